@@ -275,6 +275,16 @@ uint32_t ReentrantCommitOne(Address raw, ShadowTableEachEntryPointer* position, 
     entry.SetNewGeneration(nilObject);
     return 0;
   }
+  if (Locator::Of(entry.NewGeneration()).Generation() == Locator::kGenerationPristine) {
+    // A ROM original's unshadowing cut off after its locator write: the
+    // original is back on the public locator and the saved one, the slow
+    // locator in ROM, is never given back, so nothing above tells it. Left
+    // as it is, the entry would name an unchanged original and stand
+    // beside its next shadow.
+    entry.SetOldGeneration(nilObject);
+    entry.SetNewGeneration(nilObject);
+    return 0;
+  }
   return CommitOne(raw, position, p);
 }
 

@@ -365,7 +365,6 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {intrinsic_CommonAncestor.Value(), N, kObject_CommonAncestor},
     {intrinsic_FlatCopy.Value(), N, kObject_FlatCopy},
     {intrinsic_FlatSize.Value(), N, kObject_FlatSize},
-    {intrinsic_PostponeHousekeeping.Value(), N, kObject_PostponeHousekeeping},
     {intrinsic_OperationByNumber.Value(), N, kObject_OperationByNumber},
     {intrinsic_NearSystem.Value(), N, kObject_NearSystem},
     {intrinsic_CopySystemPersistent.Value(), N, kObject_CopySystemPersistent},
@@ -396,8 +395,6 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {intrinsic_IsEqualOrNil.Value(), N, kObject_IsEqualOrNil},
     {intrinsic_FromROM.Value(), N, kPersistentCluster_FromROM},
     {intrinsic_DestroyWillFreeMemory.Value(), N, kObject_DestroyWillFreeMemory},
-    {intrinsic_DisableGarbageCollection.Value(), N, kObject_DisableGarbageCollection},
-    {intrinsic_EnableGarbageCollection.Value(), N, kObject_EnableGarbageCollection},
     {intrinsic_ShallowDirectID.Value(), N, kObject_ShallowDirectID},
     {intrinsic_UnfastenObject.Value(), N, kObject_UnfastenObject},
     {intrinsic_IsEqualSubObject.Value(), N, kObject_IsEqualSubObject},
@@ -472,15 +469,9 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {intrinsic_ObjectMap.Value(), N, kObject_ObjectMap},
     {intrinsic_EachComponent.Value(), N, kObject_EachComponent},
     {intrinsic_EachObjectChunkByDemand.Value(), N, kObject_EachObjectChunkByDemand},
-    {intrinsic_EachPotentialObjectInGlobals.Value(), N, kObject_EachPotentialObjectInGlobals},
     {intrinsic_NewLockedBufferWithoutReferences.Value(), N, kObject_NewLockedBufferWithoutReferences},
     {intrinsic_EachComponentAndPointer.Value(), N, kObject_EachComponentAndPointer},
-    {intrinsic_EachPotentialObjectInMemoryRange.Value(), N, kObject_EachPotentialObjectInMemoryRange},
     {intrinsic_SwapFromForeignByteOrdering.Value(), N, kObject_SwapFromForeignByteOrdering},
-    {intrinsic_DeallocateGarbage.Value(), N, kObject_DeallocateGarbage},
-    {intrinsic_ListGarbage.Value(), N, kObject_ListGarbage},
-    {intrinsic_LogGarbage.Value(), N, kObject_LogGarbage},
-    {intrinsic_WhyNotGarbage.Value(), N, kObject_WhyNotGarbage},
     {intrinsic_FixedFormat.Value(), N, kObject_FixedFormat},
     {intrinsic_ExtraFormat.Value(), N, kObject_ExtraFormat},
     {intrinsic_NewItemNear.Value(), N, kObject_NewItemNear},
@@ -513,10 +504,6 @@ constexpr SystemMethod kObjectIntrinsics[] = {
     {intrinsic_HiBoot.Value(), N, kObject_HiBoot},
     {intrinsic_DrawBootLogo.Value(), N, BootCode(kObjectDrawBootLogoSlot)},
     {intrinsic_FinishHardwareInitialization.Value(), N, BootCode(kObjectFinishHardwareInitializationSlot)},
-    {intrinsic_HousekeepingInterval.Value(), N, kObject_HousekeepingInterval},
-    {intrinsic_SetHousekeepingInterval.Value(), N, kObject_SetHousekeepingInterval},
-    {intrinsic_HousekeepingThreshold.Value(), N, kObject_HousekeepingThreshold},
-    {intrinsic_SetHousekeepingThreshold.Value(), N, kObject_SetHousekeepingThreshold},
     {intrinsic_SetIsEphemeral.Value(), N, kObject_SetIsEphemeral},
     {intrinsic_DoNoticeChange.Value(), N, kObject_DoNoticeChange},
     {intrinsic_FinishBooting.Value(), N, BootCode(kObjectFinishBootingSlot)},
@@ -826,6 +813,26 @@ constexpr SystemMethod kExceptionsIntrinsics[] = {
     {intrinsic_CheckLowOnMemory.Value(), N, kExceptions_CheckLowOnMemory},
     {intrinsic_CheckPendingLowOnMemory.Value(), N, kExceptions_CheckPendingLowOnMemory},
     {intrinsic_CheckOutOfMemory.Value(), N, kExceptions_CheckOutOfMemory},
+};
+
+// GarbageCollector (1137): the collector's intrinsics. Its class's
+// reinitialisation, which arms the housekeeping timer at every boot, is
+// left out: the worlds of the written image run the collector themselves.
+constexpr uint16_t kGarbageCollectorPrecedence[] = {1};
+constexpr SystemMethod kGarbageCollectorIntrinsics[] = {
+    {intrinsic_PostponeHousekeeping.Value(), N, kObject_PostponeHousekeeping},
+    {intrinsic_DisableGarbageCollection.Value(), N, kObject_DisableGarbageCollection},
+    {intrinsic_EnableGarbageCollection.Value(), N, kObject_EnableGarbageCollection},
+    {intrinsic_EachPotentialObjectInGlobals.Value(), N, kObject_EachPotentialObjectInGlobals},
+    {intrinsic_EachPotentialObjectInMemoryRange.Value(), N, kObject_EachPotentialObjectInMemoryRange},
+    {intrinsic_DeallocateGarbage.Value(), N, kObject_DeallocateGarbage},
+    {intrinsic_ListGarbage.Value(), N, kObject_ListGarbage},
+    {intrinsic_LogGarbage.Value(), N, kObject_LogGarbage},
+    {intrinsic_WhyNotGarbage.Value(), N, kObject_WhyNotGarbage},
+    {intrinsic_HousekeepingInterval.Value(), N, kObject_HousekeepingInterval},
+    {intrinsic_SetHousekeepingInterval.Value(), N, kObject_SetHousekeepingInterval},
+    {intrinsic_HousekeepingThreshold.Value(), N, kObject_HousekeepingThreshold},
+    {intrinsic_SetHousekeepingThreshold.Value(), N, kObject_SetHousekeepingThreshold},
 };
 
 // Power (1141): only its shutdown-reason intrinsics so far.
@@ -2905,6 +2912,8 @@ const SystemClass kSystemClasses[] = {
      kInstallSpecifierOperations, {}, {}, kCWI},
     {ClassNumberInstaller_, "ClassNumberInstaller", kInstallSpecifierPrecedence, {}, kClassNumberInstallerFields,
      kClassNumberInstallerOperations, {}, {}, kCWI},
+    {GarbageCollector_, "GarbageCollector", kGarbageCollectorPrecedence, {}, {}, {}, {}, kGarbageCollectorIntrinsics,
+     kCWI},
     {Power_, "Power", kPowerPrecedence, {}, {}, {}, {}, kPowerIntrinsics, kCWI},
     {TouchServer_, "TouchServer", kTouchServerPrecedence, {}, kTouchServerFields, kTouchServerOperations, {},
      kTouchServerIntrinsics, kCWI},

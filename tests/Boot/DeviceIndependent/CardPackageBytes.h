@@ -7,7 +7,13 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "Hardware/Basics/CardSlotStandIn.h"
 #include "Underpinnings/FrozenObjects/FrozenFormat.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/PackageContentsFields.h"
 #include "../../Underpinnings/FrozenObjects/FrozenBytes.h"
@@ -47,6 +53,19 @@ inline Bytes Joined(std::initializer_list<Bytes> pieces) {
   Bytes bytes;
   for (const Bytes& piece : pieces) bytes.insert(bytes.end(), piece.begin(), piece.end());
   return bytes;
+}
+
+// A card holding `packages` offered in slot 1, and the slot added to the
+// image's list of card slots (`slots`, iCardSlots), as the card slots'
+// layer, which is not built, would add it.
+inline void OfferPackagesInSlotOne(const Bytes& packages, RAMReference slots) {
+  OfferCardInSlot(1, {.volumeBase = kNilAddress, .matching = false, .attemptReintegration = false,
+                      .commonMemory = packages});
+  const RAMReference slot = Object_NewTransient(kCardSlotClass, 0);
+  WriteWordField(slot, 0, 1);
+  WriteWordField(slot, 4, CardBaseInSlot(1).Value());
+  WriteWordField(slot, 16, CardWindowSize(1));
+  ObjectMethod(slots.Value(), kAddLastOperation, Arguments(slot.Value()));
 }
 
 }  // namespace card_package_bytes

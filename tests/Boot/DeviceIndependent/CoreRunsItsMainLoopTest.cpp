@@ -528,16 +528,9 @@ INSTANTIATE_TEST_SUITE_P(LinkedShards, FullBootPowerLossTest,
 // layer is not built: the test adds the slot it would to the image's list.
 TEST_P(CoreRunsItsMainLoopOnEitherImageTest, AColdBootReadsThePackageAtTheStartOfACardAndComesToTheLoop) {
   harness.PowerOn();
-  OfferCardInSlot(1, {.volumeBase = kNilAddress,
-                      .matching = false,
-                      .attemptReintegration = false,
-                      .commonMemory = card_package_bytes::PackageBytes(ClassNumber(0), false, kPackageClusterClass)});
-  const RAMReference slot = Object_NewTransient(kCardSlotClass, 0);
-  WriteWordField(slot, 0, 1);
-  WriteWordField(slot, 4, CardBaseInSlot(1).Value());
-  WriteWordField(slot, 16, CardWindowSize(1));
   ASSERT_TRUE(Object_IsIndexical(iCardSlots));
-  ObjectMethod(iCardSlots.Value(), kAddLastOperation, Arguments(slot.Value()));
+  card_package_bytes::OfferPackagesInSlotOne(
+      card_package_bytes::PackageBytes(ClassNumber(0), false, kPackageClusterClass), iCardSlots);
   const uint32_t packagesBefore = gAllPackagesList.IsNil() ? 0 : FixedList_Count(gAllPackagesList);
 
   RunUntilEveryActorWaits();

@@ -42,6 +42,21 @@
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "../../Runtime/System/SystemWorld.h"
+#include "Hardware/Basics/WellKnownReset.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Kernel/Scheduler.h"
+#include "HighBootWorld.h"
+#include "BuildingBlocks/Graphics/Image.h"
+#include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
+#include "Input/TouchInput.h"
+#include "BuildingBlocks/Text/HasTextComparison.h"
+#include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
+#include "BuildingBlocks/Time/GregorianCalendar.h"
+#include "BuildingBlocks/Time/TextAndTimeLayer.h"
+#include "Underpinnings/Kernel/SortedList.h"
+#include "Runtime/System/CommitChanges.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/World.h"
 #include "CardPackageBytes.h"
 
 namespace {
@@ -75,9 +90,29 @@ struct VaultSetUp {
   bool dateTime = false;
 };
 
+// The vault with the set-up's reason and flags, the calibration
+// {100, 400, 700, 1000} and a clock; `entered` as a boot that has begun
+// marks it.
+void WriteVault(const VaultSetUp& v, bool entered) {
+  VaultRecord copy = VaultWorkingCopy();
+  ReadVaultFields(copy);
+  copy.SetShutdownReason(v.reason);
+  copy.SetFlag1(VaultRecord::enteredBoot, entered);
+  copy.SetFlag1(VaultRecord::reEnteredBoot, v.reEnteredBoot);
+  copy.SetFlag2(VaultRecord::everBooted, v.everBooted);
+  copy.SetFlag1(VaultRecord::calibrationValid, v.calibration);
+  copy.SetFlag1(VaultRecord::dateTimeValid, v.dateTime);
+  for (uint32_t side = 0; side < 4; ++side) copy.SetCalibration(side, int32_t(100 + 300 * side));
+  copy.SetDateTime(0x00012345, 0x6789);
+  WriteVaultFields(copy);
+}
+
 // The system object's world with the stand-ins of what finish booting asks
 // of the subsystems above the core, and their objects bound to the
-// indexicals.
+// indexicals. It holds what the linked image cannot show yet (its tools,
+// the backup and restore announcements, a cold boot after a backup or a
+// restore, the heap repair's announcements, the post office); the boots
+// of the linked image come at the end.
 class FinishBootingTest : public ::testing::Test {
  protected:
   FinishBootingTest() {
@@ -132,19 +167,8 @@ class FinishBootingTest : public ::testing::Test {
 
   RAMReference New(ClassNumber k) { return w.world.AddObject(gCurrentCluster, 4, k); }
 
-  static void SetVault(const VaultSetUp& v) {
-    VaultRecord copy = VaultWorkingCopy();
-    ReadVaultFields(copy);
-    copy.SetShutdownReason(v.reason);
-    copy.SetFlag1(VaultRecord::enteredBoot, true);
-    copy.SetFlag1(VaultRecord::reEnteredBoot, v.reEnteredBoot);
-    copy.SetFlag2(VaultRecord::everBooted, v.everBooted);
-    copy.SetFlag1(VaultRecord::calibrationValid, v.calibration);
-    copy.SetFlag1(VaultRecord::dateTimeValid, v.dateTime);
-    for (uint32_t side = 0; side < 4; ++side) copy.SetCalibration(side, int32_t(100 + 300 * side));
-    copy.SetDateTime(0x00012345, 0x6789);
-    WriteVaultFields(copy);
-  }
+  // The vault as a boot that has begun finds it.
+  static void SetVault(const VaultSetUp& v) { WriteVault(v, true); }
 
   bool SystemFlag(uint32_t bit) const { return (System_Word(iSystem, SystemFields::flagsOffset) & bit) != 0; }
 
@@ -155,18 +179,20 @@ class FinishBootingTest : public ::testing::Test {
 const std::vector<SystemBringupStage> kStagesInOrder = {
     SystemBringupStage::kUserActorReady, SystemBringupStage::kPackagesReinitialized, SystemBringupStage::kFull};
 
+// A first boot and two warm ones, as every boot ends them.
+struct BootCase {
+  const char* what;
+  VaultSetUp vault;
+  bool warm;
+};
+const BootCase kBootCases[] = {
+    {"cold, first boot", {0}, false},
+    {"warm after a power-off", {kPOFF, false, true}, true},
+    {"warm after a re-entered boot", {kSLEE, true, true}, true},
+};
+
 TEST_F(FinishBootingTest, EveryBootSetsTheLastStagesInOrderAndLeavesTheVaultMarkedRestarted) {
-  struct Case {
-    const char* what;
-    VaultSetUp vault;
-    bool warm;
-  };
-  const Case cases[] = {
-      {"cold, first boot", {0}, false},
-      {"warm after a power-off", {kPOFF, false, true}, true},
-      {"warm after a re-entered boot", {kSLEE, true, true}, true},
-  };
-  for (const Case& c : cases) {
+  for (const BootCase& c : kBootCases) {
     SCOPED_TRACE(c.what);
     RestartStages();
     SetVault(c.vault);
@@ -187,16 +213,6 @@ TEST_F(FinishBootingTest, EveryBootSetsTheLastStagesInOrderAndLeavesTheVaultMark
     EXPECT_TRUE(PowerStandIn::PostResetFlag());
     EXPECT_EQ(PowerStandIn::SleepRequests(), 0u);
   }
-}
-
-TEST_F(FinishBootingTest, AfterPOF2TheDeviceGoesBackToSleep) {
-  iCurrentScene = New(kSceneClass);
-  SetVault({kPOF2, false, true});
-  hiBootRetry = 1;
-  Object_FinishBooting();
-  EXPECT_EQ(PowerStandIn::SleepRequests(), 1u);
-  EXPECT_EQ(TheVault().ShutdownReason(), kPOFF);  // asked to sleep with power off
-  EXPECT_EQ(Stages().back(), SystemBringupStage::kFull);
 }
 
 TEST_F(FinishBootingTest, ABackupOrRestoreShowsTheStoreroomWithItsAnnouncementAndTakesCalibrationAndClockFromTheVault) {
@@ -644,6 +660,209 @@ TEST_F(FinishBootingWithCardsTest, EveryStorageCardWithoutAShelfGetsOne) {
   // The next boot finds both shelved.
   ColdBoot();
   EXPECT_EQ(StoreroomShelfCalls().created, 1u);
+}
+
+
+// On the linked image -------------------------------------------------------------------------
+
+// The whole boot of the image the build links, from power-on or a warm
+// restart through the high boot to the user actor, which finishes it: the
+// vault as the last stop left it decides what the finish shows and keeps.
+class LinkedFinishBootingTest : public ::testing::Test, public HighBootWorld {
+ protected:
+  LinkedFinishBootingTest() {
+    EnterSceneRoutines();
+    EnterToolRoutines();
+    indicator_graphics::EnterIndicatorGraphics();
+    // The boot reinitialises the image class, and the packages it opens
+    // make texts: every program that boots the linked image enters these
+    // routines.
+    InstallImageClassRoutines();
+    InstallTextAndTimeLayer();
+    world.BindAgain();
+    ResetSceneRecord();
+    ResetToolRecord();
+    SetCurrentTouchCalibration({});
+    Stages().clear();
+    BringupStage::WatchSystemStages(&RecordStage);
+  }
+  ~LinkedFinishBootingTest() override {
+    BringupStage::WatchSystemStages(nullptr);
+    ResetToolRecord();
+    SetTouchToolHooks({});
+    SetTouchIndicatorGraphics({});
+    indicator_graphics::Reset();
+    // The text layer's objects die with the world.
+    iDefaultCalendar = iTranscoderList = iFromOrvik8BitTranscoder = nilObject;
+    iDefaultSortOrder = iDefaultSearchCriteria = nilObject;
+  }
+
+  // A restart keeping RAM and the vault as the stop left it, then the
+  // user actor's run.
+  void RestartAfter(const VaultSetUp& v) {
+    WriteVault(v, false);
+    Stages().clear();
+    ClearDebugLog();
+    ASSERT_EQ(harness.Run([] { WellKnownReset(kResetKeepingVault); }), Board::BoardStop::kWarmReset);
+    Scheduler_RunUntilQuiet();
+    ExpectEverySendAnswered();
+  }
+  void PowerOnAndRun() {
+    ClearDebugLog();
+    harness.PowerOn();
+    Scheduler_RunUntilQuiet();
+    ExpectEverySendAnswered();
+  }
+  // Whatever the boot sends finds its method and its receiver.
+  static void ExpectEverySendAnswered() {
+    for (const std::string& line : DebugLogLines()) {
+      EXPECT_EQ(line.find("method not found"), std::string::npos) << line;
+      EXPECT_EQ(line.find("dispatched against nil"), std::string::npos) << line;
+    }
+  }
+  // The stages the finish sets, the last of every boot.
+  static std::vector<SystemBringupStage> LastStages() {
+    const std::vector<SystemBringupStage>& all = Stages();
+    return {all.end() - std::min<size_t>(all.size(), kStagesInOrder.size()), all.end()};
+  }
+};
+
+TEST_F(LinkedFinishBootingTest, EveryBootEndsWithTheLastStagesInOrderAndTheVaultMarkedRestarted) {
+  PowerOnAndRun();
+  for (const BootCase& c : kBootCases) {
+    SCOPED_TRACE(c.what);
+    if (c.warm) RestartAfter(c.vault);
+    EXPECT_EQ(LastRemoteDebugCode(), 2u);
+    EXPECT_TRUE(PowerStandIn::PostResetFlag());
+    EXPECT_EQ(hiBootRetry, c.warm ? 1 : 0);
+    EXPECT_EQ(LastStages(), kStagesInOrder);
+    EXPECT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+    const VaultRecord vault = TheVault();
+    EXPECT_TRUE(VaultIsValid());
+    EXPECT_EQ(vault.ShutdownReason(), kRSET);
+    EXPECT_FALSE(vault.Flag1(VaultRecord::enteredBoot));
+    EXPECT_FALSE(vault.Flag1(VaultRecord::reEnteredBoot));
+    EXPECT_TRUE(vault.Flag2(VaultRecord::everBooted));
+    EXPECT_EQ(System_Word(iSystem, SystemFields::flagsOffset) & (uint32_t(SystemFields::kBootingBit) << 24), 0u);
+    EXPECT_EQ(garbageCollectorDisableDepth, 0u);
+    EXPECT_EQ(PowerStandIn::SleepRequests(), 0u);
+    EXPECT_EQ(CurrentScene(), Object_DirectID(iBootScene));
+  }
+}
+
+TEST_F(LinkedFinishBootingTest, AfterPOF2TheDeviceGoesBackToSleep) {
+  PowerOnAndRun();
+  RestartAfter({kPOF2, false, true});
+  EXPECT_EQ(hiBootRetry, 1);
+  EXPECT_EQ(PowerStandIn::SleepRequests(), 1u);
+  EXPECT_EQ(TheVault().ShutdownReason(), kPOFF);  // asked to sleep with power off
+  EXPECT_EQ(LastStages(), kStagesInOrder);
+}
+
+// A restart after every kind of stop of a device that has booted: a reset
+// of everything boots cold, shows the boot scene and takes the calibration
+// and the clock the vault kept; every other stop boots warm and keeps the
+// scene (a warm boot sets the clock from the vault whatever the reason).
+TEST_F(LinkedFinishBootingTest, OnlyAResetOfEverythingRestartsColdAndTakesTheCalibrationAndTheClockFromTheVault) {
+  struct Case {
+    uint32_t reason;
+    bool warm;
+  };
+  const Case cases[] = {{kRSAL, false}, {kRS2, true}, {kBK1, true}, {kRS1, true}, {kRSET, true}, {kPOFF, true}};
+  PowerOnAndRun();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.reason);
+    SetCurrentTouchCalibration({});
+    WriteWordField(iCurrentTimeDateOffset, 0, 0);
+    WriteWordField(iCurrentTimeDateOffset, 4, 0);
+    RestartAfter({c.reason, false, true, true, true});
+    EXPECT_EQ(hiBootRetry, c.warm ? 1 : 0);
+    EXPECT_EQ(LastStages(), kStagesInOrder);
+    EXPECT_EQ(CurrentScene(), Object_DirectID(iBootScene));
+    EXPECT_EQ(ReadWordField(iCurrentTimeDateOffset, 0), 0x00012345u);
+    EXPECT_EQ(ReadWordField(iCurrentTimeDateOffset, 4), 0x6789u);
+    EXPECT_EQ(TheVault().ShutdownReason(), kRSET);
+    if (c.warm) continue;
+    const TouchCalibration bounds = CurrentTouchCalibration();
+    EXPECT_EQ(bounds.horizontalMin, 100u);
+    EXPECT_EQ(bounds.verticalMin, 400u);
+    EXPECT_EQ(bounds.horizontalMax, 700u);
+    EXPECT_EQ(bounds.verticalMax, 1000u);
+  }
+}
+
+// A warm boot keeps the scene the committed world names, and shows the
+// boot scene when that is no scene, is gone or is nil.
+TEST_F(LinkedFinishBootingTest, AWarmBootKeepsACommittedSceneAndShowsTheBootSceneWhenThereIsNone) {
+  struct Case {
+    const char* what;
+    RAMReference (*scene)();
+    bool bootScene;
+  };
+  const Case cases[] = {
+      {"the storeroom", [] { return Object_DirectID(iStoreroom); }, false},
+      {"no scene", [] { return nilObject; }, true},
+      {"an object that is no scene",
+       [] { return Object_NewNear(kObjectListClass, VolumeRoster(mainRAMVolumeRoster).VolumeCluster(), 0); }, true},
+      {"a scene since destroyed",
+       [] {
+         const RAMReference gone = Object_NewNear(kSceneClass, VolumeRoster(mainRAMVolumeRoster).VolumeCluster(), 0);
+         ObjectMethod(VolumeRoster(mainRAMVolumeRoster).VolumeCluster().Value(), kRemoveObjectOperation,
+                      Arguments(gone.Value()));
+         return gone;
+       },
+       true},
+  };
+  PowerOnAndRun();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RAMReference scene = c.scene();
+    SetCurrentScene(scene);
+    System_CommitAllChanges(kSystemClass);
+    ResetSceneRecord();
+    RestartAfter({kPOFF, false, true});
+    EXPECT_EQ(hiBootRetry, 1);
+    EXPECT_EQ(CurrentScene(), c.bootScene ? Object_DirectID(iBootScene) : scene);
+    EXPECT_EQ(SceneGoToCount(), c.bootScene ? 1u : 0u);
+  }
+}
+
+// The fingerprint a kept screen shows through the boot is hidden once the
+// boot is finished. (Once the user actor waits, neither shows the busy
+// cursor, so only the fingerprint tells the two apart here.)
+TEST_F(LinkedFinishBootingTest, TheFingerprintIsHiddenOnlyWhenTheOldScreenWasKept) {
+  PowerOnAndRun();
+  for (uint32_t reason : {kSLNT, kRSET}) {
+    SCOPED_TRACE(reason);
+    ResetFingerprint();
+    RestartAfter({reason, false, true});
+    EXPECT_EQ(FingerprintHidePending(), !DecideBoot(BootFacts{reason}).clearScreen);
+  }
+}
+
+// A cold boot reads the packages at the start of a card and opens the ones
+// that ask for it. The card slots' layer is not built: the test adds the
+// slot it would to the image's list.
+TEST_F(LinkedFinishBootingTest, AColdBootOpensTheCardsAutoActivatePackagesOnly) {
+  harness.PowerOn();
+  ASSERT_TRUE(Object_IsIndexical(iCardSlots));
+  card_package_bytes::OfferPackagesInSlotOne(Joined({PackageBytes(true), PackageBytes(false)}), iCardSlots);
+  const uint32_t before = gAllPackagesList.IsNil() ? 0 : FixedList_Count(gAllPackagesList);
+  ClearDebugLog();
+  Scheduler_RunUntilQuiet();
+  ExpectEverySendAnswered();
+  EXPECT_EQ(LastStages(), kStagesInOrder);
+  ASSERT_FALSE(gAllPackagesList.IsNil());
+  ASSERT_EQ(FixedList_Count(gAllPackagesList), before + 2);
+  const RAMReference wanted = ObjectList_At(gAllPackagesList, before + 1);
+  const RAMReference packed = ObjectList_At(gAllPackagesList, before + 2);
+  EXPECT_TRUE(PackageCluster_AutoActivate(wanted));
+  EXPECT_TRUE(PackageCluster_Active(wanted));
+  EXPECT_FALSE(PackageCluster_AutoActivate(packed));
+  EXPECT_FALSE(PackageCluster_Active(packed));
+  EXPECT_TRUE(CardSeated(1));
+  iCardSlots = nilObject;
+  ResetCardSlotStandIn();
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // A boot of the linked image binds the indexicals the text and time layer
-// registered, to objects of the image that work through their routines; a
-// boot of the written image, which has none of them, leaves them nil.
+// registered, to objects of the image that work through their routines,
+// whatever an earlier world left in them.
 #include <gtest/gtest.h>
 
 #include <span>
@@ -34,7 +34,7 @@
 
 namespace {
 
-class TextAndTimeLayerBootTest : public ::testing::TestWithParam<BootImage> {
+class TextAndTimeLayerBootTest : public ::testing::Test {
  protected:
   TextAndTimeLayerBootTest() {
     InstallTextAndTimeLayer();
@@ -44,16 +44,12 @@ class TextAndTimeLayerBootTest : public ::testing::TestWithParam<BootImage> {
     iDefaultCalendar = iTranscoderList = iFromOrvik8BitTranscoder = nilObject;
     iDefaultSortOrder = iDefaultSearchCriteria = nilObject;
   }
-  BootWorld world{GetParam()};
+  BootWorld world{BootImage::kLinked};
 };
 
-TEST_P(TextAndTimeLayerBootTest, TheCalendarIsBoundAndConvertsDates) {
+TEST_F(TextAndTimeLayerBootTest, TheCalendarIsBoundAndConvertsDates) {
   iDefaultCalendar = RAMReference(0x1234);  // whatever an earlier world left
   world.harness.PowerOn();
-  if (GetParam() == BootImage::kWritten) {
-    EXPECT_TRUE(iDefaultCalendar.IsNil());
-    return;
-  }
   ASSERT_FALSE(iDefaultCalendar.IsNil());
   EXPECT_TRUE(Object_IsIndexical(iDefaultCalendar));
   EXPECT_TRUE(Object_Implements(iDefaultCalendar, kGregorianCalendarClass));
@@ -68,8 +64,7 @@ TEST_P(TextAndTimeLayerBootTest, TheCalendarIsBoundAndConvertsDates) {
 
 // The image's intrinsic table carries every text intrinsic, bound to the
 // routine the text layer enters for it.
-TEST_P(TextAndTimeLayerBootTest, TheImagesIntrinsicTableHasTheTextIntrinsicsBoundToTheirRoutines) {
-  if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image declares no text intrinsics";
+TEST_F(TextAndTimeLayerBootTest, TheImagesIntrinsicTableHasTheTextIntrinsicsBoundToTheirRoutines) {
   world.harness.PowerOn();
   IntrinsicTable table = IntrinsicList();
   ASSERT_FALSE(table.IsNil());
@@ -125,14 +120,9 @@ Conversion Convert(const std::vector<uint8_t>& source, uint32_t unitSize, Transc
 // The image's transcoders are those of the tables in the text layer's
 // source, listed in their order: each converts every byte or character as
 // its table does.
-TEST_P(TextAndTimeLayerBootTest, TheTranscodersAreListedAndConvertAsTheirTables) {
+TEST_F(TextAndTimeLayerBootTest, TheTranscodersAreListedAndConvertAsTheirTables) {
   iTranscoderList = iFromOrvik8BitTranscoder = RAMReference(0x1234);  // whatever an earlier world left
   world.harness.PowerOn();
-  if (GetParam() == BootImage::kWritten) {
-    EXPECT_TRUE(iTranscoderList.IsNil());
-    EXPECT_TRUE(iFromOrvik8BitTranscoder.IsNil());
-    return;
-  }
   const auto descriptions = SystemTranscoderDescriptions();
   ASSERT_FALSE(iTranscoderList.IsNil());
   ASSERT_EQ(list_support::CountOf(iTranscoderList), descriptions.size());
@@ -169,8 +159,7 @@ TEST_P(TextAndTimeLayerBootTest, TheTranscodersAreListedAndConvertAsTheirTables)
 }
 
 // A few conversions written out by hand, through the image's objects.
-TEST_P(TextAndTimeLayerBootTest, TheImagesTranscodersGiveTheCharactersOfTheirSets) {
-  if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image carries no transcoders";
+TEST_F(TextAndTimeLayerBootTest, TheImagesTranscodersGiveTheCharactersOfTheirSets) {
   world.harness.PowerOn();
   const uint8_t bytes[] = {0x41, 0x80, 0xE9, 0x87};
   char16_t characters[4] = {};
@@ -226,8 +215,7 @@ std::u16string Characters(RAMReference text) {
 // The sort orders are classes of the image: the locale's collation made
 // with its tables answers through the image's methods and intrinsics as
 // the collation's own code does.
-TEST_P(TextAndTimeLayerBootTest, TheSortOrdersIntrinsicsAndMethodsAnswerAsTheCollation) {
-  if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image carries no sort orders";
+TEST_F(TextAndTimeLayerBootTest, TheSortOrdersIntrinsicsAndMethodsAnswerAsTheCollation) {
   world.harness.PowerOn();
   const RAMReference order = MakeUSSortOrder();
   for (ClassNumber number : {kHasSortOrderClass, kHasSearchCriteriaClass, kHasContactSortOrderClass, kHasLocaleClass})
@@ -286,8 +274,7 @@ TEST_P(TextAndTimeLayerBootTest, TheSortOrdersIntrinsicsAndMethodsAnswerAsTheCol
 // The image's texts have the text holder's methods: every method of the
 // text tables is the one the image dispatches to, and a text made in the
 // image answers the operations and the delegating intrinsics.
-TEST_P(TextAndTimeLayerBootTest, TheImagesTextsAnswerTheTextOperations) {
-  if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image declares no text operations";
+TEST_F(TextAndTimeLayerBootTest, TheImagesTextsAnswerTheTextOperations) {
   world.harness.PowerOn();
   const RAMReference text = NewText();
   ASSERT_FALSE(text.IsNil());
@@ -340,9 +327,5 @@ TEST_P(TextAndTimeLayerBootTest, TheImagesTextsAnswerTheTextOperations) {
   const RAMReference upper(uint32_t(Intrinsic(kMakeUppercaseIntrinsic, text.Value(), Arguments(0))));
   EXPECT_TRUE(IsTextIdentical(upper, text)) << "no case converter is bound: a plain copy";
 }
-
-INSTANTIATE_TEST_SUITE_P(Images, TextAndTimeLayerBootTest,
-                         ::testing::Values(BootImage::kWritten, BootImage::kLinked),
-                         [](const auto& info) { return std::string(BootImageName(info.param)); });
 
 }  // namespace

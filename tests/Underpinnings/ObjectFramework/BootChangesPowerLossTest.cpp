@@ -110,14 +110,7 @@ const CommitCase kCommitCases[] = {
     {"the system cluster: the system object, made from the image's ROM original, changed", true},
 };
 
-// On the written image: on the linked one a cut late in the system
-// cluster's commit (stores 122 to 125 of 154) is followed by a boot that
-// leaves the system object back on its ROM version while the pristine
-// table still holds an entry for it.
-class CommitPowerLossTest : public BootChangesTest, public ::testing::WithParamInterface<size_t> {
- protected:
-  CommitPowerLossTest() : BootChangesTest(BootImage::kWritten) {}
-};
+class CommitPowerLossTest : public BootChangesTest, public ::testing::WithParamInterface<size_t> {};
 
 TEST_P(CommitPowerLossTest, ACommitCutAnywhereEndsWhollyCommittedOrWhollyAborted) {
   const CommitCase& c = kCommitCases[GetParam()];

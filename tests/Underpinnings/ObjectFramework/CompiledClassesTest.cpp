@@ -149,6 +149,8 @@ const Accepted kAccepted[] = {
     {"SimpleObjectDictionary: operations only in the row: 0x352 0xa90",
      "AddToDictionary and GetFromDictionary are Dictionary's"},
     {"InputEditStamp: ancestors only in the row: 38", "the stamp it is one of has no definition yet"},
+    {"GarbageCollector: class operations only in the image: 0x16",
+     "the written image leaves out the reinitialisation that arms the housekeeping timer at every boot"},
 };
 
 // The simulator's row of the monitor also answers the input queue's

@@ -105,12 +105,7 @@ void CountStoresAtStage(SystemBringupStage stage) { gStoresAtStage[uint32_t(stag
 // The commit's cuts are dealt out over shards, cut n to shard n mod
 // kCommitShards: each cut of the commit is followed by many boots.
 constexpr uint32_t kCommitShards = 12;
-// On the written image, for the fault CommitPowerLossTest names: on the
-// linked one the system object's pristine entry outlives its return to ROM.
-class CommitRebootPowerLossTest : public WarmBootSweepTest, public ::testing::WithParamInterface<uint32_t> {
- protected:
-  CommitRebootPowerLossTest() : WarmBootSweepTest(BootImage::kWritten) {}
-};
+class CommitRebootPowerLossTest : public WarmBootSweepTest, public ::testing::WithParamInterface<uint32_t> {};
 
 TEST_P(CommitRebootPowerLossTest, ACommitCutAnywhereAndItsRebootCutAgainEndWhollyCommittedOrAborted) {
   World w = MakeChanges(kKept);
