@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -35,7 +36,9 @@
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Packages/PackageActivation.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/PackageContents.h"
+#include "Underpinnings/Packages/PackageContentsFields.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
@@ -196,6 +199,7 @@ TEST_F(CardVolumeTest, AFormattedCardHoldsItsHeaderAndHeapAndLinksWithOnlyItsVol
   // A start on a locator-page boundary puts the locators right at +256.
   const Address start = CardBase() + 0x100;
   const uint32_t size = kCardSize - 0x100;
+  for (uint32_t i = kRAMVolumeHeaderSize; i < kCardVolumeHeapOffset; i += 4) Board::Store32(start + i, 0x5A5A5A5A);
   const MainState before = MainStateNow();
   ASSERT_TRUE(SetUpSystemStructuresOnRAMCard(start, size));
   // Nothing of the card stays in main memory.
@@ -213,7 +217,7 @@ TEST_F(CardVolumeTest, AFormattedCardHoldsItsHeaderAndHeapAndLinksWithOnlyItsVol
   EXPECT_EQ(Board::Load32(VolumeShutdownState(start + 148).ShutdownStateWord()), uint32_t(kAbnormalShutdown));
   // Every byte past the 240-byte header up to the heap is untouched.
   for (uint32_t i = kRAMVolumeHeaderSize; i < kCardVolumeHeapOffset; i += 4)
-    EXPECT_EQ(Board::Load32(start + i), 0u) << i;
+    EXPECT_EQ(Board::Load32(start + i), 0x5A5A5A5Au) << i;
 
   const RAMReference device = NewDevice();
   const RAMVolumeRoster roster = LinkRAMVolumeIntoSystem(start, device);
@@ -285,11 +289,7 @@ TEST_F(CardVolumeTest, TheDriverWritesACurrentHeaderAndTheVolumeBehindIt) {
 
 // Linking ---------------------------------------------------------------------------------------
 
-// Disabled: a card whose volume stored further abbreviated classes after it
-// was formatted does not link again: renumbering pass 1 leaves the key list
-// of the volume's abbreviated-class table unattached, and the rehash that
-// follows cannot read it (iCannotIntegrateVolume). Enable once that is mended.
-TEST_F(CardVolumeTest, DISABLED_APackageReadOntoACardComesBackClosedAndListedWhenTheCardIsInsertedAgain) {
+TEST_F(CardVolumeTest, APackageReadOntoACardComesBackClosedAndListedWhenTheCardIsInsertedAgain) {
   ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
   RAMReference package;
   {
@@ -320,9 +320,7 @@ TEST_F(CardVolumeTest, DISABLED_APackageReadOntoACardComesBackClosedAndListedWhe
   EXPECT_TRUE(PackageCluster_Active(back));
 }
 
-// Disabled for the same reason as the test above: the card does not get as
-// far as comparing its classes with the system's.
-TEST_F(CardVolumeTest, DISABLED_ACardThatDefinesAClassDifferentlyIsRefusedWithNoneOfItsPackagesListed) {
+TEST_F(CardVolumeTest, ACardThatDefinesAClassDifferentlyIsRefusedWithNoneOfItsPackagesListed) {
   ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
   {
     const RAMVolumeRoster roster = MountOrFail(NewDevice());
@@ -390,18 +388,25 @@ TEST_F(CardVolumeTest, ACardThatIsNotWritableRAMOrNotACurrentCardIsNotLinked) {
   EXPECT_FALSE(MountOrFail(NewDevice()).IsNil());
 }
 
-// Disabled for the same reason: the card holds a package.
+// Disabled: a card taken out with a change not yet committed (the cut
+// before the commit's first store) comes back with the change still in it,
+// where the link is to abort it; whether the abort misses the card's
+// clusters or the change is never shadowed is not yet found.
 TEST_F(CardVolumeTest, DISABLED_ACardTakenOutDuringACommitHasTheCommitFinishedWhenItIsLinkedAgain) {
   ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
   ReadPackageOnto(MountOrFail(NewDevice()));
   const std::vector<uint8_t> memory = TakeOut();
-  RAMReference package, added;
+  // The change committed: the package's contents ask to be opened.
+  constexpr uint32_t kField = 4 * PackageContentsFields::autoActivateField;
+  auto contentsOf = [](RAMReference package) {
+    return ReadReferenceField(package, PackageClusterFields::packageContentsOffset);
+  };
+  RAMReference package;
   SweepOnCard(
       memory,
       [&] {
-        const RAMVolumeRoster roster = MountOrFail(NewDevice());
-        package = ClustersOf(roster).at(0);
-        added = Object_NewNear(kObjectListClass, package, 0);
+        package = ClustersOf(MountOrFail(NewDevice())).at(0);
+        WriteWordField(contentsOf(package), kField, PackageContentsFields::kAutoActivateBit);
       },
       [&] { PersistentCluster_CommitChangesMarkingVolume(package); },
       [&](uint64_t n, bool finished) {
@@ -412,11 +417,8 @@ TEST_F(CardVolumeTest, DISABLED_ACardTakenOutDuringACommitHasTheCommitFinishedWh
         ASSERT_TRUE(Contains(gAllPackagesList, package));
         // A commit the cut found under way is finished; one not yet begun
         // is dropped with the change.
-        const bool committed = Object_HasObject(added.Value());
+        const bool committed = ReadWordField(contentsOf(package), kField) == PackageContentsFields::kAutoActivateBit;
         EXPECT_EQ(committed, finished || commitUnderWay) << "state " << state << " at cut " << n;
-        if (committed) {
-          EXPECT_EQ(Object_ShallowCluster(added), package);
-        }
         EXPECT_EQ(Board::Load32(VolumeShutdownState(VolumeStart() + 148).ShutdownStateWord()),
                   uint32_t(kAbnormalShutdown));
       });
