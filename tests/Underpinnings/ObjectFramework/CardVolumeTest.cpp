@@ -450,6 +450,43 @@ TEST_F(CardVolumeTest, DISABLED_FormattingCutAtAnyStoreLeavesACardThatFailsClean
       });
 }
 
+TEST_F(CardVolumeTest, MainMemoryRunningOutWhileACardIsLinkedIsPassedOnAsItIs) {
+  ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
+  ReadPackageOnto(MountOrFail(NewDevice()));
+  const std::vector<uint8_t> memory = TakeOut();
+  // Main memory filled, then given back a block at a time: every link
+  // either succeeds or fails with main memory's own exception, which is
+  // never turned into the card's failure.
+  uint32_t outOfMemory = 0, unreverted = 0;
+  bool linked = false;
+  for (uint32_t freed = 0; freed < 400 && !linked; ++freed) {
+    SCOPED_TRACE("blocks given back: " + std::to_string(freed));
+    world.harness.Reboot();
+    Insert(memory);
+    const RAMReference device = NewDevice();
+    const RAMHeap heap = MainRAMHeap();
+    std::vector<Address> blocks;
+    for (uint32_t size : {4000u, 128u, 16u})
+      for (Address block; !(block = heap.NewNonrelocatableBlock(size, 0, nilObject, ClassNumber(1))).IsNil();)
+        if (size == 128) blocks.push_back(block);
+    for (uint32_t i = 0; i < freed && i < blocks.size(); ++i) heap.DestroyNonrelocatableBlock(blocks[i]);
+    RAMVolumeRoster roster;
+    const RAMReference failure = Mount(device, &roster);
+    if (failure.IsNil()) {
+      linked = true;
+      continue;
+    }
+    ASSERT_EQ(failure, iCannotAllocateMemory);
+    EXPECT_EQ(RAMReference(Send(failure, kFailingContainerOperation)), Object_DirectID(iInternalMemory));
+    ++outOfMemory;
+    // Failing inside the integration, it left what it had done: the card's
+    // roster is not reverted.
+    if (!FindVolumeRosterByAddress(VolumeStart() + 0x1000).IsNil()) ++unreverted;
+  }
+  EXPECT_GT(unreverted, 0u);
+  EXPECT_TRUE(linked);
+}
+
 TEST_F(CardVolumeTest, AROMCardIsNeverLinked) {
   const RAMReference failure = Try([&] { LinkROMVolumeIntoSystem(VolumeStart(), NewDevice()); });
   EXPECT_EQ(failure, iCannotIntegrateVolume);
