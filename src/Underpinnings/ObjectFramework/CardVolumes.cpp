@@ -4,7 +4,9 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/HeapRepair.h"
 #include "Underpinnings/MemoryManager/LocatorCompactionAtBoot.h"
+#include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/BootFailure.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -18,9 +20,11 @@
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Underpinnings/Volumes/IntegrationClusterProxy.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
+#include "Underpinnings/Volumes/SimpleVolumeProxy.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeAttributeTable.h"
 #include "Underpinnings/Volumes/VolumeIntegration.h"
+#include "Underpinnings/Volumes/VolumeRoots.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
 
 namespace {
@@ -189,6 +193,24 @@ void RevertCardIntegration(IntegrationVolumeRecord& record, RAMReference device)
   record.heap = RAMHeap();
 }
 
+// A volume whose formatting was cut off can carry a header that reads as
+// sound over a volume cluster that was never set up: only a volume cluster
+// that its first commit made a kept one belongs to a finished volume.
+bool VolumeClusterKept(Address start, RAMHeap heap) {
+  const SimpleVolumeProxy header(start, true);
+  if (!header.InitOK()) return false;
+  const Address roots = header.GetAttribute(vaVolumeRoots);
+  if (roots.IsNil()) return false;
+  const RAMReference cluster(SimpleVolumeProxy::GetLimitedArrayWord(roots, VolumeRoots::storageVolumeClusterWord));
+  if (!IsUsableReference(cluster)) return false;
+  const Address locator = LocatorAddressOf(cluster);
+  if (locator < heap.LocatorArray() || locator + Locator::size > heap.FirstBlock()) return false;
+  if (Locator::Of(cluster).Kind() != Locator::kFastDispatchedRAM) return false;
+  const Address block = Locator::Of(cluster).BlockPointer();
+  if (block < heap.FirstBlock() || block >= heap.HeapEnd()) return false;
+  return BlockClusterFields(cluster).Keep();
+}
+
 // Main memory ran out when the failure is the out-of-memory exception and
 // the container that could not make room is another than the card's. Until
 // the card's roster is attached to the device its heap has no container: a
@@ -208,6 +230,10 @@ RAMVolumeRoster LinkRAMVolumeIntoSystem(Address start, RAMReference device) {
   CheckShutdownStateParams summary;
   StartIntegratingExistingHeap(record, summary, kNilAddress);
   if (!record.volumeOK) Fail(iCannotIntegrateVolume);
+  if (!VolumeClusterKept(start, record.heap)) {
+    DeleteHeapRecord(record.heap);
+    Fail(iCannotIntegrateVolume);
+  }
 
   RAMVolumeRoster roster;
   const RAMReference failure = CatchByClass(ClassNumber(0), [&] { roster = IntegrateCardVolume(record, summary, device); });

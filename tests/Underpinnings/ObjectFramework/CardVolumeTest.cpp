@@ -424,11 +424,7 @@ TEST_F(CardVolumeTest, DISABLED_ACardTakenOutDuringACommitHasTheCommitFinishedWh
       });
 }
 
-// Disabled: a cut while the volume header is written (before the storage
-// volume cluster is set up) leaves a header that reads as valid over a raw
-// volume cluster, and finishing its aborted changes crashes in the shadow
-// table walk (cut 938). Enable once the formatting leaves no such window.
-TEST_F(CardVolumeTest, DISABLED_FormattingCutAtAnyStoreLeavesACardThatFailsCleanlyOrIsEmptyAndFormatsAgain) {
+TEST_F(CardVolumeTest, FormattingCutAtAnyStoreLeavesACardThatFailsCleanlyOrIsEmptyAndFormatsAgain) {
   const Address start = VolumeStart();
   const uint32_t size = kCardSize - StorageCardVolumeOffset();
   SweepOnCard(
