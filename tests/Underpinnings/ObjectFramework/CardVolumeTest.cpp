@@ -390,8 +390,9 @@ TEST_F(CardVolumeTest, ACardThatIsNotWritableRAMOrNotACurrentCardIsNotLinked) {
 
 // Disabled: a card taken out with a change not yet committed (the cut
 // before the commit's first store) comes back with the change still in it,
-// where the link is to abort it; whether the abort misses the card's
-// clusters or the change is never shadowed is not yet found.
+// where the link is to abort it. The change is shadowed (the package's
+// committed table holds the saved version), but neither the early deletion
+// nor the finished abort of the link gives the saved version back.
 TEST_F(CardVolumeTest, DISABLED_ACardTakenOutDuringACommitHasTheCommitFinishedWhenItIsLinkedAgain) {
   ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
   ReadPackageOnto(MountOrFail(NewDevice()));
