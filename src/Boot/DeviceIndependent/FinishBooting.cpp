@@ -80,9 +80,7 @@ void SendIfBound(RAMReference object, OperationNumber operation) {
 
 // Step 1's walk: every RAM volume's heap reaches its full stage.
 bool SetFullBringupStage(Heap heap, void*) {
-  RAMHeap ram(heap.GetAddress());
-  ram.RegisterObjectCompactors(ram.GetAddress() == MainRAMHeap().GetAddress());
-  BringupStage::SetVolumeStage(heap, VolumeBringupStage::kHeapIntegrated);
+  SetHeapFullBringupStage(RAMHeap(heap.GetAddress()));
   return true;
 }
 

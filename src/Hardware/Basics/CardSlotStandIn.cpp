@@ -146,6 +146,11 @@ bool SlotLockedHardwareLevel(uint32_t slot) {
   return state && state->hasCard && state->card.slotLocked;
 }
 
+bool CardWriteProtectedHardwareLevel(uint32_t slot) {
+  SlotState* state = Slot(slot);
+  return state && state->hasCard && state->card.writeProtected;
+}
+
 bool SeatCard(uint32_t slot) {
   SlotState* state = Slot(slot);
   if (!state) return false;

@@ -28,6 +28,7 @@ struct OfferedCard {
   std::vector<uint8_t> commonMemory = {};
   bool slotLocked = true;  // the slot's locking lever is closed
   bool seats = true;       // powering and resetting the card succeeds
+  bool writeProtected = false;  // the card's write-protect switch is on
 };
 
 // The stand-in's controls.
@@ -74,6 +75,8 @@ void ResetCardCheckState();
 bool CardDetectHardwareLevel(uint32_t slot);
 // Whether the slot's locking lever is closed (false without a card).
 bool SlotLockedHardwareLevel(uint32_t slot);
+// Whether the card's write-protect switch is on (false without a card).
+bool CardWriteProtectedHardwareLevel(uint32_t slot);
 // Powers and resets the card: true when it is seated and usable.
 bool SeatCard(uint32_t slot);
 void UnseatCard(uint32_t slot);

@@ -26,3 +26,18 @@ bool StorageCardHeader::IsBlank() const {
     if (Board::Load32(address_ + i) != 0) return false;
   return true;
 }
+
+uint32_t StorageCardHeader::OffsetToVolumeHeader() const {
+  return Board::Load32(address_ + offsetToVolumeHeaderOffset);
+}
+uint32_t StorageCardHeader::CardFlags() const { return Board::Load32(address_ + cardFlagsOffset); }
+
+void StorageCardHeader::WriteCurrent(uint32_t cardFlags, uint32_t uniqueID) const {
+  for (uint32_t i = 0; i < kStorageCardHeaderSize; i += 4) Board::Store32(address_ + i, 0);
+  Board::Store32(address_ + signatureOffset, kStorageCardSignature);
+  Board::Store32(address_ + versionOffset, kStorageCardHeaderVersion);
+  Board::Store32(address_ + offsetToVolumeHeaderOffset, kStorageCardHeaderSize);
+  Board::Store32(address_ + cardFlagsOffset, cardFlags);
+  Board::Store32(address_ + uniqueIDOffset, uniqueID);
+  Board::Store32(address_ + crcOffset, ComputedCrc());
+}

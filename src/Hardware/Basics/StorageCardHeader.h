@@ -25,6 +25,10 @@ inline constexpr uint32_t kStorageCardHeaderOffset = 88;
 inline constexpr uint32_t kStorageCardHeaderSize = 176;
 inline constexpr uint32_t kStorageCardSignature = 0x4F544156;  // 'OTAV'
 inline constexpr uint32_t kStorageCardHeaderVersion = 0x00020001;
+// The flag of a card whose memory is writable RAM kept by a battery, and of
+// one that takes new objects.
+inline constexpr uint32_t kStorageCardWritableRAMFlag = 0x80000000;
+inline constexpr uint32_t kStorageCardTakesNewObjectsFlag = 0x40000000;
 
 class StorageCardHeader {
  public:
@@ -60,6 +64,16 @@ class StorageCardHeader {
   bool IsNewer() const;
   // All 176 bytes zero: a card never initialised.
   bool IsBlank() const;
+
+  uint32_t OffsetToVolumeHeader() const;
+  uint32_t CardFlags() const;
+  // Where the card's volume header lies.
+  Address VolumeHeader() const { return address_ + OffsetToVolumeHeader(); }
+
+  // Writes a current header: the signature, the version, the volume header
+  // right after the header, the flags and the unique number, every other
+  // byte zero (no date, no name), and the checksum over the first 40 bytes.
+  void WriteCurrent(uint32_t cardFlags, uint32_t uniqueID) const;
 
  private:
   Address address_;

@@ -4,12 +4,14 @@
 #include "Underpinnings/Kernel/ClassNumberKeyObjectValueHashTable.h"
 #include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/SystemPackageClusterFields.h"
+#include "Underpinnings/Volumes/BringupStage.h"
 #include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 
@@ -54,6 +56,15 @@ bool ExtractFrom(IntegrationVolumeProxy& proxy, RAMReference abbreviated, Object
 
 }  // namespace
 
+uint32_t RunningSystemMainROMCount(CodeComponentKind kind) {
+  if (!IsUsableReference(systemCluster)) return 0;
+  const uint32_t flags = Locator::Of(systemCluster).FlagsAndClass();
+  if (Locator::KindOf(flags) != Locator::kFastDispatchedRAM ||
+      uint32_t(Locator::ClassSelectorOf(flags)) != kSystemPackageClusterClass.Value())
+    return 0;
+  return SystemPackageClusterRecord(Locator::Of(systemCluster).BlockPointer()).MainROMCount(kind);
+}
+
 EarlyClassSummaryCache::EarlyClassSummaryCache(IntegrationVolumeProxy* mainROM, IntegrationVolumeProxy* volume,
                                                bool useROM)
     : volumeProxy(volume), mainROMVolumeProxy(mainROM) {
@@ -67,6 +78,14 @@ EarlyClassSummaryCache::EarlyClassSummaryCache(IntegrationVolumeProxy* mainROM, 
       RAMReference first = mainROM->EarlyMakeSlowUsableReference(
           EarlyGeneralReference(mainROM->EarlyReadWordField(system, PackageClusterFields::firstCompiledLocatorOffset)));
       if (!first.IsNil()) firstLocatorForROMAbbreviatedClass = LocatorAddressOf(first) + 2 * kLocatorBytes * n;
+    }
+  }
+  // A volume linked alone into the running system (a card) has no ROM
+  // proxy beside it: the running system's classes stand for the ROM's.
+  if (mainROM == nullptr && BringupStage::SystemStage() >= SystemBringupStage::kLocatorsCompacted) {
+    if (uint32_t count = RunningSystemMainROMCount(CodeComponentKind::kClass); count != 0) {
+      cutoff = count;
+      useROM = true;
     }
   }
   useROMCutoffPoint = useROM ? cutoff : 0;

@@ -19,6 +19,12 @@
 #include "Underpinnings/ObjectFramework/References.h"
 
 class IntegrationVolumeProxy;
+enum class CodeComponentKind : uint32_t;
+
+// How many components of the kind the main ROM numbers itself, as the
+// running system's package cluster tells them; 0 while that cluster is not
+// a RAM object of its class (before the bring-up has found it).
+uint32_t RunningSystemMainROMCount(CodeComponentKind kind);
 
 class EarlyClassSummaryCache {
  public:

@@ -360,11 +360,48 @@ void FinishInitializingStorageVolumeCluster(RAMReference cluster, RAMVolumeRoste
                                             bool existing);
 // Every RAM roster but the main one: its volume cluster as an existing one.
 void FinishInitializingCardStorageVolumeClusters();
+// A RAM volume's heap reaches its full stage: the object compactors are
+// registered with it (the main heap's own set for the main RAM heap).
+void SetHeapFullBringupStage(RAMHeap heap);
 // Step 27: the package list; what a reset interrupted finished (changes to
 // delete, then a commit under way finished or uncommitted changes aborted);
 // then the Init of every persistent cluster.
 void FinishLoadingClusters(const IntegrationVolumeRecord* records, uint32_t count, bool commitInProgress,
                            bool abortingChangesNeeded);
+// The steps that bring one persistent cluster to a consistent state after a
+// restart, at boot and when a card is linked; each answers 0, so that a walk
+// over clusters goes on. FindOnePackage adds a kept package cluster other
+// than the system's to gAllPackagesList; the others finish, in a cluster,
+// the deletion of changes it was told to delete, a commit under way, an
+// abort of its changes, the abort of its shared objects' changes, and the
+// renumbering of its own tables.
+uint32_t FindOnePackage(RAMReference cluster, void*);
+uint32_t FinishDeletingChangesOne(RAMReference cluster, void*);
+uint32_t FinishCommittingOne(RAMReference cluster, void*);
+uint32_t FinishAbortingChangesOne(RAMReference cluster, void*);
+uint32_t FinishAbortingSharedObjectChangesOne(RAMReference cluster, void*);
+uint32_t RenumberOne(RAMReference cluster, void*);
+
+// The integration proxies are host records: a boot that a reset or a power
+// loss ends, or that fails, must not leave them behind (the next boot makes
+// its own).
+class IntegrationProxies {
+ public:
+  explicit IntegrationProxies(IntegrationVolumeProxy* head) : head_(head) {}
+  ~IntegrationProxies() { DestroyIntegrationProxies(head_); }
+  IntegrationProxies(const IntegrationProxies&) = delete;
+  IntegrationProxies& operator=(const IntegrationProxies&) = delete;
+
+  IntegrationVolumeProxy* Head() const { return head_; }
+  void Destroy() {
+    DestroyIntegrationProxies(head_);
+    head_ = nullptr;
+  }
+
+ private:
+  IntegrationVolumeProxy* head_;
+};
+
 // Step 30 for one roster: unless its container is low on memory its volume
 // cluster drops the classes no object uses; then the running system gets
 // the volume's abbreviated classes. Answers 0.

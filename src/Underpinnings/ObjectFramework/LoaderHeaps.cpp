@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
+#include "Underpinnings/Volumes/BringupStage.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
@@ -96,6 +97,11 @@ void TakeOverRestoredMainRAMHeap(IntegrationVolumeRecord& record) {
   record.heap = heap;
   MarkVolumeRunning(heap);
   record.volumeOK = 1;
+}
+
+void SetHeapFullBringupStage(RAMHeap heap) {
+  heap.RegisterObjectCompactors(heap.GetAddress() == MainRAMHeap().GetAddress());
+  BringupStage::SetVolumeStage(heap, VolumeBringupStage::kHeapIntegrated);
 }
 
 void FinishCommitMarks(const IntegrationVolumeRecord* records, uint32_t count) {

@@ -196,26 +196,6 @@ uint32_t Send(RAMReference receiver, OperationNumber operation, const ArgumentWo
   return uint32_t(ObjectMethod(receiver.Value(), operation, arguments));
 }
 
-// The integration proxies are host records: a boot that a reset or a power
-// loss ends, or that fails, must not leave them behind (the next boot makes
-// its own).
-class IntegrationProxies {
- public:
-  explicit IntegrationProxies(IntegrationVolumeProxy* head) : head_(head) {}
-  ~IntegrationProxies() { DestroyIntegrationProxies(head_); }
-  IntegrationProxies(const IntegrationProxies&) = delete;
-  IntegrationProxies& operator=(const IntegrationProxies&) = delete;
-
-  IntegrationVolumeProxy* Head() const { return head_; }
-  void Destroy() {
-    DestroyIntegrationProxies(head_);
-    head_ = nullptr;
-  }
-
- private:
-  IntegrationVolumeProxy* head_;
-};
-
 // Entry checks -----------------------------------------------------------------------------------
 
 void CheckEntry(Address mainRAM, uint32_t mainRAMSize) {
@@ -349,6 +329,8 @@ void MakeSystemExceptions() {
   for (RAMReference* exception : exceptions) *exception = Object_NewTransient(kObjectClass, 0);
 }
 
+}  // namespace
+
 // Step 27 ----------------------------------------------------------------------------------------
 
 uint32_t FindOnePackage(RAMReference cluster, void*) {
@@ -377,6 +359,12 @@ uint32_t FinishAbortingSharedObjectChangesOne(RAMReference cluster, void*) {
   Send(cluster, kFinishAbortingSharedObjectChangesOperation);
   return 0;
 }
+uint32_t RenumberOne(RAMReference cluster, void*) {
+  Send(cluster, kFinishRenumberingContentsOperation);
+  return 0;
+}
+
+namespace {
 
 uint32_t EachPersistentCluster(uint32_t (*function)(RAMReference, void*)) {
   return uint32_t(ClassMethod(kPersistentClusterClass, kEachClusterClassOperation, Arguments(HostWord(function), 0)));

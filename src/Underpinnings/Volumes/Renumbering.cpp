@@ -199,13 +199,6 @@ bool HasFixedCounts(const IntegrationVolumeProxy* volume) {
   return false;
 }
 
-// The running system's package cluster, when it is a RAM object of its class.
-bool SystemClusterReadable() {
-  if (!IsUsableReference(systemCluster)) return false;
-  uint32_t flags = Locator::Of(systemCluster).FlagsAndClass();
-  return Locator::KindOf(flags) == Locator::kFastDispatchedRAM &&
-         uint32_t(Locator::ClassSelectorOf(flags)) == kSystemPackageClusterClass.Value();
-}
 
 }  // namespace
 
@@ -217,8 +210,8 @@ void AddFixedComponentsToMap(ComponentRangeMap& map, IntegrationVolumeProxy* mai
     uint32_t fixed = 0;
     if (counts != nullptr)
       fixed = counts->HighestFixedComponent(NonObjectComponentKind(k));
-    else if (SystemClusterReadable())
-      fixed = SystemPackageClusterRecord(Locator::Of(systemCluster).BlockPointer()).MainROMCount(CodeComponentKind(k));
+    else
+      fixed = RunningSystemMainROMCount(CodeComponentKind(k));
     if (fixed != 0) map.AddRange(DynamicInterchangeKind(k + 2), 1, fixed, 1);
   }
 }
