@@ -24,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
+#include "ViewSystem/Announcements/Announcement.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -197,6 +198,28 @@ TEST_P(MemoryReportObjectsBootTest, ABootForTheWindowShowsTheImagesOutOfMemoryWi
   // The user actor hides it at the end of the next boot.
   ObjectMethod(iOutOfMemoryWindow.Value(), kHideOperation);
   EXPECT_FALSE(Shown(iOutOfMemoryWindow));
+}
+
+// Leaving the out-of-memory state at boot with the internal memory still
+// low means packages were packed up: the image's warning is announced.
+TEST_P(MemoryReportObjectsBootTest, LeavingTheOutOfMemoryStateAtBootAnnouncesTheImagesWarning) {
+  if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image has no announcements";
+  world.harness.PowerOn();
+  ASSERT_FALSE(iRebootPackedUpWarning.IsNil());
+  SetLowOnMemoryStandIn(Object_DirectID(iInternalMemory).Value(), true);
+  const uint32_t before = AnnouncementsMade();
+  SetSystemFlag(kSetOutOfMemoryOperation, true);
+  SetSystemFlag(kSetLowOnMemoryOperation, true);
+  EXPECT_FALSE(BootAttemptRecovery());
+  EXPECT_FALSE(SystemFlag(kOutOfMemoryOperation));
+  EXPECT_TRUE(SystemFlag(kLowOnMemoryOperation));
+  ASSERT_EQ(AnnouncementsMade(), before + 1);
+  EXPECT_EQ(Object_DirectID(AnnouncementMade(before)), Object_DirectID(iRebootPackedUpWarning));
+  // Once the memory is no longer low, recovery is complete and says nothing.
+  ClearLowOnMemoryStandIn();
+  EXPECT_TRUE(BootAttemptRecovery());
+  EXPECT_FALSE(SystemFlag(kLowOnMemoryOperation));
+  EXPECT_EQ(AnnouncementsMade(), before + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, MemoryReportObjectsBootTest,
