@@ -71,6 +71,7 @@
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Border.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
 #include "monitor/HostedInit.h"
 #include "monitor/NormalInterrupt.h"
 #include "monitor/imain.h"
@@ -223,6 +224,7 @@ void EnterDeviceRoutines() {
   EnterSceneRoutines();
   EnterToolRoutines();
   EnterAnnouncementRoutines();
+  EnterViewableRoutines();
   InstallPixelClassRoutines();
   InstallFontClassRoutines();
   InstallImageClassRoutines();

@@ -55,6 +55,7 @@
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Border.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
 
 namespace {
 
@@ -142,6 +143,7 @@ void PrepareSimulatedDevice() {
   EnterSceneRoutines();
   EnterToolRoutines();
   EnterAnnouncementRoutines();
+  EnterViewableRoutines();
   EnterHostRoutines();
   EnterWindowsHostRoutines();
   EnterCardSlotSimulatedRoutines();

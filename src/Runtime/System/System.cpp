@@ -16,6 +16,7 @@
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -445,6 +446,12 @@ ArgumentWord Figure(ArgumentWord s, A, uint32_t) {
   return F(Ref(s));
 }
 
+// The bits of the memory flags by declaration order, and the code words of
+// their accessors.
+constexpr uint32_t kLowOnMemoryBit = 0;
+constexpr uint32_t kOutOfMemoryBit = 1;
+constexpr CodeWord SystemMemoryStatusCode(uint32_t slot) { return SystemCode(9350 + slot); }
+
 const Routine kRoutines[] = {
     {SystemRoutineCode::kSystem_ClockRolledOver,
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
@@ -588,6 +595,27 @@ const Routine kRoutines[] = {
        return 0;
      }},
     {SystemObjectCode(43), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return stopwatch; }},
+    // The memory state (HasMemoryStatus): the first two bits of the memory
+    // flags, lowOnMemory first, read and written as their automatic
+    // accessors would.
+    {SystemMemoryStatusCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return ReadBitField(Ref(s), SystemFields::memoryFlagsOffset, kOutOfMemoryBit);
+     }},
+    {SystemMemoryStatusCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WriteBitField(Ref(s), SystemFields::memoryFlagsOffset, kOutOfMemoryBit, uint8_t(a.words[0]) != 0 ? 1 : 0);
+       return 0;
+     }},
+    {SystemMemoryStatusCode(2),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return ReadBitField(Ref(s), SystemFields::memoryFlagsOffset, kLowOnMemoryBit);
+     }},
+    {SystemMemoryStatusCode(3),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WriteBitField(Ref(s), SystemFields::memoryFlagsOffset, kLowOnMemoryBit, uint8_t(a.words[0]) != 0 ? 1 : 0);
+       return 0;
+     }},
 };
 
 // The system image binds each native method by its "Class_Operation" name.
@@ -637,6 +665,10 @@ const RoutineName kRoutineNames[] = {
     {"System_StopStopwatch", SystemObjectCode(41)},
     {"System_ResetStopwatch", SystemObjectCode(42)},
     {"System_ReadStopwatch", SystemObjectCode(43)},
+    {"System_OutOfMemory", SystemMemoryStatusCode(0)},
+    {"System_SetOutOfMemory", SystemMemoryStatusCode(1)},
+    {"System_LowOnMemory", SystemMemoryStatusCode(2)},
+    {"System_SetLowOnMemory", SystemMemoryStatusCode(3)},
 };
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/OverlappedMove.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/AtomicWrite.h"
@@ -16,6 +17,7 @@
 #include "Underpinnings/ObjectFramework/TracksMemoryManagerMoves.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Utilities/ByteCopying.h"
+#include "Utilities/Checksums.h"
 
 TAVEL_SYSTEM_GLOBAL constinit uint32_t blockTrackerList = 0;
 
@@ -194,6 +196,10 @@ BlockTracker CanAccessWhileMoving_BeginReadTrackedBytes(RAMReference object) {
 }
 
 BlockTracker CanAccessWhileMoving_BeginModifyTrackedBytes(RAMReference object) {
+  // A writer holds the object's change notices back for the whole time it
+  // writes through the tracker.
+  TAVEL_CHECK_TEXT(CommonHeader::OfData(PeekFlavor(Object_DirectID(object))).ModifyingBlock(),
+                   "must do BeginModifyMultiple before BeginModifyTrackedBytes");
   BlockTracker tracker = FindOrMakeBlockTracker(object);
   tracker.SetModifyCount(tracker.ModifyCount() + 1);
   TAVEL_CHECK_TEXT(tracker.ModifyCount() <= kMaxConcurrentModifiers, "tracker->modifyCount <= kMaxConcurrentModifiers");
@@ -221,11 +227,19 @@ void CanAccessWhileMoving_MoveMemoryBlock(RAMReference object, Address source, A
   const int32_t last = up ? -headerOffset : int32_t(n) - headerOffset;
   const int32_t step = up ? -8 : 8;
   tracker.SetCopiedOffset(first);
+  // The simulator build checks that a move nobody wrote through came out
+  // as the bytes it started from.
+  uint32_t crcBefore = 0;
+  bool modified = tracker.ModifyCount() > 0;
+  if constexpr (kSimulatorBuild) {
+    if (!modified) crcBefore = CalcCRC32(source, n);
+  }
   for (int32_t copied = first; copied != last;) {
     // The doubleword next to the boundary, on the side not yet copied.
     const int32_t at = up ? copied - 8 : copied;
     CopyStep(from, to, uint32_t(at), up);
     RunInterruptHook();
+    modified = modified || tracker.ModifyCount() > 0;
     if (tracker.RedoLastCopyLoop()) {
       tracker.SetRedoLastCopyLoop(false);
       continue;
@@ -236,6 +250,8 @@ void CanAccessWhileMoving_MoveMemoryBlock(RAMReference object, Address source, A
   }
   tracker.SetOriginalLocation(to);
   tracker.SetCopiedOffset(0);
+  TAVEL_CHECK_TEXT(modified || CalcCRC32(destination, n) == crcBefore,
+                   "the moved bytes have the CRC-32 of the bytes before the move");
 }
 
 void CanAccessWhileMoving_ReinitializeClass() { blockTrackerList = 0; }

@@ -110,6 +110,7 @@
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Border.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
 #include "Utilities/QualityAssurance/TestTools.h"
 
 namespace {
@@ -202,6 +203,7 @@ const std::vector<Installer>& Installers() {
       {"PackageContents", InstallPackageContentsRoutines},
       {"Input", InstallInputRoutines},
       {"Scene", EnterSceneRoutines},
+      {"Viewable", EnterViewableRoutines},
       {"Tool", EnterToolRoutines},
       {"DateTime", InstallDateTimeRoutines},
       {"Time", InstallTimeRoutines},

@@ -9,10 +9,13 @@
 #include <string>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
 
 namespace {
 
@@ -168,6 +171,7 @@ TEST_F(BlockTrackerTest, AWriteNextToTheBoundaryIsCopiedAgainAndKept) {
     const Address source = scratch + c.source, destination = scratch + c.destination;
     PlaceAt(source);
     Board::Store32(readBuffer, 0xC0FFEE11);
+    Object_BeginModifyMultiple(object);
     Writer writer{CanAccessWhileMoving_BeginModifyTrackedBytes(object), readBuffer, c.below};
     SetTrackedMoveInterruptHook(&WriteNextToBoundary, &writer);
     Move(source, destination);
@@ -177,12 +181,14 @@ TEST_F(BlockTrackerTest, AWriteNextToTheBoundaryIsCopiedAgainAndKept) {
     EXPECT_EQ(writer.calls, kBlockLength / 8 + 1);  // one doubleword twice
     EXPECT_EQ(Board::Load32(destination + 8 + writer.offset), 0xC0FFEE11u);
     CanAccessWhileMoving_EndModifyTrackedBytes(object);
+    Object_EndModifyMultiple(object);
   }
 }
 
 TEST_F(BlockTrackerTest, OpensShareOneTrackerThatLivesUntilBothCountsAreZero) {
   BlockTracker first = CanAccessWhileMoving_BeginReadTrackedBytes(object);
   EXPECT_EQ(ObjectMethod(object.Value(), kBeginReadTrackedBytesOperation), first.GetAddress().Value());
+  Object_BeginModifyMultiple(object);
   EXPECT_EQ(CanAccessWhileMoving_BeginModifyTrackedBytes(object).GetAddress(), first.GetAddress());
   EXPECT_EQ(first.ReadCount(), 2);
   EXPECT_EQ(first.ModifyCount(), 1);
@@ -191,11 +197,86 @@ TEST_F(BlockTrackerTest, OpensShareOneTrackerThatLivesUntilBothCountsAreZero) {
   CanAccessWhileMoving_EndReadTrackedBytes(object);
   EXPECT_EQ(FindTracker(object).GetAddress(), first.GetAddress());
   CanAccessWhileMoving_EndModifyTrackedBytes(object);
+  Object_EndModifyMultiple(object);
   EXPECT_TRUE(FindTracker(object).IsNil());
   EXPECT_EQ(blockTrackerList, 0u);
   // A close without an open does nothing.
   CanAccessWhileMoving_EndReadTrackedBytes(object);
   EXPECT_EQ(blockTrackerList, 0u);
+}
+
+// The simulator build's checks of the protocol: a modify bracket only
+// inside BeginModifyMultiple, and a move nobody wrote through ends with the
+// bytes it started from, so bytes changed behind the mover's back show.
+constexpr const char* kNoMultiple = "must do BeginModifyMultiple before BeginModifyTrackedBytes";
+constexpr const char* kMovedBytesDiffer = "the moved bytes have the CRC-32 of the bytes before the move";
+
+TEST_F(BlockTrackerTest, AModifyOpenedOutsideBeginModifyMultipleIsReported) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build does not check the brackets";
+  for (bool multiple : {false, true}) {
+    SCOPED_TRACE(multiple ? "inside BeginModifyMultiple" : "without it");
+    ClearDebugLog();
+    if (multiple) Object_BeginModifyMultiple(object);
+    CanAccessWhileMoving_BeginModifyTrackedBytes(object);
+    EXPECT_EQ(DebugLogContains(kNoMultiple), !multiple);
+    CanAccessWhileMoving_EndModifyTrackedBytes(object);
+    if (multiple) Object_EndModifyMultiple(object);
+  }
+}
+
+// What the hook does during the move, and whether the check speaks.
+struct Meddler {
+  BlockTracker tracker;
+  Address bytes;
+  enum What { kRead, kStoreBehindTheMover, kWriteThroughTheTracker } what;
+  uint32_t calls = 0;
+};
+
+void Meddle(void* context) {
+  Meddler& m = *static_cast<Meddler*>(context);
+  if (++m.calls != 2) {
+    if (m.what == Meddler::kRead) m.tracker.ReadTrackedBytes(0, 8, m.bytes);
+    return;
+  }
+  // Moving up, the mover has not reached the first data bytes yet.
+  if (m.what == Meddler::kStoreBehindTheMover) Board::Store8(m.tracker.OriginalLocation(), 0x5A);
+  if (m.what == Meddler::kWriteThroughTheTracker) m.tracker.WriteTrackedBytes(0, 4, m.bytes);
+}
+
+TEST_F(BlockTrackerTest, AMoveNobodyWroteThroughIsCheckedToKeepItsBytes) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build does not check moved bytes";
+  struct Case {
+    const char* name;
+    Meddler::What what;
+    bool reported;
+  };
+  const Case cases[] = {
+      {"only reads", Meddler::kRead, false},
+      {"a store behind the mover's back", Meddler::kStoreBehindTheMover, true},
+      {"a write through an open modify", Meddler::kWriteThroughTheTracker, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Address source = scratch, destination = scratch + kBlockLength + 64;
+    PlaceAt(source);
+    ClearDebugLog();
+    const bool modify = c.what == Meddler::kWriteThroughTheTracker;
+    if (modify) Object_BeginModifyMultiple(object);
+    Meddler meddler{modify ? CanAccessWhileMoving_BeginModifyTrackedBytes(object)
+                           : CanAccessWhileMoving_BeginReadTrackedBytes(object),
+                    readBuffer, c.what};
+    SetTrackedMoveInterruptHook(&Meddle, &meddler);
+    Move(source, destination);
+    SetTrackedMoveInterruptHook(nullptr, nullptr);
+    EXPECT_EQ(DebugLogContains(kMovedBytesDiffer), c.reported);
+    EXPECT_FALSE(DebugLogContains(kNoMultiple));
+    if (modify) {
+      CanAccessWhileMoving_EndModifyTrackedBytes(object);
+      Object_EndModifyMultiple(object);
+    } else {
+      CanAccessWhileMoving_EndReadTrackedBytes(object);
+    }
+  }
 }
 
 TEST_F(BlockTrackerTest, WithoutATrackerTheMoveIsAPlainOverlapSafeCopy) {

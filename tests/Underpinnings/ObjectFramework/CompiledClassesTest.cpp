@@ -141,8 +141,13 @@ const Accepted kAccepted[] = {
      "HasIndexing mixes in HasIterator, which declares Each; the row leaves it out"},
     {"ObjectRangeList: operations only in the image: 0x14",
      "HasIndexing declares Remove without a method, so the linked class answers it itself"},
-    {"System: operations only in the row: 0x80c 0x80d 0x8e7 0x8e8",
-     "OutOfMemory and LowOnMemory are declared by MemoryDevice, with which System shares no ancestor"},
+    {"System: ancestors only in the image: 1488",
+     "HasMemoryStatus declares the memory state for System and MemoryDevice; the rows give the operations "
+     "to each class itself"},
+    {"MemoryDevice: ancestors only in the image: 1488",
+     "HasMemoryStatus declares the memory state for System and MemoryDevice; the rows give the operations "
+     "to each class itself"},
+    {"StorageCard: ancestors only in the image: 1488", "a storage card is a memory device"},
     {"WantsPowerEvents: operations only in the image: 0xa69 0xa6a",
      "PoweringUp and PoweringDown do nothing unless a class that wants power events overrides them"},
     {"SystemLocale: operations only in the row: 0xdea", "LocaleCode is declared by SystemNumberFormatter"},
@@ -151,6 +156,8 @@ const Accepted kAccepted[] = {
     {"InputEditStamp: ancestors only in the row: 38", "the stamp it is one of has no definition yet"},
     {"GarbageCollector: class operations only in the image: 0x16",
      "the written image leaves out the reinitialisation that arms the housekeeping timer at every boot"},
+    {"Scene: ancestors only in the image: 37",
+     "the scene's stand-in is a view, whose stand-in has no row (the written image has no views)"},
 };
 
 // The simulator's row of the monitor also answers the input queue's

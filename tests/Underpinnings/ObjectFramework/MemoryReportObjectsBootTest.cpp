@@ -1,0 +1,229 @@
+// The memory reports on a booted system image: the low-memory window, the
+// out-of-memory window, the purging scene and the memory announcements are
+// the image's objects, and the reports show them as the view system
+// records it. A boot of the written image, which has none of them, leaves
+// their indexicals nil.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "BootWorld.h"
+#include "Boot/DeviceIndependent/BootServices.h"
+#include "Hardware/Basics/MemoryDeviceStandIn.h"
+#include "Platform/Board/RebootHarness.h"
+#include "Platform/Board/SystemControllerClock.h"
+#include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/Kernel/UserActor.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
+#include "ViewSystem/Announcements/Announcement.h"
+#include "ViewSystem/Announcements/AnnouncementRoutines.h"
+#include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
+
+namespace {
+
+using namespace memory_reports;
+
+constexpr ClassNumber kViewableClass{37};
+constexpr ClassNumber kOutOfMemoryWindowClass{448};
+constexpr ClassNumber kPurgingSceneClass{646};
+constexpr ClassNumber kAnnouncementClass{314};
+
+RAMReference* const kGlobals[] = {&iLowMemoryWindow, &iOutOfMemoryWindow, &iPurgingScene, &iMemoryAnnouncements,
+                                  &iRebootPackedUpWarning};
+
+class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
+ protected:
+  MemoryReportObjectsBootTest() {
+    EnterViewableRoutines();
+    EnterSceneRoutines();
+    EnterAnnouncementRoutines();
+    world.BindAgain();
+    ResetViewRecord();
+    ResetSceneRecord();
+  }
+  ~MemoryReportObjectsBootTest() override {
+    for (RAMReference* global : kGlobals) *global = nilObject;
+    lastReportedContainer = nilObject;
+    iScreen = nilObject;
+    ResetViewRecord();
+    ClearLowOnMemoryStandIn();
+  }
+  static void SetNow(uint32_t milliseconds) {
+    Board::SetClockTicks((uint64_t(milliseconds) * 32768 + 999) / 1000);
+    ASSERT_EQ(Now(), milliseconds);
+  }
+  static bool SystemFlag(OperationNumber operation) { return ObjectMethod(iSystem.Value(), operation) != 0; }
+  static void SetSystemFlag(OperationNumber operation, bool value) {
+    ObjectMethod(iSystem.Value(), operation, Arguments(value ? 1u : 0u));
+  }
+  static bool Shown(RAMReference view) { return ObjectMethod(view.Value(), system_services::kOnScreenOperation) != 0; }
+
+  BootWorld world{GetParam()};
+};
+
+TEST_P(MemoryReportObjectsBootTest, TheWindowsTheSceneAndTheAnnouncementsAreTheImagesObjects) {
+  for (RAMReference* global : kGlobals) *global = RAMReference(0x1234);  // whatever an earlier world left
+  world.harness.PowerOn();
+  if (GetParam() == BootImage::kWritten) {
+    for (RAMReference* global : kGlobals) EXPECT_TRUE(global->IsNil());
+    return;
+  }
+  struct Case {
+    const char* name;
+    RAMReference* global;
+    ClassNumber classNumber;
+  };
+  const Case cases[] = {
+      {"iLowMemoryWindow", &iLowMemoryWindow, kViewableClass},
+      {"iOutOfMemoryWindow", &iOutOfMemoryWindow, kOutOfMemoryWindowClass},
+      {"iPurgingScene", &iPurgingScene, kPurgingSceneClass},
+      {"iMemoryAnnouncements", &iMemoryAnnouncements, kObjectListClass},
+      {"iRebootPackedUpWarning", &iRebootPackedUpWarning, kAnnouncementClass},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(Object_HasObject(c.global->Value()));
+    EXPECT_TRUE(Object_Implements(*c.global, c.classNumber));
+  }
+  // The out-of-memory window and the purging scene are views; the scene is
+  // one that is gone to.
+  EXPECT_TRUE(Object_Implements(iOutOfMemoryWindow, kViewableClass));
+  EXPECT_TRUE(Object_Implements(iPurgingScene, boot_services::kSceneClass));
+  EXPECT_TRUE(Object_Implements(iPurgingScene, kViewableClass));
+  EXPECT_EQ(ObjectMethod(iMemoryAnnouncements.Value(), kCountOperation), 0u);
+  for (RAMReference view : {iLowMemoryWindow, iOutOfMemoryWindow, iPurgingScene}) EXPECT_FALSE(Shown(view));
+}
+
+// The low-memory window goes up for the one container low on memory, or
+// for the system when none or several are; while it or the purging scene
+// is on screen a report only takes the time; after that the two-minute rule
+// holds.
+TEST_P(MemoryReportObjectsBootTest, TheLowMemoryReportsShowTheImagesWindow) {
+  if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image has no windows";
+  world.harness.PowerOn();
+  ASSERT_FALSE(iLowMemoryWindow.IsNil());
+  const RAMReference card = Object_NewTransient(kMemoryDeviceClass, 0);
+  ObjectMethod(iStorageCards.Value(), kAddLastOperation, Arguments(card.Value()));
+  struct Who {
+    const char* name;
+    bool internalLow;
+    bool cardLow;
+    RAMReference named;
+  };
+  const Who whom[] = {
+      {"none low", false, false, iSystem},
+      {"the internal memory low", true, false, iInternalMemory},
+      {"both low", true, true, iSystem},
+      {"the card low", false, true, card},
+  };
+  for (const Who& w : whom) {
+    SCOPED_TRACE(w.name);
+    ObjectMethod(iLowMemoryWindow.Value(), kHideOperation);
+    SetLowOnMemoryStandIn(Object_DirectID(iInternalMemory).Value(), w.internalLow);  // as the method sees it
+    SetLowOnMemoryStandIn(card.Value(), w.cardLow);
+    SetNow(5000);
+    ReportLowOnMemory(false);
+    EXPECT_TRUE(Shown(iLowMemoryWindow));
+    EXPECT_EQ(lastReportedContainer, w.named);
+    EXPECT_EQ(lowMemoryAnnounceTime, 5000u);
+  }
+  ClearLowOnMemoryStandIn();
+
+  struct Case {
+    const char* name;
+    bool scene;  // the purging scene is current rather than the window up
+  };
+  for (const Case& c : {Case{"the window up", false}, Case{"the purging scene current", true}}) {
+    SCOPED_TRACE(c.name);
+    if (c.scene) {
+      ObjectMethod(iLowMemoryWindow.Value(), kHideOperation);
+      ObjectMethod(iPurgingScene.Value(), system_services::kGoToOperation);
+      ASSERT_TRUE(Shown(iPurgingScene));
+    }
+    lastReportedContainer = nilObject;
+    SetNow(c.scene ? 7000 : 6000);
+    ReportLowOnMemory(true);
+    EXPECT_TRUE(lastReportedContainer.IsNil());
+    EXPECT_EQ(Shown(iLowMemoryWindow), !c.scene);
+    EXPECT_EQ(lowMemoryAnnounceTime, c.scene ? 7000u : 6000u);
+  }
+
+  ObjectMethod(iBootScene.Value(), system_services::kGoToOperation);
+  EXPECT_FALSE(Shown(iPurgingScene));
+  SetSystemFlag(kSetLowOnMemoryOperation, true);
+  lowMemoryAnnounceTime = 1000;
+  SetNow(1000 + 119999);
+  ReportLowOnMemoryOften();
+  EXPECT_FALSE(Shown(iLowMemoryWindow));
+  SetNow(1000 + 120001);
+  ReportLowOnMemoryOften();
+  EXPECT_TRUE(Shown(iLowMemoryWindow));
+  EXPECT_EQ(lastReportedContainer, iSystem);
+  EXPECT_EQ(lowMemoryAnnounceTime, 121001u);
+}
+
+// In a boot made for the out-of-memory window recovery waits, and the
+// check marks the system out of and low on memory and moves the image's
+// window into the screen without restarting again.
+TEST_P(MemoryReportObjectsBootTest, ABootForTheWindowShowsTheImagesOutOfMemoryWindow) {
+  if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image has no windows";
+  world.harness.PowerOn();
+  ASSERT_FALSE(iOutOfMemoryWindow.IsNil());
+  if (iScreen.IsNil()) iScreen = iBootScene;  // what the graphics start makes the screen
+  SetSystemFlag(kSetBootingForOutOfMemoryWindowOperation, true);
+  EXPECT_FALSE(AttemptRecovery());
+  EXPECT_FALSE(BootAttemptRecovery());
+  EXPECT_EQ(Board::RunUntilStopped([] { CheckRecovery(); }), Board::BoardStop::kReturned);
+  EXPECT_TRUE(SystemFlag(kOutOfMemoryOperation));
+  EXPECT_TRUE(SystemFlag(kLowOnMemoryOperation));
+  EXPECT_TRUE(Shown(iOutOfMemoryWindow));
+  const ViewRecord window = RecordedView(iOutOfMemoryWindow);
+  EXPECT_EQ(window.container, iScreen);
+  EXPECT_GE(window.timesDirtied, 1u);
+  EXPECT_TRUE(window.purgingTarget.IsNil());  // no one container is out of memory
+  EXPECT_EQ(window.purgingListsBuilt, 1u);
+  // Reported again while it is up, the window is left as it is.
+  EXPECT_EQ(Board::RunUntilStopped([] { ReportOutOfMemoryAndRebootIfNeeded(); }), Board::BoardStop::kReturned);
+  EXPECT_EQ(RecordedView(iOutOfMemoryWindow).purgingListsBuilt, 1u);
+  // The user actor hides it at the end of the next boot.
+  ObjectMethod(iOutOfMemoryWindow.Value(), kHideOperation);
+  EXPECT_FALSE(Shown(iOutOfMemoryWindow));
+}
+
+// Leaving the out-of-memory state at boot with the internal memory still
+// low means packages were packed up: the image's warning is announced.
+TEST_P(MemoryReportObjectsBootTest, LeavingTheOutOfMemoryStateAtBootAnnouncesTheImagesWarning) {
+  if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image has no announcements";
+  world.harness.PowerOn();
+  ASSERT_FALSE(iRebootPackedUpWarning.IsNil());
+  SetLowOnMemoryStandIn(Object_DirectID(iInternalMemory).Value(), true);
+  const uint32_t before = AnnouncementsMade();
+  SetSystemFlag(kSetOutOfMemoryOperation, true);
+  SetSystemFlag(kSetLowOnMemoryOperation, true);
+  EXPECT_FALSE(BootAttemptRecovery());
+  EXPECT_FALSE(SystemFlag(kOutOfMemoryOperation));
+  EXPECT_TRUE(SystemFlag(kLowOnMemoryOperation));
+  ASSERT_EQ(AnnouncementsMade(), before + 1);
+  EXPECT_EQ(Object_DirectID(AnnouncementMade(before)), Object_DirectID(iRebootPackedUpWarning));
+  // Once the memory is no longer low, recovery is complete and says nothing.
+  ClearLowOnMemoryStandIn();
+  EXPECT_TRUE(BootAttemptRecovery());
+  EXPECT_FALSE(SystemFlag(kLowOnMemoryOperation));
+  EXPECT_EQ(AnnouncementsMade(), before + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Images, MemoryReportObjectsBootTest,
+                         ::testing::Values(BootImage::kWritten, BootImage::kLinked),
+                         [](const auto& info) { return std::string(BootImageName(info.param)); });
+
+}  // namespace
