@@ -18,6 +18,20 @@
 # The kit's programs must run on the build host: a cross-compiling
 # configuration names a host build's program folder in TAVEL_HOST_TOOLS.
 
+# A program of the build that writes object definitions of the System
+# package from the C++ source holding their data, and the base name of the
+# file it writes; it links the library that holds the data. A
+# cross-compiling build runs the host build's program (TAVEL_HOST_TOOLS).
+function(tavel_object_definitions_writer writer source library written_name)
+  if(NOT CMAKE_CROSSCOMPILING)
+    add_executable(${writer} ${source})
+    target_include_directories(${writer} PRIVATE ${PROJECT_SOURCE_DIR}/src)
+    target_link_libraries(${writer} PRIVATE ${library})
+    tavel_record_target(${writer} LAYER_OF ${library} FILES ${CMAKE_CURRENT_SOURCE_DIR}/${source} DEPS ${library})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY TAVEL_WRITTEN_OBJECT_DEFINITIONS ${writer} ${written_name})
+endfunction()
+
 # The base names of the files, in `result`; two files of one base name stop
 # the configuration, since their compiled files would be one.
 function(tavel_unique_base_names result files extension)

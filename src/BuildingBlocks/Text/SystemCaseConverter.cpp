@@ -15,6 +15,9 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
+#define TAVEL_GENERATED_HEADER "SystemCaseConverter.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDefaultCaseConverter;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iUppercaseTable;
 
@@ -23,6 +26,11 @@ namespace {
 constexpr uint32_t kRunLength = 256;
 
 enum Field : uint32_t { kLocaleCode, kUppercaseTable, kInitialSequences };
+// The words the class definition lays the fields out at.
+static_assert(_SystemCaseConverter_localeCode_fixedOffset_ == 4 * kLocaleCode);
+static_assert(_SystemCaseConverter_uppercaseTable_fixedOffset_ == 4 * kUppercaseTable);
+static_assert(_SystemCaseConverter_initialSequences_fixedOffset_ == 4 * kInitialSequences);
+static_assert(_SystemCaseConverter_fixedOffset_ + _SystemCaseConverter_leafSize_ == 4 * kSystemCaseConverterWords);
 
 Address Fields(RAMReference object) { return Locator::Of(object).DereferenceIfIndirect(); }
 RAMReference ReferenceField(RAMReference object, uint32_t index) {
@@ -261,6 +269,15 @@ void MakeUSCaseConverter(RAMReference initialSequences) {
 std::span<const SystemMethod> SystemCaseConverterOperations() { return kOperations; }
 std::span<const HasTextIntrinsic> CaseIntrinsics() { return kIntrinsics; }
 
+namespace {
+
+// The name the system image binds the converter's method by.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"SystemCaseConverter_ConvertToUppercase", text_code_words::CharacterCode(20)},
+};
+
+}  // namespace
+
 void InstallCaseRoutines() {
   NativeCodeTable::RegisterSystemRoutine(text_code_words::CharacterCode(20),
                                          [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -272,4 +289,5 @@ void InstallCaseRoutines() {
                                          [](ArgumentWord text, A a, uint32_t) -> ArgumentWord {
                                            return MakeUppercase(Ref(text), (W(a.words[0]) & 0xFF) != 0).Value();
                                          });
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

@@ -1,11 +1,14 @@
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 
+#include "BuildingBlocks/Text/HasTextComparison.h"
+#include "BuildingBlocks/Text/SystemCaseConverter.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
 #include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/GregorianCalendar.h"
 #include "BuildingBlocks/Time/Time.h"
+#include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 
 namespace {
@@ -14,6 +17,10 @@ const ImageIndexical kIndexicals[] = {
     {"iDefaultCalendar", &iDefaultCalendar},
     {"iTranscoderList", &iTranscoderList},
     {"iFromOrvik8BitTranscoder", &iFromOrvik8BitTranscoder},
+    {"iUppercaseTable", &iUppercaseTable},
+    {"iDefaultCaseConverter", &iDefaultCaseConverter},
+    {"iDefaultSortOrder", &iDefaultSortOrder},
+    {"iDefaultSearchCriteria", &iDefaultSearchCriteria},
 };
 
 }  // namespace

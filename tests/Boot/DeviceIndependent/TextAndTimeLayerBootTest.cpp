@@ -10,7 +10,9 @@
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/HasTextComparison.h"
 #include "BuildingBlocks/Text/HasTextSections.h"
+#include "BuildingBlocks/Text/SystemCaseConverter.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Text/TextComparison/CollationTable.h"
 #include "BuildingBlocks/Text/TextComparison/SortOrder.h"
 #include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
 #include "BuildingBlocks/Text/TextComparison/USCollation.h"
@@ -18,10 +20,13 @@
 #include "BuildingBlocks/Text/Transcoding/TranscoderTables.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/GregorianCalendar.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "Runtime/System/SystemLocale.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/SortedList.h"
+#include "Underpinnings/Kernel/SystemNumberFormatter.h"
+#include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/BootWorld.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -31,6 +36,8 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/World.h"
 
 namespace {
 
@@ -43,6 +50,7 @@ class TextAndTimeLayerBootTest : public ::testing::Test {
   ~TextAndTimeLayerBootTest() override {
     iDefaultCalendar = iTranscoderList = iFromOrvik8BitTranscoder = nilObject;
     iDefaultSortOrder = iDefaultSearchCriteria = nilObject;
+    iDefaultCaseConverter = iUppercaseTable = nilObject;
   }
   BootWorld world{BootImage::kLinked};
 };
@@ -188,8 +196,8 @@ TEST_F(TextAndTimeLayerBootTest, TheImagesTranscodersGiveTheCharactersOfTheirSet
 }
 
 // Each method the C++ tables give the class is the one the image's class
-// object dispatches to for an object of it (but the sort orders' LocaleCode,
-// which their definitions cannot declare beside the number formatter's).
+// object dispatches to for an object of it (but LocaleCode, which the image
+// answers with the class's automatic getter of its own field).
 void ExpectTheImageDispatchesAsTheTables(RAMReference object, std::span<const SystemMethod> methods) {
   for (const SystemMethod& m : methods) {
     if (m.number == kLocaleCodeOperation.Value()) continue;
@@ -307,7 +315,8 @@ TEST_F(TextAndTimeLayerBootTest, TheImagesTextsAnswerTheTextOperations) {
   EXPECT_EQ(Characters(text), u"S\u00E9e");
 
   // Without a sort order the delegating intrinsics fall back; with the
-  // locale's they answer through it.
+  // locale's they answer through it. (The boot bound the locale's.)
+  iDefaultSortOrder = iDefaultSearchCriteria = iDefaultCaseConverter = nilObject;
   const RAMReference lower = TextOf(u"see");
   EXPECT_EQ(int32_t(uint32_t(Intrinsic(kCompareTextCharactersIntrinsic, text.Value(), Arguments(lower.Value())))), 1);
   EXPECT_FALSE(Intrinsic(kIsTextSimilarIntrinsic, text.Value(), Arguments(lower.Value())));
@@ -326,6 +335,196 @@ TEST_F(TextAndTimeLayerBootTest, TheImagesTextsAnswerTheTextOperations) {
   EXPECT_EQ(Characters(comparable), u"seesaw");
   const RAMReference upper(uint32_t(Intrinsic(kMakeUppercaseIntrinsic, text.Value(), Arguments(0))));
   EXPECT_TRUE(IsTextIdentical(upper, text)) << "no case converter is bound: a plain copy";
+}
+
+// The extra data of an object, whole.
+std::vector<uint8_t> ExtraBytes(RAMReference object) {
+  const Address extra = Object_PeekExtra(object);
+  std::vector<uint8_t> bytes(Object_ExtraSize(object));
+  for (uint32_t i = 0; i < bytes.size(); ++i) bytes[i] = Board::Load8(extra + i);
+  return bytes;
+}
+
+// The object a field word of an object of the image names.
+RAMReference ReferenceAt(RAMReference object, uint32_t offset) {
+  const Address fields = Locator::Of(object).DereferenceIfIndirect();
+  const uint32_t word = Board::Load32(fields + offset);
+  if (word == 0 || IsUsableReference(word)) return RAMReference(word);
+  return MakeROMReferenceUsable(fields + offset, ROMReference(word));
+}
+
+// The boot binds the locale's sort order, which is also its search
+// criteria: an object of the image whose tables are those of the
+// collation's code, so that it compares, indexes and finds as the order
+// the code makes from them.
+TEST_F(TextAndTimeLayerBootTest, TheBootBindsTheLocalesSortOrderWhichComparesAsTheCollationsTables) {
+  iDefaultSortOrder = iDefaultSearchCriteria = RAMReference(0x1234);  // whatever an earlier world left
+  world.harness.PowerOn();
+  const RAMReference booted = iDefaultSortOrder;
+  ASSERT_FALSE(booted.IsNil());
+  EXPECT_TRUE(Object_IsIndexical(booted));
+  ASSERT_TRUE(Object_Implements(booted, kSystemTextComparisonClass));
+  EXPECT_EQ(Object_DirectID(iDefaultSearchCriteria), Object_DirectID(booted));
+  ExpectTheImageDispatchesAsTheTables(booted, SystemTextComparisonOperations());
+  // Its table is the code's, byte for byte (the field after the contact
+  // lists' two words and the locale code).
+  const RAMReference sortTable = ReferenceAt(booted, 12);
+  ASSERT_FALSE(sortTable.IsNil());
+  EXPECT_EQ(ExtraBytes(sortTable), USCollationTable());
+  EXPECT_EQ(Characters(RAMReference(uint32_t(ObjectMethod(booted.Value(), kLocaleCodeOperation)))), u"USA");
+
+  const RAMReference made = MakeUSSortOrder();
+  iDefaultSortOrder = iDefaultSearchCriteria = booted;
+  struct Pair {
+    const char16_t* a;
+    const char16_t* b;
+    int32_t level;  // as the collation gives it
+  } pairs[] = {
+      {u"a", u"A", -3},         {u"e", u"\u00E9", -2},    {u"a", u"b", -1},      {u"ab", u"a b", -3},
+      {u"ab", u"ab ", -1},      {u"ss", u"\u00DF", -2},   {u"z", u"0", -1},      {u"9", u"'", -1},
+      {u"'", u"!", -1},         {u"Smith", u"smith", 3},  {u"abc", u"abc", 0},   {u"a\nb", u"a\nc", -1},
+      {u"a\nb", u"a", 1},       {u"R\u00E9sum\u00E9", u"resume", 2},
+  };
+  for (const Pair& p : pairs) {
+    SCOPED_TRACE(std::string(TextToString(TextOf(p.a))) + " / " + std::string(TextToString(TextOf(p.b))));
+    const RAMReference a = TextOf(p.a), b = TextOf(p.b);
+    const int32_t linked =
+        ResultOf(ObjectMethod(booted.Value(), kCompareTextBySortOrderOperation, Arguments(a.Value(), b.Value())));
+    EXPECT_EQ(linked, p.level);
+    EXPECT_EQ(linked, SystemTextComparison_CompareTextBySortOrder(made, a, b));
+    // The text operations reach it through the indexical.
+    EXPECT_EQ(HasText_CompareTextCharacters(a, b), (p.level > 0) - (p.level < 0));
+  }
+  EXPECT_TRUE(HasText_IsTextSimilar(TextOf(u"R\u00E9sum\u00E9"), TextOf(u"RESUME")));
+  EXPECT_FALSE(HasText_IsTextSimilar(TextOf(u"resume"), TextOf(u"resume ")));
+  EXPECT_EQ(Characters(HasText_MakeComparable(TextOf(u" S\u00E9e-Saw "))), u"seesaw");
+
+  // Its texts and index tables are the code's: every sort value's index
+  // text and contact list, and the lists' titles.
+  for (uint32_t value = 0; value <= 52; ++value) {
+    SCOPED_TRACE(value);
+    EXPECT_EQ(Characters(SystemTextComparison_SortValueToText(booted, value)),
+              Characters(SystemTextComparison_SortValueToText(made, value)));
+  }
+  for (const char16_t* name : {u"Ann", u"\u00C9mile", u"zoe", u"7 Dwarfs", u"'Arry", u" space", u"!"}) {
+    SCOPED_TRACE(std::string(TextToString(TextOf(name))));
+    EXPECT_EQ(SystemTextComparison_ContactListIndex(booted, TextOf(name)),
+              SystemTextComparison_ContactListIndex(made, TextOf(name)));
+  }
+  for (uint32_t list = 0; list <= kUSNumberOfContactLists; ++list)
+    EXPECT_EQ(Characters(SystemTextComparison_ContactListTitle(booted, list)),
+              Characters(SystemTextComparison_ContactListTitle(made, list)));
+  EXPECT_EQ(ObjectMethod(booted.Value(), kContactListIndexOperation, Arguments(TextOf(u" x").Value())),
+            kUSDefaultListIndex);
+}
+
+// The bound search criteria find through the text operations.
+TEST_F(TextAndTimeLayerBootTest, TheBoundSearchCriteriaFindUnderTheSearchMask) {
+  world.harness.PowerOn();
+  ASSERT_FALSE(iDefaultSearchCriteria.IsNil());
+  struct Case {
+    const char16_t* text;
+    const char16_t* pattern;
+    uint32_t mask;
+    bool found;
+    TextRange at;
+  } cases[] = {
+      {u"Caf\u00E9", u"E", kLetterLevelSearchMask, true, {3, 1}},
+      {u"Caf\u00E9", u"E", 0, false, {}},
+      {u"John Smith", u"SMITH", kLetterLevelSearchMask, true, {5, 5}},
+      {u"John Smith", u"SMITH", kBeginsWithSearchMask, false, {}},
+      {u"John Smith", u"jo", kBeginsWithSearchMask, true, {0, 2}},
+      {u"strasse", u"\u00DF", kLetterLevelSearchMask, true, {4, 2}},
+      {u"ab", u"a b", kLetterLevelSearchMask, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(TextToString(TextOf(c.text))) + " / " + std::string(TextToString(TextOf(c.pattern))));
+    TextRange found{99, 99};
+    ASSERT_EQ(HasText_FindText(TextOf(c.text), TextOf(c.pattern), nullptr, c.mask, &found), c.found);
+    if (!c.found) continue;
+    EXPECT_EQ(found.start, c.at.start);
+    EXPECT_EQ(found.length, c.at.length);
+  }
+  EXPECT_TRUE(HasText_ContainsText(TextOf(u"Cr\u00E8me br\u00FBl\u00E9e"), TextOf(u"BRULEE")));
+}
+
+// The boot binds the locale's case converter and its table, objects of the
+// image: the table is the code's and the converter upper-cases every
+// character as the code's table does.
+TEST_F(TextAndTimeLayerBootTest, TheBootBindsTheLocalesCaseConverterWhichUppercasesByTheCodesTable) {
+  iDefaultCaseConverter = iUppercaseTable = RAMReference(0x1234);  // whatever an earlier world left
+  world.harness.PowerOn();
+  ASSERT_FALSE(iDefaultCaseConverter.IsNil());
+  ASSERT_FALSE(iUppercaseTable.IsNil());
+  EXPECT_TRUE(Object_IsIndexical(iDefaultCaseConverter));
+  for (ClassNumber number : {kSystemCaseConverterClass, ClassNumber(714), kHasLocaleClass})
+    EXPECT_TRUE(Object_Implements(iDefaultCaseConverter, number)) << number.Value();
+  ExpectTheImageDispatchesAsTheTables(iDefaultCaseConverter, SystemCaseConverterOperations());
+  const std::vector<uint8_t> table = USUppercaseTable();
+  EXPECT_EQ(ExtraBytes(iUppercaseTable), table);
+  // The converter's second field is the bound table.
+  EXPECT_EQ(Object_DirectID(ReferenceAt(iDefaultCaseConverter, 4)), Object_DirectID(iUppercaseTable));
+  EXPECT_EQ(Characters(RAMReference(uint32_t(ObjectMethod(iDefaultCaseConverter.Value(), kLocaleCodeOperation)))),
+            u"USA");
+
+  struct Case {
+    const char16_t* text;
+    bool initialOnly;
+    const char16_t* upper;
+  } cases[] = {
+      {u"stra\u00DFe", false, u"STRASSE"},  {u"\u00FF", false, u"\u0178"},
+      {u"\u03C2", false, u"\u03C2"},         {u"\u017F", false, u"S"},
+      {u"\u01C6", true, u"\u01C5"},          {u"hello world", true, u"Hello world"},
+      {u" hello", true, u" hello"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(TextToString(TextOf(c.text))));
+    EXPECT_EQ(Characters(RAMReference(uint32_t(
+                  Intrinsic(kMakeUppercaseIntrinsic, TextOf(c.text).Value(), Arguments(uint32_t(c.initialOnly)))))),
+              c.upper);
+  }
+
+  // Every character but the one that becomes two, in one text.
+  std::u16string every;
+  for (uint32_t c = 1; c <= 0xFFFF; ++c)
+    if (c != 0x00DF) every += char16_t(c);
+  const RAMReference codeTable = Object_NewTransient(ClassNumber(1), 0);
+  Object_AppendBytes(codeTable, table.data(), uint32_t(table.size()));
+  std::u16string expected;
+  for (char16_t c : every) expected += UppercaseByTable(Object_PeekExtra(codeTable), c);
+  const std::u16string upper = Characters(MakeUppercase(TextOf(every.c_str()), false));
+  ASSERT_EQ(upper.size(), expected.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < upper.size(); ++i)
+    if (upper[i] != expected[i] && differing++ < 5) ADD_FAILURE() << "character 0x" << std::hex << uint32_t(every[i]);
+  EXPECT_EQ(differing, 0u);
+  EXPECT_NE(upper, every);
+}
+
+// Every object of a locale answers LocaleCode, which the locale mixin
+// declares once, from the field its own class keeps it in.
+TEST_F(TextAndTimeLayerBootTest, EachLocaleObjectAnswersItsLocaleCodeFromItsOwnField) {
+  world.harness.PowerOn();
+  struct Row {
+    ClassNumber objectClass;
+    uint32_t fieldOffset;
+  } rows[] = {
+      {kSystemTextComparisonClass, 8},
+      {kBinarySortOrderClass, 0},
+      {kSystemCaseConverterClass, 0},
+      {kSystemNumberFormatterClass, 4},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.objectClass.Value());
+    const RAMReference object = Object_NewTransient(row.objectClass, 0);
+    EXPECT_TRUE(Object_Implements(object, kHasLocaleClass));
+    EXPECT_EQ(Characters(RAMReference(uint32_t(ObjectMethod(object.Value(), kLocaleCodeOperation)))), u"nil");
+    const std::u16string code = u"xx-" + std::u16string(1, char16_t(u'A' + row.fieldOffset));
+    Object_BeginModifyMultiple(object);
+    Board::Store32(Locator::Of(object).DereferenceIfIndirect() + row.fieldOffset, TextOf(code.c_str()).Value());
+    Object_EndModifyMultiple(object);
+    EXPECT_EQ(Characters(RAMReference(uint32_t(ObjectMethod(object.Value(), kLocaleCodeOperation)))), code);
+  }
 }
 
 }  // namespace

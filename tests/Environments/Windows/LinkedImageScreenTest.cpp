@@ -104,10 +104,12 @@ TEST(LinkedImageCollectorClassTest, EveryRoutineOfTheCollectorsClassIsCalledByTh
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextClassesIsCalledByTheImage) {
   // The text holder's 73 operations and the text layer's 26 intrinsics,
   // the text's own 16; the sort orders' 5, the collation's 7 and 2
-  // intrinsics, the contact lists' 2 and the sort name's 2.
+  // intrinsics, the contact lists' 2, the sort name's 2 and the case
+  // converter's 1.
   ExpectTheImageCallsEveryRoutineOf({"HasText_", "Text_", "HasSortOrder_", "ForwardSortOrder_", "BinarySortOrder_",
-                                     "HasContactSortOrder_", "SystemTextComparison_", "HasSortText_"},
-                                    133);
+                                     "HasContactSortOrder_", "SystemTextComparison_", "HasSortText_",
+                                     "SystemCaseConverter_"},
+                                    134);
 }
 
 class LinkedImageScreenTest : public ::testing::Test {

@@ -108,6 +108,8 @@ struct Accepted {
   const char* reason;
 };
 constexpr const char* kMixinList = "a mixin's compiled list names the mixin alone, not Object (or its own mixins)";
+constexpr const char* kLocaleMixin =
+    "HasLocale declares LocaleCode for every object of a locale; it has no row, as the locale's other classes";
 const Accepted kAccepted[] = {
     {"Object: operations only in the image: 0x10db", "Reinitialize is declared by the root class (it does nothing)"},
     {"Actor: operations only in the image: 0x3e4",
@@ -150,7 +152,10 @@ const Accepted kAccepted[] = {
     {"StorageCard: ancestors only in the image: 1488", "a storage card is a memory device"},
     {"WantsPowerEvents: operations only in the image: 0xa69 0xa6a",
      "PoweringUp and PoweringDown do nothing unless a class that wants power events overrides them"},
-    {"SystemLocale: operations only in the row: 0xdea", "LocaleCode is declared by SystemNumberFormatter"},
+    {"SystemLocale: operations only in the row: 0xdea",
+     "LocaleCode is declared by HasLocale, which the locale object's definition does not mix in yet"},
+    {"NumberFormatter: ancestors only in the image: 728", kLocaleMixin},
+    {"SystemNumberFormatter: ancestors only in the image: 728", kLocaleMixin},
     {"SimpleObjectDictionary: operations only in the row: 0x352 0xa90",
      "AddToDictionary and GetFromDictionary are Dictionary's"},
     {"InputEditStamp: ancestors only in the row: 38", "the stamp it is one of has no definition yet"},
