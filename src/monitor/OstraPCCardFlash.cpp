@@ -1,6 +1,5 @@
 #include "monitor/OstraPCCardFlash.h"
 
-#include <algorithm>
 #include <cstring>
 
 #include "Platform/Board/DeviceAddressDecode.h"
