@@ -3,8 +3,8 @@
 // the board's kind and core. Only the monitor's reset clears them (initmem,
 // keeping platform_type); the system's restarts never touch this RAM.
 // The register save areas, the break-register allocation and the two
-// UARTs' rings follow them. The command tables and the history are still
-// host globals of their modules.
+// UARTs' rings follow them; the command line's history lies further up. The
+// command tables are still host globals of their module.
 #pragma once
 
 #include <cstdint>
@@ -32,6 +32,14 @@ inline constexpr uint32_t kRingBytes = 256;
 inline constexpr uint32_t kRingRecordSize = 12 + kRingBytes;
 inline constexpr Address kRings = kBreakRegIndex2 + 4;
 static_assert(kRings + 2 * kRingRecordSize <= Board::kMonitorBssEnd);
+// The command line's history: 17 lines of 128 bytes used as a ring, then
+// the count of command lines entered.
+inline constexpr uint32_t kHistoryLineCount = 17;
+inline constexpr uint32_t kHistoryLineBytes = 128;
+inline constexpr Address kHistory = Board::kMonitorBssStart + 0x1000;
+inline constexpr Address kCommandCount = kHistory + kHistoryLineCount * kHistoryLineBytes;
+static_assert(kRings + 2 * kRingRecordSize <= kHistory);
+static_assert(kCommandCount + 4 <= Board::kMonitorBssEnd);
 }  // namespace monitor_ram
 
 inline constexpr Board::StoredWord<uint32_t> monitorIsBooting{monitor_ram::kWords + 0x00};

@@ -24,6 +24,7 @@ uint32_t globalStatusOffset = 4;
 uint32_t fujitsuTinySectorsAtTop = 0;
 uint32_t erasingTinyFujitsuSectors = 0;
 uint32_t displayErrorsFlag = 0;
+uint32_t gVideoBuffer = 0;
 
 namespace {
 
@@ -491,7 +492,7 @@ int32_t FlashProgramNonOverlappingFlash(uint32_t source, uint32_t destination, u
 }
 
 int32_t FlashProgram(uint32_t source, uint32_t destination, uint32_t count, uint32_t displayErrors,
-                     uint32_t /*showProgress*/) {
+                     uint32_t showProgress) {
   displayErrorsFlag = displayErrors;
   if (count == 0) {
     Callprintf2("=== Error: FlashProgram passed 0 as numberOfBytes parameter.\n", 0, 0);
@@ -506,9 +507,77 @@ int32_t FlashProgram(uint32_t source, uint32_t destination, uint32_t count, uint
   destination = AddressOnTheBus(destination, count);
   source = AddressOnTheBus(source, count);
   InitFlashConfig();
+  if (showProgress) StartFlashingVideoBlit();
+  int32_t result = kFlashUnidentified;
   if (FlashCheckFujitsu(destination) || FlashCheckIntel(destination))
-    return FlashProgramNonOverlappingFlash(source, destination, count);
-  return kFlashUnidentified;
+    result = FlashProgramNonOverlappingFlash(source, destination, count);
+  if (showProgress) {
+    if (result == kFlashOk) EndFlashingVideoBlit();
+    ErrorFlashingVideoBlit();
+  }
+  return result;
+}
+
+namespace {
+
+constexpr uint32_t kVideoDepthField = 0x1F << 16;
+constexpr uint32_t kBlinkPeriods = 100;  // of 8 ms
+
+// The logarithm of the bits per pixel, by bits per pixel.
+constexpr uint32_t kBitsToLog[9] = {0, 0, 1, 0, 2, 0, 0, 0, 3};
+constexpr uint32_t kScreenPixels = 153600;
+
+ResetWait gResetWait = nullptr;
+
+void SetBits(uint32_t offset, uint32_t bits) { SetReg(offset, Reg(offset) | bits); }
+
+// Waits `periods` of 8 ms of the clock, the host taking its part at each
+// poll.
+void WaitForReset(uint32_t periods) {
+  const uint32_t start = Now();
+  do {
+    if (gResetWait != nullptr) gResetWait();
+  } while (Now() - start < periods * 264);
+}
+
+}  // namespace
+
+void SetResetWait(ResetWait wait) { gResetWait = wait; }
+
+void VideoFill(uint32_t value) {
+  const uint32_t words = (kScreenPixels << kBitsToLog[2]) / 32;
+  const Board::DecodedAddress frame = Board::DecodeDeviceAddress(gVideoBuffer, 4 * words);
+  if (frame.bus != Board::DeviceBus::kRAM) return;
+  for (uint32_t i = 0; i < words; ++i) Board::Store32(frame.at + 4 * i, value);
+}
+
+void StartFlashingVideoBlit() {
+  SetReg(kVideoHighBuffer, 0x160000);
+  SetReg(kVideoLowBufferAndDf, 0x169600);
+  SetReg(kVideoRateAndScreen, 0x3347713F);
+  gVideoBuffer = kProgressFrameBuffer;
+  VideoFill(kProgressShade);
+  SetReg(kVideoControl, (Reg(kVideoControl) & ~kVideoDepthField) | 3u << 16);
+  SetBits(OstraRegister::kMasterClock, kVideoClock);
+  SetBits(kVideoControl, kVideoEnable);
+  Wait8msec(1);
+  SetBits(kMfioDataOutput, kPanelPower);
+  Wait8msec(1);
+  SetBits(kVideoControl, kVideoOutputOn);
+}
+
+void EndFlashingVideoBlit() {
+  for (;;) {
+    VideoFill(kProgressShade);
+    WaitForReset(kBlinkPeriods);
+    VideoFill(kProgressBlack);
+    WaitForReset(kBlinkPeriods);
+  }
+}
+
+void ErrorFlashingVideoBlit() {
+  VideoFill(kProgressBlack);
+  for (;;) WaitForReset(kBlinkPeriods);
 }
 
 }  // namespace Monitor

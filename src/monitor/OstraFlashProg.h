@@ -31,7 +31,9 @@ extern uint32_t erasingTinyFujitsuSectors;
 extern uint32_t displayErrorsFlag;
 
 // Programs `count` bytes from `source` to the 64 KB-aligned `destination`;
-// a FlashResult. The progress pattern of a card update is not drawn here.
+// a FlashResult. With `showProgress` (a card update) the screen shows the
+// progress pattern and the call ends in the success or the error pattern,
+// never returning once the request was accepted.
 int32_t FlashProgram(uint32_t source, uint32_t destination, uint32_t count, uint32_t displayErrors,
                      uint32_t showProgress);
 
@@ -59,5 +61,24 @@ void FlashPower(bool on);
 bool TestConditionShort(uint32_t value, uint32_t mask, uint32_t wantSet);
 // Prints only while the programmer's messages are enabled.
 void Callprintf2(const char* format, uint32_t first, uint32_t second);
+
+// The progress pattern of a card update: the 640 x 240 screen at 2 bits a
+// pixel, its 38,400 bytes of frame buffer at RAM 0x160000 (written through
+// 0xA0160000). The success pattern blinks and the error pattern stays, each
+// until the device is reset.
+extern uint32_t gVideoBuffer;
+inline constexpr uint32_t kProgressFrameBuffer = 0xA0160000;
+inline constexpr uint32_t kProgressShade = 0x11111111;
+inline constexpr uint32_t kProgressBlack = 0xFFFFFFFF;
+void StartFlashingVideoBlit();
+[[noreturn]] void EndFlashingVideoBlit();
+[[noreturn]] void ErrorFlashingVideoBlit();
+void VideoFill(uint32_t value);
+
+// What the host does while the device waits for its reset behind a final
+// pattern, called at every poll of the clock there: the device program
+// takes its chance to end, a test to look at the screen (nil: nothing).
+using ResetWait = void (*)();
+void SetResetWait(ResetWait wait);
 
 }  // namespace Monitor

@@ -5,8 +5,10 @@
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/AddressSpace.h"
+#include "Platform/Board/CardMemory.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "monitor/excepthand.h"
+#include "monitor/idtcmds1.h"
 #include "monitor/idtio.h"
 #include "monitor/imain.h"
 #include "monitor/istdio.h"
@@ -31,6 +33,12 @@ void Wait8msec(uint32_t n) {
   const uint32_t start = Now();
   const uint32_t ticks = (n & 0xFFFF) * 264;
   while (Now() - start < ticks) {
+  }
+}
+
+void DelayMilliseconds(uint32_t ms) {
+  const uint32_t start = ReadLow();
+  while (ReadLow() - start < ms * 33) {
   }
 }
 
@@ -127,6 +135,71 @@ int32_t card_usable(int32_t argc, char** argv, cmd_table*) {
   } else {
     printf("unusable\n");
   }
+  return 1;
+}
+
+uint32_t GetCardSize(uint32_t slot) {
+  if (slot != 1 && slot != 2) return 0;
+  const uint32_t kind = platform_type;
+  if ((kind != 2 && kind != 3) || (slot == 2 && kind == 3) || !CheckTundrelForCard(slot)) return 0;
+  constexpr uint32_t kBoundaries = Board::kCardBusWindowSize / Board::kSmallestCardSize;
+  const uint32_t window = Board::CardBusWindowStart(slot);
+  auto boundary = [window](uint32_t k) { return window + k * Board::kSmallestCardSize; };
+  uint32_t saved[kBoundaries];
+  for (uint32_t k = kBoundaries; k-- > 0;) saved[k] = BusLoad(boundary(k), 4);
+  // A smaller card repeats through the window: each copy ends up holding
+  // the number of the lowest boundary that reaches it.
+  for (uint32_t k = kBoundaries; k-- > 0;) BusStore(boundary(k), 4, k);
+  uint32_t count = 0;
+  while (count < kBoundaries && BusLoad(boundary(count), 4) == count) ++count;
+  for (uint32_t k = count; k-- > 0;) BusStore(boundary(k), 4, saved[k]);
+  return count * Board::kSmallestCardSize;
+}
+
+int32_t card_size(int32_t argc, char** argv, cmd_table*) {
+  if (argc > 2) return 0;
+  const uint32_t slot = SlotWord(argc, argv);
+  if (slot == 0 || (slot == 2 && platform_type == 3)) return 0;
+  printf("Card #%d size: 0x%x\n", slot, GetCardSize(slot));
+  return 1;
+}
+
+namespace {
+
+constexpr uint32_t kPanelSettleMs = 250;
+// The board kind whose panel is powered by a low line.
+constexpr uint32_t kPanelPowerLowKind = 2;
+
+void SetControllerBits(uint32_t offset, uint32_t bits, bool on) {
+  const Address at = Board::kSystemControllerRegisterBlock + offset;
+  const uint32_t value = Board::LoadRegister(at);
+  Board::StoreRegister(at, on ? value | bits : value & ~bits);
+}
+
+void PanelPower(bool on) {
+  SetControllerBits(OstraRegister::kMfioDataOutput, kPanelPower, on != (platform_type == kPanelPowerLowKind));
+}
+
+}  // namespace
+
+int32_t video_on(int32_t argc, char**, cmd_table*) {
+  if (argc != 1) return 0;
+  SetControllerBits(OstraRegister::kMasterClock, kVideoClock, true);
+  SetControllerBits(kVideoControl, kVideoEnable, true);
+  DelayMilliseconds(kPanelSettleMs);
+  PanelPower(true);
+  DelayMilliseconds(kPanelSettleMs);
+  SetControllerBits(kVideoControl, kVideoOutputOn, true);
+  return 1;
+}
+
+int32_t video_off(int32_t argc, char**, cmd_table*) {
+  if (argc != 1) return 0;
+  SetControllerBits(kVideoControl, kVideoOutputOn, false);
+  PanelPower(false);
+  DelayMilliseconds(kPanelSettleMs);
+  SetControllerBits(kVideoControl, kVideoEnable, false);
+  SetControllerBits(OstraRegister::kMasterClock, kVideoClock, false);
   return 1;
 }
 

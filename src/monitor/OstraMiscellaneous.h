@@ -13,6 +13,8 @@ uint32_t Now();
 uint32_t GetRealtimeClockLow();
 // Waits (n AND 0xFFFF) periods of 8 ms (264 counts each).
 void Wait8msec(uint32_t n);
+// Waits until the clock has advanced by ms x 33 counts.
+void DelayMilliseconds(uint32_t ms);
 
 }  // namespace Monitor
 
@@ -29,6 +31,19 @@ uint32_t TestOptionKeyButton();
 
 int32_t platform(int32_t argc, char** argv, cmd_table* table);
 int32_t core(int32_t argc, char** argv, cmd_table* table);
+// The display controller's registers and bits the monitor sets.
+inline constexpr uint32_t kVideoControl = 40;
+inline constexpr uint32_t kVideoRateAndScreen = 44;
+inline constexpr uint32_t kVideoHighBuffer = 48;
+inline constexpr uint32_t kVideoLowBufferAndDf = 52;
+inline constexpr uint32_t kVideoEnable = 0x1;
+inline constexpr uint32_t kVideoOutputOn = 0x2;
+inline constexpr uint32_t kVideoClock = 0x40000;  // of masterClock
+inline constexpr uint32_t kPanelPower = 0x20000;  // of mfioDataOutput
+// The display: on (video clock, controller, the panel's power, output) and
+// off in the reverse order, 250 ms between the panel and the controller.
+int32_t video_on(int32_t argc, char** argv, cmd_table* table);
+int32_t video_off(int32_t argc, char** argv, cmd_table* table);
 
 // The card slots (slot 1 selects the first card-slot module, any other
 // number the second): powered when ioDataOut has a power bit and the
@@ -38,8 +53,13 @@ bool CheckTundrelForCard(uint32_t slot);
 // Slots 1 and 2 only: power on (ioDataOut's power bits to "on", then the
 // module enabled) or off (disabled, then the power bits cleared).
 void SetCardPower(uint32_t slot, bool on);
+// The card's size in bytes, sized in steps of 1 MB through its window;
+// 0 for another slot, a board kind other than 2 and 3, slot 2 of kind 3 or
+// a slot without a powered card. The words it writes are put back.
+uint32_t GetCardSize(uint32_t slot);
 int32_t card_power(int32_t argc, char** argv, cmd_table* table);
 int32_t card_usable(int32_t argc, char** argv, cmd_table* table);
+int32_t card_size(int32_t argc, char** argv, cmd_table* table);
 
 }  // namespace Monitor
 

@@ -1,6 +1,10 @@
 #include "monitor/icli.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
+
+#include "Platform/Board/SimulatedMemory.h"
 
 #include "monitor/excepthand.h"
 #include "monitor/OstraFlash.h"
@@ -20,8 +24,6 @@ uint32_t default_base = 16;
 uint32_t default_seg = 0xA0000000;
 cmd_table work_cmd_table[kWorkCommandEntries] = {};
 cmd_table* work_ctp = work_cmd_table;
-char linebuf[kHistoryLines][128] = {};
-int32_t cl = 0;
 
 namespace {
 
@@ -56,35 +58,44 @@ const char* Decimal(const char* p, int32_t* value) {
   return p;
 }
 
+// The ring buffer of command n (from 1).
+int32_t BufferOf(int32_t n) { return (n - 1) % kHistoryLines; }
+
+Address HistoryBuffer(int32_t buffer) {
+  return monitor_ram::kHistory + uint32_t(buffer) * monitor_ram::kHistoryLineBytes;
+}
+
 void Offer(char* line, const char* found) {
-  if (line != found) std::memmove(line, found, std::strlen(found) + 1);
+  std::memmove(line, found, std::strlen(found) + 1);
   printf("%s\n", line);
 }
 
 // "!N" and "!TEXT": replace the line by an earlier one.
-void Recall(char* line, const char* after, char (*history)[128], int32_t count) {
+void Recall(char* line, const char* after, int32_t count) {
+  char earlier[kHistoryLineBytes];
   if (IsDigit(*after)) {
     int32_t n = 0;
     Decimal(after, &n);
-    if (n >= 1) Offer(line, history[(n - 1) % kHistoryLines]);
+    if (n < 1) return;
+    ReadHistoryLine(BufferOf(n), earlier);
+    Offer(line, earlier);
     return;
   }
-  const size_t length = std::strlen(after);
+  const std::string_view wanted = after;
   for (int32_t k = count; k >= 1 && k > count - kHistoryLines; --k) {
-    const char* candidate = SkipSpace(history[(k - 1) % kHistoryLines]);
-    if (std::strncmp(candidate, after, length) == 0) {
-      Offer(line, history[(k - 1) % kHistoryLines]);
+    ReadHistoryLine(BufferOf(k), earlier);
+    if (std::string_view(SkipSpace(earlier)).starts_with(wanted)) {
+      Offer(line, earlier);
       return;
     }
   }
 }
 
 // Control-P: offers earlier lines for editing, the most recent first.
-void Browse(char* line, char (*history)[128], int32_t count, const char* prompt) {
+void Browse(char* line, int32_t count, const char* prompt) {
   for (int32_t k = count, steps = 0; k >= 2 && steps < kHistoryLines; --k, ++steps) {
     if (steps > 0) printf("\r%41s\r%s", "", prompt);
-    const char* earlier = history[(k - 1) % kHistoryLines];
-    if (line != earlier) std::memmove(line, earlier, std::strlen(earlier) + 1);
+    ReadHistoryLine(BufferOf(k), line);
     if (edit_line(line) != nullptr) return;
   }
 }
@@ -146,7 +157,7 @@ const cmd_table command_tab[kBuiltInCommands + 1] = {
     {"cache_enable", "ce", kNone, nullptr, "cache enable:\tcache_enable|ce [-i|-d|-b|-q]"},
     {"call", "ca", kNone, nullptr, "call:\t\tcall|ca ADDR [ARGLIST]"},
     {"card_power", "cpo", card_power, nullptr, "card power:\t\tcard_power|cpo 1|2 [-e|-d]"},
-    {"card_size", "csz", kNone, nullptr, "card size:\t\tcard_size|csz [1|2]"},
+    {"card_size", "csz", card_size, nullptr, "card size:\t\tcard_size|csz [1|2]"},
     {"card_usable", "cus", card_usable, nullptr, "card usable:\t\tcard_usable|cus [1|2]"},
     {"checksum", "cs", chk_sum, nullptr, "checksum:\tchecksum|cs [startaddr byte_count]"},
     {"client_save", "cls", kNone, nullptr, "client save:\tclient_save|cls ADDRESS"},
@@ -192,8 +203,8 @@ const cmd_table command_tab[kBuiltInCommands + 1] = {
     {"touch_init", "tin", kNone, nullptr, "touch initialization:\ttouch_init|tin"},
     {"ts", "", kNone, nullptr, "trc stop cond:\tts [-b/-f/-o/-r RANGE/-w RANGE/-i INS/-m MSK]"},
     {"unbrk", "ub", kNone, nullptr, "unbrk:\t\tunbrk|ub BPNUMLIST|ALL"},
-    {"video_on", "von", kNone, nullptr, "video on:\tvideo_on|von"},
-    {"video_off", "voff", kNone, nullptr, "video off:\tvideo_off|voff"},
+    {"video_on", "von", video_on, nullptr, "video on:\tvideo_on|von"},
+    {"video_off", "voff", video_off, nullptr, "video off:\tvideo_off|voff"},
     {"wbr", "", kNone, nullptr, "write corra regs :\twbr <ADDRESS> <value> "},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
@@ -216,17 +227,32 @@ void install_commands(const cmd_table* table) {
 
 void user_init() {}
 
+void ReadHistoryLine(int32_t buffer, char* line) {
+  Board::ReadBytes(HistoryBuffer(buffer), line, kHistoryLineBytes - 1);
+  line[kHistoryLineBytes - 1] = '\0';
+}
+
+void WriteHistoryLine(int32_t buffer, const char* line) {
+  const uint32_t length = uint32_t(std::min<size_t>(std::strlen(line), kHistoryLineBytes - 1));
+  Board::WriteBytes(HistoryBuffer(buffer), line, length);
+  Board::Store8(HistoryBuffer(buffer) + length, 0);
+}
+
 void cli(cmd_table* table, const char* prompt) {
   for (;;) {
     printf("\r%s", prompt);
-    char* line = linebuf[cl % kHistoryLines];
+    // The line is edited here and kept in the ring's buffer for the next
+    // command number.
+    char line[kHistoryLineBytes];
     get_line(line);
+    const int32_t count = cl;
+    WriteHistoryLine(count % kHistoryLines, line);
     int32_t repeat = 1;
-    is_it_event(line, linebuf, cl, &repeat, prompt);
+    is_it_event(line, count, &repeat, prompt);
     argv_array words;
     const int32_t argc = tokenize(line, &words);
     if (argc == 0) continue;
-    ++cl;
+    cl = count + 1;
     cmd_table* entry = decode_cmd(table, words.argv_ptrs[0]);
     if (entry == nullptr) {
       printf("%s: Command not found.\n", words.argv_ptrs[0]);
@@ -293,16 +319,19 @@ void usage(const cmd_table* entry) { printf("Usage: %s\n", entry->cmdt_usage); }
 
 char* get_line(char* buffer) { return gets(buffer); }
 
-void is_it_event(char* line, char (*history)[128], int32_t count, int32_t* repeat, const char* prompt) {
+void is_it_event(char* line, int32_t count, int32_t* repeat, const char* prompt) {
   if (count < 1) return;
   char* first = const_cast<char*>(SkipSpace(line));
   if (*first == '!') {
-    Recall(line, first + 1, history, count);
+    Recall(line, first + 1, count);
   } else if (*first == kControlP) {
-    Browse(line, history, count, prompt);
+    Browse(line, count, prompt);
   } else if (*first == '#') {
     Repeat(first, repeat);
+  } else {
+    return;
   }
+  WriteHistoryLine(count % kHistoryLines, line);
 }
 
 uint32_t a_con_bin(char c) {
@@ -396,7 +425,12 @@ int32_t help(int32_t argc, char** argv, cmd_table* table) {
 }
 
 int32_t history(int32_t, char**, cmd_table*) {
-  for (int32_t k = cl > 16 ? cl - 15 : 1; k <= cl; ++k) printf("%d %s\n", k, linebuf[(k - 1) % kHistoryLines]);
+  const int32_t count = cl;
+  char line[kHistoryLineBytes];
+  for (int32_t k = count > 16 ? count - 15 : 1; k <= count; ++k) {
+    ReadHistoryLine(BufferOf(k), line);
+    printf("%d %s\n", k, line);
+  }
   return 1;
 }
 

@@ -5,11 +5,14 @@
 
 #include <cstdint>
 
+#include "monitor/MonitorRAM.h"
+
 namespace Monitor {
 
 inline constexpr int32_t kMaxWords = 16;
 inline constexpr int32_t kWordTextSize = 256;
-inline constexpr int32_t kHistoryLines = 17;
+inline constexpr int32_t kHistoryLines = monitor_ram::kHistoryLineCount;
+inline constexpr int32_t kHistoryLineBytes = monitor_ram::kHistoryLineBytes;
 inline constexpr int32_t kBuiltInCommands = 55;
 inline constexpr int32_t kWorkCommandEntries = 58;
 
@@ -39,9 +42,13 @@ extern uint32_t default_seg;
 extern const cmd_table command_tab[kBuiltInCommands + 1];
 extern cmd_table work_cmd_table[kWorkCommandEntries];
 extern cmd_table* work_ctp;
-extern char linebuf[kHistoryLines][128];
-// Command lines entered so far.
-extern int32_t cl;
+// Command lines entered so far; the line of command n (from 1) is kept in
+// buffer (n - 1) mod 17 of the history ring. Both live in the monitor's RAM.
+inline constexpr Board::StoredWord<int32_t> cl{monitor_ram::kCommandCount};
+// A buffer of the ring, copied out (at most 127 characters and the zero)
+// or in (cut to that length).
+void ReadHistoryLine(int32_t buffer, char* line);
+void WriteHistoryLine(int32_t buffer, const char* line);
 
 void init_cmd_tab();
 void install_commands(const cmd_table* table);
@@ -53,7 +60,10 @@ int32_t tokenize(const char* line, argv_array* words);
 cmd_table* decode_cmd(cmd_table* table, const char* word);
 void usage(const cmd_table* entry);
 char* get_line(char* buffer);
-void is_it_event(char* line, char (*history)[128], int32_t count, int32_t* repeat, const char* prompt);
+// History and repeat events on a line just read, which the ring already
+// holds in buffer count mod 17 (the typed line's own); `count` lines came
+// before it. A line found replaces it in `line` and in the ring.
+void is_it_event(char* line, int32_t count, int32_t* repeat, const char* prompt);
 
 // 0: START-END, 1: BASE/COUNT, -1: malformed.
 int32_t get_range(const char* word, uint32_t* start, uint32_t* second);

@@ -3,6 +3,7 @@
 #include "monitor/OstraConsole.h"
 #include "monitor/OstraLowLevel.h"
 #include "monitor/OstraMiscellaneous.h"
+#include "monitor/OstraPCCardFlash.h"
 #include "monitor/excepthand.h"
 #include "monitor/icli.h"
 #include "monitor/idtio.h"
@@ -31,7 +32,6 @@ void ClearMonitorData() {
   inadvertentEntryCheckTime = debug_mode = 0;
   except_ptr = nullptr;
   remote_int = 0;
-  cl = 0;
   platform_type = kind;
 }
 
@@ -54,7 +54,7 @@ void Banner() {
   sim_printf("For help enter '?'\n\n");
 }
 
-// The main routine up to its restart point (steps 1 to 6).
+// The main routine up to its restart point.
 void OrvikMonitor() {
   monitorIsBooting = 1;
   profiler_fd = open("prof", 0);
@@ -66,6 +66,8 @@ void OrvikMonitor() {
   init_hw_break_regs();
   monitorIsBooting = 0;
   inadvertentEntryCheckTime = 0;
+  // Only a start that keeps the command line looks at the card slot.
+  if (auto_boot_target == 0 && FlashCardInSlot()) FlashFromCard();
 }
 
 // Behind the restart point: the pending boot, then the command line.

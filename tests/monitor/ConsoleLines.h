@@ -95,6 +95,13 @@ inline std::string Console(const std::string& text, int column = 0) {
   return shown;
 }
 
+// A slot's two card-detect lines: both low while a card is fully in, high
+// while the slot is empty.
+inline void SetCardDetectLines(uint32_t slot, bool cardIn) {
+  Board::StoreRegister16((slot == 1 ? Board::kCardSlotModule1 : Board::kCardSlotModule2) + Board::kCardSlotIoDataIn,
+                         cardIn ? 0 : 0xC00);
+}
+
 class ConsoleFixture {
  public:
   ConsoleFixture() {

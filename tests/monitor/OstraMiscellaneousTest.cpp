@@ -5,16 +5,19 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "Platform/Board/BoardReset.h"
+#include "Platform/Board/CardMemory.h"
 #include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemControllerClock.h"
 #include "monitor/ConsoleLines.h"
 
 namespace {
 
 using namespace monitortest;
 
-constexpr uint32_t kIoDataIn = 12;
 constexpr uint32_t kControl = 32;
 
 class OstraMiscellaneousTest : public ::testing::Test, public ConsoleFixture {
@@ -23,14 +26,10 @@ class OstraMiscellaneousTest : public ::testing::Test, public ConsoleFixture {
     Monitor::init_cmd_tab();
     Monitor::platform_type = 5u;
   }
+  ~OstraMiscellaneousTest() override { Board::RemoveAllCards(); }
   std::string Run(const char* line) {
     Monitor::execute_cmd_str(line, Monitor::work_cmd_table);
     return a.TakeSent();
-  }
-  // The detect lines: both low while a card is fully in.
-  static void InsertCard(uint32_t slot, bool in) {
-    Board::StoreRegister16((slot == 1 ? Board::kCardSlotModule1 : Board::kCardSlotModule2) + kIoDataIn,
-                           in ? 0 : 0xC00);
   }
 };
 
@@ -50,7 +49,7 @@ TEST_F(OstraMiscellaneousTest, ACardIsUsableOnlyWhenItsSlotIsPoweredAndItIsIn) {
   for (const Case& c : cases) {
     Board::PowerOnBoard();
     Monitor::platform_type = 5u;
-    InsertCard(1, c.in);
+    SetCardDetectLines(1, c.in);
     Run(c.commands);
     EXPECT_EQ(Run("cus"), Console(c.shown)) << c.what;
   }
@@ -70,6 +69,105 @@ TEST_F(OstraMiscellaneousTest, BadSlotsAndOptionsGetTheUsage) {
   Monitor::platform_type = 4u;
   Run("cpo 1");
   EXPECT_EQ(Run("cus 1"), Console("Card #1: unusable\n")) << "a kind without the card check";
+}
+
+// A card whose every megabyte starts with its own mark: sizing must leave
+// the marks where they were.
+std::vector<uint8_t> MarkedCard(uint32_t megabytes) {
+  std::vector<uint8_t> image(megabytes * Board::kSmallestCardSize, 0);
+  for (uint32_t k = 0; k < megabytes; ++k) {
+    uint8_t* mark = &image[k * Board::kSmallestCardSize];
+    mark[0] = 0xC0, mark[1] = 0xDE, mark[2] = uint8_t(k), mark[3] = 0x5A;
+  }
+  return image;
+}
+
+TEST_F(OstraMiscellaneousTest, CardSizeCountsTheMegabytesTheWindowDoesNotRepeat) {
+  struct Case {
+    const char* what;
+    uint32_t kind;
+    uint32_t slot;
+    uint32_t megabytes;  // 0: no card
+    bool powered;
+    uint32_t size;
+  };
+  const Case cases[] = {
+      {"4 MB, kind 2", 2, 1, 4, true, 0x400000},
+      {"1 MB, kind 3", 3, 1, 1, true, 0x100000},
+      {"16 MB in slot 2", 2, 2, 16, true, 0x1000000},
+      {"2 MB, kind 5", 5, 1, 2, true, 0},
+      {"kind 4", 4, 1, 2, true, 0},
+      {"slot 2 of kind 3", 3, 2, 2, true, 0},
+      {"unpowered", 2, 1, 4, false, 0},
+      {"no card", 2, 1, 0, true, 0},
+      {"slot 3", 2, 3, 0, true, 0},
+  };
+  for (const Case& c : cases) {
+    Board::PowerOnBoard();
+    Board::RemoveAllCards();
+    Monitor::platform_type = c.kind;
+    std::string error;
+    if (c.megabytes != 0) {
+      ASSERT_TRUE(Board::InsertCard(c.slot, MarkedCard(c.megabytes), error)) << error;
+    }
+    SetCardDetectLines(c.slot, c.megabytes != 0);
+    if (c.powered) Monitor::SetCardPower(c.slot, true);
+    EXPECT_EQ(Monitor::GetCardSize(c.slot), c.size) << c.what;
+    EXPECT_EQ(a.TakeSent(), "") << c.what;
+    if (c.megabytes == 0) continue;
+    EXPECT_EQ(Board::CardContents(c.slot, c.megabytes * Board::kSmallestCardSize), MarkedCard(c.megabytes))
+        << c.what << ": the card as it was";
+  }
+}
+
+TEST_F(OstraMiscellaneousTest, CszPrintsTheSizeOfTheSlotItNames) {
+  std::string error;
+  ASSERT_TRUE(Board::InsertCard(1, MarkedCard(4), error)) << error;
+  ASSERT_TRUE(Board::InsertCard(2, MarkedCard(1), error)) << error;
+  SetCardDetectLines(1, true);
+  SetCardDetectLines(2, true);
+  Monitor::platform_type = 2u;
+  Run("cpo 1");
+  Run("cpo 2");
+  EXPECT_EQ(Run("csz"), Console("Card #1 size: 0x400000\n"));
+  EXPECT_EQ(Run("card_size 2"), Console("Card #2 size: 0x100000\n"));
+  Monitor::platform_type = 5u;
+  EXPECT_EQ(Run("csz 1"), Console("Card #1 size: 0x0\n"));
+  Monitor::platform_type = 3u;
+  const std::string usage = Console("Usage: card size:\t\tcard_size|csz [1|2]\n");
+  EXPECT_EQ(Run("csz 2"), usage);
+  EXPECT_EQ(Run("csz 0"), usage);
+  EXPECT_EQ(Run("csz 1 2"), usage);
+}
+
+// The display's switching order, store by store, on the board kind whose
+// panel power line is low-active and on the others; the waits are real
+// (250 ms each) and are seen only as order here.
+TEST_F(OstraMiscellaneousTest, VideoOnAndOffSwitchTheDisplayInOrder) {
+  Board::DriveClockFromHost(true);
+  const Address block = Board::kSystemControllerRegisterBlock;
+  const Address control = block + 40, clock = block + 448, mfio = block + 388;
+  for (uint32_t kind : {2u, 5u}) {
+    Monitor::platform_type = kind;
+    const uint32_t panelOn = kind == 2 ? 0 : 0x20000;
+    Board::StoreRegister(control, 0);
+    Board::StoreRegister(clock, 0);
+    Board::StoreRegister(mfio, kind == 2 ? 0x20000 : 0);
+    Board::StartRecordingRegisterWrites();
+    Run("von");
+    Run("voff");
+    const std::vector<Board::RegisterWrite> expected = {
+        {clock, 4, 0x40000}, {control, 4, 0x1}, {mfio, 4, panelOn},          {control, 4, 0x3},
+        {control, 4, 0x1},   {mfio, 4, 0x20000 - panelOn}, {control, 4, 0}, {clock, 4, 0},
+    };
+    std::vector<Board::RegisterWrite> written;
+    for (const Board::RegisterWrite& w : Board::StopRecordingRegisterWrites())
+      if (w.address == control || w.address == clock || w.address == mfio) written.push_back(w);
+    EXPECT_EQ(written, expected) << "kind " << kind;
+  }
+  Board::DriveClockFromHost(false);
+  EXPECT_EQ(Run("von 1"), Console("Usage: video on:\tvideo_on|von\n"));
+  EXPECT_EQ(Run("voff x"), Console("Usage: video off:\tvideo_off|voff\n"));
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Board/BoardReset.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "monitor/ConsoleLines.h"
 
 namespace {
@@ -18,7 +20,7 @@ class IcliTest : public ::testing::Test, public ConsoleFixture {
  protected:
   IcliTest() {
     Monitor::init_cmd_tab();
-    for (auto& line : Monitor::linebuf) line[0] = '\0';
+    for (int32_t i = 0; i < Monitor::kHistoryLines; ++i) Monitor::WriteHistoryLine(i, "");
   }
   // Types the text at the prompt and answers what the console showed until
   // the monitor waited for more.
@@ -101,6 +103,86 @@ TEST_F(IcliTest, HelpListsTheTablePageByPage) {
       << "echo, heading, usage lines, general help, three answers, the empty line";
 }
 
+// The whole listing as the console shows it: the heading, the 55 usage
+// lines in table order, the general help, and the question after every 22
+// counted lines (a text without a newline counts as one).
+TEST_F(IcliTest, TheHelpListingIsPinned) {
+  const std::vector<std::string> usages = {
+      "assemble:\tasm ADDR",
+      "breakpoint:\tbrk|b [ADDRLIST]",
+      "cache disable:\tcache_disable|cd [-i|-d|-b|-l|-q]",
+      "cache enable:\tcache_enable|ce [-i|-d|-b|-q]",
+      "call:\t\tcall|ca ADDR [ARGLIST]",
+      "card power:\t\tcard_power|cpo 1|2 [-e|-d]",
+      "card size:\t\tcard_size|csz [1|2]",
+      "card usable:\t\tcard_usable|cus [1|2]",
+      "checksum:\tchecksum|cs [startaddr byte_count]",
+      "client save:\tclient_save|cls ADDRESS",
+      "client load:\tclient_load|cll ADDRESS",
+      "compare:\tcompare|cp [-w|-h|-b] RANGE destination",
+      "continue:\tcont|c",
+      "core type:\tcore",
+      "debug int:\tdbgint|di [-e|-d][DEVICE|Int. Line]",
+      "dump corra regs:\tdbr",
+      "debug (remote):\tdebug|db [DEVICE]",
+      "disassemble:\tdis [RANGE]",
+      "dump regs:\tdr [reg#|reg_name|reg_group]",
+      "dump trace:\tdt",
+      "dump:\t\tdump|d [-w|-h] [RANGE]",
+      "fill:\t\tfill|f [-w|-h|-b|-l|-r] RANGE [value_list]",
+      "fill regs:\tfr <reg#|reg_name><value>",
+      "getbsssection:\tgetbsssection|gbss",
+      "getdatasection:\tgetdatasection|gdata",
+      "go:\t\tgo [-n] [INITIAL_PC | -c | -d ] [-p [TICKS]]",
+      "go until:\tgotill|gt <brk addr>",
+      "help:\t\thelp|? [COMMAND(S)]",
+      "history:\thistory|h",
+      "initialize:\tinit|i",
+      "load:\t\tload|l [-b][-s][-a][-f] DEVICE",
+      "orvikbus:\torvikbus|ob -i",
+      "move:\t\tmove|m [-w|-h|-b] RANGE destination",
+      "next:\t\tnext|n [COUNT]",
+      "program flash:\tpf [-w|-h|-b] RANGE destination",
+      "platform:\tplatform|pl",
+      "radix select:\trad [-o|-d|-h]",
+      "real break:\trealbreak|rlbrk",
+      "reg set select:\tregsel|rs [-c|-h]",
+      "setbaud:\tsetbaud|sb [CHAR_DEVICE] [BAUDRATE]",
+      "setRTC:\t\tsetrtc -r [-a|-b] [-f] [highByte] lowLong",
+      "search:\t\tsearch|sr [-w|-h|-b] RANGE value [MSK]",
+      "select seg:\tseg [-0|-1|-2|-u]",
+      "step:\t\tstep|s [COUNT]",
+      "sub:\t\tsub [-w|-h|-b|-l|-r] ADDRESS",
+      "terminal emul:\tterm|te",
+      "trace:\t\tt [-a/-o/-e/-d/-r RANGE/-w RANGE/-c RANGE/-i INS/-m MSK]",
+      "trace cond:\ttc [-e BPNUM][-d BPNUM]",
+      "trace exclude:\ttex [RANGE]",
+      "touch initialization:\ttouch_init|tin",
+      "trc stop cond:\tts [-b/-f/-o/-r RANGE/-w RANGE/-i INS/-m MSK]",
+      "unbrk:\t\tunbrk|ub BPNUMLIST|ALL",
+      "video on:\tvideo_on|von",
+      "video off:\tvideo_off|voff",
+      "write corra regs :\twbr <ADDRESS> <value> ",
+  };
+  ASSERT_EQ(usages.size(), 55u);
+  std::vector<std::string> lines = {"COMMANDS:\n"};
+  for (const std::string& usage : usages) lines.push_back("\t" + usage + "\n");
+  for (const char* text :
+       {"\n", "COMMAND LINE OPTIONS:\n", "\tMemory reference options:\n", "\t\t-b=byte,  -h=halfword,  -w=word(default)\n",
+        "\t\t-l=unaligned left,  -r=unaligned right\n", "\tNote: If no radix is specified, the default radix is used.\n",
+        "\t\tOne exception - COUNTS are ALWAYS DECIMAL\n", "\tRANGE's are specified as one of:\n",
+        "\t\tBASE_ADDRESS/COUNT or", " START_ADDRESS-END_ADDRESS\n", "\tIf less than a 32 bit address is specified\n",
+        "\tthe DEFAULT SEGMENT is or'ed into the address\n", "\tErase single characters by CTRL-H or DEL\n",
+        "\tRubout entire line by CTRL-U\n"})
+    lines.push_back(text);
+  std::string listing;
+  for (size_t i = 0; i < lines.size(); ++i) {
+    if (i > 0 && i % 22 == 0) listing += "MORE (any key/n|q)? \n";
+    listing += lines[i];
+  }
+  EXPECT_EQ(Session("help\ra b"), "\r<ZUZ>" + Console("help\n", 5) + Console(listing) + "\r<ZUZ>");
+}
+
 TEST_F(IcliTest, RepeatsAndHistoryEvents) {
   // Events count only after a first line.
   EXPECT_EQ(Session("#3 seg\r"), "\r<ZUZ>#3 seg\r\n#3: Command not found.\r\n\r<ZUZ>");
@@ -118,6 +200,27 @@ TEST_F(IcliTest, RepeatsAndHistoryEvents) {
             "\r<ZUZ>!\r\nhistory\r\n1 #3 seg\r\n2    seg\r\n3 history\r\n4 history\r\n\r<ZUZ>!s\r\n   seg\r\n Segment "
             "selected is  A0000000\r\n\r<ZUZ>!2\r\n   seg\r\n Segment selected is  A0000000\r\n\r<ZUZ>");
   EXPECT_EQ(Session("!zz\r"), "\r<ZUZ>!zz\r\n!zz: Command not found.\r\n\r<ZUZ>");
+}
+
+// The ring and the count are the monitor's RAM from 0x50E0 (17 lines of 128
+// bytes, then the count), which the system's restarts leave alone. The
+// typed line takes its own buffer before events are looked up: after 21
+// commands "!5" names that very buffer.
+TEST_F(IcliTest, TheHistoryLivesInTheMonitorsRAM) {
+  constexpr uint32_t kRing = 0x50E0;
+  Session("seg\r#2 rad\r");
+  EXPECT_EQ(Board::Load32(Address(kRing + 17 * 128)), 2u);
+  char text[7] = {};
+  Board::ReadBytes(Address(kRing + 128), text, sizeof text);
+  EXPECT_EQ(std::string(text, sizeof text), std::string("   rad\0", 7)) << "the event's line, as it ran";
+  Board::RestartBoard();
+  EXPECT_EQ(Session("history\r"), "\r<ZUZ>history\r\n1 seg\r\n2    rad\r\n3 history\r\n\r<ZUZ>");
+
+  for (int i = 4; i <= 21; ++i) Session("rad\r");
+  EXPECT_EQ(Monitor::cl, 21);
+  EXPECT_EQ(Session("!5\r"), "\r<ZUZ>!5\r\n!5\r\n!5: Command not found.\r\n\r<ZUZ>");
+  EXPECT_EQ(Session("!seg\r"), "\r<ZUZ>!seg\r\n!seg: Command not found.\r\n\r<ZUZ>")
+      << "the first line has left the ring";
 }
 
 TEST_F(IcliTest, ControlPOffersEarlierLinesForEditing) {

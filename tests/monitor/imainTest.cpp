@@ -4,11 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <vector>
 
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
+#include "Platform/Board/CardMemory.h"
+#include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemControllerClock.h"
 #include "monitor/ConsoleLines.h"
 #include "monitor/OstraMiscellaneous.h"
 
@@ -43,8 +48,12 @@ class ImainTest : public ::testing::Test, public ConsoleFixture {
   ImainTest() {
     gStarts = 0;
     Monitor::SetMonitorHost({kSystemEntry, StartSystem});
+    SetCardDetectLines(1, false);
   }
-  ~ImainTest() override { Monitor::SetMonitorHost({}); }
+  ~ImainTest() override {
+    Monitor::SetMonitorHost({});
+    Board::RemoveAllCards();
+  }
   static void HoldOptionButton(bool held) {
     Board::StoreRegister(Board::kSystemControllerRegisterBlock + kIoControl, held ? 0 : 0x8);
   }
@@ -97,6 +106,36 @@ TEST_F(ImainTest, InitPrintsTheBannerAgainAndKeepsTheBoardKind) {
 // The start-up words are the device's RAM from 0x40E0: the system's
 // restarts rebuild the host's globals and leave them, and only initmem
 // clears them (the board kind kept).
+// A card that loads the testing RAM is taken after the banner, at every
+// start that keeps the command line ("init" too), never on a normal
+// power-on.
+TEST_F(ImainTest, AnUpdateCardIsTakenOnlyWhenTheCommandLineStays) {
+  Board::DriveClockFromHost(true);  // the slot's power settles by the clock
+  std::vector<uint8_t> card(0x100000, 0x5A);
+  const char header[] = "DuruzaDeded\0\0\0\0\0\0\0\0\0\x80\x14\0\0\0\0\x01\0";
+  std::copy(header, header + 28, card.begin());
+  std::string error;
+  ASSERT_TRUE(Board::InsertCard(1, card, error)) << error;
+  SetCardDetectLines(1, true);
+  const std::string loaded = Console(
+      "\t*** copying card stuff into testing RAM at 80140000\n\t*** finished copying card stuff into testing RAM\n");
+  const Address testingRAM = Board::kMainRAM.base + 0x140000;
+  Board::Store32(testingRAM + 0x100, 0xEEEEEEEE);
+  HoldOptionButton(true);
+  EXPECT_EQ(Reset(), kBanner + loaded + "\r<ZUZ>");
+  EXPECT_EQ(Board::Load32(testingRAM + 0xFC), 0x5A5A5A5Au);
+  EXPECT_EQ(Board::Load32(testingRAM + 0x100), 0xEEEEEEEEu) << "the header's count of 0x100 bytes";
+  EXPECT_TRUE(Reset("init\r").ends_with("init\r\n" + kBanner + loaded + "\r<ZUZ>"));
+
+  Monitor::SetCardPower(1, false);
+  HoldOptionButton(false);
+  a.Type("");
+  EXPECT_THROW(Monitor::RunMonitorFromReset(), SystemStarted);
+  EXPECT_EQ(a.TakeSent(), "");
+  EXPECT_FALSE(Monitor::CheckCardPower(1)) << "the slot is not even powered";
+  Board::DriveClockFromHost(false);
+}
+
 TEST_F(ImainTest, TheStartUpWordsLiveInTheMonitorsRAMAndOutliveTheSystemsRestarts) {
   HoldOptionButton(true);
   Reset();

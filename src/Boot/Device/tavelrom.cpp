@@ -74,6 +74,7 @@
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "monitor/HostedInit.h"
 #include "monitor/NormalInterrupt.h"
+#include "monitor/OstraFlashProg.h"
 #include "monitor/imain.h"
 
 namespace {
@@ -469,6 +470,12 @@ int main(int argc, char** argv) {
   static SecondLine secondLine;
   if (gSecondLine) Board::AttachSerialLine(1, &secondLine);
   Monitor::SetMonitorHost({kTargetCodeStart, &StartSystem});
+  // Behind a card update's final pattern the board waits for its reset:
+  // here for a signal to end, idling between looks at the clock.
+  Monitor::SetResetWait([] {
+    if (gSignal != 0) Finish(0);
+    ::usleep(1000);
+  });
   for (;;) {
     try {
       Monitor::RunMonitorFromReset();

@@ -300,6 +300,32 @@ TEST_F(TavelromTest, TheCardsOfTheCommandLineSitInTheirSlotsAndKeepWhatIsStoredO
   StopAndExpectACleanEnd();
 }
 
+// A ROM-update card in slot 1: a start that keeps the command line programs
+// the card's image, header included, into the flash at the header's
+// destination and then shows the success pattern until the board is reset,
+// with no prompt; the end of the run keeps the new flash in its file.
+TEST_F(TavelromTest, AnUpdateCardInSlotOneIsProgrammedIntoTheFlash) {
+  const std::string flash = folder / "flash.bin";
+  ASSERT_NO_FATAL_FAILURE(NewFlashFile(flash));
+  std::string image(0x100000, '\0');
+  for (size_t i = 0; i < image.size(); ++i) image[i] = char(i * 7 + 3);
+  image.replace(0, 11, "DuruzaDeded");
+  image.replace(20, 8, std::string("\xbf\xc8\x00\x00\x00\x04\x00\x00", 8));  // 0xBFC80000, 0x40000 bytes
+  const std::string card = folder / "update.bin";
+  testsupport::WriteFile(card, image);
+  std::unique_ptr<Console> console = Start({"--option-button", "--flash", flash, "--card1", card});
+  ASSERT_TRUE(console && console->Ok());
+  const std::string shown = console->ReadUntil("bfc80000\r\n", 20000);
+  EXPECT_TRUE(shown.ends_with("For help enter '?'\r\n\r\n*** FlashFromCard: Downloading new flash ROM image to bfc80000\r\n"))
+      << shown;
+  EXPECT_EQ(console->ReadUntil("<ZUZ>", 1000), "") << "the board waits for its reset";
+  StopAndExpectACleanEnd();
+  const std::string bytes = testsupport::ReadFile(flash);
+  ASSERT_EQ(bytes.size(), 0x800000u);
+  EXPECT_TRUE(bytes.substr(0x480000, 0x40000) == image.substr(0, 0x40000)) << "the card's first 256 KB";
+  EXPECT_EQ(bytes.substr(0x4C0000, 4), "\xff\xff\xff\xff");
+}
+
 // A card file that cannot be a card stops the start with the reason and is
 // left as it was.
 TEST_F(TavelromTest, ACardFileThatCannotBeACardStopsTheStart) {
