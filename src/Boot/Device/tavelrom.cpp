@@ -55,6 +55,7 @@
 #include "Platform/Board/CardMemory.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/FlashChips.h"
+#include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/Processor.h"
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/SerialLines.h"
