@@ -101,6 +101,9 @@ bool check_for_break_interrupt() {
 
 void exception_handler(ExceptionKind kind, bool mayHandToClient) {
   SaveState(kind);
+  // Only the client's own exceptions go to its handler or resume it: one
+  // inside the monitor is reported, and the client stays as it was saved.
+  const bool fromClient = except_regs[R_STATE] != kMonitorOwnsProcessor;
   uint32_t waiting = 0;
   ioctl(stdin, kIoctlInputWaiting, reinterpret_cast<intptr_t>(&waiting));
   const bool consoleBreak = waiting != 0 && check_for_break_interrupt();
@@ -111,17 +114,21 @@ void exception_handler(ExceptionKind kind, bool mayHandToClient) {
     // No stepping breakpoints are ever placed (no client code runs on this
     // board) and no remote-debug session arms a recovery point.
   } else if (mayHandToClient && MonitorNormalInterrupt()) {
-    // The normal hook took it: the client goes on.
-    client_regs[R_STATE] = kClientRunning;
+    // The normal hook took it: whoever was interrupted goes on.
+    if (fromClient) client_regs[R_STATE] = kClientRunning;
     return;
   }
-  if (!consoleBreak && mayHandToClient && IsStandAlone() == 0 && client_regs[R_K1] != 0 && gClientKernelRoutine != nullptr) {
+  if (!consoleBreak && mayHandToClient && fromClient && IsStandAlone() == 0 && client_regs[R_K1] != 0 &&
+      gClientKernelRoutine != nullptr) {
     HandToClient();
     return;
   }
   const uint32_t now = GetRealtimeClockLow();
   inadvertentEntryCheckTime = now != 0 ? now : uint32_t(-1);
   show_fault();
+  // A fault of the monitor's own ends at its restart point; the client
+  // stopped further out can still be continued from there.
+  if (!fromClient) reenter_mon();
   RunMonitorForStoppedClient();
   Board::WriteStatus(client_regs[R_SR] & ~kNotResumed);
 }

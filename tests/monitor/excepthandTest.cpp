@@ -215,6 +215,25 @@ TEST_F(ExcepthandTest, WithTheClientsKernelRegisterTheExceptionGoesToItsHandlerW
   EXPECT_EQ(statusInHandler & 0x0F, 0u) << "kernel mode, interrupts off, previous ones too";
 }
 
+// An exception while the monitor itself runs keeps the client's saved
+// state, is reported whatever the client's kernel register holds, and ends
+// at the monitor's restart point.
+TEST_F(ExcepthandTest, AnExceptionInsideTheMonitorKeepsTheClientsStateAndIsReported) {
+  static int handlerCalls;
+  handlerCalls = 0;
+  Monitor::initmem();
+  Monitor::client_regs[Monitor::R_EPC] = kSystemEntry;
+  Monitor::client_regs[Monitor::R_K1] = 1;
+  Board::SetKernelRegister([](uint32_t) { ++handlerCalls; });
+  Board::SetExceptionVector([] { Monitor::exception_handler(Monitor::kNormalException); });
+  EXPECT_THROW(Board::TakeException(kAddressErrorOnLoad, kFaultingPc), Monitor::ReenterMonitor);
+  EXPECT_EQ(handlerCalls, 0);
+  EXPECT_TRUE(console.TakeSent().starts_with(Console("\nEXCEPTION: NORMAL\n0x9fc00400:\t0xffffffff\t\n")));
+  EXPECT_EQ(Monitor::client_regs[Monitor::R_EPC], kSystemEntry) << "the client's pc kept";
+  EXPECT_EQ(Monitor::except_regs[Monitor::R_EPC], kFaultingPc);
+  EXPECT_EQ(Monitor::except_regs[Monitor::R_STATE], Monitor::kMonitorOwnsProcessor);
+}
+
 // A console break is the monitor's even when the client has a handler.
 TEST_F(ExcepthandTest, ABreakStaysWithTheMonitorWhateverTheKernelRegisterHolds) {
   Board::SetKernelRegister([](uint32_t flag) { throw ClientReset{flag}; });
