@@ -5,6 +5,7 @@
 
 #include "Platform/Board/Processor.h"
 #include "monitor/OstraLowLevel.h"
+#include "monitor/excepthand.h"
 
 namespace {
 MonitorInterruptHandler gNormalInterrupt = nullptr;
@@ -20,13 +21,21 @@ bool MonitorNormalInterrupt() {
   return true;
 }
 
-void MonitorExceptionHandler(const char* fault) {
+namespace {
+
+void EnterMonitor(const char* fault, bool mayHandToSystem) {
   std::fprintf(stderr, "monitor: unexpected exception: %s (cause 0x%08X, epc 0x%08X)\n", fault, Board::ReadCause(),
                Board::ReadExceptionProgramCounter());
+  if (Monitor::MonitorStarted()) return Monitor::exception_handler(Monitor::kNormalException, mayHandToSystem);
   if (Board::KernelResetRoutine reset = Board::KernelRegister()) reset(0);
   std::fprintf(stderr, "monitor: no reset routine in the kernel register\n");
   std::abort();
 }
+
+}  // namespace
+
+void MonitorExceptionHandler(const char* fault) { EnterMonitor(fault, true); }
+void MonitorReportedFault(const char* fault) { EnterMonitor(fault, false); }
 
 void ResetMonitorData() {
   gNormalInterrupt = nullptr;

@@ -18,11 +18,18 @@ MonitorInterruptHandler InstalledNormalInterrupt();
 // none, so the monitor ignores it.
 bool MonitorNormalInterrupt();
 
-// The monitor's handler of an exception the system does not serve: reports
-// it on the console (standard error here) with the fault's description and
-// hands the processor to the routine in the kernel register (the system's
-// reset, which does not return). With nothing there it stops the run.
-[[noreturn]] void MonitorExceptionHandler(const char* fault);
+// The monitor's handler of an exception the system does not serve, logged
+// on standard error with the fault's description. Once the monitor has
+// started, its exception layer takes it (excepthand.h): the exception goes
+// back to the routine in the kernel register (the system's reset, keeping
+// the vault), or the monitor reports it and keeps the processor until the
+// system is continued, and then this returns. In a world the monitor never
+// started, the routine in the kernel register gets it with flag 0 (it does
+// not return); with nothing there the run stops.
+void MonitorExceptionHandler(const char* fault);
+// A fault the system reports itself: the same, except that the monitor
+// never hands it back to the kernel register's routine.
+void MonitorReportedFault(const char* fault);
 
 // At a processor reset, before the monitor runs: the monitor's data
 // (this hook, the break-register table) cleared.

@@ -163,7 +163,7 @@ const cmd_table command_tab[kBuiltInCommands + 1] = {
     {"client_save", "cls", kNone, nullptr, "client save:\tclient_save|cls ADDRESS"},
     {"client_load", "cll", kNone, nullptr, "client load:\tclient_load|cll ADDRESS"},
     {"compare", "cp", compare_cmd, nullptr, "compare:\tcompare|cp [-w|-h|-b] RANGE destination"},
-    {"cont", "c", kNone, nullptr, "continue:\tcont|c"},
+    {"cont", "c", cont, nullptr, "continue:\tcont|c"},
     {"core", "", core, nullptr, "core type:\tcore"},
     {"dbgint", "di", dbgint, nullptr, "debug int:\tdbgint|di [-e|-d][DEVICE|Int. Line]"},
     {"dbregs", "dbr", kNone, nullptr, "dump corra regs:\tdbr"},

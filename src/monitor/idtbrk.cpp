@@ -6,6 +6,7 @@
 #include "monitor/excepthand.h"
 #include "monitor/icli.h"
 #include "monitor/imain.h"
+#include "monitor/idtio.h"
 #include "monitor/istdio.h"
 
 namespace Monitor {
@@ -13,7 +14,6 @@ namespace Monitor {
 namespace {
 
 constexpr uint32_t kResetOffset = 0x400000;  // of the flash, where the ROM image starts
-constexpr uint32_t kClientRunning = 10;
 constexpr uint32_t kStackSegment = 0xA0000000;
 constexpr int32_t kStackPointer = 29;
 
@@ -29,6 +29,8 @@ void PrepareClient(uint32_t pc) {
 }
 
 }  // namespace
+
+uint32_t performTicks = kDefaultPerformTicks;
 
 bool IsResetAlias(uint32_t address) {
   const uint32_t physical = Physical(address);
@@ -61,12 +63,33 @@ int32_t go(int32_t argc, char** argv, cmd_table*) {
     return 1;
   }
   PrepareClient(pc);
+  if (remote_int != 0) ioctl(stdin, kIoctlRemoteBreakOn, 0);
   clear_remote_int();
   host.startSystem();
   // The system gave control back by returning: the monitor owns the
   // processor again.
-  client_regs[R_STATE] = 5;
+  client_regs[R_STATE] = kMonitorOwnsProcessor;
   reenter_mon();
+}
+
+int32_t cont(int32_t argc, char** argv, cmd_table*) {
+  if (argc > 3) return 0;
+  if (argc > 1) {
+    const char* option = argv[1];
+    const bool empty = std::strcmp(option, "-p") == 0 || std::strcmp(option, "-P") == 0;
+    const bool keep = std::strcmp(option, "-t") == 0 || std::strcmp(option, "-T") == 0;
+    if (!empty && !keep) return 0;
+    uint32_t ticks = kDefaultPerformTicks;
+    if (argc == 3) {
+      const char* end = zuz_atob(argv[2], &ticks, 10, 0);
+      if (end == argv[2] || *end != '\0') return 0;
+    }
+    performTicks = ticks;
+    ioctl(profiler_fd, empty ? kIoctlProfilerStart : kIoctlProfilerData, intptr_t(ticks));
+  }
+  // No stepping: the client is the system built for the host and no
+  // breakpoint is ever placed in it, so it simply goes on.
+  resume();
 }
 
 }  // namespace Monitor

@@ -1,6 +1,7 @@
-// Starting the client: "go". The client here is the system built for the
-// host, so "go" runs it only at its entry point; nothing executes other
-// client code.
+// Starting the client ("go") and continuing it ("cont"). The client here is
+// the system built for the host, so "go" runs it only at its entry point;
+// nothing executes other client code. "cont" continues the system where an
+// exception stopped it.
 #pragma once
 
 #include <cstdint>
@@ -14,5 +15,13 @@ struct cmd_table;
 bool IsResetAlias(uint32_t address);
 
 int32_t go(int32_t argc, char** argv, cmd_table* table);
+// "cont [-p|-t [TICKS]]": the profiler started (-p from an empty buffer,
+// -t keeping it) with TICKS (decimal, default 5000), then the client
+// continued. More words, another option or bad ticks answer 0.
+int32_t cont(int32_t argc, char** argv, cmd_table* table);
+
+// The profiler's period given to "cont" (and "go").
+inline constexpr uint32_t kDefaultPerformTicks = 5000;
+extern uint32_t performTicks;
 
 }  // namespace Monitor

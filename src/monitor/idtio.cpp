@@ -126,6 +126,7 @@ int32_t ioctl(int32_t fd, int32_t code, intptr_t argument) {
 void scandevs() {
   for (int32_t fd = 0; fd < kDescriptorCount; ++fd)
     if (icb[fd].icb_flags & F_SCAN) ioctl(fd, kIoctlScan, 0);
+  InadvertentEntryCheckTimeout();
 }
 
 void clear_remote_int() {

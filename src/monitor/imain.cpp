@@ -15,7 +15,6 @@ namespace {
 
 MonitorHost gHost;
 
-constexpr uint32_t kMonitorOwnsProcessor = 5;
 constexpr uint32_t kMemorySize = 0x400000;
 constexpr const char* kPrompt = "<ZUZ>";
 
@@ -134,8 +133,13 @@ void PrintMonitorVersion() {
   monitor_version = 0x0417;
 }
 
-void RunMonitorFromReset() {
-  Entry entry = Entry::kReset;
+namespace {
+
+// The one outer loop: every restart of the monitor unwinds to the innermost
+// run of it. A client continued from here ("cont", the automatic return)
+// unwinds past it to the exception that stopped the client; with no client
+// stopped there is nothing the board can continue.
+[[noreturn]] void RunMonitorLoop(Entry entry, bool clientStopped) {
   for (;;) {
     try {
       switch (entry) {
@@ -153,7 +157,23 @@ void RunMonitorFromReset() {
       entry = Entry::kExit;
     } catch (const MonitorInit&) {
       entry = Entry::kInit;
+    } catch (const ResumeClient&) {
+      if (clientStopped) throw;
+      client_regs[R_STATE] = kMonitorOwnsProcessor;
+      printf("cont: this board cannot run code at 0x%08x\n", uint32_t(client_regs[R_EPC]));
+      entry = Entry::kRestart;
     }
+  }
+}
+
+}  // namespace
+
+void RunMonitorFromReset() { RunMonitorLoop(Entry::kReset, false); }
+
+void RunMonitorForStoppedClient() {
+  try {
+    RunMonitorLoop(Entry::kRestart, true);
+  } catch (const ResumeClient&) {
   }
 }
 

@@ -22,6 +22,8 @@ struct MonitorExit {};
 struct MonitorInit {};
 // "go" to the reset address: the host resets the processor (memory kept).
 struct ProcessorReset {};
+// Leaving the monitor to continue the client stopped at an exception.
+struct ResumeClient {};
 
 // The start-up words (monitorIsBooting: 1 while the main routine
 // initialises, the console then storing only plain characters;
@@ -41,6 +43,10 @@ const MonitorHost& CurrentMonitorHost();
 // routine and the command line. Returns only by an exception of the host's
 // (a processor reset, or a test's drained line).
 [[noreturn]] void RunMonitorFromReset();
+// The monitor entered from an exception that stopped the client: its
+// command line from the restart point, without the start-up, until the
+// client is continued (ResumeClient, excepthand.h); then it returns.
+void RunMonitorForStoppedClient();
 
 void initmem();
 void initialize();

@@ -6,7 +6,9 @@
 
 #include <string>
 
+#include "Platform/Board/SystemControllerClock.h"
 #include "monitor/ConsoleLines.h"
+#include "monitor/OstraMiscellaneous.h"
 
 namespace {
 
@@ -82,7 +84,9 @@ TEST_F(OstraConsoleTest, AFullRingDropsThe256thCharacter) {
 TEST_F(OstraConsoleTest, TheFilterStoresOnlyPlainCharactersWhileBootingOrBeforeAnAutomaticReturn) {
   for (int booting = 0; booting < 2; ++booting) {
     Monitor::monitorIsBooting = uint32_t(booting);
-    Monitor::inadvertentEntryCheckTime = booting ? 0 : 1234;
+    // An automatic return pending since this moment: still far off.
+    Board::SetClockTicks(1234);
+    Monitor::inadvertentEntryCheckTime = booting ? 0 : Monitor::GetRealtimeClockLow();
     a.Type(std::string("a\x00\x03\x13\x14\r\t\n\x7F\x80", 10));
     Poll(10);
     uint8_t got[5];

@@ -71,7 +71,7 @@ void RestoreBytes(Address start, const std::vector<uint8_t>& saved) {
 
 void BootTavel() {
   for (uint32_t returns = 0;; ++returns) {
-    if (returns == 2) MonitorExceptionHandler("the scheduler came back twice in a row: no actor can run");
+    if (returns >= 2) MonitorReportedFault("the scheduler came back twice in a row: no actor can run");
     BootTavelOnce();
   }
 }

@@ -48,12 +48,15 @@
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
+#include "Hardware/Basics/ExceptionServer.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/CardMemory.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/FlashChips.h"
+#include "Platform/Board/InterruptPoints.h"
+#include "Platform/Board/Processor.h"
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/SerialLines.h"
 #include "Platform/Board/SystemControllerClock.h"
@@ -382,10 +385,18 @@ void StartSystem() {
 
 // The processor dozing: nothing is pending, so the board waits in the
 // host's time until the clock latches an interrupt (the alarm), taking a
-// signal to end meanwhile. With no alarm armed it waits until then.
+// signal to end meanwhile. With no alarm armed it waits until then. Each
+// look at the lines polls the console: a byte there with the monitor's
+// break armed is taken at once (the break enters the monitor, another byte
+// is only acknowledged), and the wait ends only when a handler ran.
 bool WaitForAnInterrupt() {
+  const uint32_t delivered = ExceptionServer::DeliveredInterrupts();
   while (!Board::ClockInterruptPending()) {
     if (gSignal != 0) Finish(0);
+    if (Board::InterruptAdmitted()) {
+      Board::TakeAdmittedInterrupts();
+      if (ExceptionServer::DeliveredInterrupts() != delivered) return true;
+    }
     const uint64_t ms = Board::ClockAlarmArmed() ? Board::ClockMillisecondsOfTicks(Board::TicksUntilClockAlarm()) : 10;
     ::usleep(useconds_t(std::clamp<uint64_t>(ms, 1, 10) * 1000));
   }

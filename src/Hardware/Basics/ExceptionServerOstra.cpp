@@ -27,7 +27,8 @@ void SetController(uint32_t offset, uint32_t value) {
   Board::StoreRegister(Board::kSystemControllerRegisterBlock + offset, value);
 }
 
-[[noreturn]] void Unexpected(const char* fault) {
+// Returns once the monitor continues the system.
+void Unexpected(const char* fault) {
   Board::SetKernelRegister(&WellKnownReset);
   MonitorExceptionHandler(fault);
 }
@@ -69,7 +70,10 @@ bool MonitorSerialFastPath() {
   if ((interrupt2 & kUartAReceiveBit) == 0) return false;
   if ((Controller(Board::kInterrupt6Register + Board::kInterruptEnableDistance) & kMonitorSerialFastPathBit) == 0)
     return false;
-  if ((interrupt2 & kUartABreakBit) != 0) Unexpected("a break on the monitor's serial line");
+  if ((interrupt2 & kUartABreakBit) != 0) {
+    Unexpected("a break on the monitor's serial line");
+    return true;
+  }
   SetController(Board::kInterrupt2Register, kUartAReceiveBit);
   return true;
 }

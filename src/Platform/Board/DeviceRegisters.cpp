@@ -78,7 +78,8 @@ bool IsControllerEnableRegister(uint32_t wordOffset) {
 constexpr uint16_t kCardSlotOutputArmBit = 1u << 0;
 
 // A status read of interrupt2 moves at most one waiting byte per port with
-// a line into that port's data register.
+// a line into that port's data register; a zero byte also latches the
+// port's break status, as the line break that sends it would.
 void PullReceivedBytes() {
   uint32_t& status = gPlainRegisters[kInterrupt2Register / 4];
   for (uint32_t port = 0; port < kUartCount; ++port) {
@@ -87,7 +88,7 @@ void PullReceivedBytes() {
     if (line == nullptr || (status & kUartReceiveReady[port]) != 0 || !line->Receive(byte)) continue;
     const uint32_t data = (port == 0 ? kUartARegisters : kUartBRegisters) + kUartDataOffset;
     gPlainRegisters[data / 4] = byte;
-    status |= kUartReceiveReady[port];
+    status |= kUartReceiveReady[port] | (byte == 0 ? kUartReceiveBreak[port] : 0);
   }
 }
 
@@ -268,6 +269,9 @@ bool IoControllerLineRaised() {
     if (status == kInterrupt2Register) PullReceivedBytes();
     if ((gPlainRegisters[status / 4] & gPlainRegisters[(status + kInterruptEnableDistance) / 4]) != 0) return true;
   }
+  if ((gPlainRegisters[kInterrupt2Register / 4] & kUartReceiveReady[0]) != 0 &&
+      (gPlainRegisters[(kInterrupt6Register + kInterruptEnableDistance) / 4] & kUartABreakRouteBit) != 0)
+    return true;
   return (ReadClockRegister(kInterrupt5StatusRegister) & ReadClockRegister(kInterrupt5EnableRegister)) != 0;
 }
 

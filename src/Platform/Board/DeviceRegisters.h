@@ -107,11 +107,14 @@ std::vector<RegisterWrite> StopRecordingRegisterWrites();
 // the I/O controller line is raised while a status bit of interrupt1 to
 // interrupt5 is latched and enabled; the high-priority line while the
 // power-lost transition (interrupt5 bit 24) is latched and interrupt6Enable
-// bit 15 routes it there.
+// bit 15 routes it there. interrupt6Enable bit 11 routes UART A's receive
+// (interrupt2 bit 31) to the I/O controller line whatever interrupt2Enable
+// holds: the monitor's console break source while the system runs.
 bool IoControllerLineRaised();
 bool HighPriorityLineRaised();
 inline constexpr uint32_t kHighPriorityRouteBit = 1u << 15;
 inline constexpr uint32_t kHighPrioritySourceBit = 1u << 24;
+inline constexpr uint32_t kUartABreakRouteBit = 1u << 11;
 
 // As at the first power-on: every register reads 0 again.
 void ResetDeviceRegisters();

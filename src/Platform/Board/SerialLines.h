@@ -5,7 +5,8 @@
 // byte from the line into the port's receive holding register (its data
 // register) and sets the port's receive-ready bit, unless that bit is
 // already set; a store to the data register sends one byte down the line and
-// sets the port's transmit-ready and transmit-empty bits.
+// sets the port's transmit-ready and transmit-empty bits. A zero byte comes
+// in as a line break does: receive-ready with the port's break status.
 //
 // With a line, the port's first control register reads bit 31 (running)
 // as its bit 0 (enable) was last written, and enabling the port makes its
@@ -30,6 +31,7 @@ inline constexpr uint32_t kUartRunningBit = 0x80000000;  // of the first control
 
 // The status bits of each port in interrupt2 (port A, port B).
 inline constexpr uint32_t kUartReceiveReady[kUartCount] = {0x80000000, 0x00200000};
+inline constexpr uint32_t kUartReceiveBreak[kUartCount] = {0x10000000, 0x00040000};
 inline constexpr uint32_t kUartTransmitReady[kUartCount] = {0x04000000, 0x00010000};
 inline constexpr uint32_t kUartTransmitEmpty[kUartCount] = {0x01000000, 0x00004000};
 

@@ -11,6 +11,7 @@
 
 #include "Boot/Device/MemorySize.h"
 #include "Boot/Device/MipsBuildVersion.h"
+#include "Hardware/Basics/ExceptionServerOstra.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/PowerGoodTransition.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -27,6 +28,7 @@
 #include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "monitor/NormalInterrupt.h"
+#include "monitor/excepthand.h"
 
 namespace {
 
@@ -223,6 +225,31 @@ ArgumentWord IndependentStage(ArgumentWord, const ArgumentWords&, uint32_t) {
 }
 constexpr CodeWord kDependentStageCode = SystemCode(7600);
 constexpr CodeWord kIndependentStageCode = SystemCode(7601);
+
+// An exception the system does not serve goes through its dispatcher to
+// the monitor with the system's reset in the kernel register. A monitor
+// that started the system hands it back there with a0 = 1, and the restart
+// keeps the vault as it is; in a world the monitor never started, the
+// stand-in resets with flag 0, which clears enteredBoot.
+TEST_F(BootOstraTest, AnExceptionTheSystemDoesNotServeRestartsItKeepingTheVaultOnceTheMonitorRuns) {
+  for (const bool monitorStarted : {true, false}) {
+    SCOPED_TRACE(monitorStarted ? "the monitor started the system" : "no monitor");
+    SetUp();
+    WriteValidVault(true);
+    ExceptionServer::InstallHardwareExceptionVectors();
+    Monitor::client_regs[Monitor::R_STATE] = monitorStarted ? Monitor::kClientRunning : 0;
+    Monitor::client_regs[Monitor::R_A0] = 0;
+    Board::SetKernelRegister(nullptr);
+    testing::internal::CaptureStderr();
+    EXPECT_THROW(Board::TakeException(Board::kExceptionBreakpoint, 0x9FC00400), Board::WarmReset);
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("a breakpoint"), std::string::npos) << log;
+    EXPECT_EQ(Board::KernelRegister(), &WellKnownReset);
+    EXPECT_EQ(TheVault().Flag1(VaultRecord::enteredBoot), monitorStarted);
+    EXPECT_EQ(Monitor::client_regs[Monitor::R_A0], monitorStarted ? 1u : 0u);
+    Board::SetExceptionVector(nullptr);
+  }
+}
 
 TEST_F(BootOstraTest, TheEntryBootsWithItsStatusAndGoesToTheMonitorWhenTheSchedulerComesBackTwice) {
   ASSERT_TRUE(NativeCodeTable::RegisterSystemRoutine(kDependentStageCode, &DependentStage));

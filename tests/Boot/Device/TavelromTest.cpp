@@ -384,6 +384,50 @@ TEST_F(TavelromTest, TheSecondLineHasATerminalOfItsOwn) {
   EXPECT_FALSE(std::filesystem::exists(SecondLineLink()));
 }
 
+// Typed at the running system, a plain character is the system's and a
+// line break (a zero byte on the terminal) stops it in the monitor with the
+// break's report and no register dump. "realbreak" keeps the monitor past
+// the automatic return's two seconds, "cont" gives the processor back and
+// the system runs on where it was: a second break stops it again, and left
+// alone this time the monitor gives it back by itself. It never boots again.
+TEST_F(TavelromTest, ABreakTypedAtTheRunningSystemStopsItInTheMonitorUntilCont) {
+  std::unique_ptr<Console> console = Start({});
+  ASSERT_TRUE(console && console->Ok());
+  ASSERT_TRUE(program->WaitForOutput("tavelrom: the system runs its main loop (bring-up stage 14)", 30000));
+  console->Type("x");
+  EXPECT_EQ(console->ReadUntil("<ZUZ>", 300), "") << "a plain character is no break";
+
+  const std::string kReport = "\r\nEXCEPTION: Break Interrupt\r\n0x9fc00200:";
+  const auto breakIn = [&] {
+    console->Type(std::string(1, '\0'));
+    const std::string report = console->ReadUntil("<ZUZ>", 10000);
+    EXPECT_TRUE(report.starts_with(kReport)) << report;
+    EXPECT_TRUE(report.ends_with("\r\n\r<ZUZ>")) << report;
+    EXPECT_EQ(report.find("sr: "), std::string::npos) << "no register dump: " << report;
+  };
+  breakIn();
+  EXPECT_EQ(Answer(*console, "realbreak"), "realbreak\r\n\r<ZUZ>");
+  EXPECT_EQ(console->ReadUntil("<ZUZ>", 2600), "") << "the monitor stays";
+  EXPECT_EQ(Answer(*console, "rad"), "rad\r\nRadix selected is base 16\r\n\r<ZUZ>");
+  console->Type("cont\r");
+  EXPECT_EQ(console->ReadUntil("\r\n", 10000), "cont\r\n");
+
+  breakIn();
+  EXPECT_EQ(console->ReadUntil("never", 2600), "") << "the automatic return";
+  breakIn();
+  console->Type("c\r");
+  EXPECT_EQ(console->ReadUntil("\r\n", 10000), "c\r\n");
+
+  program->Terminate();
+  const testsupport::RunResult result = program->Wait();
+  program.reset();
+  EXPECT_EQ(result.status, 0) << result.err;
+  const std::string booted = "the system runs its main loop";
+  const size_t first = result.out.find(booted);
+  EXPECT_NE(first, std::string::npos);
+  EXPECT_EQ(result.out.find(booted, first + 1), std::string::npos) << "booted again:\n" << result.out;
+}
+
 TEST_F(TavelromTest, ABadCommandLineIsRefusedWithItsUsage) {
   const std::string usage =
       "usage: tavelrom [--option-button] [--tty0 PATH] [--tty1 PATH] [--flash FILE] [--card1 FILE] [--card2 FILE]\n";

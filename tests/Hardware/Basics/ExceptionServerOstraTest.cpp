@@ -16,6 +16,7 @@
 #include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/Processor.h"
 #include "Platform/Board/ProcessorMode.h"
+#include "Platform/Board/SerialLines.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 
@@ -324,6 +325,47 @@ TEST_F(ExceptionServerOstraTest, TheMonitorsSerialFastPathOnlyAcknowledgesARecei
   EXPECT_EQ(writes, (std::vector<RegisterWrite>{
                         {kSystemControllerRegisterBlock + kInterrupt2Register, 4, ES::kUartAReceiveBit}}));
   EXPECT_EQ(ES::InExceptionHandling(), 0u);
+}
+
+// A byte on the console's line reaches the fast path at the next interrupt
+// point, with interrupt2Enable left as the system keeps it: a zero byte
+// (the line break) goes to the monitor, another is only taken off the line.
+TEST_F(ExceptionServerOstraTest, AByteOnTheConsoleLineReachesTheFastPathAtTheNextInterruptPoint) {
+  const struct {
+    const char* name;
+    char byte;
+    bool armed;  // interrupt6Enable bit 11
+    bool toMonitor;
+    size_t leftOnLine;
+  } cases[] = {
+      {"a zero byte with the fast path armed", '\0', true, true, 0},
+      {"a plain byte with it armed", 'x', true, false, 0},
+      {"a zero byte without it", '\0', false, false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    QueuedSerialLine line;
+    AttachSerialLine(0, &line);
+    SetRegister(kInterrupt6Register + kInterruptEnableDistance, c.armed ? ES::kMonitorSerialFastPathBit : 0);
+    SetKernelRegister(nullptr);
+    line.Type(std::string(1, c.byte));
+    bool reset = false;
+    try {
+      TakeAdmittedInterrupts();
+    } catch (const WarmReset&) {
+      reset = true;
+    }
+    AttachSerialLine(0, nullptr);
+    EXPECT_EQ(reset, c.toMonitor);
+    EXPECT_EQ(line.Waiting(), c.leftOnLine) << "the point polled the line";
+    EXPECT_EQ(KernelRegister() == &WellKnownReset, c.toMonitor);
+    EXPECT_TRUE(gCalls.empty()) << "no handler of the system's runs";
+    const uint32_t status = Register(kInterrupt2Register);
+    EXPECT_EQ(status & ES::kUartAReceiveBit, c.armed && !c.toMonitor ? 0u : ES::kUartAReceiveBit)
+        << "acknowledged by the fast path; a break is left for the monitor to find";
+    EXPECT_EQ(status & ES::kUartABreakBit, c.byte == '\0' ? ES::kUartABreakBit : 0u);
+  }
 }
 
 TEST_F(ExceptionServerOstraTest, InitialisationSwitchesTheBreakOffDropsTheMonitorsHookAndKeepsInterrupt6) {

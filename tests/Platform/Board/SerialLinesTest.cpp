@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "Platform/Board/DeviceRegisters.h"
 
 namespace {
@@ -48,6 +50,40 @@ TEST_F(SerialLinesTest, AStatusReadPullsOneByteUntilReceiveReadyIsCleared) {
   StoreRegister(At(kInterrupt2Register), kUartReceiveReady[0]);
   (void)LoadRegister(At(kInterrupt2Register + 4));
   EXPECT_EQ(a_.Waiting(), 1u);
+}
+
+// A zero byte arrives as the line break that sends it: with the port's
+// break status. UART A's receive raises the I/O controller line when
+// interrupt2Enable admits it or interrupt6Enable bit 11 routes it there
+// (the monitor's break source), and only then.
+TEST_F(SerialLinesTest, AZeroByteLatchesTheBreakAndTheRouteRaisesTheLineForUartA) {
+  const struct {
+    const char* name;
+    uint32_t port;
+    char byte;
+    uint32_t interrupt2Enable;
+    uint32_t interrupt6Enable;
+    bool raised;
+  } cases[] = {
+      {"A, a plain byte, nothing enabled", 0, 'x', 0, 0, false},
+      {"A, a zero byte, nothing enabled", 0, '\0', 0, 0, false},
+      {"A, routed to the line", 0, 'x', 0, kUartABreakRouteBit, true},
+      {"A, enabled in interrupt2Enable", 0, 'x', kUartReceiveReady[0], 0, true},
+      {"B, a zero byte, routed", 1, '\0', 0, kUartABreakRouteBit, false},
+      {"B, enabled", 1, '\0', kUartReceiveReady[1], 0, true},
+      {"A, another route bit", 0, 'x', 0, kHighPriorityRouteBit, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetDeviceRegisters();
+    StoreRegister(At(kInterrupt2Register + kInterruptEnableDistance), c.interrupt2Enable);
+    StoreRegister(At(kInterrupt6Register + kInterruptEnableDistance), c.interrupt6Enable);
+    (c.port == 0 ? a_ : b_).Type(std::string(1, c.byte));
+    EXPECT_EQ(IoControllerLineRaised(), c.raised);
+    EXPECT_EQ(LoadRegister(At(kInterrupt2Register)),
+              kUartReceiveReady[c.port] | (c.byte == '\0' ? kUartReceiveBreak[c.port] : 0u));
+    EXPECT_EQ(LoadRegister(At(c.port == 0 ? kDataA : kDataB)), uint32_t(uint8_t(c.byte)));
+  }
 }
 
 TEST_F(SerialLinesTest, ADataStoreSendsOneByteAndKeepsTheReceivedOne) {
