@@ -268,7 +268,7 @@ bool IoControllerLineRaised() {
     if (status == kInterrupt2Register) PullReceivedBytes();
     if ((gPlainRegisters[status / 4] & gPlainRegisters[(status + kInterruptEnableDistance) / 4]) != 0) return true;
   }
-  return (ReadClockRegister(kInterrupt5StatusRegister) & ReadClockRegister(kInterrupt5EnableRegister)) != 0;
+  return ClockStatusEnabled() != 0;
 }
 
 bool HighPriorityLineRaised() {

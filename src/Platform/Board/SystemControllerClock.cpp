@@ -137,6 +137,13 @@ uint64_t TicksUntilClockAlarm() {
 
 void AdvanceClockToAlarm() { AdvanceClock(TicksUntilClockAlarm()); }
 
+uint32_t ClockStatusEnabled() {
+  CatchUpWithHost();
+  const uint32_t status = gClock.status;
+  CatchUpWithHost();
+  return status & gClock.enable;
+}
+
 bool ClockInterruptPending() {
   CatchUpWithHost();
   return (gClock.status & gClock.enable & (kClockRolloverBit | kClockAlarmBit)) != 0;
