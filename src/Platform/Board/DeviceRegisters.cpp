@@ -272,7 +272,7 @@ bool IoControllerLineRaised() {
   if ((gPlainRegisters[kInterrupt2Register / 4] & kUartReceiveReady[0]) != 0 &&
       (gPlainRegisters[(kInterrupt6Register + kInterruptEnableDistance) / 4] & kUartABreakRouteBit) != 0)
     return true;
-  return (ReadClockRegister(kInterrupt5StatusRegister) & ReadClockRegister(kInterrupt5EnableRegister)) != 0;
+  return ClockStatusEnabled() != 0;
 }
 
 bool HighPriorityLineRaised() {

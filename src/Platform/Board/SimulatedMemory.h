@@ -157,6 +157,17 @@ inline bool Holds32(Address address, uint32_t value) {
   return v == detail::BigEndian32(value);
 }
 
+// Asks the host to bring the line of the address into its cache ahead of
+// a store (or a load) soon after: a hint, which changes no byte, passes no
+// hook and never faults, wherever the address lies.
+inline void PrefetchForStore(Address address) {
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+  __builtin_prefetch(HostPointer(address), 1);
+#else
+  (void)address;  // a window table may not map the address
+#endif
+}
+
 // Copies bytes out to a host buffer (reads pass no hook).
 inline void ReadBytes(Address from, void* to, uint32_t count) {
   if (count != 0) std::memcpy(to, HostPointer(from), count);

@@ -83,8 +83,7 @@ void MoveForward(uint64_t ticks) {
 // In the simulator, the time the host has seen pass since the last access.
 void Rebase();
 
-void CatchUpWithHost() {
-  if (!gClock.drivenFromHost) return;
+void CatchUpWithHostTime() {
   // Held in reset, the count stays 0 however much time passes.
   if ((gClock.control & kClockCounterResetBit) != 0) {
     Rebase();
@@ -97,6 +96,14 @@ void CatchUpWithHost() {
 void Rebase() {
   gClock.hostEpoch = HostClock::now();
   gClock.ticksAtEpoch = gClock.ticks;
+}
+
+// Every register access catches up first; on the virtual clock (the tests,
+// the benchmarks) there is nothing to catch up with, and the test is all
+// an interrupt point's line checks pay.
+inline void CatchUpWithHost() {
+  if (gClock.drivenFromHost) [[unlikely]]
+    CatchUpWithHostTime();
 }
 
 }  // namespace
@@ -129,6 +136,13 @@ uint64_t TicksUntilClockAlarm() {
 }
 
 void AdvanceClockToAlarm() { AdvanceClock(TicksUntilClockAlarm()); }
+
+uint32_t ClockStatusEnabled() {
+  CatchUpWithHost();
+  const uint32_t status = gClock.status;
+  CatchUpWithHost();
+  return status & gClock.enable;
+}
 
 bool ClockInterruptPending() {
   CatchUpWithHost();

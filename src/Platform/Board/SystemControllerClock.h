@@ -58,6 +58,9 @@ uint64_t TicksUntilClockAlarm();
 void AdvanceClockToAlarm();
 // Whether a latched clock interrupt is enabled, so that it is pending.
 bool ClockInterruptPending();
+// The status register's bits that the enable register enables, read as a
+// read of the status and then one of the enable would read them.
+uint32_t ClockStatusEnabled();
 
 // Bits 22 and 23 of the status register latch the wake-up sources beside
 // the clock (the power button and the lid); nothing on this host raises

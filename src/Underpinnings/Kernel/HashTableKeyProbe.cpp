@@ -90,17 +90,21 @@ Shape SideListShapeOf(RAMReference list) {
 HashTableKeyProbe::HashTableKeyProbe(RAMReference table) : table_(table) {
   if (gDispatchVectorBlock[kDispatchObjectMethodSlot] != DispatcherCode::kDispatchObjectMethod) return;
   Shape shape = Memoised(gKeyShapes, table, &ShapeOf);
+  if (shape == Shape::kSent) return;
+  // The lists found here are the ones the first placing uses.
+  entriesList_ = ReadReferenceField(table, HashTableFields::hashEntriesOffset);
   if (shape == Shape::kFirstWord) {
     // A first word shorter than a word would be completed from the
     // buffer's earlier contents by the sent read: left to the sends.
-    RAMReference entries = ReadReferenceField(table, HashTableFields::hashEntriesOffset);
-    if (ReadWordField(entries, kDataListStrideOffset) < 8) return;
-  } else if (shape == Shape::kObjectKey) {
+    if (ReadWordField(entriesList_, kDataListStrideOffset) < 8) return;
+  } else {
     // The entry's read sends the inherited read through its own slot.
+    side_ = Renumberables(table);
     if (gDispatchVectorBlock[kDispatchInheritedObjectMethodSlot] != DispatcherCode::kDispatchInheritedObjectMethod ||
-        Memoised(gSideListShapes, Renumberables(table), &SideListShapeOf) != Shape::kObjectKey)
+        Memoised(gSideListShapes, side_, &SideListShapeOf) != Shape::kObjectKey)
       return;
   }
+  listsKnown_ = true;
   shape_ = shape;
   epochKey_ = gDispatchEpoch | CacheableClassOf(table);
 }
@@ -116,11 +120,14 @@ uint32_t HashTableKeyProbe::Hash(const uint8_t* key) const {
 }
 
 void HashTableKeyProbe::Place() {
-  RAMReference entries = ReadReferenceField(table_, HashTableFields::hashEntriesOffset);
+  if (!listsKnown_) {
+    entriesList_ = ReadReferenceField(table_, HashTableFields::hashEntriesOffset);
+    if (shape_ == Shape::kObjectKey) side_ = Renumberables(table_);
+  }
+  RAMReference entries = entriesList_;
   entries_ = Object_PeekExtra(entries);
   stride_ = ReadWordField(entries, kDataListStrideOffset);
   if (shape_ == Shape::kObjectKey) {
-    side_ = Renumberables(table_);
     // ObjectList_At: nil beyond the count or in an unmarked list.
     Address header = FixedListHeaderWord(side_);
     sideWords_ = header.IsNil() ? kNilAddress : Object_PeekExtra(side_);

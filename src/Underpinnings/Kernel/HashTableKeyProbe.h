@@ -41,9 +41,9 @@ class HashTableKeyProbe {
   // `keyWord`, into the buffer.
   void Read(uint32_t index, uint32_t keyWord, uint8_t* buffer);
   // Where the lists' words lie is taken once and kept while nothing but the
-  // probe runs: after a callback (which may change the table) it is taken
-  // again.
-  void Forget() { placed_ = false; }
+  // probe runs: after a callback (which may change the table, even give it
+  // other lists) it is taken again, and the lists are read again too.
+  void Forget() { placed_ = listsKnown_ = false; }
 
   Shape TableShape() const { return shape_; }
 
@@ -56,6 +56,8 @@ class HashTableKeyProbe {
   Shape shape_ = Shape::kSent;
   uint64_t epochKey_ = 0;  // the epoch the shape was found in | the class
   bool placed_ = false;
+  bool listsKnown_ = false;  // entriesList_ and side_ as the constructor read them
+  RAMReference entriesList_;
   Address entries_;        // entry 1's header word
   uint32_t stride_ = 0;
   RAMReference side_;

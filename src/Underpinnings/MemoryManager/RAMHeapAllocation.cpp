@@ -14,6 +14,13 @@ namespace {
 
 bool IsSmallMovableLength(uint32_t physicalLength) { return physicalLength <= kLargestSmallMovablePhysicalLength; }
 
+// A destroyed movable block merges with the free blocks on either side:
+// their lines are asked for while the work before the merge runs.
+void PrefetchNeighbours(Address header, uint32_t length) {
+  Board::PrefetchForStore(header + length);
+  if (MovableBlock(header).Header().PreviousFree()) Board::PrefetchForStore(Address(Board::Load32(header - 4)));
+}
+
 // The first subheap is never used up: the emergency buffer grows and
 // shrinks through a subheap at firstBlock.
 bool LeavesFirstSubheap(RAMHeap heap, Subheap subheap, uint32_t amount) {
@@ -28,6 +35,9 @@ Address RAMHeap::GetRelocatableSpace(uint32_t physicalLength, bool compactAllowe
   FreeBlock block = compactAllowed ? FullCompactAndFreeBlockLookup(physicalLength)
                                    : LookupTable().Lookup(physicalLength);
   if (block.IsNil()) return kNilAddress;
+  // The rest of the free block gets its header (or the next block its flag)
+  // after the subheap and tree work below: its line is asked for now.
+  Board::PrefetchForStore(block.GetAddress() + physicalLength);
   Subheap subheap = ContainingSubheap(block.GetAddress());
   if (subheap.IsNil()) return kNilAddress;
   SetFreeBlockLength(subheap, block, block.Length() - physicalLength);
@@ -96,6 +106,7 @@ void MakeDeletedIndivisibly(Locator locator) { ChangeIndivisibly(locator, &Locat
 
 uint32_t RAMHeap::DestroyMovableBlock(Address header, uint32_t length) const {
   if (length == 0) length = Subheap::BlockLength(BlockHeader(header));
+  PrefetchNeighbours(header, length);
   Subheap subheap = ContainingSubheap(header);
   TAVEL_CHECK_TEXT(!subheap.IsNil(), "subheap != nil");
   if (subheap.IsNil()) return 0;

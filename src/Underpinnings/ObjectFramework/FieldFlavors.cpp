@@ -110,6 +110,15 @@ Address ExtraOf(Address fields, ClassNumber classNumber) {
 // The fields and class of an object for reading its extra part; kind 7 is
 // read where its ROM volume holds it.
 Address ReadableFieldsForExtra(RAMReference object, ClassNumber& classNumber) {
+  // An object read without a hitch (the common case) is its own target:
+  // the walk below would answer its own fields and class.
+  if (IsUsableReference(object.Value())) {
+    uint32_t flags = Locator::Of(object).FlagsAndClass();
+    if ((flags & kReadHitch) == 0) [[likely]] {
+      classNumber = ClassNumber(flags & Locator::classMask);
+      return FieldsOf(object);
+    }
+  }
   uint32_t flags;
   if (!Reach(object, flags, kReadHitch, "read extra of")) FailCannotFindObject();
   if ((flags & kReadHitch) == 0) {

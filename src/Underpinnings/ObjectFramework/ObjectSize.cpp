@@ -56,6 +56,13 @@ uint32_t Object_ObjectSize(RAMReference object) {
 }
 
 uint32_t Object_FixedSize(RAMReference object) {
+  // An object read without a hitch (the common case) is found at once: its
+  // own class bits are what the walk would answer.
+  if (IsUsableReference(object)) {
+    uint32_t flags = Locator::Of(object).FlagsAndClass();
+    if ((flags & Locator::readHitchMask) == 0) [[likely]]
+      return Object_FixedSizeByClassNumber(ClassNumber(flags & Locator::classMask));
+  }
   FieldsAndClass found;
   if (!FindFieldsAndClass(object, found)) return 0;
   return Object_FixedSizeByClassNumber(found.classNumber);
