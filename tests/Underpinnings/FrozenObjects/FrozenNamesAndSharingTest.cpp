@@ -93,12 +93,14 @@ class FrozenNamesAndSharingTest : public FrozenWorldTest {
     return uint32_t(ObjectMethod(fields.SharedObjects().Value(), kEntryCountOperation)) +
            uint32_t(ObjectMethod(fields.SharedObjectReferenceCounts().Value(), kEntryCountOperation));
   }
-  // A shared value already in the receiving cluster, counted once.
-  RAMReference SharedValue(uint32_t a, uint32_t b) {
+  // A shared value already in the receiving cluster, counted once, named
+  // when a name is given.
+  RAMReference SharedValue(uint32_t a, uint32_t b, const std::u16string& name = u"") {
     RAMReference value = world.AddObject(receiver, 8, kFrozenValueClass);
     Board::Store32(Locator::Of(value).BlockPointer(), a);
     Board::Store32(Locator::Of(value).BlockPointer() + 4, b);
     CommonHeader::OfData(Locator::Of(value).BlockPointer()).SetIncomplete(false);
+    NameFrozenObject(value, name);
     ConvertToShared(value);
     return value;
   }
@@ -178,6 +180,36 @@ TEST_F(FrozenNamesAndSharingTest, ObjectsSentAsSharedAreSharedOrTakeAnEqualOneAl
   EXPECT_EQ(Count(existing), 2u);
   EXPECT_EQ(Count(fresh), 2u);
   EXPECT_EQ(WordOf(Element(list, 4), 0), fresh.Value());
+}
+
+// A name is part of a shared value: a named object sent as shared takes an
+// equal shared object already there only when that one bears the same name;
+// otherwise it becomes a shared object of its own and keeps its name.
+TEST_F(FrozenNamesAndSharingTest, ANamedSharedObjectTakesOnlyAnEqualOneOfTheSameName) {
+  struct Case {
+    const char* name;
+    std::u16string existingName;
+    bool takesTheExisting;
+  };
+  const Case cases[] = {
+      {"an equal value without a name", u"", false},
+      {"an equal value of another name", u"Other", false},
+      {"an equal value of the same name", u"Val", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RAMReference existing = SharedValue(7, 8, c.existingName);
+    RAMReference received =
+        Element(Read(ObjectList({{kFrozenValueClass, {7, 8}, objectIsShared, u"Val", true}}), receiverNear), 0);
+    EXPECT_EQ(received == existing, c.takesTheExisting);
+    EXPECT_EQ(Object_SharedState(received), objectIsShared);
+    EXPECT_EQ(FrozenClusterTables::NameOf(received), "Val");
+    const std::string existingName(c.existingName.begin(), c.existingName.end());
+    EXPECT_EQ(FrozenClusterTables::NameOf(existing), existingName.empty() ? "<nil>" : existingName);
+    // Nothing but the list holds it: the count stays as it was.
+    EXPECT_EQ(Count(existing), 1u);
+    EXPECT_EQ(ObjectCluster_FindMatchingSharedObject(receiver, received), received);
+  }
 }
 
 // A shared object that holds another shared object strongly: the inner one
