@@ -239,6 +239,18 @@ void NoteDoubtfulBlock(RAMReference object) {
   }
 }
 
+// Visits each object of a list of owned objects made for the write, then
+// gives the list back, block and locator, on every path: a removed list
+// would keep its locator deleted until the collector ran.
+template <class Visit>
+void EachOwnedObjectOnce(RAMReference owned, Visit&& visit) {
+  RAMReference failed = Try([&] {
+    for (uint32_t i = 1, n = FixedList_Count(owned); i <= n; ++i) visit(ObjectList_At(owned, i));
+  });
+  DestroyFlattenerTransient(owned);
+  if (!failed.IsNil()) Fail(failed);
+}
+
 }  // namespace
 
 void Flattener_WriteReferenceRangePairs(FrozenOutput& output, RAMReference first, uint32_t count) {
@@ -417,14 +429,11 @@ void FlattenerEncoding::AddScriptClassOf(RAMReference object) {
     ObjectRangeListWithFlags_AddOneWithFlagsLast(HeapTable(), ScriptClasses(), H::kClassesHeap);
   }
   defined_.AddRange(dkClass, number.Value(), 1);
-  RAMReference owned = Object_OwnedNonSharedObjects(unlinked);
-  for (uint32_t i = 1, n = FixedList_Count(owned); i <= n; ++i) {
-    RAMReference part = ObjectList_At(owned, i);
-    if (translated_.TestRange(dkLocator, part.Value(), 1)) continue;
+  EachOwnedObjectOnce(Object_OwnedNonSharedObjects(unlinked), [&](RAMReference part) {
+    if (translated_.TestRange(dkLocator, part.Value(), 1)) return;
     ObjectRangeListWithFlags_AddOneWithFlagsLast(HeapTable(), part, H::kClassesHeap);
     translated_.AddRange(dkLocator, part.Value(), 1);
-  }
-  DestroyOwnedObjectsList(owned);
+  });
   ObjectMethod(ScriptClasses().Value(), kAddLastOperation, Arguments(unlinked.Value()));
   ObjectMethod(ScriptClassNumbers().Value(), kAddClassNumberLastOperation, Arguments(number.Value()));
 }
@@ -714,13 +723,10 @@ void FlattenerEncoding::Withhold(RAMReference object, bool withOwned) {
   noSend_.AddRange(dkLocator, object.Value(), 1);
   translated_.AddRange(dkLocator, object.Value(), 1);
   if (!withOwned) return;
-  RAMReference owned = Object_OwnedObjects(object);
-  for (uint32_t i = 1, n = FixedList_Count(owned); i <= n; ++i) {
-    uint32_t reference = ObjectList_At(owned, i).Value();
-    noSend_.AddRange(dkLocator, reference, 1);
-    translated_.AddRange(dkLocator, reference, 1);
-  }
-  DestroyOwnedObjectsList(owned);
+  EachOwnedObjectOnce(Object_OwnedObjects(object), [&](RAMReference part) {
+    noSend_.AddRange(dkLocator, part.Value(), 1);
+    translated_.AddRange(dkLocator, part.Value(), 1);
+  });
 }
 
 struct RangeAdding {
@@ -835,7 +841,7 @@ void Flattener_WriteFrozenObjectListWithFailAnnouncements(FrozenOutput& output, 
 void Flattener_WriteFrozenObjectOwnedList(FrozenOutput& output, RAMReference object) {
   RAMReference owned = Object_OwnedObjects(object);
   RAMReference failed = Try([&] { Flattener_WriteFrozenObjectList(output, owned, nilObject); });
-  DestroyOwnedObjectsList(owned);
+  DestroyFlattenerTransient(owned);
   if (!failed.IsNil()) Fail(failed);
 }
 

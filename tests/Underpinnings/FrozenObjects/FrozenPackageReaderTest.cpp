@@ -841,7 +841,8 @@ TEST_F(FrozenPackageWriterTest, ARomPackageACommitAndAChangedObjectFailTheWriteA
 
 // A stream that fails at any byte fails a package write with its own
 // error, through the form with announcements too (which announces
-// nothing), and leaves no locator in use and the package as it was.
+// nothing), and leaves the heap (free bytes, locators in use and locator
+// pages) and the package as they were; so does a whole write.
 TEST_F(FrozenPackageWriterTest, AStreamFailingAtAnyByteFailsBothFormsAndLeavesNothing) {
   constexpr ClassNumber kAnnouncementTestClass{1392};
   world.classes.DefineClass(kAnnouncementTestClass,
@@ -858,7 +859,7 @@ TEST_F(FrozenPackageWriterTest, AStreamFailingAtAnyByteFailsBothFormsAndLeavesNo
     return all;
   };
   const std::vector<uint32_t> before = words();
-  const uint32_t usedLocators = State().usedLocators;
+  const HeapState heap = State();
   ClassWorldFixture::ClearCalls();
   for (size_t limit = 0; limit < whole.size(); ++limit) {
     SCOPED_TRACE("stream fails after " + std::to_string(limit) + " bytes");
@@ -871,14 +872,16 @@ TEST_F(FrozenPackageWriterTest, AStreamFailingAtAnyByteFailsBothFormsAndLeavesNo
                     Flattener_WriteFrozenPackage(output, package, false);
                 }),
                 streamError);
-      // The flattener, its tables and its lists are gone again.
-      EXPECT_EQ(State().usedLocators, usedLocators);
+      // The flattener, its tables and its lists are gone again, locators
+      // and all: the heap has its free bytes, locators and pages back.
+      EXPECT_EQ(State(), heap);
     }
   }
   EXPECT_TRUE(ClassWorldFixture::Calls().empty());
   EXPECT_EQ(ObjectsOf(package), objects);
   EXPECT_EQ(words(), before);
   EXPECT_EQ(WritePackage(package, false), whole);
+  EXPECT_EQ(State(), heap);
 }
 
 }  // namespace
