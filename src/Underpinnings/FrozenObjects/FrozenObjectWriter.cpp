@@ -142,10 +142,18 @@ uint32_t UsableValue(ROMVolumeRoster roster, DynamicInterchangeKind kind, uint32
 }
 
 // The name a written version carries: the object's own when it is the
-// heap entry itself, else the entry's committed name in its cluster.
-RAMReference NameToWrite(RAMReference object, RAMReference latest) {
-  if (latest.IsNil() || latest == object) return Object_FlatName(object);
-  return ObjectCluster_CommittedObjectName(Object_Cluster(latest), latest);
+// heap entry itself, else the entry's committed name in its cluster. The
+// dictionaries answer a new text for every lookup; it is the write's alone
+// and goes, block and locator, once `use` has had it, on every path (left
+// behind, each named object would leave a text per write for the collector).
+template <class Use>
+void WithNameToWrite(RAMReference object, RAMReference latest, Use&& use) {
+  RAMReference name = latest.IsNil() || latest == object
+                          ? Object_FlatName(object)
+                          : ObjectCluster_CommittedObjectName(Object_Cluster(latest), latest);
+  RAMReference failed = Try([&] { use(name); });
+  if (!name.IsNil() && Locator::Of(name).Kind() == Locator::kFastDispatchedRAM) DestroyFlattenerTransient(name);
+  if (!failed.IsNil()) Fail(failed);
 }
 
 void WritePadding(FrozenOutput& output, uint32_t count) {
@@ -324,7 +332,8 @@ void Flattener_WriteFrozenObject(FrozenOutput& output, RAMReference object,
   NoteDoubtfulBlock(object);
   uint32_t size = Object_ObjectSize(object);
   output.WriteWord(size);
-  if (header.CarriesName()) WriteCountedUnicode(output, NameToWrite(object, latest));
+  if (header.CarriesName())
+    WithNameToWrite(object, latest, [&](RAMReference name) { WriteCountedUnicode(output, name); });
   bool plainCopy = Locator::Of(object).Kind() == Locator::ObjectKind::kFastDispatchedRAM &&
                    (p.noSendTable == nullptr || p.noSendTable->empty());
   if (plainCopy)
@@ -673,8 +682,10 @@ void FlattenerEncoding::ChecksumObject(RAMReference version, RAMReference entry,
   uint32_t size = Object_ObjectSize(version);
   AccumulateWordCRC32(size, crc);
   if (header.Named())
-    if (RAMReference name = NameToWrite(version, entry); !name.IsNil())
-      ObjectMethod(name.Value(), kAccumulateTextCRCOperation, Arguments(reinterpret_cast<ArgumentWord>(&crc)));
+    WithNameToWrite(version, entry, [&](RAMReference name) {
+      if (!name.IsNil())
+        ObjectMethod(name.Value(), kAccumulateTextCRCOperation, Arguments(reinterpret_cast<ArgumentWord>(&crc)));
+    });
   AccumulateCRC32(PeekFlavor(version), size, crc);
 }
 

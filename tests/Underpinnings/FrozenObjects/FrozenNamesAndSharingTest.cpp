@@ -404,6 +404,22 @@ TEST_F(FrozenNamesAndSharingTest, WrittenNamesAndSharingReadBackAndARenameDuring
   FrozenBytesWriter name;
   name.Word(0x81000000 | kFrozenPlainClass.Value()).Word(8).CountedUnicode(u"Ada").Words({5, named.Value() & 0xFFFF});
   EXPECT_NE(HexWords(output.Result()).find(HexWords(name.Result())), std::string::npos);
+  // The texts the name lookups answered (for the checksum and the stream)
+  // were the write's own and went with their locators: writes of a named
+  // object take no locator, used or left deleted.
+  auto taken = [&] {
+    LocatorStatisticParams p{};
+    DirectoryOf(world.heap).LocatorStatistics(&p);
+    return std::pair{p.numUsed, p.numDeleted};
+  };
+  const auto before = taken();
+  const uint32_t texts = tables.TextsMade();
+  for (int again = 0; again < 20; ++again) {
+    BytesOutput more(streamError);
+    Flattener_WriteFrozenObjectList(more, list, nilObject);
+  }
+  EXPECT_GT(tables.TextsMade(), texts);
+  EXPECT_EQ(taken(), before);
 
   RAMReference read = Read(output.Result(), receiverNear);
   EXPECT_EQ(FrozenClusterTables::NameOf(Element(read, 0)), "Ada");
