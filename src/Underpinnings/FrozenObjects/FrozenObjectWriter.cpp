@@ -142,10 +142,18 @@ uint32_t UsableValue(ROMVolumeRoster roster, DynamicInterchangeKind kind, uint32
 }
 
 // The name a written version carries: the object's own when it is the
-// heap entry itself, else the entry's committed name in its cluster.
-RAMReference NameToWrite(RAMReference object, RAMReference latest) {
-  if (latest.IsNil() || latest == object) return Object_FlatName(object);
-  return ObjectCluster_CommittedObjectName(Object_Cluster(latest), latest);
+// heap entry itself, else the entry's committed name in its cluster. The
+// dictionaries answer a new text for every lookup; it is the write's alone
+// and goes, block and locator, once `use` has had it, on every path (left
+// behind, each named object would leave a text per write for the collector).
+template <class Use>
+void WithNameToWrite(RAMReference object, RAMReference latest, Use&& use) {
+  RAMReference name = latest.IsNil() || latest == object
+                          ? Object_FlatName(object)
+                          : ObjectCluster_CommittedObjectName(Object_Cluster(latest), latest);
+  RAMReference failed = Try([&] { use(name); });
+  if (!name.IsNil() && Locator::Of(name).Kind() == Locator::kFastDispatchedRAM) DestroyFlattenerTransient(name);
+  if (!failed.IsNil()) Fail(failed);
 }
 
 void WritePadding(FrozenOutput& output, uint32_t count) {
@@ -239,6 +247,18 @@ void NoteDoubtfulBlock(RAMReference object) {
   }
 }
 
+// Visits each object of a list of owned objects made for the write, then
+// gives the list back, block and locator, on every path: a removed list
+// would keep its locator deleted until the collector ran.
+template <class Visit>
+void EachOwnedObjectOnce(RAMReference owned, Visit&& visit) {
+  RAMReference failed = Try([&] {
+    for (uint32_t i = 1, n = FixedList_Count(owned); i <= n; ++i) visit(ObjectList_At(owned, i));
+  });
+  DestroyFlattenerTransient(owned);
+  if (!failed.IsNil()) Fail(failed);
+}
+
 }  // namespace
 
 void Flattener_WriteReferenceRangePairs(FrozenOutput& output, RAMReference first, uint32_t count) {
@@ -312,7 +332,8 @@ void Flattener_WriteFrozenObject(FrozenOutput& output, RAMReference object,
   NoteDoubtfulBlock(object);
   uint32_t size = Object_ObjectSize(object);
   output.WriteWord(size);
-  if (header.CarriesName()) WriteCountedUnicode(output, NameToWrite(object, latest));
+  if (header.CarriesName())
+    WithNameToWrite(object, latest, [&](RAMReference name) { WriteCountedUnicode(output, name); });
   bool plainCopy = Locator::Of(object).Kind() == Locator::ObjectKind::kFastDispatchedRAM &&
                    (p.noSendTable == nullptr || p.noSendTable->empty());
   if (plainCopy)
@@ -417,14 +438,11 @@ void FlattenerEncoding::AddScriptClassOf(RAMReference object) {
     ObjectRangeListWithFlags_AddOneWithFlagsLast(HeapTable(), ScriptClasses(), H::kClassesHeap);
   }
   defined_.AddRange(dkClass, number.Value(), 1);
-  RAMReference owned = Object_OwnedNonSharedObjects(unlinked);
-  for (uint32_t i = 1, n = FixedList_Count(owned); i <= n; ++i) {
-    RAMReference part = ObjectList_At(owned, i);
-    if (translated_.TestRange(dkLocator, part.Value(), 1)) continue;
+  EachOwnedObjectOnce(Object_OwnedNonSharedObjects(unlinked), [&](RAMReference part) {
+    if (translated_.TestRange(dkLocator, part.Value(), 1)) return;
     ObjectRangeListWithFlags_AddOneWithFlagsLast(HeapTable(), part, H::kClassesHeap);
     translated_.AddRange(dkLocator, part.Value(), 1);
-  }
-  DestroyOwnedObjectsList(owned);
+  });
   ObjectMethod(ScriptClasses().Value(), kAddLastOperation, Arguments(unlinked.Value()));
   ObjectMethod(ScriptClassNumbers().Value(), kAddClassNumberLastOperation, Arguments(number.Value()));
 }
@@ -664,8 +682,10 @@ void FlattenerEncoding::ChecksumObject(RAMReference version, RAMReference entry,
   uint32_t size = Object_ObjectSize(version);
   AccumulateWordCRC32(size, crc);
   if (header.Named())
-    if (RAMReference name = NameToWrite(version, entry); !name.IsNil())
-      ObjectMethod(name.Value(), kAccumulateTextCRCOperation, Arguments(reinterpret_cast<ArgumentWord>(&crc)));
+    WithNameToWrite(version, entry, [&](RAMReference name) {
+      if (!name.IsNil())
+        ObjectMethod(name.Value(), kAccumulateTextCRCOperation, Arguments(reinterpret_cast<ArgumentWord>(&crc)));
+    });
   AccumulateCRC32(PeekFlavor(version), size, crc);
 }
 
@@ -714,13 +734,10 @@ void FlattenerEncoding::Withhold(RAMReference object, bool withOwned) {
   noSend_.AddRange(dkLocator, object.Value(), 1);
   translated_.AddRange(dkLocator, object.Value(), 1);
   if (!withOwned) return;
-  RAMReference owned = Object_OwnedObjects(object);
-  for (uint32_t i = 1, n = FixedList_Count(owned); i <= n; ++i) {
-    uint32_t reference = ObjectList_At(owned, i).Value();
-    noSend_.AddRange(dkLocator, reference, 1);
-    translated_.AddRange(dkLocator, reference, 1);
-  }
-  DestroyOwnedObjectsList(owned);
+  EachOwnedObjectOnce(Object_OwnedObjects(object), [&](RAMReference part) {
+    noSend_.AddRange(dkLocator, part.Value(), 1);
+    translated_.AddRange(dkLocator, part.Value(), 1);
+  });
 }
 
 struct RangeAdding {
@@ -835,7 +852,7 @@ void Flattener_WriteFrozenObjectListWithFailAnnouncements(FrozenOutput& output, 
 void Flattener_WriteFrozenObjectOwnedList(FrozenOutput& output, RAMReference object) {
   RAMReference owned = Object_OwnedObjects(object);
   RAMReference failed = Try([&] { Flattener_WriteFrozenObjectList(output, owned, nilObject); });
-  DestroyOwnedObjectsList(owned);
+  DestroyFlattenerTransient(owned);
   if (!failed.IsNil()) Fail(failed);
 }
 

@@ -2,7 +2,8 @@
 // shared objects in their real tables (the name dictionary with its text
 // heap, the two sharing hash tables): the tables' fixed sizes, the system's
 // text class with its intrinsics (the one that makes texts counted on the
-// way), a content CRC and a value class whose IsEqual compares contents. With this, an object
+// way), a content CRC and a value class whose IsEqual compares contents and
+// names, as the root class's equality does. With this, an object
 // cluster made by its class operation with the default Init has every
 // table, as package clusters made by the package reader do.
 #pragma once
@@ -110,7 +111,7 @@ class FrozenClusterTables {
     Address theirs = Locator::Of(other).BlockPointer();
     for (uint32_t i = 0; i < size; ++i)
       if (Board::Load8(mine + i) != Board::Load8(theirs + i)) return 0;
-    return 1;
+    return NameOf(Ref(self)) == NameOf(other) ? 1 : 0;
   }
 
   static inline FrozenClusterTables* gTables = nullptr;

@@ -93,12 +93,14 @@ class FrozenNamesAndSharingTest : public FrozenWorldTest {
     return uint32_t(ObjectMethod(fields.SharedObjects().Value(), kEntryCountOperation)) +
            uint32_t(ObjectMethod(fields.SharedObjectReferenceCounts().Value(), kEntryCountOperation));
   }
-  // A shared value already in the receiving cluster, counted once.
-  RAMReference SharedValue(uint32_t a, uint32_t b) {
+  // A shared value already in the receiving cluster, counted once, named
+  // when a name is given.
+  RAMReference SharedValue(uint32_t a, uint32_t b, const std::u16string& name = u"") {
     RAMReference value = world.AddObject(receiver, 8, kFrozenValueClass);
     Board::Store32(Locator::Of(value).BlockPointer(), a);
     Board::Store32(Locator::Of(value).BlockPointer() + 4, b);
     CommonHeader::OfData(Locator::Of(value).BlockPointer()).SetIncomplete(false);
+    NameFrozenObject(value, name);
     ConvertToShared(value);
     return value;
   }
@@ -178,6 +180,36 @@ TEST_F(FrozenNamesAndSharingTest, ObjectsSentAsSharedAreSharedOrTakeAnEqualOneAl
   EXPECT_EQ(Count(existing), 2u);
   EXPECT_EQ(Count(fresh), 2u);
   EXPECT_EQ(WordOf(Element(list, 4), 0), fresh.Value());
+}
+
+// A name is part of a shared value: a named object sent as shared takes an
+// equal shared object already there only when that one bears the same name;
+// otherwise it becomes a shared object of its own and keeps its name.
+TEST_F(FrozenNamesAndSharingTest, ANamedSharedObjectTakesOnlyAnEqualOneOfTheSameName) {
+  struct Case {
+    const char* name;
+    std::u16string existingName;
+    bool takesTheExisting;
+  };
+  const Case cases[] = {
+      {"an equal value without a name", u"", false},
+      {"an equal value of another name", u"Other", false},
+      {"an equal value of the same name", u"Val", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RAMReference existing = SharedValue(7, 8, c.existingName);
+    RAMReference received =
+        Element(Read(ObjectList({{kFrozenValueClass, {7, 8}, objectIsShared, u"Val", true}}), receiverNear), 0);
+    EXPECT_EQ(received == existing, c.takesTheExisting);
+    EXPECT_EQ(Object_SharedState(received), objectIsShared);
+    EXPECT_EQ(FrozenClusterTables::NameOf(received), "Val");
+    const std::string existingName(c.existingName.begin(), c.existingName.end());
+    EXPECT_EQ(FrozenClusterTables::NameOf(existing), existingName.empty() ? "<nil>" : existingName);
+    // Nothing but the list holds it: the count stays as it was.
+    EXPECT_EQ(Count(existing), 1u);
+    EXPECT_EQ(ObjectCluster_FindMatchingSharedObject(receiver, received), received);
+  }
 }
 
 // A shared object that holds another shared object strongly: the inner one
@@ -372,6 +404,22 @@ TEST_F(FrozenNamesAndSharingTest, WrittenNamesAndSharingReadBackAndARenameDuring
   FrozenBytesWriter name;
   name.Word(0x81000000 | kFrozenPlainClass.Value()).Word(8).CountedUnicode(u"Ada").Words({5, named.Value() & 0xFFFF});
   EXPECT_NE(HexWords(output.Result()).find(HexWords(name.Result())), std::string::npos);
+  // The texts the name lookups answered (for the checksum and the stream)
+  // were the write's own and went with their locators: writes of a named
+  // object take no locator, used or left deleted.
+  auto taken = [&] {
+    LocatorStatisticParams p{};
+    DirectoryOf(world.heap).LocatorStatistics(&p);
+    return std::pair{p.numUsed, p.numDeleted};
+  };
+  const auto before = taken();
+  const uint32_t texts = tables.TextsMade();
+  for (int again = 0; again < 20; ++again) {
+    BytesOutput more(streamError);
+    Flattener_WriteFrozenObjectList(more, list, nilObject);
+  }
+  EXPECT_GT(tables.TextsMade(), texts);
+  EXPECT_EQ(taken(), before);
 
   RAMReference read = Read(output.Result(), receiverNear);
   EXPECT_EQ(FrozenClusterTables::NameOf(Element(read, 0)), "Ada");

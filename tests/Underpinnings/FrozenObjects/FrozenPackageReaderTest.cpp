@@ -24,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
@@ -595,19 +596,26 @@ TEST_F(FrozenPackageWriterTest, APackageGoesOutClusterFirstAndReadsBackAsTheSame
 // A package that exports a clique of its own objects and carries an
 // internal name, written and read into another RAM volume of the world:
 // the copy there holds the same objects and contents, its cluster names
-// the copy of the export table, the table answers the same exports, and
-// the name comes along.
+// the copy of the export table, the table answers the same exports (its
+// locator run naming the copy's objects), and the name comes along.
 TEST_F(FrozenPackageWriterTest, APackageReadIntoASecondVolumeAnswersTheSameObjectsExportsAndName) {
   world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
   world.SetFixedWords(kPackageExportHashEntriesClass, kDataListFixedSize / 4);
-  world.SetFixedWords(kCliqueNameTableClass, CliqueNameTableFields::size / 4);
-  world.SetFixedWords(kPackageExportTableClass, CliqueTableFields::size / 4);
-  // The cluster's record with its export table as a strong reference (the
-  // other words unstructured), so that the reader maps it.
-  std::vector<uint8_t> formats(1 + PackageClusterFields::size / 8, 0);
-  formats[0] = PackageClusterFields::size / 4;
-  formats[1 + PackageClusterFields::exportTableOffset / 8] = 0xD0;
-  SetFormats(kPackageClusterClass, formats);
+  // The records that lead to the export entries hold their references as
+  // their class definitions declare them, strong (the other words
+  // unstructured), so that the writer sends them as references and the
+  // reader maps them: the cluster's export table, the table's entries list
+  // and name table, the name table's way back to its table.
+  auto strongAt = [&](ClassNumber k, uint32_t size, std::initializer_list<uint32_t> offsets) {
+    std::vector<uint8_t> formats(1 + (size / 4 + 1) / 2, 0);
+    formats[0] = uint8_t(size / 4);
+    for (uint32_t offset : offsets) formats[1 + offset / 8] |= uint8_t(strongObjectWord << (offset % 8 == 0 ? 4 : 0));
+    SetFormats(k, formats);
+  };
+  strongAt(kPackageClusterClass, PackageClusterFields::size, {PackageClusterFields::exportTableOffset});
+  strongAt(kPackageExportTableClass, CliqueTableFields::size,
+           {HashTableFields::hashEntriesOffset, CliqueTableFields::cliqueNameTableOffset});
+  strongAt(kCliqueNameTableClass, CliqueNameTableFields::size, {CliqueNameTableFields::cliqueTableOffset});
   // The hand-written package with eight bytes of extra data on its
   // cluster: the name "Shapes" and its ending zero.
   RAMReference package = Read(HexBytes(
@@ -634,25 +642,30 @@ TEST_F(FrozenPackageWriterTest, APackageReadIntoASecondVolumeAnswersTheSameObjec
   };
   addExport(dkLocator, "Things", 2, objects[0].Value());
   addExport(dkClass, "Pairs", 1, kFrozenPairClass.Value());
-  // Exports as "kind name quantity", a class export with its number.
+  // Exports as "kind name quantity first": a locator run with its first
+  // reference, a class export with its number.
   auto exportsOf = [](RAMReference cluster) {
     std::vector<std::string> exports;
     EachPackageExport(
         cluster,
         [](uint8_t kind, const uint8_t* name, uint32_t quantity, uint32_t first, void* p) -> uint32_t {
-          std::string text = std::to_string(kind) + " " + std::string(reinterpret_cast<const char*>(name + 1), name[0]) +
-                             " " + std::to_string(quantity);
-          if (kind == dkClass) text += " " + std::to_string(first);
-          static_cast<std::vector<std::string>*>(p)->push_back(text);
+          static_cast<std::vector<std::string>*>(p)->push_back(
+              std::to_string(kind) + " " + std::string(reinterpret_cast<const char*>(name + 1), name[0]) + " " +
+              std::to_string(quantity) + " " + std::to_string(first));
           return 1;
         },
         &exports);
     std::sort(exports.begin(), exports.end());
     return exports;
   };
+  auto exportsNaming = [](RAMReference firstThing) {
+    std::vector<std::string> exports{std::to_string(dkLocator) + " Things 2 " + std::to_string(firstThing.Value()),
+                                     std::to_string(dkClass) + " Pairs 1 1390"};
+    std::sort(exports.begin(), exports.end());
+    return exports;
+  };
   const std::vector<std::string> exports = exportsOf(package);
-  EXPECT_EQ(exports, (std::vector<std::string>{std::to_string(dkLocator) + " Things 2",
-                                                std::to_string(dkClass) + " Pairs 1 1390"}));
+  EXPECT_EQ(exports, exportsNaming(objects[0]));
 
   // The table and its lists are new: committed, they are in the ranges
   // the package write takes.
@@ -689,7 +702,15 @@ TEST_F(FrozenPackageWriterTest, APackageReadIntoASecondVolumeAnswersTheSameObjec
   EXPECT_EQ(ReadWordField(copy, PackageClusterFields::size - 4), 0xABu);
   RAMReference copiedTable = ReadReferenceField(copy, PackageClusterFields::exportTableOffset);
   EXPECT_EQ(copiedTable.Value(), mapped(table.Value()));
-  EXPECT_EQ(exportsOf(copy), exports);
+  // The copy's table leads to the copies of the entries list and the name
+  // table, not to the first volume's.
+  for (auto field : {HashTableFields::hashEntriesOffset, CliqueTableFields::cliqueNameTableOffset}) {
+    auto at = std::find(original.begin(), original.end(), ReadReferenceField(table, field));
+    ASSERT_NE(at, original.end());
+    EXPECT_EQ(ReadReferenceField(copiedTable, field), copied[size_t(at - original.begin())]);
+  }
+  // The copy's locator run names the copy's own objects.
+  EXPECT_EQ(exportsOf(copy), exportsNaming(RAMReference(mapped(objects[0].Value()))));
   EXPECT_EQ(InternalPackageNameBytes(copy), "Shapes");
   // The first volume's package is untouched by the read.
   EXPECT_EQ(exportsOf(package), exports);
@@ -820,7 +841,8 @@ TEST_F(FrozenPackageWriterTest, ARomPackageACommitAndAChangedObjectFailTheWriteA
 
 // A stream that fails at any byte fails a package write with its own
 // error, through the form with announcements too (which announces
-// nothing), and leaves no locator in use and the package as it was.
+// nothing), and leaves the heap (free bytes, locators in use and locator
+// pages) and the package as they were; so does a whole write.
 TEST_F(FrozenPackageWriterTest, AStreamFailingAtAnyByteFailsBothFormsAndLeavesNothing) {
   constexpr ClassNumber kAnnouncementTestClass{1392};
   world.classes.DefineClass(kAnnouncementTestClass,
@@ -837,7 +859,7 @@ TEST_F(FrozenPackageWriterTest, AStreamFailingAtAnyByteFailsBothFormsAndLeavesNo
     return all;
   };
   const std::vector<uint32_t> before = words();
-  const uint32_t usedLocators = State().usedLocators;
+  const HeapState heap = State();
   ClassWorldFixture::ClearCalls();
   for (size_t limit = 0; limit < whole.size(); ++limit) {
     SCOPED_TRACE("stream fails after " + std::to_string(limit) + " bytes");
@@ -850,14 +872,16 @@ TEST_F(FrozenPackageWriterTest, AStreamFailingAtAnyByteFailsBothFormsAndLeavesNo
                     Flattener_WriteFrozenPackage(output, package, false);
                 }),
                 streamError);
-      // The flattener, its tables and its lists are gone again.
-      EXPECT_EQ(State().usedLocators, usedLocators);
+      // The flattener, its tables and its lists are gone again, locators
+      // and all: the heap has its free bytes, locators and pages back.
+      EXPECT_EQ(State(), heap);
     }
   }
   EXPECT_TRUE(ClassWorldFixture::Calls().empty());
   EXPECT_EQ(ObjectsOf(package), objects);
   EXPECT_EQ(words(), before);
   EXPECT_EQ(WritePackage(package, false), whole);
+  EXPECT_EQ(State(), heap);
 }
 
 }  // namespace

@@ -3,15 +3,18 @@
 // and followed by the next boot's part for the cluster: the package written
 // from is as it was, and the buffer holds its old committed bytes or the
 // whole stream, never a part of it; a whole stream reads back as a package
-// equal to the one written.
+// equal to the one written. The same package, with its names, shows which
+// name an object written in its committed version carries.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "Communications/Streams/MemoryStream.h"
 #include "Communications/Streams/StreamRoutines.h"
+#include "FrozenBytes.h"
 #include "FrozenClusterObjects.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -225,6 +228,58 @@ TEST_F(FrozenPackageWritePowerLossTest, ACutWriteLeavesTheOldBytesOrTheWholeStre
   EXPECT_GT(kept, 10u);
   EXPECT_GT(written, 0u);
   EXPECT_EQ(readBack, written);
+}
+
+// An object changed and renamed after the write's commit goes out in its
+// committed version, carrying the name it had at that commit rather than
+// its current one; the write then fails as changed. Left alone, the same
+// object goes out with its own name.
+class FrozenCommittedNameTest : public FrozenPackageWritePowerLossTest {
+ protected:
+  // The bytes of a named object's name and four data words as written.
+  static Bytes NameAndWords(const std::u16string& name, std::initializer_list<uint32_t> words) {
+    FrozenBytesWriter w;
+    w.CountedUnicode(name);
+    for (uint32_t word : words) w.Word(word);
+    return w.Result();
+  }
+  static bool Holds(const Bytes& bytes, const Bytes& part) {
+    return std::search(bytes.begin(), bytes.end(), part.begin(), part.end()) != bytes.end();
+  }
+};
+
+TEST_F(FrozenCommittedNameTest, AnObjectWrittenInItsCommittedVersionCarriesItsCommittedName) {
+  const RAMReference bo = sourceObjects[2];
+  const Bytes asCommitted = NameAndWords(u"Bo", {sourceObjects[3].Value(), 1002, 2002, sourceObjects[0].Value()});
+  const Bytes asChanged = NameAndWords(u"Dee", {sourceObjects[3].Value(), 77, 2002, sourceObjects[0].Value()});
+  const Bytes heapHeader{0x60, 0x00, 0x00, 0x00};
+  struct Case {
+    const char* name;
+    bool changeDuringTheHeap;
+  };
+  for (const Case& c : {Case{"left alone", false}, Case{"changed and renamed once the heap begins", true}}) {
+    SCOPED_TRACE(c.name);
+    BytesOutput output;
+    bool changed = false;
+    output.beforeWrite = [&](uint32_t) {
+      const Bytes& sofar = output.Result();
+      if (!c.changeDuringTheHeap || changed || sofar.size() < 4 || !std::equal(heapHeader.begin(), heapHeader.end(), sofar.end() - 4))
+        return;
+      changed = true;
+      WriteWordField(bo, 4, 77);
+      Object_SetFlatName(bo, Text("Dee"));
+    };
+    RAMReference failed = Try([&] { Flattener_WriteFrozenPackage(output, source, false); });
+    EXPECT_EQ(changed, c.changeDuringTheHeap);
+    EXPECT_EQ(failed, c.changeDuringTheHeap ? iModifiedWhileEncodingError : nilObject);
+    EXPECT_TRUE(Holds(output.Result(), asCommitted));
+    EXPECT_FALSE(Holds(output.Result(), asChanged));
+  }
+  // The change was real: the object holds it and answers its new name,
+  // and its cluster still has the old one as committed.
+  EXPECT_EQ(Board::Load32(Locator::Of(bo).BlockPointer() + 4), 77u);
+  EXPECT_EQ(Name(source, bo), "Dee");
+  EXPECT_EQ(CommittedName(source, bo), "Bo");
 }
 
 }  // namespace
