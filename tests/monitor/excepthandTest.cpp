@@ -102,6 +102,9 @@ class ExcepthandTest : public ::testing::Test, public ConsoleFixture {
     Monitor::SetMonitorHost({kSystemEntry, RunClient});
     // The option button up: the monitor starts the client at once.
     Board::StoreRegister(Board::kSystemControllerRegisterBlock + kIoControl, 0x8);
+    // No card in slot 1: a monitor that stays looks for an update card there,
+    // and a card seen would wait for its power on the still clock.
+    SetCardDetectLines(1, false);
   }
   ~ExcepthandTest() override {
     Monitor::SetMonitorHost({});

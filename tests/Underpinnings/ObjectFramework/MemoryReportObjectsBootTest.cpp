@@ -28,10 +28,12 @@
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
+#include "SystemFlagsAndTime.h"
 
 namespace {
 
 using namespace memory_reports;
+using namespace system_flags_and_time;
 
 constexpr ClassNumber kViewableClass{37};
 constexpr ClassNumber kOutOfMemoryWindowClass{448};
@@ -57,14 +59,6 @@ class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
     iScreen = nilObject;
     ResetViewRecord();
     ClearLowOnMemoryStandIn();
-  }
-  static void SetNow(uint32_t milliseconds) {
-    Board::SetClockTicks((uint64_t(milliseconds) * 32768 + 999) / 1000);
-    ASSERT_EQ(Now(), milliseconds);
-  }
-  static bool SystemFlag(OperationNumber operation) { return ObjectMethod(iSystem.Value(), operation) != 0; }
-  static void SetSystemFlag(OperationNumber operation, bool value) {
-    ObjectMethod(iSystem.Value(), operation, Arguments(value ? 1u : 0u));
   }
   static bool Shown(RAMReference view) { return ObjectMethod(view.Value(), system_services::kOnScreenOperation) != 0; }
 

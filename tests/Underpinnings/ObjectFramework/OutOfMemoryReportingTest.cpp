@@ -35,10 +35,12 @@
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryException.h"
 #include "Underpinnings/Volumes/BringupStage.h"
+#include "SystemFlagsAndTime.h"
 
 namespace {
 
 using namespace memory_reports;
+using namespace system_flags_and_time;
 using A = const ArgumentWords&;
 
 constexpr ClassNumber kContainerClass{1480};
@@ -136,14 +138,6 @@ class OutOfMemoryReportingTest : public ::testing::Test {
     RAMReference card = Named(kContainerClass, name);
     gCards.push_back(card);
     return card;
-  }
-  static void SetNow(uint32_t milliseconds) {
-    Board::SetClockTicks((uint64_t(milliseconds) * 32768 + 999) / 1000);
-    ASSERT_EQ(Now(), milliseconds);
-  }
-  static bool SystemFlag(OperationNumber operation) { return ObjectMethod(iSystem.Value(), operation) != 0; }
-  static void SetSystemFlag(OperationNumber operation, bool value) {
-    ObjectMethod(iSystem.Value(), operation, Arguments(value ? 1u : 0u));
   }
   static void BootForTheWindow() { SetSystemFlag(kSetBootingForOutOfMemoryWindowOperation, true); }
   static bool LogHas(const std::string& line) {
