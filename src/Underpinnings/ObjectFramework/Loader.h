@@ -360,6 +360,11 @@ void FinishInitializingStorageVolumeCluster(RAMReference cluster, RAMVolumeRoste
                                             bool existing);
 // Every RAM roster but the main one: its volume cluster as an existing one.
 void FinishInitializingCardStorageVolumeClusters();
+// What a reset interrupted, finished at boot: every persistent cluster's
+// changes it was told to delete, then the commit under way restarted or,
+// failing that and after a stop that was not orderly, the uncommitted
+// changes aborted.
+void FinishInterruptedChanges(bool commitInProgress, bool abortingChangesNeeded);
 // Step 27: the package list; what a reset interrupted finished (changes to
 // delete, then a commit under way finished or uncommitted changes aborted);
 // then the Init of every persistent cluster.
