@@ -118,10 +118,11 @@ RAMReference RAMHeap::NewRawCluster(ClassNumber classNumber, uint32_t fieldsLeng
   if (!cluster.IsNil()) {
     ClearClusterFields(cluster, fieldsLength);
     LinkClusterToPages(cluster, page, page);
-    if (ObjectListAddLast(*this, ClusterList(), cluster)) {
-      directory.SetFirstPageCluster(cluster);
-      return cluster;
-    }
+    // The page is the cluster's before the list holds it: a reset in
+    // between must not leave a listed cluster whose own locator lies on a
+    // page the next attach takes for free.
+    directory.SetFirstPageCluster(cluster);
+    if (ObjectListAddLast(*this, ClusterList(), cluster)) return cluster;
     DestroyRelocatableBlock(cluster);
   }
   directory.ReleaseConsecutivePages(page, 1);

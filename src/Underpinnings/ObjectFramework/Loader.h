@@ -363,6 +363,11 @@ void FinishInitializingCardStorageVolumeClusters();
 // A RAM volume's heap reaches its full stage: the object compactors are
 // registered with it (the main heap's own set for the main RAM heap).
 void SetHeapFullBringupStage(RAMHeap heap);
+// What a reset interrupted, finished at boot: every persistent cluster's
+// changes it was told to delete, then the commit under way restarted or,
+// failing that and after a stop that was not orderly, the uncommitted
+// changes aborted.
+void FinishInterruptedChanges(bool commitInProgress, bool abortingChangesNeeded);
 // Step 27: the package list; what a reset interrupted finished (changes to
 // delete, then a commit under way finished or uncommitted changes aborted);
 // then the Init of every persistent cluster.

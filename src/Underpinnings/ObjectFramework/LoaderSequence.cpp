@@ -370,6 +370,8 @@ uint32_t EachPersistentCluster(uint32_t (*function)(RAMReference, void*)) {
   return uint32_t(ClassMethod(kPersistentClusterClass, kEachClusterClassOperation, Arguments(HostWord(function), 0)));
 }
 
+}  // namespace
+
 void FinishInterruptedChanges(bool commitInProgress, bool abortingChangesNeeded) {
   [[maybe_unused]] uint32_t result = EachPersistentCluster(&FinishDeletingChangesOne);
   TAVEL_CHECK_TEXT(result == 0, "((EachCluster(((ClassNumber)1309), FinishDeletingChangesOne, 0))) == (0)");
@@ -381,6 +383,8 @@ void FinishInterruptedChanges(bool commitInProgress, bool abortingChangesNeeded)
     TAVEL_CHECK_TEXT(result == 0, "((EachCluster(((ClassNumber)1309), FinishAbortingChangesOne, 0))) == (0)");
   }
 }
+
+namespace {
 
 uint32_t FinishLoadingOneCluster(RAMReference cluster, void*) {
   InitFromNewScope scope(cluster);

@@ -271,4 +271,45 @@ TEST_F(HeapChangesPowerLossTest, PagesAddedToAClusterAndCutAnywhereAreNeverLeftF
   }
 }
 
+// A new cluster, cut anywhere: every cluster the heap lists is one whose
+// first page names it, its own locator on it, so that no listed cluster
+// lies on a page the attach takes for free and hands out again.
+TEST_F(HeapChangesPowerLossTest, ANewClusterCutAnywhereIsNeverListedWithoutItsPage) {
+  std::vector<RAMReference> listed;
+  auto collect = [](RAMReference cluster, void* p) -> uint32_t {
+    static_cast<std::vector<RAMReference>*>(p)->push_back(cluster);
+    return 0;
+  };
+  RAMReference made;
+  auto make = [&] { made = built->heap.NewRawCluster(kBlockClusterClass, 24); };
+  Build();
+  make();
+  ASSERT_FALSE(made.IsNil());
+  const RAMReference newcomer = made;
+  bool sawListed = false;
+  SweepPowerLosses([&] { Build(); }, make, [&](uint64_t n, bool) {
+    SCOPED_TRACE(n);
+    RAMHeap heap = Attach();
+    LocatorPageDirectory directory = DirectoryOf(heap);
+    listed.clear();
+    heap.EachHeapCluster(collect, &listed);
+    for (RAMReference cluster : listed) {
+      SCOPED_TRACE(cluster.Value());
+      int32_t page = directory.PageIndexFromLocator(Locator::Of(cluster));
+      ASSERT_GE(page, 0);
+      PageDirectoryEntry entry = directory.PageDirectoryEntryFromIndex(page);
+      EXPECT_FALSE(entry.InFreeTree()) << "a listed cluster on a free page";
+      EXPECT_EQ(entry.Cluster(), cluster);
+    }
+    sawListed |= std::find(listed.begin(), listed.end(), newcomer) != listed.end();
+    for (uint32_t i = 0; i < built->objects.size(); ++i) EXPECT_TRUE(built->Intact(i, 0)) << i;
+    // A page taken now is none of a listed cluster's.
+    int32_t taken = directory.AddClusterPages(built->clusters[1], 1, Locator::kFree, Locator::kGenerationNone);
+    for (RAMReference cluster : listed)
+      EXPECT_NE(directory.PageIndexFromLocator(Locator::Of(cluster)), taken) << cluster.Value();
+    ExpectSound(heap);
+  });
+  EXPECT_TRUE(sawListed);
+}
+
 }  // namespace

@@ -1,27 +1,34 @@
 // Which patch packages a newly read one may join, over listed package
 // clusters whose names the test gives and contents that name the packages
 // each replaces; and installing patch packages from buffers of frozen
-// bytes, read into the world's volume.
+// bytes, read into the world's volume, also cut by a power loss and
+// followed by the next boot.
 #include "Underpinnings/Packages/PatchPackages.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "../FrozenObjects/FrozenBytes.h"
+#include "PackageWorld.h"  // the scripted clock
 #include "Communications/Streams/MemoryStream.h"
 #include "Communications/Streams/StreamRoutines.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/SystemRoutineStandIns.h"
 #include "QueuedRestarts.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Runtime/System/CommitChanges.h"
+#include "Runtime/System/System.h"
 #include "Underpinnings/FrozenObjects/Flattener.h"
 #include "Underpinnings/FrozenObjects/FlattenerMessages.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/DataList.h"
+#include "Underpinnings/Kernel/FastenedStack.h"
 #include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/Kernel/ObjectKeyHashTable.h"
 #include "Underpinnings/Kernel/ObjectValueHashTable.h"
@@ -42,6 +49,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Loader.h"  // gAllPackagesList
 #include "Underpinnings/ObjectFramework/NameDictionaryWorld.h"
+#include "Underpinnings/Volumes/VolumeShutdownState.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/PackageContentsFields.h"
@@ -165,21 +173,34 @@ using F = PackageClusterFields;
 constexpr uint32_t kPatchClusterSize = CodePackageClusterFields::size + 8;
 constexpr uint32_t kContentsWords = PackageContentsFields::fieldCount + 1;
 
-Bytes PatchPackageBytes(uint32_t nameKey) {
+// With `replaced`, the contents name the packages it replaces in a text
+// (0x3000) of the world's text class: its characters, big-endian, a whole
+// number of words of them.
+Bytes PatchPackageBytes(uint32_t nameKey, const std::string& replaced = "") {
   auto header = [](ClassNumber k, uint32_t generation) {
     return FrozenObjectHeader::Make({.kind = kFrozenFastDispatchedRAMKind, .generation = generation, .classNumber = k.Value()})
         .Word();
   };
   FrozenBytesWriter w;
   w.PackageHeader();
-  w.Attribute(kObjectAddressingTableAttribute, kPackageFrozenHeap << 1 | kAddressingRangeKind).Words({0x1000, 1, 0x2000, 1, 0});
+  w.Attribute(kObjectAddressingTableAttribute, kPackageFrozenHeap << 1 | kAddressingRangeKind);
+  if (replaced.empty())
+    w.Words({0x1000, 1, 0x2000, 1, 0});
+  else
+    w.Words({0x1000, 1, 0x2000, 1, 0x3000, 1, 0});
   w.Attribute(kHeapAttribute);
   w.Word(header(kPatchPackageClusterClass, kFrozenPackagePristineGeneration)).Word(kPatchClusterSize);
   for (uint32_t offset = 0; offset < kPatchClusterSize; offset += 4)
     w.Word(offset == F::packageContentsOffset ? 0x2000 : 0);
   w.Word(header(kPatchPackageContentsClass, kFrozenNoGeneration)).Word(4 * kContentsWords);
   w.Word(nameKey);
-  for (uint32_t i = 1; i < kContentsWords; ++i) w.Word(0);
+  for (uint32_t i = 1; i < kContentsWords; ++i)
+    w.Word(4 * i == kReplacedPatchPackagesOffset && !replaced.empty() ? 0x3000 : 0);
+  if (!replaced.empty()) {
+    EXPECT_EQ(replaced.size() % 2, 0u) << "a text of whole words";
+    w.Word(header(name_test::kTextClass, kFrozenNoGeneration)).Word(uint32_t(2 * replaced.size()));
+    for (char c : replaced) w.Halfword(uint16_t(uint8_t(c)));
+  }
   w.Word(0).Word(0);
   return w.Result();
 }
@@ -235,6 +256,9 @@ class InstallPatchPackagesTest : public PatchPackagesTest {
     iPatchPackageMemoryError = world.AddObject(plain, 8, kAnnouncingClass);
     gAnnounced.clear();
     userRunQueue = RunQueue();
+    // The name keys start at 1: the contents' first word is their date of
+    // creation, which a commit stamps where it is 0.
+    readNames.push_back("");
     // The transient stream over each buffer.
     savedTransientCluster = transientCluster;
     transientCluster = world.NewCluster();
@@ -265,10 +289,11 @@ class InstallPatchPackagesTest : public PatchPackagesTest {
     for (const Bytes& bytes : each) list_calls::AddLast(list, BufferOf(bytes));
     return list;
   }
-  // A package read under this name.
-  Bytes Named(const std::string& name) {
+  // A package read under this name, replacing the packages named, one a
+  // line.
+  Bytes Named(const std::string& name, const std::string& replaced = "") {
     readNames.push_back(name);
-    return PatchPackageBytes(uint32_t(readNames.size() - 1));
+    return PatchPackageBytes(uint32_t(readNames.size() - 1), replaced);
   }
 
   static uint32_t ListedCount() { return list_calls::Count(gAllPackagesList); }
@@ -322,6 +347,154 @@ TEST_F(InstallPatchPackagesTest, ABufferThatDoesNotReadLeavesTheHeapAsItWas) {
   EXPECT_EQ(world.heap.FreeSpace(), freeSpace);
   // Nothing installed still restarts, as each list of buffers asks.
   EXPECT_EQ(QueuedRestarts(), 2u);
+}
+
+// Installing patch packages, then the restart's commit, cut by a power loss
+// at every store and followed by the next boot's handling of the heap: the
+// keep flags follow a commit the cut interrupted, the blocks and clusters
+// not kept go, the interrupted commit is finished or the changes aborted.
+class PatchSetPowerLossTest : public InstallPatchPackagesTest {
+ protected:
+  PatchSetPowerLossTest() {
+    // The replaced names are a reference the reader translates.
+    SetFormat(kPatchPackageContentsClass, kContentsWords, kReplacedPatchPackagesOffset / 4);
+    // The world's volume cluster is a bare one, without the tables a
+    // commit or an abort walks: the walks of every persistent cluster
+    // leave it out, as they would a kept volume cluster with nothing to
+    // commit.
+    world.roster.SetVolumeCluster(nilObject);
+    // A commit of a package cluster's changes dates its contents.
+    package_test::InstallScriptedClock();
+    package_test::gClock.Set(731, 4242);
+  }
+  ~PatchSetPowerLossTest() override { world.roster.SetVolumeCluster(world.volume); }
+
+  // The restart's own commit of everything, as RestartNow makes it before
+  // the reset.
+  static void RestartCommit() { System_CommitAllChangesNow(kSystemClass); }
+
+  // The next boot, for the world's one volume: the heap taken over (the
+  // keep flags following an interrupted commit), the blocks not kept
+  // dropped, a new transient cluster, the package list made anew from the
+  // kept packages and the interrupted commit finished or the changes
+  // aborted; then the clusters not kept go.
+  void Boot() {
+    IntegrationVolumeRecord record;
+    record.volumeBase = world.region;
+    CheckShutdownStateParams summary;
+    // Every boot starts with no object fastened (the stack's chunks were
+    // native blocks, which do not outlive it).
+    FastenedObjects().Reset();
+    StartIntegratingExistingHeap(record, summary, world.heap.GetAddress());
+    ASSERT_TRUE(record.volumeOK);
+    ASSERT_EQ(record.heap.GetAddress(), world.heap.GetAddress());
+    EarlyDeleteTransientBlocksForOneVolume(record, summary);
+    transientCluster = world.NewCluster();
+    SetCurrentCluster(transientCluster);
+    gAllPackagesList = Object_NewTransient(kObjectListClass, 0);
+    FinishLoadingClusters(&record, 1, summary.commitInProgress != 0, summary.abortingChangesNeeded != 0);
+    world.heap.FinishEarlyDeletingTransient();
+  }
+  // What the boot changed outside the volume, as the image has it.
+  void BackToTheImage(const std::vector<std::byte>& image) {
+    Restore(image);
+    FastenedObjects().Reset();
+    transientCluster = imageTransient;
+    SetCurrentCluster(plain);
+    gAllPackagesList = imagePackages;
+    userRunQueue = RunQueue();
+    gAnnounced.clear();
+  }
+
+  RAMReference imageTransient = transientCluster;
+  RAMReference imagePackages = gAllPackagesList;
+
+  // The patch package clusters the heap lists.
+  std::vector<RAMReference> PatchClusters() const {
+    std::vector<RAMReference> clusters;
+    world.heap.EachHeapCluster(
+        [](RAMReference c, void* p) -> uint32_t {
+          if (Object_Implements(c, kPatchPackageClusterClass)) static_cast<std::vector<RAMReference>*>(p)->push_back(c);
+          return 0;
+        },
+        &clusters);
+    return clusters;
+  }
+  // The names of the active patch packages the heap keeps.
+  std::set<std::string> KeptPatchSet() {
+    std::set<std::string> set;
+    for (RAMReference c : PatchClusters()) {
+      if (!BlockClusterFields(c).Keep() || !Active(c)) continue;
+      if (auto found = names.find(c.Value()); found != names.end()) {
+        set.insert(found->second);
+        continue;
+      }
+      RAMReference contents(ReadWordField(c, PackageClusterFields::packageContentsOffset));
+      uint32_t key = contents.IsNil() ? uint32_t(readNames.size()) : ReadWordField(contents, 0);
+      set.insert(key < readNames.size() ? readNames[key] : "(unnamed)");
+    }
+    return set;
+  }
+};
+
+TEST_F(PatchSetPowerLossTest, ACutAnywhereBootsWithTheOldPatchSetOrTheNew) {
+  struct Case {
+    const char* what;
+    std::vector<std::string> active;  // listed and active before
+    std::string read;                 // the package the buffer holds
+    std::string replaced;             // the names it replaces, one a line
+    std::set<std::string> before, after;
+  };
+  const Case cases[] = {
+      {"a new name joins the set", {"Chess fixes"}, "Clock fixes", "", {"Chess fixes"}, {"Chess fixes", "Clock fixes"}},
+      {"a replacer takes over two active packages",
+       {"Chess fixes", "Draughts fixes", "Clock fixes"},
+       "All fixes",
+       "Chess fixes\nDraughts fixes",
+       {"Chess fixes", "Draughts fixes", "Clock fixes"},
+       {"All fixes", "Clock fixes"}},
+  };
+  const std::vector<std::byte> empty = Snapshot();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    BackToTheImage(empty);
+    names.clear();
+    for (const std::string& name : c.active) Listed(name, true);
+    RAMReference buffers = BuffersOf({Named(c.read, c.replaced)});
+    // A running system's state: everything committed, a reset abnormal.
+    RestartCommit();
+    ASSERT_EQ(KeptPatchSet(), c.before);
+    const std::vector<std::byte> image = Snapshot();
+    bool sawOld = false, sawNew = false;
+    SweepPowerLosses(
+        [&] { BackToTheImage(image); },
+        [&] {
+          PatchPackageCluster_InstallPatchPackages(buffers);
+          RestartCommit();
+        },
+        [&](uint64_t n, bool finished) {
+          SCOPED_TRACE(n);
+          // A finished restart resets after an orderly shutdown.
+          if (finished) {
+            EXPECT_TRUE(gAnnounced.empty());
+            EXPECT_EQ(QueuedRestarts(), 1u);
+            world.heap.SetVolumeShutdownState(kScheduledShutdown);
+          }
+          Boot();
+          const std::set<std::string> set = KeptPatchSet();
+          EXPECT_TRUE(set == c.before || set == c.after) << ::testing::PrintToString(set);
+          // The boot leaves no patch package it does not keep.
+          EXPECT_EQ(PatchClusters().size(), set.size());
+          if (finished) {
+            EXPECT_EQ(set, c.after);
+          }
+          sawOld |= set == c.before;
+          sawNew |= set == c.after;
+          EXPECT_EQ(world.heap.CheckConsistency(3), 0u);
+        });
+    EXPECT_TRUE(sawOld && sawNew);
+  }
+  BackToTheImage(empty);
 }
 
 }  // namespace
