@@ -113,9 +113,11 @@ TEST_F(SerialPortTest, ReadIntervalEndsAReadAtAGap) {
   port.SetTimeouts({500, 0, 0, 0, 0});
   // The last piece comes long after the gap, so that a loaded machine
   // cannot make the interval's end and its arrival race.
+  // The clock starts before the peer's: the gap's end lies at least
+  // 100 + 300 + 500 ms after it, however late the peer's thread begins.
+  auto start = std::chrono::steady_clock::now();
   auto peer = Peer({{100, "ab"}, {300, "cd"}, {1500, "ef"}});
   char buffer[64];
-  auto start = std::chrono::steady_clock::now();
   auto got = port.Read(buffer, sizeof buffer, 10000);
   long long took = ElapsedMs(start);
   peer.join();
