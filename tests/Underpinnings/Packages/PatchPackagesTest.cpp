@@ -39,6 +39,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
@@ -385,6 +386,10 @@ class PatchSetPowerLossTest : public InstallPatchPackagesTest {
     // Every boot starts with no object fastened (the stack's chunks were
     // native blocks, which do not outlive it).
     FastenedObjects().Reset();
+    // Nor does a method cache: what it held may name blocks the cut's
+    // world had and the put-back image does not.
+    FlushObjectMethodCache();
+    FlushClassMethodCache();
     StartIntegratingExistingHeap(record, summary, world.heap.GetAddress());
     ASSERT_TRUE(record.volumeOK);
     ASSERT_EQ(record.heap.GetAddress(), world.heap.GetAddress());
