@@ -7,6 +7,7 @@
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/FlashChips.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemControllerClock.h"
 #include "monitor/OstraMiscellaneous.h"
 #include "monitor/istdio.h"
 
@@ -491,6 +492,69 @@ int32_t FlashProgramNonOverlappingFlash(uint32_t source, uint32_t destination, u
   return result;
 }
 
+namespace {
+
+constexpr uint32_t kMemoryConfiguration0 = 0;
+constexpr uint32_t kFlashSelected = 0x1;  // of memoryConfiguration0
+constexpr uint32_t kTimerControl = Board::kClockControlRegister;
+constexpr uint32_t kTimerPulseBit = 0x8;
+
+void SelectFlash(bool flash) {
+  const uint32_t configuration = Reg(kMemoryConfiguration0);
+  SetReg(kMemoryConfiguration0, flash ? configuration | kFlashSelected : configuration & ~kFlashSelected);
+}
+
+// A word of the card under the flash's addresses (0 where nothing answers).
+uint32_t CardWord(uint32_t address) {
+  return Board::DecodesRegister(Address(address), 4) ? Board::LoadRegister(Address(address)) : 0;
+}
+
+}  // namespace
+
+bool SourceIsCardOverFlash(uint32_t source) {
+  return source >= kCardOverFlashStart && source <= kCardOverFlashEnd && (Reg(kMemoryConfiguration0) & kFlashSelected) == 0;
+}
+
+void OverlapFlashErase(uint32_t block) {
+  Store32(block, 0x20202020);
+  Store32(block, 0xD0D0D0D0);
+  Wait8msec(250);
+  Store32(block, 0xFFFFFFFF);
+}
+
+void OverlapFlashWrite(uint32_t block, uint32_t source, uint32_t size) {
+  for (uint32_t at = 0; at < size; at += 4) {
+    SelectFlash(false);
+    const uint32_t word = CardWord(source + at);
+    SelectFlash(true);
+    Store32(block + at, 0x40404040);
+    Store32(block + at, word);
+    Wait30usec(1);
+  }
+  Store32(block, 0xFFFFFFFF);
+}
+
+int32_t OverlapEraseWriteVerifyBlock(uint32_t block, uint32_t source, uint32_t size) {
+  OverlapFlashErase(block);
+  OverlapFlashWrite(block, source, size);
+  return kFlashOk;
+}
+
+int32_t IntelFlashProgramPCMCIAOverlapsFlash(uint32_t source, uint32_t destination, uint32_t count) {
+  Callprintf2("Intel flash overlap case: Program from PCMCIA at 0x%08X (length = 0x%X bytes)\n", destination, count);
+  SetReg(kTimerControl, Reg(kTimerControl) | kTimerPulseBit);
+  SetReg(kTimerControl, Reg(kTimerControl) & ~kTimerPulseBit);
+  SelectFlash(true);
+  const uint32_t block = platform_type == kPlatformWithoutFlashPower ? 0x20000 : 0x40000;
+  // The last block is written only as far as the count (in whole words).
+  const uint64_t words = (uint64_t(count) + 3) / 4 * 4;
+  for (uint64_t done = 0; done < words; done += block)
+    OverlapEraseWriteVerifyBlock(destination + uint32_t(done), source + uint32_t(done),
+                                 uint32_t(std::min<uint64_t>(block, words - done)));
+  SelectFlash(false);
+  return kFlashOk;
+}
+
 int32_t FlashProgram(uint32_t source, uint32_t destination, uint32_t count, uint32_t displayErrors,
                      uint32_t showProgress) {
   displayErrorsFlag = displayErrors;
@@ -504,13 +568,21 @@ int32_t FlashProgram(uint32_t source, uint32_t destination, uint32_t count, uint
   }
   // From here on the bank is addressed by its own window and the source by
   // the memory behind it, whichever alias the caller named.
+  // A source under the flash's addresses is kept as named: with the card
+  // selected it is the card's, not the flash's.
+  const uint32_t namedSource = source;
   destination = AddressOnTheBus(destination, count);
   source = AddressOnTheBus(source, count);
   InitFlashConfig();
   if (showProgress) StartFlashingVideoBlit();
   int32_t result = kFlashUnidentified;
-  if (FlashCheckFujitsu(destination) || FlashCheckIntel(destination))
+  if (FlashCheckFujitsu(destination)) {
     result = FlashProgramNonOverlappingFlash(source, destination, count);
+  } else if (SourceIsCardOverFlash(namedSource)) {
+    result = IntelFlashProgramPCMCIAOverlapsFlash(namedSource, destination, count);
+  } else if (FlashCheckIntel(destination)) {
+    result = FlashProgramNonOverlappingFlash(source, destination, count);
+  }
   if (showProgress) {
     if (result == kFlashOk) EndFlashingVideoBlit();
     ErrorFlashingVideoBlit();

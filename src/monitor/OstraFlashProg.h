@@ -42,6 +42,18 @@ void InitFlashConfig();
 int32_t FlashCheckFujitsu(uint32_t destination);
 int32_t FlashCheckIntel(uint32_t destination);
 int32_t FlashProgramNonOverlappingFlash(uint32_t source, uint32_t destination, uint32_t count);
+// The card-overlap method, for a source in a card mapped over the flash's
+// addresses: memoryConfiguration0 bit 0 switches between the card (clear)
+// and the flash (set) for every word. Blocks of 128 KB (board kind 4) or
+// 256 KB are erased with a fixed wait and written a word at a time, with no
+// polling and no verification; the result is always 0.
+inline constexpr uint32_t kCardOverFlashStart = 0xBF000000;
+inline constexpr uint32_t kCardOverFlashEnd = 0xBFFFFFFF;
+bool SourceIsCardOverFlash(uint32_t source);
+int32_t IntelFlashProgramPCMCIAOverlapsFlash(uint32_t source, uint32_t destination, uint32_t count);
+int32_t OverlapEraseWriteVerifyBlock(uint32_t block, uint32_t source, uint32_t size);
+void OverlapFlashErase(uint32_t block);
+void OverlapFlashWrite(uint32_t block, uint32_t source, uint32_t size);
 int32_t EraseWriteVerifyBlock(uint32_t block, uint32_t source, uint32_t size);
 // 0, or kFlashBlockFailed when the chips did not finish the erase.
 int32_t FlashErase(uint32_t block);

@@ -36,6 +36,13 @@ void Wait8msec(uint32_t n) {
   }
 }
 
+void Wait30usec(uint32_t n) {
+  const uint32_t start = Now();
+  const uint32_t ticks = (n & 0xFFFF) * 3;
+  while (Now() - start < ticks) {
+  }
+}
+
 void DelayMilliseconds(uint32_t ms) {
   const uint32_t start = ReadLow();
   while (ReadLow() - start < ms * 33) {

@@ -13,6 +13,8 @@ uint32_t Now();
 uint32_t GetRealtimeClockLow();
 // Waits (n AND 0xFFFF) periods of 8 ms (264 counts each).
 void Wait8msec(uint32_t n);
+// Waits (n AND 0xFFFF) x 3 counts, about 30 us each.
+void Wait30usec(uint32_t n);
 // Waits until the clock has advanced by ms x 33 counts.
 void DelayMilliseconds(uint32_t ms);
 

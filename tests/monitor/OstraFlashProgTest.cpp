@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/CardMemory.h"
+#include "Platform/Board/CardOverFlash.h"
+#include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/FlashChips.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
@@ -242,6 +245,43 @@ TEST_F(OstraFlashProgTest, PowerIsSwitchedAroundEveryOperationOnOtherBoards) {
   for (const Board::RegisterWrite& w : writes)
     if (w.address == Board::kSystemControllerRegisterBlock + 388) power.push_back(w.value & 0x40000);
   EXPECT_EQ(power, (std::vector<uint32_t>{0x40000, 0}));
+}
+
+// A board strapped to show slot 1's card over the flash: a source there,
+// with the card selected, is copied by the card-overlap method, switching
+// to the card for each read and to the flash for each program.
+TEST_F(OstraFlashProgTest, ASourceInTheCardOverTheFlashIsCopiedWordByWord) {
+  std::vector<uint8_t> image(Board::kSmallestCardSize);
+  for (uint32_t i = 0; i < image.size(); ++i) image[i] = uint8_t(i * 13 + 5);
+  std::string error;
+  ASSERT_TRUE(Board::InsertCard(1, image, error)) << error;
+  Board::StrapCardOverFlash(true);
+  Board::DriveClockFromHost(true);  // the erase is a fixed wait of the clock
+  Board::StartRecordingRegisterWrites();
+  // The card's offset 0x800 is at 0xBF000800; in words, 0x100 is 0x400 bytes.
+  EXPECT_EQ(Run("pf bf000800/0x100 bfc40000"),
+            Console("Programming flash: 0x400 bytes starting at 0xBFC40000\n"
+                    "Intel flash overlap case: Program from PCMCIA at 0xBFC40000 (length = 0x400 bytes)\n"));
+  const std::vector<Board::RegisterWrite> writes = Board::StopRecordingRegisterWrites();
+  Board::DriveClockFromHost(false);
+  Board::StrapCardOverFlash(false);
+  Board::RemoveAllCards();
+  EXPECT_EQ(Flash(kDestination, 0x400), std::vector<uint8_t>(image.begin() + 0x800, image.begin() + 0xC00));
+  EXPECT_EQ(Flash(kDestination + 0x400, 0x3FC00), std::vector<uint8_t>(0x3FC00, 0xFF)) << "the rest of the block erased";
+  EXPECT_EQ(Board::CardContents(1, 0), std::vector<uint8_t>()) << "removed";
+  EXPECT_EQ(Board::LoadRegister(Board::kSystemControllerRegisterBlock) & 1, 0u) << "the card selected at the end";
+  // Each word: the card selected for the read, the flash for the program.
+  const Address configuration = Board::kSystemControllerRegisterBlock;
+  size_t program = 0;
+  while (program < writes.size() && writes[program].value != 0x40404040) ++program;
+  ASSERT_TRUE(program >= 2 && program + 1 < writes.size());
+  EXPECT_EQ(writes[program - 2], (Board::RegisterWrite{configuration, 4, writes[program - 2].value & ~1u}));
+  EXPECT_EQ(writes[program - 1], (Board::RegisterWrite{configuration, 4, writes[program - 2].value | 1u}));
+  EXPECT_EQ(writes[program], (Board::RegisterWrite{Address(kDestination), 4, 0x40404040}));
+  EXPECT_EQ(writes[program + 1], (Board::RegisterWrite{Address(kDestination), 4, 0x05121F2C}));
+  uint32_t selections = 0;
+  for (const Board::RegisterWrite& w : writes) selections += w.address == configuration;
+  EXPECT_EQ(selections, 2u + 2u * 0x100) << "the flash selected once, then two switches a word, then the card";
 }
 
 }  // namespace

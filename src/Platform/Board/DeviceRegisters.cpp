@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "Platform/Board/CardOverFlash.h"
 #include "Platform/Board/FlashChips.h"
 #include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/SerialLines.h"
@@ -26,7 +27,7 @@ void Record(Address address, uint32_t bytes, uint32_t value) {
   if (gRecording) gRecord.push_back({address, bytes, value});
 }
 
-enum class Block { kNone, kController, kCardSlot1, kCardSlot2, kFlash };
+enum class Block { kNone, kController, kCardSlot1, kCardSlot2, kFlash, kCardOverFlash };
 
 struct Decoded {
   Block block;
@@ -37,6 +38,7 @@ bool Within(Address address, Address base, uint32_t size) { return address >= ba
 
 Decoded Decode(Address address, uint32_t bytes) {
   if (!address.IsAligned(bytes)) return {Block::kNone, 0};
+  if (CardShownOverFlash(address, bytes)) return {Block::kCardOverFlash, 0};
   if (DecodesFlash(address)) return {Block::kFlash, 0};
   if (Within(address, kSystemControllerRegisterBlock, kSystemControllerRegisterBlockSize))
     return {Block::kController, address - kSystemControllerRegisterBlock};
@@ -175,6 +177,7 @@ uint32_t LaneShift(uint32_t offset, uint32_t bytes, uint32_t registerBytes) {
 
 uint32_t LoadNarrow(Address address, uint32_t bytes) {
   const Decoded d = DecodeOrStop(address, bytes, "load");
+  if (d.block == Block::kCardOverFlash) return LoadCardOverFlash(address, bytes);
   if (d.block == Block::kFlash) return LoadFlash(address, bytes);
   const uint32_t mask = bytes == 1 ? 0xFFu : 0xFFFFu;
   if (d.block == Block::kController)
@@ -185,6 +188,7 @@ uint32_t LoadNarrow(Address address, uint32_t bytes) {
 void StoreNarrow(Address address, uint32_t value, uint32_t bytes) {
   const Decoded d = DecodeOrStop(address, bytes, "store");
   Record(address, bytes, value);
+  if (d.block == Block::kCardOverFlash) return;
   if (d.block == Block::kFlash) return StoreFlash(address, bytes, value);
   const uint32_t mask = bytes == 1 ? 0xFFu : 0xFFFFu;
   if (d.block == Block::kController) {
@@ -207,12 +211,14 @@ bool DecodesRegister(Address address, uint32_t bytes) {
 
 uint32_t LoadRegister(Address address) {
   const Decoded d = DecodeOrStop(address, 4, "load");
+  if (d.block == Block::kCardOverFlash) return LoadCardOverFlash(address, 4);
   return d.block == Block::kFlash ? LoadFlash(address, 4) : ReadControllerWord(d.offset);
 }
 
 void StoreRegister(Address address, uint32_t value) {
   const Decoded d = DecodeOrStop(address, 4, "store");
   Record(address, 4, value);
+  if (d.block == Block::kCardOverFlash) return;
   if (d.block == Block::kFlash) return StoreFlash(address, 4, value);
   WriteControllerLanes(d.offset, value, 0xFFFFFFFF);
 }

@@ -12,7 +12,8 @@
 //   the two card-slot modules (34 bytes at 0xB0400000 and 0xB0800000,
 //   16-bit registers, so a 32-bit access to them decodes nothing);
 //   the flash bank (FlashChips.h), 8 MB at 0xBF800000 and 0x9F800000,
-//   whose accesses reach the chips' state machines.
+//   whose accesses reach the chips' state machines, except where a strapped
+//   board shows slot 1's card over it (CardOverFlash.h).
 //
 // The controller's interrupt status registers interrupt1 to interrupt5,
 // and each module's four interrupt status registers, latch events: a 1

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Platform/Board/SystemControllerClock.h"
+
 namespace Board {
 
 namespace {
@@ -12,6 +14,12 @@ constexpr uint32_t kBusyReads = 12;
 // this many reads.
 constexpr uint32_t kTimeOutReads = 64;
 constexpr uint32_t kIdAddressMask = 0x3F;
+// The bank's work also ends with time, as a real chip's does: a program
+// after about 30 us of the board's clock, an erase after half a second. A
+// programmer that waits a fixed time instead of polling (the card-overlap
+// method) finds the bank done.
+constexpr uint64_t kProgramTicks = 1;
+constexpr uint64_t kEraseTicks = kClockTicksPerSecond / 2;
 
 // Page-buffer status bits.
 constexpr uint8_t kReady = 0x80, kEraseError = 0x20, kProgramError = 0x10;
@@ -47,6 +55,7 @@ struct FlashBank {
   uint8_t status = 0;  // error bits of the page-buffer family
   Busy busy = Busy::kNone;
   uint32_t busyReads = 0;
+  uint64_t busySince = 0;  // the clock's ticks when the work began
   uint32_t pollUnit = 0;   // the unit a data-polling program works on
   uint32_t pollData = 0;
   uint32_t pollReads = 0;
@@ -96,7 +105,14 @@ uint32_t EveryChip(uint8_t byte) {
 void StartBusy(Busy kind) {
   gFlash.busy = kind;
   gFlash.busyReads = kBusyReads;
+  gFlash.busySince = ClockTicks();
   gFlash.pollReads = 0;
+}
+
+void FinishByClock() {
+  if (gFlash.busy == Busy::kNone || gFlash.keepBusy) return;
+  const uint64_t needed = gFlash.busy == Busy::kErase ? kEraseTicks : kProgramTicks;
+  if (ClockTicks() - gFlash.busySince >= needed) gFlash.busy = Busy::kNone;
 }
 
 // A read while the bank works: time passes.
@@ -399,6 +415,7 @@ bool DecodesFlash(Address address) {
 }
 
 uint32_t LoadFlash(Address address, uint32_t bytes) {
+  FinishByClock();
   const uint32_t offset = Offset(address);
   if (bytes >= BusBytes()) {
     // Wide enough that a bus of four bytes shifts by 32 without overflow.
@@ -412,6 +429,7 @@ uint32_t LoadFlash(Address address, uint32_t bytes) {
 }
 
 void StoreFlash(Address address, uint32_t bytes, uint32_t value) {
+  FinishByClock();
   if (bytes < BusBytes()) return;
   const uint32_t offset = Offset(address);
   for (uint32_t at = 0; at < bytes; at += BusBytes())

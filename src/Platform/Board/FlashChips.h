@@ -15,9 +15,11 @@
 //     program and sector erase with the small boot sectors at the top or
 //     the bottom, data polling on bit 7).
 // Programming can only clear bits; erasing sets a whole block to 0xFF.
-// An operation keeps the bank busy for a few status reads, as real chips
-// are busy for a while; a test can make the bank never finish, or drop the
-// next programming operations while reporting them done.
+// An operation keeps the bank busy for a few status reads, or until the
+// board's clock has passed the operation's time (a program about 30 us, an
+// erase half a second), as real chips are busy for a while; a test can
+// make the bank never finish, or drop the next programming operations
+// while reporting them done.
 //
 // Accesses narrower than the bus read their lanes of the unit; narrower
 // stores reach no chip and are dropped. A 32-bit access on a 16-bit bus is

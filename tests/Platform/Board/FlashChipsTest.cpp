@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/SystemControllerClock.h"
 
 namespace {
 
@@ -198,6 +199,39 @@ TEST_F(FlashChipsTest, TestFaultsDropProgramsOrKeepTheBankBusy) {
   EXPECT_EQ(ReadsUntilReady(kBase, 0x80808080), 0u);
   ResetFlashChips();
   EXPECT_EQ(Read(kBase), 0xFFFFFFFFu) << "a power-on ends the operation and keeps the contents";
+}
+
+// A programmer that waits a fixed time instead of reading the status finds
+// the bank done once the clock has passed the operation's time: a program
+// after one tick, an erase after half a second, never before.
+TEST_F(FlashChipsTest, TheBankFinishesItsWorkWithTimeWithoutStatusReads) {
+  SetFlashContents(std::vector<uint8_t>(kFlashSize, 0x00));
+  Write(kBase, 0x20202020);
+  Write(kBase, 0xD0D0D0D0);
+  AdvanceClock(kClockTicksPerSecond / 2 - 1);
+  Write(kBase, 0xFFFFFFFF);
+  Write(kBase, 0x40404040);  // taken while busy: ignored
+  Write(kBase, 0x12345678);
+  AdvanceClock(1);
+  Write(kBase, 0xFFFFFFFF);
+  EXPECT_EQ(Read(kBase), 0xFFFFFFFFu) << "erased, and the program sent while busy dropped";
+  Write(kBase, 0x40404040);
+  Write(kBase, 0x12345678);
+  Write(kBase + 4, 0x40404040);  // no time has passed: the bank is still busy
+  Write(kBase + 4, 0);
+  AdvanceClock(1);
+  Write(kBase + 8, 0x40404040);
+  Write(kBase + 8, 0x0000FFFF);
+  AdvanceClock(1);
+  Write(kBase, 0xFFFFFFFF);
+  EXPECT_EQ(Read(kBase), 0x12345678u);
+  EXPECT_EQ(Read(kBase + 4), 0xFFFFFFFFu);
+  EXPECT_EQ(Read(kBase + 8), 0x0000FFFFu);
+  KeepFlashBusy(true);
+  Write(kBase + 12, 0x40404040);
+  Write(kBase + 12, 0);
+  AdvanceClock(kClockTicksPerSecond);
+  EXPECT_EQ(ReadsUntilReady(kBase, 0x80808080), 0u) << "a bank kept busy stays busy whatever the time";
 }
 
 }  // namespace
