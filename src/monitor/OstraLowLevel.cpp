@@ -1,7 +1,11 @@
 #include "monitor/OstraLowLevel.h"
 
 #include "Platform/Board/BoardReset.h"
+#include "Platform/Board/Processor.h"
+#include "Platform/Board/ProcessorCaches.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "monitor/NormalInterrupt.h"
+#include "monitor/OstraMiscellaneous.h"
 
 namespace {
 
@@ -84,3 +88,42 @@ void init_hw_break_regs() {
   breakRegIndex1 = AllocateOstraBreakRegister(kBreakOwnerMonitor);
   breakRegIndex2 = AllocateOstraBreakRegister(kBreakOwnerMonitor);
 }
+
+namespace Monitor {
+
+namespace {
+constexpr uint32_t kLockedWords = 128;
+}  // namespace
+
+void config_cache() {
+  if (core_id == kNuvexCore) {
+    Board::WriteConfiguration(0x70);
+  } else if (core_id == kToshibaCore) {
+    Board::WriteConfiguration(0x74);
+    Board::WriteCacheLockControl(0);
+  }
+  icache_size = 4096;
+  dcache_size = 1024;
+}
+
+void DisableCaches(uint32_t disable, uint32_t which) {
+  if (core_id != kToshibaCore && core_id != kNuvexCore) return;
+  const uint32_t bits = which == 0 ? kInstructionCacheEnable
+                        : which == 1 ? kDataCacheEnable
+                                     : kInstructionCacheEnable | kDataCacheEnable;
+  const uint32_t configuration = Board::ReadConfiguration();
+  Board::WriteConfiguration(disable != 0 ? configuration & ~bits : configuration | bits);
+}
+
+void LockHalfDataCache() {
+  if (core_id != kToshibaCore) return;
+  const uint32_t lock = Board::ReadCacheLockControl();
+  Board::WriteCacheLockControl(lock | Board::kCacheLockDataBit);
+  for (uint32_t i = 0; i < kLockedWords; ++i) (void)Board::Load32(Address(4 * i));
+  Board::WriteCacheLockControl(lock & ~Board::kCacheLockDataBit);
+}
+
+uint32_t ReadToshibaConfigReg() { return Board::ReadConfiguration(); }
+uint32_t ReadNuvexConfigReg() { return Board::ReadConfiguration(); }
+
+}  // namespace Monitor

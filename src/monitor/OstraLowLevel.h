@@ -54,3 +54,25 @@ int32_t ReleaseOstraBreakpoint(int32_t index);
 
 // Start-up: an empty table, then the monitor's two triples.
 void init_hw_break_regs();
+
+namespace Monitor {
+
+// The caches of the two cores that have a configuration register (the
+// Toshiba and the Nuvex core): its bit 0x20 enables the instruction cache,
+// 0x10 the data cache. Another core has no such register and is left
+// alone.
+inline constexpr uint32_t kInstructionCacheEnable = 0x20;
+inline constexpr uint32_t kDataCacheEnable = 0x10;
+// The configuration for the core in core_id (0x70 on the Nuvex core, 0x74
+// and the cache-lock control 0 on the Toshiba core), and the cache sizes.
+void config_cache();
+// which 0: the instruction cache, 1: the data cache, another value both;
+// a non-zero disable clears their enable bits, 0 sets them.
+void DisableCaches(uint32_t disable, uint32_t which);
+// Toshiba core only: the 128 words at 0-0x1FC loaded with the lock bit of
+// the cache-lock control set, so their lines stay in half the data cache.
+void LockHalfDataCache();
+uint32_t ReadToshibaConfigReg();
+uint32_t ReadNuvexConfigReg();
+
+}  // namespace Monitor

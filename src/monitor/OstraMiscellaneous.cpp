@@ -1,5 +1,6 @@
 #include "monitor/OstraMiscellaneous.h"
 
+#include <array>
 #include <cstring>
 
 #include "Platform/Board/DeviceRegisters.h"
@@ -7,6 +8,8 @@
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/CardMemory.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "monitor/NormalInterrupt.h"
+#include "monitor/OstraLowLevel.h"
 #include "monitor/excepthand.h"
 #include "monitor/idtcmds1.h"
 #include "monitor/idtio.h"
@@ -216,6 +219,136 @@ int32_t platform(int32_t, char**, cmd_table*) {
   } else {
     printf("Platform: %s\n", kBoardNames[platform_type.Get() - 2]);
   }
+  return 1;
+}
+
+void PrintCacheStatus() {
+  bool instruction = true, data = true;
+  if (core_id == kNuvexCore || core_id == kToshibaCore) {
+    const uint32_t configuration = core_id == kNuvexCore ? ReadNuvexConfigReg() : ReadToshibaConfigReg();
+    instruction = (configuration & kInstructionCacheEnable) != 0;
+    data = (configuration & kDataCacheEnable) != 0;
+  }
+  printf("\tInstruction cache:\t%s\n", instruction ? "enabled" : "disabled");
+  printf("\tData cache:\t\t%s\n", data ? "enabled" : "disabled");
+}
+
+namespace {
+
+// "ce" and "cd": at most one word, starting with "-"; its letter picks the
+// cache, "l" (disabling only) locks half of the data cache, anything else
+// shows the state.
+int32_t CacheCommand(int32_t argc, char** argv, uint32_t disable) {
+  if (argc > 2 || (argc == 2 && argv[1][0] != '-')) return 0;
+  const char letter = argc == 2 ? argv[1][1] : 'q';
+  if (letter == 'i' || letter == 'd' || letter == 'b') {
+    DisableCaches(disable, letter == 'i' ? 0 : letter == 'd' ? 1 : 2);
+  } else if (letter == 'l' && disable) {
+    if (core_id == kToshibaCore) {
+      LockHalfDataCache();
+    } else {
+      printf("\tThis function is supported only on the Toshiba core.\n");
+    }
+  } else {
+    PrintCacheStatus();
+  }
+  return 1;
+}
+
+}  // namespace
+
+int32_t cache_enable(int32_t argc, char** argv, cmd_table*) { return CacheCommand(argc, argv, 0); }
+int32_t cache_disable(int32_t argc, char** argv, cmd_table*) { return CacheCommand(argc, argv, 1); }
+
+namespace {
+
+int32_t PrintSection(int32_t argc, const char* name, Address start, Address end) {
+  if (argc != 1) return 0;
+  printf("%s section addresses\n", name);
+  printf("start: 0x%x\n", kMonitorRunsAt | start.Value());
+  printf("end: 0x%x\n", kMonitorRunsAt | end.Value());
+  return 1;
+}
+
+}  // namespace
+
+int32_t GetBssSection(int32_t argc, char**, cmd_table*) {
+  return PrintSection(argc, "bss", Board::kMonitorBssStart, Board::kMonitorBssEnd);
+}
+
+int32_t GetDataSection(int32_t argc, char**, cmd_table*) {
+  return PrintSection(argc, "data", Board::kMonitorDataStart, Board::kMonitorDataEnd);
+}
+
+namespace {
+
+constexpr uint32_t kClientSaveBytes = 4 * kClientSaveWords;
+constexpr uint32_t kLowVectorWords = 64;
+// Where each part lies in the block, in words.
+constexpr uint32_t kSavedExceptRegs = uint32_t(kSaveAreaWords);
+constexpr uint32_t kSavedImmediateHook = 2 * uint32_t(kSaveAreaWords);
+constexpr uint32_t kSavedNormalHook = kSavedImmediateHook + 1;
+constexpr uint32_t kSavedLowWords = kSavedNormalHook + 1;
+static_assert(kSavedLowWords + kLowVectorWords == kClientSaveWords);
+
+using ClientBlock = std::array<uint32_t, kClientSaveWords>;
+
+// The hooks are routines of the host, not addresses: the block records
+// whether each is set. The monitor here has no immediate hook.
+ClientBlock CollectClientBlock() {
+  ClientBlock block{};
+  for (uint32_t i = 0; i < uint32_t(kSaveAreaWords); ++i) {
+    block[i] = client_regs[i];
+    block[kSavedExceptRegs + i] = except_regs[i];
+  }
+  block[kSavedImmediateHook] = 0;
+  block[kSavedNormalHook] = InstalledNormalInterrupt() != nullptr ? 1 : 0;
+  for (uint32_t i = 0; i < kLowVectorWords; ++i) block[kSavedLowWords + i] = Board::Load32(Address(4 * i));
+  return block;
+}
+
+// A hook the block records as set stays as it is; one recorded as clear is
+// removed.
+void RestoreClientBlock(const ClientBlock& block) {
+  for (uint32_t i = 0; i < uint32_t(kSaveAreaWords); ++i) {
+    client_regs[i] = block[i];
+    except_regs[i] = block[kSavedExceptRegs + i];
+  }
+  if (block[kSavedNormalHook] == 0) install_normal_int(nullptr);
+  for (uint32_t i = 0; i < kLowVectorWords; ++i) Board::Store32(Address(4 * i), block[kSavedLowWords + i]);
+}
+
+// The block's address from the command's one word; with the whole block in
+// memory (a message and the prompt otherwise).
+bool ClientBlockAddress(int32_t argc, char** argv, uint32_t& address) {
+  if (argc != 2) return false;
+  const char* end = zuz_atob(argv[1], &address, default_base, default_seg);
+  if (end == argv[1] || *end != '\0') return false;
+  if (address % 4 != 0) {
+    printf("\nAddress error: 0x%08x is not word aligned\n", address);
+    reenter_mon();
+  }
+  CheckDecodes(address, kClientSaveBytes);
+  return true;
+}
+
+}  // namespace
+
+int32_t client_save(int32_t argc, char** argv, cmd_table*) {
+  uint32_t address = 0;
+  if (!ClientBlockAddress(argc, argv, address)) return 0;
+  const ClientBlock block = CollectClientBlock();
+  for (uint32_t i = 0; i < kClientSaveWords; ++i) BusStore(address + 4 * i, 4, block[i]);
+  return 1;
+}
+
+int32_t client_load(int32_t argc, char** argv, cmd_table*) {
+  uint32_t address = 0;
+  if (!ClientBlockAddress(argc, argv, address)) return 0;
+  ClientBlock block{};
+  for (uint32_t i = 0; i < kClientSaveWords; ++i) block[i] = BusLoad(address + 4 * i, 4);
+  RestoreClientBlock(block);
+  set_extern_brk();
   return 1;
 }
 

@@ -33,6 +33,23 @@ uint32_t TestOptionKeyButton();
 
 int32_t platform(int32_t argc, char** argv, cmd_table* table);
 int32_t core(int32_t argc, char** argv, cmd_table* table);
+// The caches' state from the core's configuration register ("enabled" for
+// both on a core without one), and the commands that switch them.
+void PrintCacheStatus();
+int32_t cache_enable(int32_t argc, char** argv, cmd_table* table);
+int32_t cache_disable(int32_t argc, char** argv, cmd_table* table);
+
+// The bounds of the monitor's own data, as addresses it runs at (kseg0).
+inline constexpr uint32_t kMonitorRunsAt = 0x80000000;
+int32_t GetBssSection(int32_t argc, char** argv, cmd_table* table);
+int32_t GetDataSection(int32_t argc, char** argv, cmd_table* table);
+
+// The client save block: the client's and the exception's register save
+// areas, the two exception hooks (1 when set), the 64 words at 0-0xFC.
+// "client_load" sets extern_brk, so "cont" takes the loaded state as it is.
+inline constexpr uint32_t kClientSaveWords = 226;
+int32_t client_save(int32_t argc, char** argv, cmd_table* table);
+int32_t client_load(int32_t argc, char** argv, cmd_table* table);
 // The display controller's registers and bits the monitor sets.
 inline constexpr uint32_t kVideoControl = 40;
 inline constexpr uint32_t kVideoRateAndScreen = 44;

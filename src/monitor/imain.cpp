@@ -113,8 +113,7 @@ void initmem() {
   core_id = kToshibaCore;
   status_base = 0u;
   client_regs[R_STATE] = kMonitorOwnsProcessor;
-  icache_size = 4096;
-  dcache_size = 1024;
+  config_cache();
 }
 
 void initialize() {

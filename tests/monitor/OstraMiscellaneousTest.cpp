@@ -10,9 +10,14 @@
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/CardMemory.h"
 #include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/Processor.h"
+#include "Platform/Board/ProcessorCaches.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "monitor/ConsoleLines.h"
+#include "monitor/NormalInterrupt.h"
+#include "monitor/OstraLowLevel.h"
+#include "monitor/idtcmds1.h"
 
 namespace {
 
@@ -168,6 +173,161 @@ TEST_F(OstraMiscellaneousTest, VideoOnAndOffSwitchTheDisplayInOrder) {
   Board::DriveClockFromHost(false);
   EXPECT_EQ(Run("von 1"), Console("Usage: video on:\tvideo_on|von\n"));
   EXPECT_EQ(Run("voff x"), Console("Usage: video off:\tvideo_off|voff\n"));
+}
+
+class CacheCommandTest : public OstraMiscellaneousTest {
+ protected:
+  CacheCommandTest() { Monitor::core_id = Monitor::kToshibaCore; }
+  ~CacheCommandTest() override {
+    Monitor::core_id = Monitor::kToshibaCore;
+    Board::ResetProcessorRegisters();
+  }
+};
+
+std::string CacheState(const char* instruction, const char* data) {
+  return Console(std::string("\tInstruction cache:\t") + instruction + "\n\tData cache:\t\t" + data + "\n");
+}
+
+TEST_F(CacheCommandTest, EnableAndDisableSwitchTheConfigurationBitsAndShowTheState) {
+  const std::string toshibaOnly = Console("\tThis function is supported only on the Toshiba core.\n");
+  const std::string disableUsage = Console("Usage: cache disable:\tcache_disable|cd [-i|-d|-b|-l|-q]\n");
+  const std::string enableUsage = Console("Usage: cache enable:\tcache_enable|ce [-i|-d|-b|-q]\n");
+  struct Case {
+    uint32_t core;
+    uint32_t before;
+    const char* line;
+    std::string shown;
+    uint32_t after;
+  };
+  const Case cases[] = {
+      {Monitor::kToshibaCore, 0x74, "cd -i", "", 0x54},
+      {Monitor::kToshibaCore, 0x74, "cd -d", "", 0x64},
+      {Monitor::kToshibaCore, 0x74, "cd -b", "", 0x44},
+      {Monitor::kToshibaCore, 0x44, "ce -i", "", 0x64},
+      {Monitor::kToshibaCore, 0x44, "ce -b", "", 0x74},
+      {Monitor::kNuvexCore, 0x40, "ce -d", "", 0x50},
+      {Monitor::kToshibaCore, 0x74, "cd", CacheState("enabled", "enabled"), 0x74},
+      {Monitor::kToshibaCore, 0x54, "cd -x", CacheState("disabled", "enabled"), 0x54},
+      {Monitor::kNuvexCore, 0x64, "ce -q", CacheState("enabled", "disabled"), 0x64},
+      {Monitor::kToshibaCore, 0x74, "ce -l", CacheState("enabled", "enabled"), 0x74},
+      {Monitor::kNuvexCore, 0x70, "cd -l", toshibaOnly, 0x70},
+      // A core without the register: nothing written, both shown enabled.
+      {0x00000230, 0x00, "cd -b", "", 0x00},
+      {0x00000230, 0x00, "cd", CacheState("enabled", "enabled"), 0x00},
+      {Monitor::kToshibaCore, 0x74, "cd i", disableUsage, 0x74},
+      {Monitor::kToshibaCore, 0x74, "cd -i -d", disableUsage, 0x74},
+      {Monitor::kToshibaCore, 0x74, "ce d", enableUsage, 0x74},
+  };
+  for (const Case& c : cases) {
+    Monitor::core_id = c.core;
+    Board::WriteConfiguration(c.before);
+    EXPECT_EQ(Run(c.line), c.shown) << c.line << " on " << std::hex << c.core;
+    EXPECT_EQ(Board::ReadConfiguration(), c.after) << c.line << " on " << std::hex << c.core;
+  }
+}
+
+TEST_F(CacheCommandTest, LockingHalfTheDataCacheSetsTheLockBitAroundTheLoads) {
+  using Board::CacheOperationKind;
+  Board::StartRecordingCacheOperations();
+  EXPECT_EQ(Run("cd -l"), "");
+  EXPECT_EQ(Board::StopRecordingCacheOperations(),
+            (std::vector<Board::CacheOperation>{{CacheOperationKind::kCacheLockWrite, 0x100},
+                                                {CacheOperationKind::kCacheLockWrite, 0}}));
+}
+
+TEST_F(CacheCommandTest, TheCachesAreConfiguredForTheCore) {
+  using Board::CacheOperationKind;
+  struct Case {
+    uint32_t core;
+    std::vector<Board::CacheOperation> writes;
+  };
+  const Case cases[] = {
+      {Monitor::kToshibaCore,
+       {{CacheOperationKind::kConfigurationWrite, 0x74}, {CacheOperationKind::kCacheLockWrite, 0}}},
+      {Monitor::kNuvexCore, {{CacheOperationKind::kConfigurationWrite, 0x70}}},
+      {0x00000230, {}},
+  };
+  for (const Case& c : cases) {
+    Monitor::core_id = c.core;
+    Monitor::icache_size = 0u;
+    Board::StartRecordingCacheOperations();
+    Monitor::config_cache();
+    EXPECT_EQ(Board::StopRecordingCacheOperations(), c.writes) << std::hex << c.core;
+    EXPECT_EQ(Monitor::icache_size.Get(), 4096u);
+    EXPECT_EQ(Monitor::dcache_size.Get(), 1024u);
+  }
+}
+
+TEST_F(OstraMiscellaneousTest, TheMonitorsSectionsAreShownAsItRunsAtThem) {
+  EXPECT_EQ(Run("gbss"), Console("bss section addresses\nstart: 0x800040e0\nend: 0x8000c204\n"));
+  EXPECT_EQ(Run("getdatasection"), Console("data section addresses\nstart: 0x80002400\nend: 0x800040e0\n"));
+  EXPECT_EQ(Run("gdata 1"), Console("Usage: getdatasection:\tgetdatasection|gdata\n"));
+}
+
+void SomeHook() {}
+
+class ClientSaveTest : public OstraMiscellaneousTest {
+ protected:
+  ClientSaveTest() { Monitor::default_seg = 0xA0000000; }
+  ~ClientSaveTest() override {
+    install_normal_int(nullptr);
+    Monitor::clr_extern_brk();
+  }
+  static uint32_t Word(uint32_t address) { return Monitor::BusLoad(address, 4); }
+};
+
+// The block's layout, written out by hand: client registers from 0, the
+// exception's from 0x140, the immediate hook at 0x280, the normal one at
+// 0x284, the words at 0-0xFC from 0x288.
+TEST_F(ClientSaveTest, TheClientsStateGoesToMemoryAndComesBack) {
+  Monitor::client_regs[5] = 0x11110005u;
+  Monitor::client_regs[Monitor::R_EPC] = 0x80012340u;
+  Monitor::except_regs[Monitor::R_CAUSE] = 0x00000024u;
+  Board::Store32(Address(0x80), 0x3C1A8000u);
+  Board::Store32(Address(0xFC), 0x0000000Du);
+  install_normal_int(&SomeHook);
+  EXPECT_EQ(Run("cls 100000"), "");
+  const uint32_t block = 0xA0100000;
+  EXPECT_EQ(Word(block + 0x14), 0x11110005u);
+  EXPECT_EQ(Word(block + 0x100), 0x80012340u);
+  EXPECT_EQ(Word(block + 0x140 + 4 * Monitor::R_CAUSE), 0x24u);
+  EXPECT_EQ(Word(block + 0x280), 0u);
+  EXPECT_EQ(Word(block + 0x284), 1u);
+  EXPECT_EQ(Word(block + 0x288 + 0x80), 0x3C1A8000u);
+  EXPECT_EQ(Word(block + 0x288 + 0xFC), 0xDu);
+  EXPECT_EQ(Word(block + 0x388), 0u) << "904 bytes, nothing after";
+
+  Monitor::client_regs[5] = 0u;
+  Monitor::client_regs[Monitor::R_EPC] = 0u;
+  Monitor::except_regs[Monitor::R_CAUSE] = 0u;
+  Board::Store32(Address(0x80), 0u);
+  Board::Store32(Address(0xFC), 0u);
+  EXPECT_EQ(Run("cll a0100000"), "");
+  EXPECT_EQ(Monitor::client_regs[5].Get(), 0x11110005u);
+  EXPECT_EQ(Monitor::client_regs[Monitor::R_EPC].Get(), 0x80012340u);
+  EXPECT_EQ(Monitor::except_regs[Monitor::R_CAUSE].Get(), 0x24u);
+  EXPECT_EQ(Board::Load32(Address(0x80)), 0x3C1A8000u);
+  EXPECT_EQ(Board::Load32(Address(0xFC)), 0xDu);
+  EXPECT_EQ(InstalledNormalInterrupt(), &SomeHook);
+  EXPECT_EQ(Monitor::extern_brk, 1u);
+
+  Monitor::BusStore(block + 0x284, 4, 0);
+  Run("cll a0100000");
+  EXPECT_EQ(InstalledNormalInterrupt(), nullptr) << "a hook recorded as clear is removed";
+}
+
+TEST_F(ClientSaveTest, AnAddressThatCannotHoldTheBlockChangesNothing) {
+  EXPECT_EQ(Run("cls"), Console("Usage: client save:\tclient_save|cls ADDRESS\n"));
+  EXPECT_EQ(Run("cll 100000 4"), Console("Usage: client load:\tclient_load|cll ADDRESS\n"));
+  EXPECT_EQ(Run("cll 10000x"), Console("Usage: client load:\tclient_load|cll ADDRESS\n"));
+  Monitor::client_regs[5] = 0x55u;
+  // The block would run past the end of RAM.
+  EXPECT_THROW(Run("cll a03fff00"), Monitor::ReenterMonitor);
+  EXPECT_EQ(a.TakeSent(), Console("\nBus error: no memory at 0xa03fff00\n"));
+  EXPECT_THROW(Run("cls a0100002"), Monitor::ReenterMonitor);
+  EXPECT_EQ(a.TakeSent(), Console("\nAddress error: 0xa0100002 is not word aligned\n"));
+  EXPECT_EQ(Monitor::client_regs[5].Get(), 0x55u);
+  EXPECT_EQ(Monitor::extern_brk, 0u);
 }
 
 }  // namespace

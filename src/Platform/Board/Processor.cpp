@@ -115,6 +115,7 @@ void ResetProcessorRegisters() {
   gCauseStored = 0;
   gExceptionProgramCounter = 0;
   gConfiguration = 0;
+  ResetCacheLockControl();
   gResult = 0;
   gKernelRegister = nullptr;
 }

@@ -12,6 +12,7 @@ namespace {
 
 bool gRecordingCaches = false;
 std::vector<CacheOperation> gCacheRecord;
+uint32_t gCacheLockControl = 0;
 
 void Record(CacheOperationKind kind, uint32_t word) {
   if (gRecordingCaches) gCacheRecord.push_back({kind, word});
@@ -33,6 +34,15 @@ void StoreIsolatedByte(uint32_t address) {
                                            : CacheOperationKind::kIsolatedStoreData,
          address);
 }
+
+uint32_t ReadCacheLockControl() { return gCacheLockControl; }
+
+void WriteCacheLockControl(uint32_t value) {
+  Record(CacheOperationKind::kCacheLockWrite, value);
+  gCacheLockControl = value;
+}
+
+void ResetCacheLockControl() { gCacheLockControl = 0; }
 
 void RecordConfigurationWrite(uint32_t value) { Record(CacheOperationKind::kConfigurationWrite, value); }
 

@@ -21,6 +21,7 @@ enum class CacheOperationKind : uint8_t {
   kIsolatedStoreInstruction,  // caches isolated and swapped: the store reaches the instruction cache
   kIsolatedStoreData,
   kConfigurationWrite,  // the word is the value written
+  kCacheLockWrite,      // the cache-lock control; the word is the value written
 };
 
 struct CacheOperation {
@@ -36,6 +37,15 @@ void HitInvalidateDataLine(uint32_t address);
 // bit the caller is not isolated and the run stops, as a store to a
 // cached address would then overwrite low memory.
 void StoreIsolatedByte(uint32_t address);
+
+// The Toshiba core's cache-lock control (coprocessor 0 register 7): while
+// its bit 0x100 is set, the lines that data loads bring in are locked in
+// one half of the data cache. The model keeps the value; a power-on
+// clears it.
+inline constexpr uint32_t kCacheLockDataBit = 0x100;
+uint32_t ReadCacheLockControl();
+void WriteCacheLockControl(uint32_t value);
+void ResetCacheLockControl();
 
 // Called by the configuration register's write (Processor.h).
 void RecordConfigurationWrite(uint32_t value);
