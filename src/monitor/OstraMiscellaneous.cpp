@@ -450,3 +450,176 @@ int32_t ProfilerIoctl(iocntb*, int32_t code, intptr_t argument) {
 }
 
 }  // namespace Monitor
+
+namespace Monitor {
+
+namespace {
+
+constexpr uint32_t kTimerControl = Board::kClockControlRegister;
+constexpr uint32_t kFastHigh = Board::kClockFastHighBit;
+constexpr uint32_t kFastGates = 0x40 | Board::kClockHighGateBit;
+constexpr uint32_t kSettleReadings = 2000;
+constexpr uint32_t kSetAttempts = 4;
+
+uint32_t ClockReg(uint32_t offset) { return Board::LoadRegister(Board::kSystemControllerRegisterBlock + offset); }
+void SetClockReg(uint32_t offset, uint32_t value) {
+  Board::StoreRegister(Board::kSystemControllerRegisterBlock + offset, value);
+}
+uint32_t HighByte() { return ClockReg(Board::kClockCounterHighRegister) & 0xFF; }
+
+void IdleLoops(uint32_t passes) {
+  volatile uint32_t pass = 0;
+  while (pass < passes) pass = pass + 1;
+}
+
+// After a fast count: until the low byte of the low word has moved on by
+// 2, within a bounded number of readings.
+void Settle() {
+  const uint32_t start = ClockReg(Board::kClockCounterLowRegister) & 0xFF;
+  for (uint32_t reading = 0; reading < kSettleReadings; ++reading)
+    if (((ClockReg(Board::kClockCounterLowRegister) - start) & 0xFF) >= 2) return;
+}
+
+void PrintClockError(const char* heading, uint32_t curHigh, uint32_t curLow, uint32_t newHigh, uint32_t newLow) {
+  printf("%s", heading);
+  printf("curHigh = 0x%08lX, curLow = 0x%08lX\n", curHigh, curLow);
+  printf("newHigh = 0x%08lX, newLow = 0x%08lX\n\n", newHigh, newLow);
+}
+
+}  // namespace
+
+void GetRealtimeClock(uint32_t* high, uint32_t* low) {
+  uint32_t first = 0, second = 0, top = 0;
+  do {
+    first = ClockReg(Board::kClockCounterLowRegister);
+    top = ClockReg(Board::kClockCounterHighRegister);
+    second = ClockReg(Board::kClockCounterLowRegister);
+  } while (first != second);
+  *high = top & 0xFF;
+  *low = second;
+}
+
+int32_t CompareTimes(uint32_t high1, uint32_t low1, uint32_t high2, uint32_t low2) {
+  if (high1 == high2 && low1 == low2) return 0;
+  if (high1 == high2) return low1 > low2 ? 1 : -1;
+  const uint32_t d = (high1 - high2) & 0xFF;
+  if (d == 128) return low1 < low2 ? 1 : -1;
+  return d < 128 ? 1 : -1;
+}
+
+void BumpTimerRough(uint32_t n) {
+  n &= 0xFF;
+  if (n == 0) return;
+  const uint32_t target = (HighByte() + n) & 0xFF;
+  SetClockReg(kTimerControl, (ClockReg(kTimerControl) | kFastHigh) & ~Board::kClockHighGateBit);
+  while (HighByte() != target) {
+  }
+  SetClockReg(kTimerControl, (ClockReg(kTimerControl) | Board::kClockHighGateBit) & ~kFastHigh);
+  Settle();
+}
+
+int32_t SetTimerRough(uint32_t high, uint32_t low, uint32_t upward) {
+  const uint32_t kept = ClockReg(kTimerControl);
+  SetClockReg(kTimerControl, kept | kFastGates);
+  IdleLoops(5000);
+  uint32_t curHigh = 0, curLow = 0;
+  GetRealtimeClock(&curHigh, &curLow);
+  high &= 0xFF;
+  uint32_t targetHigh = high, targetLow = low;
+  if (!upward) {
+    targetLow = low - 1;
+    if (low == 0) targetHigh = (high - 1) & 0xFF;
+  }
+  bool done = false;
+  for (uint32_t attempt = 0; attempt < kSetAttempts && !done; ++attempt) {
+    BumpTimerRough(high - curHigh);
+    GetRealtimeClock(&curHigh, &curLow);
+    if (upward) {
+      if (CompareTimes(curHigh, curLow, high, low) < 0) {
+        BumpTimerRough(1);
+        GetRealtimeClock(&curHigh, &curLow);
+      }
+      done = CompareTimes(curHigh, curLow, high, low) >= 0;
+    } else {
+      if (CompareTimes(curHigh, curLow, targetHigh, targetLow) > 0) {
+        BumpTimerRough(255);
+        GetRealtimeClock(&curHigh, &curLow);
+      }
+      done = CompareTimes(curHigh, curLow, targetHigh, targetLow) <= 0;
+    }
+  }
+  if (!done) PrintClockError("\n\nError: Timer not getting set properly:\n", curHigh, curLow, targetHigh, targetLow);
+  SetClockReg(kTimerControl, kept);
+  return done ? 1 : 0;
+}
+
+namespace {
+
+struct SetRtcOptions {
+  bool exact = false;
+  bool upward = false;
+  bool leaveFast = false;
+};
+
+// The option words before the values; false for an unknown letter.
+bool ParseSetRtcOptions(int32_t argc, char** argv, int32_t& next, SetRtcOptions& options) {
+  for (; argc - next > 1 && argv[next][0] == '-'; ++next) {
+    switch (argv[next][1] | 0x20) {
+      case 'r': options.exact = false; break;
+      case 'e': options.exact = true; break;
+      case 'a': options.upward = true; break;
+      case 'b': options.upward = false; break;
+      case 'f': options.leaveFast = true; break;
+      default: return false;
+    }
+  }
+  return true;
+}
+
+bool ClockValue(const char* word, uint32_t* value) {
+  const char* end = zuz_atob(word, value, default_base, 0);
+  return end != word && *end == '\0';
+}
+
+void PrintClock(const char* format) {
+  uint32_t high = 0, low = 0;
+  GetRealtimeClock(&high, &low);
+  printf(format, high, low);
+}
+
+}  // namespace
+
+int32_t set_rtc(int32_t argc, char** argv, cmd_table*) {
+  int32_t next = 1;
+  SetRtcOptions options;
+  if (!ParseSetRtcOptions(argc, argv, next, options)) return 0;
+  const int32_t values = argc - next;
+  if (values == 0) {
+    PrintClock("Current clock is 0x%02lX, 0x%08lX\n");
+    return 0;
+  }
+  if (values > 2) return 0;
+  uint32_t high = 0, low = 0;
+  if (values == 2 ? !ClockValue(argv[next], &high) || !ClockValue(argv[next + 1], &low)
+                  : !ClockValue(argv[next], &low))
+    return 0;
+  if (values == 1) {
+    uint32_t ignored = 0;
+    GetRealtimeClock(&high, &ignored);
+  }
+  const uint32_t kept = ClockReg(kTimerControl);
+  SetClockReg(kTimerControl, kept | kFastGates);
+  IdleLoops(5000);
+  PrintClock("Current clock is 0x%02lX, 0x%08lX\n");
+  printf("Setting clock to 0x%02lX, 0x%08lX\n", high & 0xFF, low);
+  if (options.exact) {
+    printf("-e option not working (may never work).\n");
+  } else {
+    SetTimerRough(high, low, options.upward ? 1 : 0);
+  }
+  PrintClock("Clock is now at 0x%02lX, 0x%08lX\n");
+  SetClockReg(kTimerControl, options.leaveFast ? kept | kFastGates : kept);
+  return 1;
+}
+
+}  // namespace Monitor

@@ -50,6 +50,22 @@ int32_t GetDataSection(int32_t argc, char** argv, cmd_table* table);
 inline constexpr uint32_t kClientSaveWords = 226;
 int32_t client_save(int32_t argc, char** argv, cmd_table* table);
 int32_t client_load(int32_t argc, char** argv, cmd_table* table);
+
+// The real-time clock's 40 bits: the high byte and the low word, read until
+// two readings of the low word agree around the high byte's.
+void GetRealtimeClock(uint32_t* high, uint32_t* low);
+// 0 for equal times, 1 when the first is later, -1 when earlier; the high
+// bytes compare modulo 256 (a difference of 128 is decided by the low
+// words, the smaller first low word being later).
+int32_t CompareTimes(uint32_t high1, uint32_t low1, uint32_t high2, uint32_t low2);
+// Lets the high byte count fast for n (0-255) steps, then settle.
+void BumpTimerRough(uint32_t n);
+// Moves the high byte until the clock is at or after (high, low) (upward)
+// or at or before the moment just before it; 1 on success, 0 after four
+// attempts and an error report.
+int32_t SetTimerRough(uint32_t high, uint32_t low, uint32_t upward);
+// "setrtc [-r|-e] [-a|-b] [-f] [highByte] lowLong".
+int32_t set_rtc(int32_t argc, char** argv, cmd_table* table);
 // The display controller's registers and bits the monitor sets.
 inline constexpr uint32_t kVideoControl = 40;
 inline constexpr uint32_t kVideoRateAndScreen = 44;

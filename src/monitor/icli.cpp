@@ -191,7 +191,7 @@ const cmd_table command_tab[kBuiltInCommands + 1] = {
     {"realbreak", "rlbrk", RealBreak, nullptr, "real break:\trealbreak|rlbrk"},
     {"regsel", "rs", rs_sel, nullptr, "reg set select:\tregsel|rs [-c|-h]"},
     {"setbaud", "sb", setbaud, nullptr, "setbaud:\tsetbaud|sb [CHAR_DEVICE] [BAUDRATE]"},
-    {"set_rtc", "setrtc", kNone, nullptr, "setRTC:\t\tsetrtc -r [-a|-b] [-f] [highByte] lowLong"},
+    {"set_rtc", "setrtc", set_rtc, nullptr, "setRTC:\t\tsetrtc -r [-a|-b] [-f] [highByte] lowLong"},
     {"search", "sr", search_cmd, nullptr, "search:\t\tsearch|sr [-w|-h|-b] RANGE value [MSK]"},
     {"seg", "", select_seg, s_s_init, "select seg:\tseg [-0|-1|-2|-u]"},
     {"step", "s", kNone, nullptr, "step:\t\tstep|s [COUNT]"},

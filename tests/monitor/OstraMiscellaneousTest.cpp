@@ -330,4 +330,90 @@ TEST_F(ClientSaveTest, AnAddressThatCannotHoldTheBlockChangesNothing) {
   EXPECT_EQ(Monitor::extern_brk, 0u);
 }
 
+TEST(CompareTimesTest, HighBytesCompareModulo256) {
+  struct Case {
+    uint32_t high1, low1, high2, low2;
+    int32_t expected;
+  };
+  const Case cases[] = {
+      {0x10, 5, 0x10, 5, 0},           {0x10, 6, 0x10, 5, 1},   {0x10, 5, 0x10, 6, -1},
+      {0x11, 0, 0x10, 0xFFFFFFFF, 1},  {0x10, 5, 0x90, 7, 1},   {0x90, 7, 0x10, 5, -1},
+      {0x80, 0, 0x00, 0, -1},          {0xFF, 0, 0x00, 0, -1},  {0x00, 0, 0xFF, 0, 1},
+      {0x8F, 0, 0x10, 0, 1},           {0x91, 0, 0x10, 0, -1},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(Monitor::CompareTimes(c.high1, c.low1, c.high2, c.low2), c.expected)
+        << std::hex << c.high1 << "," << c.low1 << " against " << c.high2 << "," << c.low2;
+}
+
+class SetRtcTest : public OstraMiscellaneousTest {
+ protected:
+  SetRtcTest() {
+    Monitor::default_base = 16;
+    Board::ResetDeviceRegisters();
+  }
+  ~SetRtcTest() override { Board::ResetDeviceRegisters(); }
+  static void SetClock(uint32_t high, uint32_t low) { Board::SetClockTicks(uint64_t(high) << 32 | low); }
+  static uint64_t Clock() { return Board::ClockTicks() & (Board::kClockCounterModulus - 1); }
+  static std::string Report(const char* current, const char* setting, const char* now, const char* between = "") {
+    return Console(std::string("Current clock is ") + current + "\nSetting clock to " + setting + "\n" + between +
+                   "Clock is now at " + now + "\n");
+  }
+};
+
+TEST_F(SetRtcTest, RoughSettingMovesTheHighByteUpOrDown) {
+  struct Case {
+    uint32_t high, low;
+    const char* line;
+    std::string shown;
+    uint64_t after;
+  };
+  const Case cases[] = {
+      // Downward (the default): at or before the moment before the time.
+      {0x00, 0x1000, "setrtc 5 100", Report("0x00, 0x00001000", "0x05, 0x00000100", "0x04, 0x00001000"),
+       0x0400001000},
+      {0x00, 0x0080, "setrtc -r -b 5 100", Report("0x00, 0x00000080", "0x05, 0x00000100", "0x05, 0x00000080"),
+       0x0500000080},
+      // Upward: at or after it.
+      {0x00, 0x1000, "setrtc -a 5 100", Report("0x00, 0x00001000", "0x05, 0x00000100", "0x05, 0x00001000"),
+       0x0500001000},
+      {0x01, 0x1000, "setrtc -A 3 2000", Report("0x01, 0x00001000", "0x03, 0x00002000", "0x04, 0x00001000"),
+       0x0400001000},
+      // Through the counter's wrap; one word keeps the high byte shown.
+      {0xFE, 0x10, "setrtc -a 2 0", Report("0xFE, 0x00000010", "0x02, 0x00000000", "0x02, 0x00000010"),
+       0x0200000010},
+      {0x07, 0x10, "setrtc -a 20", Report("0x07, 0x00000010", "0x07, 0x00000020", "0x08, 0x00000010"),
+       0x0800000010},
+      // The exact method is not there: the clock stays.
+      {0x03, 0x10, "setrtc -e 5", Report("0x03, 0x00000010", "0x03, 0x00000005", "0x03, 0x00000010",
+                                         "-e option not working (may never work).\n"),
+       0x0300000010},
+  };
+  for (const Case& c : cases) {
+    SetClock(c.high, c.low);
+    EXPECT_EQ(Run(c.line), c.shown) << c.line;
+    EXPECT_EQ(Clock(), c.after) << c.line;
+    EXPECT_EQ(Board::ReadClockRegister(Board::kClockControlRegister), 0u) << c.line << ": the control as it was";
+  }
+}
+
+TEST_F(SetRtcTest, FastCountBitsStayOnlyWithF) {
+  SetClock(0x01, 0x10);
+  Board::WriteClockRegister(Board::kClockControlRegister, 0x10);
+  Run("setrtc -a 2 0");
+  EXPECT_EQ(Board::ReadClockRegister(Board::kClockControlRegister), 0x10u);
+  Run("setrtc -f -a 3 0");
+  EXPECT_EQ(Board::ReadClockRegister(Board::kClockControlRegister), 0xD0u);
+  EXPECT_EQ(Clock(), 0x0300000010u);
+}
+
+TEST_F(SetRtcTest, WithoutAValueOrWithBadWordsTheClockStays) {
+  const std::string usage = Console("Usage: setRTC:\t\tsetrtc -r [-a|-b] [-f] [highByte] lowLong\n");
+  SetClock(0x12, 0x345);
+  EXPECT_EQ(Run("setrtc"), Console("Current clock is 0x12, 0x00000345\n") + usage);
+  for (const char* line : {"setrtc -x 5", "setrtc 1 2 3", "setrtc 5q", "setrtc -a 1 2x", "setrtc -r"})
+    EXPECT_EQ(Run(line), usage) << line;
+  EXPECT_EQ(Clock(), 0x1200000345u);
+}
+
 }  // namespace

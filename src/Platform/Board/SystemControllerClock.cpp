@@ -106,6 +106,15 @@ inline void CatchUpWithHost() {
     CatchUpWithHostTime();
 }
 
+// A read of the high byte while it counts fast: one step of it, kept by a
+// host-driven clock as a jump is.
+void StepFastHighByte() {
+  if ((gClock.control & (kClockFastHighBit | kClockHighGateBit)) != kClockFastHighBit) return;
+  constexpr uint64_t kHighStep = uint64_t(1) << 32;
+  MoveForward(kHighStep);
+  gClock.ticksAtEpoch += kHighStep;
+}
+
 }  // namespace
 
 uint64_t ClockMillisecondsOfTicks(uint64_t ticks) { return Scaled(ticks, 125, 4096); }
@@ -195,7 +204,9 @@ uint32_t ReadClockRegister(uint32_t offset) {
   switch (offset) {
     case kInterrupt5StatusRegister: return gClock.status;
     case kInterrupt5EnableRegister: return gClock.enable;
-    case kClockCounterHighRegister: return uint32_t(gClock.ticks >> 32) & 0xFF;
+    case kClockCounterHighRegister:
+      StepFastHighByte();
+      return uint32_t(gClock.ticks >> 32) & 0xFF;
     case kClockCounterLowRegister: return uint32_t(gClock.ticks);
     case kClockAlarmHighRegister: return uint32_t(gClock.alarm >> 32);
     case kClockAlarmLowRegister: return uint32_t(gClock.alarm);

@@ -13,7 +13,11 @@
 //   0x148 alarm high byte              0x14c alarm low word
 //   0x150 counter control: while bit 3 is set the counter is held at 0
 //         (both counter registers read 0 and it does not count); clearing
-//         the bit lets it count on from 0
+//         the bit lets it count on from 0. While bit 0 is set and bit 7
+//         clear the high byte counts fast: every read of the high byte
+//         finds it one further (the low word unchanged), as the clock is
+//         set by letting it run until it shows the time wanted. Bit 7 (and
+//         bit 6, the low word's) gate the fast counting: set, it is off.
 //
 // Behind the counter is one virtual clock: a 64-bit count of ticks since
 // power-on, of which the counter shows the low 40 bits. Nothing moves it
@@ -38,6 +42,8 @@ inline constexpr uint32_t kClockAlarmHighRegister = 0x148;
 inline constexpr uint32_t kClockAlarmLowRegister = 0x14c;
 inline constexpr uint32_t kClockControlRegister = 0x150;
 inline constexpr uint32_t kClockCounterResetBit = 1u << 3;
+inline constexpr uint32_t kClockFastHighBit = 1u << 0;
+inline constexpr uint32_t kClockHighGateBit = 1u << 7;
 
 inline constexpr uint32_t kClockRolloverBit = 0x80000000;
 inline constexpr uint32_t kClockAlarmBit = 0x40000000;

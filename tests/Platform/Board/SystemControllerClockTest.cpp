@@ -181,22 +181,43 @@ TEST_F(SystemControllerClockTest, TheResetBitHoldsTheCounterAtZeroUntilItIsClear
     SCOPED_TRACE(fromHost ? "driven by the host" : "virtual");
     SetClockTicks((uint64_t(0x12) << 32) | 0x34567890);
     DriveClockFromHost(fromHost);
-    Write(kClockControlRegister, 0x01 | kClockCounterResetBit);  // other bits are kept
+    Write(kClockControlRegister, 0x20 | kClockCounterResetBit);  // other bits are kept
     EXPECT_TRUE(ClockCounterHeldInReset());
     if (fromHost) std::this_thread::sleep_for(std::chrono::milliseconds(5));
     AdvanceClock(1000);
     EXPECT_EQ(Read(kClockCounterLowRegister), 0u);
     EXPECT_EQ(Read(kClockCounterHighRegister), 0u);
     EXPECT_EQ(Read(kInterrupt5StatusRegister) & kClockRolloverBit, 0u);  // no rollover latched
-    EXPECT_EQ(Read(kClockControlRegister), 0x01 | kClockCounterResetBit);
+    EXPECT_EQ(Read(kClockControlRegister), 0x20 | kClockCounterResetBit);
 
-    Write(kClockControlRegister, 0x01);
+    Write(kClockControlRegister, 0x20);
     EXPECT_FALSE(ClockCounterHeldInReset());
     AdvanceClock(1000);
     EXPECT_GE(ReadCounter(), 1000u);
     EXPECT_LT(ReadCounter(), 0x100000000u);
     DriveClockFromHost(false);
     Write(kClockControlRegister, 0);
+  }
+}
+
+// Setting the clock: while bit 0 is set and bit 7 clear, each read of the
+// high byte finds it one step further, latching what the count passes.
+TEST_F(SystemControllerClockTest, TheHighByteCountsFastOnlyWhileBitZeroIsSetAndBitSevenClear) {
+  struct Case {
+    uint32_t control;
+    uint32_t highAfterThreeReads;
+  };
+  const Case cases[] = {{0x00, 0xFE}, {0x01, 0x01}, {0x81, 0xFE}, {0x41, 0x01}, {0xC0, 0xFE}, {0x02, 0xFE}};
+  for (const Case& c : cases) {
+    SetClockTicks((uint64_t(0xFE) << 32) | 0x1234);
+    Write(kInterrupt5StatusRegister, 0xFFFFFFFF);
+    Write(kClockControlRegister, c.control);
+    for (int i = 0; i < 3; ++i) Read(kClockCounterHighRegister);
+    Write(kClockControlRegister, 0);
+    EXPECT_EQ(Read(kClockCounterHighRegister), c.highAfterThreeReads) << std::hex << c.control;
+    EXPECT_EQ(Read(kClockCounterLowRegister), 0x1234u) << "the low word keeps its count";
+    EXPECT_EQ((Read(kInterrupt5StatusRegister) & kClockRolloverBit) != 0, c.highAfterThreeReads == 0x01)
+        << "passing 0xFF rolls the counter over";
   }
 }
 
