@@ -4,7 +4,9 @@
 #include <cstring>
 
 #include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/SerialInterfaceBus.h"
 #include "Platform/Board/SystemControllerClock.h"
+#include "Platform/Board/SystemControllerPower.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/CardMemory.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -619,6 +621,214 @@ int32_t set_rtc(int32_t argc, char** argv, cmd_table*) {
   }
   PrintClock("Clock is now at 0x%02lX, 0x%08lX\n");
   SetClockReg(kTimerControl, options.leaveFast ? kept | kFastGates : kept);
+  return 1;
+}
+
+}  // namespace Monitor
+
+namespace Monitor {
+
+namespace {
+
+constexpr uint32_t kInterrupt1 = Board::kInterrupt1Register;
+constexpr uint32_t kInterrupt5 = Board::kInterrupt5StatusRegister;
+constexpr uint32_t kSibControl = Board::kSibControlRegister;
+constexpr uint32_t kSibSf0Aux = Board::kSibSf0AuxRegister;
+constexpr uint32_t kSibSf0Status = Board::kSibSf0StatusRegister;
+constexpr uint32_t kSibSf1Aux = 132;
+constexpr uint32_t kIrControl1 = 160;
+constexpr uint32_t kPowerControl = Board::kPowerControlRegister;
+constexpr uint32_t kFrameEvent = 0x100, kSubframeEvent = 0x80;  // of interrupt1
+constexpr uint32_t kTouchEvent = 0x40;                          // of interrupt1
+constexpr uint32_t kIrPower = 0x4;                              // of irControl1
+constexpr uint32_t kCorraWrite = 0x04000000;
+
+uint32_t Ctl(uint32_t offset) { return Board::LoadRegister(Board::kSystemControllerRegisterBlock + offset); }
+void SetCtl(uint32_t offset, uint32_t value) { Board::StoreRegister(Board::kSystemControllerRegisterBlock + offset, value); }
+void CtlBits(uint32_t offset, uint32_t bits, bool on) { SetCtl(offset, on ? Ctl(offset) | bits : Ctl(offset) & ~bits); }
+
+void BusClock(bool on) { CtlBits(OstraRegister::kMasterClock, Board::kSibClockBit, on); }
+void BusEnable(bool on) { CtlBits(kSibControl, Board::kSibEnableBit, on); }
+
+void WaitEvent(uint32_t bit) {
+  SetCtl(kInterrupt1, bit);
+  while ((Ctl(kInterrupt1) & bit) == 0) {
+  }
+}
+
+void WaitFrames(uint32_t frames) {
+  for (uint32_t i = 0; i < frames; ++i) WaitEvent(kFrameEvent);
+}
+
+void FramePair() {
+  WaitEvent(kFrameEvent);
+  WaitEvent(kSubframeEvent);
+}
+
+void Transaction(uint32_t command) {
+  SetCtl(kSibSf0Aux, command);
+  FramePair();
+}
+
+uint32_t CorraCommand(uint32_t number) { return (number & 0xF) << 27; }
+
+// The bus clock and enable on around a series of transactions, then as
+// they were.
+template <typename Body>
+void WithBusOn(Body body) {
+  const uint32_t clock = Ctl(OstraRegister::kMasterClock), control = Ctl(kSibControl);
+  BusClock(true);
+  BusEnable(true);
+  body();
+  SetCtl(kSibControl, control);
+  SetCtl(OstraRegister::kMasterClock, clock);
+}
+
+// One reset pulse: the event cleared, the reset bit raised, the event
+// awaited.
+void ResetPulse() {
+  SetCtl(kInterrupt5, Ctl(kInterrupt5) | Board::kIoControllerResetEvent);
+  CtlBits(kPowerControl, Board::kIoControllerResetBit, true);
+  while ((Ctl(kInterrupt5) & Board::kIoControllerResetEvent) == 0) {
+  }
+}
+
+void Readback(const char* format, uint32_t number, uint32_t value) {
+  WriteCorraReg(number, value);
+  printf(format, ReadCorraReg(number), value);
+}
+
+}  // namespace
+
+uint32_t ReadCorraReg(uint32_t number) {
+  Transaction(CorraCommand(number));
+  FramePair();
+  return Ctl(kSibSf0Status) & 0xFFFF;
+}
+
+void WriteCorraReg(uint32_t number, uint32_t value) { Transaction(CorraCommand(number) | kCorraWrite | (value & 0xFFFF)); }
+
+void ResetSib() {
+  BusClock(false);
+  SetCtl(kSibControl, 0x00A79902);
+  SetCtl(OstraRegister::kSibDMA, 0);
+  SetCtl(kSibSf0Aux, 0x78000000);
+  SetCtl(kSibSf1Aux, 0);
+  SetCtl(OstraRegister::kSibSoundHold, 0);
+  SetCtl(OstraRegister::kSibTelHold, 0);
+  CtlBits(OstraRegister::kInterrupt1Enable, kTouchEvent, false);
+  SetCtl(kInterrupt1, kTouchEvent);
+  CtlBits(OstraRegister::kInterrupt1Enable, kFrameEvent, false);
+  SetCtl(kInterrupt1, kFrameEvent);
+}
+
+void HardResetCorra() {
+  const uint32_t clock = Ctl(OstraRegister::kMasterClock), control = Ctl(kSibControl);
+  BusClock(true);
+  BusEnable(false);
+  CtlBits(kIrControl1, kIrPower, true);
+  SetCtl(kPowerControl, ((Ctl(kPowerControl) & ~0xF000u) | 0x2000u) & ~Board::kIoControllerResetBit);
+  ResetPulse();
+  CtlBits(kIrControl1, kIrPower, false);
+  CtlBits(kPowerControl, Board::kIoControllerResetBit, false);
+  ResetPulse();
+  CtlBits(kIrControl1, kIrPower, true);
+  BusEnable(true);
+  CtlBits(kPowerControl, Board::kIoControllerResetBit, false);
+  ResetPulse();
+  SetCtl(kSibControl, control);
+  SetCtl(OstraRegister::kMasterClock, clock);
+}
+
+namespace {
+
+bool NeedsTrimming(uint32_t id) { return (id & 0xF000) == 0; }
+bool PenOnRisingEdge(uint32_t id) { return (id & 0xF03F) == 0x1002; }
+
+// The converter's trimming, on chips whose identification's top four bits
+// are 0.
+void TrimConverter() {
+  const uint32_t a = ReadCorraReg(10);
+  WriteCorraReg(10, (a | 0x8000) & 0xFFFF);
+  WriteCorraReg(9, 0x0A00);
+  WaitFrames(70);
+  WriteCorraReg(10, (a | 0x8200) & 0xFFFF);
+  WaitFrames(1427);
+  const uint32_t b = ReadCorraReg(10);
+  WaitFrames(713);
+  WriteCorraReg(10, b & ~0x0200u);
+  WriteCorraReg(10, (b & ~0x0200u) | 0x0100);
+  WaitFrames(1427);
+  ReadCorraReg(10);
+  WaitFrames(713);
+  WriteCorraReg(10, 0x5000);
+  WriteCorraReg(9, 0);
+}
+
+}  // namespace
+
+int32_t touch_init(int32_t, char**, cmd_table*) {
+  ResetSib();
+  Wait8msec(10);
+  HardResetCorra();
+  Wait8msec(10);
+  BusClock(true);
+  BusEnable(true);
+  const uint32_t id = ReadCorraReg(12);
+  printf("corraID = 0x%x\n", uint32_t(int32_t(int16_t(id))));
+  printf("client status reg: 0x%x\n", client_regs[R_SR].Get());
+  const uint32_t kind = platform_type;
+  const bool laterBoard = kind >= 3 && kind <= 6;
+  const uint32_t ioData = laterBoard ? 0x0002 : 0x0202;
+  const uint32_t telecomB = laterBoard ? 0x2800 : 0x2000;
+  const uint32_t adc = (NeedsTrimming(id) ? 0x5000 : 0) + (PenOnRisingEdge(id) ? 2 : 0);
+  Readback("IOData readback: 0x%x (0x%x)\n", 0, ioData);
+  Readback("IODir readback: 0x%x (0x%x)\n", 1, 0x0202);
+  Readback("IOData readback: 0x%x (0x%x)\n", 0, ioData);
+  Readback("TelecomCfgA readback: 0x%x (0x%x)\n", 5, 0x0028);
+  Readback("TelecomCfgB readback: 0x%x (0x%x)\n", 6, telecomB);
+  Readback("SoundCfgA readback: 0x%x (0x%x)\n", 7, 0x0006);
+  Readback("SoundCfgB readback: 0x%x (0x%x)\n", 8, 0x2000);
+  Readback("TouchCfg readback: 0x%x (0x%x)\n", 9, 0);
+  Readback("AdcCfg readback: 0x%x (0x%x)\n", 10, adc);
+  WriteCorraReg(4, 0);
+  WriteCorraReg(4, 0xFFFF);
+  WriteCorraReg(4, 0);
+  Readback("PosIntEn readback: 0x%x (0x%x)\n", 2, 0);
+  Readback("NegIntEn readback: 0x%x (0x%x)\n", 3, 0);
+  if (NeedsTrimming(id)) TrimConverter();
+  Wait8msec(100);
+  WriteCorraReg(9, NeedsTrimming(id) ? 0x08C3 : 0x00C3);
+  WaitFrames(2);
+  WriteCorraReg(4, 0x2000);
+  WriteCorraReg(4, 0);
+  WriteCorraReg(PenOnRisingEdge(id) ? 2 : 3, 0x2000);
+  WaitFrames(1);
+  CtlBits(OstraRegister::kInterrupt1Enable, kTouchEvent, true);
+  BusEnable(false);
+  BusClock(false);
+  return 1;
+}
+
+int32_t dump_corra_regs(int32_t argc, char**, cmd_table*) {
+  if (argc != 1) return 0;
+  WithBusOn([] {
+    for (uint32_t number = 0; number < 16; ++number) printf("Corra reg %2d\t0x%x \n", number, ReadCorraReg(number));
+  });
+  return 1;
+}
+
+int32_t write_corra_regs(int32_t argc, char** argv, cmd_table*) {
+  if (argc != 3) return 0;
+  uint32_t number = 0, value = 0;
+  const char* end = zuz_atob(argv[1], &number, 10, 0);
+  if (end == argv[1] || *end != '\0' || number > 15) return 0;
+  end = zuz_atob(argv[2], &value, default_base, 0);
+  if (end == argv[2] || *end != '\0' || value > 0xFFFF) return 0;
+  WithBusOn([&] {
+    FramePair();
+    WriteCorraReg(number, value);
+  });
   return 1;
 }
 

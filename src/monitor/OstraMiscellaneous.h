@@ -66,6 +66,21 @@ void BumpTimerRough(uint32_t n);
 int32_t SetTimerRough(uint32_t high, uint32_t low, uint32_t upward);
 // "setrtc [-r|-e] [-a|-b] [-f] [highByte] lowLong".
 int32_t set_rtc(int32_t argc, char** argv, cmd_table* table);
+
+// The I/O controller chip over the serial interface bus, one 16-bit
+// register a transaction (the bus must run: its clock and enable on).
+uint32_t ReadCorraReg(uint32_t number);
+void WriteCorraReg(uint32_t number, uint32_t value);
+// The bus's registers to their idle values, the bus clock off.
+void ResetSib();
+// The chip's three reset pulses; the bus clock and control as they were.
+void HardResetCorra();
+// "tin": the chip reset and brought up, with readbacks printed.
+int32_t touch_init(int32_t argc, char** argv, cmd_table* table);
+// "dbr": registers 0-15. "wbr NUMBER VALUE": the number in decimal, a
+// 16-bit value in the default radix.
+int32_t dump_corra_regs(int32_t argc, char** argv, cmd_table* table);
+int32_t write_corra_regs(int32_t argc, char** argv, cmd_table* table);
 // The display controller's registers and bits the monitor sets.
 inline constexpr uint32_t kVideoControl = 40;
 inline constexpr uint32_t kVideoRateAndScreen = 44;

@@ -166,7 +166,7 @@ const cmd_table command_tab[kBuiltInCommands + 1] = {
     {"cont", "c", cont, nullptr, "continue:\tcont|c"},
     {"core", "", core, nullptr, "core type:\tcore"},
     {"dbgint", "di", dbgint, nullptr, "debug int:\tdbgint|di [-e|-d][DEVICE|Int. Line]"},
-    {"dbregs", "dbr", kNone, nullptr, "dump corra regs:\tdbr"},
+    {"dbregs", "dbr", dump_corra_regs, nullptr, "dump corra regs:\tdbr"},
     {"debug", "db", kNone, nullptr, "debug (remote):\tdebug|db [DEVICE]"},
     {"dis", "", _disass, nullptr, "disassemble:\tdis [RANGE]"},
     {"dr", "", dump_regs, nullptr, "dump regs:\tdr [reg#|reg_name|reg_group]"},
@@ -200,12 +200,12 @@ const cmd_table command_tab[kBuiltInCommands + 1] = {
     {"t", "", kNone, nullptr, "trace:\t\tt [-a/-o/-e/-d/-r RANGE/-w RANGE/-c RANGE/-i INS/-m MSK]"},
     {"tc", "", kNone, nullptr, "trace cond:\ttc [-e BPNUM][-d BPNUM]"},
     {"tex", "", kNone, nullptr, "trace exclude:\ttex [RANGE]"},
-    {"touch_init", "tin", kNone, nullptr, "touch initialization:\ttouch_init|tin"},
+    {"touch_init", "tin", touch_init, nullptr, "touch initialization:\ttouch_init|tin"},
     {"ts", "", kNone, nullptr, "trc stop cond:\tts [-b/-f/-o/-r RANGE/-w RANGE/-i INS/-m MSK]"},
     {"unbrk", "ub", kNone, nullptr, "unbrk:\t\tunbrk|ub BPNUMLIST|ALL"},
     {"video_on", "von", video_on, nullptr, "video on:\tvideo_on|von"},
     {"video_off", "voff", video_off, nullptr, "video off:\tvideo_off|voff"},
-    {"wbr", "", kNone, nullptr, "write corra regs :\twbr <ADDRESS> <value> "},
+    {"wbr", "", write_corra_regs, nullptr, "write corra regs :\twbr <ADDRESS> <value> "},
     {nullptr, nullptr, nullptr, nullptr, nullptr},
 };
 

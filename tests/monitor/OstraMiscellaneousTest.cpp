@@ -12,6 +12,7 @@
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/Processor.h"
 #include "Platform/Board/ProcessorCaches.h"
+#include "Platform/Board/SerialInterfaceBus.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "monitor/ConsoleLines.h"
@@ -414,6 +415,99 @@ TEST_F(SetRtcTest, WithoutAValueOrWithBadWordsTheClockStays) {
   for (const char* line : {"setrtc -x 5", "setrtc 1 2 3", "setrtc 5q", "setrtc -a 1 2x", "setrtc -r"})
     EXPECT_EQ(Run(line), usage) << line;
   EXPECT_EQ(Clock(), 0x1200000345u);
+}
+
+class IoControllerTest : public OstraMiscellaneousTest {
+ protected:
+  IoControllerTest() {
+    Monitor::default_base = 16;
+    Board::ResetDeviceRegisters();
+  }
+  ~IoControllerTest() override {
+    Board::SetIoControllerId(Board::kDefaultIoControllerId);
+    Board::ResetDeviceRegisters();
+    Monitor::platform_type = 5u;
+  }
+  static uint32_t Reg(uint32_t offset) { return Board::LoadRegister(Board::kSystemControllerRegisterBlock + offset); }
+};
+
+TEST_F(IoControllerTest, WbrWritesOneRegisterInOneCommandWord) {
+  Board::StartRecordingRegisterWrites();
+  EXPECT_EQ(Run("wbr 9 0x8c3"), "");
+  const std::vector<Board::RegisterWrite> writes = Board::StopRecordingRegisterWrites();
+  std::vector<uint32_t> commands;
+  for (const Board::RegisterWrite& w : writes)
+    if (w.address == Board::kSystemControllerRegisterBlock + Board::kSibSf0AuxRegister) commands.push_back(w.value);
+  EXPECT_EQ(commands, (std::vector<uint32_t>{0x4C0008C3}));
+  EXPECT_EQ(Board::IoControllerRegister(9), 0x8C3);
+  EXPECT_EQ(Reg(OstraRegister::kMasterClock) & Board::kSibClockBit, 0u) << "the bus clock as it was";
+  EXPECT_EQ(Reg(Board::kSibControlRegister) & Board::kSibEnableBit, 0u);
+  EXPECT_EQ(Run("wbr 10 5000"), "");
+  EXPECT_EQ(Board::IoControllerRegister(10), 0x5000) << "the number in decimal, the value in the radix";
+  const std::string usage = Console("Usage: write corra regs :\twbr <ADDRESS> <value> \n");
+  for (const char* line : {"wbr 9", "wbr 9 1 2", "wbr 16 1", "wbr 9 10000", "wbr x 1", "wbr 9 1q"})
+    EXPECT_EQ(Run(line), usage) << line;
+  EXPECT_EQ(Board::IoControllerRegister(9), 0x8C3);
+}
+
+TEST_F(IoControllerTest, DbregsShowsTheSixteenRegistersInOrder) {
+  Run("wbr 0 2");
+  Run("wbr 15 abcd");
+  std::string expected;
+  for (uint32_t number = 0; number < 16; ++number) {
+    const uint32_t value = number == 0 ? 2 : number == 12 ? Board::kDefaultIoControllerId : number == 15 ? 0xABCD : 0;
+    char line[40];
+    std::snprintf(line, sizeof line, "Corra reg %2u\t0x%x \n", number, value);
+    expected += line;
+  }
+  EXPECT_EQ(Run("dbr"), Console(expected));
+  EXPECT_EQ(Run("dbregs 1"), Console("Usage: dump corra regs:\tdbr\n"));
+}
+
+TEST_F(IoControllerTest, TouchInitResetsTheChipAndBringsItUpForTheBoardAndChip) {
+  struct Case {
+    uint32_t kind;
+    uint16_t id;
+    const char* idShown;
+    uint32_t ioData, telecomB, adc;
+    uint32_t touchCfg, adcAfter;
+    uint32_t penEdgeRegister;
+  };
+  const Case cases[] = {
+      {5, 0x1002, "0x1002", 0x0002, 0x2800, 0x0002, 0x00C3, 0x0002, 2},
+      // A chip whose identification's top bits are 0 is trimmed; sign
+      // extension shows in its identification.
+      {2, 0x0003, "0x3", 0x0202, 0x2000, 0x5000, 0x08C3, 0x5000, 3},
+      {4, 0x8001, "0xffff8001", 0x0002, 0x2800, 0x0000, 0x00C3, 0x0000, 3},
+  };
+  for (const Case& c : cases) {
+    Board::ResetDeviceRegisters();
+    Board::SetIoControllerId(c.id);
+    Monitor::platform_type = c.kind;
+    Monitor::client_regs[Monitor::R_SR] = 0x1000FF01u;
+    Run("wbr 11 55");
+    Board::DriveClockFromHost(true);  // the waits between the steps
+    const std::string shown = Run("tin");
+    Board::DriveClockFromHost(false);
+    char expected[1200];
+    std::snprintf(expected, sizeof expected,
+                  "corraID = %s\nclient status reg: 0x1000ff01\n"
+                  "IOData readback: 0x%x (0x%x)\nIODir readback: 0x202 (0x202)\nIOData readback: 0x%x (0x%x)\n"
+                  "TelecomCfgA readback: 0x28 (0x28)\nTelecomCfgB readback: 0x%x (0x%x)\n"
+                  "SoundCfgA readback: 0x6 (0x6)\nSoundCfgB readback: 0x2000 (0x2000)\n"
+                  "TouchCfg readback: 0x0 (0x0)\nAdcCfg readback: 0x%x (0x%x)\n"
+                  "PosIntEn readback: 0x0 (0x0)\nNegIntEn readback: 0x0 (0x0)\n",
+                  c.idShown, c.ioData, c.ioData, c.ioData, c.ioData, c.telecomB, c.telecomB, c.adc, c.adc);
+    EXPECT_EQ(shown, Console(expected)) << c.id;
+    EXPECT_EQ(Board::IoControllerRegister(11), 0) << "the chip was reset";
+    EXPECT_EQ(Board::IoControllerRegister(9), c.touchCfg) << c.id;
+    EXPECT_EQ(Board::IoControllerRegister(10), c.adcAfter) << c.id;
+    EXPECT_EQ(Board::IoControllerRegister(c.penEdgeRegister), 0x2000) << c.id;
+    EXPECT_EQ(Board::IoControllerRegister(5 - c.penEdgeRegister), 0) << c.id;
+    EXPECT_NE(Reg(OstraRegister::kInterrupt1Enable) & 0x40, 0u) << "the pen's interrupt on";
+    EXPECT_EQ(Reg(OstraRegister::kMasterClock) & Board::kSibClockBit, 0u) << "the bus stopped";
+    EXPECT_EQ(Reg(Board::kSibControlRegister), 0x00A79902u);
+  }
 }
 
 }  // namespace

@@ -8,7 +8,9 @@
 #include "Platform/Board/CardOverFlash.h"
 #include "Platform/Board/FlashChips.h"
 #include "Platform/Board/InterruptPoints.h"
+#include "Platform/Board/SerialInterfaceBus.h"
 #include "Platform/Board/SerialLines.h"
+#include "Platform/Board/SystemControllerPower.h"
 #include "Platform/Board/SystemControllerClock.h"
 
 namespace Board {
@@ -94,9 +96,20 @@ void PullReceivedBytes() {
   }
 }
 
+// A read of interrupt1 while the serial interface bus runs is one of its
+// frames (SerialInterfaceBus.h).
+void PassSerialInterfaceFrame() {
+  const bool clock = (gPlainRegisters[OstraRegister::kMasterClock / 4] & kSibClockBit) != 0;
+  if (!clock || (gPlainRegisters[kSibControlRegister / 4] & kSibEnableBit) == 0) return;
+  uint32_t& status = gPlainRegisters[kSibSf0StatusRegister / 4];
+  status = RunSerialInterfaceFrame(gPlainRegisters[kSibSf0AuxRegister / 4], status);
+  gPlainRegisters[kInterrupt1Register / 4] |= kSibFrameBits;
+}
+
 uint32_t ReadControllerWord(uint32_t wordOffset) {
   if (IsClockRegister(wordOffset)) return ReadClockRegister(wordOffset);
   if (wordOffset == kInterrupt2Register) PullReceivedBytes();
+  if (wordOffset == kInterrupt1Register) PassSerialInterfaceFrame();
   return gPlainRegisters[wordOffset / 4];
 }
 
@@ -122,11 +135,13 @@ void WriteControllerLanes(uint32_t wordOffset, uint32_t value, uint32_t lanes) {
   }
   if (SendToLine(wordOffset, value, lanes)) return;
   uint32_t& word = gPlainRegisters[wordOffset / 4];
+  const uint32_t before = word;
   if (IsControllerStatusRegister(wordOffset)) {
     word &= ~(value & lanes);
   } else {
     word = (word & ~lanes) | (value & lanes);
   }
+  if (wordOffset == kPowerControlRegister) NoticePowerControl(before, word);
   if (const int32_t port = LinedUartAtControlOffset(wordOffset); port >= 0) {
     word = (word & ~kUartRunningBit) | ((word & 1) << 31);
     if (word & 1) gPlainRegisters[kInterrupt2Register / 4] |= kUartTransmitReady[port] | kUartTransmitEmpty[port];
@@ -291,6 +306,7 @@ void ResetDeviceRegisters() {
   for (auto& module : gCardSlotRegisters) module.fill(0);
   ResetClock();
   ResetFlashChips();
+  ResetIoController();
 }
 
 }  // namespace Board

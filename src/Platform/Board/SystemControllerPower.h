@@ -3,8 +3,9 @@
 //
 //   0x180 ioControl: bit 2 set while the main battery cover is removed
 //   0x1C4 powerControl: bit 2 set when the boot monitor started the system
-//         (the low boot clears it), bit 29 power good, bit 30 an AC adapter
-//         attached, bit 31 the power button
+//         (the low boot clears it), bit 11 the I/O controller chip's
+//         reset pulse (SerialInterfaceBus.h), bit 29 power good, bit 30 an
+//         AC adapter attached, bit 31 the power button
 //
 // The device-independent boot reads two more bits of them: ioControl bit 2
 // asks it to check the power before it starts anything, and powerControl
@@ -12,7 +13,7 @@
 // bit 31 is its wake-up condition.
 //
 // Both are plain registers of the stand-in: they read what was last stored
-// (0 after power-on). A test or the simulator stores into them what the
+// (0 after power-on); powerControl's bit 11 also resets the I/O chip. A test or the simulator stores into them what the
 // hardware would show.
 #pragma once
 
