@@ -512,7 +512,8 @@ uint32_t CardWord(uint32_t address) {
 }  // namespace
 
 bool SourceIsCardOverFlash(uint32_t source) {
-  return source >= kCardOverFlashStart && source <= kCardOverFlashEnd && (Reg(kMemoryConfiguration0) & kFlashSelected) == 0;
+  if (source < kCardOverFlashStart || source > kCardOverFlashEnd) return false;
+  return (Reg(kMemoryConfiguration0) & kFlashSelected) == 0;
 }
 
 void OverlapFlashErase(uint32_t block) {

@@ -644,7 +644,9 @@ constexpr uint32_t kIrPower = 0x4;                              // of irControl1
 constexpr uint32_t kCorraWrite = 0x04000000;
 
 uint32_t Ctl(uint32_t offset) { return Board::LoadRegister(Board::kSystemControllerRegisterBlock + offset); }
-void SetCtl(uint32_t offset, uint32_t value) { Board::StoreRegister(Board::kSystemControllerRegisterBlock + offset, value); }
+void SetCtl(uint32_t offset, uint32_t value) {
+  Board::StoreRegister(Board::kSystemControllerRegisterBlock + offset, value);
+}
 void CtlBits(uint32_t offset, uint32_t bits, bool on) { SetCtl(offset, on ? Ctl(offset) | bits : Ctl(offset) & ~bits); }
 
 void BusClock(bool on) { CtlBits(OstraRegister::kMasterClock, Board::kSibClockBit, on); }
@@ -706,7 +708,9 @@ uint32_t ReadCorraReg(uint32_t number) {
   return Ctl(kSibSf0Status) & 0xFFFF;
 }
 
-void WriteCorraReg(uint32_t number, uint32_t value) { Transaction(CorraCommand(number) | kCorraWrite | (value & 0xFFFF)); }
+void WriteCorraReg(uint32_t number, uint32_t value) {
+  Transaction(CorraCommand(number) | kCorraWrite | (value & 0xFFFF));
+}
 
 void ResetSib() {
   BusClock(false);

@@ -267,7 +267,8 @@ TEST_F(OstraFlashProgTest, ASourceInTheCardOverTheFlashIsCopiedWordByWord) {
   Board::StrapCardOverFlash(false);
   Board::RemoveAllCards();
   EXPECT_EQ(Flash(kDestination, 0x400), std::vector<uint8_t>(image.begin() + 0x800, image.begin() + 0xC00));
-  EXPECT_EQ(Flash(kDestination + 0x400, 0x3FC00), std::vector<uint8_t>(0x3FC00, 0xFF)) << "the rest of the block erased";
+  EXPECT_EQ(Flash(kDestination + 0x400, 0x3FC00), std::vector<uint8_t>(0x3FC00, 0xFF))
+      << "the rest of the block erased";
   EXPECT_EQ(Board::CardContents(1, 0), std::vector<uint8_t>()) << "removed";
   EXPECT_EQ(Board::LoadRegister(Board::kSystemControllerRegisterBlock) & 1, 0u) << "the card selected at the end";
   // Each word: the card selected for the read, the flash for the program.
