@@ -31,16 +31,10 @@ constexpr const char16_t* kUSSpecialNumberValues =
     u" KB\n<0.1\nNot a Number\nNAN\nInfinity\n-Infinity\nINF\n-INF\n";
 constexpr const char16_t* kUSLettersText = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
 
-bool Literal(const char* what, std::u16string_view characters, std::string& literal) {
-  if (written::TextLiteral(characters, literal)) return true;
-  std::fprintf(stderr, "WriteUSDateTimeObjects (0) : the text %s holds a character no literal can give\n", what);
-  return false;
-}
-
 // "  field: 'text';" for a text field, "  field: 'c';" (or 0) for a character.
 bool TextField(std::ostream& out, const char* field, std::u16string_view characters) {
   std::string literal;
-  if (!Literal(field, characters, literal)) return false;
+  if (!written::ReportedTextLiteral("WriteUSDateTimeObjects", field, characters, literal)) return false;
   out << "  " << field << ": " << literal << ";\n";
   return true;
 }
@@ -120,12 +114,4 @@ bool Definitions(std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: WriteUSDateTimeObjects output.odef\n");
-    return 2;
-  }
-  std::string text;
-  if (!Definitions(text)) return 1;
-  return written::WriteDefinitionsFile(argv[1], text);
-}
+int main(int argc, char** argv) { return written::WriterMain(argc, argv, "WriteUSDateTimeObjects", Definitions); }
