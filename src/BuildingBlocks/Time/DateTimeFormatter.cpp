@@ -583,6 +583,7 @@ void InstallDateTimeFormatterRoutines() {
   NativeCodeTable::RegisterSystemRoutine(FormatterCode(kTextToTimeRangeSlot), [](ArgumentWord t, A a, uint32_t) -> ArgumentWord {
     return TextToTimeRange(Ref(t), P<uint32_t>(a.words[0]), P<uint32_t>(a.words[1]), P<uint32_t>(a.words[2]));
   });
+  NativeCodeTable::RegisterRoutineName("DateTime_TextToTimeRange", FormatterCode(kTextToTimeRangeSlot));
 }
 
 void EnterDateTimeFormatterIntrinsics(IntrinsicTable table) {

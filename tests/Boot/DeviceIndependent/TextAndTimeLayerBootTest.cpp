@@ -661,6 +661,19 @@ TEST_F(TextAndTimeLayerBootTest, TheBootBindsTheLocalesFormattersWhichWriteDates
   EXPECT_EQ(end, 17u * 3600000);
   EXPECT_EQ(consumed, 3u);
 
+  // The image's intrinsic table carries DateTime's forwarding intrinsics.
+  EXPECT_EQ(Characters(RAMReference(uint32_t(Intrinsic(kDateAsTextWithFormatIntrinsic, 49336u, Arguments(5u))))),
+            u"Week of December 15, 1993");
+  EXPECT_EQ(Characters(RAMReference(uint32_t(Intrinsic(kTimeAsTextWithFormatIntrinsic, 43200000u, Arguments(0x2000u))))),
+            u"noon");
+  uint32_t time = 0;
+  EXPECT_EQ(Intrinsic(kTextToTimeIntrinsic, TextOf(u"12 pm").Value(), Arguments(&time, &consumed)) & 0xFFFF, 2u);
+  EXPECT_EQ(time, 12u * 3600000);
+  EXPECT_EQ(consumed, 5u);
+  ASSERT_TRUE(Intrinsic(kTextToTimeRangeIntrinsic, TextOf(u"9-0").Value(), Arguments(&start, &end, &consumed)) & 0xFF);
+  EXPECT_EQ(start, 9u * 3600000);
+  EXPECT_EQ(end, 24u * 3600000);
+
   // The numerals are the bound number formatter's.
   const auto integer = [](uint32_t value, uint32_t flags) {
     return Characters(RAMReference(uint32_t(
