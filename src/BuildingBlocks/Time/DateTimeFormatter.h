@@ -65,9 +65,10 @@ namespace built_in_formatter {
 inline constexpr uint16_t kFirstDayOfFormattedWeek = 1;  // Sunday
 inline constexpr uint16_t kNumericDateFormat = 0;        // month, day, year
 inline constexpr uint32_t kFormatterFlags = 0x00630000;
-inline constexpr struct {
+struct Bits {
   bool showEightDaysInWeek, display24HourTime, showAMPMBeforeTime;
-} kBits{true, false, false};
+};
+inline constexpr Bits kBits{true, false, false};
 }  // namespace built_in_formatter
 struct BuiltInFormatterText {
   const char* field;
