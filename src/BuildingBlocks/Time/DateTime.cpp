@@ -330,13 +330,27 @@ const RoutineName kRoutineNames[] = {
     {"DateTime_LocalDate", SystemRestCode(kDateTimeLocalDateSlot)},
 };
 
+// The rows the system image carries too, bound by these names.
+struct RowName {
+  IntrinsicNumber number;
+  const char* name;
+};
+constexpr RowName kRowNames[] = {
+    {kDateAsTextWithFormatIntrinsic, "DateTime_DateAsTextWithFormat"},
+    {kTimeAsTextWithFormatIntrinsic, "DateTime_TimeAsTextWithFormat"},
+    {kTextToTimeIntrinsic, "DateTime_TextToTime"},
+};
+
 }  // namespace
 
 void InstallDateTimeRoutines() {
   RegisterSystemRoutines(kRoutines);
   RegisterRoutineNames(kRoutineNames);
-  for (uint32_t i = 0; i < std::size(kRows); ++i)
+  for (uint32_t i = 0; i < std::size(kRows); ++i) {
     NativeCodeTable::RegisterSystemRoutine(time_code_words::DateTimeCode(i), kRows[i].routine);
+    for (const RowName& row : kRowNames)
+      if (row.number == kRows[i].number) NativeCodeTable::RegisterRoutineName(row.name, time_code_words::DateTimeCode(i));
+  }
 }
 
 void EnterDateTimeIntrinsics(IntrinsicTable table) {

@@ -25,6 +25,9 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 
+#define TAVEL_GENERATED_HEADER "DateTimeFormatter.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 namespace {
 
 namespace field {
@@ -36,6 +39,39 @@ constexpr uint32_t kLocaleCode = 12, kFormatterFlags = 16, kNumberFormatter = 20
                    kSecondsSeparator = 66, kMillisecondsSeparator = 68, kAMTexts = 72, kPMTexts = 76;
 constexpr uint32_t kShowEightDays = 0x80, kDisplay24Hour = 0x40, kShowAMPMBefore = 0x20;
 }  // namespace field
+
+// The offsets the class definition lays the fields out at; its bits are
+// numbered from the most significant bit of their word.
+static_assert(_DateTimeFormatter_calendar_fixedOffset_ == field::kCalendar);
+static_assert(_DateTimeFormatter_firstDayOfFormattedWeek_fixedOffset_ == field::kFirstDay);
+static_assert(_DateTimeFormatter_numericDateFormat_fixedOffset_ == field::kNumericDateFormat);
+static_assert(TAVEL_FIELD_BYTE(_DateTimeFormatter_showEightDaysInWeek_fixedOffset_) == field::kBits &&
+              0x80u >> TAVEL_FIELD_BIT(_DateTimeFormatter_showEightDaysInWeek_fixedOffset_) == field::kShowEightDays);
+static_assert(TAVEL_FIELD_BYTE(_DateTimeFormatter_display24HourTime_fixedOffset_) == field::kBits &&
+              0x80u >> TAVEL_FIELD_BIT(_DateTimeFormatter_display24HourTime_fixedOffset_) == field::kDisplay24Hour);
+static_assert(TAVEL_FIELD_BYTE(_DateTimeFormatter_showAMPMBeforeTime_fixedOffset_) == field::kBits &&
+              0x80u >> TAVEL_FIELD_BIT(_DateTimeFormatter_showAMPMBeforeTime_fixedOffset_) == field::kShowAMPMBefore);
+static_assert(_SystemDateTimeFormatter_localeCode_fixedOffset_ == field::kLocaleCode);
+static_assert(_SystemDateTimeFormatter_formatterFlags_fixedOffset_ == field::kFormatterFlags);
+static_assert(_SystemDateTimeFormatter_numberFormatter_fixedOffset_ == field::kNumberFormatter);
+static_assert(_SystemDateTimeFormatter_dateTemplates_fixedOffset_ == field::kDateTemplates);
+static_assert(_SystemDateTimeFormatter_timeTemplates_fixedOffset_ == field::kTimeTemplates);
+static_assert(_SystemDateTimeFormatter_specialDates_fixedOffset_ == field::kSpecialDates);
+static_assert(_SystemDateTimeFormatter_specialTimes_fixedOffset_ == field::kSpecialTimes);
+static_assert(_SystemDateTimeFormatter_longMonthNames_fixedOffset_ == field::kLongMonthNames);
+static_assert(_SystemDateTimeFormatter_shortMonthNames_fixedOffset_ == field::kShortMonthNames);
+static_assert(_SystemDateTimeFormatter_longDayOfWeekNames_fixedOffset_ == field::kLongDayNames);
+static_assert(_SystemDateTimeFormatter_shortDayOfWeekNames_fixedOffset_ == field::kShortDayNames);
+static_assert(_SystemDateTimeFormatter_veryShortDayOfWeekNames_fixedOffset_ == field::kVeryShortDayNames);
+static_assert(_SystemDateTimeFormatter_dateSeparator_fixedOffset_ == field::kDateSeparator);
+static_assert(_SystemDateTimeFormatter_preferedMinutesSeparator_fixedOffset_ == field::kPreferedMinutesSeparator);
+static_assert(_SystemDateTimeFormatter_alternateMinutesSeparator_fixedOffset_ == field::kAlternateMinutesSeparator);
+static_assert(_SystemDateTimeFormatter_secondsSeparator_fixedOffset_ == field::kSecondsSeparator);
+static_assert(_SystemDateTimeFormatter_millisecondsSeparator_fixedOffset_ == field::kMillisecondsSeparator);
+static_assert(_SystemDateTimeFormatter_possibleAMTexts_fixedOffset_ == field::kAMTexts);
+static_assert(_SystemDateTimeFormatter_possiblePMTexts_fixedOffset_ == field::kPMTexts);
+static_assert(_SystemDateTimeFormatter_fixedOffset_ + _SystemDateTimeFormatter_leafSize_ ==
+              4 * kSystemDateTimeFormatterFixedWords);
 
 constexpr uint32_t kKindMask = 0x0F0000FF;
 constexpr uint32_t kNoon = 43200000;
@@ -401,6 +437,34 @@ bool TextToTimeRange(RAMReference text, uint32_t* start, uint32_t* end, uint32_t
 
 namespace {
 
+constexpr BuiltInFormatterText kBuiltInTexts[] = {
+    {"localeCode", field::kLocaleCode, u"en-US"},
+    {"dateTemplates", field::kDateTemplates,
+     u"/4/, /2/ /3/, /1/\n/4/, /2/ /3/\n/4/, /2/ /3/, /1/\n/4/, /2/ /3/\n/4/, /2/ /3/, /1/\n/4/, /2/ /3/\n"
+     u"/2////3////1/\n/2////3/\nWeek of /2/ /3/, /1/\nWeek of /2////3////1/\n/2/ /1/\n/2/ /1/\n/2/ \u2019/1/\n"
+     u"/2////1/\n/1/\n/4/ /2////3/"},
+    {"timeTemplates", field::kTimeTemplates, u"/1/\n/1/ a.m.\n/1/ p.m.\n/1/\n/1/\n/1/\ta.m.\n/1/\tp.m."},
+    {"specialDates", field::kSpecialDates, u"today\ntomorrow\nyesterday"},
+    {"specialTimes", field::kSpecialTimes, u"any time\nmidnight\nnoon\na.m.\np.m."},
+    {"longMonthNames", field::kLongMonthNames,
+     u"January\nFebruary\nMarch\nApril\nMay\nJune\nJuly\nAugust\nSeptember\nOctober\nNovember\nDecember"},
+    {"shortMonthNames", field::kShortMonthNames,
+     u"Jan.\nFeb.\nMar.\nApr.\nMay\nJune\nJuly\nAug.\nSept.\nOct.\nNov.\nDec."},
+    {"longDayOfWeekNames", field::kLongDayNames, u"Sunday\nMonday\nTuesday\nWednesday\nThursday\nFriday\nSaturday"},
+    {"shortDayOfWeekNames", field::kShortDayNames, u"Sun.\nMon.\nTue.\nWed.\nThu.\nFri.\nSat."},
+    {"veryShortDayOfWeekNames", field::kVeryShortDayNames, u"S\nM\nT\nW\nT\nF\nS"},
+    {"possibleAMTexts", field::kAMTexts, u"am\na.m.\nAM\nA.M."},
+    {"possiblePMTexts", field::kPMTexts, u"pm\np.m.\nPM\nP.M."},
+};
+
+constexpr BuiltInFormatterCharacter kBuiltInCharacters[] = {
+    {"dateSeparator", field::kDateSeparator, u'/'},
+    {"preferedMinutesSeparator", field::kPreferedMinutesSeparator, u':'},
+    {"alternateMinutesSeparator", field::kAlternateMinutesSeparator, 0},
+    {"secondsSeparator", field::kSecondsSeparator, u':'},
+    {"millisecondsSeparator", field::kMillisecondsSeparator, u'.'},
+};
+
 RAMReference TextOf(const char16_t* characters) {
   const std::u16string text(characters);
   RAMReference object = Object_New(kTextClass, 0);
@@ -410,40 +474,24 @@ RAMReference TextOf(const char16_t* characters) {
 
 }  // namespace
 
+std::span<const BuiltInFormatterText> BuiltInDateTimeFormatterTexts() { return kBuiltInTexts; }
+std::span<const BuiltInFormatterCharacter> BuiltInDateTimeFormatterCharacters() { return kBuiltInCharacters; }
+
 void MakeBuiltInDateTimeFormatter() {
+  using built_in_formatter::kBits;
   iDefaultCalendar = Object_New(kGregorianCalendarClass, 0);
   RAMReference f = Object_New(kSystemDateTimeFormatterClass, 0);
   WriteWordField(f, field::kCalendar, iDefaultCalendar.Value());
-  WriteHalfwordField(f, field::kFirstDay, 1);
-  WriteHalfwordField(f, field::kNumericDateFormat, 0);
-  WriteByteField(f, field::kBits, field::kShowEightDays);
-  WriteWordField(f, field::kLocaleCode, TextOf(u"en-US").Value());
-  WriteWordField(f, field::kFormatterFlags, 0x00630000);
+  WriteHalfwordField(f, field::kFirstDay, built_in_formatter::kFirstDayOfFormattedWeek);
+  WriteHalfwordField(f, field::kNumericDateFormat, built_in_formatter::kNumericDateFormat);
+  WriteByteField(f, field::kBits,
+                 (kBits.showEightDaysInWeek ? field::kShowEightDays : 0) |
+                     (kBits.display24HourTime ? field::kDisplay24Hour : 0) |
+                     (kBits.showAMPMBeforeTime ? field::kShowAMPMBefore : 0));
+  WriteWordField(f, field::kFormatterFlags, built_in_formatter::kFormatterFlags);
   WriteWordField(f, field::kNumberFormatter, iDefaultNumberFormatter.Value());
-  WriteWordField(f, field::kDateTemplates,
-                 TextOf(u"/4/, /2/ /3/, /1/\n/4/, /2/ /3/\n/4/, /2/ /3/, /1/\n/4/, /2/ /3/\n/4/, /2/ /3/, /1/\n"
-                        u"/4/, /2/ /3/\n/2////3////1/\n/2////3/\nWeek of /2/ /3/, /1/\nWeek of /2////3////1/\n"
-                        u"/2/ /1/\n/2/ /1/\n/2/ \u2019/1/\n/2////1/\n/1/\n/4/ /2////3/")
-                     .Value());
-  WriteWordField(f, field::kTimeTemplates, TextOf(u"/1/\n/1/ a.m.\n/1/ p.m.\n/1/\n/1/\n/1/\ta.m.\n/1/\tp.m.").Value());
-  WriteWordField(f, field::kSpecialDates, TextOf(u"today\ntomorrow\nyesterday").Value());
-  WriteWordField(f, field::kSpecialTimes, TextOf(u"any time\nmidnight\nnoon\na.m.\np.m.").Value());
-  WriteWordField(f, field::kLongMonthNames,
-                 TextOf(u"January\nFebruary\nMarch\nApril\nMay\nJune\nJuly\nAugust\nSeptember\nOctober\nNovember\nDecember")
-                     .Value());
-  WriteWordField(f, field::kShortMonthNames,
-                 TextOf(u"Jan.\nFeb.\nMar.\nApr.\nMay\nJune\nJuly\nAug.\nSept.\nOct.\nNov.\nDec.").Value());
-  WriteWordField(f, field::kLongDayNames,
-                 TextOf(u"Sunday\nMonday\nTuesday\nWednesday\nThursday\nFriday\nSaturday").Value());
-  WriteWordField(f, field::kShortDayNames, TextOf(u"Sun.\nMon.\nTue.\nWed.\nThu.\nFri.\nSat.").Value());
-  WriteWordField(f, field::kVeryShortDayNames, TextOf(u"S\nM\nT\nW\nT\nF\nS").Value());
-  WriteHalfwordField(f, field::kDateSeparator, u'/');
-  WriteHalfwordField(f, field::kPreferedMinutesSeparator, u':');
-  WriteHalfwordField(f, field::kAlternateMinutesSeparator, 0);
-  WriteHalfwordField(f, field::kSecondsSeparator, u':');
-  WriteHalfwordField(f, field::kMillisecondsSeparator, u'.');
-  WriteWordField(f, field::kAMTexts, TextOf(u"am\na.m.\nAM\nA.M.").Value());
-  WriteWordField(f, field::kPMTexts, TextOf(u"pm\np.m.\nPM\nP.M.").Value());
+  for (const BuiltInFormatterText& text : kBuiltInTexts) WriteWordField(f, text.offset, TextOf(text.characters).Value());
+  for (const BuiltInFormatterCharacter& c : kBuiltInCharacters) WriteHalfwordField(f, c.offset, c.character);
   iDefaultDateTimeFormatter = f;
 }
 
@@ -497,6 +545,26 @@ constexpr uint32_t kOperationCount = std::size(kOperations);
 constexpr uint32_t kTextToTimeRangeSlot = kOperationCount;
 static_assert(kTextToTimeRangeSlot < 14, "the formatter's code words are 5580 to 5593");
 
+// The system image binds the formatter's own methods by these names (its
+// getters and setter are the image's automatic ones).
+struct MethodName {
+  OperationNumber number;
+  const char* name;
+};
+constexpr MethodName kMethodNames[] = {
+    {kFormatDateOperation, "SystemDateTimeFormatter_FormatDate"},
+    {kFormatTimeOperation, "SystemDateTimeFormatter_FormatTime"},
+    {kScanTimeOperation, "SystemDateTimeFormatter_ScanTime"},
+    {kMinutesSeparatorOperation, "SystemDateTimeFormatter_MinutesSeparator"},
+    {kValidTimeCharacterOperation, "SystemDateTimeFormatter_ValidTimeCharacter"},
+};
+
+void RegisterMethodNames() {
+  for (const MethodName& method : kMethodNames)
+    for (uint32_t i = 0; i < kOperationCount; ++i)
+      if (kOperations[i].number == method.number) NativeCodeTable::RegisterRoutineName(method.name, FormatterCode(i));
+}
+
 }  // namespace
 
 std::span<const SystemMethod> SystemDateTimeFormatterOperations() {
@@ -511,9 +579,11 @@ std::span<const SystemMethod> SystemDateTimeFormatterOperations() {
 
 void InstallDateTimeFormatterRoutines() {
   for (uint32_t i = 0; i < kOperationCount; ++i) NativeCodeTable::RegisterSystemRoutine(FormatterCode(i), kOperations[i].routine);
+  RegisterMethodNames();
   NativeCodeTable::RegisterSystemRoutine(FormatterCode(kTextToTimeRangeSlot), [](ArgumentWord t, A a, uint32_t) -> ArgumentWord {
     return TextToTimeRange(Ref(t), P<uint32_t>(a.words[0]), P<uint32_t>(a.words[1]), P<uint32_t>(a.words[2]));
   });
+  NativeCodeTable::RegisterRoutineName("DateTime_TextToTimeRange", FormatterCode(kTextToTimeRangeSlot));
 }
 
 void EnterDateTimeFormatterIntrinsics(IntrinsicTable table) {

@@ -59,6 +59,30 @@ RAMReference SystemDateTimeFormatter_MinutesSeparator(RAMReference self);
 // A start time, a dash (or '~') and an end time, through TextToTime.
 bool TextToTimeRange(RAMReference text, uint32_t* start, uint32_t* end, uint32_t* consumed);
 
+// The built-in locale's formatter: its values, and its texts and
+// characters by field (the system image's formatter is written from them).
+namespace built_in_formatter {
+inline constexpr uint16_t kFirstDayOfFormattedWeek = 1;  // Sunday
+inline constexpr uint16_t kNumericDateFormat = 0;        // month, day, year
+inline constexpr uint32_t kFormatterFlags = 0x00630000;
+struct Bits {
+  bool showEightDaysInWeek, display24HourTime, showAMPMBeforeTime;
+};
+inline constexpr Bits kBits{true, false, false};
+}  // namespace built_in_formatter
+struct BuiltInFormatterText {
+  const char* field;
+  uint32_t offset;
+  const char16_t* characters;
+};
+struct BuiltInFormatterCharacter {
+  const char* field;
+  uint32_t offset;
+  char16_t character;  // 0 for none
+};
+std::span<const BuiltInFormatterText> BuiltInDateTimeFormatterTexts();
+std::span<const BuiltInFormatterCharacter> BuiltInDateTimeFormatterCharacters();
+
 // The built-in locale's formatter and a GregorianCalendar, made in the
 // current cluster and bound to iDefaultDateTimeFormatter and
 // iDefaultCalendar; numerals go through iDefaultNumberFormatter.

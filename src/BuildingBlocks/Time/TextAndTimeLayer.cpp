@@ -6,21 +6,26 @@
 #include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
 #include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
 #include "BuildingBlocks/Time/DateTime.h"
+#include "BuildingBlocks/Time/DateTimeFormatter.h"
 #include "BuildingBlocks/Time/GregorianCalendar.h"
 #include "BuildingBlocks/Time/Time.h"
 #include "Underpinnings/Kernel/SortedList.h"
+#include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 
 namespace {
 
 const ImageIndexical kIndexicals[] = {
     {"iDefaultCalendar", &iDefaultCalendar},
+    {"iMarkSameAsContextConstant", &iMarkSameAsContextConstant},
     {"iTranscoderList", &iTranscoderList},
     {"iFromOrvik8BitTranscoder", &iFromOrvik8BitTranscoder},
     {"iUppercaseTable", &iUppercaseTable},
     {"iDefaultCaseConverter", &iDefaultCaseConverter},
     {"iDefaultSortOrder", &iDefaultSortOrder},
     {"iDefaultSearchCriteria", &iDefaultSearchCriteria},
+    {"iDefaultNumberFormatter", &iDefaultNumberFormatter},
+    {"iDefaultDateTimeFormatter", &iDefaultDateTimeFormatter},
 };
 
 }  // namespace
@@ -29,6 +34,7 @@ void InstallTextAndTimeLayer() {
   InstallTextRoutines();
   InstallSystemTextComparisonRoutines();
   InstallDateTimeRoutines();
+  InstallDateTimeFormatterRoutines();
   InstallTimeRoutines();
   InstallGregorianCalendarRoutines();
   // The table is the layer's own and fits the boot's room: a refusal is a

@@ -23,8 +23,8 @@
 #include "Underpinnings/ObjectFramework/References.h"
 #define TAVEL_GENERATED_HEADER "SystemLocale.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-// LocaleCode is declared by the number formatter, which answers it too.
-#define TAVEL_GENERATED_HEADER "SystemNumberFormatter.xh"
+// LocaleCode is declared by the mixin of every object of a locale.
+#define TAVEL_GENERATED_HEADER "HasLocale.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kSystemLocaleClass = SystemLocale_;  // provisional

@@ -3,6 +3,7 @@
 // whatever an earlier world left in them.
 #include <gtest/gtest.h>
 
+#include <set>
 #include <span>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
 #include "BuildingBlocks/Text/Transcoding/TranscoderTables.h"
 #include "BuildingBlocks/Time/DateTime.h"
+#include "BuildingBlocks/Time/DateTimeFormatter.h"
 #include "BuildingBlocks/Time/GregorianCalendar.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Runtime/System/SystemLocale.h"
@@ -30,6 +32,7 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/BootWorld.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -51,6 +54,7 @@ class TextAndTimeLayerBootTest : public ::testing::Test {
     iDefaultCalendar = iTranscoderList = iFromOrvik8BitTranscoder = nilObject;
     iDefaultSortOrder = iDefaultSearchCriteria = nilObject;
     iDefaultCaseConverter = iUppercaseTable = nilObject;
+    iDefaultNumberFormatter = iDefaultDateTimeFormatter = iMarkSameAsContextConstant = nilObject;
   }
   BootWorld world{BootImage::kLinked};
 };
@@ -337,6 +341,40 @@ TEST_F(TextAndTimeLayerBootTest, TheImagesTextsAnswerTheTextOperations) {
   EXPECT_TRUE(IsTextIdentical(upper, text)) << "no case converter is bound: a plain copy";
 }
 
+// The image defines the text style, a style whose fields its class lays
+// out: a text of the image keeps a text style as the mark of a range, and
+// an object of another class in its style list counts as no style.
+TEST_F(TextAndTimeLayerBootTest, TheImagesTextsKeepTextStylesOfTheImagesClass) {
+  iMarkSameAsContextConstant = RAMReference(0x1234);  // whatever an earlier world left
+  world.harness.PowerOn();
+  ASSERT_FALSE(iMarkSameAsContextConstant.IsNil()) << "a mark is ended by a change to the style in effect";
+  EXPECT_TRUE(Object_IsIndexical(iMarkSameAsContextConstant));
+  const RAMReference style = Object_NewTransient(kTextStyleClass, 0);
+  EXPECT_TRUE(Object_Implements(style, ClassNumber(116)));
+  // The colour, the chosen font, the canvas's pixel size, the request, and
+  // four halfwords: alignment, leading, spread and extra space.
+  EXPECT_EQ(Object_FixedSizeByClassNumber(kTextStyleClass), 24u);
+  const RAMReference text = TextOf(u"plain bold plain");
+  const TextRange bold{6, 4};
+  Text_MarkTextRange(text, &bold, style);
+  TextRange extent{};
+  const TextRange inside{7, 1};
+  const RAMReference mark = Text_TextRangeMark(text, &inside, &extent);
+  EXPECT_TRUE(Object_Implements(mark, kTextStyleClass)) << "the text keeps a shared copy of the style";
+  EXPECT_EQ(extent.start, 7u);
+  EXPECT_EQ(extent.length, 3u) << "the mark ends where the range did";
+  const TextRange after{10, 1};
+  EXPECT_TRUE(Text_TextRangeMark(text, &after, &extent).IsNil());
+  EXPECT_EQ(Characters(text), u"plain bold plain");
+
+  const RAMReference other = TextOf(u"not a style");
+  const RAMReference second = TextOf(u"plain other");
+  const TextRange word{6, 5};
+  Text_MarkTextRange(second, &word, other);
+  const TextRange inWord{7, 1};
+  EXPECT_TRUE(Text_TextRangeMark(second, &inWord, &extent).IsNil());
+}
+
 // The extra data of an object, whole.
 std::vector<uint8_t> ExtraBytes(RAMReference object) {
   const Address extra = Object_PeekExtra(object);
@@ -513,6 +551,7 @@ TEST_F(TextAndTimeLayerBootTest, EachLocaleObjectAnswersItsLocaleCodeFromItsOwnF
       {kBinarySortOrderClass, 0},
       {kSystemCaseConverterClass, 0},
       {kSystemNumberFormatterClass, 4},
+      {kSystemDateTimeFormatterClass, 12},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.objectClass.Value());
@@ -525,6 +564,126 @@ TEST_F(TextAndTimeLayerBootTest, EachLocaleObjectAnswersItsLocaleCodeFromItsOwnF
     Object_EndModifyMultiple(object);
     EXPECT_EQ(Characters(RAMReference(uint32_t(ObjectMethod(object.Value(), kLocaleCodeOperation)))), code);
   }
+  // The locale object is one of them too; its code is made from its names.
+  const RAMReference locale = Object_NewTransient(kSystemLocaleClass, 0);
+  EXPECT_TRUE(Object_Implements(locale, kHasLocaleClass));
+  Object_BeginModifyMultiple(locale);
+  Board::Store32(Locator::Of(locale).DereferenceIfIndirect() + SystemLocaleFields::localeNamesOffset,
+                 TextOf(u"English\nUnited States\nen\nUS").Value());
+  Object_EndModifyMultiple(locale);
+  EXPECT_EQ(Characters(RAMReference(uint32_t(ObjectMethod(locale.Value(), kLocaleCodeOperation)))), u"en-US");
+}
+
+// The boot binds the locale's number formatter and date-time formatter,
+// objects of the image: the formatter holds the texts and values of the
+// code's built-in formatter, reaches its numerals through the bound number
+// formatter, and writes and reads dates and times through the image's
+// methods as the locale's words and templates give them.
+TEST_F(TextAndTimeLayerBootTest, TheBootBindsTheLocalesFormattersWhichWriteDatesAndTimesInItsWords) {
+  iDefaultNumberFormatter = iDefaultDateTimeFormatter = RAMReference(0x1234);  // whatever an earlier world left
+  world.harness.PowerOn();
+  ASSERT_FALSE(iDefaultDateTimeFormatter.IsNil());
+  ASSERT_FALSE(iDefaultNumberFormatter.IsNil());
+  EXPECT_TRUE(Object_IsIndexical(iDefaultDateTimeFormatter));
+  EXPECT_TRUE(Object_IsIndexical(iDefaultNumberFormatter));
+  for (ClassNumber number : {kSystemDateTimeFormatterClass, kDateTimeFormatterClass, kHasLocaleClass})
+    EXPECT_TRUE(Object_Implements(iDefaultDateTimeFormatter, number)) << number.Value();
+  EXPECT_TRUE(Object_Implements(iDefaultNumberFormatter, kSystemNumberFormatterClass));
+  const RAMReference f = iDefaultDateTimeFormatter;
+  EXPECT_EQ(Object_DirectID(ReferenceAt(f, 0)), Object_DirectID(iDefaultCalendar));
+  EXPECT_EQ(Object_DirectID(ReferenceAt(f, 20)), Object_DirectID(iDefaultNumberFormatter));
+  EXPECT_EQ(Board::Load32(Locator::Of(f).DereferenceIfIndirect() + 16), built_in_formatter::kFormatterFlags);
+  for (const BuiltInFormatterText& text : BuiltInDateTimeFormatterTexts())
+    EXPECT_EQ(Characters(ReferenceAt(f, text.offset)), text.characters) << text.field;
+  const Address fields = Locator::Of(f).DereferenceIfIndirect();
+  for (const BuiltInFormatterCharacter& c : BuiltInDateTimeFormatterCharacters())
+    EXPECT_EQ(Board::Load16(fields + c.offset), c.character) << c.field;
+
+  // The formatter's own methods are the code's routines; its getters the
+  // image's automatic ones over the same fields.
+  const std::set<uint32_t> own = {kFormatDateOperation.Value(), kFormatTimeOperation.Value(), kScanTimeOperation.Value(),
+                                  kMinutesSeparatorOperation.Value(), kValidTimeCharacterOperation.Value()};
+  for (const SystemMethod& m : SystemDateTimeFormatterOperations()) {
+    if (!own.contains(m.number)) continue;
+    ArgumentWord receiver = f.Value();
+    uint32_t cachedRegister = 0;
+    EXPECT_EQ(ResolveObjectMethod(receiver, m.number, cachedRegister), m.code) << "operation 0x" << std::hex << m.number;
+  }
+  EXPECT_EQ(ObjectMethod(f.Value(), kFirstDayOfFormattedWeekOperation), 1u);
+  EXPECT_EQ(ObjectMethod(f.Value(), kNumericDateFormatOperation), 0u);
+  EXPECT_EQ(ObjectMethod(f.Value(), kShowEightDaysInWeekOperation) & 0xFF, 1u);
+  EXPECT_EQ(ObjectMethod(f.Value(), kDisplay24HourTimeOperation) & 0xFF, 0u);
+  EXPECT_EQ(ObjectMethod(f.Value(), kShowAMPMBeforeTimeOperation) & 0xFF, 0u);
+  EXPECT_EQ(Characters(RAMReference(uint32_t(ObjectMethod(f.Value(), kLocaleCodeOperation)))), u"en-US");
+  EXPECT_EQ(Characters(RAMReference(uint32_t(ObjectMethod(f.Value(), kMinutesSeparatorOperation)))), u":");
+
+  SetLocalDateAndTime(49336, 10 * 3600000);  // Wednesday 15 December 1993, 10:00
+  struct Date {
+    uint32_t flags;
+    const char16_t* text;
+  } dates[] = {
+      {0, u"Wednesday, December 15, 1993"}, {4, u"12/15/93"}, {9, u"Dec. \u201993"},
+      {5, u"Week of December 15, 1993"},    {0x100, u"today"}, {18, u"nil"},
+  };
+  for (const Date& d : dates) {
+    SCOPED_TRACE(d.flags);
+    EXPECT_EQ(Characters(DateAsTextWithFormat(49336, d.flags)), d.text);
+  }
+  EXPECT_EQ(Characters(DateAsTextWithFormat(49337, 0x100)), u"tomorrow");
+  struct Time {
+    uint32_t time, flags;
+    const char16_t* text;
+  } times[] = {
+      {0, 0, u"12:00 a.m."},        {13 * 3600000 + 5 * 60000, 0, u"1:05 p.m."}, {15 * 3600000, 2, u"3 p.m."},
+      {43200000, 0x2000, u"noon"}, {90000000, 3, u"25:00"},                      {0, 8, u"nil"},
+  };
+  for (const Time& t : times) {
+    SCOPED_TRACE(t.time);
+    EXPECT_EQ(Characters(TimeAsTextWithFormat(t.time, t.flags)), t.text);
+  }
+  struct Scan {
+    const char16_t* text;
+    uint32_t result, time;
+  } scans[] = {
+      {u"7:30", 1, 19 * 3600000 + 30 * 60000}, {u"7:30 am", 2, 7 * 3600000 + 30 * 60000},
+      {u"12 am", 2, 0},                        {u"12 pm", 2, 12 * 3600000},
+      {u"noon", 2, 12 * 3600000},              {u"25", 0, 0xDEAD},
+  };
+  for (const Scan& c : scans) {
+    SCOPED_TRACE(std::string(TextToString(TextOf(c.text))));
+    uint32_t time = 0xDEAD, consumed = 0;
+    EXPECT_EQ(TextToTime(TextOf(c.text), &time, &consumed), c.result);
+    EXPECT_EQ(time, c.time);
+  }
+  uint32_t start = 0, end = 0, consumed = 0;
+  ASSERT_TRUE(TextToTimeRange(TextOf(u"9-5"), &start, &end, &consumed));
+  EXPECT_EQ(start, 9u * 3600000);
+  EXPECT_EQ(end, 17u * 3600000);
+  EXPECT_EQ(consumed, 3u);
+
+  // The image's intrinsic table carries DateTime's forwarding intrinsics.
+  EXPECT_EQ(Characters(RAMReference(uint32_t(Intrinsic(kDateAsTextWithFormatIntrinsic, 49336u, Arguments(5u))))),
+            u"Week of December 15, 1993");
+  EXPECT_EQ(Characters(RAMReference(uint32_t(Intrinsic(kTimeAsTextWithFormatIntrinsic, 43200000u, Arguments(0x2000u))))),
+            u"noon");
+  uint32_t time = 0;
+  EXPECT_EQ(Intrinsic(kTextToTimeIntrinsic, TextOf(u"12 pm").Value(), Arguments(&time, &consumed)) & 0xFFFF, 2u);
+  EXPECT_EQ(time, 12u * 3600000);
+  EXPECT_EQ(consumed, 5u);
+  ASSERT_TRUE(Intrinsic(kTextToTimeRangeIntrinsic, TextOf(u"9-0").Value(), Arguments(&start, &end, &consumed)) & 0xFF);
+  EXPECT_EQ(start, 9u * 3600000);
+  EXPECT_EQ(end, 24u * 3600000);
+
+  // The numerals are the bound number formatter's.
+  const auto integer = [](uint32_t value, uint32_t flags) {
+    return Characters(RAMReference(uint32_t(
+        ObjectMethod(iDefaultNumberFormatter.Value(), kFormatIntegerOperation, Arguments(value, 0u, flags)))));
+  };
+  EXPECT_EQ(integer(1234567, 0), u"1,234,567");
+  EXPECT_EQ(integer(1993, 0x4003), u"1993");
+  EXPECT_EQ(integer(5, 7), u"05");
+  EXPECT_EQ(Characters(RAMReference(uint32_t(ObjectMethod(iDefaultNumberFormatter.Value(), kLocaleCodeOperation)))),
+            u"en-US");
 }
 
 }  // namespace

@@ -24,10 +24,7 @@ void WriteTable(std::ostream& out, const char* name, const std::vector<uint8_t>&
 // A text object; false for characters the object compiler cannot take.
 bool WriteText(std::ostream& out, const char* name, const std::u16string& characters) {
   std::string literal;
-  if (!written::TextLiteral(characters, literal)) {
-    std::fprintf(stderr, "WriteUSLocaleObjects (0) : the text %s holds a character no literal can give\n", name);
-    return false;
-  }
+  if (!written::ReportedTextLiteral("WriteUSLocaleObjects", name, characters, literal)) return false;
   out << "\ninstance Text " << name << ";\n  text: " << literal << ";\nend instance;\n";
   return true;
 }
@@ -74,12 +71,4 @@ bool Definitions(std::string& text) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: WriteUSLocaleObjects output.odef\n");
-    return 2;
-  }
-  std::string text;
-  if (!Definitions(text)) return 1;
-  return written::WriteDefinitionsFile(argv[1], text);
-}
+int main(int argc, char** argv) { return written::WriterMain(argc, argv, "WriteUSLocaleObjects", Definitions); }

@@ -59,6 +59,15 @@ inline bool TextLiteral(std::u16string_view characters, std::string& literal) {
   return true;
 }
 
+// The literal of a text the program writes; false, with the reason on the
+// error stream, for a text holding a character no literal can give.
+inline bool ReportedTextLiteral(const char* program, const char* what, std::u16string_view characters,
+                                std::string& literal) {
+  if (TextLiteral(characters, literal)) return true;
+  std::fprintf(stderr, "%s (0) : the text %s holds a character no literal can give\n", program, what);
+  return false;
+}
+
 // Writes the text under a temporary name and renames it into place; the
 // program's exit status (0, or 1 with the reason on the error stream).
 inline int WriteDefinitionsFile(const std::string& target, const std::string& text) {
@@ -78,6 +87,19 @@ inline int WriteDefinitionsFile(const std::string& target, const std::string& te
     return 1;
   }
   return 0;
+}
+
+// The main routine of a program that writes one file of definitions,
+// named by its one argument: 2 for a wrong call, 1 when the definitions
+// cannot be made or written (the reason on the error stream), else 0.
+inline int WriterMain(int argc, char** argv, const char* program, bool (*definitions)(std::string& text)) {
+  if (argc != 2) {
+    std::fprintf(stderr, "usage: %s output.odef\n", program);
+    return 2;
+  }
+  std::string text;
+  if (!definitions(text)) return 1;
+  return WriteDefinitionsFile(argv[1], text);
 }
 
 }  // namespace written_object_definitions

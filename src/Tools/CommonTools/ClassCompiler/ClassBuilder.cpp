@@ -115,7 +115,11 @@ void ClassBuilder::setSubclassesFlexibly() {
 
 void ClassBuilder::setUsesExtraListOf(const char* elementName, bool weak) {
   setUsesExtraList();
-  classItem->extraListElementType = compiler->findType(elementName, true);
+  // A class defined in a file read before has no type of its own here yet:
+  // it gets one, as when a field names it; an unknown name is an error.
+  TypeDescriptor* type = compiler->findType(elementName, false);
+  if (!type && compiler->findClass(elementName, false)) type = compiler->findOrCreateType(elementName);
+  classItem->extraListElementType = type ? type : compiler->findType(elementName, true);
   if (weak) classItem->flagsB |= kExtraListElementWeak;
 }
 

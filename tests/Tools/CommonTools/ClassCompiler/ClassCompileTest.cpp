@@ -240,6 +240,40 @@ TEST_F(ClassCompileTest, ReadingFollowsTheFilesOfAncestors) {
   EXPECT_FALSE(fs::exists(dir / "c.cdef.x"));
 }
 
+// A class of a file read before may type the elements of an extra list, as
+// one of the file's own classes may; a name no file defines is an error.
+TEST_F(ClassCompileTest, AnExtraListMayHoldAClassOfAFileReadBefore) {
+  testsupport::WriteFile(dir / "styles.cdef",
+                         "define class Object;\nend class;\ndefine class Style;\n  inherits from Object;\nend class;\n");
+  ASSERT_EQ(Compile({"-package", "Kit", "styles.cdef"}).status, 0);
+  struct Case {
+    const char* element;
+    bool compiles;
+  } cases[] = {{"Style", true}, {"Object", true}, {"Nothing", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.element);
+    testsupport::WriteFile(dir / "list.cdef", std::string("read \"styles.cdef\";\ndefine class StyledList;\n"
+                                                          "  inherits from Object;\n  uses extra list: ") +
+                                                  c.element + ";\nend class;\n");
+    fs::remove(fs::path(dir / "list.cdef.x"));
+    RunResult result = Compile({"-package", "Kit", "list.cdef"});
+    if (!c.compiles) {
+      EXPECT_EQ(result.status, 1);
+      EXPECT_EQ(result.err, Line("list.cdef", 4, std::string("could not find type ") + c.element));
+      continue;
+    }
+    ASSERT_EQ(result.status, 0) << result.err;
+    Segment segment;
+    Load(segment, "list.cdef.x");
+    DefinedClassDescriptor* item = compiledClass(segment, "StyledList");
+    ASSERT_NE(item, nullptr);
+    auto* element = dynamic_cast<ReferenceTypeDescriptor*>(item->extraListElementType);
+    ASSERT_NE(element, nullptr);
+    ASSERT_NE(element->referencedClass, nullptr);
+    EXPECT_STREQ(element->referencedClass->displayName(), c.element);
+  }
+}
+
 // The compiled name replaces the extension of the file name only.
 TEST_F(ClassCompileTest, AReadNameWithADotInItsDirectory) {
   fs::create_directories(fs::path(dir / "lib"));
