@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Hardware/Basics/CardSlotStandIn.h"
@@ -15,6 +16,7 @@
 #include "Underpinnings/FrozenObjects/FrozenPackageReader.h"
 #include "Underpinnings/FrozenObjects/MemoryInput.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
@@ -32,6 +34,7 @@
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -39,7 +42,9 @@
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/Packages/PackageContentsFields.h"
+#include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
+#include "Underpinnings/Volumes/MainInterchangeCalls.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeIntegration.h"
@@ -142,7 +147,8 @@ class CardVolumeTest : public ::testing::Test {
 
   // A package read from its frozen bytes onto the card and committed there.
   static RAMReference ReadPackageOnto(RAMVolumeRoster roster) {
-    const Bytes bytes = card_package_bytes::PackageBytes(kDataPackageContentsClass, false, kPackageClusterClass);
+    const Bytes bytes = card_package_bytes::PackageBytes(kDataPackageContentsClass, false, kPackageClusterClass,
+                                                         kFrozenLatestGeneration);
     const Address buffer = Native::New(uint32_t(bytes.size()));
     Board::WriteBytes(buffer, bytes.data(), uint32_t(bytes.size()));
     MemoryInput input(buffer, uint32_t(bytes.size()));
@@ -151,6 +157,28 @@ class CardVolumeTest : public ::testing::Test {
     CommitCard(roster);
     return package;
   }
+  // The package exports its contents object under the clique, in an export
+  // table of its own made on the card beside it.
+  static void ExportContents(RAMReference package, const std::vector<uint8_t>& clique) {
+    const RAMReference table = Object_NewNear(kPackageExportTableClass, package, 0);
+    WriteReferenceField(package, PackageClusterFields::exportTableOffset, table);
+    uint8_t entry[kPackageExportEntrySize] = {};
+    StoreEntryWord(entry + kPackageExportQuantityOffset, 1);
+    StoreEntryWord(entry + kPackageExportComponentOffset, ContentsOf(package).Value());
+    ObjectMethod(table.Value(), kAddCliqueEntryOperation,
+                 Arguments(uint32_t(dkLocator), HostWord(clique.data()), HostWord(entry)));
+  }
+  static RAMReference ContentsOf(RAMReference package) {
+    return ReadReferenceField(package, PackageClusterFields::packageContentsOffset);
+  }
+  // The main interchange table's export of the clique: its state and first
+  // component.
+  static std::pair<DynamicInterchangeState, uint32_t> MainExport(const std::vector<uint8_t>& clique) {
+    uint32_t quantity = 0, first = 0;
+    const DynamicInterchangeState state = MainFindExport(dkLocator, clique.data(), quantity, first);
+    return {state, first};
+  }
+
   // Every cluster of the card committed, as the system's commit does it.
   static void CommitCard(RAMVolumeRoster roster) {
     for (RAMReference cluster : ClustersOf(roster)) Send(cluster, kCommitChangesOperation, Arguments(0u));
@@ -290,6 +318,8 @@ TEST_F(CardVolumeTest, TheDriverWritesACurrentHeaderAndTheVolumeBehindIt) {
 // Linking ---------------------------------------------------------------------------------------
 
 TEST_F(CardVolumeTest, APackageReadOntoACardComesBackClosedAndListedWhenTheCardIsInsertedAgain) {
+  // A clique name: its length byte, then the characters.
+  const std::vector<uint8_t> clique{5, 'C', 'h', 'e', 's', 's'};
   ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
   RAMReference package;
   {
@@ -297,6 +327,8 @@ TEST_F(CardVolumeTest, APackageReadOntoACardComesBackClosedAndListedWhenTheCardI
     ASSERT_FALSE(roster.IsNil());
     package = ReadPackageOnto(roster);
     ASSERT_TRUE(Contains(gAllPackagesList, package));
+    ExportContents(package, clique);
+    CommitCard(roster);
     // Open when the card leaves.
     PackageCluster_ActivatePackage(package);
     CommitCard(roster);
@@ -315,9 +347,14 @@ TEST_F(CardVolumeTest, APackageReadOntoACardComesBackClosedAndListedWhenTheCardI
   EXPECT_TRUE(Contains(gAllPackagesList, back));
   EXPECT_FALSE(PackageCluster_Active(back));
   EXPECT_EQ(Object_ObjectContainer(back), device);
+  // Closed, its export is not registered; opened, it is, naming the
+  // package's own contents.
+  EXPECT_EQ(MainExport(clique), std::make_pair(dsNone, 0u));
 
   PackageCluster_ActivatePackage(back);
   EXPECT_TRUE(PackageCluster_Active(back));
+  ASSERT_FALSE(ContentsOf(back).IsNil());
+  EXPECT_EQ(MainExport(clique), std::make_pair(dsExport, ContentsOf(back).Value()));
 }
 
 TEST_F(CardVolumeTest, ACardThatDefinesAClassDifferentlyIsRefusedWithNoneOfItsPackagesListed) {
@@ -388,12 +425,7 @@ TEST_F(CardVolumeTest, ACardThatIsNotWritableRAMOrNotACurrentCardIsNotLinked) {
   EXPECT_FALSE(MountOrFail(NewDevice()).IsNil());
 }
 
-// Disabled: a card taken out with a change not yet committed (the cut
-// before the commit's first store) comes back with the change still in it,
-// where the link is to abort it. The change is shadowed (the package's
-// committed table holds the saved version), but neither the early deletion
-// nor the finished abort of the link gives the saved version back.
-TEST_F(CardVolumeTest, DISABLED_ACardTakenOutDuringACommitHasTheCommitFinishedWhenItIsLinkedAgain) {
+TEST_F(CardVolumeTest, ACardTakenOutDuringACommitHasTheCommitFinishedWhenItIsLinkedAgain) {
   ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
   ReadPackageOnto(MountOrFail(NewDevice()));
   const std::vector<uint8_t> memory = TakeOut();
@@ -447,6 +479,34 @@ TEST_F(CardVolumeTest, FormattingCutAtAnyStoreLeavesACardThatFailsCleanlyOrIsEmp
       });
 }
 
+TEST_F(CardVolumeTest, LinkingCutAtAnyStoreLinksAtTheNextInsertionWithTheObjectsIntact) {
+  ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
+  RAMReference package;
+  std::vector<uint32_t> words;
+  {
+    const RAMVolumeRoster roster = MountOrFail(NewDevice());
+    package = ReadPackageOnto(roster);
+    WriteWordField(ContentsOf(package), 4 * PackageContentsFields::autoActivateField,
+                   PackageContentsFields::kAutoActivateBit);
+    CommitCard(roster);
+    for (uint32_t field = 0; field < PackageContentsFields::fieldCount; ++field)
+      words.push_back(ReadWordField(ContentsOf(package), 4 * field));
+  }
+  SweepOnCard(
+      TakeOut(), [] {}, [&] { MountOrFail(NewDevice()); },
+      [&](uint64_t, bool) {
+        const RAMVolumeRoster roster = MountOrFail(NewDevice());
+        ASSERT_FALSE(roster.IsNil());
+        ASSERT_EQ(ClustersOf(roster), std::vector<RAMReference>{package});
+        EXPECT_TRUE(Contains(gAllPackagesList, package));
+        EXPECT_FALSE(PackageCluster_Active(package));
+        const RAMReference contents = ContentsOf(package);
+        ASSERT_TRUE(Object_HasObject(contents.Value()));
+        for (uint32_t field = 0; field < PackageContentsFields::fieldCount; ++field)
+          EXPECT_EQ(ReadWordField(contents, 4 * field), words[field]) << field;
+      });
+}
+
 TEST_F(CardVolumeTest, MainMemoryRunningOutWhileACardIsLinkedIsPassedOnAsItIs) {
   ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
   ReadPackageOnto(MountOrFail(NewDevice()));
@@ -484,9 +544,65 @@ TEST_F(CardVolumeTest, MainMemoryRunningOutWhileACardIsLinkedIsPassedOnAsItIs) {
   EXPECT_TRUE(linked);
 }
 
+TEST_F(CardVolumeTest, TheCardsOwnMemoryRunningOutRevertsTheLinkUntilItHasRoom) {
+  // A card filled to its last bytes but `room` with objects of its
+  // package, committed and taken out.
+  auto filledCard = [&](uint32_t room) {
+    RemoveCardFromSlot(kSlot);
+    Insert();
+    EXPECT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
+    const RAMVolumeRoster roster = MountOrFail(NewDevice());
+    const RAMReference package = ReadPackageOnto(roster);
+    auto newFiller = [&](uint32_t size) {
+      RAMReference filler;
+      const RAMReference failure = Try([&] {
+        filler = Object_NewNear(kObjectClass, package, 0);
+        Object_SetExtraSize(filler, size);
+      });
+      if (!failure.IsNil() && !filler.IsNil()) PersistentCluster_RemoveObject(package, filler);
+      return failure.IsNil() ? filler : nilObject;
+    };
+    const RAMReference reserve = room == 0 ? nilObject : newFiller(room);
+    for (uint32_t size : {4000u, 512u, 64u, 8u})
+      while (!newFiller(size).IsNil()) {
+      }
+    if (!reserve.IsNil()) PersistentCluster_RemoveObject(package, reserve);
+    CommitCard(roster);
+    return TakeOut();
+  };
+  uint32_t reverted = 0;
+  bool linked = false;
+  for (uint32_t room = 0; room <= 8192 && !linked; room += 256) {
+    SCOPED_TRACE("room left: " + std::to_string(room));
+    const std::vector<uint8_t> memory = filledCard(room);
+    world.harness.Reboot();
+    Insert(memory);
+    const RAMReference device = NewDevice();
+    const MainState before = MainStateNow();
+    RAMVolumeRoster roster;
+    const RAMReference failure = Mount(device, &roster);
+    if (failure.IsNil()) {
+      linked = true;
+      EXPECT_EQ(ClustersOf(roster).size(), 1u);
+      continue;
+    }
+    // Reverted: nothing of the card stays in the system.
+    ASSERT_EQ(failure, iCannotIntegrateVolume);
+    EXPECT_EQ(MainStateNow(), before);
+    EXPECT_TRUE(FindVolumeRosterByAddress(VolumeStart() + 0x1000).IsNil());
+    EXPECT_EQ(Address(Send(device, kVolumeRosterAddressOperation)), kNilAddress);
+    EXPECT_FALSE(Contains(iStorageCards, device));
+    ++reverted;
+  }
+  EXPECT_GT(reverted, 0u);
+  EXPECT_TRUE(linked);
+}
+
 TEST_F(CardVolumeTest, AROMCardIsNeverLinked) {
   const RAMReference failure = Try([&] { LinkROMVolumeIntoSystem(VolumeStart(), NewDevice()); });
   EXPECT_EQ(failure, iCannotIntegrateVolume);
 }
 
 }  // namespace
+
+
