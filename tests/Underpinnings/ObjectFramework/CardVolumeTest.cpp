@@ -3,6 +3,7 @@
 // and the ways a card fails to link without changing the system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -18,6 +19,7 @@
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/CardVolumes.h"
@@ -90,6 +92,12 @@ std::vector<RAMReference> ClustersOf(RAMVolumeRoster roster) {
   return clusters;
 }
 
+std::vector<RAMReference> ByValue(std::vector<RAMReference> references) {
+  std::sort(references.begin(), references.end(),
+            [](RAMReference a, RAMReference b) { return a.Value() < b.Value(); });
+  return references;
+}
+
 // What linking a card may not change in main memory when it fails.
 struct MainState {
   uint64_t nativeBlocksHeld;
@@ -99,6 +107,31 @@ struct MainState {
 };
 MainState MainStateNow() {
   return {Native::BlocksAllocated() - Native::BlocksReleased(), Listed(gAllPackagesList), ramVolumeRostersTail};
+}
+
+// A package whose one object besides its cluster is an instance of a class
+// it imports from a clique no package exports: the reader gives the class
+// an imaginary number, which each link makes anew. The instance holds two
+// integers.
+constexpr uint32_t kImportedSenderClass = 0x700;
+constexpr uint32_t kImportedInstanceWords[] = {0x11111111, 0x22222222};
+Bytes ImportingPackageBytes() {
+  FrozenBytesWriter w;
+  w.PackageHeader();
+  w.Attribute(kImportTableAttribute).Word(dkClass).StringPair("Chess", "Chess Maker").Words({kImportedSenderClass, 0, 1});
+  w.Word(0);
+  w.Attribute(kAbbreviatedClassesAttribute).Word(kImportedSenderClass).Byte(2).Byte(0x44).Pad();
+  w.Word(0);
+  w.Attribute(kObjectAddressingTableAttribute, kPackageFrozenHeap << 1 | kAddressingRangeKind).Words({0x1000, 1});
+  w.Words({0x2000, 1}).Word(0);
+  w.Attribute(kHeapAttribute);
+  w.Word(card_package_bytes::FrozenHeader(kPackageClusterClass, kFrozenPackagePristineGeneration))
+      .Word(PackageClusterFields::size);
+  for (uint32_t offset = 0; offset < PackageClusterFields::size; offset += 4) w.Word(0);
+  w.Word(card_package_bytes::FrozenHeader(ClassNumber(kImportedSenderClass), kFrozenLatestGeneration)).Word(8);
+  for (uint32_t word : kImportedInstanceWords) w.Word(word);
+  w.Word(0).Word(0);
+  return w.Result();
 }
 
 class CardVolumeTest : public ::testing::Test {
@@ -146,9 +179,10 @@ class CardVolumeTest : public ::testing::Test {
   static RAMHeap HeapOf(RAMVolumeRoster roster) { return RAMHeap(roster.GetHeap().GetAddress()); }
 
   // A package read from its frozen bytes onto the card and committed there.
-  static RAMReference ReadPackageOnto(RAMVolumeRoster roster) {
-    const Bytes bytes = card_package_bytes::PackageBytes(kDataPackageContentsClass, false, kPackageClusterClass,
-                                                         kFrozenLatestGeneration);
+  static RAMReference ReadPackageOnto(RAMVolumeRoster roster,
+                                     const Bytes& bytes = card_package_bytes::PackageBytes(
+                                         kDataPackageContentsClass, false, kPackageClusterClass,
+                                         kFrozenLatestGeneration)) {
     const Address buffer = Native::New(uint32_t(bytes.size()));
     Board::WriteBytes(buffer, bytes.data(), uint32_t(bytes.size()));
     MemoryInput input(buffer, uint32_t(bytes.size()));
@@ -157,6 +191,26 @@ class CardVolumeTest : public ::testing::Test {
     CommitCard(roster);
     return package;
   }
+  // The instance of the imported class on the card: its only object of
+  // two words holding them.
+  static RAMReference InstanceOfImportedClass(RAMVolumeRoster roster) {
+    RAMReference found;
+    for (RAMReference cluster : ClustersOf(roster))
+      DirectoryOf(HeapOf(roster))
+          .EachObjectInCluster(
+              [](RAMReference object, void* f) -> uint32_t {
+                const Locator locator = Locator::Of(object);
+                if (locator.Kind() != Locator::kFastDispatchedRAM ||
+                    Board::Load32(locator.BlockPointer()) != kImportedInstanceWords[0] ||
+                    Board::Load32(locator.BlockPointer() + 4) != kImportedInstanceWords[1])
+                  return 0;
+                *static_cast<RAMReference*>(f) = object;
+                return 1;
+              },
+              cluster, &found);
+    return found;
+  }
+
   // The package exports its contents object under the clique, in an export
   // table of its own made on the card beside it.
   static void ExportContents(RAMReference package, const std::vector<uint8_t>& clique) {
@@ -479,31 +533,48 @@ TEST_F(CardVolumeTest, FormattingCutAtAnyStoreLeavesACardThatFailsCleanlyOrIsEmp
       });
 }
 
+// The card holds a package whose contents were changed and committed, and
+// one whose imports need new numbers at every link.
 TEST_F(CardVolumeTest, LinkingCutAtAnyStoreLinksAtTheNextInsertionWithTheObjectsIntact) {
+  const std::vector<uint8_t> chess{5, 'C', 'h', 'e', 's', 's'}, other{5, 'O', 't', 'h', 'e', 'r'};
+  auto chessClass = [&] { return MainFindImaginary(dkClass, chess.data(), 0, 1); };
   ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
-  RAMReference package;
+  RAMReference package, importing, instance;
   std::vector<uint32_t> words;
   {
     const RAMVolumeRoster roster = MountOrFail(NewDevice());
     package = ReadPackageOnto(roster);
     WriteWordField(ContentsOf(package), 4 * PackageContentsFields::autoActivateField,
                    PackageContentsFields::kAutoActivateBit);
+    importing = ReadPackageOnto(roster, ImportingPackageBytes());
     CommitCard(roster);
     for (uint32_t field = 0; field < PackageContentsFields::fieldCount; ++field)
       words.push_back(ReadWordField(ContentsOf(package), 4 * field));
+    instance = InstanceOfImportedClass(roster);
+    ASSERT_FALSE(instance.IsNil());
+    ASSERT_EQ(Object_ClassNumberOfObject(instance).Value(), chessClass());
   }
+  // Each boot hands out imaginary numbers afresh: a run taken for another
+  // clique first gives the card's import numbers other than those it holds.
+  auto takeNumbers = [&](uint32_t quantity) { EXPECT_NE(MainFindImaginary(dkClass, other.data(), 0, quantity), 0u); };
+  const std::vector<RAMReference> expected = ByValue({package, importing});
   SweepOnCard(
-      TakeOut(), [] {}, [&] { MountOrFail(NewDevice()); },
+      TakeOut(), [&] { takeNumbers(3); }, [&] { MountOrFail(NewDevice()); },
       [&](uint64_t, bool) {
+        takeNumbers(5);
         const RAMVolumeRoster roster = MountOrFail(NewDevice());
         ASSERT_FALSE(roster.IsNil());
-        ASSERT_EQ(ClustersOf(roster), std::vector<RAMReference>{package});
-        EXPECT_TRUE(Contains(gAllPackagesList, package));
-        EXPECT_FALSE(PackageCluster_Active(package));
+        ASSERT_EQ(ByValue(ClustersOf(roster)), expected);
+        for (RAMReference cluster : expected) {
+          EXPECT_TRUE(Contains(gAllPackagesList, cluster));
+          EXPECT_FALSE(PackageCluster_Active(cluster));
+        }
         const RAMReference contents = ContentsOf(package);
         ASSERT_TRUE(Object_HasObject(contents.Value()));
         for (uint32_t field = 0; field < PackageContentsFields::fieldCount; ++field)
           EXPECT_EQ(ReadWordField(contents, 4 * field), words[field]) << field;
+        EXPECT_EQ(InstanceOfImportedClass(roster), instance);
+        EXPECT_EQ(Object_ClassNumberOfObject(instance).Value(), chessClass());
       });
 }
 
@@ -604,5 +675,3 @@ TEST_F(CardVolumeTest, AROMCardIsNeverLinked) {
 }
 
 }  // namespace
-
-
