@@ -53,9 +53,12 @@
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
 #include "../../Boot/DeviceIndependent/CardPackageBytes.h"
 #include "BootWorld.h"
+#include "PackageOnVolume.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 
 namespace {
+
+using namespace package_on_volume;
 
 constexpr uint32_t kSlot = 1;
 constexpr uint32_t kCardSize = 0x40000;
@@ -179,15 +182,8 @@ class CardVolumeTest : public ::testing::Test {
   static RAMHeap HeapOf(RAMVolumeRoster roster) { return RAMHeap(roster.GetHeap().GetAddress()); }
 
   // A package read from its frozen bytes onto the card and committed there.
-  static RAMReference ReadPackageOnto(RAMVolumeRoster roster,
-                                     const Bytes& bytes = card_package_bytes::PackageBytes(
-                                         kDataPackageContentsClass, false, kPackageClusterClass,
-                                         kFrozenLatestGeneration)) {
-    const Address buffer = Native::New(uint32_t(bytes.size()));
-    Board::WriteBytes(buffer, bytes.data(), uint32_t(bytes.size()));
-    MemoryInput input(buffer, uint32_t(bytes.size()));
-    const RAMReference package = Flattener_ReadFrozenPackage(input, HeapOf(roster));
-    Native::Delete(buffer);
+  static RAMReference ReadPackageOnto(RAMVolumeRoster roster, const Bytes& bytes = PlainPackageBytes()) {
+    const RAMReference package = ReadPackageInto(HeapOf(roster), bytes);
     CommitCard(roster);
     return package;
   }
@@ -209,28 +205,6 @@ class CardVolumeTest : public ::testing::Test {
               },
               cluster, &found);
     return found;
-  }
-
-  // The package exports its contents object under the clique, in an export
-  // table of its own made on the card beside it.
-  static void ExportContents(RAMReference package, const std::vector<uint8_t>& clique) {
-    const RAMReference table = Object_NewNear(kPackageExportTableClass, package, 0);
-    WriteReferenceField(package, PackageClusterFields::exportTableOffset, table);
-    uint8_t entry[kPackageExportEntrySize] = {};
-    StoreEntryWord(entry + kPackageExportQuantityOffset, 1);
-    StoreEntryWord(entry + kPackageExportComponentOffset, ContentsOf(package).Value());
-    ObjectMethod(table.Value(), kAddCliqueEntryOperation,
-                 Arguments(uint32_t(dkLocator), HostWord(clique.data()), HostWord(entry)));
-  }
-  static RAMReference ContentsOf(RAMReference package) {
-    return ReadReferenceField(package, PackageClusterFields::packageContentsOffset);
-  }
-  // The main interchange table's export of the clique: its state and first
-  // component.
-  static std::pair<DynamicInterchangeState, uint32_t> MainExport(const std::vector<uint8_t>& clique) {
-    uint32_t quantity = 0, first = 0;
-    const DynamicInterchangeState state = MainFindExport(dkLocator, clique.data(), quantity, first);
-    return {state, first};
   }
 
   // Every cluster of the card committed, as the system's commit does it.
