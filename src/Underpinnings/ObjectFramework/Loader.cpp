@@ -25,6 +25,7 @@
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/MethodPatch.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/SystemPackageClusterFields.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
@@ -104,6 +105,31 @@ uint32_t HandleKeepAfterCommit(RAMReference cluster, bool commitInProgress) {
 
 uint32_t HandleKeepAfterCommitOne(RAMReference cluster, void* commitInProgress) {
   return HandleKeepAfterCommit(cluster, *static_cast<const bool*>(commitInProgress));
+}
+
+namespace {
+
+bool IsPackageClusterClass(uint32_t classNumber) {
+  return classNumber == kPackageClusterClass.Value() || classNumber == kCodePackageClusterClass.Value() ||
+         classNumber == kPatchPackageClusterClass.Value() || classNumber == kSystemPackageClusterClass.Value();
+}
+
+}  // namespace
+
+uint32_t HandleActivityAfterCommit(RAMReference cluster, bool commitInProgress) {
+  if (!commitInProgress) return 0;
+  PersistentClusterRecord record = BootClusterRecord(cluster);
+  if (record.IsNil() || !IsPackageClusterClass(Locator::Of(cluster).FlagsAndClass() & Locator::classMask)) return 0;
+  PackageClusterRecord package(record.GetAddress());
+  if (!package.ActiveUncommitted()) return 0;
+  // One store: a reset after it finds the package open and nothing to do.
+  package.SetPackageFlags(uint8_t((package.PackageFlags() & ~PackageClusterFields::kActiveUncommitted) |
+                                  PackageClusterFields::kActive));
+  return 0;
+}
+
+uint32_t HandleActivityAfterCommitOne(RAMReference cluster, void* commitInProgress) {
+  return HandleActivityAfterCommit(cluster, *static_cast<const bool*>(commitInProgress));
 }
 
 // An interrupted backup or restore ------------------------------------------------------------

@@ -106,6 +106,13 @@ uint32_t HandleKeepAfterCommit(RAMReference cluster, bool commitInProgress);
 PersistentClusterRecord BootClusterRecord(RAMReference cluster);
 // The same as a cluster walk's function; `commitInProgress` points at a bool.
 uint32_t HandleKeepAfterCommitOne(RAMReference cluster, void* commitInProgress);
+// After an interrupted commit, which the boot finishes in every cluster, a
+// package cluster opened since its last commit (activeUncommitted) is made
+// active at once, as the finished commit would make it: the integration
+// before that takes an activation never committed for none, and the package
+// would come back closed with its opening's changes committed. Answers 0.
+uint32_t HandleActivityAfterCommit(RAMReference cluster, bool commitInProgress);
+uint32_t HandleActivityAfterCommitOne(RAMReference cluster, void* commitInProgress);
 
 // The first step of every boot: looks at the backup stream's status after a
 // reset under one of the reasons "EMER", "RSET", "BK 1", "RS 1", "RS 2",

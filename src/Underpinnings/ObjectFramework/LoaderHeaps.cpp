@@ -72,6 +72,7 @@ void StartIntegratingExistingHeap(IntegrationVolumeRecord& record, CheckShutdown
   MarkVolumeRunning(heap, true);
   bool commitInProgress = summary.commitInProgress != 0;
   heap.EachHeapClusterIncludingVolumeCluster(&HandleKeepAfterCommitOne, &commitInProgress);
+  heap.EachHeapCluster(&HandleActivityAfterCommitOne, &commitInProgress);
   // Native allocations never outlive a restart.
   heap.DeleteAllNonrelocatableBlocks();
   record.volumeOK = 1;

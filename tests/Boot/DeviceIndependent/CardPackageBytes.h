@@ -26,8 +26,11 @@ inline uint32_t FrozenHeader(ClassNumber classNumber, uint32_t generation = kFro
       .Word();
 }
 
-// contentsClass 0: the package has no contents.
-inline Bytes PackageBytes(ClassNumber contentsClass, bool autoActivate, ClassNumber clusterClass) {
+// contentsClass 0: the package has no contents. The contents go out with
+// no generation unless one is given (kFrozenLatestGeneration is what the
+// frozen writer gives the committed objects of a persistent cluster).
+inline Bytes PackageBytes(ClassNumber contentsClass, bool autoActivate, ClassNumber clusterClass,
+                          uint32_t contentsGeneration = kFrozenNoGeneration) {
   const bool contents = contentsClass.Value() != 0;
   FrozenBytesWriter w;
   w.PackageHeader();
@@ -39,7 +42,7 @@ inline Bytes PackageBytes(ClassNumber contentsClass, bool autoActivate, ClassNum
   for (uint32_t offset = 0; offset < PackageClusterFields::size; offset += 4)
     w.Word(contents && offset == PackageClusterFields::packageContentsOffset ? 0x2000 : 0);
   if (contents) {
-    w.Word(FrozenHeader(contentsClass)).Word(4 * PackageContentsFields::fieldCount);
+    w.Word(FrozenHeader(contentsClass, contentsGeneration)).Word(4 * PackageContentsFields::fieldCount);
     for (uint32_t field = 0; field < PackageContentsFields::fieldCount; ++field)
       w.Word(field == PackageContentsFields::autoActivateField && autoActivate ? PackageContentsFields::kAutoActivateBit
                                                                                : 0);

@@ -3,9 +3,11 @@
 // and the ways a card fails to link without changing the system.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Hardware/Basics/CardSlotStandIn.h"
@@ -15,7 +17,9 @@
 #include "Underpinnings/FrozenObjects/FrozenPackageReader.h"
 #include "Underpinnings/FrozenObjects/MemoryInput.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/CardVolumes.h"
@@ -32,6 +36,7 @@
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -39,16 +44,21 @@
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/Packages/PackageContentsFields.h"
+#include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
+#include "Underpinnings/Volumes/MainInterchangeCalls.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeIntegration.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
 #include "../../Boot/DeviceIndependent/CardPackageBytes.h"
 #include "BootWorld.h"
+#include "PackageOnVolume.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 
 namespace {
+
+using namespace package_on_volume;
 
 constexpr uint32_t kSlot = 1;
 constexpr uint32_t kCardSize = 0x40000;
@@ -85,6 +95,12 @@ std::vector<RAMReference> ClustersOf(RAMVolumeRoster roster) {
   return clusters;
 }
 
+std::vector<RAMReference> ByValue(std::vector<RAMReference> references) {
+  std::sort(references.begin(), references.end(),
+            [](RAMReference a, RAMReference b) { return a.Value() < b.Value(); });
+  return references;
+}
+
 // What linking a card may not change in main memory when it fails.
 struct MainState {
   uint64_t nativeBlocksHeld;
@@ -94,6 +110,31 @@ struct MainState {
 };
 MainState MainStateNow() {
   return {Native::BlocksAllocated() - Native::BlocksReleased(), Listed(gAllPackagesList), ramVolumeRostersTail};
+}
+
+// A package whose one object besides its cluster is an instance of a class
+// it imports from a clique no package exports: the reader gives the class
+// an imaginary number, which each link makes anew. The instance holds two
+// integers.
+constexpr uint32_t kImportedSenderClass = 0x700;
+constexpr uint32_t kImportedInstanceWords[] = {0x11111111, 0x22222222};
+Bytes ImportingPackageBytes() {
+  FrozenBytesWriter w;
+  w.PackageHeader();
+  w.Attribute(kImportTableAttribute).Word(dkClass).StringPair("Chess", "Chess Maker").Words({kImportedSenderClass, 0, 1});
+  w.Word(0);
+  w.Attribute(kAbbreviatedClassesAttribute).Word(kImportedSenderClass).Byte(2).Byte(0x44).Pad();
+  w.Word(0);
+  w.Attribute(kObjectAddressingTableAttribute, kPackageFrozenHeap << 1 | kAddressingRangeKind).Words({0x1000, 1});
+  w.Words({0x2000, 1}).Word(0);
+  w.Attribute(kHeapAttribute);
+  w.Word(card_package_bytes::FrozenHeader(kPackageClusterClass, kFrozenPackagePristineGeneration))
+      .Word(PackageClusterFields::size);
+  for (uint32_t offset = 0; offset < PackageClusterFields::size; offset += 4) w.Word(0);
+  w.Word(card_package_bytes::FrozenHeader(ClassNumber(kImportedSenderClass), kFrozenLatestGeneration)).Word(8);
+  for (uint32_t word : kImportedInstanceWords) w.Word(word);
+  w.Word(0).Word(0);
+  return w.Result();
 }
 
 class CardVolumeTest : public ::testing::Test {
@@ -141,16 +182,31 @@ class CardVolumeTest : public ::testing::Test {
   static RAMHeap HeapOf(RAMVolumeRoster roster) { return RAMHeap(roster.GetHeap().GetAddress()); }
 
   // A package read from its frozen bytes onto the card and committed there.
-  static RAMReference ReadPackageOnto(RAMVolumeRoster roster) {
-    const Bytes bytes = card_package_bytes::PackageBytes(kDataPackageContentsClass, false, kPackageClusterClass);
-    const Address buffer = Native::New(uint32_t(bytes.size()));
-    Board::WriteBytes(buffer, bytes.data(), uint32_t(bytes.size()));
-    MemoryInput input(buffer, uint32_t(bytes.size()));
-    const RAMReference package = Flattener_ReadFrozenPackage(input, HeapOf(roster));
-    Native::Delete(buffer);
+  static RAMReference ReadPackageOnto(RAMVolumeRoster roster, const Bytes& bytes = PlainPackageBytes()) {
+    const RAMReference package = ReadPackageInto(HeapOf(roster), bytes);
     CommitCard(roster);
     return package;
   }
+  // The instance of the imported class on the card: its only object of
+  // two words holding them.
+  static RAMReference InstanceOfImportedClass(RAMVolumeRoster roster) {
+    RAMReference found;
+    for (RAMReference cluster : ClustersOf(roster))
+      DirectoryOf(HeapOf(roster))
+          .EachObjectInCluster(
+              [](RAMReference object, void* f) -> uint32_t {
+                const Locator locator = Locator::Of(object);
+                if (locator.Kind() != Locator::kFastDispatchedRAM ||
+                    Board::Load32(locator.BlockPointer()) != kImportedInstanceWords[0] ||
+                    Board::Load32(locator.BlockPointer() + 4) != kImportedInstanceWords[1])
+                  return 0;
+                *static_cast<RAMReference*>(f) = object;
+                return 1;
+              },
+              cluster, &found);
+    return found;
+  }
+
   // Every cluster of the card committed, as the system's commit does it.
   static void CommitCard(RAMVolumeRoster roster) {
     for (RAMReference cluster : ClustersOf(roster)) Send(cluster, kCommitChangesOperation, Arguments(0u));
@@ -290,6 +346,8 @@ TEST_F(CardVolumeTest, TheDriverWritesACurrentHeaderAndTheVolumeBehindIt) {
 // Linking ---------------------------------------------------------------------------------------
 
 TEST_F(CardVolumeTest, APackageReadOntoACardComesBackClosedAndListedWhenTheCardIsInsertedAgain) {
+  // A clique name: its length byte, then the characters.
+  const std::vector<uint8_t> clique{5, 'C', 'h', 'e', 's', 's'};
   ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
   RAMReference package;
   {
@@ -297,6 +355,8 @@ TEST_F(CardVolumeTest, APackageReadOntoACardComesBackClosedAndListedWhenTheCardI
     ASSERT_FALSE(roster.IsNil());
     package = ReadPackageOnto(roster);
     ASSERT_TRUE(Contains(gAllPackagesList, package));
+    ExportContents(package, clique);
+    CommitCard(roster);
     // Open when the card leaves.
     PackageCluster_ActivatePackage(package);
     CommitCard(roster);
@@ -315,9 +375,14 @@ TEST_F(CardVolumeTest, APackageReadOntoACardComesBackClosedAndListedWhenTheCardI
   EXPECT_TRUE(Contains(gAllPackagesList, back));
   EXPECT_FALSE(PackageCluster_Active(back));
   EXPECT_EQ(Object_ObjectContainer(back), device);
+  // Closed, its export is not registered; opened, it is, naming the
+  // package's own contents.
+  EXPECT_EQ(MainExport(clique), std::make_pair(dsNone, 0u));
 
   PackageCluster_ActivatePackage(back);
   EXPECT_TRUE(PackageCluster_Active(back));
+  ASSERT_FALSE(ContentsOf(back).IsNil());
+  EXPECT_EQ(MainExport(clique), std::make_pair(dsExport, ContentsOf(back).Value()));
 }
 
 TEST_F(CardVolumeTest, ACardThatDefinesAClassDifferentlyIsRefusedWithNoneOfItsPackagesListed) {
@@ -388,12 +453,7 @@ TEST_F(CardVolumeTest, ACardThatIsNotWritableRAMOrNotACurrentCardIsNotLinked) {
   EXPECT_FALSE(MountOrFail(NewDevice()).IsNil());
 }
 
-// Disabled: a card taken out with a change not yet committed (the cut
-// before the commit's first store) comes back with the change still in it,
-// where the link is to abort it. The change is shadowed (the package's
-// committed table holds the saved version), but neither the early deletion
-// nor the finished abort of the link gives the saved version back.
-TEST_F(CardVolumeTest, DISABLED_ACardTakenOutDuringACommitHasTheCommitFinishedWhenItIsLinkedAgain) {
+TEST_F(CardVolumeTest, ACardTakenOutDuringACommitHasTheCommitFinishedWhenItIsLinkedAgain) {
   ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
   ReadPackageOnto(MountOrFail(NewDevice()));
   const std::vector<uint8_t> memory = TakeOut();
@@ -447,6 +507,51 @@ TEST_F(CardVolumeTest, FormattingCutAtAnyStoreLeavesACardThatFailsCleanlyOrIsEmp
       });
 }
 
+// The card holds a package whose contents were changed and committed, and
+// one whose imports need new numbers at every link.
+TEST_F(CardVolumeTest, LinkingCutAtAnyStoreLinksAtTheNextInsertionWithTheObjectsIntact) {
+  const std::vector<uint8_t> chess{5, 'C', 'h', 'e', 's', 's'}, other{5, 'O', 't', 'h', 'e', 'r'};
+  auto chessClass = [&] { return MainFindImaginary(dkClass, chess.data(), 0, 1); };
+  ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
+  RAMReference package, importing, instance;
+  std::vector<uint32_t> words;
+  {
+    const RAMVolumeRoster roster = MountOrFail(NewDevice());
+    package = ReadPackageOnto(roster);
+    WriteWordField(ContentsOf(package), 4 * PackageContentsFields::autoActivateField,
+                   PackageContentsFields::kAutoActivateBit);
+    importing = ReadPackageOnto(roster, ImportingPackageBytes());
+    CommitCard(roster);
+    for (uint32_t field = 0; field < PackageContentsFields::fieldCount; ++field)
+      words.push_back(ReadWordField(ContentsOf(package), 4 * field));
+    instance = InstanceOfImportedClass(roster);
+    ASSERT_FALSE(instance.IsNil());
+    ASSERT_EQ(Object_ClassNumberOfObject(instance).Value(), chessClass());
+  }
+  // Each boot hands out imaginary numbers afresh: a run taken for another
+  // clique first gives the card's import numbers other than those it holds.
+  auto takeNumbers = [&](uint32_t quantity) { EXPECT_NE(MainFindImaginary(dkClass, other.data(), 0, quantity), 0u); };
+  const std::vector<RAMReference> expected = ByValue({package, importing});
+  SweepOnCard(
+      TakeOut(), [&] { takeNumbers(3); }, [&] { MountOrFail(NewDevice()); },
+      [&](uint64_t, bool) {
+        takeNumbers(5);
+        const RAMVolumeRoster roster = MountOrFail(NewDevice());
+        ASSERT_FALSE(roster.IsNil());
+        ASSERT_EQ(ByValue(ClustersOf(roster)), expected);
+        for (RAMReference cluster : expected) {
+          EXPECT_TRUE(Contains(gAllPackagesList, cluster));
+          EXPECT_FALSE(PackageCluster_Active(cluster));
+        }
+        const RAMReference contents = ContentsOf(package);
+        ASSERT_TRUE(Object_HasObject(contents.Value()));
+        for (uint32_t field = 0; field < PackageContentsFields::fieldCount; ++field)
+          EXPECT_EQ(ReadWordField(contents, 4 * field), words[field]) << field;
+        EXPECT_EQ(InstanceOfImportedClass(roster), instance);
+        EXPECT_EQ(Object_ClassNumberOfObject(instance).Value(), chessClass());
+      });
+}
+
 TEST_F(CardVolumeTest, MainMemoryRunningOutWhileACardIsLinkedIsPassedOnAsItIs) {
   ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
   ReadPackageOnto(MountOrFail(NewDevice()));
@@ -481,6 +586,60 @@ TEST_F(CardVolumeTest, MainMemoryRunningOutWhileACardIsLinkedIsPassedOnAsItIs) {
     if (!FindVolumeRosterByAddress(VolumeStart() + 0x1000).IsNil()) ++unreverted;
   }
   EXPECT_GT(unreverted, 0u);
+  EXPECT_TRUE(linked);
+}
+
+TEST_F(CardVolumeTest, TheCardsOwnMemoryRunningOutRevertsTheLinkUntilItHasRoom) {
+  // A card filled to its last bytes but `room` with objects of its
+  // package, committed and taken out.
+  auto filledCard = [&](uint32_t room) {
+    RemoveCardFromSlot(kSlot);
+    Insert();
+    EXPECT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
+    const RAMVolumeRoster roster = MountOrFail(NewDevice());
+    const RAMReference package = ReadPackageOnto(roster);
+    auto newFiller = [&](uint32_t size) {
+      RAMReference filler;
+      const RAMReference failure = Try([&] {
+        filler = Object_NewNear(kObjectClass, package, 0);
+        Object_SetExtraSize(filler, size);
+      });
+      if (!failure.IsNil() && !filler.IsNil()) PersistentCluster_RemoveObject(package, filler);
+      return failure.IsNil() ? filler : nilObject;
+    };
+    const RAMReference reserve = room == 0 ? nilObject : newFiller(room);
+    for (uint32_t size : {4000u, 512u, 64u, 8u})
+      while (!newFiller(size).IsNil()) {
+      }
+    if (!reserve.IsNil()) PersistentCluster_RemoveObject(package, reserve);
+    CommitCard(roster);
+    return TakeOut();
+  };
+  uint32_t reverted = 0;
+  bool linked = false;
+  for (uint32_t room = 0; room <= 8192 && !linked; room += 256) {
+    SCOPED_TRACE("room left: " + std::to_string(room));
+    const std::vector<uint8_t> memory = filledCard(room);
+    world.harness.Reboot();
+    Insert(memory);
+    const RAMReference device = NewDevice();
+    const MainState before = MainStateNow();
+    RAMVolumeRoster roster;
+    const RAMReference failure = Mount(device, &roster);
+    if (failure.IsNil()) {
+      linked = true;
+      EXPECT_EQ(ClustersOf(roster).size(), 1u);
+      continue;
+    }
+    // Reverted: nothing of the card stays in the system.
+    ASSERT_EQ(failure, iCannotIntegrateVolume);
+    EXPECT_EQ(MainStateNow(), before);
+    EXPECT_TRUE(FindVolumeRosterByAddress(VolumeStart() + 0x1000).IsNil());
+    EXPECT_EQ(Address(Send(device, kVolumeRosterAddressOperation)), kNilAddress);
+    EXPECT_FALSE(Contains(iStorageCards, device));
+    ++reverted;
+  }
+  EXPECT_GT(reverted, 0u);
   EXPECT_TRUE(linked);
 }
 

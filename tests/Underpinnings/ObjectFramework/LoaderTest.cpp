@@ -1,4 +1,5 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
 
 #include <gtest/gtest.h>
 
@@ -229,6 +230,41 @@ TEST_F(LoaderTest, KeepFollowsKeepAfterCommitAfterACommitAndKeepAfterCommitFollo
   // A cluster without a record is not touched (and nothing crashes).
   EXPECT_EQ(HandleKeepAfterCommit(nilObject, true), 0u);
   EXPECT_EQ(HandleKeepAfterCommit(RAMReference(0x00000104), false), 0u);
+}
+
+// An opening the finished commit makes active is active from the take-over
+// of the heap on; nothing else changes a package's flags.
+TEST_F(LoaderTest, AnUncommittedOpeningBecomesActiveOnlyWhenTheBootFinishesACommit) {
+  ObjectWorldFixture world;
+  constexpr uint8_t kActive = PackageClusterFields::kActive;
+  constexpr uint8_t kUncommitted = PackageClusterFields::kActiveUncommitted;
+  constexpr uint8_t kFailed = PackageClusterFields::kActivateFailed;
+  struct Row {
+    const char* name;
+    ClassNumber classNumber;
+    uint8_t flags;
+    bool commitInProgress;
+    uint8_t expected;
+  };
+  const Row rows[] = {
+      {"opened, the commit under way", kPackageClusterClass, kUncommitted, true, kActive},
+      {"a code package", kCodePackageClusterClass, kUncommitted | kFailed, true, kActive | kFailed},
+      {"opened, no commit under way", kPackageClusterClass, kUncommitted, false, kUncommitted},
+      {"open already", kPackageClusterClass, kActive, true, kActive},
+      {"closed", kPackageClusterClass, 0, true, 0},
+      {"no package", kPersistentClusterClass, kUncommitted, true, kUncommitted},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    RAMReference cluster = world.NewObject(row.classNumber, PackageClusterFields::size);
+    Locator::Of(cluster).SetFlagsAndClass(Locator::Of(cluster).FlagsAndClass() | Locator::writeHitchMask);
+    const PackageClusterRecord record(Locator::Of(cluster).BlockPointer());
+    record.SetPackageFlags(row.flags);
+    bool commit = row.commitInProgress;
+    EXPECT_EQ(HandleActivityAfterCommitOne(cluster, &commit), 0u);
+    EXPECT_EQ(record.PackageFlags(), row.expected);
+  }
+  EXPECT_EQ(HandleActivityAfterCommit(nilObject, true), 0u);
 }
 
 // An interrupted backup or restore ------------------------------------------------------------
