@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -387,10 +388,12 @@ void System_SetIndexedTime(RAMReference self, uint32_t time) {
 
 void System_Reinitialize(RAMReference self) {
   if (!iSpeaker.IsNil()) System_SetWord(self, SystemFields::masterVolumeOffset, Send(iSpeaker, kSpeakerVolumeOperation));
-  // The superclasses' part, once they have one.
-  const ClassNumber superclass = kHasMemoryStatusClass;
-  if (!RealSearchForMethod(superclass, kReinitializeOperation.Value(), kInheritedObjectDispatch, superclass).IsNil())
-    InheritedObjectMethod(superclass, self.Value(), kReinitializeOperation);
+  // Then the next class after System in the receiver's precedence list,
+  // when one of them has a method.
+  const ClassNumber receiverClass = Object_ClassNumberOfObject(self);
+  if (!RealSearchForMethod(receiverClass, kReinitializeOperation.Value(), kInheritedObjectDispatch, kSystemClass)
+           .IsNil())
+    InheritedObjectMethod(kSystemClass, self.Value(), kReinitializeOperation);
 }
 
 // ---- Stopwatch --------------------------------------------------------------------------------

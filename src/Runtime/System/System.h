@@ -32,7 +32,6 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kSystemClass = System_;
-inline constexpr ClassNumber kHasMemoryStatusClass{83};
 
 // Operations of System.
 inline constexpr OperationNumber kTotalFreeKBytesOperation = operation_TotalFreeKBytes;

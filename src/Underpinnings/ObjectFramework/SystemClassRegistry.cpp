@@ -671,6 +671,10 @@ constexpr SystemMethod kClassNumberInstallerOperations[] = {
 constexpr uint16_t kAnnouncementPrecedence[] = {1};
 constexpr SystemMethod kAnnouncementOperations[] = {
     {operation_Announce.Value(), N, kAnnouncement_Announce},
+    {operation_Retract.Value(), N, kAnnouncement_Retract},
+};
+constexpr SystemMethod kAnnouncementIntrinsics[] = {
+    {intrinsic_RetractList.Value(), N, kAnnouncement_RetractList},
 };
 
 // MemoryStream (427): a PositionStream whose bytes are its store's extra
@@ -2832,7 +2836,8 @@ const SystemClass kSystemClasses[] = {
     {HasSortKeys_, "HasSortKeys", kHasSortKeysPrecedence, {}, {}, kHasSortKeysOperations, {}, {}, kCWI},
     {InputQueue_, "InputQueue", kInputQueuePrecedence, {}, kInputQueueFields, kInputQueueOperations, {},
      kInputQueueIntrinsics, kCWI},
-    {Announcement_, "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, {}, kCWI},
+    {Announcement_, "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, kAnnouncementIntrinsics,
+     kCWI},
     {Collection_, "Collection", kCollectionPrecedence, {}, {}, kCollectionOperations, {}, {}, kCWI},
     {AcceptsTyping_, "AcceptsTyping", kAcceptsTypingPrecedence, {}, {}, kAcceptsTypingOperations, {}, kAcceptsTypingIntrinsics, kCWI},
     {ScriptClass_, "ScriptClass", kScriptClassPrecedence, {}, {}, kScriptClassOperations, {}, {}, kCWI},

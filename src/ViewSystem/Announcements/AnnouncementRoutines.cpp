@@ -7,17 +7,41 @@
 
 namespace {
 
-ArgumentWord AnnounceRoutine(ArgumentWord self, const ArgumentWords&, uint32_t) {
-  Announcement_Announce(RAMReference(uint32_t(self)));
-  return 0;
-}
+using namespace native_routine_table;
+
+using SystemRoutineCode::kAnnouncement_Announce;
+using SystemRoutineCode::kAnnouncement_Retract;
+using SystemRoutineCode::kAnnouncement_RetractList;
+
+const Routine kRoutines[] = {
+    {kAnnouncement_Announce,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       Announcement_Announce(Ref(self));
+       return 0;
+     }},
+    {kAnnouncement_Retract,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       Announcement_Retract(Ref(self));
+       return 0;
+     }},
+    {kAnnouncement_RetractList,
+     [](ArgumentWord list, A, uint32_t) -> ArgumentWord {
+       Announcement_RetractList(Ref(list));
+       return 0;
+     }},
+};
+
+// The system image binds each native method and intrinsic by its
+// "Class_Name" name.
+const RoutineName kRoutineNames[] = {
+    {"Announcement_Announce", kAnnouncement_Announce},
+    {"Announcement_Retract", kAnnouncement_Retract},
+    {"Announcement_RetractList", kAnnouncement_RetractList},
+};
 
 }  // namespace
 
 void EnterAnnouncementRoutines() {
-  NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::kAnnouncement_Announce, &AnnounceRoutine);
-  static const native_routine_table::RoutineName names[] = {
-      {"Announcement_Announce", SystemRoutineCode::kAnnouncement_Announce},
-  };
-  native_routine_table::RegisterRoutineNames(names);
+  RegisterSystemRoutines(kRoutines);
+  RegisterRoutineNames(kRoutineNames);
 }

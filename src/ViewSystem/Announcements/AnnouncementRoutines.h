@@ -6,6 +6,7 @@
 // and again after every restart.
 #pragma once
 
-// Enters the routine of Announcement's Announce (0x3ed) under its system
-// code word.
+// Enters the routines of Announcement's Announce (0x3ed) and Retract
+// (0x3ee) and of its intrinsic RetractList (0x15f) under their system code
+// words.
 void EnterAnnouncementRoutines();

@@ -12,6 +12,8 @@
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HasTarget.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 // The numbers the memory reports send by are the compiled class's.
 static_assert(system_services::kOnScreenOperation == operation_OnScreen &&
@@ -20,7 +22,8 @@ static_assert(system_services::kOnScreenOperation == operation_OnScreen &&
               memory_reports::kBorderBoxOperation == operation_BorderBox &&
               memory_reports::kDirtyBoundsOperation == operation_DirtyBounds &&
               system_services::kSetPurgingTargetOperation == operation_SetPurgingTarget &&
-              memory_reports::kBuildRecommendedPurgingListOperation == operation_BuildRecommendedPurgingList);
+              memory_reports::kBuildRecommendedPurgingListOperation == operation_BuildRecommendedPurgingList &&
+              memory_reports::kSetTargetOperation == operation_SetTarget);
 
 namespace {
 
@@ -80,6 +83,8 @@ void Viewable_BuildRecommendedPurgingList(RAMReference view) { ++Record(view).pu
 
 void Viewable_SetName(RAMReference view, RAMReference name) { Record(view).name = name; }
 
+void SimpleActionButton_SetTarget(RAMReference button, RAMReference target) { Record(button).target = target; }
+
 ViewRecord RecordedView(RAMReference view) {
   const ViewRecord* record = Find(view);
   return record != nullptr ? *record : ViewRecord{};
@@ -95,6 +100,7 @@ namespace {
 using namespace native_routine_table;
 
 constexpr CodeWord ViewableCode(uint32_t slot) { return SystemCode(9340 + slot); }
+constexpr CodeWord kSetTargetCode = SystemCode(9194);
 
 Box* BoxAt(ArgumentWord word) { return reinterpret_cast<Box*>(word); }
 
@@ -145,6 +151,11 @@ const Routine kRoutines[] = {
        Viewable_SetName(Ref(s), Ref(a.words[0]));
        return 0;
      }},
+    {kSetTargetCode,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SimpleActionButton_SetTarget(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
 };
 
 // The system image binds each native method by its "Class_Operation" name.
@@ -159,6 +170,7 @@ const RoutineName kRoutineNames[] = {
     {"Viewable_SetPurgingTarget", ViewableCode(7)},
     {"Viewable_BuildRecommendedPurgingList", ViewableCode(8)},
     {"Viewable_SetName", ViewableCode(9)},
+    {"SimpleActionButton_SetTarget", kSetTargetCode},
 };
 
 // The memory reports' objects of the system image (MemoryReportObjects.odef).
@@ -168,6 +180,13 @@ const ImageIndexical kIndexicals[] = {
     {"iPurgingScene", &iPurgingScene},
     {"iMemoryAnnouncements", &iMemoryAnnouncements},
     {"iRebootPackedUpWarning", &iRebootPackedUpWarning},
+    {"iLowMemoryUserPurgePrompt", &iLowMemoryUserPurgePrompt},
+    {"iStillLowMemoryUserPurgePrompt", &iStillLowMemoryUserPurgePrompt},
+    {"iOutOfMemoryUserPurgePrompt", &iOutOfMemoryUserPurgePrompt},
+    {"iSuggestionsForDiscardingButton", &iSuggestionsForDiscardingButton},
+    {"iComOutOfMemoryTextField", &iComOutOfMemoryTextField},
+    {"iCommunicatorAlmostOutOfRoom", &iCommunicatorAlmostOutOfRoom},
+    {"iCardAlmostOutOfRoom", &iCardAlmostOutOfRoom},
 };
 
 }  // namespace

@@ -6,8 +6,10 @@
 // on screen, until it is hidden; a scene is also on screen while it is the
 // current scene. The record keeps the name last given, the container, how
 // often the view was marked for redrawing, the purging target and how often
-// its recommended purging list was built. It holds kViewRecordSize views;
-// a view beyond them takes the place of the one recorded longest ago.
+// its recommended purging list was built, and for a button the target it
+// was given. It holds
+// kViewRecordSize views; a view beyond them takes the place of the one
+// recorded longest ago.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +25,7 @@ struct ViewRecord {
   RAMReference name;
   RAMReference container;
   RAMReference purgingTarget;
+  RAMReference target;
   uint32_t timesDirtied = 0;
   uint32_t purgingListsBuilt = 0;
 };
@@ -38,12 +41,14 @@ void Viewable_DirtyBounds(RAMReference view);
 void Viewable_SetPurgingTarget(RAMReference view, RAMReference container);
 void Viewable_BuildRecommendedPurgingList(RAMReference view);
 void Viewable_SetName(RAMReference view, RAMReference name);
+// The button of the low-memory window (class SimpleActionButton, 528).
+void SimpleActionButton_SetTarget(RAMReference button, RAMReference target);
 
 // What was recorded of the view (a record naming nil when nothing was).
 ViewRecord RecordedView(RAMReference view);
 void ResetViewRecord();
 
 // Enters the view routines under their code words and registers the
-// memory reports' windows, scene and announcements of the system image to
-// be bound at every boot.
+// memory reports' windows, scene, button, text field, texts and
+// announcements of the system image to be bound at every boot.
 void EnterViewableRoutines();

@@ -764,6 +764,31 @@ TEST_F(SystemObjectTest, ReinitializeTakesTheMasterVolumeFromTheSpeaker) {
   iSpeaker = nilObject;
 }
 
+// The inherited Reinitialize goes on with the class after System in the
+// receiver's precedence list, so a mixin listed before HasReinitialize is
+// not skipped.
+TEST_F(SystemObjectTest, ReinitializeGoesOnWithTheClassAfterSystem) {
+  constexpr ClassNumber kMixinBeforeHasReinitialize{1548};
+  constexpr ClassNumber kSystemWithThatMixin{1549};
+  static std::vector<RAMReference> reinitialized;
+  reinitialized.clear();
+  NativeCodeTable::RegisterSystemRoutine(kDialFirst + 22, [](ArgumentWord s, const ArgumentWords&, uint32_t) {
+    reinitialized.push_back(Ref(s));
+    return ArgumentWord(0);
+  });
+  world.classes.DefineClass(kMixinBeforeHasReinitialize,
+                            {.precedence = {1}, .operations = {NativeEntry(kReinitializeOperation.Value(), kDialFirst + 22)}});
+  world.classes.DefineClass(kSystemWithThatMixin,
+                            {.precedence = {kSystemClass.Value(), kMixinBeforeHasReinitialize.Value(), 83, 1}});
+  world.SetFixedWords(kSystemWithThatMixin, SystemFields::fieldWords);
+  const RAMReference object = world.AddObject(gCurrentCluster, SystemFields::fieldWords * 4, kSystemWithThatMixin);
+  ObjectMethod(object.Value(), kReinitializeOperation);
+  EXPECT_EQ(reinitialized, std::vector<RAMReference>{object});
+  // The system class itself has nothing after it that reinitializes.
+  Send(kReinitializeOperation);
+  EXPECT_EQ(reinitialized.size(), 1u);
+}
+
 // The automatic accessors ----------------------------------------------------------------------
 
 TEST_F(SystemObjectTest, EachAutomaticAccessorReadsAndWritesOnlyItsOwnBitsOrWord) {

@@ -162,6 +162,9 @@ const Accepted kAccepted[] = {
      "the written image leaves out the reinitialisation that arms the housekeeping timer at every boot"},
     {"Scene: ancestors only in the image: 37",
      "the scene's stand-in is a view, whose stand-in has no row (the written image has no views)"},
+    {"ConstrainedTouchTool: ancestors only in the image: 1478",
+     "HasTarget declares SetTarget for the tools and the button, which share no other ancestor; the row gives the "
+     "operation to the tool itself"},
 };
 
 // The simulator's row of the monitor also answers the input queue's

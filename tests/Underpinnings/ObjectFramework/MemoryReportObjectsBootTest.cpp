@@ -1,13 +1,15 @@
 // The memory reports on a booted system image: the low-memory window, the
-// out-of-memory window, the purging scene and the memory announcements are
-// the image's objects, and the reports show them as the view system
-// records it. A boot of the written image, which has none of them, leaves
-// their indexicals nil.
+// out-of-memory window, the purging scene, the memory announcements, the
+// window's button and text field and the texts it shows are the image's
+// objects, and the reports show them as the view system records it. A boot
+// of the written image, which has none of them, leaves their indexicals
+// nil.
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "BootWorld.h"
+#include "BuildingBlocks/Text/Text.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Hardware/Basics/MemoryDeviceStandIn.h"
 #include "Platform/Board/RebootHarness.h"
@@ -39,13 +41,27 @@ constexpr ClassNumber kViewableClass{37};
 constexpr ClassNumber kOutOfMemoryWindowClass{448};
 constexpr ClassNumber kPurgingSceneClass{646};
 constexpr ClassNumber kAnnouncementClass{314};
+constexpr ClassNumber kSimpleActionButtonClass{528};
+constexpr ClassNumber kTextFieldClass{195};
+constexpr ClassNumber kTextClass{251};
 
-RAMReference* const kGlobals[] = {&iLowMemoryWindow, &iOutOfMemoryWindow, &iPurgingScene, &iMemoryAnnouncements,
-                                  &iRebootPackedUpWarning};
+RAMReference* const kGlobals[] = {&iLowMemoryWindow,
+                                  &iOutOfMemoryWindow,
+                                  &iPurgingScene,
+                                  &iMemoryAnnouncements,
+                                  &iRebootPackedUpWarning,
+                                  &iSuggestionsForDiscardingButton,
+                                  &iComOutOfMemoryTextField,
+                                  &iLowMemoryUserPurgePrompt,
+                                  &iStillLowMemoryUserPurgePrompt,
+                                  &iOutOfMemoryUserPurgePrompt,
+                                  &iCommunicatorAlmostOutOfRoom,
+                                  &iCardAlmostOutOfRoom};
 
 class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
  protected:
   MemoryReportObjectsBootTest() {
+    InstallTextRoutines();
     EnterViewableRoutines();
     EnterSceneRoutines();
     EnterAnnouncementRoutines();
@@ -83,6 +99,13 @@ TEST_P(MemoryReportObjectsBootTest, TheWindowsTheSceneAndTheAnnouncementsAreTheI
       {"iPurgingScene", &iPurgingScene, kPurgingSceneClass},
       {"iMemoryAnnouncements", &iMemoryAnnouncements, kObjectListClass},
       {"iRebootPackedUpWarning", &iRebootPackedUpWarning, kAnnouncementClass},
+      {"iSuggestionsForDiscardingButton", &iSuggestionsForDiscardingButton, kSimpleActionButtonClass},
+      {"iComOutOfMemoryTextField", &iComOutOfMemoryTextField, kTextFieldClass},
+      {"iLowMemoryUserPurgePrompt", &iLowMemoryUserPurgePrompt, kTextClass},
+      {"iStillLowMemoryUserPurgePrompt", &iStillLowMemoryUserPurgePrompt, kTextClass},
+      {"iOutOfMemoryUserPurgePrompt", &iOutOfMemoryUserPurgePrompt, kTextClass},
+      {"iCommunicatorAlmostOutOfRoom", &iCommunicatorAlmostOutOfRoom, kTextClass},
+      {"iCardAlmostOutOfRoom", &iCardAlmostOutOfRoom, kTextClass},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -94,7 +117,14 @@ TEST_P(MemoryReportObjectsBootTest, TheWindowsTheSceneAndTheAnnouncementsAreTheI
   EXPECT_TRUE(Object_Implements(iOutOfMemoryWindow, kViewableClass));
   EXPECT_TRUE(Object_Implements(iPurgingScene, boot_services::kSceneClass));
   EXPECT_TRUE(Object_Implements(iPurgingScene, kViewableClass));
+  EXPECT_TRUE(Object_Implements(iSuggestionsForDiscardingButton, kViewableClass));
+  EXPECT_TRUE(Object_Implements(iComOutOfMemoryTextField, kTextClass));
   EXPECT_EQ(ObjectMethod(iMemoryAnnouncements.Value(), kCountOperation), 0u);
+  // The prompts name the container through the standard mapping's
+  // placeholder.
+  EXPECT_EQ(TextToString(iLowMemoryUserPurgePrompt), "Your /container/ is nearly full");
+  EXPECT_EQ(TextToString(iStillLowMemoryUserPurgePrompt), "Your /container/ is still nearly full");
+  EXPECT_EQ(TextToString(iOutOfMemoryUserPurgePrompt), "Your /container/ is out of memory");
   for (RAMReference view : {iLowMemoryWindow, iOutOfMemoryWindow, iPurgingScene}) EXPECT_FALSE(Shown(view));
 }
 
@@ -164,6 +194,93 @@ TEST_P(MemoryReportObjectsBootTest, TheLowMemoryReportsShowTheImagesWindow) {
   EXPECT_TRUE(Shown(iLowMemoryWindow));
   EXPECT_EQ(lastReportedContainer, iSystem);
   EXPECT_EQ(lowMemoryAnnounceTime, 121001u);
+}
+
+// The low-memory window is named with a copy of the image's prompt, the
+// still-low one when the same container is reported again; its button
+// targets the container named, and its text field holds the communicator's
+// or the card's room text.
+TEST_P(MemoryReportObjectsBootTest, TheLowMemoryWindowsNameButtonAndTextAreTheImagesObjects) {
+  if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image has no windows";
+  world.harness.PowerOn();
+  ASSERT_FALSE(iSuggestionsForDiscardingButton.IsNil());
+  const RAMReference card = Object_NewTransient(kMemoryDeviceClass, 0);
+  ObjectMethod(iStorageCards.Value(), kAddLastOperation, Arguments(card.Value()));
+  enum class How { kFirst, kAgain, kAfterTwoMinutes };
+  struct Case {
+    const char* name;
+    bool internalLow;
+    bool cardLow;
+    How how;
+    RAMReference* prompt;
+    RAMReference named;
+    RAMReference* roomText;
+  };
+  const Case cases[] = {
+      {"none low", false, false, How::kFirst, &iLowMemoryUserPurgePrompt, iSystem, &iCommunicatorAlmostOutOfRoom},
+      {"the system again", false, false, How::kAgain, &iStillLowMemoryUserPurgePrompt, iSystem,
+       &iCommunicatorAlmostOutOfRoom},
+      {"the card after the system", false, true, How::kAgain, &iLowMemoryUserPurgePrompt, card, &iCardAlmostOutOfRoom},
+      {"the card two minutes later", false, true, How::kAfterTwoMinutes, &iStillLowMemoryUserPurgePrompt, card,
+       &iCardAlmostOutOfRoom},
+      {"the internal memory", true, false, How::kFirst, &iLowMemoryUserPurgePrompt, iInternalMemory,
+       &iCommunicatorAlmostOutOfRoom},
+  };
+  uint32_t now = 5000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ObjectMethod(iLowMemoryWindow.Value(), kHideOperation);
+    SetLowOnMemoryStandIn(Object_DirectID(iInternalMemory).Value(), c.internalLow);
+    SetLowOnMemoryStandIn(card.Value(), c.cardLow);
+    if (c.how == How::kAfterTwoMinutes) {
+      SetSystemFlag(kSetLowOnMemoryOperation, true);
+      now = lowMemoryAnnounceTime + 120001;
+      SetNow(now);
+      ReportLowOnMemoryOften();
+    } else {
+      SetNow(++now);
+      ReportLowOnMemory(c.how == How::kAgain);
+    }
+    ASSERT_TRUE(Shown(iLowMemoryWindow));
+    const RAMReference name = RecordedView(iLowMemoryWindow).name;
+    ASSERT_TRUE(Object_HasObject(name.Value()));
+    EXPECT_NE(Object_DirectID(name), Object_DirectID(*c.prompt)) << "a copy names the window";
+    EXPECT_EQ(TextToString(name), TextToString(*c.prompt));
+    EXPECT_EQ(RecordedView(iSuggestionsForDiscardingButton).target, c.named);
+    EXPECT_EQ(TextToString(iComOutOfMemoryTextField), TextToString(*c.roomText));
+  }
+  ClearLowOnMemoryStandIn();
+}
+
+// Before the low-memory window goes up the memory announcements are taken
+// back: each announcement of the list is retracted, a window of it on
+// screen is hidden, and anything else is left alone.
+TEST_P(MemoryReportObjectsBootTest, TheLowMemoryReportRetractsTheMemoryAnnouncements) {
+  if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image has no announcements";
+  world.harness.PowerOn();
+  ASSERT_FALSE(iMemoryAnnouncements.IsNil());
+  const RAMReference another = Object_NewTransient(kAnnouncementClass, 0);
+  for (RAMReference entry : {iRebootPackedUpWarning, another, iOutOfMemoryWindow, iCardAlmostOutOfRoom})
+    ObjectMethod(iMemoryAnnouncements.Value(), kAddLastOperation, Arguments(entry.Value()));
+  ObjectMethod(iRebootPackedUpWarning.Value(), kAnnounceOperation);
+  ObjectMethod(another.Value(), kAnnounceOperation);
+  ObjectMethod(iOutOfMemoryWindow.Value(), memory_reports::kShowOperation);
+  ASSERT_TRUE(AnnouncementOnShow(iRebootPackedUpWarning));
+  ASSERT_TRUE(AnnouncementOnShow(another));
+  ASSERT_TRUE(Shown(iOutOfMemoryWindow));
+  SetNow(5000);
+  ReportLowOnMemory(false);
+  EXPECT_FALSE(AnnouncementOnShow(iRebootPackedUpWarning));
+  EXPECT_FALSE(AnnouncementOnShow(another));
+  EXPECT_FALSE(Shown(iOutOfMemoryWindow));
+  EXPECT_TRUE(Shown(iLowMemoryWindow));
+  EXPECT_EQ(ObjectMethod(iMemoryAnnouncements.Value(), kCountOperation), 4u) << "the list itself is kept";
+  // Announced again, an announcement is on show until the next retraction.
+  ObjectMethod(another.Value(), kAnnounceOperation);
+  EXPECT_TRUE(AnnouncementOnShow(another));
+  ObjectMethod(iLowMemoryWindow.Value(), kHideOperation);
+  ReportLowOnMemory(false);
+  EXPECT_FALSE(AnnouncementOnShow(another));
 }
 
 // In a boot made for the out-of-memory window recovery waits, and the
