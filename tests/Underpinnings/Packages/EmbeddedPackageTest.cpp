@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "../../Tools/CommonTools/Shared/PackageBytes.h"
@@ -76,13 +77,7 @@ class EmbeddedPackageTest : public ::testing::Test, public PersistentWorld {
 
   EmbeddedPackageTest() {
     iCannotActivate = NewThing(plain);
-    world.SetFixedWords(kCodePackageClusterClass, F::size / 4);
-    world.SetFixedWords(kUnlinkedClassWithInstancesClass, UnlinkedClassFields::withInstancesSize / 4);
-    package = world.heap.NewRawCluster(kCodePackageClusterClass, F::size + compiled_code_package::kNameRoom);
-    compiled_code_package::SetName(package, "Chess");
-    unlinked = compiled_code_package::NewUnlinkedClass(world, plain, kEntries);
-    WriteWordField(package, F::CountOffset(CodeComponentKind::kClass), 1);
-    WriteWordField(package, PackageClusterFields::firstCompiledLocatorOffset, unlinked.Value());
+    std::tie(package, unlinked) = compiled_code_package::NewCodePackage(world, plain, kEntries, "Chess");
     // The handler's classes as the system enters them.
     savedTransientCluster = transientCluster;
     transientCluster = plain;
