@@ -72,6 +72,11 @@ void ForgetPackageModule(const std::string& name) {
     if (entry.name == name) entry.module = nullptr;
 }
 
+void ForgetLoadedModule(const void* module) {
+  for (PackageAssociation& entry : Table())
+    if (entry.module == module) entry.module = nullptr;
+}
+
 const std::string* FindPackageLibraryPath(const std::string& name) {
   const PackageAssociation* entry = FirstNamed(name);
   return entry != nullptr && !entry->libraryPath.empty() ? &entry->libraryPath : nullptr;

@@ -31,6 +31,8 @@ void* LoadPackageLibrary(const std::string& libraryPath, const std::string& name
 void* FindPackageModule(const std::string& name);
 // Every entry of the name forgets its module.
 void ForgetPackageModule(const std::string& name);
+// Every entry that holds the module forgets it (it is being unloaded).
+void ForgetLoadedModule(const void* module);
 // The first entry's library path; null when no entry has the name or its
 // entry has no path.
 const std::string* FindPackageLibraryPath(const std::string& name);

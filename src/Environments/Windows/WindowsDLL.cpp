@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "Environments/Windows/PackageAssociations.h"
 #include "Environments/Windows/PackageLibrary.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Host/HostFile.h"
@@ -168,22 +169,51 @@ void WindowsDLL::ActivateCode() {
     ReportFailedCheck(__FILE__, __LINE__, "*(Unsigned *)dllBufferStart == 0");
   const std::string name = HostName(InternalPackageNameBytes(CodePackage()));
   ForgetTemporaryFile();
-  if (!CarriesImage()) CannotActivate("could not activate dll");
-  std::vector<uint8_t> image(size - kImageStart);
-  Board::ReadBytes(extra + kImageStart, image.data(), uint32_t(image.size()));
+  libraryPath_.clear();
+  if (CarriesImage())
+    LoadOwnImage(name, extra + kImageStart, size - kImageStart);
+  else
+    LoadQueuedLibrary(name);
+  globals_ = NewCodeGlobals(CodePackage());
+}
+
+// The image goes to a temporary file of this handler's, which is loaded;
+// the host's table keeps only the modules of the files beside package files.
+void WindowsDLL::LoadOwnImage(const std::string& name, Address image, uint32_t size) {
+  std::vector<uint8_t> bytes(size);
+  Board::ReadBytes(image, bytes.data(), size);
   // The host takes the first three characters of the name for the file's.
   std::string prefix = name.substr(0, 3);
   for (char& c : prefix)
     if (c == '/') c = '?';
-  if (!Host::WriteTempFile(prefix.c_str(), &dllName_, image.data(), uint32_t(image.size())))
+  if (!Host::WriteTempFile(prefix.c_str(), &dllName_, bytes.data(), size))
     CannotActivate("could not create temp dll for package");
   instance_ = Host::LoadHostLibrary(dllName_);
   if (instance_ == nullptr) {
     ForgetTemporaryFile();
-    Host::ShowMessageBox(kCannotOpenLibrary, "Tavelsim", Host::kStopIconBox);
-    Fail(iCannotActivate);
+    CannotOpenLibrary();
   }
-  globals_ = NewCodeGlobals(CodePackage());
+}
+
+// Without an image the library is the one beside the package file the host
+// installed the package from: the module the host keeps for the name when
+// it is loaded already, else the file it names, loaded now.
+void WindowsDLL::LoadQueuedLibrary(const std::string& name) {
+  if (void* module = FindPackageModule(name)) {
+    instance_ = module;
+    return;
+  }
+  const std::string* path = FindPackageLibraryPath(name);
+  if (path == nullptr) CannotActivate("could not activate dll");
+  const std::string library = *path;
+  instance_ = LoadPackageLibrary(library, name);
+  if (instance_ == nullptr) CannotOpenLibrary();
+  libraryPath_ = library;
+}
+
+void WindowsDLL::CannotOpenLibrary() {
+  Host::ShowMessageBox(kCannotOpenLibrary, "Tavelsim", Host::kStopIconBox);
+  Fail(iCannotActivate);
 }
 
 void WindowsDLL::DeactivateCode() {
@@ -192,14 +222,23 @@ void WindowsDLL::DeactivateCode() {
     ReportComplaint(__FILE__, __LINE__, "tried to deactivate code of %s when it is not active", name.c_str());
   }
   ReleaseCodeRange();
+  // The host must not hand the unloaded module to the next activation.
+  if (instance_ != nullptr) ForgetLoadedModule(instance_);
   Host::FreeHostLibrary(instance_);
   instance_ = nullptr;
   ForgetTemporaryFile();
+  libraryPath_.clear();
   DisposeCodeGlobals(globals_);
   globals_ = kNilAddress;
 }
 
-void WindowsDLL::ResetDLL() { instance_ = nullptr; }
+void WindowsDLL::ResetDLL() {
+  instance_ = nullptr;
+  // A cut or changed name may stand for another package's entry.
+  bool exact = false;
+  const std::string name = HostName(InternalPackageNameBytes(CodePackage()), &exact);
+  if (exact) ForgetPackageModule(name);
+}
 
 void WindowsDLL::ForgetTemporaryFile() {
   if (dllName_ == nullptr) return;

@@ -39,14 +39,22 @@ class WindowsDLL : public CodeHandler {
   static std::string HostName(const std::string& name, bool* exact = nullptr);
 
   void* Instance() const { return instance_; }
-  const char* DLLName() const { return dllName_; }
+  // The library file this activation loaded: the handler's temporary file,
+  // or the host's file beside the package file; null for none.
+  const char* DLLName() const {
+    if (dllName_ != nullptr) return dllName_;
+    return libraryPath_.empty() ? nullptr : libraryPath_.c_str();
+  }
+  bool OwnsLibraryFile() const { return dllName_ != nullptr; }
   Address Globals() const { return globals_; }
   CodeWord FirstCodeWord() const { return codeRange_; }
 
   // Fails with iCannotActivate.
   void ActivateCode() override;
   void DeactivateCode() override;
-  // Forgets the loaded library without unloading it.
+  // Forgets the loaded library without unloading it; the host forgets the
+  // module it keeps for the package's name too, unless that name was cut
+  // or changed.
   void ResetDLL();
   void TranslateMethodInformation(uint32_t codeBase) override;
   bool KeepMethodInformation() override { return true; }
@@ -57,6 +65,9 @@ class WindowsDLL : public CodeHandler {
 
  private:
   bool CarriesImage() const;
+  void LoadOwnImage(const std::string& name, Address image, uint32_t size);
+  void LoadQueuedLibrary(const std::string& name);
+  [[noreturn]] static void CannotOpenLibrary();
   void* FindDLLSymbol(const char* name) const;
   void ReleaseCodeRange();
   void ForgetTemporaryFile();
@@ -64,7 +75,8 @@ class WindowsDLL : public CodeHandler {
                                          const char* last) const;
 
   void* instance_ = nullptr;
-  char* dllName_ = nullptr;
+  char* dllName_ = nullptr;  // the temporary file, owned
+  std::string libraryPath_;  // else the host's library file, never deleted here
   Address globals_;
   CodeWord codeRange_ = 0;
   uint32_t codeRangeCount_ = 0;

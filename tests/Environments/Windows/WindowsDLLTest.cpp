@@ -7,12 +7,16 @@
 #include <unistd.h>
 
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
+#include "Environments/Windows/PackageAssociations.h"
+#include "TestSupport/TempDir.h"
 #include "Underpinnings/Packages/CompiledCodePackage.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Host/HostMessageBox.h"
@@ -225,6 +229,128 @@ TEST_F(WindowsDLLTest, DeactivatingInactiveCodeIsReportedAndResetLetsTheLibraryL
   EXPECT_NE(handler.Instance(), nullptr);
   EXPECT_EQ(Run(0), 104u);
   handler.DeactivateCode();
+}
+
+// A package without its image takes the library beside the package file it
+// was installed from: the host's table names the file and keeps the module
+// for the package's name, which a later activation (after a restart, whose
+// handler is new) takes as it is, translating again; unloading makes the
+// table forget the module, and the file, the host's, stays.
+class WindowsDLLQueueTest : public WindowsDLLTest {
+ protected:
+  WindowsDLLQueueTest() {
+    ResetPackageAssociations();
+    SetCode({1, 2, 3, 4});  // the zero word and four bytes: no image
+    SetSlots({1, 0, 2});
+  }
+  ~WindowsDLLQueueTest() override { ResetPackageAssociations(); }
+
+  // The package file `file` installed under `name`, its library beside it
+  // (a new file: one a run has loaded is never written again).
+  std::string Install(const std::string& file, const std::string& name) {
+    const std::string library = PackageLibraryPath(dir / file);
+    std::filesystem::copy_file(TAVEL_TEST_PACKAGE_LIBRARY, library, std::filesystem::copy_options::overwrite_existing);
+    AddPackageAssociation(dir / file, name);
+    return library;
+  }
+
+  testsupport::TempDir dir;
+};
+
+TEST_F(WindowsDLLQueueTest, WithoutAnImageTheHostsLibraryIsLoadedKeptAndForgottenWhenUnloaded) {
+  const std::string library = Install("chess.package", "Chess");
+  auto first = std::make_unique<WindowsDLL>(package);
+  Activate(*first);
+  ASSERT_NE(first->Instance(), nullptr);
+  EXPECT_FALSE(first->OwnsLibraryFile());
+  ASSERT_NE(first->DLLName(), nullptr);
+  EXPECT_EQ(std::string(first->DLLName()), library);
+  EXPECT_EQ(FindPackageModule("Chess"), first->Instance());
+  EXPECT_EQ(Run(0), 104u);
+  EXPECT_EQ(Run(2), 7u);
+  const CodeWord firstWord = first->FirstCodeWord();
+
+  // A restart gives the old half up without unloading; the new one finds
+  // the module kept and translates from the words the last one stored.
+  void* module = first->Instance();
+  const CodeWord between = NativeCodeTable::AllocatePackageCodeRange(3);
+  first.reset();
+  WindowsDLL again(package);
+  Activate(again);
+  EXPECT_EQ(again.Instance(), module);
+  EXPECT_EQ(again.DLLName(), nullptr) << "nothing was loaded from a file";
+  EXPECT_NE(again.FirstCodeWord(), firstWord);
+  EXPECT_EQ(Board::Load32(Slot(0)), again.FirstCodeWord());
+  EXPECT_EQ(Run(0), 104u);
+
+  again.DeactivateCode();
+  EXPECT_TRUE(FileExists(library.c_str())) << "the host's file is never deleted here";
+  EXPECT_EQ(FindPackageModule("Chess"), nullptr) << "an unloaded module is not handed out again";
+  WindowsDLL third(package);
+  Activate(third);
+  ASSERT_NE(third.Instance(), nullptr);
+  EXPECT_EQ(std::string(third.DLLName()), library);
+  EXPECT_EQ(Run(0), 104u);
+  third.DeactivateCode();
+  NativeCodeTable::ReleasePackageCodeRange(between, 3);
+}
+
+TEST_F(WindowsDLLQueueTest, WithoutAnImageOrAnEntryOrWithAFileThatDoesNotLoadActivationFails) {
+  DebuggerOutputCapture capture;
+  Host::ClearMessageBoxesShown();
+  AddPackageAssociation(dir / "other.package", "Other");
+  WindowsDLL none(package);
+  EXPECT_EQ(Try([&] { none.ActivateCode(); }), iCannotActivate);
+  EXPECT_NE(capture.Output().find("could not activate dll"), std::string::npos);
+  EXPECT_TRUE(Host::MessageBoxesShown().empty());
+
+  // The entry names a file that is not there: the box, the path left alone.
+  AddPackageAssociation(dir / "chess.package", "Chess");
+  WindowsDLL missing(package);
+  EXPECT_EQ(Try([&] { missing.ActivateCode(); }), iCannotActivate);
+  ASSERT_EQ(Host::MessageBoxesShown().size(), 1u);
+  EXPECT_EQ(missing.Instance(), nullptr);
+  EXPECT_EQ(missing.DLLName(), nullptr);
+  ASSERT_NE(FindPackageLibraryPath("Chess"), nullptr);
+  EXPECT_EQ(*FindPackageLibraryPath("Chess"), PackageLibraryPath(dir / "chess.package"));
+  Host::ClearMessageBoxesShown();
+}
+
+// ResetDLL makes the host forget the module of the package's name, so that
+// the next activation loads the file again; a name the host knows only cut
+// to 62 characters may be another package's, and its entry keeps its module.
+TEST_F(WindowsDLLQueueTest, ResetDLLClearsTheEntryOfAnExactNameOnlyAndTheLibraryLoadsAgain) {
+  struct Case {
+    std::string name, entry;
+    bool cleared;
+  } cases[] = {
+      {"Chess", "Chess", true},
+      {"", "unnamed package", true},
+      {std::string(63, 'a'), std::string(62, 'a'), false},
+  };
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.entry);
+    ResetPackageAssociations();
+    SetName(c.name);
+    // A file of its own: the library a reset forgot stays loaded.
+    Install("game" + std::to_string(++file) + ".package", c.entry);
+    WindowsDLL handler(package);
+    Activate(handler);
+    void* module = handler.Instance();
+    ASSERT_NE(module, nullptr);
+    EXPECT_EQ(FindPackageModule(c.entry), module);
+    handler.ResetDLL();
+    EXPECT_EQ(handler.Instance(), nullptr);
+    EXPECT_EQ(FindPackageModule(c.entry), c.cleared ? nullptr : module);
+    Activate(handler);
+    ASSERT_NE(handler.Instance(), nullptr);
+    EXPECT_EQ(FindPackageModule(c.entry), handler.Instance());
+    // Loaded from the file again exactly when the entry was cleared.
+    EXPECT_EQ(handler.DLLName() != nullptr, c.cleared);
+    EXPECT_EQ(Run(0), 104u);
+    handler.DeactivateCode();
+  }
 }
 
 // The collector sees the library's marked data and the globals.

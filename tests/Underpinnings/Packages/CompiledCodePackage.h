@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
@@ -40,6 +42,21 @@ inline Address EntryCode(RAMReference unlinked, uint32_t i) {
 inline void SetName(RAMReference package, const std::string& name) {
   Address extra = Locator::Of(package).BlockPointer() + CodePackageClusterFields::size;
   for (uint32_t i = 0; i < kNameRoom; ++i) Board::Store8(extra + i, i < name.size() ? uint8_t(name[i]) : 0);
+}
+
+// A code package cluster of the name and its one compiled class, in
+// `cluster`, with n native entries.
+inline std::pair<RAMReference, RAMReference> NewCodePackage(ClusterWorld& world, RAMReference cluster, uint32_t n,
+                                                            const std::string& name) {
+  world.SetFixedWords(kCodePackageClusterClass, CodePackageClusterFields::size / 4);
+  world.SetFixedWords(kUnlinkedClassWithInstancesClass, UnlinkedClassFields::withInstancesSize / 4);
+  const RAMReference package =
+      world.heap.NewRawCluster(kCodePackageClusterClass, CodePackageClusterFields::size + kNameRoom);
+  SetName(package, name);
+  const RAMReference unlinked = NewUnlinkedClass(world, cluster, n);
+  WriteWordField(package, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass), 1);
+  WriteWordField(package, PackageClusterFields::firstCompiledLocatorOffset, unlinked.Value());
+  return {package, unlinked};
 }
 
 }  // namespace compiled_code_package

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -60,11 +61,7 @@ class EmbeddedCodeTest : public ::testing::Test, public PersistentWorld {
 
   EmbeddedCodeTest() {
     iCannotActivate = NewThing(plain);
-    world.SetFixedWords(kCodePackageClusterClass, F::size / 4);
-    world.SetFixedWords(kUnlinkedClassWithInstancesClass, UnlinkedClassFields::withInstancesSize / 4);
-    package = world.heap.NewRawCluster(kCodePackageClusterClass, F::size + compiled_code_package::kNameRoom);
-    SetName("Chess");
-    unlinked = compiled_code_package::NewUnlinkedClass(world, plain, kEntries);
+    std::tie(package, unlinked) = compiled_code_package::NewCodePackage(world, plain, kEntries, "Chess");
     code = world.AddObject(plain, 4 + kCodeSize, kThingClass);
     information = world.AddObject(plain, 4 + 4 * uint32_t(kOffsets.size()), kThingClass);
     Address info = Locator::Of(information).BlockPointer();
@@ -72,8 +69,6 @@ class EmbeddedCodeTest : public ::testing::Test, public PersistentWorld {
     for (uint32_t i = 0; i < kOffsets.size(); ++i) Board::Store32(info + 4 + 4 * i, kOffsets[i]);
     WriteWordField(package, F::codeBufferOffset, code.Value());
     WriteWordField(package, F::methodInformationOffset, information.Value());
-    WriteWordField(package, F::CountOffset(CodeComponentKind::kClass), 1);
-    WriteWordField(package, PackageClusterFields::firstCompiledLocatorOffset, unlinked.Value());
     codeBase = Object_PeekExtra(code).Value() + 4;
   }
   ~EmbeddedCodeTest() override { iCannotActivate = nilObject; }
