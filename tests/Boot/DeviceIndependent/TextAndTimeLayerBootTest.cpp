@@ -47,11 +47,6 @@ class TextAndTimeLayerBootTest : public ::testing::Test {
     InstallTextAndTimeLayer();
     world.BindAgain();
   }
-  ~TextAndTimeLayerBootTest() override {
-    iDefaultCalendar = iTranscoderList = iFromOrvik8BitTranscoder = nilObject;
-    iDefaultSortOrder = iDefaultSearchCriteria = nilObject;
-    iDefaultCaseConverter = iUppercaseTable = nilObject;
-  }
   BootWorld world{BootImage::kLinked};
 };
 

@@ -76,7 +76,6 @@ class EmbeddedCodeTest : public ::testing::Test, public PersistentWorld {
     WriteWordField(package, PackageClusterFields::firstCompiledLocatorOffset, unlinked.Value());
     codeBase = Object_PeekExtra(code).Value() + 4;
   }
-  ~EmbeddedCodeTest() override { iCannotActivate = nilObject; }
 
   void SetName(const std::string& name) { compiled_code_package::SetName(package, name); }
 
