@@ -239,9 +239,10 @@ ArgumentWord PingPongMain(ArgumentWord self, const ArgumentWords&, uint32_t) {
 }
 
 void BM_ActorSwitchToAgainstSwapcontext(benchmark::State& state) {
+  // The world first: it starts from a restart's globals, the arena's among them.
+  ClusterWorld world;
   InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
   ResetActorSwitch();
-  ClusterWorld world;
   NativeCodeTable::RegisterSystemRoutine(SystemCode(4210), &PingPongMain);
   world.classes.DefineClass(kPingPongActorClass,
                             {.precedence = {3, 1}, .operations = {NativeEntry(0x3e4, SystemCode(4210))}});
@@ -299,9 +300,9 @@ ArgumentWord NoBusyCursor(ArgumentWord, const ArgumentWords&, uint32_t) { return
 // `baseline` side by side.
 template <class Baseline>
 void RunNextAgainst(benchmark::State& state, double goal, Baseline&& baseline) {
+  ClusterWorld world;  // first, as above
   InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
   ResetActorSwitch();
-  ClusterWorld world;
   NativeCodeTable::RegisterSystemRoutine(SystemCode(4211), &RunNextMain);
   // Sorted insertion drives the busy cursor, which touch input owns.
   NativeCodeTable::RegisterSystemRoutine(SystemCode(4212), &NoBusyCursor);

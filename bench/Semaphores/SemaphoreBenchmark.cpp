@@ -98,10 +98,11 @@ class HostHandOff {
 };
 
 void BM_SemaphoreHandOffBetweenTwoActors(benchmark::State& state) {
+  // The world first: it starts from a restart's globals, the arena's among them.
+  ClusterWorld world;
   InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
   ResetActorSwitch();
   ResetPendingSemaphores();
-  ClusterWorld world;
   NativeCodeTable::RegisterSystemRoutine(SystemCode(4213), &HandOffMain);
   // Sorted insertion drives the busy cursor, which touch input owns.
   NativeCodeTable::RegisterSystemRoutine(SystemCode(4214), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {

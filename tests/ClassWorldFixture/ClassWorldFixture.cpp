@@ -94,8 +94,6 @@ ClassWorldFixture::ClassWorldFixture() {
   InitializeDispatcher(world_.NewObject(kClassListClass, 4, BlockHeaderBits::extraIsListMask),
                        world_.NewObject(kDirectDispatchListClass, 12), kIntrinsicCount, kSystemGlobalPointer);
   InstallPatchedMethodSearch();
-  gFailIfClassNotInstalled = false;
-  waitingForSomeone = false;
   gCalls.clear();
   InstallSystemExceptions(world_);
 }

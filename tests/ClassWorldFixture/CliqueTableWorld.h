@@ -29,10 +29,7 @@ class CliqueTableWorld {
     iCannotFindElement = NewException();
     iCannotUseParameters = NewException();
   }
-  ~CliqueTableWorld() {
-    iCannotFindIndex = iCannotFindElement = iCannotUseParameters = nilObject;
-    DeleteAllVolumeRosters();
-  }
+  ~CliqueTableWorld() { DeleteAllVolumeRosters(); }
   CliqueTableWorld(const CliqueTableWorld&) = delete;
   CliqueTableWorld& operator=(const CliqueTableWorld&) = delete;
 

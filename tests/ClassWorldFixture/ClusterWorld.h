@@ -53,15 +53,6 @@ class ClusterWorld {
     heap = own.heap;
     volume = own.volume;
     roster = own.roster;
-    numRecentlyDeletedTransient = 0;
-    // The ephemeral lists of an earlier world lie in its heap: this world
-    // starts with none, and leaves none behind.
-    ResetEphemeralListPool();
-  }
-  ~ClusterWorld() {
-    transientCluster = systemCluster = iNewItemsGoHere = nilObject;
-    gCurrentCluster = nilObject;
-    ResetEphemeralListPool();
   }
   ClusterWorld(const ClusterWorld&) = delete;
   ClusterWorld& operator=(const ClusterWorld&) = delete;

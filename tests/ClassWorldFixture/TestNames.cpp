@@ -96,7 +96,6 @@ TestNames::TestNames(ClusterWorld& world) : world_(world) {
 
 TestNames::~TestNames() {
   gDictionary.clear();
-  iUnnamedChoiceText = nilObject;
   gTextWorld = nullptr;
 }
 

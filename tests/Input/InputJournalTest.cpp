@@ -96,7 +96,7 @@ class InputJournalTest : public ::testing::Test, public TouchWorld {
     iScreen = Object_NewTransient(kViewClass, 0);
     iGeneralAnnouncement = Object_NewTransient(kAnnouncementClass, 0);
   }
-  ~InputJournalTest() override { iInputQueueMonitor = iScreen = iGeneralAnnouncement = gQueueFailure = nilObject; }
+  ~InputJournalTest() override { gQueueFailure = nilObject; }
 
   // A list of touches recorded at these offsets from the recording's
   // start, each taking 300 ms.

@@ -132,7 +132,6 @@ class InputWorld {
   }
   ~InputWorld() {
     ResetGlobals();
-    iCannotFindIndex = iCannotFindElement = iInputNotAppropriate = iInputQueue = nilObject;
     records.cluster = nilObject;
     DeleteAllVolumeRosters();
   }
@@ -192,11 +191,8 @@ class InputWorld {
     records.polls.clear();
     records.keyboardBatches.clear();
     records.queueOnPoll.clear();
-    iInputServerList = iCurrentKeyboard = iCurrentTypingTarget = inputSemaphore = nilObject;
-    gcPostponementRequested = false;
     PowerStandIn::Reset();
     typist::records = {};
-    ResetEphemeralListPool();
   }
 };
 

@@ -18,7 +18,6 @@ class RecordedInputTest : public ::testing::Test, public TouchWorld {
     world.SetFixedWords(kInputQueueMonitorClass, kInputQueueMonitorFixedWords);
     iInputQueueMonitor = Object_NewTransient(kInputQueueMonitorClass, 0);
   }
-  ~RecordedInputTest() override { iInputQueueMonitor = nilObject; }
 
   static RAMReference Recorded(uint32_t duration, bool startKey = false, bool stopKey = false,
                                RAMReference semaphore = nilObject) {

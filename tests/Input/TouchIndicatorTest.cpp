@@ -33,7 +33,6 @@ class TouchIndicatorTest : public ::testing::Test, public TouchWorld {
     InitCrosshair();
     start = Now();
   }
-  ~TouchIndicatorTest() override { iFingerprint = iBusyCursorImages = nilObject; }
 
   // The touch being dispatched starts at the dot.
   void Touch(Dot at) { iCurrentTouchInput = NewTouch(at); }

@@ -19,7 +19,6 @@ class TouchInputTest : public ::testing::Test, public TouchWorld {
     target = Object_NewTransient(kViewClass, 0);
     SetToolTarget(target);
   }
-  ~TouchInputTest() override { iCurrentTool = nilObject; }
 
   RAMReference target;
 };

@@ -70,7 +70,6 @@ class TypingTargetTest : public ::testing::Test, public InputWorld {
     IntrinsicList().SetEntry(kTypingHonkIntrinsic.Value(), TransitionVector{kHonkCode, 0});
     IntrinsicList().SetEntry(kRevealActiveSelectionIntrinsic.Value(), TransitionVector{kRevealCode, 0});
     views = {};
-    gBadKeyCount = 0;
     iScreen = NewView();
     BehaviourOf(iScreen).takes = 0;  // the screen itself takes no keys
     iTextSelectionWindow = NewView();
@@ -79,14 +78,8 @@ class TypingTargetTest : public ::testing::Test, public InputWorld {
     iCannotDeactivate = world.classes.World().NewObject(ClassNumber(600), 8);
     iCannotActivate = world.classes.World().NewObject(ClassNumber(600), 8);
     other = world.classes.World().NewObject(ClassNumber(600), 8);
-    iCurrentTypingTarget = nilObject;
   }
-  ~TypingTargetTest() override {
-    iScreen = iTextSelectionWindow = iTextStyleWindow = iNoTypingTarget = nilObject;
-    iCannotDeactivate = iCannotActivate = iCurrentTypingTarget = iDefaultKeyboard = nilObject;
-    gBadKeyCount = 0;
-    typist::records = {};
-  }
+  ~TypingTargetTest() override { typist::records = {}; }
 
   static RAMReference NewView() { return Object_NewTransient(kViewClass, 0); }
   static void Type(const Keys& keys) {

@@ -6,6 +6,7 @@
 
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
@@ -24,6 +25,8 @@ constexpr uint32_t kTopMargin = 0x1000;
 }  // namespace
 
 ObjectWorldFixture::ObjectWorldFixture() {
+  // First, so that the heap and class globals set below stay.
+  Board::RebuildSystemGlobals();
   Board::AddressSpace::Clear(Board::kMainRAM);
   Board::AddressSpace::Clear(Board::kROMImage);
   locatorsBegin_ = Board::kMainRAM.base;
@@ -51,10 +54,10 @@ ObjectWorldFixture::ObjectWorldFixture() {
 ObjectWorldFixture::~ObjectWorldFixture() {
   // Rosters and their maps' runs live in the heap.
   DeleteAllVolumeRosters();
-  Native::set_new_handler(nullptr);
+  // These two also forget what the host keeps beside the globals.
   ForgetDispatcherTables();
   ForgetObjectGlobals();
-  SetMainRAMHeap(RAMHeap());
+  Board::RebuildSystemGlobals();
 }
 
 Locator ObjectWorldFixture::AllocateLocator() {

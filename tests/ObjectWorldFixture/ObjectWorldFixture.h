@@ -11,7 +11,9 @@
 //
 // Creating a fixture clears main RAM, the ROM window and the class tables;
 // destroying it forgets the class tables, the heap and the dispatcher's
-// tables again.
+// tables again. Both start and end give every system global its load-time
+// value, as a restart does, so that a world never sees what an earlier one
+// left there and the worlds built on it need not clear those globals.
 #pragma once
 
 #include <cstdint>

@@ -25,9 +25,6 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
-
-void ResetEphemeralListPool() { ResetEphemeralPools(); }
-
 using namespace list_support;
 
 namespace {

@@ -66,9 +66,6 @@ inline constexpr ClassNumber kContainerDeviceClass{72};
 inline constexpr uint32_t kOwningListFormat = 13;
 inline constexpr uint32_t kNonOwningListFormat = 14;
 
-// Forgets the ephemeral pools (a new boot, or a test's new world).
-void ResetEphemeralListPool();
-
 // ObjectList's own methods (callers send the operations instead).
 RAMReference ObjectList_At(RAMReference self, uint32_t index);
 void ObjectList_Remove(RAMReference self, RAMReference object);

@@ -55,8 +55,6 @@ class BootLogoTest : public ::testing::Test {
   }
   ~BootLogoTest() override {
     gReadBootImage = nullptr;
-    iBootLogo = iBootCleanupImage = nilObject;
-    upsideDownScreen = 0;
     DisplayServer::Reset();
     ResetFingerprint();
   }

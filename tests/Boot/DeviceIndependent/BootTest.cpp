@@ -294,7 +294,6 @@ class InstantOnTest : public ::testing::Test {
     iWarmStartException = classes_->World().NewObject(kTestExceptionClass, 8);
   }
   ~InstantOnTest() override {
-    iWarmStartException = nilObject;
     classes_.reset();
     Board::ResetBoardDescription();
     ResetCardSlotStandIn();

@@ -30,10 +30,7 @@ class ExceptionServerRoutinesTest : public ::testing::Test {
     ES::Reset();
     iCannotFindIndex = classes.World().NewObject(ClassNumber(600), 8);
   }
-  void TearDown() override {
-    iCannotFindIndex = nilObject;
-    ES::Reset();
-  }
+  void TearDown() override { ES::Reset(); }
   static ES::VectorEntry Entry(uint32_t index) { return ES::InterruptVector(index); }
 
   ClassWorldFixture classes;

@@ -150,11 +150,6 @@ class FinishBootingTest : public ::testing::Test {
   }
   ~FinishBootingTest() override {
     BringupStage::WatchSystemStages(nullptr);
-    for (RAMReference* r : {&iBootScene, &iStoreroom, &iTouchTool, &iConstrainedTouchTool, &iProlongedBackup,
-                            &iFullRestoreInProgress, &iTouchServer, &iInstallationQueue, &iCurrentTimeDateOffset,
-                            &iCurrentScene, &iCurrentTool, &iCurrentCard, &iRebootActionItems, &gAllPackagesList})
-      *r = nilObject;
-    hiBootRetry = 0;
     ResetPackageLayerRecord();
   }
 
@@ -478,7 +473,6 @@ class FinishBootingWithCardsTest : public FinishBootingTest {
   ~FinishBootingWithCardsTest() override {
     ResetCardSlotStandIn();
     ResetStoreroomShelfRecord();
-    iCardSlots = iNewItemsGoHere = iStorageCards = nilObject;
     gDeviceRoster = kNilAddress;
   }
 
@@ -692,9 +686,6 @@ class LinkedFinishBootingTest : public ::testing::Test, public HighBootWorld {
     SetTouchToolHooks({});
     SetTouchIndicatorGraphics({});
     indicator_graphics::Reset();
-    // The text layer's objects die with the world.
-    iDefaultCalendar = iTranscoderList = iFromOrvik8BitTranscoder = nilObject;
-    iDefaultSortOrder = iDefaultSearchCriteria = nilObject;
   }
 
   // A restart keeping RAM and the vault as the stop left it, then the

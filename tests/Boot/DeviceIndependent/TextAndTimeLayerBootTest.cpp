@@ -50,12 +50,6 @@ class TextAndTimeLayerBootTest : public ::testing::Test {
     InstallTextAndTimeLayer();
     world.BindAgain();
   }
-  ~TextAndTimeLayerBootTest() override {
-    iDefaultCalendar = iTranscoderList = iFromOrvik8BitTranscoder = nilObject;
-    iDefaultSortOrder = iDefaultSearchCriteria = nilObject;
-    iDefaultCaseConverter = iUppercaseTable = nilObject;
-    iDefaultNumberFormatter = iDefaultDateTimeFormatter = iMarkSameAsContextConstant = nilObject;
-  }
   BootWorld world{BootImage::kLinked};
 };
 

@@ -92,7 +92,6 @@ class FontWorld : public PixelWorld {
   ~FontWorld() {
     screenCanvas = nilObject;
     GetScreenCanvasPixelSize();  // forgets this world's screen
-    iScaledTextPixelMap = iFontNames = iStandardFontIndexicalList = iBlack = nilObject;
     SetFontDrawPath(FontDrawPath::kChosen);
   }
 

@@ -104,9 +104,7 @@ class CanvasTest : public PixelWorld, public ::testing::Test {
                                                    .operations = entries});
     world.SetFixedWords(kRecordingMapClass, PixelMapFields::size / 4);
     gNoted.clear();
-    gCurrentCanvas = gCurrentClip = nilObject;
   }
-  ~CanvasTest() override { gCurrentCanvas = gCurrentClip = nilObject; }
 
   RAMReference NewRecordingMap(int16_t width, int16_t height, uint8_t depth) {
     RAMReference map = Object_NewNear(kRecordingMapClass, transientCluster, 0);

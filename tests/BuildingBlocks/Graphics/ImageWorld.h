@@ -56,8 +56,6 @@ class ImageWorld : public PixelWorld {
     Image_ReinitializeClass();
   }
   ~ImageWorld() {
-    imageDrawPixelMap = imageMaskDrawPixelMap = iImageCache = screenCanvas = nilObject;
-    SetCurrentCanvas(nilObject);
     BringupStage::SetSystemStage(SystemBringupStage::kInitial);
   }
 

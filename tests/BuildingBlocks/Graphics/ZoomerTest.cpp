@@ -76,12 +76,8 @@ class ZoomerTest : public ::testing::Test {
     iSystem = New();
     frames.clear();
     effectsOn = true;
-    gFilledScreenTestMode = 0;
   }
-  ~ZoomerTest() override {
-    effectsCanvas = iScreen = iSystem = nilObject;
-    gFilledScreenTestMode = 0;
-  }
+  ~ZoomerTest() override { effectsCanvas = nilObject; }
   static RAMReference New() { return Object_NewNear(kStandInClass, transientCluster, 0); }
 
   // The intrinsic; answers the milliseconds it took.

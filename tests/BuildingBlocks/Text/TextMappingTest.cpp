@@ -29,7 +29,6 @@ class TextMappingTest : public ::testing::Test, public TextWorld {
     world.SetFixedWords(kMappedTextClass, kMappedTextFixedWords);
     MakeGeneralTextMapping();
   }
-  ~TextMappingTest() override { iGeneralTextMapping = nilObject; }
 
   static RAMReference T(const std::u16string& characters) { return characters.empty() ? nilObject : Text(characters); }
   static RAMReference Kept(const std::u16string& characters) {

@@ -35,7 +35,6 @@ class TextTest : public ::testing::Test {
     EnterSortOrderClasses(world);
     MakeUSSortOrder();
   }
-  ~TextTest() override { iDefaultCaseConverter = iUppercaseTable = nilObject; }
   // A text of the bytes as Latin-1 characters.
   // The intrinsic takes the characters high byte first.
   static RAMReference T(const char* latin1) {

@@ -30,7 +30,6 @@ class DateTimeFormatterTest : public ::testing::Test, public TextWorld, public T
     BindOffset();
     SetLocalDateAndTime(49336, 10 * kHour);
   }
-  ~DateTimeFormatterTest() override { iGeneralTextMapping = nilObject; }
 
   static std::u16string Date(int32_t date, uint32_t flags) {
     return Of(RAMReference(uint32_t(Intrinsic(kDateAsTextWithFormatIntrinsic, uint32_t(date), Arguments(flags)))));

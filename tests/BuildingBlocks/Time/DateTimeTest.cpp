@@ -70,14 +70,9 @@ class DateTimeTest : public ::testing::Test {
                                            .operations = {NativeEntry(kCityIndexedDateOperation.Value(), kCityFirst),
                                                           NativeEntry(kCityIndexedTimeOperation.Value(), kCityFirst + 1)}});
     Board::ResetClock();
-    clockRolloverCount = 0;
     TheVault().SetDebuggingFlags(0);
   }
-  ~DateTimeTest() override {
-    iCurrentTimeDateOffset = iUniversalTimeCity = nilObject;
-    TheVault().SetDebuggingFlags(0);
-    clockRolloverCount = 0;
-  }
+  ~DateTimeTest() override { TheVault().SetDebuggingFlags(0); }
   void SetOffset(int64_t offset) {
     iCurrentTimeDateOffset = world.AddObject(gCurrentCluster, 8, kTimeClass);
     const Address fields = Locator::Of(iCurrentTimeDateOffset).BlockPointer();

@@ -128,11 +128,6 @@ class StandardTextMappingTest : public ::testing::Test, public TextWorld, public
     BindOffset();
     SetLocalDateAndTime(49336, 13 * kHour + 5 * 60000);
   }
-  ~StandardTextMappingTest() override {
-    iGeneralTextMapping = iStandardTextMapping = iItemOrItemsText = iFullContainerNames = nilObject;
-    iDeviceName = iCurrentOrvikBusPeripheral = iCurrentInternetProviderName = iCurrentPCCard = nilObject;
-    iCurrentUser = iSystem = iInternalMemory = iDefaultNumberFormatter = nilObject;
-  }
 
   // A stand-in of the class, answering the operations given.
   static RAMReference Thing(ClassNumber k, std::initializer_list<std::pair<OperationNumber, uint32_t>> words) {

@@ -46,15 +46,9 @@ class TimeClasses {
     if (gCurrentCluster.IsNil()) gCurrentCluster = transientCluster = world.NewCluster();
     iCannotUseParameters = world.classes.World().NewObject(kExceptionClass, 8);
     iDefaultCalendar = Object_New(kGregorianCalendarClass, 0);
-    clockRolloverCount = 0;
     TheVault().SetDebuggingFlags(0);
   }
-  ~TimeClasses() {
-    iCurrentTimeDateOffset = iUniversalTimeCity = iDefaultCalendar = iDefaultDateTimeFormatter = nilObject;
-    iCannotUseParameters = nilObject;
-    TheVault().SetDebuggingFlags(0);
-    clockRolloverCount = 0;
-  }
+  ~TimeClasses() { TheVault().SetDebuggingFlags(0); }
 
   void DefineClass(ClassNumber number, std::span<const SystemMethod> methods, uint32_t words) {
     std::vector<MethodEntry> operations;

@@ -48,7 +48,6 @@ class TimedEventsPowerLossTest : public ::testing::Test, public persistent_test:
     ReinitializeList();
     gFired.clear();
   }
-  ~TimedEventsPowerLossTest() override { iTimedEvents = nilObject; }
 
   static void ReinitializeList() {
     ClassMethod(kTimedEventListClass, ClassOperationNumber(kReinitializeClassOperation.Value()));

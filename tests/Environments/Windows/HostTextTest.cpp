@@ -59,7 +59,6 @@ class HostTextTest : public ::testing::Test, public TextWorld {
     host = Object_NewTransient(kWindowsHostClass, 0);
   }
   ~HostTextTest() override {
-    gAllPackagesList = nilObject;
     gList.clear();
     gNames.clear();
   }

@@ -69,7 +69,6 @@ class WindowsDLLTest : public ::testing::Test, public PersistentWorld {
     world.classes.DefineClass(ClassNumber(5), {.precedence = {1}, .operations = {NativeEntry(kOperation, MethodCode<4>())}});
     receiver = world.classes.World().NewObject(ClassNumber(5), 8).Value();
   }
-  ~WindowsDLLTest() override { iCannotActivate = nilObject; }
 
   void SetName(const std::string& name) { compiled_code_package::SetName(package, name); }
   library_code_package::Buffers Buffers() { return {world, plain, kThingClass, package}; }

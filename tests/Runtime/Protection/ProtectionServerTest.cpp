@@ -58,8 +58,6 @@ class ProtectionServerTest : public ::testing::Test {
     InstallProtectionServerRoutines();
     server = world.World().NewObject(kProtectionServerClass, 4);
     iProtectionServer = server;
-    protectionRegions = ProtectionRegions{};
-    protectionFlags = 0;
     Board::AddressSpace::Clear(Board::kSystemControllerRegisters);
     init_hw_break_regs();
     ClearDebugLog();

@@ -46,13 +46,11 @@ class CommitChangesTest : public ::testing::Test, public SystemWorld {
     gRealCommitChanges = NativeCodeTable::Routine(SystemRoutineCode::kPersistentCluster_CommitChanges);
     StandInSystemRoutine(SystemRoutineCode::kPersistentCluster_CommitChanges, &WatchedCommitChanges);
     world.SetFixedWords(kDataListClass, 1);
-    userRunList = inputSemaphore = nilObject;
     Semaphore_CreateUserRunList();
     world.heap.SetVolumeShutdownState(kAbnormalShutdown);
   }
   ~CommitChangesTest() override {
     StandInSystemRoutine(SystemRoutineCode::kPersistentCluster_CommitChanges, gRealCommitChanges);
-    userRunList = inputSemaphore = nilObject;
     gHeap = nullptr;
   }
   static void SetNow(uint32_t milliseconds) { Board::SetClockTicks(Board::ClockTicksForMilliseconds(milliseconds)); }

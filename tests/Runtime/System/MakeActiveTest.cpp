@@ -78,7 +78,6 @@ class MakeActiveTest : public ::testing::Test, public SystemWorld {
     iCurrentCard = New(kPlainCardClass, "card");
     telecard = New(kTelecardClass, "telecard");
     gMailLabel = New(kPlainClass, "mail label");
-    iCurrentMailLabel = nilObject;
     iStampDrawers = New(kDrawerClass, "stamp drawers");
     iKeyboard = New(kPlainClass, "keyboard");
     iDefaultKeyboard = New(kPlainClass, "default keyboard");
@@ -90,12 +89,6 @@ class MakeActiveTest : public ::testing::Test, public SystemWorld {
     Calls().clear();
   }
   ~MakeActiveTest() override {
-    for (RAMReference* global :
-         {&iScreen, &iCurrentScene, &iDesk, &iTouchTool, &iCurrentTool, &iThinBlackPenTool, &iLastDrawingTool,
-          &iToolboxImage, &iNameBar, &iCurrentCard, &iCurrentMailLabel, &iStampDrawers, &iKeyboard, &iDefaultKeyboard,
-          &iKeyboardGadget, &iKbdGadgetImage, &iPostCardStationery, &iDefaultStationery, &iMakeActiveList})
-      *global = nilObject;
-    gFixingPackageHoles = false;
     ResetSceneRecord();
     ResetToolRecord();
   }

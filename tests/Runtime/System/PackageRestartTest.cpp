@@ -50,13 +50,8 @@ class PackageRestartTest : public ::testing::Test, public SystemWorld {
     world.SetFixedWords(kTimerClass, kSemaphoreFixedWords);
     Timer_ReinitializeClass();
     Timer_ResetClass();
-    userRunList = inputSemaphore = nilObject;
     Semaphore_CreateUserRunList();
     world.heap.SetVolumeShutdownState(kAbnormalShutdown);
-  }
-  ~PackageRestartTest() override {
-    iTrashSound = nilObject;
-    userRunList = inputSemaphore = nilObject;
   }
 
   // Runs the restart RestartSoon queued, on the user actor as the system

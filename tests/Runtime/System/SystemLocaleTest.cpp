@@ -54,9 +54,7 @@ class SystemLocaleTest : public ::testing::Test, public SystemWorld {
       return gCountries.contains(text) ? gCountries[text].Value() : 0;
     });
     IntrinsicList().SetEntry(kFindDialingCountryByISO3166CodeIntrinsic.Value(), TransitionVector{kLocaleTestFirst + 1, 0});
-    iSystemDialingCountry = iDefaultDialingCountry = nilObject;
   }
-  ~SystemLocaleTest() override { iSystemLocale = iSystemDialingCountry = iDefaultDialingCountry = nilObject; }
 
   RAMReference NewLocale(const std::vector<std::string>& lines) {
     const RAMReference locale = world.AddObject(gCurrentCluster, 4 * SystemLocaleFields::fieldWords, kSystemLocaleClass);

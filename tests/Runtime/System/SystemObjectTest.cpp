@@ -55,14 +55,6 @@ class SystemObjectTest : public ::testing::Test, public SystemWorld {
     world.classes.DefineClass(kTextClass, {.precedence = {1}, .operations = textOperations});
     world.SetFixedWords(kTextClass, 0);
     DefineFakes();
-    upsideDownScreen = 0;
-    stopwatch = 0;
-    iVersionInfo = iPasswordScene = iCurrentScene = screenCanvas = iJustCleanedUp = iCleanUpALittleMemoryText =
-        nilObject;
-  }
-  ~SystemObjectTest() override {
-    iVersionInfo = iPasswordScene = iCurrentScene = screenCanvas = iJustCleanedUp = iCleanUpALittleMemoryText =
-        iSystemLock = nilObject;
   }
 
   void DefineFakes() {
@@ -358,9 +350,6 @@ class SetCurrentUserTest : public SystemObjectTest {
     ObjectMethod(iNotifyCurrentUserChangedList.Value(), kAddUniqueOperation, Arguments(listener.Value()));
     iEmptyUser = Contact(gCurrentCluster, 1);
     iCurrentUser = iEmptyUser;
-  }
-  ~SetCurrentUserTest() override {
-    iContactsMasterList = iNameCardScene = iNotifyCurrentUserChangedList = iEmptyUser = iCurrentUser = nilObject;
   }
   RAMReference Contact(RAMReference cluster, uint32_t category) {
     RAMReference contact = world.AddObject(cluster, 4, kContactClass);

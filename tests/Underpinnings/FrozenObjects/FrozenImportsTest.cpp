@@ -117,7 +117,6 @@ class FrozenImportsTest : public FrozenWorldTest {
   ~FrozenImportsTest() override {
     // Its inverse table lives in native blocks of this world's heap.
     DynamicInterchangeTable_Finalize(mainDynamicInterchangeTable);
-    mainDynamicInterchangeTable = nilObject;
     iCannotFindIndex = saved_[0];
     iCannotFindElement = saved_[1];
     iCannotUseParameters = saved_[2];

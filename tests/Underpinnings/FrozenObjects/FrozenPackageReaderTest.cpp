@@ -80,7 +80,6 @@ class FrozenPackageReaderTest : public FrozenWorldTest {
     gAllPackagesList = ObjectList_NewNonOwningList();
     ForgetPackageCommitRequests();
   }
-  ~FrozenPackageReaderTest() override { gAllPackagesList = nilObject; }
 
   // A code package cluster (sender reference 0x1000) and two objects
   // (0x2000, 0x2008): the first refers to the second and to the cluster.

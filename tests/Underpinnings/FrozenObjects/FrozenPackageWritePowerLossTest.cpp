@@ -106,10 +106,6 @@ class FrozenPackageWritePowerLossTest : public ::testing::Test, public name_test
     sourceNames = SourceNames();
     EXPECT_EQ(sourceNames, std::vector<std::string>({"Ann", "<nil>", "Bo", "<nil>", "<nil>", "Cy"}));
   }
-  ~FrozenPackageWritePowerLossTest() override {
-    iModifiedWhileEncodingError = iFlattenerDecodingError = nilObject;
-    gAllPackagesList = nilObject;
-  }
 
   Bytes BufferBytes() const {
     Bytes bytes;

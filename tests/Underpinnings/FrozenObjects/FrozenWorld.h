@@ -49,7 +49,6 @@ class FrozenWorld {
     SetEchoToDebugger(false);
   }
   ~FrozenWorld() {
-    iFlattenerDecodingError = nilObject;
     ClearDebugLog();
     SetLoggingMode(0);
   }

@@ -50,7 +50,6 @@ class FrozenWorldTest : public ::testing::Test, public FrozenWorld {
     IntrinsicList().SetEntry(kEachObjectChunkByDemandIntrinsic.Value(),
                              {SystemRoutineCode::kObject_EachObjectChunkByDemand, 0});
   }
-  ~FrozenWorldTest() override { iModifiedWhileEncodingError = nilObject; }
 
   // A memory stream over a buffer holding the bytes, open for reading.
   RAMReference MemoryStreamOf(const Bytes& bytes) {

@@ -52,7 +52,6 @@ class ClosedHashTableWorld {
   static constexpr uint32_t kHeapSize = 0x80000;
 
   ClosedHashTableWorld() {
-    gBracketState = BracketState();
     InstallSystemExceptions(world.classes.World());
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4210), &RecordRemoveNameAt);
     world.classes.DefineClass(kDictionaryClass, {.precedence = {1}, .operations = {NativeEntry(0x11e1, SystemCode(4210))}});
@@ -68,7 +67,6 @@ class ClosedHashTableWorld {
   }
   ~ClosedHashTableWorld() {
     gDictionary = {};
-    gBracketState = BracketState();
   }
 
   RAMReference NewTable(ClassNumber k, uint32_t initialEntries) {

@@ -77,10 +77,7 @@ class CollectionsTest : public ::testing::Test, public ListWorld {
     names.clear();
     namesAsked.clear();
   }
-  ~CollectionsTest() override {
-    theCluster = nilObject;
-    ResetEphemeralListPool();
-  }
+  ~CollectionsTest() override { theCluster = nilObject; }
 
   RAMReference New(ClassNumber k) { return RAMReference(uint32_t(ClassMethod(k, kNewClassOperation, Arguments(0)))); }
   RAMReference Thing() { return world.AddObject(cluster, 8, kNamedClass); }

@@ -46,10 +46,7 @@ class DictionaryTest : public ::testing::Test, public ListWorld {
     destroyed.clear();
     EnterListExceptions();
   }
-  ~DictionaryTest() override {
-    theCluster = nilObject;
-    ResetEphemeralListPool();
-  }
+  ~DictionaryTest() override { theCluster = nilObject; }
   static RAMReference New(ClassNumber k) { return RAMReference(uint32_t(ClassMethod(k, kNewClassOperation, Arguments(0)))); }
   RAMReference Thing() { return world.AddObject(theCluster, 8, kThingClass); }
   // Keys are kept texts of the test's cluster: a text made from a literal is

@@ -56,7 +56,6 @@ class IndexedCollectionTest : public ::testing::Test, public ListWorld {
     names.clear();
     gCRCCalls = 0;
   }
-  ~IndexedCollectionTest() override { ResetEphemeralListPool(); }
 
   RAMReference NewCollection(uint32_t attribute) {
     const RAMReference c(uint32_t(ClassMethod(kIndexedCollectionClass, kNewClassOperation, Arguments(0))));

@@ -64,7 +64,6 @@ class NumeralIntrinsicsTest : public ::testing::Test {
     formatter = NewFormatter();
     iDefaultNumberFormatter = formatter;
   }
-  ~NumeralIntrinsicsTest() override { iDefaultNumberFormatter = nilObject; }
 
   RAMReference NewFormatter() {
     RAMReference currency = world.classes.World().NewObject(kCurrencyClass, kCurrencySize);

@@ -53,14 +53,12 @@ class ObjectListTest : public ::testing::Test, public ListWorld {
     cluster = world.NewCluster();
     gCurrentCluster = transientCluster = destroyCluster = cluster;
     EnterListExceptions();
-    ResetEphemeralListPool();
     NativeCodeTable::RegisterSystemRoutine(kDestroyCode, &RecordDestroy);
     IntrinsicList().SetEntry(kDestroyIntrinsic.Value(), TransitionVector{kDestroyCode, 0});
     destroyed.clear();
   }
   ~ObjectListTest() override {
     destroyCluster = nilObject;
-    ResetEphemeralListPool();
     DeleteAllVolumeRosters();
   }
 

@@ -51,10 +51,7 @@ class TextHeapTest : public ::testing::Test, public ClosedHashTableWorld {
     ClearDebugLog();
     ClassWorldFixture::ClearCalls();
   }
-  ~TextHeapTest() override {
-    transientCluster = nilObject;
-    InvalidateChunkCache();
-  }
+  ~TextHeapTest() override { InvalidateChunkCache(); }
 
   // A text of the characters given high byte first.
   static RAMReference Text(const std::vector<uint8_t>& bytes) {

@@ -6,23 +6,17 @@
 
 #include <gtest/gtest.h>
 
+#include "ClassWorldFixture/PoweredOnBoard.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
 namespace {
 
+// Each test starts on a board just powered on (the clock at 0, the stage
+// initial, every system global at its load-time value) and restarts it.
 class TicksTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    Board::ResetClock();
-    clockRolloverCount = 0;
-    BringupStage::SetSystemStage(SystemBringupStage::kInitial);
-  }
-  void TearDown() override {
-    Board::ResetClock();
-    clockRolloverCount = 0;
-    BringupStage::SetSystemStage(SystemBringupStage::kInitial);
-  }
+  PoweredOnBoard board_;
 };
 
 TEST_F(TicksTest, NowIsTheTickCountTimes125Over4096InSixtyFourBits) {

@@ -325,9 +325,6 @@ class HeapRepairAnnouncementTest : public ::testing::Test {
     gTargets.clear();
     ClearDebugLog();
   }
-  ~HeapRepairAnnouncementTest() override {
-    iMainHeapWasRepaired = iCardHeapWasRepaired = iCurrentPCCard = iCardSlotOneText = iCardSlotTwoText = nilObject;
-  }
   // A card heap record whose roster names the card as its container.
   RAMHeap CardHeap(Address record, uint32_t flags) {
     RAMHeap heap(record);

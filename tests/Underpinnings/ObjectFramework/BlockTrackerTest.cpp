@@ -33,7 +33,6 @@ class BlockTrackerTest : public ::testing::Test {
     object = world.AddObject(cluster, kDataLength, kSoundClass);
     scratch = world.heap.NewNonrelocatableBlock(3 * kBlockLength, 0, nilObject, ClassNumber(0));
     readBuffer = world.heap.NewNonrelocatableBlock(kDataLength, 0, nilObject, ClassNumber(0));
-    blockTrackerList = 0;
   }
   ~BlockTrackerTest() override { SetTrackedMoveInterruptHook(nullptr, nullptr); }
 

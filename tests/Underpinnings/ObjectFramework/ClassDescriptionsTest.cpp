@@ -39,11 +39,6 @@ class ClassDescriptionsTest : public ::testing::Test {
     for (ClassNumber k : {kAnimal, kBird, kStone, kOddClass, kWordList}) world.SetFixedWords(k, 1);
     gCurrentCluster = names.NewNamingCluster();
   }
-  ~ClassDescriptionsTest() override {
-    iClassesWithDescriptions = iSingularClassDescriptions = iPluralClassDescriptions = nilObject;
-    iClassesWithSmallImages = iSmallImagesForClasses = iGenericObjectIcon = nilObject;
-    gFixingPackageHoles = false;
-  }
 
   RAMReference WordList(std::vector<uint32_t> words) {
     RAMReference list(uint32_t(ClassMethod(kWordList, kNewClassOperation, Arguments(0))));

@@ -52,10 +52,7 @@ class CliqueTableTest : public ::testing::Test {
         RAMReference(uint32_t(ClassMethod(kCliqueTableClass, kNewClassOperation, Arguments(HostWord(&parameters)))));
     names = CliqueTable_NameTable(table);
   }
-  ~CliqueTableTest() override {
-    iCannotFindIndex = iCannotFindElement = iCannotUseParameters = nilObject;
-    DeleteAllVolumeRosters();
-  }
+  ~CliqueTableTest() override { DeleteAllVolumeRosters(); }
 
   uint32_t Add(uint8_t kind, const std::string& text, uint32_t payload = 0) {
     std::vector<uint8_t> name = Name(text);

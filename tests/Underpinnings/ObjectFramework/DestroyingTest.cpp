@@ -25,7 +25,6 @@ bool Logged(const std::string& text) {
 
 class DestroyingTest : public ::testing::Test {
  protected:
-  ~DestroyingTest() override { firstDestroySet = nilObject; }
   void Destroy(RAMReference object) { Intrinsic(kDestroyIntrinsic, object.Value()); }
   OwnershipWorld w;
 };

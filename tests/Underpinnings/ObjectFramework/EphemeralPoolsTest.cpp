@@ -34,7 +34,6 @@ class EphemeralPoolsTest : public ::testing::Test {
     actor = world.AddObject(transientCluster, 8, kActorStandIn);
     other = world.AddObject(transientCluster, 8, kActorStandIn);
   }
-  ~EphemeralPoolsTest() override { currentActor = nilObject; }
 
   RAMReference Take(RAMReference by) {
     currentActor = by;

@@ -52,14 +52,10 @@ class FieldWorld {
                                       NativeEntry(0x12b0, kSetLockedCode)}});
     cluster = world.World().NewObject(kTestClusterClass, 8);
     IntrinsicList().SetEntry(kShallowClusterIntrinsic.Value(), TransitionVector{kShallowClusterCode, 0});
-    gChangeNotices = ChangeNoticeRecord();
-    gBracketState = BracketState();
   }
   ~FieldWorld() {
     current_ = nullptr;
     IntrinsicList().SetEntry(kShallowClusterIntrinsic.Value(), TransitionVector{DispatcherCode::kMethodNotFound, 0});
-    gBracketState = BracketState();
-    gChangeNotices = ChangeNoticeRecord();
   }
 
   ObjectWorldFixture& Objects() { return world.World(); }

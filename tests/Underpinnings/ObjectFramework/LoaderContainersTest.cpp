@@ -80,8 +80,7 @@ class LoaderContainersTest : public ::testing::Test {
     iStorageCards = ObjectList_NewList();
   }
   ~LoaderContainersTest() override {
-    iInternalMemory = iInternalROMMemory = iStorageCards = iNewItemsGoHere = nilObject;
-    iCannotFindIndex = iCannotFindElement = destroyCluster = nilObject;
+    destroyCluster = nilObject;
     mainRAMVolumeRoster = savedRAMRoster;
     mainROMVolumeRoster = savedROMRoster;
     ResetCardSlotStandIn();

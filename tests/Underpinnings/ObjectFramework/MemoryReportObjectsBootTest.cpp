@@ -70,9 +70,6 @@ class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
     ResetSceneRecord();
   }
   ~MemoryReportObjectsBootTest() override {
-    for (RAMReference* global : kGlobals) *global = nilObject;
-    lastReportedContainer = nilObject;
-    iScreen = nilObject;
     ResetViewRecord();
     ClearLowOnMemoryStandIn();
   }

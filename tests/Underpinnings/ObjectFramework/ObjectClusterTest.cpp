@@ -53,7 +53,6 @@ class ObjectClusterTest : public ::testing::Test {
     w.Add(kB, {.superclasses = {1390}});
     w.Add(kC, {.superclasses = {1}});
   }
-  ~ObjectClusterTest() override { systemCluster = nilObject; }
 
   std::vector<uint32_t> Classes(RAMReference cluster) {
     std::vector<uint32_t> seen;

@@ -40,7 +40,6 @@ class ObjectNamesTest : public ::testing::Test {
     elsewhere = names.NewNamingCluster();
     gCurrentCluster = home;
     gFixedText = names.Text("Fixed");
-    gChangeNotices = ChangeNoticeRecord();
   }
   ~ObjectNamesTest() override { gFixedText = nilObject; }
 

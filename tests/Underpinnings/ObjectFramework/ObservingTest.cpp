@@ -48,7 +48,6 @@ class ObservingTest : public ::testing::Test {
   }
   ~ObservingTest() override {
     onNotice = nullptr;
-    iSystem = nilObject;
     ResetObservingLists();
   }
 

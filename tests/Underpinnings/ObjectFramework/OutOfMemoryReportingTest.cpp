@@ -109,8 +109,6 @@ class OutOfMemoryReportingTest : public ::testing::Test {
     iCardAlmostOutOfRoom = Named(kViewClass, "cardText");
     iRebootPackedUpWarning = Named(kViewClass, "packedUpWarning");
     gNames[iSystem.Value()] = "system";
-    lowMemoryAnnounceTime = 0;
-    lastReportedContainer = nilObject;
     BringupStage::SetSystemStage(SystemBringupStage::kFull);
     user_ = NewActorRecord(*world_, true, 0);
     iUserActor = user_;
@@ -118,13 +116,6 @@ class OutOfMemoryReportingTest : public ::testing::Test {
     ClearDebugLog();
   }
   ~OutOfMemoryReportingTest() override {
-    for (RAMReference* global :
-         {&iLowMemoryWindow, &iPurgingScene, &iMemoryAnnouncements, &iScreen, &iLowMemoryUserPurgePrompt,
-          &iStillLowMemoryUserPurgePrompt, &iOutOfMemoryUserPurgePrompt, &iStandardTextMapping,
-          &iSuggestionsForDiscardingButton, &iComOutOfMemoryTextField, &iCommunicatorAlmostOutOfRoom,
-          &iCardAlmostOutOfRoom, &iRebootPackedUpWarning, &iInternalMemory, &iStorageCards, &iOutOfMemoryWindow,
-          &iSystem, &lastReportedContainer})
-      *global = nilObject;
     classes_.reset();
     Board::RestartBoard();
   }

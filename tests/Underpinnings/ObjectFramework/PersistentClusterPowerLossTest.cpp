@@ -22,8 +22,6 @@ using namespace persistent_test;
 
 class PersistentClusterPowerLossTest : public ::testing::Test, public PersistentClusterWorld {
  protected:
-  ~PersistentClusterPowerLossTest() override { systemCluster = nilObject; }
-
   // An object as a test sees it: where its locator leads and what it holds.
   struct State {
     Locator::ObjectKind kind;

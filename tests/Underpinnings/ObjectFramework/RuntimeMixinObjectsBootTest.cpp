@@ -20,9 +20,6 @@ namespace {
 
 class RuntimeMixinObjectsBootTest : public ::testing::TestWithParam<BootImage> {
  protected:
-  ~RuntimeMixinObjectsBootTest() override {
-    iNoObjectsNeedReinitializeCalls = iFiledOriginals = iFiledCopiesToReinstall = iFiledCopyOfCurrentCard = nilObject;
-  }
   static uint32_t Count(RAMReference list) { return uint32_t(ObjectMethod(list.Value(), kCountOperation)); }
 
   BootWorld world{GetParam()};

@@ -70,9 +70,6 @@ class RuntimeMixinsTest : public ::testing::Test {
     w.world.SetFixedWords(kGoingClass, 0);
     iNoObjectsNeedReinitializeCalls = w.NewThing(w.plain);
   }
-  ~RuntimeMixinsTest() override {
-    iNoObjectsNeedReinitializeCalls = iFiledOriginals = iFiledCopiesToReinstall = iFiledCopyOfCurrentCard = nilObject;
-  }
 
   RAMReference ListField() const {
     return ReadReferenceField(w.cluster, PersistentClusterFields::needReinitializeCallsListOffset);

@@ -19,7 +19,6 @@ using namespace persistent_test;
 class ShadowTableTest : public ::testing::Test, public PersistentWorld {
  protected:
   ShadowTableTest() { table = NewTable(kShadowTableClass, plain); }
-  ~ShadowTableTest() override { systemCluster = nilObject; }
 
   // n distinct references to put in entries (real objects of the cluster).
   std::vector<uint32_t> Refs(uint32_t n) {

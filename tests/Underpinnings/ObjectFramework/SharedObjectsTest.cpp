@@ -553,7 +553,6 @@ class CopyingScriptedTest : public CopyingSharedTest {
   }
   ~CopyingScriptedTest() override {
     nextAvailableComponentNumbers[ckClass] = savedBase;
-    iRanOutOfClassNumbers = nilObject;
   }
   const uint32_t savedBase = nextAvailableComponentNumbers[ckClass];
   RAMReference unlinked, source, elsewhere;

@@ -16,10 +16,8 @@ class SimpleAccessorsTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ClearDebugLog();
-    gBracketState = BracketState();
     world.InstallClassTables(900);
   }
-  void TearDown() override { gBracketState = BracketState(); }
 
   static Address FieldsOf(RAMReference object) { return Locator::Of(object).BlockPointer(); }
 

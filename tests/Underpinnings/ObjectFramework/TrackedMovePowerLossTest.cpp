@@ -59,14 +59,12 @@ class TrackedMovePowerLossTest : public ::testing::Test, public PersistentWorld 
     // a reset now is abnormal, and the attach repairs.
     world.heap.SetVolumeShutdownState(kAbnormalShutdown);
     BringupStage::SetSystemStage(SystemBringupStage::kLimitedSystemDispatch);
-    blockTrackerList = 0;
     readBack = NewLockedBufferWithoutReferences(kLength);
     gPlayer = Player{};
     gPlayer.sample = NewLockedBufferWithoutReferences(8);
   }
   ~TrackedMovePowerLossTest() override {
     SetTrackedMoveInterruptHook(nullptr, nullptr);
-    blockTrackerList = 0;
     BringupStage::SetSystemStage(SystemBringupStage::kInitial);
   }
 

@@ -37,7 +37,6 @@ class CanPreventRebootTest : public ::testing::Test, public PackageWorld {
     iCanPreventRebooting = list;
     asked = 0;
   }
-  ~CanPreventRebootTest() override { iCanPreventRebooting = nilObject; }
 
   RAMReference NewServer(bool busy) {
     RAMReference server = Object_NewNear(kBusyServerClass, package, 0);

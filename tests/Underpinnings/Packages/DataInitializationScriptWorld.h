@@ -76,7 +76,6 @@ class DataInitializationScriptWorld : public ::testing::Test {
     globals = cliques.NewPlainObject(kGlobalsSize + 16);
     package = cliques.NewPlainObject(PackageClusterFields::size);
   }
-  ~DataInitializationScriptWorld() override { mainDynamicInterchangeTable = nilObject; }
 
   // Doubleword-aligned, with 8 bytes on either side.
   Address Globals() const { return Locator::Of(globals).BlockPointer() + 8; }

@@ -71,7 +71,6 @@ class EmbeddedCodeTest : public ::testing::Test, public PersistentWorld {
     WriteWordField(package, F::methodInformationOffset, information.Value());
     codeBase = Object_PeekExtra(code).Value() + 4;
   }
-  ~EmbeddedCodeTest() override { iCannotActivate = nilObject; }
 
   void SetName(const std::string& name) { compiled_code_package::SetName(package, name); }
 

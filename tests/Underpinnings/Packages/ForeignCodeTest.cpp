@@ -85,13 +85,7 @@ class ForeignCodeTest : public ::testing::Test {
     for (ForeignCode verdict : kRefusals) *TextGlobal(verdict) = Text(verdict);
     iCannotActivate = world.AddObject(cluster, 8, kRecorderClass);
   }
-  ~ForeignCodeTest() override {
-    gNames = nullptr;
-    for (RAMReference* global :
-         {&iPackageActivationErrorsMapping, &iPackageForeignCodeAnnouncement, &iScreen, &iCannotActivate})
-      *global = nilObject;
-    for (ForeignCode verdict : kRefusals) *TextGlobal(verdict) = nilObject;
-  }
+  ~ForeignCodeTest() override { gNames = nullptr; }
 
   static constexpr ForeignCode kRefusals[] = {ForeignCode::kDebugSystem, ForeignCode::kMacintosh,
                                               ForeignCode::kWindows, ForeignCode::kMIPS, ForeignCode::kOther};

@@ -25,7 +25,6 @@ class IndexicalInstallerTest : public ::testing::Test, public PackageWorld {
     iCannotFindIndex = world.classes.World().NewObject(kTestExceptionClass, 8);
     installer = Object_NewNear(kIndexicalInstallerClass, package, 0);
   }
-  ~IndexicalInstallerTest() override { iCannotFindIndex = nilObject; }
 
   // An indexical bound to the value, nil for an unbound one.
   RAMReference Indexical(RAMReference value) { return NewCommittedIndexical(value); }

@@ -66,10 +66,6 @@ class InstallAllEntriesTest : public ::testing::Test, public PackageWorld {
     receiver = Object_NewNear(kRecordingReceiverClass, package, 0);
     SetActive(true);
   }
-  ~InstallAllEntriesTest() override {
-    iCannotReinstall = nilObject;
-    beingInstalled = nilObject;
-  }
 
   void SetActive(bool active) {
     PackageClusterRecord(Locator::Of(package).BlockPointer()).SetPackageFlags(active ? PackageClusterFields::kActive : 0);

@@ -103,16 +103,9 @@ class PackageActivationTest : public ::testing::Test, public PackageWorld {
     DefineRecordingClasses();
     DefinePassRecordingClasses();
     iMakeActiveList = ObjectList_NewNonOwningList();
-    userRunQueue = RunQueue();
     other = NewPackage();
   }
-  ~PackageActivationTest() override {
-    iCannotActivate = nilObject;
-    mainDynamicInterchangeTable = nilObject;
-    iMakeActiveList = iNoObjectsNeedReinitializeCalls = gMightBeOffscreenList = nilObject;
-    gAllPackagesList = gFirstRecordingPackage = gVictim = nilObject;
-    userRunQueue = RunQueue();
-  }
+  ~PackageActivationTest() override { gFirstRecordingPackage = gVictim = nilObject; }
 
   static std::vector<uint32_t> PrecedenceOf(ClassNumber c) {
     const ClassObject object = ClassObject::Of(ClassListEntry(c));

@@ -44,7 +44,6 @@ class PackageClusterTest : public ::testing::Test {
     gAllPackagesList = ObjectList_NewNonOwningList();
     ForgetPackageCommitRequests();
   }
-  ~PackageClusterTest() override { gAllPackagesList = nilObject; }
 
   RAMReference NewPackage(ClassNumber k = kPackageClusterClass) {
     NewPersistentClusterParameters parameters = w.Parameters();

@@ -372,10 +372,6 @@ class ReinstallEntryTest : public PackageContentsTest {
     stackIndexical = world.classes.World().NewIndexical(Thing());
     iMainFolderTray = world.classes.World().NewIndexical(Thing());
   }
-  ~ReinstallEntryTest() override {
-    iMainFolderTray = nilObject;
-    beingInstalled = nilObject;
-  }
   static CodeWord StackReceiverCode() {
     constexpr CodeWord code = SystemCode(4093);  // beside the clock's (PackageWorld.h)
     NativeCodeTable::RegisterSystemRoutine(code, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {

@@ -83,13 +83,7 @@ class PackageImportsTest : public ::testing::Test, public ImportWorld {
     package = NewPackage(false);
     EXPECT_TRUE(MainAddExport(dkClass, Clique("Chess").data(), 2, 500, dsExport));
   }
-  ~PackageImportsTest() override {
-    text_world::ForgetTextObjects();
-    for (RAMReference* indexical : {&iPackageActivationErrorsMapping, &iConfirmationWindow, &iUnknownPackageText,
-                                    &iPackageProblemAnnouncement, &iScreen, &iCannotActivate})
-      *indexical = nilObject;
-    transientCluster = nilObject;
-  }
+  ~PackageImportsTest() override { text_world::ForgetTextObjects(); }
 
   void ImportFrom(uint8_t kind, const std::string& clique, uint32_t quantity, uint32_t index, uint32_t component,
                   const std::string& supplier) {

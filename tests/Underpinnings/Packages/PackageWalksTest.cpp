@@ -45,7 +45,6 @@ class PackageWalksTest : public ::testing::Test {
     d = Listed(NewPackage(kCodePackageClusterClass, true));
     SetRange(d, CodeComponentKind::kClass, 105, 20);
   }
-  ~PackageWalksTest() override { gAllPackagesList = systemCluster = nilObject; }
 
   RAMReference NewPackage(ClassNumber k, bool active) {
     NewPersistentClusterParameters parameters = w.Parameters();

@@ -83,10 +83,7 @@ class PatchPackagesTest : public ::testing::Test, public NameDictionaryWorld {
       return key < gTest->readNames.size() ? gTest->Text(gTest->readNames[key]).Value() : 0;
     });
   }
-  ~PatchPackagesTest() override {
-    gAllPackagesList = nilObject;
-    gTest = nullptr;
-  }
+  ~PatchPackagesTest() override { gTest = nullptr; }
 
   // A listed patch package of that name, replacing the packages named, one
   // a line, and kept after commits.
@@ -256,7 +253,6 @@ class InstallPatchPackagesTest : public PatchPackagesTest {
     iPatchPackageDecodingError = world.AddObject(plain, 8, kAnnouncingClass);
     iPatchPackageMemoryError = world.AddObject(plain, 8, kAnnouncingClass);
     gAnnounced.clear();
-    userRunQueue = RunQueue();
     // The name keys start at 1: the contents' first word is their date of
     // creation, which a commit stamps where it is 0.
     readNames.push_back("");
@@ -265,10 +261,7 @@ class InstallPatchPackagesTest : public PatchPackagesTest {
     transientCluster = world.NewCluster();
   }
   ~InstallPatchPackagesTest() override {
-    iPatchPackageDecodingError = iPatchPackageMemoryError = iInternalMemory = nilObject;
-    iFlattenerDecodingError = iStreamError = nilObject;
     gDeviceRoster = kNilAddress;
-    userRunQueue = RunQueue();
     transientCluster = savedTransientCluster;
   }
 

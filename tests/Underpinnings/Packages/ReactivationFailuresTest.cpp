@@ -62,14 +62,7 @@ class ReactivationFailuresTest : public ::testing::Test, public PackageWorld {
     iPackupCausedReactivationFailureText = Text(ReactivationFailureCharacters(T::kPackupCausedOne));
     iPackupCausedReactivationFailuresPlural = Text(ReactivationFailureCharacters(T::kPackupCausedPlural));
   }
-  ~ReactivationFailuresTest() override {
-    for (RAMReference* global :
-         {&gAllPackagesList, &iRebootActionItems, &iPackageActivationErrorsMapping, &iPackageProblemAnnouncement,
-          &iScreen, &iJustPackedUp, &iOnePackageReactivationFailureText, &iMultiplePackageReactivationFailuresText,
-          &iPackupCausedReactivationFailureText, &iPackupCausedReactivationFailuresPlural})
-      *global = nilObject;
-    gTest = nullptr;
-  }
+  ~ReactivationFailuresTest() override { gTest = nullptr; }
 
   RAMReference Text(std::u16string_view characters) {
     RAMReference text = world.AddObject(persistent, uint32_t(2 * characters.size()), kTextStandInClass);

@@ -96,10 +96,7 @@ class UnresolvedCodeImportsTest : public ::testing::Test {
         RAMReference(uint32_t(ClassMethod(kDynamicInterchangeTableClass, kNewClassOperation, Arguments(0u))));
     package = cliques.NewPlainObject(CodePackageClusterFields::size);
   }
-  ~UnresolvedCodeImportsTest() override {
-    mainDynamicInterchangeTable = nilObject;
-    gNames = nullptr;
-  }
+  ~UnresolvedCodeImportsTest() override { gNames = nullptr; }
 
   void ExportMain(uint8_t kind, const std::string& text, uint32_t quantity, uint32_t component) {
     package_test::ExportInMainTable(kind, text, quantity, component);

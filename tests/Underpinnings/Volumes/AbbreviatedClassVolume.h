@@ -42,7 +42,6 @@ class AbbreviatedClassVolume {
     SetMainROMClassCount(0);
   }
   ~AbbreviatedClassVolume() {
-    iCannotFindIndex = iCannotFindElement = iCannotUseParameters = nilObject;
     mainRAMVolumeRoster = kNilAddress;
     SetMainROMClassCount(0);
     DeleteAllVolumeRosters();

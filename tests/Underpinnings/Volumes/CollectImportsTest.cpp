@@ -206,7 +206,7 @@ class SystemCommitImportsTest : public CollectImportsTest {
     receiving = NewPackageCluster();
     List(receiving);
   }
-  ~SystemCommitImportsTest() override { gAllPackagesList = gPackageName = nilObject; }
+  ~SystemCommitImportsTest() override { gPackageName = nilObject; }
 
   // A package cluster made whole (its shadow tables), kept after commits.
   RAMReference NewPackageCluster() {

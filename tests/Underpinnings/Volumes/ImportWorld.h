@@ -88,10 +88,6 @@ class ImportWorld {
   }
   ~ImportWorld() {
     DestroyIntegrationProxies(head);
-    mainDynamicInterchangeTable = nilObject;
-    for (RAMReference* exception : {&iCannotFindIndex, &iCannotFindElement, &iCannotUseParameters,
-                                    &iCannotIntegrateVolume, &iVolumeConflict})
-      *exception = nilObject;
     DeleteAllVolumeRosters();
     Board::AddressSpace::Clear(Board::kROMImage);
   }

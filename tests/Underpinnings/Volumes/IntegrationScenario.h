@@ -106,9 +106,6 @@ class IntegrationScenarioTest : public ::testing::Test {
   }
   ~IntegrationScenarioTest() override {
     DestroyIntegrationProxies(head);
-    mainDynamicInterchangeTable = nilObject;
-    systemCluster = nilObject;
-    iCannotIntegrateVolume = iVolumeConflict = nilObject;
     DeleteAllVolumeRosters();
     Board::AddressSpace::Clear(Board::kROMImage);
   }

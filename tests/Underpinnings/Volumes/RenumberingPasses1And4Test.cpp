@@ -84,7 +84,6 @@ class RenumberingPassesTest : public ::testing::Test {
   ~RenumberingPassesTest() override {
     DestroyIntegrationProxies(head);
     DeleteAllVolumeRosters();
-    systemCluster = nilObject;
   }
 
   void Integrate(uint32_t clusterProxies = 4) {

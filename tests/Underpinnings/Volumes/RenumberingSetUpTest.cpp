@@ -35,10 +35,7 @@ class RenumberingSetUpTest : public ::testing::Test {
     region = world.classes.World().ReserveBelowHeap(kSlots * kVolumeSize);
     std::fill(std::begin(nextAvailableComponentNumbers), std::end(nextAvailableComponentNumbers), 0);
   }
-  ~RenumberingSetUpTest() override {
-    DestroyIntegrationProxies(head);
-    iVolumeConflict = nilObject;
-  }
+  ~RenumberingSetUpTest() override { DestroyIntegrationProxies(head); }
 
   Address Slot(uint32_t i) const { return region + i * kVolumeSize; }
   // Volume i lies in slot i and was written for `recordedBase`.

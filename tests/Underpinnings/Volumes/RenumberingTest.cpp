@@ -294,7 +294,6 @@ class RenumberingPackagesTest : public RenumberingTest {
     a2 = rv.NewObject(a, ClassNumber(1390), {1391, a1.Value()});
     c1 = rv.NewObject(c, ClassNumber(1394), {1390, a1.Value()});
   }
-  ~RenumberingPackagesTest() override { gOutOfMemoryException = nilObject; }
 
   // Zeroing maps as pass 1 makes them: the system's classes and every
   // cluster's own locator; the active map adds what C defines.

@@ -51,7 +51,6 @@ class StorageVolumeClusterTest : public ::testing::Test {
   StorageVolumeClusterTest() {
     // What setting up the volume gives it: its own roster as source.
     BlockClusterFields(world.volume).SetSourceRoster(world.roster.GetAddress());
-    gChangeNotices = ChangeNoticeRecord();
     ClassWorldFixture::ClearCalls();
   }
   ClusterWorld world;

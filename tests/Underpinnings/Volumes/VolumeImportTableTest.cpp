@@ -79,10 +79,7 @@ class VolumeImportTableTest : public ::testing::Test {
     iCannotIntegrateVolume = world.classes.World().NewObject(ClassNumber(600), 8);
     table = NewTable(kRAMVolumeImportTableClass);
   }
-  ~VolumeImportTableTest() override {
-    iCannotFindIndex = iCannotFindElement = iCannotUseParameters = iCannotIntegrateVolume = nilObject;
-    DeleteAllVolumeRosters();
-  }
+  ~VolumeImportTableTest() override { DeleteAllVolumeRosters(); }
 
   RAMReference NewTable(ClassNumber c) {
     return RAMReference(uint32_t(ClassMethod(c, kNewClassOperation, Arguments(ArgumentWord(0)))));

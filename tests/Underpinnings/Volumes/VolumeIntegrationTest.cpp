@@ -65,7 +65,6 @@ class VolumeIntegrationTest : public ::testing::Test {
   }
   ~VolumeIntegrationTest() override {
     DestroyIntegrationProxies(head);
-    iVolumeConflict = nilObject;
     DeleteAllVolumeRosters();
     Board::AddressSpace::Clear(Board::kROMImage);
   }

@@ -39,9 +39,7 @@ class MonkeyTest : public ::testing::Test, public TestToolWorld {
   MonkeyTest() {
     UseInputQueue();
     world.SetFixedWords(kMonkeyClass, MonkeyFields::size / 4);
-    initiateTestTool = 0;
   }
-  ~MonkeyTest() override { initiateTestTool = 0; }
 
   // Runs the monkey with a stand-in of the user actor that takes each
   // touch, tells `onTouch` how many it has taken, releases it and runs the

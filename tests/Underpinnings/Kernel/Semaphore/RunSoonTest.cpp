@@ -48,10 +48,6 @@ class RunSoonTest : public ::testing::Test {
     world.DefineClass(ClassNumber(5), parts);
     world.DefineClass(ClassNumber(6), parts);
     object = world.World().NewObject(ClassNumber(5), 8);
-    runSoonQueue = RunQueue();
-    userRunQueue = RunQueue();
-    runSoonDisabled = 0;
-    mustPowerDown = 0;
     gRuns.clear();
     ClassWorldFixture::ClearCalls();
   }
