@@ -192,8 +192,9 @@ TEST_F(ProtectionServerTest, BootRegionsProgramTheTriplesInTheDeviceBuildOnly) {
   EXPECT_EQ(BytesOfTriple(2), (TripleBytes{0xFF, 0x80, 0x00, 0x00, 0x00, 0x00, 0x03, 0xE0, 0x00, 0x7F, 0xFF, 0xFF}));
   // 0xFF000000, 8 MB, flags 0x60: fetches and the range condition.
   EXPECT_EQ(BytesOfTriple(3), (TripleBytes{0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x60, 0x00, 0x7F, 0xFF, 0xFF}));
-  // The constants, 1024 bytes, flags 2: writes and the range condition.
-  EXPECT_EQ(BytesOfTriple(4), (TripleBytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x60, 0x00, 0x00, 0x03, 0xFF}));
+  // The constants with the handler tables behind them, 4 KiB, flags 2:
+  // writes and the range condition.
+  EXPECT_EQ(BytesOfTriple(4), (TripleBytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x60, 0x00, 0x00, 0x0F, 0xFF}));
   // The monitor's triples are left alone.
   EXPECT_EQ(BytesOfTriple(0), TripleBytes{});
   EXPECT_EQ(BytesOfTriple(1), TripleBytes{});
@@ -212,7 +213,7 @@ TEST_F(ProtectionServerTest, UnprotectingTheConstantsAnswersWhetherTheyWereProte
   EXPECT_EQ(ProgrammedAddresses(), programmed);
   if constexpr (kDeviceBuild) {
     EXPECT_EQ(protectionRegions.regions[0].base, Address(0));
-    EXPECT_EQ(protectionRegions.regions[0].length, 1024u);
+    EXPECT_EQ(protectionRegions.regions[0].length, 4096u);
     EXPECT_EQ(protectionRegions.regions[0].flags, 0x02);
   }
 }
