@@ -49,7 +49,7 @@
 #include "Platform/Board/SystemControllerPower.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/Vault/Vault.h"
-#include "SystemImageFixture/SystemImage.h"
+#include "SystemImageFixture/DeviceStart.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -72,18 +72,7 @@ Address MainRAM() { return Address((Board::kMainRAM.base.Value() + 255) & ~255u)
 uint32_t MainRAMSize() { return (Board::AddressSpace::MainRAMSize() - (MainRAM() - Board::kMainRAM.base)) & ~7u; }
 
 // Once per program: the code table and the image.
-void SetUpOnce() {
-  static std::unique_ptr<SystemImage> image = [] {
-    InstallSystemCode();
-    InstallMemoryDeviceRoutines();
-    InstallProtectionServerRoutines();
-    Board::AddressSpace::Clear(Board::kROMImage);
-    auto written = std::make_unique<SystemImage>();
-    SetSystemImageSymbols(written->BootSymbols());
-    return written;
-  }();
-  benchmark::DoNotOptimize(image.get());
-}
+void SetUpOnce() { benchmark::DoNotOptimize(&device_start::SystemImageOnce(&InstallMemoryDeviceRoutines)); }
 
 uint8_t Boot(uint8_t warmBoot) {
   BringupStage::SetSystemStage(SystemBringupStage::kInitial);
@@ -191,19 +180,6 @@ BENCHMARK(BM_TavelsimPowerOnToTheMainLoop)->Unit(benchmark::kMillisecond);
 // scheduler hands the processor back and the entry's pass returns.
 bool NothingWillCome() { return false; }
 
-// The board as the monitor leaves it for the system: power good from the
-// adapter, the option button up, both card slots empty, the monitor flag.
-void PrepareBoardForTheSystem() {
-  const Address controller = Board::kSystemControllerRegisterBlock;
-  constexpr uint16_t kNoCard = 0xC00;
-  Board::StoreRegister16(Board::kCardSlotModule1 + Board::kCardSlotIoDataIn, kNoCard);
-  Board::StoreRegister16(Board::kCardSlotModule2 + Board::kCardSlotIoDataIn, kNoCard);
-  Board::StoreRegister(controller + Board::kPowerControlRegister, Board::kPowerControlPowerGoodBit |
-                                                                      Board::kAdapterAttachedBit |
-                                                                      Board::kStartedByMonitorBit);
-  Board::StoreRegister(controller + Board::kIoControlRegister, 0x8);
-}
-
 void BM_ColdBootDevice(benchmark::State& state) {
   SetUpOnce();
   InstallHiBootRoutines();
@@ -214,7 +190,7 @@ void BM_ColdBootDevice(benchmark::State& state) {
     Board::PowerOnBoard();
     InitStackArena(Board::kActorStackArena.base, kActorStackArenaSize);
     ResetActorSwitch();
-    PrepareBoardForTheSystem();
+    device_start::PrepareBoardForTheSystem(true);
     state.ResumeTiming();
     BootTavelOnce();
     const Address power = Board::kSystemControllerRegisterBlock + Board::kPowerControlRegister;

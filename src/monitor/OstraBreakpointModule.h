@@ -9,11 +9,13 @@
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/WriteBreaks.h"
 
 inline constexpr uint32_t kOstraBreakTripleCount = 8;
 inline constexpr uint32_t kOstraBreakHitFlags = 0xFF;
 
-// One comparator triple. An enable of 0 switches it off.
+// One comparator triple. An enable of 0 switches it off. Every change is
+// told to the board, which enforces the write comparators.
 class BreakTriple : public RecordView {
  public:
   static constexpr uint32_t size = 16;
@@ -24,11 +26,17 @@ class BreakTriple : public RecordView {
   using RecordView::RecordView;
 
   uint32_t BreakAddress() const { return Word(addressOffset); }
-  void SetBreakAddress(uint32_t value) const { SetWord(addressOffset, value); }
+  void SetBreakAddress(uint32_t value) const { Changed(addressOffset, value); }
   uint32_t Enable() const { return Word(enableOffset); }
-  void SetEnable(uint32_t value) const { SetWord(enableOffset, value); }
+  void SetEnable(uint32_t value) const { Changed(enableOffset, value); }
   uint32_t Mask() const { return Word(maskOffset); }
-  void SetMask(uint32_t value) const { SetWord(maskOffset, value); }
+  void SetMask(uint32_t value) const { Changed(maskOffset, value); }
+
+ private:
+  void Changed(uint32_t field, uint32_t value) const {
+    SetWord(field, value);
+    Board::BreakModuleChanged();
+  }
 };
 
 // The fourth word of a triple is unused.
@@ -51,5 +59,7 @@ class OstraBreakpointModule {
 };
 
 static_assert(OstraBreakpointModule::size == Board::kBreakpointModuleSize);
+static_assert(OstraBreakpointModule::firstTripleOffset == Board::kBreakModuleFirstTriple &&
+              BreakTriple::size == Board::kBreakModuleTripleSize && kOstraBreakTripleCount == Board::kBreakModuleTripleCount);
 static_assert(OstraBreakpointModule::firstTripleOffset + kOstraBreakTripleCount * BreakTriple::size ==
               OstraBreakpointModule::size);

@@ -23,10 +23,11 @@ static_assert(ExceptionServer::kSystemRoutineCodeBit == kSystemCodeBit);
 // word like every transition vector's parameter.
 void CallEntry(uint32_t code, uint32_t parameter) { NativeCodeTable::Call(code, parameter, kNoArguments, 0); }
 
-bool UnprotectConstants() {
-  return !iProtectionServer.IsNil() && Intrinsic(kUnprotectConstantsIntrinsic, iProtectionServer.Value()) != 0;
-}
-void ProtectConstants() { Intrinsic(kProtectConstantsIntrinsic, iProtectionServer.Value()); }
+// The server's own routines, whether or not the world has bound a server
+// object: the hardware initialisation protects the constants through the
+// same region table either way, so the bracket must lift what it set.
+bool UnprotectConstants() { return ProtectionServer_UnprotectConstants(iProtectionServer); }
+void ProtectConstants() { ProtectionServer_ProtectConstants(iProtectionServer); }
 
 void DropInputSemaphore() { inputSemaphore = nilObject; }
 

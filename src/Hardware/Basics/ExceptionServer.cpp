@@ -53,20 +53,28 @@ VectorEntry InitialEntry(uint32_t index) {
   return {kNullHandlerCode, index};
 }
 
+// Stores into the tables inside the constants' protection bracket.
+template <class Stores>
+void Unprotected(Stores&& stores) {
+  const bool wasProtected = gConstantsBracket.unprotect != nullptr && gConstantsBracket.unprotect();
+  stores();
+  if (wasProtected && gConstantsBracket.protect != nullptr) gConstantsBracket.protect();
+}
+
 void LayOutTablesOnce() {
   if (gTablesLaidOut) return;
   gTablesLaidOut = true;
-  for (uint32_t index = 0; index < kInterruptVectorCount; ++index) StoreEntry(EntryAddress(index), InitialEntry(index));
-  StoreEntry(SoftwareEntryAddress(0), {kNullHandlerCode, 0});
-  StoreEntry(SoftwareEntryAddress(1), {kNullHandlerCode, 0});
+  Unprotected([] {
+    for (uint32_t index = 0; index < kInterruptVectorCount; ++index)
+      StoreEntry(EntryAddress(index), InitialEntry(index));
+    StoreEntry(SoftwareEntryAddress(0), {kNullHandlerCode, 0});
+    StoreEntry(SoftwareEntryAddress(1), {kNullHandlerCode, 0});
+  });
 }
 
-// One entry's store, inside the constants' protection bracket.
 void WriteEntry(Address at, VectorEntry entry) {
   LayOutTablesOnce();
-  const bool wasProtected = gConstantsBracket.unprotect != nullptr && gConstantsBracket.unprotect();
-  StoreEntry(at, entry);
-  if (wasProtected && gConstantsBracket.protect != nullptr) gConstantsBracket.protect();
+  Unprotected([&] { StoreEntry(at, entry); });
 }
 
 void RunEntry(uint32_t index) {

@@ -25,10 +25,12 @@ uint32_t DeliveredInterrupts();
 // per software interrupt (low 0, high 1). An entry is {code word,
 // parameter}: the code word is the index of the handler's native routine,
 // called with the parameter as its only argument; 0 switches the source off
-// when it fires. The tables live in low memory right after the
-// write-protected constants (1472 + 16 bytes do not fit in their 1024,
-// which hold the vectors and the vault), and every change is made between UnprotectConstants and
-// ProtectConstants (ConstantsBracket). Each boot starts from the initial
+// when it fires. The tables live in low memory right after the constants
+// (1472 + 16 bytes do not fit in their 1024, which hold the vectors and the
+// vault), inside the write protection that covers both, and every store
+// into them, the first layout of a boot included, is made between
+// UnprotectConstants and ProtectConstants (ConstantsBracket): the board
+// refuses any other. Each boot starts from the initial
 // tables: NullHandler with the entry's own index (0 for the software
 // entries), EarlyPwrOKTransition at 134 and 135.
 inline constexpr uint32_t kInterruptVectorCount = 184;
@@ -36,7 +38,12 @@ inline constexpr uint32_t kVectorEntrySize = 8;
 inline constexpr Address kInterruptVectorsAddress = Board::kConstantsBase + Board::kConstantsSize;
 inline constexpr Address kSoftwareInterruptVectorsAddress =
     kInterruptVectorsAddress + kInterruptVectorCount * kVectorEntrySize;
-static_assert(kSoftwareInterruptVectorsAddress + 2 * kVectorEntrySize <= Board::kLowMemory.End());
+// What the constants' write protection covers: the constants and these
+// tables, as one region of the power-of-two size on its own boundary that
+// the break module takes.
+inline constexpr uint32_t kProtectedConstantsSize = 0x1000;
+static_assert(kSoftwareInterruptVectorsAddress + 2 * kVectorEntrySize <= Board::kConstantsBase + kProtectedConstantsSize);
+static_assert(Board::kConstantsBase.Value() % kProtectedConstantsSize == 0);
 inline constexpr uint32_t kSoftwareLowInterrupt = 0;
 inline constexpr uint32_t kSoftwareHighInterrupt = 1;
 inline constexpr uint32_t kPowerGoodTransitionEntry = 134;

@@ -9,6 +9,7 @@
 #include "Platform/Board/StoreHook.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Platform/Board/TouchConverter.h"
+#include "Platform/Board/WriteBreaks.h"
 
 namespace Board {
 
@@ -36,6 +37,7 @@ void PowerOnBoard() {
   AddressSpace::Clear(kMainRAM);
   AddressSpace::Clear(kActorStackArena);
   AddressSpace::Clear(kSystemControllerRegisters);
+  BreakModuleChanged();
   ResetDeviceRegisters();
   ResetProcessorRegisters();
   SetExceptionVector(nullptr);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "Platform/Board/ProcessorMode.h"
+#include "Platform/Board/WriteBreaks.h"
 
 #if TAVEL_BOARD_HARNESS
 
@@ -20,9 +21,10 @@ bool gCounting = false;
 uint64_t gStoresCounted = 0;
 StoreWatcher gWatcher = nullptr;
 bool gPowerOff = false;
+bool gWriteBreaks = false;
 uint64_t gStoresRefused = 0;
 
-void UpdateWatching() { gStoreHookWatching = gArmed || gHeldBack || gCounting || gPowerOff; }
+void UpdateWatching() { gStoreHookWatching = gArmed || gHeldBack || gCounting || gPowerOff || gWriteBreaks; }
 
 // The power goes off. The loss is thrown unless another exception is
 // unwinding (a destructor's store met it): a throw there would end the
@@ -42,6 +44,9 @@ bool StoreHookSlowPath(Address address, uint32_t width) {
     ++gStoresRefused;
     return false;
   }
+  // A store the break module refuses never reaches memory, so it is no
+  // store for the injector or the counter either.
+  if (gWriteBreaks && RefuseWatchedStore(address, width)) return false;
   if (gArmed) {
     if (gStoresBeforeLoss > 0) {
       --gStoresBeforeLoss;
@@ -107,6 +112,11 @@ void WatchCountedStores(StoreWatcher watcher) { gWatcher = watcher; }
 
 void StopCountingStores() {
   gCounting = false;
+  UpdateWatching();
+}
+
+void WatchWriteBreaks(bool on) {
+  gWriteBreaks = on;
   UpdateWatching();
 }
 

@@ -1,6 +1,7 @@
 #include "Runtime/Protection/ProtectionServer.h"
 
 #include "Boot/PlatformSpecification.h"
+#include "Hardware/Basics/ExceptionServer.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -114,12 +115,12 @@ bool ProtectionServer_DisableProtection(RAMReference) {
 
 void ProtectionServer_ProtectConstants(RAMReference self) {
   if constexpr (kSimulatorBuild) return;
-  ProtectionServer_ProtectRegion(self, Board::kConstantsBase, Board::kConstantsSize, kConstantsRegionFlags);
+  ProtectionServer_ProtectRegion(self, Board::kConstantsBase, ExceptionServer::kProtectedConstantsSize, kConstantsRegionFlags);
 }
 
 bool ProtectionServer_UnprotectConstants(RAMReference self) {
   if constexpr (kSimulatorBuild) return false;
-  if (!ProtectionServer_MemoryProtected(self, Board::kConstantsBase, Board::kConstantsSize)) return false;
+  if (!ProtectionServer_MemoryProtected(self, Board::kConstantsBase, ExceptionServer::kProtectedConstantsSize)) return false;
   ProtectionServer_UnprotectRegion(self, Board::kConstantsBase);
   return true;
 }

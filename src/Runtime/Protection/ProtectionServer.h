@@ -36,7 +36,8 @@ extern RAMReference iProtectionServer;
 inline constexpr uint32_t kProtectionDisabled = 1u << 0;
 extern uint32_t protectionFlags;
 
-// The constants (the first 1024 bytes) are guarded against writes only.
+// The constants (the first 1024 bytes, and the handler tables behind them:
+// ExceptionServer::kProtectedConstantsSize) are guarded against writes only.
 inline constexpr uint8_t kConstantsRegionFlags = kRegionWatchesWrites;
 
 // Adds the region, or gives the region with this base the new length and

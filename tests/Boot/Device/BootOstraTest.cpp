@@ -161,7 +161,9 @@ TEST_F(BootOstraTest, TheVaultAfterTheLowBootByItsStateAndTheMonitorFlag) {
 TEST_F(BootOstraTest, PowerNotGoodShutsDownBeforeTheVaultIsTouched) {
   WriteValidVault(false);
   Write(Board::kPowerControlRegister, Board::kAdapterAttachedBit);
+  shutdownReason = kSLEE;
   EXPECT_THROW(NonPatchableLoBoot(), Board::PowerLoss);
+  EXPECT_EQ(shutdownReason, FourCharacterCode("EMER")) << "the reason until the vault is read";
   Board::RestartBoard();
   EXPECT_FALSE(TheVault().Flag1(VaultRecord::enteredBoot));
   EXPECT_EQ(builtinRAMSize, 0u);

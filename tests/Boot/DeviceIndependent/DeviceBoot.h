@@ -9,6 +9,7 @@
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Runtime/Vault/Vault.h"
 
@@ -22,10 +23,15 @@ inline void MarkBootedAfterAColdBoot(uint8_t warmBoot) {
   WriteVaultFields(copy);
 }
 
+// The low boot runs in supervisor mode: the constants' write protection,
+// which a previous boot may have left on, lets it clear the vault.
 inline void BootTheDevice() {
   FinishWriteVaultFields();
-  if (!VaultIsValid())
+  if (!VaultIsValid()) {
+    const ProcessorModeBits previous = SetSupervisorMode();
     for (uint32_t offset = 0; offset < VaultRecord::size; offset += 4) Board::Store32(Board::kVaultAddress + offset, 0);
+    RestoreMode(previous);
+  }
   PerformInstantOnIfPossible();
   DeviceIndependentBoot();
 }

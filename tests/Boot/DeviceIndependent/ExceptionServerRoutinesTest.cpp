@@ -3,18 +3,26 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 
+#include "Boot/PlatformSpecification.h"
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Hardware/Basics/ExceptionServerOstra.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/BoardReset.h"
 #include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/Processor.h"
+#include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/WriteBreaks.h"
+#include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "monitor/OstraLowLevel.h"
 
 namespace {
 
@@ -123,6 +131,50 @@ TEST_F(ExceptionServerRoutinesTest, TheVaultsVectorHookInstallsTheVectorsInstead
   WriteVaultFields(copy);
   Board::SetExceptionVector(nullptr);
   NativeCodeTable::RegisterSystemRoutine(kVectorHookCode, nullptr);
+}
+
+// On the device the protection server's region over the constants covers
+// the tables behind them: a registration from user mode goes through the
+// server's bracket, lands, and leaves the constants protected; a store of
+// the program's own into an entry is refused by the break module, and the
+// bus error restarts the system with the entry as it was.
+TEST_F(ExceptionServerRoutinesTest, TheServersProtectionCoversTheTablesAndOnlyItsBracketWritesThem) {
+  if constexpr (kSimulatorBuild) GTEST_SKIP() << "the simulator build programs no break triples";
+  InstallExceptionServerRoutines();
+  InstallProtectionServerRoutines();
+  Board::AddressSpace::Clear(Board::kSystemControllerRegisters);
+  Board::BreakModuleChanged();
+  init_hw_break_regs();
+  protectionRegions = ProtectionRegions{};
+  protectionFlags = 0;
+  const RAMReference server = classes.World().NewObject(kProtectionServerClass, 4);
+  iProtectionServer = server;
+  ES::InstallHardwareExceptionVectors();
+  ProtectionServer_InitProtection(server);
+  ProtectionServer_ProtectConstants(server);
+  ASSERT_TRUE(ProtectionServer_MemoryProtected(server, ES::kInterruptVectorsAddress, 8 * 186));
+
+  Board::WriteStatus(Board::kRunningStatus);
+  ExceptionServer_RegisterHandler(kServer, 40, kHandler, 5);
+  EXPECT_EQ(Entry(40), (ES::VectorEntry{kHandler.code, 5}));
+  EXPECT_TRUE(ProtectionServer_MemoryProtected(server, Board::kConstantsBase, ES::kProtectedConstantsSize));
+  EXPECT_EQ(Board::Load32(Board::kBreakpointModuleRegisters), 0u) << "no triple fired";
+
+  Board::SetKernelRegister(nullptr);
+  testing::internal::CaptureStderr();
+  EXPECT_THROW(Board::Store32(ES::kInterruptVectorsAddress + 40 * ES::kVectorEntrySize, 0), Board::WarmReset);
+  const std::string log = testing::internal::GetCapturedStderr();
+  EXPECT_NE(log.find("an exception the system does not serve"), std::string::npos) << log;
+  EXPECT_EQ(Entry(40), (ES::VectorEntry{kHandler.code, 5}));
+  EXPECT_NE(Board::Load32(Board::kBreakpointModuleRegisters), 0u) << "the constants' triple fired";
+
+  iProtectionServer = nilObject;
+  protectionRegions = ProtectionRegions{};
+  Board::AddressSpace::Clear(Board::kSystemControllerRegisters);
+  Board::BreakModuleChanged();
+  init_hw_break_regs();
+  Board::SetExceptionVector(nullptr);
+  Board::ResetProcessorMode();
 }
 
 TEST_F(ExceptionServerRoutinesTest, AnyNonZeroSelectorIsTheSoftwareHighEntry) {

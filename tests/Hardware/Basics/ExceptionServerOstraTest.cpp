@@ -19,6 +19,7 @@
 #include "Platform/Board/SerialLines.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
+#include "Platform/Board/WriteBreaks.h"
 
 namespace {
 
@@ -310,6 +311,83 @@ TEST_F(ExceptionServerOstraTest, WhatTheSystemDoesNotServeGoesToTheMonitorWithTh
         WarmReset);
     EXPECT_EQ(KernelRegister(), &WellKnownReset);
   }
+}
+
+// The constants' write protection as the protection server programs it:
+// one triple over the constants and the tables behind them, watching
+// writes. The bracket lifts it and puts it back, as the server's
+// UnprotectConstants and ProtectConstants do.
+constexpr uint32_t kConstantsTriple = 4;
+void ProgramConstantsTriple(bool on) {
+  const Address triple = kBreakpointModuleRegisters + kBreakModuleFirstTriple + kBreakModuleTripleSize * kConstantsTriple;
+  Store32(triple, 0);
+  Store32(triple + 8, ES::kProtectedConstantsSize - 1);
+  Store32(triple + 4, on ? kBreakTripleEnableOn | kBreakTripleWatchesWrites | kBreakTripleRangeCondition : 0);
+  BreakModuleChanged();
+}
+bool gConstantsProtected = false;
+uint32_t gBracketCalls = 0;
+bool UnprotectForTest() {
+  ++gBracketCalls;
+  const bool was = gConstantsProtected;
+  ProgramConstantsTriple(false);
+  gConstantsProtected = false;
+  return was;
+}
+void ProtectForTest() {
+  ProgramConstantsTriple(true);
+  gConstantsProtected = true;
+}
+
+// With the constants protected, a table store inside the bracket lands and
+// leaves them protected; the same store without it is refused by the break
+// module in user mode (the entry as it was, the triple flagged, the bus
+// error going to the monitor, which restarts the system); the supervisor's
+// own stores pass. The first store of a boot lays the tables out, and that
+// too is made inside the bracket.
+TEST_F(ExceptionServerOstraTest, ATableStoreOutsideTheBracketIsRefusedInUserMode) {
+  const struct {
+    const char* name;
+    bool bracket;
+    bool user;
+    bool refused;
+  } cases[] = {
+      {"inside the bracket, in user mode", true, true, false},
+      {"outside the bracket, in user mode", false, true, true},
+      {"outside the bracket, in supervisor mode", false, false, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ES::SetConstantsBracket({&UnprotectForTest, &ProtectForTest});
+    ProtectForTest();
+    gBracketCalls = 0;
+    WriteStatus(kRunningStatus);
+    ES::VectorEntry entry;
+    ASSERT_TRUE(ES::RegisteredHandler(40, entry)) << "the tables laid out with the constants protected";
+    EXPECT_EQ(entry, (ES::VectorEntry{ES::kNullHandlerCode, 40}));
+    EXPECT_EQ(gBracketCalls, 1u) << "the layout lifted the protection";
+    EXPECT_EQ(Load32(kBreakpointModuleRegisters), 0u) << "no triple fired";
+    if (!c.bracket) ES::SetConstantsBracket({});
+    WriteStatus(c.user ? kRunningStatus : kSupervisorRunning);
+    SetKernelRegister(nullptr);
+    testing::internal::CaptureStderr();
+    bool restarted = false;
+    try {
+      ES::RegisterHandler(40, kRecordCode, 5);
+    } catch (const WarmReset&) {
+      restarted = true;
+    }
+    const std::string log = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(restarted, c.refused);
+    ASSERT_TRUE(ES::RegisteredHandler(40, entry));
+    EXPECT_EQ(entry, c.refused ? (ES::VectorEntry{ES::kNullHandlerCode, 40}) : (ES::VectorEntry{kRecordCode, 5}));
+    EXPECT_EQ(Load32(kBreakpointModuleRegisters), c.refused ? 1u << kConstantsTriple : 0u);
+    EXPECT_EQ(log.find("an exception the system does not serve") != std::string::npos, c.refused) << log;
+    EXPECT_TRUE(gConstantsProtected) << "the constants are protected again";
+    ES::SetConstantsBracket({});
+  }
+  ProgramConstantsTriple(false);
 }
 
 TEST_F(ExceptionServerOstraTest, TheMonitorsSerialFastPathOnlyAcknowledgesAReceive) {

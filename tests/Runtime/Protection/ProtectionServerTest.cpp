@@ -190,8 +190,9 @@ TEST_F(ProtectionServerTest, BootRegionsProgramTheTriplesInTheDeviceBuildOnly) {
   EXPECT_EQ(BytesOfTriple(2), (TripleBytes{0xFF, 0x80, 0x00, 0x00, 0x00, 0x00, 0x03, 0xE0, 0x00, 0x7F, 0xFF, 0xFF}));
   // 0xFF000000, 8 MB, flags 0x60: fetches and the range condition.
   EXPECT_EQ(BytesOfTriple(3), (TripleBytes{0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0x60, 0x00, 0x7F, 0xFF, 0xFF}));
-  // The constants, 1024 bytes, flags 2: writes and the range condition.
-  EXPECT_EQ(BytesOfTriple(4), (TripleBytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x60, 0x00, 0x00, 0x03, 0xFF}));
+  // The constants with the handler tables behind them, 4 KiB, flags 2:
+  // writes and the range condition.
+  EXPECT_EQ(BytesOfTriple(4), (TripleBytes{0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x60, 0x00, 0x00, 0x0F, 0xFF}));
   // The monitor's triples are left alone.
   EXPECT_EQ(BytesOfTriple(0), TripleBytes{});
   EXPECT_EQ(BytesOfTriple(1), TripleBytes{});
@@ -210,19 +211,22 @@ TEST_F(ProtectionServerTest, UnprotectingTheConstantsAnswersWhetherTheyWereProte
   EXPECT_EQ(ProgrammedAddresses(), programmed);
   if constexpr (kDeviceBuild) {
     EXPECT_EQ(protectionRegions.regions[0].base, Address(0));
-    EXPECT_EQ(protectionRegions.regions[0].length, 1024u);
+    EXPECT_EQ(protectionRegions.regions[0].length, 4096u);
     EXPECT_EQ(protectionRegions.regions[0].flags, 0x02);
   }
 }
 
 // Six free triples and six regions, the fourth optional: at least one triple
-// must stay free, so only five regions fit.
+// must stay free, so only five regions fit. The regions lie in the first card
+// window, which this world never stores into: the device build's board
+// refuses the world's own stores into a protected region.
+constexpr uint32_t kAttemptsBase = 0x20000000;
 class ProtectionAttemptsTest : public ProtectionServerTest {
  protected:
   void SetUp() override {
     ProtectionServerTest::SetUp();
     ProtectionServer_DisableProtection(server);
-    for (uint32_t i = 0; i < 6; ++i) Protect(0x10000 * (i + 1), 0x1000, i == 3 ? 0x0A : 0x02);
+    for (uint32_t i = 0; i < 6; ++i) Protect(kAttemptsBase + 0x10000 * (i + 1), 0x1000, i == 3 ? 0x0A : 0x02);
     protectionFlags = 0;
   }
 };
@@ -235,12 +239,12 @@ TEST_F(ProtectionAttemptsTest, TheFirstAttemptFailsUntouchedAndTheSecondLeavesOu
 
   EXPECT_TRUE(EnableHardwareAttempt(1));
   EXPECT_EQ(TriplesOfTheSystem(), (std::vector<uint32_t>{2, 3, 4, 5, 6}));
-  EXPECT_EQ(ProgrammedAddresses(), (std::vector<uint32_t>{0x60000, 0x50000, 0x30000, 0x20000, 0x10000}));
+  EXPECT_EQ(ProgrammedAddresses(), (std::vector<uint32_t>{0x20060000, 0x20050000, 0x20030000, 0x20020000, 0x20010000}));
   EXPECT_EQ(OstraBreakpointCount(), 1u);
 }
 
 TEST_F(ProtectionAttemptsTest, EnablingFindsTheAttemptThatFitsAndCanBeRepeated) {
-  std::vector<uint32_t> expected = OnTheDevice({0x60000, 0x50000, 0x30000, 0x20000, 0x10000});
+  std::vector<uint32_t> expected = OnTheDevice({0x20060000, 0x20050000, 0x20030000, 0x20020000, 0x20010000});
   EXPECT_EQ(CatchException(iCannotAllocateRegion, [&] { ProtectionServer_EnableProtection(server); }), nilObject);
   EXPECT_EQ(ProgrammedAddresses(), expected);
   // Enabling again while enabled reuses the system's own triples.
@@ -249,7 +253,7 @@ TEST_F(ProtectionAttemptsTest, EnablingFindsTheAttemptThatFitsAndCanBeRepeated) 
 }
 
 TEST_F(ProtectionAttemptsTest, WithoutAnOptionalRegionEnablingWarnsAndProgramsNothing) {
-  Protect(0x40000, 0x1000, 0x02);  // no longer optional
+  Protect(0x20040000, 0x1000, 0x02);  // no longer optional
   EXPECT_TRUE(TriplesOfTheSystem().empty());
   RAMReference warned = CatchException(iCannotAllocateRegion, [&] { ProtectionServer_EnableProtection(server); });
   EXPECT_EQ(warned, kDeviceBuild ? iCannotAllocateRegion : nilObject);
@@ -261,9 +265,9 @@ TEST_F(ProtectionAttemptsTest, AnotherPartysTriplesAreNeverTaken) {
   ASSERT_EQ(AllocateOstraBreakRegister(kBreakOwnerRemoteDebugger), 2);
   OstraBreakpointModule::Triple(2).SetBreakAddress(0xABCD0000);
   OstraBreakpointModule::Triple(2).SetEnable(0x160);
-  Unprotect(0x10000);
+  Unprotect(0x20010000);
   // Five free triples: the five regions left fit only without the optional one.
-  EXPECT_EQ(ProgrammedAddresses(), OnTheDevice({0x60000, 0x50000, 0x30000, 0x20000}));
+  EXPECT_EQ(ProgrammedAddresses(), OnTheDevice({0x20060000, 0x20050000, 0x20030000, 0x20020000}));
   ProtectionServer_DisableProtection(server);
   EXPECT_TRUE(TriplesOfTheSystem().empty());
   EXPECT_EQ(ostraBreakRegAlloc[2], uint32_t(kBreakOwnerRemoteDebugger));
