@@ -1,6 +1,7 @@
 #include "Boot/DeviceIndependent/HiBoot.h"
 
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Hardware/Basics/WellKnownReset.h"
@@ -16,9 +17,11 @@
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/UserActor.h"
+#include "Underpinnings/MemoryManager/HeapRepair.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -114,11 +117,24 @@ const RoutineName kRoutineNames[] = {
     {"Object_HiBoot", SystemRoutineCode::kObject_HiBoot},
 };
 
+// The objects the finishing boot shows and sets, of the system image
+// (FinishBootingObjects.odef).
+const ImageIndexical kIndexicals[] = {
+    {"iTouchTool", &iTouchTool},
+    {"iConstrainedTouchTool", &iConstrainedTouchTool},
+    {"iProlongedBackup", &iProlongedBackup},
+    {"iFullRestoreInProgress", &iFullRestoreInProgress},
+    {"iMainHeapWasRepaired", &iMainHeapWasRepaired},
+};
+
 }  // namespace
 
 void InstallHiBootRoutines() {
   RegisterSystemRoutines(kRoutines);
   RegisterRoutineNames(kRoutineNames);
+  // The loader's table has room for these: a refusal is a fault of this
+  // file, which the finishing boot's tests show.
+  RegisterImageIndexicals(kIndexicals);
 }
 
 void UseHiBoot() { gHiBoot = &HiBoot; }

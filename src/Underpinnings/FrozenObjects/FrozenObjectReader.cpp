@@ -518,11 +518,7 @@ void FlattenerDecoding::FinishObjectList() {
   ProtectWriteProtectedObjects();
   // Decoded elements mend what they refer to as packages' objects do when
   // their holes are fixed: MakeValid is meant for both.
-  struct FixingHoles {
-    bool saved = gFixingPackageHoles;
-    FixingHoles() { gFixingPackageHoles = true; }
-    ~FixingHoles() { gFixingPackageHoles = saved; }
-  } fixing;
+  FixingPackageHoles fixing;
   uint32_t count = uint32_t(ObjectMethod(ObjectsList().Value(), kCountOperation));
   // List positions count from 1.
   for (uint32_t i = 1; i <= count; ++i) {

@@ -83,6 +83,18 @@ extern RAMReference iGenericObjectIcon;
 // Set while packages fix their holes, the only time MakeActive and
 // MakeValid are meant to be sent.
 extern bool gFixingPackageHoles;
+// Sets it for its own lifetime, and gives back what it was, also when an
+// exception leaves the passes.
+class FixingPackageHoles {
+ public:
+  FixingPackageHoles() : saved_(gFixingPackageHoles) { gFixingPackageHoles = true; }
+  ~FixingPackageHoles() { gFixingPackageHoles = saved_; }
+  FixingPackageHoles(const FixingPackageHoles&) = delete;
+  FixingPackageHoles& operator=(const FixingPackageHoles&) = delete;
+
+ private:
+  bool saved_;
+};
 
 // The small image of the object's class (its class operation).
 RAMReference Object_TinyImage(RAMReference self);

@@ -273,12 +273,14 @@ void PackageCluster_ReinitializeInstances(RAMReference cluster) {
 }
 
 void PackageCluster_FixHolesInNewlyActivePackage(RAMReference cluster) {
+  const FixingPackageHoles fixing;
   ClearMakeActiveList();
   MakePackageValid(cluster, nullptr);
   MakeActivePass();
 }
 
 void PackageCluster_FixHolesInAllActivePackages() {
+  const FixingPackageHoles fixing;
   gMightBeOffscreenList = ObjectList_NewNonOwningList();
   ClearMakeActiveList();
   PackageCluster_EachActivePackage(kPackageClusterClass, &MakePackageValid, nullptr);

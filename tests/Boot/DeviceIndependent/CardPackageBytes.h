@@ -58,17 +58,18 @@ inline Bytes Joined(std::initializer_list<Bytes> pieces) {
   return bytes;
 }
 
-// A card holding `packages` offered in slot 1, and the slot added to the
-// image's list of card slots (`slots`, iCardSlots), as the card slots'
+// A card holding `packages` offered in slot `number`, and the slot added to
+// the image's list of card slots (`slots`, iCardSlots), as the card slots'
 // layer, which is not built, would add it.
-inline void OfferPackagesInSlotOne(const Bytes& packages, RAMReference slots) {
-  OfferCardInSlot(1, {.volumeBase = kNilAddress, .matching = false, .attemptReintegration = false,
-                      .commonMemory = packages});
+inline void OfferPackagesInSlot(uint32_t number, const Bytes& packages, RAMReference slots) {
+  OfferCardInSlot(number, {.volumeBase = kNilAddress, .matching = false, .attemptReintegration = false,
+                           .commonMemory = packages});
   const RAMReference slot = Object_NewTransient(kCardSlotClass, 0);
-  WriteWordField(slot, 0, 1);
-  WriteWordField(slot, 4, CardBaseInSlot(1).Value());
-  WriteWordField(slot, 16, CardWindowSize(1));
+  WriteWordField(slot, 0, number);
+  WriteWordField(slot, 4, CardBaseInSlot(number).Value());
+  WriteWordField(slot, 16, CardWindowSize(number));
   ObjectMethod(slots.Value(), kAddLastOperation, Arguments(slot.Value()));
 }
+inline void OfferPackagesInSlotOne(const Bytes& packages, RAMReference slots) { OfferPackagesInSlot(1, packages, slots); }
 
 }  // namespace card_package_bytes

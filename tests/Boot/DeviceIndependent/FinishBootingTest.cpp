@@ -22,6 +22,8 @@
 #include "Underpinnings/Kernel/ObjectValueHashTable.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/HeapRepair.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
+#include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -39,6 +41,7 @@
 #include "Underpinnings/FrozenObjects/Flattener.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
+#include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "../../Runtime/System/SystemWorld.h"
@@ -57,7 +60,10 @@
 #include "Runtime/System/CommitChanges.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "AnnouncementsOfThisBoot.h"
 #include "CardPackageBytes.h"
+#define TAVEL_GENERATED_HEADER "StorageCard.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -173,6 +179,18 @@ class FinishBootingTest : public ::testing::Test {
 
 const std::vector<SystemBringupStage> kStagesInOrder = {
     SystemBringupStage::kUserActorReady, SystemBringupStage::kPackagesReinitialized, SystemBringupStage::kFull};
+
+// What a heap repair lost, and whether the boot after it announces that.
+struct RepairCase {
+  const char* what;
+  uint32_t flags;
+  bool announced;
+};
+const RepairCase kRepairCases[] = {
+    {"committed data lost", kRepairDeletedCommitted, true},
+    {"only uncommitted changes lost", kRepairDeletedUncommitted, false},
+    {"nothing repaired", 0, false},
+};
 
 // A first boot and two warm ones, as every boot ends them.
 struct BootCase {
@@ -348,17 +366,7 @@ TEST_F(FinishBootingTest, WhatAHeapRepairLostIsAnnouncedOnceAndItsFlagsCleared) 
   iCardHeapWasRepaired = cardRepaired;
   const RAMHeap heap = w.world.heap;
   const RAMReference expected = heap.IsMainRAMHeap() ? mainRepaired : cardRepaired;
-  struct Case {
-    const char* what;
-    uint32_t flags;
-    bool announced;
-  };
-  const Case cases[] = {
-      {"committed data lost", kRepairDeletedCommitted, true},
-      {"only uncommitted changes lost", kRepairDeletedUncommitted, false},
-      {"nothing repaired", 0, false},
-  };
-  for (const Case& c : cases) {
+  for (const RepairCase& c : kRepairCases) {
     SCOPED_TRACE(c.what);
     heap.SetFlags((heap.Flags() & ~RAMHeap::kRepairFlagsMask) | c.flags);
     ClassWorldFixture::ClearCalls();
@@ -667,6 +675,7 @@ class LinkedFinishBootingTest : public ::testing::Test, public HighBootWorld {
   LinkedFinishBootingTest() {
     EnterSceneRoutines();
     EnterToolRoutines();
+    EnterAnnouncementRoutines();
     indicator_graphics::EnterIndicatorGraphics();
     // The boot reinitialises the image class, and the packages it opens
     // make texts: every program that boots the linked image enters these
@@ -691,10 +700,18 @@ class LinkedFinishBootingTest : public ::testing::Test, public HighBootWorld {
   // A restart keeping RAM and the vault as the stop left it, then the
   // user actor's run.
   void RestartAfter(const VaultSetUp& v) {
+    RestartUpToTheUserActor(v);
+    RunTheUserActor();
+  }
+  // Its two halves: the restart through the high boot, which leaves the
+  // user actor ready, and the user actor's run, which finishes the boot.
+  void RestartUpToTheUserActor(const VaultSetUp& v) {
     WriteVault(v, false);
     Stages().clear();
     ClearDebugLog();
     ASSERT_EQ(harness.Run([] { WellKnownReset(kResetKeepingVault); }), Board::BoardStop::kWarmReset);
+  }
+  static void RunTheUserActor() {
     Scheduler_RunUntilQuiet();
     ExpectEverySendAnswered();
   }
@@ -704,11 +721,13 @@ class LinkedFinishBootingTest : public ::testing::Test, public HighBootWorld {
     Scheduler_RunUntilQuiet();
     ExpectEverySendAnswered();
   }
-  // Whatever the boot sends finds its method and its receiver.
+  // Whatever the boot sends finds its method and its receiver, and is sent
+  // when the receiver expects it.
   static void ExpectEverySendAnswered() {
     for (const std::string& line : DebugLogLines()) {
       EXPECT_EQ(line.find("method not found"), std::string::npos) << line;
       EXPECT_EQ(line.find("dispatched against nil"), std::string::npos) << line;
+      EXPECT_EQ(line.find("not allowed"), std::string::npos) << line;
     }
   }
   // The stages the finish sets, the last of every boot.
@@ -854,6 +873,137 @@ TEST_F(LinkedFinishBootingTest, AColdBootOpensTheCardsAutoActivatePackagesOnly) 
   EXPECT_TRUE(CardSeated(1));
   iCardSlots = nilObject;
   ResetCardSlotStandIn();
+}
+
+// A cold boot shows the boot scene with the touch tool; the cold boot that
+// goes on with a backup it was restarted for shows the storeroom with the
+// backup's announcement and the constrained touch tool, targeted at
+// nothing. Both take the calibration and the clock from the vault.
+TEST_F(LinkedFinishBootingTest, AColdBootShowsTheBootSceneAndABackupTheStoreroomWithItsAnnouncementAndTool) {
+  struct Case {
+    const char* what;
+    uint32_t reason;
+    uint8_t backupStatus;
+    RAMReference* scene;
+    RAMReference* tool;
+    RAMReference* announcement;  // nullptr: none
+  };
+  const Case cases[] = {
+      {"a reset of everything", kRSAL, NoBackupInProgress, &iBootScene, &iTouchTool, nullptr},
+      {"a backup triggered", kBK1, BackupTriggered, &iStoreroom, &iConstrainedTouchTool, &iProlongedBackup},
+  };
+  PowerOnAndRun();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetCurrentTouchCalibration({});
+    WriteWordField(iCurrentTimeDateOffset, 0, 0);
+    WriteWordField(iCurrentTimeDateOffset, 4, 0);
+    gBackupStream().SetBackupStatus(c.backupStatus);
+    RestartAfter({c.reason, false, true, true, true});
+    ASSERT_FALSE(c.scene->IsNil());
+    ASSERT_FALSE(c.tool->IsNil());
+    EXPECT_EQ(hiBootRetry, 0);
+    EXPECT_EQ(LastStages(), kStagesInOrder);
+    EXPECT_EQ(CurrentScene(), Object_DirectID(*c.scene));
+    EXPECT_EQ(Tool_GetTool(), *c.tool);
+    EXPECT_EQ(ConstrainedTouchToolTarget(), nilObject);
+    EXPECT_EQ(AnnouncementsOfThisBoot(), c.announcement == nullptr ? std::vector<RAMReference>{}
+                                                                    : std::vector<RAMReference>{Object_DirectID(*c.announcement)});
+    EXPECT_NE(System_Word(iSystem, SystemFields::flagsOffset) & 0x40000000u, 0u);  // everCalibrated
+    const TouchCalibration bounds = CurrentTouchCalibration();
+    EXPECT_EQ(bounds.horizontalMin, 100u);
+    EXPECT_EQ(bounds.verticalMin, 400u);
+    EXPECT_EQ(bounds.horizontalMax, 700u);
+    EXPECT_EQ(bounds.verticalMax, 1000u);
+    EXPECT_EQ(ReadWordField(iCurrentTimeDateOffset, 0), 0x00012345u);
+    EXPECT_EQ(ReadWordField(iCurrentTimeDateOffset, 4), 0x6789u);
+    EXPECT_EQ(TheVault().ShutdownReason(), kRSET);
+  }
+}
+
+// A repair of main memory that lost committed data is announced once when
+// the boot that repaired it finishes; one that lost only uncommitted
+// changes is not. The finish clears the repair's flags either way. (The
+// flags are set as the bring-up's repair sets them, before the user actor
+// runs.)
+TEST_F(LinkedFinishBootingTest, WhatARepairOfMainMemoryLostIsAnnouncedOnceAndItsFlagsCleared) {
+  PowerOnAndRun();
+  for (const RepairCase& c : kRepairCases) {
+    SCOPED_TRACE(c.what);
+    RestartUpToTheUserActor({kPOFF, false, true});
+    const RAMHeap heap = MainRAMHeap();
+    heap.SetFlags((heap.Flags() & ~RAMHeap::kRepairFlagsMask) | c.flags);
+    RunTheUserActor();
+    ASSERT_FALSE(iMainHeapWasRepaired.IsNil());
+    EXPECT_EQ(hiBootRetry, 1);
+    EXPECT_EQ(AnnouncementsOfThisBoot(), c.announced ? std::vector<RAMReference>{Object_DirectID(iMainHeapWasRepaired)}
+                                                      : std::vector<RAMReference>{});
+    EXPECT_EQ(MainRAMHeap().Flags() & RAMHeap::kRepairFlagsMask, 0u);
+  }
+}
+
+
+// A package on a card that cannot be read ends the walk of that card: the
+// packages before it are in (and open when they ask), none after it is
+// read, and the boot reads the other slot and goes to its end.
+TEST_F(LinkedFinishBootingTest, ADamagedPackageEndsItsCardsWalkAndTheBootReadsTheOtherSlot) {
+  const Bytes notAPackage = PackageBytes(true, kPackageContentsClass);  // its first object is no cluster
+  harness.PowerOn();
+  ASSERT_TRUE(Object_IsIndexical(iCardSlots));
+  card_package_bytes::OfferPackagesInSlot(1, Joined({PackageBytes(true), notAPackage, PackageBytes(true)}), iCardSlots);
+  card_package_bytes::OfferPackagesInSlot(2, PackageBytes(false), iCardSlots);
+  const uint32_t before = gAllPackagesList.IsNil() ? 0 : FixedList_Count(gAllPackagesList);
+  ClearDebugLog();
+  Scheduler_RunUntilQuiet();
+  ExpectEverySendAnswered();
+  EXPECT_EQ(LastStages(), kStagesInOrder);
+  EXPECT_EQ(TheVault().ShutdownReason(), kRSET);
+  EXPECT_EQ(CurrentScene(), Object_DirectID(iBootScene));
+  ASSERT_FALSE(gAllPackagesList.IsNil());
+  ASSERT_EQ(FixedList_Count(gAllPackagesList), before + 2);
+  const RAMReference first = ObjectList_At(gAllPackagesList, before + 1);
+  const RAMReference otherSlots = ObjectList_At(gAllPackagesList, before + 2);
+  EXPECT_TRUE(PackageCluster_Active(first));
+  EXPECT_FALSE(PackageCluster_AutoActivate(otherSlots));
+  EXPECT_FALSE(PackageCluster_Active(otherSlots));
+  EXPECT_TRUE(CardSeated(1));
+  EXPECT_TRUE(CardSeated(2));
+  iCardSlots = nilObject;
+  ResetCardSlotStandIn();
+}
+
+// The boot gives each mounted storage card without a shelf one of its own,
+// and leaves a card that has one alone.
+TEST_F(LinkedFinishBootingTest, EveryStorageCardWithoutAShelfGetsOne) {
+  constexpr uint32_t kSlotOffset = _StorageCard_slot_fixedOffset_;
+  constexpr uint32_t kShelfOffset = _StorageCard_shelf_fixedOffset_;
+  harness.PowerOn();
+  ASSERT_TRUE(Object_IsIndexical(iStorageCards));
+  auto card = [&] {
+    const RAMReference c = Object_NewTransient(kStorageCardClass, 0);
+    WriteWordField(c, kSlotOffset, Object_NewTransient(kCardSlotClass, 0).Value());
+    ObjectMethod(iStorageCards.Value(), kAddLastOperation, Arguments(c.Value()));
+    return c;
+  };
+  const RAMReference bare = card();
+  const RAMReference shelved = card();
+  const RAMReference shelf = Object_NewTransient(kStoreroomShelfClass, 0);
+  WriteWordField(shelved, kShelfOffset, shelf.Value());
+  ResetStoreroomShelfRecord();
+  ClearDebugLog();
+  Scheduler_RunUntilQuiet();
+  ExpectEverySendAnswered();
+  EXPECT_EQ(LastStages(), kStagesInOrder);
+  const StoreroomShelfRecord record = StoreroomShelfCalls();
+  EXPECT_EQ(record.created, 1u);
+  EXPECT_EQ(record.lastCard, bare);
+  EXPECT_EQ(record.lastSlot.Value(), ReadWordField(bare, kSlotOffset));
+  const RAMReference made(ReadWordField(bare, kShelfOffset));
+  EXPECT_TRUE(Object_HasObject(made.Value()));
+  EXPECT_EQ(Object_ClassNumberOfObject(made), kStoreroomShelfClass);
+  EXPECT_EQ(ReadWordField(shelved, kShelfOffset), shelf.Value());
+  iStorageCards = nilObject;
+  ResetStoreroomShelfRecord();
 }
 
 }  // namespace
