@@ -1,7 +1,8 @@
 // Giving a closed package's imported numbers their real values: the map
 // from the numbers its volume stores imports under to the exports', the
-// renumbering of the package's objects through it, and activation doing
-// both before the package's exports are entered.
+// renumbering of the package's objects through it, the answer naming the
+// shared-object table whose object was shadowed, and activation doing both
+// before the package's exports are entered.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -10,10 +11,14 @@
 
 #include "../Volumes/ImportWorld.h"
 #include "ClassWorldFixture/CliqueTableWorld.h"
+#include "PackageWorld.h"
+#include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/ClusterRenumbering.h"
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
+#include "Underpinnings/ObjectFramework/ShadowTable.h"
 #include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Packages/PackageResolution.h"
@@ -142,6 +147,88 @@ TEST_F(PackageResolutionTest, ActivatingGivesThePackagesImportsTheirRealNumbersB
   uint32_t quantity = 0, first = 0;
   EXPECT_EQ(MainFindExport(dkClass, import_world::Name("Own").data(), quantity, first), dsExport);
   EXPECT_EQ(first, kStored + 2);
+}
+
+// The answer tells the caller whether a shared object of the package was
+// changed (shadowed): 1 for one of its current shared objects, 2 for one of
+// the originals, whose saved versions then take the class numbers of their
+// current ones. A persistent package, whose objects shadow when changed;
+// the changes are the class-number changes a renumbering makes, made before
+// the call (its map here changes nothing, so only they are seen).
+class ResolutionSharedObjectsTest : public ::testing::Test, public package_test::PackageWorld {
+ protected:
+  static constexpr ClassNumber kRenumbered{1550};
+
+  ResolutionSharedObjectsTest() {
+    world.classes.DefineClass(ClassNumber(600), {.precedence = {1}});
+    world.classes.DefineClass(kRenumbered, {.precedence = {1}});
+    world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
+    world.SetFixedWords(kHashTableClass, HashTableFields::size / 4);
+    for (RAMReference* exception : {&iCannotFindIndex, &iCannotFindElement, &iCannotUseParameters})
+      *exception = world.classes.World().NewObject(ClassNumber(600), 8);
+    // The objects and the commits below are the package's.
+    cluster = package;
+  }
+  ~ResolutionSharedObjectsTest() override {
+    for (RAMReference* exception : {&iCannotFindIndex, &iCannotFindElement, &iCannotUseParameters})
+      *exception = nilObject;
+  }
+
+  // A hash table (of the plain cluster, so it never shadows) whose entries
+  // hold the objects as values.
+  RAMReference TableOf(const std::vector<RAMReference>& objects) {
+    const RAMReference table(uint32_t(ClassMethod(kHashTableClass, kNewClassOperation, Arguments(ArgumentWord(0)))));
+    uint32_t key = 0;
+    for (RAMReference object : objects) {
+      uint8_t entry[8];
+      StoreEntryWord(entry, ++key);
+      StoreEntryWord(entry + 4, object.Value());
+      persistent_test::Send(table, kAddHashEntryOperation, HostWord(entry));
+    }
+    return table;
+  }
+  static uint32_t Flags(RAMReference object) { return Locator::Of(object).FlagsAndClass(); }
+};
+
+TEST_F(ResolutionSharedObjectsTest, TheAnswerNamesTheTableOfTheShadowedSharedObject) {
+  struct Case {
+    const char* what;
+    bool currentTable, pristineTable;  // each holds its own object
+    bool changeCurrent, changeOriginal;
+    uint32_t answer;
+  };
+  const Case cases[] = {
+      {"no tables, changes made", false, false, true, true, 0},
+      {"both tables, nothing changed", true, true, false, false, 0},
+      {"a changed object outside the tables", false, false, true, false, 0},
+      {"a shared object changed", true, false, true, false, 1},
+      {"a shared object changed, the original unchanged", true, true, true, false, 1},
+      {"an original changed", false, true, false, true, 2},
+      {"both changed", true, true, true, true, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RAMReference current = NewCommitted(1)[0];
+    const RAMReference original = NewOriginal(300);
+    const RAMReference currentTable = c.currentTable ? TableOf({current}) : nilObject;
+    const RAMReference pristineTable = c.pristineTable ? TableOf({original}) : nilObject;
+    WriteReferenceField(package, ObjectClusterFields::sharedObjectsOffset, currentTable);
+    WriteReferenceField(package, PersistentClusterFields::pristineSharedObjectsOffset, pristineTable);
+    if (c.changeCurrent) Object_SetClassNumber(current, kRenumbered);
+    if (c.changeOriginal) Object_SetClassNumber(original, kRenumbered);
+    const RAMReference saved = ShadowTable_FindOldGeneration(Pristine(), original);
+    ASSERT_EQ(saved.IsNil(), !c.changeOriginal);
+    const uint32_t savedFlags = saved.IsNil() ? 0 : Flags(saved);
+    EXPECT_EQ(PackageCluster_ResolveImaginaryComponentNumbers(package, false), c.answer);
+    if (!saved.IsNil()) {
+      // Only answer 2 gives the saved version the class number; its other
+      // flags stay.
+      constexpr uint32_t kClassBits = 0xFFFFF;
+      EXPECT_EQ(Flags(saved) & kClassBits, c.answer == 2 ? kRenumbered.Value() : persistent_test::kThingClass.Value());
+      EXPECT_EQ(Flags(saved) & ~kClassBits, savedFlags & ~kClassBits);
+    }
+    Commit();
+  }
 }
 
 }  // namespace
