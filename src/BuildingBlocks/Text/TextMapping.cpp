@@ -268,6 +268,11 @@ std::span<const SystemMethod> TextMappingOperations() {
 
 void InstallTextMappingRoutines() {
   for (uint32_t i = 0; i < kOperationCount; ++i) NativeCodeTable::RegisterSystemRoutine(TextMappingCode(i), kOperations[i].routine);
+  // The image's class binds its methods by these names (ReplaceLine is not
+  // one of its operations).
+  NativeCodeTable::RegisterRoutineName("TextMapping_MapText", TextMappingCode(0));
+  NativeCodeTable::RegisterRoutineName("TextMapping_ValueFromIndex", TextMappingCode(1));
+  NativeCodeTable::RegisterRoutineName("TextMapping_MapAndMarkText", TextMappingCode(2));
   for (uint32_t i = 0; i < std::size(kIntrinsicRoutines); ++i)
     NativeCodeTable::RegisterSystemRoutine(TextMappingCode(kOperationCount + i), kIntrinsicRoutines[i]);
 }

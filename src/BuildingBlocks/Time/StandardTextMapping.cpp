@@ -211,4 +211,5 @@ std::vector<SystemMethod> StandardTextMappingOperations() {
 void InstallStandardTextMappingRoutines() {
   for (uint32_t i = 0; i < std::size(kRoutines); ++i)
     NativeCodeTable::RegisterSystemRoutine(StandardTextMappingCode(i), kRoutines[i]);
+  NativeCodeTable::RegisterRoutineName("StandardTextMapping_ValueFromIndex", StandardTextMappingCode(0));
 }

@@ -3,11 +3,13 @@
 #include "BuildingBlocks/Text/HasTextComparison.h"
 #include "BuildingBlocks/Text/SystemCaseConverter.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Text/TextMapping.h"
 #include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
 #include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/DateTimeFormatter.h"
 #include "BuildingBlocks/Time/GregorianCalendar.h"
+#include "BuildingBlocks/Time/StandardTextMapping.h"
 #include "BuildingBlocks/Time/Time.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
@@ -26,6 +28,9 @@ const ImageIndexical kIndexicals[] = {
     {"iDefaultSearchCriteria", &iDefaultSearchCriteria},
     {"iDefaultNumberFormatter", &iDefaultNumberFormatter},
     {"iDefaultDateTimeFormatter", &iDefaultDateTimeFormatter},
+    {"iStandardTextMapping", &iStandardTextMapping},
+    {"iItemOrItemsText", &iItemOrItemsText},
+    {"iFullContainerNames", &iFullContainerNames},
 };
 
 }  // namespace
@@ -37,6 +42,8 @@ void InstallTextAndTimeLayer() {
   InstallDateTimeFormatterRoutines();
   InstallTimeRoutines();
   InstallGregorianCalendarRoutines();
+  InstallTextMappingRoutines();
+  InstallStandardTextMappingRoutines();
   // The table is the layer's own and fits the boot's room: a refusal is a
   // fault of this file, which the layer's boot test shows.
   RegisterImageIndexicals(kIndexicals);

@@ -10,6 +10,8 @@
 
 #include "BootWorld.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Time/StandardTextMapping.h"
+#include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Hardware/Basics/MemoryDeviceStandIn.h"
 #include "Platform/Board/RebootHarness.h"
@@ -56,12 +58,16 @@ RAMReference* const kGlobals[] = {&iLowMemoryWindow,
                                   &iStillLowMemoryUserPurgePrompt,
                                   &iOutOfMemoryUserPurgePrompt,
                                   &iCommunicatorAlmostOutOfRoom,
-                                  &iCardAlmostOutOfRoom};
+                                  &iCardAlmostOutOfRoom,
+                                  &iStandardTextMapping,
+                                  &iItemOrItemsText,
+                                  &iFullContainerNames};
 
 class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
  protected:
   MemoryReportObjectsBootTest() {
     InstallTextRoutines();
+    InstallTextAndTimeLayer();
     EnterViewableRoutines();
     EnterSceneRoutines();
     EnterAnnouncementRoutines();
@@ -103,6 +109,9 @@ TEST_P(MemoryReportObjectsBootTest, TheWindowsTheSceneAndTheAnnouncementsAreTheI
       {"iOutOfMemoryUserPurgePrompt", &iOutOfMemoryUserPurgePrompt, kTextClass},
       {"iCommunicatorAlmostOutOfRoom", &iCommunicatorAlmostOutOfRoom, kTextClass},
       {"iCardAlmostOutOfRoom", &iCardAlmostOutOfRoom, kTextClass},
+      {"iStandardTextMapping", &iStandardTextMapping, kStandardTextMappingClass},
+      {"iItemOrItemsText", &iItemOrItemsText, kTextClass},
+      {"iFullContainerNames", &iFullContainerNames, kTextClass},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -212,16 +221,19 @@ TEST_P(MemoryReportObjectsBootTest, TheLowMemoryWindowsNameButtonAndTextAreTheIm
     RAMReference* prompt;
     RAMReference named;
     RAMReference* roomText;
+    const char* filledName;
   };
   const Case cases[] = {
-      {"none low", false, false, How::kFirst, &iLowMemoryUserPurgePrompt, iSystem, &iCommunicatorAlmostOutOfRoom},
+      {"none low", false, false, How::kFirst, &iLowMemoryUserPurgePrompt, iSystem, &iCommunicatorAlmostOutOfRoom,
+       "Your communicator is nearly full"},
       {"the system again", false, false, How::kAgain, &iStillLowMemoryUserPurgePrompt, iSystem,
-       &iCommunicatorAlmostOutOfRoom},
-      {"the card after the system", false, true, How::kAgain, &iLowMemoryUserPurgePrompt, card, &iCardAlmostOutOfRoom},
+       &iCommunicatorAlmostOutOfRoom, "Your communicator is still nearly full"},
+      {"the card after the system", false, true, How::kAgain, &iLowMemoryUserPurgePrompt, card, &iCardAlmostOutOfRoom,
+       nullptr},
       {"the card two minutes later", false, true, How::kAfterTwoMinutes, &iStillLowMemoryUserPurgePrompt, card,
-       &iCardAlmostOutOfRoom},
+       &iCardAlmostOutOfRoom, nullptr},
       {"the internal memory", true, false, How::kFirst, &iLowMemoryUserPurgePrompt, iInternalMemory,
-       &iCommunicatorAlmostOutOfRoom},
+       &iCommunicatorAlmostOutOfRoom, "Your built-in storage is nearly full"},
   };
   uint32_t now = 5000;
   for (const Case& c : cases) {
@@ -242,7 +254,15 @@ TEST_P(MemoryReportObjectsBootTest, TheLowMemoryWindowsNameButtonAndTextAreTheIm
     const RAMReference name = RecordedView(iLowMemoryWindow).name;
     ASSERT_TRUE(Object_HasObject(name.Value()));
     EXPECT_NE(Object_DirectID(name), Object_DirectID(*c.prompt)) << "a copy names the window";
-    EXPECT_EQ(TextToString(name), TextToString(*c.prompt));
+    // The copy's /container/ is filled in through the image's mapping; the
+    // prompt itself keeps its placeholder.
+    // (A card is named by its slot, and this card is in none: its
+    // placeholder is filled with nothing.)
+    if (c.filledName) {
+      EXPECT_EQ(TextToString(name), c.filledName);
+    }
+    EXPECT_EQ(TextToString(name).find("/container/"), std::string::npos);
+    EXPECT_NE(TextToString(*c.prompt).find("/container/"), std::string::npos);
     EXPECT_EQ(RecordedView(iSuggestionsForDiscardingButton).target, c.named);
     EXPECT_EQ(TextToString(iComOutOfMemoryTextField), TextToString(*c.roomText));
   }
