@@ -10,11 +10,16 @@
 
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
+#include "Underpinnings/Packages/CodeHandler.h"
+#include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/EmbeddedCode.h"
 
 namespace compiled_code_package {
 
@@ -57,6 +62,18 @@ inline std::pair<RAMReference, RAMReference> NewCodePackage(ClusterWorld& world,
   WriteWordField(package, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass), 1);
   WriteWordField(package, PackageClusterFields::firstCompiledLocatorOffset, unlinked.Value());
   return {package, unlinked};
+}
+
+// The embedded-code handler's classes as the system enters them, beside
+// the world's own, so that handler objects can be made and dispatched.
+inline void InstallEmbeddedCodeHandlerClasses(ClusterWorld& world) {
+  InstallCodeHandlerRoutines();
+  world.SetFixedWords(kEmbeddedCodeClass, kCodeHandlerCodePackageOffset / 4 + 1);
+  for (ClassNumber number : {ClassNumber(1), kCodeHandlerClass, kEmbeddedCodeClass}) {
+    const RAMReference classObject = world.classes.World().NewObject(ClassNumber(1300), kClassObjectFixedSize);
+    InitSystemClassObject(classObject, *FindSystemClass(number));
+    AddLinkedClassesToClassList(number, LocatorAddressOf(classObject), 1);
+  }
 }
 
 }  // namespace compiled_code_package

@@ -212,14 +212,7 @@ class EmbeddedCodeObjectTest : public EmbeddedCodeTest {
   EmbeddedCodeObjectTest() {
     savedTransientCluster = transientCluster;
     transientCluster = plain;
-    // The handler's classes as the system enters them, beside the world's own.
-    InstallCodeHandlerRoutines();
-    world.SetFixedWords(kEmbeddedCodeClass, kCodeHandlerCodePackageOffset / 4 + 1);
-    for (ClassNumber number : {ClassNumber(1), kCodeHandlerClass, kEmbeddedCodeClass}) {
-      const RAMReference classObject = world.classes.World().NewObject(ClassNumber(1300), kClassObjectFixedSize);
-      InitSystemClassObject(classObject, *FindSystemClass(number));
-      AddLinkedClassesToClassList(number, LocatorAddressOf(classObject), 1);
-    }
+    compiled_code_package::InstallEmbeddedCodeHandlerClasses(world);
   }
   ~EmbeddedCodeObjectTest() override { transientCluster = savedTransientCluster; }
 

@@ -78,16 +78,9 @@ class EmbeddedPackageTest : public ::testing::Test, public PersistentWorld {
   EmbeddedPackageTest() {
     iCannotActivate = NewThing(plain);
     std::tie(package, unlinked) = compiled_code_package::NewCodePackage(world, plain, kEntries, "Chess");
-    // The handler's classes as the system enters them.
     savedTransientCluster = transientCluster;
     transientCluster = plain;
-    InstallCodeHandlerRoutines();
-    world.SetFixedWords(kEmbeddedCodeClass, kCodeHandlerCodePackageOffset / 4 + 1);
-    for (ClassNumber number : {ClassNumber(1), kCodeHandlerClass, kEmbeddedCodeClass}) {
-      const RAMReference classObject = world.classes.World().NewObject(ClassNumber(1300), kClassObjectFixedSize);
-      InitSystemClassObject(classObject, *FindSystemClass(number));
-      AddLinkedClassesToClassList(number, LocatorAddressOf(classObject), 1);
-    }
+    compiled_code_package::InstallEmbeddedCodeHandlerClasses(world);
   }
   ~EmbeddedPackageTest() override {
     transientCluster = savedTransientCluster;
