@@ -24,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -33,6 +34,10 @@
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "SystemFlagsAndTime.h"
+#define TAVEL_GENERATED_HEADER "StorageCard.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CardSlot.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -80,6 +85,15 @@ class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
     ClearLowOnMemoryStandIn();
   }
   static bool Shown(RAMReference view) { return ObjectMethod(view.Value(), system_services::kOnScreenOperation) != 0; }
+  // A storage card as the driver mounts one: of the image's class, in a
+  // card slot of the given number.
+  static RAMReference CardInSlot(uint32_t number) {
+    const RAMReference slot = Object_NewTransient(kCardSlotClass, 0);
+    WriteWordField(slot, _CardSlot_slotNumber_fixedOffset_, number);
+    const RAMReference card = Object_NewTransient(kStorageCardClass, 0);
+    WriteReferenceField(card, _StorageCard_slot_fixedOffset_, slot);
+    return card;
+  }
 
   BootWorld world{GetParam()};
 };
@@ -210,7 +224,7 @@ TEST_P(MemoryReportObjectsBootTest, TheLowMemoryWindowsNameButtonAndTextAreTheIm
   if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image has no windows";
   world.harness.PowerOn();
   ASSERT_FALSE(iSuggestionsForDiscardingButton.IsNil());
-  const RAMReference card = Object_NewTransient(kMemoryDeviceClass, 0);
+  const RAMReference card = CardInSlot(2);
   ObjectMethod(iStorageCards.Value(), kAddLastOperation, Arguments(card.Value()));
   enum class How { kFirst, kAgain, kAfterTwoMinutes };
   struct Case {
@@ -229,9 +243,9 @@ TEST_P(MemoryReportObjectsBootTest, TheLowMemoryWindowsNameButtonAndTextAreTheIm
       {"the system again", false, false, How::kAgain, &iStillLowMemoryUserPurgePrompt, iSystem,
        &iCommunicatorAlmostOutOfRoom, "Your communicator is still nearly full"},
       {"the card after the system", false, true, How::kAgain, &iLowMemoryUserPurgePrompt, card, &iCardAlmostOutOfRoom,
-       nullptr},
+       "Your storage card in slot 2 is nearly full"},
       {"the card two minutes later", false, true, How::kAfterTwoMinutes, &iStillLowMemoryUserPurgePrompt, card,
-       &iCardAlmostOutOfRoom, nullptr},
+       &iCardAlmostOutOfRoom, "Your storage card in slot 2 is still nearly full"},
       {"the internal memory", true, false, How::kFirst, &iLowMemoryUserPurgePrompt, iInternalMemory,
        &iCommunicatorAlmostOutOfRoom, "Your built-in storage is nearly full"},
   };
@@ -254,13 +268,9 @@ TEST_P(MemoryReportObjectsBootTest, TheLowMemoryWindowsNameButtonAndTextAreTheIm
     const RAMReference name = RecordedView(iLowMemoryWindow).name;
     ASSERT_TRUE(Object_HasObject(name.Value()));
     EXPECT_NE(Object_DirectID(name), Object_DirectID(*c.prompt)) << "a copy names the window";
-    // The copy's /container/ is filled in through the image's mapping; the
-    // prompt itself keeps its placeholder.
-    // (A card is named by its slot, and this card is in none: its
-    // placeholder is filled with nothing.)
-    if (c.filledName) {
-      EXPECT_EQ(TextToString(name), c.filledName);
-    }
+    // The copy's /container/ is filled in through the image's mapping (a
+    // card is named by its slot); the prompt itself keeps its placeholder.
+    EXPECT_EQ(TextToString(name), c.filledName);
     EXPECT_EQ(TextToString(name).find("/container/"), std::string::npos);
     EXPECT_NE(TextToString(*c.prompt).find("/container/"), std::string::npos);
     EXPECT_EQ(RecordedView(iSuggestionsForDiscardingButton).target, c.named);
