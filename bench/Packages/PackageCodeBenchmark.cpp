@@ -7,7 +7,13 @@
 //   object-method patches are installed, beside the same dispatch with no
 //   patch installed: through the cache, and on misses, where each class of
 //   the search looks in the patched list first.
-// Neither has a goal: the ratios are reported.
+// Those have no goal: the ratios are reported. Two more have one:
+//   an operation sent from the library's code through the dispatch code
+//   word of its globals (the record's callCode, then the object entry of the
+//   dispatch vector and the full path), beside a C++ virtual call of the
+//   same body, within 2x;
+//   the library's code word called through the code table (its package
+//   branch), beside a system routine's code word, within 1.2x.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -81,19 +87,21 @@ struct PackageCodeWorld {
     world.SetFixedWords(kUnlinkedClassWithInstancesClass, UnlinkedClassFields::withInstancesSize / 4);
     package = world.heap.NewRawCluster(kCodePackageClusterClass, F::size + compiled_code_package::kNameRoom);
     compiled_code_package::SetName(package, "Bench");
-    RAMReference unlinked = compiled_code_package::NewUnlinkedClass(world, cluster, 1);
+    RAMReference unlinked = compiled_code_package::NewUnlinkedClass(world, cluster, 2);
     WriteWordField(package, F::CountOffset(CodeComponentKind::kClass), 1);
     WriteWordField(package, PackageClusterFields::firstCompiledLocatorOffset, unlinked.Value());
     library_code_package::Buffers buffers{world, cluster, kBufferClass, package};
     buffers.SetCode(library_code_package::LibraryImage(TAVEL_TEST_PACKAGE_LIBRARY));
-    buffers.SetInformation({"TestPackage_Seven"});
+    buffers.SetInformation({"TestPackage_Seven", "TestPackage_SendRepeatedly"});
     buffers.SetScript(8, library_code_package::DispatcherScript());
     Board::Store32(compiled_code_package::EntryCode(unlinked, 0), 1);
+    Board::Store32(compiled_code_package::EntryCode(unlinked, 1), 2);
     handler = std::make_unique<WindowsDLL>(package);
     handler->ActivateCode();
     handler->TranslateMethodInformation(0);
     handler->InitializeCodeGlobals();
     libraryCode = Board::Load32(compiled_code_package::EntryCode(unlinked, 0));
+    sendCode = Board::Load32(compiled_code_package::EntryCode(unlinked, 1));
   }
 
   // What a patch package's patches enter: the searched classes' odd
@@ -110,7 +118,7 @@ struct PackageCodeWorld {
   ClusterWorld world;
   RAMReference cluster, package;
   std::unique_ptr<WindowsDLL> handler;
-  CodeWord libraryCode = 0;
+  CodeWord libraryCode = 0, sendCode = 0;
   ArgumentWord libraryReceiver = 0, systemReceiver = 0, searched = 0;
   Address withPatches;
 };
@@ -195,6 +203,84 @@ void BM_UnpatchedOperationSearched(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_UnpatchedOperationSearched);
+
+// The virtual side of the dispatch: a call of the same body as the system
+// routine's, on an object whose pointer is read at each call. The class has
+// two implementations, so that the compiler cannot guess the callee and
+// inline it in place of the call.
+struct Answer {
+  virtual ~Answer() = default;
+  virtual ArgumentWord Seven(ArgumentWord receiver, const ArgumentWords& arguments) = 0;
+};
+struct SevenAnswer final : Answer {
+  ArgumentWord Seven(ArgumentWord, const ArgumentWords&) override { return 7; }
+};
+struct EightAnswer final : Answer {
+  ArgumentWord Seven(ArgumentWord, const ArgumentWords&) override { return 8; }
+};
+
+struct VirtualCalls {
+  SevenAnswer seven;
+  EightAnswer eight;
+  Answer* answers[2] = {&seven, &eight};
+  ArgumentWords arguments = Arguments(3);
+  void operator()() {
+    Answer* const* all = answers;
+    ArgumentWord sum = 0;
+    for (uint32_t i = 0; i < kCallsPerRound; ++i) {
+      benchmark::DoNotOptimize(all);
+      sum += all[0]->Seven(0, arguments);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+};
+
+// The library's routine makes the round's sends itself; entering it once a
+// round is one call of 1024.
+void BM_DispatchFromPackageCode(benchmark::State& state) {
+  PackageCodeWorld& world = World();
+  const ArgumentWords send = Arguments(kSevenOperation.Value(), kCallsPerRound);
+  auto sends = [&] {
+    ArgumentWord sum = NativeCodeTable::Call(world.sendCode, world.systemReceiver, send, 0);
+    benchmark::DoNotOptimize(sum);
+  };
+  if (world.sendCode == 0 ||
+      NativeCodeTable::Call(world.sendCode, world.systemReceiver, send, 0) != 7 * kCallsPerRound) {
+    state.SkipWithError("the library's sends did not answer what the system routine answers");
+    return;
+  }
+  bench::SideBySide(state, kCallsPerRound, 2, VirtualCalls{}, sends);
+}
+BENCHMARK(BM_DispatchFromPackageCode);
+
+// Both code words read from memory at each call, as the dispatcher reads
+// the one it found.
+CodeWord gCalledCode[2];
+template <int Which>
+struct CodeWordCalls {
+  ArgumentWords arguments = Arguments(3);
+  void operator()() const {
+    ArgumentWord sum = 0;
+    for (uint32_t i = 0; i < kCallsPerRound; ++i) {
+      benchmark::DoNotOptimize(gCalledCode);
+      sum += NativeCodeTable::Call(gCalledCode[Which], 0, arguments, 0);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+};
+
+void BM_LibraryCodeWordBesideSystemRoutine(benchmark::State& state) {
+  PackageCodeWorld& world = World();
+  gCalledCode[0] = kSevenCode;
+  gCalledCode[1] = world.libraryCode;
+  if (world.libraryCode == 0 || IsSystemCode(world.libraryCode) ||
+      NativeCodeTable::Call(world.libraryCode, 0, Arguments(3), 0) != 7) {
+    state.SkipWithError("the library's code word did not answer as the system routine");
+    return;
+  }
+  bench::SideBySide(state, kCallsPerRound, 1.2, CodeWordCalls<0>{}, CodeWordCalls<1>{});
+}
+BENCHMARK(BM_LibraryCodeWordBesideSystemRoutine);
 
 }  // namespace
 

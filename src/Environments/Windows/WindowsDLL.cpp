@@ -35,9 +35,15 @@ static_assert(sizeof(PackageArgumentWords) == sizeof(ArgumentWords));
 static_assert(sizeof(PackageDispatcherParameters) == sizeof(DispatcherParameters) &&
               offsetof(PackageDispatcherParameters, startingClass) == offsetof(DispatcherParameters, startingClass));
 
+// Nearly every call a library makes is a send through the object entry of
+// the dispatch vector: while that word runs its usual routine, the routine's
+// fast path runs here inline (it reads no cached register).
 uintptr_t CallCode(uint32_t code, uintptr_t receiver, const PackageArgumentWords* arguments) {
   ArgumentWords words;
   std::memcpy(words.words, arguments->words, sizeof words.words);
+  if (code == DispatcherCode::kDispatchObjectMethodVector &&
+      NativeCodeTable::Routine(code) == &DispatchObjectMethodVector) [[likely]]
+    return DispatchObjectMethodVector(receiver, words, 0);
   return NativeCodeTable::Call(code, receiver, words, CachedRegisterForCodeMethod(code));
 }
 uint32_t LoadWord(uint32_t address) { return Board::Load32(Address(address)); }

@@ -130,6 +130,23 @@ TEST_F(WindowsDLLTest, ThePackagesMethodsRunTheLibrarysFunctionsAcrossActivation
   EXPECT_NE(temporary.find("/Che"), std::string::npos);
 }
 
+// A send from the library runs whatever the dispatch vector's object entry
+// holds (the kernel points it elsewhere while work from interrupt level
+// waits), not the usual routine behind its back.
+TEST_F(WindowsDLLTest, ALibrarysSendFollowsTheDispatchVectorsObjectEntry) {
+  SetSlots({1, 0, 2});
+  WindowsDLL handler(package);
+  Activate(handler);
+  ASSERT_NE(handler.Instance(), nullptr);
+  EXPECT_EQ(Run(0), 104u);
+  gDispatchVectorBlock[kDispatchObjectMethodSlot] = MethodCode<20>();
+  const ArgumentWord redirected = Run(0);
+  gDispatchVectorBlock[kDispatchObjectMethodSlot] = DispatcherCode::kDispatchObjectMethod;
+  EXPECT_EQ(redirected, 120u);
+  EXPECT_EQ(Run(0), 104u);
+  handler.DeactivateCode();
+}
+
 TEST_F(WindowsDLLTest, OnlyMoreThanFourBytesAfterTheZeroWordAreALibraryImage) {
   DebuggerOutputCapture capture;
   Host::ClearMessageBoxesShown();
