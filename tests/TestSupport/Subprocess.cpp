@@ -209,6 +209,7 @@ bool StartedProgram::WaitForOutput(const std::string& text, int ms) {
 
 void StartedProgram::Kill() { ::kill(impl_->child.pid, SIGKILL); }
 void StartedProgram::Terminate() { ::kill(impl_->child.pid, SIGTERM); }
+int StartedProgram::Pid() const { return int(impl_->child.pid); }
 
 bool StartedProgram::Ended(int ms) {
   return impl_->result.wait_for(std::chrono::milliseconds(ms)) == std::future_status::ready;

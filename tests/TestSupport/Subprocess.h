@@ -60,6 +60,8 @@ class StartedProgram {
   void Kill();
   // Asks the program to end (SIGTERM), as a service is stopped.
   void Terminate();
+  // The program's process id, while it runs.
+  int Pid() const;
 
  private:
   std::unique_ptr<Impl> impl_;

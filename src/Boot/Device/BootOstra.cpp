@@ -1,12 +1,16 @@
 #include "Boot/Device/BootOstra.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
 #include "Boot/Device/MemorySize.h"
 #include "Boot/Device/MipsBuildVersion.h"
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/DeviceIndependent/BootLogo.h"
 #include "Boot/DeviceIndependent/ExceptionServerRoutines.h"
+#include "Hardware/Basics/CardSlotStandIn.h"
+#include "Hardware/Basics/CardSlotState.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/CommonShutdown.h"
 #include "Hardware/Power/PowerGoodTransition.h"
@@ -57,14 +61,53 @@ void CallStage(uint32_t hook, void (*builtIn)()) {
   }
 }
 
-std::vector<uint8_t> SaveBytes(Address start, uint32_t bytes) {
-  std::vector<uint8_t> saved(bytes);
-  for (uint32_t i = 0; i < bytes; ++i) saved[i] = Board::Load8(start + i);
-  return saved;
+// A run of the system globals block that the re-initialisation leaves as it
+// is.
+struct KeptBytes {
+  uint64_t first;
+  uint64_t end;
+};
+
+void Keep(std::vector<KeptBytes>& kept, Address start, uint32_t bytes) {
+  const uint64_t first = std::max<uint64_t>(start.Value(), Board::kSystemGlobals.base.Value());
+  const uint64_t end = std::min<uint64_t>(uint64_t(start.Value()) + bytes, Board::kSystemGlobals.End().Value());
+  if (first < end) kept.push_back({first, end});
 }
 
-void RestoreBytes(Address start, const std::vector<uint8_t>& saved) {
-  for (uint32_t i = 0; i < saved.size(); ++i) Board::Store8(start + i, saved[i]);
+// What of the block outlives the re-initialisation, sorted by address: the
+// screen's frame buffer (no system data: on the device the screen lies above
+// main RAM), the boot logo's record, the early card check's state, a slot's
+// state byte while its card matches, the backup stream and, while a system
+// restore is under way, the RAM heap record it points to.
+std::vector<KeptBytes> KeptSystemData() {
+  std::vector<KeptBytes> kept;
+  Keep(kept, Board::kFrameBufferAddress, Board::kFrameBufferSize);
+  Keep(kept, BootImageRecord(BootPicture::kBootLogo).GetAddress(), BootImage::size);
+  Keep(kept, gCardCheckState, kCardSlotCount);
+  for (uint32_t slot = 1; slot <= kCardSlotCount; ++slot)
+    if (CardCheckState(slot) == EarlyCardCheckState::kMatchingCard) Keep(kept, CardSlotStateByte(slot), 1);
+  Keep(kept, Board::kBackupStreamAddress, kBackupStreamBytes);
+  if (SystemRestoreUnderWay(gBackupStream().BackupStatus()))
+    Keep(kept, gBackupStream().MyRAMHeap().GetAddress(), kBootRAMHeapRecordBytes);
+  std::sort(kept.begin(), kept.end(), [](const KeptBytes& a, const KeptBytes& b) { return a.first < b.first; });
+  return kept;
+}
+
+void ZeroBytes(uint64_t first, uint64_t end) {
+  uint64_t a = first;
+  for (; a < end && a % 4 != 0; ++a) Board::Store8(Address(uint32_t(a)), 0);
+  for (; a + 4 <= end; a += 4) Board::Store32(Address(uint32_t(a)), 0);
+  for (; a < end; ++a) Board::Store8(Address(uint32_t(a)), 0);
+}
+
+// The block holds only zeroed data: every byte not kept reads 0 again.
+void ZeroSystemDataExcept(const std::vector<KeptBytes>& kept) {
+  uint64_t from = Board::kSystemGlobals.base.Value();
+  for (const KeptBytes& run : kept) {
+    if (run.first > from) ZeroBytes(from, run.first);
+    from = std::max(from, run.end);
+  }
+  ZeroBytes(from, Board::kSystemGlobals.End().Value());
 }
 
 }  // namespace
@@ -126,24 +169,29 @@ void DeviceDependentBoot() {
                                &wakeInterrupt4mirror, &wakeInterrupt5mirror};
   for (uint32_t k = 0; k < Board::kInterruptStatusRegisterCount; ++k)
     *mirrors[k] = Board::LoadRegister(Controller(Board::kInterrupt1Register + 4 * k));
+  ResetCardCheckState();
   PerformInstantOnIfPossible();
+  ReinitializeSystemData();
+}
 
-  // What outlives the re-initialisation. The mirrors were just taken for
-  // the power manager, which reads them after the boot: they stay too.
+void ReinitializeSystemData() {
+  // What lives in host globals is saved and written back; what lives in the
+  // block is never cleared at all, so that no cut of this boot can lose it.
+  // The wake mirrors were just taken for the power manager, which reads them
+  // after the boot: they stay too.
   const uint32_t ramSize = builtinRAMSize;
   const std::array<uint32_t, 5> wake = {wakeInterrupt1mirror, wakeInterrupt2mirror, wakeInterrupt3mirror,
                                         wakeInterrupt4mirror, wakeInterrupt5mirror};
-  const std::vector<uint8_t> stream = SaveBytes(Board::kBackupStreamAddress, kBackupStreamBytes);
-  const bool restoring = SystemRestoreUnderWay(gBackupStream().BackupStatus());
-  const Address heapRecord = gBackupStream().MyRAMHeap().GetAddress();
-  std::vector<uint8_t> heap;
-  if (restoring) heap = SaveBytes(heapRecord, kBootRAMHeapRecordBytes);
+  const std::vector<KeptBytes> kept = KeptSystemData();
 
   Board::RebuildSystemGlobals();
+  ZeroSystemDataExcept(kept);
 
   builtinRAMSize = ramSize;
   shutdownReason = TheVault().ShutdownReason();
-  for (uint32_t k = 0; k < wake.size(); ++k) *mirrors[k] = wake[k];
-  RestoreBytes(Board::kBackupStreamAddress, stream);
-  if (SystemRestoreUnderWay(gBackupStream().BackupStatus())) RestoreBytes(heapRecord, heap);
+  wakeInterrupt1mirror = wake[0];
+  wakeInterrupt2mirror = wake[1];
+  wakeInterrupt3mirror = wake[2];
+  wakeInterrupt4mirror = wake[3];
+  wakeInterrupt5mirror = wake[4];
 }

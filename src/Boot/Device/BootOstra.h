@@ -49,11 +49,21 @@ void NonPatchableLoBoot();
 void CallDeviceDependentBoot();
 void CallDeviceIndependentBoot();
 
-// Re-initialises the system's data, keeping the state that must outlive
-// it: the installed RAM size, the backup stream and, while a system
-// restore is under way, the RAM heap record it points to; shutdownReason is
-// the vault's again.
+// Takes the wake mirrors, resets the slots' early check state, resumes a
+// sleeping system when it can (and then does not return), and otherwise
+// re-initialises the system's data.
 void DeviceDependentBoot();
+
+// The system's data (the host's system globals and the system globals
+// block) reads its initial values again, except what must outlive it: the
+// installed RAM size, the wake mirrors, the boot logo's record, the early
+// card check's state, each slot's state byte while its check found the
+// matching card, the backup stream and, while a system restore is under
+// way, the RAM heap record it points to; shutdownReason is the vault's
+// again. The screen's frame buffer, which shares the block, keeps its
+// picture. The across-boot parameters and the card slots' status flags lie
+// outside the system's data here and are not touched.
+void ReinitializeSystemData();
 
 // Whether the backup status means a system restore is under way (the heap
 // record must survive the data re-initialisation).

@@ -3,6 +3,7 @@
 #include <array>
 #include <cstring>
 
+#include "Hardware/Basics/CardSlotState.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 
@@ -92,6 +93,7 @@ void ResetCardSlotStandIn() {
 
 void ResetCardCheckState() {
   for (SlotState& state : Slots()) state.seated = false;
+  for (uint32_t slot = 1; slot <= kCardSlotCount; ++slot) SetCardCheckState(slot, EarlyCardCheckState::kSlotNotChecked);
 }
 
 bool CardsHaveChanged() { return State().cardsChanged; }
@@ -133,6 +135,7 @@ void SetFailedToIntegrateCardSlot(uint32_t slot) {
   state->failedToIntegrate = true;
   state->loadedEarly = false;
   state->seated = false;
+  SetCardCheckState(slot, EarlyCardCheckState::kCardNotIntegratable);
 }
 
 bool CardDetectHardwareLevel(uint32_t slot) {

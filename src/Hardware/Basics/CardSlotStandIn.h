@@ -62,12 +62,14 @@ bool CardVolumeHeaderBaseIfMatching(Address* base, uint32_t slot);
 // Whether the slot asks for its card volume to be reintegrated at start.
 bool ShouldAttemptReintegrationOnCardFlag(uint32_t slot);
 // Marks the slot as failed to integrate: its card is unseated (no longer
-// loaded early) and is not offered for reintegration again.
+// loaded early), its check state is kCardNotIntegratable, and it is not
+// offered for reintegration again.
 void SetFailedToIntegrateCardSlot(uint32_t slot);
 
 // A reset of the slots' check state, as the simulated boot's global reset
-// makes it: every card is unseated until the boot seats it again; what the
-// slots hold and their marks stay.
+// and the device-dependent boot make it: both slots' early check states are
+// kSlotNotChecked (CardSlotState.h) and every card is unseated until the
+// boot seats it again; what the slots hold and their marks stay.
 void ResetCardCheckState();
 
 // The slot hardware's levels and the card's seating, by slot number.

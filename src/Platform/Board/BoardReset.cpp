@@ -38,6 +38,7 @@ void PowerOnBoard() {
   AddressSpace::Clear(kActorStackArena);
   AddressSpace::Clear(kSystemControllerRegisters);
   BreakModuleChanged();
+  ForgetPendingWriteBreak();
   ResetDeviceRegisters();
   ResetProcessorRegisters();
   SetExceptionVector(nullptr);

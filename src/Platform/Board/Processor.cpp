@@ -8,6 +8,7 @@
 #include "Platform/Board/ProcessorCaches.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SystemControllerClock.h"
+#include "Platform/Board/WriteBreaks.h"
 
 namespace Board {
 
@@ -93,7 +94,9 @@ bool InterruptAdmitted() {
 void TakeAdmittedInterrupts() {
   // The clock's latch hook runs in the middle of a register access: a
   // masked section that ends inside it is no point.
-  if (gVector == nullptr || ClockInterruptLatchedHookRunning()) return;
+  if (ClockInterruptLatchedHookRunning()) return;
+  TakePendingWriteBreak();
+  if (gVector == nullptr) return;
   for (uint32_t taken = 0; taken < kMaximumInterruptsPerPoint && InterruptAdmitted(); ++taken)
     TakeException(kExceptionInterrupt, kInterruptPointAddress);
 }

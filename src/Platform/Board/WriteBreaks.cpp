@@ -6,6 +6,7 @@
 #include "Platform/Board/Processor.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/WriteBreakPages.h"
 
 namespace Board {
 
@@ -23,6 +24,9 @@ struct WatchedRange {
 // refused.
 WatchedRange gRanges[kBreakModuleTripleCount];
 uint32_t gRangeCount = 0;
+// A store refused after it was made (the shipped board's pages): its bus
+// error waits for the next interrupt point.
+bool gBusErrorPending = false;
 
 Address TripleWord(uint32_t index, uint32_t offset) {
   return kBreakpointModuleRegisters + kBreakModuleFirstTriple + kBreakModuleTripleSize * index + offset;
@@ -58,6 +62,10 @@ void BreakModuleChanged() {
     if (TripleRange(i, gRanges[gRangeCount])) ++gRangeCount;
 #if TAVEL_BOARD_HARNESS
   WatchWriteBreaks(gRangeCount != 0);
+#else
+  GuardedRange guarded[kBreakModuleTripleCount];
+  for (uint32_t i = 0; i < gRangeCount; ++i) guarded[i] = {gRanges[i].first, gRanges[i].last};
+  GuardWriteBreakPages(guarded, gRangeCount);
 #endif
 }
 
@@ -79,6 +87,22 @@ bool RefuseWatchedStore(Address address, uint32_t width) {
   FlagTriple(uint32_t(triple));
   TakeException(kExceptionDataBusError, kWriteBreakStoreAddress);
   return true;
+}
+
+bool RefuseStoreMade(Address address, uint32_t width) {
+  const int32_t triple = WriteBreakFor(address, width);
+  if (triple < 0) return false;
+  FlagTriple(uint32_t(triple));
+  gBusErrorPending = true;
+  return true;
+}
+
+void ForgetPendingWriteBreak() { gBusErrorPending = false; }
+
+void TakePendingWriteBreak() {
+  if (!gBusErrorPending) return;
+  gBusErrorPending = false;
+  TakeException(kExceptionDataBusError, kWriteBreakStoreAddress);
 }
 
 }  // namespace Board

@@ -43,6 +43,17 @@ int32_t WriteBreakFor(Address address, uint32_t width);
 // the exception (which may not return); true: the store must not be made.
 bool RefuseWatchedStore(Address address, uint32_t width);
 
+// For the shipped board's pages, once a store of `width` bytes at the
+// address has been made: when a triple refuses it, flags the triple, keeps
+// its bus error for the next interrupt point and answers true (the store
+// must then be undone). Safe in a signal handler.
+bool RefuseStoreMade(Address address, uint32_t width);
+// At an interrupt point: the bus error of a store refused after it was
+// made, if one waits (it may not return).
+void TakePendingWriteBreak();
+// A power-on: no bus error waits any more.
+void ForgetPendingWriteBreak();
+
 #if TAVEL_BOARD_HARNESS
 // The store hook's side (StoreHook.cpp): while a triple watches writes,
 // every store is checked against the triples before it counts for the

@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <utility>
 #include <string>
 #include <vector>
 
 #include "Boot/Device/MemorySize.h"
 #include "Boot/Device/MipsBuildVersion.h"
+#include "Hardware/Basics/CardSlotState.h"
 #include "Hardware/Basics/ExceptionServerOstra.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/PowerGoodTransition.h"
@@ -325,6 +327,114 @@ TEST_F(BootOstraTest, TheDataReinitialisationKeepsItsListAndTheWakeMirrors) {
                                              wakeInterrupt4mirror, wakeInterrupt5mirror};
     EXPECT_EQ(mirrors, latched);
   }
+}
+
+// A slot's state byte outlives the re-initialisation only while its early
+// check found the matching card; the check states always do.
+TEST_F(BootOstraTest, ASlotKeepsItsStateByteOnlyForAMatchingCard) {
+  constexpr auto kMatching = EarlyCardCheckState::kMatchingCard;
+  constexpr auto kPresent = EarlyCardCheckState::kCardPresent;
+  constexpr auto kNotChecked = EarlyCardCheckState::kSlotNotChecked;
+  constexpr auto kNotIntegratable = EarlyCardCheckState::kCardNotIntegratable;
+  struct Row {
+    EarlyCardCheckState slot1, slot2;
+    uint16_t after;
+  };
+  const Row rows[] = {
+      {kMatching, kPresent, 0x0002},
+      {kPresent, kMatching, 0x0300},
+      {kMatching, kMatching, 0x0302},
+      {kNotChecked, kNotIntegratable, 0x0000},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << int(row.slot1) << ", " << int(row.slot2));
+    SetCardCheckState(1, row.slot1);
+    SetCardCheckState(2, row.slot2);
+    SetCardSlotState(0x0302);
+    ReinitializeSystemData();
+    EXPECT_EQ(CardSlotState(), row.after);
+    EXPECT_EQ(CardCheckState(1), row.slot1);
+    EXPECT_EQ(CardCheckState(2), row.slot2);
+  }
+}
+
+// The device-dependent boot resets the check states before it keeps
+// anything: a boot that does not resume finds every slot's state fresh.
+TEST_F(BootOstraTest, TheDeviceDependentBootStartsEverySlotUnchecked) {
+  WriteValidVault(false);
+  NonPatchableLoBoot();
+  SetCardCheckState(1, EarlyCardCheckState::kMatchingCard);
+  SetCardCheckState(2, EarlyCardCheckState::kMatchingCard);
+  SetCardSlotState(0x0302);
+  DeviceDependentBoot();
+  EXPECT_EQ(CardCheckState(1), EarlyCardCheckState::kSlotNotChecked);
+  EXPECT_EQ(CardCheckState(2), EarlyCardCheckState::kSlotNotChecked);
+  EXPECT_EQ(CardSlotState(), 0u);
+}
+
+// The RAM heap record the backup stream points to (the main heap's, in the
+// system globals block) outlives the re-initialisation only while a system
+// restore is under way (statuses 20 to 23); the slot's bytes behind the
+// 964 never do.
+TEST_F(BootOstraTest, TheHeapRecordOutlivesTheReinitialisationOnlyWhileARestoreIsUnderWay) {
+  const std::pair<uint8_t, bool> rows[] = {{19, false}, {20, true}, {23, true}, {24, false}};
+  for (const auto& [backupStatus, survives] : rows) {
+    SCOPED_TRACE(int(backupStatus));
+    for (uint32_t i = 0; i < Board::kMainRAMHeapHolderSize; ++i)
+      Board::Store8(Board::kMainRAMHeapHolderAddress + i, 0x5A);
+    gBackupStream().SetBackupStatus(backupStatus);
+    gBackupStream().SetMyRAMHeap(RAMHeap(Board::kMainRAMHeapHolderAddress));
+    ReinitializeSystemData();
+    uint32_t kept = 0;
+    for (uint32_t i = 0; i < kBootRAMHeapRecordBytes; ++i)
+      kept += Board::Load8(Board::kMainRAMHeapHolderAddress + i) == 0x5A ? 1 : 0;
+    EXPECT_EQ(kept, survives ? kBootRAMHeapRecordBytes : 0u);
+    for (uint32_t i = kBootRAMHeapRecordBytes; i < Board::kMainRAMHeapHolderSize; ++i)
+      ASSERT_EQ(Board::Load8(Board::kMainRAMHeapHolderAddress + i), 0u) << "holder byte " << i;
+    EXPECT_EQ(gBackupStream().BackupStatus(), backupStatus);
+  }
+}
+
+// Every byte of the system globals block poisoned after the low boot: after
+// the device-dependent boot only the kept runs still hold the poison, and
+// every other byte (the block holds only zeroed data, the early check states
+// reset) reads 0; the host's system globals read their initial values.
+TEST_F(BootOstraTest, EveryOtherByteOfTheSystemsDataReadsItsInitialValueAfterTheRestart) {
+  constexpr uint8_t kPoison = 0xA5;
+  WriteValidVault(false);
+  NonPatchableLoBoot();
+  for (Address a = Board::kSystemGlobals.base; a < Board::kSystemGlobals.End(); a = a + 1) Board::Store8(a, kPoison);
+  ASSERT_FALSE(SystemRestoreUnderWay(gBackupStream().BackupStatus())) << "the poisoned stream is no restore";
+  gOffTheList = 0xDEAD;
+  DeviceDependentBoot();
+
+  struct Run {
+    const char* what;
+    Address start;
+    uint32_t bytes;
+  };
+  const Run kept[] = {
+      {"the backup stream", Board::kBackupStreamAddress, kBackupStreamBytes},
+      {"the boot logo's record", Board::kBootImagesAddress, 12},
+      {"the frame buffer", Board::kFrameBufferAddress, Board::kFrameBufferSize},
+  };
+  auto keptRun = [&](Address a) -> const Run* {
+    for (const Run& run : kept)
+      if (a >= run.start && a - run.start < run.bytes) return &run;
+    return nullptr;
+  };
+  uint32_t wrong = 0;
+  for (Address a = Board::kSystemGlobals.base; a < Board::kSystemGlobals.End(); a = a + 1) {
+    const Run* run = keptRun(a);
+    const uint8_t expected = run != nullptr ? kPoison : 0;
+    if (Board::Load8(a) != expected && wrong++ < 8)
+      ADD_FAILURE() << "0x" << std::hex << a.Value() << " (" << (run ? run->what : "not kept") << ") reads 0x"
+                    << int(Board::Load8(a));
+  }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_EQ(gOffTheList, 7u);
+  EXPECT_EQ(shutdownReason, kSLEE);
+  EXPECT_EQ(builtinRAMSize, 0x400000u);
 }
 
 TEST(DeviceMemoryTest, SizesAndTheScreenBuffer) {

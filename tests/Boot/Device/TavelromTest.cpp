@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <optional>
 #include <fcntl.h>
@@ -426,6 +427,32 @@ TEST_F(TavelromTest, ABreakTypedAtTheRunningSystemStopsItInTheMonitorUntilCont) 
   const size_t first = result.out.find(booted);
   EXPECT_NE(first, std::string::npos);
   EXPECT_EQ(result.out.find(booted, first + 1), std::string::npos) << "booted again:\n" << result.out;
+}
+
+// What ships has no store hook: the board guards the protected constants
+// with the host's pages. While the system runs, the first page of the space
+// (the exception tables) is read-only to the host; the monitor, which stores
+// in supervisor mode, still writes there, and the system runs on after it.
+TEST_F(TavelromTest, TheRunningSystemsTablesAreReadOnlyToTheHostButNotToTheMonitor) {
+  std::unique_ptr<Console> console = Start({});
+  ASSERT_TRUE(console && console->Ok());
+  ASSERT_TRUE(program->WaitForOutput("tavelrom: the system runs its main loop (bring-up stage 14)", 30000));
+  std::ifstream maps("/proc/" + std::to_string(program->Pid()) + "/maps");
+  std::string line;
+  std::string firstPage;
+  while (std::getline(maps, line))
+    if (line.starts_with("10000000-")) firstPage = line;
+  EXPECT_TRUE(firstPage.starts_with("10000000-10001000 r--p")) << firstPage;
+
+  console->Type(std::string(1, '\0'));
+  EXPECT_TRUE(console->ReadUntil("<ZUZ>", 10000).ends_with("<ZUZ>"));
+  EXPECT_EQ(Answer(*console, "fill -w 80000f00/1 0x12345678"), "fill -w 80000f00/1 0x12345678\r\n\r<ZUZ>");
+  const std::string dumped = Answer(*console, "dump 80000f00/1");
+  EXPECT_NE(dumped.find("\r\n80000f00: 12345678 "), std::string::npos) << dumped;
+  console->Type("cont\r");
+  EXPECT_EQ(console->ReadUntil("\r\n", 10000), "cont\r\n");
+  EXPECT_EQ(console->ReadUntil("<ZUZ>", 1000), "") << "the system runs on";
+  StopAndExpectACleanEnd();
 }
 
 TEST_F(TavelromTest, ABadCommandLineIsRefusedWithItsUsage) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BreakTriples.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
@@ -17,29 +18,11 @@ using namespace Board;
 constexpr uint32_t kTriple = 5;
 constexpr uint8_t kBefore = 0x5A;
 
-Address TripleWord(uint32_t offset) {
-  return kBreakpointModuleRegisters + kBreakModuleFirstTriple + kBreakModuleTripleSize * kTriple + offset;
-}
-
 void Program(uint32_t address, uint32_t enable, uint32_t mask) {
-  Store32(TripleWord(0), address);
-  Store32(TripleWord(8), mask);
-  Store32(TripleWord(4), enable);
-  BreakModuleChanged();
+  break_triples::Program(kTriple, address, enable, mask);
 }
-
-struct Taken {
-  uint32_t count = 0;
-  uint32_t code = 0;
-  uint32_t programCounter = 0;
-};
-Taken gTaken;
-
-void RecordException() {
-  ++gTaken.count;
-  gTaken.code = (ReadCause() & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift;
-  gTaken.programCounter = ReadExceptionProgramCounter();
-}
+using break_triples::gTaken;
+using break_triples::RecordException;
 
 class WriteBreaksTest : public ::testing::Test {
  protected:
