@@ -8,6 +8,7 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/ObjectListBlocks.h"
+#include "Underpinnings/MemoryManager/LocatorCompactionImports.h"
 #include "Underpinnings/MemoryManager/LocatorCompactionRenumbering.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
@@ -90,6 +91,7 @@ void SetStateOfRecord(LocatorCompactionInfo info, uint8_t state) {
       info.SetOffset(LocatorCompactionInfo::volumeImportTableOffsetOffset, 0);
       info.SetOffset(LocatorCompactionInfo::abbreviatedClassTableKeysOffsetOffset, 0);
       info.SetOffset(LocatorCompactionInfo::abbreviatedClassTableObjectsOffsetOffset, 0);
+      info.SetOffset(LocatorCompactionInfo::importEntriesOffsetOffset, 0);
       info.SetMovablePagesHead(nullPageIndex);
       info.SetFlag(LocatorCompactionInfo::swappingOffset, false);
       info.SetFlag(LocatorCompactionInfo::finishedCollectingPagesOffset, false);
@@ -452,7 +454,7 @@ bool WorkOf1(bool) {
 }
 bool WorkOf2(bool) {
   PassCompactionPoint(kLocatorReferenceRenumbering);
-  return MakeMapInPiecesAndCall(&RenumberMarkedReferences);
+  return MakeMapInPiecesAndCall(&RenumberMarkedReferences, true);
 }
 bool WorkOf3A(bool) {
   PassCompactionPoint(kMarkingExceptions);
@@ -460,14 +462,13 @@ bool WorkOf3A(bool) {
   return true;
 }
 bool WorkOf3B(bool) {
-  bool done = MakeMapInPiecesAndCall(&RenumberExceptions);
+  bool done = MakeMapInPiecesAndCall(&RenumberExceptions, false);
   DiscardLocatorCompactionMap();
   return done;
 }
-// The import tables' saved values are not kept by this build (no import
-// entry is renumbered), so there is nothing to clear.
 bool WorkOf3C(bool) {
   PassCompactionPoint(kResetingVolumeImportTableEntries);
+  EachRAMVolume([](const LocatorCompactionData& lcd) { ResetVolumeImportTableEntries(lcd); });
   return true;
 }
 bool WorkOf4A(bool) {

@@ -17,6 +17,7 @@
 //                 finishedCollectingPages
 //   +36 collectedTail (s32): the collection's list tail after the last
 //       cluster it finished, in the first spare word of the attribute
+//   +40 importEntriesOffset: the import table's entries list, as an offset
 // Handles are kept as offsets from the locator array, so that a card
 // volume mapped elsewhere after a restart still finds them.
 //
@@ -75,6 +76,10 @@ class LocatorCompactionInfo : public RecordView {
   // restarted collection cannot find its tail from the list's head (an
   // empty first page of a cluster may stand in the middle of the list).
   static constexpr RecordField<uint32_t> collectedTailOffset{36};
+  // The import table's entries list, kept when the marking starts: the
+  // table's own reference to it is renumbered before the saved values in
+  // the entries are cleared (state 3C).
+  static constexpr RecordField<uint32_t> importEntriesOffsetOffset{40};
   static constexpr uint32_t kReservedSize = 52;
 
   using RecordView::RecordView;
@@ -117,7 +122,8 @@ static_assert(RecordFieldsFit(LocatorCompactionInfo::size, LocatorCompactionInfo
                               LocatorCompactionInfo::entriesSwappedOffset,
                               LocatorCompactionInfo::finishedCollectingPagesOffset) &&
               LocatorCompactionInfo::finishedCollectingPagesOffset.End() == LocatorCompactionInfo::size &&
-              LocatorCompactionInfo::collectedTailOffset.End() <= LocatorCompactionInfo::kReservedSize);
+              LocatorCompactionInfo::collectedTailOffset.End() <= LocatorCompactionInfo::importEntriesOffsetOffset &&
+              LocatorCompactionInfo::importEntriesOffsetOffset.End() <= LocatorCompactionInfo::kReservedSize);
 
 // One volume taking part in a run (kept in memory only). The early
 // recovery has no roster yet: it runs the page half alone, which needs of

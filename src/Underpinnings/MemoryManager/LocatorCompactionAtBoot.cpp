@@ -1,9 +1,14 @@
 #include "Underpinnings/MemoryManager/LocatorCompactionAtBoot.h"
 
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/MemoryManager/LocatorCompaction.h"
+#include "Underpinnings/MemoryManager/LocatorCompactionRenumbering.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/MemoryManager/MemoryManagerGlobals.h"
 #include "Underpinnings/ObjectFramework/BootFailure.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -51,6 +56,43 @@ bool CompactLocatorsCommon() {
   FlushClassMethodCache();
   FlushObjectMethodCache();
   return finished;
+}
+
+// One volume of the run per roster of the chain, from the main RAM roster
+// on; a ROM volume takes part with the main RAM heap, whose pages hold its
+// locators. At most four: the rosters beyond are reported and their
+// volumes left as they are. False when a RAM volume still names a state
+// (the recoveries finish every interrupted run before this) or the main
+// RAM volume has no record: then nothing is compacted.
+bool SetUpVolumesFromRosters() {
+  locatorCompactionNumVolumes = 0;
+  for (VolumeRoster roster(mainRAMVolumeRoster); !roster.IsNil(); roster = roster.NextRoster()) {
+    if (locatorCompactionNumVolumes == kMaxLocatorCompactionVolumes) {
+      TAVEL_CHECK_TEXT(false, "numVolumes < maxVolumes");
+      break;
+    }
+    LocatorCompactionData lcd{};
+    if (roster.Kind() == kROMRoster) {
+      lcd.heap = MainRAMHeap().GetAddress();
+      lcd.roster = roster.GetAddress();
+      lcd.isROM = true;
+    } else {
+      RAMHeap heap(roster.GetHeap().GetAddress());
+      LocatorCompactionInfo record(heap.IsNil() ? kNilAddress : heap.GetLocatorCompactionInfoInVolumeHeader());
+      if (record.GetAddress().IsNil()) continue;
+      if (record.State() != kLocatorCompactionStateNone) {
+        TAVEL_CHECK_TEXT(false, "done with locator compaction, state of volume does not agree");
+        locatorCompactionNumVolumes = 0;
+        return false;
+      }
+      lcd = LocatorCompactionDataForHeap(heap, record, roster.GetAddress());
+    }
+    locatorCompactionVolumes[locatorCompactionNumVolumes++] = lcd;
+  }
+  bool mainTakesPart = locatorCompactionNumVolumes != 0 && !locatorCompactionVolumes[0].isROM &&
+                       locatorCompactionVolumes[0].roster == mainRAMVolumeRoster;
+  if (!mainTakesPart) locatorCompactionNumVolumes = 0;
+  return mainTakesPart;
 }
 
 }  // namespace
@@ -111,4 +153,14 @@ void LocatorCompactionLateResetRecovery(IntegrationVolumeProxy* firstProxy) {
 
 void CompactLocators() {
   TAVEL_CHECK_TEXT(!BringupStage::UserActorReady(), "!BringupStage::UserActorReady()");
+  if (mainRAMVolumeRoster.IsNil() || !SetUpVolumesFromRosters()) return;
+  RAMReference table = mainDynamicInterchangeTable;
+  if (!table.IsNil())
+    locatorCompactionInterchangeEntries = RAMReference(Board::Load32(
+        Locator::Of(table).DereferenceIfIndirect() + HashTableFields::hashEntriesOffset));
+  CompactLocatorsCommon();
+  locatorCompactionInterchangeEntries = nilObject;
+  locatorCompactionNumVolumes = 0;
+  // Its inverse index is keyed by the references the run renumbered.
+  if (!mainDynamicInterchangeTable.IsNil()) ObjectMethod(mainDynamicInterchangeTable.Value(), kFixInverseTableOperation);
 }

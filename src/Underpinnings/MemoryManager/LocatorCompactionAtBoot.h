@@ -3,18 +3,16 @@
 // off while it was renumbering references (its states 1 to 3C), and the
 // compaction itself at the end of a warm boot.
 //
-// The run itself (LocatorCompaction.h) renumbers the references it finds
-// in the RAM volumes' pages, rosters and registered slots; it does not yet
-// reach the volume import tables, the ROM volumes' page indirection, the
-// dynamic interchange table or the system's global references. So the boot
-// does not start a run: CompactLocators leaves the locators where they
-// are (skipping it changes no object's identity, only how tightly the
-// locator pages are packed). A run that was started and cut off while it
-// renumbered is finished by the late recovery over the RAM volumes of the
-// proxies given (at boot every volume present, for a card its own), each
-// with a roster of its own for the run's length; it fails the boot only
-// when the first volume cannot take part, since stopping half-way would
-// leave marked references behind.
+// At a warm boot the compaction runs over every volume of the roster
+// chain, from the main RAM volume on (at most four; a ROM volume takes
+// part with the main RAM heap, which holds the locators of its pages),
+// with the dynamic interchange table's entries, whose inverse index is
+// rebuilt afterwards. A run that was cut off while it renumbered is
+// finished by the late recovery over the RAM volumes of the proxies given
+// (at boot every volume present, for a card its own), each with a roster
+// of its own for the run's length; it fails the boot only when the first
+// volume cannot take part, since stopping half-way would leave marked
+// references behind.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +32,7 @@ bool LocatorCompactionLateRecoveryNeeded(const SimpleVolumeProxy& volume);
 // proxy's volume (none: nothing to do). Afterwards no proxy has a roster
 // and their heaps name none; a main RAM roster that existed is unchanged.
 void LocatorCompactionLateResetRecovery(IntegrationVolumeProxy* firstProxy);
-// Called at the end of a warm boot; runs before the user actor exists.
+// Called at the end of a warm boot, before the user actor exists. Nothing
+// is compacted when the main RAM volume has no record, or when a record
+// still names a state (the recoveries finish every cut-off run first).
 void CompactLocators();

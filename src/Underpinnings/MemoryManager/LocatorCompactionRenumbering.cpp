@@ -1,17 +1,31 @@
 #include "Underpinnings/MemoryManager/LocatorCompactionRenumbering.h"
 
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/ClosedObjectHashTable.h"
+#include "Underpinnings/Kernel/DataList.h"
+#include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/MemoryManager/LocatorCompactionHashKeys.h"
+#include "Underpinnings/MemoryManager/LocatorCompactionImports.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 #include "Underpinnings/ObjectFramework/ExtraListFormat.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
 #include "Underpinnings/ObjectFramework/NativeRangeMaps.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/ObjectFramework/OutOfMemoryException.h"
 #include "Underpinnings/ObjectFramework/World.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference locatorCompactionInterchangeEntries = nilObject;
 
 namespace {
 
-constexpr uint32_t kMaxExceptions = 32;
+constexpr uint32_t kMaxExceptions = 64;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference* exceptionSlots[kMaxExceptions] = {};
 TAVEL_SYSTEM_GLOBAL constinit uint32_t numExceptionSlots = 0;
 // The map's record (a native block), nil while there is none.
@@ -61,31 +75,61 @@ void EachReferenceWordOfObject(RAMReference object, Slot slot) {
   }
 }
 
+// Closed hash tables keep offsets of locators as keys, not references.
+bool IsClosedHashTable(uint32_t classNumber) {
+  return classNumber == kClosedObjectHashTableClass.Value() || classNumber == kClosedShadowedHashTableClass.Value();
+}
+
 // Every reference slot that the page pass visits on one page: the data
 // words of indirect locators, the reference words of RAM objects, and the
-// page's cluster.
-template <class Slot>
-void EachReferenceSlotOfPage(LocatorPageDirectory directory, int32_t index, Slot slot) {
+// page's cluster; the closed hash tables go to `table`.
+template <class Slot, class Table>
+void EachReferenceSlotOfPage(LocatorPageDirectory directory, int32_t index, Slot slot, Table table) {
   LocatorPage page = directory.LocatorFromPageIndex(index);
   for (uint32_t n = 0; n < kLocatorsPerPage; ++n) {
     Locator locator = page.LocatorAt(n);
     if (locator.Kind() == Locator::kIndirect) {
       slot(locator.GetAddress() + Locator::dataOffset);
     } else if (locator.Kind() == Locator::kFastDispatchedRAM) {
-      if (SkippedByPagePass(locator.FlagsAndClass() & 0xFFFFF)) continue;
+      uint32_t classNumber = locator.FlagsAndClass() & Locator::classMask;
+      if (SkippedByPagePass(classNumber)) continue;
       if (MovableBlock::FromData(locator.BlockPointer()).Header().Incomplete()) continue;
-      EachReferenceWordOfObject(locator.Reference(), slot);
+      if (IsClosedHashTable(classNumber)) {
+        table(locator.Reference());
+      } else {
+        EachReferenceWordOfObject(locator.Reference(), slot);
+      }
     }
   }
   slot(directory.PageDirectoryEntryFromIndex(index).GetAddress() + PageDirectoryEntry::clusterOffset);
 }
 
-template <class Slot>
-void EachReferenceSlotOfVolume(const LocatorCompactionData& lcd, Slot slot) {
+template <class Slot, class Table>
+void EachReferenceSlotOfVolume(const LocatorCompactionData& lcd, Slot slot, Table table) {
   LocatorPageDirectory directory = DirectoryOf(lcd.Heap());
   for (int32_t index = 0; index < int32_t(directory.NumLocatorPages()); ++index)
-    if (!directory.PageDirectoryEntryFromIndex(index).Cluster().IsNil()) EachReferenceSlotOfPage(directory, index, slot);
+    if (!directory.PageDirectoryEntryFromIndex(index).Cluster().IsNil())
+      EachReferenceSlotOfPage(directory, index, slot, table);
   if (!lcd.roster.IsNil()) slot(lcd.roster + VolumeRoster::containerOffset);
+}
+
+// The component word of every live locator entry of the system's dynamic
+// interchange table (none during the recoveries, which run before it
+// exists). The entries lie in its data list: a header word (bit 31:
+// deleted), then the entry.
+template <class Slot>
+void EachInterchangeLocatorSlot(Slot slot) {
+  RAMReference entries = locatorCompactionInterchangeEntries;
+  if (entries.IsNil()) return;
+  BlockExtraList list = ExtraListOfBlock(entries);
+  uint32_t stride = Board::Load32(Locator::Of(entries).BlockPointer() + kDataListStrideOffset);
+  for (uint32_t i = 0; i < list.count; ++i) {
+    Address header = list.first + i * stride;
+    if ((Board::Load32(header) & kHashEntryDeletedBit) != 0) continue;
+    Address entry = header + 4;
+    if (Board::Load8(entry) != dkLocator) continue;
+    slot(entry + DynamicInterchangeEntryFields::componentOffset);
+  }
 }
 
 // ---- The map -------------------------------------------------------------------------------------
@@ -177,6 +221,58 @@ void EachRAMVolumeOfRun(Visit visit) {
     if (!locatorCompactionVolumes[i].isROM) visit(locatorCompactionVolumes[i]);
 }
 
+// The elements of an object list (a count in the low 24 bits of its first
+// word, then the elements), read through the list's unmarked reference.
+template <class Slot>
+void EachObjectListElement(RAMReference list, Slot slot) {
+  RAMReference unmarked(list.Value() & ~kMarkBit);
+  if (unmarked.IsNil() || (unmarked.Value() & kRAMReferenceMask) != 4) return;
+  Address data = Locator::Of(unmarked).DereferenceIfIndirect();
+  uint32_t count = Board::Load32(data) & ObjectExtraListFormat::numElementsMask;
+  for (uint32_t k = 0; k < count; ++k) slot(data + 4 + 4 * k);
+}
+
+// The host words that hold references the rewriting reads: the system's
+// own globals, in their order, then the slots other subsystems registered.
+template <class Visit>
+void EachHostException(Visit visit) {
+  RAMReference* const core[] = {&gAllPackagesList, &gOutOfMemoryException, &mainDynamicInterchangeTable,
+                                &classList,        &abbreviatedClassList,  &directDispatchObjectList};
+  for (RAMReference* slot : core) visit(slot);
+  for (uint32_t i = 0; i < numExceptionSlots; ++i) visit(exceptionSlots[i]);
+}
+
+// The page indirections of a ROM volume's roster: references to the first
+// locators of the RAM pages that stand in for its pages.
+template <class Slot>
+void EachPageIndirection(const LocatorCompactionData& lcd, Slot slot) {
+  ROMVolumeRoster roster(lcd.roster);
+  Address array(Board::Load32(lcd.roster + ROMVolumeRoster::pageIndirectionArrayOffset));
+  if (array.IsNil()) return;
+  for (uint32_t k = 0; k < roster.NPageIndirections(); ++k) slot(array + 4 * k);
+}
+
+// The second phase: an import entry that still holds a marked reference
+// after every piece of the first names a locator that no cluster placed;
+// one more map gives those references places after the volume's clusters
+// (or the run stops for this boot when not even that map fits).
+bool AddUnrenumberedImports(void (*function)(const LocatorCompactionData& lcd)) {
+  bool any = false;
+  EachRAMVolumeOfRun([&](const LocatorCompactionData& lcd) { any = any || FindUnrenumberedVolumeImports(lcd); });
+  if (!any) return true;
+  DiscardLocatorCompactionMap();
+  if (!CreateMap()) return false;
+  ++mapPieces;
+  try {
+    EachRAMVolumeOfRun([](LocatorCompactionData& lcd) { AddUnrenumberedVolumeImportsToMap(lcd); });
+  } catch (const MapPieceFull&) {
+    DiscardLocatorCompactionMap();
+    return false;
+  }
+  EachRAMVolumeOfRun(function);
+  return true;
+}
+
 }  // namespace
 
 void RegisterLocatorCompactionException(RAMReference* slot) {
@@ -190,29 +286,45 @@ void ForgetLocatorCompactionExceptions() { numExceptionSlots = 0; }
 
 bool IsMarkedReference(uint32_t value) { return (value & kRAMReferenceMask) == (4 | kMarkBit); }
 
+uint32_t MarkedReferenceValue(RAMHeap heap, uint32_t value) {
+  if ((value & kRAMReferenceMask) != 4 || !InMovablePartOfHeap(heap, RAMReference(value))) return value;
+  return LocatorPage::IsFreeLocator(Locator::Of(RAMReference(value))) ? 0 : value | kMarkBit;
+}
+
+uint32_t RenumberedReferenceValue(RAMHeap heap, uint32_t value) {
+  if (!IsMarkedReference(value)) return value;
+  RAMReference unmarked(value & ~kMarkBit);
+  if (!InMovablePartOfHeap(heap, unmarked)) return value;
+  RAMReference mapped = MapLocatorReference(unmarked);
+  return mapped.IsNil() ? value : mapped.Value();
+}
+
 void MarkReferenceSlot(RAMHeap heap, Address slot) {
   uint32_t value = Board::Load32(slot);
-  if ((value & kRAMReferenceMask) != 4 || !InMovablePartOfHeap(heap, RAMReference(value))) return;
-  if (LocatorPage::IsFreeLocator(Locator::Of(RAMReference(value)))) {
-    Board::Store32(slot, 0);
-  } else {
-    Board::Store32(slot, value | kMarkBit);
-  }
+  uint32_t marked = MarkedReferenceValue(heap, value);
+  if (marked != value) Board::Store32(slot, marked);
 }
 
 void RenumberReferenceSlot(RAMHeap heap, Address slot) {
   uint32_t value = Board::Load32(slot);
-  if (!IsMarkedReference(value)) return;
-  RAMReference unmarked(value & ~kMarkBit);
-  if (!InMovablePartOfHeap(heap, unmarked)) return;
-  RAMReference mapped = MapLocatorReference(unmarked);
-  if (!mapped.IsNil()) Board::Store32(slot, mapped.Value());
+  uint32_t renumbered = RenumberedReferenceValue(heap, value);
+  if (renumbered != value) Board::Store32(slot, renumbered);
 }
 
 RAMReference MapLocatorReference(RAMReference reference) {
   if (mapRecord.IsNil()) return nilObject;
   uint32_t mapped = Map().Map(Rotate(reference.Value()));
   return mapped == 0 ? nilObject : RAMReference(Unrotate(mapped));
+}
+
+void AddToLocatorCompactionMap(RAMReference from, RAMReference to) { AddToMap(from, to); }
+
+BlockExtraList ExtraListOfBlock(RAMReference object) {
+  Locator locator = Locator::Of(object);
+  Address data = locator.BlockPointer();
+  if (!CommonHeader::OfData(data).ExtraIsListBlock()) return {kNilAddress, 0};
+  Address header = data + Object_FixedSizeByClassNumber(ClassNumber(locator.FlagsAndClass() & Locator::classMask));
+  return {header + 4, Board::Load32(header) & ObjectExtraListFormat::numElementsMask};
 }
 
 uint32_t LocatorCompactionMapPieces() { return mapPieces; }
@@ -225,18 +337,42 @@ void DiscardLocatorCompactionMap() {
 }
 
 void MarkAllReferences() {
-  EachRAMVolumeOfRun([](const LocatorCompactionData& lcd) {
+  if (locatorCompactionNumVolumes == 0) return;
+  RAMHeap main = locatorCompactionVolumes[0].Heap();
+  EachInterchangeLocatorSlot([&](Address slot) { MarkReferenceSlot(main, slot); });
+  for (uint32_t i = 0; i < locatorCompactionNumVolumes; ++i) {
+    const LocatorCompactionData& lcd = locatorCompactionVolumes[i];
     RAMHeap heap = lcd.Heap();
-    EachReferenceSlotOfVolume(lcd, [&](Address slot) { MarkReferenceSlot(heap, slot); });
-  });
+    if (lcd.isROM) {
+      EachPageIndirection(lcd, [&](Address slot) { MarkReferenceSlot(heap, slot); });
+      continue;
+    }
+    // The import table first: the volume cluster's reference to it is
+    // marked with the pages.
+    MarkAndCloneVolumeImportTableEntries(lcd);
+    EachReferenceSlotOfVolume(
+        lcd, [&](Address slot) { MarkReferenceSlot(heap, slot); }, &MarkHashTableKeys);
+  }
 }
 
 void RenumberMarkedReferences(const LocatorCompactionData& lcd) {
   RAMHeap heap = lcd.Heap();
-  EachReferenceSlotOfVolume(lcd, [&](Address slot) { RenumberReferenceSlot(heap, slot); });
+  RenumberMarkedVolumeImportTableEntries(lcd);
+  EachReferenceSlotOfVolume(
+      lcd, [&](Address slot) { RenumberReferenceSlot(heap, slot); },
+      [&](RAMReference table) {
+        RenumberHashTableKeys(heap, table);
+        ReprobeHashTableKeys(heap, table);
+      });
+  if (&lcd != &locatorCompactionVolumes[0]) return;
+  // What the main RAM volume renumbers for the whole system.
+  EachInterchangeLocatorSlot([&](Address slot) { RenumberReferenceSlot(heap, slot); });
+  for (uint32_t i = 0; i < locatorCompactionNumVolumes; ++i)
+    if (locatorCompactionVolumes[i].isROM)
+      EachPageIndirection(locatorCompactionVolumes[i], [&](Address slot) { RenumberReferenceSlot(heap, slot); });
 }
 
-bool MakeMapInPiecesAndCall(void (*function)(const LocatorCompactionData& lcd)) {
+bool MakeMapInPiecesAndCall(void (*function)(const LocatorCompactionData& lcd), bool withImports) {
   if (!mapRecord.IsNil()) {
     EachRAMVolumeOfRun(function);
     return true;
@@ -257,14 +393,15 @@ bool MakeMapInPiecesAndCall(void (*function)(const LocatorCompactionData& lcd)) 
       if (lcd.isROM) continue;
       piece.lcd = &lcd;
       try {
+        if (withImports) AddHalfRenumberedVolumeImportsToMap(lcd);
         EachClusterInLocatorCompactionOrder(lcd, &AddToMapForCluster, &piece);
       } catch (const MapPieceFull&) {
         full = true;
         startVolume = v;
       }
     }
+    // A piece must place a locator: pieces would repeat without end.
     if (full && piece.added == 0) {
-      // Not a single place fits: pieces would repeat without end.
       DiscardLocatorCompactionMap();
       return false;
     }
@@ -272,34 +409,45 @@ bool MakeMapInPiecesAndCall(void (*function)(const LocatorCompactionData& lcd)) 
     if (!full) break;
     DiscardLocatorCompactionMap();
   }
+  if (withImports && !AddUnrenumberedImports(function)) return false;
   if (mapPieces > 1) DiscardLocatorCompactionMap();
   return true;
 }
 
 void MarkExceptions() {
   EachRAMVolumeOfRun([](const LocatorCompactionData& lcd) {
+    MarkVolumeImportTableObject(lcd);
     if (!lcd.roster.IsNil()) MarkReferenceSlot(lcd.Heap(), lcd.roster + VolumeRoster::volumeClusterOffset);
   });
-  // Registered slots are host words: marked and renumbered like the
-  // stored ones, against the main RAM volume of the run.
   if (locatorCompactionNumVolumes == 0) return;
+  // The system's lists and globals belong to the main RAM volume, the first.
   RAMHeap heap = locatorCompactionVolumes[0].Heap();
-  for (uint32_t i = 0; i < numExceptionSlots; ++i) {
-    uint32_t value = exceptionSlots[i]->Value();
-    if ((value & kRAMReferenceMask) != 4 || !InMovablePartOfHeap(heap, RAMReference(value))) continue;
-    *exceptionSlots[i] = LocatorPage::IsFreeLocator(Locator::Of(RAMReference(value))) ? nilObject
-                                                                                      : RAMReference(value | kMarkBit);
+  // A repeated pass must not read the lists through marked references.
+  if (!IsMarkedReference(classList.Value())) {
+    EachObjectListElement(classList, [&](Address slot) { MarkReferenceSlot(heap, slot); });
+    EachObjectListElement(abbreviatedClassList, [&](Address slot) { MarkReferenceSlot(heap, slot); });
   }
+  EachHostException([&](RAMReference* slot) { *slot = RAMReference(MarkedReferenceValue(heap, slot->Value())); });
 }
 
 void RenumberExceptions(const LocatorCompactionData& lcd) {
   RAMHeap heap = lcd.Heap();
+  RenumberVolumeImportTableObject(lcd);
   if (!lcd.roster.IsNil()) RenumberReferenceSlot(heap, lcd.roster + VolumeRoster::volumeClusterOffset);
   if (&lcd != &locatorCompactionVolumes[0]) return;
-  for (uint32_t i = 0; i < numExceptionSlots; ++i) {
-    uint32_t value = exceptionSlots[i]->Value();
-    if (!IsMarkedReference(value)) continue;
-    RAMReference mapped = MapLocatorReference(RAMReference(value & ~kMarkBit));
-    if (!mapped.IsNil()) *exceptionSlots[i] = mapped;
+  // A list is read where it lies now: through its reference while that is
+  // still marked or names an unmoving place. So the reference itself is
+  // renumbered only once no element is left for a later piece of the map.
+  bool listsPending = false;
+  for (RAMReference list : {classList, abbreviatedClassList}) {
+    if (!IsMarkedReference(list.Value()) && InMovablePartOfHeap(heap, list)) continue;
+    EachObjectListElement(list, [&](Address slot) {
+      RenumberReferenceSlot(heap, slot);
+      listsPending = listsPending || IsMarkedReference(Board::Load32(slot));
+    });
   }
+  EachHostException([&](RAMReference* slot) {
+    if (listsPending && (slot == &classList || slot == &abbreviatedClassList)) return;
+    *slot = RAMReference(RenumberedReferenceValue(heap, slot->Value()));
+  });
 }

@@ -25,6 +25,7 @@
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/LocatorCompactionAtBoot.h"
+#include "Underpinnings/MemoryManager/LocatorCompactionRenumbering.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
@@ -326,7 +327,12 @@ void MakeSystemExceptions() {
       // packages'.
       &iFlattenerDecodingError, &iModifiedWhileEncodingError, &iSendingROMPackageError, &iVolumeConflict,
       &iPatchPackageDecodingError, &iPatchPackageMemoryError};
-  for (RAMReference* exception : exceptions) *exception = Object_NewTransient(kObjectClass, 0);
+  // Transient objects of main RAM: a locator compaction at this boot
+  // renumbers the globals that name them.
+  for (RAMReference* exception : exceptions) {
+    *exception = Object_NewTransient(kObjectClass, 0);
+    RegisterLocatorCompactionException(exception);
+  }
 }
 
 }  // namespace
@@ -542,6 +548,11 @@ void InitObjectRuntime(Address mainRAM, uint32_t mainRAMSize, uint8_t* warmBoot)
   // 31 to 34.
   FinishAbortingSharedObjectChangesIfNeeded(summary.abortingChangesNeeded != 0);
   RemoveUnusedVolumeImports();
-  if (*warmBoot && VaultShutdownReason() != kRestoreSecondHalfReason) CompactLocators();
+  // A warm boot would compact the locators here (CompactLocators). It is
+  // not switched on yet: with it, a sweep of cut boots still crashes, and
+  // code that keeps references across a warm boot would find other
+  // objects under them. The locators stay where they are, which changes
+  // only how tightly their pages are packed.
+  TAVEL_CHECK_TEXT(!BringupStage::UserActorReady(), "!BringupStage::UserActorReady()");
   SetStage(Stage::kLocatorsCompacted);
 }

@@ -138,7 +138,7 @@ TEST_F(LocatorCompactionLateRecoveryTest, AVolumeCutOffWhileRenumberingIsFinishe
       SetLocatorCompactionState(kLocatorCompactionState2);
     }
     if (cut >= kLocatorCompactionState3A) {
-      ASSERT_TRUE(MakeMapInPiecesAndCall(&RenumberMarkedReferences));
+      ASSERT_TRUE(MakeMapInPiecesAndCall(&RenumberMarkedReferences, true));
       SetLocatorCompactionState(kLocatorCompactionState3A);
     }
     if (cut >= kLocatorCompactionState3B) {
@@ -146,7 +146,7 @@ TEST_F(LocatorCompactionLateRecoveryTest, AVolumeCutOffWhileRenumberingIsFinishe
       SetLocatorCompactionState(kLocatorCompactionState3B);
     }
     if (cut >= kLocatorCompactionState3C) {
-      ASSERT_TRUE(MakeMapInPiecesAndCall(&RenumberExceptions));
+      ASSERT_TRUE(MakeMapInPiecesAndCall(&RenumberExceptions, false));
       SetLocatorCompactionState(kLocatorCompactionState3C);
     }
     DiscardLocatorCompactionMap();
