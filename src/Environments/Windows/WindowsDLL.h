@@ -25,7 +25,8 @@
 
 inline constexpr ClassNumber kWindowsDLLClass = WindowsDLL_;
 
-// Makes WindowsDLL the handler class of the simulator's code packages.
+// Makes WindowsDLL the handler class of the simulator's code packages and
+// enters its ResetDLL method.
 void InstallWindowsDLLHandlers();
 
 class WindowsDLL : public CodeHandler {

@@ -20,10 +20,13 @@
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
 #include "Underpinnings/ObjectFramework/UnattachedReferences.h"
+#include "Underpinnings/Packages/CodeHandler.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageAccessibleItems.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
@@ -35,6 +38,11 @@
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Packages/PackageResolution.h"
 #include "Underpinnings/Packages/PackageRestart.h"
+
+// The simulator's host-library handler, reached by its class and operation
+// numbers only.
+#define TAVEL_GENERATED_HEADER "WindowsDLL.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackageActivationErrorsMapping;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackageExportConflictsMessages;
@@ -322,10 +330,30 @@ void PackageCluster_DestroySoon(RAMReference cluster) {
   RestartSoon();
 }
 
+namespace {
+
+// The system never unlocks a package's code, so a host library stays
+// loaded over the restart and the host keeps its module for the package's
+// name: the handler forgets it, so that the reverted package's next
+// activation loads the library again. The handler field outlives the boot
+// that made the handler; only a handler that still serves this package is
+// asked.
+void ForgetHostLibrary(RAMReference cluster) {
+  if (!Object_Implements(cluster, kCodePackageClusterClass)) return;
+  const RAMReference handler = ReadReferenceField(cluster, CodePackageClusterFields::codeHandlerOffset);
+  if (!Object_HasObject(handler.Value()) || !Object_Implements(handler, WindowsDLL_) ||
+      ReadReferenceField(handler, kCodeHandlerCodePackageOffset) != cluster)
+    return;
+  ObjectMethod(handler.Value(), operation_ResetDLL);
+}
+
+}  // namespace
+
 void PackageCluster_DeleteChangesSoon(RAMReference cluster) {
   if (cluster.IsNil()) return;
   PackageCluster_SetActive(cluster, false);
   ChangeClusterFlags(cluster, BlockClusterFields::kDeleteChanges, 0);
+  ForgetHostLibrary(cluster);
   RestartSoon();
 }
 
