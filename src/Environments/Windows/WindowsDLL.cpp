@@ -14,8 +14,6 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
-#include "Underpinnings/ObjectFramework/HostNumbers.h"
-#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
@@ -333,25 +331,6 @@ namespace {
 
 CodeHandler* MakeWindowsDLL(RAMReference package) { return new WindowsDLL(package); }
 
-using native_routine_table::A;
-using native_routine_table::Ref;
-
-const native_routine_table::Routine kRoutines[] = {
-    {HostRoutineCode(kWindowsDLLResetDLLRoutine),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       // A handler of an earlier boot has no host half: nothing is loaded.
-       if (auto* host = static_cast<WindowsDLL*>(HostCodeHandler(Ref(s)))) host->ResetDLL();
-       return 0;
-     }},
-};
-const native_routine_table::RoutineName kRoutineNames[] = {
-    {"WindowsDLL_ResetDLL", HostRoutineCode(kWindowsDLLResetDLLRoutine)},
-};
-
 }  // namespace
 
-void InstallWindowsDLLHandlers() {
-  SetCodeHandlerKind(kWindowsDLLClass, &MakeWindowsDLL);
-  native_routine_table::RegisterSystemRoutines(kRoutines);
-  native_routine_table::RegisterRoutineNames(kRoutineNames);
-}
+void InstallWindowsDLLHandlers() { SetCodeHandlerKind(kWindowsDLLClass, &MakeWindowsDLL); }

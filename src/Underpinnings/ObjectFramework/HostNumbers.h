@@ -117,7 +117,7 @@ static_assert(CardSlotFields::slotNumberOffset == 0 && CardSlotFields::commonAdd
               CardSlotFields::size == 36);
 
 // The routines' code words: Host's own defaults, WindowsHost's methods,
-// then the card slots', then the host-library code handler's.
+// then the card slots'.
 enum HostRoutine : uint32_t {
   kHostRomanToUnicodeRoutine,
   kHostUnicodeToRomanRoutine,
@@ -145,7 +145,6 @@ enum HostRoutine : uint32_t {
   kWindowsHostBlackBitsBoundsRoutine,
   kWindowsHostCopyCharBitMapRoutine,
   kWindowsHostDisposeFontRoutine,
-  kWindowsDLLResetDLLRoutine,
   kHostRoutineCount,
 };
 static_assert(kHostRoutineCount <= 50, "the host's code words are 6800 to 6849");

@@ -1643,11 +1643,6 @@ constexpr SystemMethod kCodeHandlerOperations[] = {
     {operation_UnlockCode.Value(), N, kCodeHandler_UnlockCode},
     {operation_InitializeCodeGlobals.Value(), N, kCodeHandler_InitializeCodeGlobals},
 };
-// The simulator's handler forgets its host library when the package's
-// changes are thrown away.
-constexpr SystemMethod kWindowsDLLOperations[] = {
-    {operation_ResetDLL.Value(), N, HostRoutineCode(kWindowsDLLResetDLLRoutine)},
-};
 // A patch package's two patch lists.
 constexpr uint16_t kPatchPackageClusterPrecedence[] = {1307, 1306, 1309, 1315, 1348, 1351, 1};
 constexpr uint8_t kPatchPackageClusterFields[] = {kStrongObjectWord, kStrongObjectWord};
@@ -2958,7 +2953,7 @@ const SystemClass kSystemClasses[] = {
     {CodeHandler_, "CodeHandler", kCodeHandlerPrecedence, {}, kCodeHandlerFields, kCodeHandlerOperations, {}, {},
      kCWI},
     {EmbeddedCode_, "EmbeddedCode", kCodeHandlerKindPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {WindowsDLL_, "WindowsDLL", kCodeHandlerKindPrecedence, {}, {}, kWindowsDLLOperations, {}, {}, kCWI},
+    {WindowsDLL_, "WindowsDLL", kCodeHandlerKindPrecedence, {}, {}, {}, {}, {}, kCWI},
     {PatchPackageCluster_, "PatchPackageCluster", kPatchPackageClusterPrecedence, {}, kPatchPackageClusterFields, {}, {},
      {}, kCWI},
     {MethodPatch_, "MethodPatch", kMethodPatchPrecedence, {}, kMethodPatchFields, {}, {}, {}, kCWI},

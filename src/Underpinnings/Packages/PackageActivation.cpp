@@ -20,7 +20,6 @@
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
@@ -38,11 +37,6 @@
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Packages/PackageResolution.h"
 #include "Underpinnings/Packages/PackageRestart.h"
-
-// The simulator's host-library handler, reached by its class and operation
-// numbers only.
-#define TAVEL_GENERATED_HEADER "WindowsDLL.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackageActivationErrorsMapping;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackageExportConflictsMessages;
@@ -334,17 +328,14 @@ namespace {
 
 // The system never unlocks a package's code, so a host library stays
 // loaded over the restart and the host keeps its module for the package's
-// name: the handler forgets it, so that the reverted package's next
-// activation loads the library again. The handler field outlives the boot
-// that made the handler; only a handler that still serves this package is
-// asked.
-void ForgetHostLibrary(RAMReference cluster) {
+// name: the package's handler forgets it, so that the reverted package's
+// next activation loads the library again. Only a handler this boot made
+// has a host half (one of an earlier boot loaded nothing in this one), and
+// the field may name another package's handler by now.
+void ForgetLoadedCode(RAMReference cluster) {
   if (!Object_Implements(cluster, kCodePackageClusterClass)) return;
-  const RAMReference handler = ReadReferenceField(cluster, CodePackageClusterFields::codeHandlerOffset);
-  if (!Object_HasObject(handler.Value()) || !Object_Implements(handler, WindowsDLL_) ||
-      ReadReferenceField(handler, kCodeHandlerCodePackageOffset) != cluster)
-    return;
-  ObjectMethod(handler.Value(), operation_ResetDLL);
+  CodeHandler* host = HostCodeHandler(ReadReferenceField(cluster, CodePackageClusterFields::codeHandlerOffset));
+  if (host != nullptr && host->CodePackage() == cluster) host->ResetDLL();
 }
 
 }  // namespace
@@ -353,7 +344,7 @@ void PackageCluster_DeleteChangesSoon(RAMReference cluster) {
   if (cluster.IsNil()) return;
   PackageCluster_SetActive(cluster, false);
   ChangeClusterFlags(cluster, BlockClusterFields::kDeleteChanges, 0);
-  ForgetHostLibrary(cluster);
+  ForgetLoadedCode(cluster);
   RestartSoon();
 }
 
