@@ -55,7 +55,7 @@ class WindowsDLL : public CodeHandler {
   // Forgets the loaded library without unloading it; the host forgets the
   // module it keeps for the package's name too, unless that name was cut
   // or changed.
-  void ResetDLL();
+  void ResetDLL() override;
   void TranslateMethodInformation(uint32_t codeBase) override;
   bool KeepMethodInformation() override { return true; }
   Address SpecialGlobalsBaseAddress() override;

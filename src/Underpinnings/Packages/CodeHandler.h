@@ -103,6 +103,10 @@ class CodeHandler {
   virtual void TellDebuggerAboutPackage() {}
   virtual void ActivateCode() {}
   virtual void DeactivateCode() {}
+  // The package's changes are to be thrown away: a handler whose code the
+  // host keeps loaded over the restart forgets it, so that the next
+  // activation loads it again. Embedded code keeps nothing.
+  virtual void ResetDLL() {}
   virtual bool KeepMethodInformation() { return false; }
   // Turns every stored function index into the address of that function in
   // code placed at `codeBase`.

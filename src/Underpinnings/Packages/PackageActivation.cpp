@@ -24,6 +24,8 @@
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
 #include "Underpinnings/ObjectFramework/UnattachedReferences.h"
+#include "Underpinnings/Packages/CodeHandler.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageAccessibleItems.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
@@ -322,10 +324,27 @@ void PackageCluster_DestroySoon(RAMReference cluster) {
   RestartSoon();
 }
 
+namespace {
+
+// The system never unlocks a package's code, so a host library stays
+// loaded over the restart and the host keeps its module for the package's
+// name: the package's handler forgets it, so that the reverted package's
+// next activation loads the library again. Only a handler this boot made
+// has a host half (one of an earlier boot loaded nothing in this one), and
+// the field may name another package's handler by now.
+void ForgetLoadedCode(RAMReference cluster) {
+  if (!Object_Implements(cluster, kCodePackageClusterClass)) return;
+  CodeHandler* host = HostCodeHandler(ReadReferenceField(cluster, CodePackageClusterFields::codeHandlerOffset));
+  if (host != nullptr && host->CodePackage() == cluster) host->ResetDLL();
+}
+
+}  // namespace
+
 void PackageCluster_DeleteChangesSoon(RAMReference cluster) {
   if (cluster.IsNil()) return;
   PackageCluster_SetActive(cluster, false);
   ChangeClusterFlags(cluster, BlockClusterFields::kDeleteChanges, 0);
+  ForgetLoadedCode(cluster);
   RestartSoon();
 }
 
