@@ -28,6 +28,7 @@
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/FrozenObjects/Flattener.h"
+#include "Underpinnings/MemoryManager/SupportsBackup.h"
 #include "Underpinnings/FrozenObjects/FrozenObjectWriter.h"
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
@@ -143,5 +144,6 @@ void InstallSystemCode() {
   InstallIndexicalInstallerRoutines();
   InstallUserActorRoutines();
   InstallHiBootRoutines();
+  InstallSupportsBackupRoutines();
   InstallTestToolRoutines();
 }

@@ -1,7 +1,29 @@
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 
+#include <vector>
+
 #include "Hardware/Basics/MemoryDeviceStandIn.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Runtime/Vault/AcrossBootParameters.h"
+#include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/MemoryManager/FullBackupRestore.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
+#include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
+#include "Underpinnings/MemoryManager/SupportsBackup.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectGlobals.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/Packages/PackageCluster.h"
+#include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -81,6 +103,188 @@ void MemoryDevice_SetContainsNewObjects(RAMReference self, bool contains) {
   ::MemoryDevice_SetContainsNewObjects(self.Value(), contains);
 }
 
+// The card side of a full backup ---------------------------------------------------------------
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iPCCardOutOfMemory;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCardNoLongerLowOnMemory;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBackupPCCardStolen;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iRestorePCCardStolen;
+
+namespace {
+
+constexpr ClassNumber kBufferClass{35};
+// The version string the header's ROM tag is made of. The build's own is
+// the device layer's, which this library does not reach; the tag only has
+// to be the same at the backup and at the check of a restore.
+constexpr char kBuildVersion[] = "";
+constexpr uint32_t kBackupDataOffset = _BackupPackageContents_backupData_fixedOffset_;
+constexpr OperationNumber kAnnouncementRetractOperation{0x3ee};
+
+void Notify(RAMReference announcement, OperationNumber operation) {
+  if (Object_HasObject(announcement.Value())) ObjectMethod(announcement.Value(), operation);
+}
+
+RAMReference SlotOf(RAMReference card) {
+  return RAMReference(uint32_t(ObjectMethod(card.Value(), kStorageCardSlotOperation)));
+}
+
+// A package's internal name is 8-bit: a unit beyond that is kept as '?',
+// the same way for the name written and the name looked for.
+std::string InternalNameOf(const std::u16string& name) {
+  std::string bytes;
+  for (char16_t unit : name) bytes.push_back(unit != 0 && unit < 0x100 ? char(unit) : '?');
+  return bytes;
+}
+
+RAMReference ContentsOf(RAMReference package) {
+  return RAMReference(uint32_t(ObjectMethod(package.Value(), kPackageContentsOperation)));
+}
+
+// The last backup package of the card's heap with the name, nil when none.
+RAMReference FindBackupPackage(RAMHeap cardHeap, const std::string& name) {
+  if (!Object_HasObject(gAllPackagesList.Value())) return nilObject;
+  for (uint32_t i = FixedList_Count(gAllPackagesList); i >= 1; --i) {
+    const RAMReference package = ObjectList_At(gAllPackagesList, i);
+    if (!Object_HasObject(package.Value()) || PackageCluster_Heap(package).GetAddress() != cardHeap.GetAddress())
+      continue;
+    const RAMReference contents = ContentsOf(package);
+    if (Object_HasObject(contents.Value()) && Object_ClassNumberOfObject(contents) == kBackupPackageContentsClass &&
+        InternalPackageNameBytes(package) == name)
+      return package;
+  }
+  return nilObject;
+}
+
+void StoreBytes(Address to, const uint8_t* bytes, uint32_t count) {
+  for (uint32_t k = 0; k < count; ++k) Board::Store8(to + k, bytes[k]);
+}
+
+// The image of the stream in a new buffer near the package.
+RAMReference MakeBackupImage(RAMReference package) {
+  PowerFailSafeBackupStream stream = gBackupStream();
+  const uint32_t size = stream.DataSize();
+  const RAMReference buffer = Buffer_NewBufferNear(kBufferClass, package, kBackupSystemHeaderSize + size);
+  if (buffer.IsNil()) Fail(iCannotAllocateMemory);
+  const BackupSystemHeader header = SetupBackupHeader(CurrentBackupSystemFacts(kBuildVersion));
+  std::vector<uint8_t> bytes(size);
+  stream.CopyBackupToBuffer(bytes.data());
+  const Address image = Object_PeekExtra(buffer);
+  StoreBytes(image, header.data(), kBackupSystemHeaderSize);
+  StoreBytes(image + kBackupSystemHeaderSize, bytes.data(), size);
+  stream.SetBackupSize(size);
+  return buffer;
+}
+
+// The backup package, named, filled and finished on the card.
+void WriteBackupPackage(RAMReference card, RAMReference* package) {
+  *package = PackageCluster_BeginCreatePackage(kPackageClusterClass, card, kBackupPackageContentsClass);
+  if (package->IsNil()) Fail(iCannotAllocateMemory);
+  const std::string name = InternalNameOf(TheAcrossBootParameters().BackupPackageName());
+  Object_AppendBytes(*package, reinterpret_cast<const uint8_t*>(name.c_str()), uint32_t(name.size() + 1));
+  const RAMReference buffer = MakeBackupImage(*package);
+  WriteWordField(ContentsOf(*package), kBackupDataOffset, buffer.Value());
+  ObjectMethod(package->Value(), kEndCreatePackageOperation);
+}
+
+}  // namespace
+
+void MemoryDevice_ReinitializeClass(ClassNumber classNumber) {
+  ClassMethod(classNumber, kContinueBackupRestoreClassOperation);
+}
+
+void MemoryDevice_PerformFullBackup(ClassNumber classNumber) {
+  InheritedClassMethod(kMemoryDeviceClass, classNumber, kPerformFullBackupClassOperation);
+  PowerFailSafeBackupStream stream = gBackupStream();
+  const RAMReference card = FindBackupStorageCard(TheAcrossBootParameters().BackupCardSlotNumber());
+  if (card.IsNil()) {
+    stream.SetErrorStatus(PCCardStolen);
+    return;
+  }
+  RAMReference package;
+  const RAMReference failure = Try([&] { WriteBackupPackage(card, &package); });
+  if (failure.IsNil()) return;
+  if (!package.IsNil()) PackageCluster_FailCreatePackage(package);
+  stream.SetErrorStatus(MemoryDevice_OutOfMemory(card) ? BackupCaughtCannotAllocatePCcardMemory
+                                                       : BackupCaughtCannotAllocateMainMemory);
+  Fail(failure);
+}
+
+void MemoryDevice_PerformFullRestore(ClassNumber classNumber) {
+  InheritedClassMethod(kMemoryDeviceClass, classNumber, kPerformFullRestoreClassOperation);
+  PowerFailSafeBackupStream stream = gBackupStream();
+  const AcrossBootParameters parameters = TheAcrossBootParameters();
+  const RAMReference card = FindBackupStorageCard(parameters.BackupCardSlotNumber());
+  if (card.IsNil()) {
+    stream.SetErrorStatus(PCCardStolen);
+    return;
+  }
+  const RAMReference package = FindBackupPackage(WritableHeap(card), InternalNameOf(parameters.BackupPackageName()));
+  const RAMReference contents = package.IsNil() ? nilObject : ContentsOf(package);
+  const RAMReference buffer = contents.IsNil() ? nilObject : RAMReference(ReadWordField(contents, kBackupDataOffset));
+  // The size the restore was asked for is the image's: anything else is not
+  // the image that was checked.
+  const uint32_t size = stream.BackupSize();
+  if (!Object_HasObject(buffer.Value()) || size < kBackupSystemHeaderSize || Object_ExtraSize(buffer) != size) {
+    stream.SetErrorStatus(BackupCaughtUnknownException);
+    return;
+  }
+  std::vector<uint8_t> bytes(size - kBackupSystemHeaderSize);
+  Board::ReadBytes(Object_PeekExtra(buffer) + kBackupSystemHeaderSize, bytes.data(), uint32_t(bytes.size()));
+  const Address ramEnd = VolumeRoster(mainRAMVolumeRoster).VolumeEnd();
+  if (!stream.CopyBufferToBackup(MainRAMHeap(), bytes.data(), uint32_t(bytes.size()), ramEnd))
+    stream.SetErrorStatus(BackupCaughtCannotAllocateMainMemory);
+}
+
+void MemoryDevice_FinishFullBackup(ClassNumber classNumber) {
+  const uint32_t error = gBackupStream().ErrorStatus();
+  InheritedClassMethod(kMemoryDeviceClass, classNumber, kFinishFullBackupClassOperation);
+  if (error & BackupCaughtCannotAllocatePCcardMemory) {
+    Notify(iCardNoLongerLowOnMemory, kAnnouncementRetractOperation);
+    const bool cardThere = !FindBackupStorageCard(TheAcrossBootParameters().BackupCardSlotNumber()).IsNil();
+    Notify(cardThere ? iPCCardOutOfMemory : iBackupPCCardStolen, kAnnounceOperation);
+  }
+  if (error & PCCardStolen) Notify(iBackupPCCardStolen, kAnnounceOperation);
+}
+
+void MemoryDevice_FinishFullRestore(ClassNumber classNumber) {
+  const uint32_t error = gBackupStream().ErrorStatus();
+  InheritedClassMethod(kMemoryDeviceClass, classNumber, kFinishFullRestoreClassOperation);
+  if (error & PCCardStolen) Notify(iRestorePCCardStolen, kAnnounceOperation);
+}
+
+void MemoryDevice_RunAllHousekeepers(ClassNumber) {
+  std::vector<RAMReference> devices{iInternalMemory};
+  if (Object_HasObject(iStorageCards.Value()))
+    for (uint32_t i = FixedList_Count(iStorageCards); i >= 1; --i) devices.push_back(ObjectList_At(iStorageCards, i));
+  for (RAMReference device : devices) {
+    if (!Object_HasObject(device.Value())) continue;
+    const RAMHeap heap = WritableHeap(device);
+    if (!heap.IsNil()) heap.RunHousekeepersOnHeap();
+  }
+}
+
+RAMReference FindBackupStorageCard(uint32_t slotNumber) {
+  if (!Object_HasObject(iCardSlots.Value()) || !Object_HasObject(iStorageCards.Value())) return nilObject;
+  if (slotNumber < 1 || slotNumber > FixedList_Count(iCardSlots)) return nilObject;
+  const RAMReference slot = ObjectList_At(iCardSlots, slotNumber);
+  for (uint32_t i = FixedList_Count(iStorageCards); i >= 1; --i) {
+    const RAMReference card = ObjectList_At(iStorageCards, i);
+    if (Object_HasObject(card.Value()) && SlotOf(card) == slot) return card;
+  }
+  return nilObject;
+}
+
+void PrepareBootParameters(RAMReference storageCard, const std::u16string& packageName) {
+  const AcrossBootParameters parameters = TheAcrossBootParameters();
+  uint16_t position = 0;
+  const RAMReference slot = SlotOf(storageCard);
+  if (Object_HasObject(iCardSlots.Value()))
+    for (uint32_t i = 1; i <= FixedList_Count(iCardSlots) && position == 0; ++i)
+      if (ObjectList_At(iCardSlots, i) == slot) position = uint16_t(i);
+  parameters.SetBackupCardSlotNumber(position);
+  parameters.SetBackupPackageName(packageName);
+}
+
 namespace {
 
 TAVEL_SYSTEM_GLOBAL constinit StoreroomShelfRecord gShelves;
@@ -101,6 +305,13 @@ void ResetStoreroomShelfRecord() { gShelves = {}; }
 namespace {
 
 using namespace native_routine_table;
+
+constexpr CodeWord kReinitializeClassCode = SystemCode(9300);
+constexpr CodeWord kPerformFullBackupCode = SystemCode(9301);
+constexpr CodeWord kFinishFullBackupCode = SystemCode(9302);
+constexpr CodeWord kPerformFullRestoreCode = SystemCode(9303);
+constexpr CodeWord kFinishFullRestoreCode = SystemCode(9304);
+constexpr CodeWord kRunAllHousekeepersCode = SystemCode(9305);
 
 const Routine kRoutines[] = {
     {SystemRoutineCode::kMemoryDevice_LowOnMemory,
@@ -147,6 +358,36 @@ const Routine kRoutines[] = {
        MemoryDevice_SetContainsNewObjects(Ref(self), (a.words[0] & 0xFF) != 0);
        return 0;
      }},
+    {kReinitializeClassCode,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       MemoryDevice_ReinitializeClass(ClassNumber(uint32_t(self)));
+       return 0;
+     }},
+    {kPerformFullBackupCode,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       MemoryDevice_PerformFullBackup(ClassNumber(uint32_t(self)));
+       return 0;
+     }},
+    {kFinishFullBackupCode,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       MemoryDevice_FinishFullBackup(ClassNumber(uint32_t(self)));
+       return 0;
+     }},
+    {kPerformFullRestoreCode,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       MemoryDevice_PerformFullRestore(ClassNumber(uint32_t(self)));
+       return 0;
+     }},
+    {kFinishFullRestoreCode,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       MemoryDevice_FinishFullRestore(ClassNumber(uint32_t(self)));
+       return 0;
+     }},
+    {kRunAllHousekeepersCode,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       MemoryDevice_RunAllHousekeepers(ClassNumber(uint32_t(self)));
+       return 0;
+     }},
     {SystemRoutineCode::kStorageCard_CreateStoreroomShelfForCard,
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
        StorageCard_CreateStoreroomShelfForCard(Ref(self), Ref(a.words[0]));
@@ -167,6 +408,12 @@ const RoutineName kRoutineNames[] = {
     {"MemoryDevice_HandlePendingLowOnMemory", SystemRoutineCode::kMemoryDevice_HandlePendingLowOnMemory},
     {"MemoryDevice_SetContainsNewObjects", SystemRoutineCode::kMemoryDevice_SetContainsNewObjects},
     {"StorageCard_CreateStoreroomShelfForCard", SystemRoutineCode::kStorageCard_CreateStoreroomShelfForCard},
+    {"MemoryDevice_ReinitializeClass", kReinitializeClassCode},
+    {"MemoryDevice_PerformFullBackup", kPerformFullBackupCode},
+    {"MemoryDevice_FinishFullBackup", kFinishFullBackupCode},
+    {"MemoryDevice_PerformFullRestore", kPerformFullRestoreCode},
+    {"MemoryDevice_FinishFullRestore", kFinishFullRestoreCode},
+    {"MemoryDevice_RunAllHousekeepers", kRunAllHousekeepersCode},
 };
 
 }  // namespace

@@ -7,7 +7,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 // The memory state of a device is its volume's (the volume cluster's three
@@ -33,6 +35,42 @@ void MemoryDevice_HandlePendingOutOfMemory(RAMReference self);
 // to be taken back just now.
 bool MemoryDevice_AttemptMemoryRecoveryIn(RAMReference self);
 void MemoryDevice_SetContainsNewObjects(RAMReference self, bool contains);
+
+// The card side of a full backup and restore (class operations; each calls
+// SupportsBackup's first). The card is the storage card in the slot the
+// across-boot parameters name, its backup a package named as they say.
+//
+// ReinitializeClass carries a backup or restore on after a restart.
+void MemoryDevice_ReinitializeClass(ClassNumber classNumber);
+// Without the card the error status gets PCCardStolen. Otherwise a new
+// package on the card, named, whose BackupPackageContents hold a buffer
+// (35) of the image: the 32-byte system header, then the stream; the
+// stream's size becomes backupSize. A failure meanwhile undoes the package,
+// records which memory ran out (the card's or main memory's) and goes on.
+void MemoryDevice_PerformFullBackup(ClassNumber classNumber);
+// Without the card PCCardStolen; without the package (the last one of the
+// card's backup packages with the name) BackupCaughtUnknownException; an
+// image whose size is not backupSize the same; a stream that main memory
+// cannot hold above the heap BackupCaughtCannotAllocateMainMemory.
+// Otherwise the stream, the image less its header, lies right above the
+// main heap as the stream's final block.
+void MemoryDevice_PerformFullRestore(ClassNumber classNumber);
+// SupportsBackup's finish, then the card's own notices.
+void MemoryDevice_FinishFullBackup(ClassNumber classNumber);
+void MemoryDevice_FinishFullRestore(ClassNumber classNumber);
+// Every writable container's housekeepers.
+void MemoryDevice_RunAllHousekeepers(ClassNumber classNumber);
+// The storage card in the slot at that position of iCardSlots, the last of
+// iStorageCards that sits there; nil when none does.
+RAMReference FindBackupStorageCard(uint32_t slotNumber);
+// Fills the across-boot parameters: the card's slot (its position in
+// iCardSlots, 0 when it is not there) and the name, cut to 32 units.
+void PrepareBootParameters(RAMReference storageCard, const std::u16string& packageName);
+// The card notices (nil until the image binds them; skipped while nil).
+extern RAMReference iPCCardOutOfMemory;
+extern RAMReference iCardNoLongerLowOnMemory;
+extern RAMReference iBackupPCCardStolen;
+extern RAMReference iRestorePCCardStolen;
 
 // A storage card's CreateStoreroomShelfForCard(slot), a recording stand-in
 // until the storeroom exists: the card's shelf becomes a new transient

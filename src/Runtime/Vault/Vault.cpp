@@ -51,6 +51,14 @@ void WriteVaultFields(VaultRecord record) {
   CopyIntoVault(record);
 }
 
+void KillCardEmergencyInfo(uint32_t slot) {
+  if (slot != 1 && slot != 2) return;
+  VaultRecord copy = VaultWorkingCopy();
+  ReadVaultFields(copy);
+  for (uint32_t word = 0; word < 3; ++word) copy.SetCardEmergencyInfo(slot, word, 0);
+  WriteVaultFields(copy);
+}
+
 namespace {
 
 // A word replaced in place was cut off: the vault's words are the truth,

@@ -174,6 +174,11 @@ void FinishWriteVaultFields();
 // Whether a record of the vault's size at the address lies in RAM that a
 // vault write may copy from.
 bool IsVaultSourceInRAM(Address record);
+// Forgets what the vault keeps of the card in slot 1 or 2, so that a card
+// seen before a planned restart is not taken for the same card after it.
+// Any other slot changes nothing.
+void KillCardEmergencyInfo(uint32_t slot);
+
 // Changes one word of words 1 to 30 of the vault in place and keeps the
 // checksum valid by subtracting the old word from it and adding the new one,
 // for code that must not disturb the rest of the vault (the power-on of the

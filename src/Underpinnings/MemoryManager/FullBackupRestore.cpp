@@ -1,6 +1,12 @@
 #include "Underpinnings/MemoryManager/FullBackupRestore.h"
 
+#include "Platform/Board/SimulatedMemory.h"
+#include "Runtime/System/System.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 
 namespace {
 
@@ -22,6 +28,34 @@ uint32_t BackupROMTag(const char* buildVersion) {
   uint32_t tag = 0;
   for (const char* c = buildVersion; *c != 0; ++c) tag = 2 * tag + uint32_t(int32_t(int8_t(*c)));
   return tag;
+}
+
+namespace {
+
+// The first four bytes of the text, the first most significant; 0 for none.
+uint32_t FirstFourBytes(RAMReference text) {
+  if (!Object_HasObject(text.Value())) return 0;
+  const uint32_t size = Object_ExtraSize(text);
+  const Address bytes = Object_PeekExtra(text);
+  uint32_t word = 0;
+  for (uint32_t k = 0; k < 4; ++k) word = word << 8 | (k < size ? Board::Load8(bytes + k) : 0u);
+  return word;
+}
+
+}  // namespace
+
+BackupSystemFacts CurrentBackupSystemFacts(const char* buildVersion) {
+  BackupSystemFacts facts;
+  if (Object_HasObject(iSystem.Value())) {
+    facts.hardwareVersion = System_Word(iSystem, _System_hardwareVersion_fixedOffset_);
+    facts.manufacturer = FirstFourBytes(RAMReference(System_Word(iSystem, _System_manufacturer_fixedOffset_)));
+    facts.majorVersion = System_Word(iSystem, SystemFields::majorVersionOffset);
+    facts.minorVersion = System_Word(iSystem, SystemFields::minorVersionOffset);
+  }
+  const RAMHeap heap = MainRAMHeap();
+  if (!heap.IsNil()) facts.heapAddress = heap.LocatorArray();
+  facts.romTag = BackupROMTag(buildVersion);
+  return facts;
 }
 
 BackupSystemHeader SetupBackupHeader(const BackupSystemFacts& facts) {

@@ -38,6 +38,11 @@ struct BackupSystemFacts {
 // t := 2t + c over the build version's bytes, each taken as signed, modulo 2^32.
 uint32_t BackupROMTag(const char* buildVersion);
 
+// The facts of the running system: the system object's hardware version,
+// manufacturer (the first four bytes of its text) and versions, the main
+// heap's locator array, and the ROM tag of the build version given.
+BackupSystemFacts CurrentBackupSystemFacts(const char* buildVersion);
+
 using BackupSystemHeader = std::array<uint8_t, kBackupSystemHeaderSize>;
 BackupSystemHeader SetupBackupHeader(const BackupSystemFacts& facts);
 // True only when every field equals what SetupBackupHeader would write now;

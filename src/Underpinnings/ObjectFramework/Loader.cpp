@@ -340,10 +340,13 @@ bool PrepareForSystemInternalRestore(const MainRAMHeapChoice& choice) {
   // The backup and its overhead must fit before the room is computed: a
   // size from a card larger than main RAM would otherwise wrap.
   bool fits = backupSize <= choice.mainRAMSize && choice.mainRAMSize - backupSize >= kRestoreOverhead;
-  uint32_t room = fits ? choice.mainRAMSize - backupSize - kRestoreOverhead : 0;
-  if (room >= kMinimumNewHeapRoom)
-    TAVEL_FAIL_BOOT("restoring a full backup is built",
-                    "a restore of a full backup was requested; bringing it in from a card is not built yet");
+  // A heap ends on a double word; a size from a card need not.
+  uint32_t room = fits ? (choice.mainRAMSize - backupSize - kRestoreOverhead) & ~7u : 0;
+  if (room >= kMinimumNewHeapRoom) {
+    Address heapStart = choice.mainRAM + kRAMVolumeHeaderRoom;
+    MakersOf(choice).createNew(choice.mainRAM, choice.mainRAMSize, choice.storageVolumeCluster, heapStart, room);
+    return true;
+  }
   // The old heap is taken over again.
   GiveUpForWantOfRoom(choice, BackupRestoreComplete, kRestoreAbortedEarlyReason);
   return false;

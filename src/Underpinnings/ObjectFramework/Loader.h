@@ -178,7 +178,9 @@ bool SystemInternalBackup(const MainRAMHeapChoice& choice);
 // "RSAE" and the warm-boot byte set, when main RAM cannot hold the backup
 // and a new heap of at least kMinimumNewHeapRoom bytes (a backup size larger
 // than main RAM is too little room, never a wrapped one). With room enough
-// it fails the boot: bringing a backup in from a card is not built.
+// it makes an empty heap after the volume header that leaves the backup's
+// size and 32 bytes free at the top of main RAM, where the running system
+// brings the backup in.
 bool PrepareForSystemInternalRestore(const MainRAMHeapChoice& choice);
 // "RS 2": rebuilds the heap from the backup data when the status asks,
 // rewrites the volume header after a finished restore, and takes the heap

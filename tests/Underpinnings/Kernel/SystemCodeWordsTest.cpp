@@ -34,6 +34,7 @@
 #include "BuildingBlocks/Graphics/UpsideDownPixelMap.h"
 #include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
 #include "Input/TouchscreenSampling.h"
+#include "Underpinnings/MemoryManager/SupportsBackup.h"
 #include "Underpinnings/ObjectFramework/ScriptedMethod.h"
 #include "Underpinnings/ObjectFramework/UnattachedReferences.h"
 #include "BuildingBlocks/Text/Text.h"
@@ -218,6 +219,7 @@ const std::vector<Installer>& Installers() {
       {"IndexicalInstaller", InstallIndexicalInstallerRoutines},
       {"UserActor", InstallUserActorRoutines},
       {"HiBoot", InstallHiBootRoutines},
+      {"SupportsBackup", InstallSupportsBackupRoutines},
       {"TestTools", InstallTestToolRoutines},
   };
   return installers;

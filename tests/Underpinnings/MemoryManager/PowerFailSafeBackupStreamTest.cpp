@@ -18,9 +18,12 @@
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/ResetPoint.h"
+#include "Platform/Board/StoreHook.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/HeapBackupStream.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 
 namespace {
 
@@ -273,6 +276,115 @@ TEST_F(PowerFailSafeBackupStreamTest, AResetForcedAtAnyCheckpointIsTakenUpByTheN
     // checkpoint.
     EXPECT_GT(resets, 20u);
   }
+}
+
+// The restore gives the read part of the stream's block back only once
+// 1,024 bytes of it are read, and always a multiple of 8 bytes: stopped at
+// each of its checkpoints in turn, the block's start has moved by 0 or by
+// such a piece since the checkpoint before.
+TEST_F(PowerFailSafeBackupStreamTest, ARestoreGivesItsBlockBackInPiecesOfAtLeast1024BytesAndMultiplesOf8) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the reset points are the simulator's";
+  ResetPoint& point = CheckpointResetPoint(true);
+  Address previous;
+  uint32_t pieces = 0;
+  for (uint32_t count = 1;; ++count) {
+    SCOPED_TRACE(count);
+    Build(0x80000, 40, 2000);
+    ASSERT_TRUE(HeapBackup(built->heap));
+    ForgetTheOldHeap();
+    if (count == 1) previous = gBackupStream().FinalBackupDataBlockHeader();
+    point.SetCount(count);
+    const Board::BoardStop stop = Board::RunUntilStopped([&] { HeapRestore(kImage, RAMHeap(kHolder)); });
+    point.SetCount(0);
+    if (stop == Board::BoardStop::kReturned) break;
+    ASSERT_EQ(stop, Board::BoardStop::kWarmReset);
+    Board::RestartBoard();
+    const PowerFailSafeBackupStream stream = gBackupStream();
+    const Address final = stream.FinalBackupDataBlockHeader();
+    ASSERT_GE(final, previous);
+    const uint32_t piece = final - previous;
+    EXPECT_EQ(piece % 8, 0u);
+    if (piece != 0) {
+      EXPECT_GE(piece, 1024u);
+      ++pieces;
+    }
+    previous = final;
+  }
+  // The stream is long enough to be given back in many pieces.
+  EXPECT_GT(pieces, 10u);
+}
+
+// The locators of the backup cluster of class 1128 that hold a block but are
+// not in the ring: what a cut in the third preparation step leaves when it
+// falls after the new locator was made and before the first block moved
+// onto it.
+std::vector<Address> LocatorsLeftOutOfTheRing() {
+  const PowerFailSafeBackupStream stream = gBackupStream();
+  struct Walk {
+    PowerFailSafeBackupStream stream;
+    std::vector<Address> left;
+  } walk{stream, {}};
+  DirectoryOf(RAMHeap(kRecord)).EachLocatorInCluster(
+      [](RAMReference reference, void* p) -> uint32_t {
+        Walk& w = *static_cast<Walk*>(p);
+        const uint32_t flags = Board::Load32(Address(reference.Value() - 4));
+        if ((flags & Locator::kindMask) != 0 && (flags & Locator::classMask) == 1128 &&
+            w.stream.IsMember(reference) == BackupBlockChain::kNotInRing)
+          w.left.push_back(Address(reference.Value() - 4));
+        return 0;
+      },
+      stream.BackupCluster(), &walk);
+  return walk.left;
+}
+
+// A cut in the third preparation step, at every store of it: the next boot
+// runs the step again, keeps the first block and its contents, and makes a
+// locator the cut run left out of the ring deleted without touching a block.
+TEST_F(PowerFailSafeBackupStreamTest, ACutInTheThirdPreparationStepLeavesNoLocatorButTheRingsAttached) {
+  auto statusAfterCut = [&](uint64_t n) {
+    Build(0x80000, 6, 300);
+    Board::ArmPowerLoss(n);
+    const Board::BoardStop stop = Board::RunUntilStopped([&] { HeapBackup(built->heap); });
+    Board::DisarmPowerLoss();
+    Board::RestartBoard();
+    EXPECT_EQ(stop, Board::BoardStop::kPowerLoss);
+    return gBackupStream().BackupStatus();
+  };
+  // The stores of the step: from the first cut that finds status 7 to the
+  // first that finds 8 (the status only grows with the stores made).
+  auto firstCutReaching = [&](uint8_t status) {
+    Build(0x80000, 6, 300);
+    Board::StartCountingStores();
+    HeapBackup(built->heap);
+    uint64_t high = Board::StoresCounted();
+    Board::StopCountingStores();
+    uint64_t low = 0;
+    while (low < high) {
+      const uint64_t middle = (low + high) / 2;
+      if (statusAfterCut(middle) >= status) high = middle;
+      else low = middle + 1;
+    }
+    return low;
+  };
+  const uint64_t begin = firstCutReaching(PrepareSystemBackupPart3);
+  const uint64_t end = firstCutReaching(SystemBackupInProgress);
+  ASSERT_LT(begin, end);
+  uint32_t leftOver = 0;
+  for (uint64_t n = begin; n < end; ++n) {
+    SCOPED_TRACE(n);
+    ASSERT_EQ(statusAfterCut(n), PrepareSystemBackupPart3);
+    const std::vector<Address> left = LocatorsLeftOutOfTheRing();
+    RAMHeap heap = Attach(true);
+    ASSERT_TRUE(HeapBackup(heap));
+    ExpectFinishedStream();
+    for (Address locator : left) {
+      EXPECT_EQ(Board::Load32(locator) & (Locator::kindMask | Locator::classMask), 0u) << std::hex << locator.Value();
+      EXPECT_EQ(Board::Load32(locator + 4), uint32_t(Locator::kDeleted)) << std::hex << locator.Value();
+    }
+    leftOver += uint32_t(left.size());
+  }
+  // Some cut fell between making the locator and moving the block onto it.
+  EXPECT_GT(leftOver, 0u);
 }
 
 }  // namespace

@@ -146,10 +146,12 @@ const Accepted kAccepted[] = {
     {"System: ancestors only in the image: 1488",
      "HasMemoryStatus declares the memory state for System and MemoryDevice; the rows give the operations "
      "to each class itself"},
-    {"MemoryDevice: ancestors only in the image: 1488",
+    {"MemoryDevice: ancestors only in the image: 203 1488",
      "HasMemoryStatus declares the memory state for System and MemoryDevice; the rows give the operations "
-     "to each class itself"},
-    {"StorageCard: ancestors only in the image: 1488", "a storage card is a memory device"},
+     "to each class itself; SupportsBackup (203) is the superclass only the linked image's full backup uses"},
+    {"MemoryDevice: class operations only in the image: 0x16 0x38 0x39 0x3b 0x3c 0x65",
+     "the card side of a full backup runs only on the linked image; the written image has no backup class"},
+    {"StorageCard: ancestors only in the image: 203 1488", "a storage card is a memory device"},
     {"WantsPowerEvents: operations only in the image: 0xa69 0xa6a",
      "PoweringUp and PoweringDown do nothing unless a class that wants power events overrides them"},
     {"SystemLocale: ancestors only in the image: 728", kLocaleMixin},

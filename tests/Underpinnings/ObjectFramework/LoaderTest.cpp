@@ -552,7 +552,11 @@ TEST_F(LoaderTest, TheMainRAMHeapIsChosenByTheReasonAndTheWarmBootByte) {
        0x1},
       {"restore filling main RAM but its overhead", kRS1, 0, 15, 0, kMainRAMSize - 0x100, {kTakeOverExisting}, 0, 0,
        false, kRSAE, 1, 1, 0x1},
-      {"restore that fits", kRS1, 0, 15, 0, kFitsRestore, {}, 0, 0, true, kRS1, 0, 15, 0},
+      {"restore that fits", kRS1, 0, 15, 0, kFitsRestore, {kCreateNew}, kMinimumNewHeapRoom, 0, false, kRS1, 0, 15,
+       0},
+      // The new heap still ends on a double word.
+      {"restore whose size is no multiple of 8", kRS1, 0, 15, 0, kFitsRestore - 4, {kCreateNew}, kMinimumNewHeapRoom, 0,
+       false, kRS1, 0, 15, 0},
       {"restore second half, nothing left to read", kRS2, 0, 1, 0, 0, {kTakeOverRestored}, 0, 0, false, kRS2, 0, 1, 0},
       {"restore second half to be read", kRS2, 0, 17, 0, 0, {}, 0, 0, true, kRS2, 0, 17, 0},
   };
