@@ -96,21 +96,22 @@ bool ConvertFile(const char* name, LineEndingRule& rule) {
     std::fprintf(stderr, "Error: file %s not found\n", name);
     return false;
   }
+  // The host layer takes typed names; these name the host paths found above.
+  const std::string typedSave = Host::TypedPath(save);
   // Never over a file of that name: it may be the user's.
-  int output = ::open(save.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600);
-  if (output < 0) {
+  Host::Result<int> created = Host::CreateNewFile(typedSave, 0600);
+  if (!created) {
     ::close(input);
     std::fprintf(stderr, "Error: cannot create %s; %s is left unchanged\n", saveShown.c_str(), shown.c_str());
     return false;
   }
+  const int output = created.value();
   ByteCounts counts;
   rule.Reset();
   bool complete = ConvertStream(input, output, rule, counts);
   ::close(input);
   if (::fchmod(output, st.st_mode & 07777) != 0 || ::fsync(output) != 0) complete = false;
   if (::close(output) != 0) complete = false;
-  // The host layer takes typed names; these name the host paths found above.
-  const std::string typedSave = Host::TypedPath(save);
   if (!complete) {
     static_cast<void>(Host::DeleteFile(typedSave));
     std::fprintf(stderr, "Error: cannot write %s; %s is left unchanged\n", saveShown.c_str(), shown.c_str());

@@ -157,6 +157,18 @@ TEST_F(ConverterTest, InputSurvivesASaveFileThatCannotBeMade) {
                 Counts(3, 2));
 }
 
+// A file in a folder that takes no new file (/proc/self takes none, not even
+// from the superuser) keeps its bytes, and the message names the copy.
+TEST_F(ConverterTest, AFileInAFolderThatTakesNoNewFileIsLeftUnchanged) {
+  const std::string before = ReadFile("/proc/self/comm");
+  for (const char* program : {"Crtail", "Lftail"}) {
+    RunResult r = Convert(program, {"/proc/self/comm"});
+    EXPECT_EQ(r.status, 1) << program;
+    EXPECT_EQ(r.err, "Error: cannot create /proc/self/comm.save; /proc/self/comm is left unchanged\n") << program;
+  }
+  EXPECT_EQ(ReadFile("/proc/self/comm"), before);
+}
+
 // A copy that cannot be written whole (here: the file size limit of the
 // process, its signal ignored, so that the write fails) is removed, and the
 // input keeps its bytes.

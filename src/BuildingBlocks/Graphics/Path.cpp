@@ -27,18 +27,6 @@
 
 namespace {
 
-Box ReadBox(Address at) {
-  return {int32_t(Board::Load32(at)), int32_t(Board::Load32(at + 4)), int32_t(Board::Load32(at + 8)),
-          int32_t(Board::Load32(at + 12))};
-}
-
-void WriteBox(Address at, const Box& box) {
-  Board::Store32(at, uint32_t(box.left));
-  Board::Store32(at + 4, uint32_t(box.top));
-  Board::Store32(at + 8, uint32_t(box.right));
-  Board::Store32(at + 12, uint32_t(box.bottom));
-}
-
 // bounds = the box when it is given and not empty, else zero.
 void SetPathBoxCommon(RAMReference path, const Box* box) {
   SetPathBounds(path, box != nullptr && NotEmptyBox(*box) ? *box : Box{});
@@ -193,10 +181,10 @@ PathComplexity PathComplexityOf(RAMReference path) {
   return NotEmptyBox(PathBoundsOf(path)) ? PathComplexity::rectangular : PathComplexity::empty;
 }
 
-Box PathBoundsOf(RAMReference path) { return ReadBox(PeekFlavor(path) + kPathBoundsOffset); }
+Box PathBoundsOf(RAMReference path) { return PathFields(PeekFlavor(path)).Bounds(); }
 
 void SetPathBounds(RAMReference path, const Box& bounds) {
-  WriteBox(BeginModifyFlavor(path) + kPathBoundsOffset, bounds);
+  PathFields(BeginModifyFlavor(path)).SetBounds(bounds);
   Object_EndModifyFields(path);
 }
 

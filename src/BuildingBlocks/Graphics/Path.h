@@ -63,9 +63,29 @@ struct NewPathParameters {
 
 enum class PathComplexity : uint8_t { empty = 0, rectangular = 1, complex = 2 };
 
-// The fixed fields: the inherited word, then bounds.
-inline constexpr uint32_t kPathBoundsOffset = kCachableFieldsSize;
-inline constexpr uint32_t kPathFieldsSize = kCachableFieldsSize + 16;
+// The fixed fields: the inherited cache entry, then bounds (left, top,
+// right, bottom).
+class PathFields : public RecordView {
+ public:
+  static constexpr RecordField<uint32_t> cacheEntryOffset{CachableFields::cacheEntryOffset};
+  static constexpr RecordField<int32_t, 4> boundsOffset{CachableFields::size};
+  static constexpr uint32_t size = CachableFields::size + 16;
+  static_assert(RecordFieldsFit(size, cacheEntryOffset, boundsOffset) && boundsOffset.End() == size && size == 20);
+
+  using RecordView::RecordView;
+
+  Box Bounds() const {
+    auto at = [this](uint32_t i) { return int32_t(Word(boundsOffset.At(i))); };
+    return {at(0), at(1), at(2), at(3)};
+  }
+  void SetBounds(const Box& box) const {
+    SetWord(boundsOffset.At(0), uint32_t(box.left));
+    SetWord(boundsOffset.At(1), uint32_t(box.top));
+    SetWord(boundsOffset.At(2), uint32_t(box.right));
+    SetWord(boundsOffset.At(3), uint32_t(box.bottom));
+  }
+};
+inline constexpr uint32_t kPathFieldsSize = PathFields::size;
 
 // One stored edge.
 inline constexpr uint32_t kPathEdgeSize = 20;

@@ -126,12 +126,12 @@ void UpsideDownPixelMap_Init(RAMReference self, const NewScaledPixelMapParameter
   Box bounds;
   PixelMap_CanvasBounds(target, &bounds);
   PixelMap_AllocPixels(self, &bounds, &t.portRes, uint8_t(t.portDepth), nilObject, kIndirectPixelsClass);
-  Board::Store32(BeginModifyFlavor(self) + kUpsideDownTargetOffset, target.Value());
+  UpsideDownPixelMapFields(BeginModifyFlavor(self)).SetTarget(target);
   Object_EndModifyFields(self);
 }
 
 RAMReference UpsideDownPixelMapTarget(RAMReference self) {
-  return RAMReference(Board::Load32(PeekFlavor(self) + kUpsideDownTargetOffset));
+  return UpsideDownPixelMapFields(PeekFlavor(self)).Target();
 }
 
 void UpsideDownPixelMap_RefreshPixelBox(RAMReference self, const PixelBox* box) {
@@ -176,7 +176,7 @@ constexpr GraphicsRoutine kOperations[] = {
 
 // The automatic getter of target, then the routines, in slot order.
 constexpr SystemMethod kMethods[] = {
-    {kTargetOperation.Value(), 2 * kAutoObjectReference, kUpsideDownTargetOffset},
+    {kTargetOperation.Value(), 2 * kAutoObjectReference, UpsideDownPixelMapFields::targetOffset},
     {kOperations[0].number, kNativeMethodKind, kOperations[0].code},
     {kOperations[1].number, kNativeMethodKind, kOperations[1].code},
 };

@@ -15,7 +15,9 @@
 #include <cstdint>
 #include <span>
 
+#include "BuildingBlocks/Graphics/PixelMap.h"
 #include "Platform/Board/Address.h"
+#include "Platform/Board/RecordView.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -29,9 +31,22 @@
 // and the boot create it with.
 inline constexpr ClassNumber kUpsideDownPixelMapClass = system_services::kUpsideDownPixelMapClass;
 using NewScaledPixelMapParameters = system_services::NewScaledPixelMapParameters;
-inline constexpr uint32_t kUpsideDownTargetOffset = _UpsideDownPixelMap_target_fixedOffset_;
-inline constexpr uint32_t kUpsideDownPixelMapFieldsSize = _UpsideDownPixelMap_fixedOffset_ + _UpsideDownPixelMap_leafSize_;
-static_assert(kUpsideDownTargetOffset == 40 && kUpsideDownPixelMapFieldsSize == 44, "after the pixel map's 40 bytes");
+
+// The fixed fields: the pixel map's, then the target's reference.
+class UpsideDownPixelMapFields : public PixelMapFields {
+ public:
+  static constexpr RecordField<uint32_t> targetOffset{_UpsideDownPixelMap_target_fixedOffset_};
+  static constexpr uint32_t size = _UpsideDownPixelMap_fixedOffset_ + _UpsideDownPixelMap_leafSize_;
+  static_assert(RecordFieldsFit(size, PixelMapFields::portDitherOffset, targetOffset) &&
+                    targetOffset == PixelMapFields::size && targetOffset.End() == size && size == 44,
+                "the target follows the pixel map's 40 bytes");
+
+  using PixelMapFields::PixelMapFields;
+
+  RAMReference Target() const { return RAMReference(Word(targetOffset)); }
+  void SetTarget(RAMReference target) const { SetWord(targetOffset, target.Value()); }
+};
+inline constexpr uint32_t kUpsideDownPixelMapFieldsSize = UpsideDownPixelMapFields::size;
 
 void UpsideDownPixelMap_Init(RAMReference self, const NewScaledPixelMapParameters* parameters);
 RAMReference UpsideDownPixelMapTarget(RAMReference self);

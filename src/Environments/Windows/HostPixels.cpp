@@ -22,11 +22,11 @@ int32_t DivideRounded(int32_t n, int32_t d) {
 
 void HostPixels_Init(RAMReference self, const HostPixelsParameters* parameters) {
   InheritedObjectMethod(kHostPixelsClass, self.Value(), kInitOperation, Arguments(ArgumentWord(0)));
-  Board::Store32(BeginModifyFlavor(self) + kHostPixelsCookieOffset, parameters != nullptr ? parameters->window : 0);
+  HostPixelsFields(BeginModifyFlavor(self)).SetCookie(parameters != nullptr ? parameters->window : 0);
   Object_EndModifyFields(self);
 }
 
-uint32_t HostPixels_Cookie(RAMReference self) { return Board::Load32(PeekFlavor(self) + kHostPixelsCookieOffset); }
+uint32_t HostPixels_Cookie(RAMReference self) { return HostPixelsFields(PeekFlavor(self)).Cookie(); }
 
 Dot HostPointToUnits(HostPoint point, PixelDot resolution) {
   return {int32_t(point.h) * resolution.h, (int32_t(point.v) - 1) * resolution.v};

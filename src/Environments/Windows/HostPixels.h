@@ -1,6 +1,6 @@
 // HostPixels (class 1264, superclass IndirectPixelMap): a pixel map whose
-// pixels are shown on a host window. It adds one field, cookie (+40 after
-// the pixel map's): the handle of that window.
+// pixels are shown on a host window. It adds one field, cookie (after the
+// pixel map's 40 bytes): the handle of that window.
 //
 // Host window points are screen pixels with the origin at the top left of
 // the window's screen area, one row below the raster's: raster row r shows
@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <span>
 
+#include "BuildingBlocks/Graphics/PixelMap.h"
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -21,9 +23,22 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kHostPixelsClass = HostPixels_;
-inline constexpr uint32_t kHostPixelsCookieOffset = _HostPixels_cookie_fixedOffset_;
-inline constexpr uint32_t kHostPixelsFieldsSize = _HostPixels_fixedOffset_ + _HostPixels_leafSize_;
-static_assert(kHostPixelsClass.Value() == 1264 && kHostPixelsCookieOffset == 40 && kHostPixelsFieldsSize == 44);
+
+// The fixed fields: the pixel map's, then the window's handle.
+class HostPixelsFields : public PixelMapFields {
+ public:
+  static constexpr RecordField<uint32_t> cookieOffset{_HostPixels_cookie_fixedOffset_};
+  static constexpr uint32_t size = _HostPixels_fixedOffset_ + _HostPixels_leafSize_;
+  static_assert(RecordFieldsFit(size, PixelMapFields::portDitherOffset, cookieOffset) &&
+                cookieOffset == PixelMapFields::size && cookieOffset.End() == size && size == 44);
+
+  using PixelMapFields::PixelMapFields;
+
+  uint32_t Cookie() const { return Word(cookieOffset); }
+  void SetCookie(uint32_t window) const { SetWord(cookieOffset, window); }
+};
+static_assert(kHostPixelsClass.Value() == 1264);
+inline constexpr uint32_t kHostPixelsFieldsSize = HostPixelsFields::size;
 
 // The operations, in the class's order. Numbers beside the pixel maps'
 // that no other class uses (provisional); RefreshPixelBox is the indirect

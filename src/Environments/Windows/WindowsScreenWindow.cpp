@@ -53,9 +53,7 @@ void WindowsScreenWindow_Init(RAMReference self) {
   PixelMap_SetPortRes(self, kSimulatedScreenResolution, kSimulatedScreenResolution);
   const RAMReference buffer = Object_NewNear(kPixelMapClass, self, 0);
   const RAMReference dragBuffer = Object_NewNear(kPixelMapClass, self, 0);
-  const Address fields = BeginModifyFlavor(self);
-  Board::Store32(fields + WindowsScreenWindowFields::bufferOffset, buffer.Value());
-  Board::Store32(fields + WindowsScreenWindowFields::dragBufferOffset, dragBuffer.Value());
+  WindowsScreenWindowFields(BeginModifyFlavor(self)).SetBuffers(buffer, dragBuffer);
   Object_EndModifyFields(self);
   AllocateScreenPixels(self, buffer, dragBuffer);
   TAVEL_CHECK(screenCanvas == nilObject);
@@ -67,10 +65,10 @@ void WindowsScreenWindow_Init(RAMReference self) {
 }
 
 RAMReference WindowsScreenWindow_Buffer(RAMReference self) {
-  return RAMReference(Board::Load32(PeekFlavor(self) + WindowsScreenWindowFields::bufferOffset));
+  return WindowsScreenWindowFields(PeekFlavor(self)).Buffer();
 }
 RAMReference WindowsScreenWindow_DragBuffer(RAMReference self) {
-  return RAMReference(Board::Load32(PeekFlavor(self) + WindowsScreenWindowFields::dragBufferOffset));
+  return WindowsScreenWindowFields(PeekFlavor(self)).DragBuffer();
 }
 
 void CreateHostBootObject() {

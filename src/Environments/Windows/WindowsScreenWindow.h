@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <span>
 
+#include "Environments/Windows/HostPixels.h"
 #include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -22,14 +23,24 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kWindowsScreenWindowClass = WindowsScreenWindow_;
-class WindowsScreenWindowFields {
+// The fixed fields: the host pixels', then the two buffers' references.
+class WindowsScreenWindowFields : public HostPixelsFields {
  public:
   static constexpr RecordField<uint32_t> bufferOffset{_WindowsScreenWindow_buffer_fixedOffset_};
   static constexpr RecordField<uint32_t> dragBufferOffset{_WindowsScreenWindow_dragBuffer_fixedOffset_};
   static constexpr uint32_t size = _WindowsScreenWindow_fixedOffset_ + _WindowsScreenWindow_leafSize_;
+
+  using HostPixelsFields::HostPixelsFields;
+
+  RAMReference Buffer() const { return RAMReference(Word(bufferOffset)); }
+  RAMReference DragBuffer() const { return RAMReference(Word(dragBufferOffset)); }
+  void SetBuffers(RAMReference buffer, RAMReference dragBuffer) const {
+    SetWord(bufferOffset, buffer.Value());
+    SetWord(dragBufferOffset, dragBuffer.Value());
+  }
 };
-static_assert(RecordFieldsFit(WindowsScreenWindowFields::size, WindowsScreenWindowFields::bufferOffset,
-                              WindowsScreenWindowFields::dragBufferOffset));
+static_assert(RecordFieldsFit(WindowsScreenWindowFields::size, HostPixelsFields::cookieOffset,
+                              WindowsScreenWindowFields::bufferOffset, WindowsScreenWindowFields::dragBufferOffset));
 static_assert(kWindowsScreenWindowClass.Value() == 1218 && WindowsScreenWindowFields::bufferOffset == 44 &&
               WindowsScreenWindowFields::dragBufferOffset == 48 && WindowsScreenWindowFields::size == 52);
 inline constexpr uint8_t kSimulatedScreenDepth = 4;

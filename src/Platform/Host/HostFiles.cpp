@@ -45,6 +45,13 @@ Result<std::FILE*> OpenFile(std::string_view typed, const char* mode) {
   return SystemError{errno, "open"};
 }
 
+Result<int> CreateNewFile(std::string_view typed, unsigned permissions) {
+  const int descriptor =
+      ::open(HostPath(typed).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, static_cast<mode_t>(permissions));
+  if (descriptor < 0) return SystemError{errno, "open"};
+  return descriptor;
+}
+
 Result<> MakeDirectory(std::string_view typed) {
   return Checked(::mkdir(HostPath(typed).c_str(), 0777), "mkdir");
 }

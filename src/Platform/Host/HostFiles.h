@@ -17,6 +17,13 @@ namespace Host {
 // changes nothing here. The caller closes the file.
 Result<std::FILE*> OpenFile(std::string_view typed, const char* mode);
 
+// Creates a file under a name that is still free and opens it for writing;
+// answers its descriptor, which programs this one starts do not inherit. A
+// name already taken (by a file, a folder or a link, even one that leads
+// nowhere) fails with EEXIST and is left as it is. The new file gets
+// `permissions` less the process's mask. The caller closes it.
+Result<int> CreateNewFile(std::string_view typed, unsigned permissions);
+
 // Creates one directory level. Fails with EEXIST when the directory or a file
 // of that name exists already.
 Result<> MakeDirectory(std::string_view typed);

@@ -23,6 +23,7 @@
 #include "Underpinnings/Kernel/HasIndexing.h"  // kSearchOperation
 #include "Underpinnings/Packages/CanInstallSelf.h"
 #include "Underpinnings/Packages/PackageContentsFields.h"
+#include "Underpinnings/Packages/SoftwarePackageContentsFields.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"  // PackageCluster_Active
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackagesWithStartupItems;
@@ -35,12 +36,8 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iStartupScenes;
 namespace {
 
 using F = PackageContentsFields;
+using SoftwareFields = SoftwarePackageContentsFields;
 
-constexpr uint32_t kAutoActivateOffset = 4 * F::autoActivateField;
-constexpr uint32_t kInstallationListOffset = 4 * F::installationListField;
-// Of software contents (the registry's row).
-constexpr uint32_t kStartupSceneOffset = 48;
-constexpr uint32_t kStartupItemOffset = 52;
 constexpr uint32_t kWholeExtra = 0x7FFFFFFF;
 
 template <class... Values>
@@ -48,7 +45,7 @@ uint32_t Send(RAMReference object, OperationNumber operation, Values... values) 
   return uint32_t(ObjectMethod(object.Value(), operation, Arguments(values...)));
 }
 
-RAMReference ListOf(RAMReference self) { return ReadReferenceField(self, kInstallationListOffset); }
+RAMReference ListOf(RAMReference self) { return ReadReferenceField(self, F::installationListOffset); }
 uint32_t CountOf(RAMReference list) { return list.IsNil() ? 0 : Send(list, kCountOperation); }
 RAMReference ElementAt(RAMReference list, uint32_t index) { return RAMReference(Send(list, kAtOperation, index)); }
 
@@ -105,7 +102,7 @@ void PackageContents_ReplaceInstallEntryAt(RAMReference self, uint32_t i, RAMRef
   RAMReference list = ListOf(self);
   if (list.IsNil()) {
     list = Object_NewNear(kObjectListClass, self, 0);
-    WriteReferenceField(self, kInstallationListOffset, list);
+    WriteReferenceField(self, F::installationListOffset, list);
   }
   if (2 * i - 1 <= CountOf(list)) {
     RAMReference replaced = ElementAt(list, 2 * i - 1);
@@ -209,8 +206,8 @@ void PackageContents_Init(RAMReference self, const PackageContentsInitParameters
   InheritedObjectMethod(kPackageContentsClass, self.Value(), kInitOperation, Arguments(parameters));
   if (parameters == nullptr || parameters->templateContents == 0) return;
   RAMReference from(parameters->templateContents);
-  WriteWordField(self, kAutoActivateOffset, ReadWordField(from, kAutoActivateOffset));
-  WriteReferenceField(self, kInstallationListOffset, ReadReferenceField(from, kInstallationListOffset));
+  WriteWordField(self, F::autoActivateOffset, ReadWordField(from, F::autoActivateOffset));
+  WriteReferenceField(self, F::installationListOffset, ReadReferenceField(from, F::installationListOffset));
 }
 
 bool SoftwarePackageContents_DontDeactivate(RAMReference self) {
@@ -225,8 +222,8 @@ void SoftwarePackageContents_Init(RAMReference self, const PackageContentsInitPa
 }
 
 bool SoftwarePackageContents_CanGoTo(RAMReference self) {
-  if (Object_HasObject(ReadWordField(self, kStartupItemOffset))) return true;
-  if (Object_HasObject(ReadWordField(self, kStartupSceneOffset))) return true;
+  if (Object_HasObject(ReadWordField(self, SoftwareFields::startupItemOffset))) return true;
+  if (Object_HasObject(ReadWordField(self, SoftwareFields::startupSceneOffset))) return true;
   return Object_HasObject(iPackagesWithStartupItems.Value()) &&
          Send(iPackagesWithStartupItems, kFindAfterOperation, self.Value(), 0u) != 0;
 }

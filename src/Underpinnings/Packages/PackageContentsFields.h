@@ -11,8 +11,9 @@
 
 #include <cstdint>
 
-#define TAVEL_GENERATED_HEADER "HasDate.xph"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Platform/Board/RecordView.h"
+#include "Underpinnings/ObjectFramework/HasDate.h"
+
 #define TAVEL_GENERATED_HEADER "PackageContents.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
@@ -26,4 +27,19 @@ struct PackageContentsFields {
   static constexpr uint32_t fieldCount = (_PackageContents_fixedOffset_ + _PackageContents_leafSize_) / 4;
 
   static constexpr uint32_t kAutoActivateBit = 0x80000000;
+
+  // The own fields by byte offset, for the object's field accessors.
+  static constexpr RecordField<uint32_t> autoActivateOffset{_PackageContents_autoActivate_fixedOffset_};
+  static constexpr RecordField<uint32_t> installationListOffset{_PackageContents_installationList_fixedOffset_};
+  static constexpr uint32_t size = 4 * fieldCount;
 };
+
+static_assert(RecordFieldsFit(PackageContentsFields::size, HasDateFields::dateCreatedOffset,
+                              HasDateFields::timeCreatedOffset, HasDateFields::dateModifiedOffset,
+                              HasDateFields::timeModifiedOffset, PackageContentsFields::autoActivateOffset,
+                              PackageContentsFields::installationListOffset) &&
+              PackageContentsFields::autoActivateOffset == 4 * PackageContentsFields::autoActivateField &&
+              PackageContentsFields::installationListOffset == 4 * PackageContentsFields::installationListField &&
+              PackageContentsFields::autoActivateOffset == HasDateFields::size &&
+              PackageContentsFields::installationListOffset.End() == PackageContentsFields::size &&
+              PackageContentsFields::size == 24);

@@ -46,6 +46,28 @@ TEST_F(PathTest, OpenPathAndAddBoxWriteTheEdgesByteForByte) {
   EXPECT_EQ(Object_ExtraSize(path), 104u);
 }
 
+// The fixed fields as stored: the cache entry, then left, top, right and
+// bottom, each a big-endian word; bytes written by hand read back as the path.
+TEST_F(PathTest, TheFixedFieldsAreTheHandWrittenBytes) {
+  RAMReference path = BoxPath({1, -2, 0x10203, 0x7f});
+  Send(path, kSetCachableCacheEntryOperation, 0x0a0b);
+  const std::vector<uint8_t> expected = {
+      0, 0, 0x0a, 0x0b,                                                // cachableCacheEntry
+      0, 0, 0, 1, 0xff, 0xff, 0xff, 0xfe, 0, 1, 2, 3, 0, 0, 0, 0x7f,  // bounds
+  };
+  const Address fields = PeekFlavor(path);
+  std::vector<uint8_t> stored;
+  for (uint32_t i = 0; i < expected.size(); ++i) stored.push_back(Board::Load8(fields + i));
+  EXPECT_EQ(stored, expected);
+
+  const uint8_t written[] = {0, 0, 0, 9, 0, 0, 0, 5, 0, 0, 0, 6, 0, 0, 1, 0, 0, 0, 2, 0};
+  const Address open = BeginModifyFlavor(path);
+  for (uint32_t i = 0; i < sizeof written; ++i) Board::Store8(open + i, written[i]);
+  Object_EndModifyFields(path);
+  EXPECT_EQ(Send(path, kCachableCacheEntryOperation), 9u);
+  EXPECT_EQ(Bounds(path), (Box{5, 6, 0x100, 0x200}));
+}
+
 TEST_F(PathTest, ClosePathSplitsSortsAndReducesABoxToARectangle) {
   struct Case {
     const char* what;

@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "PixelWorld.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
@@ -93,6 +95,28 @@ TEST_F(UpsideDownPixelMapTest, OnePixelDrawnShowsItsWholeWordTurnedIntoTheOpposi
   for (uint32_t x = 1; x < 16; ++x) EXPECT_EQ(DisplayServer::PixelAt(479 - x, 319), x & 3) << x;
   const std::vector<PixelBox> word{{0, 0, 16, 1}};
   ExpectTurned(map, &word);
+}
+
+// The target is the word after the pixel map's 40 bytes, its reference most
+// significant byte first; a reference written there by hand is the target.
+TEST_F(UpsideDownPixelMapTest, TheTargetIsTheBigEndianWordAtFortyOfTheFixedFields) {
+  RAMReference screen = NewScreenMap();
+  RAMReference map = Turned(screen);
+  const Address fields = PeekFlavor(map);
+  const uint32_t v = screen.Value();
+  const std::vector<uint8_t> expected = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
+  std::vector<uint8_t> stored;
+  for (uint32_t i = 40; i < 44; ++i) stored.push_back(Board::Load8(fields + i));
+  EXPECT_EQ(stored, expected);
+  EXPECT_EQ(Fields(map).portDepth, 2u) << "the pixel map's fields stay before it";
+
+  RAMReference other = NewScreenMap();
+  const uint32_t w = other.Value();
+  const uint8_t written[] = {uint8_t(w >> 24), uint8_t(w >> 16), uint8_t(w >> 8), uint8_t(w)};
+  const Address open = BeginModifyFlavor(map);
+  for (uint32_t i = 0; i < 4; ++i) Board::Store8(open + 40 + i, written[i]);
+  Object_EndModifyFields(map);
+  EXPECT_EQ(TargetOf(map), other);
 }
 
 TEST_F(UpsideDownPixelMapTest, EachDrawingRefreshesItsOwnBoxAndADrawingThatChangesNothingRefreshesNothing) {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include "HostPixelsWorld.h"
 #include "Boot/DeviceIndependent/SetUpScreens.h"
@@ -21,7 +22,9 @@
 #include "Underpinnings/Kernel/FillBoxToBox.h"
 #include "Platform/Host/HostWindow.h"
 #include "TestSupport/PicturePng.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Platform/Board/SimulatedMemory.h"
 
 namespace {
 
@@ -146,6 +149,33 @@ TEST_F(HostPixelsTest, TheBootMakesOneScreenWindowAPowerCycleWithItsThreeCanvase
   EXPECT_TRUE(Logged("screenCanvas == nilObject"));
   EXPECT_TRUE(Logged("bufferCanvas == nilObject"));
   EXPECT_TRUE(Logged("dragBufferCanvas == nilObject"));
+}
+
+// After the pixel map's 40 bytes the screen window stores the window's
+// handle, then the buffer's and the drag buffer's references, each a
+// big-endian word; words written there by hand read back through the calls.
+TEST_F(HostPixelsTest, TheScreenWindowsFieldsAreTheHandWrittenBytes) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  const RAMReference screen = BootScreen();
+  ASSERT_FALSE(screen.IsNil());
+  auto bytes = [](uint32_t v) { return std::vector<uint8_t>{uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; };
+  std::vector<uint8_t> expected;
+  for (uint32_t word : {kMainWindowHandle, bufferCanvas.Value(), dragBufferCanvas.Value()}) {
+    const std::vector<uint8_t> b = bytes(word);
+    expected.insert(expected.end(), b.begin(), b.end());
+  }
+  const Address fields = PeekFlavor(screen);
+  std::vector<uint8_t> stored;
+  for (uint32_t i = 40; i < 52; ++i) stored.push_back(Board::Load8(fields + i));
+  EXPECT_EQ(stored, expected);
+
+  const uint8_t written[] = {0x12, 0x34, 0x56, 0x78, 0, 0, 0, 0x21, 0, 0, 0, 0x41};
+  const Address open = BeginModifyFlavor(screen);
+  for (uint32_t i = 0; i < sizeof written; ++i) Board::Store8(open + 40 + i, written[i]);
+  Object_EndModifyFields(screen);
+  EXPECT_EQ(HostPixels_Cookie(screen), 0x12345678u);
+  EXPECT_EQ(WindowsScreenWindow_Buffer(screen), RAMReference(0x21));
+  EXPECT_EQ(WindowsScreenWindow_DragBuffer(screen), RAMReference(0x41));
 }
 
 TEST_F(HostPixelsTest, CopyPixelsToWindowClampsToTheRasterAndShowsItOneRowDown) {

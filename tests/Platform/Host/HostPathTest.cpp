@@ -5,7 +5,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include "Platform/Host/HostFiles.h"
 #include "Platform/Host/HostSettings.h"
@@ -186,6 +188,52 @@ TEST_F(HostPathTest, WholeFileTakesItsPlaceInOneStep) {
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().number, ENOENT);
   EXPECT_STREQ(refused.error().operation, "mkstemp");
+}
+
+// A new file is made only under a free name: whatever holds the name (a
+// file, a folder, a link leading nowhere) stays as it was, and a folder that
+// takes no new file answers the system's error. /proc/self takes none, not
+// even from the superuser.
+TEST_F(HostPathTest, ANewFileIsMadeOnlyUnderAFreeName) {
+  setenv("TAVEL_DRIVE_D", dir.path().c_str(), 1);
+  struct UmaskKept {
+    mode_t mask;
+    ~UmaskKept() { ::umask(mask); }
+  } kept{::umask(022)};
+  Host::Result<int> made = Host::CreateNewFile("D:\\new", 0660);
+  ASSERT_TRUE(made) << made.error().operation;
+  ASSERT_EQ(::write(made.value(), "abc", 3), 3);
+  EXPECT_EQ(::fcntl(made.value(), F_GETFD) & FD_CLOEXEC, FD_CLOEXEC);
+  ASSERT_EQ(::close(made.value()), 0);
+  EXPECT_EQ(testsupport::ReadFile(dir.path() / "new"), "abc");
+  EXPECT_EQ(fs::status(dir.path() / "new").permissions(), fs::perms(0640));
+
+  fs::create_directory(dir.path() / "folder");
+  fs::create_symlink("nowhere", dir.path() / "dangling");
+  struct Case {
+    std::string typed;
+    int number;
+  };
+  const Case cases[] = {
+      {"D:\\new", EEXIST},
+      {"D:\\folder", EEXIST},
+      {"D:\\dangling", EEXIST},
+      {"D:\\none\\file", ENOENT},
+      {Host::TypedPath("/proc/self/made-here"), 0},  // the number is the system's own
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    Host::Result<int> refused = Host::CreateNewFile(c.typed, 0600);
+    ASSERT_FALSE(refused);
+    if (c.number != 0) {
+      EXPECT_EQ(refused.error().number, c.number);
+    }
+    EXPECT_NE(refused.error().number, 0);
+    EXPECT_STREQ(refused.error().operation, "open");
+  }
+  EXPECT_EQ(testsupport::ReadFile(dir.path() / "new"), "abc");
+  EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
+  EXPECT_FALSE(fs::exists(dir.path() / "nowhere")) << "the link is not followed";
 }
 
 }  // namespace

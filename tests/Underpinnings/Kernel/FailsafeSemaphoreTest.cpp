@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Board/SimulatedMemory.h"
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 
 namespace {
 
@@ -21,6 +23,21 @@ class FailsafeSemaphoreTest : public ::testing::Test, public SemaphoreWorld {
   }
   static std::vector<RAMReference> Listed() { return Waiters(iFailsafeSemaphores); }
 };
+
+// The count's word, then the holder's reference, each most significant byte
+// first; words written by hand read back through the count and the holder.
+TEST_F(FailsafeSemaphoreTest, TheHolderIsTheWordAfterTheCount) {
+  RAMReference failsafe = NewFailsafe();
+  const Address fields = Locator::Of(failsafe).BlockPointer();
+  const uint8_t expected[] = {0, 0, 0, 1, 0, 0, 0, 0};  // free, nobody holds it
+  for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(Board::Load8(fields + i), expected[i]) << i;
+  const uint8_t written[] = {0xff, 0xff, 0xff, 0xff, 0, 0, 0x12, 0x35};
+  for (uint32_t i = 0; i < 8; ++i) Board::Store8(fields + i, written[i]);
+  EXPECT_EQ(Count(failsafe), -1);
+  EXPECT_EQ(FailsafeSemaphore_Actor(failsafe), RAMReference(0x1235));
+  Board::Store32(fields, 1);
+  Board::Store32(fields + 4, 0);
+}
 
 TEST_F(FailsafeSemaphoreTest, AnActorThatDiesHoldingItReleasesItToTheNextWaiter) {
   struct Case {

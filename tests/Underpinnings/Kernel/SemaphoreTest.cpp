@@ -7,7 +7,9 @@
 
 #include "ClassWorldFixture/TestInterrupt.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 
 namespace {
 
@@ -28,6 +30,19 @@ TEST_F(SemaphoreTest, InitTakesTheCountOrOne) {
   EXPECT_EQ(ObjectMethod(plain.Value(), kAccessedOperation) & 0xFF, 1u);
   ObjectMethod(plain.Value(), kSetReleaseCountOperation, Arguments(1));
   EXPECT_EQ(ObjectMethod(plain.Value(), kAccessedOperation) & 0xFF, 0u);
+}
+
+// The count is the first word of the fixed fields, signed, most significant
+// byte first; a count written there by hand is what the semaphore answers.
+TEST_F(SemaphoreTest, TheCountIsTheFirstStoredWord) {
+  RAMReference semaphore = NewSemaphore(-2);
+  const Address fields = Locator::Of(semaphore).BlockPointer();
+  const uint8_t expected[] = {0xff, 0xff, 0xff, 0xfe};
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(Board::Load8(fields + i), expected[i]) << i;
+  const uint8_t written[] = {0, 0, 1, 2};
+  for (uint32_t i = 0; i < 4; ++i) Board::Store8(fields + i, written[i]);
+  EXPECT_EQ(Count(semaphore), 0x102);
+  EXPECT_EQ(Semaphore_ReleaseCount(semaphore), 0x102);
 }
 
 TEST_F(SemaphoreTest, ACountOfZeroMakesTheFirstAccessWaitAndAnEarlierReleaseLetsItPass) {

@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Platform/Board/SimulatedMemory.h"
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 
 namespace {
 
@@ -27,6 +29,23 @@ class TimeoutSemaphoreTest : public ::testing::Test, public SemaphoreWorld {
   }
   RAMReference failure;
 };
+
+// The count's word, then the exception's reference, each most significant
+// byte first; the automatic getter and the routine read the same word.
+TEST_F(TimeoutSemaphoreTest, TheExceptionIsTheWordAfterTheCount) {
+  RAMReference semaphore = NewTimeoutSemaphore(3);
+  const Address fields = Locator::Of(semaphore).BlockPointer();
+  const uint8_t expected[] = {0, 0, 0, 3, 0, 0, 0, 0};
+  for (uint32_t i = 0; i < 8; ++i) EXPECT_EQ(Board::Load8(fields + i), expected[i]) << i;
+  TimeoutSemaphore_SetException(semaphore, failure);
+  EXPECT_EQ(Board::Load32(fields + 4), failure.Value());
+  const uint8_t written[] = {0, 0, 0, 2, 0, 0, 0x12, 0x35};
+  for (uint32_t i = 0; i < 8; ++i) Board::Store8(fields + i, written[i]);
+  EXPECT_EQ(Count(semaphore), 2);
+  EXPECT_EQ(TimeoutSemaphore_Exception(semaphore), RAMReference(0x1235));
+  EXPECT_EQ(Ref(ObjectMethod(semaphore.Value(), kTimeoutSemaphoreExceptionOperation)), RAMReference(0x1235));
+  TimeoutSemaphore_SetException(semaphore, nilObject);
+}
 
 TEST_F(TimeoutSemaphoreTest, AccessForGivesUpJustPastItsDeadlineAndRestoresThePriority) {
   struct Case {

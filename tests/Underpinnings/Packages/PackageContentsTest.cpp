@@ -2,11 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <utility>
 #include <vector>
 
 #include "PackageWorld.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -259,6 +261,53 @@ TEST_F(PackageContentsTest, InitStampsTheDatesAndTakesTheTemplatesListAndAutoAct
   EXPECT_EQ(Dates(contents).TimeCreated(), 77u);
   EXPECT_EQ(Dates(contents).DateModified(), 9002);
   EXPECT_EQ(Dates(contents).TimeModified(), 88u);
+}
+
+// A software package's contents as stored: the four date words, the
+// autoActivate word, the install list, six storeroom words, the start-up
+// scene at 48 and item at 52, four more words; each word most significant
+// byte first. Words written there by hand are what the contents answer.
+TEST_F(PackageContentsTest, SoftwareContentsAreTheHandWrittenWords) {
+  auto word = [](uint32_t v) { return std::vector<uint8_t>{uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)}; };
+  auto stored = [](RAMReference contents) {
+    std::vector<uint8_t> bytes;
+    const Address fields = PeekFlavor(contents);
+    for (uint32_t i = 0; i < 72; ++i) bytes.push_back(Board::Load8(fields + i));
+    return bytes;
+  };
+  gClock.Set(0x2328, 0x4d2);
+  RAMReference contents = NewContents(kSoftwarePackageContentsClass);
+  const RAMReference scene = Thing(), item = Thing();
+  Send(contents, OperationNumber(0xe62), scene.Value());  // SetStartupScene
+  Send(contents, OperationNumber(0xe64), item.Value());   // SetStartupItem
+  std::vector<uint8_t> expected = {0, 0, 0x23, 0x28, 0, 0, 0x04, 0xd2, 0, 0, 0x23, 0x28, 0, 0, 0x04, 0xd2};
+  expected.resize(48, 0);  // autoActivate clear, no install list, no storeroom words
+  for (uint32_t v : {scene.Value(), item.Value()}) {
+    const std::vector<uint8_t> w = word(v);
+    expected.insert(expected.end(), w.begin(), w.end());
+  }
+  expected.resize(72, 0);
+  EXPECT_EQ(stored(contents), expected);
+
+  // autoActivate's bit at 16, then neither scene nor item: nothing to go to.
+  std::vector<uint8_t> written(72, 0);
+  written[16] = 0x80;
+  Address open = BeginModifyFlavor(contents);
+  for (uint32_t i = 0; i < written.size(); ++i) Board::Store8(open + i, written[i]);
+  Object_EndModifyFields(contents);
+  EXPECT_EQ(Send(contents, kCanGoToOperation), 0u);
+  RAMReference copy = NewContents(kSoftwarePackageContentsClass, contents);
+  EXPECT_EQ(ReadWordField(copy, kAutoActivateOffset), PackageContentsFields::kAutoActivateBit);
+  // The item's word alone, then the scene's alone, can be gone to.
+  for (uint32_t at : {52u, 48u}) {
+    const std::vector<uint8_t> w = word(item.Value());
+    std::vector<uint8_t> one(72, 0);
+    std::copy(w.begin(), w.end(), one.begin() + at);
+    open = BeginModifyFlavor(contents);
+    for (uint32_t i = 0; i < one.size(); ++i) Board::Store8(open + i, one[i]);
+    Object_EndModifyFields(contents);
+    EXPECT_EQ(Send(contents, kCanGoToOperation), 1u) << at;
+  }
 }
 
 TEST_F(PackageContentsTest, SoftwareContentsAppendTheTemplatesExtraData) {

@@ -18,12 +18,12 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iFailsafeSemaphores;
 
 namespace {
 
-Address ActorField(RAMReference self) { return Locator::Of(self).BlockPointer() + kFailsafeSemaphoreActorOffset; }
-void SetHolder(RAMReference self, RAMReference actor) { Board::Store32(ActorField(self), actor.Value()); }
+FailsafeSemaphoreFields FieldsOf(RAMReference self) { return FailsafeSemaphoreFields(Locator::Of(self).BlockPointer()); }
+void SetHolder(RAMReference self, RAMReference actor) { FieldsOf(self).SetHolder(actor); }
 
 }  // namespace
 
-RAMReference FailsafeSemaphore_Actor(RAMReference self) { return RAMReference(Board::Load32(ActorField(self))); }
+RAMReference FailsafeSemaphore_Actor(RAMReference self) { return FieldsOf(self).Holder(); }
 
 void FailsafeSemaphore_Access(RAMReference self) {
   InheritedObjectMethod(kFailsafeSemaphoreClass, self.Value(), kAccessOperation);

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -17,8 +18,19 @@
 inline constexpr ClassNumber kFailsafeSemaphoreClass{431};
 inline constexpr ClassOperationNumber kReleaseFailsafeClassOperation{0x2c};
 
-inline constexpr uint32_t kFailsafeSemaphoreActorOffset = 4;
-inline constexpr uint32_t kFailsafeSemaphoreFixedWords = 2;
+class FailsafeSemaphoreFields : public SemaphoreFields {
+ public:
+  static constexpr RecordField<uint32_t> actorOffset{_FailsafeSemaphore_actor_fixedOffset_};
+  static constexpr uint32_t size = _FailsafeSemaphore_fixedOffset_ + _FailsafeSemaphore_leafSize_;
+  static_assert(RecordFieldsFit(size, releaseCountOffset, actorOffset) && actorOffset == SemaphoreFields::size &&
+                actorOffset.End() == size && size == 8);
+
+  using SemaphoreFields::SemaphoreFields;
+
+  RAMReference Holder() const { return RAMReference(Word(actorOffset)); }
+  void SetHolder(RAMReference actor) const { SetWord(actorOffset, actor.Value()); }
+};
+inline constexpr uint32_t kFailsafeSemaphoreFixedWords = FailsafeSemaphoreFields::size / 4;
 
 extern RAMReference iFailsafeSemaphores;
 

@@ -85,11 +85,11 @@ int32_t TakeOne(RAMReference self) {
 }  // namespace
 
 int32_t Semaphore_ReleaseCount(RAMReference self) {
-  return int32_t(Board::Load32(FieldsOf(self) + kReleaseCountOffset));
+  return SemaphoreFields(FieldsOf(self)).ReleaseCount();
 }
 
 void Semaphore_SetReleaseCount(RAMReference self, int32_t count) {
-  Board::Store32(FieldsOf(self) + kReleaseCountOffset, uint32_t(count));
+  SemaphoreFields(FieldsOf(self)).SetReleaseCount(count);
 }
 
 RAMReference Semaphore_Release(RAMReference self) {

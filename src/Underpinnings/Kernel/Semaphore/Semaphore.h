@@ -13,8 +13,12 @@
 
 #include <cstdint>
 
+#include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+
+#define TAVEL_GENERATED_HEADER "Semaphore.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kSemaphoreClass{6};
 
@@ -32,8 +36,19 @@ inline constexpr OperationNumber kSemaphoreFinalizeOperation{0x10dc};
 inline constexpr OperationNumber kSemaphoreCopyingOperation{0x10dd};
 inline constexpr OperationNumber kSemaphoreInitOperation{0x10de};
 
-inline constexpr uint32_t kReleaseCountOffset = 0;
-inline constexpr uint32_t kSemaphoreFixedWords = 1;
+// The fixed field, where the class compiler lays it out.
+class SemaphoreFields : public RecordView {
+ public:
+  static constexpr RecordField<int32_t> releaseCountOffset{_Semaphore_releaseCount_fixedOffset_};
+  static constexpr uint32_t size = _Semaphore_fixedOffset_ + _Semaphore_leafSize_;
+  static_assert(RecordFieldsFit(size, releaseCountOffset) && releaseCountOffset.End() == size && size == 4);
+
+  using RecordView::RecordView;
+
+  int32_t ReleaseCount() const { return int32_t(Word(releaseCountOffset)); }
+  void SetReleaseCount(int32_t count) const { SetWord(releaseCountOffset, uint32_t(count)); }
+};
+inline constexpr uint32_t kSemaphoreFixedWords = SemaphoreFields::size / 4;
 
 int32_t Semaphore_ReleaseCount(RAMReference self);
 void Semaphore_SetReleaseCount(RAMReference self, int32_t count);

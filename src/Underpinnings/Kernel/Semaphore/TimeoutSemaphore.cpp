@@ -21,9 +21,7 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iSemaphoreTimeout;
 
 namespace {
 
-Address ExceptionField(RAMReference self) {
-  return Locator::Of(self).BlockPointer() + kTimeoutSemaphoreExceptionOffset;
-}
+TimeoutSemaphoreFields FieldsOf(RAMReference self) { return TimeoutSemaphoreFields(Locator::Of(self).BlockPointer()); }
 
 void RaiseIfFailed(RAMReference self) {
   RAMReference exception = TimeoutSemaphore_Exception(self);
@@ -56,10 +54,10 @@ class PollingPriority {
 
 }  // namespace
 
-RAMReference TimeoutSemaphore_Exception(RAMReference self) { return RAMReference(Board::Load32(ExceptionField(self))); }
+RAMReference TimeoutSemaphore_Exception(RAMReference self) { return FieldsOf(self).Exception(); }
 
 void TimeoutSemaphore_SetException(RAMReference self, RAMReference exception) {
-  Board::Store32(ExceptionField(self), exception.Value());
+  FieldsOf(self).SetException(exception);
 }
 
 void TimeoutSemaphore_Access(RAMReference self) {

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -22,8 +23,19 @@ inline constexpr OperationNumber kClearFailOperation{0x7ab};
 inline constexpr OperationNumber kTimeoutSemaphoreExceptionOperation{0x18};
 inline constexpr OperationNumber kTimeoutSemaphoreSetExceptionOperation{0x19};
 
-inline constexpr uint32_t kTimeoutSemaphoreExceptionOffset = 4;
-inline constexpr uint32_t kTimeoutSemaphoreFixedWords = 2;
+class TimeoutSemaphoreFields : public SemaphoreFields {
+ public:
+  static constexpr RecordField<uint32_t> exceptionOffset{_TimeoutSemaphore_exception_fixedOffset_};
+  static constexpr uint32_t size = _TimeoutSemaphore_fixedOffset_ + _TimeoutSemaphore_leafSize_;
+  static_assert(RecordFieldsFit(size, releaseCountOffset, exceptionOffset) && exceptionOffset == SemaphoreFields::size &&
+                exceptionOffset.End() == size && size == 8);
+
+  using SemaphoreFields::SemaphoreFields;
+
+  RAMReference Exception() const { return RAMReference(Word(exceptionOffset)); }
+  void SetException(RAMReference exception) const { SetWord(exceptionOffset, exception.Value()); }
+};
+inline constexpr uint32_t kTimeoutSemaphoreFixedWords = TimeoutSemaphoreFields::size / 4;
 
 // Raised by an access whose deadline passed.
 extern RAMReference iSemaphoreTimeout;
