@@ -72,18 +72,26 @@ void ReadPackages(RAMReference stream, const std::string& path, bool activate, s
 
 }  // namespace
 
-std::string PackageFileName(RAMReference package) {
+std::string PackageHostName(RAMReference package, uint32_t longest, bool* exact) {
+  if (exact != nullptr) *exact = true;
   const RAMReference name(uint32_t(ObjectMethod(package.Value(), kNameOperation)));
   if (!Live(name)) return kUnnamedPackageName;
+  std::vector<char> buffer(size_t(longest) + 1);
+  const bool whole = CopyTextToLiteral(name, buffer.data(), uint32_t(buffer.size()));
+  const std::string literal(buffer.data());
+  if (literal.empty()) return kUnnamedPackageName;
+  if (exact != nullptr) *exact = whole;
+  return literal;
+}
+
+std::string PackageFileName(RAMReference package) {
   // One character more than the longest name tells a name that is too long.
-  char buffer[kPackageNameLengthMax + 2];
-  CopyTextToLiteral(name, buffer, sizeof buffer);
-  std::string stored(buffer);
+  std::string stored = PackageHostName(package, kPackageNameLengthMax + 1);
   if (stored.size() > kPackageNameLengthMax) {
     ReportFailedCheck(__FILE__, __LINE__, "packageNameLength <= PACKAGE_NAME_LENGTH_MAX");
     stored.resize(kPackageNameLengthMax);
   }
-  return stored.empty() ? kUnnamedPackageName : stored;
+  return stored;
 }
 
 RAMReference LoadPackageFile(const std::string& path, bool activate) {

@@ -6,6 +6,7 @@
 // before (they stay installed and are answered).
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "Underpinnings/ObjectFramework/References.h"
@@ -31,3 +32,9 @@ void ShowPackage(RAMReference package);
 // The name the table keeps for a package: its name, "unnamed package" for
 // none; a name longer than 128 characters is a failed check and is cut.
 std::string PackageFileName(RAMReference package);
+// The package's name as the host compares it: its Name in 8-bit characters
+// (those outside 1 to 127 as "?"), "unnamed package" for none or an empty
+// one, cut to `longest` characters. `exact` tells whether it came over
+// whole and unchanged. The table's name and the code handler's are both
+// made here, so that they match.
+std::string PackageHostName(RAMReference package, uint32_t longest, bool* exact = nullptr);

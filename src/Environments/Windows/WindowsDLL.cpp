@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Environments/Windows/PackageAssociations.h"
+#include "Environments/Windows/PackageFiles.h"
 #include "Environments/Windows/PackageLibrary.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Host/HostFile.h"
@@ -145,19 +146,7 @@ uint32_t LookUpCodeAddress(uint32_t* slot, void* parameters) {
 
 WindowsDLL::~WindowsDLL() { ForgetTemporaryFile(); }
 
-std::string WindowsDLL::HostName(const std::string& name, bool* exact) {
-  std::string host = name.empty() ? std::string("unnamed package") : name;
-  bool same = host.size() <= kLongestHostName;
-  if (!same) host.resize(kLongestHostName);
-  for (char& c : host) {
-    if (uint8_t(c) < 1 || uint8_t(c) > 127) {
-      c = '?';
-      same = false;
-    }
-  }
-  if (exact != nullptr) *exact = same;
-  return host;
-}
+std::string WindowsDLL::HostName(bool* exact) const { return PackageHostName(CodePackage(), kLongestHostName, exact); }
 
 bool WindowsDLL::CarriesImage() const { return Object_ExtraSize(CodeBuffer()) > kImageStart + kLargestNoImage; }
 
@@ -173,7 +162,7 @@ void WindowsDLL::ActivateCode() {
   const uint32_t size = Object_ExtraSize(buffer);
   if (size < kImageStart || Board::Load32(extra) != 0)
     ReportFailedCheck(__FILE__, __LINE__, "*(Unsigned *)dllBufferStart == 0");
-  const std::string name = HostName(InternalPackageNameBytes(CodePackage()));
+  const std::string name = HostName();
   ForgetTemporaryFile();
   libraryPath_.clear();
   if (CarriesImage())
@@ -242,7 +231,7 @@ void WindowsDLL::ResetDLL() {
   instance_ = nullptr;
   // A cut or changed name may stand for another package's entry.
   bool exact = false;
-  const std::string name = HostName(InternalPackageNameBytes(CodePackage()), &exact);
+  const std::string name = HostName(&exact);
   if (exact) ForgetPackageModule(name);
 }
 

@@ -33,10 +33,10 @@ class WindowsDLL : public CodeHandler {
   using CodeHandler::CodeHandler;
   ~WindowsDLL() override;
 
-  // The name the host knows the package by: its own name, or "unnamed
-  // package" for an empty one, cut to 62 characters, characters outside 1
-  // to 127 as "?". `exact` tells whether nothing was cut or replaced.
-  static std::string HostName(const std::string& name, bool* exact = nullptr);
+  // The name the host knows the package by: its Name as the host's table
+  // keeps it (PackageHostName), cut to 62 characters. `exact` tells
+  // whether nothing was cut or replaced.
+  std::string HostName(bool* exact = nullptr) const;
 
   void* Instance() const { return instance_; }
   // The library file this activation loaded: the handler's temporary file,

@@ -108,15 +108,21 @@ class HostLibraryPackageTest : public ::testing::Test {
   }
 
   // The package file Parcelwright makes of the linker's package, with the
-  // script put in, and the library, whose image the package carries.
-  std::string PackageFile() {
+  // script put in, and the library, whose image the package carries; or,
+  // with `separateLibrary`, the package without the image and the library
+  // copied beside its file, where the host looks for it.
+  std::string PackageFile(bool separateLibrary = false) {
     const std::string linked = dir / "linked.pkg";
     const Bytes bytes = WithLibraryScript(FileBytes(TAVEL_HOST_LIBRARY_PACKAGE));
     std::ofstream(linked, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
     const std::string output = dir / "test.package";
-    const testsupport::RunResult run = testsupport::RunProgram(
-        testsupport::ProgramPath("Parcelwright"), {linked, TAVEL_TEST_PACKAGE_LIBRARY, "-o", output});
+    std::vector<std::string> arguments{linked, TAVEL_TEST_PACKAGE_LIBRARY, "-o", output};
+    if (separateLibrary) arguments.insert(arguments.begin() + 2, "-separate-library");
+    const testsupport::RunResult run = testsupport::RunProgram(testsupport::ProgramPath("Parcelwright"), arguments);
     EXPECT_EQ(run.status, 0) << run.out << run.err;
+    if (separateLibrary)
+      std::filesystem::copy_file(TAVEL_TEST_PACKAGE_LIBRARY, PackageLibraryPath(output),
+                                 std::filesystem::copy_options::overwrite_existing);
     return output;
   }
 
@@ -183,6 +189,37 @@ TEST_F(HostLibraryPackageTest, ThePackagesOperationRunsTheLibrarysFunctionAgainA
   ASSERT_NE(after->DLLName(), nullptr);
   EXPECT_NE(std::string(after->DLLName()), loadedBefore) << "the library was written out and loaded again";
   EXPECT_EQ(Dispatch(package), kIsValidPlusAddend);
+}
+
+// The same with the library beside the package file: the host's table
+// names the file under the package's name, the first opening loads it, and
+// after the restart the boot's handler takes the module the host kept (the
+// system never unloads it) and the dispatch runs the function again.
+TEST_F(HostLibraryPackageTest, APackageWhoseLibraryLiesBesideItsFileRunsItAgainAfterARestart) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build opens no host library's package";
+  const std::string file = PackageFile(true);
+  const std::string library = PackageLibraryPath(file);
+  const RAMReference package = Install(file);
+  ASSERT_FALSE(package.IsNil());
+  const WindowsDLL* before = Handler(package);
+  ASSERT_NE(before, nullptr);
+  ASSERT_NE(before->Instance(), nullptr) << "the library beside the file was found under the package's name";
+  EXPECT_FALSE(before->OwnsLibraryFile());
+  ASSERT_NE(before->DLLName(), nullptr);
+  EXPECT_EQ(std::string(before->DLLName()), library);
+  EXPECT_EQ(FindPackageModule(before->HostName()), before->Instance());
+  EXPECT_EQ(Dispatch(package), kIsValidPlusAddend);
+  void* module = before->Instance();
+
+  RestartSoon();
+  RestartAsScheduled();
+  ASSERT_TRUE(PackageCluster_Active(package)) << "the opened package opens again at the boot";
+  const WindowsDLL* after = Handler(package);
+  ASSERT_NE(after, nullptr) << "the boot gave the package a handler of its own";
+  EXPECT_EQ(after->Instance(), module) << "the module the host kept";
+  EXPECT_EQ(after->DLLName(), nullptr) << "nothing was loaded from a file";
+  EXPECT_EQ(Dispatch(package), kIsValidPlusAddend);
+  EXPECT_TRUE(std::filesystem::exists(library)) << "the host's file is never deleted";
 }
 
 // Reverting the package: its handler forgets the library before the

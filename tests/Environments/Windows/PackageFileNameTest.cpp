@@ -8,6 +8,7 @@
 
 #include "../../BuildingBlocks/Text/TextWorld.h"
 #include "Environments/Windows/PackageFiles.h"
+#include "NamedPackage.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 
@@ -15,24 +16,17 @@ namespace {
 
 // Packages whose Name answers the text kept for them (nil for none).
 constexpr ClassNumber kNamedPackageClass{1393};
-constexpr CodeWord kNamedPackageName = SystemCode(7590);
-RAMReference gName;
 
 class PackageFileNameTest : public ::testing::Test, public TextWorld {
  protected:
   PackageFileNameTest() {
-    NativeCodeTable::RegisterSystemRoutine(
-        kNamedPackageName, [](ArgumentWord, const ArgumentWords&, uint32_t) { return ArgumentWord(gName.Value()); });
-    world.classes.DefineClass(
-        kNamedPackageClass,
-        {.precedence = {1},
-         .operations = {MethodEntry::Make(kNativeMethodKind, kNameOperation.Value(), kNamedPackageName)}});
+    named_package::DefineClass(world, kNamedPackageClass);
     world.SetFixedWords(kNamedPackageClass, 0);
   }
-  ~PackageFileNameTest() override { gName = nilObject; }
+  ~PackageFileNameTest() override { named_package::Name() = nilObject; }
 
   std::string NameOf(const char* name) {
-    gName = name != nullptr ? NewTextFromLiteral(name) : nilObject;
+    named_package::Name() = name != nullptr ? NewTextFromLiteral(name) : nilObject;
     return PackageFileName(Object_NewTransient(kNamedPackageClass, 0));
   }
 };

@@ -1,6 +1,7 @@
 // The simulator's code handler against a code package that carries the test
 // library (PackageLibrary/TestPackageLibrary.cpp, built as a host module):
-// one compiled class whose native entries name the library's symbols.
+// one compiled class whose native entries name the library's symbols. The
+// package answers Name as an installed one does, with its contents' name.
 #include "Environments/Windows/WindowsDLL.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "../../BuildingBlocks/Text/TextWorld.h"
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "Environments/Windows/PackageAssociations.h"
 #include "TestSupport/TempDir.h"
@@ -37,6 +39,7 @@
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "LibraryCodePackage.h"
+#include "NamedPackage.h"
 
 namespace {
 
@@ -56,6 +59,11 @@ class WindowsDLLTest : public ::testing::Test, public PersistentWorld {
  protected:
   WindowsDLLTest() {
     iCannotActivate = NewThing(plain);
+    savedTransient = transientCluster;
+    transientCluster = plain;
+    text_world::DefineTextClasses(world);
+    text_world::MakeTextObjects();
+    named_package::DefineClass(world, kCodePackageClusterClass);
     world.SetFixedWords(kCodePackageClusterClass, F::size / 4);
     world.SetFixedWords(kUnlinkedClassWithInstancesClass, UnlinkedClassFields::withInstancesSize / 4);
     package = world.heap.NewRawCluster(kCodePackageClusterClass, F::size + compiled_code_package::kNameRoom);
@@ -70,7 +78,19 @@ class WindowsDLLTest : public ::testing::Test, public PersistentWorld {
     receiver = world.classes.World().NewObject(ClassNumber(5), 8).Value();
   }
 
-  void SetName(const std::string& name) { compiled_code_package::SetName(package, name); }
+  ~WindowsDLLTest() override {
+    named_package::Name() = nilObject;
+    text_world::ForgetTextObjects();
+    transientCluster = savedTransient;
+  }
+
+  // The name inside the package and the one it answers, byte for character.
+  void SetName(const std::string& name) {
+    compiled_code_package::SetName(package, name);
+    std::u16string characters;
+    for (char c : name) characters.push_back(char16_t(uint8_t(c)));
+    named_package::Name() = NewTextFromCharacters(characters.data(), uint32_t(characters.size()));
+  }
   library_code_package::Buffers Buffers() { return {world, plain, kThingClass, package}; }
   RAMReference NewBuffer(const Bytes& bytes) { return Buffers().NewBuffer(bytes); }
   void SetCode(const Bytes& image) { Buffers().SetCode(image); }
@@ -92,7 +112,7 @@ class WindowsDLLTest : public ::testing::Test, public PersistentWorld {
     handler.InitializeCodeGlobals();
   }
 
-  RAMReference package, unlinked;
+  RAMReference package, unlinked, savedTransient;
   ArgumentWord receiver = 0;
 };
 
@@ -168,6 +188,7 @@ TEST_F(WindowsDLLTest, OnlyMoreThanFourBytesAfterTheZeroWordAreALibraryImage) {
   Host::ClearMessageBoxesShown();
 }
 
+// The name comes from the package's Name, as the host's table has it.
 TEST_F(WindowsDLLTest, TheHostKnowsThePackageByItsNameCutTo62Characters) {
   struct Case {
     std::string name, host;
@@ -181,8 +202,10 @@ TEST_F(WindowsDLLTest, TheHostKnowsThePackageByItsNameCutTo62Characters) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    SetName(c.name);
+    const WindowsDLL handler(package);
     bool exact = !c.exact;
-    EXPECT_EQ(WindowsDLL::HostName(c.name, &exact), c.host);
+    EXPECT_EQ(handler.HostName(&exact), c.host);
     EXPECT_EQ(exact, c.exact);
   }
 }
@@ -367,6 +390,27 @@ TEST_F(WindowsDLLQueueTest, ResetDLLClearsTheEntryOfAnExactNameOnlyAndTheLibrary
     EXPECT_EQ(Run(0), 104u);
     handler.DeactivateCode();
   }
+}
+
+// The host's table holds the package under its Name, which an installed
+// package's internal name need not equal: activation and ResetDLL both go
+// by the Name.
+TEST_F(WindowsDLLQueueTest, TheHostsEntryIsThatOfThePackagesNameNotOfItsInternalName) {
+  const std::string library = Install("chess.package", "Chess");
+  compiled_code_package::SetName(package, "ChessInternal");
+  WindowsDLL handler(package);
+  Activate(handler);
+  ASSERT_NE(handler.Instance(), nullptr);
+  ASSERT_NE(handler.DLLName(), nullptr);
+  EXPECT_EQ(std::string(handler.DLLName()), library);
+  EXPECT_EQ(FindPackageModule("Chess"), handler.Instance());
+  EXPECT_EQ(Run(0), 104u);
+  handler.ResetDLL();
+  EXPECT_EQ(FindPackageModule("Chess"), nullptr);
+  Activate(handler);
+  ASSERT_NE(handler.DLLName(), nullptr) << "loaded from the file again";
+  EXPECT_EQ(Run(0), 104u);
+  handler.DeactivateCode();
 }
 
 // The collector sees the library's marked data and the globals.
