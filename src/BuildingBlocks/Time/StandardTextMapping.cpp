@@ -186,6 +186,8 @@ RAMReference StandardTextMapping_ValueFromIndex(RAMReference, RAMReference param
   }
 }
 
+const char16_t* StandardTextMappingNames() { return kNames; }
+
 void MakeStandardTextMapping() {
   iStandardTextMapping = NewTextMappingOfClass(kStandardTextMappingClass, kNames);
   if (iItemOrItemsText.IsNil()) iItemOrItemsText = NewTextFromLiteral("item\nitems");

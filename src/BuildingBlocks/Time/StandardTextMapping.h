@@ -49,6 +49,10 @@ extern RAMReference iCurrentInternetProviderName;
 // or nil (iCurrentInternetProviderName is answered itself, not copied).
 RAMReference StandardTextMapping_ValueFromIndex(RAMReference self, RAMReference parameter, uint32_t index);
 
+// The 23 placeholder names, line n naming value n; the image's mapping
+// holds the same text.
+const char16_t* StandardTextMappingNames();
+
 // Makes iStandardTextMapping with its names, and the USA texts of
 // iItemOrItemsText and iFullContainerNames where they are nil.
 void MakeStandardTextMapping();

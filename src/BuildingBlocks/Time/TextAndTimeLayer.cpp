@@ -11,6 +11,7 @@
 #include "BuildingBlocks/Time/GregorianCalendar.h"
 #include "BuildingBlocks/Time/StandardTextMapping.h"
 #include "BuildingBlocks/Time/Time.h"
+#include "BuildingBlocks/Time/TimedEvents.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
@@ -44,6 +45,7 @@ void InstallTextAndTimeLayer() {
   InstallGregorianCalendarRoutines();
   InstallTextMappingRoutines();
   InstallStandardTextMappingRoutines();
+  InstallTimedEventRoutines();
   // The table is the layer's own and fits the boot's room: a refusal is a
   // fault of this file, which the layer's boot test shows.
   RegisterImageIndexicals(kIndexicals);

@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -38,6 +39,18 @@ constexpr uint32_t kDataOffset = 4;
 constexpr uint32_t kEndTimeOffset = 8;
 constexpr uint32_t kIntervalOffset = 12;
 constexpr uint32_t kNextEventTimerOffset = 0;
+// The offsets the class definitions lay the fields out at.
+static_assert(_TimedEvent_eventTime_fixedOffset_ == kEventTimeOffset);
+static_assert(_TimedEvent_data_fixedOffset_ == kDataOffset);
+static_assert(_PeriodicEvent_endTime_fixedOffset_ == kEndTimeOffset);
+static_assert(_PeriodicEvent_interval_fixedOffset_ == kIntervalOffset);
+static_assert(_PeriodicEvent_fixedOffset_ + _PeriodicEvent_leafSize_ == 4 * kPeriodicEventFixedWords);
+static_assert(_TimedEventList_nextEventTimer_fixedOffset_ == kNextEventTimerOffset);
+static_assert(_TimedEventList_fixedOffset_ + _TimedEventList_leafSize_ == 4 * kTimedEventListFixedWords);
+
+// The timer made for the list in this boot: a restart forgets it, so that
+// a reference the list kept from an earlier boot is never taken for it.
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gTimerOfThisBoot;
 
 // The trigger's code word: the last of the module's range.
 constexpr CodeWord kTriggerCode = TimedEventCode(29);
@@ -212,14 +225,20 @@ void TimedEventList_PoweringDown(RAMReference self) {
 void TimedEventList_PoweringUp(RAMReference) { Semaphore_RunSoon(true, TimedEventTrigger(), 0); }
 
 void TimedEventList_ReinitializeClass() {
-  if (iTimedEvents.IsNil()) {
-    iTimedEvents = Object_NewSystemPersistent(kTimedEventListClass, 0);
-    // The events destroy themselves; the list only orders them.
-    Send(iTimedEvents, kSetOwnsElementsOperation, Arguments(0));
+  if (iTimedEvents.IsNil()) iTimedEvents = Object_NewSystemPersistent(kTimedEventListClass, 0);
+  // The events destroy themselves; the list only orders them (the image's
+  // list starts as an owning one).
+  if (Send(iTimedEvents, kOwnsElementsOperation) != 0) Send(iTimedEvents, kSetOwnsElementsOperation, Arguments(0));
+  // The timer is transient: what the list kept from an earlier boot names
+  // nothing, or another object of this one.
+  const RAMReference kept = TimedEventList_NextEventTimer(iTimedEvents);
+  if (kept != gTimerOfThisBoot || !Exists(kept)) {
+    if (!Exists(gTimerOfThisBoot)) gTimerOfThisBoot = Object_NewTransient(kTimerClass, 0);
+    WriteWordField(iTimedEvents, kNextEventTimerOffset, gTimerOfThisBoot.Value());
   }
-  // The timer is transient: after a boot the reference names nothing.
-  if (!Exists(TimedEventList_NextEventTimer(iTimedEvents)))
-    WriteWordField(iTimedEvents, kNextEventTimerOffset, Object_NewTransient(kTimerClass, 0).Value());
+  // It is told when the device powers up, so that what fell due meanwhile
+  // fires and the new timer is armed.
+  PowerStandIn::RegisterForPowerEvents(iTimedEvents, true);
 }
 
 TransitionVector TimedEventTrigger() { return TransitionVector{kTriggerCode, 0}; }
@@ -228,9 +247,12 @@ namespace {
 
 using namespace native_routine_table;
 
+// The name the system image binds the method by; none for the accessors
+// the image makes itself.
 struct Operation {
   OperationNumber number;
   NativeRoutine routine;
+  const char* name = nullptr;
 };
 
 constexpr ArgumentWord Done() { return 0; }
@@ -243,56 +265,72 @@ constexpr Operation kTimedEventOperations[] = {
     {kSetDataOperation,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return TimedEvent_SetData(Ref(s), Ref(a.words[0])), Done(); }},
     {kIndexedTimeOperation,
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return TimedEvent_IndexedTime(Ref(s), W(a.words[0])); }},
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return TimedEvent_IndexedTime(Ref(s), W(a.words[0])); },
+     "TimedEvent_IndexedTime"},
     {kSetIndexedTimeOperation,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return TimedEvent_SetIndexedTime(Ref(s), W(a.words[0]), W(a.words[1])), Done();
-     }},
-    {kTimedActionOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TimedEvent_TimedAction(Ref(s)), Done(); }},
-    {kFinalizeOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TimedEvent_Finalize(Ref(s)), Done(); }},
-    {kInitOperation, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return TimedEvent_Init(Ref(s), a.words[0]), Done(); }},
+     },
+     "TimedEvent_SetIndexedTime"},
+    {kTimedActionOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TimedEvent_TimedAction(Ref(s)), Done(); },
+     "TimedEvent_TimedAction"},
+    {kFinalizeOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TimedEvent_Finalize(Ref(s)), Done(); },
+     "TimedEvent_Finalize"},
+    {kInitOperation, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return TimedEvent_Init(Ref(s), a.words[0]), Done(); },
+     "TimedEvent_Init"},
 };
 
 constexpr Operation kPeriodicEventOperations[] = {
     {kIndexedTimeOperation,
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return PeriodicEvent_IndexedTime(Ref(s), W(a.words[0])); }},
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return PeriodicEvent_IndexedTime(Ref(s), W(a.words[0])); },
+     "PeriodicEvent_IndexedTime"},
     {kSetIndexedTimeOperation,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return PeriodicEvent_SetIndexedTime(Ref(s), W(a.words[0]), W(a.words[1])), Done();
-     }},
+     },
+     "PeriodicEvent_SetIndexedTime"},
     {kNextEventTimeOperation,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return PeriodicEvent_NextEventTime(Ref(s), Ref(a.words[0]), Ref(a.words[1])).Value();
-     }},
+     },
+     "PeriodicEvent_NextEventTime"},
     {kTimedActionOperation,
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return PeriodicEvent_TimedAction(Ref(s)), Done(); }},
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return PeriodicEvent_TimedAction(Ref(s)), Done(); },
+     "PeriodicEvent_TimedAction"},
 };
 
 constexpr Operation kTimedEventListOperations[] = {
     {kCancelTimedEventOperation,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return TimedEventList_CancelTimedEvent(Ref(s), Ref(a.words[0])), Done();
-     }},
+     },
+     "TimedEventList_CancelTimedEvent"},
     // CompareItems(index1, index2, item1, item2) -> signed 16.
     {kCompareItemsOperation,
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
        const int32_t order = Time_Order(TimedEvent_EventTime(Ref(a.words[2])), TimedEvent_EventTime(Ref(a.words[3])));
        return ArgumentWord(uint16_t(int16_t(order)));
-     }},
+     },
+     "TimedEventList_CompareItems"},
     {kTriggerDueEventsOperation,
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TimedEventList_TriggerDueEvents(Ref(s)), Done(); }},
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TimedEventList_TriggerDueEvents(Ref(s)), Done(); },
+     "TimedEventList_TriggerDueEvents"},
     {kPostTimedEventOperation,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return TimedEventList_PostTimedEvent(Ref(s), Ref(a.words[0])), Done();
-     }},
-    {kPoweringUpOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TimedEventList_PoweringUp(Ref(s)), Done(); }},
+     },
+     "TimedEventList_PostTimedEvent"},
+    {kPoweringUpOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TimedEventList_PoweringUp(Ref(s)), Done(); },
+     "TimedEventList_PoweringUp"},
     {kPoweringDownOperation,
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TimedEventList_PoweringDown(Ref(s)), Done(); }},
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TimedEventList_PoweringDown(Ref(s)), Done(); },
+     "TimedEventList_PoweringDown"},
 };
 
 constexpr Operation kTimedEventListClassOperations[] = {
     {OperationNumber(kReinitializeClassOperation.Value()),
-     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return TimedEventList_ReinitializeClass(), Done(); }},
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return TimedEventList_ReinitializeClass(), Done(); },
+     "TimedEventList_ReinitializeClass"},
 };
 
 // Each table's routines take consecutive code words from its base.
@@ -311,9 +349,13 @@ constexpr std::array<SystemMethod, N> Entries(const Operation (&operations)[N], 
   return made;
 }
 
+const ImageIndexical kTimedEventIndexicals[] = {{"iTimedEvents", &iTimedEvents}};
+
 void Register(std::span<const Operation> operations, uint32_t base) {
-  for (uint32_t i = 0; i < operations.size(); ++i)
+  for (uint32_t i = 0; i < operations.size(); ++i) {
     NativeCodeTable::RegisterSystemRoutine(TimedEventCode(base + i), operations[i].routine);
+    if (operations[i].name != nullptr) NativeCodeTable::RegisterRoutineName(operations[i].name, TimedEventCode(base + i));
+  }
 }
 
 }  // namespace
@@ -336,6 +378,9 @@ std::span<const SystemMethod> TimedEventListClassOperations() {
 }
 
 void InstallTimedEventRoutines() {
+  // The list is the image's wherever these routines are entered: a boot
+  // without it would make a new one at every boot.
+  RegisterImageIndexicals(kTimedEventIndexicals);
   Register(kTimedEventOperations, kTimedEventBase);
   Register(kPeriodicEventOperations, kPeriodicEventBase);
   Register(kTimedEventListOperations, kTimedEventListBase);

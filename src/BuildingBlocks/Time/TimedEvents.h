@@ -32,31 +32,34 @@
 #include <cstdint>
 #include <span>
 
-#include "Runtime/System/System.h"  // IndexedTime (0x402) and SetIndexedTime (0x403)
+#include "Runtime/System/System.h"  // IndexedTime and SetIndexedTime
 #include "Underpinnings/Kernel/PowerStandIn.h"  // iPower, SetWakeUpTime
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
-inline constexpr ClassNumber kHasTimedActionClass{1642};  // provisional
-inline constexpr ClassNumber kTimedEventClass{1643};      // provisional
-inline constexpr ClassNumber kPeriodicEventClass{1644};   // provisional
-inline constexpr ClassNumber kTimedEventListClass{1645};  // provisional
+#define TAVEL_GENERATED_HEADER "TimedEvents.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kHasTimedActionClass = HasTimedAction_;
+inline constexpr ClassNumber kTimedEventClass = TimedEvent_;          // provisional
+inline constexpr ClassNumber kPeriodicEventClass = PeriodicEvent_;    // provisional
+inline constexpr ClassNumber kTimedEventListClass = TimedEventList_;  // provisional
 
 inline constexpr uint32_t kTimedEventFixedWords = 2;     // eventTime, data
 inline constexpr uint32_t kPeriodicEventFixedWords = 4;  // then endTime, interval
 inline constexpr uint32_t kTimedEventListFixedWords = 1; // nextEventTimer
 
-inline constexpr OperationNumber kTimedActionOperation{0x1051};
-inline constexpr OperationNumber kEventTimeOperation{0x1f8b};        // provisional
-inline constexpr OperationNumber kSetEventTimeOperation{0x1f8c};     // provisional
-inline constexpr OperationNumber kDataOperation{0x1f8d};             // provisional
-inline constexpr OperationNumber kSetDataOperation{0x1f8e};          // provisional
-inline constexpr OperationNumber kNextEventTimeOperation{0x1f91};    // provisional
-inline constexpr OperationNumber kCancelTimedEventOperation{0x1f92}; // provisional
-inline constexpr OperationNumber kTriggerDueEventsOperation{0x1f93}; // provisional
-inline constexpr OperationNumber kPostTimedEventOperation{0x1f94};   // provisional
+inline constexpr OperationNumber kTimedActionOperation = operation_TimedAction;
+inline constexpr OperationNumber kEventTimeOperation = operation_EventTime;
+inline constexpr OperationNumber kSetEventTimeOperation = operation_SetEventTime;
+inline constexpr OperationNumber kDataOperation = operation_Data;
+inline constexpr OperationNumber kSetDataOperation = operation_SetData;
+inline constexpr OperationNumber kNextEventTimeOperation = operation_NextEventTime;
+inline constexpr OperationNumber kCancelTimedEventOperation = operation_CancelTimedEvent;
+inline constexpr OperationNumber kTriggerDueEventsOperation = operation_TriggerDueEvents;
+inline constexpr OperationNumber kPostTimedEventOperation = operation_PostTimedEvent;
 
 inline constexpr uint32_t kStartTime = 1;
 inline constexpr uint32_t kEndTime = 2;
@@ -99,4 +102,6 @@ std::span<const SystemMethod> TimedEventOperations();
 std::span<const SystemMethod> PeriodicEventOperations();
 std::span<const SystemMethod> TimedEventListOperations();
 std::span<const SystemMethod> TimedEventListClassOperations();
+// Enters the routines of the timed events and names iTimedEvents to the
+// boot, which binds it to the image's list.
 void InstallTimedEventRoutines();

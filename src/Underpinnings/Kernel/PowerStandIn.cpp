@@ -5,7 +5,12 @@
 #include "Runtime/Vault/Vault.h"
 #include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/Kernel/Timer.h"  // PoweringUp, PoweringDown
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPower;
 
@@ -24,6 +29,20 @@ TAVEL_SYSTEM_GLOBAL constinit uint32_t gEveryPowerUps = 0;
 TAVEL_SYSTEM_GLOBAL constinit bool gPostReset = false;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gTimedCollectionResets = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gSleepRequests = 0;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gPowerEventClients;
+
+// Each client that still exists gets the event, in the order they asked.
+void SendPowerEvent(OperationNumber event) {
+  for (uint32_t i = 1; i <= list_calls::Count(gPowerEventClients);) {
+    const RAMReference client = list_calls::At(gPowerEventClients, i);
+    if (!Object_HasObject(client.Value())) {
+      list_calls::RemoveAt(gPowerEventClients, i);
+      continue;
+    }
+    ObjectMethod(client.Value(), event);
+    ++i;
+  }
+}
 
 // Host state: the device program's wait, installed once at start-up.
 DozeWait gDozeWait = nullptr;
@@ -78,10 +97,26 @@ void PostponeSleep() {
 uint32_t LastPostponeSleepTime() { return gLastPostponeSleepTime; }
 uint32_t PostponeSleepCount() { return gPostponeSleepCount; }
 
-void PowerUp() { ++gPowerUps; }
+void RegisterForPowerEvents(RAMReference object, bool add) {
+  if (!add) {
+    if (!gPowerEventClients.IsNil()) ObjectMethod(gPowerEventClients.Value(), kRemoveOperation, Arguments(object.Value()));
+    return;
+  }
+  if (gPowerEventClients.IsNil()) gPowerEventClients = ObjectList_NewNonOwningList();
+  ObjectMethod(gPowerEventClients.Value(), kAddUniqueOperation, Arguments(object.Value()));
+}
+RAMReference PowerEventClients() { return gPowerEventClients; }
+
+void PowerUp() {
+  ++gPowerUps;
+  SendPowerEvent(kPoweringUpOperation);
+}
 void EveryPowerUp() { ++gEveryPowerUps; }
 uint32_t PowerUpCount() { return gPowerUps; }
-void PowerDown() { ++gPowerDowns; }
+void PowerDown() {
+  ++gPowerDowns;
+  SendPowerEvent(kPoweringDownOperation);
+}
 uint32_t PowerDownCount() { return gPowerDowns; }
 uint32_t EveryPowerUpCount() { return gEveryPowerUps; }
 void SetPostResetFlag(bool set) { gPostReset = set; }
@@ -98,6 +133,7 @@ uint32_t SleepRequests() { return gSleepRequests; }
 void Reset() {
   gPowerUps = gPowerDowns = gEveryPowerUps = gTimedCollectionResets = gSleepRequests = 0;
   gPostReset = false;
+  gPowerEventClients = nilObject;
   gDozes = 0;
   gSleepState = 0;
   gPoweringDown = false;

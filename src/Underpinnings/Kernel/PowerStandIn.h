@@ -67,15 +67,24 @@ void PostponeSleep();
 uint32_t LastPostponeSleepTime();
 uint32_t PostponeSleepCount();
 
+// The objects that want power events, in the order they asked (asking
+// again changes nothing; add false takes one out). The list is transient:
+// the objects of every boot ask again. Nil while nobody asked.
+void RegisterForPowerEvents(RAMReference object, bool add);
+RAMReference PowerEventClients();
+
 // What the boot asks of the power manager as it finishes: PowerUp and
 // EveryPowerUp (counted), the post-reset flag, a reset of the timed garbage
 // collection (counted), and TryToSleep(powerOff), which with powerOff set
 // records "POFF" as the shutdown reason as the power manager does, and asks
-// for sleep (counted: nothing here puts the device to sleep).
+// for sleep (counted: nothing here puts the device to sleep). PowerUp
+// sends PoweringUp to every object that wants power events, dropping on
+// the way those that no longer exist.
 void PowerUp();
 void EveryPowerUp();
 uint32_t PowerUpCount();
-// PowerDown powers the peripherals down (counted since the last boot).
+// PowerDown powers the peripherals down (counted since the last boot),
+// sending PoweringDown as PowerUp sends PoweringUp.
 void PowerDown();
 uint32_t PowerDownCount();
 uint32_t EveryPowerUpCount();
@@ -87,7 +96,7 @@ void TryToSleep(bool powerOff);
 uint32_t SleepRequests();
 
 // No dozes, awake, not powering down, no wake-up events, no postponements,
-// and none of the boot's requests.
+// none of the boot's requests and nobody who wants power events.
 void Reset();
 
 }  // namespace PowerStandIn

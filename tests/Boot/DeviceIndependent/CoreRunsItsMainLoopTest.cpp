@@ -19,6 +19,7 @@
 #include "Boot/DeviceIndependent/Boot.h"
 #include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
 #include "BuildingBlocks/Graphics/Image.h"
+#include "BuildingBlocks/Time/TimedEvents.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Time/DateTime.h"
@@ -109,6 +110,8 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     // The boot reinitialises the image class, as every program that boots
     // the linked image enters its routines.
     InstallImageClassRoutines();
+    // and the timed events' list, which every boot gives a timer.
+    InstallTimedEventRoutines();
     UseHiBoot();
     world.BindAgain();
   }

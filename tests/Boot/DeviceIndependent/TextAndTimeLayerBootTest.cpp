@@ -3,6 +3,7 @@
 // whatever an earlier world left in them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <span>
 #include <string>
@@ -22,6 +23,7 @@
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/DateTimeFormatter.h"
 #include "BuildingBlocks/Time/GregorianCalendar.h"
+#include "BuildingBlocks/Time/StandardTextMapping.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Runtime/System/SystemLocale.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
@@ -678,6 +680,18 @@ TEST_F(TextAndTimeLayerBootTest, TheBootBindsTheLocalesFormattersWhichWriteDates
   EXPECT_EQ(integer(5, 7), u"05");
   EXPECT_EQ(Characters(RAMReference(uint32_t(ObjectMethod(iDefaultNumberFormatter.Value(), kLocaleCodeOperation)))),
             u"en-US");
+}
+
+// The image's standard mapping names its placeholders with the text the
+// code makes its own mapping from: a name changed in one alone would map
+// that placeholder to another value, or to none.
+TEST_F(TextAndTimeLayerBootTest, TheImagesStandardMappingHasTheCodesPlaceholderNames) {
+  world.harness.PowerOn();
+  ASSERT_FALSE(iStandardTextMapping.IsNil());
+  EXPECT_TRUE(Object_Implements(iStandardTextMapping, kStandardTextMappingClass));
+  const std::u16string names = Characters(ReferenceAt(iStandardTextMapping, 0));
+  EXPECT_EQ(names, StandardTextMappingNames());
+  EXPECT_EQ(std::count(names.begin(), names.end(), u'\n'), 22);
 }
 
 }  // namespace

@@ -144,6 +144,12 @@ ArgumentWord IdleThatFailsOnce(ArgumentWord, const ArgumentWords&, uint32_t) {
 
 TEST_F(HostTickTest, AFailureInTheIdleWorkIsRecoveredAndTheIdleWorkRunsAgain) {
   PowerOnSimulatedDevice();
+  // The power-up leaves work to run soon (the timed events' first pass):
+  // one tick runs it, so that the tick below runs nothing but the idle work.
+  SimulatorWorld::PassMilliseconds(20);
+  testing::internal::CaptureStderr();
+  FeedTheAnimals();
+  testing::internal::GetCapturedStderr();
   constexpr CodeWord kIdleCode = SystemCode(0x0FFFFF0);
   ASSERT_TRUE(NativeCodeTable::RegisterSystemRoutine(kIdleCode, &IdleThatFailsOnce));
   IntrinsicList().SetEntry(kIdleNowIntrinsic.Value(), TransitionVector{kIdleCode, 0});

@@ -143,9 +143,9 @@ const Accepted kAccepted[] = {
      "HasIndexing mixes in HasIterator, which declares Each; the row leaves it out"},
     {"ObjectRangeList: operations only in the image: 0x14",
      "HasIndexing declares Remove without a method, so the linked class answers it itself"},
-    {"System: ancestors only in the image: 1488",
-     "HasMemoryStatus declares the memory state for System and MemoryDevice; the rows give the operations "
-     "to each class itself"},
+    {"System: ancestors only in the image: 1488 1642",
+     "HasMemoryStatus declares the memory state for System and MemoryDevice, HasIndexedTime the indexed time "
+     "for System and the timed events; the rows give the operations to each class itself"},
     {"MemoryDevice: ancestors only in the image: 203 1488",
      "HasMemoryStatus declares the memory state for System and MemoryDevice; the rows give the operations "
      "to each class itself; SupportsBackup (203) is the superclass only the linked image's full backup uses"},
