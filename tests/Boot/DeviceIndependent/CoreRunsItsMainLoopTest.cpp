@@ -22,6 +22,7 @@
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Time/DateTime.h"
+#include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
@@ -106,9 +107,10 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     EnterSceneRoutines();
     EnterToolRoutines();
     indicator_graphics::EnterIndicatorGraphics();
-    // The boot reinitialises the image class, as every program that boots
-    // the linked image enters its routines.
+    // The boot reinitialises the image class and ends the mail transfers,
+    // as every program that boots the linked image enters their routines.
     InstallImageClassRoutines();
+    InstallPostOfficeRoutines();
     UseHiBoot();
     world.BindAgain();
   }
