@@ -166,6 +166,10 @@ function(tavel_system_definitions)
       VERBATIM)
     list(APPEND linked ${dir}/${name}.odef.x)
   endwhile()
+  # The link's inputs, one a line, for a program that runs the link as the
+  # build does (the boot benchmark times it).
+  string(REPLACE ";" "\n" link_inputs "${linked}")
+  file(GENERATE OUTPUT ${dir}/System.inputs CONTENT "${link_inputs}\n")
   # A link that cannot write the whole image exits 1 and leaves no output,
   # so the build stops there.
   # The simulator boots the copy beside itself.

@@ -1,45 +1,56 @@
-// The whole bring-up of the tests' system image: cold (main RAM cleared, a
-// new heap) and warm (after an orderly power-off, the heap taken over with a
+// The system image the build links (System.o), from its link to its boot.
+// The first run links it as the build does: Knotter over the build's own
+// compiled definition files (the list the build writes beside them), in a
+// scratch folder. The second binds it as a program placing it does: the
+// image's code words written from the routines this program entered, by
+// name.
+// Then the whole bring-up of that image: cold (main RAM cleared, a new
+// heap) and warm (after an orderly power-off, the heap taken over with a
 // few hundred kept objects). Each run is what the device-independent boot
-// calls: stage 0, the boot's try stack, InitObjectRuntime. A third run
-// takes a cold boot all the way: the device-independent boot, the high boot,
-// then the user actor finishing the boot until its main loop waits for input
-// at the last bring-up stage. Powering the board on drops every page of
-// simulated RAM, so each timed boot touches its memory for the first time,
-// as on a host that just started the simulator: the page faults that costs
-// are in the time, and their count per boot is reported (page_faults), with
-// the milliseconds per boot against the goal for the system image (goal,
-// met).
-// A fourth switches the simulator on, as its power command does, to that
+// calls: stage 0, the boot's try stack, InitObjectRuntime. A further run
+// takes a cold boot all the way: the device-independent boot, the high
+// boot, then the user actor finishing the boot until its main loop waits
+// for input at the last bring-up stage, handed back as the simulator's
+// boot passes have it (every actor waiting, no alarm due soon). Powering
+// the board on drops every page of simulated RAM, so each timed boot
+// touches its memory for the first time, as on a host that just started
+// the simulator: the page faults that costs are in the time, and their
+// count per boot is reported (page_faults), with the milliseconds per boot
+// against the goal for the system image (goal, met).
+// Another switches the simulator on, as its power command does, to that
 // same loop; the program reports how much longer that takes than the bare
-// boot (goal: less than 10% more). The simulator enters the scenes' and
-// tools' routines, which the bare boot runs without; so its boot does their
-// work too.
-// A fifth boots the device build cold, as the monitor's "go" starts it: the
+// boot (goal: less than 10% more).
+// The last boots the device build cold, as the monitor's "go" starts it: the
 // board powered on with power good and the monitor flag raised, then the
 // entry's pass (the low boot, the device-dependent and the
 // device-independent boot, the hand-over to the scheduler) until the main
 // loop dozes with nothing to do. The program reports it beside the bare
 // cold boot (BM_ColdBoot) and beside the cold boot to the main loop, as
-// ratios.
+// ratios, and the link and the binding beside each other and beside the
+// cold boot to the main loop.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Boot/Device/BootOstra.h"
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
+#include "Common/ToolRuns.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatedDevice.h"
+#include "Environments/Windows/SystemObjectFile.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Platform/Board/AddressSpace.h"
@@ -47,17 +58,22 @@
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/SystemControllerPower.h"
+#include "Platform/Host/SystemImageBinding.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/Vault/Vault.h"
 #include "SystemImageFixture/DeviceStart.h"
+#include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Scheduler.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/TryStack.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -71,8 +87,79 @@ constexpr uint32_t kKeptObjects = 300;
 Address MainRAM() { return Address((Board::kMainRAM.base.Value() + 255) & ~255u); }
 uint32_t MainRAMSize() { return (Board::AddressSpace::MainRAMSize() - (MainRAM() - Board::kMainRAM.base)) & ~7u; }
 
-// Once per program: the code table and the image.
-void SetUpOnce() { benchmark::DoNotOptimize(&device_start::SystemImageOnce(&InstallMemoryDeviceRoutines)); }
+std::string Generated(const char* name) { return std::string(TAVEL_SYSTEM_DEFINITIONS_DIR) + "/" + name; }
+
+std::vector<uint8_t> FileBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Once per program: the simulator's routines and board, as its run
+// prepares them, and the linked image bound to them in the ROM window.
+// Empty, or why the image could not be placed.
+const std::string& SetUpOnce() {
+  static const std::string error = [] {
+    PrepareSimulatedDevice();
+    Board::AddressSpace::Clear(Board::kROMImage);
+    std::string why;
+    if (!LoadSystemObjectFile(Generated(kSystemObjectFileName), why)) return "the linked image: " + why;
+    return std::string();
+  }();
+  return error;
+}
+bool SetUpOnce(benchmark::State& state) {
+  if (SetUpOnce().empty()) return true;
+  state.SkipWithError(SetUpOnce().c_str());
+  return false;
+}
+
+// The files the build links into the image, in its order.
+std::vector<std::string> LinkInputs() {
+  std::ifstream in(Generated("System.inputs"));
+  std::vector<std::string> inputs;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) inputs.push_back(line);
+  return inputs;
+}
+
+void BM_LinkSystemImage(benchmark::State& state) {
+  const std::vector<std::string> inputs = LinkInputs();
+  tool_runs::ScratchDirectory scratch("boot-bench-link");
+  if (inputs.empty() || scratch.path.empty()) {
+    state.SkipWithError("no link inputs or no scratch folder");
+    return;
+  }
+  std::vector<std::string> arguments = {"-system", "-output-elf", "-o", "System.o", "-og", "System.debug.x"};
+  arguments.insert(arguments.end(), inputs.begin(), inputs.end());
+  for (auto _ : state) {
+    if (tool_runs::RunProgramIn(scratch.path, KNOTTER_PATH, arguments) != 0) {
+      state.SkipWithError("Knotter failed");
+      return;
+    }
+  }
+  state.counters["inputs"] = double(inputs.size());
+  state.counters["imageBytes"] = double(std::filesystem::file_size(scratch.path / "System.o"));
+}
+BENCHMARK(BM_LinkSystemImage)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_BindSystemImage(benchmark::State& state) {
+  if (!SetUpOnce(state)) return;
+  const std::vector<uint8_t> file = FileBytes(Generated(kSystemObjectFileName));
+  const std::map<std::string, CodeWord>& entered = NativeCodeTable::RoutineNames();
+  const std::map<std::string, uint32_t> routines(entered.begin(), entered.end());
+  Host::SystemImageBinding bound;
+  for (auto _ : state) {
+    bound = Host::BindSystemImage(file, routines);
+    if (!bound.error.empty()) {
+      state.SkipWithError(bound.error.c_str());
+      return;
+    }
+    benchmark::DoNotOptimize(bound.segment.data());
+  }
+  state.counters["codeWords"] = double(bound.boundWords);
+  state.counters["segmentBytes"] = double(bound.segment.size());
+}
+BENCHMARK(BM_BindSystemImage)->Unit(benchmark::kMillisecond);
 
 uint8_t Boot(uint8_t warmBoot) {
   BringupStage::SetSystemStage(SystemBringupStage::kInitial);
@@ -91,7 +178,7 @@ void ShutDownInOrder() {
 }
 
 void BM_ColdBoot(benchmark::State& state) {
-  SetUpOnce();
+  if (!SetUpOnce(state)) return;
   for (auto _ : state) {
     state.PauseTiming();
     Board::PowerOnBoard();
@@ -102,7 +189,7 @@ void BM_ColdBoot(benchmark::State& state) {
 BENCHMARK(BM_ColdBoot)->Unit(benchmark::kMillisecond);
 
 void BM_WarmBoot(benchmark::State& state) {
-  SetUpOnce();
+  if (!SetUpOnce(state)) return;
   Board::PowerOnBoard();
   Boot(0);
   RAMReference volume = VolumeRoster(mainRAMVolumeRoster).VolumeCluster();
@@ -130,9 +217,15 @@ int64_t PageFaults() {
 
 constexpr double kColdBootGoalMilliseconds = 20;
 
+// The main loop's wait: the user actor waits on the input semaphore.
+bool UserActorWaitsForInput() {
+  return !iUserActor.IsNil() && Actor(iUserActor).Status() == kWaiting &&
+         Actor(iUserActor).WaitingFor() == inputSemaphore;
+}
+
 void BM_ColdBootToTheMainLoop(benchmark::State& state) {
   using Clock = std::chrono::steady_clock;
-  SetUpOnce();
+  if (!SetUpOnce(state)) return;
   InstallHiBootRoutines();
   UseHiBoot();
   int64_t faults = 0;
@@ -147,11 +240,15 @@ void BM_ColdBootToTheMainLoop(benchmark::State& state) {
     const Clock::time_point start = Clock::now();
     DeviceIndependentBoot();
     // The host hands the processor to the user actor and has it back once
-    // the actor waits in its loop.
-    ClassMethod(kSchedulerClass, kRunNextClassOperation);
+    // the actor waits in its loop, as the simulator's boot passes do: with
+    // a horizon for the virtual clock, since the collector's housekeeping
+    // timer is always armed (15 s on) and an unbounded run would doze on
+    // from one housekeeping to the next for ever.
+    Scheduler_RunUntilQuiet();
     nanoseconds += std::chrono::duration<double, std::nano>(Clock::now() - start).count();
     faults += PageFaults() - faultsBefore;
     if (BringupStage::SystemStage() != SystemBringupStage::kFull) state.SkipWithError("the boot stopped short");
+    if (!UserActorWaitsForInput()) state.SkipWithError("the user actor does not wait for input");
   }
   const double boots = double(state.iterations());
   const double milliseconds = boots > 0 ? nanoseconds / boots / 1e6 : 0;
@@ -163,7 +260,7 @@ void BM_ColdBootToTheMainLoop(benchmark::State& state) {
 BENCHMARK(BM_ColdBootToTheMainLoop)->Unit(benchmark::kMillisecond);
 
 void BM_TavelsimPowerOnToTheMainLoop(benchmark::State& state) {
-  SetUpOnce();
+  if (!SetUpOnce(state)) return;
   for (auto _ : state) {
     state.PauseTiming();
     if (SimulatorPowerOn()) PowerOffSimulatedDevice();
@@ -181,7 +278,7 @@ BENCHMARK(BM_TavelsimPowerOnToTheMainLoop)->Unit(benchmark::kMillisecond);
 bool NothingWillCome() { return false; }
 
 void BM_ColdBootDevice(benchmark::State& state) {
-  SetUpOnce();
+  if (!SetUpOnce(state)) return;
   InstallHiBootRoutines();
   UseHiBoot();
   PowerStandIn::SetDozeWait(&NothingWillCome);
@@ -202,8 +299,8 @@ void BM_ColdBootDevice(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdBootDevice)->Unit(benchmark::kMillisecond);
 
-// The console's report, and the ratio of the simulator's power-on to the
-// bare boot once both have run.
+// The console's report, and the ratios of the runs to each other once they
+// have run.
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -229,6 +326,11 @@ class RatioReporter : public benchmark::ConsoleReporter {
                "Tavelsim power-on / cold boot to the main loop", " (goal: under 1.1)");
     PrintRatio("BM_ColdBootDevice", "BM_ColdBoot", "device cold boot / cold boot", "");
     PrintRatio("BM_ColdBootDevice", "BM_ColdBootToTheMainLoop", "device cold boot / cold boot to the main loop", "");
+    // The link runs in another process, whose processor time this one does
+    // not see: wall time only.
+    PrintWallRatio("BM_LinkSystemImage", "BM_BindSystemImage", "system link / binding step");
+    PrintWallRatio("BM_LinkSystemImage", "BM_ColdBootToTheMainLoop", "system link / cold boot to the main loop");
+    PrintRatio("BM_BindSystemImage", "BM_ColdBootToTheMainLoop", "binding step / cold boot to the main loop", "");
   }
 
  private:
@@ -241,12 +343,24 @@ class RatioReporter : public benchmark::ConsoleReporter {
   };
   std::map<std::string, Total> totals_;
 
-  void PrintRatio(const std::string& measured, const std::string& against, const char* title, const char* goal) {
-    const auto top = totals_.find(measured);
-    const auto bottom = totals_.find(against);
-    if (top == totals_.end() || bottom == totals_.end() || bottom->second.Each() <= 0) return;
-    std::printf("%s: %.3f%s, processor time %.3f\n", title, top->second.Each() / bottom->second.Each(), goal,
-                top->second.CpuEach() / bottom->second.CpuEach());
+  // The totals of both runs; false when either has not run.
+  bool Both(const std::string& measured, const std::string& against, Total& top, Total& bottom) const {
+    const auto m = totals_.find(measured);
+    const auto a = totals_.find(against);
+    if (m == totals_.end() || a == totals_.end() || a->second.Each() <= 0) return false;
+    top = m->second;
+    bottom = a->second;
+    return true;
+  }
+  void PrintWallRatio(const std::string& measured, const std::string& against, const char* title) const {
+    Total top, bottom;
+    if (Both(measured, against, top, bottom)) std::printf("%s: %.3f (wall time)\n", title, top.Each() / bottom.Each());
+  }
+  void PrintRatio(const std::string& measured, const std::string& against, const char* title, const char* goal) const {
+    Total top, bottom;
+    if (!Both(measured, against, top, bottom)) return;
+    std::printf("%s: %.3f%s, processor time %.3f\n", title, top.Each() / bottom.Each(), goal,
+                top.CpuEach() / bottom.CpuEach());
   }
 };
 

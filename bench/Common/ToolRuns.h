@@ -1,9 +1,12 @@
 // For benchmarks that time whole runs of the kit's programs: the median of
-// a few wall times, and a scratch folder for the inputs they write, removed
-// with everything in it when the benchmark ends.
+// a few wall times, a scratch folder for the inputs they write, removed
+// with everything in it when the benchmark ends, and a run of a program in
+// a folder.
 #pragma once
 
 #include <stdlib.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -31,5 +34,26 @@ class ScratchDirectory {
   ScratchDirectory& operator=(const ScratchDirectory&) = delete;
   std::filesystem::path path;
 };
+
+// Runs `program` with `arguments` in `directory`; answers its exit status
+// (-1 when it did not exit, 126 when the folder could not be entered, 127
+// when the program could not be started).
+inline int RunProgramIn(const std::filesystem::path& directory, const std::string& program,
+                        std::vector<std::string> arguments) {
+  std::vector<char*> argv;
+  std::string name = program;
+  argv.push_back(name.data());
+  for (std::string& word : arguments) argv.push_back(word.data());
+  argv.push_back(nullptr);
+  const pid_t child = fork();
+  if (child == 0) {
+    if (chdir(directory.c_str()) != 0) _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+  }
+  int status = 0;
+  if (child < 0 || waitpid(child, &status, 0) != child) return -1;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 }  // namespace tool_runs

@@ -44,6 +44,7 @@
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
+#include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
@@ -235,6 +236,7 @@ void EnterDeviceRoutines() {
   InstallBorderRoutines();
   InstallBootLogo();
   InstallStreamRoutines();
+  InstallPostOfficeRoutines();
   UseHiBoot();
 }
 

@@ -38,7 +38,7 @@ inline constexpr IntrinsicNumber kGetToolIntrinsic{0x70};
 inline constexpr IntrinsicNumber kSetToolIntrinsic{0x77};
 using memory_reports::kSetTargetOperation;
 // The post office: every transfer is aborted at the end of a boot.
-inline constexpr IntrinsicNumber kAbortAllIntrinsic{0x4e0};  // provisional
+inline constexpr IntrinsicNumber kAbortAllIntrinsic{0x135};
 // The installation queue (InstallationQueue, 1138), bracketing a batch of
 // installs.
 inline constexpr ClassNumber kInstallationQueueClass = kInstallationQueueClassNumber;

@@ -125,6 +125,7 @@ const ImageIndexical kIndexicals[] = {
     {"iProlongedBackup", &iProlongedBackup},
     {"iFullRestoreInProgress", &iFullRestoreInProgress},
     {"iMainHeapWasRepaired", &iMainHeapWasRepaired},
+    {"iCardHeapWasRepaired", &iCardHeapWasRepaired},
 };
 
 }  // namespace

@@ -8,8 +8,12 @@
 
 class IntrinsicTable;
 
-// Enters the routine of EmergencyAbortAll (0x23a, no arguments) in the
-// native code table and the intrinsic in the table, and AbortAll's the same
-// way (its number is the boot's, Boot/DeviceIndependent/BootServices.h); a
-// table too short for a number is left as it is.
+// Enters the routines of EmergencyAbortAll and AbortAll in the native code
+// table under the names the system image binds them by (PostOffice.cdef):
+// every program that boots the image the build links calls it first.
+void InstallPostOfficeRoutines();
+// Enters them, and then the intrinsics EmergencyAbortAll (0x23a, no
+// arguments) and AbortAll (0x135, its number the boot's,
+// Boot/DeviceIndependent/BootServices.h) in the table, for a world that
+// makes its own table; a table too short for a number is left as it is.
 void EnterPostOfficeIntrinsics(IntrinsicTable table);

@@ -14,6 +14,7 @@
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
+#include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Environments/Windows/CardSlotSimulated.h"
@@ -159,6 +160,7 @@ void PrepareSimulatedDevice() {
   InstallHostBootScreen();
   InstallStreamRoutines();
   InstallWindowsStreamRoutines();
+  InstallPostOfficeRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();

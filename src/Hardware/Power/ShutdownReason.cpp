@@ -2,6 +2,8 @@
 
 #include "Runtime/Vault/Vault.h"
 
+static_assert(kExceptionShutdown == FourCharacterCode("EXPT"));
+
 namespace {
 
 template <class Change>
@@ -20,6 +22,7 @@ void SetShutdownReason(uint32_t reason) { EarlySetShutdownReason(reason); }
 
 void SetShutdownExceptionAndReason(uint32_t exception, uint32_t reason) {
   ChangeVault([&](VaultRecord copy) {
+    copy.SetShutdownReason(kExceptionShutdown);
     copy.SetException(exception);
     copy.SetExceptionReason(reason);
   });

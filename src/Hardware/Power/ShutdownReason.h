@@ -9,7 +9,9 @@
 // Stores a four-character shutdown reason in the vault.
 void SetShutdownReason(uint32_t reason);
 // Records the exception and its reason code for the next boot (the vault's
-// exception and exceptionReason).
+// exception and exceptionReason), with "EXPT" as the shutdown reason, so
+// that the next boot reports the exception.
+inline constexpr uint32_t kExceptionShutdown = 0x45585054;  // "EXPT"
 void SetShutdownExceptionAndReason(uint32_t exception, uint32_t reason);
 // The shutdown reason, before the object runtime exists.
 void EarlySetShutdownReason(uint32_t reason);

@@ -772,6 +772,7 @@ inline constexpr CodeWord kPostOffice_EmergencyAbortAll = SystemCode(700);
 inline constexpr CodeWord kAnnouncement_Announce = SystemCode(710);
 inline constexpr CodeWord kAnnouncement_Retract = SystemCode(9192);
 inline constexpr CodeWord kAnnouncement_RetractList = SystemCode(9193);
+inline constexpr CodeWord kTargetedAnnouncement_SetTarget = SystemCode(9250);
 // The boot's own intrinsics (Boot/DeviceIndependent) and the routines of
 // the stand-ins it reaches above the core (scenes, tools, the touch server,
 // the installation queue, the post office), each entered by its module.

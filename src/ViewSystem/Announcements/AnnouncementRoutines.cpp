@@ -4,6 +4,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "ViewSystem/Announcements/Announcement.h"
+#include "ViewSystem/Announcements/TargetedAnnouncement.h"
 
 namespace {
 
@@ -12,6 +13,7 @@ using namespace native_routine_table;
 using SystemRoutineCode::kAnnouncement_Announce;
 using SystemRoutineCode::kAnnouncement_Retract;
 using SystemRoutineCode::kAnnouncement_RetractList;
+using SystemRoutineCode::kTargetedAnnouncement_SetTarget;
 
 const Routine kRoutines[] = {
     {kAnnouncement_Announce,
@@ -29,6 +31,11 @@ const Routine kRoutines[] = {
        Announcement_RetractList(Ref(list));
        return 0;
      }},
+    {kTargetedAnnouncement_SetTarget,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       TargetedAnnouncement_SetTarget(Ref(self), Ref(a.words[0]));
+       return 0;
+     }},
 };
 
 // The system image binds each native method and intrinsic by its
@@ -37,6 +44,7 @@ const RoutineName kRoutineNames[] = {
     {"Announcement_Announce", kAnnouncement_Announce},
     {"Announcement_Retract", kAnnouncement_Retract},
     {"Announcement_RetractList", kAnnouncement_RetractList},
+    {"TargetedAnnouncement_SetTarget", kTargetedAnnouncement_SetTarget},
 };
 
 }  // namespace

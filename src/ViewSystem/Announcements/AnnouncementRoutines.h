@@ -7,6 +7,6 @@
 #pragma once
 
 // Enters the routines of Announcement's Announce (0x3ed) and Retract
-// (0x3ee) and of its intrinsic RetractList (0x15f) under their system code
-// words.
+// (0x3ee), of its intrinsic RetractList (0x15f) and of a targeted
+// announcement's SetTarget (0x1025) under their system code words.
 void EnterAnnouncementRoutines();

@@ -23,6 +23,7 @@
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Time/DateTime.h"
+#include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
@@ -107,10 +108,11 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     EnterSceneRoutines();
     EnterToolRoutines();
     indicator_graphics::EnterIndicatorGraphics();
-    // The boot reinitialises the image class, as every program that boots
-    // the linked image enters its routines.
+    // The boot reinitialises the image class and ends the mail transfers,
+    // as every program that boots the linked image enters their routines.
     InstallImageClassRoutines();
-    // and the timed events' list, which every boot gives a timer.
+    InstallPostOfficeRoutines();
+    // So does the timed events' list, which every boot gives a timer.
     InstallTimedEventRoutines();
     UseHiBoot();
     world.BindAgain();

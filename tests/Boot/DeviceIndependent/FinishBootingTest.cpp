@@ -11,6 +11,7 @@
 #include "Communications/MailFramework/PostOffice.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/Basics/StorageCardHeader.h"
+#include "Hardware/MemoryDevices/StorageCardDriver.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Input/Fingerprint.h"
@@ -34,6 +35,9 @@
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/PackageContents.h"
@@ -42,6 +46,7 @@
 #include "Underpinnings/FrozenObjects/ObjectRangeList.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
+#include "ViewSystem/Announcements/TargetedAnnouncement.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "../../Runtime/System/SystemWorld.h"
@@ -63,6 +68,8 @@
 #include "AnnouncementsOfThisBoot.h"
 #include "CardPackageBytes.h"
 #define TAVEL_GENERATED_HEADER "StorageCard.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CardSlot.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -556,48 +563,58 @@ TEST_F(FinishBootingWithCardsTest, WhileNewItemsHaveNoPlaceTheInternalMemoryRece
   EXPECT_TRUE(PackageCluster_Active(read[0]));
 }
 
-TEST_F(FinishBootingWithCardsTest, WhichCardsAreReadByServerHeaderAndSlot) {
+// Which cards the boot reads packages from: by the slot's first server,
+// the card's storage card header, its lever and whether it can be seated.
+enum class CardServer { kNone, kStorage, kOther };
+struct CardReadCase {
+  const char* what;
+  bool card;
+  Bytes memory;
+  CardServer server;
+  bool slotLocked;
+  bool seats;
+  bool touched;  // the step seated the card
+  uint32_t packages;
+};
+std::vector<CardReadCase> CardReadCases() {
   Bytes damagedHeader = kCurrentHeader;
   damagedHeader[16] ^= 1;  // the checksum no longer matches
   Bytes newerHeader = kCurrentHeader;
   newerHeader[7] = 0x02;   // version 0x00020002
-  struct Case {
-    const char* what;
-    bool card;
-    Bytes memory;
-    ClassNumber server;
-    bool slotLocked;
-    bool seats;
-    bool touched;  // the step seated the card
-    uint32_t packages;
-  };
-  const ClassNumber none{0};
   const Bytes packages = Joined({PackageBytes(true), PackageBytes(false)});
-  const Case cases[] = {
-      {"an empty slot", false, {}, none, true, true, false, 0},
-      {"a storage card with a current header is left alone", true, CardWithHeader(kCurrentHeader),
-       kStorageCardServerClass, true, true, false, 0},
-      {"a current header that no storage server serves", true, CardWithHeader(kCurrentHeader), kOtherCardServerClass,
-       true, true, true, 0},
-      {"a current header and no server", true, CardWithHeader(kCurrentHeader), none, true, true, true, 0},
-      {"a damaged header", true, CardWithHeader(damagedHeader), kStorageCardServerClass, true, true, true, 0},
-      {"a newer header", true, CardWithHeader(newerHeader), kStorageCardServerClass, true, true, true, 0},
-      {"a blank card", true, Bytes(kStorageCardHeaderOffset + kStorageCardHeaderSize, 0), kStorageCardServerClass,
-       true, true, true, 0},
-      {"packages behind an open lever", true, packages, none, false, true, false, 0},
-      {"packages on a card that cannot be seated", true, packages, none, true, false, false, 0},
-      {"packages served by a storage server without a header", true, packages, kStorageCardServerClass, true, true,
-       true, 2},
+  using enum CardServer;
+  return {
+      {"an empty slot", false, {}, kNone, true, true, false, 0},
+      {"a storage card with a current header is left alone", true, CardWithHeader(kCurrentHeader), kStorage, true,
+       true, false, 0},
+      {"a current header that no storage server serves", true, CardWithHeader(kCurrentHeader), kOther, true, true,
+       true, 0},
+      {"a current header and no server", true, CardWithHeader(kCurrentHeader), kNone, true, true, true, 0},
+      {"a damaged header", true, CardWithHeader(damagedHeader), kStorage, true, true, true, 0},
+      {"a newer header", true, CardWithHeader(newerHeader), kStorage, true, true, true, 0},
+      {"a blank card", true, Bytes(kStorageCardHeaderOffset + kStorageCardHeaderSize, 0), kStorage, true, true, true,
+       0},
+      {"packages behind an open lever", true, packages, kNone, false, true, false, 0},
+      {"packages on a card that cannot be seated", true, packages, kNone, true, false, false, 0},
+      {"packages served by a storage server without a header", true, packages, kStorage, true, true, true, 2},
   };
-  for (const Case& c : cases) {
+}
+
+void OfferTheCaseCard(const CardReadCase& c) {
+  ResetCardSlotStandIn();
+  if (c.card)
+    OfferCardInSlot(1, {.volumeBase = kNilAddress, .commonMemory = c.memory, .slotLocked = c.slotLocked,
+                        .seats = c.seats});
+}
+
+TEST_F(FinishBootingWithCardsTest, WhichCardsAreReadByServerHeaderAndSlot) {
+  for (const CardReadCase& c : CardReadCases()) {
     SCOPED_TRACE(c.what);
-    ResetCardSlotStandIn();
     const RAMReference servers(ReadWordField(slots[0], 32));
     FixedList_SetCount(servers, 0);
-    if (c.server != none) ServeSlotBy(1, c.server);
-    if (c.card)
-      OfferCardInSlot(1, {.volumeBase = kNilAddress, .commonMemory = c.memory, .slotLocked = c.slotLocked,
-                          .seats = c.seats});
+    if (c.server != CardServer::kNone)
+      ServeSlotBy(1, c.server == CardServer::kStorage ? kStorageCardServerClass : kOtherCardServerClass);
+    OfferTheCaseCard(c);
     const uint32_t before = uint32_t(Listed().size());
     EXPECT_EQ(LoadSeparatePackagesOnCard(slots[0]).size(), c.packages);
     EXPECT_EQ(Listed().size(), before + c.packages);
@@ -682,6 +699,7 @@ class LinkedFinishBootingTest : public ::testing::Test, public HighBootWorld {
     // routines.
     InstallImageClassRoutines();
     InstallTextAndTimeLayer();
+    InstallPostOfficeRoutines();
     world.BindAgain();
     ResetSceneRecord();
     ResetToolRecord();
@@ -757,6 +775,13 @@ TEST_F(LinkedFinishBootingTest, EveryBootEndsWithTheLastStagesInOrderAndTheVault
     EXPECT_EQ(garbageCollectorDisableDepth, 0u);
     EXPECT_EQ(PowerStandIn::SleepRequests(), 0u);
     EXPECT_EQ(CurrentScene(), Object_DirectID(iBootScene));
+    // The cold boot chose the touch tool; no boot announced anything; each
+    // ended every mail transfer once.
+    if (!c.warm) {
+      EXPECT_EQ(Tool_GetTool(), iTouchTool);
+    }
+    EXPECT_EQ(AnnouncementsOfThisBoot(), std::vector<RAMReference>{});
+    EXPECT_EQ(PostOffice_AbortAllCount(), 1u);
   }
 }
 
@@ -1004,6 +1029,178 @@ TEST_F(LinkedFinishBootingTest, EveryStorageCardWithoutAShelfGetsOne) {
   EXPECT_EQ(ReadWordField(shelved, kShelfOffset), shelf.Value());
   iStorageCards = nilObject;
   ResetStoreroomShelfRecord();
+}
+
+// A slot of the image's class for the card in slot `number`, its servers'
+// list holding the server given (none for nil). It is not in the image's
+// list of slots, so only the test reads its card.
+RAMReference LinkedSlot(uint32_t number, RAMReference server) {
+  const RAMReference slot = Object_NewTransient(kCardSlotClass, 0);
+  WriteWordField(slot, _CardSlot_slotNumber_fixedOffset_, number);
+  WriteWordField(slot, _CardSlot_commonAddress_fixedOffset_, CardBaseInSlot(number).Value());
+  WriteWordField(slot, _CardSlot_attributeAddress_fixedOffset_, CardBaseInSlot(number).Value());
+  WriteWordField(slot, _CardSlot_windowSize_fixedOffset_, CardWindowSize(number));
+  const RAMReference servers = Object_NewTransient(kObjectListClass, 0);
+  if (!server.IsNil()) ObjectMethod(servers.Value(), kAddLastOperation, Arguments(server.Value()));
+  WriteWordField(slot, _CardSlot_servers_fixedOffset_, servers.Value());
+  return slot;
+}
+
+uint32_t PackagesListed() { return gAllPackagesList.IsNil() ? 0 : FixedList_Count(gAllPackagesList); }
+
+TEST_F(LinkedFinishBootingTest, WhichCardsAreReadByServerHeaderAndSlot) {
+  PowerOnAndRun();
+  for (const CardReadCase& c : CardReadCases()) {
+    SCOPED_TRACE(c.what);
+    // A server of another kind is any object that is no storage card server.
+    const RAMReference server = c.server == CardServer::kStorage ? Object_NewTransient(kStorageCardServerClass, 0)
+                                : c.server == CardServer::kOther ? Object_NewTransient(kObjectListClass, 0)
+                                                                 : nilObject;
+    const RAMReference slot = LinkedSlot(1, server);
+    OfferTheCaseCard(c);
+    const uint32_t before = PackagesListed();
+    ClearDebugLog();
+    EXPECT_EQ(LoadSeparatePackagesOnCard(slot).size(), c.packages);
+    ExpectEverySendAnswered();
+    EXPECT_EQ(PackagesListed(), before + c.packages);
+    EXPECT_EQ(CardSeated(1), c.touched);
+  }
+  ResetCardSlotStandIn();
+}
+
+TEST_F(LinkedFinishBootingTest, WhileNewItemsHaveNoPlaceTheInternalMemoryReceivesTheCardsPackages) {
+  PowerOnAndRun();
+  ASSERT_TRUE(Object_HasObject(iInternalMemory.Value()));
+  const RAMReference newItems = iNewItemsGoHere;
+  iNewItemsGoHere = nilObject;
+  OfferCardInSlot(1, {.volumeBase = kNilAddress, .commonMemory = PackageBytes(true)});
+  const std::vector<RAMReference> read = LoadSeparatePackagesOnCard(LinkedSlot(1, nilObject));
+  iNewItemsGoHere = newItems;
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(Object_DirectID(Object_ObjectContainer(read[0])), Object_DirectID(iInternalMemory));
+  EXPECT_TRUE(PackageCluster_Active(read[0]));
+  ResetCardSlotStandIn();
+}
+
+// A repair of a card's memory that lost committed data is announced about
+// the card (the announcement's target); one that lost only uncommitted
+// changes is not. The finish clears the card heap's flags either way. (The
+// card is mounted, and its flags set as its repair sets them, between the
+// bring-up and the user actor's run.)
+TEST_F(LinkedFinishBootingTest, WhatARepairOfACardLostIsAnnouncedAboutTheCardAndItsFlagsCleared) {
+  constexpr uint32_t kSlot = 1;
+  constexpr uint32_t kCardSize = 0x40000;
+  for (const RepairCase& c : kRepairCases) {
+    SCOPED_TRACE(c.what);
+    harness.PowerOn();
+    OfferCardInSlot(kSlot, {.volumeBase = kNilAddress, .matching = false, .attemptReintegration = false});
+    ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, 0x12345678));
+    const RAMReference card = Object_NewTransient(kStorageCardClass, 0);
+    WriteWordField(card, _StorageCard_slot_fixedOffset_, LinkedSlot(kSlot, nilObject).Value());
+    RAMVolumeRoster roster;
+    ASSERT_TRUE(MountStorageCard(kSlot, card, &roster).IsNil());
+    const RAMHeap heap(roster.GetHeap().GetAddress());
+    heap.SetFlags((heap.Flags() & ~RAMHeap::kRepairFlagsMask) | c.flags);
+    ClearDebugLog();
+    RunTheUserActor();
+    ASSERT_FALSE(iCardHeapWasRepaired.IsNil());
+    EXPECT_EQ(LastStages(), kStagesInOrder);
+    EXPECT_EQ(AnnouncementsOfThisBoot(), c.announced ? std::vector<RAMReference>{Object_DirectID(iCardHeapWasRepaired)}
+                                                      : std::vector<RAMReference>{});
+    EXPECT_EQ(TargetedAnnouncement_Target(iCardHeapWasRepaired), c.announced ? card : nilObject);
+    EXPECT_EQ(heap.Flags() & RAMHeap::kRepairFlagsMask, 0u);
+    ResetCardSlotStandIn();
+  }
+}
+
+// What the boot had done when its failure reached the user actor's
+// recovery, which then restarts the system with the failure recorded.
+struct AtTheRecovery {
+  bool reached = false;
+  RAMReference exception;
+  std::vector<SystemBringupStage> stages;
+  SystemBringupStage stage = SystemBringupStage::kInitial;
+  uint32_t collectorDisableDepth = 0;
+  uint32_t reason = 0;
+  bool enteredBoot = true;
+  uint32_t aborts = 0;
+  bool booting = true;
+  uint32_t powerUps = 0;
+};
+AtTheRecovery gAtTheRecovery;
+
+ArgumentWord RecoverFromAfterLooking(ArgumentWord exception, const ArgumentWords&, uint32_t) {
+  const VaultRecord vault = TheVault();
+  gAtTheRecovery = {.reached = true,
+                    .exception = RAMReference(uint32_t(exception)),
+                    .stages = Stages(),
+                    .stage = BringupStage::SystemStage(),
+                    .collectorDisableDepth = garbageCollectorDisableDepth,
+                    .reason = vault.ShutdownReason(),
+                    .enteredBoot = vault.Flag1(VaultRecord::enteredBoot),
+                    .aborts = PostOffice_AbortAllCount(),
+                    .booting = (System_Word(iSystem, SystemFields::flagsOffset) &
+                                (uint32_t(SystemFields::kBootingBit) << 24)) != 0,
+                    .powerUps = PowerStandIn::PowerUpCount()};
+  return RecoverFrom(RAMReference(uint32_t(exception)));
+}
+
+// A failure while the packages are reinitialised ends the boot all the
+// same (the steps after it do not run, but the boot is closed: fully up,
+// collecting, the vault marked, every transfer aborted, no longer
+// booting); the failure goes on to the user actor's recovery, which
+// restarts the system with it recorded, and that boot finishes.
+TEST_F(LinkedFinishBootingTest, AFailureWhilePackagesAreReinitialisedStillEndsTheBootAndTheRestartFinishes) {
+  PowerOnAndRun();
+  // A scene a warm boot would keep, were it not for the failure.
+  SetCurrentScene(Object_DirectID(iStoreroom));
+  System_CommitAllChanges(kSystemClass);
+  RestartUpToTheUserActor({kPOFF, false, true});
+  ASSERT_EQ(CurrentScene(), Object_DirectID(iStoreroom));
+  const RAMReference damaged = Object_NewTransient(kObjectListClass, 0);
+  SetReinitializationFailure(damaged);
+  const uint32_t powerUps = PowerStandIn::PowerUpCount();
+  const uint32_t aborts = PostOffice_AbortAllCount();
+  gAtTheRecovery = {};
+  // The recovery's routine looks first, then recovers.
+  constexpr CodeWord kRecoverFromCode = SystemRoutineCode::kExceptions_RecoverFrom;
+  const NativeRoutine recoverFrom = NativeCodeTable::Routine(kRecoverFromCode);
+  NativeCodeTable::RegisterSystemRoutine(kRecoverFromCode, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(kRecoverFromCode, &RecoverFromAfterLooking);
+  ClearDebugLog();
+  Stages().clear();
+  const Board::BoardStop stop = harness.Run([] { Scheduler_RunUntilQuiet(); });
+  ExpectEverySendAnswered();
+  NativeCodeTable::RegisterSystemRoutine(kRecoverFromCode, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(kRecoverFromCode, recoverFrom);
+  SetReinitializationFailure(nilObject);
+  EXPECT_EQ(stop, Board::BoardStop::kWarmReset);
+  ASSERT_TRUE(gAtTheRecovery.reached);
+  const AtTheRecovery& at = gAtTheRecovery;
+  EXPECT_EQ(at.exception, damaged);
+  // The steps after the failure did not run...
+  EXPECT_EQ(at.powerUps, powerUps);
+  EXPECT_EQ(at.stages, (std::vector<SystemBringupStage>{SystemBringupStage::kUserActorReady,
+                                                          SystemBringupStage::kFull}));
+  // ...but the boot was closed: full, collecting, marked and aborted.
+  EXPECT_EQ(at.stage, SystemBringupStage::kFull);
+  EXPECT_EQ(at.collectorDisableDepth, 0u);
+  EXPECT_EQ(at.reason, kRSET);
+  EXPECT_FALSE(at.enteredBoot);
+  EXPECT_EQ(at.aborts, aborts + 1);
+  EXPECT_FALSE(at.booting);
+
+  // The restart keeps the failure in the vault, and its boot finishes: it
+  // reports the failure and shows the boot scene.
+  EXPECT_EQ(TheVault().ShutdownReason(), kEXPT);
+  EXPECT_EQ(TheVault().Exception(), damaged.Value());
+  RunTheUserActor();
+  EXPECT_EQ(hiBootRetry, 1);
+  EXPECT_EQ(LastStages(), kStagesInOrder);
+  EXPECT_EQ(mostRecentUncaughtException, damaged);
+  EXPECT_EQ(CurrentScene(), Object_DirectID(iBootScene));
+  EXPECT_EQ(TheVault().ShutdownReason(), kRSET);
+  EXPECT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
 }
 
 }  // namespace

@@ -29,17 +29,18 @@ TEST(PostOfficeIntrinsicsTest, EmergencyAbortAllIsReachedByItsNumberOnceEntered)
 
 TEST(PostOfficeIntrinsicsTest, ATableTooShortForTheNumberIsLeftAsItIs) {
   ObjectWorldFixture world;
-  // The table, then a word that the entry 0x23a would overlap.
-  Address at = Native::New(IntrinsicTable::SizeFor(0x200) + 8);
+  // The table, too short for both numbers (0x135, 0x23a), then the words
+  // that an entry past its end would overlap.
+  Address at = Native::New(IntrinsicTable::SizeFor(0x100) + 8);
   ASSERT_FALSE(at.IsNil());
   IntrinsicTable shortTable(at);
-  shortTable.Init(0x200, 0);
-  Address after = at + IntrinsicTable::SizeFor(0x200);
+  shortTable.Init(0x100, 0);
+  Address after = at + IntrinsicTable::SizeFor(0x100);
   Board::Store32(after, 0x5A5A5A5A);
   Board::Store32(after + 4, 0x5A5A5A5A);
   EnterPostOfficeIntrinsics(shortTable);
-  EXPECT_EQ(shortTable.Count(), 0x200u);
-  for (uint32_t n = 1; n <= 0x200; ++n) EXPECT_EQ(shortTable.Entry(n).code, DispatcherCode::kMethodNotFound) << n;
+  EXPECT_EQ(shortTable.Count(), 0x100u);
+  for (uint32_t n = 1; n <= 0x100; ++n) EXPECT_EQ(shortTable.Entry(n).code, DispatcherCode::kMethodNotFound) << n;
   EXPECT_EQ(Board::Load32(after), 0x5A5A5A5Au);
   EXPECT_EQ(Board::Load32(after + 4), 0x5A5A5A5Au);
 }

@@ -99,8 +99,10 @@ TEST_F(VaultTest, ShutdownReasonAndExceptionAreRecordedForTheNextBoot) {
   EarlySetShutdownReason(FourCharacterCode("RSET"));
   EXPECT_EQ(TheVault().ShutdownReason(), FourCharacterCode("RSET"));
   SetShutdownReason(FourCharacterCode("POFF"));
-  SetShutdownExceptionAndReason(0x01000014, 42);
   EXPECT_EQ(TheVault().ShutdownReason(), FourCharacterCode("POFF"));
+  // An exception recorded makes the next boot one after an exception.
+  SetShutdownExceptionAndReason(0x01000014, 42);
+  EXPECT_EQ(TheVault().ShutdownReason(), FourCharacterCode("EXPT"));
   EXPECT_EQ(TheVault().Exception(), 0x01000014u);
   EXPECT_EQ(TheVault().ExceptionReason(), 42u);
   EXPECT_TRUE(VaultIsValid());

@@ -272,6 +272,7 @@ TEST_F(ExceptionsTest, AnUncaughtFailureInTheUserActorRestartsWithItRecorded) {
   FullyUp();
   Board::BoardStop stop = Board::RunUntilStopped([&] { Fail(e1); });
   EXPECT_EQ(stop, Board::BoardStop::kWarmReset);
+  EXPECT_EQ(TheVault().ShutdownReason(), FourCharacterCode("EXPT"));
   EXPECT_EQ(TheVault().Exception(), e1.Value());
   EXPECT_EQ(TheVault().ExceptionReason(), 0x1234u);
   EXPECT_TRUE(VaultIsValid());

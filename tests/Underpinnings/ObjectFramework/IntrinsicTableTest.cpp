@@ -175,8 +175,10 @@ TEST_F(IntrinsicTableTest, ActorsAndTheShutdownReasonByNumber) {
       {"SetCurrentExceptionReason", 0x12d, 0x2A, {}, 0},
       {"CurrentExceptionReason", 0x12c, 0, {}, 0x2A},
       {"FailSoon on an actor that is not running", 0x111, waiting.Value(), Words({e1.Value()}), 0},
-      {"SetShutdownReason", 0x375, 0x54455354, {}, 0},
+      // The exception's record makes the reason "EXPT": the reason set
+      // after it is the one that stays.
       {"SetShutdownExceptionAndReason", 0x376, e2.Value(), Words({9}), 0},
+      {"SetShutdownReason", 0x375, 0x54455354, {}, 0},
   });
   EXPECT_EQ(Actor(waiting).Exception(), e1);
   EXPECT_EQ(TheVault().ShutdownReason(), 0x54455354u);
