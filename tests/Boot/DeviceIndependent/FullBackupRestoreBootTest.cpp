@@ -16,6 +16,7 @@
 #include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
+#include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
@@ -113,6 +114,7 @@ class FullBackupRestoreBootTest : public ::testing::Test, public HighBootWorld {
     indicator_graphics::EnterIndicatorGraphics();
     InstallImageClassRoutines();
     InstallTextAndTimeLayer();
+    InstallPostOfficeRoutines();
     world.BindAgain();
     ResetCardSlotStandIn();
     gWellKnownResetOnHost = &NoteTheRestart;

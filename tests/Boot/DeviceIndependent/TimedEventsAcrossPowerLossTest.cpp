@@ -16,6 +16,7 @@
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TimedEvents.h"
+#include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Input/Fingerprint.h"
@@ -142,6 +143,7 @@ class TimedEventsAcrossPowerLossTest : public ::testing::Test, public HighBootWo
     indicator_graphics::EnterIndicatorGraphics();
     InstallImageClassRoutines();
     InstallTextAndTimeLayer();
+    InstallPostOfficeRoutines();
     world.BindAgain();
     ResetSceneRecord();
     ResetToolRecord();
