@@ -87,6 +87,7 @@ std::vector<KeptBytes> KeptSystemData() {
   for (uint32_t slot = 1; slot <= kCardSlotCount; ++slot)
     if (CardCheckState(slot) == EarlyCardCheckState::kMatchingCard) Keep(kept, CardSlotStateByte(slot), 1);
   Keep(kept, Board::kBackupStreamAddress, kBackupStreamBytes);
+  Keep(kept, Board::kAcrossBootParametersAddress, Board::kAcrossBootParametersSize);
   if (SystemRestoreUnderWay(gBackupStream().BackupStatus()))
     Keep(kept, gBackupStream().MyRAMHeap().GetAddress(), kBootRAMHeapRecordBytes);
   std::sort(kept.begin(), kept.end(), [](const KeptBytes& a, const KeptBytes& b) { return a.first < b.first; });

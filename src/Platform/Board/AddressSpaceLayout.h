@@ -17,7 +17,6 @@
 //       0x000 .. 0x3FF          constants (the first 1024 bytes, write-protected
 //                               outside UnprotectConstants/ProtectConstants)
 //       0x100 .. 0x17F            the vault (128 bytes, checksummed)
-//       0x180 .. 0x1FF            across-boot parameters (128 bytes)
 //       0x400 .. 0x23FF         low globals, and the hardware exception stack
 //                               growing down from 0x2400
 //       0x2400 .. 0xC203        the boot monitor's data: its initialised
@@ -84,8 +83,6 @@ inline constexpr Address kConstantsBase{0x00000000};
 inline constexpr uint32_t kConstantsSize = 1024;
 inline constexpr Address kVaultAddress{0x00000100};
 inline constexpr uint32_t kVaultSize = 128;
-inline constexpr Address kAcrossBootParametersAddress{0x00000180};
-inline constexpr uint32_t kAcrossBootParametersSize = 128;
 inline constexpr Address kLowGlobalsBase{0x00000400};
 // The top of the hardware exception stack, which grows down below it.
 inline constexpr Address kHardwareExceptionStackTop{0x00002400};
@@ -117,6 +114,11 @@ inline constexpr uint32_t kMainRAMHeapHolderSize = 1024;
 // 128 bytes): it must outlive every restart but a power-on.
 inline constexpr Address kBackupStreamAddress = kSystemGlobals.base + 0x1800;
 inline constexpr uint32_t kBackupStreamSize = 128;
+// The across-boot parameters of a backup or restore under way (the class
+// called back after each restart, and the card side's parameters, 128
+// bytes): kept with the backup stream over every restart but a power-on.
+inline constexpr Address kAcrossBootParametersAddress = kSystemGlobals.base + 0x1880;
+inline constexpr uint32_t kAcrossBootParametersSize = 128;
 // The boot pictures' records (BootImage, ten of 12 bytes): the early boot
 // logo of a warm boot draws from the record the previous boot left.
 inline constexpr Address kBootImagesAddress = kSystemGlobals.base + 0x1900;
@@ -156,7 +158,8 @@ inline constexpr uint32_t kBreakpointModuleSize = 144;
 // with pages of up to 64 KiB.
 static_assert(kLowMemory.base.Value() == 0);
 static_assert(kVaultAddress.Value() == 0x100 && kVaultAddress + kVaultSize == Address(0x180));
-static_assert(kAcrossBootParametersAddress + kAcrossBootParametersSize <= kLowGlobalsBase);
+static_assert(kBackupStreamAddress + kBackupStreamSize <= kAcrossBootParametersAddress);
+static_assert(kAcrossBootParametersAddress + kAcrossBootParametersSize <= kBootImagesAddress);
 static_assert(kConstantsSize == 0x400);
 static_assert(kMonitorBssEnd <= kLowMemory.End());
 static_assert(kDefaultMainRAMSize <= kMainRAM.size);

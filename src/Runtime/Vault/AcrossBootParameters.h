@@ -1,4 +1,4 @@
-// The record in low RAM that carries a full backup or restore across its
+// The record in the system's data that carries a full backup or restore across its
 // restarts: the class that does the work and is called back after each
 // restart, and where the backup goes (a package on the card in a slot).
 // Like the vault it outlives every restart but a power-on. Big-endian:

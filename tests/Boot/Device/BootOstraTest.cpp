@@ -415,6 +415,7 @@ TEST_F(BootOstraTest, EveryOtherByteOfTheSystemsDataReadsItsInitialValueAfterThe
   };
   const Run kept[] = {
       {"the backup stream", Board::kBackupStreamAddress, kBackupStreamBytes},
+      {"the across-boot parameters", Board::kAcrossBootParametersAddress, Board::kAcrossBootParametersSize},
       {"the boot logo's record", Board::kBootImagesAddress, 12},
       {"the frame buffer", Board::kFrameBufferAddress, Board::kFrameBufferSize},
   };
