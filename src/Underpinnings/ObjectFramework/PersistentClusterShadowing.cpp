@@ -90,7 +90,11 @@ void ShadowRAMObject(RAMReference cluster, RAMHeap heap, RAMReference table, RAM
   uint32_t flags = (original.Header().Flags() & kShadowKeptFlags) | BlockHeaderBits::hasReferencesMask;
   uint32_t objectFlags = locator.FlagsAndClass();
   int32_t selector = Locator::ClassSelectorOf(objectFlags);
-  RAMReference copy = heap.NewRelocatableBlock(length, flags, cluster, ClassNumber(uint32_t(selector) & Locator::classMask));
+  // The copy has its locator from the allocation on, but is no object of
+  // the cluster: it stays incomplete until it is an archive, so that a cut
+  // meanwhile leaves nothing a walk over the cluster's objects would visit.
+  RAMReference copy = heap.NewRelocatableBlock(length, flags | BlockHeaderBits::incompleteMask, cluster,
+                                               ClassNumber(uint32_t(selector) & Locator::classMask));
   if (copy.IsNil()) FailCannotAllocateMemoryIn(heap);
   // The allocation may have moved the object's block.
   Address data = locator.BlockPointer();
@@ -104,6 +108,7 @@ void ShadowRAMObject(RAMReference cluster, RAMHeap heap, RAMReference table, RAM
                         (objectFlags & (Locator::generationMask | Locator::classSelectorMask)) | Locator::archiveMask;
   saved.SetFlagsAndClass(savedFlags);
   saved.SynchronizeWriteHitch();
+  CommonHeader::OfData(saved.BlockPointer()).SetIncomplete(false);
   DoubleWord latest{UncommittedFlags(objectFlags, data), data.Value()};
   Address entry = AllocateNewShadowEntryPrologue(table);
   AtomicSetLocatorAndEnterInTable::AtomicWrite(Journal(heap), locator.GetAddress(), saved.GetAddress(), latest, entry);

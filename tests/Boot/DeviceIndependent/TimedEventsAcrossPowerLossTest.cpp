@@ -257,7 +257,7 @@ TEST_F(TimedEventsAcrossPowerLossTest, APostAndCommitCutAtAnyStoreLeavesTheListW
   Board::StopCountingStores();
   ASSERT_GT(total, 0u);
 
-  uint32_t withEvent = 0, withoutEvent = 0, unanswered = 0;
+  uint32_t withEvent = 0, withoutEvent = 0;
   for (uint64_t n = 1; n <= total; ++n) {
     SCOPED_TRACE(testing::Message() << "cut after " << n << " of " << total << " stores");
     prepare();
@@ -293,17 +293,12 @@ TEST_F(TimedEventsAcrossPowerLossTest, APostAndCommitCutAtAnyStoreLeavesTheListW
     ExpectArmedFor(11 * kHour);
     ASSERT_EQ(MainRAMHeap().CheckConsistency(2), 0u);
     checks.ExpectNone();
-    // A cut in one stretch of the commit leaves the finishing boot's
-    // package repair sending an operation its receiver has no method for,
-    // whatever the commit was of; the list and its events are sound
-    // there too. Those cuts are counted, not failed.
-    unanswered += !UnansweredSends().empty();
+    ExpectEverySendAnswered();
     if (HasFailure()) break;
   }
   EXPECT_GT(withEvent, 0u);
   EXPECT_GT(withoutEvent, 0u);
   RecordProperty("Cuts", std::to_string(total));
-  RecordProperty("CutsWithUnansweredSends", std::to_string(unanswered));
 }
 
 }  // namespace

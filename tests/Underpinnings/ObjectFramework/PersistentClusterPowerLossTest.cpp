@@ -11,6 +11,7 @@
 
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "PersistentClusterWorld.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
@@ -94,6 +95,37 @@ TEST_F(PersistentClusterPowerLossTest, AShadowOrADeletionCutAnywhereIsAbortedToT
                      });
     EXPECT_GT(cuts, 3u);
   }
+}
+
+// The copy a shadow saves is a block of the cluster with a locator of its
+// own from its allocation on. A cut before it is an archive entered in the
+// table must leave it no object of the cluster: a walk over the cluster's
+// objects (as the boot's repair of packages makes) would take its half
+// copied words for the object's fields.
+TEST_F(PersistentClusterPowerLossTest, AShadowCutAnywhereAddsNoObjectToTheClustersWalk) {
+  std::vector<RAMReference> objects = NewCommitted(2, 64);
+  RAMReference object = objects[1];
+  const auto walked = [&] {
+    std::vector<uint32_t> found;
+    BlockCluster_Each(
+        cluster,
+        [](RAMReference each, void* parameters) -> uint32_t {
+          static_cast<std::vector<uint32_t>*>(parameters)->push_back(each.Value());
+          return 0;
+        },
+        &found);
+    return found;
+  };
+  const std::vector<uint32_t> before = walked();
+  std::vector<std::byte> image = Snapshot();
+  SweepPowerLosses([&] { Restore(image); }, [&] { Send(cluster, kShadowObjectOperation, object.Value()); },
+                   [&](uint64_t n, bool) {
+                     SCOPED_TRACE(n);
+                     EXPECT_EQ(walked(), before) << "right after the cut";
+                     Reboot();
+                     EXPECT_EQ(walked(), before) << "after the boot";
+                     ExpectSound();
+                   });
 }
 
 // Shadowing an indexical before it is rebound, cut anywhere: the abort
