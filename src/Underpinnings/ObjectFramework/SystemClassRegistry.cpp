@@ -1593,12 +1593,16 @@ constexpr uint8_t kPackageClusterFields[] = {kUnstructuredWord, kStrongObjectWor
 // classes, operations, class operations and intrinsics.
 constexpr SystemMethod kPackageClusterOperations[] = {
     {operation_FailCreatePackage.Value(), N, kPackageCluster_FailCreatePackage},
+    {operation_Hidden.Value(), N, kPackageCluster_Hidden},
     {operation_Active.Value(), N, PackageActivityCode(kPackageClusterActiveSlot)},
     {operation_DontDeactivate.Value(), N, PackageActivityCode(kPackageClusterDontDeactivateSlot)},
     {operation_PackageContents.Value(), 2 * kAutoObjectReference, _PackageCluster_packageContents_fixedOffset_},
     {operation_SetPackageContents.Value(), 2 * kAutoObjectReference + 1, _PackageCluster_packageContents_fixedOffset_},
     {operation_EndCreatePackage.Value(), N, kPackageCluster_EndCreatePackage},
     {operation_PackageHasCode.Value(), N, kPackageCluster_PackageHasCode},
+    {operation_Name.Value(), N, kPackageCluster_Name},
+    {operation_SetName.Value(), N, kPackageCluster_SetName},
+    {operation_SubjectForLog.Value(), N, kPackageCluster_SubjectForLog},
     {operation_IsROMPackage.Value(), N, PackageActivityCode(kPackageClusterIsROMPackageSlot)},
     {operation_ActivatePackage.Value(), N, kPackageCluster_ActivatePackage},
     {operation_OutOfMemoryDeactivate.Value(), N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},

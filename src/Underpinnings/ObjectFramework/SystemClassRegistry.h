@@ -864,6 +864,10 @@ inline constexpr CodeWord kCodeHandler_InitializeCodeGlobals = SystemCode(8673);
 inline constexpr CodeWord kCodeHandler_EachPotentialObjectInCodeGlobals = SystemCode(8674);
 inline constexpr CodeWord kPackageCluster_StartInitializingClasses = SystemCode(8675);
 inline constexpr CodeWord kCodePackageCluster_StartInitializingClasses = SystemCode(8676);
+inline constexpr CodeWord kPackageCluster_Name = SystemCode(9215);
+inline constexpr CodeWord kPackageCluster_SetName = SystemCode(9216);
+inline constexpr CodeWord kPackageCluster_SubjectForLog = SystemCode(9217);
+inline constexpr CodeWord kPackageCluster_Hidden = SystemCode(9218);
 // The package clusters' activity and the walks and intrinsics beside it,
 // then reboot prevention's (Underpinnings/Packages enters them).
 inline constexpr CodeWord kPackageActivityFirst = SystemCode(6950);

@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
@@ -207,6 +208,20 @@ bool PackageCluster_IsROMPackage(RAMReference cluster) {
          Object_Implements(contents, kSoftwarePackageContentsClass);
 }
 
+RAMReference PackageCluster_Name(RAMReference cluster) {
+  const RAMReference contents = ContentsOf(cluster);
+  return contents.IsNil() ? nilObject : Object_FlatName(contents);
+}
+
+void PackageCluster_SetName(RAMReference cluster, RAMReference text) {
+  const RAMReference contents = ContentsOf(cluster);
+  if (!contents.IsNil()) Object_SetFlatName(contents, text);
+}
+
+bool PackageCluster_Hidden(RAMReference cluster) {
+  return PackageCluster_IsROMCluster(cluster) && PackageCluster_Name(cluster).IsNil();
+}
+
 void PackageCluster_OutOfMemoryDeactivate(RAMReference cluster) {
   if (PackageCluster_IsROMCluster(cluster) || PackageCluster_DontDeactivate(cluster)) return;
   ChangePackageFlags(cluster, PackageClusterFields::kActive | PackageClusterFields::kActiveUncommitted, 0);
@@ -272,6 +287,18 @@ const Routine kRoutines[] = {
                                                 ClassNumber(uint32_t(a.words[1])))
            .Value();
      }},
+    {kPackageCluster_Name,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PackageCluster_Name(Ref(self)).Value(); }},
+    {kPackageCluster_SetName,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PackageCluster_SetName(Ref(self), Ref(a.words[0]));
+       return 0;
+     }},
+    // The log's subject is whatever Name answers, a subclass's own included.
+    {kPackageCluster_SubjectForLog,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return ObjectMethod(self, kNameOperation); }},
+    {kPackageCluster_Hidden,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PackageCluster_Hidden(Ref(self)); }},
     {PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot),
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
        PackageCluster_OutOfMemoryDeactivate(Ref(self));
@@ -303,6 +330,10 @@ const RoutineName kRoutineNames[] = {
     {"PackageCluster_BeginCreatePackage", PackageActivationCode(kPackageClusterBeginCreatePackageSlot)},
     {"PackageCluster_DontDeactivate", PackageActivityCode(kPackageClusterDontDeactivateSlot)},
     {"PackageCluster_EndCreatePackage", kPackageCluster_EndCreatePackage},
+    {"PackageCluster_Name", kPackageCluster_Name},
+    {"PackageCluster_SetName", kPackageCluster_SetName},
+    {"PackageCluster_SubjectForLog", kPackageCluster_SubjectForLog},
+    {"PackageCluster_Hidden", kPackageCluster_Hidden},
     {"PackageCluster_IsROMPackage", PackageActivityCode(kPackageClusterIsROMPackageSlot)},
     {"PackageCluster_OutOfMemoryDeactivate", PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
     {"PackageCluster_ExtractDataFromTemporaryCluster", kPackageCluster_ExtractDataFromTemporaryCluster},

@@ -68,6 +68,8 @@ RAMHeap PackageCluster_Heap(RAMReference cluster);
 // deleting of changes call these two for package clusters, after their own
 // work (the commit as the system runs it does not dispatch).
 inline constexpr OperationNumber kIsROMPackageOperation = operation_IsROMPackage;
+inline constexpr OperationNumber kHiddenOperation = operation_Hidden;
+inline constexpr OperationNumber kSubjectForLogOperation = operation_SubjectForLog;
 inline constexpr OperationNumber kOutOfMemoryDeactivateOperation = operation_OutOfMemoryDeactivate;
 inline constexpr IntrinsicNumber kInternalPackageNameIntrinsic = intrinsic_InternalPackageName;
 
@@ -81,6 +83,12 @@ bool PackageCluster_DontDeactivate(RAMReference cluster);
 // A ROM cluster whose contents are software contents.
 bool PackageCluster_IsROMPackage(RAMReference cluster);
 bool PackageCluster_IsROMCluster(RAMReference cluster);
+// The package's name is its contents' flat name: nil without contents,
+// and setting it without contents does nothing.
+RAMReference PackageCluster_Name(RAMReference cluster);
+void PackageCluster_SetName(RAMReference cluster, RAMReference text);
+// A ROM cluster whose contents have no name.
+bool PackageCluster_Hidden(RAMReference cluster);
 
 // The zero-terminated name in the cluster's extra data, at most this long.
 inline constexpr uint32_t kInternalPackageNameMaximum = 128;

@@ -26,13 +26,17 @@
 #include "Tools/CommonTools/Shared/FrozenPackage.h"
 #include "Underpinnings/DataStructures/FrozenFormatKinds.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/Packages/CodeHandler.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageActivation.h"
+#include "Underpinnings/Packages/PackageCluster.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Packages/PackageRestart.h"
 
@@ -220,6 +224,62 @@ TEST_F(HostLibraryPackageTest, APackageWhoseLibraryLiesBesideItsFileRunsItAgainA
   EXPECT_EQ(after->DLLName(), nullptr) << "nothing was loaded from a file";
   EXPECT_EQ(Dispatch(package), kIsValidPlusAddend);
   EXPECT_TRUE(std::filesystem::exists(library)) << "the host's file is never deleted";
+}
+
+// The image dispatches the package's name to its contents: Name and
+// SubjectForLog answer the contents' flat name, SetName renames the
+// contents, and a RAM package is never hidden.
+TEST_F(HostLibraryPackageTest, APackageReadFromAFileAnswersItsContentsNameThroughTheImage) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build opens no host library's package";
+  const RAMReference list = LoadPackageFile(PackageFile(), false);
+  ASSERT_EQ(Count(list), 1u);
+  const RAMReference package = At(list, 1);
+  const RAMReference contents = ReadReferenceField(package, PackageClusterFields::packageContentsOffset);
+  ASSERT_FALSE(contents.IsNil());
+  // The characters of the text the operation answers ("-" for nil).
+  const auto send = [&](OperationNumber operation) {
+    const RAMReference text(uint32_t(ObjectMethod(package.Value(), operation)));
+    return text.IsNil() ? u"-" : TextCharacters(text);
+  };
+  EXPECT_EQ(TextCharacters(Object_FlatName(contents)), u"Test Package");
+  EXPECT_EQ(send(kNameOperation), u"Test Package");
+  EXPECT_EQ(send(kSubjectForLogOperation), u"Test Package");
+  EXPECT_EQ(PackageHostName(package, 129), "Test Package");
+  EXPECT_EQ(ObjectMethod(package.Value(), kHiddenOperation), 0u) << "a RAM package";
+
+  ObjectMethod(package.Value(), kSetNameOperation, Arguments(NewTextOfCharacters(u"Chess").Value()));
+  EXPECT_EQ(TextCharacters(Object_FlatName(contents)), u"Chess") << "the contents were renamed";
+  EXPECT_EQ(send(kNameOperation), u"Chess");
+  EXPECT_EQ(PackageHostName(package, 129), "Chess");
+  EXPECT_TRUE(Object_FlatName(package).IsNil()) << "the cluster keeps no name of its own";
+}
+
+// The package is known to the host by its contents' name, so the table's
+// entry outlives the purge at each boot: a second restart still finds the
+// module under that name. Unnamed, the purge drops the entry and the
+// second boot cannot activate the package's code.
+TEST_F(HostLibraryPackageTest, APackageWhoseLibraryLiesBesideItsFileRunsItAgainAfterASecondRestart) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build opens no host library's package";
+  const std::string file = PackageFile(true);
+  const RAMReference package = Install(file);
+  ASSERT_FALSE(package.IsNil());
+  EXPECT_EQ(PackageHostName(package, 129), "Test Package");
+  ASSERT_NE(Handler(package), nullptr);
+  EXPECT_EQ(Handler(package)->HostName(), "Test Package");
+  void* module = Handler(package)->Instance();
+  ASSERT_NE(module, nullptr);
+
+  for (int restart = 1; restart <= 2; ++restart) {
+    RestartSoon();
+    RestartAsScheduled();
+    ASSERT_TRUE(PackageCluster_Active(package)) << "restart " << restart;
+    const WindowsDLL* after = Handler(package);
+    ASSERT_NE(after, nullptr) << "restart " << restart;
+    EXPECT_EQ(after->HostName(), "Test Package") << "restart " << restart;
+    EXPECT_EQ(FindPackageModule(after->HostName()), module) << "restart " << restart;
+    EXPECT_EQ(after->Instance(), module) << "restart " << restart;
+    EXPECT_EQ(Dispatch(package), kIsValidPlusAddend) << "restart " << restart;
+  }
 }
 
 // Reverting the package: its handler forgets the library before the

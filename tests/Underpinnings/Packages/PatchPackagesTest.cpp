@@ -72,7 +72,8 @@ class PatchPackagesTest : public ::testing::Test, public NameDictionaryWorld {
     gAllPackagesList = ObjectList_NewNonOwningList();
     // A package read from frozen bytes is named by the number its stream
     // gives in its contents' first word (see PatchPackageBytes).
-    StandInSystemRoutine(SystemRoutineCode::kObject_Name, [](ArgumentWord self, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    // The same for the root class's routine and the package cluster's own.
+    const auto name = [](ArgumentWord self, const ArgumentWords&, uint32_t) -> ArgumentWord {
       auto found = gTest->names.find(uint32_t(self));
       if (found != gTest->names.end()) return gTest->Text(found->second).Value();
       RAMReference package{uint32_t(self)};
@@ -81,7 +82,9 @@ class PatchPackagesTest : public ::testing::Test, public NameDictionaryWorld {
       if (contents.IsNil()) return 0;
       uint32_t key = ReadWordField(contents, 0);
       return key < gTest->readNames.size() ? gTest->Text(gTest->readNames[key]).Value() : 0;
-    });
+    };
+    StandInSystemRoutine(SystemRoutineCode::kObject_Name, name);
+    StandInSystemRoutine(SystemRoutineCode::kPackageCluster_Name, name);
   }
   ~PatchPackagesTest() override { gTest = nullptr; }
 

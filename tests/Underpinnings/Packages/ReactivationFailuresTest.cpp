@@ -181,11 +181,14 @@ class ReactivationFailuresTest : public ::testing::Test, public PackageWorld {
       return 0;
     });
     IntrinsicList().SetEntry(kCopyTextRangeToBufferIntrinsic.Value(), {code++, 0});
-    // A package's Name is the test's.
-    StandInSystemRoutine(SystemRoutineCode::kObject_Name, [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+    // A package's Name is the test's, for the root class's routine and the
+    // package cluster's own.
+    const auto name = [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
       auto found = gTest->names.find(uint32_t(self));
       return found == gTest->names.end() ? 0 : gTest->Text(found->second).Value();
-    });
+    };
+    StandInSystemRoutine(SystemRoutineCode::kObject_Name, name);
+    StandInSystemRoutine(SystemRoutineCode::kPackageCluster_Name, name);
   }
 };
 
