@@ -8,6 +8,7 @@
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
@@ -106,6 +107,18 @@ TEST_F(PackageActivityTest, SettingTheActivityKeepsTheChoiceOnlyWhereItTookEffec
   EXPECT_EQ(Flags(), F::kActive);
   EXPECT_EQ(ReadWordField(software, kAutoActivateOffset), PackageContentsFields::kAutoActivateBit);
   ResetPackageLayerRecord();
+}
+
+// Only a ROM package whose contents have no name is hidden; a package
+// without contents has no name either.
+TEST_F(PackageActivityTest, OnlyAROMPackageWithoutANameIsHidden) {
+  NewPackageContents();
+  EXPECT_EQ(Send(package, kNameOperation), 0u);
+  EXPECT_FALSE(Send(package, kHiddenOperation)) << "a RAM package";
+  MakeROMCluster();
+  EXPECT_TRUE(Send(package, kHiddenOperation));
+  Send(package, kSetPackageContentsOperation, 0);
+  EXPECT_TRUE(Send(package, kHiddenOperation));
 }
 
 TEST_F(PackageActivityTest, OutOfMemoryDeactivationSparesROMAndPackagesThatMayNotBePackedUp) {
