@@ -19,7 +19,7 @@
 #include "Boot/DeviceIndependent/Boot.h"
 #include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
 #include "BuildingBlocks/Graphics/Image.h"
-#include "BuildingBlocks/Time/TimedEvents.h"
+#include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Time/DateTime.h"
@@ -112,8 +112,10 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     // as every program that boots the linked image enters their routines.
     InstallImageClassRoutines();
     InstallPostOfficeRoutines();
-    // So does the timed events' list, which every boot gives a timer.
-    InstallTimedEventRoutines();
+    // So do the text and time layer (a package's name is a text of its
+    // name dictionary) and the timed events' list in it, which every boot
+    // gives a timer.
+    InstallTextAndTimeLayer();
     UseHiBoot();
     world.BindAgain();
   }
