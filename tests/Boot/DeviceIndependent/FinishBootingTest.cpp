@@ -690,17 +690,7 @@ TEST_F(FinishBootingWithCardsTest, EveryStorageCardWithoutAShelfGetsOne) {
 class LinkedFinishBootingTest : public ::testing::Test, public HighBootWorld {
  protected:
   LinkedFinishBootingTest() {
-    EnterSceneRoutines();
-    EnterToolRoutines();
-    EnterAnnouncementRoutines();
-    indicator_graphics::EnterIndicatorGraphics();
-    // The boot reinitialises the image class, and the packages it opens
-    // make texts: every program that boots the linked image enters these
-    // routines.
-    InstallImageClassRoutines();
-    InstallTextAndTimeLayer();
-    InstallPostOfficeRoutines();
-    world.BindAgain();
+    EnterFinishingBootRoutines();
     ResetSceneRecord();
     ResetToolRecord();
     SetCurrentTouchCalibration({});

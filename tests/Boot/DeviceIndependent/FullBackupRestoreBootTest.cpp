@@ -108,14 +108,7 @@ Kept Read(RAMReference object) {
 class FullBackupRestoreBootTest : public ::testing::Test, public HighBootWorld {
  protected:
   FullBackupRestoreBootTest() {
-    EnterSceneRoutines();
-    EnterToolRoutines();
-    EnterAnnouncementRoutines();
-    indicator_graphics::EnterIndicatorGraphics();
-    InstallImageClassRoutines();
-    InstallTextAndTimeLayer();
-    InstallPostOfficeRoutines();
-    world.BindAgain();
+    EnterFinishingBootRoutines();
     ResetCardSlotStandIn();
     gWellKnownResetOnHost = &NoteTheRestart;
   }

@@ -5,7 +5,11 @@
 #pragma once
 
 #include "Boot/DeviceIndependent/HiBoot.h"
+#include "BuildingBlocks/Graphics/Image.h"
+#include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
 #include "BuildingBlocks/Time/DateTime.h"
+#include "BuildingBlocks/Time/TextAndTimeLayer.h"
+#include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "ObjectWorldFixture/SystemRoutineStandIns.h"
@@ -16,6 +20,9 @@
 #include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/UserActor.h"
+#include "ViewSystem/Announcements/AnnouncementRoutines.h"
+#include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/Tools/Tool.h"
 #include "../../Underpinnings/ObjectFramework/BootWorld.h"
 #include "DeviceBoot.h"
 
@@ -37,6 +44,21 @@ class HighBootWorld {
   }
   HighBootWorld(const HighBootWorld&) = delete;
   HighBootWorld& operator=(const HighBootWorld&) = delete;
+
+  // What the finishing boot of the linked image sends beyond the core (the
+  // scene, the tools, the announcements, the image class, the texts of the
+  // packages it opens, the timed events, the mail transfers it ends), entered
+  // as every program that boots that image enters it.
+  void EnterFinishingBootRoutines() {
+    EnterSceneRoutines();
+    EnterToolRoutines();
+    EnterAnnouncementRoutines();
+    indicator_graphics::EnterIndicatorGraphics();
+    InstallImageClassRoutines();
+    InstallTextAndTimeLayer();
+    InstallPostOfficeRoutines();
+    world.BindAgain();
+  }
 
   BootWorld world;
   Board::RebootHarness harness{&device_boot::BootTheDevice};

@@ -136,15 +136,7 @@ void LetTimePass(uint32_t milliseconds) {
 class TimedEventsAcrossPowerLossTest : public ::testing::Test, public HighBootWorld {
  protected:
   TimedEventsAcrossPowerLossTest() {
-    // What the finishing boot of the linked image asks for.
-    EnterSceneRoutines();
-    EnterToolRoutines();
-    EnterAnnouncementRoutines();
-    indicator_graphics::EnterIndicatorGraphics();
-    InstallImageClassRoutines();
-    InstallTextAndTimeLayer();
-    InstallPostOfficeRoutines();
-    world.BindAgain();
+    EnterFinishingBootRoutines();
     ResetSceneRecord();
     ResetToolRecord();
     SetCurrentTouchCalibration({});
