@@ -39,4 +39,35 @@ inline void RecordException() {
   gTaken.programCounter = Board::ReadExceptionProgramCounter();
 }
 
+// A user-mode or supervisor store of a width at an address, with the
+// enable word of a triple watching 0x1000-0x1FFF, and whether the board
+// refuses it: the cases both boards must answer alike.
+inline constexpr uint32_t kWritesInRange =
+    Board::kBreakTripleEnableOn | Board::kBreakTripleWatchesWrites | Board::kBreakTripleRangeCondition;
+struct StoreCase {
+  const char* name;
+  uint32_t enable;
+  uint32_t address;
+  uint32_t width;
+  bool user;
+  bool refused;
+};
+inline constexpr StoreCase kStoreCases[] = {
+    {"a word inside the range", kWritesInRange, 0x1800, 4, true, true},
+    {"the range's last byte", kWritesInRange, 0x1FFF, 1, true, true},
+    {"the word after the range", kWritesInRange, 0x2000, 4, true, false},
+    {"a halfword across the range's start", kWritesInRange, 0x0FFF, 2, true, true},
+    {"a word across the range's end", kWritesInRange, 0x1FFE, 4, true, true},
+    {"the byte before the range", kWritesInRange, 0x0FFF, 1, true, false},
+    {"a supervisor's store inside", kWritesInRange, 0x1800, 4, false, false},
+    {"a triple that watches only reads", Board::kBreakTripleEnableOn | 0x80 | Board::kBreakTripleRangeCondition,
+     0x1800, 4, true, false},
+    {"a triple that is off", Board::kBreakTripleWatchesWrites | Board::kBreakTripleRangeCondition, 0x1800, 4, true,
+     false},
+    {"no range condition: a byte of the address's word", Board::kBreakTripleEnableOn | Board::kBreakTripleWatchesWrites,
+     0x1002, 1, true, true},
+    {"no range condition: the next word, on the same page",
+     Board::kBreakTripleEnableOn | Board::kBreakTripleWatchesWrites, 0x1004, 4, true, false},
+};
+
 }  // namespace break_triples

@@ -24,13 +24,15 @@ static_assert(!TAVEL_BOARD_HARNESS, "this program runs over the board that ships
 constexpr uint32_t kTriple = 2;
 constexpr uint8_t kBefore = 0x5A;
 constexpr Address kRange{0x1000};
-constexpr uint32_t kWritesInRange = kBreakTripleEnableOn | kBreakTripleWatchesWrites | kBreakTripleRangeCondition;
 
 void Program(uint32_t address, uint32_t enable, uint32_t mask) {
   break_triples::Program(kTriple, address, enable, mask);
 }
 using break_triples::gTaken;
+using break_triples::kStoreCases;
+using break_triples::kWritesInRange;
 using break_triples::RecordException;
+using break_triples::StoreCase;
 
 class WriteBreakPagesTest : public ::testing::Test {
  protected:
@@ -56,30 +58,7 @@ class WriteBreakPagesTest : public ::testing::Test {
 // boundary too) and flags the triple; only the next interrupt point takes
 // the bus error. Any other store lands and raises nothing.
 TEST_F(WriteBreakPagesTest, TheGuardedPagesRefuseTheUserModeStoresThatMeetARange) {
-  const struct {
-    const char* name;
-    uint32_t enable;
-    uint32_t address;
-    uint32_t width;
-    bool user;
-    bool refused;
-  } cases[] = {
-      {"a word inside the range", kWritesInRange, 0x1800, 4, true, true},
-      {"the range's last byte", kWritesInRange, 0x1FFF, 1, true, true},
-      {"the word after the range", kWritesInRange, 0x2000, 4, true, false},
-      {"a halfword across the range's start", kWritesInRange, 0x0FFF, 2, true, true},
-      {"a word across the range's end", kWritesInRange, 0x1FFE, 4, true, true},
-      {"the byte before the range", kWritesInRange, 0x0FFF, 1, true, false},
-      {"a supervisor's store inside", kWritesInRange, 0x1800, 4, false, false},
-      {"a triple that watches only reads", kBreakTripleEnableOn | 0x80 | kBreakTripleRangeCondition, 0x1800, 4, true,
-       false},
-      {"a triple that is off", kBreakTripleWatchesWrites | kBreakTripleRangeCondition, 0x1800, 4, true, false},
-      {"no range condition: a byte of the address's word", kBreakTripleEnableOn | kBreakTripleWatchesWrites, 0x1002,
-       1, true, true},
-      {"no range condition: the next word, on the same page", kBreakTripleEnableOn | kBreakTripleWatchesWrites,
-       0x1004, 4, true, false},
-  };
-  for (const auto& c : cases) {
+  for (const StoreCase& c : kStoreCases) {
     SCOPED_TRACE(c.name);
     Begin();
     Program(kRange.Value(), c.enable, 0xFFF);
