@@ -56,6 +56,7 @@
 #include "Underpinnings/Packages/IndexicalInstaller.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageCluster.h"
+#include "Underpinnings/Packages/BackupPackageContents.h"
 #include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/Packages/PackageRestart.h"
@@ -134,6 +135,7 @@ void InstallSystemCode() {
   InstallPackageActivationRoutines();
   InstallCanPreventRebootRoutines();
   InstallPackageContentsRoutines();
+  InstallBackupPackageContentsRoutines();
   InstallSystemRoutines();
   InstallBootRoutines();
   InstallInputRoutines();

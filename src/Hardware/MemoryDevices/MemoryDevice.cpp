@@ -113,10 +113,6 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iRestorePCCardStolen;
 namespace {
 
 constexpr ClassNumber kBufferClass{35};
-// The version string the header's ROM tag is made of. The build's own is
-// the device layer's, which this library does not reach; the tag only has
-// to be the same at the backup and at the check of a restore.
-constexpr char kBuildVersion[] = "";
 constexpr uint32_t kBackupDataOffset = _BackupPackageContents_backupData_fixedOffset_;
 constexpr OperationNumber kAnnouncementRetractOperation{0x3ee};
 
@@ -165,7 +161,7 @@ RAMReference MakeBackupImage(RAMReference package) {
   const uint32_t size = stream.DataSize();
   const RAMReference buffer = Buffer_NewBufferNear(kBufferClass, package, kBackupSystemHeaderSize + size);
   if (buffer.IsNil()) Fail(iCannotAllocateMemory);
-  const BackupSystemHeader header = SetupBackupHeader(CurrentBackupSystemFacts(kBuildVersion));
+  const BackupSystemHeader header = SetupBackupHeader(CurrentBackupSystemFacts(kBackupBuildVersion));
   std::vector<uint8_t> bytes(size);
   stream.CopyBackupToBuffer(bytes.data());
   const Address image = Object_PeekExtra(buffer);

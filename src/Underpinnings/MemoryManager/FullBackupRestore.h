@@ -35,6 +35,11 @@ struct BackupSystemFacts {
   uint32_t romTag = 0;
 };
 
+// The version string the ROM tag is made of. The build's own is the device
+// layer's, which the core does not reach; the tag only has to be the same
+// when a backup is written and when an image is checked for a restore.
+inline constexpr char kBackupBuildVersion[] = "";
+
 // t := 2t + c over the build version's bytes, each taken as signed, modulo 2^32.
 uint32_t BackupROMTag(const char* buildVersion);
 

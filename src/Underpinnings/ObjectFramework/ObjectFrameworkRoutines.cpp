@@ -2,6 +2,7 @@
 
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Hardware/Power/ShutdownReason.h"
+#include "Hardware/Sound/Sound.h"
 #include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
@@ -51,6 +52,8 @@
 namespace {
 
 using namespace native_routine_table;
+
+constexpr CodeWord kSound_HonkCode = SystemCode(9306);
 
 ClassNumber Cls(ArgumentWord word) { return ClassNumber(uint32_t(word)); }
 
@@ -287,6 +290,12 @@ const Routine kRoutines[] = {
     {SystemRoutineCode::kPower_SetShutdownExceptionAndReason,
      [](ArgumentWord exception, A a, uint32_t) -> ArgumentWord {
        SetShutdownExceptionAndReason(W(exception), W(a.words[0]));
+       return 0;
+     }},
+    // The alert (Sound) -----------------------------------------------------------------------
+    {kSound_HonkCode,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       Sound_Honk();
        return 0;
      }},
     {SystemRoutineCode::kObject_OperationByNumber,
@@ -641,6 +650,7 @@ const native_routine_table::RoutineName kServiceRoutineNames[] = {
     {"Exceptions_CheckOutOfMemory", SystemRoutineCode::kExceptions_CheckOutOfMemory},
     {"Power_SetShutdownReason", SystemRoutineCode::kPower_SetShutdownReason},
     {"Power_SetShutdownExceptionAndReason", SystemRoutineCode::kPower_SetShutdownExceptionAndReason},
+    {"Sound_Honk", kSound_HonkCode},
 };
 
 void InstallObjectFrameworkRoutines() {

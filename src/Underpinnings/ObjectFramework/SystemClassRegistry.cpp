@@ -11,6 +11,7 @@
 #include "Underpinnings/Kernel/CheckAbort.h"
 #include "Underpinnings/Kernel/DebugSigns.h"
 #include "Underpinnings/Kernel/FillBoxToBox.h"
+#include "Underpinnings/Packages/BackupPackageContents.h"
 #include "Utilities/QualityAssurance/TestToolCodes.h"
 #define TAVEL_GENERATED_HEADER "Object.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -2119,9 +2120,14 @@ constexpr SystemMethod kSoftwarePackageContentsOperations[] = {
     {operation_CanGoTo.Value(), N, PackageContentsCode(kSoftwarePackageContentsCanGoToSlot)},
 };
 // BackupPackageContents (1132): backupData, the object whose extra data is
-// a backup stream of the device. Its checks wait for the backup module.
+// a backup image of the device, and the image's checks.
 constexpr uint16_t kBackupPackageContentsPrecedence[] = {444, 540, 1};
 constexpr uint8_t kBackupPackageContentsFields[] = {kStrongObjectWord};
+constexpr SystemMethod kBackupPackageContentsOperations[] = {
+    {operation_IsBackupCompatible.Value(), N, kBackupPackageContents_IsBackupCompatibleCode},
+    {operation_BackupCorrupted.Value(), N, kBackupPackageContents_BackupCorruptedCode},
+    {operation_BackupFitsInMemory.Value(), N, kBackupPackageContents_BackupFitsInMemoryCode},
+};
 // SystemLocale: its number is provisional (none is known yet). Fields:
 // localeNames, the flag word (usesMetricSystem, bookSpinesBottomToTop), the
 // page width and height, the line and page directions in one word.
@@ -3026,8 +3032,8 @@ const SystemClass kSystemClasses[] = {
     {DataPackageContents_, "DataPackageContents", kDataPackageContentsPrecedence, {}, {}, {}, {}, {}, kCWI},
     {PatchPackageContents_, "PatchPackageContents", kDataPackageContentsPrecedence, {}, kPatchPackageContentsFields, {},
      {}, {}, kCWI},
-    {BackupPackageContents_, "BackupPackageContents", kBackupPackageContentsPrecedence, {}, kBackupPackageContentsFields, {},
-     {}, {}, kCWI},
+    {BackupPackageContents_, "BackupPackageContents", kBackupPackageContentsPrecedence, {}, kBackupPackageContentsFields,
+     kBackupPackageContentsOperations, {}, {}, kCWI},
     {HasReinitialize_, "HasReinitialize", kHasReinitializePrecedence, {}, {}, kHasReinitializeOperations, {}, {}, kCWI},
     {FilingChoice_, "FilingChoice", kFilingChoicePrecedence, {}, {}, kFilingChoiceOperations, {}, {}, kCWI},
     {CanBeFiled_, "CanBeFiled", kCanBeFiledPrecedence, {}, {}, kCanBeFiledOperations, {}, {}, kCWI},

@@ -21,6 +21,8 @@
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Hardware/MemoryDevices/StorageCardDriver.h"
+#include "Hardware/Sound/Sound.h"
+#include "Hardware/Sound/Speaker.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Input/Fingerprint.h"
 #include "Input/TouchInput.h"
@@ -280,11 +282,16 @@ TEST_F(FullBackupRestoreBootTest, ARestoreWhoseCardIsGoneRestartsColdAndItsFinis
   EXPECT_EQ(gBackupStream().BackupStatus(), BackupRestoreComplete);
   EXPECT_EQ(gBackupStream().ErrorStatus(), uint32_t(PCCardStolen));
   EXPECT_EQ(TheVault().ShutdownReason(), FourCharacterCode("RSAL"));
+  // The failed finish sounds the alert once: the speaker's warning beep.
+  const uint32_t beepsBefore = Speaker::BootBeepCount();
   EXPECT_EQ(RunTheUserActor(), Board::BoardStop::kReturned);
+  EXPECT_EQ(Speaker::BootBeepCount(), beepsBefore + 1);
+  EXPECT_EQ(Speaker::LastBootBeep(), kHonkBeepSelector);
   EXPECT_EQ(gBackupStream().BackupStatus(), NoBackupInProgress);
   EXPECT_EQ(gBackupStream().UserOperation(), NoBackupRestoreInProgress);
   for (const Kept& kept : State()) EXPECT_EQ(kept.classNumber, 0u);  // the cold boot's empty heap
   checks.ExpectNone("after the restore without its card");
+  ExpectNoFaultLogged();
 }
 
 }  // namespace
