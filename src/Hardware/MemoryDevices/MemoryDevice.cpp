@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/Packages/BackupPackageContents.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
@@ -281,6 +282,51 @@ void PrepareBootParameters(RAMReference storageCard, const std::u16string& packa
   parameters.SetBackupPackageName(packageName);
 }
 
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBadBackupPackage;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBackupIncompatible;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iNotEnoughMemoryToRestore;
+
+namespace {
+
+bool Answers(RAMReference object, OperationNumber operation) { return ObjectMethod(object.Value(), operation) != 0; }
+
+// True, with the refusal, when one of the checks fails.
+bool Refused(RAMReference contents, RestoreRefusal* refusal) {
+  if (!Object_HasObject(contents.Value()) || Object_ClassNumberOfObject(contents) != kBackupPackageContentsClass ||
+      Answers(contents, kBackupCorruptedOperation))
+    *refusal = RestoreRefusal::kBadBackupPackage;
+  else if (!Answers(contents, kIsBackupCompatibleOperation))
+    *refusal = RestoreRefusal::kBackupIncompatible;
+  else if (!Answers(contents, kBackupFitsInMemoryOperation))
+    *refusal = RestoreRefusal::kNotEnoughMemoryToRestore;
+  else
+    return false;
+  return true;
+}
+
+std::u16string WideName(const std::string& bytes) {
+  std::u16string name;
+  for (char c : bytes) name.push_back(char16_t(uint8_t(c)));
+  return name;
+}
+
+}  // namespace
+
+RestoreRefusal Storeroom_PerformRestore(RAMReference storageCard, RAMReference package) {
+  const RAMReference contents = Object_HasObject(package.Value()) ? ContentsOf(package) : nilObject;
+  RestoreRefusal refusal{};
+  if (Refused(contents, &refusal)) {
+    static constexpr RAMReference* kAnnouncements[] = {&iBadBackupPackage, &iBackupIncompatible,
+                                                        &iNotEnoughMemoryToRestore};
+    Notify(*kAnnouncements[uint32_t(refusal)], kAnnounceOperation);
+    return refusal;
+  }
+  PrepareBootParameters(storageCard, WideName(InternalPackageNameBytes(package)));
+  ClassMethod(kMemoryDeviceClass, kInitFullRestoreClassOperation,
+              Arguments(BackupPackageContents_ImageSize(contents)));
+  return refusal;  // not reached: the request restarts
+}
+
 namespace {
 
 TAVEL_SYSTEM_GLOBAL constinit StoreroomShelfRecord gShelves;
@@ -412,9 +458,16 @@ const RoutineName kRoutineNames[] = {
     {"MemoryDevice_RunAllHousekeepers", kRunAllHousekeepersCode},
 };
 
+const ImageIndexical kIndexicals[] = {
+    {"iBadBackupPackage", &iBadBackupPackage},
+    {"iBackupIncompatible", &iBackupIncompatible},
+    {"iNotEnoughMemoryToRestore", &iNotEnoughMemoryToRestore},
+};
+
 }  // namespace
 
 void InstallMemoryDeviceRoutines() {
   RegisterSystemRoutines(kRoutines);
   RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }

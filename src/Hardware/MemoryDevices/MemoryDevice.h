@@ -72,6 +72,21 @@ extern RAMReference iCardNoLongerLowOnMemory;
 extern RAMReference iBackupPCCardStolen;
 extern RAMReference iRestorePCCardStolen;
 
+// The storeroom's restore command, a stand-in until the storeroom exists:
+// the chosen backup package's checks, dispatched in the storeroom's order
+// (corrupted, compatible, fits); the first that fails is announced and the
+// command ends with nothing changed. A package whose contents are not a
+// backup's counts as corrupted. A package that passes has the across-boot
+// parameters prepared with the card and its name, and the memory devices'
+// class is asked to restore the whole image: that restarts, so the command
+// returns only what refused the package.
+enum class RestoreRefusal : uint8_t { kBadBackupPackage, kBackupIncompatible, kNotEnoughMemoryToRestore };
+RestoreRefusal Storeroom_PerformRestore(RAMReference storageCard, RAMReference package);
+// The refusals' announcements (nil until the image binds them).
+extern RAMReference iBadBackupPackage;
+extern RAMReference iBackupIncompatible;
+extern RAMReference iNotEnoughMemoryToRestore;
+
 // A storage card's CreateStoreroomShelfForCard(slot), a recording stand-in
 // until the storeroom exists: the card's shelf becomes a new transient
 // StoreroomShelf (445), and the call is counted.

@@ -10,8 +10,16 @@
 
 #include <cstdint>
 
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
+
+#define TAVEL_GENERATED_HEADER "PackageContents.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr OperationNumber kIsBackupCompatibleOperation = operation_IsBackupCompatible;
+inline constexpr OperationNumber kBackupCorruptedOperation = operation_BackupCorrupted;
+inline constexpr OperationNumber kBackupFitsInMemoryOperation = operation_BackupFitsInMemory;
 
 inline constexpr CodeWord kBackupPackageContents_IsBackupCompatibleCode = SystemCode(9307);
 inline constexpr CodeWord kBackupPackageContents_BackupCorruptedCode = SystemCode(9308);

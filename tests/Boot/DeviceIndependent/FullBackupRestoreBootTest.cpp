@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Scheduler.h"
+#include "Underpinnings/MemoryManager/CompressedBackupBlockBitStream.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
 #include "Underpinnings/MemoryManager/SupportsBackup.h"
@@ -182,6 +184,18 @@ class FullBackupRestoreBootTest : public ::testing::Test, public HighBootWorld {
     return 0;
   }
 
+  // The card's backup package (the last one); nil when there is none.
+  static RAMReference BackupPackageOnCard() {
+    if (!Object_HasObject(gAllPackagesList.Value())) return nilObject;
+    for (uint32_t i = FixedList_Count(gAllPackagesList); i >= 1; --i) {
+      const RAMReference package = ObjectList_At(gAllPackagesList, i);
+      const RAMReference contents(uint32_t(ObjectMethod(package.Value(), kPackageContentsOperation)));
+      if (Object_HasObject(contents.Value()) && Object_ClassNumberOfObject(contents) == kBackupPackageContentsClass)
+        return package;
+    }
+    return nilObject;
+  }
+
   std::vector<RAMReference> objects;
   // Powered on with a fresh card in the slot, some objects made, then a
   // backup through the system: packed at "BK 1", written to the card,
@@ -265,6 +279,78 @@ TEST_F(FullBackupRestoreBootTest, ABackupToTheCardIsRestoredByAnRS1BootWithEvery
   EXPECT_NE(std::find(announced.begin(), announced.end(), Object_DirectID(restored)), announced.end());
   checks.ExpectNone("after the backup and the restore");
   ExpectNoFaultLogged();
+}
+
+// The storeroom's restore command checks the chosen package before it asks
+// for the restore: an image with a byte of its stream flipped, of version 2,
+// of another heap address, or whose used heap would end above the present
+// main heap (its checksum made good again) is refused with its announcement,
+// without a restart, the heap and the work state as they were. The image as
+// written passes and the restore is requested for the whole image.
+TEST_F(FullBackupRestoreBootTest, TheStoreroomRefusesACorruptIncompatibleOrTooLargeBackupAndRestoresAGoodOne) {
+  const FailedChecksSince checks;
+  const uint32_t imageSize = BackUpToTheCard();
+  const RAMReference card = MountCard();
+  const RAMReference package = BackupPackageOnCard();
+  ASSERT_FALSE(package.IsNil());
+  const RAMReference contents(uint32_t(ObjectMethod(package.Value(), kPackageContentsOperation)));
+  const Address image = Object_PeekExtra(RAMReference(ReadWordField(contents, _BackupPackageContents_backupData_fixedOffset_)));
+  ASSERT_EQ((imageSize - 32) % 4, 0u);
+  std::vector<uint8_t> written(imageSize);
+  Board::ReadBytes(image, written.data(), imageSize);
+  const auto storeWord = [&](uint32_t offset, uint32_t value, bool bigEndian) {
+    for (uint32_t k = 0; k < 4; ++k) Board::Store8(image + offset + k, uint8_t(value >> (bigEndian ? 24 - 8 * k : 8 * k)));
+  };
+  const uint32_t presentEnd = MainRAMHeap().HeapEnd().Value();
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    RAMReference* announcement;
+    RestoreRefusal refusal;
+  };
+  const Case cases[] = {
+      {"a byte of the stream flipped",
+       [&] { Board::Store8(image + imageSize / 2, uint8_t(written[imageSize / 2] ^ 0x10)); }, &iBadBackupPackage,
+       RestoreRefusal::kBadBackupPackage},
+      {"the checksum word changed", [&] { storeWord(imageSize - 4, 0, true); }, &iBadBackupPackage,
+       RestoreRefusal::kBadBackupPackage},
+      {"version 2", [&] { storeWord(4, 2, true); }, &iBackupIncompatible, RestoreRefusal::kBackupIncompatible},
+      {"another heap address", [&] { storeWord(24, MainRAMHeap().LocatorArray().Value() + 8, true); },
+       &iBackupIncompatible, RestoreRefusal::kBackupIncompatible},
+      {"its used heap ending 8 bytes above the present one",
+       [&] {
+         storeWord(32, presentEnd + 8, false);
+         storeWord(36, 0, false);
+         ComputeBackupChecksum(image + 32, image + imageSize);
+       },
+       &iNotEnoughMemoryToRestore, RestoreRefusal::kNotEnoughMemoryToRestore},
+  };
+  const std::vector<Kept> before = State();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    c.change();
+    ClearDebugLog();
+    RestoreRefusal refusal{};
+    Hold();
+    EXPECT_EQ(harness.Run([&] { refusal = Storeroom_PerformRestore(card, package); }), Board::BoardStop::kReturned);
+    EXPECT_EQ(refusal, c.refusal);
+    ASSERT_FALSE(c.announcement->IsNil());
+    const std::vector<RAMReference> announced = AnnouncementsOfThisBoot();
+    EXPECT_NE(std::find(announced.begin(), announced.end(), Object_DirectID(*c.announcement)), announced.end());
+    EXPECT_EQ(gBackupStream().BackupStatus(), NoBackupInProgress);
+    EXPECT_EQ(gBackupStream().UserOperation(), NoBackupRestoreInProgress);
+    EXPECT_EQ(State(), before);
+    ExpectNoFaultLogged();
+    for (uint32_t k = 0; k < imageSize; ++k) Board::Store8(image + k, written[k]);
+  }
+
+  Hold();
+  EXPECT_EQ(harness.Run([&] { Storeroom_PerformRestore(card, package); }), Board::BoardStop::kWarmReset);
+  EXPECT_EQ(gBackupStream().BackupStatus(), RestoreStarted);
+  EXPECT_EQ(gBackupStream().BackupSize(), imageSize);
+  EXPECT_EQ(TheAcrossBootParameters().BackupCardSlotNumber(), kSlot);
+  EXPECT_EQ(TheAcrossBootParameters().BackupPackageName(), kPackageName);
+  checks.ExpectNone("after the storeroom's checks");
 }
 
 // A restore whose card is gone when the stream is to be brought in: the
