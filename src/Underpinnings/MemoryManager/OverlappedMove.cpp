@@ -75,13 +75,19 @@ uint32_t AtomicCopyDoublewordsForBackup(Record record, AtomicWriteState state, R
 
 namespace {
 
+// Blocks start on doublewords, but a backup block's stream bytes lie a word
+// past one (28 bytes after its header): the merge moves a block's rest
+// between such addresses, and a reset after that move must still finish it.
+uint32_t MoveAlignment(Record record) { return record.BackupFunction() == BlockHasBeenMovedBackupFunction ? 4 : 8; }
+
 // The pointers name a move that can still be finished inside the volume.
 bool TrustworthyPointers(Record record, const PrimordialHeapProxy& proxy) {
   Address source = record.SourcePtr();
   Address destination = record.DestinationPtr();
   Address end = record.DestinationPtrEnd();
-  if (!source.IsAligned(8) || !destination.IsAligned(8) || !end.IsAligned(8)) return false;
   if (record.BackupFunction() >= PastLastBackupFunction) return false;
+  const uint32_t alignment = MoveAlignment(record);
+  if (!source.IsAligned(alignment) || !destination.IsAligned(alignment) || !end.IsAligned(alignment)) return false;
   if (destination == end) return true;
   if (MovingDown(record)) {
     if (!(destination < end)) return false;

@@ -136,6 +136,11 @@ TEST(OverlappedMoveTest, ARecordThatCannotBeTrustedIsRefusedUntouched) {
   };
   const Case cases[] = {
       {"a misaligned pointer", [](OverlappedMoveTrackingRecord r) { r.SetDestinationPtr(r.DestinationPtr() + 4); }},
+      {"a pointer of a backup merge's move off its word",
+       [](OverlappedMoveTrackingRecord r) {
+         r.SetBackupFunction(BlockHasBeenMovedBackupFunction);
+         r.SetDestinationPtr(r.DestinationPtr() + 2);
+       }},
       {"pointers against the direction",
        [](OverlappedMoveTrackingRecord r) { r.SetDestinationPtrEnd(r.DestinationPtr() - 8); }},
       {"a pointer outside the blocks area",

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <random>
 #include <set>
@@ -385,6 +386,167 @@ TEST_F(PowerFailSafeBackupStreamTest, ACutInTheThirdPreparationStepLeavesNoLocat
   }
   // Some cut fell between making the locator and moving the block onto it.
   EXPECT_GT(leftOver, 0u);
+}
+
+// What a store watcher sees of a counted backup run (the watcher is a plain
+// function, so it reports through this).
+struct WatchedRun {
+  // Of each checkpoint of the write step: the index of its first store (to
+  // lastLocator), and the locator it checkpoints, read at the store after.
+  std::vector<uint64_t> checkpointStores;
+  std::vector<Address> checkpointed;
+  bool readCheckpointedNext = false;
+  // The first store of the merge (status 10).
+  std::optional<uint64_t> firstStoreOfTheMerge;
+  // The first store made while the merge's sub-status reads 3.
+  std::optional<uint64_t> firstStoreAtSubStatus3;
+  // The next block's logical length when the first store to the sub-status
+  // comes (the resumed merge's recovery ends with that store).
+  std::optional<uint32_t> nextLengthAtFirstSubStatusStore;
+};
+WatchedRun gWatched;
+
+uint32_t NextBlockLogicalLength() {
+  const BackupBlock root(gBackupStream().Root());
+  return MovableBlock::FromData(BackupBlock(root.StreamNext()).DataPointer()).LogicalLength();
+}
+
+void WatchCheckpointsOfTheWriteStep(Address address, uint32_t) {
+  const PowerFailSafeBackupStream stream = gBackupStream();
+  if (gWatched.readCheckpointedNext) {
+    gWatched.checkpointed.push_back(stream.LastLocator());
+    gWatched.readCheckpointedNext = false;
+  }
+  if (stream.BackupStatus() == SystemBackupInProgress &&
+      address == Board::kBackupStreamAddress + PowerFailSafeBackupStream::lastLocatorOffset.offset) {
+    gWatched.checkpointStores.push_back(Board::StoresCounted());
+    gWatched.readCheckpointedNext = true;
+  }
+}
+
+void WatchForTheMerge(Address, uint32_t) {
+  if (!gWatched.firstStoreOfTheMerge && gBackupStream().BackupStatus() == FinishSystemBackupPart2)
+    gWatched.firstStoreOfTheMerge = Board::StoresCounted();
+}
+
+void WatchForSubStatus3(Address, uint32_t) {
+  if (!gWatched.firstStoreAtSubStatus3 && gBackupStream().BackupStatus() == FinishSystemBackupPart2 &&
+      gBackupStream().BackupSubStatus() == NextBlockHasBeenMoved)
+    gWatched.firstStoreAtSubStatus3 = Board::StoresCounted();
+}
+
+void WatchTheFirstSubStatusStore(Address address, uint32_t) {
+  if (!gWatched.nextLengthAtFirstSubStatusStore &&
+      address == Board::kBackupStreamAddress + PowerFailSafeBackupStream::backupSubStatusOffset.offset)
+    gWatched.nextLengthAtFirstSubStatusStore = NextBlockLogicalLength();
+}
+
+// Counts the stores of the work with the watcher looking on.
+void CountStores(Board::StoreWatcher watcher, const std::function<void()>& work) {
+  gWatched = {};
+  Board::StartCountingStores();
+  Board::WatchCountedStores(watcher);
+  work();
+  Board::WatchCountedStores(nullptr);
+  Board::StopCountingStores();
+}
+
+// The finished stream's bytes, header of its block excluded.
+std::vector<uint8_t> FinishedStreamBytes() {
+  const Address final = gBackupStream().FinalBackupDataBlockHeader();
+  const Address data = final + BackupBlock::kOverheadWithHeader;
+  std::vector<uint8_t> bytes(MovableBlock(final).PhysicalLength() - 32);
+  Board::ReadBytes(data, bytes.data(), uint32_t(bytes.size()));
+  return bytes;
+}
+
+// A cut on the last store before a checkpoint of the write step, for every
+// record: the record was written after the last checkpoint, which still
+// names the record before it. The next boot's backup rolls back to that
+// checkpoint and writes the record again: the finished stream is the very
+// stream of a backup never cut, and a heap read from it holds every object.
+TEST_F(PowerFailSafeBackupStreamTest, ACutBetweenTwoRecordsRewritesTheRecordNotCheckpointed) {
+  auto build = [&] { Build(0x80000, 6, 300); };
+  build();
+  CountStores(&WatchCheckpointsOfTheWriteStep, [&] { ASSERT_TRUE(HeapBackup(built->heap)); });
+  const WatchedRun uncut = gWatched;
+  const std::vector<uint8_t> uncutStream = FinishedStreamBytes();
+  ASSERT_GT(uncut.checkpointStores.size(), 20u);
+  ASSERT_EQ(uncut.checkpointed.size(), uncut.checkpointStores.size());
+  // The first checkpoint's record follows the header, checkpointed before.
+  for (size_t k = 1; k < uncut.checkpointStores.size(); ++k) {
+    SCOPED_TRACE(k);
+    build();
+    Board::ArmPowerLoss(uncut.checkpointStores[k] - 1);
+    const Board::BoardStop stop = Board::RunUntilStopped([&] { HeapBackup(built->heap); });
+    Board::DisarmPowerLoss();
+    Board::RestartBoard();
+    ASSERT_EQ(stop, Board::BoardStop::kPowerLoss);
+    ASSERT_EQ(gBackupStream().BackupStatus(), SystemBackupInProgress);
+    EXPECT_EQ(gBackupStream().LastLocator(), uncut.checkpointed[k - 1]);
+    ClearDebugLog();
+    ASSERT_TRUE(HeapBackup(Attach(true)));
+    EXPECT_EQ(FinishedStreamBytes(), uncutStream);
+    ExpectFinishedStream();
+    EXPECT_FALSE(DebugLogContains("assertion"));
+  }
+}
+
+// A cut in the merge just after the move of the next block's rest has
+// reported itself (sub-status 3), before the block was shortened: the next
+// boot's merge first shortens that block by incrementalSize, then finishes
+// with a good stream. The merge moves a rest only when the root cannot grow
+// by the whole next block: the heap is left too little room for that once
+// the merge is reached.
+TEST_F(PowerFailSafeBackupStreamTest, AMergeCutAtSubStatus3ShortensTheNextBlockByIncrementalSize) {
+  auto build = [&] { Build(0x100000, 160, 3000); };
+  build();
+  CountStores(&WatchForTheMerge, [&] { ASSERT_TRUE(HeapBackup(built->heap)); });
+  ASSERT_TRUE(gWatched.firstStoreOfTheMerge.has_value());
+  const uint64_t mergeBegins = *gWatched.firstStoreOfTheMerge;
+  // Cut where the merge begins, booted again, and all but a part of the
+  // next block's size of free space taken by an object made meanwhile.
+  auto reachTheMerge = [&]() -> RAMHeap {
+    build();
+    Board::ArmPowerLoss(mergeBegins);
+    const Board::BoardStop stop = Board::RunUntilStopped([&] { HeapBackup(built->heap); });
+    Board::DisarmPowerLoss();
+    Board::RestartBoard();
+    EXPECT_EQ(stop, Board::BoardStop::kPowerLoss);
+    EXPECT_EQ(gBackupStream().BackupStatus(), FinishSystemBackupPart2);
+    RAMHeap heap = Attach(true);
+    const uint32_t nextSize = BackupBlock(BackupBlock(gBackupStream().Root()).StreamNext()).DataSize();
+    EXPECT_GT(heap.FreeSpace(), nextSize);
+    const uint32_t filler = heap.FreeSpace() - nextSize * 3 / 4;
+    EXPECT_FALSE(heap.NewRelocatableBlock(filler, 0, built->clusters[0], ClassNumber(1301)).IsNil());
+    return heap;
+  };
+  RAMHeap heap = reachTheMerge();
+  CountStores(&WatchForSubStatus3, [&] { ASSERT_TRUE(HeapBackup(heap)); });
+  ASSERT_TRUE(gWatched.firstStoreAtSubStatus3.has_value()) << "no merge moved a block's rest";
+  const uint64_t cut = *gWatched.firstStoreAtSubStatus3;
+
+  heap = reachTheMerge();
+  Board::ArmPowerLoss(cut);
+  const Board::BoardStop stop = Board::RunUntilStopped([&] { HeapBackup(heap); });
+  Board::DisarmPowerLoss();
+  Board::RestartBoard();
+  ASSERT_EQ(stop, Board::BoardStop::kPowerLoss);
+  const PowerFailSafeBackupStream stream = gBackupStream();
+  ASSERT_EQ(stream.BackupStatus(), FinishSystemBackupPart2);
+  ASSERT_EQ(stream.BackupSubStatus(), NextBlockHasBeenMoved);
+  const uint32_t length = NextBlockLogicalLength();
+  const uint32_t increment = stream.IncrementalSize();
+  ASSERT_GT(increment, 0u);
+  ASSERT_GT(length, increment);
+
+  ClearDebugLog();
+  heap = Attach(true);
+  CountStores(&WatchTheFirstSubStatusStore, [&] { ASSERT_TRUE(HeapBackup(heap)); });
+  ASSERT_TRUE(gWatched.nextLengthAtFirstSubStatusStore.has_value());
+  EXPECT_EQ(*gWatched.nextLengthAtFirstSubStatusStore, length - increment);
+  ExpectFinishedStream();
+  EXPECT_FALSE(DebugLogContains("assertion"));
 }
 
 }  // namespace
