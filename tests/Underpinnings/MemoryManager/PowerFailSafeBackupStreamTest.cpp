@@ -547,6 +547,7 @@ TEST_F(PowerFailSafeBackupStreamTest, AMergeCutAtSubStatus3ShortensTheNextBlockB
   EXPECT_EQ(*gWatched.nextLengthAtFirstSubStatusStore, length - increment);
   ExpectFinishedStream();
   EXPECT_FALSE(DebugLogContains("assertion"));
+  EXPECT_FALSE(DebugLogContains("out of memory merging backup-blocks"));
 }
 
 }  // namespace
