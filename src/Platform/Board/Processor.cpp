@@ -40,7 +40,7 @@ uint32_t HardwareLines() {
 // switch, nothing else.
 void OwnVector() {
   const uint32_t code = (gCauseStored & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift;
-  if (!TakeModeSwitchTrap()) Unexpected(code);
+  if (!TakeModeSwitchTrap(code)) Unexpected(code);
 }
 
 }  // namespace
