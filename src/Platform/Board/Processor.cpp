@@ -24,10 +24,8 @@ ExceptionVector gVector = nullptr;
 KernelResetRoutine gKernelRegister = nullptr;
 
 uint32_t HardwareLines() {
-  uint32_t lines = 0;
-  if (IoControllerLineRaised()) lines |= kCauseIoControllerLine;
-  if (HighPriorityLineRaised()) lines |= kCauseHighPriorityLine;
-  return lines;
+  const ControllerLines raised = RaisedControllerLines();
+  return (raised.ioController ? kCauseIoControllerLine : 0) | (raised.highPriority ? kCauseHighPriorityLine : 0);
 }
 
 [[noreturn]] void Unexpected(uint32_t code) {
