@@ -12,9 +12,11 @@
 
 namespace Board {
 
+uint32_t detail::gStatus = kRunningStatus;  // as ResetProcessorMode leaves it
+
 namespace {
 
-uint32_t gStatus = kRunningStatus;  // as ResetProcessorMode leaves it
+using detail::gStatus;
 uint32_t gCauseStored = 0;  // the software requests and the last exception's code
 uint32_t gExceptionProgramCounter = 0;
 uint32_t gConfiguration = 0;
@@ -43,8 +45,6 @@ void OwnVector() {
 
 }  // namespace
 
-uint32_t ReadStatus() { return gStatus; }
-void WriteStatus(uint32_t value) { gStatus = value; }
 
 uint32_t ReadCause() { return gCauseStored | HardwareLines(); }
 void WriteCause(uint32_t value) {
