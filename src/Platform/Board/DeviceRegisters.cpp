@@ -84,7 +84,7 @@ constexpr uint16_t kCardSlotOutputArmBit = 1u << 0;
 // A status read of interrupt2 moves at most one waiting byte per port with
 // a line into that port's data register; a zero byte also latches the
 // port's break status, as the line break that sends it would.
-void PullReceivedBytes() {
+[[gnu::always_inline]] inline void PullReceivedBytes() {
   uint32_t& status = gPlainRegisters[kInterrupt2Register / 4];
   for (uint32_t port = 0; port < kUartCount; ++port) {
     SerialLine* line = AttachedSerialLine(port);
@@ -284,7 +284,9 @@ static_assert(kInterrupt1Register + 4 * (kInterruptStatusRegisterCount - 1) == k
 static_assert(kInterrupt5StatusRegister + kInterruptEnableDistance == kInterrupt5EnableRegister);
 static_assert(kInterrupt6Register + kInterruptEnableDistance < kClockCounterHighRegister);
 
-bool IoControllerLineRaised() {
+namespace {
+// The I/O controller line's test, inline in both of its callers.
+[[gnu::always_inline]] inline bool IoControllerLineRaisedHere() {
   for (uint32_t k = 0; k + 1 < kInterruptStatusRegisterCount; ++k) {
     const uint32_t status = kInterrupt1Register + 4 * k;
     if (status == kInterrupt2Register) PullReceivedBytes();
@@ -295,11 +297,16 @@ bool IoControllerLineRaised() {
     return true;
   return ClockStatusEnabled() != 0;
 }
+}  // namespace
+
+bool IoControllerLineRaised() { return IoControllerLineRaisedHere(); }
 
 bool HighPriorityLineRaised() {
   return (ReadClockRegister(kInterrupt5StatusRegister) & kHighPrioritySourceBit) != 0 &&
          (gPlainRegisters[(kInterrupt6Register + kInterruptEnableDistance) / 4] & kHighPriorityRouteBit) != 0;
 }
+
+ControllerLines RaisedControllerLines() { return {IoControllerLineRaisedHere(), HighPriorityLineRaised()}; }
 
 void ResetDeviceRegisters() {
   gPlainRegisters.fill(0);

@@ -113,6 +113,13 @@ std::vector<RegisterWrite> StopRecordingRegisterWrites();
 // holds: the monitor's console break source while the system runs.
 bool IoControllerLineRaised();
 bool HighPriorityLineRaised();
+// Both at once, for the interrupt points: the I/O controller line's reads,
+// then the high-priority line's, in one call.
+struct ControllerLines {
+  bool ioController;
+  bool highPriority;
+};
+ControllerLines RaisedControllerLines();
 inline constexpr uint32_t kHighPriorityRouteBit = 1u << 15;
 inline constexpr uint32_t kHighPrioritySourceBit = 1u << 24;
 inline constexpr uint32_t kUartABreakRouteBit = 1u << 11;

@@ -12,9 +12,11 @@
 
 namespace Board {
 
+uint32_t detail::gStatus = kRunningStatus;  // as ResetProcessorMode leaves it
+
 namespace {
 
-uint32_t gStatus = kRunningStatus;  // as ResetProcessorMode leaves it
+using detail::gStatus;
 uint32_t gCauseStored = 0;  // the software requests and the last exception's code
 uint32_t gExceptionProgramCounter = 0;
 uint32_t gConfiguration = 0;
@@ -24,10 +26,8 @@ ExceptionVector gVector = nullptr;
 KernelResetRoutine gKernelRegister = nullptr;
 
 uint32_t HardwareLines() {
-  uint32_t lines = 0;
-  if (IoControllerLineRaised()) lines |= kCauseIoControllerLine;
-  if (HighPriorityLineRaised()) lines |= kCauseHighPriorityLine;
-  return lines;
+  const ControllerLines raised = RaisedControllerLines();
+  return (raised.ioController ? kCauseIoControllerLine : 0) | (raised.highPriority ? kCauseHighPriorityLine : 0);
 }
 
 [[noreturn]] void Unexpected(uint32_t code) {
@@ -40,13 +40,11 @@ uint32_t HardwareLines() {
 // switch, nothing else.
 void OwnVector() {
   const uint32_t code = (gCauseStored & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift;
-  if (!TakeModeSwitchTrap()) Unexpected(code);
+  if (!TakeModeSwitchTrap(code)) Unexpected(code);
 }
 
 }  // namespace
 
-uint32_t ReadStatus() { return gStatus; }
-void WriteStatus(uint32_t value) { gStatus = value; }
 
 uint32_t ReadCause() { return gCauseStored | HardwareLines(); }
 void WriteCause(uint32_t value) {

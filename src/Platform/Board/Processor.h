@@ -48,8 +48,12 @@ inline constexpr uint32_t kExceptionCoprocessorUnusable = 11;
 inline constexpr uint32_t kToshibaCoreRevision = 0x2200;
 inline constexpr uint32_t kConfiguredCacheCoreRevision = 0xFFFFFDCF;
 
-uint32_t ReadStatus();
-void WriteStatus(uint32_t value);
+// Inline: every masked section reads and writes Status several times.
+namespace detail {
+extern uint32_t gStatus;
+}  // namespace detail
+inline uint32_t ReadStatus() { return detail::gStatus; }
+inline void WriteStatus(uint32_t value) { detail::gStatus = value; }
 // The software requests as stored, the hardware lines as they stand, and
 // the last exception's code.
 uint32_t ReadCause();

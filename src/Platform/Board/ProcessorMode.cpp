@@ -43,7 +43,10 @@ bool InUserMode() { return (Board::ReadStatus() & Board::kStatusUserMode) != 0; 
 uint32_t WhichCore() { return Board::ReadProcessorRevision(); }
 
 bool Board::TakeModeSwitchTrap() {
-  const uint32_t code = (ReadCause() & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift;
+  return TakeModeSwitchTrap((ReadCause() & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift);
+}
+
+bool Board::TakeModeSwitchTrap(uint32_t code) {
   if (code != kExceptionCoprocessorUnusable || ReadExceptionProgramCounter() != kSetSupervisorModeEntry) return false;
   const uint32_t status = ReadStatus();
   // The caller's user and enable bits were pushed to the previous pair.

@@ -74,6 +74,9 @@ void SetInterruptsUnmaskedHook(InterruptsUnmaskedHook hook);
 // the mode word as the exception's result, makes the return land in
 // supervisor mode and answers true; false for any other exception.
 bool TakeModeSwitchTrap();
+// The same for a vector that has already read the exception's code from
+// Cause: reading it again would work out the hardware lines once more.
+bool TakeModeSwitchTrap(uint32_t exceptionCode);
 
 // The Status value the system runs with once booted: user mode, interrupts
 // enabled, the mask the device's entry loads.

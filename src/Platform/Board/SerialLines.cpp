@@ -2,9 +2,7 @@
 
 namespace Board {
 
-namespace {
-SerialLine* gSerialLines[kUartCount] = {};
-}  // namespace
+SerialLine* detail::gSerialLines[kUartCount] = {};
 
 bool QueuedSerialLine::Receive(uint8_t& byte) {
   if (typed_.empty()) return false;
@@ -20,10 +18,8 @@ std::string QueuedSerialLine::TakeSent() {
 }
 
 void AttachSerialLine(uint32_t port, SerialLine* line) {
-  if (port < kUartCount) gSerialLines[port] = line;
+  if (port < kUartCount) detail::gSerialLines[port] = line;
 }
-
-SerialLine* AttachedSerialLine(uint32_t port) { return port < kUartCount ? gSerialLines[port] : nullptr; }
 
 int32_t UartAtDataOffset(uint32_t wordOffset) {
   if (wordOffset == kUartARegisters + kUartDataOffset) return 0;
@@ -33,7 +29,7 @@ int32_t UartAtDataOffset(uint32_t wordOffset) {
 
 int32_t LinedUartAtControlOffset(uint32_t wordOffset) {
   const int32_t port = wordOffset == kUartARegisters ? 0 : wordOffset == kUartBRegisters ? 1 : -1;
-  return port >= 0 && gSerialLines[port] != nullptr ? port : -1;
+  return port >= 0 && detail::gSerialLines[port] != nullptr ? port : -1;
 }
 
 }  // namespace Board

@@ -63,7 +63,11 @@ class QueuedSerialLine : public SerialLine {
 // Attaches a line to port 0 (A) or 1 (B); nil detaches it. The caller keeps
 // the line alive while it is attached.
 void AttachSerialLine(uint32_t port, SerialLine* line);
-SerialLine* AttachedSerialLine(uint32_t port);
+namespace detail {
+extern SerialLine* gSerialLines[kUartCount];
+}  // namespace detail
+// Inline: every interrupt point asks for both ports' lines.
+inline SerialLine* AttachedSerialLine(uint32_t port) { return port < kUartCount ? detail::gSerialLines[port] : nullptr; }
 
 // The register block's side (DeviceRegisters.cpp): the port whose data
 // register is at the word offset, or -1.

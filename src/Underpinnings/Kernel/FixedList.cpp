@@ -46,6 +46,13 @@ bool IsMarked(RAMReference self) {
   return !data.IsNil() && CommonHeader::OfData(data).ExtraIsListBlock();
 }
 Address HeaderWordOf(RAMReference self) { return DataOf(self) + Object_FixedSize(self); }
+// The header word of a list already marked as one, else nil: IsMarked and
+// HeaderWordOf with the locator dereferenced once, as every count needs.
+Address MarkedHeaderWordOf(RAMReference self) {
+  Address data = DataOf(self);
+  if (data.IsNil() || !CommonHeader::OfData(data).ExtraIsListBlock()) return kNilAddress;
+  return data + Object_FixedSize(self);
+}
 
 // A list larger than the header can count, or whose bytes do not fit in 32
 // bits, cannot be represented: refuse it before anything changes.
@@ -70,8 +77,7 @@ void MarkAsList(RAMReference self, uint32_t count) {
 // Stores a count: a marked block keeps its format and class bits; an
 // unmarked one is marked only by a non-zero count.
 void StoreCount(RAMReference self, uint32_t count) {
-  if (IsMarked(self)) {
-    Address header = HeaderWordOf(self);
+  if (Address header = MarkedHeaderWordOf(self); !header.IsNil()) {
     uint32_t word = Board::Load32(header) & ~ObjectExtraListFormat::numElementsMask;
     Board::Store32(header, word | (count & ObjectExtraListFormat::numElementsMask));
   } else if (count != 0) {
@@ -137,15 +143,15 @@ uint32_t FixedListStride(RAMReference self) {
   return lastStride;
 }
 
-Address FixedListHeaderWord(RAMReference self) { return IsMarked(self) ? HeaderWordOf(self) : kNilAddress; }
+Address FixedListHeaderWord(RAMReference self) { return MarkedHeaderWordOf(self); }
 
 void FixedListMarkAsList(RAMReference self) {
   if (!IsMarked(self)) MarkAsList(self, 0);
 }
 
 uint32_t FixedList_Count(RAMReference self) {
-  if (!IsMarked(self)) return 0;
-  return Board::Load32(HeaderWordOf(self)) & ObjectExtraListFormat::numElementsMask;
+  Address header = MarkedHeaderWordOf(self);
+  return header.IsNil() ? 0 : Board::Load32(header) & ObjectExtraListFormat::numElementsMask;
 }
 
 void FixedList_SetCount(RAMReference self, uint32_t newCount) {

@@ -96,6 +96,46 @@ TEST_F(ProcessorTest, AnInstalledVectorSeesTheExceptionInSupervisorModeWithInter
   EXPECT_EQ(SetSupervisorMode(), 0x5303u) << "the installed vector serves the mode switch too";
 }
 
+// A vector that reads the code from Cause once and hands it on, as the
+// system's exception entry does, and one that leaves the reading to the trap.
+void CodeReadingVector() {
+  const uint32_t code = (ReadCause() & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift;
+  if (!TakeModeSwitchTrap(code)) SetExceptionResult(0xABCD);
+}
+
+void TrapReadingVector() {
+  if (!TakeModeSwitchTrap()) SetExceptionResult(0xABCD);
+}
+
+TEST_F(ProcessorTest, TheModeSwitchTrapGivenItsCodeServesOnlySetSupervisorModesEntry) {
+  struct Case {
+    uint32_t code;
+    uint32_t programCounter;
+    bool served;
+  };
+  const Case cases[] = {
+      {kExceptionCoprocessorUnusable, kSetSupervisorModeEntry, true},
+      {kExceptionCoprocessorUnusable, kSetSupervisorModeEntry + 4, false},
+      {kExceptionBreakpoint, kSetSupervisorModeEntry, false},
+      {kExceptionInterrupt, kSetSupervisorModeEntry, false},
+  };
+  for (const Case& c : cases) {
+    uint32_t results[2], statuses[2];
+    int side = 0;
+    for (ExceptionVector vector : {&TrapReadingVector, &CodeReadingVector}) {
+      SetExceptionVector(vector);
+      WriteStatus(0x80105303);  // user, enabled
+      results[side] = TakeException(c.code, c.programCounter);
+      statuses[side++] = ReadStatus();
+    }
+    EXPECT_EQ(results[1] != 0xABCDu, c.served) << "code " << c.code << " at 0x" << std::hex << c.programCounter;
+    EXPECT_EQ(results[1], results[0]) << "code " << c.code;
+    EXPECT_EQ(statuses[1], statuses[0]) << "code " << c.code;
+  }
+  EXPECT_EQ(SetSupervisorMode(), 0x5303u) << "the mode word of the last status, through the code-reading vector";
+  EXPECT_FALSE(InUserMode());
+}
+
 TEST_F(ProcessorTest, CauseReportsTheSoftwareRequestsAndTheControllersLines) {
   WriteCause(0xFFFFFFFF);
   EXPECT_EQ(ReadCause(), kCauseSoftwareRequests | kCauseExceptionCodeMask) << "the hardware lines are not written";
