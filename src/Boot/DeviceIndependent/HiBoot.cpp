@@ -120,6 +120,7 @@ const RoutineName kRoutineNames[] = {
 // The objects the finishing boot shows and sets, of the system image
 // (FinishBootingObjects.odef).
 const ImageIndexical kIndexicals[] = {
+    {"iCurrentTool", &iCurrentTool},
     {"iTouchTool", &iTouchTool},
     {"iConstrainedTouchTool", &iConstrainedTouchTool},
     {"iProlongedBackup", &iProlongedBackup},

@@ -15,14 +15,18 @@ struct PackageAssociation {
   std::string libraryPath;  // empty: none
 };
 
-inline constexpr size_t kPackageAssociationNameLength = 63;
+// The longest name an entry keeps: the length to which a package's code
+// handler cuts the name it looks the entry up by, so that a longer name is
+// still found.
+inline constexpr size_t kPackageAssociationNameLength = 62;
 
 // Where the library of a package file is expected: the path with its
 // extension (a "." after the last "/") replaced by ".so", or ".so" added when
 // it has none; a relative path is taken in the current folder. An empty path
 // gives none (an empty text).
 std::string PackageLibraryPath(const std::string& packageFilePath);
-// Appends {name (cut to 63 characters), no module, the file's library path}.
+// Appends {name (cut to kPackageAssociationNameLength characters), no
+// module, the file's library path}.
 void AddPackageAssociation(const std::string& packageFilePath, const std::string& name);
 // Loads the host library; when it loads, its module goes into the first
 // entry of the name (a failed check when there is none; the module is still

@@ -24,7 +24,6 @@
 
 namespace {
 
-constexpr uint32_t kLongestHostName = 62;
 constexpr uint32_t kLongestSymbol = 255;  // with its zero byte
 // Extra data of a code buffer: the zero word, then the image when it is
 // longer than this.
@@ -146,7 +145,7 @@ uint32_t LookUpCodeAddress(uint32_t* slot, void* parameters) {
 
 WindowsDLL::~WindowsDLL() { ForgetTemporaryFile(); }
 
-std::string WindowsDLL::HostName(bool* exact) const { return PackageHostName(CodePackage(), kLongestHostName, exact); }
+std::string WindowsDLL::HostName(bool* exact) const { return PackageHostName(CodePackage(), kPackageAssociationNameLength, exact); }
 
 bool WindowsDLL::CarriesImage() const { return Object_ExtraSize(CodeBuffer()) > kImageStart + kLargestNoImage; }
 

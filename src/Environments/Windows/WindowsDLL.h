@@ -34,8 +34,8 @@ class WindowsDLL : public CodeHandler {
   ~WindowsDLL() override;
 
   // The name the host knows the package by: its Name as the host's table
-  // keeps it (PackageHostName), cut to 62 characters. `exact` tells
-  // whether nothing was cut or replaced.
+  // keeps it (PackageHostName), cut to the table's 62 characters. `exact`
+  // tells whether nothing was cut or replaced.
   std::string HostName(bool* exact = nullptr) const;
 
   void* Instance() const { return instance_; }

@@ -7,6 +7,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 namespace {
@@ -19,7 +20,7 @@ TAVEL_SYSTEM_GLOBAL constinit uint32_t gTouchTargets = 0;
 TAVEL_SYSTEM_GLOBAL constinit TrackedTouch gLastTracked;
 
 void GetToolTarget(RAMReference, RAMReference* tool, RAMReference* target) {
-  if (tool != nullptr) *tool = iCurrentTool;
+  if (tool != nullptr) *tool = Tool_GetTool();
   if (target != nullptr) *target = gToolTarget;
 }
 
@@ -36,11 +37,19 @@ void TouchTarget(RAMReference tool, RAMReference target, RAMReference input) {
 
 }  // namespace
 
-RAMReference Tool_GetTool() { return iCurrentTool; }
+// The current tool is the target of the image's indexical iCurrentTool, so
+// that a warm boot keeps it; a world without the image's indexical keeps it
+// in the global itself.
+RAMReference Tool_GetTool() {
+  return Object_IsIndexical(iCurrentTool) ? Object_DirectID(iCurrentTool) : iCurrentTool;
+}
 
 RAMReference Tool_SetTool(RAMReference tool) {
-  const RAMReference previous = iCurrentTool;
-  iCurrentTool = tool;
+  const RAMReference previous = Tool_GetTool();
+  if (Object_IsIndexical(iCurrentTool))
+    Object_SetIndexical(iCurrentTool, tool);
+  else
+    iCurrentTool = tool;
   ++gToolChanges;
   return previous;
 }

@@ -9,6 +9,7 @@
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
 
+// The object the current tool's indexical stands for.
 RAMReference Tool_GetTool();
 // Makes the tool current and answers the previous one.
 RAMReference Tool_SetTool(RAMReference tool);

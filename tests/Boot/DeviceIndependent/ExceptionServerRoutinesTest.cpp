@@ -23,6 +23,7 @@
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "monitor/OstraLowLevel.h"
+#include "../../Underpinnings/ObjectFramework/BootWorld.h"
 
 namespace {
 
@@ -175,6 +176,26 @@ TEST_F(ExceptionServerRoutinesTest, TheServersProtectionCoversTheTablesAndOnlyIt
   init_hw_break_regs();
   Board::SetExceptionVector(nullptr);
   Board::ResetProcessorMode();
+}
+
+// A booted world's hardware initialisation protects the tables behind the
+// constants, and a restart keeps the break module: once the world is gone
+// no triple of its boots may stay on, or the next world's server could not
+// write its own tables.
+TEST(ExceptionServerAfterABootTest, TheNextWorldsServerWritesTheTablesOnceABootedWorldIsGone) {
+  if constexpr (kSimulatorBuild) GTEST_SKIP() << "the simulator build programs no break triples";
+  {
+    BootWorld world(BootImage::kLinked);
+    world.harness.PowerOn();
+    ASSERT_GE(Board::WriteBreakFor(ES::kInterruptVectorsAddress, 4), 0) << "the boot protects the tables";
+  }
+  EXPECT_EQ(Board::WriteBreakFor(ES::kInterruptVectorsAddress, 4), -1);
+  ClassWorldFixture classes;
+  classes.EnterSystemClasses();
+  ES::Reset();
+  ExceptionServer_RegisterHandler(kServer, 40, kHandler, 5);
+  EXPECT_EQ(ES::InterruptVector(40), (ES::VectorEntry{kHandler.code, 5}));
+  ES::Reset();
 }
 
 TEST_F(ExceptionServerRoutinesTest, AnyNonZeroSelectorIsTheSoftwareHighEntry) {

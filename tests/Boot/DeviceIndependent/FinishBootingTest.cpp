@@ -768,10 +768,40 @@ TEST_F(LinkedFinishBootingTest, EveryBootEndsWithTheLastStagesInOrderAndTheVault
     // The cold boot chose the touch tool; no boot announced anything; each
     // ended every mail transfer once.
     if (!c.warm) {
-      EXPECT_EQ(Tool_GetTool(), iTouchTool);
+      EXPECT_EQ(Tool_GetTool(), Object_DirectID(iTouchTool));
     }
     EXPECT_EQ(AnnouncementsOfThisBoot(), std::vector<RAMReference>{});
     EXPECT_EQ(PostOffice_AbortAllCount(), 1u);
+  }
+}
+
+// A warm boot leaves the pen with the tool the stop left current: the
+// touch tool the cold boot chose, or a tool chosen since, committed or not.
+TEST_F(LinkedFinishBootingTest, AWarmBootKeepsTheCurrentTool) {
+  struct Case {
+    const char* what;
+    RAMReference* chosen;  // nullptr: the cold boot's choice stays
+    bool committed;
+    VaultSetUp vault;
+  };
+  const Case cases[] = {
+      {"the cold boot's touch tool, after a power-off", nullptr, false, {kPOFF, false, true}},
+      {"the cold boot's touch tool, after a re-entered boot", nullptr, false, {kSLEE, true, true}},
+      {"a tool chosen and committed", &iConstrainedTouchTool, true, {kPOFF, false, true}},
+      {"a tool chosen, not committed", &iConstrainedTouchTool, false, {kPOFF, false, true}},
+      {"the touch tool chosen again and committed", &iTouchTool, true, {kRSET, false, true}},
+  };
+  PowerOnAndRun();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.chosen != nullptr) Tool_SetTool(*c.chosen);
+    if (c.committed) System_CommitAllChanges(kSystemClass);
+    const RAMReference before = Tool_GetTool();
+    ASSERT_EQ(Object_DirectID(before), Object_DirectID(c.chosen != nullptr ? *c.chosen : iTouchTool));
+    RestartAfter(c.vault);
+    EXPECT_EQ(hiBootRetry, 1);
+    EXPECT_EQ(Tool_GetTool(), before);
+    EXPECT_EQ(Intrinsic(boot_services::kGetToolIntrinsic), before.Value());
   }
 }
 
@@ -920,7 +950,7 @@ TEST_F(LinkedFinishBootingTest, AColdBootShowsTheBootSceneAndABackupTheStoreroom
     EXPECT_EQ(hiBootRetry, 0);
     EXPECT_EQ(LastStages(), kStagesInOrder);
     EXPECT_EQ(CurrentScene(), Object_DirectID(*c.scene));
-    EXPECT_EQ(Tool_GetTool(), *c.tool);
+    EXPECT_EQ(Tool_GetTool(), Object_DirectID(*c.tool));
     EXPECT_EQ(ConstrainedTouchToolTarget(), nilObject);
     EXPECT_EQ(AnnouncementsOfThisBoot(), c.announcement == nullptr ? std::vector<RAMReference>{}
                                                                     : std::vector<RAMReference>{Object_DirectID(*c.announcement)});

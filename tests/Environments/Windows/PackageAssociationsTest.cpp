@@ -63,9 +63,21 @@ TEST_F(PackageAssociationsTest, ALibraryForAPackageWithoutAnEntryIsAFailedCheckA
   EXPECT_NE(FailedChecksReported().back().find("How did it not get an association?"), std::string::npos);
 }
 
+// The table's length is the one a code handler cuts its lookup name to.
 TEST_F(PackageAssociationsTest, NamesAreCutToTheTablesLength) {
-  AddPackageAssociation("/p/long.package", std::string(100, 'n'));
-  EXPECT_EQ(PackageAssociations().back().name, std::string(63, 'n'));
+  struct Case {
+    std::string name, kept;
+  } cases[] = {
+      {std::string(61, 'm') + "z", std::string(61, 'm') + "z"},
+      {std::string(62, 'n') + "z", std::string(62, 'n')},
+      {std::string(100, 'o'), std::string(62, 'o')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name.size());
+    AddPackageAssociation("/p/long.package", c.name);
+    EXPECT_EQ(PackageAssociations().back().name, c.kept);
+    EXPECT_EQ(FindPackageLibraryPath(c.kept), &PackageAssociations().back().libraryPath);
+  }
 }
 
 std::set<std::string> gInstalled;

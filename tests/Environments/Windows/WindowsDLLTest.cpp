@@ -392,6 +392,42 @@ TEST_F(WindowsDLLQueueTest, ResetDLLClearsTheEntryOfAnExactNameOnlyAndTheLibrary
   }
 }
 
+// The host's table keeps a package's name as long as the handler's lookup
+// takes it: a package whose Name fills that length, or is longer, finds
+// the library beside its file as a short name does.
+TEST_F(WindowsDLLQueueTest, APackageWhoseNameFillsTheHostsLengthOrIsLongerFindsTheLibraryBesideItsFile) {
+  struct Case {
+    const char* what;
+    std::string name;  // the Name the reader hands the table whole
+    bool exact;
+  } cases[] = {
+      {"62 characters", std::string(61, 'a') + "z", true},
+      {"63 characters", std::string(62, 'b') + "z", false},
+      {"128 characters", std::string(128, 'c'), false},
+  };
+  int file = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetPackageAssociations();
+    SetName(c.name);
+    const std::string library = Install("long" + std::to_string(++file) + ".package", c.name);
+    WindowsDLL handler(package);
+    bool exact = !c.exact;
+    const std::string host = handler.HostName(&exact);
+    EXPECT_EQ(host, c.name.substr(0, 62));
+    EXPECT_EQ(exact, c.exact);
+    ASSERT_EQ(PackageAssociations().size(), 1u);
+    EXPECT_EQ(PackageAssociations().front().name, host);
+    Activate(handler);
+    ASSERT_NE(handler.Instance(), nullptr);
+    ASSERT_NE(handler.DLLName(), nullptr);
+    EXPECT_EQ(std::string(handler.DLLName()), library);
+    EXPECT_EQ(FindPackageModule(host), handler.Instance());
+    EXPECT_EQ(Run(0), 104u);
+    handler.DeactivateCode();
+  }
+}
+
 // The host's table holds the package under its Name, which an installed
 // package's internal name need not equal: activation and ResetDLL both go
 // by the Name.

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -200,12 +201,30 @@ inline void ExpectBootedSoundly() {
   EXPECT_EQ(MainRAMHeap().CheckConsistency(kHeapCheckLevel), 0u) << Joined(DebugLogLines());
 }
 
+// Every send of the boot and of the work found its method: the log since
+// it was last cleared has no "method not found".
+inline void ExpectEverySendFoundItsMethod() {
+  uint32_t missing = 0;
+  std::string first;
+  for (const std::string& line : DebugLogLines()) {
+    if (line.find("method not found") == std::string::npos) continue;
+    if (missing++ == 0) first = line;
+  }
+  EXPECT_EQ(missing, 0u) << first;
+}
+
 inline constexpr uint32_t kRollovers = 7;
 inline constexpr uint8_t kKept = BlockClusterFields::kKeep | BlockClusterFields::kKeepAfterCommit;
 
 class BootChangesTest : public ::testing::Test {
  protected:
-  explicit BootChangesTest(BootImage image = BootImage::kLinked) : world(image) {}
+  // The world enters the text and time layer, as every program that boots
+  // the image does: a commit stamps a package's contents with the clock's
+  // universal date, an intrinsic of that layer.
+  explicit BootChangesTest(BootImage image = BootImage::kLinked) : world(image) {
+    InstallTextAndTimeLayer();
+    world.BindAgain();
+  }
 
   // A cold boot, then the watched objects' preparation.
   using Prepare = std::function<std::vector<RAMReference>()>;
@@ -221,6 +240,7 @@ class BootChangesTest : public ::testing::Test {
   // of stores the work makes.
   uint64_t SweepWithReboots(uint32_t shard, uint32_t shards, const Prepare& prepare, const std::function<void()>& work,
                             const Check& check, uint32_t reason = kEmergencyShutdown) {
+    ClearDebugLog();
     world.harness.PowerOn();
     std::vector<RAMReference> watched = prepare();
     const std::vector<ObjectState> before = StatesOf(watched);
@@ -230,8 +250,10 @@ class BootChangesTest : public ::testing::Test {
     Board::StopCountingStores();
     const std::vector<ObjectState> after = StatesOf(watched);
     EXPECT_GT(total, 0u);
+    ExpectEverySendFoundItsMethod();
     for (uint64_t n = shard; n <= total; n += shards) {
       SCOPED_TRACE("cut after " + std::to_string(n) + " of " + std::to_string(total) + " stores");
+      ClearDebugLog();
       world.harness.PowerOn();
       std::vector<RAMReference> again = prepare();
       if (again != watched) {
@@ -246,6 +268,7 @@ class BootChangesTest : public ::testing::Test {
       Board::DisarmPowerLoss();
       EXPECT_EQ(stop, n < total ? Board::BoardStop::kPowerLoss : Board::BoardStop::kReturned);
       check(n, stop == Board::BoardStop::kReturned, before, after, StatesOf(watched));
+      ExpectEverySendFoundItsMethod();
       ExpectBootedSoundly();
       checks.ExpectNone();
       if (::testing::Test::HasFatalFailure()) return total;

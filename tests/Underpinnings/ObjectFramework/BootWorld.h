@@ -24,7 +24,9 @@
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/RebootHarness.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/StoreHook.h"
+#include "Platform/Board/WriteBreaks.h"
 #include "Platform/Host/SystemImageBinding.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/Vault/Vault.h"
@@ -66,6 +68,7 @@ class BootWorld {
     ResetCardSlotStandIn();
     // The restart also gives back every system global the boot bound.
     Board::RestartBoard();
+    SwitchBreakTriplesOff();
   }
   BootWorld(const BootWorld&) = delete;
   BootWorld& operator=(const BootWorld&) = delete;
@@ -135,6 +138,18 @@ class BootWorld {
     InstallProtectionServerRoutines();
   }
   static void RecordStage(SystemBringupStage stage);
+  // A boot programs the system's write protection into the break module,
+  // which a restart keeps while it makes the system's own table of the
+  // regions anew. Once the world is gone no triple stays on, as a power-on
+  // finds them: a later test's user-mode store into the constants (the
+  // exception tables) would meet a protection no table holds.
+  static void SwitchBreakTriplesOff() {
+    for (uint32_t triple = 0; triple < Board::kBreakModuleTripleCount; ++triple)
+      Board::Store32(Board::kBreakpointModuleRegisters + Board::kBreakModuleFirstTriple +
+                         Board::kBreakModuleTripleSize * triple + 4,
+                     0);
+    Board::BreakModuleChanged();
+  }
   static std::string LinkedSystemImagePath() { return std::string(TAVEL_SYSTEM_DEFINITIONS_DIR) + "/System.o"; }
   static void PlaceLinkedSystemImage();
 

@@ -558,7 +558,9 @@ TEST_F(CardVolumeTest, MainMemoryRunningOutWhileACardIsLinkedIsPassedOnAsItIs) {
   const std::vector<uint8_t> memory = TakeOut();
   // Main memory filled, then given back a block at a time: every link
   // either succeeds or fails with main memory's own exception, which is
-  // never turned into the card's failure.
+  // never turned into the card's failure. The small blocks given back fill
+  // a large one's room side by side, so that giving them back makes room
+  // for the link whatever room the large ones happened to leave.
   uint32_t outOfMemory = 0, unreverted = 0;
   bool linked = false;
   for (uint32_t freed = 0; freed < 400 && !linked; ++freed) {
@@ -568,9 +570,14 @@ TEST_F(CardVolumeTest, MainMemoryRunningOutWhileACardIsLinkedIsPassedOnAsItIs) {
     const RAMReference device = NewDevice();
     const RAMHeap heap = MainRAMHeap();
     std::vector<Address> blocks;
-    for (uint32_t size : {4000u, 128u, 16u})
-      for (Address block; !(block = heap.NewNonrelocatableBlock(size, 0, nilObject, ClassNumber(1))).IsNil();)
+    for (uint32_t size : {4000u, 128u, 16u}) {
+      Address last = kNilAddress;
+      for (Address block; !(block = heap.NewNonrelocatableBlock(size, 0, nilObject, ClassNumber(1))).IsNil();
+           last = block)
         if (size == 128) blocks.push_back(block);
+      if (size == 4000 && !last.IsNil()) heap.DestroyNonrelocatableBlock(last);
+    }
+    ASSERT_GE(blocks.size(), 4000u / 136u);
     for (uint32_t i = 0; i < freed && i < blocks.size(); ++i) heap.DestroyNonrelocatableBlock(blocks[i]);
     RAMVolumeRoster roster;
     const RAMReference failure = Mount(device, &roster);

@@ -233,6 +233,7 @@ TEST_F(PackageDestroyPowerLossTest, PackingUpAndDestroyingCutAnywhereLeaveThePac
     Semaphore_CheckPendingRun(true);
   };
 
+  ClearDebugLog();
   prepare();
   const ObjectState contentsBefore = StateOf(contents);
   Board::StartCountingStores();
@@ -240,11 +241,13 @@ TEST_F(PackageDestroyPowerLossTest, PackingUpAndDestroyingCutAnywhereLeaveThePac
   const uint64_t total = Board::StoresCounted();
   Board::StopCountingStores();
   ASSERT_GT(total, packUpStores);
+  ExpectEverySendFoundItsMethod();
 
   const RAMReference first = package;
   uint32_t open = 0, packedUp = 0, gone = 0;
   for (uint64_t n = 0; n <= total; ++n) {
     SCOPED_TRACE("cut after " + std::to_string(n) + " of " + std::to_string(total) + " stores");
+    ClearDebugLog();
     prepare();
     ASSERT_EQ(package, first) << "the preparation is not repeatable";
     RecordStop(kEmergencyShutdown);
@@ -285,6 +288,7 @@ TEST_F(PackageDestroyPowerLossTest, PackingUpAndDestroyingCutAnywhereLeaveThePac
     if (n == total) {
       EXPECT_FALSE(Listed(package)) << "the restart drops the destroyed package";
     }
+    ExpectEverySendFoundItsMethod();
     ExpectBootedSoundly();
     checks.ExpectNone();
     if (::testing::Test::HasFatalFailure()) return;
