@@ -1577,9 +1577,11 @@ constexpr uint16_t kStorageVolumeClusterPrecedence[] = {1309, 1315, 1348, 1351, 
 // After the persistent cluster's words: the abbreviated class table, the
 // import table and the word of the three memory-state flags.
 constexpr uint8_t kStorageVolumeClusterFields[] = {kStrongObjectWord, kStrongObjectWord, kUnstructuredWord};
-constexpr uint16_t kPackageClusterPrecedence[] = {1309, 1315, 1348, 1351, 1};
-constexpr uint16_t kCodePackageClusterPrecedence[] = {1306, 1309, 1315, 1348, 1351, 1};
-constexpr uint16_t kSystemPackageClusterPrecedence[] = {1307, 1306, 1309, 1315, 1348, 1351, 1};
+// Package clusters can be gone to (HasGoTo, fieldless) after the
+// persistent cluster's chain.
+constexpr uint16_t kPackageClusterPrecedence[] = {1309, 1315, 1348, 1351, 647, 1};
+constexpr uint16_t kCodePackageClusterPrecedence[] = {1306, 1309, 1315, 1348, 1351, 647, 1};
+constexpr uint16_t kSystemPackageClusterPrecedence[] = {1307, 1306, 1309, 1315, 1348, 1351, 647, 1};
 // The cluster records' words (PersistentClusterFields.h and the package
 // cluster records): shadowRoster, six references, commitCount.
 constexpr uint8_t kPersistentClusterFields[] = {kUnstructuredWord, kStrongObjectWord, kStrongObjectWord,
@@ -1594,19 +1596,34 @@ constexpr uint8_t kPackageClusterFields[] = {kUnstructuredWord, kStrongObjectWor
 // classes, operations, class operations and intrinsics.
 constexpr SystemMethod kPackageClusterOperations[] = {
     {operation_FailCreatePackage.Value(), N, kPackageCluster_FailCreatePackage},
+    {operation_DeleteChangesSoon.Value(), N, kPackageCluster_DeleteChangesSoon},
+    {operation_DestroySoon.Value(), N, kPackageCluster_DestroySoon},
     {operation_Hidden.Value(), N, kPackageCluster_Hidden},
     {operation_Active.Value(), N, PackageActivityCode(kPackageClusterActiveSlot)},
+    {operation_SetActive.Value(), N, kPackageCluster_SetActive},
     {operation_DontDeactivate.Value(), N, PackageActivityCode(kPackageClusterDontDeactivateSlot)},
+    {operation_InstallationList.Value(), N, kPackageCluster_InstallationList},
+    {operation_SearchForInstallee.Value(), N, kPackageCluster_SearchForInstallee},
     {operation_PackageContents.Value(), 2 * kAutoObjectReference, _PackageCluster_packageContents_fixedOffset_},
     {operation_SetPackageContents.Value(), 2 * kAutoObjectReference + 1, _PackageCluster_packageContents_fixedOffset_},
+    {operation_PackageData.Value(), 2 * kAutoObjectReference, _PackageCluster_packageData_fixedOffset_},
+    {operation_SetPackageData.Value(), 2 * kAutoObjectReference + 1, _PackageCluster_packageData_fixedOffset_},
     {operation_EndCreatePackage.Value(), N, kPackageCluster_EndCreatePackage},
     {operation_PackageHasCode.Value(), N, kPackageCluster_PackageHasCode},
     {operation_Name.Value(), N, kPackageCluster_Name},
     {operation_SetName.Value(), N, kPackageCluster_SetName},
+    {operation_Acclimatize.Value(), N, kPackageCluster_Acclimatize},
+    {operation_Acclimatized.Value(), N, kPackageCluster_Acclimatized},
+    {operation_SetAcclimatized.Value(), N, kPackageCluster_SetAcclimatized},
+    {operation_DateForLog.Value(), N, kPackageCluster_DateForLog},
     {operation_SubjectForLog.Value(), N, kPackageCluster_SubjectForLog},
+    {operation_TypeForLog.Value(), N, kPackageCluster_TypeForLog},
     {operation_IsROMPackage.Value(), N, PackageActivityCode(kPackageClusterIsROMPackageSlot)},
+    {operation_GoToVia.Value(), N, kPackageCluster_GoToVia},
+    {operation_CanGoTo.Value(), N, kPackageCluster_CanGoTo},
     {operation_ActivatePackage.Value(), N, kPackageCluster_ActivatePackage},
     {operation_OutOfMemoryDeactivate.Value(), N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
+    {operation_PreflightPackage.Value(), N, kPackageCluster_PreflightPackage},
     {operation_StartInitializingClasses.Value(), N, kPackageCluster_StartInitializingClasses},
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kPackageCluster_ExtractDataFromTemporaryCluster},
 };
@@ -1649,7 +1666,7 @@ constexpr SystemMethod kCodeHandlerOperations[] = {
     {operation_InitializeCodeGlobals.Value(), N, kCodeHandler_InitializeCodeGlobals},
 };
 // A patch package's two patch lists.
-constexpr uint16_t kPatchPackageClusterPrecedence[] = {1307, 1306, 1309, 1315, 1348, 1351, 1};
+constexpr uint16_t kPatchPackageClusterPrecedence[] = {1307, 1306, 1309, 1315, 1348, 1351, 647, 1};
 constexpr uint8_t kPatchPackageClusterFields[] = {kStrongObjectWord, kStrongObjectWord};
 // A method patch: the class and the patch's code address; each kind adds
 // the number it patches.

@@ -868,6 +868,21 @@ inline constexpr CodeWord kPackageCluster_Name = SystemCode(9215);
 inline constexpr CodeWord kPackageCluster_SetName = SystemCode(9216);
 inline constexpr CodeWord kPackageCluster_SubjectForLog = SystemCode(9217);
 inline constexpr CodeWord kPackageCluster_Hidden = SystemCode(9218);
+// Opening, packing up, destroying and reverting a package, then what the
+// cluster answers for its contents and its package data.
+inline constexpr CodeWord kPackageCluster_SetActive = SystemCode(9219);
+inline constexpr CodeWord kPackageCluster_DestroySoon = SystemCode(9220);
+inline constexpr CodeWord kPackageCluster_DeleteChangesSoon = SystemCode(9221);
+inline constexpr CodeWord kPackageCluster_PreflightPackage = SystemCode(9222);
+inline constexpr CodeWord kPackageCluster_InstallationList = SystemCode(9223);
+inline constexpr CodeWord kPackageCluster_SearchForInstallee = SystemCode(9224);
+inline constexpr CodeWord kPackageCluster_Acclimatize = SystemCode(9225);
+inline constexpr CodeWord kPackageCluster_Acclimatized = SystemCode(9226);
+inline constexpr CodeWord kPackageCluster_SetAcclimatized = SystemCode(9227);
+inline constexpr CodeWord kPackageCluster_DateForLog = SystemCode(9228);
+inline constexpr CodeWord kPackageCluster_TypeForLog = SystemCode(9229);
+inline constexpr CodeWord kPackageCluster_GoToVia = SystemCode(9231);
+inline constexpr CodeWord kPackageCluster_CanGoTo = SystemCode(9232);
 // The package clusters' activity and the walks and intrinsics beside it,
 // then reboot prevention's (Underpinnings/Packages enters them).
 inline constexpr CodeWord kPackageActivityFirst = SystemCode(6950);

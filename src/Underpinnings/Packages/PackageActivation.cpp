@@ -94,12 +94,9 @@ uint32_t AcclimatizeOne(RAMReference object, void*) {
 // activation after it was read (or after the package's own Acclimatize
 // asked for it again).
 void AcclimatizeOnce(RAMReference cluster) {
-  const RAMReference data(Record(cluster).PackageData());
-  if (data.IsNil()) return;
-  const uint32_t word = ReadWordField(data, PackageDataFields::acclimatizedOffset);
-  if ((word & PackageDataFields::kAcclimatized) != 0) return;
+  if (Record(cluster).PackageData() == 0 || PackageCluster_Acclimatized(cluster)) return;
   BlockCluster_Each(cluster, &AcclimatizeOne, nullptr);
-  WriteWordField(data, PackageDataFields::acclimatizedOffset, word | PackageDataFields::kAcclimatized);
+  PackageCluster_SetAcclimatized(cluster, true);
 }
 
 // The contents' part: they may refuse, then they hear that they open and
@@ -386,16 +383,41 @@ std::u16string_view PackageActivationCharacters(PackageActivationText text) {
 
 void InstallPackageActivationRoutines() {
   using native_routine_table::A;
+  using native_routine_table::Ref;
+  using namespace SystemRoutineCode;
   static const native_routine_table::Routine routines[] = {
-      {SystemRoutineCode::kPackageCluster_ActivatePackage,
+      {kPackageCluster_ActivatePackage,
        [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
-         PackageCluster_ActivatePackage(RAMReference(uint32_t(self)));
+         PackageCluster_ActivatePackage(Ref(self));
          return 0;
+       }},
+      {kPackageCluster_SetActive,
+       [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+         PackageCluster_SetActive(Ref(self), a.words[0] != 0);
+         return 0;
+       }},
+      {kPackageCluster_DestroySoon,
+       [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+         PackageCluster_DestroySoon(Ref(self));
+         return 0;
+       }},
+      {kPackageCluster_DeleteChangesSoon,
+       [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+         PackageCluster_DeleteChangesSoon(Ref(self));
+         return 0;
+       }},
+      {kPackageCluster_PreflightPackage,
+       [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+         return PackageCluster_PreflightPackage(Ref(self), a.words[0] != 0);
        }},
   };
   native_routine_table::RegisterSystemRoutines(routines);
   static const native_routine_table::RoutineName names[] = {
-      {"PackageCluster_ActivatePackage", SystemRoutineCode::kPackageCluster_ActivatePackage},
+      {"PackageCluster_ActivatePackage", kPackageCluster_ActivatePackage},
+      {"PackageCluster_SetActive", kPackageCluster_SetActive},
+      {"PackageCluster_DestroySoon", kPackageCluster_DestroySoon},
+      {"PackageCluster_DeleteChangesSoon", kPackageCluster_DeleteChangesSoon},
+      {"PackageCluster_PreflightPackage", kPackageCluster_PreflightPackage},
   };
   native_routine_table::RegisterRoutineNames(names);
 }

@@ -20,6 +20,7 @@
 
 #include "Underpinnings/ObjectFramework/Exceptions.h"  // iCannotActivate
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/Packages/PackageCluster.h"  // the operations' numbers
 
 // The texts and objects of the user dialogs (nil until bound).
 // The mapping whose lines name, conflict1 and conflict2 fill the texts.
@@ -59,6 +60,10 @@ enum class PackageActivationText : uint8_t {
 std::u16string_view PackageActivationCharacters(PackageActivationText text);
 
 inline constexpr OperationNumber kActivatePackageOperation{0x10e7};  // the class definition's number too
+inline constexpr OperationNumber kSetActiveOperation = operation_SetActive;
+inline constexpr OperationNumber kDestroySoonOperation = operation_DestroySoon;
+inline constexpr OperationNumber kDeleteChangesSoonOperation = operation_DeleteChangesSoon;
+inline constexpr OperationNumber kPreflightPackageOperation = operation_PreflightPackage;
 // The software contents' logo.
 inline constexpr OperationNumber kLogoOperation{0xe6d};
 // Of the confirmation window: (message, receiver, operation, sound, image,
@@ -93,5 +98,6 @@ void PackageCluster_DestroySoon(RAMReference cluster);
 // The package's uncommitted changes are thrown away at the next restart.
 void PackageCluster_DeleteChangesSoon(RAMReference cluster);
 
-// Enters ActivatePackage's routine, which the confirmation sends.
+// Enters the routines of ActivatePackage (which the confirmation sends),
+// PreflightPackage, SetActive, DestroySoon and DeleteChangesSoon.
 void InstallPackageActivationRoutines();

@@ -8,6 +8,7 @@
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/SortedList.h"  // kAcclimatizeOperation
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
@@ -16,6 +17,8 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/HasDate.h"
+#include "Underpinnings/ObjectFramework/HasGoTo.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
@@ -29,13 +32,16 @@
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/TextServices.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/PackageContents.h"
+#include "Underpinnings/Packages/PackageDataFields.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gPackageCommitRequestsWithoutSystem = 0;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iSoftwarePackageText;
 
 namespace {
 
@@ -222,6 +228,71 @@ bool PackageCluster_Hidden(RAMReference cluster) {
   return PackageCluster_IsROMCluster(cluster) && PackageCluster_Name(cluster).IsNil();
 }
 
+namespace {
+
+// The contents when they are of the kind, else nil: what is sent to nil
+// answers 0.
+RAMReference ContentsOfKind(RAMReference cluster, ClassNumber kind) {
+  const RAMReference contents = ContentsOf(cluster);
+  return !contents.IsNil() && Object_Implements(contents, kind) ? contents : nilObject;
+}
+
+ArgumentWord SendToContents(RAMReference cluster, ClassNumber kind, OperationNumber operation,
+                            const ArgumentWords& arguments = kNoArguments) {
+  const RAMReference contents = ContentsOfKind(cluster, kind);
+  return contents.IsNil() ? 0 : ObjectMethod(contents.Value(), operation, arguments);
+}
+
+RAMReference PackageDataOf(RAMReference cluster) { return RAMReference(RecordOf(cluster).PackageData()); }
+
+// Of DateTime: the date as text in one of the formatter's formats.
+constexpr IntrinsicNumber kLogDateAsTextIntrinsic{0x159};
+constexpr uint32_t kLogDateFormat = 4;
+
+}  // namespace
+
+RAMReference PackageCluster_InstallationList(RAMReference cluster) {
+  return RAMReference(uint32_t(SendToContents(cluster, kDataPackageContentsClass, kInstallationListOperation)));
+}
+
+uint32_t PackageCluster_SearchForInstallee(RAMReference cluster, RAMReference object) {
+  return uint32_t(SendToContents(cluster, kDataPackageContentsClass, kSearchForInstalleeOperation,
+                                 Arguments(object.Value())));
+}
+
+bool PackageCluster_Acclimatized(RAMReference cluster) {
+  const RAMReference data = PackageDataOf(cluster);
+  return !data.IsNil() && (ReadWordField(data, PackageDataFields::acclimatizedOffset) & PackageDataFields::kAcclimatized) != 0;
+}
+
+void PackageCluster_SetAcclimatized(RAMReference cluster, bool flag) {
+  const RAMReference data = PackageDataOf(cluster);
+  if (data.IsNil()) return;
+  const uint32_t word = ReadWordField(data, PackageDataFields::acclimatizedOffset);
+  const uint32_t changed = flag ? word | PackageDataFields::kAcclimatized : word & ~PackageDataFields::kAcclimatized;
+  if (changed != word) WriteWordField(data, PackageDataFields::acclimatizedOffset, changed);
+}
+
+void PackageCluster_Acclimatize(RAMReference cluster) {
+  PackageCluster_SetAcclimatized(cluster, false);
+  InheritedObjectMethod(kPackageClusterClass, cluster.Value(), kAcclimatizeOperation);
+}
+
+RAMReference PackageCluster_DateForLog(RAMReference cluster) {
+  const RAMReference contents = ContentsOf(cluster);
+  const ArgumentWord date = contents.IsNil() ? 0 : ObjectMethod(contents.Value(), kDateCreatedOperation);
+  return RAMReference(uint32_t(Intrinsic(kLogDateAsTextIntrinsic, date, Arguments(kLogDateFormat))));
+}
+
+RAMReference PackageCluster_TypeForLog() {
+  return iSoftwarePackageText.IsNil() ? NewTextOfCharacters(std::u16string(kSoftwarePackageCharacters))
+                                     : CopyOfText(iSoftwarePackageText);
+}
+
+ArgumentWord PackageCluster_GoTo(RAMReference cluster, OperationNumber operation, const ArgumentWords& arguments) {
+  return SendToContents(cluster, kHasGoToClass, operation, arguments);
+}
+
 void PackageCluster_OutOfMemoryDeactivate(RAMReference cluster) {
   if (PackageCluster_IsROMCluster(cluster) || PackageCluster_DontDeactivate(cluster)) return;
   ChangePackageFlags(cluster, PackageClusterFields::kActive | PackageClusterFields::kActiveUncommitted, 0);
@@ -299,6 +370,34 @@ const Routine kRoutines[] = {
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return ObjectMethod(self, kNameOperation); }},
     {kPackageCluster_Hidden,
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PackageCluster_Hidden(Ref(self)); }},
+    {kPackageCluster_InstallationList,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PackageCluster_InstallationList(Ref(self)).Value(); }},
+    {kPackageCluster_SearchForInstallee,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return PackageCluster_SearchForInstallee(Ref(self), Ref(a.words[0]));
+     }},
+    {kPackageCluster_Acclimatize,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       PackageCluster_Acclimatize(Ref(self));
+       return 0;
+     }},
+    {kPackageCluster_Acclimatized,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PackageCluster_Acclimatized(Ref(self)); }},
+    {kPackageCluster_SetAcclimatized,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PackageCluster_SetAcclimatized(Ref(self), a.words[0] != 0);
+       return 0;
+     }},
+    {kPackageCluster_DateForLog,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PackageCluster_DateForLog(Ref(self)).Value(); }},
+    {kPackageCluster_TypeForLog,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return PackageCluster_TypeForLog().Value(); }},
+    {kPackageCluster_GoToVia,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord { return PackageCluster_GoTo(Ref(self), kGoToViaOperation, a); }},
+    {kPackageCluster_CanGoTo,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       return PackageCluster_GoTo(Ref(self), kCanGoToOperation, kNoArguments) != 0;
+     }},
     {PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot),
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
        PackageCluster_OutOfMemoryDeactivate(Ref(self));
@@ -334,6 +433,15 @@ const RoutineName kRoutineNames[] = {
     {"PackageCluster_SetName", kPackageCluster_SetName},
     {"PackageCluster_SubjectForLog", kPackageCluster_SubjectForLog},
     {"PackageCluster_Hidden", kPackageCluster_Hidden},
+    {"PackageCluster_InstallationList", kPackageCluster_InstallationList},
+    {"PackageCluster_SearchForInstallee", kPackageCluster_SearchForInstallee},
+    {"PackageCluster_Acclimatize", kPackageCluster_Acclimatize},
+    {"PackageCluster_Acclimatized", kPackageCluster_Acclimatized},
+    {"PackageCluster_SetAcclimatized", kPackageCluster_SetAcclimatized},
+    {"PackageCluster_DateForLog", kPackageCluster_DateForLog},
+    {"PackageCluster_TypeForLog", kPackageCluster_TypeForLog},
+    {"PackageCluster_GoToVia", kPackageCluster_GoToVia},
+    {"PackageCluster_CanGoTo", kPackageCluster_CanGoTo},
     {"PackageCluster_IsROMPackage", PackageActivityCode(kPackageClusterIsROMPackageSlot)},
     {"PackageCluster_OutOfMemoryDeactivate", PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
     {"PackageCluster_ExtractDataFromTemporaryCluster", kPackageCluster_ExtractDataFromTemporaryCluster},

@@ -12,8 +12,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"  // kPackageClusterClass, kCodePackageClusterClass
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -89,6 +91,37 @@ RAMReference PackageCluster_Name(RAMReference cluster);
 void PackageCluster_SetName(RAMReference cluster, RAMReference text);
 // A ROM cluster whose contents have no name.
 bool PackageCluster_Hidden(RAMReference cluster);
+
+// What the cluster answers for its contents: the installation list and
+// the search for an installee of data package contents (nil and 0 for
+// other contents); GoToVia and CanGoTo (the operation given, with the
+// arguments given) of contents that can be gone to, 0 for others.
+RAMReference PackageCluster_InstallationList(RAMReference cluster);
+uint32_t PackageCluster_SearchForInstallee(RAMReference cluster, RAMReference object);
+ArgumentWord PackageCluster_GoTo(RAMReference cluster, OperationNumber operation, const ArgumentWords& arguments);
+
+// Whether every object of the package has heard Acclimatize: the bit of
+// its package data (false, and nothing set, without package data). The
+// package's own Acclimatize clears it, so that its objects hear it again at
+// the next activation, then does what the inherited one does.
+bool PackageCluster_Acclimatized(RAMReference cluster);
+void PackageCluster_SetAcclimatized(RAMReference cluster, bool flag);
+void PackageCluster_Acclimatize(RAMReference cluster);
+
+// The log's date: the contents' creation date as text in the formatter's
+// format 4 (nil without a formatter); its type: a copy of
+// iSoftwarePackageText, or a new text of its characters while it is not
+// bound.
+RAMReference PackageCluster_DateForLog(RAMReference cluster);
+RAMReference PackageCluster_TypeForLog();
+extern RAMReference iSoftwarePackageText;
+inline constexpr std::u16string_view kSoftwarePackageCharacters = u"Software Package";
+inline constexpr OperationNumber kAcclimatizedOperation = operation_Acclimatized;
+inline constexpr OperationNumber kSetAcclimatizedOperation = operation_SetAcclimatized;
+inline constexpr OperationNumber kDateForLogOperation = operation_DateForLog;
+inline constexpr OperationNumber kTypeForLogOperation = operation_TypeForLog;
+inline constexpr OperationNumber kPackageDataOperation = operation_PackageData;
+inline constexpr OperationNumber kSetPackageDataOperation = operation_SetPackageData;
 
 // The zero-terminated name in the cluster's extra data, at most this long.
 inline constexpr uint32_t kInternalPackageNameMaximum = 128;

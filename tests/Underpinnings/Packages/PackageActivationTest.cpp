@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "ClassWorldFixture/CliqueTableWorld.h"
+#include "ClassWorldFixture/TestNames.h"
+#include "ObjectWorldFixture/SystemRoutineStandIns.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
 #include "PackageWorld.h"
 #include "QueuedRestarts.h"
@@ -14,6 +16,7 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/SortedList.h"  // kAcclimatizeOperation
+#include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -544,6 +547,118 @@ TEST_F(PackageActivationTest, TheBootRunsEachPassOverEveryActivePackageBeforeThe
     EXPECT_FALSE(gMightBeOffscreenList.IsNil());
     // A ROM cluster keeps no list of its own.
     EXPECT_EQ(PersistentClusterRecord(Locator::Of(rom).BlockPointer()).NeedReinitializeCallsList(), 0u);
+  }
+}
+
+// What the bad-package announcement is sent: a recorder (of the number the
+// foreign-code tests give theirs) stands in for the mapping, the screen
+// and the announcement; its MapText shows the text with /name/ replaced by
+// the mapping's line 1.
+constexpr ClassNumber kDialogRecorderClass{1402};
+constexpr CodeWord kDialogRecordCode = SystemCode(9240);  // to 9244
+struct DialogCall {
+  uint32_t receiver;
+  uint32_t operation;
+  uint32_t argument;
+};
+std::vector<DialogCall> gDialog;
+std::string gLine1, gShown;
+TestNames* gDialogNames = nullptr;
+
+template <uint32_t Operation>
+ArgumentWord RecordDialog(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  gDialog.push_back({uint32_t(self), Operation, uint32_t(a.words[0])});
+  if (Operation == system_services::kReplaceLineOperation.Value() && a.words[0] == 1)
+    gLine1 = TestNames::Characters(RAMReference(uint32_t(a.words[1])));
+  if (Operation == system_services::kMapTextOperation.Value()) {
+    gShown = TestNames::Characters(RAMReference(uint32_t(a.words[0])));
+    for (size_t at; (at = gShown.find("/name/")) != std::string::npos;) gShown.replace(at, 6, gLine1);
+  }
+  return 0;
+}
+
+// The test's texts keep 8-bit characters: the low byte of each.
+std::string LowBytes(std::u16string_view characters) {
+  std::string bytes;
+  for (char16_t c : characters) bytes.push_back(char(c));
+  return bytes;
+}
+
+class BadPackageAnnouncementTest : public PackageActivationTest {
+ protected:
+  BadPackageAnnouncementTest() : names(world) {
+    gDialogNames = &names;
+    gDialog.clear();
+    gLine1.clear();
+    gShown.clear();
+    using namespace system_services;
+    const OperationNumber operations[] = {kMapTextOperation, kAnnounceOperation, kReplaceLineOperation,
+                                          kSetInfoOperation};
+    const NativeRoutine routines[] = {&RecordDialog<kMapTextOperation.Value()>, &RecordDialog<kAnnounceOperation.Value()>,
+                                      &RecordDialog<kReplaceLineOperation.Value()>,
+                                      &RecordDialog<kSetInfoOperation.Value()>};
+    std::vector<MethodEntry> entries;
+    for (uint32_t i = 0; i < std::size(operations); ++i) {
+      NativeCodeTable::RegisterSystemRoutine(kDialogRecordCode + i, routines[i]);
+      entries.push_back(MethodEntry::Make(kNativeMethodKind, operations[i].Value(), kDialogRecordCode + i));
+    }
+    world.classes.DefineClass(kDialogRecorderClass, {.precedence = {1}, .operations = entries});
+    world.SetFixedWords(kDialogRecorderClass, 0);
+    // The text layer's new text, of the low bytes.
+    NativeCodeTable::RegisterSystemRoutine(kDialogRecordCode + 4, [](ArgumentWord bytes, const ArgumentWords& a, uint32_t) {
+      if (gDialogNames == nullptr) return ArgumentWord(0);
+      const auto* host = reinterpret_cast<const uint8_t*>(bytes);
+      std::string characters;
+      for (uint32_t i = 0; i < uint32_t(a.words[0]); ++i) characters.push_back(char(host[2 * i + 1]));
+      return ArgumentWord(gDialogNames->Text(characters).Value());
+    });
+    IntrinsicList().SetEntry(kNewTextFromCharactersIntrinsic.Value(), {kDialogRecordCode + 4, 0});
+    name = NativeCodeTable::Routine(SystemRoutineCode::kPackageCluster_Name);
+    StandInSystemRoutine(SystemRoutineCode::kPackageCluster_Name, [](ArgumentWord, const ArgumentWords&, uint32_t) {
+      return ArgumentWord(gDialogNames->Text("Chess").Value());
+    });
+    iPackageActivationErrorsMapping = world.AddObject(package, 0, kDialogRecorderClass);
+    iPackageProblemAnnouncement = world.AddObject(package, 0, kDialogRecorderClass);
+    iScreen = world.AddObject(package, 0, kDialogRecorderClass);
+  }
+  ~BadPackageAnnouncementTest() override {
+    StandInSystemRoutine(SystemRoutineCode::kPackageCluster_Name, name);
+    iPackageActivationErrorsMapping = iPackageProblemAnnouncement = iScreen = nilObject;
+    gDialogNames = nullptr;
+  }
+  TestNames names;
+  NativeRoutine name = nullptr;
+};
+
+// Opening a package its contents refuse (iCannotActivate), sent through
+// the class's dispatch: the damaged-package text, the package's name
+// mapped in, becomes the information of a copy of the problem announcement,
+// which is announced; the package stays closed, keeps the choice it had,
+// and the failed activation's restart is queued.
+TEST_F(BadPackageAnnouncementTest, ARefusedOpeningAnnouncesTheDamagedPackageTextAndKeepsTheChoice) {
+  using namespace system_services;
+  const RAMReference contents = RecordingContents();
+  gCanActivate = false;
+  for (bool choice : {false, true}) {
+    SCOPED_TRACE(choice ? "opens itself" : "closed");
+    userRunQueue = RunQueue();
+    gDialog.clear();
+    WriteWordField(contents, kAutoActivateOffset, choice ? PackageContentsFields::kAutoActivateBit : 0);
+    Send(package, kSetActiveOperation, 1);
+    EXPECT_EQ(gShown, LowBytes(u"The package \u2018Chess\u2019 cannot be opened, because it is damaged or is not a "
+                               u"valid Orvik Tavel package."));
+    ASSERT_EQ(gDialog.size(), 4u);
+    EXPECT_EQ(gDialog[0].operation, kReplaceLineOperation.Value());
+    EXPECT_EQ(gDialog[0].receiver, iPackageActivationErrorsMapping.Value());
+    EXPECT_EQ(gDialog[1].operation, kMapTextOperation.Value());
+    EXPECT_EQ(gDialog[2].operation, kSetInfoOperation.Value());
+    EXPECT_EQ(gDialog[2].argument, gDialog[1].argument) << "the mapped text is the information";
+    EXPECT_NE(gDialog[2].receiver, iPackageProblemAnnouncement.Value()) << "a copy shows it";
+    EXPECT_EQ(gDialog[3].operation, kAnnounceOperation.Value());
+    EXPECT_EQ(gDialog[3].receiver, gDialog[2].receiver);
+    EXPECT_EQ(Flags(package), 0);
+    EXPECT_EQ((ReadWordField(contents, kAutoActivateOffset) & PackageContentsFields::kAutoActivateBit) != 0, choice);
+    EXPECT_EQ(QueuedRestarts(), 1u);
   }
 }
 
