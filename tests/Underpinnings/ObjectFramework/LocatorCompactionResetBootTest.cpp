@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "BootChangesWorld.h"
+#include "Hardware/Basics/CardSlotStandIn.h"
+#include "Hardware/MemoryDevices/StorageCardDriver.h"
 #include "Platform/Board/ResetPoint.h"
 #include "Underpinnings/MemoryManager/LocatorCompaction.h"
 #include "Underpinnings/MemoryManager/LocatorCompactionAtBoot.h"
@@ -19,6 +21,8 @@
 #include "Underpinnings/MemoryManager/LocatorPageSupply.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
+#include "Underpinnings/Volumes/SimpleVolumeProxy.h"
+#include "Underpinnings/Volumes/VolumeIntegration.h"
 
 namespace boot_changes {
 namespace {
@@ -57,30 +61,45 @@ class LocatorCompactionResetBootTest : public BootChangesTest {
     AllocatingLocatorPagesResetPoint();
   }
 
-  // Made after a warm boot: only a heap taken over has the record in its
+  // A warm boot first: only a heap taken over has the record in its
   // volume's header that a run keeps its state in.
-  Scattered MakeScatteredLists() {
+  void WarmBootTakingMainRAMOver() {
     world.harness.PowerOn();
     ShutDownInOrder(kPowerOffShutdown);
     EXPECT_EQ(world.harness.Run(&WarmReset), Board::BoardStop::kWarmReset);
+  }
+
+  // The scattered lists in the volume cluster given, committed.
+  static Scattered MakeScatteredListsIn(RAMReference cluster) {
+    auto list = [&](const std::vector<RAMReference>& elements) {
+      RAMReference made = Object_NewNear(kObjectListClass, cluster, 0);
+      for (RAMReference element : elements) ObjectMethod(made.Value(), kAddUniqueOperation, Arguments(element.Value()));
+      return made;
+    };
     std::vector<RAMReference> children;
     for (uint32_t i = 0; i < kChildren; ++i) {
       std::vector<RAMReference> named;
       for (uint32_t back = 1; back <= 2 && back <= i; ++back) named.push_back(children[i - back]);
-      children.push_back(KeptList(named));
+      children.push_back(list(named));
     }
-    RAMReference root = KeptList(children);
-    Commit(VolumeCluster());
+    RAMReference root = list(children);
+    Commit(cluster);
     Scattered made{std::vector<bool>(kChildren, true), 0};
     for (uint32_t i = 1; i < kChildren; i += 3) {
       ObjectMethod(root.Value(), kRemoveOperation, Arguments(children[i].Value()));
       for (uint32_t later : {i + 1, i + 2})
         if (later < kChildren) ObjectMethod(children[later].Value(), kRemoveOperation, Arguments(children[i].Value()));
-      ObjectMethod(VolumeCluster().Value(), kRemoveObjectOperation, Arguments(children[i].Value()));
+      ObjectMethod(cluster.Value(), kRemoveObjectOperation, Arguments(children[i].Value()));
       made.kept[i] = false;
     }
-    Commit(VolumeCluster());
+    Commit(cluster);
     for (bool k : made.kept) made.live += k ? 1 : 0;
+    return made;
+  }
+
+  Scattered MakeScatteredLists() {
+    WarmBootTakingMainRAMOver();
+    Scattered made = MakeScatteredListsIn(VolumeCluster());
     // The next boot takes main RAM over.
     ShutDownInOrder(kPowerOffShutdown);
     return made;
@@ -90,11 +109,11 @@ class LocatorCompactionResetBootTest : public BootChangesTest {
     return LocatorCompactionInfo(MainRAMHeap().GetLocatorCompactionInfoInVolumeHeader());
   }
 
-  // The only list of main RAM with `count` elements, all lists themselves.
-  static RAMReference FindRoot(uint32_t count) {
+  // The only list of the heap with `count` elements, all lists themselves.
+  static RAMReference FindRoot(uint32_t count, RAMHeap heap = MainRAMHeap()) {
     RAMReference found;
     uint32_t matches = 0;
-    LocatorPageDirectory directory = DirectoryOf(MainRAMHeap());
+    LocatorPageDirectory directory = DirectoryOf(heap);
     for (int32_t page = 0; page < int32_t(directory.NumLocatorPages()); ++page) {
       if (directory.PageDirectoryEntryFromIndex(page).Cluster().IsNil()) continue;
       for (uint32_t slot = 0; slot < kLocatorsPerPage; ++slot) {
@@ -116,8 +135,8 @@ class LocatorCompactionResetBootTest : public BootChangesTest {
 
   // Every kept child names the kept ones of the two before it, as the
   // root's elements by position.
-  static void ExpectEveryListNamesItsObjects(const Scattered& made) {
-    RAMReference root = FindRoot(made.live);
+  static void ExpectEveryListNamesItsObjects(const Scattered& made, RAMHeap heap = MainRAMHeap()) {
+    RAMReference root = FindRoot(made.live, heap);
     ASSERT_FALSE(root.IsNil());
     std::vector<uint32_t> now = RawElements(root);
     std::vector<int32_t> positions(kChildren, -1);
@@ -135,8 +154,8 @@ class LocatorCompactionResetBootTest : public BootChangesTest {
   // Nothing marked is left where the marking reaches: the pages' clusters,
   // the indirect locators' data, the lists' elements; and every element
   // still leads to an object.
-  static void ExpectNothingMarked() {
-    LocatorPageDirectory directory = DirectoryOf(MainRAMHeap());
+  static void ExpectNothingMarked(RAMHeap heap = MainRAMHeap()) {
+    LocatorPageDirectory directory = DirectoryOf(heap);
     uint32_t marked = 0, dangling = 0;
     for (int32_t page = 0; page < int32_t(directory.NumLocatorPages()); ++page) {
       PageDirectoryEntry entry = directory.PageDirectoryEntryFromIndex(page);
@@ -154,15 +173,17 @@ class LocatorCompactionResetBootTest : public BootChangesTest {
     }
     EXPECT_EQ(marked, 0u) << "marked references left";
     EXPECT_EQ(dangling, 0u) << "list elements naming no object";
-    EXPECT_FALSE(IsMarkedReference(VolumeRoster(mainRAMVolumeRoster).Container().Value()));
-    EXPECT_FALSE(IsMarkedReference(VolumeRoster(mainRAMVolumeRoster).VolumeCluster().Value()));
+    VolumeRoster roster(heap.VolumeRoster());
+    ASSERT_FALSE(roster.IsNil());
+    EXPECT_FALSE(IsMarkedReference(roster.Container().Value()));
+    EXPECT_FALSE(IsMarkedReference(roster.VolumeCluster().Value()));
   }
 
   // The pages as a finished run leaves them: each chain goes on at the next
   // index (an immovable page's may go on at the first movable one), and the
   // array ends with its last used page.
-  static void ExpectPagesLaidOut(bool arrayCut) {
-    LocatorPageDirectory directory = DirectoryOf(MainRAMHeap());
+  static void ExpectPagesLaidOut(bool arrayCut, RAMHeap heap = MainRAMHeap()) {
+    LocatorPageDirectory directory = DirectoryOf(heap);
     const int32_t count = int32_t(directory.NumLocatorPages());
     ASSERT_GT(count, 0);
     for (int32_t page = 0; page < count; ++page) {
@@ -181,10 +202,10 @@ class LocatorCompactionResetBootTest : public BootChangesTest {
 
   // The heap checker (which also walks the free-page tree against the
   // pages marked free) and the directory's own check are silent.
-  static void ExpectHeapSound() {
+  static void ExpectHeapSound(RAMHeap heap = MainRAMHeap()) {
     ClearDebugLog();
-    EXPECT_EQ(DirectoryOf(MainRAMHeap()).CheckConsistency(), 0u) << Joined(DebugLogLines());
-    EXPECT_EQ(MainRAMHeap().CheckConsistency(kHeapCheckLevel), 0u) << Joined(DebugLogLines());
+    EXPECT_EQ(DirectoryOf(heap).CheckConsistency(), 0u) << Joined(DebugLogLines());
+    EXPECT_EQ(heap.CheckConsistency(kHeapCheckLevel), 0u) << Joined(DebugLogLines());
   }
 
   // An export of the root list under a name, in the running system's
@@ -304,6 +325,77 @@ TEST_F(LocatorCompactionResetBootTest, ARunResetAtAnyPointAndCountdownIsFinished
       checks.ExpectNone();
     }
     EXPECT_GE(resets, 1u) << "the run never passed the point";
+  }
+}
+
+// A RAM card volume linked beside main RAM takes part in the run; a reset in
+// the run's first half leaves both records naming the state. The boot after
+// it does not take the card up: main RAM's late recovery finishes main RAM
+// alone. The card's volume is finished when the card is mounted again, by
+// itself, before it is linked, and the main RAM roster stays as it was.
+constexpr uint32_t kSlot = 1;
+constexpr uint32_t kCardSize = 0x40000;
+constexpr uint32_t kCardID = 0x12345678;
+
+RAMVolumeRoster MountCard() {
+  RAMVolumeRoster roster;
+  const RAMReference failure = MountStorageCard(kSlot, Object_NewTransient(kStorageCardClass, 0), &roster);
+  EXPECT_TRUE(failure.IsNil()) << std::hex << failure.Value() << " (cannot integrate: " << iCannotIntegrateVolume.Value()
+                               << ")";
+  return roster;
+}
+
+TEST_F(LocatorCompactionResetBootTest, ACardVolumeCutOffInTheFirstHalfIsFinishedAloneWhenItIsMountedAgain) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the reset points are the simulator's";
+  struct Row {
+    const char* point;
+    uint8_t state;
+  };
+  const Row rows[] = {
+      {"locator reference renumbering", kLocatorCompactionState2},
+      {"marking exceptions", kLocatorCompactionState3A},
+      {"reseting volume import table entries", kLocatorCompactionState3C},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.point);
+    WarmBootTakingMainRAMOver();
+    OfferCardInSlot(kSlot, {.volumeBase = kNilAddress, .matching = false, .attemptReintegration = false});
+    ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, kCardID));
+    RAMVolumeRoster card = MountCard();
+    ASSERT_FALSE(card.IsNil());
+    const Scattered onCard = MakeScatteredListsIn(card.VolumeCluster());
+    const Scattered inMain = MakeScatteredListsIn(VolumeCluster());
+    ShutDownInOrder(kPowerOffShutdown);
+    const Address cardVolume = CardBaseInSlot(kSlot) + StorageCardVolumeOffset();
+
+    ResetPoint* point = FindResetPoint(row.point);
+    ASSERT_NE(point, nullptr);
+    point->Arm();
+    const Board::BoardStop stop = world.harness.Run([] { CompactLocators(); });
+    point->SetCount(0);
+    ASSERT_EQ(stop, Board::BoardStop::kWarmReset);
+    ExpectBootedSoundly();
+    EXPECT_EQ(MainRecord().State(), kLocatorCompactionStateNone);
+    ExpectNothingMarked();
+    ExpectEveryListNamesItsObjects(inMain);
+    EXPECT_EQ(LocatorCompactionStateOfVolume(SimpleVolumeProxy(cardVolume, true)), row.state)
+        << "the card took part and was left for its mount";
+
+    const Address mainRoster = mainRAMVolumeRoster;
+    const FailedChecksSince checks;
+    card = MountCard();
+    ASSERT_FALSE(card.IsNil());
+    EXPECT_EQ(mainRAMVolumeRoster, mainRoster);
+    EXPECT_EQ(LocatorCompactionStateOfVolume(SimpleVolumeProxy(cardVolume, true)), kLocatorCompactionStateNone);
+    const RAMHeap mounted(card.GetHeap().GetAddress());
+    ExpectNothingMarked(mounted);
+    ExpectEveryListNamesItsObjects(onCard, mounted);
+    ExpectPagesLaidOut(true, mounted);
+    ExpectHeapSound(mounted);
+    ExpectEveryListNamesItsObjects(inMain);
+    checks.ExpectNone();
+    RemoveCardFromSlot(kSlot);
+    if (::testing::Test::HasFatalFailure()) return;
   }
 }
 
