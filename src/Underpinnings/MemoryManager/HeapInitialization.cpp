@@ -194,7 +194,9 @@ HeapAttachFailure RAMHeap::AttachHeap(PrimordialHeapProxy& proxy, bool repair) c
   LocatorPageSupply supply(LocatorPageDirectoryAddress());
   supply.AttachPageDirectory(*this, LocatorArray(), arrayLength, RAMReference(proxy.PageDirectory().Value()));
   if (!LocatorCompactionEarlyResetRecovery(*this, proxy)) return HeapAttachFailure::kLocatorCompactionInterrupted;
-  supply.RebuildFreePageTree(false);
+  // The pages of dead clusters are reclaimed, unless a cut-off compaction
+  // has renumbered the clusters' references ahead of their moves.
+  supply.RebuildFreePageTree(LocatorCompactionRenumberingInterrupted(proxy));
 
   SetFlags(Flags() & ~kRepairFlagsMask);
   if (repair) RepairHeap();

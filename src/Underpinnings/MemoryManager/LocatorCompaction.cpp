@@ -683,3 +683,8 @@ bool LocatorCompactionEarlyResetRecovery(RAMHeap heap, const PrimordialHeapProxy
   locatorCompactionNumVolumes = 0;
   return true;
 }
+
+bool LocatorCompactionRenumberingInterrupted(const PrimordialHeapProxy& proxy) {
+  LocatorCompactionInfo record = LocatorCompactionRecordInHeapInfo(proxy.GetAttribute(vaHeapInfo));
+  return !record.GetAddress().IsNil() && NeedResetRecovery(false, record.State());
+}

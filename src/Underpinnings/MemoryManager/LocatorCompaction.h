@@ -213,3 +213,8 @@ bool NeedResetRecovery(bool early, uint32_t state);
 // order. An unknown state is reported in the simulator build ("unknown
 // locator compaction state") and left alone.
 bool LocatorCompactionEarlyResetRecovery(RAMHeap heap, const PrimordialHeapProxy& proxy);
+// Whether the volume's record names a run cut off while it renumbered
+// references (states 1 to 3C, left to the late recovery). Until that run
+// is finished the pages' cluster fields may already name the places their
+// clusters will have, so no page may be taken as a dead cluster's.
+bool LocatorCompactionRenumberingInterrupted(const PrimordialHeapProxy& proxy);

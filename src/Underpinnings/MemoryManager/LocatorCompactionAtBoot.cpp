@@ -1,6 +1,7 @@
 #include "Underpinnings/MemoryManager/LocatorCompactionAtBoot.h"
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/MemoryManager/LocatorCompaction.h"
 #include "Underpinnings/MemoryManager/LocatorCompactionRenumbering.h"
@@ -10,8 +11,12 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Packages/SystemPackageClusterFields.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Underpinnings/Volumes/IntegrationVolumeProxy.h"
 #include "Underpinnings/Volumes/SimpleVolumeProxy.h"
@@ -57,6 +62,53 @@ bool CompactLocatorsCommon() {
   FlushObjectMethodCache();
   return finished;
 }
+
+// The main ROM's abbreviated classes while the late recovery lasts: at that
+// point of a boot the system's list is not made yet, and without it the
+// objects' fixed parts would show no references to renumber. The ROM's
+// system package holds one locator per class of the main ROM after its
+// compiled classes (the unlinked ones, then the linked ones).
+TAVEL_SYSTEM_GLOBAL constinit IntegrationVolumeProxy* recoveryROM = nullptr;
+TAVEL_SYSTEM_GLOBAL constinit Address recoveryROMAbbreviatedClasses = kNilAddress;  // class 1's locator
+TAVEL_SYSTEM_GLOBAL constinit uint32_t recoveryROMClassCount = 0;
+
+Address ROMAbbreviatedClassData(ClassNumber classNumber) {
+  uint32_t c = classNumber.Value();
+  if (recoveryROM == nullptr || c == 0 || c > recoveryROMClassCount) return kNilAddress;
+  RAMReference abbreviated = ReferenceOfLocator(recoveryROMAbbreviatedClasses + Locator::size * (c - 1));
+  Locator::ObjectKind kind = Locator::Of(abbreviated).Kind();
+  if (kind != Locator::kFastDispatchedROM && kind != Locator::kFastDispatchedROMSlow &&
+      kind != Locator::kFastDispatchedRAM)
+    return kNilAddress;
+  return recoveryROM->EarlyPeekBytes(abbreviated);
+}
+
+class ROMFormatsWhileRecovering {
+ public:
+  explicit ROMFormatsWhileRecovering(IntegrationVolumeProxy* head) {
+    IntegrationVolumeProxy* rom = FindMainROMIntegrationVolumeProxy(head);
+    if (rom == nullptr || !IsUsableReference(rom->SystemPackageCluster())) return;
+    RAMReference cluster = rom->SystemPackageCluster();
+    uint32_t classes =
+        rom->EarlyReadWordField(cluster, SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind::kClass));
+    uint32_t compiled = rom->EarlyReadWordField(cluster, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass));
+    RAMReference first = rom->EarlyMakeSlowUsableReference(
+        EarlyGeneralReference(rom->EarlyReadWordField(cluster, PackageClusterFields::firstCompiledLocatorOffset)));
+    if (!IsUsableReference(first)) return;
+    recoveryROM = rom;
+    recoveryROMAbbreviatedClasses = LocatorAddressOf(first) + 2 * Locator::size * compiled;
+    recoveryROMClassCount = classes;
+    Object_SetEarlyAbbreviatedClassSource(&ROMAbbreviatedClassData);
+  }
+  ~ROMFormatsWhileRecovering() {
+    Object_SetEarlyAbbreviatedClassSource(nullptr);
+    recoveryROM = nullptr;
+    recoveryROMAbbreviatedClasses = kNilAddress;
+    recoveryROMClassCount = 0;
+  }
+  ROMFormatsWhileRecovering(const ROMFormatsWhileRecovering&) = delete;
+  ROMFormatsWhileRecovering& operator=(const ROMFormatsWhileRecovering&) = delete;
+};
 
 // One volume of the run per roster of the chain, from the main RAM roster
 // on; a ROM volume takes part with the main RAM heap, whose pages hold its
@@ -134,7 +186,11 @@ void LocatorCompactionLateResetRecovery(IntegrationVolumeProxy* firstProxy) {
   // objects known under two identities.
   bool firstSetUp = locatorCompactionNumVolumes != 0 &&
                     locatorCompactionVolumes[0].info == RecordOfVolume(*firstProxy).GetAddress();
-  bool finished = firstSetUp && CompactLocatorsCommon();
+  bool finished = false;
+  if (firstSetUp) {
+    ROMFormatsWhileRecovering formats(firstProxy);
+    finished = CompactLocatorsCommon();
+  }
   locatorCompactionNumVolumes = 0;
   for (IntegrationVolumeProxy* proxy = firstProxy; proxy != nullptr; proxy = proxy->Next()) {
     if (proxy->Kind() != kRAMVolumeProxy || proxy->GetVolumeRoster().IsNil()) continue;

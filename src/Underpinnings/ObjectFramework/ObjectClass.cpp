@@ -12,6 +12,7 @@
 
 TAVEL_SYSTEM_GLOBAL alignas(8) constinit uint16_t knownFixedSizes[kKnownFixedSizeCount] = {};
 TAVEL_SYSTEM_GLOBAL constinit uint64_t knownFixedSizesEpoch = 0;
+TAVEL_SYSTEM_GLOBAL constinit EarlyAbbreviatedClassSource earlyAbbreviatedClassSource = nullptr;
 
 namespace {
 
@@ -52,6 +53,8 @@ RAMReference Object_AbbreviatedClassFromNumber(ClassNumber classNumber) {
 namespace {
 
 uint32_t FixedSizeFromList(ClassNumber classNumber) {
+  if (Address early = Object_EarlyAbbreviatedClassData(classNumber); !early.IsNil())
+    return 4 * uint32_t(Board::Load8(early));
   RAMReference abbreviatedClass = Object_AbbreviatedClassFromNumber(classNumber);
   if (!IsUsableReference(abbreviatedClass)) return 0;
   Address format = Locator::Of(abbreviatedClass).DereferenceIfIndirect();
@@ -77,6 +80,16 @@ void Object_ForgetFixedSizes() { knownFixedSizesEpoch = 0; }
 void Object_SetAbbreviatedClassList(RAMReference list) {
   abbreviatedClassList = list;
   Object_ForgetFixedSizes();
+}
+
+void Object_SetEarlyAbbreviatedClassSource(EarlyAbbreviatedClassSource source) {
+  earlyAbbreviatedClassSource = source;
+  Object_ForgetFixedSizes();
+}
+
+Address Object_EarlyAbbreviatedClassData(ClassNumber classNumber) {
+  if (earlyAbbreviatedClassSource == nullptr || IsUsableReference(abbreviatedClassList)) return kNilAddress;
+  return earlyAbbreviatedClassSource(classNumber);
 }
 
 void Object_SetAbbreviatedClassEntry(ClassNumber classNumber, RAMReference abbreviated) {

@@ -44,6 +44,15 @@ inline uint32_t Object_FixedSizeByClassNumber(ClassNumber classNumber);
 void Object_ForgetFixedSizes();
 // Makes `list` the abbreviated class list (nil: none).
 void Object_SetAbbreviatedClassList(RAMReference list);
+// Early in a boot, before the list is made, work over stored objects (the
+// late recovery of a locator compaction) still needs their formats: a
+// source that answers the data (the stored format) of a class's
+// abbreviated class, nil for none. Fixed sizes and fixed formats come from
+// it while no list exists. nullptr takes it away.
+using EarlyAbbreviatedClassSource = Address (*)(ClassNumber classNumber);
+void Object_SetEarlyAbbreviatedClassSource(EarlyAbbreviatedClassSource source);
+// What the source answers; nil once the list exists or without a source.
+Address Object_EarlyAbbreviatedClassData(ClassNumber classNumber);
 // Enters `abbreviated` (nil empties it) as the abbreviated class of a class
 // number within the list's count; does nothing beyond it.
 void Object_SetAbbreviatedClassEntry(ClassNumber classNumber, RAMReference abbreviated);

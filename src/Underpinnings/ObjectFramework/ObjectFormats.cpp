@@ -57,6 +57,12 @@ void ExtractFixedFormat(Address data, uint32_t available, ObjectFixedFormat& for
 }
 
 void Object_FixedFormat(ClassNumber classNumber, ObjectFixedFormat& format) {
+  // A count byte and at most 64 nibbles.
+  constexpr uint32_t kLongestStoredFormat = 1 + kMaxFixedFormatWords / 2;
+  if (Address early = Object_EarlyAbbreviatedClassData(classNumber); !early.IsNil()) {
+    ExtractFixedFormat(early, kLongestStoredFormat, format);
+    return;
+  }
   RAMReference abbreviated = Object_AbbreviatedClassFromNumber(classNumber);
   uint32_t size = Object_ObjectSize(abbreviated);
   if (size == 0) {
