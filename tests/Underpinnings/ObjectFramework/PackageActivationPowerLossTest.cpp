@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BootChangesWorld.h"
+#include "ObjectWorldFixture/KeptAcrossBoots.h"
 #include "PackageOnVolume.h"
 #include "Runtime/System/CommitChanges.h"
 #include "Underpinnings/Kernel/ClassNumberList.h"
@@ -44,6 +45,8 @@ bool Listed(RAMReference package) {
 TEST_F(PackageActivationPowerLossTest, AnOpeningCutAnywhereLeavesThePackageClosedOrOpenWithItsExport) {
   const std::vector<uint8_t> clique{5, 'C', 'h', 'e', 's', 's'};
   RAMReference package;
+  // Renumbered as the system's globals are, should a boot move its locator.
+  const KeptAcrossBoots kept({&package});
   auto prepare = [&] {
     package = ReadPackageInto(MainRAMHeap(), PlainPackageBytes());
     ExportContents(package, clique);
@@ -138,6 +141,8 @@ TEST_F(PackageActivationPowerLossTest, AnOpeningWithInstallEntriesCutAnywhereIns
   const std::vector<uint8_t> clique{5, 'C', 'h', 'e', 's', 's'};
   RAMReference package;
   Installs installs;
+  const KeptAcrossBoots kept(
+      {&package, &installs.queue, &installs.classes, &installs.queued, &installs.direct, &installs.entries});
   auto prepare = [&] {
     package = ReadPackageInto(MainRAMHeap(), PlainPackageBytes());
     ExportContents(package, clique);
@@ -215,6 +220,7 @@ class PackageDestroyPowerLossTest : public BootChangesTest {
 TEST_F(PackageDestroyPowerLossTest, PackingUpAndDestroyingCutAnywhereLeaveThePackageAsItWasPackedUpOrGone) {
   const std::vector<uint8_t> clique{5, 'C', 'h', 'e', 's', 's'};
   RAMReference package, contents;
+  const KeptAcrossBoots kept({&package, &contents});
   auto prepare = [&] {
     harness.PowerOn();
     package = ReadPackageInto(MainRAMHeap(), PlainPackageBytes());
