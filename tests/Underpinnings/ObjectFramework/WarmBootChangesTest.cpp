@@ -28,23 +28,14 @@ class WarmBootChangesTest : public BootChangesTest {
             &w.systemObject};
   }
 
-  // The states as they read under the world's references of now: each
-  // word of their bytes that named one of the world's objects names it as
-  // it is known after the boot.
-  static std::vector<ObjectState> Renamed(std::vector<ObjectState> states, World before, World after) {
-    const std::vector<RAMReference*> from = SlotsOf(before), to = SlotsOf(after);
-    for (ObjectState& state : states)
-      for (size_t at = 0; at + 4 <= state.bytes.size(); at += 4) {
-        uint32_t word = uint32_t(state.bytes[at]) << 24 | uint32_t(state.bytes[at + 1]) << 16 |
-                        uint32_t(state.bytes[at + 2]) << 8 | state.bytes[at + 3];
-        for (size_t i = 0; i < from.size(); ++i)
-          if (!from[i]->IsNil() && word == from[i]->Value()) {
-            word = to[i]->Value();
-            break;
-          }
-        for (int b = 0; b < 4; ++b) state.bytes[at + size_t(b)] = uint8_t(word >> (24 - 8 * b));
-      }
-    return states;
+  // The states as they read under the world's references of now.
+  static std::vector<ObjectState> Renamed(const std::vector<ObjectState>& states, World before, World after) {
+    return boot_changes::Renamed(states, ValuesOf(SlotsOf(before)), ValuesOf(SlotsOf(after)));
+  }
+  static std::vector<RAMReference> ValuesOf(const std::vector<RAMReference*>& slots) {
+    std::vector<RAMReference> values;
+    for (const RAMReference* slot : slots) values.push_back(*slot);
+    return values;
   }
 };
 
