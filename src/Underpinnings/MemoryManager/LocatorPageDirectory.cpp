@@ -477,9 +477,32 @@ bool SparedFromEarlyDeletion(RAMHeap heap, LocatorPageDirectory directory, Locat
 
 }  // namespace
 
+// A page in no cluster and not free that still holds locators in use: a
+// cluster's first page a reset cut off while the cluster was being made
+// (the page is taken before it names its cluster). Nothing reaches these
+// objects, and the walks over the clusters' pages (a locator compaction's
+// among them) would pass them by: they are destroyed and the page given
+// back. A page holding the heap's own bookkeeping is left alone.
+void LocatorPageDirectory::ReleaseOwnerlessPage(int32_t index) const {
+  PageDirectoryEntry entry = PageDirectoryEntryFromIndex(index);
+  if (!entry.Cluster().IsNil() || entry.InFreeTree()) return;
+  LocatorPage page = LocatorFromPageIndex(index);
+  bool used = false;
+  for (uint32_t slot = 0; slot < kLocatorsPerPage; ++slot) {
+    Locator locator = page.LocatorAt(slot);
+    if (SparedFromEarlyDeletion(Heap(), *this, locator)) return;
+    used = used || !LocatorPage::IsFreeLocator(locator);
+  }
+  if (!used) return;
+  for (uint32_t slot = 0; slot < kLocatorsPerPage; ++slot)
+    if (!LocatorPage::IsFreeLocator(page.LocatorAt(slot))) Heap().EarlyDestroyRelocatableBlock(page.LocatorAt(slot));
+  LocatorPageDirectory(*this).ReleaseConsecutivePages(index, 1);
+}
+
 void LocatorPageDirectory::EarlyDeleteTransient(bool deleteUncommitted) const {
   RAMHeap heap = Heap();
   for (uint32_t index = 0; index < NumLocatorPages(); ++index) {
+    ReleaseOwnerlessPage(int32_t(index));
     RAMReference cluster = PageDirectoryEntryFromIndex(int32_t(index)).Cluster();
     BlockClusterFields fields(cluster);
     if (!fields.HasRecord()) continue;

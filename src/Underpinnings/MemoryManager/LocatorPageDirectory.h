@@ -112,6 +112,9 @@ class LocatorPageDirectory : public LocatorPageSupply {
 
   // Early deletion at boot ------------------------------------------------------------------------
   void EarlyDeleteTransient(bool deleteUncommitted) const;
+  // A page no cluster owns that still holds objects (a cluster's making
+  // cut by a reset): its objects destroyed, the page freed.
+  void ReleaseOwnerlessPage(int32_t index) const;
   // Releases the early-deleted locators, then deletes the raw clusters
   // without keep (but the transient and the volume cluster).
   void FinishEarlyDeletingTransient();

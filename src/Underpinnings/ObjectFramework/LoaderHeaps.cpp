@@ -5,6 +5,8 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/MemoryManager/LocatorCompactionRenumbering.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/BootFailure.h"
@@ -124,6 +126,9 @@ RAMReference CreateEarlyTransientCluster() {
   if (cluster.IsNil())
     TAVEL_FAIL_BOOT("transientCluster != nilObject", "the main RAM heap has no room for the transient cluster");
   transientCluster = cluster;
+  // Both may name a cluster whose locator a compaction at this boot moves.
+  RegisterLocatorCompactionException(&transientCluster);
+  RegisterLocatorCompactionException(&gCurrentCluster);
   return cluster;
 }
 

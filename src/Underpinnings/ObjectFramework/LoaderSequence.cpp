@@ -549,10 +549,13 @@ void InitObjectRuntime(Address mainRAM, uint32_t mainRAMSize, uint8_t* warmBoot)
   FinishAbortingSharedObjectChangesIfNeeded(summary.abortingChangesNeeded != 0);
   RemoveUnusedVolumeImports();
   // A warm boot would compact the locators here (CompactLocators). It is
-  // not switched on yet: with it, a sweep of cut boots still crashes, and
-  // code that keeps references across a warm boot would find other
-  // objects under them. The locators stay where they are, which changes
-  // only how tightly their pages are packed.
+  // not switched on yet: a run this call starts and a reset cuts while it
+  // marks or renumbers is finished by step 8 of the next boot, before the
+  // abbreviated class list exists, so that the objects' fixed parts show
+  // it no references and those the cut run marked stay marked; and code
+  // that keeps references across a warm boot would find other objects
+  // under them. The locators stay where they are, which changes only how
+  // tightly their pages are packed.
   TAVEL_CHECK_TEXT(!BringupStage::UserActorReady(), "!BringupStage::UserActorReady()");
   SetStage(Stage::kLocatorsCompacted);
 }

@@ -41,6 +41,7 @@
 #include "Input/TouchscreenInput.h"
 #include "Input/TouchscreenServer.h"
 #include "Platform/Board/TouchConverter.h"
+#include "ObjectWorldFixture/KeptAcrossBoots.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/RAMImage.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -276,6 +277,12 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, EveryBootBindsTheCoresFailuresToObj
   };
   constexpr size_t kCount = std::size(failures);
   RAMReference before[kCount] = {};
+  // The last boot's objects under the references a compaction at the next
+  // boot gives them (nil once their locators are free), as the system's
+  // globals are renumbered.
+  std::vector<RAMReference*> beforeSlots;
+  for (RAMReference& slot : before) beforeSlots.push_back(&slot);
+  const KeptAcrossBoots kept(beforeSlots);
   const auto expectBound = [&](const char* boot) {
     SCOPED_TRACE(boot);
     RunUntilEveryActorWaits();

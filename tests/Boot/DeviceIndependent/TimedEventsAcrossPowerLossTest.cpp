@@ -22,6 +22,7 @@
 #include "Input/Fingerprint.h"
 #include "Input/TouchCalibration.h"
 #include "Input/TouchInput.h"
+#include "ObjectWorldFixture/KeptAcrossBoots.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/StoreHook.h"
@@ -225,6 +226,8 @@ TEST_F(TimedEventsAcrossPowerLossTest, EveryBootGivesTheImagesListATimerOfItsOwn
 
 TEST_F(TimedEventsAcrossPowerLossTest, APostAndCommitCutAtAnyStoreLeavesTheListWithOrWithoutTheEventAndTheBootFiresWhatFellDue) {
   RAMReference nine, ten, eleven;
+  // Renumbered as the system's globals are, should a boot move their locators.
+  const KeptAcrossBoots kept({&nine, &ten, &eleven});
   // Booted, 09:00 and 11:00 posted and committed, 10:00 made but not
   // posted; the next boot takes main RAM over.
   const auto prepare = [&] {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Hardware/Basics/WellKnownReset.h"
+#include "ObjectWorldFixture/KeptAcrossBoots.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "Platform/Board/BoardDescription.h"
 #include "Platform/Board/RebootHarness.h"
@@ -42,7 +43,8 @@ RAMReference KeptList(const std::vector<RAMReference>& elements) {
 
 std::vector<RAMReference> Elements(RAMReference list) {
   std::vector<RAMReference> elements;
-  if (Locator::Of(list).Kind() != Locator::kFastDispatchedRAM) return elements;
+  // A list whose locator a compaction at boot found free is nil.
+  if (list.IsNil() || Locator::Of(list).Kind() != Locator::kFastDispatchedRAM) return elements;
   uint32_t count = uint32_t(ObjectMethod(list.Value(), kCountOperation));
   for (uint32_t i = 1; i <= count; ++i)
     elements.push_back(RAMReference(uint32_t(ObjectMethod(list.Value(), kAtOperation, Arguments(i)))));
@@ -56,6 +58,10 @@ struct Lists {
   RAMReference a, b, made;
   RAMReference e1, e2;
   std::vector<std::vector<RAMReference>> Contents() const { return {Elements(a), Elements(b), Elements(made)}; }
+  // What they hold before the commit and after it, under the references
+  // they have now.
+  std::vector<std::vector<RAMReference>> Previous() const { return {{e1}, {}, {}}; }
+  std::vector<std::vector<RAMReference>> Committed() const { return {{e1, e2}, {a}, {e1, e2}}; }
 };
 
 // The high boot's stand-in: counts the warm boots the device-independent
@@ -101,13 +107,14 @@ class CommitPowerLossTest : public ::testing::Test {
 
 TEST_F(CommitPowerLossTest, ACommitAllChangesCutAtAnyStoreEndsCommittedOrPreviousAsTheVolumeSays) {
   Lists lists = Prepare();
-  const auto previous = std::vector<std::vector<RAMReference>>{{lists.e1}, {}, {}};
-  const auto committed = std::vector<std::vector<RAMReference>>{{lists.e1, lists.e2}, {lists.a}, {lists.e1, lists.e2}};
+  // The boot after a cut may compact the locators: the test keeps its
+  // lists as the system keeps its globals, renumbered with them.
+  const KeptAcrossBoots kept({&lists.a, &lists.b, &lists.made, &lists.e1, &lists.e2});
   Board::StartCountingStores();
   ClassMethod(kSystemClass, kCommitAllChangesClassOperation);
   const uint64_t total = Board::StoresCounted();
   Board::StopCountingStores();
-  ASSERT_EQ(lists.Contents(), committed);
+  ASSERT_EQ(lists.Contents(), lists.Committed());
   ASSERT_GT(total, 0u);
 
   bool markSeen = false;
@@ -130,6 +137,8 @@ TEST_F(CommitPowerLossTest, ACommitAllChangesCutAtAnyStoreEndsCommittedOrPreviou
     markSeen |= during;
     cutDuringMark += during;
     const auto now = lists.Contents();
+    const auto previous = lists.Previous();
+    const auto committed = lists.Committed();
     if (during) {
       EXPECT_TRUE(now == committed || now == previous) << "a mix of committed and previous objects";
     } else if (!markSeen) {

@@ -96,6 +96,25 @@ inline std::vector<ObjectState> StatesOf(const std::vector<RAMReference>& object
   return states;
 }
 
+// The states as they read once the objects `from` are known as `to` (a
+// locator compaction at boot renumbers them): each word of their bytes
+// that named one of `from` names the matching one of `to`.
+inline std::vector<ObjectState> Renamed(std::vector<ObjectState> states, const std::vector<RAMReference>& from,
+                                        const std::vector<RAMReference>& to) {
+  for (ObjectState& state : states)
+    for (size_t at = 0; at + 4 <= state.bytes.size(); at += 4) {
+      uint32_t word = uint32_t(state.bytes[at]) << 24 | uint32_t(state.bytes[at + 1]) << 16 |
+                      uint32_t(state.bytes[at + 2]) << 8 | state.bytes[at + 3];
+      for (size_t i = 0; i < from.size() && i < to.size(); ++i)
+        if (!from[i].IsNil() && word == from[i].Value()) {
+          word = to[i].Value();
+          break;
+        }
+      for (int b = 0; b < 4; ++b) state.bytes[at + size_t(b)] = uint8_t(word >> (24 - 8 * b));
+    }
+  return states;
+}
+
 inline std::string Joined(const std::vector<std::string>& lines) {
   std::string text;
   for (const std::string& line : lines) text += line + "\n";

@@ -58,6 +58,7 @@
 #include "Underpinnings/Volumes/SimpleVolumeProxy.h"
 #include "Underpinnings/Volumes/VolumeHeapInfo.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
+#include "ObjectWorldFixture/KeptAcrossBoots.h"
 #include "BootChangesWorld.h"
 #include "BootWorld.h"
 
@@ -732,6 +733,8 @@ TEST_P(EitherImageBootTest, EveryClusterOfTheBootedWorldHasItsNameDictionary) {
   EXPECT_EQ(DictionaryClassOf(systemCluster), 1334u);
   EXPECT_EQ(DictionaryClassOf(VolumeRoster(mainRAMVolumeRoster).VolumeCluster()), 0u);
   RAMReference kept = ObjectClusterFields(systemCluster).NameDictionary();
+  // Renumbered as the system's globals are, should the boot move its locator.
+  const KeptAcrossBoots keptAcross({&kept});
   boot_changes::RecordStop(kEmergencyShutdown);
   world.harness.Reboot();
   EXPECT_EQ(BootWorld::WarmBootOut(), 1);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BootChangesWorld.h"
+#include "ObjectWorldFixture/KeptAcrossBoots.h"
 #include "PackageOnVolume.h"
 #include "Runtime/System/CommitChanges.h"
 #include "Underpinnings/Kernel/ClassNumberList.h"
@@ -44,6 +45,8 @@ bool Listed(RAMReference package) {
 TEST_F(PackageActivationPowerLossTest, AnOpeningCutAnywhereLeavesThePackageClosedOrOpenWithItsExport) {
   const std::vector<uint8_t> clique{5, 'C', 'h', 'e', 's', 's'};
   RAMReference package;
+  // Renumbered as the system's globals are, should a boot move its locator.
+  const KeptAcrossBoots kept({&package});
   auto prepare = [&] {
     package = ReadPackageInto(MainRAMHeap(), PlainPackageBytes());
     ExportContents(package, clique);
@@ -137,11 +140,14 @@ std::vector<std::pair<uint32_t, uint32_t>> EntriesOf(RAMReference package) {
 TEST_F(PackageActivationPowerLossTest, AnOpeningWithInstallEntriesCutAnywhereInstallsEachEntryOnceOrNone) {
   const std::vector<uint8_t> clique{5, 'C', 'h', 'e', 's', 's'};
   RAMReference package;
-  Installs installs;
+  Installs installs, prepared;
+  const KeptAcrossBoots kept(
+      {&package, &installs.queue, &installs.classes, &installs.queued, &installs.direct, &installs.entries});
   auto prepare = [&] {
     package = ReadPackageInto(MainRAMHeap(), PlainPackageBytes());
     ExportContents(package, clique);
     installs = GiveInstallEntries(package);
+    prepared = installs;
     Commit(package);
     Commit(VolumeCluster());
     return std::vector<RAMReference>{installs.queue, installs.classes, installs.entries};
@@ -159,7 +165,7 @@ TEST_F(PackageActivationPowerLossTest, AnOpeningWithInstallEntriesCutAnywhereIns
   const uint64_t total = SweepWithReboots(
       0, 1, prepare, work,
       [&](uint64_t cut, bool finished, const std::vector<ObjectState>& before, const std::vector<ObjectState>&,
-          const std::vector<ObjectState>& now) {
+          const std::vector<ObjectState>&) {
         ASSERT_TRUE(Listed(package));
         const PackageClusterRecord record(Locator::Of(package).BlockPointer());
         EXPECT_FALSE(record.ActiveUncommitted());
@@ -175,7 +181,13 @@ TEST_F(PackageActivationPowerLossTest, AnOpeningWithInstallEntriesCutAnywhereIns
           EXPECT_EQ(ClassNumbersIn(installs.classes), (std::vector<uint32_t>{kQueuedClass.Value(), kDirectClass.Value()}));
           if (opened++ == 0) firstOpened = cut;
         } else {
-          EXPECT_EQ(now, before) << "closed, nothing is installed";
+          // Read under the references the objects have after the boot.
+          const auto references = [](const Installs& i) {
+            return std::vector<RAMReference>{i.queue, i.classes, i.queued, i.direct, i.entries};
+          };
+          EXPECT_EQ(StatesOf({installs.queue, installs.classes, installs.entries}),
+                    Renamed(before, references(prepared), references(installs)))
+              << "closed, nothing is installed";
           EXPECT_TRUE(Elements(installs.queue).empty());
           EXPECT_TRUE(ClassNumbersIn(installs.classes).empty());
           EXPECT_EQ(opened, 0u) << "a later cut never loses what an earlier one kept";
@@ -215,6 +227,7 @@ class PackageDestroyPowerLossTest : public BootChangesTest {
 TEST_F(PackageDestroyPowerLossTest, PackingUpAndDestroyingCutAnywhereLeaveThePackageAsItWasPackedUpOrGone) {
   const std::vector<uint8_t> clique{5, 'C', 'h', 'e', 's', 's'};
   RAMReference package, contents;
+  const KeptAcrossBoots kept({&package, &contents});
   auto prepare = [&] {
     harness.PowerOn();
     package = ReadPackageInto(MainRAMHeap(), PlainPackageBytes());

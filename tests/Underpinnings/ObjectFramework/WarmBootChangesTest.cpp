@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "BootChangesWorld.h"
+#include "ObjectWorldFixture/KeptAcrossBoots.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ObjectFlags.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
@@ -18,16 +19,36 @@
 namespace boot_changes {
 namespace {
 
-using WarmBootChangesTest = BootChangesTest;
+class WarmBootChangesTest : public BootChangesTest {
+ protected:
+  // The world's references, renumbered as the system's globals are should
+  // a boot move their locators.
+  static std::vector<RAMReference*> SlotsOf(World& w) {
+    return {&w.other, &w.element, &w.changed, &w.deleted, &w.otherChanged, &w.created, &w.otherCreated,
+            &w.systemObject};
+  }
+
+  // The states as they read under the world's references of now.
+  static std::vector<ObjectState> Renamed(const std::vector<ObjectState>& states, World before, World after) {
+    return boot_changes::Renamed(states, ValuesOf(SlotsOf(before)), ValuesOf(SlotsOf(after)));
+  }
+  static std::vector<RAMReference> ValuesOf(const std::vector<RAMReference*>& slots) {
+    std::vector<RAMReference> values;
+    for (const RAMReference* slot : slots) values.push_back(*slot);
+    return values;
+  }
+};
 
 TEST_F(WarmBootChangesTest, AfterPowerOffMainRAMIsTakenOverWithTheChangesKept) {
   World w = MakeChanges(kKept);
+  const KeptAcrossBoots kept(SlotsOf(w));
+  const World before = w;
   const std::vector<ObjectState> changes = StatesOf({w.changed, w.deleted, w.otherChanged, w.systemObject});
   ShutDownInOrder(kPowerOffShutdown);
   ASSERT_EQ(world.harness.Run(&WarmReset), Board::BoardStop::kWarmReset);
   ExpectBootedSoundly();
   // Nothing aborted: the changes are there, still uncommitted.
-  EXPECT_EQ(StatesOf({w.changed, w.deleted, w.otherChanged, w.systemObject}), changes);
+  EXPECT_EQ(StatesOf({w.changed, w.deleted, w.otherChanged, w.systemObject}), Renamed(changes, before, w));
   EXPECT_EQ(Locator::Of(w.changed).Generation(), Locator::kGenerationUncommitted);
   EXPECT_EQ(Elements(w.changed), (std::vector<RAMReference>{w.element, w.changed}));
   EXPECT_EQ(ReadWordField(w.systemObject, SystemFields::clockRolloversOffset), kRollovers);
@@ -89,6 +110,7 @@ TEST_F(WarmBootChangesTest, AStopDuringACommitHasEveryClusterFinishItsCommit) {
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
     World w = MakeChanges(row.otherFlags);
+    const KeptAcrossBoots kept(SlotsOf(w));
     MainRAMHeap().SetVolumeShutdownState(kAbnormalShutdownDuringCommit);
     RecordStop(kEmergencyShutdown);
     ASSERT_EQ(world.harness.Run(&WarmReset), Board::BoardStop::kWarmReset);
@@ -138,6 +160,7 @@ TEST_F(WarmBootChangesTest, APackageClusterInMainRAMIsAbortedOrHasItsCommitFinis
     RAMReference package = NewPersistentCluster(kKept, kPackageClusterClass);
     RAMReference element = ListIn(package, {});
     RAMReference list = ListIn(package, {element});
+    const KeptAcrossBoots kept({&package, &element, &list});
     Commit(package);
     ObjectMethod(list.Value(), kAddUniqueOperation, Arguments(list.Value()));
     MainRAMHeap().SetVolumeShutdownState(row.volumeState);
@@ -180,6 +203,7 @@ TEST_F(WarmBootChangesTest, APackagesReferencesIntoOtherClustersSurviveAWarmBoot
     RAMReference inVolume = KeptList({});
     RAMReference inFurther = ListIn(further, {});
     RAMReference list = ListIn(package, {inVolume, inFurther});
+    const KeptAcrossBoots kept({&further, &package, &inVolume, &inFurther, &list});
     ObjectMethod(list.Value(), kAddUniqueOperation, Arguments(list.Value()));
     Commit(VolumeCluster());
     Commit(further);
