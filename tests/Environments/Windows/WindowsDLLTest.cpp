@@ -167,6 +167,42 @@ TEST_F(WindowsDLLTest, ALibrarysSendFollowsTheDispatchVectorsObjectEntry) {
   handler.DeactivateCode();
 }
 
+// A library built against the record's later form stores the selector
+// through its plain pointer: its sends reach what the object entry holds,
+// and a globals word that is not the object entry runs as the code table
+// runs it, with its cached register.
+TEST_F(WindowsDLLTest, SendsThroughTheRecordsPlainPointerRunWhatTheWordsHold) {
+  struct Case {
+    const char* what;
+    bool methodInGlobals;  // the globals' word is the method's own code word
+    bool redirected;       // the object entry points at another routine
+    uintptr_t count;
+    ArgumentWord expected;
+  };
+  const Case cases[] = {
+      {"the usual dispatch", false, false, 3, 3 * 4},
+      {"no sends", false, false, 0, 0},
+      {"the object entry pointed elsewhere", false, true, 3, 3 * 20},
+      {"a method's word in the globals", true, false, 2, 2 * 20},
+  };
+  SetInformation({"TestPackage_SendRepeatedly", "TestPackage_Seven"});
+  SetSlots({1, 0, 2});
+  WindowsDLL handler(package);
+  Activate(handler);
+  ASSERT_NE(handler.Instance(), nullptr);
+  const CodeWord send = Board::Load32(Slot(0));
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    Board::Store32(handler.Globals(), each.methodInGlobals ? MethodCode<20>() : DispatcherCode::kDispatchObjectMethodVector);
+    if (each.redirected) gDispatchVectorBlock[kDispatchObjectMethodSlot] = MethodCode<20>();
+    const ArgumentWord answer =
+        NativeCodeTable::Call(send, receiver, Arguments(kOperation, each.count), CachedRegisterForCodeMethod(send));
+    gDispatchVectorBlock[kDispatchObjectMethodSlot] = DispatcherCode::kDispatchObjectMethod;
+    EXPECT_EQ(answer, each.expected);
+  }
+  handler.DeactivateCode();
+}
+
 TEST_F(WindowsDLLTest, OnlyMoreThanFourBytesAfterTheZeroWordAreALibraryImage) {
   DebuggerOutputCapture capture;
   Host::ClearMessageBoxesShown();

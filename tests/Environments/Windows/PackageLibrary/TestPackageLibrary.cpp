@@ -28,8 +28,9 @@ uintptr_t TestPackage_Seven(uintptr_t, const PackageArgumentWords*, uint32_t) { 
 
 // Globals as above; argument 0 the operation, argument 1 a count: the
 // operation sent to the receiver that many times, each send reading the
-// dispatch code word from the globals as compiled package code does; the
-// answers summed.
+// dispatch code word from the globals as compiled package code does and
+// storing the selector through the record's plain pointer; the answers
+// summed.
 uintptr_t TestPackage_SendRepeatedly(uintptr_t receiver, const PackageArgumentWords* arguments, uint32_t) {
   const uint32_t operation = uint32_t(arguments->words[0]);
   const uintptr_t count = arguments->words[1];
@@ -37,7 +38,7 @@ uintptr_t TestPackage_SendRepeatedly(uintptr_t receiver, const PackageArgumentWo
   uintptr_t sum = 0;
   for (uintptr_t i = 0; i < count; ++i) {
     const uint32_t dispatch = pDispatcher->loadWord(_specialGlobals_);
-    pDispatcher->dispatcher()->operationSelector = operation;
+    pDispatcher->parameters->operationSelector = operation;
     sum += pDispatcher->callCode(dispatch, receiver, &none);
   }
   return sum;
