@@ -44,6 +44,10 @@ struct PackageLibraryRecord {
   // The record `dispatcher` answers, as a plain pointer: a send stores its
   // selector without a call.
   PackageDispatcherParameters* parameters;
+  // Object dispatch, as the dispatch code word of a package's globals runs
+  // it (the dispatch vector's object entry): a send reads the selector from
+  // the record above.
+  uintptr_t (*objectMethodDispatcher)(uintptr_t receiver, const PackageArgumentWords* arguments);
 };
 
 struct EightBytes {

@@ -65,13 +65,17 @@ uintptr_t CallCode(uint32_t code, uintptr_t receiver, const PackageArgumentWords
     return ObjectDispatchFastPath(receiver, gDispatcherParameters.operationSelector, words);
   return CallOtherCode(code, receiver, words);
 }
+uintptr_t ObjectMethodDispatcher(uintptr_t receiver, const PackageArgumentWords* arguments) {
+  return CallCode(DispatcherCode::kDispatchObjectMethodVector, receiver, arguments);
+}
 uint32_t LoadWord(uint32_t address) { return Board::Load32(Address(address)); }
 void StoreWord(uint32_t address, uint32_t value) { Board::Store32(Address(address), value); }
 
 PackageDispatcherParameters* Dispatcher() {
   return reinterpret_cast<PackageDispatcherParameters*>(&gDispatcherParameters);
 }
-const PackageLibraryRecord kLibraryRecord{&Dispatcher, &CallCode, &LoadWord, &StoreWord, Dispatcher()};
+const PackageLibraryRecord kLibraryRecord{&Dispatcher, &CallCode, &LoadWord, &StoreWord, Dispatcher(),
+                                          &ObjectMethodDispatcher};
 
 [[noreturn]] void CannotActivate(const std::string& complaint) {
   ReportComplaint(__FILE__, __LINE__, "%s", complaint.c_str());
