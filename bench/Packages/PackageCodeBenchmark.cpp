@@ -11,7 +11,8 @@
 //   an operation sent from the library's code through the dispatch code
 //   word of its globals (the record's callCode, then the object entry of the
 //   dispatch vector and the full path), beside a C++ virtual call of the
-//   same body, within 2x;
+//   same body, within 2x, and the same sends through the record's object
+//   dispatcher;
 //   the library's code word called through the code table (its package
 //   branch), beside a system routine's code word, within 1.2x.
 #include <benchmark/benchmark.h>
@@ -87,21 +88,23 @@ struct PackageCodeWorld {
     world.SetFixedWords(kUnlinkedClassWithInstancesClass, UnlinkedClassFields::withInstancesSize / 4);
     package = world.heap.NewRawCluster(kCodePackageClusterClass, F::size + compiled_code_package::kNameRoom);
     compiled_code_package::SetName(package, "Bench");
-    RAMReference unlinked = compiled_code_package::NewUnlinkedClass(world, cluster, 2);
+    RAMReference unlinked = compiled_code_package::NewUnlinkedClass(world, cluster, 3);
     WriteWordField(package, F::CountOffset(CodeComponentKind::kClass), 1);
     WriteWordField(package, PackageClusterFields::firstCompiledLocatorOffset, unlinked.Value());
     library_code_package::Buffers buffers{world, cluster, kBufferClass, package};
     buffers.SetCode(library_code_package::LibraryImage(TAVEL_TEST_PACKAGE_LIBRARY));
-    buffers.SetInformation({"TestPackage_Seven", "TestPackage_SendRepeatedly"});
+    buffers.SetInformation({"TestPackage_Seven", "TestPackage_SendRepeatedly", "TestPackage_SendThroughTheRecord"});
     buffers.SetScript(8, library_code_package::DispatcherScript());
     Board::Store32(compiled_code_package::EntryCode(unlinked, 0), 1);
     Board::Store32(compiled_code_package::EntryCode(unlinked, 1), 2);
+    Board::Store32(compiled_code_package::EntryCode(unlinked, 2), 3);
     handler = std::make_unique<WindowsDLL>(package);
     handler->ActivateCode();
     handler->TranslateMethodInformation(0);
     handler->InitializeCodeGlobals();
     libraryCode = Board::Load32(compiled_code_package::EntryCode(unlinked, 0));
     sendCode = Board::Load32(compiled_code_package::EntryCode(unlinked, 1));
+    recordSendCode = Board::Load32(compiled_code_package::EntryCode(unlinked, 2));
   }
 
   // What a patch package's patches enter: the searched classes' odd
@@ -118,7 +121,7 @@ struct PackageCodeWorld {
   ClusterWorld world;
   RAMReference cluster, package;
   std::unique_ptr<WindowsDLL> handler;
-  CodeWord libraryCode = 0, sendCode = 0;
+  CodeWord libraryCode = 0, sendCode = 0, recordSendCode = 0;
   ArgumentWord libraryReceiver = 0, systemReceiver = 0, searched = 0;
   Address withPatches;
 };
@@ -237,21 +240,30 @@ struct VirtualCalls {
 
 // The library's routine makes the round's sends itself; entering it once a
 // round is one call of 1024.
-void BM_DispatchFromPackageCode(benchmark::State& state) {
+void SendsFromPackageCode(benchmark::State& state, CodeWord sendCode) {
   PackageCodeWorld& world = World();
   const ArgumentWords send = Arguments(kSevenOperation.Value(), kCallsPerRound);
   auto sends = [&] {
-    ArgumentWord sum = NativeCodeTable::Call(world.sendCode, world.systemReceiver, send, 0);
+    ArgumentWord sum = NativeCodeTable::Call(sendCode, world.systemReceiver, send, 0);
     benchmark::DoNotOptimize(sum);
   };
-  if (world.sendCode == 0 ||
-      NativeCodeTable::Call(world.sendCode, world.systemReceiver, send, 0) != 7 * kCallsPerRound) {
+  if (sendCode == 0 || NativeCodeTable::Call(sendCode, world.systemReceiver, send, 0) != 7 * kCallsPerRound) {
     state.SkipWithError("the library's sends did not answer what the system routine answers");
     return;
   }
   bench::SideBySide(state, kCallsPerRound, 2, VirtualCalls{}, sends);
 }
+
+// Each send reads the dispatch code word from the globals and runs it
+// through the record's callCode.
+void BM_DispatchFromPackageCode(benchmark::State& state) { SendsFromPackageCode(state, World().sendCode); }
 BENCHMARK(BM_DispatchFromPackageCode);
+
+// Each send calls the record's object dispatcher.
+void BM_DispatchFromPackageCodeThroughTheRecord(benchmark::State& state) {
+  SendsFromPackageCode(state, World().recordSendCode);
+}
+BENCHMARK(BM_DispatchFromPackageCodeThroughTheRecord);
 
 // Both code words read from memory at each call, as the dispatcher reads
 // the one it found.

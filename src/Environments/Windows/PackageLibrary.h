@@ -38,6 +38,16 @@ struct PackageLibraryRecord {
   // Words of the simulated memory, big-endian there.
   uint32_t (*loadWord)(uint32_t address);
   void (*storeWord)(uint32_t address, uint32_t value);
+  // Later entries come after these, so that a library built against an
+  // earlier form of the record still finds the entries it knows.
+  //
+  // The record `dispatcher` answers, as a plain pointer: a send stores its
+  // selector without a call.
+  PackageDispatcherParameters* parameters;
+  // Object dispatch, as the dispatch code word of a package's globals runs
+  // it (the dispatch vector's object entry): a send reads the selector from
+  // the record above.
+  uintptr_t (*objectMethodDispatcher)(uintptr_t receiver, const PackageArgumentWords* arguments);
 };
 
 struct EightBytes {

@@ -1,6 +1,8 @@
 #include "Environments/Windows/WindowsDLL.h"
 
-#include <cstring>
+#include <cstddef>
+#include <cstdio>
+#include <type_traits>
 #include <vector>
 
 #include "Environments/Windows/PackageAssociations.h"
@@ -31,20 +33,39 @@ constexpr uint32_t kImageStart = 4;
 constexpr uint32_t kLargestNoImage = 4;
 constexpr const char* kCannotOpenLibrary = "Can not open the code package. It seems missing the necessary .dll file.";
 
-static_assert(sizeof(PackageArgumentWords) == sizeof(ArgumentWords));
+// The library's argument words are handed on in place: both records are ten
+// host words, and the library's routines are entered with the simulator's
+// record in the same way.
+static_assert(std::is_same_v<decltype(PackageArgumentWords::words), decltype(ArgumentWords::words)> &&
+              alignof(PackageArgumentWords) == alignof(ArgumentWords) &&
+              sizeof(PackageArgumentWords) == sizeof(ArgumentWords));
 static_assert(sizeof(PackageDispatcherParameters) == sizeof(DispatcherParameters) &&
               offsetof(PackageDispatcherParameters, startingClass) == offsetof(DispatcherParameters, startingClass));
 
-// Nearly every call a library makes is a send through the object entry of
-// the dispatch vector: while that word runs its usual routine, the routine's
-// fast path runs here inline (it reads no cached register).
-uintptr_t CallCode(uint32_t code, uintptr_t receiver, const PackageArgumentWords* arguments) {
-  ArgumentWords words;
-  std::memcpy(words.words, arguments->words, sizeof words.words);
+// Any code word but the usual object entry, run as the system runs it.
+[[gnu::noinline]] uintptr_t CallOtherCode(uint32_t code, uintptr_t receiver, const ArgumentWords& words) {
   if (code == DispatcherCode::kDispatchObjectMethodVector &&
-      NativeCodeTable::Routine(code) == &DispatchObjectMethodVector) [[likely]]
-    return DispatchObjectMethodVector(receiver, words, 0);
+      NativeCodeTable::Routine(code) == &DispatchObjectMethodVector)
+    return NativeCodeTable::Call(gDispatchVectorBlock[kDispatchObjectMethodSlot], receiver, words, 0);
   return NativeCodeTable::Call(code, receiver, words, CachedRegisterForCodeMethod(code));
+}
+
+// Nearly every call a library makes is a send through the object entry of
+// the dispatch vector: while that word runs its usual routine and the vector
+// its usual dispatch, the dispatch's fast path runs here inline (the routine
+// reads no cached register), and the method's call is the last step. Any
+// other word, or a vector pointed elsewhere, is run out of line, which keeps
+// this path short.
+uintptr_t CallCode(uint32_t code, uintptr_t receiver, const PackageArgumentWords* arguments) {
+  const ArgumentWords& words = *reinterpret_cast<const ArgumentWords*>(arguments);
+  if (code == DispatcherCode::kDispatchObjectMethodVector &&
+      NativeCodeTable::Routine(code) == &DispatchObjectMethodVector &&
+      gDispatchVectorBlock[kDispatchObjectMethodSlot] == DispatcherCode::kDispatchObjectMethod) [[likely]]
+    return ObjectDispatchFastPath(receiver, gDispatcherParameters.operationSelector, words);
+  return CallOtherCode(code, receiver, words);
+}
+uintptr_t ObjectMethodDispatcher(uintptr_t receiver, const PackageArgumentWords* arguments) {
+  return CallCode(DispatcherCode::kDispatchObjectMethodVector, receiver, arguments);
 }
 uint32_t LoadWord(uint32_t address) { return Board::Load32(Address(address)); }
 void StoreWord(uint32_t address, uint32_t value) { Board::Store32(Address(address), value); }
@@ -52,7 +73,8 @@ void StoreWord(uint32_t address, uint32_t value) { Board::Store32(Address(addres
 PackageDispatcherParameters* Dispatcher() {
   return reinterpret_cast<PackageDispatcherParameters*>(&gDispatcherParameters);
 }
-constexpr PackageLibraryRecord kLibraryRecord{&Dispatcher, &CallCode, &LoadWord, &StoreWord};
+const PackageLibraryRecord kLibraryRecord{&Dispatcher, &CallCode, &LoadWord, &StoreWord, Dispatcher(),
+                                          &ObjectMethodDispatcher};
 
 [[noreturn]] void CannotActivate(const std::string& complaint) {
   ReportComplaint(__FILE__, __LINE__, "%s", complaint.c_str());

@@ -167,6 +167,46 @@ TEST_F(WindowsDLLTest, ALibrarysSendFollowsTheDispatchVectorsObjectEntry) {
   handler.DeactivateCode();
 }
 
+// A library built against the record's later form stores the selector
+// through its plain pointer and sends through a code word of its globals or
+// through the record's object dispatcher: either way its sends reach what
+// the dispatch vector's object entry holds, and a globals word that is not
+// the object entry runs as the code table runs it.
+TEST_F(WindowsDLLTest, SendsThroughTheRecordsLaterEntriesRunWhatTheDispatchVectorHolds) {
+  struct Case {
+    const char* what;
+    bool throughTheRecord;  // the record's object dispatcher, not the globals' word
+    bool methodInGlobals;   // the globals' word is the method's own code word
+    bool redirected;        // the object entry points at another routine
+    uintptr_t count;
+    ArgumentWord expected;
+  };
+  const Case cases[] = {
+      {"the globals' word, the usual dispatch", false, false, false, 3, 3 * 4},
+      {"the globals' word, no sends", false, false, false, 0, 0},
+      {"the globals' word, the object entry pointed elsewhere", false, false, true, 3, 3 * 20},
+      {"a method's word in the globals", false, true, false, 2, 2 * 20},
+      {"the record's dispatcher, the usual dispatch", true, false, false, 3, 3 * 4},
+      {"the record's dispatcher, the object entry pointed elsewhere", true, false, true, 3, 3 * 20},
+  };
+  SetInformation({"TestPackage_SendRepeatedly", "TestPackage_SendThroughTheRecord", "TestPackage_Seven"});
+  SetSlots({1, 2, 3});
+  WindowsDLL handler(package);
+  Activate(handler);
+  ASSERT_NE(handler.Instance(), nullptr);
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    const CodeWord send = Board::Load32(Slot(each.throughTheRecord ? 1 : 0));
+    Board::Store32(handler.Globals(), each.methodInGlobals ? MethodCode<20>() : DispatcherCode::kDispatchObjectMethodVector);
+    if (each.redirected) gDispatchVectorBlock[kDispatchObjectMethodSlot] = MethodCode<20>();
+    const ArgumentWord answer =
+        NativeCodeTable::Call(send, receiver, Arguments(kOperation, each.count), CachedRegisterForCodeMethod(send));
+    gDispatchVectorBlock[kDispatchObjectMethodSlot] = DispatcherCode::kDispatchObjectMethod;
+    EXPECT_EQ(answer, each.expected);
+  }
+  handler.DeactivateCode();
+}
+
 TEST_F(WindowsDLLTest, OnlyMoreThanFourBytesAfterTheZeroWordAreALibraryImage) {
   DebuggerOutputCapture capture;
   Host::ClearMessageBoxesShown();

@@ -1,7 +1,8 @@
 // A package's native code as a host library: methods that send system
 // operations through the dispatcher code word the package's script stored
 // in its globals (one adds a word of the globals to the answer, one sends
-// repeatedly for the benchmark), and one that answers 7.
+// repeatedly for the benchmark), one that sends repeatedly through the
+// record's object dispatcher, and one that answers 7.
 #include "Environments/Windows/PackageLibrary.h"
 
 extern "C" {
@@ -27,19 +28,33 @@ uintptr_t TestPackage_AddToOperation(uintptr_t receiver, const PackageArgumentWo
 uintptr_t TestPackage_Seven(uintptr_t, const PackageArgumentWords*, uint32_t) { return 7; }
 
 // Globals as above; argument 0 the operation, argument 1 a count: the
-// operation sent to the receiver that many times, each send reading the
-// dispatch code word from the globals as compiled package code does; the
-// answers summed.
-uintptr_t TestPackage_SendRepeatedly(uintptr_t receiver, const PackageArgumentWords* arguments, uint32_t) {
+// operation sent to the receiver that many times, the selector stored
+// through the record's plain pointer, each send either reading the dispatch
+// code word from the globals as compiled package code does, or calling the
+// record's object dispatcher; the answers summed.
+static inline __attribute__((always_inline)) uintptr_t Sends(uintptr_t receiver, const PackageArgumentWords* arguments,
+                                                             bool throughTheRecord) {
   const uint32_t operation = uint32_t(arguments->words[0]);
   const uintptr_t count = arguments->words[1];
   PackageArgumentWords none = {};
   uintptr_t sum = 0;
   for (uintptr_t i = 0; i < count; ++i) {
-    const uint32_t dispatch = pDispatcher->loadWord(_specialGlobals_);
-    pDispatcher->dispatcher()->operationSelector = operation;
-    sum += pDispatcher->callCode(dispatch, receiver, &none);
+    if (throughTheRecord) {
+      pDispatcher->parameters->operationSelector = operation;
+      sum += pDispatcher->objectMethodDispatcher(receiver, &none);
+    } else {
+      const uint32_t dispatch = pDispatcher->loadWord(_specialGlobals_);
+      pDispatcher->parameters->operationSelector = operation;
+      sum += pDispatcher->callCode(dispatch, receiver, &none);
+    }
   }
   return sum;
+}
+
+uintptr_t TestPackage_SendRepeatedly(uintptr_t receiver, const PackageArgumentWords* arguments, uint32_t) {
+  return Sends(receiver, arguments, false);
+}
+uintptr_t TestPackage_SendThroughTheRecord(uintptr_t receiver, const PackageArgumentWords* arguments, uint32_t) {
+  return Sends(receiver, arguments, true);
 }
 }
