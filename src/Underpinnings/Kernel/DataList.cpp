@@ -13,7 +13,7 @@ void DataList_Init(RAMReference self, const NewDataListParameters* parameters) {
   // The stride is set before anything asks for it; a stale cache entry for
   // this reference would hide it.
   WriteWordField(self, kDataListStrideOffset, stride);
-  if (lastSelf == self) lastSelf = nilObject;
+  ForgetFixedListStride(self);
   NewFixedListParameters inherited{parameters != nullptr ? parameters->initialEntries : 0};
   InheritedObjectMethod(kDataListClass, self.Value(), kInitOperation,
                         Arguments(parameters != nullptr ? &inherited : nullptr));

@@ -27,6 +27,8 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iCannotFindElement;
 // holds may name another list (of another stride) in the next world.
 TAVEL_SYSTEM_GLOBAL constinit RAMReference lastSelf;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t lastStride = 0;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t lastSelfClass = 0;
+TAVEL_SYSTEM_GLOBAL constinit FixedListStrideEntry earlierStrides[kEarlierStrideEntries] = {};
 
 namespace {
 
@@ -52,6 +54,16 @@ Address MarkedHeaderWordOf(RAMReference self) {
   Address data = DataOf(self);
   if (data.IsNil() || !CommonHeader::OfData(data).ExtraIsListBlock()) return kNilAddress;
   return data + Object_FixedSize(self);
+}
+
+// The class selector that dispatch finds for the list (indexicals
+// followed): a list whose class changed is asked its stride again.
+uint32_t ClassSelectorOf(RAMReference self) {
+  Locator locator = Locator::Of(self);
+  uint32_t selector = locator.FlagsAndClass() & Locator::classSelectorMask;
+  if (selector != 0 || locator.Kind() != Locator::kIndirect) return selector;
+  RAMReference direct = locator.DirectIDIfIndirect();
+  return IsUsableReference(direct) ? Locator::Of(direct).FlagsAndClass() & Locator::classSelectorMask : 0;
 }
 
 // A list larger than the header can count, or whose bytes do not fit in 32
@@ -136,11 +148,38 @@ void ExchangeBytes(Address a, Address b, uint32_t length) {
 }  // namespace
 
 uint32_t FixedListStride(RAMReference self) {
-  if (lastSelf != self || lastSelf.IsNil()) {
-    lastStride = Send(self, kStrideOperation);
-    lastSelf = self;
+  if (!IsUsableReference(self)) return Send(self, kStrideOperation);
+  uint32_t selector = ClassSelectorOf(self);
+  if (lastSelf == self && lastSelfClass == selector) return lastStride;
+  // The found (or newly asked) list becomes the most recent; the others
+  // move down a place, the oldest falling out when the list is new.
+  uint32_t last = 0;
+  while (last < kEarlierStrideEntries &&
+         (earlierStrides[last].list != self || earlierStrides[last].classSelector != selector))
+    ++last;
+  uint32_t stride;
+  if (last < kEarlierStrideEntries) {
+    stride = earlierStrides[last].stride;
+  } else {
+    stride = Send(self, kStrideOperation);
+    last = kEarlierStrideEntries - 1;
   }
-  return lastStride;
+  for (uint32_t i = last; i > 0; --i) earlierStrides[i] = earlierStrides[i - 1];
+  earlierStrides[0] = {lastSelf, lastSelfClass, lastStride};
+  lastSelf = self;
+  lastSelfClass = selector;
+  lastStride = stride;
+  return stride;
+}
+
+void ForgetFixedListStride(RAMReference self) {
+  if (lastSelf == self) {
+    lastSelf = nilObject;
+    lastStride = 0;
+    lastSelfClass = 0;
+  }
+  for (FixedListStrideEntry& entry : earlierStrides)
+    if (entry.list == self) entry = {};
 }
 
 Address FixedListHeaderWord(RAMReference self) { return MarkedHeaderWordOf(self); }
@@ -350,10 +389,7 @@ uint32_t FixedList_EachElementAfter(RAMReference self, ElementFunction function,
 }
 
 void FixedList_Finalize(RAMReference self) {
-  if (lastSelf == self) {
-    lastSelf = nilObject;
-    lastStride = 0;
-  }
+  ForgetFixedListStride(self);
   InheritedObjectMethod(kFixedListClass, self.Value(), kFinalizeOperation);
 }
 
@@ -361,10 +397,7 @@ void FixedList_Init(RAMReference self, const NewFixedListParameters* parameters)
   // A new list may take the locator of one that went without Finalize (a
   // reader's tables are destroyed and their locators given back): the
   // stride cache must not answer for it with the old list's stride.
-  if (lastSelf == self) {
-    lastSelf = nilObject;
-    lastStride = 0;
-  }
+  ForgetFixedListStride(self);
   InheritedObjectMethod(kFixedListClass, self.Value(), kInitOperation, Arguments(0));
   if (parameters != nullptr) Send(self, kSetCountOperation, Arguments(parameters->initialEntries));
 }

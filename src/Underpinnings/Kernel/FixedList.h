@@ -77,9 +77,22 @@ using ElementFunction = uint32_t (*)(uint8_t* element, void* parameters);
 extern RAMReference iCannotFindIndex;
 extern RAMReference iCannotFindElement;
 
-// The stride cache: the last list whose stride was asked, and that stride.
+// The stride cache: the last list whose stride was asked, and that stride,
+// with the class it was asked of; behind them the few lists asked before,
+// most recent first (the scheduler's ready list and a semaphore's waiting
+// list take turns). An entry holds only while the list keeps its class.
+struct FixedListStrideEntry {
+  RAMReference list;
+  uint32_t classSelector = 0;
+  uint32_t stride = 0;
+};
+inline constexpr uint32_t kEarlierStrideEntries = 3;
 extern RAMReference lastSelf;
 extern uint32_t lastStride;
+extern uint32_t lastSelfClass;
+extern FixedListStrideEntry earlierStrides[kEarlierStrideEntries];
+// Drops whatever the cache holds for the list (a new or finalized one).
+void ForgetFixedListStride(RAMReference self);
 
 // FixedList's own methods (callers send the operations instead).
 uint32_t FixedList_Count(RAMReference self);

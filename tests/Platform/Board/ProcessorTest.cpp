@@ -173,6 +173,40 @@ TEST_F(ProcessorTest, EveryStatusRegisterRaisesTheLineWithItsOwnEnable) {
   }
 }
 
+// Both lines at once, the I/O line raised by a plain register (found
+// before the clock is read) or by the clock's own enabled alarm: Cause
+// answers as the two tests of the lines do.
+TEST_F(ProcessorTest, CauseReportsBothLinesWhicheverRegisterRaisesTheControllersLine) {
+  const struct {
+    const char* name;
+    bool plain, clock, highPriority;
+  } cases[] = {
+      {"plain and high-priority", true, false, true}, {"clock and high-priority", false, true, true},
+      {"clock only", false, true, false},             {"plain only", true, false, false},
+      {"high-priority only", false, false, true},     {"all three", true, true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    if (c.plain) {
+      LatchInterrupt(kInterrupt1Register + 4, 1u << 3);
+      StoreRegister(At(kInterrupt1Register + 4 + kInterruptEnableDistance), 1u << 3);
+    }
+    if (c.clock) {
+      LatchInterrupt(kInterrupt5StatusRegister, kClockAlarmBit);
+      StoreRegister(At(kInterrupt5StatusRegister + kInterruptEnableDistance), kClockAlarmBit);
+    }
+    if (c.highPriority) {
+      LatchInterrupt(kInterrupt5StatusRegister, kHighPrioritySourceBit);
+      StoreRegister(At(kInterrupt6Register + kInterruptEnableDistance), kHighPriorityRouteBit);
+    }
+    const bool io = c.plain || c.clock;
+    EXPECT_EQ(ReadCause(), (io ? kCauseIoControllerLine : 0) | (c.highPriority ? kCauseHighPriorityLine : 0));
+    EXPECT_EQ(IoControllerLineRaised(), io);
+    EXPECT_EQ(HighPriorityLineRaised(), c.highPriority);
+  }
+}
+
 TEST_F(ProcessorTest, AnInterruptIsAdmittedOnlyWithItsMaskBitAndTheGlobalEnable) {
   WriteCause(kCauseSoftwareLow);
   const struct {

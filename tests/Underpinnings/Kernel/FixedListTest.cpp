@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <vector>
 
 #include "ListWorld.h"
@@ -17,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 
 namespace {
 
@@ -25,8 +27,16 @@ constexpr ClassNumber kOwningClass{1381};    // FixedList whose initial format i
 constexpr ClassNumber kRecordingClass{1382};  // FixedList with ReplaceElementsAt overridden
 constexpr uint32_t kFixedWords = 2;
 
+// The test class's stride: gStride, or the one set for the receiver; every
+// send is counted, so that a test sees what the stride cache asks.
 uint32_t gStride = 4;
-ArgumentWord TestStride(ArgumentWord, const ArgumentWords&, uint32_t) { return gStride; }
+uint32_t gStrideSends = 0;
+std::map<uint32_t, uint32_t> gStrideOf;
+ArgumentWord TestStride(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  ++gStrideSends;
+  auto found = gStrideOf.find(uint32_t(self));
+  return found != gStrideOf.end() ? found->second : gStride;
+}
 
 using Word = std::array<uint8_t, 4>;
 Word W(uint32_t value) {
@@ -40,6 +50,8 @@ class FixedListTest : public ::testing::Test, public ListWorld {
   FixedListTest() {
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4200), &TestStride);
     gStride = 4;
+    gStrideSends = 0;
+    gStrideOf.clear();
     world.classes.DefineClass(kStrideClass, {.precedence = {486, 1}, .operations = {NativeEntry(0x23, SystemCode(4200))}});
     world.classes.DefineClass(kOwningClass, {.precedence = {486, 1}, .operations = {NativeEntry(0xca6, MethodCode<13>())}});
     world.classes.DefineClass(kRecordingClass,
@@ -310,9 +322,83 @@ TEST_F(FixedListTest, FinalizeForgetsTheStrideCacheOfItsList) {
 TEST(FixedListStrideCacheTest, ARestartForgetsTheCache) {
   lastSelf = RAMReference(0x01000004);
   lastStride = 20;
+  earlierStrides[kEarlierStrideEntries - 1] = {RAMReference(0x01000008), 5, 24};
   Board::RebuildSystemGlobals();
   EXPECT_EQ(lastSelf, nilObject);
   EXPECT_EQ(lastStride, 0u);
+  EXPECT_EQ(earlierStrides[kEarlierStrideEntries - 1].list, nilObject);
+  EXPECT_EQ(earlierStrides[kEarlierStrideEntries - 1].stride, 0u);
+}
+
+TEST_F(FixedListTest, TheStrideCacheAsksEachOfTheListsThatTakeTurnsOnce) {
+  // As many lists as the cache holds, asked in turn as a ready list and two
+  // waiting lists are.
+  std::vector<RAMReference> lists;
+  for (uint32_t i = 0; i <= kEarlierStrideEntries; ++i) {
+    lists.push_back(New(kStrideClass));
+    gStrideOf[lists.back().Value()] = 8 + 4 * i;
+  }
+  for (int round = 0; round < 3; ++round)
+    for (uint32_t i : {0u, 1u, 0u, 2u, 0u, 3u}) {
+      if (i < lists.size()) {
+        EXPECT_EQ(FixedListStride(lists[i]), 8 + 4 * i) << round << " " << i;
+      }
+    }
+  EXPECT_EQ(gStrideSends, lists.size());
+}
+
+TEST_F(FixedListTest, ListsBeyondTheStrideCacheAreAskedAgainAndAnsweredRight) {
+  std::vector<RAMReference> lists;
+  for (uint32_t i = 0; i < kEarlierStrideEntries + 3; ++i) {
+    lists.push_back(New(kStrideClass));
+    gStrideOf[lists.back().Value()] = 4 + 4 * i;
+  }
+  for (int round = 0; round < 2; ++round)
+    for (uint32_t i = 0; i < lists.size(); ++i) EXPECT_EQ(FixedListStride(lists[i]), 4 + 4 * i) << round << " " << i;
+  // In a cycle longer than the cache, the list asked is always the oldest.
+  EXPECT_EQ(gStrideSends, 2 * lists.size());
+}
+
+// A cached stride is never answered for a list whose class changed, nor
+// kept for one that was finalized or initialized again, whether the list is
+// the last one asked or further back in the cache.
+struct StaleStrideCase {
+  const char* name;
+  bool furtherBack;
+  std::function<void(RAMReference)> change;
+  uint32_t strideAfter;  // 0: the list is no longer in the cache
+};
+
+TEST_F(FixedListTest, AStaleStrideIsNeverUsed) {
+  const std::vector<StaleStrideCase> cases = {
+      {"class changed, last asked", false, [](RAMReference l) { Object_SetClassNumber(l, kFixedListClass); }, 4},
+      {"class changed, further back", true, [](RAMReference l) { Object_SetClassNumber(l, kFixedListClass); }, 4},
+      {"finalized, last asked", false, [](RAMReference l) { Send(l, kFinalizeOperation); }, 0},
+      {"finalized, further back", true, [](RAMReference l) { Send(l, kFinalizeOperation); }, 0},
+      {"initialized again, further back", true,
+       [](RAMReference l) {
+         gStrideOf[l.Value()] = 16;
+         ObjectMethod(l.Value(), kInitOperation, Arguments(nullptr));
+       },
+       16},
+  };
+  for (const StaleStrideCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    RAMReference list = New(kStrideClass);
+    RAMReference other = New(kStrideClass);
+    gStrideOf[list.Value()] = 12;
+    ASSERT_EQ(FixedListStride(list), 12u);
+    if (c.furtherBack) {
+      ASSERT_EQ(FixedListStride(other), 4u);
+    }
+    c.change(list);
+    if (c.strideAfter != 0) {
+      EXPECT_EQ(FixedListStride(list), c.strideAfter);
+      continue;
+    }
+    EXPECT_NE(lastSelf, list);
+    for (const FixedListStrideEntry& entry : earlierStrides) EXPECT_NE(entry.list, list);
+  }
 }
 
 TEST_F(FixedListTest, ListsTooLongForTheHeaderOrTheAddressSpaceFailAndChangeNothing) {
