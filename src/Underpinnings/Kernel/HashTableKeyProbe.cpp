@@ -10,11 +10,13 @@
 #include "Underpinnings/Kernel/ObjectKeyHashTable.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/RenumberableHashTable.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 namespace {
@@ -120,6 +122,29 @@ void CopyEntry(Address stored, bool keyFirst, uint32_t keyWord, uint8_t* out, ui
   Board::ReadBytes(stored, out + keyBytes, size - keyBytes);
 }
 
+// FixedListHeaderWord of a side list, and its element 1 (PeekExtra) when
+// it is marked. A list read without a hitch has both in its own block,
+// right after its fixed part, which is found here without asking each.
+Address SideListHeaderWord(RAMReference list, Address& elements) {
+  if (IsUsableReference(list.Value())) {
+    Locator locator = Locator::Of(list);
+    uint32_t flags = locator.FlagsAndClass();
+    Address fields = locator.BlockPointer();
+    if ((flags & Locator::readHitchMask) == 0 && !fields.IsNil()) [[likely]] {
+      if (!CommonHeader::OfData(fields).ExtraIsListBlock()) {
+        elements = kNilAddress;
+        return kNilAddress;
+      }
+      Address header = fields + Object_FixedSizeByClassNumber(ClassNumber(flags & Locator::classMask));
+      elements = header + 4;
+      return header;
+    }
+  }
+  Address header = FixedListHeaderWord(list);
+  elements = header.IsNil() ? kNilAddress : Object_PeekExtra(list);
+  return header;
+}
+
 }  // namespace
 
 HashTableKeyProbe::HashTableKeyProbe(RAMReference table) : table_(table) {
@@ -172,8 +197,7 @@ void HashTableKeyProbe::Place() {
   stride_ = ReadWordField(entries, kDataListStrideOffset);
   if (shape_ == Shape::kObjectKey) {
     // ObjectList_At: nil beyond the count or in an unmarked list.
-    Address header = FixedListHeaderWord(side_);
-    sideWords_ = header.IsNil() ? kNilAddress : Object_PeekExtra(side_);
+    Address header = SideListHeaderWord(side_, sideWords_);
     // FixedList_Count of a marked list.
     sideCount_ = header.IsNil() ? 0 : Board::Load32(header) & ObjectExtraListFormat::numElementsMask;
   }
