@@ -96,6 +96,18 @@ class RenumberableHashTablesTest : public ::testing::Test {
     return Words(Object_PeekExtra(Side(table)), Count(Side(table)));
   }
 
+  // The parts of kOwnKeys as a subclass of ObjectKeyHashTable with nothing
+  // of its own (its fixed size set).
+  ClassParts OwnKeysParts() {
+    ClassObject keyClass = ClassPointerFromClassList(kObjectKeyHashTableClass);
+    uint32_t offset = keyClass.ImplementationSuperOffset();
+    ClassParts plain{.precedence = {kObjectKeyHashTableClass.Value()}};
+    for (uint32_t i = 0; i < keyClass.SuperclassCount(offset); ++i)
+      plain.precedence.push_back(keyClass.SuperclassAt(offset, i).Value());
+    world.SetFixedWords(kOwnKeys, RenumberableHashTableFields::size / 4);
+    return plain;
+  }
+
   static constexpr ClassNumber kThing{1385};
   static constexpr ClassNumber kOwnKeys{1391};
   DebuggerOutputCapture quiet;
@@ -143,12 +155,7 @@ TEST_F(RenumberableHashTablesTest, KeyedWalksSendToEveryClassThatComparesKeysIts
   EXPECT_EQ(HashTableKeyProbe(New(kObjectValueHashTableClass)).TableShape(), Shape::kSent);
 
   // A subclass of ObjectKeyHashTable, first with nothing of its own.
-  ClassObject keyClass = ClassPointerFromClassList(kObjectKeyHashTableClass);
-  uint32_t offset = keyClass.ImplementationSuperOffset();
-  ClassParts plain{.precedence = {kObjectKeyHashTableClass.Value()}};
-  for (uint32_t i = 0; i < keyClass.SuperclassCount(offset); ++i)
-    plain.precedence.push_back(keyClass.SuperclassAt(offset, i).Value());
-  world.SetFixedWords(kOwnKeys, RenumberableHashTableFields::size / 4);
+  ClassParts plain = OwnKeysParts();
   world.classes.DefineClass(kOwnKeys, plain);
   RAMReference table = New(kOwnKeys);
   RAMReference a = Thing(), b = Thing();
@@ -173,12 +180,7 @@ TEST_F(RenumberableHashTablesTest, KeyedWalksSendToEveryClassThatComparesKeysIts
 // fast access walks the entries list, whose first word is the value, not
 // the key, so nothing matches either).
 TEST_F(RenumberableHashTablesTest, AFindSendsTheWalkOfEveryClassThatWalksOrAccessesEntriesItself) {
-  ClassObject keyClass = ClassPointerFromClassList(kObjectKeyHashTableClass);
-  uint32_t offset = keyClass.ImplementationSuperOffset();
-  ClassParts plain{.precedence = {kObjectKeyHashTableClass.Value()}};
-  for (uint32_t i = 0; i < keyClass.SuperclassCount(offset); ++i)
-    plain.precedence.push_back(keyClass.SuperclassAt(offset, i).Value());
-  world.SetFixedWords(kOwnKeys, RenumberableHashTableFields::size / 4);
+  ClassParts plain = OwnKeysParts();
   struct Case {
     const char* name;
     std::vector<MethodEntry> operations;
