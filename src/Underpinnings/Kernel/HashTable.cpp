@@ -498,7 +498,9 @@ const Routine kRoutines[] = {
     {HashTableCode(kHashTableFindMatchingHashEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        CopyOut out{HostPointer<uint8_t*>(a.words[1]), EntrySize(Ref(s))};
-       EachMatching(Ref(s), HostPointer<const uint8_t*>(a.words[0]), false, false, &CopyFirst, &out);
+       const uint8_t* key = HostPointer<const uint8_t*>(a.words[0]);
+       if (!HashTableKeyProbe::FindFirst(Ref(s), key, out.buffer, out.size))
+         EachMatching(Ref(s), key, false, false, &CopyFirst, &out);
        return 0;
      }},
     {HashTableCode(kHashTableEachHashEntrySlot),

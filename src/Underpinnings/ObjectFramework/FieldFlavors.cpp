@@ -102,14 +102,14 @@ Address ModifiableFields(RAMReference object, uint32_t flags) {
 }
 
 // The extra part: after the class's fixed part and an extra-list header.
-Address ExtraOf(Address fields, ClassNumber classNumber) {
+[[gnu::always_inline]] inline Address ExtraOf(Address fields, ClassNumber classNumber) {
   uint32_t listHeader = CommonHeader::OfData(fields).ExtraIsListBlock() ? 4 : 0;
   return fields + Object_FixedSizeByClassNumber(classNumber) + listHeader;
 }
 
 // The fields and class of an object for reading its extra part; kind 7 is
 // read where its ROM volume holds it.
-Address ReadableFieldsForExtra(RAMReference object, ClassNumber& classNumber) {
+[[gnu::always_inline]] inline Address ReadableFieldsForExtra(RAMReference object, ClassNumber& classNumber) {
   // An object read without a hitch (the common case) is its own target:
   // the walk below would answer its own fields and class.
   if (IsUsableReference(object.Value())) {

@@ -96,6 +96,18 @@ class RenumberableHashTablesTest : public ::testing::Test {
     return Words(Object_PeekExtra(Side(table)), Count(Side(table)));
   }
 
+  // The parts of kOwnKeys as a subclass of ObjectKeyHashTable with nothing
+  // of its own (its fixed size set).
+  ClassParts OwnKeysParts() {
+    ClassObject keyClass = ClassPointerFromClassList(kObjectKeyHashTableClass);
+    uint32_t offset = keyClass.ImplementationSuperOffset();
+    ClassParts plain{.precedence = {kObjectKeyHashTableClass.Value()}};
+    for (uint32_t i = 0; i < keyClass.SuperclassCount(offset); ++i)
+      plain.precedence.push_back(keyClass.SuperclassAt(offset, i).Value());
+    world.SetFixedWords(kOwnKeys, RenumberableHashTableFields::size / 4);
+    return plain;
+  }
+
   static constexpr ClassNumber kThing{1385};
   static constexpr ClassNumber kOwnKeys{1391};
   DebuggerOutputCapture quiet;
@@ -143,12 +155,7 @@ TEST_F(RenumberableHashTablesTest, KeyedWalksSendToEveryClassThatComparesKeysIts
   EXPECT_EQ(HashTableKeyProbe(New(kObjectValueHashTableClass)).TableShape(), Shape::kSent);
 
   // A subclass of ObjectKeyHashTable, first with nothing of its own.
-  ClassObject keyClass = ClassPointerFromClassList(kObjectKeyHashTableClass);
-  uint32_t offset = keyClass.ImplementationSuperOffset();
-  ClassParts plain{.precedence = {kObjectKeyHashTableClass.Value()}};
-  for (uint32_t i = 0; i < keyClass.SuperclassCount(offset); ++i)
-    plain.precedence.push_back(keyClass.SuperclassAt(offset, i).Value());
-  world.SetFixedWords(kOwnKeys, RenumberableHashTableFields::size / 4);
+  ClassParts plain = OwnKeysParts();
   world.classes.DefineClass(kOwnKeys, plain);
   RAMReference table = New(kOwnKeys);
   RAMReference a = Thing(), b = Thing();
@@ -164,6 +171,72 @@ TEST_F(RenumberableHashTablesTest, KeyedWalksSendToEveryClassThatComparesKeysIts
   EXPECT_EQ(HashTableKeyProbe(table).TableShape(), Shape::kSent);
   EXPECT_EQ(Find(table, a.Value(), {7, 7}), (std::vector<uint32_t>{7, 7}));
   EXPECT_EQ(Find(table, b.Value(), {7, 7}), (std::vector<uint32_t>{7, 7}));
+}
+
+// A find walks the key's chain itself only for a class that walks with the
+// system's own EachMatchingHashEntry and answers FastHashEntryAccess with
+// the system's constant; a class that answers either itself gets the send,
+// and what its walk finds (its EachMatchingHashEntry finds nothing; its own
+// fast access walks the entries list, whose first word is the value, not
+// the key, so nothing matches either).
+TEST_F(RenumberableHashTablesTest, AFindSendsTheWalkOfEveryClassThatWalksOrAccessesEntriesItself) {
+  ClassParts plain = OwnKeysParts();
+  struct Case {
+    const char* name;
+    std::vector<MethodEntry> operations;
+    int sentMethod;  // the test method the find must reach, -1: none
+    bool found;
+  };
+  const Case cases[] = {
+      {"nothing of its own", {}, -1, true},
+      {"its own walk", {NativeEntry(kEachMatchingHashEntryOperation.Value(), MethodCode<1>())}, 1, false},
+      {"its own fast access", {NativeEntry(kFastHashEntryAccessOperation.Value(), MethodCode<2>())}, 2, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClassParts parts = plain;
+    parts.operations = c.operations;
+    world.classes.DefineClass(kOwnKeys, parts);
+    RAMReference table = New(kOwnKeys);
+    RAMReference a = Thing(), b = Thing();
+    Add(table, {a.Value(), 0x1111});
+    Add(table, {b.Value(), 0x2222});
+    ClassWorldFixture::ClearCalls();
+    std::vector<uint32_t> expected = c.found ? std::vector<uint32_t>{b.Value(), 0x2222} : std::vector<uint32_t>{7, 7};
+    EXPECT_EQ(Find(table, b.Value(), {7, 7}), expected);
+    bool sent = false;
+    for (const RecordedCall& call : ClassWorldFixture::Calls()) sent = sent || call.method == c.sentMethod;
+    EXPECT_EQ(sent, c.sentMethod >= 0);
+  }
+}
+
+// The entry found is copied out after the key is read, so a caller may
+// pass one buffer for both: the key's latest live entry fills it, and a key
+// that matches nothing leaves it as it was.
+TEST_F(RenumberableHashTablesTest, AFindIntoTheKeysOwnBufferAnswersTheLatestLiveEntryOfTheKey) {
+  RAMReference table = New(kObjectKeyHashTableClass);
+  RAMReference a = Thing(), b = Thing();
+  Add(table, {a.Value(), 0x1111});
+  Add(table, {b.Value(), 0x2222});
+  Add(table, {a.Value(), 0x4444});
+  Add(table, {b.Value(), 0x3333});
+  Remove(table, b.Value());  // b's latest
+  struct Case {
+    uint32_t key;
+    std::vector<uint32_t> expected;
+  };
+  uint32_t absent = Thing().Value();
+  const Case cases[] = {
+      {a.Value(), {a.Value(), 0x4444}},
+      {b.Value(), {b.Value(), 0x2222}},
+      {absent, {absent, 0x5555}},
+  };
+  for (const Case& c : cases) {
+    std::vector<uint8_t> buffer = EntryOf({c.key, 0x5555});
+    Send(table, kFindMatchingHashEntryOperation, HostWord(buffer.data()), HostWord(buffer.data()));
+    std::vector<uint32_t> words{LoadEntryWord(buffer.data()), LoadEntryWord(buffer.data() + 4)};
+    EXPECT_EQ(words, c.expected);
+  }
 }
 
 TEST_F(RenumberableHashTablesTest, AfterTheSideListIsRenumberedFinishRenumberingMakesEveryKeyFindable) {
