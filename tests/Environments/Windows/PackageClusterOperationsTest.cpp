@@ -20,6 +20,7 @@
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
 #include "TestSupport/TempDir.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SortedList.h"  // kAcclimatizeOperation
 #include "Underpinnings/Kernel/TextCharacters.h"
@@ -29,6 +30,7 @@
 #include "Underpinnings/ObjectFramework/HasDate.h"
 #include "Underpinnings/ObjectFramework/HasGoTo.h"
 #include "Underpinnings/ObjectFramework/Loader.h"  // gAllPackagesList
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/Packages/PackageCluster.h"
@@ -226,6 +228,28 @@ TEST_F(PackageClusterOperationsTest, RevertingAPackageGoesBackToItAsItWasRead) {
   EXPECT_EQ(Send(package, kPackageDataOperation), 0u);
   EXPECT_FALSE(Send(package, kAcclimatizedOperation));
   EXPECT_FALSE(BlockClusterFields(package).Flags() & BlockClusterFields::kDeleteChanges);
+}
+
+// Reverting clears the package's name dictionary through the linked
+// image's own Clear: the name given since the reading is gone after the
+// restart, and no send of the revert missed its method.
+TEST_F(PackageClusterOperationsTest, RevertingAPackageClearsItsNamesWithEverySendAnswered) {
+  const RAMReference package = Read(HandWrittenSoftwarePackage(false));
+  ASSERT_FALSE(package.IsNil());
+  const RAMReference contents = Contents(package);
+  ObjectCluster_SetObjectName(package, contents, NewTextOfCharacters(u"Named"));
+  RestartSoon();
+  RestartAsScheduled();
+  ASSERT_EQ(TextCharacters(ObjectCluster_ObjectName(package, contents)), u"Named") << "the name was committed";
+
+  ClearDebugLog();
+  Send(package, kDeleteChangesSoonOperation);
+  RestartAsScheduled();
+  ASSERT_TRUE(Listed(gAllPackagesList, package));
+  EXPECT_TRUE(ObjectCluster_ObjectName(package, contents).IsNil());
+  uint32_t missing = 0;
+  for (const std::string& line : DebugLogLines()) missing += line.find("method not found") != std::string::npos;
+  EXPECT_EQ(missing, 0u);
 }
 
 // A package that cannot open (a code package without its library image)
