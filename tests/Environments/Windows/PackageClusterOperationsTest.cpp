@@ -26,12 +26,15 @@
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/HasDate.h"
 #include "Underpinnings/ObjectFramework/HasGoTo.h"
 #include "Underpinnings/ObjectFramework/Loader.h"  // gAllPackagesList
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/ForeignCode.h"
 #include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
@@ -284,6 +287,60 @@ TEST_F(PackageClusterOperationsTest, ARefusedOpeningIsAnnouncedAndKeepsTheChoice
     RestartAsScheduled();
     EXPECT_EQ(Flags(package), 0);
     EXPECT_EQ(PackageCluster_AutoActivate(package), opensItself);
+  }
+}
+
+// Code this system cannot run is refused before anything of the package
+// starts: asked quietly nobody is told, ActivatePackage fails at once and
+// schedules no restart, and opening it announces the foreign code (the
+// only announcement that can be made here) and leaves it closed with its
+// choice.
+TEST_F(PackageClusterOperationsTest, CodeForAnotherSystemIsRefusedBeforeTheActivationBegins) {
+  struct Case {
+    const char* what;
+    uint16_t codeType;
+    bool debug;
+    ForeignCode verdict;
+    RAMReference* text;
+  };
+  const Case cases[] = {
+      {"code for the other desktop", 2, false, ForeignCode::kMacintosh, &iCodeIsForMacintoshText},
+      {"code for an unknown processor", 0x1234, false, ForeignCode::kOther, &iCodeIsForUnknownText},
+      {"code for a debugging system", 3, true, ForeignCode::kDebugSystem, &iFailedDebugInterlockText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir / "code.package";
+    std::ofstream(path, std::ios::binary) << HandWrittenCodePackageWithoutImage(false);
+    const RAMReference list = LoadPackageFile(path, true);
+    ASSERT_EQ(Count(list), 1u);
+    const RAMReference package = At(list, 1);
+    const CodePackageClusterRecord record(Locator::Of(package).BlockPointer());
+    record.SetCodeType(c.codeType);
+    record.SetCodeFlags(c.debug ? CodePackageClusterFields::kCodeIsForDebugSystem : 0);
+    ASSERT_EQ(ClassifyPackageCode(package), c.verdict);
+
+    EXPECT_EQ(Send(package, kPreflightPackageOperation, 0), 0u);
+    EXPECT_EQ(Try([&] { Send(package, kActivatePackageOperation); }), iCannotActivate);
+    EXPECT_EQ(Flags(package), 0);
+    EXPECT_EQ(RunScheduledWork(), 0u) << "the activation never began";
+
+    const RAMReference screen = iScreen;
+    iScreen = Object_NewTransient(ClassNumber(1), 0);
+    iPackageProblemAnnouncement = Object_NewTransient(ClassNumber(1), 0);
+    iPackageForeignCodeAnnouncement = Object_NewTransient(ClassNumber(314), 0);
+    *c.text = NewTextOfCharacters(std::u16string(ForeignCodeCharacters(c.verdict)));
+    const uint32_t announced = AnnouncementsMade();
+    ASSERT_LT(announced, kAnnouncementRecordSize);
+    Send(package, kSetActiveOperation, 1);
+    EXPECT_EQ(AnnouncementsMade(), announced + 1);
+    *c.text = nilObject;
+    iPackageForeignCodeAnnouncement = nilObject;
+    iPackageProblemAnnouncement = nilObject;
+    iScreen = screen;
+    EXPECT_EQ(Flags(package), 0);
+    EXPECT_FALSE(PackageCluster_AutoActivate(package));
+    EXPECT_EQ(RunScheduledWork(), 0u);
   }
 }
 
