@@ -344,6 +344,47 @@ TEST_F(PackageClusterOperationsTest, CodeForAnotherSystemIsRefusedBeforeTheActiv
   }
 }
 
+// After a restart the host keeps the library entry of every named package
+// still installed, under the name its reading gave the entry: the
+// package's Name cut to the table's length; the internal name plays no
+// part. A destroyed package's entry goes.
+TEST_F(PackageClusterOperationsTest, ARestartKeepsTheHostsEntryOfEveryNamedPackageStillInstalled) {
+  struct Case {
+    const char* what;
+    std::u16string name;
+  };
+  const Case cases[] = {
+      {"a Name unlike the internal one", u"Chess"},
+      {"a Name of 62 characters", std::u16string(61, u'a') + u"z"},
+      {"a Name longer than the table keeps", std::u16string(100, u'b')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetPackageAssociations();
+    const RAMReference package = Read(HandWrittenSoftwarePackage(false));
+    ASSERT_FALSE(package.IsNil());
+    // The entry the reading makes for a package of that Name.
+    PackageCluster_SetName(package, NewTextOfCharacters(c.name));
+    ResetPackageAssociations();
+    AddPackageAssociation(dir / "one.package", PackageFileName(package));
+    ASSERT_NE(TextCharacters(PackageCluster_InternalPackageName(package)), c.name);
+    ASSERT_EQ(PackageAssociations().size(), 1u);
+    const std::string entry = PackageAssociations().front().name;
+    EXPECT_EQ(entry, std::string(c.name.begin(), c.name.end()).substr(0, kPackageAssociationNameLength));
+    RestartSoon();
+    RestartAsScheduled();
+    EXPECT_EQ(PackageAssociations().size(), 1u) << "kept for the installed package";
+    if (!PackageAssociations().empty()) {
+      EXPECT_EQ(PackageAssociations().front().name, entry);
+    }
+    EXPECT_NE(FindPackageLibraryPath(entry), nullptr);
+
+    Send(package, kDestroySoonOperation);
+    RestartAsScheduled();
+    EXPECT_TRUE(PackageAssociations().empty()) << "dropped with its package";
+  }
+}
+
 // What the cluster answers for its contents: data package contents give
 // their installation list and find their installees, software contents
 // (which are no data package contents) nil and 0, and only contents that
