@@ -5,8 +5,12 @@
 #include <system_error>
 
 #include "Environments/Windows/PackageByName.h"
+#include "Environments/Windows/PackageFiles.h"
 #include "Platform/Host/HostFile.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 
 namespace {
 
@@ -30,7 +34,16 @@ std::string CurrentFolder() {
   return error ? std::string() : folder.string();
 }
 
-bool IsInstalled(const std::string& name) { return !FindPackageByName(name.c_str()).IsNil(); }
+// An entry holds the name the package's reading gave it, its Name cut to
+// the table's length, so an installed package is recognised by that same
+// cut name. A package without a Name is not looked up.
+bool IsInstalled(const std::string& name) {
+  return !FindPackageWhere([&name](RAMReference package) {
+            const RAMReference own(uint32_t(ObjectMethod(package.Value(), kNameOperation)));
+            return !own.IsNil() && Object_HasObject(own.Value()) &&
+                   PackageHostName(package, kPackageAssociationNameLength) == name;
+          }).IsNil();
+}
 
 }  // namespace
 

@@ -240,6 +240,7 @@ const RoutineName kRoutineNames[] = {
     {"TextHeap_DeleteUnreferencedNames", TextHeapCode(5)},
     {"TextHeap_DeletedNamesSize", TextHeapCode(6)},
     {"TextHeap_SetDeletedNamesSize", TextHeapCode(7)},
+    {"TextHeap_Clear", TextHeapCode(0)},
 };
 
 }  // namespace

@@ -449,6 +449,7 @@ const RoutineName kRoutineNames[] = {
     {"DynamicObjectNameDictionary_MakeRoomIfNeeded", kDynamicObjectNameDictionary_MakeRoomIfNeeded},
     {"DynamicObjectNameDictionary_EnterObjectName", kDynamicObjectNameDictionary_EnterObjectName},
     {"DynamicObjectNameDictionary_RemoveUnreferencedNames", kDynamicObjectNameDictionary_RemoveUnreferencedNames},
+    {"DynamicObjectNameDictionary_Clear", kDynamicObjectNameDictionary_Clear},
     {"DynamicShadowedDictionary_MakeValid", kDynamicShadowedDictionary_MakeValid},
     {"DynamicShadowedDictionary_Init", kDynamicShadowedDictionary_Init},
     {"DynamicShadowedDictionary_LookUpCommittedObjectName", kDynamicShadowedDictionary_LookUpCommittedObjectName},

@@ -1640,6 +1640,8 @@ constexpr SystemMethod kPackageClusterIntrinsics[] = {
 constexpr SystemMethod kCodePackageClusterOperations[] = {
     {operation_PackageHasCode.Value(), N, kCodePackageCluster_PackageHasCode},
     {operation_EachNonScriptClass.Value(), N, kCodePackageCluster_EachNonScriptClass},
+    {operation_ActivatePackage.Value(), N, kCodePackageCluster_ActivatePackage},
+    {operation_PreflightPackage.Value(), N, kCodePackageCluster_PreflightPackage},
     {operation_StartInitializingClasses.Value(), N, kCodePackageCluster_StartInitializingClasses},
     {operation_UnlinkedClassInClusterByNumber.Value(), N, kCodePackageCluster_UnlinkedClassInClusterByNumber},
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kCodePackageCluster_ExtractDataFromTemporaryCluster},

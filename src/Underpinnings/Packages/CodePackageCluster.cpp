@@ -33,6 +33,7 @@
 #include "Underpinnings/ObjectFramework/TextServices.h"
 #include "Underpinnings/Packages/CodeHandler.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/ForeignCode.h"
 #include "Underpinnings/Packages/MethodPatch.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Packages/SystemPackageClusterFields.h"
@@ -379,6 +380,15 @@ const Routine kRoutines[] = {
        CodePackageCluster_StartInitializingClasses(RAMReference(uint32_t(self)));
        return 0;
      }},
+    {kCodePackageCluster_ActivatePackage,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       CodePackageCluster_ActivatePackage(RAMReference(uint32_t(self)));
+       return 0;
+     }},
+    {kCodePackageCluster_PreflightPackage,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return CodePackageCluster_PreflightPackage(RAMReference(uint32_t(self)), uint32_t(a.words[0]) != 0);
+     }},
     {kCodePackageCluster_GetDefinedComponentNumbers,
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
        CodePackageCluster_GetDefinedComponentNumbers(RAMReference(uint32_t(self)),
@@ -396,6 +406,8 @@ const RoutineName kRoutineNames[] = {
     {"PackageCluster_StartInitializingClasses", kPackageCluster_StartInitializingClasses},
     {"CodePackageCluster_StartInitializingClasses", kCodePackageCluster_StartInitializingClasses},
     {"CodePackageCluster_UnlinkedClassInClusterByNumber", kCodePackageCluster_UnlinkedClassInClusterByNumber},
+    {"CodePackageCluster_ActivatePackage", kCodePackageCluster_ActivatePackage},
+    {"CodePackageCluster_PreflightPackage", kCodePackageCluster_PreflightPackage},
 };
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iFailedDebugInterlockText;
@@ -105,4 +106,13 @@ bool CodePackageCluster_PreflightCode(RAMReference cluster, bool announce) {
 
 void CodePackageCluster_RefuseForeignCode(RAMReference cluster) {
   if (ClassifyPackageCode(cluster) != ForeignCode::kSuitable) Fail(iCannotActivate);
+}
+
+bool CodePackageCluster_PreflightPackage(RAMReference cluster, bool interactive) {
+  return CodePackageCluster_PreflightCode(cluster, interactive) && PackageCluster_PreflightPackage(cluster, interactive);
+}
+
+void CodePackageCluster_ActivatePackage(RAMReference cluster) {
+  CodePackageCluster_RefuseForeignCode(cluster);
+  PackageCluster_ActivatePackage(cluster);
 }

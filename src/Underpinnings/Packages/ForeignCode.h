@@ -45,3 +45,8 @@ void CodePackageCluster_AnnounceForeignCode(RAMReference cluster, RAMReference t
 // The code package's first step of ActivatePackage: fails with
 // iCannotActivate for code this system cannot run.
 void CodePackageCluster_RefuseForeignCode(RAMReference cluster);
+
+// A code package's PreflightPackage and ActivatePackage: its code is
+// judged first, then the package cluster's own steps run.
+bool CodePackageCluster_PreflightPackage(RAMReference cluster, bool interactive);
+void CodePackageCluster_ActivatePackage(RAMReference cluster);

@@ -246,10 +246,12 @@ bool PackUp(RAMReference cluster) {
   return true;
 }
 
-// Opening as the user asks for it: true when the package opened.
+// Opening as the user asks for it: true when the package opened. Both
+// steps are sent, so that a code package judges its code first.
 bool Open(RAMReference cluster) {
   const auto open = [&] {
-    if (PackageCluster_PreflightPackage(cluster, true)) PackageCluster_ActivatePackage(cluster);
+    if (ObjectMethod(cluster.Value(), kPreflightPackageOperation, Arguments(1)) != 0)
+      ObjectMethod(cluster.Value(), kActivatePackageOperation);
   };
   // While iCannotActivate is unbound a frame for it would catch every
   // failure: then nothing is caught.

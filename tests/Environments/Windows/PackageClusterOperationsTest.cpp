@@ -20,16 +20,21 @@
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
 #include "TestSupport/TempDir.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SortedList.h"  // kAcclimatizeOperation
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/HasDate.h"
 #include "Underpinnings/ObjectFramework/HasGoTo.h"
 #include "Underpinnings/ObjectFramework/Loader.h"  // gAllPackagesList
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/ForeignCode.h"
 #include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
@@ -228,6 +233,28 @@ TEST_F(PackageClusterOperationsTest, RevertingAPackageGoesBackToItAsItWasRead) {
   EXPECT_FALSE(BlockClusterFields(package).Flags() & BlockClusterFields::kDeleteChanges);
 }
 
+// Reverting clears the package's name dictionary through the linked
+// image's own Clear: the name given since the reading is gone after the
+// restart, and no send of the revert missed its method.
+TEST_F(PackageClusterOperationsTest, RevertingAPackageClearsItsNamesWithEverySendAnswered) {
+  const RAMReference package = Read(HandWrittenSoftwarePackage(false));
+  ASSERT_FALSE(package.IsNil());
+  const RAMReference contents = Contents(package);
+  ObjectCluster_SetObjectName(package, contents, NewTextOfCharacters(u"Named"));
+  RestartSoon();
+  RestartAsScheduled();
+  ASSERT_EQ(TextCharacters(ObjectCluster_ObjectName(package, contents)), u"Named") << "the name was committed";
+
+  ClearDebugLog();
+  Send(package, kDeleteChangesSoonOperation);
+  RestartAsScheduled();
+  ASSERT_TRUE(Listed(gAllPackagesList, package));
+  EXPECT_TRUE(ObjectCluster_ObjectName(package, contents).IsNil());
+  uint32_t missing = 0;
+  for (const std::string& line : DebugLogLines()) missing += line.find("method not found") != std::string::npos;
+  EXPECT_EQ(missing, 0u);
+}
+
 // A package that cannot open (a code package without its library image)
 // is announced once, stays closed, and keeps the choice it had; the
 // restart its failed activation scheduled finds it closed.
@@ -260,6 +287,101 @@ TEST_F(PackageClusterOperationsTest, ARefusedOpeningIsAnnouncedAndKeepsTheChoice
     RestartAsScheduled();
     EXPECT_EQ(Flags(package), 0);
     EXPECT_EQ(PackageCluster_AutoActivate(package), opensItself);
+  }
+}
+
+// Code this system cannot run is refused before anything of the package
+// starts: asked quietly nobody is told, ActivatePackage fails at once and
+// schedules no restart, and opening it announces the foreign code (the
+// only announcement that can be made here) and leaves it closed with its
+// choice.
+TEST_F(PackageClusterOperationsTest, CodeForAnotherSystemIsRefusedBeforeTheActivationBegins) {
+  struct Case {
+    const char* what;
+    uint16_t codeType;
+    bool debug;
+    ForeignCode verdict;
+    RAMReference* text;
+  };
+  const Case cases[] = {
+      {"code for the other desktop", 2, false, ForeignCode::kMacintosh, &iCodeIsForMacintoshText},
+      {"code for an unknown processor", 0x1234, false, ForeignCode::kOther, &iCodeIsForUnknownText},
+      {"code for a debugging system", 3, true, ForeignCode::kDebugSystem, &iFailedDebugInterlockText},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const std::string path = dir / "code.package";
+    std::ofstream(path, std::ios::binary) << HandWrittenCodePackageWithoutImage(false);
+    const RAMReference list = LoadPackageFile(path, true);
+    ASSERT_EQ(Count(list), 1u);
+    const RAMReference package = At(list, 1);
+    const CodePackageClusterRecord record(Locator::Of(package).BlockPointer());
+    record.SetCodeType(c.codeType);
+    record.SetCodeFlags(c.debug ? CodePackageClusterFields::kCodeIsForDebugSystem : 0);
+    ASSERT_EQ(ClassifyPackageCode(package), c.verdict);
+
+    EXPECT_EQ(Send(package, kPreflightPackageOperation, 0), 0u);
+    EXPECT_EQ(Try([&] { Send(package, kActivatePackageOperation); }), iCannotActivate);
+    EXPECT_EQ(Flags(package), 0);
+    EXPECT_EQ(RunScheduledWork(), 0u) << "the activation never began";
+
+    const RAMReference screen = iScreen;
+    iScreen = Object_NewTransient(ClassNumber(1), 0);
+    iPackageProblemAnnouncement = Object_NewTransient(ClassNumber(1), 0);
+    iPackageForeignCodeAnnouncement = Object_NewTransient(ClassNumber(314), 0);
+    *c.text = NewTextOfCharacters(std::u16string(ForeignCodeCharacters(c.verdict)));
+    const uint32_t announced = AnnouncementsMade();
+    ASSERT_LT(announced, kAnnouncementRecordSize);
+    Send(package, kSetActiveOperation, 1);
+    EXPECT_EQ(AnnouncementsMade(), announced + 1);
+    *c.text = nilObject;
+    iPackageForeignCodeAnnouncement = nilObject;
+    iPackageProblemAnnouncement = nilObject;
+    iScreen = screen;
+    EXPECT_EQ(Flags(package), 0);
+    EXPECT_FALSE(PackageCluster_AutoActivate(package));
+    EXPECT_EQ(RunScheduledWork(), 0u);
+  }
+}
+
+// After a restart the host keeps the library entry of every named package
+// still installed, under the name its reading gave the entry: the
+// package's Name cut to the table's length; the internal name plays no
+// part. A destroyed package's entry goes.
+TEST_F(PackageClusterOperationsTest, ARestartKeepsTheHostsEntryOfEveryNamedPackageStillInstalled) {
+  struct Case {
+    const char* what;
+    std::u16string name;
+  };
+  const Case cases[] = {
+      {"a Name unlike the internal one", u"Chess"},
+      {"a Name of 62 characters", std::u16string(61, u'a') + u"z"},
+      {"a Name longer than the table keeps", std::u16string(100, u'b')},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetPackageAssociations();
+    const RAMReference package = Read(HandWrittenSoftwarePackage(false));
+    ASSERT_FALSE(package.IsNil());
+    // The entry the reading makes for a package of that Name.
+    PackageCluster_SetName(package, NewTextOfCharacters(c.name));
+    ResetPackageAssociations();
+    AddPackageAssociation(dir / "one.package", PackageFileName(package));
+    ASSERT_NE(TextCharacters(PackageCluster_InternalPackageName(package)), c.name);
+    ASSERT_EQ(PackageAssociations().size(), 1u);
+    const std::string entry = PackageAssociations().front().name;
+    EXPECT_EQ(entry, std::string(c.name.begin(), c.name.end()).substr(0, kPackageAssociationNameLength));
+    RestartSoon();
+    RestartAsScheduled();
+    EXPECT_EQ(PackageAssociations().size(), 1u) << "kept for the installed package";
+    if (!PackageAssociations().empty()) {
+      EXPECT_EQ(PackageAssociations().front().name, entry);
+    }
+    EXPECT_NE(FindPackageLibraryPath(entry), nullptr);
+
+    Send(package, kDestroySoonOperation);
+    RestartAsScheduled();
+    EXPECT_TRUE(PackageAssociations().empty()) << "dropped with its package";
   }
 }
 
