@@ -611,6 +611,8 @@ constexpr SystemMethod kSchedulerIntrinsics[] = {
 // BootServices.h): only the operations the boot sends so far; their
 // modules enter the routines.
 constexpr uint16_t kStandInPrecedence[] = {1};
+// A scene can be gone to.
+constexpr uint16_t kScenePrecedence[] = {647, 1};
 constexpr SystemMethod kSceneOperations[] = {
     {operation_GoTo.Value(), N, BootCode(kSceneGoToSlot)},
     {operation_ShutdownScene.Value(), N, BootCode(kSceneShutdownSceneSlot)},
@@ -1598,6 +1600,7 @@ constexpr SystemMethod kPackageClusterOperations[] = {
     {operation_FailCreatePackage.Value(), N, kPackageCluster_FailCreatePackage},
     {operation_DeleteChangesSoon.Value(), N, kPackageCluster_DeleteChangesSoon},
     {operation_DestroySoon.Value(), N, kPackageCluster_DestroySoon},
+    {operation_GoTo.Value(), N, kPackageCluster_GoTo},
     {operation_Hidden.Value(), N, kPackageCluster_Hidden},
     {operation_Active.Value(), N, PackageActivityCode(kPackageClusterActiveSlot)},
     {operation_SetActive.Value(), N, kPackageCluster_SetActive},
@@ -1619,11 +1622,20 @@ constexpr SystemMethod kPackageClusterOperations[] = {
     {operation_SubjectForLog.Value(), N, kPackageCluster_SubjectForLog},
     {operation_TypeForLog.Value(), N, kPackageCluster_TypeForLog},
     {operation_IsROMPackage.Value(), N, PackageActivityCode(kPackageClusterIsROMPackageSlot)},
+    {operation_Init.Value(), N, kPackageCluster_Init},
     {operation_GoToVia.Value(), N, kPackageCluster_GoToVia},
     {operation_CanGoTo.Value(), N, kPackageCluster_CanGoTo},
     {operation_ActivatePackage.Value(), N, kPackageCluster_ActivatePackage},
+    {operation_UnsatisfiedImportCliqueNames.Value(), N, kPackageCluster_UnsatisfiedImportCliqueNames},
+    {operation_AddExportsToMainDynamicInterchangeTable.Value(), N, kPackageCluster_AddExportsToMainDynamicInterchangeTable},
+    {operation_CheckForExportConflicts.Value(), N, kPackageCluster_CheckForExportConflicts},
+    {operation_CheckForUnsatisfiedImports.Value(), N, kPackageCluster_CheckForUnsatisfiedImports},
+    {operation_EachPackageExport.Value(), N, kPackageCluster_EachPackageExport},
+    {operation_FixHolesInNewlyActivePackage.Value(), N, kPackageCluster_FixHolesInNewlyActivePackage},
     {operation_OutOfMemoryDeactivate.Value(), N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
     {operation_PreflightPackage.Value(), N, kPackageCluster_PreflightPackage},
+    {operation_ReinitializeInstances.Value(), N, kPackageCluster_ReinitializeInstances},
+    {operation_ResolveImaginaryComponentNumbers.Value(), N, kPackageCluster_ResolveImaginaryComponentNumbers},
     {operation_StartInitializingClasses.Value(), N, kPackageCluster_StartInitializingClasses},
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kPackageCluster_ExtractDataFromTemporaryCluster},
 };
@@ -2118,6 +2130,7 @@ constexpr uint8_t kSoftwarePackageContentsFields[] = {
     kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord,
     kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kUnstructuredWord};
 constexpr SystemMethod kSoftwarePackageContentsOperations[] = {
+    {operation_GoTo.Value(), N, kSoftwarePackageContents_GoTo},
     {operation_Author.Value(), kReferenceGetter, _SoftwarePackageContents_author_fixedOffset_},
     {operation_Publisher.Value(), kReferenceGetter, _SoftwarePackageContents_publisher_fixedOffset_},
     {operation_DontDeactivate.Value(), N, PackageContentsCode(kSoftwarePackageContentsDontDeactivateSlot)},
@@ -2857,7 +2870,7 @@ const SystemClass kSystemClasses[] = {
      kPlaybackJournalOperations, {}, {}, kCWI},
     {Set_, "Set", kSetPrecedence, {}, {}, kSetOperations, {}, {}, kCWI},
     {ChooseableTool_, "ChooseableTool", kStandInPrecedence, {}, {}, {}, {}, kChooseableToolIntrinsics, kCWI},
-    {Scene_, "Scene", kStandInPrecedence, {}, {}, kSceneOperations, {}, {}, kCWI},
+    {Scene_, "Scene", kScenePrecedence, {}, {}, kSceneOperations, {}, {}, kCWI},
     {AlphabeticalList_, "AlphabeticalList", kAlphabeticalListPrecedence, {}, {}, kAlphabeticalListOperations, {},
      kAlphabeticalListIntrinsics, kCWI},
     {ScriptedMethod_, "ScriptedMethod", kScriptedMethodPrecedence, {}, kScriptedMethodFields, {}, {},

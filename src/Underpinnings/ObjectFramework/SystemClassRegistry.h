@@ -885,6 +885,18 @@ inline constexpr CodeWord kPackageCluster_DateForLog = SystemCode(9228);
 inline constexpr CodeWord kPackageCluster_TypeForLog = SystemCode(9229);
 inline constexpr CodeWord kPackageCluster_GoToVia = SystemCode(9231);
 inline constexpr CodeWord kPackageCluster_CanGoTo = SystemCode(9232);
+inline constexpr CodeWord kPackageCluster_GoTo = SystemCode(9233);
+inline constexpr CodeWord kPackageCluster_Init = SystemCode(9234);
+// The export, import and repair passes of an opening, as operations.
+inline constexpr CodeWord kPackageCluster_UnsatisfiedImportCliqueNames = SystemCode(9235);
+inline constexpr CodeWord kPackageCluster_AddExportsToMainDynamicInterchangeTable = SystemCode(9236);
+inline constexpr CodeWord kPackageCluster_CheckForExportConflicts = SystemCode(9237);
+inline constexpr CodeWord kPackageCluster_CheckForUnsatisfiedImports = SystemCode(9238);
+inline constexpr CodeWord kPackageCluster_EachPackageExport = SystemCode(9239);
+inline constexpr CodeWord kPackageCluster_FixHolesInNewlyActivePackage = SystemCode(9245);
+inline constexpr CodeWord kPackageCluster_ReinitializeInstances = SystemCode(9246);
+inline constexpr CodeWord kPackageCluster_ResolveImaginaryComponentNumbers = SystemCode(9247);
+inline constexpr CodeWord kSoftwarePackageContents_GoTo = SystemCode(9248);
 // The package clusters' activity and the walks and intrinsics beside it,
 // then reboot prevention's (Underpinnings/Packages enters them).
 inline constexpr CodeWord kPackageActivityFirst = SystemCode(6950);

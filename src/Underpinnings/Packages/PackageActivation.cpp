@@ -32,6 +32,7 @@
 #include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/Packages/PackageContentsFields.h"
 #include "Underpinnings/Packages/PackageDataFields.h"
+#include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Packages/PackageExports.h"
 #include "Underpinnings/Packages/PackageImports.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
@@ -383,10 +384,71 @@ std::u16string_view PackageActivationCharacters(PackageActivationText text) {
          u"package.";
 }
 
+namespace {
+
+using native_routine_table::A;
+using native_routine_table::Ref;
+using namespace SystemRoutineCode;
+
+// The unsatisfied imports' messages, and the missing packages' names into
+// the word the caller gives (none asked for without one).
+ArgumentWord CheckForUnsatisfiedImports(ArgumentWord self, ArgumentWord namesOut) {
+  uint32_t* const out = HostPointer<uint32_t*>(namesOut);
+  RAMReference names;
+  const RAMReference messages = PackageCluster_CheckForUnsatisfiedImports(Ref(self), out == nullptr ? nullptr : &names);
+  if (out != nullptr) *out = names.Value();
+  return messages.Value();
+}
+
+// The passes of an opening, which the activation also calls directly.
+const native_routine_table::Routine kPassRoutines[] = {
+    {kPackageCluster_UnsatisfiedImportCliqueNames,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PackageCluster_UnsatisfiedImportCliqueNames(Ref(self), Ref(a.words[0]), Ref(a.words[1]), Ref(a.words[2]));
+       return 0;
+     }},
+    {kPackageCluster_AddExportsToMainDynamicInterchangeTable,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       PackageCluster_AddExportsToMainDynamicInterchangeTable(Ref(self));
+       return 0;
+     }},
+    {kPackageCluster_CheckForExportConflicts,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PackageCluster_CheckForExportConflicts(Ref(self)).Value(); }},
+    {kPackageCluster_CheckForUnsatisfiedImports,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord { return CheckForUnsatisfiedImports(self, a.words[0]); }},
+    {kPackageCluster_EachPackageExport,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return EachPackageExport(Ref(self), HostPointer<PackageExportFunction>(a.words[0]), HostPointer<void*>(a.words[1]));
+     }},
+    {kPackageCluster_FixHolesInNewlyActivePackage,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       PackageCluster_FixHolesInNewlyActivePackage(Ref(self));
+       return 0;
+     }},
+    {kPackageCluster_ReinitializeInstances,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       PackageCluster_ReinitializeInstances(Ref(self));
+       return 0;
+     }},
+    {kPackageCluster_ResolveImaginaryComponentNumbers,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return PackageCluster_ResolveImaginaryComponentNumbers(Ref(self), a.words[0] != 0);
+     }},
+};
+const native_routine_table::RoutineName kPassRoutineNames[] = {
+    {"PackageCluster_UnsatisfiedImportCliqueNames", kPackageCluster_UnsatisfiedImportCliqueNames},
+    {"PackageCluster_AddExportsToMainDynamicInterchangeTable", kPackageCluster_AddExportsToMainDynamicInterchangeTable},
+    {"PackageCluster_CheckForExportConflicts", kPackageCluster_CheckForExportConflicts},
+    {"PackageCluster_CheckForUnsatisfiedImports", kPackageCluster_CheckForUnsatisfiedImports},
+    {"PackageCluster_EachPackageExport", kPackageCluster_EachPackageExport},
+    {"PackageCluster_FixHolesInNewlyActivePackage", kPackageCluster_FixHolesInNewlyActivePackage},
+    {"PackageCluster_ReinitializeInstances", kPackageCluster_ReinitializeInstances},
+    {"PackageCluster_ResolveImaginaryComponentNumbers", kPackageCluster_ResolveImaginaryComponentNumbers},
+};
+
+}  // namespace
+
 void InstallPackageActivationRoutines() {
-  using native_routine_table::A;
-  using native_routine_table::Ref;
-  using namespace SystemRoutineCode;
   static const native_routine_table::Routine routines[] = {
       {kPackageCluster_ActivatePackage,
        [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
@@ -422,4 +484,6 @@ void InstallPackageActivationRoutines() {
       {"PackageCluster_PreflightPackage", kPackageCluster_PreflightPackage},
   };
   native_routine_table::RegisterRoutineNames(names);
+  native_routine_table::RegisterSystemRoutines(kPassRoutines);
+  native_routine_table::RegisterRoutineNames(kPassRoutineNames);
 }

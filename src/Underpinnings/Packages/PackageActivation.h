@@ -99,5 +99,6 @@ void PackageCluster_DestroySoon(RAMReference cluster);
 void PackageCluster_DeleteChangesSoon(RAMReference cluster);
 
 // Enters the routines of ActivatePackage (which the confirmation sends),
-// PreflightPackage, SetActive, DestroySoon and DeleteChangesSoon.
+// PreflightPackage, SetActive, DestroySoon and DeleteChangesSoon, and of
+// the export, import and repair passes an opening runs.
 void InstallPackageActivationRoutines();

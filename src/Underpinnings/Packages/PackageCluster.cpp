@@ -153,6 +153,11 @@ void MakePackageDataAndContents(RAMReference cluster, const NewPackageClusterPar
   }
 }
 
+void PackageCluster_Init(RAMReference cluster, ArgumentWord parameters) {
+  InheritedObjectMethod(kPackageClusterClass, cluster.Value(), kInitOperation, Arguments(parameters));
+  if (IsNoInitParameters(parameters) || parameters == 0) MakePackageDataAndContents(cluster, nullptr);
+}
+
 RAMReference PackageCluster_BeginCreatePackage(ClassNumber classNumber, RAMReference volume, ClassNumber contentsClass) {
   if (volume.IsNil()) return nilObject;
   const VolumeRoster roster(Address(uint32_t(ObjectMethod(volume.Value(), kVolumeRosterAddressOperation))));
@@ -394,6 +399,15 @@ const Routine kRoutines[] = {
      [](ArgumentWord, A, uint32_t) -> ArgumentWord { return PackageCluster_TypeForLog().Value(); }},
     {kPackageCluster_GoToVia,
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord { return PackageCluster_GoTo(Ref(self), kGoToViaOperation, a); }},
+    {kPackageCluster_GoTo,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return PackageCluster_GoTo(Ref(self), kGoToOfHasGoToOperation, a);
+     }},
+    {kPackageCluster_Init,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PackageCluster_Init(Ref(self), a.words[0]);
+       return 0;
+     }},
     {kPackageCluster_CanGoTo,
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
        return PackageCluster_GoTo(Ref(self), kCanGoToOperation, kNoArguments) != 0;
@@ -442,6 +456,8 @@ const RoutineName kRoutineNames[] = {
     {"PackageCluster_TypeForLog", kPackageCluster_TypeForLog},
     {"PackageCluster_GoToVia", kPackageCluster_GoToVia},
     {"PackageCluster_CanGoTo", kPackageCluster_CanGoTo},
+    {"PackageCluster_GoTo", kPackageCluster_GoTo},
+    {"PackageCluster_Init", kPackageCluster_Init},
     {"PackageCluster_IsROMPackage", PackageActivityCode(kPackageClusterIsROMPackageSlot)},
     {"PackageCluster_OutOfMemoryDeactivate", PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
     {"PackageCluster_ExtractDataFromTemporaryCluster", kPackageCluster_ExtractDataFromTemporaryCluster},

@@ -45,6 +45,12 @@ RAMReference PackageCluster_BeginCreatePackage(ClassNumber classNumber, RAMRefer
 // the two it lacks; contents of DataPackageContents without parameters or
 // without a contents class.
 void MakePackageDataAndContents(RAMReference cluster, const NewPackageClusterParameters* parameters);
+// The persistent cluster's Init with the same parameters; without any, then
+// the package data and data package contents the cluster lacks. Parameters
+// are not read further: the package reader gives a read cluster only the
+// persistent cluster's (its file supplies the rest), and BeginCreatePackage
+// makes the two after the cluster itself, of the contents class it was given.
+void PackageCluster_Init(RAMReference cluster, ArgumentWord parameters);
 
 // The inherited take-over, then packageData, packageContents, exportTable
 // and firstCompiledLocator; the temporary cluster forgets the first two, and
@@ -95,7 +101,7 @@ bool PackageCluster_Hidden(RAMReference cluster);
 // What the cluster answers for its contents: the installation list and
 // the search for an installee of data package contents (nil and 0 for
 // other contents); GoToVia and CanGoTo (the operation given, with the
-// arguments given) of contents that can be gone to, 0 for others.
+// arguments given; GoTo too) of contents that can be gone to, 0 for others.
 RAMReference PackageCluster_InstallationList(RAMReference cluster);
 uint32_t PackageCluster_SearchForInstallee(RAMReference cluster, RAMReference object);
 ArgumentWord PackageCluster_GoTo(RAMReference cluster, OperationNumber operation, const ArgumentWords& arguments);

@@ -25,6 +25,8 @@
 #include "Underpinnings/Packages/PackageContentsFields.h"
 #include "Underpinnings/Packages/SoftwarePackageContentsFields.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"  // PackageCluster_Active
+#include "Runtime/System/SystemServices.h"  // iScreen, kCloseAllWindowsOperation
+#include "Underpinnings/ObjectFramework/HasGoTo.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackagesWithStartupItems;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference beingInstalled;
@@ -228,6 +230,34 @@ bool SoftwarePackageContents_CanGoTo(RAMReference self) {
          Send(iPackagesWithStartupItems, kFindAfterOperation, self.Value(), 0u) != 0;
 }
 
+namespace {
+
+// Position k of a start-up list, nil past its end or without the list.
+RAMReference StartupAt(RAMReference list, uint32_t k) {
+  return Object_HasObject(list.Value()) && k <= CountOf(list) ? ElementAt(list, k) : nilObject;
+}
+
+void SendIfThere(RAMReference object, OperationNumber operation) {
+  if (!object.IsNil()) Send(object, operation);
+}
+
+}  // namespace
+
+void SoftwarePackageContents_GoTo(RAMReference self) {
+  RAMReference item = ReadReferenceField(self, SoftwareFields::startupItemOffset);
+  RAMReference scene = ReadReferenceField(self, SoftwareFields::startupSceneOffset);
+  if (item.IsNil() && scene.IsNil() && Object_HasObject(iPackagesWithStartupItems.Value())) {
+    const uint32_t k = Send(iPackagesWithStartupItems, kFindAfterOperation, self.Value(), 0u);
+    if (k != 0) {
+      item = StartupAt(iStartupItems, k);
+      scene = StartupAt(iStartupScenes, k);
+    }
+  }
+  SendIfThere(iScreen, system_services::kCloseAllWindowsOperation);
+  SendIfThere(scene, kGoToOfHasGoToOperation);
+  SendIfThere(item, kGoToAndRevealOperation);
+}
+
 Address PackageContentsDateFieldsWithoutDispatching(RAMReference contents) { return PeekFlavor(contents); }
 
 void SoftwarePackageContents_FixHolesInPackagesWithStartupItemsList() {
@@ -363,6 +393,11 @@ const Routine kRoutines[] = {
      }},
     {PackageContentsCode(kSoftwarePackageContentsCanGoToSlot),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return SoftwarePackageContents_CanGoTo(Ref(s)); }},
+    {kSoftwarePackageContents_GoTo,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       SoftwarePackageContents_GoTo(Ref(s));
+       return 0;
+     }},
 };
 
 const RoutineName kRoutineNames[] = {
@@ -391,6 +426,7 @@ const RoutineName kRoutineNames[] = {
     {"SoftwarePackageContents_UnpackMessage", kObject_AnswerZero},
     {"SoftwarePackageContents_Init", PackageContentsCode(kSoftwarePackageContentsInitSlot)},
     {"SoftwarePackageContents_CanGoTo", PackageContentsCode(kSoftwarePackageContentsCanGoToSlot)},
+    {"SoftwarePackageContents_GoTo", kSoftwarePackageContents_GoTo},
 };
 
 }  // namespace

@@ -137,6 +137,11 @@ void PackageContents_InstallAllEntries(RAMReference self, RAMReference alreadyIn
 bool SoftwarePackageContents_DontDeactivate(RAMReference self);
 void SoftwarePackageContents_Init(RAMReference self, const PackageContentsInitParameters* parameters);
 bool SoftwarePackageContents_CanGoTo(RAMReference self);
+// Closes all windows, then goes to the start-up scene and reveals the
+// start-up item: the contents' own, or, when both are nil, those standing
+// at the contents' position in the start-up lists.
+void SoftwarePackageContents_GoTo(RAMReference self);
+inline constexpr OperationNumber kGoToAndRevealOperation{0xc2b};
 // From the last position to the first, a position whose package is nil
 // goes from all three start-up lists, so that they stay aligned.
 void SoftwarePackageContents_FixHolesInPackagesWithStartupItemsList();

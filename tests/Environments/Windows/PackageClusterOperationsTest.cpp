@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "Boot/DeviceIndependent/BootServices.h"  // kSceneClass
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/PackageAssociations.h"
 #include "Environments/Windows/PackageFiles.h"
@@ -24,13 +25,16 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SortedList.h"  // kAcclimatizeOperation
 #include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"  // kNewClusterClassOperation
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/HasDate.h"
 #include "Underpinnings/ObjectFramework/HasGoTo.h"
 #include "Underpinnings/ObjectFramework/Loader.h"  // gAllPackagesList
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"  // iInternalMemory
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
@@ -41,9 +45,16 @@
 #include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/Packages/PackageContentsFields.h"
 #include "Underpinnings/Packages/PackageDataFields.h"
+#include "Underpinnings/Packages/PackageExportTable.h"
+#include "Underpinnings/Packages/PackageResolution.h"
+#include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Packages/PackageRestart.h"
+#include "Underpinnings/Packages/SoftwarePackageContentsFields.h"
 #include "ViewSystem/Announcements/Announcement.h"
+#include "ViewSystem/Scenes/Scene.h"
+#include "../../Underpinnings/Packages/CliqueExports.h"
 
 namespace {
 
@@ -458,6 +469,169 @@ TEST_F(PackageClusterOperationsTest, TheLogsTypeAndDateComeFromTheSystemsTextAnd
   ASSERT_FALSE(date.IsNil());
   EXPECT_FALSE(TextCharacters(date).empty());
   EXPECT_EQ(TextCharacters(date), TextCharacters(expected));
+}
+
+// Going to a package is going to its contents when they can be gone to:
+// software contents close all windows and go to their start-up scene, their
+// own or the one the start-up lists give them; a scene as contents is gone
+// to itself; GoToVia takes the same way. Data contents are not gone to.
+TEST_F(PackageClusterOperationsTest, GoingToAPackageGoesToWhereItsContentsLead) {
+  const RAMReference package = Read(HandWrittenSoftwarePackage(false));
+  ASSERT_FALSE(package.IsNil());
+  const RAMReference software = Contents(package);
+  const RAMReference ownScene = Object_NewNear(boot_services::kSceneClass, package, 0);
+  const RAMReference listedScene = Object_NewNear(boot_services::kSceneClass, package, 0);
+  const RAMReference packages = ObjectList_NewNonOwningList();
+  const RAMReference scenes = ObjectList_NewNonOwningList();
+  ObjectMethod(packages.Value(), kAddUniqueOperation, Arguments(software.Value()));
+  ObjectMethod(scenes.Value(), kAddUniqueOperation, Arguments(listedScene.Value()));
+  const RAMReference savedPackages = iPackagesWithStartupItems, savedScenes = iStartupScenes;
+  iPackagesWithStartupItems = packages;
+  iStartupScenes = scenes;
+  const RAMReference data = Object_NewNear(kDataPackageContentsClass, package, 0);
+  struct Case {
+    const char* what;
+    RAMReference contents, startupScene;
+    OperationNumber operation;
+    RAMReference expected;  // nil: no scene is gone to
+  };
+  const Case cases[] = {
+      {"its own start-up scene", software, ownScene, kGoToOfHasGoToOperation, ownScene},
+      {"the listed start-up scene", software, nilObject, kGoToOfHasGoToOperation, listedScene},
+      {"via, its own start-up scene", software, ownScene, kGoToViaOperation, ownScene},
+      {"a scene as contents", ownScene, nilObject, kGoToOfHasGoToOperation, ownScene},
+      {"data contents", data, nilObject, kGoToOfHasGoToOperation, nilObject},
+      {"no contents", nilObject, nilObject, kGoToOfHasGoToOperation, nilObject},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteReferenceField(software, SoftwarePackageContentsFields::startupSceneOffset, c.startupScene);
+    Send(package, kSetPackageContentsOperation, c.contents.Value());
+    const uint32_t before = ScenesGoneTo();
+    EXPECT_EQ(Send(package, c.operation), 0u);
+    if (c.expected.IsNil()) {
+      EXPECT_EQ(ScenesGoneTo(), before);
+    } else {
+      ASSERT_EQ(ScenesGoneTo(), before + 1);
+      EXPECT_EQ(SceneGoneTo(before), c.expected);
+    }
+  }
+  Send(package, kSetPackageContentsOperation, software.Value());
+  iPackagesWithStartupItems = savedPackages;
+  iStartupScenes = savedScenes;
+}
+
+// A package cluster made without parameters gets package data and data
+// package contents from its own Init; one read from a file gets neither
+// (RevertingAPackageGoesBackToItAsItWasRead).
+TEST_F(PackageClusterOperationsTest, APackageClusterMadeWithoutParametersGetsPackageDataAndContents) {
+  ASSERT_FALSE(iInternalMemory.IsNil());
+  const VolumeRoster roster(Address(uint32_t(ObjectMethod(iInternalMemory.Value(), kVolumeRosterAddressOperation))));
+  ASSERT_FALSE(roster.IsNil());
+  const RAMReference made(uint32_t(ClassMethod(kPackageClusterClass, kNewClusterClassOperation,
+                                               Arguments(roster.GetHeap().GetAddress().Value(), 0u))));
+  ASSERT_FALSE(made.IsNil());
+  const RAMReference data(uint32_t(Send(made, kPackageDataOperation)));
+  const RAMReference contents(uint32_t(Send(made, kPackageContentsOperation)));
+  EXPECT_TRUE(Object_Implements(data, kPackageDataClass));
+  EXPECT_TRUE(Object_Implements(contents, kDataPackageContentsClass));
+  EXPECT_EQ(Object_ShallowCluster(data), made);
+  EXPECT_EQ(Object_ShallowCluster(contents), made);
+}
+
+// The export walk as an operation: private cliques are passed over, an
+// answer without bit 0 stops the walk; registering enters the public
+// clique in the main table, and the package's own clique is no conflict.
+struct SeenExport {
+  std::string name;
+  uint32_t quantity = 0;
+};
+uint32_t RecordExport(uint8_t, const uint8_t* name, uint32_t quantity, uint32_t, void* parameters) {
+  auto* seen = static_cast<std::vector<SeenExport>*>(parameters);
+  seen->push_back({std::string(reinterpret_cast<const char*>(name + 1), name[0]), quantity});
+  return 1;
+}
+uint32_t StopAtOnce(uint8_t, const uint8_t*, uint32_t, uint32_t, void*) { return 0; }
+
+TEST_F(PackageClusterOperationsTest, ThePackagesExportsAreWalkedRegisteredAndCheckedThroughTheImage) {
+  const RAMReference package = Read(HandWrittenSoftwarePackage(false));
+  ASSERT_FALSE(package.IsNil());
+  std::vector<SeenExport> seen;
+  const auto walk = [&](PackageExportFunction function) {
+    return ObjectMethod(package.Value(), operation_EachPackageExport, Arguments(HostWord(function), HostWord(&seen)));
+  };
+  EXPECT_EQ(walk(&RecordExport), 1u) << "no export table";
+  EXPECT_TRUE(seen.empty());
+
+  constexpr uint32_t kFirst = 0x7A000;
+  WriteReferenceField(package, F::exportTableOffset, Object_NewNear(kPackageExportTableClass, package, 0));
+  package_test::ExportInPackage(package, dkClass, "@Chess:Secret", 1, kFirst + 8);
+  package_test::ExportInPackage(package, dkClass, "Chess:Board", 3, kFirst);
+  EXPECT_EQ(walk(&RecordExport), 1u);
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_EQ(seen[0].name, "Chess:Board");
+  EXPECT_EQ(seen[0].quantity, 3u);
+  EXPECT_EQ(walk(&StopAtOnce), 0u);
+
+  EXPECT_EQ(Send(package, operation_CheckForExportConflicts), 0u);
+  Send(package, operation_AddExportsToMainDynamicInterchangeTable);
+  for (const auto& [name, registered] : {std::pair{"Chess:Board", true}, std::pair{"@Chess:Secret", false}}) {
+    uint32_t quantity = 0, component = 0;
+    const auto state = DynamicInterchangeTable_FindExport(mainDynamicInterchangeTable, dkClass,
+                                                          CliqueTableWorld::Name(name).data(), &quantity, &component);
+    EXPECT_EQ(state == dsExport, registered) << name;
+    if (registered) {
+      EXPECT_EQ(std::pair(quantity, component), std::pair(3u, kFirst));
+    }
+  }
+  EXPECT_EQ(Send(package, operation_CheckForExportConflicts), 0u) << "its own clique is no conflict";
+}
+
+// The import check as an operation: a package that imports nothing has no
+// messages, and the missing packages' names word it is given is cleared;
+// the names of unsatisfied imports add no line; renumbering a package
+// without shared objects answers 0.
+TEST_F(PackageClusterOperationsTest, APackageWithoutImportsPassesTheImportChecksThroughTheImage) {
+  const RAMReference package = Read(HandWrittenSoftwarePackage(false));
+  ASSERT_FALSE(package.IsNil());
+  uint32_t names = 0xFFFFFFFF;
+  EXPECT_EQ(Send(package, operation_CheckForUnsatisfiedImports, HostWord(&names)), 0u);
+  EXPECT_EQ(names, 0u);
+  EXPECT_EQ(Send(package, operation_CheckForUnsatisfiedImports, 0), 0u) << "no names asked for";
+  const RAMReference code = NewTextOfCharacters(u""), hard = NewTextOfCharacters(u""), soft = NewTextOfCharacters(u"");
+  ObjectMethod(package.Value(), operation_UnsatisfiedImportCliqueNames, Arguments(code.Value(), hard.Value(), soft.Value()));
+  for (const RAMReference text : {code, hard, soft}) EXPECT_EQ(TextCharacters(text), u"");
+  EXPECT_EQ(Send(package, operation_ResolveImaginaryComponentNumbers, 1), 0u);
+  EXPECT_EQ(Send(package, operation_ResolveImaginaryComponentNumbers, 0), 0u);
+}
+
+// The repair passes as operations: every object of the package hears
+// MakeValid, and the objects that want Reinitialize are listed once and
+// the list is kept for later boots.
+uint32_t gMadeValid = 0;
+RAMReference gMadeValidObject;
+TEST_F(PackageClusterOperationsTest, TheRepairPassesReachThePackagesObjectsThroughTheImage) {
+  const RAMReference package = Read(HandWrittenSoftwarePackage(false));
+  ASSERT_FALSE(package.IsNil());
+  const RAMReference plain = Object_NewNear(ClassNumber(1), package, 0);
+  const NativeRoutine makeValid = NativeCodeTable::Routine(SystemRoutineCode::kObject_MakeValid);
+  gMadeValid = 0;
+  gMadeValidObject = plain;
+  StandInSystemRoutine(SystemRoutineCode::kObject_MakeValid, [](ArgumentWord self, const ArgumentWords&, uint32_t) {
+    if (uint32_t(self) == gMadeValidObject.Value()) ++gMadeValid;
+    return ArgumentWord(0);
+  });
+  Send(package, operation_FixHolesInNewlyActivePackage);
+  StandInSystemRoutine(SystemRoutineCode::kObject_MakeValid, makeValid);
+  EXPECT_EQ(gMadeValid, 1u);
+
+  const auto listed = [&] { return ReadWordField(package, PersistentClusterFields::needReinitializeCallsListOffset); };
+  WriteWordField(package, PersistentClusterFields::needReinitializeCallsListOffset, 0);
+  Send(package, operation_ReinitializeInstances);
+  const uint32_t list = listed();
+  EXPECT_NE(list, 0u);
+  Send(package, operation_ReinitializeInstances);
+  EXPECT_EQ(listed(), list) << "computed once";
 }
 
 }  // namespace
