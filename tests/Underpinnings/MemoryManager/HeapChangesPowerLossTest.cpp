@@ -312,4 +312,60 @@ TEST_F(HeapChangesPowerLossTest, ANewClusterCutAnywhereIsNeverListedWithoutItsPa
   EXPECT_TRUE(sawListed);
 }
 
+// Pages outside the free tree that hold locators in use while no listed
+// cluster owns them: those naming no cluster, and those naming one the
+// cluster list does not hold (the volume's own cluster excepted).
+uint32_t PagesOfObjectsOwnedBy(RAMHeap heap, RAMReference volume, bool namingACluster) {
+  LocatorPageDirectory directory = DirectoryOf(heap);
+  std::vector<RAMReference> listed;
+  heap.EachHeapCluster(
+      [](RAMReference cluster, void* into) {
+        static_cast<std::vector<RAMReference>*>(into)->push_back(cluster);
+        return 0u;
+      },
+      &listed);
+  uint32_t pages = 0;
+  for (int32_t index = 0; index < int32_t(directory.NumLocatorPages()); ++index) {
+    PageDirectoryEntry entry = directory.PageDirectoryEntryFromIndex(index);
+    RAMReference cluster = entry.Cluster();
+    if (entry.InFreeTree() || cluster.IsNil() == namingACluster || cluster == volume) continue;
+    if (std::find(listed.begin(), listed.end(), cluster) != listed.end()) continue;
+    LocatorPage page = directory.LocatorFromPageIndex(index);
+    bool used = false;
+    for (uint32_t slot = 0; slot < kLocatorsPerPage; ++slot) used |= !LocatorPage::IsFreeLocator(page.LocatorAt(slot));
+    pages += used;
+  }
+  return pages;
+}
+
+// A raw cluster's making cut at every store, then the next boot's attach
+// and early deletion (twice, as after a cut of that boot): a half-made
+// cluster's first page (taken before it names the cluster, named before
+// the cluster list holds it) goes back to the free tree with its objects
+// destroyed, and the heap stays sound. Left behind, a compaction would
+// pass such a page by, or list its cluster again after moving the rest.
+TEST_F(HeapChangesPowerLossTest, AClusterCutWhileBeingMadeLeavesNoPageOfObjectsNoListedClusterOwns) {
+  struct Case {
+    const char* name;
+    bool namingACluster;
+  };
+  for (const Case& c : {Case{"a page of no cluster", false}, Case{"a page of an unlisted cluster", true}}) {
+    SCOPED_TRACE(c.name);
+    uint32_t cutsLeavingSuchAPage = 0;
+    SweepPowerLosses([&] { Build(); }, [&] { built->heap.NewRawCluster(kBlockClusterClass, 24); },
+                     [&](uint64_t n, bool) {
+                       SCOPED_TRACE(n);
+                       RAMHeap heap = Attach();
+                       cutsLeavingSuchAPage += PagesOfObjectsOwnedBy(heap, built->volume, c.namingACluster) != 0;
+                       for (int pass = 0; pass < 2; ++pass) {
+                         heap.EarlyDeleteNonKeepBlocks(false);
+                         EXPECT_EQ(PagesOfObjectsOwnedBy(heap, built->volume, c.namingACluster), 0u) << pass;
+                       }
+                       EXPECT_EQ(heap.VolumeCluster(), built->volume);
+                       ExpectSound(heap);
+                     });
+    EXPECT_GT(cutsLeavingSuchAPage, 0u);
+  }
+}
+
 }  // namespace
