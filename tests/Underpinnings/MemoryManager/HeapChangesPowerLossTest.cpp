@@ -15,6 +15,7 @@
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/ObjectListBlocks.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/AtomicWrite.h"
@@ -366,6 +367,43 @@ TEST_F(HeapChangesPowerLossTest, AClusterCutWhileBeingMadeLeavesNoPageOfObjectsN
                      });
     EXPECT_GT(cutsLeavingSuchAPage, 0u);
   }
+}
+
+// A raw cluster's deletion cut at every store, then the next boot's attach
+// and early deletion: the cluster list names each cluster once (a removal
+// cut before its count repeats the last cluster, which the boot would then
+// delete twice, or a locator compaction walk twice), and finishing the
+// early deletion leaves a sound heap.
+TEST_F(HeapChangesPowerLossTest, AClusterDeletionCutAnywhereLeavesEachClusterListedOnce) {
+  bool sawRepeat = false;
+  SweepPowerLosses([&] { Build(); }, [&] { built->heap.DeleteRawCluster(built->clusters[0]); },
+                   [&](uint64_t n, bool) {
+                     SCOPED_TRACE(n);
+                     RAMHeap heap = Attach();
+                     auto listed = [&] {
+                       std::vector<uint32_t> clusters;
+                       for (uint32_t k = 1; k <= ObjectListCount(heap.ClusterList()); ++k)
+                         clusters.push_back(ObjectListAt(heap.ClusterList(), k));
+                       return clusters;
+                     };
+                     auto repeats = [](std::vector<uint32_t> clusters) {
+                       std::sort(clusters.begin(), clusters.end());
+                       return std::adjacent_find(clusters.begin(), clusters.end()) != clusters.end();
+                     };
+                     const std::vector<uint32_t> before = listed();
+                     sawRepeat |= repeats(before);
+                     heap.EarlyDeleteNonKeepBlocks(false);
+                     const std::vector<uint32_t> after = listed();
+                     EXPECT_FALSE(repeats(after));
+                     // Nothing but the repeats went, and the order stayed.
+                     std::vector<uint32_t> firsts;
+                     for (uint32_t cluster : before)
+                       if (std::find(firsts.begin(), firsts.end(), cluster) == firsts.end()) firsts.push_back(cluster);
+                     EXPECT_EQ(after, firsts);
+                     heap.FinishEarlyDeletingTransient();
+                     ExpectSound(heap);
+                   });
+  EXPECT_TRUE(sawRepeat);
 }
 
 }  // namespace
