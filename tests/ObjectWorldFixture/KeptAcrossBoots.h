@@ -24,6 +24,8 @@ class KeptAcrossBoots {
     BringupStage::WatchSystemStages(nullptr);
     Slots().clear();
   }
+  // One more kept, from the next boot on.
+  void Add(RAMReference* slot) const { Slots().push_back(slot); }
   KeptAcrossBoots(const KeptAcrossBoots&) = delete;
   KeptAcrossBoots& operator=(const KeptAcrossBoots&) = delete;
 

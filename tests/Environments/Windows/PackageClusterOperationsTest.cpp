@@ -5,6 +5,7 @@
 // written out by hand in the frozen format and read from a file.
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "HandWrittenPackage.h"
+#include "ObjectWorldFixture/KeptAcrossBoots.h"
 #include "ObjectWorldFixture/SystemRoutineStandIns.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
@@ -107,7 +109,7 @@ class PackageClusterOperationsTest : public ::testing::Test {
   // A package that opened itself and whose opening was committed by a
   // restart.
   RAMReference OpenedAndCommitted() {
-    const RAMReference package = Read(HandWrittenSoftwarePackage(true));
+    RAMReference& package = Kept(Read(HandWrittenSoftwarePackage(true)));
     if (package.IsNil()) return package;
     if (!PackageCluster_Active(package)) Send(package, kSetActiveOperation, 1);
     RestartSoon();
@@ -138,13 +140,22 @@ class PackageClusterOperationsTest : public ::testing::Test {
   SimulatorWorld world;
   testsupport::TempDir dir;
   NativeRoutine nothing = nullptr;
+  // A reference the test holds across restarts, renumbered by the boot's
+  // locator compaction with the system's own.
+  RAMReference& Kept(RAMReference reference) {
+    keptSlots_.push_back(reference);
+    kept_.Add(&keptSlots_.back());
+    return keptSlots_.back();
+  }
+  std::deque<RAMReference> keptSlots_;
+  const KeptAcrossBoots kept_{{}};
 };
 
 // Packing up an open RAM package tells its contents, clears both activity
 // bits and the choice at once and restarts; the boot leaves it closed and
 // still installed.
 TEST_F(PackageClusterOperationsTest, PackingUpTellsTheContentsClearsBothBitsAndTheChoiceAndRestarts) {
-  const RAMReference package = OpenedAndCommitted();
+  RAMReference& package = Kept(OpenedAndCommitted());
   ASSERT_FALSE(package.IsNil());
   Send(package, kSetActiveOperation, 1);
   EXPECT_EQ(Flags(package), F::kActive);
@@ -204,7 +215,7 @@ TEST_F(PackageClusterOperationsTest, DestroyingAPackageDropsItAtTheRestart) {
 // committed ones too: the boot finds it as the file gave it, closed, with
 // the choice it came with and without the package data given it since.
 TEST_F(PackageClusterOperationsTest, RevertingAPackageGoesBackToItAsItWasRead) {
-  const RAMReference package = Read(HandWrittenSoftwarePackage(false));
+  RAMReference& package = Kept(Read(HandWrittenSoftwarePackage(false)));
   ASSERT_FALSE(package.IsNil());
   ASSERT_EQ(Send(package, kPackageDataOperation), 0u) << "the file gave it no package data";
   Send(package, kSetPackageDataOperation, Object_NewNear(kPackageDataClass, package, 0).Value());
