@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <deque>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -168,15 +167,9 @@ class HostLibraryPackageTest : public ::testing::Test {
 
   SimulatorWorld world;
   testsupport::TempDir dir;
-  // A reference the test holds across restarts, renumbered by the boot's
-  // locator compaction with the system's own.
-  RAMReference& Kept(RAMReference reference) {
-    keptSlots_.push_back(reference);
-    kept_.Add(&keptSlots_.back());
-    return keptSlots_.back();
-  }
-  std::deque<RAMReference> keptSlots_;
-  const KeptAcrossBoots kept_{{}};
+  // A reference the test holds across restarts.
+  RAMReference& Kept(RAMReference reference) { return kept_.Keep(reference); }
+  KeptReferences kept_;
 };
 
 // The library's function runs for the package's operation, reading the

@@ -5,7 +5,6 @@
 // written out by hand in the frozen format and read from a file.
 #include <gtest/gtest.h>
 
-#include <deque>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -140,15 +139,9 @@ class PackageClusterOperationsTest : public ::testing::Test {
   SimulatorWorld world;
   testsupport::TempDir dir;
   NativeRoutine nothing = nullptr;
-  // A reference the test holds across restarts, renumbered by the boot's
-  // locator compaction with the system's own.
-  RAMReference& Kept(RAMReference reference) {
-    keptSlots_.push_back(reference);
-    kept_.Add(&keptSlots_.back());
-    return keptSlots_.back();
-  }
-  std::deque<RAMReference> keptSlots_;
-  const KeptAcrossBoots kept_{{}};
+  // A reference the test holds across restarts.
+  RAMReference& Kept(RAMReference reference) { return kept_.Keep(reference); }
+  KeptReferences kept_;
 };
 
 // Packing up an open RAM package tells its contents, clears both activity
