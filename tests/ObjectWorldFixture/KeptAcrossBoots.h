@@ -7,6 +7,7 @@
 // test that watches the stages itself cannot keep references this way.
 #pragma once
 
+#include <deque>
 #include <utility>
 #include <vector>
 
@@ -24,6 +25,8 @@ class KeptAcrossBoots {
     BringupStage::WatchSystemStages(nullptr);
     Slots().clear();
   }
+  // One more kept, from the next boot on.
+  void Add(RAMReference* slot) const { Slots().push_back(slot); }
   KeptAcrossBoots(const KeptAcrossBoots&) = delete;
   KeptAcrossBoots& operator=(const KeptAcrossBoots&) = delete;
 
@@ -36,4 +39,19 @@ class KeptAcrossBoots {
     if (stage != SystemBringupStage::kShadowingOn) return;
     for (RAMReference* slot : Slots()) RegisterLocatorCompactionException(slot);
   }
+};
+
+// A fixture's references kept across restarts: Keep answers the slot the
+// test then uses, renumbered with the system's own at each boot.
+class KeptReferences {
+ public:
+  RAMReference& Keep(RAMReference reference) {
+    slots_.push_back(reference);
+    kept_.Add(&slots_.back());
+    return slots_.back();
+  }
+
+ private:
+  std::deque<RAMReference> slots_;
+  const KeptAcrossBoots kept_{{}};
 };

@@ -73,6 +73,26 @@ bool ObjectListRemove(RAMHeap heap, RAMReference handle, RAMReference reference)
   return true;
 }
 
+uint32_t ObjectListRemoveRepeats(RAMHeap heap, RAMReference handle) {
+  if (!IsList(handle)) return 0;
+  uint32_t header = HeaderWord(handle);
+  uint32_t count = header & kObjectListCountMask;
+  Address elements = ListData(handle) + kHeaderSize;
+  uint32_t kept = 0;
+  for (uint32_t index = 0; index < count; ++index) {
+    uint32_t word = Board::Load32(elements + 4 * index);
+    bool seen = false;
+    for (uint32_t k = 0; k < kept && !seen; ++k) seen = Board::Load32(elements + 4 * k) == word;
+    if (seen) continue;
+    if (kept != index) Board::Store32(elements + 4 * kept, word);
+    ++kept;
+  }
+  if (kept == count) return 0;
+  SetHeader(handle, FormatOf(header), kept);
+  heap.SetRelocatableBlockLength(handle, kHeaderSize + 4 * kept);
+  return count - kept;
+}
+
 uint32_t ObjectListCount(RAMReference handle) {
   return IsList(handle) ? HeaderWord(handle) & kObjectListCountMask : 0;
 }

@@ -30,6 +30,11 @@ RAMReference ObjectListNew(RAMHeap heap, RAMReference clusterBlock, ClassNumber 
 bool ObjectListAddLast(RAMHeap heap, RAMReference handle, RAMReference reference);
 // Removes the first occurrence; false when not a list or absent.
 bool ObjectListRemove(RAMHeap heap, RAMReference handle, RAMReference reference);
+// Keeps the first occurrence of each word, in order (a removal a reset
+// cut between shifting and storing the count repeats the last word). Every
+// word stays present at every store, so a cut run is simply run again.
+// Answers how many were dropped.
+uint32_t ObjectListRemoveRepeats(RAMHeap heap, RAMReference handle);
 uint32_t ObjectListCount(RAMReference handle);
 // Lengthens the block in the main RAM heap when needed (zero-filled; a
 // failure raises the out-of-memory exception naming the main heap's

@@ -2,6 +2,7 @@
 
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/FastenedStack.h"
+#include "Underpinnings/Kernel/ObjectListBlocks.h"
 #include "Underpinnings/MemoryManager/MemoryManagerGlobals.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/AtomicWrite.h"
@@ -477,32 +478,52 @@ bool SparedFromEarlyDeletion(RAMHeap heap, LocatorPageDirectory directory, Locat
 
 }  // namespace
 
-// A page in no cluster and not free that still holds locators in use: a
-// cluster's first page a reset cut off while the cluster was being made
-// (the page is taken before it names its cluster). Nothing reaches these
+namespace {
+
+uint32_t IsSameCluster(RAMReference element, void* wanted) {
+  return element == *static_cast<const RAMReference*>(wanted) ? 1 : 0;
+}
+
+// Whether the page belongs to no cluster the heap knows: it names none, or
+// names one the cluster list does not hold (the volume's own cluster, which
+// a rebuilt list leaves out, excepted).
+bool PageOfNoKnownCluster(RAMHeap heap, RAMReference cluster) {
+  if (cluster.IsNil()) return true;
+  if (cluster == heap.VolumeCluster() || heap.ClusterList().IsNil()) return false;
+  return ObjectListEach(heap.ClusterList(), &IsSameCluster, &cluster) == 0;
+}
+
+}  // namespace
+
+// A page outside the free tree, of no cluster the heap knows, that still
+// holds locators in use: a cluster's first page a reset cut off while the
+// cluster was being made (the page is taken before it names its cluster,
+// and names it before the cluster list holds it). Nothing reaches these
 // objects, and the walks over the clusters' pages (a locator compaction's
-// among them) would pass them by: they are destroyed and the page given
-// back. A page holding the heap's own bookkeeping is left alone.
-void LocatorPageDirectory::ReleaseOwnerlessPage(int32_t index) const {
+// among them, which would also list the half-made cluster again) would
+// treat them wrongly: they are destroyed and the page given back. A page
+// holding the heap's own bookkeeping is left alone.
+bool LocatorPageDirectory::ReleaseOwnerlessPage(int32_t index) const {
   PageDirectoryEntry entry = PageDirectoryEntryFromIndex(index);
-  if (!entry.Cluster().IsNil() || entry.InFreeTree()) return;
+  if (entry.InFreeTree() || !PageOfNoKnownCluster(Heap(), entry.Cluster())) return false;
   LocatorPage page = LocatorFromPageIndex(index);
   bool used = false;
   for (uint32_t slot = 0; slot < kLocatorsPerPage; ++slot) {
     Locator locator = page.LocatorAt(slot);
-    if (SparedFromEarlyDeletion(Heap(), *this, locator)) return;
+    if (SparedFromEarlyDeletion(Heap(), *this, locator)) return false;
     used = used || !LocatorPage::IsFreeLocator(locator);
   }
-  if (!used) return;
+  if (!used) return false;
   for (uint32_t slot = 0; slot < kLocatorsPerPage; ++slot)
     if (!LocatorPage::IsFreeLocator(page.LocatorAt(slot))) Heap().EarlyDestroyRelocatableBlock(page.LocatorAt(slot));
   LocatorPageDirectory(*this).ReleaseConsecutivePages(index, 1);
+  return true;
 }
 
 void LocatorPageDirectory::EarlyDeleteTransient(bool deleteUncommitted) const {
   RAMHeap heap = Heap();
   for (uint32_t index = 0; index < NumLocatorPages(); ++index) {
-    ReleaseOwnerlessPage(int32_t(index));
+    if (ReleaseOwnerlessPage(int32_t(index))) continue;
     RAMReference cluster = PageDirectoryEntryFromIndex(int32_t(index)).Cluster();
     BlockClusterFields fields(cluster);
     if (!fields.HasRecord()) continue;

@@ -112,9 +112,10 @@ class LocatorPageDirectory : public LocatorPageSupply {
 
   // Early deletion at boot ------------------------------------------------------------------------
   void EarlyDeleteTransient(bool deleteUncommitted) const;
-  // A page no cluster owns that still holds objects (a cluster's making
-  // cut by a reset): its objects destroyed, the page freed.
-  void ReleaseOwnerlessPage(int32_t index) const;
+  // A page of no listed cluster that still holds objects (a cluster's
+  // making cut by a reset): its objects destroyed, the page freed. Answers
+  // whether it was.
+  bool ReleaseOwnerlessPage(int32_t index) const;
   // Releases the early-deleted locators, then deletes the raw clusters
   // without keep (but the transient and the volume cluster).
   void FinishEarlyDeletingTransient();

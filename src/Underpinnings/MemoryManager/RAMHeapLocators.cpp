@@ -208,6 +208,9 @@ uint32_t RAMHeap::EachHeapClusterIncludingVolumeCluster(uint32_t (*function)(RAM
 }
 
 void RAMHeap::EarlyDeleteNonKeepBlocks(bool deleteUncommitted) const {
+  // A cluster listed twice would be deleted twice, and walked twice by a
+  // locator compaction.
+  ObjectListRemoveRepeats(*this, ClusterList());
   DirectoryOf(*this).EarlyDeleteTransient(deleteUncommitted);
 }
 

@@ -548,14 +548,10 @@ void InitObjectRuntime(Address mainRAM, uint32_t mainRAMSize, uint8_t* warmBoot)
   // 31 to 34.
   FinishAbortingSharedObjectChangesIfNeeded(summary.abortingChangesNeeded != 0);
   RemoveUnusedVolumeImports();
-  // A warm boot would compact the locators here (CompactLocators). It is
-  // not switched on yet: a run this call starts and a reset cuts while it
-  // marks or renumbers is finished by step 8 of the next boot, before the
-  // abbreviated class list exists, so that the objects' fixed parts show
-  // it no references and those the cut run marked stay marked; and code
-  // that keeps references across a warm boot would find other objects
-  // under them. The locators stay where they are, which changes only how
-  // tightly their pages are packed.
+  // A warm boot packs the locators its heaps carried over from the last
+  // run. A boot that finishes a restore ("RS 2") does not: its main RAM
+  // has just been rebuilt from the backup, not carried over.
+  if (*warmBoot && VaultShutdownReason() != kRestoreSecondHalfReason) CompactLocators();
   TAVEL_CHECK_TEXT(!BringupStage::UserActorReady(), "!BringupStage::UserActorReady()");
   SetStage(Stage::kLocatorsCompacted);
 }

@@ -19,6 +19,7 @@
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Environments/Windows/WindowsDLL.h"
 #include "Hardware/Basics/WellKnownReset.h"
+#include "ObjectWorldFixture/KeptAcrossBoots.h"
 #include "SimulatorWorld.h"
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
@@ -166,6 +167,9 @@ class HostLibraryPackageTest : public ::testing::Test {
 
   SimulatorWorld world;
   testsupport::TempDir dir;
+  // A reference the test holds across restarts.
+  RAMReference& Kept(RAMReference reference) { return kept_.Keep(reference); }
+  KeptReferences kept_;
 };
 
 // The library's function runs for the package's operation, reading the
@@ -175,7 +179,7 @@ class HostLibraryPackageTest : public ::testing::Test {
 // dispatch runs the function again.
 TEST_F(HostLibraryPackageTest, ThePackagesOperationRunsTheLibrarysFunctionAgainAfterARestart) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build opens no host library's package";
-  const RAMReference package = Install(PackageFile());
+  RAMReference& package = Kept(Install(PackageFile()));
   ASSERT_FALSE(package.IsNil());
   const WindowsDLL* before = Handler(package);
   ASSERT_NE(before, nullptr);
@@ -203,7 +207,7 @@ TEST_F(HostLibraryPackageTest, APackageWhoseLibraryLiesBesideItsFileRunsItAgainA
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build opens no host library's package";
   const std::string file = PackageFile(true);
   const std::string library = PackageLibraryPath(file);
-  const RAMReference package = Install(file);
+  RAMReference& package = Kept(Install(file));
   ASSERT_FALSE(package.IsNil());
   const WindowsDLL* before = Handler(package);
   ASSERT_NE(before, nullptr);
@@ -261,7 +265,7 @@ TEST_F(HostLibraryPackageTest, APackageReadFromAFileAnswersItsContentsNameThroug
 TEST_F(HostLibraryPackageTest, APackageWhoseLibraryLiesBesideItsFileRunsItAgainAfterASecondRestart) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build opens no host library's package";
   const std::string file = PackageFile(true);
-  const RAMReference package = Install(file);
+  RAMReference& package = Kept(Install(file));
   ASSERT_FALSE(package.IsNil());
   EXPECT_EQ(PackageHostName(package, 129), "Test Package");
   ASSERT_NE(Handler(package), nullptr);
@@ -287,7 +291,7 @@ TEST_F(HostLibraryPackageTest, APackageWhoseLibraryLiesBesideItsFileRunsItAgainA
 // revert, opened again loads its library anew and runs it.
 TEST_F(HostLibraryPackageTest, RevertingThePackageMakesItsHandlerForgetTheLibraryBeforeTheRestart) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build opens no host library's package";
-  const RAMReference package = Install(PackageFile());
+  RAMReference& package = Kept(Install(PackageFile()));
   ASSERT_FALSE(package.IsNil());
   WindowsDLL* handler = Handler(package);
   ASSERT_NE(handler, nullptr);

@@ -17,6 +17,7 @@
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "HandWrittenPackage.h"
+#include "ObjectWorldFixture/KeptAcrossBoots.h"
 #include "ObjectWorldFixture/SystemRoutineStandIns.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
@@ -123,7 +124,7 @@ class PackageClusterOperationsTest : public ::testing::Test {
   // A package that opened itself and whose opening was committed by a
   // restart.
   RAMReference OpenedAndCommitted() {
-    const RAMReference package = Read(HandWrittenSoftwarePackage(true));
+    RAMReference& package = Kept(Read(HandWrittenSoftwarePackage(true)));
     if (package.IsNil()) return package;
     if (!PackageCluster_Active(package)) Send(package, kSetActiveOperation, 1);
     RestartSoon();
@@ -154,13 +155,16 @@ class PackageClusterOperationsTest : public ::testing::Test {
   SimulatorWorld world;
   testsupport::TempDir dir;
   NativeRoutine nothing = nullptr;
+  // A reference the test holds across restarts.
+  RAMReference& Kept(RAMReference reference) { return kept_.Keep(reference); }
+  KeptReferences kept_;
 };
 
 // Packing up an open RAM package tells its contents, clears both activity
 // bits and the choice at once and restarts; the boot leaves it closed and
 // still installed.
 TEST_F(PackageClusterOperationsTest, PackingUpTellsTheContentsClearsBothBitsAndTheChoiceAndRestarts) {
-  const RAMReference package = OpenedAndCommitted();
+  RAMReference& package = Kept(OpenedAndCommitted());
   ASSERT_FALSE(package.IsNil());
   Send(package, kSetActiveOperation, 1);
   EXPECT_EQ(Flags(package), F::kActive);
@@ -220,7 +224,7 @@ TEST_F(PackageClusterOperationsTest, DestroyingAPackageDropsItAtTheRestart) {
 // committed ones too: the boot finds it as the file gave it, closed, with
 // the choice it came with and without the package data given it since.
 TEST_F(PackageClusterOperationsTest, RevertingAPackageGoesBackToItAsItWasRead) {
-  const RAMReference package = Read(HandWrittenSoftwarePackage(false));
+  RAMReference& package = Kept(Read(HandWrittenSoftwarePackage(false)));
   ASSERT_FALSE(package.IsNil());
   ASSERT_EQ(Send(package, kPackageDataOperation), 0u) << "the file gave it no package data";
   Send(package, kSetPackageDataOperation, Object_NewNear(kPackageDataClass, package, 0).Value());

@@ -15,6 +15,7 @@
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/ObjectListBlocks.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/AtomicWrite.h"
@@ -310,6 +311,99 @@ TEST_F(HeapChangesPowerLossTest, ANewClusterCutAnywhereIsNeverListedWithoutItsPa
     ExpectSound(heap);
   });
   EXPECT_TRUE(sawListed);
+}
+
+// Pages outside the free tree that hold locators in use while no listed
+// cluster owns them: those naming no cluster, and those naming one the
+// cluster list does not hold (the volume's own cluster excepted).
+uint32_t PagesOfObjectsOwnedBy(RAMHeap heap, RAMReference volume, bool namingACluster) {
+  LocatorPageDirectory directory = DirectoryOf(heap);
+  std::vector<RAMReference> listed;
+  heap.EachHeapCluster(
+      [](RAMReference cluster, void* into) {
+        static_cast<std::vector<RAMReference>*>(into)->push_back(cluster);
+        return 0u;
+      },
+      &listed);
+  uint32_t pages = 0;
+  for (int32_t index = 0; index < int32_t(directory.NumLocatorPages()); ++index) {
+    PageDirectoryEntry entry = directory.PageDirectoryEntryFromIndex(index);
+    RAMReference cluster = entry.Cluster();
+    if (entry.InFreeTree() || cluster.IsNil() == namingACluster || cluster == volume) continue;
+    if (std::find(listed.begin(), listed.end(), cluster) != listed.end()) continue;
+    LocatorPage page = directory.LocatorFromPageIndex(index);
+    bool used = false;
+    for (uint32_t slot = 0; slot < kLocatorsPerPage; ++slot) used |= !LocatorPage::IsFreeLocator(page.LocatorAt(slot));
+    pages += used;
+  }
+  return pages;
+}
+
+// A raw cluster's making cut at every store, then the next boot's attach
+// and early deletion (twice, as after a cut of that boot): a half-made
+// cluster's first page (taken before it names the cluster, named before
+// the cluster list holds it) goes back to the free tree with its objects
+// destroyed, and the heap stays sound. Left behind, a compaction would
+// pass such a page by, or list its cluster again after moving the rest.
+TEST_F(HeapChangesPowerLossTest, AClusterCutWhileBeingMadeLeavesNoPageOfObjectsNoListedClusterOwns) {
+  struct Case {
+    const char* name;
+    bool namingACluster;
+  };
+  for (const Case& c : {Case{"a page of no cluster", false}, Case{"a page of an unlisted cluster", true}}) {
+    SCOPED_TRACE(c.name);
+    uint32_t cutsLeavingSuchAPage = 0;
+    SweepPowerLosses([&] { Build(); }, [&] { built->heap.NewRawCluster(kBlockClusterClass, 24); },
+                     [&](uint64_t n, bool) {
+                       SCOPED_TRACE(n);
+                       RAMHeap heap = Attach();
+                       cutsLeavingSuchAPage += PagesOfObjectsOwnedBy(heap, built->volume, c.namingACluster) != 0;
+                       for (int pass = 0; pass < 2; ++pass) {
+                         heap.EarlyDeleteNonKeepBlocks(false);
+                         EXPECT_EQ(PagesOfObjectsOwnedBy(heap, built->volume, c.namingACluster), 0u) << pass;
+                       }
+                       EXPECT_EQ(heap.VolumeCluster(), built->volume);
+                       ExpectSound(heap);
+                     });
+    EXPECT_GT(cutsLeavingSuchAPage, 0u);
+  }
+}
+
+// A raw cluster's deletion cut at every store, then the next boot's attach
+// and early deletion: the cluster list names each cluster once (a removal
+// cut before its count repeats the last cluster, which the boot would then
+// delete twice, or a locator compaction walk twice), and finishing the
+// early deletion leaves a sound heap.
+TEST_F(HeapChangesPowerLossTest, AClusterDeletionCutAnywhereLeavesEachClusterListedOnce) {
+  bool sawRepeat = false;
+  SweepPowerLosses([&] { Build(); }, [&] { built->heap.DeleteRawCluster(built->clusters[0]); },
+                   [&](uint64_t n, bool) {
+                     SCOPED_TRACE(n);
+                     RAMHeap heap = Attach();
+                     auto listed = [&] {
+                       std::vector<uint32_t> clusters;
+                       for (uint32_t k = 1; k <= ObjectListCount(heap.ClusterList()); ++k)
+                         clusters.push_back(ObjectListAt(heap.ClusterList(), k));
+                       return clusters;
+                     };
+                     auto repeats = [](std::vector<uint32_t> clusters) {
+                       std::sort(clusters.begin(), clusters.end());
+                       return std::adjacent_find(clusters.begin(), clusters.end()) != clusters.end();
+                     };
+                     const std::vector<uint32_t> before = listed();
+                     sawRepeat |= repeats(before);
+                     heap.EarlyDeleteNonKeepBlocks(false);
+                     const std::vector<uint32_t> after = listed();
+                     EXPECT_FALSE(repeats(after));
+                     // Nothing but the repeats went, and the order stayed.
+                     std::vector<uint32_t> firsts;
+                     for (uint32_t cluster : before)
+                       if (std::find(firsts.begin(), firsts.end(), cluster) == firsts.end()) firsts.push_back(cluster);
+                     EXPECT_EQ(after, firsts);
+                     heap.FinishEarlyDeletingTransient();
+                     ExpectSound(heap);
+                   });
+  EXPECT_TRUE(sawRepeat);
 }
 
 }  // namespace

@@ -260,48 +260,4 @@ TEST_F(RAMHeapLocatorsTest, FinishingKeepsTheTransientClusterAndReleasesItsEarly
   EXPECT_EQ(Locator::Of(dictionary).Kind(), Locator::kFastDispatchedRAM);
 }
 
-// Whether a page outside the free tree holds locators in use but names no
-// cluster: objects that no walk over the clusters' pages reaches.
-bool HoldsObjectsOfNoCluster(const LocatorWorld& world) {
-  for (int32_t index = 0; index < int32_t(world.directory.NumLocatorPages()); ++index) {
-    PageDirectoryEntry entry = world.Entry(index);
-    if (!entry.Cluster().IsNil() || entry.InFreeTree()) continue;
-    for (uint32_t slot = 0; slot < kLocatorsPerPage; ++slot)
-      if (!LocatorPage::IsFreeLocator(world.Page(index).LocatorAt(slot))) return true;
-  }
-  return false;
-}
-
-// A raw cluster's making cut at every store (its first page is taken before
-// it names the cluster), then the boot's early deletion: the half-made
-// cluster's page goes back to the free tree with its objects destroyed.
-// (Whether the heap's blocks are sound after a bare cut is the attach's
-// business, which this world does not run.)
-TEST(RAMHeapLocatorsCutTest, AClusterCutWhileBeingMadeLeavesNoObjectsOnAPageOfNoCluster) {
-  uint64_t total = 0;
-  {
-    LocatorWorld world;
-    Board::StartCountingStores();
-    world.NewCluster();
-    total = Board::StoresCounted();
-    Board::StopCountingStores();
-  }
-  ASSERT_GT(total, 0u);
-  uint32_t cutsLeavingSuchAPage = 0;
-  for (uint64_t n = 0; n < total; ++n) {
-    SCOPED_TRACE("cut after " + std::to_string(n) + " of " + std::to_string(total) + " stores");
-    LocatorWorld world;
-    Board::ArmPowerLoss(n);
-    EXPECT_THROW(world.NewCluster(), Board::PowerLoss);
-    Board::DisarmPowerLoss();
-    cutsLeavingSuchAPage += HoldsObjectsOfNoCluster(world);
-    world.heap.EarlyDeleteNonKeepBlocks(false);
-    EXPECT_FALSE(HoldsObjectsOfNoCluster(world));
-    // Run again, as a boot after a cut of the first would: nothing changes.
-    world.heap.EarlyDeleteNonKeepBlocks(false);
-    EXPECT_FALSE(HoldsObjectsOfNoCluster(world));
-  }
-  EXPECT_GT(cutsLeavingSuchAPage, 0u);
-}
-
 }  // namespace
