@@ -252,9 +252,9 @@ TEST_F(PackageClusterOperationsTest, RevertingAPackageGoesBackToItAsItWasRead) {
 // image's own Clear: the name given since the reading is gone after the
 // restart, and no send of the revert missed its method.
 TEST_F(PackageClusterOperationsTest, RevertingAPackageClearsItsNamesWithEverySendAnswered) {
-  const RAMReference package = Read(HandWrittenSoftwarePackage(false));
+  RAMReference& package = Kept(Read(HandWrittenSoftwarePackage(false)));
   ASSERT_FALSE(package.IsNil());
-  const RAMReference contents = Contents(package);
+  RAMReference& contents = Kept(Contents(package));
   ObjectCluster_SetObjectName(package, contents, NewTextOfCharacters(u"Named"));
   RestartSoon();
   RestartAsScheduled();
@@ -376,7 +376,7 @@ TEST_F(PackageClusterOperationsTest, ARestartKeepsTheHostsEntryOfEveryNamedPacka
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetPackageAssociations();
-    const RAMReference package = Read(HandWrittenSoftwarePackage(false));
+    RAMReference& package = Kept(Read(HandWrittenSoftwarePackage(false)));
     ASSERT_FALSE(package.IsNil());
     // The entry the reading makes for a package of that Name.
     PackageCluster_SetName(package, NewTextOfCharacters(c.name));
