@@ -1640,6 +1640,9 @@ constexpr SystemMethod kPackageClusterOperations[] = {
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kPackageCluster_ExtractDataFromTemporaryCluster},
 };
 constexpr SystemMethod kPackageClusterClassOperations[] = {
+    {0x32, N, kPackageCluster_EachPackage},
+    {0x33, N, kPackageCluster_EachActivePackage},
+    {0x34, N, kPackageCluster_EachPackageWithSourceOnVolume},
     {0x36, N, PackageActivationCode(kPackageClusterBeginCreatePackageSlot)},
 };
 // PackageData (a plain record beside a package cluster): linkingPrefix,
@@ -1647,7 +1650,11 @@ constexpr SystemMethod kPackageClusterClassOperations[] = {
 constexpr uint16_t kPackageDataPrecedence[] = {1};
 constexpr uint8_t kPackageDataFields[] = {kStrongObjectWord, kStrongObjectWord, kStrongObjectWord, kUnstructuredWord};
 constexpr SystemMethod kPackageClusterIntrinsics[] = {
+    {intrinsic_CollectAccessibleItems.Value(), N, kPackageCluster_CollectAccessibleItems},
     {intrinsic_InternalPackageName.Value(), N, PackageActivityCode(kPackageClusterInternalPackageNameSlot)},
+    {intrinsic_ReinitializeAllActivePackages.Value(), N, PackageActivityCode(kPackageClusterReinitializeAllActivePackagesSlot)},
+    {intrinsic_ReportReactivationFailures.Value(), N, PackageActivityCode(kPackageClusterReportReactivationFailuresSlot)},
+    {intrinsic_FixHolesInAllActivePackages.Value(), N, kPackageCluster_FixHolesInAllActivePackages},
 };
 constexpr SystemMethod kCodePackageClusterOperations[] = {
     {operation_PackageHasCode.Value(), N, kCodePackageCluster_PackageHasCode},

@@ -897,6 +897,13 @@ inline constexpr CodeWord kPackageCluster_FixHolesInNewlyActivePackage = SystemC
 inline constexpr CodeWord kPackageCluster_ReinitializeInstances = SystemCode(9246);
 inline constexpr CodeWord kPackageCluster_ResolveImaginaryComponentNumbers = SystemCode(9247);
 inline constexpr CodeWord kSoftwarePackageContents_GoTo = SystemCode(9248);
+// The package walks and the passes over a package's items, as the image
+// reaches them.
+inline constexpr CodeWord kPackageCluster_EachPackage = SystemCode(9249);
+inline constexpr CodeWord kPackageCluster_EachActivePackage = SystemCode(9354);
+inline constexpr CodeWord kPackageCluster_EachPackageWithSourceOnVolume = SystemCode(9355);
+inline constexpr CodeWord kPackageCluster_CollectAccessibleItems = SystemCode(9356);
+inline constexpr CodeWord kPackageCluster_FixHolesInAllActivePackages = SystemCode(9357);
 // The package clusters' activity and the walks and intrinsics beside it,
 // then reboot prevention's (Underpinnings/Packages enters them).
 inline constexpr CodeWord kPackageActivityFirst = SystemCode(6950);

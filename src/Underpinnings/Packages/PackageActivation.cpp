@@ -38,6 +38,7 @@
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Packages/PackageResolution.h"
 #include "Underpinnings/Packages/PackageRestart.h"
+#include "Underpinnings/Packages/PackageWalks.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackageActivationErrorsMapping;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackageExportConflictsMessages;
@@ -446,6 +447,45 @@ const native_routine_table::RoutineName kPassRoutineNames[] = {
     {"PackageCluster_ResolveImaginaryComponentNumbers", kPackageCluster_ResolveImaginaryComponentNumbers},
 };
 
+// The walks answer to the class they are sent to: a code package class
+// walks only its own kind.
+const native_routine_table::Routine kWalkRoutines[] = {
+    {kPackageCluster_EachPackage,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return PackageCluster_EachPackage(ClassNumber(uint32_t(self)), HostPointer<ClusterObjectFunction>(a.words[0]),
+                                         HostPointer<void*>(a.words[1]));
+     }},
+    {kPackageCluster_EachActivePackage,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return PackageCluster_EachActivePackage(ClassNumber(uint32_t(self)),
+                                               HostPointer<ClusterObjectFunction>(a.words[0]),
+                                               HostPointer<void*>(a.words[1]));
+     }},
+    {kPackageCluster_EachPackageWithSourceOnVolume,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return PackageCluster_EachPackageWithSourceOnVolume(ClassNumber(uint32_t(self)), Ref(a.words[0]),
+                                                           HostPointer<ClusterObjectFunction>(a.words[1]),
+                                                           HostPointer<void*>(a.words[2]));
+     }},
+    {kPackageCluster_CollectAccessibleItems,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PackageCluster_CollectAccessibleItems(Ref(self), Ref(a.words[0]));
+       return 0;
+     }},
+    {kPackageCluster_FixHolesInAllActivePackages,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       PackageCluster_FixHolesInAllActivePackages();
+       return 0;
+     }},
+};
+const native_routine_table::RoutineName kWalkRoutineNames[] = {
+    {"PackageCluster_EachPackage", kPackageCluster_EachPackage},
+    {"PackageCluster_EachActivePackage", kPackageCluster_EachActivePackage},
+    {"PackageCluster_EachPackageWithSourceOnVolume", kPackageCluster_EachPackageWithSourceOnVolume},
+    {"PackageCluster_CollectAccessibleItems", kPackageCluster_CollectAccessibleItems},
+    {"PackageCluster_FixHolesInAllActivePackages", kPackageCluster_FixHolesInAllActivePackages},
+};
+
 }  // namespace
 
 void InstallPackageActivationRoutines() {
@@ -486,4 +526,6 @@ void InstallPackageActivationRoutines() {
   native_routine_table::RegisterRoutineNames(names);
   native_routine_table::RegisterSystemRoutines(kPassRoutines);
   native_routine_table::RegisterRoutineNames(kPassRoutineNames);
+  native_routine_table::RegisterSystemRoutines(kWalkRoutines);
+  native_routine_table::RegisterRoutineNames(kWalkRoutineNames);
 }

@@ -5,6 +5,7 @@
 // written out by hand in the frozen format and read from a file.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -636,6 +637,91 @@ TEST_F(PackageClusterOperationsTest, TheRepairPassesReachThePackagesObjectsThrou
   EXPECT_NE(list, 0u);
   Send(package, operation_ReinitializeInstances);
   EXPECT_EQ(listed(), list) << "computed once";
+}
+
+}  // namespace
+
+namespace {
+
+// The package walks as class operations: every listed package, only the
+// open ones after the system package cluster, only those of a code class,
+// only those whose source is the volume; a non-zero answer stops the walk.
+uint32_t RecordPackage(RAMReference package, void* parameters) {
+  static_cast<std::vector<uint32_t>*>(parameters)->push_back(package.Value());
+  return 0;
+}
+uint32_t StopAtPackage(RAMReference package, void*) { return package.Value(); }
+
+TEST_F(PackageClusterOperationsTest, ThePackageWalksPassTheirPackagesThroughTheImage) {
+  const RAMReference package = Read(HandWrittenSoftwarePackage(false));
+  ASSERT_FALSE(package.IsNil());
+  ASSERT_FALSE(PackageCluster_Active(package)) << "read closed";
+  const auto walk = [](ClassNumber cls, ClassOperationNumber operation, std::vector<ArgumentWord> words) {
+    std::vector<uint32_t> seen;
+    words.push_back(HostWord(&RecordPackage));
+    words.push_back(HostWord(&seen));
+    ArgumentWords arguments;
+    for (size_t i = 0; i < words.size(); ++i) arguments.words[i] = words[i];
+    EXPECT_EQ(ClassMethod(cls, operation, arguments), 0u);
+    return seen;
+  };
+  const auto has = [&](const std::vector<uint32_t>& seen) {
+    return std::find(seen.begin(), seen.end(), package.Value()) != seen.end();
+  };
+  const RAMReference volume(uint32_t(Send(package, kSourceContainerOperation)));
+  ASSERT_FALSE(volume.IsNil());
+  struct Case {
+    const char* what;
+    ClassNumber cls;
+    ClassOperationNumber operation;
+    std::vector<ArgumentWord> words;
+    bool passedClosed, passedOpen;
+  };
+  const Case cases[] = {
+      {"every package", kPackageClusterClass, operation_EachPackage, {}, true, true},
+      {"open packages", kPackageClusterClass, operation_EachActivePackage, {}, false, true},
+      {"code packages", kCodePackageClusterClass, operation_EachPackage, {}, false, false},
+      {"on its volume", kPackageClusterClass, operation_EachPackageWithSourceOnVolume, {volume.Value()}, true, true},
+      {"on no volume", kPackageClusterClass, operation_EachPackageWithSourceOnVolume, {package.Value()}, false, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(has(walk(c.cls, c.operation, c.words)), c.passedClosed) << c.what;
+  PackageClusterRecord(Locator::Of(package).BlockPointer()).SetPackageFlags(F::kActiveUncommitted);
+  for (const Case& c : cases) EXPECT_EQ(has(walk(c.cls, c.operation, c.words)), c.passedOpen) << c.what << ", open";
+
+  const std::vector<uint32_t> open = walk(kPackageClusterClass, operation_EachActivePackage, {});
+  ASSERT_FALSE(open.empty());
+  ASSERT_FALSE(systemCluster.IsNil());
+  EXPECT_EQ(open.front(), systemCluster.Value()) << "the system package first";
+  EXPECT_EQ(ClassMethod(kPackageClusterClass, operation_EachActivePackage,
+                        Arguments(HostWord(&StopAtPackage), 0u)),
+            open.front())
+      << "the first answer stops the walk";
+}
+
+// The passes over the open packages' objects as intrinsics: the holes of
+// every open package are fixed, a closed one is left alone; the accessible
+// items of a package without scenes, windows or items are none.
+TEST_F(PackageClusterOperationsTest, TheIntrinsicsOverThePackagesReachOnlyWhatTheyShould) {
+  const RAMReference package = Read(HandWrittenSoftwarePackage(false));
+  ASSERT_FALSE(package.IsNil());
+  const RAMReference plain = Object_NewNear(ClassNumber(1), package, 0);
+  const NativeRoutine makeValid = NativeCodeTable::Routine(SystemRoutineCode::kObject_MakeValid);
+  gMadeValidObject = plain;
+  StandInSystemRoutine(SystemRoutineCode::kObject_MakeValid, [](ArgumentWord self, const ArgumentWords&, uint32_t) {
+    if (uint32_t(self) == gMadeValidObject.Value()) ++gMadeValid;
+    return ArgumentWord(0);
+  });
+  gMadeValid = 0;
+  Intrinsic(intrinsic_FixHolesInAllActivePackages);
+  EXPECT_EQ(gMadeValid, 0u) << "closed";
+  PackageClusterRecord(Locator::Of(package).BlockPointer()).SetPackageFlags(F::kActiveUncommitted);
+  Intrinsic(intrinsic_FixHolesInAllActivePackages);
+  StandInSystemRoutine(SystemRoutineCode::kObject_MakeValid, makeValid);
+  EXPECT_EQ(gMadeValid, 1u) << "open";
+
+  const RAMReference list = Object_NewNear(kObjectListClass, package, 0);
+  Intrinsic(intrinsic_CollectAccessibleItems, package.Value(), Arguments(list.Value()));
+  EXPECT_EQ(Count(list), 0u);
 }
 
 }  // namespace
