@@ -7,6 +7,8 @@
 #include <string>
 
 #include "../../Underpinnings/FrozenObjects/FrozenBytes.h"
+#include "Boot/PlatformSpecification.h"
+#include "Underpinnings/DataStructures/FrozenFormatKinds.h"
 #include "Underpinnings/FrozenObjects/FrozenFormat.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
@@ -42,20 +44,21 @@ inline std::string HandWrittenPackage() {
 // contents open the package when it comes in exactly when `opensItself`.
 // Every other word is 0 (nil). With `withCode` the package carries native
 // code as the package builder writes it before the heap: no external
-// function names, a code attribute for the desktop processor whose code
-// holds no library image, and a data-initialization script that is only
+// function names, a code attribute for the build's own processor (code
+// for another would be refused as foreign first) whose code holds no
+// library image, and a data-initialization script that is only
 // its End (no global data). Each attribute's body ends with a zero word.
 inline std::string HandWrittenPackageWithContents(ClassNumber clusterClass, uint32_t clusterSize, bool opensItself,
                                                   bool withCode = false) {
   constexpr uint32_t kContentsWords = (_SoftwarePackageContents_fixedOffset_ + _SoftwarePackageContents_leafSize_) / 4;
   constexpr uint32_t kContents = 0x2000;
-  constexpr uint32_t kDesktopCodeType = 3;
+  constexpr uint32_t kNativeCodeType = kDeviceBuild ? kMIPS : kIx86;
   FrozenBytesWriter w;
   w.PackageHeader();
   w.Attribute(kObjectAddressingTableAttribute, kHandWrittenPackageRange).Words({0x1000, 1, kContents, 1, 0});
   if (withCode) {
     w.Attribute(kExternalFunctionNamesAttribute, 0, 8).Words({0, 0});
-    w.Attribute(kCodeAttribute, kDesktopCodeType, 8).Words({0, 0});
+    w.Attribute(kCodeAttribute, kNativeCodeType, 8).Words({0, 0});
     // Global data size, script length 1, End and padding, closing word.
     w.Attribute(kGlobalDataInitializationAttribute, 0, 16).Words({0, 1, 0, 0});
   }

@@ -28,6 +28,7 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/Packages/ForeignCode.h"  // iPackageForeignCodeAnnouncement
 #include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "ViewSystem/Announcements/Announcement.h"
@@ -157,10 +158,13 @@ TEST_F(PackageFilesTest, APackageBuilderFileOfTwoOpensThoseThatAskAndShowsTheFir
 TEST_F(PackageFilesTest, AFirstPackageThatCannotOpenIsAnnouncedAndKeptClosedAndTheReadingGoesOn) {
   // Stand-ins for the problem announcement (the system's Announcement
   // class, which records what it announces) and the screen it is copied
-  // near.
+  // near. The device's system refuses the kit's desktop library as code
+  // for another processor before it tries to load it, so it announces
+  // the foreign-code problem instead: the same stand-in serves both.
   const RAMReference announcement = Object_NewTransient(ClassNumber(314), 0);
   const RAMReference screen = iScreen;
   iPackageProblemAnnouncement = announcement;
+  iPackageForeignCodeAnnouncement = announcement;
   iScreen = Object_NewTransient(ClassNumber(1), 0);
   const uint32_t announced = AnnouncementsMade();
   ASSERT_LT(announced, kAnnouncementRecordSize);
@@ -169,6 +173,7 @@ TEST_F(PackageFilesTest, AFirstPackageThatCannotOpenIsAnnouncedAndKeptClosedAndT
   const RAMReference list = LoadPackageFile(
       KitBuilt("two.package", HandWrittenCodePackageWithoutImage(true) + HandWrittenSoftwarePackage(true)), true);
   iPackageProblemAnnouncement = nilObject;
+  iPackageForeignCodeAnnouncement = nilObject;
   iScreen = screen;
   ASSERT_EQ(Count(list), 2u) << "the refused package ends nothing";
   const RAMReference refused = At(list, 1), next = At(list, 2);
