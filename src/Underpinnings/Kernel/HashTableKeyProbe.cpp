@@ -1,7 +1,5 @@
 #include "Underpinnings/Kernel/HashTableKeyProbe.h"
 
-#include <cstring>
-
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FastenedStack.h"
@@ -103,21 +101,11 @@ Shape SideListShapeOf(RAMReference list) {
 }
 
 // Read's bytes of an entry whose stored bytes begin at `stored` (after the
-// key word for an object key), copied out as the walk's copy is: the key
-// is already read, so `out` may be the key; out over the stored bytes
-// themselves gets them as they were, through a buffer. A load passes no
-// hook, so one copy reads what a byte at a time would.
+// key word for an object key), copied out as the walk's copy is. The key
+// is already read, so `out` may be the caller's key buffer. A load passes
+// no hook, so one copy reads what a byte at a time would.
 void CopyEntry(Address stored, bool keyFirst, uint32_t keyWord, uint8_t* out, uint32_t size) {
   uint32_t keyBytes = keyFirst ? 4 : 0;
-  auto from = reinterpret_cast<uintptr_t>(Board::HostPointer(stored));
-  auto to = reinterpret_cast<uintptr_t>(out);
-  if (to + size > from && to < from + (size - keyBytes)) {
-    uint8_t bytes[kHashEntryBufferSize];
-    if (keyFirst) StoreEntryWord(bytes, keyWord);
-    Board::ReadBytes(stored, bytes + keyBytes, size - keyBytes);
-    std::memcpy(out, bytes, size);
-    return;
-  }
   if (keyFirst) StoreEntryWord(out, keyWord);
   Board::ReadBytes(stored, out + keyBytes, size - keyBytes);
 }
