@@ -50,22 +50,34 @@ static_assert(sizeof(PackageDispatcherParameters) == sizeof(DispatcherParameters
   return NativeCodeTable::Call(code, receiver, words, CachedRegisterForCodeMethod(code));
 }
 
+// The object entry while its word or slot 9 runs something else (the
+// run-soon check, mostly): rare, and kept off the send's straight path.
+[[gnu::noinline, gnu::cold]] uintptr_t CallRedirectedObjectEntry(uintptr_t receiver, const ArgumentWords& words) {
+  return CallOtherCode(DispatcherCode::kDispatchObjectMethodVector, receiver, words);
+}
+
 // Nearly every call a library makes is a send through the object entry of
 // the dispatch vector: while that word runs its usual routine and the vector
 // its usual dispatch, the dispatch's fast path runs here inline (the routine
-// reads no cached register), and the method's call is the last step. Any
-// other word, or a vector pointed elsewhere, is run out of line, which keeps
-// this path short.
-uintptr_t CallCode(uint32_t code, uintptr_t receiver, const PackageArgumentWords* arguments) {
-  const ArgumentWords& words = *reinterpret_cast<const ArgumentWords*>(arguments);
-  if (code == DispatcherCode::kDispatchObjectMethodVector &&
-      NativeCodeTable::Routine(code) == &DispatchObjectMethodVector &&
+// reads no cached register), and the method's call is the last step. A
+// vector pointed elsewhere goes out of line, as does any other code word,
+// which keeps this path short.
+[[gnu::always_inline]] inline uintptr_t SendThroughObjectEntry(uintptr_t receiver, const ArgumentWords& words) {
+  if (NativeCodeTable::Routine(DispatcherCode::kDispatchObjectMethodVector) == &DispatchObjectMethodVector &&
       gDispatchVectorBlock[kDispatchObjectMethodSlot] == DispatcherCode::kDispatchObjectMethod) [[likely]]
     return ObjectDispatchFastPath(receiver, gDispatcherParameters.operationSelector, words);
+  return CallRedirectedObjectEntry(receiver, words);
+}
+uintptr_t CallCode(uint32_t code, uintptr_t receiver, const PackageArgumentWords* arguments) {
+  const ArgumentWords& words = *reinterpret_cast<const ArgumentWords*>(arguments);
+  if (code == DispatcherCode::kDispatchObjectMethodVector) [[likely]]
+    return SendThroughObjectEntry(receiver, words);
   return CallOtherCode(code, receiver, words);
 }
+// The record's object dispatcher: the same send, with no code word to
+// compare.
 uintptr_t ObjectMethodDispatcher(uintptr_t receiver, const PackageArgumentWords* arguments) {
-  return CallCode(DispatcherCode::kDispatchObjectMethodVector, receiver, arguments);
+  return SendThroughObjectEntry(receiver, *reinterpret_cast<const ArgumentWords*>(arguments));
 }
 uint32_t LoadWord(uint32_t address) { return Board::Load32(Address(address)); }
 void StoreWord(uint32_t address, uint32_t value) { Board::Store32(Address(address), value); }

@@ -171,23 +171,28 @@ TEST_F(WindowsDLLTest, ALibrarysSendFollowsTheDispatchVectorsObjectEntry) {
 // through its plain pointer and sends through a code word of its globals or
 // through the record's object dispatcher: either way its sends reach what
 // the dispatch vector's object entry holds, and a globals word that is not
-// the object entry runs as the code table runs it.
+// the object entry runs as the code table runs it. While the table holds no
+// routine for the object entry's word, both ways run the table's fallback
+// (method not found, answering 0), as the word itself would.
 TEST_F(WindowsDLLTest, SendsThroughTheRecordsLaterEntriesRunWhatTheDispatchVectorHolds) {
   struct Case {
     const char* what;
     bool throughTheRecord;  // the record's object dispatcher, not the globals' word
     bool methodInGlobals;   // the globals' word is the method's own code word
     bool redirected;        // the object entry points at another routine
+    bool entryCleared;      // the code table holds no routine for the object entry's word
     uintptr_t count;
     ArgumentWord expected;
   };
   const Case cases[] = {
-      {"the globals' word, the usual dispatch", false, false, false, 3, 3 * 4},
-      {"the globals' word, no sends", false, false, false, 0, 0},
-      {"the globals' word, the object entry pointed elsewhere", false, false, true, 3, 3 * 20},
-      {"a method's word in the globals", false, true, false, 2, 2 * 20},
-      {"the record's dispatcher, the usual dispatch", true, false, false, 3, 3 * 4},
-      {"the record's dispatcher, the object entry pointed elsewhere", true, false, true, 3, 3 * 20},
+      {"the globals' word, the usual dispatch", false, false, false, false, 3, 3 * 4},
+      {"the globals' word, no sends", false, false, false, false, 0, 0},
+      {"the globals' word, the object entry pointed elsewhere", false, false, true, false, 3, 3 * 20},
+      {"a method's word in the globals", false, true, false, false, 2, 2 * 20},
+      {"the globals' word, no routine for it", false, false, false, true, 3, 0},
+      {"the record's dispatcher, the usual dispatch", true, false, false, false, 3, 3 * 4},
+      {"the record's dispatcher, the object entry pointed elsewhere", true, false, true, false, 3, 3 * 20},
+      {"the record's dispatcher, no routine for the object entry", true, false, false, true, 3, 0},
   };
   SetInformation({"TestPackage_SendRepeatedly", "TestPackage_SendThroughTheRecord", "TestPackage_Seven"});
   SetSlots({1, 2, 3});
@@ -196,13 +201,17 @@ TEST_F(WindowsDLLTest, SendsThroughTheRecordsLaterEntriesRunWhatTheDispatchVecto
   ASSERT_NE(handler.Instance(), nullptr);
   for (const Case& each : cases) {
     SCOPED_TRACE(each.what);
+    DebuggerOutputCapture capture;
     const CodeWord send = Board::Load32(Slot(each.throughTheRecord ? 1 : 0));
     Board::Store32(handler.Globals(), each.methodInGlobals ? MethodCode<20>() : DispatcherCode::kDispatchObjectMethodVector);
     if (each.redirected) gDispatchVectorBlock[kDispatchObjectMethodSlot] = MethodCode<20>();
+    if (each.entryCleared) NativeCodeTable::RegisterSystemRoutine(DispatcherCode::kDispatchObjectMethodVector, nullptr);
     const ArgumentWord answer =
         NativeCodeTable::Call(send, receiver, Arguments(kOperation, each.count), CachedRegisterForCodeMethod(send));
     gDispatchVectorBlock[kDispatchObjectMethodSlot] = DispatcherCode::kDispatchObjectMethod;
+    NativeCodeTable::RegisterSystemRoutine(DispatcherCode::kDispatchObjectMethodVector, &DispatchObjectMethodVector);
     EXPECT_EQ(answer, each.expected);
+    EXPECT_EQ(capture.Output().find("method not found") != std::string::npos, each.entryCleared);
   }
   handler.DeactivateCode();
 }
