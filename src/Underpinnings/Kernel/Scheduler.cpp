@@ -52,6 +52,7 @@ constexpr KnownSend kRemovalSends[] = {
 };
 constexpr KnownSend kInsertionSends[] = {
     {kAddToOperation, SortedListCode(2)},       {kAddSortedOperation, SortedListCode(1)},
+    {kCountOperation, FixedListCode(0)},
     {kAddAtOperation, ObjectListCode(4)},       {kAddElementAtOperation, FixedListCode(13)},
     {kReplaceElementsAtOperation, FixedListCode(23)},
 };
@@ -77,6 +78,21 @@ bool TakeOutDirectly(RAMReference self, RAMReference actor) {
 void TakeOutOfReadyList(RAMReference self, RAMReference actor) {
   if (gKnownRemovalSends.Hold(self) && TakeOutDirectly(self, actor)) return;
   InheritedObjectMethod(kSchedulerClass, self.Value(), kRemoveOperation, Arguments(actor.Value()));
+}
+
+// MakeReady past its test of the status: ready, and into the list behind
+// the actors of its priority.
+void PutIntoReadyList(RAMReference self, RAMReference actor) {
+  Actor(actor).SetStatus(kReady);
+  if (!gKnownInsertionSends.Hold(self)) {
+    Send(self, kAddToOperation, Arguments(actor.Value()));
+    return;
+  }
+  // What AddSorted does: the place after the actors of its priority, then in.
+  uint32_t index = 0;
+  SortedList_FindItem(self, FixedList_Count(self), actor, &index);
+  const ListWordBytes element = ListWordBytesOf(actor.Value());
+  FixedList_ReplaceElementsAt(self, index, 0, 1, element.data());
 }
 
 // Until semaphores exist the intrinsic is not entered: nothing is pending.
@@ -149,7 +165,7 @@ void Switch(RAMReference self, RAMReference from, RAMReference target) {
       waitingForSomeone = false;
       Scheduler_SetCurrentActor(self, next);
       if (next == from) return;
-      if (!from.IsNil() && Actor(from).Status() == kRunning) Scheduler_MakeReady(self, from);
+      if (!from.IsNil() && Actor(from).Status() == kRunning) PutIntoReadyList(self, from);
       Actor_SwitchTo(from, next);
       RaiseStoredFailure(from);
       return;
@@ -244,18 +260,8 @@ void Scheduler_Remove(RAMReference self, RAMReference actor) {
 
 void Scheduler_MakeReady(RAMReference self, RAMReference actor) {
   if (Actor(actor).Status() == kReady) return;
-  Actor(actor).SetStatus(kReady);
-  if (!gKnownInsertionSends.Hold(self)) {
-    Send(self, kAddToOperation, Arguments(actor.Value()));
-    return;
-  }
-  // What AddSorted does: the place after the actors of its priority, then in.
-  uint32_t index = 0;
-  SortedList_FindItem(self, CountOf(self), actor, &index);
-  const ListWordBytes element = ListWordBytesOf(actor.Value());
-  FixedList_ReplaceElementsAt(self, index, 0, 1, element.data());
+  PutIntoReadyList(self, actor);
 }
-
 void Scheduler_SetCurrentActor(RAMReference self, RAMReference actor) {
   SetField(self, SchedulerFields::currentActorOffset, actor.Value());
   currentActor = actor;

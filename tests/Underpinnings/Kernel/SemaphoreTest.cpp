@@ -69,7 +69,7 @@ TEST_F(SemaphoreTest, EverySendOfTheWaitingListsEditsReachesAnOverrideOrAPatch) 
       {kAddLastOperation, true, false},      {kAddElementLastOperation, true, false},
       {kAddElementAtOperation, true, false}, {kReplaceElementsAtOperation, true, true},
       {kFirstOperation, false, true},        {list_support::kAtOperationNumber, false, true},
-      {kRemoveAtOperation, false, true},
+      {kRemoveAtOperation, false, true},     {kCountOperation, true, true},
   };
   const SystemClass* semaphoreRow = FindSystemClass(kSemaphoreClass);
   ASSERT_NE(semaphoreRow, nullptr);

@@ -46,6 +46,7 @@ constexpr KnownSend kWakeSends[] = {
 };
 constexpr KnownSend kAppendSends[] = {
     {kAddLastOperation, ObjectListCode(3)},
+    {kCountOperation, FixedListCode(0)},
     {kAddElementLastOperation, FixedListCode(10)},
     {kAddElementAtOperation, FixedListCode(13)},
     {kReplaceElementsAtOperation, FixedListCode(23)},
@@ -71,7 +72,7 @@ void AppendToList(RAMReference self, RAMReference actor) {
     return;
   }
   const ListWordBytes element = ListWordBytesOf(actor.Value());
-  FixedList_ReplaceElementsAt(self, CountOf(self) + 1, 0, 1, element.data());
+  FixedList_ReplaceElementsAt(self, FixedList_Count(self) + 1, 0, 1, element.data());
 }
 
 // Makes the waiter ready; WaitForSemaphore(nil) also clears its waitingFor.
