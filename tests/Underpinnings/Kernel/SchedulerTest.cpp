@@ -22,6 +22,7 @@
 #include "Underpinnings/Kernel/TimerQueue.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SystemControllerClock.h"
+#include "SchedulerWorldFixture/NotingForwarder.h"
 #include "SchedulerWorldFixture/SchedulerWorld.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Actor.h"
@@ -465,25 +466,15 @@ TEST_F(SchedulerTest, AReleaseRecordedAtInterruptLevelForTheCurrentActorLetsItGo
 
 // --- the ready list's own routines and what overrides them -------------------------------------
 
-// A method that notes its selector and passes the send on to the method the
-// class from gForwardFrom on inherits: an override in a subclass of the
-// scheduler, or a patch of the scheduler's class.
 constexpr ClassNumber kOverridingSchedulerClass{1388};
-constexpr CodeWord kNotingForwarderCode = SystemCode(4247);
-ClassNumber gForwardFrom{0};
-std::vector<uint32_t> gForwarded;
-ArgumentWord NoteAndForward(ArgumentWord self, const ArgumentWords& a, uint32_t) {
-  const uint32_t selector = gDispatcherParameters.operationSelector;
-  gForwarded.push_back(selector);
-  return InheritedObjectMethod(gForwardFrom, self, OperationNumber(selector), a);
-}
 
 // Putting an actor into the ready list (MakeReady) and taking it out
 // (RemoveReady) are chains of the list's sends; an override or a patch of
 // any one of them is reached, even right after the scheduler's own class
 // took the same way in the same dispatch epoch.
 TEST_F(SchedulerTest, EverySendOfTheReadyListsEditsReachesAnOverrideOrAPatch) {
-  NativeCodeTable::RegisterSystemRoutine(kNotingForwarderCode, &NoteAndForward);
+  using namespace noting_forwarder;
+  Install(kSchedulerClass);
   const struct {
     OperationNumber send;
     bool inRemoval, inInsertion;
@@ -495,10 +486,7 @@ TEST_F(SchedulerTest, EverySendOfTheReadyListsEditsReachesAnOverrideOrAPatch) {
       {kAddSortedOperation, false, true},        {kAddAtOperation, false, true},
       {kAddElementAtOperation, false, true},
   };
-  const SystemClass* scheduler = FindSystemClass(kSchedulerClass);
-  ASSERT_NE(scheduler, nullptr);
-  std::vector<uint32_t> precedence = {kSchedulerClass.Value()};
-  precedence.insert(precedence.end(), scheduler->precedence.begin(), scheduler->precedence.end());
+  const std::vector<uint32_t> precedence = SubclassPrecedence(kSchedulerClass);
   const RAMReference systemScheduler = iScheduler;
   auto removeReady = [] { return Ref(ObjectMethod(iScheduler.Value(), kRemoveReadyOperation, Arguments(0))); };
   // Back into the ready list, as a waiter that is released.
@@ -509,9 +497,6 @@ TEST_F(SchedulerTest, EverySendOfTheReadyListsEditsReachesAnOverrideOrAPatch) {
   auto destroy = [](std::initializer_list<RAMReference> actors) {
     for (RAMReference actor : actors) ObjectMethod(actor.Value(), kDestroyActorOperation);
   };
-  auto reached = [](OperationNumber send) {
-    return std::count(gForwarded.begin(), gForwarded.end(), send.Value()) != 0;
-  };
   for (const bool patch : {false, true}) {
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(patch ? "patched " : "overridden ") + std::to_string(c.send.Value()));
@@ -519,7 +504,7 @@ TEST_F(SchedulerTest, EverySendOfTheReadyListsEditsReachesAnOverrideOrAPatch) {
       if (!patch) {
         world.classes.DefineClass(kOverridingSchedulerClass,
                                   {.precedence = precedence,
-                                   .operations = {NativeEntry(c.send.Value(), kNotingForwarderCode)}});
+                                   .operations = {NativeEntry(c.send.Value(), kCode)}});
         world.SetFixedWords(kOverridingSchedulerClass, SchedulerFields::fieldWords);
         overriding = Ref(ClassMethod(kOverridingSchedulerClass, kNewClassOperation, Arguments(0)));
       }
@@ -530,16 +515,16 @@ TEST_F(SchedulerTest, EverySendOfTheReadyListsEditsReachesAnOverrideOrAPatch) {
       makeReadyAgain(first);
       ASSERT_EQ(removeReady(), first);
       destroy({first});
-      if (patch) InstallObjectMethodPatch(kSchedulerClass, c.send, kNotingForwarderCode);
+      if (patch) InstallObjectMethodPatch(kSchedulerClass, c.send, kCode);
       gForwardFrom = patch ? kSchedulerClass : kOverridingSchedulerClass;
       iScheduler = overriding;
       RAMReference a = NewActor([] {}), b = NewActor([] {});
       gForwarded.clear();
       EXPECT_EQ(removeReady(), a);
-      EXPECT_EQ(reached(c.send), c.inRemoval) << "taking out";
+      EXPECT_EQ(Reached(c.send), c.inRemoval) << "taking out";
       gForwarded.clear();
       makeReadyAgain(a);
-      EXPECT_EQ(reached(c.send), c.inInsertion) << "putting in";
+      EXPECT_EQ(Reached(c.send), c.inInsertion) << "putting in";
       EXPECT_EQ(ReadyList(), (std::vector<RAMReference>{b, a}));
       destroy({a, b});
       EXPECT_TRUE(ReadyList().empty());

@@ -13,6 +13,7 @@
 #include "ClassWorldFixture/TestInterrupt.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "SchedulerWorldFixture/NotingForwarder.h"
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
@@ -28,18 +29,7 @@ using namespace semaphore_world;
 
 class SemaphoreTest : public ::testing::Test, public SemaphoreWorld {};
 
-// A method that notes its selector and passes the send on to the method the
-// class from gForwardFrom on inherits: an override in a subclass of
-// Semaphore, or a patch of Semaphore itself.
 constexpr ClassNumber kOverridingSemaphoreClass{1388};
-constexpr CodeWord kNotingForwarderCode = SystemCode(4248);
-ClassNumber gForwardFrom{0};
-std::vector<uint32_t> gForwarded;
-ArgumentWord NoteAndForward(ArgumentWord self, const ArgumentWords& a, uint32_t) {
-  const uint32_t selector = gDispatcherParameters.operationSelector;
-  gForwarded.push_back(selector);
-  return InheritedObjectMethod(gForwardFrom, self, OperationNumber(selector), a);
-}
 
 TEST_F(SemaphoreTest, InitTakesTheCountOrOne) {
   EXPECT_EQ(Count(NewSemaphore(0)), 0);
@@ -61,7 +51,8 @@ TEST_F(SemaphoreTest, InitTakesTheCountOrOne) {
 // them is reached where it belongs, even right after a plain semaphore
 // took the same way in the same dispatch epoch.
 TEST_F(SemaphoreTest, EverySendOfTheWaitingListsEditsReachesAnOverrideOrAPatch) {
-  NativeCodeTable::RegisterSystemRoutine(kNotingForwarderCode, &NoteAndForward);
+  using namespace noting_forwarder;
+  Install(kSemaphoreClass);
   const struct {
     OperationNumber send;
     bool inAccess, inRelease;
@@ -71,13 +62,7 @@ TEST_F(SemaphoreTest, EverySendOfTheWaitingListsEditsReachesAnOverrideOrAPatch) 
       {kFirstOperation, false, true},        {list_support::kAtOperationNumber, false, true},
       {kRemoveAtOperation, false, true},     {kCountOperation, true, true},
   };
-  const SystemClass* semaphoreRow = FindSystemClass(kSemaphoreClass);
-  ASSERT_NE(semaphoreRow, nullptr);
-  std::vector<uint32_t> precedence = {kSemaphoreClass.Value()};
-  precedence.insert(precedence.end(), semaphoreRow->precedence.begin(), semaphoreRow->precedence.end());
-  auto reached = [](OperationNumber send) {
-    return std::count(gForwarded.begin(), gForwarded.end(), send.Value()) != 0;
-  };
+  const std::vector<uint32_t> precedence = SubclassPrecedence(kSemaphoreClass);
   // A waits on the semaphore, B releases it; `between` runs in B before its
   // release and `after` after it.
   auto handOff = [&](RAMReference semaphore, std::function<void()> between, std::function<void()> after) {
@@ -107,17 +92,17 @@ TEST_F(SemaphoreTest, EverySendOfTheWaitingListsEditsReachesAnOverrideOrAPatch) 
       if (!patch) {
         world.classes.DefineClass(kOverridingSemaphoreClass,
                                   {.precedence = precedence,
-                                   .operations = {NativeEntry(c.send.Value(), kNotingForwarderCode)}});
+                                   .operations = {NativeEntry(c.send.Value(), kCode)}});
         world.SetFixedWords(kOverridingSemaphoreClass, kSemaphoreFixedWords);
         overriding = Ref(ClassMethod(kOverridingSemaphoreClass, kNewClassOperation, Arguments(0)));
         Semaphore_SetReleaseCount(overriding, 0);
       }
       // A plain semaphore first, in the epoch of what follows.
       handOff(NewSemaphore(0), [] {}, [] {});
-      if (patch) InstallObjectMethodPatch(kSemaphoreClass, c.send, kNotingForwarderCode);
+      if (patch) InstallObjectMethodPatch(kSemaphoreClass, c.send, kCode);
       gForwardFrom = patch ? kSemaphoreClass : kOverridingSemaphoreClass;
       handOff(
-          overriding, [&] { accessReached = reached(c.send); }, [&] { releaseReached = reached(c.send); });
+          overriding, [&] { accessReached = Reached(c.send); }, [&] { releaseReached = Reached(c.send); });
       EXPECT_EQ(accessReached, c.inAccess) << "joining";
       EXPECT_EQ(releaseReached, c.inRelease) << "waking";
     }
