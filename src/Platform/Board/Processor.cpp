@@ -39,7 +39,7 @@ uint32_t HardwareLines() {
 // The board's vector before the system installs one: the processor-mode
 // switch, nothing else.
 void OwnVector() {
-  const uint32_t code = (gCauseStored & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift;
+  const uint32_t code = ReadCauseExceptionCode();
   if (!TakeModeSwitchTrap(code)) Unexpected(code);
 }
 
@@ -47,6 +47,7 @@ void OwnVector() {
 
 
 uint32_t ReadCause() { return gCauseStored | HardwareLines(); }
+uint32_t ReadCauseExceptionCode() { return (gCauseStored & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift; }
 void WriteCause(uint32_t value) {
   gCauseStored = value & (kCauseSoftwareRequests | kCauseExceptionCodeMask);
 }

@@ -43,7 +43,7 @@ bool InUserMode() { return (Board::ReadStatus() & Board::kStatusUserMode) != 0; 
 uint32_t WhichCore() { return Board::ReadProcessorRevision(); }
 
 bool Board::TakeModeSwitchTrap() {
-  return TakeModeSwitchTrap((ReadCause() & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift);
+  return TakeModeSwitchTrap(ReadCauseExceptionCode());
 }
 
 bool Board::TakeModeSwitchTrap(uint32_t code) {

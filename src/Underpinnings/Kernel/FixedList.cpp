@@ -234,10 +234,14 @@ void FixedList_ReplaceElementsAt(RAMReference self, uint32_t index, uint32_t num
   uint32_t newCount = uint32_t(wantedCount);
 
   // Grow first, with slack, so that a failure leaves the list as it was.
-  uint32_t extraSize = Object_ExtraSize(self);
-  if (newCount > count && extraSize < newBytes) {
-    uint64_t grown = uint64_t(extraSize) + uint64_t(kListGrowthElements) * stride;
-    Object_SetExtraSize(self, grown < newBytes || grown > 0xFFFFFFFFu ? newBytes : uint32_t(grown));
+  // A list that does not grow keeps its extra part as it is, so its size is
+  // read only when the count rises.
+  if (newCount > count) {
+    const uint32_t extraSize = Object_ExtraSize(self);
+    if (extraSize < newBytes) {
+      uint64_t grown = uint64_t(extraSize) + uint64_t(kListGrowthElements) * stride;
+      Object_SetExtraSize(self, grown < newBytes || grown > 0xFFFFFFFFu ? newBytes : uint32_t(grown));
+    }
   }
 
   Address extra = Object_BeginModifyExtra(self);

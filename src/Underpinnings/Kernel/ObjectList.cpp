@@ -9,6 +9,7 @@
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/Kernel/ListWordBytes.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"  // kDestroyIntrinsic
 #include "Underpinnings/ObjectFramework/ComponentRangeMap.h"
@@ -33,11 +34,7 @@ void WarnWith(RAMReference exception) {
   if (!exception.IsNil()) Warn(exception);
 }
 
-// A reference as the 4 bytes a list stores, in memory order.
-using WordBytes = std::array<uint8_t, 4>;
-WordBytes BytesOf(uint32_t word) {
-  return {uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
-}
+using WordBytes = ListWordBytes;
 uint32_t WordOf(const uint8_t* bytes) {
   return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
 }
@@ -92,7 +89,7 @@ uint32_t SearchROMList(RAMReference self, uint32_t sought, uint32_t after, uint3
 }
 
 void AddLastWord(RAMReference self, uint32_t word) {
-  WordBytes bytes = BytesOf(word);
+  WordBytes bytes = ListWordBytesOf(word);
   Send(self, kAddElementLastOperation, Arguments(bytes.data()));
 }
 
@@ -170,7 +167,7 @@ void ObjectList_SetOwnsElements(RAMReference self, bool owns) {
 uint32_t ObjectList_FindAfter(RAMReference self, RAMReference object, uint32_t after) {
   // Ephemeral objects are never found in lists.
   if (Object_IsEphemeral(object)) return 0;
-  WordBytes bytes = BytesOf(object.Value());
+  WordBytes bytes = ListWordBytesOf(object.Value());
   return Send(self, kFindElementAfterOperation, Arguments(bytes.data(), after));
 }
 
@@ -259,12 +256,12 @@ const Routine kRoutines[] = {
      }},
     {ObjectListCode(4),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       WordBytes bytes = BytesOf(W(a.words[1]));
+       WordBytes bytes = ListWordBytesOf(W(a.words[1]));
        return ObjectMethod(s, kAddElementAtOperation, Arguments(a.words[0], bytes.data()));
      }},
     {ObjectListCode(5),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       WordBytes bytes = BytesOf(W(a.words[1]));
+       WordBytes bytes = ListWordBytesOf(W(a.words[1]));
        return ObjectMethod(s, kReplaceElementAtOperation, Arguments(a.words[0], bytes.data()));
      }},
     {ObjectListCode(6), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ObjectList_Pop(Ref(s)).Value(); }},
@@ -321,7 +318,7 @@ const Routine kRoutines[] = {
     {ObjectListCode(19), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return ObjectMethod(s, kAddLastOperation, a); }},
     {ObjectListCode(20),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       WordBytes bytes = BytesOf(W(a.words[0]));
+       WordBytes bytes = ListWordBytesOf(W(a.words[0]));
        return ObjectMethod(s, kAddUniqueElementOperation, Arguments(bytes.data()));
      }},
     {ObjectListCode(21),

@@ -5,14 +5,19 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
+#include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/KnownSends.h"
+#include "Underpinnings/Kernel/ListWordBytes.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/PermitInput.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
@@ -33,9 +38,61 @@ bool InRAM(RAMReference object) {
   return IsUsableReference(object) && Locator::Of(object).Kind() == Locator::kFastDispatchedRAM;
 }
 
+// The ready list's edits are chains of sends to the list: taking an actor
+// out is the inherited Remove (Search, FindAfter and FindElementAfter find
+// its place, RemoveAt and ReplaceElementsAt take it out), putting one in is
+// AddTo (AddSorted finds its place, AddAt, AddElementAt and
+// ReplaceElementsAt put it there). While they reach the list's own routines
+// (KnownSends.h), the routines that do the work run directly.
+using namespace SystemRoutineCode;
+constexpr KnownSend kRemovalSends[] = {
+    {kRemoveOperation, ObjectListCode(1), kSchedulerClass},          {kSearchOperation, HasIndexingCode(6)},
+    {kFindAfterOperation, ObjectListCode(21)},            {kFindElementAfterOperation, ObjectListCode(23)},
+    {kRemoveAtOperation, FixedListCode(16)},              {kReplaceElementsAtOperation, FixedListCode(23)},
+};
+constexpr KnownSend kInsertionSends[] = {
+    {kAddToOperation, SortedListCode(2)},       {kAddSortedOperation, SortedListCode(1)},
+    {kCountOperation, FixedListCode(0)},
+    {kAddAtOperation, ObjectListCode(4)},       {kAddElementAtOperation, FixedListCode(13)},
+    {kReplaceElementsAtOperation, FixedListCode(23)},
+};
+// RemoveReady's scan of the list.
+constexpr KnownSend kScanSends[] = {{kCountOperation, FixedListCode(0)}, {kAtOperationNumber, ObjectListCode(0)}};
+constinit KnownSends gKnownScanSends{kScanSends};
+constinit KnownSends gKnownRemovalSends{kRemovalSends};
+constinit KnownSends gKnownInsertionSends{kInsertionSends};
+
+// What the chain does when the actor is there: FindAfter's test and search,
+// then RemoveAt's replacement. False, with nothing done, when the sends
+// would find nothing (and warn).
+bool TakeOutDirectly(RAMReference self, RAMReference actor) {
+  if (Object_IsEphemeral(actor)) return false;
+  const ListWordBytes element = ListWordBytesOf(actor.Value());
+  const uint32_t index = ObjectList_FindElementAfter(self, element.data(), 0);
+  if (index == 0) return false;
+  FixedList_ReplaceElementsAt(self, index, 1, 0, nullptr);
+  return true;
+}
+
 // The ready list's own Remove, past the scheduler's override.
 void TakeOutOfReadyList(RAMReference self, RAMReference actor) {
+  if (gKnownRemovalSends.Hold(self) && TakeOutDirectly(self, actor)) return;
   InheritedObjectMethod(kSchedulerClass, self.Value(), kRemoveOperation, Arguments(actor.Value()));
+}
+
+// MakeReady past its test of the status: ready, and into the list behind
+// the actors of its priority.
+void PutIntoReadyList(RAMReference self, RAMReference actor) {
+  Actor(actor).SetStatus(kReady);
+  if (!gKnownInsertionSends.Hold(self)) {
+    Send(self, kAddToOperation, Arguments(actor.Value()));
+    return;
+  }
+  // What AddSorted does: the place after the actors of its priority, then in.
+  uint32_t index = 0;
+  SortedList_FindItem(self, FixedList_Count(self), actor, &index);
+  const ListWordBytes element = ListWordBytesOf(actor.Value());
+  FixedList_ReplaceElementsAt(self, index, 0, 1, element.data());
 }
 
 // Until semaphores exist the intrinsic is not entered: nothing is pending.
@@ -108,7 +165,7 @@ void Switch(RAMReference self, RAMReference from, RAMReference target) {
       waitingForSomeone = false;
       Scheduler_SetCurrentActor(self, next);
       if (next == from) return;
-      if (!from.IsNil() && Actor(from).Status() == kRunning) Scheduler_MakeReady(self, from);
+      if (!from.IsNil() && Actor(from).Status() == kRunning) PutIntoReadyList(self, from);
       Actor_SwitchTo(from, next);
       RaiseStoredFailure(from);
       return;
@@ -173,8 +230,9 @@ RAMReference Scheduler_RemoveReady(RAMReference self, RAMReference target) {
     index = ObjectList_FindAfter(self, target, 0);
     if (index == 0) return nilObject;
   }
-  for (const uint32_t count = CountOf(self); index <= count; ++index) {
-    RAMReference actor = AtOf(self, index);
+  const bool direct = gKnownScanSends.Hold(self);
+  for (const uint32_t count = direct ? FixedList_Count(self) : CountOf(self); index <= count; ++index) {
+    RAMReference actor = direct ? ObjectList_At(self, index) : AtOf(self, index);
     if (actor.IsNil() || !Scheduler_CanSwitchTo(self, actor)) continue;
     TakeOutOfReadyList(self, actor);
     return actor;
@@ -189,18 +247,21 @@ void Scheduler_Remove(RAMReference self, RAMReference actor) {
   } else if (status >= kWaiting) {
     // Only this actor: a scan from its place would take out the next
     // switchable one when it cannot be switched to, and that one would never
-    // run again.
-    if (ObjectList_FindAfter(self, actor, 0) != 0) TakeOutOfReadyList(self, actor);
+    // run again. The direct way finds its place once, and does nothing when
+    // it is not there.
+    if (gKnownRemovalSends.Hold(self)) {
+      TakeOutDirectly(self, actor);
+    } else if (ObjectList_FindAfter(self, actor, 0) != 0) {
+      TakeOutOfReadyList(self, actor);
+    }
   }
   if (actor == currentActor) Scheduler_SwitchTo(self, nilObject);
 }
 
 void Scheduler_MakeReady(RAMReference self, RAMReference actor) {
   if (Actor(actor).Status() == kReady) return;
-  Actor(actor).SetStatus(kReady);
-  Send(self, kAddToOperation, Arguments(actor.Value()));
+  PutIntoReadyList(self, actor);
 }
-
 void Scheduler_SetCurrentActor(RAMReference self, RAMReference actor) {
   SetField(self, SchedulerFields::currentActorOffset, actor.Value());
   currentActor = actor;

@@ -207,6 +207,47 @@ TEST_F(ProcessorTest, CauseReportsBothLinesWhicheverRegisterRaisesTheControllers
   }
 }
 
+// The exception code read alone is Cause's code field, whichever lines
+// stand and whichever requests are stored; reading it leaves an interrupt
+// that is pending to the next interrupt point.
+uint32_t gCodeSeen = 0, gCauseCodeSeen = 0;
+void CodeComparingVector() {
+  gCodeSeen = ReadCauseExceptionCode();
+  gCauseCodeSeen = (ReadCause() & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift;
+}
+
+TEST_F(ProcessorTest, TheExceptionCodeReadAloneIsCausesCodeField) {
+  const struct {
+    uint32_t code;
+    bool lines;
+    uint32_t requests;
+  } cases[] = {
+      {kExceptionCoprocessorUnusable, false, 0},
+      {kExceptionCoprocessorUnusable, true, kCauseSoftwareLow},
+      {kExceptionBreakpoint, true, kCauseSoftwareHigh | kCauseSoftwareLow},
+      {kExceptionInterrupt, true, 0},
+      {0x1F, false, kCauseSoftwareHigh},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    Reset();
+    WriteCause(c.requests);
+    if (c.lines) {
+      LatchInterrupt(kInterrupt5StatusRegister, kHighPrioritySourceBit | kClockAlarmBit);
+      StoreRegister(At(kInterrupt6Register + kInterruptEnableDistance), kHighPriorityRouteBit);
+      StoreRegister(At(kInterrupt5StatusRegister + kInterruptEnableDistance), kClockAlarmBit);
+    }
+    SetExceptionVector(&CodeComparingVector);
+    gCodeSeen = gCauseCodeSeen = 0xFF;
+    TakeException(c.code, 0x80001000);
+    EXPECT_EQ(gCodeSeen, c.code);
+    EXPECT_EQ(gCodeSeen, gCauseCodeSeen);
+    EXPECT_EQ(ReadCauseExceptionCode(), c.code) << "kept after the return";
+    const uint32_t lines = c.lines ? kCauseIoControllerLine | kCauseHighPriorityLine : 0;
+    EXPECT_EQ(ReadCause() & ~kCauseExceptionCodeMask, c.requests | lines);
+  }
+}
+
 TEST_F(ProcessorTest, AnInterruptIsAdmittedOnlyWithItsMaskBitAndTheGlobalEnable) {
   WriteCause(kCauseSoftwareLow);
   const struct {

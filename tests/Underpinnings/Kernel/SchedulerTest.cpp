@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <deque>
 #include <functional>
 #include <map>
@@ -21,18 +22,24 @@
 #include "Underpinnings/Kernel/TimerQueue.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SystemControllerClock.h"
+#include "SchedulerWorldFixture/NotingForwarder.h"
 #include "SchedulerWorldFixture/SchedulerWorld.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/PermitInput.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Packages/MethodPatch.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
 namespace {
@@ -217,6 +224,41 @@ TEST_F(SchedulerTest, RemoveReadyOfATargetStartsAtItsPlaceAndAnswersNilWhenItIsN
   EXPECT_EQ(ReadyList(), std::vector<RAMReference>{b});
   for (RAMReference actor : {a, b, c}) ObjectMethod(actor.Value(), kDestroyActorOperation);
   EXPECT_TRUE(ReadyList().empty());
+}
+
+// Remove by the actor's status: a dying or waiting actor leaves the ready
+// list (that one, even when it cannot be switched to), a ready or running
+// one stays; once it is out, Remove again changes nothing.
+TEST_F(SchedulerTest, RemoveTakesOutOnlyADyingOrWaitingActor) {
+  const struct {
+    const char* what;
+    ActorStatus status;
+    bool suspended, out;
+  } cases[] = {
+      {"waiting", kWaiting, false, true}, {"waiting, cannot be switched to", kWaiting, true, true},
+      {"dying", kDead, false, true},      {"ready", kReady, false, false},
+      {"running", kRunning, false, false},
+  };
+  auto remove = [](RAMReference actor) {
+    ObjectMethod(iScheduler.Value(), kSchedulerRemoveOperation, Arguments(actor.Value()));
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RAMReference a = NewActor([] {}), b = NewActor([] {}), d = NewActor([] {});
+    if (c.suspended) Actor(b).Suspend();
+    Actor(b).SetStatus(c.status);
+    remove(b);
+    const std::vector<RAMReference> left = c.out ? std::vector<RAMReference>{a, d} : std::vector<RAMReference>{a, b, d};
+    EXPECT_EQ(ReadyList(), left);
+    if (c.status == kWaiting) {
+      remove(b);
+      EXPECT_EQ(ReadyList(), left) << "again";
+    }
+    if (c.suspended) Actor(b).Resume();
+    Actor(b).SetStatus(kReady);
+    for (RAMReference actor : {a, b, d}) ObjectMethod(actor.Value(), kDestroyActorOperation);
+    EXPECT_TRUE(ReadyList().empty());
+  }
 }
 
 TEST_F(SchedulerTest, ANewPriorityMovesOnlyThatActorEvenWhenItCannotBeSwitchedTo) {
@@ -420,6 +462,75 @@ TEST_F(SchedulerTest, AReleaseRecordedAtInterruptLevelForTheCurrentActorLetsItGo
   EXPECT_EQ(ReadyList(), std::vector<RAMReference>{other});
   EXPECT_TRUE(Ref(Intrinsic(kDispatchPendingSemaphoresIntrinsic, iScheduler.Value())).IsNil());
   ObjectMethod(other.Value(), kDestroyActorOperation);
+}
+
+// --- the ready list's own routines and what overrides them -------------------------------------
+
+constexpr ClassNumber kOverridingSchedulerClass{1388};
+
+// Putting an actor into the ready list (MakeReady) and taking it out
+// (RemoveReady) are chains of the list's sends; an override or a patch of
+// any one of them is reached, even right after the scheduler's own class
+// took the same way in the same dispatch epoch.
+TEST_F(SchedulerTest, EverySendOfTheReadyListsEditsReachesAnOverrideOrAPatch) {
+  using namespace noting_forwarder;
+  Install(kSchedulerClass);
+  const struct {
+    OperationNumber send;
+    bool inRemoval, inInsertion;
+  } cases[] = {
+      {kCountOperation, true, true},             {list_support::kAtOperationNumber, true, false},
+      {kSearchOperation, true, false},           {kFindAfterOperation, true, false},
+      {kFindElementAfterOperation, true, false}, {kRemoveAtOperation, true, false},
+      {kReplaceElementsAtOperation, true, true}, {kAddToOperation, false, true},
+      {kAddSortedOperation, false, true},        {kAddAtOperation, false, true},
+      {kAddElementAtOperation, false, true},
+  };
+  const std::vector<uint32_t> precedence = SubclassPrecedence(kSchedulerClass);
+  const RAMReference systemScheduler = iScheduler;
+  auto removeReady = [] { return Ref(ObjectMethod(iScheduler.Value(), kRemoveReadyOperation, Arguments(0))); };
+  // Back into the ready list, as a waiter that is released.
+  auto makeReadyAgain = [](RAMReference actor) {
+    Actor(actor).SetStatus(kWaiting);
+    ObjectMethod(iScheduler.Value(), kMakeReadyOperation, Arguments(actor.Value()));
+  };
+  auto destroy = [](std::initializer_list<RAMReference> actors) {
+    for (RAMReference actor : actors) ObjectMethod(actor.Value(), kDestroyActorOperation);
+  };
+  for (const bool patch : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(patch ? "patched " : "overridden ") + std::to_string(c.send.Value()));
+      RAMReference overriding = systemScheduler;
+      if (!patch) {
+        world.classes.DefineClass(kOverridingSchedulerClass,
+                                  {.precedence = precedence,
+                                   .operations = {NativeEntry(c.send.Value(), kCode)}});
+        world.SetFixedWords(kOverridingSchedulerClass, SchedulerFields::fieldWords);
+        overriding = Ref(ClassMethod(kOverridingSchedulerClass, kNewClassOperation, Arguments(0)));
+      }
+      // The scheduler's own class first, in the epoch of what follows.
+      iScheduler = systemScheduler;
+      RAMReference first = NewActor([] {});
+      ASSERT_EQ(removeReady(), first);
+      makeReadyAgain(first);
+      ASSERT_EQ(removeReady(), first);
+      destroy({first});
+      if (patch) InstallObjectMethodPatch(kSchedulerClass, c.send, kCode);
+      gForwardFrom = patch ? kSchedulerClass : kOverridingSchedulerClass;
+      iScheduler = overriding;
+      RAMReference a = NewActor([] {}), b = NewActor([] {});
+      gForwarded.clear();
+      EXPECT_EQ(removeReady(), a);
+      EXPECT_EQ(Reached(c.send), c.inRemoval) << "taking out";
+      gForwarded.clear();
+      makeReadyAgain(a);
+      EXPECT_EQ(Reached(c.send), c.inInsertion) << "putting in";
+      EXPECT_EQ(ReadyList(), (std::vector<RAMReference>{b, a}));
+      destroy({a, b});
+      EXPECT_TRUE(ReadyList().empty());
+    }
+  }
+  iScheduler = systemScheduler;
 }
 
 // --- failures, enabling, debug checks ----------------------------------------------------------

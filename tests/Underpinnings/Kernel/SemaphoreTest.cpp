@@ -5,17 +5,31 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <string>
+#include <vector>
+
 #include "ClassWorldFixture/TestInterrupt.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "SchedulerWorldFixture/NotingForwarder.h"
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Packages/MethodPatch.h"
 
 namespace {
 
 using namespace semaphore_world;
 
 class SemaphoreTest : public ::testing::Test, public SemaphoreWorld {};
+
+constexpr ClassNumber kOverridingSemaphoreClass{1388};
 
 TEST_F(SemaphoreTest, InitTakesTheCountOrOne) {
   EXPECT_EQ(Count(NewSemaphore(0)), 0);
@@ -30,6 +44,69 @@ TEST_F(SemaphoreTest, InitTakesTheCountOrOne) {
   EXPECT_EQ(ObjectMethod(plain.Value(), kAccessedOperation) & 0xFF, 1u);
   ObjectMethod(plain.Value(), kSetReleaseCountOperation, Arguments(1));
   EXPECT_EQ(ObjectMethod(plain.Value(), kAccessedOperation) & 0xFF, 0u);
+}
+
+// Joining the waiting list (Access) and waking its first waiter (Release)
+// are chains of the list's sends; an override or a patch of any one of
+// them is reached where it belongs, even right after a plain semaphore
+// took the same way in the same dispatch epoch.
+TEST_F(SemaphoreTest, EverySendOfTheWaitingListsEditsReachesAnOverrideOrAPatch) {
+  using namespace noting_forwarder;
+  Install(kSemaphoreClass);
+  const struct {
+    OperationNumber send;
+    bool inAccess, inRelease;
+  } cases[] = {
+      {kAddLastOperation, true, false},      {kAddElementLastOperation, true, false},
+      {kAddElementAtOperation, true, false}, {kReplaceElementsAtOperation, true, true},
+      {kFirstOperation, false, true},        {list_support::kAtOperationNumber, false, true},
+      {kRemoveAtOperation, false, true},     {kCountOperation, true, true},
+  };
+  const std::vector<uint32_t> precedence = SubclassPrecedence(kSemaphoreClass);
+  // A waits on the semaphore, B releases it; `between` runs in B before its
+  // release and `after` after it.
+  auto handOff = [&](RAMReference semaphore, std::function<void()> between, std::function<void()> after) {
+    log.clear();
+    NewActor([&, semaphore] {
+      gForwarded.clear();
+      Access(semaphore);
+      log.push_back("A passed");
+    });
+    NewActor([&, semaphore, between, after] {
+      between();
+      gForwarded.clear();
+      Release(semaphore);
+      after();
+      log.push_back("B released");
+    });
+    RunNextFromHost();
+    EXPECT_EQ(log, (Log{"B released", "A passed"}));
+    EXPECT_EQ(Count(semaphore), 0);
+    EXPECT_TRUE(Waiters(semaphore).empty());
+  };
+  bool accessReached = false, releaseReached = false;
+  for (const bool patch : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(patch ? "patched " : "overridden ") + std::to_string(c.send.Value()));
+      RAMReference overriding = NewSemaphore(0);
+      if (!patch) {
+        world.classes.DefineClass(kOverridingSemaphoreClass,
+                                  {.precedence = precedence,
+                                   .operations = {NativeEntry(c.send.Value(), kCode)}});
+        world.SetFixedWords(kOverridingSemaphoreClass, kSemaphoreFixedWords);
+        overriding = Ref(ClassMethod(kOverridingSemaphoreClass, kNewClassOperation, Arguments(0)));
+        Semaphore_SetReleaseCount(overriding, 0);
+      }
+      // A plain semaphore first, in the epoch of what follows.
+      handOff(NewSemaphore(0), [] {}, [] {});
+      if (patch) InstallObjectMethodPatch(kSemaphoreClass, c.send, kCode);
+      gForwardFrom = patch ? kSemaphoreClass : kOverridingSemaphoreClass;
+      handOff(
+          overriding, [&] { accessReached = Reached(c.send); }, [&] { releaseReached = Reached(c.send); });
+      EXPECT_EQ(accessReached, c.inAccess) << "joining";
+      EXPECT_EQ(releaseReached, c.inRelease) << "waking";
+    }
+  }
 }
 
 // The count is the first word of the fixed fields, signed, most significant

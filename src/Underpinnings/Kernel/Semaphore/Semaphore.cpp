@@ -6,7 +6,9 @@
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/KnownSends.h"
 #include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/Kernel/ListWordBytes.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/Kernel/Semaphore/FailsafeSemaphore.h"
@@ -30,11 +32,53 @@ uint32_t PlaceOf(RAMReference self, RAMReference actor) { return ObjectList_Find
 // By index: Semaphore's own Remove is not the list's.
 void TakeOffList(RAMReference self, uint32_t index) { Send(self, kRemoveAtOperation, Arguments(index)); }
 
+// The waiting list's two edits of every hand-off are chains of sends to the
+// list: First (At 1) and RemoveAt (ReplaceElementsAt) wake the first
+// waiter, AddLast (AddElementLast, AddElementAt, ReplaceElementsAt) appends
+// the actor that waits. While they reach the list's own routines
+// (KnownSends.h), the routines that do the work run directly.
+using namespace SystemRoutineCode;
+constexpr KnownSend kWakeSends[] = {
+    {kFirstOperation, HasIndexingCode(9)},
+    {kAtOperationNumber, ObjectListCode(0)},
+    {kRemoveAtOperation, FixedListCode(16)},
+    {kReplaceElementsAtOperation, FixedListCode(23)},
+};
+constexpr KnownSend kAppendSends[] = {
+    {kAddLastOperation, ObjectListCode(3)},
+    {kCountOperation, FixedListCode(0)},
+    {kAddElementLastOperation, FixedListCode(10)},
+    {kAddElementAtOperation, FixedListCode(13)},
+    {kReplaceElementsAtOperation, FixedListCode(23)},
+};
+constinit KnownSends gKnownWakeSends{kWakeSends};
+constinit KnownSends gKnownAppendSends{kAppendSends};
+
+// Takes the first waiter off the list: nil when there is none.
+RAMReference TakeFirstOffList(RAMReference self) {
+  if (!gKnownWakeSends.Hold(self)) {
+    RAMReference waiter = SendForObject(self, kFirstOperation);
+    if (!waiter.IsNil()) TakeOffList(self, 1);
+    return waiter;
+  }
+  RAMReference waiter = ObjectList_At(self, 1);
+  if (!waiter.IsNil()) FixedList_ReplaceElementsAt(self, 1, 1, 0, nullptr);
+  return waiter;
+}
+
+void AppendToList(RAMReference self, RAMReference actor) {
+  if (!gKnownAppendSends.Hold(self)) {
+    Send(self, kAddLastOperation, Arguments(actor.Value()));
+    return;
+  }
+  const ListWordBytes element = ListWordBytesOf(actor.Value());
+  FixedList_ReplaceElementsAt(self, FixedList_Count(self) + 1, 0, 1, element.data());
+}
+
 // Makes the waiter ready; WaitForSemaphore(nil) also clears its waitingFor.
 RAMReference Wake(RAMReference self) {
-  RAMReference waiter = SendForObject(self, kFirstOperation);
+  RAMReference waiter = TakeFirstOffList(self);
   if (waiter.IsNil()) return nilObject;
-  TakeOffList(self, 1);
   ObjectMethod(waiter.Value(), kWaitForSemaphoreOperation, Arguments(0));
   return waiter;
 }
@@ -72,7 +116,7 @@ int32_t TakeOne(RAMReference self) {
     // One step: the count, the place in the list and the waiting status.
     // The list grows first, so that a failure to grow changes nothing.
     RunSoonHeld held;
-    Send(self, kAddLastOperation, Arguments(actor.Value()));
+    AppendToList(self, actor);
     Semaphore_SetReleaseCount(self, count);
     Actor_BeginWaitFor(actor, self);
   }
