@@ -66,7 +66,7 @@ class InputJournalTest : public ::testing::Test, public TouchWorld {
     world.classes.DefineClass(kAnnouncementClass, {.precedence = {1},
                                                    .operations = {NativeEntry(0x3ed, kAnnounceCode),
                                                                   NativeEntry(0x70b, kFlagCode),
-                                                                  NativeEntry(0x1393, kSetInfoCode)}});
+                                                                  NativeEntry(system_services::kSetInfoOperation.Value(), kSetInfoCode)}});
     NativeCodeTable::RegisterSystemRoutine(kSetInfoCode, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
       journal.info = TextOf(uint32_t(a.words[0]));
       return 0;

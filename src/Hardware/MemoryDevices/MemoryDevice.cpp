@@ -5,11 +5,13 @@
 #include "Hardware/Basics/MemoryDeviceStandIn.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Runtime/System/System.h"
 #include "Runtime/Vault/AcrossBootParameters.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/FullBackupRestore.h"
+#include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
 #include "Underpinnings/MemoryManager/SupportsBackup.h"
@@ -102,6 +104,56 @@ bool MemoryDevice_AttemptMemoryRecoveryIn(RAMReference self) {
 
 void MemoryDevice_SetContainsNewObjects(RAMReference self, bool contains) {
   ::MemoryDevice_SetContainsNewObjects(self.Value(), contains);
+}
+
+// The memory figures ---------------------------------------------------------------------------
+
+namespace {
+
+// Empty pages hold nothing but free locators; in the others a deleted
+// locator is as free as a free one.
+uint32_t FreeLocatorBytes(RAMHeap heap) {
+  LocatorStatisticParams counts;  // no cluster: every page of the heap
+  DirectoryOf(heap).LocatorStatistics(&counts);
+  return (counts.numPages * kLocatorsPerPage + counts.numFree + counts.numDeleted) * Locator::size;
+}
+
+uint32_t Figure(RAMReference device, OperationNumber operation) {
+  return uint32_t(ObjectMethod(device.Value(), operation));
+}
+
+}  // namespace
+
+uint32_t MemoryDevice_TotalFreeBytes(RAMReference self) {
+  const RAMHeap heap = WritableHeap(self);
+  return heap.IsNil() ? 0 : heap.FreeSpace() + heap.PurgeableSpace();
+}
+
+uint32_t MemoryDevice_TotalSize(RAMReference self) {
+  const Address roster = RosterOf(self);
+  if (roster.IsNil()) return 0;
+  const RAMHeap heap = WritableHeap(self);
+  if (!heap.IsNil()) return heap.HeapEnd() - heap.LocatorArray();
+  return ::VolumeRoster(roster).VolumeEnd() - ::VolumeRoster(roster).VolumeBase();
+}
+
+uint32_t MemoryDevice_DisplayedTotalFreeBytes(RAMReference self) {
+  if (MemoryDevice_LowOnMemory(self)) return 0;
+  const RAMHeap heap = WritableHeap(self);
+  return Figure(self, kTotalFreeBytesOperation) + (heap.IsNil() ? 0 : FreeLocatorBytes(heap));
+}
+
+uint32_t MemoryDevice_TotalFreeKBytes(RAMReference self) { return MemoryDevice_DisplayedTotalFreeBytes(self) / 1024; }
+
+uint32_t MemoryDevice_PercentUsed(RAMReference self) {
+  return PercentUsedOf(Figure(self, kTotalSizeOperation), MemoryDevice_DisplayedTotalFreeBytes(self));
+}
+
+uint32_t MemoryDevice_BytesNeededToRecoverFromLowMemory(RAMReference self) {
+  const RAMHeap heap = WritableHeap(self);
+  if (heap.IsNil() || !MemoryDevice_LowOnMemory(self)) return 0;
+  const uint32_t needed = heap.BytesNeededToRecoverLowOnMemoryBuffer();
+  return needed > heap.FreeSpace() ? needed - heap.FreeSpace() : 0;
 }
 
 // The card side of a full backup ---------------------------------------------------------------
@@ -430,6 +482,20 @@ const Routine kRoutines[] = {
        MemoryDevice_RunAllHousekeepers(ClassNumber(uint32_t(self)));
        return 0;
      }},
+    {SystemRoutineCode::kMemoryDevice_TotalFreeBytes,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return MemoryDevice_TotalFreeBytes(Ref(self)); }},
+    {SystemRoutineCode::kMemoryDevice_TotalSize,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return MemoryDevice_TotalSize(Ref(self)); }},
+    {SystemRoutineCode::kMemoryDevice_DisplayedTotalFreeBytes,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return MemoryDevice_DisplayedTotalFreeBytes(Ref(self)); }},
+    {SystemRoutineCode::kMemoryDevice_TotalFreeKBytes,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return MemoryDevice_TotalFreeKBytes(Ref(self)); }},
+    {SystemRoutineCode::kMemoryDevice_PercentUsed,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return MemoryDevice_PercentUsed(Ref(self)); }},
+    {SystemRoutineCode::kMemoryDevice_BytesNeededToRecoverFromLowMemory,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       return MemoryDevice_BytesNeededToRecoverFromLowMemory(Ref(self));
+     }},
     {SystemRoutineCode::kStorageCard_CreateStoreroomShelfForCard,
      [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
        StorageCard_CreateStoreroomShelfForCard(Ref(self), Ref(a.words[0]));
@@ -449,6 +515,12 @@ const RoutineName kRoutineNames[] = {
     {"MemoryDevice_SetPendingLowOnMemory", SystemRoutineCode::kMemoryDevice_SetPendingLowOnMemory},
     {"MemoryDevice_HandlePendingLowOnMemory", SystemRoutineCode::kMemoryDevice_HandlePendingLowOnMemory},
     {"MemoryDevice_SetContainsNewObjects", SystemRoutineCode::kMemoryDevice_SetContainsNewObjects},
+    {"MemoryDevice_TotalFreeBytes", SystemRoutineCode::kMemoryDevice_TotalFreeBytes},
+    {"MemoryDevice_TotalSize", SystemRoutineCode::kMemoryDevice_TotalSize},
+    {"MemoryDevice_DisplayedTotalFreeBytes", SystemRoutineCode::kMemoryDevice_DisplayedTotalFreeBytes},
+    {"MemoryDevice_TotalFreeKBytes", SystemRoutineCode::kMemoryDevice_TotalFreeKBytes},
+    {"MemoryDevice_PercentUsed", SystemRoutineCode::kMemoryDevice_PercentUsed},
+    {"MemoryDevice_BytesNeededToRecoverFromLowMemory", SystemRoutineCode::kMemoryDevice_BytesNeededToRecoverFromLowMemory},
     {"StorageCard_CreateStoreroomShelfForCard", SystemRoutineCode::kStorageCard_CreateStoreroomShelfForCard},
     {"MemoryDevice_ReinitializeClass", kReinitializeClassCode},
     {"MemoryDevice_PerformFullBackup", kPerformFullBackupCode},

@@ -1,7 +1,8 @@
 // The memory devices' class (MemoryDevice, 710) with the least the bring-up
 // asks of it, over the stand-in state of Hardware/Basics/MemoryDeviceStandIn:
 // LowOnMemory answers the stand-in's setting, SetContainsNewObjects records
-// the container where new objects go. The volume roster's address is the
+// the container where new objects go, and the figures of the memory are
+// measured on the volume's heap. The volume roster's address is the
 // class's one field, with automatic accessors (no routines here); storage
 // cards (91) and card slots (483) have automatic accessors only.
 #pragma once
@@ -35,6 +36,22 @@ void MemoryDevice_HandlePendingOutOfMemory(RAMReference self);
 // to be taken back just now.
 bool MemoryDevice_AttemptMemoryRecoveryIn(RAMReference self);
 void MemoryDevice_SetContainsNewObjects(RAMReference self, bool contains);
+
+// The figures of the device's memory. A RAM volume's heap is measured from
+// its locator array to its end and is free by its free bytes and purgeable
+// space; a ROM volume is its whole size and has nothing free; a device
+// without a volume measures 0.
+uint32_t MemoryDevice_TotalFreeBytes(RAMReference self);
+uint32_t MemoryDevice_TotalSize(RAMReference self);
+// What the user is shown as free: nothing while low on memory, else the
+// free bytes with 8 for each free locator of the heap.
+uint32_t MemoryDevice_DisplayedTotalFreeBytes(RAMReference self);
+uint32_t MemoryDevice_TotalFreeKBytes(RAMReference self);
+// The share in use of the displayed free bytes, 16.16.
+uint32_t MemoryDevice_PercentUsed(RAMReference self);
+// While low on memory, what the heap's low-memory reserve needs beyond the
+// free bytes; otherwise 0.
+uint32_t MemoryDevice_BytesNeededToRecoverFromLowMemory(RAMReference self);
 
 // The card side of a full backup and restore (class operations; each calls
 // SupportsBackup's first). The card is the storage card in the slot the

@@ -125,10 +125,14 @@ uint32_t System_BytesNeededToRecoverFromLowMemory(RAMReference) {
 uint32_t System_TotalFreeKBytes(RAMReference self) { return System_DisplayedTotalFreeBytes(self) / 1024; }
 
 uint32_t System_PercentUsed(RAMReference self) {
-  const uint64_t total = System_TotalSize(self);
+  return PercentUsedOf(System_TotalSize(self), System_DisplayedTotalFreeBytes(self));
+}
+
+// Wide enough that a large total cannot overflow the product.
+uint32_t PercentUsedOf(uint32_t totalSize, uint32_t freeBytes) {
+  const uint64_t total = totalSize;
   if (total == 0) return 0;  // nothing to measure against: nothing used
-  const uint64_t free = System_DisplayedTotalFreeBytes(self);
-  const uint64_t used = free < total ? total - free : 0;
+  const uint64_t used = freeBytes < totalSize ? total - freeBytes : 0;
   return uint32_t(((used * 100) << 16) / total);
 }
 

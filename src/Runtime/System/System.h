@@ -159,6 +159,9 @@ uint32_t System_TotalFreeKBytes(RAMReference self);
 // The used share in percent as a 16.16 fixed-point number; 0 when the
 // total size is 0.
 uint32_t System_PercentUsed(RAMReference self);
+// The same share of any memory of that size with that much free, rounded
+// down; every container's PercentUsed answers this one.
+uint32_t PercentUsedOf(uint32_t totalSize, uint32_t freeBytes);
 
 // "major.minor", and "Version " + that + iVersionInfo: new texts.
 RAMReference System_SoftwareVersion(RAMReference self);

@@ -21,7 +21,7 @@ namespace system_services {
 // Views (RedrawNow is an intrinsic of Viewable).
 inline constexpr IntrinsicNumber kRedrawNowIntrinsic{0x72};
 inline constexpr IntrinsicNumber kDirtyAllIntrinsic{0x11a};
-inline constexpr OperationNumber kCloseAllWindowsOperation{0x1390};  // provisional
+inline constexpr OperationNumber kCloseAllWindowsOperation{0x374};  // the screen's
 // EachSubview(function, parameter): the function gets every subview at any
 // depth with the parameter and stops the walk with a non-zero answer.
 inline constexpr OperationNumber kEachSubviewOperation{0x1f7};
@@ -31,7 +31,7 @@ inline constexpr OperationNumber kShowOrHideOperation{0x103d};  // Hide when on 
 // Sent to views, windows and the corridor as to the system object.
 inline constexpr OperationNumber kViewSetAuthoringModeOperation{0x19c};
 inline constexpr OperationNumber kCorridorOperation{0x13a6};  // provisional: the hallway's corridor
-inline constexpr OperationNumber kSetHighlightedOperation{0x1391};   // provisional
+inline constexpr OperationNumber kSetHighlightedOperation{0xffe};
 // The pixel map that shows a canvas turned by half a turn: Init's
 // parameter record names the canvas it wraps, and the automatic getter
 // Target (the root class's number) answers it.
@@ -43,16 +43,16 @@ using ::kProtectConstantsIntrinsic;
 using ::kUnprotectConstantsIntrinsic;
 // Scenes and announcements (Announce is the object runtime's, Exceptions.h).
 inline constexpr OperationNumber kGoToOperation{0x159};
-inline constexpr OperationNumber kRetractOperation{0x1392};       // provisional
+inline constexpr OperationNumber kRetractOperation{0x3ee};  // the announcement's own
 inline constexpr IntrinsicNumber kRetractListIntrinsic{0x15f};
 inline constexpr OperationNumber kSetPurgingTargetOperation{0x98a};
-inline constexpr OperationNumber kSetInfoOperation{0x1393};  // provisional
+inline constexpr OperationNumber kSetInfoOperation{0xfbf};
 // The owner's password lock.
-inline constexpr OperationNumber kLockEmptyOperation{0x1394};         // provisional
-inline constexpr OperationNumber kLockMillisecondsOperation{0x1395};  // provisional
-inline constexpr OperationNumber kLockDaysOperation{0x1396};          // provisional
-inline constexpr OperationNumber kLockClearOperation{0x1397};         // provisional
-inline constexpr OperationNumber kLockSetTargetOperation{0x1398};     // provisional
+inline constexpr OperationNumber kLockEmptyOperation{0x13ac};         // provisional
+inline constexpr OperationNumber kLockMillisecondsOperation{0x13ad};  // provisional
+inline constexpr OperationNumber kLockDaysOperation{0x13ae};          // provisional
+inline constexpr OperationNumber kLockClearOperation{0x13af};         // provisional
+inline constexpr OperationNumber kLockSetTargetOperation{0x13b0};     // provisional
 // Texts of a field (the password scene's message field) and of mappings
 // (CopyLine is the object runtime's, TextServices.h).
 inline constexpr OperationNumber kReplaceTextOperation{0xfcc};

@@ -92,8 +92,10 @@ void RAMHeap::ReturnPagesToEmergencyBuffer(uint32_t bytes) const {
 
 bool RAMHeap::LowOnMemoryBufferAvailable() const { return EmergencyBufferLength() >= ExtraReserve() + kLevelSpan; }
 
+// A buffer already past the level needs nothing (never a wrapped count).
 uint32_t RAMHeap::BytesNeededToRecoverLowOnMemoryBuffer() const {
-  return ExtraReserve() + kLevelSpan + kRecoveryMargin - EmergencyBufferLength();
+  const uint32_t level = ExtraReserve() + kLevelSpan + kRecoveryMargin;
+  return EmergencyBufferLength() < level ? level - EmergencyBufferLength() : 0;
 }
 
 bool RAMHeap::CanAllocateLowOnMemoryBuffer() const {

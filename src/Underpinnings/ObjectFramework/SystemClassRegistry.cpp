@@ -2204,20 +2204,28 @@ constexpr SystemMethod kSystemIntrinsics[] = {
 };
 
 // The memory devices, with the least the bring-up asks of them: MemoryDevice
-// (710) keeps its volume roster's address in its one field and answers
-// LowOnMemory and SetContainsNewObjects through the stand-in; a StorageCard
+// (710) keeps its volume roster's address in its one field, answers
+// LowOnMemory and SetContainsNewObjects through the stand-in and measures its
+// volume's memory; a StorageCard
 // (91) adds its slot, a CardSlot (483) its number. Their superclasses and
 // mixins above the core are not rows.
 constexpr uint8_t kPointerGetter = 2 * kAutoPointer;
 constexpr uint16_t kMemoryDevicePrecedence[] = {1};
 constexpr uint8_t kMemoryDeviceFields[] = {kUnstructuredWord};
 constexpr SystemMethod kMemoryDeviceOperations[] = {
-    // The memory state (numbers of the memory reports, OutOfMemoryReporting.h).
+    // The memory state (numbers of the memory reports, OutOfMemoryReporting.h)
+    // and the figures of the device's memory, in the order of their numbers.
+    {operation_TotalFreeKBytes.Value(), N, kMemoryDevice_TotalFreeKBytes},
+    {operation_TotalFreeBytes.Value(), N, kMemoryDevice_TotalFreeBytes},
     {operation_OutOfMemory.Value(), N, kMemoryDevice_OutOfMemory},
     {operation_SetOutOfMemory.Value(), N, kMemoryDevice_SetOutOfMemory},
     {operation_LowOnMemory.Value(), N, kMemoryDevice_LowOnMemory},
     {operation_SetLowOnMemory.Value(), N, kMemoryDevice_SetLowOnMemory},
+    {operation_BytesNeededToRecoverFromLowMemory.Value(), N, kMemoryDevice_BytesNeededToRecoverFromLowMemory},
     {operation_HandlePendingOutOfMemory.Value(), N, kMemoryDevice_HandlePendingOutOfMemory},
+    {operation_DisplayedTotalFreeBytes.Value(), N, kMemoryDevice_DisplayedTotalFreeBytes},
+    {operation_TotalSize.Value(), N, kMemoryDevice_TotalSize},
+    {operation_PercentUsed.Value(), N, kMemoryDevice_PercentUsed},
     {operation_CheckPendingLowOnMemoryOften.Value(), N, kMemoryDevice_CheckPendingLowOnMemoryOften},
     {operation_AttemptMemoryRecoveryIn.Value(), N, kMemoryDevice_AttemptMemoryRecoveryIn},
     {operation_PendingLowOnMemory.Value(), N, kMemoryDevice_PendingLowOnMemory},

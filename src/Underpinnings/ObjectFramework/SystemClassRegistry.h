@@ -172,6 +172,13 @@ inline constexpr CodeWord kMemoryDevice_HandlePendingLowOnMemory = SystemCode(27
 inline constexpr CodeWord kMemoryDevice_CheckPendingLowOnMemoryOften = SystemCode(2708);
 inline constexpr CodeWord kMemoryDevice_HandlePendingOutOfMemory = SystemCode(2709);
 inline constexpr CodeWord kMemoryDevice_AttemptMemoryRecoveryIn = SystemCode(2710);
+// The memory devices' figures (Hardware/MemoryDevices enters the routines).
+inline constexpr CodeWord kMemoryDevice_TotalFreeKBytes = SystemCode(9206);
+inline constexpr CodeWord kMemoryDevice_DisplayedTotalFreeBytes = SystemCode(9207);
+inline constexpr CodeWord kMemoryDevice_PercentUsed = SystemCode(9208);
+inline constexpr CodeWord kMemoryDevice_BytesNeededToRecoverFromLowMemory = SystemCode(9209);
+inline constexpr CodeWord kMemoryDevice_TotalFreeBytes = SystemCode(9210);
+inline constexpr CodeWord kMemoryDevice_TotalSize = SystemCode(9211);
 // The storage cards' storeroom-shelf stand-in (Hardware/MemoryDevices).
 inline constexpr CodeWord kStorageCard_CreateStoreroomShelfForCard = SystemCode(2876);
 // ProtectionServer's intrinsics (Runtime/Protection enters the routines).

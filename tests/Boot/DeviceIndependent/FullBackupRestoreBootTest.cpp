@@ -62,6 +62,7 @@
 #include "../../ObjectWorldFixture/PowerLossSweep.h"
 #include "AnnouncementsOfThisBoot.h"
 #include "HighBootWorld.h"
+#include "MountedCard.h"
 #define TAVEL_GENERATED_HEADER "StorageCard.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "PackageContents.xph"
@@ -128,18 +129,7 @@ class FullBackupRestoreBootTest : public ::testing::Test, public HighBootWorld {
   // The card's slot and the card mounted, as a card server does once the
   // system runs. The boot integrates no card on the cold boots a backup
   // and a restore make.
-  static RAMReference MountCard() {
-    iCardSlots = ObjectList_NewNonOwningList();
-    const RAMReference slot = Object_NewTransient(kCardSlotClass, 0);
-    WriteWordField(slot, 0, kSlot);
-    ObjectMethod(iCardSlots.Value(), kAddLastOperation, Arguments(slot.Value()));
-    const RAMReference card = Object_NewTransient(kStorageCardClass, 0);
-    WriteWordField(card, _StorageCard_slot_fixedOffset_, slot.Value());
-    RAMVolumeRoster roster;
-    const RAMReference failure = MountStorageCard(kSlot, card, &roster);
-    EXPECT_TRUE(failure.IsNil()) << std::hex << failure.Value();
-    return card;
-  }
+  static RAMReference MountCard() { return MountCardInSlot(kSlot); }
 
   // Runs the user actor until it is quiet; a restart it asks for boots the
   // system again (up to the next user actor), with the card left in.

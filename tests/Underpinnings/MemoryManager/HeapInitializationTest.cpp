@@ -186,6 +186,19 @@ TEST_F(EmergencyBufferTest, AnOversizedBufferIsRightsizedAndGrowsOnlyWhenNeeded)
   EXPECT_EQ(heap.EmergencyBufferLength(), 69632u);
 }
 
+// A buffer grown past the level the recovery asks for (102,400 bytes on the
+// main heap) needs nothing more, rather than a count wrapped round.
+TEST_F(EmergencyBufferTest, ABufferPastTheRecoveryLevelNeedsNothingToRecover) {
+  for (uint32_t grownBy : {32768u, 36864u, 40000u}) {
+    SCOPED_TRACE(grownBy);
+    ASSERT_TRUE(heap.GrowEmergencyBufferIfNeeded(grownBy));
+    const uint32_t length = heap.EmergencyBufferLength();
+    EXPECT_EQ(length, grownBy + 65536 + 4096);
+    EXPECT_EQ(heap.BytesNeededToRecoverLowOnMemoryBuffer(), length < 102400 ? 102400 - length : 0u);
+    heap.RightsizeEmergencyBuffer();
+  }
+}
+
 // A shortage that compaction cannot meet gives up the low-on-memory level;
 // without a container there is no further level to give up.
 TEST_F(EmergencyBufferTest, AShortageGivesUpTheLowOnMemoryLevelOnce) {

@@ -19,6 +19,7 @@
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
@@ -358,6 +359,47 @@ TEST_P(MemoryReportObjectsBootTest, LeavingTheOutOfMemoryStateAtBootAnnouncesThe
   EXPECT_TRUE(BootAttemptRecovery());
   EXPECT_FALSE(SystemFlag(kLowOnMemoryOperation));
   EXPECT_EQ(AnnouncementsMade(), before + 1);
+}
+
+// The clean-up's closing announcement takes the "starting to clean up"
+// announcement back with the operation the image's announcements answer.
+TEST_P(MemoryReportObjectsBootTest, TheCleanUpTakesItsStartingAnnouncementBackThroughTheImagesClass) {
+  if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image has no announcements";
+  world.harness.PowerOn();
+  const RAMReference starting = Object_NewTransient(kAnnouncementClass, 0);
+  Announcement_Announce(starting);
+  ASSERT_TRUE(AnnouncementOnShow(starting));
+  iStartingToCleanUpMemory = starting;
+  iJustCleanedUp = nilObject;
+  System_SetWord(iSystem, SystemFields::lastFreeMemoryOffset, 1);
+  ClassMethod(kSystemClass, kSystemReinitializeClassOperation);
+  Semaphore_CheckPendingRun(true);
+  EXPECT_EQ(System_Word(iSystem, SystemFields::lastFreeMemoryOffset), 0u);
+  EXPECT_FALSE(AnnouncementOnShow(starting));
+  iStartingToCleanUpMemory = nilObject;
+}
+
+// Both images' memory devices answer the figures the reports and the
+// clean-up ask of the system, and the system answers the built-in RAM's.
+TEST_P(MemoryReportObjectsBootTest, TheSystemsMemoryFiguresAreTheInternalMemorysInEitherImage) {
+  world.harness.PowerOn();
+  const OperationNumber figures[] = {kTotalFreeBytesOperation, kDisplayedTotalFreeBytesOperation,
+                                     kTotalFreeKBytesOperation, kTotalSizeOperation,
+                                     kPercentUsedOperation,     kBytesNeededToRecoverFromLowMemoryOperation};
+  for (bool low : {false, true}) {
+    SCOPED_TRACE(low ? "low on memory" : "not low");
+    SetLowOnMemoryStandIn(Object_DirectID(iInternalMemory).Value(), low);
+    for (OperationNumber figure : figures) {
+      SCOPED_TRACE(figure.Value());
+      EXPECT_EQ(ObjectMethod(iSystem.Value(), figure), ObjectMethod(iInternalMemory.Value(), figure));
+    }
+    const uint32_t size = uint32_t(ObjectMethod(iInternalMemory.Value(), kTotalSizeOperation));
+    const uint32_t free = uint32_t(ObjectMethod(iInternalMemory.Value(), kTotalFreeBytesOperation));
+    EXPECT_GT(size, free);
+    EXPECT_GT(free, 0u);
+    EXPECT_EQ(ObjectMethod(iInternalMemory.Value(), kDisplayedTotalFreeBytesOperation) == 0, low);
+  }
+  ClearLowOnMemoryStandIn();
 }
 
 INSTANTIATE_TEST_SUITE_P(Images, MemoryReportObjectsBootTest,
