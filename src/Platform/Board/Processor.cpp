@@ -13,15 +13,17 @@
 namespace Board {
 
 uint32_t detail::gStatus = kRunningStatus;  // as ResetProcessorMode leaves it
+uint32_t detail::gExceptionProgramCounter = 0;
+uint32_t detail::gResult = 0;
 
 namespace {
 
+using detail::gExceptionProgramCounter;
+using detail::gResult;
 using detail::gStatus;
 uint32_t gCauseStored = 0;  // the software requests and the last exception's code
-uint32_t gExceptionProgramCounter = 0;
 uint32_t gConfiguration = 0;
 uint32_t gRevision = kToshibaCoreRevision;
-uint32_t gResult = 0;
 ExceptionVector gVector = nullptr;
 KernelResetRoutine gKernelRegister = nullptr;
 
@@ -52,7 +54,6 @@ void WriteCause(uint32_t value) {
   gCauseStored = value & (kCauseSoftwareRequests | kCauseExceptionCodeMask);
 }
 
-uint32_t ReadExceptionProgramCounter() { return gExceptionProgramCounter; }
 uint32_t ReadConfiguration() { return gConfiguration; }
 void WriteConfiguration(uint32_t value) {
   RecordConfigurationWrite(value);
@@ -79,8 +80,6 @@ uint32_t TakeException(uint32_t code, uint32_t programCounter) {
   gStatus = (gStatus & ~0x0Fu) | ((after >> 2) & 0x0Fu);
   return gResult;
 }
-
-void SetExceptionResult(uint32_t value) { gResult = value; }
 
 void SetKernelRegister(KernelResetRoutine routine) { gKernelRegister = routine; }
 KernelResetRoutine KernelRegister() { return gKernelRegister; }

@@ -48,9 +48,13 @@ inline constexpr uint32_t kExceptionCoprocessorUnusable = 11;
 inline constexpr uint32_t kToshibaCoreRevision = 0x2200;
 inline constexpr uint32_t kConfiguredCacheCoreRevision = 0xFFFFFDCF;
 
-// Inline: every masked section reads and writes Status several times.
+// Inline: every masked section reads and writes Status several times, and
+// one entered from user mode takes the mode switch's exception, whose
+// routine reads EPC and leaves a result.
 namespace detail {
 extern uint32_t gStatus;
+extern uint32_t gExceptionProgramCounter;
+extern uint32_t gResult;
 }  // namespace detail
 inline uint32_t ReadStatus() { return detail::gStatus; }
 inline void WriteStatus(uint32_t value) { detail::gStatus = value; }
@@ -65,7 +69,7 @@ uint32_t ReadCauseExceptionCode();
 // The two software requests and the exception code take the written
 // value (the entry clears the register; the lines are the hardware's).
 void WriteCause(uint32_t value);
-uint32_t ReadExceptionProgramCounter();
+inline uint32_t ReadExceptionProgramCounter() { return detail::gExceptionProgramCounter; }
 uint32_t ReadConfiguration();
 void WriteConfiguration(uint32_t value);
 uint32_t ReadProcessorRevision();
@@ -88,7 +92,7 @@ void SetExceptionVector(ExceptionVector vector);
 uint32_t TakeException(uint32_t code, uint32_t programCounter);
 // For the vector's routine: the value the interrupted code finds in its
 // result register.
-void SetExceptionResult(uint32_t value);
+inline void SetExceptionResult(uint32_t value) { detail::gResult = value; }
 
 // The register the exception layer reserves for the kernel (k1): the entry
 // loads it with the system's reset routine, which the boot monitor's

@@ -21,8 +21,6 @@ ProcessorModeBits SetSupervisorMode() {
 
 void MaskInterrupts() { Board::WriteStatus(Board::ReadStatus() & ~kMaskedByMaskInterrupts); }
 
-void MaskAllInterrupts() { Board::WriteStatus(Board::ReadStatus() & ~Board::kStatusInterruptEnable); }
-
 void RestoreMode(ProcessorModeBits previous) {
   const uint32_t status = Board::ReadStatus();
   const bool enabling = (status & Board::kStatusInterruptEnable) == 0 && (previous & kModeInterruptsEnabled) != 0;

@@ -22,6 +22,8 @@
 
 #include <cstdint>
 
+#include "Platform/Board/Processor.h"
+
 using ProcessorModeBits = uint32_t;
 
 inline constexpr ProcessorModeBits kModeInterruptsEnabled = 1u << 0;
@@ -47,7 +49,7 @@ ProcessorModeBits SetSupervisorMode();
 // level shares.
 void MaskInterrupts();
 // Clears only the global enable.
-void MaskAllInterrupts();
+inline void MaskAllInterrupts() { Board::WriteStatus(Board::ReadStatus() & ~Board::kStatusInterruptEnable); }
 // Status = (Status AND NOT 0xFF03) OR mode. With the harness, enabling
 // interrupts delivers a power loss that was held back inside the section;
 // so RestoreMode may throw Board::PowerLoss.

@@ -9,12 +9,6 @@
 
 using namespace BlockHeaderBits;
 
-void BlockHeader::SetBits(uint32_t mask, bool on) const {
-  uint32_t word = FlagsAndLength();
-  uint32_t changed = on ? word | mask : word & ~mask;
-  if (changed != word) SetFlagsAndLength(changed);
-}
-
 void BlockHeader::SetField(uint32_t mask, uint32_t pos, uint32_t value) const {
   uint32_t word = FlagsAndLength();
   uint32_t changed = (word & ~(mask << pos)) | ((value & mask) << pos);
@@ -68,15 +62,6 @@ bool CommonHeader::IsValidConnectedBlock() const {
   if (!IsUsableReference(handle)) return false;
   Locator locator = Locator::Of(handle);
   return locator.Kind() == Locator::kFastDispatchedRAM && locator.BlockPointer() == address_ + 8;
-}
-
-BlockKind AllocatableBlock::RealKind() const {
-  if (!IsLarge()) return Kind();
-  return BlockKind(Board::Load32(address_ + 8) >> kindPos);
-}
-
-MovableBlock MovableBlock::FromData(Address data) {
-  return MovableBlock(Board::Load8(data - 5) != 0 ? data - kSmallHeaderSize : data - kLargeHeaderSize);
 }
 
 uint32_t MovableBlock::LogicalLength() const {
@@ -231,9 +216,4 @@ Address InitNonrelocatableBlock(Address block, uint32_t logicalLength, uint32_t 
   Board::Store32(block + 8, objectFlags);
   Board::Store32(block + 12, classNumber.Value());
   return block + kLargeHeaderSize;
-}
-
-void InitFreeBlock(Address block, uint32_t physicalLength) {
-  Board::Store32(block, physicalLength / 8);
-  Board::Store32(block + physicalLength - 4, block.Value());
 }

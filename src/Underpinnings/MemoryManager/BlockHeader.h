@@ -127,7 +127,11 @@ class BlockHeader : public RecordView {
 
  protected:
   // Sets or clears bits of the header word, storing only when it changes.
-  void SetBits(uint32_t mask, bool on) const;
+  void SetBits(uint32_t mask, bool on) const {
+    uint32_t word = FlagsAndLength();
+    uint32_t changed = on ? word | mask : word & ~mask;
+    if (changed != word) SetFlagsAndLength(changed);
+  }
   void SetField(uint32_t mask, uint32_t pos, uint32_t value) const;
 };
 
@@ -235,7 +239,10 @@ class AllocatableBlock : public BlockHeader {
   bool IsLarge() const { return Kind() == kLargeBlockKind; }
   uint32_t HeaderLength() const { return IsLarge() ? kLargeHeaderSize : kSmallHeaderSize; }
   // 100 or 110, from the third word of a large header.
-  BlockKind RealKind() const;
+  BlockKind RealKind() const {
+    if (!IsLarge()) return Kind();
+    return BlockKind(Board::Load32(address_ + 8) >> BlockHeaderBits::kindPos);
+  }
   Address CommonHeaderAddress() const { return address_ + HeaderLength() - 8; }
   Address Data() const { return address_ + HeaderLength(); }
   uint32_t PhysicalLength() const { return BlockLength(*this); }
@@ -247,7 +254,9 @@ class MovableBlock : public AllocatableBlock {
 
   // From the data address: the byte 5 before it (the low byte of the flags
   // word) is non-zero for a small block.
-  static MovableBlock FromData(Address data);
+  static MovableBlock FromData(Address data) {
+    return MovableBlock(Board::Load8(data - 5) != 0 ? data - kSmallHeaderSize : data - kLargeHeaderSize);
+  }
 
   CommonHeader Header() const { return CommonHeader(CommonHeaderAddress()); }
   uint32_t LogicalLength() const;
@@ -312,7 +321,10 @@ Address InitMovableBlock(Address block, uint32_t logicalLength, uint32_t flags, 
 Address InitNonrelocatableBlock(Address block, uint32_t logicalLength, uint32_t flags, RAMReference cluster,
                                 ClassNumber classNumber);
 // A free block of the given physical length with its tail back pointer.
-void InitFreeBlock(Address block, uint32_t physicalLength);
+inline void InitFreeBlock(Address block, uint32_t physicalLength) {
+  Board::Store32(block, physicalLength / 8);
+  Board::Store32(block + physicalLength - 4, block.Value());
+}
 
 // Records of the heap walks (host records passed by pointer).
 struct HeapStatisticParams {

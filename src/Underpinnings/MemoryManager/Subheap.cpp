@@ -28,18 +28,6 @@ void Subheap::SetUpBlock(uint32_t length) const {
   }
 }
 
-uint32_t Subheap::BlockLength(BlockHeader block) {
-  uint32_t word = block.FlagsAndLength();
-  if (block.Kind() == kMovableBlockKind) return (word & smallMovableLengthMask) * 8;
-  return (word & largeLengthMask) * 8;
-}
-
-bool Subheap::IsRelocatable(BlockHeader block) {
-  BlockKind kind = block.Kind();
-  if (kind == kMovableBlockKind) return true;
-  return kind == kLargeBlockKind && AllocatableBlock(block.GetAddress()).RealKind() == kMovableBlockKind;
-}
-
 BlockHeader Subheap::SafeNextBlock(BlockHeader block) const {
   Address next = block.GetAddress() + BlockLength(block);
   return next <= LastBlockStart() ? BlockHeader(next) : BlockHeader();

@@ -76,9 +76,18 @@ class Subheap : public BlockHeader, public HeapTreeNode<Subheap, 12> {
   void SetUpBlock(uint32_t length) const;
   // A block's length inside a subheap: (word & 0xFF) x 8 for a small movable
   // block, the low 29 bits x 8 for every other kind.
-  static uint32_t BlockLength(BlockHeader block);
+  static uint32_t BlockLength(BlockHeader block) {
+    uint32_t word = block.FlagsAndLength();
+    if (BlockKind(word >> BlockHeaderBits::kindPos) == kMovableBlockKind)
+      return (word & BlockHeaderBits::smallMovableLengthMask) * 8;
+    return (word & BlockHeaderBits::largeLengthMask) * 8;
+  }
   // Relocatable: small movable, or large whose third word says movable.
-  static bool IsRelocatable(BlockHeader block);
+  static bool IsRelocatable(BlockHeader block) {
+    BlockKind kind = block.Kind();
+    if (kind == kMovableBlockKind) return true;
+    return kind == kLargeBlockKind && AllocatableBlock(block.GetAddress()).RealKind() == kMovableBlockKind;
+  }
   // The next block, nil when it would start beyond end - 16.
   BlockHeader SafeNextBlock(BlockHeader block) const;
 
