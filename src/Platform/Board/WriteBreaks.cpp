@@ -1,5 +1,6 @@
 #include "Platform/Board/WriteBreaks.h"
 
+#include <csignal>
 #include <cstring>
 
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -25,8 +26,9 @@ struct WatchedRange {
 WatchedRange gRanges[kBreakModuleTripleCount];
 uint32_t gRangeCount = 0;
 // A store refused after it was made (the shipped board's pages): its bus
-// error waits for the next interrupt point.
-bool gBusErrorPending = false;
+// error waits for the next interrupt point. The page guard's trap handler
+// sets it, so it is a signal-safe flag the interrupted code reads afresh.
+volatile std::sig_atomic_t gBusErrorPending = 0;
 
 Address TripleWord(uint32_t index, uint32_t offset) {
   return kBreakpointModuleRegisters + kBreakModuleFirstTriple + kBreakModuleTripleSize * index + offset;
@@ -93,15 +95,15 @@ bool RefuseStoreMade(Address address, uint32_t width) {
   const int32_t triple = WriteBreakFor(address, width);
   if (triple < 0) return false;
   FlagTriple(uint32_t(triple));
-  gBusErrorPending = true;
+  gBusErrorPending = 1;
   return true;
 }
 
-void ForgetPendingWriteBreak() { gBusErrorPending = false; }
+void ForgetPendingWriteBreak() { gBusErrorPending = 0; }
 
 void TakePendingWriteBreak() {
-  if (!gBusErrorPending) return;
-  gBusErrorPending = false;
+  if (gBusErrorPending == 0) return;
+  gBusErrorPending = 0;
   TakeException(kExceptionDataBusError, kWriteBreakStoreAddress);
 }
 
