@@ -617,6 +617,12 @@ constexpr SystemMethod kSceneOperations[] = {
     {operation_GoTo.Value(), N, BootCode(kSceneGoToSlot)},
     {operation_ShutdownScene.Value(), N, BootCode(kSceneShutdownSceneSlot)},
 };
+// A tool's one field is its image, with its automatic accessors.
+constexpr uint8_t kChooseableToolFields[] = {kStrongObjectWord};
+constexpr SystemMethod kChooseableToolOperations[] = {
+    {operation_Image.Value(), 2 * kAutoObjectReference, 0},
+    {operation_SetImage.Value(), 2 * kAutoObjectReference + 1, 0},
+};
 constexpr SystemMethod kChooseableToolIntrinsics[] = {
     {intrinsic_GetTool.Value(), N, BootCode(kChooseableToolGetToolSlot)},
     {intrinsic_SetTool.Value(), N, BootCode(kChooseableToolSetToolSlot)},
@@ -2876,7 +2882,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(246), "PlaybackJournal", kPlaybackJournalPrecedence, {}, kPlaybackJournalFields,
      kPlaybackJournalOperations, {}, {}, kCWI},
     {Set_, "Set", kSetPrecedence, {}, {}, kSetOperations, {}, {}, kCWI},
-    {ChooseableTool_, "ChooseableTool", kStandInPrecedence, {}, {}, {}, {}, kChooseableToolIntrinsics, kCWI},
+    {ChooseableTool_, "ChooseableTool", kStandInPrecedence, {}, kChooseableToolFields, kChooseableToolOperations, {},
+     kChooseableToolIntrinsics, kCWI},
     {Scene_, "Scene", kScenePrecedence, {}, {}, kSceneOperations, {}, {}, kCWI},
     {AlphabeticalList_, "AlphabeticalList", kAlphabeticalListPrecedence, {}, {}, kAlphabeticalListOperations, {},
      kAlphabeticalListIntrinsics, kCWI},
