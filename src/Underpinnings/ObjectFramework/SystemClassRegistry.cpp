@@ -1637,12 +1637,15 @@ constexpr SystemMethod kPackageClusterOperations[] = {
     {operation_CheckForExportConflicts.Value(), N, kPackageCluster_CheckForExportConflicts},
     {operation_CheckForUnsatisfiedImports.Value(), N, kPackageCluster_CheckForUnsatisfiedImports},
     {operation_EachPackageExport.Value(), N, kPackageCluster_EachPackageExport},
+    {operation_FinishAbortingChanges.Value(), N, kPackageCluster_FinishAbortingChanges},
+    {operation_FinishDeletingChanges.Value(), N, kPackageCluster_FinishDeletingChanges},
     {operation_FixHolesInNewlyActivePackage.Value(), N, kPackageCluster_FixHolesInNewlyActivePackage},
     {operation_OutOfMemoryDeactivate.Value(), N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
     {operation_PreflightPackage.Value(), N, kPackageCluster_PreflightPackage},
     {operation_ReinitializeInstances.Value(), N, kPackageCluster_ReinitializeInstances},
     {operation_ResolveImaginaryComponentNumbers.Value(), N, kPackageCluster_ResolveImaginaryComponentNumbers},
     {operation_StartInitializingClasses.Value(), N, kPackageCluster_StartInitializingClasses},
+    {operation_CommitChanges.Value(), N, kPackageCluster_CommitChanges},
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kPackageCluster_ExtractDataFromTemporaryCluster},
 };
 constexpr SystemMethod kPackageClusterClassOperations[] = {
