@@ -12,6 +12,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/StoreHook.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/MethodCaches.h"
 
 FailedChecksSince::FailedChecksSince() : mark_(FailedChecksReported().size()) {}
 
@@ -66,10 +67,24 @@ SimulatedBytesOutside::SimulatedBytesOutside(Address begin, uint32_t length) {
   // writes and every boot empties.
   keep(Board::kSystemGlobals.base, Board::kFastenedObjectsAddress);
   keep(Board::kFastenedObjectsAddress + Board::kFastenedObjectsSize, Board::kSystemGlobals.End());
+  // So are the method caches, which any dispatch may fill and every boot
+  // empties; the rest of main RAM outside the given range is kept.
+  std::vector<std::pair<Address, Address>> scratch;
+  if (!objectMethodCachePtr.IsNil()) scratch.push_back({objectMethodCachePtr, objectMethodCachePtr + kObjectMethodCacheSize});
+  if (!classMethodCachePtr.IsNil()) scratch.push_back({classMethodCachePtr, classMethodCachePtr + kClassMethodCacheSize});
+  std::sort(scratch.begin(), scratch.end());
+  auto keepAround = [&](Address from, Address to) {
+    for (const auto& [holeFrom, holeTo] : scratch) {
+      if (holeTo <= from || holeFrom >= to) continue;
+      keep(from, holeFrom);
+      from = std::max(from, holeTo);
+    }
+    keep(from, to);
+  };
   Address ramEnd = Board::kMainRAM.base + Board::AddressSpace::MainRAMSize();
   Address end = begin + length;
-  keep(Board::kMainRAM.base, std::min(begin, ramEnd));
-  keep(std::max(end, Board::kMainRAM.base), ramEnd);
+  keepAround(Board::kMainRAM.base, std::min(begin, ramEnd));
+  keepAround(std::max(end, Board::kMainRAM.base), ramEnd);
   for (const auto& [from, count] : ranges_) {
     size_t at = bytes_.size();
     bytes_.resize(at + count);

@@ -31,6 +31,14 @@ constexpr std::array<SystemImage::Indexical, kBootIndexicalCount> kIndexicals{{
     {"iCurrentTimeDateOffset", SystemImage::kTimeClass},
 }};
 
+// The image's other indexicals, which the bring-up binds by name for the
+// layers that register them: the current tool (nil until a boot chooses
+// one) and the list the repair of the packages' holes fills and empties.
+constexpr SystemImage::Indexical kOtherIndexicals[] = {
+    {"iCurrentTool", ClassNumber(0)},
+    {"iMakeActiveList", kObjectListClass},
+};
+
 // An empty list of strong references: element format 13, count 0.
 constexpr uint32_t kEmptyObjectListHeader = 13u << 24;
 
@@ -58,6 +66,7 @@ struct Range {
 }  // namespace
 
 std::span<const SystemImage::Indexical> SystemImage::Indexicals() { return kIndexicals; }
+std::span<const SystemImage::Indexical> SystemImage::OtherIndexicals() { return kOtherIndexicals; }
 
 SystemImage::SystemImage(Address volumeStart) : writer_(volumeStart) {
   system_ = writer_.AddPackage("System");
@@ -87,19 +96,22 @@ void SystemImage::AddClasses() {
 }
 
 void SystemImage::AddIndexicals() {
-  for (const Indexical& indexical : kIndexicals) {
-    std::optional<SystemImageWriter::ItemId> object;
-    if (!indexical.objectClass.IsZero()) {
-      std::vector<uint8_t> contents(4 * FixedWords(indexical.objectClass), 0);
-      SystemImageWriter::BlockOptions options;
-      if (indexical.objectClass == kObjectListClass) {
-        for (int shift = 24; shift >= 0; shift -= 8) contents.push_back(uint8_t(kEmptyObjectListHeader >> shift));
-        options.extraIsList = true;
-      }
-      object = writer_.AddObject(system_, indexical.objectClass, std::move(contents), options);
+  for (const Indexical& indexical : kIndexicals) AddIndexical(indexical);
+  for (const Indexical& indexical : kOtherIndexicals) AddIndexical(indexical);
+}
+
+void SystemImage::AddIndexical(const Indexical& indexical) {
+  std::optional<SystemImageWriter::ItemId> object;
+  if (!indexical.objectClass.IsZero()) {
+    std::vector<uint8_t> contents(4 * FixedWords(indexical.objectClass), 0);
+    SystemImageWriter::BlockOptions options;
+    if (indexical.objectClass == kObjectListClass) {
+      for (int shift = 24; shift >= 0; shift -= 8) contents.push_back(uint8_t(kEmptyObjectListHeader >> shift));
+      options.extraIsList = true;
     }
-    indexicals_[indexical.name] = {writer_.AddIndexical(system_, indexical.name, object), object};
+    object = writer_.AddObject(system_, indexical.objectClass, std::move(contents), options);
   }
+  indexicals_[indexical.name] = {writer_.AddIndexical(system_, indexical.name, object), object};
 }
 
 void SystemImage::SetComponentCounts() {
@@ -144,5 +156,8 @@ SystemImageSymbols SystemImage::BootSymbols() const {
   for (uint32_t i = 0; i < kBootIndexicalCount; ++i)
     symbols.indexicalLocators[i] =
         writer_.SymbolAddress(std::string("_locator_indexical_System_") + kIndexicals[i].name + "_");
+  for (const Indexical& indexical : kOtherIndexicals)
+    AddOtherIndexicalLocator(symbols, indexical.name,
+                             writer_.SymbolAddress(std::string("_locator_indexical_System_") + indexical.name + "_"));
   return symbols;
 }

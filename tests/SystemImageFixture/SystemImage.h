@@ -31,6 +31,9 @@
 //   iInstallationQueue     the installation queue (class 1138), empty
 //   iCurrentTimeDateOffset the clock's offset, a Time (class 333) of two
 //                          zero words
+// and after them the two the bring-up binds by name (OtherIndexicals):
+//   iCurrentTool           nil until a boot chooses the touch tool
+//   iMakeActiveList        an empty object list
 // An object's fixed part has the words its class's registry row gives, and
 // never fewer than its module says it has (System.h); while the registry has
 // no row for the memory devices, each has kMemoryDeviceStandInWords words,
@@ -65,6 +68,8 @@ class SystemImage {
     ClassNumber objectClass;  // 0: the indexical is nil
   };
   static std::span<const Indexical> Indexicals();
+  // Those bound by name for the layers that register them.
+  static std::span<const Indexical> OtherIndexicals();
 
   // Writes the image at `volumeStart` (a multiple of 8 in a window; the ROM
   // window by default). Throws std::length_error when it does not fit.
@@ -98,6 +103,7 @@ class SystemImage {
   static SystemImageWriter::ItemId Find(const Items& items, ClassNumber number);
   void AddClasses();
   void AddIndexicals();
+  void AddIndexical(const Indexical& indexical);
   void SetComponentCounts();
 
   SystemImageWriter writer_;

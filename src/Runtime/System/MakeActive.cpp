@@ -7,6 +7,7 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
@@ -40,8 +41,10 @@ bool Missing(RAMReference object) { return !Object_HasObject(object.Value()); }
 
 RAMReference CurrentTool() { return RAMReference(uint32_t(Intrinsic(boot_services::kGetToolIntrinsic))); }
 
+// A system without a screen object shows nothing a scene could be behind,
+// so its scene is left as it is.
 bool SceneIsFirstOnScreen() {
-  return !Missing(iScreen) && RAMReference(Send(iScreen, kFirstSubviewOperation)) == CurrentScene();
+  return Missing(iScreen) || RAMReference(Send(iScreen, kFirstSubviewOperation)) == CurrentScene();
 }
 
 bool NameBarOffItsOrigin() { return !Missing(iNameBar) && Send(iNameBar, kHorizontalOriginOperation) != 0; }
@@ -114,9 +117,17 @@ const RoutineName kRoutineNames[] = {
     {"System_MakeValid", SystemRestCode(kSystemMakeValidSlot)},
 };
 
+// The list is an object of the system image (MakeActiveObjects.odef).
+const ImageIndexical kIndexicals[] = {
+    {"iMakeActiveList", &iMakeActiveList},
+};
+
 }  // namespace
 
 void InstallMakeActiveRoutines() {
   RegisterSystemRoutines(kRoutines);
   RegisterRoutineNames(kRoutineNames);
+  // The loader's table has room for it: a refusal is a fault of this file,
+  // which the finishing boot's tests show.
+  RegisterImageIndexicals(kIndexicals);
 }

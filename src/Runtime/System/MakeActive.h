@@ -10,8 +10,8 @@
 
 // Without a current tool the touch tool becomes it; a touch tool without
 // an image gets the toolbox's; a missing last drawing tool becomes the thin
-// black pen; a current scene that is not the screen's first subview is
-// taken off and forgotten, and without a current scene the desk is shown
+// black pen; a current scene that is not the first subview of the screen
+// (when there is a screen object) is taken off and forgotten, and without a current scene the desk is shown
 // with dirtying suspended; the name bar goes back to horizontal origin 0;
 // the current mail label is the current card's when that card is a
 // telecard, else nil. Then the inherited MakeActive.

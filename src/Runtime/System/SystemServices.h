@@ -102,11 +102,11 @@ inline constexpr IntrinsicNumber kDontDirtyIntrinsic{0x4e9};  // provisional
 inline constexpr IntrinsicNumber kDoDirtyIntrinsic{0x4ea};    // provisional
 // A scene taken off the screen; the name bar's horizontal origin; the image
 // of a tool or gadget.
-inline constexpr OperationNumber kUnlinkOperation{0x13d2};                // provisional
+inline constexpr OperationNumber kUnlinkOperation{0x1027};
 inline constexpr OperationNumber kHorizontalOriginOperation{0x13d3};      // provisional
 inline constexpr OperationNumber kSetHorizontalOriginOperation{0x13d4};   // provisional
-inline constexpr OperationNumber kImageOperation{0x13d0};                 // provisional
-inline constexpr OperationNumber kSetImageOperation{0x13d1};              // provisional
+inline constexpr OperationNumber kImageOperation{0xf91};
+inline constexpr OperationNumber kSetImageOperation{0xf92};
 // A telecard (543) and its mail label.
 inline constexpr ClassNumber kTelecardClass{543};
 inline constexpr OperationNumber kMailLabelOperation{0x13d5};  // provisional

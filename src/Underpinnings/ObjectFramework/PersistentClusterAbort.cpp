@@ -128,7 +128,6 @@ void PersistentCluster_FinishAbortingChanges(RAMReference cluster) {
   if (!dictionary.IsNil()) Send(dictionary, kAbortChangesToObjectOperation);
   SendToCommitCallsList(cluster, kAbortChangesToObjectOperation);
   ChangesDropped(cluster);
-  if (Object_Implements(cluster, kPackageClusterClass)) PackageCluster_ActivityDropped(cluster);
 }
 
 void SetClusterChangesDroppedHook(ClusterChangesDroppedHook hook) { gClusterChangesDroppedHook = hook; }
@@ -145,7 +144,6 @@ void PersistentCluster_FinishDeletingChanges(RAMReference cluster) {
   BlockClusterFields fields(cluster);
   fields.SetFlags(uint8_t(fields.Flags() & ~BlockClusterFields::kDeleteChanges));
   ChangesDropped(cluster);
-  if (Object_Implements(cluster, kPackageClusterClass)) PackageCluster_ActivityDropped(cluster);
 }
 
 namespace {

@@ -381,7 +381,6 @@ void CommitClusterChanges(RAMReference cluster, bool restarted) {
 
 void PersistentCluster_CommitChanges(RAMReference cluster, bool restarted) {
   CommitClusterChanges(cluster, restarted);
-  if (Object_Implements(cluster, kPackageClusterClass)) PackageCluster_ActivityCommitted(cluster);
 }
 
 void PersistentCluster_CommitChangesMarkingVolume(RAMReference cluster) {
@@ -389,7 +388,8 @@ void PersistentCluster_CommitChangesMarkingVolume(RAMReference cluster) {
   Address state = heap.ShutdownStateAddress();
   uint32_t before = state.IsNil() ? uint32_t(kAbnormalShutdown) : Board::Load32(state);
   heap.SetVolumeShutdownState(kAbnormalShutdownDuringCommit);
-  PersistentCluster_CommitChanges(cluster, false);
+  // Sent, so that a package cluster's own commit takes its step too.
+  ObjectMethod(cluster.Value(), kCommitChangesOperation, Arguments(0u));
   heap.SetVolumeShutdownState(before);
 }
 

@@ -617,6 +617,12 @@ constexpr SystemMethod kSceneOperations[] = {
     {operation_GoTo.Value(), N, BootCode(kSceneGoToSlot)},
     {operation_ShutdownScene.Value(), N, BootCode(kSceneShutdownSceneSlot)},
 };
+// A tool's one field is its image, with its automatic accessors.
+constexpr uint8_t kChooseableToolFields[] = {kStrongObjectWord};
+constexpr SystemMethod kChooseableToolOperations[] = {
+    {operation_Image.Value(), 2 * kAutoObjectReference, 0},
+    {operation_SetImage.Value(), 2 * kAutoObjectReference + 1, 0},
+};
 constexpr SystemMethod kChooseableToolIntrinsics[] = {
     {intrinsic_GetTool.Value(), N, BootCode(kChooseableToolGetToolSlot)},
     {intrinsic_SetTool.Value(), N, BootCode(kChooseableToolSetToolSlot)},
@@ -1631,12 +1637,15 @@ constexpr SystemMethod kPackageClusterOperations[] = {
     {operation_CheckForExportConflicts.Value(), N, kPackageCluster_CheckForExportConflicts},
     {operation_CheckForUnsatisfiedImports.Value(), N, kPackageCluster_CheckForUnsatisfiedImports},
     {operation_EachPackageExport.Value(), N, kPackageCluster_EachPackageExport},
+    {operation_FinishAbortingChanges.Value(), N, kPackageCluster_FinishAbortingChanges},
+    {operation_FinishDeletingChanges.Value(), N, kPackageCluster_FinishDeletingChanges},
     {operation_FixHolesInNewlyActivePackage.Value(), N, kPackageCluster_FixHolesInNewlyActivePackage},
     {operation_OutOfMemoryDeactivate.Value(), N, PackageActivityCode(kPackageClusterOutOfMemoryDeactivateSlot)},
     {operation_PreflightPackage.Value(), N, kPackageCluster_PreflightPackage},
     {operation_ReinitializeInstances.Value(), N, kPackageCluster_ReinitializeInstances},
     {operation_ResolveImaginaryComponentNumbers.Value(), N, kPackageCluster_ResolveImaginaryComponentNumbers},
     {operation_StartInitializingClasses.Value(), N, kPackageCluster_StartInitializingClasses},
+    {operation_CommitChanges.Value(), N, kPackageCluster_CommitChanges},
     {operation_ExtractDataFromTemporaryCluster.Value(), N, kPackageCluster_ExtractDataFromTemporaryCluster},
 };
 constexpr SystemMethod kPackageClusterClassOperations[] = {
@@ -2884,7 +2893,8 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(246), "PlaybackJournal", kPlaybackJournalPrecedence, {}, kPlaybackJournalFields,
      kPlaybackJournalOperations, {}, {}, kCWI},
     {Set_, "Set", kSetPrecedence, {}, {}, kSetOperations, {}, {}, kCWI},
-    {ChooseableTool_, "ChooseableTool", kStandInPrecedence, {}, {}, {}, {}, kChooseableToolIntrinsics, kCWI},
+    {ChooseableTool_, "ChooseableTool", kStandInPrecedence, {}, kChooseableToolFields, kChooseableToolOperations, {},
+     kChooseableToolIntrinsics, kCWI},
     {Scene_, "Scene", kScenePrecedence, {}, {}, kSceneOperations, {}, {}, kCWI},
     {AlphabeticalList_, "AlphabeticalList", kAlphabeticalListPrecedence, {}, {}, kAlphabeticalListOperations, {},
      kAlphabeticalListIntrinsics, kCWI},

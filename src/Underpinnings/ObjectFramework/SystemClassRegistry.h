@@ -911,6 +911,11 @@ inline constexpr CodeWord kPackageCluster_EachActivePackage = SystemCode(9354);
 inline constexpr CodeWord kPackageCluster_EachPackageWithSourceOnVolume = SystemCode(9355);
 inline constexpr CodeWord kPackageCluster_CollectAccessibleItems = SystemCode(9356);
 inline constexpr CodeWord kPackageCluster_FixHolesInAllActivePackages = SystemCode(9357);
+// The persistent cluster's commit, abort and delete, then the package's
+// activity bits.
+inline constexpr CodeWord kPackageCluster_FinishAbortingChanges = SystemCode(9196);
+inline constexpr CodeWord kPackageCluster_FinishDeletingChanges = SystemCode(9197);
+inline constexpr CodeWord kPackageCluster_CommitChanges = SystemCode(9198);
 // The package clusters' activity and the walks and intrinsics beside it,
 // then reboot prevention's (Underpinnings/Packages enters them).
 inline constexpr CodeWord kPackageActivityFirst = SystemCode(6950);

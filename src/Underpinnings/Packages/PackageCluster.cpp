@@ -355,6 +355,24 @@ const Routine kRoutines[] = {
        CodePackageCluster_ExtractDataFromTemporaryCluster(Ref(self), Ref(a.words[0]));
        return 0;
      }},
+    {kPackageCluster_FinishAbortingChanges,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       PersistentCluster_FinishAbortingChanges(Ref(self));
+       PackageCluster_ActivityDropped(Ref(self));
+       return 0;
+     }},
+    {kPackageCluster_FinishDeletingChanges,
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       PersistentCluster_FinishDeletingChanges(Ref(self));
+       PackageCluster_ActivityDropped(Ref(self));
+       return 0;
+     }},
+    {kPackageCluster_CommitChanges,
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       PersistentCluster_CommitChanges(Ref(self), a.words[0] != 0);
+       PackageCluster_ActivityCommitted(Ref(self));
+       return 0;
+     }},
     {PackageActivityCode(kPackageClusterActiveSlot),
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return PackageCluster_Active(Ref(self)); }},
     {PackageActivationCode(kPackageClusterBeginCreatePackageSlot),
@@ -439,6 +457,9 @@ const Routine kRoutines[] = {
 
 const RoutineName kRoutineNames[] = {
     {"PackageCluster_FailCreatePackage", kPackageCluster_FailCreatePackage},
+    {"PackageCluster_FinishAbortingChanges", kPackageCluster_FinishAbortingChanges},
+    {"PackageCluster_FinishDeletingChanges", kPackageCluster_FinishDeletingChanges},
+    {"PackageCluster_CommitChanges", kPackageCluster_CommitChanges},
     {"PackageCluster_Active", PackageActivityCode(kPackageClusterActiveSlot)},
     {"PackageCluster_BeginCreatePackage", PackageActivationCode(kPackageClusterBeginCreatePackageSlot)},
     {"PackageCluster_DontDeactivate", PackageActivityCode(kPackageClusterDontDeactivateSlot)},

@@ -27,6 +27,7 @@
 #include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -34,6 +35,7 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -803,6 +805,34 @@ TEST_F(LinkedFinishBootingTest, AWarmBootKeepsTheCurrentTool) {
     EXPECT_EQ(Tool_GetTool(), before);
     EXPECT_EQ(Intrinsic(boot_services::kGetToolIntrinsic), before.Value());
   }
+}
+
+// A warm boot that finds no current tool, or one whose object is gone,
+// puts the touch tool back: the system object joins the image's make-active
+// list while the packages are made valid, and its MakeActive runs after.
+TEST_F(LinkedFinishBootingTest, AWarmBootPutsTheTouchToolBackForACurrentToolThatIsGone) {
+  struct Case {
+    const char* what;
+    bool destroyed;  // false: no tool at all
+  };
+  const Case cases[] = {
+      {"no current tool", false},
+      {"a current tool destroyed before the stop", true},
+  };
+  PowerOnAndRun();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RAMReference tool = c.destroyed ? Object_NewNear(kChooseableToolClass, Object_DirectID(iSystem), 0) : nilObject;
+    Tool_SetTool(tool);
+    if (c.destroyed) Object_Destroy(tool);
+    System_CommitAllChanges(kSystemClass);
+    ASSERT_FALSE(Object_HasObject(Tool_GetTool().Value()));
+    RestartAfter({kPOFF, false, true});
+    EXPECT_EQ(hiBootRetry, 1);
+    EXPECT_EQ(Tool_GetTool(), Object_DirectID(iTouchTool));
+    EXPECT_EQ(list_calls::Count(iMakeActiveList), 0u) << "emptied after its pass";
+  }
+  EXPECT_TRUE(Object_IsIndexical(iMakeActiveList)) << "the image's list";
 }
 
 TEST_F(LinkedFinishBootingTest, AfterPOF2TheDeviceGoesBackToSleep) {

@@ -2,11 +2,13 @@
 // dispatches them: packing up, destroying and reverting a package through
 // the restart they schedule, a refused opening announced, and what the
 // cluster answers for its contents and its package data. The packages are
-// written out by hand in the frozen format and read from a file.
+// written out by hand in the frozen format and read from a file; the
+// package's own commit, abort and delete.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -50,7 +52,9 @@
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Packages/PackageResolution.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Packages/PackageRestart.h"
 #include "Underpinnings/Packages/SoftwarePackageContentsFields.h"
@@ -722,6 +726,49 @@ TEST_F(PackageClusterOperationsTest, TheIntrinsicsOverThePackagesReachOnlyWhatTh
   const RAMReference list = Object_NewNear(kObjectListClass, package, 0);
   Intrinsic(intrinsic_CollectAccessibleItems, package.Value(), Arguments(list.Value()));
   EXPECT_EQ(Count(list), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// The commit, abort and delete of a package's changes are the package
+// cluster's own operations in the image: the persistent cluster's step,
+// then the activity bits (an opening committed, or dropped). The system's
+// commit of a volume reaches the package's by dispatch too.
+uint32_t gPackageStepsRun = 0;
+NativeRoutine gRealPackageStep = nullptr;
+TEST_F(PackageClusterOperationsTest, ThePackagesCommitAbortAndDeleteAreItsOwnOperationsInTheImage) {
+  struct Case {
+    const char* what;
+    CodeWord routine;
+    std::function<void(RAMReference)> run;
+    uint8_t flagsAfter;
+  };
+  const Case cases[] = {
+      {"a volume's commit", SystemRoutineCode::kPackageCluster_CommitChanges,
+       [](RAMReference package) { PersistentCluster_CommitChangesMarkingVolume(package); }, F::kActive},
+      {"an abort", SystemRoutineCode::kPackageCluster_FinishAbortingChanges,
+       [](RAMReference package) { Send(package, kFinishAbortingChangesOperation); }, 0},
+      {"a delete", SystemRoutineCode::kPackageCluster_FinishDeletingChanges,
+       [](RAMReference package) { Send(package, kFinishDeletingChangesOperation); }, 0},
+  };
+  const RAMReference package = Read(HandWrittenSoftwarePackage(false));
+  ASSERT_FALSE(package.IsNil());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PackageClusterRecord(Locator::Of(package).BlockPointer()).SetPackageFlags(F::kActiveUncommitted);
+    gPackageStepsRun = 0;
+    gRealPackageStep = NativeCodeTable::Routine(c.routine);
+    StandInSystemRoutine(c.routine, [](ArgumentWord self, const ArgumentWords& arguments, uint32_t cached) {
+      ++gPackageStepsRun;
+      return gRealPackageStep(self, arguments, cached);
+    });
+    c.run(package);
+    StandInSystemRoutine(c.routine, gRealPackageStep);
+    EXPECT_EQ(gPackageStepsRun, 1u);
+    EXPECT_EQ(Flags(package), c.flagsAfter);
+  }
 }
 
 }  // namespace

@@ -335,6 +335,23 @@ TEST_P(EitherImageBootTest, AfterAColdBootTheWorldWorks) {
   EXPECT_EQ(MainRAMHeap().CheckConsistency(3), 0u) << Joined(DebugLogLines());
 }
 
+// Both images hold the current tool's indexical, naming nothing until a
+// boot chooses a tool, and the make-active list's, naming an empty object
+// list; the bring-up binds the core's globals to them by name.
+TEST(ImageIndexicalsBootTest, BothImagesHoldTheCurrentToolAndTheMakeActiveList) {
+  for (BootImage image : {BootImage::kWritten, BootImage::kLinked}) {
+    SCOPED_TRACE(BootImageName(image));
+    BootWorld world(image);
+    iCurrentTool = iMakeActiveList = RAMReference(0x1234);  // whatever an earlier world left
+    world.harness.PowerOn();
+    ASSERT_TRUE(Object_IsIndexical(iCurrentTool));
+    EXPECT_TRUE(Object_DirectID(iCurrentTool).IsNil());
+    ASSERT_TRUE(Object_IsIndexical(iMakeActiveList));
+    EXPECT_TRUE(Object_Implements(iMakeActiveList, kObjectListClass));
+    EXPECT_EQ(ObjectMethod(iMakeActiveList.Value(), kCountOperation), 0u);
+  }
+}
+
 // The linked image's boot indexicals name objects of the classes the written
 // image gives them, and nil where it has nil; iCannotAllocateMemory is the
 // boot's own exception in both.

@@ -10,10 +10,12 @@
 #include <utility>
 #include <vector>
 
+#include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/Basics/StorageCardHeader.h"
 #include "Hardware/MemoryDevices/StorageCardDriver.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/FrozenObjects/FrozenPackageReader.h"
 #include "Underpinnings/FrozenObjects/MemoryInput.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -139,10 +141,19 @@ Bytes ImportingPackageBytes() {
 
 class CardVolumeTest : public ::testing::Test {
  protected:
+  // The world enters the text and time layer, as every program that boots
+  // the image does: the volume's work reads object names out of their
+  // dictionaries as texts, and a commit stamps a package's contents with the
+  // clock's universal date.
   CardVolumeTest() {
+    InstallTextAndTimeLayer();
+    world.BindAgain();
     world.harness.PowerOn();
     Insert();
   }
+  // The world holds what the boot enters, so every send finds its method.
+  void TearDown() override { ExpectEverySendFoundItsMethod(); }
+  static void ExpectEverySendFoundItsMethod() { EXPECT_FALSE(DebugLogContains("method not found")); }
 
   static Address CardBase() { return CardBaseInSlot(kSlot); }
   static Address VolumeStart() { return CardBase() + StorageCardVolumeOffset(); }
@@ -221,6 +232,7 @@ class CardVolumeTest : public ::testing::Test {
   void SweepOnCard(const std::vector<uint8_t>& memory, const std::function<void()>& begin,
                    const std::function<void()>& work, const std::function<void(uint64_t, bool)>& check) {
     auto prepare = [&] {
+      ClearDebugLog();
       world.harness.PowerOn();
       Insert(memory);
       begin();
@@ -231,6 +243,7 @@ class CardVolumeTest : public ::testing::Test {
     const uint64_t total = Board::StoresCounted();
     Board::StopCountingStores();
     ASSERT_GT(total, 0u);
+    ExpectEverySendFoundItsMethod();
     for (uint64_t n = 0; n <= total; ++n) {
       SCOPED_TRACE("cut after " + std::to_string(n) + " of " + std::to_string(total) + " stores");
       prepare();
@@ -242,6 +255,7 @@ class CardVolumeTest : public ::testing::Test {
       EXPECT_EQ(stop, n < total ? Board::BoardStop::kPowerLoss : Board::BoardStop::kReturned);
       check(n, stop == Board::BoardStop::kReturned);
       checks.ExpectNone();
+      ExpectEverySendFoundItsMethod();
       if (::testing::Test::HasFatalFailure() || ::testing::Test::HasNonfatalFailure()) return;
     }
   }
