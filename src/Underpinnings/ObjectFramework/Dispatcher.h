@@ -292,7 +292,6 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
   code = hit.code;
   cachedRegister = hit.globalPointer;
   return true;
-  return false;
 }
 
 // The fast path's search: the receiver's flags word (indexicals followed),
@@ -315,19 +314,26 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
   return false;
 }
 
-// The fast path inline for a receiver that is an object with a class; an
-// indexical, nil or anything else is left to ObjectDispatchOutOfLine, which
-// runs the whole of FindByFastPath before the slow path, so that what is
-// found is the same.
+// The fast path inline for a receiver that is an object of a class the
+// object-method cache can key; an indexical (class 0), nil, a class outside
+// 1 to largestClassNumber or anything else is left to
+// ObjectDispatchOutOfLine, which runs the whole of FindByFastPath before the
+// slow path, so that what is found is the same.
 ArgumentWord ObjectDispatchOutOfLine(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments);
 
 [[gnu::always_inline]] inline ArgumentWord ObjectDispatchFastPath(ArgumentWord receiver, uint32_t operation,
                                                                   const ArgumentWords& arguments) {
   CheckOperationNumber(operation);
   uint32_t reference = uint32_t(receiver);
-  if (IsUsableReference(reference)) [[likely]] {
-    uint32_t classNumber = Board::Load32(Address(reference), -int32_t(kLocatorReferenceOffset)) & 0x001FFFFF;
-    if (classNumber != 0) [[likely]] {
+  // The flags word lies just before what a usable reference points at: one
+  // subtraction gives its address and, with one test, the usable reference
+  // test (References.h).
+  uint32_t locator = reference - kLocatorReferenceOffset;
+  if ((locator & kUsableReferenceMask) == 0) [[likely]] {
+    uint32_t classNumber = Board::Load32(Address(locator)) & 0x001FFFFF;
+    // One test leaves out class 0 and every class the cache cannot key; the
+    // same test in ObjectCacheKey then folds away.
+    if (classNumber - 1 < largestClassNumber) [[likely]] {
       CodeWord code;
       uint32_t cachedRegister;
       if (FindForClass(classNumber, operation, code, cachedRegister)) [[likely]]

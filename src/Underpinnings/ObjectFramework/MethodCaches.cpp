@@ -12,9 +12,10 @@ TAVEL_SYSTEM_GLOBAL constinit Address classMethodCachePtr;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t implementsCache[kImplementsCacheEntries];
 TAVEL_SYSTEM_GLOBAL constinit uint8_t implementsCacheResult[kImplementsCacheEntries];
 
-TransitionVector CacheBlock::MarkHitAndAnswer(uint32_t slot) const {
-  MarkHit(slot);
-  return {CodeAddress(slot), CachedRegister(slot)};
+TransitionVector CacheBlock::MarkHitAndAnswer(Address block, uint32_t slot) {
+  CacheBlock view(block);
+  view.MarkHit(slot);
+  return {view.CodeAddress(slot), view.CachedRegister(slot)};
 }
 
 void InsertIntoCacheBlock(CacheBlock block, uint32_t key, CodeWord code, uint32_t cachedRegister) {

@@ -63,10 +63,12 @@ class CacheBlock : public RecordView {
   // already) is one test of the byte in memory and nothing to keep for it.
   [[gnu::always_inline]] TransitionVector Hit(uint32_t slot) const {
     if (!HitMarked(slot)) [[unlikely]]
-      return MarkHitAndAnswer(slot);
+      return MarkHitAndAnswer(GetAddress(), slot);
     return {CodeAddress(slot), CachedRegister(slot)};
   }
-  [[gnu::noinline, gnu::cold]] TransitionVector MarkHitAndAnswer(uint32_t slot) const;
+  // Takes the block's address by value, so that a caller keeps no copy of
+  // the view in memory for it.
+  [[gnu::noinline, gnu::cold]] static TransitionVector MarkHitAndAnswer(Address block, uint32_t slot);
   void SetId(uint32_t slot, uint32_t key) const { SetWord(idOffset + 4 * slot, key); }
   CodeWord CodeAddress(uint32_t slot) const { return Board::Load32(address_, int32_t(codeAddressOffset + 4 * slot)); }
   void SetCodeAddress(uint32_t slot, CodeWord code) const { SetWord(codeAddressOffset + 4 * slot, code); }

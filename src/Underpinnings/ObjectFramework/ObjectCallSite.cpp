@@ -3,9 +3,9 @@
 #include "Underpinnings/ObjectFramework/ClassList.h"
 
 const ObjectCallSite::Entry* ObjectCallSite::Find(uint64_t key) const {
-  if ((first_.key & ~kFieldAccessBit) == key) return &first_;
+  if (first_.Held() == key) return &first_;
   for (const Entry& entry : more_)
-    if ((entry.key & ~kFieldAccessBit) == key) return &entry;
+    if (entry.Held() == key) return &entry;
   return nullptr;
 }
 
@@ -21,7 +21,7 @@ ArgumentWord ObjectCallSite::Miss(ArgumentWord receiver, uint32_t operation, con
     uint32_t flags = Board::Load32(Address(reference), -int32_t(kLocatorReferenceOffset));
     classNumber = flags & kClassMask;
     if (const Entry* entry = Find(epoch | classNumber); entry != nullptr && classNumber != 0) {
-      if ((entry->key & kFieldAccessBit) != 0) return entry->Run(flags, reference, arguments);
+      if (entry->accessorKey != 0) return entry->Run(flags, reference - kLocatorReferenceOffset, reference, arguments);
       return entry->routine(reference, arguments, entry->cachedRegister);
     }
   }
@@ -37,11 +37,11 @@ void ObjectCallSite::Fill(uint64_t epoch, uint32_t classNumber, CodeWord code, u
   // this epoch.
   Entry* entry = nullptr;
   uint64_t epochMask = ~(kDispatchEpochStep - 1);
-  if ((first_.key & epochMask) != epoch) {
+  if ((first_.Held() & epochMask) != epoch) {
     entry = &first_;
   } else {
     for (Entry& other : more_)
-      if ((other.key & epochMask) != epoch) {
+      if ((other.Held() & epochMask) != epoch) {
         entry = &other;
         break;
       }
@@ -49,7 +49,8 @@ void ObjectCallSite::Fill(uint64_t epoch, uint32_t classNumber, CodeWord code, u
   if (entry == nullptr) return;
   entry->routine = NativeCodeTable::Routine(code);
   entry->cachedRegister = cachedRegister;
-  entry->key = epoch | classNumber;
-  if (PlainAutoFieldAccess(code, cachedRegister, entry->field)) entry->key |= kFieldAccessBit;
-  entry->wordGetter = (entry->key & kFieldAccessBit) != 0 && !entry->field.setter && entry->field.type == FieldType::kWord;
+  bool accessor = PlainAutoFieldAccess(code, cachedRegister, entry->field);
+  entry->key = accessor ? 0 : epoch | classNumber;
+  entry->accessorKey = accessor ? epoch | classNumber : 0;
+  entry->wordGetter = accessor && !entry->field.setter && entry->field.type == FieldType::kWord;
 }

@@ -47,13 +47,20 @@ class ObjectCallSite {
                                            const ArgumentWords& arguments = kNoArguments) {
     gDispatcherParameters.operationSelector = operation.Value();
     uint32_t reference = uint32_t(receiver);
+    // The flags word lies just before what a usable reference points at:
+    // one subtraction gives its address and, with one test, the usable
+    // reference test (References.h).
+    uint32_t locator = reference - kLocatorReferenceOffset;
     if (gDispatchVectorBlock[kDispatchObjectMethodSlot] == DispatcherCode::kDispatchObjectMethod &&
-        IsUsableReference(reference)) [[likely]] {
-      uint32_t flags = Board::Load32(Address(reference), -int32_t(kLocatorReferenceOffset));
+        (locator & kUsableReferenceMask) == 0) [[likely]] {
+      uint32_t flags = Board::Load32(Address(locator));
       uint64_t key = gDispatchEpoch | (flags & kClassMask);
       if (key == first_.key) [[likely]]
         return first_.routine(reference, arguments, first_.cachedRegister);
-      if ((key | kFieldAccessBit) == first_.key) return first_.Run(flags, reference, arguments);
+      // Laid out straight on from the test above: a site that does not
+      // call its first class's routine most likely runs its accessor.
+      if (key == first_.accessorKey) [[likely]]
+        return first_.Run(flags, locator, reference, arguments);
 #pragma GCC unroll 3
       for (const Entry& entry : more_)
         if (key == entry.key) return entry.routine(reference, arguments, entry.cachedRegister);
@@ -66,30 +73,36 @@ class ObjectCallSite {
   bool HoldsClass(uint32_t classNumber) const { return Find(gDispatchEpoch | classNumber) != nullptr; }
   bool SkipsTheCall(uint32_t classNumber) const {
     const Entry* entry = Find(gDispatchEpoch | classNumber);
-    return entry != nullptr && (entry->key & kFieldAccessBit) != 0;
+    return entry != nullptr && entry->accessorKey != 0;
   }
 
  private:
   static constexpr uint32_t kClassMask = 0x001FFFFF;
-  // In a key, between the class number and the epoch: the entry holds a
-  // plain automatic accessor, which the site runs itself.
-  static constexpr uint64_t kFieldAccessBit = uint64_t(1) << 21;
-  static_assert(kFieldAccessBit > kClassMask && kFieldAccessBit < kDispatchEpochStep);
+  static_assert(kClassMask < kDispatchEpochStep);
   // A site keeps the classes of up to this many receivers, all tested
   // inline (the accessors of the others out of line).
   static constexpr uint32_t kEntries = 4;
 
+  // A filled entry holds its epoch and class in one of its two keys: `key`
+  // for a routine the site calls, `accessorKey` for a plain automatic
+  // accessor that it runs itself. Each is then one compare with the
+  // receiver's, and the other key, 0, matches nothing.
   struct Entry {
-    uint64_t key = 0;  // epoch | field access bit | class number; 0 when empty
+    uint64_t key = 0;
+    uint64_t accessorKey = 0;
     NativeRoutine routine = nullptr;
     uint32_t cachedRegister = 0;
     PlainFieldAccess field{};
     bool wordGetter = false;  // the commonest accessor, tested first
 
+    uint64_t Held() const { return key | accessorKey; }
+
     // What the accessor routine does, without the call: the local access
-    // when the object's hitch allows it, the routine otherwise.
-    [[gnu::always_inline]] ArgumentWord Run(uint32_t flags, uint32_t reference, const ArgumentWords& arguments) const {
-      Address data(Board::Load32(Address(reference), 4 - int32_t(kLocatorReferenceOffset)));
+    // when the object's hitch allows it, the routine otherwise. The data
+    // pointer is the word after the flags word.
+    [[gnu::always_inline]] ArgumentWord Run(uint32_t flags, uint32_t locator, uint32_t reference,
+                                            const ArgumentWords& arguments) const {
+      Address data(Board::Load32(Address(locator), 4));
       if (wordGetter) [[likely]] {
         if ((flags & Locator::readHitchMask) == 0) [[likely]]
           return Board::Load32(data, field.offset);

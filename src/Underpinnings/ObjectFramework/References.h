@@ -71,9 +71,12 @@ inline constexpr RAMReference nilObject{};
 inline constexpr uint32_t kUsableReferenceMask = 0x80000007u;
 inline constexpr uint32_t kLocatorReferenceOffset = 4;
 
-// The usable-reference test; reads no memory.
+// The usable-reference test; reads no memory. Written as a subtraction and
+// one test, which the compiler turns into two instructions instead of a copy,
+// a mask and a compare: taking the offset away clears the low bits of a
+// reference and borrows into bit 31 only from a value below the offset.
 constexpr bool IsUsableReference(uint32_t value) {
-  return (value & kUsableReferenceMask) == kLocatorReferenceOffset;
+  return ((value - kLocatorReferenceOffset) & kUsableReferenceMask) == 0;
 }
 template <class Form>
 constexpr bool IsUsableReference(Reference<Form> reference) {
@@ -107,4 +110,6 @@ static_assert(!std::is_convertible_v<StorableReference, RAMReference>);
 static_assert(!std::is_convertible_v<uint32_t, RAMReference>);
 static_assert(!std::is_convertible_v<EarlyGeneralReference, AnyReference>);
 static_assert(IsUsableReference(0x1004u) && !IsUsableReference(0x80000004u) && !IsUsableReference(0x1000u));
+static_assert(!IsUsableReference(0u) && !IsUsableReference(3u) && IsUsableReference(4u) && IsUsableReference(0x7FFFFFFCu) &&
+              !IsUsableReference(0x80000000u) && !IsUsableReference(0xFFFFFFFCu) && !IsUsableReference(0x1006u));
 static_assert(LocatorNumber(RAMReference(0x1004)) == 0x80000200u);

@@ -11,6 +11,7 @@
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
+#include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
@@ -116,6 +117,29 @@ TEST_F(DispatcherTest, AnOperationWithOneImplementerReachesItFromAnyReceiver) {
   EXPECT_EQ(Board::Load32(list + 4 + 8 * 0x31 + 4), ClassWorldFixture::kSystemGlobalPointer);
   EXPECT_EQ(Board::Load32(list + 4 + 8 * 0x30), 0u);
   EXPECT_EQ(Board::Load32(list + 4 + 8 * 0x32), DispatcherCode::kMethodNotFound);
+}
+
+// Whatever the receiver's class number (one the cache can key, 0 for an
+// indexical, or a ROM class ID above every class number), an operation of one
+// implementer is answered from the direct dispatch list, by the full path and
+// by a call site alike, and nothing is cached for it.
+TEST_F(DispatcherTest, EveryKindOfReceiverGetsTheDirectDispatchListsAnswer) {
+  RAMReference romObject =
+      world.World().NewLocator((Locator::kFastDispatchedROM << Locator::kindPos) | Locator::writeHitchMask | 0x1FFFFF,
+                               0);
+  const struct {
+    const char* what;
+    RAMReference receiver;
+  } cases[] = {
+      {"an object", leaf},
+      {"an indexical", world.World().NewIndexical(leaf)},
+      {"a ROM class ID", romObject},
+  };
+  for (const auto& each : cases) {
+    EXPECT_EQ(ObjectMethod(each.receiver.Value(), OperationNumber(0x31)), 2u) << each.what;
+    EXPECT_EQ(TAVEL_OBJECT_METHOD(each.receiver.Value(), OperationNumber(0x31)), 2u) << each.what;
+  }
+  EXPECT_EQ(CachedKeys(), 0u);
 }
 
 TEST_F(DispatcherTest, OperationsBeyondTheDirectDispatchListAreSearched) {
