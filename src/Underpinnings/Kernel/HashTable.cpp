@@ -22,13 +22,6 @@
 
 // HashEntryAccess -----------------------------------------------------------------------------
 
-uint32_t LoadEntryWord(const uint8_t* bytes) {
-  return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
-}
-void StoreEntryWord(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (24 - 8 * i));
-}
-
 uint32_t HashEntryAccess::Word(uint32_t offset) const {
   return copy_ != nullptr ? LoadEntryWord(copy_ + offset) : Board::Load32(stored_ + offset);
 }
@@ -497,10 +490,13 @@ const Routine kRoutines[] = {
      }},
     {HashTableCode(kHashTableFindMatchingHashEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       CopyOut out{HostPointer<uint8_t*>(a.words[1]), EntrySize(Ref(s))};
+       uint8_t* buffer = HostPointer<uint8_t*>(a.words[1]);
        const uint8_t* key = HostPointer<const uint8_t*>(a.words[0]);
-       if (!HashTableKeyProbe::FindFirst(Ref(s), key, out.buffer, out.size))
+       uint32_t size = 0;
+       if (!HashTableKeyProbe::FindFirst(Ref(s), key, buffer, size)) {
+         CopyOut out{buffer, EntrySize(Ref(s))};
          EachMatching(Ref(s), key, false, false, &CopyFirst, &out);
+       }
        return 0;
      }},
     {HashTableCode(kHashTableEachHashEntrySlot),

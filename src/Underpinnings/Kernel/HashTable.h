@@ -121,9 +121,14 @@ class HashEntryAccess {
 
 using HashEntryFunction = uint32_t (*)(uint32_t index, HashEntryAccess entry, void* parameters);
 
-// The big-endian word at a host pointer, and the reverse.
-uint32_t LoadEntryWord(const uint8_t* bytes);
-void StoreEntryWord(uint8_t* bytes, uint32_t value);
+// The big-endian word at a host pointer, and the reverse; inline, as every
+// key and entry passes through them.
+inline uint32_t LoadEntryWord(const uint8_t* bytes) {
+  return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+inline void StoreEntryWord(uint8_t* bytes, uint32_t value) {
+  for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (24 - 8 * i));
+}
 
 // HashTable's own methods (callers send the operations instead).
 void HashTable_Init(RAMReference self, const NewHashTableParameters* parameters);

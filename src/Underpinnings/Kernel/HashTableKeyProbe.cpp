@@ -107,7 +107,11 @@ Shape SideListShapeOf(RAMReference list) {
 void CopyEntry(Address stored, bool keyFirst, uint32_t keyWord, uint8_t* out, uint32_t size) {
   uint32_t keyBytes = keyFirst ? 4 : 0;
   if (keyFirst) StoreEntryWord(out, keyWord);
-  Board::ReadBytes(stored, out + keyBytes, size - keyBytes);
+  // A one-word rest (an object key's value) is one load, its bytes in order.
+  if (size - keyBytes == 4)
+    StoreEntryWord(out + keyBytes, Board::Load32(stored));
+  else
+    Board::ReadBytes(stored, out + keyBytes, size - keyBytes);
 }
 
 // FixedListHeaderWord of a side list, and its element 1 (PeekExtra) when
@@ -131,6 +135,59 @@ Address SideListHeaderWord(RAMReference list, Address& elements) {
   Address header = FixedListHeaderWord(list);
   elements = header.IsNil() ? kNilAddress : Object_PeekExtra(list);
   return header;
+}
+
+// Where an object lies: its locator's two words and its block's header
+// word (flags and length). While all three read the same, the object was
+// not moved, grown or shrunk, and kept its class, kind and hitches.
+struct Placing {
+  uint32_t reference = 0, flags = 0, block = 0, header = 0;
+
+  // False for an object whose fields the probe does not read directly.
+  bool Take(RAMReference object) {
+    if (!IsUsableReference(object.Value())) return false;
+    Locator locator = Locator::Of(object);
+    flags = locator.FlagsAndClass();
+    block = locator.Data();
+    if ((flags & Locator::readHitchMask) != 0 || block == 0) return false;
+    reference = object.Value();
+    header = CommonHeader::OfData(Address(block)).FlagsAndLength();
+    return true;
+  }
+  // Zero while the words read as they were taken. The three are read
+  // without a branch between them: a moved block's old header is still
+  // simulated memory of this epoch, and its difference is not needed.
+  uint32_t Drift() const {
+    Locator locator = Locator::Of(RAMReference(reference));
+    return (locator.FlagsAndClass() ^ flags) | (locator.Data() ^ block) |
+           (CommonHeader::OfData(Address(block)).FlagsAndLength() ^ header);
+  }
+  Address Fields() const { return Address(block); }
+};
+
+// A find's placing of one table, direct-mapped on the table's reference.
+struct KeptFind {
+  uint64_t epoch = 0;  // the dispatch epoch it was taken in; 0 when empty
+  Placing table, entries, side;
+  uint32_t stride = 0;
+  Shape shape = Shape::kSent;
+  Address heads, entryOne, sideWords, sideHeader;
+};
+constinit KeptFind gKeptFinds[kMemoEntries]{};
+
+KeptFind& KeptFindOf(RAMReference table) { return gKeptFinds[(table.Value() >> 3) % kMemoEntries]; }
+
+// Zero while the kept table, its lists and the table's fields that name
+// the lists and the entries' stride read as they were taken.
+uint32_t KeptDrift(const KeptFind& kept) {
+  Address fields = kept.table.Fields();
+  uint32_t drift = kept.table.Drift() | kept.entries.Drift() |
+                   (Board::Load32(fields + HashTableFields::hashEntriesOffset) ^ kept.entries.reference) |
+                   (Board::Load32(kept.entries.Fields() + kDataListStrideOffset) ^ kept.stride);
+  if (kept.shape == Shape::kObjectKey)
+    drift |= kept.side.Drift() |
+             (Board::Load32(fields + RenumberableHashTableFields::renumberablesOffset) ^ kept.side.reference);
+  return drift;
 }
 
 }  // namespace
@@ -223,9 +280,104 @@ void HashTableKeyProbe::Read(uint32_t index, uint32_t keyWord, uint8_t* buffer) 
   for (uint32_t i = 0; i + 4 < stride_; ++i) buffer[i] = Board::Load8(header + 4 + i);
 }
 
-bool HashTableKeyProbe::FindFirst(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t size) {
+namespace {
+
+// Where a find reads one chain's entries and keys.
+struct ChainPlace {
+  Address entries;  // entry 1's header word
+  uint32_t stride;
+  bool objectKey;     // keys in the side list
+  Address sideWords;  // the side list's element 1
+  uint32_t sideCount;
+};
+
+// The find's walk from `head`: the first live entry whose key is `keyWord`
+// is copied to `out`. The walk's buffer holds the whole entry only when the
+// lists agree with the entry size; anything else, and a ROM key in the
+// chain, is left to the sends (false, nothing copied).
+bool WalkChain(RAMReference table, const ChainPlace& place, uint32_t head, uint32_t keyWord, uint8_t* out,
+               uint32_t size) {
+  uint32_t entryBytes = (place.objectKey ? 4 : 0) + place.stride - 4;
+  if (size > kHashEntryBufferSize || entryBytes != size) return false;
+  uint32_t depth = FastenObject(table);
+  bool stoodIn = true;
+  for (uint32_t index = head; index != 0;) {
+    Address header = place.entries + (index - 1) * place.stride;
+    uint32_t word = Board::Load32(header);
+    uint32_t entryKey;
+    if (!place.objectKey) {
+      entryKey = Board::Load32(header + 4);
+    } else {
+      entryKey = index - 1 < place.sideCount ? Board::Load32(place.sideWords + 4 * (index - 1)) : 0;
+      if ((entryKey & 0x80000000u) != 0) {
+        stoodIn = false;
+        break;
+      }
+    }
+    if ((word & kHashEntryDeletedBit) == 0 && entryKey == keyWord) {
+      CopyEntry(header + 4, place.objectKey, keyWord, out, size);
+      break;
+    }
+    index = word & kHashEntryLinkMask;
+  }
+  UnfastenObject(depth);
+  return stoodIn;
+}
+
+const KeptFind* HoldingKeptFind(RAMReference table) {
+  const KeptFind& kept = KeptFindOf(table);
+  if (kept.epoch != gDispatchEpoch || kept.table.reference != table.Value() ||
+      gDispatchVectorBlock[kDispatchObjectMethodSlot] != DispatcherCode::kDispatchObjectMethod)
+    return nullptr;
+  if (kept.shape == Shape::kObjectKey &&
+      gDispatchVectorBlock[kDispatchInheritedObjectMethodSlot] != DispatcherCode::kDispatchInheritedObjectMethod)
+    return nullptr;
+  return KeptDrift(kept) == 0 ? &kept : nullptr;
+}
+
+}  // namespace
+
+void HashTableKeyProbe::KeepPlacing() const {
+  KeptFind kept;
+  if (!kept.table.Take(table_) || !kept.entries.Take(entriesList_)) return;
+  if (shape_ == Shape::kObjectKey && !kept.side.Take(side_)) return;
+  kept.shape = shape_;
+  kept.stride = stride_;
+  // What Place read must be what the placings give: the lists the table's
+  // fields name now.
+  if (KeptDrift(kept) != 0) return;
+  kept.epoch = epochKey_ & ~(kDispatchEpochStep - 1);
+  kept.heads = Object_PeekExtra(table_);
+  kept.entryOne = entries_;
+  kept.sideWords = sideWords_;
+  if (shape_ == Shape::kObjectKey) {
+    Address elements;
+    kept.sideHeader = SideListHeaderWord(side_, elements);
+  }
+  KeptFindOf(table_) = kept;
+}
+
+bool HashTableKeyProbe::FindFirst(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t& size) {
+  if (const KeptFind* kept = HoldingKeptFind(table)) {
+    // The table's fields are read directly: the same words the field
+    // reads answer for a table without a read hitch.
+    Address fields = kept->table.Fields();
+    size = Board::Load32(fields + HashTableFields::hashEntrySizeOffset);
+    if (Board::Load32(fields + HashTableFields::entryCountOffset) == 0) return true;
+    uint32_t keyWord = LoadEntryWord(key);
+    uint32_t hash = kept->shape == Shape::kObjectKey ? keyWord >> 3 : keyWord;
+    uint32_t mask = (1u << Board::Load32(fields + HashTableFields::lgCountOffset)) - 1;
+    uint32_t head = Board::Load32(kept->heads + 4 * (hash & mask));
+    if (head == 0) return true;
+    // The count is read afresh: a list may change its count within its block.
+    uint32_t sideCount =
+        kept->sideHeader.IsNil() ? 0 : Board::Load32(kept->sideHeader) & ObjectExtraListFormat::numElementsMask;
+    ChainPlace place{kept->entryOne, kept->stride, kept->shape == Shape::kObjectKey, kept->sideWords, sideCount};
+    return WalkChain(table, place, head, keyWord, out, size);
+  }
   HashTableKeyProbe probe(table, Memoised(gFindShapes, table, &FindShapeOf));
   if (!probe.Applies()) return false;
+  size = ReadWordField(table, HashTableFields::hashEntrySizeOffset);
   // EachMatchingHashEntry's test, then GeneralWalk's slot and head.
   if (ReadWordField(table, HashTableFields::entryCountOffset) == 0) return true;
   uint32_t keyWord = LoadEntryWord(key);
@@ -233,30 +385,8 @@ bool HashTableKeyProbe::FindFirst(RAMReference table, const uint8_t* key, uint8_
   uint32_t head = Board::Load32(Object_PeekExtra(table) + 4 * (probe.Hash(key) & mask));
   if (head == 0) return true;
   probe.Place();
-  // The walk's buffer holds the whole entry only when the lists agree with
-  // the entry size; anything else is left to the sends.
-  if (size > kHashEntryBufferSize || probe.EntryBytes() != size) return false;
-  uint32_t depth = FastenObject(table);
-  bool stoodIn = true;
-  for (uint32_t index = head; index != 0;) {
-    Address header = probe.entries_ + (index - 1) * probe.stride_;
-    uint32_t word = Board::Load32(header);
-    uint32_t entryKey;
-    if (probe.shape_ == Shape::kFirstWord) {
-      entryKey = Board::Load32(header + 4);
-    } else {
-      entryKey = index - 1 < probe.sideCount_ ? Board::Load32(probe.sideWords_ + 4 * (index - 1)) : 0;
-      if ((entryKey & 0x80000000u) != 0) {
-        stoodIn = false;
-        break;
-      }
-    }
-    if ((word & kHashEntryDeletedBit) == 0 && entryKey == keyWord) {
-      CopyEntry(header + 4, probe.shape_ == Shape::kObjectKey, keyWord, out, size);
-      break;
-    }
-    index = word & kHashEntryLinkMask;
-  }
-  UnfastenObject(depth);
-  return stoodIn;
+  probe.KeepPlacing();
+  ChainPlace place{probe.entries_, probe.stride_, probe.shape_ == Shape::kObjectKey, probe.sideWords_,
+                   probe.sideCount_};
+  return WalkChain(table, place, head, keyWord, out, size);
 }

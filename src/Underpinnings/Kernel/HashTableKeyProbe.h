@@ -50,17 +50,22 @@ class HashTableKeyProbe {
   // FindMatchingHashEntry's walk in one piece, for a table whose class also
   // answers EachMatchingHashEntry and FastHashEntryAccess with the system's
   // routines: the first live entry of the key's chain whose key matches is
-  // copied to `out` (`size` bytes), as the sent walk copies it, and nothing
-  // is copied when none does. False, having changed nothing, when the sends
-  // must do it (also when the chain holds a ROM key, which At makes usable).
-  static bool FindFirst(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t size);
+  // copied to `out` (the table's entry size, which it sets in `size`), as
+  // the sent walk copies it, and nothing is copied when none does. False,
+  // having changed nothing, when the sends must do it (also when the chain
+  // holds a ROM key, which At makes usable).
+  static bool FindFirst(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t& size);
 
  private:
+  // The find keeps where a table's heads and lists lie between finds, and
+  // believes it only while the table, its lists and their locators and
+  // block headers read as they did (no block moved or grew, no class or
+  // kind changed) in the same dispatch epoch.
+  void KeepPlacing() const;
+
   HashTableKeyProbe(RAMReference table, Shape shape);
   void Take(Shape shape);
   void Place();
-  // The bytes ReadHashEntryAt answers for an entry of this probe's table.
-  uint32_t EntryBytes() const { return (shape_ == Shape::kObjectKey ? 4 : 0) + stride_ - 4; }
   // ObjectList_At of the side list, from the placed words.
   uint32_t KeyWordAt(uint32_t index) const;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
@@ -22,6 +23,8 @@
 #include "Underpinnings/Kernel/ObjectValueHashTable.h"
 #include "Underpinnings/Kernel/RenumberableHashTable.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/MemoryManager/RAMHeap.h"
+#include "Underpinnings/MemoryManager/Subheap.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -31,7 +34,9 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 
 namespace {
 
@@ -106,6 +111,38 @@ class RenumberableHashTablesTest : public ::testing::Test {
       plain.precedence.push_back(keyClass.SuperclassAt(offset, i).Value());
     world.SetFixedWords(kOwnKeys, RenumberableHashTableFields::size / 4);
     return plain;
+  }
+
+  // Adds keys, with a thing made before each, until one of those things
+  // lies above the table and `staying` and below `moving`; then, after a
+  // find, destroys it and compacts, which slides `moving` alone.
+  void SlideAlone(RAMReference table, RAMReference key, const std::function<RAMReference()>& moving,
+                  const std::function<RAMReference()>& staying) {
+    auto blockOf = [](RAMReference object) { return Locator::Of(object).BlockPointer(); };
+    auto compact = [&] {
+      Subheap subheap = world.heap.ContainingSubheap(blockOf(table));
+      world.heap.CompactSubheap(subheap, subheap.Length(), false, true);
+    };
+    std::vector<RAMReference> things;
+    for (uint32_t i = 0; i < 200; ++i) {
+      compact();  // no room left below, but the thing's
+      Address top = blockOf(moving()), stays = blockOf(staying()), tableBlock = blockOf(table);
+      for (RAMReference thing : things) {
+        Address at = blockOf(thing);
+        if (at < top && at > stays && at > tableBlock) {
+          ASSERT_EQ(Find(table, key.Value(), {7, 7})[0], key.Value());
+          DestroyClusterObject(thing);
+          compact();
+          ASSERT_NE(blockOf(moving()), top);
+          ASSERT_EQ(blockOf(staying()), stays);
+          ASSERT_EQ(blockOf(table), tableBlock);
+          return;
+        }
+      }
+      things.push_back(Thing());
+      Add(table, {Thing().Value(), 0x9000 + i});
+    }
+    FAIL() << "no thing came to lie below the one list alone";
   }
 
   static constexpr ClassNumber kThing{1385};
@@ -236,6 +273,78 @@ TEST_F(RenumberableHashTablesTest, AFindIntoTheKeysOwnBufferAnswersTheLatestLive
     Send(table, kFindMatchingHashEntryOperation, HostWord(buffer.data()), HostWord(buffer.data()));
     std::vector<uint32_t> words{LoadEntryWord(buffer.data()), LoadEntryWord(buffer.data() + 4)};
     EXPECT_EQ(words, c.expected);
+  }
+}
+
+// A find keeps where a table's heads and lists lie from one find to the
+// next. Whatever moves or reclasses the table or its lists, or
+// changes what its class answers, must make the next find see it: each
+// case changes the table after a first find, and the finds after it must
+// answer what the table holds now (a kept place answers the old bytes).
+TEST_F(RenumberableHashTablesTest, AFindSeesEveryMoveAndClassChangeSinceTheLastFind) {
+  ClassParts plain = OwnKeysParts();
+  ClassParts ownWalk = plain;
+  ownWalk.operations = {NativeEntry(kEachMatchingHashEntryOperation.Value(), MethodCode<1>())};
+  using Table = RAMReference;
+  auto blockOf = [](RAMReference object) { return Locator::Of(object).BlockPointer(); };
+  struct Case {
+    const char* name;
+    bool ownKeysClass;  // the table is a kOwnKeys, not an ObjectKeyHashTable
+    std::function<void(Table)> change;
+    bool walkedByItsClass;  // after the change the class's own walk answers (nothing found)
+  };
+  std::vector<RAMReference> keys;
+  RAMReference spacer;
+  const Case cases[] = {
+      {"a compaction slides the table and its lists", false,
+       [&](Table table) {
+         Address tableBlock = blockOf(table), entriesBlock = blockOf(Entries(table)), sideBlock = blockOf(Side(table));
+         DestroyClusterObject(spacer);
+         Subheap subheap = world.heap.ContainingSubheap(tableBlock);
+         world.heap.CompactSubheap(subheap, subheap.Length(), false, true);
+         ASSERT_NE(blockOf(table), tableBlock);
+         ASSERT_NE(blockOf(Entries(table)), entriesBlock);
+         ASSERT_NE(blockOf(Side(table)), sideBlock);
+       },
+       false},
+      {"a compaction slides the entries list alone", false,
+       [&](Table table) { SlideAlone(table, keys[0], [&] { return Entries(table); }, [&] { return Side(table); }); },
+       false},
+      {"a compaction slides the side list alone", false,
+       [&](Table table) { SlideAlone(table, keys[0], [&] { return Side(table); }, [&] { return Entries(table); }); },
+       false},
+      {"the table takes a class that walks itself", false,
+       [&](Table table) { Object_SetClassNumber(table, kOwnKeys); }, true},
+      {"the table's class is linked again with a walk of its own", true,
+       [&](Table) { world.classes.DefineClass(kOwnKeys, ownWalk); }, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    world.classes.DefineClass(kOwnKeys, c.ownKeysClass ? plain : ownWalk);
+    spacer = Thing();
+    // Heads enough that no case grows them.
+    NewHashTableParameters heads{.entrySize = 0, .initialLgTableSize = 10, .minPercentFull = 0, .maxPercentFull = 0};
+    Table table = New(c.ownKeysClass ? kOwnKeys : kObjectKeyHashTableClass, &heads);
+    keys.clear();
+    std::vector<uint32_t> indices;
+    for (uint32_t i = 0; i < 12; ++i) {
+      keys.push_back(Thing());
+      indices.push_back(Add(table, {keys[i].Value(), 0x100 + i}));
+    }
+    ASSERT_EQ(Find(table, keys[3].Value(), {7, 7}), (std::vector<uint32_t>{keys[3].Value(), 0x103}));
+    c.change(table);
+    // New values, written in place where the table's entries lie now (a
+    // removal could shrink the table and so place it anew).
+    for (uint32_t i = 0; i < keys.size() && !c.walkedByItsClass; ++i) {
+      std::vector<uint8_t> entry = EntryOf({keys[i].Value(), 0x200 + i});
+      Send(table, kWriteHashEntryAtOperation, indices[i], HostWord(entry.data()));
+    }
+    ClassWorldFixture::ClearCalls();
+    for (uint32_t i = 0; i < keys.size(); ++i) {
+      std::vector<uint32_t> expected{keys[i].Value(), 0x200 + i}, nothing{7, 7};
+      EXPECT_EQ(Find(table, keys[i].Value(), {7, 7}), c.walkedByItsClass ? nothing : expected) << i;
+    }
+    EXPECT_EQ(ClassWorldFixture::Calls().empty(), !c.walkedByItsClass);
   }
 }
 
