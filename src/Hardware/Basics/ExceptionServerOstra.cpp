@@ -100,7 +100,7 @@ void ServeInterrupt() {
 }  // namespace
 
 void InterruptDispatcher() {
-  const uint32_t code = Board::ReadCauseExceptionCode();
+  const uint32_t code = (Board::ReadCause() & Board::kCauseExceptionCodeMask) >> Board::kCauseExceptionCodeShift;
   if (code == Board::kExceptionInterrupt) return ServeInterrupt();
   if (Board::TakeModeSwitchTrap(code)) return;
   Unexpected(code == Board::kExceptionBreakpoint ? "a breakpoint" : "an exception the system does not serve");

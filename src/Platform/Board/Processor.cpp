@@ -41,7 +41,7 @@ uint32_t HardwareLines() {
 // The board's vector before the system installs one: the processor-mode
 // switch, nothing else.
 void OwnVector() {
-  const uint32_t code = ReadCauseExceptionCode();
+  const uint32_t code = (gCauseStored & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift;
   if (!TakeModeSwitchTrap(code)) Unexpected(code);
 }
 

@@ -61,10 +61,10 @@ inline void WriteStatus(uint32_t value) { detail::gStatus = value; }
 // The software requests as stored, the hardware lines as they stand, and
 // the last exception's code.
 uint32_t ReadCause();
-// Cause's exception code alone, as ReadCause's code field. Working out the
-// lines costs a look at every interrupt source, and an exception vector
-// that only asks which exception it serves has no use for them: interrupts
-// are masked until it returns, and the next interrupt point looks again.
+// Cause's exception code alone, as ReadCause's code field, without working
+// out the lines. The exception vectors read the whole register: working out
+// the lines also takes in the bytes the serial lines have received, and the
+// device program's console depends on that happening at every exception.
 uint32_t ReadCauseExceptionCode();
 // The two software requests and the exception code take the written
 // value (the entry clears the register; the lines are the hardware's).

@@ -41,7 +41,7 @@ bool InUserMode() { return (Board::ReadStatus() & Board::kStatusUserMode) != 0; 
 uint32_t WhichCore() { return Board::ReadProcessorRevision(); }
 
 bool Board::TakeModeSwitchTrap() {
-  return TakeModeSwitchTrap(ReadCauseExceptionCode());
+  return TakeModeSwitchTrap((ReadCause() & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift);
 }
 
 bool Board::TakeModeSwitchTrap(uint32_t code) {

@@ -211,7 +211,8 @@ TEST_F(WindowsDLLTest, SendsThroughTheRecordsLaterEntriesRunWhatTheDispatchVecto
     gDispatchVectorBlock[kDispatchObjectMethodSlot] = DispatcherCode::kDispatchObjectMethod;
     NativeCodeTable::RegisterSystemRoutine(DispatcherCode::kDispatchObjectMethodVector, &DispatchObjectMethodVector);
     EXPECT_EQ(answer, each.expected);
-    EXPECT_EQ(capture.Output().find("method not found") != std::string::npos, each.entryCleared);
+    // Only the simulator reports the complaint; the device answers the fallback silently.
+    EXPECT_EQ(capture.Output().find("method not found") != std::string::npos, kSimulatorBuild && each.entryCleared);
   }
   handler.DeactivateCode();
 }
