@@ -138,7 +138,10 @@ uint32_t MatchPackageName(uint8_t, const uint8_t*, uint32_t, HashEntryAccess ent
   if (offset == kNoNameOffset) return erContinue;
   uint8_t name[kNameBufferSize];
   if (!CliqueNameTable_CopyName(search->names, offset, name)) return erContinue;
-  if (!std::equal(name, name + name[0] + 1, search->packageName)) return erContinue;
+  // The lengths first: a stored name longer than the one sought must not
+  // be compared past the sought name's end.
+  if (name[0] != search->packageName[0] || !std::equal(name + 1, name + name[0] + 1, search->packageName + 1))
+    return erContinue;
   search->found = offset;
   return erStop;
 }
