@@ -64,7 +64,7 @@ uint32_t ReadCause();
 // Cause's exception code alone, as ReadCause's code field, without working
 // out the lines. The exception vectors read the whole register: working out
 // the lines also takes in the bytes the serial lines have received, and the
-// device program's console depends on that happening at every exception.
+// device program's running system behaved otherwise when they skipped it.
 uint32_t ReadCauseExceptionCode();
 // The two software requests and the exception code take the written
 // value (the entry clears the register; the lines are the hardware's).
