@@ -153,6 +153,8 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Power.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "DateTime.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Math.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "SystemNumberFormatter.xh"
@@ -856,6 +858,15 @@ constexpr uint16_t kPowerPrecedence[] = {1};
 constexpr uint16_t kCompatibilityClassPrecedence[] = {1};
 constexpr SystemMethod kBuildNumberIntrinsics[] = {{intrinsic_CheckVersion.Value(), N, kBuildNumber_CheckVersion}};
 constexpr SystemMethod kPlatformSpecificationIntrinsics[] = {{intrinsic_CheckPlatform.Value(), N, kPlatformSpecification_CheckPlatform}};
+// DateTime (1377): the clock's four intrinsics, which the core's own
+// objects stamp themselves with (the text forms come with the locale).
+constexpr uint16_t kDateTimePrecedence[] = {1};
+constexpr SystemMethod kDateTimeIntrinsics[] = {
+    {intrinsic_LocalTime.Value(), N, SystemRestCode(kDateTimeLocalTimeSlot)},
+    {intrinsic_UniversalDate.Value(), N, SystemRestCode(kDateTimeUniversalDateSlot)},
+    {intrinsic_UniversalTime.Value(), N, SystemRestCode(kDateTimeUniversalTimeSlot)},
+    {intrinsic_LocalDate.Value(), N, SystemRestCode(kDateTimeLocalDateSlot)},
+};
 constexpr SystemMethod kPowerIntrinsics[] = {
     {intrinsic_SetShutdownReason.Value(), N, kPower_SetShutdownReason},
     {intrinsic_SetShutdownExceptionAndReason.Value(), N, kPower_SetShutdownExceptionAndReason},
@@ -2987,6 +2998,7 @@ const SystemClass kSystemClasses[] = {
     {GarbageCollector_, "GarbageCollector", kGarbageCollectorPrecedence, {}, {}, {}, {}, kGarbageCollectorIntrinsics,
      kCWI},
     {Power_, "Power", kPowerPrecedence, {}, {}, {}, {}, kPowerIntrinsics, kCWI},
+    {DateTime_, "DateTime", kDateTimePrecedence, {}, {}, {}, {}, kDateTimeIntrinsics, kCWI},
     {TouchServer_, "TouchServer", kTouchServerPrecedence, {}, kTouchServerFields, kTouchServerOperations, {},
      kTouchServerIntrinsics, kCWI},
     {TouchscreenServer_, "TouchscreenServer", kTouchscreenServerPrecedence, {}, {}, kTouchscreenServerOperations,

@@ -261,6 +261,19 @@ TEST_F(TavelsimTest, ARestartDropsTheLibraryEntriesOfPackagesNotInstalledUnderTh
   EXPECT_TRUE(afterRestart.empty());
 }
 
+// Either image boots without a send that finds no method: the written one
+// once stamped its package contents through clock intrinsics it lacked.
+TEST_F(TavelsimTest, EitherImageBootsWithoutAComplaintOfAMissingMethod) {
+  for (const bool linked : {true, false}) {
+    SCOPED_TRACE(linked ? "linked image" : "written image");
+    if (!linked) fs::remove(dir / "System.o");
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, [] { QuitSimulator(); })), 0);
+    const std::string err = testing::internal::GetCapturedStderr();
+    EXPECT_EQ(err.find("method not found"), std::string::npos) << err;
+  }
+}
+
 TEST_F(TavelsimTest, AMissingSplashProgramAndAnUnwritableRegistryAreNoErrors) {
   testsupport::WriteFile(dir / "file", "");  // a folder that cannot be, whoever runs the test
   setenv("TAVEL_REGISTRY", (dir / "file/registry").c_str(), 1);
