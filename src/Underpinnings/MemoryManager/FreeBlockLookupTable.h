@@ -17,6 +17,7 @@
 #include "Underpinnings/MemoryManager/SecondaryFreeBlock.h"
 #include "Underpinnings/MemoryManager/SmallSecondaryFreeBlock.h"
 #include "Underpinnings/MemoryManager/Subheap.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 
 inline constexpr uint32_t kFreeBlockArrayEntries = 32;
 
@@ -74,6 +75,82 @@ class FreeBlockLookupTable : public RecordView {
   uint32_t RecomputeLargest() const;
   void CheckList(uint32_t index, FreeBlockCheckParams* params) const;
 };
+
+// Filing, unfiling and the lookup run on every allocation and free:
+// inline, so that the table view stays in registers across them.
+
+inline void FreeBlockLookupTable::InsertNode(FreeBlock block) const {
+  uint32_t length = block.Length();
+  if (length < kSmallestFiledLength) return;
+  if (length > LargestFreeBlockSize()) SetLargestFreeBlockSize(length);
+  if (IsSecondaryFreeBlockLength(length)) {
+    TAVEL_CHECK_TEXT(length >= kMinSecondaryFreeBlockSize, "length >= kMinSecondaryFreeBlockSize");
+    Tree().insertNode(SecondaryFreeBlock(block.GetAddress()));
+  } else {
+    Push(SizeRange(length), SmallSecondaryFreeBlock(block.GetAddress()));
+  }
+}
+
+inline void FreeBlockLookupTable::DetachNode(FreeBlock block) const {
+  uint32_t length = block.Length();
+  if (length < kSmallestFiledLength) return;
+  if (IsSecondaryFreeBlockLength(length))
+    DetachFromTree(SecondaryFreeBlock(block.GetAddress()));
+  else
+    Unlink(SizeRange(length), SmallSecondaryFreeBlock(block.GetAddress()));
+  // Another block of the same length may still be filed; the scan finds it.
+  if (length == LargestFreeBlockSize()) SetLargestFreeBlockSize(RecomputeLargest());
+}
+
+// A node without a parent must be the root; detaching any other such block
+// would make its child the root and lose the rest of the tree.
+inline void FreeBlockLookupTable::DetachFromTree(SecondaryFreeBlock block) const {
+  FreeBlockTree tree = Tree();
+  if (block.NodeParent().IsNil() && !(tree.rootNode() == block)) {
+    TAVEL_CHECK_TEXT(false, "freeBlockTree->rootNode() == block");
+    return;
+  }
+  tree.detachNode(block);
+}
+
+inline void FreeBlockLookupTable::Push(uint32_t index, SmallSecondaryFreeBlock block) const {
+  SmallSecondaryFreeBlock head = ListHead(index);
+  block.SetNext(head);
+  if (!head.IsNil()) head.SetPrevious(block);
+  block.SetPrevious(SmallSecondaryFreeBlock());
+  SetListHead(index, block);
+}
+
+inline void FreeBlockLookupTable::Unlink(uint32_t index, SmallSecondaryFreeBlock block) const {
+  SmallSecondaryFreeBlock previous = block.Previous();
+  SmallSecondaryFreeBlock next = block.Next();
+  // A block without a predecessor must be the head; anything else is not
+  // in this list, and unlinking it would cut the list off.
+  if (previous.IsNil() && !(ListHead(index) == block)) {
+    TAVEL_CHECK_TEXT(false, "smallFreeBlockArray[index] == block");
+    return;
+  }
+  if (!previous.IsNil())
+    previous.SetNext(next);
+  else
+    SetListHead(index, next);
+  if (!next.IsNil()) next.SetPrevious(previous);
+}
+
+inline uint32_t FreeBlockLookupTable::RecomputeLargest() const {
+  FreeBlockTree tree = Tree();
+  if (!tree.empty()) return tree.LargestNode().Length();
+  for (uint32_t index = kFreeBlockArrayEntries; index-- > 0;)
+    if (SmallSecondaryFreeBlock head = ListHead(index); !head.IsNil()) return head.Length();
+  return 0;
+}
+
+inline FreeBlock FreeBlockLookupTable::Lookup(uint32_t length) const {
+  if (LargestFreeBlockSize() < length) return FreeBlock();
+  for (uint32_t index = SizeRange(length); index < kFreeBlockArrayEntries; ++index)
+    if (SmallSecondaryFreeBlock head = ListHead(index); !head.IsNil()) return head;
+  return Tree().Lookup(length);
+}
 
 static_assert(RecordFieldsFit(FreeBlockLookupTable::size, FreeBlockLookupTable::freeBlockTreeRootOffset,
                               FreeBlockLookupTable::freeBlockTreeOffset,

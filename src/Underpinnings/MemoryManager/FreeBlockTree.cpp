@@ -7,40 +7,6 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/FreeBlockCheck.h"
 
-InsertionPosition<SecondaryFreeBlock> FreeBlockTree::findInsertionPosition(SecondaryFreeBlock node) const {
-  InsertionPosition<SecondaryFreeBlock> at{SecondaryFreeBlock(), leftSide};
-  uint32_t key = node.FlagsAndLength();
-  for (SecondaryFreeBlock visit = rootNode(); visit; visit = visit.Child(at.side)) {
-    at.parent = visit;
-    at.side = visit.FlagsAndLength() < key ? rightSide : leftSide;
-  }
-  return at;
-}
-
-uint32_t FreeBlockTree::SearchKey(uint32_t length) {
-  // Units rounded up, so that a request between two multiples of 8 is never
-  // answered with a block shorter than asked for.
-  uint32_t units = (length >> 3) + ((length & 7) != 0);
-  return units | 7;
-}
-
-SecondaryFreeBlock FreeBlockTree::Lookup(uint32_t length) const {
-  uint32_t key = SearchKey(length);
-  SecondaryFreeBlock candidate;
-  SecondaryFreeBlock node = rootNode();
-  while (node) {
-    uint32_t word = node.FlagsAndLength();
-    if (word == key) return node;
-    if (word < key) {
-      node = node.Child(rightSide);
-    } else {
-      candidate = node;
-      node = node.Child(leftSide);
-    }
-  }
-  return candidate;
-}
-
 SecondaryFreeBlock FreeBlockTree::Lookup(uint32_t length, Subheap subheap) const {
   SecondaryFreeBlock node = Lookup(length);
   if (!node) return node;
@@ -52,11 +18,6 @@ SecondaryFreeBlock FreeBlockTree::Lookup(uint32_t length, Subheap subheap) const
     node = before;
   while (node && !subheap.HoldsBlockAt(node.GetAddress())) node = nextNode(node);
   return node;
-}
-
-SecondaryFreeBlock FreeBlockTree::LargestNode() const {
-  SecondaryFreeBlock root = rootNode();
-  return root ? extremeNode(root, rightSide) : root;
 }
 
 namespace {

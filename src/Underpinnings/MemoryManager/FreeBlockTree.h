@@ -44,3 +44,45 @@ class FreeBlockTree : public AbstractSearchTree<FreeBlockTree, SecondaryFreeBloc
   // The search key of a request.
   static uint32_t SearchKey(uint32_t length);
 };
+
+// The walks every allocation and free takes, inline so that the tree view
+// and the node stay in registers across them.
+
+inline InsertionPosition<SecondaryFreeBlock> FreeBlockTree::findInsertionPosition(SecondaryFreeBlock node) const {
+  InsertionPosition<SecondaryFreeBlock> at{SecondaryFreeBlock(), leftSide};
+  uint32_t key = node.FlagsAndLength();
+  for (SecondaryFreeBlock visit = rootNode(); visit; visit = visit.Child(at.side)) {
+    at.parent = visit;
+    at.side = visit.FlagsAndLength() < key ? rightSide : leftSide;
+  }
+  return at;
+}
+
+inline uint32_t FreeBlockTree::SearchKey(uint32_t length) {
+  // Units rounded up, so that a request between two multiples of 8 is never
+  // answered with a block shorter than asked for.
+  uint32_t units = (length >> 3) + ((length & 7) != 0);
+  return units | 7;
+}
+
+inline SecondaryFreeBlock FreeBlockTree::Lookup(uint32_t length) const {
+  uint32_t key = SearchKey(length);
+  SecondaryFreeBlock candidate;
+  SecondaryFreeBlock node = rootNode();
+  while (node) {
+    uint32_t word = node.FlagsAndLength();
+    if (word == key) return node;
+    if (word < key) {
+      node = node.Child(rightSide);
+    } else {
+      candidate = node;
+      node = node.Child(leftSide);
+    }
+  }
+  return candidate;
+}
+
+inline SecondaryFreeBlock FreeBlockTree::LargestNode() const {
+  SecondaryFreeBlock root = rootNode();
+  return root ? extremeNode(root, rightSide) : root;
+}

@@ -458,6 +458,11 @@ class RAMHeap : public Heap {
   // Frees [address, address + length) of the subheap as one free block, or,
   // for length 0, makes the block after it lose PreviousFree.
   void FreeRegion(Subheap subheap, Address address, uint32_t length) const;
+  // PreviousFree lives in the CommonHeader of a movable block (its first word
+  // when small, its third when large); reserve blocks have none.
+  static void SetMovablePreviousFree(Address block, bool on) {
+    if (Subheap::IsRelocatable(BlockHeader(block))) MovableBlock(block).Header().SetPreviousFree(on);
+  }
   // The top-level block after one, nil at heapEnd.
   Address NextTopLevelBlock(Address block) const;
   // Sets PreviousFree of the top-level block at the address when it is
@@ -520,6 +525,41 @@ static_assert(RAMHeap::emergencyBufferInUseOffset == 28 && RAMHeap::emergencyBuf
               RAMHeap::overlappedMoveTrackRecOffset == 944 && RAMHeap::atomicWriteStateOffset == 948 &&
               RAMHeap::restartPurgingBlockOffset == 956 &&
               RAMHeap::locatorCompactionInfoVolumeHeaderAddressOffset == 960 && RAMHeap::size == 964);
+
+// Every allocation and free cuts or makes a free block: inline, so that the
+// heap, subheap and table views stay in registers across the filing.
+
+inline Address RAMHeap::NewFreeBlock(Subheap subheap, Address address, uint32_t length) const {
+  InitFreeBlock(address, length);
+  LookupTable().InsertNode(FreeBlock(address));
+  Address next = address + length;
+  if (next <= subheap.LastBlockStart())
+    SetMovablePreviousFree(next, true);
+  else
+    subheap.SetLastBlockFree(true);
+  FreeBlock cache = subheap.FirstSecondaryFreeBlockCache();
+  if (!cache.IsNil() && address < cache.GetAddress()) subheap.SetFirstSecondaryFreeBlockCache(FreeBlock(address));
+  return address;
+}
+
+inline FreeBlock RAMHeap::SetFreeBlockLength(Subheap subheap, FreeBlock block, uint32_t newLength) const {
+  FreeBlockLookupTable table = LookupTable();
+  table.DetachNode(block);
+  uint32_t oldLength = block.Length();
+  FreeBlock cache = subheap.FirstSecondaryFreeBlockCache();
+  if (newLength != 0) {
+    // The top part stays free: allocation takes the low end.
+    FreeBlock rest(block.GetAddress() + (oldLength - newLength));
+    InitFreeBlock(rest.GetAddress(), newLength);
+    table.InsertNode(rest);
+    if (cache == block || cache.GetAddress() > rest.GetAddress()) subheap.SetFirstSecondaryFreeBlockCache(rest);
+    return rest;
+  }
+  if (cache == block || subheap.AvailableSpace() == oldLength)
+    subheap.SetFirstSecondaryFreeBlockCache(FreeBlock());
+  FreeRegion(subheap, block.GetAddress() + oldLength, 0);
+  return FreeBlock();
+}
 
 // A run of pages a volume's integration asks for (a host record).
 struct PageMappingRecord {

@@ -13,48 +13,6 @@ Address RAMHeap::NextInSubheap(Subheap subheap, Address block) {
   return next <= subheap.LastBlockStart() ? next : kNilAddress;
 }
 
-namespace {
-
-// PreviousFree lives in the CommonHeader of a movable block (its first word
-// when small, its third when large); reserve blocks have none.
-void SetMovablePreviousFree(Address block, bool on) {
-  if (Subheap::IsRelocatable(BlockHeader(block))) MovableBlock(block).Header().SetPreviousFree(on);
-}
-
-}  // namespace
-
-Address RAMHeap::NewFreeBlock(Subheap subheap, Address address, uint32_t length) const {
-  InitFreeBlock(address, length);
-  LookupTable().InsertNode(FreeBlock(address));
-  Address next = address + length;
-  if (next <= subheap.LastBlockStart())
-    SetMovablePreviousFree(next, true);
-  else
-    subheap.SetLastBlockFree(true);
-  FreeBlock cache = subheap.FirstSecondaryFreeBlockCache();
-  if (!cache.IsNil() && address < cache.GetAddress()) subheap.SetFirstSecondaryFreeBlockCache(FreeBlock(address));
-  return address;
-}
-
-FreeBlock RAMHeap::SetFreeBlockLength(Subheap subheap, FreeBlock block, uint32_t newLength) const {
-  FreeBlockLookupTable table = LookupTable();
-  table.DetachNode(block);
-  uint32_t oldLength = block.Length();
-  FreeBlock cache = subheap.FirstSecondaryFreeBlockCache();
-  if (newLength != 0) {
-    // The top part stays free: allocation takes the low end.
-    FreeBlock rest(block.GetAddress() + (oldLength - newLength));
-    InitFreeBlock(rest.GetAddress(), newLength);
-    table.InsertNode(rest);
-    if (cache == block || cache.GetAddress() > rest.GetAddress()) subheap.SetFirstSecondaryFreeBlockCache(rest);
-    return rest;
-  }
-  if (cache == block || subheap.AvailableSpace() == oldLength)
-    subheap.SetFirstSecondaryFreeBlockCache(FreeBlock());
-  FreeRegion(subheap, block.GetAddress() + oldLength, 0);
-  return FreeBlock();
-}
-
 void RAMHeap::FreeRegion(Subheap subheap, Address address, uint32_t length) const {
   if (length != 0) {
     NewFreeBlock(subheap, address, length);

@@ -8,16 +8,3 @@ InsertionPosition<Subheap> SubheapTree::findInsertionPosition(Subheap node) cons
   }
   return at;
 }
-
-Subheap SubheapTree::ContainingSubheap(Address address) const {
-  Subheap node = rootNode();
-  while (node) {
-    if (address < node.GetAddress())
-      node = node.Child(leftSide);
-    else if (address < node.End())
-      return node;
-    else
-      node = node.Child(rightSide);
-  }
-  return node;
-}

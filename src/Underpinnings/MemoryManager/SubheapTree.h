@@ -23,3 +23,18 @@ class SubheapTree
   // block, outside the heap, or in a sliver under 48 bytes.
   Subheap ContainingSubheap(Address address) const;
 };
+
+// Every allocation and free asks it: inline, so that the walk stays in
+// registers.
+inline Subheap SubheapTree::ContainingSubheap(Address address) const {
+  Subheap node = rootNode();
+  while (node) {
+    if (address < node.GetAddress())
+      node = node.Child(leftSide);
+    else if (address < node.End())
+      return node;
+    else
+      node = node.Child(rightSide);
+  }
+  return node;
+}
