@@ -103,7 +103,12 @@ void AddEachOf(RAMReference self, RAMReference other, OperationNumber operation)
 }  // namespace
 
 RAMReference ObjectList_At(RAMReference self, uint32_t index) {
-  if (FixedListHeaderWord(self).IsNil() || index - 1 >= CountOf(self)) return nilObject;
+  if (FixedListHeaderWord(self).IsNil()) return nilObject;
+  return ObjectList_AtWithin(self, index, CountOf(self));
+}
+
+RAMReference ObjectList_AtWithin(RAMReference self, uint32_t index, uint32_t count) {
+  if (FixedListHeaderWord(self).IsNil() || index - 1 >= count) return nilObject;
   uint32_t word = RawWordAt(self, index);
   if (word & 0x80000000u) return Object_InternalMakeROMReferenceUsable(self, ROMReference(word));
   return RAMReference(word);

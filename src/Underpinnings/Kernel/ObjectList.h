@@ -68,6 +68,10 @@ inline constexpr uint32_t kNonOwningListFormat = 14;
 
 // ObjectList's own methods (callers send the operations instead).
 RAMReference ObjectList_At(RAMReference self, uint32_t index);
+// At for a caller that holds the count Count answers now (its own routine
+// reached, nothing since that could change the list): the same element,
+// without sending Count again.
+RAMReference ObjectList_AtWithin(RAMReference self, uint32_t index, uint32_t count);
 void ObjectList_Remove(RAMReference self, RAMReference object);
 RAMReference ObjectList_Pop(RAMReference self);
 void ObjectList_DestroyContents(RAMReference self);

@@ -232,7 +232,8 @@ RAMReference Scheduler_RemoveReady(RAMReference self, RAMReference target) {
   }
   const bool direct = gKnownScanSends.Hold(self);
   for (const uint32_t count = direct ? FixedList_Count(self) : CountOf(self); index <= count; ++index) {
-    RAMReference actor = direct ? ObjectList_At(self, index) : AtOf(self, index);
+    // Nothing in the scan changes the list, so At's own Count is this one.
+    RAMReference actor = direct ? ObjectList_AtWithin(self, index, count) : AtOf(self, index);
     if (actor.IsNil() || !Scheduler_CanSwitchTo(self, actor)) continue;
     TakeOutOfReadyList(self, actor);
     return actor;
