@@ -177,7 +177,10 @@ uint32_t ObjectList_FindAfter(RAMReference self, RAMReference object, uint32_t a
 }
 
 uint32_t ObjectList_FindElementAfter(RAMReference self, const uint8_t* element, uint32_t after) {
-  uint32_t count = CountOf(self);
+  return ObjectList_FindElementAfterWithin(self, element, after, CountOf(self));
+}
+
+uint32_t ObjectList_FindElementAfterWithin(RAMReference self, const uint8_t* element, uint32_t after, uint32_t count) {
   if (count < after) {
     WarnWith(iCannotFindIndex);
     return 0;

@@ -81,6 +81,9 @@ void ObjectList_SetOwnsElements(RAMReference self, bool owns);
 uint32_t ObjectList_FindAfter(RAMReference self, RAMReference object, uint32_t after);
 // element: the host address of the 4 bytes of the reference sought.
 uint32_t ObjectList_FindElementAfter(RAMReference self, const uint8_t* element, uint32_t after);
+// The same search for a caller that has just read the list's count through
+// its own Count routine.
+uint32_t ObjectList_FindElementAfterWithin(RAMReference self, const uint8_t* element, uint32_t after, uint32_t count);
 void ObjectList_MakeValid(RAMReference self);
 
 // The intrinsics.
