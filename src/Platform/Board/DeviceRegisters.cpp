@@ -7,6 +7,7 @@
 
 #include "Platform/Board/CardOverFlash.h"
 #include "Platform/Board/FlashChips.h"
+#include "Platform/Board/InterruptLineSummary.h"
 #include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/SerialInterfaceBus.h"
 #include "Platform/Board/SerialLines.h"
@@ -104,6 +105,7 @@ void PassSerialInterfaceFrame() {
   uint32_t& status = gPlainRegisters[kSibSf0StatusRegister / 4];
   status = RunSerialInterfaceFrame(gPlainRegisters[kSibSf0AuxRegister / 4], status);
   gPlainRegisters[kInterrupt1Register / 4] |= kSibFrameBits;
+  ForgetInterruptLinesKnownLow();
 }
 
 uint32_t ReadControllerWord(uint32_t wordOffset) {
@@ -147,6 +149,7 @@ void WriteControllerLanes(uint32_t wordOffset, uint32_t value, uint32_t lanes) {
     if (word & 1) gPlainRegisters[kInterrupt2Register / 4] |= kUartTransmitReady[port] | kUartTransmitEmpty[port];
   }
   if (wordOffset == kUartAHoldRegister) gPlainRegisters[kInterrupt2Register / 4] |= kUartATransmittedBit;
+  ForgetInterruptLinesKnownLow();
   if (IsControllerEnableRegister(wordOffset)) TakeAdmittedInterrupts();
 }
 
@@ -167,7 +170,9 @@ bool CardSlotPinPending(Block block) {
 // control bit 0 is switched on again while a pin is pending (the handler's
 // re-arming); each rise latches the bit.
 void RaiseCardSlotOutput(Block block, bool wasPending) {
-  if (!wasPending && CardSlotPinPending(block)) gPlainRegisters[kInterrupt3Register / 4] |= kCardSlotModulesBit;
+  if (wasPending || !CardSlotPinPending(block)) return;
+  gPlainRegisters[kInterrupt3Register / 4] |= kCardSlotModulesBit;
+  ForgetInterruptLinesKnownLow();
 }
 
 void WriteCardSlotLanes(Block block, uint32_t halfOffset, uint16_t value, uint16_t lanes) {
@@ -262,6 +267,7 @@ void LatchInterrupt(uint32_t statusOffset, uint32_t bits) {
     LatchInterrupt5(bits);
   } else {
     gPlainRegisters[statusOffset / 4] |= bits;
+    ForgetInterruptLinesKnownLow();
   }
 }
 

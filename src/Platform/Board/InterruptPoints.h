@@ -19,7 +19,10 @@
 // switched back on while a pin is still pending (the handler's re-arming).
 #pragma once
 
+#include <csignal>
 #include <cstdint>
+
+#include "Platform/Board/InterruptLineSummary.h"
 
 namespace Board {
 
@@ -27,7 +30,20 @@ inline constexpr uint32_t kMaximumInterruptsPerPoint = 64;
 // The modelled address of an interrupted instruction (EPC of an interrupt).
 inline constexpr uint32_t kInterruptPointAddress = 0x9FC00200;
 
-void TakeAdmittedInterrupts();
+namespace detail {
+// WriteBreaks.cpp: the bus error of a store refused after it was made.
+extern volatile std::sig_atomic_t gBusErrorPending;
+// The point's whole work: the latch hook's test, the waiting bus error,
+// then the admitted interrupts.
+void TakeAdmittedInterruptsAtPoint();
+}  // namespace detail
+
+// Inline: RunNext passes several points, and with the lines known low and
+// no bus error waiting there is nothing for the whole test to find.
+inline void TakeAdmittedInterrupts() {
+  if (InterruptLinesKnownLow() && detail::gBusErrorPending == 0) return;
+  detail::TakeAdmittedInterruptsAtPoint();
+}
 // The processor waits for an interrupt: with none admitted and the clock's
 // alarm armed and enabled, the clock runs on to the alarm; then the point.
 void Doze();

@@ -7,6 +7,7 @@
 #include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/ProcessorCaches.h"
 #include "Platform/Board/ProcessorMode.h"
+#include "Platform/Board/SerialLines.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/WriteBreaks.h"
 
@@ -15,6 +16,7 @@ namespace Board {
 uint32_t detail::gStatus = kRunningStatus;  // as ResetProcessorMode leaves it
 uint32_t detail::gExceptionProgramCounter = 0;
 uint32_t detail::gResult = 0;
+bool detail::gInterruptLinesKnownLow = false;
 
 namespace {
 
@@ -27,9 +29,19 @@ uint32_t gRevision = kToshibaCoreRevision;
 ExceptionVector gVector = nullptr;
 KernelResetRoutine gKernelRegister = nullptr;
 
+// Whether working the lines out again could change something by itself.
+bool LinesWorkOutHasEffects() {
+  return AttachedSerialLine(0) != nullptr || AttachedSerialLine(1) != nullptr || ClockDrivenFromHost();
+}
+
 uint32_t HardwareLines() {
+  if (InterruptLinesKnownLow()) return 0;
   const ControllerLines raised = RaisedControllerLines();
-  return (raised.ioController ? kCauseIoControllerLine : 0) | (raised.highPriority ? kCauseHighPriorityLine : 0);
+  const uint32_t lines =
+      (raised.ioController ? kCauseIoControllerLine : 0) | (raised.highPriority ? kCauseHighPriorityLine : 0);
+  detail::gInterruptLinesKnownLow =
+      lines == 0 && (gCauseStored & kCauseSoftwareRequests) == 0 && !LinesWorkOutHasEffects();
+  return lines;
 }
 
 [[noreturn]] void Unexpected(uint32_t code) {
@@ -52,6 +64,7 @@ uint32_t ReadCause() { return gCauseStored | HardwareLines(); }
 uint32_t ReadCauseExceptionCode() { return (gCauseStored & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift; }
 void WriteCause(uint32_t value) {
   gCauseStored = value & (kCauseSoftwareRequests | kCauseExceptionCodeMask);
+  ForgetInterruptLinesKnownLow();
 }
 
 uint32_t ReadConfiguration() { return gConfiguration; }
@@ -89,7 +102,7 @@ bool InterruptAdmitted() {
   return (ReadCause() & gStatus & kStatusInterruptMask) != 0;
 }
 
-void TakeAdmittedInterrupts() {
+void detail::TakeAdmittedInterruptsAtPoint() {
   // The clock's latch hook runs in the middle of a register access: a
   // masked section that ends inside it is no point.
   if (ClockInterruptLatchedHookRunning()) return;

@@ -1,5 +1,7 @@
 #include "Platform/Board/SerialLines.h"
 
+#include "Platform/Board/InterruptLineSummary.h"
+
 namespace Board {
 
 SerialLine* detail::gSerialLines[kUartCount] = {};
@@ -18,7 +20,9 @@ std::string QueuedSerialLine::TakeSent() {
 }
 
 void AttachSerialLine(uint32_t port, SerialLine* line) {
-  if (port < kUartCount) detail::gSerialLines[port] = line;
+  if (port >= kUartCount) return;
+  detail::gSerialLines[port] = line;
+  ForgetInterruptLinesKnownLow();
 }
 
 int32_t UartAtDataOffset(uint32_t wordOffset) {

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "Platform/Board/InterruptLineSummary.h"
 #include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/SystemGlobals.h"
 
@@ -68,6 +69,7 @@ uint64_t HostTicksSinceEpoch() {
 void MoveForward(uint64_t ticks) {
   if (ticks == 0 || (gClock.control & kClockCounterResetBit) != 0) return;
   const uint32_t pendingBefore = PendingBits();
+  const uint32_t statusBefore = gClock.status;
   const uint64_t from = gClock.ticks;
   const uint64_t to = from + ticks;
   if ((from >> 40) != (to >> 40) || ticks >= kClockCounterModulus) gClock.status |= kClockRolloverBit;
@@ -77,6 +79,8 @@ void MoveForward(uint64_t ticks) {
     gClock.alarmArmed = false;
   }
   gClock.ticks = to;
+  // Most moves latch nothing: the lines' summary stands then.
+  if (gClock.status != statusBefore) ForgetInterruptLinesKnownLow();
   NoticeNewlyPending(pendingBefore);
 }
 
@@ -163,11 +167,15 @@ bool ClockAlarmArmed() {
   return gClock.alarmArmed;
 }
 
-void LatchWakeSources(uint32_t bits) { gClock.status |= bits & kWakeSourceBits; }
+void LatchWakeSources(uint32_t bits) {
+  gClock.status |= bits & kWakeSourceBits;
+  ForgetInterruptLinesKnownLow();
+}
 
 void LatchInterrupt5(uint32_t bits) {
   const uint32_t pendingBefore = PendingBits();
   gClock.status |= bits;
+  ForgetInterruptLinesKnownLow();
   NoticeNewlyPending(pendingBefore);
 }
 
@@ -179,6 +187,7 @@ void SetClockInterruptsEnabledHook(ClockInterruptsEnabledHook hook) { gEnabledHo
 void DriveClockFromHost(bool on) {
   CatchUpWithHost();
   gClock.drivenFromHost = on;
+  ForgetInterruptLinesKnownLow();
   Rebase();
 }
 
@@ -222,6 +231,7 @@ void WriteClockRegister(uint32_t offset, uint32_t value) {
     case kInterrupt5EnableRegister: {
       const uint32_t pendingBefore = PendingBits();
       gClock.enable = value;
+      ForgetInterruptLinesKnownLow();
       if ((value & kClockBits) != 0 && gEnabledHook) gEnabledHook();
       NoticeNewlyPending(pendingBefore);
       break;

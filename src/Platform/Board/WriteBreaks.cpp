@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/Processor.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -11,7 +12,14 @@
 
 namespace Board {
 
+// A store refused after it was made (the shipped board's pages): its bus
+// error waits for the next interrupt point. The page guard's trap handler
+// sets it, so it is a signal-safe flag the interrupted code reads afresh.
+volatile std::sig_atomic_t detail::gBusErrorPending = 0;
+
 namespace {
+
+using detail::gBusErrorPending;
 
 struct WatchedRange {
   uint32_t triple = 0;
@@ -25,10 +33,6 @@ struct WatchedRange {
 // refused.
 WatchedRange gRanges[kBreakModuleTripleCount];
 uint32_t gRangeCount = 0;
-// A store refused after it was made (the shipped board's pages): its bus
-// error waits for the next interrupt point. The page guard's trap handler
-// sets it, so it is a signal-safe flag the interrupted code reads afresh.
-volatile std::sig_atomic_t gBusErrorPending = 0;
 
 Address TripleWord(uint32_t index, uint32_t offset) {
   return kBreakpointModuleRegisters + kBreakModuleFirstTriple + kBreakModuleTripleSize * index + offset;

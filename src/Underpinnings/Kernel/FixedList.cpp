@@ -209,19 +209,25 @@ void FixedList_SetCount(RAMReference self, uint32_t newCount) {
   StoreCount(self, newCount);
 }
 
-void FixedList_ReplaceElementsAt(RAMReference self, uint32_t index, uint32_t numberOld, uint32_t numberNew,
-                                 const uint8_t* elements) {
+namespace {
+
+// The index and the number of old elements as ReplaceElementsAt checks
+// them, before it asks for the count.
+bool ReplacementIndexValid(uint32_t index, uint32_t numberOld) {
   if (index == 0) {
     TAVEL_CHECK_TEXT(false, "index 0 passed to ReplaceElementsAt");
-    return;
+    return false;
   }
-  uint32_t start = index - 1;
-  if (uint64_t(start) + numberOld > 0xFFFFFFFFu) {
+  if (uint64_t(index - 1) + numberOld > 0xFFFFFFFFu) {
     TAVEL_CHECK_TEXT(false, "overflow in numOldElements passed to ReplaceElementsAt");
-    return;
+    return false;
   }
+  return true;
+}
+
+void ReplaceCountedElements(RAMReference self, uint32_t start, uint32_t numberOld, uint32_t numberNew,
+                            const uint8_t* elements, uint32_t count) {
   uint32_t end = start + numberOld;
-  uint32_t count = CountOf(self);
   uint32_t keep = 0;
   if (end >= count) {
     end = count;
@@ -259,6 +265,22 @@ void FixedList_ReplaceElementsAt(RAMReference self, uint32_t index, uint32_t num
   }
   Object_EndModifyExtra(self);
   StoreCount(self, newCount);
+}
+
+
+}  // namespace
+
+void FixedList_ReplaceElementsAt(RAMReference self, uint32_t index, uint32_t numberOld, uint32_t numberNew,
+                                 const uint8_t* elements) {
+  if (!ReplacementIndexValid(index, numberOld)) return;
+  const uint32_t start = index - 1;
+  ReplaceCountedElements(self, start, numberOld, numberNew, elements, CountOf(self));
+}
+
+void FixedList_ReplaceElementsAtWithin(RAMReference self, uint32_t index, uint32_t numberOld, uint32_t numberNew,
+                                       const uint8_t* elements, uint32_t count) {
+  if (!ReplacementIndexValid(index, numberOld)) return;
+  ReplaceCountedElements(self, index - 1, numberOld, numberNew, elements, count);
 }
 
 void FixedList_Stabilize(RAMReference self) {

@@ -108,6 +108,10 @@ void FixedList_Reverse(RAMReference self);
 void FixedList_ElementsAt(RAMReference self, uint32_t index, uint32_t number, uint8_t* buffer);
 void FixedList_ReplaceElementsAt(RAMReference self, uint32_t index, uint32_t numberOld, uint32_t numberNew,
                                  const uint8_t* elements);
+// ReplaceElementsAt for a caller that has just read the list's count
+// through its own Count routine: the same edit without sending Count.
+void FixedList_ReplaceElementsAtWithin(RAMReference self, uint32_t index, uint32_t numberOld, uint32_t numberNew,
+                                       const uint8_t* elements, uint32_t count);
 void FixedList_SwapElements(RAMReference self, uint32_t first, uint32_t second, uint32_t number);
 void FixedList_Finalize(RAMReference self);
 void FixedList_Init(RAMReference self, const NewFixedListParameters* parameters);

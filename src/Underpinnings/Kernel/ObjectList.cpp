@@ -103,7 +103,12 @@ void AddEachOf(RAMReference self, RAMReference other, OperationNumber operation)
 }  // namespace
 
 RAMReference ObjectList_At(RAMReference self, uint32_t index) {
-  if (FixedListHeaderWord(self).IsNil() || index - 1 >= CountOf(self)) return nilObject;
+  if (FixedListHeaderWord(self).IsNil()) return nilObject;
+  return ObjectList_AtWithin(self, index, CountOf(self));
+}
+
+RAMReference ObjectList_AtWithin(RAMReference self, uint32_t index, uint32_t count) {
+  if (FixedListHeaderWord(self).IsNil() || index - 1 >= count) return nilObject;
   uint32_t word = RawWordAt(self, index);
   if (word & 0x80000000u) return Object_InternalMakeROMReferenceUsable(self, ROMReference(word));
   return RAMReference(word);
@@ -172,7 +177,10 @@ uint32_t ObjectList_FindAfter(RAMReference self, RAMReference object, uint32_t a
 }
 
 uint32_t ObjectList_FindElementAfter(RAMReference self, const uint8_t* element, uint32_t after) {
-  uint32_t count = CountOf(self);
+  return ObjectList_FindElementAfterWithin(self, element, after, CountOf(self));
+}
+
+uint32_t ObjectList_FindElementAfterWithin(RAMReference self, const uint8_t* element, uint32_t after, uint32_t count) {
   if (count < after) {
     WarnWith(iCannotFindIndex);
     return 0;

@@ -68,6 +68,10 @@ inline constexpr uint32_t kNonOwningListFormat = 14;
 
 // ObjectList's own methods (callers send the operations instead).
 RAMReference ObjectList_At(RAMReference self, uint32_t index);
+// At for a caller that holds the count Count answers now (its own routine
+// reached, nothing since that could change the list): the same element,
+// without sending Count again.
+RAMReference ObjectList_AtWithin(RAMReference self, uint32_t index, uint32_t count);
 void ObjectList_Remove(RAMReference self, RAMReference object);
 RAMReference ObjectList_Pop(RAMReference self);
 void ObjectList_DestroyContents(RAMReference self);
@@ -77,6 +81,9 @@ void ObjectList_SetOwnsElements(RAMReference self, bool owns);
 uint32_t ObjectList_FindAfter(RAMReference self, RAMReference object, uint32_t after);
 // element: the host address of the 4 bytes of the reference sought.
 uint32_t ObjectList_FindElementAfter(RAMReference self, const uint8_t* element, uint32_t after);
+// The same search for a caller that has just read the list's count through
+// its own Count routine.
+uint32_t ObjectList_FindElementAfterWithin(RAMReference self, const uint8_t* element, uint32_t after, uint32_t count);
 void ObjectList_MakeValid(RAMReference self);
 
 // The intrinsics.

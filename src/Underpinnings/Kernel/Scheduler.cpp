@@ -42,13 +42,15 @@ bool InRAM(RAMReference object) {
 // out is the inherited Remove (Search, FindAfter and FindElementAfter find
 // its place, RemoveAt and ReplaceElementsAt take it out), putting one in is
 // AddTo (AddSorted finds its place, AddAt, AddElementAt and
-// ReplaceElementsAt put it there). While they reach the list's own routines
-// (KnownSends.h), the routines that do the work run directly.
+// ReplaceElementsAt put it there); the searches and the replacement ask for
+// Count. While they reach the list's own routines (KnownSends.h), the
+// routines that do the work run directly, Count's among them.
 using namespace SystemRoutineCode;
 constexpr KnownSend kRemovalSends[] = {
     {kRemoveOperation, ObjectListCode(1), kSchedulerClass},          {kSearchOperation, HasIndexingCode(6)},
     {kFindAfterOperation, ObjectListCode(21)},            {kFindElementAfterOperation, ObjectListCode(23)},
     {kRemoveAtOperation, FixedListCode(16)},              {kReplaceElementsAtOperation, FixedListCode(23)},
+    {kCountOperation, FixedListCode(0)},
 };
 constexpr KnownSend kInsertionSends[] = {
     {kAddToOperation, SortedListCode(2)},       {kAddSortedOperation, SortedListCode(1)},
@@ -68,9 +70,9 @@ constinit KnownSends gKnownInsertionSends{kInsertionSends};
 bool TakeOutDirectly(RAMReference self, RAMReference actor) {
   if (Object_IsEphemeral(actor)) return false;
   const ListWordBytes element = ListWordBytesOf(actor.Value());
-  const uint32_t index = ObjectList_FindElementAfter(self, element.data(), 0);
+  const uint32_t index = ObjectList_FindElementAfterWithin(self, element.data(), 0, FixedList_Count(self));
   if (index == 0) return false;
-  FixedList_ReplaceElementsAt(self, index, 1, 0, nullptr);
+  FixedList_ReplaceElementsAtWithin(self, index, 1, 0, nullptr, FixedList_Count(self));
   return true;
 }
 
@@ -92,7 +94,7 @@ void PutIntoReadyList(RAMReference self, RAMReference actor) {
   uint32_t index = 0;
   SortedList_FindItem(self, FixedList_Count(self), actor, &index);
   const ListWordBytes element = ListWordBytesOf(actor.Value());
-  FixedList_ReplaceElementsAt(self, index, 0, 1, element.data());
+  FixedList_ReplaceElementsAtWithin(self, index, 0, 1, element.data(), FixedList_Count(self));
 }
 
 // Until semaphores exist the intrinsic is not entered: nothing is pending.
@@ -232,7 +234,8 @@ RAMReference Scheduler_RemoveReady(RAMReference self, RAMReference target) {
   }
   const bool direct = gKnownScanSends.Hold(self);
   for (const uint32_t count = direct ? FixedList_Count(self) : CountOf(self); index <= count; ++index) {
-    RAMReference actor = direct ? ObjectList_At(self, index) : AtOf(self, index);
+    // Nothing in the scan changes the list, so At's own Count is this one.
+    RAMReference actor = direct ? ObjectList_AtWithin(self, index, count) : AtOf(self, index);
     if (actor.IsNil() || !Scheduler_CanSwitchTo(self, actor)) continue;
     TakeOutOfReadyList(self, actor);
     return actor;

@@ -526,6 +526,12 @@ TEST_F(SchedulerTest, EverySendOfTheReadyListsEditsReachesAnOverrideOrAPatch) {
       makeReadyAgain(a);
       EXPECT_EQ(Reached(c.send), c.inInsertion) << "putting in";
       EXPECT_EQ(ReadyList(), (std::vector<RAMReference>{b, a}));
+      // Remove's own search for one waiting actor: the chain without the scan.
+      Actor(b).SetStatus(kWaiting);
+      gForwarded.clear();
+      ObjectMethod(iScheduler.Value(), kSchedulerRemoveOperation, Arguments(b.Value()));
+      EXPECT_EQ(Reached(c.send), c.inRemoval && c.send != list_support::kAtOperationNumber) << "taking out a waiting one";
+      EXPECT_EQ(ReadyList(), (std::vector<RAMReference>{a}));
       destroy({a, b});
       EXPECT_TRUE(ReadyList().empty());
     }
