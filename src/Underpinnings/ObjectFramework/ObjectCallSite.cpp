@@ -21,7 +21,7 @@ ArgumentWord ObjectCallSite::Miss(ArgumentWord receiver, uint32_t operation, con
     uint32_t flags = Board::Load32(Address(reference), -int32_t(kLocatorReferenceOffset));
     classNumber = flags & kClassMask;
     if (const Entry* entry = Find(epoch | classNumber); entry != nullptr && classNumber != 0) {
-      if (entry->accessorKey != 0) return entry->Run(flags, reference - kLocatorReferenceOffset, reference, arguments);
+      if (entry->accessorKey != 0) return entry->Run(Board::HeldMemoryBase(), flags, reference - kLocatorReferenceOffset, reference, arguments);
       return entry->routine(reference, arguments, entry->cachedRegister);
     }
   }

@@ -30,6 +30,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/HeldMemoryBase.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/DispatchEpoch.h"
@@ -51,21 +52,31 @@ class ObjectCallSite {
     // one subtraction gives its address and, with one test, the usable
     // reference test (References.h).
     uint32_t locator = reference - kLocatorReferenceOffset;
+    // The site's own address and the simulated memory's base each held in
+    // a register: the site's fields are then a one-byte offset from it and
+    // a read of memory needs no displacement, instead of four bytes of
+    // constant in each instruction. On this path the constants, more than
+    // the instructions, are what the processor's decoded-instruction cache
+    // runs out of.
+    ObjectCallSite* site = this;
+    asm("" : "+r"(site));
     if (gDispatchVectorBlock[kDispatchObjectMethodSlot] == DispatcherCode::kDispatchObjectMethod &&
         (locator & kUsableReferenceMask) == 0) [[likely]] {
-      uint32_t flags = Board::Load32(Address(locator));
+      Board::HeldMemoryBase memory;
+      uint32_t flags = memory.Load32(Address(locator));
       uint64_t key = gDispatchEpoch | (flags & kClassMask);
-      if (key == first_.key) [[likely]]
-        return first_.routine(reference, arguments, first_.cachedRegister);
+      const Entry& first = site->first_;
+      if (key == first.key) [[likely]]
+        return first.routine(reference, arguments, first.cachedRegister);
       // Laid out straight on from the test above: a site that does not
       // call its first class's routine most likely runs its accessor.
-      if (key == first_.accessorKey) [[likely]]
-        return first_.Run(flags, locator, reference, arguments);
+      if (key == first.accessorKey) [[likely]]
+        return first.Run(memory, flags, locator, reference, arguments);
 #pragma GCC unroll 3
-      for (const Entry& entry : more_)
+      for (const Entry& entry : site->more_)
         if (key == entry.key) return entry.routine(reference, arguments, entry.cachedRegister);
     }
-    return Miss(receiver, operation.Value(), arguments);
+    return site->Miss(receiver, operation.Value(), arguments);
   }
 
   // For tests: whether the site holds a method for the class in this epoch,
@@ -100,12 +111,12 @@ class ObjectCallSite {
     // What the accessor routine does, without the call: the local access
     // when the object's hitch allows it, the routine otherwise. The data
     // pointer is the word after the flags word.
-    [[gnu::always_inline]] ArgumentWord Run(uint32_t flags, uint32_t locator, uint32_t reference,
-                                            const ArgumentWords& arguments) const {
-      Address data(Board::Load32(Address(locator), 4));
+    [[gnu::always_inline]] ArgumentWord Run(const Board::HeldMemoryBase& memory, uint32_t flags, uint32_t locator,
+                                            uint32_t reference, const ArgumentWords& arguments) const {
+      Address data(memory.Load32(Address(locator), 4));
       if (wordGetter) [[likely]] {
         if ((flags & Locator::readHitchMask) == 0) [[likely]]
-          return Board::Load32(data, field.offset);
+          return memory.Load32(data, field.offset);
       } else if (!field.setter) {
         if ((flags & Locator::readHitchMask) == 0) [[likely]] {
           if (field.type == FieldType::kWord) return Board::Load32(data, field.offset);
