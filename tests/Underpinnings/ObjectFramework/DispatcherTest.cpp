@@ -398,6 +398,31 @@ TEST_F(DispatcherTest, DamagedMethodListsAreMethodNotFound) {
   EXPECT_TRUE(ClassWorldFixture::Calls().empty());
 }
 
+// Package code sends through the object entry's code word, the selector in
+// the dispatcher record. A selector that is no operation number fails the
+// same checks there as a send of the system's own (in the simulator build),
+// and dispatch goes on; a good one is dispatched without a report.
+TEST_F(DispatcherTest, TheObjectEntryChecksTheRecordsSelector) {
+  const struct {
+    uint32_t selector;
+    const char* report;  // nullptr: none
+  } cases[] = {
+      {0x30, nullptr},
+      {0, "assertion failed: operationNumber != 0"},
+      {0x10030, "assertion failed: (operationNumber >> 16) == 0"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.selector);
+    ClearDebugLog();
+    gDispatcherParameters.operationSelector = c.selector;
+    ArgumentWord answer = NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, leaf.Value(), kNoArguments, 0);
+    if (c.report == nullptr) {
+      EXPECT_EQ(answer, 5u);
+    }
+    EXPECT_EQ(DebugLogContains(c.report != nullptr ? c.report : "assertion failed"), c.report != nullptr && kSimulatorBuild);
+  }
+}
+
 TEST_F(DispatcherTest, PackageCodeRunsWithItsGlobals) {
   CodeWord first = NativeCodeTable::AllocatePackageCodeRange(4);
   NativeCodeTable::RegisterPackageRoutine(first + 2, &TestMethod<17>);

@@ -139,6 +139,44 @@ TEST_F(NativeCodeTableTest, CallRunsTheRoutineOfEveryKindOfWord) {
   NativeCodeTable::RegisterSystemRoutine(direct, nullptr);
 }
 
+// The package range's edge words, with every package word given out: the
+// first and the last run their routines; one past the last, and the word
+// below the first, run the fallback, and no further word is given out.
+TEST_F(NativeCodeTableTest, ThePackageRangesEdgeWordsRunTheirRoutinesAndOnePastRunsTheFallback) {
+  const NativeRoutine fallback = NativeCodeTable::Routine(0);
+  const CodeWord first = NativeCodeTable::AllocatePackageCodeRange(1);
+  ASSERT_EQ(first, kFirstPackageCode) << "a package word is still in use";
+  const CodeWord rest = NativeCodeTable::AllocatePackageCodeRange(kPackageRoutineCapacity - 1);
+  ASSERT_EQ(rest, kFirstPackageCode + 1);
+  const CodeWord last = kFirstPackageCode + kPackageRoutineCapacity - 1;
+  NativeCodeTable::RegisterPackageRoutine(first, &EnteredFirst);
+  NativeCodeTable::RegisterPackageRoutine(last, &EnteredSecond);
+  NativeCodeTable::RegisterPackageRoutine(last + 1, &EnteredThird);  // outside the range: not entered
+  NativeCodeTable::SetFallbackRoutine(&CountedFallback);
+  EXPECT_EQ(NativeCodeTable::AllocatePackageCodeRange(1), 0u);
+  const struct {
+    const char* what;
+    CodeWord code;
+    uint32_t answer;
+  } cases[] = {
+      {"first package word", first, 11},
+      {"second package word, not entered", first + 1, 99},
+      {"last package word", last, 22},
+      {"one past the last", last + 1, 99},
+      {"word below the first", first - 1, 99},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(Answer(c.code), c.answer);
+    EXPECT_EQ(NativeCodeTable::Routine(c.code)(0, kNoArguments, 0), c.answer);
+  }
+  NativeCodeTable::SetFallbackRoutine(fallback);
+  NativeCodeTable::ReleasePackageCodeRange(rest, kPackageRoutineCapacity - 1);
+  NativeCodeTable::ReleasePackageCodeRange(first, 1);
+  EXPECT_EQ(NativeCodeTable::AllocatePackageCodeRange(1), kFirstPackageCode) << "the ranges are taken back";
+  NativeCodeTable::ReleasePackageCodeRange(kFirstPackageCode, 1);
+}
+
 // A colliding pair is refused; then the world restarts, and the boot enters
 // its routines and the dispatcher's again: none of that is refused, and the
 // word keeps the routine it had.
