@@ -267,7 +267,6 @@ void ReplaceCountedElements(RAMReference self, uint32_t start, uint32_t numberOl
   StoreCount(self, newCount);
 }
 
-
 }  // namespace
 
 void FixedList_ReplaceElementsAt(RAMReference self, uint32_t index, uint32_t numberOld, uint32_t numberNew,

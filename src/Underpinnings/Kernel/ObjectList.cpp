@@ -100,18 +100,24 @@ void AddEachOf(RAMReference self, RAMReference other, OperationNumber operation)
     Send(self, operation, Arguments(AtOf(other, index).Value()));
 }
 
+// The element at the index of a list that has elements, nil past the count.
+RAMReference ElementAt(RAMReference self, uint32_t index, uint32_t count) {
+  if (index - 1 >= count) return nilObject;
+  uint32_t word = RawWordAt(self, index);
+  if (word & 0x80000000u) return Object_InternalMakeROMReferenceUsable(self, ROMReference(word));
+  return RAMReference(word);
+}
+
 }  // namespace
 
 RAMReference ObjectList_At(RAMReference self, uint32_t index) {
   if (FixedListHeaderWord(self).IsNil()) return nilObject;
-  return ObjectList_AtWithin(self, index, CountOf(self));
+  return ElementAt(self, index, CountOf(self));
 }
 
 RAMReference ObjectList_AtWithin(RAMReference self, uint32_t index, uint32_t count) {
-  if (FixedListHeaderWord(self).IsNil() || index - 1 >= count) return nilObject;
-  uint32_t word = RawWordAt(self, index);
-  if (word & 0x80000000u) return Object_InternalMakeROMReferenceUsable(self, ROMReference(word));
-  return RAMReference(word);
+  if (FixedListHeaderWord(self).IsNil()) return nilObject;
+  return ElementAt(self, index, count);
 }
 
 void ObjectList_Remove(RAMReference self, RAMReference object) {

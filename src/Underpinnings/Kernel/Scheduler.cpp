@@ -70,9 +70,11 @@ constinit KnownSends gKnownInsertionSends{kInsertionSends};
 bool TakeOutDirectly(RAMReference self, RAMReference actor) {
   if (Object_IsEphemeral(actor)) return false;
   const ListWordBytes element = ListWordBytesOf(actor.Value());
-  const uint32_t index = ObjectList_FindElementAfterWithin(self, element.data(), 0, FixedList_Count(self));
+  // The search changes nothing, so one count serves it and the removal.
+  const uint32_t count = FixedList_Count(self);
+  const uint32_t index = ObjectList_FindElementAfterWithin(self, element.data(), 0, count);
   if (index == 0) return false;
-  FixedList_ReplaceElementsAtWithin(self, index, 1, 0, nullptr, FixedList_Count(self));
+  FixedList_ReplaceElementsAtWithin(self, index, 1, 0, nullptr, count);
   return true;
 }
 
