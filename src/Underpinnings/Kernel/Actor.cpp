@@ -47,10 +47,6 @@ constexpr uint32_t kDeviceActorStateSize = 80;
 TAVEL_SYSTEM_GLOBAL constinit FailQueueEntry failQueue[kFailQueueEntries] = {};
 TAVEL_SYSTEM_GLOBAL constinit uint16_t failQueueCount = 0;
 
-// Actors are RAM objects; their fields are read through the locator's block
-// pointer (the inline accessors, so that the kernel's records need nothing
-// more of the object framework).
-Actor::Fields Actor::Record() const { return Fields(Locator::Of(reference_).BlockPointer()); }
 
 bool ActorExists(RAMReference actor) {
   return IsUsableReference(actor) && Locator::Of(actor).Kind() == Locator::kFastDispatchedRAM;
@@ -66,36 +62,6 @@ const char* ActorName(RAMReference actor) {
 }
 }  // namespace
 
-ActorStatus Actor::Status() const { return ActorStatus(Record().Halfword(statusOffset)); }
-void Actor::SetStatus(ActorStatus status) const { Record().SetHalfword(statusOffset, status); }
-int16_t Actor::Priority() const { return int16_t(Record().Halfword(priorityOffset)); }
-void Actor::SetPriority(int16_t priority) const {
-  if (Priority() != priority) Record().SetHalfword(priorityOffset, uint16_t(priority));
-}
-RAMReference Actor::WaitingFor() const { return RAMReference(Record().Word(waitingForOffset)); }
-void Actor::SetWaitingFor(RAMReference semaphore) const { Record().SetWord(waitingForOffset, semaphore.Value()); }
-Address Actor::State() const { return Address(Record().Word(stateOffset)); }
-void Actor::SetState(Address state) const { Record().SetWord(stateOffset, state.Value()); }
-Address Actor::StackSegment() const { return Address(Record().Word(stackSegmentOffset)); }
-void Actor::SetStackSegment(Address segment) const { Record().SetWord(stackSegmentOffset, segment.Value()); }
-uint32_t Actor::StackSegmentSize() const { return Record().Word(stackSegmentSizeOffset); }
-void Actor::SetStackSegmentSize(uint32_t size) const { Record().SetWord(stackSegmentSizeOffset, size); }
-Address Actor::InterruptCheck() const { return Address(Record().Word(interruptCheckOffset)); }
-void Actor::SetInterruptCheck(Address check) const { Record().SetWord(interruptCheckOffset, check.Value()); }
-bool Actor::ForUser() const { return (Record().Word(flagsOffset) & forUserMask) != 0; }
-void Actor::SetForUser(bool forUser) const {
-  uint32_t flags = Record().Word(flagsOffset);
-  Record().SetWord(flagsOffset, forUser ? flags | forUserMask : flags & ~forUserMask);
-}
-Address Actor::ExceptionStack() const { return Address(Record().Word(exceptionStackOffset)); }
-void Actor::SetExceptionStack(Address stack) const { Record().SetWord(exceptionStackOffset, stack.Value()); }
-uint32_t Actor::ExceptionStackPointer() const { return Record().Word(exceptionStackPointerOffset); }
-void Actor::SetExceptionStackPointer(uint32_t offset) const { Record().SetWord(exceptionStackPointerOffset, offset); }
-RAMReference Actor::Exception() const { return RAMReference(Record().Word(exceptionOffset)); }
-void Actor::SetException(RAMReference exception) const { Record().SetWord(exceptionOffset, exception.Value()); }
-uint32_t Actor::ExceptionReason() const { return Record().Word(exceptionReasonOffset); }
-void Actor::SetExceptionReason(uint32_t reason) const { Record().SetWord(exceptionReasonOffset, reason); }
-uint32_t Actor::SuspendLevel() const { return Record().Word(suspendLevelOffset); }
 
 void Actor::Suspend() const { Record().SetWord(suspendLevelOffset, SuspendLevel() + 1); }
 

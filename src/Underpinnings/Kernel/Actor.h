@@ -30,6 +30,7 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"  // kReinitializeClassOperation
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 inline constexpr ClassNumber kActorClass{3};
@@ -142,7 +143,9 @@ class Actor {
 
  private:
   // The record where the actor's block lies now, found again at every
-  // access: the block may move in between.
+  // access: the block may move in between. Actors are RAM objects, read
+  // through the locator's block pointer; the accessors are inline, as the
+  // switch and the ready list read them many times per switch.
   class Fields : public RecordView {
    public:
     using RecordView::RecordView;
@@ -151,10 +154,45 @@ class Actor {
     using RecordView::SetWord;
     using RecordView::Word;
   };
-  Fields Record() const;
+  Fields Record() const { return Fields(Locator::Of(reference_).BlockPointer()); }
 
   RAMReference reference_;
 };
+
+inline ActorStatus Actor::Status() const { return ActorStatus(Record().Halfword(statusOffset)); }
+inline void Actor::SetStatus(ActorStatus status) const { Record().SetHalfword(statusOffset, status); }
+inline int16_t Actor::Priority() const { return int16_t(Record().Halfword(priorityOffset)); }
+inline void Actor::SetPriority(int16_t priority) const {
+  if (Priority() != priority) Record().SetHalfword(priorityOffset, uint16_t(priority));
+}
+inline RAMReference Actor::WaitingFor() const { return RAMReference(Record().Word(waitingForOffset)); }
+inline void Actor::SetWaitingFor(RAMReference semaphore) const {
+  Record().SetWord(waitingForOffset, semaphore.Value());
+}
+inline Address Actor::State() const { return Address(Record().Word(stateOffset)); }
+inline void Actor::SetState(Address state) const { Record().SetWord(stateOffset, state.Value()); }
+inline Address Actor::StackSegment() const { return Address(Record().Word(stackSegmentOffset)); }
+inline void Actor::SetStackSegment(Address segment) const { Record().SetWord(stackSegmentOffset, segment.Value()); }
+inline uint32_t Actor::StackSegmentSize() const { return Record().Word(stackSegmentSizeOffset); }
+inline void Actor::SetStackSegmentSize(uint32_t size) const { Record().SetWord(stackSegmentSizeOffset, size); }
+inline Address Actor::InterruptCheck() const { return Address(Record().Word(interruptCheckOffset)); }
+inline void Actor::SetInterruptCheck(Address check) const { Record().SetWord(interruptCheckOffset, check.Value()); }
+inline bool Actor::ForUser() const { return (Record().Word(flagsOffset) & forUserMask) != 0; }
+inline void Actor::SetForUser(bool forUser) const {
+  uint32_t flags = Record().Word(flagsOffset);
+  Record().SetWord(flagsOffset, forUser ? flags | forUserMask : flags & ~forUserMask);
+}
+inline Address Actor::ExceptionStack() const { return Address(Record().Word(exceptionStackOffset)); }
+inline void Actor::SetExceptionStack(Address stack) const { Record().SetWord(exceptionStackOffset, stack.Value()); }
+inline uint32_t Actor::ExceptionStackPointer() const { return Record().Word(exceptionStackPointerOffset); }
+inline void Actor::SetExceptionStackPointer(uint32_t offset) const {
+  Record().SetWord(exceptionStackPointerOffset, offset);
+}
+inline RAMReference Actor::Exception() const { return RAMReference(Record().Word(exceptionOffset)); }
+inline void Actor::SetException(RAMReference exception) const { Record().SetWord(exceptionOffset, exception.Value()); }
+inline uint32_t Actor::ExceptionReason() const { return Record().Word(exceptionReasonOffset); }
+inline void Actor::SetExceptionReason(uint32_t reason) const { Record().SetWord(exceptionReasonOffset, reason); }
+inline uint32_t Actor::SuspendLevel() const { return Record().Word(suspendLevelOffset); }
 
 static_assert(RecordFieldsFit(Actor::fieldsSize, Actor::statusOffset, Actor::priorityOffset, Actor::waitingForOffset,
                               Actor::stateOffset, Actor::stackSegmentOffset, Actor::stackSegmentSizeOffset,

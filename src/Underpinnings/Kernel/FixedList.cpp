@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectExtraListFormat.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -56,6 +57,20 @@ Address MarkedHeaderWordOf(RAMReference self) {
   return data + Object_FixedSize(self);
 }
 
+// The count's word of a marked list reached directly with neither hitch
+// set, else nil. Closing an edit's bracket on such a list sends no notice,
+// so nothing between the bracket's opening and the count's store can move
+// the block: the word found before the edit is the one to store to after it.
+Address CountWordKeptThroughEdit(RAMReference self) {
+  if (!IsUsableReference(self)) return kNilAddress;
+  const Locator locator = Locator::Of(self);
+  const uint32_t flags = locator.FlagsAndClass();
+  if ((flags & Locator::hitchesMask) != 0) return kNilAddress;
+  const Address data = locator.BlockPointer();
+  if (!CommonHeader::OfData(data).ExtraIsListBlock()) return kNilAddress;
+  return data + Object_FixedSizeByClassNumber(ClassNumber(flags & Locator::classMask));
+}
+
 // The class selector that dispatch finds for the list (indexicals
 // followed): a list whose class changed is asked its stride again.
 uint32_t ClassSelectorOf(RAMReference self) {
@@ -88,10 +103,13 @@ void MarkAsList(RAMReference self, uint32_t count) {
 
 // Stores a count: a marked block keeps its format and class bits; an
 // unmarked one is marked only by a non-zero count.
+void StoreCountAt(Address header, uint32_t count) {
+  uint32_t word = Board::Load32(header) & ~ObjectExtraListFormat::numElementsMask;
+  Board::Store32(header, word | (count & ObjectExtraListFormat::numElementsMask));
+}
 void StoreCount(RAMReference self, uint32_t count) {
   if (Address header = MarkedHeaderWordOf(self); !header.IsNil()) {
-    uint32_t word = Board::Load32(header) & ~ObjectExtraListFormat::numElementsMask;
-    Board::Store32(header, word | (count & ObjectExtraListFormat::numElementsMask));
+    StoreCountAt(header, count);
   } else if (count != 0) {
     MarkAsList(self, count);
   }
@@ -251,6 +269,7 @@ void ReplaceCountedElements(RAMReference self, uint32_t start, uint32_t numberOl
   }
 
   Address extra = Object_BeginModifyExtra(self);
+  const Address countWord = CountWordKeptThroughEdit(self);
   if (start > count) {
     ZeroMem(extra + count * stride, (start - count) * stride);
   } else if (newCount != count && keep > 0) {
@@ -264,7 +283,11 @@ void ReplaceCountedElements(RAMReference self, uint32_t start, uint32_t numberOl
     }
   }
   Object_EndModifyExtra(self);
-  StoreCount(self, newCount);
+  if (countWord.IsNil()) {
+    StoreCount(self, newCount);
+  } else {
+    StoreCountAt(countWord, newCount);
+  }
 }
 
 }  // namespace

@@ -136,6 +136,15 @@ Address ModifiableFields(RAMReference object, uint32_t flags) {
 
 // EndModifyFields and EndModifyExtra.
 void EndModify(RAMReference object, const char* verb) {
+  // An object without either hitch (the common case) is its own target and
+  // sends no notice: only the bracket closes.
+  if (IsUsableReference(object)) {
+    const uint32_t flags = Locator::Of(object).FlagsAndClass();
+    if ((flags & Locator::hitchesMask) == 0 && IsFastKind(flags)) [[likely]] {
+      CloseModifyBracket(FieldsOf(object));
+      return;
+    }
+  }
   uint32_t flags;
   if (!Reach(object, flags, kReadHitch, verb) || !IsFastKind(flags)) return;
   Address fields = FieldsOf(object);
@@ -254,6 +263,17 @@ Address Object_PeekExtraList(RAMReference object) {
 }
 
 Address Object_BeginModifyExtra(RAMReference object) {
+  // An object without either hitch (the common case) is its own target and
+  // writable as it stands: the walk and the hitch's handling would change
+  // nothing.
+  if (IsUsableReference(object)) {
+    const uint32_t flags = Locator::Of(object).FlagsAndClass();
+    if ((flags & Locator::hitchesMask) == 0) [[likely]] {
+      const Address fields = FieldsOf(object);
+      OpenModifyBracket(fields);
+      return ExtraOf(fields, ClassNumber(flags & Locator::classMask));
+    }
+  }
   uint32_t flags;
   if (!Reach(object, flags, kWriteHitch, "modify extra of")) FailCannotFindObject();
   Address fields = ModifiableFields(object, flags);
