@@ -49,9 +49,23 @@ bool IsMarked(RAMReference self) {
   return !data.IsNil() && CommonHeader::OfData(data).ExtraIsListBlock();
 }
 Address HeaderWordOf(RAMReference self) { return DataOf(self) + Object_FixedSize(self); }
+// The header word in a block whose locator's flags are `flags`, when the
+// block is marked as a list, else nil.
+Address MarkedHeaderWordIn(Address data, uint32_t flags) {
+  if (data.IsNil() || !CommonHeader::OfData(data).ExtraIsListBlock()) return kNilAddress;
+  return data + Object_FixedSizeByClassNumber(ClassNumber(flags & Locator::classMask));
+}
+
 // The header word of a list already marked as one, else nil: IsMarked and
 // HeaderWordOf with the locator dereferenced once, as every count needs.
 Address MarkedHeaderWordOf(RAMReference self) {
+  // Without a read hitch (the common case) the locator's one read gives the
+  // block and the class the walk would find.
+  if (IsUsableReference(self)) {
+    const Locator locator = Locator::Of(self);
+    const uint32_t flags = locator.FlagsAndClass();
+    if ((flags & Locator::readHitchMask) == 0) [[likely]] return MarkedHeaderWordIn(locator.BlockPointer(), flags);
+  }
   Address data = DataOf(self);
   if (data.IsNil() || !CommonHeader::OfData(data).ExtraIsListBlock()) return kNilAddress;
   return data + Object_FixedSize(self);
@@ -65,10 +79,7 @@ Address CountWordKeptThroughEdit(RAMReference self) {
   if (!IsUsableReference(self)) return kNilAddress;
   const Locator locator = Locator::Of(self);
   const uint32_t flags = locator.FlagsAndClass();
-  if ((flags & Locator::hitchesMask) != 0) return kNilAddress;
-  const Address data = locator.BlockPointer();
-  if (!CommonHeader::OfData(data).ExtraIsListBlock()) return kNilAddress;
-  return data + Object_FixedSizeByClassNumber(ClassNumber(flags & Locator::classMask));
+  return (flags & Locator::hitchesMask) != 0 ? kNilAddress : MarkedHeaderWordIn(locator.BlockPointer(), flags);
 }
 
 // The class selector that dispatch finds for the list (indexicals

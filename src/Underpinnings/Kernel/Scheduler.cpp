@@ -94,9 +94,12 @@ void PutIntoReadyList(RAMReference self, RAMReference actor) {
   }
   // What AddSorted does: the place after the actors of its priority, then in.
   uint32_t index = 0;
-  SortedList_FindItem(self, FixedList_Count(self), actor, &index);
+  const uint32_t count = FixedList_Count(self);
+  SortedList_FindItem(self, count, actor, &index);
+  // The search of an empty list sends nothing, so its count still holds;
+  // any other search sends, and the list may have changed.
   const ListWordBytes element = ListWordBytesOf(actor.Value());
-  FixedList_ReplaceElementsAtWithin(self, index, 0, 1, element.data(), FixedList_Count(self));
+  FixedList_ReplaceElementsAtWithin(self, index, 0, 1, element.data(), count == 0 ? 0 : FixedList_Count(self));
 }
 
 // Until semaphores exist the intrinsic is not entered: nothing is pending.

@@ -13,6 +13,7 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
@@ -537,6 +538,54 @@ TEST_F(SchedulerTest, EverySendOfTheReadyListsEditsReachesAnOverrideOrAPatch) {
     }
   }
   iScheduler = systemScheduler;
+}
+
+// The busy cursor that sorted insertion drives, made to run one piece of
+// work the first time it is driven.
+std::function<void()> gOnFirstBusyCursor;
+ArgumentWord BusyCursorOnce(ArgumentWord, const ArgumentWords&, uint32_t) {
+  if (std::function<void()> work = std::exchange(gOnFirstBusyCursor, nullptr)) work();
+  return 0;
+}
+
+TEST_F(SchedulerTest, AnInsertionWhoseSearchChangesTheReadyListKeepsEveryActorInIt) {
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(4248), &BusyCursorOnce);
+  auto toWaiting = [](RAMReference actor) {
+    Actor(actor).SetStatus(kWaiting);
+    ObjectMethod(iScheduler.Value(), kSchedulerRemoveOperation, Arguments(actor.Value()));
+  };
+  auto makeReadyAgain = [](RAMReference actor) {
+    Actor(actor).SetStatus(kWaiting);
+    ObjectMethod(iScheduler.Value(), kMakeReadyOperation, Arguments(actor.Value()));
+  };
+  const struct {
+    const char* what;
+    bool searchChangesTheList;
+    std::vector<int> expected;  // indexes into a, b, c, d
+  } cases[] = {
+      // The search's bound is the count before it: a goes in after b and c,
+      // ahead of d, which the search itself made ready.
+      {"an actor made ready while the place is searched for", true, {1, 2, 0, 3}},
+      {"nothing happening during the search", false, {1, 2, 0}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RAMReference actors[] = {NewActor([] {}), NewActor([] {}), NewActor([] {}), NewActor([] {})};
+    toWaiting(actors[3]);
+    ASSERT_EQ(Ref(ObjectMethod(iScheduler.Value(), kRemoveReadyOperation, Arguments(0))), actors[0]);
+    ASSERT_EQ(ReadyList(), (std::vector<RAMReference>{actors[1], actors[2]}));
+    IntrinsicList().SetEntry(kDriveBusyCursorIntrinsic.Value(), TransitionVector{SystemCode(4248), 0});
+    if (c.searchChangesTheList) gOnFirstBusyCursor = [&] { makeReadyAgain(actors[3]); };
+    makeReadyAgain(actors[0]);
+    const TransitionVector quiet{scheduler_world::kNoBusyCursorCode, 0};
+    IntrinsicList().SetEntry(kDriveBusyCursorIntrinsic.Value(), quiet);
+    gOnFirstBusyCursor = nullptr;
+    std::vector<RAMReference> expected;
+    for (int index : c.expected) expected.push_back(actors[index]);
+    EXPECT_EQ(ReadyList(), expected);
+    for (RAMReference actor : actors) ObjectMethod(actor.Value(), kDestroyActorOperation);
+    EXPECT_TRUE(ReadyList().empty());
+  }
 }
 
 // --- failures, enabling, debug checks ----------------------------------------------------------
