@@ -213,6 +213,12 @@ void ForgetFixedListStride(RAMReference self) {
 
 Address FixedListHeaderWord(RAMReference self) { return MarkedHeaderWordOf(self); }
 
+Address FixedListElements(RAMReference self, Address header) {
+  if (IsUsableReference(self) && (Locator::Of(self).FlagsAndClass() & Locator::readHitchMask) == 0) [[likely]]
+    return header + 4;
+  return Object_PeekExtra(self);
+}
+
 void FixedListMarkAsList(RAMReference self) {
   if (!IsMarked(self)) MarkAsList(self, 0);
 }

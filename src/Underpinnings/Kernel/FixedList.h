@@ -121,6 +121,10 @@ uint32_t FixedListStride(RAMReference self);
 // The address of the list's header word; nil when the block is not marked
 // as a list.
 Address FixedListHeaderWord(RAMReference self);
+// The first element's address of a list whose header word was just found
+// (FixedListHeaderWord, not nil): the word after the header when the list
+// has no read hitch, else where its extra part is read from.
+Address FixedListElements(RAMReference self, Address header);
 // Marks the block as a list of no elements when it is not one yet.
 void FixedListMarkAsList(RAMReference self);
 

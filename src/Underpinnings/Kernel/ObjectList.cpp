@@ -62,8 +62,11 @@ uint32_t ImportedForm(ROMVolumeRoster roster, uint32_t reference) {
 bool IsImportedWord(uint32_t word) { return (word & 7) == 3; }
 
 uint32_t SearchWord(RAMReference self, uint32_t sought, uint32_t from, uint32_t count) {
+  if (from > count) return 0;
+  // Reading words moves no block: the elements are found once.
+  const Address elements = Object_PeekExtra(self);
   for (uint32_t index = from; index <= count; ++index)
-    if (RawWordAt(self, index) == sought) return index;
+    if (Board::Load32(elements + 4 * (index - 1)) == sought) return index;
   return 0;
 }
 
@@ -100,12 +103,15 @@ void AddEachOf(RAMReference self, RAMReference other, OperationNumber operation)
     Send(self, operation, Arguments(AtOf(other, index).Value()));
 }
 
+RAMReference ElementOfWord(RAMReference self, uint32_t word) {
+  if (word & 0x80000000u) return Object_InternalMakeROMReferenceUsable(self, ROMReference(word));
+  return RAMReference(word);
+}
+
 // The element at the index of a list that has elements, nil past the count.
 RAMReference ElementAt(RAMReference self, uint32_t index, uint32_t count) {
   if (index - 1 >= count) return nilObject;
-  uint32_t word = RawWordAt(self, index);
-  if (word & 0x80000000u) return Object_InternalMakeROMReferenceUsable(self, ROMReference(word));
-  return RAMReference(word);
+  return ElementOfWord(self, RawWordAt(self, index));
 }
 
 }  // namespace
@@ -116,8 +122,9 @@ RAMReference ObjectList_At(RAMReference self, uint32_t index) {
 }
 
 RAMReference ObjectList_AtWithin(RAMReference self, uint32_t index, uint32_t count) {
-  if (FixedListHeaderWord(self).IsNil()) return nilObject;
-  return ElementAt(self, index, count);
+  const Address header = FixedListHeaderWord(self);
+  if (header.IsNil() || index - 1 >= count) return nilObject;
+  return ElementOfWord(self, Board::Load32(FixedListElements(self, header) + 4 * (index - 1)));
 }
 
 void ObjectList_Remove(RAMReference self, RAMReference object) {

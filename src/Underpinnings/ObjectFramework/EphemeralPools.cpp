@@ -258,6 +258,15 @@ bool RecycleUnusedEphemerals() {
 }
 
 bool Object_IsEphemeral(RAMReference object) {
+  // Without a read hitch (the common case) the locator holds the block
+  // pointer itself: the object is there, and its block is this one.
+  if (IsUsableReference(object)) {
+    const Locator locator = Locator::Of(object);
+    if ((locator.FlagsAndClass() & Locator::readHitchMask) == 0) [[likely]] {
+      const Address data = locator.BlockPointer();
+      return !data.IsNil() && CommonHeader::OfData(data).Ephemeral();
+    }
+  }
   if (!Object_HasObject(object.Value())) return false;
   Address data = Locator::Of(object).DereferenceIfIndirect();
   return !data.IsNil() && CommonHeader::OfData(data).Ephemeral();
