@@ -35,14 +35,17 @@ void TakeOffList(RAMReference self, uint32_t index) { Send(self, kRemoveAtOperat
 // The waiting list's two edits of every hand-off are chains of sends to the
 // list: First (At 1) and RemoveAt (ReplaceElementsAt) wake the first
 // waiter, AddLast (AddElementLast, AddElementAt, ReplaceElementsAt) appends
-// the actor that waits. While they reach the list's own routines
-// (KnownSends.h), the routines that do the work run directly.
+// the actor that waits; At and ReplaceElementsAt ask for Count. While they
+// reach the list's own routines (KnownSends.h), the routines that do the
+// work run directly, and one count serves each edit: nothing between its
+// reading and the edit changes the list.
 using namespace SystemRoutineCode;
 constexpr KnownSend kWakeSends[] = {
     {kFirstOperation, HasIndexingCode(9)},
     {kAtOperationNumber, ObjectListCode(0)},
     {kRemoveAtOperation, FixedListCode(16)},
     {kReplaceElementsAtOperation, FixedListCode(23)},
+    {kCountOperation, FixedListCode(0)},
 };
 constexpr KnownSend kAppendSends[] = {
     {kAddLastOperation, ObjectListCode(3)},
@@ -61,8 +64,9 @@ RAMReference TakeFirstOffList(RAMReference self) {
     if (!waiter.IsNil()) TakeOffList(self, 1);
     return waiter;
   }
-  RAMReference waiter = ObjectList_At(self, 1);
-  if (!waiter.IsNil()) FixedList_ReplaceElementsAt(self, 1, 1, 0, nullptr);
+  const uint32_t count = FixedList_Count(self);
+  RAMReference waiter = ObjectList_AtWithin(self, 1, count);
+  if (!waiter.IsNil()) FixedList_ReplaceElementsAtWithin(self, 1, 1, 0, nullptr, count);
   return waiter;
 }
 
@@ -72,7 +76,8 @@ void AppendToList(RAMReference self, RAMReference actor) {
     return;
   }
   const ListWordBytes element = ListWordBytesOf(actor.Value());
-  FixedList_ReplaceElementsAt(self, FixedList_Count(self) + 1, 0, 1, element.data());
+  const uint32_t count = FixedList_Count(self);
+  FixedList_ReplaceElementsAtWithin(self, count + 1, 0, 1, element.data(), count);
 }
 
 // Makes the waiter ready; WaitForSemaphore(nil) also clears its waitingFor.
