@@ -11,14 +11,12 @@ namespace Board {
 namespace {
 
 // (value * multiplier + addend) / divisor, truncated to 64 bits, for an
-// addend below the divisor. A host without 128-bit integers (32-bit) splits
-// the value by the divisor, so that no product passes 64 bits.
+// addend below the divisor. The value is split by the divisor, so that no
+// product passes 64 bits: the quotient is exact, and divisions by the
+// constant divisors stay shifts and multiplications (a 128-bit division is
+// a library call, and every yield converts the clock twice).
 uint64_t Scaled(uint64_t value, uint32_t multiplier, uint32_t divisor, uint32_t addend = 0) {
-#if defined(__SIZEOF_INT128__)
-  return uint64_t(((unsigned __int128)value * multiplier + addend) / divisor);
-#else
   return value / divisor * multiplier + ((value % divisor) * multiplier + addend) / divisor;
-#endif
 }
 
 using HostClock = std::chrono::steady_clock;

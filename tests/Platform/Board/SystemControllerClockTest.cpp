@@ -157,6 +157,29 @@ TEST_F(SystemControllerClockTest, MillisecondsFollowTheTicksAcrossTheirThirtyTwo
   EXPECT_EQ(uint32_t(ClockMillisecondsOfTicks(ClockTicks())), 0u);
 }
 
+// The conversions are exact over the whole 64-bit range (the products pass
+// 64 bits there), the ticks rounded up, the milliseconds down, and a result
+// past 64 bits truncated. Expected values worked out by hand.
+TEST_F(SystemControllerClockTest, ConversionsAreExactWhereTheirProductsPassSixtyFourBits) {
+  const struct {
+    uint64_t ticks, ms;
+  } toMilliseconds[] = {
+      {0xFFF, 0x7C},
+      {0x3E8FFF, 0x1E8C4},
+      {0x8000000000003039, 0x3E8000000000178},
+      {0xFFFFFFFFFFFFFFFF, 0x7CFFFFFFFFFFFFF},
+  };
+  for (const auto& c : toMilliseconds) EXPECT_EQ(ClockMillisecondsOfTicks(c.ticks), c.ms) << std::hex << c.ticks;
+  const struct {
+    uint64_t ms, ticks;
+  } toTicks[] = {
+      {0x7FFFFFFFFFFFF, 0x10624DD2F1A9F9E},
+      {0x1000000000000003, 0xC49BA5E353F7D50},
+      {0xFFFFFFFFFFFFFFFF, 0xC49BA5E353F7CEB9},  // truncated
+  };
+  for (const auto& c : toTicks) EXPECT_EQ(ClockTicksForMilliseconds(c.ms), c.ticks) << std::hex << c.ms;
+}
+
 TEST_F(SystemControllerClockTest, DrivenByTheHostTheClockRunsInRealTimeAndKeepsJumps) {
   SetClockTicks(5000);
   DriveClockFromHost(true);
