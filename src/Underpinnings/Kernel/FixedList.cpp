@@ -112,12 +112,13 @@ void MarkAsList(RAMReference self, uint32_t count) {
   CommonHeader::OfData(data).SetExtraIsListBlock(true);
 }
 
-// Stores a count: a marked block keeps its format and class bits; an
-// unmarked one is marked only by a non-zero count.
+// Stores a count in a header word, keeping its format and class bits.
 void StoreCountAt(Address header, uint32_t count) {
   uint32_t word = Board::Load32(header) & ~ObjectExtraListFormat::numElementsMask;
   Board::Store32(header, word | (count & ObjectExtraListFormat::numElementsMask));
 }
+// Stores a count: a marked block keeps its format and class bits; an
+// unmarked one is marked only by a non-zero count.
 void StoreCount(RAMReference self, uint32_t count) {
   if (Address header = MarkedHeaderWordOf(self); !header.IsNil()) {
     StoreCountAt(header, count);
