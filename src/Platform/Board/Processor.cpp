@@ -16,14 +16,15 @@ namespace Board {
 uint32_t detail::gStatus = kRunningStatus;  // as ResetProcessorMode leaves it
 uint32_t detail::gExceptionProgramCounter = 0;
 uint32_t detail::gResult = 0;
+uint32_t detail::gCauseStored = 0;
 bool detail::gInterruptLinesKnownLow = false;
 
 namespace {
 
+using detail::gCauseStored;
 using detail::gExceptionProgramCounter;
 using detail::gResult;
 using detail::gStatus;
-uint32_t gCauseStored = 0;  // the software requests and the last exception's code
 uint32_t gConfiguration = 0;
 uint32_t gRevision = kToshibaCoreRevision;
 ExceptionVector gVector = nullptr;
@@ -34,8 +35,9 @@ bool LinesWorkOutHasEffects() {
   return AttachedSerialLine(0) != nullptr || AttachedSerialLine(1) != nullptr || ClockDrivenFromHost();
 }
 
-uint32_t HardwareLines() {
-  if (InterruptLinesKnownLow()) return 0;
+}  // namespace
+
+uint32_t detail::WorkOutHardwareLines() {
   const ControllerLines raised = RaisedControllerLines();
   const uint32_t lines =
       (raised.ioController ? kCauseIoControllerLine : 0) | (raised.highPriority ? kCauseHighPriorityLine : 0);
@@ -43,6 +45,8 @@ uint32_t HardwareLines() {
       lines == 0 && (gCauseStored & kCauseSoftwareRequests) == 0 && !LinesWorkOutHasEffects();
   return lines;
 }
+
+namespace {
 
 [[noreturn]] void Unexpected(uint32_t code) {
   std::fprintf(stderr, "board: exception %u at 0x%08X with no exception vector installed\n", code,
@@ -60,7 +64,6 @@ void OwnVector() {
 }  // namespace
 
 
-uint32_t ReadCause() { return gCauseStored | HardwareLines(); }
 uint32_t ReadCauseExceptionCode() { return (gCauseStored & kCauseExceptionCodeMask) >> kCauseExceptionCodeShift; }
 void WriteCause(uint32_t value) {
   gCauseStored = value & (kCauseSoftwareRequests | kCauseExceptionCodeMask);
@@ -92,6 +95,10 @@ uint32_t TakeException(uint32_t code, uint32_t programCounter) {
   const uint32_t after = gStatus & kStatusModeStack;
   gStatus = (gStatus & ~0x0Fu) | ((after >> 2) & 0x0Fu);
   return gResult;
+}
+
+uint32_t detail::TakeModeSwitchException() {
+  return TakeException(kExceptionCoprocessorUnusable, kSetSupervisorModeEntry);
 }
 
 void SetKernelRegister(KernelResetRoutine routine) { gKernelRegister = routine; }

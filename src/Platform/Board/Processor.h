@@ -20,6 +20,8 @@
 
 #include <cstdint>
 
+#include "Platform/Board/InterruptLineSummary.h"
+
 namespace Board {
 
 inline constexpr uint32_t kStatusInterruptEnable = 1u << 0;
@@ -55,12 +57,19 @@ namespace detail {
 extern uint32_t gStatus;
 extern uint32_t gExceptionProgramCounter;
 extern uint32_t gResult;
+// The software requests and the last exception's code.
+extern uint32_t gCauseStored;
+// The controller's lines worked out (which updates the summary).
+uint32_t WorkOutHardwareLines();
 }  // namespace detail
 inline uint32_t ReadStatus() { return detail::gStatus; }
 inline void WriteStatus(uint32_t value) { detail::gStatus = value; }
 // The software requests as stored, the hardware lines as they stand, and
-// the last exception's code.
-uint32_t ReadCause();
+// the last exception's code. With the lines known low there is nothing to
+// work out.
+inline uint32_t ReadCause() {
+  return detail::gCauseStored | (InterruptLinesKnownLow() ? 0 : detail::WorkOutHardwareLines());
+}
 // Cause's exception code alone, as ReadCause's code field, without working
 // out the lines. The exception vectors read the whole register: working out
 // the lines also takes in the bytes the serial lines have received, and the

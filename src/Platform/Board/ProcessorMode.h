@@ -18,11 +18,19 @@
 //
 // A power loss that comes due inside a masked section is delivered when
 // RestoreMode enables interrupts again (StoreHook.h).
+//
+// The bracket is inline: every masked section passes it twice, and in
+// supervisor mode, with no line raised and no hook installed, it is a few
+// loads and stores of Status.
 #pragma once
 
 #include <cstdint>
 
+#include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/Processor.h"
+#if TAVEL_BOARD_HARNESS
+#include "Platform/Board/StoreHook.h"
+#endif
 
 using ProcessorModeBits = uint32_t;
 
@@ -42,8 +50,30 @@ inline constexpr ProcessorModeBits kMaskHighPriority = 1u << 14;
 // lies: the exception entry compares EPC with it.
 inline constexpr uint32_t kSetSupervisorModeEntry = 0x9FC00100;
 
+namespace Board {
+// Called when RestoreMode enables interrupts (after a held-back power loss,
+// which comes first): the end of a masked section is a safe point at which
+// the layer above delivers the interrupts that became pending meanwhile
+// (nil: none).
+using InterruptsUnmaskedHook = void (*)();
+void SetInterruptsUnmaskedHook(InterruptsUnmaskedHook hook);
+
+namespace detail {
+extern InterruptsUnmaskedHook gUnmaskedHook;
+// SetSupervisorMode from user mode: the trap through the exception entry.
+uint32_t TakeModeSwitchException();
+// The hook's call, skipped while the clock's latch hook runs (inside a
+// register access, no safe point).
+void CallInterruptsUnmaskedHook();
+}  // namespace detail
+}  // namespace Board
+
 // Enters supervisor mode and answers the mode word before.
-ProcessorModeBits SetSupervisorMode();
+inline ProcessorModeBits SetSupervisorMode() {
+  const uint32_t status = Board::ReadStatus();
+  if ((status & Board::kStatusUserMode) == 0) return status & kModeWordBits;
+  return Board::detail::TakeModeSwitchException();
+}
 // Clears the global enable and the mask bits of both software interrupts
 // and the I/O controller: the critical section for data that interrupt
 // level shares.
@@ -53,7 +83,16 @@ inline void MaskAllInterrupts() { Board::WriteStatus(Board::ReadStatus() & ~Boar
 // Status = (Status AND NOT 0xFF03) OR mode. With the harness, enabling
 // interrupts delivers a power loss that was held back inside the section;
 // so RestoreMode may throw Board::PowerLoss.
-void RestoreMode(ProcessorModeBits previous);
+inline void RestoreMode(ProcessorModeBits previous) {
+  const uint32_t status = Board::ReadStatus();
+  const bool enabling = (status & Board::kStatusInterruptEnable) == 0 && (previous & kModeInterruptsEnabled) != 0;
+  Board::WriteStatus((status & ~kModeWordBits) | (previous & kModeWordBits));
+#if TAVEL_BOARD_HARNESS
+  if (enabling) Board::DeliverHeldBackPowerLoss();
+#endif
+  Board::TakeAdmittedInterrupts();
+  if (enabling && Board::detail::gUnmaskedHook != nullptr) Board::detail::CallInterruptsUnmaskedHook();
+}
 
 // The mode word as it stands.
 ProcessorModeBits CurrentProcessorMode();
@@ -64,13 +103,6 @@ bool InUserMode();
 uint32_t WhichCore();
 
 namespace Board {
-// Called when RestoreMode enables interrupts (after a held-back power loss,
-// which comes first): the end of a masked section is a safe point at which
-// the layer above delivers the interrupts that became pending meanwhile
-// (nil: none).
-using InterruptsUnmaskedHook = void (*)();
-void SetInterruptsUnmaskedHook(InterruptsUnmaskedHook hook);
-
 // The exception entry's mode switch: when the exception is the
 // coprocessor-unusable trap of SetSupervisorMode's first instruction, leaves
 // the mode word as the exception's result, makes the return land in
@@ -78,7 +110,16 @@ void SetInterruptsUnmaskedHook(InterruptsUnmaskedHook hook);
 bool TakeModeSwitchTrap();
 // The same for a vector that has already read the exception's code from
 // Cause: reading it again would work out the hardware lines once more.
-bool TakeModeSwitchTrap(uint32_t exceptionCode);
+// Inline: both vectors serve the trap on every user-mode masked section.
+inline bool TakeModeSwitchTrap(uint32_t exceptionCode) {
+  if (exceptionCode != kExceptionCoprocessorUnusable || ReadExceptionProgramCounter() != kSetSupervisorModeEntry)
+    return false;
+  const uint32_t status = ReadStatus();
+  // The caller's user and enable bits were pushed to the previous pair.
+  SetExceptionResult((status & kModeInterruptMask) | ((status >> 2) & (kModeUserMode | kModeInterruptsEnabled)));
+  WriteStatus(status & ~kStatusPreviousUserMode);
+  return true;
+}
 
 // The Status value the system runs with once booted: user mode, interrupts
 // enabled, the mask the device's entry loads.

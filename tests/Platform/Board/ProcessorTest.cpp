@@ -5,8 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/ProcessorMode.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/StoreHook.h"
 #include "Platform/Board/SystemControllerClock.h"
 
 namespace {
@@ -134,6 +139,128 @@ TEST_F(ProcessorTest, TheModeSwitchTrapGivenItsCodeServesOnlySetSupervisorModesE
   }
   EXPECT_EQ(SetSupervisorMode(), 0x5303u) << "the mode word of the last status, through the code-reading vector";
   EXPECT_FALSE(InUserMode());
+}
+
+// Supervisor mode answers at once; user mode traps, through the board's own
+// vector or one that reads Cause first as the system's entry does. Either
+// way the caller sees the same word and Status, and only the trap leaves
+// its code and EPC.
+TEST_F(ProcessorTest, SetSupervisorModeEndsAlikeOnTheDirectPathAndThroughEitherVector) {
+  struct Case {
+    uint32_t status;
+    uint32_t mode;
+    uint32_t after;
+    bool traps;
+  };
+  const Case cases[] = {
+      {0x80105301, 0x5301, 0x80105301, false}, {0x80105300, 0x5300, 0x80105300, false},
+      {0x0000FF3C, 0xFF00, 0x0000FF3C, false}, {0x80105303, 0x5303, 0x80105301, true},
+      {0x80105302, 0x5302, 0x80105300, true},  {0x0000FF3E, 0xFF02, 0x0000FF3C, true},
+  };
+  for (ExceptionVector vector : {ExceptionVector(nullptr), &CodeReadingVector}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << (vector == nullptr ? "own vector, " : "code-reading vector, ") << std::hex
+                                      << c.status);
+      Reset();
+      SetExceptionVector(vector);
+      WriteStatus(c.status);
+      EXPECT_EQ(SetSupervisorMode(), c.mode);
+      EXPECT_EQ(ReadStatus(), c.after);
+      EXPECT_EQ(ReadExceptionProgramCounter(), c.traps ? kSetSupervisorModeEntry : 0u);
+      EXPECT_EQ(ReadCauseExceptionCode(), c.traps ? kExceptionCoprocessorUnusable : 0u);
+      RestoreMode(c.mode);
+      EXPECT_EQ(ReadStatus(), c.status) << "RestoreMode takes the caller back";
+    }
+  }
+}
+
+// The end of a section: a held-back power loss first, then the admitted
+// interrupts, then the unmasked hook, and the hook only where interrupts
+// come back on.
+std::string gEnded;
+void RecordUnmasked() { gEnded += "hook;"; }
+void RecordingInterruptVector() {
+  if (TakeModeSwitchTrap()) return;
+  WriteCause(ReadCause() & ~kCauseSoftwareLow);
+  gEnded += "interrupt;";
+}
+
+class UnmaskedHookTest : public ProcessorTest {
+ protected:
+  void SetUp() override {
+    ProcessorTest::SetUp();
+    gEnded.clear();
+    SetInterruptsUnmaskedHook(&RecordUnmasked);
+  }
+  void TearDown() override {
+    SetInterruptsUnmaskedHook(nullptr);
+    SetClockInterruptLatchedHook(nullptr);
+    DisarmPowerLoss();
+    ProcessorTest::TearDown();
+  }
+};
+
+TEST_F(UnmaskedHookTest, RunsOnceWhereASectionEnablesInterruptsAgainAfterWhatTheSectionHeldBack) {
+  struct Case {
+    const char* name;
+    uint32_t status;
+    bool nested, request, loss;
+    const char* ended;  // what the outer section's end did
+  };
+  const Case cases[] = {
+      {"user mode, enabled", 0x80105303, false, false, false, "hook;"},
+      {"supervisor mode, enabled", 0x80105301, false, false, false, "hook;"},
+      {"user mode, masked", 0x80105302, false, false, false, ""},
+      {"supervisor mode, masked", 0x80105300, false, false, false, ""},
+      {"nested in an enabled section", 0x80105303, true, false, false, "hook;"},
+      {"a request raised inside", 0x80105303, false, true, false, "interrupt;hook;"},
+      {"nested, a request raised inside", 0x80105301, true, true, false, "interrupt;hook;"},
+      {"a loss held back", 0x80105303, false, true, true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Reset();
+    SetExceptionVector(&RecordingInterruptVector);
+    WriteStatus(c.status);
+    gEnded.clear();
+    if (c.loss) ArmPowerLoss(0);
+    const ProcessorModeBits outer = SetSupervisorMode();
+    MaskAllInterrupts();
+    if (c.nested) {
+      const ProcessorModeBits inner = SetSupervisorMode();
+      MaskAllInterrupts();
+      RestoreMode(inner);
+      EXPECT_EQ(gEnded, "") << "an inner section ends still masked";
+    }
+    if (c.request) WriteCause(kCauseSoftwareLow);
+    if (c.loss) {
+      Store32(kMainRAM.base, 1);  // the loss comes due here and is held back
+      EXPECT_THROW(RestoreMode(outer), PowerLoss);
+      DisarmPowerLoss();
+    } else {
+      RestoreMode(outer);
+    }
+    EXPECT_EQ(gEnded, c.ended);
+    EXPECT_EQ(ReadStatus(), c.status);
+  }
+}
+
+// Inside the clock's latch hook the processor is in a register access: a
+// section ending there is no safe point for the hook.
+void SectionInsideTheLatchHook() {
+  const ProcessorModeBits previous = SetSupervisorMode();
+  MaskAllInterrupts();
+  RestoreMode(previous);
+  gEnded += "latched;";
+}
+
+TEST_F(UnmaskedHookTest, DoesNotRunForASectionEndingInsideTheClocksLatchHook) {
+  SetClockInterruptLatchedHook(&SectionInsideTheLatchHook);
+  StoreRegister(At(kInterrupt5StatusRegister + kInterruptEnableDistance), kClockAlarmBit);
+  LatchInterrupt(kInterrupt5StatusRegister, kClockAlarmBit);
+  EXPECT_EQ(gEnded, "latched;");
+  SectionInsideTheLatchHook();
+  EXPECT_EQ(gEnded, "latched;hook;latched;") << "outside the latch hook it runs again";
 }
 
 TEST_F(ProcessorTest, CauseReportsTheSoftwareRequestsAndTheControllersLines) {
