@@ -2,7 +2,6 @@
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/DataList.h"
-#include "Underpinnings/Kernel/FastenedStack.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/Kernel/ObjectKeyHashTable.h"
@@ -104,7 +103,7 @@ Shape SideListShapeOf(RAMReference list) {
 // key word for an object key), copied out as the walk's copy is. The key
 // is already read, so `out` may be the caller's key buffer. A load passes
 // no hook, so one copy reads what a byte at a time would.
-void CopyEntry(Address stored, bool keyFirst, uint32_t keyWord, uint8_t* out, uint32_t size) {
+[[gnu::always_inline]] inline void CopyEntry(Address stored, bool keyFirst, uint32_t keyWord, uint8_t* out, uint32_t size) {
   uint32_t keyBytes = keyFirst ? 4 : 0;
   if (keyFirst) StoreEntryWord(out, keyWord);
   // A one-word rest (an object key's value) is one load, its bytes in order.
@@ -179,7 +178,7 @@ KeptFind& KeptFindOf(RAMReference table) { return gKeptFinds[(table.Value() >> 3
 
 // Zero while the kept table, its lists and the table's fields that name
 // the lists and the entries' stride read as they were taken.
-uint32_t KeptDrift(const KeptFind& kept) {
+[[gnu::always_inline]] inline uint32_t KeptDrift(const KeptFind& kept) {
   Address fields = kept.table.Fields();
   uint32_t drift = kept.table.Drift() | kept.entries.Drift() |
                    (Board::Load32(fields + HashTableFields::hashEntriesOffset) ^ kept.entries.reference) |
@@ -294,13 +293,14 @@ struct ChainPlace {
 // The find's walk from `head`: the first live entry whose key is `keyWord`
 // is copied to `out`. The walk's buffer holds the whole entry only when the
 // lists agree with the entry size; anything else, and a ROM key in the
-// chain, is left to the sends (false, nothing copied).
-bool WalkChain(RAMReference table, const ChainPlace& place, uint32_t head, uint32_t keyWord, uint8_t* out,
-               uint32_t size) {
+// chain, is left to the sends (false, nothing copied). The walk only loads
+// words and copies them to the host: it sends nothing, allocates nothing
+// and never yields, so nothing can move or free the table or its lists
+// while it runs, and it does not fasten them.
+[[gnu::always_inline]] inline bool WalkChain(const ChainPlace& place, uint32_t head, uint32_t keyWord, uint8_t* out,
+                                             uint32_t size) {
   uint32_t entryBytes = (place.objectKey ? 4 : 0) + place.stride - 4;
   if (size > kHashEntryBufferSize || entryBytes != size) return false;
-  uint32_t depth = FastenObject(table);
-  bool stoodIn = true;
   for (uint32_t index = head; index != 0;) {
     Address header = place.entries + (index - 1) * place.stride;
     uint32_t word = Board::Load32(header);
@@ -309,22 +309,18 @@ bool WalkChain(RAMReference table, const ChainPlace& place, uint32_t head, uint3
       entryKey = Board::Load32(header + 4);
     } else {
       entryKey = index - 1 < place.sideCount ? Board::Load32(place.sideWords + 4 * (index - 1)) : 0;
-      if ((entryKey & 0x80000000u) != 0) {
-        stoodIn = false;
-        break;
-      }
+      if ((entryKey & 0x80000000u) != 0) return false;
     }
     if ((word & kHashEntryDeletedBit) == 0 && entryKey == keyWord) {
       CopyEntry(header + 4, place.objectKey, keyWord, out, size);
-      break;
+      return true;
     }
     index = word & kHashEntryLinkMask;
   }
-  UnfastenObject(depth);
-  return stoodIn;
+  return true;
 }
 
-const KeptFind* HoldingKeptFind(RAMReference table) {
+[[gnu::always_inline]] inline const KeptFind* HoldingKeptFind(RAMReference table) {
   const KeptFind& kept = KeptFindOf(table);
   if (kept.epoch != gDispatchEpoch || kept.table.reference != table.Value() ||
       gDispatchVectorBlock[kDispatchObjectMethodSlot] != DispatcherCode::kDispatchObjectMethod)
@@ -373,7 +369,7 @@ bool HashTableKeyProbe::FindFirst(RAMReference table, const uint8_t* key, uint8_
     uint32_t sideCount =
         kept->sideHeader.IsNil() ? 0 : Board::Load32(kept->sideHeader) & ObjectExtraListFormat::numElementsMask;
     ChainPlace place{kept->entryOne, kept->stride, kept->shape == Shape::kObjectKey, kept->sideWords, sideCount};
-    return WalkChain(table, place, head, keyWord, out, size);
+    return WalkChain(place, head, keyWord, out, size);
   }
   HashTableKeyProbe probe(table, Memoised(gFindShapes, table, &FindShapeOf));
   if (!probe.Applies()) return false;
@@ -388,5 +384,5 @@ bool HashTableKeyProbe::FindFirst(RAMReference table, const uint8_t* key, uint8_
   probe.KeepPlacing();
   ChainPlace place{probe.entries_, probe.stride_, probe.shape_ == Shape::kObjectKey, probe.sideWords_,
                    probe.sideCount_};
-  return WalkChain(table, place, head, keyWord, out, size);
+  return WalkChain(place, head, keyWord, out, size);
 }
