@@ -136,30 +136,33 @@ Address SideListHeaderWord(RAMReference list, Address& elements) {
   return header;
 }
 
-// Where an object lies: its locator's two words and its block's header
-// word (flags and length). While all three read the same, the object was
-// not moved, grown or shrunk, and kept its class, kind and hitches.
+// Where an object lies: its locator's two words (flags, block) and its
+// block's header words (flags and length, handle). While all four read the
+// same, the object was not moved, grown or shrunk, and kept its class,
+// kind and hitches. Each pair lies side by side and is read in one load.
 struct Placing {
-  uint32_t reference = 0, flags = 0, block = 0, header = 0;
+  uint32_t reference = 0, block = 0;
+  uint64_t locator = 0, header = 0;
 
   // False for an object whose fields the probe does not read directly.
   bool Take(RAMReference object) {
     if (!IsUsableReference(object.Value())) return false;
-    Locator locator = Locator::Of(object);
-    flags = locator.FlagsAndClass();
-    block = locator.Data();
-    if ((flags & Locator::readHitchMask) != 0 || block == 0) return false;
+    Locator place = Locator::Of(object);
+    uint32_t flags = place.FlagsAndClass();
+    block = place.Data();
+    // A block not on a doubleword boundary would split its pairs.
+    if ((flags & Locator::readHitchMask) != 0 || block == 0 || (block & 7) != 0) return false;
     reference = object.Value();
-    header = CommonHeader::OfData(Address(block)).FlagsAndLength();
+    locator = Board::LoadDoubleWord(place.GetAddress());
+    header = Board::LoadDoubleWord(CommonHeader::OfData(Address(block)).GetAddress());
     return true;
   }
-  // Zero while the words read as they were taken. The three are read
-  // without a branch between them: a moved block's old header is still
-  // simulated memory of this epoch, and its difference is not needed.
-  uint32_t Drift() const {
-    Locator locator = Locator::Of(RAMReference(reference));
-    return (locator.FlagsAndClass() ^ flags) | (locator.Data() ^ block) |
-           (CommonHeader::OfData(Address(block)).FlagsAndLength() ^ header);
+  // Zero while the words read as they were taken. They are read without a
+  // branch between them: a moved block's old header is still simulated
+  // memory of this epoch, and its difference is not needed.
+  uint64_t Drift() const {
+    return (Board::LoadDoubleWord(Locator::Of(RAMReference(reference)).GetAddress()) ^ locator) |
+           (Board::LoadDoubleWord(CommonHeader::OfData(Address(block)).GetAddress()) ^ header);
   }
   Address Fields() const { return Address(block); }
 };
@@ -176,12 +179,19 @@ constinit KeptFind gKeptFinds[kMemoEntries]{};
 
 KeptFind& KeptFindOf(RAMReference table) { return gKeptFinds[(table.Value() >> 3) % kMemoEntries]; }
 
-// Zero while the kept table, its lists and the table's fields that name
-// the lists and the entries' stride read as they were taken.
-[[gnu::always_inline]] inline uint32_t KeptDrift(const KeptFind& kept) {
+// The table's fields in pairs: its entries list and entry size, then its
+// lgCount and entry count.
+static_assert(HashTableFields::hashEntrySizeOffset == HashTableFields::hashEntriesOffset + 4 &&
+              HashTableFields::entryCountOffset == HashTableFields::lgCountOffset + 4 &&
+              HashTableFields::hashEntriesOffset % 8 == 0 && HashTableFields::lgCountOffset % 8 == 0);
+
+// Zero while the kept table, its lists, the table's field that names the
+// side list and the entries' stride read as they were taken, and the
+// table's entries field (read by the caller with the entry size) names the
+// kept entries list.
+[[gnu::always_inline]] inline uint64_t KeptDrift(const KeptFind& kept, uint32_t entriesField) {
   Address fields = kept.table.Fields();
-  uint32_t drift = kept.table.Drift() | kept.entries.Drift() |
-                   (Board::Load32(fields + HashTableFields::hashEntriesOffset) ^ kept.entries.reference) |
+  uint64_t drift = kept.table.Drift() | kept.entries.Drift() | (entriesField ^ kept.entries.reference) |
                    (Board::Load32(kept.entries.Fields() + kDataListStrideOffset) ^ kept.stride);
   if (kept.shape == Shape::kObjectKey)
     drift |= kept.side.Drift() |
@@ -320,15 +330,14 @@ struct ChainPlace {
   return true;
 }
 
-[[gnu::always_inline]] inline const KeptFind* HoldingKeptFind(RAMReference table) {
-  const KeptFind& kept = KeptFindOf(table);
+// Whether the kept find of the table was taken in this epoch, with the
+// dispatch-vector slots it relies on still the system's.
+[[gnu::always_inline]] inline bool KeptForThisEpoch(const KeptFind& kept, RAMReference table) {
   if (kept.epoch != gDispatchEpoch || kept.table.reference != table.Value() ||
       gDispatchVectorBlock[kDispatchObjectMethodSlot] != DispatcherCode::kDispatchObjectMethod)
-    return nullptr;
-  if (kept.shape == Shape::kObjectKey &&
-      gDispatchVectorBlock[kDispatchInheritedObjectMethodSlot] != DispatcherCode::kDispatchInheritedObjectMethod)
-    return nullptr;
-  return KeptDrift(kept) == 0 ? &kept : nullptr;
+    return false;
+  return kept.shape != Shape::kObjectKey ||
+         gDispatchVectorBlock[kDispatchInheritedObjectMethodSlot] == DispatcherCode::kDispatchInheritedObjectMethod;
 }
 
 }  // namespace
@@ -341,7 +350,7 @@ void HashTableKeyProbe::KeepPlacing() const {
   kept.stride = stride_;
   // What Place read must be what the placings give: the lists the table's
   // fields name now.
-  if (KeptDrift(kept) != 0) return;
+  if (KeptDrift(kept, Board::Load32(kept.table.Fields() + HashTableFields::hashEntriesOffset)) != 0) return;
   kept.epoch = epochKey_ & ~(kDispatchEpochStep - 1);
   kept.heads = Object_PeekExtra(table_);
   kept.entryOne = entries_;
@@ -354,23 +363,32 @@ void HashTableKeyProbe::KeepPlacing() const {
 }
 
 bool HashTableKeyProbe::FindFirst(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t& size) {
-  if (const KeptFind* kept = HoldingKeptFind(table)) {
+  const KeptFind& kept = KeptFindOf(table);
+  if (KeptForThisEpoch(kept, table)) [[likely]] {
     // The table's fields are read directly: the same words the field
     // reads answer for a table without a read hitch.
-    Address fields = kept->table.Fields();
-    size = Board::Load32(fields + HashTableFields::hashEntrySizeOffset);
-    if (Board::Load32(fields + HashTableFields::entryCountOffset) == 0) return true;
-    uint32_t keyWord = LoadEntryWord(key);
-    uint32_t hash = kept->shape == Shape::kObjectKey ? keyWord >> 3 : keyWord;
-    uint32_t mask = (1u << Board::Load32(fields + HashTableFields::lgCountOffset)) - 1;
-    uint32_t head = Board::Load32(kept->heads + 4 * (hash & mask));
-    if (head == 0) return true;
-    // The count is read afresh: a list may change its count within its block.
-    uint32_t sideCount =
-        kept->sideHeader.IsNil() ? 0 : Board::Load32(kept->sideHeader) & ObjectExtraListFormat::numElementsMask;
-    ChainPlace place{kept->entryOne, kept->stride, kept->shape == Shape::kObjectKey, kept->sideWords, sideCount};
-    return WalkChain(place, head, keyWord, out, size);
+    Address fields = kept.table.Fields();
+    uint64_t entries = Board::LoadDoubleWord(fields + HashTableFields::hashEntriesOffset);
+    uint64_t counts = Board::LoadDoubleWord(fields + HashTableFields::lgCountOffset);
+    if (KeptDrift(kept, uint32_t(entries >> 32)) == 0) [[likely]] {
+      size = uint32_t(entries);
+      if (uint32_t(counts) == 0) return true;
+      uint32_t keyWord = LoadEntryWord(key);
+      uint32_t hash = kept.shape == Shape::kObjectKey ? keyWord >> 3 : keyWord;
+      uint32_t mask = (1u << uint32_t(counts >> 32)) - 1;
+      uint32_t head = Board::Load32(kept.heads + 4 * (hash & mask));
+      if (head == 0) return true;
+      // The count is read afresh: a list may change its count within its block.
+      uint32_t sideCount =
+          kept.sideHeader.IsNil() ? 0 : Board::Load32(kept.sideHeader) & ObjectExtraListFormat::numElementsMask;
+      ChainPlace place{kept.entryOne, kept.stride, kept.shape == Shape::kObjectKey, kept.sideWords, sideCount};
+      return WalkChain(place, head, keyWord, out, size);
+    }
   }
+  return FindAndKeep(table, key, out, size);
+}
+
+bool HashTableKeyProbe::FindAndKeep(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t& size) {
   HashTableKeyProbe probe(table, Memoised(gFindShapes, table, &FindShapeOf));
   if (!probe.Applies()) return false;
   size = ReadWordField(table, HashTableFields::hashEntrySizeOffset);

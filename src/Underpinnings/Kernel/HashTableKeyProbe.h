@@ -62,6 +62,8 @@ class HashTableKeyProbe {
   // block headers read as they did (no block moved or grew, no class or
   // kind changed) in the same dispatch epoch.
   void KeepPlacing() const;
+  // FindFirst without a kept placing, which it then keeps.
+  [[gnu::noinline]] static bool FindAndKeep(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t& size);
 
   HashTableKeyProbe(RAMReference table, Shape shape);
   void Take(Shape shape);
