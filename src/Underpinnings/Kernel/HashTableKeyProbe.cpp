@@ -188,12 +188,13 @@ static_assert(HashTableFields::hashEntrySizeOffset == HashTableFields::hashEntri
 // Zero while the kept table, its lists, the table's field that names the
 // side list and the entries' stride read as they were taken, and the
 // table's entries field (read by the caller with the entry size) names the
-// kept entries list.
+// kept entries list. For the kept shape: an object key has a side list.
+template <bool kObjectKey>
 [[gnu::always_inline]] inline uint64_t KeptDrift(const KeptFind& kept, uint32_t entriesField) {
   Address fields = kept.table.Fields();
   uint64_t drift = kept.table.Drift() | kept.entries.Drift() | (entriesField ^ kept.entries.reference) |
                    (Board::Load32(kept.entries.Fields() + kDataListStrideOffset) ^ kept.stride);
-  if (kept.shape == Shape::kObjectKey)
+  if constexpr (kObjectKey)
     drift |= kept.side.Drift() |
              (Board::Load32(fields + RenumberableHashTableFields::renumberablesOffset) ^ kept.side.reference);
   return drift;
@@ -350,7 +351,10 @@ void HashTableKeyProbe::KeepPlacing() const {
   kept.stride = stride_;
   // What Place read must be what the placings give: the lists the table's
   // fields name now.
-  if (KeptDrift(kept, Board::Load32(kept.table.Fields() + HashTableFields::hashEntriesOffset)) != 0) return;
+  uint32_t entriesField = Board::Load32(kept.table.Fields() + HashTableFields::hashEntriesOffset);
+  uint64_t drift =
+      shape_ == Shape::kObjectKey ? KeptDrift<true>(kept, entriesField) : KeptDrift<false>(kept, entriesField);
+  if (drift != 0) return;
   kept.epoch = epochKey_ & ~(kDispatchEpochStep - 1);
   kept.heads = Object_PeekExtra(table_);
   kept.entryOne = entries_;
@@ -362,28 +366,47 @@ void HashTableKeyProbe::KeepPlacing() const {
   KeptFindOf(table_) = kept;
 }
 
+namespace {
+
+// What a kept find answers: the find's own answer, or that its placing
+// drifted and the find must be made afresh.
+enum class KeptAnswer : uint8_t { kSends, kFound, kDrifted };
+
+// FindFirst from a kept placing of the given shape.
+template <bool kObjectKey>
+[[gnu::always_inline]] inline KeptAnswer FindKept(const KeptFind& kept, const uint8_t* key, uint8_t* out,
+                                                  uint32_t& size) {
+  // The table's fields are read directly: the same words the field reads
+  // answer for a table without a read hitch.
+  Address fields = kept.table.Fields();
+  uint64_t entries = Board::LoadDoubleWord(fields + HashTableFields::hashEntriesOffset);
+  uint64_t counts = Board::LoadDoubleWord(fields + HashTableFields::lgCountOffset);
+  if (KeptDrift<kObjectKey>(kept, uint32_t(entries >> 32)) != 0) [[unlikely]]
+    return KeptAnswer::kDrifted;
+  size = uint32_t(entries);
+  if (uint32_t(counts) == 0) return KeptAnswer::kFound;
+  uint32_t keyWord = LoadEntryWord(key);
+  uint32_t hash = kObjectKey ? keyWord >> 3 : keyWord;
+  uint32_t mask = (1u << uint32_t(counts >> 32)) - 1;
+  uint32_t head = Board::Load32(kept.heads + 4 * (hash & mask));
+  if (head == 0) return KeptAnswer::kFound;
+  // The count is read afresh: a list may change its count within its block.
+  uint32_t sideCount = 0;
+  if (kObjectKey && !kept.sideHeader.IsNil())
+    sideCount = Board::Load32(kept.sideHeader) & ObjectExtraListFormat::numElementsMask;
+  ChainPlace place{kept.entryOne, kept.stride, kObjectKey, kept.sideWords, sideCount};
+  return WalkChain(place, head, keyWord, out, size) ? KeptAnswer::kFound : KeptAnswer::kSends;
+}
+
+}  // namespace
+
 bool HashTableKeyProbe::FindFirst(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t& size) {
   const KeptFind& kept = KeptFindOf(table);
   if (KeptForThisEpoch(kept, table)) [[likely]] {
-    // The table's fields are read directly: the same words the field
-    // reads answer for a table without a read hitch.
-    Address fields = kept.table.Fields();
-    uint64_t entries = Board::LoadDoubleWord(fields + HashTableFields::hashEntriesOffset);
-    uint64_t counts = Board::LoadDoubleWord(fields + HashTableFields::lgCountOffset);
-    if (KeptDrift(kept, uint32_t(entries >> 32)) == 0) [[likely]] {
-      size = uint32_t(entries);
-      if (uint32_t(counts) == 0) return true;
-      uint32_t keyWord = LoadEntryWord(key);
-      uint32_t hash = kept.shape == Shape::kObjectKey ? keyWord >> 3 : keyWord;
-      uint32_t mask = (1u << uint32_t(counts >> 32)) - 1;
-      uint32_t head = Board::Load32(kept.heads + 4 * (hash & mask));
-      if (head == 0) return true;
-      // The count is read afresh: a list may change its count within its block.
-      uint32_t sideCount =
-          kept.sideHeader.IsNil() ? 0 : Board::Load32(kept.sideHeader) & ObjectExtraListFormat::numElementsMask;
-      ChainPlace place{kept.entryOne, kept.stride, kept.shape == Shape::kObjectKey, kept.sideWords, sideCount};
-      return WalkChain(place, head, keyWord, out, size);
-    }
+    KeptAnswer answer = kept.shape == Shape::kObjectKey ? FindKept<true>(kept, key, out, size)
+                                                        : FindKept<false>(kept, key, out, size);
+    if (answer != KeptAnswer::kDrifted) [[likely]]
+      return answer == KeptAnswer::kFound;
   }
   return FindAndKeep(table, key, out, size);
 }
