@@ -372,7 +372,7 @@ namespace {
 // drifted and the find must be made afresh.
 enum class KeptAnswer : uint8_t { kSends, kFound, kDrifted };
 
-// FindFirst from a kept placing of the given shape.
+// The probe's find from a kept placing of the given shape.
 template <bool kObjectKey>
 [[gnu::always_inline]] inline KeptAnswer FindKept(const KeptFind& kept, const uint8_t* key, uint8_t* out,
                                                   uint32_t& size) {
@@ -398,17 +398,24 @@ template <bool kObjectKey>
   return WalkChain(place, head, keyWord, out, size) ? KeptAnswer::kFound : KeptAnswer::kSends;
 }
 
+// What the kept placing of the table answers; kDrifted when there is none.
+[[gnu::always_inline]] inline KeptAnswer FindFromKept(RAMReference table, const uint8_t* key, uint8_t* out,
+                                                      uint32_t& size) {
+  const KeptFind& kept = KeptFindOf(table);
+  if (!KeptForThisEpoch(kept, table)) return KeptAnswer::kDrifted;
+  return kept.shape == Shape::kObjectKey ? FindKept<true>(kept, key, out, size)
+                                         : FindKept<false>(kept, key, out, size);
+}
+
 }  // namespace
 
-bool HashTableKeyProbe::FindFirst(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t& size) {
-  const KeptFind& kept = KeptFindOf(table);
-  if (KeptForThisEpoch(kept, table)) [[likely]] {
-    KeptAnswer answer = kept.shape == Shape::kObjectKey ? FindKept<true>(kept, key, out, size)
-                                                        : FindKept<false>(kept, key, out, size);
-    if (answer != KeptAnswer::kDrifted) [[likely]]
-      return answer == KeptAnswer::kFound;
-  }
-  return FindAndKeep(table, key, out, size);
+ArgumentWord HashTableKeyProbe::FindMatching(RAMReference table, const uint8_t* key, uint8_t* out, SentFind sent) {
+  uint32_t size = 0;
+  KeptAnswer answer = FindFromKept(table, key, out, size);
+  if (answer == KeptAnswer::kFound) [[likely]]
+    return 0;
+  if (answer == KeptAnswer::kSends || !FindAndKeep(table, key, out, size)) sent(table, key, out);
+  return 0;
 }
 
 bool HashTableKeyProbe::FindAndKeep(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t& size) {
