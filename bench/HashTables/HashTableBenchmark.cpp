@@ -55,7 +55,8 @@ struct TableWorld {
   uint32_t Lookup(RAMReference table, uint32_t key) {
     uint8_t keyBytes[4], entry[8] = {};
     StoreEntryWord(keyBytes, key);
-    // Sent as the system's own C++ code sends it: through a call site.
+    // Through a call site, as the system's own lookups of an object-keyed
+    // table (the clusters' reference counts) send it.
     TAVEL_OBJECT_METHOD(table.Value(), kFindMatchingHashEntryOperation,
                         Arguments(reinterpret_cast<ArgumentWord>(keyBytes), reinterpret_cast<ArgumentWord>(entry)));
     return LoadEntryWord(entry + 4);
