@@ -19,6 +19,7 @@
 #include "Underpinnings/Kernel/ObjectKeyHashTable.h"
 #include "Underpinnings/Kernel/RenumberableHashTable.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 
@@ -54,8 +55,10 @@ struct TableWorld {
   uint32_t Lookup(RAMReference table, uint32_t key) {
     uint8_t keyBytes[4], entry[8] = {};
     StoreEntryWord(keyBytes, key);
-    ObjectMethod(table.Value(), kFindMatchingHashEntryOperation,
-                 Arguments(reinterpret_cast<ArgumentWord>(keyBytes), reinterpret_cast<ArgumentWord>(entry)));
+    // Through a call site, as the system's own lookups of an object-keyed
+    // table (the clusters' reference counts) send it.
+    TAVEL_OBJECT_METHOD(table.Value(), kFindMatchingHashEntryOperation,
+                        Arguments(reinterpret_cast<ArgumentWord>(keyBytes), reinterpret_cast<ArgumentWord>(entry)));
     return LoadEntryWord(entry + 4);
   }
   void Destroy(RAMReference table) {

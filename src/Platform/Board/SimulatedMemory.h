@@ -89,6 +89,15 @@ inline void Store32(Address address, uint32_t value) {
   std::memcpy(HostPointer(address), &v, sizeof v);
 }
 
+// The two words at an 8-aligned address in one load, the first word in the
+// high half: for a reader that compares a pair of words laid side by side.
+inline uint64_t LoadDoubleWord(Address address) {
+  uint64_t v;
+  std::memcpy(&v, HostPointer(address), sizeof v);
+  if constexpr (std::endian::native == std::endian::little) v = __builtin_bswap64(v);
+  return v;
+}
+
 // Copies the 8 bytes at `from` to `to` as two word stores, first word first.
 // The bytes keep their order; no byte swapping is involved.
 inline void CopyDoubleWord(Address from, Address to) {

@@ -293,6 +293,12 @@ bool EachMatching(RAMReference self, const uint8_t* key, bool modify, bool slowO
                                        reinterpret_cast<ArgumentWord>(function), HostWord(parameters))) != 0;
 }
 
+// FindMatchingHashEntry through the sends: the first match copied out.
+void SentFindFirst(RAMReference self, const uint8_t* key, uint8_t* buffer) {
+  CopyOut out{buffer, EntrySize(self)};
+  EachMatching(self, key, false, false, &CopyFirst, &out);
+}
+
 }  // namespace
 
 Address HashEntryAddress(RAMReference entries, uint32_t index) {
@@ -490,14 +496,8 @@ const Routine kRoutines[] = {
      }},
     {HashTableCode(kHashTableFindMatchingHashEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       uint8_t* buffer = HostPointer<uint8_t*>(a.words[1]);
-       const uint8_t* key = HostPointer<const uint8_t*>(a.words[0]);
-       uint32_t size = 0;
-       if (!HashTableKeyProbe::FindFirst(Ref(s), key, buffer, size)) {
-         CopyOut out{buffer, EntrySize(Ref(s))};
-         EachMatching(Ref(s), key, false, false, &CopyFirst, &out);
-       }
-       return 0;
+       return HashTableKeyProbe::FindMatching(Ref(s), HostPointer<const uint8_t*>(a.words[0]),
+                                              HostPointer<uint8_t*>(a.words[1]), &SentFindFirst);
      }},
     {HashTableCode(kHashTableEachHashEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {

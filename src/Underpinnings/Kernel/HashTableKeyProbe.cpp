@@ -2,7 +2,6 @@
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/DataList.h"
-#include "Underpinnings/Kernel/FastenedStack.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/Kernel/ObjectKeyHashTable.h"
@@ -104,7 +103,7 @@ Shape SideListShapeOf(RAMReference list) {
 // key word for an object key), copied out as the walk's copy is. The key
 // is already read, so `out` may be the caller's key buffer. A load passes
 // no hook, so one copy reads what a byte at a time would.
-void CopyEntry(Address stored, bool keyFirst, uint32_t keyWord, uint8_t* out, uint32_t size) {
+[[gnu::always_inline]] inline void CopyEntry(Address stored, bool keyFirst, uint32_t keyWord, uint8_t* out, uint32_t size) {
   uint32_t keyBytes = keyFirst ? 4 : 0;
   if (keyFirst) StoreEntryWord(out, keyWord);
   // A one-word rest (an object key's value) is one load, its bytes in order.
@@ -137,30 +136,33 @@ Address SideListHeaderWord(RAMReference list, Address& elements) {
   return header;
 }
 
-// Where an object lies: its locator's two words and its block's header
-// word (flags and length). While all three read the same, the object was
-// not moved, grown or shrunk, and kept its class, kind and hitches.
+// Where an object lies: its locator's two words (flags, block) and its
+// block's header words (flags and length, handle). While all four read the
+// same, the object was not moved, grown or shrunk, and kept its class,
+// kind and hitches. Each pair lies side by side and is read in one load.
 struct Placing {
-  uint32_t reference = 0, flags = 0, block = 0, header = 0;
+  uint32_t reference = 0, block = 0;
+  uint64_t locator = 0, header = 0;
 
   // False for an object whose fields the probe does not read directly.
   bool Take(RAMReference object) {
     if (!IsUsableReference(object.Value())) return false;
-    Locator locator = Locator::Of(object);
-    flags = locator.FlagsAndClass();
-    block = locator.Data();
-    if ((flags & Locator::readHitchMask) != 0 || block == 0) return false;
+    Locator place = Locator::Of(object);
+    uint32_t flags = place.FlagsAndClass();
+    block = place.Data();
+    // A block not on a doubleword boundary would split its pairs.
+    if ((flags & Locator::readHitchMask) != 0 || block == 0 || (block & 7) != 0) return false;
     reference = object.Value();
-    header = CommonHeader::OfData(Address(block)).FlagsAndLength();
+    locator = Board::LoadDoubleWord(place.GetAddress());
+    header = Board::LoadDoubleWord(CommonHeader::OfData(Address(block)).GetAddress());
     return true;
   }
-  // Zero while the words read as they were taken. The three are read
-  // without a branch between them: a moved block's old header is still
-  // simulated memory of this epoch, and its difference is not needed.
-  uint32_t Drift() const {
-    Locator locator = Locator::Of(RAMReference(reference));
-    return (locator.FlagsAndClass() ^ flags) | (locator.Data() ^ block) |
-           (CommonHeader::OfData(Address(block)).FlagsAndLength() ^ header);
+  // Zero while the words read as they were taken. They are read without a
+  // branch between them: a moved block's old header is still simulated
+  // memory of this epoch, and its difference is not needed.
+  uint64_t Drift() const {
+    return (Board::LoadDoubleWord(Locator::Of(RAMReference(reference)).GetAddress()) ^ locator) |
+           (Board::LoadDoubleWord(CommonHeader::OfData(Address(block)).GetAddress()) ^ header);
   }
   Address Fields() const { return Address(block); }
 };
@@ -177,14 +179,22 @@ constinit KeptFind gKeptFinds[kMemoEntries]{};
 
 KeptFind& KeptFindOf(RAMReference table) { return gKeptFinds[(table.Value() >> 3) % kMemoEntries]; }
 
-// Zero while the kept table, its lists and the table's fields that name
-// the lists and the entries' stride read as they were taken.
-uint32_t KeptDrift(const KeptFind& kept) {
+// The table's fields in pairs: its entries list and entry size, then its
+// lgCount and entry count.
+static_assert(HashTableFields::hashEntrySizeOffset == HashTableFields::hashEntriesOffset + 4 &&
+              HashTableFields::entryCountOffset == HashTableFields::lgCountOffset + 4 &&
+              HashTableFields::hashEntriesOffset % 8 == 0 && HashTableFields::lgCountOffset % 8 == 0);
+
+// Zero while the kept table, its lists, the table's field that names the
+// side list and the entries' stride read as they were taken, and the
+// table's entries field (read by the caller with the entry size) names the
+// kept entries list. For the kept shape: an object key has a side list.
+template <bool kObjectKey>
+[[gnu::always_inline]] inline uint64_t KeptDrift(const KeptFind& kept, uint32_t entriesField) {
   Address fields = kept.table.Fields();
-  uint32_t drift = kept.table.Drift() | kept.entries.Drift() |
-                   (Board::Load32(fields + HashTableFields::hashEntriesOffset) ^ kept.entries.reference) |
+  uint64_t drift = kept.table.Drift() | kept.entries.Drift() | (entriesField ^ kept.entries.reference) |
                    (Board::Load32(kept.entries.Fields() + kDataListStrideOffset) ^ kept.stride);
-  if (kept.shape == Shape::kObjectKey)
+  if constexpr (kObjectKey)
     drift |= kept.side.Drift() |
              (Board::Load32(fields + RenumberableHashTableFields::renumberablesOffset) ^ kept.side.reference);
   return drift;
@@ -294,13 +304,14 @@ struct ChainPlace {
 // The find's walk from `head`: the first live entry whose key is `keyWord`
 // is copied to `out`. The walk's buffer holds the whole entry only when the
 // lists agree with the entry size; anything else, and a ROM key in the
-// chain, is left to the sends (false, nothing copied).
-bool WalkChain(RAMReference table, const ChainPlace& place, uint32_t head, uint32_t keyWord, uint8_t* out,
-               uint32_t size) {
+// chain, is left to the sends (false, nothing copied). The walk only loads
+// words and copies them to the host: it sends nothing, allocates nothing
+// and never yields, so nothing can move or free the table or its lists
+// while it runs, and it does not fasten them.
+[[gnu::always_inline]] inline bool WalkChain(const ChainPlace& place, uint32_t head, uint32_t keyWord, uint8_t* out,
+                                             uint32_t size) {
   uint32_t entryBytes = (place.objectKey ? 4 : 0) + place.stride - 4;
   if (size > kHashEntryBufferSize || entryBytes != size) return false;
-  uint32_t depth = FastenObject(table);
-  bool stoodIn = true;
   for (uint32_t index = head; index != 0;) {
     Address header = place.entries + (index - 1) * place.stride;
     uint32_t word = Board::Load32(header);
@@ -309,30 +320,25 @@ bool WalkChain(RAMReference table, const ChainPlace& place, uint32_t head, uint3
       entryKey = Board::Load32(header + 4);
     } else {
       entryKey = index - 1 < place.sideCount ? Board::Load32(place.sideWords + 4 * (index - 1)) : 0;
-      if ((entryKey & 0x80000000u) != 0) {
-        stoodIn = false;
-        break;
-      }
+      if ((entryKey & 0x80000000u) != 0) return false;
     }
     if ((word & kHashEntryDeletedBit) == 0 && entryKey == keyWord) {
       CopyEntry(header + 4, place.objectKey, keyWord, out, size);
-      break;
+      return true;
     }
     index = word & kHashEntryLinkMask;
   }
-  UnfastenObject(depth);
-  return stoodIn;
+  return true;
 }
 
-const KeptFind* HoldingKeptFind(RAMReference table) {
-  const KeptFind& kept = KeptFindOf(table);
+// Whether the kept find of the table was taken in this epoch, with the
+// dispatch-vector slots it relies on still the system's.
+[[gnu::always_inline]] inline bool KeptForThisEpoch(const KeptFind& kept, RAMReference table) {
   if (kept.epoch != gDispatchEpoch || kept.table.reference != table.Value() ||
       gDispatchVectorBlock[kDispatchObjectMethodSlot] != DispatcherCode::kDispatchObjectMethod)
-    return nullptr;
-  if (kept.shape == Shape::kObjectKey &&
-      gDispatchVectorBlock[kDispatchInheritedObjectMethodSlot] != DispatcherCode::kDispatchInheritedObjectMethod)
-    return nullptr;
-  return KeptDrift(kept) == 0 ? &kept : nullptr;
+    return false;
+  return kept.shape != Shape::kObjectKey ||
+         gDispatchVectorBlock[kDispatchInheritedObjectMethodSlot] == DispatcherCode::kDispatchInheritedObjectMethod;
 }
 
 }  // namespace
@@ -345,7 +351,10 @@ void HashTableKeyProbe::KeepPlacing() const {
   kept.stride = stride_;
   // What Place read must be what the placings give: the lists the table's
   // fields name now.
-  if (KeptDrift(kept) != 0) return;
+  uint32_t entriesField = Board::Load32(kept.table.Fields() + HashTableFields::hashEntriesOffset);
+  uint64_t drift =
+      shape_ == Shape::kObjectKey ? KeptDrift<true>(kept, entriesField) : KeptDrift<false>(kept, entriesField);
+  if (drift != 0) return;
   kept.epoch = epochKey_ & ~(kDispatchEpochStep - 1);
   kept.heads = Object_PeekExtra(table_);
   kept.entryOne = entries_;
@@ -357,24 +366,59 @@ void HashTableKeyProbe::KeepPlacing() const {
   KeptFindOf(table_) = kept;
 }
 
-bool HashTableKeyProbe::FindFirst(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t& size) {
-  if (const KeptFind* kept = HoldingKeptFind(table)) {
-    // The table's fields are read directly: the same words the field
-    // reads answer for a table without a read hitch.
-    Address fields = kept->table.Fields();
-    size = Board::Load32(fields + HashTableFields::hashEntrySizeOffset);
-    if (Board::Load32(fields + HashTableFields::entryCountOffset) == 0) return true;
-    uint32_t keyWord = LoadEntryWord(key);
-    uint32_t hash = kept->shape == Shape::kObjectKey ? keyWord >> 3 : keyWord;
-    uint32_t mask = (1u << Board::Load32(fields + HashTableFields::lgCountOffset)) - 1;
-    uint32_t head = Board::Load32(kept->heads + 4 * (hash & mask));
-    if (head == 0) return true;
-    // The count is read afresh: a list may change its count within its block.
-    uint32_t sideCount =
-        kept->sideHeader.IsNil() ? 0 : Board::Load32(kept->sideHeader) & ObjectExtraListFormat::numElementsMask;
-    ChainPlace place{kept->entryOne, kept->stride, kept->shape == Shape::kObjectKey, kept->sideWords, sideCount};
-    return WalkChain(table, place, head, keyWord, out, size);
-  }
+namespace {
+
+// What a kept find answers: the find's own answer, or that its placing
+// drifted and the find must be made afresh.
+enum class KeptAnswer : uint8_t { kSends, kFound, kDrifted };
+
+// The probe's find from a kept placing of the given shape.
+template <bool kObjectKey>
+[[gnu::always_inline]] inline KeptAnswer FindKept(const KeptFind& kept, const uint8_t* key, uint8_t* out,
+                                                  uint32_t& size) {
+  // The table's fields are read directly: the same words the field reads
+  // answer for a table without a read hitch.
+  Address fields = kept.table.Fields();
+  uint64_t entries = Board::LoadDoubleWord(fields + HashTableFields::hashEntriesOffset);
+  uint64_t counts = Board::LoadDoubleWord(fields + HashTableFields::lgCountOffset);
+  if (KeptDrift<kObjectKey>(kept, uint32_t(entries >> 32)) != 0) [[unlikely]]
+    return KeptAnswer::kDrifted;
+  size = uint32_t(entries);
+  if (uint32_t(counts) == 0) return KeptAnswer::kFound;
+  uint32_t keyWord = LoadEntryWord(key);
+  uint32_t hash = kObjectKey ? keyWord >> 3 : keyWord;
+  uint32_t mask = (1u << uint32_t(counts >> 32)) - 1;
+  uint32_t head = Board::Load32(kept.heads + 4 * (hash & mask));
+  if (head == 0) return KeptAnswer::kFound;
+  // The count is read afresh: a list may change its count within its block.
+  uint32_t sideCount = 0;
+  if (kObjectKey && !kept.sideHeader.IsNil())
+    sideCount = Board::Load32(kept.sideHeader) & ObjectExtraListFormat::numElementsMask;
+  ChainPlace place{kept.entryOne, kept.stride, kObjectKey, kept.sideWords, sideCount};
+  return WalkChain(place, head, keyWord, out, size) ? KeptAnswer::kFound : KeptAnswer::kSends;
+}
+
+// What the kept placing of the table answers; kDrifted when there is none.
+[[gnu::always_inline]] inline KeptAnswer FindFromKept(RAMReference table, const uint8_t* key, uint8_t* out,
+                                                      uint32_t& size) {
+  const KeptFind& kept = KeptFindOf(table);
+  if (!KeptForThisEpoch(kept, table)) return KeptAnswer::kDrifted;
+  return kept.shape == Shape::kObjectKey ? FindKept<true>(kept, key, out, size)
+                                         : FindKept<false>(kept, key, out, size);
+}
+
+}  // namespace
+
+ArgumentWord HashTableKeyProbe::FindMatching(RAMReference table, const uint8_t* key, uint8_t* out, SentFind sent) {
+  uint32_t size = 0;
+  KeptAnswer answer = FindFromKept(table, key, out, size);
+  if (answer == KeptAnswer::kFound) [[likely]]
+    return 0;
+  if (answer == KeptAnswer::kSends || !FindAndKeep(table, key, out, size)) sent(table, key, out);
+  return 0;
+}
+
+bool HashTableKeyProbe::FindAndKeep(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t& size) {
   HashTableKeyProbe probe(table, Memoised(gFindShapes, table, &FindShapeOf));
   if (!probe.Applies()) return false;
   size = ReadWordField(table, HashTableFields::hashEntrySizeOffset);
@@ -388,5 +432,5 @@ bool HashTableKeyProbe::FindFirst(RAMReference table, const uint8_t* key, uint8_
   probe.KeepPlacing();
   ChainPlace place{probe.entries_, probe.stride_, probe.shape_ == Shape::kObjectKey, probe.sideWords_,
                    probe.sideCount_};
-  return WalkChain(table, place, head, keyWord, out, size);
+  return WalkChain(place, head, keyWord, out, size);
 }

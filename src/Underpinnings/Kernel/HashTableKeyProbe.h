@@ -21,6 +21,7 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 class HashTableKeyProbe {
@@ -47,14 +48,15 @@ class HashTableKeyProbe {
 
   Shape TableShape() const { return shape_; }
 
-  // FindMatchingHashEntry's walk in one piece, for a table whose class also
-  // answers EachMatchingHashEntry and FastHashEntryAccess with the system's
-  // routines: the first live entry of the key's chain whose key matches is
-  // copied to `out` (the table's entry size, which it sets in `size`), as
-  // the sent walk copies it, and nothing is copied when none does. False,
-  // having changed nothing, when the sends must do it (also when the chain
-  // holds a ROM key, which At makes usable).
-  static bool FindFirst(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t& size);
+  // FindMatchingHashEntry whole. For a table whose class also answers
+  // EachMatchingHashEntry and FastHashEntryAccess with the system's
+  // routines, the probe walks the key's chain itself: the first live entry
+  // whose key matches is copied to `out` (the table's entry size), as the
+  // sent walk copies it, and nothing is copied when none does. Where the
+  // sends must do it (also when the chain holds a ROM key, which At makes
+  // usable), `sent` walks through them. Answers the operation's result (0).
+  using SentFind = void (*)(RAMReference table, const uint8_t* key, uint8_t* out);
+  static ArgumentWord FindMatching(RAMReference table, const uint8_t* key, uint8_t* out, SentFind sent);
 
  private:
   // The find keeps where a table's heads and lists lie between finds, and
@@ -62,6 +64,9 @@ class HashTableKeyProbe {
   // block headers read as they did (no block moved or grew, no class or
   // kind changed) in the same dispatch epoch.
   void KeepPlacing() const;
+  // The probe's find without a kept placing, which it then keeps: false,
+  // having changed nothing, when the sends must do it.
+  [[gnu::noinline]] static bool FindAndKeep(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t& size);
 
   HashTableKeyProbe(RAMReference table, Shape shape);
   void Take(Shape shape);

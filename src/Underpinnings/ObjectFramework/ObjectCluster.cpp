@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
+#include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
@@ -100,7 +101,9 @@ bool FindCountEntry(RAMReference cluster, RAMReference object, CountEntry& entry
   std::array<uint8_t, 4> key;
   Put(key.data(), object.Value());
   entry.fill(0);
-  Send(counts, kFindMatchingHashEntryOperation, key.data(), entry.data());
+  // Through a call site, which keeps the table's method from call to call.
+  TAVEL_OBJECT_METHOD(counts.Value(), kFindMatchingHashEntryOperation,
+                      Arguments(HostWord(key.data()), HostWord(entry.data())));
   if (Get(entry.data()) == object.Value()) return true;
   if constexpr (kSimulatorBuild) DebugWarning("object not found in shared object table");
   return false;
