@@ -368,16 +368,14 @@ template <bool kMarkHits = true>
 // `receiver` what the method gets (indexicals followed).
 CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_t& cachedRegister);
 
-// The object entry that code calls through its code word. Its usual path
-// ends in tail calls only: a selector that fails the checks, and a cache hit
-// whose slot is not marked yet, go to ObjectDispatchOutOfLine, which reports
-// and marks as the full path does and finds the same method. No call that
-// returns is left on the path, so it keeps nothing in saved registers.
-inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
-  CodeWord slot = gDispatchVectorBlock[kDispatchObjectMethodSlot];
-  if (slot != DispatcherCode::kDispatchObjectMethod) [[unlikely]]
-    return NativeCodeTable::Call(slot, receiver, arguments, 0);
-  uint32_t operation = gDispatcherParameters.operationSelector;
+// Object dispatch for an entry that code calls (slot 9 holding its usual
+// routine): the same as ObjectDispatchFastPath, but its usual path ends in
+// tail calls only. A selector that fails the checks, and a cache hit whose
+// slot is not marked yet, go to ObjectDispatchOutOfLine, which reports and
+// marks as the full path does and finds the same method. With no call that
+// returns left on the path, the entry keeps nothing in saved registers.
+[[gnu::always_inline]] inline ArgumentWord ObjectDispatchTailPath(ArgumentWord receiver, uint32_t operation,
+                                                                  const ArgumentWords& arguments) {
   uint32_t reference = uint32_t(receiver);
   uint32_t locator = reference - kLocatorReferenceOffset;
   if (OperationNumberPassesChecks(operation) && (locator & kUsableReferenceMask) == 0) [[likely]] {
@@ -390,6 +388,14 @@ inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const Argu
     }
   }
   return ObjectDispatchOutOfLine(receiver, operation, arguments);
+}
+
+// The object entry that code calls through its code word.
+inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
+  CodeWord slot = gDispatchVectorBlock[kDispatchObjectMethodSlot];
+  if (slot != DispatcherCode::kDispatchObjectMethod) [[unlikely]]
+    return NativeCodeTable::Call(slot, receiver, arguments, 0);
+  return ObjectDispatchTailPath(receiver, gDispatcherParameters.operationSelector, arguments);
 }
 
 // Covers: store the selector (and starting class) and call the entry.
