@@ -65,7 +65,7 @@ static_assert(sizeof(PackageDispatcherParameters) == sizeof(DispatcherParameters
 [[gnu::always_inline]] inline uintptr_t SendThroughObjectEntry(uintptr_t receiver, const ArgumentWords& words) {
   if (NativeCodeTable::Routine(DispatcherCode::kDispatchObjectMethodVector) == &DispatchObjectMethodVector &&
       gDispatchVectorBlock[kDispatchObjectMethodSlot] == DispatcherCode::kDispatchObjectMethod) [[likely]]
-    return ObjectDispatchFastPath(receiver, gDispatcherParameters.operationSelector, words);
+    return ObjectDispatchTailPath(receiver, gDispatcherParameters.operationSelector, words);
   return CallRedirectedObjectEntry(receiver, words);
 }
 uintptr_t CallCode(uint32_t code, uintptr_t receiver, const PackageArgumentWords* arguments) {

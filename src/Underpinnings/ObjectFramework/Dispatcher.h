@@ -243,9 +243,13 @@ ArgumentWord UnknownAutoGetterSetterType(ArgumentWord, const ArgumentWords&, uin
 extern uint32_t largestClassNumber;
 ArgumentWord ObjectDispatchSlowPath(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments);
 
+// Whether CheckOperationNumber has nothing to report.
+inline bool OperationNumberPassesChecks(uint32_t operation) {
+  return !kSimulatorBuild || (operation != 0 && (operation >> 16) == 0);
+}
 inline void CheckOperationNumber(uint32_t operation) {
   if constexpr (kSimulatorBuild) {
-    if (operation == 0 || (operation >> 16) != 0) [[unlikely]] {
+    if (!OperationNumberPassesChecks(operation)) [[unlikely]] {
       TAVEL_CHECK_TEXT(operation != 0, "operationNumber != 0");
       TAVEL_CHECK_TEXT((operation >> 16) == 0, "(operationNumber >> 16) == 0");
     }
@@ -264,7 +268,10 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
 
 // Steps 4 and 5 of the fast path, for a receiver whose class number is
 // known: the direct dispatch list, then the object-method cache (a hit marks
-// its slot). True with the method's code word and cached register.
+// its slot). True with the method's code word and cached register. With
+// kMarkHits false a hit whose slot is not marked yet answers false, for a
+// caller that leaves the mark to the full path.
+template <bool kMarkHits = true>
 [[gnu::always_inline]] inline bool FindForClass(uint32_t classNumber, uint32_t operation, CodeWord& code,
                                                 uint32_t& cachedRegister) {
   if (operation < directDispatchEntryCount) {
@@ -281,13 +288,22 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
   CacheBlock block = ObjectCacheBlockOf(key);
   // Way 0 first and laid out straight on, as the commonest hit.
   TransitionVector hit;
+  auto take = [&](uint32_t way) {
+    if constexpr (kMarkHits) {
+      hit = block.Hit(way);
+      return true;
+    } else {
+      hit = {block.CodeAddress(way), block.CachedRegister(way)};
+      return block.HitMarked(way);
+    }
+  };
   if (block.HoldsKey(0, key)) [[likely]] {
-    hit = block.Hit(0);
+    if (!take(0)) [[unlikely]]
+      return false;
   } else {
     uint32_t way = 1;
     while (way < kCacheWays && !block.HoldsKey(way, key)) ++way;
-    if (way == kCacheWays) return false;
-    hit = block.Hit(way);
+    if (way == kCacheWays || !take(way)) return false;
   }
   code = hit.code;
   cachedRegister = hit.globalPointer;
@@ -319,7 +335,9 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
 // 1 to largestClassNumber or anything else is left to
 // ObjectDispatchOutOfLine, which runs the whole of FindByFastPath before the
 // slow path, so that what is found is the same.
-ArgumentWord ObjectDispatchOutOfLine(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments);
+// Never inline: the object entry ends in it as a tail call.
+[[gnu::noinline]] ArgumentWord ObjectDispatchOutOfLine(ArgumentWord receiver, uint32_t operation,
+                                                       const ArgumentWords& arguments);
 
 [[gnu::always_inline]] inline ArgumentWord ObjectDispatchFastPath(ArgumentWord receiver, uint32_t operation,
                                                                   const ArgumentWords& arguments) {
@@ -350,11 +368,34 @@ ArgumentWord ObjectDispatchOutOfLine(ArgumentWord receiver, uint32_t operation, 
 // `receiver` what the method gets (indexicals followed).
 CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_t& cachedRegister);
 
+// Object dispatch for an entry that code calls (slot 9 holding its usual
+// routine): the same as ObjectDispatchFastPath, but its usual path ends in
+// tail calls only. A selector that fails the checks, and a cache hit whose
+// slot is not marked yet, go to ObjectDispatchOutOfLine, which reports and
+// marks as the full path does and finds the same method. With no call that
+// returns left on the path, the entry keeps nothing in saved registers.
+[[gnu::always_inline]] inline ArgumentWord ObjectDispatchTailPath(ArgumentWord receiver, uint32_t operation,
+                                                                  const ArgumentWords& arguments) {
+  uint32_t reference = uint32_t(receiver);
+  uint32_t locator = reference - kLocatorReferenceOffset;
+  if (OperationNumberPassesChecks(operation) && (locator & kUsableReferenceMask) == 0) [[likely]] {
+    uint32_t classNumber = Board::Load32(Address(locator)) & 0x001FFFFF;
+    if (classNumber - 1 < largestClassNumber) [[likely]] {
+      CodeWord code;
+      uint32_t cachedRegister;
+      if (FindForClass<false>(classNumber, operation, code, cachedRegister)) [[likely]]
+        return NativeCodeTable::Call(code, reference, arguments, cachedRegister);
+    }
+  }
+  return ObjectDispatchOutOfLine(receiver, operation, arguments);
+}
+
+// The object entry that code calls through its code word.
 inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
   CodeWord slot = gDispatchVectorBlock[kDispatchObjectMethodSlot];
-  if (slot == DispatcherCode::kDispatchObjectMethod) [[likely]]
-    return ObjectDispatchFastPath(receiver, gDispatcherParameters.operationSelector, arguments);
-  return NativeCodeTable::Call(slot, receiver, arguments, 0);
+  if (slot != DispatcherCode::kDispatchObjectMethod) [[unlikely]]
+    return NativeCodeTable::Call(slot, receiver, arguments, 0);
+  return ObjectDispatchTailPath(receiver, gDispatcherParameters.operationSelector, arguments);
 }
 
 // Covers: store the selector (and starting class) and call the entry.

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <iterator>
+
 #include "Boot/PlatformSpecification.h"
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
@@ -421,6 +423,53 @@ TEST_F(DispatcherTest, TheObjectEntryChecksTheRecordsSelector) {
     }
     EXPECT_EQ(DebugLogContains(c.report != nullptr ? c.report : "assertion failed"), c.report != nullptr && kSimulatorBuild);
   }
+}
+
+// The object entry's code word leaves a first hit's mark to the full path:
+// each send runs its method once, with the receiver the full path hands it,
+// and a slot's hit bit is set by its first hit, in way 0 and in a later
+// way, as a send through ObjectMethod sets it.
+TEST_F(DispatcherTest, TheObjectEntryMarksEachHitOnceAndRunsTheMethodOnce) {
+  // Keys op x 22 + 21 of ops 128 apart fall in one block (largestClassNumber 22).
+  const uint32_t ops[2] = {0x100, 0x180};
+  ClassParts parts{.precedence = {1}};
+  for (uint32_t op : ops) parts.operations.push_back(NativeEntry(op, MethodCode<30>()));
+  world.DefineClass(ClassNumber(21), parts);
+  world.DefineClass(ClassNumber(22), parts);
+  ASSERT_EQ(largestClassNumber, 22u);
+  RAMReference object = world.World().NewObject(ClassNumber(21), 8);
+  RAMReference indexical = world.World().NewIndexical(object);
+  auto key = [](uint32_t op) { return op * 22 + 21; };
+  auto sendThroughTheEntry = [](ArgumentWord receiver, uint32_t op) {
+    gDispatcherParameters.operationSelector = op;
+    return NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, receiver, kNoArguments, 0);
+  };
+  CacheBlock block = ObjectCacheBlockOf(key(ops[0]));
+  ASSERT_EQ(ObjectCacheBlockOf(key(ops[1])).GetAddress(), block.GetAddress());
+  for (uint32_t op : ops) EXPECT_EQ(sendThroughTheEntry(object.Value(), op), 30u);  // misses fill ways 0 and 1
+  ASSERT_EQ(block.Id(0), key(ops[0]));
+  ASSERT_EQ(block.Id(1), key(ops[1]));
+  ASSERT_EQ(block.Hits(), 0);
+  const struct {
+    uint32_t op;
+    RAMReference receiver;
+    uint16_t hitsAfter;
+  } cases[] = {
+      {ops[1], object, 0b10},     // a first hit in way 1
+      {ops[1], object, 0b10},     // marked already
+      {ops[0], indexical, 0b11},  // a first hit in way 0, reached through an indexical
+      {ops[0], object, 0b11},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.op);
+    size_t calls = ClassWorldFixture::Calls().size();
+    EXPECT_EQ(sendThroughTheEntry(c.receiver.Value(), c.op), 30u);
+    ASSERT_EQ(ClassWorldFixture::Calls().size(), calls + 1);
+    EXPECT_EQ(ClassWorldFixture::Calls().back().receiver, object.Value());
+    EXPECT_EQ(block.Hits(), c.hitsAfter);
+  }
+  EXPECT_EQ(sendThroughTheEntry(0, ops[0]), 0u);  // nil runs nothing
+  EXPECT_EQ(ClassWorldFixture::Calls().size(), 2u + std::size(cases));
 }
 
 TEST_F(DispatcherTest, PackageCodeRunsWithItsGlobals) {
