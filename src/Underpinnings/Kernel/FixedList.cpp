@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectExtraListFormat.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -88,13 +89,24 @@ void MarkAsList(RAMReference self, uint32_t count) {
 
 // Stores a count: a marked block keeps its format and class bits; an
 // unmarked one is marked only by a non-zero count.
+void StoreCountAt(Address header, uint32_t count) {
+  uint32_t word = Board::Load32(header) & ~ObjectExtraListFormat::numElementsMask;
+  Board::Store32(header, word | (count & ObjectExtraListFormat::numElementsMask));
+}
 void StoreCount(RAMReference self, uint32_t count) {
   if (Address header = MarkedHeaderWordOf(self); !header.IsNil()) {
-    uint32_t word = Board::Load32(header) & ~ObjectExtraListFormat::numElementsMask;
-    Board::Store32(header, word | (count & ObjectExtraListFormat::numElementsMask));
+    StoreCountAt(header, count);
   } else if (count != 0) {
     MarkAsList(self, count);
   }
+}
+
+// New elements start as zero bytes; whole aligned words are stored as words.
+void ZeroElements(Address from, uint32_t length) {
+  if (from.Value() % 4 == 0 && length % 4 == 0)
+    ZeroLongs(from, length / 4);
+  else
+    ZeroMem(from, length);
 }
 
 Address ElementAddress(RAMReference self, uint32_t index, uint32_t stride) {
@@ -205,8 +217,49 @@ void FixedList_SetCount(RAMReference self, uint32_t newCount) {
     return;
   }
   Object_SetExtraSize(self, bytes);
-  ZeroMem(Object_PeekExtra(self) + count * stride, bytes - count * stride);
+  ZeroElements(Object_PeekExtra(self) + count * stride, bytes - count * stride);
   StoreCount(self, newCount);
+}
+
+bool FixedListReadPlain(RAMReference self, PlainList& plain) {
+  if (!IsUsableReference(self)) return false;
+  const Locator locator = Locator::Of(self);
+  const uint32_t flags = locator.FlagsAndClass();
+  if (Locator::KindOf(flags) != Locator::kFastDispatchedRAM || (flags & Locator::hitchesMask) != 0) return false;
+  const Address data = locator.BlockPointer();
+  if (data.IsNil()) return false;
+  plain.list = self;
+  plain.flags = flags;
+  plain.fixedSize = Object_FixedSizeByClassNumber(ClassNumber(flags & Locator::classMask));
+  plain.marked = CommonHeader::OfData(data).ExtraIsListBlock();
+  plain.count =
+      plain.marked ? Board::Load32(data + plain.fixedSize) & ObjectExtraListFormat::numElementsMask : 0;
+  return true;
+}
+
+void FixedListGrowPlain(const PlainList& plain, uint32_t newCount, ObjectSizeSetter setSize) {
+  const RAMReference self = plain.list;
+  TAVEL_CHECK_TEXT(newCount < kMaxSaneListSize, "newCount < kMaxSaneListSize");
+  const uint32_t stride = FixedListStride(self);
+  const uint32_t bytes = CheckedListBytes(newCount, stride);
+  const uint32_t header = plain.marked ? 4 : 0;
+  setSize(self, plain.fixedSize + header + bytes);
+  // The block may have moved. A resize that reached other code (a
+  // cluster's own override) may have changed the list: read it afresh.
+  const Locator locator = Locator::Of(self);
+  const Address data = locator.BlockPointer();
+  if (locator.FlagsAndClass() != plain.flags || data.IsNil() ||
+      CommonHeader::OfData(data).ExtraIsListBlock() != plain.marked) {
+    ZeroElements(Object_PeekExtra(self) + plain.count * stride, bytes - plain.count * stride);
+    StoreCount(self, newCount);
+    return;
+  }
+  ZeroElements(data + plain.fixedSize + header + plain.count * stride, bytes - plain.count * stride);
+  if (!plain.marked) {
+    MarkAsList(self, newCount);
+    return;
+  }
+  StoreCountAt(data + plain.fixedSize, newCount);
 }
 
 namespace {
