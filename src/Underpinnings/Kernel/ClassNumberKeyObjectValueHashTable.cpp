@@ -20,6 +20,9 @@ constexpr ClassNumber kClass = kClassNumberKeyObjectValueHashTableClass;
 
 using namespace hash_table_detail;
 
+constinit ListGrowth gKnownSideListSends;
+constinit ListGrowth gKnownObjectsListSends;
+
 RAMReference Objects(RAMReference self) {
   return ReadReferenceField(self, ClassNumberKeyObjectValueHashTableFields::objectsOffset);
 }
@@ -56,8 +59,8 @@ ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
   uint32_t index = W(a.words[0]);
   const uint8_t* entry = HostPointer<const uint8_t*>(a.words[1]);
   RAMReference side = Renumberables(self), objects = Objects(self);
-  GrowListToIndex(side, index);
-  GrowListToIndex(objects, index);
+  GrowListToIndex(side, index, gKnownSideListSends);
+  GrowListToIndex(objects, index, gKnownObjectsListSends);
   TAVEL_OBJECT_METHOD(side.Value(), kReplaceClassNumberAtOperation, Arguments(index, LoadEntryWord(entry)));
   TAVEL_OBJECT_METHOD(objects.Value(), kReplaceElementAtOperation, Arguments(index, HostWord(entry + 4)));
   return InheritedObjectMethod(kClass, s, kWriteHashEntryAtOperation, Arguments(index, HostWord(entry + 8)));

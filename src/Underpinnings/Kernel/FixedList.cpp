@@ -127,6 +127,14 @@ void StoreCount(RAMReference self, uint32_t count) {
   }
 }
 
+// New elements start as zero bytes; whole aligned words are stored as words.
+void ZeroElements(Address from, uint32_t length) {
+  if (from.Value() % 4 == 0 && length % 4 == 0)
+    ZeroLongs(from, length / 4);
+  else
+    ZeroMem(from, length);
+}
+
 Address ElementAddress(RAMReference self, uint32_t index, uint32_t stride) {
   return Object_PeekExtra(self) + (index - 1) * stride;
 }
@@ -241,8 +249,49 @@ void FixedList_SetCount(RAMReference self, uint32_t newCount) {
     return;
   }
   Object_SetExtraSize(self, bytes);
-  ZeroMem(Object_PeekExtra(self) + count * stride, bytes - count * stride);
+  ZeroElements(Object_PeekExtra(self) + count * stride, bytes - count * stride);
   StoreCount(self, newCount);
+}
+
+bool FixedListReadPlain(RAMReference self, PlainList& plain) {
+  if (!IsUsableReference(self)) return false;
+  const Locator locator = Locator::Of(self);
+  const uint32_t flags = locator.FlagsAndClass();
+  if (Locator::KindOf(flags) != Locator::kFastDispatchedRAM || (flags & Locator::hitchesMask) != 0) return false;
+  const Address data = locator.BlockPointer();
+  if (data.IsNil()) return false;
+  plain.list = self;
+  plain.flags = flags;
+  plain.fixedSize = Object_FixedSizeByClassNumber(ClassNumber(flags & Locator::classMask));
+  plain.marked = CommonHeader::OfData(data).ExtraIsListBlock();
+  plain.count =
+      plain.marked ? Board::Load32(data + plain.fixedSize) & ObjectExtraListFormat::numElementsMask : 0;
+  return true;
+}
+
+void FixedListGrowPlain(const PlainList& plain, uint32_t newCount, ObjectSizeSetter setSize) {
+  const RAMReference self = plain.list;
+  TAVEL_CHECK_TEXT(newCount < kMaxSaneListSize, "newCount < kMaxSaneListSize");
+  const uint32_t stride = FixedListStride(self);
+  const uint32_t bytes = CheckedListBytes(newCount, stride);
+  const uint32_t header = plain.marked ? 4 : 0;
+  setSize(self, plain.fixedSize + header + bytes);
+  // The block may have moved. A resize that reached other code (a
+  // cluster's own override) may have changed the list: read it afresh.
+  const Locator locator = Locator::Of(self);
+  const Address data = locator.BlockPointer();
+  if (locator.FlagsAndClass() != plain.flags || data.IsNil() ||
+      CommonHeader::OfData(data).ExtraIsListBlock() != plain.marked) {
+    ZeroElements(Object_PeekExtra(self) + plain.count * stride, bytes - plain.count * stride);
+    StoreCount(self, newCount);
+    return;
+  }
+  ZeroElements(data + plain.fixedSize + header + plain.count * stride, bytes - plain.count * stride);
+  if (!plain.marked) {
+    MarkAsList(self, newCount);
+    return;
+  }
+  StoreCountAt(data + plain.fixedSize, newCount);
 }
 
 namespace {

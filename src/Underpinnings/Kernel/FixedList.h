@@ -128,6 +128,25 @@ Address FixedListElements(RAMReference self, Address header);
 // Marks the block as a list of no elements when it is not one yet.
 void FixedListMarkAsList(RAMReference self);
 
+// A list in RAM read and written without a hitch, as one growth reads it
+// once: its locator's flags, its fixed size, its block's list mark and
+// its count (what Count's own routine answers).
+struct PlainList {
+  RAMReference list;
+  uint32_t flags = 0;
+  uint32_t fixedSize = 0;
+  bool marked = false;
+  uint32_t count = 0;
+};
+// False, with nothing read, for a list that is not such a list.
+bool FixedListReadPlain(RAMReference self, PlainList& plain);
+// What sends the list's object size: the work of SetObjectSize's own routine.
+using ObjectSizeSetter = void (*)(RAMReference object, uint32_t newSize);
+// SetCount's growth to `newCount` (more than plain.count, read just
+// before) for a list whose Count, SetCount and SetObjectSize reach their
+// own routines: `setSize` stands for the SetObjectSize send.
+void FixedListGrowPlain(const PlainList& plain, uint32_t newCount, ObjectSizeSetter setSize);
+
 // Enters the routines of FixedList's operations.
 void InstallFixedListRoutines();
 

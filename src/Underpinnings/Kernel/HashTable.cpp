@@ -9,6 +9,7 @@
 #include "Underpinnings/Kernel/FastenedStack.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HashTableKeyProbe.h"
+#include "Underpinnings/Kernel/ListGrowth.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -332,6 +333,10 @@ void HashTable_CreateHashEntriesList(RAMReference self) {
   WriteReferenceField(self, HashTableFields::hashEntriesOffset, entries);
 }
 
+namespace {
+constinit ListGrowth gKnownEntriesListSends;
+}  // namespace
+
 uint32_t HashTable_AddHashEntry(RAMReference self, const uint8_t* entry) {
   uint32_t depth = FastenObject(self);
   uint32_t index = FirstFree(self);
@@ -340,9 +345,7 @@ uint32_t HashTable_AddHashEntry(RAMReference self, const uint8_t* entry) {
     ReadHeader(self, index, &link);
     SetFirstFree(self, link);
   } else {
-    RAMReference entries = Entries(self);
-    index = Count(entries) + 1;
-    SetCount(entries, index);
+    index = gKnownEntriesListSends.GrowByOne(Entries(self));
   }
   // The entry is complete before it is linked in, and counted before it
   // is reachable: a power loss on the way loses only this addition and at

@@ -9,6 +9,8 @@ namespace {
 using namespace hash_table_detail;
 using namespace SystemRoutineCode;
 
+constinit ListGrowth gKnownSideListSends;
+
 ArgumentWord Read(ArgumentWord s, A a, uint32_t) {
   RAMReference side = Renumberables(Ref(s));
   uint8_t* buffer = HostPointer<uint8_t*>(a.words[1]);
@@ -22,7 +24,7 @@ ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
   RAMReference side = Renumberables(Ref(s));
   uint32_t index = uint32_t(a.words[0]);
   const uint8_t* entry = HostPointer<const uint8_t*>(a.words[1]);
-  GrowListToIndex(side, index);
+  GrowListToIndex(side, index, gKnownSideListSends);
   TAVEL_OBJECT_METHOD(side.Value(), kReplaceAtOperation, Arguments(index, LoadEntryWord(entry)));
   return InheritedObjectMethod(kObjectKeyHashTableClass, s, kWriteHashEntryAtOperation,
                                Arguments(index, HostWord(entry + 4)));

@@ -10,6 +10,8 @@ namespace {
 
 using namespace hash_table_detail;
 
+constinit ListGrowth gKnownSideListSends;
+
 uint32_t LastWordOffset(RAMReference self) { return ReadWordField(self, HashTableFields::hashEntrySizeOffset) - 4; }
 
 ArgumentWord Read(ArgumentWord s, A a, uint32_t) {
@@ -25,7 +27,7 @@ ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
   InheritedObjectMethod(kObjectValueHashTableClass, s, kWriteHashEntryAtOperation, a);
   RAMReference side = Renumberables(Ref(s));
   uint32_t index = uint32_t(a.words[0]);
-  GrowListToIndex(side, index);
+  GrowListToIndex(side, index, gKnownSideListSends);
   uint32_t value = LoadEntryWord(HostPointer<const uint8_t*>(a.words[1]) + LastWordOffset(Ref(s)));
   TAVEL_OBJECT_METHOD(side.Value(), kReplaceAtOperation, Arguments(index, value));
   return 0;

@@ -22,10 +22,7 @@ ClassNumber RenumberablesListClass(RAMReference table) {
                                                                              : kObjectListClass;
 }
 
-void GrowListToIndex(RAMReference list, uint32_t index) {
-  if (uint32_t(TAVEL_OBJECT_METHOD(list.Value(), kCountOperation)) < index)
-    TAVEL_OBJECT_METHOD(list.Value(), kSetCountOperation, Arguments(index));
-}
+void GrowListToIndex(RAMReference list, uint32_t index, ListGrowth& growth) { growth.GrowTo(list, index); }
 
 namespace {
 

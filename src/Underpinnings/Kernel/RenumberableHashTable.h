@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Underpinnings/Kernel/HashTable.h"
+#include "Underpinnings/Kernel/ListGrowth.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 
 #define TAVEL_GENERATED_HEADER "RenumberableHashTable.xph"
@@ -36,7 +37,7 @@ RAMReference Renumberables(RAMReference table);
 ClassNumber RenumberablesListClass(RAMReference table);
 
 // Makes room in a side list for the element at index (the lists grow with
-// the entries list).
-void GrowListToIndex(RAMReference list, uint32_t index);
+// the entries list); each list that a table grows has its own grower.
+void GrowListToIndex(RAMReference list, uint32_t index, ListGrowth& growth);
 
 void InstallRenumberableHashTableRoutines();

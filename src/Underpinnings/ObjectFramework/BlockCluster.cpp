@@ -168,7 +168,12 @@ void BlockCluster_SetObjectLockedInCluster(RAMReference cluster, RAMReference ob
 
 uint32_t BlockCluster_SetObjectSizeInCluster(RAMReference cluster, RAMReference object, uint32_t newSize,
                                              bool notice) {
-  TAVEL_CHECK_TEXT(Object_ShallowCluster(object) == cluster, "ShallowCluster(object) == self");
+  return BlockCluster_SetObjectSizeInCluster(cluster, object, newSize, notice, Object_ShallowCluster(object));
+}
+
+uint32_t BlockCluster_SetObjectSizeInCluster(RAMReference cluster, RAMReference object, uint32_t newSize,
+                                             bool notice, RAMReference objectsShallowCluster) {
+  TAVEL_CHECK_TEXT(objectsShallowCluster == cluster, "ShallowCluster(object) == self");
   TAVEL_CHECK_TEXT(newSize <= kMaxClusterObjectSize, "newSize <= 16 * 1024 * 1024");
   uint32_t old = notice ? Object_ObjectSize(object) : LogicalLengthOf(object);
   if (newSize == old) return old;

@@ -78,6 +78,10 @@ void BlockCluster_SetObjectLockedInCluster(RAMReference cluster, RAMReference ob
 // Answers the old size; fails with iCannotAllocateMemory.
 uint32_t BlockCluster_SetObjectSizeInCluster(RAMReference cluster, RAMReference object, uint32_t newSize,
                                              bool notice);
+// The same, for a caller that has just looked up the object's shallow
+// cluster itself: the check compares that answer instead of looking again.
+uint32_t BlockCluster_SetObjectSizeInCluster(RAMReference cluster, RAMReference object, uint32_t newSize,
+                                             bool notice, RAMReference objectsShallowCluster);
 uint32_t BlockCluster_Each(RAMReference cluster, ClusterObjectFunction function, void* parameters);
 uint32_t BlockCluster_EachIncludingIndexicals(RAMReference cluster, ClusterObjectFunction function,
                                               void* parameters);

@@ -4,12 +4,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "ClassWorldFixture/PoweredOnBoard.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
+#include "SchedulerWorldFixture/NotingForwarder.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -19,12 +22,14 @@
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/Kernel/HashTableKeyProbe.h"
+#include "Underpinnings/Kernel/ListGrowth.h"
 #include "Underpinnings/Kernel/ObjectKeyHashTable.h"
 #include "Underpinnings/Kernel/ObjectValueHashTable.h"
 #include "Underpinnings/Kernel/RenumberableHashTable.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/MemoryManager/Subheap.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -34,9 +39,12 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Packages/MethodPatch.h"
 
 namespace {
 
@@ -346,6 +354,122 @@ TEST_F(RenumberableHashTablesTest, AFindSeesEveryMoveAndClassChangeSinceTheLastF
     }
     EXPECT_EQ(ClassWorldFixture::Calls().empty(), !c.walkedByItsClass);
   }
+}
+
+// A table grows its entries list and its side list one index at a time:
+// Count, SetCount, and SetCount's SetObjectSize to the list and
+// SetObjectSizeInCluster to its cluster. An override or a patch of any one
+// of them is reached by both kinds of growth, even right after the same
+// grower took the lists' and the cluster's own routines in the same
+// dispatch epoch; and the table then still finds what it holds.
+namespace growth_sends {
+struct Reach {
+  uint32_t selector;
+  ArgumentWord receiver;
+};
+std::vector<Reach> gReached;
+// The system's own routine of each operation the forwarder stands in for.
+std::vector<std::pair<uint32_t, CodeWord>> gOwnRoutines;
+// Notes the send and runs the system's own routine of its operation.
+ArgumentWord NoteAndRunOwnRoutine(ArgumentWord self, const ArgumentWords& arguments, uint32_t cachedRegister) {
+  const uint32_t selector = gDispatcherParameters.operationSelector;
+  gReached.push_back({selector, self});
+  for (const auto& [operation, code] : gOwnRoutines)
+    if (operation == selector) return NativeCodeTable::Call(code, self, arguments, cachedRegister);
+  ADD_FAILURE() << "no routine for " << selector;
+  return 0;
+}
+bool Reached(OperationNumber operation, RAMReference receiver) {
+  for (const Reach& r : gReached)
+    if (r.selector == operation.Value() && r.receiver == receiver.Value()) return true;
+  return false;
+}
+}  // namespace growth_sends
+
+TEST_F(RenumberableHashTablesTest, EverySendOfAListsGrowthReachesAnOverrideOrAPatch) {
+  using namespace SystemRoutineCode;
+  enum Receiver { kEntriesList, kSideList, kCluster };
+  const struct {
+    OperationNumber send;
+    Receiver receiver;
+    CodeWord ownRoutine;
+  } cases[] = {
+      {kCountOperation, kEntriesList, FixedListCode(0)},
+      {kSetCountOperation, kEntriesList, FixedListCode(1)},
+      {kSetObjectSizeOperation, kEntriesList, kObject_SetObjectSize},
+      {kCountOperation, kSideList, FixedListCode(0)},
+      {kSetCountOperation, kSideList, FixedListCode(1)},
+      {kSetObjectSizeOperation, kSideList, kObject_SetObjectSize},
+      {kSetObjectSizeInClusterOperation, kCluster, BlockClusterCode(16)},
+  };
+  const CodeWord code = noting_forwarder::kCode;  // the tests' own code word for a forwarder
+  NativeCodeTable::RegisterSystemRoutine(code, &growth_sends::NoteAndRunOwnRoutine);
+  growth_sends::gOwnRoutines.clear();
+  for (const auto& c : cases) growth_sends::gOwnRoutines.emplace_back(c.send.Value(), c.ownRoutine);
+  const RAMReference plainCluster = gCurrentCluster;
+  // Heads enough that no case rehashes.
+  const NewHashTableParameters heads{.entrySize = 0, .initialLgTableSize = 8, .minPercentFull = 0, .maxPercentFull = 0};
+  auto addKeys = [&](RAMReference table, std::vector<RAMReference>& keys, uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) {
+      keys.push_back(Thing());
+      Add(table, {keys.back().Value(), 0x500 + uint32_t(keys.size())});
+    }
+  };
+  ListGrowth growth;
+  // Both kinds of growth of the list, as the tables make them; the count
+  // is read here without a send, so that only the growth sends.
+  auto grow = [&](RAMReference list) {
+    const uint32_t count = FixedList_Count(list);
+    EXPECT_EQ(growth.GrowByOne(list), count + 1);
+    EXPECT_EQ(growth.GrowTo(list, count + 3), count + 1);
+    EXPECT_EQ(growth.GrowTo(list, count + 2), count + 3) << "a longer list is left as it is";
+    EXPECT_EQ(FixedList_Count(list), count + 3);
+  };
+  for (const bool patch : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(patch ? "patched " : "overridden ") + std::to_string(c.send.Value()) + " of " +
+                   std::to_string(c.receiver));
+      const ClassNumber systemClass = c.receiver == kEntriesList ? kDataListClass
+                                      : c.receiver == kSideList  ? kObjectListClass
+                                                                 : kBlockClusterClass;
+      if (!patch) {
+        world.classes.DefineClass(kOwnKeys, {.precedence = noting_forwarder::SubclassPrecedence(systemClass),
+                                             .operations = {NativeEntry(c.send.Value(), code)}});
+        world.SetFixedWords(kOwnKeys, Object_FixedSizeByClassNumber(systemClass) / 4);
+      }
+      auto listOf = [&](RAMReference table) {
+        return c.receiver == kEntriesList ? Entries(table) : Side(table);
+      };
+      // A plain table's list first, in the epoch of what follows.
+      gCurrentCluster = plainCluster;
+      const RAMReference plainTable = New(kObjectKeyHashTableClass, &heads);
+      std::vector<RAMReference> plainKeys;
+      addKeys(plainTable, plainKeys, 2);
+      grow(listOf(plainTable));
+      if (patch) InstallObjectMethodPatch(systemClass, c.send, code);
+      if (!patch && c.receiver == kCluster)
+        gCurrentCluster = RAMReference(uint32_t(ClassMethod(kOwnKeys, kNewClusterClassOperation,
+                                                            Arguments(world.heap.GetAddress().Value(), 0))));
+      const RAMReference table = New(kObjectKeyHashTableClass, &heads);
+      std::vector<RAMReference> keys;
+      addKeys(table, keys, 1);
+      const RAMReference list = listOf(table);
+      const RAMReference receiver = c.receiver == kCluster ? Object_Cluster(table) : list;
+      if (!patch && c.receiver != kCluster) Object_SetClassNumber(receiver, kOwnKeys);
+      ASSERT_EQ(Object_ClassNumberOfObject(receiver), patch ? systemClass : kOwnKeys);
+      growth_sends::gReached.clear();
+      grow(list);
+      EXPECT_TRUE(growth_sends::Reached(c.send, receiver));
+      // The table's own growths go on from the lists' new length.
+      addKeys(table, keys, 3);
+      EXPECT_EQ(Count(Entries(table)), Count(Side(table)));
+      for (uint32_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(Find(table, keys[i].Value(), {7, 7}), (std::vector<uint32_t>{keys[i].Value(), 0x501 + i})) << i;
+      // Back to the system's own routine, as if never patched.
+      if (patch) InstallObjectMethodPatch(systemClass, c.send, c.ownRoutine);
+    }
+  }
+  gCurrentCluster = plainCluster;
 }
 
 TEST_F(RenumberableHashTablesTest, AfterTheSideListIsRenumberedFinishRenumberingMakesEveryKeyFindable) {
