@@ -15,6 +15,12 @@
 //   dispatcher;
 //   the library's code word called through the code table (its package
 //   branch), beside a system routine's code word, within 1.2x.
+// Two more, without a goal, give the host's part of those: the library's
+// routine and the program's called through plain function pointers (what
+// entering code where the host loader put the library costs), and the
+// library's sends through a record whose object dispatcher answers at once,
+// beside the virtual call (the library's loop and its calls into the
+// program, with no dispatch: the floor of the two send rows).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -24,8 +30,10 @@
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Common/SideBySide.h"
 #include "Environments/Windows/LibraryCodePackage.h"
+#include "Environments/Windows/PackageLibrary.h"
 #include "Environments/Windows/WindowsDLL.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
+#include "Platform/Host/HostFile.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
@@ -240,7 +248,7 @@ struct VirtualCalls {
 
 // The library's routine makes the round's sends itself; entering it once a
 // round is one call of 1024.
-void SendsFromPackageCode(benchmark::State& state, CodeWord sendCode) {
+void SendsFromPackageCode(benchmark::State& state, CodeWord sendCode, double goal = 2) {
   PackageCodeWorld& world = World();
   const ArgumentWords send = Arguments(kSevenOperation.Value(), kCallsPerRound);
   auto sends = [&] {
@@ -251,7 +259,7 @@ void SendsFromPackageCode(benchmark::State& state, CodeWord sendCode) {
     state.SkipWithError("the library's sends did not answer what the system routine answers");
     return;
   }
-  bench::SideBySide(state, kCallsPerRound, 2, VirtualCalls{}, sends);
+  bench::SideBySide(state, kCallsPerRound, goal, VirtualCalls{}, sends);
 }
 
 // Each send reads the dispatch code word from the globals and runs it
@@ -264,6 +272,26 @@ void BM_DispatchFromPackageCodeThroughTheRecord(benchmark::State& state) {
   SendsFromPackageCode(state, World().recordSendCode);
 }
 BENCHMARK(BM_DispatchFromPackageCodeThroughTheRecord);
+
+uintptr_t AnswerAtOnce(uintptr_t, const PackageArgumentWords*) { return 7; }
+
+// The same sends with the library's record swapped for a copy whose object
+// dispatcher answers at once; the library's own record is put back after.
+void BM_SendsFromPackageCodeAnsweredAtOnce(benchmark::State& state) {
+  PackageCodeWorld& world = World();
+  auto* held = static_cast<const PackageLibraryRecord**>(Host::HostProcAddress(world.handler->Instance(), "pDispatcher"));
+  if (held == nullptr || *held == nullptr) {
+    state.SkipWithError("the library holds no record");
+    return;
+  }
+  const PackageLibraryRecord* usual = *held;
+  PackageLibraryRecord atOnce = *usual;
+  atOnce.objectMethodDispatcher = &AnswerAtOnce;
+  *held = &atOnce;
+  SendsFromPackageCode(state, world.recordSendCode, 0);
+  *held = usual;
+}
+BENCHMARK(BM_SendsFromPackageCodeAnsweredAtOnce);
 
 // Both code words read from memory at each call, as the dispatcher reads
 // the one it found.
@@ -293,6 +321,34 @@ void BM_LibraryCodeWordBesideSystemRoutine(benchmark::State& state) {
   bench::SideBySide(state, kCallsPerRound, 1.2, CodeWordCalls<0>{}, CodeWordCalls<1>{});
 }
 BENCHMARK(BM_LibraryCodeWordBesideSystemRoutine);
+
+// The routines behind those two code words, each called through a function
+// pointer read from memory at each call, with no code table between.
+NativeRoutine gCalledRoutine[2];
+template <int Which>
+struct RoutineCalls {
+  ArgumentWords arguments = Arguments(3);
+  void operator()() const {
+    ArgumentWord sum = 0;
+    for (uint32_t i = 0; i < kCallsPerRound; ++i) {
+      benchmark::DoNotOptimize(gCalledRoutine);
+      sum += gCalledRoutine[Which](0, arguments, 0);
+    }
+    benchmark::DoNotOptimize(sum);
+  }
+};
+
+void BM_LibraryRoutineBesideProgramRoutine(benchmark::State& state) {
+  PackageCodeWorld& world = World();
+  gCalledRoutine[0] = &SevenRoutine;
+  gCalledRoutine[1] = NativeCodeTable::Routine(world.libraryCode);
+  if (world.libraryCode == 0 || gCalledRoutine[1](0, Arguments(3), 0) != 7) {
+    state.SkipWithError("the library's routine did not answer as the program's");
+    return;
+  }
+  bench::SideBySide(state, kCallsPerRound, 0, RoutineCalls<0>{}, RoutineCalls<1>{});
+}
+BENCHMARK(BM_LibraryRoutineBesideProgramRoutine);
 
 }  // namespace
 
