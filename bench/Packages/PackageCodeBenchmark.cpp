@@ -293,22 +293,27 @@ void BM_SendsFromPackageCodeAnsweredAtOnce(benchmark::State& state) {
 }
 BENCHMARK(BM_SendsFromPackageCodeAnsweredAtOnce);
 
-// Both code words read from memory at each call, as the dispatcher reads
-// the one it found.
-CodeWord gCalledCode[2];
-template <int Which>
-struct CodeWordCalls {
+// What a round enters: a code word through the code table, or a routine
+// straight through its pointer.
+ArgumentWord Enter(CodeWord code, const ArgumentWords& arguments) { return NativeCodeTable::Call(code, 0, arguments, 0); }
+ArgumentWord Enter(NativeRoutine routine, const ArgumentWords& arguments) { return routine(0, arguments, 0); }
+
+// One of two entries, read from memory at each call, as the dispatcher
+// reads the code word it found.
+template <auto& entries, int Which>
+struct EntryCalls {
   ArgumentWords arguments = Arguments(3);
   void operator()() const {
     ArgumentWord sum = 0;
     for (uint32_t i = 0; i < kCallsPerRound; ++i) {
-      benchmark::DoNotOptimize(gCalledCode);
-      sum += NativeCodeTable::Call(gCalledCode[Which], 0, arguments, 0);
+      benchmark::DoNotOptimize(entries);
+      sum += Enter(entries[Which], arguments);
     }
     benchmark::DoNotOptimize(sum);
   }
 };
 
+CodeWord gCalledCode[2];
 void BM_LibraryCodeWordBesideSystemRoutine(benchmark::State& state) {
   PackageCodeWorld& world = World();
   gCalledCode[0] = kSevenCode;
@@ -318,25 +323,13 @@ void BM_LibraryCodeWordBesideSystemRoutine(benchmark::State& state) {
     state.SkipWithError("the library's code word did not answer as the system routine");
     return;
   }
-  bench::SideBySide(state, kCallsPerRound, 1.2, CodeWordCalls<0>{}, CodeWordCalls<1>{});
+  bench::SideBySide(state, kCallsPerRound, 1.2, EntryCalls<gCalledCode, 0>{}, EntryCalls<gCalledCode, 1>{});
 }
 BENCHMARK(BM_LibraryCodeWordBesideSystemRoutine);
 
-// The routines behind those two code words, each called through a function
-// pointer read from memory at each call, with no code table between.
+// The routines behind those two code words, each called through its
+// pointer, with no code table between.
 NativeRoutine gCalledRoutine[2];
-template <int Which>
-struct RoutineCalls {
-  ArgumentWords arguments = Arguments(3);
-  void operator()() const {
-    ArgumentWord sum = 0;
-    for (uint32_t i = 0; i < kCallsPerRound; ++i) {
-      benchmark::DoNotOptimize(gCalledRoutine);
-      sum += gCalledRoutine[Which](0, arguments, 0);
-    }
-    benchmark::DoNotOptimize(sum);
-  }
-};
 
 void BM_LibraryRoutineBesideProgramRoutine(benchmark::State& state) {
   PackageCodeWorld& world = World();
@@ -346,7 +339,7 @@ void BM_LibraryRoutineBesideProgramRoutine(benchmark::State& state) {
     state.SkipWithError("the library's routine did not answer as the program's");
     return;
   }
-  bench::SideBySide(state, kCallsPerRound, 0, RoutineCalls<0>{}, RoutineCalls<1>{});
+  bench::SideBySide(state, kCallsPerRound, 0, EntryCalls<gCalledRoutine, 0>{}, EntryCalls<gCalledRoutine, 1>{});
 }
 BENCHMARK(BM_LibraryRoutineBesideProgramRoutine);
 
