@@ -56,9 +56,10 @@ AccessorWorld& World() {
 struct DirectRead {
   RAMReference object = World().object;
   void operator()() {
+    RAMReference r = object;  // a local on both sides, as system code holds a receiver
     for (uint32_t i = 0; i < kCallsPerRound; ++i) {
-      benchmark::DoNotOptimize(object);
-      benchmark::DoNotOptimize(ReadWordField(object, kFieldOffset));
+      benchmark::DoNotOptimize(r);
+      benchmark::DoNotOptimize(ReadWordField(r, kFieldOffset));
     }
   }
 };
@@ -70,11 +71,14 @@ bool Answers(benchmark::State& state, ArgumentWord answer) {
 }
 
 // The loops are written out in each benchmark, so that the call is made
-// where it stands, as system code makes it.
+// where it stands, as system code makes it. The receiver is the local r, as
+// direct read's object is: read through the lambda's capture instead, the
+// measured side alone paid two loads for it every call.
 #define GETTER_LOOP(call)                                  \
   [&] {                                                    \
+    ArgumentWord r = object;                               \
     for (uint32_t i = 0; i < kCallsPerRound; ++i) {        \
-      benchmark::DoNotOptimize(object);                    \
+      benchmark::DoNotOptimize(r);                         \
       benchmark::DoNotOptimize(call);                      \
     }                                                      \
   }
@@ -82,21 +86,21 @@ bool Answers(benchmark::State& state, ArgumentWord answer) {
 void BM_GetterThroughCallSite(benchmark::State& state) {
   ArgumentWord object = World().object.Value();
   if (!Answers(state, TAVEL_OBJECT_METHOD(object, kCachedGetter))) return;
-  bench::SideBySide(state, kCallsPerRound, 2, DirectRead{}, GETTER_LOOP(TAVEL_OBJECT_METHOD(object, kCachedGetter)));
+  bench::SideBySide(state, kCallsPerRound, 2, DirectRead{}, GETTER_LOOP(TAVEL_OBJECT_METHOD(r, kCachedGetter)));
 }
 BENCHMARK(BM_GetterThroughCallSite);
 
 void BM_GetterFullPathCached(benchmark::State& state) {
   ArgumentWord object = World().object.Value();
   if (!Answers(state, ObjectMethod(object, kCachedGetter))) return;
-  bench::SideBySide(state, kCallsPerRound, 0, DirectRead{}, GETTER_LOOP(ObjectMethod(object, kCachedGetter)));
+  bench::SideBySide(state, kCallsPerRound, 0, DirectRead{}, GETTER_LOOP(ObjectMethod(r, kCachedGetter)));
 }
 BENCHMARK(BM_GetterFullPathCached);
 
 void BM_GetterFullPathDirect(benchmark::State& state) {
   ArgumentWord object = World().object.Value();
   if (!Answers(state, ObjectMethod(object, kUniqueGetter))) return;
-  bench::SideBySide(state, kCallsPerRound, 0, DirectRead{}, GETTER_LOOP(ObjectMethod(object, kUniqueGetter)));
+  bench::SideBySide(state, kCallsPerRound, 0, DirectRead{}, GETTER_LOOP(ObjectMethod(r, kUniqueGetter)));
 }
 BENCHMARK(BM_GetterFullPathDirect);
 

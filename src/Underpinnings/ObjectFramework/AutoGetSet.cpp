@@ -49,7 +49,10 @@ constexpr Access AccessOf(uint32_t autoType, bool setter, bool mixin) {
 uint32_t Offset(uint32_t codeWord) { return codeWord & kAutoOffsetMask; }
 ClassNumber MixinOf(uint32_t codeWord) { return ClassNumber(codeWord >> kAutoMixinPos); }
 
-uint32_t Get(Access access, bool mixin, RAMReference object, uint32_t codeWord) {
+// Inline in every routine, where the type is a constant: a plain getter or
+// setter is then the local access itself, with no frame and no switch on
+// the type.
+[[gnu::always_inline]] inline uint32_t Get(Access access, bool mixin, RAMReference object, uint32_t codeWord) {
   if (!mixin) return ReadField(access.type, object, Offset(codeWord), access.bit);
   IntrinsicNumber read = IntrinsicsOf(access.type).mixinRead;
   if (access.type == FieldType::kBit)
@@ -57,7 +60,8 @@ uint32_t Get(Access access, bool mixin, RAMReference object, uint32_t codeWord) 
   return uint32_t(Intrinsic(read, object.Value(), Arguments(Offset(codeWord), MixinOf(codeWord).Value())));
 }
 
-void Set(Access access, bool mixin, RAMReference object, uint32_t codeWord, uint32_t value) {
+[[gnu::always_inline]] inline void Set(Access access, bool mixin, RAMReference object, uint32_t codeWord,
+                                       uint32_t value) {
   if (!mixin) {
     WriteField(access.type, object, Offset(codeWord), access.bit, value);
     return;
