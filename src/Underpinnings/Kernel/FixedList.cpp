@@ -185,29 +185,49 @@ void ExchangeBytes(Address a, Address b, uint32_t length) {
 
 }  // namespace
 
-uint32_t FixedListStride(RAMReference self) {
-  if (!IsUsableReference(self)) return Send(self, kStrideOperation);
-  uint32_t selector = ClassSelectorOf(self);
-  if (lastSelf == self && lastSelfClass == selector) return lastStride;
-  // The found (or newly asked) list becomes the most recent; the others
-  // move down a place, the oldest falling out when the list is new.
+namespace {
+
+// The cache's entry of the list, the most recent once found; false when
+// the cache does not hold it.
+bool CachedStride(RAMReference self, uint32_t selector, uint32_t& stride) {
+  if (lastSelf == self && lastSelfClass == selector) {
+    stride = lastStride;
+    return true;
+  }
   uint32_t last = 0;
   while (last < kEarlierStrideEntries &&
          (earlierStrides[last].list != self || earlierStrides[last].classSelector != selector))
     ++last;
-  uint32_t stride;
-  if (last < kEarlierStrideEntries) {
-    stride = earlierStrides[last].stride;
-  } else {
-    stride = Send(self, kStrideOperation);
-    last = kEarlierStrideEntries - 1;
-  }
+  if (last == kEarlierStrideEntries) return false;
+  stride = earlierStrides[last].stride;
   for (uint32_t i = last; i > 0; --i) earlierStrides[i] = earlierStrides[i - 1];
   earlierStrides[0] = {lastSelf, lastSelfClass, lastStride};
   lastSelf = self;
   lastSelfClass = selector;
   lastStride = stride;
+  return true;
+}
+
+}  // namespace
+
+uint32_t FixedListStride(RAMReference self) {
+  if (!IsUsableReference(self)) return Send(self, kStrideOperation);
+  const uint32_t selector = ClassSelectorOf(self);
+  uint32_t stride;
+  if (CachedStride(self, selector, stride)) return stride;
+  // A newly asked list becomes the most recent; the others move down a
+  // place, the oldest falling out.
+  stride = Send(self, kStrideOperation);
+  for (uint32_t i = kEarlierStrideEntries - 1; i > 0; --i) earlierStrides[i] = earlierStrides[i - 1];
+  earlierStrides[0] = {lastSelf, lastSelfClass, lastStride};
+  lastSelf = self;
+  lastSelfClass = selector;
+  lastStride = stride;
   return stride;
+}
+
+bool FixedListKnownStride(RAMReference self, uint32_t& stride) {
+  return IsUsableReference(self) && CachedStride(self, ClassSelectorOf(self), stride);
 }
 
 void ForgetFixedListStride(RAMReference self) {
@@ -253,12 +273,23 @@ void FixedList_SetCount(RAMReference self, uint32_t newCount) {
   StoreCount(self, newCount);
 }
 
-bool FixedListReadPlain(RAMReference self, PlainList& plain) {
-  if (!IsUsableReference(self)) return false;
+namespace {
+
+// The block of a list in RAM reached with neither hitch, and its locator's
+// flags; nil for any other list.
+Address PlainBlockOf(RAMReference self, uint32_t& flags) {
+  if (!IsUsableReference(self)) return kNilAddress;
   const Locator locator = Locator::Of(self);
-  const uint32_t flags = locator.FlagsAndClass();
-  if (Locator::KindOf(flags) != Locator::kFastDispatchedRAM || (flags & Locator::hitchesMask) != 0) return false;
-  const Address data = locator.BlockPointer();
+  flags = locator.FlagsAndClass();
+  if (Locator::KindOf(flags) != Locator::kFastDispatchedRAM || (flags & Locator::hitchesMask) != 0) return kNilAddress;
+  return locator.BlockPointer();
+}
+
+}  // namespace
+
+bool FixedListReadPlain(RAMReference self, PlainList& plain) {
+  uint32_t flags = 0;
+  const Address data = PlainBlockOf(self, flags);
   if (data.IsNil()) return false;
   plain.list = self;
   plain.flags = flags;
@@ -310,8 +341,17 @@ bool ReplacementIndexValid(uint32_t index, uint32_t numberOld) {
   return true;
 }
 
-void ReplaceCountedElements(RAMReference self, uint32_t start, uint32_t numberOld, uint32_t numberNew,
-                            const uint8_t* elements, uint32_t count) {
+// The count after replacing numberOld elements from start (0-based) of
+// count with numberNew: the elements past the old ones are kept, a start
+// past the count leaves zero elements between.
+uint64_t ReplacedCount(uint32_t start, uint32_t numberOld, uint32_t numberNew, uint32_t count) {
+  const uint32_t end = start + numberOld;
+  return uint64_t(start) + (end >= count ? 0 : count - end) + numberNew;
+}
+
+// The replacement's moves and stores in an extra part opened for it.
+void MoveElements(Address extra, uint32_t stride, uint32_t start, uint32_t numberOld, uint32_t numberNew,
+                  const uint8_t* elements, uint32_t count) {
   uint32_t end = start + numberOld;
   uint32_t keep = 0;
   if (end >= count) {
@@ -319,24 +359,7 @@ void ReplaceCountedElements(RAMReference self, uint32_t start, uint32_t numberOl
   } else {
     keep = count - end;
   }
-  uint64_t wantedCount = uint64_t(start) + keep + numberNew;
-  uint32_t stride = FixedListStride(self);
-  uint32_t newBytes = CheckedListBytes(wantedCount, stride);
-  uint32_t newCount = uint32_t(wantedCount);
-
-  // Grow first, with slack, so that a failure leaves the list as it was.
-  // A list that does not grow keeps its extra part as it is, so its size is
-  // read only when the count rises.
-  if (newCount > count) {
-    const uint32_t extraSize = Object_ExtraSize(self);
-    if (extraSize < newBytes) {
-      uint64_t grown = uint64_t(extraSize) + uint64_t(kListGrowthElements) * stride;
-      Object_SetExtraSize(self, grown < newBytes || grown > 0xFFFFFFFFu ? newBytes : uint32_t(grown));
-    }
-  }
-
-  Address extra = Object_BeginModifyExtra(self);
-  const Address countWord = CountWordKeptThroughEdit(self);
+  const uint32_t newCount = uint32_t(ReplacedCount(start, numberOld, numberNew, count));
   if (start > count) {
     ZeroMem(extra + count * stride, (start - count) * stride);
   } else if (newCount != count && keep > 0) {
@@ -349,6 +372,40 @@ void ReplaceCountedElements(RAMReference self, uint32_t start, uint32_t numberOl
       ZeroMem(extra + start * stride, numberNew * stride);
     }
   }
+}
+
+void ReplaceCountedElements(RAMReference self, uint32_t start, uint32_t numberOld, uint32_t numberNew,
+                            const uint8_t* elements, uint32_t count) {
+  const uint64_t wantedCount = ReplacedCount(start, numberOld, numberNew, count);
+  uint32_t stride = FixedListStride(self);
+  uint32_t newBytes = CheckedListBytes(wantedCount, stride);
+  uint32_t newCount = uint32_t(wantedCount);
+
+  // Read after the stride, which may have sent Stride.
+  ListInPlace list;
+  bool inPlace = FixedListReadInPlace(self, list);
+  // Grow first, with slack, so that a failure leaves the list as it was.
+  // A list that does not grow keeps its extra part as it is, so its size is
+  // read only when the count rises.
+  if (newCount > count) {
+    const uint32_t extraSize = inPlace ? FixedListExtraSizeInPlace(list) : Object_ExtraSize(self);
+    if (extraSize < newBytes) {
+      uint64_t grown = uint64_t(extraSize) + uint64_t(kListGrowthElements) * stride;
+      Object_SetExtraSize(self, grown < newBytes || grown > 0xFFFFFFFFu ? newBytes : uint32_t(grown));
+      // The block may have moved.
+      inPlace = FixedListReadInPlace(self, list);
+    }
+  }
+  // Nothing from the reading on sends, allocates or reaches an interrupt
+  // point: the block found is the one to edit.
+  if (inPlace) {
+    FixedListReplaceInPlace(list, stride, start, numberOld, numberNew, elements, count);
+    return;
+  }
+
+  Address extra = Object_BeginModifyExtra(self);
+  const Address countWord = CountWordKeptThroughEdit(self);
+  MoveElements(extra, stride, start, numberOld, numberNew, elements, count);
   Object_EndModifyExtra(self);
   if (countWord.IsNil()) {
     StoreCount(self, newCount);
@@ -358,6 +415,31 @@ void ReplaceCountedElements(RAMReference self, uint32_t start, uint32_t numberOl
 }
 
 }  // namespace
+
+bool FixedListReadInPlace(RAMReference self, ListInPlace& list) {
+  uint32_t flags = 0;
+  const Address fields = PlainBlockOf(self, flags);
+  const Address header = MarkedHeaderWordIn(fields, flags);
+  if (header.IsNil()) return false;
+  list = {self, fields, header, Board::Load32(header) & ObjectExtraListFormat::numElementsMask};
+  return true;
+}
+
+uint32_t FixedListExtraSizeInPlace(const ListInPlace& list) {
+  // As Object_ExtraSize: what lies past the fixed part and the header word.
+  const uint32_t notExtra = list.Elements() - list.fields;
+  const uint32_t length = MovableBlock::FromData(list.fields).LogicalLength();
+  return length > notExtra ? length - notExtra : 0;
+}
+
+void FixedListReplaceInPlace(const ListInPlace& list, uint32_t stride, uint32_t start, uint32_t numberOld,
+                             uint32_t numberNew, const uint8_t* elements, uint32_t count) {
+  const Address extra = list.Elements();
+  Object_BeginModifyFound(list.fields);
+  MoveElements(extra, stride, start, numberOld, numberNew, elements, count);
+  Object_EndModifyFound(list.fields);
+  StoreCountAt(list.header, uint32_t(ReplacedCount(start, numberOld, numberNew, count)));
+}
 
 void FixedList_ReplaceElementsAt(RAMReference self, uint32_t index, uint32_t numberOld, uint32_t numberNew,
                                  const uint8_t* elements) {

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"  // kCountOperation
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
@@ -127,6 +128,40 @@ Address FixedListHeaderWord(RAMReference self);
 Address FixedListElements(RAMReference self, Address header);
 // Marks the block as a list of no elements when it is not one yet.
 void FixedListMarkAsList(RAMReference self);
+
+// The stride the cache holds for the list, without asking it: false when
+// the cache does not know it (FixedListStride would send Stride).
+bool FixedListKnownStride(RAMReference self, uint32_t& stride);
+
+// A list marked as one, in RAM and reached with neither hitch, read once
+// for a whole edit: its block, its header word and its count as Count's
+// own routine reads them. It holds only while nothing can move the block
+// or change the list: no send that an override may take, no allocation, no
+// interrupt point.
+struct ListInPlace {
+  RAMReference list;
+  Address fields;
+  Address header;
+  uint32_t count = 0;
+  Address Elements() const { return header + 4; }
+};
+// False, with nothing read, for any other list.
+bool FixedListReadInPlace(RAMReference self, ListInPlace& list);
+// Of a list read in place: the word at the index (from 1, within the
+// count) of a list of words.
+inline uint32_t FixedListWordInPlace(const ListInPlace& list, uint32_t index) {
+  return Board::Load32(list.Elements() + 4 * (index - 1));
+}
+// ReplaceElementsAt of a list just read in place, whose stride is
+// `stride`, without growing: `count` is what the caller's Count answered,
+// and the new count must fit in the extra part as it is. The modify
+// bracket opens and closes on the block found; the count is stored in the
+// header word found.
+void FixedListReplaceInPlace(const ListInPlace& list, uint32_t stride, uint32_t start, uint32_t numberOld,
+                             uint32_t numberNew, const uint8_t* elements, uint32_t count);
+// The size of the extra part (the header word not included) of a list
+// read in place.
+uint32_t FixedListExtraSizeInPlace(const ListInPlace& list);
 
 // A list in RAM read and written without a hitch, as one growth reads it
 // once: its locator's flags, its fixed size, its block's list mark and

@@ -64,11 +64,36 @@ constinit KnownSends gKnownScanSends{kScanSends};
 constinit KnownSends gKnownRemovalSends{kRemovalSends};
 constinit KnownSends gKnownInsertionSends{kInsertionSends};
 
-// What the chain does when the actor is there: FindAfter's test and search,
-// then RemoveAt's replacement. False, with nothing done, when the sends
-// would find nothing (and warn).
+// The first index of the actor's word in a list read in place, 0 when it
+// is not there: FindElementAfter's search from the start, for a list in RAM.
+uint32_t IndexInPlace(const ListInPlace& list, RAMReference actor) {
+  for (uint32_t index = 1; index <= list.count; ++index)
+    if (FixedListWordInPlace(list, index) == actor.Value()) return index;
+  return 0;
+}
+
+// What the chain does when the actor is there, for a list read in place
+// just before: FindAfter's test and search, then RemoveAt's replacement.
+// False, with nothing done, when the sends would find nothing (and warn).
+bool TakeOutInPlace(const ListInPlace& list, RAMReference actor) {
+  const uint32_t index = IndexInPlace(list, actor);
+  if (index == 0) return false;
+  FixedListReplaceInPlace(list, 4, index - 1, 1, 0, nullptr, list.count);
+  return true;
+}
+
+// Whether the ready list can be edited in place as read: its stride, one
+// word, is known without asking it.
+bool EditableInPlace(const ListInPlace& list) {
+  uint32_t stride;
+  return FixedListKnownStride(list.list, stride) && stride == 4;
+}
+
+// The chain's work done directly; false as above.
 bool TakeOutDirectly(RAMReference self, RAMReference actor) {
   if (Object_IsEphemeral(actor)) return false;
+  ListInPlace list;
+  if (FixedListReadInPlace(self, list) && EditableInPlace(list)) return TakeOutInPlace(list, actor);
   const ListWordBytes element = ListWordBytesOf(actor.Value());
   // The search changes nothing, so one count serves it and the removal.
   const uint32_t count = FixedList_Count(self);
@@ -92,13 +117,20 @@ void PutIntoReadyList(RAMReference self, RAMReference actor) {
     Send(self, kAddToOperation, Arguments(actor.Value()));
     return;
   }
+  const ListWordBytes element = ListWordBytesOf(actor.Value());
+  // The search of an empty list sends nothing: the list read before it is
+  // the one to put the actor into, when it has room and its stride is known.
+  ListInPlace list;
+  if (FixedListReadInPlace(self, list) && list.count == 0 && EditableInPlace(list) &&
+      FixedListExtraSizeInPlace(list) >= 4) {
+    FixedListReplaceInPlace(list, 4, 0, 0, 1, element.data(), 0);
+    return;
+  }
   // What AddSorted does: the place after the actors of its priority, then in.
   uint32_t index = 0;
   const uint32_t count = FixedList_Count(self);
   SortedList_FindItem(self, count, actor, &index);
-  // The search of an empty list sends nothing, so its count still holds;
-  // any other search sends, and the list may have changed.
-  const ListWordBytes element = ListWordBytesOf(actor.Value());
+  // Any search but an empty list's sends, and the list may have changed.
   FixedList_ReplaceElementsAtWithin(self, index, 0, 1, element.data(), count == 0 ? 0 : FixedList_Count(self));
 }
 
@@ -231,6 +263,31 @@ bool Scheduler_CanSwitchTo(RAMReference self, RAMReference actor) {
   return !Scheduler_SwitchingDisabled(self) || Actor(actor).ForUser();
 }
 
+namespace {
+
+// RemoveReady's scan and removal on a list read in place, from the index:
+// the first switchable actor, taken out, or nil when there is none. Testing
+// whether an actor can be switched to reads its fields and sends nothing,
+// so the list read holds from the scan to the removal. False, with nothing
+// done, where a word is a ROM reference (making it usable may allocate).
+bool TakeFirstSwitchableInPlace(RAMReference self, const ListInPlace& list, uint32_t index, RAMReference& taken) {
+  for (; index <= list.count; ++index) {
+    const uint32_t word = FixedListWordInPlace(list, index);
+    if ((word & 0x80000000u) != 0) return false;
+    const RAMReference actor(word);
+    if (actor.IsNil() || !Scheduler_CanSwitchTo(self, actor)) continue;
+    // Found by the scan, so there: a removal in place does not fail.
+    if (Object_IsEphemeral(actor) || !EditableInPlace(list) || !TakeOutInPlace(list, actor))
+      TakeOutOfReadyList(self, actor);
+    taken = actor;
+    return true;
+  }
+  taken = nilObject;
+  return true;
+}
+
+}  // namespace
+
 RAMReference Scheduler_RemoveReady(RAMReference self, RAMReference target) {
   uint32_t index = 1;
   if (!target.IsNil()) {
@@ -238,6 +295,13 @@ RAMReference Scheduler_RemoveReady(RAMReference self, RAMReference target) {
     if (index == 0) return nilObject;
   }
   const bool direct = gKnownScanSends.Hold(self);
+  // Both tables are checked before the list is read, so that their method
+  // look-ups come before the reading, not between it and the removal.
+  ListInPlace list;
+  RAMReference taken;
+  if (direct && gKnownRemovalSends.Hold(self) && FixedListReadInPlace(self, list) &&
+      TakeFirstSwitchableInPlace(self, list, index, taken))
+    return taken;
   for (const uint32_t count = direct ? FixedList_Count(self) : CountOf(self); index <= count; ++index) {
     // Nothing in the scan changes the list, so At's own Count is this one.
     RAMReference actor = direct ? ObjectList_AtWithin(self, index, count) : AtOf(self, index);

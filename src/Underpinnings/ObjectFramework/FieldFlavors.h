@@ -105,6 +105,11 @@ Address Object_PeekExtra(RAMReference object);
 Address Object_PeekExtraList(RAMReference object);
 Address Object_BeginModifyExtra(RAMReference object);
 void Object_EndModifyExtra(RAMReference object);
+// The modify bracket of an object that the caller has just found in RAM,
+// fast dispatched, with neither hitch set, at `fields`: what the two above
+// do for such an object, without finding it again.
+void Object_BeginModifyFound(Address fields);
+void Object_EndModifyFound(Address fields);
 
 void Object_BeginModifyMultiple(RAMReference object);
 void Object_EndModifyMultiple(RAMReference object);

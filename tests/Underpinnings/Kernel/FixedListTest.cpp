@@ -12,10 +12,12 @@
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
@@ -204,6 +206,50 @@ TEST_F(FixedListTest, AppendsGrowByEightStridesRemovalNeverShrinksAndSetCountSiz
   RAMReference initial = New(kFixedListClass, &parameters);
   EXPECT_EQ(Words(initial), (std::vector<uint32_t>{0, 0, 0}));
   EXPECT_EQ(Object_ExtraSize(initial), 12u);
+}
+
+// Every edit opens and closes a modify bracket on the block it writes,
+// whether it finds room or grows first: inside a read bracket it is
+// reported, inside BeginModifyMultiple it counts as a read bracket, and on
+// its own it leaves no bracket open behind it.
+TEST_F(FixedListTest, EveryEditOpensAndClosesTheModifyBracketOfTheBlockItWrites) {
+  if constexpr (!kSimulatorBuild) GTEST_SKIP();
+  const struct {
+    const char* what;
+    std::function<void(RAMReference)> edit;
+    std::vector<uint32_t> after;  // of the list {1, 2}
+  } cases[] = {
+      {"an append with room", [this](RAMReference l) { Send(l, kAddElementLastOperation, W(3).data()); }, {1, 2, 3}},
+      {"an insertion at the front", [this](RAMReference l) { Send(l, kAddElementAtOperation, 1, W(3).data()); },
+       {3, 1, 2}},
+      {"a removal", [this](RAMReference l) { Send(l, kRemoveElementsAtOperation, 1, 1); }, {2}},
+      {"a replacement", [this](RAMReference l) { Send(l, kReplaceElementAtOperation, 2, W(3).data()); }, {1, 3}},
+      {"an append that grows",
+       [this](RAMReference l) {
+         for (uint32_t w = 3; w <= 12; ++w) Send(l, kAddElementLastOperation, W(w).data());
+       },
+       {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}},
+  };
+  enum Around { kNothing, kReadBracket, kModifyMultiple };
+  for (const auto& c : cases) {
+    for (Around around : {kNothing, kReadBracket, kModifyMultiple}) {
+      RAMReference list = ListOf({1, 2});
+      ClearDebugLog();
+      gBracketState = BracketState();
+      if (around == kReadBracket) Object_BeginReadFlavor(list);
+      if (around == kModifyMultiple) Object_BeginModifyMultiple(list);
+      c.edit(list);
+      EXPECT_EQ(DebugLogContains("trying to lock memory for write when memory is already locked"),
+                around == kReadBracket)
+          << c.what << ", around " << around;
+      EXPECT_EQ(gBracketState.writeBracket, false) << c.what << ", around " << around;
+      EXPECT_EQ(gBracketState.readBrackets, around == kReadBracket ? 1u : 0u) << c.what << ", around " << around;
+      if (around == kReadBracket) Object_EndReadFields(list);
+      if (around == kModifyMultiple) Object_EndModifyMultiple(list);
+      EXPECT_EQ(Words(list), c.after) << c.what << ", around " << around;
+      EXPECT_FALSE(DebugLogContains("nothing is locked")) << c.what << ", around " << around;
+    }
+  }
 }
 
 TEST_F(FixedListTest, ReadsOutOfRangeWarnOnlyAHandlerOfThatVeryException) {

@@ -227,6 +227,19 @@ TEST_F(SchedulerTest, RemoveReadyOfATargetStartsAtItsPlaceAndAnswersNilWhenItIsN
   EXPECT_TRUE(ReadyList().empty());
 }
 
+// The actor a scan finds leaves the list at its first place, as Remove
+// takes it out, even where the scan found it further on.
+TEST_F(SchedulerTest, AnActorTakenByRemoveReadyLeavesTheReadyListAtItsFirstPlace) {
+  RAMReference a = NewActor([] {}), b = NewActor([] {}), c = NewActor([] {});
+  ObjectMethod(iScheduler.Value(), kAddAtOperation, Arguments(4, a.Value()));
+  ASSERT_EQ(ReadyList(), (std::vector<RAMReference>{a, b, c, a}));
+  Actor(c).Suspend();
+  EXPECT_EQ(Ref(ObjectMethod(iScheduler.Value(), kRemoveReadyOperation, Arguments(c.Value()))), a);
+  EXPECT_EQ(ReadyList(), (std::vector<RAMReference>{b, c, a}));
+  for (RAMReference actor : {a, b, c}) ObjectMethod(actor.Value(), kDestroyActorOperation);
+  EXPECT_TRUE(ReadyList().empty());
+}
+
 // Remove by the actor's status: a dying or waiting actor leaves the ready
 // list (that one, even when it cannot be switched to), a ready or running
 // one stays; once it is out, Remove again changes nothing.
