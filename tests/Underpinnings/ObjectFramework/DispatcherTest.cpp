@@ -439,12 +439,8 @@ TEST_F(DispatcherTest, APairWhoseKeyWouldPassAWordIsNotCached) {
 // setter of slot 9 and of largestClassNumber keeps it, so that a routine
 // put in slot 9 runs for every send, and a class count whose keys could
 // wrap is left to the out-of-line path.
-ArgumentWord gSlotRoutineCalls = 0;
-ArgumentWord CountingSlotRoutine(ArgumentWord, const ArgumentWords&, uint32_t) { return 100 + ++gSlotRoutineCalls; }
-
 TEST_F(DispatcherTest, EverySetterOfSlot9AndOfTheClassCountKeepsTheInlineTest) {
-  constexpr CodeWord kCounting = SystemCode(3991);
-  NativeCodeTable::RegisterSystemRoutine(kCounting, &CountingSlotRoutine);
+  static const CodeWord slotRoutine = MethodCode<40>();
   const uint32_t defined = largestClassNumber;
   const struct {
     const char* setter;
@@ -452,14 +448,14 @@ TEST_F(DispatcherTest, EverySetterOfSlot9AndOfTheClassCountKeepsTheInlineTest) {
     bool slotRoutineRuns;
     uint32_t limit;  // 0: the defined class count
   } cases[] = {
-      {"a routine in slot 9", [] { SetObjectDispatchSlot(kCounting); }, true, 0xFFFFFFFF},
+      {"a routine in slot 9", [] { SetObjectDispatchSlot(slotRoutine); }, true, 0xFFFFFFFF},
       {"the usual routine again", [] { SetObjectDispatchSlot(DispatcherCode::kDispatchObjectMethod); }, false, 0},
       {"0xFFFF classes", [] { SetLargestClassNumber(0xFFFF); }, false, 0xFFFF},
       {"0x10000 classes", [] { SetLargestClassNumber(0x10000); }, false, 0xFFFFFFFF},
-      {"a routine with 0x10000 classes", [] { SetObjectDispatchSlot(kCounting); }, true, 0xFFFFFFFF},
+      {"a routine with 0x10000 classes", [] { SetObjectDispatchSlot(slotRoutine); }, true, 0xFFFFFFFF},
       {"the bring-up's routines", [] { InstallDispatcherRoutines(); }, false, 0xFFFFFFFF},
       {"20 classes again", [] { SetLargestClassNumber(20); }, false, 0},
-      {"a routine with 20 classes", [] { SetObjectDispatchSlot(kCounting); }, true, 0xFFFFFFFF},
+      {"a routine with 20 classes", [] { SetObjectDispatchSlot(slotRoutine); }, true, 0xFFFFFFFF},
       {"the bring-up's routines with 20", [] { InstallDispatcherRoutines(); }, false, 0},
   };
   ASSERT_EQ(defined, 20u);
@@ -472,13 +468,13 @@ TEST_F(DispatcherTest, EverySetterOfSlot9AndOfTheClassCountKeepsTheInlineTest) {
     c.set();
     FlushObjectMethodCache();
     EXPECT_EQ(inlineDispatchClassLimit, c.limit == 0 ? defined : c.limit == 0xFFFFFFFF ? 0 : c.limit);
+    const ArgumentWord expected = c.slotRoutineRuns ? 40 : 5;
     for (int send = 0; send < 2; ++send) {  // a miss, then a hit when the class is cached
-      ArgumentWord before = gSlotRoutineCalls;
-      ArgumentWord answer = ObjectMethod(leaf.Value(), OperationNumber(0x30));
-      EXPECT_EQ(answer, c.slotRoutineRuns ? 101 + before : 5u);
-      answer = sendThroughTheEntry();
-      EXPECT_EQ(answer, c.slotRoutineRuns ? 102 + before : 5u);
-      EXPECT_EQ(gSlotRoutineCalls, before + (c.slotRoutineRuns ? 2 : 0));
+      ClassWorldFixture::ClearCalls();
+      EXPECT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), expected);
+      EXPECT_EQ(sendThroughTheEntry(), expected);
+      ASSERT_EQ(ClassWorldFixture::Calls().size(), 2u);  // each send runs one routine once
+      for (const RecordedCall& call : ClassWorldFixture::Calls()) EXPECT_EQ(call.method, int(expected));
     }
   }
   EXPECT_EQ(largestClassNumber, defined);
