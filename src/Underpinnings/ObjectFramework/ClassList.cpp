@@ -13,6 +13,9 @@
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 
 TAVEL_SYSTEM_GLOBAL constinit uint32_t largestClassNumber = 0;
+// Beside largestClassNumber, so that a restart gives both their load-time
+// values together (0 and 0 agree: slot 9 holds no routine then).
+TAVEL_SYSTEM_GLOBAL constinit uint32_t inlineDispatchClassLimit = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t systemClassCount = 0;
 
 uint32_t ClassListCount() {

@@ -106,7 +106,6 @@ void InstallDispatcherRoutines() {
   slots[kDispatchClassMethodSlot] = kDispatchClassMethod;
   slots[kDispatchInheritedObjectMethodSlot] = kDispatchInheritedObjectMethod;
   slots[kDispatchDelegatedObjectMethodSlot] = kDispatchDelegatedObjectMethod;
-  slots[kDispatchObjectMethodSlot] = kDispatchObjectMethod;
   slots[kDispatchIntrinsicSlot] = kDispatchIntrinsic;
   slots[kSearchForMethodSlot] = kSearchForMethod;
   slots[kSearchPatchedMethodListSlot] = kSearchPatchedMethodList;
@@ -114,6 +113,7 @@ void InstallDispatcherRoutines() {
   // slots name no code word of the table.
   for (uint32_t slot = kCallIntrinsicMethodReturnIntegerSlot; slot < kDispatchVectorSlotCount; ++slot)
     slots[slot] = 0;
+  SetObjectDispatchSlot(kDispatchObjectMethod);
 }
 
 void CreateDispatcherCaches(uint32_t systemGlobalPointer) {
@@ -138,6 +138,25 @@ void InitializeDispatcher(RAMReference classListObject, RAMReference directDispa
   CreateIntrinsicDispatchList(intrinsicCount);
 }
 
+namespace {
+
+void UpdateInlineDispatchClassLimit() {
+  bool usualSlot = gDispatchVectorBlock[kDispatchObjectMethodSlot] == DispatcherCode::kDispatchObjectMethod;
+  inlineDispatchClassLimit = usualSlot && largestClassNumber <= kLargestInlineClassLimit ? largestClassNumber : 0;
+}
+
+}  // namespace
+
+void SetLargestClassNumber(uint32_t number) {
+  largestClassNumber = number;
+  UpdateInlineDispatchClassLimit();
+}
+
+void SetObjectDispatchSlot(CodeWord code) {
+  gDispatchVectorBlock[kDispatchObjectMethodSlot] = code;
+  UpdateInlineDispatchClassLimit();
+}
+
 void ForgetDispatcherTables() {
   AdvanceDispatchEpoch();
   objectMethodCachePtr = kNilAddress;
@@ -148,7 +167,7 @@ void ForgetDispatcherTables() {
   classesWithPatchedClassMethods = kNilAddress;
   classList = nilObject;
   classListPtr = kNilAddress;
-  largestClassNumber = 0;
+  SetLargestClassNumber(0);
   directDispatchObjectList = nilObject;
   directDispatchObjectListPtr = kNilAddress;
   directDispatchEntryCount = 0;
@@ -168,7 +187,7 @@ void CreateClassList(RAMReference list) {
   classList = list;
   SetupClassListPointer();
   Board::Store32(classListPtr, kClassListHeader);
-  largestClassNumber = 0;
+  SetLargestClassNumber(0);
 }
 
 void SetDirectDispatchEntryCount(uint32_t count) {
@@ -411,6 +430,19 @@ ArgumentWord ObjectDispatchSlowPath(ArgumentWord receiver, uint32_t operation, c
   uint32_t cachedRegister;
   CodeWord code = DispatchObjectMethod(receiver, operation, kObjectDispatch, 0, cachedRegister);
   return NativeCodeTable::Call(code, receiver, arguments, cachedRegister);
+}
+
+ArgumentWord ObjectMethodOutOfLine(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments) {
+  CodeWord slot = gDispatchVectorBlock[kDispatchObjectMethodSlot];
+  if (slot != DispatcherCode::kDispatchObjectMethod) return NativeCodeTable::Call(slot, receiver, arguments, 0);
+  return ObjectDispatchFastPath(receiver, operation, arguments);
+}
+
+ArgumentWord DispatchObjectMethodVectorOutOfLine(ArgumentWord receiver, uint32_t operation,
+                                                 const ArgumentWords& arguments) {
+  CodeWord slot = gDispatchVectorBlock[kDispatchObjectMethodSlot];
+  if (slot != DispatcherCode::kDispatchObjectMethod) return NativeCodeTable::Call(slot, receiver, arguments, 0);
+  return ObjectDispatchOutOfLine(receiver, operation, arguments);
 }
 
 ArgumentWord __DispatchObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {

@@ -241,6 +241,17 @@ ArgumentWord UnknownAutoGetterSetterType(ArgumentWord, const ArgumentWords&, uin
 // flags word (indexicals followed), the direct dispatch list, then the
 // object-method cache; anything else goes to the slow path.
 extern uint32_t largestClassNumber;
+// The class range that the inline paths of ObjectMethod and of the object
+// entry dispatch themselves: largestClassNumber while slot 9 holds the usual
+// routine and every key of the object-method cache fits in a word
+// (largestClassNumber at most kLargestInlineClassLimit), 0 otherwise. One
+// test of the receiver's class against it stands for the slot's test, the
+// range test and the key's overflow test. Only the two setters below write
+// largestClassNumber and slot 9, and they keep it.
+extern uint32_t inlineDispatchClassLimit;
+inline constexpr uint32_t kLargestInlineClassLimit = 0xFFFF;
+void SetLargestClassNumber(uint32_t number);
+void SetObjectDispatchSlot(CodeWord code);
 ArgumentWord ObjectDispatchSlowPath(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments);
 
 // Whether CheckOperationNumber has nothing to report.
@@ -260,9 +271,12 @@ inline void CheckOperationNumber(uint32_t operation) {
 // class outside 1 to largestClassNumber (a damaged object, or a ROM class
 // ID, which the slow path makes a number first) or an operation of 17 bits
 // or more could give a key that another pair has.
+// A product beyond 32 bits is not cached either: wrapped, it could equal
+// another pair's key.
 inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
   if (classNumber - 1 >= largestClassNumber || operation > 0xFFFF) return 0;
-  return operation * largestClassNumber + classNumber;
+  uint64_t key = uint64_t(operation) * largestClassNumber + classNumber;
+  return key > 0xFFFFFFFF ? 0 : uint32_t(key);
 }
 
 
@@ -271,9 +285,11 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
 // its slot). True with the method's code word and cached register. With
 // kMarkHits false a hit whose slot is not marked yet answers false, for a
 // caller that leaves the mark to the full path.
-template <bool kMarkHits = true>
-[[gnu::always_inline]] inline bool FindForClass(uint32_t classNumber, uint32_t operation, CodeWord& code,
-                                                uint32_t& cachedRegister) {
+// FindForKey does the same with the pair's key (ObjectCacheKey) already
+// made; kKeyNeverZero for a caller whose key cannot be 0.
+template <bool kMarkHits = true, bool kKeyNeverZero = false>
+[[gnu::always_inline]] inline bool FindForKey(uint32_t key, uint32_t operation, CodeWord& code,
+                                              uint32_t& cachedRegister) {
   if (operation < directDispatchEntryCount) {
     int32_t entry = int32_t(4 + 8 * operation);
     code = Board::Load32(directDispatchObjectListPtr, entry);
@@ -282,8 +298,7 @@ template <bool kMarkHits = true>
       return true;
     }
   }
-  uint32_t key = ObjectCacheKey(operation, classNumber);
-  if (key == 0) [[unlikely]]
+  if (!kKeyNeverZero && key == 0) [[unlikely]]
     return false;
   CacheBlock block = ObjectCacheBlockOf(key);
   // Way 0 first and laid out straight on, as the commonest hit.
@@ -309,6 +324,21 @@ template <bool kMarkHits = true>
   cachedRegister = hit.globalPointer;
   return true;
 }
+template <bool kMarkHits = true>
+[[gnu::always_inline]] inline bool FindForClass(uint32_t classNumber, uint32_t operation, CodeWord& code,
+                                                uint32_t& cachedRegister) {
+  return FindForKey<kMarkHits>(ObjectCacheKey(operation, classNumber), operation, code, cachedRegister);
+}
+
+// The key of an operation of 1 to 0xFFFF and a class that passed the test
+// against `limit`, inlineDispatchClassLimit as read for that test: the
+// product fits and the class makes it nonzero, so ObjectCacheKey's tests are
+// answered already.
+[[gnu::always_inline]] inline uint32_t InlineObjectCacheKey(uint32_t operation, uint32_t classNumber,
+                                                            uint32_t limit) {
+  return operation * limit + classNumber;
+}
+static_assert(uint64_t(0xFFFF) * kLargestInlineClassLimit + kLargestInlineClassLimit <= 0xFFFFFFFF);
 
 // The fast path's search: the receiver's flags word (indexicals followed),
 // then FindForClass. True with the method's code word and cached register,
@@ -390,24 +420,63 @@ CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_
   return ObjectDispatchOutOfLine(receiver, operation, arguments);
 }
 
-// The object entry that code calls through its code word.
+// What ObjectMethod and the object entry do when their inline test fails:
+// slot 9's routine when it holds another, else the fast path (and the slow
+// path) in full, which makes every test again.
+[[gnu::noinline]] ArgumentWord ObjectMethodOutOfLine(ArgumentWord receiver, uint32_t operation,
+                                                     const ArgumentWords& arguments);
+[[gnu::noinline]] ArgumentWord DispatchObjectMethodVectorOutOfLine(ArgumentWord receiver, uint32_t operation,
+                                                                   const ArgumentWords& arguments);
+
+// The object entry that code calls through its code word. Its usual path
+// (slot 9 as usual, an object of a class the cache keys, a cache hit whose
+// slot is marked) tests the class against inlineDispatchClassLimit in place
+// of slot 9 and ends in a tail call; the rest is DispatchObjectMethodVectorOutOfLine's.
 inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
-  CodeWord slot = gDispatchVectorBlock[kDispatchObjectMethodSlot];
-  if (slot != DispatcherCode::kDispatchObjectMethod) [[unlikely]]
-    return NativeCodeTable::Call(slot, receiver, arguments, 0);
-  return ObjectDispatchTailPath(receiver, gDispatcherParameters.operationSelector, arguments);
+  uint32_t operation = gDispatcherParameters.operationSelector;
+  uint32_t reference = uint32_t(receiver);
+  uint32_t locator = reference - kLocatorReferenceOffset;
+  // Operations of 1 to 0xFFFF, in one compare: they pass the checks, and
+  // their keys are made inline.
+  if (operation - 1 < 0xFFFF && (locator & kUsableReferenceMask) == 0) [[likely]] {
+    uint32_t classNumber = Board::Load32(Address(locator)) & 0x001FFFFF;
+    uint32_t limit = inlineDispatchClassLimit;
+    if (classNumber - 1 < limit) [[likely]] {
+      CodeWord code;
+      uint32_t cachedRegister;
+      if (FindForKey<false, true>(InlineObjectCacheKey(operation, classNumber, limit), operation, code,
+                                  cachedRegister)) [[likely]]
+        return NativeCodeTable::Call(code, reference, arguments, cachedRegister);
+    }
+  }
+  return DispatchObjectMethodVectorOutOfLine(receiver, operation, arguments);
 }
 
 // Covers: store the selector (and starting class) and call the entry.
+// ObjectMethod runs the entry's routine inline: its class test against
+// inlineDispatchClassLimit answers for slot 9 as well.
 [[gnu::always_inline]] inline ArgumentWord ObjectMethod(ArgumentWord receiver, OperationNumber operation,
                                  const ArgumentWords& arguments = kNoArguments) {
   gDispatcherParameters.operationSelector = operation.Value();
-  CodeWord slot = gDispatchVectorBlock[kDispatchObjectMethodSlot];
   // The selector goes on in a register as well as in the record, so that the
   // fast path does not wait for the record.
-  if (slot == DispatcherCode::kDispatchObjectMethod) [[likely]]
-    return ObjectDispatchFastPath(receiver, operation.Value(), arguments);
-  return NativeCodeTable::Call(slot, receiver, arguments, 0);
+  uint32_t op = operation.Value();
+  uint32_t reference = uint32_t(receiver);
+  uint32_t locator = reference - kLocatorReferenceOffset;
+  if (op <= 0xFFFF && (locator & kUsableReferenceMask) == 0) [[likely]] {
+    uint32_t classNumber = Board::Load32(Address(locator)) & 0x001FFFFF;
+    uint32_t limit = inlineDispatchClassLimit;
+    if (classNumber - 1 < limit) [[likely]] {
+      CheckOperationNumber(op);
+      CodeWord code;
+      uint32_t cachedRegister;
+      if (FindForKey<true, true>(InlineObjectCacheKey(op, classNumber, limit), op, code, cachedRegister))
+          [[likely]]
+        return NativeCodeTable::Call(code, reference, arguments, cachedRegister);
+      return ObjectDispatchSlowPath(receiver, op, arguments);
+    }
+  }
+  return ObjectMethodOutOfLine(receiver, op, arguments);
 }
 ArgumentWord InheritedObjectMethod(ClassNumber startingClass, ArgumentWord receiver, OperationNumber operation,
                                    const ArgumentWords& arguments = kNoArguments);

@@ -63,7 +63,7 @@ Address OperationList(ClassObject classObject) { return classObject.MethodListAt
 void GrowClassList(uint32_t last) {
   uint32_t count = ClassListCount();
   if (count >= last) return;
-  largestClassNumber = std::max(largestClassNumber, last);
+  SetLargestClassNumber(std::max(largestClassNumber, last));
   FlushObjectMethodCache();
   EnsureListLength(classList, 4 * last + 4);
   SetupClassListPointer();

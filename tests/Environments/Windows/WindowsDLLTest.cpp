@@ -159,9 +159,9 @@ TEST_F(WindowsDLLTest, ALibrarysSendFollowsTheDispatchVectorsObjectEntry) {
   Activate(handler);
   ASSERT_NE(handler.Instance(), nullptr);
   EXPECT_EQ(Run(0), 104u);
-  gDispatchVectorBlock[kDispatchObjectMethodSlot] = MethodCode<20>();
+  SetObjectDispatchSlot(MethodCode<20>());
   const ArgumentWord redirected = Run(0);
-  gDispatchVectorBlock[kDispatchObjectMethodSlot] = DispatcherCode::kDispatchObjectMethod;
+  SetObjectDispatchSlot(DispatcherCode::kDispatchObjectMethod);
   EXPECT_EQ(redirected, 120u);
   EXPECT_EQ(Run(0), 104u);
   handler.DeactivateCode();
@@ -204,11 +204,11 @@ TEST_F(WindowsDLLTest, SendsThroughTheRecordsLaterEntriesRunWhatTheDispatchVecto
     DebuggerOutputCapture capture;
     const CodeWord send = Board::Load32(Slot(each.throughTheRecord ? 1 : 0));
     Board::Store32(handler.Globals(), each.methodInGlobals ? MethodCode<20>() : DispatcherCode::kDispatchObjectMethodVector);
-    if (each.redirected) gDispatchVectorBlock[kDispatchObjectMethodSlot] = MethodCode<20>();
+    if (each.redirected) SetObjectDispatchSlot(MethodCode<20>());
     if (each.entryCleared) NativeCodeTable::RegisterSystemRoutine(DispatcherCode::kDispatchObjectMethodVector, nullptr);
     const ArgumentWord answer =
         NativeCodeTable::Call(send, receiver, Arguments(kOperation, each.count), CachedRegisterForCodeMethod(send));
-    gDispatchVectorBlock[kDispatchObjectMethodSlot] = DispatcherCode::kDispatchObjectMethod;
+    SetObjectDispatchSlot(DispatcherCode::kDispatchObjectMethod);
     NativeCodeTable::RegisterSystemRoutine(DispatcherCode::kDispatchObjectMethodVector, &DispatchObjectMethodVector);
     EXPECT_EQ(answer, each.expected);
     // Only the simulator reports the complaint; the device answers the fallback silently.

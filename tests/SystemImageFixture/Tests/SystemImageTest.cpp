@@ -334,7 +334,7 @@ TEST_F(SystemImageTest, TheImageHoldsNoAddress) {
 class SystemImageDispatchTest : public SystemImageTest {
  protected:
   void EnterFromTheImage(RAMReference shadow) {
-    largestClassNumber = 0;
+    SetLargestClassNumber(0);
     InitializeDispatcher(world.classes.World().NewObject(kClassListClass, 4, BlockHeaderBits::extraIsListMask),
                          world.classes.World().NewObject(kDirectDispatchListClass, 12),
                          image.MainROMCount(CodeComponentKind::kIntrinsic), ClassWorldFixture::kSystemGlobalPointer);

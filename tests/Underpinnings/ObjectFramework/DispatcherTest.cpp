@@ -404,6 +404,82 @@ TEST_F(DispatcherTest, DamagedMethodListsAreMethodNotFound) {
 // the dispatcher record. A selector that is no operation number fails the
 // same checks there as a send of the system's own (in the simulator build),
 // and dispatch goes on; a good one is dispatched without a report.
+// With 2^20 classes, operation 0x1001's product passes 32 bits and would
+// wrap onto operation 1's key on the same class: such a pair is never
+// cached, so neither answers for the other.
+TEST_F(DispatcherTest, APairWhoseKeyWouldPassAWordIsNotCached) {
+  world.DefineClass(ClassNumber(6), {.precedence = {1},
+                                     .operations = {NativeEntry(1, MethodCode<21>()), NativeEntry(0x1001, MethodCode<22>())}});
+  world.DefineClass(ClassNumber(7), {.precedence = {1},
+                                     .operations = {NativeEntry(1, MethodCode<23>()), NativeEntry(0x1001, MethodCode<24>())}});
+  ArgumentWord six = world.World().NewObject(ClassNumber(6), 8).Value();
+  const uint32_t largest = largestClassNumber;
+  SetLargestClassNumber(0x100000);
+  FlushObjectMethodCache();
+  ASSERT_EQ(uint32_t(1 * 0x100000 + 6), uint32_t(0x1001ull * 0x100000 + 6));
+  EXPECT_EQ(ObjectCacheKey(0x1001, 6), 0u);
+  EXPECT_EQ(ObjectCacheKey(1, 6), 0x100006u);
+  auto sendThroughTheEntry = [](ArgumentWord receiver, uint32_t op) {
+    gDispatcherParameters.operationSelector = op;
+    return NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, receiver, kNoArguments, 0);
+  };
+  for (int round = 0; round < 2; ++round) {
+    SCOPED_TRACE(round);
+    EXPECT_EQ(ObjectMethod(six, OperationNumber(1)), 21u);
+    EXPECT_EQ(ObjectMethod(six, OperationNumber(0x1001)), 22u);
+    EXPECT_EQ(sendThroughTheEntry(six, 0x1001), 22u);
+    EXPECT_EQ(sendThroughTheEntry(six, 1), 21u);
+  }
+  SetLargestClassNumber(largest);
+  FlushObjectMethodCache();
+}
+
+// ObjectMethod and the object entry test a receiver's class against one
+// word in place of slot 9, the class range and the key's width: each
+// setter of slot 9 and of largestClassNumber keeps it, so that a routine
+// put in slot 9 runs for every send, and a class count whose keys could
+// wrap is left to the out-of-line path.
+TEST_F(DispatcherTest, EverySetterOfSlot9AndOfTheClassCountKeepsTheInlineTest) {
+  static const CodeWord slotRoutine = MethodCode<40>();
+  const uint32_t defined = largestClassNumber;
+  const struct {
+    const char* setter;
+    void (*set)();
+    bool slotRoutineRuns;
+    uint32_t limit;  // 0: the defined class count
+  } cases[] = {
+      {"a routine in slot 9", [] { SetObjectDispatchSlot(slotRoutine); }, true, 0xFFFFFFFF},
+      {"the usual routine again", [] { SetObjectDispatchSlot(DispatcherCode::kDispatchObjectMethod); }, false, 0},
+      {"0xFFFF classes", [] { SetLargestClassNumber(0xFFFF); }, false, 0xFFFF},
+      {"0x10000 classes", [] { SetLargestClassNumber(0x10000); }, false, 0xFFFFFFFF},
+      {"a routine with 0x10000 classes", [] { SetObjectDispatchSlot(slotRoutine); }, true, 0xFFFFFFFF},
+      {"the bring-up's routines", [] { InstallDispatcherRoutines(); }, false, 0xFFFFFFFF},
+      {"20 classes again", [] { SetLargestClassNumber(20); }, false, 0},
+      {"a routine with 20 classes", [] { SetObjectDispatchSlot(slotRoutine); }, true, 0xFFFFFFFF},
+      {"the bring-up's routines with 20", [] { InstallDispatcherRoutines(); }, false, 0},
+  };
+  ASSERT_EQ(defined, 20u);
+  auto sendThroughTheEntry = [&] {
+    gDispatcherParameters.operationSelector = 0x30;
+    return NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, leaf.Value(), kNoArguments, 0);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.setter);
+    c.set();
+    FlushObjectMethodCache();
+    EXPECT_EQ(inlineDispatchClassLimit, c.limit == 0 ? defined : c.limit == 0xFFFFFFFF ? 0 : c.limit);
+    const ArgumentWord expected = c.slotRoutineRuns ? 40 : 5;
+    for (int send = 0; send < 2; ++send) {  // a miss, then a hit when the class is cached
+      ClassWorldFixture::ClearCalls();
+      EXPECT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), expected);
+      EXPECT_EQ(sendThroughTheEntry(), expected);
+      ASSERT_EQ(ClassWorldFixture::Calls().size(), 2u);  // each send runs one routine once
+      for (const RecordedCall& call : ClassWorldFixture::Calls()) EXPECT_EQ(call.method, int(expected));
+    }
+  }
+  EXPECT_EQ(largestClassNumber, defined);
+}
+
 TEST_F(DispatcherTest, TheObjectEntryChecksTheRecordsSelector) {
   const struct {
     uint32_t selector;

@@ -267,10 +267,10 @@ TEST_F(ObjectCallSiteTest, TheRunSoonSlotIsHonoured) {
   ObjectCallSite site;
   EXPECT_EQ(site.Call(five, OperationNumber(0x30)), 1u);
   NativeCodeTable::RegisterSystemRoutine(SystemCode(3990), &CountingHook);
-  gDispatchVectorBlock[kDispatchObjectMethodSlot] = SystemCode(3990);
+  SetObjectDispatchSlot(SystemCode(3990));
   EXPECT_EQ(site.Call(five, OperationNumber(0x30)), 1u);  // the hook's answer
   EXPECT_EQ(gHookCalls, 1u);
-  gDispatchVectorBlock[kDispatchObjectMethodSlot] = DispatcherCode::kDispatchObjectMethod;
+  SetObjectDispatchSlot(DispatcherCode::kDispatchObjectMethod);
   EXPECT_EQ(site.Call(five, OperationNumber(0x30)), 1u);
   EXPECT_EQ(gHookCalls, 1u);
   EXPECT_EQ(gDispatcherParameters.operationSelector, 0x30u);

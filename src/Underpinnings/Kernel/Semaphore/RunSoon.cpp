@@ -87,7 +87,7 @@ void DrainSystemLevel() {
 void ChangeOperationVector(CodeWord code) {
   if (gDispatchVectorBlock[kDispatchObjectMethodSlot] == code) return;
   MaskedSection masked;
-  gDispatchVectorBlock[kDispatchObjectMethodSlot] = code;
+  SetObjectDispatchSlot(code);
 }
 
 namespace {
