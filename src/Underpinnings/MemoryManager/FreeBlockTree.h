@@ -51,9 +51,17 @@ class FreeBlockTree : public AbstractSearchTree<FreeBlockTree, SecondaryFreeBloc
 inline InsertionPosition<SecondaryFreeBlock> FreeBlockTree::findInsertionPosition(SecondaryFreeBlock node) const {
   InsertionPosition<SecondaryFreeBlock> at{SecondaryFreeBlock(), leftSide};
   uint32_t key = node.FlagsAndLength();
-  for (SecondaryFreeBlock visit = rootNode(); visit; visit = visit.Child(at.side)) {
+  // A branch per step, not a computed side: the prediction lets the next
+  // node's loads start before the compare is done.
+  for (SecondaryFreeBlock visit = rootNode(); visit;) {
     at.parent = visit;
-    at.side = visit.FlagsAndLength() < key ? rightSide : leftSide;
+    if (visit.FlagsAndLength() < key) {
+      at.side = rightSide;
+      visit = visit.Child(rightSide);
+    } else {
+      at.side = leftSide;
+      visit = visit.Child(leftSide);
+    }
   }
   return at;
 }
