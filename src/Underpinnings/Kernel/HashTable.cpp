@@ -9,7 +9,10 @@
 #include "Underpinnings/Kernel/FastenedStack.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HashTableKeyProbe.h"
+#include "Underpinnings/Kernel/KnownSends.h"
 #include "Underpinnings/Kernel/ListGrowth.h"
+#include "Underpinnings/Kernel/ObjectKeyHashTable.h"
+#include "Underpinnings/Kernel/RenumberableHashTable.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -108,6 +111,8 @@ void SetHead(RAMReference self, uint32_t slot, uint32_t index) {
 }
 
 uint32_t EntriesStride(RAMReference entries) { return ReadWordField(entries, kDataListStrideOffset); }
+// The bytes an entry of the stride stores after its header word.
+uint32_t StoredBytes(uint32_t stride) { return stride > 4 ? stride - 4 : 0; }
 
 // An entry buffer: on the stack up to 48 bytes, otherwise on the host heap.
 class EntryBuffer {
@@ -335,6 +340,55 @@ void HashTable_CreateHashEntriesList(RAMReference self) {
 
 namespace {
 constinit ListGrowth gKnownEntriesListSends;
+
+// The sends that link an entry into its chain, as an addition and a rehash
+// make them once the entry is written: the entry's hash, its header and
+// (after an addition) the size adviser. While they reach the
+// system's own routines, with the key hashed as the entry's first word, or
+// as an object key with the header written by the renumberable table's
+// routine (which only adds to HashTable's for a deleted entry), the work
+// of HashTable's routines runs directly. Each is asked again before its
+// step: the step before may have reached other code (a notice of the
+// change).
+using namespace SystemRoutineCode;
+constexpr KnownSend kFirstWordLinkSends[] = {
+    {kComputeHashFromHashEntryOperation, HashTableCode(kHashTableComputeHashFromHashEntrySlot)},
+    {kComputeHashFromKeyOperation, HashTableCode(kHashTableComputeHashFromKeySlot)},
+    {kWriteHashEntryHeaderAtOperation, HashTableCode(kHashTableWriteHashEntryHeaderAtSlot)},
+    {kShouldEnlargeHashTableOperation, HashTableCode(kHashTableShouldEnlargeHashTableSlot)},
+};
+constexpr KnownSend kObjectKeyLinkSends[] = {
+    {kComputeHashFromHashEntryOperation, HashTableCode(kHashTableComputeHashFromHashEntrySlot)},
+    {kComputeHashFromKeyOperation, HashTableCode(kObjectKeyHashTableComputeHashFromKeySlot)},
+    {kWriteHashEntryHeaderAtOperation, HashTableCode(kRenumberableHashTableWriteHashEntryHeaderAtSlot)},
+    {kWriteHashEntryHeaderAtOperation, HashTableCode(kHashTableWriteHashEntryHeaderAtSlot),
+     kRenumberableHashTableClass},
+    {kShouldEnlargeHashTableOperation, HashTableCode(kHashTableShouldEnlargeHashTableSlot)},
+};
+constinit KnownSends gKnownFirstWordLinkSends{kFirstWordLinkSends};
+constinit KnownSends gKnownObjectKeyLinkSends{kObjectKeyLinkSends};
+
+enum class LinkSends { kSent, kFirstWord, kObjectKey };
+LinkSends KnownLinkSends(RAMReference self) {
+  if (gKnownObjectKeyLinkSends.Hold(self)) return LinkSends::kObjectKey;
+  if (gKnownFirstWordLinkSends.Hold(self)) return LinkSends::kFirstWord;
+  return LinkSends::kSent;
+}
+
+uint32_t LinkSlot(RAMReference self, const uint8_t* entry, LinkSends known) {
+  if (known == LinkSends::kSent) return SlotOfEntry(self, entry);
+  const uint32_t key = LoadEntryWord(entry);
+  return ((known == LinkSends::kObjectKey ? ObjectKeyHash(key) : key) & Mask(self)) + 1;
+}
+
+// Links live entry `index` to the head of its slot.
+void WriteLiveHeader(RAMReference self, uint32_t index, uint32_t slot, LinkSends known) {
+  if (known == LinkSends::kSent)
+    WriteHeader(self, index, HeadOf(self, slot), false);
+  else
+    HashTable_WriteHashEntryHeaderAt(self, index, HeadOf(self, slot), false);
+}
+
 }  // namespace
 
 uint32_t HashTable_AddHashEntry(RAMReference self, const uint8_t* entry) {
@@ -353,11 +407,14 @@ uint32_t HashTable_AddHashEntry(RAMReference self, const uint8_t* entry) {
   // never too low, where a walk of a table counted empty would skip a live
   // entry and the last removal would wrap the count.
   WriteEntry(self, index, entry);
-  uint32_t slot = SlotOfEntry(self, entry);
-  WriteHeader(self, index, HeadOf(self, slot), false);
+  LinkSends known = KnownLinkSends(self);
+  uint32_t slot = LinkSlot(self, entry, known);
+  WriteLiveHeader(self, index, slot, known);
   SetEntryCount(self, EntryCount(self) + 1);
   SetHead(self, slot, index);
-  uint32_t size = uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kShouldEnlargeHashTableOperation));
+  uint32_t size = KnownLinkSends(self) != LinkSends::kSent
+                      ? HashTable_ShouldEnlargeHashTable(self)
+                      : uint32_t(TAVEL_OBJECT_METHOD(self.Value(), kShouldEnlargeHashTableOperation));
   if (size != kKeepHashTableSize) Rehash(self, size, &index);
   UnfastenObject(depth);
   return index;
@@ -409,8 +466,9 @@ void HashTable_RehashTable(RAMReference self, uint32_t newLgCount, uint32_t* tra
                           Arguments(HostWord(buffer.Bytes()), index, position));
       WriteEntry(self, position, buffer.Bytes());
     }
-    uint32_t slot = SlotOfEntry(self, buffer.Bytes());
-    WriteHeader(self, position, HeadOf(self, slot), false);
+    LinkSends known = KnownLinkSends(self);
+    uint32_t slot = LinkSlot(self, buffer.Bytes(), known);
+    WriteLiveHeader(self, position, slot, known);
     SetHead(self, slot, position);
     ++position;
   }
@@ -440,7 +498,7 @@ bool HashTable_ReadHashEntryAt(RAMReference self, uint32_t index, uint8_t* buffe
   uint32_t stride = EntriesStride(entries);
   Address header = Object_PeekExtra(entries) + (index - 1) * stride;
   uint32_t word = Board::Load32(header);
-  for (uint32_t i = 0; i + 4 < stride; ++i) buffer[i] = Board::Load8(header + 4 + i);
+  Board::ReadBytes(header + 4, buffer, StoredBytes(stride));
   if (link != nullptr) *link = word & kHashEntryLinkMask;
   return (word & kHashEntryDeletedBit) != 0;
 }
@@ -455,7 +513,9 @@ void HashTable_WriteHashEntryAt(RAMReference self, uint32_t index, const uint8_t
   RAMReference entries = Entries(self);
   uint32_t stride = EntriesStride(entries);
   Address stored = Object_BeginModifyExtra(entries) + (index - 1) * stride + 4;
-  for (uint32_t i = 0; i + 4 < stride; ++i) Board::Store8(stored + i, entry[i]);
+  // Word stores, first byte first: the bytes land in the order a byte at
+  // a time would store them.
+  Board::WriteBytes(stored, entry, StoredBytes(stride));
   Object_EndModifyExtra(entries);
 }
 

@@ -138,6 +138,8 @@ bool HashTable_EachMatchingHashEntry(RAMReference self, const uint8_t* key, bool
                                      HashEntryFunction function, void* parameters);
 bool HashTable_ReadHashEntryAt(RAMReference self, uint32_t index, uint8_t* buffer, uint32_t* link);
 bool HashTable_ReadHashEntryHeaderAt(RAMReference self, uint32_t index, uint32_t* link);
+void HashTable_WriteHashEntryAt(RAMReference self, uint32_t index, const uint8_t* entry);
+void HashTable_WriteHashEntryHeaderAt(RAMReference self, uint32_t index, uint32_t link, bool deleted);
 void HashTable_RehashTable(RAMReference self, uint32_t newLgCount, uint32_t* trackedIndex);
 uint32_t HashTable_ShouldEnlargeHashTable(RAMReference self);
 uint32_t HashTable_ShouldShrinkHashTable(RAMReference self);

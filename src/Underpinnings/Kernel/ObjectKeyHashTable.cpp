@@ -1,5 +1,6 @@
 #include "Underpinnings/Kernel/ObjectKeyHashTable.h"
 
+#include "Underpinnings/Kernel/KnownSends.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -10,12 +11,20 @@ using namespace hash_table_detail;
 using namespace SystemRoutineCode;
 
 constinit ListGrowth gKnownSideListSends;
+// The read and write of the entry's rest, HashTable's own while inherited.
+constexpr KnownSend kInheritedSends[] = {
+    {kReadHashEntryAtOperation, HashTableCode(kHashTableReadHashEntryAtSlot), kObjectKeyHashTableClass},
+    {kWriteHashEntryAtOperation, HashTableCode(kHashTableWriteHashEntryAtSlot), kObjectKeyHashTableClass},
+};
+constinit KnownSends gKnownInheritedSends{kInheritedSends};
 
 ArgumentWord Read(ArgumentWord s, A a, uint32_t) {
   RAMReference side = Renumberables(Ref(s));
   uint8_t* buffer = HostPointer<uint8_t*>(a.words[1]);
   // At makes a ROM word usable.
   StoreEntryWord(buffer, uint32_t(TAVEL_OBJECT_METHOD(side.Value(), kAtOperation, Arguments(a.words[0]))));
+  if (gKnownInheritedSends.Hold(Ref(s)))
+    return HashTable_ReadHashEntryAt(Ref(s), W(a.words[0]), buffer + 4, HostPointer<uint32_t*>(a.words[2]));
   return InheritedObjectMethod(kObjectKeyHashTableClass, s, kReadHashEntryAtOperation,
                                Arguments(a.words[0], HostWord(buffer + 4), a.words[2]));
 }
@@ -26,6 +35,10 @@ ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
   const uint8_t* entry = HostPointer<const uint8_t*>(a.words[1]);
   GrowListToIndex(side, index, gKnownSideListSends);
   TAVEL_OBJECT_METHOD(side.Value(), kReplaceAtOperation, Arguments(index, LoadEntryWord(entry)));
+  if (gKnownInheritedSends.Hold(Ref(s))) {
+    HashTable_WriteHashEntryAt(Ref(s), index, entry + 4);
+    return 0;
+  }
   return InheritedObjectMethod(kObjectKeyHashTableClass, s, kWriteHashEntryAtOperation,
                                Arguments(index, HostWord(entry + 4)));
 }
@@ -43,7 +56,7 @@ void InstallObjectKeyHashTableRoutines() {
   using namespace SystemRoutineCode;
   NativeCodeTable::RegisterSystemRoutine(HashTableCode(kObjectKeyHashTableComputeHashFromKeySlot),
                                          [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-                                           return LoadEntryWord(HostPointer<const uint8_t*>(a.words[0])) >> 3;
+                                           return ObjectKeyHash(LoadEntryWord(HostPointer<const uint8_t*>(a.words[0])));
                                          });
   NativeCodeTable::RegisterSystemRoutine(HashTableCode(kObjectKeyHashTableReadHashEntryAtSlot), &Read);
   NativeCodeTable::RegisterSystemRoutine(HashTableCode(kObjectKeyHashTableWriteHashEntryAtSlot), &Write);

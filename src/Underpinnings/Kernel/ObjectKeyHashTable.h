@@ -5,9 +5,14 @@
 // low bits of a usable reference are always the same).
 #pragma once
 
+#include <cstdint>
+
 #include "Underpinnings/Kernel/RenumberableKeyHashTable.h"
 
 inline constexpr ClassNumber kObjectKeyHashTableClass{745};
 inline constexpr uint32_t kObjectKeyHashTableFixedSize = RenumberableHashTableFields::size;
+
+// ComputeHashFromKey of a key word.
+inline uint32_t ObjectKeyHash(uint32_t keyWord) { return keyWord >> 3; }
 
 void InstallObjectKeyHashTableRoutines();

@@ -472,6 +472,92 @@ TEST_F(RenumberableHashTablesTest, EverySendOfAListsGrowthReachesAnOverrideOrAPa
   gCurrentCluster = plainCluster;
 }
 
+// An addition and the rehash it brings on link the entry through the
+// table's sends (its hash, its header, the size adviser, and the entry's
+// inherited read and write). An override or a patch of any one of them is
+// reached, even right after a plain table took the system's own routines
+// in the same dispatch epoch; and the table then still finds every key.
+TEST_F(RenumberableHashTablesTest, EverySendOfAnAdditionAndItsRehashReachesAnOverrideOrAPatch) {
+  using namespace SystemRoutineCode;
+  world.SetFixedWords(kHashTableClass, HashTableFields::size / 4);
+  const struct {
+    ClassNumber tableClass;  // keys as the entry's first word, or object keys in the side list
+    OperationNumber send;
+    CodeWord ownRoutine;
+    ClassNumber patchedClass;  // where the routine is entered for the table's class
+    bool overridable;          // a subclass's override stands in for it (not for an inherited send)
+  } cases[] = {
+      {kHashTableClass, kComputeHashFromHashEntryOperation, HashTableCode(kHashTableComputeHashFromHashEntrySlot),
+       kHashTableClass, true},
+      {kHashTableClass, kComputeHashFromKeyOperation, HashTableCode(kHashTableComputeHashFromKeySlot),
+       kHashTableClass, true},
+      {kHashTableClass, kWriteHashEntryHeaderAtOperation, HashTableCode(kHashTableWriteHashEntryHeaderAtSlot),
+       kHashTableClass, true},
+      {kHashTableClass, kShouldEnlargeHashTableOperation, HashTableCode(kHashTableShouldEnlargeHashTableSlot),
+       kHashTableClass, true},
+      {kObjectKeyHashTableClass, kComputeHashFromHashEntryOperation,
+       HashTableCode(kHashTableComputeHashFromHashEntrySlot), kHashTableClass, true},
+      {kObjectKeyHashTableClass, kComputeHashFromKeyOperation,
+       HashTableCode(kObjectKeyHashTableComputeHashFromKeySlot), kObjectKeyHashTableClass, true},
+      {kObjectKeyHashTableClass, kWriteHashEntryHeaderAtOperation,
+       HashTableCode(kRenumberableHashTableWriteHashEntryHeaderAtSlot), kRenumberableHashTableClass, true},
+      {kObjectKeyHashTableClass, kWriteHashEntryHeaderAtOperation,
+       HashTableCode(kHashTableWriteHashEntryHeaderAtSlot), kHashTableClass, false},
+      {kObjectKeyHashTableClass, kShouldEnlargeHashTableOperation,
+       HashTableCode(kHashTableShouldEnlargeHashTableSlot), kHashTableClass, true},
+      {kObjectKeyHashTableClass, kReadHashEntryAtOperation, HashTableCode(kHashTableReadHashEntryAtSlot),
+       kHashTableClass, false},
+      {kObjectKeyHashTableClass, kWriteHashEntryAtOperation, HashTableCode(kHashTableWriteHashEntryAtSlot),
+       kHashTableClass, false},
+  };
+  const CodeWord code = noting_forwarder::kCode;
+  NativeCodeTable::RegisterSystemRoutine(code, &growth_sends::NoteAndRunOwnRoutine);
+  // 16 heads: the 33rd key rehashes the table.
+  constexpr uint32_t kKeys = 40;
+  auto addKeys = [&](RAMReference table, std::vector<RAMReference>& keys) {
+    for (uint32_t i = 0; i < kKeys; ++i) {
+      keys.push_back(Thing());
+      Add(table, {keys.back().Value(), 0x700 + i});
+    }
+  };
+  for (const bool patch : {false, true}) {
+    for (const auto& c : cases) {
+      if (!patch && !c.overridable) continue;
+      SCOPED_TRACE(std::string(patch ? "patched " : "overridden ") + std::to_string(c.send.Value()) + " of class " +
+                   std::to_string(c.patchedClass.Value()) + " for a table of class " +
+                   std::to_string(c.tableClass.Value()));
+      const bool objectKeys = c.tableClass == kObjectKeyHashTableClass;
+      growth_sends::gOwnRoutines = {{c.send.Value(), c.ownRoutine}};
+      if (!patch) {
+        ClassParts parts = objectKeys ? OwnKeysParts()
+                                      : ClassParts{.precedence = noting_forwarder::SubclassPrecedence(kHashTableClass)};
+        parts.operations = {NativeEntry(c.send.Value(), code)};
+        world.classes.DefineClass(kOwnKeys, parts);
+        if (!objectKeys) world.SetFixedWords(kOwnKeys, HashTableFields::size / 4);
+      }
+      // A plain table first, in the epoch of what follows.
+      const RAMReference plainTable = New(c.tableClass);
+      std::vector<RAMReference> plainKeys;
+      addKeys(plainTable, plainKeys);
+      ASSERT_EQ(Find(plainTable, plainKeys[0].Value(), {7, 7}), (std::vector<uint32_t>{plainKeys[0].Value(), 0x700}));
+      if (patch) InstallObjectMethodPatch(c.patchedClass, c.send, code);
+      const RAMReference table = New(patch ? c.tableClass : kOwnKeys);
+      growth_sends::gReached.clear();
+      std::vector<RAMReference> keys;
+      addKeys(table, keys);
+      EXPECT_TRUE(growth_sends::Reached(c.send, table));
+      EXPECT_GT(ReadWordField(table, HashTableFields::lgCountOffset), kDefaultLgCount) << "the table was rehashed";
+      EXPECT_EQ(ReadWordField(table, HashTableFields::entryCountOffset), kKeys);
+      if (objectKeys) {
+        EXPECT_EQ(Count(Entries(table)), Count(Side(table)));
+      }
+      for (uint32_t i = 0; i < keys.size(); ++i)
+        EXPECT_EQ(Find(table, keys[i].Value(), {7, 7}), (std::vector<uint32_t>{keys[i].Value(), 0x700 + i})) << i;
+      if (patch) InstallObjectMethodPatch(c.patchedClass, c.send, c.ownRoutine);
+    }
+  }
+}
+
 TEST_F(RenumberableHashTablesTest, AfterTheSideListIsRenumberedFinishRenumberingMakesEveryKeyFindable) {
   RAMReference table = New(kObjectKeyHashTableClass);
   std::vector<RAMReference> before, after;
