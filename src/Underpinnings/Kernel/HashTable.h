@@ -13,7 +13,9 @@
 // rest follows.
 #pragma once
 
+#include <bit>
 #include <cstdint>
+#include <cstring>
 
 #include "Platform/Board/Address.h"
 #include "Platform/Board/RecordView.h"
@@ -126,8 +128,11 @@ using HashEntryFunction = uint32_t (*)(uint32_t index, HashEntryAccess entry, vo
 inline uint32_t LoadEntryWord(const uint8_t* bytes) {
   return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
 }
+// One store of the word in big-endian order: the compiler left a loop of
+// byte stores as shifts and byte moves.
 inline void StoreEntryWord(uint8_t* bytes, uint32_t value) {
-  for (int i = 0; i < 4; ++i) bytes[i] = uint8_t(value >> (24 - 8 * i));
+  if constexpr (std::endian::native == std::endian::little) value = __builtin_bswap32(value);
+  std::memcpy(bytes, &value, sizeof value);
 }
 
 // HashTable's own methods (callers send the operations instead).
