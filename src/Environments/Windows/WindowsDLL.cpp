@@ -50,22 +50,22 @@ static_assert(sizeof(PackageDispatcherParameters) == sizeof(DispatcherParameters
   return NativeCodeTable::Call(code, receiver, words, CachedRegisterForCodeMethod(code));
 }
 
-// The object entry while its word or slot 9 runs something else (the
-// run-soon check, mostly): rare, and kept off the send's straight path.
+// The object entry while its word runs something else: rare, and kept off
+// the send's straight path. (Slot 9 pointed elsewhere, by the run-soon
+// check mostly, is the entry routine's own out-of-line case.)
 [[gnu::noinline, gnu::cold]] uintptr_t CallRedirectedObjectEntry(uintptr_t receiver, const ArgumentWords& words) {
   return CallOtherCode(DispatcherCode::kDispatchObjectMethodVector, receiver, words);
 }
 
 // Nearly every call a library makes is a send through the object entry of
-// the dispatch vector: while that word runs its usual routine and the vector
-// its usual dispatch, the dispatch's fast path runs here inline (the routine
-// reads no cached register), and the method's call is the last step. A
-// vector pointed elsewhere goes out of line, as does any other code word,
-// which keeps this path short.
+// the dispatch vector: while that word runs its usual routine, the routine
+// runs here inline (it reads no cached register, and its own test answers
+// for slot 9), and the method's call is the last step. A word pointed
+// elsewhere goes out of line, as does any other code word, which keeps this
+// path short.
 [[gnu::always_inline]] inline uintptr_t SendThroughObjectEntry(uintptr_t receiver, const ArgumentWords& words) {
-  if (NativeCodeTable::Routine(DispatcherCode::kDispatchObjectMethodVector) == &DispatchObjectMethodVector &&
-      gDispatchVectorBlock[kDispatchObjectMethodSlot] == DispatcherCode::kDispatchObjectMethod) [[likely]]
-    return ObjectDispatchTailPath(receiver, gDispatcherParameters.operationSelector, words);
+  if (NativeCodeTable::Routine(DispatcherCode::kDispatchObjectMethodVector) == &DispatchObjectMethodVector) [[likely]]
+    return ObjectEntryPath(receiver, gDispatcherParameters.operationSelector, words);
   return CallRedirectedObjectEntry(receiver, words);
 }
 uintptr_t CallCode(uint32_t code, uintptr_t receiver, const PackageArgumentWords* arguments) {

@@ -398,28 +398,6 @@ static_assert(uint64_t(0xFFFF) * kLargestInlineClassLimit + kLargestInlineClassL
 // `receiver` what the method gets (indexicals followed).
 CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_t& cachedRegister);
 
-// Object dispatch for an entry that code calls (slot 9 holding its usual
-// routine): the same as ObjectDispatchFastPath, but its usual path ends in
-// tail calls only. A selector that fails the checks, and a cache hit whose
-// slot is not marked yet, go to ObjectDispatchOutOfLine, which reports and
-// marks as the full path does and finds the same method. With no call that
-// returns left on the path, the entry keeps nothing in saved registers.
-[[gnu::always_inline]] inline ArgumentWord ObjectDispatchTailPath(ArgumentWord receiver, uint32_t operation,
-                                                                  const ArgumentWords& arguments) {
-  uint32_t reference = uint32_t(receiver);
-  uint32_t locator = reference - kLocatorReferenceOffset;
-  if (OperationNumberPassesChecks(operation) && (locator & kUsableReferenceMask) == 0) [[likely]] {
-    uint32_t classNumber = Board::Load32(Address(locator)) & 0x001FFFFF;
-    if (classNumber - 1 < largestClassNumber) [[likely]] {
-      CodeWord code;
-      uint32_t cachedRegister;
-      if (FindForClass<false>(classNumber, operation, code, cachedRegister)) [[likely]]
-        return NativeCodeTable::Call(code, reference, arguments, cachedRegister);
-    }
-  }
-  return ObjectDispatchOutOfLine(receiver, operation, arguments);
-}
-
 // What ObjectMethod and the object entry do when their inline test fails:
 // slot 9's routine when it holds another, else the fast path (and the slow
 // path) in full, which makes every test again.
@@ -431,9 +409,13 @@ CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_
 // The object entry that code calls through its code word. Its usual path
 // (slot 9 as usual, an object of a class the cache keys, a cache hit whose
 // slot is marked) tests the class against inlineDispatchClassLimit in place
-// of slot 9 and ends in a tail call; the rest is DispatchObjectMethodVectorOutOfLine's.
-inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
-  uint32_t operation = gDispatcherParameters.operationSelector;
+// of slot 9 and ends in a tail call, so the entry keeps nothing in saved
+// registers; the rest is DispatchObjectMethodVectorOutOfLine's, which
+// reports and marks as the full path does and finds the same method.
+// ObjectEntryPath is that routine for a caller that holds the selector
+// already (a library's send runs it inline).
+[[gnu::always_inline]] inline ArgumentWord ObjectEntryPath(ArgumentWord receiver, uint32_t operation,
+                                                           const ArgumentWords& arguments) {
   uint32_t reference = uint32_t(receiver);
   uint32_t locator = reference - kLocatorReferenceOffset;
   // Operations of 1 to 0xFFFF, in one compare: they pass the checks, and
@@ -450,6 +432,9 @@ inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const Argu
     }
   }
   return DispatchObjectMethodVectorOutOfLine(receiver, operation, arguments);
+}
+inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
+  return ObjectEntryPath(receiver, gDispatcherParameters.operationSelector, arguments);
 }
 
 // Covers: store the selector (and starting class) and call the entry.
