@@ -51,17 +51,9 @@ class FreeBlockTree : public AbstractSearchTree<FreeBlockTree, SecondaryFreeBloc
 inline InsertionPosition<SecondaryFreeBlock> FreeBlockTree::findInsertionPosition(SecondaryFreeBlock node) const {
   InsertionPosition<SecondaryFreeBlock> at{SecondaryFreeBlock(), leftSide};
   uint32_t key = node.FlagsAndLength();
-  // A branch per step, not a computed side: the prediction lets the next
-  // node's loads start before the compare is done.
-  for (SecondaryFreeBlock visit = rootNode(); visit;) {
+  for (SecondaryFreeBlock visit = rootNode(); visit; visit = visit.Child(at.side)) {
     at.parent = visit;
-    if (visit.FlagsAndLength() < key) {
-      at.side = rightSide;
-      visit = visit.Child(rightSide);
-    } else {
-      at.side = leftSide;
-      visit = visit.Child(leftSide);
-    }
+    at.side = visit.FlagsAndLength() < key ? rightSide : leftSide;
   }
   return at;
 }
