@@ -400,10 +400,6 @@ TEST_F(DispatcherTest, DamagedMethodListsAreMethodNotFound) {
   EXPECT_TRUE(ClassWorldFixture::Calls().empty());
 }
 
-// Package code sends through the object entry's code word, the selector in
-// the dispatcher record. A selector that is no operation number fails the
-// same checks there as a send of the system's own (in the simulator build),
-// and dispatch goes on; a good one is dispatched without a report.
 // With 2^20 classes, operation 0x1001's product passes 32 bits and would
 // wrap onto operation 1's key on the same class: such a pair is never
 // cached, so neither answers for the other.
@@ -480,6 +476,10 @@ TEST_F(DispatcherTest, EverySetterOfSlot9AndOfTheClassCountKeepsTheInlineTest) {
   EXPECT_EQ(largestClassNumber, defined);
 }
 
+// Package code sends through the object entry's code word, the selector in
+// the dispatcher record. A selector that is no operation number fails the
+// same checks there as a send of the system's own (in the simulator build),
+// and dispatch goes on; a good one is dispatched without a report.
 TEST_F(DispatcherTest, TheObjectEntryChecksTheRecordsSelector) {
   const struct {
     uint32_t selector;
