@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
+#include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/ObjectExtraListFormat.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
@@ -155,6 +156,7 @@ void SetLargestClassNumber(uint32_t number) {
 void SetObjectDispatchSlot(CodeWord code) {
   gDispatchVectorBlock[kDispatchObjectMethodSlot] = code;
   UpdateInlineDispatchClassLimit();
+  NoteObjectDispatchSlot(code);
 }
 
 void ForgetDispatcherTables() {

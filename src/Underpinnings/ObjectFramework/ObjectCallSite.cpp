@@ -2,6 +2,13 @@
 
 #include "Underpinnings/ObjectFramework/ClassList.h"
 
+void NoteObjectDispatchSlot(CodeWord code) {
+  if (code == DispatcherCode::kDispatchObjectMethod)
+    gDispatchEpoch &= ~kOtherObjectDispatchSlot;
+  else
+    gDispatchEpoch |= kOtherObjectDispatchSlot;
+}
+
 const ObjectCallSite::Entry* ObjectCallSite::Find(uint64_t key) const {
   if (first_.Held() == key) return &first_;
   for (const Entry& entry : more_)

@@ -16,8 +16,9 @@
 // object-method cache could key (not through an indexical, not a ROM class
 // ID) and for operations of 1 to 0xFFFF, and only from a search made within
 // one epoch. The run-soon hook (slot 9 of the dispatch vector) is checked
-// on every call, and the selector is stored in the dispatcher record as the
-// full path stores it.
+// on every call, through the epoch that the hit compares with (see
+// NoteObjectDispatchSlot below), and the selector is stored in the
+// dispatcher record as the full path stores it.
 //
 // A plain automatic getter or setter that a site finds is not called: the
 // site reads or writes the field itself when the object's hitch allows the
@@ -40,6 +41,17 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
+// While slot 9 holds another routine than the usual dispatcher, the
+// dispatch epoch carries kOtherObjectDispatchSlot. That bit is in no class
+// number and in no count, and a site is filled only while slot 9 is the
+// usual one, so no key that a site holds matches then and every call takes
+// the site's out-of-line path, which runs slot 9's routine: the hit's one
+// compare answers for the class, the epoch and the slot. The bit's going
+// and coming back leave the count as it was, so the run-soon hook does not
+// empty the sites. Called by every writer of slot 9.
+inline constexpr uint64_t kOtherObjectDispatchSlot = kDispatchEpochStep >> 1;
+void NoteObjectDispatchSlot(CodeWord code);
+
 class ObjectCallSite {
  public:
   constexpr ObjectCallSite() = default;
@@ -60,8 +72,7 @@ class ObjectCallSite {
     // runs out of.
     ObjectCallSite* site = this;
     asm("" : "+r"(site));
-    if (gDispatchVectorBlock[kDispatchObjectMethodSlot] == DispatcherCode::kDispatchObjectMethod &&
-        (locator & kUsableReferenceMask) == 0) [[likely]] {
+    if ((locator & kUsableReferenceMask) == 0) [[likely]] {
       Board::HeldMemoryBase memory;
       uint32_t flags = memory.Load32(Address(locator));
       uint64_t key = gDispatchEpoch | (flags & kClassMask);
@@ -90,6 +101,7 @@ class ObjectCallSite {
  private:
   static constexpr uint32_t kClassMask = 0x001FFFFF;
   static_assert(kClassMask < kDispatchEpochStep);
+  static_assert((kOtherObjectDispatchSlot & kClassMask) == 0 && kOtherObjectDispatchSlot < kDispatchEpochStep);
   // A site keeps the classes of up to this many receivers, all tested
   // inline (the accessors of the others out of line).
   static constexpr uint32_t kEntries = 4;

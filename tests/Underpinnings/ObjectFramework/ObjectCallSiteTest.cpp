@@ -276,4 +276,41 @@ TEST_F(ObjectCallSiteTest, TheRunSoonSlotIsHonoured) {
   EXPECT_EQ(gDispatcherParameters.operationSelector, 0x30u);
 }
 
+// The hook set and taken away again with nothing else changing, for a site
+// that calls its routine and for sites that read or write the field
+// themselves: while it is set every call runs it (the field untouched), and
+// afterwards the sites answer from what they held before.
+TEST_F(ObjectCallSiteTest, TheRunSoonSlotIsHonouredWhenNothingElseChanges) {
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(3991), &CountingHook);
+  world.DefineClass(ClassNumber(5), {.precedence = {1},
+                                     .operations = {NativeEntry(0x30, codes[1]), MethodEntry::Make(0, kGetter, kFieldOffset),
+                                                    MethodEntry::Make(1, kSetter, kFieldOffset)}});
+  RAMReference five = world.World().NewObject(ClassNumber(5), 8);
+  WriteWordField(five, kFieldOffset, 0x77);
+  const struct {
+    const char* what;
+    uint32_t operation;
+    ArgumentWord answer;  // without the hook
+    bool skipsTheCall;
+  } cases[] = {
+      {"a routine", 0x30, 1, false},
+      {"a getter", kGetter, 0x77, true},
+      {"a setter", kSetter, 0, true},
+  };
+  for (const auto& c : cases) {
+    ObjectCallSite site;
+    ArgumentWords arguments = Arguments(0x77);
+    EXPECT_EQ(site.Call(five.Value(), OperationNumber(c.operation), arguments), c.answer) << c.what;
+    ASSERT_EQ(site.SkipsTheCall(5), c.skipsTheCall) << c.what;
+    ArgumentWord hookCalls = gHookCalls;
+    SetObjectDispatchSlot(SystemCode(3991));
+    EXPECT_EQ(site.Call(five.Value(), OperationNumber(c.operation), Arguments(0x99)), hookCalls + 1) << c.what;
+    EXPECT_EQ(ReadWordField(five, kFieldOffset), 0x77u) << c.what;
+    SetObjectDispatchSlot(DispatcherCode::kDispatchObjectMethod);
+    EXPECT_TRUE(site.HoldsClass(5)) << c.what;
+    EXPECT_EQ(site.Call(five.Value(), OperationNumber(c.operation), arguments), c.answer) << c.what;
+    EXPECT_EQ(gHookCalls, hookCalls + 1) << c.what;
+  }
+}
+
 }  // namespace
