@@ -217,6 +217,9 @@ void Semaphore_CheckPendingRun(bool userLevel) {
     return;
   }
   ChangeOperationVector(DispatcherCode::kDispatchObjectMethod);
+  // As the pending stack's check: an empty queue stays empty through the
+  // section that would find it so.
+  if (runSoonQueue.Empty() && PassedEmptySectionShortly()) return;
   DrainSystemLevel();
 }
 
