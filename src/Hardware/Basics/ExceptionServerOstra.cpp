@@ -107,7 +107,8 @@ void InterruptDispatcher() {
 }
 
 void InstallHardwareExceptionVectors() {
-  Board::SetExceptionVector(&InterruptDispatcher);
+  // Its mode switch is the board's TakeModeSwitchTrap on the code read.
+  Board::SetExceptionVector(&InterruptDispatcher, Board::ModeSwitchService::kPlain);
   // The stub went in through the data cache; neither cache may keep the
   // old vector.
   flush_dcache();

@@ -2,12 +2,10 @@
 
 namespace Board {
 
-namespace {
-
 // Installed by the host program at start-up, before the system runs.
-HostSectionHook gHostSectionHook = nullptr;
+HostSectionHook detail::gHostSectionHook = nullptr;
 
-}  // namespace
+using detail::gHostSectionHook;
 
 void SetHostSectionHook(HostSectionHook hook) { gHostSectionHook = hook; }
 

@@ -23,6 +23,10 @@ enum class HostSection : uint8_t {
 // ends, in pairs and nested as the sections are.
 using HostSectionHook = void (*)(HostSection section, bool enter);
 void SetHostSectionHook(HostSectionHook hook);
+namespace detail {
+extern HostSectionHook gHostSectionHook;
+}  // namespace detail
+inline bool HostSectionHookInstalled() { return detail::gHostSectionHook != nullptr; }
 
 void EnterHostSection(HostSection section);
 void LeaveHostSection(HostSection section);

@@ -18,6 +18,7 @@ uint32_t detail::gExceptionProgramCounter = 0;
 uint32_t detail::gResult = 0;
 uint32_t detail::gCauseStored = 0;
 bool detail::gInterruptLinesKnownLow = false;
+bool detail::gModeSwitchServedPlainly = true;  // the board's own vector
 
 namespace {
 
@@ -78,7 +79,10 @@ void WriteConfiguration(uint32_t value) {
 uint32_t ReadProcessorRevision() { return gRevision; }
 void SetProcessorRevision(uint32_t revision) { gRevision = revision; }
 
-void SetExceptionVector(ExceptionVector vector) { gVector = vector; }
+void SetExceptionVector(ExceptionVector vector, ModeSwitchService service) {
+  gVector = vector;
+  detail::gModeSwitchServedPlainly = vector == nullptr || service == ModeSwitchService::kPlain;
+}
 
 uint32_t TakeException(uint32_t code, uint32_t programCounter) {
   const uint32_t stack = gStatus & kStatusModeStack;

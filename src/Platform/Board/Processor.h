@@ -91,7 +91,17 @@ void SetProcessorRevision(uint32_t revision);
 // which serves only the mode switch of SetSupervisorMode (ProcessorMode.h)
 // and stops the run on any other exception.
 using ExceptionVector = void (*)();
-void SetExceptionVector(ExceptionVector vector);
+// How the routine serves the mode switch's trap (ProcessorMode.h): plainly
+// when it reads Cause, takes TakeModeSwitchTrap and does nothing else for
+// that trap, as the board's own does; otherwise as only the routine knows.
+enum class ModeSwitchService : uint8_t { kByTheRoutine, kPlain };
+void SetExceptionVector(ExceptionVector vector, ModeSwitchService service = ModeSwitchService::kByTheRoutine);
+namespace detail {
+extern bool gModeSwitchServedPlainly;
+}  // namespace detail
+// Whether the mode switch's trap runs the vector as TakeModeSwitchTrap alone:
+// the board's own vector, or one installed as serving it plainly.
+inline bool ModeSwitchServedPlainly() { return detail::gModeSwitchServedPlainly; }
 
 // Takes an exception of the given code with `programCounter` as the
 // interrupted instruction: pushes the mode stack, sets Cause's code and

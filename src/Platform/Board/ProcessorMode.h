@@ -121,6 +121,24 @@ inline bool TakeModeSwitchTrap(uint32_t exceptionCode) {
   return true;
 }
 
+// What SetSupervisorMode, MaskAllInterrupts and RestoreMode leave behind
+// around a section with nothing in it, for a caller that has made sure that
+// the trap's vector would serve the mode switch alone and that RestoreMode
+// would find nothing to take and no hook to call. From user mode: Cause's
+// code and EPC of the trap, the mode word as its result, and the mode
+// stack's old pair a copy of the previous one (the trap pushed the stack,
+// the return popped it). From supervisor mode nothing changes.
+inline void LeaveEmptyMaskedSectionTraces() {
+  const uint32_t status = ReadStatus();
+  if ((status & kStatusUserMode) == 0) return;
+  detail::gCauseStored = (detail::gCauseStored & ~kCauseExceptionCodeMask) |
+                         (kExceptionCoprocessorUnusable << kCauseExceptionCodeShift);
+  detail::gExceptionProgramCounter = kSetSupervisorModeEntry;
+  SetExceptionResult(status & kModeWordBits);
+  constexpr uint32_t kOldPair = 0x30, kPreviousPair = 0x0C;
+  WriteStatus((status & ~kOldPair) | ((status & kPreviousPair) << 2));
+}
+
 // The Status value the system runs with once booted: user mode, interrupts
 // enabled, the mask the device's entry loads.
 inline constexpr uint32_t kRunningStatus = 0x80105303;

@@ -19,14 +19,22 @@ void SetHighLevelActorWords(const HighLevelActorWords& words) {
 }
 
 HighLevelActorWords ReadHighLevelActorState(Address state) {
-  HighLevelActorWords words;
-  for (uint32_t i = 0; i < kSavedHighLevelWords; ++i) words[i] = Board::Load32(state + 4 * i);
-  return words;
+  // Offsets within the record, which never wraps: one base for all six,
+  // loaded straight into the globals when the words are set.
+  static_assert(kSavedHighLevelWords == 6);
+  return {Board::Load32(state, 0),  Board::Load32(state, 4),  Board::Load32(state, 8),
+          Board::Load32(state, 12), Board::Load32(state, 16), Board::Load32(state, 20)};
 }
 
 void SaveHighLevelActorState(Address state) {
-  HighLevelActorWords words = CurrentHighLevelActorWords();
-  for (uint32_t i = 0; i < kSavedHighLevelWords; ++i) Board::Store32(state + 4 * i, words[i]);
+  const HighLevelActorWords words = CurrentHighLevelActorWords();
+  // In record order, each straight from its global.
+  Board::Store32(state, words[0]);
+  Board::Store32(state + 4, words[1]);
+  Board::Store32(state + 8, words[2]);
+  Board::Store32(state + 12, words[3]);
+  Board::Store32(state + 16, words[4]);
+  Board::Store32(state + 20, words[5]);
 }
 
 void LoadHighLevelActorState(Address state) { SetHighLevelActorWords(ReadHighLevelActorState(state)); }

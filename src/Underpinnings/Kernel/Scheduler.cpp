@@ -109,20 +109,38 @@ void TakeOutOfReadyList(RAMReference self, RAMReference actor) {
   InheritedObjectMethod(kSchedulerClass, self.Value(), kRemoveOperation, Arguments(actor.Value()));
 }
 
+// A switch's removal from the ready list made in place, on the list as it
+// read it (its count the one after the removal), for the insertion of the
+// actor it switches from. Between the two come only stores to the
+// scheduler's and the actors' fields: no send, no allocation, no interrupt
+// point, so the reading holds for the insertion.
+struct KeptReading {
+  ListInPlace list;
+  bool held = false;
+};
+RAMReference TakeReady(RAMReference self, RAMReference target, KeptReading* kept);
+
 // MakeReady past its test of the status: ready, and into the list behind
-// the actors of its priority.
-void PutIntoReadyList(RAMReference self, RAMReference actor) {
+// the actors of its priority. With a kept reading, the insertion's table of
+// known sends was asked before that reading was made, and held.
+void PutIntoReadyList(RAMReference self, RAMReference actor, const KeptReading* kept = nullptr) {
   Actor(actor).SetStatus(kReady);
-  if (!gKnownInsertionSends.Hold(self)) {
+  const bool held = kept != nullptr && kept->held;
+  if (!held && !gKnownInsertionSends.Hold(self)) {
     Send(self, kAddToOperation, Arguments(actor.Value()));
     return;
   }
   const ListWordBytes element = ListWordBytesOf(actor.Value());
   // The search of an empty list sends nothing: the list read before it is
-  // the one to put the actor into, when it has room and its stride is known.
+  // the one to put the actor into, when it has room and its stride is known
+  // (a kept reading's was, for its removal).
   ListInPlace list;
-  if (FixedListReadInPlace(self, list) && list.count == 0 && EditableInPlace(list) &&
-      FixedListExtraSizeInPlace(list) >= 4) {
+  if (held) {
+    list = kept->list;
+  } else if (!FixedListReadInPlace(self, list) || !EditableInPlace(list)) {
+    list.count = 1;  // not editable in place: the search below
+  }
+  if (list.count == 0 && FixedListExtraSizeInPlace(list) >= 4) {
     FixedListReplaceInPlace(list, 4, 0, 0, 1, element.data(), 0);
     return;
   }
@@ -199,12 +217,16 @@ void Switch(RAMReference self, RAMReference from, RAMReference target) {
     Semaphore_CheckPendingRun(false);
     RAMReference released = Scheduler_DispatchPendingSemaphores(self);
     if (!released.IsNil() && released == currentActor) return;
-    RAMReference next = Scheduler_RemoveReady(self, target);
+    // The insertion's table is asked before the removal reads the list, so
+    // that its look-ups come before the reading the insertion may reuse.
+    KeptReading kept;
+    const bool keep = !from.IsNil() && Actor(from).Status() == kRunning && gKnownInsertionSends.Hold(self);
+    RAMReference next = TakeReady(self, target, keep ? &kept : nullptr);
     if (!next.IsNil() && Actor(next).Status() == kReady) {
       waitingForSomeone = false;
       Scheduler_SetCurrentActor(self, next);
       if (next == from) return;
-      if (!from.IsNil() && Actor(from).Status() == kRunning) PutIntoReadyList(self, from);
+      if (!from.IsNil() && Actor(from).Status() == kRunning) PutIntoReadyList(self, from, &kept);
       Actor_SwitchTo(from, next);
       RaiseStoredFailure(from);
       return;
@@ -270,15 +292,19 @@ namespace {
 // whether an actor can be switched to reads its fields and sends nothing,
 // so the list read holds from the scan to the removal. False, with nothing
 // done, where a word is a ROM reference (making it usable may allocate).
-bool TakeFirstSwitchableInPlace(RAMReference self, const ListInPlace& list, uint32_t index, RAMReference& taken) {
+bool TakeFirstSwitchableInPlace(RAMReference self, const ListInPlace& list, uint32_t index, RAMReference& taken,
+                                KeptReading* kept) {
   for (; index <= list.count; ++index) {
     const uint32_t word = FixedListWordInPlace(list, index);
     if ((word & 0x80000000u) != 0) return false;
     const RAMReference actor(word);
     if (actor.IsNil() || !Scheduler_CanSwitchTo(self, actor)) continue;
     // Found by the scan, so there: a removal in place does not fail.
-    if (Object_IsEphemeral(actor) || !EditableInPlace(list) || !TakeOutInPlace(list, actor))
+    if (!Object_IsEphemeral(actor) && EditableInPlace(list) && TakeOutInPlace(list, actor)) {
+      if (kept != nullptr) *kept = {ListInPlace{list.list, list.fields, list.header, list.count - 1}, true};
+    } else {
       TakeOutOfReadyList(self, actor);
+    }
     taken = actor;
     return true;
   }
@@ -288,7 +314,11 @@ bool TakeFirstSwitchableInPlace(RAMReference self, const ListInPlace& list, uint
 
 }  // namespace
 
-RAMReference Scheduler_RemoveReady(RAMReference self, RAMReference target) {
+namespace {
+
+// RemoveReady, keeping its reading of the list in `kept` (nil: not kept)
+// when it takes the actor out in place.
+RAMReference TakeReady(RAMReference self, RAMReference target, KeptReading* kept) {
   uint32_t index = 1;
   if (!target.IsNil()) {
     index = ObjectList_FindAfter(self, target, 0);
@@ -300,7 +330,7 @@ RAMReference Scheduler_RemoveReady(RAMReference self, RAMReference target) {
   ListInPlace list;
   RAMReference taken;
   if (direct && gKnownRemovalSends.Hold(self) && FixedListReadInPlace(self, list) &&
-      TakeFirstSwitchableInPlace(self, list, index, taken))
+      TakeFirstSwitchableInPlace(self, list, index, taken, kept))
     return taken;
   for (const uint32_t count = direct ? FixedList_Count(self) : CountOf(self); index <= count; ++index) {
     // Nothing in the scan changes the list, so At's own Count is this one.
@@ -311,6 +341,10 @@ RAMReference Scheduler_RemoveReady(RAMReference self, RAMReference target) {
   }
   return nilObject;
 }
+
+}  // namespace
+
+RAMReference Scheduler_RemoveReady(RAMReference self, RAMReference target) { return TakeReady(self, target, nullptr); }
 
 void Scheduler_Remove(RAMReference self, RAMReference actor) {
   const ActorStatus status = Actor(actor).Status();

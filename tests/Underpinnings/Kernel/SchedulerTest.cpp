@@ -211,6 +211,35 @@ TEST_F(SchedulerTest, AnActorThatCannotBeSwitchedToStaysInTheReadyListAndIsSkipp
   }
 }
 
+// A yield takes the next actor out of the ready list and puts the yielding
+// one back in the same switch: the insertion must see the list as the
+// removal left it, whatever is left in it.
+TEST_F(SchedulerTest, AYieldingActorGoesIntoTheReadyListAsTheRemovalLeftIt) {
+  struct Case {
+    const char* what;
+    std::vector<int16_t> others;  // B, C, ... in the order they become ready
+    std::vector<int> seen;        // the ready list B finds: 0 the yielder, 1 on the others
+  };
+  const Case cases[] = {
+      {"nobody else left: the yielder alone", {0}, {0}},
+      {"an equal left: the yielder behind it", {0, 0}, {2, 0}},
+      {"a lower one left: the yielder ahead of it", {0, -1}, {0, 2}},
+      {"two equals left", {0, 0, 0}, {2, 3, 0}},
+  };
+  for (const Case& c : cases) {
+    log.clear();
+    std::vector<RAMReference> actors, seen;
+    actors.push_back(NewActor([] { ClassMethod(kSchedulerClass, kRunNextClassOperation); }));
+    for (size_t i = 0; i < c.others.size(); ++i)
+      actors.push_back(NewActor([&seen, i] { if (i == 0) seen = ReadyList(); }, c.others[i]));
+    RunNextFromHost();
+    std::vector<RAMReference> expected;
+    for (int index : c.seen) expected.push_back(actors[size_t(index)]);
+    EXPECT_EQ(seen, expected) << c.what;
+    ExpectAllEnded(c.what);
+  }
+}
+
 TEST_F(SchedulerTest, RemoveReadyOfATargetStartsAtItsPlaceAndAnswersNilWhenItIsNotReady) {
   RAMReference a = NewActor([] {}), b = NewActor([] {}), c = NewActor([] {});
   Actor(b).Suspend();

@@ -66,6 +66,9 @@ void Semaphore_ReleaseSoon(RAMReference semaphore) {
 }
 
 RAMReference Semaphore_CheckPendingSemaphore() {
+  // Releases are pushed at interrupt points and under the host's lock: with
+  // neither able to come, an empty stack stays empty through the section.
+  if (semaphorePendingSP == 0 && PassedEmptySectionShortly()) return nilObject;
   MaskedSection masked(Board::HostSection::kPendingSemaphores);
   while (semaphorePendingSP != 0) {
     PendingSemaphore& top = SlotAt(semaphorePendingSP);

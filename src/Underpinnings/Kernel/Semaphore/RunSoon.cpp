@@ -56,8 +56,9 @@ class RunSoonLevelRaised {
 // Drains the system-level queue. An entry's failure that a frame of the
 // interrupted code catches is held until the entries after it have run,
 // with the frames kept as they were meanwhile; then it goes on to that
-// frame, as it would have at once.
-void DrainSystemLevel() {
+// frame, as it would have at once. Out of line: its handler's frame would
+// otherwise be paid by every check that finds the queue empty.
+[[gnu::noinline]] void DrainSystemLevel() {
   std::exception_ptr held;
   Address resumedAt;
   {
@@ -178,6 +179,13 @@ void RunUserRunList() {
   }
 }
 
+// The user actor's work: the list, then the queue. Out of line, as the
+// system level's draining is.
+[[gnu::noinline]] void RunUserLevel() {
+  RunUserRunList();
+  Drain(userRunQueue);
+}
+
 }  // namespace
 
 void Semaphore_CreateUserRunList() {
@@ -211,12 +219,11 @@ void Semaphore_RunSoon(bool userLevel, TransitionVector proc, uint32_t parameter
 
 void Semaphore_CheckPendingRun(bool userLevel) {
   if (runSoonDisabled != 0 || mustPowerDown != 0) return;
-  if (userLevel) {
-    RunUserRunList();
-    Drain(userRunQueue);
-    return;
-  }
+  if (userLevel) return RunUserLevel();
   ChangeOperationVector(DispatcherCode::kDispatchObjectMethod);
+  // As the pending stack's check: an empty queue stays empty through the
+  // section that would find it so.
+  if (runSoonQueue.Empty() && PassedEmptySectionShortly()) return;
   DrainSystemLevel();
 }
 
