@@ -4,7 +4,9 @@
 // iteration freeing the oldest and allocating the next size. The same
 // sequence of sizes through malloc and free runs beside it in the same run,
 // each side with its own ring; the ratio is the heap's cost against the
-// host's allocator.
+// host's allocator. The system's exception vectors are installed, as the
+// images' bring-up leaves them, so that each masked change of a locator
+// enters supervisor mode the way the running system does.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,8 +16,10 @@
 #include <vector>
 
 #include "../Common/SideBySide.h"
+#include "Hardware/Basics/ExceptionServerOstra.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/Processor.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 
@@ -47,8 +51,12 @@ struct HeapWorld {
 
   HeapWorld() {
     Board::AddressSpace::Clear(Board::kMainRAM);
+    ExceptionServer::InstallHardwareExceptionVectors();
     heap = RAMHeap::RestoreTargetHeap(kRecord, kBegin, 0x200000, 0, kBegin);
   }
+  ~HeapWorld() { Board::SetExceptionVector(nullptr); }
+  HeapWorld(const HeapWorld&) = delete;
+  HeapWorld& operator=(const HeapWorld&) = delete;
   Locator LocatorOf(uint32_t slot) const { return Locator(kLocators + Locator::size * slot); }
 
   RAMHeap heap;
