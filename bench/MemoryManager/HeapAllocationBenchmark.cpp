@@ -4,7 +4,9 @@
 // iteration freeing the oldest and allocating the next size. The same
 // sequence of sizes through malloc and free runs beside it in the same run,
 // each side with its own ring; the ratio is the heap's cost against the
-// host's allocator.
+// host's allocator. The system's exception vectors are installed, as the
+// images' bring-up leaves them, so that each masked change of a locator
+// enters supervisor mode the way the running system does.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -14,8 +16,10 @@
 #include <vector>
 
 #include "../Common/SideBySide.h"
+#include "Hardware/Basics/ExceptionServerOstra.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/Processor.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 
@@ -47,8 +51,12 @@ struct HeapWorld {
 
   HeapWorld() {
     Board::AddressSpace::Clear(Board::kMainRAM);
+    ExceptionServer::InstallHardwareExceptionVectors();
     heap = RAMHeap::RestoreTargetHeap(kRecord, kBegin, 0x200000, 0, kBegin);
   }
+  ~HeapWorld() { Board::SetExceptionVector(nullptr); }
+  HeapWorld(const HeapWorld&) = delete;
+  HeapWorld& operator=(const HeapWorld&) = delete;
   Locator LocatorOf(uint32_t slot) const { return Locator(kLocators + Locator::size * slot); }
 
   RAMHeap heap;
@@ -98,6 +106,68 @@ void BM_HeapAllocateFreeAgainstMalloc(benchmark::State& state) {
   for (void* block : mallocs) std::free(block);
 }
 BENCHMARK(BM_HeapAllocateFreeAgainstMalloc)->Unit(benchmark::kMicrosecond);
+
+// Lists growing by one 4-byte entry at a time, as a list's block does on
+// each element added: kGrowingLists of them in turn among kLiveBlocks
+// blocks of mixed sizes, each set back to its first length once it reaches
+// 4 KiB. A step grows into free space after the block where there is some,
+// else moves the block (taking slack for the next steps). Beside it,
+// realloc of the same lengths; no goal.
+constexpr uint32_t kGrowingLists = 8;
+constexpr uint32_t kFirstListLength = 16;
+constexpr uint32_t kLongestListLength = 4096;
+constexpr uint32_t kListSpacing = kLiveBlocks / kGrowingLists;  // the lists' slots: 0, 32, 64, ...
+
+template <class Resize>
+void GrowSteps(std::vector<uint32_t>& lengths, uint32_t& list, Resize&& resize) {
+  for (uint64_t step = 0; step < kStepsPerRound; ++step) {
+    uint32_t& length = lengths[list];
+    length = length >= kLongestListLength ? kFirstListLength : length + 4;
+    resize(list, length);
+    if (++list == kGrowingLists) list = 0;
+  }
+}
+
+void BM_HeapResizeAgainstRealloc(benchmark::State& state) {
+  HeapWorld world;
+  const std::vector<uint32_t>& sizes = Sizes();
+  std::vector<RAMReference> blocks(kLiveBlocks + kGrowingLists);
+  std::vector<void*> mallocs(kLiveBlocks + kGrowingLists);
+  for (uint32_t slot = 0; slot < blocks.size(); ++slot) {
+    const bool isList = slot % kListSpacing == 0 && slot / kListSpacing < kGrowingLists;
+    const uint32_t size = isList ? kFirstListLength : sizes[slot % kSizes];
+    blocks[slot] = world.heap.NewRelocatableBlock(world.LocatorOf(slot), size, 0, ClassNumber(1300));
+    mallocs[slot] = std::malloc(size);
+  }
+  auto listSlot = [](uint32_t list) { return list * kListSpacing; };
+  // Both sides start from every list at a different length.
+  std::vector<uint32_t> heapLengths(kGrowingLists), mallocLengths(kGrowingLists);
+  for (uint32_t list = 0; list < kGrowingLists; ++list)
+    heapLengths[list] = mallocLengths[list] = kFirstListLength + list * (kLongestListLength / kGrowingLists);
+  for (uint32_t list = 0; list < kGrowingLists; ++list) {
+    world.heap.SetRelocatableBlockLength(blocks[listSlot(list)], heapLengths[list]);
+    mallocs[listSlot(list)] = std::realloc(mallocs[listSlot(list)], mallocLengths[list]);
+  }
+  uint32_t heapList = 0, mallocList = 0;
+  bool failed = false;
+  bench::SideBySide(
+      state, kStepsPerRound, 0,
+      [&] {
+        GrowSteps(mallocLengths, mallocList, [&](uint32_t list, uint32_t length) {
+          void*& block = mallocs[listSlot(list)];
+          block = std::realloc(block, length);
+          benchmark::DoNotOptimize(block);
+        });
+      },
+      [&] {
+        GrowSteps(heapLengths, heapList, [&](uint32_t list, uint32_t length) {
+          if (!world.heap.SetRelocatableBlockLength(blocks[listSlot(list)], length)) failed = true;
+        });
+      });
+  if (failed) state.SkipWithError("a resize failed");
+  for (void* block : mallocs) std::free(block);
+}
+BENCHMARK(BM_HeapResizeAgainstRealloc)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -15,23 +15,6 @@ void BlockHeader::SetField(uint32_t mask, uint32_t pos, uint32_t value) const {
   if (changed != word) SetFlagsAndLength(changed);
 }
 
-uint32_t BlockLength(BlockHeader block) {
-  uint32_t word = block.FlagsAndLength();
-  switch (block.Kind()) {
-    case kFreeBlockKind:
-      return word * 8;
-    case kSubheapBlockKind:
-    case kLargeBlockKind:
-      return (word & largeLengthMask) * 8;
-    case kMovableBlockKind:
-      return (word & smallMovableLengthMask) * 8;
-    case kNonrelocatableBlockKind:
-      return (word & smallNonrelocatableLengthMask) * 8;
-    default:
-      return 0;
-  }
-}
-
 void CommonHeader::SetSharingState(SharedStateType state) const {
   if constexpr (kSimulatorBuild) {
     if ((state & sharingStateM) != state)

@@ -136,8 +136,24 @@ class BlockHeader : public RecordView {
 };
 
 // The physical length of a block in bytes, by its kind; 0 for the codes that
-// are never written (011, 101, 111), at which a heap walk stops.
-uint32_t BlockLength(BlockHeader block);
+// are never written (011, 101, 111), at which a heap walk stops. Inline:
+// every free and every resize asks it of the block's header.
+inline uint32_t BlockLength(BlockHeader block) {
+  uint32_t word = block.FlagsAndLength();
+  switch (block.Kind()) {
+    case kFreeBlockKind:
+      return word * 8;
+    case kSubheapBlockKind:
+    case kLargeBlockKind:
+      return (word & BlockHeaderBits::largeLengthMask) * 8;
+    case kMovableBlockKind:
+      return (word & BlockHeaderBits::smallMovableLengthMask) * 8;
+    case kNonrelocatableBlockKind:
+      return (word & BlockHeaderBits::smallNonrelocatableLengthMask) * 8;
+    default:
+      return 0;
+  }
+}
 
 // The two words before an allocatable block's data: the flags word and a
 // second word (a handle, a class number, ...).

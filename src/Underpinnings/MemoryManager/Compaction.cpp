@@ -606,8 +606,9 @@ void RAMHeap::MoveBlockBytes(RAMReference handle, Address source, Address destin
   } else if (MoveRangesOverlap(source, destination, length)) {
     OverlappingCopyDoubleWords(handle, source, destination, length);
   } else {
-    for (uint32_t offset = 0; offset < length; offset += 8)
-      Board::CopyDoubleWord(source + offset, destination + offset);
+    // Apart, the ranges copy in one pass; watched stores still go one word
+    // after the other, first word first.
+    Board::CopyWords(source, destination, length / 4);
   }
   if (!handle.IsNil()) Locator::Of(handle).SetData(newData.Value());
   if (OverlappedMoveTrackingRecord record = OverlappedMoveTrackRec(); !record.IsNil()) record.ClearMoveInProgress();

@@ -183,14 +183,15 @@ bool RAMHeap::SetRelocatableBlockLength(RAMReference handle, uint32_t length) co
   HeapCheckScope check(*this);
   Locator locator = Locator::Of(handle);
   if (locator.WriteHitch() && locator.DereferenceForModification().IsNil()) return false;
-  MovableBlock block = MovableBlock::FromData(locator.BlockPointer());
+  Address data = locator.BlockPointer();
+  MovableBlock block = MovableBlock::FromData(data);
   if (block.Header().LockedBlock()) return false;
   if (length > kLargestMovableBlock) return false;
   uint32_t physical = MovablePhysicalLength(length);
   SetResizedBlock(handle);
   if (physical != block.PhysicalLength()) {
     SetResizedObject(handle);
-    Address data = SetMovableBlockLength(block.GetAddress(), locator, physical);
+    data = SetMovableBlockLength(block.GetAddress(), locator, physical);
     if (data.IsNil()) {
       FullCompactAndFreeBlockLookup(physical);
       block = MovableBlock::FromData(locator.BlockPointer());
@@ -206,7 +207,9 @@ bool RAMHeap::SetRelocatableBlockLength(RAMReference handle, uint32_t length) co
     locator.SetData(data.Value());
     if (!record.IsNil()) record.ClearMoveInProgress();
   }
-  CommonHeader header = MovableBlock::FromData(locator.BlockPointer()).Header();
+  // The block's data is where the locator now leads: its flags word is
+  // the one before it, whichever header the block has.
+  CommonHeader header = CommonHeader::OfData(data);
   uint32_t correction = (0u - 8 - length) & 7;
   uint32_t flags = header.Flags();
   uint32_t changed = (flags & ~lengthCorrectionMask) | (correction << lengthCorrectionPos);
