@@ -1,5 +1,7 @@
 #include "Underpinnings/Kernel/HashTableKeyProbe.h"
 
+#include <cstring>
+
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -136,12 +138,27 @@ Address SideListHeaderWord(RAMReference list, Address& elements) {
   return header;
 }
 
+// Two words side by side as they are stored, for a compare that needs no
+// byte order: one plain load.
+[[gnu::always_inline]] inline uint64_t StoredPair(Address address) {
+  uint64_t v;
+  std::memcpy(&v, Board::HostPointer(address), sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline uint32_t StoredWord(Address address) {
+  uint32_t v;
+  std::memcpy(&v, Board::HostPointer(address), sizeof v);
+  return v;
+}
+
 // Where an object lies: its locator's two words (flags, block) and its
 // block's header words (flags and length, handle). While all four read the
 // same, the object was not moved, grown or shrunk, and kept its class,
-// kind and hitches. Each pair lies side by side and is read in one load.
+// kind and hitches. Each pair lies side by side and is read in one load,
+// from an address kept ready with the words as stored.
 struct Placing {
   uint32_t reference = 0, block = 0;
+  Address locatorWords, headerWords;
   uint64_t locator = 0, header = 0;
 
   // False for an object whose fields the probe does not read directly.
@@ -153,25 +170,29 @@ struct Placing {
     // A block not on a doubleword boundary would split its pairs.
     if ((flags & Locator::readHitchMask) != 0 || block == 0 || (block & 7) != 0) return false;
     reference = object.Value();
-    locator = Board::LoadDoubleWord(place.GetAddress());
-    header = Board::LoadDoubleWord(CommonHeader::OfData(Address(block)).GetAddress());
+    locatorWords = place.GetAddress();
+    headerWords = CommonHeader::OfData(Address(block)).GetAddress();
+    locator = StoredPair(locatorWords);
+    header = StoredPair(headerWords);
     return true;
   }
   // Zero while the words read as they were taken. They are read without a
   // branch between them: a moved block's old header is still simulated
   // memory of this epoch, and its difference is not needed.
-  uint64_t Drift() const {
-    return (Board::LoadDoubleWord(Locator::Of(RAMReference(reference)).GetAddress()) ^ locator) |
-           (Board::LoadDoubleWord(CommonHeader::OfData(Address(block)).GetAddress()) ^ header);
-  }
+  uint64_t Drift() const { return (StoredPair(locatorWords) ^ locator) | (StoredPair(headerWords) ^ header); }
   Address Fields() const { return Address(block); }
 };
 
-// A find's placing of one table, direct-mapped on the table's reference.
-struct KeptFind {
+// A find's placing of one table, direct-mapped on the table's reference
+// (a power of two apart, so that finding one is a shift).
+struct alignas(256) KeptFind {
   uint64_t epoch = 0;  // the dispatch epoch it was taken in; 0 when empty
   Placing table, entries, side;
-  uint32_t stride = 0;
+  // As stored: the table's entries field with the entry size beside it,
+  // the entries' stride and the table's side-list field.
+  uint64_t entriesAndSize = 0;
+  uint32_t storedStride = 0, storedSide = 0;
+  uint32_t stride = 0, size = 0;
   Shape shape = Shape::kSent;
   Address heads, entryOne, sideWords, sideHeader;
 };
@@ -185,18 +206,18 @@ static_assert(HashTableFields::hashEntrySizeOffset == HashTableFields::hashEntri
               HashTableFields::entryCountOffset == HashTableFields::lgCountOffset + 4 &&
               HashTableFields::hashEntriesOffset % 8 == 0 && HashTableFields::lgCountOffset % 8 == 0);
 
-// Zero while the kept table, its lists, the table's field that names the
-// side list and the entries' stride read as they were taken, and the
-// table's entries field (read by the caller with the entry size) names the
-// kept entries list. For the kept shape: an object key has a side list.
+// Zero while the kept table, its lists, the table's fields that name its
+// lists with the entry size, and the entries' stride read as they were
+// taken. For the kept shape: an object key has a side list.
 template <bool kObjectKey>
-[[gnu::always_inline]] inline uint64_t KeptDrift(const KeptFind& kept, uint32_t entriesField) {
+[[gnu::always_inline]] inline uint64_t KeptDrift(const KeptFind& kept) {
   Address fields = kept.table.Fields();
-  uint64_t drift = kept.table.Drift() | kept.entries.Drift() | (entriesField ^ kept.entries.reference) |
-                   (Board::Load32(kept.entries.Fields() + kDataListStrideOffset) ^ kept.stride);
+  uint64_t drift = kept.table.Drift() | kept.entries.Drift() |
+                   (StoredPair(fields + HashTableFields::hashEntriesOffset) ^ kept.entriesAndSize) |
+                   (StoredWord(kept.entries.Fields() + kDataListStrideOffset) ^ kept.storedStride);
   if constexpr (kObjectKey)
     drift |= kept.side.Drift() |
-             (Board::Load32(fields + RenumberableHashTableFields::renumberablesOffset) ^ kept.side.reference);
+             (StoredWord(fields + RenumberableHashTableFields::renumberablesOffset) ^ kept.storedSide);
   return drift;
 }
 
@@ -301,17 +322,21 @@ struct ChainPlace {
   uint32_t sideCount;
 };
 
+// Whether the walk's buffer holds a whole entry of `size` bytes as the
+// lists lay it out; a walk of any other table is left to the sends.
+bool EntryFits(const ChainPlace& place, uint32_t size) {
+  uint32_t entryBytes = (place.objectKey ? 4 : 0) + place.stride - 4;
+  return size <= kHashEntryBufferSize && entryBytes == size;
+}
+
 // The find's walk from `head`: the first live entry whose key is `keyWord`
-// is copied to `out`. The walk's buffer holds the whole entry only when the
-// lists agree with the entry size; anything else, and a ROM key in the
-// chain, is left to the sends (false, nothing copied). The walk only loads
+// is copied to `out`, whose entries EntryFits. A ROM key in the chain is
+// left to the sends (false, nothing copied). The walk only loads
 // words and copies them to the host: it sends nothing, allocates nothing
 // and never yields, so nothing can move or free the table or its lists
 // while it runs, and it does not fasten them.
 [[gnu::always_inline]] inline bool WalkChain(const ChainPlace& place, uint32_t head, uint32_t keyWord, uint8_t* out,
                                              uint32_t size) {
-  uint32_t entryBytes = (place.objectKey ? 4 : 0) + place.stride - 4;
-  if (size > kHashEntryBufferSize || entryBytes != size) return false;
   for (uint32_t index = head; index != 0;) {
     Address header = place.entries + (index - 1) * place.stride;
     uint32_t word = Board::Load32(header);
@@ -350,11 +375,21 @@ void HashTableKeyProbe::KeepPlacing() const {
   kept.shape = shape_;
   kept.stride = stride_;
   // What Place read must be what the placings give: the lists the table's
-  // fields name now.
-  uint32_t entriesField = Board::Load32(kept.table.Fields() + HashTableFields::hashEntriesOffset);
-  uint64_t drift =
-      shape_ == Shape::kObjectKey ? KeptDrift<true>(kept, entriesField) : KeptDrift<false>(kept, entriesField);
-  if (drift != 0) return;
+  // fields name now, and the stride Place read.
+  Address fields = kept.table.Fields();
+  if (Board::Load32(fields + HashTableFields::hashEntriesOffset) != kept.entries.reference ||
+      Board::Load32(kept.entries.Fields() + kDataListStrideOffset) != stride_)
+    return;
+  if (shape_ == Shape::kObjectKey &&
+      Board::Load32(fields + RenumberableHashTableFields::renumberablesOffset) != kept.side.reference)
+    return;
+  kept.size = Board::Load32(fields + HashTableFields::hashEntrySizeOffset);
+  // The size and the stride are part of the placing, so a kept find
+  // needs no check of its own that its entries fit the walk's buffer.
+  if (!EntryFits(ChainPlace{entries_, stride_, shape_ == Shape::kObjectKey, sideWords_, 0}, kept.size)) return;
+  kept.entriesAndSize = StoredPair(fields + HashTableFields::hashEntriesOffset);
+  kept.storedStride = StoredWord(kept.entries.Fields() + kDataListStrideOffset);
+  kept.storedSide = StoredWord(fields + RenumberableHashTableFields::renumberablesOffset);
   kept.epoch = epochKey_ & ~(kDispatchEpochStep - 1);
   kept.heads = Object_PeekExtra(table_);
   kept.entryOne = entries_;
@@ -378,12 +413,10 @@ template <bool kObjectKey>
                                                   uint32_t& size) {
   // The table's fields are read directly: the same words the field reads
   // answer for a table without a read hitch.
-  Address fields = kept.table.Fields();
-  uint64_t entries = Board::LoadDoubleWord(fields + HashTableFields::hashEntriesOffset);
-  uint64_t counts = Board::LoadDoubleWord(fields + HashTableFields::lgCountOffset);
-  if (KeptDrift<kObjectKey>(kept, uint32_t(entries >> 32)) != 0) [[unlikely]]
+  uint64_t counts = Board::LoadDoubleWord(kept.table.Fields() + HashTableFields::lgCountOffset);
+  if (KeptDrift<kObjectKey>(kept) != 0) [[unlikely]]
     return KeptAnswer::kDrifted;
-  size = uint32_t(entries);
+  size = kept.size;
   if (uint32_t(counts) == 0) return KeptAnswer::kFound;
   uint32_t keyWord = LoadEntryWord(key);
   uint32_t hash = kObjectKey ? keyWord >> 3 : keyWord;
@@ -432,5 +465,5 @@ bool HashTableKeyProbe::FindAndKeep(RAMReference table, const uint8_t* key, uint
   probe.KeepPlacing();
   ChainPlace place{probe.entries_, probe.stride_, probe.shape_ == Shape::kObjectKey, probe.sideWords_,
                    probe.sideCount_};
-  return WalkChain(place, head, keyWord, out, size);
+  return EntryFits(place, size) && WalkChain(place, head, keyWord, out, size);
 }
