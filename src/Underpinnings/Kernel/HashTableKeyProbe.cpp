@@ -193,6 +193,7 @@ struct alignas(256) KeptFind {
   uint64_t entriesAndSize = 0;
   uint32_t storedStride = 0, storedSide = 0;
   uint32_t stride = 0, size = 0;
+  uint32_t lgCount = 0, mask = 0;  // the heads' size
   Shape shape = Shape::kSent;
   Address heads, entryOne, sideWords, sideHeader;
 };
@@ -390,6 +391,10 @@ void HashTableKeyProbe::KeepPlacing() const {
   kept.entriesAndSize = StoredPair(fields + HashTableFields::hashEntriesOffset);
   kept.storedStride = StoredWord(kept.entries.Fields() + kDataListStrideOffset);
   kept.storedSide = StoredWord(fields + RenumberableHashTableFields::renumberablesOffset);
+  kept.lgCount = Board::Load32(fields + HashTableFields::lgCountOffset);
+  // A damaged lgCount leaves the table to the probe's unkept find.
+  if (kept.lgCount >= 32) return;
+  kept.mask = (1u << kept.lgCount) - 1;
   kept.epoch = epochKey_ & ~(kDispatchEpochStep - 1);
   kept.heads = Object_PeekExtra(table_);
   kept.entryOne = entries_;
@@ -407,54 +412,51 @@ namespace {
 // drifted and the find must be made afresh.
 enum class KeptAnswer : uint8_t { kSends, kFound, kDrifted };
 
-// The probe's find from a kept placing of the given shape.
+// The probe's find from a kept placing of the given shape. The key's head
+// is loaded first, from the kept heads and mask, so that its miss is not
+// held up behind the drift test; a placing that drifted reads it from
+// simulated memory the table held and drops it. The heads' size is part
+// of the placing: the table's lgCount is compared with the kept one.
 template <bool kObjectKey>
-[[gnu::always_inline]] inline KeptAnswer FindKept(const KeptFind& kept, const uint8_t* key, uint8_t* out,
-                                                  uint32_t& size) {
+[[gnu::always_inline]] inline KeptAnswer FindKept(const KeptFind& kept, const uint8_t* key, uint8_t* out) {
+  uint32_t keyWord = LoadEntryWord(key);
+  uint32_t hash = kObjectKey ? keyWord >> 3 : keyWord;
+  uint32_t head = Board::Load32(kept.heads + 4 * (hash & kept.mask));
   // The table's fields are read directly: the same words the field reads
   // answer for a table without a read hitch.
   uint64_t counts = Board::LoadDoubleWord(kept.table.Fields() + HashTableFields::lgCountOffset);
-  if (KeptDrift<kObjectKey>(kept) != 0) [[unlikely]]
+  if ((KeptDrift<kObjectKey>(kept) | ((counts >> 32) ^ kept.lgCount)) != 0) [[unlikely]]
     return KeptAnswer::kDrifted;
-  size = kept.size;
-  if (uint32_t(counts) == 0) return KeptAnswer::kFound;
-  uint32_t keyWord = LoadEntryWord(key);
-  uint32_t hash = kObjectKey ? keyWord >> 3 : keyWord;
-  uint32_t mask = (1u << uint32_t(counts >> 32)) - 1;
-  uint32_t head = Board::Load32(kept.heads + 4 * (hash & mask));
-  if (head == 0) return KeptAnswer::kFound;
+  if (uint32_t(counts) == 0 || head == 0) return KeptAnswer::kFound;
   // The count is read afresh: a list may change its count within its block.
   uint32_t sideCount = 0;
   if (kObjectKey && !kept.sideHeader.IsNil())
     sideCount = Board::Load32(kept.sideHeader) & ObjectExtraListFormat::numElementsMask;
   ChainPlace place{kept.entryOne, kept.stride, kObjectKey, kept.sideWords, sideCount};
-  return WalkChain(place, head, keyWord, out, size) ? KeptAnswer::kFound : KeptAnswer::kSends;
+  return WalkChain(place, head, keyWord, out, kept.size) ? KeptAnswer::kFound : KeptAnswer::kSends;
 }
 
 // What the kept placing of the table answers; kDrifted when there is none.
-[[gnu::always_inline]] inline KeptAnswer FindFromKept(RAMReference table, const uint8_t* key, uint8_t* out,
-                                                      uint32_t& size) {
+[[gnu::always_inline]] inline KeptAnswer FindFromKept(RAMReference table, const uint8_t* key, uint8_t* out) {
   const KeptFind& kept = KeptFindOf(table);
   if (!KeptForThisEpoch(kept, table)) return KeptAnswer::kDrifted;
-  return kept.shape == Shape::kObjectKey ? FindKept<true>(kept, key, out, size)
-                                         : FindKept<false>(kept, key, out, size);
+  return kept.shape == Shape::kObjectKey ? FindKept<true>(kept, key, out) : FindKept<false>(kept, key, out);
 }
 
 }  // namespace
 
 ArgumentWord HashTableKeyProbe::FindMatching(RAMReference table, const uint8_t* key, uint8_t* out, SentFind sent) {
-  uint32_t size = 0;
-  KeptAnswer answer = FindFromKept(table, key, out, size);
+  KeptAnswer answer = FindFromKept(table, key, out);
   if (answer == KeptAnswer::kFound) [[likely]]
     return 0;
-  if (answer == KeptAnswer::kSends || !FindAndKeep(table, key, out, size)) sent(table, key, out);
+  if (answer == KeptAnswer::kSends || !FindAndKeep(table, key, out)) sent(table, key, out);
   return 0;
 }
 
-bool HashTableKeyProbe::FindAndKeep(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t& size) {
+bool HashTableKeyProbe::FindAndKeep(RAMReference table, const uint8_t* key, uint8_t* out) {
   HashTableKeyProbe probe(table, Memoised(gFindShapes, table, &FindShapeOf));
   if (!probe.Applies()) return false;
-  size = ReadWordField(table, HashTableFields::hashEntrySizeOffset);
+  uint32_t size = ReadWordField(table, HashTableFields::hashEntrySizeOffset);
   // EachMatchingHashEntry's test, then GeneralWalk's slot and head.
   if (ReadWordField(table, HashTableFields::entryCountOffset) == 0) return true;
   uint32_t keyWord = LoadEntryWord(key);
