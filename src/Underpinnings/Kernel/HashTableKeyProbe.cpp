@@ -139,15 +139,15 @@ Address SideListHeaderWord(RAMReference list, Address& elements) {
 }
 
 // Two words side by side as they are stored, for a compare that needs no
-// byte order: one plain load.
-[[gnu::always_inline]] inline uint64_t StoredPair(Address address) {
+// byte order: one plain load, at an offset from a record.
+[[gnu::always_inline]] inline uint64_t StoredPair(Address base, int32_t offset = 0) {
   uint64_t v;
-  std::memcpy(&v, Board::HostPointer(address), sizeof v);
+  std::memcpy(&v, Board::HostPointer(base, offset), sizeof v);
   return v;
 }
-[[gnu::always_inline]] inline uint32_t StoredWord(Address address) {
+[[gnu::always_inline]] inline uint32_t StoredWord(Address base, int32_t offset = 0) {
   uint32_t v;
-  std::memcpy(&v, Board::HostPointer(address), sizeof v);
+  std::memcpy(&v, Board::HostPointer(base, offset), sizeof v);
   return v;
 }
 
@@ -155,10 +155,10 @@ Address SideListHeaderWord(RAMReference list, Address& elements) {
 // block's header words (flags and length, handle). While all four read the
 // same, the object was not moved, grown or shrunk, and kept its class,
 // kind and hitches. Each pair lies side by side and is read in one load,
-// from an address kept ready with the words as stored.
+// at a fixed offset from the reference and from the block, as stored.
 struct Placing {
+  static constexpr int32_t kLocatorWords = -int32_t(kLocatorReferenceOffset), kHeaderWords = -8;
   uint32_t reference = 0, block = 0;
-  Address locatorWords, headerWords;
   uint64_t locator = 0, header = 0;
 
   // False for an object whose fields the probe does not read directly.
@@ -169,17 +169,21 @@ struct Placing {
     block = place.Data();
     // A block not on a doubleword boundary would split its pairs.
     if ((flags & Locator::readHitchMask) != 0 || block == 0 || (block & 7) != 0) return false;
+    static_assert(Locator::Of(RAMReference(0x1000)).GetAddress() == Address(0x1000) + kLocatorWords &&
+                  CommonHeader::OfData(Address(0x1000)).GetAddress() == Address(0x1000) + kHeaderWords);
     reference = object.Value();
-    locatorWords = place.GetAddress();
-    headerWords = CommonHeader::OfData(Address(block)).GetAddress();
-    locator = StoredPair(locatorWords);
-    header = StoredPair(headerWords);
+    locator = StoredPair(Address(reference), kLocatorWords);
+    header = StoredPair(Address(block), kHeaderWords);
     return true;
   }
   // Zero while the words read as they were taken. They are read without a
   // branch between them: a moved block's old header is still simulated
   // memory of this epoch, and its difference is not needed.
-  uint64_t Drift() const { return (StoredPair(locatorWords) ^ locator) | (StoredPair(headerWords) ^ header); }
+  uint64_t Drift() const { return Drift(Address(reference)); }
+  // The same, for the table whose reference the caller holds.
+  uint64_t Drift(Address object) const {
+    return (StoredPair(object, kLocatorWords) ^ locator) | (StoredPair(Address(block), kHeaderWords) ^ header);
+  }
   Address Fields() const { return Address(block); }
 };
 
@@ -193,7 +197,7 @@ struct alignas(256) KeptFind {
   uint64_t entriesAndSize = 0;
   uint32_t storedStride = 0, storedSide = 0;
   uint32_t stride = 0, size = 0;
-  uint32_t lgCount = 0, mask = 0;  // the heads' size
+  uint32_t storedLgCount = 0, mask = 0;  // the heads' size
   Shape shape = Shape::kSent;
   Address heads, entryOne, sideWords, sideHeader;
 };
@@ -201,24 +205,22 @@ constinit KeptFind gKeptFinds[kMemoEntries]{};
 
 KeptFind& KeptFindOf(RAMReference table) { return gKeptFinds[(table.Value() >> 3) % kMemoEntries]; }
 
-// The table's fields in pairs: its entries list and entry size, then its
-// lgCount and entry count.
+// The table's entries list and entry size, compared as one pair.
 static_assert(HashTableFields::hashEntrySizeOffset == HashTableFields::hashEntriesOffset + 4 &&
-              HashTableFields::entryCountOffset == HashTableFields::lgCountOffset + 4 &&
-              HashTableFields::hashEntriesOffset % 8 == 0 && HashTableFields::lgCountOffset % 8 == 0);
+              HashTableFields::hashEntriesOffset % 8 == 0);
 
 // Zero while the kept table, its lists, the table's fields that name its
 // lists with the entry size, and the entries' stride read as they were
 // taken. For the kept shape: an object key has a side list.
 template <bool kObjectKey>
-[[gnu::always_inline]] inline uint64_t KeptDrift(const KeptFind& kept) {
+[[gnu::always_inline]] inline uint64_t KeptDrift(const KeptFind& kept, Address table) {
   Address fields = kept.table.Fields();
-  uint64_t drift = kept.table.Drift() | kept.entries.Drift() |
-                   (StoredPair(fields + HashTableFields::hashEntriesOffset) ^ kept.entriesAndSize) |
-                   (StoredWord(kept.entries.Fields() + kDataListStrideOffset) ^ kept.storedStride);
+  uint64_t drift = kept.table.Drift(table) | kept.entries.Drift() |
+                   (StoredPair(fields, HashTableFields::hashEntriesOffset) ^ kept.entriesAndSize) |
+                   (StoredWord(kept.entries.Fields(), kDataListStrideOffset) ^ kept.storedStride);
   if constexpr (kObjectKey)
     drift |= kept.side.Drift() |
-             (StoredWord(fields + RenumberableHashTableFields::renumberablesOffset) ^ kept.storedSide);
+             (StoredWord(fields, RenumberableHashTableFields::renumberablesOffset) ^ kept.storedSide);
   return drift;
 }
 
@@ -391,10 +393,11 @@ void HashTableKeyProbe::KeepPlacing() const {
   kept.entriesAndSize = StoredPair(fields + HashTableFields::hashEntriesOffset);
   kept.storedStride = StoredWord(kept.entries.Fields() + kDataListStrideOffset);
   kept.storedSide = StoredWord(fields + RenumberableHashTableFields::renumberablesOffset);
-  kept.lgCount = Board::Load32(fields + HashTableFields::lgCountOffset);
+  uint32_t lgCount = Board::Load32(fields + HashTableFields::lgCountOffset);
   // A damaged lgCount leaves the table to the probe's unkept find.
-  if (kept.lgCount >= 32) return;
-  kept.mask = (1u << kept.lgCount) - 1;
+  if (lgCount >= 32) return;
+  kept.mask = (1u << lgCount) - 1;
+  kept.storedLgCount = StoredWord(fields, HashTableFields::lgCountOffset);
   kept.epoch = epochKey_ & ~(kDispatchEpochStep - 1);
   kept.heads = Object_PeekExtra(table_);
   kept.entryOne = entries_;
@@ -418,16 +421,19 @@ enum class KeptAnswer : uint8_t { kSends, kFound, kDrifted };
 // simulated memory the table held and drops it. The heads' size is part
 // of the placing: the table's lgCount is compared with the kept one.
 template <bool kObjectKey>
-[[gnu::always_inline]] inline KeptAnswer FindKept(const KeptFind& kept, const uint8_t* key, uint8_t* out) {
+[[gnu::always_inline]] inline KeptAnswer FindKept(const KeptFind& kept, RAMReference table, const uint8_t* key,
+                                                  uint8_t* out) {
   uint32_t keyWord = LoadEntryWord(key);
   uint32_t hash = kObjectKey ? keyWord >> 3 : keyWord;
   uint32_t head = Board::Load32(kept.heads + 4 * (hash & kept.mask));
   // The table's fields are read directly: the same words the field reads
-  // answer for a table without a read hitch.
-  uint64_t counts = Board::LoadDoubleWord(kept.table.Fields() + HashTableFields::lgCountOffset);
-  if ((KeptDrift<kObjectKey>(kept) | ((counts >> 32) ^ kept.lgCount)) != 0) [[unlikely]]
+  // answer for a table without a read hitch. Only compared, they need no
+  // byte order.
+  Address fields = kept.table.Fields();
+  uint64_t lgCountDrift = StoredWord(fields, HashTableFields::lgCountOffset) ^ kept.storedLgCount;
+  if ((KeptDrift<kObjectKey>(kept, Address(table.Value())) | lgCountDrift) != 0) [[unlikely]]
     return KeptAnswer::kDrifted;
-  if (uint32_t(counts) == 0 || head == 0) return KeptAnswer::kFound;
+  if (StoredWord(fields, HashTableFields::entryCountOffset) == 0 || head == 0) return KeptAnswer::kFound;
   // The count is read afresh: a list may change its count within its block.
   uint32_t sideCount = 0;
   if (kObjectKey && !kept.sideHeader.IsNil())
@@ -440,7 +446,8 @@ template <bool kObjectKey>
 [[gnu::always_inline]] inline KeptAnswer FindFromKept(RAMReference table, const uint8_t* key, uint8_t* out) {
   const KeptFind& kept = KeptFindOf(table);
   if (!KeptForThisEpoch(kept, table)) return KeptAnswer::kDrifted;
-  return kept.shape == Shape::kObjectKey ? FindKept<true>(kept, key, out) : FindKept<false>(kept, key, out);
+  return kept.shape == Shape::kObjectKey ? FindKept<true>(kept, table, key, out)
+                                         : FindKept<false>(kept, table, key, out);
 }
 
 }  // namespace
