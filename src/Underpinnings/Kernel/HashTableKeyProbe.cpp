@@ -390,9 +390,10 @@ void HashTableKeyProbe::KeepPlacing() const {
   // The size and the stride are part of the placing, so a kept find
   // needs no check of its own that its entries fit the walk's buffer.
   if (!EntryFits(ChainPlace{entries_, stride_, shape_ == Shape::kObjectKey, sideWords_, 0}, kept.size)) return;
-  kept.entriesAndSize = StoredPair(fields + HashTableFields::hashEntriesOffset);
-  kept.storedStride = StoredWord(kept.entries.Fields() + kDataListStrideOffset);
-  kept.storedSide = StoredWord(fields + RenumberableHashTableFields::renumberablesOffset);
+  kept.entriesAndSize = StoredPair(fields, HashTableFields::hashEntriesOffset);
+  kept.storedStride = StoredWord(kept.entries.Fields(), kDataListStrideOffset);
+  if (shape_ == Shape::kObjectKey)
+    kept.storedSide = StoredWord(fields, RenumberableHashTableFields::renumberablesOffset);
   uint32_t lgCount = Board::Load32(fields + HashTableFields::lgCountOffset);
   // A damaged lgCount leaves the table to the probe's unkept find.
   if (lgCount >= 32) return;
