@@ -1,5 +1,7 @@
 #include "Underpinnings/Kernel/HashTableKeyProbe.h"
 
+#include <cstring>
+
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -136,11 +138,26 @@ Address SideListHeaderWord(RAMReference list, Address& elements) {
   return header;
 }
 
+// Two words side by side as they are stored, for a compare that needs no
+// byte order: one plain load, at an offset from a record.
+[[gnu::always_inline]] inline uint64_t StoredPair(Address base, int32_t offset = 0) {
+  uint64_t v;
+  std::memcpy(&v, Board::HostPointer(base, offset), sizeof v);
+  return v;
+}
+[[gnu::always_inline]] inline uint32_t StoredWord(Address base, int32_t offset = 0) {
+  uint32_t v;
+  std::memcpy(&v, Board::HostPointer(base, offset), sizeof v);
+  return v;
+}
+
 // Where an object lies: its locator's two words (flags, block) and its
 // block's header words (flags and length, handle). While all four read the
 // same, the object was not moved, grown or shrunk, and kept its class,
-// kind and hitches. Each pair lies side by side and is read in one load.
+// kind and hitches. Each pair lies side by side and is read in one load,
+// at a fixed offset from the reference and from the block, as stored.
 struct Placing {
+  static constexpr int32_t kLocatorWords = -int32_t(kLocatorReferenceOffset), kHeaderWords = -8;
   uint32_t reference = 0, block = 0;
   uint64_t locator = 0, header = 0;
 
@@ -152,26 +169,35 @@ struct Placing {
     block = place.Data();
     // A block not on a doubleword boundary would split its pairs.
     if ((flags & Locator::readHitchMask) != 0 || block == 0 || (block & 7) != 0) return false;
+    static_assert(Locator::Of(RAMReference(0x1000)).GetAddress() == Address(0x1000) + kLocatorWords &&
+                  CommonHeader::OfData(Address(0x1000)).GetAddress() == Address(0x1000) + kHeaderWords);
     reference = object.Value();
-    locator = Board::LoadDoubleWord(place.GetAddress());
-    header = Board::LoadDoubleWord(CommonHeader::OfData(Address(block)).GetAddress());
+    locator = StoredPair(Address(reference), kLocatorWords);
+    header = StoredPair(Address(block), kHeaderWords);
     return true;
   }
   // Zero while the words read as they were taken. They are read without a
   // branch between them: a moved block's old header is still simulated
   // memory of this epoch, and its difference is not needed.
-  uint64_t Drift() const {
-    return (Board::LoadDoubleWord(Locator::Of(RAMReference(reference)).GetAddress()) ^ locator) |
-           (Board::LoadDoubleWord(CommonHeader::OfData(Address(block)).GetAddress()) ^ header);
+  uint64_t Drift() const { return Drift(Address(reference)); }
+  // The same, for the table whose reference the caller holds.
+  uint64_t Drift(Address object) const {
+    return (StoredPair(object, kLocatorWords) ^ locator) | (StoredPair(Address(block), kHeaderWords) ^ header);
   }
   Address Fields() const { return Address(block); }
 };
 
-// A find's placing of one table, direct-mapped on the table's reference.
-struct KeptFind {
+// A find's placing of one table, direct-mapped on the table's reference
+// (a power of two apart, so that finding one is a shift).
+struct alignas(256) KeptFind {
   uint64_t epoch = 0;  // the dispatch epoch it was taken in; 0 when empty
   Placing table, entries, side;
-  uint32_t stride = 0;
+  // As stored: the table's entries field with the entry size beside it,
+  // the entries' stride and the table's side-list field.
+  uint64_t entriesAndSize = 0;
+  uint32_t storedStride = 0, storedSide = 0;
+  uint32_t stride = 0, size = 0;
+  uint32_t storedLgCount = 0, mask = 0;  // the heads' size
   Shape shape = Shape::kSent;
   Address heads, entryOne, sideWords, sideHeader;
 };
@@ -179,24 +205,22 @@ constinit KeptFind gKeptFinds[kMemoEntries]{};
 
 KeptFind& KeptFindOf(RAMReference table) { return gKeptFinds[(table.Value() >> 3) % kMemoEntries]; }
 
-// The table's fields in pairs: its entries list and entry size, then its
-// lgCount and entry count.
+// The table's entries list and entry size, compared as one pair.
 static_assert(HashTableFields::hashEntrySizeOffset == HashTableFields::hashEntriesOffset + 4 &&
-              HashTableFields::entryCountOffset == HashTableFields::lgCountOffset + 4 &&
-              HashTableFields::hashEntriesOffset % 8 == 0 && HashTableFields::lgCountOffset % 8 == 0);
+              HashTableFields::hashEntriesOffset % 8 == 0);
 
-// Zero while the kept table, its lists, the table's field that names the
-// side list and the entries' stride read as they were taken, and the
-// table's entries field (read by the caller with the entry size) names the
-// kept entries list. For the kept shape: an object key has a side list.
+// Zero while the kept table, its lists, the table's fields that name its
+// lists with the entry size, and the entries' stride read as they were
+// taken. For the kept shape: an object key has a side list.
 template <bool kObjectKey>
-[[gnu::always_inline]] inline uint64_t KeptDrift(const KeptFind& kept, uint32_t entriesField) {
+[[gnu::always_inline]] inline uint64_t KeptDrift(const KeptFind& kept, Address table) {
   Address fields = kept.table.Fields();
-  uint64_t drift = kept.table.Drift() | kept.entries.Drift() | (entriesField ^ kept.entries.reference) |
-                   (Board::Load32(kept.entries.Fields() + kDataListStrideOffset) ^ kept.stride);
+  uint64_t drift = kept.table.Drift(table) | kept.entries.Drift() |
+                   (StoredPair(fields, HashTableFields::hashEntriesOffset) ^ kept.entriesAndSize) |
+                   (StoredWord(kept.entries.Fields(), kDataListStrideOffset) ^ kept.storedStride);
   if constexpr (kObjectKey)
     drift |= kept.side.Drift() |
-             (Board::Load32(fields + RenumberableHashTableFields::renumberablesOffset) ^ kept.side.reference);
+             (StoredWord(fields, RenumberableHashTableFields::renumberablesOffset) ^ kept.storedSide);
   return drift;
 }
 
@@ -301,17 +325,21 @@ struct ChainPlace {
   uint32_t sideCount;
 };
 
+// Whether the walk's buffer holds a whole entry of `size` bytes as the
+// lists lay it out; a walk of any other table is left to the sends.
+bool EntryFits(const ChainPlace& place, uint32_t size) {
+  uint32_t entryBytes = (place.objectKey ? 4 : 0) + place.stride - 4;
+  return size <= kHashEntryBufferSize && entryBytes == size;
+}
+
 // The find's walk from `head`: the first live entry whose key is `keyWord`
-// is copied to `out`. The walk's buffer holds the whole entry only when the
-// lists agree with the entry size; anything else, and a ROM key in the
-// chain, is left to the sends (false, nothing copied). The walk only loads
+// is copied to `out`, whose entries EntryFits. A ROM key in the chain is
+// left to the sends (false, nothing copied). The walk only loads
 // words and copies them to the host: it sends nothing, allocates nothing
 // and never yields, so nothing can move or free the table or its lists
 // while it runs, and it does not fasten them.
 [[gnu::always_inline]] inline bool WalkChain(const ChainPlace& place, uint32_t head, uint32_t keyWord, uint8_t* out,
                                              uint32_t size) {
-  uint32_t entryBytes = (place.objectKey ? 4 : 0) + place.stride - 4;
-  if (size > kHashEntryBufferSize || entryBytes != size) return false;
   for (uint32_t index = head; index != 0;) {
     Address header = place.entries + (index - 1) * place.stride;
     uint32_t word = Board::Load32(header);
@@ -350,11 +378,27 @@ void HashTableKeyProbe::KeepPlacing() const {
   kept.shape = shape_;
   kept.stride = stride_;
   // What Place read must be what the placings give: the lists the table's
-  // fields name now.
-  uint32_t entriesField = Board::Load32(kept.table.Fields() + HashTableFields::hashEntriesOffset);
-  uint64_t drift =
-      shape_ == Shape::kObjectKey ? KeptDrift<true>(kept, entriesField) : KeptDrift<false>(kept, entriesField);
-  if (drift != 0) return;
+  // fields name now, and the stride Place read.
+  Address fields = kept.table.Fields();
+  if (Board::Load32(fields + HashTableFields::hashEntriesOffset) != kept.entries.reference ||
+      Board::Load32(kept.entries.Fields() + kDataListStrideOffset) != stride_)
+    return;
+  if (shape_ == Shape::kObjectKey &&
+      Board::Load32(fields + RenumberableHashTableFields::renumberablesOffset) != kept.side.reference)
+    return;
+  kept.size = Board::Load32(fields + HashTableFields::hashEntrySizeOffset);
+  // The size and the stride are part of the placing, so a kept find
+  // needs no check of its own that its entries fit the walk's buffer.
+  if (!EntryFits(ChainPlace{entries_, stride_, shape_ == Shape::kObjectKey, sideWords_, 0}, kept.size)) return;
+  kept.entriesAndSize = StoredPair(fields, HashTableFields::hashEntriesOffset);
+  kept.storedStride = StoredWord(kept.entries.Fields(), kDataListStrideOffset);
+  if (shape_ == Shape::kObjectKey)
+    kept.storedSide = StoredWord(fields, RenumberableHashTableFields::renumberablesOffset);
+  uint32_t lgCount = Board::Load32(fields + HashTableFields::lgCountOffset);
+  // A damaged lgCount leaves the table to the probe's unkept find.
+  if (lgCount >= 32) return;
+  kept.mask = (1u << lgCount) - 1;
+  kept.storedLgCount = StoredWord(fields, HashTableFields::lgCountOffset);
   kept.epoch = epochKey_ & ~(kDispatchEpochStep - 1);
   kept.heads = Object_PeekExtra(table_);
   kept.entryOne = entries_;
@@ -372,56 +416,55 @@ namespace {
 // drifted and the find must be made afresh.
 enum class KeptAnswer : uint8_t { kSends, kFound, kDrifted };
 
-// The probe's find from a kept placing of the given shape.
+// The probe's find from a kept placing of the given shape. The key's head
+// is loaded first, from the kept heads and mask, so that its miss is not
+// held up behind the drift test; a placing that drifted reads it from
+// simulated memory the table held and drops it. The heads' size is part
+// of the placing: the table's lgCount is compared with the kept one.
 template <bool kObjectKey>
-[[gnu::always_inline]] inline KeptAnswer FindKept(const KeptFind& kept, const uint8_t* key, uint8_t* out,
-                                                  uint32_t& size) {
-  // The table's fields are read directly: the same words the field reads
-  // answer for a table without a read hitch.
-  Address fields = kept.table.Fields();
-  uint64_t entries = Board::LoadDoubleWord(fields + HashTableFields::hashEntriesOffset);
-  uint64_t counts = Board::LoadDoubleWord(fields + HashTableFields::lgCountOffset);
-  if (KeptDrift<kObjectKey>(kept, uint32_t(entries >> 32)) != 0) [[unlikely]]
-    return KeptAnswer::kDrifted;
-  size = uint32_t(entries);
-  if (uint32_t(counts) == 0) return KeptAnswer::kFound;
+[[gnu::always_inline]] inline KeptAnswer FindKept(const KeptFind& kept, RAMReference table, const uint8_t* key,
+                                                  uint8_t* out) {
   uint32_t keyWord = LoadEntryWord(key);
   uint32_t hash = kObjectKey ? keyWord >> 3 : keyWord;
-  uint32_t mask = (1u << uint32_t(counts >> 32)) - 1;
-  uint32_t head = Board::Load32(kept.heads + 4 * (hash & mask));
-  if (head == 0) return KeptAnswer::kFound;
+  uint32_t head = Board::Load32(kept.heads + 4 * (hash & kept.mask));
+  // The table's fields are read directly: the same words the field reads
+  // answer for a table without a read hitch. Only compared, they need no
+  // byte order.
+  Address fields = kept.table.Fields();
+  uint64_t lgCountDrift = StoredWord(fields, HashTableFields::lgCountOffset) ^ kept.storedLgCount;
+  if ((KeptDrift<kObjectKey>(kept, Address(table.Value())) | lgCountDrift) != 0) [[unlikely]]
+    return KeptAnswer::kDrifted;
+  if (StoredWord(fields, HashTableFields::entryCountOffset) == 0 || head == 0) return KeptAnswer::kFound;
   // The count is read afresh: a list may change its count within its block.
   uint32_t sideCount = 0;
   if (kObjectKey && !kept.sideHeader.IsNil())
     sideCount = Board::Load32(kept.sideHeader) & ObjectExtraListFormat::numElementsMask;
   ChainPlace place{kept.entryOne, kept.stride, kObjectKey, kept.sideWords, sideCount};
-  return WalkChain(place, head, keyWord, out, size) ? KeptAnswer::kFound : KeptAnswer::kSends;
+  return WalkChain(place, head, keyWord, out, kept.size) ? KeptAnswer::kFound : KeptAnswer::kSends;
 }
 
 // What the kept placing of the table answers; kDrifted when there is none.
-[[gnu::always_inline]] inline KeptAnswer FindFromKept(RAMReference table, const uint8_t* key, uint8_t* out,
-                                                      uint32_t& size) {
+[[gnu::always_inline]] inline KeptAnswer FindFromKept(RAMReference table, const uint8_t* key, uint8_t* out) {
   const KeptFind& kept = KeptFindOf(table);
   if (!KeptForThisEpoch(kept, table)) return KeptAnswer::kDrifted;
-  return kept.shape == Shape::kObjectKey ? FindKept<true>(kept, key, out, size)
-                                         : FindKept<false>(kept, key, out, size);
+  return kept.shape == Shape::kObjectKey ? FindKept<true>(kept, table, key, out)
+                                         : FindKept<false>(kept, table, key, out);
 }
 
 }  // namespace
 
 ArgumentWord HashTableKeyProbe::FindMatching(RAMReference table, const uint8_t* key, uint8_t* out, SentFind sent) {
-  uint32_t size = 0;
-  KeptAnswer answer = FindFromKept(table, key, out, size);
+  KeptAnswer answer = FindFromKept(table, key, out);
   if (answer == KeptAnswer::kFound) [[likely]]
     return 0;
-  if (answer == KeptAnswer::kSends || !FindAndKeep(table, key, out, size)) sent(table, key, out);
+  if (answer == KeptAnswer::kSends || !FindAndKeep(table, key, out)) sent(table, key, out);
   return 0;
 }
 
-bool HashTableKeyProbe::FindAndKeep(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t& size) {
+bool HashTableKeyProbe::FindAndKeep(RAMReference table, const uint8_t* key, uint8_t* out) {
   HashTableKeyProbe probe(table, Memoised(gFindShapes, table, &FindShapeOf));
   if (!probe.Applies()) return false;
-  size = ReadWordField(table, HashTableFields::hashEntrySizeOffset);
+  uint32_t size = ReadWordField(table, HashTableFields::hashEntrySizeOffset);
   // EachMatchingHashEntry's test, then GeneralWalk's slot and head.
   if (ReadWordField(table, HashTableFields::entryCountOffset) == 0) return true;
   uint32_t keyWord = LoadEntryWord(key);
@@ -432,5 +475,5 @@ bool HashTableKeyProbe::FindAndKeep(RAMReference table, const uint8_t* key, uint
   probe.KeepPlacing();
   ChainPlace place{probe.entries_, probe.stride_, probe.shape_ == Shape::kObjectKey, probe.sideWords_,
                    probe.sideCount_};
-  return WalkChain(place, head, keyWord, out, size);
+  return EntryFits(place, size) && WalkChain(place, head, keyWord, out, size);
 }

@@ -66,7 +66,7 @@ class HashTableKeyProbe {
   void KeepPlacing() const;
   // The probe's find without a kept placing, which it then keeps: false,
   // having changed nothing, when the sends must do it.
-  [[gnu::noinline]] static bool FindAndKeep(RAMReference table, const uint8_t* key, uint8_t* out, uint32_t& size);
+  [[gnu::noinline]] static bool FindAndKeep(RAMReference table, const uint8_t* key, uint8_t* out);
 
   HashTableKeyProbe(RAMReference table, Shape shape);
   void Take(Shape shape);

@@ -153,6 +153,28 @@ class RenumberableHashTablesTest : public ::testing::Test {
     FAIL() << "no thing came to lie below the one list alone";
   }
 
+  // Gives the table, whose keys were added in order with 0x100 + i, the
+  // list named by its field at `field` from a twin filled the same way
+  // (the same bytes), and the twin the table's list; then clears the old
+  // list's keys and changes its values where they lie, unmoved.
+  void GiveTwinsList(RAMReference table, const std::vector<RAMReference>& keys, uint32_t field) {
+    NewHashTableParameters heads{.entrySize = 0, .initialLgTableSize = 10, .minPercentFull = 0, .maxPercentFull = 0};
+    RAMReference twin = New(kObjectKeyHashTableClass, &heads);
+    for (uint32_t i = 0; i < keys.size(); ++i) Add(twin, {keys[i].Value(), 0x100 + i});
+    // The twin's finds may have taken the table's place among the kept.
+    ASSERT_EQ(Find(table, keys[3].Value(), {7, 7})[1], 0x103u);
+    RAMReference old = ReadReferenceField(table, field);
+    WriteReferenceField(table, field, ReadReferenceField(twin, field));
+    WriteReferenceField(twin, field, old);
+    Address words = Object_PeekExtra(old);
+    for (uint32_t i = 0; i < keys.size(); ++i) {
+      if (field == HashTableFields::hashEntriesOffset)
+        Board::Store32(words + 8 * i + 4, 0x300 + i);
+      else
+        Board::Store32(words + 4 * i, 0);
+    }
+  }
+
   static constexpr ClassNumber kThing{1385};
   static constexpr ClassNumber kOwnKeys{1391};
   DebuggerOutputCapture quiet;
@@ -321,6 +343,10 @@ TEST_F(RenumberableHashTablesTest, AFindSeesEveryMoveAndClassChangeSinceTheLastF
       {"a compaction slides the side list alone", false,
        [&](Table table) { SlideAlone(table, keys[0], [&] { return Side(table); }, [&] { return Entries(table); }); },
        false},
+      {"the table is given another entries list with the same entries", false,
+       [&](Table table) { GiveTwinsList(table, keys, HashTableFields::hashEntriesOffset); }, false},
+      {"the table is given another side list with the same keys", false,
+       [&](Table table) { GiveTwinsList(table, keys, RenumberableHashTableFields::renumberablesOffset); }, false},
       {"the table takes a class that walks itself", false,
        [&](Table table) { Object_SetClassNumber(table, kOwnKeys); }, true},
       {"the table's class is linked again with a walk of its own", true,
