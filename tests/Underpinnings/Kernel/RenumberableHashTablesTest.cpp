@@ -40,6 +40,7 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
@@ -614,6 +615,8 @@ TEST_F(RenumberableHashTablesTest, EverySendOfAnAdditionAndItsRehashReachesAnOve
        kHashTableClass, false},
       {kObjectKeyHashTableClass, kWriteHashEntryAtOperation, HashTableCode(kHashTableWriteHashEntryAtSlot),
        kHashTableClass, false},
+      {kObjectKeyHashTableClass, kWriteHashEntryAtOperation,
+       HashTableCode(kObjectKeyHashTableWriteHashEntryAtSlot), kObjectKeyHashTableClass, true},
   };
   const CodeWord code = noting_forwarder::kCode;
   NativeCodeTable::RegisterSystemRoutine(code, &growth_sends::NoteAndRunOwnRoutine);
@@ -661,6 +664,68 @@ TEST_F(RenumberableHashTablesTest, EverySendOfAnAdditionAndItsRehashReachesAnOve
       if (patch) InstallObjectMethodPatch(c.patchedClass, c.send, c.ownRoutine);
     }
   }
+}
+
+// Code that the side list's growth reaches may patch the sends that follow
+// it in the same addition: the entry's rest is then written through the
+// patch. The side list's SetCount override patches HashTable's
+// WriteHashEntryAt (the one the table inherits) on its first call.
+namespace patching_growth {
+bool gPatchOnGrowth = false;
+ArgumentWord PatchThenRunOwnRoutine(ArgumentWord self, const ArgumentWords& arguments, uint32_t cachedRegister) {
+  const uint32_t selector = gDispatcherParameters.operationSelector;
+  growth_sends::gReached.push_back({selector, self});
+  using namespace SystemRoutineCode;
+  if (selector == kSetCountOperation.Value()) {
+    if (gPatchOnGrowth) InstallObjectMethodPatch(kHashTableClass, kWriteHashEntryAtOperation, noting_forwarder::kCode);
+    gPatchOnGrowth = false;
+    return NativeCodeTable::Call(FixedListCode(1), self, arguments, cachedRegister);
+  }
+  return NativeCodeTable::Call(HashTableCode(kHashTableWriteHashEntryAtSlot), self, arguments, cachedRegister);
+}
+}  // namespace patching_growth
+
+TEST_F(RenumberableHashTablesTest, AnEntrysWriteReachesAPatchThatItsSideListsGrowthInstalls) {
+  using namespace SystemRoutineCode;
+  NativeCodeTable::RegisterSystemRoutine(noting_forwarder::kCode, &patching_growth::PatchThenRunOwnRoutine);
+  world.classes.DefineClass(kOwnKeys, {.precedence = noting_forwarder::SubclassPrecedence(kObjectListClass),
+                                       .operations = {NativeEntry(kSetCountOperation.Value(), noting_forwarder::kCode)}});
+  world.SetFixedWords(kOwnKeys, Object_FixedSizeByClassNumber(kObjectListClass) / 4);
+  // A plain table first, in the epoch of what follows.
+  const RAMReference plainTable = New(kObjectKeyHashTableClass);
+  const RAMReference a = Thing();
+  Add(plainTable, {a.Value(), 1});
+  const RAMReference table = New(kObjectKeyHashTableClass);
+  Object_SetClassNumber(Side(table), kOwnKeys);
+  const RAMReference b = Thing();
+  growth_sends::gReached.clear();
+  patching_growth::gPatchOnGrowth = true;
+  Add(table, {b.Value(), 2});
+  EXPECT_TRUE(growth_sends::Reached(kSetCountOperation, Side(table)));
+  EXPECT_TRUE(growth_sends::Reached(kWriteHashEntryAtOperation, table)) << "the rest is written through the patch";
+  EXPECT_EQ(Find(table, b.Value(), {7, 7}), (std::vector<uint32_t>{b.Value(), 2}));
+  InstallObjectMethodPatch(kHashTableClass, kWriteHashEntryAtOperation, HashTableCode(kHashTableWriteHashEntryAtSlot));
+}
+
+// An entries list that is observed is told of an addition's write of the
+// entry and of the header that links it, each on its own, as the two
+// writes' own routines tell it.
+TEST_F(RenumberableHashTablesTest, AnObservedEntriesListIsNoticedOfTheEntrysWriteAndOfItsLink) {
+  const RAMReference table = New(kObjectKeyHashTableClass);
+  const RAMReference a = Thing(), b = Thing(), c = Thing();
+  Add(table, {a.Value(), 1});
+  Add(table, {b.Value(), 2});
+  Remove(table, a.Value());  // its place waits on the free list
+  const RAMReference entries = Entries(table);
+  CommonHeader::OfData(Locator::Of(entries).BlockPointer()).SetObserved(true);
+  Locator::Of(entries).SynchronizeWriteHitch();
+  ASSERT_TRUE(Locator::Of(entries).WriteHitch());
+  gChangeNotices = ChangeNoticeRecord();
+  EXPECT_EQ(Add(table, {c.Value(), 3}), 1u) << "the free place is taken";
+  EXPECT_EQ(gChangeNotices.count, 2u);
+  EXPECT_EQ(gChangeNotices.lastObject, entries);
+  EXPECT_EQ(Find(table, c.Value(), {7, 7}), (std::vector<uint32_t>{c.Value(), 3}));
+  EXPECT_EQ(Find(table, b.Value(), {7, 7}), (std::vector<uint32_t>{b.Value(), 2}));
 }
 
 TEST_F(RenumberableHashTablesTest, AfterTheSideListIsRenumberedFinishRenumberingMakesEveryKeyFindable) {
