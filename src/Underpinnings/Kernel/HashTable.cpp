@@ -389,6 +389,57 @@ void WriteLiveHeader(RAMReference self, uint32_t index, uint32_t slot, LinkSends
     HashTable_WriteHashEntryHeaderAt(self, index, HeadOf(self, slot), false);
 }
 
+// An object-key table's write of a new entry: its own routine, and the
+// inherited write it ends with HashTable's. While these and the link sends
+// hold, the rest of the entry and its header are stored together.
+constexpr KnownSend kObjectKeyWriteSends[] = {
+    {kWriteHashEntryAtOperation, HashTableCode(kObjectKeyHashTableWriteHashEntryAtSlot)},
+    {kWriteHashEntryAtOperation, HashTableCode(kHashTableWriteHashEntryAtSlot), kObjectKeyHashTableClass},
+};
+constinit KnownSends gKnownObjectKeyWriteSends{kObjectKeyWriteSends};
+
+bool ObjectKeyWritesKnown(RAMReference self) {
+  return gKnownObjectKeyWriteSends.Hold(self) && gKnownObjectKeyLinkSends.Hold(self);
+}
+
+// The stored bytes of new entry `index` after its key, then its header
+// linking it to `next`, in one modify bracket of an entries list read in
+// place (with neither hitch, closing the bracket sends no notice): the
+// stores the write and the header write make, in their order. False, with
+// nothing stored, for any other list.
+bool WriteRestAndLink(RAMReference self, uint32_t index, const uint8_t* rest, uint32_t next) {
+  const RAMReference entries = Entries(self);
+  ListInPlace found;
+  if (!FixedListReadInPlace(entries, found) || index == 0 || index > found.count) return false;
+  const uint32_t stride = EntriesStride(entries);
+  const Address header = found.Elements() + (index - 1) * stride;
+  Object_BeginModifyFound(found.fields);
+  Board::WriteBytes(header + 4, rest, StoredBytes(stride));
+  Board::Store32(header, next & kHashEntryLinkMask);
+  Object_EndModifyFound(found.fields);
+  return true;
+}
+
+// Writes new entry `index` and links it to the head of its slot; answers
+// the slot.
+uint32_t WriteAndLinkNewEntry(RAMReference self, uint32_t index, const uint8_t* entry) {
+  if (ObjectKeyWritesKnown(self)) {
+    ObjectKeyHashTable_WriteKey(self, index, entry);
+    // Asked again: the side list's growth may have reached other code.
+    if (ObjectKeyWritesKnown(self)) {
+      const uint32_t slot = LinkSlot(self, entry, LinkSends::kObjectKey);
+      if (WriteRestAndLink(self, index, entry + 4, HeadOf(self, slot))) return slot;
+    }
+    ObjectKeyHashTable_WriteRest(self, index, entry);
+  } else {
+    WriteEntry(self, index, entry);
+  }
+  const LinkSends known = KnownLinkSends(self);
+  const uint32_t slot = LinkSlot(self, entry, known);
+  WriteLiveHeader(self, index, slot, known);
+  return slot;
+}
+
 }  // namespace
 
 uint32_t HashTable_AddHashEntry(RAMReference self, const uint8_t* entry) {
@@ -406,10 +457,7 @@ uint32_t HashTable_AddHashEntry(RAMReference self, const uint8_t* entry) {
   // worst leaves the count one too high (which the next resize corrects),
   // never too low, where a walk of a table counted empty would skip a live
   // entry and the last removal would wrap the count.
-  WriteEntry(self, index, entry);
-  LinkSends known = KnownLinkSends(self);
-  uint32_t slot = LinkSlot(self, entry, known);
-  WriteLiveHeader(self, index, slot, known);
+  const uint32_t slot = WriteAndLinkNewEntry(self, index, entry);
   SetEntryCount(self, EntryCount(self) + 1);
   SetHead(self, slot, index);
   uint32_t size = KnownLinkSends(self) != LinkSends::kSent

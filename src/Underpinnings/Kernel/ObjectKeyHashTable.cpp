@@ -1,6 +1,7 @@
 #include "Underpinnings/Kernel/ObjectKeyHashTable.h"
 
 #include "Underpinnings/Kernel/KnownSends.h"
+#include "Underpinnings/Kernel/ListWordReplacement.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -11,6 +12,7 @@ using namespace hash_table_detail;
 using namespace SystemRoutineCode;
 
 constinit ListGrowth gKnownSideListSends;
+constinit ListWordReplacement gKnownSideWordSends;
 // The read and write of the entry's rest, HashTable's own while inherited.
 constexpr KnownSend kInheritedSends[] = {
     {kReadHashEntryAtOperation, HashTableCode(kHashTableReadHashEntryAtSlot), kObjectKeyHashTableClass},
@@ -30,18 +32,32 @@ ArgumentWord Read(ArgumentWord s, A a, uint32_t) {
 }
 
 ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
-  RAMReference side = Renumberables(Ref(s));
   uint32_t index = uint32_t(a.words[0]);
   const uint8_t* entry = HostPointer<const uint8_t*>(a.words[1]);
-  GrowListToIndex(side, index, gKnownSideListSends);
-  TAVEL_OBJECT_METHOD(side.Value(), kReplaceAtOperation, Arguments(index, LoadEntryWord(entry)));
-  if (gKnownInheritedSends.Hold(Ref(s))) {
-    HashTable_WriteHashEntryAt(Ref(s), index, entry + 4);
-    return 0;
-  }
-  return InheritedObjectMethod(kObjectKeyHashTableClass, s, kWriteHashEntryAtOperation,
-                               Arguments(index, HostWord(entry + 4)));
+  ObjectKeyHashTable_WriteKey(Ref(s), index, entry);
+  ObjectKeyHashTable_WriteRest(Ref(s), index, entry);
+  return 0;
 }
+
+}  // namespace
+
+void ObjectKeyHashTable_WriteKey(RAMReference self, uint32_t index, const uint8_t* entry) {
+  RAMReference side = Renumberables(self);
+  GrowListToIndex(side, index, gKnownSideListSends);
+  if (!gKnownSideWordSends.Replace(side, index, LoadEntryWord(entry)))
+    TAVEL_OBJECT_METHOD(side.Value(), kReplaceAtOperation, Arguments(index, LoadEntryWord(entry)));
+}
+
+void ObjectKeyHashTable_WriteRest(RAMReference self, uint32_t index, const uint8_t* entry) {
+  if (gKnownInheritedSends.Hold(self)) {
+    HashTable_WriteHashEntryAt(self, index, entry + 4);
+    return;
+  }
+  InheritedObjectMethod(kObjectKeyHashTableClass, self.Value(), kWriteHashEntryAtOperation,
+                        Arguments(index, HostWord(entry + 4)));
+}
+
+namespace {
 
 // The names the system image binds these routines by.
 const native_routine_table::RoutineName kRoutineNames[] = {

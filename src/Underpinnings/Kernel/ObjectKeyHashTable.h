@@ -15,4 +15,10 @@ inline constexpr uint32_t kObjectKeyHashTableFixedSize = RenumberableHashTableFi
 // ComputeHashFromKey of a key word.
 inline uint32_t ObjectKeyHash(uint32_t keyWord) { return keyWord >> 3; }
 
+// The two parts of the table's WriteHashEntryAt: the entry's key stored in
+// the side list, grown to the index when shorter; then the rest of the
+// entry, through the inherited WriteHashEntryAt.
+void ObjectKeyHashTable_WriteKey(RAMReference self, uint32_t index, const uint8_t* entry);
+void ObjectKeyHashTable_WriteRest(RAMReference self, uint32_t index, const uint8_t* entry);
+
 void InstallObjectKeyHashTableRoutines();

@@ -1,5 +1,6 @@
 #include "Underpinnings/Kernel/ObjectValueHashTable.h"
 
+#include "Underpinnings/Kernel/ListWordReplacement.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
@@ -11,6 +12,7 @@ namespace {
 using namespace hash_table_detail;
 
 constinit ListGrowth gKnownSideListSends;
+constinit ListWordReplacement gKnownSideWordSends;
 
 uint32_t LastWordOffset(RAMReference self) { return ReadWordField(self, HashTableFields::hashEntrySizeOffset) - 4; }
 
@@ -29,7 +31,8 @@ ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
   uint32_t index = uint32_t(a.words[0]);
   GrowListToIndex(side, index, gKnownSideListSends);
   uint32_t value = LoadEntryWord(HostPointer<const uint8_t*>(a.words[1]) + LastWordOffset(Ref(s)));
-  TAVEL_OBJECT_METHOD(side.Value(), kReplaceAtOperation, Arguments(index, value));
+  if (!gKnownSideWordSends.Replace(side, index, value))
+    TAVEL_OBJECT_METHOD(side.Value(), kReplaceAtOperation, Arguments(index, value));
   return 0;
 }
 

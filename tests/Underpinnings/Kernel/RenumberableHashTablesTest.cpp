@@ -23,6 +23,7 @@
 #include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/Kernel/HashTableKeyProbe.h"
 #include "Underpinnings/Kernel/ListGrowth.h"
+#include "Underpinnings/Kernel/ListWordReplacement.h"
 #include "Underpinnings/Kernel/ObjectKeyHashTable.h"
 #include "Underpinnings/Kernel/ObjectValueHashTable.h"
 #include "Underpinnings/Kernel/RenumberableHashTable.h"
@@ -39,7 +40,9 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
@@ -498,6 +501,109 @@ TEST_F(RenumberableHashTablesTest, EverySendOfAListsGrowthReachesAnOverrideOrAPa
   gCurrentCluster = plainCluster;
 }
 
+// A table stores its side word with ReplaceAt to the side list, which
+// sends ReplaceElementAt, which asks Count. An override or a patch of any
+// one of them turns the direct store away, even right after the same check
+// stored directly on a plain table's list in the same dispatch epoch; the
+// tables' own writes then reach it, and the tables still find what they hold.
+TEST_F(RenumberableHashTablesTest, EverySendOfASideWordsStoreReachesAnOverrideOrAPatch) {
+  using namespace SystemRoutineCode;
+  const struct {
+    OperationNumber send;
+    CodeWord ownRoutine;
+  } cases[] = {
+      {kReplaceAtOperation, ObjectListCode(5)},
+      {kReplaceElementAtOperation, FixedListCode(17)},
+      {kCountOperation, FixedListCode(0)},
+  };
+  const CodeWord code = noting_forwarder::kCode;
+  NativeCodeTable::RegisterSystemRoutine(code, &growth_sends::NoteAndRunOwnRoutine);
+  const NewHashTableParameters heads{.entrySize = 0, .initialLgTableSize = 8, .minPercentFull = 0, .maxPercentFull = 0};
+  auto addEntries = [&](RAMReference table, std::vector<std::vector<uint32_t>>& entries, uint32_t n) {
+    for (uint32_t i = 0; i < n; ++i) {
+      entries.push_back({Thing().Value(), Thing().Value()});
+      Add(table, entries.back());
+    }
+  };
+  for (const bool patch : {false, true}) {
+    for (const auto& c : cases) {
+      for (const ClassNumber tableClass : {kObjectKeyHashTableClass, kObjectValueHashTableClass}) {
+        SCOPED_TRACE(std::string(patch ? "patched " : "overridden ") + std::to_string(c.send.Value()) +
+                     " for a table of class " + std::to_string(tableClass.Value()));
+        growth_sends::gOwnRoutines = {{c.send.Value(), c.ownRoutine}};
+        if (!patch) {
+          world.classes.DefineClass(kOwnKeys, {.precedence = noting_forwarder::SubclassPrecedence(kObjectListClass),
+                                               .operations = {NativeEntry(c.send.Value(), code)}});
+          world.SetFixedWords(kOwnKeys, Object_FixedSizeByClassNumber(kObjectListClass) / 4);
+        }
+        ListWordReplacement replacement;
+        const RAMReference plainTable = New(tableClass, &heads);
+        std::vector<std::vector<uint32_t>> plainEntries;
+        addEntries(plainTable, plainEntries, 2);
+        ASSERT_TRUE(replacement.Replace(Side(plainTable), 2, 0x1234)) << "a plain list is stored directly";
+        EXPECT_EQ(SideWords(plainTable), (std::vector<uint32_t>{SideWords(plainTable)[0], 0x1234}));
+        if (patch) InstallObjectMethodPatch(kObjectListClass, c.send, code);
+        const RAMReference table = New(tableClass, &heads);
+        std::vector<std::vector<uint32_t>> entries;
+        addEntries(table, entries, 1);
+        const RAMReference side = Side(table);
+        if (!patch) Object_SetClassNumber(side, kOwnKeys);
+        // The stride is known, so only the sends can turn the store away.
+        uint32_t stride = 0;
+        EXPECT_EQ(FixedListStride(side), 4u);
+        ASSERT_TRUE(FixedListKnownStride(side, stride));
+        const std::vector<uint32_t> before = SideWords(table);
+        EXPECT_FALSE(replacement.Replace(side, 1, 0x1234));
+        EXPECT_EQ(SideWords(table), before);
+        growth_sends::gReached.clear();
+        addEntries(table, entries, 3);
+        EXPECT_TRUE(growth_sends::Reached(c.send, side));
+        EXPECT_EQ(Count(Entries(table)), Count(side));
+        for (uint32_t i = 0; i < entries.size(); ++i)
+          EXPECT_EQ(Find(table, entries[i][0], {7, 7}), entries[i]) << i;
+        if (patch) InstallObjectMethodPatch(kObjectListClass, c.send, c.ownRoutine);
+      }
+    }
+  }
+}
+
+// The direct store of a side word keeps to the word within the list's
+// count whose stride the cache knows; anything else is left to the sends.
+TEST_F(RenumberableHashTablesTest, ASideWordIsStoredDirectlyOnlyWithinTheCountAndAKnownStride) {
+  const RAMReference table = New(kObjectKeyHashTableClass);
+  std::vector<uint32_t> keys;
+  for (uint32_t i = 0; i < 3; ++i) {
+    keys.push_back(Thing().Value());
+    Add(table, {keys.back(), i});
+  }
+  const RAMReference side = Side(table);
+  const struct {
+    const char* name;
+    uint32_t index;
+    bool forgetStride;
+    bool stored;
+  } cases[] = {
+      {"the first word", 1, false, true},
+      {"the last word", 3, false, true},
+      {"index 0", 0, false, false},
+      {"past the count", 4, false, false},
+      {"a stride the cache does not know", 2, true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ListWordReplacement replacement;
+    if (c.forgetStride) ForgetFixedListStride(side);
+    else FixedListStride(side);
+    std::vector<uint32_t> expected = SideWords(table);
+    const uint32_t length = Object_ObjectSize(side);
+    EXPECT_EQ(replacement.Replace(side, c.index, 0xABCD0000 + c.index), c.stored);
+    if (c.stored) expected[c.index - 1] = 0xABCD0000 + c.index;
+    EXPECT_EQ(SideWords(table), expected);
+    EXPECT_EQ(Object_ObjectSize(side), length);
+    EXPECT_EQ(Count(side), 3u);
+  }
+}
+
 // An addition and the rehash it brings on link the entry through the
 // table's sends (its hash, its header, the size adviser, and the entry's
 // inherited read and write). An override or a patch of any one of them is
@@ -535,6 +641,8 @@ TEST_F(RenumberableHashTablesTest, EverySendOfAnAdditionAndItsRehashReachesAnOve
        kHashTableClass, false},
       {kObjectKeyHashTableClass, kWriteHashEntryAtOperation, HashTableCode(kHashTableWriteHashEntryAtSlot),
        kHashTableClass, false},
+      {kObjectKeyHashTableClass, kWriteHashEntryAtOperation,
+       HashTableCode(kObjectKeyHashTableWriteHashEntryAtSlot), kObjectKeyHashTableClass, true},
   };
   const CodeWord code = noting_forwarder::kCode;
   NativeCodeTable::RegisterSystemRoutine(code, &growth_sends::NoteAndRunOwnRoutine);
@@ -582,6 +690,68 @@ TEST_F(RenumberableHashTablesTest, EverySendOfAnAdditionAndItsRehashReachesAnOve
       if (patch) InstallObjectMethodPatch(c.patchedClass, c.send, c.ownRoutine);
     }
   }
+}
+
+// Code that the side list's growth reaches may patch the sends that follow
+// it in the same addition: the entry's rest is then written through the
+// patch. The side list's SetCount override patches HashTable's
+// WriteHashEntryAt (the one the table inherits) on its first call.
+namespace patching_growth {
+bool gPatchOnGrowth = false;
+ArgumentWord PatchThenRunOwnRoutine(ArgumentWord self, const ArgumentWords& arguments, uint32_t cachedRegister) {
+  const uint32_t selector = gDispatcherParameters.operationSelector;
+  growth_sends::gReached.push_back({selector, self});
+  using namespace SystemRoutineCode;
+  if (selector == kSetCountOperation.Value()) {
+    if (gPatchOnGrowth) InstallObjectMethodPatch(kHashTableClass, kWriteHashEntryAtOperation, noting_forwarder::kCode);
+    gPatchOnGrowth = false;
+    return NativeCodeTable::Call(FixedListCode(1), self, arguments, cachedRegister);
+  }
+  return NativeCodeTable::Call(HashTableCode(kHashTableWriteHashEntryAtSlot), self, arguments, cachedRegister);
+}
+}  // namespace patching_growth
+
+TEST_F(RenumberableHashTablesTest, AnEntrysWriteReachesAPatchThatItsSideListsGrowthInstalls) {
+  using namespace SystemRoutineCode;
+  NativeCodeTable::RegisterSystemRoutine(noting_forwarder::kCode, &patching_growth::PatchThenRunOwnRoutine);
+  world.classes.DefineClass(kOwnKeys, {.precedence = noting_forwarder::SubclassPrecedence(kObjectListClass),
+                                       .operations = {NativeEntry(kSetCountOperation.Value(), noting_forwarder::kCode)}});
+  world.SetFixedWords(kOwnKeys, Object_FixedSizeByClassNumber(kObjectListClass) / 4);
+  // A plain table first, in the epoch of what follows.
+  const RAMReference plainTable = New(kObjectKeyHashTableClass);
+  const RAMReference a = Thing();
+  Add(plainTable, {a.Value(), 1});
+  const RAMReference table = New(kObjectKeyHashTableClass);
+  Object_SetClassNumber(Side(table), kOwnKeys);
+  const RAMReference b = Thing();
+  growth_sends::gReached.clear();
+  patching_growth::gPatchOnGrowth = true;
+  Add(table, {b.Value(), 2});
+  EXPECT_TRUE(growth_sends::Reached(kSetCountOperation, Side(table)));
+  EXPECT_TRUE(growth_sends::Reached(kWriteHashEntryAtOperation, table)) << "the rest is written through the patch";
+  EXPECT_EQ(Find(table, b.Value(), {7, 7}), (std::vector<uint32_t>{b.Value(), 2}));
+  InstallObjectMethodPatch(kHashTableClass, kWriteHashEntryAtOperation, HashTableCode(kHashTableWriteHashEntryAtSlot));
+}
+
+// An entries list that is observed is told of an addition's write of the
+// entry and of the header that links it, each on its own, as the two
+// writes' own routines tell it.
+TEST_F(RenumberableHashTablesTest, AnObservedEntriesListIsNoticedOfTheEntrysWriteAndOfItsLink) {
+  const RAMReference table = New(kObjectKeyHashTableClass);
+  const RAMReference a = Thing(), b = Thing(), c = Thing();
+  Add(table, {a.Value(), 1});
+  Add(table, {b.Value(), 2});
+  Remove(table, a.Value());  // its place waits on the free list
+  const RAMReference entries = Entries(table);
+  CommonHeader::OfData(Locator::Of(entries).BlockPointer()).SetObserved(true);
+  Locator::Of(entries).SynchronizeWriteHitch();
+  ASSERT_TRUE(Locator::Of(entries).WriteHitch());
+  gChangeNotices = ChangeNoticeRecord();
+  EXPECT_EQ(Add(table, {c.Value(), 3}), 1u) << "the free place is taken";
+  EXPECT_EQ(gChangeNotices.count, 2u);
+  EXPECT_EQ(gChangeNotices.lastObject, entries);
+  EXPECT_EQ(Find(table, c.Value(), {7, 7}), (std::vector<uint32_t>{c.Value(), 3}));
+  EXPECT_EQ(Find(table, b.Value(), {7, 7}), (std::vector<uint32_t>{b.Value(), 2}));
 }
 
 TEST_F(RenumberableHashTablesTest, AfterTheSideListIsRenumberedFinishRenumberingMakesEveryKeyFindable) {
