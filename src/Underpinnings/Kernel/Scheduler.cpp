@@ -204,8 +204,7 @@ bool HandToHost(RAMReference from) {
 // and is left alone.
 void LetYieldTimePass() {
   if (Board::ClockDrivenFromHost()) return;
-  const uint64_t ticks = Board::ClockTicks();
-  Board::AdvanceClock(Board::ClockTicksForMilliseconds(Board::ClockMillisecondsOfTicks(ticks) + 1) - ticks);
+  Board::AdvanceClock(Board::ClockTicksToNextMillisecond(Board::ClockTicks()));
 }
 
 // The switch from `from` (nil: the host or the boot) to the target, or to
