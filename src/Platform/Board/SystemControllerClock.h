@@ -27,6 +27,7 @@
 // every access first catches up with the time that has passed on the host.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace Board {
@@ -52,6 +53,25 @@ inline constexpr uint32_t kClockAlarmBit = 0x40000000;
 // 4,096, truncated), and the first tick count at which they reach `ms`.
 uint64_t ClockMillisecondsOfTicks(uint64_t ticks);
 uint64_t ClockTicksForMilliseconds(uint64_t ms);
+
+// Every 4,096 ticks are exactly 125 milliseconds, so the millisecond
+// boundaries repeat in rounds of that length: the first tick of each of a
+// round's milliseconds, counted from the round's start (the last entry is
+// the next round's start).
+inline constexpr std::array<uint16_t, 126> kClockMillisecondStartsInRound = [] {
+  std::array<uint16_t, 126> starts{};
+  for (uint32_t ms = 0; ms < starts.size(); ++ms) starts[ms] = uint16_t((ms * 4096 + 124) / 125);
+  return starts;
+}();
+
+// The ticks from `ticks` to the first tick of the next millisecond: what
+// ClockTicksForMilliseconds(ClockMillisecondsOfTicks(ticks) + 1) - ticks
+// gives, modulo 2^64, for every count, without its 64-bit divisions (every
+// yield asks it).
+inline uint64_t ClockTicksToNextMillisecond(uint64_t ticks) {
+  const uint32_t inRound = uint32_t(ticks) & 4095;
+  return kClockMillisecondStartsInRound[((inRound * 125) >> 12) + 1] - inRound;
+}
 
 // The virtual clock. Setting it puts it there without latching anything;
 // advancing it latches the rollovers and alarm matches it passes.

@@ -152,11 +152,26 @@ void PutIntoReadyList(RAMReference self, RAMReference actor, const KeptReading* 
   FixedList_ReplaceElementsAtWithin(self, index, 0, 1, element.data(), count == 0 ? 0 : FixedList_Count(self));
 }
 
-// Until semaphores exist the intrinsic is not entered: nothing is pending.
-bool PendingSemaphoresKnown() {
+// The pending-semaphore check's entry in the intrinsic table; a code of
+// MethodNotFound where the table has none. Until semaphores exist the
+// intrinsic is not entered: nothing is pending.
+TransitionVector PendingSemaphoreEntry() {
   IntrinsicTable table = IntrinsicList();
-  if (table.IsNil() || table.Count() < kCheckPendingSemaphoreIntrinsic.Value()) return false;
-  return table.Entry(kCheckPendingSemaphoreIntrinsic.Value()).code != DispatcherCode::kMethodNotFound;
+  if (table.IsNil() || table.Count() < kCheckPendingSemaphoreIntrinsic.Value())
+    return {DispatcherCode::kMethodNotFound, 0};
+  return table.Entry(kCheckPendingSemaphoreIntrinsic.Value());
+}
+
+// The check's intrinsic call, given its entry as just read: with the
+// intrinsic slot the dispatcher's own, what that slot does, from the entry
+// in hand instead of a second reading of the table; any other slot is
+// called as it is.
+ArgumentWord CallPendingSemaphoreCheck(const TransitionVector& entry) {
+  if (gDispatchVectorBlock[kDispatchIntrinsicSlot] != DispatcherCode::kDispatchIntrinsic)
+    return Intrinsic(kCheckPendingSemaphoreIntrinsic);
+  gDispatcherParameters.operationSelector = kCheckPendingSemaphoreIntrinsic.Value();
+  gDispatcherParameters.startingClass = 0;
+  return NativeCodeTable::Call(entry.code, 0, kNoArguments, entry.globalPointer);
 }
 
 uint32_t NowMilliseconds() { return uint32_t(Board::ClockMillisecondsOfTicks(Board::ClockTicks())); }
@@ -204,8 +219,7 @@ bool HandToHost(RAMReference from) {
 // and is left alone.
 void LetYieldTimePass() {
   if (Board::ClockDrivenFromHost()) return;
-  const uint64_t ticks = Board::ClockTicks();
-  Board::AdvanceClock(Board::ClockTicksForMilliseconds(Board::ClockMillisecondsOfTicks(ticks) + 1) - ticks);
+  Board::AdvanceClock(Board::ClockTicksToNextMillisecond(Board::ClockTicks()));
 }
 
 // The switch from `from` (nil: the host or the boot) to the target, or to
@@ -391,10 +405,15 @@ void Scheduler_SwitchTo(RAMReference self, RAMReference target) {
 }
 
 RAMReference Scheduler_DispatchPendingSemaphores(RAMReference self) {
-  if (!PendingSemaphoresKnown()) return nilObject;
+  TransitionVector entry = PendingSemaphoreEntry();
+  if (entry.code == DispatcherCode::kMethodNotFound) return nilObject;
   RAMReference released = nilObject;
-  for (;;) {
-    RAMReference semaphore(uint32_t(Intrinsic(kCheckPendingSemaphoreIntrinsic)));
+  for (;; entry = PendingSemaphoreEntry()) {
+    // Read again after the sends below: they may have changed the table (a
+    // table without the entry any more is left to the dispatcher's path).
+    RAMReference semaphore(uint32_t(entry.code == DispatcherCode::kMethodNotFound
+                                        ? Intrinsic(kCheckPendingSemaphoreIntrinsic)
+                                        : CallPendingSemaphoreCheck(entry)));
     if (semaphore.IsNil() || !InRAM(semaphore)) break;
     RAMReference waiter = SendForObject(semaphore, kFirstOperation);
     Send(semaphore, kReleaseCompleteOperation);

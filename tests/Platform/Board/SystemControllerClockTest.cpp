@@ -180,6 +180,28 @@ TEST_F(SystemControllerClockTest, ConversionsAreExactWhereTheirProductsPassSixty
   for (const auto& c : toTicks) EXPECT_EQ(ClockTicksForMilliseconds(c.ms), c.ticks) << std::hex << c.ms;
 }
 
+// The step to the next millisecond is what the two conversions give, for
+// every count in whole rounds at the ends of the range and across the
+// counter's wraps; expected values of the first table worked out by hand.
+TEST_F(SystemControllerClockTest, TheStepToTheNextMillisecondIsWhatTheTwoConversionsGive) {
+  const struct {
+    uint64_t ticks, step;
+  } byHand[] = {
+      {0, 33},     {32, 1},    {33, 33},   {65, 1},  {66, 33},   {4063, 1},
+      {4064, 32},  {4095, 1},  {4096, 33}, {4129, 33}, {0xFFFFFFFFFFFFFFFF, 1},
+  };
+  for (const auto& c : byHand) EXPECT_EQ(ClockTicksToNextMillisecond(c.ticks), c.step) << std::hex << c.ticks;
+
+  const uint64_t starts[] = {0, 0xFFFFF000, kClockCounterModulus - 0x2000, uint64_t(0x8000000000000000) - 0x2000,
+                             uint64_t(0) - 0x3000};
+  for (const uint64_t start : starts) {
+    for (uint64_t ticks = start; ticks - start < 0x3000; ++ticks) {
+      const uint64_t next = ClockTicksForMilliseconds(ClockMillisecondsOfTicks(ticks) + 1) - ticks;
+      ASSERT_EQ(ClockTicksToNextMillisecond(ticks), next) << std::hex << ticks;
+    }
+  }
+}
+
 TEST_F(SystemControllerClockTest, DrivenByTheHostTheClockRunsInRealTimeAndKeepsJumps) {
   SetClockTicks(5000);
   DriveClockFromHost(true);

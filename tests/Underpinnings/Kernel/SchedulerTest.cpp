@@ -64,7 +64,10 @@ std::deque<RAMReference> gPendingReleases;
 ArgumentWord SemaphoreFirst(ArgumentWord self, const ArgumentWords&, uint32_t) {
   return gWaiter[uint32_t(self)].Value();
 }
+// Run by each ReleaseComplete first, where set (what a release's own code may do).
+std::function<void()> gOnReleaseComplete;
 ArgumentWord SemaphoreReleaseComplete(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  if (gOnReleaseComplete) gOnReleaseComplete();
   RAMReference waiter = gWaiter[uint32_t(self)];
   gWaiter.erase(uint32_t(self));
   if (!waiter.IsNil()) ObjectMethod(waiter.Value(), kWaitForSemaphoreOperation, Arguments(0));
@@ -74,13 +77,15 @@ ArgumentWord SemaphoreRemove(ArgumentWord self, const ArgumentWords& a, uint32_t
   if (gWaiter[uint32_t(self)] == Ref(a.words[0])) gWaiter.erase(uint32_t(self));
   return 0;
 }
-ArgumentWord CheckPendingSemaphore(ArgumentWord, const ArgumentWords&, uint32_t) {
+// The words the check was called with, one per call.
+std::vector<uint32_t> gCheckPointers;
+ArgumentWord CheckPendingSemaphore(ArgumentWord, const ArgumentWords&, uint32_t pointer) {
+  gCheckPointers.push_back(pointer);
   if (gPendingReleases.empty()) return 0;
   RAMReference semaphore = gPendingReleases.front();
   gPendingReleases.pop_front();
   return semaphore.Value();
 }
-
 std::function<void()> gClockInterrupt;
 void ClockInterrupt(uint32_t) {
   if (gClockInterrupt) gClockInterrupt();
@@ -107,8 +112,13 @@ class SchedulerTest : public ::testing::Test, protected scheduler_world::Schedul
     gWaiter.clear();
     gPendingReleases.clear();
     gClockInterrupt = nullptr;
+    gOnReleaseComplete = nullptr;
   }
-  ~SchedulerTest() override { gClockInterrupt = nullptr; }
+  ~SchedulerTest() override {
+    gClockInterrupt = nullptr;
+    gOnReleaseComplete = nullptr;
+    gDispatchVectorBlock[kDispatchIntrinsicSlot] = DispatcherCode::kDispatchIntrinsic;
+  }
 
   // An actor that logs its name, yields, logs again and ends.
   RAMReference Yielder(const std::string& name, int16_t priority) {
@@ -505,6 +515,46 @@ TEST_F(SchedulerTest, AReleaseRecordedAtInterruptLevelForTheCurrentActorLetsItGo
   EXPECT_EQ(ReadyList(), std::vector<RAMReference>{other});
   EXPECT_TRUE(Ref(Intrinsic(kDispatchPendingSemaphoresIntrinsic, iScheduler.Value())).IsNil());
   ObjectMethod(other.Value(), kDestroyActorOperation);
+}
+
+// Each check of the pending semaphores goes where the intrinsic table and
+// slot lead at that moment: a release's sends may enter another entry, and
+// a slot of someone's own is called instead of the table's entry.
+TEST_F(SchedulerTest, EachCheckOfThePendingSemaphoresFollowsTheIntrinsicTableAndSlotAsTheyAreThen) {
+  constexpr TransitionVector kCheck{SystemCode(4244), 0};
+  const struct {
+    const char* what;
+    TransitionVector entry;
+    CodeWord slot;
+    bool newEntryAtFirstRelease;
+    std::vector<uint32_t> pointers;
+  } cases[] = {
+      {"the usual slot and entry", kCheck, DispatcherCode::kDispatchIntrinsic, false, {0, 0, 0}},
+      {"an entry entered by the first release", kCheck, DispatcherCode::kDispatchIntrinsic, true, {0, 0x55, 0x55}},
+      // The table's entry does nothing: only the slot's routine finds the releases.
+      {"a slot of its own", {DispatcherCode::kDoNothing, 0}, SystemCode(4244), false, {0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    IntrinsicList().SetEntry(kCheckPendingSemaphoreIntrinsic.Value(), c.entry);
+    gDispatchVectorBlock[kDispatchIntrinsicSlot] = c.slot;
+    gOnReleaseComplete = [&c] {
+      if (c.newEntryAtFirstRelease)
+        IntrinsicList().SetEntry(kCheckPendingSemaphoreIntrinsic.Value(), TransitionVector{SystemCode(4244), 0x55});
+    };
+    gCheckPointers.clear();
+    // Two releases without waiters: three checks, the last finding none.
+    gPendingReleases = {NewSemaphore(), NewSemaphore()};
+    gDispatcherParameters = {0x7777, 0x7777};
+    EXPECT_TRUE(Scheduler_DispatchPendingSemaphores(iScheduler).IsNil()) << c.what;
+    EXPECT_TRUE(gPendingReleases.empty()) << c.what;
+    EXPECT_EQ(gCheckPointers, c.pointers) << c.what;
+    // What the dispatcher's intrinsic call leaves.
+    EXPECT_EQ(gDispatcherParameters.operationSelector, kCheckPendingSemaphoreIntrinsic.Value()) << c.what;
+    EXPECT_EQ(gDispatcherParameters.startingClass, 0u) << c.what;
+  }
+  gOnReleaseComplete = nullptr;
+  gDispatchVectorBlock[kDispatchIntrinsicSlot] = DispatcherCode::kDispatchIntrinsic;
+  IntrinsicList().SetEntry(kCheckPendingSemaphoreIntrinsic.Value(), kCheck);
 }
 
 // --- the ready list's own routines and what overrides them -------------------------------------
