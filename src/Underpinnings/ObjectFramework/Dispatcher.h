@@ -280,24 +280,30 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
 }
 
 
-// Steps 4 and 5 of the fast path, for a receiver whose class number is
-// known: the direct dispatch list, then the object-method cache (a hit marks
-// its slot). True with the method's code word and cached register. With
-// kMarkHits false a hit whose slot is not marked yet answers false, for a
-// caller that leaves the mark to the full path.
-// FindForKey does the same with the pair's key (ObjectCacheKey) already
-// made; kKeyNeverZero for a caller whose key cannot be 0.
-template <bool kMarkHits = true, bool kKeyNeverZero = false>
-[[gnu::always_inline]] inline bool FindForKey(uint32_t key, uint32_t operation, CodeWord& code,
-                                              uint32_t& cachedRegister) {
+// Step 4 of the fast path: the direct dispatch list. True with the only
+// method's code word and cached register when one class alone implements
+// the operation. kCachePathStraight lays the probe out so that an operation
+// within the list that it does not answer runs straight on to the cache with
+// no taken branch out and back; a direct hit then takes one branch.
+template <bool kCachePathStraight = false>
+[[gnu::always_inline]] inline bool FindInDirectList(uint32_t operation, CodeWord& code, uint32_t& cachedRegister) {
   if (operation < directDispatchEntryCount) {
     int32_t entry = int32_t(4 + 8 * operation);
     code = Board::Load32(directDispatchObjectListPtr, entry);
-    if (code != 0) {
+    if (kCachePathStraight ? __builtin_expect(code != 0, 0) : code != 0) {
       cachedRegister = Board::Load32(directDispatchObjectListPtr, entry + 4);
       return true;
     }
   }
+  return false;
+}
+
+// Step 5: the object-method cache, for the pair's key (ObjectCacheKey) made;
+// a hit marks its slot. With kMarkHits false a hit whose slot is not marked
+// yet answers false, for a caller that leaves the mark to the full path;
+// kKeyNeverZero for a caller whose key cannot be 0.
+template <bool kMarkHits = true, bool kKeyNeverZero = false>
+[[gnu::always_inline]] inline bool FindInObjectCache(uint32_t key, CodeWord& code, uint32_t& cachedRegister) {
   if (!kKeyNeverZero && key == 0) [[unlikely]]
     return false;
   CacheBlock block = ObjectCacheBlockOf(key);
@@ -324,6 +330,16 @@ template <bool kMarkHits = true, bool kKeyNeverZero = false>
   cachedRegister = hit.globalPointer;
   return true;
 }
+
+// Steps 4 and 5 for a receiver whose class number is known. True with the
+// method's code word and cached register. FindForKey does the same with the
+// pair's key already made.
+template <bool kMarkHits = true, bool kKeyNeverZero = false>
+[[gnu::always_inline]] inline bool FindForKey(uint32_t key, uint32_t operation, CodeWord& code,
+                                              uint32_t& cachedRegister) {
+  if (FindInDirectList(operation, code, cachedRegister)) return true;
+  return FindInObjectCache<kMarkHits, kKeyNeverZero>(key, code, cachedRegister);
+}
 template <bool kMarkHits = true>
 [[gnu::always_inline]] inline bool FindForClass(uint32_t classNumber, uint32_t operation, CodeWord& code,
                                                 uint32_t& cachedRegister) {
@@ -339,6 +355,18 @@ template <bool kMarkHits = true>
   return operation * limit + classNumber;
 }
 static_assert(uint64_t(0xFFFF) * kLargestInlineClassLimit + kLargestInlineClassLimit <= 0xFFFFFFFF);
+
+// Steps 4 and 5 for the object entry, whose class passed the test against
+// `limit`: the key is made only once the direct list has not answered, so
+// that a direct hit does not pay for it, and the cache path runs straight on.
+template <bool kMarkHits>
+[[gnu::always_inline]] inline bool FindForEntryClass(uint32_t classNumber, uint32_t limit, uint32_t operation,
+                                                     CodeWord& code, uint32_t& cachedRegister) {
+  if (FindInDirectList<true>(operation, code, cachedRegister)) [[unlikely]]
+    return true;
+  return FindInObjectCache<kMarkHits, true>(InlineObjectCacheKey(operation, classNumber, limit), code,
+                                            cachedRegister);
+}
 
 // The fast path's search: the receiver's flags word (indexicals followed),
 // then FindForClass. True with the method's code word and cached register,
@@ -426,14 +454,16 @@ CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_
     if (classNumber - 1 < limit) [[likely]] {
       CodeWord code;
       uint32_t cachedRegister;
-      if (FindForKey<false, true>(InlineObjectCacheKey(operation, classNumber, limit), operation, code,
-                                  cachedRegister)) [[likely]]
+      if (FindForEntryClass<false>(classNumber, limit, operation, code, cachedRegister)) [[likely]]
         return NativeCodeTable::Call(code, reference, arguments, cachedRegister);
     }
   }
   return DispatchObjectMethodVectorOutOfLine(receiver, operation, arguments);
 }
-inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
+// Aligned to a fetch line, a measured choice: its usual path (about 200
+// bytes, straight through) then takes four lines wherever it is linked.
+[[gnu::aligned(64)]] inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver,
+                                                                    const ArgumentWords& arguments, uint32_t) {
   return ObjectEntryPath(receiver, gDispatcherParameters.operationSelector, arguments);
 }
 
@@ -455,6 +485,8 @@ inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const Argu
       CheckOperationNumber(op);
       CodeWord code;
       uint32_t cachedRegister;
+      // The key before the direct list's test here: made after it, the
+      // 4-class site measured slower (3.80 to 4.21 ns).
       if (FindForKey<true, true>(InlineObjectCacheKey(op, classNumber, limit), op, code, cachedRegister))
           [[likely]]
         return NativeCodeTable::Call(code, reference, arguments, cachedRegister);

@@ -123,8 +123,9 @@ TEST_F(DispatcherTest, AnOperationWithOneImplementerReachesItFromAnyReceiver) {
 
 // Whatever the receiver's class number (one the cache can key, 0 for an
 // indexical, or a ROM class ID above every class number), an operation of one
-// implementer is answered from the direct dispatch list, by the full path and
-// by a call site alike, and nothing is cached for it.
+// implementer is answered from the direct dispatch list, by the full path, by
+// a call site and by the object entry's code word alike, with the entry's
+// cached register, and nothing is cached for it.
 TEST_F(DispatcherTest, EveryKindOfReceiverGetsTheDirectDispatchListsAnswer) {
   RAMReference romObject =
       world.World().NewLocator((Locator::kFastDispatchedROM << Locator::kindPos) | Locator::writeHitchMask | 0x1FFFFF,
@@ -140,6 +141,15 @@ TEST_F(DispatcherTest, EveryKindOfReceiverGetsTheDirectDispatchListsAnswer) {
   for (const auto& each : cases) {
     EXPECT_EQ(ObjectMethod(each.receiver.Value(), OperationNumber(0x31)), 2u) << each.what;
     EXPECT_EQ(TAVEL_OBJECT_METHOD(each.receiver.Value(), OperationNumber(0x31)), 2u) << each.what;
+    gDispatcherParameters.operationSelector = 0x31;
+    ClassWorldFixture::ClearCalls();
+    EXPECT_EQ(NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, each.receiver.Value(),
+                                    Arguments(7), 0),
+              2u)
+        << each.what;
+    ASSERT_EQ(ClassWorldFixture::Calls().size(), 1u) << each.what;
+    EXPECT_EQ(ClassWorldFixture::Calls()[0].cachedRegister, ClassWorldFixture::kSystemGlobalPointer) << each.what;
+    EXPECT_EQ(ClassWorldFixture::Calls()[0].arguments.words[0], 7u) << each.what;
   }
   EXPECT_EQ(CachedKeys(), 0u);
 }
@@ -555,6 +565,41 @@ TEST_F(DispatcherTest, PackageCodeRunsWithItsGlobals) {
   world.DefineClass(ClassNumber(30), {.precedence = {1}, .operations = {NativeEntry(0x30, first + 2)}});
   EXPECT_EQ(ObjectMethod(world.World().NewObject(ClassNumber(30), 8).Value(), OperationNumber(0x30)), 17u);
   EXPECT_EQ(ClassWorldFixture::Calls().back().cachedRegister, 0x01234560u);
+  RemoveGPTableEntry(first);
+  NativeCodeTable::ReleasePackageCodeRange(first, 4);
+}
+
+// A package routine that is the only implementer of its operation is
+// answered from the direct dispatch list with its own globals, whatever the
+// receiver, by the full path and by the object entry's code word.
+TEST_F(DispatcherTest, ADirectlyDispatchedPackageMethodRunsWithItsGlobals) {
+  CodeWord first = NativeCodeTable::AllocatePackageCodeRange(4);
+  NativeCodeTable::RegisterPackageRoutine(first + 1, &TestMethod<16>);
+  AddGPTableEntry(first, 0x01234560);
+  world.DefineClass(ClassNumber(30), {.precedence = {1}, .operations = {NativeEntry(0x60, first + 1)}});
+  ASSERT_EQ(Board::Load32(directDispatchObjectListPtr + 4 + 8 * 0x60), first + 1);
+  const struct {
+    const char* send;
+    ArgumentWord (*call)(ArgumentWord);
+  } sends[] = {
+      {"ObjectMethod", [](ArgumentWord r) { return ObjectMethod(r, OperationNumber(0x60)); }},
+      {"the object entry",
+       [](ArgumentWord r) {
+         gDispatcherParameters.operationSelector = 0x60;
+         return NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, r, kNoArguments, 0);
+       }},
+  };
+  for (const auto& send : sends) {
+    for (RAMReference receiver : {leaf, unrelated}) {
+      SCOPED_TRACE(send.send);
+      ClassWorldFixture::ClearCalls();
+      EXPECT_EQ(send.call(receiver.Value()), 16u);
+      ASSERT_EQ(ClassWorldFixture::Calls().size(), 1u);
+      EXPECT_EQ(ClassWorldFixture::Calls()[0].cachedRegister, 0x01234560u);
+      EXPECT_EQ(ClassWorldFixture::Calls()[0].receiver, receiver.Value());
+    }
+  }
+  EXPECT_EQ(CachedKeys(), 0u);
   RemoveGPTableEntry(first);
   NativeCodeTable::ReleasePackageCodeRange(first, 4);
 }
