@@ -1,5 +1,7 @@
 #include "Platform/Host/HostFile.h"
 
+#include "Platform/Host/HostLibraryPlacement.h"
+
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -112,7 +114,21 @@ void CloseHostFile(int32_t handle) {
   if (handle > 0) close(handle);
 }
 
-void* LoadHostLibrary(const char* name) { return name != nullptr ? dlopen(name, RTLD_NOW | RTLD_LOCAL) : nullptr; }
+// Beside the program's code where the address space allows (see
+// HostLibraryPlacement.h); the held space counts against the process's
+// limits, so a load that failed while it was held is tried again without.
+void* LoadHostLibrary(const char* name) {
+  if (name == nullptr) return nullptr;
+  bool held = false;
+  void* module = nullptr;
+  {
+    const NearCodeReservation near(uint64_t(reinterpret_cast<uintptr_t>(&LoadHostLibrary)));
+    held = near.Holds();
+    module = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  }
+  if (module == nullptr && held) module = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  return module;
+}
 
 void FreeHostLibrary(void* module) {
   if (module != nullptr) dlclose(module);

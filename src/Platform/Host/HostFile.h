@@ -31,7 +31,8 @@ bool WriteTempFile(const char* prefix, char** name, const void* buffer, uint32_t
 bool DeleteHostFile(const char* name);
 void CloseHostFile(int32_t handle);
 
-// Host libraries: null on failure.
+// Host libraries: null on failure. A library is loaded beside the
+// program's own code where the address space allows.
 void* LoadHostLibrary(const char* name);
 void FreeHostLibrary(void* module);
 void* HostProcAddress(void* module, const char* name);
