@@ -1,18 +1,16 @@
 // Where a host library goes when the host loads it: beside the program's own
-// code. An indirect call between the program and a library predicts its
-// target at full speed only while caller and target share their address
-// bits from bit 37 up (one 128 GiB-aligned span; measured on the
-// development machine, whatever the distance within or across that line);
-// the dynamic loader, left alone, maps a library terabytes away from the
-// program, and each call between them then costs about a nanosecond more.
+// code. An indirect call between the program and a library predicts at full
+// speed only while both lie in one 128 GiB-aligned span (measured: equal
+// address bits from bit 37 up, whatever the distance between them); left
+// alone, the loader maps a library terabytes away and each such call costs
+// about a nanosecond more.
 //
-// The loader maps a library without a wanted address, which the kernel
-// places in the highest free range below its mapping base that fits. While
-// a library is loaded, the free ranges above a point near the program are
-// held (inaccessible, not committed), so that the highest free range left
-// lies just below that point: above the heap's room to grow, within the
-// program's span. Nothing changes for the loader itself, and a step that
-// fails leaves the plain load.
+// The loader maps a library without a wanted address, and the kernel puts
+// it in the highest free range below its mapping base that fits. So while a
+// library loads, the free ranges above a point near the program are held
+// (inaccessible, not committed): the highest free range left lies just
+// below that point, above the heap's room to grow and within the program's
+// span. A step that fails leaves the plain load.
 #pragma once
 
 #include <cstdint>
