@@ -140,7 +140,9 @@ void PutIntoReadyList(RAMReference self, RAMReference actor, const KeptReading* 
   } else if (!FixedListReadInPlace(self, list) || !EditableInPlace(list)) {
     list.count = 1;  // not editable in place: the search below
   }
-  if (list.count == 0 && FixedListExtraSizeInPlace(list) >= 4) {
+  // A kept reading's removal took a word out of the extra part, which
+  // keeps its size: that word's room is there.
+  if (list.count == 0 && (held || FixedListExtraSizeInPlace(list) >= 4)) {
     FixedListReplaceInPlace(list, 4, 0, 0, 1, element.data(), 0);
     return;
   }
