@@ -650,6 +650,17 @@ TEST_F(SchedulerTest, EverySendOfTheReadyListsEditsReachesAnOverrideOrAPatch) {
       EXPECT_EQ(ReadyList(), (std::vector<RAMReference>{a}));
       destroy({a, b});
       EXPECT_TRUE(ReadyList().empty());
+      // A yield through RunNext: the switch takes the other actor out and
+      // puts the yielding one in, and the other notes what that reached.
+      bool reachedInYield = false;
+      NewActor([] {
+        gForwarded.clear();
+        ClassMethod(kSchedulerClass, kRunNextClassOperation);
+      });
+      NewActor([&reachedInYield, &c] { reachedInYield = Reached(c.send); });
+      RunNextFromHost();
+      EXPECT_EQ(reachedInYield, c.inRemoval || c.inInsertion) << "a yield";
+      EXPECT_TRUE(ReadyList().empty());
     }
   }
   iScheduler = systemScheduler;
