@@ -127,13 +127,20 @@ void TakeOutOfReadyList(RAMReference self, RAMReference actor) {
 }
 
 // A switch's removal from the ready list made in place, on the list as it
-// read it (its count the one after the removal), for the insertion of the
-// actor it switches from. Between the two come only stores to the
-// scheduler's and the actors' fields: no send, no allocation, no interrupt
-// point, so the reading holds for the insertion.
+// read it, for the insertion of the actor it switches from. Between the two
+// come only stores to the scheduler's and the actors' fields: no send, no
+// allocation, no interrupt point, so the reading holds for the insertion.
+// The reading is kept whole, as made before the removal, and its count
+// taken down by one where it is used: a copy with the count changed in
+// place would be read back wider than it was stored.
 struct KeptReading {
   ListInPlace list;
   bool held = false;
+  ListInPlace AfterRemoval() const {
+    ListInPlace after = list;
+    --after.count;
+    return after;
+  }
 };
 RAMReference TakeReady(RAMReference self, RAMReference target, KeptReading* kept, bool allKnown = false);
 
@@ -153,7 +160,7 @@ void PutIntoReadyList(RAMReference self, RAMReference actor, const KeptReading* 
   // (a kept reading's was, for its removal).
   ListInPlace list;
   if (held) {
-    list = kept->list;
+    list = kept->AfterRemoval();
   } else if (!FixedListReadInPlace(self, list) || !EditableInPlace(list)) {
     list.count = 1;  // not editable in place: the search below
   }
@@ -336,7 +343,10 @@ bool TakeFirstSwitchableInPlace(RAMReference self, const ListInPlace& list, uint
     if (actor.IsNil() || !Scheduler_CanSwitchTo(self, actor)) continue;
     // Found by the scan, so there: a removal in place does not fail.
     if (!Object_IsEphemeral(actor) && EditableInPlace(list) && TakeOutInPlace(list, actor)) {
-      if (kept != nullptr) *kept = {ListInPlace{list.list, list.fields, list.header, list.count - 1}, true};
+      if (kept != nullptr) {
+        kept->list = list;
+        kept->held = true;
+      }
     } else {
       TakeOutOfReadyList(self, actor);
     }
