@@ -74,11 +74,14 @@ class SwitchUndo {
   bool made_ = false;
 };
 
-// The switch itself, keeping this context's caught-exception chain.
+// The switch itself, keeping this context's caught-exception chain. Actors
+// all run on the host's one thread (ActorStackArena.h): the runtime's
+// record found before the switch is the one to put the chain back into.
 void* SwitchContext(void* next) {
-  ExceptionGlobals kept = RuntimeExceptionGlobals();
+  ExceptionGlobals& globals = RuntimeExceptionGlobals();
+  const ExceptionGlobals kept = globals;
   void* previous = CPUStateSwitch(next);
-  RuntimeExceptionGlobals() = kept;
+  globals = kept;
   return previous;
 }
 

@@ -63,6 +63,23 @@ constexpr KnownSend kScanSends[] = {{kCountOperation, FixedListCode(0)}, {kAtOpe
 constinit KnownSends gKnownScanSends{kScanSends};
 constinit KnownSends gKnownRemovalSends{kRemovalSends};
 constinit KnownSends gKnownInsertionSends{kInsertionSends};
+// Every send of the three tables: while it holds, so does each of them, and
+// a switch asks it once instead of asking the three in turn.
+constexpr KnownSend kSwitchSends[] = {
+    {kCountOperation, FixedListCode(0)},
+    {kAtOperationNumber, ObjectListCode(0)},
+    {kRemoveOperation, ObjectListCode(1), kSchedulerClass},
+    {kSearchOperation, HasIndexingCode(6)},
+    {kFindAfterOperation, ObjectListCode(21)},
+    {kFindElementAfterOperation, ObjectListCode(23)},
+    {kRemoveAtOperation, FixedListCode(16)},
+    {kReplaceElementsAtOperation, FixedListCode(23)},
+    {kAddToOperation, SortedListCode(2)},
+    {kAddSortedOperation, SortedListCode(1)},
+    {kAddAtOperation, ObjectListCode(4)},
+    {kAddElementAtOperation, FixedListCode(13)},
+};
+constinit KnownSends gKnownSwitchSends{kSwitchSends};
 
 // The first index of the actor's word in a list read in place, 0 when it
 // is not there: FindElementAfter's search from the start, for a list in RAM.
@@ -110,15 +127,22 @@ void TakeOutOfReadyList(RAMReference self, RAMReference actor) {
 }
 
 // A switch's removal from the ready list made in place, on the list as it
-// read it (its count the one after the removal), for the insertion of the
-// actor it switches from. Between the two come only stores to the
-// scheduler's and the actors' fields: no send, no allocation, no interrupt
-// point, so the reading holds for the insertion.
+// read it, for the insertion of the actor it switches from. Between the two
+// come only stores to the scheduler's and the actors' fields: no send, no
+// allocation, no interrupt point, so the reading holds for the insertion.
+// The reading is kept whole, as made before the removal, and its count
+// taken down by one where it is used: a copy with the count changed in
+// place would be read back wider than it was stored.
 struct KeptReading {
   ListInPlace list;
   bool held = false;
+  ListInPlace AfterRemoval() const {
+    ListInPlace after = list;
+    --after.count;
+    return after;
+  }
 };
-RAMReference TakeReady(RAMReference self, RAMReference target, KeptReading* kept);
+RAMReference TakeReady(RAMReference self, RAMReference target, KeptReading* kept, bool allKnown = false);
 
 // MakeReady past its test of the status: ready, and into the list behind
 // the actors of its priority. With a kept reading, the insertion's table of
@@ -136,11 +160,13 @@ void PutIntoReadyList(RAMReference self, RAMReference actor, const KeptReading* 
   // (a kept reading's was, for its removal).
   ListInPlace list;
   if (held) {
-    list = kept->list;
+    list = kept->AfterRemoval();
   } else if (!FixedListReadInPlace(self, list) || !EditableInPlace(list)) {
     list.count = 1;  // not editable in place: the search below
   }
-  if (list.count == 0 && FixedListExtraSizeInPlace(list) >= 4) {
+  // A kept reading's removal took a word out of the extra part, which
+  // keeps its size: that word's room is there.
+  if (list.count == 0 && (held || FixedListExtraSizeInPlace(list) >= 4)) {
     FixedListReplaceInPlace(list, 4, 0, 0, 1, element.data(), 0);
     return;
   }
@@ -234,8 +260,10 @@ void Switch(RAMReference self, RAMReference from, RAMReference target) {
     // The insertion's table is asked before the removal reads the list, so
     // that its look-ups come before the reading the insertion may reuse.
     KeptReading kept;
-    const bool keep = !from.IsNil() && Actor(from).Status() == kRunning && gKnownInsertionSends.Hold(self);
-    RAMReference next = TakeReady(self, target, keep ? &kept : nullptr);
+    const bool allKnown = gKnownSwitchSends.Hold(self);
+    const bool keep =
+        !from.IsNil() && Actor(from).Status() == kRunning && (allKnown || gKnownInsertionSends.Hold(self));
+    RAMReference next = TakeReady(self, target, keep ? &kept : nullptr, allKnown);
     if (!next.IsNil() && Actor(next).Status() == kReady) {
       waitingForSomeone = false;
       Scheduler_SetCurrentActor(self, next);
@@ -315,7 +343,10 @@ bool TakeFirstSwitchableInPlace(RAMReference self, const ListInPlace& list, uint
     if (actor.IsNil() || !Scheduler_CanSwitchTo(self, actor)) continue;
     // Found by the scan, so there: a removal in place does not fail.
     if (!Object_IsEphemeral(actor) && EditableInPlace(list) && TakeOutInPlace(list, actor)) {
-      if (kept != nullptr) *kept = {ListInPlace{list.list, list.fields, list.header, list.count - 1}, true};
+      if (kept != nullptr) {
+        kept->list = list;
+        kept->held = true;
+      }
     } else {
       TakeOutOfReadyList(self, actor);
     }
@@ -331,19 +362,21 @@ bool TakeFirstSwitchableInPlace(RAMReference self, const ListInPlace& list, uint
 namespace {
 
 // RemoveReady, keeping its reading of the list in `kept` (nil: not kept)
-// when it takes the actor out in place.
-RAMReference TakeReady(RAMReference self, RAMReference target, KeptReading* kept) {
+// when it takes the actor out in place; `allKnown` when the switch's table
+// was just found to hold, so that the scan's and the removal's do too.
+RAMReference TakeReady(RAMReference self, RAMReference target, KeptReading* kept, bool allKnown) {
   uint32_t index = 1;
   if (!target.IsNil()) {
     index = ObjectList_FindAfter(self, target, 0);
     if (index == 0) return nilObject;
+    allKnown = false;  // the search sends: the tables are asked after it
   }
-  const bool direct = gKnownScanSends.Hold(self);
+  const bool direct = allKnown || gKnownScanSends.Hold(self);
   // Both tables are checked before the list is read, so that their method
   // look-ups come before the reading, not between it and the removal.
   ListInPlace list;
   RAMReference taken;
-  if (direct && gKnownRemovalSends.Hold(self) && FixedListReadInPlace(self, list) &&
+  if (direct && (allKnown || gKnownRemovalSends.Hold(self)) && FixedListReadInPlace(self, list) &&
       TakeFirstSwitchableInPlace(self, list, index, taken, kept))
     return taken;
   for (const uint32_t count = direct ? FixedList_Count(self) : CountOf(self); index <= count; ++index) {

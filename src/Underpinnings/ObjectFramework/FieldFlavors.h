@@ -23,6 +23,7 @@
 #include "Boot/PlatformSpecification.h"
 #include "Platform/Board/Address.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -107,9 +108,9 @@ Address Object_BeginModifyExtra(RAMReference object);
 void Object_EndModifyExtra(RAMReference object);
 // The modify bracket of an object that the caller has just found in RAM,
 // fast dispatched, with neither hitch set, at `fields`: what the two above
-// do for such an object, without finding it again.
-void Object_BeginModifyFound(Address fields);
-void Object_EndModifyFound(Address fields);
+// do for such an object, without finding it again (inline, below).
+inline void Object_BeginModifyFound(Address fields);
+inline void Object_EndModifyFound(Address fields);
 
 void Object_BeginModifyMultiple(RAMReference object);
 void Object_EndModifyMultiple(RAMReference object);
@@ -134,5 +135,35 @@ struct BracketState {
   bool writeBracket = false;
 };
 extern BracketState gBracketState;
+
+// The found object's brackets are inline where no bracket is open around
+// them and the block is not inside BeginModifyMultiple, as around every
+// edit of a list in place; in any other state the full bracket reports and
+// counts.
+namespace FieldFlavorsDetail {
+void OpenModifyBracketFully(Address fields);
+void CloseModifyBracketFully(Address fields);
+}  // namespace FieldFlavorsDetail
+
+inline void Object_BeginModifyFound(Address fields) {
+  if constexpr (kSimulatorBuild) {
+    if (gBracketState.readBrackets == 0 && !gBracketState.writeBracket &&
+        !CommonHeader::OfData(fields).ModifyingBlock()) [[likely]] {
+      gBracketState.writeBracket = true;
+      return;
+    }
+    FieldFlavorsDetail::OpenModifyBracketFully(fields);
+  }
+}
+inline void Object_EndModifyFound(Address fields) {
+  if constexpr (kSimulatorBuild) {
+    if (gBracketState.readBrackets == 0 && gBracketState.writeBracket &&
+        !CommonHeader::OfData(fields).ModifyingBlock()) [[likely]] {
+      gBracketState.writeBracket = false;
+      return;
+    }
+    FieldFlavorsDetail::CloseModifyBracketFully(fields);
+  }
+}
 
 void InstallFieldFlavorRoutines();

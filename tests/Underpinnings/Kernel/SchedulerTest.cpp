@@ -39,6 +39,8 @@
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/Packages/MethodPatch.h"
 #include "Underpinnings/Volumes/BringupStage.h"
@@ -247,6 +249,27 @@ TEST_F(SchedulerTest, AYieldingActorGoesIntoTheReadyListAsTheRemovalLeftIt) {
     for (int index : c.seen) expected.push_back(actors[size_t(index)]);
     EXPECT_EQ(seen, expected) << c.what;
     ExpectAllEnded(c.what);
+  }
+}
+
+// An empty ready list is written in place only where its extra part has a
+// word's room; with less, the insertion grows it first.
+TEST_F(SchedulerTest, AnActorPutIntoAnEmptyReadyListWithoutRoomGrowsIt) {
+  for (const uint32_t room : {0u, 2u, 4u, 12u}) {
+    SCOPED_TRACE(room);
+    RAMReference a = NewActor([] {});
+    ASSERT_EQ(Ref(ObjectMethod(iScheduler.Value(), kRemoveReadyOperation, Arguments(0))), a);
+    ASSERT_TRUE(ReadyList().empty());
+    Object_SetExtraSize(iScheduler, room);
+    ASSERT_EQ(Object_ExtraSize(iScheduler), room);
+    ASSERT_EQ(FixedListStride(iScheduler), 4u);  // known, as after any edit: the list may be edited in place
+    // Back in, as a waiter that is released.
+    Actor(a).SetStatus(kWaiting);
+    ObjectMethod(iScheduler.Value(), kMakeReadyOperation, Arguments(a.Value()));
+    EXPECT_EQ(ReadyList(), std::vector<RAMReference>{a});
+    EXPECT_GE(Object_ExtraSize(iScheduler), std::max(room, 4u));
+    RunNextFromHost();
+    ExpectAllEnded("after the actor ran");
   }
 }
 
@@ -626,6 +649,17 @@ TEST_F(SchedulerTest, EverySendOfTheReadyListsEditsReachesAnOverrideOrAPatch) {
       EXPECT_EQ(Reached(c.send), c.inRemoval && c.send != list_support::kAtOperationNumber) << "taking out a waiting one";
       EXPECT_EQ(ReadyList(), (std::vector<RAMReference>{a}));
       destroy({a, b});
+      EXPECT_TRUE(ReadyList().empty());
+      // A yield through RunNext: the switch takes the other actor out and
+      // puts the yielding one in, and the other notes what that reached.
+      bool reachedInYield = false;
+      NewActor([] {
+        gForwarded.clear();
+        ClassMethod(kSchedulerClass, kRunNextClassOperation);
+      });
+      NewActor([&reachedInYield, &c] { reachedInYield = Reached(c.send); });
+      RunNextFromHost();
+      EXPECT_EQ(reachedInYield, c.inRemoval || c.inInsertion) << "a yield";
       EXPECT_TRUE(ReadyList().empty());
     }
   }

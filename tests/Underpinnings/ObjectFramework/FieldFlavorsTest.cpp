@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "FieldWorld.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
@@ -182,6 +183,57 @@ TEST_F(FieldFlavorsTest, BracketMisuseIsReportedWithTheSystemsTexts) {
   EXPECT_TRUE(DebugLogContains("trying to unlock memory for read when nothing is locked for read"));
   Object_EndModifyFields(object);
   EXPECT_TRUE(DebugLogContains("trying to unlock memory for write when nothing is locked for write"));
+}
+
+// The brackets of an object already found do what the full ones do in
+// every state they may be opened or closed in: from the same state, the
+// same report and the same brackets left as BeginModifyFlavor's and
+// EndModifyFields' of the object.
+TEST_F(FieldFlavorsTest, TheFoundObjectsBracketsDoWhatTheFullOnesDoInEveryState) {
+  if constexpr (!kSimulatorBuild) GTEST_SKIP();
+  const struct {
+    const char* what;
+    uint32_t readBrackets;
+    bool writeBracket, modifyMultiple;
+  } states[] = {
+      {"nothing open", 0, false, false},
+      {"a read bracket open", 1, false, false},
+      {"a write bracket open", 0, true, false},
+      {"both open", 2, true, false},
+      {"inside BeginModifyMultiple", 0, false, true},
+      {"inside BeginModifyMultiple, a write bracket open", 0, true, true},
+  };
+  struct Outcome {
+    std::vector<std::string> log;
+    uint32_t readBrackets;
+    bool writeBracket;
+  };
+  for (const auto& state : states) {
+    for (const bool begin : {true, false}) {
+      SCOPED_TRACE(std::string(state.what) + (begin ? ", opening" : ", closing"));
+      auto run = [&](bool found) {
+        RAMReference object = New();
+        gBracketState = BracketState();
+        if (state.modifyMultiple) Object_BeginModifyMultiple(object);
+        gBracketState = {state.readBrackets, state.writeBracket};
+        ClearDebugLog();
+        if (begin && found) Object_BeginModifyFound(FieldsOf(object));
+        if (begin && !found) BeginModifyFlavor(object);
+        if (!begin && found) Object_EndModifyFound(FieldsOf(object));
+        if (!begin && !found) Object_EndModifyFields(object);
+        Outcome outcome{DebugLogLines(), gBracketState.readBrackets, gBracketState.writeBracket};
+        gBracketState = BracketState();
+        if (state.modifyMultiple) Object_EndModifyMultiple(object);
+        gBracketState = BracketState();
+        ClearDebugLog();
+        return outcome;
+      };
+      const Outcome full = run(false), found = run(true);
+      EXPECT_EQ(found.log, full.log);
+      EXPECT_EQ(found.readBrackets, full.readBrackets);
+      EXPECT_EQ(found.writeBracket, full.writeBracket);
+    }
+  }
 }
 
 TEST_F(FieldFlavorsTest, LockingTheExtraPartLocksTheBlock) {
