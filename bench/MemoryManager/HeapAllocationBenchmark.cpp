@@ -22,6 +22,7 @@
 #include "Platform/Board/Processor.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/Volumes/VolumeShutdownState.h"
 
 static_assert(TAVEL_BOARD_HARNESS == 0, "the benchmark measures the release memory API");
 
@@ -46,6 +47,7 @@ const std::vector<uint32_t>& Sizes() {
 // A heap of 2 MiB in main RAM, its record and a run of locators before it.
 struct HeapWorld {
   static constexpr Address kRecord = Board::kMainRAM.base + 0x100;
+  static constexpr Address kShutdownState = Board::kMainRAM.base + 0x600;
   static constexpr Address kLocators = Board::kMainRAM.base + 0x1000;
   static constexpr Address kBegin = Board::kMainRAM.base + 0x10000;
 
@@ -53,6 +55,12 @@ struct HeapWorld {
     Board::AddressSpace::Clear(Board::kMainRAM);
     ExceptionServer::InstallHardwareExceptionVectors();
     heap = RAMHeap::RestoreTargetHeap(kRecord, kBegin, 0x200000, 0, kBegin);
+    // The records a mounted volume's heap keeps, as the boot sets them:
+    // without the tracking record every overlapping move reports its lack.
+    VolumeShutdownState state(kShutdownState);
+    heap.SetOverlappedTrackingRecordVolumeHeaderAddress(state.TrackingRecord());
+    heap.SetAtomicWriteStateRecordAddress(state.AtomicWriteStateRecord());
+    heap.SetVolumeShutdownStateAddress(state.ShutdownStateWord());
   }
   ~HeapWorld() { Board::SetExceptionVector(nullptr); }
   HeapWorld(const HeapWorld&) = delete;
