@@ -16,7 +16,12 @@ const ObjectCallSite::Entry* ObjectCallSite::Find(uint64_t key) const {
   return nullptr;
 }
 
-ArgumentWord ObjectCallSite::Miss(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments) {
+ArgumentWord ObjectCallSite::Miss(ArgumentWord receiver, const ArgumentWords& arguments, ObjectCallSite* site,
+                                  uint32_t operation) {
+  return site->Resolve(receiver, operation, arguments);
+}
+
+ArgumentWord ObjectCallSite::Resolve(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments) {
   CodeWord slot = gDispatchVectorBlock[kDispatchObjectMethodSlot];
   if (slot != DispatcherCode::kDispatchObjectMethod) return NativeCodeTable::Call(slot, receiver, arguments, 0);
   // The epoch before the search: anything the search itself changes leaves
@@ -28,7 +33,7 @@ ArgumentWord ObjectCallSite::Miss(ArgumentWord receiver, uint32_t operation, con
     uint32_t flags = Board::Load32(Address(reference), -int32_t(kLocatorReferenceOffset));
     classNumber = flags & kClassMask;
     if (const Entry* entry = Find(epoch | classNumber); entry != nullptr && classNumber != 0) {
-      if (entry->accessorKey != 0) return entry->Run(Board::HeldMemoryBase(), flags, reference - kLocatorReferenceOffset, reference, arguments);
+      if (entry->key == 0) return entry->Run(Board::HeldMemoryBase(), flags, reference - kLocatorReferenceOffset, reference, arguments);
       return entry->routine(reference, arguments, entry->cachedRegister);
     }
   }
@@ -58,6 +63,8 @@ void ObjectCallSite::Fill(uint64_t epoch, uint32_t classNumber, CodeWord code, u
   entry->cachedRegister = cachedRegister;
   bool accessor = PlainAutoFieldAccess(code, cachedRegister, entry->field);
   entry->key = accessor ? 0 : epoch | classNumber;
-  entry->accessorKey = accessor ? epoch | classNumber : 0;
   entry->wordGetter = accessor && !entry->field.setter && entry->field.type == FieldType::kWord;
+  entry->wordKey = entry->wordGetter ? epoch | classNumber : 0;
+  entry->accessorKey = accessor && !entry->wordGetter ? epoch | classNumber : 0;
+  entry->wordOffset = entry->field.offset;
 }

@@ -80,14 +80,21 @@ class ObjectCallSite {
       if (key == first.key) [[likely]]
         return first.routine(reference, arguments, first.cachedRegister);
       // Laid out straight on from the test above: a site that does not
-      // call its first class's routine most likely runs its accessor.
+      // call its first class's routine most likely runs its accessor, and
+      // the commonest one, a word getter, has a key of its own, so that
+      // its read needs no test of the accessor's kind.
+      if (key == first.wordKey) [[likely]] {
+        if ((flags & Locator::readHitchMask) == 0) [[likely]]
+          return memory.Load32(Address(memory.Load32(Address(locator), 4) + first.wordOffset));
+        return first.routine(reference, arguments, first.cachedRegister);
+      }
       if (key == first.accessorKey) [[likely]]
         return first.Run(memory, flags, locator, reference, arguments);
 #pragma GCC unroll 3
       for (const Entry& entry : site->more_)
         if (key == entry.key) return entry.routine(reference, arguments, entry.cachedRegister);
     }
-    return site->Miss(receiver, operation.Value(), arguments);
+    return Miss(receiver, arguments, site, operation.Value());
   }
 
   // For tests: whether the site holds a method for the class in this epoch,
@@ -95,7 +102,7 @@ class ObjectCallSite {
   bool HoldsClass(uint32_t classNumber) const { return Find(gDispatchEpoch | classNumber) != nullptr; }
   bool SkipsTheCall(uint32_t classNumber) const {
     const Entry* entry = Find(gDispatchEpoch | classNumber);
-    return entry != nullptr && entry->accessorKey != 0;
+    return entry != nullptr && entry->key == 0;
   }
 
  private:
@@ -106,29 +113,35 @@ class ObjectCallSite {
   // inline (the accessors of the others out of line).
   static constexpr uint32_t kEntries = 4;
 
-  // A filled entry holds its epoch and class in one of its two keys: `key`
-  // for a routine the site calls, `accessorKey` for a plain automatic
-  // accessor that it runs itself. Each is then one compare with the
-  // receiver's, and the other key, 0, matches nothing.
+  // A filled entry holds its epoch and class in one of its three keys:
+  // `key` for a routine the site calls, `wordKey` for a plain word getter
+  // and `accessorKey` for another plain automatic accessor, which it runs
+  // itself. Each is then one compare with the receiver's, and the other
+  // keys, 0, match nothing.
   struct Entry {
     uint64_t key = 0;
+    uint64_t wordKey = 0;
     uint64_t accessorKey = 0;
     NativeRoutine routine = nullptr;
     uint32_t cachedRegister = 0;
     PlainFieldAccess field{};
-    bool wordGetter = false;  // the commonest accessor, tested first
+    // The field's offset in a word of its own: the word getter's read adds
+    // it straight from the site, with no widening of a halfword.
+    uint32_t wordOffset = 0;
+    bool wordGetter = false;  // the commonest accessor, tested first in Run
 
-    uint64_t Held() const { return key | accessorKey; }
+    uint64_t Held() const { return key | wordKey | accessorKey; }
 
     // What the accessor routine does, without the call: the local access
     // when the object's hitch allows it, the routine otherwise. The data
-    // pointer is the word after the flags word.
+    // pointer is the word after the flags word. Every plain accessor, the
+    // word getter too, as the site's out-of-line path runs them.
     [[gnu::always_inline]] ArgumentWord Run(const Board::HeldMemoryBase& memory, uint32_t flags, uint32_t locator,
                                             uint32_t reference, const ArgumentWords& arguments) const {
       Address data(memory.Load32(Address(locator), 4));
       if (wordGetter) [[likely]] {
         if ((flags & Locator::readHitchMask) == 0) [[likely]]
-          return memory.Load32(data, field.offset);
+          return memory.Load32(data + field.offset);
       } else if (!field.setter) {
         if ((flags & Locator::readHitchMask) == 0) [[likely]] {
           if (field.type == FieldType::kWord) return Board::Load32(data, field.offset);
@@ -145,8 +158,12 @@ class ObjectCallSite {
   };
 
   const Entry* Find(uint64_t key) const;
-  // The other entries, then the full path; an entry filled from what it found.
-  [[gnu::noinline]] ArgumentWord Miss(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments);
+  // The other entries, then the full path; an entry filled from what it
+  // found. Its arguments come in the registers that the routine's do, so
+  // that the hit path does not move them for it.
+  [[gnu::noinline]] static ArgumentWord Miss(ArgumentWord receiver, const ArgumentWords& arguments,
+                                             ObjectCallSite* site, uint32_t operation);
+  ArgumentWord Resolve(ArgumentWord receiver, uint32_t operation, const ArgumentWords& arguments);
   void Fill(uint64_t epoch, uint32_t classNumber, CodeWord code, uint32_t cachedRegister);
 
   Entry first_{};

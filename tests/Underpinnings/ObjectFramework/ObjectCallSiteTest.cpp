@@ -240,6 +240,72 @@ TEST_F(ObjectCallSiteTest, AChangeOfTheListsReachesTheNextCall) {
   EXPECT_FALSE(site.HoldsClass(6));
 }
 
+// A site reads the field itself for getters of every width, each as its
+// routine reads it: the word getter's own key must not catch the narrower
+// ones, which would then answer the whole word.
+TEST_F(ObjectCallSiteTest, EachGetterReadsItsOwnWidth) {
+  const struct {
+    const char* what;
+    uint8_t kind;
+  } cases[] = {
+      {"a word", 0},
+      {"a halfword", 2},
+      {"a byte", 4},
+      {"a bit", 6},
+  };
+  ClassParts parts{.precedence = {1}};
+  for (uint32_t i = 0; i < std::size(cases); ++i)
+    parts.operations.push_back(MethodEntry::Make(cases[i].kind, 0x50 + i, kFieldOffset));
+  world.DefineClass(ClassNumber(5), parts);
+  RAMReference five = world.World().NewObject(ClassNumber(5), 8);
+  WriteWordField(five, kFieldOffset, 0x8182F3A5);
+  std::vector<ArgumentWord> answers;
+  for (uint32_t i = 0; i < std::size(cases); ++i) {
+    OperationNumber operation(0x50 + i);
+    ArgumentWord expected = ObjectMethod(five.Value(), operation);
+    ObjectCallSite site;
+    EXPECT_EQ(site.Call(five.Value(), operation), expected) << cases[i].what;  // fills the site
+    ASSERT_TRUE(site.SkipsTheCall(5)) << cases[i].what;
+    EXPECT_EQ(site.Call(five.Value(), operation), expected) << cases[i].what;
+    answers.push_back(expected);
+  }
+  std::sort(answers.begin(), answers.end());
+  EXPECT_EQ(std::unique(answers.begin(), answers.end()), answers.end()) << "the widths read alike";
+}
+
+// The field's address is the data word plus the offset in the space's 32
+// bits, as the routine adds them: a data word at the top of the space
+// wraps round to its bottom (here the word at address 0), for the site's
+// own read of the field too.
+TEST_F(ObjectCallSiteTest, AWordGetterAddsTheOffsetAsItsRoutineDoes) {
+  world.DefineClass(ClassNumber(5), {.precedence = {1}, .operations = {MethodEntry::Make(0, kGetter, kFieldOffset)}});
+  RAMReference five = world.World().NewObject(ClassNumber(5), 8);
+  Board::Store32(Address(five.Value()), 0u - kFieldOffset);  // the data word, just after the flags word
+  ArgumentWord expected = ObjectMethod(five.Value(), OperationNumber(kGetter));
+  EXPECT_EQ(expected, Board::Load32(Address(0)));
+  ObjectCallSite site;
+  EXPECT_EQ(site.Call(five.Value(), OperationNumber(kGetter)), expected);
+  ASSERT_TRUE(site.SkipsTheCall(5));
+  EXPECT_EQ(site.Call(five.Value(), OperationNumber(kGetter)), expected);
+}
+
+// A locator whose class field names a class that a getter's site holds,
+// with its read hitch set (here an indexical that carries the class of its
+// target), is read by the routine, which follows it: the site does not
+// take its data word for the object's own.
+TEST_F(ObjectCallSiteTest, AGetterSiteLeavesAHitchedReadToItsRoutine) {
+  world.DefineClass(ClassNumber(5), {.precedence = {1}, .operations = {MethodEntry::Make(0, kGetter, kFieldOffset)}});
+  RAMReference five = world.World().NewObject(ClassNumber(5), 8);
+  WriteWordField(five, kFieldOffset, 0x5151);
+  RAMReference hitched =
+      world.World().NewLocator((Locator::kIndirect << Locator::kindPos) | Locator::hitchesMask | 5, five.Value());
+  ObjectCallSite site;
+  EXPECT_EQ(site.Call(five.Value(), OperationNumber(kGetter)), 0x5151u);
+  ASSERT_TRUE(site.SkipsTheCall(5));
+  EXPECT_EQ(ObjectMethod(hitched.Value(), OperationNumber(kGetter)), 0x5151u);
+  EXPECT_EQ(site.Call(hitched.Value(), OperationNumber(kGetter)), 0x5151u);
+}
+
 // Sites are not filled where the full path depends on more than the class:
 // an indexical, nil, and operations outside 1 to 0xFFFF.
 TEST_F(ObjectCallSiteTest, IndexicalsAndNilAreNeverHeld) {
