@@ -283,8 +283,8 @@ Address Object_BeginModifyExtra(RAMReference object) {
 
 void Object_EndModifyExtra(RAMReference object) { EndModify(object, "end modify extra of"); }
 
-void Object_BeginModifyFound(Address fields) { OpenModifyBracket(fields); }
-void Object_EndModifyFound(Address fields) { CloseModifyBracket(fields); }
+void FieldFlavorsDetail::OpenModifyBracketCounted(Address fields) { OpenModifyBracket(fields); }
+void FieldFlavorsDetail::CloseModifyBracketCounted(Address fields) { CloseModifyBracket(fields); }
 
 // One notice for many writes ---------------------------------------------------------------------
 

@@ -23,6 +23,7 @@
 #include "Boot/PlatformSpecification.h"
 #include "Platform/Board/Address.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -107,9 +108,12 @@ Address Object_BeginModifyExtra(RAMReference object);
 void Object_EndModifyExtra(RAMReference object);
 // The modify bracket of an object that the caller has just found in RAM,
 // fast dispatched, with neither hitch set, at `fields`: what the two above
-// do for such an object, without finding it again.
-void Object_BeginModifyFound(Address fields);
-void Object_EndModifyFound(Address fields);
+// do for such an object, without finding it again. Inline, as the lists'
+// and tables' edits in place open one around each store; a bracket inside
+// BeginModifyMultiple, or one that finds the brackets misused, takes the
+// counting routines.
+inline void Object_BeginModifyFound(Address fields);
+inline void Object_EndModifyFound(Address fields);
 
 void Object_BeginModifyMultiple(RAMReference object);
 void Object_EndModifyMultiple(RAMReference object);
@@ -134,5 +138,31 @@ struct BracketState {
   bool writeBracket = false;
 };
 extern BracketState gBracketState;
+
+namespace FieldFlavorsDetail {
+void OpenModifyBracketCounted(Address fields);
+void CloseModifyBracketCounted(Address fields);
+}  // namespace FieldFlavorsDetail
+
+inline void Object_BeginModifyFound(Address fields) {
+  if constexpr (kSimulatorBuild) {
+    if (CommonHeader::OfData(fields).ModifyingBlock() || gBracketState.readBrackets != 0 ||
+        gBracketState.writeBracket) [[unlikely]] {
+      FieldFlavorsDetail::OpenModifyBracketCounted(fields);
+      return;
+    }
+    gBracketState.writeBracket = true;
+  }
+}
+inline void Object_EndModifyFound(Address fields) {
+  if constexpr (kSimulatorBuild) {
+    if (CommonHeader::OfData(fields).ModifyingBlock() || gBracketState.readBrackets != 0 ||
+        !gBracketState.writeBracket) [[unlikely]] {
+      FieldFlavorsDetail::CloseModifyBracketCounted(fields);
+      return;
+    }
+    gBracketState.writeBracket = false;
+  }
+}
 
 void InstallFieldFlavorRoutines();
