@@ -440,6 +440,59 @@ uint32_t WriteAndLinkNewEntry(RAMReference self, uint32_t index, const uint8_t* 
   return slot;
 }
 
+// A rehash's link of an entry kept at its index: the header store of
+// WriteHashEntryHeaderAt and the head store of SetHead, made on the
+// entries list and the table read in place once. With neither hitch set
+// on either, closing the brackets sends no notice and nothing between two
+// links runs other code, so the blocks found stay where they are until
+// Forget (after any step that took a send).
+class InPlaceRelink {
+ public:
+  explicit InPlaceRelink(RAMReference self) : self_(self) {}
+
+  // False, with nothing stored, when the lists are not read in place.
+  bool Link(uint32_t index, uint32_t slot) {
+    if (!read_ && !Read()) return false;
+    const Address head = heads_.Elements() + 4 * (slot - 1);
+    const uint32_t next = Board::Load32(head);
+    Object_BeginModifyFound(entries_.fields);
+    Board::Store32(entries_.Elements() + (index - 1) * stride_, next & kHashEntryLinkMask);
+    Object_EndModifyFound(entries_.fields);
+    Object_BeginModifyFound(heads_.fields);
+    Board::Store32(head, index);
+    Object_EndModifyFound(heads_.fields);
+    return true;
+  }
+  void Forget() { read_ = false; }
+
+ private:
+  bool Read() {
+    const RAMReference entries = Entries(self_);
+    if (!FixedListReadInPlace(entries, entries_) || !FixedListReadInPlace(self_, heads_)) return false;
+    stride_ = EntriesStride(entries);
+    read_ = true;
+    return true;
+  }
+
+  RAMReference self_;
+  bool read_ = false;
+  ListInPlace entries_, heads_;
+  uint32_t stride_ = 0;
+};
+
+// Reads entry `index` for a rehash, through the probe while it stands in
+// for the read's sends, else by the sends (after which the probe and the
+// relink read their lists again).
+bool ReadForRehash(RAMReference self, HashTableKeyProbe& probe, InPlaceRelink& relink, uint32_t index,
+                   uint8_t* buffer, uint32_t& link) {
+  bool deleted = false;
+  if (probe.Applies() && probe.ReadEntry(index, buffer, link, deleted)) return deleted;
+  deleted = ReadEntry(self, index, buffer, &link);
+  probe.Forget();
+  relink.Forget();
+  return deleted;
+}
+
 }  // namespace
 
 uint32_t HashTable_AddHashEntry(RAMReference self, const uint8_t* entry) {
@@ -498,9 +551,11 @@ void HashTable_RehashTable(RAMReference self, uint32_t newLgCount, uint32_t* tra
   EntryBuffer buffer(EntrySize(self));
   bool tracking = trackedIndex != nullptr;
   uint32_t position = 1;
+  HashTableKeyProbe probe(self);
+  InPlaceRelink relink(self);
   for (uint32_t index = 1; index <= count; ++index) {
     uint32_t link = 0;
-    if (ReadEntry(self, index, buffer.Bytes(), &link)) {
+    if (ReadForRehash(self, probe, relink, index, buffer.Bytes(), link)) {
       // In place a deleted entry keeps its place but leaves the free list.
       if (!resized) ++position;
       continue;
@@ -513,11 +568,19 @@ void HashTable_RehashTable(RAMReference self, uint32_t newLgCount, uint32_t* tra
       TAVEL_OBJECT_METHOD(self.Value(), kHashEntryIndexChangedOperation,
                           Arguments(HostWord(buffer.Bytes()), index, position));
       WriteEntry(self, position, buffer.Bytes());
+      probe.Forget();
+      relink.Forget();
     }
     LinkSends known = KnownLinkSends(self);
     uint32_t slot = LinkSlot(self, buffer.Bytes(), known);
-    WriteLiveHeader(self, position, slot, known);
-    SetHead(self, slot, position);
+    // A link through the sends finds the relink unread: its answer changed
+    // only through code that an earlier step reached, after which the
+    // relink was forgotten.
+    if (known == LinkSends::kSent || !relink.Link(position, slot)) {
+      WriteLiveHeader(self, position, slot, known);
+      SetHead(self, slot, position);
+      probe.Forget();
+    }
     ++position;
   }
   TAVEL_CHECK_TEXT(!tracking, "tracked index was found");

@@ -314,6 +314,24 @@ void HashTableKeyProbe::Read(uint32_t index, uint32_t keyWord, uint8_t* buffer) 
   for (uint32_t i = 0; i + 4 < stride_; ++i) buffer[i] = Board::Load8(header + 4 + i);
 }
 
+bool HashTableKeyProbe::ReadEntry(uint32_t index, uint8_t* buffer, uint32_t& link, bool& deleted) {
+  if (!placed_) Place();
+  Address header = entries_ + (index - 1) * stride_;
+  if (shape_ == Shape::kObjectKey) {
+    // ObjectList_At: nil beyond the count.
+    uint32_t key = index - 1 < sideCount_ ? Board::Load32(sideWords_ + 4 * (index - 1)) : 0;
+    if ((key & 0x80000000u) != 0) return false;
+    StoreEntryWord(buffer, key);
+    buffer += 4;
+  }
+  uint32_t word = Board::Load32(header);
+  link = word & kHashEntryLinkMask;
+  deleted = (word & kHashEntryDeletedBit) != 0;
+  // HashTable_ReadHashEntryAt's copy.
+  Board::ReadBytes(header + 4, buffer, stride_ > 4 ? stride_ - 4 : 0);
+  return true;
+}
+
 namespace {
 
 // Where a find reads one chain's entries and keys.

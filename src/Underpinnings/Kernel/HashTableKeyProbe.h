@@ -11,7 +11,7 @@
 // hash, the entry's header and key word read where the routines read them,
 // the same word compare. Any other class, a receiver reached through an
 // indexical, or pending run-soon work (which the next send runs) takes the
-// sends.
+// sends. A rehash reads its entries through the probe in the same way.
 //
 // What a class answers is looked up by the dispatcher's own search and
 // kept per class for the dispatch epoch, so that a patch, a change of the
@@ -41,6 +41,11 @@ class HashTableKeyProbe {
   // ReadHashEntryAt of entry `index`, whose key KeyMatches found to be
   // `keyWord`, into the buffer.
   void Read(uint32_t index, uint32_t keyWord, uint8_t* buffer);
+  // ReadHashEntryAt of entry `index` whole, as a rehash reads each entry:
+  // its deleted flag and link, and its bytes into the buffer. False, with
+  // nothing read, for a key that At would make usable from ROM (the sends
+  // read that entry).
+  bool ReadEntry(uint32_t index, uint8_t* buffer, uint32_t& link, bool& deleted);
   // Where the lists' words lie is taken once and kept while nothing but the
   // probe runs: after a callback (which may change the table, even give it
   // other lists) it is taken again, and the lists are read again too.

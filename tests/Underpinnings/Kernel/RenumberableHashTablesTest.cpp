@@ -784,6 +784,230 @@ TEST_F(RenumberableHashTablesTest, AfterTheSideListIsRenumberedFinishRenumbering
   EXPECT_EQ(Count(table), 64u);  // in place
 }
 
+// A rehash reads each entry and links it into its chain. Twin tables get
+// the same entries and edits: one of the system's class, one whose class
+// (or whose side list's class) answers a send of the rehash's read with
+// the system's own routine through a forwarder, so that every read of the
+// twin is sent. Both leave the same words in their heads, entries and side
+// lists, through a growth that moves entries past a removed one, a rehash
+// in place that keeps a removed entry where it is, and a key that At makes
+// usable from ROM; and the twin's forwarder is reached.
+TEST_F(RenumberableHashTablesTest, ARehashLeavesTheWordsThatItsSentReadsLeave) {
+  using namespace SystemRoutineCode;
+  const struct {
+    const char* name;
+    ClassNumber tableClass;  // of the table; the twin subclasses it or its side list
+    bool sideListAnswers;    // the twin's side list, not the twin, answers the send
+    OperationNumber send;
+    CodeWord ownRoutine;
+  } cases[] = {
+      {"first-word keys, the read", kHashTableClass, false, kReadHashEntryAtOperation,
+       HashTableCode(kHashTableReadHashEntryAtSlot)},
+      {"object keys, the read", kObjectKeyHashTableClass, false, kReadHashEntryAtOperation,
+       HashTableCode(kObjectKeyHashTableReadHashEntryAtSlot)},
+      {"object keys, the side list's At", kObjectKeyHashTableClass, true, kAtOperation, ObjectListCode(0)},
+      {"object keys, the side list's Count", kObjectKeyHashTableClass, true, kCountOperation, FixedListCode(0)},
+  };
+  world.SetFixedWords(kHashTableClass, HashTableFields::size / 4);
+  NativeCodeTable::RegisterSystemRoutine(noting_forwarder::kCode, &growth_sends::NoteAndRunOwnRoutine);
+  // Made usable from ROM by At: the sent rehash hashes what At answers.
+  constexpr uint32_t kROMKey = 0x80000108;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool objectKeys = c.tableClass == kObjectKeyHashTableClass;
+    growth_sends::gOwnRoutines = {{c.send.Value(), c.ownRoutine}};
+    ClassParts parts = c.sideListAnswers ? ClassParts{.precedence = noting_forwarder::SubclassPrecedence(kObjectListClass)}
+                       : objectKeys      ? OwnKeysParts()
+                                         : ClassParts{.precedence = noting_forwarder::SubclassPrecedence(kHashTableClass)};
+    parts.operations = {NativeEntry(c.send.Value(), noting_forwarder::kCode)};
+    world.classes.DefineClass(kOwnKeys, parts);
+    world.SetFixedWords(kOwnKeys, (c.sideListAnswers  ? Object_FixedSizeByClassNumber(kObjectListClass)
+                                   : objectKeys        ? RenumberableHashTableFields::size
+                                                       : HashTableFields::size) /
+                                      4);
+    const RAMReference table = New(c.tableClass);
+    const RAMReference twin = New(c.sideListAnswers ? c.tableClass : kOwnKeys);
+    if (c.sideListAnswers) Object_SetClassNumber(Side(twin), kOwnKeys);
+    std::vector<uint32_t> keys;
+    for (uint32_t i = 0; i < 40; ++i) keys.push_back(objectKeys ? Thing().Value() : 0x1000 + 0x13 * i);
+    if (objectKeys) keys[9] = kROMKey;
+    auto both = [&](const std::function<void(RAMReference)>& edit) {
+      edit(table);
+      edit(twin);
+    };
+    auto sameWords = [&](const char* after) {
+      SCOPED_TRACE(after);
+      EXPECT_EQ(ReadWordField(twin, HashTableFields::lgCountOffset), ReadWordField(table, HashTableFields::lgCountOffset));
+      EXPECT_EQ(ReadWordField(twin, HashTableFields::entryCountOffset),
+                ReadWordField(table, HashTableFields::entryCountOffset));
+      EXPECT_EQ(Words(Object_PeekExtra(twin), Count(twin)), Words(Object_PeekExtra(table), Count(table)));
+      const uint32_t entryWords = Count(Entries(table)) * Send(Entries(table), kStrideOperation) / 4;
+      EXPECT_EQ(Words(Object_PeekExtra(Entries(twin)), entryWords), Words(Object_PeekExtra(Entries(table)), entryWords));
+      if (objectKeys) {
+        EXPECT_EQ(SideWords(twin), SideWords(table));
+      }
+    };
+    growth_sends::gReached.clear();
+    // The 33rd addition grows the table.
+    both([&](RAMReference t) {
+      for (uint32_t i = 0; i < 34; ++i) Add(t, {keys[i], 0x700 + i});
+    });
+    ASSERT_GT(ReadWordField(table, HashTableFields::lgCountOffset), kDefaultLgCount) << "the table was rehashed";
+    EXPECT_TRUE(growth_sends::Reached(c.send, c.sideListAnswers ? Side(twin) : twin));
+    sameWords("a growth");
+    both([&](RAMReference t) {
+      for (uint32_t i : {2u, 5u, 7u}) Remove(t, keys[i]);
+      uint32_t tracked = 1;
+      Send(t, kRehashTableOperation, kKeepHashTableSize, HostWord(&tracked));
+      EXPECT_EQ(tracked, 1u);
+    });
+    EXPECT_EQ(Count(Entries(table)), 34u) << "the removed entries kept their places";
+    sameWords("a rehash in place");
+    both([&](RAMReference t) {
+      uint32_t tracked = 34;
+      Send(t, kRehashTableOperation, 7u, HostWord(&tracked));
+      EXPECT_EQ(tracked, 31u);
+    });
+    EXPECT_EQ(Count(Entries(table)), 31u) << "the removed entries were dropped";
+    sameWords("a resize past removed entries");
+    for (uint32_t i = 0; i < 34; ++i) {
+      if (i == 2 || i == 5 || i == 7 || keys[i] == kROMKey) continue;
+      EXPECT_EQ(Find(table, keys[i], {7, 7})[0], keys[i]) << i;
+    }
+  }
+}
+
+// Code that a rehash reaches in the middle may patch the read of the
+// entries that follow, or move the entries list or the table's heads: the
+// entries after it are read through the patch, and read and linked where
+// the lists then lie. The code is the table's class's hook of a moved
+// entry (at its first call), or the class's own read or header write (at
+// its eleventh).
+namespace rehash_hook {
+enum Change { kPatchTheRead, kMoveTheEntries, kMoveTheHeads };
+enum Trigger { kHook, kRead, kHeaderWrite };
+Change gChange = kPatchTheRead;
+Trigger gTrigger = kHook;
+uint32_t gCallsToChange = 0;  // 0: changed already
+void MakeTheChange(RAMReference table) {
+  if (gChange == kPatchTheRead) {
+    InstallObjectMethodPatch(kHashTableClass, kReadHashEntryAtOperation, noting_forwarder::kCode);
+    return;
+  }
+  // Room past the count, as a list's slack: the block must move to take it.
+  const RAMReference list = gChange == kMoveTheEntries ? ReadReferenceField(table, HashTableFields::hashEntriesOffset) : table;
+  const Address old = Locator::Of(list).BlockPointer();
+  const uint32_t size = Object_ObjectSize(list);
+  Object_SetObjectSize(list, size + 4096);
+  // What the old block held is gone: past the free block's own words, the
+  // bytes of it that the new block does not hold are marked, so that a
+  // read of an entry where it was finds them.
+  const Address now = Locator::Of(list).BlockPointer();
+  for (uint32_t offset = 24; offset + 4 <= size; offset += 4)
+    if (old + offset + 4 <= now - 16 || old + offset >= now + size + 4096) Board::Store32(old + offset, 0xFFFFFFFF);
+}
+ArgumentWord ChangeThenRunOwnRoutine(ArgumentWord self, const ArgumentWords& arguments, uint32_t cachedRegister) {
+  using namespace SystemRoutineCode;
+  const uint32_t selector = gDispatcherParameters.operationSelector;
+  growth_sends::gReached.push_back({selector, self});
+  const Trigger trigger = selector == kHashEntryIndexChangedOperation.Value()   ? kHook
+                          : selector == kWriteHashEntryHeaderAtOperation.Value() ? kHeaderWrite
+                                                                                 : kRead;
+  if (trigger == gTrigger && gCallsToChange != 0 && --gCallsToChange == 0) MakeTheChange(RAMReference(uint32_t(self)));
+  switch (trigger) {
+    case kHook:
+      return 0;
+    case kHeaderWrite:
+      return NativeCodeTable::Call(HashTableCode(kRenumberableHashTableWriteHashEntryHeaderAtSlot), self, arguments,
+                                   cachedRegister);
+    case kRead:
+      // The class's own read stands for the object-key table's; the patch
+      // for the read it inherits.
+      return NativeCodeTable::Call(gTrigger == kRead ? HashTableCode(kObjectKeyHashTableReadHashEntryAtSlot)
+                                                     : HashTableCode(kHashTableReadHashEntryAtSlot),
+                                   self, arguments, cachedRegister);
+  }
+  return 0;
+}
+}  // namespace rehash_hook
+
+TEST_F(RenumberableHashTablesTest, ARehashFollowsWhatTheCodeItReachesChanges) {
+  using namespace SystemRoutineCode;
+  using namespace rehash_hook;
+  NativeCodeTable::RegisterSystemRoutine(noting_forwarder::kCode, &ChangeThenRunOwnRoutine);
+  const struct {
+    Change change;
+    Trigger trigger;
+  } cases[] = {
+      {kPatchTheRead, kHook},         {kMoveTheEntries, kHook}, {kMoveTheHeads, kHook},
+      {kMoveTheEntries, kRead},       {kMoveTheHeads, kRead},   {kMoveTheEntries, kHeaderWrite},
+      {kMoveTheHeads, kHeaderWrite},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.change) + " made by " + std::to_string(c.trigger));
+    ClassParts parts = OwnKeysParts();
+    const OperationNumber overridden = c.trigger == kRead          ? kReadHashEntryAtOperation
+                                       : c.trigger == kHeaderWrite ? kWriteHashEntryHeaderAtOperation
+                                                                   : kHashEntryIndexChangedOperation;
+    parts.operations = {NativeEntry(overridden.Value(), noting_forwarder::kCode)};
+    world.classes.DefineClass(kOwnKeys, parts);
+    const RAMReference table = New(kOwnKeys);
+    std::vector<RAMReference> keys;
+    for (uint32_t i = 0; i < 20; ++i) {
+      keys.push_back(Thing());
+      Add(table, {keys.back().Value(), 0x300 + i});
+    }
+    // Entries before it are linked where they are, every entry after it
+    // moves down one place (the hook's cases).
+    const bool removal = c.trigger == kHook;
+    if (removal) Remove(table, keys[9].Value());
+    const Address entriesBlock = Locator::Of(Entries(table)).BlockPointer();
+    const Address tableBlock = Locator::Of(table).BlockPointer();
+    growth_sends::gReached.clear();
+    gChange = c.change;
+    gTrigger = c.trigger;
+    gCallsToChange = c.trigger == kHook ? 1 : 11;
+    Send(table, kRehashTableOperation, 5u, uint32_t(0));
+    EXPECT_EQ(gCallsToChange, 0u) << "the change was made";
+    if (c.change == kPatchTheRead) {
+      EXPECT_TRUE(growth_sends::Reached(kReadHashEntryAtOperation, table))
+          << "the entries after the move are read through the patch";
+      InstallObjectMethodPatch(kHashTableClass, kReadHashEntryAtOperation, HashTableCode(kHashTableReadHashEntryAtSlot));
+    }
+    if (c.change == kMoveTheEntries) {
+      EXPECT_NE(Locator::Of(Entries(table)).BlockPointer(), entriesBlock);
+    }
+    if (c.change == kMoveTheHeads) {
+      EXPECT_NE(Locator::Of(table).BlockPointer(), tableBlock);
+    }
+    EXPECT_EQ(Count(Entries(table)), removal ? 19u : 20u);
+    for (uint32_t i = 0; i < keys.size(); ++i) {
+      const std::vector<uint32_t> expected{keys[i].Value(), 0x300 + i}, absent{7, 7};
+      EXPECT_EQ(Find(table, keys[i].Value(), {7, 7}), i == 9 && removal ? absent : expected) << i;
+    }
+  }
+}
+
+// A rehash tells an observed entries list, and an observed table, of each
+// header and head it stores, as the header write and SetHead tell them.
+TEST_F(RenumberableHashTablesTest, ARehashNoticesAnObservedEntriesListAndTableOfEachLink) {
+  for (const bool observeTable : {false, true}) {
+    SCOPED_TRACE(observeTable ? "the table observed" : "the entries list observed");
+    const RAMReference table = New(kObjectKeyHashTableClass);
+    for (uint32_t i = 0; i < 20; ++i) Add(table, {Thing().Value(), 0x300 + i});
+    const RAMReference observed = observeTable ? table : Entries(table);
+    CommonHeader::OfData(Locator::Of(observed).BlockPointer()).SetObserved(true);
+    Locator::Of(observed).SynchronizeWriteHitch();
+    ASSERT_TRUE(Locator::Of(observed).WriteHitch());
+    gChangeNotices = ChangeNoticeRecord();
+    uint32_t tracked = 1;
+    Send(table, kRehashTableOperation, kKeepHashTableSize, HostWord(&tracked));
+    // The zeroing of the heads, then one head per entry; one header per entry.
+    EXPECT_EQ(gChangeNotices.count, observeTable ? 21u : 20u);
+    EXPECT_EQ(gChangeNotices.lastObject, observed);
+  }
+}
+
 TEST_F(RenumberableHashTablesTest, SideListsFollowTheEntriesListThroughGrowthAndShrinking) {
   struct Case {
     const char* name;
