@@ -68,10 +68,36 @@ void CallInterruptsUnmaskedHook();
 }  // namespace detail
 }  // namespace Board
 
-// Enters supervisor mode and answers the mode word before.
+namespace Board {
+// The mode switch's trap from user mode as the exception entry, a vector
+// that serves it plainly and the return from exception leave it: the mode
+// stack pushed, Cause's code and EPC of the trap, the mode word as the
+// result, the previous pair made supervisor, the stack popped. For a caller
+// that has made sure the vector would do nothing else (it serves the switch
+// plainly and no line is left for it to work out). Answers the mode word.
+inline uint32_t TakeModeSwitchTrapInPlace(uint32_t status) {
+  const uint32_t pushed = (status & ~kStatusModeStack) | ((status << 2) & kStatusModeStack);
+  detail::gCauseStored = (detail::gCauseStored & ~kCauseExceptionCodeMask) |
+                         (kExceptionCoprocessorUnusable << kCauseExceptionCodeShift);
+  detail::gExceptionProgramCounter = kSetSupervisorModeEntry;
+  const uint32_t mode = (pushed & kModeInterruptMask) | ((pushed >> 2) & (kModeUserMode | kModeInterruptsEnabled));
+  SetExceptionResult(mode);
+  const uint32_t served = pushed & ~kStatusPreviousUserMode;
+  WriteStatus((served & ~0x0Fu) | (((served & kStatusModeStack) >> 2) & 0x0Fu));
+  return mode;
+}
+}  // namespace Board
+
+// Enters supervisor mode and answers the mode word before. Where the
+// installed vector would only serve the switch, the trap is taken in place:
+// every masked section of user-mode code passes here.
 inline ProcessorModeBits SetSupervisorMode() {
   const uint32_t status = Board::ReadStatus();
   if ((status & Board::kStatusUserMode) == 0) return status & kModeWordBits;
+  // With a line not known low the vector's read of Cause works it out,
+  // which can take in serial bytes and sets the summary.
+  if (Board::ModeSwitchServedPlainly() && Board::InterruptLinesKnownLow())
+    return Board::TakeModeSwitchTrapInPlace(status);
   return Board::detail::TakeModeSwitchException();
 }
 // Clears the global enable and the mask bits of both software interrupts

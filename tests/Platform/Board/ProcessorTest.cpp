@@ -174,6 +174,77 @@ TEST_F(ProcessorTest, SetSupervisorModeEndsAlikeOnTheDirectPathAndThroughEitherV
   }
 }
 
+// The registers and the summary a mode switch can leave, and how often a
+// vector ran.
+struct SwitchTraces {
+  uint32_t mode, status, cause, pc, result;
+  bool linesKnownLow;
+  uint32_t vectorCalls;
+  bool operator==(const SwitchTraces&) const = default;
+};
+uint32_t gVectorCalls = 0;
+void CountingCodeReadingVector() {
+  ++gVectorCalls;
+  CodeReadingVector();
+}
+void CountingRecordingVector() {
+  ++gVectorCalls;
+  RecordingVector();
+}
+
+// From user mode SetSupervisorMode takes the trap in place where the vector
+// would do nothing but serve it; each starting state is run through the
+// full trap too, and both must leave the same registers and summary.
+TEST_F(ProcessorTest, TheModeSwitchIsTakenInPlaceOnlyWhereTheVectorWouldDoNothingElseAndLeavesWhatTheTrapLeaves) {
+  struct Case {
+    const char* what;
+    ExceptionVector vector;
+    ModeSwitchService service;
+    bool linesKnownLow;
+    bool inPlace;
+  };
+  const Case cases[] = {
+      {"the board's own vector, lines known low", nullptr, ModeSwitchService::kByTheRoutine, true, true},
+      {"a vector serving it plainly, lines known low", &CountingCodeReadingVector, ModeSwitchService::kPlain, true,
+       true},
+      {"a vector serving it plainly, lines not known low", &CountingCodeReadingVector, ModeSwitchService::kPlain,
+       false, false},
+      {"the board's own vector, lines not known low", nullptr, ModeSwitchService::kByTheRoutine, false, false},
+      {"a vector doing more, lines known low", &CountingRecordingVector, ModeSwitchService::kByTheRoutine, true,
+       false},
+  };
+  const uint32_t statuses[] = {0x80105303, 0x80105302, 0x0000FF3E, 0x0000FF0F, 0x12345632};
+  for (const Case& c : cases) {
+    for (uint32_t status : statuses) {
+      SCOPED_TRACE(testing::Message() << c.what << ", status " << std::hex << status);
+      auto run = [&](uint32_t (*switchMode)()) -> SwitchTraces {
+        Reset();
+        SetExceptionVector(c.vector, c.service);
+        WriteCause(kCauseExceptionCodeMask);  // a code no trap leaves
+        detail::gExceptionProgramCounter = 0x00C0FFEE;
+        SetExceptionResult(0x5A5A);
+        if (c.linesKnownLow) (void)ReadCause();
+        EXPECT_EQ(InterruptLinesKnownLow(), c.linesKnownLow);
+        WriteStatus(status);
+        gVectorCalls = 0;
+        uint32_t mode = switchMode();
+        return SwitchTraces{mode, ReadStatus(), detail::gCauseStored, ReadExceptionProgramCounter(), detail::gResult,
+                            InterruptLinesKnownLow(), gVectorCalls};
+      };
+      const SwitchTraces viaSwitch = run([] { return SetSupervisorMode(); });
+      const SwitchTraces viaTrap = run([] { return detail::TakeModeSwitchException(); });
+      SwitchTraces expected = viaTrap;
+      if (c.inPlace) expected.vectorCalls = 0;
+      EXPECT_EQ(viaSwitch, expected) << "mode " << viaSwitch.mode << "/" << viaTrap.mode << ", status "
+                                     << viaSwitch.status << "/" << viaTrap.status << ", cause " << viaSwitch.cause
+                                     << "/" << viaTrap.cause << ", vector calls " << viaSwitch.vectorCalls << "/"
+                                     << viaTrap.vectorCalls;
+      EXPECT_EQ(viaTrap.vectorCalls, c.vector == nullptr ? 0u : 1u) << "the full trap runs the vector";
+      EXPECT_NE(viaTrap.status, status) << "the trap changes Status: the comparison compares something";
+    }
+  }
+}
+
 // The end of a section: a held-back power loss first, then the admitted
 // interrupts, then the unmasked hook, and the hook only where interrupts
 // come back on.
