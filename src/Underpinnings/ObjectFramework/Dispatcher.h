@@ -338,7 +338,7 @@ template <bool kMarkHits = true, bool kKeyNeverZero = false>
 
 // Steps 4 and 5 for a receiver whose class number is known. True with the
 // method's code word and cached register. FindForKey does the same with the
-// pair's key already made.
+// pair's key already made; kCachePathStraight as for FindInDirectList.
 template <bool kMarkHits = true, bool kKeyNeverZero = false, bool kCachePathStraight = false>
 [[gnu::always_inline]] inline bool FindForKey(uint32_t key, uint32_t operation, CodeWord& code,
                                               uint32_t& cachedRegister) {
