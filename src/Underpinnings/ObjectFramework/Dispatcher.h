@@ -285,13 +285,18 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
 // the operation. kCachePathStraight lays the probe out so that an operation
 // within the list that it does not answer runs straight on to the cache with
 // no taken branch out and back; a direct hit then takes one branch.
-template <bool kCachePathStraight = false>
+// kScaledEntry, for a caller whose operation is not known when it is built,
+// forms the entry's address with one scaled add and reads its words at
+// fixed offsets from it (an offset formed first is wrapped in 32 bits, two
+// steps more); a known operation's entry lies at a fixed offset instead.
+template <bool kCachePathStraight = false, bool kScaledEntry = false>
 [[gnu::always_inline]] inline bool FindInDirectList(uint32_t operation, CodeWord& code, uint32_t& cachedRegister) {
   if (operation < directDispatchEntryCount) {
-    int32_t entry = int32_t(4 + 8 * operation);
-    code = Board::Load32(directDispatchObjectListPtr, entry);
+    Address entry = kScaledEntry ? directDispatchObjectListPtr + 8 * operation : directDispatchObjectListPtr;
+    int32_t offset = kScaledEntry ? 4 : int32_t(4 + 8 * operation);
+    code = Board::Load32(entry, offset);
     if (kCachePathStraight ? __builtin_expect(code != 0, 0) : code != 0) {
-      cachedRegister = Board::Load32(directDispatchObjectListPtr, entry + 4);
+      cachedRegister = Board::Load32(entry, offset + 4);
       return true;
     }
   }
@@ -333,11 +338,12 @@ template <bool kMarkHits = true, bool kKeyNeverZero = false>
 
 // Steps 4 and 5 for a receiver whose class number is known. True with the
 // method's code word and cached register. FindForKey does the same with the
-// pair's key already made.
-template <bool kMarkHits = true, bool kKeyNeverZero = false>
+// pair's key already made; kCachePathStraight as for FindInDirectList.
+template <bool kMarkHits = true, bool kKeyNeverZero = false, bool kCachePathStraight = false>
 [[gnu::always_inline]] inline bool FindForKey(uint32_t key, uint32_t operation, CodeWord& code,
                                               uint32_t& cachedRegister) {
-  if (FindInDirectList(operation, code, cachedRegister)) return true;
+  if (FindInDirectList<kCachePathStraight>(operation, code, cachedRegister)) [[unlikely]]
+    return true;
   return FindInObjectCache<kMarkHits, kKeyNeverZero>(key, code, cachedRegister);
 }
 template <bool kMarkHits = true>
@@ -362,7 +368,7 @@ static_assert(uint64_t(0xFFFF) * kLargestInlineClassLimit + kLargestInlineClassL
 template <bool kMarkHits>
 [[gnu::always_inline]] inline bool FindForEntryClass(uint32_t classNumber, uint32_t limit, uint32_t operation,
                                                      CodeWord& code, uint32_t& cachedRegister) {
-  if (FindInDirectList<true>(operation, code, cachedRegister)) [[unlikely]]
+  if (FindInDirectList<true, true>(operation, code, cachedRegister)) [[unlikely]]
     return true;
   return FindInObjectCache<kMarkHits, true>(InlineObjectCacheKey(operation, classNumber, limit), code,
                                             cachedRegister);
@@ -487,7 +493,7 @@ CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_
       uint32_t cachedRegister;
       // The key before the direct list's test here: made after it, the
       // 4-class site measured slower (3.80 to 4.21 ns).
-      if (FindForKey<true, true>(InlineObjectCacheKey(op, classNumber, limit), op, code, cachedRegister))
+      if (FindForKey<true, true, true>(InlineObjectCacheKey(op, classNumber, limit), op, code, cachedRegister))
           [[likely]]
         return NativeCodeTable::Call(code, reference, arguments, cachedRegister);
       return ObjectDispatchSlowPath(receiver, op, arguments);
