@@ -43,31 +43,17 @@ class FreeBlockTree : public AbstractSearchTree<FreeBlockTree, SecondaryFreeBloc
 
   // The search key of a request.
   static uint32_t SearchKey(uint32_t length);
-
- private:
-  // One of two words by a condition without a branch: the walks' direction
-  // follows lengths no predictor can guess.
-  static uint32_t Choose(bool condition, uint32_t ifTrue, uint32_t ifFalse) {
-    return ifFalse ^ ((ifTrue ^ ifFalse) & (0u - uint32_t(condition)));
-  }
 };
 
 // The walks every allocation and free takes, inline so that the tree view
 // and the node stay in registers across them.
 
-// Both children are read with the node's header word, so that each step
-// down waits for one load and no branch on the comparison.
 inline InsertionPosition<SecondaryFreeBlock> FreeBlockTree::findInsertionPosition(SecondaryFreeBlock node) const {
   InsertionPosition<SecondaryFreeBlock> at{SecondaryFreeBlock(), leftSide};
   uint32_t key = node.FlagsAndLength();
-  for (SecondaryFreeBlock visit = rootNode(); visit;) {
-    uint32_t word = visit.FlagsAndLength();
-    uint32_t left = visit.Child(leftSide).GetAddress().Value();
-    uint32_t right = visit.Child(rightSide).GetAddress().Value();
-    bool goRight = word < key;
+  for (SecondaryFreeBlock visit = rootNode(); visit; visit = visit.Child(at.side)) {
     at.parent = visit;
-    at.side = goRight ? rightSide : leftSide;
-    visit = SecondaryFreeBlock(Address(Choose(goRight, right, left)));
+    at.side = visit.FlagsAndLength() < key ? rightSide : leftSide;
   }
   return at;
 }
@@ -85,12 +71,13 @@ inline SecondaryFreeBlock FreeBlockTree::Lookup(uint32_t length) const {
   SecondaryFreeBlock node = rootNode();
   while (node) {
     uint32_t word = node.FlagsAndLength();
-    uint32_t left = node.Child(leftSide).GetAddress().Value();
-    uint32_t right = node.Child(rightSide).GetAddress().Value();
     if (word == key) return node;
-    bool goRight = word < key;
-    candidate = SecondaryFreeBlock(Address(Choose(goRight, candidate.GetAddress().Value(), node.GetAddress().Value())));
-    node = SecondaryFreeBlock(Address(Choose(goRight, right, left)));
+    if (word < key) {
+      node = node.Child(rightSide);
+    } else {
+      candidate = node;
+      node = node.Child(leftSide);
+    }
   }
   return candidate;
 }
