@@ -127,10 +127,27 @@ std::vector<HostRange> HoldsNow() {
   return Host::NearCodeHolds(Host::ReadHostMappings(ReadMaps()), ProgramCode(), uint64_t(uintptr_t(sbrk(0))));
 }
 
+// The holds read before a load, less the lowest 2 MiB: the break may grow
+// across a 2 MiB line between that reading and the load's own, and the load
+// then holds from one step higher and puts the library in that step.
+std::vector<HostRange> AboveThePointsNextStep(std::vector<HostRange> holds) {
+  constexpr uint64_t kStep = 2 * kMiB;
+  if (!holds.empty()) {
+    holds.front().start += std::min(kStep, holds.front().end - holds.front().start);
+    if (holds.front().start == holds.front().end) holds.erase(holds.begin());
+  }
+  return holds;
+}
+
+// The heap may grow into a range held above it (where the library has to
+// go below the program, its room is held too), so its mapping is left out.
 bool SomeMappingOverlaps(const std::vector<HostRange>& ranges) {
-  for (const HostMapping& m : Host::ReadHostMappings(ReadMaps()))
+  const uint64_t programBreak = uint64_t(uintptr_t(sbrk(0)));
+  for (const HostMapping& m : Host::ReadHostMappings(ReadMaps())) {
+    if (m.start < programBreak && programBreak <= m.end) continue;
     for (const HostRange& r : ranges)
       if (m.start < r.end && r.start < m.end) return true;
+  }
   return false;
 }
 
@@ -176,7 +193,7 @@ TEST_F(LoadedLibraryTest, LibrariesLoadInTheProgramsSpanAndAnswer) {
     if (!Host::kPlacesLibrariesNearCode) continue;
     EXPECT_FALSE(holds.empty()) << "this process's layout leaves room near its code";
     EXPECT_TRUE(InProgramsSpan(answer)) << std::hex << reinterpret_cast<uintptr_t>(answer) << " from " << ProgramCode();
-    EXPECT_FALSE(SomeMappingOverlaps(holds)) << "every held range is given back";
+    EXPECT_FALSE(SomeMappingOverlaps(AboveThePointsNextStep(holds))) << "every held range is given back";
   }
 }
 
