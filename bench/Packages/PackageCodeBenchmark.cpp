@@ -9,13 +9,15 @@
 //   the search looks in the patched list first.
 // Those have no goal: the ratios are reported. Two more have one:
 //   an operation sent from the library's code through the dispatch code
-//   word of its globals (the record's callCode, then the object entry of the
-//   dispatch vector and the full path), beside a C++ virtual call of the
-//   same body, within 2x, and the same sends through the record's object
-//   dispatcher;
+//   word of its globals (the record's callStoredCode, which reads the word
+//   and runs it, then the object entry of the dispatch vector and the full
+//   path), beside a C++ virtual call of the same body, within 2x, and the
+//   same sends through the record's object dispatcher;
 //   the library's code word called through the code table (its package
 //   branch), beside a system routine's code word, within 1.2x.
-// Two more, without a goal, give the host's part of those: the library's
+// The sends of a library built against the record's earlier form (the word
+// read through loadWord, then run through callCode) are reported without a
+// goal. Two more, without a goal, give the host's part of those: the library's
 // routine and the program's called through plain function pointers (what
 // entering code where the host loader put the library costs), and the
 // library's sends through a record whose object dispatcher answers at once,
@@ -96,16 +98,18 @@ struct PackageCodeWorld {
     world.SetFixedWords(kUnlinkedClassWithInstancesClass, UnlinkedClassFields::withInstancesSize / 4);
     package = world.heap.NewRawCluster(kCodePackageClusterClass, F::size + compiled_code_package::kNameRoom);
     compiled_code_package::SetName(package, "Bench");
-    RAMReference unlinked = compiled_code_package::NewUnlinkedClass(world, cluster, 3);
+    RAMReference unlinked = compiled_code_package::NewUnlinkedClass(world, cluster, 4);
     WriteWordField(package, F::CountOffset(CodeComponentKind::kClass), 1);
     WriteWordField(package, PackageClusterFields::firstCompiledLocatorOffset, unlinked.Value());
     library_code_package::Buffers buffers{world, cluster, kBufferClass, package};
     buffers.SetCode(library_code_package::LibraryImage(TAVEL_TEST_PACKAGE_LIBRARY));
-    buffers.SetInformation({"TestPackage_Seven", "TestPackage_SendRepeatedly", "TestPackage_SendThroughTheRecord"});
+    buffers.SetInformation({"TestPackage_Seven", "TestPackage_SendRepeatedly", "TestPackage_SendThroughTheRecord",
+                            "TestPackage_SendThroughTheStoredWord"});
     buffers.SetScript(8, library_code_package::DispatcherScript());
     Board::Store32(compiled_code_package::EntryCode(unlinked, 0), 1);
     Board::Store32(compiled_code_package::EntryCode(unlinked, 1), 2);
     Board::Store32(compiled_code_package::EntryCode(unlinked, 2), 3);
+    Board::Store32(compiled_code_package::EntryCode(unlinked, 3), 4);
     handler = std::make_unique<WindowsDLL>(package);
     handler->ActivateCode();
     handler->TranslateMethodInformation(0);
@@ -113,6 +117,7 @@ struct PackageCodeWorld {
     libraryCode = Board::Load32(compiled_code_package::EntryCode(unlinked, 0));
     sendCode = Board::Load32(compiled_code_package::EntryCode(unlinked, 1));
     recordSendCode = Board::Load32(compiled_code_package::EntryCode(unlinked, 2));
+    storedSendCode = Board::Load32(compiled_code_package::EntryCode(unlinked, 3));
   }
 
   // What a patch package's patches enter: the searched classes' odd
@@ -129,7 +134,7 @@ struct PackageCodeWorld {
   ClusterWorld world;
   RAMReference cluster, package;
   std::unique_ptr<WindowsDLL> handler;
-  CodeWord libraryCode = 0, sendCode = 0, recordSendCode = 0;
+  CodeWord libraryCode = 0, sendCode = 0, recordSendCode = 0, storedSendCode = 0;
   ArgumentWord libraryReceiver = 0, systemReceiver = 0, searched = 0;
   Address withPatches;
 };
@@ -262,10 +267,18 @@ void SendsFromPackageCode(benchmark::State& state, CodeWord sendCode, double goa
   bench::SideBySide(state, kCallsPerRound, goal, VirtualCalls{}, sends);
 }
 
-// Each send reads the dispatch code word from the globals and runs it
-// through the record's callCode.
-void BM_DispatchFromPackageCode(benchmark::State& state) { SendsFromPackageCode(state, World().sendCode); }
+// Each send runs the dispatch code word of the globals where it is stored,
+// through the record's callStoredCode, as compiled package code sends.
+void BM_DispatchFromPackageCode(benchmark::State& state) { SendsFromPackageCode(state, World().storedSendCode); }
 BENCHMARK(BM_DispatchFromPackageCode);
+
+// Each send reads the dispatch code word from the globals through the
+// record's loadWord and runs it through its callCode, as a library built
+// against the record's earlier form does.
+void BM_DispatchFromPackageCodeReadingTheWord(benchmark::State& state) {
+  SendsFromPackageCode(state, World().sendCode, 0);
+}
+BENCHMARK(BM_DispatchFromPackageCodeReadingTheWord);
 
 // Each send calls the record's object dispatcher.
 void BM_DispatchFromPackageCodeThroughTheRecord(benchmark::State& state) {

@@ -48,6 +48,12 @@ struct PackageLibraryRecord {
   // it (the dispatch vector's object entry): a send reads the selector from
   // the record above.
   uintptr_t (*objectMethodDispatcher)(uintptr_t receiver, const PackageArgumentWords* arguments);
+  // Runs the code word stored at a simulated address (a word of the
+  // package's globals, read as loadWord reads it) as callCode runs it: a
+  // send through the dispatch code word of the globals is one call, not a
+  // read and a call. The receiver and the arguments come first, where the
+  // dispatch wants them.
+  uintptr_t (*callStoredCode)(uintptr_t receiver, const PackageArgumentWords* arguments, uint32_t address);
 };
 
 struct EightBytes {

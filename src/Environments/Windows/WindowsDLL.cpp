@@ -39,6 +39,12 @@ constexpr const char* kCannotOpenLibrary = "Can not open the code package. It se
 static_assert(std::is_same_v<decltype(PackageArgumentWords::words), decltype(ArgumentWords::words)> &&
               alignof(PackageArgumentWords) == alignof(ArgumentWords) &&
               sizeof(PackageArgumentWords) == sizeof(ArgumentWords));
+// A library built against an earlier form of the record finds its entries
+// where they were: later ones only ever come after.
+static_assert(offsetof(PackageLibraryRecord, storeWord) == 3 * sizeof(void*) &&
+              offsetof(PackageLibraryRecord, parameters) == 4 * sizeof(void*) &&
+              offsetof(PackageLibraryRecord, objectMethodDispatcher) == 5 * sizeof(void*) &&
+              offsetof(PackageLibraryRecord, callStoredCode) == 6 * sizeof(void*));
 static_assert(sizeof(PackageDispatcherParameters) == sizeof(DispatcherParameters) &&
               offsetof(PackageDispatcherParameters, startingClass) == offsetof(DispatcherParameters, startingClass));
 
@@ -68,11 +74,17 @@ static_assert(sizeof(PackageDispatcherParameters) == sizeof(DispatcherParameters
     return ObjectEntryPath(receiver, gDispatcherParameters.operationSelector, words);
   return CallRedirectedObjectEntry(receiver, words);
 }
-uintptr_t CallCode(uint32_t code, uintptr_t receiver, const PackageArgumentWords* arguments) {
-  const ArgumentWords& words = *reinterpret_cast<const ArgumentWords*>(arguments);
+[[gnu::always_inline]] inline uintptr_t RunCode(CodeWord code, uintptr_t receiver, const ArgumentWords& words) {
   if (code == DispatcherCode::kDispatchObjectMethodVector) [[likely]]
     return SendThroughObjectEntry(receiver, words);
   return CallOtherCode(code, receiver, words);
+}
+uintptr_t CallCode(uint32_t code, uintptr_t receiver, const PackageArgumentWords* arguments) {
+  return RunCode(code, receiver, *reinterpret_cast<const ArgumentWords*>(arguments));
+}
+// The word is read here, through the memory API, as LoadWord reads it.
+uintptr_t CallStoredCode(uintptr_t receiver, const PackageArgumentWords* arguments, uint32_t address) {
+  return RunCode(Board::Load32(Address(address)), receiver, *reinterpret_cast<const ArgumentWords*>(arguments));
 }
 // The record's object dispatcher: the same send, with no code word to
 // compare.
@@ -86,7 +98,7 @@ PackageDispatcherParameters* Dispatcher() {
   return reinterpret_cast<PackageDispatcherParameters*>(&gDispatcherParameters);
 }
 const PackageLibraryRecord kLibraryRecord{&Dispatcher, &CallCode, &LoadWord, &StoreWord, Dispatcher(),
-                                          &ObjectMethodDispatcher};
+                                          &ObjectMethodDispatcher, &CallStoredCode};
 
 [[noreturn]] void CannotActivate(const std::string& complaint) {
   ReportComplaint(__FILE__, __LINE__, "%s", complaint.c_str());

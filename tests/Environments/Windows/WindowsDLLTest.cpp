@@ -168,16 +168,20 @@ TEST_F(WindowsDLLTest, ALibrarysSendFollowsTheDispatchVectorsObjectEntry) {
 }
 
 // A library built against the record's later form stores the selector
-// through its plain pointer and sends through a code word of its globals or
-// through the record's object dispatcher: either way its sends reach what
-// the dispatch vector's object entry holds, and a globals word that is not
-// the object entry runs as the code table runs it. While the table holds no
-// routine for the object entry's word, both ways run the table's fallback
-// (method not found, answering 0), as the word itself would.
+// through its plain pointer and sends through a code word of its globals
+// (read and run through callCode, or run where it is stored through
+// callStoredCode) or through the record's object dispatcher: every way its
+// sends reach what the dispatch vector's object entry holds, and a globals
+// word that is not the object entry runs as the code table runs it. While
+// the table holds no routine for the object entry's word, every way runs
+// the table's fallback (method not found, answering 0), as the word itself
+// would.
 TEST_F(WindowsDLLTest, SendsThroughTheRecordsLaterEntriesRunWhatTheDispatchVectorHolds) {
+  // The library's routines, in the order of the slots below.
+  enum Way : uint32_t { kGlobalsWord, kStoredWord, kRecord };
   struct Case {
     const char* what;
-    bool throughTheRecord;  // the record's object dispatcher, not the globals' word
+    Way way;
     bool methodInGlobals;   // the globals' word is the method's own code word
     bool redirected;        // the object entry points at another routine
     bool entryCleared;      // the code table holds no routine for the object entry's word
@@ -185,16 +189,21 @@ TEST_F(WindowsDLLTest, SendsThroughTheRecordsLaterEntriesRunWhatTheDispatchVecto
     ArgumentWord expected;
   };
   const Case cases[] = {
-      {"the globals' word, the usual dispatch", false, false, false, false, 3, 3 * 4},
-      {"the globals' word, no sends", false, false, false, false, 0, 0},
-      {"the globals' word, the object entry pointed elsewhere", false, false, true, false, 3, 3 * 20},
-      {"a method's word in the globals", false, true, false, false, 2, 2 * 20},
-      {"the globals' word, no routine for it", false, false, false, true, 3, 0},
-      {"the record's dispatcher, the usual dispatch", true, false, false, false, 3, 3 * 4},
-      {"the record's dispatcher, the object entry pointed elsewhere", true, false, true, false, 3, 3 * 20},
-      {"the record's dispatcher, no routine for the object entry", true, false, false, true, 3, 0},
+      {"the globals' word, the usual dispatch", kGlobalsWord, false, false, false, 3, 3 * 4},
+      {"the globals' word, no sends", kGlobalsWord, false, false, false, 0, 0},
+      {"the globals' word, the object entry pointed elsewhere", kGlobalsWord, false, true, false, 3, 3 * 20},
+      {"a method's word in the globals", kGlobalsWord, true, false, false, 2, 2 * 20},
+      {"the globals' word, no routine for it", kGlobalsWord, false, false, true, 3, 0},
+      {"the stored word, the usual dispatch", kStoredWord, false, false, false, 3, 3 * 4},
+      {"the stored word, no sends", kStoredWord, false, false, false, 0, 0},
+      {"the stored word, the object entry pointed elsewhere", kStoredWord, false, true, false, 3, 3 * 20},
+      {"a method's word stored in the globals", kStoredWord, true, false, false, 2, 2 * 20},
+      {"the stored word, no routine for it", kStoredWord, false, false, true, 3, 0},
+      {"the record's dispatcher, the usual dispatch", kRecord, false, false, false, 3, 3 * 4},
+      {"the record's dispatcher, the object entry pointed elsewhere", kRecord, false, true, false, 3, 3 * 20},
+      {"the record's dispatcher, no routine for the object entry", kRecord, false, false, true, 3, 0},
   };
-  SetInformation({"TestPackage_SendRepeatedly", "TestPackage_SendThroughTheRecord", "TestPackage_Seven"});
+  SetInformation({"TestPackage_SendRepeatedly", "TestPackage_SendThroughTheStoredWord", "TestPackage_SendThroughTheRecord"});
   SetSlots({1, 2, 3});
   WindowsDLL handler(package);
   Activate(handler);
@@ -202,7 +211,7 @@ TEST_F(WindowsDLLTest, SendsThroughTheRecordsLaterEntriesRunWhatTheDispatchVecto
   for (const Case& each : cases) {
     SCOPED_TRACE(each.what);
     DebuggerOutputCapture capture;
-    const CodeWord send = Board::Load32(Slot(each.throughTheRecord ? 1 : 0));
+    const CodeWord send = Board::Load32(Slot(each.way));
     Board::Store32(handler.Globals(), each.methodInGlobals ? MethodCode<20>() : DispatcherCode::kDispatchObjectMethodVector);
     if (each.redirected) SetObjectDispatchSlot(MethodCode<20>());
     if (each.entryCleared) NativeCodeTable::RegisterSystemRoutine(DispatcherCode::kDispatchObjectMethodVector, nullptr);

@@ -1,6 +1,6 @@
 // A package's native code as a host library: methods that send system
 // operations through the dispatcher code word the package's script stored
-// in its globals (one adds a word of the globals to the answer, one sends
+// in its globals (one adds a word of the globals to the answer, two send
 // repeatedly for the benchmark), one that sends repeatedly through the
 // record's object dispatcher, and one that answers 7.
 #include "Environments/Windows/PackageLibrary.h"
@@ -27,21 +27,30 @@ uintptr_t TestPackage_AddToOperation(uintptr_t receiver, const PackageArgumentWo
 
 uintptr_t TestPackage_Seven(uintptr_t, const PackageArgumentWords*, uint32_t) { return 7; }
 
+// How a send reaches the system: the dispatch code word read from the
+// globals and run through callCode (a library built against the record's
+// earlier form), the same word run where it is stored through
+// callStoredCode (as compiled package code sends now), or the record's
+// object dispatcher.
+enum SendWay { kReadAndCallCode, kCallStoredCode, kObjectMethodDispatcher };
+
 // Globals as above; argument 0 the operation, argument 1 a count: the
 // operation sent to the receiver that many times, the selector stored
-// through the record's plain pointer, each send either reading the dispatch
-// code word from the globals as compiled package code does, or calling the
-// record's object dispatcher; the answers summed.
+// through the record's plain pointer, each send made the given way; the
+// answers summed.
 static inline __attribute__((always_inline)) uintptr_t Sends(uintptr_t receiver, const PackageArgumentWords* arguments,
-                                                             bool throughTheRecord) {
+                                                             SendWay way) {
   const uint32_t operation = uint32_t(arguments->words[0]);
   const uintptr_t count = arguments->words[1];
   PackageArgumentWords none = {};
   uintptr_t sum = 0;
   for (uintptr_t i = 0; i < count; ++i) {
-    if (throughTheRecord) {
+    if (way == kObjectMethodDispatcher) {
       pDispatcher->parameters->operationSelector = operation;
       sum += pDispatcher->objectMethodDispatcher(receiver, &none);
+    } else if (way == kCallStoredCode) {
+      pDispatcher->parameters->operationSelector = operation;
+      sum += pDispatcher->callStoredCode(receiver, &none, _specialGlobals_);
     } else {
       const uint32_t dispatch = pDispatcher->loadWord(_specialGlobals_);
       pDispatcher->parameters->operationSelector = operation;
@@ -52,9 +61,12 @@ static inline __attribute__((always_inline)) uintptr_t Sends(uintptr_t receiver,
 }
 
 uintptr_t TestPackage_SendRepeatedly(uintptr_t receiver, const PackageArgumentWords* arguments, uint32_t) {
-  return Sends(receiver, arguments, false);
+  return Sends(receiver, arguments, kReadAndCallCode);
+}
+uintptr_t TestPackage_SendThroughTheStoredWord(uintptr_t receiver, const PackageArgumentWords* arguments, uint32_t) {
+  return Sends(receiver, arguments, kCallStoredCode);
 }
 uintptr_t TestPackage_SendThroughTheRecord(uintptr_t receiver, const PackageArgumentWords* arguments, uint32_t) {
-  return Sends(receiver, arguments, true);
+  return Sends(receiver, arguments, kObjectMethodDispatcher);
 }
 }
