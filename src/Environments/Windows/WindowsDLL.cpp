@@ -48,31 +48,19 @@ static_assert(offsetof(PackageLibraryRecord, storeWord) == 3 * sizeof(void*) &&
 static_assert(sizeof(PackageDispatcherParameters) == sizeof(DispatcherParameters) &&
               offsetof(PackageDispatcherParameters, startingClass) == offsetof(DispatcherParameters, startingClass));
 
-// Any code word but the usual object entry, run as the system runs it.
+// Any code word but the object entry's, run as the system runs it.
 [[gnu::noinline]] uintptr_t CallOtherCode(uint32_t code, uintptr_t receiver, const ArgumentWords& words) {
-  if (code == DispatcherCode::kDispatchObjectMethodVector &&
-      NativeCodeTable::Routine(code) == &DispatchObjectMethodVector)
-    return NativeCodeTable::Call(gDispatchVectorBlock[kDispatchObjectMethodSlot], receiver, words, 0);
   return NativeCodeTable::Call(code, receiver, words, CachedRegisterForCodeMethod(code));
 }
 
-// The object entry while its word runs something else: rare, and kept off
-// the send's straight path. (Slot 9 pointed elsewhere, by the run-soon
-// check mostly, is the entry routine's own out-of-line case.)
-[[gnu::noinline, gnu::cold]] uintptr_t CallRedirectedObjectEntry(uintptr_t receiver, const ArgumentWords& words) {
-  return CallOtherCode(DispatcherCode::kDispatchObjectMethodVector, receiver, words);
-}
-
 // Nearly every call a library makes is a send through the object entry of
-// the dispatch vector: while that word runs its usual routine, the routine
-// runs here inline (it reads no cached register, and its own test answers
-// for slot 9), and the method's call is the last step. A word pointed
-// elsewhere goes out of line, as does any other code word, which keeps this
-// path short.
+// the dispatch vector, whose word is a system routine's: it is run through
+// the code table like any code word, one jump to whatever the table holds
+// for it. The usual routine tests slot 9 itself and is laid out to a fetch
+// line; measured, the jump to it is faster than a copy of it inline here
+// behind a test of the table's entry.
 [[gnu::always_inline]] inline uintptr_t SendThroughObjectEntry(uintptr_t receiver, const ArgumentWords& words) {
-  if (NativeCodeTable::Routine(DispatcherCode::kDispatchObjectMethodVector) == &DispatchObjectMethodVector) [[likely]]
-    return ObjectEntryPath(receiver, gDispatcherParameters.operationSelector, words);
-  return CallRedirectedObjectEntry(receiver, words);
+  return NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, receiver, words, gSystemGlobalPointer);
 }
 [[gnu::always_inline]] inline uintptr_t RunCode(CodeWord code, uintptr_t receiver, const ArgumentWords& words) {
   if (code == DispatcherCode::kDispatchObjectMethodVector) [[likely]]
