@@ -116,21 +116,21 @@ TEST_F(DispatcherTest, AReceiverWordsHighHalfNeverReachesTheMethod) {
   if constexpr (sizeof(ArgumentWord) <= 4) GTEST_SKIP() << "a receiver word is the reference itself";
   else {
     const struct {
-      ArgumentWord highHalf;
+      uint64_t highHalf;
       uint32_t operation;
       ArgumentWord answer;
     } cases[] = {
-        {ArgumentWord(1) << 32, 0x30, 5},          // a miss, then a hit
-        {ArgumentWord(1) << 63, 0x30, 5},          // the sign bit alone
-        {~ArgumentWord(0) << 32, 0x30, 5},         // every high bit
-        {ArgumentWord(0x80000000) << 32, 0x31, 2},  // direct dispatch
+        {uint64_t(1) << 32, 0x30, 5},          // a miss, then a hit
+        {uint64_t(1) << 63, 0x30, 5},          // the sign bit alone
+        {~uint64_t(0) << 32, 0x30, 5},         // every high bit
+        {uint64_t(0x80000000) << 32, 0x31, 2},  // direct dispatch
     };
     for (const auto& c : cases) {
       SCOPED_TRACE(c.highHalf);
       FlushObjectMethodCache();
       for (int send = 0; send < 2; ++send) {
         ClassWorldFixture::ClearCalls();
-        EXPECT_EQ(ObjectMethod(c.highHalf | leaf.Value(), OperationNumber(c.operation)), c.answer);
+        EXPECT_EQ(ObjectMethod(ArgumentWord(c.highHalf | leaf.Value()), OperationNumber(c.operation)), c.answer);
         ASSERT_EQ(ClassWorldFixture::Calls().size(), 1u);
         EXPECT_EQ(ClassWorldFixture::Calls()[0].receiver, leaf.Value());
       }
