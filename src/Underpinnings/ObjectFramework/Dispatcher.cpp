@@ -161,7 +161,7 @@ void SetObjectDispatchSlot(CodeWord code) {
 
 void ForgetDispatcherTables() {
   AdvanceDispatchEpoch();
-  objectMethodCachePtr = kNilAddress;
+  SetObjectMethodCachePtr(kNilAddress);
   classMethodCachePtr = kNilAddress;
   gGPTablePtr = kNilAddress;
   intrinsicListPtr = kNilAddress;

@@ -306,12 +306,21 @@ template <bool kCachePathStraight = false, bool kScaledEntry = false>
 // Step 5: the object-method cache, for the pair's key (ObjectCacheKey) made;
 // a hit marks its slot. With kMarkHits false a hit whose slot is not marked
 // yet answers false, for a caller that leaves the mark to the full path;
-// kKeyNeverZero for a caller whose key cannot be 0.
-template <bool kMarkHits = true, bool kKeyNeverZero = false>
+// kKeyNeverZero for a caller whose key cannot be 0. kTranslatedBlock reads
+// the block through the cache's host address (TranslatedCacheBlock), where
+// the space is one reservation.
+template <bool kMarkHits = true, bool kKeyNeverZero = false, bool kTranslatedBlock = false>
 [[gnu::always_inline]] inline bool FindInObjectCache(uint32_t key, CodeWord& code, uint32_t& cachedRegister) {
   if (!kKeyNeverZero && key == 0) [[unlikely]]
     return false;
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+  auto block = [key] {
+    if constexpr (kTranslatedBlock) return TranslatedCacheBlockOf(key);
+    else return ObjectCacheBlockOf(key);
+  }();
+#else
   CacheBlock block = ObjectCacheBlockOf(key);
+#endif
   // Way 0 first and laid out straight on, as the commonest hit.
   TransitionVector hit;
   auto take = [&](uint32_t way) {
@@ -338,13 +347,15 @@ template <bool kMarkHits = true, bool kKeyNeverZero = false>
 
 // Steps 4 and 5 for a receiver whose class number is known. True with the
 // method's code word and cached register. FindForKey does the same with the
-// pair's key already made; kCachePathStraight as for FindInDirectList.
-template <bool kMarkHits = true, bool kKeyNeverZero = false, bool kCachePathStraight = false>
+// pair's key already made; kCachePathStraight as for FindInDirectList,
+// kTranslatedBlock as for FindInObjectCache.
+template <bool kMarkHits = true, bool kKeyNeverZero = false, bool kCachePathStraight = false,
+          bool kTranslatedBlock = false>
 [[gnu::always_inline]] inline bool FindForKey(uint32_t key, uint32_t operation, CodeWord& code,
                                               uint32_t& cachedRegister) {
   if (FindInDirectList<kCachePathStraight>(operation, code, cachedRegister)) [[unlikely]]
     return true;
-  return FindInObjectCache<kMarkHits, kKeyNeverZero>(key, code, cachedRegister);
+  return FindInObjectCache<kMarkHits, kKeyNeverZero, kTranslatedBlock>(key, code, cachedRegister);
 }
 template <bool kMarkHits = true>
 [[gnu::always_inline]] inline bool FindForClass(uint32_t classNumber, uint32_t operation, CodeWord& code,
@@ -473,18 +484,27 @@ CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_
   return ObjectEntryPath(receiver, gDispatcherParameters.operationSelector, arguments);
 }
 
+// The usable-reference mask widened with its sign to a host word: a word
+// that passes is a usable reference with the high half clear, so it is the
+// reference the method gets as it stands (a word with a high half set is
+// left to the out-of-line path, which takes the low half). The widened mask
+// is the same 4-byte immediate.
+inline constexpr ArgumentWord kUsableReferenceWordMask = ArgumentWord(intptr_t(int32_t(kUsableReferenceMask)));
+
 // Covers: store the selector (and starting class) and call the entry.
 // ObjectMethod runs the entry's routine inline: its class test against
-// inlineDispatchClassLimit answers for slot 9 as well.
+// inlineDispatchClassLimit answers for slot 9 as well. Its hit reads the
+// block through the cache's host address: in every send of the system's
+// own, so the shorter reads count many times over.
 [[gnu::always_inline]] inline ArgumentWord ObjectMethod(ArgumentWord receiver, OperationNumber operation,
                                  const ArgumentWords& arguments = kNoArguments) {
   gDispatcherParameters.operationSelector = operation.Value();
   // The selector goes on in a register as well as in the record, so that the
   // fast path does not wait for the record.
   uint32_t op = operation.Value();
-  uint32_t reference = uint32_t(receiver);
-  uint32_t locator = reference - kLocatorReferenceOffset;
-  if (op <= 0xFFFF && (locator & kUsableReferenceMask) == 0) [[likely]] {
+  ArgumentWord locatorWord = receiver - kLocatorReferenceOffset;
+  if (op <= 0xFFFF && (locatorWord & kUsableReferenceWordMask) == 0) [[likely]] {
+    uint32_t locator = uint32_t(locatorWord);
     uint32_t classNumber = Board::Load32(Address(locator)) & 0x001FFFFF;
     uint32_t limit = inlineDispatchClassLimit;
     if (classNumber - 1 < limit) [[likely]] {
@@ -493,9 +513,10 @@ CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_
       uint32_t cachedRegister;
       // The key before the direct list's test here: made after it, the
       // 4-class site measured slower (3.80 to 4.21 ns).
-      if (FindForKey<true, true, true>(InlineObjectCacheKey(op, classNumber, limit), op, code, cachedRegister))
+      if (FindForKey<true, true, true, true>(InlineObjectCacheKey(op, classNumber, limit), op, code,
+                                             cachedRegister))
           [[likely]]
-        return NativeCodeTable::Call(code, reference, arguments, cachedRegister);
+        return NativeCodeTable::Call(code, receiver, arguments, cachedRegister);
       return ObjectDispatchSlowPath(receiver, op, arguments);
     }
   }

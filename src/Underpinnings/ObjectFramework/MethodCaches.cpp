@@ -9,6 +9,9 @@
 
 TAVEL_SYSTEM_GLOBAL constinit Address objectMethodCachePtr;
 TAVEL_SYSTEM_GLOBAL constinit Address classMethodCachePtr;
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+TAVEL_SYSTEM_GLOBAL constinit uintptr_t objectMethodCacheHost = Board::kMemoryBaseAddress;
+#endif
 TAVEL_SYSTEM_GLOBAL constinit uint32_t implementsCache[kImplementsCacheEntries];
 TAVEL_SYSTEM_GLOBAL constinit uint8_t implementsCacheResult[kImplementsCacheEntries];
 
@@ -44,9 +47,16 @@ void ZeroWords(Address start, uint32_t bytes) {
 
 }  // namespace
 
+void SetObjectMethodCachePtr(Address cache) {
+  objectMethodCachePtr = cache;
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+  objectMethodCacheHost = Board::HostAddress(cache);
+#endif
+}
+
 void CreateMethodCaches() {
   // The caches hold code words and numbers, no references.
-  objectMethodCachePtr = Native::NewBlock(kObjectMethodCacheSize, 0);
+  SetObjectMethodCachePtr(Native::NewBlock(kObjectMethodCacheSize, 0));
   classMethodCachePtr = Native::NewBlock(kClassMethodCacheSize, 0);
   FlushObjectMethodCache();
   FlushClassMethodCache();

@@ -27,6 +27,7 @@
 
 #include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/TranslatedRecord.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 
 inline constexpr uint32_t kCacheWays = 5;
@@ -115,11 +116,52 @@ static_assert(kObjectMethodCacheSize == 16384 && kClassMethodCacheSize == 768);
 // The caches' data addresses, nil until the bring-up makes them.
 extern Address objectMethodCachePtr;
 extern Address classMethodCachePtr;
+// SetObjectMethodCachePtr is the one writer of objectMethodCachePtr and,
+// where the space is one reservation, of its host address (nil's
+// included), which the inline hit path reads the cache through.
+void SetObjectMethodCachePtr(Address cache);
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+extern uintptr_t objectMethodCacheHost;
+#endif
 extern uint32_t implementsCache[kImplementsCacheEntries];
 extern uint8_t implementsCacheResult[kImplementsCacheEntries];
 
 inline CacheBlock ObjectCacheBlock(uint32_t index) { return CacheBlock(objectMethodCachePtr + CacheBlock::size * index); }
 inline CacheBlock ObjectCacheBlockOf(uint32_t key) { return ObjectCacheBlock(key & 0xFF); }
+
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+// A block of the object-method cache read through the cache's host address:
+// the reads of CacheBlock, each at a one-byte offset from a register. The
+// mark of a first hit goes through the block's address.
+class TranslatedCacheBlock {
+ public:
+  explicit TranslatedCacheBlock(Board::TranslatedRecord record) : record_(record) {}
+
+  bool HoldsKey(uint32_t slot, uint32_t key) const {
+    return record_.Holds32(int32_t(CacheBlock::idOffset + 4 * slot), key);
+  }
+  bool HitMarked(uint32_t slot) const {
+    return (record_.Load8(int32_t(CacheBlock::hitsOffset + 1)) & (1u << slot)) != 0;
+  }
+  [[gnu::always_inline]] TransitionVector Hit(uint32_t slot) const {
+    if (!HitMarked(slot)) [[unlikely]]
+      return CacheBlock::MarkHitAndAnswer(record_.GetAddress(), slot);
+    return {CodeAddress(slot), CachedRegister(slot)};
+  }
+  CodeWord CodeAddress(uint32_t slot) const {
+    return record_.Load32(int32_t(CacheBlock::codeAddressOffset + 4 * slot));
+  }
+  uint32_t CachedRegister(uint32_t slot) const {
+    return record_.Load32(int32_t(CacheBlock::cachedRegisterOffset + 4 * slot));
+  }
+
+ private:
+  Board::TranslatedRecord record_;
+};
+inline TranslatedCacheBlock TranslatedCacheBlockOf(uint32_t key) {
+  return TranslatedCacheBlock(Board::TranslatedRecord(objectMethodCacheHost).At(CacheBlock::size * (key & 0xFF)));
+}
+#endif
 inline uint32_t ClassMethodCacheIndex(uint32_t classOperation, uint32_t classNumber) {
   return ((classOperation * 8) ^ classNumber) & 0x3F;
 }

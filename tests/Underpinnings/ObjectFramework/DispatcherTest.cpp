@@ -109,6 +109,54 @@ TEST_F(DispatcherTest, ALoopOfIndexicalsLeadsToNoObject) {
   EXPECT_TRUE(ClassWorldFixture::Calls().empty());
 }
 
+// A receiver word is read as its low 32 bits: a method gets the reference
+// alone, whatever the word's high half holds, on a hit, a miss and a
+// direct dispatch alike.
+TEST_F(DispatcherTest, AReceiverWordsHighHalfNeverReachesTheMethod) {
+  if constexpr (sizeof(ArgumentWord) <= 4) GTEST_SKIP() << "a receiver word is the reference itself";
+  else {
+    const struct {
+      uint64_t highHalf;
+      uint32_t operation;
+      ArgumentWord answer;
+    } cases[] = {
+        {uint64_t(1) << 32, 0x30, 5},          // a miss, then a hit
+        {uint64_t(1) << 63, 0x30, 5},          // the sign bit alone
+        {~uint64_t(0) << 32, 0x30, 5},         // every high bit
+        {uint64_t(0x80000000) << 32, 0x31, 2},  // direct dispatch
+    };
+    for (const auto& c : cases) {
+      SCOPED_TRACE(c.highHalf);
+      FlushObjectMethodCache();
+      for (int send = 0; send < 2; ++send) {
+        ClassWorldFixture::ClearCalls();
+        EXPECT_EQ(ObjectMethod(ArgumentWord(c.highHalf | leaf.Value()), OperationNumber(c.operation)), c.answer);
+        ASSERT_EQ(ClassWorldFixture::Calls().size(), 1u);
+        EXPECT_EQ(ClassWorldFixture::Calls()[0].receiver, leaf.Value());
+      }
+    }
+  }
+}
+
+// The inline hit path reads the object-method cache through its host
+// address: caches made anew elsewhere are the ones it reads, and what the
+// old block still holds is never run.
+TEST_F(DispatcherTest, NewCachesAreTheOnesTheHitPathReads) {
+  const uint32_t key = 0x30 * largestClassNumber + 11;
+  ASSERT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), 5u);
+  const CacheBlock old = ObjectCacheBlock(key & 0xFF);
+  ASSERT_EQ(old.Id(0), key);
+  old.SetCodeAddress(0, MethodCode<9>());  // what a stale read would run
+  CreateMethodCaches();
+  ASSERT_NE(ObjectCacheBlock(key & 0xFF).GetAddress(), old.GetAddress());
+  const CacheBlock now = ObjectCacheBlock(key & 0xFF);
+  for (uint16_t hits : {0, 1}) {  // a miss, then a hit in the new cache, which marks it
+    EXPECT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), 5u);
+    EXPECT_EQ(now.Id(0), key);
+    EXPECT_EQ(now.Hits(), hits);
+  }
+}
+
 TEST_F(DispatcherTest, AnOperationWithOneImplementerReachesItFromAnyReceiver) {
   EXPECT_EQ(ObjectMethod(unrelated.Value(), OperationNumber(0x31)), 2u);
   EXPECT_EQ(CachedKeys(), 0u);  // never looked up
