@@ -2,6 +2,7 @@
 
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 
@@ -46,8 +47,7 @@ uint32_t SendGrowTo(RAMReference list, uint32_t count) {
 uint32_t ListGrowth::GrowTo(RAMReference list, uint32_t count) {
   PlainList plain;
   if (!ReadPlain(list, plain)) return SendGrowTo(list, count);
-  ListInPlace grown;
-  if (plain.count < count) FixedListGrowPlain(plain, count, &SetSizeInOwnCluster, grown);
+  if (plain.count < count) FixedListGrowPlain(plain, count, &SetSizeInOwnCluster);
   return plain.count;
 }
 
@@ -58,7 +58,13 @@ bool ListGrowth::GrowToAndRead(RAMReference list, uint32_t count, ListInPlace& g
     return false;
   }
   // A list long enough already is left to the edit to find.
-  return plain.count < count && FixedListGrowPlain(plain, count, &SetSizeInOwnCluster, grown);
+  if (plain.count >= count || !FixedListGrowPlain(plain, count, &SetSizeInOwnCluster)) return false;
+  // The growth left the list with the flags plain read, so neither hitch
+  // is set: its block is where its locator points, as FixedListReadInPlace
+  // would find it.
+  const Address data = Locator::Of(list).BlockPointer();
+  grown = {list, data, data + plain.fixedSize, count};
+  return true;
 }
 
 uint32_t ListGrowth::GrowByOne(RAMReference list) {
@@ -68,7 +74,6 @@ uint32_t ListGrowth::GrowByOne(RAMReference list) {
     SendSetCount(list, count);
     return count;
   }
-  ListInPlace grown;
-  FixedListGrowPlain(plain, plain.count + 1, &SetSizeInOwnCluster, grown);
+  FixedListGrowPlain(plain, plain.count + 1, &SetSizeInOwnCluster);
   return plain.count + 1;
 }
