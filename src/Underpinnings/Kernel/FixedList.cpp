@@ -300,7 +300,7 @@ bool FixedListReadPlain(RAMReference self, PlainList& plain) {
   return true;
 }
 
-bool FixedListGrowPlain(const PlainList& plain, uint32_t newCount, ObjectSizeSetter setSize) {
+bool FixedListGrowPlain(const PlainList& plain, uint32_t newCount, ObjectSizeSetter setSize, ListInPlace& grown) {
   const RAMReference self = plain.list;
   TAVEL_CHECK_TEXT(newCount < kMaxSaneListSize, "newCount < kMaxSaneListSize");
   const uint32_t stride = FixedListStride(self);
@@ -322,7 +322,11 @@ bool FixedListGrowPlain(const PlainList& plain, uint32_t newCount, ObjectSizeSet
     MarkAsList(self, newCount);
     return false;
   }
-  StoreCountAt(data + plain.fixedSize, newCount);
+  // The flags are the ones plain read, so neither hitch is set: the block
+  // found is the list's, as FixedListReadInPlace would find it.
+  const Address countWord = data + plain.fixedSize;
+  StoreCountAt(countWord, newCount);
+  grown = {self, data, countWord, newCount};
   return true;
 }
 

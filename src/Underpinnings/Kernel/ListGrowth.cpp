@@ -2,7 +2,6 @@
 
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
-#include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 
@@ -47,7 +46,8 @@ uint32_t SendGrowTo(RAMReference list, uint32_t count) {
 uint32_t ListGrowth::GrowTo(RAMReference list, uint32_t count) {
   PlainList plain;
   if (!ReadPlain(list, plain)) return SendGrowTo(list, count);
-  if (plain.count < count) FixedListGrowPlain(plain, count, &SetSizeInOwnCluster);
+  ListInPlace grown;
+  if (plain.count < count) FixedListGrowPlain(plain, count, &SetSizeInOwnCluster, grown);
   return plain.count;
 }
 
@@ -58,13 +58,7 @@ bool ListGrowth::GrowToAndRead(RAMReference list, uint32_t count, ListInPlace& g
     return false;
   }
   // A list long enough already is left to the edit to find.
-  if (plain.count >= count || !FixedListGrowPlain(plain, count, &SetSizeInOwnCluster)) return false;
-  // The growth left the list with the flags plain read, so neither hitch
-  // is set: its block is where its locator points, as FixedListReadInPlace
-  // would find it.
-  const Address data = Locator::Of(list).BlockPointer();
-  grown = {list, data, data + plain.fixedSize, count};
-  return true;
+  return plain.count < count && FixedListGrowPlain(plain, count, &SetSizeInOwnCluster, grown);
 }
 
 uint32_t ListGrowth::GrowByOne(RAMReference list) {
@@ -74,6 +68,7 @@ uint32_t ListGrowth::GrowByOne(RAMReference list) {
     SendSetCount(list, count);
     return count;
   }
-  FixedListGrowPlain(plain, plain.count + 1, &SetSizeInOwnCluster);
+  ListInPlace grown;
+  FixedListGrowPlain(plain, plain.count + 1, &SetSizeInOwnCluster, grown);
   return plain.count + 1;
 }

@@ -42,15 +42,7 @@ ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
 }  // namespace
 
 void ObjectKeyHashTable_WriteKey(RAMReference self, uint32_t index, const uint8_t* entry) {
-  const RAMReference side = Renumberables(self);
-  const uint32_t key = LoadEntryWord(entry);
-  // The store is made on the list as its growth read it, when the growth
-  // can answer that reading.
-  ListInPlace grown;
-  const bool stored = gKnownSideListSends.GrowToAndRead(side, index, grown)
-                          ? gKnownSideWordSends.Replace(grown, index, key)
-                          : gKnownSideWordSends.Replace(side, index, key);
-  if (!stored) TAVEL_OBJECT_METHOD(side.Value(), kReplaceAtOperation, Arguments(index, key));
+  GrowAndStoreSideWord(Renumberables(self), index, LoadEntryWord(entry), gKnownSideListSends, gKnownSideWordSends);
 }
 
 void ObjectKeyHashTable_WriteRest(RAMReference self, uint32_t index, const uint8_t* entry) {
