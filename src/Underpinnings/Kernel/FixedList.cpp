@@ -300,7 +300,7 @@ bool FixedListReadPlain(RAMReference self, PlainList& plain) {
   return true;
 }
 
-bool FixedListGrowPlain(const PlainList& plain, uint32_t newCount, ObjectSizeSetter setSize, ListInPlace& grown) {
+void FixedListGrowPlain(const PlainList& plain, uint32_t newCount, ObjectSizeSetter setSize) {
   const RAMReference self = plain.list;
   TAVEL_CHECK_TEXT(newCount < kMaxSaneListSize, "newCount < kMaxSaneListSize");
   const uint32_t stride = FixedListStride(self);
@@ -315,19 +315,14 @@ bool FixedListGrowPlain(const PlainList& plain, uint32_t newCount, ObjectSizeSet
       CommonHeader::OfData(data).ExtraIsListBlock() != plain.marked) {
     ZeroElements(Object_PeekExtra(self) + plain.count * stride, bytes - plain.count * stride);
     StoreCount(self, newCount);
-    return false;
+    return;
   }
   ZeroElements(data + plain.fixedSize + header + plain.count * stride, bytes - plain.count * stride);
   if (!plain.marked) {
     MarkAsList(self, newCount);
-    return false;
+    return;
   }
-  // The flags are the ones plain read, so neither hitch is set: the block
-  // found is the list's, as FixedListReadInPlace would find it.
-  const Address countWord = data + plain.fixedSize;
-  StoreCountAt(countWord, newCount);
-  grown = {self, data, countWord, newCount};
-  return true;
+  StoreCountAt(data + plain.fixedSize, newCount);
 }
 
 namespace {

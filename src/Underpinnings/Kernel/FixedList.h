@@ -179,11 +179,8 @@ bool FixedListReadPlain(RAMReference self, PlainList& plain);
 using ObjectSizeSetter = void (*)(RAMReference object, uint32_t newSize);
 // SetCount's growth to `newCount` (more than plain.count, read just
 // before) for a list whose Count, SetCount and SetObjectSize reach their
-// own routines: `setSize` stands for the SetObjectSize send. True, with
-// `grown` the list read in place as the growth leaves it, when the resize
-// left the list as plain read it (in RAM, its class, no hitch, marked),
-// so that an edit right after need not find it again; false when it must.
-bool FixedListGrowPlain(const PlainList& plain, uint32_t newCount, ObjectSizeSetter setSize, ListInPlace& grown);
+// own routines: `setSize` stands for the SetObjectSize send.
+void FixedListGrowPlain(const PlainList& plain, uint32_t newCount, ObjectSizeSetter setSize);
 
 // Enters the routines of FixedList's operations.
 void InstallFixedListRoutines();

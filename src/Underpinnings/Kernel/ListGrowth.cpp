@@ -29,36 +29,22 @@ uint32_t SentCount(RAMReference list) { return uint32_t(TAVEL_OBJECT_METHOD(list
 void SendSetCount(RAMReference list, uint32_t count) {
   TAVEL_OBJECT_METHOD(list.Value(), kSetCountOperation, Arguments(count));
 }
-// GrowTo through the sends; answers the count the list had.
-uint32_t SendGrowTo(RAMReference list, uint32_t count) {
-  const uint32_t had = SentCount(list);
-  if (had < count) SendSetCount(list, count);
-  return had;
-}
 
 }  // namespace
 
-// Inline in each growth, as it was with one.
-[[gnu::always_inline]] inline bool ListGrowth::ReadPlain(RAMReference list, PlainList& plain) {
+bool ListGrowth::ReadPlain(RAMReference list, PlainList& plain) {
   return sends_.Hold(list) && FixedListReadPlain(list, plain);
 }
 
 uint32_t ListGrowth::GrowTo(RAMReference list, uint32_t count) {
   PlainList plain;
-  if (!ReadPlain(list, plain)) return SendGrowTo(list, count);
-  ListInPlace grown;
-  if (plain.count < count) FixedListGrowPlain(plain, count, &SetSizeInOwnCluster, grown);
-  return plain.count;
-}
-
-bool ListGrowth::GrowToAndRead(RAMReference list, uint32_t count, ListInPlace& grown) {
-  PlainList plain;
   if (!ReadPlain(list, plain)) {
-    SendGrowTo(list, count);
-    return false;
+    const uint32_t had = SentCount(list);
+    if (had < count) SendSetCount(list, count);
+    return had;
   }
-  // A list long enough already is left to the edit to find.
-  return plain.count < count && FixedListGrowPlain(plain, count, &SetSizeInOwnCluster, grown);
+  if (plain.count < count) FixedListGrowPlain(plain, count, &SetSizeInOwnCluster);
+  return plain.count;
 }
 
 uint32_t ListGrowth::GrowByOne(RAMReference list) {
@@ -68,7 +54,6 @@ uint32_t ListGrowth::GrowByOne(RAMReference list) {
     SendSetCount(list, count);
     return count;
   }
-  ListInPlace grown;
-  FixedListGrowPlain(plain, plain.count + 1, &SetSizeInOwnCluster, grown);
+  FixedListGrowPlain(plain, plain.count + 1, &SetSizeInOwnCluster);
   return plain.count + 1;
 }

@@ -33,11 +33,6 @@ class ListGrowth {
   // Grows the list to `count` elements when it has fewer; answers the
   // count it had.
   uint32_t GrowTo(RAMReference list, uint32_t count);
-  // GrowTo for an edit of the list that follows at once: true, with
-  // `grown` the list as the growth left it read in place, when the list
-  // grew by the routines run directly and nothing they reached changed it
-  // (FixedListGrowPlain); false when the edit must find the list itself.
-  bool GrowToAndRead(RAMReference list, uint32_t count, ListInPlace& grown);
   // Grows the list by one element; answers its new count.
   uint32_t GrowByOne(RAMReference list);
 

@@ -33,16 +33,7 @@ class ListWordReplacement {
   // index is within the count; false, with nothing done, otherwise (the
   // caller sends ReplaceAt).
   bool Replace(RAMReference list, uint32_t index, uint32_t word);
-  // Replace on a list its caller has just read in place (a growth that
-  // answered its reading), without finding it again. Nothing between the
-  // reading and the store may run other code; the sends' check does not.
-  bool Replace(const ListInPlace& found, uint32_t index, uint32_t word);
 
  private:
-  // The sends and the stride, taken from the cache only: asking it could
-  // reach code that moves the block found.
-  bool Known(RAMReference list, uint32_t index);
-  static bool Store(const ListInPlace& found, uint32_t index, uint32_t word);
-
   KnownSends sends_;
 };

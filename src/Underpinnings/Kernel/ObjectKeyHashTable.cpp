@@ -42,7 +42,10 @@ ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
 }  // namespace
 
 void ObjectKeyHashTable_WriteKey(RAMReference self, uint32_t index, const uint8_t* entry) {
-  GrowAndStoreSideWord(Renumberables(self), index, LoadEntryWord(entry), gKnownSideListSends, gKnownSideWordSends);
+  RAMReference side = Renumberables(self);
+  GrowListToIndex(side, index, gKnownSideListSends);
+  if (!gKnownSideWordSends.Replace(side, index, LoadEntryWord(entry)))
+    TAVEL_OBJECT_METHOD(side.Value(), kReplaceAtOperation, Arguments(index, LoadEntryWord(entry)));
 }
 
 void ObjectKeyHashTable_WriteRest(RAMReference self, uint32_t index, const uint8_t* entry) {

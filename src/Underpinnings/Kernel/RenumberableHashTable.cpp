@@ -24,14 +24,6 @@ ClassNumber RenumberablesListClass(RAMReference table) {
 
 void GrowListToIndex(RAMReference list, uint32_t index, ListGrowth& growth) { growth.GrowTo(list, index); }
 
-void GrowAndStoreSideWord(RAMReference list, uint32_t index, uint32_t word, ListGrowth& growth,
-                          ListWordReplacement& replacement) {
-  ListInPlace grown;
-  const bool stored = growth.GrowToAndRead(list, index, grown) ? replacement.Replace(grown, index, word)
-                                                                : replacement.Replace(list, index, word);
-  if (!stored) TAVEL_OBJECT_METHOD(list.Value(), kReplaceAtOperation, Arguments(index, word));
-}
-
 namespace {
 
 using namespace hash_table_detail;

@@ -12,7 +12,6 @@
 
 #include "Underpinnings/Kernel/HashTable.h"
 #include "Underpinnings/Kernel/ListGrowth.h"
-#include "Underpinnings/Kernel/ListWordReplacement.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 
 #define TAVEL_GENERATED_HEADER "RenumberableHashTable.xph"
@@ -40,10 +39,5 @@ ClassNumber RenumberablesListClass(RAMReference table);
 // Makes room in a side list for the element at index (the lists grow with
 // the entries list); each list that a table grows has its own grower.
 void GrowListToIndex(RAMReference list, uint32_t index, ListGrowth& growth);
-// Grows an object side list to index and stores there a word known before
-// the growth (ReplaceAt), on the list as the growth read it when the
-// growth can answer that reading (ListGrowth::GrowToAndRead).
-void GrowAndStoreSideWord(RAMReference list, uint32_t index, uint32_t word, ListGrowth& growth,
-                          ListWordReplacement& replacement);
 
 void InstallRenumberableHashTableRoutines();
