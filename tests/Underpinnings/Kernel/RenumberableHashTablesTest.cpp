@@ -754,6 +754,80 @@ TEST_F(RenumberableHashTablesTest, AnObservedEntriesListIsNoticedOfTheEntrysWrit
   EXPECT_EQ(Find(table, b.Value(), {7, 7}), (std::vector<uint32_t>{b.Value(), 2}));
 }
 
+// A cluster whose resize may make the resized list observed: a list that
+// grows through it is noticed of what the addition then stores in it, as
+// the stores' own routines notice it, though the growth read the list
+// just before.
+namespace observing_resize {
+RAMReference gToObserve;
+ArgumentWord ResizeThenObserve(ArgumentWord self, const ArgumentWords& arguments, uint32_t cachedRegister) {
+  const ArgumentWord answer =
+      NativeCodeTable::Call(SystemRoutineCode::BlockClusterCode(16), self, arguments, cachedRegister);
+  const RAMReference resized(uint32_t(arguments.words[0]));
+  if (!gToObserve.IsNil() && resized == gToObserve) {
+    CommonHeader::OfData(Locator::Of(resized).BlockPointer()).SetObserved(true);
+    Locator::Of(resized).SynchronizeWriteHitch();
+    gToObserve = RAMReference();
+  }
+  return answer;
+}
+}  // namespace observing_resize
+
+TEST_F(RenumberableHashTablesTest, AListThatItsGrowthsResizeMakesObservedIsNoticedOfTheAdditionsStores) {
+  const CodeWord code = noting_forwarder::kCode;
+  NativeCodeTable::RegisterSystemRoutine(code, &observing_resize::ResizeThenObserve);
+  world.classes.DefineClass(kOwnKeys, {.precedence = noting_forwarder::SubclassPrecedence(kBlockClusterClass),
+                                       .operations = {NativeEntry(kSetObjectSizeInClusterOperation.Value(), code)}});
+  world.SetFixedWords(kOwnKeys, Object_FixedSizeByClassNumber(kBlockClusterClass) / 4);
+  const RAMReference plainCluster = gCurrentCluster;
+  enum Observed { kNone, kSideList, kEntriesList };
+  const struct {
+    const char* name;
+    Observed observed;
+    uint32_t notices;  // what the stores' own routines send: the side word's, or the entry's and its link's
+  } cases[] = {
+      {"a resize that leaves the lists as they were", kNone, 0},
+      {"a resize that makes the side list observed", kSideList, 1},
+      {"a resize that makes the entries list observed", kEntriesList, 2},
+  };
+  // Heads enough that no addition rehashes.
+  const NewHashTableParameters heads{.entrySize = 0, .initialLgTableSize = 8, .minPercentFull = 0, .maxPercentFull = 0};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gCurrentCluster = RAMReference(
+        uint32_t(ClassMethod(kOwnKeys, kNewClusterClassOperation, Arguments(world.heap.GetAddress().Value(), 0))));
+    const RAMReference table = New(kObjectKeyHashTableClass, &heads);
+    std::vector<RAMReference> keys;
+    // Both lists are lists already, so the next growth only resizes them.
+    for (uint32_t i = 0; i < 3; ++i) {
+      keys.push_back(Thing());
+      Add(table, {keys.back().Value(), 0x800 + i});
+    }
+    keys.push_back(Thing());
+    const RAMReference observed = c.observed == kSideList      ? Side(table)
+                                  : c.observed == kEntriesList ? Entries(table)
+                                                               : RAMReference();
+    observing_resize::gToObserve = observed;
+    gChangeNotices = ChangeNoticeRecord();
+    EXPECT_EQ(Add(table, {keys.back().Value(), 0x803}), 4u);
+    EXPECT_TRUE(observing_resize::gToObserve.IsNil() || c.observed == kNone) << "the list was resized";
+    EXPECT_EQ(gChangeNotices.count, c.notices);
+    if (c.observed != kNone) {
+      EXPECT_TRUE(Locator::Of(observed).WriteHitch());
+      EXPECT_EQ(gChangeNotices.lastObject, observed);
+    }
+    EXPECT_EQ(Count(Side(table)), 4u);
+    std::vector<uint32_t> keyWords;
+    for (uint32_t i = 0; i < keys.size(); ++i) {
+      keyWords.push_back(keys[i].Value());
+      EXPECT_EQ(Find(table, keys[i].Value(), {7, 7}), (std::vector<uint32_t>{keys[i].Value(), 0x800 + i})) << i;
+    }
+    EXPECT_EQ(SideWords(table), keyWords);
+    observing_resize::gToObserve = RAMReference();
+  }
+  gCurrentCluster = plainCluster;
+}
+
 TEST_F(RenumberableHashTablesTest, AfterTheSideListIsRenumberedFinishRenumberingMakesEveryKeyFindable) {
   RAMReference table = New(kObjectKeyHashTableClass);
   std::vector<RAMReference> before, after;
