@@ -461,7 +461,7 @@ CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_
       CodeWord code;
       uint32_t cachedRegister;
       if (FindForEntryClass<false>(classNumber, limit, operation, code, cachedRegister)) [[likely]]
-        return NativeCodeTable::Call(code, reference, arguments, cachedRegister);
+        return NativeCodeTable::Call<false>(code, reference, arguments, cachedRegister);
     }
   }
   return DispatchObjectMethodVectorOutOfLine(receiver, operation, arguments);
