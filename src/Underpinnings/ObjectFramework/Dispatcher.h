@@ -471,8 +471,10 @@ CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_
     if (classNumber - 1 < limit) [[likely]] {
       CodeWord code;
       uint32_t cachedRegister;
+      // The routine's read after its test: the entry ends in the jump, and
+      // a read before the test only lengthens its path here.
       if (FindForEntryClass<false>(classNumber, limit, operation, code, cachedRegister)) [[likely]]
-        return NativeCodeTable::Call(code, reference, arguments, cachedRegister);
+        return NativeCodeTable::Call<false>(code, reference, arguments, cachedRegister);
     }
   }
   return DispatchObjectMethodVectorOutOfLine(receiver, operation, arguments);

@@ -122,11 +122,24 @@ class NativeCodeTable {
 
   // Every way ends in a tail call, so that the common one (a system routine
   // of the first 4096) keeps nothing across a call of its own.
+  // kReadBeforeTest reads the system routine before its test, at an index
+  // the table always holds: the call then goes through a register loaded
+  // as soon as the word is, instead of a load folded into the call. The
+  // test still decides which routine runs. A caller that ends in the call
+  // (a jump of its own) gains nothing from it and passes false.
+  template <bool kReadBeforeTest = true>
   static ArgumentWord Call(CodeWord code, ArgumentWord receiver, const ArgumentWords& arguments,
                            uint32_t cachedRegister) {
     // A system routine of the first 4096 in one compare.
-    if (code - kSystemCodeBit < kDirectSystemRoutines) [[likely]]
-      return systemRoutines_[code - kSystemCodeBit](receiver, arguments, cachedRegister);
+    uint32_t system = code - kSystemCodeBit;
+    if constexpr (kReadBeforeTest) {
+      NativeRoutine routine = systemRoutines_[system % kDirectSystemRoutines];
+      if (system < kDirectSystemRoutines) [[likely]]
+        return routine(receiver, arguments, cachedRegister);
+    } else {
+      if (system < kDirectSystemRoutines) [[likely]]
+        return systemRoutines_[system](receiver, arguments, cachedRegister);
+    }
     // A package routine in one more: a system code word lies far above
     // every package index in use.
     if (uint32_t index = code - kFirstPackageCode; index < packageRoutinesInUse_)

@@ -26,6 +26,10 @@ ArgumentWord EnteredFirst(ArgumentWord, const ArgumentWords&, uint32_t) { return
 ArgumentWord EnteredSecond(ArgumentWord, const ArgumentWords&, uint32_t) { return 22; }
 
 uint32_t Answer(CodeWord code) { return uint32_t(NativeCodeTable::Call(code, 0, kNoArguments, 0)); }
+// The form that tests the word before it reads a routine.
+uint32_t AnswerTestingFirst(CodeWord code) {
+  return uint32_t(NativeCodeTable::Call<false>(code, 0, kNoArguments, 0));
+}
 
 // The text of the failed check the log holds, empty when there is none.
 std::string FailedCheck() {
@@ -128,10 +132,13 @@ TEST_F(NativeCodeTableTest, CallRunsTheRoutineOfEveryKindOfWord) {
       {"word below the package range", kFirstPackageCode - 1, 99},
       {"paged system word not entered", kSecondWord, 99},
       {"system word with a bit above the index", kFirstWord | (1u << 29), 99},
+      // Its low 12 bits name the entered direct word.
+      {"paged word not entered, low bits of a direct one", kFirstWord | (kDirectSystemRoutines - 1), 99},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Answer(c.code), c.answer);
+    EXPECT_EQ(AnswerTestingFirst(c.code), c.answer);
     EXPECT_EQ(NativeCodeTable::Routine(c.code)(0, kNoArguments, 0), c.answer);
   }
   NativeCodeTable::SetFallbackRoutine(fallback);
@@ -168,6 +175,7 @@ TEST_F(NativeCodeTableTest, ThePackageRangesEdgeWordsRunTheirRoutinesAndOnePastR
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     EXPECT_EQ(Answer(c.code), c.answer);
+    EXPECT_EQ(AnswerTestingFirst(c.code), c.answer);
     EXPECT_EQ(NativeCodeTable::Routine(c.code)(0, kNoArguments, 0), c.answer);
   }
   NativeCodeTable::SetFallbackRoutine(fallback);
