@@ -337,9 +337,11 @@ Address InitMovableBlock(Address block, uint32_t logicalLength, uint32_t flags, 
 Address InitNonrelocatableBlock(Address block, uint32_t logicalLength, uint32_t flags, RAMReference cluster,
                                 ClassNumber classNumber);
 // A free block of the given physical length with its tail back pointer.
-inline void InitFreeBlock(Address block, uint32_t physicalLength) {
+// Answers the length its header now reads as (FreeBlock::Length).
+inline uint32_t InitFreeBlock(Address block, uint32_t physicalLength) {
   Board::Store32(block, physicalLength / 8);
   Board::Store32(block + physicalLength - 4, block.Value());
+  return physicalLength / 8 * 8;
 }
 
 // Records of the heap walks (host records passed by pointer).

@@ -36,8 +36,12 @@ class FreeBlockLookupTable : public RecordView {
   using RecordView::RecordView;
 
   void SetUp() const;
-  void InsertNode(FreeBlock block) const;
-  void DetachNode(FreeBlock block) const;
+  void InsertNode(FreeBlock block) const { InsertNode(block, block.Length()); }
+  void DetachNode(FreeBlock block) const { DetachNode(block, block.Length()); }
+  // The same, given the length the block's header reads as: a caller that
+  // has just written or read the header saves reading it again.
+  void InsertNode(FreeBlock block, uint32_t length) const;
+  void DetachNode(FreeBlock block, uint32_t length) const;
   FreeBlock Lookup(uint32_t length) const;
   FreeBlock Lookup(uint32_t length, Subheap subheap) const;
   SecondaryFreeBlock LookupLargestSecondaryFreeBlock() const { return Tree().LargestNode(); }
@@ -79,8 +83,7 @@ class FreeBlockLookupTable : public RecordView {
 // Filing, unfiling and the lookup run on every allocation and free:
 // inline, so that the table view stays in registers across them.
 
-inline void FreeBlockLookupTable::InsertNode(FreeBlock block) const {
-  uint32_t length = block.Length();
+inline void FreeBlockLookupTable::InsertNode(FreeBlock block, uint32_t length) const {
   if (length < kSmallestFiledLength) return;
   if (length > LargestFreeBlockSize()) SetLargestFreeBlockSize(length);
   if (IsSecondaryFreeBlockLength(length)) {
@@ -91,8 +94,7 @@ inline void FreeBlockLookupTable::InsertNode(FreeBlock block) const {
   }
 }
 
-inline void FreeBlockLookupTable::DetachNode(FreeBlock block) const {
-  uint32_t length = block.Length();
+inline void FreeBlockLookupTable::DetachNode(FreeBlock block, uint32_t length) const {
   if (length < kSmallestFiledLength) return;
   if (IsSecondaryFreeBlockLength(length))
     DetachFromTree(SecondaryFreeBlock(block.GetAddress()));

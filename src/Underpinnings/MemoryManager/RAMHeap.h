@@ -530,8 +530,8 @@ static_assert(RAMHeap::emergencyBufferInUseOffset == 28 && RAMHeap::emergencyBuf
 // heap, subheap and table views stay in registers across the filing.
 
 inline Address RAMHeap::NewFreeBlock(Subheap subheap, Address address, uint32_t length) const {
-  InitFreeBlock(address, length);
-  LookupTable().InsertNode(FreeBlock(address));
+  uint32_t filedLength = InitFreeBlock(address, length);
+  LookupTable().InsertNode(FreeBlock(address), filedLength);
   Address next = address + length;
   if (next <= subheap.LastBlockStart())
     SetMovablePreviousFree(next, true);
@@ -544,14 +544,14 @@ inline Address RAMHeap::NewFreeBlock(Subheap subheap, Address address, uint32_t 
 
 inline FreeBlock RAMHeap::SetFreeBlockLength(Subheap subheap, FreeBlock block, uint32_t newLength) const {
   FreeBlockLookupTable table = LookupTable();
-  table.DetachNode(block);
   uint32_t oldLength = block.Length();
+  table.DetachNode(block, oldLength);
   FreeBlock cache = subheap.FirstSecondaryFreeBlockCache();
   if (newLength != 0) {
     // The top part stays free: allocation takes the low end.
     FreeBlock rest(block.GetAddress() + (oldLength - newLength));
-    InitFreeBlock(rest.GetAddress(), newLength);
-    table.InsertNode(rest);
+    uint32_t filedLength = InitFreeBlock(rest.GetAddress(), newLength);
+    table.InsertNode(rest, filedLength);
     if (cache == block || cache.GetAddress() > rest.GetAddress()) subheap.SetFirstSecondaryFreeBlockCache(rest);
     return rest;
   }

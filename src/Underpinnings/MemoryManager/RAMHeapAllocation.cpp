@@ -115,15 +115,19 @@ uint32_t RAMHeap::DestroyMovableBlock(Address header, uint32_t length) const {
   uint32_t total = length;
   if (MovableBlock(header).Header().PreviousFree()) {
     FreeBlock before(Address(Board::Load32(header - 4)));
-    table.DetachNode(before);
+    uint32_t beforeLength = before.Length();
+    table.DetachNode(before, beforeLength);
     start = before.GetAddress();
-    total += before.Length();
+    total += beforeLength;
   }
   Address next = header + length;
-  if (next <= subheap.LastBlockStart() && BlockHeader(next).Kind() == kFreeBlockKind) {
+  if (next <= subheap.LastBlockStart()) {
+    // A free block's header word is its kind (000) over its length.
     FreeBlock after(next);
-    table.DetachNode(after);
-    total += after.Length();
+    if (uint32_t word = after.FlagsAndLength(); word >> kindPos == kFreeBlockKind) {
+      table.DetachNode(after, word * 8);
+      total += word * 8;
+    }
   }
   NewFreeBlock(subheap, start, total);
   subheap.SetAvailableSpace(subheap.AvailableSpace() + length);

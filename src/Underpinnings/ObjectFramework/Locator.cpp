@@ -304,6 +304,10 @@ void Locator::MakeEarlyDeleted() const { MakeUnattachedKeepingGeneration(kEarlyD
 void Locator::MakeNewRAMObject(ClassNumber classNumber, Address blockPointer) const {
   // The data word first: the object appears when its flags are written.
   SetData(blockPointer.Value());
-  SetFlagsAndClass((classNumber.Value() & classMask) | kNewRAMObjectKind);
-  SynchronizeWriteHitch();
+  uint32_t flags = (classNumber.Value() & classMask) | kNewRAMObjectKind;
+  SetFlagsAndClass(flags);
+  // What SynchronizeWriteHitch does for these flags (fast RAM, no generation,
+  // hitch clear), without reading them back: the hitch is stored where the
+  // block asks for one.
+  if (RAMWriteHitchNeeded(flags, blockPointer)) SetFlagsAndClass(flags | writeHitchMask);
 }

@@ -321,6 +321,38 @@ TEST_F(LocatorTest, ANewObjectCutOffBeforeItsFlagsWordHoldsNothing) {
   EXPECT_TRUE(CommonHeader::OfData(block + 8).IsValidConnectedBlock());
 }
 
+// A new object's write hitch follows its block from the first, with the
+// data word, the flags and then (only where the block asks) the hitch stored.
+TEST_F(LocatorTest, ANewObjectTakesTheWriteHitchItsBlockAsksFor) {
+  struct Case {
+    const char* name;
+    uint32_t headerFlags;
+    SharedStateType sharing;
+    bool hitch;
+  } cases[] = {
+      {"plain", 0, objectIsModifiable, false},
+      {"observed", BlockHeaderBits::observedMask, objectIsModifiable, true},
+      {"prohibited", BlockHeaderBits::prohibitWritesMask, objectIsModifiable, true},
+      {"shared", 0, objectIsShared, true},
+      {"owned by shared", 0, objectIsOwnedByShared, true},
+      {"other flags only", BlockHeaderBits::hasReferencesMask | BlockHeaderBits::namedMask, objectIsModifiable,
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RAMReference reference = world.NewUnattached(Locator::kReserved);
+    Address block = world.NewMovableBlock(16, c.headerFlags, reference);
+    CommonHeader::OfData(block + 8).SetSharingState(c.sharing);
+    Board::StartCountingStores();
+    Of(reference).MakeNewRAMObject(ClassNumber(0x123456), block + 8);
+    EXPECT_EQ(Board::StoresCounted(), c.hitch ? 3u : 2u);
+    Board::StopCountingStores();
+    EXPECT_EQ(Of(reference).FlagsAndClass(), 0x23456u | Kind(Locator::kFastDispatchedRAM) | (c.hitch ? kWrite : 0));
+    EXPECT_EQ(Of(reference).Data(), (block + 8).Value());
+    EXPECT_TRUE(Of(reference).CheckInvariants());
+  }
+}
+
 TEST_F(LocatorTest, ConnectedLocatorsAndTheirSlowForm) {
   RAMReference object = world.NewObject(ClassNumber(9), 16);
   EXPECT_TRUE(Of(object).IsValidConnectedRAMLocator());
