@@ -185,6 +185,63 @@ TEST_F(NativeCodeTableTest, ThePackageRangesEdgeWordsRunTheirRoutinesAndOnePastR
   NativeCodeTable::ReleasePackageCodeRange(kFirstPackageCode, 1);
 }
 
+// A package word runs its routine only while its range is in use. A word a
+// whole table above one in use, and the system word whose package index is
+// one in use, run the fallback; so do the words of a range given back, the
+// earlier of two (which stays reserved) and then the last.
+TEST_F(NativeCodeTableTest, OnlyTheWordsOfPackageRangesInUseRunTheirRoutines) {
+  const NativeRoutine fallback = NativeCodeTable::Routine(0);
+  const CodeWord earlier = NativeCodeTable::AllocatePackageCodeRange(2);
+  ASSERT_NE(earlier, 0u);
+  const CodeWord last = NativeCodeTable::AllocatePackageCodeRange(1);
+  ASSERT_EQ(last, earlier + 2);
+  const CodeWord systemOverLast = SystemCode(last);  // a paged word: the last index, 256 tables up
+  ASSERT_EQ(NativeCodeTable::Routine(systemOverLast), NativeCodeTable::Routine(kSecondWord)) << "the word is taken";
+  NativeCodeTable::RegisterPackageRoutine(earlier, &EnteredFirst);
+  NativeCodeTable::RegisterPackageRoutine(last, &EnteredSecond);
+  NativeCodeTable::SetFallbackRoutine(&CountedFallback);
+  const struct {
+    const char* what;
+    CodeWord code;
+    uint32_t answer;
+  } bothInUse[] = {
+      {"earlier word", earlier, 11},
+      {"earlier word, not entered", earlier + 1, 99},
+      {"last word", last, 22},
+      {"one past the last", last + 1, 99},
+      {"a table above the earlier word", earlier + kPackageRoutineCapacity, 99},
+      {"a table above the last word", last + kPackageRoutineCapacity, 99},
+      {"system word over the last", systemOverLast, 99},
+  }, earlierGivenBack[] = {
+      {"earlier word", earlier, 99},
+      {"last word", last, 22},
+      {"a table above the last word", last + kPackageRoutineCapacity, 99},
+  }, bothGivenBack[] = {
+      {"earlier word", earlier, 99},
+      {"last word", last, 99},
+      {"a table above the last word", last + kPackageRoutineCapacity, 99},
+      {"system word over the last", systemOverLast, 99},
+  };
+  auto expectAnswers = [](const char* when, const auto& cases) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(when) + ": " + c.what);
+      EXPECT_EQ(Answer(c.code), c.answer);
+      EXPECT_EQ(AnswerTestingFirst(c.code), c.answer);
+      EXPECT_EQ(NativeCodeTable::Routine(c.code)(0, kNoArguments, 0), c.answer);
+    }
+  };
+  expectAnswers("both ranges in use", bothInUse);
+  NativeCodeTable::ReleasePackageCodeRange(earlier, 2);
+  expectAnswers("the earlier range given back", earlierGivenBack);
+  NativeCodeTable::ReleasePackageCodeRange(last, 1);
+  expectAnswers("both given back", bothGivenBack);
+  NativeCodeTable::SetFallbackRoutine(fallback);
+  // The earlier range, now the last one reserved, is taken back whole.
+  NativeCodeTable::ReleasePackageCodeRange(earlier, 2);
+  EXPECT_EQ(NativeCodeTable::AllocatePackageCodeRange(1), earlier) << "the ranges are taken back";
+  NativeCodeTable::ReleasePackageCodeRange(earlier, 1);
+}
+
 // A colliding pair is refused; then the world restarts, and the boot enters
 // its routines and the dispatcher's again: none of that is refused, and the
 // word keeps the routine it had.
