@@ -1,5 +1,6 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 
+#include <algorithm>
 #include <bitset>
 
 #include "Platform/Board/InterruptPoints.h"
@@ -26,6 +27,7 @@ TAVEL_SYSTEM_GLOBAL constinit DispatcherParameters gDispatcherParameters;
 TAVEL_SYSTEM_GLOBAL constinit CodeWord gDispatchVectorBlock[kDispatchVectorSlotCount];
 TAVEL_SYSTEM_GLOBAL constinit Address directDispatchObjectListPtr;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t directDispatchEntryCount = 0;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t directDispatchInlineBound = 0;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference directDispatchObjectList;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference classList;
 TAVEL_SYSTEM_GLOBAL constinit Address classesWithPatchedObjectMethods;
@@ -173,6 +175,7 @@ void ForgetDispatcherTables() {
   directDispatchObjectList = nilObject;
   directDispatchObjectListPtr = kNilAddress;
   directDispatchEntryCount = 0;
+  directDispatchInlineBound = 0;
 }
 
 void SetupClassListPointer() {
@@ -197,6 +200,7 @@ void SetDirectDispatchEntryCount(uint32_t count) {
   Address header = directDispatchObjectListPtr;
   Board::Store32(header, (Board::Load32(header) & ~ObjectExtraListFormat::numElementsMask) | (count & ObjectExtraListFormat::numElementsMask));
   directDispatchEntryCount = count & ObjectExtraListFormat::numElementsMask;
+  directDispatchInlineBound = directDispatchEntryCount == 0 ? 0 : std::min(directDispatchEntryCount, 0x10000u) - 1;
 }
 
 void CreateDirectDispatchLists(RAMReference list) {

@@ -137,6 +137,11 @@ extern RAMReference directDispatchObjectList;
 // the fast path (0 while there is no list); SetDirectDispatchEntryCount is
 // the one writer of both.
 extern uint32_t directDispatchEntryCount;
+// The object entry's inline bound: the operations of 1 to this word lie
+// below both the list's count and 0x10000 (0 while the list holds no entry
+// beyond entry 0), so that one test stands for the operation's checks and
+// the list's range. SetDirectDispatchEntryCount keeps it with the count.
+extern uint32_t directDispatchInlineBound;
 void SetDirectDispatchEntryCount(uint32_t count);
 extern RAMReference classList;
 class IntrinsicTable : public RecordView {
@@ -285,22 +290,31 @@ inline uint32_t ObjectCacheKey(uint32_t operation, uint32_t classNumber) {
 // the operation. kCachePathStraight lays the probe out so that an operation
 // within the list that it does not answer runs straight on to the cache with
 // no taken branch out and back; a direct hit then takes one branch.
-// kScaledEntry, for a caller whose operation is not known when it is built,
-// forms the entry's address with one scaled add and reads its words at
-// fixed offsets from it (an offset formed first is wrapped in 32 bits, two
-// steps more); a known operation's entry lies at a fixed offset instead.
-template <bool kCachePathStraight = false, bool kScaledEntry = false>
+template <bool kCachePathStraight = false>
 [[gnu::always_inline]] inline bool FindInDirectList(uint32_t operation, CodeWord& code, uint32_t& cachedRegister) {
   if (operation < directDispatchEntryCount) {
-    Address entry = kScaledEntry ? directDispatchObjectListPtr + 8 * operation : directDispatchObjectListPtr;
-    int32_t offset = kScaledEntry ? 4 : int32_t(4 + 8 * operation);
-    code = Board::Load32(entry, offset);
+    int32_t offset = int32_t(4 + 8 * operation);
+    code = Board::Load32(directDispatchObjectListPtr, offset);
     if (kCachePathStraight ? __builtin_expect(code != 0, 0) : code != 0) {
-      cachedRegister = Board::Load32(entry, offset + 4);
+      cachedRegister = Board::Load32(directDispatchObjectListPtr, offset + 4);
       return true;
     }
   }
   return false;
+}
+
+// The code word of the direct list's entry of an operation below the list's
+// count, for a caller whose operation is not known when it is built. Where
+// the space is one reservation, the entry's host address is one scaled add
+// in host width folded into the read (the entry lies within the list, so no
+// sum wraps); otherwise one scaled add forms its address.
+[[gnu::always_inline]] inline CodeWord DirectListEntryCode(uint32_t operation) {
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+  return Board::TranslatedRecord(Board::HostAddress(directDispatchObjectListPtr) + uintptr_t(operation) * 8)
+      .Load32(4);
+#else
+  return Board::Load32(directDispatchObjectListPtr + 8 * operation, 4);
+#endif
 }
 
 // Step 5: the object-method cache, for the pair's key (ObjectCacheKey) made;
@@ -328,8 +342,9 @@ template <bool kMarkHits = true, bool kKeyNeverZero = false, bool kTranslatedBlo
       hit = block.Hit(way);
       return true;
     } else {
+      if (!block.HitMarked(way)) return false;
       hit = {block.CodeAddress(way), block.CachedRegister(way)};
-      return block.HitMarked(way);
+      return true;
     }
   };
   if (block.HoldsKey(0, key)) [[likely]] {
@@ -373,16 +388,23 @@ template <bool kMarkHits = true>
 }
 static_assert(uint64_t(0xFFFF) * kLargestInlineClassLimit + kLargestInlineClassLimit <= 0xFFFFFFFF);
 
-// Steps 4 and 5 for the object entry, whose class passed the test against
-// `limit`: the key is made only once the direct list has not answered, so
-// that a direct hit does not pay for it, and the cache path runs straight on.
+// Steps 4 and 5 for the object entry, whose operation passed the test
+// against directDispatchInlineBound and whose class passed the test against
+// `limit`: the list's entry is read without a test of the count, the key is
+// made only once the list has not answered, so that a direct hit does not
+// pay for it, and the cache path runs straight on.
 template <bool kMarkHits>
 [[gnu::always_inline]] inline bool FindForEntryClass(uint32_t classNumber, uint32_t limit, uint32_t operation,
                                                      CodeWord& code, uint32_t& cachedRegister) {
-  if (FindInDirectList<true, true>(operation, code, cachedRegister)) [[unlikely]]
+  code = DirectListEntryCode(operation);
+  if (__builtin_expect(code != 0, 0)) {
+    // Formed apart from the code word's read, which then stays one
+    // instruction on the usual path.
+    cachedRegister = Board::Load32(directDispatchObjectListPtr + 8 * operation, 8);
     return true;
-  return FindInObjectCache<kMarkHits, true>(InlineObjectCacheKey(operation, classNumber, limit), code,
-                                            cachedRegister);
+  }
+  return FindInObjectCache<kMarkHits, true, true>(InlineObjectCacheKey(operation, classNumber, limit), code,
+                                                  cachedRegister);
 }
 
 // The fast path's search: the receiver's flags word (indexicals followed),
@@ -451,6 +473,13 @@ CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_
 [[gnu::noinline]] ArgumentWord DispatchObjectMethodVectorOutOfLine(ArgumentWord receiver, uint32_t operation,
                                                                    const ArgumentWords& arguments);
 
+// The usable-reference mask widened with its sign to a host word: a word
+// that passes is a usable reference with the high half clear, so it is the
+// reference the method gets as it stands (a word with a high half set is
+// left to the out-of-line path, which takes the low half). The widened mask
+// is the same 4-byte immediate.
+inline constexpr ArgumentWord kUsableReferenceWordMask = ArgumentWord(intptr_t(int32_t(kUsableReferenceMask)));
+
 // The object entry that code calls through its code word. Its usual path
 // (slot 9 as usual, an object of a class the cache keys, a cache hit whose
 // slot is marked) tests the class against inlineDispatchClassLimit in place
@@ -461,12 +490,13 @@ CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_
 // already (a library's send runs it inline).
 [[gnu::always_inline]] inline ArgumentWord ObjectEntryPath(ArgumentWord receiver, uint32_t operation,
                                                            const ArgumentWords& arguments) {
-  uint32_t reference = uint32_t(receiver);
-  uint32_t locator = reference - kLocatorReferenceOffset;
-  // Operations of 1 to 0xFFFF, in one compare: they pass the checks, and
-  // their keys are made inline.
-  if (operation - 1 < 0xFFFF && (locator & kUsableReferenceMask) == 0) [[likely]] {
-    uint32_t classNumber = Board::Load32(Address(locator)) & 0x001FFFFF;
+  ArgumentWord locatorWord = receiver - kLocatorReferenceOffset;
+  // Operations of 1 to the inline bound, in one compare: they pass the
+  // checks, their keys are made inline and their list entries exist; every
+  // other goes out of line. The receiver word is tested whole, so that one
+  // that passes goes on to the method as it stands.
+  if (operation - 1 < directDispatchInlineBound && (locatorWord & kUsableReferenceWordMask) == 0) [[likely]] {
+    uint32_t classNumber = Board::Load32(Address(uint32_t(locatorWord))) & 0x001FFFFF;
     uint32_t limit = inlineDispatchClassLimit;
     if (classNumber - 1 < limit) [[likely]] {
       CodeWord code;
@@ -474,7 +504,7 @@ CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_
       // The routine's read after its test: the entry ends in the jump, and
       // a read before the test only lengthens its path here.
       if (FindForEntryClass<false>(classNumber, limit, operation, code, cachedRegister)) [[likely]]
-        return NativeCodeTable::Call<false>(code, reference, arguments, cachedRegister);
+        return NativeCodeTable::Call<false>(code, receiver, arguments, cachedRegister);
     }
   }
   return DispatchObjectMethodVectorOutOfLine(receiver, operation, arguments);
@@ -485,13 +515,6 @@ CodeWord ResolveObjectMethod(ArgumentWord& receiver, uint32_t operation, uint32_
                                                                     const ArgumentWords& arguments, uint32_t) {
   return ObjectEntryPath(receiver, gDispatcherParameters.operationSelector, arguments);
 }
-
-// The usable-reference mask widened with its sign to a host word: a word
-// that passes is a usable reference with the high half clear, so it is the
-// reference the method gets as it stands (a word with a high half set is
-// left to the out-of-line path, which takes the low half). The widened mask
-// is the same 4-byte immediate.
-inline constexpr ArgumentWord kUsableReferenceWordMask = ArgumentWord(intptr_t(int32_t(kUsableReferenceMask)));
 
 // Covers: store the selector (and starting class) and call the entry.
 // ObjectMethod runs the entry's routine inline: its class test against

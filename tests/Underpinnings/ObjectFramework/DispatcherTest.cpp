@@ -111,7 +111,7 @@ TEST_F(DispatcherTest, ALoopOfIndexicalsLeadsToNoObject) {
 
 // A receiver word is read as its low 32 bits: a method gets the reference
 // alone, whatever the word's high half holds, on a hit, a miss and a
-// direct dispatch alike.
+// direct dispatch alike, sent by ObjectMethod and through the object entry.
 TEST_F(DispatcherTest, AReceiverWordsHighHalfNeverReachesTheMethod) {
   if constexpr (sizeof(ArgumentWord) <= 4) GTEST_SKIP() << "a receiver word is the reference itself";
   else {
@@ -125,35 +125,64 @@ TEST_F(DispatcherTest, AReceiverWordsHighHalfNeverReachesTheMethod) {
         {~uint64_t(0) << 32, 0x30, 5},         // every high bit
         {uint64_t(0x80000000) << 32, 0x31, 2},  // direct dispatch
     };
-    for (const auto& c : cases) {
-      SCOPED_TRACE(c.highHalf);
-      FlushObjectMethodCache();
-      for (int send = 0; send < 2; ++send) {
-        ClassWorldFixture::ClearCalls();
-        EXPECT_EQ(ObjectMethod(ArgumentWord(c.highHalf | leaf.Value()), OperationNumber(c.operation)), c.answer);
-        ASSERT_EQ(ClassWorldFixture::Calls().size(), 1u);
-        EXPECT_EQ(ClassWorldFixture::Calls()[0].receiver, leaf.Value());
+    const struct {
+      const char* what;
+      ArgumentWord (*send)(ArgumentWord receiver, uint32_t operation);
+    } sends[] = {
+        {"ObjectMethod", [](ArgumentWord r, uint32_t op) { return ObjectMethod(r, OperationNumber(op)); }},
+        {"the object entry",
+         [](ArgumentWord r, uint32_t op) {
+           gDispatcherParameters.operationSelector = op;
+           return NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, r, kNoArguments, 0);
+         }},
+    };
+    for (const auto& by : sends) {
+      for (const auto& c : cases) {
+        SCOPED_TRACE(by.what);
+        SCOPED_TRACE(c.highHalf);
+        FlushObjectMethodCache();
+        for (int send = 0; send < 2; ++send) {
+          ClassWorldFixture::ClearCalls();
+          EXPECT_EQ(by.send(ArgumentWord(c.highHalf | leaf.Value()), c.operation), c.answer);
+          ASSERT_EQ(ClassWorldFixture::Calls().size(), 1u);
+          EXPECT_EQ(ClassWorldFixture::Calls()[0].receiver, leaf.Value());
+        }
       }
     }
   }
 }
 
-// The inline hit path reads the object-method cache through its host
-// address: caches made anew elsewhere are the ones it reads, and what the
-// old block still holds is never run.
+// The inline hit paths (ObjectMethod's and the object entry's) read the
+// object-method cache through its host address: caches made anew elsewhere
+// are the ones they read, and what the old block still holds is never run.
 TEST_F(DispatcherTest, NewCachesAreTheOnesTheHitPathReads) {
+  const struct {
+    const char* what;
+    ArgumentWord (*send)(ArgumentWord receiver);
+  } sends[] = {
+      {"ObjectMethod", [](ArgumentWord r) { return ObjectMethod(r, OperationNumber(0x30)); }},
+      {"the object entry",
+       [](ArgumentWord r) {
+         gDispatcherParameters.operationSelector = 0x30;
+         return NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, r, kNoArguments, 0);
+       }},
+  };
   const uint32_t key = 0x30 * largestClassNumber + 11;
-  ASSERT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), 5u);
-  const CacheBlock old = ObjectCacheBlock(key & 0xFF);
-  ASSERT_EQ(old.Id(0), key);
-  old.SetCodeAddress(0, MethodCode<9>());  // what a stale read would run
-  CreateMethodCaches();
-  ASSERT_NE(ObjectCacheBlock(key & 0xFF).GetAddress(), old.GetAddress());
-  const CacheBlock now = ObjectCacheBlock(key & 0xFF);
-  for (uint16_t hits : {0, 1}) {  // a miss, then a hit in the new cache, which marks it
-    EXPECT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), 5u);
-    EXPECT_EQ(now.Id(0), key);
-    EXPECT_EQ(now.Hits(), hits);
+  for (const auto& by : sends) {
+    SCOPED_TRACE(by.what);
+    ASSERT_EQ(by.send(leaf.Value()), 5u);
+    const CacheBlock old = ObjectCacheBlock(key & 0xFF);
+    ASSERT_EQ(old.Id(0), key);
+    old.SetCodeAddress(0, MethodCode<9>());  // what a stale read would run,
+    old.SetHits(1);                          // marked, so that either path would take it
+    CreateMethodCaches();
+    ASSERT_NE(ObjectCacheBlock(key & 0xFF).GetAddress(), old.GetAddress());
+    const CacheBlock now = ObjectCacheBlock(key & 0xFF);
+    for (uint16_t hits : {0, 1}) {  // a miss, then a hit in the new cache, which marks it
+      EXPECT_EQ(by.send(leaf.Value()), 5u);
+      EXPECT_EQ(now.Id(0), key);
+      EXPECT_EQ(now.Hits(), hits);
+    }
   }
 }
 
@@ -213,6 +242,53 @@ TEST_F(DispatcherTest, OperationsBeyondTheDirectDispatchListAreSearched) {
   EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x200)), 10u);
   EXPECT_EQ(ObjectMethod(unrelated.Value(), OperationNumber(0x200)), 0u);
   EXPECT_EQ(DebugLogContains("method not found"), kSimulatorBuild);
+}
+
+// The object entry reads a list entry only for an operation below the
+// list's count: one at the count or beyond is searched, through the entry as
+// through ObjectMethod, even where the list's block still holds an entry
+// for it. Class 20 has no method for 0x31, which only Base implements.
+TEST_F(DispatcherTest, TheObjectEntryReadsNoListEntryFromTheCountOn) {
+  const uint32_t count = directDispatchEntryCount;
+  ASSERT_EQ(Board::Load32(directDispatchObjectListPtr + 4 + 8 * 0x31), MethodCode<2>());
+  const struct {
+    uint32_t count;
+    ArgumentWord answer;
+  } cases[] = {
+      {0x32, 2},   // 0x31 is the last entry: answered from the list
+      {0x31, 0},   // at the count: searched
+      {0x30, 0},   // beyond it
+      {count, 2},  // the list as it was
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.count);
+    SetDirectDispatchEntryCount(c.count);
+    FlushObjectMethodCache();
+    EXPECT_EQ(ObjectMethod(unrelated.Value(), OperationNumber(0x31)), c.answer);
+    gDispatcherParameters.operationSelector = 0x31;
+    EXPECT_EQ(NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, unrelated.Value(), kNoArguments, 0),
+              c.answer);
+  }
+}
+
+// The object entry's one test of an operation stands for the list's range
+// and the operation checks: the operations of 1 to the bound lie below both
+// the count and 0x10000, and no operation that does is left out.
+TEST_F(DispatcherTest, TheInlineBoundKeepsTheListsRangeAndTheOperationChecks) {
+  const uint32_t count = directDispatchEntryCount;
+  const struct {
+    uint32_t count;
+    uint32_t bound;
+  } cases[] = {
+      {0, 0}, {1, 0}, {2, 1}, {0x91, 0x90}, {0xFFFF, 0xFFFE}, {0x10000, 0xFFFF}, {0x10001, 0xFFFF}, {0xFFFFFF, 0xFFFF},
+  };
+  for (const auto& c : cases) {
+    SetDirectDispatchEntryCount(c.count);
+    EXPECT_EQ(directDispatchInlineBound, c.bound) << c.count;
+  }
+  SetDirectDispatchEntryCount(count);
+  ForgetDispatcherTables();
+  EXPECT_EQ(directDispatchInlineBound, 0u);
 }
 
 TEST_F(DispatcherTest, MethodNotFoundAnswersZeroAndReports) {
