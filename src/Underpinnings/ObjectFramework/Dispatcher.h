@@ -487,7 +487,8 @@ inline constexpr ArgumentWord kUsableReferenceWordMask = ArgumentWord(intptr_t(i
 // registers; the rest is DispatchObjectMethodVectorOutOfLine's, which
 // reports and marks as the full path does and finds the same method.
 // ObjectEntryPath is that routine for a caller that holds the selector
-// already (a library's send runs it inline).
+// already; the entry is its one caller (a library's send jumps to the
+// entry through the code table).
 [[gnu::always_inline]] inline ArgumentWord ObjectEntryPath(ArgumentWord receiver, uint32_t operation,
                                                            const ArgumentWords& arguments) {
   ArgumentWord locatorWord = receiver - kLocatorReferenceOffset;
