@@ -83,6 +83,7 @@ TEST(MethodCachesTest, ARestartForgetsTheDispatcherState) {
   implementsCache[7] = 9;
   classList = RAMReference(0x01000004);
   directDispatchEntryCount = 12;
+  directDispatchInlineBound = 11;
   Board::RebuildSystemGlobals();
   // The caches are native blocks: the next boot makes them anew.
   EXPECT_TRUE(objectMethodCachePtr.IsNil());
@@ -90,6 +91,8 @@ TEST(MethodCachesTest, ARestartForgetsTheDispatcherState) {
   EXPECT_EQ(implementsCache[7], 0u);
   EXPECT_TRUE(classList.IsNil());
   EXPECT_EQ(directDispatchEntryCount, 0u);
+  // A bound left from before would let the entry read past a shorter list.
+  EXPECT_EQ(directDispatchInlineBound, 0u);
   SetMainRAMHeap(heap);
   heap.DeleteAllNonrelocatableBlocks();
   CreateMethodCaches();
