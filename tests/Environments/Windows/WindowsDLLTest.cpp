@@ -226,6 +226,50 @@ TEST_F(WindowsDLLTest, SendsThroughTheRecordsLaterEntriesRunWhatTheDispatchVecto
   handler.DeactivateCode();
 }
 
+// While the table holds another routine for the object entry's word, every
+// way of sending runs that routine, as the word itself would: with the
+// library's receiver and selector, and the cached register the system
+// gives its own code words (not what the library left in that register).
+TEST_F(WindowsDLLTest, SendsRunAnotherRoutineTheTableHoldsForTheObjectEntry) {
+  struct Case {
+    const char* what;
+    uint32_t slot;  // the library's routine, in the order of SetInformation below
+    uintptr_t count;
+  };
+  const Case cases[] = {
+      {"the globals' word run through callCode", 0, 2},
+      {"the stored word run through callStoredCode", 1, 3},
+      {"the record's object dispatcher", 2, 2},
+  };
+  SetInformation({"TestPackage_SendRepeatedly", "TestPackage_SendThroughTheStoredWord", "TestPackage_SendThroughTheRecord"});
+  SetSlots({1, 2, 3});
+  WindowsDLL handler(package);
+  Activate(handler);
+  ASSERT_NE(handler.Instance(), nullptr);
+  const NativeRoutine other = NativeCodeTable::Routine(MethodCode<21>());
+  const uint32_t systemRegister = CachedRegisterForCodeMethod(DispatcherCode::kDispatchObjectMethodVector);
+  NativeCodeTable::RegisterSystemRoutine(DispatcherCode::kDispatchObjectMethodVector, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(DispatcherCode::kDispatchObjectMethodVector, other);
+  for (const Case& each : cases) {
+    SCOPED_TRACE(each.what);
+    ClassWorldFixture::ClearCalls();
+    const CodeWord send = Board::Load32(Slot(each.slot));
+    const ArgumentWord answer =
+        NativeCodeTable::Call(send, receiver, Arguments(kOperation, each.count), CachedRegisterForCodeMethod(send));
+    EXPECT_EQ(answer, each.count * 21);
+    ASSERT_EQ(ClassWorldFixture::Calls().size(), each.count);
+    for (const RecordedCall& call : ClassWorldFixture::Calls()) {
+      EXPECT_EQ(call.method, 21);
+      EXPECT_EQ(call.receiver, receiver);
+      EXPECT_EQ(call.selector, kOperation);
+      EXPECT_EQ(call.cachedRegister, systemRegister);
+    }
+  }
+  NativeCodeTable::RegisterSystemRoutine(DispatcherCode::kDispatchObjectMethodVector, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(DispatcherCode::kDispatchObjectMethodVector, &DispatchObjectMethodVector);
+  handler.DeactivateCode();
+}
+
 TEST_F(WindowsDLLTest, OnlyMoreThanFourBytesAfterTheZeroWordAreALibraryImage) {
   DebuggerOutputCapture capture;
   Host::ClearMessageBoxesShown();
