@@ -257,7 +257,7 @@ TEST_F(WindowsDLLTest, SendsRunAnotherRoutineTheTableHoldsForTheObjectEntry) {
     const ArgumentWord answer =
         NativeCodeTable::Call(send, receiver, Arguments(kOperation, each.count), CachedRegisterForCodeMethod(send));
     EXPECT_EQ(answer, each.count * 21);
-    ASSERT_EQ(ClassWorldFixture::Calls().size(), each.count);
+    EXPECT_EQ(ClassWorldFixture::Calls().size(), each.count);
     for (const RecordedCall& call : ClassWorldFixture::Calls()) {
       EXPECT_EQ(call.method, 21);
       EXPECT_EQ(call.receiver, receiver);
