@@ -45,6 +45,8 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/HeldMemoryBase.h"
+#include "Platform/Board/PinnedHostGlobals.h"
 #include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
@@ -72,7 +74,26 @@ struct DispatcherParameters {
   uint32_t operationSelector = 0;
   uint32_t startingClass = 0;
 };
+// The record lives in the system half of the pinned line, so that it reads
+// 0 at load and after every restart as a system global does, and a call
+// site's hit stores the selector through the register that holds the
+// space's base (DispatcherRecordThrough).
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+inline constexpr int32_t kDispatcherRecordPin = Board::kPinnedSystemGlobals;
+inline DispatcherParameters& gDispatcherParameters =
+    *reinterpret_cast<DispatcherParameters*>(Board::PinnedGlobalAddress(kDispatcherRecordPin));
+#else
 extern DispatcherParameters gDispatcherParameters;
+#endif
+
+[[gnu::always_inline]] inline DispatcherParameters& DispatcherRecordThrough(
+    [[maybe_unused]] const Board::HeldMemoryBase& memory) {
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+  return memory.Pinned<DispatcherParameters>(kDispatcherRecordPin);
+#else
+  return gDispatcherParameters;
+#endif
+}
 
 // Code words of the dispatcher's own routines (system code).
 namespace DispatcherCode {

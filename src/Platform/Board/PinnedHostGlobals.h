@@ -1,0 +1,39 @@
+// A line of host globals at a fixed place just below the simulated space,
+// for the few that the hottest inline paths of dispatch touch beside
+// simulated memory: through the register that already holds the space's
+// base (HeldMemoryBase.h) each is a one-byte displacement, where a global
+// of its own costs a 4-byte one in every instruction that names it.
+//
+// Offsets are from the space's base, -64 to -1. The first half holds system
+// globals: they read 0 at load and again after every restart, as
+// TAVEL_SYSTEM_GLOBAL ones read their load-time values. The second half is
+// host state that a restart keeps. Who lives where is decided by the
+// globals' owners, each at an offset named beside its declaration.
+//
+// Only where the space is one reservation is its base a constant the line
+// can sit beside; a 32-bit host keeps such globals as ordinary variables.
+#pragma once
+
+#include <cstdint>
+
+#include "Platform/Board/AddressSpace.h"
+
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+namespace Board {
+
+inline constexpr int32_t kPinnedSystemGlobals = -64;
+inline constexpr int32_t kPinnedHostGlobals = -32;
+inline constexpr int32_t kPinnedGlobalsEnd = 0;
+
+// The host address of the pinned global at an offset from the space's base.
+inline constexpr uintptr_t PinnedGlobalAddress(int32_t offset) {
+  return kMemoryBaseAddress + uintptr_t(intptr_t(offset));
+}
+
+// Maps the line's page, run by the space's reservation at load.
+void ReservePinnedGlobals();
+// The system half reads 0 again (RebuildSystemGlobals).
+void ClearPinnedSystemGlobals();
+
+}  // namespace Board
+#endif
