@@ -82,6 +82,12 @@ struct DispatcherParameters {
 inline constexpr int32_t kDispatcherRecordPin = Board::kPinnedSystemGlobals;
 inline DispatcherParameters& gDispatcherParameters =
     *reinterpret_cast<DispatcherParameters*>(Board::PinnedGlobalAddress(kDispatcherRecordPin));
+// A call site stores the selector and loads the epoch just after it: in
+// one line, the load can be held back behind the store.
+static_assert(!Board::SharePinnedLine(kDispatcherRecordPin, kDispatchEpochPin) &&
+                  !Board::SharePinnedLine(kDispatcherRecordPin + int32_t(sizeof(DispatcherParameters)) - 1,
+                                          kDispatchEpochPin + int32_t(sizeof(uint64_t)) - 1),
+              "the dispatcher record and the dispatch epoch in lines of their own");
 #else
 extern DispatcherParameters gDispatcherParameters;
 #endif
