@@ -58,39 +58,31 @@ class ObjectCallSite {
 
   [[gnu::always_inline]] ArgumentWord Call(ArgumentWord receiver, OperationNumber operation,
                                            const ArgumentWords& arguments = kNoArguments) {
-    // The site's own address and the simulated memory's base each held in
-    // a register: the site's fields are then a one-byte offset from it, and
-    // a read of memory, the dispatcher record and the epoch (both pinned
-    // beside the space) need no 4-byte displacement. On this path the
-    // constants, more than the instructions, are what the processor's
-    // decoded-instruction cache runs out of; for that reason the class mask
-    // is in a register too.
-    Board::HeldMemoryBase memory;
-    DispatcherRecordThrough(memory).operationSelector = operation.Value();
+    gDispatcherParameters.operationSelector = operation.Value();
     uint32_t reference = uint32_t(receiver);
     // The flags word lies just before what a usable reference points at:
     // one subtraction gives its address and, with one test, the usable
     // reference test (References.h).
     uint32_t locator = reference - kLocatorReferenceOffset;
+    // The site's own address and the simulated memory's base each held in
+    // a register: the site's fields are then a one-byte offset from it and
+    // a read of memory needs no displacement, instead of four bytes of
+    // constant in each instruction. On this path the constants, more than
+    // the instructions, are what the processor's decoded-instruction cache
+    // runs out of.
     ObjectCallSite* site = this;
     asm("" : "+r"(site));
-    // Both tests below are weighted far beyond a loop's exit, so that a
-    // loop of calls lays the hit out straight, its call falling through to
-    // the loop's test: rotated, with the hit above the loop's top, the same
-    // instructions measured a cycle slower a call.
-    if (__builtin_expect_with_probability((locator & kUsableReferenceMask) == 0, 1, 0.9999)) {
-      // The empty asm only hides the constant, as HeldMemoryBase does the
-      // base's: a loop takes it into a register once.
-      uint32_t classMask = kClassMask;
-      asm("" : "+r"(classMask));
+    if ((locator & kUsableReferenceMask) == 0) [[likely]] {
+      Board::HeldMemoryBase memory;
       uint32_t flags = memory.Load32(Address(locator));
-      uint64_t key = DispatchEpochThrough(memory) | (flags & classMask);
+      uint64_t key = gDispatchEpoch | (flags & kClassMask);
       const Entry& first = site->first_;
-      if (__builtin_expect_with_probability(key == first.key, 1, 0.9999))
+      if (key == first.key) [[likely]]
         return first.routine(reference, arguments, first.cachedRegister);
-      // A site that does not call its first class's routine most likely
-      // runs its accessor, and the commonest one, a word getter, has a key
-      // of its own, so that its read needs no test of the accessor's kind.
+      // Laid out straight on from the test above: a site that does not
+      // call its first class's routine most likely runs its accessor, and
+      // the commonest one, a word getter, has a key of its own, so that
+      // its read needs no test of the accessor's kind.
       if (key == first.wordKey) [[likely]] {
         if ((flags & Locator::readHitchMask) == 0) [[likely]]
           return memory.Load32(Address(memory.Load32(Address(locator), 4) + first.wordOffset));
