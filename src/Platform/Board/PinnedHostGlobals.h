@@ -16,6 +16,15 @@
 //
 // Only where the space is one reservation is its base a constant the line
 // can sit beside; a 32-bit host keeps such globals as ordinary variables.
+//
+// The line's page is the one below the space, so a read or store at a
+// negative offset from an address under 4 KiB (nil minus 4, say) reaches it
+// instead of faulting: the memory API adds an offset on the host side, in
+// 64 bits. No caller forms such an access. A record never wraps around the
+// end of the space, and the only negative offset taken is from a usable
+// reference to its flags word, after the usable-reference test, which every
+// reference below 4 fails. A guard page between the line and the space
+// would cost the one-byte displacement.
 #pragma once
 
 #include <cstdint>
