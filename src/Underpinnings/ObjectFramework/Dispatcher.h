@@ -318,17 +318,20 @@ template <bool kCachePathStraight = false>
   return false;
 }
 
-// The code word of the direct list's entry of an operation below the list's
-// count, for a caller whose operation is not known when it is built. Where
-// the space is one reservation, the entry's host address is one scaled add
-// in host width folded into the read (the entry lies within the list, so no
-// sum wraps); otherwise one scaled add forms its address.
-[[gnu::always_inline]] inline CodeWord DirectListEntryCode(uint32_t operation) {
+// The code word of the direct list's entry of an operation of 1 to below the
+// list's count, for a caller whose operation is not known when it is built,
+// given the operation less one, as the caller's test of the operation made
+// it. Where the space is one reservation, the entry's host address is one
+// scaled add in host width folded into the read (the entry lies within the
+// list, so no sum wraps), and the index is that test's value: a 32-bit
+// result, already zero-extended in its register, where the operation itself
+// would need a move to widen it. Otherwise one scaled add forms its address.
+[[gnu::always_inline]] inline CodeWord DirectListEntryCode(uint32_t operationLessOne) {
 #if TAVEL_SPACE_IN_ONE_RESERVATION
-  return Board::TranslatedRecord(Board::HostAddress(directDispatchObjectListPtr) + uintptr_t(operation) * 8)
-      .Load32(4);
+  return Board::TranslatedRecord(Board::HostAddress(directDispatchObjectListPtr) + uintptr_t(operationLessOne) * 8)
+      .Load32(12);
 #else
-  return Board::Load32(directDispatchObjectListPtr + 8 * operation, 4);
+  return Board::Load32(directDispatchObjectListPtr + 8 * operationLessOne, 12);
 #endif
 }
 
@@ -357,7 +360,11 @@ template <bool kMarkHits = true, bool kKeyNeverZero = false, bool kTranslatedBlo
       hit = block.Hit(way);
       return true;
     } else {
-      if (!block.HitMarked(way)) return false;
+      if constexpr (kTranslatedBlock) {
+        if (!block.HitMarkedReadFirst(way)) return false;
+      } else {
+        if (!block.HitMarked(way)) return false;
+      }
       hit = {block.CodeAddress(way), block.CachedRegister(way)};
       return true;
     }
@@ -411,7 +418,7 @@ static_assert(uint64_t(0xFFFF) * kLargestInlineClassLimit + kLargestInlineClassL
 template <bool kMarkHits>
 [[gnu::always_inline]] inline bool FindForEntryClass(uint32_t classNumber, uint32_t limit, uint32_t operation,
                                                      CodeWord& code, uint32_t& cachedRegister) {
-  code = DirectListEntryCode(operation);
+  code = DirectListEntryCode(operation - 1);
   if (__builtin_expect(code != 0, 0)) {
     // Formed apart from the code word's read, which then stays one
     // instruction on the usual path.
@@ -525,8 +532,8 @@ inline constexpr ArgumentWord kUsableReferenceWordMask = ArgumentWord(intptr_t(i
   }
   return DispatchObjectMethodVectorOutOfLine(receiver, operation, arguments);
 }
-// Aligned to a fetch line, a measured choice: its usual path (about 200
-// bytes, straight through) then takes four lines wherever it is linked.
+// Aligned to a fetch line, a measured choice: its usual path (about 160
+// bytes, straight through) then takes three lines wherever it is linked.
 [[gnu::aligned(64)]] inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver,
                                                                     const ArgumentWords& arguments, uint32_t) {
   return ObjectEntryPath(receiver, gDispatcherParameters.operationSelector, arguments);

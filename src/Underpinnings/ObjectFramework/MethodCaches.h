@@ -143,6 +143,15 @@ class TranslatedCacheBlock {
   bool HitMarked(uint32_t slot) const {
     return (record_.Load8(int32_t(CacheBlock::hitsOffset + 1)) & (1u << slot)) != 0;
   }
+  // The same answer, the byte read into a register and tested there: for a
+  // path that only reads the block, a plain load costs the processor less
+  // than a test of memory against a constant, which the compiler would
+  // otherwise fold the two into.
+  bool HitMarkedReadFirst(uint32_t slot) const {
+    uint32_t hits = record_.Load8(int32_t(CacheBlock::hitsOffset + 1));
+    asm("" : "+r"(hits));
+    return (hits & (1u << slot)) != 0;
+  }
   [[gnu::always_inline]] TransitionVector Hit(uint32_t slot) const {
     if (!HitMarked(slot)) [[unlikely]]
       return CacheBlock::MarkHitAndAnswer(record_.GetAddress(), slot);
@@ -158,8 +167,14 @@ class TranslatedCacheBlock {
  private:
   Board::TranslatedRecord record_;
 };
+// The block of key AND 0xFF, as ObjectCacheBlockOf. The low byte is taken
+// apart from the scaling: one zero-extending move and one shift, where the
+// compiler's own form (copy, shift, then mask with a 4-byte constant) is one
+// instruction and seven bytes longer on every hit path.
 inline TranslatedCacheBlock TranslatedCacheBlockOf(uint32_t key) {
-  return TranslatedCacheBlock(Board::TranslatedRecord(objectMethodCacheHost).At(CacheBlock::size * (key & 0xFF)));
+  uint32_t index = uint8_t(key);
+  asm("" : "+r"(index));
+  return TranslatedCacheBlock(Board::TranslatedRecord(objectMethodCacheHost).At(CacheBlock::size * index));
 }
 #endif
 inline uint32_t ClassMethodCacheIndex(uint32_t classOperation, uint32_t classNumber) {
