@@ -12,7 +12,6 @@
 
 #include "Platform/Board/Address.h"
 #include "Platform/Board/AddressSpace.h"
-#include "Platform/Board/PinnedHostGlobals.h"
 #include "Platform/Board/SimulatedMemory.h"
 
 namespace Board {
@@ -42,15 +41,6 @@ class HeldMemoryBase {
     std::memcpy(&v, Host(base, offset), sizeof v);
     return v == detail::BigEndian32(value);
   }
-
-#if TAVEL_SPACE_IN_ONE_RESERVATION
-  // The pinned global at the offset (PinnedHostGlobals.h), a one-byte
-  // displacement from the held base.
-  template <class T>
-  [[gnu::always_inline]] T& Pinned(int32_t offset) const {
-    return *reinterpret_cast<T*>(base_ + uintptr_t(intptr_t(offset)));
-  }
-#endif
 
  private:
   [[gnu::always_inline]] const std::byte* Host(Address base, int32_t offset) const {

@@ -1,8 +1,9 @@
 // Two lines of host globals at a fixed place just below the simulated space,
-// for the few that the hottest inline paths of dispatch touch beside
-// simulated memory: through the register that already holds the space's
-// base (HeldMemoryBase.h) each is a one-byte displacement, where a global
-// of its own costs a 4-byte one in every instruction that names it.
+// for the dispatcher's record and epoch, which every send touches beside
+// simulated memory. Their address is a constant the code names directly;
+// measured, the object entry reads the record faster here than from the
+// data section, and the place keeps a one-byte displacement from the
+// space's base open to a path that holds the base in a register.
 //
 // Offsets are from the space's base, -128 to -1: -128 is the lowest that
 // is still a one-byte displacement. The first line holds system globals:
@@ -23,8 +24,7 @@
 // 64 bits. No caller forms such an access. A record never wraps around the
 // end of the space, and the only negative offset taken is from a usable
 // reference to its flags word, after the usable-reference test, which every
-// reference below 4 fails. A guard page between the line and the space
-// would cost the one-byte displacement.
+// reference below 4 fails (ReferencesTest checks it).
 #pragma once
 
 #include <cstdint>
