@@ -361,7 +361,11 @@ template <bool kMarkHits = true, bool kKeyNeverZero = false, bool kTranslatedBlo
       return true;
     } else {
       if constexpr (kTranslatedBlock) {
+#if TAVEL_SPACE_IN_ONE_RESERVATION
         if (!block.HitMarkedReadFirst(way)) return false;
+#else
+        if (!block.HitMarked(way)) return false;  // no translated block here
+#endif
       } else {
         if (!block.HitMarked(way)) return false;
       }
