@@ -16,19 +16,9 @@
 
 #include <cstdint>
 
-#include "Platform/Board/PinnedHostGlobals.h"
-
 inline constexpr unsigned kDispatchEpochShift = 22;
 inline constexpr uint64_t kDispatchEpochStep = uint64_t(1) << kDispatchEpochShift;
 
-// The epoch lives in the host line of the pinned globals, beside the
-// dispatcher record, which a restart does not clear. The line reads 0 until
-// the dispatcher sets the first epoch at load.
-#if TAVEL_SPACE_IN_ONE_RESERVATION
-inline constexpr int32_t kDispatchEpochPin = Board::kPinnedHostGlobals;
-inline uint64_t& gDispatchEpoch = *reinterpret_cast<uint64_t*>(Board::PinnedGlobalAddress(kDispatchEpochPin));
-#else
 extern uint64_t gDispatchEpoch;
-#endif
 
 inline void AdvanceDispatchEpoch() { gDispatchEpoch += kDispatchEpochStep; }

@@ -23,9 +23,7 @@
 // The dispatcher's state lives in RAM on the device and is made again by
 // every boot, so it is kept as system globals; the routine tables below are
 // code, which a restart does not change.
-#if !TAVEL_SPACE_IN_ONE_RESERVATION
 TAVEL_SYSTEM_GLOBAL constinit DispatcherParameters gDispatcherParameters;
-#endif
 TAVEL_SYSTEM_GLOBAL constinit CodeWord gDispatchVectorBlock[kDispatchVectorSlotCount];
 TAVEL_SYSTEM_GLOBAL constinit Address directDispatchObjectListPtr;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t directDispatchEntryCount = 0;
@@ -37,13 +35,7 @@ TAVEL_SYSTEM_GLOBAL constinit Address classesWithPatchedClassMethods;
 TAVEL_SYSTEM_GLOBAL constinit Address intrinsicListPtr;
 
 // Deliberately not a system global (DispatchEpoch.h).
-#if TAVEL_SPACE_IN_ONE_RESERVATION
-// The pinned line is mapped at load, holding 0: the first epoch is set
-// just after, before any static initialiser can fill or read a site.
-[[gnu::constructor(103)]] static void SetFirstDispatchEpoch() { gDispatchEpoch = kDispatchEpochStep; }
-#else
 constinit uint64_t gDispatchEpoch = kDispatchEpochStep;
-#endif
 
 namespace {
 

@@ -45,7 +45,6 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
-#include "Platform/Board/PinnedHostGlobals.h"
 #include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
@@ -73,21 +72,7 @@ struct DispatcherParameters {
   uint32_t operationSelector = 0;
   uint32_t startingClass = 0;
 };
-// The record lives in the system line of the pinned globals, so that it
-// reads 0 at load and after every restart as a system global does.
-#if TAVEL_SPACE_IN_ONE_RESERVATION
-inline constexpr int32_t kDispatcherRecordPin = Board::kPinnedSystemGlobals;
-inline DispatcherParameters& gDispatcherParameters =
-    *reinterpret_cast<DispatcherParameters*>(Board::PinnedGlobalAddress(kDispatcherRecordPin));
-// A call site stores the selector and loads the epoch just after it: kept
-// in lines of their own, the load never waits on the store's line.
-static_assert(!Board::SharePinnedLine(kDispatcherRecordPin, kDispatchEpochPin) &&
-                  !Board::SharePinnedLine(kDispatcherRecordPin + int32_t(sizeof(DispatcherParameters)) - 1,
-                                          kDispatchEpochPin + int32_t(sizeof(uint64_t)) - 1),
-              "the dispatcher record and the dispatch epoch in lines of their own");
-#else
 extern DispatcherParameters gDispatcherParameters;
-#endif
 
 // Code words of the dispatcher's own routines (system code).
 namespace DispatcherCode {

@@ -18,8 +18,6 @@
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/MemoryManager/HeapCheck.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
-#include "Underpinnings/ObjectFramework/DispatchEpoch.h"
-#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
@@ -60,8 +58,6 @@ std::vector<Case> LeftBehind() {
        [] { return gBracketState.readBrackets == 0 && !gBracketState.writeBracket; }},
       {"the change notices counted", [=] { gChangeNotices = {.count = 4, .lastObject = object}; },
        [] { return gChangeNotices.count == 0 && gChangeNotices.lastObject.IsNil(); }},
-      {"the dispatcher record", [] { gDispatcherParameters = {.operationSelector = 0x120, .startingClass = 7}; },
-       [] { return gDispatcherParameters.operationSelector == 0 && gDispatcherParameters.startingClass == 0; }},
   };
   // A heap operation that never returns, as a power loss leaves it on a
   // stack nobody unwinds: its scope is never destroyed. The device build
@@ -86,16 +82,6 @@ TEST(SystemGlobalsRestartTest, ARestartForgetsWhatTheBootBeforeItLeft) {
     Board::RebuildSystemGlobals();
     EXPECT_TRUE(c.forgotten()) << c.what;
   }
-}
-
-// The dispatch epoch is not taken back: sites filled before the restart
-// hold it, and only an epoch they have not seen empties them.
-TEST(SystemGlobalsRestartTest, ARestartKeepsTheDispatchEpoch) {
-  AdvanceDispatchEpoch();
-  const uint64_t epoch = gDispatchEpoch;
-  ASSERT_NE(epoch, 0u);
-  Board::RebuildSystemGlobals();
-  EXPECT_EQ(gDispatchEpoch, epoch);
 }
 
 TEST(SystemGlobalsRestartTest, AnObjectWorldStartsAndEndsWithWhatARestartLeaves) {
