@@ -176,7 +176,7 @@ BENCHMARK(BM_FullPathDirect);
 CodeWord gPackageEntryPoints[kDispatcherEntryPointCount];
 inline ArgumentWord PackageObjectMethod(ArgumentWord receiver, OperationNumber operation,
                                         const ArgumentWords& arguments) {
-  gDispatcherParameters.operationSelector = operation.Value();
+  DispatcherRecord().operationSelector = operation.Value();
   return NativeCodeTable::Call(gPackageEntryPoints[1], receiver, arguments, 0);
 }
 

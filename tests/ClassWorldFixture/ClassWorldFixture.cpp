@@ -84,7 +84,7 @@ void FillMethods(MethodList& list, const std::vector<MethodEntry>& entries) {
 
 namespace class_world_detail {
 void Record(int method, ArgumentWord receiver, const ArgumentWords& arguments, uint32_t cachedRegister) {
-  gCalls.push_back({method, receiver, arguments, cachedRegister, gDispatcherParameters.operationSelector});
+  gCalls.push_back({method, receiver, arguments, cachedRegister, DispatcherRecord().operationSelector});
 }
 }  // namespace class_world_detail
 

@@ -21,7 +21,7 @@ inline ClassNumber gForwardFrom{0};
 inline std::vector<uint32_t> gForwarded;
 
 inline ArgumentWord NoteAndForward(ArgumentWord self, const ArgumentWords& arguments, uint32_t) {
-  const uint32_t selector = gDispatcherParameters.operationSelector;
+  const uint32_t selector = DispatcherRecord().operationSelector;
   gForwarded.push_back(selector);
   return InheritedObjectMethod(gForwardFrom, self, OperationNumber(selector), arguments);
 }

@@ -83,7 +83,7 @@ uint32_t LoadWord(uint32_t address) { return Board::Load32(Address(address)); }
 void StoreWord(uint32_t address, uint32_t value) { Board::Store32(Address(address), value); }
 
 PackageDispatcherParameters* Dispatcher() {
-  return reinterpret_cast<PackageDispatcherParameters*>(&gDispatcherParameters);
+  return reinterpret_cast<PackageDispatcherParameters*>(&DispatcherRecord());
 }
 const PackageLibraryRecord kLibraryRecord{&Dispatcher, &CallCode, &LoadWord, &StoreWord, Dispatcher(),
                                           &ObjectMethodDispatcher, &CallStoredCode};

@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "Platform/Board/PinnedHostGlobals.h"
+
 namespace Board {
 
 namespace {
@@ -100,6 +102,9 @@ void ReserveWindows() {
 
 void ReserveSpace() {
   ReserveWindows();
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+  ReservePinnedGlobals();
+#endif
   gMainRAMSize = kDefaultMainRAMSize;
   for (const Window& window : kWindows) Protect(window.base, CommittedSize(window), PROT_READ | PROT_WRITE);
   Protect(kSystemControllerRegisters.base, kSystemControllerRegisters.size, PROT_READ | PROT_WRITE);

@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "Platform/Board/PinnedHostGlobals.h"
+
 // The section always exists, so that the bounds below resolve in a program
 // that has no other system global.
 TAVEL_SYSTEM_GLOBAL constinit unsigned char gSystemGlobalsAnchor = 0;
@@ -35,7 +37,12 @@ size_t SectionSize() { return size_t(__stop_tavel_system_globals - __start_tavel
   std::memcpy(gLoadTimeImage, __start_tavel_system_globals, size);
 }
 
-void RebuildSystemGlobals() { std::memcpy(__start_tavel_system_globals, gLoadTimeImage, SectionSize()); }
+void RebuildSystemGlobals() {
+  std::memcpy(__start_tavel_system_globals, gLoadTimeImage, SectionSize());
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+  ClearPinnedSystemGlobals();
+#endif
+}
 
 size_t SystemGlobalsSize() { return SectionSize(); }
 

@@ -11,8 +11,10 @@
 // The section's bytes are copied once when the program is loaded; a restart
 // of the board copies them back (RebuildSystemGlobals), so that after a warm
 // reset or a power loss every system global reads its load-time value again
-// while simulated RAM keeps its contents. Host-side state (the host window,
-// the debug log) is not marked and survives, as the host program does.
+// while simulated RAM keeps its contents; the system half of the pinned
+// line (PinnedHostGlobals.h) reads 0 again. Host-side state (the host
+// window, the debug log) is not marked and survives, as the host program
+// does.
 //
 // Define them extern (not static): code that runs after a restart reads them
 // through ordinary loads, and the compiler must not assume a restart leaves

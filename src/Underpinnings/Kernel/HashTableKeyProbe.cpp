@@ -71,13 +71,13 @@ Shape ShapeOf(RAMReference table) {
 Shape Memoised(ShapeMemo* memo, RAMReference object, Shape (*find)(RAMReference)) {
   uint32_t classNumber = CacheableClassOf(object);
   if (classNumber == 0) return Shape::kSent;
-  uint64_t key = gDispatchEpoch | classNumber;
+  uint64_t key = DispatchEpoch() | classNumber;
   ShapeMemo& entry = memo[classNumber % kMemoEntries];
   if (entry.key == key) return entry.shape;
   Shape shape = find(object);
   // A search that moved the epoch itself (a class made ready) may have
   // found some answers in the old one: nothing is kept, and the sends run.
-  if ((gDispatchEpoch | classNumber) != key) return Shape::kSent;
+  if ((DispatchEpoch() | classNumber) != key) return Shape::kSent;
   entry = {key, shape};
   return shape;
 }
@@ -253,11 +253,11 @@ void HashTableKeyProbe::Take(Shape shape) {
   }
   listsKnown_ = true;
   shape_ = shape;
-  epochKey_ = gDispatchEpoch | CacheableClassOf(table_);
+  epochKey_ = DispatchEpoch() | CacheableClassOf(table_);
 }
 
 bool HashTableKeyProbe::Applies() const {
-  return shape_ != Shape::kSent && (gDispatchEpoch | (epochKey_ & (kDispatchEpochStep - 1))) == epochKey_ &&
+  return shape_ != Shape::kSent && (DispatchEpoch() | (epochKey_ & (kDispatchEpochStep - 1))) == epochKey_ &&
          gDispatchVectorBlock[kDispatchObjectMethodSlot] == DispatcherCode::kDispatchObjectMethod;
 }
 
@@ -380,7 +380,7 @@ bool EntryFits(const ChainPlace& place, uint32_t size) {
 // Whether the kept find of the table was taken in this epoch, with the
 // dispatch-vector slots it relies on still the system's.
 [[gnu::always_inline]] inline bool KeptForThisEpoch(const KeptFind& kept, RAMReference table) {
-  if (kept.epoch != gDispatchEpoch || kept.table.reference != table.Value() ||
+  if (kept.epoch != DispatchEpoch() || kept.table.reference != table.Value() ||
       gDispatchVectorBlock[kDispatchObjectMethodSlot] != DispatcherCode::kDispatchObjectMethod)
     return false;
   return kept.shape != Shape::kObjectKey ||

@@ -15,5 +15,5 @@ void KnownSends::Check(RAMReference receiver, uint32_t classNumber) {
     }
   }
   // Read after the search, which may have moved the epoch.
-  checkedKey_ = gDispatchEpoch | classNumber;
+  checkedKey_ = DispatchEpoch() | classNumber;
 }

@@ -37,7 +37,7 @@ class KnownSends {
     const uint32_t classNumber =
         Board::Load32(Address(receiver.Value()), -int32_t(kLocatorReferenceOffset)) & kClassNumberMask;
     if (classNumber == 0) return false;  // an indexical: the sends follow it
-    if ((gDispatchEpoch | classNumber) != checkedKey_) Check(receiver, classNumber);
+    if ((DispatchEpoch() | classNumber) != checkedKey_) Check(receiver, classNumber);
     return known_;
   }
 

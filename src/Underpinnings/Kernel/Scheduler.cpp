@@ -195,8 +195,8 @@ TransitionVector PendingSemaphoreEntry() {
 ArgumentWord CallPendingSemaphoreCheck(const TransitionVector& entry) {
   if (gDispatchVectorBlock[kDispatchIntrinsicSlot] != DispatcherCode::kDispatchIntrinsic)
     return Intrinsic(kCheckPendingSemaphoreIntrinsic);
-  gDispatcherParameters.operationSelector = kCheckPendingSemaphoreIntrinsic.Value();
-  gDispatcherParameters.startingClass = 0;
+  DispatcherRecord().operationSelector = kCheckPendingSemaphoreIntrinsic.Value();
+  DispatcherRecord().startingClass = 0;
   return NativeCodeTable::Call(entry.code, 0, kNoArguments, entry.globalPointer);
 }
 

@@ -16,9 +16,27 @@
 
 #include <cstdint>
 
+#include "Platform/Board/PinnedHostGlobals.h"
+
 inline constexpr unsigned kDispatchEpochShift = 22;
 inline constexpr uint64_t kDispatchEpochStep = uint64_t(1) << kDispatchEpochShift;
 
+// The epoch lives in the host line of the pinned globals, beside the
+// dispatcher record, which a restart does not clear. The line reads 0 until
+// the dispatcher sets the first epoch at load.
+//
+// It is named through a function, not a reference bound to its address: an
+// unoptimised build sets such a reference at static initialisation, after
+// load-time constructors that already store through it; the function is a
+// constant address in every build.
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+inline constexpr int32_t kDispatchEpochPin = Board::kPinnedHostGlobals;
+[[gnu::always_inline]] inline uint64_t& DispatchEpoch() {
+  return *reinterpret_cast<uint64_t*>(Board::PinnedGlobalAddress(kDispatchEpochPin));
+}
+#else
 extern uint64_t gDispatchEpoch;
+[[gnu::always_inline]] inline uint64_t& DispatchEpoch() { return gDispatchEpoch; }
+#endif
 
-inline void AdvanceDispatchEpoch() { gDispatchEpoch += kDispatchEpochStep; }
+inline void AdvanceDispatchEpoch() { DispatchEpoch() += kDispatchEpochStep; }

@@ -23,7 +23,9 @@
 // The dispatcher's state lives in RAM on the device and is made again by
 // every boot, so it is kept as system globals; the routine tables below are
 // code, which a restart does not change.
+#if !TAVEL_SPACE_IN_ONE_RESERVATION
 TAVEL_SYSTEM_GLOBAL constinit DispatcherParameters gDispatcherParameters;
+#endif
 TAVEL_SYSTEM_GLOBAL constinit CodeWord gDispatchVectorBlock[kDispatchVectorSlotCount];
 TAVEL_SYSTEM_GLOBAL constinit Address directDispatchObjectListPtr;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t directDispatchEntryCount = 0;
@@ -35,7 +37,13 @@ TAVEL_SYSTEM_GLOBAL constinit Address classesWithPatchedClassMethods;
 TAVEL_SYSTEM_GLOBAL constinit Address intrinsicListPtr;
 
 // Deliberately not a system global (DispatchEpoch.h).
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+// The pinned line is mapped at load, holding 0: the first epoch is set
+// just after, before any static initialiser can fill or read a site.
+[[gnu::constructor(103)]] static void SetFirstDispatchEpoch() { DispatchEpoch() = kDispatchEpochStep; }
+#else
 constinit uint64_t gDispatchEpoch = kDispatchEpochStep;
+#endif
 
 namespace {
 
@@ -360,10 +368,10 @@ struct StartedSearch {
   uint32_t cachedRegister = 0;
 
   bool Matches(DispatchKind k, uint32_t c, uint32_t s, uint32_t o) const {
-    return epoch == gDispatchEpoch && classNumber == c && startingClass == s && operation == o && kind == uint32_t(k);
+    return epoch == DispatchEpoch() && classNumber == c && startingClass == s && operation == o && kind == uint32_t(k);
   }
   void Remember(DispatchKind k, uint32_t c, uint32_t s, uint32_t o, CodeWord found, uint32_t r) {
-    epoch = gDispatchEpoch;
+    epoch = DispatchEpoch();
     kind = uint32_t(k);
     classNumber = c;
     startingClass = s;
@@ -452,17 +460,17 @@ ArgumentWord DispatchObjectMethodVectorOutOfLine(ArgumentWord receiver, uint32_t
 }
 
 ArgumentWord __DispatchObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
-  return ObjectDispatchFastPath(receiver, gDispatcherParameters.operationSelector, arguments);
+  return ObjectDispatchFastPath(receiver, DispatcherRecord().operationSelector, arguments);
 }
 
 namespace {
 
 ArgumentWord SlowObjectDispatch(ArgumentWord receiver, const ArgumentWords& arguments, DispatchKind kind) {
-  uint32_t operation = gDispatcherParameters.operationSelector;
+  uint32_t operation = DispatcherRecord().operationSelector;
   CheckOperationNumber(operation);
   uint32_t cachedRegister;
   CodeWord code =
-      DispatchObjectMethod(receiver, operation, kind, gDispatcherParameters.startingClass, cachedRegister);
+      DispatchObjectMethod(receiver, operation, kind, DispatcherRecord().startingClass, cachedRegister);
   return NativeCodeTable::Call(code, receiver, arguments, cachedRegister);
 }
 
@@ -510,10 +518,10 @@ CodeWord DispatchClassMethod(uint32_t classNumber, uint32_t operation, DispatchK
 namespace {
 
 ArgumentWord ClassDispatch(ArgumentWord classNumber, const ArgumentWords& arguments, DispatchKind kind) {
-  uint32_t operation = gDispatcherParameters.operationSelector;
+  uint32_t operation = DispatcherRecord().operationSelector;
   CheckOperationNumber(operation);
   uint32_t cachedRegister;
-  CodeWord code = DispatchClassMethod(uint32_t(classNumber), operation, kind, gDispatcherParameters.startingClass,
+  CodeWord code = DispatchClassMethod(uint32_t(classNumber), operation, kind, DispatcherRecord().startingClass,
                                       cachedRegister);
   return NativeCodeTable::Call(code, classNumber, arguments, cachedRegister);
 }
@@ -533,7 +541,7 @@ ArgumentWord __DispatchDelegatedClassMethod(ArgumentWord classNumber, const Argu
 // Intrinsics and the run-soon check --------------------------------------------------------
 
 ArgumentWord __DispatchIntrinsic(ArgumentWord first, const ArgumentWords& arguments, uint32_t) {
-  uint32_t number = gDispatcherParameters.operationSelector;
+  uint32_t number = DispatcherRecord().operationSelector;
   IntrinsicTable table = IntrinsicList();
   if (number == 0 || table.IsNil() || number > table.Count()) return MethodNotFound(first, arguments, 0);
   TransitionVector entry = table.Entry(number);
@@ -543,10 +551,10 @@ ArgumentWord __DispatchIntrinsic(ArgumentWord first, const ArgumentWords& argume
 ArgumentWord CheckRunSoon(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
   // The slot also leads here when the clock latched an interrupt while it
   // caught up with the host: dispatch entry is where it is taken then.
-  DispatcherParameters saved = gDispatcherParameters;
+  DispatcherParameters saved = DispatcherRecord();
   Board::TakeAdmittedInterrupts();
   if (!waitingForSomeone) Intrinsic(kCheckPendingRunIntrinsic, 0);
-  gDispatcherParameters = saved;
+  DispatcherRecord() = saved;
   return __DispatchObjectMethod(receiver, arguments, 0);
 }
 
@@ -556,8 +564,8 @@ namespace {
 
 ArgumentWord CallSlot(DispatchVectorSlot slot, uint32_t selector, uint32_t startingClass, ArgumentWord receiver,
                       const ArgumentWords& arguments) {
-  gDispatcherParameters.operationSelector = selector;
-  gDispatcherParameters.startingClass = startingClass;
+  DispatcherRecord().operationSelector = selector;
+  DispatcherRecord().startingClass = startingClass;
   return NativeCodeTable::Call(gDispatchVectorBlock[slot], receiver, arguments, 0);
 }
 

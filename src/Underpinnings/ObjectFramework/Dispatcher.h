@@ -45,6 +45,7 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/PinnedHostGlobals.h"
 #include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
@@ -72,7 +73,24 @@ struct DispatcherParameters {
   uint32_t operationSelector = 0;
   uint32_t startingClass = 0;
 };
+// The record lives in the system line of the pinned globals, so that it
+// reads 0 at load and after every restart as a system global does.
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+inline constexpr int32_t kDispatcherRecordPin = Board::kPinnedSystemGlobals;
+// Named through a function for the reason the epoch is (DispatchEpoch.h).
+[[gnu::always_inline]] inline DispatcherParameters& DispatcherRecord() {
+  return *reinterpret_cast<DispatcherParameters*>(Board::PinnedGlobalAddress(kDispatcherRecordPin));
+}
+// A call site stores the selector and loads the epoch just after it: kept
+// in lines of their own, the load never waits on the store's line.
+static_assert(!Board::SharePinnedLine(kDispatcherRecordPin, kDispatchEpochPin) &&
+                  !Board::SharePinnedLine(kDispatcherRecordPin + int32_t(sizeof(DispatcherParameters)) - 1,
+                                          kDispatchEpochPin + int32_t(sizeof(uint64_t)) - 1),
+              "the dispatcher record and the dispatch epoch in lines of their own");
+#else
 extern DispatcherParameters gDispatcherParameters;
+[[gnu::always_inline]] inline DispatcherParameters& DispatcherRecord() { return gDispatcherParameters; }
+#endif
 
 // Code words of the dispatcher's own routines (system code).
 namespace DispatcherCode {
@@ -525,7 +543,7 @@ inline constexpr ArgumentWord kUsableReferenceWordMask = ArgumentWord(intptr_t(i
 // bytes, straight through) then takes three lines wherever it is linked.
 [[gnu::aligned(64)]] inline ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver,
                                                                     const ArgumentWords& arguments, uint32_t) {
-  return ObjectEntryPath(receiver, gDispatcherParameters.operationSelector, arguments);
+  return ObjectEntryPath(receiver, DispatcherRecord().operationSelector, arguments);
 }
 
 // Covers: store the selector (and starting class) and call the entry.
@@ -535,7 +553,7 @@ inline constexpr ArgumentWord kUsableReferenceWordMask = ArgumentWord(intptr_t(i
 // own, so the shorter reads count many times over.
 [[gnu::always_inline]] inline ArgumentWord ObjectMethod(ArgumentWord receiver, OperationNumber operation,
                                  const ArgumentWords& arguments = kNoArguments) {
-  gDispatcherParameters.operationSelector = operation.Value();
+  DispatcherRecord().operationSelector = operation.Value();
   // The selector goes on in a register as well as in the record, so that the
   // fast path does not wait for the record.
   uint32_t op = operation.Value();

@@ -4,9 +4,9 @@
 
 void NoteObjectDispatchSlot(CodeWord code) {
   if (code == DispatcherCode::kDispatchObjectMethod)
-    gDispatchEpoch &= ~kOtherObjectDispatchSlot;
+    DispatchEpoch() &= ~kOtherObjectDispatchSlot;
   else
-    gDispatchEpoch |= kOtherObjectDispatchSlot;
+    DispatchEpoch() |= kOtherObjectDispatchSlot;
 }
 
 const ObjectCallSite::Entry* ObjectCallSite::Find(uint64_t key) const {
@@ -26,7 +26,7 @@ ArgumentWord ObjectCallSite::Resolve(ArgumentWord receiver, uint32_t operation, 
   if (slot != DispatcherCode::kDispatchObjectMethod) return NativeCodeTable::Call(slot, receiver, arguments, 0);
   // The epoch before the search: anything the search itself changes leaves
   // what it found stale at once.
-  uint64_t epoch = gDispatchEpoch;
+  uint64_t epoch = DispatchEpoch();
   uint32_t reference = uint32_t(receiver);
   uint32_t classNumber = 0;
   if (IsUsableReference(reference)) {

@@ -58,7 +58,7 @@ class ObjectCallSite {
 
   [[gnu::always_inline]] ArgumentWord Call(ArgumentWord receiver, OperationNumber operation,
                                            const ArgumentWords& arguments = kNoArguments) {
-    gDispatcherParameters.operationSelector = operation.Value();
+    DispatcherRecord().operationSelector = operation.Value();
     uint32_t reference = uint32_t(receiver);
     // The flags word lies just before what a usable reference points at:
     // one subtraction gives its address and, with one test, the usable
@@ -75,7 +75,7 @@ class ObjectCallSite {
     if ((locator & kUsableReferenceMask) == 0) [[likely]] {
       Board::HeldMemoryBase memory;
       uint32_t flags = memory.Load32(Address(locator));
-      uint64_t key = gDispatchEpoch | (flags & kClassMask);
+      uint64_t key = DispatchEpoch() | (flags & kClassMask);
       const Entry& first = site->first_;
       if (key == first.key) [[likely]]
         return first.routine(reference, arguments, first.cachedRegister);
@@ -99,9 +99,9 @@ class ObjectCallSite {
 
   // For tests: whether the site holds a method for the class in this epoch,
   // and whether it reads or writes a field instead of calling for it.
-  bool HoldsClass(uint32_t classNumber) const { return Find(gDispatchEpoch | classNumber) != nullptr; }
+  bool HoldsClass(uint32_t classNumber) const { return Find(DispatchEpoch() | classNumber) != nullptr; }
   bool SkipsTheCall(uint32_t classNumber) const {
-    const Entry* entry = Find(gDispatchEpoch | classNumber);
+    const Entry* entry = Find(DispatchEpoch() | classNumber);
     return entry != nullptr && entry->key == 0;
   }
 

@@ -66,9 +66,9 @@ uint32_t FixedSizeFromList(ClassNumber classNumber) {
 
 uint32_t Object_FindFixedSizeByClassNumber(ClassNumber classNumber) {
   if (classNumber.Value() >= kKnownFixedSizeCount) return FixedSizeFromList(classNumber);
-  if (knownFixedSizesEpoch != ~gDispatchEpoch) {
+  if (knownFixedSizesEpoch != ~DispatchEpoch()) {
     std::fill(std::begin(knownFixedSizes), std::end(knownFixedSizes), uint16_t(0));
-    knownFixedSizesEpoch = ~gDispatchEpoch;
+    knownFixedSizesEpoch = ~DispatchEpoch();
   }
   uint32_t size = FixedSizeFromList(classNumber);
   knownFixedSizes[classNumber.Value()] = uint16_t(size | 1);

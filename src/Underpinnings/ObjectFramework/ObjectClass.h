@@ -75,7 +75,7 @@ uint32_t Object_FindFixedSizeByClassNumber(ClassNumber classNumber);
 inline uint32_t Object_FixedSizeByClassNumber(ClassNumber classNumber) {
   if (classNumber.Value() < kKnownFixedSizeCount) {
     const uint32_t known = knownFixedSizes[classNumber.Value()];
-    if (known != 0 && knownFixedSizesEpoch == ~gDispatchEpoch) [[likely]]
+    if (known != 0 && knownFixedSizesEpoch == ~DispatchEpoch()) [[likely]]
       return known & ~1u;
   }
   return Object_FindFixedSizeByClassNumber(classNumber);

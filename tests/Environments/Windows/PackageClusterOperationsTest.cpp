@@ -143,7 +143,7 @@ class PackageClusterOperationsTest : public ::testing::Test {
   void RecordNothingDone() {
     nothing = NativeCodeTable::Routine(SystemRoutineCode::kObject_DoNothing);
     StandInSystemRoutine(SystemRoutineCode::kObject_DoNothing, [](ArgumentWord self, const ArgumentWords&, uint32_t) {
-      gNothingDone.emplace_back(uint32_t(self), gDispatcherParameters.operationSelector);
+      gNothingDone.emplace_back(uint32_t(self), DispatcherRecord().operationSelector);
       return ArgumentWord(0);
     });
   }

@@ -401,7 +401,7 @@ std::vector<Reach> gReached;
 std::vector<std::pair<uint32_t, CodeWord>> gOwnRoutines;
 // Notes the send and runs the system's own routine of its operation.
 ArgumentWord NoteAndRunOwnRoutine(ArgumentWord self, const ArgumentWords& arguments, uint32_t cachedRegister) {
-  const uint32_t selector = gDispatcherParameters.operationSelector;
+  const uint32_t selector = DispatcherRecord().operationSelector;
   gReached.push_back({selector, self});
   for (const auto& [operation, code] : gOwnRoutines)
     if (operation == selector) return NativeCodeTable::Call(code, self, arguments, cachedRegister);
@@ -699,7 +699,7 @@ TEST_F(RenumberableHashTablesTest, EverySendOfAnAdditionAndItsRehashReachesAnOve
 namespace patching_growth {
 bool gPatchOnGrowth = false;
 ArgumentWord PatchThenRunOwnRoutine(ArgumentWord self, const ArgumentWords& arguments, uint32_t cachedRegister) {
-  const uint32_t selector = gDispatcherParameters.operationSelector;
+  const uint32_t selector = DispatcherRecord().operationSelector;
   growth_sends::gReached.push_back({selector, self});
   using namespace SystemRoutineCode;
   if (selector == kSetCountOperation.Value()) {
@@ -982,7 +982,7 @@ void MakeTheChange(RAMReference table) {
 }
 ArgumentWord ChangeThenRunOwnRoutine(ArgumentWord self, const ArgumentWords& arguments, uint32_t cachedRegister) {
   using namespace SystemRoutineCode;
-  const uint32_t selector = gDispatcherParameters.operationSelector;
+  const uint32_t selector = DispatcherRecord().operationSelector;
   growth_sends::gReached.push_back({selector, self});
   const Trigger trigger = selector == kHashEntryIndexChangedOperation.Value()   ? kHook
                           : selector == kWriteHashEntryHeaderAtOperation.Value() ? kHeaderWrite

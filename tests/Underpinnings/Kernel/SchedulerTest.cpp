@@ -567,13 +567,13 @@ TEST_F(SchedulerTest, EachCheckOfThePendingSemaphoresFollowsTheIntrinsicTableAnd
     gCheckPointers.clear();
     // Two releases without waiters: three checks, the last finding none.
     gPendingReleases = {NewSemaphore(), NewSemaphore()};
-    gDispatcherParameters = {0x7777, 0x7777};
+    DispatcherRecord() = {0x7777, 0x7777};
     EXPECT_TRUE(Scheduler_DispatchPendingSemaphores(iScheduler).IsNil()) << c.what;
     EXPECT_TRUE(gPendingReleases.empty()) << c.what;
     EXPECT_EQ(gCheckPointers, c.pointers) << c.what;
     // What the dispatcher's intrinsic call leaves.
-    EXPECT_EQ(gDispatcherParameters.operationSelector, kCheckPendingSemaphoreIntrinsic.Value()) << c.what;
-    EXPECT_EQ(gDispatcherParameters.startingClass, 0u) << c.what;
+    EXPECT_EQ(DispatcherRecord().operationSelector, kCheckPendingSemaphoreIntrinsic.Value()) << c.what;
+    EXPECT_EQ(DispatcherRecord().startingClass, 0u) << c.what;
   }
   gOnReleaseComplete = nullptr;
   gDispatchVectorBlock[kDispatchIntrinsicSlot] = DispatcherCode::kDispatchIntrinsic;

@@ -132,7 +132,7 @@ TEST_F(DispatcherTest, AReceiverWordsHighHalfNeverReachesTheMethod) {
         {"ObjectMethod", [](ArgumentWord r, uint32_t op) { return ObjectMethod(r, OperationNumber(op)); }},
         {"the object entry",
          [](ArgumentWord r, uint32_t op) {
-           gDispatcherParameters.operationSelector = op;
+           DispatcherRecord().operationSelector = op;
            return NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, r, kNoArguments, 0);
          }},
     };
@@ -163,7 +163,7 @@ TEST_F(DispatcherTest, NewCachesAreTheOnesTheHitPathReads) {
       {"ObjectMethod", [](ArgumentWord r) { return ObjectMethod(r, OperationNumber(0x30)); }},
       {"the object entry",
        [](ArgumentWord r) {
-         gDispatcherParameters.operationSelector = 0x30;
+         DispatcherRecord().operationSelector = 0x30;
          return NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, r, kNoArguments, 0);
        }},
   };
@@ -218,7 +218,7 @@ TEST_F(DispatcherTest, EveryKindOfReceiverGetsTheDirectDispatchListsAnswer) {
   for (const auto& each : cases) {
     EXPECT_EQ(ObjectMethod(each.receiver.Value(), OperationNumber(0x31)), 2u) << each.what;
     EXPECT_EQ(TAVEL_OBJECT_METHOD(each.receiver.Value(), OperationNumber(0x31)), 2u) << each.what;
-    gDispatcherParameters.operationSelector = 0x31;
+    DispatcherRecord().operationSelector = 0x31;
     ClassWorldFixture::ClearCalls();
     EXPECT_EQ(NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, each.receiver.Value(),
                                     Arguments(7), 0),
@@ -265,7 +265,7 @@ TEST_F(DispatcherTest, TheObjectEntryReadsNoListEntryFromTheCountOn) {
     SetDirectDispatchEntryCount(c.count);
     FlushObjectMethodCache();
     EXPECT_EQ(ObjectMethod(unrelated.Value(), OperationNumber(0x31)), c.answer);
-    gDispatcherParameters.operationSelector = 0x31;
+    DispatcherRecord().operationSelector = 0x31;
     EXPECT_EQ(NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, unrelated.Value(), kNoArguments, 0),
               c.answer);
   }
@@ -550,7 +550,7 @@ TEST_F(DispatcherTest, APairWhoseKeyWouldPassAWordIsNotCached) {
   EXPECT_EQ(ObjectCacheKey(0x1001, 6), 0u);
   EXPECT_EQ(ObjectCacheKey(1, 6), 0x100006u);
   auto sendThroughTheEntry = [](ArgumentWord receiver, uint32_t op) {
-    gDispatcherParameters.operationSelector = op;
+    DispatcherRecord().operationSelector = op;
     return NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, receiver, kNoArguments, 0);
   };
   for (int round = 0; round < 2; ++round) {
@@ -590,7 +590,7 @@ TEST_F(DispatcherTest, EverySetterOfSlot9AndOfTheClassCountKeepsTheInlineTest) {
   };
   ASSERT_EQ(defined, 20u);
   auto sendThroughTheEntry = [&] {
-    gDispatcherParameters.operationSelector = 0x30;
+    DispatcherRecord().operationSelector = 0x30;
     return NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, leaf.Value(), kNoArguments, 0);
   };
   for (const auto& c : cases) {
@@ -626,7 +626,7 @@ TEST_F(DispatcherTest, TheObjectEntryChecksTheRecordsSelector) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.selector);
     ClearDebugLog();
-    gDispatcherParameters.operationSelector = c.selector;
+    DispatcherRecord().operationSelector = c.selector;
     ArgumentWord answer = NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, leaf.Value(), kNoArguments, 0);
     if (c.report == nullptr) {
       EXPECT_EQ(answer, 5u);
@@ -651,7 +651,7 @@ TEST_F(DispatcherTest, TheObjectEntryMarksEachHitOnceAndRunsTheMethodOnce) {
   RAMReference indexical = world.World().NewIndexical(object);
   auto key = [](uint32_t op) { return op * 22 + 21; };
   auto sendThroughTheEntry = [](ArgumentWord receiver, uint32_t op) {
-    gDispatcherParameters.operationSelector = op;
+    DispatcherRecord().operationSelector = op;
     return NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, receiver, kNoArguments, 0);
   };
   CacheBlock block = ObjectCacheBlockOf(key(ops[0]));
@@ -709,7 +709,7 @@ TEST_F(DispatcherTest, ADirectlyDispatchedPackageMethodRunsWithItsGlobals) {
       {"ObjectMethod", [](ArgumentWord r) { return ObjectMethod(r, OperationNumber(0x60)); }},
       {"the object entry",
        [](ArgumentWord r) {
-         gDispatcherParameters.operationSelector = 0x60;
+         DispatcherRecord().operationSelector = 0x60;
          return NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, r, kNoArguments, 0);
        }},
   };

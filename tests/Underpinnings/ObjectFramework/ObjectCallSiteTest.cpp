@@ -339,7 +339,7 @@ TEST_F(ObjectCallSiteTest, TheRunSoonSlotIsHonoured) {
   SetObjectDispatchSlot(DispatcherCode::kDispatchObjectMethod);
   EXPECT_EQ(site.Call(five, OperationNumber(0x30)), 1u);
   EXPECT_EQ(gHookCalls, 1u);
-  EXPECT_EQ(gDispatcherParameters.operationSelector, 0x30u);
+  EXPECT_EQ(DispatcherRecord().operationSelector, 0x30u);
 }
 
 // The hook set and taken away again with nothing else changing, for a site

@@ -18,6 +18,8 @@
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/MemoryManager/HeapCheck.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/DispatchEpoch.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
@@ -58,6 +60,8 @@ std::vector<Case> LeftBehind() {
        [] { return gBracketState.readBrackets == 0 && !gBracketState.writeBracket; }},
       {"the change notices counted", [=] { gChangeNotices = {.count = 4, .lastObject = object}; },
        [] { return gChangeNotices.count == 0 && gChangeNotices.lastObject.IsNil(); }},
+      {"the dispatcher record", [] { DispatcherRecord() = {.operationSelector = 0x120, .startingClass = 7}; },
+       [] { return DispatcherRecord().operationSelector == 0 && DispatcherRecord().startingClass == 0; }},
   };
   // A heap operation that never returns, as a power loss leaves it on a
   // stack nobody unwinds: its scope is never destroyed. The device build
@@ -82,6 +86,16 @@ TEST(SystemGlobalsRestartTest, ARestartForgetsWhatTheBootBeforeItLeft) {
     Board::RebuildSystemGlobals();
     EXPECT_TRUE(c.forgotten()) << c.what;
   }
+}
+
+// The dispatch epoch is not taken back: sites filled before the restart
+// hold it, and only an epoch they have not seen empties them.
+TEST(SystemGlobalsRestartTest, ARestartKeepsTheDispatchEpoch) {
+  AdvanceDispatchEpoch();
+  const uint64_t epoch = DispatchEpoch();
+  ASSERT_NE(epoch, 0u);
+  Board::RebuildSystemGlobals();
+  EXPECT_EQ(DispatchEpoch(), epoch);
 }
 
 TEST(SystemGlobalsRestartTest, AnObjectWorldStartsAndEndsWithWhatARestartLeaves) {

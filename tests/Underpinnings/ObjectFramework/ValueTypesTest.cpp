@@ -18,6 +18,17 @@ TEST(ReferencesTest, TheUsableReferenceTest) {
   EXPECT_FALSE(RAMReference(0x01000004).IsROMRelative());
 }
 
+// The flags word is read at a negative offset from the reference, added on
+// the host side: a usable reference must never put it below the space,
+// where the host keeps memory of its own.
+TEST(ReferencesTest, NoUsableReferenceHasItsFlagsWordBelowTheSpace) {
+  for (uint32_t value = 0; value < 0x2000; ++value) {
+    if (IsUsableReference(value)) {
+      EXPECT_GE(value, kLocatorReferenceOffset) << std::hex << value;
+    }
+  }
+}
+
 TEST(ReferencesTest, LocatorsAndTheirNumbers) {
   RAMReference reference(0x0100000C);
   EXPECT_EQ(LocatorAddressOf(reference), Address(0x01000008));

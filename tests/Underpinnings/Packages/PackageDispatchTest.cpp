@@ -163,7 +163,7 @@ TEST_F(PackageDispatchTest, EntryPointsAndCodeActivation) {
   for (uint32_t i = 0; i < 7; ++i) EXPECT_EQ(table[i], expected[i]) << i;
   // Package code calls the object entry as a routine; it dispatches like any call.
   world.DefineClass(ClassNumber(5), {.precedence = {1}, .operations = {NativeEntry(0x30, MethodCode<4>())}});
-  gDispatcherParameters.operationSelector = 0x30;
+  DispatcherRecord().operationSelector = 0x30;
   EXPECT_EQ(NativeCodeTable::Call(table[1], world.World().NewObject(ClassNumber(5), 8).Value(), {}, 0), 4u);
 
   CodeWord first = NativeCodeTable::AllocatePackageCodeRange(8);
