@@ -1,5 +1,7 @@
 #include "Utilities/ByteCopying.h"
 
+#include <cstdint>
+
 #include "Platform/Board/SimulatedMemory.h"
 
 namespace {
@@ -75,10 +77,14 @@ void CopyDoubleWordsWithoutDispatching(Address source, Address destination, uint
   CopyUnits<8>(source, destination, byteCount / 8, Forward(source, destination));
 }
 
-void ZeroMem(Address bytes, uint32_t byteCount) {
-  for (uint32_t i = 0; i < byteCount; ++i) Store8(bytes + i, 0);
-}
+void ZeroMem(Address bytes, uint32_t byteCount) { Board::FillBytes(bytes, 0, byteCount); }
 
+// Word stores where each store is watched, so that a power loss falls
+// between words as it does on the device; one block otherwise.
 void ZeroLongs(Address words, uint32_t wordCount) {
+  if (Board::StoresUnwatched() && uint64_t(wordCount) * 4 <= UINT32_MAX) {
+    Board::FillBytes(words, 0, wordCount * 4);
+    return;
+  }
   for (uint32_t i = 0; i < wordCount; ++i) Store32(words + 4 * i, 0);
 }

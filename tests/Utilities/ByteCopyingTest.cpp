@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Platform/Board/AddressSpace.h"
@@ -84,6 +85,34 @@ TEST_F(ByteCopyingTest, WordAndDoubleWordCopiesMoveWholeUnits) {
   // Overlapping upward by one word.
   CopyDoubleWordsWithoutDispatching(kBuffer, kBuffer + 8, 48);
   EXPECT_EQ(Bytes(kBuffer + 8, 48), std::vector<uint8_t>(source.begin(), source.begin() + 48));
+}
+
+// Clearing reaches exactly its bytes, whether the stores are one block (no
+// store watched) or counted one by one: bytes one at a time, words whole.
+TEST_F(ByteCopyingTest, ClearingTouchesOnlyItsBytesWatchedOrNot) {
+  struct Case {
+    uint32_t offset, count;
+    bool words;
+  } cases[] = {{0, 1, false}, {3, 37, false}, {17, 200, false}, {0, 0, false},
+               {4, 9, true},  {0, 1, true},   {8, 0, true}};
+  for (bool watched : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << (watched ? "watched " : "") << c.offset << " x" << c.count
+                                        << (c.words ? " words" : " bytes"));
+      SetUp();
+      std::vector<uint8_t> expected = Bytes(kBuffer, 256);
+      const uint32_t bytes = c.words ? 4 * c.count : c.count;
+      std::fill(expected.begin() + c.offset, expected.begin() + c.offset + bytes, 0);
+      if (watched) Board::StartCountingStores();
+      if (c.words) ZeroLongs(kBuffer + c.offset, c.count);
+      else ZeroMem(kBuffer + c.offset, c.count);
+      if (watched) {
+        EXPECT_EQ(Board::StoresCounted(), c.count);
+        Board::StopCountingStores();
+      }
+      EXPECT_EQ(Bytes(kBuffer, 256), expected);
+    }
+  }
 }
 
 }  // namespace

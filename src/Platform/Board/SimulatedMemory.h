@@ -198,4 +198,16 @@ inline void WriteBytes(Address to, const void* from, uint32_t count) {
     if (BeforeStore(to + i, 1)) *HostPointer(to + i) = bytes[i];
 }
 
+// Sets `count` bytes to `value`: one block while no store is watched,
+// otherwise as byte stores, first byte first.
+inline void FillBytes(Address to, uint8_t value, uint32_t count) {
+  if (count == 0) return;
+  if (StoresUnwatched()) {
+    std::memset(HostPointer(to), value, count);
+    return;
+  }
+  for (uint32_t i = 0; i < count; ++i)
+    if (BeforeStore(to + i, 1)) *HostPointer(to + i) = std::byte{value};
+}
+
 }  // namespace Board
