@@ -244,6 +244,8 @@ constexpr uint8_t kHalfwordTwoBytesWord = 2;
 constexpr uint8_t kUnstructuredWord = 0;
 constexpr uint8_t kIntegerWord = 4;
 constexpr uint8_t kStrongObjectWord = 13;
+// A reference the object does not own: destroying it leaves the target.
+constexpr uint8_t kWeakObjectWord = 14;
 constexpr uint8_t kClassNumberWord = 9;
 constexpr uint8_t kClassOperationNumberWord = 11;
 constexpr uint8_t kIntrinsicNumberWord = 12;
@@ -2504,8 +2506,8 @@ constexpr SystemMethod kTouchInputIntrinsics[] = {
     {intrinsic_ShowCenteredBusyCursor.Value(), N, TouchCode(21)},
 };
 constexpr uint16_t kTouchscreenInputPrecedence[] = {197, 196, 1};
-constexpr uint8_t kTouchscreenInputFields[] = {kStrongObjectWord, kIntegerWord, kIntegerWord, kIntegerWord,
-                                               kIntegerWord,      kIntegerWord, kIntegerWord};
+constexpr uint8_t kTouchscreenInputFields[] = {kWeakObjectWord, kIntegerWord, kIntegerWord, kIntegerWord,
+                                               kIntegerWord,    kIntegerWord, kIntegerWord};
 constexpr SystemMethod kTouchscreenInputOperations[] = {
     {operation_Done.Value(), N, TouchCode(22)},
     {operation_LatestOptionKey.Value(), N, TouchCode(23)},
@@ -2568,7 +2570,7 @@ constexpr SystemMethod kTouchscreenServerClassOperations[] = {
 // The input journal: RecordedInput (126) with its playback start and
 // semaphore, and the input-queue monitor (159) with the journal's flags.
 constexpr uint16_t kRecordedInputPrecedence[] = {197, 196, 1};
-constexpr uint8_t kRecordedInputFields[] = {kIntegerWord, kStrongObjectWord};
+constexpr uint8_t kRecordedInputFields[] = {kIntegerWord, kWeakObjectWord};
 constexpr SystemMethod kRecordedInputOperations[] = {
     {operation_Done.Value(), N, TouchCode(50)},
     {operation_LatestOptionKey.Value(), N, TouchCode(51)},
@@ -2580,7 +2582,7 @@ constexpr SystemMethod kRecordedInputOperations[] = {
     {operation_Init.Value(), N, TouchCode(57)},
 };
 constexpr uint16_t kInputQueueMonitorPrecedence[] = {1};
-constexpr uint8_t kInputQueueMonitorFields[] = {kStrongObjectWord, kStrongObjectWord, kIntegerWord, kIntegerWord,
+constexpr uint8_t kInputQueueMonitorFields[] = {kWeakObjectWord, kStrongObjectWord, kIntegerWord, kIntegerWord,
                                                 kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
 constexpr SystemMethod kInputQueueMonitorFlagOperations[] = {
     {0x412, 2 * (kAutoBit0 + 1), 12},  // PlayFast
@@ -2616,7 +2618,7 @@ constexpr std::span<const SystemMethod> kInputQueueMonitorOperations =
 // lists and the recording's start, and the journal stamp (49) with its list
 // and start (Stamp, its superclass, is not a row yet).
 constexpr uint16_t kPlaybackJournalPrecedence[] = {3, 1};
-constexpr uint8_t kPlaybackJournalFields[] = {kStrongObjectWord, kStrongObjectWord, kIntegerWord, kIntegerWord};
+constexpr uint8_t kPlaybackJournalFields[] = {kStrongObjectWord, kWeakObjectWord, kIntegerWord, kIntegerWord};
 constexpr SystemMethod kPlaybackJournalOperations[] = {
     {0x3e4, N, JournalCode(0)},  // Main
     {0x10de, N, JournalCode(1)},  // Init

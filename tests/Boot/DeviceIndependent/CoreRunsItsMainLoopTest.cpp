@@ -10,6 +10,7 @@
 // over the core does.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
 #include <set>
 #include <string>
@@ -32,10 +33,15 @@
 #include "Hardware/Power/ShutdownReason.h"
 #include "../../Input/Typist.h"
 #include "Input/AcceptsTyping.h"
+#include "Input/InputJournal.h"
 #include "Input/InputQueue.h"
+#include "Input/InputServer.h"
 #include "Input/KeyInput.h"
 #include "Input/Fingerprint.h"
 #include "Input/Input.h"
+#include "Input/JournalFields.h"
+#include "Input/RecordedInput.h"
+#include "Input/SortedInputList.h"
 #include "Input/TouchCalibration.h"
 #include "Input/TouchInput.h"
 #include "Input/TouchscreenInput.h"
@@ -56,6 +62,7 @@
 #include "Underpinnings/Kernel/ActorSwitch.h"
 #include "Underpinnings/FrozenObjects/FlattenerMessages.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/SharedBuffer.h"
 #include "Underpinnings/Kernel/StreamServices.h"
@@ -72,6 +79,7 @@
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
 #include "Underpinnings/Kernel/UserActor.h"
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -348,6 +356,148 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, ATapOnTheTouchScreenReachesTheToolO
 
   SwitchOffAndOnAgain();
   tapOnce("warm");
+}
+
+// Destroying an object of the input classes takes with it what it owns and
+// leaves what it only names: an input released after its dispatch must
+// not take its touch server along (which would leave every later stroke
+// unpolled), a recorded input its player's semaphore, the journal's
+// monitor the real input queue, a playback the stamp's journal.
+TEST_P(CoreRunsItsMainLoopOnEitherImageTest, DestroyingAnInputClassesObjectTakesWhatItOwnsAndLeavesWhatItNames) {
+  harness.PowerOn();
+  RunUntilEveryActorWaits();
+  ExpectBootedAndWaiting("cold");
+  const auto semaphore = [] { return Object_NewTransient(kSemaphoreClass, 0); };
+  const auto list = [] { return ObjectList_NewList(); };
+  struct Row {
+    const char* what;
+    ClassNumber owner;
+    uint32_t offset;
+    std::function<RAMReference()> referenced;
+    bool owned;
+  };
+  const Row rows[] = {
+      {"a touch-screen input's server", kTouchscreenInputClass, TouchscreenInputFields::touchscreenServerOffset,
+       [] { return iTouchServer; }, false},
+      {"a recorded input's player's semaphore", kRecordedInputClass, RecordedInputFields::nextInputSemaphoreOffset,
+       semaphore, false},
+      {"the journal monitor's real queue", kInputQueueMonitorClass, InputQueueMonitorFields::monitoredQueueOffset,
+       [] { return NewInputQueue(); }, false},
+      {"the journal monitor's recording", kInputQueueMonitorClass, InputQueueMonitorFields::recordListOffset, list, true},
+      {"the journal a playback plays", kPlaybackJournalClass, PlaybackJournalFields::recordListOffset, list, false},
+      {"the journal a playback owns", kPlaybackJournalClass, PlaybackJournalFields::ownedRecordListOffset, list, true},
+      {"a journal stamp's journal", kJournalStampClass, JournalStampFields::recordListOffset, list, true},
+      {"the input queue's inputs", kInputQueueClass, InputQueueFields::inputsOffset, [] { return NewSortedInputList(); },
+       true},
+      {"the input queue's guard", kInputQueueClass, InputQueueFields::guardOffset, semaphore, true},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    const RAMReference referenced = row.referenced();
+    ASSERT_TRUE(Object_HasObject(referenced.Value()));
+    const RAMReference owner = Object_NewTransient(row.owner, kNoInitParameters);
+    journal_fields::StoreReference(owner, row.offset, referenced);
+    Intrinsic(kDestroyIntrinsic, owner.Value());
+    EXPECT_FALSE(Object_HasObject(owner.Value()));
+    EXPECT_EQ(Object_HasObject(referenced.Value()), !row.owned);
+  }
+  EXPECT_NE(ObjectMethod(iInputServerList.Value(), kSearchOperation, Arguments(iTouchServer.Value())), 0u)
+      << "the touch server is still polled";
+}
+
+// A tool that follows the pen as a drawing tool does: it asks for the next
+// point, waiting for samples, until the input says the pen is up, letting
+// the sampling run between its questions. Each stroke it tracked, with the
+// points it saw. Between questions it waits on the clock, as a tool's loop
+// does while the sampling goes on at interrupt level.
+struct FollowedStroke {
+  RAMReference input;
+  Dot start;
+  std::vector<Dot> points;
+  bool done = false;
+};
+std::vector<FollowedStroke> gFollowed;
+
+void FollowThePenUntilDone(RAMReference, RAMReference, RAMReference input) {
+  FollowedStroke stroke{input, {}, {}, false};
+  ObjectMethod(input.Value(), kStartPointOperation, Arguments(&stroke.start));
+  for (int questions = 0; questions < 400 && !stroke.done; ++questions) {
+    Dot dot;
+    uint8_t done = 0;
+    ObjectMethod(input.Value(), kLatestPointDetailedOperation, Arguments(1, &dot, nullptr, nullptr, &done));
+    stroke.points.push_back(dot);
+    stroke.done = done != 0;
+    if (!stroke.done) SyncDelayMilliseconds(3);
+  }
+  gFollowed.push_back(stroke);
+}
+
+void TheFollowingTool(RAMReference, RAMReference* tool, RAMReference* target) {
+  *tool = *target = Tool_GetTool();
+}
+
+// Several strokes in one boot, as a user makes them: three taps at three
+// places and a drag, each reaching the tool once with its own input, the
+// drag's points following the pen to where it lifted; then the same after
+// a warm boot. The touch server stays polled all along.
+TEST_P(CoreRunsItsMainLoopOnEitherImageTest, ThreeTapsAndADragInOneBootEachReachTheToolOnceAfterAColdAndAWarmBoot) {
+  struct Tap {
+    uint16_t x, y;
+  };
+  const Tap taps[] = {{300, 300}, {500, 600}, {700, 800}};
+  const auto stroke = [this](const std::vector<Board::TouchReading>& readings) {
+    Board::ScriptTouchReadings(readings);
+    Board::RaisePenDown();
+    RunUntilEveryActorWaits();
+    EXPECT_EQ(Board::ScriptedTouchReadingsLeft(), 0u);
+    EXPECT_TRUE(Board::PenDownInterruptEnabled()) << "waiting for the next pen-down";
+  };
+  const auto strokesInOneBoot = [&](const char* what) {
+    SCOPED_TRACE(what);
+    gFollowed.clear();
+    SetTouchToolHooks({&TheFollowingTool, &FollowThePenUntilDone});
+    Tool_SetTool(Object_NewTransient(kTouchscreenInputClass, 0));
+    for (const Tap& tap : taps) stroke(std::vector<Board::TouchReading>(6, Board::TouchReadingAt(tap.x, tap.y, 300)));
+    std::vector<Board::TouchReading> drag;
+    for (uint16_t i = 0; i < 40; ++i) drag.push_back(Board::TouchReadingAt(uint16_t(200 + 15 * i), 500, 300));
+    stroke(drag);
+
+    ASSERT_EQ(gFollowed.size(), 4u) << "each stroke reached the tool once";
+    std::set<uint32_t> inputs;
+    for (size_t i = 0; i < gFollowed.size(); ++i) {
+      SCOPED_TRACE(i);
+      inputs.insert(gFollowed[i].input.Value());
+      EXPECT_TRUE(gFollowed[i].done) << "followed until the pen lifted";
+    }
+    EXPECT_EQ(inputs.size(), 4u) << "an input of its own each";
+    for (size_t i = 0; i < std::size(taps); ++i) {
+      SCOPED_TRACE(i);
+      const Dot at = ScaleRawTouchPoint(taps[i].x, taps[i].y);
+      EXPECT_EQ(gFollowed[i].start, at);
+      EXPECT_EQ(gFollowed[i].points.back(), at);
+    }
+    const FollowedStroke& followed = gFollowed[3];
+    EXPECT_EQ(followed.start, ScaleRawTouchPoint(215, 500)) << "the second valid reading starts it";
+    std::set<int32_t> seen;
+    for (size_t i = 1; i < followed.points.size(); ++i) {
+      EXPECT_GE(followed.points[i].h, followed.points[i - 1].h) << "never back against the pen";
+      EXPECT_EQ(followed.points[i].v, followed.start.v);
+      seen.insert(followed.points[i].h);
+    }
+    EXPECT_GE(seen.size(), 30u) << "the points follow the pen, not only its ends";
+    EXPECT_EQ(followed.points.back(), ScaleRawTouchPoint(200 + 15 * 38, 500)) << "where the pen lifted";
+
+    ASSERT_TRUE(Object_HasObject(iTouchServer.Value()));
+    EXPECT_NE(ObjectMethod(iInputServerList.Value(), kSearchOperation, Arguments(iTouchServer.Value())), 0u) << "the touch server is still polled";
+    EXPECT_TRUE(UserActorWaitsForInput());
+  };
+  harness.PowerOn();
+  RunUntilEveryActorWaits();
+  ExpectBootedAndWaiting("cold");
+  strokesInOneBoot("cold");
+
+  SwitchOffAndOnAgain();
+  strokesInOneBoot("warm");
 }
 
 // The boot resets every system class that has a reset, as the last pass
