@@ -35,11 +35,16 @@ Pair VerticalPair() {
   return UsablePair(c.verticalMin, c.verticalMax, d.verticalMin, d.verticalMax);
 }
 
-int32_t Pin(int32_t value, int32_t low, int32_t high) { return value < low ? low : (value > high ? high : value); }
-
+// In 64 bits: a raw span times the extent in screen units passes 2^31 for
+// readings well inside the converter's range.
 int32_t ScaleCoordinate(int32_t raw, Pair pair, int32_t extent) {
   if (extent <= 0) return 0;
-  return Pin(int32_t((raw - pair.min) * extent / (pair.max - pair.min)), 0, extent - 1);
+  const int64_t scaled = (int64_t(raw) - pair.min) * extent / (int64_t(pair.max) - pair.min);
+  return int32_t(scaled < 0 ? 0 : (scaled > extent - 1 ? extent - 1 : scaled));
+}
+
+int32_t UnscaleCoordinate(int32_t screen, Pair pair, int32_t extent) {
+  return int32_t(int64_t(screen) * (int64_t(pair.max) - pair.min) / extent + pair.min);
 }
 
 }  // namespace
@@ -93,5 +98,5 @@ Dot MicronToRaw(Dot screen) {
   if (geometry.upsideDown) screen = {geometry.width - (screen.h + 1), geometry.height - (screen.v + 1)};
   const Pair h = HorizontalPair();
   const Pair v = VerticalPair();
-  return {screen.h * (h.max - h.min) / geometry.width + h.min, screen.v * (v.max - v.min) / geometry.height + v.min};
+  return {UnscaleCoordinate(screen.h, h, geometry.width), UnscaleCoordinate(screen.v, v, geometry.height)};
 }

@@ -77,6 +77,40 @@ TEST_F(TouchCalibrationTest, RawPointsScaleIntoTheScreenPinnedAtItsEdges) {
   }
 }
 
+// Raw readings reach the converter's full 16 bits, and a product of a raw
+// span and the screen's extent in units passes 2^31 long before that: the
+// mapping must not wrap round to the other edge or to 0.
+TEST_F(TouchCalibrationTest, ReadingsFarBeyondTheBoundsOrWideBoundsScaleWithoutWrappingRound) {
+  struct Case {
+    const char* what;
+    TouchCalibration calibration;
+    uint16_t x, y;
+    bool upsideDown;
+    Dot expected;
+  };
+  const TouchCalibration narrow{0, 0, 1023, 1023, 55, 55};
+  const TouchCalibration wide{0, 0, 65535, 65535, 55, 55};
+  const Case cases[] = {
+      {"the maximum of a 0 ... 1,023 calibration", narrow, 1023, 1023, false, {kWidth - 1, kHeight - 1}},
+      {"20,000 over 0 ... 1,023", narrow, 20000, 20000, false, {kWidth - 1, kHeight - 1}},
+      {"65,535 over 0 ... 1,023", narrow, 65535, 65535, false, {kWidth - 1, kHeight - 1}},
+      {"20,000 over 0 ... 1,023 upside down", narrow, 20000, 20000, true, {0, 0}},
+      // 40,000 x 122,880 / 65,535 = 75,001.1; 40,000 x 81,920 / 65,535 = 50,000.8
+      {"a reading inside a wide calibration", wide, 40000, 40000, false, {75001, 50000}},
+      {"the top of a wide calibration", wide, 65535, 65535, false, {kWidth - 1, kHeight - 1}},
+  };
+  for (const Case& c : cases) {
+    SetCurrentTouchCalibration(c.calibration);
+    gScreen.upsideDown = c.upsideDown;
+    EXPECT_EQ(ScaleRawTouchPoint(c.x, c.y), c.expected) << c.what;
+  }
+  // And back: the screen's far corner over the wide calibration.
+  SetCurrentTouchCalibration(wide);
+  gScreen.upsideDown = false;
+  EXPECT_EQ(MicronToRaw({kWidth - 1, kHeight - 1}),
+            (Dot{int32_t(int64_t(kWidth - 1) * 65535 / kWidth), int32_t(int64_t(kHeight - 1) * 65535 / kHeight)}));
+}
+
 TEST_F(TouchCalibrationTest, MicronToRawMapsTheScreenBackToConverterUnits) {
   EXPECT_EQ(MicronToRaw({0, 0}), (Dot{136, 212}));
   EXPECT_EQ(MicronToRaw({kWidth / 2, kHeight / 2}), (Dot{136 + 823 / 2, 212 + 673 / 2}));
