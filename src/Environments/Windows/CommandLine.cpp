@@ -24,6 +24,13 @@ std::string WithoutQuotes(std::string path) {
   return path;
 }
 
+// One line for each package file the run was given, whatever became of it,
+// so that a run without a window shows what it installed.
+void ReportPackageFile(const std::string& path, const char* outcome) {
+  std::fprintf(stderr, "Tavelsim: %s: %s\n", path.c_str(), outcome);
+  std::fflush(stderr);
+}
+
 void WriteOpenRequest(const std::string& file) {
   auto area = Host::OpenSharedMemory(kSingleInstanceAreaName, kSingleInstanceAreaSize);
   if (!area) return;  // dropped silently, as the desktop does
@@ -120,6 +127,7 @@ bool QueuePackageFile(const std::string& given) {
   std::FILE* file = std::fopen(path.c_str(), "rb");
   if (!file) {
     ShowErrorBox(kPackageFileMissingString);
+    ReportPackageFile(path, "not installed: there is no such file");
     return false;
   }
   uint8_t first[8] = {};
@@ -127,6 +135,7 @@ bool QueuePackageFile(const std::string& given) {
   std::fclose(file);
   if (read != sizeof first || std::memcmp(first, kPackageSignature, sizeof first) != 0) {
     ShowErrorBox(kNotAPackageString);
+    ReportPackageFile(path, "not installed: it is not a package");
     return false;
   }
   gQueue.push_back(path);
@@ -141,8 +150,10 @@ void InstallQueuedPackageFiles() {
   for (const std::string& path : queue) {
     if (gInstaller)
       gInstaller(path);
+    else if (InstallPackageFile(path).IsNil())
+      ReportPackageFile(path, "not installed: no package in it could be read");
     else
-      InstallPackageFile(path);
+      ReportPackageFile(path, "installed");
   }
 }
 

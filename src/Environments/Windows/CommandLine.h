@@ -36,13 +36,15 @@ CommandLineOptions ParseCommandLine(const std::vector<std::string>& arguments);
 // The package files queued so far, in order.
 const std::vector<std::string>& PackageFileQueue();
 // Checks that the file is a frozen package (its first bytes 00 53 41 4C
-// "TCOD") and queues it; a missing file or another kind shows its error box.
+// "TCOD") and queues it; a missing file or another kind shows its error box
+// and is reported on standard error, naming the file.
 bool QueuePackageFile(const std::string& path);
 // What installs one package file (nullptr: InstallPackageFile); the queue
 // is emptied either way.
 using PackageFileInstaller = void (*)(const std::string& path);
 void SetPackageFileInstaller(PackageFileInstaller installer);
-// Installs each queued file in order and empties the queue (finish booting's last step).
+// Installs each queued file in order and empties the queue (finish booting's
+// last step); each file installed or refused is one line on standard error.
 void InstallQueuedPackageFiles();
 
 // The single-instance area while it is open ("-open" was given).

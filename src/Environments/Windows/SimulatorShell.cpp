@@ -42,6 +42,28 @@ constexpr uint32_t kSplashQuitMessage = 0xC100;
 
 void OnSignal(int signal) { gSignal = signal; }
 
+// SIGINT and SIGTERM end the run through the loop, with the settings saved,
+// from the first moment of the start-up on: one that came before the loop
+// waits for it. The previous handlers come back however the run ends.
+class SignalsEndTheRun {
+ public:
+  SignalsEndTheRun() {
+    gSignal = 0;
+    previousInt_ = std::signal(SIGINT, OnSignal);
+    previousTerm_ = std::signal(SIGTERM, OnSignal);
+  }
+  ~SignalsEndTheRun() {
+    std::signal(SIGINT, previousInt_);
+    std::signal(SIGTERM, previousTerm_);
+  }
+  SignalsEndTheRun(const SignalsEndTheRun&) = delete;
+  SignalsEndTheRun& operator=(const SignalsEndTheRun&) = delete;
+
+ private:
+  void (*previousInt_)(int) = SIG_DFL;
+  void (*previousTerm_)(int) = SIG_DFL;
+};
+
 std::string Beside(const std::string& programPath, const std::string& name) {
   return (std::filesystem::path(programPath).parent_path() / name).string();
 }
@@ -203,6 +225,7 @@ void QuitSimulator() {
 }
 
 int RunTavelsim(const TavelsimStart& start) {
+  const SignalsEndTheRun signals;
   ResetSettings();
   ResetCommandLine();
   Host::ClearMessageBoxesShown();
@@ -251,9 +274,6 @@ int RunTavelsim(const TavelsimStart& start) {
   gTickTimer = loop.SetTimer(kTickMilliseconds);
   loop.PostCommand(kPowerCommand);
 
-  gSignal = 0;
-  auto previousInt = std::signal(SIGINT, OnSignal);
-  auto previousTerm = std::signal(SIGTERM, OnSignal);
   bool announced = false;
   int exitCode = 0;
   for (;;) {
@@ -275,11 +295,11 @@ int RunTavelsim(const TavelsimStart& start) {
     }
     if (!announced && SimulatorPowerOn() && !TickHeld()) {
       announced = true;
+      std::fprintf(stderr, "Tavelsim: the system has booted\n");
+      std::fflush(stderr);
       if (start.poweredOn) start.poweredOn();
     }
   }
-  std::signal(SIGINT, previousInt);
-  std::signal(SIGTERM, previousTerm);
 
   loop.KillTimer(gTickTimer);
   gTickTimer = 0;

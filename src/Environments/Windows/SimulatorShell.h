@@ -9,8 +9,10 @@
 // video driver starts, else headless; hidden with -no-visible-window, and
 // then the splash program Dawnpane beside the program is started), the
 // start-up prelude, the 55 ms tick timer, and the power command posted so
-// that the loop's first pass switches the device on. The window's close,
-// Ctrl+Q, SIGINT and SIGTERM save the settings and end the loop with 0.
+// that the loop's first pass switches the device on; once it is on, one
+// line on standard error says the system has booted. The window's close,
+// Ctrl+Q, SIGINT and SIGTERM save the settings and end the loop with 0; the
+// signals do so from the very start of the run, before the boot.
 #pragma once
 
 #include <cstdint>

@@ -104,6 +104,7 @@ bool DebugChecksEnabled();
 // The host's settings own them and show the log where they are; until then
 // (and in the device build, which logs nothing) every switch is off.
 inline constexpr uint32_t kLogCRCsSwitch = 12;
+inline constexpr uint32_t kLogIdleSwitch = 14;
 inline constexpr uint32_t kLogCopyEngineSwitch = 18;
 void UseDebugSwitches(const uint8_t* switches, uint32_t count);
 bool DebugSwitchOn(uint32_t index);

@@ -33,6 +33,10 @@ ArgumentWord SendIfBound(RAMReference object, OperationNumber operation) {
 }
 void RedrawNow() { IntrinsicIfEntered(system_services::kRedrawNowIntrinsic); }
 
+// The idle step runs at every pass of the user actor's loop: its trace is
+// written only when asked for.
+bool LoggingIdle() { return kSimulatorBuild && DebugSwitchOn(kLogIdleSwitch); }
+
 void StartRequestedTestTool() {
   const uint32_t request = initiateTestTool;
   if (request == 0) return;
@@ -71,17 +75,17 @@ uint32_t IdleNow() {
   StartRequestedTestTool();
   Housekeeping();
   if (nextIdleTime != 0 && int32_t(Now() - nextIdleTime) < 0) {  // not due yet
-    if constexpr (kSimulatorBuild) DebugWarning("decided not to Idle (not time until %08X)", nextIdleTime);
+    if (LoggingIdle()) DebugWarning("decided not to Idle (not time until %08X)", nextIdleTime);
     RedrawNow();
     return nextIdleTime;
   }
   const RAMReference failure = Try([] {
     const RAMReference view = IdleView();
     const uint32_t now = Now();
-    if constexpr (kSimulatorBuild) DebugWarning("starting idle at %08X", now);
+    if (LoggingIdle()) DebugWarning("starting idle at %08X", now);
     const uint32_t delay = uint32_t(SendIfBound(view, kIdleOperation));
     nextIdleTime = delay == 0 ? 0 : (now + delay == 0 ? 1 : now + delay);
-    if constexpr (kSimulatorBuild) {
+    if (LoggingIdle()) {
       DebugWarning("idle interval is %08X", delay);
       if (delay == 0) {
         DebugWarning("decided not to Idle (no need to)");

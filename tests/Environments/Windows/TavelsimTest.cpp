@@ -10,6 +10,7 @@
 
 #include <fcntl.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -360,6 +361,99 @@ TEST_F(TavelsimTest, ATerminationSignalEndsItWithZeroAndTheSettingsSaved) {
   const int code = RunTavelsim(Start({"-no-visible-window"}, [] { raise(SIGTERM); }));
   EXPECT_EQ(code, 0);
   EXPECT_EQ(SavedNumber("2MegAtBoot"), 1u);
+}
+
+// A signal that comes while the program is still starting (here while the
+// command line is read, before the image, the window and the boot) ends
+// the run as a later one does: with 0 and the settings saved, not by the
+// signal's default action. Had it escaped, the test's own handler sees it.
+bool gSignalEscaped = false;
+
+TEST_F(TavelsimTest, ASignalBeforeTheBootEndsTheRunWithZeroAndTheSettingsSaved) {
+  for (const int signal : {SIGTERM, SIGINT}) {
+    SCOPED_TRACE(signal);
+    fs::remove(registryPath);
+    gSignalEscaped = false;
+    static int raised;
+    raised = signal;
+    const auto previous = std::signal(signal, [](int) { gSignalEscaped = true; });
+    Host::SetMessageBoxPresenter([](const Host::MessageBoxShown&) { raise(raised); });
+    const int code = RunTavelsim(Start({"-install", dir / "missing.package", "-no-visible-window"}, [] {
+      if (gSignalEscaped) QuitSimulator();  // the run would otherwise go on for ever
+    }));
+    Host::SetMessageBoxPresenter(nullptr);
+    std::signal(signal, previous);
+    EXPECT_EQ(code, 0);
+    EXPECT_FALSE(gSignalEscaped) << "the program's handlers were not there yet";
+    EXPECT_EQ(SavedNumber("2MegAtBoot"), 1u) << "saved on the way out";
+  }
+}
+
+// What a run without a window writes by default: one line once the system
+// has booted and one for each package file it was given, installed or
+// refused, naming the file; the ticks of a running system write nothing
+// (the idle step's trace is its switch's). A package that fails to read
+// also leaves the simulator's own diagnostics of the failure.
+std::vector<std::string> NonEmptyLines(const std::string& text) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < text.size();) {
+    const size_t end = text.find('\n', at);
+    const std::string line = text.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (!line.empty()) lines.push_back(line);
+    at = end == std::string::npos ? text.size() : end + 1;
+  }
+  return lines;
+}
+
+TEST_F(TavelsimTest, ByDefaultAHeadlessRunWritesItsBootAndItsPackageFilesAndNothingPerTick) {
+  testsupport::WriteFile(dir / "good.package", HandWrittenPackage());
+  testsupport::WriteFile(dir / "broken.package", std::string("\0SALTCOD", 8) + std::string(40, '\x5a'));
+  testsupport::WriteFile(dir / "text.package", "not a package at all");
+  const std::string named = "Tavelsim: " + dir / "";
+  struct Run {
+    const char* what;
+    std::vector<std::string> files;
+    std::vector<std::string> expected;  // the program's own lines, in order
+    bool nothingElse;
+  };
+  const Run runs[] = {
+      {"installed and refused before reading",
+       {"good.package", "text.package", "missing.package"},
+       {named + "text.package: not installed: it is not a package",
+        named + "missing.package: not installed: there is no such file", named + "good.package: installed",
+        "Tavelsim: the system has booted"},
+       true},
+      {"refused when read",
+       {"broken.package"},
+       {named + "broken.package: not installed: no package in it could be read", "Tavelsim: the system has booted"},
+       false},
+  };
+  for (const Run& run : runs) {
+    SCOPED_TRACE(run.what);
+    std::vector<std::string> arguments;
+    for (const std::string& file : run.files) arguments.insert(arguments.end(), {"-install", dir / file});
+    arguments.push_back("-no-visible-window");
+    ResetPackageAssociations();
+    Host::SetMessageBoxPresenter([](const Host::MessageBoxShown&) {});
+    testing::internal::CaptureStderr();
+    const int code = RunTavelsim(Start(arguments, [] {
+      for (int tick = 0; tick < 40; ++tick) FeedTheAnimals();
+      QuitSimulator();
+    }));
+    const std::vector<std::string> lines = NonEmptyLines(testing::internal::GetCapturedStderr());
+    Host::SetMessageBoxPresenter(nullptr);
+    ResetPackageAssociations();
+    EXPECT_EQ(code, 0);
+    std::vector<std::string> own;
+    for (const std::string& line : lines)
+      if (line.rfind("Tavelsim: ", 0) == 0) own.push_back(line);
+    EXPECT_EQ(own, run.expected);
+    if (run.nothingElse) {
+      EXPECT_EQ(lines, run.expected);
+    }
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.back(), "Tavelsim: the system has booted") << "the ticks after the boot wrote nothing";
+  }
 }
 
 // The linked image beside the program is the one it boots: one that cannot

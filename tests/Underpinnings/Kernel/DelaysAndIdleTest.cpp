@@ -146,8 +146,26 @@ TEST_F(DelaysAndIdleTest, IdleStepsComeWhenTheScreenAsksAndPermitIdleBringsTheNe
   EXPECT_EQ(gScreenIdles, 2u);
 }
 
-TEST_F(DelaysAndIdleTest, TheSimulatorLogsItsIdleDecisions) {
+// The trace is the idle switch's: without it an idle step, due or not,
+// writes nothing, since it runs at every pass of the user actor's loop.
+TEST_F(DelaysAndIdleTest, TheSimulatorLogsItsIdleDecisionsWhileItsSwitchIsOn) {
   if constexpr (!kSimulatorBuild) GTEST_SKIP() << "the device build logs nothing";
+  // The switches as the host's settings hold them, given back however the
+  // test ends.
+  struct Switches {
+    uint8_t bytes[kLogIdleSwitch + 1] = {};
+    Switches() { UseDebugSwitches(bytes, sizeof bytes); }
+    ~Switches() { UseDebugSwitches(nullptr, 0); }
+  } switches;
+  ClearDebugLog();
+  AsUser([] {
+    Intrinsic(kIdleNow);
+    Intrinsic(kIdleNow);
+  });
+  EXPECT_TRUE(DebugLogLines().empty()) << DebugLogLines().front();
+  Intrinsic(kPermitIdle);
+
+  switches.bytes[kLogIdleSwitch] = 1;
   char line[64];
   uint32_t startedAt = 0;
   ClearDebugLog();
