@@ -3,6 +3,7 @@
 #include <iterator>
 
 #include "BuildingBlocks/Time/TimeCodeWords.h"
+#include "BuildingBlocks/Time/TimedEvents.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Idle.h"
@@ -95,6 +96,7 @@ void SetLocalDateAndTime(int32_t date, uint32_t time) {
   copy.SetDateTime(high, low);
   copy.SetFlag1(VaultRecord::dateTimeValid, true);
   WriteVaultFields(copy);
+  TimedEventList_ClockOffsetChanged();
   PermitIdle();
 }
 

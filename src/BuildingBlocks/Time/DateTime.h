@@ -22,7 +22,8 @@
 //
 // Setting the clock stores the offset in iCurrentTimeDateOffset (whose
 // observers hear of it through the write) and in the vault, so that a warm
-// restart keeps it, and lets the processor idle again.
+// restart keeps it, arms the timed events' timer again for the new offset,
+// and lets the processor idle again.
 //
 // Dates are converted by the calendar bound to iDefaultCalendar, texts by
 // the formatter bound to iDefaultDateTimeFormatter; without them the

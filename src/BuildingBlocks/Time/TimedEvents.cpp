@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -189,6 +190,10 @@ uint32_t MillisecondsUntilEvent(RAMReference event) {
 RAMReference TimedEventList_NextEventTimer(RAMReference self) { return ReadReferenceField(self, kNextEventTimerOffset); }
 
 void TimedEventList_PostTimedEvent(RAMReference self, RAMReference event) {
+  // A period of 0 would make each occurrence its own successor, due in the
+  // same pass for ever.
+  if (Exists(event) && Object_Implements(event, kPeriodicEventClass) && PeriodicEvent_Interval(event) == 0)
+    Fail(iCannotUseParameters);
   if (SortedList_AddSorted(self, event) == 1) QueueNextTimedEvent(self);
 }
 
@@ -211,7 +216,14 @@ void TimedEventList_TriggerDueEvents(RAMReference self) {
     }
     if (Time_Order(TimedEvent_EventTime(first), now) > 0) break;
     Send(self, kRemoveAtOperation, Arguments(1));
-    Send(first, kTimedActionOperation);
+    // One event's failure is its own: it goes, and the pass goes on with
+    // the others due and ends with the timer armed for what is left.
+    const RAMReference failure = Try([&] { Send(first, kTimedActionOperation); });
+    if (!failure.IsNil()) {
+      if (kSimulatorBuild)
+        DebugWarning("timed event %#lx failed with exception %#lx", long(first.Value()), long(failure.Value()));
+      if (Exists(first)) Destroy(first);
+    }
   }
   QueueNextTimedEvent(self);
   Destroy(now);
@@ -239,6 +251,10 @@ void TimedEventList_ReinitializeClass() {
   // It is told when the device powers up, so that what fell due meanwhile
   // fires and the new timer is armed.
   PowerStandIn::RegisterForPowerEvents(iTimedEvents, true);
+}
+
+void TimedEventList_ClockOffsetChanged() {
+  if (Exists(iTimedEvents)) QueueNextTimedEvent(iTimedEvents);
 }
 
 TransitionVector TimedEventTrigger() { return TransitionVector{kTriggerCode, 0}; }

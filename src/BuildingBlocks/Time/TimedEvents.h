@@ -22,11 +22,16 @@
 // asks the power manager to wake the device for its first event; on power-up
 // it runs the trigger so that what fell due meanwhile fires at once.
 //
+// Every event's TimedAction runs in a frame of its own: one that fails is
+// destroyed and the others due still fire. A periodic event of interval 0
+// is refused when it is posted (iCannotUseParameters), so its own posting
+// after a firing is refused as well and it goes as a failing one does.
+//
 // An event is armed with its delay from now; an event 50 days or more ahead
 // with -30,002, which the timer takes as its longest delay (about 49.7
 // days), so such an event is reached in steps. An event whose moment has
 // passed (the clock was set forward past it) is armed with 0 and fires at
-// once.
+// once: setting the clock arms the timer again.
 #pragma once
 
 #include <cstdint>
@@ -91,6 +96,9 @@ void TimedEventList_TriggerDueEvents(RAMReference self);
 void TimedEventList_PoweringDown(RAMReference self);
 void TimedEventList_PoweringUp(RAMReference self);
 void TimedEventList_ReinitializeClass();
+// The clock was set: the system list's timer waits by a delay from now,
+// worked out for the old offset, so it is armed again for the first event.
+void TimedEventList_ClockOffsetChanged();
 RAMReference TimedEventList_NextEventTimer(RAMReference self);
 // The delay with which the list arms its timer for the event.
 uint32_t MillisecondsUntilEvent(RAMReference event);

@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
@@ -82,6 +83,29 @@ void SetAutoActivate(RAMReference cluster, bool flag) {
 
 void DestroyIfAny(RAMReference object) {
   if (!object.IsNil()) Object_Destroy(object);
+}
+
+// The packages whose opening waits for the user's answer to the question
+// about information that depends on missing packages. The confirmation
+// window sends ActivatePackage when the user says yes, mostly long after
+// SetActive has returned; the opening it confirms is the user's choice as
+// much as one SetActive completes, so it keeps autoActivate as well. A
+// system global: a restart forgets the questions with the list.
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gPackagesAskedToOpen;
+
+void NoteAskedToOpen(RAMReference package) {
+  if (gPackagesAskedToOpen.IsNil() || !Object_HasObject(gPackagesAskedToOpen.Value()))
+    gPackagesAskedToOpen = ObjectList_NewNonOwningList();
+  if (list_calls::Search(gPackagesAskedToOpen, package) == 0) list_calls::AddLast(gPackagesAskedToOpen, package);
+}
+
+// Whether the package's opening was asked about; the question is answered.
+bool TakeAskedToOpen(RAMReference package) {
+  if (gPackagesAskedToOpen.IsNil() || !Object_HasObject(gPackagesAskedToOpen.Value())) return false;
+  const uint32_t position = list_calls::Search(gPackagesAskedToOpen, package);
+  if (position == 0) return false;
+  list_calls::RemoveAt(gPackagesAskedToOpen, position);
+  return true;
 }
 
 // Acclimatizing ----------------------------------------------------------------------------------
@@ -225,6 +249,8 @@ void AskToDeleteWhatDependsOnMissingPackages(RAMReference package, RAMReference 
   if (!iPackageActivationErrorsMapping.IsNil())
     ObjectMethod(iPackageActivationErrorsMapping.Value(), kMapTextOperation, Arguments(message.Value(), 0u));
   if (iConfirmationWindow.IsNil()) return;
+  // Noted before asking: the window may confirm inside the question.
+  NoteAskedToOpen(package);
   ObjectMethod(iConfirmationWindow.Value(), kPerformWithConfirmationFancyOperation,
                Arguments(message.Value(), package.Value(), kActivatePackageOperation.Value(), iConfirmSound.Value(),
                          Logo(package).Value(),
@@ -282,7 +308,10 @@ void PackageCluster_ActivatePackage(RAMReference cluster) {
   ReinitializeSpecialGlobalsOfCodePackages();
   ChangePackageFlags(cluster, F::kActiveUncommitted, 0);
   const RAMReference failure = Try([&] { RunStartUpPasses(cluster); });
-  if (failure.IsNil()) return;
+  if (failure.IsNil()) {
+    if (TakeAskedToOpen(cluster)) SetAutoActivate(cluster, true);
+    return;
+  }
   // What was entered for the package leaves the running system with the
   // restart.
   ChangePackageFlags(cluster, 0, F::kActiveUncommitted);

@@ -14,15 +14,18 @@
 #include "TimeWorld.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 
 namespace {
 
 constexpr ClassNumber kRecipientClass{1385};  // logs its TimedAction
+constexpr ClassNumber kFailingRecipientClass{1387};  // logs its TimedAction, then fails
 constexpr ClassNumber kPowerClass{1386};      // records SetWakeUpTime
 constexpr uint32_t kHour = 3600000;
 constexpr int32_t kToday = 49336;
@@ -51,6 +54,14 @@ class TimedEventsTest : public ::testing::Test, public scheduler_world::Schedule
     world.classes.DefineClass(kRecipientClass, {.precedence = {kHasTimedActionClass.Value(), 1},
                                                 .operations = {NativeEntry(kTimedActionOperation.Value(), SystemCode(4620))}});
     world.SetFixedWords(kRecipientClass, 0);
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(4622), [](ArgumentWord self, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gFired.push_back(names[uint32_t(self)]);
+      Fail(RAMReference(uint32_t(self)));
+    });
+    world.classes.DefineClass(kFailingRecipientClass,
+                              {.precedence = {kHasTimedActionClass.Value(), 1},
+                               .operations = {NativeEntry(kTimedActionOperation.Value(), SystemCode(4622))}});
+    world.SetFixedWords(kFailingRecipientClass, 0);
     world.classes.DefineClass(kPowerClass, {.precedence = {1},
                                             .operations = {NativeEntry(kSetWakeUpTimeOperation.Value(), SystemCode(4621))}});
     world.SetFixedWords(kPowerClass, 0);
@@ -69,18 +80,33 @@ class TimedEventsTest : public ::testing::Test, public scheduler_world::Schedule
   static void Advance(uint64_t milliseconds) {
     Board::SetClockTicks(Board::ClockTicksForMilliseconds(NowMilliseconds64() + milliseconds));
   }
-  RAMReference Recipient(const std::string& name) {
-    RAMReference r = Object_New(kRecipientClass, 0);
+  RAMReference Recipient(const std::string& name, ClassNumber k = kRecipientClass) {
+    RAMReference r = Object_New(k, 0);
     names[r.Value()] = name;
     return r;
   }
-  RAMReference Event(const std::string& name, int32_t date, uint32_t time, ClassNumber k = kTimedEventClass) {
+  RAMReference Event(const std::string& name, int32_t date, uint32_t time, ClassNumber k = kTimedEventClass,
+                     ClassNumber recipient = kRecipientClass) {
     RAMReference event = Object_NewNear(k, systemCluster, 0);
     RAMReference moment = TimedEvent_EventTime(event);
     Time_SetDays(moment, date);
     Time_SetMilliseconds(moment, time);
-    TimedEvent_SetData(event, Recipient(name));
+    TimedEvent_SetData(event, Recipient(name, recipient));
     return event;
+  }
+  // The run-soon work queued so far (the trigger a timer queued when it
+  // fired) runs; false when a failure came out of it.
+  static bool RunSoonWork() { return Try([] { Semaphore_CheckPendingRun(true); }).IsNil(); }
+  // As the running system waits: the virtual clock runs on to the timer's
+  // alarm, the timer fires and queues the trigger, and the trigger runs.
+  // Up to `dozes` times while nothing fires; false when nothing did.
+  static bool DozeUntilSomethingFires(int dozes = 4) {
+    const size_t before = gFired.size();
+    for (int i = 0; i < dozes && gFired.size() == before; ++i) {
+      if (!PowerStandIn::TryToDoze()) break;
+      EXPECT_TRUE(RunSoonWork());
+    }
+    return gFired.size() != before;
   }
   static void Post(RAMReference event) {
     ObjectMethod(iTimedEvents.Value(), kPostTimedEventOperation, Arguments(event.Value()));
@@ -189,6 +215,128 @@ TEST_F(TimedEventsTest, AnEventWhoseMomentPassedWhenTheClockWasSetForwardIsDueAt
   EXPECT_FALSE(Armed()) << "fired on arming";
   RunTrigger();
   EXPECT_EQ(gFired, (std::vector<std::string>{"alarm"}));
+}
+
+// Setting the clock arms the timer again: an event whose moment the clock
+// passed fires at once, one still ahead fires when its moment comes on the
+// new clock, and no setting, forward or back, makes anything fire twice.
+TEST_F(TimedEventsTest, SettingTheClockArmsTheTimerForTheNewTimeAndNeverFiresAnEventTwice) {
+  struct Case {
+    const char* what;
+    int32_t eventDay;  // from today
+    uint32_t eventTime;
+    int32_t setDay;
+    uint32_t setTime;
+    bool atOnce;
+  };
+  const Case cases[] = {
+      {"09:00, the clock set from 08:00 to 10:00", 0, 9 * kHour, 0, 10 * kHour, true},
+      {"40 days ahead, the clock set 41 days on", 40, 8 * kHour, 41, 8 * kHour, true},
+      {"09:00, the clock set from 08:00 to 08:30", 0, 9 * kHour, 0, 8 * kHour + 30 * 60000, false},
+      {"09:00, the clock set back from 08:00 to 07:00", 0, 9 * kHour, 0, 7 * kHour, false},
+      {"the next day, the clock set to the day after", 1, 9 * kHour, 2, 0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gFired.clear();
+    gFiredAt.clear();
+    SetClock(kToday, 8 * kHour);
+    Post(Event("alarm", kToday + c.eventDay, c.eventTime));
+    SetClock(kToday + c.setDay, c.setTime);
+    ASSERT_TRUE(RunSoonWork());
+    EXPECT_EQ(gFired.size(), c.atOnce ? 1u : 0u) << "at once";
+    if (!c.atOnce) {
+      const uint64_t setAt = NowMilliseconds64();
+      EXPECT_TRUE(DozeUntilSomethingFires());
+      EXPECT_EQ(gFiredAt, std::vector<uint32_t>{c.eventTime}) << "at its moment on the new clock";
+      EXPECT_EQ(NowMilliseconds64() - setAt, c.eventTime - c.setTime);
+    }
+    // Back to before the moment, and on past it: it went with its firing.
+    SetClock(kToday + c.eventDay, c.eventTime - kHour);
+    EXPECT_TRUE(RunSoonWork());
+    EXPECT_FALSE(DozeUntilSomethingFires());
+    Advance(2 * kHour);
+    EXPECT_FALSE(DozeUntilSomethingFires());
+    EXPECT_EQ(gFired.size(), 1u);
+    EXPECT_EQ(Pending(), 0u);
+  }
+
+  // Set twice before the trigger the first setting queued has run: the
+  // event fires once.
+  gFired.clear();
+  SetClock(kToday, 8 * kHour);
+  Post(Event("twice", kToday, 9 * kHour));
+  SetClock(kToday, 10 * kHour);
+  SetClock(kToday, 11 * kHour);
+  EXPECT_TRUE(RunSoonWork());
+  EXPECT_EQ(gFired, std::vector<std::string>{"twice"});
+
+  // A periodic event caught up by a setting forward keeps its next step
+  // when the clock goes back, and fires it once.
+  gFired.clear();
+  gFiredAt.clear();
+  SetClock(kToday, 8 * kHour);
+  RAMReference hourly = Event("hourly", kToday, 9 * kHour, kPeriodicEventClass);
+  PeriodicEvent_SetInterval(hourly, kHour);
+  PeriodicEvent_SetEndTime(hourly, NewTimeNear(hourly, 0, 17 * kHour));
+  Post(hourly);
+  SetClock(kToday, 10 * kHour + 30 * 60000);
+  EXPECT_TRUE(RunSoonWork());
+  EXPECT_EQ(gFired, (std::vector<std::string>{"hourly", "hourly"})) << "the 09:00 and 10:00 steps the setting passed";
+  EXPECT_EQ(Time_Milliseconds(TimedEvent_EventTime(hourly)), 11 * kHour);
+  SetClock(kToday, 8 * kHour);
+  EXPECT_TRUE(RunSoonWork());
+  EXPECT_TRUE(DozeUntilSomethingFires());
+  EXPECT_EQ(gFired.size(), 3u);
+  EXPECT_EQ(gFiredAt.back(), 11 * kHour) << "the next step, once";
+}
+
+// An event whose action fails is taken out and destroyed; the events due
+// with it still fire, and the timer is armed for the next one.
+TEST_F(TimedEventsTest, AFailingActionTakesOnlyItsOwnEventAway) {
+  for (ClassNumber failingKind : {kTimedEventClass, kPeriodicEventClass}) {
+    SCOPED_TRACE(failingKind.Value());
+    gFired.clear();
+    gFiredAt.clear();
+    SetClock(kToday, 8 * kHour);
+    RAMReference failing = Event("failing", kToday, 9 * kHour, failingKind, kFailingRecipientClass);
+    if (failingKind == kPeriodicEventClass) PeriodicEvent_SetInterval(failing, kHour);
+    RAMReference first = Event("first", kToday, 9 * kHour), last = Event("last", kToday, 9 * kHour);
+    Post(first);
+    Post(failing);
+    Post(last);
+    Post(Event("later", kToday, 10 * kHour));
+    EXPECT_TRUE(DozeUntilSomethingFires(1));
+    EXPECT_EQ(gFired, (std::vector<std::string>{"first", "failing", "last"}));
+    EXPECT_FALSE(Object_HasObject(failing.Value()));
+    EXPECT_EQ(Pending(), 1u);
+    EXPECT_EQ(ArmedFor(), Now() + kHour) << "armed for the one left";
+    EXPECT_TRUE(DozeUntilSomethingFires(1));
+    EXPECT_EQ(gFired.back(), "later");
+    EXPECT_EQ(Pending(), 0u);
+  }
+}
+
+// A period of 0 would make every occurrence its own successor: such an
+// event is refused when it is posted, and one whose interval became 0
+// after it was posted fires once and goes.
+TEST_F(TimedEventsTest, APeriodicEventOfIntervalZeroIsRefused) {
+  iCannotUseParameters = Recipient("cannot use parameters");
+  RAMReference zero = Event("zero", kToday, 9 * kHour, kPeriodicEventClass);
+  EXPECT_EQ(Try([&] { Post(zero); }), iCannotUseParameters);
+  EXPECT_EQ(Pending(), 0u);
+  EXPECT_FALSE(Armed());
+
+  PeriodicEvent_SetInterval(zero, kHour);
+  Post(zero);
+  Post(Event("next", kToday, 9 * kHour + 60000));
+  PeriodicEvent_SetInterval(zero, 0);
+  EXPECT_TRUE(DozeUntilSomethingFires(1));
+  EXPECT_EQ(gFired, std::vector<std::string>{"zero"}) << "once, then the pass goes on";
+  EXPECT_FALSE(Object_HasObject(zero.Value()));
+  EXPECT_EQ(Pending(), 1u);
+  EXPECT_TRUE(DozeUntilSomethingFires(1));
+  EXPECT_EQ(gFired, (std::vector<std::string>{"zero", "next"}));
 }
 
 TEST_F(TimedEventsTest, APeriodicEventFiresEachIntervalUpToItsEndThenAtTheEndTimeOfTheNextDay) {

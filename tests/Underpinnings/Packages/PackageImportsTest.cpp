@@ -18,6 +18,9 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/Packages/PackageActivation.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Packages/PackageContents.h"
+#include "Underpinnings/Packages/PackageContentsFields.h"
 #include "Underpinnings/Packages/PackageExports.h"
 #include "Underpinnings/Packages/PackageImports.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
@@ -57,6 +60,9 @@ constexpr CodeWord kSetInfoCode = SystemCode(8261);
 constexpr CodeWord kAnnounceCode = SystemCode(8262);
 std::u16string gInformation;
 std::vector<std::u16string> gAnnounced;
+// Contents that let the package open.
+constexpr ClassNumber kWillingContentsClass{1490};
+constexpr CodeWord kWillingCode = SystemCode(8263);
 
 struct Confirmation {
   std::u16string message, choices;
@@ -301,6 +307,63 @@ TEST_F(PackageImportsTest, OnlyMissingSoftImportsAskTheUserWhoMayOpenThePackage)
     EXPECT_EQ(gConfirmation.receiver, package.Value());
     EXPECT_EQ(gConfirmation.operation, kActivatePackageOperation.Value());
     EXPECT_EQ(PackageCluster_Active(package), c.confirm);
+  }
+}
+
+// The user's answer to the soft-import question comes through the window,
+// inside the question or any time later: an opening the user confirmed
+// keeps the choice across restarts; one nobody confirmed, or an activation
+// nobody asked about, does not.
+TEST_F(PackageImportsTest, AConfirmedOpeningKeepsTheChoiceWheneverTheAnswerComes) {
+  StandInForConfirmation();
+  NativeCodeTable::RegisterSystemRoutine(kWillingCode,
+                                         [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 1; });
+  world.classes.DefineClass(
+      kWillingContentsClass,
+      {.precedence = {kWillingContentsClass.Value(), 1},
+       .operations = {MethodEntry::Make(kNativeMethodKind, kCanActivateOperation.Value(), kWillingCode),
+                      MethodEntry::Make(kNativeMethodKind, kActivatingOperation.Value(), kWillingCode)}});
+  world.SetFixedWords(kWillingContentsClass, PackageContentsFields::fieldCount);
+  ImportFrom(dkClass, "Chess", 4, 0, kImaginaryClasses, "Chess Maker");
+  enum class Answer { kInside, kLater, kNever, kNotAsked };
+  struct Case {
+    const char* what;
+    Answer answer;
+    bool opens, keepsChoice;
+  };
+  const Case cases[] = {
+      {"confirmed inside the question", Answer::kInside, true, true},
+      {"confirmed later through the window", Answer::kLater, true, true},
+      {"never answered", Answer::kNever, false, false},
+      {"opened without a question", Answer::kNotAsked, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    package = NewPackage(false);
+    const RAMReference contents = NewObject(kWillingContentsClass);
+    WriteWordField(package, PackageClusterFields::packageContentsOffset, contents.Value());
+    ObjectOfClass(1602);  // depends on the missing package
+    gConfirmation = {};
+    gConfirmation.confirm = c.answer == Answer::kInside;
+    if (c.answer == Answer::kNotAsked) {
+      PackageCluster_ActivatePackage(package);
+    } else {
+      PackageCluster_SetActive(package, true);
+      ASSERT_EQ(gConfirmation.asked, 1u);
+    }
+    if (c.answer == Answer::kLater) {
+      EXPECT_FALSE(PackageCluster_Active(package)) << "waiting for the answer";
+      ObjectMethod(gConfirmation.receiver, OperationNumber(gConfirmation.operation));
+    }
+    EXPECT_EQ(PackageCluster_Active(package), c.opens);
+    EXPECT_EQ(PackageCluster_AutoActivate(package), c.keepsChoice);
+    // The answer was taken: the package's next activation is the caller's.
+    if (c.opens) {
+      WriteByteField(package, PackageClusterFields::flagsOffset, 0);
+      WriteWordField(contents, 4 * PackageContentsFields::autoActivateField, 0);
+      PackageCluster_ActivatePackage(package);
+      EXPECT_FALSE(PackageCluster_AutoActivate(package));
+    }
   }
 }
 
