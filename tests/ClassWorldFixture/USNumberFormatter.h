@@ -18,8 +18,8 @@ inline RAMReference NewUSFormatter(ClusterWorld& world) {
   Board::Store32(f + kLocaleCode, NewTextOfCharacters(u"en-US").Value());
   const char16_t characters[kCharacterCount] = {u'0', u'.', u',', u' ', u'e', u'E', u'-', u'(', u')', u' ', u'*'};
   for (uint32_t i = 0; i < kCharacterCount; ++i) Board::Store16(f + kCharacters + 2 * i, characters[i]);
-  Board::Store32(f + kNumberWords, NewTextOfCharacters(u"zero\rone\r").Value());
-  Board::Store32(f + kSpecialNumberValues, NewTextOfCharacters(u"K\r<0.1\rNaN\rNaN\rInf\r-Inf\rInf\r-Inf\r").Value());
+  Board::Store32(f + kNumberWords, NewTextOfCharacters(u"zero\none\n").Value());
+  Board::Store32(f + kSpecialNumberValues, NewTextOfCharacters(u"K\n<0.1\nNaN\nNaN\nInf\n-Inf\nInf\n-Inf\n").Value());
   Board::Store32(f + kLettersText, NewTextOfCharacters(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ").Value());
   return object;
 }

@@ -1,6 +1,7 @@
 #include "BuildingBlocks/Graphics/PathScanConversion.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "Boot/PlatformSpecification.h"
 #include "BuildingBlocks/Graphics/Path.h"
@@ -21,15 +22,23 @@ uint32_t scanConvertAllocations = 0;
 using Wide = __int128;
 
 // Rounds n / d to nearest, halves up (d > 0).
-int64_t RoundDivide(Wide n, Wide d) {
+Wide RoundDivide(Wide n, Wide d) {
   Wide q = n / d, r = n % d;
   if (r < 0) {
     q -= 1;
     r += d;
   }
   if (2 * r >= d) q += 1;
-  return int64_t(q);
+  return q;
 }
+
+// A record's column and change per row are 16.16 words: a value beyond them
+// (an edge more than 32,767 pixels away, or crossing that many in a row) is
+// pinned at the nearer end, which lies outside every clip, and the record is
+// placed again from its edge at each row until it comes within reach.
+constexpr int32_t kPinnedLeft = INT32_MIN, kPinnedRight = INT32_MAX;
+int32_t Pinned(Wide value) { return int32_t(std::clamp<Wide>(value, kPinnedLeft, kPinnedRight)); }
+bool IsPinned(int32_t value) { return value == kPinnedLeft || value == kPinnedRight; }
 
 // The record's fields.
 class Active : public PathScanConvertSegment {
@@ -89,9 +98,12 @@ class ScanState {
   void Insert(Active record);
   void RemoveEnded(int64_t y);
   void TakeIn(int64_t y);
+  int32_t HorizontalAt(const PathSegment& s, int64_t y) const;
+  int32_t DeltaOf(const PathSegment& s) const;
   uint32_t BandHeight(int64_t y, int32_t row) const;
   void CallBlitProc(uint32_t rows);
-  void Step(uint32_t rows);
+  // To the sample row `rows` below y.
+  void Step(int64_t y, uint32_t rows);
   void Release();
 
   RAMReference path_;
@@ -194,16 +206,25 @@ void ScanState::TakeIn(int64_t y) {
     Active record = TakeRecord();
     s = EdgeAt(nextEdge_ - 1);  // fetched again if the path moved
     record.SetSegment(s);
-    // The column at the sample, in raster pixels 16.16, rounded once.
-    Wide dv = Wide(s.g.v) - s.l.v, dh = Wide(s.g.h) - s.l.h;
-    Wide numerator = ((Wide(s.l.h) - origin_.h) * dv + dh * (Wide(y) - s.l.v)) * 65536;
-    int64_t column = RoundDivide(numerator, dv * res_.h);
-    record.SetHorizontal(int32_t(column + int64_t(offset_.h) * 65536 + 0x8000));
-    // The change per raster row: (dh / dv) rows of vres units, in pixels of
-    // hres units.
-    record.SetDelta(IsVertical(s) ? 0 : int32_t(RoundDivide(dh * res_.v * 65536, dv * res_.h)));
+    record.SetHorizontal(HorizontalAt(s, y));
+    record.SetDelta(DeltaOf(s));
     Insert(record);
   }
+}
+
+// The edge's column at the sample, in raster pixels 16.16, rounded once.
+int32_t ScanState::HorizontalAt(const PathSegment& s, int64_t y) const {
+  Wide dv = Wide(s.g.v) - s.l.v, dh = Wide(s.g.h) - s.l.h;
+  Wide numerator = ((Wide(s.l.h) - origin_.h) * dv + dh * (Wide(y) - s.l.v)) * 65536;
+  return Pinned(RoundDivide(numerator, dv * res_.h) + Wide(offset_.h) * 65536 + 0x8000);
+}
+
+// The change per raster row: (dh / dv) rows of vres units, in pixels of hres
+// units.
+int32_t ScanState::DeltaOf(const PathSegment& s) const {
+  if (IsVertical(s)) return 0;
+  Wide dv = Wide(s.g.v) - s.l.v, dh = Wide(s.g.h) - s.l.h;
+  return Pinned(RoundDivide(dh * res_.v * 65536, dv * res_.h));
 }
 
 // One row, unless every edge that reaches the next row is vertical: then
@@ -249,12 +270,14 @@ void ScanState::CallBlitProc(uint32_t rows) {
   procs_.blit(runs == 0 ? kNilAddress : inversions_, runs, rows, procs_.context);
 }
 
-void ScanState::Step(uint32_t rows) {
+void ScanState::Step(int64_t y, uint32_t rows) {
   Address previous = kNilAddress;
   for (Active at(active_); !at.GetAddress().IsNil(); at = at.Next()) {
     int32_t delta = at.Delta();
     if (delta != 0) {
-      int32_t h = int32_t(int64_t(at.Horizontal()) + int64_t(delta) * rows);
+      int32_t h = IsPinned(at.Horizontal()) || IsPinned(delta)
+                      ? HorizontalAt(at.Segment(), y + int64_t(rows) * res_.v)
+                      : Pinned(Wide(at.Horizontal()) + Wide(delta) * rows);
       // Rounding must not carry an edge moving left past a vertical one
       // just before it.
       if (delta < 0 && !previous.IsNil()) {
@@ -302,7 +325,7 @@ void ScanState::Run() {
     if (active_.IsNil() && nextEdge_ == edgeCount_) break;  // nothing below
     uint32_t rows = BandHeight(y, row);
     CallBlitProc(rows);
-    Step(rows);
+    Step(y, rows);
     row += int32_t(rows);
   }
   procs_.Unlock();

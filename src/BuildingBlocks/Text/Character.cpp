@@ -3,6 +3,7 @@
 #include <array>
 
 #include "BuildingBlocks/Text/TextCodeWords.h"
+#include "Underpinnings/Numbers/CharacterClasses.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 
 namespace {
@@ -131,9 +132,6 @@ constexpr Bitmaps<kLetterRuns.size()> kLetters(kLetterRuns);
 constexpr Bitmaps<kLowercaseRuns.size()> kLowercase(kLowercaseRuns);
 constexpr Bitmaps<kUppercaseRuns.size()> kUppercase(kUppercaseRuns);
 
-constexpr char16_t kDigitZeros[] = {0x0030, 0x0660, 0x06F0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66,
-                                    0x0BE6, 0x0C66, 0x0CE6, 0x0D66, 0x0E50, 0x0ED0, 0xFF10};
-
 }  // namespace
 
 bool CharacterIsDash(uint32_t c) {
@@ -142,32 +140,15 @@ bool CharacterIsDash(uint32_t c) {
          c == 0x3030;
 }
 
-bool CharacterIsDecimalDigit(uint32_t c, uint32_t* value) {
-  c &= 0xFFFF;
-  // The zero of the Tamil digits has no digit of its own: it is no digit.
-  if (c == 0x0BE6) return false;
-  for (char16_t zero : kDigitZeros) {
-    if (uint32_t(c - zero) < 10) {
-      if (value != nullptr) *value = c - zero;
-      return true;
-    }
-  }
-  return false;
-}
+bool CharacterIsDecimalDigit(uint32_t c, uint32_t* value) { return character_classes::IsDecimalDigit(c, value); }
 
 bool CharacterIsLowercase(uint32_t c) { return kLowercase.Has(c & 0xFFFF); }
 
-bool CharacterIsSpace(uint32_t c) {
-  c &= 0xFFFF;
-  return c == 0x0020 || c == 0x00A0 || (c >= 0x2000 && c <= 0x200B) || c == 0x3000 || c == 0xFEFF;
-}
+bool CharacterIsSpace(uint32_t c) { return character_classes::IsSpace(c); }
 
 bool CharacterIsUppercase(uint32_t c) { return kUppercase.Has(c & 0xFFFF); }
 
-bool CharacterIsWhitespace(uint32_t c) {
-  c &= 0xFFFF;
-  return c <= 0x0020 || CharacterIsSpace(c) || c == 0x2028 || c == 0x2029;
-}
+bool CharacterIsWhitespace(uint32_t c) { return character_classes::IsWhitespace(c); }
 
 bool CharacterIsLetter(uint32_t c) {
   c &= 0xFFFF;

@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
-#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
@@ -25,37 +24,30 @@ using number_arguments::Signed;
 using native_routine_table::Ref;
 using native_routine_table::W;
 
-RAMReference ReferenceAt(Address fields, uint32_t offset) { return RAMReference(Board::Load32(fields + offset)); }
-
-
 }  // namespace
 
+// The fields are read through the field accessors, not as raw words: a
+// formatter of the system image holds its texts and currency as references
+// into the image, which become usable only as the accessors answer them.
 NumberFormatterSettings ReadNumberFormatterSettings(RAMReference formatter) {
   NumberFormatterSettings settings;
-  // Words and references first: reading the texts may move the object.
-  Address fields = PeekFlavor(formatter);
-  settings.formatterFlags = Board::Load32(fields + kFormatterFlags);
+  settings.formatterFlags = ReadWordField(formatter, kFormatterFlags);
   char16_t* characters[kCharacterCount] = {
       &settings.digit0,          &settings.decimalSeparator,           &settings.thousandsSeparator,
       &settings.thousandthsSeparator, &settings.exponentSeparator, &settings.alternateExponentSeparator,
       &settings.minusSign,       &settings.openParenthesis,            &settings.closeParenthesis,
       &settings.spaceCharacter,  &settings.fillCharacter};
-  for (uint32_t i = 0; i < kCharacterCount; ++i) *characters[i] = char16_t(Board::Load16(fields + kCharacters + 2 * i));
-  const RAMReference currency = ReferenceAt(fields, kCurrency);
-  const RAMReference numberWords = ReferenceAt(fields, kNumberWords);
-  const RAMReference specialNumberValues = ReferenceAt(fields, kSpecialNumberValues);
-  const RAMReference lettersText = ReferenceAt(fields, kLettersText);
-  RAMReference symbol = nilObject;
+  for (uint32_t i = 0; i < kCharacterCount; ++i)
+    *characters[i] = char16_t(ReadHalfwordField(formatter, kCharacters + 2 * i));
+  const RAMReference currency = ReadReferenceField(formatter, kCurrency);
   if (Object_HasObject(currency.Value())) {
-    Address currencyFields = PeekFlavor(currency);
-    symbol = ReferenceAt(currencyFields, kCurrencySymbol);
-    settings.currencySubUnits = Board::Load32(currencyFields + kCurrencySubUnits);
-    settings.defaultPrecision = Board::Load32(currencyFields + kDefaultPrecision);
+    settings.currencySymbol = TextCharacters(ReadReferenceField(currency, kCurrencySymbol));
+    settings.currencySubUnits = ReadWordField(currency, kCurrencySubUnits);
+    settings.defaultPrecision = ReadWordField(currency, kDefaultPrecision);
   }
-  settings.numberWords = TextCharacters(numberWords);
-  settings.specialNumberValues = TextCharacters(specialNumberValues);
-  settings.lettersText = TextCharacters(lettersText);
-  settings.currencySymbol = TextCharacters(symbol);
+  settings.numberWords = TextCharacters(ReadReferenceField(formatter, kNumberWords));
+  settings.specialNumberValues = TextCharacters(ReadReferenceField(formatter, kSpecialNumberValues));
+  settings.lettersText = TextCharacters(ReadReferenceField(formatter, kLettersText));
   return settings;
 }
 

@@ -101,11 +101,10 @@ bool ScanFixedFromNumberParts(const NumberParts& parts, int32_t& value) {
     const uint32_t digit = i < parts.fractionalLength && at < NumberParts::kCapacity ? parts.decimalNumber[at] - u'0' : 0;
     millionths = millionths * 10 + digit;
   }
-  uint32_t result = (integral << 16) + (millionths * 2048 + 15625) / 31250;
-  if (negative) result = 0u - result;
-  const int32_t signedResult = int32_t(result);
-  if (signedResult != 0 && (signedResult < 0) != negative) return false;
-  value = signedResult;
+  // In 64 bits: 65535.999999 rounds up to 65536, one past what 32 bits hold.
+  const uint64_t magnitude = (uint64_t(integral) << 16) + (millionths * 2048 + 15625) / 31250;
+  if (magnitude > (negative ? 0x80000000u : 0x7FFFFFFFu)) return false;
+  value = int32_t(negative ? 0u - uint32_t(magnitude) : uint32_t(magnitude));
   return true;
 }
 

@@ -3,45 +3,26 @@
 #include <algorithm>
 
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Numbers/CharacterClasses.h"
 #include "Underpinnings/Numbers/FloatingPoint.h"
 #include "Underpinnings/Numbers/Math.h"
 
 namespace {
 
-// The zero of every run of decimal digits in the 16-bit characters.
-constexpr char16_t kDigitZeros[] = {
-    0x0030, 0x0660, 0x06F0, 0x07C0, 0x0966, 0x09E6, 0x0A66, 0x0AE6, 0x0B66, 0x0BE6, 0x0C66, 0x0CE6,
-    0x0D66, 0x0DE6, 0x0E50, 0x0ED0, 0x0F20, 0x1040, 0x1090, 0x17E0, 0x1810, 0x1946, 0x19D0, 0x1A80,
-    0x1A90, 0x1B50, 0x1BB0, 0x1C40, 0x1C50, 0xA620, 0xA8D0, 0xA900, 0xA9D0, 0xA9F0, 0xAA50, 0xABF0,
-    0xFF10};
-
-const char16_t* DigitZero(char16_t c) {
-  for (const char16_t& zero : kDigitZeros)
-    if (c >= zero && c <= zero + 9) return &zero;
-  return nullptr;
-}
+using character_classes::IsDecimalDigit;
+using character_classes::IsWhitespace;
 
 }  // namespace
-
-bool CharacterIsDecimalDigit(char16_t c) { return DigitZero(c) != nullptr; }
-uint32_t DecimalDigitValue(char16_t c) {
-  const char16_t* zero = DigitZero(c);
-  return zero == nullptr ? 0 : uint32_t(c - *zero);
-}
-bool CharacterIsWhitespace(char16_t c) {
-  return c == 0x20 || c == 0x09 || c == 0x0A || c == 0x0B || c == 0x0C || c == 0x0D || c == 0xA0 ||
-         (c >= 0x2000 && c <= 0x200B) || c == 0x3000;
-}
 
 std::u16string LineOfText(std::u16string_view text, uint64_t line) {
   size_t start = 0;
   for (uint64_t i = 1; i < line; ++i) {
-    const size_t end = text.find(u'\r', start);
+    const size_t end = text.find(u'\n', start);
     if (end == std::u16string_view::npos) return {};
     start = end + 1;
   }
   if (line == 0 || start > text.size()) return {};
-  const size_t end = text.find(u'\r', start);
+  const size_t end = text.find(u'\n', start);
   return std::u16string(text.substr(start, end == std::u16string_view::npos ? std::u16string_view::npos : end - start));
 }
 
@@ -255,9 +236,10 @@ uint32_t ScanNumberIntoNumberParts(const NumberFormatterSettings& f, std::u16str
   size_t at = 0;
   for (; at < count; ++at) {
     const char16_t c = text[at];
-    if (CharacterIsDecimalDigit(c)) {
+    uint32_t value = 0;
+    if (IsDecimalDigit(c, &value)) {
       if (state == ScanState::afterMantissa) break;
-      const char16_t digit = char16_t(u'0' + DecimalDigitValue(c));
+      const char16_t digit = char16_t(u'0' + value);
       if (!parts.Append(digit)) break;
       if (state <= ScanState::inMantissa) {
         ++parts.integralLength;
@@ -270,7 +252,7 @@ uint32_t ScanNumberIntoNumberParts(const NumberFormatterSettings& f, std::u16str
         ++parts.exponentLength;
         state = ScanState::inExponent;
       }
-    } else if (CharacterIsWhitespace(c) || c == f.thousandsSeparator ||
+    } else if (IsWhitespace(c) || c == f.thousandsSeparator ||
                (f.thousandthsSeparator != 0 && c == f.thousandthsSeparator)) {
       continue;
     } else if (c == f.decimalSeparator) {
@@ -343,7 +325,7 @@ uint32_t ScanDouble(const NumberFormatterSettings& f, std::u16string_view text, 
 }
 
 bool ValidCharacter(const NumberFormatterSettings& f, char16_t c, uint32_t flags, bool signAllowed) {
-  if (CharacterIsDecimalDigit(c) || CharacterIsWhitespace(c) || c == f.thousandsSeparator) return true;
+  if (IsDecimalDigit(c) || IsWhitespace(c) || c == f.thousandsSeparator) return true;
   if (signAllowed) {
     if (c == f.minusSign) return true;
     if ((f.formatterFlags & kSystemNumberFormatterNegativeInParentheses) != 0 &&

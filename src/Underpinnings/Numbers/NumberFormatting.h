@@ -4,8 +4,8 @@
 // on those alone, so the kit and the tests can use them without an object.
 //
 // Texts are 16-bit characters. The line texts (`numberWords`,
-// `specialNumberValues`) are whole texts whose lines end with a carriage
-// return; LineOfText numbers them from 1.
+// `specialNumberValues`) are whole texts whose lines end with a line feed,
+// as the text layer's lines do; LineOfText numbers them from 1.
 #pragma once
 
 #include <cstdint>
@@ -79,14 +79,9 @@ struct NumberFormatterSettings {
   uint32_t defaultPrecision = 0;
 };
 
-// Line `line` (from 1) of a text whose lines end with a carriage return;
-// empty past the last line.
+// Line `line` (from 1) of a text whose lines end with a line feed; empty
+// past the last line.
 std::u16string LineOfText(std::u16string_view text, uint64_t line);
-
-// Whether c is a decimal digit of any script, and its value.
-bool CharacterIsDecimalDigit(char16_t c);
-uint32_t DecimalDigitValue(char16_t c);
-bool CharacterIsWhitespace(char16_t c);
 
 namespace number_formatter {
 

@@ -30,6 +30,7 @@
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
+#include "Underpinnings/Numbers/FloatingPoint.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/BootWorld.h"
@@ -680,6 +681,59 @@ TEST_F(TextAndTimeLayerBootTest, TheBootBindsTheLocalesFormattersWhichWriteDates
   EXPECT_EQ(integer(5, 7), u"05");
   EXPECT_EQ(Characters(RAMReference(uint32_t(ObjectMethod(iDefaultNumberFormatter.Value(), kLocaleCodeOperation)))),
             u"en-US");
+}
+
+// The bound number formatter of the linked image reads its texts (the
+// image's fields hold references into the image, which must be made usable
+// first): every kind that takes a word, a suffix, a letter or the currency
+// symbol gives the image's texts, through the formatter's operations and
+// through the numeral intrinsics that go by it.
+TEST_F(TextAndTimeLayerBootTest, TheLinkedImagesNumberFormatterGivesItsTexts) {
+  world.harness.PowerOn();
+  ASSERT_FALSE(iDefaultNumberFormatter.IsNil());
+  const RAMReference formatter = iDefaultNumberFormatter;
+  struct Integer {
+    uint32_t magnitude;
+    bool negative;
+    uint32_t flags;
+    const char16_t* text;
+  } integers[] = {
+      {0, false, 5, u"0 KB"},       {2048, false, 5, u"2 KB"},   {50, false, 5, u"<0.1 KB"},
+      {500, false, 5, u"0.5 KB"},   {1048576, false, 5, u"1,024 KB"},
+      {0, false, 8, u"zero"},       {5, false, 8, u"five"},      {12, false, 8, u"twelve"},
+      {13, false, 8, u"13"},        {1, false, 6, u"B"},         {28, false, 6, u"BC"},
+      {1234, false, 4, u"$1,234"},  {1234, true, 4, u"-$1,234"}, {7, false, 4, u"$7"},
+  };
+  for (const Integer& c : integers) {
+    SCOPED_TRACE(std::to_string(c.magnitude) + " kind " + std::to_string(c.flags));
+    EXPECT_EQ(Characters(RAMReference(uint32_t(ObjectMethod(
+                  formatter.Value(), kFormatIntegerOperation, Arguments(c.magnitude, uint32_t(c.negative), c.flags))))),
+              c.text);
+  }
+  struct Double {
+    double value;
+    int32_t width;
+    uint32_t flags;
+    const char16_t* text;
+  } doubles[] = {
+      {floating_point::QuietNaN(), 12, 0, u"Not a Number"}, {floating_point::QuietNaN(), 5, 0, u"NAN"},
+      {floating_point::Infinity(), 12, 0, u"Infinity"},     {-floating_point::Infinity(), 12, 0, u"-Infinity"},
+      {-floating_point::Infinity(), 4, 0, u"-INF"},         {1234.5678, 10, 0x2004, u"$1,234.57"},
+  };
+  for (const Double& c : doubles) {
+    SCOPED_TRACE(std::string(TextToString(TextOf(c.text))));
+    EXPECT_EQ(Characters(RAMReference(uint32_t(ObjectMethod(formatter.Value(), kFormatDoubleOperation,
+                                                            Arguments(number_arguments::DoubleWord(c.value), c.width,
+                                                                      -1, 0, c.flags))))),
+              c.text);
+  }
+  // The numeral intrinsics of the image's table take the bound formatter.
+  constexpr IntrinsicNumber kNumeralInKBytes{0x149}, kNumeralFromDouble{0xf6};
+  EXPECT_EQ(Characters(RAMReference(uint32_t(Intrinsic(kNumeralInKBytes, 0u)))), u"0 KB");
+  EXPECT_EQ(Characters(RAMReference(uint32_t(Intrinsic(kNumeralInKBytes, 2048u)))), u"2 KB");
+  EXPECT_EQ(Characters(RAMReference(uint32_t(
+                Intrinsic(kNumeralFromDouble, number_arguments::DoubleWord(floating_point::QuietNaN()), Arguments(12))))),
+            u"Not a Number");
 }
 
 // The image's standard mapping names its placeholders with the text the

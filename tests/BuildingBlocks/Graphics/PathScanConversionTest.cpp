@@ -216,4 +216,60 @@ TEST_F(PathScanConversionTest, ResolutionOriginAndRasterOffsetPlaceTheRuns) {
   }
 }
 
+// Edges beyond the reach of a 16.16 column (more than 32,767 pixels away, or
+// moving more than that from one row to the next) still bound the region
+// on their side of the clip, and edges that come within reach on a later
+// row are found where they are.
+TEST_F(PathScanConversionTest, EdgesFartherThanAColumnReachesKeepTheirSide) {
+  constexpr int32_t kPixel = 256;
+  struct Case {
+    const char* name;
+    std::vector<Dot> corners;
+    PixelBox clip;
+    uint32_t filledRows;  // from the top, each the clip's width; the rest empty
+  };
+  auto triangle = [](int32_t f) { return std::vector<Dot>{{-f, -f / 4}, {f, -f / 4}, {0, f}}; };
+  const Case cases[] = {
+      {"triangle of 2^22", triangle(1 << 22), {0, 0, 40, 30}, 30},
+      {"triangle of 2^24", triangle(1 << 24), {0, 0, 40, 30}, 30},
+      {"triangle of 2^26", triangle(1 << 26), {0, 0, 40, 30}, 30},
+      {"triangle of 2^28", triangle(1 << 28), {0, 0, 40, 30}, 30},
+      // The right edge starts within reach and moves 3,333 pixels a row,
+      // past it from row 10.
+      {"an edge leaving the reach",
+       {{0, 0}, {40 * kPixel, 0}, {100040 * kPixel, 30 * kPixel}, {0, 30 * kPixel}},
+       {0, 0, 40, 30},
+       30},
+      // Edges crossing a million pixels and more in one row.
+      {"edges faster than the reach",
+       {{0, 0}, {40 * kPixel, 0}, {40 * kPixel + (1 << 30), 2 * kPixel}, {0, 30 * kPixel}},
+       {0, 0, 40, 30},
+       30},
+      // The left edge comes from 39,500 pixels left at 1,000 pixels a row,
+      // jumps over the clip between rows 39 and 40, and leaves the region
+      // empty below; the right edge stands 40,000 pixels right.
+      {"an edge coming within reach",
+       {{-40000 * kPixel, 0}, {40000 * kPixel, 0}, {40000 * kPixel, 70 * kPixel}, {30000 * kPixel, 70 * kPixel}},
+       {0, 0, 40, 70},
+       40},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RAMReference path = Empty();
+    Send(path, kOpenPathOperation);
+    AddPolygon(path, c.corners);
+    Send(path, kClosePathOperation);
+    const std::vector<std::vector<int16_t>> rows = Convert(path, c.clip).Rows();
+    uint32_t filled = 0, row = 0;
+    for (const std::vector<int16_t>& runs : rows) {
+      const bool full = runs == std::vector<int16_t>{c.clip.left, c.clip.right};
+      EXPECT_TRUE(row < c.filledRows ? full : runs.empty()) << "row " << row;
+      filled += full ? uint32_t(c.clip.right - c.clip.left) : 0;
+      ++row;
+    }
+    EXPECT_GE(rows.size(), c.filledRows);
+    EXPECT_EQ(filled, c.filledRows * uint32_t(c.clip.right - c.clip.left));
+  }
+}
+
 }  // namespace

@@ -78,8 +78,8 @@ class NumeralIntrinsicsTest : public ::testing::Test {
     Board::Store32(f + kFormatterFlags, 0x4421);
     const char16_t characters[kCharacterCount] = {u'0', u',', u'.', u'\'', u'e', u'E', u'-', u'(', u')', u' ', u'*'};
     for (uint32_t i = 0; i < kCharacterCount; ++i) Board::Store16(f + kCharacters + 2 * i, characters[i]);
-    Board::Store32(f + kNumberWords, T(u"null\reins\rzwei\r").Value());
-    Board::Store32(f + kSpecialNumberValues, T(u" KB\r<0.1\rkeine Zahl\rNAN\runendlich\r-unendlich\rINF\r-INF\r").Value());
+    Board::Store32(f + kNumberWords, T(u"null\neins\nzwei\n").Value());
+    Board::Store32(f + kSpecialNumberValues, T(u" KB\n<0.1\nkeine Zahl\nNAN\nunendlich\n-unendlich\nINF\n-INF\n").Value());
     Board::Store32(f + kLettersText, T(u"ABCDEFGHIJKLMNOPQRSTUVWXYZ").Value());
     return object;
   }

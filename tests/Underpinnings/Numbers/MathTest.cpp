@@ -147,4 +147,25 @@ TEST(MathTest, SignedAndUnsignedScansKeepToTheirRanges) {
   EXPECT_EQ(f, -0x18000);
 }
 
+// A fixed-point numeral is refused when its value, rounded to sixteenths,
+// lies outside the 32-bit range; it never wraps round to another value.
+TEST(MathTest, FixedScansRefuseValuesBeyondTheRange) {
+  const NumberFormatterSettings formatter;
+  struct Case {
+    const char16_t* text;
+    bool accepted;
+    int32_t value;
+  };
+  for (Case c : {Case{u"65535.999999", false, 0}, Case{u"-65535.999999", false, 0}, Case{u"65535.99999", false, 0},
+                 Case{u"65535", false, 0},        Case{u"-65535", false, 0},        Case{u"32768", false, 0},
+                 Case{u"-32768", true, INT32_MIN}, Case{u"-32768.00001", false, 0}, Case{u"32767.99998", true, 0x7FFFFFFF},
+                 Case{u"32767.999999", false, 0}, Case{u"-32767.999999", true, INT32_MIN},
+                 Case{u"-32767.99998", true, -0x7FFFFFFF}, Case{u"0.000007", true, 0}, Case{u"0.000008", true, 1},
+                 Case{u"-0.000008", true, -1}, Case{u"1.5", true, 0x18000}}) {
+    int32_t f = 77;
+    EXPECT_EQ(FixedFromNumeral(&formatter, c.text, f) != 0, c.accepted) << Narrow(c.text);
+    EXPECT_EQ(f, c.accepted ? c.value : 77) << Narrow(c.text);
+  }
+}
+
 }  // namespace

@@ -28,8 +28,8 @@ std::string Narrow(const char16_t* text) { return Narrow(std::u16string(text)); 
 NumberFormatterSettings Plain() {
   NumberFormatterSettings f;
   f.thousandthsSeparator = u'\'';
-  f.numberWords = u"zero\rone\rtwo\r";
-  f.specialNumberValues = u" KB\rtiny\rnot a number\rNaN\rinfinity\rminus infinity\rINF\r-INF\r";
+  f.numberWords = u"zero\none\ntwo\n";
+  f.specialNumberValues = u" KB\ntiny\nnot a number\nNaN\ninfinity\nminus infinity\nINF\n-INF\n";
   f.lettersText = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   f.currencySymbol = u"$";
   f.defaultPrecision = 2;
@@ -42,8 +42,8 @@ NumberFormatterSettings TestFormatter() {
   f.decimalSeparator = u',';
   f.thousandsSeparator = u'.';
   f.thousandthsSeparator = u'\'';
-  f.numberWords = u"null\reins\rzwei\rdrei\rvier\rf\u00fcnf\rsechs\rsieben\racht\rneun\rzehn\relf\rzw\u00f6lf\r";
-  f.specialNumberValues = u" KB\r<0.1\rkeine Zahl\rNAN\runendlich\r-unendlich\rINF\r-INF\r";
+  f.numberWords = u"null\neins\nzwei\ndrei\nvier\nf\u00fcnf\nsechs\nsieben\nacht\nneun\nzehn\nelf\nzw\u00f6lf\n";
+  f.specialNumberValues = u" KB\n<0.1\nkeine Zahl\nNAN\nunendlich\n-unendlich\nINF\n-INF\n";
   f.lettersText = u"ABCDEFGHIJKLMNOPQRSTUVWXYZ";
   f.currencySymbol = u"DM";
   f.currencySubUnits = 100;
@@ -175,6 +175,67 @@ TEST(NumberFormattingTest, ScansTakeWhatMakesTheNumber) {
   int32_t fixed = 0;
   EXPECT_EQ(ScanFixed(f, u"1.5e3", fixed), 3u);  // a fixed-point scan stops before the exponent
   EXPECT_EQ(fixed, 0x18000);
+}
+
+// The lines of the formatter's texts end with a line feed, as the text
+// layer's lines do; a carriage return is a character of its line.
+TEST(NumberFormattingTest, LinesOfTextEndWithALineFeed) {
+  struct Case {
+    const char16_t* text;
+    uint64_t line;
+    const char16_t* expected;
+  };
+  for (Case c : {Case{u"a\nb\n", 1, u"a"}, Case{u"a\nb\n", 2, u"b"}, Case{u"a\nb\n", 3, u""},
+                 Case{u"a\nb\n", 4, u""}, Case{u"a\nb", 2, u"b"}, Case{u"a\r\nb\rc\n", 1, u"a\r"},
+                 Case{u"a\r\nb\rc\n", 2, u"b\rc"}, Case{u"a\rb", 2, u""}, Case{u"\n\nc", 3, u"c"},
+                 Case{u"\n\nc", 2, u""}, Case{u"a\nb", 0, u""}, Case{u"", 1, u""}})
+    EXPECT_EQ(Narrow(LineOfText(c.text, c.line)), Narrow(c.expected)) << Narrow(c.text) << " line " << c.line;
+  // Kilobytes and words take their lines so.
+  const NumberFormatterSettings f = Plain();
+  EXPECT_EQ(Narrow(FormatInteger(f, 0, false, 5)), "0 KB");
+  EXPECT_EQ(Narrow(FormatInteger(f, 2048, false, 5)), "2 KB");
+  EXPECT_EQ(Narrow(FormatInteger(f, 50, false, 5)), "tiny KB");
+  EXPECT_EQ(Narrow(FormatInteger(f, 2, false, 8)), "two");
+  EXPECT_EQ(Narrow(FormatInteger(f, 3, false, 8)), "3");
+}
+
+// The scans read as digits exactly the characters the text layer calls
+// decimal digits, and skip exactly those it calls white space.
+TEST(NumberFormattingTest, ScansReadTheTextLayersDigitsAndSkipItsWhiteSpace) {
+  const NumberFormatterSettings f = Plain();
+  struct Case {
+    const char16_t* text;
+    uint32_t used, magnitude;
+  };
+  for (Case c : {Case{u"1\u0BE6", 1, 1},        // the Tamil zero is no digit
+                 Case{u"\u0BE7\u0BEF", 2, 19},  // but the Tamil one to nine are
+                 Case{u"1\u20282", 3, 12},       // line separator
+                 Case{u"1\u20292", 3, 12},       // paragraph separator
+                 Case{u"1\uFEFF2", 3, 12},       // zero-width no-break space
+                 Case{u"1\u00012", 3, 12},       // a control character
+                 Case{u"1\u00852", 1, 1},        // next line is no white space
+                 Case{u"1\u007F2", 1, 1},        // nor is delete
+                 Case{u"1\u3000\uFF12", 3, 12}, // ideographic space, full-width two
+                 Case{u"\u0E53\u0ED4\u0D6F", 3, 349},
+                 Case{u"\u07C1", 0, 0},          // scripts past the fifteen have no digits
+                 Case{u"\u1041", 0, 0},
+                 Case{u"1\u17E2", 1, 1},
+                 Case{u"\u0A6F\u0AE6", 2, 90}}) {
+    uint32_t magnitude = 0;
+    bool negative = false;
+    const uint32_t used = ScanInteger(f, c.text, magnitude, negative);
+    EXPECT_EQ(used, c.used) << Narrow(c.text);
+    if (used != 0) {
+      EXPECT_EQ(magnitude, c.magnitude) << Narrow(c.text);
+    }
+  }
+  struct Valid {
+    char16_t c;
+    bool valid;
+  };
+  for (Valid v : {Valid{0x0BE6, false}, Valid{0x0BE7, true}, Valid{0x2028, true}, Valid{0xFEFF, true},
+                  Valid{0x0085, false}, Valid{0x07C1, false}, Valid{0x0001, true}, Valid{0xFF19, true}})
+    EXPECT_EQ(ValidCharacter(f, v.c, 3, false), v.valid) << std::hex << uint32_t(v.c);
 }
 
 TEST(NumberFormattingTest, ValidCharactersByKind) {
