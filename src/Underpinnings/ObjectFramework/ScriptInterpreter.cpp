@@ -497,10 +497,14 @@ constexpr std::array<Instruction, kScriptOpcodeTableSize> MakeInstructionTable()
 
 constexpr std::array<Instruction, kScriptOpcodeTableSize> kInstructions = MakeInstructionTable();
 
-}  // namespace
-
-void InterpretByteCodes() {
+// The main loop. Counted, it also stops once `steps` instructions have run;
+// the system's runs are not counted and pay nothing for it.
+template <bool kCounted>
+void RunInstructions(uint32_t steps) {
   while (!script.sawReturn) {
+    if constexpr (kCounted) {
+      if (steps-- == 0) return;
+    }
     // Running off the end of the byte codes ends the run.
     if (Position() >= script.length) [[unlikely]] {
       EndRunOutsideBounds();
@@ -512,6 +516,15 @@ void InterpretByteCodes() {
     else
       unimplemented();
   }
+}
+
+}  // namespace
+
+void InterpretByteCodes() { RunInstructions<false>(0); }
+
+bool InterpretAtMost(uint32_t steps) {
+  RunInstructions<true>(steps);
+  return script.sawReturn != 0;
 }
 
 bool NoSpaceOnStackFor(uint32_t count) {

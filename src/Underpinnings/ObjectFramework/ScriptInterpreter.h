@@ -158,6 +158,9 @@ extern ScriptInterpreterState script;
 // Runs the instructions of `script` from nextScriptByteCode until sawReturn
 // is set.
 void InterpretByteCodes();
+// The same for at most `steps` instructions (for a tool that runs byte codes
+// of any kind, endless loops among them); true when the run ended.
+bool InterpretAtMost(uint32_t steps);
 
 // The stack and the variables, as the instructions use them.
 void PushOnScriptStack(uint32_t value);

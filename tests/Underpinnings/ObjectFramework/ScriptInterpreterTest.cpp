@@ -879,3 +879,25 @@ TEST_F(ScriptInterpreterTest, RetThroughAVariableHolding0OrNeverWrittenEndsTheRu
   EXPECT_EQ(Interpret(Method(entryPool, 1, code), receiver.Value()), 1u);
   EXPECT_EQ(DebugLogContains(Named("%s tried to jump outside script bounds.").substr(10)), kSimulatorBuild);
 }
+
+TEST_F(ScriptInterpreterTest, ACountedRunStopsAnEndlessLoopAfterItsSteps) {
+  // IINC 1 1, GOTO back: two instructions a pass, for ever.
+  Code code = {IINC, 1, 1, GOTO, 0xFF, 0xFD};
+  std::array<uint32_t, kScriptVariableCount> variables{};
+  std::array<uint32_t, maxScriptStackDepth> stack{};
+  ScriptInterpreterState saved = script;
+  script = ScriptInterpreterState();
+  script.scriptStart = script.nextScriptByteCode = code.data();
+  script.length = uint32_t(code.size());
+  script.constantPool = pool;
+  script.stack = script.stackPointer = stack.data();
+  script.variables = variables.data();
+  EXPECT_FALSE(InterpretAtMost(1001));
+  EXPECT_EQ(variables[1], 501u);
+  // A run that ends within its steps says so.
+  Code ends = {ICONST_1, RETURN};
+  script.scriptStart = script.nextScriptByteCode = ends.data();
+  script.length = uint32_t(ends.size());
+  EXPECT_TRUE(InterpretAtMost(2));
+  script = saved;
+}
