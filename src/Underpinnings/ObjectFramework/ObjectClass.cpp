@@ -10,7 +10,7 @@
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
-TAVEL_SYSTEM_GLOBAL alignas(8) constinit uint16_t knownFixedSizes[kKnownFixedSizeCount] = {};
+alignas(8) TAVEL_SYSTEM_GLOBAL constinit uint16_t knownFixedSizes[kKnownFixedSizeCount] = {};
 TAVEL_SYSTEM_GLOBAL constinit uint64_t knownFixedSizesEpoch = 0;
 TAVEL_SYSTEM_GLOBAL constinit EarlyAbbreviatedClassSource earlyAbbreviatedClassSource = nullptr;
 

@@ -10,8 +10,12 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/ConstantPool.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Platform/Board/AddressSpace.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/GarbageCollector.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 
 TAVEL_SYSTEM_GLOBAL constinit ScriptInterpreterState script;
@@ -268,18 +272,18 @@ void goto_() {
   JumpByNextTwoBytes();
 }
 
-// The return position is the offset of the instruction after the JSR; the
-// target counts its u16 unsigned from the JSR.
+// The return position names the instruction after the JSR; the target
+// counts its u16 unsigned from the JSR.
 void jsr() {
   if (!HaveOperands(2)) return;
-  PushOnScriptStack(Position() + 3);
+  PushOnScriptStack(ReturnPositionOf(Position() + 3));
   if (script.sawReturn) return;
   JumpTo(int64_t(Position()) + Operand16());
 }
 
 void ret() {
   if (!HaveOperands(1)) return;
-  JumpTo(VariableForScript(Operand8(0)));
+  JumpTo(OffsetOfReturnPosition(VariableForScript(Operand8(0))));
 }
 
 void return_u4() {
@@ -295,6 +299,14 @@ void return_() { EndRun(); }
 void EndRunOnDamagedReference() {
   ReportWithScriptName("%s uses a damaged method reference.");
   EndRun();
+}
+
+// A receiver word that names no object answers as the dispatcher answers
+// one whose locator holds no class (0), with the report of that case.
+ArgumentWord NoObjectToDispatchTo(uint32_t word) {
+  if constexpr (kSimulatorBuild)
+    DebugWarning("tried to get class number for dispatch of bad locator 0x%08X", word - kLocatorReferenceOffset);
+  return 0;
 }
 
 struct MethodRef {
@@ -315,9 +327,7 @@ bool DissectMethodRef(uint32_t index, MethodRef& ref) {
   PoolConstant target = LoadPoolConstant(script.constantPool, c & 0xFFFF);
   if (target.list != kIntegerConstants) return false;
   ref.operation = ConstantPool_LoadConstant(script.constantPool, target.value >> 16);
-  PoolConstant signature = LoadPoolConstant(script.constantPool, target.value & 0xFFFF);
-  ref.signature = RAMReference(signature.value);
-  return signature.list == kObjectConstants && Object_Implements(ref.signature, kFixedListClass);
+  return LoadScriptSignature(target.value & 0xFFFF, ref.signature);
 }
 
 // The result as its type leaves it on the stack; false for void.
@@ -344,8 +354,13 @@ bool ConvertedResult(uint32_t type, ArgumentWord result, uint32_t& value) {
   }
 }
 
+// The dispatcher reads the locator of any usable reference it is given as
+// a receiver; a word the script computed is checked here first, so that the
+// system's own sends pay nothing for it.
 ArgumentWord Dispatch(uint8_t opcode, const MethodRef& ref, const ArgumentWord* arguments, uint32_t count,
                       const uint8_t* types) {
+  if (opcode != INVOKESTATIC && opcode != INVOKEINTERFACE && !ScriptWordMayBeSent(uint32_t(arguments[0])))
+    return NoObjectToDispatchTo(uint32_t(arguments[0]));
   switch (opcode) {
     case INVOKEVIRTUAL:
       return CallObjectMethodReturnInteger(OperationNumber(ref.operation), arguments, count, types);
@@ -482,10 +497,14 @@ constexpr std::array<Instruction, kScriptOpcodeTableSize> MakeInstructionTable()
 
 constexpr std::array<Instruction, kScriptOpcodeTableSize> kInstructions = MakeInstructionTable();
 
-}  // namespace
-
-void InterpretByteCodes() {
+// The main loop. Counted, it also stops once `steps` instructions have run;
+// the system's runs are not counted and pay nothing for it.
+template <bool kCounted>
+void RunInstructions(uint32_t steps) {
   while (!script.sawReturn) {
+    if constexpr (kCounted) {
+      if (steps-- == 0) return;
+    }
     // Running off the end of the byte codes ends the run.
     if (Position() >= script.length) [[unlikely]] {
       EndRunOutsideBounds();
@@ -497,6 +516,15 @@ void InterpretByteCodes() {
     else
       unimplemented();
   }
+}
+
+}  // namespace
+
+void InterpretByteCodes() { RunInstructions<false>(0); }
+
+bool InterpretAtMost(uint32_t steps) {
+  RunInstructions<true>(steps);
+  return script.sawReturn != 0;
 }
 
 bool NoSpaceOnStackFor(uint32_t count) {
@@ -549,3 +577,21 @@ uint32_t SignatureElement(RAMReference signature, uint32_t index) {
 }
 
 bool WithinScriptBounds(int64_t offset) { return offset >= 0 && offset <= int64_t(script.length); }
+
+uint32_t ReturnPositionOf(uint32_t offset) { return offset + 1; }
+int64_t OffsetOfReturnPosition(uint32_t position) { return int64_t(position) - 1; }
+
+bool ScriptWordIsObject(uint32_t word) {
+  if (!IsUsableReference(word) || !Board::AddressSpace::IsCommittedRange(Address(word - kLocatorReferenceOffset), Locator::size))
+    return false;
+  return IsPlausibleReference(word) || !FindROMVolumeRosterByAddress(Address(word - kLocatorReferenceOffset)).IsNil();
+}
+
+bool ScriptWordMayBeSent(uint32_t word) { return !IsUsableReference(word) || ScriptWordIsObject(word); }
+
+bool LoadScriptSignature(uint32_t index, RAMReference& signature) {
+  PoolConstant constant = LoadPoolConstant(script.constantPool, index);
+  signature = RAMReference(constant.value);
+  return constant.list == kObjectConstants && ScriptWordIsObject(constant.value) &&
+         Object_Implements(signature, kFixedListClass);
+}

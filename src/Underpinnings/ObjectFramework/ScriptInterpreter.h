@@ -134,8 +134,10 @@ inline constexpr uint32_t kScriptVariableCount = 16;
 inline constexpr uint32_t kMaxScriptArgumentCount = 10;
 
 // The running script. `stack` and `variables` point into the entry's frame
-// and `scriptStart` at its copy of the byte codes; positions a script sees
-// (the return positions of JSR) are byte offsets from `scriptStart`.
+// and `scriptStart` at its copy of the byte codes. A return position that
+// JSR pushes is a byte offset from `scriptStart` plus 1 (ReturnPositionOf),
+// so that RET through a variable holding 0, or never written, leads
+// outside the script and ends the run.
 struct ScriptInterpreterState {
   const uint8_t* nextScriptByteCode = nullptr;
   uint32_t length = 0;
@@ -156,6 +158,9 @@ extern ScriptInterpreterState script;
 // Runs the instructions of `script` from nextScriptByteCode until sawReturn
 // is set.
 void InterpretByteCodes();
+// The same for at most `steps` instructions (for a tool that runs byte codes
+// of any kind, endless loops among them); true when the run ended.
+bool InterpretAtMost(uint32_t steps);
 
 // The stack and the variables, as the instructions use them.
 void PushOnScriptStack(uint32_t value);
@@ -169,3 +174,19 @@ uint32_t SignatureElement(RAMReference signature, uint32_t index);
 // Whether a position (a byte offset from scriptStart) may be jumped to: 0
 // to `length`.
 bool WithinScriptBounds(int64_t offset);
+// The return position of an offset, and the offset of a return position.
+uint32_t ReturnPositionOf(uint32_t offset);
+int64_t OffsetOfReturnPosition(uint32_t position);
+
+// Byte codes and constant pools are package data, and the dispatcher reads
+// the locator of any usable reference it is handed. Whether a word names an
+// object: a usable reference whose locator lies on a locator page that a
+// cluster of a RAM heap owns, or in a ROM volume.
+bool ScriptWordIsObject(uint32_t word);
+// Whether a word may go to the dispatcher as a receiver: an object, or a
+// word that is no usable reference at all (nil and the like), which the
+// dispatcher answers with DoNothing without reading memory.
+bool ScriptWordMayBeSent(uint32_t word);
+// The signature at constant `index` of the running script's pool: true when
+// it is an object constant that is a FixedList.
+bool LoadScriptSignature(uint32_t index, RAMReference& signature);

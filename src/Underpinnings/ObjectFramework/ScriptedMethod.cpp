@@ -3,7 +3,9 @@
 #include <array>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"  // kCountOperation
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/ConstantPool.h"
@@ -75,6 +77,22 @@ class ScriptRun {
   std::vector<uint8_t> longCopy_;
 };
 
+// The pool and its six lists come from package data: each must be a word
+// the dispatcher can be handed, and the pool a ConstantPool, before the
+// first constant is read through them.
+bool PoolIsSound(RAMReference pool) {
+  if (!ScriptWordIsObject(pool.Value()) || !Object_Implements(pool, kConstantPoolClass)) return false;
+  for (uint32_t field = 0; field < kConstantPoolListCount; ++field)
+    if (!ScriptWordMayBeSent(ReadReferenceField(pool, 4 * field).Value())) return false;
+  return true;
+}
+
+// A script without a sound pool or signature ends before its first
+// instruction, answering 0, as the machine ends a run it cannot go on with.
+void ReportDamagedEntry(RAMReference method) {
+  if constexpr (kSimulatorBuild) DebugWarning("%s has a damaged signature or constant pool.", DebugObjectName(method).text);
+}
+
 using namespace native_routine_table;
 
 const Routine kRoutines[] = {
@@ -101,7 +119,12 @@ ArgumentWord ScriptedMethod_InterpretScript(ArgumentWord receiver, const Argumen
   ScriptRun run;
   RAMReference pool = ReadReferenceField(method, ScriptedMethodFields::constantPoolOffset);
   run.Begin(method, pool);
-  RAMReference signature(ConstantPool_LoadConstant(pool, ReadHalfwordField(method, ScriptedMethodFields::typeSignatureIndexOffset)));
+  RAMReference signature;
+  if (!PoolIsSound(pool) ||
+      !LoadScriptSignature(ReadHalfwordField(method, ScriptedMethodFields::typeSignatureIndexOffset), signature)) {
+    ReportDamagedEntry(method);
+    return 0;
+  }
   uint32_t elements = uint32_t(ObjectMethod(signature.Value(), kCountOperation));
   uint32_t argumentCount = elements == 0 ? 0 : elements - 1;
   if (argumentCount >= 1) {

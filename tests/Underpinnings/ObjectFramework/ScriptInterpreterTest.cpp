@@ -16,6 +16,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/ConstantPool.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -340,8 +341,9 @@ TEST_F(ScriptInterpreterTest, EveryInstructionOfTheTable) {
       {"IF_ACMPEQ", IF_ACMPEQ, {IF_ACMPEQ, 0, 5, ICONST_1, RETURN, ICONST_2}, {self, self}, {2}},
       {"IF_ACMPNE", IF_ACMPNE, {IF_ACMPNE, 0, 5, ICONST_1, RETURN, ICONST_2}, {self, 0}, {2}},
       {"GOTO backwards", GOTO, {GOTO, 0, 4, RETURN, GOTO, 0xFF, 0xFF}, {}, {}, {}, 3},
-      {"JSR", JSR, {JSR, 0, 4, RETURN, NOP}, {}, {3}},
-      {"RET", RET, {BIPUSH, 7, ISTORE_2, RET, 2, RETURN, RETURN, ICONST_4}, {}, {4}, {{2, 7}}},
+      // A return position is the offset after the JSR plus 1.
+      {"JSR", JSR, {JSR, 0, 4, RETURN, NOP}, {}, {4}},
+      {"RET", RET, {BIPUSH, 8, ISTORE_2, RET, 2, RETURN, RETURN, ICONST_4}, {}, {4}, {{2, 8}}},
       {"IRETURN", IRETURN, {IRETURN, ICONST_1}, {1, 7}, {1}, {{0, 7}}, 0},
       {"FRETURN", FRETURN, {FRETURN, ICONST_1}, {8}, {}, {{0, 8}}, 0},
       {"ARETURN", ARETURN, {ARETURN, ICONST_1}, {9}, {}, {{0, 9}}, 0},
@@ -432,16 +434,16 @@ TEST_F(ScriptInterpreterTest, BranchesJumpOnlyInsideTheScript) {
       {"GOTO to the start", GOTO, {ILOAD_0, IFNE, 0, 5, ICONST_5, RETURN, ICONST_0, ISTORE_0, GOTO, 0xFF, 0xF8},
        {}, {5}, {{0, 0}}, 5},
       {"a branch not taken skips its offset", IFEQ, {IFEQ, RETURN, RETURN, ICONST_4}, {1}, {4}},
-      {"JSR beyond the end", JSR, {JSR, 0xFF, 0xF0}, {}, {3}, {}, 0},
+      {"JSR beyond the end", JSR, {JSR, 0xFF, 0xF0}, {}, {4}, {}, 0},
       {"RET beyond the end", RET, {RET, 1}, {}, {}, {}, 0},
-      {"RET to the end runs off it", RET, {ICONST_5, ISTORE_1, RET, 1}, {}, {}, {{1, 5}}, 5},
+      {"RET to the end runs off it", RET, {BIPUSH, 7, ISTORE_1, RET, 1}, {}, {}, {{1, 7}}, 6},
   });
   // JSR, ASTORE n in the subroutine, RET n: on after the 3-byte JSR.
   Code code = {JSR, 0, 6, ICONST_1, IRETURN, NOP, ASTORE, 9, BIPUSH, 40, RET, 9};
   MachineRun run = RunMachine(code, {}, StartingVariables());
   EXPECT_EQ(run.stack, Words{40});
   EXPECT_EQ(run.variables[0], 1u);
-  EXPECT_EQ(run.variables[9], 3u);
+  EXPECT_EQ(run.variables[9], 4u);  // offset 3, plus 1
   EXPECT_EQ(run.stoppedAt, 4u);
 }
 
@@ -642,7 +644,7 @@ TEST_F(ScriptInterpreterTest, AScriptThatSpoilsAndMovesItsOwnObjectFinishes) {
     code.push_back(ALOAD_0);
     code.insert(code.end(), call.begin(), call.end());
     code.insert(code.end(), {BIPUSH, 77, IRETURN});
-    gMovedScript = Method(pool, SignatureConstant(kSigSum), code);
+    gMovedScript = Method(pool, SignatureConstant(kSigSum), code, true);
     EXPECT_EQ(Interpret(gMovedScript, receiver.Value(), Arguments(1)), 77u);
   }
 }
@@ -726,3 +728,176 @@ TEST_F(ScriptInterpreterTest, AScriptClassAnswersItsFirstImplementationSuperclas
 }
 
 }  // namespace
+
+// Words that name no object, as package data may hold them: around the top
+// of the first 16 MiB and of the space below bit 31, and words that are no
+// usable reference at all. Each is a constant of a pool, a signature there
+// or the receiver of a send.
+std::vector<uint32_t> WordsThatAreNoObject(uint32_t committedNonLocator) {
+  std::vector<uint32_t> words;
+  for (uint32_t around : {0x00FFFFF4u, 0x7FFFFFF4u})
+    for (int32_t step = -16; step <= 12; step += 4) words.push_back(around + uint32_t(step));
+  words.insert(words.end(), {5u, 0xFFFFFFFFu, 0x80000004u, 0xFFFFFFF4u, 4u, committedNonLocator});
+  return words;
+}
+
+// A usable reference into an object's data: committed memory that is no
+// locator of any cluster.
+uint32_t WordInsideData(RAMReference object) {
+  uint32_t data = ScriptWorld::DataOf(object).Value();
+  return (data + 8) | 4;
+}
+
+TEST_F(ScriptInterpreterTest, AScriptWhoseSignatureOrPoolIsNoObjectEndsBeforeItsFirstInstruction) {
+  RAMReference big = NewObject(ClassNumber(1), 64);
+  std::vector<uint32_t> words = WordsThatAreNoObject(WordInsideData(big));
+  // A script that would call the native Sum at once and answer 9.
+  Code code = {ALOAD_0, ICONST_2};
+  Code call = Call(INVOKEVIRTUAL, kVirtualSum);
+  code.insert(code.end(), call.begin(), call.end());
+  code.insert(code.end(), {POP, BIPUSH, 9, IRETURN});
+  ASSERT_EQ(Interpret(Method(pool, SignatureConstant(kSigSum), code), receiver.Value(), Arguments(1)), 9u);
+  gReceivers.clear();
+  struct Case {
+    std::string name;
+    RAMReference method;
+  };
+  std::vector<Case> cases;
+  // Signature constants that are no list: an integer, an operation number,
+  // index 0 and indexes beyond the pool.
+  for (uint32_t index : {kMinusOneConstant, kMinusOneConstant + 1, uint32_t(refs[kVirtualSum]), 0u, 0x1000u, 0xFFFFu})
+    cases.push_back({"signature index " + std::to_string(index), Method(pool, index, code)});
+  // An object constant that is some other object.
+  PoolContents other;
+  other.objects = {receiver};
+  cases.push_back({"a signature of another class", Method(Pool(other), 1, code)});
+  for (uint32_t word : words) {
+    char name[64];
+    // An object constant holding the word, as the list stores it.
+    RAMReference damaged = Pool({});
+    RAMReference objects = ReadReferenceField(damaged, 0);
+    ObjectMethod(objects.Value(), kAddLastOperation, Arguments(signatures[kSigSum].Value()));
+    Board::Store32(DataOf(objects) + 4, word);
+    // (A word with bit 31 set reads as a ROM-relative reference made usable.)
+    if (IsUsableReference(word)) {
+      ASSERT_EQ(LoadPoolConstant(damaged, 1).value, word);
+    }
+    std::snprintf(name, sizeof name, "signature constant 0x%08X", word);
+    cases.push_back({name, Method(damaged, 1, code)});
+    // The pool field, and a list field of the pool.
+    std::snprintf(name, sizeof name, "constant pool 0x%08X", word);
+    RAMReference method = Method(pool, SignatureConstant(kSigSum), code);
+    Board::Store32(DataOf(method) + ScriptedMethodFields::constantPoolOffset, word);
+    if (word != 5u && word != 0xFFFFFFFFu) cases.push_back({name, method});
+    if (IsUsableReference(word)) {
+      std::snprintf(name, sizeof name, "integer list 0x%08X", word);
+      PoolContents withSignatures;
+      withSignatures.objects = signatures;
+      RAMReference spoiled = Pool(withSignatures);
+      Board::Store32(DataOf(spoiled) + 4, word);
+      cases.push_back({name, Method(spoiled, SignatureConstant(kSigSum), code)});
+    }
+  }
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearDebugLog();
+    EXPECT_EQ(Interpret(c.method, receiver.Value(), Arguments(1)), 0u);
+    char text[96];
+    std::snprintf(text, sizeof text, "%s has a damaged signature or constant pool.", DebugObjectName(c.method).text);
+    EXPECT_EQ(DebugLogContains(text), kSimulatorBuild);
+    EXPECT_EQ(script.stack, nullptr);
+  }
+  EXPECT_TRUE(gReceivers.empty());
+}
+
+TEST_F(ScriptInterpreterTest, ASendToAWordThatIsNoObjectAnswers0WithoutCalling) {
+  RAMReference big = NewObject(ClassNumber(1), 64);
+  std::vector<uint32_t> words = WordsThatAreNoObject(WordInsideData(big));
+  PoolContents contents;
+  contents.objects = {signatures[kSigSum]};
+  contents.integers = words;
+  contents.refs = {{kOperationNumberConstants, kSumOperation, 0, 0}};
+  RAMReference wordPool = Pool(contents);
+  uint32_t sum = refIndexes[0];
+  std::array<uint32_t, kScriptVariableCount> variables = StartingVariables();
+  for (Opcode opcode : {INVOKEVIRTUAL, INVOKENONVIRTUAL}) {
+    for (size_t i = 0; i < words.size(); ++i) {
+      SCOPED_TRACE(testing::Message() << int(opcode) << " to " << std::hex << words[i]);
+      ClearDebugLog();
+      // The word as the receiver, the argument, the send, then a mark.
+      Code code = {LDC1, uint8_t(2 + i), ICONST_1, opcode, uint8_t(sum >> 8), uint8_t(sum), ICONST_5, RETURN};
+      RAMReference saved = pool;
+      pool = wordPool;
+      MachineRun run = RunMachine(code, {}, variables);
+      pool = saved;
+      EXPECT_EQ(run.stack, (Words{0, 5}));
+      EXPECT_EQ(run.stoppedAt, 7u);
+      if (IsUsableReference(words[i])) {
+        char text[96];
+        std::snprintf(text, sizeof text, "tried to get class number for dispatch of bad locator 0x%08X", words[i] - 4);
+        EXPECT_EQ(DebugLogContains(text), kSimulatorBuild);
+      }
+    }
+  }
+  EXPECT_TRUE(gReceivers.empty());
+  // The receiver itself still gets the send.
+  Code code = {ALOAD_0, ICONST_1, INVOKEVIRTUAL, uint8_t(sum >> 8), uint8_t(sum), RETURN};
+  RAMReference saved = pool;
+  pool = wordPool;
+  EXPECT_EQ(RunMachine(code, {}, variables).stack, Words{101});
+  pool = saved;
+  EXPECT_EQ(gReceivers, std::vector<ArgumentWord>{receiver.Value()});
+}
+
+TEST_F(ScriptInterpreterTest, RetThroughAVariableHolding0OrNeverWrittenEndsTheRun) {
+  // Each script counts its passes in a variable and stops at the second
+  // one: a RET that restarted the script would reach the RETURN at the end.
+  // Pass counter: variable 2 (0x102 at the start), done at 0x104.
+  Code counted = {IINC, 2, 1, ILOAD_2, SIPUSH, 0x01, 0x04, IF_ICMPEQ, 0, 7};
+  struct Case {
+    const char* name;
+    Code tail;
+    std::vector<std::pair<uint32_t, uint32_t>> variablesAfter;
+  } cases[] = {
+      {"a variable holding 0", {ICONST_0, ISTORE_1, RET, 1}, {{1, 0}, {2, 0x103}}},
+      {"a variable holding -1", {ICONST_M1, ISTORE_1, RET, 1}, {{1, 0xFFFFFFFF}, {2, 0x103}}},
+      {"a variable beyond 15", {RET, 16}, {{2, 0x103}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Code code = counted;
+    code.insert(code.end(), c.tail.begin(), c.tail.end());
+    RunRows({{c.name, RET, code, {}, {}, c.variablesAfter, int(code.size()) - 2}});
+  }
+  // Through the entry, whose variables beyond the arguments were never
+  // written: one pass answers 1, a restart would answer 2.
+  PoolContents contents;
+  contents.objects = {Signature({5})};
+  RAMReference entryPool = Pool(contents);
+  Code code = {IINC, 0, 1, ILOAD_0, ICONST_2, IF_ICMPEQ, 0, 6, RET, 9, ILOAD_0, IRETURN};
+  ClearDebugLog();
+  EXPECT_EQ(Interpret(Method(entryPool, 1, code), receiver.Value()), 1u);
+  EXPECT_EQ(DebugLogContains(Named("%s tried to jump outside script bounds.").substr(10)), kSimulatorBuild);
+}
+
+TEST_F(ScriptInterpreterTest, ACountedRunStopsAnEndlessLoopAfterItsSteps) {
+  // IINC 1 1, GOTO back: two instructions a pass, for ever.
+  Code code = {IINC, 1, 1, GOTO, 0xFF, 0xFD};
+  std::array<uint32_t, kScriptVariableCount> variables{};
+  std::array<uint32_t, maxScriptStackDepth> stack{};
+  ScriptInterpreterState saved = script;
+  script = ScriptInterpreterState();
+  script.scriptStart = script.nextScriptByteCode = code.data();
+  script.length = uint32_t(code.size());
+  script.constantPool = pool;
+  script.stack = script.stackPointer = stack.data();
+  script.variables = variables.data();
+  EXPECT_FALSE(InterpretAtMost(1001));
+  EXPECT_EQ(variables[1], 501u);
+  // A run that ends within its steps says so.
+  Code ends = {ICONST_1, RETURN};
+  script.scriptStart = script.nextScriptByteCode = ends.data();
+  script.length = uint32_t(ends.size());
+  EXPECT_TRUE(InterpretAtMost(2));
+  script = saved;
+}

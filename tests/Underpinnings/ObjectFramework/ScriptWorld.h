@@ -1,5 +1,6 @@
 // Scripted methods written by hand: a cluster world with the system's
-// classes, a main heap for locked buffers, and a builder that makes a
+// classes, a cluster that holds every object made here, a main heap for
+// locked buffers, and a builder that makes a
 // ScriptedMethod, its ConstantPool (six typed lists) and its signatures
 // (FixedLists of value types) from byte vectors and constants.
 //
@@ -48,10 +49,13 @@ class ScriptWorld {
     world.SetFixedWords(kScriptedMethodClass, ScriptedMethodFields::size / 4);
     world.SetFixedWords(kConstantPoolClass, kConstantPoolFixedSize / 4);
     world.classes.World().InstallNativeHeap(0x4000, world.container);
+    cluster = world.NewCluster();
   }
 
+  // An object of a cluster of the world's heap, whose locator lies on a page
+  // the cluster owns, as every object of the running system does.
   RAMReference NewObject(ClassNumber classNumber, uint32_t length) {
-    return world.classes.World().NewObject(classNumber, length);
+    return world.AddObject(cluster, length, classNumber);
   }
 
   // A FixedList of the types, each a 4-byte element.
@@ -110,9 +114,14 @@ class ScriptWorld {
     return pool;
   }
 
-  // A ScriptedMethod over the pool with the byte codes as its extra part.
-  RAMReference Method(RAMReference pool, uint32_t signatureIndex, const std::vector<uint8_t>& byteCodes) {
-    RAMReference method = NewObject(kScriptedMethodClass, ScriptedMethodFields::size + uint32_t(byteCodes.size()));
+  // A ScriptedMethod over the pool with the byte codes as its extra part;
+  // with `movable`, made in the world's own heap, whose blocks move when
+  // they grow.
+  RAMReference Method(RAMReference pool, uint32_t signatureIndex, const std::vector<uint8_t>& byteCodes,
+                      bool movable = false) {
+    uint32_t size = ScriptedMethodFields::size + uint32_t(byteCodes.size());
+    RAMReference method = movable ? world.classes.World().NewObject(kScriptedMethodClass, size)
+                                  : NewObject(kScriptedMethodClass, size);
     Address data = DataOf(method);
     Board::Store32(data + ScriptedMethodFields::constantPoolOffset, pool.Value());
     Board::Store16(data + ScriptedMethodFields::typeSignatureIndexOffset, uint16_t(signatureIndex));
@@ -128,6 +137,7 @@ class ScriptWorld {
   static Address DataOf(RAMReference object) { return Locator::Of(object).BlockPointer(); }
 
   ClusterWorld world;
+  RAMReference cluster;
   std::vector<uint32_t> refIndexes;
 
  private:
