@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Runs the commands of the README's example block (the indented lines after
-# the line that ends "runs the kit on them:") in a copy of examples/, with the
-# programs of the build first on PATH, and checks what they made.
+# the line that ends "builds it:") in a copy of examples/, with the programs
+# of the build first on PATH and its system definitions in place of
+# build/run's, and checks what they made; then runs the example's Makefile
+# in another copy and checks that it makes the same files.
 set -euo pipefail
 bin=$1
 root=$2
+generated=$3
 
 commands=$(awk '
-  /runs the kit on them:$/ { inside = 1; next }
+  /builds it:$/ { inside = 1; next }
   inside && /^    / { sub(/^    /, ""); print; seen = 1; next }
   inside && seen && /^[^ ]/ { exit }
 ' "$root/README.md")
@@ -21,17 +24,26 @@ trap 'rm -rf "$work"' EXIT
 mkdir "$work/clone"
 cp -r "$root/examples" "$work/clone/examples"
 cd "$work/clone"
-export PATH="$bin:$PATH"
 export TAVEL_SETTINGS_FILE="$work/no-settings"
 export TMPDIR="$work"
 
-# The block starts in the folder that holds examples/, as a clone does.
-# It ends in the folder it made: list what is there afterwards.
+# The block starts in the folder that holds examples/, as a clone does, and
+# names build/run's folders: this build's stand in for them.
+commands=${commands//'$PWD/build/run/bin'/$bin}
+commands=${commands//'$PWD/build/run/generated'/$generated}
 bash -euo pipefail -c "$commands"$'\n'"ls -1 >'$work/made.txt'" >"$work/out.txt"
 
-for made in Object.cdef.x Shapes.cdef.x shapes.odef.x shapes.x draw.o draw.elf shapes.pkg; do
-  grep -qx "$made" "$work/made.txt" || { echo "the example block did not make $made" >&2; exit 1; }
+made=(Garden.cdef.x garden.odef.x Garden.pkg Garden.o Grow.o Garden.elf Garden.package)
+for file in "${made[@]}"; do
+  grep -qx "$file" "$work/made.txt" || { echo "the example block did not make $file" >&2; exit 1; }
 done
-grep -q '^Dumping ".*shapes.pkg"\.$' "$work/out.txt" || { echo "Icepeek did not dump shapes.pkg" >&2; exit 1; }
+grep -q '^Dumping ".*Garden.package"\.$' "$work/out.txt" || { echo "Icepeek did not dump Garden.package" >&2; exit 1; }
 grep -q 'Code Attribute' "$work/out.txt" || { echo "the dump shows no native code" >&2; exit 1; }
-echo "the README's example block ran"
+grep -q 'Red rose' "$work/out.txt" || { echo "the phrase file's text is not in the package" >&2; exit 1; }
+
+cp -r "$root/examples" "$work/made"
+make -s -C "$work/made" KIT="$bin" SYSTEM="$generated" >/dev/null
+for file in "${made[@]}"; do
+  [[ -s "$work/made/$file" ]] || { echo "the example's Makefile did not make $file" >&2; exit 1; }
+done
+echo "the README's example block and the example's Makefile ran"

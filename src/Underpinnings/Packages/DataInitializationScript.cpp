@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/DataStructures/DataInitializationOperations.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ClassLinking.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -28,26 +29,6 @@ namespace {
 constexpr uint32_t kScriptStart = 8;
 constexpr uint32_t kLongestName = 255;
 constexpr uint32_t kTinyCountTable[13] = {0, 1, 2, 3, 4, 5, 6, 8, 10, 12, 16, 20, 24};
-
-// Count codes and operations.
-constexpr uint8_t kCountInByte = 13, kCountInHalfword = 14, kCountInWord = 15;
-enum Operation : uint8_t {
-  kCopyByte = 1,
-  kAdvance,
-  kRetreat,
-  kSetByte,
-  kSetHalfword,
-  kSetWord,
-  kSetDoubleword,
-  kZeroBytes,
-  kRelocateGlobal,
-  kRelocateCode,
-  kRelocateConstant,
-  kRelocate,
-  kRelocateWithGaps,
-  kRelocate2,
-  kRelocateAddendGlobal,
-};
 
 // Record flags.
 constexpr uint8_t kHasKind = 0x80, kHasName = 0x40, kHasIndex = 0x20, kHasQuantity = 0x10, kHasRange = 0x08,
@@ -230,31 +211,31 @@ class Interpreter {
 
   uint32_t Count(uint8_t countCode) {
     switch (countCode) {
-      case kCountInByte: return NextByte();
-      case kCountInHalfword: return NextBytes(2);
-      case kCountInWord: return NextBytes(4);
+      case CountCodeByte: return NextByte();
+      case CountCodeHalfword: return NextBytes(2);
+      case CountCodeWord: return NextBytes(4);
       default: return kTinyCountTable[countCode];
     }
   }
 
   bool Special(uint8_t directive) {
     switch (directive) {
-      case 0: return false;
-      case 1:
+      case SpecialOpCodeScriptEnd: return false;
+      case SpecialOpCodeReset:
         target_ = run_.globalsBase;
         record_ = RecordState{};
         break;
-      case 2: target_ = run_.globalsBase; break;
-      case 4: break;
-      case 5:
+      case SpecialOpCodeTargetGlobals: target_ = run_.globalsBase; break;
+      case SpecialOpCodeNop: break;
+      case SpecialOpCodeEndImports:
         if (run_.regionMask == kRegionMaskImportsOnly) return false;
         break;
-      case 6: region_ = kRegionMaskAfterSpecials; break;
-      case 7: region_ = kRegionMaskReplacePatches; break;
-      case 8: region_ = kRegionMaskOrdinary; break;
-      case 9: region_ = kRegionMaskAugmentPatches; break;
-      case 10: region_ = kRegionMaskOrdinary; break;
-      default: Failed(kUnknownSpecial);  // 3 (TargetCode) included: code is never written
+      case SpecialOpCodeEndSpecials: region_ = kRegionMaskAfterSpecials; break;
+      case SpecialOpCodeStartReplaces: region_ = kRegionMaskReplacePatches; break;
+      case SpecialOpCodeEndReplaces: region_ = kRegionMaskOrdinary; break;
+      case SpecialOpCodeStartAugments: region_ = kRegionMaskAugmentPatches; break;
+      case SpecialOpCodeEndAugments: region_ = kRegionMaskOrdinary; break;
+      default: Failed(kUnknownSpecial);  // TargetCode included: code is never written
     }
     UpdateActive();
     return true;
@@ -264,21 +245,21 @@ class Interpreter {
 
   void Operate(uint8_t operation, uint32_t n) {
     switch (operation) {
-      case kCopyByte: return CopyBytes(n);
-      case kAdvance: target_ += n; return;
-      case kRetreat: target_ -= n; return;
-      case kSetByte: return SetRepeated(NextByte(), 1, n);
-      case kSetHalfword: return SetRepeated(NextBytes(2), 2, n);
-      case kSetWord: return SetRepeated(NextBytes(4), 4, n);
-      case kSetDoubleword: return SetDoublewords(n);
-      case kZeroBytes: return SetRepeated(0, 1, n);
-      case kRelocateGlobal: return RelocateWords(run_.globalsBase, n, false);
-      case kRelocateCode: return RelocateWords(run_.codeBase, n, false);
-      case kRelocateConstant: return RelocateWords(run_.constantsBase, n, false);
-      case kRelocateAddendGlobal: return RelocateWords(run_.globalsBase, n, true);
-      case kRelocate:
-      case kRelocateWithGaps:
-      case kRelocate2: return Relocate(operation, n);
+      case OpCodeCopyByte: return CopyBytes(n);
+      case OpCodeAdvance: target_ += n; return;
+      case OpCodeRetreat: target_ -= n; return;
+      case OpCodeSetByte: return SetRepeated(NextByte(), 1, n);
+      case OpCodeSetHalfword: return SetRepeated(NextBytes(2), 2, n);
+      case OpCodeSetWord: return SetRepeated(NextBytes(4), 4, n);
+      case OpCodeSetDoubleword: return SetDoublewords(n);
+      case OpCodeClear: return SetRepeated(0, 1, n);
+      case OpCodeRelocateGlobal: return RelocateWords(run_.globalsBase, n, false);
+      case OpCodeRelocateCode: return RelocateWords(run_.codeBase, n, false);
+      case OpCodeRelocateConstant: return RelocateWords(run_.constantsBase, n, false);
+      case OpCodeRelocateAddendGlobal: return RelocateWords(run_.globalsBase, n, true);
+      case OpCodeRelocate:
+      case OpCodeRelocateAndSkip:
+      case OpCodeRelocate2: return Relocate(operation, n);
       default: Failed(kUnknownDirective);
     }
   }
@@ -394,7 +375,7 @@ class Interpreter {
 
   void Relocate(uint8_t operation, uint32_t n) {
     uint8_t flags = NextByte();
-    if (operation == kRelocate2) {
+    if (operation == OpCodeRelocate2) {
       if constexpr (kSimulatorBuild) {
         if ((region_ & (kRegionMaskReplacePatches | kRegionMaskAugmentPatches)) == 0)
           ReportFailedCheck(__FILE__, __LINE__, "currentRegion & (kRegionMaskReplacePatches | kRegionMaskAugmentPatches)");
@@ -407,7 +388,7 @@ class Interpreter {
       ReadRecord(flags);
       const ComponentValue component = ComponentOf();
       StoreRecord(RangedValue(component), component.globalPointer);
-      if (operation == kRelocateWithGaps)
+      if (operation == OpCodeRelocateAndSkip)
         target_ += uint32_t(NextBNum());
       else
         record_.index += record_.step;

@@ -70,8 +70,15 @@ CompilerContext::~CompilerContext() {
   while (char* text = each.next()) delete[] text;
 }
 
+// A separate package sees the system through "Wildcard"; the system's own
+// definitions, as the build installs them, are the package "System", which
+// stands in for it when no "Wildcard" was read. A compilation for no
+// package at all sees neither.
 PackageDescriptor* CompilerContext::fallbackPackage(Segment* segment) const {
-  return segment->packageNamed(builtin ? "System" : "Wildcard");
+  if (builtin) return segment->packageNamed("System");
+  if (PackageDescriptor* wildcard = segment->packageNamed("Wildcard")) return wildcard;
+  const char* name = ownPackage ? ownPackage->getName() : "";
+  return name && *name ? segment->packageNamed("System") : nullptr;
 }
 
 template <class Accept>

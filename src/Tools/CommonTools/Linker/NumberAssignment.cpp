@@ -157,7 +157,30 @@ void assignInterfaceNumbers(PackageEntry& link, LinkerSegment& segment) {
   }
 }
 
+// A separate package cannot give its classes and operations numbers of its
+// own: one that has a number before numbering took it from the system's
+// definitions (compiled with -builtin), and the package's defined component
+// table would then claim the system's numbers, which installing the package
+// renumbers as its own.
+bool claimsNoSystemNumbers(LinkedPackage& package) {
+  if (linkSettings().buildingSystem || isSystemPackage(package) || std::strcmp(package.displayName(), "Wildcard") == 0)
+    return true;
+  bool clean = true;
+  auto refuse = [&](const char* kind, const char* name, uint32_t number) {
+    reportError("package %s defines %s %s, which has the system's number %u (0x%x): compile the package's "
+                "definitions without -builtin, which is for the system's own package",
+                package.displayName(), kind, name, number, number);
+    clean = false;
+  };
+  for (LinkedClass* linked : package.classes)
+    if (linked->getNumber() != 0) refuse("class", linked->displayName(), linked->getNumber());
+  for (OperationDescriptor* operation : package.operations)
+    if (operation->getNumber() != 0) refuse("operation", operation->displayName(), operation->getNumber());
+  return clean;
+}
+
 void numberPackage(LinkedPackage& package, LinkerSegment& segment) {
+  if (!claimsNoSystemNumbers(package)) return;
   forEachItem(package.entries, [&](PackageEntry* link) {
     if (!link->imports()) assignInterfaceNumbers(*link, segment);
   });

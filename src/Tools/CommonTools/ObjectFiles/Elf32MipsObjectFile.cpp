@@ -330,6 +330,38 @@ bool Elf32MipsObjectFile::findSection(const char* sectionName, const uint8_t** d
   return false;
 }
 
+bool Elf32MipsObjectFile::findSectionPlace(const char* sectionName, uint32_t* index, uint32_t* address) {
+  for (uint32_t i = 0; i < sectionCount; ++i) {
+    SectionHeader h;
+    if (!readSectionHeader(i, h)) return false;
+    const char* candidate = tableName(sectionNames, sectionNamesSize, h.name);
+    if (!candidate || std::strcmp(candidate, sectionName) != 0) continue;
+    *index = i;
+    *address = h.address;
+    return true;
+  }
+  return false;
+}
+
+bool Elf32MipsObjectFile::findSymbol(const char* symbolName, uint32_t* value, uint32_t* sectionIndex) {
+  ObjectMemoryStream& in = input();
+  for (uint32_t at = symbolTableOffset; at + kSymbolSize <= symbolTableOffset + symbolTableSize; at += kSymbolSize) {
+    in.seek(at);
+    uint32_t nameOffset = in.getWord();
+    uint32_t symbolValue = in.getAddress();
+    in.getWord();  // st_size
+    in.getByte();  // st_info
+    in.getByte();  // st_other
+    uint32_t section = in.getHalf();
+    const char* name = nameOffset ? tableName(stringTable, stringTableSize, nameOffset) : nullptr;
+    if (!name || std::strcmp(name, symbolName) != 0) continue;
+    *value = symbolValue;
+    *sectionIndex = section;
+    return true;
+  }
+  return false;
+}
+
 // ---------------- writing ----------------
 
 namespace {
@@ -368,9 +400,11 @@ void Elf32MipsObjectFile::writeSectionHeader(uint32_t index) {
   struct Fixed {
     uint32_t type, flags, link, info, alignment, entrySize;
   };
+  // The globals are words: aligned to 4, they stay word-aligned wherever a
+  // platform linker places them among the package's own data.
   static const Fixed kFixed[kWrittenSections] = {
       {0, 0, 0, 0, 0, 0},           {SHT_PROGBITS, 3, 0, 0, 0, 0}, {SHT_REL, 0, 5, 1, 4, 8},
-      {SHT_PROGBITS, 3, 0, 0, 0, 0}, {SHT_PROGBITS, 0, 0, 0, 0, 0}, {SHT_SYMTAB, 0, 6, 0, 4, 16},
+      {SHT_PROGBITS, 3, 0, 0, 4, 0}, {SHT_PROGBITS, 0, 0, 0, 0, 0}, {SHT_SYMTAB, 0, 6, 0, 4, 16},
       {SHT_STRTAB, 0, 0, 0, 0, 0},   {SHT_STRTAB, 0, 0, 0, 0, 0}};
   uint32_t nameOffset = 0;
   for (uint32_t i = 0; i < index; ++i) nameOffset += static_cast<uint32_t>(std::strlen(kSectionNames[i])) + 1;

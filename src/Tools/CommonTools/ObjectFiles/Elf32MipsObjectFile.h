@@ -49,6 +49,13 @@ class Elf32MipsObjectFile : public NativeObjectFile {
   bool findSection(const char* sectionName, const uint8_t** data, uint32_t* size, uint32_t* log2Alignment,
                    uint32_t* type = nullptr);
 
+  // The number and address of the section of that name; false when there
+  // is none or a header on the way is malformed (reported).
+  bool findSectionPlace(const char* sectionName, uint32_t* index, uint32_t* address);
+  // The value and section number of the named symbol; false when the
+  // symbol table has no such name.
+  bool findSymbol(const char* symbolName, uint32_t* value, uint32_t* sectionIndex);
+
   uint32_t entryAddress() const { return entry; }
   uint32_t textSectionAddress() const { return textAddress; }
   int32_t textSectionNumber() const { return textSectionIndex; }

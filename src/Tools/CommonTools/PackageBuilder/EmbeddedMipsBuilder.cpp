@@ -14,6 +14,7 @@ const char* const kCodeSection = ".text";
 // The globals in the order they are laid out; the last two only reserve.
 const char* const kDataSections[] = {".data", ".rodata", ".sdata", ".bss", ".sbss"};
 const char* const kTransitionVectorSection = ".tvtab";
+const char* const kSpecialGlobalsSymbol = "_specialGlobals_";
 const char* const kDataRelocationSections[] = {".rel.data", ".rel.rodata", ".rel.sdata", ".rel.bss", ".rel.sbss"};
 
 // One entry of ".tvtab": the code address and a word for the global pointer.
@@ -101,6 +102,26 @@ bool EmbeddedMipsBuilder::requireBytes(const char* sectionName, const Executable
   return refuse("the section holds its bytes in the file", sectionName);
 }
 
+// The linker's script writes the special globals at the start of the
+// globals: when the platform linker put other data before the linker's
+// object, the script would store over it and the globals would lie
+// elsewhere. An executable without the symbol cannot be checked.
+bool EmbeddedMipsBuilder::specialGlobalsStart(const char* sectionName) {
+  uint32_t value = 0, symbolSection = 0, index = 0, address = 0;
+  if (!executable.findSymbol(kSpecialGlobalsSymbol, &value, &symbolSection)) return true;
+  if (!executable.findSectionPlace(sectionName, &index, &address)) return !toolRun().errorReported;
+  if (symbolSection == index && value == address) return true;
+  if (symbolSection == index)
+    reportError("%s lies %u bytes into section %s of executable %s, not at its start: link the globals object "
+                "Knotter wrote before the package's own objects",
+                kSpecialGlobalsSymbol, value - address, sectionName, executableName);
+  else
+    reportError("%s is not in section %s of executable %s, where the globals start: link the globals object "
+                "Knotter wrote before the package's own objects",
+                kSpecialGlobalsSymbol, sectionName, executableName);
+  return false;
+}
+
 bool EmbeddedMipsBuilder::layOutDataSections() {
   // The linker's script sets the special globals, at the start of the first
   // initialized section, already: the copy leaves them out.
@@ -118,6 +139,7 @@ bool EmbeddedMipsBuilder::layOutDataSections() {
     } else if (section.size != 0) {
       if (!requireBytes(name, section)) return false;
       if (specialGlobalsSize > section.size) return refuse("specialGlobalsSize <= sectionSize", name);
+      if (specialGlobalsSize != 0 && !specialGlobalsStart(name)) return false;
       script.emitCopyBytes(section.bytes.data() + specialGlobalsSize, section.size - specialGlobalsSize);
       specialGlobalsSize = 0;
     }

@@ -49,6 +49,9 @@ class EmbeddedMipsBuilder {
   void setCodeHeader(bool debugSystem);
   bool copyCode();
   bool layOutDataSections();
+  // Whether the special globals, when the executable names them, begin the
+  // first initialised section; else reported.
+  bool specialGlobalsStart(const char* sectionName);
   bool layOutTransitionVectors();
   bool addDataRelocations();
   bool addDataRelocations(const char* sectionName);

@@ -10,48 +10,7 @@
 #include <cstdint>
 
 #include "Tools/CommonTools/Shared/ByteWeb.h"
-
-// Operations of count code 0.
-enum DataInitSpecialOpCode : uint8_t {
-  SpecialOpCodeScriptEnd = 0,
-  SpecialOpCodeReset = 1,
-  SpecialOpCodeTargetGlobals = 2,
-  SpecialOpCodeTargetCode = 3,
-  SpecialOpCodeNop = 4,
-  SpecialOpCodeEndImports = 5,
-  SpecialOpCodeEndSpecials = 6,
-  SpecialOpCodeStartReplaces = 7,
-  SpecialOpCodeEndReplaces = 8,
-  SpecialOpCodeStartAugments = 9,
-  SpecialOpCodeEndAugments = 10,
-};
-
-// Operations of a directive with a count (the low nibble).
-enum DataInitOpCode : uint8_t {
-  OpCodeCopyByte = 1,
-  OpCodeAdvance = 2,
-  OpCodeRetreat = 3,
-  OpCodeSetByte = 4,
-  OpCodeSetHalfword = 5,
-  OpCodeSetWord = 6,
-  OpCodeSetDoubleword = 7,
-  OpCodeClear = 8,
-  OpCodeRelocateGlobal = 9,
-  OpCodeRelocateCode = 10,
-  OpCodeRelocateConstant = 11,
-  OpCodeRelocate = 12,
-  OpCodeRelocateAndSkip = 13,
-  OpCodeRelocate2 = 14,
-  OpCodeRelocateAddendGlobal = 15,
-};
-
-// Count codes 13 to 15: the count follows as a byte, halfword or word.
-enum DataInitCountCode : uint8_t {
-  CountCodeNone = 0,
-  CountCodeByte = 13,
-  CountCodeHalfword = 14,
-  CountCodeWord = 15,
-};
+#include "Underpinnings/DataStructures/DataInitializationOperations.h"
 
 // The flag bits of a relocation entry, one for each part that follows.
 enum DataInitRelocationFlag : uint8_t {

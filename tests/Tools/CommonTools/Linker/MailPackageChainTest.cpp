@@ -12,6 +12,7 @@
 
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
+#include "Tools/CommonTools/ObjectFiles/Elf32MipsObjectFile.h"
 #include "Tools/CommonTools/Shared/FrozenPackage.h"
 
 namespace {
@@ -68,6 +69,64 @@ TEST(MailPackageChain, TheDumperPrintsThePackage) {
         "Abbreviated Classes Attribute", "Object Addressing Table Attribute", "Code Attribute",
         "Global Data Initialization Attribute", "Heap Attribute"})
     EXPECT_NE(dump.out.find(line), std::string::npos) << line << "\n" << dump.out;
+}
+
+// The globals object aligns its data to a word, so that a platform linker
+// never places the special globals at a halfword.
+TEST(MailPackageChain, TheGlobalsObjectsDataIsWordAligned) {
+  std::vector<uint8_t> object = Contents(kChain / "Mail.o");
+  Elf32MipsObjectFile file(object.data(), static_cast<uint32_t>(object.size()), "Mail.o");
+  file.read();
+  uint32_t size = 0, log2 = 0;
+  ASSERT_TRUE(file.findSection(".data", nullptr, &size, &log2));
+  EXPECT_EQ(log2, 2u);
+}
+
+// Mail with a variable of its own, its object linked after the globals
+// object and before it: the first keeps the variable's value after the
+// special globals; the second would have the script store the special
+// globals over it, and is refused with what to change.
+TEST(MailPackageChain, AVariableLinkedBeforeTheGlobalsObjectIsRefusedAndAfterItIsKept) {
+  std::vector<uint8_t> plainBytes = Contents(kChain / "Mail.frozen");
+  FrozenPackage plain;
+  const uint8_t* cursor = plainBytes.data();
+  ASSERT_EQ(plain.read(cursor, static_cast<uint32_t>(plainBytes.size()), nullptr, nullptr, nullptr),
+            FrozenReadStatus::kRead);
+  const std::vector<uint8_t> tally = {0x5A, 0x5A, 0x00, 0x01};
+  struct Case {
+    const char* executable;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"MailTallyAfter.elf", 0, ""},
+      {"MailTallyBefore.elf", 1,
+       "_specialGlobals_ lies 4 bytes into section .data of executable "},
+  };
+  for (const Case& c : cases) {
+    testsupport::TempDir dir;
+    fs::path output = dir / "Mail.frozen";
+    testsupport::RunResult run = testsupport::RunProgram(
+        testsupport::ProgramPath("Parcelwright"),
+        {"-forEmbeddedMIPS", "-o", output.string(), (kChain / "Mail.pkg").string(), (kChain / c.executable).string()});
+    EXPECT_EQ(run.status, c.status) << c.executable << ": " << run.err;
+    if (c.status != 0) {
+      EXPECT_NE(run.err.find(c.message), std::string::npos) << run.err;
+      EXPECT_NE(run.err.find("link the globals object Knotter wrote before the package's own objects"),
+                std::string::npos)
+          << run.err;
+      EXPECT_FALSE(fs::exists(output)) << c.executable;
+      continue;
+    }
+    std::vector<uint8_t> builtBytes = Contents(output);
+    FrozenPackage built;
+    cursor = builtBytes.data();
+    ASSERT_EQ(built.read(cursor, static_cast<uint32_t>(builtBytes.size()), nullptr, nullptr, nullptr),
+              FrozenReadStatus::kRead);
+    EXPECT_EQ(built.globalDataInitialization.globalsSize, plain.globalDataInitialization.globalsSize + 4);
+    std::vector<uint8_t> script = built.globalDataInitialization.scriptRecord();
+    EXPECT_NE(std::search(script.begin(), script.end(), tally.begin(), tally.end()), script.end())
+        << "the script copies the variable's value";
+  }
 }
 
 }  // namespace

@@ -240,7 +240,7 @@ TEST(ElfWriter, PackageGlobalsAreDataAtTheirOffsets) {
   EXPECT_EQ(Word(out.bytes, Header(1) + kShSize), 0u);
   RunTool(TAVEL_LD_LLD, {"-r", out.path, "-o", dir / "relinked.o"});
 
-  // Read back: the globals' bytes, no alignment, and no code.
+  // Read back: the globals' bytes, aligned to a word, and no code.
   Elf32MipsObjectFile input(out.bytes.data(), static_cast<uint32_t>(out.bytes.size()), "back.o");
   input.read();
   ASSERT_FALSE(toolRun().errorReported);
@@ -248,7 +248,7 @@ TEST(ElfWriter, PackageGlobalsAreDataAtTheirOffsets) {
   uint32_t size = 0, log2 = 7;
   ASSERT_TRUE(input.findSection(".data", &data, &size, &log2));
   EXPECT_EQ(size, 12u);
-  EXPECT_EQ(log2, 0u);
+  EXPECT_EQ(log2, 2u);
   EXPECT_EQ(Word(Bytes(data, data + 12), 8), 11u);
   input.beginCodeSymbols();
   EXPECT_EQ(input.nextCodeSymbol(nullptr), nullptr);
