@@ -9,6 +9,7 @@
 #include "Platform/Host/HostRegistry.h"
 #include "TestSupport/TempDir.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "TestSupport/OutputCapture.h"
 
 namespace {
 
@@ -75,9 +76,10 @@ TEST_F(SimulatorSettingsTest, AnAreaOfAnotherSizeIsRefusedWithAFailedCheckAndThe
   SetLogSwitchByName("logIdle", 1);
   uint8_t area[36] = {};
   const size_t checks = FailedChecksReported().size();
-  testing::internal::CaptureStderr();
-  PlaceLoggingSwitches(area, sizeof area);
-  testing::internal::GetCapturedStderr();
+  {
+    testsupport::OutputCapture quiet;
+    PlaceLoggingSwitches(area, sizeof area);
+  }
   ASSERT_EQ(FailedChecksReported().size(), checks + (kSimulatorBuild ? 1 : 0));
   if (kSimulatorBuild) {
     EXPECT_NE(FailedChecksReported().back().find("size == sizeof(BenchhandDebugSwitches)"), std::string::npos);
