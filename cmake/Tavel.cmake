@@ -699,9 +699,10 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_check_board_libr
 #     instrumented objects come first on the link line, so that the linker
 #     takes no archive member that would define their names again. A fuzzer
 #     of one part of the core so compiles that part, not the whole core.
-# The test of the same name runs the fuzzer for a bounded time from the seed
-# folder (relative to tests/fixtures); new inputs go to a folder in the
-# build tree. Nothing is built when TAVEL_FUZZ is off.
+# The target <Name>Explore runs the fuzzer for SECONDS of wall time from the
+# seed folder (relative to tests/fixtures), when asked; new inputs go to a
+# folder in the build tree. The tests run it a counted number of times
+# (tavel_fuzz_run). Nothing is built when TAVEL_FUZZ is off.
 #
 #   tavel_fuzz_target(Name SOURCE Fuzzer.cpp DEPS library... SEEDS seedfolder
 #                     [EXPLORES folder...] [LINK prebuilt...] [SECONDS n]
@@ -804,11 +805,17 @@ function(tavel_fuzz_target name)
   endif()
   set(corpus ${TAVEL_FUZZ_DIR}/${name})
   file(MAKE_DIRECTORY ${corpus})
-  add_test(NAME ${name}
-           COMMAND ${program} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 ${corpus}
-                   ${TAVEL_FIXTURES_DIR}/${ARG_SEEDS}
-           WORKING_DIRECTORY ${TAVEL_FUZZ_DIR})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+  # The exploration for a span of wall time finds what it finds in that
+  # span, more on a fast machine than on a loaded one: it is run when asked
+  # (the target ${name}Explore, or all of them by fuzz-explore), never among
+  # the tests, whose fuzz runs are counted (tavel_fuzz_run).
+  set(explore ${program} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 ${corpus} ${TAVEL_FIXTURES_DIR}/${ARG_SEEDS})
+  add_custom_target(${name}Explore COMMAND ${explore} WORKING_DIRECTORY ${TAVEL_FUZZ_DIR} USES_TERMINAL VERBATIM)
+  add_dependencies(${name}Explore ${name})
+  if(NOT TARGET fuzz-explore)
+    add_custom_target(fuzz-explore)
+  endif()
+  add_dependencies(fuzz-explore ${name}Explore)
 endfunction()
 
 # The variant of a library that tests link: its harness variant where it has one.
