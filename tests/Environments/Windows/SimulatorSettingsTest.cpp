@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "Platform/Host/HostRegistry.h"
@@ -141,7 +143,9 @@ TEST_F(SimulatorSettingsTest, AnUnwritableRegistryLosesTheValuesAndNothingElse) 
   Host::Registry locked(dir / "file/registry");
   SetLogSwitchByName("logIdle", 1);
   SaveSettings(locked);  // ignored failures
-  EXPECT_FALSE(locked.KeyExists(kSimulatorSettingsKey).value());
+  const Host::Result<bool> exists = locked.KeyExists(kSimulatorSettingsKey);
+  ASSERT_FALSE(exists) << "the registry cannot be read";
+  EXPECT_EQ(exists.error().number, ENOTDIR);
   EXPECT_EQ(GetLogSwitchByName("logIdle"), 1);
 }
 
