@@ -14,9 +14,10 @@
 # per layer, from the bottom, whose patterns name its targets (names of
 # letters, digits and _, where * matches any run of characters; of several
 # matching patterns the longest wins), and the layers below it that it
-# stands on when not all of them.
+# stands on when not all of them. A layer's number may have a fraction: the
+# groups of one layer (4.1, 4.2, ...) are ordered like layers.
 #
-# Four rules:
+# Five rules:
 # - no cycle in the links between targets;
 # - a layered target links no target of a higher layer;
 # - a target of a layer that names the layers it stands on links only
@@ -25,7 +26,10 @@
 #   SOURCE_ROOT belongs to the target itself or to a library it links,
 #   directly or through its dependencies. Includes of headers outside
 #   SOURCE_ROOT (the tests' own support) and of the including file's own
-#   folder are not checked.
+#   folder are not checked;
+# - no file uses the test framework's internals (the tests' own support
+#   has the capture of an output stream).
+# A violation in a file is reported with the file and line.
 # Relative file names in the manifest are taken from FILE_ROOT.
 
 cmake_minimum_required(VERSION 3.25)
@@ -53,7 +57,7 @@ foreach(line IN LISTS manifest_lines)
     set(owner_${CMAKE_MATCH_1} ${rest})
     continue()
   endif()
-  if(head MATCHES "^=([0-9]+)$")
+  if(head MATCHES "^=([0-9]+(\\.[0-9]+)?)$")
     set(layer ${CMAKE_MATCH_1})
     list(APPEND layers ${layer})
     string(FIND "${rest}" "|" bar)
@@ -100,6 +104,20 @@ macro(report text)
   message("${text}")
   math(EXPR violations "${violations} + 1")
 endmacro()
+
+# The line of a file on which `text` (a whole line of it) first stands.
+function(line_of file text out)
+  file(READ ${file} content)
+  string(FIND "${content}" "${text}" at)
+  set(line 1)
+  if(at GREATER 0)
+    string(SUBSTRING "${content}" 0 ${at} before)
+    string(REGEX MATCHALL "\n" breaks "${before}")
+    list(LENGTH breaks count)
+    math(EXPR line "${count} + 1")
+  endif()
+  set(${out} ${line} PARENT_SCOPE)
+endfunction()
 
 # The layer of a name: the layer of its longest matching pattern.
 function(layer_of name out)
@@ -214,6 +232,8 @@ function(closure_of target out)
 endfunction()
 
 set(include_pattern "^[ \t]*#[ \t]*include[ \t]*(\"[^\"]+\"|<[^>]+>)")
+# The test framework's internals, named in code (not in a comment).
+set(internals_pattern "^[^/]*testing::internal::")
 foreach(target IN LISTS targets)
   closure_of(${target} linked)
   foreach(file IN LISTS files_${target})
@@ -225,6 +245,11 @@ foreach(target IN LISTS targets)
     endif()
     get_filename_component(file_dir ${file} DIRECTORY)
     file(RELATIVE_PATH shown ${PROJECT_ROOT} ${file})
+    file(STRINGS ${file} internals REGEX "${internals_pattern}")
+    foreach(internals_line IN LISTS internals)
+      line_of(${file} "${internals_line}" line)
+      report("${shown}(${line}): uses the test framework's internals (capture output with testsupport::OutputCapture)")
+    endforeach()
     file(STRINGS ${file} includes REGEX "${include_pattern}")
     foreach(include_line IN LISTS includes)
       string(REGEX MATCH "${include_pattern}" written "${include_line}")
@@ -250,12 +275,18 @@ foreach(target IN LISTS targets)
       endif()
       get_filename_component(folder ${below} DIRECTORY)
       if(NOT DEFINED owner_${folder})
-        report("${shown}: includes ${spelled} of the folder ${folder}, which no library builds")
+        line_of(${file} "${include_line}" line)
+        report("${shown}(${line}): includes ${spelled} of the folder ${folder}, which no library builds")
         continue()
       endif()
       set(owner ${owner_${folder}})
       if(NOT owner IN_LIST linked)
-        report("${shown}: includes ${spelled} of ${owner}, which ${target} does not link")
+        line_of(${file} "${include_line}" line)
+        if(layer_${target} AND layer_${owner} AND layer_${owner} GREATER layer_${target})
+          report("${shown}(${line}): includes ${spelled} of ${owner} of layer ${layer_${owner}}, above ${target} (layer ${layer_${target}})")
+        else()
+          report("${shown}(${line}): includes ${spelled} of ${owner}, which ${target} does not link")
+        endif()
       endif()
     endforeach()
   endforeach()

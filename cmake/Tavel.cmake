@@ -391,6 +391,17 @@ function(tavel_linked_targets out target known)
   set(${out} ${linked} PARENT_SCOPE)
 endfunction()
 
+# The build-system targets of a folder and of every folder below it.
+function(tavel_targets_below out dir)
+  get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  get_property(subdirectories DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(subdirectory ${subdirectories})
+    tavel_targets_below(below ${subdirectory})
+    list(APPEND targets ${below})
+  endforeach()
+  set(${out} ${targets} PARENT_SCOPE)
+endfunction()
+
 # The architecture check (cmake/CheckIncludes.cmake) over a manifest of the
 # targets, their links and the layers. The manifest has one line per target:
 #   target|file;file...|dep;dep...|name of its layer
@@ -446,17 +457,36 @@ function(tavel_write_include_manifest)
                      VERBATIM)
   add_custom_target(IncludeGraphCheck ALL DEPENDS ${stamp})
   add_test(NAME IncludeGraph COMMAND ${check_command})
+  # Every target that compiles code waits for the check, so that building
+  # one test binary or library alone runs it too.
+  tavel_targets_below(built ${PROJECT_SOURCE_DIR})
+  foreach(target ${built})
+    get_target_property(type ${target} TYPE)
+    get_target_property(imported ${target} IMPORTED)
+    if(imported OR type STREQUAL "INTERFACE_LIBRARY" OR type STREQUAL "UTILITY")
+      continue()
+    endif()
+    get_target_property(sources ${target} SOURCES)
+    if(sources)
+      add_dependencies(${target} IncludeGraphCheck)
+    endif()
+  endforeach()
 
   # The check must pass a sound graph and refuse each kind of violation:
   #   case|expected output (a regular expression)|should fail
   set(cases
     "sound|The links of 3 targets keep to their layers|0"
-    "quoted-include|src/Low/QuotedUp.h: includes \"High/High.h\" of High, which Low does not link|1"
-    "angle-include|src/Low/AngleUp.h: includes <High/High.h> of High, which Low does not link|1"
+    "quoted-include|src/Low/QuotedUp.h\\(3\\): includes \"High/High.h\" of High of layer 2, above Low \\(layer 1\\)|1"
+    "angle-include|src/Low/AngleUp.h\\(3\\): includes <High/High.h> of High of layer 2, above Low \\(layer 1\\)|1"
     "cycle|a cycle of links: (Low -> Middle -> Low|Middle -> Low -> Middle)|1"
     "upward-link|Middle \\(layer 1\\) links High of layer 2 above it|1"
     "skipped-layer|Tool \\(layer 3\\) links High of layer 2, a layer it does not stand on|1"
-    "no-layer|Stray: in no layer|1")
+    "no-layer|Stray: in no layer|1"
+    "sound-groups|The links of 5 targets keep to their layers|0"
+    "sublayer-link|Driver \\(layer 4.1\\) links View of layer 4.3 above it|1"
+    "sublayer-include|src/Driver/ReachesUp.h\\(5\\): includes \"View/View.h\" of View of layer 4.3, above Driver \\(layer 4.1\\)|1"
+    "group-link|Modem \\(layer 4.05\\) links Kernel of layer 3, a layer it does not stand on|1"
+    "internals|tests/Low/LowTest.cpp\\(6\\): uses the test framework's internals|1")
   foreach(entry ${cases})
     tavel_case_fields("${entry}" 1 case)
     add_test(NAME IncludeGraphCase_${case}
@@ -669,9 +699,10 @@ cmake_language(DEFER DIRECTORY ${PROJECT_SOURCE_DIR} CALL tavel_check_board_libr
 #     instrumented objects come first on the link line, so that the linker
 #     takes no archive member that would define their names again. A fuzzer
 #     of one part of the core so compiles that part, not the whole core.
-# The test of the same name runs the fuzzer for a bounded time from the seed
-# folder (relative to tests/fixtures); new inputs go to a folder in the
-# build tree. Nothing is built when TAVEL_FUZZ is off.
+# The target <Name>Explore runs the fuzzer for SECONDS of wall time from the
+# seed folder (relative to tests/fixtures), when asked; new inputs go to a
+# folder in the build tree. The tests run it a counted number of times
+# (tavel_fuzz_run). Nothing is built when TAVEL_FUZZ is off.
 #
 #   tavel_fuzz_target(Name SOURCE Fuzzer.cpp DEPS library... SEEDS seedfolder
 #                     [EXPLORES folder...] [LINK prebuilt...] [SECONDS n]
@@ -768,16 +799,23 @@ function(tavel_fuzz_target name)
     COMMAND_EXPAND_LISTS
     VERBATIM)
   add_custom_target(${name} ALL DEPENDS ${program})
+  add_dependencies(${name} IncludeGraphCheck)
   if(owners)
     add_dependencies(${name} ${owners})
   endif()
   set(corpus ${TAVEL_FUZZ_DIR}/${name})
   file(MAKE_DIRECTORY ${corpus})
-  add_test(NAME ${name}
-           COMMAND ${program} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 ${corpus}
-                   ${TAVEL_FIXTURES_DIR}/${ARG_SEEDS}
-           WORKING_DIRECTORY ${TAVEL_FUZZ_DIR})
-  set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+  # The exploration for a span of wall time finds what it finds in that
+  # span, more on a fast machine than on a loaded one: it is run when asked
+  # (the target ${name}Explore, or all of them by fuzz-explore), never among
+  # the tests, whose fuzz runs are counted (tavel_fuzz_run).
+  set(explore ${program} -max_total_time=${ARG_SECONDS} -rss_limit_mb=2048 ${corpus} ${TAVEL_FIXTURES_DIR}/${ARG_SEEDS})
+  add_custom_target(${name}Explore COMMAND ${explore} WORKING_DIRECTORY ${TAVEL_FUZZ_DIR} USES_TERMINAL VERBATIM)
+  add_dependencies(${name}Explore ${name})
+  if(NOT TARGET fuzz-explore)
+    add_custom_target(fuzz-explore)
+  endif()
+  add_dependencies(fuzz-explore ${name}Explore)
 endfunction()
 
 # The variant of a library that tests link: its harness variant where it has one.
@@ -939,6 +977,7 @@ function(tavel_fuzz_copy out_targets out_objects library sanitizers folder)
       list(APPEND objects ${object})
     endforeach()
     add_custom_target(${copy} DEPENDS ${objects})
+    add_dependencies(${copy} IncludeGraphCheck)
     if(generated)
       add_dependencies(${copy} ${variant})
     endif()

@@ -2,7 +2,9 @@
 # a fixed number of mutations of the seed inputs, from a scratch corpus made
 # afresh for every run (so that what earlier runs found does not change
 # what this one tries). Seed folders are relative to tests/fixtures unless
-# absolute. Left out with the fuzz target itself.
+# absolute. Left out with the fuzz target itself. Its time limit is a guard
+# against a hang, many times what the run takes on a loaded machine; the
+# outcome is the runs', whatever the speed.
 #
 #   tavel_fuzz_run(Name SEEDS folder... [MUTATIONS n] [SEED n])
 function(tavel_fuzz_run name)

@@ -292,7 +292,8 @@ uintptr_t AnswerAtOnce(uintptr_t, const PackageArgumentWords*) { return 7; }
 // dispatcher answers at once; the library's own record is put back after.
 void BM_SendsFromPackageCodeAnsweredAtOnce(benchmark::State& state) {
   PackageCodeWorld& world = World();
-  auto* held = static_cast<const PackageLibraryRecord**>(Host::HostProcAddress(world.handler->Instance(), "pDispatcher"));
+  const Host::Result<void*> symbol = Host::HostProcAddress(world.handler->Instance(), "pDispatcher");
+  auto* held = symbol ? static_cast<const PackageLibraryRecord**>(symbol.value()) : nullptr;
   if (held == nullptr || *held == nullptr) {
     state.SkipWithError("the library holds no record");
     return;

@@ -69,7 +69,8 @@ ArgumentWord SetBitRate(ArgumentWord server, A a, uint32_t) {
   if (line.port.IsOpen()) {
     Host::SerialLineSettings settings;
     settings.baud = W(a.words[0]);
-    line.port.Configure(settings);
+    // A rate the host's port refuses leaves the line at the rate it had.
+    static_cast<void>(line.port.Configure(settings));
   }
   return 0;
 }

@@ -66,8 +66,9 @@ void AddPackageAssociation(const std::string& packageFilePath, const std::string
 }
 
 void* LoadPackageLibrary(const std::string& libraryPath, const std::string& name) {
-  void* module = Host::LoadHostLibrary(libraryPath.c_str());
-  if (module == nullptr) return nullptr;
+  const Host::Result<void*> loaded = Host::LoadHostLibrary(libraryPath.c_str());
+  if (!loaded) return nullptr;
+  void* module = loaded.value();
   if (PackageAssociation* entry = FirstNamed(name))
     entry->module = module;
   else

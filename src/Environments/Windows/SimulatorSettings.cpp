@@ -48,7 +48,8 @@ void EnsurePlaced() {
 void SetNumber(Host::Registry& registry, const char* name, uint32_t value) {
   if (!registry.CreateKey(kSimulatorSettingsKey, "")) return;
   const std::string bytes = Host::RegistryNumberBytes(value);
-  registry.SetValue(kSimulatorSettingsKey, name, Host::kRegistryNumber, bytes.data(), bytes.size());
+  // A setting that cannot be written keeps its default at the next start.
+  static_cast<void>(registry.SetValue(kSimulatorSettingsKey, name, Host::kRegistryNumber, bytes.data(), bytes.size()));
 }
 
 std::optional<uint32_t> Number(const Host::Registry& registry, const char* name) {
@@ -134,9 +135,10 @@ bool RamSizeFlag() { return gSettings.ramSizeFlag; }
 
 void SaveSettings(Host::Registry& registry) {
   EnsurePlaced();
+  // Switches that cannot be written are off at the next start.
   if (registry.CreateKey(kSimulatorSettingsKey, ""))
-    registry.SetValue(kSimulatorSettingsKey, kLoggingSwitchesValue, Host::kRegistryBinary, gSwitches,
-                      kLoggingSwitchCount);
+    static_cast<void>(registry.SetValue(kSimulatorSettingsKey, kLoggingSwitchesValue, Host::kRegistryBinary,
+                                        gSwitches, kLoggingSwitchCount));
   SetNumber(registry, kRamAtBootValue, gSettings.ramSizeFlag ? 1 : 0);
   SetNumber(registry, kDebugModeValue, gSettings.developmentMode ? 1 : 0);
   SaveNetworkConnection(registry);

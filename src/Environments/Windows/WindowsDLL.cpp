@@ -156,10 +156,10 @@ CodeWord Resolve(Translation& t, uint32_t i) {
   if (word != 0) return word;
   const std::string name = t.symbols->Name(i);
   if (name == "_Constructors_" || name == "_Destructors_") return 0;  // the host loader runs them
-  void* routine = Host::HostProcAddress(t.instance, name.c_str());
-  if (routine == nullptr) CannotActivate("could not find symbol in dll");
+  const Host::Result<void*> routine = Host::HostProcAddress(t.instance, name.c_str());
+  if (!routine) CannotActivate("could not find symbol in dll");
   word = t.first + (i - 1);
-  NativeCodeTable::RegisterPackageRoutine(word, reinterpret_cast<NativeRoutine>(routine));
+  NativeCodeTable::RegisterPackageRoutine(word, reinterpret_cast<NativeRoutine>(routine.value()));
   return word;
 }
 
@@ -184,9 +184,12 @@ std::string WindowsDLL::HostName(bool* exact) const { return PackageHostName(Cod
 bool WindowsDLL::CarriesImage() const { return Object_ExtraSize(CodeBuffer()) > kImageStart + kLargestNoImage; }
 
 void* WindowsDLL::FindDLLSymbol(const char* name) const {
-  void* symbol = Host::HostProcAddress(instance_, name);
-  if (symbol == nullptr) ReportComplaint(__FILE__, __LINE__, "could not find symbol %s in dll", name);
-  return symbol;
+  const Host::Result<void*> symbol = Host::HostProcAddress(instance_, name);
+  if (!symbol) {
+    ReportComplaint(__FILE__, __LINE__, "could not find symbol %s in dll", name);
+    return nullptr;
+  }
+  return symbol.value();
 }
 
 void WindowsDLL::ActivateCode() {
@@ -214,13 +217,15 @@ void WindowsDLL::LoadOwnImage(const std::string& name, Address image, uint32_t s
   std::string prefix = name.substr(0, 3);
   for (char& c : prefix)
     if (c == '/') c = '?';
-  if (!Host::WriteTempFile(prefix.c_str(), &dllName_, bytes.data(), size))
-    CannotActivate("could not create temp dll for package");
-  instance_ = Host::LoadHostLibrary(dllName_);
-  if (instance_ == nullptr) {
+  const Host::Result<char*> file = Host::WriteTempFile(prefix.c_str(), bytes.data(), size);
+  if (!file) CannotActivate("could not create temp dll for package");
+  dllName_ = file.value();
+  const Host::Result<void*> loaded = Host::LoadHostLibrary(dllName_);
+  if (!loaded) {
     ForgetTemporaryFile();
     CannotOpenLibrary();
   }
+  instance_ = loaded.value();
 }
 
 // Without an image the library is the one beside the package file the host
@@ -270,7 +275,10 @@ void WindowsDLL::ResetDLL() {
 
 void WindowsDLL::ForgetTemporaryFile() {
   if (dllName_ == nullptr) return;
-  Host::DeleteHostFile(dllName_);
+  // A file the host cannot remove stays in its temporary folder; the
+  // handler forgets it either way, as it can do nothing more about it.
+  if (!Host::DeleteHostFile(dllName_))
+    ReportComplaint(__FILE__, __LINE__, "could not delete the temporary dll %s", dllName_);
   Host::FreeHostBlock(dllName_);
   dllName_ = nullptr;
 }

@@ -30,21 +30,25 @@ int32_t OpenHandle(RAMReference self) {
 
 }  // namespace
 
-uint32_t WindowsStream_Length(RAMReference self) { return Host::HostFileSize(OpenHandle(self)); }
+uint32_t WindowsStream_Length(RAMReference self) {
+  const Host::Result<uint32_t> size = Host::HostFileSize(OpenHandle(self));
+  if (!size) Fail(iStreamError);
+  return size.value();
+}
 
 void WindowsStream_SetLength(RAMReference, uint32_t) { Fail(iStreamError); }
 
 uint32_t WindowsStream_Read(RAMReference self, uint8_t* bytes, uint32_t count) {
-  uint32_t done = 0;
-  if (!Host::ReadHostFile(OpenHandle(self), bytes, std::min(count, kMostBytesAtOnce), &done)) Fail(iStreamError);
+  const Host::Result<uint32_t> done = Host::ReadHostFile(OpenHandle(self), bytes, std::min(count, kMostBytesAtOnce));
+  if (!done) Fail(iStreamError);
   return uint32_t(InheritedObjectMethod(kWindowsStreamClass, self.Value(), kStreamReadOperation,
-                                        Arguments(HostWord(bytes), done)));
+                                        Arguments(HostWord(bytes), done.value())));
 }
 
 void WindowsStream_Write(RAMReference self, const uint8_t* bytes, uint32_t count) {
   count = std::min(count, kMostBytesAtOnce);
-  uint32_t done = 0;
-  if (!Host::WriteHostFile(OpenHandle(self), bytes, count, &done) || done != count) Fail(iStreamError);
+  const Host::Result<uint32_t> done = Host::WriteHostFile(OpenHandle(self), bytes, count);
+  if (!done || done.value() != count) Fail(iStreamError);
   InheritedObjectMethod(kWindowsStreamClass, self.Value(), kStreamWriteOperation, Arguments(HostWord(bytes), count));
 }
 
@@ -58,29 +62,32 @@ void WindowsStream_Open(RAMReference self, RAMReference name, bool forWriting) {
 
 void WindowsStream_OpenPath(RAMReference self, const char* path, bool forWriting) {
   if (ReadWordField(self, kRefNum) != 0 || path == nullptr || *path == '\0') Fail(iStreamError);
-  const int32_t handle = Host::OpenHostFile(path, forWriting);
-  if (handle == Host::kInvalidFileHandle) Fail(iStreamError);
-  WriteWordField(self, kRefNum, uint32_t(handle));
+  const Host::Result<int32_t> handle = Host::OpenHostFile(path, forWriting);
+  if (!handle) Fail(iStreamError);
+  WriteWordField(self, kRefNum, uint32_t(handle.value()));
 }
 
 void WindowsStream_Close(RAMReference self) {
   const uint32_t handle = ReadWordField(self, kRefNum);
   if (handle == 0) return;
   ObjectMethod(self.Value(), kStreamFlushOperation);
-  Host::CloseHostFile(int32_t(handle));
+  // The stream is closed either way; a close that lost written bytes fails.
+  const Host::Result<> closed = Host::CloseHostFile(int32_t(handle));
   WriteWordField(self, kRefNum, 0);
+  if (!closed) Fail(iStreamError);
 }
 
 uint32_t WindowsStream_Position(RAMReference self) {
-  const uint32_t offset = Host::SeekHostFile(OpenHandle(self), 0, true);
-  if (offset == 0xFFFFFFFFu) Fail(iStreamError);
-  WriteWordField(self, position_stream_fields::kPosition, offset);
-  return offset;
+  const Host::Result<uint32_t> offset = Host::SeekHostFile(OpenHandle(self), 0, true);
+  if (!offset) Fail(iStreamError);
+  WriteWordField(self, position_stream_fields::kPosition, offset.value());
+  return offset.value();
 }
 
 void WindowsStream_SetPosition(RAMReference self, uint32_t offset) {
-  if (offset > uint32_t(INT32_MAX) || Host::SeekHostFile(OpenHandle(self), int32_t(offset), false) != offset)
-    Fail(iStreamError);
+  if (offset > uint32_t(INT32_MAX)) Fail(iStreamError);
+  const Host::Result<uint32_t> moved = Host::SeekHostFile(OpenHandle(self), int32_t(offset), false);
+  if (!moved || moved.value() != offset) Fail(iStreamError);
   WriteWordField(self, position_stream_fields::kPosition, offset);
 }
 

@@ -17,20 +17,27 @@ namespace Host {
 
 namespace {
 
+SystemError Failed(const char* operation) { return SystemError{errno, operation}; }
+
 // Descriptor 0 would read as "not open": move it up.
-int AwayFromZero(int fd) {
+Result<int32_t> AwayFromZero(int fd) {
+  if (fd < 0) return Failed("open");
   if (fd != 0) return fd;
   const int moved = fcntl(fd, F_DUPFD_CLOEXEC, 1);
+  const SystemError error = Failed("fcntl");
   close(fd);
+  if (moved < 0) return error;
   return moved;
 }
 
 // An exclusive lock stands for the host's no-sharing mode.
-int Unshared(int fd) {
-  if (fd < 0) return kInvalidFileHandle;
+Result<int32_t> Unshared(Result<int32_t> opened) {
+  if (!opened) return opened;
+  const int fd = opened.value();
   if (flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    const SystemError error = Failed("flock");
     close(fd);
-    return kInvalidFileHandle;
+    return error;
   }
   return fd;
 }
@@ -45,6 +52,7 @@ bool WriteAll(int fd, const void* buffer, uint32_t size) {
   while (size != 0) {
     const ssize_t n = write(fd, at, size);
     if (n < 0 && errno == EINTR) continue;
+    if (n == 0) errno = EIO;
     if (n <= 0) return false;
     at += n;
     size -= uint32_t(n);
@@ -52,73 +60,86 @@ bool WriteAll(int fd, const void* buffer, uint32_t size) {
   return true;
 }
 
+Result<uint32_t> Within32Bits(off_t value, const char* operation) {
+  if (value < 0) return Failed(operation);
+  if (uint64_t(value) > 0xFFFFFFFFu) return SystemError{EOVERFLOW, operation};
+  return uint32_t(value);
+}
+
 }  // namespace
 
-int32_t OpenHostFile(const char* name, bool forWriting) {
-  if (name == nullptr) return kInvalidFileHandle;
+Result<int32_t> OpenHostFile(const char* name, bool forWriting) {
+  if (name == nullptr) return SystemError{EINVAL, "open"};
   const int flags = forWriting ? O_RDWR | O_CREAT : O_RDONLY;
   return Unshared(AwayFromZero(open(name, flags | O_CLOEXEC, 0666)));
 }
 
-uint32_t SeekHostFile(int32_t handle, int32_t offset, bool fromCurrent) {
-  const off_t to = lseek(handle, offset, fromCurrent ? SEEK_CUR : SEEK_SET);
-  return to < 0 ? 0xFFFFFFFFu : uint32_t(to);
+Result<uint32_t> SeekHostFile(int32_t handle, int32_t offset, bool fromCurrent) {
+  return Within32Bits(lseek(handle, offset, fromCurrent ? SEEK_CUR : SEEK_SET), "lseek");
 }
 
-uint32_t HostFileSize(int32_t handle) {
+Result<uint32_t> HostFileSize(int32_t handle) {
   struct stat status;
-  if (fstat(handle, &status) != 0) return 0;
-  return uint32_t(uint64_t(status.st_size));
+  if (fstat(handle, &status) != 0) return Failed("fstat");
+  return Within32Bits(status.st_size, "fstat");
 }
 
-bool ReadHostFile(int32_t handle, void* buffer, uint32_t count, uint32_t* done) {
+Result<uint32_t> ReadHostFile(int32_t handle, void* buffer, uint32_t count) {
   ssize_t n;
   do n = read(handle, buffer, count);
   while (n < 0 && errno == EINTR);
-  if (done != nullptr) *done = n < 0 ? 0 : uint32_t(n);
-  return n >= 0;
+  if (n < 0) return Failed("read");
+  return uint32_t(n);
 }
 
-bool WriteHostFile(int32_t handle, const void* buffer, uint32_t count, uint32_t* done) {
+Result<uint32_t> WriteHostFile(int32_t handle, const void* buffer, uint32_t count) {
   ssize_t n;
   do n = write(handle, buffer, count);
   while (n < 0 && errno == EINTR);
-  if (done != nullptr) *done = n < 0 ? 0 : uint32_t(n);
-  return n >= 0;
+  if (n < 0) return Failed("write");
+  return uint32_t(n);
 }
 
-bool WriteTempFile(const char* prefix, char** name, const void* buffer, uint32_t size) {
-  if (name != nullptr) *name = nullptr;
-  if (name == nullptr || prefix == nullptr || std::strchr(prefix, '/') != nullptr) return false;
+Result<char*> WriteTempFile(const char* prefix, const void* buffer, uint32_t size) {
+  if (prefix == nullptr || std::strchr(prefix, '/') != nullptr) return SystemError{EINVAL, "mkostemp"};
   std::string path = TemporaryFolder() + "/" + prefix + "XXXXXX";
   const int fd = mkostemp(path.data(), O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return Failed("mkostemp");
   const bool written = WriteAll(fd, buffer, size);
+  SystemError error = Failed("write");
   // Closed on every path; a file that did not take its bytes is removed.
   const bool closed = close(fd) == 0;
+  if (written && !closed) error = Failed("close");
   if (!written || !closed) {
     unlink(path.c_str());
-    return false;
+    return error;
   }
-  *name = strdup(path.c_str());
-  if (*name == nullptr) {
+  char* name = strdup(path.c_str());
+  if (name == nullptr) {
+    error = Failed("strdup");
     unlink(path.c_str());
-    return false;
+    return error;
   }
-  return true;
+  return name;
 }
 
-bool DeleteHostFile(const char* name) { return name != nullptr && unlink(name) == 0; }
+Result<> DeleteHostFile(const char* name) {
+  if (name == nullptr) return SystemError{EINVAL, "unlink"};
+  if (unlink(name) != 0) return Failed("unlink");
+  return Done{};
+}
 
-void CloseHostFile(int32_t handle) {
-  if (handle > 0) close(handle);
+Result<> CloseHostFile(int32_t handle) {
+  if (handle <= 0) return SystemError{EBADF, "close"};
+  if (close(handle) != 0) return Failed("close");
+  return Done{};
 }
 
 // Beside the program's code where the address space allows (see
 // HostLibraryPlacement.h); the held space counts against the process's
 // limits, so a load that failed while it was held is tried again without.
-void* LoadHostLibrary(const char* name) {
-  if (name == nullptr) return nullptr;
+Result<void*> LoadHostLibrary(const char* name) {
+  if (name == nullptr) return SystemError{EINVAL, "dlopen"};
   bool held = false;
   void* module = nullptr;
   {
@@ -127,6 +148,7 @@ void* LoadHostLibrary(const char* name) {
     module = dlopen(name, RTLD_NOW | RTLD_LOCAL);
   }
   if (module == nullptr && held) module = dlopen(name, RTLD_NOW | RTLD_LOCAL);
+  if (module == nullptr) return SystemError{ENOENT, "dlopen"};
   return module;
 }
 
@@ -134,8 +156,11 @@ void FreeHostLibrary(void* module) {
   if (module != nullptr) dlclose(module);
 }
 
-void* HostProcAddress(void* module, const char* name) {
-  return module != nullptr && name != nullptr ? dlsym(module, name) : nullptr;
+Result<void*> HostProcAddress(void* module, const char* name) {
+  if (module == nullptr || name == nullptr) return SystemError{EINVAL, "dlsym"};
+  void* symbol = dlsym(module, name);
+  if (symbol == nullptr) return SystemError{ENOENT, "dlsym"};
+  return symbol;
 }
 
 void FreeHostBlock(void* block) { std::free(block); }

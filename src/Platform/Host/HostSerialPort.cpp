@@ -190,7 +190,9 @@ Result<> SerialPort::Open(std::string_view name) {
 
 void SerialPort::Close() {
   if (fd_ < 0) return;
-  if (inBreak_) ClearBreak();
+  // The break ends with the descriptor whether or not the host took the
+  // clearing before it: the port is closed either way.
+  if (inBreak_ && !ClearBreak()) Trace("break not cleared before the close");
   // Exclusive use would otherwise outlive this descriptor while another
   // holds the device open, and refuse the next open of it.
   ::ioctl(fd_, TIOCNXCL);

@@ -19,7 +19,8 @@ int EndDockhand(DockhandState& state) {
   if (!state.temporaryName.empty()) {
     if (state.temporaryFile) state.temporaryFile->Close();
     state.temporaryFile.reset();
-    state.files.Delete(state.temporaryName);
+    // A partial file the host cannot remove stays; the program ends either way.
+    static_cast<void>(state.files.Delete(state.temporaryName));
     state.temporaryName.clear();
   }
   SaveSettings(state);

@@ -26,9 +26,12 @@ struct NumberSetting {
 // cannot be read has no keys: the program starts with its defaults.
 std::optional<std::string> ReadValue(const DockhandState& state, const char* key, const char* name,
                                      uint32_t type, bool& missingKey) {
-  missingKey = !state.registry.KeyExists(key).value();
+  const Host::Result<bool> exists = state.registry.KeyExists(key);
+  missingKey = !exists || !exists.value();
   if (missingKey) return std::nullopt;
-  std::optional<Host::RegistryValue> value = state.registry.QueryValue(key, name).value();
+  const Host::Result<std::optional<Host::RegistryValue>> read = state.registry.QueryValue(key, name);
+  if (!read) return std::nullopt;
+  const std::optional<Host::RegistryValue>& value = read.value();
   if (!value || value->type != type) return std::nullopt;
   return value->data;
 }
@@ -37,7 +40,8 @@ std::optional<std::string> ReadValue(const DockhandState& state, const char* key
 // settings always were: the next start falls back to the defaults.
 void WriteValue(DockhandState& state, const char* key, const char* className, const char* name, uint32_t type,
                 const std::string& data) {
-  if (state.registry.CreateKey(key, className)) state.registry.SetValue(key, name, type, data.data(), data.size());
+  if (!state.registry.CreateKey(key, className)) return;
+  if (!state.registry.SetValue(key, name, type, data.data(), data.size())) return;
 }
 
 void LoadNumber(DockhandState& state, const char* key, const char* name, uint32_t& field, uint32_t fallback) {

@@ -101,7 +101,7 @@ void PlaceOverExisting(DockhandState& state, const std::string& name, const std:
   if (auto chosen = state.shell.ShowSaveDialog(NewNameDialog(state)))
     MovePackageFile(state, temporary, *chosen);
   else
-    state.files.Delete(temporary);
+    static_cast<void>(state.files.Delete(temporary));  // a leftover temporary harms nothing
 }
 
 }  // namespace
@@ -153,7 +153,7 @@ bool ReceivePackage(DockhandState& state, const uint8_t* header) {
     aborted = state.stream.Aborted();
   }
   if (aborted || streamError != kNoError || !writtenInFull) {
-    state.files.Delete(temporary);
+    static_cast<void>(state.files.Delete(temporary));  // a leftover temporary harms nothing
     state.temporaryName.clear();
     if (streamError != kNoError)
       ReportLinkError(state, 2);
@@ -234,7 +234,7 @@ bool MovePackageFile(DockhandState& state, std::string_view from, std::string_vi
     const MoveOutcome outcome = CopyIntoPlace(state.files, from, target);
     if (outcome.kind == MoveOutcome::kNoSource) return false;
     if (outcome.kind == MoveOutcome::kMoved) {
-      state.files.Delete(from);
+      static_cast<void>(state.files.Delete(from));  // a leftover temporary harms nothing
       return true;
     }
     if (outcome.kind == MoveOutcome::kFolderFault)
@@ -243,7 +243,7 @@ bool MovePackageFile(DockhandState& state, std::string_view from, std::string_vi
       ReportLinkError(state, 4);
     std::optional<std::string> chosen = state.shell.ShowSaveDialog(NewNameDialog(state));
     if (!chosen) {
-      state.files.Delete(from);
+      static_cast<void>(state.files.Delete(from));  // a leftover temporary harms nothing
       return false;
     }
     target = *chosen;

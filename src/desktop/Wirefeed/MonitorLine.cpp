@@ -50,7 +50,7 @@ bool MonitorLine::Configure(bool softwareFlowControl) {
 
 bool MonitorLine::Write(const void* data, size_t length) {
   if (!port_.IsOpen()) return false;
-  port_.Flush();
+  if (!port_.Flush()) return false;
   if (length == 0) return true;
   Host::SerialTransfer sent = port_.Write(data, length);
   if (sent.count == length && sent.error == 0) return true;
@@ -84,9 +84,11 @@ bool MonitorLine::Read(std::string& text, size_t count, int timeoutSeconds) {
 }
 
 void MonitorLine::Break() {
-  port_.SetBreak();
+  // A port that cannot send a break sends none; the monitor then answers
+  // the next command as it stands.
+  if (!port_.SetBreak()) return;
   Host::SleepMilliseconds(250);
-  port_.ClearBreak();
+  static_cast<void>(port_.ClearBreak());
 }
 
 bool MonitorLine::SendCommandAndWait(int timeoutSeconds, const char* expected, std::string* reply,

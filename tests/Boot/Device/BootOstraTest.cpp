@@ -31,6 +31,7 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "monitor/NormalInterrupt.h"
 #include "monitor/excepthand.h"
+#include "TestSupport/OutputCapture.h"
 
 namespace {
 
@@ -244,9 +245,12 @@ TEST_F(BootOstraTest, AnExceptionTheSystemDoesNotServeRestartsItKeepingTheVaultO
     Monitor::client_regs[Monitor::R_STATE] = monitorStarted ? Monitor::kClientRunning : 0;
     Monitor::client_regs[Monitor::R_A0] = 0;
     Board::SetKernelRegister(nullptr);
-    testing::internal::CaptureStderr();
-    EXPECT_THROW(Board::TakeException(Board::kExceptionBreakpoint, 0x9FC00400), Board::WarmReset);
-    const std::string log = testing::internal::GetCapturedStderr();
+    std::string log;
+    {
+      testsupport::OutputCapture capture;
+      EXPECT_THROW(Board::TakeException(Board::kExceptionBreakpoint, 0x9FC00400), Board::WarmReset);
+      log = capture.text();
+    }
     EXPECT_NE(log.find("a breakpoint"), std::string::npos) << log;
     EXPECT_EQ(Board::KernelRegister(), &WellKnownReset);
     EXPECT_EQ(TheVault().Flag1(VaultRecord::enteredBoot), monitorStarted);
@@ -273,9 +277,12 @@ TEST_F(BootOstraTest, TheEntryBootsWithItsStatusAndGoesToTheMonitorWhenTheSchedu
   Board::WriteStatus(0x0000FF3E);  // whatever the restart left
   Board::WriteCause(Board::kCauseSoftwareRequests);
 
-  testing::internal::CaptureStderr();
-  EXPECT_THROW(BootTavel(), Board::WarmReset);
-  const std::string log = testing::internal::GetCapturedStderr();
+  std::string log;
+  {
+    testsupport::OutputCapture capture;
+    EXPECT_THROW(BootTavel(), Board::WarmReset);
+    log = capture.text();
+  }
 
   ASSERT_EQ(gDependentStages.size(), 2u) << "one boot, and one more after the first return";
   for (const StageSight& sight : gDependentStages) {

@@ -24,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "monitor/OstraLowLevel.h"
 #include "../../Underpinnings/ObjectFramework/BootWorld.h"
+#include "TestSupport/OutputCapture.h"
 
 namespace {
 
@@ -162,9 +163,12 @@ TEST_F(ExceptionServerRoutinesTest, TheServersProtectionCoversTheTablesAndOnlyIt
   EXPECT_EQ(Board::Load32(Board::kBreakpointModuleRegisters), 0u) << "no triple fired";
 
   Board::SetKernelRegister(nullptr);
-  testing::internal::CaptureStderr();
-  EXPECT_THROW(Board::Store32(ES::kInterruptVectorsAddress + 40 * ES::kVectorEntrySize, 0), Board::WarmReset);
-  const std::string log = testing::internal::GetCapturedStderr();
+  std::string log;
+  {
+    testsupport::OutputCapture capture;
+    EXPECT_THROW(Board::Store32(ES::kInterruptVectorsAddress + 40 * ES::kVectorEntrySize, 0), Board::WarmReset);
+    log = capture.text();
+  }
   EXPECT_NE(log.find("an exception the system does not serve"), std::string::npos) << log;
   EXPECT_EQ(Entry(40), (ES::VectorEntry{kHandler.code, 5}));
   EXPECT_NE(Board::Load32(Board::kBreakpointModuleRegisters), 0u) << "the constants' triple fired";

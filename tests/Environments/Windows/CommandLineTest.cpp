@@ -12,6 +12,7 @@
 #include "Environments/Windows/SimulatorShell.h"
 #include "Platform/Host/HostMessageBox.h"
 #include "TestSupport/TempDir.h"
+#include "TestSupport/OutputCapture.h"
 
 namespace {
 
@@ -74,9 +75,11 @@ TEST_F(CommandLineTest, EachArgumentListGivesItsQueueBoxesAndOptions) {
     SCOPED_TRACE(row.what);
     ResetCommandLine();
     Host::ClearMessageBoxesShown();
-    testing::internal::CaptureStderr();
-    const CommandLineOptions options = ParseCommandLine(row.arguments);
-    testing::internal::GetCapturedStderr();
+    CommandLineOptions options;
+    {
+      testsupport::OutputCapture quiet;
+      options = ParseCommandLine(row.arguments);
+    }
     EXPECT_EQ(PackageFileQueue(), row.queued);
     EXPECT_EQ(Texts(), row.boxes);
     EXPECT_EQ(options.usageError, row.usage);
@@ -88,13 +91,13 @@ TEST_F(CommandLineTest, AUsageErrorEndsTheProgramWithOneBeforeAnythingStarts) {
   for (const char* bad : {"-INSTALL", "-q"}) {
     SCOPED_TRACE(bad);
     Host::ClearMessageBoxesShown();
-    testing::internal::CaptureStderr();
+    testsupport::OutputCapture capture;
     TavelsimStart start;
     start.arguments = {bad, dir / "a.package"};
     start.programPath = dir / "Tavelsim";  // no image there: the usage error comes first
     start.headless = true;
     EXPECT_EQ(RunTavelsim(start), 1);
-    EXPECT_NE(testing::internal::GetCapturedStderr().find("Error: " + kUsage), std::string::npos);
+    EXPECT_NE(capture.text().find("Error: " + kUsage), std::string::npos);
     EXPECT_EQ(Texts(), std::vector<std::string>{kUsage});
   }
 }

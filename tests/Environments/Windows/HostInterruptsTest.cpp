@@ -12,6 +12,7 @@
 #include "Platform/Host/HostClock.h"
 #include "Platform/Host/HostEventLoop.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "TestSupport/OutputCapture.h"
 
 namespace {
 
@@ -81,9 +82,10 @@ TEST_F(HostInterruptsTest, ASelfRemovingHandlerLeavesTheWalkWholeAndARaisedMaskI
   RemoveHostTimer(kAllHostTimers);
   HostTimerEntry* raiser = AddHostTimer(55, &LeaveMaskRaised);
   const size_t checks = FailedChecksReported().size();
-  testing::internal::CaptureStderr();
-  HostTimerTick();
-  testing::internal::GetCapturedStderr();
+  {
+    testsupport::OutputCapture quiet;
+    HostTimerTick();
+  }
   EXPECT_EQ(FailedChecksReported().size(), checks + (kSimulatorBuild ? 1 : 0));
   EXPECT_EQ(HostTimerMaskCount(), 1);
   LowerHostTimerMask();

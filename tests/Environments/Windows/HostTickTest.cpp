@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/Volumes/BringupStage.h"
+#include "TestSupport/OutputCapture.h"
 
 namespace {
 
@@ -122,9 +123,10 @@ TEST_F(HostTickTest, ATickRunsTheSchedulerOnlyWhenTheDoorIsOpenAndTenMillisecond
     ClearDebugLog();
     const size_t checks = FailedChecksReported().size();
     if (row.before) row.before();
-    testing::internal::CaptureStderr();
-    FeedTheAnimals();
-    testing::internal::GetCapturedStderr();
+    {
+      testsupport::OutputCapture quiet;
+      FeedTheAnimals();
+    }
     if (row.after_) row.after_();
     EXPECT_EQ(TicksThatRan(), row.ran);
     EXPECT_EQ(Count("FeedTheAnimals skipped"), row.skipped);
@@ -147,9 +149,10 @@ TEST_F(HostTickTest, AFailureInTheIdleWorkIsRecoveredAndTheIdleWorkRunsAgain) {
   // The power-up leaves work to run soon (the timed events' first pass):
   // one tick runs it, so that the tick below runs nothing but the idle work.
   SimulatorWorld::PassMilliseconds(20);
-  testing::internal::CaptureStderr();
-  FeedTheAnimals();
-  testing::internal::GetCapturedStderr();
+  {
+    testsupport::OutputCapture quiet;
+    FeedTheAnimals();
+  }
   constexpr CodeWord kIdleCode = SystemCode(0x0FFFFF0);
   ASSERT_TRUE(NativeCodeTable::RegisterSystemRoutine(kIdleCode, &IdleThatFailsOnce));
   IntrinsicList().SetEntry(kIdleNowIntrinsic.Value(), TransitionVector{kIdleCode, 0});
@@ -161,9 +164,10 @@ TEST_F(HostTickTest, AFailureInTheIdleWorkIsRecoveredAndTheIdleWorkRunsAgain) {
   gIdleRuns = 0;
   SimulatorWorld::PassMilliseconds(20);
   ClearDebugLog();
-  testing::internal::CaptureStderr();
-  FeedTheAnimals();
-  testing::internal::GetCapturedStderr();
+  {
+    testsupport::OutputCapture quiet;
+    FeedTheAnimals();
+  }
   EXPECT_EQ(gIdleRuns, 2);
   EXPECT_EQ(Count("FeedTheAnimals completed IdleNow"), 1u);
   EXPECT_EQ(NestingCount(), 0);

@@ -4,11 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "Platform/Host/HostRegistry.h"
 #include "TestSupport/TempDir.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "TestSupport/OutputCapture.h"
 
 namespace {
 
@@ -75,9 +78,10 @@ TEST_F(SimulatorSettingsTest, AnAreaOfAnotherSizeIsRefusedWithAFailedCheckAndThe
   SetLogSwitchByName("logIdle", 1);
   uint8_t area[36] = {};
   const size_t checks = FailedChecksReported().size();
-  testing::internal::CaptureStderr();
-  PlaceLoggingSwitches(area, sizeof area);
-  testing::internal::GetCapturedStderr();
+  {
+    testsupport::OutputCapture quiet;
+    PlaceLoggingSwitches(area, sizeof area);
+  }
   ASSERT_EQ(FailedChecksReported().size(), checks + (kSimulatorBuild ? 1 : 0));
   if (kSimulatorBuild) {
     EXPECT_NE(FailedChecksReported().back().find("size == sizeof(BenchhandDebugSwitches)"), std::string::npos);
@@ -139,7 +143,9 @@ TEST_F(SimulatorSettingsTest, AnUnwritableRegistryLosesTheValuesAndNothingElse) 
   Host::Registry locked(dir / "file/registry");
   SetLogSwitchByName("logIdle", 1);
   SaveSettings(locked);  // ignored failures
-  EXPECT_FALSE(locked.KeyExists(kSimulatorSettingsKey).value());
+  const Host::Result<bool> exists = locked.KeyExists(kSimulatorSettingsKey);
+  ASSERT_FALSE(exists) << "the registry cannot be read";
+  EXPECT_EQ(exists.error().number, ENOTDIR);
   EXPECT_EQ(GetLogSwitchByName("logIdle"), 1);
 }
 

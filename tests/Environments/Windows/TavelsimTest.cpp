@@ -52,6 +52,7 @@
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/BringupStage.h"
+#include "TestSupport/OutputCapture.h"
 
 extern char** environ;
 
@@ -97,9 +98,12 @@ class TavelsimTest : public ::testing::Test {
       fs::remove(file);
       fs::copy_file(built, file);
       damage.apply(file);
-      testing::internal::CaptureStderr();
-      EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, nullptr)), 1);
-      const std::string err = testing::internal::GetCapturedStderr();
+      std::string err;
+      {
+        testsupport::OutputCapture capture;
+        EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, nullptr)), 1);
+        err = capture.text();
+      }
       EXPECT_NE(err.find(file.string()), std::string::npos) << err;
       EXPECT_EQ(MainWindow(), nullptr);
     }
@@ -268,9 +272,12 @@ TEST_F(TavelsimTest, EitherImageBootsWithoutAComplaintOfAMissingMethod) {
   for (const bool linked : {true, false}) {
     SCOPED_TRACE(linked ? "linked image" : "written image");
     if (!linked) fs::remove(dir / "System.o");
-    testing::internal::CaptureStderr();
-    EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, [] { QuitSimulator(); })), 0);
-    const std::string err = testing::internal::GetCapturedStderr();
+    std::string err;
+    {
+      testsupport::OutputCapture capture;
+      EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, [] { QuitSimulator(); })), 0);
+      err = capture.text();
+    }
     EXPECT_EQ(err.find("method not found"), std::string::npos) << err;
   }
 }
@@ -284,11 +291,13 @@ TEST_F(TavelsimTest, AMissingSplashProgramAndAnUnwritableRegistryAreNoErrors) {
 
 TEST_F(TavelsimTest, TheFatalErrorMessageShowsItsBoxAndEndsTheLoopWithTheCleanUp) {
   const uint32_t cleanUps = CleanUpCount();
-  testing::internal::CaptureStderr();
-  const int code = RunTavelsim(Start({"-no-visible-window"}, [] {
-    MainLoop()->Post({Host::MessageKind::kUser, kFatalErrorMessage});
-  }));
-  testing::internal::GetCapturedStderr();
+  int code = 0;
+  {
+    testsupport::OutputCapture quiet;
+    code = RunTavelsim(Start({"-no-visible-window"}, [] {
+      MainLoop()->Post({Host::MessageKind::kUser, kFatalErrorMessage});
+    }));
+  }
   EXPECT_EQ(code, 0);
   EXPECT_EQ(CleanUpCount(), cleanUps + 1);
   const auto boxes = Host::MessageBoxesShown();
@@ -342,18 +351,19 @@ TEST_F(TavelsimTest, ACommandWhileInsideTheSystemWaitsForItsEndAndAPumpedQuitIsP
   EXPECT_EQ(SavedNumber("2MegAtBoot"), 1u) << "the exit saved the settings";
 
   static bool complained;
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, [] {
-              MainLoop()->PostQuit(0);
-              while (Windows_PumpMessage()) {
-              }
-              // Pumping on after the quit was taken is reported.
-              MainLoop()->PostCommand(kRamSizeCommand + 1);
-              Windows_PumpMessage();
-              complained = DebugLogContains("Error: Windows_PumpMessage called when not permitted.");
-            })),
-            0);
-  testing::internal::GetCapturedStderr();
+  {
+    testsupport::OutputCapture quiet;
+    EXPECT_EQ(RunTavelsim(Start({"-no-visible-window"}, [] {
+                MainLoop()->PostQuit(0);
+                while (Windows_PumpMessage()) {
+                }
+                // Pumping on after the quit was taken is reported.
+                MainLoop()->PostCommand(kRamSizeCommand + 1);
+                Windows_PumpMessage();
+                complained = DebugLogContains("Error: Windows_PumpMessage called when not permitted.");
+              })),
+              0);
+  }
   EXPECT_EQ(complained, kSimulatorBuild);
 }
 

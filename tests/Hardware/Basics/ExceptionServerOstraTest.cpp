@@ -20,6 +20,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/WriteBreaks.h"
+#include "TestSupport/OutputCapture.h"
 
 namespace {
 
@@ -371,14 +372,17 @@ TEST_F(ExceptionServerOstraTest, ATableStoreOutsideTheBracketIsRefusedInUserMode
     if (!c.bracket) ES::SetConstantsBracket({});
     WriteStatus(c.user ? kRunningStatus : kSupervisorRunning);
     SetKernelRegister(nullptr);
-    testing::internal::CaptureStderr();
+    std::string log;
     bool restarted = false;
-    try {
-      ES::RegisterHandler(40, kRecordCode, 5);
-    } catch (const WarmReset&) {
-      restarted = true;
+    {
+      testsupport::OutputCapture capture;
+      try {
+        ES::RegisterHandler(40, kRecordCode, 5);
+      } catch (const WarmReset&) {
+        restarted = true;
+      }
+      log = capture.text();
     }
-    const std::string log = testing::internal::GetCapturedStderr();
     EXPECT_EQ(restarted, c.refused);
     ASSERT_TRUE(ES::RegisteredHandler(40, entry));
     EXPECT_EQ(entry, c.refused ? (ES::VectorEntry{ES::kNullHandlerCode, 40}) : (ES::VectorEntry{kRecordCode, 5}));

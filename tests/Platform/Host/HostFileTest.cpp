@@ -8,6 +8,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
@@ -44,46 +45,89 @@ class HostFileTest : public ::testing::Test {
 
 TEST_F(HostFileTest, WritingKeepsTheTailAndReadingNeedsTheFile) {
   const std::string path = Path("data");
-  EXPECT_EQ(Host::OpenHostFile(path.c_str(), false), Host::kInvalidFileHandle) << "reading: the file must exist";
+  const Host::Result<int32_t> missing = Host::OpenHostFile(path.c_str(), false);
+  ASSERT_FALSE(missing) << "reading: the file must exist";
+  EXPECT_EQ(missing.error().number, ENOENT);
+  EXPECT_STREQ(missing.error().operation, "open");
   std::ofstream(path, std::ios::binary) << "0123456789";
-  const int32_t handle = Host::OpenHostFile(path.c_str(), true);
+  const Host::Result<int32_t> opened = Host::OpenHostFile(path.c_str(), true);
+  ASSERT_TRUE(opened);
+  const int32_t handle = opened.value();
   ASSERT_GT(handle, 0);
-  uint32_t done = 0;
-  ASSERT_TRUE(Host::WriteHostFile(handle, "ab", 2, &done));
-  EXPECT_EQ(done, 2u);
-  EXPECT_EQ(Host::SeekHostFile(handle, 0, true), 2u);
-  EXPECT_EQ(Host::SeekHostFile(handle, 3, true), 5u);
-  EXPECT_EQ(Host::SeekHostFile(handle, 1, false), 1u);
-  EXPECT_EQ(Host::HostFileSize(handle), 10u);
-  Host::CloseHostFile(handle);
+  const Host::Result<uint32_t> done = Host::WriteHostFile(handle, "ab", 2);
+  ASSERT_TRUE(done);
+  EXPECT_EQ(done.value(), 2u);
+  EXPECT_EQ(Host::SeekHostFile(handle, 0, true).value(), 2u);
+  EXPECT_EQ(Host::SeekHostFile(handle, 3, true).value(), 5u);
+  EXPECT_EQ(Host::SeekHostFile(handle, 1, false).value(), 1u);
+  EXPECT_EQ(Host::HostFileSize(handle).value(), 10u);
+  char read[4] = {};
+  const Host::Result<uint32_t> got = Host::ReadHostFile(handle, read, sizeof read);
+  ASSERT_TRUE(got);
+  EXPECT_EQ(std::string(read, got.value()), "b234");
+  EXPECT_TRUE(Host::CloseHostFile(handle));
   EXPECT_EQ(testsupport::ReadFile(path), "ab23456789");
+}
+
+// Each call on a handle that is not open fails with the host's error, where
+// the earlier calls answered a size of 0 or an offset of 0xFFFFFFFF.
+TEST_F(HostFileTest, CallsOnAHandleThatIsNotOpenFailWithTheHostsError) {
+  const int32_t closed = 1000;
+  char byte = 0;
+  const struct {
+    const char* what;
+    Host::SystemError error;
+  } cases[] = {
+      {"size", Host::HostFileSize(closed).error()},
+      {"seek", Host::SeekHostFile(closed, 0, true).error()},
+      {"read", Host::ReadHostFile(closed, &byte, 1).error()},
+      {"write", Host::WriteHostFile(closed, &byte, 1).error()},
+      {"close", Host::CloseHostFile(closed).error()},
+      {"close 0", Host::CloseHostFile(0).error()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(c.error.number, EBADF);
+  }
+  EXPECT_FALSE(Host::HostFileSize(closed));
 }
 
 TEST_F(HostFileTest, AFileOpenOnceCannotBeOpenedAgainUntilClosed) {
   const std::string path = Path("shared");
-  const int32_t first = Host::OpenHostFile(path.c_str(), true);
-  ASSERT_GT(first, 0);
-  EXPECT_EQ(Host::OpenHostFile(path.c_str(), false), Host::kInvalidFileHandle);
-  EXPECT_EQ(Host::OpenHostFile(path.c_str(), true), Host::kInvalidFileHandle);
-  Host::CloseHostFile(first);
-  const int32_t again = Host::OpenHostFile(path.c_str(), false);
-  EXPECT_GT(again, 0);
-  Host::CloseHostFile(again);
+  const Host::Result<int32_t> first = Host::OpenHostFile(path.c_str(), true);
+  ASSERT_TRUE(first);
+  EXPECT_GT(first.value(), 0);
+  for (const bool forWriting : {false, true}) {
+    const Host::Result<int32_t> second = Host::OpenHostFile(path.c_str(), forWriting);
+    ASSERT_FALSE(second) << forWriting;
+    EXPECT_EQ(second.error().number, EWOULDBLOCK);
+    EXPECT_STREQ(second.error().operation, "flock");
+  }
+  EXPECT_TRUE(Host::CloseHostFile(first.value()));
+  const Host::Result<int32_t> again = Host::OpenHostFile(path.c_str(), false);
+  ASSERT_TRUE(again);
+  EXPECT_GT(again.value(), 0);
+  EXPECT_TRUE(Host::CloseHostFile(again.value()));
 }
 
 TEST_F(HostFileTest, ATempFileIsWrittenWholeClosedAndNamedInTheTemporaryFolder) {
-  char* name = nullptr;
-  ASSERT_TRUE(Host::WriteTempFile("pkg", &name, "native", 6));
+  const Host::Result<char*> written = Host::WriteTempFile("pkg", "native", 6);
+  ASSERT_TRUE(written);
+  char* name = written.value();
   ASSERT_NE(name, nullptr);
-  const fs::path written(name);
-  EXPECT_EQ(written.parent_path(), folder_);
-  EXPECT_EQ(written.filename().string().rfind("pkg", 0), 0u);
+  const fs::path file(name);
+  EXPECT_EQ(file.parent_path(), folder_);
+  EXPECT_EQ(file.filename().string().rfind("pkg", 0), 0u);
   EXPECT_EQ(testsupport::ReadFile(name), "native");
-  const int32_t handle = Host::OpenHostFile(name, false);
-  EXPECT_GT(handle, 0) << "no handle of the writer is left holding it";
-  Host::CloseHostFile(handle);
+  const Host::Result<int32_t> handle = Host::OpenHostFile(name, false);
+  ASSERT_TRUE(handle) << "no handle of the writer is left holding it";
+  EXPECT_GT(handle.value(), 0);
+  EXPECT_TRUE(Host::CloseHostFile(handle.value()));
   EXPECT_TRUE(Host::DeleteHostFile(name));
-  EXPECT_FALSE(fs::exists(written));
+  EXPECT_FALSE(fs::exists(file));
+  const Host::Result<> again = Host::DeleteHostFile(name);
+  ASSERT_FALSE(again);
+  EXPECT_EQ(again.error().number, ENOENT);
   Host::FreeHostBlock(name);
   Host::FreeHostBlock(nullptr);
 }
@@ -96,29 +140,34 @@ TEST_F(HostFileTest, ATempFileThatCannotTakeItsBytesIsClosedAndRemoved) {
   struct rlimit small = old;
   small.rlim_cur = 4;
   ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  char* name = reinterpret_cast<char*>(1);
-  const bool written = Host::WriteTempFile("pkg", &name, "more than four", 14);
+  const Host::Result<char*> written = Host::WriteTempFile("pkg", "more than four", 14);
   setrlimit(RLIMIT_FSIZE, &old);
   std::signal(SIGXFSZ, previous);
-  EXPECT_FALSE(written);
-  EXPECT_EQ(name, nullptr);
+  ASSERT_FALSE(written);
+  EXPECT_STREQ(written.error().operation, "write");
+  EXPECT_EQ(written.error().number, EFBIG);
   EXPECT_EQ(FilesInFolder(), 0u) << "the half-written file is gone";
 }
 
 TEST_F(HostFileTest, ATempFileNeedsAPrefixWithoutAFolder) {
-  char* name = nullptr;
-  EXPECT_FALSE(Host::WriteTempFile("../escape", &name, "x", 1));
-  EXPECT_EQ(name, nullptr);
+  const Host::Result<char*> written = Host::WriteTempFile("../escape", "x", 1);
+  ASSERT_FALSE(written);
+  EXPECT_EQ(written.error().number, EINVAL);
   EXPECT_EQ(FilesInFolder(), 0u);
 }
 
 TEST_F(HostFileTest, HostLibrariesLoadAndAnswerTheirEntryPoints) {
-  EXPECT_EQ(Host::LoadHostLibrary(Path("missing.so").c_str()), nullptr);
-  void* library = Host::LoadHostLibrary("libc.so.6");
-  ASSERT_NE(library, nullptr);
-  EXPECT_NE(Host::HostProcAddress(library, "strlen"), nullptr);
-  EXPECT_EQ(Host::HostProcAddress(library, "no_such_entry_point_here"), nullptr);
-  Host::FreeHostLibrary(library);
+  EXPECT_FALSE(Host::LoadHostLibrary(Path("missing.so").c_str()));
+  const Host::Result<void*> library = Host::LoadHostLibrary("libc.so.6");
+  ASSERT_TRUE(library);
+  ASSERT_NE(library.value(), nullptr);
+  const Host::Result<void*> strlenEntry = Host::HostProcAddress(library.value(), "strlen");
+  ASSERT_TRUE(strlenEntry);
+  EXPECT_NE(strlenEntry.value(), nullptr);
+  const Host::Result<void*> none = Host::HostProcAddress(library.value(), "no_such_entry_point_here");
+  ASSERT_FALSE(none);
+  EXPECT_STREQ(none.error().operation, "dlsym");
+  Host::FreeHostLibrary(library.value());
 }
 
 }  // namespace

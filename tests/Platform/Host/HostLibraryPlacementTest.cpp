@@ -168,10 +168,11 @@ class LoadedLibraryTest : public ::testing::Test {
   Answer LoadCopy(const char* name) {
     const fs::path copy = folder_ / name;
     fs::copy_file(TAVEL_HOST_LOADED_LIBRARY, copy);
-    void* module = Host::LoadHostLibrary(copy.c_str());
-    if (module == nullptr) return nullptr;
-    modules_.push_back(module);
-    return reinterpret_cast<Answer>(Host::HostProcAddress(module, "HostLoadedLibraryAnswer"));
+    const Host::Result<void*> module = Host::LoadHostLibrary(copy.c_str());
+    if (!module) return nullptr;
+    modules_.push_back(module.value());
+    const Host::Result<void*> entry = Host::HostProcAddress(module.value(), "HostLoadedLibraryAnswer");
+    return entry ? reinterpret_cast<Answer>(entry.value()) : nullptr;
   }
 
   static bool InProgramsSpan(Answer entry) {

@@ -12,6 +12,7 @@
 #include "Platform/Host/HostFiles.h"
 #include "Platform/Host/HostSettings.h"
 #include "TestSupport/TempDir.h"
+#include "TestSupport/OutputCapture.h"
 
 namespace {
 
@@ -105,7 +106,10 @@ TEST_F(HostPathTest, FileCallsUseTheMappedPaths) {
 
   Host::Result<std::FILE*> missing = Host::OpenFile("D:\\sub\\none", "rb");
   ASSERT_FALSE(missing);
-  EXPECT_EQ(missing.value(), nullptr);
+  {
+    testsupport::OutputCapture quiet;
+    EXPECT_THROW((void)missing.value(), Host::UncheckedResult) << "a failed result has no value";
+  }
   EXPECT_EQ(missing.error().number, ENOENT);
   EXPECT_STREQ(missing.error().operation, "open");
 

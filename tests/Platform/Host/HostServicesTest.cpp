@@ -18,6 +18,7 @@
 #include "Platform/Host/HostMutex.h"
 #include "Platform/Host/HostProcess.h"
 #include "Platform/Host/HostSharedMemory.h"
+#include "TestSupport/OutputCapture.h"
 
 namespace {
 
@@ -41,10 +42,13 @@ TEST(HostMutexTest, TheOwnerTakesItAgainAndAnotherThreadsTryFailsUntilItIsReleas
 
 TEST(HostMessageBoxTest, ABoxIsRecordedAndWithoutAPresenterWrittenToStandardError) {
   Host::ClearMessageBoxesShown();
-  testing::internal::CaptureStderr();
-  Host::ShowMessageBox("File specified on command-line to be installed does not exist.", "Error:",
-                       Host::kStopIconBox);
-  const std::string written = testing::internal::GetCapturedStderr();
+  std::string written;
+  {
+    testsupport::OutputCapture capture;
+    Host::ShowMessageBox("File specified on command-line to be installed does not exist.", "Error:",
+                         Host::kStopIconBox);
+    written = capture.text();
+  }
   EXPECT_EQ(written, "Error: File specified on command-line to be installed does not exist.\n");
   const auto boxes = Host::MessageBoxesShown();
   ASSERT_EQ(boxes.size(), 1u);

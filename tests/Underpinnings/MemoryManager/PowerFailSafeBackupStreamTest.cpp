@@ -104,7 +104,7 @@ class PowerFailSafeBackupStreamTest : public ::testing::Test {
     EXPECT_EQ(RAMReference(stream.StorageVolumeClusterLocator()), built->volume);
   }
 
-  // The finished stream: where the Part puts it, and read back (from a copy
+  // The finished stream: where the backup leaves it, and read back (from a copy
   // elsewhere, since the heap it describes covers its block) into a heap
   // that holds every object.
   void ExpectFinishedStream() {

@@ -129,10 +129,10 @@ TEST_F(SettingsTest, ValuesRoundTripWithTheirKeysTypesAndClasses) {
 TEST_F(SettingsTest, IgnoresValuesItCannotUse) {
   CreateKeys();
   const std::string text = "text";
-  registry.SetValue(kCommunicationKey, "PortNumber", Host::kRegistryNumber, "\x09\0\0\0", 4);
-  registry.SetValue(kLookKey, "ShowIconA", Host::kRegistryText, text.data(), text.size());
-  registry.SetValue(kLookKey, "PositionIconA", Host::kRegistryBinary, "\x05\0\0\0", 4);
-  registry.SetValue(kDirectoryKey, "Destination", Host::kRegistryText, std::string(300, 'x').data(), 300);
+  ASSERT_TRUE(registry.SetValue(kCommunicationKey, "PortNumber", Host::kRegistryNumber, "\x09\0\0\0", 4));
+  ASSERT_TRUE(registry.SetValue(kLookKey, "ShowIconA", Host::kRegistryText, text.data(), text.size()));
+  ASSERT_TRUE(registry.SetValue(kLookKey, "PositionIconA", Host::kRegistryBinary, "\x05\0\0\0", 4));
+  ASSERT_TRUE(registry.SetValue(kDirectoryKey, "Destination", Host::kRegistryText, std::string(300, 'x').data(), 300));
   auto state = Fresh();
   LoadSettings(*state);
   EXPECT_EQ(state->chosenPort, 0);

@@ -29,11 +29,11 @@ bool readLine(std::FILE* file, std::string& line) {
 
 void readLinkListFile(const char* name) {
   Host::Result<std::FILE*> opened = Host::OpenFile(name, "r");
-  std::FILE* file = opened.value();
   if (!opened) {
     reportError("Can't open input file %s.", name);
     return;
   }
+  std::FILE* file = opened.value();
   // A folder opens like a file but gives no line: it would read as an
   // empty list.
   struct stat st;
