@@ -34,6 +34,7 @@
 #include "Environments/Windows/Host.h"
 #include "Environments/Windows/SimulatorStrings.h"
 #include "Environments/Windows/WindowsMouseInput.h"
+#include "TestSupport/OutputCapture.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -445,12 +446,17 @@ TEST_F(TavelsimTest, ByDefaultAHeadlessRunWritesItsBootAndItsPackageFilesAndNoth
     arguments.push_back("-no-visible-window");
     ResetPackageAssociations();
     Host::SetMessageBoxPresenter([](const Host::MessageBoxShown&) {});
-    testing::internal::CaptureStderr();
-    const int code = RunTavelsim(Start(arguments, [] {
-      for (int tick = 0; tick < 40; ++tick) FeedTheAnimals();
-      QuitSimulator();
-    }));
-    const std::vector<std::string> lines = NonEmptyLines(testing::internal::GetCapturedStderr());
+    int code = 0;
+    std::string printed;
+    {
+      testsupport::OutputCapture capture;
+      code = RunTavelsim(Start(arguments, [] {
+        for (int tick = 0; tick < 40; ++tick) FeedTheAnimals();
+        QuitSimulator();
+      }));
+      printed = capture.text();
+    }
+    const std::vector<std::string> lines = NonEmptyLines(printed);
     Host::SetMessageBoxPresenter(nullptr);
     ResetPackageAssociations();
     EXPECT_EQ(code, 0);
