@@ -45,7 +45,9 @@ inline void TakeAdmittedInterrupts() {
   detail::TakeAdmittedInterruptsAtPoint();
 }
 // The processor waits for an interrupt: with none admitted and the clock's
-// alarm armed and enabled, the clock runs on to the alarm; then the point.
+// alarm armed and enabled, the virtual clock runs on to the alarm; then the
+// point. A clock the host drives is never run on: its alarm comes in the
+// host's time, and the doze takes only what is pending.
 void Doze();
 // The same wait, but the clock runs on only to an alarm due at or before
 // the virtual tick `lastTick`; a later one stays armed and only the point

@@ -126,8 +126,11 @@ void detail::TakeAdmittedInterruptsAtPoint() {
 void Doze() { DozeNoLaterThan(UINT64_MAX); }
 
 void DozeNoLaterThan(uint64_t lastTick) {
+  // A clock the host drives runs on by itself and latches its alarm when
+  // the host's time reaches it: running it on here would keep the jump and
+  // put the clock ahead of the host's for good.
   const bool alarmEnabled = (ReadClockRegister(kInterrupt5EnableRegister) & kClockAlarmBit) != 0;
-  if (!InterruptAdmitted() && alarmEnabled && ClockAlarmArmed()) {
+  if (!ClockDrivenFromHost() && !InterruptAdmitted() && alarmEnabled && ClockAlarmArmed()) {
     const uint64_t now = ClockTicks();
     const uint64_t wait = TicksUntilClockAlarm();
     if (now <= lastTick && wait <= lastTick - now) AdvanceClock(wait);

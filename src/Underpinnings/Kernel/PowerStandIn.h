@@ -4,11 +4,12 @@
 // to keep enabled.
 //
 // On this host a doze is the processor's (Board::Doze): interrupts already
-// pending are taken at once; otherwise, with the alarm interrupt enabled
-// and an alarm loaded that has not gone off yet, the clock is advanced to
-// the alarm and what that latched is taken. With neither, nothing can
-// happen any more: TryToDoze says so, and the scheduler hands control back
-// to the host context.
+// pending are taken at once; otherwise, on the virtual clock, with the
+// alarm interrupt enabled and an alarm loaded that has not gone off yet,
+// the clock is advanced to the alarm and what that latched is taken. With
+// neither, or on a clock the host drives (whose alarm comes in the host's
+// time), nothing can happen now: TryToDoze says so, and the scheduler hands
+// control back to the host context.
 #pragma once
 
 #include <cstdint>

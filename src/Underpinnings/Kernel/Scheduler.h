@@ -82,14 +82,17 @@ RAMReference Scheduler_DispatchPendingSemaphores(RAMReference self);
 // doze resumes the host context instead.
 void Scheduler_RequestHostControl();
 
-// The host's RunNext on the virtual clock (a test's loop, the simulator's
-// boot passes and ticks): the ready actors run until every one waits and
-// no alarm falls due within kHostRunQuietMilliseconds of virtual time.
-// With every actor waiting the scheduler dozes, and a doze jumps the clock
-// to the armed alarm; a recurring timer (the collector's housekeeping) is
-// always armed, so an unbounded run would never end. An alarm due later
-// stays armed and the host has control back. The bound is less than the
-// housekeeping interval and far more than any wait of the boot or an input.
+// The host's RunNext (a test's loop, the simulator's boot passes and
+// ticks): the ready actors run until every one waits and no alarm falls
+// due within kHostRunQuietMilliseconds of virtual time. On the virtual
+// clock, with every actor waiting, the scheduler dozes, and a doze jumps
+// the clock to the armed alarm; a recurring timer (the collector's
+// housekeeping) is always armed, so an unbounded run would never end. An
+// alarm due later stays armed and the host has control back. The bound is
+// less than the housekeeping interval and far more than any wait of the
+// boot or an input. A clock the host drives is never jumped: the run ends
+// as soon as every actor waits, and the host's loop comes back when the
+// host's time reaches the alarm.
 inline constexpr uint32_t kHostRunQuietMilliseconds = 10000;
 void Scheduler_RunUntilQuiet();
 

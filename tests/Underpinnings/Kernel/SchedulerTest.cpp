@@ -9,10 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -508,6 +510,60 @@ TEST_F(SchedulerTest, AHostRunServesOnlyTheAlarmsDueWithinTheQuietBound) {
     RunNextFromHost();
     EXPECT_EQ(interrupts, before + 1);
     gClockInterrupt = nullptr;
+    ObjectMethod(waiter.Value(), kDestroyActorOperation);
+    EXPECT_TRUE(StackArenaUsedSegments().empty());
+  }
+}
+
+// A clock the host drives is never run on by a doze: a host run, bounded
+// or not, gives control back with the clock no further on than the host's
+// own time, an alarm is delivered only once the host's time has reached
+// it, and the next run after that delivers it. The host's time is measured
+// around each run, so a slow or loaded machine changes no outcome.
+TEST_F(SchedulerTest, DrivenByTheHostTheClockIsNeverRunOnToAnAlarm) {
+  using HostClock = std::chrono::steady_clock;
+  struct Case {
+    const char* what;
+    uint32_t dueIn;
+    void (*run)();
+  };
+  const Case cases[] = {
+      {"due soon, the quiet-bounded run", 20, &Scheduler_RunUntilQuiet},
+      {"due soon, a plain run", 20, &RunNextFromHost},
+      {"due beyond the quiet bound", kHostRunQuietMilliseconds + 5000, &Scheduler_RunUntilQuiet},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RAMReference semaphore = NewSemaphore();
+    int interrupts = 0;
+    gClockInterrupt = [&] {
+      ++interrupts;
+      DisarmAlarm();
+    };
+    RAMReference waiter = NewActor([&] { WaitOn(semaphore); });
+    Board::DriveClockFromHost(true);
+    const uint64_t due = Board::ClockTicksForMilliseconds(c.dueIn);
+    const HostClock::time_point hostStart = HostClock::now();
+    const uint64_t start = Board::ClockTicks();
+    ArmAlarmIn(c.dueIn);
+    c.run();
+    const uint64_t moved = Board::ClockTicks() - start;
+    const auto hostNanoseconds =
+        std::chrono::duration_cast<std::chrono::nanoseconds>(HostClock::now() - hostStart).count();
+    EXPECT_LE(moved, uint64_t(hostNanoseconds) * Board::kClockTicksPerSecond / 1000000000u + 1)
+        << "the clock ran ahead of the host's";
+    if (interrupts != 0) {
+      EXPECT_GE(moved, due) << "delivered before its time";
+    }
+    if (c.dueIn < kHostRunQuietMilliseconds) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(c.dueIn + 5));
+      c.run();
+      EXPECT_EQ(interrupts, 1) << "delivered once the host's time has come";
+    }
+    Board::DriveClockFromHost(false);
+    DisarmAlarm();
+    gClockInterrupt = nullptr;
+    EXPECT_EQ(Actor(waiter).Status(), kWaiting);
     ObjectMethod(waiter.Value(), kDestroyActorOperation);
     EXPECT_TRUE(StackArenaUsedSegments().empty());
   }
