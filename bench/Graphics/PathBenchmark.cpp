@@ -2,7 +2,8 @@
 // edges each (five boxes in a row, the second row shifted across the
 // first), measured beside CopyPath of the union's result, which takes an
 // ephemeral path and copies the same edges. The ratio says how many copies
-// one union costs.
+// one union costs. Each side's work is checked after every round, outside
+// the timed part.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -41,11 +42,23 @@ void BM_UnionOfTwentyEdgePathsBesideCopyingTheResult(benchmark::State& state) {
   RAMReference result = NewEmptyPath();
   currentActor = RAMReference(0x1004);  // the copies' actor, apart from the paths above
   UnionPath(result, a, b);
-  if (SegmentCount(a) != 20 || SegmentCount(b) != 20 || Object_ExtraSize(result) == 0)
-    state.SkipWithError("the paths are not as described");
+  // The union of the two rows: 40 edges. Every round is checked to leave
+  // the inputs and the result as they were: a round that worked on recycled
+  // paths would time other work.
+  constexpr uint32_t kResultEdges = 40;
+  auto intact = [&] {
+    return SegmentCount(a) == 20 && SegmentCount(b) == 20 && SegmentCount(result) == kResultEdges;
+  };
+  if (!intact()) state.SkipWithError("the paths are not as described");
+  bool reported = false;
+  auto check = [&] {
+    if (reported || intact()) return;
+    reported = true;
+    state.SkipWithError("a round changed the paths it works on");
+  };
   constexpr uint32_t kPerRound = 16;
-  bench::SideBySide(
-      state, kPerRound, 0,
+  bench::SideBySideWithSetUp(
+      state, kPerRound, 0, check,
       [&] {
         for (uint32_t i = 0; i < kPerRound; ++i) {
           benchmark::DoNotOptimize(Path_CopyPath(result));
@@ -55,6 +68,7 @@ void BM_UnionOfTwentyEdgePathsBesideCopyingTheResult(benchmark::State& state) {
       [&] {
         for (uint32_t i = 0; i < kPerRound; ++i) UnionPath(result, a, b);
       });
+  check();
   currentActor = nilObject;
   state.counters["result_edges"] = SegmentCount(result);
 }

@@ -1,11 +1,15 @@
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
 
+#include "Environments/Windows/ActorStacks/CPUStateSwitch.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/HighLevelActorState.h"
 #include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/ProcessorStack.h"
+#include "Underpinnings/Kernel/Scheduler.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
@@ -20,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/TryStack.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
 TAVEL_SYSTEM_GLOBAL constinit Address ephemeralPools;
@@ -147,6 +152,42 @@ uint32_t KeepEphemeralOnStack(uint32_t word, void*) {
   return 0;
 }
 
+// The words of a high-level actor state that name ephemerals keep them, as
+// the stack words do.
+void KeepEphemeralsOfState(const HighLevelActorWords& words) {
+  for (uint32_t word : words) KeepEphemeralOnStack(word, nullptr);
+}
+
+// What an actor's high-level states hold is in use whichever actor took it:
+// the running actor's globals (its current canvas and clip among them), the
+// state a waiting actor saved when it was switched away, and the state each
+// open try frame puts back when it is resumed. None of these need be on a
+// stack.
+uint32_t KeepEphemeralsOfActorStates(RAMReference actor, void*) {
+  if (!Object_HasObject(actor.Value()) || !Object_Implements(actor, kActorClass)) return 0;
+  const Actor a(actor);
+  Address frames = a.ExceptionStack(), end = frames + a.ExceptionStackPointer();
+  if (actor == currentActor) {
+    KeepEphemeralsOfState(CurrentHighLevelActorWords());
+    frames = currentExceptionStackPtr;
+    end = currentCheckpoint;
+  } else if (!a.State().IsNil()) {
+    KeepEphemeralsOfState(ReadHighLevelActorState(a.State() + CPUStateRecordFields::highLevelStateOffset));
+  }
+  for (Address frame = frames; !frame.IsNil() && frame + TryFrame::size <= end; frame = frame + TryFrame::size)
+    KeepEphemeralsOfState(ReadHighLevelActorState(TryFrame(frame).ActorState()));
+  return 0;
+}
+
+// Every actor the scheduler knows, and the running one in any case.
+void KeepEphemeralsOfEveryActorsStates() {
+  if (Object_HasObject(iScheduler.Value())) {
+    ObjectFunction keep = &KeepEphemeralsOfActorStates;
+    ObjectMethod(iScheduler.Value(), kEachActorOperation, Arguments(keep, nullptr));
+  }
+  KeepEphemeralsOfActorStates(currentActor, nullptr);
+}
+
 bool HasStackToScan(RAMReference actor) {
   return Object_HasObject(actor.Value()) && Object_Implements(actor, kActorClass) &&
          !Actor(actor).StackSegment().IsNil();
@@ -228,10 +269,14 @@ bool RecycleCurrentActorEphemerals() { return RecycleActorEphemerals(currentActo
 
 bool RecycleUnusedEphemerals() {
   if (currentActor.IsNil()) return false;
-  EachActorEntry([](EphemeralPool pool, uint32_t actor, uint32_t at, bool overflow) {
+  bool handedOut = false;
+  EachActorEntry([&handedOut](EphemeralPool pool, uint32_t actor, uint32_t at, bool overflow) {
     SetActorEntry(pool, at, overflow, actor | kScanMark);
+    handedOut = true;
     return false;
   });
+  if (!handedOut) return false;
+  KeepEphemeralsOfEveryActorsStates();
   bool any = false;
   for (;;) {
     uint32_t marked = 0;
@@ -240,17 +285,15 @@ bool RecycleUnusedEphemerals() {
       return marked != 0;
     });
     if (marked == 0) break;
-    // An ephemeral handed out with no actor running has no stack to keep it.
     // One whose actor has no stack to read cannot be shown unused: it stays.
+    // So does one handed out while no actor ran: the host that took it
+    // keeps it where no scan can look.
     RAMReference actor(marked & ~kScanMark);
-    if (!actor.IsNil()) {
-      if (HasStackToScan(actor)) {
-        Actor_EachPotentialObjectInStack(actor, &KeepEphemeralOnStack, nullptr);
-      } else {
-        KeepEveryEntryOf(marked);
-        continue;
-      }
+    if (!HasStackToScan(actor)) {
+      KeepEveryEntryOf(marked);
+      continue;
     }
+    Actor_EachPotentialObjectInStack(actor, &KeepEphemeralOnStack, nullptr);
     // What the scan did not find still carries the mark and goes.
     any = RecycleActorEphemerals(RAMReference(marked)) || any;
   }

@@ -92,8 +92,10 @@ RAMReference NewEphemeral(EphemeralPool pool);
 // there was any.
 bool RecycleActorEphemerals(RAMReference actor);
 bool RecycleCurrentActorEphemerals();
-// Gives back every handed-out ephemeral that its actor's stack no longer
-// refers to; false without a current actor or when nothing went.
+// Gives back every handed-out ephemeral that neither its actor's stack nor
+// any actor's high-level state (current, saved, or kept by a try frame)
+// refers to; one taken while no actor ran, or by an actor without a stack,
+// stays. False without a current actor or when nothing went.
 bool RecycleUnusedEphemerals();
 
 // The ephemeral flag of the object's block (false for nil).

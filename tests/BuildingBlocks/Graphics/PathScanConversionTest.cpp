@@ -8,6 +8,8 @@
 #include "PathWorld.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 
 namespace {
 
@@ -214,6 +216,26 @@ TEST_F(PathScanConversionTest, ResolutionOriginAndRasterOffsetPlaceTheRuns) {
     EXPECT_EQ(rows[0].front(), 4);
     EXPECT_EQ(path == box ? rows[1] : rows[0], (std::vector<int16_t>{4, 6}));
   }
+}
+
+// Paths taken while no actor ran, one held by the host and one as the
+// current clip, live through a recycle of what nobody uses and the new
+// paths made after it, and still draw themselves.
+TEST_F(PathScanConversionTest, PathsTakenWithNoActorRunningDrawAfterARecycle) {
+  ASSERT_TRUE(currentActor.IsNil());
+  const RAMReference box = BoxPath(Pixels(2, 1, 6, 3));
+  const RAMReference triangle = Build({}, {{{0, 0}, {1024, 1024}, {0, 1024}}});
+  const RAMReference savedClip = gCurrentClip;
+  gCurrentClip = triangle;
+  currentActor = RAMReference(0x1004);  // an actor with no stack, whose paths stay
+  RecycleUnusedEphemerals();
+  for (int32_t i = 0; i < 4; ++i) Build({Pixels(10 + i, 10, 12 + i, 12)});
+  currentActor = nilObject;
+  EXPECT_EQ(Convert(box, {0, 0, 20, 20}).Bands(), (std::vector<Event>{Band(1, {}), Band(2, {2, 6})}));
+  std::vector<Event> bands = Convert(gCurrentClip, {0, 0, 20, 20}).Bands();
+  ASSERT_EQ(bands.size(), 4u);
+  for (uint32_t row = 0; row < 4; ++row) EXPECT_EQ(bands[row], Band(1, {0, int16_t(row + 1)})) << row;
+  gCurrentClip = savedClip;
 }
 
 // Edges beyond the reach of a 16.16 column (more than 32,767 pixels away, or

@@ -13,6 +13,7 @@
 #include "Underpinnings/Kernel/Scheduler.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/GarbageCollector.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -137,6 +138,95 @@ TEST_F(CollectorActorStacksTest, AnEmptyPoolRecyclesWhatNoStackHoldsBeforeMaking
   ASSERT_TRUE(AllEnded());
   EXPECT_EQ(first, second);  // the second is the first, recycled
   EXPECT_EQ(pool.DeckCount(), 1u);
+}
+
+// Where an ephemeral is still in use though no stack holds it: with the
+// host that took it while no actor ran, in the running actor's current
+// clip, in the state an open try frame puts back, in the saved clip of an
+// actor that waits. Recycling keeps it there, and gives back what the same
+// actor dropped.
+TEST_F(CollectorActorStacksTest, RecyclingKeepsWhatTheHostOrAnActorsHighLevelStateHolds) {
+  SKIP_WHERE_FRAMES_KEEP_COPIES();
+  enum class Holder { kHost, kCurrentClip, kTryFrame, kWaitingActorsClip };
+  struct Case {
+    const char* name;
+    Holder holder;
+  } cases[] = {
+      {"the host, no actor running", Holder::kHost},
+      {"the running actor's clip", Holder::kCurrentClip},
+      {"an open try frame's saved clip", Holder::kTryFrame},
+      {"a waiting actor's saved clip", Holder::kWaitingActorsClip},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EphemeralPool pool = NewEphemeralPool(kHeldClass, 8, 8, 256);
+    volatile uint32_t held = 0, dropped = 0;  // host words: no scan reads them
+    bool recycled = false;
+    RAMReference clipAfter = nilObject;
+    const RAMReference failure = NewHeld();  // what the try frame catches
+    auto recycle = [&] {
+      Keep(&dropped, nullptr, &MakeEphemeral, &pool);
+      ScrubStackBelow();
+      recycled = RecycleUnusedEphemerals();
+    };
+    switch (c.holder) {
+      case Holder::kHost:
+        ASSERT_TRUE(currentActor.IsNil());
+        held = NewEphemeral(pool).Value();
+        NewActor(recycle);
+        break;
+      case Holder::kCurrentClip:
+        NewActor([&] {
+          Keep(&held, nullptr, &MakeEphemeral, &pool);
+          gCurrentClip = RAMReference(held);
+          recycle();
+          clipAfter = gCurrentClip;
+          gCurrentClip = nilObject;
+        });
+        break;
+      case Holder::kTryFrame:
+        NewActor([&] {
+          Keep(&held, nullptr, &MakeEphemeral, &pool);
+          gCurrentClip = RAMReference(held);
+          Try([&] {
+            gCurrentClip = nilObject;
+            recycle();
+            Fail(failure);
+          });
+          clipAfter = gCurrentClip;  // put back by the frame
+          gCurrentClip = nilObject;
+        });
+        break;
+      case Holder::kWaitingActorsClip:
+        NewActor([&] {
+          Keep(&held, nullptr, &MakeEphemeral, &pool);
+          gCurrentClip = RAMReference(held);
+          Keep(&dropped, nullptr, &MakeEphemeral, &pool);
+          ScrubStackBelow();
+          Yield();
+          clipAfter = gCurrentClip;
+          gCurrentClip = nilObject;
+        });
+        NewActor([&] { recycled = RecycleUnusedEphemerals(); });
+        break;
+    }
+    // Looked at before the actors end and their burial gives back the rest.
+    std::vector<uint32_t> deck, pooled;
+    NewActor([&] {
+      for (uint32_t i = 0; i < pool.DeckCount(); ++i) deck.push_back(pool.DeckAt(i));
+      for (uint32_t i = 0; i < pool.PoolCount(); ++i) pooled.push_back(pool.PoolAt(i));
+    }, -1);
+    RunNextFromHost();
+    ASSERT_TRUE(AllEnded());
+    ASSERT_NE(held, 0u);
+    EXPECT_TRUE(recycled);
+    EXPECT_NE(std::find(deck.begin(), deck.end(), held), deck.end()) << "the held one is still handed out";
+    EXPECT_EQ(std::find(pooled.begin(), pooled.end(), held), pooled.end());
+    EXPECT_NE(std::find(pooled.begin(), pooled.end(), dropped), pooled.end()) << "the dropped one went back";
+    if (c.holder != Holder::kHost) {
+      EXPECT_EQ(clipAfter, RAMReference(held));
+    }
+  }
 }
 
 TEST_F(CollectorActorStacksTest, WithoutACurrentActorNothingIsRecycled) {
