@@ -41,6 +41,17 @@ grep -q '^Dumping ".*Garden.package"\.$' "$work/out.txt" || { echo "Icepeek did 
 grep -q 'Code Attribute' "$work/out.txt" || { echo "the dump shows no native code" >&2; exit 1; }
 grep -q 'Red rose' "$work/out.txt" || { echo "the phrase file's text is not in the package" >&2; exit 1; }
 
+# Linked with its own object before the globals object, the package comes
+# out the same: the example's native code reads no link-time global, so the
+# globals object brings no special globals that its variable could displace.
+(
+  cd "$(dirname "$(ls "$work"/tmp.*/Garden.o | head -1)")"
+  ld.lld-14 -T package.ld Grow.o Garden.o -o before.elf
+  "$bin/Parcelwright" -forEmbeddedMIPS -o before.package Garden.pkg before.elf
+  cmp -s before.package Garden.package ||
+    { echo "the package linked with its object first differs from the README's" >&2; exit 1; }
+)
+
 cp -r "$root/examples" "$work/made"
 make -s -C "$work/made" KIT="$bin" SYSTEM="$generated" >/dev/null
 for file in "${made[@]}"; do

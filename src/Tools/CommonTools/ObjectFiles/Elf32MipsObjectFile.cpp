@@ -272,16 +272,21 @@ void Elf32MipsObjectFile::beginUndefinedSymbols() { input().seek(symbolTableOffs
 
 void Elf32MipsObjectFile::beginCodeSymbols() { input().seek(symbolTableOffset); }
 
-const char* Elf32MipsObjectFile::nextNamedSymbol(uint32_t section, uint32_t* valueOut) {
+bool Elf32MipsObjectFile::readNextSymbol(uint32_t* nameOffset, uint32_t* value, uint32_t* section) {
   ObjectMemoryStream& in = input();
-  uint32_t end = symbolTableOffset + symbolTableSize;
-  while (in.tell() >= symbolTableOffset && in.tell() + kSymbolSize <= end) {
-    uint32_t nameOffset = in.getWord();
-    uint32_t value = in.getAddress();
-    in.getWord();  // st_size
-    in.getByte();  // st_info
-    in.getByte();  // st_other
-    uint32_t symbolSection = in.getHalf();
+  if (in.tell() < symbolTableOffset || in.tell() + kSymbolSize > symbolTableOffset + symbolTableSize) return false;
+  *nameOffset = in.getWord();
+  *value = in.getAddress();
+  in.getWord();  // st_size
+  in.getByte();  // st_info
+  in.getByte();  // st_other
+  *section = in.getHalf();
+  return true;
+}
+
+const char* Elf32MipsObjectFile::nextNamedSymbol(uint32_t section, uint32_t* valueOut) {
+  uint32_t nameOffset = 0, value = 0, symbolSection = 0;
+  while (readNextSymbol(&nameOffset, &value, &symbolSection)) {
     if (nameOffset != 0 && symbolSection == section) {
       if (valueOut) *valueOut = value;
       return tableName(stringTable, stringTableSize, nameOffset);
@@ -344,20 +349,11 @@ bool Elf32MipsObjectFile::findSectionPlace(const char* sectionName, uint32_t* in
 }
 
 bool Elf32MipsObjectFile::findSymbol(const char* symbolName, uint32_t* value, uint32_t* sectionIndex) {
-  ObjectMemoryStream& in = input();
-  for (uint32_t at = symbolTableOffset; at + kSymbolSize <= symbolTableOffset + symbolTableSize; at += kSymbolSize) {
-    in.seek(at);
-    uint32_t nameOffset = in.getWord();
-    uint32_t symbolValue = in.getAddress();
-    in.getWord();  // st_size
-    in.getByte();  // st_info
-    in.getByte();  // st_other
-    uint32_t section = in.getHalf();
+  input().seek(symbolTableOffset);
+  uint32_t nameOffset = 0;
+  while (readNextSymbol(&nameOffset, value, sectionIndex)) {
     const char* name = nameOffset ? tableName(stringTable, stringTableSize, nameOffset) : nullptr;
-    if (!name || std::strcmp(name, symbolName) != 0) continue;
-    *value = symbolValue;
-    *sectionIndex = section;
-    return true;
+    if (name && std::strcmp(name, symbolName) == 0) return true;
   }
   return false;
 }

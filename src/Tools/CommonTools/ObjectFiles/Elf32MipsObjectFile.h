@@ -86,6 +86,9 @@ class Elf32MipsObjectFile : public NativeObjectFile {
   // The name at an offset of a string table whose last byte is zero; null
   // when the offset lies outside it.
   const char* tableName(const uint8_t* table, uint32_t tableSize, uint32_t offset) const;
+  // The symbol at the walk's place, which moves past it; false at the end
+  // of the symbol table.
+  bool readNextSymbol(uint32_t* nameOffset, uint32_t* value, uint32_t* section);
   // The next symbol of the walk with a name, in the given section; null at
   // the end of the symbol table.
   const char* nextNamedSymbol(uint32_t section, uint32_t* valueOut);

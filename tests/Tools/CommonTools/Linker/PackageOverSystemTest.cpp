@@ -13,6 +13,7 @@
 
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
+#include "Tools/CommonTools/Shared/FrozenEntity.h"
 #include "Tools/CommonTools/Shared/FrozenPackage.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/Segment.h"
@@ -66,6 +67,16 @@ struct Step {
   std::vector<std::string> args;
 };
 
+// The system's compiled class files, all of them or all but one.
+std::vector<std::string> SystemClassFiles(const std::string& leftOut = "") {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(kGenerated)) {
+    std::string name = entry.path().filename().string();
+    if (name.ends_with(".cdef.x") && name != leftOut) files.push_back(entry.path().string());
+  }
+  return files;
+}
+
 // The commands of the example's Makefile, with -builtin added to the
 // compilers when asked.
 std::vector<Step> GardenSteps(bool builtin) {
@@ -77,8 +88,7 @@ std::vector<Step> GardenSteps(bool builtin) {
     thing.insert(thing.begin(), "-builtin");
   }
   std::vector<std::string> knot = {"-package", "Garden", "-output-elf", "-o", "Garden.o", "-op", "Garden.pkg"};
-  for (const auto& entry : fs::directory_iterator(kGenerated))
-    if (entry.path().string().ends_with(".cdef.x")) knot.push_back(entry.path().string());
+  for (const std::string& file : SystemClassFiles()) knot.push_back(file);
   knot.push_back("Garden.cdef.x");
   knot.push_back("garden.odef.x");
   return {{"Kindsmith", kind}, {"Thingsmith", thing}, {"Knotter", knot}};
@@ -151,6 +161,62 @@ TEST(PackageOverSystem, ThePackageClaimsNoSystemNumberOrIsRefused) {
           << "kind " << entry.kind << ": " << entry.first << " + " << entry.count;
       EXPECT_GT(entry.count, 0u);
     }
+  }
+}
+
+// The example linked with debug packages over the system's definitions: the
+// package and its debug package, whose contents object is of the system's
+// class; without the file that defines the debug package classes the link
+// is refused, naming each class it misses.
+TEST(PackageOverSystem, DebugPackagesLinkOverTheSystemsDefinitionsOrNameWhatIsMissing) {
+  constexpr uint32_t kDebugPackageContents = 1360;
+  struct DebugCase {
+    const char* leftOut;
+    int status;
+  } cases[] = {{"", 0}, {"DebugPackageContents.cdef.x", 1}};
+  for (const DebugCase& c : cases) {
+    SCOPED_TRACE(*c.leftOut ? c.leftOut : "every definition");
+    testsupport::TempDir dir;
+    fs::copy(kExamples, dir.path(), fs::copy_options::recursive);
+    testsupport::RunOptions options;
+    options.directory = dir.path().string();
+    std::vector<Step> steps = GardenSteps(false);
+    steps.pop_back();
+    std::vector<std::string> knot = {"-package", "Garden", "-debugpackages", "-output-elf", "-o", "Garden.o",
+                                     "-op", "Garden.pkg"};
+    for (const std::string& file : SystemClassFiles(c.leftOut)) knot.push_back(file);
+    knot.push_back("Garden.cdef.x");
+    knot.push_back("garden.odef.x");
+    steps.push_back({"Knotter", knot});
+    testsupport::RunResult run;
+    for (const Step& step : steps) {
+      run = testsupport::RunProgram(testsupport::ProgramPath(step.program), step.args, options);
+      if (run.status != 0) break;
+    }
+    EXPECT_EQ(run.status, c.status) << run.err;
+    if (c.status != 0) {
+      for (const char* name : {"DebugPackageClass", "DebugPackageContents", "DebugPackageField", "DebugPackageOperation"})
+        EXPECT_NE(run.err.find(std::string("can't find class ") + name + "; required for linking"), std::string::npos)
+            << run.err;
+      EXPECT_FALSE(fs::exists(dir.path() / "Garden.pkg"));
+      continue;
+    }
+    std::string bytes = Contents(dir.path() / "Garden.pkg");
+    const uint8_t* cursor = reinterpret_cast<const uint8_t*>(bytes.data());
+    const uint8_t* end = cursor + bytes.size();
+    int packages = 0;
+    bool debugContents = false;
+    while (cursor < end) {
+      FrozenPackage frozen;
+      ASSERT_EQ(frozen.read(cursor, static_cast<uint32_t>(end - cursor), nullptr, nullptr, nullptr),
+                FrozenReadStatus::kRead);
+      ++packages;
+      for (const auto& entity : frozen.heap.entities)
+        if (auto* block = dynamic_cast<const BlockEntity*>(entity.get()))
+          debugContents = debugContents || (block->classID() == kDebugPackageContents && block->length() == 56);
+    }
+    EXPECT_EQ(packages, 2) << "the package and its debug package";
+    EXPECT_TRUE(debugContents) << "a 56-byte DebugPackageContents";
   }
 }
 
