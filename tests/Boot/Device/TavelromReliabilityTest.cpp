@@ -221,3 +221,33 @@ TEST_F(TavelromReliabilityTest, AStaleTerminalLinkIsReplacedAndAnythingElseIsLef
 }
 
 }  // namespace
+
+namespace {
+
+// The command line at its limits, typed at the console: a repeat count
+// above the bound is refused, ^C stops a long repeat, "go -n" stays at the
+// prompt, and an option "go" does not know gives its usage.
+TEST_F(TavelromReliabilityTest, TheCommandLineKeepsItsBoundsOnTheConsole) {
+  std::unique_ptr<Console> console = StartAtThePrompt();
+  ASSERT_TRUE(console && console->Ok());
+  Answer(*console, "rad");  // repeat counts are read from the second line on
+  EXPECT_NE(Answer(*console, "#99999999999 seg").find("Bad number: #99999999999 (a repeat count is at most 65535)"),
+            std::string::npos);
+  console->Type("#65535 seg\r");
+  ASSERT_NE(console->ReadUntil("Segment selected is  A0000000\r\n", 10000), "");
+  console->Type("\x03");
+  const std::string stopped = console->ReadUntil("<ZUZ>", 20000);
+  EXPECT_NE(stopped.find("CONSOLE ABORT"), std::string::npos) << stopped.substr(stopped.size() - 200);
+  size_t runs = 0;
+  for (size_t at = stopped.find("Segment selected"); at != std::string::npos; at = stopped.find("Segment selected", at + 1))
+    ++runs;
+  EXPECT_LT(runs, 65534u) << "^C did not stop the repeat";
+  console->ReadUntil("<ZUZ>", 2000);
+
+  EXPECT_TRUE(Answer(*console, "go -n 9fc40000").ends_with("go -n 9fc40000\r\n\r<ZUZ>"));
+  EXPECT_NE(Answer(*console, "go -x").find("Usage: go:"), std::string::npos);
+  EXPECT_FALSE(program->WaitForOutput("tavelrom: the system starts", 500)) << "go -n started the system";
+  StopAndExpectACleanEnd();
+}
+
+}  // namespace
