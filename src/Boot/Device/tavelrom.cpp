@@ -29,6 +29,7 @@
 // SIGTERM or SIGINT ends the program with status 0.
 #include <algorithm>
 #include <atomic>
+#include <csetjmp>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -76,6 +77,7 @@
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
+#include "Underpinnings/ObjectFramework/BootFailure.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/Volumes/BringupStage.h"
@@ -411,21 +413,75 @@ void SetBoardInputs(bool optionButtonHeld) {
   Board::StoreRegister(controller + Board::kIoControlRegister, optionButtonHeld ? 0 : 0x8);
 }
 
+// Where a host fault of the running system (a stray access the host's
+// memory protection caught) goes back to: the monitor's "go".
+sigjmp_buf gSystemFault;
+// Whether a "go" ran the system before, so that the next starts on a
+// restarted board.
+bool gSystemRanBefore = false;
+volatile sig_atomic_t gSystemRuns = 0;
+struct sigaction gHostFaultBefore[2] = {};
+
+void OnHostFault(int signal, siginfo_t* info, void* context) {
+  if (gSystemRuns != 0) {
+    gSystemRuns = 0;
+    siglongjmp(gSystemFault, signal);
+  }
+  // Not the system's: as the process would have ended without this.
+  struct sigaction& before = gHostFaultBefore[signal == SIGSEGV ? 0 : 1];
+  if ((before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction != nullptr) return before.sa_sigaction(signal, info, context);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+// The host's faults of the system, caught from the start on: the board's
+// own guards installed later pass on what is not theirs.
+void CatchHostFaults() {
+  struct sigaction action {};
+  action.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  action.sa_sigaction = &OnHostFault;
+  sigaction(SIGSEGV, &action, &gHostFaultBefore[0]);
+  sigaction(SIGBUS, &action, &gHostFaultBefore[1]);
+}
+
+// A system that cannot go on (its boot failed, or the host caught it at a
+// stray access): the device's answer is its monitor, which reports the
+// exception on the console and takes commands again. The fault is taken
+// as a bus error at the system's entry; the system is never handed it
+// back, and "cont" finds nothing to continue but the monitor's prompt.
+void EnterMonitorForFault(const std::string& fault) {
+  constexpr uint32_t kDataBusError = 7;
+  std::fprintf(stderr, "tavelrom: the system stopped: %s\n", fault.c_str());
+  std::fflush(stderr);
+  Board::WriteCause(kDataBusError << Board::kCauseExceptionCodeShift);
+  Board::WriteExceptionProgramCounter(kTargetCodeStart);
+  MonitorReportedFault(fault.c_str());
+}
+
 // The monitor's "go" at the system's entry: the system placed from the
 // flash, the monitor flag raised, then BootTavel, again after every warm
 // reset (RAM kept, globals rebuilt). Without a system in the flash the
-// monitor keeps the processor.
+// monitor keeps the processor; a system that fails enters the monitor.
 void StartSystem() {
   std::string error;
-  if (!PlaceSystemFromFlash(error)) {
-    std::fprintf(stderr, "tavelrom: %s\n", error.c_str());
-    return;
-  }
+  if (gSystemRanBefore) Board::RestartBoard();
+  gSystemRanBefore = true;
+  if (!PlaceSystemFromFlash(error)) return EnterMonitorForFault(error);
   const Address power = Board::kSystemControllerRegisterBlock + Board::kPowerControlRegister;
   Board::StoreRegister(power, Board::LoadRegister(power) | Board::kStartedByMonitorBit);
-  for (;;) {
-    Board::RunUntilStopped([] { BootTavel(); });
-    Board::RestartBoard();
+  if (const int signal = sigsetjmp(gSystemFault, 1); signal != 0) {
+    return EnterMonitorForFault(std::string("host fault (") + ::strsignal(signal) + ")");
+  }
+  try {
+    gSystemRuns = 1;
+    for (;;) {
+      Board::RunUntilStopped([] { BootTavel(); });
+      Board::RestartBoard();
+    }
+  } catch (const BootFailure& failure) {
+    gSystemRuns = 0;
+    EnterMonitorForFault(std::string("the boot failed: ") + failure.what());
   }
 }
 
@@ -559,6 +615,7 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGINT, OnSignal);
+  CatchHostFaults();
   std::printf("tty0: %s\n", console.SlavePath().c_str());
   if (gSecondLine) std::printf("tty1: %s\n", gSecondLine->SlavePath().c_str());
   std::fflush(stdout);

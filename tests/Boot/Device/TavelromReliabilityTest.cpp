@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <memory>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,12 @@ class TavelromReliabilityTest : public tavelromtest::TavelromTest {
     std::unique_ptr<Console> console = Start(args);
     if (console && console->Ok()) console->ReadUntil("<ZUZ>", 20000);
     return console;
+  }
+  void Feed(const std::vector<std::string>& args) {
+    testsupport::RunOptions run;
+    run.env = {{"TAVEL_SETTINGS_FILE", folder / "no-settings"}, {"TAVEL_COM2", ConsoleLink()}};
+    const testsupport::RunResult fed = testsupport::RunProgram(testsupport::ProgramPath("Wirefeed"), args, run);
+    ASSERT_EQ(fed.status, 0) << fed.out << fed.err;
   }
   // kill -9: nothing of the program's own end runs.
   void KillHard() {
@@ -248,6 +255,64 @@ TEST_F(TavelromReliabilityTest, TheCommandLineKeepsItsBoundsOnTheConsole) {
   EXPECT_NE(Answer(*console, "go -x").find("Usage: go:"), std::string::npos);
   EXPECT_FALSE(program->WaitForOutput("tavelrom: the system starts", 500)) << "go -n started the system";
   StopAndExpectACleanEnd();
+}
+
+}  // namespace
+
+namespace {
+
+// A damaged system part never ends the board: the failed boot, or the
+// host's fault at a stray access, is the monitor's exception report on the
+// console, the monitor takes commands again, and the image programmed anew
+// with Wirefeed boots.
+TEST_F(TavelromReliabilityTest, ADamagedSystemPartStopsInTheMonitorAndANewImageBoots) {
+  struct Case {
+    const char* name;
+    void (*damage)(std::string& system);
+    bool reprogram;
+  };
+  const Case cases[] = {
+      {"zeroed", [](std::string& system) { system.assign(system.size(), '\0'); }, false},
+      {"random bytes at 20 places",
+       [](std::string& system) {
+         std::mt19937 random(107);
+         for (int place = 0; place < 20; ++place) {
+           const size_t at = random() % (system.size() - 64);
+           for (size_t i = 0; i < 64; ++i) system[at + i] = char(random());
+         }
+       },
+       false},
+      {"truncated",  // erased flash from half of the system's bytes on
+       [](std::string& system) {
+         const size_t half = (system.find_last_not_of('\xff') + 1) / 2;
+         system.replace(half, std::string::npos, system.size() - half, '\xff');
+       },
+       true},
+  };
+  ASSERT_NO_FATAL_FAILURE(NewFlashFile(Flash()));
+  const std::string good = testsupport::ReadFile(Flash());
+  const std::string imageFile = folder / "rom.bin";
+  testsupport::WriteFile(imageFile, good.substr(kImageAt, kImageSize));
+  for (const Case& c : cases) {
+    std::string bank = good;
+    std::string system = bank.substr(kImageAt + kBlock, kBlock);
+    c.damage(system);
+    bank.replace(kImageAt + kBlock, kBlock, system);
+    testsupport::WriteFile(Flash(), bank);
+    std::unique_ptr<Console> console = StartAtThePrompt();
+    ASSERT_TRUE(console && console->Ok()) << c.name;
+    console->Type("g 9fc40000\r");
+    const std::string report = console->ReadUntil("<ZUZ>", 60000);
+    EXPECT_NE(report.find("EXCEPTION: NORMAL"), std::string::npos) << c.name << ": " << report;
+    EXPECT_TRUE(report.ends_with("<ZUZ>")) << c.name << ": " << report;
+    EXPECT_NE(Answer(*console, "rad").find("Radix selected is base 16"), std::string::npos) << c.name;
+    EXPECT_NE(Answer(*console, "d bfc00000/1").find("bfc00000: 08f00007"), std::string::npos) << c.name;
+    if (c.reprogram) {
+      ASSERT_NO_FATAL_FAILURE(Feed({"-sysrom", "-reboot", "-base", "0xB3C00000", imageFile}));
+      EXPECT_TRUE(program->WaitForOutput(kMainLoop, 60000)) << c.name;
+    }
+    StopAndExpectACleanEnd();
+  }
 }
 
 }  // namespace
