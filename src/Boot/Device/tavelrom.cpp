@@ -473,14 +473,19 @@ void StartSystem() {
   if (const int signal = sigsetjmp(gSystemFault, 1); signal != 0) {
     return EnterMonitorForFault(std::string("host fault (") + ::strsignal(signal) + ")");
   }
+  // However the run is left (a processor reset unwinds through here too),
+  // the jump back above is not taken any more.
+  struct SystemRun {
+    SystemRun() { gSystemRuns = 1; }
+    ~SystemRun() { gSystemRuns = 0; }
+  };
   try {
-    gSystemRuns = 1;
+    SystemRun running;
     for (;;) {
       Board::RunUntilStopped([] { BootTavel(); });
       Board::RestartBoard();
     }
   } catch (const BootFailure& failure) {
-    gSystemRuns = 0;
     EnterMonitorForFault(std::string("the boot failed: ") + failure.what());
   }
 }
