@@ -51,10 +51,15 @@ const char* SkipSpace(const char* p) {
   return p;
 }
 
-// A decimal number at p (digits only); answers the position behind it.
+// The largest repeat count "#N" takes; the help says so.
+constexpr int32_t kMaxRepeatCount = 65535;
+
+// A decimal number at p (digits only); answers the position behind it. A
+// number too large for the value gives INT32_MAX, so that no count wraps.
 const char* Decimal(const char* p, int32_t* value) {
-  *value = 0;
-  for (; IsDigit(*p); ++p) *value = *value * 10 + (*p - '0');
+  int64_t n = 0;
+  for (; IsDigit(*p); ++p) n = std::min<int64_t>(n * 10 + (*p - '0'), INT32_MAX);
+  *value = int32_t(n);
   return p;
 }
 
@@ -100,12 +105,21 @@ void Browse(char* line, int32_t count, const char* prompt) {
   }
 }
 
-// "#N": blanks the prefix and sets the repeat count.
+// "#N": blanks the prefix and sets the repeat count. A count above the
+// bound is refused: the command then runs no time at all.
 void Repeat(char* hash, int32_t* repeat) {
   int32_t n = 0;
   char* end = const_cast<char*>(Decimal(hash + 1, &n));
+  if (n > kMaxRepeatCount) {
+    const char kept = *end;
+    *end = '\0';
+    printf("Bad number: %s (a repeat count is at most %d)\n", hash, kMaxRepeatCount);
+    *end = kept;
+    *repeat = 0;
+  } else if (n != 0) {
+    *repeat = n;
+  }
   for (char* p = hash; p < end; ++p) *p = ' ';
-  if (n != 0) *repeat = n;
 }
 
 void RunCommand(cmd_table* entry, int32_t argc, char** argv, cmd_table* table, int32_t repeat) {
@@ -144,6 +158,7 @@ const char* const kGeneralHelp[] = {
     " START_ADDRESS-END_ADDRESS\n",
     "\tIf less than a 32 bit address is specified\n",
     "\tthe DEFAULT SEGMENT is or'ed into the address\n",
+    "\t#N COMMAND runs the command N times (N at most 65535)\n",
     "\tErase single characters by CTRL-H or DEL\n",
     "\tRubout entire line by CTRL-U\n",
 };
@@ -258,7 +273,7 @@ void cli(cmd_table* table, const char* prompt) {
       printf("%s: Command not found.\n", words.argv_ptrs[0]);
       continue;
     }
-    RunCommand(entry, argc, words.argv_ptrs, table, repeat);
+    if (repeat > 0) RunCommand(entry, argc, words.argv_ptrs, table, repeat);
   }
 }
 

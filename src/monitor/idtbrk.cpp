@@ -38,23 +38,52 @@ bool IsResetAlias(uint32_t address) {
 }
 
 int32_t go(int32_t argc, char** argv, cmd_table*) {
+  // Every word is read before anything changes: a word that does not parse
+  // or an unknown option gives the usage line and leaves all as it was.
   uint32_t pc = client_regs[R_EPC];
+  bool prepareOnly = false;
+  intptr_t profilerControl = 0;
+  uint32_t ticks = kDefaultPerformTicks;
   for (int32_t i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "-n") == 0) continue;
-    if (std::strcmp(argv[i], "-c") == 0 || std::strcmp(argv[i], "-C") == 0) {
-      pc = CurrentMonitorHost().systemEntry;
+    const char* word = argv[i];
+    if (word[0] != '-') {
+      const char* end = zuz_atob(word, &pc, default_base, default_seg);
+      if (end == word || *end != '\0') return 0;
       continue;
     }
-    if (std::strcmp(argv[i], "-d") == 0 || std::strcmp(argv[i], "-D") == 0) {
-      pc = 0x200;
+    if (word[1] == '\0' || word[2] != '\0') return 0;
+    if (word[1] == 'n') {
+      prepareOnly = true;
       continue;
     }
-    if (argv[i][0] == '-') {
-      printf("go %s: this board runs no client code\n", argv[i]);
-      return 1;
+    // The other letters are taken in either case.
+    const char letter = word[1] >= 'A' && word[1] <= 'Z' ? char(word[1] - 'A' + 'a') : word[1];
+    switch (letter) {
+      case 'c': pc = CurrentMonitorHost().systemEntry; break;
+      case 'd': pc = 0x200; break;
+      case 'p':
+      case 't':
+        profilerControl = letter == 'p' ? kIoctlProfilerStart : kIoctlProfilerData;
+        ticks = kDefaultPerformTicks;
+        if (i + 1 < argc && argv[i + 1][0] != '-') {
+          const char* end = zuz_atob(argv[i + 1], &ticks, 10, 0);
+          if (end == argv[i + 1] || *end != '\0') return 0;
+          ++i;
+        }
+        break;
+      default: return 0;
     }
-    const char* end = zuz_atob(argv[i], &pc, default_base, default_seg);
-    if (end == argv[i] || *end != '\0') return 0;
+  }
+  if (profilerControl != 0) {
+    performTicks = ticks;
+    ioctl(profiler_fd, int32_t(profilerControl), intptr_t(ticks));
+  }
+  if (prepareOnly) {
+    // The client's registers as a start would set them, and back to the
+    // prompt: the monitor keeps the processor.
+    PrepareClient(pc);
+    client_regs[R_STATE] = kMonitorOwnsProcessor;
+    return 1;
   }
   if (IsResetAlias(pc)) throw ProcessorReset{};
   const MonitorHost& host = CurrentMonitorHost();

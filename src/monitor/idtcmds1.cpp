@@ -1,5 +1,6 @@
 #include "monitor/idtcmds1.h"
 
+#include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/FlashChips.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "monitor/imain.h"
@@ -17,6 +18,13 @@ Board::DecodedAddress CheckDecodes(uint32_t address, uint32_t bytes) {
 uint32_t BusLoad(uint32_t address, uint32_t bytes) {
   const Board::DecodedAddress decoded = CheckDecodes(address, bytes);
   if (decoded.bus == Board::DeviceBus::kFlash) return Board::LoadFlash(decoded.at, bytes);
+  if (decoded.bus == Board::DeviceBus::kRegister) {
+    switch (bytes) {
+      case 1: return Board::LoadRegister8(decoded.at);
+      case 2: return Board::LoadRegister16(decoded.at);
+      default: return Board::LoadRegister(decoded.at);
+    }
+  }
   switch (bytes) {
     case 1: return Board::Load8(decoded.at);
     case 2: return Board::Load16(decoded.at);
@@ -27,6 +35,13 @@ uint32_t BusLoad(uint32_t address, uint32_t bytes) {
 void BusStore(uint32_t address, uint32_t bytes, uint32_t value) {
   const Board::DecodedAddress decoded = CheckDecodes(address, bytes);
   if (decoded.bus == Board::DeviceBus::kFlash) return Board::StoreFlash(decoded.at, bytes, value);
+  if (decoded.bus == Board::DeviceBus::kRegister) {
+    switch (bytes) {
+      case 1: Board::StoreRegister8(decoded.at, uint8_t(value)); return;
+      case 2: Board::StoreRegister16(decoded.at, uint16_t(value)); return;
+      default: Board::StoreRegister(decoded.at, value); return;
+    }
+  }
   switch (bytes) {
     case 1: Board::Store8(decoded.at, uint8_t(value)); return;
     case 2: Board::Store16(decoded.at, uint16_t(value)); return;

@@ -30,7 +30,8 @@ void storewrdright(uint32_t address, uint32_t value);
 // An address where no memory decodes would fault on the device and come
 // back to the prompt through the exception layer; here the command stops
 // with a message before the access. kseg0 and kseg1 reach RAM and the
-// flash as the device decodes them (Platform/Board/DeviceAddressDecode.h).
+// flash as the device decodes them (Platform/Board/DeviceAddressDecode.h),
+// and the register blocks as the board model answers them.
 Board::DecodedAddress CheckDecodes(uint32_t address, uint32_t bytes);
 // A load or store of 1, 2 or 4 bytes at a processor address, through the
 // decode above; the flash takes stores as its chips do (as commands).

@@ -99,7 +99,7 @@ TEST_F(IcliTest, HelpListsTheTablePageByPage) {
   std::string whole = Session("help\r  x\r");
   EXPECT_NE(whole.find("\r\n        Rubout entire line by CTRL-U\r\n\r<ZUZ>"), std::string::npos);
   EXPECT_NE(whole.find("BASE_ADDRESS/COUNT or START_ADDRESS-END_ADDRESS\r\n"), std::string::npos);
-  EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 1 + 1 + 55 + 13 + 3 + 1)
+  EXPECT_EQ(std::count(whole.begin(), whole.end(), '\n'), 1 + 1 + 55 + 14 + 3 + 1)
       << "echo, heading, usage lines, general help, three answers, the empty line";
 }
 
@@ -172,7 +172,8 @@ TEST_F(IcliTest, TheHelpListingIsPinned) {
         "\t\t-l=unaligned left,  -r=unaligned right\n", "\tNote: If no radix is specified, the default radix is used.\n",
         "\t\tOne exception - COUNTS are ALWAYS DECIMAL\n", "\tRANGE's are specified as one of:\n",
         "\t\tBASE_ADDRESS/COUNT or", " START_ADDRESS-END_ADDRESS\n", "\tIf less than a 32 bit address is specified\n",
-        "\tthe DEFAULT SEGMENT is or'ed into the address\n", "\tErase single characters by CTRL-H or DEL\n",
+        "\tthe DEFAULT SEGMENT is or'ed into the address\n",
+        "\t#N COMMAND runs the command N times (N at most 65535)\n", "\tErase single characters by CTRL-H or DEL\n",
         "\tRubout entire line by CTRL-U\n"})
     lines.push_back(text);
   std::string listing;
@@ -181,6 +182,31 @@ TEST_F(IcliTest, TheHelpListingIsPinned) {
     listing += lines[i];
   }
   EXPECT_EQ(Session("help\ra b"), "\r<ZUZ>" + Console("help\n", 5) + Console(listing) + "\r<ZUZ>");
+}
+
+// "#N" takes counts up to the bound the help states; a larger one, however
+// many digits it has, is refused with the number and runs nothing.
+TEST_F(IcliTest, ARepeatCountAboveTheBoundIsRefused) {
+  struct Case {
+    const char* count;
+    int32_t runs;  // -1: refused
+  };
+  const Case cases[] = {{"2", 2}, {"0", 1}, {"65536", -1}, {"99999999999", -1}, {"4294967298", -1}};
+  Session("seg\r");  // events count only after a first line
+  for (const Case& c : cases) {
+    const std::string shown = Session(std::string("#") + c.count + " seg\r");
+    size_t runs = 0;
+    for (size_t at = shown.find("Segment selected"); at != std::string::npos; at = shown.find("Segment selected", at + 1))
+      ++runs;
+    if (c.runs < 0) {
+      EXPECT_EQ(runs, 0u) << c.count;
+      EXPECT_NE(shown.find(std::string("Bad number: #") + c.count + " (a repeat count is at most 65535)\r\n"),
+                std::string::npos)
+          << shown;
+    } else {
+      EXPECT_EQ(runs, size_t(c.runs)) << c.count << shown;
+    }
+  }
 }
 
 TEST_F(IcliTest, RepeatsAndHistoryEvents) {

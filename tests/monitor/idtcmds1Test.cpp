@@ -9,6 +9,7 @@
 
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/FlashChips.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "monitor/ConsoleLines.h"
@@ -104,6 +105,55 @@ TEST_F(Idtcmds1Test, KsegAddressesReachRAMAndTheFlashAsTheDeviceDecodesThem) {
   }
   EXPECT_THROW(Run("dump a0400000/1"), Monitor::ReenterMonitor) << "past the 4 MB of RAM";
   EXPECT_EQ(a.TakeSent(), "\r\na0400000: \r\nBus error: no memory at 0xa0400000\r\n");
+}
+
+// The register blocks lie inside the flash's decode range: "fill" and
+// "dump" there, through either window, reach the registers the board
+// answers, and never the flash's command interface (a program command
+// written to 0xB0C00020 would have changed the bank's word 0xBFC00024).
+TEST_F(Idtcmds1Test, TheRegisterBlocksAnswerThereAndNotTheFlash) {
+  Board::ResetDeviceRegisters();
+  std::vector<uint8_t> flash(Board::kFlashSize, 0xFF);
+  for (uint32_t i = 0; i < 0x40; ++i) flash[0x400000 + i] = uint8_t(i);
+  Board::SetFlashContents(flash);
+  struct Case {
+    const char* written;  // where fill stores
+    const char* read;     // where dump reads it back
+    const char* unit;     // the access option
+    uint32_t value;
+    uint32_t registerAt;  // the register's uncached address
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"b0c00118", "90c00118", "", 0x12345678, 0xB0C00118, "12345678"},  // interrupt1Enable
+      {"90c00124", "b0c00124", "-w", 0x00C0FFEE, 0xB0C00124, "00c0ffee"},
+      {"b0400010", "90400010", "-h", 0x1C0E, 0xB0400010, "1c0e"},  // module 1's ioPosInterruptEnable
+      {"90800010", "b0800010", "-h", 0x0402, 0xB0800010, "0402"},  // module 2's
+  };
+  for (const Case& c : cases) {
+    Run("fill %s %s/1 0x%x", c.unit, c.written, c.value);
+    const uint32_t held = std::string(c.unit) == "-h" ? Board::LoadRegister16(Address(c.registerAt))
+                                                       : Board::LoadRegister(Address(c.registerAt));
+    EXPECT_EQ(held, c.value) << c.written;
+    const std::string shown = Run("dump %s %s/1", c.unit, c.read);
+    EXPECT_NE(shown.find(c.shown), std::string::npos) << c.read << shown;
+  }
+  // The command sequence that once programmed the flash through the
+  // controller's block: the unlock-looking words, then all ones.
+  Run("fill b0c00020/2 0x40404040 0");
+  Run("fill b0c00020/1 0xffffffff");
+  EXPECT_EQ(Board::LoadRegister(Address(0xB0C00020)), 0xFFFFFFFFu);
+  EXPECT_EQ(Board::LoadRegister(Address(0xB0C00024)), 0u);
+  EXPECT_TRUE(Board::FlashContents() == flash) << "a register store reached the flash";
+  // A word access to a module's halfword registers reaches nothing.
+  EXPECT_THROW(Run("dump b0400010/1"), Monitor::ReenterMonitor);
+  EXPECT_NE(a.TakeSent().find("Bus error: no memory at 0xb0400010"), std::string::npos);
+  // The bank itself still reads and takes its commands.
+  EXPECT_EQ(Run("dump bfc00020/1").substr(0, 21), "\r\nbfc00020: 20212223 ");
+  Run("fill bfc00020/1 0x00400040");  // program setup: the next store programs
+  Run("fill bfc00020/1 0x00000000");
+  EXPECT_EQ(Board::FlashContents()[0x400020 + 3], 0u) << "the bank took no program command";
+  EXPECT_EQ(Board::FlashContents()[0x400024], 0x24u);
 }
 
 TEST_F(Idtcmds1Test, DumpShowsWordsOrHalfwordsAndContinues) {

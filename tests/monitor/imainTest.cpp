@@ -16,6 +16,8 @@
 #include "Platform/Board/SystemControllerClock.h"
 #include "monitor/ConsoleLines.h"
 #include "monitor/OstraMiscellaneous.h"
+#include "monitor/excepthand.h"
+#include "monitor/idtbrk.h"
 
 namespace {
 
@@ -189,8 +191,43 @@ TEST_F(ImainTest, GoOnlyRunsTheSystemsEntryOrResets) {
   EXPECT_THROW(Monitor::execute_cmd_str("g 9fc40000", Monitor::work_cmd_table), SystemStarted);
   EXPECT_THROW(Monitor::execute_cmd_str("go -c", Monitor::work_cmd_table), SystemStarted);
   Monitor::execute_cmd_str("go -d", Monitor::work_cmd_table);
-  Monitor::execute_cmd_str("go -p", Monitor::work_cmd_table);
-  EXPECT_EQ(a.TakeSent(), "go: this board cannot run code at 0x00000200\r\ngo -p: this board runs no client code\r\n");
+  EXPECT_EQ(a.TakeSent(), "go: this board cannot run code at 0x00000200\r\n");
+}
+
+// "-n" prepares the client's registers as a start would and stays at the
+// prompt; a word "go" does not know gives its usage and changes nothing.
+TEST_F(ImainTest, GoPreparesWithoutStartingAndRefusesUnknownOptions) {
+  HoldOptionButton(true);
+  Reset();
+  Monitor::client_regs[Monitor::R_EPC] = 0x1234;
+  Monitor::client_regs[5] = 0x55;
+  for (const char* line : {"go -x", "go -n -q", "go -nn", "go -p 12x", "go 9fc4zz"}) {
+    Monitor::execute_cmd_str(line, Monitor::work_cmd_table);
+    const std::string shown = a.TakeSent();
+    EXPECT_TRUE(shown.starts_with("Usage: go:") && shown.ends_with("go [-n] [INITIAL_PC | -c | -d ] [-p [TICKS]]\r\n"))
+        << line << ": " << shown;
+    EXPECT_EQ(Monitor::client_regs[Monitor::R_EPC], 0x1234u) << line;
+    EXPECT_EQ(Monitor::client_regs[5], 0x55u) << line;
+    EXPECT_EQ(Monitor::performTicks, Monitor::kDefaultPerformTicks) << line;
+  }
+  EXPECT_EQ(gStarts, 0);
+  struct Case {
+    const char* line;
+    uint32_t pc;
+  };
+  const Case cases[] = {{"go -n 9fc40000", 0x9FC40000}, {"go -n -c", 0x9FC40000}, {"go -n 13c00000", 0x13C00000}};
+  for (const Case& c : cases) {
+    Monitor::client_regs[5] = 0x55;
+    Monitor::execute_cmd_str(c.line, Monitor::work_cmd_table);
+    EXPECT_EQ(a.TakeSent(), "") << c.line;
+    EXPECT_EQ(Monitor::client_regs[Monitor::R_EPC], c.pc) << c.line;
+    EXPECT_EQ(Monitor::client_regs[5], 0u) << c.line << ": registers not cleared";
+    EXPECT_EQ(Monitor::client_regs[Monitor::R_STATE], Monitor::kMonitorOwnsProcessor) << c.line;
+  }
+  EXPECT_EQ(gStarts, 0) << "-n started the system";
+  Monitor::execute_cmd_str("go -n -p 77", Monitor::work_cmd_table);
+  EXPECT_EQ(Monitor::performTicks, 77u);
+  Monitor::performTicks = Monitor::kDefaultPerformTicks;
 }
 
 }  // namespace

@@ -9,12 +9,18 @@
 //            [--card1 FILE] [--card2 FILE]
 //
 // The console's terminal is announced on standard output ("tty0: PATH");
-// --tty0 makes PATH a symbolic link to it while the program runs. --tty1
+// --tty0 makes PATH a symbolic link to it while the program runs. A link
+// left at PATH by a run that was killed (one to a terminal that is gone) is
+// replaced; anything else at PATH (a file, a link elsewhere, a link to a
+// terminal still open) stops the start and is left as it is. --tty1
 // gives the second serial line a terminal of its own, announced and linked
 // the same way ("tty1: PATH"); without it nothing is behind that line.
 // --flash keeps the flash bank's 8 MB in FILE: read at the start when it
-// exists, written back (under a temporary name, then renamed) when the
-// program ends. --card1 and --card2 put the card whose memory FILE holds in
+// exists (a new FILE gets the new bank at once), and written through as the
+// chips make each change, an erased block or a programmed unit or page at
+// a time and synced, so that a run killed half-way leaves every block it
+// finished in FILE. A FILE that cannot be opened for writing stops the
+// start. --card1 and --card2 put the card whose memory FILE holds in
 // slot 1 or 2 (the file must exist; a card is the file's size rounded up to
 // a power of two, at least 1 MB, at most 64 MB); what the card holds at the
 // end is written back to FILE the same way, at the file's own length.
@@ -23,6 +29,7 @@
 // SIGTERM or SIGINT ends the program with status 0.
 #include <algorithm>
 #include <atomic>
+#include <csetjmp>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +38,8 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -68,6 +77,7 @@
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
+#include "Underpinnings/ObjectFramework/BootFailure.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/Volumes/BringupStage.h"
@@ -126,6 +136,9 @@ Host::PseudoTerminal* gConsole = nullptr;
 Host::PseudoTerminal* gSecondLine = nullptr;
 Options gOptions;
 bool gMadeLink[2] = {};
+// The flash file, open for writing through; -1 without --flash.
+int gFlashFile = -1;
+bool gFlashWriteFailed = false;
 // The length of each card's file, which is what goes back into it.
 uint32_t gCardFileBytes[Board::kCardCount] = {};
 // System.o as bound: the length of the system part and the symbols the
@@ -155,15 +168,13 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
   return true;
 }
 
-// The end of the run: the flash and the cards kept, the links removed. The
+// The end of the run: the cards kept (the flash file is already up to
+// date), the links removed. The
 // system's actors live on stacks of the simulated space, so nothing is
 // unwound: the process ends here.
 [[noreturn]] void Finish(int status) {
   std::string error;
-  if (!gOptions.flash.empty() && !WriteFileAtomically(gOptions.flash, Board::FlashContents(), error)) {
-    std::fprintf(stderr, "tavelrom: %s\n", error.c_str());
-    status = 1;
-  }
+  if (gFlashWriteFailed) status = 1;
   for (uint32_t slot = 1; slot <= Board::kCardCount; ++slot) {
     const std::string& file = gOptions.cards[slot - 1];
     if (file.empty() || Board::CardSize(slot) == 0) continue;
@@ -301,12 +312,42 @@ bool PlaceSystemFromFlash(std::string& error) {
   return true;
 }
 
+// The flash file, opened for writing before anything is programmed: a path
+// that cannot take the bank is refused now, not at the end of the run.
+bool OpenFlashFile(std::string& error) {
+  gFlashFile = ::open(gOptions.flash.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  if (gFlashFile >= 0) return true;
+  error = gOptions.flash + ": cannot write: " + std::strerror(errno);
+  return false;
+}
+
+// Bytes of the bank into the same place of the file, synced.
+bool WriteFlashThrough(uint32_t offset, uint32_t bytes, const uint8_t* from) {
+  for (uint32_t done = 0; done < bytes;) {
+    const ssize_t n = ::pwrite(gFlashFile, from + done, bytes - done, off_t(offset + done));
+    if (n <= 0) return false;
+    done += uint32_t(n);
+  }
+  return ::fdatasync(gFlashFile) == 0;
+}
+
+// The chips changed a block or programmed a unit or a page: into the file
+// now. A failure is told once, and ends the run with status 1.
+void FlashChanged(uint32_t offset, uint32_t bytes, const uint8_t* bank) {
+  if (gFlashFile < 0 || WriteFlashThrough(offset, bytes, bank + offset)) return;
+  if (!gFlashWriteFailed)
+    std::fprintf(stderr, "tavelrom: %s: cannot write: %s\n", gOptions.flash.c_str(), std::strerror(errno));
+  gFlashWriteFailed = true;
+}
+
 // The flash as the run starts: the kept file, or an erased bank that gets
 // the ROM image's head. A bank whose reset address holds no head cannot
 // start the processor.
 bool PrepareFlash(std::string& error) {
   std::vector<uint8_t> flash;
-  if (!gOptions.flash.empty() && std::filesystem::exists(gOptions.flash)) {
+  const bool kept = !gOptions.flash.empty() && std::filesystem::exists(gOptions.flash);
+  if (!gOptions.flash.empty() && !OpenFlashFile(error)) return false;
+  if (kept) {
     if (!ReadFile(gOptions.flash, flash, error)) return false;
     if (flash.size() != Board::kFlashSize) {
       error = gOptions.flash + ": not a flash image of 8 MB";
@@ -322,6 +363,11 @@ bool PrepareFlash(std::string& error) {
     return false;
   }
   Board::SetFlashContents(flash);
+  if (gFlashFile >= 0 && !kept && !WriteFlashThrough(0, Board::kFlashSize, flash.data())) {
+    error = gOptions.flash + ": cannot write: " + std::strerror(errno);
+    return false;
+  }
+  Board::WatchFlashChanges(&FlashChanged);
   return true;
 }
 
@@ -367,21 +413,80 @@ void SetBoardInputs(bool optionButtonHeld) {
   Board::StoreRegister(controller + Board::kIoControlRegister, optionButtonHeld ? 0 : 0x8);
 }
 
+// Where a host fault of the running system (a stray access the host's
+// memory protection caught) goes back to: the monitor's "go".
+sigjmp_buf gSystemFault;
+// Whether a "go" ran the system before, so that the next starts on a
+// restarted board.
+bool gSystemRanBefore = false;
+volatile sig_atomic_t gSystemRuns = 0;
+struct sigaction gHostFaultBefore[2] = {};
+
+void OnHostFault(int signal, siginfo_t* info, void* context) {
+  if (gSystemRuns != 0) {
+    gSystemRuns = 0;
+    siglongjmp(gSystemFault, signal);
+  }
+  // Not the system's: as the process would have ended without this.
+  struct sigaction& before = gHostFaultBefore[signal == SIGSEGV ? 0 : 1];
+  if ((before.sa_flags & SA_SIGINFO) != 0 && before.sa_sigaction != nullptr) return before.sa_sigaction(signal, info, context);
+  ::signal(signal, SIG_DFL);
+  ::raise(signal);
+}
+
+// The host's faults of the system, caught from the start on: the board's
+// own guards installed later pass on what is not theirs.
+void CatchHostFaults() {
+  struct sigaction action {};
+  action.sa_flags = SA_SIGINFO | SA_NODEFER;
+  sigemptyset(&action.sa_mask);
+  action.sa_sigaction = &OnHostFault;
+  sigaction(SIGSEGV, &action, &gHostFaultBefore[0]);
+  sigaction(SIGBUS, &action, &gHostFaultBefore[1]);
+}
+
+// A system that cannot go on (its boot failed, or the host caught it at a
+// stray access): the device's answer is its monitor, which reports the
+// exception on the console and takes commands again. The fault is taken
+// as a bus error at the system's entry; the system is never handed it
+// back, and "cont" finds nothing to continue but the monitor's prompt.
+void EnterMonitorForFault(const std::string& fault) {
+  constexpr uint32_t kDataBusError = 7;
+  std::fprintf(stderr, "tavelrom: the system stopped: %s\n", fault.c_str());
+  std::fflush(stderr);
+  Board::WriteCause(kDataBusError << Board::kCauseExceptionCodeShift);
+  Board::WriteExceptionProgramCounter(kTargetCodeStart);
+  MonitorReportedFault(fault.c_str());
+}
+
 // The monitor's "go" at the system's entry: the system placed from the
 // flash, the monitor flag raised, then BootTavel, again after every warm
 // reset (RAM kept, globals rebuilt). Without a system in the flash the
-// monitor keeps the processor.
+// monitor keeps the processor; a system that fails enters the monitor.
 void StartSystem() {
   std::string error;
-  if (!PlaceSystemFromFlash(error)) {
-    std::fprintf(stderr, "tavelrom: %s\n", error.c_str());
-    return;
-  }
+  if (gSystemRanBefore) Board::RestartBoard();
+  gSystemRanBefore = true;
+  if (!PlaceSystemFromFlash(error)) return EnterMonitorForFault(error);
   const Address power = Board::kSystemControllerRegisterBlock + Board::kPowerControlRegister;
   Board::StoreRegister(power, Board::LoadRegister(power) | Board::kStartedByMonitorBit);
-  for (;;) {
-    Board::RunUntilStopped([] { BootTavel(); });
-    Board::RestartBoard();
+  if (const int signal = sigsetjmp(gSystemFault, 1); signal != 0) {
+    return EnterMonitorForFault(std::string("host fault (") + ::strsignal(signal) + ")");
+  }
+  // However the run is left (a processor reset unwinds through here too),
+  // the jump back above is not taken any more.
+  struct SystemRun {
+    SystemRun() { gSystemRuns = 1; }
+    ~SystemRun() { gSystemRuns = 0; }
+  };
+  try {
+    SystemRun running;
+    for (;;) {
+      Board::RunUntilStopped([] { BootTavel(); });
+      Board::RestartBoard();
+    }
+  } catch (const BootFailure& failure) {
+    EnterMonitorForFault(std::string("the boot failed: ") + failure.what());
   }
 }
 
@@ -413,9 +518,47 @@ void WatchStage(SystemBringupStage stage) {
   std::fflush(stdout);
 }
 
+// Clears the way for a link at `path`: nothing there, or a link this program
+// left to a terminal that is gone (a killed run's), which is removed. A
+// terminal of the same kind that still answers may be another run's,
+// unless it is one of `ours` (a new terminal can get the number of the
+// killed run's); anything that is no such link is not this program's.
+bool ClearStaleLink(const std::string& path, const std::vector<std::string>& ours, std::string& error) {
+  struct stat found {};
+  if (::lstat(path.c_str(), &found) != 0) {
+    if (errno == ENOENT) return true;
+    error = std::strerror(errno);
+    return false;
+  }
+  std::error_code failed;
+  const std::filesystem::path target = S_ISLNK(found.st_mode) ? std::filesystem::read_symlink(path, failed) : "";
+  const bool terminalLink = !target.empty() && !failed && target.parent_path() ==
+                                                             std::filesystem::path(ours.front()).parent_path();
+  if (!terminalLink) {
+    error = "something else is there (not a link to a terminal); left as it is";
+    return false;
+  }
+  const bool ourOwn = std::find(ours.begin(), ours.end(), target.string()) != ours.end();
+  if (!ourOwn && std::filesystem::exists(target, failed)) {
+    error = "links to " + target.string() + ", a terminal still open; left as it is";
+    return false;
+  }
+  if (::unlink(path.c_str()) != 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
 // The terminal of line `port` linked at `path`, when one is asked for.
-bool LinkTerminal(uint32_t port, const std::string& path, const Host::PseudoTerminal& terminal) {
+bool LinkTerminal(uint32_t port, const std::string& path, const Host::PseudoTerminal& terminal,
+                  const std::vector<std::string>& ours) {
   if (path.empty()) return true;
+  std::string error;
+  if (!ClearStaleLink(path, ours, error)) {
+    std::fprintf(stderr, "tavelrom: %s: %s\n", path.c_str(), error.c_str());
+    return false;
+  }
   if (::symlink(terminal.SlavePath().c_str(), path.c_str()) != 0) {
     std::fprintf(stderr, "tavelrom: %s: %s\n", path.c_str(), std::strerror(errno));
     return false;
@@ -468,12 +611,16 @@ int main(int argc, char** argv) {
     }
     gSecondLine = &*second;
   }
-  if (!LinkTerminal(0, gOptions.tty0, console) || (gSecondLine && !LinkTerminal(1, gOptions.tty1, *gSecondLine))) {
+  std::vector<std::string> ours{console.SlavePath()};
+  if (gSecondLine) ours.push_back(gSecondLine->SlavePath());
+  if (!LinkTerminal(0, gOptions.tty0, console, ours) ||
+      (gSecondLine && !LinkTerminal(1, gOptions.tty1, *gSecondLine, ours))) {
     if (gMadeLink[0]) ::unlink(gOptions.tty0.c_str());
     return 1;
   }
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGINT, OnSignal);
+  CatchHostFaults();
   std::printf("tty0: %s\n", console.SlavePath().c_str());
   if (gSecondLine) std::printf("tty1: %s\n", gSecondLine->SlavePath().c_str());
   std::fflush(stdout);

@@ -1,5 +1,6 @@
 #include "Hardware/Basics/ExceptionServer.h"
 
+#include "Hardware/Basics/CardSlotOstraTundrel.h"
 #include "Hardware/Basics/ExceptionServerOstra.h"
 #include "Hardware/Basics/MipsCache.h"
 
@@ -215,6 +216,8 @@ void InitExceptionServer() {
   // The system's vectors are in place: the monitor hands it nothing more.
   install_normal_int(nullptr);
   RegisterHandler(kCardSlotModulesInterrupt, kHandleTundrelInterruptsCode, kCardSlotModulesInterrupt);
+  InstallSlotInterruptHandlers(1);
+  InstallSlotInterruptHandlers(2);
   RestoreMode(mode);
 }
 

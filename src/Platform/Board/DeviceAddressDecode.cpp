@@ -3,9 +3,32 @@
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/CardMemory.h"
+#include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/FlashChips.h"
 
 namespace Board {
+
+namespace {
+
+// The register blocks inside the flash's decode range, by physical start.
+struct RegisterBlock {
+  uint32_t physical;
+  uint32_t size;
+};
+constexpr uint32_t kUncachedWindow = 0xA0000000;
+constexpr RegisterBlock kRegisterBlocks[] = {
+    {PhysicalAddress(kSystemControllerRegisterBlock.Value()), kSystemControllerRegisterBlockSize},
+    {PhysicalAddress(kCardSlotModule1.Value()), kCardSlotModuleSize},
+    {PhysicalAddress(kCardSlotModule2.Value()), kCardSlotModuleSize},
+};
+
+const RegisterBlock* RegisterBlockAt(uint32_t physical) {
+  for (const RegisterBlock& block : kRegisterBlocks)
+    if (physical >= block.physical && physical - block.physical < block.size) return &block;
+  return nullptr;
+}
+
+}  // namespace
 
 DecodedAddress DecodeDeviceAddress(uint32_t address, uint32_t bytes) {
   const uint32_t length = bytes == 0 ? 1 : bytes;
@@ -21,6 +44,11 @@ DecodedAddress DecodeDeviceAddress(uint32_t address, uint32_t bytes) {
     return {};
   }
   const uint32_t physical = PhysicalAddress(address);
+  if (const RegisterBlock* block = RegisterBlockAt(physical)) {
+    const Address at(kUncachedWindow | physical);
+    if (physical - block->physical + length > block->size || !DecodesRegister(at, length)) return {};
+    return {DeviceBus::kRegister, at};
+  }
   if (physical >= kFlashDecodeStart && physical < kFlashDecodeEnd) {
     const uint32_t offset = physical & kFlashAddressBits;
     if (offset + length > kFlashSize) return {};

@@ -34,17 +34,20 @@ constexpr uint32_t PhysicalAddress(uint32_t address) {
   return InKseg01(address) ? address & 0x1FFFFFFFu : address;
 }
 
-enum class DeviceBus { kNone, kRAM, kFlash };
+enum class DeviceBus { kNone, kRAM, kFlash, kRegister };
 
 struct DecodedAddress {
   DeviceBus bus = DeviceBus::kNone;
   // kRAM: the address in the simulated space; kFlash: the flash bank's
-  // uncached address of the same word.
+  // uncached address of the same word; kRegister: the register's uncached
+  // address, as the register accessors (DeviceRegisters.h) take it.
   Address at;
 };
 
 // What a processor address of `bytes` bytes reaches: memory only where the
-// whole range is committed, the flash only inside the bank.
+// whole range is committed, the flash only inside the bank, a register
+// block only at a register of that width (a 32-bit access to a card-slot
+// module's halfword registers reaches nothing).
 DecodedAddress DecodeDeviceAddress(uint32_t address, uint32_t bytes = 1);
 
 }  // namespace Board

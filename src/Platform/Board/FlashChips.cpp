@@ -72,6 +72,7 @@ struct FlashBank {
 };
 
 FlashBank gFlash;
+FlashChangeWatcher gWatcher = nullptr;
 
 std::vector<uint8_t>& Bytes() {
   if (gFlash.bytes.empty()) gFlash.bytes.assign(kFlashSize, 0xFF);
@@ -89,6 +90,10 @@ uint32_t UnitOf(const std::vector<uint8_t>& bytes, uint32_t offset) {
 }
 
 uint32_t ArrayUnit(uint32_t offset) { return UnitOf(Bytes(), offset); }
+
+void Changed(uint32_t offset, uint32_t bytes) {
+  if (gWatcher != nullptr) gWatcher(offset, bytes, Bytes().data());
+}
 
 // Programming clears the bits that are 0 in the value.
 void ProgramUnit(uint32_t offset, uint32_t value) {
@@ -134,6 +139,7 @@ uint32_t BlockStart(uint32_t offset) { return offset - offset % gFlash.type.bloc
 void EraseRange(uint32_t start, uint32_t size) {
   std::fill_n(Bytes().begin() + start, size, uint8_t(0xFF));
   ++gFlash.erases;
+  Changed(start, size);
 }
 
 // --- The page-buffer command set ---
@@ -175,9 +181,11 @@ void Fail(uint8_t errorBits) {
 
 void WritePageBuffer() {
   if (!gFlash.pageLoaded) return Fail(kProgramError);
-  if (!TakeDrop())
+  if (!TakeDrop()) {
     for (uint32_t i = 0; i < gFlash.pageBytes; i += BusBytes())
       ProgramUnit(gFlash.pageStart + i, UnitOf(gFlash.page, i));
+    Changed(gFlash.pageStart, gFlash.pageBytes);
+  }
   gFlash.pageLoaded = false;
   StartBusy(Busy::kProgram);
   gFlash.mode = Mode::kStatus;
@@ -248,7 +256,10 @@ void PageBufferWrite(uint32_t offset, uint32_t value) {
       gFlash.mode = Mode::kStatus;
       return;
     case Mode::kProgramSetup:
-      if (!TakeDrop()) ProgramUnit(offset, value);
+      if (!TakeDrop()) {
+        ProgramUnit(offset, value);
+        Changed(offset, BusBytes());
+      }
       StartBusy(Busy::kProgram);
       gFlash.mode = Mode::kStatus;
       return;
@@ -262,6 +273,7 @@ void PageBufferWrite(uint32_t offset, uint32_t value) {
       if (!TakeDrop()) {
         ProgramUnit(gFlash.twoByteUnit, gFlash.twoByteFirst);
         ProgramUnit(offset, value);
+        Changed(gFlash.twoByteUnit, 2 * BusBytes());
       }
       StartBusy(Busy::kProgram);
       gFlash.mode = Mode::kStatus;
@@ -323,7 +335,10 @@ void DataPollingWrite(uint32_t offset, uint32_t value) {
   const uint32_t cycleAddress = (offset / BusBytes()) & 0xFFF;
   if (gFlash.busy != Busy::kNone) return;
   if (gFlash.cycle == Cycle::kProgram) {
-    if (!TakeDrop()) ProgramUnit(offset, value);
+    if (!TakeDrop()) {
+      ProgramUnit(offset, value);
+      Changed(offset, BusBytes());
+    }
     gFlash.pollUnit = offset;
     gFlash.pollData = value;
     StartBusy(Busy::kProgram);
@@ -451,6 +466,8 @@ void SetFlashContents(const std::vector<uint8_t>& bytes) {
 }
 
 void EraseFlashContents() { Bytes().assign(kFlashSize, 0xFF); }
+
+void WatchFlashChanges(FlashChangeWatcher watcher) { gWatcher = watcher; }
 
 void DropNextFlashPrograms(uint32_t count) { gFlash.dropPrograms = count; }
 void KeepFlashBusy(bool busy) { gFlash.keepBusy = busy; }

@@ -79,6 +79,15 @@ void SetFlashContents(const std::vector<uint8_t>& bytes);
 // Every byte 0xFF.
 void EraseFlashContents();
 
+// Told of every change the chips make to the array as it is made: the
+// bytes an erase (a whole block or sector) or one programming operation (a
+// unit, two units or a page buffer) changed, with the bank's bytes to read
+// them from. Whoever keeps the bank non-volatile writes them through here.
+// Setting the contents or erasing them from outside tells nothing. Nil
+// stops it.
+using FlashChangeWatcher = void (*)(uint32_t offset, uint32_t bytes, const uint8_t* bank);
+void WatchFlashChanges(FlashChangeWatcher watcher);
+
 // Test faults: the next `count` programming operations (a word, two bytes
 // or a page buffer) report success and store nothing; `busy` makes every
 // operation from now on stay busy for ever.

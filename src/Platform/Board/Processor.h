@@ -79,6 +79,9 @@ uint32_t ReadCauseExceptionCode();
 // value (the entry clears the register; the lines are the hardware's).
 void WriteCause(uint32_t value);
 inline uint32_t ReadExceptionProgramCounter() { return detail::gExceptionProgramCounter; }
+// As the kernel's move to the register: for a fault the host found itself,
+// which no exception entry recorded.
+inline void WriteExceptionProgramCounter(uint32_t value) { detail::gExceptionProgramCounter = value; }
 uint32_t ReadConfiguration();
 void WriteConfiguration(uint32_t value);
 uint32_t ReadProcessorRevision();

@@ -1,6 +1,7 @@
 // The device's decode of processor addresses: kseg0 and kseg1 alias the
-// physical space, RAM from 0 (main RAM behind the first 128 KB), the flash bank anywhere in 0x10000000 to
-// 0x1FFFFFFF by its low 23 bits.
+// physical space, RAM from 0 (main RAM behind the first 128 KB), the
+// register blocks at their own addresses, the flash bank anywhere else in
+// 0x10000000 to 0x1FFFFFFF by its low 23 bits.
 #include "Platform/Board/DeviceAddressDecode.h"
 
 #include <gtest/gtest.h>
@@ -51,6 +52,19 @@ INSTANTIATE_TEST_SUITE_P(
                       DecodeCase{0xB0000000, 1, DeviceBus::kFlash, 0xBF800000},
                       DecodeCase{0xBFFFFFFC, 4, DeviceBus::kFlash, 0xBFFFFFFC},
                       DecodeCase{0xBFFFFFFE, 4, DeviceBus::kNone, 0},      // past the bank's last byte
+                      // The register blocks inside the flash's range, through both windows.
+                      DecodeCase{0xB0C00118, 4, DeviceBus::kRegister, 0xB0C00118},
+                      DecodeCase{0x90C00118, 4, DeviceBus::kRegister, 0xB0C00118},
+                      DecodeCase{0xB0C00000, 1, DeviceBus::kRegister, 0xB0C00000},
+                      DecodeCase{0xB0C001FC, 4, DeviceBus::kRegister, 0xB0C001FC},
+                      DecodeCase{0xB0C001FE, 4, DeviceBus::kNone, 0},  // runs past the block
+                      DecodeCase{0xB0C00200, 4, DeviceBus::kFlash, 0xBFC00200},  // behind the block: flash
+                      DecodeCase{0xB0400010, 2, DeviceBus::kRegister, 0xB0400010},
+                      DecodeCase{0x90400010, 2, DeviceBus::kRegister, 0xB0400010},
+                      DecodeCase{0xB0400010, 4, DeviceBus::kNone, 0},  // halfword registers only
+                      DecodeCase{0xB0800010, 1, DeviceBus::kRegister, 0xB0800010},
+                      DecodeCase{0x90800020, 2, DeviceBus::kRegister, 0xB0800020},
+                      DecodeCase{0xB0800022, 2, DeviceBus::kFlash, 0xBF800022},
                       DecodeCase{0xA0000000 + 0x20000000, 4, DeviceBus::kNone, 0},  // kseg2 is not translated
                       DecodeCase{0x00001000, 4, DeviceBus::kRAM, 0x1000},  // kuseg: the space's own address
                       DecodeCase{0x00020000, 4, DeviceBus::kRAM, 0x01020000},  // kuseg below 4 MB: as kseg0

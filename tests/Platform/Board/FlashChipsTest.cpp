@@ -235,3 +235,113 @@ TEST_F(FlashChipsTest, TheBankFinishesItsWorkWithTimeWithoutStatusReads) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the change watcher was told, with the bank's bytes of each range as
+// they were when it was told.
+struct ToldChange {
+  uint32_t offset;
+  uint32_t bytes;
+  std::vector<uint8_t> contents;
+};
+std::vector<ToldChange> gTold;
+void RecordChange(uint32_t offset, uint32_t bytes, const uint8_t* bank) {
+  gTold.push_back({offset, bytes, std::vector<uint8_t>(bank + offset, bank + offset + bytes)});
+}
+
+}  // namespace
+
+// Each operation that changes the array tells the watcher once, as it is
+// made, with exactly the range it changed; a dropped program and a command
+// that changes nothing tell nothing.
+TEST_F(FlashChipsTest, EveryEraseAndProgramIsToldAsItIsMade) {
+  struct Case {
+    const char* name;
+    FlashBankType type;
+    void (*operation)();
+    uint32_t offset, bytes;  // the one change told; 0 bytes: none
+    uint8_t firstByte;       // the range's first byte as told
+  };
+  const Case cases[] = {
+      {"block erase", PageBufferBankType(0x89898989, 0xA0A0A0A0),
+       [] {
+         Write(kBase + 0x40010, 0x20202020);
+         Write(kBase + 0x40010, 0xD0D0D0D0);
+       },
+       0x40000, 0x40000, 0xFF},
+      {"word program", PageBufferBankType(0x89898989, 0xA0A0A0A0),
+       [] {
+         Write(kBase + 0x80, 0x40404040);
+         Write(kBase + 0x80, 0x12345678);
+       },
+       0x80, 4, 0x12},
+      {"two-byte program", PageBufferBankType(0x89898989, 0xA2A2A2A2),
+       [] {
+         Write(kBase + 0x10, 0xFBFBFBFB);
+         Write(kBase + 0x10, 0x11223344);
+         Write(kBase + 0x14, 0x55667788);
+       },
+       0x10, 8, 0x11},
+      {"page buffer", PageBufferBankType(0x89898989, 0xA0A0A0A0),
+       [] {
+         const uint32_t page = kBase + 0x400;
+         Write(kBase, 0xE0E0E0E0);
+         Write(page, 0xFFFFFFFF);
+         Write(page, 0);
+         for (uint32_t i = 0; i < 256; ++i) Write(page + 4 * i, 0xA0000000 + i);
+         Write(kBase, 0x0C0C0C0C);
+         Write(page, 0xFFFFFFFF);
+         Write(page, 0);
+       },
+       0x400, 1024, 0xA0},
+      {"data-polling program", DataPollingBankType(0xC4C4C4C4),
+       [] {
+         Unlock(kBase);
+         Write(kBase + 0x2AA8, 0xA0A0A0A0);
+         Write(kBase + 0x100, 0x0F0F0F0F);
+       },
+       0x100, 4, 0x0F},
+      {"data-polling sector erase", DataPollingBankType(0xC4C4C4C4),
+       [] {
+         Unlock(kBase + 0x7E8000);
+         Write(kBase + 0x7E8000 + 0x2AA8, 0x80808080);
+         Unlock(kBase + 0x7E8000);
+         Write(kBase + 0x7E8000, 0x30303030);
+       },
+       0x7E8000, 0x8000, 0xFF},
+      {"dropped program", PageBufferBankType(0x89898989, 0xA0A0A0A0),
+       [] {
+         DropNextFlashPrograms(1);
+         Write(kBase + 0x80, 0x40404040);
+         Write(kBase + 0x80, 0);
+       },
+       0, 0, 0},
+      {"identifier and read array", PageBufferBankType(0x89898989, 0xA0A0A0A0),
+       [] {
+         Write(kBase, 0x90909090);
+         Write(kBase, 0xFFFFFFFF);
+       },
+       0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SetFlashBankType(c.type);
+    std::vector<uint8_t> bytes(kFlashSize, 0xFF);
+    bytes[0x40020] = 0;  // something for the block erase to undo
+    SetFlashContents(bytes);
+    gTold.clear();
+    WatchFlashChanges(&RecordChange);
+    c.operation();
+    WatchFlashChanges(nullptr);
+    if (c.bytes == 0) {
+      EXPECT_TRUE(gTold.empty()) << c.name;
+      continue;
+    }
+    ASSERT_EQ(gTold.size(), 1u) << c.name;
+    EXPECT_EQ(gTold[0].offset, c.offset) << c.name;
+    EXPECT_EQ(gTold[0].bytes, c.bytes) << c.name;
+    EXPECT_EQ(gTold[0].contents[0], c.firstByte) << c.name;
+    const std::vector<uint8_t> now = FlashContents();
+    EXPECT_TRUE(std::equal(gTold[0].contents.begin(), gTold[0].contents.end(), now.begin() + c.offset)) << c.name;
+  }
+}

@@ -1,0 +1,3 @@
+#include "Hardware/Basics/CardSlotOstraTundrel.h"
+
+void InstallSlotInterruptHandlers(uint32_t) {}
