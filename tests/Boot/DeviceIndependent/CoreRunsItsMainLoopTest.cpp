@@ -110,6 +110,7 @@
 // The boot logo's routines (Boot/DeviceIndependent/BootLogo.h, whose image
 // record shares its name with the boot world's choice of image).
 void InstallBootLogo();
+extern void (*gDrawBootLogo)(uint32_t reason);
 
 namespace {
 
@@ -521,6 +522,12 @@ class CoreOnTheRealCanvasesTest : public CoreRunsItsMainLoopTest {
     InstallBootLogo();
     EnterTouchIndicatorCanvas();
     world.BindAgain();
+  }
+  // The logo's routines are host state, which the next test's boot would
+  // find without the pixel classes behind them.
+  ~CoreOnTheRealCanvasesTest() override {
+    gDrawBootLogo = nullptr;
+    gDrawEarlyBootLogo = nullptr;
   }
 };
 
