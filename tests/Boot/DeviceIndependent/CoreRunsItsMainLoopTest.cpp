@@ -20,7 +20,7 @@
 #include "Boot/DeviceIndependent/Boot.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
-#include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
+#include "IndicatorGraphicsFixture/IndicatorGraphicsRecorder.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/PixelNumbers.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
