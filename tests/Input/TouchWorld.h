@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
-#include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
+#include "IndicatorGraphicsFixture/IndicatorGraphicsRecorder.h"
 #include "ClassWorldFixture/TestInterrupt.h"
 #include "Input/Fingerprint.h"
 #include "Input/Input.h"

@@ -50,6 +50,7 @@
 #include "BuildingBlocks/Fonts/Font.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Graphics/Image.h"
+#include "BuildingBlocks/Graphics/TouchIndicatorCanvas.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
@@ -246,6 +247,9 @@ void EnterDeviceRoutines() {
   InstallImageClassRoutines();
   InstallBorderRoutines();
   InstallBootLogo();
+  // The touch indicator draws on the screen canvas, and touch points
+  // scale to its extent.
+  EnterTouchIndicatorCanvas();
   InstallStreamRoutines();
   InstallPostOfficeRoutines();
   UseHiBoot();

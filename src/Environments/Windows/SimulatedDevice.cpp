@@ -10,6 +10,7 @@
 #include "BuildingBlocks/Fonts/Font.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Graphics/Image.h"
+#include "BuildingBlocks/Graphics/TouchIndicatorCanvas.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
@@ -155,6 +156,9 @@ void PrepareSimulatedDevice() {
   InstallScreenWindowRoutines();
   // The boot's hardware step draws the boot logo, which sets up the screens.
   InstallBootLogo();
+  // The touch indicator draws on the screen canvas, and touch points
+  // scale to its extent.
+  EnterTouchIndicatorCanvas();
   InstallWindowsMouseInputRoutines();
   InstallWindowsDLLHandlers();
   InstallHostBootScreen();

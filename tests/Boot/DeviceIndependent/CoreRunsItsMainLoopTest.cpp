@@ -18,7 +18,13 @@
 #include <vector>
 
 #include "Boot/DeviceIndependent/Boot.h"
-#include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "IndicatorGraphicsFixture/IndicatorGraphicsRecorder.h"
+#include "BuildingBlocks/Graphics/PixelMap.h"
+#include "BuildingBlocks/Graphics/PixelNumbers.h"
+#include "BuildingBlocks/Graphics/Pixels.h"
+#include "BuildingBlocks/Graphics/TouchIndicatorCanvas.h"
 #include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Boot/DeviceIndependent/BootServices.h"
@@ -100,6 +106,11 @@
 #include "../../Underpinnings/ObjectFramework/BootWorld.h"
 #include "CardPackageBytes.h"
 #include "DeviceBoot.h"
+
+// The boot logo's routines (Boot/DeviceIndependent/BootLogo.h, whose image
+// record shares its name with the boot world's choice of image).
+void InstallBootLogo();
+extern void (*gDrawBootLogo)(uint32_t reason);
 
 namespace {
 
@@ -498,6 +509,91 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, ThreeTapsAndADragInOneBootEachReach
 
   SwitchOffAndOnAgain();
   strokesInOneBoot("warm");
+}
+
+// The graphics the device program enters over the core (the pixel and
+// font classes, the boot logo that sets up the screens) and the touch
+// indicator and touch scaling on the real canvases, in place of the
+// indicator's stand-in.
+class CoreOnTheRealCanvasesTest : public CoreRunsItsMainLoopTest {
+ protected:
+  CoreOnTheRealCanvasesTest() {
+    InstallPixelClassRoutines();
+    InstallBootLogo();
+    EnterTouchIndicatorCanvas();
+    world.BindAgain();
+  }
+  // The logo's routines are host state, which the next test's boot would
+  // find without the pixel classes behind them.
+  ~CoreOnTheRealCanvasesTest() override {
+    gDrawBootLogo = nullptr;
+    gDrawEarlyBootLogo = nullptr;
+  }
+};
+
+// On the booted system's screen a tap scales to the screen canvas's
+// extent, the fingerprint appears on the screen canvas where the pen went
+// down, and hiding it copies the buffer canvas back over it.
+TEST_F(CoreOnTheRealCanvasesTest, ATapScalesToTheScreenAndItsFingerprintIsDrawnOnTheScreenCanvasAndErased) {
+  harness.PowerOn();
+  RunUntilEveryActorWaits();
+  ExpectBootedAndWaiting("cold");
+  const RAMReference screen = ScreenCanvas();
+  ASSERT_TRUE(Object_HasObject(screen.Value())) << "the boot set up the screen";
+  ASSERT_TRUE(Object_HasObject(BufferCanvas().Value()));
+  PixelDot pixel{};
+  ObjectMethod(screen.Value(), kPixelSizeOperation, Arguments(&pixel));
+  const TouchScreenGeometry geometry = CurrentTouchScreenGeometry();
+  EXPECT_EQ(geometry.width, 480 * pixel.h);
+  EXPECT_EQ(geometry.height, 320 * pixel.v);
+  // (547 - 136) x W / 823 and (548 - 212) x H / 673 with the chip's defaults
+  const Dot expected{int32_t(int64_t(547 - 136) * geometry.width / 823),
+                     int32_t(int64_t(548 - 212) * geometry.height / 673)};
+  ASSERT_GT(expected.h, 0);
+
+  // A fingerprint of 16 x 16 pixels, a cross through its centre (the
+  // image's picture is data the image does not carry yet).
+  const RAMReference picture = Object_NewTransient(kPixelMapClass, 0);
+  const Box pictureBox{0, 0, 16 * 256, 16 * 256};
+  const PixelDot resolution{256, 256};
+  ObjectMethod(picture.Value(), kAllocPixelsOperation,
+               Arguments(&pictureBox, &resolution, 1, 0, kPixelsClass.Value()));
+  for (int32_t i = 0; i < 16; ++i)
+    for (const Dot dot : {Dot{i * 256, 8 * 256}, Dot{8 * 256, i * 256}})
+      ObjectMethod(picture.Value(), kModifyPixelOperation, Arguments(0, &dot, kBlackColour));
+  iFingerprint = Object_NewTransient(kImageClass, 0);
+  ImageRecord record;
+  record.resolution = 256;
+  record.depth = 1;
+  WriteImageFields(iFingerprint, record);
+  const PixelMapRecord fields = ReadPixelMapFields(picture);
+  ObjectMethod(iFingerprint.Value(), kChangeImageOperation,
+               Arguments(PixelDotWord({16, 16}), PixelDotWord({8, 8}), fields.portPixels.Value(), fields.portRow, 1, 1));
+
+  SetOffscreenValid(true);  // as the first off-screen redraw leaves it
+  Tool_SetTool(Object_NewTransient(kTouchscreenInputClass, 0));
+  SetToolTarget(Object_NewTransient(kTouchscreenInputClass, 0));
+  Board::ScriptTouchReadings(std::vector<Board::TouchReading>(6, Board::TouchReadingAt(547, 548, 300)));
+  Board::RaisePenDown();
+  RunUntilEveryActorWaits();
+  ASSERT_EQ(TouchTargetCount(), 1u);
+  EXPECT_EQ(LastTrackedTouch().startPoint, expected);
+
+  // The fingerprint stays until the hide is carried out.
+  Box box{};
+  ObjectMethod(iFingerprint.Value(), kImageBoundsBoxOperation, Arguments(&expected, &box));
+  const auto differing = [&] {
+    uint32_t count = 0;
+    for (int32_t v = box.top; v < box.bottom; v += pixel.v)
+      for (int32_t h = box.left; h < box.right; h += pixel.h) {
+        const Dot at{h, v};
+        count += PixelMap_ReadPixel(screen, &at) != PixelMap_ReadPixel(BufferCanvas(), &at);
+      }
+    return count;
+  };
+  EXPECT_GT(differing(), 0u) << "the fingerprint is on the screen";
+  TouchInput_HideFingerprintNow();
+  EXPECT_EQ(differing(), 0u) << "erased from the buffer canvas";
 }
 
 // The boot resets every system class that has a reset, as the last pass

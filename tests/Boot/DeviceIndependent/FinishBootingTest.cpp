@@ -57,7 +57,7 @@
 #include "Underpinnings/Kernel/Scheduler.h"
 #include "HighBootWorld.h"
 #include "BuildingBlocks/Graphics/Image.h"
-#include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
+#include "IndicatorGraphicsFixture/IndicatorGraphicsRecorder.h"
 #include "Input/TouchInput.h"
 #include "BuildingBlocks/Text/HasTextComparison.h"
 #include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"

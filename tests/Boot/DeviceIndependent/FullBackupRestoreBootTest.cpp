@@ -15,7 +15,7 @@
 
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "BuildingBlocks/Graphics/Image.h"
-#include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
+#include "IndicatorGraphicsFixture/IndicatorGraphicsRecorder.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Hardware/Basics/CardSlotStandIn.h"

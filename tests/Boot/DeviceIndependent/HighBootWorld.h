@@ -6,7 +6,7 @@
 
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Graphics/Image.h"
-#include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
+#include "IndicatorGraphicsFixture/IndicatorGraphicsRecorder.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"

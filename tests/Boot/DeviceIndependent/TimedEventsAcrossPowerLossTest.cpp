@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "BuildingBlocks/Graphics/Image.h"
-#include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
+#include "IndicatorGraphicsFixture/IndicatorGraphicsRecorder.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "BuildingBlocks/Time/Time.h"

@@ -1,8 +1,10 @@
-// The graphics calls of the touch indicator and of touch scaling, until
-// pixel maps and canvases exist: a screen canvas of 480 x 320 pixels at 256
-// units a pixel (boxes in screen units), a buffer canvas behind it, and
-// every drawing call recorded in order (the last 64), so that tests and the diagnostics
-// can read what the indicator drew and erased.
+// The graphics calls of the touch indicator and of touch scaling for tests
+// that run without the graphics classes (the programs draw on the real
+// canvases, BuildingBlocks/Graphics/TouchIndicatorCanvas.h): a pretend
+// screen canvas of 480 x 320 pixels at 256 units a pixel (boxes in screen
+// units), a buffer canvas behind it, and every drawing call recorded in
+// order (the last 64), so that a test can read what the indicator drew and
+// erased.
 //
 // EnterIndicatorGraphics installs the calls into the touch indicator and
 // the screen's geometry into touch scaling.

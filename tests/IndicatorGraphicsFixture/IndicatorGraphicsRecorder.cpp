@@ -1,4 +1,4 @@
-#include "BuildingBlocks/Graphics/IndicatorGraphicsStandIn.h"
+#include "IndicatorGraphicsFixture/IndicatorGraphicsRecorder.h"
 
 #include "Input/Fingerprint.h"
 #include "Input/TouchCalibration.h"
