@@ -68,6 +68,7 @@
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
+#include "Underpinnings/ObjectFramework/BootFailure.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/Volumes/BringupStage.h"
@@ -131,6 +132,7 @@ uint32_t gCardFileBytes[Board::kCardCount] = {};
 // System.o as bound: the length of the system part and the symbols the
 // boot is told of.
 Host::SystemImageBinding gSystemImage;
+std::string gSystemImagePath;
 
 void OnSignal(int signal) { gSignal = signal; }
 
@@ -269,6 +271,7 @@ bool BindSystemImage(const std::string& programPath, std::string& error) {
   std::printf("tavelrom: system image %s, %u routines bound, %zu not on this board\n", path.c_str(),
               bound.boundWords, bound.unregisteredNames.size());
   gSystemImage = std::move(bound);
+  gSystemImagePath = path;
   return true;
 }
 
@@ -380,7 +383,14 @@ void StartSystem() {
   const Address power = Board::kSystemControllerRegisterBlock + Board::kPowerControlRegister;
   Board::StoreRegister(power, Board::LoadRegister(power) | Board::kStartedByMonitorBit);
   for (;;) {
-    Board::RunUntilStopped([] { BootTavel(); });
+    try {
+      Board::RunUntilStopped([] { BootTavel(); });
+    } catch (const BootFailure& failure) {
+      // A state the boot cannot bring up, most often a damaged image.
+      std::fprintf(stderr, "tavelrom: %s: the system cannot boot from it: %s\n", gSystemImagePath.c_str(),
+                   failure.what());
+      Finish(1);
+    }
     Board::RestartBoard();
   }
 }

@@ -1,6 +1,7 @@
 #include "Environments/Windows/SimulatedDevice.h"
 
 #include <memory>
+#include <string>
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/BootLogo.h"
@@ -40,6 +41,7 @@
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/BootFailure.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/System/CommitChanges.h"
 #include "Runtime/System/System.h"
@@ -200,7 +202,25 @@ bool RestoreSavedDeviceState() {
 
 void FinishRestoringDeviceState() {}
 
+namespace {
+
+std::string gFailedBootReason;
+
+// A boot that met a state it cannot bring up (a damaged system image, most
+// often) leaves the device off and ends the run with status 1; the shell
+// names the image and the reason.
+void StopAfterFailedBoot(const char* reason) {
+  gFailedBootReason = reason;
+  SetSimulatorPowerOn(false);
+  if (Host::EventLoop* loop = MainLoop()) loop->PostQuit(1);
+}
+
+}  // namespace
+
+const std::string& FailedBootReason() { return gFailedBootReason; }
+
 void PowerOnSimulatedDevice() {
+  gFailedBootReason.clear();
   ResetHostEntryState();
   if (SimulatorPowerOn()) ReportFailedCheck(__FILE__, __LINE__, "!gPowerIsOn");
   SetSimulatorPowerOn(true);
@@ -214,11 +234,25 @@ void PowerOnSimulatedDevice() {
     // The box was shown and the loop told to end: the device stays off.
     SetSimulatorPowerOn(false);
     return;
+  } catch (const BootFailure& failure) {
+    StopAfterFailedBoot(failure.what());
+    return;
+  } catch (const Board::BootKeepsResetting& failure) {
+    StopAfterFailedBoot(failure.what());
+    return;
   }
   SetShuttingDown(false);
   if (gRestarting) SetSystemFlag(SystemFields::kEverCalibratedBit, true);
-  for (uint32_t pass = 0; SystemBooting() && pass < kMostBootPasses; ++pass)
-    gHarness->Run(&Scheduler_RunUntilQuiet);
+  try {
+    for (uint32_t pass = 0; SystemBooting() && pass < kMostBootPasses; ++pass)
+      gHarness->Run(&Scheduler_RunUntilQuiet);
+  } catch (const BootFailure& failure) {
+    StopAfterFailedBoot(failure.what());
+    return;
+  } catch (const Board::BootKeepsResetting& failure) {
+    StopAfterFailedBoot(failure.what());
+    return;
+  }
   TAVEL_CHECK(!SystemBooting());
   SetTickHeld(false);
   PowerStandIn::PowerUp();
