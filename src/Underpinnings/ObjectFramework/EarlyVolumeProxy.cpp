@@ -207,9 +207,21 @@ uint32_t LogicalLengthIfSound(EarlyVolumeProxy& proxy, Address fields) {
 }  // namespace
 
 bool EarlyVolumeProxy::EarlyBlockIsSound(RAMReference object) {
-  Address fields;
   if (!LocatorReadable(object)) return false;
-  if (!FindFields(object, Access::kPeek, fields) || fields.IsNil()) return true;
+  Locator locator = Locator::Of(object);
+  Address fields;
+  switch (locator.Kind()) {
+    case Locator::kFastDispatchedRAM:
+    case Locator::kFastDispatchedROM:
+      fields = locator.BlockPointer();
+      break;
+    case Locator::kFastDispatchedROMSlow:
+      fields = EarlyDereferenceROMHandle(object);
+      break;
+    default:
+      return true;  // no block of its own
+  }
+  if (fields.IsNil()) return true;
   uint32_t length = 0;
   return EarlyBytesAccessible(fields - kSmallHeaderSize, kSmallHeaderSize) && SoundLogicalLength(*this, fields, length);
 }
