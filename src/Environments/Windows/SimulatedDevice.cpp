@@ -215,6 +215,21 @@ void StopAfterFailedBoot(const char* reason) {
   if (Host::EventLoop* loop = MainLoop()) loop->PostQuit(1);
 }
 
+// Runs a step of the power-on's boot; false, with the run told to end,
+// when the boot failed in it.
+template <class Step>
+bool RunBootStep(Step step) {
+  try {
+    step();
+    return true;
+  } catch (const BootFailure& failure) {
+    StopAfterFailedBoot(failure.what());
+  } catch (const Board::BootKeepsResetting& failure) {
+    StopAfterFailedBoot(failure.what());
+  }
+  return false;
+}
+
 }  // namespace
 
 const std::string& FailedBootReason() { return gFailedBootReason; }
@@ -229,30 +244,19 @@ void PowerOnSimulatedDevice() {
   // The board was powered on when the program started (its RAM is clear);
   // the first boot takes the simulated RAM, every one boots afresh.
   try {
-    gHarness->Reboot();
+    if (!RunBootStep([] { gHarness->Reboot(); })) return;
   } catch (const SimulatedRAMUnavailable&) {
     // The box was shown and the loop told to end: the device stays off.
     SetSimulatorPowerOn(false);
     return;
-  } catch (const BootFailure& failure) {
-    StopAfterFailedBoot(failure.what());
-    return;
-  } catch (const Board::BootKeepsResetting& failure) {
-    StopAfterFailedBoot(failure.what());
-    return;
   }
   SetShuttingDown(false);
   if (gRestarting) SetSystemFlag(SystemFields::kEverCalibratedBit, true);
-  try {
-    for (uint32_t pass = 0; SystemBooting() && pass < kMostBootPasses; ++pass)
-      gHarness->Run(&Scheduler_RunUntilQuiet);
-  } catch (const BootFailure& failure) {
-    StopAfterFailedBoot(failure.what());
+  if (!RunBootStep([] {
+        for (uint32_t pass = 0; SystemBooting() && pass < kMostBootPasses; ++pass)
+          gHarness->Run(&Scheduler_RunUntilQuiet);
+      }))
     return;
-  } catch (const Board::BootKeepsResetting& failure) {
-    StopAfterFailedBoot(failure.what());
-    return;
-  }
   TAVEL_CHECK(!SystemBooting());
   SetTickHeld(false);
   PowerStandIn::PowerUp();
