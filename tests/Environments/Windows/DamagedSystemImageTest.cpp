@@ -2,8 +2,9 @@
 // as a damaged file would have them: every such image either boots or ends
 // the program before its window opens with status 1 and a message naming
 // the file. Seeds in quarters of 50; the quarter of seeds 100 to 149 is
-// left out while one of its images keeps the boot walking a damaged table
-// of the image for minutes on end.
+// left out while one of its images (seed 134) keeps the boot walking the
+// components of a damaged block at the boot's closing commit for minutes
+// on end.
 #include <gtest/gtest.h>
 
 #include <cstdint>
