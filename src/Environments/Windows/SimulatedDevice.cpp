@@ -1,6 +1,7 @@
 #include "Environments/Windows/SimulatedDevice.h"
 
 #include <memory>
+#include <string>
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/BootLogo.h"
@@ -41,6 +42,7 @@
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/BootFailure.h"
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Runtime/System/CommitChanges.h"
 #include "Runtime/System/System.h"
@@ -204,7 +206,40 @@ bool RestoreSavedDeviceState() {
 
 void FinishRestoringDeviceState() {}
 
+namespace {
+
+std::string gFailedBootReason;
+
+// A boot that met a state it cannot bring up (a damaged system image, most
+// often) leaves the device off and ends the run with status 1; the shell
+// names the image and the reason.
+void StopAfterFailedBoot(const char* reason) {
+  gFailedBootReason = reason;
+  SetSimulatorPowerOn(false);
+  if (Host::EventLoop* loop = MainLoop()) loop->PostQuit(1);
+}
+
+// Runs a step of the power-on's boot; false, with the run told to end,
+// when the boot failed in it.
+template <class Step>
+bool RunBootStep(Step step) {
+  try {
+    step();
+    return true;
+  } catch (const BootFailure& failure) {
+    StopAfterFailedBoot(failure.what());
+  } catch (const Board::BootKeepsResetting& failure) {
+    StopAfterFailedBoot(failure.what());
+  }
+  return false;
+}
+
+}  // namespace
+
+const std::string& FailedBootReason() { return gFailedBootReason; }
+
 void PowerOnSimulatedDevice() {
+  gFailedBootReason.clear();
   ResetHostEntryState();
   if (SimulatorPowerOn()) ReportFailedCheck(__FILE__, __LINE__, "!gPowerIsOn");
   SetSimulatorPowerOn(true);
@@ -213,7 +248,7 @@ void PowerOnSimulatedDevice() {
   // The board was powered on when the program started (its RAM is clear);
   // the first boot takes the simulated RAM, every one boots afresh.
   try {
-    gHarness->Reboot();
+    if (!RunBootStep([] { gHarness->Reboot(); })) return;
   } catch (const SimulatedRAMUnavailable&) {
     // The box was shown and the loop told to end: the device stays off.
     SetSimulatorPowerOn(false);
@@ -221,8 +256,11 @@ void PowerOnSimulatedDevice() {
   }
   SetShuttingDown(false);
   if (gRestarting) SetSystemFlag(SystemFields::kEverCalibratedBit, true);
-  for (uint32_t pass = 0; SystemBooting() && pass < kMostBootPasses; ++pass)
-    gHarness->Run(&Scheduler_RunUntilQuiet);
+  if (!RunBootStep([] {
+        for (uint32_t pass = 0; SystemBooting() && pass < kMostBootPasses; ++pass)
+          gHarness->Run(&Scheduler_RunUntilQuiet);
+      }))
+    return;
   TAVEL_CHECK(!SystemBooting());
   SetTickHeld(false);
   PowerStandIn::PowerUp();

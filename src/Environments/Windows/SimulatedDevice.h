@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // Once per run, before the first power-on: the system's routines, the
 // board, the actor-stack arena.
@@ -23,7 +24,11 @@ void SetSimulatedRAMSize(uint32_t bytes);
 // nothing else of a device is restored (false). Finishing does nothing.
 bool RestoreSavedDeviceState();
 void FinishRestoringDeviceState();
+// A power-on whose boot fails (BootFailure, or a boot that keeps ending in
+// a reset) leaves the device off, posts the loop's end with status 1 and
+// keeps the reason in FailedBootReason (empty after a power-on that booted).
 void PowerOnSimulatedDevice();
+const std::string& FailedBootReason();
 void PowerOffSimulatedDevice();
 // Off when on, then on again, with the restarting flag set throughout.
 void RestartSimulatedDevice();

@@ -72,10 +72,12 @@ std::string Beside(const std::string& programPath, const std::string& name) {
 // routines the device's preparation entered; without it, the image file
 // the build writes for the tests. A linked image that is there but cannot
 // be bound is an error, not a reason to boot the other one.
-bool PlaceImageBeside(const std::string& programPath, std::string& error) {
+bool PlaceImageBeside(const std::string& programPath, std::string& placed, std::string& error) {
   const std::string objectPath = Beside(programPath, kSystemObjectFileName);
+  placed = objectPath;
   if (std::filesystem::exists(objectPath)) return LoadSystemObjectFile(objectPath, error).has_value();
-  const std::optional<SystemImageFile> image = ReadSystemImageFile(Beside(programPath, kSystemImageFileName), error);
+  placed = Beside(programPath, kSystemImageFileName);
+  const std::optional<SystemImageFile> image = ReadSystemImageFile(placed, error);
   if (image) PlaceSystemImage(*image);
   return image.has_value();
 }
@@ -241,7 +243,8 @@ int RunTavelsim(const TavelsimStart& start) {
 
   PrepareSimulatedDevice();
   std::string error;
-  if (!PlaceImageBeside(start.programPath, error)) {
+  std::string imagePath;
+  if (!PlaceImageBeside(start.programPath, imagePath, error)) {
     std::fprintf(stderr, "Tavelsim: %s\n", error.c_str());
     RetireSimulatedDevice();
     return 1;
@@ -299,6 +302,11 @@ int RunTavelsim(const TavelsimStart& start) {
       std::fflush(stderr);
       if (start.poweredOn) start.poweredOn();
     }
+  }
+  if (!FailedBootReason().empty()) {
+    std::fprintf(stderr, "Tavelsim: %s: the system cannot boot from it: %s\n", imagePath.c_str(),
+                 FailedBootReason().c_str());
+    exitCode = 1;
   }
 
   loop.KillTimer(gTickTimer);

@@ -62,8 +62,7 @@ void RebootHarness::Reboot() {
 void RebootHarness::BootUntilUp() {
   for (uint32_t attempt = 0;; ++attempt) {
     if (attempt == bootLimit_)
-      throw std::runtime_error("reboot harness: the boot ended in a reset " + std::to_string(bootLimit_) +
-                               " times in a row");
+      throw BootKeepsResetting("the boot ended in a reset " + std::to_string(bootLimit_) + " times in a row");
     ++bootCount_;
     if (RunUntilStopped(boot_) == BoardStop::kReturned) return;
     RestartBoard();

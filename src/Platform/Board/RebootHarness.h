@@ -10,13 +10,20 @@
 //     harness.Run([] { DoPowerSafeWork(); }); // cut off; the next boot finishes it
 //
 // A boot that keeps ending in a reset is a fault of the system: after the
-// boot limit the harness gives up with std::runtime_error.
+// boot limit the harness gives up with BootKeepsResetting.
 #pragma once
 
 #include <cstdint>
 #include <functional>
+#include <stdexcept>
 
 namespace Board {
+
+// The harness's giving up: the boot ended in a reset as often as its limit.
+class BootKeepsResetting : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
 
 // How a piece of software running on the board stopped.
 enum class BoardStop : uint8_t { kReturned, kWarmReset, kPowerLoss };

@@ -194,9 +194,18 @@ bool GeneralWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFu
   uint32_t depth = FastenObject(self);
   EntryBuffer buffer(EntrySize(self));
   bool removed = false, completed = true;
+  // The links of a damaged table (one read from a damaged image) may lead
+  // back into a chain, or out of the entries: no walk visits more entries
+  // than the table has room for, nor one beyond them.
+  uint32_t visits = 0;
+  const uint32_t room = Count(Entries(self));
   for (uint32_t slot = firstSlot; slot <= lastSlot && completed; ++slot) {
     uint32_t previous = 0;
     for (uint32_t index = key != nullptr ? keyedHead : HeadOf(self, slot); index != 0;) {
+      if (++visits > room || index > room) {
+        completed = false;
+        break;
+      }
       uint32_t link = 0;
       bool deleted;
       bool passed;

@@ -186,20 +186,45 @@ ClassSelector EarlyVolumeProxy::EarlyClassSelectorOfObject(RAMReference object) 
 namespace {
 
 // The logical length of the block whose data begins at `fields`, whose
-// small header the proxy may read; 0 when its header or its data lie where
-// the proxy may not read them, or its lengths do not fit together.
-uint32_t LogicalLengthIfSound(EarlyVolumeProxy& proxy, Address fields) {
+// small header the proxy may read; false when its header or its data lie
+// where the proxy may not read them, or its lengths do not fit together.
+bool SoundLogicalLength(const EarlyVolumeProxy& proxy, Address fields, uint32_t& length) {
   bool large = Board::Load8(fields - 5) == 0;
-  if (large && !proxy.EarlyBytesAccessible(fields - kLargeHeaderSize, kSmallHeaderSize)) return 0;
+  if (large && !proxy.EarlyBytesAccessible(fields - kLargeHeaderSize, kSmallHeaderSize)) return false;
   MovableBlock block = MovableBlock::FromData(fields);
   uint32_t physical = block.PhysicalLength();
   uint32_t overhead = block.HeaderLength() + block.Header().LengthCorrection();
-  if (physical < overhead) return 0;
-  uint32_t length = physical - overhead;
-  return proxy.EarlyBytesAccessible(fields, length) ? length : 0;
+  if (physical < overhead) return false;
+  length = physical - overhead;
+  return proxy.EarlyBytesAccessible(fields, length);
+}
+
+uint32_t LogicalLengthIfSound(EarlyVolumeProxy& proxy, Address fields) {
+  uint32_t length = 0;
+  return SoundLogicalLength(proxy, fields, length) ? length : 0;
 }
 
 }  // namespace
+
+bool EarlyVolumeProxy::EarlyBlockIsSound(RAMReference object) {
+  if (!LocatorReadable(object)) return false;
+  Locator locator = Locator::Of(object);
+  Address fields;
+  switch (locator.Kind()) {
+    case Locator::kFastDispatchedRAM:
+    case Locator::kFastDispatchedROM:
+      fields = locator.BlockPointer();
+      break;
+    case Locator::kFastDispatchedROMSlow:
+      fields = EarlyDereferenceROMHandle(object);
+      break;
+    default:
+      return true;  // no block of its own
+  }
+  if (fields.IsNil()) return true;
+  uint32_t length = 0;
+  return EarlyBytesAccessible(fields - kSmallHeaderSize, kSmallHeaderSize) && SoundLogicalLength(*this, fields, length);
+}
 
 uint32_t EarlyObjectSize(EarlyVolumeProxy& proxy, RAMReference object) {
   if (object.IsNil()) return 0;

@@ -94,6 +94,10 @@ class EarlyVolumeProxy : public RelocationVolumeProxy {
   // Whether `length` bytes from `start` may be read or written (the rule in
   // the comment at the top).
   bool EarlyBytesAccessible(Address start, uint32_t length) const;
+  // Whether the object's locator may be read and its block, when it has one,
+  // lies with its header where the proxy may read it, its lengths fitting
+  // together: what the running system reads of a block without a check.
+  bool EarlyBlockIsSound(RAMReference object);
 
  private:
   enum class Access { kRead, kWrite, kPeek };

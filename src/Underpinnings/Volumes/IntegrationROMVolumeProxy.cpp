@@ -34,6 +34,10 @@ IntegrationROMVolumeProxy::IntegrationROMVolumeProxy(IntegrationVolumeRecord* re
   Address heapInfo = GetAttribute(vaHeapInfo);
   nHeapPages = (GetLimitedArrayWord(heapInfo, VolumeHeapInfo::locatorsSizeWord) + kPageBytes - 1) / kPageBytes;
   heapSize = GetLimitedArrayWord(heapInfo, VolumeHeapInfo::heapSizeWord);
+  if (!LocatorsNameSoundBlocks()) {
+    SetIntegrationFailed();
+    return;
+  }
   Address roots = GetAttribute(vaVolumeRoots);
   auto root = [&](uint32_t word) {
     return EarlyMakeSlowUsableReference(EarlyGeneralReference(GetLimitedArrayWord(roots, word)));
@@ -61,6 +65,13 @@ IntegrationROMVolumeProxy::IntegrationROMVolumeProxy(IntegrationVolumeRecord* re
     }
     if (proxy != nullptr) AdoptClusterProxy(proxy);
   }
+}
+
+bool IntegrationROMVolumeProxy::LocatorsNameSoundBlocks() {
+  const uint32_t locators = nHeapPages * (kPageBytes / Locator::size);
+  for (uint32_t i = 0; i < locators; ++i)
+    if (!EarlyBlockIsSound(ReferenceOfLocator(heapLocatorsStart + Locator::size * i))) return false;
+  return true;
 }
 
 RAMReference IntegrationROMVolumeProxy::EarlyMakeSlowUsableReference(EarlyGeneralReference reference) {

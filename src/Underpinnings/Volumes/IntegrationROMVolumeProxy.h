@@ -72,6 +72,11 @@ class IntegrationROMVolumeProxy : public IntegrationVolumeProxy {
   void SetUpComponentIDs();
 
  protected:
+  // Whether every locator of the volume's locator pages names a block that
+  // lies in the image: after integration the system reads the volume's
+  // objects through their locators without the early accessors' checks.
+  bool LocatorsNameSoundBlocks();
+
   uint32_t nHeapPages = 0;
   uint32_t heapSize = 0;
   uint32_t optimizedDomesticComponents = 0;
