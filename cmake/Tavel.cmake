@@ -582,14 +582,18 @@ function(tavel_check_system_globals)
   #   case|host-state list|expected output (a regular expression)|should fail
   set(fixtures ${TAVEL_FIXTURES_DIR}/SystemGlobals)
   set(cases
-    "Sound|Sound.txt|The mutable globals of 1 libraries: 2 system globals, 3 host state|0"
-    "PlantedGlobal|Sound.txt|gPlantedCount \\(\\.bss\\) is a mutable global outside the system globals|1"
-    "PlantedData|Sound.txt|gPlantedLimit \\(\\.data\\) is a mutable global outside|1"
-    "PlantedLocal|Sound.txt|PlantedNext\\(\\)::next \\(\\.bss\\) is a mutable global outside|1"
-    "PlantedClassStatic|Sound.txt|Planted::depth_ \\(\\.bss\\) is a mutable global outside|1"
+    "Sound|Sound.txt|The mutable globals of 1 libraries: 2 system globals, 4 host state|0"
+    "PlantedGlobal|Sound.txt|SystemGlobalsCase_PlantedGlobal/PlantedGlobal.cpp: gPlantedCount \\(\\.bss\\) is a mutable global outside the system globals|1"
+    "PlantedData|Sound.txt|SystemGlobalsCase_PlantedData/PlantedData.cpp: gPlantedLimit \\(\\.data\\) is a mutable global outside|1"
+    "PlantedLocal|Sound.txt|SystemGlobalsCase_PlantedLocal/PlantedLocal.cpp: PlantedNext\\(\\)::next \\(\\.bss\\) is a mutable global outside|1"
+    "PlantedClassStatic|Sound.txt|SystemGlobalsCase_PlantedClassStatic/PlantedClassStatic.cpp: Planted::depth_ \\(\\.bss\\) is a mutable global outside|1"
     "PlantedTemplateLocal|Sound.txt|PlantedCounter<1>\\(\\)::count \\(\\.data\\) is a mutable global outside|1"
-    "Sound|Stale.txt|Stale.txt\\(4\\): host state that no library has: gGone|1"
-    "Sound|NoReason.txt|NoReason.txt\\(3\\): host state without its reason|1")
+    "PlantedElsewhere|Sound.txt|SystemGlobalsCase_PlantedElsewhere/PlantedElsewhere.cpp: gHostName \\(\\.bss\\) is a mutable global outside the system globals \\(the list allows the name in SystemGlobalsCase_Sound/Sound.cpp only\\)|1"
+    "PlantedElsewhereLocal|Sound.txt|SystemGlobalsCase_PlantedElsewhereLocal/PlantedElsewhereLocal.cpp: HostGreeting\\(\\)::greeting \\(\\.bss\\) is a mutable global outside the system globals \\(the list allows|1"
+    "PlantedAnonymous|Sound.txt|SystemGlobalsCase_PlantedAnonymous/PlantedAnonymous.cpp: \\(anonymous namespace\\)::gFirst \\(\\.bss\\) is a mutable global outside the system globals \\(the list allows the name in SystemGlobalsCase_Sound/Sound.cpp only\\)|1"
+    "Sound|Stale.txt|Stale.txt\\(4\\): host state that no library has at its place: SystemGlobalsCase_Sound/Sound.cpp: gGone|1"
+    "Sound|NoReason.txt|NoReason.txt\\(3\\): host state without its reason|1"
+    "Sound|NoPlace.txt|NoPlace.txt\\(3\\): host state without its place|1")
   foreach(entry ${cases})
     tavel_case_fields("${entry}" 2 case host_list)
     foreach(library Sound ${case})
@@ -617,7 +621,7 @@ function(tavel_check_system_globals)
       set(expected "The mutable globals of 1 libraries")
       set(should_fail 0)
     else()
-      set(expected "SimulatorOnly.txt\\(5\\): host state that no library has: gGone")
+      set(expected "SimulatorOnly.txt\\(5\\): host state that no library has at its place: SystemGlobalsCase_Sound/Sound.cpp: gGone")
       set(should_fail 1)
     endif()
     add_test(NAME SystemGlobalsCase_SimulatorOnly_Device${device}

@@ -25,6 +25,14 @@
 
 #define TAVEL_SYSTEM_GLOBAL __attribute__((section("tavel_system_globals"), used))
 
+// A host cache of the dispatcher that one macro defines at every call site
+// (ObjectCallSite.h): host state that a restart keeps, as each entry is
+// believed only in the dispatch epoch it was filled in, which the bring-up
+// advances. Its own section marks it at its place of definition for the
+// build's globals check, so that the caches need no line each in the list
+// of host state and nothing else passes as one.
+#define TAVEL_HOST_CACHE __attribute__((section("tavel_host_caches")))
+
 namespace Board {
 
 // Every system global takes its load-time value again.

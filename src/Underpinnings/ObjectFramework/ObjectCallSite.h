@@ -32,6 +32,7 @@
 #include <cstdint>
 
 #include "Platform/Board/HeldMemoryBase.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/DispatchEpoch.h"
@@ -171,10 +172,10 @@ class ObjectCallSite {
 };
 
 // One call site: a cache of its own for this call of an operation named by
-// a constant.
+// a constant, host state marked as such (TAVEL_HOST_CACHE).
 #define TAVEL_OBJECT_METHOD(receiver, operation, ...)                         \
   ([&]() __attribute__((always_inline)) -> ArgumentWord {                     \
-    static constinit ObjectCallSite site_;                                    \
+    TAVEL_HOST_CACHE static constinit ObjectCallSite site_;                   \
     constexpr OperationNumber operation_ = (operation);                       \
     return site_.Call((receiver), operation_ __VA_OPT__(, ) __VA_ARGS__);     \
   }())

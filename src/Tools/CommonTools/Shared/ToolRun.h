@@ -111,4 +111,13 @@ class ToolRun {
   std::vector<StateSlot> states_;
 };
 
+// The run is found, not passed, and on purpose: the kit's error reporting
+// (reportError and its kind) is called from every layer of every tool, from
+// the scanners and parsers that flex and bison generate (whose callbacks
+// have no parameter of ours) and from the C-style tables of options and
+// dictionaries that the tools share; a parameter would thread through every
+// one of them without adding a choice, as a process runs one tool run at a
+// time (a nested run, a test running a tool, stands in until it ends). What
+// keeps this sound is that the one pointer lives in the run itself (set by
+// its constructor, put back by its destructor), so no state outlives a run.
 inline ToolRun& toolRun() { return ToolRun::current(); }
