@@ -18,6 +18,7 @@
 #include "Environments/Windows/SimulatorShell.h"
 #include "Platform/Host/HostMessageBox.h"
 #include "TestSupport/ImageDamage.h"
+#include "TestSupport/OutputCapture.h"
 #include "TestSupport/TempDir.h"
 
 namespace {
@@ -54,9 +55,9 @@ class DamagedSystemImageTest : public ::testing::TestWithParam<uint32_t> {
     };
     gBooted = false;
     Host::ClearMessageBoxesShown();
-    testing::internal::CaptureStderr();
+    testsupport::OutputCapture capture;
     const int code = RunTavelsim(start);
-    err = testing::internal::GetCapturedStderr();
+    err = capture.text();
     return code;
   }
 
