@@ -465,6 +465,30 @@ void Viewable_Finalize(RAMReference self) {
   InheritedObjectMethod(kViewableClass, self.Value(), operation_Finalize);
 }
 
+void Viewable_ConstrainSize(RAMReference, Dot* size) {
+  for (int32_t* v : {&size->h, &size->v}) {
+    if (*v < kSmallestStretchedSize) *v = kSmallestStretchedSize;
+    if (*v > kLargestStretchedSize) *v = kLargestStretchedSize;
+  }
+}
+
+uint32_t ChangeOrientation(uint32_t change, uint32_t orientation) {
+  switch (change) {
+    case 1: return orientation ^ 2;
+    case 2: return orientation ^ 1;
+    case 3:
+    case 4: {
+      // A quarter turn toggles bit 2, and the mirrorings with it when they
+      // differ as the sense of the turn and the present turn ask.
+      const bool mirrorsDiffer = ((orientation ^ (orientation >> 1)) & 1) != 0;
+      const bool turned = (orientation & 4) != 0;
+      const bool flip = mirrorsDiffer == (change == 3 ? !turned : turned);
+      return (orientation ^ 4) ^ (flip ? 3 : 0);
+    }
+    default: return orientation;
+  }
+}
+
 bool IsAboutToHideObject(RAMReference view) {
   if (aboutToHideViewable.IsNil()) return false;
   if (!aboutToHideViewableIsList) return aboutToHideViewable == view;
@@ -579,6 +603,11 @@ const GraphicsRoutine kOperations[] = {
        return 0;
      }},
     {operation_ChangedContainers.Value(), ViewableCode(20), Nothing},
+    {operation_ConstrainSize.Value(), ViewableCode(71),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Viewable_ConstrainSize(Ref(s), P<Dot>(a.words[0]));
+       return 0;
+     }},
     {operation_Centered.Value(), ViewableCode(21), FlagGetter<kCentered>},
     {operation_SetCentered.Value(), ViewableCode(22), FlagSetter<kCentered, false>},
     {operation_FinePointing.Value(), ViewableCode(23), FlagGetter<kFinePointing>},
@@ -680,6 +709,13 @@ constexpr auto kOperationMethods = MethodsOf(kOperations);
 
 constexpr CodeWord kIsAboutToHideObjectCode = ViewableCode(69);
 
+const GraphicsRoutine kIntrinsics[] = {
+    {intrinsic_ChangeOrientation.Value(), ViewableCode(70),
+     [](ArgumentWord change, A a, uint32_t) -> ArgumentWord { return ChangeOrientation(W(change), W(a.words[0])); }},
+    {intrinsic_IsAboutToHideObject.Value(), kIsAboutToHideObjectCode,
+     [](ArgumentWord view, A, uint32_t) -> ArgumentWord { return IsAboutToHideObject(Ref(view)) ? 1 : 0; }},
+};
+
 // The routines by the names the linked system image calls them.
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_Next", ViewableCode(0)},
@@ -752,18 +788,20 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_Init", ViewableCode(67)},
     {"Viewable_AboutToShow", ViewableCode(68)},
     {"Viewable_IsAboutToHideObject", kIsAboutToHideObjectCode},
+    {"Viewable_ChangeOrientation", ViewableCode(70)},
+    {"Viewable_ConstrainSize", ViewableCode(71)},
 };
 
 }  // namespace
 
 std::span<const SystemMethod> ViewableOperations() { return kOperationMethods; }
 
+void EnterViewableIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }
+
 void EnterViewableRoutines() {
   InstallCanBeSearchResultRoutines();
   RegisterGraphicsRoutines(kOperations);
-  NativeCodeTable::RegisterSystemRoutine(kIsAboutToHideObjectCode, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-    return IsAboutToHideObject(Ref(a.words[0])) ? 1 : 0;
-  });
+  RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
   EnterMemoryReportViewRoutines();
 }

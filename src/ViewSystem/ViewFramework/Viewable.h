@@ -18,6 +18,7 @@
 #include <span>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/Geometry.h"
@@ -88,6 +89,17 @@ void Viewable_Unlink(RAMReference self);
 void Viewable_Init(RAMReference self, const NewViewableParameters* parameters);
 void Viewable_Finalize(RAMReference self);
 
+// The limits of a size the user stretches a view to: each of width and
+// height is taken into 3072 ... 262144 units (12 to 1024 pixels).
+inline constexpr int32_t kSmallestStretchedSize = 3072;
+inline constexpr int32_t kLargestStretchedSize = 262144;
+void Viewable_ConstrainSize(RAMReference self, Dot* size);
+
+// Orientations are 3-bit values: bits 0 and 1 mirror, bit 2 turns by a
+// quarter. Change 1 and 2 mirror (bit 1, bit 0), 3 and 4 turn a quarter in
+// opposite senses; any other change leaves the orientation.
+uint32_t ChangeOrientation(uint32_t change, uint32_t orientation);
+
 // The about-to-hide record: nil, the one view being hidden, or (the byte
 // set) a non-owning list of them.
 bool IsAboutToHideObject(RAMReference view);
@@ -109,6 +121,10 @@ void ClearTimesDirtied();
 
 // The view's methods, for the class's row in a test world.
 std::span<const SystemMethod> ViewableOperations();
+
+// Enters the view's intrinsics in the table (a test world's; the linked
+// image enters them by name).
+void EnterViewableIntrinsics(IntrinsicTable table);
 
 // Enters the view routines under their code words and names, and the
 // memory reports' objects of the system image (MemoryReportViews.h).

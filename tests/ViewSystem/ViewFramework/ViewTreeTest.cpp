@@ -399,3 +399,52 @@ TEST_F(ViewTreeTest, EachSubviewWalksDepthFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each of width and height is taken into 12 to 1024 pixels, through the
+// view's operation.
+TEST_F(ViewTreeTest, ConstrainSizeKeepsEachSideBetweenTwelveAndTenTwentyFourPixels) {
+  struct Case {
+    Dot size;
+    Dot constrained;
+  };
+  const Case cases[] = {
+      {{1, 999999}, {3072, 262144}},
+      {{3072, 262144}, {3072, 262144}},
+      {{3071, 262145}, {3072, 262144}},
+      {{-5000, 10000}, {3072, 10000}},
+      {{200000, 0}, {200000, 3072}},
+  };
+  const RAMReference view = NewView();
+  for (const Case& c : cases) {
+    Dot size = c.size;
+    ObjectMethod(view.Value(), operation_ConstrainSize, Arguments(&size));
+    EXPECT_EQ(size.h, c.constrained.h) << c.size.h << ", " << c.size.v;
+    EXPECT_EQ(size.v, c.constrained.v) << c.size.h << ", " << c.size.v;
+  }
+}
+
+// The two mirrorings toggle one bit each; the quarter turns follow their
+// table, and four turns the same way come back to the start.
+TEST_F(ViewTreeTest, ChangeOrientationMirrorsAndTurns) {
+  EnterViewableIntrinsics(IntrinsicList());
+  auto change = [](uint32_t how, uint32_t orientation) {
+    return uint32_t(Intrinsic(intrinsic_ChangeOrientation, how, Arguments(orientation)));
+  };
+  const uint32_t turn3[] = {4, 6, 5, 7, 3, 1, 2, 0};
+  const uint32_t turn4[] = {7, 5, 6, 4, 0, 2, 1, 3};
+  for (uint32_t o = 0; o < 8; ++o) {
+    SCOPED_TRACE(o);
+    EXPECT_EQ(change(1, o), o ^ 2);
+    EXPECT_EQ(change(2, o), o ^ 1);
+    EXPECT_EQ(change(3, o), turn3[o]);
+    EXPECT_EQ(change(4, o), turn4[o]);
+    EXPECT_EQ(change(4, change(3, o)), o) << "the two senses undo each other";
+    EXPECT_EQ(change(3, change(3, change(3, change(3, o)))), o);
+    EXPECT_EQ(change(0, o), o);
+    EXPECT_EQ(change(5, o), o);
+  }
+}
+
+}  // namespace
