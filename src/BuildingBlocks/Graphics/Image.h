@@ -41,8 +41,8 @@ inline constexpr OperationNumber kImageBoundsDotOperation{0x1696};         // pr
 inline constexpr OperationNumber kShrinkImageOperation{0x1697};            // provisional
 inline constexpr OperationNumber kDrawBorderOperation{0x11b};
 inline constexpr OperationNumber kBorderThicknessOperation{0x11c};
-inline constexpr OperationNumber kFinePointingOperation{0x1698};           // provisional
-inline constexpr OperationNumber kSetFinePointingOperation{0x1699};        // provisional
+inline constexpr OperationNumber kFinePointingOperation{0x1b6};
+inline constexpr OperationNumber kSetFinePointingOperation{0x1b7};
 inline constexpr OperationNumber kDrawComplexBorderShadowOperation{0x169a};  // provisional
 inline constexpr OperationNumber kThicknessOperation{0x37b};
 inline constexpr OperationNumber kImageContentBoxOperation{0x386};

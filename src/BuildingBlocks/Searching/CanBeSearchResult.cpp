@@ -17,4 +17,5 @@ void InstallCanBeSearchResultRoutines() {
   // Nothing is held by the mixin itself.
   NativeCodeTable::RegisterSystemRoutine(kDoneListingSearchResultCode,
                                          [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 0; });
+  NativeCodeTable::RegisterRoutineName("CanBeSearchResult_DoneListingSearchResult", kDoneListingSearchResultCode);
 }

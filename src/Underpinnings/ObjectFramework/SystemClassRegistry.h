@@ -797,6 +797,7 @@ enum BootSlot : uint32_t {
   kObjectFinishHardwareInitializationSlot,
   kObjectFinishBootingSlot,
   kObjectShowCleaningUpMessageSlot,
+  kSceneOnScreenSlot,
   kBootSlotCount,
 };
 static_assert(kBootSlotCount <= 40, "the boot's code words are 2860 to 2899");

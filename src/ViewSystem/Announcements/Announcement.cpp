@@ -10,6 +10,9 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+// The windows that stand for announcements go down by Hide.
+#define TAVEL_GENERATED_HEADER "OutOfMemoryWindow.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 static_assert(kRetractOperation == operation_Retract);
 

@@ -2,8 +2,13 @@
 
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+#define TAVEL_GENERATED_HEADER "Scene.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -48,6 +53,12 @@ using namespace native_routine_table;
 using SystemRoutineCode::BootCode;
 
 const Routine kRoutines[] = {
+    // The current scene is on the screen; another one where the view says.
+    {BootCode(SystemRoutineCode::kSceneOnScreenSlot),
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
+       if (!iCurrentScene.IsNil() && Object_DirectID(Ref(self)) == Object_DirectID(iCurrentScene)) return 1;
+       return InheritedObjectMethod(Scene_, self, system_services::kOnScreenOperation);
+     }},
     {BootCode(SystemRoutineCode::kSceneGoToSlot),
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord {
        Scene_GoTo(Ref(self));
@@ -64,6 +75,7 @@ const Routine kRoutines[] = {
 const RoutineName kRoutineNames[] = {
     {"Scene_GoTo", BootCode(SystemRoutineCode::kSceneGoToSlot)},
     {"Scene_ShutdownScene", BootCode(SystemRoutineCode::kSceneShutdownSceneSlot)},
+    {"Scene_OnScreen", BootCode(SystemRoutineCode::kSceneOnScreenSlot)},
 };
 
 }  // namespace

@@ -1,200 +1,807 @@
 #include "ViewSystem/ViewFramework/Viewable.h"
 
-#include <iterator>
-
+#include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "BuildingBlocks/Searching/CanBeSearchResult.h"
+#include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/Kernel/Idle.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/UserActor.h"
-#include "Underpinnings/ObjectFramework/Loader.h"
-#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ExtraListFormat.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectFlags.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
+#include "Underpinnings/ObjectFramework/Observing.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
+#include "Underpinnings/ObjectFramework/World.h"
+#include "Utilities/ByteCopying.h"
+#include "ViewSystem/ViewFramework/MemoryReportViews.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "HasTarget.xh"
+#define TAVEL_GENERATED_HEADER "Viewable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "System.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-// The numbers the memory reports send by are the compiled class's.
-static_assert(system_services::kOnScreenOperation == operation_OnScreen &&
-              memory_reports::kShowOperation == operation_Show && kHideOperation == operation_Hide &&
+using namespace view_flags;
+
+// The numbers other layers send by are the compiled class's.
+static_assert(kViewableClass == Viewable_ && system_services::kOnScreenOperation == operation_OnScreen &&
               memory_reports::kSwitchContainerOperation == operation_SwitchContainer &&
               memory_reports::kBorderBoxOperation == operation_BorderBox &&
-              memory_reports::kDirtyBoundsOperation == operation_DirtyBounds &&
-              system_services::kSetPurgingTargetOperation == operation_SetPurgingTarget &&
-              memory_reports::kBuildRecommendedPurgingListOperation == operation_BuildRecommendedPurgingList &&
-              memory_reports::kSetTargetOperation == operation_SetTarget);
+              memory_reports::kDirtyBoundsOperation == operation_DirtyBounds);
 
 namespace {
 
-TAVEL_SYSTEM_GLOBAL constinit ViewRecord gViews[kViewRecordSize] = {};
-TAVEL_SYSTEM_GLOBAL constinit uint32_t gViewsRecorded = 0;
+// Strong object words: the subviews are the view's own.
+constexpr uint32_t kStrongObjectWordFormat = 13;
 
-// A view is recorded under the object itself, whether it was reached
-// through an indexical or not.
-ViewRecord* Find(RAMReference view) {
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gSuperviewWithCachedIndex[kSubviewCacheSlots] = {};
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gSubviewWithCachedIndex[kSubviewCacheSlots] = {};
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gCachedSubviewIndex[kSubviewCacheSlots] = {};
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference aboutToHideViewable;
+TAVEL_SYSTEM_GLOBAL constinit uint8_t aboutToHideViewableIsList = 0;
+
+// How often views were marked for redrawing, until the redraw engine takes
+// the marks; a view beyond the table takes the place of the oldest one.
+constexpr uint32_t kDirtyRecordSize = 16;
+struct DirtyRecord {
+  RAMReference view;
+  uint32_t times;
+};
+TAVEL_SYSTEM_GLOBAL constinit DirtyRecord gDirtied[kDirtyRecordSize] = {};
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gDirtiedRecorded = 0;
+
+
+// Fields.
+RAMReference SuperviewOf(RAMReference view) { return ReadReferenceField(view, _Viewable_superview_fixedOffset_); }
+uint32_t FlagsOf(RAMReference view) { return ReadWordField(view, _Viewable_viewFlags_fixedOffset_); }
+void SetFlags(RAMReference view, uint32_t flags) { WriteWordField(view, _Viewable_viewFlags_fixedOffset_, flags); }
+bool Flag(RAMReference view, uint32_t mask) { return (FlagsOf(view) & mask) != 0; }
+
+bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+bool Same(RAMReference a, RAMReference b) { return Object_DirectID(a) == Object_DirectID(b); }
+
+// The don't-dirty level of the running actor: marks count only at level 0.
+void DontDirty() { ++dontDrawLevel; }
+void DoDirty() {
+  if (dontDrawLevel != 0) --dontDrawLevel;
+}
+class SuspendedDontDirtyLevel {
+ public:
+  SuspendedDontDirtyLevel() : saved_(dontDrawLevel) { dontDrawLevel = 0; }
+  ~SuspendedDontDirtyLevel() { dontDrawLevel = saved_; }
+  SuspendedDontDirtyLevel(const SuspendedDontDirtyLevel&) = delete;
+  SuspendedDontDirtyLevel& operator=(const SuspendedDontDirtyLevel&) = delete;
+
+ private:
+  uint32_t saved_;
+};
+
+void MarkDirtied(RAMReference view) {
+  if (dontDrawLevel != 0) return;
   view = Object_DirectID(view);
-  for (ViewRecord& record : gViews)
-    if (!record.view.IsNil() && record.view == view) return &record;
-  return nullptr;
+  for (DirtyRecord& record : gDirtied)
+    if (!record.view.IsNil() && record.view == view) {
+      ++record.times;
+      return;
+    }
+  gDirtied[gDirtiedRecorded++ % kDirtyRecordSize] = {view, 1};
 }
 
-ViewRecord& Record(RAMReference view) {
-  if (ViewRecord* found = Find(view)) return *found;
-  ViewRecord& record = gViews[gViewsRecorded++ % kViewRecordSize];
-  record = ViewRecord{};
-  record.view = Object_DirectID(view);
-  return record;
+void Tell(RAMReference view, OperationNumber operation, ArgumentWords arguments = {}) {
+  ObjectMethod(view.Value(), operation, arguments);
+}
+
+// The extra list.
+uint32_t UsedBySubclasses(RAMReference view) {
+  return uint32_t(ObjectMethod(view.Value(), operation_ExtraListObjectsUsedBySubclasses));
+}
+
+ObjectExtraListFormat ListFormat(RAMReference view) {
+  ObjectExtraListFormat format;
+  Object_ExtraListFormat(view, format);
+  return format;
+}
+
+RAMReference ElementOfWord(RAMReference view, uint32_t word) {
+  if (word & 0x80000000u) return Object_InternalMakeROMReferenceUsable(view, ROMReference(word));
+  return RAMReference(word);
+}
+
+// Element `index` (from 1) of the extra list, which holds at least that many.
+RAMReference ElementAt(RAMReference view, uint32_t index) {
+  return ElementOfWord(view, Board::Load32(Object_PeekExtraList(view) + 4 * (index - 1)));
+}
+
+void StoreCacheSlot(RAMReference view, RAMReference subview, uint32_t index) {
+  const uint32_t slot = index % kSubviewCacheSlots;
+  gSuperviewWithCachedIndex[slot] = view;
+  gSubviewWithCachedIndex[slot] = subview;
+  gCachedSubviewIndex[slot] = index;
+}
+
+void ClearCacheSlot(uint32_t slot) {
+  gSuperviewWithCachedIndex[slot] = nilObject;
+  gSubviewWithCachedIndex[slot] = nilObject;
+  gCachedSubviewIndex[slot] = 0;
+}
+
+void ReportBadAddPosition(RAMReference view, uint32_t position, uint32_t count) {
+  if constexpr (!kSimulatorBuild) return;
+  if (position == 0)
+    DebugWarning("tried to add subview 0 of %s", DebugObjectName(view).text);
+  else
+    DebugWarning("tried to add subview %lu of %s, but it only has %lu subviews", static_cast<unsigned long>(position),
+                 DebugObjectName(view).text, static_cast<unsigned long>(count));
+}
+
+// Whether position names a place a subview can be added at.
+bool CanAddAt(RAMReference view, uint32_t position) {
+  if (position == kFrontmostPosition) return true;
+  return position != 0 && position <= Viewable_Count(view) + 1;
+}
+
+void AddSubviewAt(RAMReference view, uint32_t position, RAMReference subview) {
+  ObjectExtraListFormat format = ListFormat(view);
+  const uint32_t used = format.numElements == 0 ? 0 : UsedBySubclasses(view);
+  const uint32_t count = format.numElements - used;
+  if (position == kFrontmostPosition) position = count + 1;
+  if (position == 0 || position > count + 1) {
+    ReportBadAddPosition(view, position, count);
+    return;
+  }
+  const uint32_t size = Object_ExtraSize(view);
+  Object_SetExtraSize(view, size + 4);
+  if (format.numElements == 0) {
+    if (!Object_InternalExtraIsList(view)) Object_InternalSetExtraIsList(view, true);
+    format.wordsFormat = kStrongObjectWordFormat;
+  }
+  ++format.numElements;
+  Object_SetExtraListFormat(view, format);
+  const Address list = Object_BeginModifyExtra(view);
+  const Address at = list + 4 * (position - 1);
+  CopyBytesWithoutDispatching(at, at + 4, size + 4 - 4 * position);
+  Board::Store32(at, subview.Value());
+  Object_EndModifyExtra(view);
+  for (uint32_t slot = 0; slot < kSubviewCacheSlots; ++slot)
+    if (gSuperviewWithCachedIndex[slot] == view && gCachedSubviewIndex[slot] >= position) ++gCachedSubviewIndex[slot];
+  if (!Object_Finalized(view)) StoreCacheSlot(view, subview, position);
+  HasIndexing_UpdateIteratorIndex(view, position, +1);
+}
+
+void RemoveSubviewAt(RAMReference view, uint32_t position) {
+  ObjectExtraListFormat format = ListFormat(view);
+  const uint32_t count = format.numElements == 0 ? 0 : format.numElements - UsedBySubclasses(view);
+  if (position == 0 || position > count) {
+    if constexpr (kSimulatorBuild) {
+      if (position == 0)
+        DebugWarning("tried to remove subview 0 of %s", DebugObjectName(view).text);
+      else
+        DebugWarning("tried to remove subview %lu of %s, but it only has %lu subviews",
+                     static_cast<unsigned long>(position), DebugObjectName(view).text, static_cast<unsigned long>(count));
+    }
+    return;
+  }
+  const uint32_t size = Object_ExtraSize(view);
+  const Address list = Object_BeginModifyExtra(view);
+  const Address at = list + 4 * (position - 1);
+  CopyBytesWithoutDispatching(at + 4, at, size - 4 * position);
+  Object_EndModifyExtra(view);
+  Object_SetExtraSize(view, size - 4);
+  --format.numElements;
+  if (format.numElements == 0) {
+    if (Object_InternalExtraIsList(view)) Object_InternalSetExtraIsList(view, false);
+  } else {
+    Object_SetExtraListFormat(view, format);
+  }
+  for (uint32_t slot = 0; slot < kSubviewCacheSlots; ++slot) {
+    if (gSuperviewWithCachedIndex[slot] != view) continue;
+    if (gCachedSubviewIndex[slot] == position)
+      ClearCacheSlot(slot);
+    else if (gCachedSubviewIndex[slot] > position)
+      --gCachedSubviewIndex[slot];
+  }
+  HasIndexing_UpdateIteratorIndex(view, position, -1);
+}
+
+// The about-to-hide record.
+void AddAboutToHideObject(RAMReference view) {
+  if (aboutToHideViewable.IsNil()) {
+    aboutToHideViewable = view;
+    return;
+  }
+  if (aboutToHideViewableIsList) {
+    Tell(aboutToHideViewable, kAddLastOperation, Arguments(view.Value()));
+    return;
+  }
+  const RAMReference list = ObjectList_NewNonOwningList();
+  Tell(list, kAddToOperation, Arguments(aboutToHideViewable.Value()));
+  Tell(list, kAddToOperation, Arguments(view.Value()));
+  aboutToHideViewable = list;
+  aboutToHideViewableIsList = 1;
+}
+
+void RemoveAboutToHideObject(RAMReference view) {
+  if (!aboutToHideViewableIsList) {
+    aboutToHideViewable = nilObject;
+    return;
+  }
+  const RAMReference list = aboutToHideViewable;
+  ObjectList_Remove(list, view);
+  if (ObjectMethod(list.Value(), kCountOperation) != 1) return;
+  aboutToHideViewable = ObjectList_At(list, 1);
+  ObjectList_Remove(list, aboutToHideViewable);
+  Object_Destroy(list);
+  aboutToHideViewableIsList = 0;
+}
+
+// The walk that tells views they arrive on or leave the screen.
+uint32_t AboutToHideOrShowOne(RAMReference view, void* parameters) {
+  const bool show = *static_cast<const bool*>(parameters);
+  if (Flag(view, kOnScreen) == show) return 0;
+  SetFlags(view, FlagsOf(view) ^ kOnScreen);
+  Tell(view, show ? operation_AboutToShow : operation_AboutToHide);
+  if constexpr (kSimulatorBuild) {
+    if (Exists(view) && Flag(view, kOnScreen) != show)
+      DebugWarning("onScreen bit changed by AboutToShow/Hide for %s", DebugObjectName(view).text);
+  }
+  return 0;
+}
+
+void AboutToHideOrShow(RAMReference view, bool show, bool dirtyWhileNotifying) {
+  auto walk = [&] {
+    AboutToHideOrShowOne(view, &show);
+    if (Exists(view)) Viewable_EachSubview(view, AboutToHideOrShowOne, &show);
+  };
+  if (dirtyWhileNotifying) {
+    SuspendedDontDirtyLevel suspended;
+    walk();
+    return;
+  }
+  DontDirty();
+  walk();
+  DoDirty();
+}
+
+struct EachSubviewRecord {
+  SubviewFunction function;
+  void* parameters;
+};
+
+uint32_t EachSubviewOne(RAMReference subview, void* parameters) {
+  EachSubviewRecord* record = static_cast<EachSubviewRecord*>(parameters);
+  if (const uint32_t result = record->function(subview, record->parameters)) return result;
+  if (!Exists(subview)) return 0;
+  return Viewable_ShallowEachSubview(subview, EachSubviewOne, record);
+}
+
+// Flag setters: a change that shows is bracketed by the dirtying marks.
+void SetViewFlag(RAMReference view, uint32_t mask, bool value, bool redraw) {
+  if (((FlagsOf(view) & mask) != 0) == value) return;
+  if (redraw) Tell(view, operation_DirtyHide);
+  SetFlags(view, FlagsOf(view) ^ mask);
+  if (redraw) Tell(view, operation_DirtyShow);
+}
+
+// The system's ViewLockOverride unlocks every view.
+bool ViewLockOverride() {
+  return Exists(iSystem) && ObjectMethod(iSystem.Value(), operation_ViewLockOverride) != 0;
 }
 
 }  // namespace
 
-bool Viewable_OnScreen(RAMReference view) {
-  if (view.IsNil()) return false;
-  const ViewRecord* record = Find(view);
-  return (record != nullptr && record->shown) || Object_DirectID(view) == Object_DirectID(CurrentScene());
+RAMReference Viewable_Superview(RAMReference self) { return SuperviewOf(self); }
+uint32_t Viewable_ViewFlags(RAMReference self) { return FlagsOf(self); }
+
+uint32_t Viewable_Count(RAMReference self) {
+  const ObjectExtraListFormat format = ListFormat(self);
+  if (format.numElements == 0) return 0;
+  return format.numElements - UsedBySubclasses(self);
 }
 
-void Viewable_Show(RAMReference view) { Record(view).shown = true; }
-
-void Viewable_Hide(RAMReference view) {
-  ViewRecord& record = Record(view);
-  record.shown = false;
-  record.container = nilObject;
+RAMReference Viewable_At(RAMReference self, uint32_t index) {
+  if (index == 0) return nilObject;
+  const uint32_t slot = index % kSubviewCacheSlots;
+  if (gCachedSubviewIndex[slot] == index && gSuperviewWithCachedIndex[slot] == self) return gSubviewWithCachedIndex[slot];
+  const uint32_t count = Viewable_Count(self);
+  if (count < index) return nilObject;
+  const bool cacheable = !Object_Finalized(self);
+  const RAMReference element = ElementAt(self, index);
+  if (cacheable && index == 1) {
+    // A walk from the first subview then finds the next ones cached.
+    for (uint32_t i = count < kSubviewCacheSlots ? count : kSubviewCacheSlots; i >= 2; --i)
+      StoreCacheSlot(self, ElementAt(self, i), i);
+  }
+  if (cacheable) StoreCacheSlot(self, element, index);
+  return element;
 }
 
-void Viewable_SwitchContainer(RAMReference view, RAMReference container) {
-  const bool intoTheScreen =
-      !container.IsNil() && (Object_DirectID(container) == Object_DirectID(iScreen) || Viewable_OnScreen(container));
-  ViewRecord& record = Record(view);
-  record.container = container;
-  record.shown = intoTheScreen;
-}
-
-void Viewable_BorderBox(RAMReference, Box* box) { *box = Box{}; }
-
-void Viewable_DirtyBox(RAMReference view, const Box*) { ++Record(view).timesDirtied; }
-
-void Viewable_DirtyBounds(RAMReference view) { ++Record(view).timesDirtied; }
-
-void Viewable_SetPurgingTarget(RAMReference view, RAMReference container) { Record(view).purgingTarget = container; }
-
-void Viewable_BuildRecommendedPurgingList(RAMReference view) { ++Record(view).purgingListsBuilt; }
-
-void Viewable_SetName(RAMReference view, RAMReference name) { Record(view).name = name; }
-
-void SimpleActionButton_SetTarget(RAMReference button, RAMReference target) { Record(button).target = target; }
-
-ViewRecord RecordedView(RAMReference view) {
-  const ViewRecord* record = Find(view);
-  return record != nullptr ? *record : ViewRecord{};
-}
-
-void ResetViewRecord() {
-  for (ViewRecord& record : gViews) record = ViewRecord{};
-  gViewsRecorded = 0;
+uint32_t Viewable_Search(RAMReference self, RAMReference subview) {
+  for (uint32_t slot = kSubviewCacheSlots; slot-- > 0;)
+    if (gSuperviewWithCachedIndex[slot] == self && gSubviewWithCachedIndex[slot] == subview &&
+        !subview.IsNil())
+      return gCachedSubviewIndex[slot];
+  return HasIndexing_FindAfter(self, subview, 0);
 }
 
 namespace {
 
-using namespace native_routine_table;
+// The sibling `step` places from self in its superview.
+RAMReference Sibling(RAMReference self, int32_t step) {
+  const RAMReference superview = SuperviewOf(self);
+  if (superview.IsNil()) return nilObject;
+  const uint32_t index = Viewable_Search(superview, self);
+  if (index == 0) {
+    if constexpr (kSimulatorBuild)
+      DebugWarning("can't find %s in its superview %s", DebugObjectName(self).text, DebugObjectName(superview).text);
+    return nilObject;
+  }
+  return Viewable_At(superview, uint32_t(int32_t(index) + step));
+}
 
-constexpr CodeWord ViewableCode(uint32_t slot) { return SystemCode(9340 + slot); }
-constexpr CodeWord kSetTargetCode = SystemCode(9194);
+}  // namespace
 
-Box* BoxAt(ArgumentWord word) { return reinterpret_cast<Box*>(word); }
+RAMReference Viewable_Next(RAMReference self) { return Sibling(self, +1); }
+RAMReference Viewable_Previous(RAMReference self) { return Sibling(self, -1); }
 
-const Routine kRoutines[] = {
-    {ViewableCode(0), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_OnScreen(Ref(s)) ? 1 : 0; }},
-    {ViewableCode(1),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       Viewable_Show(Ref(s));
+uint32_t Viewable_ShallowEachSubview(RAMReference self, SubviewFunction function, void* parameters) {
+  return HasIndexing_Each(self, function, parameters);
+}
+
+uint32_t Viewable_EachSubview(RAMReference self, SubviewFunction function, void* parameters) {
+  EachSubviewRecord record{function, parameters};
+  return Viewable_ShallowEachSubview(self, EachSubviewOne, &record);
+}
+
+bool Viewable_IsSubviewOf(RAMReference self, RAMReference view) {
+  const RAMReference sought = Object_DirectID(view);
+  for (RAMReference v = SuperviewOf(self); !v.IsNil(); v = SuperviewOf(v))
+    if (Object_DirectID(v) == sought) return true;
+  return false;
+}
+
+RAMReference Viewable_ContentsList(RAMReference self) {
+  const RAMReference list = ObjectList_NewEphemeralList();
+  const uint32_t count = Viewable_Count(self);
+  for (uint32_t index = 1; index <= count; ++index)
+    Tell(list, kAddToOperation, Arguments(Viewable_At(self, index).Value()));
+  return list;
+}
+
+uint32_t Viewable_ExtraSizeUsedBySuperclasses(RAMReference self) { return 4 * Viewable_Count(self); }
+
+bool Viewable_OnScreen(RAMReference self) {
+  RAMReference top = self;
+  for (RAMReference v = SuperviewOf(self); !v.IsNil(); v = SuperviewOf(v)) top = v;
+  return !iScreen.IsNil() && Same(top, iScreen);
+}
+
+bool Viewable_OnScreenNotAboutToHide(RAMReference self) {
+  for (RAMReference v = self; !v.IsNil(); v = SuperviewOf(v)) {
+    if (IsAboutToHideObject(v)) return false;
+    if (!iScreen.IsNil() && Same(v, iScreen)) return true;
+  }
+  return false;
+}
+
+void Viewable_SwitchContainerAt(RAMReference self, RAMReference newSuperview, uint32_t position,
+                                bool dirtyWhileNotifying) {
+  IntrinsicIfEntered(kDriveBusyCursorIntrinsic);
+  RAMReference old = SuperviewOf(self);
+  const RAMReference target = newSuperview.IsNil() ? nilObject : Object_DirectID(newSuperview);
+  if (old == target) return;
+  // A position outside the new superview's list would leave the view naming
+  // a superview that does not list it: nothing changes.
+  if (!target.IsNil() && !CanAddAt(target, position)) {
+    ReportBadAddPosition(target, position, Viewable_Count(target));
+    return;
+  }
+  bool wasOnScreen = !old.IsNil() && Viewable_OnScreen(old);
+  const bool willBeOnScreen = !target.IsNil() && Viewable_OnScreenNotAboutToHide(target);
+  if (!old.IsNil()) Tell(self, operation_DirtyHide);
+  if (wasOnScreen && !willBeOnScreen) {
+    AddAboutToHideObject(self);
+    AboutToHideOrShow(self, false, dirtyWhileNotifying);
+    RemoveAboutToHideObject(self);
+  }
+  // A view may destroy itself while it is told it hides.
+  if (!Exists(self)) return;
+  old = SuperviewOf(self);
+  if (old == target) return;
+  wasOnScreen = !old.IsNil() && Viewable_OnScreen(old);
+  if (!old.IsNil()) RemoveSubviewAt(old, Viewable_Search(old, self));
+  WriteReferenceField(self, _Viewable_superview_fixedOffset_, target);
+  if (!target.IsNil()) AddSubviewAt(target, position, self);
+  if (!wasOnScreen && willBeOnScreen) AboutToHideOrShow(self, true, dirtyWhileNotifying);
+  if (!target.IsNil()) Tell(self, operation_DirtyShow);
+  SuspendedDontDirtyLevel suspended;
+  if (!old.IsNil()) Tell(old, operation_ChangedContents, Arguments(self.Value(), 0u));
+  Tell(self, operation_ChangedContainers, Arguments(old.Value(), target.Value()));
+  if (!target.IsNil()) Tell(target, operation_ChangedContents, Arguments(self.Value(), 1u));
+}
+
+void Viewable_SwitchContainer(RAMReference self, RAMReference newSuperview) {
+  Tell(self, operation_SwitchContainerAt, Arguments(newSuperview.Value(), kFrontmostPosition, 0u));
+}
+
+void Viewable_Unlink(RAMReference self) { Tell(self, operation_SwitchContainerAt, Arguments(0u, 0u, 0u)); }
+
+void Viewable_Init(RAMReference self, const NewViewableParameters* parameters) {
+  InheritedObjectMethod(kViewableClass, self.Value(), kInitOperation, Arguments(0u));
+  SetFlags(self, kInitial);
+  WriteWordField(self, _Viewable_color_fixedOffset_, 0xFFFFFFFF);
+  WriteWordField(self, _Viewable_altColor_fixedOffset_, 0xFF000000);
+  if (parameters == nullptr) return;
+  WriteWordField(self, _Viewable_relativeOrigin_h_fixedOffset_, uint32_t(parameters->relativeOrigin.h));
+  WriteWordField(self, _Viewable_relativeOrigin_v_fixedOffset_, uint32_t(parameters->relativeOrigin.v));
+  if (parameters->superview != 0) Viewable_SwitchContainer(self, RAMReference(parameters->superview));
+}
+
+void Viewable_Finalize(RAMReference self) {
+  const RAMReference superview = SuperviewOf(self);
+  if (!superview.IsNil() && !Object_Finalized(superview)) {
+    Tell(self, operation_Unlink);
+    if (!Exists(self)) return;
+  }
+  // In every cluster: a reference used again for another view must not find
+  // this one's entries.
+  for (uint32_t slot = 0; slot < kSubviewCacheSlots; ++slot)
+    if (gSuperviewWithCachedIndex[slot] == self || gSubviewWithCachedIndex[slot] == self) ClearCacheSlot(slot);
+  InheritedObjectMethod(kViewableClass, self.Value(), operation_Finalize);
+}
+
+void Viewable_ConstrainSize(RAMReference, Dot* size) {
+  for (int32_t* v : {&size->h, &size->v}) {
+    if (*v < kSmallestStretchedSize) *v = kSmallestStretchedSize;
+    if (*v > kLargestStretchedSize) *v = kLargestStretchedSize;
+  }
+}
+
+uint32_t ChangeOrientation(uint32_t change, uint32_t orientation) {
+  switch (change) {
+    case 1: return orientation ^ 2;
+    case 2: return orientation ^ 1;
+    case 3:
+    case 4: {
+      // A quarter turn toggles bit 2, and the mirrorings with it when they
+      // differ as the sense of the turn and the present turn ask.
+      const bool mirrorsDiffer = ((orientation ^ (orientation >> 1)) & 1) != 0;
+      const bool turned = (orientation & 4) != 0;
+      const bool flip = mirrorsDiffer == (change == 3 ? !turned : turned);
+      return (orientation ^ 4) ^ (flip ? 3 : 0);
+    }
+    default: return orientation;
+  }
+}
+
+bool IsAboutToHideObject(RAMReference view) {
+  if (aboutToHideViewable.IsNil()) return false;
+  if (!aboutToHideViewableIsList) return aboutToHideViewable == view;
+  return ObjectList_FindAfter(aboutToHideViewable, view, 0) != 0;
+}
+
+RAMReference AboutToHideRecord() { return aboutToHideViewable; }
+bool AboutToHideRecordIsList() { return aboutToHideViewableIsList != 0; }
+
+SubviewCacheEntry SubviewCacheSlot(uint32_t slot) {
+  return {gSuperviewWithCachedIndex[slot], gSubviewWithCachedIndex[slot], gCachedSubviewIndex[slot]};
+}
+
+void ClearSubviewCache() {
+  for (uint32_t slot = 0; slot < kSubviewCacheSlots; ++slot) ClearCacheSlot(slot);
+}
+
+uint32_t TimesDirtied(RAMReference view) {
+  view = Object_DirectID(view);
+  for (const DirtyRecord& record : gDirtied)
+    if (!record.view.IsNil() && record.view == view) return record.times;
+  return 0;
+}
+
+void ClearTimesDirtied() {
+  for (DirtyRecord& record : gDirtied) record = DirtyRecord{};
+  gDirtiedRecorded = 0;
+}
+
+namespace {
+
+using namespace graphics_routines;
+
+constexpr CodeWord ViewableCode(uint32_t slot) { return SystemCode(9600 + slot); }
+
+ArgumentWord Nothing(ArgumentWord, A, uint32_t) { return 0; }
+ArgumentWord NoOne(ArgumentWord, A, uint32_t) { return 0; }
+
+template <uint32_t kMask>
+ArgumentWord FlagGetter(ArgumentWord s, A, uint32_t) {
+  return Flag(Ref(s), kMask) ? 1 : 0;
+}
+template <uint32_t kMask, bool kRedraw>
+ArgumentWord FlagSetter(ArgumentWord s, A a, uint32_t) {
+  SetViewFlag(Ref(s), kMask, (W(a.words[0]) & 0xFF) != 0, kRedraw);
+  return 0;
+}
+// CanMove, CanStretch and CanCopy: the flag, or the system's override.
+template <uint32_t kMask>
+ArgumentWord UnlockableGetter(ArgumentWord s, A, uint32_t) {
+  return Flag(Ref(s), kMask) || ViewLockOverride() ? 1 : 0;
+}
+ArgumentWord Dirtied(ArgumentWord s, A, uint32_t) {
+  MarkDirtied(Ref(s));
+  return 0;
+}
+
+const GraphicsRoutine kOperations[] = {
+    {operation_Next.Value(), ViewableCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_Next(Ref(s)).Value(); }},
+    {operation_ShallowEachSubview.Value(), ViewableCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Viewable_ShallowEachSubview(Ref(s), HostPointer<SubviewFunction>(a.words[0]),
+                                          HostPointer<void*>(a.words[1]));
+     }},
+    {operation_Count.Value(), ViewableCode(2),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_Count(Ref(s)); }},
+    {operation_At.Value(), ViewableCode(3),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Viewable_At(Ref(s), W(a.words[0])).Value(); }},
+    {operation_Remove.Value(), ViewableCode(4),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       // Removing a subview takes it out of the tree.
+       const RAMReference subview = Ref(a.words[0]);
+       if (Exists(subview) && SuperviewOf(subview) == Object_DirectID(Ref(s))) Viewable_Unlink(subview);
        return 0;
      }},
-    {ViewableCode(2),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       Viewable_Hide(Ref(s));
+    {operation_Visible.Value(), ViewableCode(5), FlagGetter<kVisible>},
+    {operation_SetVisible.Value(), ViewableCode(6),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference view = Ref(s);
+       const bool visible = (W(a.words[0]) & 0xFF) != 0;
+       if (Flag(view, kVisible) == visible) return 0;
+       if (!visible) Tell(view, operation_DirtyHide);
+       SetFlags(view, FlagsOf(view) ^ kVisible);
+       if (visible) Tell(view, operation_DirtyShow);
        return 0;
      }},
-    {ViewableCode(3),
+    {operation_Disabled.Value(), ViewableCode(7), FlagGetter<kDisabled>},
+    {operation_SetDisabled.Value(), ViewableCode(8), FlagSetter<kDisabled, true>},
+    {operation_FirstSubview.Value(), ViewableCode(9),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_At(Ref(s), 1).Value(); }},
+    {operation_Superview.Value(), ViewableCode(10),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return SuperviewOf(Ref(s)).Value(); }},
+    {operation_Previous.Value(), ViewableCode(11),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_Previous(Ref(s)).Value(); }},
+    {operation_DirtyBounds.Value(), ViewableCode(12), Dirtied},
+    {operation_DirtyHide.Value(), ViewableCode(13), Dirtied},
+    {operation_DirtyShow.Value(), ViewableCode(14), Dirtied},
+    {operation_OnScreen.Value(), ViewableCode(15),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_OnScreen(Ref(s)) ? 1 : 0; }},
+    {operation_BorderBox.Value(), ViewableCode(16),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       // The geometry is not built yet: no view has bounds.
+       *P<Box>(a.words[0]) = Box{};
+       return 0;
+     }},
+    {operation_CanDelete.Value(), ViewableCode(17), FlagGetter<kCanDelete>},
+    {operation_SetCanDelete.Value(), ViewableCode(18), FlagSetter<kCanDelete, false>},
+    {operation_MovedContents.Value(), ViewableCode(19),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Object_NoticeChange(Ref(s));
+       return 0;
+     }},
+    {operation_ChangedContainers.Value(), ViewableCode(20), Nothing},
+    {operation_ConstrainSize.Value(), ViewableCode(71),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Viewable_ConstrainSize(Ref(s), P<Dot>(a.words[0]));
+       return 0;
+     }},
+    {operation_Centered.Value(), ViewableCode(21), FlagGetter<kCentered>},
+    {operation_SetCentered.Value(), ViewableCode(22), FlagSetter<kCentered, false>},
+    {operation_FinePointing.Value(), ViewableCode(23), FlagGetter<kFinePointing>},
+    {operation_SetFinePointing.Value(), ViewableCode(24), FlagSetter<kFinePointing, false>},
+    {operation_ChangedContents.Value(), ViewableCode(25), Nothing},
+    {operation_BorderLabel.Value(), ViewableCode(26), FlagGetter<kBorderLabel>},
+    {operation_SetBorderLabel.Value(), ViewableCode(27), FlagSetter<kBorderLabel, true>},
+    {operation_EachSubview.Value(), ViewableCode(28),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Viewable_EachSubview(Ref(s), HostPointer<SubviewFunction>(a.words[0]), HostPointer<void*>(a.words[1]));
+     }},
+    {operation_IsSubviewOf.Value(), ViewableCode(29),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Viewable_IsSubviewOf(Ref(s), Ref(a.words[0])) ? 1 : 0; }},
+    {operation_AutoCopy.Value(), ViewableCode(30), FlagGetter<kAutoCopy>},
+    {operation_SetAutoCopy.Value(), ViewableCode(31), FlagSetter<kAutoCopy, true>},
+    {operation_CanCopy.Value(), ViewableCode(32), UnlockableGetter<kCanCopy>},
+    {operation_SetCanCopy.Value(), ViewableCode(33), FlagSetter<kCanCopy, false>},
+    {operation_SetUseScriptName.Value(), ViewableCode(34), FlagSetter<kUseScriptName, false>},
+    {operation_Untouchable.Value(), ViewableCode(35), FlagGetter<kUntouchable>},
+    {operation_List.Value(), ViewableCode(36), NoOne},
+    {operation_SetList.Value(), ViewableCode(37), Nothing},
+    {operation_LabelLoc.Value(), ViewableCode(38),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return (FlagsOf(Ref(s)) & kLabelLoc) >> 16; }},
+    {operation_SetLabelLoc.Value(), ViewableCode(39),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference view = Ref(s);
+       const uint32_t flags = (FlagsOf(view) & ~kLabelLoc) | ((W(a.words[0]) % 16) << 16);
+       if (flags == FlagsOf(view)) return 0;
+       Tell(view, operation_DirtyHide);
+       SetFlags(view, flags);
+       Tell(view, operation_DirtyShow);
+       return 0;
+     }},
+    {operation_MustTrack.Value(), ViewableCode(40), FlagGetter<kMustTrack>},
+    {operation_SwitchContainersWithoutCopying.Value(), ViewableCode(41), NoOne},
+    {operation_SwitchContainer.Value(), ViewableCode(42),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Viewable_SwitchContainer(Ref(s), Ref(a.words[0]));
        return 0;
      }},
-    {ViewableCode(4),
+    {operation_DirtyBox.Value(), ViewableCode(43), Dirtied},
+    {operation_AboutToHide.Value(), ViewableCode(44), Nothing},
+    {operation_OnScreenNotAboutToHide.Value(), ViewableCode(45),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_OnScreenNotAboutToHide(Ref(s)) ? 1 : 0; }},
+    {operation_DisplayAreaChanged.Value(), ViewableCode(46), Nothing},
+    {operation_ExtraSizeUsedBySuperclasses.Value(), ViewableCode(47),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_ExtraSizeUsedBySuperclasses(Ref(s)); }},
+    {operation_ActOnDownstroke.Value(), ViewableCode(48), FlagGetter<kActOnDownstroke>},
+    {operation_SetActOnDownstroke.Value(), ViewableCode(49), FlagSetter<kActOnDownstroke, false>},
+    {operation_SwitchContainerAt.Value(), ViewableCode(50),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       Viewable_BorderBox(Ref(s), BoxAt(a.words[0]));
+       Viewable_SwitchContainerAt(Ref(s), Ref(a.words[0]), W(a.words[1]), (W(a.words[2]) & 0xFF) != 0);
        return 0;
      }},
-    {ViewableCode(5),
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       Viewable_DirtyBox(Ref(s), BoxAt(a.words[0]));
-       return 0;
-     }},
-    {ViewableCode(6),
+    {operation_ContentsList.Value(), ViewableCode(51),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_ContentsList(Ref(s)).Value(); }},
+    {operation_LastSubview.Value(), ViewableCode(52),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       Viewable_DirtyBounds(Ref(s));
-       return 0;
+       return Viewable_At(Ref(s), Viewable_Count(Ref(s))).Value();
      }},
-    {ViewableCode(7),
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       Viewable_SetPurgingTarget(Ref(s), Ref(a.words[0]));
-       return 0;
-     }},
-    {ViewableCode(8),
+    {operation_ExtraListObjectsUsedBySubclasses.Value(), ViewableCode(53), NoOne},
+    {operation_CanMove.Value(), ViewableCode(54), UnlockableGetter<kCanMove>},
+    {operation_SetCanMove.Value(), ViewableCode(55), FlagSetter<kCanMove, false>},
+    // A view of its own draws nothing; the classes that show something
+    // override it.
+    {operation_Draw.Value(), ViewableCode(56), Nothing},
+    {operation_CanStretch.Value(), ViewableCode(57), UnlockableGetter<kCanStretch>},
+    {operation_SetCanStretch.Value(), ViewableCode(58), FlagSetter<kCanStretch, false>},
+    {operation_DontCopyToPackage.Value(), ViewableCode(59), NoOne},
+    {operation_Search.Value(), ViewableCode(60),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Viewable_Search(Ref(s), Ref(a.words[0])); }},
+    {operation_Unlink.Value(), ViewableCode(61),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       Viewable_BuildRecommendedPurgingList(Ref(s));
+       Viewable_SwitchContainerAt(Ref(s), nilObject, 0, false);
        return 0;
      }},
-    {ViewableCode(9),
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       Viewable_SetName(Ref(s), Ref(a.words[0]));
+    {operation_CanContain.Value(), ViewableCode(62), FlagGetter<kCanContain>},
+    {operation_SetCanContain.Value(), ViewableCode(63), FlagSetter<kCanContain, false>},
+    {operation_ShowLabel.Value(), ViewableCode(64), FlagGetter<kShowLabel>},
+    {operation_SetShowLabel.Value(), ViewableCode(65), FlagSetter<kShowLabel, true>},
+    {operation_Finalize.Value(), ViewableCode(66),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Viewable_Finalize(Ref(s));
        return 0;
      }},
-    {kSetTargetCode,
+    {operation_Init.Value(), ViewableCode(67),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       SimpleActionButton_SetTarget(Ref(s), Ref(a.words[0]));
+       Viewable_Init(Ref(s), P<const NewViewableParameters>(a.words[0]));
+       return 0;
+     }},
+    {operation_AboutToShow.Value(), ViewableCode(68),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       PermitIdle();
        return 0;
      }},
 };
 
-// The system image binds each native method by its "Class_Operation" name.
-const RoutineName kRoutineNames[] = {
-    {"Viewable_OnScreen", ViewableCode(0)},
-    {"Viewable_Show", ViewableCode(1)},
-    {"Viewable_Hide", ViewableCode(2)},
-    {"Viewable_SwitchContainer", ViewableCode(3)},
-    {"Viewable_BorderBox", ViewableCode(4)},
-    {"Viewable_DirtyBox", ViewableCode(5)},
-    {"Viewable_DirtyBounds", ViewableCode(6)},
-    {"Viewable_SetPurgingTarget", ViewableCode(7)},
-    {"Viewable_BuildRecommendedPurgingList", ViewableCode(8)},
-    {"Viewable_SetName", ViewableCode(9)},
-    {"SimpleActionButton_SetTarget", kSetTargetCode},
+constexpr auto kOperationMethods = MethodsOf(kOperations);
+
+constexpr CodeWord kIsAboutToHideObjectCode = ViewableCode(69);
+
+const GraphicsRoutine kIntrinsics[] = {
+    {intrinsic_ChangeOrientation.Value(), ViewableCode(70),
+     [](ArgumentWord change, A a, uint32_t) -> ArgumentWord { return ChangeOrientation(W(change), W(a.words[0])); }},
+    {intrinsic_IsAboutToHideObject.Value(), kIsAboutToHideObjectCode,
+     [](ArgumentWord view, A, uint32_t) -> ArgumentWord { return IsAboutToHideObject(Ref(view)) ? 1 : 0; }},
 };
 
-// The memory reports' objects of the system image (MemoryReportObjects.odef).
-const ImageIndexical kIndexicals[] = {
-    {"iLowMemoryWindow", &iLowMemoryWindow},
-    {"iOutOfMemoryWindow", &iOutOfMemoryWindow},
-    {"iPurgingScene", &iPurgingScene},
-    {"iMemoryAnnouncements", &iMemoryAnnouncements},
-    {"iRebootPackedUpWarning", &iRebootPackedUpWarning},
-    {"iLowMemoryUserPurgePrompt", &iLowMemoryUserPurgePrompt},
-    {"iStillLowMemoryUserPurgePrompt", &iStillLowMemoryUserPurgePrompt},
-    {"iOutOfMemoryUserPurgePrompt", &iOutOfMemoryUserPurgePrompt},
-    {"iSuggestionsForDiscardingButton", &iSuggestionsForDiscardingButton},
-    {"iComOutOfMemoryTextField", &iComOutOfMemoryTextField},
-    {"iCommunicatorAlmostOutOfRoom", &iCommunicatorAlmostOutOfRoom},
-    {"iCardAlmostOutOfRoom", &iCardAlmostOutOfRoom},
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Viewable_Next", ViewableCode(0)},
+    {"Viewable_ShallowEachSubview", ViewableCode(1)},
+    {"Viewable_Count", ViewableCode(2)},
+    {"Viewable_At", ViewableCode(3)},
+    {"Viewable_Remove", ViewableCode(4)},
+    {"Viewable_Visible", ViewableCode(5)},
+    {"Viewable_SetVisible", ViewableCode(6)},
+    {"Viewable_Disabled", ViewableCode(7)},
+    {"Viewable_SetDisabled", ViewableCode(8)},
+    {"Viewable_FirstSubview", ViewableCode(9)},
+    {"Viewable_Superview", ViewableCode(10)},
+    {"Viewable_Previous", ViewableCode(11)},
+    {"Viewable_DirtyBounds", ViewableCode(12)},
+    {"Viewable_DirtyHide", ViewableCode(13)},
+    {"Viewable_DirtyShow", ViewableCode(14)},
+    {"Viewable_OnScreen", ViewableCode(15)},
+    {"Viewable_BorderBox", ViewableCode(16)},
+    {"Viewable_CanDelete", ViewableCode(17)},
+    {"Viewable_SetCanDelete", ViewableCode(18)},
+    {"Viewable_MovedContents", ViewableCode(19)},
+    {"Viewable_ChangedContainers", ViewableCode(20)},
+    {"Viewable_Centered", ViewableCode(21)},
+    {"Viewable_SetCentered", ViewableCode(22)},
+    {"Viewable_FinePointing", ViewableCode(23)},
+    {"Viewable_SetFinePointing", ViewableCode(24)},
+    {"Viewable_ChangedContents", ViewableCode(25)},
+    {"Viewable_BorderLabel", ViewableCode(26)},
+    {"Viewable_SetBorderLabel", ViewableCode(27)},
+    {"Viewable_EachSubview", ViewableCode(28)},
+    {"Viewable_IsSubviewOf", ViewableCode(29)},
+    {"Viewable_AutoCopy", ViewableCode(30)},
+    {"Viewable_SetAutoCopy", ViewableCode(31)},
+    {"Viewable_CanCopy", ViewableCode(32)},
+    {"Viewable_SetCanCopy", ViewableCode(33)},
+    {"Viewable_SetUseScriptName", ViewableCode(34)},
+    {"Viewable_Untouchable", ViewableCode(35)},
+    {"Viewable_List", ViewableCode(36)},
+    {"Viewable_SetList", ViewableCode(37)},
+    {"Viewable_LabelLoc", ViewableCode(38)},
+    {"Viewable_SetLabelLoc", ViewableCode(39)},
+    {"Viewable_MustTrack", ViewableCode(40)},
+    {"Viewable_SwitchContainersWithoutCopying", ViewableCode(41)},
+    {"Viewable_SwitchContainer", ViewableCode(42)},
+    {"Viewable_DirtyBox", ViewableCode(43)},
+    {"Viewable_AboutToHide", ViewableCode(44)},
+    {"Viewable_OnScreenNotAboutToHide", ViewableCode(45)},
+    {"Viewable_DisplayAreaChanged", ViewableCode(46)},
+    {"Viewable_ExtraSizeUsedBySuperclasses", ViewableCode(47)},
+    {"Viewable_ActOnDownstroke", ViewableCode(48)},
+    {"Viewable_SetActOnDownstroke", ViewableCode(49)},
+    {"Viewable_SwitchContainerAt", ViewableCode(50)},
+    {"Viewable_ContentsList", ViewableCode(51)},
+    {"Viewable_LastSubview", ViewableCode(52)},
+    {"Viewable_ExtraListObjectsUsedBySubclasses", ViewableCode(53)},
+    {"Viewable_CanMove", ViewableCode(54)},
+    {"Viewable_SetCanMove", ViewableCode(55)},
+    {"Viewable_Draw", ViewableCode(56)},
+    {"Viewable_CanStretch", ViewableCode(57)},
+    {"Viewable_SetCanStretch", ViewableCode(58)},
+    {"Viewable_DontCopyToPackage", ViewableCode(59)},
+    {"Viewable_Search", ViewableCode(60)},
+    {"Viewable_Unlink", ViewableCode(61)},
+    {"Viewable_CanContain", ViewableCode(62)},
+    {"Viewable_SetCanContain", ViewableCode(63)},
+    {"Viewable_ShowLabel", ViewableCode(64)},
+    {"Viewable_SetShowLabel", ViewableCode(65)},
+    {"Viewable_Finalize", ViewableCode(66)},
+    {"Viewable_Init", ViewableCode(67)},
+    {"Viewable_AboutToShow", ViewableCode(68)},
+    {"Viewable_IsAboutToHideObject", kIsAboutToHideObjectCode},
+    {"Viewable_ChangeOrientation", ViewableCode(70)},
+    {"Viewable_ConstrainSize", ViewableCode(71)},
 };
 
 }  // namespace
 
+std::span<const SystemMethod> ViewableOperations() { return kOperationMethods; }
+
+void EnterViewableIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }
+
 void EnterViewableRoutines() {
-  RegisterSystemRoutines(kRoutines);
-  RegisterRoutineNames(kRoutineNames);
-  // The table is the loader's and has room for these: a refusal is a fault
-  // of this file, which the objects' boot test shows.
-  RegisterImageIndexicals(kIndexicals);
+  InstallCanBeSearchResultRoutines();
+  RegisterGraphicsRoutines(kOperations);
+  RegisterGraphicsRoutines(kIntrinsics);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+  EnterMemoryReportViewRoutines();
 }

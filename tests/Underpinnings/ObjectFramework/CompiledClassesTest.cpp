@@ -159,8 +159,12 @@ const Accepted kAccepted[] = {
     {"InputEditStamp: ancestors only in the row: 38", "the stamp it is one of has no definition yet"},
     {"GarbageCollector: class operations only in the image: 0x16",
      "the written image leaves out the reinitialisation that arms the housekeeping timer at every boot"},
-    {"Scene: ancestors only in the image: 37",
-     "the scene's stand-in is a view, whose stand-in has no row (the written image has no views)"},
+    {"Scene: ancestors only in the image: 37 42 65 81 747",
+     "the scene's stand-in is a view, which has no row (the written image has no views); the view mixes in "
+     "HasCount, HasIterator and HasIndexing and inherits from CanBeSearchResult"},
+    {"Scene: fixed words 0 in the row, 11 in the image", "the view's fields, which the written image's scenes lack"},
+    {"Scene: operations only in the image: 0x56",
+     "the current scene counts as on the screen; the written image's scenes are not views"},
     {"ConstrainedTouchTool: ancestors only in the image: 1478",
      "HasTarget declares SetTarget for the tools and the button, which share no other ancestor; the row gives the "
      "operation to the tool itself"},

@@ -33,6 +33,7 @@
 #include "ViewSystem/Announcements/Announcement.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/ViewFramework/MemoryReportViews.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "SystemFlagsAndTime.h"
 #define TAVEL_GENERATED_HEADER "StorageCard.xph"
@@ -80,10 +81,18 @@ class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
     world.BindAgain();
     ResetViewRecord();
     ResetSceneRecord();
+    ClearTimesDirtied();
   }
   ~MemoryReportObjectsBootTest() override {
+    iScreen = nilObject;
     ResetViewRecord();
     ClearLowOnMemoryStandIn();
+  }
+  // The image has no screen of its own yet: the boot scene stands in for it,
+  // as the graphics start makes it the screen.
+  void PowerOn() {
+    world.harness.PowerOn();
+    if (iScreen.IsNil()) iScreen = iBootScene;
   }
   static bool Shown(RAMReference view) { return ObjectMethod(view.Value(), system_services::kOnScreenOperation) != 0; }
   // A storage card as the driver mounts one: of the image's class, in a
@@ -101,7 +110,7 @@ class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
 
 TEST_P(MemoryReportObjectsBootTest, TheWindowsTheSceneAndTheAnnouncementsAreTheImagesObjects) {
   for (RAMReference* global : kGlobals) *global = RAMReference(0x1234);  // whatever an earlier world left
-  world.harness.PowerOn();
+  PowerOn();
   if (GetParam() == BootImage::kWritten) {
     for (RAMReference* global : kGlobals) EXPECT_TRUE(global->IsNil());
     return;
@@ -155,7 +164,7 @@ TEST_P(MemoryReportObjectsBootTest, TheWindowsTheSceneAndTheAnnouncementsAreTheI
 // holds.
 TEST_P(MemoryReportObjectsBootTest, TheLowMemoryReportsShowTheImagesWindow) {
   if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image has no windows";
-  world.harness.PowerOn();
+  PowerOn();
   ASSERT_FALSE(iLowMemoryWindow.IsNil());
   const RAMReference card = Object_NewTransient(kMemoryDeviceClass, 0);
   ObjectMethod(iStorageCards.Value(), kAddLastOperation, Arguments(card.Value()));
@@ -223,7 +232,7 @@ TEST_P(MemoryReportObjectsBootTest, TheLowMemoryReportsShowTheImagesWindow) {
 // or the card's room text.
 TEST_P(MemoryReportObjectsBootTest, TheLowMemoryWindowsNameButtonAndTextAreTheImagesObjects) {
   if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image has no windows";
-  world.harness.PowerOn();
+  PowerOn();
   ASSERT_FALSE(iSuggestionsForDiscardingButton.IsNil());
   const RAMReference card = CardInSlot(2);
   ObjectMethod(iStorageCards.Value(), kAddLastOperation, Arguments(card.Value()));
@@ -285,7 +294,7 @@ TEST_P(MemoryReportObjectsBootTest, TheLowMemoryWindowsNameButtonAndTextAreTheIm
 // screen is hidden, and anything else is left alone.
 TEST_P(MemoryReportObjectsBootTest, TheLowMemoryReportRetractsTheMemoryAnnouncements) {
   if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image has no announcements";
-  world.harness.PowerOn();
+  PowerOn();
   ASSERT_FALSE(iMemoryAnnouncements.IsNil());
   const RAMReference another = Object_NewTransient(kAnnouncementClass, 0);
   for (RAMReference entry : {iRebootPackedUpWarning, another, iOutOfMemoryWindow, iCardAlmostOutOfRoom})
@@ -316,9 +325,8 @@ TEST_P(MemoryReportObjectsBootTest, TheLowMemoryReportRetractsTheMemoryAnnouncem
 // window into the screen without restarting again.
 TEST_P(MemoryReportObjectsBootTest, ABootForTheWindowShowsTheImagesOutOfMemoryWindow) {
   if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image has no windows";
-  world.harness.PowerOn();
+  PowerOn();
   ASSERT_FALSE(iOutOfMemoryWindow.IsNil());
-  if (iScreen.IsNil()) iScreen = iBootScene;  // what the graphics start makes the screen
   SetSystemFlag(kSetBootingForOutOfMemoryWindowOperation, true);
   EXPECT_FALSE(AttemptRecovery());
   EXPECT_FALSE(BootAttemptRecovery());
@@ -327,8 +335,9 @@ TEST_P(MemoryReportObjectsBootTest, ABootForTheWindowShowsTheImagesOutOfMemoryWi
   EXPECT_TRUE(SystemFlag(kLowOnMemoryOperation));
   EXPECT_TRUE(Shown(iOutOfMemoryWindow));
   const ViewRecord window = RecordedView(iOutOfMemoryWindow);
-  EXPECT_EQ(window.container, iScreen);
-  EXPECT_GE(window.timesDirtied, 1u);
+  EXPECT_EQ(Viewable_Superview(iOutOfMemoryWindow), Object_DirectID(iScreen));
+  EXPECT_EQ(Viewable_Search(Object_DirectID(iScreen), Object_DirectID(iOutOfMemoryWindow)), 1u) << "the screen lists it";
+  EXPECT_GE(TimesDirtied(iOutOfMemoryWindow), 1u);
   EXPECT_TRUE(window.purgingTarget.IsNil());  // no one container is out of memory
   EXPECT_EQ(window.purgingListsBuilt, 1u);
   // Reported again while it is up, the window is left as it is.
@@ -343,7 +352,7 @@ TEST_P(MemoryReportObjectsBootTest, ABootForTheWindowShowsTheImagesOutOfMemoryWi
 // low means packages were packed up: the image's warning is announced.
 TEST_P(MemoryReportObjectsBootTest, LeavingTheOutOfMemoryStateAtBootAnnouncesTheImagesWarning) {
   if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image has no announcements";
-  world.harness.PowerOn();
+  PowerOn();
   ASSERT_FALSE(iRebootPackedUpWarning.IsNil());
   SetLowOnMemoryStandIn(Object_DirectID(iInternalMemory).Value(), true);
   const uint32_t before = AnnouncementsMade();
@@ -365,7 +374,7 @@ TEST_P(MemoryReportObjectsBootTest, LeavingTheOutOfMemoryStateAtBootAnnouncesThe
 // announcement back with the operation the image's announcements answer.
 TEST_P(MemoryReportObjectsBootTest, TheCleanUpTakesItsStartingAnnouncementBackThroughTheImagesClass) {
   if (GetParam() == BootImage::kWritten) GTEST_SKIP() << "the written image has no announcements";
-  world.harness.PowerOn();
+  PowerOn();
   const RAMReference starting = Object_NewTransient(kAnnouncementClass, 0);
   Announcement_Announce(starting);
   ASSERT_TRUE(AnnouncementOnShow(starting));
@@ -382,7 +391,7 @@ TEST_P(MemoryReportObjectsBootTest, TheCleanUpTakesItsStartingAnnouncementBackTh
 // Both images' memory devices answer the figures the reports and the
 // clean-up ask of the system, and the system answers the built-in RAM's.
 TEST_P(MemoryReportObjectsBootTest, TheSystemsMemoryFiguresAreTheInternalMemorysInEitherImage) {
-  world.harness.PowerOn();
+  PowerOn();
   const OperationNumber figures[] = {kTotalFreeBytesOperation, kDisplayedTotalFreeBytesOperation,
                                      kTotalFreeKBytesOperation, kTotalSizeOperation,
                                      kPercentUsedOperation,     kBytesNeededToRecoverFromLowMemoryOperation};
