@@ -10,6 +10,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
@@ -33,8 +34,16 @@ uint32_t EntriesInBlock(RAMReference table) {
   return length < F::size ? 0 : (length - F::size) / ShadowTableEntry::size;
 }
 
+// A cluster whose making a reset cut off between its two tables has a nil
+// table (or one the boot's early deletion took): it holds no entries, so
+// that finishing, aborting or committing the cluster's changes at the next
+// boot or mount passes over it; the cluster's next Init makes it.
+bool Missing(RAMReference table) { return !Object_HasObject(table.Value()); }
+
 // The used entries a walk visits.
-uint32_t WalkedCount(RAMReference table) { return std::min(ShadowTable_Count(table), EntriesInBlock(table)); }
+uint32_t WalkedCount(RAMReference table) {
+  return Missing(table) ? 0 : std::min(ShadowTable_Count(table), EntriesInBlock(table));
+}
 
 // Sets the extra part to hold `entries` and records the capacity so that
 // the capacity never exceeds the block, whatever store a reset cuts: a
@@ -123,6 +132,7 @@ bool IsFreeLocatorReference(RAMReference reference) {
 uint32_t ShadowTable_Count(RAMReference table) { return ShadowTable_FirstFreeEntry(table) - 1; }
 
 void ShadowTable_Clear(RAMReference table) {
+  if (Missing(table)) return;
   // Emptied before the block shrinks, so that no reset leaves the count
   // naming entries the smaller block no longer holds.
   SetFirstFreeEntry(table, 1);
