@@ -115,8 +115,13 @@ void Tell(BackupNotice notice) {
 uint32_t ClearForFinish() {
   PowerFailSafeBackupStream stream = gBackupStream();
   const uint32_t error = stream.ErrorStatus();
-  stream.SetBackupStatus(NoBackupInProgress);
-  stream.SetUserOperation(NoBackupRestoreInProgress);
+  {
+    // Together: between them a power loss would leave the user's operation
+    // under way with no status to finish it by.
+    MaskedSection masked;
+    stream.SetBackupStatus(NoBackupInProgress);
+    stream.SetUserOperation(NoBackupRestoreInProgress);
+  }
   Retract(iProlongedBackup);
   return error;
 }

@@ -10,7 +10,6 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
@@ -35,10 +34,14 @@ uint32_t EntriesInBlock(RAMReference table) {
 }
 
 // A cluster whose making a reset cut off between its two tables has a nil
-// table (or one the boot's early deletion took): it holds no entries, so
-// that finishing, aborting or committing the cluster's changes at the next
-// boot or mount passes over it; the cluster's next Init makes it.
-bool Missing(RAMReference table) { return !Object_HasObject(table.Value()); }
+// table (or one the boot's early deletion took, its locator no longer a RAM
+// object's): it holds no entries, so that finishing, aborting or committing
+// the cluster's changes at the next boot or mount passes over it; the
+// cluster's next Init makes it. A table being made (still incomplete while
+// its Init clears it) is a RAM object and is not missing.
+bool Missing(RAMReference table) {
+  return table.IsNil() || Locator::Of(table).Kind() != Locator::kFastDispatchedRAM;
+}
 
 // The used entries a walk visits.
 uint32_t WalkedCount(RAMReference table) {

@@ -15,6 +15,7 @@
 // n mod kShards of its sweep.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -24,6 +25,7 @@
 #include "FullBackupRestoreBootWorld.h"
 #include "ObjectWorldFixture/RAMImage.h"
 #include "Platform/Board/StoreHook.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
@@ -60,8 +62,24 @@ std::string Joined(const std::vector<std::string>& lines) {
 
 enum Segment : uint32_t { kRequest, kPackingAndCardWrite, kRebuildAndFinish, kSegments };
 
+// The failed checks from the power's coming back on: a check that fails
+// while a loss unwinds (a destructor reading what the cut left half
+// written, its stores refused) is none of the system's, as no code runs on
+// a device without power. The first boot after the cut takes the mark.
+size_t gChecksMark = 0;
+bool gWaitingForTheLoss = false;
+void BootNotingTheLoss() {
+  if (gWaitingForTheLoss && !Board::PowerLossArmed() && !Board::PowerLossHeldBack()) {
+    gChecksMark = FailedChecksReported().size();
+    gWaitingForTheLoss = false;
+  }
+  device_boot::BootTheDevice();
+}
+
 class FullBackupPowerLossTest : public FullBackupRestoreBootWorld {
  protected:
+  FullBackupPowerLossTest() { harness = Board::RebootHarness(&BootNotingTheLoss); }
+
   // Powered on with a fresh card, objects made and committed, the card
   // mounted and the backup's package named: what a user has when asking
   // for the backup.
@@ -210,10 +228,12 @@ class FullBackupPowerLossTest : public FullBackupRestoreBootWorld {
           blank.PutBack();
           Prepare();
         }
-        const FailedChecksSince checks;
+        gChecksMark = FailedChecksReported().size();
+        gWaitingForTheLoss = true;
         Board::ArmPowerLoss(n - first);
         ASSERT_TRUE(RunFrom(segment)) << "the backup never ended";
         Board::DisarmPowerLoss();
+        gWaitingForTheLoss = false;
         ++cuts;
         EXPECT_EQ(NamedState(), backedUp);
         ClearDebugLog();
@@ -230,7 +250,10 @@ class FullBackupPowerLossTest : public FullBackupRestoreBootWorld {
           EXPECT_TRUE(finishHonked_) << "neither a whole image nor the alert of a failed backup";
           ++told;
         }
-        checks.ExpectNone("after the cut");
+        const std::vector<std::string>& failed = FailedChecksReported();
+        EXPECT_EQ(failed.size(), gChecksMark)
+            << "failed checks after the cut:\n"
+            << Joined(std::vector<std::string>(failed.begin() + long(std::min(gChecksMark, failed.size())), failed.end()));
         if (HasFailure()) return;
       }
     }
@@ -259,5 +282,16 @@ TEST_P(BackupUpToTheRebuildPowerLossTest, ACutAtAnyStoreKeepsEveryObjectAndEndsW
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, BackupUpToTheRebuildPowerLossTest, ::testing::Range(0u, kUpToTheRebuildShards));
+
+// The boot that rebuilds the heap from the stream the packing left at the
+// top of main RAM, and the finish after it: some 113,000 cuts.
+constexpr uint32_t kRebuildShards = 96;
+class BackupRebuildPowerLossTest : public FullBackupPowerLossTest, public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(BackupRebuildPowerLossTest, ACutAtAnyStoreGivesEveryObjectBackAndEndsWithTheWholeImage) {
+  Sweep(kRebuildAndFinish, kRebuildAndFinish, GetParam(), kRebuildShards);
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, BackupRebuildPowerLossTest, ::testing::Range(0u, kRebuildShards));
 
 }  // namespace
