@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "FullBackupRestoreBootWorld.h"
 #include "ObjectWorldFixture/RAMImage.h"
@@ -269,6 +270,16 @@ class FullBackupPowerLossTest : public FullBackupRestoreBootWorld {
   std::vector<uint8_t> wholeImage_;
 };
 
+// Every store is cut in the simulator's own configuration. The device
+// build, which checks no invariant, and the sanitizer build, where a cut
+// costs some twenty times as much, run an evenly spread subset of the
+// shards: every kShardStride-th.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint32_t kShardStride = 128;
+#else
+constexpr uint32_t kShardStride = kSimulatorBuild ? 1 : 32;
+#endif
+
 // The request, the packing boot and the card write, up to the restart for
 // the heap's rebuilding: some 385,000 cuts, each followed by the rest of the
 // flow, dealt out over enough shards that each runs about as long as the
@@ -281,7 +292,8 @@ TEST_P(BackupUpToTheRebuildPowerLossTest, ACutAtAnyStoreKeepsEveryObjectAndEndsW
   Sweep(kRequest, kPackingAndCardWrite, GetParam(), kUpToTheRebuildShards);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, BackupUpToTheRebuildPowerLossTest, ::testing::Range(0u, kUpToTheRebuildShards));
+INSTANTIATE_TEST_SUITE_P(Shards, BackupUpToTheRebuildPowerLossTest,
+                         ::testing::Range(0u, kUpToTheRebuildShards, kShardStride));
 
 // The boot that rebuilds the heap from the stream the packing left at the
 // top of main RAM, and the finish after it: some 113,000 cuts.
@@ -292,6 +304,6 @@ TEST_P(BackupRebuildPowerLossTest, ACutAtAnyStoreGivesEveryObjectBackAndEndsWith
   Sweep(kRebuildAndFinish, kRebuildAndFinish, GetParam(), kRebuildShards);
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, BackupRebuildPowerLossTest, ::testing::Range(0u, kRebuildShards));
+INSTANTIATE_TEST_SUITE_P(Shards, BackupRebuildPowerLossTest, ::testing::Range(0u, kRebuildShards, kShardStride));
 
 }  // namespace
