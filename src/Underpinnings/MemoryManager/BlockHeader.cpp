@@ -1,6 +1,7 @@
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 
 #include "Boot/PlatformSpecification.h"
+#include "Platform/Board/ProcessorMode.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/MemoryManager/FreeBlockLookupTable.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -177,10 +178,16 @@ Address InitMovableBlock(Address block, uint32_t logicalLength, uint32_t flags, 
     return block + kSmallHeaderSize;
   }
   uint32_t correction = physical - kLargeHeaderSize - logicalLength;
+  // Masked: a large header cut after its first word would leave the old
+  // contents as its real kind, a block no walk of the heap can pass (a
+  // restore taken up again rebuilds its indexes by such a walk).
+  const ProcessorModeBits previous = SetSupervisorMode();
+  MaskAllInterrupts();
   Board::Store32(block, (kLargeBlockKind << kindPos) | units);
   Board::Store32(block + 4, 0);
   Board::Store32(block + 8, objectFlags | (correction << lengthCorrectionPos));
   Board::Store32(block + 12, handle.Value());
+  RestoreMode(previous);
   return block + kLargeHeaderSize;
 }
 

@@ -344,14 +344,39 @@ void InitBackupStreamForRestore(BackupRun& run) {
   record.InitChain(early.Reference());
 }
 
+// Whether a walk of the heap's blocks meets a block at `header`.
+struct BlockSearch {
+  Address header;
+  bool found;
+};
+uint32_t NoteBlockAt(BlockHeader block, void* raw) {
+  auto& search = *static_cast<BlockSearch*>(raw);
+  if (block.GetAddress() != search.header) return 0;
+  search.found = true;
+  return 1;
+}
+uint32_t NoteBlockAtInSubheap(BlockHeader block, void* raw) {
+  return Subheap(block.GetAddress()).Walk(&NoteBlockAt, nullptr, nullptr, raw, true);
+}
+bool IsBlockOfHeap(RAMHeap heap, Address header) {
+  BlockSearch search{header, false};
+  heap.Walk(&NoteBlockAt, nullptr, &NoteBlockAtInSubheap, &search);
+  return search.found;
+}
+
 // A record read after the last checkpoint took a block a reset then
 // orphaned: read again, it takes another, so the first goes back now.
 void BeforeRead(Locator locator, void* context) {
   BackupRun& run = *static_cast<BackupRun*>(context);
   if (!run.resumed) return;
   run.resumed = false;
-  if (locator.Kind() == Locator::kFastDispatchedRAM && run.heap.LeadsToValidBlock(locator))
-    run.heap.DestroyUnlocatedRelocatableBlock(MovableBlock::FromData(locator.BlockPointer()).GetAddress());
+  // Only a block the cut run carved for this record goes: the locator may
+  // still hold what the memory held before the restore (the temporary
+  // heap's objects), whose block pointer can lead to a header lying inside
+  // the rebuilt heap's free space.
+  if (locator.Kind() != Locator::kFastDispatchedRAM || !run.heap.LeadsToValidBlock(locator)) return;
+  const Address header = MovableBlock::FromData(locator.BlockPointer()).GetAddress();
+  if (IsBlockOfHeap(run.heap, header)) run.heap.DestroyUnlocatedRelocatableBlock(header);
 }
 
 // Gives the piece at the heap's end back. The merge's outcome is noted

@@ -11,6 +11,7 @@
 #include "Runtime/System/SystemServices.h"
 #include "Runtime/Vault/AcrossBootParameters.h"
 #include "Runtime/Vault/Vault.h"
+#include "Underpinnings/Kernel/Semaphore/MaskedSection.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/MemoryManager/FullBackupRestore.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
@@ -69,8 +70,15 @@ void ForgetBothCards() {
   KillCardEmergencyInfo(2);
 }
 
-[[noreturn]] void RestartFor(uint32_t reason) {
-  SetShutdownReason(reason);
+// The status and the reason the next boot acts on, stored together: with
+// the status alone the boot's table would take a reason left from the run
+// (the heap the status means to leave would be taken over as it is).
+[[noreturn]] void RestartWithStatusFor(uint8_t status, uint32_t reason) {
+  {
+    MaskedSection masked;
+    gBackupStream().SetBackupStatus(status);
+    SetShutdownReason(reason);
+  }
   WellKnownReset(kResetClearingEnteredBoot);
 }
 
@@ -107,8 +115,13 @@ void Tell(BackupNotice notice) {
 uint32_t ClearForFinish() {
   PowerFailSafeBackupStream stream = gBackupStream();
   const uint32_t error = stream.ErrorStatus();
-  stream.SetBackupStatus(NoBackupInProgress);
-  stream.SetUserOperation(NoBackupRestoreInProgress);
+  {
+    // Together: between them a power loss would leave the user's operation
+    // under way with no status to finish it by.
+    MaskedSection masked;
+    stream.SetBackupStatus(NoBackupInProgress);
+    stream.SetUserOperation(NoBackupRestoreInProgress);
+  }
   Retract(iProlongedBackup);
   return error;
 }
@@ -117,24 +130,33 @@ bool IsMainHeapHolder(RAMHeap heap) { return heap.GetAddress() == MainRAMHeapHol
 
 }  // namespace
 
-void RebootForBackupRestore(ClassNumber classNumber, uint32_t reason) {
+void RebootForBackupRestore(ClassNumber classNumber, uint32_t reason, uint8_t userOperation, uint8_t status) {
   CommitAndShutDown();
   ForgetBothCards();
-  gBackupStream().ClearErrorStatus();
-  TheAcrossBootParameters().SetBackupClass(classNumber.Value());
-  RestartFor(reason);
+  // The request is recorded as one group just before the restart: a power
+  // loss in the commit above leaves no status without its class and reason
+  // (a status the boot's table only moves on, left under way for good, or
+  // a finish no saved class is asked for), only no request at all.
+  PowerFailSafeBackupStream stream = gBackupStream();
+  {
+    MaskedSection masked;
+    stream.ClearErrorStatus();
+    TheAcrossBootParameters().SetBackupClass(classNumber.Value());
+    stream.SetUserOperation(userOperation);
+    stream.SetBackupStatus(status);
+    SetShutdownReason(reason);
+  }
+  WellKnownReset(kResetClearingEnteredBoot);
 }
 
 void SupportsBackup_InitFullBackup(ClassNumber classNumber) {
   Announce(iProlongedBackup);
   ClassMethod(kMemoryDeviceClass, kRunAllHousekeepersClassOperation);
   PowerFailSafeBackupStream stream = gBackupStream();
-  stream.SetUserOperation(UserTriggeredBackup);
-  stream.SetBackupStatus(BackupTriggered);
   stream.SetLargestClassNumber(AllocateComponentNumberRange(ckClass, 0).Value() - 1);
   const RAMHeap heap = MainRAMHeap();
   stream.SetSizeOfFreeSpace(SizeOfFreeSpaceForBackup(heap, IsMainHeapHolder(heap)));
-  RebootForBackupRestore(classNumber, kBackupReason);
+  RebootForBackupRestore(classNumber, kBackupReason, UserTriggeredBackup, BackupTriggered);
 }
 
 void SupportsBackup_InitFullRestore(ClassNumber classNumber, uint32_t size) {
@@ -145,9 +167,7 @@ void SupportsBackup_InitFullRestore(ClassNumber classNumber, uint32_t size) {
   Intrinsic(IntrinsicNumber{0x173});  // HideFingerprintNow
   PowerFailSafeBackupStream stream = gBackupStream();
   stream.SetBackupSize(size);
-  stream.SetUserOperation(UserTriggeredRestore);
-  stream.SetBackupStatus(RestoreTriggered);
-  RebootForBackupRestore(classNumber, kRestoreReason);
+  RebootForBackupRestore(classNumber, kRestoreReason, UserTriggeredRestore, RestoreTriggered);
 }
 
 void SupportsBackup_ContinueBackupRestore(ClassNumber classNumber) {
@@ -178,8 +198,7 @@ void DoFullBackup() {
   else if (stream.ErrorStatus() == NoError)
     stream.SetErrorStatus(BackupCaughtUnknownException);
   ForgetBothCards();
-  stream.SetBackupStatus(SystemRestoreTriggered);
-  RestartFor(kRestoreSecondHalfReason);
+  RestartWithStatusFor(SystemRestoreTriggered, kRestoreSecondHalfReason);
 }
 
 void DoFullRestore() {
@@ -193,12 +212,8 @@ void DoFullRestore() {
   }
   CommitAndShutDown();
   ForgetBothCards();
-  if (stream.ErrorStatus() == NoError) {
-    stream.SetBackupStatus(SystemRestoreTriggered);
-    RestartFor(kRestoreSecondHalfReason);
-  }
-  stream.SetBackupStatus(BackupRestoreComplete);
-  RestartFor(kRestoreAbortedLateReason);
+  if (stream.ErrorStatus() == NoError) RestartWithStatusFor(SystemRestoreTriggered, kRestoreSecondHalfReason);
+  RestartWithStatusFor(BackupRestoreComplete, kRestoreAbortedLateReason);
 }
 
 void AfterFullBackupRestore() {

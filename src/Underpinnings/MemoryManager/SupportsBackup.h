@@ -38,8 +38,10 @@ extern RAMReference iRestoredFromBackup;
 extern RAMReference iRestoredFromBackupWithClock;
 
 // Commits, shuts down in order, forgets both cards' emergency information,
-// clears the error status, saves the class and restarts for the reason.
-[[noreturn]] void RebootForBackupRestore(ClassNumber classNumber, uint32_t reason);
+// then, masked, clears the error status, saves the class, records the user's
+// operation and the status of the request and sets the reason; restarts.
+[[noreturn]] void RebootForBackupRestore(ClassNumber classNumber, uint32_t reason, uint8_t userOperation,
+                                         uint8_t status);
 [[noreturn]] void SupportsBackup_InitFullBackup(ClassNumber classNumber);
 // size: the whole image's, its header included.
 [[noreturn]] void SupportsBackup_InitFullRestore(ClassNumber classNumber, uint32_t size);

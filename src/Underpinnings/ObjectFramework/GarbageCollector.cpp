@@ -135,7 +135,9 @@ class MarkStack {
       }
     }
   }
-  ~MarkStack() {
+  // Gives the buffer back with a store, which a power loss can meet: the
+  // loss unwinds through here (a noexcept destructor would end the program).
+  ~MarkStack() noexcept(false) {
     if (!heap_.IsNil()) heap_.SetEmergencyBufferInUse(false);
   }
   MarkStack(const MarkStack&) = delete;

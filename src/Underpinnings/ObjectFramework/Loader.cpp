@@ -181,8 +181,13 @@ void CheckForInterruptedBackup() {
     case BackupRestoreComplete:
       stream.SetErrorStatus(BackupRestoreLateAbort);
       break;
+    // A request whose restart an emergency stop overtook still has that
+    // restart to come: the boot takes the request's own reason and goes on
+    // with it, rather than leaving the status under way with no boot to
+    // act on it (and, at 16, running on the empty temporary heap).
     case BackupTriggered:
       stream.SetBackupStatus(BackupStarted);
+      newReason = kBackupReason;
       break;
     case BackupStarted:
       stream.SetErrorStatus(BackupEarlyAbort);
@@ -201,6 +206,7 @@ void CheckForInterruptedBackup() {
       break;
     case RestoreTriggered:
       stream.SetBackupStatus(RestoreStarted);
+      newReason = kRestoreReason;
       break;
     case RestoreStarted:
       stream.SetErrorStatus(RestoreEarlyAbort);
@@ -209,6 +215,7 @@ void CheckForInterruptedBackup() {
       break;
     case SystemRestoreTriggered:
       stream.SetBackupStatus(SystemRestoreStarted);
+      newReason = kRestoreSecondHalfReason;
       break;
     case SystemRestoreStarted:
     case PrepareSystemRestore:

@@ -52,11 +52,15 @@ RAMReference PersistentCluster_PristineTable(RAMReference cluster) {
 }
 
 void PersistentCluster_MakeTablesIfNone(RAMReference cluster) {
-  if (!PersistentCluster_PristineTable(cluster).IsNil()) return;
-  RAMReference pristine = Object_NewNear(kPristineTableClass, cluster, 0);
-  WriteReferenceField(cluster, F::pristineTableOffset, pristine);
-  RAMReference committed = Object_NewNear(kShadowTableClass, cluster, 0);
-  WriteReferenceField(cluster, F::committedTableOffset, committed);
+  // Each table that is missing is made: a power loss between the two leaves
+  // the pristine one without the committed one, which the walks of the next
+  // boot's abort pass over and the next call (the cluster's Init at that
+  // boot, or its first shadow) makes. So is a reference whose table the
+  // boot's early deletion took.
+  if (!Object_HasObject(PersistentCluster_PristineTable(cluster).Value()))
+    WriteReferenceField(cluster, F::pristineTableOffset, Object_NewNear(kPristineTableClass, cluster, 0));
+  if (!Object_HasObject(PersistentCluster_CommittedTable(cluster).Value()))
+    WriteReferenceField(cluster, F::committedTableOffset, Object_NewNear(kShadowTableClass, cluster, 0));
 }
 
 namespace {

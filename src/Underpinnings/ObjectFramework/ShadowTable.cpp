@@ -33,8 +33,20 @@ uint32_t EntriesInBlock(RAMReference table) {
   return length < F::size ? 0 : (length - F::size) / ShadowTableEntry::size;
 }
 
+// A cluster whose making a reset cut off between its two tables has a nil
+// table (or one the boot's early deletion took, its locator no longer a RAM
+// object's): it holds no entries, so that finishing, aborting or committing
+// the cluster's changes at the next boot or mount passes over it; the
+// cluster's next Init makes it. A table being made (still incomplete while
+// its Init clears it) is a RAM object and is not missing.
+bool Missing(RAMReference table) {
+  return table.IsNil() || Locator::Of(table).Kind() != Locator::kFastDispatchedRAM;
+}
+
 // The used entries a walk visits.
-uint32_t WalkedCount(RAMReference table) { return std::min(ShadowTable_Count(table), EntriesInBlock(table)); }
+uint32_t WalkedCount(RAMReference table) {
+  return Missing(table) ? 0 : std::min(ShadowTable_Count(table), EntriesInBlock(table));
+}
 
 // Sets the extra part to hold `entries` and records the capacity so that
 // the capacity never exceeds the block, whatever store a reset cuts: a
@@ -123,6 +135,7 @@ bool IsFreeLocatorReference(RAMReference reference) {
 uint32_t ShadowTable_Count(RAMReference table) { return ShadowTable_FirstFreeEntry(table) - 1; }
 
 void ShadowTable_Clear(RAMReference table) {
+  if (Missing(table)) return;
   // Emptied before the block shrinks, so that no reset leaves the count
   // naming entries the smaller block no longer holds.
   SetFirstFreeEntry(table, 1);

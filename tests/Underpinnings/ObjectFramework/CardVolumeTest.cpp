@@ -26,6 +26,7 @@
 #include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/CardVolumes.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -41,6 +42,7 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
@@ -564,6 +566,61 @@ TEST_F(CardVolumeTest, LinkingCutAtAnyStoreLinksAtTheNextInsertionWithTheObjects
         EXPECT_EQ(InstanceOfImportedClass(roster), instance);
         EXPECT_EQ(Object_ClassNumberOfObject(instance).Value(), chessClass());
       });
+}
+
+// A cluster on the card whose tables a cut left half made (the committed
+// or the pristine one missing, both missing, or a reference whose table the
+// early deletion took): the next mount finishes the card's changes over the
+// tables there are, without a failed check, and the cluster is listed and
+// gets both tables again when it is set up; a commit then goes through.
+TEST_F(CardVolumeTest, AClusterWhoseTablesACutLeftHalfMadeIsAbortedAtTheNextMountAndGetsBothAgain) {
+  struct Case {
+    const char* what;
+    std::function<void(RAMReference)> halfMake;
+  };
+  auto clear = [](uint32_t offset) {
+    return [offset](RAMReference cluster) { WriteReferenceField(cluster, offset, nilObject); };
+  };
+  const Case cases[] = {
+      {"the pristine table only", clear(PersistentClusterFields::committedTableOffset)},
+      {"the committed table only", clear(PersistentClusterFields::pristineTableOffset)},
+      {"neither table",
+       [&](RAMReference cluster) {
+         clear(PersistentClusterFields::committedTableOffset)(cluster);
+         clear(PersistentClusterFields::pristineTableOffset)(cluster);
+       }},
+      {"a committed table that is gone",
+       [](RAMReference cluster) { Object_Destroy(PersistentCluster_CommittedTable(cluster)); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    world.harness.PowerOn();
+    Insert();
+    ASSERT_TRUE(InitializeStorageCard(kSlot, kCardSize, kUniqueID));
+    RAMReference package;
+    {
+      const RAMVolumeRoster roster = MountOrFail(NewDevice());
+      package = ReadPackageOnto(roster);
+      c.halfMake(package);
+    }
+    // Taken out running: the next mount aborts what was not committed.
+    TakeOutAndInsertAgain();
+    const FailedChecksSince checks;
+    const RAMVolumeRoster roster = MountOrFail(NewDevice());
+    ASSERT_FALSE(roster.IsNil());
+    ASSERT_EQ(ClustersOf(roster), std::vector<RAMReference>{package});
+    EXPECT_TRUE(Contains(gAllPackagesList, package));
+    PersistentCluster_MakeTablesIfNone(package);
+    EXPECT_TRUE(Object_HasObject(PersistentCluster_CommittedTable(package).Value()));
+    EXPECT_TRUE(Object_HasObject(PersistentCluster_PristineTable(package).Value()));
+    WriteWordField(ContentsOf(package), 4 * PackageContentsFields::autoActivateField,
+                   PackageContentsFields::kAutoActivateBit);
+    CommitCard(roster);
+    EXPECT_EQ(ReadWordField(ContentsOf(package), 4 * PackageContentsFields::autoActivateField),
+              PackageContentsFields::kAutoActivateBit);
+    checks.ExpectNone("at the mount after the half-made tables");
+    if (HasFailure()) return;
+  }
 }
 
 TEST_F(CardVolumeTest, MainMemoryRunningOutWhileACardIsLinkedIsPassedOnAsItIs) {

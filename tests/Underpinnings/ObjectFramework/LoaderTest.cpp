@@ -270,7 +270,7 @@ TEST_F(LoaderTest, AnUncommittedOpeningBecomesActiveOnlyWhenTheBootFinishesAComm
 // An interrupted backup or restore ------------------------------------------------------------
 
 // What the table does to the reason.
-enum class NewReason { kSame, kResetUnlessEmergency, kBackup, kLateAbortedRestore, kRestoreSecondHalf };
+enum class NewReason { kSame, kResetUnlessEmergency, kBackup, kLateAbortedRestore, kRestoreFirstHalf, kRestoreSecondHalf };
 
 struct InterruptedBackupRow {
   uint8_t status;
@@ -290,6 +290,8 @@ uint32_t ExpectedReason(const InterruptedBackupRow& row, uint32_t reason) {
       return kBK1;
     case NewReason::kLateAbortedRestore:
       return kRSAL;
+    case NewReason::kRestoreFirstHalf:
+      return kRS1;
     case NewReason::kRestoreSecondHalf:
       return kRS2;
   }
@@ -304,7 +306,7 @@ TEST_F(LoaderTest, AnInterruptedBackupOrRestoreIsFinishedOrAbandonedByItsStatus)
   const InterruptedBackupRow rows[] = {
       {0, 0, 0, kSame},
       {1, 1, 0x90, kSame},
-      {2, 3, 0, kSame},
+      {2, 3, 0, kBackup},
       {3, 1, 0x08, kResetUnlessEmergency},
       {4, 4, 0, kSame, true},
       {6, 6, 0x08, kBackup},
@@ -315,9 +317,9 @@ TEST_F(LoaderTest, AnInterruptedBackupOrRestoreIsFinishedOrAbandonedByItsStatus)
       {11, 11, 0x08, kBackup},
       {12, 12, 0, kSame, true},
       {13, 13, 0x08, kBackup},
-      {14, 15, 0, kSame},
+      {14, 15, 0, kRestoreFirstHalf},
       {15, 1, 0x40, kLateAbortedRestore},
-      {16, 17, 0, kSame},
+      {16, 17, 0, kRestoreSecondHalf},
       {17, 17, 0x90, kRestoreSecondHalf},
       {18, 18, 0, kSame, true},
       {19, 19, 0x90, kRestoreSecondHalf},
