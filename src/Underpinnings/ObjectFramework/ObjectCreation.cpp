@@ -9,6 +9,7 @@
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
@@ -42,9 +43,13 @@ class CurrentClusterScope {
 
 CommonHeader HeaderOf(RAMReference object) { return CommonHeader::OfData(Locator::Of(object).BlockPointer()); }
 
+// A cluster that answers no object (its class damaged, so that the send
+// found no method) has made none: nothing may be stored through nil.
 RAMReference AddObject(uint32_t size, ClassNumber classNumber) {
-  return RAMReference(uint32_t(
+  const RAMReference object(uint32_t(
       ObjectMethod(gCurrentCluster.Value(), kAddObjectOperation, Arguments(size, classNumber.Value()))));
+  if (object.IsNil()) Fail(iCannotAllocateMemory);
+  return object;
 }
 
 RAMReference FlatCopy(ClassNumber classNumber, RAMReference source) {
