@@ -54,7 +54,11 @@ Box BusyCursorSquare() {
   return {busyCursorPosition.h - h, busyCursorPosition.v - v, busyCursorPosition.h + h, busyCursorPosition.v + v};
 }
 
-Dot Centre(const Box& box) { return {(box.left + box.right) / 2, (box.top + box.bottom) / 2}; }
+// Midpoints in 64 bits: a box near the ends of the 32-bit range must not
+// overflow on its way to its centre.
+int32_t Midpoint(int32_t a, int32_t b) { return int32_t((int64_t(a) + b) / 2); }
+
+Dot Centre(const Box& box) { return {Midpoint(box.left, box.right), Midpoint(box.top, box.bottom)}; }
 
 void DrawCrosshair() {
   if (!offscreenValid || !CanDraw()) return;
