@@ -126,4 +126,9 @@ void LockHalfDataCache() {
 uint32_t ReadToshibaConfigReg() { return Board::ReadConfiguration(); }
 uint32_t ReadNuvexConfigReg() { return Board::ReadConfiguration(); }
 
+// The system's exception stack grows down from where the monitor's RAM
+// begins; the heap lies far above both.
+static_assert(Board::kMonitorDataStart == Board::kHardwareExceptionStackTop);
+Address GetStartOfMonitorRAM() { return Board::kMonitorDataStart; }
+
 }  // namespace Monitor

@@ -74,5 +74,9 @@ void DisableCaches(uint32_t disable, uint32_t which);
 void LockHalfDataCache();
 uint32_t ReadToshibaConfigReg();
 uint32_t ReadNuvexConfigReg();
+// Where the monitor's own RAM begins (its initialised data, then its zeroed
+// data): at the top of the system's hardware exception stack in low RAM,
+// below everything the system gives its heap.
+Address GetStartOfMonitorRAM();
 
 }  // namespace Monitor

@@ -279,7 +279,7 @@ int32_t GetBssSection(int32_t argc, char**, cmd_table*) {
 }
 
 int32_t GetDataSection(int32_t argc, char**, cmd_table*) {
-  return PrintSection(argc, "data", Board::kMonitorDataStart, Board::kMonitorDataEnd);
+  return PrintSection(argc, "data", GetStartOfMonitorRAM(), Board::kMonitorDataEnd);
 }
 
 namespace {
