@@ -201,10 +201,15 @@ RunResult StartedProgram::Wait() {
   return impl_->result.get();
 }
 
-bool StartedProgram::WaitForOutput(const std::string& text, int ms) {
+bool StartedProgram::WaitForOutput(const std::string& text, int ms, int times) {
   std::unique_lock guard(impl_->mutex);
-  return impl_->grew.wait_for(guard, std::chrono::milliseconds(ms),
-                              [&] { return impl_->outSoFar.find(text) != std::string::npos; });
+  return impl_->grew.wait_for(guard, std::chrono::milliseconds(ms), [&] {
+    int found = 0;
+    for (size_t at = impl_->outSoFar.find(text); at != std::string::npos && found < times;
+         at = impl_->outSoFar.find(text, at + 1))
+      ++found;
+    return found >= times;
+  });
 }
 
 void StartedProgram::Kill() { ::kill(impl_->child.pid, SIGKILL); }

@@ -54,8 +54,8 @@ class StartedProgram {
   RunResult Wait();
   // Waits at most `ms` for the program to end: false while it still runs.
   bool Ended(int ms);
-  // Waits at most `ms` until standard output holds `text`.
-  bool WaitForOutput(const std::string& text, int ms);
+  // Waits at most `ms` until standard output holds `text` (`times` times).
+  bool WaitForOutput(const std::string& text, int ms, int times = 1);
   // Ends a program that does not end by itself.
   void Kill();
   // Asks the program to end (SIGTERM), as a service is stopped.

@@ -458,6 +458,13 @@ void EnterMonitorForFault(const std::string& fault) {
   constexpr uint32_t kDataBusError = 7;
   std::fprintf(stderr, "tavelrom: the system stopped: %s\n", fault.c_str());
   std::fflush(stderr);
+  // Entered as the processor enters an exception: kernel mode with
+  // interrupts off, the system's mode one place down the stack. A host fault
+  // leaves the system's own status behind (interrupts on, the console's break
+  // armed), and a byte typed at the report would be taken as an interrupt
+  // that throws away the line it began.
+  const uint32_t status = Board::ReadStatus();
+  Board::WriteStatus((status & ~Board::kStatusModeStack) | ((status << 2) & Board::kStatusModeStack));
   Board::WriteCause(kDataBusError << Board::kCauseExceptionCodeShift);
   Board::WriteExceptionProgramCounter(kTargetCodeStart);
   MonitorReportedFault(fault.c_str());

@@ -4,6 +4,7 @@
 // monitor's commands at their limits.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -11,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "TavelromFixture.h"
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
@@ -313,6 +315,60 @@ TEST_F(TavelromReliabilityTest, ADamagedSystemPartStopsInTheMonitorAndANewImageB
     }
     StopAndExpectACleanEnd();
   }
+}
+
+}  // namespace
+
+namespace {
+
+size_t Occurrences(const std::string& text, const std::string& part) {
+  size_t n = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+  return n;
+}
+
+// An address in the guard gap above the system globals, in none of the
+// windows: the host has nothing mapped there.
+constexpr uint32_t kGuardAddress = Board::kSystemGlobals.End().Value() + 0x10000;
+static_assert(std::none_of(Board::kWindows.begin(), Board::kWindows.end(),
+                           [](const Board::Window& w) { return w.Contains(Address(kGuardAddress)); }));
+
+// A stray access of the running system that the host's memory protection
+// catches is the monitor's exception report on the console, not the end of
+// the board. The stray pointers are put into the RAM heap's record from the
+// monitor at a break; "cont" gives the processor back and the system's
+// next allocation follows them into a guard gap. The monitor then takes
+// commands, "go" boots the system again in the same run, and the fault of
+// that system is caught as the first was.
+TEST_F(TavelromReliabilityTest, AHostFaultOfTheRunningSystemStopsInTheMonitorAndTheSystemBootsAgain) {
+  char fill[96];
+  std::snprintf(fill, sizeof fill, "fill -w %08x/0x%x 0x%x", 0x80000000u | Board::kMainRAMHeapHolderAddress.Value(),
+                Board::kMainRAMHeapHolderSize / 4, kGuardAddress);
+  std::unique_ptr<Console> console = Start({});
+  ASSERT_TRUE(console && console->Ok());
+  constexpr int kRounds = 2;
+  for (int round = 1; round <= kRounds; ++round) {
+    ASSERT_TRUE(program->WaitForOutput(kMainLoop, 60000, round)) << "round " << round;
+    console->Type(std::string(1, '\0'));
+    ASSERT_TRUE(console->ReadUntil("<ZUZ>", 10000).ends_with("<ZUZ>")) << "round " << round;
+    EXPECT_EQ(Answer(*console, "realbreak"), "realbreak\r\n\r<ZUZ>");
+    EXPECT_EQ(Answer(*console, fill), std::string(fill) + "\r\n\r<ZUZ>");
+    console->Type("cont\r");
+    const std::string report = console->ReadUntil("<ZUZ>", 60000);
+    EXPECT_NE(report.find("\r\nEXCEPTION: NORMAL\r\n0x9fc40000:"), std::string::npos) << round << ": " << report;
+    EXPECT_NE(report.find(" dbe "), std::string::npos) << "taken as a data bus error: " << report;
+    // The monitor stays (no automatic return) and answers its first line.
+    EXPECT_EQ(Answer(*console, "realbreak"), "realbreak\r\n\r<ZUZ>") << round;
+    EXPECT_NE(Answer(*console, "rad").find("Radix selected is base 16"), std::string::npos) << round;
+    if (round < kRounds) console->Type("g 9fc40000\r");
+  }
+  program->Terminate();
+  const testsupport::RunResult result = program->Wait();
+  program.reset();
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(Occurrences(result.err, "tavelrom: the system stopped: host fault (Segmentation fault)\n"), size_t(kRounds))
+      << result.err;
+  EXPECT_EQ(Occurrences(result.out, kMainLoop), size_t(kRounds)) << result.out;
 }
 
 }  // namespace
