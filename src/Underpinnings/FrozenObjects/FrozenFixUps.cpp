@@ -21,6 +21,7 @@
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectMap.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RenumberingSensitive.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
@@ -55,7 +56,8 @@ std::vector<uint32_t> StrongReferences(RAMReference holder, const std::vector<ui
   std::pair<const std::vector<uint32_t>*, std::vector<uint32_t>*> walk{&replacements, &found};
   // Only references can name a replacement.
   const uint8_t ignore[kComponentIgnoreTableSize] = {1, 0, 1, 1, 1, 1};
-  EarlyEachComponentInBlock(fixedFormat, extraFormat, PeekFlavor(holder), false, ignore, &NoteStrongReference, &walk);
+  EarlyEachComponentInBlock(fixedFormat, extraFormat, PeekFlavor(holder), Object_ObjectSize(holder), false, ignore,
+                            &NoteStrongReference, &walk);
   return found;
 }
 

@@ -178,6 +178,20 @@ void ShrinkAfterRemovals(RAMReference self) {
   if (size != kKeepHashTableSize) Rehash(self, size, nullptr);
 }
 
+// The links of a damaged table (one read from a damaged image) may lead
+// back into a chain, or out of the entries: no walk visits more entries
+// than the table has room for, nor one beyond them. A walk that meets such
+// a link ends there and answers that it did not run to the end.
+class ChainBound {
+ public:
+  explicit ChainBound(uint32_t room) : room_(room) {}
+  bool Admits(uint32_t index) { return ++visits_ <= room_ && index <= room_; }
+
+ private:
+  uint32_t room_;
+  uint32_t visits_ = 0;
+};
+
 // The walk through the table's operations, over a copy of each entry.
 // Without a key every chain is walked.
 bool GeneralWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFunction function, void* parameters) {
@@ -194,15 +208,11 @@ bool GeneralWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFu
   uint32_t depth = FastenObject(self);
   EntryBuffer buffer(EntrySize(self));
   bool removed = false, completed = true;
-  // The links of a damaged table (one read from a damaged image) may lead
-  // back into a chain, or out of the entries: no walk visits more entries
-  // than the table has room for, nor one beyond them.
-  uint32_t visits = 0;
-  const uint32_t room = Count(Entries(self));
+  ChainBound bound(Count(Entries(self)));
   for (uint32_t slot = firstSlot; slot <= lastSlot && completed; ++slot) {
     uint32_t previous = 0;
     for (uint32_t index = key != nullptr ? keyedHead : HeadOf(self, slot); index != 0;) {
-      if (++visits > room || index > room) {
+      if (!bound.Admits(index)) {
         completed = false;
         break;
       }
@@ -249,8 +259,13 @@ bool FastWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFunct
   uint32_t stride = EntriesStride(entries);
   EntryBuffer buffer(stride);
   bool removed = false, completed = true;
+  ChainBound bound(Count(entries));
   uint32_t previous = 0;
   for (uint32_t index = head; index != 0;) {
+    if (!bound.Admits(index)) {
+      completed = false;
+      break;
+    }
     Address header = HashEntryAddress(entries, index);
     uint32_t word = Board::Load32(header);
     uint32_t link = word & kHashEntryLinkMask;

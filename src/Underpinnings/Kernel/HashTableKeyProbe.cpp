@@ -199,7 +199,7 @@ struct alignas(256) KeptFind {
   uint32_t stride = 0, size = 0;
   uint32_t storedLgCount = 0, mask = 0;  // the heads' size
   Shape shape = Shape::kSent;
-  Address heads, entryOne, sideWords, sideHeader;
+  Address heads, entryOne, entriesHeader, sideWords, sideHeader;
 };
 constinit KeptFind gKeptFinds[kMemoEntries]{};
 
@@ -273,6 +273,8 @@ void HashTableKeyProbe::Place() {
   }
   RAMReference entries = entriesList_;
   entries_ = Object_PeekExtra(entries);
+  Address elements;
+  entriesHeader_ = SideListHeaderWord(entries, elements);
   stride_ = ReadWordField(entries, kDataListStrideOffset);
   if (shape_ == Shape::kObjectKey) {
     // ObjectList_At: nil beyond the count or in an unmarked list.
@@ -341,7 +343,14 @@ struct ChainPlace {
   bool objectKey;     // keys in the side list
   Address sideWords;  // the side list's element 1
   uint32_t sideCount;
+  uint32_t entryCount;  // the entries list's count: no chain leads beyond it
 };
+
+// A list's count from its header word (nil: an unmarked list, count 0),
+// read afresh: a list may change its count within its block.
+uint32_t CountAt(Address header) {
+  return header.IsNil() ? 0 : Board::Load32(header) & ObjectExtraListFormat::numElementsMask;
+}
 
 // Whether the walk's buffer holds a whole entry of `size` bytes as the
 // lists lay it out; a walk of any other table is left to the sends.
@@ -358,7 +367,11 @@ bool EntryFits(const ChainPlace& place, uint32_t size) {
 // while it runs, and it does not fasten them.
 [[gnu::always_inline]] inline bool WalkChain(const ChainPlace& place, uint32_t head, uint32_t keyWord, uint8_t* out,
                                              uint32_t size) {
+  // A damaged chain (one that loops, or leads beyond the entries) is left
+  // to the sends too, whose walks end it.
+  uint32_t visits = 0;
   for (uint32_t index = head; index != 0;) {
+    if (++visits > place.entryCount || index > place.entryCount) return false;
     Address header = place.entries + (index - 1) * place.stride;
     uint32_t word = Board::Load32(header);
     uint32_t entryKey;
@@ -407,7 +420,7 @@ void HashTableKeyProbe::KeepPlacing() const {
   kept.size = Board::Load32(fields + HashTableFields::hashEntrySizeOffset);
   // The size and the stride are part of the placing, so a kept find
   // needs no check of its own that its entries fit the walk's buffer.
-  if (!EntryFits(ChainPlace{entries_, stride_, shape_ == Shape::kObjectKey, sideWords_, 0}, kept.size)) return;
+  if (!EntryFits(ChainPlace{entries_, stride_, shape_ == Shape::kObjectKey, sideWords_, 0, 0}, kept.size)) return;
   kept.entriesAndSize = StoredPair(fields, HashTableFields::hashEntriesOffset);
   kept.storedStride = StoredWord(kept.entries.Fields(), kDataListStrideOffset);
   if (shape_ == Shape::kObjectKey)
@@ -420,6 +433,7 @@ void HashTableKeyProbe::KeepPlacing() const {
   kept.epoch = epochKey_ & ~(kDispatchEpochStep - 1);
   kept.heads = Object_PeekExtra(table_);
   kept.entryOne = entries_;
+  kept.entriesHeader = entriesHeader_;
   kept.sideWords = sideWords_;
   if (shape_ == Shape::kObjectKey) {
     Address elements;
@@ -453,11 +467,8 @@ template <bool kObjectKey>
   if ((KeptDrift<kObjectKey>(kept, Address(table.Value())) | lgCountDrift) != 0) [[unlikely]]
     return KeptAnswer::kDrifted;
   if (StoredWord(fields, HashTableFields::entryCountOffset) == 0 || head == 0) return KeptAnswer::kFound;
-  // The count is read afresh: a list may change its count within its block.
-  uint32_t sideCount = 0;
-  if (kObjectKey && !kept.sideHeader.IsNil())
-    sideCount = Board::Load32(kept.sideHeader) & ObjectExtraListFormat::numElementsMask;
-  ChainPlace place{kept.entryOne, kept.stride, kObjectKey, kept.sideWords, sideCount};
+  uint32_t sideCount = kObjectKey ? CountAt(kept.sideHeader) : 0;
+  ChainPlace place{kept.entryOne, kept.stride, kObjectKey, kept.sideWords, sideCount, CountAt(kept.entriesHeader)};
   return WalkChain(place, head, keyWord, out, kept.size) ? KeptAnswer::kFound : KeptAnswer::kSends;
 }
 
@@ -492,6 +503,6 @@ bool HashTableKeyProbe::FindAndKeep(RAMReference table, const uint8_t* key, uint
   probe.Place();
   probe.KeepPlacing();
   ChainPlace place{probe.entries_, probe.stride_, probe.shape_ == Shape::kObjectKey, probe.sideWords_,
-                   probe.sideCount_};
+                   probe.sideCount_, CountAt(probe.entriesHeader_)};
   return EntryFits(place, size) && WalkChain(place, head, keyWord, out, size);
 }

@@ -86,6 +86,7 @@ class HashTableKeyProbe {
   bool listsKnown_ = false;  // entriesList_ and side_ as the constructor read them
   RAMReference entriesList_;
   Address entries_;        // entry 1's header word
+  Address entriesHeader_;  // the entries list's header word, nil for an unmarked list
   uint32_t stride_ = 0;
   RAMReference side_;
   Address sideWords_;      // the side list's element 1, nil for an unmarked list

@@ -24,7 +24,9 @@ inline constexpr uint32_t kComponentIgnoreTableSize = 6;
 // of its fields): the fixed words as whole words, then the elements of the
 // extra runs in the bits their formats give. With `modify` a component the
 // function changed is written back, the bits beside it kept. Answers the
-// first non-zero result, else 0.
+// first non-zero result, else 0. A block whose formats describe words
+// beyond its `size` bytes is damaged: it is reported (in the simulator
+// build) and nothing of it is visited.
 uint32_t EarlyEachComponentInBlock(const ObjectFixedFormat& fixedFormat, const ObjectExtraFormat& extraFormat,
-                                   Address fields, bool modify, const uint8_t* ignore,
+                                   Address fields, uint32_t size, bool modify, const uint8_t* ignore,
                                    EarlyComponentFunction function, void* parameters);

@@ -104,7 +104,8 @@ uint32_t CollectImportsOne(RAMReference object, CollectImportsParameters& p) {
       ObjectExtraFormat extra;
       if (!Object_ExtraFormat(object, extra)) extra.numRuns = 0;
       uint8_t ignore[kComponentIgnoreTableSize] = {1, 0, 0, 0, 0, 0};
-      EarlyEachComponentInBlock(fixed, extra, PeekFlavor(object), false, ignore, &CollectOneWord, &p);
+      EarlyEachComponentInBlock(fixed, extra, PeekFlavor(object), Object_ObjectSize(object), false, ignore,
+                                &CollectOneWord, &p);
       return 0;
     }
     default:

@@ -59,7 +59,7 @@ ComponentRequiredResult ObjectRequires(RangeRequireComponentsInSetParameters& p,
   if (!GetExtraFormat(classNumber, fields, size, fixedSize, EarlyExtraIsList(*p.vol, object), extra))
     return notRequired;
   uint8_t ignore[kComponentIgnoreTableSize] = {1, p.ignoreReferences, p.ignoreClasses, 1, 1, 1};
-  if (EarlyEachComponentInBlock(fixed, extra, fields, false, ignore, ComponentIsInSet,
+  if (EarlyEachComponentInBlock(fixed, extra, fields, size, false, ignore, ComponentIsInSet,
                                 const_cast<ComponentRangeSet*>(p.set)) == 0)
     return notRequired;
   return TreatComponentsAsHard(classNumber) ? requiredAsHard : requiredInObject;

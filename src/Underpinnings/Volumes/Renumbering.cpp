@@ -66,7 +66,7 @@ bool RenumberObject(const RenumberObjectRangeParameters& p, Address locator, uin
   std::copy(std::begin(p.ignore), std::end(p.ignore), std::begin(ignore));
   if (object == p.cluster)
     for (uint32_t kind = dkClass; kind < kComponentIgnoreTableSize; ++kind) ignore[kind] = 1;
-  EarlyEachComponentInBlock(fixed, extra, fields, true, ignore, RenumberComponentSelector, &context);
+  EarlyEachComponentInBlock(fixed, extra, fields, size, true, ignore, RenumberComponentSelector, &context);
   return true;
 }
 

@@ -28,6 +28,7 @@
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
@@ -146,6 +147,15 @@ Address SystemListSlot(ClassNumber classNumber) {
   return list + 4 * classNumber.Value();
 }
 
+// The table keeps one entry per class at most: one that holds as many as
+// the running system has classes has no room left for a class it lacks.
+bool HoldsAnEntryForEveryClass(RAMReference table) {
+  if (abbreviatedClassList.IsNil()) return false;
+  Address list = Locator::Of(abbreviatedClassList).DereferenceIfIndirect();
+  if (list.IsNil()) return false;
+  return ReadWordField(table, HashTableFields::entryCountOffset) >= (Board::Load32(list) & 0x00FFFFFF);
+}
+
 RAMReference NewAbbreviatedClassTable(RAMReference volumeCluster) {
   NewHashTableParameters hash{8, 0, 0, 0};
   NewClassNumberKeyObjectValueHashTableParameters parameters{0, &hash};
@@ -199,6 +209,11 @@ void StorageVolumeCluster_StoreAbbreviatedClassOnVolume(RAMReference volumeClust
     WriteReferenceField(volumeCluster, StorageVolumeClusterFields::abbreviatedClassHashTableOffset, table);
   } else if (!FindEntry(table, classNumber).IsNil()) {
     return;
+  } else if (HoldsAnEntryForEveryClass(table)) {
+    // Its finds answer nothing (its class's operations damaged, in a
+    // damaged image): each store would add another copy, an object of the
+    // volume whose class is stored in turn, without end.
+    FailBadObjectFormat();
   }
   RAMReference copy = NearCommon(abbreviated.Value(), table, 0, 0, 0, flatCopyObject);
   uint8_t entry[8];

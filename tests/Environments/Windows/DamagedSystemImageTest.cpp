@@ -1,13 +1,9 @@
 // The linked image beside Tavelsim with bits flipped in its read-only data,
 // as a damaged file would have them: every such image either boots or ends
 // the program before its window opens with status 1 and a message naming
-// the file. Seeds in quarters of 50; the quarter of seeds 100 to 149 is
-// left out while one of its images (seed 134) keeps the boot walking the
-// components of a damaged block at the boot's closing commit for minutes
-// on end.
+// the file. Seeds in quarters of 50.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -67,22 +63,12 @@ class DamagedSystemImageTest : public ::testing::TestWithParam<uint32_t> {
 
 constexpr uint32_t kSeedsPerQuarter = 50;
 
-// Seeds whose damage the system does not survive yet: with seed 40 the
-// image boots and the user actor then never leaves a walk of a damaged
-// table. Left out until that walk is bounded.
-constexpr uint32_t kOpenSeeds[] = {40};
-
-bool IsOpenSeed(uint32_t seed) {
-  return std::find(std::begin(kOpenSeeds), std::end(kOpenSeeds), seed) != std::end(kOpenSeeds);
-}
-
 TEST_P(DamagedSystemImageTest, EachDamagedImageBootsOrEndsTheRunNamingTheFile) {
   const std::vector<uint8_t> built = ReadBytes(kBuiltObject);
   ASSERT_FALSE(built.empty());
   const fs::path object = dir / "System.o";
   uint32_t booted = 0, refused = 0;
   for (uint32_t seed = GetParam() * kSeedsPerQuarter; seed < (GetParam() + 1) * kSeedsPerQuarter; ++seed) {
-    if (IsOpenSeed(seed)) continue;
     SCOPED_TRACE(testing::Message() << "seed " << seed);
     const std::vector<uint8_t> damaged = testsupport::FlipReadOnlyDataBits(built, seed);
     ASSERT_EQ(damaged.size(), built.size());
@@ -103,13 +89,11 @@ TEST_P(DamagedSystemImageTest, EachDamagedImageBootsOrEndsTheRunNamingTheFile) {
       std::printf("seed %u: %s\n", seed, err.substr(err.rfind("Tavelsim: ")).c_str());
     }
   }
-  uint32_t open = 0;
-  for (uint32_t seed : kOpenSeeds) open += seed / kSeedsPerQuarter == GetParam() ? 1 : 0;
-  EXPECT_EQ(booted + refused + open, kSeedsPerQuarter);
+  EXPECT_EQ(booted + refused, kSeedsPerQuarter);
   std::printf("seeds %u to %u: %u booted, %u refused\n", GetParam() * kSeedsPerQuarter,
               (GetParam() + 1) * kSeedsPerQuarter - 1, booted, refused);
 }
 
-INSTANTIATE_TEST_SUITE_P(Quarters, DamagedSystemImageTest, ::testing::Values(0u, 1u, 3u));
+INSTANTIATE_TEST_SUITE_P(Quarters, DamagedSystemImageTest, ::testing::Values(0u, 1u, 2u, 3u));
 
 }  // namespace

@@ -316,6 +316,44 @@ TEST_F(HashTableTest, WalksVisitLiveEntriesAndStopWhenTheCallbackSays) {
   EXPECT_EQ(Find(table, 17, 0), 0u);
 }
 
+// A table read from a damaged image may have links that loop or lead out
+// of its entries: every walk and find ends, answering that it did not run
+// to the end (finds: that nothing matched), and what lies before the
+// damage is still found.
+TEST_F(HashTableTest, WalksAndFindsOverADamagedChainEnd) {
+  struct Case {
+    const char* name;
+    uint32_t entry, link;  // the entry whose link the damage rewrites
+  };
+  for (Case c : {Case{"a link back to the chain's first", 1, 3}, Case{"a link to itself", 2, 2},
+                 Case{"a link just beyond the entries", 1, 4}, Case{"a link far beyond them", 1, 0x7FFFFFFF}}) {
+    SCOPED_TRACE(c.name);
+    RAMReference table = NewTable();
+    // One chain in slot 2, newest first: 0x31, 0x21, 0x11.
+    for (uint32_t key : {0x11u, 0x21u, 0x31u}) Add(table, key, key + 1);
+    Address header = Object_PeekExtra(Entries(table)) + 12 * (c.entry - 1);
+    Board::Store32(header, (Board::Load32(header) & ~kHashEntryLinkMask) | c.link);
+
+    EXPECT_EQ(Find(table, 0x31), 0x32u);
+    EXPECT_EQ(Find(table, 0x41), 0xEEEEEEEEu);  // the chain's slot, no such key
+    uint8_t key[4];
+    StoreEntryWord(key, 0x41);
+    for (uint32_t slowOnly : {0u, 1u})
+      for (uint32_t modify : {0u, 1u}) {
+        Visit visit;
+        EXPECT_EQ(Send(table, kEachMatchingHashEntryOperation, HostWord(key), modify, slowOnly,
+                       HostWord(reinterpret_cast<void*>(&Record)), HostWord(&visit)),
+                  0u)
+            << slowOnly << modify;
+        EXPECT_TRUE(visit.keys.empty());
+      }
+    Visit all;
+    EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, HostWord(reinterpret_cast<void*>(&Record)), HostWord(&all)), 0u);
+    EXPECT_LE(all.keys.size(), 3u);
+    EXPECT_EQ(all.keys.front(), 0x31u);
+  }
+}
+
 TEST_F(HashTableTest, ChangesMadeByAWalkReachTheTableOnlyWhenItModifies) {
   struct Case {
     const char* name;

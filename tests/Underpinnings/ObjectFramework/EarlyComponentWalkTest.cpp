@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -58,7 +59,7 @@ class EarlyComponentWalkTest : public ::testing::Test {
     extra.runs[2] = {1, 20, 4, objectOperationNumber20Bits};
   }
   uint32_t Run(Walk& walk, bool modify, std::vector<uint8_t> ignore = {1, 0, 0, 0, 0, 0}) {
-    return EarlyEachComponentInBlock(fixed, extra, block, modify, ignore.data(), &Record, &walk);
+    return EarlyEachComponentInBlock(fixed, extra, block, 64, modify, ignore.data(), &Record, &walk);
   }
   std::vector<uint8_t> Bytes(uint32_t count) {
     std::vector<uint8_t> bytes;
@@ -118,6 +119,46 @@ TEST_F(EarlyComponentWalkTest, WritesBackOnlyWithModifyAndKeepsTheBitsBesideTheC
       0x00, 0x00, 0x0D, 0xF0,  0xF0, 0x00, 0x09, 0x9A,
   };
   EXPECT_EQ(Bytes(40), expected);
+}
+
+// A damaged block's formats may describe words far past its 64 bytes: the
+// block is reported and nothing of it is visited, whatever the count; a
+// run that ends at the block's last byte is still walked. (Each case ends
+// at once: before, the long ones walked for minutes.)
+TEST_F(EarlyComponentWalkTest, FormatsThatReachPastTheBlockAreReportedAndNothingIsVisited) {
+  struct Case {
+    const char* name;
+    int32_t fixedWords;
+    ExtraFormatRun run;  // takes the place of the last run
+    bool walked;
+  };
+  const Case cases[] = {
+      {"a run ending at the block's end", 3, {12, 0, 4, objectOperationNumber20Bits}, true},
+      {"a run one element longer", 3, {13, 0, 4, objectOperationNumber20Bits}, false},
+      {"a halfword run one byte past", 3, {1, 47, 2, classNumber16Bits}, false},
+      {"a count of 2^32 - 1", 3, {0xFFFFFFFF, 20, 4, objectOperationNumber20Bits}, false},
+      {"a count of 2^32 - 1 with stride 0", 3, {0xFFFFFFFF, 20, 0, objectOperationNumber20Bits}, false},
+      {"one element with stride 0", 3, {1, 20, 0, objectOperationNumber20Bits}, true},
+      {"a run that begins past the block", 3, {1, 0xFFFF, 4, objectOperationNumber20Bits}, false},
+      {"more fixed words than the block holds", 17, {1, 20, 4, objectOperationNumber20Bits}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fixed.numWords = c.fixedWords;
+    for (int32_t i = 3; i < c.fixedWords; ++i) fixed.wordFormats[i] = integerWord;
+    extra.runs[2] = c.run;
+    Walk walk;
+    DebuggerOutputCapture reports;
+    const uint32_t result = Run(walk, false);
+    if (c.walked) {
+      EXPECT_EQ(reports.Output(), "");
+      EXPECT_FALSE(walk.seen.empty());
+    } else {
+      EXPECT_EQ(result, 0u);
+      EXPECT_TRUE(walk.seen.empty());
+      EXPECT_NE(reports.Output().find("components described past the end of the block"), std::string::npos);
+    }
+  }
 }
 
 TEST(TreatComponentsAsHardTest, HoldsForTheClassRecordsPackagesShadowTablesAndClustersOnly) {
