@@ -75,7 +75,7 @@ class FullRestorePowerLossTest : public FullFlowPowerLossSweep {
 
 // The request, the "RS 1" boot and the stream brought in from the card, up
 // to the restart for the heap's rebuilding: some 139,000 cuts.
-constexpr uint32_t kUpToTheRebuildShards = 64;
+constexpr uint32_t kUpToTheRebuildShards = 192;
 class RestoreUpToTheRebuildPowerLossTest : public FullRestorePowerLossTest,
                                            public ::testing::WithParamInterface<uint32_t> {};
 
@@ -88,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Shards, RestoreUpToTheRebuildPowerLossTest,
 
 // The "RS 2" boot that rebuilds the heap from the stream brought in, and
 // the finish after it: some 114,000 cuts.
-constexpr uint32_t kRebuildShards = 32;
+constexpr uint32_t kRebuildShards = 64;
 class RestoreRebuildPowerLossTest : public FullRestorePowerLossTest,
                                     public ::testing::WithParamInterface<uint32_t> {};
 
