@@ -7,12 +7,14 @@
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/AtomicWrite.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 namespace {
@@ -148,7 +150,18 @@ void ShadowTable_Init(RAMReference table) {
   InheritedObjectMethod(kShadowTableClass, table.Value(), kInitOperation, Arguments(0));
 }
 
+bool ShadowTable_CanTakeEntries(RAMReference table) {
+  if (!IsUsableReference(table) || Missing(table) || !Object_Implements(table, kShadowTableClass)) return false;
+  if (MovableBlock::FromData(Data(table)).LogicalLength() < F::size) return false;
+  const uint32_t first = ShadowTable_FirstFreeEntry(table);
+  return first >= 1 && first - 1 <= EntriesInBlock(table);
+}
+
 void ShadowTable_MakeRoomForEntry(RAMReference table) {
+  // Entries go only into a table that is there and whole: one that is gone
+  // (a stale reference) or whose counts pass its block would have the
+  // entry stored outside it.
+  if (!ShadowTable_CanTakeEntries(table)) FailBadObjectFormat();
   // A capacity beyond the block (a damaged image's) counts as the block.
   uint32_t capacity = std::min(ShadowTable_NumEntries(table), EntriesInBlock(table));
   if (capacity < ShadowTable_FirstFreeEntry(table) + ShadowTable_Step(table))

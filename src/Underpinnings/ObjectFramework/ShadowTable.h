@@ -95,8 +95,12 @@ void ShadowTable_Clear(RAMReference table);
 void ShadowTable_Init(RAMReference table);
 void ShadowTable_ShadowEntryAddNewObject(RAMReference table, RAMReference object);
 bool ShadowTable_NewGenerationHasEntry(RAMReference table, RAMReference reference);
+// Whether an entry can be added: the table is a RAM object of a shadow
+// table's class and its used entries lie inside its block.
+bool ShadowTable_CanTakeEntries(RAMReference table);
 // Grows the table by 16 entries when fewer than a step are left; fails
-// with the resize's out-of-memory exception, leaving the table as it was.
+// with the resize's out-of-memory exception, leaving the table as it was,
+// and with the bad-format exception for a table that cannot take entries.
 void ShadowTable_MakeRoomForEntry(RAMReference table);
 RAMReference ShadowTable_FindOldGeneration(RAMReference table, RAMReference newGeneration);
 RAMReference ShadowTable_FindNewGeneration(RAMReference table, RAMReference oldGeneration);

@@ -12,6 +12,7 @@
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 
@@ -475,6 +476,45 @@ TEST_F(PersistentClusterTest, AShadowThatCannotBeMadeLeavesTheObjectUnchanged) {
 }
 
 }  // namespace
+
+// A committed table that is gone (a stale reference), is no table, or whose
+// counts pass its block cannot take the new object's entry: the object's
+// making fails with the bad-format exception and nothing of the volume is
+// changed. The whole table takes the object afterwards.
+TEST_F(PersistentClusterTest, AddingToAClusterWhoseTableIsGoneOrDamagedFailsWithTheBadFormatExceptionUntouched) {
+  const RAMReference table = Committed();
+  auto storeFirstFree = [&](uint32_t value) {
+    Board::Store32(Locator::Of(table).BlockPointer() + ShadowTableFields::firstFreeEntryOffset, value);
+  };
+  const uint32_t firstFree = ShadowTable_FirstFreeEntry(table);
+  struct Case {
+    const char* name;
+    std::function<void()> damage;
+  };
+  const Case cases[] = {
+      {"a table that is gone",
+       [&] {
+         WriteReferenceField(cluster, PersistentClusterFields::committedTableOffset,
+                             RAMReference(FreeLocators(plain, 1)[0]));
+       }},
+      {"an object that is no table",
+       [&] { WriteReferenceField(cluster, PersistentClusterFields::committedTableOffset, NewThing(plain)); }},
+      {"firstFreeEntry 0", [&] { storeFirstFree(0); }},
+      {"used entries past its block", [&] { storeFirstFree(1000); }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.damage();
+    const std::vector<std::byte> before = Snapshot();
+    EXPECT_EQ(Try([&] { world.AddObject(cluster, 16, kThingClass); }), iBadObjectFormat);
+    EXPECT_TRUE(Snapshot() == before) << "the volume changed";
+    WriteReferenceField(cluster, PersistentClusterFields::committedTableOffset, table);
+    storeFirstFree(firstFree);
+  }
+  const RAMReference object = world.AddObject(cluster, 16, kThingClass);
+  EXPECT_EQ(ShadowTable_FindOldGeneration(table, object), nilObject);
+  EXPECT_TRUE(ShadowTable_NewGenerationHasEntry(table, object));
+}
 
 // An object that handles its generations itself and wants the calls joins
 // the cluster's list when it is made; every commit and every abort reach

@@ -7,10 +7,12 @@
 // cut of that reboot changes nothing of the outcome.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
 #include "BootChangesWorld.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/RAMImage.h"
@@ -49,6 +51,17 @@ class WarmBootSweepTest : public BootChangesTest {
     return stop;
   }
   FailedChecksSince checks_;
+  // The world of `w` made again from a cold boot, its changes committed
+  // and the commit cut after n stores.
+  void CutCommit(const World& w, uint64_t n) {
+    world.harness.PowerOn();
+    ASSERT_EQ(MakeChanges(kKept).changed, w.changed);
+    RecordStop(kEmergencyShutdown);
+    Board::ArmPowerLoss(n);
+    ASSERT_EQ(Board::RunUntilStopped([] { PersistentCluster_CommitChangesMarkingVolume(VolumeCluster()); }),
+              Board::BoardStop::kPowerLoss);
+    Board::DisarmPowerLoss();
+  }
   uint64_t WarmBootStores(const RAMImage& image) {
     image.PutBack();
     Board::RestartBoard();
@@ -124,13 +137,8 @@ TEST_P(CommitRebootPowerLossTest, ACommitCutAnywhereAndItsRebootCutAgainEndWholl
   uint64_t rebootCuts = 0;
   for (uint64_t n = GetParam(); n < total; n += kCommitShards) {
     SCOPED_TRACE("commit cut after " + std::to_string(n) + " of " + std::to_string(total) + " stores");
-    world.harness.PowerOn();
-    ASSERT_EQ(MakeChanges(kKept).changed, w.changed);
-    RecordStop(kEmergencyShutdown);
-    Board::ArmPowerLoss(n);
-    ASSERT_EQ(Board::RunUntilStopped([] { PersistentCluster_CommitChangesMarkingVolume(VolumeCluster()); }),
-              Board::BoardStop::kPowerLoss);
-    Board::DisarmPowerLoss();
+    CutCommit(w, n);
+    if (HasFatalFailure()) return;
     const bool underWay = MainShutdownState() == kAbnormalShutdownDuringCommit;
     const RAMImage stopped;
 
@@ -179,6 +187,72 @@ TEST_P(CommitRebootPowerLossTest, ACommitCutAnywhereAndItsRebootCutAgainEndWholl
 }
 
 INSTANTIATE_TEST_SUITE_P(Shards, CommitRebootPowerLossTest, ::testing::Range(0u, kCommitShards));
+
+// A commit cut at every store, then its reboot cut at stores all through
+// the boot (not only where the commit is restarted), and the boot after
+// that: the end is the uncut reboot's. The reboot after commit cut n is cut
+// at each store m with n + m a multiple of kRebootCutSpacing: the commit's
+// some 55 cuts hold every residue twice or more, so that every store of the
+// reboot (some 69,000) is cut after two or three different commit cuts,
+// some 160,000 reboot cuts in all instead of the 3.8 million of every pair.
+// The j-th reboot cut after commit cut n falls to shard (n + j) mod
+// kEveryRebootStoreShards: each shard makes every commit cut again and
+// takes an even share of the reboot cuts of each.
+constexpr uint32_t kRebootCutSpacing = 24;
+constexpr uint32_t kEveryRebootStoreShards = 64;
+// The device build and the sanitizer build run an evenly spread subset of
+// the shards, every kEveryRebootStoreShardStride-th.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint32_t kEveryRebootStoreShardStride = 64;
+#else
+constexpr uint32_t kEveryRebootStoreShardStride = kSimulatorBuild ? 1 : 8;
+#endif
+class CommitRebootEveryStorePowerLossTest : public WarmBootSweepTest,
+                                            public ::testing::WithParamInterface<uint32_t> {};
+
+TEST_P(CommitRebootEveryStorePowerLossTest, ACommitCutAnywhereAndItsRebootCutAnywhereEndAsTheUncutReboot) {
+  World w = MakeChanges(kKept);
+  const std::vector<RAMReference> watched = {w.element, w.changed, w.deleted, w.created};
+  Board::StartCountingStores();
+  PersistentCluster_CommitChangesMarkingVolume(VolumeCluster());
+  const uint64_t total = Board::StoresCounted();
+  Board::StopCountingStores();
+  // Every residue of the spacing has commit cuts.
+  ASSERT_GE(total, kRebootCutSpacing);
+
+  uint64_t rebootCuts = 0, longestReboot = 0;
+  for (uint64_t n = 0; n < total; ++n) {
+    SCOPED_TRACE("commit cut after " + std::to_string(n) + " of " + std::to_string(total) + " stores");
+    CutCommit(w, n);
+    if (HasFatalFailure()) return;
+    const RAMImage stopped;
+    const uint64_t rebootStores = WarmBootStores(stopped);
+    longestReboot = std::max(longestReboot, rebootStores);
+    ExpectBootedSoundly();
+    const std::vector<ObjectState> end = StatesOf(watched);
+    if (HasFatalFailure()) return;
+    const uint64_t firstCut = (kRebootCutSpacing - n % kRebootCutSpacing) % kRebootCutSpacing;
+    const uint64_t firstOfShard = (GetParam() + kEveryRebootStoreShards - n % kEveryRebootStoreShards) % kEveryRebootStoreShards;
+    for (uint64_t m = firstCut + firstOfShard * kRebootCutSpacing; m < rebootStores;
+         m += kRebootCutSpacing * kEveryRebootStoreShards) {
+      SCOPED_TRACE("reboot cut after " + std::to_string(m) + " of " + std::to_string(rebootStores) + " stores");
+      ASSERT_EQ(CutWarmBoot(stopped, m), Board::BoardStop::kPowerLoss);
+      ++rebootCuts;
+      ExpectBootedSoundly();
+      EXPECT_EQ(StatesOf(watched), end);
+      EXPECT_EQ(UncommittedEntries(VolumeCluster()), 0u);
+      checks_.ExpectNone();
+      if (HasFatalFailure()) return;
+    }
+  }
+  EXPECT_GT(rebootCuts, 0u);
+  RecordProperty("CommitStores", std::to_string(total));
+  RecordProperty("LongestRebootStores", std::to_string(longestReboot));
+  RecordProperty("RebootCuts", std::to_string(rebootCuts));
+}
+
+INSTANTIATE_TEST_SUITE_P(Shards, CommitRebootEveryStorePowerLossTest,
+                         ::testing::Range(0u, kEveryRebootStoreShards, kEveryRebootStoreShardStride));
 
 INSTANTIATE_TEST_SUITE_P(Shards, WarmBootPowerLossTest, ::testing::Range(0u, kShards));
 
