@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "../Common/SideBySide.h"
+#include "Common/BenchmarkMain.h"
 #include "Hardware/Basics/ExceptionServerOstra.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
