@@ -13,7 +13,8 @@
 //   met    <name> ratio <r> goal <g>
 //   missed <name> ratio <r> goal <g>
 // A family that fails is reported with its status, and the program then
-// exits non-zero. --benchmark_out=FILE gives each family FILE.<n>, its
+// exits non-zero. The children also hand the parent every benchmark's time,
+// for a program that relates families to one another (RunFamilies' finish). --benchmark_out=FILE gives each family FILE.<n>, its
 // index in the run; --benchmark_list_tests runs in the one process.
 #pragma once
 
@@ -27,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -156,8 +158,40 @@ inline bool ListBenchmarks(std::vector<std::string> args, std::vector<std::strin
   return true;
 }
 
-// The parent: one child per family, then the rows that have a goal.
-inline int RunFamilies(const std::vector<std::string>& args) {
+// The time of one benchmark (its function's name), in its time unit: the
+// mean of its repetitions where they were aggregated, else the average of
+// its runs. For programs that relate families to one another.
+struct FamilyTime {
+  double mean = 0, cpuMean = 0;
+  double sum = 0, cpuSum = 0;
+  double runs = 0;
+  double Each() const { return mean > 0 ? mean : runs > 0 ? sum / runs : 0; }
+  double CpuEach() const { return cpuMean > 0 ? cpuMean : runs > 0 ? cpuSum / runs : 0; }
+};
+using FamilyTimes = std::map<std::string, FamilyTime>;
+
+// Reads a child's line "time|mean <name> <real> <cpu>" into `times`.
+inline bool ReadTimeLine(const char* line, FamilyTimes& times) {
+  char kind[8], name[2048];
+  double real = 0, cpu = 0;
+  if (std::sscanf(line, "%7s %2047s %lf %lf", kind, name, &real, &cpu) != 4) return false;
+  FamilyTime& time = times[name];
+  if (std::strcmp(kind, "mean") == 0) {
+    time.mean = real;
+    time.cpuMean = cpu;
+  } else if (std::strcmp(kind, "time") == 0) {
+    time.sum += real;
+    time.cpuSum += cpu;
+    time.runs += 1;
+  } else {
+    return false;
+  }
+  return true;
+}
+
+// The parent: one child per family, then the rows that have a goal, then
+// what `finish` prints of the families' times.
+inline int RunFamilies(const std::vector<std::string>& args, void (*finish)(const FamilyTimes&) = nullptr) {
   std::vector<std::string> names;
   if (!ListBenchmarks(args, names)) return 1;
   char summaryPath[] = "/tmp/tavel-benchmark-summary-XXXXXX";
@@ -189,11 +223,14 @@ inline int RunFamilies(const std::vector<std::string>& args) {
   std::FILE* rows = std::fopen(summaryPath, "r");
   char line[4096];
   bool first = true;
+  FamilyTimes times;
   while (rows && std::fgets(line, sizeof line, rows)) {
+    if (ReadTimeLine(line, times)) continue;
     if (first) std::printf("\nGoals, each family in a process of its own:\n");
     first = false;
     std::fputs(line, stdout);
   }
+  if (finish) finish(times);
   if (rows) std::fclose(rows);
   unlink(summaryPath);
   for (const std::string& failure : failures) std::printf("FAILED %s\n", failure.c_str());
@@ -218,7 +255,13 @@ class FamilyReporter : public benchmark::ConsoleReporter {
     std::FILE* summary = std::fopen(summaryPath_, "a");
     if (!summary) return;
     for (const Run& run : runs) {
-      if (run.error_occurred || run.run_type != Run::RT_Iteration) continue;
+      if (run.error_occurred) continue;
+      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean")
+        std::fprintf(summary, "mean %s %.17g %.17g\n", run.run_name.function_name.c_str(), run.GetAdjustedRealTime(),
+                     run.GetAdjustedCPUTime());
+      if (run.run_type != Run::RT_Iteration) continue;
+      std::fprintf(summary, "time %s %.17g %.17g\n", run.run_name.function_name.c_str(), run.GetAdjustedRealTime(),
+                   run.GetAdjustedCPUTime());
       auto goal = run.counters.find("goal");
       auto ratio = run.counters.find("ratio");
       if (goal == run.counters.end() || ratio == run.counters.end() || goal->second.value <= 0) continue;
