@@ -27,7 +27,8 @@
 // loop dozes with nothing to do. The program reports it beside the bare
 // cold boot (BM_ColdBoot) and beside the cold boot to the main loop, as
 // ratios, and the link and the binding beside each other and beside the
-// cold boot to the main loop.
+// cold boot to the main loop. Each family runs in a process of its own
+// (Common/FreshProcesses.h); the ratios are printed once all have run.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -45,6 +46,7 @@
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
+#include "Common/BenchmarkMain.h"
 #include "Common/ToolRuns.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
@@ -299,78 +301,50 @@ void BM_ColdBootDevice(benchmark::State& state) {
 }
 BENCHMARK(BM_ColdBootDevice)->Unit(benchmark::kMillisecond);
 
-// The console's report, and the ratios of the runs to each other once they
-// have run.
-class RatioReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    // The mean of the repetitions where there are aggregates, else the
-    // average of the runs (both in the benchmarks' one time unit).
-    for (const Run& run : runs) {
-      Total& total = totals_[run.run_name.function_name];
-      if (run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean") {
-        total.mean = run.GetAdjustedRealTime();
-        total.cpuMean = run.GetAdjustedCPUTime();
-      } else if (run.run_type == Run::RT_Iteration) {
-        total.sum += run.GetAdjustedRealTime();
-        total.cpuSum += run.GetAdjustedCPUTime();
-        total.runs += 1;
-      }
-    }
-  }
-  void Finalize() override {
-    ConsoleReporter::Finalize();
-    // The processor time too: on a busy machine it varies less.
-    PrintRatio("BM_TavelsimPowerOnToTheMainLoop", "BM_ColdBootToTheMainLoop",
-               "Tavelsim power-on / cold boot to the main loop", " (goal: under 1.1)");
-    PrintRatio("BM_ColdBootDevice", "BM_ColdBoot", "device cold boot / cold boot", "");
-    PrintRatio("BM_ColdBootDevice", "BM_ColdBootToTheMainLoop", "device cold boot / cold boot to the main loop", "");
-    // The link runs in another process, whose processor time this one does
-    // not see: wall time only.
-    PrintWallRatio("BM_LinkSystemImage", "BM_BindSystemImage", "system link / binding step");
-    PrintWallRatio("BM_LinkSystemImage", "BM_ColdBootToTheMainLoop", "system link / cold boot to the main loop");
-    PrintRatio("BM_BindSystemImage", "BM_ColdBootToTheMainLoop", "binding step / cold boot to the main loop", "");
-  }
+// The ratios of the families to each other, from the times the families'
+// processes handed back (each family runs in a process of its own).
+const bench::fresh::FamilyTime* TimeOf(const bench::fresh::FamilyTimes& times, const std::string& name) {
+  const auto found = times.find(name);
+  return found == times.end() || found->second.Each() <= 0 ? nullptr : &found->second;
+}
 
- private:
-  struct Total {
-    double mean = 0, cpuMean = 0;
-    double sum = 0, cpuSum = 0;
-    double runs = 0;
-    double Each() const { return mean > 0 ? mean : runs > 0 ? sum / runs : 0; }
-    double CpuEach() const { return cpuMean > 0 ? cpuMean : runs > 0 ? cpuSum / runs : 0; }
-  };
-  std::map<std::string, Total> totals_;
+void PrintWallRatio(const bench::fresh::FamilyTimes& times, const std::string& measured, const std::string& against,
+                    const char* title) {
+  const bench::fresh::FamilyTime* top = TimeOf(times, measured);
+  const bench::fresh::FamilyTime* bottom = TimeOf(times, against);
+  if (top && bottom) std::printf("%s: %.3f (wall time)\n", title, top->Each() / bottom->Each());
+}
 
-  // The totals of both runs; false when either has not run.
-  bool Both(const std::string& measured, const std::string& against, Total& top, Total& bottom) const {
-    const auto m = totals_.find(measured);
-    const auto a = totals_.find(against);
-    if (m == totals_.end() || a == totals_.end() || a->second.Each() <= 0) return false;
-    top = m->second;
-    bottom = a->second;
-    return true;
-  }
-  void PrintWallRatio(const std::string& measured, const std::string& against, const char* title) const {
-    Total top, bottom;
-    if (Both(measured, against, top, bottom)) std::printf("%s: %.3f (wall time)\n", title, top.Each() / bottom.Each());
-  }
-  void PrintRatio(const std::string& measured, const std::string& against, const char* title, const char* goal) const {
-    Total top, bottom;
-    if (!Both(measured, against, top, bottom)) return;
-    std::printf("%s: %.3f%s, processor time %.3f\n", title, top.Each() / bottom.Each(), goal,
-                top.CpuEach() / bottom.CpuEach());
-  }
-};
+void PrintRatio(const bench::fresh::FamilyTimes& times, const std::string& measured, const std::string& against,
+                const char* title, const char* goal) {
+  const bench::fresh::FamilyTime* top = TimeOf(times, measured);
+  const bench::fresh::FamilyTime* bottom = TimeOf(times, against);
+  if (!top || !bottom) return;
+  std::printf("%s: %.3f%s, processor time %.3f\n", title, top->Each() / bottom->Each(), goal,
+              bottom->CpuEach() > 0 ? top->CpuEach() / bottom->CpuEach() : 0.0);
+}
+
+void PrintRatios(const bench::fresh::FamilyTimes& times) {
+  // The processor time too: on a busy machine it varies less.
+  PrintRatio(times, "BM_TavelsimPowerOnToTheMainLoop", "BM_ColdBootToTheMainLoop",
+             "Tavelsim power-on / cold boot to the main loop", " (goal: under 1.1)");
+  PrintRatio(times, "BM_ColdBootDevice", "BM_ColdBoot", "device cold boot / cold boot", "");
+  PrintRatio(times, "BM_ColdBootDevice", "BM_ColdBootToTheMainLoop", "device cold boot / cold boot to the main loop",
+             "");
+  // The link runs in another process, whose processor time this one does
+  // not see: wall time only.
+  PrintWallRatio(times, "BM_LinkSystemImage", "BM_BindSystemImage", "system link / binding step");
+  PrintWallRatio(times, "BM_LinkSystemImage", "BM_ColdBootToTheMainLoop", "system link / cold boot to the main loop");
+  PrintRatio(times, "BM_BindSystemImage", "BM_ColdBootToTheMainLoop", "binding step / cold boot to the main loop", "");
+}
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv, argv + argc);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  RatioReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  return 0;
+  if (bench::IsFamilyParent(arguments)) return bench::fresh::RunFamilies(arguments, &PrintRatios);
+  bench::ReportInstructionLevel();
+  return bench::fresh::RunInProcess(arguments);
 }

@@ -11,6 +11,7 @@
 
 #include "../Common/SideBySide.h"
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "Common/BenchmarkMain.h"
 #include "Underpinnings/Kernel/Cachable.h"
 #include "Underpinnings/Kernel/Cache.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"

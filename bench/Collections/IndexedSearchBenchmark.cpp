@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "../Common/SideBySide.h"
+#include "Common/BenchmarkMain.h"
 #include "Underpinnings/Kernel/Dictionary.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/IndexedCollection.h"

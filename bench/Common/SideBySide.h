@@ -18,13 +18,9 @@
 #include <cstdint>
 #include <vector>
 
-namespace bench {
+#include "Common/BenchmarkMain.h"
 
-inline void ReportInstructionLevel() {
-#if defined(TAVEL_HOST_ISA_LEVEL)
-  benchmark::AddCustomContext("host instruction level", TAVEL_HOST_ISA_LEVEL);
-#endif
-}
+namespace bench {
 
 // As SideBySide below, with `setUp` run before each side of every round,
 // outside the timed part: for a measured side that changes what it works on
@@ -81,15 +77,3 @@ void SideBySide(benchmark::State& state, uint64_t operationsPerRound, double goa
 }
 
 }  // namespace bench
-
-// The main program of a side-by-side benchmark: the instruction level (and
-// whatever the arguments add) in the context, then every benchmark.
-#define TAVEL_BENCHMARK_MAIN(...)                  \
-  int main(int argc, char** argv) {                \
-    benchmark::Initialize(&argc, argv);            \
-    bench::ReportInstructionLevel();               \
-    __VA_ARGS__;                                   \
-    benchmark::RunSpecifiedBenchmarks();           \
-    benchmark::Shutdown();                         \
-    return 0;                                      \
-  }

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "Common/BenchmarkMain.h"
 #include "Underpinnings/FrozenObjects/FrozenBytes.h"
 #include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
 #include "Underpinnings/FrozenObjects/Flattener.h"
@@ -88,4 +89,4 @@ BENCHMARK(BM_ReadFrozenListAnnouncedAsAListTable)->Unit(benchmark::kMillisecond)
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

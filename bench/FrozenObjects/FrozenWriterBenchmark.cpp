@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "Common/BenchmarkMain.h"
 #include "Underpinnings/FrozenObjects/FrozenBytes.h"
 #include "Underpinnings/FrozenObjects/FrozenClusterTables.h"
 #include "Underpinnings/FrozenObjects/FrozenNames.h"
@@ -191,4 +192,4 @@ BENCHMARK(BM_WriteAndReadBackHostGraph)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

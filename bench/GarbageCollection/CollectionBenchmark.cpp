@@ -12,6 +12,7 @@
 #include <random>
 #include <vector>
 
+#include "Common/BenchmarkMain.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -138,4 +139,4 @@ void BM_CopyStructure(benchmark::State& state) {
 BENCHMARK(BM_CopyStructure)->Arg(1000)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

@@ -12,6 +12,7 @@
 
 #include "../Common/SideBySide.h"
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "Common/BenchmarkMain.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/HashTable.h"

@@ -8,7 +8,11 @@
 // are reported beside them (no stated goal). Each round works on 16 KiB,
 // which stays in the first-level cache. The program is compiled without
 // loop vectorisation (bench/Memory/CMakeLists.txt), so that both sides are
-// the scalar accesses that system code makes.
+// the scalar accesses that system code makes. The 32-bit load and store
+// compiles to the same six-instruction loop on both sides (load, add, step,
+// store, compare, branch): the API's load and store are movbe, at addresses
+// that are constants since the memory's base is one, so the ratio is what
+// the byte swap costs.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>

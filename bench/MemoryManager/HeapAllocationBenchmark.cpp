@@ -1,7 +1,10 @@
 // One allocate and one free of a relocatable block of the RAM heap per
-// operation, in a steady state: a ring of live blocks of mixed sizes (16
-// bytes to 4 KiB, as many small as large ones on a log scale), each
-// iteration freeing the oldest and allocating the next size. The same
+// operation, in a steady state: a ring of live blocks, each iteration
+// freeing the oldest and allocating the next size. Two mixes of sizes: a
+// synthetic one (16 bytes to 4 KiB, as many small as large ones on a log
+// scale), and the system's own, the lengths of the blocks the main RAM heap
+// holds after a cold boot of the linked image and its run to the main loop
+// (MemoryManager/SystemAllocationSizes.h), in the heap's order. The same
 // sequence of sizes through malloc and free runs beside it in the same run,
 // each side with its own ring; the ratio is the heap's cost against the
 // host's allocator. The system's exception vectors are installed, as the
@@ -15,8 +18,10 @@
 #include <random>
 #include <vector>
 
-#include "../Common/SideBySide.h"
+#include "Common/BenchmarkMain.h"
+#include "Common/SideBySide.h"
 #include "Hardware/Basics/ExceptionServerOstra.h"
+#include "MemoryManager/SystemAllocationSizes.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/Processor.h"
@@ -75,37 +80,38 @@ constexpr uint64_t kStepsPerRound = 4096;
 // One side's ring: a round frees the oldest block and allocates the next
 // size kStepsPerRound times; both sides walk the same sequence of sizes.
 template <class Free, class Allocate, class Block>
-void Steps(std::vector<Block>& live, uint32_t& slot, uint32_t& next, Free&& free, Allocate&& allocate) {
-  const std::vector<uint32_t>& sizes = Sizes();
+void Steps(const std::vector<uint32_t>& sizes, std::vector<Block>& live, uint32_t& slot, uint32_t& next, Free&& free,
+           Allocate&& allocate) {
   for (uint64_t step = 0; step < kStepsPerRound; ++step) {
     free(live[slot]);
-    live[slot] = allocate(slot, sizes[next++ % kSizes]);
+    live[slot] = allocate(slot, sizes[next]);
+    if (++next == sizes.size()) next = 0;
     benchmark::DoNotOptimize(live[slot]);
     if (++slot == kLiveBlocks) slot = 0;
   }
 }
 
-void BM_HeapAllocateFreeAgainstMalloc(benchmark::State& state) {
+void AllocateFreeAgainstMalloc(benchmark::State& state, const std::vector<uint32_t>& sizes) {
   HeapWorld world;
-  const std::vector<uint32_t>& sizes = Sizes();
   std::vector<RAMReference> blocks(kLiveBlocks);
   std::vector<void*> mallocs(kLiveBlocks);
-  uint32_t blockSlot = 0, blockNext = 0, mallocSlot = 0, mallocNext = 0;
   for (uint32_t slot = 0; slot < kLiveBlocks; ++slot) {
-    blocks[slot] = world.heap.NewRelocatableBlock(world.LocatorOf(slot), sizes[blockNext++ % kSizes], 0,
-                                                  ClassNumber(1300));
-    mallocs[slot] = std::malloc(sizes[mallocNext++ % kSizes]);
+    const uint32_t size = sizes[slot % sizes.size()];
+    blocks[slot] = world.heap.NewRelocatableBlock(world.LocatorOf(slot), size, 0, ClassNumber(1300));
+    mallocs[slot] = std::malloc(size);
   }
+  uint32_t blockSlot = 0, mallocSlot = 0;
+  uint32_t blockNext = kLiveBlocks % sizes.size(), mallocNext = blockNext;
   bench::SideBySide(
       state, kStepsPerRound, 2,
       [&] {
         Steps(
-            mallocs, mallocSlot, mallocNext, [](void* block) { std::free(block); },
+            sizes, mallocs, mallocSlot, mallocNext, [](void* block) { std::free(block); },
             [](uint32_t, uint32_t size) { return std::malloc(size); });
       },
       [&] {
         Steps(
-            blocks, blockSlot, blockNext, [&](RAMReference block) { world.heap.DestroyRelocatableBlock(block); },
+            sizes, blocks, blockSlot, blockNext, [&](RAMReference block) { world.heap.DestroyRelocatableBlock(block); },
             [&](uint32_t slot, uint32_t size) {
               return world.heap.NewRelocatableBlock(world.LocatorOf(slot), size, 0, ClassNumber(1300));
             });
@@ -113,7 +119,19 @@ void BM_HeapAllocateFreeAgainstMalloc(benchmark::State& state) {
   if (world.heap.FreeSpace() == 0) state.SkipWithError("the heap ran full");
   for (void* block : mallocs) std::free(block);
 }
+void BM_HeapAllocateFreeAgainstMalloc(benchmark::State& state) { AllocateFreeAgainstMalloc(state, Sizes()); }
 BENCHMARK(BM_HeapAllocateFreeAgainstMalloc)->Unit(benchmark::kMicrosecond);
+
+void BM_HeapAllocateFreeSystemSizesAgainstMalloc(benchmark::State& state) {
+  const bench::RecordedSizes recorded = bench::RecordSystemAllocationSizes();
+  if (!recorded.error.empty()) {
+    state.SkipWithError(recorded.error.c_str());
+    return;
+  }
+  state.counters["recorded_sizes"] = double(recorded.sizes.size());
+  AllocateFreeAgainstMalloc(state, recorded.sizes);
+}
+BENCHMARK(BM_HeapAllocateFreeSystemSizesAgainstMalloc)->Unit(benchmark::kMicrosecond);
 
 // Lists growing by one 4-byte entry at a time, as a list's block does on
 // each element added: kGrowingLists of them in turn among kLiveBlocks
@@ -179,4 +197,4 @@ BENCHMARK(BM_HeapResizeAgainstRealloc)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-TAVEL_BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Common/BenchmarkMain.h"
 #include "ObjectWorldFixture/LocatorWorld.h"
 
 static_assert(TAVEL_BOARD_HARNESS == 0, "the benchmark measures the release memory API");
@@ -81,4 +82,4 @@ BENCHMARK(BM_LocatorAllocateReleaseCrowdedWalk);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

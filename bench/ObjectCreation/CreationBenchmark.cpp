@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "Common/BenchmarkMain.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -79,4 +80,4 @@ BENCHMARK(BM_Append10000WordsToObjectListBlock)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "Common/BenchmarkMain.h"
 #include "softmodem/LineHarness/LineHarness.h"
 
 #if defined(TAVEL_BENCH_ORACLE)
@@ -88,4 +89,4 @@ void BM_SoftModemBlock(benchmark::State& state) {
 BENCHMARK(BM_SoftModemBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

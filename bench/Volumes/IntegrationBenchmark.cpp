@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "Common/BenchmarkMain.h"
 #include "Platform/Board/AddressSpace.h"
 #include "SystemImageFixture/SystemImageWriter.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -56,4 +57,4 @@ BENCHMARK(BM_IntegrateROMVolumeOnANewHeap)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

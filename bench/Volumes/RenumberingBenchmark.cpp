@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "Common/BenchmarkMain.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -104,4 +105,4 @@ BENCHMARK(BM_RenumberPass1)->ArgName("removed")->Arg(1)->Arg(0)->Unit(benchmark:
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "../Common/SideBySide.h"
+#include "Common/BenchmarkMain.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/SerialLines.h"

@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/BenchmarkMain.h"
 #include "Common/ToolRuns.h"
 
 namespace {
@@ -133,4 +134,4 @@ void BM_GrowthFrom2000To8000(benchmark::State& state) {
 
 BENCHMARK(BM_CompileLargeFile)->Arg(2000)->Arg(8000)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_GrowthFrom2000To8000)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

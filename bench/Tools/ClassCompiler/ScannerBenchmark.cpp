@@ -12,6 +12,8 @@
 #include <fstream>
 #include <string>
 
+#include "Common/BenchmarkMain.h"
+
 namespace {
 
 constexpr size_t kCommentBytes = 8u << 20;
@@ -65,4 +67,4 @@ void BM_LongName(benchmark::State& state) { compile(state, longName()); }
 BENCHMARK(BM_LineComments)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_BlockComment)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LongName)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "Common/BenchmarkMain.h"
 #include "Tools/CommonTools/Formats/PackageDumper.h"
 #include "Tools/CommonTools/Shared/FrozenPackage.h"
 
@@ -65,4 +66,4 @@ void BM_ReadWriteDumpPackage(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ReadWriteDumpPackage)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "Common/BenchmarkMain.h"
 #include "Tools/CommonTools/Linker/HeapDescriptor.h"
 #include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkedClass.h"
@@ -56,4 +57,4 @@ void BM_ClassBlocksBesidePreparingSteps(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ClassBlocksBesidePreparingSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <string>
 
+#include "Common/BenchmarkMain.h"
 #include "Tools/Linker/LargeSystemFixture.h"
 
 namespace {
@@ -38,4 +39,4 @@ void BM_PrepareLargeSystem(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_PrepareLargeSystem)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

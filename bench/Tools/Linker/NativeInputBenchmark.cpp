@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/BenchmarkMain.h"
 #include "Tools/CommonTools/Linker/LinkTimeGlobalNames.h"
 #include "Tools/CommonTools/ObjectFiles/Elf32MipsObjectFile.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
@@ -118,4 +119,4 @@ BENCHMARK(BM_ScanNativeObject)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "Common/BenchmarkMain.h"
 #include "Tools/CommonTools/Linker/ExportTableObject.h"
 #include "Tools/CommonTools/Linker/HeapDescriptor.h"
 #include "Tools/CommonTools/Linker/LinkSettings.h"
@@ -63,4 +64,4 @@ void BM_ObjectBlocksBesidePreparingSteps(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_ObjectBlocksBesidePreparingSteps)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/BenchmarkMain.h"
 #include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkerDriver.h"
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
@@ -197,4 +198,4 @@ void BM_LinkLargePackage(benchmark::State& state) {
 }  // namespace
 
 BENCHMARK(BM_LinkLargePackage)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()

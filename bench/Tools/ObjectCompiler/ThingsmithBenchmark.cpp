@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Common/BenchmarkMain.h"
 #include "Common/ToolRuns.h"
 
 namespace {
@@ -203,4 +204,4 @@ void BM_PhrasesGrowth(benchmark::State& state) {
 BENCHMARK(BM_CompileManyInstances)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PhrasesSideBySide)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_PhrasesGrowth)->Unit(benchmark::kMillisecond)->Iterations(1);
-BENCHMARK_MAIN();
+TAVEL_BENCHMARK_MAIN()
