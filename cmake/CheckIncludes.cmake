@@ -17,7 +17,7 @@
 # stands on when not all of them. A layer's number may have a fraction: the
 # groups of one layer (4.1, 4.2, ...) are ordered like layers.
 #
-# Five rules:
+# Six rules:
 # - no cycle in the links between targets;
 # - a layered target links no target of a higher layer;
 # - a target of a layer that names the layers it stands on links only
@@ -27,6 +27,9 @@
 #   directly or through its dependencies. Includes of headers outside
 #   SOURCE_ROOT (the tests' own support) and of the including file's own
 #   folder are not checked;
+# - a generated header of a class (X.xh or X.xph, included directly or named
+#   by TAVEL_GENERATED_HEADER) belongs to the library whose folder holds the
+#   class's definition file X.cdef, and the same holds for it;
 # - no file uses the test framework's internals (the tests' own support
 #   has the capture of an output stream).
 # A violation in a file is reported with the file and line.
@@ -232,6 +235,27 @@ function(closure_of target out)
 endfunction()
 
 set(include_pattern "^[ \t]*#[ \t]*include[ \t]*(\"[^\"]+\"|<[^>]+>)")
+# The generated headers of the system's classes, by the class's base name:
+# the folder below SOURCE_ROOT of its definition file.
+set(generated_pattern "^[ \t]*#[ \t]*(include|define[ \t]+TAVEL_GENERATED_HEADER)[ \t]*\"([A-Za-z0-9_]+)\\.xp?h\"")
+file(GLOB_RECURSE definitions ${SOURCE_ROOT}/*.cdef)
+foreach(definition IN LISTS definitions)
+  get_filename_component(name ${definition} NAME_WE)
+  get_filename_component(folder ${definition} DIRECTORY)
+  file(RELATIVE_PATH folder ${SOURCE_ROOT} ${folder})
+  set(definition_folder_${name} ${folder})
+endforeach()
+
+# Reports an include of a header of `owner` that `target` does not link.
+macro(report_unlinked spelled owner)
+  line_of(${file} "${include_line}" line)
+  if(layer_${target} AND layer_${owner} AND layer_${owner} GREATER layer_${target})
+    report("${shown}(${line}): includes ${spelled} of ${owner} of layer ${layer_${owner}}, above ${target} (layer ${layer_${target}})")
+  else()
+    report("${shown}(${line}): includes ${spelled} of ${owner}, which ${target} does not link")
+  endif()
+endmacro()
+
 # The test framework's internals, named in code (not in a comment).
 set(internals_pattern "^[^/]*testing::internal::")
 foreach(target IN LISTS targets)
@@ -281,12 +305,26 @@ foreach(target IN LISTS targets)
       endif()
       set(owner ${owner_${folder}})
       if(NOT owner IN_LIST linked)
+        report_unlinked("${spelled}" ${owner})
+      endif()
+    endforeach()
+    file(STRINGS ${file} generated REGEX "${generated_pattern}")
+    foreach(include_line IN LISTS generated)
+      string(REGEX MATCH "${generated_pattern}" written "${include_line}")
+      set(name ${CMAKE_MATCH_2})
+      string(REGEX REPLACE "^.*(\"[^\"]+\")$" "\\1" spelled "${written}")
+      if(NOT DEFINED definition_folder_${name})
+        continue()
+      endif()
+      set(folder ${definition_folder_${name}})
+      if(NOT DEFINED owner_${folder})
         line_of(${file} "${include_line}" line)
-        if(layer_${target} AND layer_${owner} AND layer_${owner} GREATER layer_${target})
-          report("${shown}(${line}): includes ${spelled} of ${owner} of layer ${layer_${owner}}, above ${target} (layer ${layer_${target}})")
-        else()
-          report("${shown}(${line}): includes ${spelled} of ${owner}, which ${target} does not link")
-        endif()
+        report("${shown}(${line}): includes the generated ${spelled} of ${folder}/${name}.cdef, which no library builds")
+        continue()
+      endif()
+      set(owner ${owner_${folder}})
+      if(NOT owner IN_LIST linked)
+        report_unlinked("the generated ${spelled}" ${owner})
       endif()
     endforeach()
   endforeach()

@@ -97,6 +97,34 @@ function(tavel_system_definitions)
     list(APPEND outputs ${compiled})
     list(APPEND linked ${dir}/${name}.cdef.x)
   endforeach()
+  # The fixed numbers as a C++ header (SystemNumbers.h): what the core
+  # names the classes of the layers above it by.
+  set(numbers_source ${PROJECT_SOURCE_DIR}/src/Underpinnings/ObjectFramework/SystemNumbers.cdef)
+  add_custom_command(
+    OUTPUT ${dir}/SystemNumbers.h
+    COMMAND ${CMAKE_COMMAND} -DNUMBERS=${numbers_source} -DOUTPUT=${dir}/SystemNumbers.h
+            -P ${PROJECT_SOURCE_DIR}/cmake/SystemNumbersHeader.cmake
+    DEPENDS ${numbers_source} ${PROJECT_SOURCE_DIR}/cmake/SystemNumbersHeader.cmake
+    COMMENT "Writing the system's fixed numbers SystemNumbers.h"
+    VERBATIM)
+  list(APPEND outputs ${dir}/SystemNumbers.h)
+  add_test(NAME SystemNumbersHeaderAgreesWithTheClassHeaders
+           COMMAND ${CMAKE_COMMAND} -DDIR=${dir} -P ${PROJECT_SOURCE_DIR}/cmake/CheckSystemNumbersHeader.cmake)
+  set(fixtures ${PROJECT_SOURCE_DIR}/tests/fixtures/SystemNumbersHeader)
+  add_test(NAME SystemNumbersHeaderIsWrittenAsByHand
+           COMMAND ${CMAKE_COMMAND} -DHEADER=${PROJECT_SOURCE_DIR}/cmake/SystemNumbersHeader.cmake
+                   -DNUMBERS=${fixtures}/Numbers.cdef -DEXPECTED=${fixtures}/Numbers.h
+                   -DWORK=${CMAKE_BINARY_DIR}/numbers-header-case -P ${PROJECT_SOURCE_DIR}/cmake/SystemNumbersHeaderCase.cmake)
+  add_test(NAME SystemNumbersHeaderRefusesAnUnknownForm
+           COMMAND ${CMAKE_COMMAND} -DCHECK=${PROJECT_SOURCE_DIR}/cmake/SystemNumbersHeader.cmake -DFORWARD=NUMBERS,OUTPUT
+                   -DNUMBERS=${fixtures}/Unknown.cdef -DOUTPUT=${CMAKE_BINARY_DIR}/numbers-header-unknown.h
+                   "-DEXPECTED=Unknown\\.cdef\\(5\\): not a number this header can write: indexical iScreen = 3;"
+                   -DSHOULD_FAIL=1 -P ${PROJECT_SOURCE_DIR}/cmake/CheckCase.cmake)
+  add_test(NAME SystemNumbersHeaderRefusesADifferentNumber
+           COMMAND ${CMAKE_COMMAND} -DCHECK=${PROJECT_SOURCE_DIR}/cmake/CheckSystemNumbersHeader.cmake -DFORWARD=DIR
+                   -DDIR=${fixtures}/differs
+                   "-DEXPECTED=Scene\\.xh: Scene_ is \\(\\(ClassNumber\\)278\\), SystemNumbers\\.h has \\(\\(ClassNumber\\)277\\)"
+                   -DSHOULD_FAIL=1 -P ${PROJECT_SOURCE_DIR}/cmake/CheckCase.cmake)
   file(GLOB_RECURSE object_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/src/*.odef)
   list(SORT object_sources)
   tavel_unique_base_names(object_names "${object_sources}" odef)

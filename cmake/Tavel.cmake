@@ -486,7 +486,10 @@ function(tavel_write_include_manifest)
     "sublayer-link|Driver \\(layer 4.1\\) links View of layer 4.3 above it|1"
     "sublayer-include|src/Driver/ReachesUp.h\\(5\\): includes \"View/View.h\" of View of layer 4.3, above Driver \\(layer 4.1\\)|1"
     "group-link|Modem \\(layer 4.05\\) links Kernel of layer 3, a layer it does not stand on|1"
-    "internals|tests/Low/LowTest.cpp\\(6\\): uses the test framework's internals|1")
+    "internals|tests/Low/LowTest.cpp\\(6\\): uses the test framework's internals|1"
+    "sound-generated|The links of 3 targets keep to their layers|0"
+    "generated-define|src/Low/NamesLofty.h\\(4\\): includes the generated .Lofty\\.xh. of High of layer 2, above Low \\(layer 1\\)|1"
+    "generated-include|src/Low/IncludesLofty.h\\(4\\): includes the generated .Lofty\\.xph. of High of layer 2, above Low \\(layer 1\\)|1")
   foreach(entry ${cases})
     tavel_case_fields("${entry}" 1 case)
     add_test(NAME IncludeGraphCase_${case}

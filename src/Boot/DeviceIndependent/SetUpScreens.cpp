@@ -15,13 +15,9 @@
 // The pixel map, its storage over the frame buffer (ScreenPixels) and the
 // generic storage (Pixels) that the allocations name, with their two
 // allocations: AllocPixels(box, resolution, depth, pixels, pixel class) and
-// AllocAlignedPixels(box, model, pixels, pixel class).
-#define TAVEL_GENERATED_HEADER "PixelMap.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "Pixels.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "ScreenPixels.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+// AllocAlignedPixels(box, model, pixels, pixel class). They are the
+// graphics module's, so the boot names them by their numbers alone.
+#include "SystemNumbers.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference dragBufferCanvas;
 CreateHostBootObjectRoutine gCreateHostBootObject = nullptr;

@@ -132,6 +132,8 @@ RAMReference HostObjectAt(int32_t h, int32_t v) {
 
 namespace {
 
+using SystemRoutineCode::kWindowsMouseInputFirst;
+
 using namespace native_routine_table;
 
 const Routine kRoutines[] = {

@@ -48,7 +48,6 @@ RAMReference NewWindowsMouseInput(int32_t h, int32_t v, bool control, bool shift
 // The object under a host point: a new input there, asked ObjectAt.
 RAMReference HostObjectAt(int32_t h, int32_t v);
 
-inline constexpr CodeWord kWindowsMouseInputFirst = SystemCode(6760);
 std::span<const SystemMethod> WindowsMouseInputOperations();
 // Its routines, and the host's pen factory.
 void InstallWindowsMouseInputRoutines();

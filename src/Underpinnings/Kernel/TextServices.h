@@ -13,10 +13,7 @@
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
 
-#define TAVEL_GENERATED_HEADER "HasText.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "Text.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "SystemNumbers.h"
 
 struct TextRange {
   uint32_t start = 0;

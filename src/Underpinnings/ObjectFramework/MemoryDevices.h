@@ -11,12 +11,11 @@
 #include "Underpinnings/ObjectFramework/References.h"
 #define TAVEL_GENERATED_HEADER "MemoryDevice.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "StorageCard.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "CardSlot.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "StoreroomShelf.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+// The storage cards and the storeroom's shelves are the memory devices'
+// library's: the core has their numbers only.
+#include "SystemNumbers.h"
 
 inline constexpr ClassNumber kStorageCardClass = StorageCard_;
 inline constexpr ClassNumber kCardSlotClass = CardSlot_;

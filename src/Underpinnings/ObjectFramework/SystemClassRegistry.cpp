@@ -13,6 +13,10 @@
 #include "Underpinnings/Kernel/FillBoxToBox.h"
 #include "Underpinnings/Packages/BackupPackageContents.h"
 #include "Utilities/QualityAssurance/TestToolCodes.h"
+// The rows of classes of the layers above the core (the memory devices'
+// storage cards and shelves, the time module, scenes, tools, announcements
+// and the simulator's host classes) name them by the fixed numbers alone.
+#include "SystemNumbers.h"
 #define TAVEL_GENERATED_HEADER "Object.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "GarbageCollector.xh"
@@ -36,8 +40,6 @@
 #define TAVEL_GENERATED_HEADER "MethodPatch.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "EmbeddedCode.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "WindowsDLL.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "PatchPackageCluster.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -117,10 +119,6 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "VolumeImportTable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "StorageCard.xph"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "StoreroomShelf.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "CardSlot.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "DynamicInterchangeTable.xh"
@@ -152,8 +150,6 @@
 #define TAVEL_GENERATED_HEADER "Exceptions.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Power.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "DateTime.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Math.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -201,17 +197,7 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Quality.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "Announcement.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "SystemLocale.xph"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "WindowsHost.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "WindowsMouseInput.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "Scene.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "ChooseableTool.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "JournalStamp.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -2264,10 +2250,13 @@ constexpr SystemMethod kMemoryDeviceOperations[] = {
 // the servers' list.
 constexpr uint16_t kStorageCardPrecedence[] = {710, 1};
 constexpr uint8_t kStorageCardFields[] = {kStrongObjectWord, kStrongObjectWord};
+// Its two fields follow the memory device's, in the order of the formats.
+constexpr uint32_t kStorageCardSlotOffset = _MemoryDevice_fixedOffset_ + _MemoryDevice_leafSize_;
+constexpr uint32_t kStorageCardShelfOffset = kStorageCardSlotOffset + 4;
 constexpr SystemMethod kStorageCardOperations[] = {
-    {operation_Slot.Value(), 2 * kAutoObjectReference, _StorageCard_slot_fixedOffset_},
-    {operation_Shelf.Value(), 2 * kAutoObjectReference, _StorageCard_shelf_fixedOffset_},
-    {operation_SetShelf.Value(), 2 * kAutoObjectReference + 1, _StorageCard_shelf_fixedOffset_},
+    {operation_Slot.Value(), 2 * kAutoObjectReference, kStorageCardSlotOffset},
+    {operation_Shelf.Value(), 2 * kAutoObjectReference, kStorageCardShelfOffset},
+    {operation_SetShelf.Value(), 2 * kAutoObjectReference + 1, kStorageCardShelfOffset},
     {operation_CreateStoreroomShelfForCard.Value(), N, kStorageCard_CreateStoreroomShelfForCard},
 };
 constexpr uint16_t kCardSlotPrecedence[] = {592, 83, 1};
@@ -2523,15 +2512,15 @@ constexpr SystemMethod kTouchscreenInputOperations[] = {
 };
 // WindowsMouseInput (1283): the simulator's pen, a TouchInput with no
 // fields of its own, whose routines the simulator's host enters under its
-// code words from 6760 on.
+// code words.
 constexpr uint16_t kWindowsMouseInputPrecedence[] = {197, 196, 1};
 constexpr SystemMethod kWindowsMouseInputOperations[] = {
-    {operation_Done.Value(), N, SystemCode(6760)},
-    {operation_LatestOptionKey.Value(), N, SystemCode(6761)},
-    {operation_LatestPoint.Value(), N, SystemCode(6762)},
-    {operation_AnyOptionKey.Value(), N, SystemCode(6763)},
-    {operation_Init.Value(), N, SystemCode(6764)},
-    {operation_ObjectAt.Value(), N, SystemCode(6765)},
+    {operation_Done.Value(), N, kWindowsMouseInputFirst + 0},
+    {operation_LatestOptionKey.Value(), N, kWindowsMouseInputFirst + 1},
+    {operation_LatestPoint.Value(), N, kWindowsMouseInputFirst + 2},
+    {operation_AnyOptionKey.Value(), N, kWindowsMouseInputFirst + 3},
+    {operation_Init.Value(), N, kWindowsMouseInputFirst + 4},
+    {operation_ObjectAt.Value(), N, kWindowsMouseInputFirst + 5},
 };
 constexpr uint16_t kTouchServerPrecedence[] = {201, 1};
 constexpr uint8_t kTouchServerFields[] = {kHalfwordsWord, kIntegerWord};

@@ -780,6 +780,9 @@ inline constexpr CodeWord kAnnouncement_Announce = SystemCode(710);
 inline constexpr CodeWord kAnnouncement_Retract = SystemCode(9192);
 inline constexpr CodeWord kAnnouncement_RetractList = SystemCode(9193);
 inline constexpr CodeWord kTargetedAnnouncement_SetTarget = SystemCode(9250);
+// The simulator's pen (WindowsMouseInput): its operations in slot order
+// (Environments/Windows enters the routines).
+inline constexpr CodeWord kWindowsMouseInputFirst = SystemCode(6760);
 // The boot's own intrinsics (Boot/DeviceIndependent) and the routines of
 // the stand-ins it reaches above the core (scenes, tools, the touch server,
 // the installation queue, the post office), each entered by its module.

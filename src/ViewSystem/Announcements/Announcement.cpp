@@ -8,11 +8,10 @@
 
 #define TAVEL_GENERATED_HEADER "Announcement.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "Viewable.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-// The windows that stand for announcements go down by Hide.
-#define TAVEL_GENERATED_HEADER "OutOfMemoryWindow.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+// The windows that stand for announcements are views (of the view
+// framework, which this library does not link): they go down by Hide, sent
+// by its number.
+#include "SystemNumbers.h"
 
 static_assert(kRetractOperation == operation_Retract);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -19,6 +20,9 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/HostNumbers.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#define TAVEL_GENERATED_HEADER "StorageCard.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -250,6 +254,27 @@ TEST_F(SimulatedCardsTest, TheHostObjectParsesEightBitWaveSoundsInSimulatedMemor
     EXPECT_EQ(loopStart, 0u);
     EXPECT_EQ(loopEnd, 0u);
     EXPECT_EQ(note, 60u);
+  }
+}
+
+// The core's row of the storage card names its fields by place; its
+// getters read where the compiled class puts them.
+TEST(StorageCardRowTest, ItsGettersReadTheFieldsTheCompiledClassLaysOut) {
+  const SystemClass* row = FindSystemClass(StorageCard_);
+  ASSERT_NE(row, nullptr);
+  const struct {
+    OperationNumber operation;
+    uint32_t offset;
+  } cases[] = {
+      {operation_Slot, _StorageCard_slot_fixedOffset_},
+      {operation_Shelf, _StorageCard_shelf_fixedOffset_},
+      {operation_SetShelf, _StorageCard_shelf_fixedOffset_},
+  };
+  for (const auto& c : cases) {
+    const auto found = std::find_if(row->operations.begin(), row->operations.end(),
+                                    [&](const SystemMethod& m) { return m.number == c.operation.Value(); });
+    ASSERT_NE(found, row->operations.end()) << c.operation.Value();
+    EXPECT_EQ(found->code, c.offset) << c.operation.Value();
   }
 }
 
