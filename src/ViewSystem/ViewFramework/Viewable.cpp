@@ -1,5 +1,8 @@
 #include "ViewSystem/ViewFramework/Viewable.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Searching/CanBeSearchResult.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -28,6 +31,7 @@
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Utilities/ByteCopying.h"
 #include "ViewSystem/ViewFramework/MemoryReportViews.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -295,7 +299,10 @@ void SetViewFlag(RAMReference view, uint32_t mask, bool value, bool redraw) {
   if (((FlagsOf(view) & mask) != 0) == value) return;
   if (redraw) Tell(view, operation_DirtyHide);
   SetFlags(view, FlagsOf(view) ^ mask);
-  if (redraw) Tell(view, operation_DirtyShow);
+  if (redraw) {
+    Tell(view, operation_BoundsChanged);
+    Tell(view, operation_DirtyShow);
+  }
 }
 
 // The system's ViewLockOverride unlocks every view.
@@ -427,6 +434,8 @@ void Viewable_SwitchContainerAt(RAMReference self, RAMReference newSuperview, ui
   if (!old.IsNil()) RemoveSubviewAt(old, Viewable_Search(old, self));
   WriteReferenceField(self, _Viewable_superview_fixedOffset_, target);
   if (!target.IsNil()) AddSubviewAt(target, position, self);
+  // The view's place now derives from another container.
+  InvalSubviewsCacheEntries(self);
   if (!wasOnScreen && willBeOnScreen) AboutToHideOrShow(self, true, dirtyWhileNotifying);
   if (!target.IsNil()) Tell(self, operation_DirtyShow);
   SuspendedDontDirtyLevel suspended;
@@ -462,6 +471,7 @@ void Viewable_Finalize(RAMReference self) {
   // this one's entries.
   for (uint32_t slot = 0; slot < kSubviewCacheSlots; ++slot)
     if (gSuperviewWithCachedIndex[slot] == self || gSubviewWithCachedIndex[slot] == self) ClearCacheSlot(slot);
+  ForgetViewCacheEntries(self);
   InheritedObjectMethod(kViewableClass, self.Value(), operation_Finalize);
 }
 
@@ -573,6 +583,7 @@ const GraphicsRoutine kOperations[] = {
        if (Flag(view, kVisible) == visible) return 0;
        if (!visible) Tell(view, operation_DirtyHide);
        SetFlags(view, FlagsOf(view) ^ kVisible);
+       InvalSubviewsCacheEntries(view);
        if (visible) Tell(view, operation_DirtyShow);
        return 0;
      }},
@@ -589,12 +600,6 @@ const GraphicsRoutine kOperations[] = {
     {operation_DirtyShow.Value(), ViewableCode(14), Dirtied},
     {operation_OnScreen.Value(), ViewableCode(15),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_OnScreen(Ref(s)) ? 1 : 0; }},
-    {operation_BorderBox.Value(), ViewableCode(16),
-     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-       // The geometry is not built yet: no view has bounds.
-       *P<Box>(a.words[0]) = Box{};
-       return 0;
-     }},
     {operation_CanDelete.Value(), ViewableCode(17), FlagGetter<kCanDelete>},
     {operation_SetCanDelete.Value(), ViewableCode(18), FlagSetter<kCanDelete, false>},
     {operation_MovedContents.Value(), ViewableCode(19),
@@ -638,6 +643,7 @@ const GraphicsRoutine kOperations[] = {
        if (flags == FlagsOf(view)) return 0;
        Tell(view, operation_DirtyHide);
        SetFlags(view, flags);
+       Tell(view, operation_BoundsChanged);
        Tell(view, operation_DirtyShow);
        return 0;
      }},
@@ -734,7 +740,6 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_DirtyHide", ViewableCode(13)},
     {"Viewable_DirtyShow", ViewableCode(14)},
     {"Viewable_OnScreen", ViewableCode(15)},
-    {"Viewable_BorderBox", ViewableCode(16)},
     {"Viewable_CanDelete", ViewableCode(17)},
     {"Viewable_SetCanDelete", ViewableCode(18)},
     {"Viewable_MovedContents", ViewableCode(19)},
@@ -794,14 +799,25 @@ const native_routine_table::RoutineName kRoutineNames[] = {
 
 }  // namespace
 
-std::span<const SystemMethod> ViewableOperations() { return kOperationMethods; }
+std::vector<SystemMethod> ViewableOperations() {
+  std::vector<SystemMethod> methods(kOperationMethods.begin(), kOperationMethods.end());
+  for (const GraphicsRoutine& routine : ViewGeometryOperations())
+    methods.push_back({routine.number, kNativeMethodKind, routine.code});
+  std::sort(methods.begin(), methods.end(),
+            [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
+  return methods;
+}
 
-void EnterViewableIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }
+void EnterViewableIntrinsics(IntrinsicTable table) {
+  EnterGraphicsIntrinsics(table, kIntrinsics);
+  EnterGraphicsIntrinsics(table, ViewGeometryIntrinsics());
+}
 
 void EnterViewableRoutines() {
   InstallCanBeSearchResultRoutines();
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  EnterViewGeometryRoutines();
   EnterMemoryReportViewRoutines();
 }

@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -119,8 +120,8 @@ void ClearSubviewCache();
 uint32_t TimesDirtied(RAMReference view);
 void ClearTimesDirtied();
 
-// The view's methods, for the class's row in a test world.
-std::span<const SystemMethod> ViewableOperations();
+// The view's methods in slot order, for the class's row in a test world.
+std::vector<SystemMethod> ViewableOperations();
 
 // Enters the view's intrinsics in the table (a test world's; the linked
 // image enters them by name).
