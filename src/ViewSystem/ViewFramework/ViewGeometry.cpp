@@ -33,8 +33,10 @@ constexpr OperationNumber kShadowOffsetOperation{0x430};
 // A label at location 13 or above lies on the view's frame.
 constexpr uint32_t kFirstFrameLabelLoc = 13;
 
-// The caches: a key per slot (the view's reference, 0 when empty) and the
-// value. Keys are plain words, so that they keep no view alive.
+// The caches: a key per slot and the value. A key is the view's reference
+// with its low bit set (0 marks an empty slot), a word that the collector's
+// scan of the globals does not take for a reference: keys keep no view
+// alive.
 TAVEL_SYSTEM_GLOBAL constinit uint32_t contentSizeCacheKey[kGeometryCacheSize] = {};
 TAVEL_SYSTEM_GLOBAL constinit Dot contentSizeCache[kGeometryCacheSize] = {};
 TAVEL_SYSTEM_GLOBAL constinit uint32_t borderBoxCacheKey[kGeometryCacheSize] = {};
@@ -61,6 +63,8 @@ const KeyArray kKeyArrays[] = {{contentSizeCacheKey, kGeometryCacheSize}, {borde
                                {opaqueBoxCacheKey, kGeometryCacheSize},   {originCacheKey, kGeometryCacheSize},
                                {labelBoxCacheKey, kLabelBoxCacheSize}};
 
+uint32_t KeyOf(RAMReference view) { return view.IsNil() ? 0 : view.Value() | 1; }
+
 RAMReference SuperviewOf(RAMReference view) { return ReadReferenceField(view, _Viewable_superview_fixedOffset_); }
 bool Flag(RAMReference view, uint32_t mask) {
   return (ReadWordField(view, _Viewable_viewFlags_fixedOffset_) & mask) != 0;
@@ -81,13 +85,13 @@ void Send(RAMReference view, OperationNumber operation, T* out) {
 template <typename T, typename Calc>
 void Cached(uint32_t* keys, T* values, RAMReference view, T* out, Calc calc) {
   const uint32_t slot = GeometryCacheSlot(view);
-  if (keys[slot] == view.Value() && !view.IsNil()) {
+  if (keys[slot] == KeyOf(view) && !view.IsNil()) {
     *out = values[slot];
     return;
   }
   T value{};
   calc(value);
-  keys[slot] = view.Value();
+  keys[slot] = KeyOf(view);
   values[slot] = value;
   *out = value;
 }
@@ -98,9 +102,9 @@ void Cached(uint32_t* keys, T* values, RAMReference view, T* out, Calc calc) {
 bool AllSuperviewsVisible(RAMReference view) {
   for (RAMReference a = SuperviewOf(view); !a.IsNil(); a = SuperviewOf(a)) {
     const uint32_t slot = GeometryCacheSlot(a);
-    if (boundsBoxCacheKey[slot] == a.Value()) return NotEmptyBox(boundsBoxCache[slot]);
+    if (boundsBoxCacheKey[slot] == KeyOf(a)) return NotEmptyBox(boundsBoxCache[slot]);
     if (!Flag(a, kVisible)) {
-      boundsBoxCacheKey[slot] = a.Value();
+      boundsBoxCacheKey[slot] = KeyOf(a);
       boundsBoxCache[slot] = Box{};
       return false;
     }
@@ -181,13 +185,13 @@ void Viewable_OpaqueBox(RAMReference self, Box* box) {
 
 bool Viewable_LabelBox(RAMReference self, Box* box) {
   const uint32_t slot = LabelBoxCacheSlot(self);
-  if (labelBoxCacheKey[slot] == self.Value() && !self.IsNil()) {
+  if (labelBoxCacheKey[slot] == KeyOf(self) && !self.IsNil()) {
     *box = labelBoxCache[slot];
     return labelNeedsClipCache[slot] != 0;
   }
   Box label{};
   const bool needsClip = ObjectMethod(self.Value(), kCalcLabelBoxOperation, Arguments(HostWord(&label))) & 0xFF;
-  labelBoxCacheKey[slot] = self.Value();
+  labelBoxCacheKey[slot] = KeyOf(self);
   labelBoxCache[slot] = label;
   labelNeedsClipCache[slot] = needsClip ? 1 : 0;
   *box = label;
@@ -413,7 +417,7 @@ void ForgetViewCacheEntries(RAMReference view) {
   if (view.IsNil()) return;
   for (const KeyArray& array : kKeyArrays) {
     uint32_t& key = array.keys[(view.Value() >> 3) % array.size];
-    if (key == view.Value()) key = 0;
+    if (key == KeyOf(view)) key = 0;
   }
 }
 
@@ -429,7 +433,7 @@ void InvalSubviewsCacheEntries(RAMReference view) {
 
 void OffsetViewCacheEntry(RAMReference view, const Dot& delta) {
   if (view.IsNil()) return;
-  const uint32_t slot = GeometryCacheSlot(view), key = view.Value();
+  const uint32_t slot = GeometryCacheSlot(view), key = KeyOf(view);
   if (borderBoxCacheKey[slot] == key) Offset(borderBoxCache[slot], delta);
   if (boundsBoxCacheKey[slot] == key) Offset(boundsBoxCache[slot], delta);
   if (contentBoxCacheKey[slot] == key) Offset(contentBoxCache[slot], delta);
@@ -448,8 +452,8 @@ void OffsetSubviewsCacheEntries(RAMReference view, const Dot& delta) {
   Viewable_EachSubview(view, OffsetOne, &d);
 }
 
-bool BoundsBoxIsCached(RAMReference view) { return boundsBoxCacheKey[GeometryCacheSlot(view)] == view.Value(); }
-bool BorderBoxIsCached(RAMReference view) { return borderBoxCacheKey[GeometryCacheSlot(view)] == view.Value(); }
+bool BoundsBoxIsCached(RAMReference view) { return boundsBoxCacheKey[GeometryCacheSlot(view)] == KeyOf(view); }
+bool BorderBoxIsCached(RAMReference view) { return borderBoxCacheKey[GeometryCacheSlot(view)] == KeyOf(view); }
 
 namespace {
 

@@ -8,7 +8,7 @@
 // slot. A miss dispatches the Calc operation, so that a subclass's override
 // is cached too, and overwrites the slot. Moving a view shifts the cached
 // values of its whole subtree instead of dropping them; resizing, hiding and
-// moving between containers drop them. The keys are not roots: a key equal
+// moving between containers drop them. Keys are not roots: a key equal
 // to a view always means its value is what the Calc operation answers now,
 // and a destroyed view's keys are cleared.
 #pragma once

@@ -97,9 +97,9 @@ TEST_F(ViewGeometryTest, MovingShiftsTheCachedBoxesOfTheWholeSubtreeWithoutCompu
   RAMReference inner = NewView(middle, {0, 256}, {512, 512}, kCountingViewClass);
   for (RAMReference v : {outer, middle, inner}) BoundsBox(v);
   gCalcBorderBoxCount = 0;
-  ClearTimesDirtied();
+  ClearDirtyBoxes();
   MoveBy(outer, {0, 0});
-  EXPECT_EQ(TimesDirtied(outer), 0u) << "a move by nothing dirties nothing";
+  EXPECT_EQ(NumDirtyBoxes(), 0u) << "a move by nothing dirties nothing";
   MoveBy(outer, {1000, -2000});
   EXPECT_EQ(BorderBox(inner), (Box{1000, -2000, 1512, -1488}));
   EXPECT_EQ(BoundsBox(middle), (Box{-1304, -4560, 3816, 560}));
@@ -108,9 +108,9 @@ TEST_F(ViewGeometryTest, MovingShiftsTheCachedBoxesOfTheWholeSubtreeWithoutCompu
   for (RAMReference v : {outer, middle, inner}) EXPECT_TRUE(BoundsBoxIsCached(v));
 
   Dot same{10240, 10240};
-  ClearTimesDirtied();
+  ClearDirtyBoxes();
   ObjectMethod(outer.Value(), operation_SetContentSize, Arguments(HostWord(&same)));
-  EXPECT_EQ(TimesDirtied(outer), 0u) << "the same size again does nothing";
+  EXPECT_EQ(NumDirtyBoxes(), 0u) << "the same size again does nothing";
   Dot smaller{5120, 5120};
   ObjectMethod(outer.Value(), operation_SetContentSize, Arguments(HostWord(&smaller)));
   EXPECT_FALSE(BorderBoxIsCached(inner)) << "a new size drops the subtree's entries";

@@ -1,25 +1,21 @@
-// What the geometry and redraw tests share: a cluster world with the path
-// classes, the view class, and a test view class that counts how often its
-// border box is computed; helpers that make views and read their geometry.
+// What the geometry and redraw tests share: a pixel world (paths, pixel
+// maps, canvases) with the view class and a test view class that counts how
+// often its border box is computed; helpers that make views and read their
+// geometry.
 #pragma once
 
 #include <algorithm>
 #include <cstdint>
 #include <vector>
 
-#include "BuildingBlocks/Graphics/Measurement.h"
-#include "BuildingBlocks/Graphics/Path.h"
-#include "BuildingBlocks/Graphics/PathBuffers.h"
-#include "BuildingBlocks/Graphics/PathShapes.h"
-#include "ClassWorldFixture/ClusterWorld.h"
+#include "BuildingBlocks/Graphics/PixelWorld.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Debugging/DebugLog.h"
-#include "Underpinnings/Kernel/DataList.h"
-#include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -37,20 +33,9 @@ inline ArgumentWord CountCalcBorderBox(ArgumentWord s, const ArgumentWords& a, u
   return InheritedObjectMethod(kCountingViewClass, s, operation_CalcBorderBox, a);
 }
 
-class ViewWorld {
+class ViewWorld : public PixelWorld {
  protected:
-  ViewWorld() : world(0x100000) {
-    InstallMeasurementRoutines();
-    EnterMeasurementIntrinsics(IntrinsicList());
-    InstallPathRoutines();
-    EnterPathIntrinsics(IntrinsicList());
-    InstallPathShapeRoutines();
-    std::vector<SystemMethod> pathMethods(PathClassOperations().begin(), PathClassOperations().end());
-    pathMethods.insert(pathMethods.end(), PathShapeOperations().begin(), PathShapeOperations().end());
-    world.classes.DefineClass(kPathClass, {.precedence = {790, 1}, .operations = Sorted(pathMethods)});
-    world.SetFixedWords(kPathClass, kPathFieldsSize / 4);
-    world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
-    world.SetFixedWords(kIntegerListClass, 0);
+  ViewWorld() : PixelWorld(0x100000) {
     EnterViewableRoutines();
     EnterViewableIntrinsics(IntrinsicList());
     NativeCodeTable::RegisterSystemRoutine(kCountCalcBorderBox, CountCalcBorderBox);
@@ -61,16 +46,16 @@ class ViewWorld {
     world.SetFixedWords(kViewableClass, kViewWords);
     world.SetFixedWords(kCountingViewClass, kViewWords);
     world.SetFixedWords(kObjectListClass, 0);
-    gCurrentCluster = transientCluster = world.NewCluster();
-    ResetPathBuffers();
     ClearSubviewCache();
     InvalViewCache();
     ClearDebugLog();
+    ResetRedrawEngine();
     dontDrawLevel = 0;
     gCalcBorderBoxCount = 0;
     screen = NewView();
     SetSize(screen, {480 * 256, 320 * 256});
     iScreen = screen;
+    ClearDirtyBoxes();
   }
   ~ViewWorld() {
     iScreen = nilObject;
@@ -126,6 +111,5 @@ class ViewWorld {
     ObjectMethod(view.Value(), operation, Arguments(a));
   }
 
-  ClusterWorld world;
   RAMReference screen;
 };
