@@ -344,4 +344,30 @@ TEST_F(RedrawEngineTest, FilledScreenModesFillWithTheirPatternAndFreezeAndModeZe
   EXPECT_EQ(FilledScreenTestMode(), 0u);
 }
 
+TEST_F(RedrawEngineTest, AWindowThatBuffersBehindComesOffFromTheDragBufferWithNothingDrawn) {
+  Fill(bufferCanvas, kBlack);
+  const RAMReference backdrop = Filled(screen, {0, 0, kWidth, kHeight}, kLight);
+  Redraw();
+  // Sized off the screen, then shown.
+  const RAMReference window = NewView(kBufferingViewClass, nilObject);
+  WriteWordField(window, _Viewable_color_fixedOffset_, kDark);
+  const Box box{100 * P, 80 * P, 300 * P, 200 * P};
+  ObjectMethod(window.Value(), operation_SetContentBox, Arguments(HostWord(&box)));
+  ObjectMethod(window.Value(), operation_SwitchContainer, Arguments(screen.Value()));
+  EXPECT_EQ(SaveBehind().savingBehind, window);
+  EXPECT_TRUE(SaveBehind().bitsAreNew);
+  Redraw();
+  EXPECT_FALSE(SaveBehind().bitsAreNew) << "the background was taken";
+  EXPECT_EQ(Screen(), Oracle(raw[kBlack]));
+
+  gDraws.clear();
+  ObjectMethod(window.Value(), operation_Unlink);
+  EXPECT_TRUE(SaveBehind().hiding);
+  EXPECT_EQ(NumDirtyBoxes(), 0u) << "nothing to draw";
+  Redraw();
+  EXPECT_EQ(Screen(), Oracle(raw[kBlack]));
+  EXPECT_EQ(gDraws[Object_DirectID(backdrop).Value()], 0u) << "put back, not drawn";
+  EXPECT_FALSE(SaveBehind().hiding);
+}
+
 }  // namespace
