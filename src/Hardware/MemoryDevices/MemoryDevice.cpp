@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "Hardware/Basics/MemoryDeviceStandIn.h"
+#include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
@@ -38,8 +39,11 @@
 
 namespace {
 
+// A damaged device can name a roster anywhere: one outside memory is none.
 Address RosterOf(RAMReference device) {
-  return Address(uint32_t(ObjectMethod(device.Value(), kVolumeRosterAddressOperation)));
+  const Address roster(uint32_t(ObjectMethod(device.Value(), kVolumeRosterAddressOperation)));
+  if (roster.IsNil() || !Board::AddressSpace::IsCommittedRange(roster, ::VolumeRoster::size)) return Address();
+  return roster;
 }
 bool Flag(RAMReference device, uint32_t flag) { return VolumeMemoryFlag(RosterOf(device), flag); }
 void SetFlag(RAMReference device, uint32_t flag, bool on) { SetVolumeMemoryFlag(RosterOf(device), flag, on); }

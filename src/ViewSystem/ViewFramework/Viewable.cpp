@@ -1,5 +1,8 @@
 #include "ViewSystem/ViewFramework/Viewable.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Searching/CanBeSearchResult.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -28,6 +31,8 @@
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Utilities/ByteCopying.h"
 #include "ViewSystem/ViewFramework/MemoryReportViews.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -56,15 +61,6 @@ TAVEL_SYSTEM_GLOBAL constinit uint32_t gCachedSubviewIndex[kSubviewCacheSlots] =
 TAVEL_SYSTEM_GLOBAL constinit RAMReference aboutToHideViewable;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t aboutToHideViewableIsList = 0;
 
-// How often views were marked for redrawing, until the redraw engine takes
-// the marks; a view beyond the table takes the place of the oldest one.
-constexpr uint32_t kDirtyRecordSize = 16;
-struct DirtyRecord {
-  RAMReference view;
-  uint32_t times;
-};
-TAVEL_SYSTEM_GLOBAL constinit DirtyRecord gDirtied[kDirtyRecordSize] = {};
-TAVEL_SYSTEM_GLOBAL constinit uint32_t gDirtiedRecorded = 0;
 
 
 // Fields.
@@ -76,11 +72,6 @@ bool Flag(RAMReference view, uint32_t mask) { return (FlagsOf(view) & mask) != 0
 bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
 bool Same(RAMReference a, RAMReference b) { return Object_DirectID(a) == Object_DirectID(b); }
 
-// The don't-dirty level of the running actor: marks count only at level 0.
-void DontDirty() { ++dontDrawLevel; }
-void DoDirty() {
-  if (dontDrawLevel != 0) --dontDrawLevel;
-}
 class SuspendedDontDirtyLevel {
  public:
   SuspendedDontDirtyLevel() : saved_(dontDrawLevel) { dontDrawLevel = 0; }
@@ -91,17 +82,6 @@ class SuspendedDontDirtyLevel {
  private:
   uint32_t saved_;
 };
-
-void MarkDirtied(RAMReference view) {
-  if (dontDrawLevel != 0) return;
-  view = Object_DirectID(view);
-  for (DirtyRecord& record : gDirtied)
-    if (!record.view.IsNil() && record.view == view) {
-      ++record.times;
-      return;
-    }
-  gDirtied[gDirtiedRecorded++ % kDirtyRecordSize] = {view, 1};
-}
 
 void Tell(RAMReference view, OperationNumber operation, ArgumentWords arguments = {}) {
   ObjectMethod(view.Value(), operation, arguments);
@@ -295,7 +275,10 @@ void SetViewFlag(RAMReference view, uint32_t mask, bool value, bool redraw) {
   if (((FlagsOf(view) & mask) != 0) == value) return;
   if (redraw) Tell(view, operation_DirtyHide);
   SetFlags(view, FlagsOf(view) ^ mask);
-  if (redraw) Tell(view, operation_DirtyShow);
+  if (redraw) {
+    Tell(view, operation_BoundsChanged);
+    Tell(view, operation_DirtyShow);
+  }
 }
 
 // The system's ViewLockOverride unlocks every view.
@@ -427,6 +410,8 @@ void Viewable_SwitchContainerAt(RAMReference self, RAMReference newSuperview, ui
   if (!old.IsNil()) RemoveSubviewAt(old, Viewable_Search(old, self));
   WriteReferenceField(self, _Viewable_superview_fixedOffset_, target);
   if (!target.IsNil()) AddSubviewAt(target, position, self);
+  // The view's place now derives from another container.
+  InvalSubviewsCacheEntries(self);
   if (!wasOnScreen && willBeOnScreen) AboutToHideOrShow(self, true, dirtyWhileNotifying);
   if (!target.IsNil()) Tell(self, operation_DirtyShow);
   SuspendedDontDirtyLevel suspended;
@@ -462,6 +447,7 @@ void Viewable_Finalize(RAMReference self) {
   // this one's entries.
   for (uint32_t slot = 0; slot < kSubviewCacheSlots; ++slot)
     if (gSuperviewWithCachedIndex[slot] == self || gSubviewWithCachedIndex[slot] == self) ClearCacheSlot(slot);
+  ForgetViewCacheEntries(self);
   InheritedObjectMethod(kViewableClass, self.Value(), operation_Finalize);
 }
 
@@ -506,18 +492,6 @@ void ClearSubviewCache() {
   for (uint32_t slot = 0; slot < kSubviewCacheSlots; ++slot) ClearCacheSlot(slot);
 }
 
-uint32_t TimesDirtied(RAMReference view) {
-  view = Object_DirectID(view);
-  for (const DirtyRecord& record : gDirtied)
-    if (!record.view.IsNil() && record.view == view) return record.times;
-  return 0;
-}
-
-void ClearTimesDirtied() {
-  for (DirtyRecord& record : gDirtied) record = DirtyRecord{};
-  gDirtiedRecorded = 0;
-}
-
 namespace {
 
 using namespace graphics_routines;
@@ -540,10 +514,6 @@ ArgumentWord FlagSetter(ArgumentWord s, A a, uint32_t) {
 template <uint32_t kMask>
 ArgumentWord UnlockableGetter(ArgumentWord s, A, uint32_t) {
   return Flag(Ref(s), kMask) || ViewLockOverride() ? 1 : 0;
-}
-ArgumentWord Dirtied(ArgumentWord s, A, uint32_t) {
-  MarkDirtied(Ref(s));
-  return 0;
 }
 
 const GraphicsRoutine kOperations[] = {
@@ -573,6 +543,7 @@ const GraphicsRoutine kOperations[] = {
        if (Flag(view, kVisible) == visible) return 0;
        if (!visible) Tell(view, operation_DirtyHide);
        SetFlags(view, FlagsOf(view) ^ kVisible);
+       InvalSubviewsCacheEntries(view);
        if (visible) Tell(view, operation_DirtyShow);
        return 0;
      }},
@@ -584,17 +555,8 @@ const GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return SuperviewOf(Ref(s)).Value(); }},
     {operation_Previous.Value(), ViewableCode(11),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_Previous(Ref(s)).Value(); }},
-    {operation_DirtyBounds.Value(), ViewableCode(12), Dirtied},
-    {operation_DirtyHide.Value(), ViewableCode(13), Dirtied},
-    {operation_DirtyShow.Value(), ViewableCode(14), Dirtied},
     {operation_OnScreen.Value(), ViewableCode(15),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_OnScreen(Ref(s)) ? 1 : 0; }},
-    {operation_BorderBox.Value(), ViewableCode(16),
-     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-       // The geometry is not built yet: no view has bounds.
-       *P<Box>(a.words[0]) = Box{};
-       return 0;
-     }},
     {operation_CanDelete.Value(), ViewableCode(17), FlagGetter<kCanDelete>},
     {operation_SetCanDelete.Value(), ViewableCode(18), FlagSetter<kCanDelete, false>},
     {operation_MovedContents.Value(), ViewableCode(19),
@@ -638,6 +600,7 @@ const GraphicsRoutine kOperations[] = {
        if (flags == FlagsOf(view)) return 0;
        Tell(view, operation_DirtyHide);
        SetFlags(view, flags);
+       Tell(view, operation_BoundsChanged);
        Tell(view, operation_DirtyShow);
        return 0;
      }},
@@ -648,7 +611,6 @@ const GraphicsRoutine kOperations[] = {
        Viewable_SwitchContainer(Ref(s), Ref(a.words[0]));
        return 0;
      }},
-    {operation_DirtyBox.Value(), ViewableCode(43), Dirtied},
     {operation_AboutToHide.Value(), ViewableCode(44), Nothing},
     {operation_OnScreenNotAboutToHide.Value(), ViewableCode(45),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_OnScreenNotAboutToHide(Ref(s)) ? 1 : 0; }},
@@ -730,11 +692,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_FirstSubview", ViewableCode(9)},
     {"Viewable_Superview", ViewableCode(10)},
     {"Viewable_Previous", ViewableCode(11)},
-    {"Viewable_DirtyBounds", ViewableCode(12)},
-    {"Viewable_DirtyHide", ViewableCode(13)},
-    {"Viewable_DirtyShow", ViewableCode(14)},
     {"Viewable_OnScreen", ViewableCode(15)},
-    {"Viewable_BorderBox", ViewableCode(16)},
     {"Viewable_CanDelete", ViewableCode(17)},
     {"Viewable_SetCanDelete", ViewableCode(18)},
     {"Viewable_MovedContents", ViewableCode(19)},
@@ -761,7 +719,6 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_MustTrack", ViewableCode(40)},
     {"Viewable_SwitchContainersWithoutCopying", ViewableCode(41)},
     {"Viewable_SwitchContainer", ViewableCode(42)},
-    {"Viewable_DirtyBox", ViewableCode(43)},
     {"Viewable_AboutToHide", ViewableCode(44)},
     {"Viewable_OnScreenNotAboutToHide", ViewableCode(45)},
     {"Viewable_DisplayAreaChanged", ViewableCode(46)},
@@ -794,14 +751,27 @@ const native_routine_table::RoutineName kRoutineNames[] = {
 
 }  // namespace
 
-std::span<const SystemMethod> ViewableOperations() { return kOperationMethods; }
+std::vector<SystemMethod> ViewableOperations() {
+  std::vector<SystemMethod> methods(kOperationMethods.begin(), kOperationMethods.end());
+  for (auto table : {ViewGeometryOperations(), RedrawEngineOperations()})
+    for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
+  std::sort(methods.begin(), methods.end(),
+            [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
+  return methods;
+}
 
-void EnterViewableIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }
+void EnterViewableIntrinsics(IntrinsicTable table) {
+  EnterGraphicsIntrinsics(table, kIntrinsics);
+  EnterGraphicsIntrinsics(table, ViewGeometryIntrinsics());
+  EnterGraphicsIntrinsics(table, RedrawEngineIntrinsics());
+}
 
 void EnterViewableRoutines() {
   InstallCanBeSearchResultRoutines();
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  EnterViewGeometryRoutines();
+  EnterRedrawEngineRoutines();
   EnterMemoryReportViewRoutines();
 }

@@ -9,13 +9,13 @@
 // arrive on or leave the screen (AboutToShow, AboutToHide) and keeps the
 // about-to-hide record while they are told.
 //
-// The redraw engine is not built yet: until it is, the dirtying operations
-// count per view how often it was marked for redrawing (TimesDirtied), and
-// the don't-dirty level of the running actor says whether they count.
+// Changes are drawn by the redraw engine (RedrawEngine.h), the place and
+// size by the geometry (ViewGeometry.h).
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -115,12 +115,8 @@ struct SubviewCacheEntry {
 SubviewCacheEntry SubviewCacheSlot(uint32_t slot);
 void ClearSubviewCache();
 
-// How often the view was marked for redrawing since the count was cleared.
-uint32_t TimesDirtied(RAMReference view);
-void ClearTimesDirtied();
-
-// The view's methods, for the class's row in a test world.
-std::span<const SystemMethod> ViewableOperations();
+// The view's methods in slot order, for the class's row in a test world.
+std::vector<SystemMethod> ViewableOperations();
 
 // Enters the view's intrinsics in the table (a test world's; the linked
 // image enters them by name).

@@ -103,6 +103,7 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
 #include "../../Underpinnings/ObjectFramework/BootWorld.h"
 #include "CardPackageBytes.h"
 #include "DeviceBoot.h"
@@ -127,6 +128,7 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     InstallDateTimeRoutines();
     EnterSceneRoutines();
     EnterToolRoutines();
+    EnterViewableRoutines();
     indicator_graphics::EnterIndicatorGraphics();
     // The boot reinitialises the image class and ends the mail transfers,
     // as every program that boots the linked image enters their routines.
@@ -579,7 +581,6 @@ TEST_F(CoreOnTheRealCanvasesTest, ATapScalesToTheScreenAndItsFingerprintIsDrawnO
   ASSERT_EQ(TouchTargetCount(), 1u);
   EXPECT_EQ(LastTrackedTouch().startPoint, expected);
 
-  // The fingerprint stays until the hide is carried out.
   Box box{};
   ObjectMethod(iFingerprint.Value(), kImageBoundsBoxOperation, Arguments(&expected, &box));
   const auto differing = [&] {
@@ -591,6 +592,10 @@ TEST_F(CoreOnTheRealCanvasesTest, ATapScalesToTheScreenAndItsFingerprintIsDrawnO
       }
     return count;
   };
+  // The user actor's redraw after the touch carried out the hide the
+  // touch's end asked for; shown again at the touch, it is on the screen.
+  EXPECT_EQ(differing(), 0u) << "hidden by the redraw after the input";
+  TouchInput_ShowFingerprint();
   EXPECT_GT(differing(), 0u) << "the fingerprint is on the screen";
   TouchInput_HideFingerprintNow();
   EXPECT_EQ(differing(), 0u) << "erased from the buffer canvas";

@@ -913,15 +913,16 @@ TEST_F(LinkedFinishBootingTest, AWarmBootKeepsACommittedSceneAndShowsTheBootScen
 }
 
 // The fingerprint a kept screen shows through the boot is hidden once the
-// boot is finished. (Once the user actor waits, neither shows the busy
-// cursor, so only the fingerprint tells the two apart here.)
+// boot is finished, by the boot's last redraw.
 TEST_F(LinkedFinishBootingTest, TheFingerprintIsHiddenOnlyWhenTheOldScreenWasKept) {
   PowerOnAndRun();
   for (uint32_t reason : {kSLNT, kRSET}) {
     SCOPED_TRACE(reason);
     ResetFingerprint();
     RestartAfter({reason, false, true});
-    EXPECT_EQ(FingerprintHidePending(), !DecideBoot(BootFacts{reason}).clearScreen);
+    // The boot's last redraw carries out a hide the kept screen asked for
+    // (which boots ask for it is FinishBootingTest's).
+    EXPECT_FALSE(FingerprintHidePending());
   }
 }
 

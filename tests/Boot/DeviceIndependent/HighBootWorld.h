@@ -23,6 +23,7 @@
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
 #include "../../Underpinnings/ObjectFramework/BootWorld.h"
 #include "DeviceBoot.h"
 
@@ -53,6 +54,7 @@ class HighBootWorld {
     EnterSceneRoutines();
     EnterToolRoutines();
     EnterAnnouncementRoutines();
+    EnterViewableRoutines();
     indicator_graphics::EnterIndicatorGraphics();
     InstallImageClassRoutines();
     InstallTextAndTimeLayer();

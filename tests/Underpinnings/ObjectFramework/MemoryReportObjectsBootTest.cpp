@@ -81,7 +81,6 @@ class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
     world.BindAgain();
     ResetViewRecord();
     ResetSceneRecord();
-    ClearTimesDirtied();
   }
   ~MemoryReportObjectsBootTest() override {
     iScreen = nilObject;
@@ -337,7 +336,7 @@ TEST_P(MemoryReportObjectsBootTest, ABootForTheWindowShowsTheImagesOutOfMemoryWi
   const ViewRecord window = RecordedView(iOutOfMemoryWindow);
   EXPECT_EQ(Viewable_Superview(iOutOfMemoryWindow), Object_DirectID(iScreen));
   EXPECT_EQ(Viewable_Search(Object_DirectID(iScreen), Object_DirectID(iOutOfMemoryWindow)), 1u) << "the screen lists it";
-  EXPECT_GE(TimesDirtied(iOutOfMemoryWindow), 1u);
+  EXPECT_NE(Viewable_ViewFlags(iOutOfMemoryWindow) & view_flags::kOnScreen, 0u) << "it arrived on the screen";
   EXPECT_TRUE(window.purgingTarget.IsNil());  // no one container is out of memory
   EXPECT_EQ(window.purgingListsBuilt, 1u);
   // Reported again while it is up, the window is left as it is.

@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
@@ -94,7 +95,7 @@ class ViewTreeTest : public ::testing::Test {
     world.SetFixedWords(kObjectListClass, 0);
     gCurrentCluster = transientCluster = world.NewCluster();
     ClearSubviewCache();
-    ClearTimesDirtied();
+    ResetRedrawEngine();
     ClearDebugLog();
     dontDrawLevel = 0;
     screen = NewView();
@@ -103,7 +104,7 @@ class ViewTreeTest : public ::testing::Test {
   ~ViewTreeTest() override {
     iScreen = nilObject;
     ClearSubviewCache();
-    ClearTimesDirtied();
+    ResetRedrawEngine();
     gTold = nullptr;
   }
 
@@ -278,11 +279,15 @@ TEST_F(ViewTreeTest, DestroyingAViewClearsItsCacheEntries) {
 
 TEST_F(ViewTreeTest, SwitchingIntoTheCurrentSuperviewDoesNothing) {
   const RAMReference view = Noting(screen);
+  for (RAMReference v : {screen, view}) {
+    Dot size{2560, 2560};
+    ObjectMethod(v.Value(), operation_SetContentSize, Arguments(HostWord(&size)));
+  }
   told.calls.clear();
-  ClearTimesDirtied();
+  ClearDirtyBoxes();
   Switch(view, screen);
   EXPECT_TRUE(told.calls.empty());
-  EXPECT_EQ(TimesDirtied(view), 0u);
+  EXPECT_EQ(NumDirtyBoxes(), 0u);
   EXPECT_EQ(Count(screen), 1u);
 }
 

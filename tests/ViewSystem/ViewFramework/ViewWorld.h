@@ -1,0 +1,115 @@
+// What the geometry and redraw tests share: a pixel world (paths, pixel
+// maps, canvases) with the view class and a test view class that counts how
+// often its border box is computed; helpers that make views and read their
+// geometry.
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include "BuildingBlocks/Graphics/PixelWorld.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
+
+#define TAVEL_GENERATED_HEADER "Viewable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Viewable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kCountingViewClass{1502};
+inline constexpr CodeWord kCountCalcBorderBox = SystemCode(4130);
+inline uint32_t gCalcBorderBoxCount = 0;
+
+inline ArgumentWord CountCalcBorderBox(ArgumentWord s, const ArgumentWords& a, uint32_t) {
+  ++gCalcBorderBoxCount;
+  return InheritedObjectMethod(kCountingViewClass, s, operation_CalcBorderBox, a);
+}
+
+class ViewWorld : public PixelWorld {
+ protected:
+  ViewWorld() : PixelWorld(0x100000) {
+    EnterViewableRoutines();
+    EnterViewableIntrinsics(IntrinsicList());
+    NativeCodeTable::RegisterSystemRoutine(kCountCalcBorderBox, CountCalcBorderBox);
+    world.classes.DefineClass(kViewableClass, {.precedence = {1}, .operations = Sorted(ViewableOperations())});
+    world.classes.DefineClass(kCountingViewClass,
+                              {.precedence = {kViewableClass.Value(), 1},
+                               .operations = {NativeEntry(operation_CalcBorderBox.Value(), kCountCalcBorderBox)}});
+    world.SetFixedWords(kViewableClass, kViewWords);
+    world.SetFixedWords(kCountingViewClass, kViewWords);
+    world.SetFixedWords(kObjectListClass, 0);
+    ClearSubviewCache();
+    InvalViewCache();
+    ClearDebugLog();
+    ResetRedrawEngine();
+    dontDrawLevel = 0;
+    gCalcBorderBoxCount = 0;
+    screen = NewView();
+    SetSize(screen, {480 * 256, 320 * 256});
+    iScreen = screen;
+    ClearDirtyBoxes();
+  }
+  ~ViewWorld() {
+    iScreen = nilObject;
+    ClearSubviewCache();
+    InvalViewCache();
+    ResetPathBuffers();
+  }
+
+  static std::vector<MethodEntry> Sorted(std::vector<SystemMethod> methods) {
+    std::sort(methods.begin(), methods.end(),
+              [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
+    std::vector<MethodEntry> entries;
+    for (const SystemMethod& m : methods) entries.push_back(m.Entry());
+    return entries;
+  }
+
+ public:
+  // The fixed words of a view: its fields end with the sound.
+  static constexpr uint32_t kViewWords = _Viewable_sound_fixedOffset_ / 4 + 1;
+
+  static RAMReference NewView(ClassNumber viewClass = kViewableClass, RAMReference superview = nilObject,
+                              Dot origin = {0, 0}) {
+    NewViewableParameters parameters{superview.Value(), origin};
+    return Object_NewNear(viewClass, transientCluster, HostWord(&parameters));
+  }
+  static RAMReference NewView(RAMReference superview, Dot origin, Dot size,
+                              ClassNumber viewClass = kViewableClass) {
+    RAMReference view = NewView(viewClass, superview, origin);
+    SetSize(view, size);
+    return view;
+  }
+  static void SetSize(RAMReference view, Dot size) {
+    ObjectMethod(view.Value(), operation_SetContentSize, Arguments(HostWord(&size)));
+  }
+  static Box BoxOf(RAMReference view, OperationNumber operation) {
+    Box box{1, 2, 3, 4};
+    ObjectMethod(view.Value(), operation, Arguments(HostWord(&box)));
+    return box;
+  }
+  static Box ContentBox(RAMReference view) { return BoxOf(view, operation_ContentBox); }
+  static Box BorderBox(RAMReference view) { return BoxOf(view, operation_BorderBox); }
+  static Box BoundsBox(RAMReference view) { return BoxOf(view, operation_BoundsBox); }
+  static Box OpaqueBox(RAMReference view) { return BoxOf(view, operation_OpaqueBox); }
+  static Dot Origin(RAMReference view) {
+    Dot dot;
+    ObjectMethod(view.Value(), operation_Origin, Arguments(HostWord(&dot)));
+    return dot;
+  }
+  static void MoveBy(RAMReference view, Dot delta) {
+    ObjectMethod(view.Value(), operation_MoveBy, Arguments(HostWord(&delta)));
+  }
+  static void Send(RAMReference view, OperationNumber operation, ArgumentWord a = 0) {
+    ObjectMethod(view.Value(), operation, Arguments(a));
+  }
+
+  RAMReference screen;
+};
