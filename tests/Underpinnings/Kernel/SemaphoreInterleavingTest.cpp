@@ -4,11 +4,18 @@
 // point, the actor is never left waiting off the semaphore's list (a
 // wake-up lost), comes out of its access running and in no list, and each
 // release is counted once.
+//
+// Interrupts breaking in at the board's interrupt points of a wait, a
+// release and the scheduler's switches and dozes in between keep the same
+// promises.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <vector>
 
+#include "Platform/Board/InterruptPoints.h"
+#include "Platform/Board/Processor.h"
+#include "Platform/Board/ProcessorMode.h"
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
 
 namespace {
@@ -64,6 +71,46 @@ ArgumentWord InterruptionWork(ArgumentWord, const ArgumentWords&, uint32_t) {
       break;
   }
   return 0;
+}
+
+// Interrupts at the board's points (the mode restores that end masked
+// sections, the interrupt-enable stores, the dozes): a software request is
+// held raised, so that every point where interrupts are enabled takes it,
+// kMaximumInterruptsPerPoint times over; the vector's calls so count the
+// points. At the chosen one the vector does interrupt-level work once and
+// lowers the request.
+enum class PointWork { kReleaseSoon, kRunSoonRelease };
+const char* NameOf(PointWork work) {
+  return work == PointWork::kReleaseSoon ? "ReleaseSoon" : "run-soon Release";
+}
+struct PointInterruption {
+  uint32_t at = 0;  // 0: count only
+  uint32_t calls = 0;
+  bool ran = false;
+  PointWork work = PointWork::kReleaseSoon;
+};
+PointInterruption gPoint;
+
+uint32_t PointsSeen() { return gPoint.calls / Board::kMaximumInterruptsPerPoint; }
+
+void PointVector() {
+  const uint32_t code = Board::ReadCauseExceptionCode();
+  if (Board::TakeModeSwitchTrap(code)) return;
+  if (code != Board::kExceptionInterrupt) {
+    ADD_FAILURE() << "exception " << code << " at an interrupt point";
+    return;
+  }
+  const uint32_t point = gPoint.calls++ / Board::kMaximumInterruptsPerPoint + 1;
+  if (point != gPoint.at || gPoint.ran) return;
+  gPoint.ran = true;
+  Board::WriteCause(Board::ReadCause() & ~Board::kCauseSoftwareLow);
+  switch (gPoint.work) {
+    case PointWork::kReleaseSoon: Semaphore_ReleaseSoon(gInterruption.semaphore); break;
+    case PointWork::kRunSoonRelease:
+      gInterruption.work = Work::kRelease;
+      Semaphore_RunSoon(false, TransitionVector{kInterruptionWorkCode, 0}, 0);
+      break;
+  }
 }
 
 class SemaphoreInterleavingTest : public ::testing::Test, public SemaphoreWorld {
@@ -178,6 +225,81 @@ TEST_F(SemaphoreInterleavingTest, WorkBreakingInAtAnyDispatchOfAnAccessLosesNoWa
       }
     }
   }
+}
+
+// A waiter and a releaser run on one semaphore of count 0 while an
+// interrupt releases it too, at each point of the run in turn: the waiter's
+// access, the releaser's Release, the switches and dozes of RunNext between
+// them. Whatever the point, both actors finish, the waiter is never left
+// off the list, and of two releases against one access exactly one is left.
+TEST_F(SemaphoreInterleavingTest, AnInterruptAtAnyInterruptPointOfAWaitAndARelease) {
+  struct Case {
+    const char* name;
+    int16_t waiterPriority;
+    int16_t releaserPriority;  // 0: released from interrupt level before the run
+  } cases[] = {
+      {"the waiter first", 2, 1},
+      {"the releaser first", 1, 2},
+      {"a release pending from interrupt level", 1, 0},
+  };
+  Board::SetExceptionVector(&PointVector, Board::ModeSwitchService::kPlain);
+  const auto run = [this](const Case& c, PointWork work, uint32_t at) {
+    gInterruption = {};
+    gInterruption.semaphore = semaphore_;
+    gPoint = {};
+    gPoint.at = at;
+    gPoint.work = work;
+    Semaphore_SetReleaseCount(semaphore_, 0);
+    outcome = {};
+    gInterruption.actor = NewActor(
+        [this] {
+          Access(gInterruption.semaphore);
+          outcome.passed = true;
+        },
+        c.waiterPriority);
+    if (c.releaserPriority != 0)
+      NewActor([] { Release(gInterruption.semaphore); }, c.releaserPriority);
+    else
+      Semaphore_ReleaseSoon(semaphore_);
+    Board::WriteStatus(Board::kStatusInterruptEnable | kMaskSoftwareLow);
+    Board::WriteCause(Board::ReadCause() | Board::kCauseSoftwareLow);
+    RunNextFromHost();
+    Board::WriteCause(Board::ReadCause() & ~Board::kCauseSoftwareLow);
+    Board::WriteStatus(0);
+    // Work queued at the last doze waits for the host's next turn, as the
+    // simulator's next tick gives it.
+    RunNextFromHost();
+  };
+  for (const Case& c : cases) {
+    run(c, PointWork::kReleaseSoon, 0);  // the first run also grows the semaphore's list
+    Release(semaphore_);
+    run(c, PointWork::kReleaseSoon, 0);
+    const uint32_t points = PointsSeen();
+    ASSERT_GE(points, 3u) << c.name;
+    Release(semaphore_);
+    RunNextFromHost();
+    ASSERT_TRUE(AllEnded()) << c.name;
+    for (PointWork work : {PointWork::kReleaseSoon, PointWork::kRunSoonRelease}) {
+      for (uint32_t at = 1; at <= points; ++at) {
+        SCOPED_TRACE(testing::Message() << c.name << ", " << NameOf(work) << " at point " << at << " of " << points);
+        run(c, work, at);
+        ASSERT_TRUE(gPoint.ran) << PointsSeen() << " points";
+        const RAMReference waiter = gInterruption.actor;
+        if (ActorExists(waiter)) {
+          EXPECT_FALSE(Actor(waiter).Status() == kWaiting && Waiters(semaphore_).empty()) << "waits off the list";
+          ADD_FAILURE() << "the waiter did not finish its access (status " << Actor(waiter).Status() << ")";
+          Release(semaphore_);
+          RunNextFromHost();
+          continue;
+        }
+        EXPECT_TRUE(outcome.passed);
+        EXPECT_TRUE(Waiters(semaphore_).empty());
+        EXPECT_EQ(Count(semaphore_), 1) << "two releases, one access";
+        EXPECT_TRUE(AllEnded());
+      }
+    }
+  }
+  Board::SetExceptionVector(nullptr);
 }
 
 }  // namespace
