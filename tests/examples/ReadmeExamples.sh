@@ -8,6 +8,7 @@ set -euo pipefail
 bin=$1
 root=$2
 generated=$3
+include=$4
 
 commands=$(awk '
   /builds it:$/ { inside = 1; next }
@@ -31,9 +32,11 @@ export TMPDIR="$work"
 # names build/run's folders: this build's stand in for them.
 commands=${commands//'$PWD/build/run/bin'/$bin}
 commands=${commands//'$PWD/build/run/generated'/$generated}
+commands=${commands//'$PWD/build/run/include'/$include}
 bash -euo pipefail -c "$commands"$'\n'"ls -1 >'$work/made.txt'" >"$work/out.txt"
 
-made=(Garden.cdef.x garden.odef.x Garden.pkg Garden.o Grow.o Garden.elf Garden.package)
+made=(Garden.cdef.x garden.odef.x Garden.pkg Garden.o Grow.o Garden.elf Garden.package GardenOnHost.pkg GardenOnHost.so
+      GardenOnHost.package)
 for file in "${made[@]}"; do
   grep -qx "$file" "$work/made.txt" || { echo "the example block did not make $file" >&2; exit 1; }
 done
@@ -53,7 +56,7 @@ grep -q 'Red rose' "$work/out.txt" || { echo "the phrase file's text is not in t
 )
 
 cp -r "$root/examples" "$work/made"
-make -s -C "$work/made" KIT="$bin" SYSTEM="$generated" >/dev/null
+make -s -C "$work/made" KIT="$bin" SYSTEM="$generated" INCLUDE="$include" >/dev/null
 for file in "${made[@]}"; do
   [[ -s "$work/made/$file" ]] || { echo "the example's Makefile did not make $file" >&2; exit 1; }
 done

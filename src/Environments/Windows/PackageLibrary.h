@@ -8,30 +8,34 @@
 // firstUninitializedGlobal and lastUninitializedGlobal around its own data,
 // and each method as a function of the routine signature below.
 //
-// The header stands alone: libraries link nothing of the simulator.
+// The header stands alone, for C and C++ alike: libraries link nothing of
+// the simulator. The build copies it into its include folder for the
+// developer.
 #pragma once
 
-#include <cstdint>
+#include <stdint.h>
 
+#ifdef __cplusplus
 extern "C" {
+#endif
 
 // The dispatcher's record of a call: the operation and the starting class.
-struct PackageDispatcherParameters {
+typedef struct PackageDispatcherParameters {
   uint32_t operationSelector;
   uint32_t startingClass;
-};
+} PackageDispatcherParameters;
 
-struct PackageArgumentWords {
+typedef struct PackageArgumentWords {
   uintptr_t words[10];
-};
+} PackageArgumentWords;
 
 // A method's routine: receiver, further arguments, the cached register.
 typedef uintptr_t (*PackageRoutine)(uintptr_t receiver, const PackageArgumentWords* arguments,
                                     uint32_t cachedRegister);
 
-struct PackageLibraryRecord {
+typedef struct PackageLibraryRecord {
   // The record of the call being made, which a call through callCode reads.
-  PackageDispatcherParameters* (*dispatcher)();
+  PackageDispatcherParameters* (*dispatcher)(void);
   // Runs the code word (a dispatcher entry, a method's code) as the system
   // runs it.
   uintptr_t (*callCode)(uint32_t code, uintptr_t receiver, const PackageArgumentWords* arguments);
@@ -54,9 +58,12 @@ struct PackageLibraryRecord {
   // read and a call. The receiver and the arguments come first, where the
   // dispatch wants them.
   uintptr_t (*callStoredCode)(uintptr_t receiver, const PackageArgumentWords* arguments, uint32_t address);
-};
+} PackageLibraryRecord;
 
-struct EightBytes {
+typedef struct EightBytes {
   uint32_t words[2];
-};
+} EightBytes;
+
+#ifdef __cplusplus
 }
+#endif

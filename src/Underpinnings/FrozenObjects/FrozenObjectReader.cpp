@@ -46,6 +46,7 @@
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
+#include "Underpinnings/Packages/CodePackageClusterFields.h"
 
 namespace m = flattener_messages;
 namespace F = flattener_fields;
@@ -72,6 +73,7 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
     WriteReferenceField(flattener_, F::kOutReferencesList, outList);
     WriteReferenceField(flattener_, F::kObjectsList, objectsList);
     WriteWordField(flattener_, F::kVolumeRoster, tables_.roster.GetAddress().Value());
+    KeepSystemComponents();
   }
 
   void Attribute(FrozenInput& input, FrozenAttributeHeader header) override;
@@ -111,6 +113,15 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
   // the receiver has (the system's own classes are numbered alike
   // everywhere) stands for itself.
   uint32_t MapClass(uint32_t senderClass);
+  // The system's own classes, operations, class operations and intrinsics
+  // (1 to the system cluster's count of each kind) are numbered alike in
+  // every world, so a stream names them as they are, without an import:
+  // they map to themselves. The stream's defined components and imports,
+  // entered later, take the place of any of them they cover.
+  void KeepSystemComponents();
+  bool IsSystemComponent(DynamicInterchangeKind kind, uint32_t component) const {
+    return component != 0 && component <= systemCounts_[kind - dkClass];
+  }
 
   void ReadOutAddressingTable(FrozenInput& input);
   void ReadImportTable(FrozenInput& input);
@@ -139,6 +150,7 @@ class FlattenerDecoding final : public FrozenAttributeHandler {
   // Whether the heap table's last run may grow (it is not the temporary).
   bool lastRunJoinable_ = false;
   ComponentRangeMap translation_{true};
+  uint32_t systemCounts_[nNonObjectComponentKinds] = {};
   ComponentRangeSet unresolved_;
   bool persistent_;
   FrozenComponentTables tables_;
@@ -196,9 +208,19 @@ void FlattenerDecoding::AppendToHeapTable(uint32_t first, uint32_t count, bool j
   lastRunJoinable_ = joinable;
 }
 
+void FlattenerDecoding::KeepSystemComponents() {
+  if (systemCluster.IsNil()) return;
+  for (uint32_t k = 0; k < nNonObjectComponentKinds; ++k) {
+    systemCounts_[k] = ReadWordField(systemCluster, CodePackageClusterFields::CountOffset(CodeComponentKind(k)));
+    if (systemCounts_[k] != 0) translation_.AddRange(DynamicInterchangeKind(dkClass + k), 1, systemCounts_[k], 1);
+  }
+}
+
 uint32_t FlattenerDecoding::MapClass(uint32_t senderClass) {
   if (senderClass == 0) return 0;
-  if (uint32_t mapped = translation_.Map(dkClass, senderClass)) return mapped;
+  // A system number the stream did not take over still needs the class.
+  const uint32_t mapped = translation_.Map(dkClass, senderClass);
+  if (mapped != 0 && !(mapped == senderClass && IsSystemComponent(dkClass, senderClass))) return mapped;
   if (unresolved_.TestRange(dkClass, senderClass, 1)) return 0;
   if (Object_AbbreviatedClassFromNumber(ClassNumber(senderClass)).IsNil()) return 0;
   translation_.AddRange(dkClass, senderClass, 1, senderClass);

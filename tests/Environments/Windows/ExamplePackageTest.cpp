@@ -2,7 +2,9 @@
 // installed definitions, read into the simulator booted from the image the
 // build links: one package, named as its contents say, whose classes are
 // found as the system finds them and whose objects are the ones its object
-// definitions give, the bed listing both roses.
+// definitions give, the bed listing both roses. Its host form installs
+// into the running simulator, runs its native operation and its script,
+// and installs again from the same file once it was removed.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -10,18 +12,23 @@
 
 #include "Environments/Windows/PackageAssociations.h"
 #include "Environments/Windows/PackageFiles.h"
+#include "Environments/Windows/SimulatedDevice.h"
+#include "Hardware/Basics/WellKnownReset.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"  // gAllPackagesList
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
+#include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/Packages/PackageCluster.h"
+#include "Underpinnings/Packages/PackageReinitialization.h"
 
 namespace {
 
@@ -53,16 +60,67 @@ std::vector<RAMReference> ObjectsOfClass(RAMReference cluster, ClassNumber class
   return walk.found;
 }
 
+bool Listed(RAMReference list, RAMReference object) {
+  for (uint32_t i = 1; i <= Count(list); ++i)
+    if (At(list, i) == object) return true;
+  return false;
+}
+
+uint32_t gResets = 0;
+
 class ExamplePackageTest : public ::testing::Test {
  protected:
   ExamplePackageTest() {
     ResetPackageAssociations();
     PowerOnSimulatedDevice();
   }
-  ~ExamplePackageTest() override { ResetPackageAssociations(); }
+  ~ExamplePackageTest() override {
+    gWellKnownResetOnHost = nullptr;
+    ResetPackageAssociations();
+  }
+
+  // The user actor's run-soon work: the restart the system scheduled
+  // commits and resets the device, and the host restarts it.
+  static void RestartAsScheduled() {
+    gResets = 0;
+    gWellKnownResetOnHost = [] { ++gResets; };
+    HandleInputs();
+    gWellKnownResetOnHost = nullptr;
+    EXPECT_EQ(gResets, 1u) << "the restart ran";
+    if (gResets != 0) RestartSimulatedDevice();
+  }
 
   SimulatorWorld world;
 };
+
+// The package's operations Petals and Grow, first and second of its range.
+struct Garden {
+  RAMReference package;
+  OperationNumber petals, grow;
+  std::vector<RAMReference> plants;
+};
+
+Garden Opened(const std::string& file) {
+  Garden garden{};
+  const RAMReference list = LoadPackageFile(file, false);
+  EXPECT_EQ(Count(list), 1u);
+  if (Count(list) != 1) return garden;
+  garden.package = At(list, 1);
+  PackageCluster_SetActive(garden.package, true);
+  EXPECT_TRUE(PackageCluster_Active(garden.package));
+  EXPECT_EQ(ReadWordField(garden.package, C::CountOffset(CodeComponentKind::kOperation)), 2u);
+  const uint32_t operations = ReadWordField(garden.package, C::Base1Offset(CodeComponentKind::kOperation));
+  garden.petals = OperationNumber(operations);
+  garden.grow = OperationNumber(operations + 1);
+  const uint32_t first = ReadWordField(garden.package, C::Base1Offset(CodeComponentKind::kClass));
+  for (uint32_t number = first; number < first + kGardenClasses; ++number)
+    for (RAMReference object : ObjectsOfClass(garden.package, ClassNumber(number))) garden.plants.push_back(object);
+  return garden;
+}
+
+uint32_t Send(RAMReference object, OperationNumber operation, uint32_t argument = 0) {
+  return uint32_t(ObjectMethod(object.Value(), operation, Arguments(argument)));
+}
 
 TEST_F(ExamplePackageTest, TheExampleReadsInWithItsClassesAndItsBedOfRoses) {
   ClearDebugLog();
@@ -102,6 +160,38 @@ TEST_F(ExamplePackageTest, TheExampleReadsInWithItsClassesAndItsBedOfRoses) {
     if (listed == orders[0] || listed == orders[1]) ++beds;
   }
   EXPECT_EQ(beds, 1u);
+}
+
+// The rose's Petals is its field's getter; Grow runs the library's
+// Plant_Grow, which adds to a count kept in the library's data from 100.
+// The bud grows by its script, which doubles what it is asked and calls
+// the inherited Grow. Removed, the package is gone after the restart; the
+// same file installs it again, with the library loaded afresh.
+TEST_F(ExamplePackageTest, TheHostFormRunsItsNativeOperationAndItsScriptAndInstallsAgainOnceRemoved) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build opens no host library's package";
+  for (const char* round : {"installed", "installed again"}) {
+    SCOPED_TRACE(round);
+    Garden garden = Opened(TAVEL_EXAMPLE_HOST_PACKAGE);
+    ASSERT_FALSE(garden.package.IsNil());
+    ClearDebugLog();
+    EXPECT_EQ(PackageFileName(garden.package), "Garden");
+    ASSERT_EQ(garden.plants.size(), 2u) << "the rose and the bud";
+    const bool roseFirst = Send(garden.plants[0], garden.petals) == 5;
+    const RAMReference rose = garden.plants[roseFirst ? 0 : 1];
+    const RAMReference bud = garden.plants[roseFirst ? 1 : 0];
+    EXPECT_EQ(Send(rose, garden.petals), 5u);
+    EXPECT_EQ(Send(bud, garden.petals), 3u);
+    EXPECT_EQ(Send(rose, garden.grow, 7), 107u) << "the native Grow, on the library's first count";
+    EXPECT_EQ(Send(bud, garden.grow, 4), 115u) << "the script grew by twice 4 through the native Grow";
+    EXPECT_EQ(Send(rose, garden.grow, 1), 116u);
+    EXPECT_EQ(DebugLogLines(), std::vector<std::string>{}) << "the sends failed no check and noted nothing";
+
+    ObjectMethod(garden.package.Value(), kDestroySoonOperation);
+    EXPECT_TRUE(Listed(gAllPackagesList, garden.package)) << "nothing goes before the restart";
+    RestartAsScheduled();
+    EXPECT_FALSE(Listed(gAllPackagesList, garden.package));
+    EXPECT_TRUE(PackageAssociations().empty()) << "the host forgot the removed package";
+  }
 }
 
 }  // namespace

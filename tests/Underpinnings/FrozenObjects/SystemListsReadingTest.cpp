@@ -17,14 +17,17 @@
 #include "Underpinnings/FrozenObjects/FrozenPackageReader.h"
 #include "Underpinnings/Kernel/ByteList.h"
 #include "Underpinnings/Kernel/ClassNumberList.h"
+#include "Underpinnings/Kernel/ClassOperationNumberList.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/IntegerList.h"
+#include "Underpinnings/Kernel/IntrinsicNumberList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/OperationNumberList.h"
 #include "Underpinnings/ObjectFramework/BootWorld.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ConstantPool.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -86,7 +89,7 @@ class SystemListsReadingTest : public ::testing::Test {
 
 TEST_F(SystemListsReadingTest, EachListAndTheScriptsPoolReadBackThroughTheSystemsOperations) {
   std::vector<RAMReference> objects = PackageObjects();
-  ASSERT_EQ(objects.size(), 6u);
+  ASSERT_EQ(objects.size(), 7u);
   EXPECT_EQ(DebugLogLines(), std::vector<std::string>{}) << "no check failed and nothing was noted";
 
   struct ListCase {
@@ -99,7 +102,12 @@ TEST_F(SystemListsReadingTest, EachListAndTheScriptsPoolReadBackThroughTheSystem
       {"integers", kIntegerListClass, kIntegerAtOperation, {uint32_t(-5), 70000, 7}},
       // A shorter element is read into the high bytes of the word.
       {"halfwords", kDataListClass, kValueAtOperation, {0x01020000, 0x03040000}},
-      {"classes", kClassNumberListClass, kClassNumberAtOperation, {kObjectListClass.Value(), kByteListClass.Value()}},
+      // The system's own numbers keep their values: the package imports
+      // nothing and defines none of them.
+      {"classes", kClassNumberListClass, kClassNumberAtOperation,
+       {kObjectListClass.Value(), kByteListClass.Value(), kClassOperationNumberListClass.Value()}},
+      {"operations", kOperationNumberListClass, kOperationNumberAtOperation, {kCountOperation.Value()}},
+      {"intrinsics", kIntrinsicNumberListClass, kIntrinsicNumberAtOperation, {kNewTransientIntrinsic.Value()}},
   };
   for (size_t i = 0; i < std::size(lists); ++i) {
     const ListCase& c = lists[i];
@@ -107,11 +115,6 @@ TEST_F(SystemListsReadingTest, EachListAndTheScriptsPoolReadBackThroughTheSystem
     EXPECT_EQ(Object_ClassNumberOfObject(list), c.classNumber) << c.name;
     EXPECT_EQ(Values(list, c.at), c.values) << c.name;
   }
-
-  // The operation number list holds its one element (what number it
-  // answers for a system operation is the renumbering's affair).
-  EXPECT_EQ(Object_ClassNumberOfObject(objects[5]), kOperationNumberListClass);
-  EXPECT_EQ(Count(objects[5]), 1u);
 
   // The script: its pool's constants in the
   // order of the kinds (the signature, then the integer).

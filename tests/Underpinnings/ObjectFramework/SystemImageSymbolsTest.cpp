@@ -58,8 +58,16 @@ TEST(SystemImageSymbolsTest, OtherIndexicalsAreKeptByName) {
 
 TEST(SystemImageSymbolsTest, MoreOrLongerOtherIndexicalsThanTheBootKeepsAreRefusedWithAReason) {
   std::map<std::string, uint32_t> many = {{"_MulticodeSegment_", 0}};
-  for (uint32_t i = 0; i <= kMaxImageIndexicals; ++i)
+  for (uint32_t i = 0; i < kMaxImageIndexicals; ++i)
     many["_locator_indexical_System_iMany" + std::to_string(100 + i) + "_"] = 0x300 + 8 * i;
+  // As many as the boot keeps are kept, the last of them too.
+  std::optional<SystemImageSymbols> full = SystemImageSymbolsAt(Address(0x40000000), many);
+  ASSERT_TRUE(full);
+  EXPECT_EQ(full->otherIndexicalCount, kMaxImageIndexicals);
+  EXPECT_EQ(OtherIndexicalLocator(*full, "iMany" + std::to_string(100 + kMaxImageIndexicals - 1)),
+            Address(0x40000300 + 8 * (kMaxImageIndexicals - 1)));
+  many["_locator_indexical_System_iMany" + std::to_string(100 + kMaxImageIndexicals) + "_"] =
+      0x300 + 8 * kMaxImageIndexicals;
   std::map<std::string, uint32_t> longName = {
       {"_MulticodeSegment_", 0},
       {"_locator_indexical_System_" + std::string(kMaxImageIndexicalName + 1, 'x') + "_", 0x300}};
