@@ -258,11 +258,21 @@ int32_t LocatorPageDirectory::FindExistingUncrowdedPage(RAMReference cluster) co
   if (!fields.HasRecord()) return nullPageIndex;
   int32_t first = fields.FirstUncrowdedPageIndex();
   int32_t index = first;
-  while (index != nullPageIndex) {
+  // A sound chain visits each page of the directory once at most: one that
+  // runs longer loops, and one that leaves the directory is damaged. Either
+  // answers that the chain cannot be walked, and nothing is marked.
+  const uint32_t pages = NumLocatorPages();
+  for (uint32_t steps = 0; index != nullPageIndex; ++steps) {
+    if (uint32_t(index) >= pages || steps >= pages) return kDamagedPageChain;
     PageDirectoryEntry entry = PageDirectoryEntryFromIndex(index);
     if (entry.NumFree() != 0) break;
-    entry.SetCrowded(true);
     index = entry.NextClusterPageIndex();
+  }
+  // The full pages passed over are crowded from now on.
+  for (int32_t full = first; full != index;) {
+    PageDirectoryEntry entry = PageDirectoryEntryFromIndex(full);
+    entry.SetCrowded(true);
+    full = entry.NextClusterPageIndex();
   }
   if (index != first) fields.SetFirstUncrowdedPageIndex(index);
   return index;
@@ -270,6 +280,8 @@ int32_t LocatorPageDirectory::FindExistingUncrowdedPage(RAMReference cluster) co
 
 int32_t LocatorPageDirectory::FindUncrowdedPage(RAMReference cluster) {
   int32_t index = FindExistingUncrowdedPage(cluster);
+  // No page is added to a damaged chain: the allocation fails instead.
+  if (index == kDamagedPageChain) return nullPageIndex;
   if (index != nullPageIndex || !BlockClusterFields(cluster).HasRecord()) return index;
   LocatorReclaimHooks hooks = locatorReclaimHooks;
   RAMHeap heap = Heap();
@@ -277,6 +289,7 @@ int32_t LocatorPageDirectory::FindUncrowdedPage(RAMReference cluster) {
       cluster == heap.FindTransientCluster() && hooks.shouldGarbageCollectToReclaimLocators()) {
     hooks.deallocateGarbage();
     index = FindExistingUncrowdedPage(cluster);
+    if (index == kDamagedPageChain) return nullPageIndex;
     if (index != nullPageIndex) return index;
   }
   return AddClusterPages(cluster, 1, Locator::kFree, Locator::kGenerationNone);

@@ -86,7 +86,11 @@ class LocatorPageDirectory : public LocatorPageSupply {
 
   // Locators --------------------------------------------------------------------------------------
   int32_t FindUncrowdedPage(RAMReference cluster);
+  // The first page of the cluster's chain with a free locator; nullPageIndex
+  // when none has one, kDamagedPageChain when the chain loops or leaves the
+  // directory.
   int32_t FindExistingUncrowdedPage(RAMReference cluster) const;
+  static constexpr int32_t kDamagedPageChain = -2;
   // Pops the page's first free locator as a new RAM object of the class
   // (its data word is the caller's); nil when the page is full.
   Locator AllocateLocator(int32_t pageIndex, ClassNumber classNumber) const;

@@ -185,6 +185,30 @@ TEST_F(LocatorPageDirectoryTest, AllFullPagesAreMarkedCrowdedAndAReleaseUncrowds
   EXPECT_EQ(world.directory.FindUncrowdedPage(cluster), chain[2]);
 }
 
+TEST_F(LocatorPageDirectoryTest, AFullChainThatLoopsOrLeavesTheDirectoryGivesNoPageAndGainsNone) {
+  // The chain's last full page leads back to its first, to itself, or to a
+  // page the directory does not have: the search must end, answer that no
+  // locator can be had, and add no page to a chain it cannot trust.
+  const int32_t kPastTheDirectory = 0x7FFF;
+  for (int32_t link : {0, 1, kPastTheDirectory}) {
+    SCOPED_TRACE(link);
+    RAMReference cluster = world.NewCluster();
+    int32_t first = world.Chain(cluster)[0];
+    while (world.Entry(first).NumFree() != 0) world.directory.AllocateLocator(first, kTestClass);
+    RAMReference range = world.heap.AllocateLocatorRange(cluster, 32, Locator::kReserved, Locator::kGenerationNone);
+    ASSERT_FALSE(range.IsNil());
+    std::vector<int32_t> chain = world.Chain(cluster);
+    ASSERT_EQ(chain.size(), 2u);
+    world.Entry(chain[1]).SetNextClusterPageIndex(link == kPastTheDirectory ? link : chain[size_t(link)]);
+    const uint32_t pages = world.directory.NumLocatorPages();
+    EXPECT_EQ(world.directory.FindExistingUncrowdedPage(cluster), LocatorPageDirectory::kDamagedPageChain);
+    EXPECT_EQ(world.directory.FindUncrowdedPage(cluster), nullPageIndex);
+    EXPECT_TRUE(world.heap.AllocateLocator(kTestClass, cluster).IsNil());
+    EXPECT_EQ(world.directory.NumLocatorPages(), pages);
+    world.Entry(chain[1]).SetNextClusterPageIndex(nullPageIndex);
+  }
+}
+
 TEST_F(LocatorPageDirectoryTest, EdgeAnswers) {
   RAMReference cluster = world.NewCluster();
   BlockClusterFields fields(cluster);
