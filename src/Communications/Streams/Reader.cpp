@@ -290,28 +290,26 @@ constexpr Operation kOperations[] = {
      "Reader_Write"},
 };
 
-struct Intrinsic {
-  IntrinsicNumber number;
+// The intrinsics, bound by name.
+struct IntrinsicRoutine {
   NativeRoutine routine;
   const char* name;
 };
 
-constexpr Intrinsic kIntrinsics[] = {
-    {kEndOfFileIntrinsic, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Reader_EndOfFile(Ref(s)); },
+constexpr IntrinsicRoutine kIntrinsics[] = {
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Reader_EndOfFile(Ref(s)); },
      "Reader_EndOfFile"},
-    {kSeekReaderIntrinsic,
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Reader_SeekReader(Ref(s), W(a.words[0])), Done(); },
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Reader_SeekReader(Ref(s), W(a.words[0])), Done(); },
      "Reader_SeekReader"},
-    {kCloseReaderIntrinsic, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Reader_CloseReader(Ref(s)), Done(); },
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Reader_CloseReader(Ref(s)), Done(); },
      "Reader_CloseReader"},
-    {kGetByteIntrinsic, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Reader_GetByte(Ref(s)); },
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Reader_GetByte(Ref(s)); },
      "Reader_GetByte"},
-    {kOpenReaderIntrinsic, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Reader_OpenReader(Ref(s)), Done(); },
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Reader_OpenReader(Ref(s)), Done(); },
      "Reader_OpenReader"},
-    {kUnGetByteIntrinsic, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Reader_UnGetByte(Ref(s)), Done(); },
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Reader_UnGetByte(Ref(s)), Done(); },
      "Reader_UnGetByte"},
-    {kLookAheadIntrinsic,
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return Reader_LookAhead(Ref(s), HostPointer<uint8_t*>(a.words[0]), W(a.words[1]));
      },
      "Reader_LookAhead"},

@@ -1,7 +1,12 @@
 #include "Communications/Streams/StreamRoutines.h"
 
+#include "Communications/Streams/Base64Decoder.h"
+#include "Communications/Streams/Base64Encoder.h"
 #include "Communications/Streams/MemoryStream.h"
 #include "Communications/Streams/PositionStream.h"
+#include "Communications/Streams/QuotedPrintableDecoder.h"
+#include "Communications/Streams/QuotedPrintableEncoder.h"
+#include "Communications/Streams/RFC1522QEncoder.h"
 #include "Communications/Streams/Reader.h"
 #include "Communications/Streams/Stream.h"
 #include "Communications/Streams/StreamForwarding.h"
@@ -137,4 +142,9 @@ void InstallStreamRoutines() {
   InstallReaderRoutines();
   InstallWriterRoutines();
   InstallStreamReaderRoutines();
+  InstallBase64EncoderRoutines();
+  InstallBase64DecoderRoutines();
+  InstallQuotedPrintableEncoderRoutines();
+  InstallQuotedPrintableDecoderRoutines();
+  InstallRFC1522QEncoderRoutines();
 }

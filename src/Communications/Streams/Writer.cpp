@@ -249,29 +249,26 @@ constexpr Operation kOperations[] = {
      "Writer_Read"},
 };
 
-struct Intrinsic {
-  IntrinsicNumber number;
+// The intrinsics, bound by name.
+struct IntrinsicRoutine {
   NativeRoutine routine;
   const char* name;
 };
 
-constexpr Intrinsic kIntrinsics[] = {
-    {kSeekWriterIntrinsic,
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Writer_SeekWriter(Ref(s), W(a.words[0])), Done(); },
+constexpr IntrinsicRoutine kIntrinsics[] = {
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Writer_SeekWriter(Ref(s), W(a.words[0])), Done(); },
      "Writer_SeekWriter"},
-    {kFlushWriterIntrinsic, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Writer_FlushWriter(Ref(s)), Done(); },
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Writer_FlushWriter(Ref(s)), Done(); },
      "Writer_FlushWriter"},
-    {kCloseWriterIntrinsic, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Writer_CloseWriter(Ref(s)), Done(); },
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Writer_CloseWriter(Ref(s)), Done(); },
      "Writer_CloseWriter"},
-    {kPutByteIntrinsic,
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Writer_PutByte(Ref(s), uint8_t(a.words[0])), Done(); },
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Writer_PutByte(Ref(s), uint8_t(a.words[0])), Done(); },
      "Writer_PutByte"},
-    {kPutBytesIntrinsic,
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return Writer_PutBytes(Ref(s), HostPointer<const uint8_t*>(a.words[0]), W(a.words[1])), Done();
      },
      "Writer_PutBytes"},
-    {kOpenWriterIntrinsic, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Writer_OpenWriter(Ref(s)), Done(); },
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Writer_OpenWriter(Ref(s)), Done(); },
      "Writer_OpenWriter"},
 };
 

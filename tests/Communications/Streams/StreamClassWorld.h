@@ -8,8 +8,9 @@
 //                    `drained`, counting calls; each drain keeps nothing
 //   PendingSource    a stream holding `pending` bytes ('a', 'b', ...); Read
 //                    hands out at most that many, logging each count asked
-//   FlushCounter     a stream that collects what is written and counts its
-//                    Flushes
+//   FlushCounter     a stream that collects what is written (and the size of
+//                    each Write) and counts its Flushes
+// and the transfer encoders and decoders.
 #pragma once
 
 #include <algorithm>
@@ -19,6 +20,11 @@
 
 #include "BuildingBlocks/Text/Text.h"
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "Communications/Streams/Base64Decoder.h"
+#include "Communications/Streams/Base64Encoder.h"
+#include "Communications/Streams/QuotedPrintableDecoder.h"
+#include "Communications/Streams/QuotedPrintableEncoder.h"
+#include "Communications/Streams/RFC1522QEncoder.h"
 #include "Communications/Streams/Reader.h"
 #include "Communications/Streams/StreamReader.h"
 #include "Communications/Streams/StreamRoutines.h"
@@ -46,6 +52,7 @@ struct StreamScript {
   static inline uint32_t handedOut = 0;
   static inline std::vector<uint32_t> readsAsked;
   static inline std::vector<uint8_t> written;
+  static inline std::vector<uint32_t> writeSizes;
   static inline uint32_t targetFlushes = 0;
 
   static void Reset() {
@@ -58,6 +65,7 @@ struct StreamScript {
     pending = handedOut = 0;
     readsAsked.clear();
     written.clear();
+    writeSizes.clear();
     targetFlushes = 0;
   }
 };
@@ -71,7 +79,7 @@ class StreamClassWorld {
   // The tests' routines take the last code words of the streams' block.
   static constexpr CodeWord kTestCode = SystemCode(11190);
 
-  StreamClassWorld() {
+  explicit StreamClassWorld(uint32_t heapSize = 0x80000) : world(heapSize) {
     using namespace native_routine_table;
     StreamScript::Reset();
     InstallStreamRoutines();
@@ -87,6 +95,13 @@ class StreamClassWorld {
     Define(kReaderClass, {1}, ReaderOperations(), reader_fields::kFixedWords);
     Define(kWriterClass, {1}, WriterOperations(), writer_fields::kFixedWords);
     Define(kStreamReaderClass, {kReaderClass.Value(), 1}, StreamReaderOperations(), reader_fields::kFixedWords);
+    Define(kBase64EncoderClass, {kWriterClass.Value(), 1}, Base64EncoderOperations(), kBase64EncoderFixedWords);
+    Define(kBase64DecoderClass, {kReaderClass.Value(), 1}, Base64DecoderOperations(), kBase64DecoderFixedWords);
+    Define(kQuotedPrintableEncoderClass, {kWriterClass.Value(), 1}, QuotedPrintableEncoderOperations(),
+           writer_fields::kFixedWords);
+    Define(kQuotedPrintableDecoderClass, {kReaderClass.Value(), 1}, QuotedPrintableDecoderOperations(),
+           reader_fields::kFixedWords);
+    Define(kRFC1522QEncoderClass, {kWriterClass.Value(), 1}, RFC1522QEncoderOperations(), kRFC1522QEncoderFixedWords);
 
     NativeCodeTable::RegisterSystemRoutine(kTestCode + 0, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
       ++StreamScript::refills;
@@ -143,6 +158,7 @@ class StreamClassWorld {
     NativeCodeTable::RegisterSystemRoutine(kTestCode + 6, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
       const auto* bytes = HostPointer<const uint8_t*>(a.words[0]);
       StreamScript::written.insert(StreamScript::written.end(), bytes, bytes + W(a.words[1]));
+      StreamScript::writeSizes.push_back(W(a.words[1]));
       return 0;
     });
     NativeCodeTable::RegisterSystemRoutine(kTestCode + 7, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
