@@ -69,10 +69,8 @@ constexpr uint32_t kSeedsPerQuarter = 50;
 
 // Seeds whose damage the system does not survive yet: with seed 40 the
 // image boots and the user actor then never leaves a walk of a damaged
-// table. Left out until that walk is bounded. Seeds 56 and 171 have kept
-// the run from ending since the stream framework's classes joined the image
-// (their flipped bits moved with its layout); why is not known yet.
-constexpr uint32_t kOpenSeeds[] = {40, 56, 171};
+// table. Left out until that walk is bounded.
+constexpr uint32_t kOpenSeeds[] = {40};
 
 bool IsOpenSeed(uint32_t seed) {
   return std::find(std::begin(kOpenSeeds), std::end(kOpenSeeds), seed) != std::end(kOpenSeeds);
