@@ -1,8 +1,17 @@
 #include "Communications/Streams/StreamRoutines.h"
 
+#include "Communications/Streams/Base64Decoder.h"
+#include "Communications/Streams/Base64Encoder.h"
 #include "Communications/Streams/MemoryStream.h"
 #include "Communications/Streams/PositionStream.h"
+#include "Communications/Streams/QuotedPrintableDecoder.h"
+#include "Communications/Streams/QuotedPrintableEncoder.h"
+#include "Communications/Streams/RFC1522QEncoder.h"
+#include "Communications/Streams/Reader.h"
 #include "Communications/Streams/Stream.h"
+#include "Communications/Streams/StreamForwarding.h"
+#include "Communications/Streams/StreamReader.h"
+#include "Communications/Streams/Writer.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
@@ -108,7 +117,8 @@ const Routine kRoutines[] = {
 };
 
 // The names the system image binds these routines by. The typed reads and
-// writes, Close and Flush are declared by PositionStream.
+// writes and Flush are Stream's (StreamForwarding names them), Close is
+// PositionStream's.
 const RoutineName kRoutineNames[] = {
     {"MemoryStream_Read", StreamCode(kMemoryStreamReadSlot)},
     {"MemoryStream_Write", StreamCode(kMemoryStreamWriteSlot)},
@@ -121,17 +131,6 @@ const RoutineName kRoutineNames[] = {
     {"PositionStream_Open", PositionStreamCode(kPositionStreamOpenSlot)},
     {"PositionStream_SetPosition", PositionStreamCode(kPositionStreamSetPositionSlot)},
     {"PositionStream_Close", PositionStreamCode(kStreamCloseSlot)},
-    {"PositionStream_Flush", PositionStreamCode(kStreamFlushSlot)},
-    {"PositionStream_ReadBytes", StreamCode(kStreamReadBytesSlot)},
-    {"PositionStream_ReadWord", StreamCode(kStreamReadWordSlot)},
-    {"PositionStream_ReadHalfword", StreamCode(kStreamReadHalfwordSlot)},
-    {"PositionStream_ReadByte", StreamCode(kStreamReadByteSlot)},
-    {"PositionStream_SkipBytes", StreamCode(kStreamSkipBytesSlot)},
-    {"PositionStream_ReadTextAsUnicode", StreamCode(kStreamReadTextAsUnicodeSlot)},
-    {"PositionStream_WriteWord", StreamWriteCode(kStreamWriteWordSlot)},
-    {"PositionStream_WriteHalfword", StreamWriteCode(kStreamWriteHalfwordSlot)},
-    {"PositionStream_WriteByte", StreamWriteCode(kStreamWriteByteSlot)},
-    {"PositionStream_WriteTextAsUnicode", StreamWriteCode(kStreamWriteTextAsUnicodeSlot)},
 };
 
 }  // namespace
@@ -139,4 +138,13 @@ const RoutineName kRoutineNames[] = {
 void InstallStreamRoutines() {
   RegisterSystemRoutines(kRoutines);
   RegisterRoutineNames(kRoutineNames);
+  InstallStreamMixinRoutines();
+  InstallReaderRoutines();
+  InstallWriterRoutines();
+  InstallStreamReaderRoutines();
+  InstallBase64EncoderRoutines();
+  InstallBase64DecoderRoutines();
+  InstallQuotedPrintableEncoderRoutines();
+  InstallQuotedPrintableDecoderRoutines();
+  InstallRFC1522QEncoderRoutines();
 }

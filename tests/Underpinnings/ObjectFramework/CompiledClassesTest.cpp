@@ -107,10 +107,19 @@ struct Accepted {
   const char* difference;
   const char* reason;
 };
+constexpr const char* kStreamMixin =
+    "the linked image's streams mix in Stream (1668), which declares Flush and the typed reads and writes for "
+    "every stream; the rows give them to PositionStream itself, with the same routines";
 constexpr const char* kMixinList = "a mixin's compiled list names the mixin alone, not Object (or its own mixins)";
 constexpr const char* kLocaleMixin =
     "HasLocale declares LocaleCode for every object of a locale; it has no row, as the locale's other classes";
 const Accepted kAccepted[] = {
+    {"PositionStream: ancestors only in the image: 1668", kStreamMixin},
+    {"MemoryStream: ancestors only in the image: 1668", kStreamMixin},
+    {"WindowsStream: ancestors only in the image: 1668", kStreamMixin},
+    {"PositionStream: operations only in the row: 0x3d9 0x13e2 0x13e3 0x13e4 0x13e5 0x2a50 0x2a51 0x2a52 0x2a53 0x2a54 "
+     "0x2a55",
+     kStreamMixin},
     {"Object: operations only in the image: 0x10db", "Reinitialize is declared by the root class (it does nothing)"},
     {"Actor: operations only in the image: 0x3e4",
      "Main is declared by Actor (doing nothing), so that every kind of actor can have its own"},

@@ -1,0 +1,22 @@
+// The code words of the buffered readers and writers, the stream reader and
+// the transfer encoders and decoders: one block of the system's index space
+// (11000 to 11199), a range per class. Each class's table names its
+// routines; this header only keeps the ranges apart.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+
+namespace stream_code_words {
+inline constexpr CodeWord kReaderFirst = SystemCode(11000);  // to 11039
+inline constexpr CodeWord kWriterFirst = SystemCode(11040);  // to 11069
+inline constexpr CodeWord kStreamMixinFirst = SystemCode(11070);  // to 11079
+inline constexpr CodeWord kStreamReaderFirst = SystemCode(11080);  // to 11084
+// Ten code words per class, in this order.
+inline constexpr CodeWord kBase64EncoderFirst = SystemCode(11100);
+inline constexpr CodeWord kBase64DecoderFirst = SystemCode(11110);
+inline constexpr CodeWord kQuotedPrintableEncoderFirst = SystemCode(11120);
+inline constexpr CodeWord kQuotedPrintableDecoderFirst = SystemCode(11130);
+inline constexpr CodeWord kRFC1522QEncoderFirst = SystemCode(11140);
+}  // namespace stream_code_words
