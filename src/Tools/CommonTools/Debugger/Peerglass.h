@@ -1,0 +1,54 @@
+// The debugger library's C interface: what a debugger host sees of Peerglass.
+// The library reaches its target only through the ten callbacks a host
+// passes to PeerglassTargetConstruct; every function returns 0 for success
+// and -1 for failure, or a pointer that is null on failure.
+#pragma once
+
+#include <stdint.h>
+
+#define PEERGLASS_EXPORT __attribute__((visibility("default")))
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef int32_t PeerglassInt32;
+typedef uint32_t PeerglassUint32;
+typedef PeerglassUint32 PeerglassAddress;
+
+// The host callbacks, in the order PeerglassTargetConstruct takes them.
+typedef PeerglassAddress (*PeerglassSymbolAddressMethod)(const char* name);
+typedef const char* (*PeerglassSymbolNameMethod)(PeerglassAddress address);
+typedef int (*PeerglassEvaluateMethod)(const char* expression, PeerglassUint32* value);
+typedef int (*PeerglassReadMemoryMethod)(PeerglassAddress address, void* buffer, PeerglassUint32 length);
+typedef int (*PeerglassWriteMemoryMethod)(PeerglassAddress address, const void* buffer, PeerglassUint32 length);
+typedef int (*PeerglassRegisterMethod)(int number, PeerglassUint32* value);
+typedef void* PeerglassReservedMethod;
+typedef int (*PeerglassPrintMethod)(const char* format, ...);
+typedef unsigned char (*PeerglassStopPollMethod)(void);
+
+#ifdef __cplusplus
+class PeerglassTarget;
+#else
+typedef struct PeerglassTarget PeerglassTarget;
+#endif
+
+// Kinds 0 (device) and 1 (another big-endian build) are big-endian, 2 is
+// little-endian; any other kind gives null.
+PEERGLASS_EXPORT PeerglassTarget* PeerglassTargetConstruct(
+    int kind, PeerglassSymbolAddressMethod symbolAddress, PeerglassSymbolNameMethod symbolName,
+    PeerglassEvaluateMethod evaluate, PeerglassReadMemoryMethod readMemory, PeerglassWriteMemoryMethod writeMemory,
+    PeerglassRegisterMethod readRegister, PeerglassReservedMethod reserved, PeerglassPrintMethod printMethod,
+    PeerglassPrintMethod errorMethod, PeerglassStopPollMethod stopPoll);
+PEERGLASS_EXPORT void PeerglassTargetDelete(PeerglassTarget* target);
+PEERGLASS_EXPORT PeerglassPrintMethod PeerglassTargetSetPrintMethod(PeerglassTarget* target,
+                                                                    PeerglassPrintMethod method);
+PEERGLASS_EXPORT PeerglassPrintMethod PeerglassTargetSetErrorMethod(PeerglassTarget* target,
+                                                                    PeerglassPrintMethod method);
+// Where the host should run to after stepping into an operation call at
+// the address: 0 when the address is no part of the dispatcher.
+PEERGLASS_EXPORT PeerglassAddress PeerglassTargetSkipDispatcher(PeerglassTarget* target, PeerglassAddress address);
+
+#ifdef __cplusplus
+}
+#endif

@@ -1,0 +1,16 @@
+// The library's process-wide state, in one place: every target of the
+// process shares it. Tests reset it between cases.
+#pragma once
+
+#include "Tools/CommonTools/Debugger/Peerglass.h"
+
+class PeerglassContext {
+ public:
+  static PeerglassContext& process();
+  void reset();
+
+  // Stepping past the dispatcher: how many dispatcher entries were stepped
+  // into and not yet left through a site, and the site index they wait for.
+  PeerglassInt32 dispatchNesting = 0;
+  PeerglassUint32 pendingSite = 0;
+};

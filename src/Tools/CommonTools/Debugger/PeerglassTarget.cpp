@@ -1,0 +1,249 @@
+#include "Tools/CommonTools/Debugger/PeerglassTarget.h"
+
+#include <cstring>
+#include <new>
+
+#include "Tools/CommonTools/Debugger/PeerglassContext.h"
+#include "Tools/CommonTools/Debugger/PeerglassDeviceTarget.h"
+#include "Tools/CommonTools/Debugger/PeerglassPlainTarget.h"
+#include "Tools/CommonTools/Debugger/PeerglassSimulatorTarget.h"
+#include "Underpinnings/DataStructures/Assertion.h"
+
+namespace {
+
+int NoOutput(const char*, ...) { return 0; }
+
+// Bytes of a target value, most significant first for big-endian order.
+PeerglassUint32 AssembleUnsigned(const unsigned char* bytes, PeerglassUint32 length, bool littleEndian) {
+  PeerglassUint32 value = 0;
+  for (PeerglassUint32 i = 0; i < length; ++i) {
+    PeerglassUint32 byte = littleEndian ? bytes[length - 1 - i] : bytes[i];
+    value = (value << 8) | byte;
+  }
+  return value;
+}
+
+PeerglassInt32 SignExtend(PeerglassUint32 value, PeerglassUint32 length) {
+  if (length == 0 || length >= 4) return static_cast<PeerglassInt32>(value);
+  PeerglassUint32 signBit = 1u << (8 * length - 1);
+  if (value & signBit) value |= ~((signBit << 1) - 1);
+  return static_cast<PeerglassInt32>(value);
+}
+
+}  // namespace
+
+PeerglassTarget* PeerglassTarget::construct(int kind, const PeerglassCallbacks& callbacks) {
+  switch (kind) {
+    case 0: return new (std::nothrow) PeerglassDeviceTarget(callbacks);
+    case 1: return new (std::nothrow) PeerglassPlainTarget(callbacks);
+    case 2: return new (std::nothrow) PeerglassSimulatorTarget(callbacks);
+    default: return nullptr;
+  }
+}
+
+PeerglassTarget::PeerglassTarget(bool littleEndian, const PeerglassCallbacks& callbacks)
+    : isLittleEndian(littleEndian), host(callbacks) {}
+
+PeerglassTarget::~PeerglassTarget() { delete offsetCache; }
+
+PeerglassAddress PeerglassTarget::DispatchedMethodAddress(PeerglassAddress) {
+  ErrorMethod()("The implementation of DispatchedMethodAddress is CPU-specific this call is invalid\n");
+  return 0;
+}
+
+PeerglassAddress PeerglassTarget::FillDispatcherLabelCache(int) {
+  ErrorMethod()("The implementation of FillDispatcherLabelCache is CPU-specific this call is invalid\n");
+  return 0;
+}
+
+// ---- memory and byte order
+
+int PeerglassTarget::ReadMemory(PeerglassAddress address, void* buffer, PeerglassUint32 length) const {
+  if (!host.readMemory) return -1;
+  return host.readMemory(address, buffer, length) == 0 ? 0 : -1;
+}
+
+int PeerglassTarget::WriteMemory(PeerglassAddress address, const void* buffer, PeerglassUint32 length) const {
+  if (!host.writeMemory) return -1;
+  return host.writeMemory(address, buffer, length) == 0 ? 0 : -1;
+}
+
+int PeerglassTarget::ReadWordBytes(PeerglassAddress address, PeerglassUint32 length, unsigned char* bytes,
+                                   const char* lengthCheck) const {
+  if (!DATA_STRUCTURE_CHECK(length <= 4, lengthCheck)) return -1;
+  return ReadMemory(address, bytes, length);
+}
+
+int PeerglassTarget::ReadSigned(PeerglassAddress address, PeerglassUint32 length, PeerglassInt32* out) const {
+  unsigned char bytes[sizeof(PeerglassInt32)];
+  if (ReadWordBytes(address, length, bytes, "length <= sizeof(PeerglassInt32)") != 0) return -1;
+  *out = ConvertSigned(bytes, length);
+  return 0;
+}
+
+int PeerglassTarget::ReadUnsigned(PeerglassAddress address, PeerglassUint32 length, PeerglassUint32* out) const {
+  unsigned char bytes[sizeof(PeerglassUint32)];
+  if (ReadWordBytes(address, length, bytes, "length <= sizeof(PeerglassUint32)") != 0) return -1;
+  *out = ConvertUnsigned(bytes, length);
+  return 0;
+}
+
+int PeerglassTarget::ReadUnsignedBigEndian(PeerglassAddress address, PeerglassUint32 length,
+                                           PeerglassUint32* out) const {
+  unsigned char bytes[sizeof(PeerglassUint32)];
+  if (ReadWordBytes(address, length, bytes, "length <= sizeof(PeerglassUint32)") != 0) return -1;
+  *out = AssembleUnsigned(bytes, length, false);
+  return 0;
+}
+
+PeerglassInt32 PeerglassTarget::ConvertSigned(const unsigned char* bytes, PeerglassUint32 length) const {
+  return SignExtend(ConvertUnsigned(bytes, length), length);
+}
+
+PeerglassUint32 PeerglassTarget::ConvertUnsigned(const unsigned char* bytes, PeerglassUint32 length) const {
+  return AssembleUnsigned(bytes, length, isLittleEndian);
+}
+
+double PeerglassTarget::ConvertDouble(const unsigned char* bytes) const {
+  uint64_t bits = 0;
+  for (int i = 0; i < 8; ++i) bits = (bits << 8) | (isLittleEndian ? bytes[7 - i] : bytes[i]);
+  double value;
+  std::memcpy(&value, &bits, sizeof value);
+  return value;
+}
+
+// ---- symbols, expressions and layouts
+
+int PeerglassTarget::Evaluate(const char* expression, PeerglassUint32* out) const {
+  if (!host.evaluate) return -1;
+  PeerglassUint32 value = 0;
+  if (host.evaluate(expression, &value) != 0) return -1;
+  *out = value;
+  return 0;
+}
+
+int PeerglassTarget::TypeSize(const char* typeName, PeerglassUint32* out) const {
+  return Evaluate(("sizeof(" + std::string(typeName) + ")").c_str(), out);
+}
+
+PeerglassAddress PeerglassTarget::GlobalAddress(const char* name) const {
+  return host.symbolAddress ? host.symbolAddress(name) : 0;
+}
+
+int PeerglassTarget::ReadGlobal(const char* name, PeerglassUint32 length, PeerglassUint32* out) const {
+  PeerglassAddress address = GlobalAddress(name);
+  if (address == 0) return -1;
+  return ReadUnsigned(address, length, out);
+}
+
+PeerglassInt32 PeerglassTarget::FieldOffset(const char* layoutName) {
+  if (!offsetCache) {
+    offsetCache = new (std::nothrow) NameDictionary<PeerglassInt32>;
+    if (!offsetCache) return -1;
+  }
+  if (NameDictionaryNode* node = offsetCache->findNode(layoutName))
+    return NameDictionary<PeerglassInt32>::valueOf(node);
+  PeerglassUint32 value = 0;
+  if (Evaluate(("&" + std::string(layoutName)).c_str(), &value) != 0) return -1;
+  // An offset kept in 16 signed bits: a larger one would come back cut to
+  // the wrong field, so it fails like an evaluation the host cannot make.
+  if (value > 0x7FFF) return -1;
+  offsetNames.emplace_back(layoutName);
+  offsetCache->add(offsetNames.back().c_str(), static_cast<PeerglassInt32>(value));
+  return static_cast<PeerglassInt32>(value);
+}
+
+int PeerglassTarget::ReadLayoutField(PeerglassAddress base, const char* layoutName, PeerglassUint32 length,
+                                     PeerglassUint32* out) {
+  PeerglassInt32 offset = FieldOffset(layoutName);
+  if (offset < 0) return -1;
+  return ReadUnsigned(base + static_cast<PeerglassUint32>(offset), length, out);
+}
+
+int PeerglassTarget::ReadSignedLayoutField(PeerglassAddress base, const char* layoutName, PeerglassUint32 length,
+                                           PeerglassInt32* out) {
+  PeerglassInt32 offset = FieldOffset(layoutName);
+  if (offset < 0) return -1;
+  return ReadSigned(base + static_cast<PeerglassUint32>(offset), length, out);
+}
+
+// ---- output and interruption
+
+PeerglassPrintMethod PeerglassTarget::PrintMethod() const { return host.printMethod ? host.printMethod : NoOutput; }
+
+PeerglassPrintMethod PeerglassTarget::ErrorMethod() const { return host.errorMethod ? host.errorMethod : NoOutput; }
+
+PeerglassPrintMethod PeerglassTarget::SetPrintMethod(PeerglassPrintMethod method) {
+  PeerglassPrintMethod previous = host.printMethod;
+  host.printMethod = method;
+  return previous;
+}
+
+PeerglassPrintMethod PeerglassTarget::SetErrorMethod(PeerglassPrintMethod method) {
+  PeerglassPrintMethod previous = host.errorMethod;
+  host.errorMethod = method;
+  return previous;
+}
+
+bool PeerglassTarget::UserWantsStop() const { return host.stopPoll && host.stopPoll() != 0; }
+
+PeerglassAddress PeerglassTarget::RegisterValue(int number) const {
+  PeerglassUint32 value = 0;
+  if (!host.readRegister || host.readRegister(number, &value) != 0) return 0;
+  return value;
+}
+
+// ---- the dispatcher's labels and stepping past it
+
+PeerglassAddress PeerglassTarget::LabelAddress(int index) {
+  if (!currentLabels) currentLabels = &systemLabelCache;
+  if (PeerglassAddress address = currentLabels->labels[index]) return address;
+  return FillDispatcherLabelCache(index);
+}
+
+PeerglassAddress PeerglassTarget::FillLabels(const char* const names[PeerglassLabelCache::labelCount], int index) {
+  if (!currentLabels) currentLabels = &systemLabelCache;
+  for (int i = 0; i < PeerglassLabelCache::labelCount; ++i) currentLabels->labels[i] = GlobalAddress(names[i]);
+  return currentLabels->labels[index];
+}
+
+void PeerglassTarget::SelectLabelCache(PeerglassAddress address) {
+  if (currentLabels && address >= currentCodeLow && address < currentCodeHigh) return;
+  // The package symbol files come first, then the system's.
+  currentLabels = &systemLabelCache;
+  currentCodeLow = systemLabelCache.codeLow;
+  currentCodeHigh = systemLabelCache.codeHigh;
+}
+
+// A label the host does not know is 0 and matches no address.
+bool PeerglassTarget::IsLabel(PeerglassAddress address, int first, int last) {
+  for (int i = first; i <= last; ++i) {
+    PeerglassAddress label = LabelAddress(i);
+    if (label != 0 && label == address) return true;
+  }
+  return false;
+}
+
+PeerglassAddress PeerglassTarget::EnterDispatcher(PeerglassUint32 site) {
+  PeerglassContext& context = PeerglassContext::process();
+  ++context.dispatchNesting;
+  if (context.pendingSite == 0) context.pendingSite = site;
+  return LabelAddress(static_cast<int>(site));
+}
+
+PeerglassAddress PeerglassTarget::LeaveDispatcher(PeerglassAddress address) {
+  PeerglassContext& context = PeerglassContext::process();
+  // A site reached without a recorded entry leaves nothing pending.
+  if (context.dispatchNesting > 0) --context.dispatchNesting;
+  if (context.dispatchNesting == 0) context.pendingSite = 0;
+  return DispatchedMethodAddress(address);
+}
+
+PeerglassAddress PeerglassTarget::SkipDispatcher(PeerglassAddress address) {
+  SelectLabelCache(address);
+  if (IsLabel(address, 0, 2)) return EnterDispatcher(PeerglassLabelCache::objectSite);
+  if (IsLabel(address, 3, 5)) return EnterDispatcher(PeerglassLabelCache::classSite);
+  if (IsLabel(address, 6, 6)) return EnterDispatcher(PeerglassLabelCache::intrinsicSite);
+  if (IsLabel(address, 7, 9)) return LeaveDispatcher(address);
+  return PeerglassContext::process().pendingSite;
+}
