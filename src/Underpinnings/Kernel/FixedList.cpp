@@ -6,6 +6,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
@@ -105,7 +106,13 @@ void MarkAsList(RAMReference self, uint32_t count) {
   uint32_t format = Send(self, kInitialListWordFormatOperation) & ObjectExtraListFormat::wordsFormatMask;
   uint32_t size = Object_ObjectSize(self);
   uint32_t fixed = Object_FixedSize(self);
+  // A block smaller than its class's fields, or larger than any block can
+  // be (a damaged class or header), has no extra data to move: refuse it
+  // before anything changes.
+  if (fixed > size || size > kLargestMovableBlock) FailBadObjectFormat();
   ObjectMethod(self.Value(), kSetObjectSizeOperation, Arguments(size + 4));
+  // The move below writes up to the new end: only into a block that grew.
+  if (Object_ObjectSize(self) != size + 4) FailBadObjectFormat();
   Address data = DataOf(self);
   CopyBytesWithoutDispatching(data + fixed, data + fixed + 4, size - fixed);
   Board::Store32(data + fixed, (format << ObjectExtraListFormat::wordsFormatPos) | count);

@@ -229,7 +229,9 @@ FreeBlock RAMHeap::CompactSubheap(Subheap subheap, uint32_t length, bool toEnd, 
   while (block <= last) {
     BlockHeader header(block);
     uint32_t blockLength = Subheap::BlockLength(header);
-    if (blockLength == 0) break;
+    // No sound block runs past the subheap's last one: a damaged length
+    // would wrap the address space and walk the subheap again.
+    if (blockLength == 0 || block + blockLength <= block) break;
     if (header.Kind() == kFreeBlockKind) {
       table.DetachNode(FreeBlock(block));
       if (gatheredLength == 0) gathered = block;
@@ -266,6 +268,7 @@ FreeBlock RAMHeap::CompactSubheap(Subheap subheap, uint32_t length, bool toEnd, 
   // Space vacated by the last ejection may border a free block not walked.
   for (Address next = gathered + gatheredLength; next <= last && IsFree(next);) {
     uint32_t nextLength = Subheap::BlockLength(BlockHeader(next));
+    if (nextLength == 0 || next + nextLength <= next) break;
     table.DetachNode(FreeBlock(next));
     gatheredLength += nextLength;
     next += nextLength;

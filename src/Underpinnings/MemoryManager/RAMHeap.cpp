@@ -98,6 +98,8 @@ uint32_t RAMHeap::WalkFullSizeSubheaps(SubheapWalkFunction function, void* passT
     uint32_t length = BlockLength(block);
     if (length == 0) return block.Value();
     Address next = block + length;
+    // A damaged length that wraps the address space would walk again.
+    if (next <= block) return block.Value();
     if (BlockHeader(block).Kind() == kSubheapBlockKind && length >= kFullSizeSubheapMinimum &&
         !(Subheap(block) == excluded)) {
       if (uint32_t result = function(Subheap(block), passThru)) return result;
