@@ -7,6 +7,7 @@
 #include <tuple>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -156,7 +157,11 @@ TEST_F(EarlyComponentWalkTest, FormatsThatReachPastTheBlockAreReportedAndNothing
     } else {
       EXPECT_EQ(result, 0u);
       EXPECT_TRUE(walk.seen.empty());
-      EXPECT_NE(reports.Output().find("components described past the end of the block"), std::string::npos);
+      // The report is the simulator's; the device build only refuses.
+      if constexpr (kSimulatorBuild)
+        EXPECT_NE(reports.Output().find("components described past the end of the block"), std::string::npos);
+      else
+        EXPECT_EQ(reports.Output(), "");
     }
   }
 }
