@@ -164,6 +164,28 @@ TEST_F(CompactionTest, HeavyCompactLeavesAllFreeSpaceAtTheTop) {
   for (const Filled& f : kept) EXPECT_TRUE(Intact(f));
 }
 
+// A damaged header that reads as a free block of no length, just after the
+// space a compaction gathered, must end the compaction's look for more free
+// space there instead of taking the same block again without end.
+TEST_F(CompactionTest, AFreeHeaderOfNoLengthAfterTheGatheredSpaceEndsTheCompaction) {
+  Filled first = New(200);
+  Filled second = New(40);
+  Filled third = New(40);
+  const Address gathered = BlockOf(first.object).GetAddress();
+  const BlockHeader damaged(BlockOf(second.object).GetAddress());
+  heap.DestroyRelocatableBlock(first.object);
+  const uint32_t word = damaged.FlagsAndLength();
+  damaged.SetFlagsAndLength(0);
+  Subheap subheap(heap.FirstBlock());
+  subheap.SetFirstSecondaryFreeBlockCache(FreeBlock());
+  FreeBlock room = heap.CompactSubheap(subheap, 16, false, true);
+  damaged.SetFlagsAndLength(word);
+  ASSERT_FALSE(room.IsNil());
+  EXPECT_EQ(room.GetAddress(), gathered);
+  EXPECT_TRUE(Intact(second));
+  EXPECT_TRUE(Intact(third));
+}
+
 TEST_F(CompactionTest, EjectionMovesABlockToTheBestFittingSubheap) {
   Filled c = New(600);
   Subheap lower(heap.FirstBlock());
