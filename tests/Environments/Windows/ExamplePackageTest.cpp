@@ -14,6 +14,7 @@
 #include "Environments/Windows/PackageFiles.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Hardware/Basics/WellKnownReset.h"
+#include "ObjectWorldFixture/ClusterObjects.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
@@ -41,23 +42,6 @@ constexpr ClassNumber kUnlinkedScriptClass{1304};
 uint32_t Count(RAMReference list) { return list.IsNil() ? 0 : uint32_t(ObjectMethod(list.Value(), kCountOperation)); }
 RAMReference At(RAMReference list, uint32_t position) {
   return RAMReference(uint32_t(ObjectMethod(list.Value(), kAtOperation, Arguments(position))));
-}
-
-std::vector<RAMReference> ObjectsOfClass(RAMReference cluster, ClassNumber classNumber) {
-  struct Walk {
-    ClassNumber classNumber;
-    std::vector<RAMReference> found;
-  } walk{classNumber, {}};
-  DirectoryOf(BlockCluster_TargetHeap(cluster))
-      .EachLocatorInCluster(
-          [](RAMReference r, void* p) -> uint32_t {
-            auto* w = static_cast<Walk*>(p);
-            if (Locator::Of(r).Kind() == Locator::kFastDispatchedRAM && Object_ClassNumberOfObject(r) == w->classNumber)
-              w->found.push_back(r);
-            return 0;
-          },
-          cluster, &walk);
-  return walk.found;
 }
 
 bool Listed(RAMReference list, RAMReference object) {

@@ -14,6 +14,7 @@
 
 #include "BuildingBlocks/Text/Text.h"
 #include "FrozenBytes.h"
+#include "ObjectWorldFixture/ClusterObjects.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/FrozenObjects/FlattenerMessages.h"
 #include "Underpinnings/FrozenObjects/FrozenPackageReader.h"
@@ -69,23 +70,6 @@ std::string TextOf(RAMReference text) {
       },
       &characters);
   return characters;
-}
-
-std::vector<RAMReference> ObjectsOfClass(RAMReference cluster, ClassNumber classNumber) {
-  struct Walk {
-    ClassNumber classNumber;
-    std::vector<RAMReference> found;
-  } walk{classNumber, {}};
-  DirectoryOf(BlockCluster_TargetHeap(cluster))
-      .EachLocatorInCluster(
-          [](RAMReference r, void* p) -> uint32_t {
-            auto* w = static_cast<Walk*>(p);
-            if (Locator::Of(r).Kind() == Locator::kFastDispatchedRAM && Object_ClassNumberOfObject(r) == w->classNumber)
-              w->found.push_back(r);
-            return 0;
-          },
-          cluster, &walk);
-  return walk.found;
 }
 
 class LinkedPackageReadingTest : public ::testing::Test {
