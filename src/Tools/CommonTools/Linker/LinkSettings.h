@@ -24,6 +24,15 @@ enum : int32_t {
   kWindowsEcoffFormat = 7,
 };
 
+constexpr bool isMetrowerksFormat(int32_t format) {
+  return format >= kMetrowerks68kFormat && format <= kMetrowerksPowerPCCfmFormat;
+}
+// The processor code a Metrowerks object file is made for: 4 for 68K,
+// 0x1001 for PowerPC (the code-fragment forms are the same files).
+constexpr uint32_t metrowerksProcessor(int32_t format) {
+  return format == kMetrowerks68kFormat || format == kMetrowerks68kCfmFormat ? 4 : 0x1001;
+}
+
 constexpr uint32_t kDefaultAbsoluteRAM = 0x20000000;
 // The link list file adds names only while fewer are held.
 constexpr int32_t kLinkListCapacity = 2000;

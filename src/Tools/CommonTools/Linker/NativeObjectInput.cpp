@@ -1,22 +1,26 @@
 #include "Tools/CommonTools/Linker/NativeObjectInput.h"
 
+#include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkTimeGlobalNames.h"
+#include "Tools/CommonTools/ObjectFiles/EcoffMipsObjectFile.h"
 #include "Tools/CommonTools/ObjectFiles/EcoffX86ObjectFile.h"
 #include "Tools/CommonTools/ObjectFiles/Elf32MipsObjectFile.h"
+#include "Tools/CommonTools/ObjectFiles/MetrowerksObjectFile.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
 
 namespace {
-constexpr uint32_t kElfFormat = 1;
-constexpr uint32_t kWindowsEcoffFormat = 7;
-constexpr uint32_t kLastFormat = 7;
+constexpr uint32_t kLastFormat = kWindowsEcoffFormat;
 }  // namespace
 
 NativeObjectFile* makeInputObjectFile(uint32_t objectFileFormat, uint8_t* contents, uint32_t length,
                                       const char* name) {
-  if (objectFileFormat == kElfFormat) return new Elf32MipsObjectFile(contents, length, name);
-  if (objectFileFormat == kWindowsEcoffFormat) return new EcoffX86ObjectFile(contents, length, name);
+  int32_t format = static_cast<int32_t>(objectFileFormat);
+  if (format == kElfFormat) return new Elf32MipsObjectFile(contents, length, name);
+  if (format == kEcoffFormat) return new EcoffMipsObjectFile(contents, length, name);
+  if (isMetrowerksFormat(format)) return new MetrowerksObjectFile(contents, length, name, metrowerksProcessor(format));
+  if (format == kWindowsEcoffFormat) return new EcoffX86ObjectFile(contents, length, name);
   return nullptr;
 }
 
@@ -27,12 +31,6 @@ NativeInputOutcome scanNativeObjectContents(uint8_t* contents, uint32_t length, 
     return NativeInputOutcome::ExitTool;
   }
   NativeObjectFile* file = makeInputObjectFile(objectFileFormat, contents, length, name);
-  if (!file) {
-    // The readers of the other formats are not built yet: their inputs
-    // stop the link rather than pass unread.
-    reportError("%s: reading native object files of this -output-XXX format is not supported", name);
-    return NativeInputOutcome::ExitTool;
-  }
   if (deadCodeStripping && !file->supportsDeadCodeStripping()) {
     reportError("object file format specified using -output-XXX does not support dead code stripping");
     delete file;

@@ -21,7 +21,7 @@ enum class NativeInputOutcome {
 };
 
 // The reader of the object file format (the linker's format code, 1 for
-// ELF) over a whole file in memory; null for a format it cannot read yet.
+// ELF) over a whole file in memory; null for a code that names no format.
 NativeObjectFile* makeInputObjectFile(uint32_t objectFileFormat, uint8_t* contents, uint32_t length,
                                       const char* name);
 

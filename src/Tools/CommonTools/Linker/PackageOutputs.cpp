@@ -9,8 +9,10 @@
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Linker/PackageAttributes.h"
 #include "Tools/CommonTools/Linker/LinkClock.h"
+#include "Tools/CommonTools/ObjectFiles/EcoffMipsObjectFile.h"
 #include "Tools/CommonTools/ObjectFiles/EcoffX86ObjectFile.h"
 #include "Tools/CommonTools/ObjectFiles/Elf32MipsObjectFile.h"
+#include "Tools/CommonTools/ObjectFiles/MetrowerksObjectFile.h"
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
@@ -30,10 +32,13 @@ LinkedPackage* packageNamed(LinkerSegment& segment, const char* name) {
 }  // namespace
 
 NativeObjectFile* makeObjectFile(std::FILE* stream, const char* name) {
-  if (linkSettings().objectFileFormat == kElfFormat) return new Elf32MipsObjectFile(stream, name);
-  // Its header carries the time of the link, from the link's clock.
-  if (linkSettings().objectFileFormat == kWindowsEcoffFormat)
-    return new EcoffX86ObjectFile(stream, name, static_cast<uint32_t>(linkClockSeconds()));
+  int32_t format = linkSettings().objectFileFormat;
+  if (format == kElfFormat) return new Elf32MipsObjectFile(stream, name);
+  // The other formats carry the time of the link, from the link's clock.
+  auto stamp = static_cast<uint32_t>(linkClockSeconds());
+  if (format == kEcoffFormat) return new EcoffMipsObjectFile(stream, name, stamp);
+  if (isMetrowerksFormat(format)) return new MetrowerksObjectFile(stream, name, metrowerksProcessor(format), stamp);
+  if (format == kWindowsEcoffFormat) return new EcoffX86ObjectFile(stream, name, stamp);
   reportError("%s: writing native object files of this -output-XXX format is not supported", name);
   return nullptr;
 }

@@ -29,14 +29,6 @@ struct CoffSymbol : NativeObjectRecord {
   uint32_t index = 0;
 };
 
-struct CoffRelocation : NativeObjectRecord {
-  CoffRelocation(const char* targetName, uint32_t o, uint8_t k, uint16_t section)
-      : NativeObjectRecord(targetName), offset(o), kind(k), sectionNumber(section) {}
-  uint32_t offset;
-  uint8_t kind;
-  uint16_t sectionNumber;
-};
-
 std::string decorated(const char* name) { return std::string("_") + name; }
 
 // Puts the record in place of any of its name, freeing the one it replaces
@@ -139,7 +131,7 @@ void EcoffX86ObjectFile::addRelocation(const char* targetName, uint32_t offset, 
   std::string name = decorated(targetName);
   replaceRecord(*symbols, new CoffSymbol(name.c_str(), 0, 0, 0));
   if (globalsBegun) offset += segmentBytesWritten;
-  replaceRecord(*relocations, new CoffRelocation(name.c_str(), offset, kind, static_cast<uint16_t>(currentSection)));
+  keepRelocation(name.c_str(), offset, kind, currentSection);
 }
 
 void EcoffX86ObjectFile::endWriting() {
@@ -151,15 +143,14 @@ void EcoffX86ObjectFile::endWriting() {
 
   uint32_t relocationsAt = out.tell();
   uint16_t relocationCount = 0;
-  for (NameDictionaryNode* node = relocations->firstNode(); node; node = node->next()) {
-    auto* relocation = recordAt<CoffRelocation>(node);
-    if (relocation->sectionNumber != 1) continue;
-    if (relocation->kind != R_MIPS_32) fatalError("Assertion failed: rel->kind == R_MIPS_32");
-    out.putWord(relocation->offset);
-    out.putWord(static_cast<CoffSymbol*>(symbols->lookup(relocation->name))->index);
+  forEachRelocation([&](const NativeObjectRelocation& relocation) {
+    if (relocation.section != 1) return;
+    if (relocation.kind != R_MIPS_32) fatalError("Assertion failed: rel->kind == R_MIPS_32");
+    out.putWord(relocation.offset);
+    out.putWord(static_cast<CoffSymbol*>(symbols->lookup(relocation.name))->index);
     out.putHalf(kRelocationAbsolute32);
     ++relocationCount;
-  }
+  });
   out.patchWord(sectionHeaderAt + 24, relocationCount ? relocationsAt : 0);
   out.patchHalf(sectionHeaderAt + 32, relocationCount);
 

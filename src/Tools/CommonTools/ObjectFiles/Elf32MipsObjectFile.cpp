@@ -46,24 +46,6 @@ struct ElfSymbol : NativeObjectRecord {
   bool defined;
 };
 
-// The relocations against one name, in the order they were added: the
-// dictionary holds the first, which owns the chain.
-struct ElfRelocation : NativeObjectRecord {
-  ElfRelocation(const char* symbolName, uint32_t o, uint8_t k) : NativeObjectRecord(symbolName), offset(o), kind(k) {}
-  ~ElfRelocation() override {
-    for (ElfRelocation* r = next; r;) {
-      ElfRelocation* following = r->next;
-      r->next = nullptr;
-      delete r;
-      r = following;
-    }
-  }
-  uint32_t offset;
-  uint8_t kind;
-  ElfRelocation* next = nullptr;
-  ElfRelocation* last = this;  // kept in the first of a chain
-};
-
 bool isPowerOfTwo(uint32_t x) { return x && !(x & (x - 1)); }
 
 uint32_t trailingZeros(uint32_t x) {
@@ -481,14 +463,7 @@ void Elf32MipsObjectFile::addRelocation(const char* symbolName, uint32_t offset,
     auto* symbol = new ElfSymbol(symbolName, 0, 0, STB_GLOBAL << 4 | STT_OBJECT, 0, false);
     symbols->add(symbol->name, symbol);
   }
-  auto* relocation = new ElfRelocation(symbolName, offset, kind);
-  auto* first = static_cast<ElfRelocation*>(relocations->lookup(symbolName));
-  if (!first) {
-    relocations->add(relocation->name, relocation);
-  } else {
-    first->last->next = relocation;
-    first->last = relocation;
-  }
+  keepRelocation(symbolName, offset, kind, 0);
 }
 
 void Elf32MipsObjectFile::padToWord() {
@@ -529,15 +504,11 @@ void Elf32MipsObjectFile::writeSymbolTables() {
 void Elf32MipsObjectFile::writeRelocations() {
   ObjectFileStream& out = *object;
   uint32_t relocationsAt = out.tell();
-  for (NameDictionaryNode* node = relocations->firstNode(); node; node = node->next()) {
-    auto* first = static_cast<ElfRelocation*>(NameDictionary<NativeObjectRecord*>::valueOf(node));
-    auto* symbol = static_cast<ElfSymbol*>(symbols->lookup(first->name));
-    for (ElfRelocation* r = first; r; r = r->next) {
-      if (r->kind != R_MIPS_32) fatalError("Assertion failed: rel->kind == R_MIPS_32");
-      out.putWord(r->offset);
-      out.putWord(symbol->index << 8 | r->kind);
-    }
-  }
+  forEachRelocation([&](const NativeObjectRelocation& r) {
+    if (r.kind != R_MIPS_32) fatalError("Assertion failed: rel->kind == R_MIPS_32");
+    out.putWord(r.offset);
+    out.putWord(static_cast<ElfSymbol*>(symbols->lookup(r.name))->index << 8 | r.kind);
+  });
   out.patchOffset(headerPosition[2] + 16, relocationsAt);
   out.patchWord(headerPosition[2] + 20, out.tell() - relocationsAt);
 }

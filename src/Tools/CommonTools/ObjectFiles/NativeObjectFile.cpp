@@ -196,6 +196,15 @@ NativeObjectRecord::NativeObjectRecord(const char* recordName) : name(copyString
 
 NativeObjectRecord::~NativeObjectRecord() { delete[] name; }
 
+NativeObjectRelocation::~NativeObjectRelocation() {
+  for (NativeObjectRelocation* r = next; r;) {
+    NativeObjectRelocation* following = r->next;
+    r->next = nullptr;
+    delete r;
+    r = following;
+  }
+}
+
 NativeObjectFile::NativeObjectFile(std::FILE* file, const char* fileName)
     : object(new ObjectFileStream(file)), name(copyString(fileName)) {}
 
@@ -227,6 +236,17 @@ NativeObjectFile::~NativeObjectFile() {
 void NativeObjectFile::makeDictionaries() {
   if (!symbols) symbols = new NameDictionary<NativeObjectRecord*>;
   if (!relocations) relocations = new NameDictionary<NativeObjectRecord*>;
+}
+
+void NativeObjectFile::keepRelocation(const char* target, uint32_t offset, uint8_t kind, uint32_t section) {
+  auto* relocation = new NativeObjectRelocation(target, offset, kind, section);
+  auto* first = static_cast<NativeObjectRelocation*>(relocations->lookup(target));
+  if (!first) {
+    relocations->add(relocation->name, relocation);
+    return;
+  }
+  first->last->next = relocation;
+  first->last = relocation;
 }
 
 void NativeObjectFile::beginPreassignedLocators() {

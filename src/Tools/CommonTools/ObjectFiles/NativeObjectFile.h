@@ -129,6 +129,22 @@ struct NativeObjectRecord {
   char* name;
 };
 
+// One relocation of an output, in the section its format tags it with.
+// Every relocation is kept, however many name one target: the relocation
+// dictionary holds the first against a name, which owns the chain of the
+// others in the order they were added.
+struct NativeObjectRelocation : NativeObjectRecord {
+  NativeObjectRelocation(const char* targetName, uint32_t at, uint8_t relocationKind, uint32_t sectionTag)
+      : NativeObjectRecord(targetName), offset(at), kind(relocationKind), section(sectionTag) {}
+  ~NativeObjectRelocation() override;
+
+  uint32_t offset;
+  uint8_t kind;
+  uint32_t section;
+  NativeObjectRelocation* next = nullptr;
+  NativeObjectRelocation* last = this;  // kept in the first of a chain
+};
+
 class NativeObjectFile {
  public:
   // Output form: on a file opened for writing by the caller.
@@ -171,6 +187,17 @@ class NativeObjectFile {
  protected:
   // Made by a writer's beginWriting; the records are freed with the file.
   void makeDictionaries();
+  // Adds a relocation after any against the same target.
+  void keepRelocation(const char* target, uint32_t offset, uint8_t kind, uint32_t section);
+  // Each relocation in name order, those against one name in the order
+  // they were added.
+  template <typename Visit>
+  void forEachRelocation(Visit visit) const {
+    for (NameDictionaryNode* node = relocations->firstNode(); node; node = node->next())
+      for (auto* r = static_cast<NativeObjectRelocation*>(NameDictionary<NativeObjectRecord*>::valueOf(node)); r;
+           r = r->next)
+        visit(*r);
+  }
 
   ObjectFileStream* object;
   char* name;

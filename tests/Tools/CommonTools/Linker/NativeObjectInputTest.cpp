@@ -72,9 +72,8 @@ TEST_F(NativeInput, FormatsThatCannotBeReadEndTheLink) {
       {0, false, "internal error: bad object file format"},
       {8, false, "internal error: bad object file format"},
       {1, true, "object file format specified using -output-XXX does not support dead code stripping"},
-      {2, false, "is not supported"},
-      {3, false, "is not supported"},
-      {6, false, "is not supported"},
+      {2, true, "object file format specified using -output-XXX does not support dead code stripping"},
+      {7, true, "object file format specified using -output-XXX does not support dead code stripping"},
   };
   for (const Case& c : cases) {
     ToolRun run;
@@ -82,6 +81,31 @@ TEST_F(NativeInput, FormatsThatCannotBeReadEndTheLink) {
     EXPECT_EQ(Scan("globals.o", c.format, c.dead), NativeInputOutcome::ExitTool) << c.format;
     EXPECT_THAT(capture.text(), HasSubstr(c.message)) << c.format;
     EXPECT_TRUE(toolRun().errorReported);
+  }
+}
+
+// Every format reads its .o inputs: an ELF object given to another
+// format's reader is refused by that reader, and the link stops.
+TEST_F(NativeInput, AnObjectOfAnotherFormatIsRefusedByTheFormatsReader) {
+  struct Case {
+    uint32_t format;
+    bool dead;
+    const char* message;
+  };
+  const Case cases[] = {
+      {2, false, "Error: globals.o does not appear to be an ECOFF object file"},
+      {3, false, "Error: globals.o does not appear to be a Metrowerks object file"},
+      {4, true, "Error: globals.o does not appear to be a Metrowerks object file"},
+      {5, false, "Error: globals.o does not appear to be a Metrowerks object file"},
+      {6, true, "Error: globals.o does not appear to be a Metrowerks object file"},
+      {7, false, "Error: globals.o does not appear to be a Windows ECOFF object file"},
+  };
+  for (const Case& c : cases) {
+    ToolRun run;
+    testsupport::OutputCapture capture;
+    EXPECT_EQ(Scan("globals.o", c.format, c.dead), NativeInputOutcome::StopLink) << c.format;
+    EXPECT_THAT(capture.text(), HasSubstr(c.message)) << c.format;
+    EXPECT_EQ(linkTimeGlobals().methodFunctions().count(), 0u) << c.format;
   }
 }
 

@@ -25,15 +25,6 @@ namespace {
 
 constexpr uint32_t kStamp = 0x12345678;
 
-Bytes HexBytes(const std::string& hex) {
-  Bytes bytes;
-  std::string digits;
-  for (char c : hex)
-    if (c != ' ') digits.push_back(c);
-  for (size_t i = 0; i + 1 < digits.size(); i += 2) bytes.push_back(uint8_t(std::stoul(digits.substr(i, 2), nullptr, 16)));
-  return bytes;
-}
-
 uint32_t LittleWord(const Bytes& b, uint32_t at) {
   return uint32_t(b.at(at)) | uint32_t(b.at(at + 1)) << 8 | uint32_t(b.at(at + 2)) << 16 | uint32_t(b.at(at + 3)) << 24;
 }
@@ -112,25 +103,27 @@ TEST(EcoffX86Writer, ASegmentsSymbolsAndRelocationsAreReadByTheToolchainsReader)
     o.defineSymbol("_MulticodeSegment_", 0, 16, STB_GLOBAL);
     o.addRelocation("Viewable_Draw", 8, R_MIPS_32);
     o.addRelocation("Mailbox_Send", 4, R_MIPS_32);
-    o.addRelocation("Mailbox_Send", 12, R_MIPS_32);  // replaces the one at 4
+    o.addRelocation("Mailbox_Send", 12, R_MIPS_32);  // a second code word against it: both are kept
     o.endSegment();
     o.beginGlobals();
     o.endGlobals();
   });
   // Symbols in byte order of their names: "_Mailbox_Send" 2,
   // "_Viewable_Draw" 3, "__MulticodeSegment_" 4; the relocations in name
-  // order after the 16 bytes at 60.
+  // order (those against one name in the order added) after the 16 bytes
+  // at 60.
   EXPECT_EQ(LittleWord(written, 20 + 16), 16u);
-  EXPECT_EQ(Bytes(written.begin() + 76, written.begin() + 96),
-            HexBytes("0C000000 02000000 0600 08000000 03000000 0600"));
+  EXPECT_EQ(Bytes(written.begin() + 76, written.begin() + 106),
+            HexBytes("04000000 02000000 0600 0C000000 02000000 0600 08000000 03000000 0600"));
   EXPECT_EQ(Bytes(written.begin() + 20 + 24, written.begin() + 20 + 28), HexBytes("4C000000"));
-  EXPECT_EQ(Bytes(written.begin() + 20 + 32, written.begin() + 20 + 34), HexBytes("0200"));
+  EXPECT_EQ(Bytes(written.begin() + 20 + 32, written.begin() + 20 + 34), HexBytes("0300"));
 
   testsupport::RunResult r = testsupport::RunProgram(TAVEL_LLVM_READOBJ, {"--symbols", "--relocations", dir / "out.obj"});
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_THAT(r.out, HasSubstr("Format: COFF-i386"));
   EXPECT_THAT(r.out, HasSubstr("Name: __MulticodeSegment_"));
   EXPECT_THAT(r.out, HasSubstr("0x8 IMAGE_REL_I386_DIR32 _Viewable_Draw"));
+  EXPECT_THAT(r.out, HasSubstr("0x4 IMAGE_REL_I386_DIR32 _Mailbox_Send"));
   EXPECT_THAT(r.out, HasSubstr("0xC IMAGE_REL_I386_DIR32 _Mailbox_Send"));
 
   // Read back: the relocations' targets are its undefined names, without
