@@ -4,20 +4,24 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <set>
+#include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
+#include "../ObjectFiles/ObjectFixtures.h"
 #include "../Shared/MutationSweep.h"
 #include "LinkerInputs.h"
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
 #include "Tools/CommonTools/Linker/LinkerDriver.h"
+#include "Tools/CommonTools/ObjectFiles/MetrowerksObjectFile.h"
 #include "Tools/CommonTools/Shared/FrozenEntity.h"
 #include "Tools/CommonTools/Shared/FrozenPackage.h"
 #include "Tools/CommonTools/Shared/InterfaceDescriptor.h"
@@ -653,6 +657,167 @@ TEST_F(KnotterTest, AWindowsPackageLinkWritesALittleEndianHeapAndAWindowsObject)
   EXPECT_EQ(symbols.out.find("Name: _specialGlobals_\n"), std::string::npos) << "every name gets its underscore";
   // The globals' bytes start the section's data, right after its header.
   EXPECT_EQ(uint32_t(object[40]) | uint32_t(object[41]) << 8, 60u);
+}
+
+uint32_t BigWord(const Bytes& b, size_t at) {
+  return uint32_t(b.at(at)) << 24 | uint32_t(b.at(at + 1)) << 16 | uint32_t(b.at(at + 2)) << 8 | b.at(at + 3);
+}
+uint16_t BigHalf(const Bytes& b, size_t at) { return uint16_t(b.at(at) << 8 | b.at(at + 1)); }
+
+// The defined symbols an nm listing shows, as "value name" lines.
+std::set<std::string> DefinedSymbols(const std::string& listing) {
+  std::set<std::string> lines;
+  std::istringstream in(listing);
+  for (std::string value, kind, name; in >> value;) {
+    if (value == "U") {
+      in >> name;
+      continue;
+    }
+    in >> kind >> name;
+    lines.insert(value + " " + name);
+  }
+  return lines;
+}
+
+// The ECOFF object of a package link holds what the ELF object of the same
+// link holds: the globals' bytes in ".data" and every symbol with its
+// value; around them, the headers as the format lays them out. The native
+// code names a class number: a compiler's ELF object for the one link, an
+// ECOFF object laid out by hand for the other.
+TEST_F(KnotterTest, AnEcoffPackageLinkWritesTheElfLinksGlobalsInAnEcoffObject) {
+  Use("System.x", "System.x");
+  Use("Mail.x", "Mail.x");
+  WriteMailContents("contents.x");
+  std::ofstream(dir / "lamp.c") << "extern char _classNumber_Mail_Lamp_[];\n"
+                                   "void* Lamp_Lit(void) { return _classNumber_Mail_Lamp_; }\n";
+  RunResult compiled = testsupport::RunProgram(TAVEL_CLANG, {"--target=mips-unknown-elf", "-march=mips2",
+                                                             "-mno-abicalls", "-fno-pic", "-G0", "-c",
+                                                             dir / "lamp.c", "-o", dir / "lamp.o"});
+  ASSERT_EQ(compiled.status, 0) << compiled.err;
+  Bytes code = objectfixtures::EcoffObject({{".text", 0x20}},
+                                           {{"_classNumber_Mail_Lamp_", 6, 0}, {"Lamp_Lit", 1, 0}});
+  std::ofstream(dir / "lamp-ecoff.o", std::ios::binary).write(reinterpret_cast<const char*>(code.data()), code.size());
+  ASSERT_EQ(Run({"-output-elf", "-package", "Mail", "-o", "Mail.elf", "-op", "Elf.pkg", "System.x", "Mail.x",
+                 "contents.x", "lamp.o"}).status, 0);
+  uint32_t before = uint32_t(std::time(nullptr));
+  RunResult r = Run({"-output-ecoff", "-package", "Mail", "-o", "Mail.o", "-op", "Mail.pkg", "System.x", "Mail.x",
+                     "contents.x", "lamp-ecoff.o"});
+  uint32_t after = uint32_t(std::time(nullptr));
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(Contents("Mail.pkg"), Contents("Elf.pkg")) << "both are big-endian heaps";
+
+  Bytes object = Contents("Mail.o");
+  ASSERT_GT(object.size(), 156u);
+  EXPECT_EQ(BigHalf(object, 0), 0x0160);
+  EXPECT_EQ(BigHalf(object, 2), 2);
+  EXPECT_GE(BigWord(object, 4), before);
+  EXPECT_LE(BigWord(object, 4), after);
+  EXPECT_EQ(BigWord(object, 12), 96u);
+  EXPECT_EQ(Bytes(object.begin() + 16, object.begin() + 76),
+            objectfixtures::HexBytes("0038 020C 0107 020B" + std::string(104, '0')));
+  const uint32_t rdata = 76, data = 116;
+  EXPECT_EQ(std::string(object.begin() + rdata, object.begin() + rdata + 8), std::string(".rdata\0\0", 8));
+  EXPECT_EQ(BigWord(object, rdata + 16), 0u) << "no segment in a package's object";
+  EXPECT_EQ(BigWord(object, rdata + 36), 0x100u);
+  EXPECT_EQ(std::string(object.begin() + data, object.begin() + data + 8), std::string(".data\0\0\0", 8));
+  EXPECT_EQ(BigWord(object, data + 12), 0u) << "at the segment's size";
+  EXPECT_EQ(BigWord(object, data + 20), 156u);
+  EXPECT_EQ(BigWord(object, data + 36), 0x40u);
+  for (uint32_t header : {rdata, data}) {
+    EXPECT_EQ(BigWord(object, header + 24), 0u) << "no relocations";
+    EXPECT_EQ(BigHalf(object, header + 32), 0u);
+  }
+  uint32_t symbolic = BigWord(object, 8);
+  EXPECT_EQ(BigWord(object, symbolic), 0x7009020Bu);
+
+  // The globals' bytes, against the ELF object's ".data".
+  RunResult copied = testsupport::RunProgram(
+      TAVEL_LLVM_OBJCOPY, {"--dump-section", ".data=" + std::string(dir / "globals.bin"), dir / "Mail.elf", dir / "copy.elf"});
+  ASSERT_EQ(copied.status, 0) << copied.err;
+  Bytes globals = Contents("globals.bin");
+  ASSERT_FALSE(globals.empty());
+  EXPECT_EQ(BigWord(object, data + 16), globals.size());
+  EXPECT_EQ(Bytes(object.begin() + 156, object.begin() + 156 + globals.size()), globals);
+
+  // Every symbol with its value, as the toolchain's readers list them.
+  std::string elfSymbols = objectfixtures::RunTool(TAVEL_LLVM_NM, {"--defined-only", dir / "Mail.elf"});
+  std::string ecoffSymbols = objectfixtures::RunTool(TAVEL_NM, {"--target=ecoff-bigmips", dir / "Mail.o"});
+  std::set<std::string> defined = DefinedSymbols(elfSymbols);
+  EXPECT_TRUE(std::any_of(defined.begin(), defined.end(),
+                          [](const std::string& line) { return line.find(" _classNumber_Mail_Lamp_") != std::string::npos; }))
+      << elfSymbols;
+  EXPECT_EQ(DefinedSymbols(ecoffSymbols), defined);
+  std::string all = objectfixtures::RunTool(TAVEL_OBJDUMP, {"-b", "ecoff-bigmips", "-x", dir / "Mail.o"});
+  EXPECT_NE(all.find(".rdata        00000000"), std::string::npos) << all;
+  EXPECT_NE(all.find("e 00000000 st 1 sc 2 indx fffff     _specialGlobals_"), std::string::npos) << all;
+}
+
+// A hand-laid ECOFF object's undefined names are link-time globals the
+// package's object then defines.
+TEST_F(KnotterTest, AnEcoffObjectsUndefinedNamesBecomeTheGlobalsItDefines) {
+  Use("System.x", "System.x");
+  Use("Mail.x", "Mail.x");
+  WriteMailContents("contents.x");
+  Bytes code = objectfixtures::EcoffObject({{".text", 0x20}},
+                                           {{"_classNumber_Mail_Lamp_", 6, 0}, {"Lamp_Lit", 1, 0x20}});
+  std::ofstream(dir / "code.o", std::ios::binary).write(reinterpret_cast<const char*>(code.data()), code.size());
+  RunResult r = Run({"-output-ecoff", "-package", "Mail", "-o", "Mail.o", "-op", "Mail.pkg", "System.x", "Mail.x",
+                     "contents.x", "code.o"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string symbols = objectfixtures::RunTool(TAVEL_NM, {"--target=ecoff-bigmips", dir / "Mail.o"});
+  EXPECT_NE(symbols.find(" D _classNumber_Mail_Lamp_"), std::string::npos) << symbols;
+
+  // A damaged one stops the link and leaves nothing.
+  code.resize(code.size() - 8);
+  std::ofstream(dir / "code.o", std::ios::binary).write(reinterpret_cast<const char*>(code.data()), code.size());
+  fs::remove(dir / "Mail.o");
+  RunResult bad = Run({"-output-ecoff", "-package", "Mail", "-o", "Mail.o", "-op", "Mail.pkg", "System.x", "Mail.x",
+                       "contents.x", "code.o"});
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_NE(bad.err.find("code.o does not appear to be an ECOFF object file"), std::string::npos) << bad.err;
+  EXPECT_FALSE(Exists("Mail.o"));
+}
+
+// Dead-code stripping with Metrowerks objects: a global is made only when
+// the hunk that refers to it is reached from a function the package uses.
+// On PowerPC a function's descriptor (a data hunk named as the function)
+// refers to its code hunk (named with a '.'); on 68K the code hunk is
+// named as the function itself.
+TEST_F(KnotterTest, DeadCodeStrippingKeepsOnlyTheGlobalsOfReachedHunks) {
+  Use("System.x", "System.x");
+  Use("Mail.x", "Mail.x");
+  WriteMailContents("contents.x");
+  for (bool powerPC : {true, false}) {
+    objectfixtures::MetrowerksObjectFixture code(powerPC);
+    code.start();
+    if (powerPC) {
+      code.named(0x456E, "Lamp_Lit", 8).reference(".Lamp_Lit");
+      code.named(0x456B, ".Lamp_Lit", 12).reference("_classNumber_Mail_Lamp_");
+      code.named(0x456E, "Unused", 8).reference(".Unused");
+      code.named(0x456B, ".Unused", 12).reference("_classNumber_Mail_Counter_");
+    } else {
+      code.named(0x456A, "Lamp_Lit", 12).reference("_classNumber_Mail_Lamp_");
+      code.named(0x456A, "Unused", 12).reference("_classNumber_Mail_Counter_");
+    }
+    Bytes library = objectfixtures::MetrowerksLibrary(powerPC, {code.end().object()});
+    std::ofstream(dir / "code.o", std::ios::binary)
+        .write(reinterpret_cast<const char*>(library.data()), library.size());
+    const char* format = powerPC ? "-output-metrowerks-powerpc" : "-output-metrowerks-68k";
+    for (bool dead : {true, false}) {
+      std::vector<std::string> args = {format, "-package", "Mail", "-o", "Mail.o", "-op", "Mail.pkg"};
+      if (dead) args.push_back("-dead");
+      args.insert(args.end(), {"System.x", "Mail.x", "contents.x", "code.o"});
+      RunResult r = Run(args);
+      ASSERT_EQ(r.status, 0) << r.err;
+      Bytes object = Contents("Mail.o");
+      ASSERT_GE(object.size(), 8u);
+      EXPECT_EQ(BigWord(object, 0), MetrowerksObjectFile::kLibrarySignature);
+      EXPECT_EQ(BigWord(object, 4), powerPC ? MetrowerksObjectFile::kTagPowerPC : MetrowerksObjectFile::kTag68k);
+      std::string text(object.begin(), object.end());
+      EXPECT_NE(text.find("_classNumber_Mail_Lamp_"), std::string::npos) << powerPC << dead;
+      EXPECT_EQ(text.find("_classNumber_Mail_Counter_") != std::string::npos, !dead) << powerPC << dead;
+    }
+  }
 }
 
 // A failing package link leaves no output at all.

@@ -13,6 +13,7 @@
 #include "LinkerInputs.h"
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
+#include "Tools/CommonTools/ObjectFiles/MetrowerksObjectFile.h"
 #include "Tools/CommonTools/Shared/ItemKinds.h"
 #include "Tools/CommonTools/Shared/ObjectDescriptor.h"
 #include "Tools/CommonTools/Shared/Segment.h"
@@ -177,6 +178,56 @@ TEST_F(SystemImageTest, NativeMethodsAreRelocatedAgainstTheirFunctionNames) {
     ASSERT_LT(at[function][0] + 4, image.size());
     EXPECT_NE(symbols[function].value, 0u) << function;
     EXPECT_EQ(WordAt(image, at[function][0]), symbols[function].value) << function;
+  }
+}
+
+// Classes of one name in two packages give two code words against one
+// function name: every object format relocates both.
+TEST_F(SystemImageTest, EveryCodeWordOfOneFunctionIsRelocatedInEveryFormat) {
+  for (const char* package : {"Left", "Right"}) {
+    Compile(package, std::string("define interface ") + package + ";\n  class Pad;\nend interface;\n" +
+                         "define class Pad;\n  inherits from Viewable;\n  operation Author(): Object;\nend class;\n");
+    ObjectFileWriter contents(package);
+    contents.addObject(contents.classNamed("System", "SoftwarePackageContents"), "Main.contents",
+                       Bytes(kContentsObjectSize));
+    contents.write(dir / (std::string(package) + "Contents.x"));
+  }
+  auto count = [](const std::string& text, const std::string& line) {
+    size_t n = 0;
+    for (size_t at = 0; (at = text.find(line, at)) != std::string::npos; at += line.size()) ++n;
+    return n;
+  };
+  auto link = [&](const char* format, const char* output) {
+    RunResult r = Knotter({format, "-system", "-o", output, "Left.x", "Right.x", "LeftContents.x", "RightContents.x"});
+    EXPECT_EQ(r.status, 0) << format << r.err.substr(0, 2000);
+  };
+  link("-output-elf", "System.o");
+  EXPECT_EQ(RelocationsOf(dir / "System.o")["Pad_Author"].size(), 2u);
+
+  link("-output-ecoff", "System.ecoff.o");
+  RunResult ecoff = testsupport::RunProgram(TAVEL_OBJDUMP, {"-b", "ecoff-bigmips", "-r", dir / "System.ecoff.o"});
+  ASSERT_EQ(ecoff.status, 0) << ecoff.err;
+  EXPECT_EQ(count(ecoff.out, "REFWORD           Pad_Author\n"), 2u) << ecoff.out;
+  EXPECT_EQ(count(ecoff.out, "REFWORD           Note_Jot\n"), 1u) << ecoff.out;
+
+  link("-output-windows-ecoff", "System.obj");
+  RunResult windows = testsupport::RunProgram(TAVEL_LLVM_READOBJ, {"--relocations", dir / "System.obj"});
+  ASSERT_EQ(windows.status, 0) << windows.err;
+  EXPECT_EQ(count(windows.out, "IMAGE_REL_I386_DIR32 _Pad_Author ("), 2u) << windows.out;
+
+  for (const char* format : {"-output-metrowerks-powerpc", "-output-metrowerks-68k"}) {
+    link(format, "System.mw.o");
+    Bytes written = Contents("System.mw.o");
+    bool powerPC = std::string(format).find("powerpc") != std::string::npos;
+    MetrowerksObjectFile object(written.data(), uint32_t(written.size()), "System.mw.o",
+                                powerPC ? MetrowerksObjectFile::kProcessorPowerPC : MetrowerksObjectFile::kProcessor68k);
+    object.read();
+    object.beginUndefinedSymbols();
+    size_t sites = 0, others = 0;
+    while (const char* name = object.nextUndefinedSymbol()) (std::string(name) == "Pad_Author" ? sites : others)++;
+    EXPECT_EQ(sites, 2u) << format;
+    EXPECT_GT(others, 0u) << format;
+    EXPECT_FALSE(toolRun().errorReported) << format;
   }
 }
 
