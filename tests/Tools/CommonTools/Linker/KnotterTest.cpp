@@ -752,6 +752,75 @@ TEST_F(KnotterTest, AnEcoffPackageLinkWritesTheElfLinksGlobalsInAnEcoffObject) {
   EXPECT_NE(all.find("e 00000000 st 1 sc 2 indx fffff     _specialGlobals_"), std::string::npos) << all;
 }
 
+// A Metrowerks package link writes a library of one object named as the
+// output, whose ".data" hunk holds the globals of the ELF link of the same
+// package, with an entry hunk for each of the ELF object's symbols.
+TEST_F(KnotterTest, AMetrowerksPackageLinkWritesTheElfLinksGlobalsInALibrary) {
+  Use("System.x", "System.x");
+  Use("Mail.x", "Mail.x");
+  WriteMailContents("contents.x");
+  std::ofstream(dir / "lamp.c") << "extern char _classNumber_Mail_Lamp_[];\n"
+                                   "void* Lamp_Lit(void) { return _classNumber_Mail_Lamp_; }\n";
+  RunResult compiled = testsupport::RunProgram(TAVEL_CLANG, {"--target=mips-unknown-elf", "-march=mips2",
+                                                             "-mno-abicalls", "-fno-pic", "-G0", "-c",
+                                                             dir / "lamp.c", "-o", dir / "lamp.o"});
+  ASSERT_EQ(compiled.status, 0) << compiled.err;
+  ASSERT_EQ(Run({"-output-elf", "-package", "Mail", "-o", "Mail.elf", "-op", "Elf.pkg", "System.x", "Mail.x",
+                 "contents.x", "lamp.o"}).status, 0);
+  RunResult copied = testsupport::RunProgram(
+      TAVEL_LLVM_OBJCOPY, {"--dump-section", ".data=" + std::string(dir / "globals.bin"), dir / "Mail.elf", dir / "copy.elf"});
+  ASSERT_EQ(copied.status, 0) << copied.err;
+  Bytes globals = Contents("globals.bin");
+  ASSERT_FALSE(globals.empty());
+  std::set<std::string> elfNames;
+  for (const std::string& line : DefinedSymbols(objectfixtures::RunTool(TAVEL_LLVM_NM, {"--defined-only", dir / "Mail.elf"})))
+    elfNames.insert(line.substr(line.find(' ') + 1));
+
+  for (bool powerPC : {true, false}) {
+    objectfixtures::MetrowerksObjectFixture code(powerPC);
+    code.start().named(powerPC ? 0x456B : 0x456A, "Lamp_Lit", 8).reference("_classNumber_Mail_Lamp_").end();
+    Bytes library = objectfixtures::MetrowerksLibrary(powerPC, {code.object()});
+    std::ofstream(dir / "lamp-mw.o", std::ios::binary)
+        .write(reinterpret_cast<const char*>(library.data()), library.size());
+    RunResult r = Run({powerPC ? "-output-metrowerks-powerpc-cfm" : "-output-metrowerks-68k-cfm", "-package", "Mail",
+                       "-o", "Mail.o", "-op", "Mail.pkg", "System.x", "Mail.x", "contents.x", "lamp-mw.o"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Contents("Mail.pkg"), Contents("Elf.pkg")) << "both are big-endian heaps";
+    Bytes object = Contents("Mail.o");
+    const uint32_t objectStart = 0x38;  // "Mail.o" and its zero byte, padded to a word
+    ASSERT_GT(object.size(), objectStart + 140);
+    EXPECT_EQ(BigWord(object, 0), MetrowerksObjectFile::kLibrarySignature);
+    EXPECT_EQ(BigWord(object, 4), powerPC ? MetrowerksObjectFile::kTagPowerPC : MetrowerksObjectFile::kTag68k);
+    EXPECT_EQ(BigWord(object, 12), powerPC ? 1u : 2u) << "the library version";
+    EXPECT_EQ(BigWord(object, 20), globals.size()) << "the library's data size";
+    EXPECT_EQ(BigWord(object, 24), 1u);
+    EXPECT_EQ(BigWord(object, 32), 0x30u);
+    EXPECT_EQ(BigWord(object, 40), objectStart);
+    EXPECT_EQ(BigWord(object, 44), object.size() - objectStart);
+    EXPECT_EQ(std::string(object.begin() + 0x30, object.begin() + 0x37), std::string("Mail.o\0", 7));
+    EXPECT_EQ(BigWord(object, objectStart), powerPC ? MetrowerksObjectFile::kPowerPCSignature
+                                                    : MetrowerksObjectFile::k68kSignature);
+    uint32_t hunk = objectStart + (powerPC ? 112 : 66);
+    EXPECT_EQ(BigHalf(object, hunk), powerPC ? 0x456E : 0x4571);
+    uint32_t contents = hunk + (powerPC ? 20 : 18);
+    EXPECT_EQ(BigWord(object, contents - 12), globals.size());
+    EXPECT_EQ(Bytes(object.begin() + contents, object.begin() + contents + globals.size()), globals);
+    // The name table, after the symbol table: each name after its hash.
+    uint32_t names = objectStart + BigWord(object, objectStart + 12);
+    EXPECT_EQ(BigWord(object, names - 32), MetrowerksObjectFile::kSymbolTableSignature);
+    std::set<std::string> written;
+    for (uint32_t at = names; at + 2 < object.size();) {
+      std::string name(reinterpret_cast<const char*>(object.data() + at + 2));
+      EXPECT_EQ(BigHalf(object, at), MetrowerksObjectFile::nameHash(name.c_str(), powerPC)) << name;
+      written.insert(name);
+      at += 2 + uint32_t(name.size()) + 1;
+    }
+    EXPECT_EQ(BigWord(object, objectStart + 16), written.size() + 1);
+    written.erase(".data");
+    EXPECT_EQ(written, elfNames) << powerPC;
+  }
+}
+
 // A hand-laid ECOFF object's undefined names are link-time globals the
 // package's object then defines.
 TEST_F(KnotterTest, AnEcoffObjectsUndefinedNamesBecomeTheGlobalsItDefines) {
