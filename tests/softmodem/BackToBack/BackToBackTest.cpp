@@ -2,7 +2,10 @@
 // over delays, noise, carrier and clock offsets and hybrid echo.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "softmodem/LineHarness/LineHarness.h"
+#include "softmodem/src/Main/SoftModem.h"
 
 namespace {
 
@@ -65,6 +68,36 @@ TEST(BackToBack, At12dBTheErrorRateStaysBounded) {
     line.Run(call.blocks);
     ExpectBothWays(line, call, 1e-3, "12 dB");
   }
+}
+
+// HDLC frames over V.21 channel 2 (the answerer's channel, as fax control
+// frames go): what A queues, B reads, byte for byte, at 30 dB.
+TEST(BackToBack, HdlcFramesCrossV21Channel2) {
+  LineHarness line(Line(40, 30, 7, 100, 31), Line(55, 30, -7, -100, 32), {0.1, 20});
+  line.StartData(0x10, 0x4);
+  for (RecordingClient* side : {&line.A(), &line.B()})
+    ASSERT_EQ(side->Command({softmodem_command::kStartLinkLayer, 3, 0x05}), 1);
+  std::vector<std::vector<uint8_t>> frames;
+  for (size_t length : {3u, 25u, 120u}) {
+    std::vector<uint8_t> frame(length);
+    for (size_t i = 0; i < length; ++i) frame[i] = uint8_t(0xC0 + i * 11);
+    frames.push_back(frame);
+  }
+  line.A().Select();
+  for (const auto& frame : frames)
+    ASSERT_EQ(SoftModemWriteFrame(int32_t(frame.size()), frame.data()), int32_t(frame.size()));
+  // About 6 s at 300 bit/s, the flags and the frames.
+  line.Run(1000);
+  line.B().Select();
+  std::vector<std::vector<uint8_t>> received;
+  for (;;) {
+    std::vector<uint8_t> frame(512);
+    int32_t n = SoftModemReadFrame(int32_t(frame.size()), frame.data());
+    if (n <= 0) break;
+    frame.resize(size_t(n));
+    received.push_back(frame);
+  }
+  EXPECT_EQ(received, frames);
 }
 
 }  // namespace

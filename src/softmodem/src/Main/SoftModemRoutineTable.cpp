@@ -4,6 +4,8 @@
 #include "softmodem/src/DataModem/Main/DataModem.h"
 #include "softmodem/src/DataModem/V25/V25Generator.h"
 #include "softmodem/src/LinkLayer/Main/LinkLayer.h"
+#include "softmodem/src/LinkLayer/Async/FramerAsync.h"
+#include "softmodem/src/LinkLayer/HDLC/FramerHDLC.h"
 #include "softmodem/src/LinkLayer/Sync/FramerSync.h"
 #include "softmodem/src/Main/SoftModem.h"
 #include "softmodem/src/Util/Block/BlockCRC.h"

@@ -103,13 +103,22 @@ TEST_F(SoftModemTest, TheIdleAuxiliaryTransmitHandlerGivesZeros) {
 }
 
 TEST_F(SoftModemTest, LinkLayerCommand) {
-  // Types without a framing here fail without a status and leave the
-  // queues in byte mode; LAPM is not built yet and answers 45.
-  for (uint32_t type : {2u, 3u, 5u, 0xFFFFFFFFu}) {
+  // Types that name no framing fail without a status and leave the queues
+  // in byte mode; LAPM is not built yet and answers 45.
+  for (uint32_t type : {5u, 0xFFFFFFFFu}) {
     EXPECT_EQ(client.Command({kStartLinkLayer, type}), 0) << type;
     uint8_t byte[1] = {7};
     EXPECT_EQ(SoftModemWrite(1, byte), 1) << type;
   }
+  EXPECT_TRUE(client.TakeStatuses().empty());
+  // The asynchronous framer queues bytes; HDLC queues frames.
+  uint8_t byte[1] = {7};
+  EXPECT_EQ(client.Command({kStartLinkLayer, 2, 0x03}), 1);
+  EXPECT_EQ(SoftModemWrite(1, byte), 1);
+  EXPECT_EQ(client.Command({kStartLinkLayer, 3, 0x01}), 1);
+  EXPECT_EQ(SoftModemWrite(1, byte), -1);
+  EXPECT_EQ(SoftModemWriteFrame(1, byte), 1);
+  EXPECT_EQ(client.Command({kStartLinkLayer, 3, 0x1000}), 0) << "a setup the framer does not support";
   EXPECT_TRUE(client.TakeStatuses().empty());
   EXPECT_EQ(client.Command({kStartLinkLayer, 4}), 0);
   EXPECT_EQ(client.TakeStatuses(), (std::vector<StatusRecord>{{45, 0, 6}}));

@@ -96,16 +96,29 @@ int32_t LinkLayerInit(uint32_t type, uint32_t setup, uint32_t rxDataHandler, uin
     SetByte(kLlFrameMode, 0);
     return 1;
   }
-  // The asynchronous, HDLC and LAPM framings are not part of this layer
-  // yet: like a type that does not exist, they cannot be set up, and the
-  // queues stay in the mode they were in.
-  if (type != link_layer::kTypeSync) return 0;
-  SetByte(kLlFrameMode, 0);
-  if (rxDataHandler == 0) rxDataHandler = SlotWord(Slot::LinkLayerRxDataHandler);
-  if (txDataHandler == 0) txDataHandler = SlotWord(Slot::LinkLayerTxDataHandler);
-  if (CallSlot<FramerInit>(Slot::FramerSyncInit, setup, rxDataHandler, txDataHandler) == 0) return 0;
-  SetWord(kLlFramerRx, SlotWord(Slot::FramerSyncRx));
-  SetWord(kLlFramerTx, SlotWord(Slot::FramerSyncTx));
+  // LAPM is not part of this layer yet: like a type that does not exist, it
+  // cannot be set up.
+  struct Framer {
+    Slot init, rx, tx;
+  };
+  Framer framer;
+  if (type == link_layer::kTypeSync)
+    framer = {Slot::FramerSyncInit, Slot::FramerSyncRx, Slot::FramerSyncTx};
+  else if (type == link_layer::kTypeAsync)
+    framer = {Slot::FramerAsyncInit, Slot::FramerAsyncRx, Slot::FramerAsyncTx};
+  else if (type == link_layer::kTypeHDLC)
+    framer = {Slot::FramerHDLCInit, Slot::FramerHDLCRx, Slot::FramerHDLCTx};
+  else
+    return 0;
+  bool frames = type == link_layer::kTypeHDLC;
+  SetByte(kLlFrameMode, frames ? 1 : 0);
+  if (rxDataHandler == 0)
+    rxDataHandler = SlotWord(frames ? Slot::LinkLayerRxFrameHandler : Slot::LinkLayerRxDataHandler);
+  if (txDataHandler == 0)
+    txDataHandler = SlotWord(frames ? Slot::LinkLayerTxFrameHandler : Slot::LinkLayerTxDataHandler);
+  if (CallSlot<FramerInit>(framer.init, setup, rxDataHandler, txDataHandler) == 0) return 0;
+  SetWord(kLlFramerRx, SlotWord(framer.rx));
+  SetWord(kLlFramerTx, SlotWord(framer.tx));
   return 1;
 }
 

@@ -100,8 +100,56 @@ inline constexpr uint32_t kSyncRxData = kFramerSync + 4;
 inline constexpr uint32_t kSyncTxData = kFramerSync + 8;
 inline constexpr uint32_t kFramerSyncEnd = kFramerSync + 12;
 
+// The asynchronous framer, in the same place: one framer runs at a time.
+inline constexpr uint32_t kFramerAsync = kLinkLayerMainEnd;
+inline constexpr uint32_t kAsyncRxData = kFramerAsync + 0;
+inline constexpr uint32_t kAsyncTxData = kFramerAsync + 4;
+inline constexpr uint32_t kAsyncDataBits = kFramerAsync + 8;    // one byte
+inline constexpr uint32_t kAsyncStopBits = kFramerAsync + 9;    // one byte
+inline constexpr uint32_t kAsyncFrameBits = kFramerAsync + 10;  // one byte
+inline constexpr uint32_t kAsyncParity = kFramerAsync + 11;     // one byte: 0 none, 1 odd, 2 even
+inline constexpr uint32_t kAsyncTxBits = kFramerAsync + 12;
+inline constexpr uint32_t kAsyncTxCount = kFramerAsync + 16;
+inline constexpr uint32_t kAsyncRxBits = kFramerAsync + 20;
+inline constexpr uint32_t kAsyncRxCount = kFramerAsync + 24;
+inline constexpr uint32_t kFramerAsyncEnd = kFramerAsync + 28;
+
+// The HDLC framer, in the same place again: its state, the receive buffer
+// (a frame and its check sequence), the frame being sent as the transmit
+// frame handler gives it, and the staged line bytes of its encoding, which
+// hold a 2048-byte frame of ones stuffed, its check sequence, the closing
+// flags and the most flags that may follow.
+inline constexpr uint32_t kFramerHDLC = kLinkLayerMainEnd;
+inline constexpr uint32_t kHdlcRxData = kFramerHDLC + 0;
+inline constexpr uint32_t kHdlcTxData = kFramerHDLC + 4;
+inline constexpr uint32_t kHdlcSetup = kFramerHDLC + 8;
+inline constexpr uint32_t kHdlcRxState = kFramerHDLC + 12;    // one byte
+inline constexpr uint32_t kHdlcRxOnes = kFramerHDLC + 13;     // one byte
+inline constexpr uint32_t kHdlcRxTooLong = kFramerHDLC + 14;  // one byte
+inline constexpr uint32_t kHdlcTxIdle = kFramerHDLC + 15;     // one byte: status 3 said for this idle run
+inline constexpr uint32_t kHdlcRxWindow = kFramerHDLC + 16;   // bits looked at after a flag
+inline constexpr uint32_t kHdlcRxWindowCount = kFramerHDLC + 20;
+inline constexpr uint32_t kHdlcRxByte = kFramerHDLC + 24;
+inline constexpr uint32_t kHdlcRxByteCount = kFramerHDLC + 28;
+inline constexpr uint32_t kHdlcRxFcs = kFramerHDLC + 32;
+inline constexpr uint32_t kHdlcRxLength = kFramerHDLC + 36;
+inline constexpr uint32_t kHdlcTxBits = kFramerHDLC + 40;
+inline constexpr uint32_t kHdlcTxBitCount = kFramerHDLC + 44;
+inline constexpr uint32_t kHdlcTxOnes = kFramerHDLC + 48;
+inline constexpr uint32_t kHdlcStagedStart = kFramerHDLC + 52;
+inline constexpr uint32_t kHdlcStagedEnd = kFramerHDLC + 56;
+inline constexpr uint32_t kHdlcRxBufferBytes = 2710;
+inline constexpr uint32_t kHdlcRxBuffer = kFramerHDLC + 64;
+inline constexpr uint32_t kHdlcTxFrameBytes = 2048;
+inline constexpr uint32_t kHdlcTxFrame = kHdlcRxBuffer + 2712;
+inline constexpr uint32_t kHdlcStagedBytes = 2640;
+inline constexpr uint32_t kHdlcStaged = kHdlcTxFrame + kHdlcTxFrameBytes;
+inline constexpr uint32_t kFramerHDLCEnd = kHdlcStaged + kHdlcStagedBytes;
+
 static_assert(kSignalArea < kDataModem);
 static_assert(kFskEnd <= kLinkLayer);
 static_assert(kFramerSyncEnd <= kBlockSize);
+static_assert(kFramerAsyncEnd <= kBlockSize);
+static_assert(kFramerHDLCEnd <= kBlockSize);
 
 }  // namespace softmodem_block

@@ -55,6 +55,12 @@
   X(DescramblerX18X23) \
   X(DescramblerX5X23) \
   X(FFT) \
+  X(FramerAsyncInit) \
+  X(FramerAsyncRx) \
+  X(FramerAsyncTx) \
+  X(FramerHDLCInit) \
+  X(FramerHDLCRx) \
+  X(FramerHDLCTx) \
   X(FramerSyncInit) \
   X(FramerSyncRx) \
   X(FramerSyncTx) \
