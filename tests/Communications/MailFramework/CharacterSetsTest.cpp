@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <random>
 #include <sstream>
@@ -383,6 +384,98 @@ TEST_F(TranscodingTest, AnUnconvertibleCharacterIsSkipped) {
   const RAMReference encoder = RomanEncoder();
   EXPECT_FALSE(CanEncodePart(encoder, Text(u"a\u20acb")));
   EXPECT_EQ(EncodeWith(encoder, u"a\u20acb\n\u00e9"), (Bytes{'a', 'b', 0x0D, 0x0A, 0x8E}));
+}
+
+}  // namespace
+
+namespace {
+
+// A transcoder of the 8-bit set that cannot convert the byte 0xFF: the
+// system transcoder's class with a TranscodeText of the test's own.
+class UnconvertibleByteTest : public TranscodingTest {
+ protected:
+  UnconvertibleByteTest() {
+    constexpr CodeWord kCode = SystemCode(11399);
+    NativeCodeTable::RegisterSystemRoutine(kCode, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      const auto* source = HostPointer<const uint8_t*>(a.words[0]);
+      auto* sourceCount = HostPointer<uint32_t*>(a.words[1]);
+      auto* target = HostPointer<char16_t*>(a.words[4]);
+      auto* targetCount = HostPointer<uint32_t*>(a.words[5]);
+      uint32_t n = 0, result = 0;
+      for (; n < *sourceCount; ++n) {
+        if (n == *targetCount) {
+          result = 1;
+          break;
+        }
+        if (source[n] == 0xFF) {
+          result = 2;
+          break;
+        }
+        target[n] = source[n];
+      }
+      *sourceCount = *targetCount = n;
+      return result;
+    });
+    std::vector<SystemMethod> operations;
+    for (const SystemMethod& m : SystemTranscoderClassOperations())
+      operations.push_back(m.number == kTranscodeTextOperation.Value() ? SystemMethod{m.number, m.codeKind, kCode} : m);
+    text_world::DefineTranscoderClass(world, kSystemTranscoderClass, operations, kSystemTranscoderWords);
+  }
+};
+
+TEST_F(UnconvertibleByteTest, AByteIsDroppedOnlyWhenNoCharacterCameBeforeItInTheRefill) {
+  struct Case {
+    Bytes bytes;
+    std::u16string text;
+    uint32_t firstWindow;  // characters
+  };
+  const Case cases[] = {
+      {{'a', 'b', 0xFF, 'c', 'd'}, u"abcd", 2},  // kept for the next refill, dropped there
+      {{0xFF, 0xFF, 'x'}, u"x", 1},               // dropped at once
+      {{'a', 0xFF}, u"a", 1},
+      {{0xFF}, u"", 0},
+  };
+  for (const Case& c : cases) {
+    const RAMReference decoder = RomanDecoder();
+    EXPECT_EQ(DecodeWith(decoder, c.bytes), c.text);
+    const RAMReference again = RomanDecoder();
+    ByteScript::source = c.bytes;
+    ByteScript::at = 0;
+    SetTarget(again, New(kByteSourceClass));
+    if (c.firstWindow == 0) {
+      EXPECT_TRUE(Reader_EndOfFile(again));
+      continue;
+    }
+    Reader_GetByte(again);
+    EXPECT_EQ(ReadWordField(again, reader_fields::kHighPosition), 2 * c.firstWindow);
+  }
+}
+
+TEST_F(TranscodingTest, ASimilarCharsetNameIsAccepted) {
+  const RAMReference decoder = RomanDecoder();
+  struct Case {
+    const char* label;
+    bool accepted;
+  };
+  const Case cases[] = {
+      {"text/plain; charset=x-test-roman", true},
+      {"TEXT/plain; charset=\"X-Test-Roman\"", true},
+      {"text/plain; charset=x-test-romanx", false},
+      {"text/plain", false},
+      {"image/gif; charset=x-test-roman", false},
+  };
+  for (const Case& c : cases) {
+    const RAMReference label = NewContentTypeLabel(nullptr, nullptr, nullptr);
+    ContentTypeLabel_SetUp(label, Text(std::u16string(c.label, c.label + std::strlen(c.label))));
+    EXPECT_EQ(CanDecodePart(decoder, label), c.accepted) << c.label;
+  }
+  EXPECT_EQ(CharactersOf(ContentTypeLabel_FormattedContentType(ContentTypeForPart(RomanEncoder(), Text(u"a")))),
+            u"text/plain; charset=x-test-roman");
+  // The inverting encoder is a copy of the configured one.
+  const RAMReference inverse(uint32_t(ObjectMethod(decoder.Value(), kInvertingEncoderOperation, Arguments(0u))));
+  ASSERT_FALSE(inverse.IsNil());
+  EXPECT_EQ(Object_ClassNumberOfObject(inverse), kTranscodingEncoderClass);
+  EXPECT_EQ(EncoderPrecedence(inverse), -5);
 }
 
 }  // namespace
