@@ -3,6 +3,7 @@
 #include "Communications/MailFramework/ContentTypeLabel.h"
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
 #include "Communications/MailFramework/TextPartDecoder.h"
+#include "Communications/MailFramework/TranscodingCharacterSet.h"
 #include "Communications/MailFramework/UnknownPartDecoder.h"
 #include "Communications/Streams/MemoryStream.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -10,6 +11,8 @@
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -44,6 +47,17 @@ RAMReference TransferDecoderNamed(const std::u16string& encoding) {
 
 }  // namespace
 
+RAMReference CopyDecoderForUse(RAMReference prototype) {
+  const RAMReference copy = Object_CopyTransient(prototype);
+  if (copy.IsNil() || !Object_Implements(copy, kReaderClass)) return copy;
+  // The copy shares the prototype's buffers: it is opened again with its
+  // own, so that closing it leaves the prototype's alone.
+  WriteReferenceField(copy, reader_fields::kReaderBuffer, nilObject);
+  if (Object_Implements(copy, kTranscodingDecoderClass)) TranscodingDecoder_ForgetBuffers(copy);
+  Reader_OpenReader(copy);
+  return copy;
+}
+
 int32_t DecoderPrecedence(RAMReference decoder) {
   return int32_t(uint32_t(ObjectMethod(decoder.Value(), kDecoderPrecedenceOperation)));
 }
@@ -70,7 +84,7 @@ RAMReference FindClosestPartDecoder(RAMReference label, bool makeCopy) {
   const uint32_t count = iMIMEPartDecoders.IsNil() ? 0 : list_support::CountOf(iMIMEPartDecoders);
   for (uint32_t i = 1; i <= count; ++i) {
     const RAMReference decoder = list_support::AtOf(iMIMEPartDecoders, i);
-    if (CanDecodePart(decoder, label)) return makeCopy ? Object_CopyTransient(decoder) : decoder;
+    if (CanDecodePart(decoder, label)) return makeCopy ? CopyDecoderForUse(decoder) : decoder;
   }
   return makeCopy ? Object_NewTransient(kUnknownPartDecoderClass, 0) : nilObject;
 }
@@ -80,7 +94,7 @@ RAMReference PartDecoder_GetDecodingStream(RAMReference self, RAMReference partS
   const RAMReference found = encoding.IsNil() ? nilObject : TransferDecoderNamed(CharactersOf(encoding));
   Destroy(encoding);
   if (found.IsNil()) return partStream;
-  const RAMReference copy = Object_CopyTransient(found);
+  const RAMReference copy = CopyDecoderForUse(found);
   ObjectMethod(self.Value(), kSetContentDecoderOperation, Arguments(copy.Value()));
   ObjectMethod(copy.Value(), kStreamOpenOperation, Arguments(0u, 0u));
   ObjectMethod(copy.Value(), kStreamSetTargetOperation, Arguments(partStream.Value()));

@@ -61,6 +61,9 @@ void FinishedWithDecodingStream(RAMReference decoder, RAMReference stream, RAMRe
 // transient copy of it (a new transient UnknownPartDecoder when none does),
 // without it the registered one (nil when none does).
 RAMReference FindClosestPartDecoder(RAMReference label, bool makeCopy);
+// A transient copy of a registered decoder (a part or transfer decoder) to
+// use once: a reader's copy is opened afresh, with buffers of its own.
+RAMReference CopyDecoderForUse(RAMReference prototype);
 
 RAMReference PartDecoder_GetDecodingStream(RAMReference self, RAMReference partStream, RAMReference label);
 void PartDecoder_FinishedWithDecodingStream(RAMReference self, RAMReference stream);

@@ -91,6 +91,12 @@ void TranscodingDecoder_DoOpenReader(RAMReference self) {
   WriteWordField(self, d::kLeftOver, 0);
 }
 
+void TranscodingDecoder_ForgetBuffers(RAMReference self) {
+  WriteReferenceField(self, d::kReadBuffer, nilObject);
+  WriteReferenceField(self, d::kTranscoder, nilObject);
+  WriteWordField(self, d::kLeftOver, 0);
+}
+
 void TranscodingDecoder_DoCloseReader(RAMReference self) {
   const RAMReference transcoder = ReadReferenceField(self, d::kTranscoder);
   const RAMReference buffer = ReadReferenceField(self, d::kReadBuffer);

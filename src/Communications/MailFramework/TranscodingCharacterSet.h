@@ -58,6 +58,9 @@ inline constexpr uint32_t kTranscodingPieceBytes = 512;
 bool TranscodingEncoder_CanEncodePart(RAMReference self, RAMReference part);
 void TranscodingEncoder_EncodePart(RAMReference self, RAMReference part, RAMReference stream);
 void TranscodingDecoder_DoOpenReader(RAMReference self);
+// For a copy: the read buffer and the transcoder are the original's, and
+// the copy makes its own.
+void TranscodingDecoder_ForgetBuffers(RAMReference self);
 void TranscodingDecoder_DoCloseReader(RAMReference self);
 uint32_t TranscodingDecoder_DoSeekReader(RAMReference self, uint32_t position);
 

@@ -16,6 +16,7 @@
 #include "Communications/MailFramework/CharacterSetConversion.h"
 #include "TestSupport/Subprocess.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 
 namespace {
 
@@ -471,6 +472,13 @@ TEST_F(TranscodingTest, ASimilarCharsetNameIsAccepted) {
   }
   EXPECT_EQ(CharactersOf(ContentTypeLabel_FormattedContentType(ContentTypeForPart(RomanEncoder(), Text(u"a")))),
             u"text/plain; charset=x-test-roman");
+  // A copy for use reads with buffers of its own, and leaves the
+  // original's when it closes.
+  const RAMReference copy = CopyDecoderForUse(decoder);
+  EXPECT_EQ(DecodeWith(copy, {'a', 0x8E}), u"a\u00e9");
+  for (uint32_t field : {uint32_t(reader_fields::kReaderBuffer), uint32_t(transcoding_decoder_fields::kReadBuffer)})
+    EXPECT_TRUE(Object_HasObject(ReadReferenceField(decoder, field).Value())) << field;
+  EXPECT_EQ(DecodeWith(decoder, {0x8E}), u"\u00e9");
   // The inverting encoder is a copy of the configured one.
   const RAMReference inverse(uint32_t(ObjectMethod(decoder.Value(), kInvertingEncoderOperation, Arguments(0u))));
   ASSERT_FALSE(inverse.IsNil());

@@ -12,6 +12,7 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -256,7 +257,19 @@ TEST_F(PartCodersTest, ThePartsTransferEncodingIsUndoneByARegisteredDecoder) {
     // The transfer decoder's copy is gone, the registered one untouched.
     EXPECT_TRUE(ReadReferenceField(decoder, text_part_decoder_fields::kContentDecoder).IsNil());
     EXPECT_TRUE(ReadReferenceField(quotedPrintable, reader_fields::kTarget).IsNil());
+    EXPECT_TRUE(Object_HasObject(ReadReferenceField(quotedPrintable, reader_fields::kReaderBuffer).Value()));
   }
+
+  // A registered text decoder's copy decodes with a window of its own.
+  const RAMReference latin1 = New(kLatin1DecoderClass);
+  iMIMEPartDecoders = SortedBy(kDecoderPrecedenceOperation, {latin1});
+  const RAMReference label = Label("text/plain; charset=ISO-8859-1");
+  const RAMReference copy = FindClosestPartDecoder(label, true);
+  EXPECT_NE(ReadReferenceField(copy, reader_fields::kReaderBuffer), ReadReferenceField(latin1, reader_fields::kReaderBuffer));
+  ByteScript::source = B("abc");
+  ByteScript::at = 0;
+  EXPECT_EQ(CharactersOf(DecodePart(copy, New(kByteSourceClass), label, nilObject, nilObject)), u"abc");
+  EXPECT_TRUE(Object_HasObject(ReadReferenceField(latin1, reader_fields::kReaderBuffer).Value()));
 }
 
 TEST_F(PartCodersTest, APartNothingAcceptsKeepsItsBytes) {
