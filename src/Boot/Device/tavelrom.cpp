@@ -54,6 +54,7 @@
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
+#include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
@@ -252,6 +253,7 @@ void EnterDeviceRoutines() {
   EnterTouchIndicatorCanvas();
   InstallStreamRoutines();
   InstallPostOfficeRoutines();
+  InstallMailFrameworkRoutines();
   UseHiBoot();
 }
 

@@ -16,6 +16,7 @@
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
+#include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
@@ -167,6 +168,7 @@ void PrepareSimulatedDevice() {
   InstallStreamRoutines();
   InstallWindowsStreamRoutines();
   InstallPostOfficeRoutines();
+  InstallMailFrameworkRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();

@@ -1,0 +1,61 @@
+// The code words of the part encoders and decoders, the content-type label
+// and the character sets: one block of the system's index space (11200 to
+// 11389), ten per class (twenty for ContentTypeLabel), and the table form
+// their routines are written in.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+namespace mail_code_words {
+inline constexpr CodeWord kPartEncoderFirst = SystemCode(11200);
+inline constexpr CodeWord kPartDecoderFirst = SystemCode(11210);
+inline constexpr CodeWord kTextPartEncoderFirst = SystemCode(11220);
+inline constexpr CodeWord kTextPartDecoderFirst = SystemCode(11230);
+inline constexpr CodeWord kContentTypeLabelFirst = SystemCode(11240);  // to 11259, 11259 its intrinsic
+inline constexpr CodeWord kUnknownPartDecoderFirst = SystemCode(11260);
+inline constexpr CodeWord kASCIIEncoderFirst = SystemCode(11280);
+inline constexpr CodeWord kLatin1EncoderFirst = SystemCode(11290);
+inline constexpr CodeWord kUTF7EncoderFirst = SystemCode(11300);
+inline constexpr CodeWord kUTF8EncoderFirst = SystemCode(11310);
+inline constexpr CodeWord kTranscodingEncoderFirst = SystemCode(11320);
+inline constexpr CodeWord kASCIIDecoderFirst = SystemCode(11330);
+inline constexpr CodeWord kLatin1DecoderFirst = SystemCode(11340);
+inline constexpr CodeWord kUTF7DecoderFirst = SystemCode(11350);
+inline constexpr CodeWord kUTF8DecoderFirst = SystemCode(11360);
+inline constexpr CodeWord kTranscodingDecoderFirst = SystemCode(11370);
+inline constexpr uint32_t kPerClass = 10;
+
+// One native method: its operation, its routine and the "Class_Operation"
+// name the system image binds it by (null for the field accessors, which
+// the image makes itself).
+struct NamedMethod {
+  uint32_t number;
+  NativeRoutine routine;
+  const char* name;
+};
+
+// The method entries of a table, code words from `first` on, sorted by
+// number as class objects list them.
+template <size_t N>
+constexpr std::array<SystemMethod, N> MethodEntries(const NamedMethod (&methods)[N], CodeWord first) {
+  static_assert(N <= 20);
+  std::array<SystemMethod, N> made{};
+  for (uint32_t i = 0; i < N; ++i) made[i] = {methods[i].number, kNativeMethodKind, first + i};
+  std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
+  return made;
+}
+
+template <size_t N>
+void InstallMethods(const NamedMethod (&methods)[N], CodeWord first) {
+  for (uint32_t i = 0; i < N; ++i) {
+    NativeCodeTable::RegisterSystemRoutine(first + i, methods[i].routine);
+    if (methods[i].name != nullptr) NativeCodeTable::RegisterRoutineName(methods[i].name, first + i);
+  }
+}
+}  // namespace mail_code_words

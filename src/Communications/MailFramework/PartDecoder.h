@@ -1,0 +1,73 @@
+// PartDecoder: the protocol of the objects that read a part of an incoming
+// message. Defaults:
+//   MessageCameFromOrvikTavel       false; SetMessageCameFromOrvikTavel
+//                                   does nothing
+//   DecoderPrecedence               0: the sort key of iMIMEPartDecoders,
+//                                   signed, lower tried first
+//   GetDecodingStream (part stream, label)
+//                                   a transient copy of the transfer
+//                                   decoder named by the label's
+//                                   "Content-Transfer-Encoding" in
+//                                   iMIMETransferDecoders, opened over the
+//                                   part stream and kept as the decoder's
+//                                   ContentDecoder; the part stream itself
+//                                   for any other name
+//   FinishedWithDecodingStream (stream, label)
+//                                   closes and destroys the stream when it
+//                                   is the ContentDecoder
+//   DecodePart (part stream, label, mail decoder, near)
+//                                   the decoded bytes in a new Buffer near
+//                                   `near`
+// CanDecodePart (label) every concrete decoder supplies.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+
+#define TAVEL_GENERATED_HEADER "PartDecoder.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kPartDecoderClass = PartDecoder_;  // provisional
+inline constexpr OperationNumber kMessageCameFromOrvikTavelOperation = operation_MessageCameFromOrvikTavel;
+inline constexpr OperationNumber kSetMessageCameFromOrvikTavelOperation = operation_SetMessageCameFromOrvikTavel;
+inline constexpr OperationNumber kDecoderPrecedenceOperation = operation_DecoderPrecedence;
+inline constexpr OperationNumber kDecodePartOperation = operation_DecodePart;
+inline constexpr OperationNumber kGetDecodingStreamOperation = operation_GetDecodingStream;
+inline constexpr OperationNumber kFinishedWithDecodingStreamOperation = operation_FinishedWithDecodingStream;
+inline constexpr OperationNumber kCanDecodePartOperation = operation_CanDecodePart;
+
+// The registered part decoders (a NumericalList by DecoderPrecedence,
+// signed) and transfer decoders (found by their names); the mail package
+// fills them when it installs (nil until then).
+extern RAMReference iMIMEPartDecoders;
+extern RAMReference iMIMETransferDecoders;
+
+// The bytes a decoding copy reads at a time.
+inline constexpr uint32_t kDecodingChunkBytes = 512;
+
+// Dispatched.
+int32_t DecoderPrecedence(RAMReference decoder);
+bool CanDecodePart(RAMReference decoder, RAMReference label);
+RAMReference DecodePart(RAMReference decoder, RAMReference partStream, RAMReference label, RAMReference mailDecoder,
+                        RAMReference near);
+RAMReference GetDecodingStream(RAMReference decoder, RAMReference partStream, RAMReference label);
+void FinishedWithDecodingStream(RAMReference decoder, RAMReference stream, RAMReference label);
+
+// The first registered decoder that accepts the label: with makeCopy a
+// transient copy of it (a new transient UnknownPartDecoder when none does),
+// without it the registered one (nil when none does).
+RAMReference FindClosestPartDecoder(RAMReference label, bool makeCopy);
+// A transient copy of a registered decoder (a part or transfer decoder) to
+// use once: a reader's copy is opened afresh, with buffers of its own.
+RAMReference CopyDecoderForUse(RAMReference prototype);
+
+RAMReference PartDecoder_GetDecodingStream(RAMReference self, RAMReference partStream, RAMReference label);
+void PartDecoder_FinishedWithDecodingStream(RAMReference self, RAMReference stream);
+RAMReference PartDecoder_DecodePart(RAMReference self, RAMReference partStream, RAMReference label, RAMReference near);
+
+std::span<const SystemMethod> PartDecoderOperations();
+void InstallPartDecoderRoutines();
