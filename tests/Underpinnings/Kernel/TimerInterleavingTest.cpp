@@ -25,15 +25,17 @@ constexpr CodeWord kReleaseGateCode = SystemCode(4273);
 constexpr CodeWord kReleaseGateSoonCode = SystemCode(4274);
 constexpr uint32_t kSleep = 100;  // milliseconds
 constexpr uint32_t kOtherTimerDelay = 50;
+constexpr uint8_t kRunSoonType = 2, kInterruptType = 3;
 
 // How the sleeper is woken: its own timer released when it fires, or a gate
 // released by the work of a timer that runs soon or at interrupt level.
 enum class Waking { kBlockFor, kRunSoonTimer, kInterruptTimer };
-enum class Work { kReleaseSoon, kArmAnotherTimer, kFailSoon };
+enum class Work { kReleaseSoon, kArmAnotherTimer, kArmTheTimerAgain, kFailSoon };
 const char* NameOf(Work work) {
   switch (work) {
     case Work::kReleaseSoon: return "ReleaseSoon of what it waits on";
     case Work::kArmAnotherTimer: return "another timer armed";
+    case Work::kArmTheTimerAgain: return "its timer armed again";
     case Work::kFailSoon: return "an actor woken to fail it";
   }
   return "?";
@@ -90,12 +92,25 @@ class TimerInterleavingTest : public ::testing::Test, public SemaphoreWorld {
   Outcome outcome;
   uint32_t runPoints = 0;  // the points of the run, up to the host's next turn
 
-  static void DoWork(Work work, RAMReference wakes) {
+  static void DoWork(Waking waking, Work work, RAMReference wakes) {
     switch (work) {
       case Work::kReleaseSoon: Semaphore_ReleaseSoon(wakes); break;
       case Work::kArmAnotherTimer:
         Timer_AddTimerNow(gShared.otherTimer, Now() + kOtherTimerDelay, {}, 0, kReleaseTimer);
         break;
+      case Work::kArmTheTimerAgain: {
+        const uint32_t due = Now() + kOtherTimerDelay;
+        switch (waking) {
+          case Waking::kBlockFor: Timer_AddTimerNow(gShared.timer, due, {}, 0, kReleaseTimer); break;
+          case Waking::kRunSoonTimer:
+            Timer_AddTimerNow(gShared.timer, due, TransitionVector{kReleaseGateCode, 0}, 0, kRunSoonType);
+            break;
+          case Waking::kInterruptTimer:
+            Timer_AddTimerNow(gShared.timer, due, TransitionVector{kReleaseGateSoonCode, 0}, 0, kInterruptType);
+            break;
+        }
+        break;
+      }
       case Work::kFailSoon: Semaphore_ReleaseSoon(gShared.failerGate); break;
     }
   }
@@ -107,7 +122,7 @@ class TimerInterleavingTest : public ::testing::Test, public SemaphoreWorld {
       Semaphore_SetReleaseCount(semaphore, 0);
     gShared.sleeperExisted = gShared.sleeperWaited = false;
     outcome = {};
-    PointInterrupt::Arm(at, [work, wakes] { DoWork(work, wakes); });
+    PointInterrupt::Arm(at, [waking, work, wakes] { DoWork(waking, work, wakes); });
     const uint32_t start = Now();
     gShared.sleeper = NewActor([this, waking, start] {
       outcome.failure = Try([&] {
@@ -159,7 +174,7 @@ TEST_F(TimerInterleavingTest, AnInterruptAtAnyInterruptPointOfATimedWaitLosesNoW
   const uint32_t status = Board::ReadStatus();
   Board::WriteStatus(Board::kStatusInterruptEnable | kMaskSoftwareLow | kMaskIoController);
   for (const auto& c : cases) {
-    for (Work work : {Work::kReleaseSoon, Work::kArmAnotherTimer, Work::kFailSoon}) {
+    for (Work work : {Work::kReleaseSoon, Work::kArmAnotherTimer, Work::kArmTheTimerAgain, Work::kFailSoon}) {
       Run(c.waking, work, 0);  // the first run also grows the lists
       Run(c.waking, work, 0);
       const uint32_t count = runPoints;
@@ -193,6 +208,19 @@ TEST_F(TimerInterleavingTest, AnInterruptAtAnyInterruptPointOfATimedWaitLosesNoW
             EXPECT_LE(outcome.wokeAfter, kSleep);
             EXPECT_EQ(Count(wakes), 0);
             EXPECT_EQ(Count(gShared.otherTimer), 1) << "the other timer fired once, for nobody";
+            break;
+          case Work::kArmTheTimerAgain:
+            // Armed again before it fired, the timer fires once, at the
+            // later arming's deadline; armed again after, once more for
+            // nobody.
+            EXPECT_TRUE(outcome.passed);
+            EXPECT_LE(outcome.wokeAfter, kSleep);
+            if (outcome.wokeAfter < kSleep) {
+              EXPECT_EQ(Count(wakes), 0) << "one timer, two elements";
+            } else {
+              EXPECT_LE(Count(wakes), 1);
+              EXPECT_GE(Count(wakes), 0);
+            }
             break;
           case Work::kFailSoon:
             if (!gShared.sleeperExisted) {
