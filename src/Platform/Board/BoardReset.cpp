@@ -3,6 +3,7 @@
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/Backlight.h"
 #include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/Processor.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/ResetPoint.h"
@@ -42,6 +43,7 @@ void PowerOnBoard() {
   ResetDeviceRegisters();
   ResetProcessorRegisters();
   SetExceptionVector(nullptr);
+  SetInterruptPointObserver(nullptr);
   ResetTouchConverter();
   ResetBacklight();
   RestartBoard();

@@ -54,4 +54,14 @@ void Doze();
 // is taken.
 void DozeNoLaterThan(uint64_t lastTick);
 
+// A test's look at every point as it is passed, masked or not, before what
+// is admitted there is taken: so a test can count the points of a run and
+// make an interrupt arrive at one of them (it raises a line or a request,
+// which that point takes when Status admits it, or the first point after
+// that does). A point inside the clock's latch hook is none. While an
+// observer is set the lines are never known low, so that no point is
+// passed unseen. Nil: none (a restart of the board removes it).
+using InterruptPointObserver = void (*)();
+void SetInterruptPointObserver(InterruptPointObserver observer);
+
 }  // namespace Board

@@ -30,10 +30,13 @@ uint32_t gConfiguration = 0;
 uint32_t gRevision = kToshibaCoreRevision;
 ExceptionVector gVector = nullptr;
 KernelResetRoutine gKernelRegister = nullptr;
+InterruptPointObserver gPointObserver = nullptr;
 
-// Whether working the lines out again could change something by itself.
+// Whether working the lines out again could change something by itself,
+// or an observer must see every point.
 bool LinesWorkOutHasEffects() {
-  return AttachedSerialLine(0) != nullptr || AttachedSerialLine(1) != nullptr || ClockDrivenFromHost();
+  return AttachedSerialLine(0) != nullptr || AttachedSerialLine(1) != nullptr || ClockDrivenFromHost() ||
+         gPointObserver != nullptr;
 }
 
 }  // namespace
@@ -117,10 +120,16 @@ void detail::TakeAdmittedInterruptsAtPoint() {
   // The clock's latch hook runs in the middle of a register access: a
   // masked section that ends inside it is no point.
   if (ClockInterruptLatchedHookRunning()) return;
+  if (gPointObserver != nullptr) gPointObserver();
   TakePendingWriteBreak();
   if (gVector == nullptr) return;
   for (uint32_t taken = 0; taken < kMaximumInterruptsPerPoint && InterruptAdmitted(); ++taken)
     TakeException(kExceptionInterrupt, kInterruptPointAddress);
+}
+
+void SetInterruptPointObserver(InterruptPointObserver observer) {
+  gPointObserver = observer;
+  ForgetInterruptLinesKnownLow();
 }
 
 void Doze() { DozeNoLaterThan(UINT64_MAX); }

@@ -133,6 +133,19 @@ void Free(TimerQueueElem elem) {
   Globals().SetFreeList(elem.GetAddress().Value());
 }
 
+// An arming's element is off the queue between its search and its
+// insertion, with interrupts admitted where the free element is taken:
+// an interrupt handler that arms the same timer there finds none and queues
+// a second one. The arming that finishes last keeps its element; the other
+// goes back to the pool.
+void DropOtherElementOf(RAMReference timer, TimerQueueElem kept) {
+  for (uint32_t at = Globals().FirstTimer(); at != kEndOfTimers; at = Elem(at).NextTimer()) {
+    if (at == kept.GetAddress().Value() || Elem(at).TimerID() != timer) continue;
+    if (Unlink(Elem(at))) Free(Elem(at));
+    return;
+  }
+}
+
 void LoadAlarm(TimerQueueElem elem) {
   Board::WriteClockRegister(Board::kClockAlarmHighRegister, elem.TicksHi());
   Board::WriteClockRegister(Board::kClockAlarmLowRegister, elem.TicksLo());
@@ -259,6 +272,7 @@ void ArmTimer(const TimerRequest& request) {
   elem.SetDeadline(deadlineHigh, deadlineLow);
   SetTickDeadline(elem, ticksNow, difference);
   Insert(elem);
+  DropOtherElementOf(request.timer, elem);
   SetTimerAlarm();
 }
 

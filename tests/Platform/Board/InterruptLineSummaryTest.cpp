@@ -33,6 +33,7 @@ class InterruptLineSummaryTest : public ::testing::Test {
  protected:
   void SetUp() override { Reset(); }
   void TearDown() override {
+    SetInterruptPointObserver(nullptr);
     Reset();
     SetExceptionVector(nullptr);
     ResetProcessorMode();
@@ -132,6 +133,7 @@ TEST_F(InterruptLineSummaryTest, WhileWorkingTheLinesOutHasEffectsEveryPointWork
       {"a line on port A", [](QueuedSerialLine& line) { AttachSerialLine(0, &line); }},
       {"a line on port B", [](QueuedSerialLine& line) { AttachSerialLine(1, &line); }},
       {"the clock driven from the host", [](QueuedSerialLine&) { DriveClockFromHost(true); }},
+      {"an observer of the points", [](QueuedSerialLine&) { SetInterruptPointObserver([] {}); }},
       {"a software request standing, masked",
        [](QueuedSerialLine&) {
          WriteStatus(kStatusInterruptEnable);
@@ -148,6 +150,47 @@ TEST_F(InterruptLineSummaryTest, WhileWorkingTheLinesOutHasEffectsEveryPointWork
     TakeAdmittedInterrupts();
     EXPECT_EQ(gTaken, 0u);
     EXPECT_FALSE(InterruptLinesKnownLow());
+    SetInterruptPointObserver(nullptr);
+  }
+}
+
+// An observer sees each kind of point though every line is low, and a
+// request it raises at a point is taken at that point when Status admits
+// it, else at the first admitted point after.
+uint32_t gObserved = 0;
+uint32_t gRaiseAt = 0;
+void RaisingObserver() {
+  if (++gObserved == gRaiseAt) WriteCause(kCauseSoftwareLow);
+}
+
+TEST_F(InterruptLineSummaryTest, AnObserverSeesEveryPointAndAnInterruptItRaisesIsTakenAtTheFirstAdmittedOne) {
+  const std::function<void()> points[] = {
+      [] { RestoreMode(kStatusInterruptEnable | kStatusInterruptMask); },
+      [] { StoreRegister(At(EnableOf(kInterrupt2)), 0); },
+      [] { Doze(); },
+      [] { AdvanceClock(1); },
+  };
+  TakeAdmittedInterrupts();
+  ASSERT_TRUE(InterruptLinesKnownLow());
+  gObserved = 0;
+  gRaiseAt = 0;
+  SetInterruptPointObserver(&RaisingObserver);
+  for (const auto& point : points) point();
+  EXPECT_EQ(gObserved, 4u) << "one look per point";
+  EXPECT_EQ(gTaken, 0u);
+  for (bool masked : {false, true}) {
+    SCOPED_TRACE(masked);
+    WriteCause(0);
+    gTaken = 0;
+    gObserved = 0;
+    gRaiseAt = 2;
+    WriteStatus(masked ? kStatusInterruptEnable : kStatusInterruptEnable | kStatusInterruptMask);
+    for (uint32_t at = 1; at <= 3; ++at) {
+      TakeAdmittedInterrupts();
+      if (at == 2 && masked) WriteStatus(kStatusInterruptEnable | kStatusInterruptMask);
+      EXPECT_EQ(gTaken != 0, at >= (masked ? 3u : 2u)) << "after point " << at;
+      if (gTaken != 0) WriteCause(0);
+    }
   }
 }
 

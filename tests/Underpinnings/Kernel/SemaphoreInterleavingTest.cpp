@@ -7,7 +7,9 @@
 //
 // Interrupts breaking in at the board's interrupt points of a wait, a
 // release and the scheduler's switches and dozes in between keep the same
-// promises.
+// promises, for Access and AccessAll, for a waiter failed (and so removed
+// from the list) while the interrupt comes, and for an interrupt that wakes
+// an actor which fails the waiter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -16,6 +18,7 @@
 #include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/Processor.h"
 #include "Platform/Board/ProcessorMode.h"
+#include "SchedulerWorldFixture/PointInterrupt.h"
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
 
 namespace {
@@ -300,6 +303,174 @@ TEST_F(SemaphoreInterleavingTest, AnInterruptAtAnyInterruptPointOfAWaitAndARelea
     }
   }
   Board::SetExceptionVector(nullptr);
+}
+
+// A waiter (Access or AccessAll) on a semaphore of count 0, a second actor
+// that releases it or fails the waiter, and an interrupt at each interrupt
+// point of the run in turn, seen through the board's observer and taken by
+// the exception server's dispatcher. The interrupt releases the semaphore
+// (ReleaseSoon, or a Release run soon), or wakes a third actor that fails
+// the waiter. Whatever the point, every actor ends, the list is empty, and
+// each release is taken by one access or left in the count: a waiter
+// failed while it waits gives its place back; one failed once released
+// took its release with it; AccessAll takes what it finds.
+enum class Second { kReleaser, kFailer };
+enum class Interrupt { kReleaseSoon, kRunSoonRelease, kWakeFailer };
+const char* NameOf(Interrupt interrupt) {
+  switch (interrupt) {
+    case Interrupt::kReleaseSoon: return "ReleaseSoon";
+    case Interrupt::kRunSoonRelease: return "run-soon Release";
+    case Interrupt::kWakeFailer: return "an actor woken to fail the waiter";
+  }
+  return "?";
+}
+
+// What the failer found when it failed the waiter.
+struct Failing {
+  RAMReference gate, failer;
+  bool waiterStarted = false;  // set by the waiter's body
+  bool existed = false, started = false, waited = false;
+};
+Failing gFailing;
+
+void FailWaiter() {
+  const RAMReference waiter = gInterruption.actor;
+  gFailing.existed = ActorExists(waiter);
+  gFailing.started = gFailing.waiterStarted;
+  gFailing.waited = gFailing.existed && Actor(waiter).Status() == kWaiting;
+  Intrinsic(kFailSoonIntrinsic, waiter.Value(), Arguments(gInterruption.exception.Value()));
+}
+
+TEST_F(SemaphoreInterleavingTest, AnInterruptAtAnyInterruptPointOfAnAccessAllAFailedWaiterAndAFailSoon) {
+  struct Case {
+    const char* name;
+    OperationNumber access;
+    int16_t waiterPriority;
+    Second second;
+    int16_t secondPriority;
+    std::vector<Interrupt> interrupts;
+  } cases[] = {
+      {"AccessAll, the waiter first", kAccessAllOperation, 2, Second::kReleaser, 1,
+       {Interrupt::kReleaseSoon, Interrupt::kRunSoonRelease}},
+      {"AccessAll, the releaser first", kAccessAllOperation, 1, Second::kReleaser, 2,
+       {Interrupt::kReleaseSoon, Interrupt::kRunSoonRelease}},
+      {"Access, the waiter failed", kAccessOperation, 2, Second::kFailer, 1,
+       {Interrupt::kReleaseSoon, Interrupt::kRunSoonRelease}},
+      {"AccessAll, the waiter failed", kAccessAllOperation, 2, Second::kFailer, 1,
+       {Interrupt::kReleaseSoon, Interrupt::kRunSoonRelease}},
+      {"Access, the waiter first", kAccessOperation, 2, Second::kReleaser, 1, {Interrupt::kWakeFailer}},
+      {"Access, the releaser first", kAccessOperation, 1, Second::kReleaser, 2, {Interrupt::kWakeFailer}},
+      {"AccessAll, the waiter first", kAccessAllOperation, 2, Second::kReleaser, 1, {Interrupt::kWakeFailer}},
+  };
+  point_interrupt::PointInterrupt points;
+  gFailing = {};
+  gFailing.gate = NewSemaphore(0);
+  uint32_t runPoints = 0;
+  const auto run = [&](const Case& c, Interrupt interrupt, uint32_t at) {
+    gInterruption = {};
+    gInterruption.semaphore = semaphore_;
+    gInterruption.exception = exception_;
+    Semaphore_SetReleaseCount(semaphore_, 0);
+    Semaphore_SetReleaseCount(gFailing.gate, 0);
+    gFailing = {gFailing.gate, nilObject};
+    outcome = {};
+    point_interrupt::PointInterrupt::Arm(at, [this, interrupt] {
+      switch (interrupt) {
+        case Interrupt::kReleaseSoon: Semaphore_ReleaseSoon(semaphore_); break;
+        case Interrupt::kRunSoonRelease:
+          gInterruption.work = Work::kRelease;
+          Semaphore_RunSoon(false, TransitionVector{kInterruptionWorkCode, 0}, 0);
+          break;
+        case Interrupt::kWakeFailer: Semaphore_ReleaseSoon(gFailing.gate); break;
+      }
+    });
+    gInterruption.actor = NewActor(
+        [this, access = c.access] {
+          gFailing.waiterStarted = true;
+          outcome.failure = Try([&] {
+            ObjectMethod(gInterruption.semaphore.Value(), access);
+            outcome.passed = true;
+          });
+        },
+        c.waiterPriority);
+    if (c.second == Second::kReleaser)
+      NewActor([] { Release(gInterruption.semaphore); }, c.secondPriority);
+    else
+      NewActor(FailWaiter, c.secondPriority);
+    // Above both, the failer runs as soon as the interrupt wakes it.
+    if (interrupt == Interrupt::kWakeFailer)
+      gFailing.failer = NewActor(
+          [] {
+            Access(gFailing.gate);
+            FailWaiter();
+          },
+          3);
+    RunNextFromHost();
+    runPoints = point_interrupt::PointInterrupt::Points();
+    // Work that came after the last doze, and an interrupt raised where
+    // nothing more was admitted, wait for the host's next turn, as the
+    // simulator's next tick gives it.
+    if (point_interrupt::PointInterrupt::Raised() && !point_interrupt::PointInterrupt::Ran())
+      Board::TakeAdmittedInterrupts();
+    RunNextFromHost();
+    // Counting only: the waiter waits for the interrupt's release, the
+    // failer for its wake-up; the host gives both.
+    if (at == 0) {
+      if (ActorExists(gInterruption.actor)) Release(semaphore_);
+      if (!gFailing.failer.IsNil() && ActorExists(gFailing.failer)) Release(gFailing.gate);
+      RunNextFromHost();
+    }
+  };
+  const uint32_t status = Board::ReadStatus();
+  Board::WriteStatus(Board::kStatusInterruptEnable | kMaskSoftwareLow | kMaskIoController);
+  for (const Case& c : cases) {
+    for (Interrupt interrupt : c.interrupts) {
+      run(c, interrupt, 0);  // the first run also grows the lists
+      run(c, interrupt, 0);
+      const uint32_t count = runPoints;
+      ASSERT_GE(count, 3u) << c.name;
+      ASSERT_TRUE(AllEnded()) << c.name;
+      for (uint32_t at = 1; at <= count; ++at) {
+        SCOPED_TRACE(testing::Message() << c.name << ", " << NameOf(interrupt) << " at point " << at << " of " << count);
+        run(c, interrupt, at);
+        ASSERT_TRUE(point_interrupt::PointInterrupt::Ran());
+        const RAMReference waiter = gInterruption.actor;
+        if (ActorExists(waiter)) {
+          EXPECT_FALSE(Actor(waiter).Status() == kWaiting && Waiters(semaphore_).empty()) << "waits off the list";
+          ADD_FAILURE() << "the waiter did not finish its access (status " << Actor(waiter).Status() << ")";
+          return;
+        }
+        EXPECT_TRUE(AllEnded());
+        EXPECT_TRUE(Waiters(semaphore_).empty());
+        const bool failing = c.second == Second::kFailer || interrupt == Interrupt::kWakeFailer;
+        const int32_t releases = (c.second == Second::kReleaser ? 1 : 0) + (interrupt != Interrupt::kWakeFailer ? 1 : 0);
+        if (failing && gFailing.existed && gFailing.started) {
+          EXPECT_EQ(outcome.failure, gInterruption.exception) << "the failure surfaces";
+        } else if (failing && gFailing.existed) {
+          // Failed before it ran: the failure waits for the waiter to be
+          // resumed, which it is only if its access waits.
+          EXPECT_TRUE(outcome.failure.IsNil() || outcome.failure == gInterruption.exception);
+        } else {
+          EXPECT_TRUE(outcome.passed);
+          EXPECT_TRUE(outcome.failure.IsNil());
+        }
+        if (gFailing.waited) {
+          EXPECT_FALSE(outcome.passed);
+        }
+        // A waiter failed while it waits gives its place back, and takes no
+        // release; otherwise it took one (AccessAll: all it found).
+        const int32_t left = gFailing.waited ? releases : releases - 1;
+        if (c.access == kAccessOperation || gFailing.waited) {
+          EXPECT_EQ(Count(semaphore_), left);
+        } else {
+          EXPECT_GE(Count(semaphore_), 0);
+          EXPECT_LE(Count(semaphore_), left);
+        }
+      }
+    }
+  }
+  Board::WriteStatus(status);
+  gFailing = {};
 }
 
 }  // namespace
