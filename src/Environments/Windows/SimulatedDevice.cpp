@@ -57,6 +57,8 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/TextEditing/TextFormatter.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Border.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -153,6 +155,8 @@ void PrepareSimulatedDevice() {
   EnterCardSlotSimulatedRoutines();
   InstallPixelClassRoutines();
   InstallFontClassRoutines();
+  InstallTextStyleRoutines();
+  InstallTextFormatterRoutines();
   InstallImageClassRoutines();
   InstallBorderRoutines();
   InstallScreenWindowRoutines();
