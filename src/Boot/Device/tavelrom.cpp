@@ -85,6 +85,8 @@
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/TextEditing/TextFormatter.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Border.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -245,6 +247,8 @@ void EnterDeviceRoutines() {
   EnterViewableRoutines();
   InstallPixelClassRoutines();
   InstallFontClassRoutines();
+  InstallTextStyleRoutines();
+  InstallTextFormatterRoutines();
   InstallImageClassRoutines();
   InstallBorderRoutines();
   InstallBootLogo();

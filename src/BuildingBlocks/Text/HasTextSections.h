@@ -24,7 +24,7 @@ inline constexpr OperationNumber kDeleteTextSectionOperation{0x1f66};       // p
 inline constexpr OperationNumber kFindIdenticalTextSectionOperation{0x1f67};  // provisional
 inline constexpr OperationNumber kFindSimilarTextSectionOperation{0x1f68};    // provisional
 inline constexpr OperationNumber kAppendLineOperation{0x1f6a};                // provisional
-inline constexpr OperationNumber kLinesOperation{0x1f6d};                     // provisional
+inline constexpr OperationNumber kLinesOperation{0xfb0};
 inline constexpr OperationNumber kLineToTextRangeOperation{0xfb7};
 inline constexpr OperationNumber kFindSimilarLineOperation{0xfd3};
 inline constexpr OperationNumber kInsertLineOperation{0xfd5};

@@ -58,6 +58,8 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/TextEditing/TextFormatter.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Border.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -154,6 +156,8 @@ void PrepareSimulatedDevice() {
   EnterCardSlotSimulatedRoutines();
   InstallPixelClassRoutines();
   InstallFontClassRoutines();
+  InstallTextStyleRoutines();
+  InstallTextFormatterRoutines();
   InstallImageClassRoutines();
   InstallBorderRoutines();
   InstallScreenWindowRoutines();

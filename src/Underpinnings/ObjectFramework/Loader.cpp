@@ -1,5 +1,7 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 
+#include "Platform/Board/AddressSpace.h"
+
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/ShutdownReason.h"
@@ -492,6 +494,16 @@ inline constexpr ClassNumber kWeakObjectListClass{1127};
 inline constexpr uint32_t kAbbreviatedClassListFlags = 0x08100000;
 
 }  // namespace
+
+bool SystemClassLocatorsReadable() {
+  const uint64_t m = ReadWordField(systemCluster, SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind::kClass));
+  const uint64_t n = ReadWordField(systemCluster, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass));
+  RAMReference first(ReadWordField(systemCluster, PackageClusterFields::firstCompiledLocatorOffset));
+  if (first.IsNil()) return m == 0 && n == 0;
+  const uint64_t bytes = (2 * n + m) * Locator::size;
+  if (bytes == 0) return true;
+  return bytes <= 0xFFFFFFFFu && Board::AddressSpace::IsCommittedRange(LocatorAddressOf(first), uint32_t(bytes));
+}
 
 RAMReference CreateMainAbbreviatedClassList() {
   const uint32_t m = ReadWordField(systemCluster, SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind::kClass));

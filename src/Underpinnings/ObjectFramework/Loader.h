@@ -234,6 +234,10 @@ void ReserveLocatorsForROMPages(IntegrationROMVolumeProxy* mainROM);
 // cluster. Nil, and abbreviatedClassList unchanged, when the heap has no
 // room.
 RAMReference CreateMainAbbreviatedClassList();
+// Whether the system package's compiled class locators (n unlinked, n
+// linked, then m abbreviated) lie in readable memory: false for an image
+// whose counts or first locator are damaged.
+bool SystemClassLocatorsReadable();
 
 
 // The whole bring-up --------------------------------------------------------------------------

@@ -247,6 +247,8 @@ void BindImageIndexicals(IntegrationVolumeProxy* head) {
 // enough for the system's classes and operations: until those classes are
 // entered nothing can be sent to the transient cluster to resize them.
 void MakeDispatcherTables() {
+  if (!SystemClassLocatorsReadable())
+    TAVEL_FAIL_BOOT("SystemClassLocatorsReadable()", "the system package's class locators lie outside memory");
   CreateMainAbbreviatedClassList();
   if (abbreviatedClassList.IsNil())
     TAVEL_FAIL_BOOT("abbreviatedClassList != nilObject", "no room for the abbreviated-class list");

@@ -417,6 +417,23 @@ TEST_F(SystemImageTest, TheMainAbbreviatedClassListNamesTheImagesAbbreviatedClas
   systemCluster = transientCluster = nilObject;
 }
 
+// A damaged class count would send the boot reading locators far past the
+// image: the locators' run is checked before any of them is read.
+TEST_F(SystemImageTest, ClassLocatorsOutsideMemoryAreFoundBeforeTheyAreRead) {
+  ASSERT_FALSE(Integrate().IsNil());
+  systemCluster = FindPersistentCluster(head);
+  EXPECT_TRUE(SystemClassLocatorsReadable());
+  const uint32_t offset = CodePackageClusterFields::CountOffset(CodeComponentKind::kClass);
+  const uint32_t n = ReadWordField(systemCluster, offset);
+  for (uint32_t damaged : {n | 0x00800000u, 0x7FFFFFFFu, 0xFFFFFFFFu}) {
+    WriteWordField(systemCluster, offset, damaged);
+    EXPECT_FALSE(SystemClassLocatorsReadable()) << damaged;
+  }
+  WriteWordField(systemCluster, offset, n);
+  EXPECT_TRUE(SystemClassLocatorsReadable());
+  systemCluster = nilObject;
+}
+
 // On a cold boot the main heap's storage volume cluster takes one page of
 // reserved locators for each locator page of the ROM but its first.
 TEST_F(SystemImageTest, ReservingLocatorsForTheROMsPagesGivesTheVolumeClusterThatManyPages) {

@@ -1,0 +1,796 @@
+#include "ViewSystem/TextEditing/TextFormatter.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "SystemNumbers.h"
+
+#define TAVEL_GENERATED_HEADER "TextFormatter.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+#include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/LockedBuffers.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentTextFormatter;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iTextGeometryCache;
+// The pool of spill buffers for new line records.
+TAVEL_SYSTEM_GLOBAL constinit Address gFormatBuffers[4];
+TAVEL_SYSTEM_GLOBAL constinit uint8_t gFormatBuffersInUse[4];
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gNumFormatBuffers;
+
+namespace {
+
+constexpr uint32_t kFlags = _TextFormatter_formatterFlags_fixedOffset_;
+constexpr uint32_t kSupplier = _TextFormatter_contentSupplier_fixedOffset_;
+constexpr uint32_t kStyle = _TextFormatter_formatStyle_fixedOffset_;
+constexpr uint32_t kBox = _TextFormatter_formatBox_left_fixedOffset_;
+constexpr uint32_t kAlignment = _TextFormatter_formatAlignment_fixedOffset_;
+constexpr uint32_t kLineHeight = _TextFormatter_lineHeight_fixedOffset_;
+constexpr uint32_t kAscent = _TextFormatter_formatAscent_fixedOffset_;
+constexpr uint32_t kDescent = _TextFormatter_formatDescent_fixedOffset_;
+constexpr uint32_t kMutex = _TextFormatter_mutex_fixedOffset_;
+
+constexpr uint32_t kFormatBufferSize = 48;
+constexpr uint32_t kChunk = 128;
+
+uint32_t Load(RAMReference f, uint32_t offset) { return Board::Load32(PeekFlavor(f) + offset); }
+void Store(RAMReference f, uint32_t offset, uint32_t value) {
+  Board::Store32(BeginModifyFlavor(f) + offset, value);
+  Object_EndModifyFields(f);
+}
+RAMReference Supplier(RAMReference f) { return RAMReference(Load(f, kSupplier)); }
+RAMReference Style(RAMReference f) { return RAMReference(Load(f, kStyle)); }
+uint32_t Flags(RAMReference f) { return Load(f, kFlags); }
+void SetFlags(RAMReference f, uint32_t flags) { Store(f, kFlags, flags); }
+Box FormatBox(RAMReference f) {
+  const Address a = PeekFlavor(f) + kBox;
+  return {int32_t(Board::Load32(a)), int32_t(Board::Load32(a + 4)), int32_t(Board::Load32(a + 8)),
+          int32_t(Board::Load32(a + 12))};
+}
+
+uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
+  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
+}
+
+uint32_t SupplierLength(RAMReference f) {
+  const RAMReference supplier = Supplier(f);
+  return supplier.IsNil() ? 0 : Ask(supplier, operation_TextLength);
+}
+
+// Record addresses are taken afresh for every access: an allocation may
+// move the extra data.
+Address RecordAddress(RAMReference f, uint32_t index) { return Object_PeekExtra(f) + index * kLineInfoSize; }
+void WriteRecord(RAMReference f, uint32_t index, const LineInfo& record) {
+  const Address extra = Object_BeginModifyExtra(f);
+  LineInfoView(extra + index * kLineInfoSize).Write(record);
+  Object_EndModifyExtra(f);
+}
+
+// One empty line: two zeroed records.
+void ResetToOneEmptyLine(RAMReference f) {
+  Ask(f, operation_SetCount, Arguments(2u));
+  WriteRecord(f, 0, {});
+  WriteRecord(f, 1, {});
+}
+
+// The widths and break classes of the supplier's text, 128 characters at a
+// time; a line that starts inside the chunk measured last reuses it. A
+// character's class depends on its neighbours (a space before "?" loses its
+// break), so each chunk is measured with one character more on either side
+// and the classes do not depend on where a chunk begins.
+class Measurer {
+ public:
+  Measurer(RAMReference supplier, RAMReference style, uint32_t length)
+      : supplier_(supplier), style_(style), length_(length) {}
+  uint32_t Length() const { return length_; }
+  int32_t Width(uint32_t i) {
+    Reach(i);
+    return widths_[i - measuredFrom_];
+  }
+  uint8_t Class(uint32_t i) {
+    Reach(i);
+    return classes_[i - measuredFrom_];
+  }
+
+ private:
+  void Reach(uint32_t i) {
+    if (i >= start_ && i < start_ + count_) return;
+    start_ = i;
+    count_ = std::min(kChunk, length_ - i);
+    measuredFrom_ = i > 0 ? i - 1 : i;
+    const uint32_t to = std::min(length_, i + count_ + 1);
+    TextRange range{measuredFrom_, to - measuredFrom_};
+    ObjectMethod(supplier_.Value(), operation_TextToWidths,
+                 Arguments(HostWord(&range), style_.Value(), HostWord(widths_), HostWord(classes_)));
+  }
+  RAMReference supplier_, style_;
+  uint32_t length_;
+  uint32_t start_ = 0, count_ = 0, measuredFrom_ = 0;
+  int32_t widths_[kChunk + 2] = {};
+  uint8_t classes_[kChunk + 2] = {};
+};
+
+enum class LineEnd { kEndOfText, kNewline, kForced, kOverflow };
+
+struct BrokenLine {
+  LineInfo record;
+  uint32_t end = 0;
+  LineEnd how = LineEnd::kEndOfText;
+};
+
+bool IsBreak(uint8_t c) { return c >= 0x30 && c <= 0x6F; }
+
+BrokenLine Finish(uint32_t start, uint32_t end, int32_t optical, uint16_t flags, uint32_t firstBreak, LineEnd how) {
+  // A line without a break opportunity is one word up to its end.
+  const uint32_t backup = start == 0 ? 0 : std::min<uint32_t>((firstBreak == 0 ? end : firstBreak) - start, 0x7FFF);
+  return {{start, optical, flags, int16_t(backup)}, end, how};
+}
+
+// Breaks one line from `start` to fit `width` units.
+BrokenLine BreakLine(Measurer& m, uint32_t start, int32_t width) {
+  int32_t lineWidth = 0, running = 0, whitespaceRun = 0, whitespaceNoted = 0, available = width;
+  bool previousWhitespace = false;
+  uint32_t breakPoint = 0, firstBreak = 0;
+  for (uint32_t i = start;; ++i) {
+    if (i >= m.Length()) {
+      lineWidth += running;
+      return Finish(start, m.Length(), lineWidth - (previousWhitespace ? whitespaceRun : 0), 0, firstBreak,
+                    LineEnd::kEndOfText);
+    }
+    const int32_t w = m.Width(i);
+    const uint8_t c = m.Class(i);
+    const bool whitespace = (c & 1) != 0;
+    const bool wasWhitespace = previousWhitespace;
+    if (whitespace) {
+      if (!previousWhitespace) whitespaceRun = 0;
+      whitespaceRun += w;
+    }
+    previousWhitespace = whitespace;
+    running += w;
+    if (running > available && !whitespace) {
+      if (breakPoint != 0) return Finish(start, breakPoint, lineWidth - whitespaceNoted, 0, firstBreak, LineEnd::kOverflow);
+      if (i > start)  // the character goes to the next line
+        return Finish(start, i, running - w - (wasWhitespace ? whitespaceRun : 0), 0, firstBreak, LineEnd::kForced);
+      return Finish(start, i + 1, running, 0, firstBreak, LineEnd::kForced);  // alone on its line
+    }
+    if (IsBreak(c)) {
+      lineWidth += running;
+      whitespaceNoted = whitespace ? whitespaceRun : 0;
+      available = std::max(0, available - running);
+      running = 0;
+      breakPoint = i + 1;
+      if (firstBreak == 0) firstBreak = i + 1;
+      if (c == 0x61)
+        return Finish(start, i + 1, lineWidth - whitespaceNoted, kLineEndsWithNewline, firstBreak, LineEnd::kNewline);
+    }
+  }
+}
+
+// Writes the new records: over the old ones while they lie before the end
+// marker, else into the line buffer (flushed to the records as room opens).
+class RecordWriter {
+ public:
+  explicit RecordWriter(RAMReference f) : f_(f) {}
+  ~RecordWriter() {
+    if (!buffer_.bufferPtr.IsNil()) DestroyFormatBuffer(buffer_.bufferPtr);
+  }
+  uint32_t write = 0;  // the next record to overwrite
+  uint32_t end = 0;    // E: the first old record still in use
+
+  void Add(const LineInfo& record) {
+    Flush();
+    if (Buffered() == 0 && write < end) {
+      WriteRecord(f_, write++, record);
+      return;
+    }
+    if (buffer_.freeBytes < kLineInfoSize) Grow();
+    LineInfoView(buffer_.bufferPtr + buffer_.usedBytes).Write(record);
+    buffer_.usedBytes += kLineInfoSize;
+    buffer_.freeBytes -= kLineInfoSize;
+  }
+  void Flush() {
+    while (Buffered() > 0 && write < end) {
+      WriteRecord(f_, write++, LineInfoView(buffer_.bufferPtr + flushed_ * kLineInfoSize).Read());
+      ++flushed_;
+    }
+  }
+  uint32_t Buffered() const { return buffer_.usedBytes / kLineInfoSize - flushed_; }
+  // The records still buffered, as the list takes them.
+  std::vector<uint8_t> BufferedBytes() const {
+    std::vector<uint8_t> bytes;
+    for (uint32_t at = flushed_ * kLineInfoSize; at < buffer_.usedBytes; ++at)
+      bytes.push_back(Board::Load8(buffer_.bufferPtr + at));
+    return bytes;
+  }
+
+ private:
+  void Grow() {
+    if (buffer_.bufferPtr.IsNil()) {
+      buffer_ = {NewFormatBuffer(), 0, 3 * kLineInfoSize};
+      return;
+    }
+    const uint32_t size = buffer_.usedBytes + 60;
+    const Address larger = NewLockedBufferWithoutReferences(size);
+    for (uint32_t at = 0; at < buffer_.usedBytes; ++at) Board::Store8(larger + at, Board::Load8(buffer_.bufferPtr + at));
+    DestroyFormatBuffer(buffer_.bufferPtr);
+    buffer_.bufferPtr = larger;
+    buffer_.freeBytes = 4 * kLineInfoSize;
+  }
+  RAMReference f_;
+  LineBuffer buffer_;
+  uint32_t flushed_ = 0;
+};
+
+int32_t StyleHeight(RAMReference style) { return style.IsNil() ? 0 : int32_t(Ask(style, operation_Height)); }
+
+struct TallestSearch {
+  RAMReference tallest;
+  int32_t height = 0;
+};
+
+uint32_t KeepTallest(RAMReference style, void* parameters) {
+  auto* search = static_cast<TallestSearch*>(parameters);
+  const int32_t height = StyleHeight(style);
+  if (search->tallest.IsNil() || height > search->height) search->tallest = style, search->height = height;
+  return 0;
+}
+
+}  // namespace
+
+uint32_t RecordCount(RAMReference formatter) { return FixedList_Count(formatter); }
+LineInfo RecordAt(RAMReference formatter, uint32_t index) { return LineInfoView(RecordAddress(formatter, index)).Read(); }
+
+// Format buffer pool -------------------------------------------------------------------
+
+Address NewFormatBuffer() {
+  for (uint32_t i = 0; i < gNumFormatBuffers; ++i)
+    if (!gFormatBuffersInUse[i]) {
+      gFormatBuffersInUse[i] = 1;
+      return gFormatBuffers[i];
+    }
+  const Address buffer = NewLockedBufferWithoutReferences(kFormatBufferSize);
+  if (gNumFormatBuffers < 4) {
+    gFormatBuffers[gNumFormatBuffers] = buffer;
+    gFormatBuffersInUse[gNumFormatBuffers++] = 1;
+  }
+  return buffer;
+}
+
+void DestroyFormatBuffer(Address buffer) {
+  for (uint32_t i = 0; i < gNumFormatBuffers; ++i)
+    if (gFormatBuffers[i] == buffer) {
+      gFormatBuffersInUse[i] = 0;
+      return;
+    }
+  DestroyLockedBuffer(buffer);
+}
+
+void ResetFormatBuffers() {
+  gNumFormatBuffers = 0;
+  for (uint32_t i = 0; i < 4; ++i) gFormatBuffers[i] = Address(), gFormatBuffersInUse[i] = 0;
+}
+
+uint32_t FormatBuffersInPool() { return gNumFormatBuffers; }
+
+// Life cycle ----------------------------------------------------------------------------
+
+uint32_t TextFormatter_InitialExtraSize(void* behest, const NewTextFormatterParameters* parameters) {
+  if (parameters == nullptr) return 0;
+  auto& b = *static_cast<ExtraBehest*>(behest);
+  b.extraIsList = 1;
+  b.clearExtraList = 1;
+  b.clearExtra = 1;
+  b.format.numElements = 2;
+  return 2 * kLineInfoSize;
+}
+
+void TextFormatter_Init(RAMReference self, const NewTextFormatterParameters* parameters) {
+  InheritedObjectMethod(kTextFormatterClassNumber, self.Value(), operation_Init, Arguments(0u));
+  if (parameters != nullptr) SetUpFormatter(self, parameters);
+}
+
+void TextFormatter_Finalize(RAMReference self) {
+  InheritedObjectMethod(kTextFormatterClassNumber, self.Value(), operation_Finalize);
+  if (iCurrentTextFormatter == self) iCurrentTextFormatter = nilObject;
+}
+
+namespace {
+
+// The base style, as a shared copy near the formatter, unless it equals
+// the one held.
+void SetBaseStyle(RAMReference self, RAMReference style) {
+  const RAMReference old = Style(self);
+  if (!old.IsNil() && !style.IsNil() && (Ask(style, operation_IsEqual, Arguments(old.Value())) & 0xFF) != 0) return;
+  if (old == style && !old.IsNil()) return;
+  Store(self, kStyle, 0);
+  if (!old.IsNil()) Object_Destroy(old);
+  if (!style.IsNil()) Store(self, kStyle, Object_CopySharedNear(style, self).Value());
+}
+
+}  // namespace
+
+void SetUpFormatter(RAMReference self, const NewTextFormatterParameters* p) {
+  uint32_t flags = p->cacheLineMeasures ? kFormatInvalid | kCacheLineMeasures : kFormatInvalid;
+  if (p->formatBox == nullptr) flags |= kBoxesFromSupplier;
+  SetFlags(self, flags);
+  Store(self, kSupplier, p->supplier);
+  const Box box = p->formatBox ? *p->formatBox : Box{};
+  const Address a = BeginModifyFlavor(self) + kBox;
+  Board::Store32(a, uint32_t(box.left));
+  Board::Store32(a + 4, uint32_t(box.top));
+  Board::Store32(a + 8, uint32_t(box.right));
+  Board::Store32(a + 12, uint32_t(box.bottom));
+  Board::Store16(PeekFlavor(self) + kAlignment, uint16_t(p->alignment));
+  Object_EndModifyFields(self);
+  SetBaseStyle(self, RAMReference(p->baseStyle));
+  TextFormatter_SetTallestStyle(self, Style(self));
+  if (Load(self, kMutex) == 0) Store(self, kMutex, NewSemaphore(1).Value());
+  TextFormatter_Format(self);
+}
+
+void TextFormatter_SetTallestStyle(RAMReference self, RAMReference style) {
+  int32_t ascent = 0, descent = 0, height = 0;
+  if (!style.IsNil())
+    ObjectMethod(style.Value(), operation_LineMetrics, Arguments(HostWord(&ascent), HostWord(&descent), HostWord(&height)));
+  const Address f = BeginModifyFlavor(self);
+  Board::Store32(f + kAscent, uint32_t(ascent));
+  Board::Store32(f + kDescent, uint32_t(descent));
+  Board::Store32(f + kLineHeight, uint32_t(height));
+  Object_EndModifyFields(self);
+}
+
+RAMReference FindTallestStyle(RAMReference self) {
+  TallestSearch search;
+  const RAMReference supplier = Supplier(self);
+  if (!supplier.IsNil())
+    ObjectMethod(supplier.Value(), operation_EachStyle,
+                 Arguments(Style(self).Value(), HostWord(&KeepTallest), HostWord(&search)));
+  return search.tallest.IsNil() ? Style(self) : search.tallest;
+}
+
+void TextFormatter_TextFormattingBoxes(RAMReference self, Box* box, Box* second) {
+  if (Flags(self) & kBoxesFromSupplier) {
+    ObjectMethod(Supplier(self).Value(), operation_TextFormattingBoxes, Arguments(HostWord(box), HostWord(second)));
+    return;
+  }
+  const Box formatBox = FormatBox(self);
+  if (box) *box = formatBox;
+  if (second) *second = formatBox;
+}
+
+FormatParameters GetFormatParameters(RAMReference self) {
+  FormatParameters p;
+  const Address f = PeekFlavor(self);
+  p.lineHeight = int32_t(Board::Load32(f + kLineHeight));
+  p.fontAscent = int32_t(Board::Load32(f + kAscent));
+  const int32_t descent = int32_t(Board::Load32(f + kDescent));
+  p.lineAscent = p.fontAscent;
+  p.lineDescent = descent;
+  if (p.fontAscent + descent < p.lineHeight) {
+    p.lineDescent = descent + ((p.lineHeight - (p.fontAscent + descent)) >> 1);
+    p.lineAscent = p.lineHeight - p.lineDescent;
+  }
+  ObjectMethod(self.Value(), operation_TextFormattingBoxes, Arguments(HostWord(&p.box), HostWord(&p.second)));
+  p.left = p.box.left;
+  p.right = p.box.right;
+  const int32_t vertical = int32_t(Ask(self, operation_VerticalAlignment));
+  if (vertical == 1)
+    p.firstBaseline = p.box.top + p.fontAscent;
+  else if (vertical == 0)
+    p.firstBaseline = p.box.top + p.fontAscent + ((p.box.bottom - p.box.top - (p.fontAscent + descent)) >> 1);
+  else
+    p.firstBaseline = p.box.bottom - descent;
+  return p;
+}
+
+void TextFormatter_UnpinnedLineRangeToBox(RAMReference self, const LineRange* range, Box* box) {
+  const FormatParameters p = GetFormatParameters(self);
+  auto baseline = [&](uint32_t line) { return p.firstBaseline + (int32_t(line) - 1) * p.lineHeight; };
+  const uint32_t first = range->start + 1, last = range->start + range->length;
+  box->left = p.left;
+  box->right = p.right;
+  box->top = baseline(first) - (first == 1 ? p.fontAscent : p.lineAscent);
+  box->bottom = baseline(last) + p.lineDescent;
+}
+
+void TextFormatter_CacheLineMeasures(RAMReference self, bool flag) {
+  const uint32_t flags = Flags(self);
+  SetFlags(self, flag ? flags | kCacheLineMeasures : flags & ~kCacheLineMeasures);
+}
+
+void TextFormatter_InvalidateFormat(RAMReference self, RAMReference style, int16_t alignment) {
+  SetBaseStyle(self, style);
+  Board::Store16(BeginModifyFlavor(self) + kAlignment, uint16_t(alignment));
+  Object_EndModifyFields(self);
+  const uint32_t flags = Flags(self);
+  SetFlags(self, flags | kFormatInvalid);
+  if ((flags & kFormatInvalid) == 0) ResetToOneEmptyLine(self);
+}
+
+void EnsureValidFormat(RAMReference self) {
+  if (Flags(self) & kFormatInvalid) Ask(self, operation_Format);
+}
+
+void TextFormatter_Format(RAMReference self) {
+  ResetToOneEmptyLine(self);
+  SetFlags(self, Flags(self) & ~kFormatInvalid);
+  Ask(self, operation_Reformat, Arguments(0u, SupplierLength(self), 0u, 0u));
+}
+
+uint32_t TextFormatter_Lines(RAMReference self) {
+  EnsureValidFormat(self);
+  const uint32_t count = RecordCount(self);
+  return count == 0 ? 0 : count - 1;
+}
+
+uint32_t GetLineStart(RAMReference self, uint32_t line) { return RecordAt(self, line - 1).startPoint; }
+
+uint32_t GetLineStop(RAMReference self, uint32_t line) {
+  const uint32_t next = RecordAt(self, line).startPoint;
+  return (RecordAt(self, line - 1).flags & kLineEndsWithNewline) ? next - 1 : next;
+}
+
+void DoLineRangeToTextRange(RAMReference self, const LineRange* range, TextRange* textRange) {
+  textRange->start = GetLineStart(self, range->start + 1);
+  textRange->length = range->length == 0 ? 0 : GetLineStop(self, range->start + range->length) - textRange->start;
+}
+
+void TextFormatter_LineRangeToTextRange(RAMReference self, const LineRange* range, TextRange* textRange) {
+  EnsureValidFormat(self);
+  const uint32_t lines = RecordCount(self) - 1;
+  if (range->start >= lines) {
+    *textRange = {RecordAt(self, lines).startPoint, 0};
+    return;
+  }
+  const LineRange cut{range->start, std::min(range->length, lines - range->start)};
+  DoLineRangeToTextRange(self, &cut, textRange);
+}
+
+void TextFormatter_TextPointToLineRange(RAMReference self, uint32_t point, LineRange* range) {
+  const uint32_t count = RecordCount(self);
+  const uint32_t lines = count - 1;
+  if (point == 0) {
+    *range = {0, 1};
+    return;
+  }
+  if (point >= RecordAt(self, lines).startPoint) {
+    *range = {lines - 1, 1};
+    return;
+  }
+  // The line i with start(i) <= point < start(i + 1).
+  uint32_t low = 0, high = lines;
+  while (high - low > 1) {
+    const uint32_t middle = (low + high) / 2;
+    if (RecordAt(self, middle).startPoint <= point) low = middle;
+    else high = middle;
+  }
+  const uint32_t i = low;
+  if (point == RecordAt(self, i).startPoint && i > 0 && (RecordAt(self, i - 1).flags & kLineEndsWithNewline) == 0)
+    *range = {i - 1, 2};
+  else
+    *range = {i, 1};
+}
+
+void TextFormatter_TextRangeToLineRange(RAMReference self, const TextRange* textRange, LineRange* range) {
+  LineRange first, last;
+  TextFormatter_TextPointToLineRange(self, textRange->start, &first);
+  const uint32_t start = first.start + first.length - 1;
+  if (textRange->length == 0) {
+    *range = {start, 1};
+    return;
+  }
+  TextFormatter_TextPointToLineRange(self, textRange->start + textRange->length, &last);
+  *range = {start, last.start - start + 1};
+}
+
+// Incremental reformat --------------------------------------------------------------------
+
+namespace {
+
+struct ReformatRun {
+  RAMReference self;
+  uint32_t changeStart, inserted, deleted;
+  int64_t delta;
+  uint32_t newLength;
+  uint32_t oldCount;  // records, the sentinel included
+};
+
+uint32_t ShiftedStart(const ReformatRun& run, uint32_t index) {
+  return uint32_t(int64_t(RecordAt(run.self, index).startPoint) + run.delta);
+}
+
+// Rewrites the records from the first line the change can reach; answers
+// the first changed line and the last rebuilt one (0-based).
+void Rebreak(const ReformatRun& run, int32_t width, RecordWriter& writer, uint32_t& firstChanged,
+             uint32_t& lastRebuilt) {
+  const RAMReference self = run.self;
+  const uint32_t oldSentinel = run.oldCount - 1;
+  LineRange at;
+  TextFormatter_TextPointToLineRange(self, run.changeStart, &at);
+  uint32_t first = at.start;
+  const LineInfo firstRecord = RecordAt(self, first);
+  if (first > 0 && run.changeStart - firstRecord.startPoint < uint32_t(uint16_t(firstRecord.backupPoint))) --first;
+  LineRange last;
+  TextFormatter_TextPointToLineRange(self, run.changeStart + run.deleted, &last);
+  writer.write = first;
+  writer.end = std::max(first + 1, std::min(last.start + last.length, oldSentinel));
+  Measurer m(Supplier(self), Style(self), run.newLength);
+  uint32_t start = RecordAt(self, first).startPoint;
+  firstChanged = UINT32_MAX;
+  for (;;) {
+    const BrokenLine line = BreakLine(m, start, width);
+    const uint32_t index = writer.write + writer.Buffered();
+    if (firstChanged == UINT32_MAX && line.end >= run.changeStart) firstChanged = index;
+    writer.Add(line.record);
+    lastRebuilt = index;
+    while (writer.end < oldSentinel && ShiftedStart(run, writer.end) < line.end) ++writer.end;
+    if (line.end >= run.newLength) {
+      // The last line: after a newline an empty last line follows (the old
+      // one, or a new record); any other last line has none after it.
+      const bool oldEmptyLast = writer.end < oldSentinel;
+      if (line.how != LineEnd::kNewline) {
+        writer.end = oldSentinel;
+      } else if (!oldEmptyLast) {
+        writer.Add({run.newLength, 0, 0, 0});
+        lastRebuilt = index + 1;
+      }
+      break;
+    }
+    if (writer.end < oldSentinel && ShiftedStart(run, writer.end) == line.end &&
+        line.end >= run.changeStart + run.inserted)
+      break;  // the old lines from here are the new ones
+    start = line.end;
+  }
+  if (firstChanged == UINT32_MAX) firstChanged = lastRebuilt;
+}
+
+}  // namespace
+
+bool TextFormatter_Reformat(RAMReference self, uint32_t changeStart, uint32_t inserted, uint32_t deleted, Box* changed) {
+  if ((Flags(self) & kFormatInvalid) || (inserted == 0 && deleted == 0)) return false;
+  Box box{}, second{};
+  ObjectMethod(self.Value(), operation_TextFormattingBoxes, Arguments(HostWord(&box), HostWord(&second)));
+  const int32_t width = box.right - box.left;
+  if (width <= 0) return true;
+  const RAMReference tallest = FindTallestStyle(self);
+  const bool tallestChanged = StyleHeight(tallest) != int32_t(Load(self, kLineHeight));
+  if (tallestChanged) TextFormatter_SetTallestStyle(self, tallest);
+
+  ReformatRun run{self, changeStart, inserted, deleted, int64_t(inserted) - int64_t(deleted), SupplierLength(self),
+                  RecordCount(self)};
+  const uint32_t oldLines = run.oldCount - 1;
+  uint32_t firstChanged = 0, lastRebuilt = 0, newLines = 0;
+  try {
+    RecordWriter writer(self);
+    Rebreak(run, width, writer, firstChanged, lastRebuilt);
+    // The old records kept shift with the text; the stale ones between
+    // give way to the buffered new ones.
+    const Address extra = Object_BeginModifyExtra(self);
+    for (uint32_t i = writer.end; i < run.oldCount; ++i) {
+      const LineInfoView record(extra + i * kLineInfoSize);
+      record.SetStartPoint(uint32_t(int64_t(record.StartPoint()) + run.delta));
+    }
+    Object_EndModifyExtra(self);
+    const std::vector<uint8_t> buffered = writer.BufferedBytes();
+    const uint32_t stale = writer.end - writer.write, added = writer.Buffered();
+    if (stale != 0 || added != 0)
+      ObjectMethod(self.Value(), operation_ReplaceElementsAt,
+                   Arguments(writer.write + 1, stale, added, HostWord(buffered.data())));
+    newLines = RecordCount(self) - 1;
+  } catch (...) {
+    // The records may be half rewritten: the next use formats afresh.
+    SetFlags(self, Flags(self) | kFormatInvalid);
+    throw;
+  }
+  if (changed != nullptr) {
+    if (tallestChanged) {
+      *changed = second;
+    } else {
+      const uint32_t end = newLines > oldLines ? newLines : newLines < oldLines ? oldLines : lastRebuilt + 1;
+      const LineRange range{firstChanged, end > firstChanged ? end - firstChanged : 1};
+      ObjectMethod(self.Value(), operation_UnpinnedLineRangeToBox, Arguments(HostWord(&range), HostWord(changed)));
+    }
+  }
+  return true;
+}
+
+// Routines ------------------------------------------------------------------------------
+
+namespace {
+
+using namespace graphics_routines;
+
+constexpr CodeWord Code(uint32_t slot) { return SystemCode(12500 + slot); }
+inline bool B(ArgumentWord word) { return (uint32_t(word) & 0xFF) != 0; }
+
+constexpr GraphicsRoutine kOperations[] = {
+    {operation_Stride.Value(), Code(0), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return kLineInfoSize; }},
+    {operation_SetTallestStyle.Value(), Code(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_SetTallestStyle(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {operation_UnpinnedLineRangeToBox.Value(), Code(2),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_UnpinnedLineRangeToBox(Ref(s), P<const LineRange>(a.words[0]), P<Box>(a.words[1]));
+       return 0;
+     }},
+    {operation_PurgeableOwner.Value(), Code(3),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return iTextGeometryCache.Value(); }},
+    {operation_Reformat.Value(), Code(4),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return TextFormatter_Reformat(Ref(s), W(a.words[0]), W(a.words[1]), W(a.words[2]), P<Box>(a.words[3]));
+     }},
+    {operation_TextFormattingBoxes.Value(), Code(5),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_TextFormattingBoxes(Ref(s), P<Box>(a.words[0]), P<Box>(a.words[1]));
+       return 0;
+     }},
+    {operation_CacheLineMeasures.Value(), Code(6),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_CacheLineMeasures(Ref(s), B(a.words[0]));
+       return 0;
+     }},
+    {operation_InvalidateFormat.Value(), Code(7),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_InvalidateFormat(Ref(s), Ref(a.words[0]), S(a.words[1]));
+       return 0;
+     }},
+    {operation_VerticalAlignment.Value(), Code(8), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
+    {operation_TextPointToLineRange.Value(), Code(9),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_TextPointToLineRange(Ref(s), W(a.words[0]), P<LineRange>(a.words[1]));
+       return 0;
+     }},
+    {operation_LineRangeToTextRange.Value(), Code(10),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_LineRangeToTextRange(Ref(s), P<const LineRange>(a.words[0]), P<TextRange>(a.words[1]));
+       return 0;
+     }},
+    {operation_Format.Value(), Code(11),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       TextFormatter_Format(Ref(s));
+       return 0;
+     }},
+    {operation_TextRangeToLineRange.Value(), Code(12),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_TextRangeToLineRange(Ref(s), P<const TextRange>(a.words[0]), P<LineRange>(a.words[1]));
+       return 0;
+     }},
+    {operation_Lines.Value(), Code(13),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TextFormatter_Lines(Ref(s)); }},
+    {operation_Finalize.Value(), Code(14),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       TextFormatter_Finalize(Ref(s));
+       return 0;
+     }},
+    {operation_Init.Value(), Code(15),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_Init(Ref(s), P<const NewTextFormatterParameters>(a.words[0]));
+       return 0;
+     }},
+};
+
+constexpr GraphicsRoutine kClassOperations[] = {
+    {operation_InitialExtraSize.Value(), Code(16),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       return TextFormatter_InitialExtraSize(P<void>(a.words[0]), P<const NewTextFormatterParameters>(a.words[1]));
+     }},
+};
+
+constexpr GraphicsRoutine kIntrinsics[] = {
+    {intrinsic_FindTallestStyle.Value(), Code(17),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FindTallestStyle(Ref(s)).Value(); }},
+    {intrinsic_GetLineStop.Value(), Code(18),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return GetLineStop(Ref(s), W(a.words[0])); }},
+    {intrinsic_GetLineStart.Value(), Code(19),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return GetLineStart(Ref(s), W(a.words[0])); }},
+    {intrinsic_DoLineRangeToTextRange.Value(), Code(20),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       DoLineRangeToTextRange(Ref(s), P<const LineRange>(a.words[0]), P<TextRange>(a.words[1]));
+       return 0;
+     }},
+    {intrinsic_EnsureValidFormat.Value(), Code(21),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       EnsureValidFormat(Ref(s));
+       return 0;
+     }},
+};
+
+constexpr uint8_t Getter(AutoFieldType type) { return uint8_t(2 * type); }
+constexpr uint8_t Setter(AutoFieldType type) { return uint8_t(2 * type + 1); }
+constexpr SystemMethod Native(size_t i) { return {kOperations[i].number, kNativeMethodKind, kOperations[i].code}; }
+
+constexpr SystemMethod kMethods[] = {
+    Native(0),   // Stride 0x23
+    Native(1),   // SetTallestStyle 0x40
+    Native(2),   // UnpinnedLineRangeToBox 0xab
+    Native(3),   // PurgeableOwner 0x131
+    Native(4),   // Reformat 0x24a
+    Native(5),   // TextFormattingBoxes 0x2c0
+    Native(6),   // CacheLineMeasures 0x2c5
+    Native(7),   // InvalidateFormat 0x2c7
+    Native(8),   // VerticalAlignment 0x2d1
+    Native(9),   // TextPointToLineRange 0x2df
+    Native(10),  // LineRangeToTextRange 0x2e0
+    Native(11),  // Format 0x2e8
+    Native(12),  // TextRangeToLineRange 0x3a7
+    {operation_LineHeight.Value(), Getter(kAutoWord), kLineHeight},
+    {operation_FormatAlignment.Value(), Getter(kAutoHalfword), kAlignment},
+    {operation_SetFormatAlignment.Value(), Setter(kAutoHalfword), kAlignment},
+    {operation_FormatterFlags.Value(), Getter(kAutoWord), kFlags},
+    {operation_SetFormatterFlags.Value(), Setter(kAutoWord), kFlags},
+    {operation_FormatStyle.Value(), Getter(kAutoObjectReference), kStyle},
+    {operation_SetFormatStyle.Value(), Setter(kAutoObjectReference), kStyle},
+    {operation_FormatDescent.Value(), Getter(kAutoWord), kDescent},
+    {operation_SetFormatDescent.Value(), Setter(kAutoWord), kDescent},
+    {operation_ContentSupplier.Value(), Getter(kAutoObjectReference), kSupplier},
+    {operation_SetContentSupplier.Value(), Setter(kAutoObjectReference), kSupplier},
+    {operation_FormatAscent.Value(), Getter(kAutoWord), kAscent},
+    {operation_SetFormatAscent.Value(), Setter(kAutoWord), kAscent},
+    {operation_Mutex.Value(), Getter(kAutoObjectReference), kMutex},
+    {operation_SetMutex.Value(), Setter(kAutoObjectReference), kMutex},
+    Native(13),  // Lines 0xfb0
+    Native(14),  // Finalize 0x10dc
+    Native(15),  // Init 0x10de
+};
+
+constexpr bool InSlotOrder() {
+  for (size_t i = 1; i < std::size(kMethods); ++i)
+    if (kMethods[i - 1].number >= kMethods[i].number) return false;
+  return true;
+}
+static_assert(InSlotOrder());
+
+constexpr SystemMethod kClassMethods[] = {{kClassOperations[0].number, kNativeMethodKind, kClassOperations[0].code}};
+
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"TextFormatter_Stride", Code(0)},
+    {"TextFormatter_SetTallestStyle", Code(1)},
+    {"TextFormatter_UnpinnedLineRangeToBox", Code(2)},
+    {"TextFormatter_PurgeableOwner", Code(3)},
+    {"TextFormatter_Reformat", Code(4)},
+    {"TextFormatter_TextFormattingBoxes", Code(5)},
+    {"TextFormatter_CacheLineMeasures", Code(6)},
+    {"TextFormatter_InvalidateFormat", Code(7)},
+    {"TextFormatter_VerticalAlignment", Code(8)},
+    {"TextFormatter_TextPointToLineRange", Code(9)},
+    {"TextFormatter_LineRangeToTextRange", Code(10)},
+    {"TextFormatter_Format", Code(11)},
+    {"TextFormatter_TextRangeToLineRange", Code(12)},
+    {"TextFormatter_Lines", Code(13)},
+    {"TextFormatter_Finalize", Code(14)},
+    {"TextFormatter_Init", Code(15)},
+    {"TextFormatter_InitialExtraSize", Code(16)},
+    {"TextFormatter_FindTallestStyle", Code(17)},
+    {"TextFormatter_GetLineStop", Code(18)},
+    {"TextFormatter_GetLineStart", Code(19)},
+    {"TextFormatter_DoLineRangeToTextRange", Code(20)},
+    {"TextFormatter_EnsureValidFormat", Code(21)},
+};
+
+}  // namespace
+
+std::span<const SystemMethod> TextFormatterOperations() { return kMethods; }
+std::span<const SystemMethod> TextFormatterClassOperations() { return kClassMethods; }
+
+void InstallTextFormatterRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  RegisterGraphicsRoutines(kClassOperations);
+  RegisterGraphicsRoutines(kIntrinsics);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}
+
+void EnterTextFormatterIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }
