@@ -49,6 +49,26 @@ PEERGLASS_EXPORT PeerglassPrintMethod PeerglassTargetSetErrorMethod(PeerglassTar
 // the address: 0 when the address is no part of the dispatcher.
 PEERGLASS_EXPORT PeerglassAddress PeerglassTargetSkipDispatcher(PeerglassTarget* target, PeerglassAddress address);
 
+// Symbol files and name queries. Names are copied into the buffers given
+// (either may be null), cut to 255 characters and a terminator: a buffer
+// of 256 bytes always suffices.
+PEERGLASS_EXPORT int PeerglassTargetNewSystemSymbolFile(PeerglassTarget* target);
+PEERGLASS_EXPORT int PeerglassTargetLoadSystemXFile(PeerglassTarget* target, const char* path);
+// A package's symbol file over its cluster in the target. With reference 0
+// the file is kept but its classes cannot be numbered, and the call fails.
+PEERGLASS_EXPORT int PeerglassTargetLoadPackageXFile(PeerglassTarget* target, const char* path,
+                                                     PeerglassUint32 packageReference);
+PEERGLASS_EXPORT int PeerglassTargetRemovePackageXFile(PeerglassTarget* target, PeerglassUint32 packageReference);
+PEERGLASS_EXPORT int PeerglassTargetClassNameFromNumber(PeerglassTarget* target, PeerglassUint32 classNumber,
+                                                        char* name, char* package);
+PEERGLASS_EXPORT PeerglassUint32 PeerglassTargetClassNumberFromName(PeerglassTarget* target, const char* name,
+                                                                    char* package);
+// Kind 1 operations, 2 class operations, 3 intrinsics.
+PEERGLASS_EXPORT int PeerglassTargetOperationFromNumber(PeerglassTarget* target, PeerglassUint32 number, int kind,
+                                                        char* name, char* kindText, char* package);
+PEERGLASS_EXPORT PeerglassUint32 PeerglassTargetNumberFromOperation(PeerglassTarget* target, const char* name,
+                                                                    char* kindText, char* package);
+
 #ifdef __cplusplus
 }
 #endif
