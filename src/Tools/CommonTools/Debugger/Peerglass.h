@@ -29,9 +29,23 @@ typedef unsigned char (*PeerglassStopPollMethod)(void);
 
 #ifdef __cplusplus
 class PeerglassTarget;
+class PeerglassClass;
+class PeerglassInstance;
+class PeerglassField;
 #else
 typedef struct PeerglassTarget PeerglassTarget;
+typedef struct PeerglassClass PeerglassClass;
+typedef struct PeerglassInstance PeerglassInstance;
+typedef struct PeerglassField PeerglassField;
 #endif
+
+// Texts the library writes into a buffer of the host's take at most this
+// many bytes, the terminator included; longer ones are cut.
+#define PEERGLASS_TEXT_BUFFER_SIZE 256
+// The flag letters of an instance and their terminator.
+#define PEERGLASS_FLAGS_BUFFER_SIZE 14
+
+typedef int (*PeerglassEachFieldMethod)(PeerglassField* field, void* userData);
 
 // Kinds 0 (device) and 1 (another big-endian build) are big-endian, 2 is
 // little-endian; any other kind gives null.
@@ -68,6 +82,47 @@ PEERGLASS_EXPORT int PeerglassTargetOperationFromNumber(PeerglassTarget* target,
                                                         char* name, char* kindText, char* package);
 PEERGLASS_EXPORT PeerglassUint32 PeerglassTargetNumberFromOperation(PeerglassTarget* target, const char* name,
                                                                     char* kindText, char* package);
+
+// A new class record, also for a number no symbol file describes (then
+// it has no name). The host keeps it until it deletes it.
+PEERGLASS_EXPORT PeerglassClass* PeerglassTargetClassFromNumber(PeerglassTarget* target, PeerglassUint32 classNumber);
+PEERGLASS_EXPORT void PeerglassClassDelete(PeerglassClass* record);
+
+// Class records.
+PEERGLASS_EXPORT PeerglassUint32 PeerglassClassNumber(PeerglassClass* record);
+PEERGLASS_EXPORT const char* PeerglassClassName(PeerglassClass* record);
+PEERGLASS_EXPORT int PeerglassClassImplements(PeerglassClass* record, const char* className);
+
+// Instances: an object's block, flags and fields.
+PEERGLASS_EXPORT void PeerglassInstanceDelete(PeerglassInstance* instance);
+PEERGLASS_EXPORT PeerglassClass* PeerglassInstanceClass(PeerglassInstance* instance);
+PEERGLASS_EXPORT PeerglassAddress PeerglassInstanceAddress(PeerglassInstance* instance);
+PEERGLASS_EXPORT PeerglassAddress PeerglassInstanceExtraDataAddress(PeerglassInstance* instance);
+PEERGLASS_EXPORT PeerglassUint32 PeerglassInstanceLength(PeerglassInstance* instance);
+PEERGLASS_EXPORT PeerglassInt32 PeerglassInstanceFixedFieldsLength(PeerglassInstance* instance);
+PEERGLASS_EXPORT PeerglassInt32 PeerglassInstanceExtraDataLength(PeerglassInstance* instance);
+PEERGLASS_EXPORT int PeerglassInstanceIsLocked(PeerglassInstance* instance);
+PEERGLASS_EXPORT int PeerglassInstanceExtraIsList(PeerglassInstance* instance);
+PEERGLASS_EXPORT int PeerglassInstanceIsPurgeable(PeerglassInstance* instance);
+// Writes 13 letters and a terminator (PEERGLASS_FLAGS_BUFFER_SIZE bytes).
+PEERGLASS_EXPORT int PeerglassInstanceFormatFlags(PeerglassInstance* instance, char* buffer);
+PEERGLASS_EXPORT int PeerglassInstanceExtraListDetails(PeerglassInstance* instance, PeerglassUint32* count,
+                                                       PeerglassUint32* kind, PeerglassUint32* elementSize,
+                                                       const char** kindText);
+PEERGLASS_EXPORT int PeerglassInstanceEachField(PeerglassInstance* instance, PeerglassEachFieldMethod callback,
+                                                void* userData);
+PEERGLASS_EXPORT int PeerglassInstanceMaxFieldNameLength(PeerglassInstance* instance);
+
+// Fields, owned by their instance.
+PEERGLASS_EXPORT const char* PeerglassFieldName(PeerglassField* field);
+PEERGLASS_EXPORT const char* PeerglassFieldClassName(PeerglassField* field);
+// Writes at most PEERGLASS_TEXT_BUFFER_SIZE bytes; the third argument is
+// not used.
+PEERGLASS_EXPORT int PeerglassFieldFormatValue(PeerglassField* field, char* buffer, int unused, int showNames);
+PEERGLASS_EXPORT int PeerglassFieldSetIntegerValue(PeerglassField* field, PeerglassInt32 value);
+PEERGLASS_EXPORT int PeerglassFieldSetUnisignedIntegerValue(PeerglassField* field, PeerglassUint32 value);
+PEERGLASS_EXPORT int PeerglassFieldSetDoubleValue(PeerglassField* field, double value);
+PEERGLASS_EXPORT int PeerglassFieldSetRawValue(PeerglassField* field, const void* bytes);
 
 #ifdef __cplusplus
 }
