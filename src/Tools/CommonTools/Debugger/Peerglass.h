@@ -82,6 +82,17 @@ PEERGLASS_EXPORT int PeerglassTargetOperationFromNumber(PeerglassTarget* target,
                                                         char* name, char* kindText, char* package);
 PEERGLASS_EXPORT PeerglassUint32 PeerglassTargetNumberFromOperation(PeerglassTarget* target, const char* name,
                                                                     char* kindText, char* package);
+// Indexicals and named objects by name and by the reference of their
+// locator. An object named without a point is looked for as "Main." and
+// the name in the system's file, and named so back without "Main.".
+PEERGLASS_EXPORT PeerglassUint32 PeerglassTargetReferenceOfIndexical(PeerglassTarget* target, const char* name,
+                                                                     char* package);
+PEERGLASS_EXPORT int PeerglassTargetIndexicalName(PeerglassTarget* target, PeerglassUint32 reference, char* name,
+                                                  char* package);
+PEERGLASS_EXPORT PeerglassUint32 PeerglassTargetReferenceOfObject(PeerglassTarget* target, const char* name,
+                                                                  char* package);
+PEERGLASS_EXPORT int PeerglassTargetObjectName(PeerglassTarget* target, PeerglassUint32 reference, char* name,
+                                               char* className);
 
 // A new class record, also for a number no symbol file describes (then
 // it has no name). The host keeps it until it deletes it.

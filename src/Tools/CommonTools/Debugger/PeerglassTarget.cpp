@@ -207,6 +207,7 @@ int PeerglassTarget::LoadSystemXFile(const char* path) {
 
 void PeerglassTarget::NewSystemSymbolFile() {
   symbols.NewSystemSymbolFile();
+  names.Forget();
   currentLabels = nullptr;
   currentCodeLow = currentCodeHigh = 0;
 }

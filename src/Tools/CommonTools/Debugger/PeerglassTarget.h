@@ -15,6 +15,7 @@
 #include "Tools/CommonTools/Debugger/Peerglass.h"
 #include "Tools/CommonTools/Debugger/PeerglassCallbacks.h"
 #include "Tools/CommonTools/Debugger/PeerglassLabelCache.h"
+#include "Tools/CommonTools/Debugger/PeerglassObjectNames.h"
 #include "Tools/CommonTools/Debugger/PeerglassSymbolFiles.h"
 #include "Tools/CommonTools/Shared/NameDictionary.h"
 
@@ -79,6 +80,8 @@ class PeerglassTarget {
 
   // The symbol files and the name queries over them.
   PeerglassSymbolFiles& symbolFiles() { return symbols; }
+  // The indexicals' and named objects' names and references.
+  PeerglassObjectNames& objectNames() { return names; }
   // Loads the system symbol file and makes its labels current.
   int LoadSystemXFile(const char* path);
   // Drops the package files, empties the system entry and forgets what
@@ -106,6 +109,7 @@ class PeerglassTarget {
   bool isLittleEndian;
   PeerglassCallbacks host;
   PeerglassSymbolFiles symbols;
+  PeerglassObjectNames names{*this};
   PeerglassLabelCache* currentLabels = nullptr;
   PeerglassAddress currentCodeLow = 0;
   PeerglassAddress currentCodeHigh = 0;

@@ -67,4 +67,20 @@ PeerglassUint32 PeerglassTargetNumberFromOperation(PeerglassTarget* target, cons
                                                    char* package) {
   return target ? target->symbolFiles().NumberFromOperation(name, kindText, package) : 0;
 }
+
+PeerglassUint32 PeerglassTargetReferenceOfIndexical(PeerglassTarget* target, const char* name, char* package) {
+  return target ? target->objectNames().ReferenceOfIndexical(name, package) : 0;
+}
+
+int PeerglassTargetIndexicalName(PeerglassTarget* target, PeerglassUint32 reference, char* name, char* package) {
+  return target ? target->objectNames().IndexicalName(reference, name, package) : -1;
+}
+
+PeerglassUint32 PeerglassTargetReferenceOfObject(PeerglassTarget* target, const char* name, char* package) {
+  return target ? target->objectNames().ReferenceOfObject(name, package) : 0;
+}
+
+int PeerglassTargetObjectName(PeerglassTarget* target, PeerglassUint32 reference, char* name, char* className) {
+  return target ? target->objectNames().ObjectName(reference, name, className) : -1;
+}
 }
