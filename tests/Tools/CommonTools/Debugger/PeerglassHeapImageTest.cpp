@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <fstream>
+#include <sstream>
 #include <map>
 #include <memory>
 #include <set>
@@ -131,6 +134,12 @@ class PeerglassBootedSystemTest : public ::testing::Test {
     for (auto& [start, bytes] : image.windows) host.addWindow(start, bytes);
     for (auto& [name, value] : image.symbols) host.symbols[name] = value;
     for (auto& [name, value] : image.expressions) host.expressions[name] = value;
+    // The layout table the build writes from the system's record views.
+    std::ifstream table(PEERGLASS_LAYOUT_TABLE);
+    std::string expression;
+    PeerglassUint32 value = 0;
+    while (table >> expression >> value) host.expressions[expression] = value;
+    ASSERT_GT(host.expressions.size(), 20u);
     target.reset(PeerglassTarget::construct(1, host.callbacks()));
     ASSERT_EQ(PeerglassTargetLoadSystemXFile(target.get(), TAVEL_SYSTEM_DEBUG_FILE), 0);
   }
@@ -209,6 +218,33 @@ TEST_F(PeerglassBootedSystemTest, ALocatorBaseThatCannotBeReadIsAskedAgain) {
   EXPECT_EQ(PeerglassTargetReferenceOfIndexical(target.get(), "iTouchTool", nullptr), 0u);
   host.expressions["&_volumeROMLocators"] = image.expressions["&_volumeROMLocators"];
   EXPECT_NE(PeerglassTargetReferenceOfIndexical(target.get(), "iTouchTool", nullptr), 0u);
+}
+
+// The layout table and the saved memory agree: the main RAM roster leads to
+// its heap, whose first block lies between the roster's heap bounds and
+// before the heap's end, with a header that is not empty.
+TEST_F(PeerglassBootedSystemTest, TheLayoutTableLeadsFromTheMainRosterToItsHeapsFirstBlock) {
+  PeerglassUint32 roster = 0, heap = 0, heapBegin = 0, heapEnd = 0, firstBlock = 0, end = 0, header = 0;
+  ASSERT_EQ(target->ReadGlobal("mainRAMVolumeRoster", 4, &roster), 0);
+  ASSERT_EQ(target->ReadLayoutField(roster, "VolumeRoster::heap", 4, &heap), 0);
+  ASSERT_EQ(target->ReadLayoutField(roster, "VolumeRoster::heapBegin", 4, &heapBegin), 0);
+  ASSERT_EQ(target->ReadLayoutField(roster, "VolumeRoster::heapEnd", 4, &heapEnd), 0);
+  ASSERT_EQ(target->ReadLayoutField(heap, "RAMHeap::firstBlock", 4, &firstBlock), 0);
+  ASSERT_EQ(target->ReadLayoutField(heap, "RAMHeap::heapEnd", 4, &end), 0);
+  ASSERT_EQ(target->ReadLayoutField(firstBlock, "BlockHeader::flagsAndLength", 4, &header), 0);
+  EXPECT_LE(heapBegin, firstBlock);
+  EXPECT_LT(firstBlock, end);
+  EXPECT_LE(end, heapEnd);
+  EXPECT_NE(header, 0u);
+  // Each layout name was asked once; the size every time.
+  PeerglassUint32 size = 0;
+  for (int i = 0; i < 2; ++i) {
+    EXPECT_EQ(target->ReadLayoutField(heap, "RAMHeap::firstBlock", 4, &firstBlock), 0);
+    EXPECT_EQ(target->TypeSize("Locator", &size), 0);
+  }
+  EXPECT_EQ(size, 8u);
+  EXPECT_EQ(std::count(host.evaluated.begin(), host.evaluated.end(), "&RAMHeap::firstBlock"), 1);
+  EXPECT_EQ(std::count(host.evaluated.begin(), host.evaluated.end(), "sizeof(Locator)"), 2);
 }
 
 }  // namespace
