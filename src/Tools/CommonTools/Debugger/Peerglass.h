@@ -47,6 +47,22 @@ typedef struct PeerglassField PeerglassField;
 
 typedef int (*PeerglassEachFieldMethod)(PeerglassField* field, void* userData);
 
+// What the each-class and each-object walks of a package hand the host: a
+// class's name and the name of the class it first inherits from (null for
+// none); an object's name, its class's name and its package's name (null
+// for none). The texts stay the library's.
+typedef struct PeerglassClassRecord {
+  const char* name;
+  const char* superclassName;
+} PeerglassClassRecord;
+typedef struct PeerglassObjectRecord {
+  const char* name;
+  const char* className;
+  const char* packageName;
+} PeerglassObjectRecord;
+typedef int (*PeerglassEachClassMethod)(void* userData, const PeerglassClassRecord* record);
+typedef int (*PeerglassEachObjectMethod)(void* userData, const PeerglassObjectRecord* record);
+
 // Kinds 0 (device) and 1 (another big-endian build) are big-endian, 2 is
 // little-endian; any other kind gives null.
 PEERGLASS_EXPORT PeerglassTarget* PeerglassTargetConstruct(
@@ -82,6 +98,15 @@ PEERGLASS_EXPORT int PeerglassTargetOperationFromNumber(PeerglassTarget* target,
                                                         char* name, char* kindText, char* package);
 PEERGLASS_EXPORT PeerglassUint32 PeerglassTargetNumberFromOperation(PeerglassTarget* target, const char* name,
                                                                     char* kindText, char* package);
+// The classes a package's symbol file defines (not those it takes from
+// the System package) and its objects, for the package entry loaded with
+// that reference: 0 without a call when there is none, -1 without a
+// callback. The callbacks' results are not used.
+PEERGLASS_EXPORT int PeerglassTargetEachClassInPackage(PeerglassTarget* target, PeerglassUint32 packageReference,
+                                                       PeerglassEachClassMethod callback, void* userData);
+PEERGLASS_EXPORT int PeerglassTargetEachObjectInPackage(PeerglassTarget* target, PeerglassUint32 packageReference,
+                                                        PeerglassEachObjectMethod callback, void* userData);
+
 // Indexicals and named objects by name and by the reference of their
 // locator. An object named without a point is looked for as "Main." and
 // the name in the system's file, and named so back without "Main.".

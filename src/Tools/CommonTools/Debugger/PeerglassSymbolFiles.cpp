@@ -5,6 +5,7 @@
 #include "Tools/CommonTools/Debugger/PeerglassText.h"
 #include "Tools/CommonTools/Debugger/PeerglassToolScope.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
+#include "Tools/CommonTools/Shared/ObjectDescriptor.h"
 #include "Tools/CommonTools/Shared/OperationDescriptor.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/Segment.h"
@@ -163,4 +164,41 @@ PeerglassUint32 PeerglassSymbolFiles::NumberFromOperation(const char* name, char
     return true;
   });
   return number;
+}
+
+int PeerglassSymbolFiles::EachClassInPackage(PeerglassUint32 packageReference, PeerglassEachClassMethod callback,
+                                             void* userData) const {
+  PeerglassSymbolFile* entry = PackageOfReference(packageReference);
+  if (!entry || !entry->hasSegment()) return 0;
+  if (!callback) return -1;
+  ListIterator<ClassDescriptor*> each(entry->getSegment()->classes);
+  while (!each.atEnd()) {
+    ClassDescriptor* item = each.next();
+    // Classes of the System package are only taken in by the package.
+    const char* owner = item ? item->packageName() : nullptr;
+    if (!item || !item->getName() || (owner && std::strcmp(owner, "System") == 0)) continue;
+    const char* superclass = nullptr;
+    if (DefinedClassDescriptor* defined = item->asDefinedClassDescriptor())
+      if (defined->inheritsFromList.count() != 0 && defined->inheritsFromList.at(1))
+        superclass = defined->inheritsFromList.at(1)->getName();
+    PeerglassClassRecord record{item->getName(), superclass};
+    callback(userData, &record);
+  }
+  return 0;
+}
+
+int PeerglassSymbolFiles::EachObjectInPackage(PeerglassUint32 packageReference, PeerglassEachObjectMethod callback,
+                                              void* userData) const {
+  PeerglassSymbolFile* entry = PackageOfReference(packageReference);
+  if (!entry || !entry->hasSegment()) return 0;
+  if (!callback) return -1;
+  ListIterator<ObjectDescriptor*> each(entry->getSegment()->objects);
+  while (!each.atEnd()) {
+    ObjectDescriptor* item = each.next();
+    if (!item || !item->getName()) continue;
+    PeerglassObjectRecord record{item->getName(), item->objectClass ? item->objectClass->getName() : nullptr,
+                                 item->package ? item->package->getName() : nullptr};
+    callback(userData, &record);
+  }
+  return 0;
 }

@@ -39,6 +39,9 @@ class PeerglassSymbolFiles {
   PeerglassUint32 ClassNumberFromName(const char* name, char* package) const;
   int OperationFromNumber(PeerglassUint32 number, int kind, char* name, char* kindText, char* package) const;
   PeerglassUint32 NumberFromOperation(const char* name, char* kindText, char* package) const;
+  int EachClassInPackage(PeerglassUint32 packageReference, PeerglassEachClassMethod callback, void* userData) const;
+  int EachObjectInPackage(PeerglassUint32 packageReference, PeerglassEachObjectMethod callback,
+                          void* userData) const;
 
  private:
   // The system entry, then each package entry, until the visit answers true.

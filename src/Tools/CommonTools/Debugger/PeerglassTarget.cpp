@@ -232,13 +232,14 @@ void PeerglassTarget::RemovePackageXFile(PeerglassUint32 packageReference) {
 
 PeerglassAddress PeerglassTarget::LabelAddress(int index) {
   if (!currentLabels) currentLabels = &systemLabels();
-  if (PeerglassAddress address = currentLabels->labels[index]) return address;
+  if (currentLabels->filled) return currentLabels->labels[index];
   return FillDispatcherLabelCache(index);
 }
 
 PeerglassAddress PeerglassTarget::FillLabels(const char* const names[PeerglassLabelCache::labelCount], int index) {
   if (!currentLabels) currentLabels = &systemLabels();
   for (int i = 0; i < PeerglassLabelCache::labelCount; ++i) currentLabels->labels[i] = GlobalAddress(names[i]);
+  currentLabels->filled = true;
   return currentLabels->labels[index];
 }
 

@@ -83,4 +83,14 @@ PeerglassUint32 PeerglassTargetReferenceOfObject(PeerglassTarget* target, const 
 int PeerglassTargetObjectName(PeerglassTarget* target, PeerglassUint32 reference, char* name, char* className) {
   return target ? target->objectNames().ObjectName(reference, name, className) : -1;
 }
+
+int PeerglassTargetEachClassInPackage(PeerglassTarget* target, PeerglassUint32 packageReference,
+                                      PeerglassEachClassMethod callback, void* userData) {
+  return target ? target->symbolFiles().EachClassInPackage(packageReference, callback, userData) : -1;
+}
+
+int PeerglassTargetEachObjectInPackage(PeerglassTarget* target, PeerglassUint32 packageReference,
+                                       PeerglassEachObjectMethod callback, void* userData) {
+  return target ? target->symbolFiles().EachObjectInPackage(packageReference, callback, userData) : -1;
+}
 }

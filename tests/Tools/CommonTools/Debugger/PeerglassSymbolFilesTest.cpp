@@ -2,6 +2,7 @@
 // system's link writes it (System.debug.x), and on damaged copies of it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -184,6 +185,63 @@ TEST_F(PeerglassSymbolFilesTest, PackageFilesKeepOneEntryPerPathUntilRemovedOrAN
   // The system file loads again over the emptied entry.
   ASSERT_EQ(PeerglassTargetLoadSystemXFile(t(), kSystemFile), 0);
   EXPECT_EQ(PeerglassTargetClassNameFromNumber(t(), 5, nullptr, nullptr), 0);
+}
+
+// A package file's own classes, each with the class it inherits from, and
+// the objects of a package's compiled objects file.
+TEST_F(PeerglassSymbolFilesTest, APackageFilesClassesAndObjectsAreWalked) {
+  ASSERT_EQ(PeerglassTargetLoadSystemXFile(t(), kSystemFile), 0);
+  using Seen = std::vector<std::string>;
+  auto eachClass = [](void* user, const PeerglassClassRecord* record) {
+    static_cast<Seen*>(user)->push_back(std::string(record->name) + " < " +
+                                        (record->superclassName ? record->superclassName : "none"));
+    return 1;
+  };
+  auto eachObject = [](void* user, const PeerglassObjectRecord* record) {
+    static_cast<Seen*>(user)->push_back(std::string(record->name) + " : " +
+                                        (record->className ? record->className : "none") + " in " +
+                                        (record->packageName ? record->packageName : "none"));
+    return 0;  // not used: the walk goes on
+  };
+  Seen seen;
+  // No entry of that reference: nothing is called.
+  EXPECT_EQ(PeerglassTargetEachClassInPackage(t(), 0, eachClass, &seen), 0);
+  EXPECT_EQ(PeerglassTargetEachObjectInPackage(t(), 0, eachObject, &seen), 0);
+  EXPECT_TRUE(seen.empty());
+
+  EXPECT_EQ(PeerglassTargetLoadPackageXFile(t(), kPackageFile, 0), -1);
+  EXPECT_EQ(PeerglassTargetEachClassInPackage(t(), 0, nullptr, nullptr), -1);
+  EXPECT_EQ(PeerglassTargetEachClassInPackage(t(), 0, eachClass, &seen), 0);
+  EXPECT_EQ(seen, (Seen{"PeerglassPackageThing < Object", "PeerglassPackageOther < PeerglassPackageThing"}));
+  seen.clear();
+  EXPECT_EQ(PeerglassTargetEachObjectInPackage(t(), 0, eachObject, &seen), 0);
+  EXPECT_TRUE(seen.empty());
+
+  PeerglassTargetRemovePackageXFile(t(), 0);
+  EXPECT_EQ(PeerglassTargetLoadPackageXFile(t(), PEERGLASS_OBJECTS_FILE, 0), -1);
+  EXPECT_EQ(PeerglassTargetEachObjectInPackage(t(), 0, nullptr, nullptr), -1);
+  EXPECT_EQ(PeerglassTargetEachObjectInPackage(t(), 0, eachObject, &seen), 0);
+  EXPECT_GT(seen.size(), 3u);
+  EXPECT_NE(std::find(seen.begin(), seen.end(), "Main.contents : SoftwarePackageContents in Lists"), seen.end())
+      << ::testing::PrintToString(seen);
+}
+
+// The dispatcher's labels belong to the symbol file: asked of the host once
+// for the system file, and again once a system file is loaded anew.
+TEST_F(PeerglassSymbolFilesTest, TheSystemFilesLabelsAreAskedOncePerLoad) {
+  host.symbols["DispatchObjectMethodSetup"] = 0x5000;
+  host.symbols["DispatchObjectSite"] = 0x5100;
+  auto asked = [&] { return std::count(host.symbolsAsked.begin(), host.symbolsAsked.end(), "DispatchObjectSite"); };
+  ASSERT_EQ(PeerglassTargetLoadSystemXFile(t(), kSystemFile), 0);
+  EXPECT_EQ(PeerglassTargetSkipDispatcher(t(), 0x5000), 0x5100u);
+  EXPECT_EQ(PeerglassTargetSkipDispatcher(t(), 0x5100), 0u);  // kind 1 finds no method
+  EXPECT_EQ(asked(), 1);
+  EXPECT_EQ(host.symbolsAsked.size(), 10u);
+  host.symbols["DispatchObjectSite"] = 0x5200;
+  EXPECT_EQ(PeerglassTargetSkipDispatcher(t(), 0x5000), 0x5100u);
+  ASSERT_EQ(PeerglassTargetLoadSystemXFile(t(), kSystemFile), 0);
+  EXPECT_EQ(PeerglassTargetSkipDispatcher(t(), 0x5000), 0x5200u);
+  EXPECT_EQ(asked(), 2);
 }
 
 // Names are cut to the bound of the library's buffers.
