@@ -29,9 +29,39 @@ typedef unsigned char (*PeerglassStopPollMethod)(void);
 
 #ifdef __cplusplus
 class PeerglassTarget;
+class PeerglassClass;
+class PeerglassInstance;
+class PeerglassField;
 #else
 typedef struct PeerglassTarget PeerglassTarget;
+typedef struct PeerglassClass PeerglassClass;
+typedef struct PeerglassInstance PeerglassInstance;
+typedef struct PeerglassField PeerglassField;
 #endif
+
+// Texts the library writes into a buffer of the host's take at most this
+// many bytes, the terminator included; longer ones are cut.
+#define PEERGLASS_TEXT_BUFFER_SIZE 256
+// The flag letters of an instance and their terminator.
+#define PEERGLASS_FLAGS_BUFFER_SIZE 14
+
+typedef int (*PeerglassEachFieldMethod)(PeerglassField* field, void* userData);
+
+// What the each-class and each-object walks of a package hand the host: a
+// class's name and the name of the class it first inherits from (null for
+// none); an object's name, its class's name and its package's name (null
+// for none). The texts stay the library's.
+typedef struct PeerglassClassRecord {
+  const char* name;
+  const char* superclassName;
+} PeerglassClassRecord;
+typedef struct PeerglassObjectRecord {
+  const char* name;
+  const char* className;
+  const char* packageName;
+} PeerglassObjectRecord;
+typedef int (*PeerglassEachClassMethod)(void* userData, const PeerglassClassRecord* record);
+typedef int (*PeerglassEachObjectMethod)(void* userData, const PeerglassObjectRecord* record);
 
 // Kinds 0 (device) and 1 (another big-endian build) are big-endian, 2 is
 // little-endian; any other kind gives null.
@@ -48,6 +78,87 @@ PEERGLASS_EXPORT PeerglassPrintMethod PeerglassTargetSetErrorMethod(PeerglassTar
 // Where the host should run to after stepping into an operation call at
 // the address: 0 when the address is no part of the dispatcher.
 PEERGLASS_EXPORT PeerglassAddress PeerglassTargetSkipDispatcher(PeerglassTarget* target, PeerglassAddress address);
+
+// Symbol files and name queries. Names are copied into the buffers given
+// (either may be null), cut to 255 characters and a terminator: a buffer
+// of 256 bytes always suffices.
+PEERGLASS_EXPORT int PeerglassTargetNewSystemSymbolFile(PeerglassTarget* target);
+PEERGLASS_EXPORT int PeerglassTargetLoadSystemXFile(PeerglassTarget* target, const char* path);
+// A package's symbol file over its cluster in the target. With reference 0
+// the file is kept but its classes cannot be numbered, and the call fails.
+PEERGLASS_EXPORT int PeerglassTargetLoadPackageXFile(PeerglassTarget* target, const char* path,
+                                                     PeerglassUint32 packageReference);
+PEERGLASS_EXPORT int PeerglassTargetRemovePackageXFile(PeerglassTarget* target, PeerglassUint32 packageReference);
+PEERGLASS_EXPORT int PeerglassTargetClassNameFromNumber(PeerglassTarget* target, PeerglassUint32 classNumber,
+                                                        char* name, char* package);
+PEERGLASS_EXPORT PeerglassUint32 PeerglassTargetClassNumberFromName(PeerglassTarget* target, const char* name,
+                                                                    char* package);
+// Kind 1 operations, 2 class operations, 3 intrinsics.
+PEERGLASS_EXPORT int PeerglassTargetOperationFromNumber(PeerglassTarget* target, PeerglassUint32 number, int kind,
+                                                        char* name, char* kindText, char* package);
+PEERGLASS_EXPORT PeerglassUint32 PeerglassTargetNumberFromOperation(PeerglassTarget* target, const char* name,
+                                                                    char* kindText, char* package);
+// The classes a package's symbol file defines (not those it takes from
+// the System package) and its objects, for the package entry loaded with
+// that reference: 0 without a call when there is none, -1 without a
+// callback. The callbacks' results are not used.
+PEERGLASS_EXPORT int PeerglassTargetEachClassInPackage(PeerglassTarget* target, PeerglassUint32 packageReference,
+                                                       PeerglassEachClassMethod callback, void* userData);
+PEERGLASS_EXPORT int PeerglassTargetEachObjectInPackage(PeerglassTarget* target, PeerglassUint32 packageReference,
+                                                        PeerglassEachObjectMethod callback, void* userData);
+
+// Indexicals and named objects by name and by the reference of their
+// locator. An object named without a point is looked for as "Main." and
+// the name in the system's file, and named so back without "Main.".
+PEERGLASS_EXPORT PeerglassUint32 PeerglassTargetReferenceOfIndexical(PeerglassTarget* target, const char* name,
+                                                                     char* package);
+PEERGLASS_EXPORT int PeerglassTargetIndexicalName(PeerglassTarget* target, PeerglassUint32 reference, char* name,
+                                                  char* package);
+PEERGLASS_EXPORT PeerglassUint32 PeerglassTargetReferenceOfObject(PeerglassTarget* target, const char* name,
+                                                                  char* package);
+PEERGLASS_EXPORT int PeerglassTargetObjectName(PeerglassTarget* target, PeerglassUint32 reference, char* name,
+                                               char* className);
+
+// A new class record, also for a number no symbol file describes (then
+// it has no name). The host keeps it until it deletes it.
+PEERGLASS_EXPORT PeerglassClass* PeerglassTargetClassFromNumber(PeerglassTarget* target, PeerglassUint32 classNumber);
+PEERGLASS_EXPORT void PeerglassClassDelete(PeerglassClass* record);
+
+// Class records.
+PEERGLASS_EXPORT PeerglassUint32 PeerglassClassNumber(PeerglassClass* record);
+PEERGLASS_EXPORT const char* PeerglassClassName(PeerglassClass* record);
+PEERGLASS_EXPORT int PeerglassClassImplements(PeerglassClass* record, const char* className);
+
+// Instances: an object's block, flags and fields.
+PEERGLASS_EXPORT void PeerglassInstanceDelete(PeerglassInstance* instance);
+PEERGLASS_EXPORT PeerglassClass* PeerglassInstanceClass(PeerglassInstance* instance);
+PEERGLASS_EXPORT PeerglassAddress PeerglassInstanceAddress(PeerglassInstance* instance);
+PEERGLASS_EXPORT PeerglassAddress PeerglassInstanceExtraDataAddress(PeerglassInstance* instance);
+PEERGLASS_EXPORT PeerglassUint32 PeerglassInstanceLength(PeerglassInstance* instance);
+PEERGLASS_EXPORT PeerglassInt32 PeerglassInstanceFixedFieldsLength(PeerglassInstance* instance);
+PEERGLASS_EXPORT PeerglassInt32 PeerglassInstanceExtraDataLength(PeerglassInstance* instance);
+PEERGLASS_EXPORT int PeerglassInstanceIsLocked(PeerglassInstance* instance);
+PEERGLASS_EXPORT int PeerglassInstanceExtraIsList(PeerglassInstance* instance);
+PEERGLASS_EXPORT int PeerglassInstanceIsPurgeable(PeerglassInstance* instance);
+// Writes 13 letters and a terminator (PEERGLASS_FLAGS_BUFFER_SIZE bytes).
+PEERGLASS_EXPORT int PeerglassInstanceFormatFlags(PeerglassInstance* instance, char* buffer);
+PEERGLASS_EXPORT int PeerglassInstanceExtraListDetails(PeerglassInstance* instance, PeerglassUint32* count,
+                                                       PeerglassUint32* kind, PeerglassUint32* elementSize,
+                                                       const char** kindText);
+PEERGLASS_EXPORT int PeerglassInstanceEachField(PeerglassInstance* instance, PeerglassEachFieldMethod callback,
+                                                void* userData);
+PEERGLASS_EXPORT int PeerglassInstanceMaxFieldNameLength(PeerglassInstance* instance);
+
+// Fields, owned by their instance.
+PEERGLASS_EXPORT const char* PeerglassFieldName(PeerglassField* field);
+PEERGLASS_EXPORT const char* PeerglassFieldClassName(PeerglassField* field);
+// Writes at most PEERGLASS_TEXT_BUFFER_SIZE bytes; the third argument is
+// not used.
+PEERGLASS_EXPORT int PeerglassFieldFormatValue(PeerglassField* field, char* buffer, int unused, int showNames);
+PEERGLASS_EXPORT int PeerglassFieldSetIntegerValue(PeerglassField* field, PeerglassInt32 value);
+PEERGLASS_EXPORT int PeerglassFieldSetUnisignedIntegerValue(PeerglassField* field, PeerglassUint32 value);
+PEERGLASS_EXPORT int PeerglassFieldSetDoubleValue(PeerglassField* field, double value);
+PEERGLASS_EXPORT int PeerglassFieldSetRawValue(PeerglassField* field, const void* bytes);
 
 #ifdef __cplusplus
 }

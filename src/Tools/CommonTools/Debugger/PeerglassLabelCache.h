@@ -13,6 +13,9 @@ struct PeerglassLabelCache {
   static constexpr int intrinsicSite = 9;
 
   PeerglassAddress labels[labelCount] = {};
+  // Asked of the host once: a label it does not know stays 0 and is not
+  // asked again until the symbol file is loaded anew.
+  bool filled = false;
   PeerglassAddress codeLow = 0;  // [codeLow, codeHigh)
   PeerglassAddress codeHigh = 0;
 

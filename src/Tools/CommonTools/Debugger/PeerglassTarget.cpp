@@ -193,26 +193,63 @@ PeerglassAddress PeerglassTarget::RegisterValue(int number) const {
   return value;
 }
 
+// ---- symbol files
+
+int PeerglassTarget::LoadSystemXFile(const char* path) {
+  // Loading may drop the package files, whose labels may be current.
+  currentLabels = nullptr;
+  currentCodeLow = currentCodeHigh = 0;
+  if (symbols.LoadSystemFile(path) != 0) return -1;
+  currentLabels = &systemLabels();
+  currentCodeLow = currentCodeHigh = 0;
+  return 0;
+}
+
+void PeerglassTarget::NewSystemSymbolFile() {
+  symbols.NewSystemSymbolFile();
+  names.Forget();
+  currentLabels = nullptr;
+  currentCodeLow = currentCodeHigh = 0;
+}
+
+// Without a cluster the file is kept with no class range, and the call
+// fails: its classes cannot be numbered.
+int PeerglassTarget::LoadPackageXFile(const char* path, PeerglassUint32 packageReference) {
+  if (packageReference != 0) return -1;
+  PeerglassSymbolFile* entry = symbols.LoadPackageFile(path, PeerglassNumberRange{}, packageReference);
+  if (!entry) return -1;
+  if (currentLabels == &entry->labels) currentLabels = nullptr;
+  return symbols.ClassOfNumber(entry->classes.first) ? 0 : -1;
+}
+
+void PeerglassTarget::RemovePackageXFile(PeerglassUint32 packageReference) {
+  PeerglassSymbolFile* entry = symbols.PackageOfReference(packageReference);
+  if (entry && currentLabels == &entry->labels) currentLabels = nullptr;
+  symbols.RemovePackageFile(packageReference);
+}
+
 // ---- the dispatcher's labels and stepping past it
 
 PeerglassAddress PeerglassTarget::LabelAddress(int index) {
-  if (!currentLabels) currentLabels = &systemLabelCache;
-  if (PeerglassAddress address = currentLabels->labels[index]) return address;
+  if (!currentLabels) currentLabels = &systemLabels();
+  if (currentLabels->filled) return currentLabels->labels[index];
   return FillDispatcherLabelCache(index);
 }
 
 PeerglassAddress PeerglassTarget::FillLabels(const char* const names[PeerglassLabelCache::labelCount], int index) {
-  if (!currentLabels) currentLabels = &systemLabelCache;
+  if (!currentLabels) currentLabels = &systemLabels();
   for (int i = 0; i < PeerglassLabelCache::labelCount; ++i) currentLabels->labels[i] = GlobalAddress(names[i]);
+  currentLabels->filled = true;
   return currentLabels->labels[index];
 }
 
 void PeerglassTarget::SelectLabelCache(PeerglassAddress address) {
   if (currentLabels && address >= currentCodeLow && address < currentCodeHigh) return;
   // The package symbol files come first, then the system's.
-  currentLabels = &systemLabelCache;
-  currentCodeLow = systemLabelCache.codeLow;
-  currentCodeHigh = systemLabelCache.codeHigh;
+  PeerglassSymbolFile* package = symbols.PackageOfCode(address);
+  currentLabels = package ? &package->labels : &systemLabels();
+  currentCodeLow = currentLabels->codeLow;
+  currentCodeHigh = currentLabels->codeHigh;
 }
 
 // A label the host does not know is 0 and matches no address.

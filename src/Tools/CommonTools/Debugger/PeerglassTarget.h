@@ -15,6 +15,8 @@
 #include "Tools/CommonTools/Debugger/Peerglass.h"
 #include "Tools/CommonTools/Debugger/PeerglassCallbacks.h"
 #include "Tools/CommonTools/Debugger/PeerglassLabelCache.h"
+#include "Tools/CommonTools/Debugger/PeerglassObjectNames.h"
+#include "Tools/CommonTools/Debugger/PeerglassSymbolFiles.h"
 #include "Tools/CommonTools/Shared/NameDictionary.h"
 
 class PeerglassTarget {
@@ -74,7 +76,19 @@ class PeerglassTarget {
   // Entry index of the current label cache, filled from the host when 0.
   PeerglassAddress LabelAddress(int index);
   // The system symbol file's label cache.
-  PeerglassLabelCache& systemLabels() { return systemLabelCache; }
+  PeerglassLabelCache& systemLabels() { return symbols.system().labels; }
+
+  // The symbol files and the name queries over them.
+  PeerglassSymbolFiles& symbolFiles() { return symbols; }
+  // The indexicals' and named objects' names and references.
+  PeerglassObjectNames& objectNames() { return names; }
+  // Loads the system symbol file and makes its labels current.
+  int LoadSystemXFile(const char* path);
+  // Drops the package files, empties the system entry and forgets what
+  // was read of the target's roots.
+  void NewSystemSymbolFile();
+  int LoadPackageXFile(const char* path, PeerglassUint32 packageReference);
+  void RemovePackageXFile(PeerglassUint32 packageReference);
 
  protected:
   PeerglassTarget(bool littleEndian, const PeerglassCallbacks& callbacks);
@@ -94,7 +108,8 @@ class PeerglassTarget {
 
   bool isLittleEndian;
   PeerglassCallbacks host;
-  PeerglassLabelCache systemLabelCache;
+  PeerglassSymbolFiles symbols;
+  PeerglassObjectNames names{*this};
   PeerglassLabelCache* currentLabels = nullptr;
   PeerglassAddress currentCodeLow = 0;
   PeerglassAddress currentCodeHigh = 0;

@@ -30,4 +30,67 @@ PeerglassPrintMethod PeerglassTargetSetErrorMethod(PeerglassTarget* target, Peer
 PeerglassAddress PeerglassTargetSkipDispatcher(PeerglassTarget* target, PeerglassAddress address) {
   return target ? target->SkipDispatcher(address) : 0;
 }
+
+int PeerglassTargetNewSystemSymbolFile(PeerglassTarget* target) {
+  if (target) target->NewSystemSymbolFile();
+  return 0;
+}
+
+int PeerglassTargetLoadSystemXFile(PeerglassTarget* target, const char* path) {
+  return target ? target->LoadSystemXFile(path) : -1;
+}
+
+int PeerglassTargetLoadPackageXFile(PeerglassTarget* target, const char* path, PeerglassUint32 packageReference) {
+  return target ? target->LoadPackageXFile(path, packageReference) : -1;
+}
+
+int PeerglassTargetRemovePackageXFile(PeerglassTarget* target, PeerglassUint32 packageReference) {
+  if (target) target->RemovePackageXFile(packageReference);
+  return 0;
+}
+
+int PeerglassTargetClassNameFromNumber(PeerglassTarget* target, PeerglassUint32 classNumber, char* name,
+                                       char* package) {
+  return target ? target->symbolFiles().ClassNameFromNumber(classNumber, name, package) : -1;
+}
+
+PeerglassUint32 PeerglassTargetClassNumberFromName(PeerglassTarget* target, const char* name, char* package) {
+  return target ? target->symbolFiles().ClassNumberFromName(name, package) : 0;
+}
+
+int PeerglassTargetOperationFromNumber(PeerglassTarget* target, PeerglassUint32 number, int kind, char* name,
+                                       char* kindText, char* package) {
+  return target ? target->symbolFiles().OperationFromNumber(number, kind, name, kindText, package) : -1;
+}
+
+PeerglassUint32 PeerglassTargetNumberFromOperation(PeerglassTarget* target, const char* name, char* kindText,
+                                                   char* package) {
+  return target ? target->symbolFiles().NumberFromOperation(name, kindText, package) : 0;
+}
+
+PeerglassUint32 PeerglassTargetReferenceOfIndexical(PeerglassTarget* target, const char* name, char* package) {
+  return target ? target->objectNames().ReferenceOfIndexical(name, package) : 0;
+}
+
+int PeerglassTargetIndexicalName(PeerglassTarget* target, PeerglassUint32 reference, char* name, char* package) {
+  return target ? target->objectNames().IndexicalName(reference, name, package) : -1;
+}
+
+PeerglassUint32 PeerglassTargetReferenceOfObject(PeerglassTarget* target, const char* name, char* package) {
+  return target ? target->objectNames().ReferenceOfObject(name, package) : 0;
+}
+
+int PeerglassTargetObjectName(PeerglassTarget* target, PeerglassUint32 reference, char* name, char* className) {
+  return target ? target->objectNames().ObjectName(reference, name, className) : -1;
+}
+
+int PeerglassTargetEachClassInPackage(PeerglassTarget* target, PeerglassUint32 packageReference,
+                                      PeerglassEachClassMethod callback, void* userData) {
+  return target ? target->symbolFiles().EachClassInPackage(packageReference, callback, userData) : -1;
+}
+
+int PeerglassTargetEachObjectInPackage(PeerglassTarget* target, PeerglassUint32 packageReference,
+                                       PeerglassEachObjectMethod callback, void* userData) {
+  return target ? target->symbolFiles().EachObjectInPackage(packageReference, callback, userData) : -1;
+}
 }

@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <fstream>
+#include <iterator>
+#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -24,6 +27,18 @@ std::string RunCommand(const std::string& command) {
   return output;
 }
 
+// The entries the interface's header declares, in the order it gives them.
+std::set<std::string> DeclaredEntries() {
+  std::ifstream header(PEERGLASS_HEADER);
+  std::string text((std::istreambuf_iterator<char>(header)), {});
+  std::set<std::string> names;
+  std::regex declaration("PEERGLASS_EXPORT[^;(]*?\\b(Peerglass[A-Za-z]+)\\(");
+  for (std::sregex_iterator each(text.begin(), text.end(), declaration), end; each != end; ++each)
+    names.insert((*each)[1]);
+  return names;
+}
+
+// The library defines every entry its header declares and nothing else.
 TEST(PeerglassLibraryTest, DefinesOnlyPeerglassEntries) {
   std::string listing = RunCommand(std::string(TAVEL_NM) + " -D --defined-only '" + PEERGLASS_LIBRARY + "'");
   std::istringstream lines(listing);
@@ -34,8 +49,11 @@ TEST(PeerglassLibraryTest, DefinesOnlyPeerglassEntries) {
     EXPECT_EQ(name.rfind("Peerglass", 0), 0u) << "not a Peerglass entry: " << line;
     names.insert(name);
   }
-  for (const char* entry : {"PeerglassTargetConstruct", "PeerglassTargetDelete", "PeerglassTargetSetPrintMethod",
-                            "PeerglassTargetSetErrorMethod", "PeerglassTargetSkipDispatcher"})
+  std::set<std::string> declared = DeclaredEntries();
+  EXPECT_GT(declared.size(), 30u);
+  EXPECT_EQ(names, declared);
+  for (const char* entry : {"PeerglassTargetConstruct", "PeerglassTargetLoadSystemXFile", "PeerglassClassImplements",
+                            "PeerglassInstanceFormatFlags", "PeerglassFieldSetUnisignedIntegerValue"})
     EXPECT_TRUE(names.count(entry)) << entry;
 }
 

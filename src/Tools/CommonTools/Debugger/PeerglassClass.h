@@ -1,0 +1,32 @@
+// A class record: one class number of the target with what the loaded
+// symbol files say of it (its descriptor, name and fixed-part length), or
+// nothing for a number no file describes. A record (and the instances and
+// fields made over it) reads the descriptors of the symbol files loaded
+// when it was made: it must go before those files are reloaded or dropped.
+#pragma once
+
+#include "Tools/CommonTools/Debugger/Peerglass.h"
+
+class DefinedClassDescriptor;
+
+class PeerglassClass {
+ public:
+  PeerglassClass(PeerglassTarget* target, PeerglassUint32 classNumber);
+  virtual ~PeerglassClass() = default;
+
+  PeerglassTarget* getTarget() const { return target; }
+  PeerglassUint32 number() const { return classNumber; }
+  DefinedClassDescriptor* descriptor() const { return classDescriptor; }
+  // Null without a descriptor.
+  const char* name() const;
+  // Inherited and own fixed fields in bytes; -1 without a descriptor.
+  PeerglassInt32 fixedFieldsLength() const { return fixedLength; }
+  // Whether the class is, inherits from or mixes in the class of that name.
+  bool Implements(const char* className) const;
+
+ private:
+  PeerglassTarget* target;
+  PeerglassUint32 classNumber;
+  DefinedClassDescriptor* classDescriptor = nullptr;
+  PeerglassInt32 fixedLength = -1;
+};

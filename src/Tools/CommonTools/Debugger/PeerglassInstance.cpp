@@ -1,0 +1,214 @@
+#include "Tools/CommonTools/Debugger/PeerglassInstance.h"
+
+#include <cstring>
+#include <new>
+
+#include "Tools/CommonTools/Debugger/PeerglassField.h"
+#include "Tools/CommonTools/Debugger/PeerglassTarget.h"
+#include "Tools/CommonTools/Debugger/PeerglassToolScope.h"
+#include "Tools/CommonTools/Shared/ClassDescriptor.h"
+#include "Tools/CommonTools/Shared/FieldDescriptor.h"
+#include "Tools/CommonTools/Shared/FieldsIterator.h"
+
+namespace {
+
+// The block header's words before the data: the header word (length in
+// 8-byte units in its low byte, 0 for a large block; the unused tail bytes
+// in bits 8 to 11; the flags above) and, for a large block, the word of
+// its length in units in its low 29 bits.
+constexpr PeerglassUint32 kHeaderWordDistance = 8;
+constexpr PeerglassUint32 kLargeLengthDistance = 16;
+constexpr PeerglassUint32 kFlagsMask = 0x1FFFFF00;
+
+struct ExtraListKind {
+  PeerglassUint32 kind;
+  const char* text;
+  PeerglassUint32 elementSize;
+};
+constexpr ExtraListKind kExtraListKinds[] = {
+    {0, "unstructured data", 0},      {1, "halfwords", 2},
+    {4, "integers", 4},               {5, "doublewords", 8},
+    {7, "strong pointers", 4},        {8, "weak pointers", 4},
+    {9, "class numbers", 4},          {10, "operation numbers", 4},
+    {11, "class operation numbers", 4}, {12, "intrinsic operation numbers", 4},
+    {13, "strong object references", 4}, {14, "weak object references", 4},
+};
+
+}  // namespace
+
+PeerglassInstance* PeerglassInstance::CreateInstance(PeerglassTarget* target, PeerglassUint32 classNumber,
+                                                     PeerglassAddress address) {
+  if (!target) return nullptr;
+  return new (std::nothrow) PeerglassInstance(target, classNumber, address);
+}
+
+PeerglassInstance::PeerglassInstance(PeerglassTarget* target, PeerglassUint32 classNumber, PeerglassAddress address)
+    : target(target), record(target, classNumber), dataAddress(address) {
+  ReadHeader();
+}
+
+PeerglassInstance::~PeerglassInstance() = default;
+
+PeerglassInstance* PeerglassInstance::Clone() const {
+  auto* copy = new (std::nothrow) PeerglassInstance(target, record.number(), dataAddress);
+  if (copy) {
+    copy->logicalLength = logicalLength;
+    copy->headerFlags = headerFlags;
+  }
+  return copy;
+}
+
+void PeerglassInstance::ReadHeader() {
+  logicalLength = headerFlags = 0;
+  PeerglassUint32 word = 0;
+  if (target->ReadUnsigned(dataAddress - kHeaderWordDistance, 4, &word) != 0) return;
+  PeerglassUint32 units = word & 0xFF;
+  PeerglassUint32 headerUnits = 1;
+  if (units == 0) {
+    if (target->ReadUnsigned(dataAddress - kLargeLengthDistance, 4, &units) != 0) return;
+    units &= 0x1FFFFFFF;
+    headerUnits = 2;
+  }
+  PeerglassUint32 tail = (word >> 8) & 0xF;
+  // A header claiming less than itself and its tail holds no data.
+  if (units < headerUnits || (units - headerUnits) * 8 < tail) return;
+  logicalLength = (units - headerUnits) * 8 - tail;
+  headerFlags = word & kFlagsMask;
+}
+
+PeerglassAddress PeerglassInstance::ExtraDataAddress() const {
+  PeerglassInt32 fixed = FixedFieldsLength();
+  return fixed < 0 ? 0 : dataAddress + static_cast<PeerglassUint32>(fixed);
+}
+
+PeerglassInt32 PeerglassInstance::ExtraDataLength() const {
+  PeerglassInt32 fixed = FixedFieldsLength();
+  if (fixed < 0 || static_cast<PeerglassUint32>(fixed) > logicalLength) return -1;
+  return static_cast<PeerglassInt32>(logicalLength - static_cast<PeerglassUint32>(fixed));
+}
+
+int PeerglassInstance::FormatFlags(char* buffer) const {
+  static const char kLetters[] = "FRIENTLHX";
+  int at = 0;
+  for (int bit = 28; bit >= 20; --bit) buffer[at++] = (headerFlags >> bit) & 1 ? kLetters[28 - bit] : '-';
+  buffer[at++] = headerFlags & (1u << 17) ? '!' : '-';
+  buffer[at++] = headerFlags & (1u << 16) ? 'O' : '-';
+  buffer[at++] = "$Ss?"[(headerFlags >> 14) & 3];
+  buffer[at++] = IsPurgeable() ? 'P' : '-';
+  buffer[at] = 0;
+  return kFlagLetters;
+}
+
+int PeerglassInstance::ExtraListDetails(PeerglassUint32* count, PeerglassUint32* kind, PeerglassUint32* elementSize,
+                                        const char** kindText) {
+  if (!ExtraIsList() || ExtraDataLength() < 4) return -1;
+  PeerglassUint32 word = 0;
+  if (target->ReadUnsigned(ExtraDataAddress(), 4, &word) != 0) return -1;
+  PeerglassUint32 listKind = (word >> 24) & 0xF;
+  for (const ExtraListKind& known : kExtraListKinds) {
+    if (known.kind != listKind) continue;
+    if (count) *count = word & 0xFFFFFF;
+    if (kind) *kind = listKind;
+    if (elementSize) *elementSize = known.elementSize;
+    if (kindText) *kindText = known.text;
+    break;
+  }
+  return 0;
+}
+
+// The class compiler's layout: the ancestors' fields first; each class's
+// fields start on a 32-bit boundary, and each field on its type's counted
+// from its class's start (a double of a class that starts on an odd word
+// lies on an odd word of the object, where the class compiler put it).
+bool PeerglassInstance::LayOutFields() {
+  if (fieldsLaidOut) return true;
+  DefinedClassDescriptor* item = record.descriptor();
+  if (!item) return false;
+  std::vector<std::unique_ptr<PeerglassField>> laidOut;
+  int longest = 0;
+  PeerglassToolScope scope;
+  bool walked = scope.run([&] {
+    PeerglassUint32 offset = 0;
+    PeerglassUint32 classStart = 0;
+    DefinedClassDescriptor* previousClass = nullptr;
+    for (FieldsIterator each(item); FieldDescriptor* field = each.currentField(); each.advance()) {
+      if (field->owner != previousClass) classStart = offset = (offset + 31) / 32 * 32;
+      offset = classStart + field->alignedOffset(offset - classStart);
+      previousClass = field->owner;
+      laidOut.push_back(std::make_unique<PeerglassField>(this, field, offset));
+      offset += laidOut.back()->bitSize();
+      int nameLength = static_cast<int>(std::strlen(laidOut.back()->name()));
+      if (nameLength > longest) longest = nameLength;
+    }
+  });
+  if (!walked) return false;
+  PeerglassUint32 end = static_cast<PeerglassUint32>(FixedFieldsLength());
+  for (size_t i = 0; i < laidOut.size(); ++i) {
+    PeerglassUint32 next = i + 1 < laidOut.size() ? laidOut[i + 1]->firstByte() : end;
+    PeerglassUint32 first = laidOut[i]->firstByte();
+    laidOut[i]->setSpan(next > first ? next - first : 0);
+  }
+  fields = std::move(laidOut);
+  longestFieldName = longest;
+  fieldsLaidOut = true;
+  return true;
+}
+
+bool PeerglassInstance::ReadFixedFields() {
+  if (bytesRead) return true;
+  PeerglassInt32 fixed = FixedFieldsLength();
+  if (fixed < 0) return false;
+  std::vector<unsigned char> bytes(static_cast<size_t>(fixed));
+  if (fixed > 0 && target->ReadMemory(dataAddress, bytes.data(), static_cast<PeerglassUint32>(fixed)) != 0)
+    return false;
+  fixedBytes = std::move(bytes);
+  bytesRead = true;
+  return true;
+}
+
+const std::vector<std::unique_ptr<PeerglassField>>* PeerglassInstance::Fields() {
+  if (!LayOutFields() || !ReadFixedFields()) return nullptr;
+  return &fields;
+}
+
+int PeerglassInstance::MaxFieldNameLength() { return Fields() ? longestFieldName : 0; }
+
+PeerglassField* PeerglassInstance::FieldNamed(const char* name) {
+  if (!name || !LayOutFields()) return nullptr;
+  for (const auto& field : fields)
+    if (std::strcmp(field->name(), name) == 0) return field.get();
+  return nullptr;
+}
+
+PeerglassField* PeerglassInstance::NextField(const PeerglassField* field) {
+  if (!LayOutFields()) return nullptr;
+  for (size_t i = 0; i + 1 < fields.size(); ++i)
+    if (fields[i].get() == field) return fields[i + 1].get();
+  return nullptr;
+}
+
+int PeerglassInstance::ReadFieldUnsigned(const char* name, PeerglassUint32* out) {
+  PeerglassField* field = FieldNamed(name);
+  return field ? field->ReadUnsigned(out) : -1;
+}
+
+int PeerglassInstance::ReadFieldDouble(const char* name, double* out) {
+  PeerglassField* field = FieldNamed(name);
+  return field ? field->ReadDouble(out) : -1;
+}
+
+int PeerglassInstance::ReadFieldBytes(const char* name, unsigned char* buffer) {
+  PeerglassField* field = FieldNamed(name);
+  return field ? field->ReadBytes(buffer) : -1;
+}
+
+int PeerglassInstance::FixedBytes(PeerglassUint32 offset, PeerglassUint32 count, unsigned char* out) const {
+  PeerglassInt32 fixed = FixedFieldsLength();
+  if (fixed < 0 || count > static_cast<PeerglassUint32>(fixed) || offset > static_cast<PeerglassUint32>(fixed) - count)
+    return -1;
+  if (bytesRead) {
+    std::memcpy(out, fixedBytes.data() + offset, count);
+    return 0;
+  }
+  return target->ReadMemory(dataAddress + offset, out, count);
+}

@@ -1,0 +1,81 @@
+// One object of the target seen from the host: its class record, its heap
+// block (the data's address, the logical length and the header flags read
+// from the block header), its fixed fields laid out as the class compiler
+// lays them out, and its extra data. The fixed-field bytes are read once,
+// when values are first needed, and kept: writes do not refresh them.
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "Tools/CommonTools/Debugger/Peerglass.h"
+#include "Tools/CommonTools/Debugger/PeerglassClass.h"
+
+class PeerglassField;
+
+class PeerglassInstance {
+ public:
+  // The instance of a class at the target address of its first data byte.
+  static PeerglassInstance* CreateInstance(PeerglassTarget* target, PeerglassUint32 classNumber,
+                                           PeerglassAddress address);
+
+  // The same object, without the bytes and fields read so far.
+  virtual PeerglassInstance* Clone() const;
+  virtual ~PeerglassInstance();
+  PeerglassInstance(const PeerglassInstance&) = delete;
+  PeerglassInstance& operator=(const PeerglassInstance&) = delete;
+
+  PeerglassTarget* getTarget() const { return target; }
+  PeerglassClass& classRecord() { return record; }
+  PeerglassAddress address() const { return dataAddress; }
+  PeerglassUint32 length() const { return logicalLength; }
+  PeerglassUint32 flags() const { return headerFlags; }
+  PeerglassInt32 FixedFieldsLength() const { return record.fixedFieldsLength(); }
+  // 0 when the class is unknown.
+  PeerglassAddress ExtraDataAddress() const;
+  // -1 when the class is unknown or claims more than the block holds.
+  PeerglassInt32 ExtraDataLength() const;
+
+  bool IsLocked() const { return headerFlags & (1u << 22); }
+  bool ExtraIsList() const { return headerFlags & (1u << 20); }
+  bool IsPurgeable() const { return (headerFlags >> 12) & 3u; }
+  // The flag letters, 13 of them and a terminator: always 13.
+  static constexpr int kFlagLetters = 13;
+  int FormatFlags(char* buffer) const;
+  // The extra list's element count, kind, element size and kind text; 0
+  // with nothing stored for a kind the library does not know.
+  int ExtraListDetails(PeerglassUint32* count, PeerglassUint32* kind, PeerglassUint32* elementSize,
+                       const char** kindText);
+
+  // The fields in layout order, with their bytes read: null on failure.
+  const std::vector<std::unique_ptr<PeerglassField>>* Fields();
+  int MaxFieldNameLength();
+  PeerglassField* FieldNamed(const char* name);
+  PeerglassField* NextField(const PeerglassField* field);
+  int ReadFieldUnsigned(const char* name, PeerglassUint32* out);
+  int ReadFieldDouble(const char* name, double* out);
+  int ReadFieldBytes(const char* name, unsigned char* buffer);
+
+  // The bytes [offset, offset + count) of the fixed fields, from the kept
+  // copy or else from the target: -1 when they pass the fixed fields.
+  int FixedBytes(PeerglassUint32 offset, PeerglassUint32 count, unsigned char* out) const;
+
+ protected:
+  PeerglassInstance(PeerglassTarget* target, PeerglassUint32 classNumber, PeerglassAddress address);
+
+ private:
+  void ReadHeader();
+  bool LayOutFields();
+  bool ReadFixedFields();
+
+  PeerglassTarget* target;
+  PeerglassClass record;
+  PeerglassAddress dataAddress;
+  PeerglassUint32 logicalLength = 0;
+  PeerglassUint32 headerFlags = 0;
+  bool bytesRead = false;
+  std::vector<unsigned char> fixedBytes;
+  bool fieldsLaidOut = false;
+  std::vector<std::unique_ptr<PeerglassField>> fields;
+  int longestFieldName = 0;
+};

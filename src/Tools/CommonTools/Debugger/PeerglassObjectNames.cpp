@@ -1,0 +1,135 @@
+#include "Tools/CommonTools/Debugger/PeerglassObjectNames.h"
+
+#include <cstring>
+#include <string>
+
+#include "Tools/CommonTools/Debugger/PeerglassTarget.h"
+#include "Tools/CommonTools/Debugger/PeerglassText.h"
+#include "Tools/CommonTools/Debugger/PeerglassToolScope.h"
+#include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
+#include "Tools/CommonTools/Shared/ObjectDescriptor.h"
+#include "Tools/CommonTools/Shared/PackageDescriptor.h"
+#include "Tools/CommonTools/Shared/Segment.h"
+
+namespace {
+
+constexpr const char* kMainPrefix = "Main.";
+
+// Locator kinds whose data word is another reference.
+bool IsIndirectKind(PeerglassUint32 kind) { return kind == 1 || kind == 5; }
+
+// The first package of the segment whose dictionary holds the name.
+template <class Item>
+Item* FindInPackages(Segment& segment, NameDictionary<Item*> PackageDescriptor::*dictionary, const char* name,
+                     const char** packageName) {
+  ListIterator<PackageDescriptor*> packages(segment.packages);
+  while (!packages.atEnd()) {
+    PackageDescriptor* package = packages.next();
+    if (!package) continue;
+    if (Item* item = (package->*dictionary).lookup(name)) {
+      *packageName = package->displayName();
+      return item;
+    }
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool PeerglassObjectNames::SystemLocatorBase(PeerglassUint32* base) {
+  if (!baseKnown) {
+    PeerglassUint32 ramLocators = 0, volumeLocators = 0, systemLocators = 0;
+    if (target.ReadGlobal("systemRAMLocators", 4, &ramLocators) != 0 ||
+        target.Evaluate("&_volumeROMLocators", &volumeLocators) != 0 ||
+        target.Evaluate("&_systemROMLocators", &systemLocators) != 0)
+      return false;
+    systemBase = ramLocators + (volumeLocators - systemLocators);
+    baseKnown = true;
+  }
+  *base = systemBase;
+  return true;
+}
+
+PeerglassUint32 PeerglassObjectNames::ReferenceOfLocator(const PeerglassSymbolFile& entry, PeerglassUint32 number) {
+  PeerglassUint32 base = 0;
+  if (!entry.isSystem || number == 0 || !SystemLocatorBase(&base)) return 0;
+  return base + 8 * number + 4;
+}
+
+PeerglassSymbolFile* PeerglassObjectNames::EntryOfReference(PeerglassUint32 reference, PeerglassUint32* number) {
+  PeerglassUint32 locatorWord = 0, base = 0;
+  if (target.ReadUnsigned(reference - 4, 4, &locatorWord) != 0 || !SystemLocatorBase(&base)) return nullptr;
+  PeerglassSymbolFile& system = target.symbolFiles().system();
+  if (!system.hasSegment() || reference < base + 4 || (reference - base - 4) % 8 != 0) return nullptr;
+  *number = (reference - base - 4) / 8;
+  return &system;
+}
+
+PeerglassUint32 PeerglassObjectNames::ReferenceOfIndexical(const char* name, char* package) {
+  if (!name || !*name) return 0;
+  PeerglassSymbolFile& system = target.symbolFiles().system();
+  if (!system.hasSegment()) return 0;
+  const char* packageName = nullptr;
+  IndexicalDescriptor* item = nullptr;
+  PeerglassToolScope scope;
+  scope.run([&] { item = FindInPackages(*system.getSegment(), &PackageDescriptor::indexicalDictionary, name, &packageName); });
+  if (!item) return 0;
+  PeerglassUint32 reference = ReferenceOfLocator(system, item->getNumber());
+  if (reference) PeerglassCopyText(package, packageName);
+  return reference;
+}
+
+int PeerglassObjectNames::IndexicalName(PeerglassUint32 reference, char* name, char* package) {
+  if (!reference || !name) return -1;
+  PeerglassUint32 locatorWord = 0, number = 0;
+  if (target.ReadUnsigned(reference - 4, 4, &locatorWord) != 0 || !IsIndirectKind((locatorWord >> 24) & 7))
+    return -1;
+  PeerglassSymbolFile* entry = EntryOfReference(reference, &number);
+  if (!entry) return -1;
+  ListIterator<IndexicalDescriptor*> each(entry->getSegment()->indexicals);
+  while (!each.atEnd()) {
+    IndexicalDescriptor* item = each.next();
+    if (!item || item->getNumber() != number || !item->getName()) continue;
+    // Accepted only when the name leads back to the same locator: a name
+    // found first in another package stands for another one.
+    if (ReferenceOfIndexical(item->getName(), nullptr) != reference) continue;
+    PeerglassCopyText(name, item->getName());
+    const char* packageName = item->package ? item->package->getName() : nullptr;
+    PeerglassCopyText(package, packageName ? packageName : "System");
+    return 0;
+  }
+  return -1;
+}
+
+PeerglassUint32 PeerglassObjectNames::ReferenceOfObject(const char* name, char* package) {
+  if (!name || !*name) return 0;
+  PeerglassSymbolFile& system = target.symbolFiles().system();
+  if (!system.hasSegment()) return 0;
+  std::string searched = std::strchr(name, '.') ? std::string(name) : kMainPrefix + std::string(name);
+  const char* packageName = nullptr;
+  ObjectDescriptor* item = nullptr;
+  PeerglassToolScope scope;
+  scope.run([&] {
+    item = FindInPackages(*system.getSegment(), &PackageDescriptor::objectDictionary, searched.c_str(), &packageName);
+  });
+  if (!item) return 0;
+  PeerglassUint32 reference = ReferenceOfLocator(system, item->getNumber());
+  if (reference) PeerglassCopyText(package, packageName);
+  return reference;
+}
+
+int PeerglassObjectNames::ObjectName(PeerglassUint32 reference, char* name, char* className) {
+  PeerglassUint32 number = 0;
+  PeerglassSymbolFile* entry = reference ? EntryOfReference(reference, &number) : nullptr;
+  if (!entry) return -1;
+  ObjectDescriptor* item = nullptr;
+  PeerglassToolScope scope;
+  scope.run([&] { item = entry->getSegment()->objectByNumber(number); });
+  if (!item || !item->getName()) return -1;
+  const char* text = item->getName();
+  size_t prefix = std::strlen(kMainPrefix);
+  if (entry->isSystem && std::strncmp(text, kMainPrefix, prefix) == 0) text += prefix;
+  PeerglassCopyText(name, text);
+  PeerglassCopyText(className, item->className());
+  return 0;
+}

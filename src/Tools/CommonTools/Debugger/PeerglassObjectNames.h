@@ -1,0 +1,41 @@
+// The names of indexicals and named objects of a target, from the symbol
+// files, and the references of their locators: a symbol file keeps each
+// indexical and named object under the number of its locator.
+//
+// The system's locator n is the reference S + 8 × n + 4, where S is the
+// global "systemRAMLocators" moved by the distance from the system's ROM
+// locators to the volume's ("&_systemROMLocators", "&_volumeROMLocators");
+// the three are asked once and kept until a new system symbol file. A
+// package's locators begin at its cluster's first compiled locator, which
+// needs the package's cluster: package entries without one name no
+// reference, and every reference belongs to the system's entry.
+#pragma once
+
+#include "Tools/CommonTools/Debugger/Peerglass.h"
+
+class PeerglassSymbolFile;
+class PeerglassTarget;
+
+class PeerglassObjectNames {
+ public:
+  explicit PeerglassObjectNames(PeerglassTarget& target) : target(target) {}
+
+  PeerglassUint32 ReferenceOfIndexical(const char* name, char* package);
+  int IndexicalName(PeerglassUint32 reference, char* name, char* package);
+  PeerglassUint32 ReferenceOfObject(const char* name, char* package);
+  int ObjectName(PeerglassUint32 reference, char* name, char* className);
+  // Forgets the locator bases read so far.
+  void Forget() { baseKnown = false; }
+
+ private:
+  // The reference of an entry's locator number, 0 when it cannot be told.
+  PeerglassUint32 ReferenceOfLocator(const PeerglassSymbolFile& entry, PeerglassUint32 number);
+  // The entry a reference belongs to and its locator number there; null
+  // when the reference has no readable locator or no number in the entry.
+  PeerglassSymbolFile* EntryOfReference(PeerglassUint32 reference, PeerglassUint32* number);
+  bool SystemLocatorBase(PeerglassUint32* base);
+
+  PeerglassTarget& target;
+  bool baseKnown = false;
+  PeerglassUint32 systemBase = 0;
+};
