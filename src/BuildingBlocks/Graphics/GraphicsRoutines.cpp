@@ -8,7 +8,10 @@
 #include "BuildingBlocks/Graphics/ImagePixels.h"
 #include "BuildingBlocks/Graphics/IndirectPixelMap.h"
 #include "BuildingBlocks/Graphics/IndirectPixels.h"
+#include "BuildingBlocks/Graphics/Measurement.h"
 #include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
+#include "BuildingBlocks/Graphics/Path.h"
+#include "BuildingBlocks/Graphics/PathShapes.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "BuildingBlocks/Graphics/ScreenPixels.h"
@@ -43,4 +46,7 @@ void InstallPixelClassRoutines() {
   InstallShrinkGrayRoutines();
   InstallIndirectPixelMapRoutines();
   InstallUpsideDownPixelMapRoutines();
+  InstallMeasurementRoutines();
+  InstallPathRoutines();
+  InstallPathShapeRoutines();
 }

@@ -32,7 +32,8 @@ constexpr std::array<SystemMethod, N> MethodsOf(const GraphicsRoutine (&table)[N
   return methods;
 }
 void RegisterGraphicsRoutines(std::span<const GraphicsRoutine> table);
-// Every routine of the canvas, the pixel maps and the pixel storage classes,
+// Every routine of the canvas, the pixel maps, the pixel storage classes,
+// the paths and the measurements of boxes and dots,
 // by code word and by the name the linked system image calls it: what a
 // program that boots the system enters before binding the image.
 void InstallPixelClassRoutines();

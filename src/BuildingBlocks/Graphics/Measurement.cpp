@@ -1,5 +1,8 @@
 #include "BuildingBlocks/Graphics/Measurement.h"
 
+#define TAVEL_GENERATED_HEADER "Measurement.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -230,48 +233,77 @@ ArgumentWord Signed(int32_t value) { return ArgumentWord(uint32_t(value)); }
 
 struct MeasurementIntrinsic {
   IntrinsicNumber number;
+  const char* name;  // as the linked system image calls it
   NativeRoutine routine;
 };
 
+// The numbers are the class definition's.
+static_assert(kMeasurementClass.Value() == Measurement_.Value());
+static_assert(kExtendBoxIntrinsic.Value() == intrinsic_ExtendBox.Value() &&
+              kBoxBoundsBoxIntrinsic.Value() == intrinsic_BoxBoundsBox.Value() &&
+              kCompareDeltaIntrinsic.Value() == intrinsic_CompareDelta.Value() &&
+              kSetEmptyBoxIntrinsic.Value() == intrinsic_SetEmptyBox.Value() &&
+              kEqualBoxIntrinsic.Value() == intrinsic_EqualBox.Value() &&
+              kNotEmptyBoxIntrinsic.Value() == intrinsic_NotEmptyBox.Value() &&
+              kOffsetBoxIntrinsic.Value() == intrinsic_OffsetBox.Value() &&
+              kInsetBoxIntrinsic.Value() == intrinsic_InsetBox.Value() &&
+              kSectBoxIntrinsic.Value() == intrinsic_SectBox.Value() &&
+              kUnionBoxIntrinsic.Value() == intrinsic_UnionBox.Value() &&
+              kEqualDotIntrinsic.Value() == intrinsic_EqualDot.Value() &&
+              kCompareDiagIntrinsic.Value() == intrinsic_CompareDiag.Value() &&
+              kBoxBoundsDotIntrinsic.Value() == intrinsic_BoxBoundsDot.Value() &&
+              kPinDotIntrinsic.Value() == intrinsic_PinDot.Value() &&
+              kBoxHitsBoxIntrinsic.Value() == intrinsic_BoxHitsBox.Value() &&
+              kCenterBoxIntrinsic.Value() == intrinsic_CenterBox.Value() &&
+              kCompareDotIntrinsic.Value() == intrinsic_CompareDot.Value() &&
+              kPinBoxIntrinsic.Value() == intrinsic_PinBox.Value() &&
+              kRotateBoxIntrinsic.Value() == intrinsic_RotateBox.Value() &&
+              kMapDotIntrinsic.Value() == intrinsic_MapDot.Value() &&
+              kMapBoxIntrinsic.Value() == intrinsic_MapBox.Value() &&
+              kDiffBoxIntrinsic.Value() == intrinsic_DiffBox.Value() &&
+              kMapTouchIntrinsic.Value() == intrinsic_MapTouch.Value() &&
+              kInsetBoxByThicknessIntrinsic.Value() == intrinsic_InsetBoxByThickness.Value() &&
+              kOutsetBoxByThicknessIntrinsic.Value() == intrinsic_OutsetBoxByThickness.Value());
+
 // In slot order.
 const MeasurementIntrinsic kIntrinsics[] = {
-    {kExtendBoxIntrinsic, [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { ExtendBox(B(b), D(a.words[0])); return 0; }},
-    {kBoxBoundsBoxIntrinsic, [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { return BoxBoundsBox(B(b), B(a.words[0])); }},
-    {kCompareDeltaIntrinsic,
+    {kExtendBoxIntrinsic, "Measurement_ExtendBox", [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { ExtendBox(B(b), D(a.words[0])); return 0; }},
+    {kBoxBoundsBoxIntrinsic, "Measurement_BoxBoundsBox", [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { return BoxBoundsBox(B(b), B(a.words[0])); }},
+    {kCompareDeltaIntrinsic, "Measurement_CompareDelta",
      [](ArgumentWord d, A a, uint32_t) -> ArgumentWord { return Signed(CompareDelta(D(d), D(a.words[0]))); }},
-    {kSetEmptyBoxIntrinsic, [](ArgumentWord b, A, uint32_t) -> ArgumentWord { SetEmptyBox(B(b)); return 0; }},
-    {kEqualBoxIntrinsic, [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { return EqualBox(B(b), B(a.words[0])); }},
-    {kNotEmptyBoxIntrinsic, [](ArgumentWord b, A, uint32_t) -> ArgumentWord { return NotEmptyBox(B(b)); }},
-    {kOffsetBoxIntrinsic,
+    {kSetEmptyBoxIntrinsic, "Measurement_SetEmptyBox", [](ArgumentWord b, A, uint32_t) -> ArgumentWord { SetEmptyBox(B(b)); return 0; }},
+    {kEqualBoxIntrinsic, "Measurement_EqualBox", [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { return EqualBox(B(b), B(a.words[0])); }},
+    {kNotEmptyBoxIntrinsic, "Measurement_NotEmptyBox", [](ArgumentWord b, A, uint32_t) -> ArgumentWord { return NotEmptyBox(B(b)); }},
+    {kOffsetBoxIntrinsic, "Measurement_OffsetBox",
      [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { OffsetBox(B(b), I(a.words[0]), I(a.words[1])); return 0; }},
-    {kInsetBoxIntrinsic,
+    {kInsetBoxIntrinsic, "Measurement_InsetBox",
      [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { InsetBox(B(b), I(a.words[0]), I(a.words[1])); return 0; }},
-    {kSectBoxIntrinsic,
+    {kSectBoxIntrinsic, "Measurement_SectBox",
      [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { return SectBox(B(b), B(a.words[0]), B(a.words[1])); }},
-    {kUnionBoxIntrinsic,
+    {kUnionBoxIntrinsic, "Measurement_UnionBox",
      [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { return UnionBox(B(b), B(a.words[0]), B(a.words[1])); }},
-    {kEqualDotIntrinsic, [](ArgumentWord d, A a, uint32_t) -> ArgumentWord { return EqualDot(D(d), D(a.words[0])); }},
-    {kCompareDiagIntrinsic,
+    {kEqualDotIntrinsic, "Measurement_EqualDot", [](ArgumentWord d, A a, uint32_t) -> ArgumentWord { return EqualDot(D(d), D(a.words[0])); }},
+    {kCompareDiagIntrinsic, "Measurement_CompareDiag",
      [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { return Signed(CompareDiag(B(b), B(a.words[0]))); }},
-    {kBoxBoundsDotIntrinsic, [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { return BoxBoundsDot(B(b), D(a.words[0])); }},
-    {kPinDotIntrinsic, [](ArgumentWord d, A a, uint32_t) -> ArgumentWord { PinDot(D(d), B(a.words[0])); return 0; }},
-    {kBoxHitsBoxIntrinsic, [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { return BoxHitsBox(B(b), B(a.words[0])); }},
-    {kCenterBoxIntrinsic, [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { CenterBox(B(b), B(a.words[0])); return 0; }},
-    {kCompareDotIntrinsic,
+    {kBoxBoundsDotIntrinsic, "Measurement_BoxBoundsDot", [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { return BoxBoundsDot(B(b), D(a.words[0])); }},
+    {kPinDotIntrinsic, "Measurement_PinDot", [](ArgumentWord d, A a, uint32_t) -> ArgumentWord { PinDot(D(d), B(a.words[0])); return 0; }},
+    {kBoxHitsBoxIntrinsic, "Measurement_BoxHitsBox", [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { return BoxHitsBox(B(b), B(a.words[0])); }},
+    {kCenterBoxIntrinsic, "Measurement_CenterBox", [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { CenterBox(B(b), B(a.words[0])); return 0; }},
+    {kCompareDotIntrinsic, "Measurement_CompareDot",
      [](ArgumentWord d, A a, uint32_t) -> ArgumentWord { return CompareDot(D(d), D(a.words[0]), I(a.words[1])); }},
-    {kPinBoxIntrinsic, [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { PinBox(B(b), B(a.words[0])); return 0; }},
-    {kRotateBoxIntrinsic, [](ArgumentWord b, A, uint32_t) -> ArgumentWord { RotateBox(B(b)); return 0; }},
-    {kMapDotIntrinsic,
+    {kPinBoxIntrinsic, "Measurement_PinBox", [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { PinBox(B(b), B(a.words[0])); return 0; }},
+    {kRotateBoxIntrinsic, "Measurement_RotateBox", [](ArgumentWord b, A, uint32_t) -> ArgumentWord { RotateBox(B(b)); return 0; }},
+    {kMapDotIntrinsic, "Measurement_MapDot",
      [](ArgumentWord d, A a, uint32_t) -> ArgumentWord { MapDot(D(d), B(a.words[0]), B(a.words[1])); return 0; }},
-    {kMapBoxIntrinsic,
+    {kMapBoxIntrinsic, "Measurement_MapBox",
      [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { MapBox(B(b), B(a.words[0]), B(a.words[1])); return 0; }},
-    {kDiffBoxIntrinsic,
+    {kDiffBoxIntrinsic, "Measurement_DiffBox",
      [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { return DiffBox(B(b), B(a.words[0]), B(a.words[1])); }},
-    {kMapTouchIntrinsic,
+    {kMapTouchIntrinsic, "Measurement_MapTouch",
      [](ArgumentWord d, A a, uint32_t) -> ArgumentWord { MapTouch(D(d), B(a.words[0]), B(a.words[1])); return 0; }},
-    {kInsetBoxByThicknessIntrinsic,
+    {kInsetBoxByThicknessIntrinsic, "Measurement_InsetBoxByThickness",
      [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { InsetBoxByThickness(B(b), B(a.words[0])); return 0; }},
-    {kOutsetBoxByThicknessIntrinsic,
+    {kOutsetBoxByThicknessIntrinsic, "Measurement_OutsetBoxByThickness",
      [](ArgumentWord b, A a, uint32_t) -> ArgumentWord { OutsetBoxByThickness(B(b), B(a.words[0])); return 0; }},
 };
 
@@ -279,8 +311,10 @@ const MeasurementIntrinsic kIntrinsics[] = {
 
 void InstallMeasurementRoutines() {
   uint32_t slot = 0;
-  for (const MeasurementIntrinsic& entry : kIntrinsics)
-    NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::MeasurementCode(slot++), entry.routine);
+  for (const MeasurementIntrinsic& entry : kIntrinsics) {
+    NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::MeasurementCode(slot), entry.routine);
+    NativeCodeTable::RegisterRoutineName(entry.name, SystemRoutineCode::MeasurementCode(slot++));
+  }
 }
 
 void EnterMeasurementIntrinsics(IntrinsicTable table) {

@@ -1,5 +1,8 @@
 #include "BuildingBlocks/Graphics/Path.h"
 
+#define TAVEL_GENERATED_HEADER "Path.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 #include <algorithm>
 #include <array>
 
@@ -496,6 +499,40 @@ const Routine kIntrinsics[] = {
 
 constexpr uint32_t kOperationCount = sizeof kOperations / sizeof kOperations[0];
 
+// The routines by the names the linked system image calls them, in the
+// order of the two tables above.
+const char* const kRoutineNames[] = {
+    "Path_PathBounds",   "Path_SetBoxPath",  "Path_Compact",     "Path_PurgeableOwner", "Path_PathHitsBox",
+    "Path_AddLine",      "Path_AddBox",      "Path_TrimBounds",  "Path_ClosePath",      "Path_CopyPath",
+    "Path_DiffPath",     "Path_NotEmptyPath", "Path_OffsetPath", "Path_OpenPath",       "Path_PathBoundsDot",
+    "Path_SectPath",     "Path_SetEmptyPath", "Path_UnionPath",  "Path_XorPath",        "Path_Init",
+    "Path_EqualPath",    "Path_NewBoxPath",  "Path_NewEmptyPath",
+};
+static_assert(std::size(kRoutineNames) == kOperationCount + std::size(kIntrinsics));
+
+// The numbers and the field are the class definition's.
+static_assert(kPathClass.Value() == Path_.Value() && PathFields::boundsOffset == _Path_bounds_left_fixedOffset_ &&
+              kPathFieldsSize == _Path_fixedOffset_ + _Path_leafSize_);
+static_assert(kPathBoundsOperation.Value() == operation_PathBounds.Value() &&
+              kSetBoxPathOperation.Value() == operation_SetBoxPath.Value() &&
+              kPathHitsBoxOperation.Value() == operation_PathHitsBox.Value() &&
+              kAddLineOperation.Value() == operation_AddLine.Value() && kAddBoxOperation.Value() == operation_AddBox.Value() &&
+              kTrimBoundsOperation.Value() == operation_TrimBounds.Value() &&
+              kClosePathOperation.Value() == operation_ClosePath.Value() &&
+              kCopyPathOperation.Value() == operation_CopyPath.Value() &&
+              kDiffPathOperation.Value() == operation_DiffPath.Value() &&
+              kNotEmptyPathOperation.Value() == operation_NotEmptyPath.Value() &&
+              kOffsetPathOperation.Value() == operation_OffsetPath.Value() &&
+              kOpenPathOperation.Value() == operation_OpenPath.Value() &&
+              kPathBoundsDotOperation.Value() == operation_PathBoundsDot.Value() &&
+              kSectPathOperation.Value() == operation_SectPath.Value() &&
+              kSetEmptyPathOperation.Value() == operation_SetEmptyPath.Value() &&
+              kUnionPathOperation.Value() == operation_UnionPath.Value() &&
+              kXorPathOperation.Value() == operation_XorPath.Value() &&
+              kEqualPathOperation.Value() == operation_EqualPath.Value() &&
+              kNewBoxPathIntrinsic.Value() == intrinsic_NewBoxPath.Value() &&
+              kNewEmptyPathIntrinsic.Value() == intrinsic_NewEmptyPath.Value());
+
 }  // namespace
 
 std::span<const SystemMethod> PathClassOperations() {
@@ -513,6 +550,8 @@ void InstallPathRoutines() {
     NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::PathCode(i), kOperations[i].routine);
   uint32_t slot = kOperationCount;
   for (const Routine& entry : kIntrinsics) NativeCodeTable::RegisterSystemRoutine(SystemRoutineCode::PathCode(slot++), entry.routine);
+  for (uint32_t i = 0; i < std::size(kRoutineNames); ++i)
+    NativeCodeTable::RegisterRoutineName(kRoutineNames[i], SystemRoutineCode::PathCode(i));
 }
 
 void EnterPathIntrinsics(IntrinsicTable table) {

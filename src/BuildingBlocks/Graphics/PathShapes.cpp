@@ -1,5 +1,8 @@
 #include "BuildingBlocks/Graphics/PathShapes.h"
 
+#define TAVEL_GENERATED_HEADER "Path.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 #include <algorithm>
 #include <array>
 
@@ -109,6 +112,11 @@ using namespace graphics_routines;
 constexpr CodeWord kPathShapesFirst = SystemCode(5000);
 constexpr CodeWord PathShapesCode(uint32_t slot) { return kPathShapesFirst + slot; }
 
+static_assert(kInsetPathOperation.Value() == operation_InsetPath.Value() &&
+              kSetOvalPathOperation.Value() == operation_SetOvalPath.Value() &&
+              kSetLinePathOperation.Value() == operation_SetLinePath.Value() &&
+              kScanConvertOperation.Value() == operation_ScanConvert.Value());
+
 constexpr GraphicsRoutine kOperations[] = {
     {kInsetPathOperation.Value(), PathShapesCode(0),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -137,8 +145,19 @@ constexpr GraphicsRoutine kOperations[] = {
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Path_InsetPath", PathShapesCode(0)},
+    {"Path_SetOvalPath", PathShapesCode(1)},
+    {"Path_SetLinePath", PathShapesCode(2)},
+    {"Path_ScanConvert", PathShapesCode(3)},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> PathShapeOperations() { return kOperationMethods; }
 
-void InstallPathShapeRoutines() { RegisterGraphicsRoutines(kOperations); }
+void InstallPathShapeRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

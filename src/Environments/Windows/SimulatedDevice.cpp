@@ -99,8 +99,10 @@ void SetShuttingDown(bool on) {
 
 // The power manager's PowerDown: the stand-in's until the power subsystem
 // binds iPower.
+// A client that fails while told (a damaged image) resets the board from
+// the host's own context: the device goes off all the same.
 void SendPowerDown() {
-  PowerStandIn::PowerDown();
+  Board::RunUntilStopped([] { PowerStandIn::PowerDown(); });
   ++gLastPowerOff.powerDowns;
 }
 

@@ -227,6 +227,11 @@ void ShadowTable_ReopenEntryPointer(ShadowTableEachEntryPointer& position) {
 uint32_t ShadowTable_EachEntry(RAMReference table, ShadowEntryFunction function, void* parameters) {
   ShadowTableEachEntryPointer position{.currentEntry = kNilAddress, .table = table, .index = 0, .open = 0};
   uint32_t count = WalkedCount(table);
+  // A changed count starts the walk over, but only so many times: a
+  // function that adds an entry on every call (a damaged cluster) would
+  // otherwise walk the first entries again without end. Past the budget an
+  // addition is met further on, as entries are added at the end.
+  uint32_t restartsLeft = kShadowWalkRestarts;
   for (uint32_t index = 0; index < count;) {
     position.index = index;
     ShadowTable_ReopenEntryPointer(position);
@@ -240,10 +245,12 @@ uint32_t ShadowTable_EachEntry(RAMReference table, ShadowEntryFunction function,
       return result;
     }
     uint32_t now = WalkedCount(table);
-    if (now != count) {
+    if (now != count && (restartsLeft != 0 || now < count)) {
+      if (restartsLeft != 0) --restartsLeft;
       count = now;
       index = 0;
     } else {
+      count = now;
       ++index;
     }
   }

@@ -105,6 +105,9 @@ void ShadowTable_MakeRoomForEntry(RAMReference table);
 RAMReference ShadowTable_FindOldGeneration(RAMReference table, RAMReference newGeneration);
 RAMReference ShadowTable_FindNewGeneration(RAMReference table, RAMReference oldGeneration);
 void ShadowTable_RemoveFreeEntries(RAMReference table);
+// How often one walk starts over for entries its function added; later
+// additions are walked where they were added, at the end.
+inline constexpr uint32_t kShadowWalkRestarts = 16;
 uint32_t ShadowTable_EachEntry(RAMReference table, ShadowEntryFunction function, void* parameters);
 void ShadowTable_ClearShadowTableEntry(RAMReference table, RAMReference oldGeneration);
 // The next entry, zeroed, at firstFreeEntry (which moves on by one). It

@@ -25,6 +25,7 @@
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
+#include "ViewSystem/ViewFramework/DragEngine.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -532,10 +533,17 @@ void RedrawNow() {
   CheckNotDontDirty("RedrawNow");
   gAlreadyRedrawing = 1;
   const RAMReference failure = Try([&] {
+    // A dragged view is hidden while the background is drawn, then
+    // composed over it in the drag buffer.
+    const RAMReference dragged = DraggedViewToCompose();
+    if (!dragged.IsNil()) ObjectMethod(dragged.Value(), operation_SetVisible, Arguments(0u));
     RedrawNowOffscreenCommon(bufferCanvas, iScreen, nullptr);
-    const Box area = screenDirtyBox;
+    Box area = screenDirtyBox;
     screenDirtyBox = Box{};
-    if (NotEmptyBox(area) && !bufferCanvas.IsNil()) CopyPixelsToScreen(bufferCanvas, area);
+    RAMReference source = bufferCanvas;
+    if (!dragged.IsNil() && !bufferCanvas.IsNil() && !dragBufferCanvas.IsNil())
+      source = ComposeDraggedView(dragged, area);
+    if (NotEmptyBox(area) && !source.IsNil()) CopyPixelsToScreen(source, area);
     TouchInput_HideTouchIndicatorIfPending();
   });
   gAlreadyRedrawing = 0;
@@ -681,6 +689,7 @@ void ResetRedrawEngine() {
   saveBehindBitsAreNew = saveBehindViewableIsHiding = 0;
   gFilledScreenTestRequest = 0;
   gFilledScreenTestMode = 0;
+  ResetDragEngine();
 }
 
 namespace {

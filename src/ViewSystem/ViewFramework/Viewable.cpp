@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "BuildingBlocks/Graphics/Measurement.h"
 #include "BuildingBlocks/Searching/CanBeSearchResult.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -31,7 +32,9 @@
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Utilities/ByteCopying.h"
 #include "ViewSystem/ViewFramework/MemoryReportViews.h"
+#include "ViewSystem/ViewFramework/DragEngine.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
+#include "ViewSystem/ViewFramework/ViewClipping.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
@@ -424,6 +427,57 @@ void Viewable_SwitchContainer(RAMReference self, RAMReference newSuperview) {
   Tell(self, operation_SwitchContainerAt, Arguments(newSuperview.Value(), kFrontmostPosition, 0u));
 }
 
+void MoveWithinSuperview(RAMReference view, bool toFront) {
+  RAMReference superview = SuperviewOf(view);
+  if (superview.IsNil()) return;
+  uint32_t index = Viewable_Search(superview, view);
+  uint32_t count = Viewable_Count(superview);
+  auto inPlace = [&] {
+    if (index == 0) {
+      if constexpr (kSimulatorBuild) DebugWarning("bad superview in %s", DebugObjectName(view).text);
+      return true;
+    }
+    return toFront ? index == count : index == 1;
+  };
+  if (inPlace()) return;
+  // Only a sibling it passes over makes the move show.
+  bool needsRedraw = false;
+  if (ShouldDirty()) {
+    Box area, bounds, content;
+    Viewable_BoundsBox(view, &bounds);
+    Viewable_ContentBox(superview, &content);
+    if (SectBox(area, bounds, content)) {
+      for (uint32_t i = toFront ? index + 1 : index - 1; !needsRedraw && i >= 1 && i <= count; toFront ? ++i : --i) {
+        Box sibling;
+        Viewable_BoundsBox(Viewable_At(superview, i), &sibling);
+        needsRedraw = BoxHitsBox(sibling, area);
+      }
+    }
+  }
+  if (needsRedraw) {
+    Tell(view, operation_DirtyHide);
+    superview = SuperviewOf(view);
+    if (superview.IsNil()) return;
+    index = Viewable_Search(superview, view);
+    count = Viewable_Count(superview);
+    if (inPlace()) {
+      Tell(view, operation_DirtyShow);
+      return;
+    }
+  }
+  RemoveSubviewAt(superview, index);
+  {
+    SuspendedDontDirtyLevel suspended;
+    Tell(superview, operation_ChangedContents, Arguments(view.Value(), 0u));
+  }
+  AddSubviewAt(superview, toFront ? count : 1, view);
+  {
+    SuspendedDontDirtyLevel suspended;
+    Tell(superview, operation_ChangedContents, Arguments(view.Value(), 1u));
+  }
+  if (needsRedraw) Tell(view, operation_DirtyShow);
+}
+
 void Viewable_Unlink(RAMReference self) { Tell(self, operation_SwitchContainerAt, Arguments(0u, 0u, 0u)); }
 
 void Viewable_Init(RAMReference self, const NewViewableParameters* parameters) {
@@ -660,6 +714,17 @@ const GraphicsRoutine kOperations[] = {
        Viewable_Init(Ref(s), P<const NewViewableParameters>(a.words[0]));
        return 0;
      }},
+    {operation_BringToFront.Value(), ViewableCode(72),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       if (ObjectMethod(s, operation_CanBringToFront) & 0xFF) MoveWithinSuperview(Ref(s), true);
+       return 0;
+     }},
+    {operation_SendToBack.Value(), ViewableCode(73),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       MoveWithinSuperview(Ref(s), false);
+       return 0;
+     }},
+    {operation_CanBringToFront.Value(), ViewableCode(74), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
     {operation_AboutToShow.Value(), ViewableCode(68),
      [](ArgumentWord, A, uint32_t) -> ArgumentWord {
        PermitIdle();
@@ -747,13 +812,16 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_IsAboutToHideObject", kIsAboutToHideObjectCode},
     {"Viewable_ChangeOrientation", ViewableCode(70)},
     {"Viewable_ConstrainSize", ViewableCode(71)},
+    {"Viewable_BringToFront", ViewableCode(72)},
+    {"Viewable_SendToBack", ViewableCode(73)},
+    {"Viewable_CanBringToFront", ViewableCode(74)},
 };
 
 }  // namespace
 
 std::vector<SystemMethod> ViewableOperations() {
   std::vector<SystemMethod> methods(kOperationMethods.begin(), kOperationMethods.end());
-  for (auto table : {ViewGeometryOperations(), RedrawEngineOperations()})
+  for (auto table : {ViewGeometryOperations(), RedrawEngineOperations(), ViewClippingOperations()})
     for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
   std::sort(methods.begin(), methods.end(),
             [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
@@ -764,6 +832,7 @@ void EnterViewableIntrinsics(IntrinsicTable table) {
   EnterGraphicsIntrinsics(table, kIntrinsics);
   EnterGraphicsIntrinsics(table, ViewGeometryIntrinsics());
   EnterGraphicsIntrinsics(table, RedrawEngineIntrinsics());
+  EnterGraphicsIntrinsics(table, DragEngineIntrinsics());
 }
 
 void EnterViewableRoutines() {
@@ -773,5 +842,7 @@ void EnterViewableRoutines() {
   native_routine_table::RegisterRoutineNames(kRoutineNames);
   EnterViewGeometryRoutines();
   EnterRedrawEngineRoutines();
+  EnterViewClippingRoutines();
+  EnterDragEngineRoutines();
   EnterMemoryReportViewRoutines();
 }

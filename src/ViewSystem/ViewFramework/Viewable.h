@@ -73,6 +73,9 @@ uint32_t Viewable_ViewFlags(RAMReference self);
 uint32_t Viewable_Count(RAMReference self);
 RAMReference Viewable_At(RAMReference self, uint32_t index);
 uint32_t Viewable_Search(RAMReference self, RAMReference subview);
+// Moves the view to the front (or the back) of its siblings; it is redrawn
+// when a sibling it passes overlaps it.
+void MoveWithinSuperview(RAMReference view, bool toFront);
 RAMReference Viewable_Next(RAMReference self);
 RAMReference Viewable_Previous(RAMReference self);
 uint32_t Viewable_ShallowEachSubview(RAMReference self, SubviewFunction function, void* parameters);

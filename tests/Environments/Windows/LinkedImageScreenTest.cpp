@@ -96,6 +96,13 @@ TEST(LinkedImageImageClassesTest, EveryRoutineOfTheImageClassesIsCalledByTheImag
   ExpectTheImageCallsEveryRoutineOf({"Image_", "BorderImage_", "Border_"}, 48);
 }
 
+TEST(LinkedImagePathClassesTest, EveryRoutineOfThePathsAndTheMeasurementsIsCalledByTheImage) {
+  // The path's 21 operations and 2 intrinsics, its shapes' 4 operations and
+  // the measurement's 25 intrinsics, all entered by InstallPixelClassRoutines,
+  // which the simulator and the device program both run.
+  ExpectTheImageCallsEveryRoutineOf({"Path_", "Measurement_"}, 52);
+}
+
 TEST(LinkedImageCollectorClassTest, EveryRoutineOfTheCollectorsClassIsCalledByTheImage) {
   // Its reinitialisation and its thirteen intrinsics.
   ExpectTheImageCallsEveryRoutineOf({"GarbageCollector_"}, 14);

@@ -16,6 +16,7 @@
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
 #include "Runtime/Vault/Vault.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
@@ -123,6 +124,19 @@ TEST_F(SimulatedDeviceTest, PowerOffShutsTheSystemDownAndARestartTakesTheShortFo
   EXPECT_FALSE(Restarting());
   EXPECT_TRUE(SimulatorWorld::UserActorWaitsForInput());
   EXPECT_FALSE(TickHeld());
+}
+
+TEST_F(SimulatedDeviceTest, AClientFailingWhenToldOfThePowerDownStillLetsTheDeviceGoOff) {
+  PowerOnSimulatedDevice();
+  // A client whose class is not installed, as in a damaged image: telling
+  // it fails, and the failure resets the board from the host's context.
+  const RAMReference client = NewScene();
+  const Locator locator = Locator::Of(client);
+  locator.SetFlagsAndClass((locator.FlagsAndClass() & ~Locator::classMask) | 0xFFFF0);
+  PowerStandIn::RegisterForPowerEvents(client, true);
+  PowerOffSimulatedDevice();
+  EXPECT_FALSE(SimulatedPowerIsOn());
+  EXPECT_EQ(LastPowerOff().powerDowns, 1u);
 }
 
 TEST_F(SimulatedDeviceTest, TheTickAndInputEnterNothingWhileARestartIsUnderWay) {

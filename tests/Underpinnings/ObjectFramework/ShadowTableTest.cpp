@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
 #include <vector>
 
 #include "ObjectWorldFixture/PowerLossSweep.h"
@@ -184,6 +185,19 @@ TEST_F(ShadowTableTest, EachEntrySkipsEmptiedEntriesStartsOverOnAdditionsAndStop
     EXPECT_EQ(ShadowTable_EachEntry(table, &VisitEntry, &visit), 0x77u);
     EXPECT_EQ(visit.seen, (std::vector<uint32_t>{r[0], r[1]}));
   }
+}
+
+TEST_F(ShadowTableTest, AFunctionAddingAnEntryOnEveryCallStartsTheWalkOverOnlySoOften) {
+  constexpr uint32_t kAdded = 100;
+  std::vector<uint32_t> r = Refs(kAdded + 1);
+  AppendEntries(table, {{r[0], 0}});
+  Visit visit{.table = table, .toAdd = std::vector<uint32_t>(r.begin() + 1, r.end())};
+  EXPECT_EQ(ShadowTable_EachEntry(table, &VisitEntry, &visit), 0u);
+  // The first entry is met again after each of the first restarts; then
+  // every added entry once, where it was added.
+  EXPECT_EQ(visit.seen.size(), kShadowWalkRestarts + 1 + kAdded);
+  EXPECT_EQ(std::set<uint32_t>(visit.seen.begin(), visit.seen.end()), std::set<uint32_t>(r.begin(), r.end()));
+  EXPECT_TRUE(visit.entryMatchedIndex);
 }
 
 TEST_F(ShadowTableTest, RemovingFreeEntriesCompactsAndClearsFreeOldGenerations) {

@@ -13,8 +13,10 @@
 #include "Underpinnings/Kernel/FillBoxToBox.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/ViewFramework/DragEngine.h"
 #include "ViewWorld.h"
 
 namespace {
@@ -48,6 +50,15 @@ ArgumentWord FillOpaque(ArgumentWord s, const ArgumentWords& a, uint32_t) {
 }
 ArgumentWord BuffersBehind(ArgumentWord, const ArgumentWords&, uint32_t) { return 1; }
 
+// A pixel map that records every box copied into it, for the screen.
+constexpr ClassNumber kCountingMapClass{1505};
+constexpr CodeWord kCountCopyPixels = SystemCode(4134);
+std::vector<Box> gScreenCopies;
+ArgumentWord CountCopyPixels(ArgumentWord s, const ArgumentWords& a, uint32_t) {
+  gScreenCopies.push_back(*reinterpret_cast<const Box*>(uintptr_t(a.words[3])));
+  return InheritedObjectMethod(kCountingMapClass, s, fill_box_services::kCopyPixelsOperation, a);
+}
+
 class RedrawEngineTest : public ViewWorld, public ::testing::Test {
  protected:
   RedrawEngineTest() {
@@ -62,11 +73,18 @@ class RedrawEngineTest : public ViewWorld, public ::testing::Test {
                                .operations = {NativeEntry(operation_ShouldBufferBehind.Value(), kBuffersBehind)}});
     world.SetFixedWords(kFillingViewClass, kViewWords);
     world.SetFixedWords(kBufferingViewClass, kViewWords);
+    NativeCodeTable::RegisterSystemRoutine(kCountCopyPixels, CountCopyPixels);
+    world.classes.DefineClass(kCountingMapClass,
+                              {.precedence = {kPixelMapClass.Value(), kCanvasClass.Value(), 1},
+                               .operations = {NativeEntry(fill_box_services::kCopyPixelsOperation.Value(), kCountCopyPixels)}});
+    world.SetFixedWords(kCountingMapClass, PixelMapFields::size / 4);
     InstallSystemExceptions(world.classes.World());
     // The screen's content box is the display: (0, 0) to (480, 320) pixels.
     Dot centre{kWidth / 2 * P, kHeight / 2 * P};
     ObjectMethod(screen.Value(), operation_SetRelativeOrigin, Arguments(HostWord(&centre)));
-    screenCanvas = NewMapOf(kWidth, kHeight, 2);
+    screenCanvas = Object_NewNear(kCountingMapClass, transientCluster, 0);
+    Alloc(screenCanvas, {0, 0, kWidth * P, kHeight * P}, {256, 256}, 2);
+    gScreenCopies.clear();
     bufferCanvas = NewMapOf(kWidth, kHeight, 2);
     dragBufferCanvas = NewMapOf(kWidth, kHeight, 2);
     SetRedrawNowSemaphore(NewSemaphore(1));
@@ -129,6 +147,16 @@ class RedrawEngineTest : public ViewWorld, public ::testing::Test {
     FillBox(map, nilObject, &all, colour, 0);
   }
   static void Redraw() { Intrinsic(intrinsic_RedrawNow); }
+
+  // A dark window that buffers behind, sized off the screen, then shown.
+  static constexpr Box kWindowBox{100 * P, 80 * P, 300 * P, 200 * P};
+  RAMReference ShowBufferingWindow() {
+    const RAMReference window = NewView(kBufferingViewClass, nilObject);
+    WriteWordField(window, _Viewable_color_fixedOffset_, kDark);
+    ObjectMethod(window.Value(), operation_SetContentBox, Arguments(HostWord(&kWindowBox)));
+    ObjectMethod(window.Value(), operation_SwitchContainer, Arguments(screen.Value()));
+    return window;
+  }
 
   std::map<uint32_t, uint32_t> raw;
 };
@@ -250,6 +278,7 @@ TEST_F(RedrawPictureTest, RedrawNowOfOverlappingViewsEqualsTheBackToFrontOracle)
   Redraw();
   Picture("redraw-overlapping", screenCanvas);
   EXPECT_EQ(Screen(), Oracle(raw[kBlack]));
+  EXPECT_EQ(gScreenCopies, std::vector<Box>{Box(0, 0, kWidth * P, kHeight * P)}) << "one copy of the whole screen";
   EXPECT_EQ(Snapshot(bufferCanvas), Screen());
   EXPECT_EQ(ScreenDirtyBox(), Box{});
   EXPECT_EQ(gDraws[Object_DirectID(hidden).Value()], 0u);
@@ -259,9 +288,13 @@ TEST_F(RedrawPictureTest, RedrawNowOfOverlappingViewsEqualsTheBackToFrontOracle)
   const RAMReference far = Filled(screen, {420, 10, 470, 40}, kDark);
   Redraw();
   gDraws.clear();
+  gScreenCopies.clear();
   MoveBy(left, {-10 * P, 5 * P});
   Redraw();
   EXPECT_EQ(Screen(), Oracle(raw[kBlack]));
+  // Two boxes were drawn (where it was and where it is); the screen gets
+  // one copy of their union.
+  EXPECT_EQ(gScreenCopies, std::vector<Box>{Box(10 * P, 20 * P, 200 * P, 155 * P)});
   EXPECT_EQ(gDraws[Object_DirectID(far).Value()], 0u);
   EXPECT_EQ(gDraws[Object_DirectID(left).Value()], 1u);
 
@@ -348,12 +381,7 @@ TEST_F(RedrawEngineTest, AWindowThatBuffersBehindComesOffFromTheDragBufferWithNo
   Fill(bufferCanvas, kBlack);
   const RAMReference backdrop = Filled(screen, {0, 0, kWidth, kHeight}, kLight);
   Redraw();
-  // Sized off the screen, then shown.
-  const RAMReference window = NewView(kBufferingViewClass, nilObject);
-  WriteWordField(window, _Viewable_color_fixedOffset_, kDark);
-  const Box box{100 * P, 80 * P, 300 * P, 200 * P};
-  ObjectMethod(window.Value(), operation_SetContentBox, Arguments(HostWord(&box)));
-  ObjectMethod(window.Value(), operation_SwitchContainer, Arguments(screen.Value()));
+  const RAMReference window = ShowBufferingWindow();
   EXPECT_EQ(SaveBehind().savingBehind, window);
   EXPECT_TRUE(SaveBehind().bitsAreNew);
   Redraw();
@@ -370,4 +398,216 @@ TEST_F(RedrawEngineTest, AWindowThatBuffersBehindComesOffFromTheDragBufferWithNo
   EXPECT_FALSE(SaveBehind().hiding);
 }
 
+TEST_F(RedrawEngineTest, AViewDrawnOverABufferingWindowIsDrawnAgainWhenTheWindowComesOff) {
+  Fill(bufferCanvas, kBlack);
+  const RAMReference backdrop = Filled(screen, {0, 0, kWidth, kHeight}, kLight);
+  Redraw();
+  const RAMReference window = ShowBufferingWindow();
+  const Box box = kWindowBox;
+  Redraw();
+  ASSERT_FALSE(SaveBehind().bitsAreNew);
+  // A view in front of the window, over part of it and part of the
+  // backdrop, drawn while the window shows.
+  const RAMReference over = Filled(screen, {250, 150, 350, 250}, kBlack);
+  Redraw();
+  EXPECT_EQ(Screen(), Oracle(raw[kBlack]));
+
+  gDraws.clear();
+  gScreenCopies.clear();
+  ObjectMethod(window.Value(), operation_Unlink);
+  EXPECT_TRUE(SaveBehind().hiding);
+  EXPECT_EQ(SaveBehind().next, over) << "the first view in front over the window";
+  Redraw();
+  EXPECT_EQ(Screen(), Oracle(raw[kBlack])) << "the background is back and the view in front over it";
+  EXPECT_GE(gDraws[Object_DirectID(over).Value()], 1u);
+  EXPECT_FALSE(SaveBehind().hiding);
+  ASSERT_EQ(gScreenCopies.size(), 1u) << "one copy to the screen";
+  Box covers;
+  UnionBox(covers, box, Box{250 * P, 150 * P, 350 * P, 250 * P});
+  EXPECT_TRUE(BoxBoundsBox(gScreenCopies[0], box));
+  EXPECT_TRUE(BoxBoundsBox(covers, gScreenCopies[0]));
+  (void)backdrop;
+}
+
+// The drag engine, the ghost, the buffer drawing and the sliding redraw.
+class DragEngineTest : public RedrawEngineTest {
+ protected:
+  DragEngineTest() {
+    Fill(screenCanvas, kBlack);
+    Fill(bufferCanvas, kBlack);
+    backdrop = Filled(screen, {0, 0, kWidth, kHeight}, kLight);
+  }
+  // The oracle as if the view were visible where it is in the tree.
+  std::vector<uint32_t> OracleShowing(RAMReference view) {
+    const uint32_t flags = Viewable_ViewFlags(view);
+    WriteWordField(view, _Viewable_viewFlags_fixedOffset_, flags | view_flags::kVisible);
+    std::vector<uint32_t> pixels = Oracle(raw[kBlack]);
+    WriteWordField(view, _Viewable_viewFlags_fixedOffset_, flags);
+    return pixels;
+  }
+  // The working paths go back to their pool after each step, as the user
+  // actor gives them back after each input.
+  static void Redraw() {
+    RedrawEngineTest::Redraw();
+    RecycleCurrentActorEphemerals();
+  }
+  static void Start(RAMReference view, bool ghost = false) {
+    Intrinsic(intrinsic_StartDragEngine, view.Value(), Arguments(0u, ghost ? 1u : 0u));
+    RecycleCurrentActorEphemerals();
+  }
+  static bool Inside(RAMReference path, int32_t h, int32_t v) {
+    const Dot dot{h * P + P / 2, v * P + P / 2};
+    const bool inside = Path_PathBoundsDot(path, &dot);
+    RecycleCurrentActorEphemerals();
+    return inside;
+  }
+  RAMReference backdrop;
+};
+
+TEST_F(DragEngineTest, BringToFrontMovesTheViewInFrontOfItsSiblingsAndRedrawsItWhereTheyOverlap) {
+  const RAMReference a = Filled(screen, {10, 10, 100, 100}, kDark);
+  const RAMReference b = Filled(screen, {50, 50, 150, 150}, kBlack);
+  Redraw();
+  Send(a, operation_BringToFront);
+  EXPECT_EQ(Viewable_At(screen, 3), a);
+  EXPECT_EQ(Viewable_At(screen, 2), b);
+  Redraw();
+  EXPECT_EQ(Screen(), Oracle(raw[kBlack]));
+  Send(a, operation_SendToBack);
+  EXPECT_EQ(Viewable_At(screen, 1), a);
+  Redraw();
+  EXPECT_EQ(Screen(), Oracle(raw[kBlack]));
+  Send(a, operation_SendToBack);
+  EXPECT_EQ(Viewable_At(screen, 1), a) << "already at the back";
+}
+
+TEST_F(DragEngineTest, TheDraggedViewFloatsOverTheRedrawnBackgroundAndComesBackWhenTheDragStops) {
+  const RAMReference dragged = Filled(screen, {50, 50, 100, 100}, kDark);
+  const RAMReference front = Filled(screen, {80, 80, 200, 200}, kBlack);
+  Redraw();
+  Start(dragged);
+  EXPECT_EQ(Viewable_At(screen, 3), dragged) << "brought to the front";
+  EXPECT_FALSE(Viewable_ViewFlags(dragged) & view_flags::kVisible);
+  ASSERT_FALSE(DragEngine().clip.IsNil());
+  Redraw();
+  EXPECT_EQ(Screen(), OracleShowing(dragged));
+  EXPECT_EQ(Snapshot(bufferCanvas), Oracle(raw[kBlack])) << "the buffer holds the background only";
+  EXPECT_EQ(DragEngine().lastFrameBounds, (Box{50 * P, 50 * P, 100 * P, 100 * P}));
+
+  // Moving it needs nothing but a redraw: the old place shows what is
+  // behind, the new one the view.
+  gScreenCopies.clear();
+  MoveBy(dragged, {100 * P, 20 * P});
+  Redraw();
+  EXPECT_EQ(Screen(), OracleShowing(dragged));
+  EXPECT_EQ(gScreenCopies, std::vector<Box>{Box(50 * P, 50 * P, 200 * P, 120 * P)}) << "where it was and is";
+
+  Intrinsic(intrinsic_StopDragEngine);
+  EXPECT_TRUE(DragEngine().dragged.IsNil());
+  EXPECT_TRUE(DragEngine().clip.IsNil());
+  EXPECT_TRUE(Viewable_ViewFlags(dragged) & view_flags::kVisible);
+  Redraw();
+  EXPECT_EQ(Screen(), Oracle(raw[kBlack]));
+  EXPECT_EQ(Snapshot(bufferCanvas), Screen());
+  (void)front;
+}
+
+TEST_F(DragEngineTest, TheDraggedViewIsSeenOnlyWhereItCouldBeSeenWhenTheDragStarted) {
+  // Inside a container, reaching out of it, under a view in front of the
+  // container: the clip is the container's content less that view, a
+  // region that is not a box.
+  const RAMReference container = Filled(screen, {100, 100, 300, 250}, kWhite);
+  const RAMReference dragged = Filled(container, {150, 150, 350, 200}, kDark);
+  const RAMReference cover = Filled(screen, {200, 80, 260, 180}, kBlack);
+  Redraw();
+  Start(dragged);
+  Redraw();
+  EXPECT_EQ(Screen(), OracleShowing(dragged));
+  MoveBy(dragged, {-30 * P, 30 * P});
+  Redraw();
+  Picture("drag-clipped", screenCanvas);
+  EXPECT_EQ(Screen(), OracleShowing(dragged));
+
+  // Without the clip it shows whole, over everything.
+  Intrinsic(intrinsic_SetDragEngineNoClip);
+  EXPECT_TRUE(DragEngine().clip.IsNil());
+  Redraw();
+  std::vector<uint32_t> expected = Oracle(raw[kBlack]);
+  for (int32_t v = 180; v < 230; ++v)
+    for (int32_t h = 120; h < 320; ++h) expected[size_t(v * kWidth + h)] = raw[kDark];
+  EXPECT_EQ(Screen(), expected);
+  StopDragEngine();
+  (void)cover;
+}
+
+TEST_F(DragEngineTest, AGhostShowsEveryOtherPixelOfTheBackgroundInACheckerboardOfTheRow) {
+  const RAMReference dragged = Filled(screen, {41, 31, 101, 71}, kBlack);
+  Redraw();
+  Start(dragged, true);
+  EXPECT_TRUE(DragEngine().ghost);
+  Redraw();
+  const std::vector<uint32_t> background = Oracle(raw[kBlack]), composed = OracleShowing(dragged);
+  std::vector<uint32_t> expected(background.size());
+  for (int32_t v = 0; v < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h) {
+      const size_t at = size_t(v * kWidth + h);
+      expected[at] = ((h + v) & 1) != 0 ? background[at] : composed[at];
+    }
+  Picture("drag-ghost", screenCanvas);
+  EXPECT_EQ(Screen(), expected);
+  // Solid again.
+  Intrinsic(intrinsic_SetDragEngineGhost, 0u);
+  Send(backdrop, operation_DirtyBounds);
+  Redraw();
+  EXPECT_EQ(Screen(), composed);
+  StopDragEngine();
+}
+
+TEST_F(DragEngineTest, SetUpBufferDrawingDrawsWhatIsDirtyAndNarrowsThePathToWhereTheViewShows) {
+  const RAMReference target = Filled(screen, {50, 50, 150, 150}, kDark);
+  const RAMReference child = Filled(target, {60, 60, 80, 80}, kBlack);
+  const RAMReference front = Filled(screen, {100, 100, 200, 200}, kWhite);
+  Redraw();
+  Fill(bufferCanvas, kBlack);
+  Send(backdrop, operation_DirtyBounds);
+  Box all{0, 0, kWidth * P, kHeight * P};
+  NewPathParameters parameters{all};
+  const RAMReference path = Object_NewNear(kPathClass, transientCluster, HostWord(&parameters));
+  const RAMReference canvas(uint32_t(Intrinsic(intrinsic_SetUpBufferDrawing, target.Value(), Arguments(path.Value()))));
+  EXPECT_EQ(canvas, bufferCanvas);
+  EXPECT_EQ(NumDirtyBoxes(), 0u);
+  EXPECT_EQ(Snapshot(bufferCanvas), Oracle(raw[kBlack])) << "the buffer is up to date";
+  EXPECT_TRUE(Inside(path, 55, 55));
+  EXPECT_FALSE(Inside(path, 65, 65)) << "its own subview";
+  EXPECT_FALSE(Inside(path, 120, 120)) << "the view in front";
+  // The caller's drawing reaches the screen at the next redraw.
+  SetScreenDirtyBox(Box{});
+  FillBox(bufferCanvas, path, &all, kWhite, 0);
+  Intrinsic(intrinsic_CopyBufferToScreen, path.Value());
+  gScreenCopies.clear();
+  Redraw();
+  EXPECT_EQ(gScreenCopies, std::vector<Box>{all});
+  EXPECT_EQ(Raw(screenCanvas, 55, 55), raw[kWhite]);
+  EXPECT_EQ(Raw(screenCanvas, 65, 65), raw[kBlack]);
+  EXPECT_EQ(Raw(screenCanvas, 120, 120), raw[kWhite]);
+  (void)child;
+  (void)front;
+}
+
+TEST_F(DragEngineTest, RedrawNowWithEffectSlidesTheRowsInAndLeavesTheScreenAsTheBuffer) {
+  const RAMReference band = Filled(screen, {0, 100, kWidth, 200}, kDark);
+  Redraw();
+  for (uint32_t direction : {1u, 2u}) {
+    WriteWordField(band, _Viewable_color_fixedOffset_, direction == 1 ? kBlack : kWhite);
+    Send(band, operation_DirtyBounds);
+    gScreenCopies.clear();
+    Box rows{0, 100 * P, kWidth * P, 200 * P};
+    Intrinsic(intrinsic_RedrawNowWithEffect, direction, Arguments(HostWord(&rows), 8u, 0u, uint32_t(kWidth * P)));
+    EXPECT_EQ(Screen(), Oracle(raw[kBlack])) << direction;
+    EXPECT_TRUE(gScreenCopies.empty()) << "the rows came by the effect, not by a copy";
+    EXPECT_EQ(ScreenDirtyBox(), Box{});
+  }
+}
+
 }  // namespace
+
