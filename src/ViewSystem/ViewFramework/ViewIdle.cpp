@@ -4,8 +4,6 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
-#include "Underpinnings/Kernel/Scheduler.h"
-#include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -17,7 +15,8 @@
 
 namespace {
 
-// Ends the pass when it must stop, else lets the other actors run first.
+// Ends the pass when it must stop. The pass does not yield to other actors
+// between views: the user actor's loop lets them run after the pass.
 void CheckIdleStop() {
   const bool inputWaiting = !iInputQueue.IsNil() && Object_HasObject(iInputQueue.Value()) &&
                             InputQueue_HasElements(iInputQueue);
@@ -25,7 +24,6 @@ void CheckIdleStop() {
     abortIdle = 0;
     Fail(iCannotContinueProcessing);
   }
-  ClassMethod(kSchedulerClass, kRunNextClassOperation);
 }
 
 uint32_t IdleOne(RAMReference subview, void* soonest) {

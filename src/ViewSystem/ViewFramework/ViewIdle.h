@@ -2,7 +2,7 @@
 // order, and answers the soonest number of milliseconds after which one of
 // them wants it again (0: none does). The walk stops, raising
 // iCannotContinueProcessing, as soon as idle processing is cut short or
-// input is waiting; before each view other actors run first.
+// input is waiting.
 #pragma once
 
 #include <cstdint>
