@@ -23,7 +23,6 @@
 namespace {
 
 constexpr int32_t P = 256;
-constexpr uint32_t kScreenWords = (_Screen_fixedOffset_ + _Screen_leafSize_) / 4;
 
 // A window: Disappear takes it off the screen, unless it is one that stays;
 // PersistentWindow answers its altColor's low bit.
@@ -78,13 +77,6 @@ class ScreenTest : public ViewWorld, public ::testing::Test {
       NativeCodeTable::RegisterSystemRoutine(code, routine);
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4158), &Stays);
     const uint16_t view = uint16_t(kViewableClass.Value());
-    world.classes.DefineClass(kBoxClass, {.precedence = {view, 1}});
-    world.classes.DefineClass(kPanelClass,
-                              {.precedence = {uint16_t(kBoxClass.Value()), view, 1}, .operations = Sorted(PanelOperations())});
-    std::vector<SystemMethod> screenMethods = ScreenOperations();
-    for (const SystemMethod& m : PanelOperations()) screenMethods.push_back(m);
-    world.classes.DefineClass(kScreenClass, {.precedence = {uint16_t(kPanelClass.Value()), uint16_t(kBoxClass.Value()), view, 1},
-                                             .operations = Sorted(screenMethods)});
     world.classes.DefineClass(kWindowClass, {.precedence = {view, 1},
                                              .operations = {NativeEntry(operation_Disappear.Value(), kDisappear),
                                                             NativeEntry(operation_PersistentWindow.Value(), kPersistent)}});
@@ -105,10 +97,9 @@ class ScreenTest : public ViewWorld, public ::testing::Test {
                                               NativeEntry(operation_DestinationScene.Value(), kDestinationScene)}});
     world.classes.DefineClass(kAnnouncementFixtureClass,
                               {.precedence = {1}, .operations = {NativeEntry(operation_Announce.Value(), kAnnounce)}});
-    for (ClassNumber c : {kBoxClass, kPanelClass, kWindowClass, kStubbornWindowClass, kSnapshotClass})
+    for (ClassNumber c : {kWindowClass, kStubbornWindowClass, kSnapshotClass})
       world.SetFixedWords(c, kViewWords);
     for (ClassNumber c : {kSceneViewClass, kStackSceneClass, kNameCardsSceneClass}) world.SetFixedWords(c, kSceneWords);
-    world.SetFixedWords(kScreenClass, kScreenWords);
     world.SetFixedWords(kAnnouncementFixtureClass, 1);
     // Centred on the display, as the system image's.
     screen = NewView(kScreenClass, nilObject, {240 * P, 160 * P});
@@ -142,6 +133,14 @@ TEST_F(ScreenTest, TheContentBoxIsAtTheOriginWhereverTheScreenIsAndOpaqueAllOver
   const RAMReference elsewhere = NewView(kScreenClass, nilObject, {1000 * P, 7 * P});
   SetSize(elsewhere, {100 * P, 50 * P});
   EXPECT_EQ(ContentBox(elsewhere), (Box{0, 0, 100 * P, 50 * P}));
+  // Moving the screen moves its subviews, not its own boxes.
+  const RAMReference inside = At({10, 10, 20, 20});
+  ASSERT_EQ(ContentBox(inside), (Box{10 * P, 10 * P, 20 * P, 20 * P}));
+  Dot moved{250 * P, 165 * P};
+  ObjectMethod(screen.Value(), operation_SetRelativeOrigin, Arguments(HostWord(&moved)));
+  EXPECT_EQ(ContentBox(screen), (Box{0, 0, 480 * P, 320 * P}));
+  EXPECT_EQ(OpaqueBox(screen), ContentBox(screen));
+  EXPECT_EQ(ContentBox(inside), (Box{20 * P, 15 * P, 30 * P, 25 * P}));
   EXPECT_EQ(OpaqueBox(screen), ContentBox(screen));
   // The panel's answers.
   EXPECT_EQ(ObjectMethod(screen.Value(), operation_CanMove), 0u);
