@@ -2,6 +2,7 @@
 
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -20,7 +21,17 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference gLastShutDown;
 }  // namespace
 
 void Scene_GoTo(RAMReference scene) {
+  const RAMReference previous = CurrentScene();
   SetCurrentScene(scene);
+  // The scene shown is the screen's backmost view; the one shown before
+  // leaves it.
+  if (!iScreen.IsNil() && Object_HasObject(iScreen.Value()) && Object_Implements(iScreen, Viewable_)) {
+    const RAMReference screen = Object_DirectID(iScreen);
+    if (!previous.IsNil() && Object_HasObject(previous.Value()) && Object_DirectID(previous) != Object_DirectID(scene) &&
+        RAMReference(uint32_t(ObjectMethod(previous.Value(), operation_Superview))) == screen)
+      ObjectMethod(previous.Value(), operation_Unlink);
+    ObjectMethod(scene.Value(), operation_SwitchContainerAt, Arguments(screen.Value(), 1u, 0u));
+  }
   gScenesGoneTo[gGoToCount % kSceneRecordSize] = scene;
   ++gGoToCount;
 }

@@ -17,6 +17,8 @@
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/Kernel/UserActor.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -26,6 +28,7 @@
 #include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "ViewSystem/ViewFramework/DragEngine.h"
+#include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -452,7 +455,10 @@ void RedrawNowOffscreenCommon(RAMReference canvas, RAMReference container, const
   DrawDirtyInfo info;
   GetDirtyBoxes(&info);
   RAMReference failure;
-  if (info.numDirtyBoxes != 0 && !container.IsNil()) {
+  // A canvas that is gone (a boot's screens not made yet) takes no drawing,
+  // nor can anything be clipped in a system without paths; the boxes taken
+  // are dropped then.
+  if (info.numDirtyBoxes != 0 && !container.IsNil() && Exists(canvas) && ClassReadyForDispatching(kPathClass)) {
     const RAMReference oldClip = CurrentClip();
     const RAMReference old = SetCurrentCanvas(canvas);
     info.outOfMemory = BootingForOutOfMemoryWindow() ? 1 : 0;
@@ -541,10 +547,14 @@ void RedrawNow() {
     Box area = screenDirtyBox;
     screenDirtyBox = Box{};
     RAMReference source = bufferCanvas;
-    if (!dragged.IsNil() && !bufferCanvas.IsNil() && !dragBufferCanvas.IsNil())
+    if (!dragged.IsNil() && Exists(bufferCanvas) && Exists(dragBufferCanvas))
       source = ComposeDraggedView(dragged, area);
-    if (NotEmptyBox(area) && !source.IsNil()) CopyPixelsToScreen(source, area);
+    // Nothing is drawn in a system without paths (nothing can be clipped),
+    // so nothing of the buffer is brought to the screen either.
+    if (NotEmptyBox(area) && Exists(source) && ClassReadyForDispatching(kPathClass))
+      CopyPixelsToScreen(source, area);
     TouchInput_HideTouchIndicatorIfPending();
+    if (Exists(iScreen) && Object_Implements(iScreen, kScreenClass)) Screen_CountRedraw(iScreen);
   });
   gAlreadyRedrawing = 0;
   if (!failure.IsNil()) Fail(failure);
@@ -565,7 +575,7 @@ void DirtyScreenBox(const Box* box) {
 }
 
 void CopyPixelsToScreen(RAMReference canvas, const Box& box) {
-  if (gFilledScreenTestMode != 0 || screenCanvas.IsNil()) return;
+  if (gFilledScreenTestMode != 0 || !Exists(screenCanvas)) return;
   CopyBoxPixels(screenCanvas, canvas, box);
   TouchInput_UpdateTouchIndicator();
 }
@@ -669,6 +679,16 @@ void ClearDirtyBoxes() {
   for (DirtyEntry& entry : gDirtyBoxes) ZeroDirtyEntry(entry);
   gNumDirtyBoxes = gNumFullDepthDirtyBoxes = 0;
 }
+void SubtractFromDirtyBoxes(const Box& area) {
+  for (uint32_t i = 0; i < gNumDirtyBoxes;) {
+    DiffBox(gDirtyBoxes[i].box, gDirtyBoxes[i].box, area);
+    if (NotEmptyBox(gDirtyBoxes[i].box))
+      ++i;
+    else
+      DeleteDirtyBox(i);
+  }
+}
+void StopPuttingBackTheBackground() { saveBehindViewableIsHiding = 0; }
 Box ScreenDirtyBox() { return screenDirtyBox; }
 void SetScreenDirtyBox(const Box& box) { screenDirtyBox = box; }
 RAMReference RedrawNowSemaphore() { return redrawNowSemaphore; }

@@ -94,6 +94,8 @@ uint32_t NumDirtyBoxes();
 uint32_t NumFullDepthDirtyBoxes();
 DirtyEntry DirtyBoxAt(uint32_t index);
 void ClearDirtyBoxes();
+// Takes the area out of every box of the table (a box it covers goes).
+void SubtractFromDirtyBoxes(const Box& area);
 Box ScreenDirtyBox();
 void SetScreenDirtyBox(const Box& box);
 RAMReference RedrawNowSemaphore();
@@ -107,6 +109,8 @@ struct SaveBehindState {
   RAMReference next;
 };
 SaveBehindState SaveBehind();
+// The saved background is not to be put back (it is there already).
+void StopPuttingBackTheBackground();
 uint32_t FilledScreenTestMode();
 // Clears the whole engine state (a test's fresh start).
 void ResetRedrawEngine();

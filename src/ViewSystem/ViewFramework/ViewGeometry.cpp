@@ -14,6 +14,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
+#include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
@@ -251,6 +252,9 @@ void Viewable_SetRelativeOrigin(RAMReference self, const Dot& origin) {
   WriteWordField(self, _Viewable_relativeOrigin_h_fixedOffset_, uint32_t(origin.h));
   WriteWordField(self, _Viewable_relativeOrigin_v_fixedOffset_, uint32_t(origin.v));
   OffsetSubviewsCacheEntries(self, delta);
+  // The screen's own boxes stay at (0, 0) when it moves; only its
+  // subviews' follow.
+  if (Object_Implements(self, kScreenClass)) InvalViewCacheEntry(self);
   ObjectMethod(self.Value(), operation_DirtyShow);
 }
 

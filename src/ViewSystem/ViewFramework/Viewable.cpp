@@ -15,8 +15,12 @@
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ExtraListFormat.h"
@@ -35,6 +39,9 @@
 #include "ViewSystem/ViewFramework/DragEngine.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ViewClipping.h"
+#include "ViewSystem/ViewFramework/Screen.h"
+#include "ViewSystem/ViewFramework/ScreenCapture.h"
+#include "ViewSystem/ViewFramework/ViewIdle.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
@@ -289,6 +296,15 @@ bool ViewLockOverride() {
   return Exists(iSystem) && ObjectMethod(iSystem.Value(), operation_ViewLockOverride) != 0;
 }
 
+// A view may be highlighted unless its container forbids it.
+bool HighlightAllowed(RAMReference view) {
+  const RAMReference superview = SuperviewOf(view);
+  return superview.IsNil() || (ObjectMethod(superview.Value(), operation_ContentsCanHighlight) & 0xFF) != 0;
+}
+
+// The flags package repair clears, which nothing else uses.
+constexpr uint32_t kRepairCleared = 0x18;
+
 }  // namespace
 
 RAMReference Viewable_Superview(RAMReference self) { return SuperviewOf(self); }
@@ -529,6 +545,75 @@ uint32_t ChangeOrientation(uint32_t change, uint32_t orientation) {
   }
 }
 
+bool Viewable_Highlighted(RAMReference self) {
+  return Flag(self, kHighlighted) && HighlightAllowed(self);
+}
+
+void Viewable_SetHighlighted(RAMReference self, bool on) {
+  if (Flag(self, kHighlighted) != on) {
+    const bool allowed = HighlightAllowed(self);
+    if (allowed) Tell(self, operation_DirtyHide);
+    SetFlags(self, FlagsOf(self) ^ kHighlighted);
+    if (allowed) {
+      Tell(self, operation_BoundsChanged);
+      Tell(self, operation_DirtyShow);
+    }
+  }
+  const RAMReference superview = SuperviewOf(self);
+  if (superview.IsNil()) return;
+  SuspendedDontDirtyLevel suspended;
+  Tell(superview, operation_SetContentsHighlighted, Arguments(self.Value(), on ? 1u : 0u));
+}
+
+bool Viewable_CanAccept(RAMReference self, RAMReference view) {
+  if (!view.IsNil() && Exists(view) && SuperviewOf(view) == Object_DirectID(self)) return true;
+  return Flag(self, kCanContain);
+}
+
+void Viewable_MakeValid(RAMReference self) {
+  uint32_t flags = FlagsOf(self);
+  if (flags & kHighlighted) {
+    // MakeActive takes the highlight off once every object is valid.
+    if constexpr (kSimulatorBuild)
+      DebugWarning("%s was still highlighted at MakeValid time, will unhighlight", DebugObjectName(self).text);
+    if (!iMakeActiveList.IsNil()) Tell(iMakeActiveList, kAddUniqueOperation, Arguments(self.Value()));
+  }
+  if (flags & kOnScreen) {
+    // While packages are repaired the screen's MakeActive settles the flag
+    // of every view that was on the screen.
+    if (!gMightBeOffscreenList.IsNil())
+      Tell(gMightBeOffscreenList, kAddUniqueOperation, Arguments(self.Value()));
+    else
+      flags &= ~kOnScreen;
+  }
+  SetFlags(self, flags & ~kRepairCleared);
+  // Elements that are not views are dropped; the views are told again
+  // whose subviews they are.
+  for (uint32_t index = Viewable_Count(self); index >= 1; --index) {
+    const RAMReference element = ElementAt(self, index);
+    if (Exists(element) && Object_Implements(element, kViewableClass))
+      WriteReferenceField(element, _Viewable_superview_fixedOffset_, Object_DirectID(self));
+    else
+      RemoveSubviewAt(self, index);
+  }
+  InheritedObjectMethod(kViewableClass, self.Value(), operation_MakeValid);
+}
+
+void Viewable_MakeActive(RAMReference self) {
+  Tell(self, operation_SetHighlighted, Arguments(0u));
+  InheritedObjectMethod(kViewableClass, self.Value(), operation_MakeActive);
+}
+
+void Viewable_ReinitializeClass() {
+  InvalViewCache();
+  if (RedrawNowSemaphore().IsNil()) {
+    int32_t count = 1;
+    SetRedrawNowSemaphore(Object_NewTransient(kSemaphoreClass, HostWord(&count)));
+  }
+  // The first redraw copies the whole buffer to the screen.
+  DirtyScreenBox(nullptr);
+}
+
 bool IsAboutToHideObject(RAMReference view) {
   if (aboutToHideViewable.IsNil()) return false;
   if (!aboutToHideViewableIsList) return aboutToHideViewable == view;
@@ -554,6 +639,7 @@ constexpr CodeWord ViewableCode(uint32_t slot) { return SystemCode(9600 + slot);
 
 ArgumentWord Nothing(ArgumentWord, A, uint32_t) { return 0; }
 ArgumentWord NoOne(ArgumentWord, A, uint32_t) { return 0; }
+ArgumentWord Yes(ArgumentWord, A, uint32_t) { return 1; }
 
 template <uint32_t kMask>
 ArgumentWord FlagGetter(ArgumentWord s, A, uint32_t) {
@@ -725,6 +811,28 @@ const GraphicsRoutine kOperations[] = {
        return 0;
      }},
     {operation_CanBringToFront.Value(), ViewableCode(74), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
+    {operation_ContentsCanHighlight.Value(), ViewableCode(75), Yes},
+    {operation_SetContentsHighlighted.Value(), ViewableCode(76), Nothing},
+    {operation_CanAccept.Value(), ViewableCode(77),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Viewable_CanAccept(Ref(s), Ref(a.words[0])) ? 1 : 0; }},
+    {operation_CanShowLabel.Value(), ViewableCode(78), Yes},
+    {operation_Highlighted.Value(), ViewableCode(79),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_Highlighted(Ref(s)) ? 1 : 0; }},
+    {operation_SetHighlighted.Value(), ViewableCode(80),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Viewable_SetHighlighted(Ref(s), (W(a.words[0]) & 0xFF) != 0);
+       return 0;
+     }},
+    {operation_MakeValid.Value(), ViewableCode(82),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Viewable_MakeValid(Ref(s));
+       return 0;
+     }},
+    {operation_MakeActive.Value(), ViewableCode(83),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Viewable_MakeActive(Ref(s));
+       return 0;
+     }},
     {operation_AboutToShow.Value(), ViewableCode(68),
      [](ArgumentWord, A, uint32_t) -> ArgumentWord {
        PermitIdle();
@@ -733,6 +841,16 @@ const GraphicsRoutine kOperations[] = {
 };
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
+
+constexpr CodeWord kReinitializeClassCode = ViewableCode(81);
+
+const native_routine_table::Routine kClassRoutines[] = {
+    {kReinitializeClassCode,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       Viewable_ReinitializeClass();
+       return 0;
+     }},
+};
 
 constexpr CodeWord kIsAboutToHideObjectCode = ViewableCode(69);
 
@@ -815,17 +933,31 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_BringToFront", ViewableCode(72)},
     {"Viewable_SendToBack", ViewableCode(73)},
     {"Viewable_CanBringToFront", ViewableCode(74)},
+    {"Viewable_ContentsCanHighlight", ViewableCode(75)},
+    {"Viewable_SetContentsHighlighted", ViewableCode(76)},
+    {"Viewable_CanAccept", ViewableCode(77)},
+    {"Viewable_CanShowLabel", ViewableCode(78)},
+    {"Viewable_Highlighted", ViewableCode(79)},
+    {"Viewable_SetHighlighted", ViewableCode(80)},
+    {"Viewable_MakeValid", ViewableCode(82)},
+    {"Viewable_MakeActive", ViewableCode(83)},
+    {"Viewable_ReinitializeClass", kReinitializeClassCode},
 };
 
 }  // namespace
 
 std::vector<SystemMethod> ViewableOperations() {
   std::vector<SystemMethod> methods(kOperationMethods.begin(), kOperationMethods.end());
-  for (auto table : {ViewGeometryOperations(), RedrawEngineOperations(), ViewClippingOperations()})
+  for (auto table : {ViewGeometryOperations(), RedrawEngineOperations(), ViewClippingOperations(),
+                     ViewIdleOperations()})
     for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
   std::sort(methods.begin(), methods.end(),
             [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
   return methods;
+}
+
+std::vector<SystemMethod> ViewableClassOperations() {
+  return {{kReinitializeClassOperation.Value(), kNativeMethodKind, kReinitializeClassCode}};
 }
 
 void EnterViewableIntrinsics(IntrinsicTable table) {
@@ -833,16 +965,22 @@ void EnterViewableIntrinsics(IntrinsicTable table) {
   EnterGraphicsIntrinsics(table, ViewGeometryIntrinsics());
   EnterGraphicsIntrinsics(table, RedrawEngineIntrinsics());
   EnterGraphicsIntrinsics(table, DragEngineIntrinsics());
+  EnterGraphicsIntrinsics(table, ViewIdleIntrinsics());
+  EnterGraphicsIntrinsics(table, ScreenCaptureIntrinsics());
 }
 
 void EnterViewableRoutines() {
   InstallCanBeSearchResultRoutines();
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kIntrinsics);
+  native_routine_table::RegisterSystemRoutines(kClassRoutines);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
   EnterViewGeometryRoutines();
   EnterRedrawEngineRoutines();
   EnterViewClippingRoutines();
   EnterDragEngineRoutines();
+  EnterScreenRoutines();
+  EnterViewIdleRoutines();
+  EnterScreenCaptureRoutines();
   EnterMemoryReportViewRoutines();
 }

@@ -92,6 +92,22 @@ void Viewable_Unlink(RAMReference self);
 void Viewable_Init(RAMReference self, const NewViewableParameters* parameters);
 void Viewable_Finalize(RAMReference self);
 
+// Highlighting, as far as the container allows it.
+bool Viewable_Highlighted(RAMReference self);
+void Viewable_SetHighlighted(RAMReference self, bool on);
+// A view takes a dropped view that is already its own, or any when it can
+// contain.
+bool Viewable_CanAccept(RAMReference self, RAMReference view);
+
+// The repair after packages changed: MakeValid settles the flags and the
+// subview list, leaving the on-screen flag to the screen while a repair
+// runs and a highlight to MakeActive, which takes it off.
+void Viewable_MakeValid(RAMReference self);
+void Viewable_MakeActive(RAMReference self);
+// The class's start-up: empty caches, the redraw semaphore, and the whole
+// screen to be copied at the first redraw.
+void Viewable_ReinitializeClass();
+
 // The limits of a size the user stretches a view to: each of width and
 // height is taken into 3072 ... 262144 units (12 to 1024 pixels).
 inline constexpr int32_t kSmallestStretchedSize = 3072;
@@ -120,6 +136,9 @@ void ClearSubviewCache();
 
 // The view's methods in slot order, for the class's row in a test world.
 std::vector<SystemMethod> ViewableOperations();
+
+// Its class operations (ReinitializeClass).
+std::vector<SystemMethod> ViewableClassOperations();
 
 // Enters the view's intrinsics in the table (a test world's; the linked
 // image enters them by name).

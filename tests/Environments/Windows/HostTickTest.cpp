@@ -171,6 +171,14 @@ TEST_F(HostTickTest, AFailureInTheIdleWorkIsRecoveredAndTheIdleWorkRunsAgain) {
   EXPECT_EQ(gIdleRuns, 2);
   EXPECT_EQ(Count("FeedTheAnimals completed IdleNow"), 1u);
   EXPECT_EQ(NestingCount(), 0);
+  // The report showed the window on the screen, which permits idle time
+  // (it releases the input semaphore): the loop takes that wake-up at the
+  // next tick and waits for input again.
+  SimulatorWorld::PassMilliseconds(20);
+  {
+    testsupport::OutputCapture quiet;
+    FeedTheAnimals();
+  }
   EXPECT_TRUE(SimulatorWorld::UserActorWaitsForInput());
   NativeCodeTable::RegisterSystemRoutine(kIdleCode, nullptr);
 }

@@ -16,12 +16,15 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
+#include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Viewable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Screen.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kCountingViewClass{1502};
@@ -46,13 +49,24 @@ class ViewWorld : public PixelWorld {
     world.SetFixedWords(kViewableClass, kViewWords);
     world.SetFixedWords(kCountingViewClass, kViewWords);
     world.SetFixedWords(kObjectListClass, 0);
+    // The screen, over the panel and the box.
+    const uint16_t view = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
+                   panel = uint16_t(kPanelClass.Value());
+    world.classes.DefineClass(kBoxClass, {.precedence = {view, 1}});
+    world.classes.DefineClass(kPanelClass, {.precedence = {box, view, 1}, .operations = Sorted(PanelOperations())});
+    std::vector<SystemMethod> screenMethods = ScreenOperations();
+    for (const SystemMethod& m : PanelOperations()) screenMethods.push_back(m);
+    world.classes.DefineClass(kScreenClass, {.precedence = {panel, box, view, 1}, .operations = Sorted(screenMethods)});
+    world.SetFixedWords(kBoxClass, kViewWords);
+    world.SetFixedWords(kPanelClass, kViewWords);
+    world.SetFixedWords(kScreenClass, (_Screen_fixedOffset_ + _Screen_leafSize_) / 4);
     ClearSubviewCache();
     InvalViewCache();
     ClearDebugLog();
     ResetRedrawEngine();
     dontDrawLevel = 0;
     gCalcBorderBoxCount = 0;
-    screen = NewView();
+    screen = NewView(kScreenClass);
     SetSize(screen, {480 * 256, 320 * 256});
     iScreen = screen;
     ClearDirtyBoxes();
