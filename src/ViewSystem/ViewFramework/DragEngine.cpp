@@ -52,7 +52,7 @@ void SetVisibleQuietly(RAMReference view, bool visible) {
 }
 
 void DestroyDragClip() {
-  if (!currentDragClip.IsNil()) Object_Destroy(currentDragClip);
+  ReleaseViewPath(currentDragClip);
   currentDragClip = nilObject;
 }
 
@@ -162,7 +162,7 @@ RAMReference ComposeDraggedView(RAMReference dragged, Box& area) {
                    Arguments(boxPath.Value(), HostWord(&b), bufferCanvas.Value(), HostWord(&b), 0u));
     }
   }
-  if (!clip.IsNil()) Object_Destroy(clip);
+  ReleaseViewPath(clip);
   SetVisibleQuietly(dragged, false);
   if (!failure.IsNil()) Fail(failure);
   return buffer;

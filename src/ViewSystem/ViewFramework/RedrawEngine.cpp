@@ -395,7 +395,7 @@ void DrawDirty(DrawDirtyInfo* info, DrawDirtyClipInfo* level) {
       if (!found) {
         DrawDirty(info, &below);
         level->subClipInfo = nullptr;
-        if (below.contentClip != nilObject) Object_Destroy(below.contentClip);
+        ReleaseViewPath(below.contentClip);
         continue;
       }
     }
@@ -435,7 +435,7 @@ void DrawDirty(DrawDirtyInfo* info, DrawDirtyClipInfo* level) {
         DrawDirty(info, &below);
       }
     }
-    if (!below.contentClip.IsNil()) Object_Destroy(below.contentClip);
+    ReleaseViewPath(below.contentClip);
     level->subClipInfo = nullptr;
     info->first = 0;
     if (!info->drewBehind) info->drewBehind = info->fullBoxDrawn || BoxBoundsBox(OpaqueBoxOf(s), *info->drawBox);
@@ -506,7 +506,7 @@ void RedrawNowOffscreenCommon(RAMReference canvas, RAMReference container, const
     });
     SetCurrentCanvas(old);
     SetCurrentClip(oldClip);
-    Object_Destroy(path);
+    ReleaseViewPath(path);
   }
   SetOffscreenValid(true);
   if (!redrawNowSemaphore.IsNil()) Semaphore_Release(redrawNowSemaphore);
@@ -621,7 +621,7 @@ void DrawEngine(RAMReference view, bool forRedraw) {
   const bool ownOuter = outer.IsNil();
   if (ownOuter) outer = RAMReference(uint32_t(ObjectMethod(iScreen.Value(), operation_ContentPath)));
   SectPath(clip, clip, outer);
-  if (ownOuter) Object_Destroy(outer);
+  if (ownOuter) ReleaseViewPath(outer);
   DrawDirtyInfo info;
   info.forRedraw = forRedraw ? 1 : 0;
   info.drawing = info.drewBehind = 1;
@@ -630,7 +630,7 @@ void DrawEngine(RAMReference view, bool forRedraw) {
   info.topLevelClip = clip;
   DrawDirtyClipInfo top{view, clip, nullptr, nullptr};
   const RAMReference failure = Try([&] { DrawDirty(&info, &top); });
-  Object_Destroy(clip);
+  ReleaseViewPath(clip);
   if (!failure.IsNil()) Fail(failure);
 }
 

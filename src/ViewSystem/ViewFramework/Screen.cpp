@@ -196,7 +196,7 @@ namespace {
 
 using namespace graphics_routines;
 
-constexpr CodeWord ScreenCode(uint32_t slot) { return SystemCode(9900 + slot); }
+constexpr CodeWord ScreenCode(uint32_t slot) { return SystemCode(10000 + slot); }
 
 ArgumentWord No(ArgumentWord, A, uint32_t) { return 0; }
 ArgumentWord Yes(ArgumentWord, A, uint32_t) { return 1; }

@@ -18,7 +18,7 @@ void Combine(RAMReference path, RAMReference made, bool intersect) {
     SectPath(path, path, made);
   else
     DiffPath(path, path, made);
-  Object_Destroy(made);
+  ReleaseViewPath(made);
 }
 
 // Subtracts the bounds of every sibling in front of the view; false once

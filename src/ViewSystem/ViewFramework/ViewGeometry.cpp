@@ -10,6 +10,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
@@ -394,6 +395,10 @@ RAMReference Viewable_BoundsPath(RAMReference self) {
     }
   }
   return path;
+}
+
+void ReleaseViewPath(RAMReference path) {
+  if (!path.IsNil() && !Object_IsEphemeral(path)) Object_Destroy(path);
 }
 
 RAMReference Viewable_ContentPath(RAMReference self) {

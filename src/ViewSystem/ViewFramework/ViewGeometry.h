@@ -61,6 +61,9 @@ int32_t Viewable_InsidePart(RAMReference self, const Dot& dot);
 // on its frame.
 RAMReference Viewable_BoundsPath(RAMReference self);
 RAMReference Viewable_ContentPath(RAMReference self);
+// Gives back a path a view operation answered: an ephemeral one goes back
+// to its pool with the actor's others, any other is destroyed.
+void ReleaseViewPath(RAMReference path);
 
 // The caches' upkeep.
 void InvalViewCache();

@@ -129,15 +129,15 @@ TEST_F(TavelsimScreenTest, TheBootPictureGivesWayToTheSystemsScreenWhichShowsWha
   Picture("tavelsim-screen", gSeen.afterPaint);
   Picture("tavelsim-box", gSeen.afterBox);
 
-  // Until the paint the window keeps the boot picture on white.
+  // By the time the loop runs, the booted system's first redraw has
+  // brought its screen, white where nothing is drawn, over the boot picture.
   const Pixels& booting = gSeen.whileBooting;
   EXPECT_EQ(At(booting, 0, 0), kWhite);
   EXPECT_EQ(At(booting, 479, 319), kWhite);
-  EXPECT_EQ(At(booting, kPictureLeft - 1, kPictureTop + 45), kWhite);
   size_t ink = 0;
   for (int32_t v = kPictureTop; v < kPictureTop + kPictureHeight; ++v)
     for (int32_t h = kPictureLeft; h < kPictureLeft + kPictureWidth; ++h) ink += At(booting, h, v) != kWhite;
-  EXPECT_GT(ink, 500u) << "the boot picture is drawn";
+  EXPECT_EQ(ink, 0u) << "the system's screen covers the boot picture";
 
   // The paint shows the system's screen: the boot erased it, so the window
   // is white below its first row, which the screen does not reach.
@@ -172,8 +172,9 @@ TEST_F(TavelsimScreenTest, TheBootPictureGivesWayToTheSystemsScreenWhichShowsWha
   EXPECT_TRUE(gSeen.doneAtRelease);
 }
 
-// Without a visible window nothing asks for a paint: the boot picture stays,
-// and what the system draws shows on it in place.
+// Without a visible window nothing asks for a paint: the window shows what
+// the system brought to its screen (its first redraw covered the boot
+// picture), and what it draws later shows in place.
 TEST_F(TavelsimScreenTest, WithoutAVisibleWindowTheSystemsDrawingShowsOverTheBootPicture) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
   TavelsimStart start;
@@ -197,8 +198,8 @@ TEST_F(TavelsimScreenTest, WithoutAVisibleWindowTheSystemsDrawingShowsOverTheBoo
       if (InBox(h, v) || InGray(h, v)) continue;
       if (now != before && changed++ < 5) ADD_FAILURE() << h << ", " << v << ": " << std::hex << now;
     }
-  EXPECT_EQ(changed, 0u) << "the boot picture stays around the drawing";
-  EXPECT_GT(ink, 500u);
+  EXPECT_EQ(changed, 0u) << "the screen stays as it was around the drawing";
+  EXPECT_EQ(ink, 0u) << "the system's screen covers the boot picture";
   EXPECT_EQ(At(gSeen.afterBox, 120, 55), 0u);
   EXPECT_EQ(gSeen.touches, 1u);
   EXPECT_EQ(gSeen.inputClass, kWindowsMouseInputClass);
