@@ -37,6 +37,7 @@
 #include "Environments/Windows/WindowsStream.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
+#include "Input/InputLayerSetUp.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
@@ -55,6 +56,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
@@ -139,6 +141,9 @@ void ShutDownTheSystem() {
 }  // namespace
 
 void PrepareSimulatedDevice() {
+  // The core enters the input layer's and the test tools' routines with its own.
+  InstallInputLayer();
+  InstallTestToolLayer();
   InstallSystemCode();
   InstallMemoryDeviceRoutines();
   InstallProtectionServerRoutines();
