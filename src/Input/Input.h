@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "Platform/Board/RecordView.h"
+#include "Runtime/System/SystemServices.h"  // the dispatch the user actor asks of an input
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #define TAVEL_GENERATED_HEADER "Input.xph"
@@ -22,7 +23,8 @@ inline constexpr OperationNumber kDoneOperation = operation_Done;
 inline constexpr OperationNumber kInputTimeOperation = operation_InputTime;
 inline constexpr OperationNumber kNowDoneOperation = operation_NowDone;
 inline constexpr OperationNumber kSetDoneOperation = operation_SetDone;
-inline constexpr OperationNumber kDispatchInputOperation = operation_DispatchInput;
+using system_services::kDispatchInputOperation;
+static_assert(kDispatchInputOperation == operation_DispatchInput);
 inline constexpr OperationNumber kStartTimeOperation = operation_StartTime;
 inline constexpr OperationNumber kInputFinalizeOperation = operation_Finalize;
 inline constexpr OperationNumber kInputInitOperation = operation_Init;

@@ -24,7 +24,6 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iInputQueue;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iInputNotAppropriate;
 
 using namespace list_support;

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "Platform/Board/RecordView.h"
+#include "Runtime/System/SystemServices.h"  // iInputQueue and what the core sends it
 #include "Underpinnings/Kernel/HasIndexing.h"  // HasElements (0xa7d)
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -29,11 +30,13 @@ inline constexpr ClassNumber kTouchInputClass{197};
 inline constexpr ClassNumber kRecordedInputClass{126};
 
 inline constexpr OperationNumber kQueueInputOperation = operation_QueueInput;
-inline constexpr OperationNumber kDequeueInputOperation = operation_DequeueInput;
-inline constexpr OperationNumber kReleaseInputOperation = operation_ReleaseInput;
+using system_services::kDequeueInputOperation;
+using system_services::kReleaseInputOperation;
+static_assert(kDequeueInputOperation == operation_DequeueInput && kReleaseInputOperation == operation_ReleaseInput);
 inline constexpr OperationNumber kEachPendingInputOperation = operation_EachPendingInput;
 inline constexpr OperationNumber kInputQueueClearOperation{0x103b};
-inline constexpr OperationNumber kInputQueueReinitializeOperation{0x10db};
+using system_services::kInputQueueReinitializeOperation;
+static_assert(kInputQueueReinitializeOperation == operation_Reinitialize);
 inline constexpr IntrinsicNumber kNextTouchInputIfInBoxIntrinsic = intrinsic_NextTouchInputIfInBox;
 inline constexpr IntrinsicNumber kClearIfAnyTouchInputsInBoxIntrinsic = intrinsic_ClearIfAnyTouchInputsInBox;
 
@@ -48,9 +51,6 @@ static_assert(RecordFieldsFit(InputQueueFields::size, InputQueueFields::inputsOf
 static_assert(InputQueueFields::inputsOffset == 0 && InputQueueFields::guardOffset == 4 && InputQueueFields::size == 8);
 inline constexpr uint32_t kInputQueueFixedWords = InputQueueFields::size / 4;
 
-// The queue: the system image's indexical, bound by the boot (nil in a
-// world without the image until it is made).
-extern RAMReference iInputQueue;
 // What a walker of the pending inputs answers to decline an input without
 // taking it out.
 extern RAMReference iInputNotAppropriate;

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 
+#include "Boot/DeviceIndependent/BootServices.h"  // the setters a restore sends
 #include "Platform/Board/RecordView.h"
 #include "Input/TouchCalibration.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
@@ -29,13 +30,17 @@ inline constexpr OperationNumber kSetThresholdPressureOperation = operation_SetT
 inline constexpr OperationNumber kDefaultCalibrationOperation = operation_DefaultCalibration;
 inline constexpr OperationNumber kSetDefaultCalibrationOperation = operation_SetDefaultCalibration;
 inline constexpr OperationNumber kHorizontalMinOperation = operation_HorizontalMin;
-inline constexpr OperationNumber kSetHorizontalMinOperation = operation_SetHorizontalMin;
+using boot_services::kSetHorizontalMinOperation;
+static_assert(kSetHorizontalMinOperation == operation_SetHorizontalMin);
 inline constexpr OperationNumber kVerticalMinOperation = operation_VerticalMin;
-inline constexpr OperationNumber kSetVerticalMinOperation = operation_SetVerticalMin;
+using boot_services::kSetVerticalMinOperation;
+static_assert(kSetVerticalMinOperation == operation_SetVerticalMin);
 inline constexpr OperationNumber kHorizontalMaxOperation = operation_HorizontalMax;
-inline constexpr OperationNumber kSetHorizontalMaxOperation = operation_SetHorizontalMax;
+using boot_services::kSetHorizontalMaxOperation;
+static_assert(kSetHorizontalMaxOperation == operation_SetHorizontalMax);
 inline constexpr OperationNumber kVerticalMaxOperation = operation_VerticalMax;
-inline constexpr OperationNumber kSetVerticalMaxOperation = operation_SetVerticalMax;
+using boot_services::kSetVerticalMaxOperation;
+static_assert(kSetVerticalMaxOperation == operation_SetVerticalMax);
 inline constexpr OperationNumber kStillTouchingThresholdOperation = operation_StillTouchingThreshold;
 inline constexpr OperationNumber kSetStillTouchingThresholdOperation = operation_SetStillTouchingThreshold;
 inline constexpr IntrinsicNumber kMicronToRawIntrinsic = intrinsic_MicronToRaw;

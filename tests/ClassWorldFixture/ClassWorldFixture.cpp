@@ -46,6 +46,8 @@
 #include "Underpinnings/Packages/MethodPatch.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
+#include "Input/InputLayerSetUp.h"
+#include "Utilities/QualityAssurance/TestTools.h"
 
 namespace {
 
@@ -144,6 +146,9 @@ const std::vector<RecordedCall>& ClassWorldFixture::Calls() { return gCalls; }
 void ClassWorldFixture::ClearCalls() { gCalls.clear(); }
 
 void ClassWorldFixture::EnterSystemClasses() {
+  // The core enters the input layer's and the test tools' routines with its own.
+  InstallInputLayer();
+  InstallTestToolLayer();
   InstallSystemCode();
   // As the boot's hardware initialisation: the sources are taken through
   // the dispatcher from now on.

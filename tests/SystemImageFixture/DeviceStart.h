@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "Boot/DeviceIndependent/SystemCode.h"
+#include "Input/InputLayerSetUp.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/DeviceRegisters.h"
@@ -14,6 +15,7 @@
 #include "Runtime/Protection/ProtectionServer.h"
 #include "SystemImageFixture/SystemImage.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
+#include "Utilities/QualityAssurance/TestTools.h"
 
 namespace device_start {
 
@@ -22,6 +24,8 @@ namespace device_start {
 // core (the memory devices'), before the image is bound.
 inline const SystemImage& SystemImageOnce(void (*installProgramRoutines)()) {
   static const std::unique_ptr<SystemImage> image = [installProgramRoutines] {
+    InstallInputLayer();
+    InstallTestToolLayer();
     InstallSystemCode();
     installProgramRoutines();
     InstallProtectionServerRoutines();

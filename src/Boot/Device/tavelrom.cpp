@@ -62,6 +62,7 @@
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
+#include "Input/InputLayerSetUp.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/CardMemory.h"
@@ -83,6 +84,7 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/Volumes/BringupStage.h"
+#include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -236,6 +238,9 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
 }
 
 void EnterDeviceRoutines() {
+  // The core enters the input layer's and the test tools' routines with its own.
+  InstallInputLayer();
+  InstallTestToolLayer();
   InstallSystemCode();
   InstallMemoryDeviceRoutines();
   InstallProtectionServerRoutines();

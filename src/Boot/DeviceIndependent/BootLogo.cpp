@@ -3,9 +3,9 @@
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/BootDecisions.h"
 #include "Boot/DeviceIndependent/FinishBooting.h"
+#include "Boot/DeviceIndependent/InputLayer.h"
 #include "Boot/DeviceIndependent/SetUpScreens.h"
 #include "Hardware/Sound/Speaker.h"
-#include "Input/Fingerprint.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
@@ -76,7 +76,7 @@ void Object_DrawBootLogo(uint32_t reason) {
   if (decisions.clearScreen)
     DrawBootScreen(reason);
   else
-    TouchInput_ShowFingerprint();  // the old picture stays; the touch shows it was taken
+    ShowBootFingerprint();  // the old picture stays; the touch shows it was taken
   if (decisions.enableDisplay) DisplayServer::SetDisplayEnabled(true);
 }
 

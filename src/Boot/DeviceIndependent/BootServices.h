@@ -9,8 +9,6 @@
 // known.
 #pragma once
 
-// The touch server (its class and calibration setters).
-#include "Input/TouchServer.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
@@ -44,6 +42,14 @@ inline constexpr IntrinsicNumber kAbortAllIntrinsic{0x135};
 inline constexpr ClassNumber kInstallationQueueClass = kInstallationQueueClassNumber;
 using ::kBeginQueuedInstallsOperation;
 using ::kEndQueuedInstallsOperation;
+// The touch server (TouchServer, 1203): a restore gives it back the
+// calibration the vault kept, through its four setters.
+inline constexpr OperationNumber kSetHorizontalMinOperation{0x130f};
+inline constexpr OperationNumber kSetVerticalMinOperation{0x1311};
+inline constexpr OperationNumber kSetHorizontalMaxOperation{0x1313};
+inline constexpr OperationNumber kSetVerticalMaxOperation{0x1315};
+// The input queue remade at every boot.
+using system_services::kInputQueueReinitializeOperation;
 // The utilities' PermitIdle: idle work may run again.
 inline constexpr IntrinsicNumber kPermitIdleIntrinsic{0x35};
 

@@ -5,8 +5,7 @@
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/CardPackages.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
-#include "Input/Fingerprint.h"
-#include "Input/InputQueue.h"
+#include "Boot/DeviceIndependent/InputLayer.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/CommitChanges.h"
@@ -183,7 +182,7 @@ void BringTheSystemUp(uint32_t reason, const BootDecisions& decisions) {
   EachRAMHeap(&AnnounceRepairsOf, nullptr);
   RestartObserving();
 
-  if (!decisions.clearScreen) TouchInput_HideFingerprint();
+  if (!decisions.clearScreen) HideBootFingerprint();
   const bool wasProtected = uint32_t(Intrinsic(system_services::kUnprotectConstantsIntrinsic)) != 0;
   PowerStandIn::SetPostResetFlag(true);
   if (wasProtected) Intrinsic(system_services::kProtectConstantsIntrinsic);

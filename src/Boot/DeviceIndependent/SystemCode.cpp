@@ -3,8 +3,7 @@
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/ExceptionServerRoutines.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
-#include "Input/InputRoutines.h"
-#include "Input/TouchServer.h"
+#include "Boot/DeviceIndependent/InputLayer.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Buffer.h"
@@ -72,7 +71,6 @@
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
-#include "Utilities/QualityAssurance/TestTools.h"
 
 void InstallSystemCode() {
   InstallObjectFrameworkRoutines();
@@ -138,8 +136,6 @@ void InstallSystemCode() {
   InstallBackupPackageContentsRoutines();
   InstallSystemRoutines();
   InstallBootRoutines();
-  InstallInputRoutines();
-  InstallTouchServerRoutines();
   InstallInstallationQueueRoutines();
   InstallCanInstallSelfRoutines();
   InstallClassNumberInstallerRoutines();
@@ -147,5 +143,6 @@ void InstallSystemCode() {
   InstallUserActorRoutines();
   InstallHiBootRoutines();
   InstallSupportsBackupRoutines();
-  InstallTestToolRoutines();
+  // The input layer's and the test tools', when the program installed them.
+  InstallInputLayerRoutines();
 }

@@ -11,7 +11,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Utilities/QualityAssurance/SerialWatcher.h"
-#include "Utilities/QualityAssurance/TestToolCodes.h"
+#include "Underpinnings/ObjectFramework/TestToolCodes.h"
 
 namespace {
 

@@ -38,6 +38,7 @@
 #include "Environments/Windows/WindowsStream.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
+#include "Input/InputLayerSetUp.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
@@ -56,6 +57,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -144,6 +146,9 @@ void ShutDownTheSystem() {
 }  // namespace
 
 void PrepareSimulatedDevice() {
+  // The core enters the input layer's and the test tools' routines with its own.
+  InstallInputLayer();
+  InstallTestToolLayer();
   InstallSystemCode();
   InstallMemoryDeviceRoutines();
   InstallProtectionServerRoutines();

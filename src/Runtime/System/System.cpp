@@ -41,6 +41,7 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iEmptyUser;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iNameCardScene;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iNotifyCurrentUserChangedList;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentScene;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iInputQueue;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPasswordScene;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iSystemLock;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPasswordMessageField;

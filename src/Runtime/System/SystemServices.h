@@ -118,6 +118,14 @@ inline constexpr IntrinsicNumber kFixHolesInPackagesWithStartupItemsListIntrinsi
 // The dialing rules: the dialing country of an ISO 3166 code, or nil.
 inline constexpr IntrinsicNumber kFindDialingCountryByISO3166CodeIntrinsic{0x4e8};  // provisional
 
+// The input queue (InputQueue, 303, of the input layer above the core): the
+// user actor takes each input from it, has the input dispatch itself and
+// gives it back; every boot makes the queue's transient parts anew.
+inline constexpr OperationNumber kDequeueInputOperation{0x40f};
+inline constexpr OperationNumber kReleaseInputOperation{0x411};
+inline constexpr OperationNumber kDispatchInputOperation{0x267};
+inline constexpr OperationNumber kInputQueueReinitializeOperation{0x10db};
+
 }  // namespace system_services
 
 // The indexicals the system object reads and sets (iContactsMasterList is
@@ -127,6 +135,9 @@ extern RAMReference iEmptyUser;
 extern RAMReference iNameCardScene;
 extern RAMReference iNotifyCurrentUserChangedList;
 extern RAMReference iCurrentScene;
+// The input queue: the system image's indexical, bound by the boot (nil in a
+// world without the image until it is made).
+extern RAMReference iInputQueue;
 // The current scene is the target of the system image's indexical
 // iCurrentScene, so that it outlives a restart; a world without the image's
 // indexical keeps it in the global itself.

@@ -1,7 +1,5 @@
 #include "Underpinnings/Kernel/UserActor.h"
 
-#include "Input/Input.h"
-#include "Input/InputQueue.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/CommitChanges.h"
 #include "Runtime/System/System.h"
@@ -26,6 +24,9 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 using SystemRoutineCode::UserActorCode;
+using system_services::kDequeueInputOperation;
+using system_services::kDispatchInputOperation;
+using system_services::kReleaseInputOperation;
 
 TAVEL_SYSTEM_GLOBAL constinit uint8_t idleTimerActive = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t idleTimerTime = 0;

@@ -14,7 +14,6 @@
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
-#include "Input/InputQueue.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/FrozenObjects/FlattenerMessages.h"

@@ -1,6 +1,7 @@
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 #include <algorithm>
+#include <iterator>
 #include <memory>
 
 #include "Boot/PlatformSpecification.h"
@@ -12,7 +13,7 @@
 #include "Underpinnings/Kernel/DebugSigns.h"
 #include "Underpinnings/Kernel/FillBoxToBox.h"
 #include "Underpinnings/Packages/BackupPackageContents.h"
-#include "Utilities/QualityAssurance/TestToolCodes.h"
+#include "Underpinnings/ObjectFramework/TestToolCodes.h"
 // The rows of classes of the layers above the core (the memory devices'
 // storage cards and shelves, the time module, scenes, tools, announcements
 // and the simulator's host classes) name them by the fixed numbers alone.
@@ -195,29 +196,7 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "ClosedShadowedHashTable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "Quality.xph"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "SystemLocale.xph"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "JournalStamp.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "KeyInput.xph"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "InputServer.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "InputQueue.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "AcceptsTyping.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "TouchInput.xph"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "TouchscreenInput.xph"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "RecordedInput.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "TouchServer.xph"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "TouchscreenServer.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -2401,9 +2380,14 @@ constexpr SystemMethod kInputOperations[] = {
 };
 constexpr uint16_t kKeyInputPrecedence[] = {196, 1};
 constexpr uint8_t kKeyInputFields[] = {kHalfwordsWord};
+// The input classes are the input library's: their fields are named here by
+// place, after Input's two words (a test of that library holds them against
+// the compiled classes).
+constexpr uint32_t kInputFieldsEnd = 4 * std::size(kInputFields);
+constexpr uint32_t kKeyInputKeyCodeOffset = kInputFieldsEnd;
 constexpr SystemMethod kKeyInputOperations[] = {
     {operation_DispatchInput.Value(), N, InputCode(7)},
-    {operation_KeyCode.Value(), 2 * kAutoHalfword, _KeyInput_keyCode_fixedOffset_},
+    {operation_KeyCode.Value(), 2 * kAutoHalfword, kKeyInputKeyCodeOffset},
     {operation_Init.Value(), N, InputCode(8)},
 };
 constexpr SystemMethod kKeyInputIntrinsics[] = {
@@ -2462,7 +2446,10 @@ constexpr SystemMethod kAcceptsTypingIntrinsics[] = {
 // the touch indicator's.
 constexpr uint16_t kTouchInputPrecedence[] = {196, 1};
 constexpr uint8_t kTouchInputFields[] = {kIntegerWord, kIntegerWord, kIntegerWord, kIntegerWord, kIntegerWord};
-constexpr uint8_t kOptionDisabledBit = kAutoBit0 + TAVEL_FIELD_BIT(_TouchInput_optionDisabled_fixedOffset_);
+// optionDisabled is bit 3 of the first byte of the fifth word, the
+// option-key bits.
+constexpr uint32_t kTouchInputOptionBitsOffset = kInputFieldsEnd + 4 * 4;
+constexpr uint8_t kOptionDisabledBit = kAutoBit0 + 3;
 constexpr SystemMethod kTouchInputOperations[] = {
     {operation_LatestOptionKey.Value(), N, TouchCode(0)},
     {operation_StartOptionKey.Value(), N, TouchCode(1)},
@@ -2472,9 +2459,9 @@ constexpr SystemMethod kTouchInputOperations[] = {
     {operation_LatestPointDetailed.Value(), N, TouchCode(5)},
     {operation_StartPointDetailed.Value(), N, TouchCode(6)},
     {operation_AnyOptionKey.Value(), N, TouchCode(7)},
-    {operation_OptionDisabled.Value(), 2 * kOptionDisabledBit, TAVEL_FIELD_BYTE(_TouchInput_optionDisabled_fixedOffset_)},
+    {operation_OptionDisabled.Value(), 2 * kOptionDisabledBit, kTouchInputOptionBitsOffset},
     {operation_SetOptionDisabled.Value(), 2 * kOptionDisabledBit + 1,
-     TAVEL_FIELD_BYTE(_TouchInput_optionDisabled_fixedOffset_)},
+     kTouchInputOptionBitsOffset},
     {operation_Init.Value(), N, TouchCode(8)},
 };
 constexpr SystemMethod kTouchInputClassOperations[] = {
@@ -2497,6 +2484,8 @@ constexpr SystemMethod kTouchInputIntrinsics[] = {
 constexpr uint16_t kTouchscreenInputPrecedence[] = {197, 196, 1};
 constexpr uint8_t kTouchscreenInputFields[] = {kWeakObjectWord, kIntegerWord, kIntegerWord, kIntegerWord,
                                                kIntegerWord,    kIntegerWord, kIntegerWord};
+// rawStartPressure is the sixth of its fields, after TouchInput's.
+constexpr uint32_t kTouchscreenInputRawStartPressureOffset = kInputFieldsEnd + 4 * std::size(kTouchInputFields) + 4 * 5;
 constexpr SystemMethod kTouchscreenInputOperations[] = {
     {operation_Done.Value(), N, TouchCode(22)},
     {operation_LatestOptionKey.Value(), N, TouchCode(23)},
@@ -2507,7 +2496,7 @@ constexpr SystemMethod kTouchscreenInputOperations[] = {
     {operation_Init.Value(), N, TouchCode(28)},
     {operation_RawStartPoint.Value(), N, TouchCode(29)},
     {operation_RawLatestPoint.Value(), N, TouchCode(30)},
-    {operation_RawStartPressure.Value(), 2 * kAutoWord, _TouchscreenInput_rawStartPressure_fixedOffset_},
+    {operation_RawStartPressure.Value(), 2 * kAutoWord, kTouchscreenInputRawStartPressureOffset},
     {operation_RawLatestPressure.Value(), N, TouchCode(31)},
 };
 // WindowsMouseInput (1283): the simulator's pen, a TouchInput with no
@@ -2524,9 +2513,13 @@ constexpr SystemMethod kWindowsMouseInputOperations[] = {
 };
 constexpr uint16_t kTouchServerPrecedence[] = {201, 1};
 constexpr uint8_t kTouchServerFields[] = {kHalfwordsWord, kIntegerWord};
+// An InputServer has no fields: the two thresholds are the halves of the
+// touch server's first word.
+constexpr uint32_t kThresholdPressureOffset = 0;
+constexpr uint32_t kStillTouchingThresholdOffset = 2;
 constexpr SystemMethod kTouchServerOperations[] = {
     {operation_Init.Value(), N, TouchCode(32)},
-    {operation_ThresholdPressure.Value(), 2 * kAutoHalfword, _TouchServer_thresholdPressure_fixedOffset_},
+    {operation_ThresholdPressure.Value(), 2 * kAutoHalfword, kThresholdPressureOffset},
     {operation_SetThresholdPressure.Value(), N, TouchCode(33)},
     {operation_DefaultCalibration.Value(), 2 * kAutoBit0, 4},
     {operation_SetDefaultCalibration.Value(), 2 * kAutoBit0 + 1, 4},
@@ -2538,7 +2531,7 @@ constexpr SystemMethod kTouchServerOperations[] = {
     {operation_SetHorizontalMax.Value(), N, TouchCode(39)},
     {operation_VerticalMax.Value(), N, TouchCode(40)},
     {operation_SetVerticalMax.Value(), N, TouchCode(41)},
-    {operation_StillTouchingThreshold.Value(), 2 * kAutoHalfword, _TouchServer_stillTouchingThreshold_fixedOffset_},
+    {operation_StillTouchingThreshold.Value(), 2 * kAutoHalfword, kStillTouchingThresholdOffset},
     {operation_SetStillTouchingThreshold.Value(), N, TouchCode(42)},
 };
 constexpr SystemMethod kTouchServerIntrinsics[] = {
@@ -2813,9 +2806,11 @@ constexpr SystemMethod kIndexedCollectionOperations[] = {
 // (83) and Actor, whose fields follow Actor's.
 constexpr uint16_t kQualityPrecedence[] = {1};
 constexpr uint8_t kQualityFields[] = {kStrongObjectWord};
+// Quality is the test tools' library: lastFrontWindow is its one field.
+constexpr uint32_t kLastFrontWindowOffset = 0;
 constexpr SystemMethod kQualityOperations[] = {
-    {operation_LastFrontWindow.Value(), 2 * kAutoObjectReference, _Quality_lastFrontWindow_fixedOffset_},
-    {operation_SetLastFrontWindow.Value(), 2 * kAutoObjectReference + 1, _Quality_lastFrontWindow_fixedOffset_},
+    {operation_LastFrontWindow.Value(), 2 * kAutoObjectReference, kLastFrontWindowOffset},
+    {operation_SetLastFrontWindow.Value(), 2 * kAutoObjectReference + 1, kLastFrontWindowOffset},
 };
 constexpr SystemMethod kQualityIntrinsics[] = {
     {intrinsic_GetFrontWindow.Value(), N, test_tool_codes::kGetFrontWindow},

@@ -24,7 +24,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
-#include "Utilities/QualityAssurance/TestToolCodes.h"
+#include "Underpinnings/ObjectFramework/TestToolCodes.h"
 #include "Utilities/Random.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iMicrophone;

@@ -21,7 +21,7 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/Checksums.h"
-#include "Utilities/QualityAssurance/TestToolCodes.h"
+#include "Underpinnings/ObjectFramework/TestToolCodes.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iQuality;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iInBoxIndexScene;

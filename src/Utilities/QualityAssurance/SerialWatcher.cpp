@@ -38,7 +38,7 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Utilities/QualityAssurance/Monkey.h"
 #include "Utilities/QualityAssurance/Quality.h"
-#include "Utilities/QualityAssurance/TestToolCodes.h"
+#include "Underpinnings/ObjectFramework/TestToolCodes.h"
 
 TAVEL_SYSTEM_GLOBAL constinit uint32_t debuggingFlags = 0;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference serialWatcherActor;

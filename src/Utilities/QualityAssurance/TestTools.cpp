@@ -1,5 +1,6 @@
 #include "Utilities/QualityAssurance/TestTools.h"
 
+#include "Boot/DeviceIndependent/InputLayer.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Utilities/QualityAssurance/Monkey.h"
 #include "Utilities/QualityAssurance/Quality.h"
@@ -10,4 +11,10 @@ void InstallTestToolRoutines() {
   InstallMonkeyRoutines();
   InstallSerialWatcherRoutines();
   SetTestToolStarters(&CreateSerialWatcher, [](uint32_t iterations, uint32_t monkeyFlags) { CreateMonkey(iterations, monkeyFlags); });
+}
+
+void InstallTestToolLayer() {
+  InputLayer layer = TheInputLayer();
+  layer.installTestToolRoutines = &InstallTestToolRoutines;
+  SetInputLayer(layer);
 }

@@ -3,3 +3,6 @@
 #pragma once
 
 void InstallTestToolRoutines();
+// Sets the core's input-layer hook to enter them with the core's routines
+// (Boot/DeviceIndependent/InputLayer.h); done before the first boot.
+void InstallTestToolLayer();

@@ -9,6 +9,7 @@
 #include "Hardware/Basics/DisplayServer.h"
 #include "Hardware/Sound/Speaker.h"
 #include "Input/Fingerprint.h"
+#include "Input/InputLayerSetUp.h"
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Runtime/System/System.h"
@@ -51,6 +52,8 @@ class BootLogoTest : public ::testing::Test {
     DisplayServer::Reset();
     Speaker::Reset();
     ResetFingerprint();
+    // The boot shows the fingerprint through the input layer's hook.
+    InstallInputLayer();
     ClearScreen();
   }
   ~BootLogoTest() override {

@@ -20,6 +20,7 @@
 #include "Boot/DeviceIndependent/SystemCode.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
+#include "Input/InputLayerSetUp.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
@@ -38,6 +39,7 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/TryStack.h"
 #include "Underpinnings/Volumes/BringupStage.h"
+#include "Utilities/QualityAssurance/TestTools.h"
 
 // Which system image a world boots: the one the test writer makes from the
 // class registry, or the one the build links from the system's definition
@@ -133,6 +135,8 @@ class BootWorld {
  private:
   // Every test starts from the program's own table (SystemRoutineStandIns.h).
   static void InstallCode() {
+    InstallInputLayer();
+    InstallTestToolLayer();
     InstallSystemCode();
     InstallMemoryDeviceRoutines();
     InstallProtectionServerRoutines();
