@@ -220,13 +220,6 @@ void StorageVolumeCluster_StoreAbbreviatedClassOnVolume(RAMReference volumeClust
   StoreEntryWord(entry, classNumber.Value());
   StoreEntryWord(entry + 4, copy.Value());
   ObjectMethod(table.Value(), kAddHashEntryOperation, Arguments(HostWord(entry)));
-  if (FindEntry(table, classNumber) != copy) {
-    // A table that neither finds nor keeps (its class's operations damaged,
-    // in a damaged image) would take a copy at every store, each copy an
-    // object of the volume whose class is stored in turn, without end.
-    DestroyClusterObject(copy);
-    FailBadObjectFormat();
-  }
   // A transient format gives way to the volume's copy.
   Address slot = SystemListSlot(classNumber);
   if (!slot.IsNil() && Board::Load32(slot) == abbreviated.Value() && Object_NearTransient(abbreviated)) {

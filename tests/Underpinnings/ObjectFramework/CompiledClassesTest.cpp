@@ -131,6 +131,7 @@ const Accepted kAccepted[] = {
     {"SystemLocale: ancestors only in the image: 728", kLocaleMixin},
     {"NumberFormatter: ancestors only in the image: 728", kLocaleMixin},
     {"SystemNumberFormatter: ancestors only in the image: 728", kLocaleMixin},
+    {"Cache: operations only in the row: 0x103b", "Clear is declared by FixedList, which Cache does not inherit"},
     {"SimpleObjectDictionary: operations only in the row: 0x352 0xa90",
      "AddToDictionary and GetFromDictionary are Dictionary's"},
     {"InputEditStamp: ancestors only in the row: 38", "the stamp it is one of has no definition yet"},

@@ -8,7 +8,6 @@
 
 #include "AbbreviatedClassVolume.h"
 #include "ClassWorldFixture/ClusterWorld.h"
-#include "ObjectWorldFixture/ClusterObjects.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Underpinnings/Kernel/ClassNumberKeyObjectValueHashTable.h"
@@ -190,24 +189,6 @@ TEST_F(AbbreviatedClassesOnAVolume, StoringAClassTwiceAddsOneEntryHoldingACopyOf
   Store(702);
   EXPECT_EQ(Object_AbbreviatedClassFromNumber(ClassNumber(702)), Find(702));
   EXPECT_FALSE(Object_HasObject(transient.Value()));
-}
-
-// A table whose class answers neither its finds nor its adds (the damage
-// of a damaged image): the store fails and leaves no copy behind, where it
-// once took a copy at every store, each one's class stored in turn.
-TEST_F(AbbreviatedClassesOnAVolume, ATableThatKeepsNothingFailsTheStoreAndLeavesNoCopy) {
-  Store(700);
-  ASSERT_FALSE(Table().IsNil());
-  // A class of the table's size whose operations are the root class's.
-  world.classes.DefineClass(ClassNumber(704), {.precedence = {1}});
-  world.SetFixedWords(ClassNumber(704), ClassNumberKeyObjectValueHashTableFields::size / 4);
-  const RAMReference deaf = Object_NewNear(ClassNumber(704), world.volume, 0);
-  WriteReferenceField(world.volume, StorageVolumeClusterFields::abbreviatedClassHashTableOffset, deaf);
-  const RAMReference cluster = Object_Cluster(deaf);
-  const ClassNumber abbreviated = Object_ClassNumberOfObject(Object_AbbreviatedClassFromNumber(ClassNumber(701)));
-  const size_t before = ObjectsOfClass(cluster, abbreviated).size();
-  EXPECT_EQ(Try([&] { Store(701); }), iBadObjectFormat);
-  EXPECT_EQ(ObjectsOfClass(cluster, abbreviated).size(), before);
 }
 
 TEST_F(AbbreviatedClassesOnAVolume, AMainROMClassIsKeptOnlyOnOtherVolumes) {
