@@ -22,6 +22,8 @@ using Keys = std::vector<uint16_t>;
 // records the screen's choice of a target (it makes `choice` current), each
 // Disappear and Announce, and answers OnScreen as told.
 inline constexpr ClassNumber kViewClass{1387};
+// A class that mixes in AcceptsTyping and overrides none of it.
+inline constexpr ClassNumber kPlainTargetClass{1388};
 inline constexpr CodeWord kActivateForTypingCode = SystemCode(5295);
 inline constexpr CodeWord kDisappearCode = SystemCode(5296);
 inline constexpr CodeWord kAnnounceCode = SystemCode(5297);
@@ -41,11 +43,13 @@ class TypingTargetTest : public ::testing::Test, public InputWorld {
     world.SetFixedWords(kClassWithInstancesClass, kClassObjectFixedSize / 4);
     world.SetFixedWords(typist::kTypistClass, 0);
     world.SetFixedWords(kViewClass, 0);
+    world.SetFixedWords(kPlainTargetClass, 0);
     typist::InstallTypistClass();
     world.classes.DefineClass(kViewClass, {.precedence = {1386, 345, 1},
                                            .operations = {NativeEntry(0x38e, kActivateForTypingCode),
                                                           NativeEntry(0x3ed, kAnnounceCode),
                                                           NativeEntry(0x103a, kDisappearCode)}});
+    world.classes.DefineClass(kPlainTargetClass, {.precedence = {345, 1}});
     NativeCodeTable::RegisterSystemRoutine(kActivateForTypingCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
       ++views.choices;
       SetCurrentTypingTarget(views.choice);
@@ -266,7 +270,10 @@ TEST_F(TypingTargetTest, RetypeSendsBackspaceAndTheKeyThenTheKeyAloneWhenNotBoth
 }
 
 TEST_F(TypingTargetTest, TheMixinsDefaults) {
-  RAMReference mixin = Object_NewTransient(kAcceptsTypingClass, 0);
+  // A mixin has no instances of its own: a class that mixes it in answers
+  // with its defaults.
+  RAMReference mixin = Object_NewTransient(kPlainTargetClass, 0);
+  ASSERT_FALSE(mixin.IsNil());
   const uint16_t key = 'k';
   EXPECT_EQ(Send(mixin, kTypeKeysOperation, Arguments(&key, 1)), 0u) << "accepts nothing";
   EXPECT_EQ(Send(mixin, kEditableOperation) & 0xFF, 1u);

@@ -13,7 +13,8 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Host/HostFiles.h"
 #include "Platform/Host/HostPath.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Platform/Host/SystemImageBinding.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 
 namespace {
 
@@ -29,17 +30,11 @@ struct Digest {
       value *= 16777619u;
     }
   }
-  template <class Span>
-  void AddAll(const Span& items) {
-    Add(uint32_t(items.size()));
-    for (auto item : items) Add(uint32_t(item));
-  }
-  void AddMethods(std::span<const SystemMethod> methods) {
-    Add(uint32_t(methods.size()));
-    for (const SystemMethod& m : methods) {
-      Add(m.number);
-      Add(m.codeKind);
-      Add(m.code);
+  void AddText(std::string_view text) {
+    Add(uint32_t(text.size()));
+    for (char c : text) {
+      value ^= uint8_t(c);
+      value *= 16777619u;
     }
   }
 };
@@ -55,20 +50,44 @@ uint32_t Get(const std::vector<uint8_t>& bytes, size_t at) {
 
 }  // namespace
 
-uint32_t SystemImageBuildStamp() {
+uint32_t SystemImageBuildStamp(const std::map<std::string, CodeWord>& routines) {
   Digest digest;
   digest.Add(kSystemImageFileVersion);
-  for (const SystemClass& row : SystemClasses()) {
-    digest.Add(row.number.Value());
-    digest.AddAll(row.precedence);
-    digest.AddAll(row.extraInterfaces);
-    digest.AddAll(row.fieldFormats);
-    digest.AddMethods(row.operations);
-    digest.AddMethods(row.classOperations);
-    digest.AddMethods(row.intrinsics);
-    digest.Add(row.classOfClassObject.Value());
+  digest.Add(uint32_t(routines.size()));
+  for (const auto& [name, code] : routines) {
+    digest.AddText(name);
+    digest.Add(code);
   }
   return digest.value;
+}
+
+uint32_t SystemImageBuildStamp() { return SystemImageBuildStamp(NativeCodeTable::RoutineNames()); }
+
+std::optional<SystemImageFile> SystemImageFileFromObject(const std::vector<uint8_t>& objectFile, std::string& error) {
+  const std::map<std::string, CodeWord>& routines = NativeCodeTable::RoutineNames();
+  Host::SystemImageBinding bound =
+      Host::BindSystemImage(objectFile, std::map<std::string, uint32_t>(routines.begin(), routines.end()));
+  if (!bound.error.empty()) {
+    error = bound.error;
+    return std::nullopt;
+  }
+  if (bound.segment.size() > Board::kROMImage.size) {
+    error = "the system image does not fit the ROM window";
+    return std::nullopt;
+  }
+  const Address base = Board::kROMImage.base;
+  std::optional<SystemImageSymbols> symbols = SystemImageSymbolsAt(base, bound.symbols, &error);
+  if (!symbols) return std::nullopt;
+  if (symbols->multicodeSegment - base >= bound.segment.size()) {
+    error = "the system image has no volume (_MulticodeSegment_)";
+    return std::nullopt;
+  }
+  SystemImageFile image;
+  image.stamp = SystemImageBuildStamp(routines);
+  image.volumeStart = base.Value();
+  image.symbols = *symbols;
+  image.volume = std::move(bound.segment);
+  return image;
 }
 
 std::vector<uint8_t> EncodeSystemImageFile(const SystemImageFile& image) {

@@ -1,11 +1,12 @@
-// The file from which the simulator takes its system image: the image's
-// volume as the build wrote it, with what the boot must be told of it.
+// The file from which the simulator takes its system image when the linked
+// image (System.o) is not beside it: the linked image's read-only data as
+// bound to this build's routines, with what the boot must be told of it.
 //
 // Layout, every word big-endian:
 //   0   magic       "TVIM"
 //   4   version     2
-//   8   build stamp the class registry and native routine table it was
-//                   written against (SystemImageBuildStamp)
+//   8   build stamp the routine names and code words the image's code
+//                   words were bound against (SystemImageBuildStamp)
 //   12  volume start (an address of the ROM window)
 //   16  volume size
 //   20  the multicode segment symbol
@@ -17,11 +18,13 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 
 inline constexpr uint32_t kSystemImageFileMagic = 0x5456494D;  // "TVIM"
 inline constexpr uint32_t kSystemImageFileVersion = 2;
@@ -34,10 +37,19 @@ struct SystemImageFile {
   std::vector<uint8_t> volume;
 };
 
-// A digest of the system-class registry: classes, precedence, fields and
-// every method's code word. An image written against another registry (or
-// another routine table) has another stamp.
+// A digest of the file's version and of every routine name with its code
+// word: the bound image's code words are right for a program only when it
+// entered the same routines under the same words, so an image bound by
+// another build has another stamp.
+uint32_t SystemImageBuildStamp(const std::map<std::string, CodeWord>& routines);
+// The stamp of the routines this program has entered.
 uint32_t SystemImageBuildStamp();
+
+// The file's contents for a linked image (the bytes of System.o), bound to
+// the routines this program has entered and laid out at the ROM window's
+// start. Nullopt, with the reason in `error`, for an image that cannot be
+// bound, does not fit the window or has no volume.
+std::optional<SystemImageFile> SystemImageFileFromObject(const std::vector<uint8_t>& objectFile, std::string& error);
 
 std::vector<uint8_t> EncodeSystemImageFile(const SystemImageFile& image);
 // Nullopt, with the reason in `error`, for bytes that are not such a file

@@ -282,9 +282,6 @@ const Routine kRoutines[] = {
 };
 
 // The names the system image binds these routines by.
-// Remove has no slot of the lists' own block (provisional code word).
-constexpr CodeWord kObjectRangeListRemoveCode = SystemCode(7400);
-
 const RoutineName kRoutineNames[] = {
     {"ObjectRangeList_Count", ObjectRangeListCode(kObjectRangeListCountSlot)},
     {"ObjectRangeList_At", ObjectRangeListCode(kObjectRangeListAtSlot)},
@@ -295,7 +292,7 @@ const RoutineName kRoutineNames[] = {
     {"ObjectRangeList_AddRangeLast", ObjectRangeListCode(kObjectRangeListAddRangeLastSlot)},
     {"ObjectRangeList_RangeCount", ObjectRangeListCode(kObjectRangeListRangeCountSlot)},
     {"ObjectRangeList_RemoveObjectRange", ObjectRangeListCode(kObjectRangeListRemoveObjectRangeSlot)},
-    {"ObjectRangeList_Remove", kObjectRangeListRemoveCode},
+    {"ObjectRangeList_Remove", kObjectRangeList_Remove},
     {"ObjectRangeListWithFlags_EachObjectRangeWithFlags",
      ObjectRangeListCode(kObjectRangeListWithFlagsEachObjectRangeWithFlagsSlot)},
     {"ObjectRangeListWithFlags_AddRangeWithFlagsLast",
@@ -309,7 +306,7 @@ const RoutineName kRoutineNames[] = {
 
 void InstallObjectRangeListRoutines() {
   RegisterSystemRoutines(kRoutines);
-  NativeCodeTable::RegisterSystemRoutine(kObjectRangeListRemoveCode, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+  NativeCodeTable::RegisterSystemRoutine(kObjectRangeList_Remove, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
     ObjectRangeList_Remove(Ref(s), Ref(a.words[0]));
     return 0;
   });

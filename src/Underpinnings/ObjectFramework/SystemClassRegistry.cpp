@@ -280,6 +280,7 @@ constexpr SystemMethod kObjectOperations[] = {
     {operation_Name.Value(), N, kObject_Name},
     {operation_SetName.Value(), N, kObject_SetName},
     {operation_Acclimatize.Value(), N, kObject_DoNothing},
+    {operation_Reinitialize.Value(), N, kObject_DoNothing},
     {operation_Finalize.Value(), N, kObject_DoNothing},
     {operation_Copying.Value(), N, kObject_DoNothing},
     {operation_Init.Value(), N, kObject_Init},
@@ -512,6 +513,7 @@ constexpr SystemMethod kActorOperations[] = {
     {operation_WaitForSemaphore.Value(), N, ActorCode(6)},
     {operation_ForUser.Value(), N, ActorCode(7)},
     {operation_SetForUser.Value(), N, ActorCode(8)},
+    {operation_Main.Value(), N, kObject_DoNothing},
     {operation_Priority.Value(), N, ActorCode(9)},
     {operation_SetPriority.Value(), N, ActorCode(10)},
     {operation_Resume.Value(), N, ActorCode(11)},
@@ -623,7 +625,6 @@ constexpr SystemMethod kIndexicalInstallerOperations[] = {
 };
 // CanInstallSelf (777), the mixin of installable items, and
 // InstallSpecifier (782): install, receiver, fallback.
-constexpr uint16_t kCanInstallSelfPrecedence[] = {1};
 constexpr SystemMethod kCanInstallSelfOperations[] = {
     {operation_FinishInstallingSelf.Value(), N, kObject_DoNothing},
     {operation_InstallSelf.Value(), N, PackageActivityCode(kCanInstallSelfInstallSelfSlot)},
@@ -750,14 +751,15 @@ constexpr SystemMethod kFlattenerClassOperations[] = {
     {operation_WriteFrozenObject.Value(), N, FlattenerWriterCode(kFlattenerWriteFrozenObjectSlot)},
 };
 
-constexpr uint16_t kObjectRangeListPrecedence[] = {81, 42, 1};
-constexpr uint16_t kObjectRangeListWithFlagsPrecedence[] = {1345, 81, 42, 1};
+constexpr uint16_t kObjectRangeListPrecedence[] = {81, 65, 42, 1};
+constexpr uint16_t kObjectRangeListWithFlagsPrecedence[] = {1345, 81, 65, 42, 1};
 constexpr uint8_t kObjectRangeListFields[] = {kStrongObjectWord, kStrongObjectWord};
 constexpr uint8_t kObjectRangeListWithFlagsFields[] = {kStrongObjectWord};
 constexpr SystemMethod R(ObjectRangeListSlot slot, uint32_t number) { return {number, N, ObjectRangeListCode(slot)}; }
 constexpr SystemMethod kObjectRangeListOperations[] = {
     R(kObjectRangeListCountSlot, 0xb),
     R(kObjectRangeListAtSlot, 0xe),
+    {0x14, N, kObjectRangeList_Remove},  // Remove
     R(kObjectRangeListEachSlot, 0x1016),
     R(kObjectRangeListInitSlot, 0x10de),
     R(kObjectRangeListAddOneLastSlot, 0x1390),
@@ -1037,11 +1039,9 @@ constexpr SystemMethod kIntrinsicNumberListOperations[] = {
 constexpr uint16_t kDenseObjectListPrecedence[] = {20, 81, 65, 486, 42, 329, 1};
 
 // HasCount (42), HasIterator (65) and HasIndexing (81): mixins without fields.
-constexpr uint16_t kHasCountPrecedence[] = {1};
 constexpr SystemMethod kHasCountOperations[] = {
     {operation_HasElements.Value(), N, HasIndexingCode(0)},
 };
-constexpr uint16_t kHasIteratorPrecedence[] = {1};
 constexpr SystemMethod kHasIteratorOperations[] = {
     {operation_FindByName.Value(), N, HasIndexingCode(1)},
     {operation_FirstNonNil.Value(), N, HasIndexingCode(2)},
@@ -1049,7 +1049,6 @@ constexpr SystemMethod kHasIteratorOperations[] = {
     {operation_CollectUnique.Value(), N, HasIndexingCode(4)},
     {operation_Collect.Value(), N, HasIndexingCode(5)},
 };
-constexpr uint16_t kHasIndexingPrecedence[] = {65, 1};
 constexpr SystemMethod kHasIndexingOperations[] = {
     {operation_Search.Value(), N, HasIndexingCode(6)},
     {operation_Each.Value(), N, HasIndexingCode(7)},
@@ -1132,7 +1131,6 @@ constexpr uint16_t kInfiniteListPrecedence[] = {20, 81, 65, 486, 42, 329, 1};
 constexpr SystemMethod kInfiniteListOperations[] = {
     {operation_At.Value(), N, ListVariantCode(6)},
 };
-constexpr uint16_t kHasSortKeysPrecedence[] = {1};
 constexpr SystemMethod kHasSortKeysOperations[] = {
     {operation_CompareItems.Value(), N, ListVariantCode(7)},
     {operation_SecondarySortKeys.Value(), N, kObject_DoNothing},
@@ -1140,7 +1138,6 @@ constexpr SystemMethod kHasSortKeysOperations[] = {
 
 // The sorted lists: the mixin SortedList (143), and AlphabeticalList (293)
 // and NumericalList (645), which are also ObjectLists.
-constexpr uint16_t kSortedListPrecedence[] = {1};
 constexpr SystemMethod kSortedListOperations[] = {
     {operation_Sorted.Value(), N, SortedListCode(0)},
     {operation_AddSorted.Value(), N, SortedListCode(1)},
@@ -1251,7 +1248,7 @@ constexpr SystemMethod kBufferClassOperations[] = {
 
 // Cachable (790): the values of a keyed cache; one field,
 // cachableCacheEntry; a mixin over the mixin AutoPurgeable (11).
-constexpr uint16_t kCachablePrecedence[] = {11, 1};
+constexpr uint16_t kCachablePrecedence[] = {11};
 constexpr uint8_t kCachableFields[] = {kIntegerWord};
 constexpr SystemMethod kCachableOperations[] = {
     {operation_CachableCacheEntry.Value(), 2 * kAutoWord, 0},
@@ -1415,7 +1412,6 @@ constexpr SystemMethod kROMVolumeImportTableOperations[] = {
 };
 
 // RenumberingSensitive (772), a mixin -----------------------------------------------------
-constexpr uint16_t kRenumberingSensitivePrecedence[] = {1};
 constexpr SystemMethod kRenumberingSensitiveOperations[] = {
     {operation_Reinitialize.Value(), N, kRenumberingSensitive_Reinitialize},
 };
@@ -1716,7 +1712,6 @@ constexpr uint16_t kAbbreviatedClassPrecedence[] = {1};
 // The mixin PrivateHandlesGenerationsItself (1315) has no superclass and no
 // methods here; its row lets searches through the persistent clusters'
 // precedence lists pass it.
-constexpr uint16_t kPrivateHandlesGenerationsItselfPrecedence[] = {1};
 // Its two calls from the cluster at every commit and abort; by default
 // nothing is committed or aborted.
 constexpr SystemMethod kPrivateHandlesGenerationsItselfOperations[] = {
@@ -1830,7 +1825,6 @@ constexpr SystemMethod kTracksMovesOperations[] = {
     {operation_Init.Value(), N, kTracksMemoryManagerMoves_Init},
     {operation_MoveMemoryBlock.Value(), N, kTracksMemoryManagerMoves_MoveMemoryBlock},
 };
-constexpr uint16_t kAutoPurgeablePrecedence[] = {1};
 constexpr SystemMethod kAutoPurgeableOperations[] = {
     {operation_Purge.Value(), N, kAutoPurgeable_Purge},
 };
@@ -1910,8 +1904,6 @@ constexpr SystemMethod kTimerIntrinsics[] = {
     {intrinsic_StopTimerNow.Value(), N, TimerCode(14)},
     {intrinsic_NowHighLow.Value(), N, TimerCode(15)},
 };
-constexpr uint16_t kWantsPowerEventsPrecedence[] = {1};
-constexpr uint16_t kHasReinitializePrecedence[] = {1};
 // The list of its persistent cluster: joined at Init and Copying, left at
 // Finalize.
 constexpr SystemMethod kHasReinitializeOperations[] = {
@@ -1922,13 +1914,12 @@ constexpr SystemMethod kHasReinitializeOperations[] = {
 // The other mixins of the runtime, none with fields: FilingChoice (329) and
 // CanBeFiled (344, a FilingChoice), HasGoTo (647), HasAddress (656) and
 // HasContent (657).
-constexpr uint16_t kFilingChoicePrecedence[] = {1};
 constexpr SystemMethod kFilingChoiceOperations[] = {
     {operation_CanFileIntoFileCabinet.Value(), N, kObject_AnswerZero},
     {operation_FileTo.Value(), N, kFilingChoice_FileTo},
     {operation_FilingChoiceImage.Value(), N, kFilingChoice_FilingChoiceImage},
 };
-constexpr uint16_t kCanBeFiledPrecedence[] = {329, 1};
+constexpr uint16_t kCanBeFiledPrecedence[] = {329};
 constexpr SystemMethod kCanBeFiledOperations[] = {
     {operation_SetUpInstallEntryForCopy.Value(), N, kCanBeFiled_SetUpInstallEntryForCopy},
     {operation_NeedsInstallEntry.Value(), N, kCanBeFiled_NeedsInstallEntry},
@@ -1938,12 +1929,10 @@ constexpr SystemMethod kCanBeFiledOperations[] = {
     {operation_Finalize.Value(), N, kCanBeFiled_Finalize},
     {operation_Copying.Value(), N, kCanBeFiled_Copying},
 };
-constexpr uint16_t kHasGoToPrecedence[] = {1};
 constexpr SystemMethod kHasGoToOperations[] = {
     {operation_GoToVia.Value(), N, kHasGoTo_GoToVia},
     {operation_CanGoTo.Value(), N, kObject_AnswerTrue},
 };
-constexpr uint16_t kHasAddressPrecedence[] = {1};
 constexpr SystemMethod kHasAddressOperations[] = {
     {operation_DateReceivedAsText.Value(), N, kObject_AnswerZero},
     {operation_DateSentAsText.Value(), N, kObject_AnswerZero},
@@ -1953,11 +1942,16 @@ constexpr SystemMethod kHasAddressOperations[] = {
     {operation_DateAsText.Value(), N, kHasAddress_DateAsText},
     {operation_SenderOrRecipientName.Value(), N, kObject_AnswerZero},
 };
-constexpr uint16_t kHasContentPrecedence[] = {1};
 constexpr SystemMethod kHasContentOperations[] = {
     {operation_ShortContentDescription.Value(), N, kHasContent_ShortContentDescription},
     {operation_Subject.Value(), N, kObject_AnswerZero},
     {operation_TypeDescription.Value(), N, kObject_AnswerZero},
+};
+// Powering up and down do nothing unless a class that wants power events
+// overrides them.
+constexpr SystemMethod kWantsPowerEventsOperations[] = {
+    {operation_PoweringUp.Value(), N, kObject_DoNothing},
+    {operation_PoweringDown.Value(), N, kObject_DoNothing},
 };
 constexpr uint16_t kRTCRolloverWatcherPrecedence[] = {592, 83, 1};
 constexpr SystemMethod kRTCRolloverWatcherOperations[] = {
@@ -2048,7 +2042,6 @@ constexpr SystemMethod kSystemOperations[] = {
 // CanPreventReboot (161): a mixin without fields whose instances keep
 // themselves in the list that SystemCanReboot asks (Underpinnings/Packages
 // enters the routines).
-constexpr uint16_t kCanPreventRebootPrecedence[] = {1};
 constexpr SystemMethod kCanPreventRebootOperations[] = {
     {operation_CanReboot.Value(), N, PackageActivityCode(kCanPreventRebootCanRebootSlot)},
     {operation_Reinitialize.Value(), N, PackageActivityCode(kCanPreventRebootReinitializeSlot)},
@@ -2420,7 +2413,6 @@ constexpr uint16_t kSortedInputListPrecedence[] = {143, 20, 81, 65, 486, 42, 329
 constexpr SystemMethod kSortedInputListOperations[] = {
     {0x2c4, N, InputCode(21)},  // CompareItems
 };
-constexpr uint16_t kAcceptsTypingPrecedence[] = {1};
 constexpr SystemMethod kAcceptsTypingOperations[] = {
     {operation_Activate.Value(), N, kObject_DoNothing},
     {operation_Deactivate.Value(), N, kObject_DoNothing},
@@ -2866,18 +2858,18 @@ const SystemClass kSystemClasses[] = {
     {ClusterList_, "ClusterList", kClusterListPrecedence, {}, {}, kClusterListOperations, {}, {}, kCWI},
     {ObjectList_, "ObjectList", kObjectListPrecedence, {}, {}, kObjectListOperations, {}, kObjectListIntrinsics, kCWI},
     {Buffer_, "Buffer", kBufferPrecedence, {}, {}, kBufferOperations, kBufferClassOperations, {}, kCWI},
-    {HasCount_, "HasCount", kHasCountPrecedence, {}, {}, kHasCountOperations, {}, {}, kCWI},
+    {HasCount_, "HasCount", {}, {}, {}, kHasCountOperations, {}, {}, kCWI},
     {JournalStamp_, "JournalStamp", kJournalStampPrecedence, {}, kJournalStampFields, kJournalStampOperations, {},
      {}, kCWI},
-    {HasIterator_, "HasIterator", kHasIteratorPrecedence, {}, {}, kHasIteratorOperations, {}, {}, kCWI},
-    {HasIndexing_, "HasIndexing", kHasIndexingPrecedence, {}, {}, kHasIndexingOperations, {}, {}, kCWI},
+    {HasIterator_, "HasIterator", {}, {}, {}, kHasIteratorOperations, {}, {}, kCWI},
+    {HasIndexing_, "HasIndexing", {}, {}, {}, kHasIndexingOperations, {}, {}, kCWI},
     {ClassNumber(84), "SortedInputList", kSortedInputListPrecedence, {}, {}, kSortedInputListOperations, {}, {},
      kCWI},
     {RecordedInput_, "RecordedInput", kRecordedInputPrecedence, {}, kRecordedInputFields, kRecordedInputOperations,
      {}, {}, kCWI},
     {DataList_, "DataList", kFixedListSubclassPrecedence, {}, kDataListFields, kDataListOperations, {}, {},
      kCWI},
-    {SortedList_, "SortedList", kSortedListPrecedence, {}, {}, kSortedListOperations, {}, {}, kCWI},
+    {SortedList_, "SortedList", {}, {}, {}, kSortedListOperations, {}, {}, kCWI},
     {ClassNumber(159), "InputQueueMonitor", kInputQueueMonitorPrecedence, {}, kInputQueueMonitorFields,
      kInputQueueMonitorOperations, {}, {}, kCWI},
     {Exceptions_, "Exceptions", kExceptionsPrecedence, {}, {}, {}, {}, kExceptionsIntrinsics, kCWI},
@@ -2897,13 +2889,13 @@ const SystemClass kSystemClasses[] = {
      kAlphabeticalListIntrinsics, kCWI},
     {ScriptedMethod_, "ScriptedMethod", kScriptedMethodPrecedence, {}, kScriptedMethodFields, {}, {},
      kScriptedMethodIntrinsics, kCWI},
-    {HasSortKeys_, "HasSortKeys", kHasSortKeysPrecedence, {}, {}, kHasSortKeysOperations, {}, {}, kCWI},
+    {HasSortKeys_, "HasSortKeys", {}, {}, {}, kHasSortKeysOperations, {}, {}, kCWI},
     {InputQueue_, "InputQueue", kInputQueuePrecedence, {}, kInputQueueFields, kInputQueueOperations, {},
      kInputQueueIntrinsics, kCWI},
     {Announcement_, "Announcement", kAnnouncementPrecedence, {}, {}, kAnnouncementOperations, {}, kAnnouncementIntrinsics,
      kCWI},
     {Collection_, "Collection", kCollectionPrecedence, {}, {}, kCollectionOperations, {}, {}, kCWI},
-    {AcceptsTyping_, "AcceptsTyping", kAcceptsTypingPrecedence, {}, {}, kAcceptsTypingOperations, {}, kAcceptsTypingIntrinsics, kCWI},
+    {AcceptsTyping_, "AcceptsTyping", {}, {}, {}, kAcceptsTypingOperations, {}, kAcceptsTypingIntrinsics, kCWI},
     {ScriptClass_, "ScriptClass", kScriptClassPrecedence, {}, {}, kScriptClassOperations, {}, {}, kCWI},
     {HashTable_, "HashTable", kHashTablePrecedence, {}, kHashTableFields, kHashTableOperations, {}, {}, kCWI},
     {ClassOperationNumberList_, "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},
@@ -2949,7 +2941,7 @@ const SystemClass kSystemClasses[] = {
     {ByteList_, "ByteList", kFixedListSubclassPrecedence, {}, {}, kByteListOperations, {}, {}, kCWI},
     {Flattener_, "Flattener", kFlattenerPrecedence, {}, kFlattenerFields, kFlattenerOperations,
      kFlattenerClassOperations, {}, kCWI},
-    {RenumberingSensitive_, "RenumberingSensitive", kRenumberingSensitivePrecedence, {}, {}, kRenumberingSensitiveOperations,
+    {RenumberingSensitive_, "RenumberingSensitive", {}, {}, {}, kRenumberingSensitiveOperations,
      {}, {}, kCWI},
     {Cachable_, "Cachable", kCachablePrecedence, {}, kCachableFields, kCachableOperations, {}, {}, kCWI},
     {ShortIntegerList_, "ShortIntegerList", kFixedListSubclassPrecedence, {}, {}, kShortIntegerListOperations, {}, {},
@@ -2970,13 +2962,13 @@ const SystemClass kSystemClasses[] = {
     // a volume's abbreviated-class table): weak elements, written by whoever
     // makes it. The number is the system's; the name is ours.
     {WeakObjectList_, "WeakObjectList", kClusterListPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {CanPreventReboot_, "CanPreventReboot", kCanPreventRebootPrecedence, {}, {}, kCanPreventRebootOperations, {},
+    {CanPreventReboot_, "CanPreventReboot", {}, {}, {}, kCanPreventRebootOperations, {},
      kCanPreventRebootIntrinsics, kCWI},
     {InstallationQueue_, "InstallationQueue", kInstallationQueuePrecedence, {}, kInstallationQueueFields,
      kInstallationQueueOperations, {}, {}, kCWI},
     {IndexicalInstaller_, "IndexicalInstaller", kIndexicalInstallerPrecedence, {}, kIndexicalInstallerFields,
      kIndexicalInstallerOperations, {}, {}, kCWI},
-    {CanInstallSelf_, "CanInstallSelf", kCanInstallSelfPrecedence, {}, {}, kCanInstallSelfOperations, {}, {}, kCWI},
+    {CanInstallSelf_, "CanInstallSelf", {}, {}, {}, kCanInstallSelfOperations, {}, {}, kCWI},
     {InstallSpecifier_, "InstallSpecifier", kInstallSpecifierPrecedence, {}, kInstallSpecifierFields,
      kInstallSpecifierOperations, {}, {}, kCWI},
     {ClassNumberInstaller_, "ClassNumberInstaller", kInstallSpecifierPrecedence, {}, kClassNumberInstallerFields,
@@ -3001,7 +2993,7 @@ const SystemClass kSystemClasses[] = {
      kClassWithFieldsOperations, {}, {}, kCWI},
     {TracksMemoryManagerMoves_, "TracksMemoryManagerMoves", kTracksMovesPrecedence, {}, {}, kTracksMovesOperations, {}, {},
      kCWI},
-    {AutoPurgeable_, "AutoPurgeable", kAutoPurgeablePrecedence, {}, {}, kAutoPurgeableOperations, {}, {}, kCWI},
+    {AutoPurgeable_, "AutoPurgeable", {}, {}, {}, kAutoPurgeableOperations, {}, {}, kCWI},
     {CanAccessWhileMoving_, "CanAccessWhileMoving", kCanAccessWhileMovingPrecedence, {}, {},
      kCanAccessWhileMovingOperations, kCanAccessWhileMovingClassOperations, kCanAccessWhileMovingIntrinsics, kCWI},
     {UnlinkedClassWithInstances_, "UnlinkedClassWithInstances", kUnlinkedClassWithInstancesPrecedence, {},
@@ -3035,7 +3027,7 @@ const SystemClass kSystemClasses[] = {
      kCliqueNameTableOperations, {}, {}, kCWI},
     {CliqueTable_, "CliqueTable", kCliqueTablePrecedence, {}, kCliqueTableFields, kCliqueTableOperations, {},
      kCliqueTableIntrinsics, kCWI},
-    {PrivateHandlesGenerationsItself_, "PrivateHandlesGenerationsItself", kPrivateHandlesGenerationsItselfPrecedence, {}, {},
+    {PrivateHandlesGenerationsItself_, "PrivateHandlesGenerationsItself", {}, {}, {},
      kPrivateHandlesGenerationsItselfOperations, {}, {}, kCWI},
     {AbbreviatedClass_, "AbbreviatedClass", kAbbreviatedClassPrecedence, {}, {}, kAbbreviatedClassOperations,
      kAbbreviatedClassClassOperations, {}, kCWI},
@@ -3089,12 +3081,12 @@ const SystemClass kSystemClasses[] = {
      {}, {}, kCWI},
     {BackupPackageContents_, "BackupPackageContents", kBackupPackageContentsPrecedence, {}, kBackupPackageContentsFields,
      kBackupPackageContentsOperations, {}, {}, kCWI},
-    {HasReinitialize_, "HasReinitialize", kHasReinitializePrecedence, {}, {}, kHasReinitializeOperations, {}, {}, kCWI},
-    {FilingChoice_, "FilingChoice", kFilingChoicePrecedence, {}, {}, kFilingChoiceOperations, {}, {}, kCWI},
+    {HasReinitialize_, "HasReinitialize", {}, {}, {}, kHasReinitializeOperations, {}, {}, kCWI},
+    {FilingChoice_, "FilingChoice", {}, {}, {}, kFilingChoiceOperations, {}, {}, kCWI},
     {CanBeFiled_, "CanBeFiled", kCanBeFiledPrecedence, {}, {}, kCanBeFiledOperations, {}, {}, kCWI},
-    {HasGoTo_, "HasGoTo", kHasGoToPrecedence, {}, {}, kHasGoToOperations, {}, {}, kCWI},
-    {HasAddress_, "HasAddress", kHasAddressPrecedence, {}, {}, kHasAddressOperations, {}, {}, kCWI},
-    {HasContent_, "HasContent", kHasContentPrecedence, {}, {}, kHasContentOperations, {}, {}, kCWI},
+    {HasGoTo_, "HasGoTo", {}, {}, {}, kHasGoToOperations, {}, {}, kCWI},
+    {HasAddress_, "HasAddress", {}, {}, {}, kHasAddressOperations, {}, {}, kCWI},
+    {HasContent_, "HasContent", {}, {}, {}, kHasContentOperations, {}, {}, kCWI},
     {StorageCard_, "StorageCard", kStorageCardPrecedence, {}, kStorageCardFields, kStorageCardOperations, {}, {},
      kCWI},
     {CardSlot_, "CardSlot", kCardSlotPrecedence, {}, kCardSlotFields, kCardSlotOperations, {}, {}, kCWI},
@@ -3103,7 +3095,7 @@ const SystemClass kSystemClasses[] = {
     {Host_, "Host", kHostPrecedence, {}, {}, kHostOperations, {}, {}, kCWI},
     {WindowsHost_, "WindowsHost", kWindowsHostPrecedence, {}, {}, kWindowsHostOperations, {}, {}, kCWI},
     {StoreroomShelf_, "StoreroomShelf", kStoreroomShelfPrecedence, {}, {}, {}, {}, {}, kCWI},
-    {WantsPowerEvents_, "WantsPowerEvents", kWantsPowerEventsPrecedence, {}, {}, {}, {}, {}, kCWI},
+    {WantsPowerEvents_, "WantsPowerEvents", {}, {}, {}, kWantsPowerEventsOperations, {}, {}, kCWI},
     {MemoryDevice_, "MemoryDevice", kMemoryDevicePrecedence, {}, kMemoryDeviceFields, kMemoryDeviceOperations, {},
      {}, kCWI},
     {RTCRolloverWatcher_, "RTCRolloverWatcher", kRTCRolloverWatcherPrecedence, {}, {}, kRTCRolloverWatcherOperations,

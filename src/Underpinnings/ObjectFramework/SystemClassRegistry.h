@@ -485,6 +485,9 @@ enum ObjectRangeListSlot : uint32_t {
   kObjectRangeListWithFlagsAddOneWithFlagsLastSlot,
 };
 constexpr CodeWord ObjectRangeListCode(ObjectRangeListSlot slot) { return kObjectRangeListFirst + uint32_t(slot); }
+// HasIndexing's Remove, which the object range lists answer themselves
+// (outside the lists' block).
+inline constexpr CodeWord kObjectRangeList_Remove = SystemCode(7400);
 // Flattener's operations (Init, Finalize), then its class operations.
 inline constexpr CodeWord kFlattenerFirst = SystemCode(3020);
 enum FlattenerSlot : uint32_t {

@@ -1,5 +1,6 @@
 // The simulator's image file keeps every indexical locator the boot is
-// told of: its own by position, the other layers' by name.
+// told of: its own by position, the other layers' by name; its stamp names
+// the routines its code words were bound to.
 #include "Environments/Windows/SystemImageFile.h"
 
 #include <gtest/gtest.h>
@@ -73,6 +74,37 @@ TEST(SystemImageFileTest, MalformedOtherIndexicalsAreRefusedWithTheirReason) {
     EXPECT_FALSE(DecodeSystemImageFile(c.bytes, error));
     EXPECT_EQ(error, c.error);
   }
+}
+
+// The stamp follows every routine name and code word the image was bound
+// against: a program that entered any routine otherwise refuses the file.
+TEST(SystemImageFileTest, TheStampChangesWithAnyRoutineNameOrCodeWord) {
+  const std::map<std::string, CodeWord> bound = {{"Object_Implements", SystemCode(270)},
+                                                 {"Semaphore_RunSoon", SystemCode(320)}};
+  const uint32_t stamp = SystemImageBuildStamp(bound);
+  EXPECT_EQ(SystemImageBuildStamp(std::map<std::string, CodeWord>(bound)), stamp);
+  struct Case {
+    const char* what;
+    std::map<std::string, CodeWord> routines;
+  } cases[] = {
+      {"another code word", {{"Object_Implements", SystemCode(271)}, {"Semaphore_RunSoon", SystemCode(320)}}},
+      {"another name", {{"Object_Implement", SystemCode(270)}, {"Semaphore_RunSoon", SystemCode(320)}}},
+      {"a routine more",
+       {{"Object_Implements", SystemCode(270)}, {"Semaphore_RunSoon", SystemCode(320)}, {"X_Y", SystemCode(9)}}},
+      {"a routine less", {{"Object_Implements", SystemCode(270)}}},
+      {"a name's letters moved to the next", {{"Object_ImplementsS", SystemCode(270)}, {"emaphore_RunSoon", SystemCode(320)}}},
+      {"none", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_NE(SystemImageBuildStamp(c.routines), stamp);
+  }
+}
+
+TEST(SystemImageFileTest, BytesThatAreNoLinkedImageGiveNoFile) {
+  std::string error;
+  EXPECT_FALSE(SystemImageFileFromObject({'n', 'o', 't'}, error));
+  EXPECT_NE(error, "");
 }
 
 }  // namespace

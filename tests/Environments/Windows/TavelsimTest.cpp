@@ -247,7 +247,7 @@ TEST_F(TavelsimTest, APackageFileNamedOnTheCommandLineIsInstalledAfterTheBoot) {
 // package without a name cannot be looked up). Without a restart they stay
 // (the test above).
 TEST_F(TavelsimTest, ARestartDropsTheLibraryEntriesOfPackagesNotInstalledUnderTheirName) {
-  fs::remove(dir / "System.o");  // the hand-written package is the written image's
+  fs::remove(dir / "System.o");  // booted from the image file
   testsupport::WriteFile(dir / "x.package", HandWrittenPackage());
   ResetPackageAssociations();
   static std::vector<PackageAssociation> beforeRestart;
@@ -267,11 +267,11 @@ TEST_F(TavelsimTest, ARestartDropsTheLibraryEntriesOfPackagesNotInstalledUnderTh
   EXPECT_TRUE(afterRestart.empty());
 }
 
-// Either image boots without a send that finds no method: the written one
-// once stamped its package contents through clock intrinsics it lacked.
+// Either image boots without a send that finds no method: the linked one
+// and the image file written from it.
 TEST_F(TavelsimTest, EitherImageBootsWithoutAComplaintOfAMissingMethod) {
   for (const bool linked : {true, false}) {
-    SCOPED_TRACE(linked ? "linked image" : "written image");
+    SCOPED_TRACE(linked ? "linked image" : "image file");
     if (!linked) fs::remove(dir / "System.o");
     std::string err;
     {

@@ -110,7 +110,6 @@ struct Accepted {
 constexpr const char* kStreamMixin =
     "the linked image's streams mix in Stream (1668), which declares Flush and the typed reads and writes for "
     "every stream; the rows give them to PositionStream itself, with the same routines";
-constexpr const char* kMixinList = "a mixin's compiled list names the mixin alone, not Object (or its own mixins)";
 constexpr const char* kLocaleMixin =
     "HasLocale declares LocaleCode for every object of a locale; it has no row, as the locale's other classes";
 const Accepted kAccepted[] = {
@@ -120,35 +119,6 @@ const Accepted kAccepted[] = {
     {"PositionStream: operations only in the row: 0x3d9 0x13e2 0x13e3 0x13e4 0x13e5 0x2a50 0x2a51 0x2a52 0x2a53 0x2a54 "
      "0x2a55",
      kStreamMixin},
-    {"Object: operations only in the image: 0x10db", "Reinitialize is declared by the root class (it does nothing)"},
-    {"Actor: operations only in the image: 0x3e4",
-     "Main is declared by Actor (doing nothing), so that every kind of actor can have its own"},
-    {"HasCount: ancestors only in the row: 1", kMixinList},
-    {"HasIterator: ancestors only in the row: 1", kMixinList},
-    {"HasIndexing: ancestors only in the row: 1 65", kMixinList},
-    {"SortedList: ancestors only in the row: 1", kMixinList},
-    {"HasSortKeys: ancestors only in the row: 1", kMixinList},
-    {"AcceptsTyping: ancestors only in the row: 1", kMixinList},
-    {"RenumberingSensitive: ancestors only in the row: 1", kMixinList},
-    {"CanPreventReboot: ancestors only in the row: 1", kMixinList},
-    {"CanInstallSelf: ancestors only in the row: 1", kMixinList},
-    {"PrivateHandlesGenerationsItself: ancestors only in the row: 1", kMixinList},
-    {"HasReinitialize: ancestors only in the row: 1", kMixinList},
-    {"FilingChoice: ancestors only in the row: 1", kMixinList},
-    {"CanBeFiled: ancestors only in the row: 1", kMixinList},
-    {"HasGoTo: ancestors only in the row: 1", kMixinList},
-    {"HasAddress: ancestors only in the row: 1", kMixinList},
-    {"HasContent: ancestors only in the row: 1", kMixinList},
-    {"WantsPowerEvents: ancestors only in the row: 1", kMixinList},
-    {"AutoPurgeable: ancestors only in the row: 1", kMixinList},
-    {"Cachable: ancestors only in the row: 1", kMixinList},
-    {"Cache: operations only in the row: 0x103b", "Clear is declared by FixedList, which Cache does not inherit"},
-    {"ObjectRangeList: ancestors only in the image: 65",
-     "HasIndexing mixes in HasIterator, which declares Each; the row leaves it out"},
-    {"ObjectRangeListWithFlags: ancestors only in the image: 65",
-     "HasIndexing mixes in HasIterator, which declares Each; the row leaves it out"},
-    {"ObjectRangeList: operations only in the image: 0x14",
-     "HasIndexing declares Remove without a method, so the linked class answers it itself"},
     {"System: ancestors only in the image: 1488 1642",
      "HasMemoryStatus declares the memory state for System and MemoryDevice, HasIndexedTime the indexed time "
      "for System and the timed events; the rows give the operations to each class itself"},
@@ -158,11 +128,10 @@ const Accepted kAccepted[] = {
     {"MemoryDevice: class operations only in the image: 0x16 0x38 0x39 0x3b 0x3c 0x65",
      "the card side of a full backup runs only on the linked image; the written image has no backup class"},
     {"StorageCard: ancestors only in the image: 203 1488", "a storage card is a memory device"},
-    {"WantsPowerEvents: operations only in the image: 0xa69 0xa6a",
-     "PoweringUp and PoweringDown do nothing unless a class that wants power events overrides them"},
     {"SystemLocale: ancestors only in the image: 728", kLocaleMixin},
     {"NumberFormatter: ancestors only in the image: 728", kLocaleMixin},
     {"SystemNumberFormatter: ancestors only in the image: 728", kLocaleMixin},
+    {"Cache: operations only in the row: 0x103b", "Clear is declared by FixedList, which Cache does not inherit"},
     {"SimpleObjectDictionary: operations only in the row: 0x352 0xa90",
      "AddToDictionary and GetFromDictionary are Dictionary's"},
     {"InputEditStamp: ancestors only in the row: 38", "the stamp it is one of has no definition yet"},

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "Boot/PlatformSpecification.h"
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
@@ -20,7 +19,8 @@ constexpr int kOwnReinitialize = 3;
 // The system's classes, RenumberingSensitive among them, and below them:
 // a class with a Reinitialize of its own (40), a table that mixes in
 // RenumberingSensitive above it (41), one whose class has no other
-// Reinitialize (42), and one that overrides the mixin's (43).
+// Reinitialize than the root class's, which does nothing (42), and one
+// that overrides the mixin's (43).
 class RenumberingSensitiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -68,8 +68,9 @@ TEST_F(RenumberingSensitiveTest, ReinitializingRunsTheInheritedStepThenFinishRen
 TEST_F(RenumberingSensitiveTest, FinishRenumberingRunsWithoutAnInheritedStep) {
   ClearDebugLog();
   EXPECT_EQ(MethodsRunBy(world.World().NewObject(ClassNumber(42), 8)), (std::vector<int>{kFinishRenumbering}));
-  // The inherited step finds no method, which the simulator build reports.
-  EXPECT_EQ(DebugLogContains("method not found"), kSimulatorBuild);
+  // The inherited step is the root class's, which does nothing: no build
+  // reports a missing method.
+  EXPECT_FALSE(DebugLogContains("method not found"));
 }
 
 TEST_F(RenumberingSensitiveTest, AnOverridingClassRunsItsOwnReinitializeOnly) {

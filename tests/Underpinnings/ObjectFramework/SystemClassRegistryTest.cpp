@@ -14,16 +14,21 @@
 
 namespace {
 
+bool IsMixinRow(const SystemClass& row) { return row.precedence.empty() || row.precedence.back() != 1; }
+
 TEST(SystemClassRegistryTest, RowsAreRegular) {
   std::set<uint32_t> numbers;
   std::set<uint32_t> intrinsics;
   for (const SystemClass& row : SystemClasses()) {
     EXPECT_TRUE(numbers.insert(row.number.Value()).second) << row.name;
     EXPECT_NE(row.name, nullptr);
-    if (row.number != kObjectClass) {
-      ASSERT_FALSE(row.precedence.empty()) << row.name;
-      EXPECT_EQ(row.precedence.back(), 1) << row.name << " descends from Object";
-    }
+    // A class descends from Object; a mixin's list, as the compiled one,
+    // names only the mixins it mixes in.
+    if (row.number != kObjectClass && IsMixinRow(row))
+      for (uint16_t mixedIn : row.precedence) {
+        const SystemClass* other = FindSystemClass(ClassNumber(mixedIn));
+        EXPECT_TRUE(other && IsMixinRow(*other)) << row.name << " mixes in " << mixedIn;
+      }
     for (auto methods : {row.operations, row.classOperations, row.intrinsics})
       for (size_t i = 1; i < methods.size(); ++i) EXPECT_LT(methods[i - 1].number, methods[i].number) << row.name;
     for (const SystemMethod& intrinsic : row.intrinsics)
