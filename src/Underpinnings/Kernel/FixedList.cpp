@@ -383,14 +383,20 @@ void MoveElements(Address extra, uint32_t stride, uint32_t start, uint32_t numbe
 
 void ReplaceCountedElements(RAMReference self, uint32_t start, uint32_t numberOld, uint32_t numberNew,
                             const uint8_t* elements, uint32_t count) {
-  const uint64_t wantedCount = ReplacedCount(start, numberOld, numberNew, count);
   uint32_t stride = FixedListStride(self);
-  uint32_t newBytes = CheckedListBytes(wantedCount, stride);
-  uint32_t newCount = uint32_t(wantedCount);
-
   // Read after the stride, which may have sent Stride.
   ListInPlace list;
   bool inPlace = FixedListReadInPlace(self, list);
+  // A count beyond what the block holds (a damaged list) is taken as what
+  // it holds, so that no move of the elements reaches past the block.
+  if (stride != 0) {
+    const uint32_t held = (inPlace ? FixedListExtraSizeInPlace(list) : Object_ExtraSize(self)) / stride;
+    if (count > held) count = held;
+  }
+  const uint64_t wantedCount = ReplacedCount(start, numberOld, numberNew, count);
+  uint32_t newBytes = CheckedListBytes(wantedCount, stride);
+  uint32_t newCount = uint32_t(wantedCount);
+
   // Grow first, with slack, so that a failure leaves the list as it was.
   // A list that does not grow keeps its extra part as it is, so its size is
   // read only when the count rises.

@@ -183,6 +183,25 @@ TEST_F(FixedListTest, InsertionRemovalAndReplacementAllRestOnReplaceElementsAt) 
   }
 }
 
+// A damaged count word larger than the block: an edit takes the list as
+// holding what its block holds, moves nothing past the block, and stores
+// the count it leaves.
+TEST_F(FixedListTest, AnEditOfAListWhoseCountPassesItsBlockStaysInTheBlock) {
+  RAMReference list = ListOf({1, 2, 3});
+  RAMReference neighbour = ListOf({7, 8, 9});
+  const uint32_t held = Object_ExtraSize(list) / 4;
+  ASSERT_GE(held, 3u);
+  const Address header = DataOf(list) + 4 * kFixedWords;
+  Board::Store32(header, (HeaderWord(list) & ~ObjectExtraListFormat::numElementsMask) | 973048);
+  Send(list, kRemoveAtOperation, 1);
+  EXPECT_EQ(Send(list, kCountOperation), held - 1);
+  std::vector<uint32_t> words = Words(list);
+  ASSERT_GE(words.size(), 2u);
+  EXPECT_EQ(words[0], 2u);
+  EXPECT_EQ(words[1], 3u);
+  EXPECT_EQ(Words(neighbour), (std::vector<uint32_t>{7, 8, 9}));
+}
+
 TEST_F(FixedListTest, AppendsGrowByEightStridesRemovalNeverShrinksAndSetCountSizesExactly) {
   RAMReference list = New();
   Send(list, kSetCountOperation, 4);
