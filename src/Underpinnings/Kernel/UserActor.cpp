@@ -126,7 +126,10 @@ void ScheduleIdle(RAMReference idleTimer, uint32_t nextIdleTime) {
 
 // One round of the loop, from the wait for the input semaphore to the yield.
 void Round(RAMReference idleTimer, RAMReference& scene) {
-  ObjectMethod(inputSemaphore.Value(), kAccessAllOperation);
+  // The semaphore is the one CreateUserActor made: it is waited on directly,
+  // so that a damaged class table cannot take the wait away and leave the
+  // loop spinning without ever yielding.
+  Semaphore_AccessAll(inputSemaphore);
   mustPowerDown = 0;
   const bool sceneChanged = DispatchInputs(scene);
   Semaphore_CheckPendingRun(true);
@@ -147,7 +150,8 @@ void Round(RAMReference idleTimer, RAMReference& scene) {
     CheckLowMemoryOften();
     ScheduleIdle(idleTimer, nextIdleTime);
   }
-  RunNext();
+  // The yield, like the wait, goes to the kernel's own scheduler directly.
+  if (!iScheduler.IsNil()) Scheduler_SwitchTo(iScheduler, nilObject);
 }
 
 // After a failure in an input's handler the input is still the loop's: it
