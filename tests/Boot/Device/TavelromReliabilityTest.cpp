@@ -31,7 +31,9 @@ class TavelromReliabilityTest : public tavelromtest::TavelromTest {
   std::unique_ptr<Console> StartAtThePrompt(std::vector<std::string> args = {}) {
     args.insert(args.begin(), {"--option-button", "--flash", Flash()});
     std::unique_ptr<Console> console = Start(args);
-    if (console && console->Ok()) console->ReadUntil("<ZUZ>", 20000);
+    // The wait only guards against a hang: on a machine loaded by the other
+    // tests the monitor's first prompt can take longer than 20 s.
+    if (console && console->Ok()) console->ReadUntil("<ZUZ>", 60000);
     return console;
   }
   void Feed(const std::vector<std::string>& args) {
