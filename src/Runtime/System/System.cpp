@@ -527,7 +527,9 @@ const Routine kRoutines[] = {
        WriteVaultFields(copy);
        return 0;
      }},
-    {SystemObjectCode(18), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},  // SuggestionSearchStatus
+    // SuggestionSearchStatus: no text, the system object's as every purger's
+    // by default.
+    {SystemObjectCode(18), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
     {SystemObjectCode(19), &Figure<System_BytesNeededToRecoverFromLowMemory>},
     {SystemObjectCode(20), &Figure<System_DisplayedTotalFreeBytes>},
     {SystemObjectCode(21), &Figure<System_TotalSize>},
@@ -663,6 +665,7 @@ const RoutineName kRoutineNames[] = {
     {"System_HardwareKeyboardPresent", SystemObjectCode(45)},
     {"System_SetHardwareKeyboardPresent", SystemObjectCode(46)},
     {"System_SuggestionSearchStatus", SystemObjectCode(18)},
+    {"CanOfferPurgingSuggestions_SuggestionSearchStatus", SystemObjectCode(18)},
     {"System_BytesNeededToRecoverFromLowMemory", SystemObjectCode(19)},
     {"System_DisplayedTotalFreeBytes", SystemObjectCode(20)},
     {"System_TotalSize", SystemObjectCode(21)},

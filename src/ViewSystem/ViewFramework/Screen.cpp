@@ -13,10 +13,12 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
+#include "Underpinnings/Packages/PackageWalks.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -194,6 +196,42 @@ void Screen_MakeActive(RAMReference self) {
 
 namespace {
 
+// What every object of the packages is offered with.
+struct ConsiderPurgingParameters {
+  RAMReference purgeHandler;
+  RAMReference containerDevice;
+};
+
+uint32_t OfferObject(RAMReference object, void* parameters) {
+  const auto& p = *static_cast<const ConsiderPurgingParameters*>(parameters);
+  IntrinsicIfEntered(kDriveBusyCursorIntrinsic);
+  ClassMethod(kPurgeableSubviewsClass, operation_AddPurgeableContents,
+              Arguments(object.Value(), p.purgeHandler.Value(), p.containerDevice.Value()));
+  return 0;
+}
+
+// Every offer answers 0, so each walk runs to its end.
+uint32_t OfferPackage(RAMReference package, void* parameters) {
+  BlockCluster_Each(package, &OfferObject, parameters);
+  return 0;
+}
+
+}  // namespace
+
+void Screen_SearchForSuggestions(RAMReference, RAMReference purgeHandler, RAMReference containerDevice, bool flag) {
+  // Only what lives in the internal memory is searched here.
+  if (flag || (!containerDevice.IsNil() && containerDevice != iInternalMemory)) return;
+  ConsiderPurgingParameters parameters{purgeHandler, containerDevice};
+  PackageCluster_EachActivePackage(kPackageClusterClass, &OfferPackage, &parameters);
+}
+
+RAMReference Screen_SuggestionSearchStatus(RAMReference) {
+  return Exists(iCheckingSundryViewables) ? RAMReference(Send(iCheckingSundryViewables, operation_CopyText))
+                                          : nilObject;
+}
+
+namespace {
+
 using namespace graphics_routines;
 
 constexpr CodeWord ScreenCode(uint32_t slot) { return SystemCode(10000 + slot); }
@@ -204,6 +242,13 @@ ArgumentWord Yes(ArgumentWord, A, uint32_t) { return 1; }
 const GraphicsRoutine kScreenRoutines[] = {
     {operation_MakeSnapshot.Value(), ScreenCode(0),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Screen_MakeSnapshot(Ref(s)).Value(); }},
+    {operation_SearchForSuggestions.Value(), ScreenCode(10),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Screen_SearchForSuggestions(Ref(s), Ref(a.words[0]), Ref(a.words[1]), (a.words[2] & 0xFF) != 0);
+       return 0;
+     }},
+    {operation_SuggestionSearchStatus.Value(), ScreenCode(11),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Screen_SuggestionSearchStatus(Ref(s)).Value(); }},
     {operation_MakeActive.Value(), ScreenCode(1),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Screen_MakeActive(Ref(s));
@@ -266,6 +311,8 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Screen_CalcContentBox", ScreenCode(7)},
     {"Screen_MakeValid", ScreenCode(8)},
     {"Screen_RecomputeSceneBounds", ScreenCode(9)},
+    {"Screen_SearchForSuggestions", ScreenCode(10)},
+    {"Screen_SuggestionSearchStatus", ScreenCode(11)},
     {"Panel_CanAccept", ScreenCode(20)},
     {"Panel_CanBringToFront", ScreenCode(21)},
     {"Panel_CanMove", ScreenCode(22)},

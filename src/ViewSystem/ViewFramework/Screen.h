@@ -7,7 +7,8 @@
 //
 // Panel (92), the screen's superclass, pins a view in place; Box (109)
 // stands between it and the view until borders and backgrounds exist.
-// CanOfferPurgingSuggestions (752) is mixed in bare.
+// CanOfferPurgingSuggestions (752) is mixed in: the screen offers the
+// purgeable contents of every active package to a purge handler.
 //
 // The screen leads the repair of the view tree after packages changed: its
 // MakeValid puts it first on the make-active list, its MakeActive marks
@@ -39,6 +40,9 @@ inline constexpr ClassNumber kSceneViewClass{277};
 // The scene's flag that allows snapshots: bit 2 of its byte 49.
 inline constexpr uint32_t kSceneSnapshotFlagOffset = 49;
 inline constexpr uint8_t kSceneSnapshotFlag = 1u << 2;
+// The storeroom's class that turns an object into purging suggestions
+// (its class operation AddPurgeableContents); not built here.
+inline constexpr ClassNumber kPurgeableSubviewsClass{440};
 
 // The objects the screen uses that other subsystems make: the snapshot
 // prototype, the announcement of a refused snapshot, the text shown while
@@ -58,6 +62,14 @@ bool Screen_CloseAllWindows(RAMReference self);
 RAMReference Screen_MakeSnapshot(RAMReference self);
 void Screen_MakeValid(RAMReference self);
 void Screen_MakeActive(RAMReference self);
+// Offers every object of every active package to
+// PurgeableSubviews.AddPurgeableContents(object, purgeHandler,
+// containerDevice); nothing when `flag` is set or when the device is given
+// and is not the internal memory.
+void Screen_SearchForSuggestions(RAMReference self, RAMReference purgeHandler, RAMReference containerDevice, bool flag);
+// A copy of the text shown while the search runs (iCheckingSundryViewables),
+// or nil when there is none.
+RAMReference Screen_SuggestionSearchStatus(RAMReference self);
 
 // The methods of the screen and of the panel in slot order, for the
 // classes' rows in a test world.

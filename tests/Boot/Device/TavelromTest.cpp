@@ -9,12 +9,15 @@
 #include <fstream>
 #include <memory>
 #include <optional>
+#include <set>
 #include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <termios.h>
 #include <unistd.h>
+#include <vector>
 
+#include "Platform/Host/SystemImageBinding.h"
 #include "TavelromFixture.h"
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
@@ -55,6 +58,35 @@ TEST_F(TavelromTest, WithoutItTheSystemStartsSilently) {
   ASSERT_TRUE(console && console->Ok()) << "no console announced";
   EXPECT_TRUE(program->WaitForOutput("tavelrom: the system runs its main loop (bring-up stage 14)", 30000));
   EXPECT_EQ(console->ReadUntil("<ZUZ>", 200), "") << "a normal power-on prints nothing";
+  StopAndExpectACleanEnd();
+}
+
+// The linked image names the routines of every class it defines. The device
+// program enters all of them but those of the simulator's own classes (its
+// host services, window, pen, streams and card slots), which the board has
+// not: a routine left out of the device's set shows as one more name not on
+// this board.
+TEST_F(TavelromTest, TheDeviceProgramEntersEveryRoutineOfTheImageButTheSimulatorsOwn) {
+  const std::string image =
+      testsupport::ReadFile(std::filesystem::path(testsupport::ProgramPath("tavelrom")).parent_path() / "System.o");
+  ASSERT_FALSE(image.empty());
+  const Host::SystemImageBinding named =
+      Host::BindSystemImageWithAbsentRoutines(std::vector<uint8_t>(image.begin(), image.end()), {}, 1);
+  ASSERT_TRUE(named.error.empty()) << named.error;
+  const std::set<std::string> simulatorClasses{"CardSlotSimulated",   "Host",         "HostPixels", "WindowsHost",
+                                               "WindowsMouseInput",   "WindowsStream", "WindowsScreenWindow"};
+  size_t simulatorOnly = 0, paths = 0;
+  for (const std::string& name : named.unregisteredNames) {
+    const std::string owner = name.substr(0, name.find('_'));
+    simulatorOnly += simulatorClasses.count(owner);
+    paths += owner == "Path" || owner == "Measurement";
+  }
+  EXPECT_GT(simulatorOnly, 0u);
+  EXPECT_GT(paths, 0u) << "the image names the paths' and the measurements' routines";
+
+  std::unique_ptr<Console> console = Start({});
+  ASSERT_TRUE(console && console->Ok()) << "no console announced";
+  EXPECT_TRUE(program->WaitForOutput(" routines bound, " + std::to_string(simulatorOnly) + " not on this board\n", 20000));
   StopAndExpectACleanEnd();
 }
 

@@ -6,11 +6,19 @@
 // subsystem.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <vector>
 
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/BlockCluster.h"
+#include "Underpinnings/ObjectFramework/BlockClusterFields.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "ViewSystem/ViewFramework/Screen.h"
@@ -111,7 +119,7 @@ class ScreenTest : public ViewWorld, public ::testing::Test {
   }
   ~ScreenTest() override {
     iMakeActiveList = gMightBeOffscreenList = nilObject;
-    iSmallSnapshot = iCantMakeSnapshot = nilObject;
+    iSmallSnapshot = iCantMakeSnapshot = iCheckingSundryViewables = nilObject;
     iCurrentScene = nilObject;
   }
 
@@ -315,6 +323,84 @@ TEST_F(ScreenTest, MakeValidDropsSubviewListElementsThatAreNoViews) {
   EXPECT_EQ(Viewable_Count(container), 1u);
   EXPECT_EQ(Viewable_At(container, 1), a);
   (void)b;
+}
+
+// The storeroom's suggestion maker stands in as a recorder of what it is
+// offered: the object, the purge handler and the device.
+std::vector<std::array<uint32_t, 3>> gOffers;
+ArgumentWord RecordOffer(ArgumentWord, const ArgumentWords& a, uint32_t) {
+  gOffers.push_back({uint32_t(a.words[0]), uint32_t(a.words[1]), uint32_t(a.words[2])});
+  return 0;
+}
+
+uint32_t CollectObject(RAMReference object, void* objects) {
+  static_cast<std::vector<uint32_t>*>(objects)->push_back(object.Value());
+  return 0;
+}
+
+TEST_F(ScreenTest, TheSearchForSuggestionsOffersEveryObjectOfTheActivePackagesOfTheInternalMemoryOnly) {
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(4159), &RecordOffer);
+  world.classes.DefineClass(
+      kPurgeableSubviewsClass,
+      {.precedence = {1}, .classOperations = {NativeEntry(operation_AddPurgeableContents.Value(), SystemCode(4159))}});
+  // The system's package: a block cluster whose class is a package cluster.
+  constexpr ClassNumber kSystemPackageClass{1508};
+  world.classes.DefineClass(kSystemPackageClass, {.precedence = {kPackageClusterClass.Value(), kBlockClusterClass.Value(), 1}});
+  world.SetFixedWords(kSystemPackageClass, BlockClusterFields::size / 4);
+  const RAMReference package = world.NewCluster();
+  std::vector<uint32_t> made;
+  for (int i = 0; i < 3; ++i) {
+    const RAMReference object = world.AddObject(package, 0, kViewableClass);
+    CommonHeader::OfData(Locator::Of(object).BlockPointer()).SetIncomplete(false);
+    made.push_back(object.Value());
+  }
+  std::vector<uint32_t> everything;
+  BlockCluster_Each(package, &CollectObject, &everything);
+  Object_SetClassNumber(package, kSystemPackageClass);
+  for (uint32_t object : made) ASSERT_NE(std::count(everything.begin(), everything.end(), object), 0);
+
+  struct Restore {
+    RAMReference system = systemCluster, memory = iInternalMemory;
+    ~Restore() { systemCluster = system, iInternalMemory = memory; }
+  } restore;
+  systemCluster = package;
+  iInternalMemory = NewView(kViewableClass);
+  const RAMReference card = NewView(kViewableClass), handler = NewView(kViewableClass);
+  const struct {
+    RAMReference device;
+    bool flag;
+    bool offered;
+  } cases[] = {{nilObject, false, true}, {iInternalMemory, false, true}, {card, false, false}, {nilObject, true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "device " << c.device.Value() << ", flag " << c.flag);
+    gOffers.clear();
+    ObjectMethod(screen.Value(), operation_SearchForSuggestions,
+                 Arguments(handler.Value(), c.device.Value(), uint32_t(c.flag)));
+    if (!c.offered) {
+      EXPECT_TRUE(gOffers.empty());
+      continue;
+    }
+    ASSERT_EQ(gOffers.size(), everything.size());
+    for (size_t i = 0; i < everything.size(); ++i)
+      EXPECT_EQ(gOffers[i], (std::array<uint32_t, 3>{everything[i], handler.Value(), c.device.Value()}));
+  }
+}
+
+// The checking text is a fixture class whose CopyText answers the copy the
+// test names.
+RAMReference gTextCopy;
+ArgumentWord CopyOfText(ArgumentWord, const ArgumentWords&, uint32_t) { return gTextCopy.Value(); }
+
+TEST_F(ScreenTest, TheSearchStatusIsACopyOfTheCheckingTextOrNil) {
+  EXPECT_EQ(ObjectMethod(screen.Value(), operation_SuggestionSearchStatus, Arguments(0u)), 0) << "no text bound";
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(4160), &CopyOfText);
+  constexpr ClassNumber kCheckingTextClass{1509};
+  world.classes.DefineClass(kCheckingTextClass,
+                            {.precedence = {1}, .operations = {NativeEntry(operation_CopyText.Value(), SystemCode(4160))}});
+  world.SetFixedWords(kCheckingTextClass, 1);
+  iCheckingSundryViewables = world.classes.World().NewObject(kCheckingTextClass, 4);
+  gTextCopy = NewView(kViewableClass);
+  EXPECT_EQ(ObjectMethod(screen.Value(), operation_SuggestionSearchStatus, Arguments(1u)), ArgumentWord(gTextCopy.Value()));
 }
 
 }  // namespace
