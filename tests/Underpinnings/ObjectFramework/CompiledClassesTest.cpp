@@ -119,9 +119,10 @@ const Accepted kAccepted[] = {
     {"PositionStream: operations only in the row: 0x3d9 0x13e2 0x13e3 0x13e4 0x13e5 0x2a50 0x2a51 0x2a52 0x2a53 0x2a54 "
      "0x2a55",
      kStreamMixin},
-    {"System: ancestors only in the image: 1488 1642",
+    {"System: ancestors only in the image: 752 1488 1642",
      "HasMemoryStatus declares the memory state for System and MemoryDevice, HasIndexedTime the indexed time "
-     "for System and the timed events; the rows give the operations to each class itself"},
+     "for System and the timed events, CanOfferPurgingSuggestions the purgers' search for System and the "
+     "screen; the rows give the operations to each class itself"},
     {"MemoryDevice: ancestors only in the image: 203 1488",
      "HasMemoryStatus declares the memory state for System and MemoryDevice; the rows give the operations "
      "to each class itself; SupportsBackup (203) is the superclass only the linked image's full backup uses"},
