@@ -10,6 +10,19 @@
 #include "Communications/MailFramework/UTF7CharacterSet.h"
 #include "Communications/MailFramework/UTF8CharacterSet.h"
 #include "Communications/MailFramework/UnknownPartDecoder.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+
+namespace {
+
+// The three registers are objects of the system image
+// (MIMERegistryObjects.odef), empty until the mail package fills them.
+const ImageIndexical kIndexicals[] = {
+    {"iMIMEPartEncoders", &iMIMEPartEncoders},
+    {"iMIMEPartDecoders", &iMIMEPartDecoders},
+    {"iMIMETransferDecoders", &iMIMETransferDecoders},
+};
+
+}  // namespace
 
 void InstallMailFrameworkRoutines() {
   InstallPartEncoderRoutines();
@@ -22,4 +35,7 @@ void InstallMailFrameworkRoutines() {
   InstallUTF7Routines();
   InstallUTF8Routines();
   InstallTranscodingRoutines();
+  // The loader's table has room for them: a refusal is a fault of this
+  // file, which the linked image's mail test shows.
+  RegisterImageIndexicals(kIndexicals);
 }

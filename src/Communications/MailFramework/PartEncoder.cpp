@@ -2,10 +2,15 @@
 
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/FrozenObjects/Flattener.h"
+#include "Underpinnings/FrozenObjects/FrozenObjectWriter.h"
 #include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iMIMEPartEncoders;
@@ -32,6 +37,43 @@ RAMReference ContentTypeForPart(RAMReference encoder, RAMReference part) {
   return RAMReference(uint32_t(ObjectMethod(encoder.Value(), kContentTypeForPartOperation, Arguments(part.Value()))));
 }
 
+namespace {
+
+struct Exclusion {
+  RAMReference part;
+  RAMReference outside;
+};
+
+// An excluded object is left out, and with it what only it leads to.
+RAMReference KeepUnlessExcluded(RAMReference candidate, void* parameters) {
+  const auto& exclusion = *static_cast<const Exclusion*>(parameters);
+  if (candidate == exclusion.part) return candidate;
+  return ObjectList_FindAfter(exclusion.outside, candidate, 0) != 0 ? nilObject : candidate;
+}
+
+// The excluded objects but the part, in their order: the writer's list of
+// objects referred to from outside.
+RAMReference OutsideList(RAMReference excluded, RAMReference part) {
+  const RAMReference outside = ObjectList_NewNonOwningList();
+  const uint32_t count = excluded.IsNil() ? 0 : list_support::CountOf(excluded);
+  for (uint32_t i = 1; i <= count; ++i) {
+    const RAMReference object = list_support::AtOf(excluded, i);
+    if (object != part) ObjectMethod(outside.Value(), kAddLastOperation, Arguments(object.Value()));
+  }
+  return outside;
+}
+
+}  // namespace
+
+void PartEncoder_EncodePart(RAMReference part, RAMReference stream, RAMReference excluded) {
+  Exclusion exclusion{part, OutsideList(excluded, part)};
+  const RAMReference objects = Object_OwnedObjectsWithFilter(part, &KeepUnlessExcluded, &exclusion, false);
+  const RAMReference failed = Try([&] { Flattener_WriteFrozenObjectList(stream, objects, exclusion.outside); });
+  DestroyFlattenerTransient(objects);
+  Object_Destroy(exclusion.outside);
+  if (!failed.IsNil()) Fail(failed);
+}
+
 RAMReference PartEncoderForPart(RAMReference part) {
   RAMReference found;
   const uint32_t count = iMIMEPartEncoders.IsNil() ? 0 : list_support::CountOf(iMIMEPartEncoders);
@@ -56,6 +98,12 @@ constexpr NamedMethod kMethods[] = {
     {kPreferredTransferEncoderOperation.Value(),
      [](ArgumentWord, A, uint32_t) -> ArgumentWord { return iBase64Encoder.Value(); },
      "PartEncoder_PreferredTransferEncoder"},
+    {kEncodePartOperation.Value(),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       PartEncoder_EncodePart(Ref(a.words[0]), Ref(a.words[1]), Ref(a.words[2]));
+       return 0;
+     },
+     "PartEncoder_EncodePart"},
 };
 constexpr auto kEntries = MethodEntries(kMethods, kPartEncoderFirst);
 

@@ -1,7 +1,8 @@
 // PartEncoder: the protocol of the objects that write a part of an
 // outgoing message: EncoderPrecedence (the sort key of iMIMEPartEncoders,
 // signed, lower tried first; 0 by default), EncodePart (part, stream,
-// excluded objects), PreferredTransferEncoder (part; iBase64Encoder by
+// excluded objects; by default the part as a frozen object list),
+// PreferredTransferEncoder (part; iBase64Encoder by
 // default), CanEncodePart (part) and ContentTypeForPart (part), which every
 // concrete encoder supplies.
 #pragma once
@@ -38,6 +39,14 @@ void EncodePart(RAMReference encoder, RAMReference part, RAMReference stream, RA
 RAMReference PreferredTransferEncoder(RAMReference encoder, RAMReference part);
 bool CanEncodePart(RAMReference encoder, RAMReference part);
 RAMReference ContentTypeForPart(RAMReference encoder, RAMReference part);
+
+// The default EncodePart, which sends whatever no specific encoder claims:
+// the part and what it owns, as a frozen object list written to the
+// stream. The objects of the excluded list (the message's other parts, say)
+// and what only they lead to stay out, and references to them are written
+// as their places in that list; the part itself always goes. The caller's
+// list is left as it was.
+void PartEncoder_EncodePart(RAMReference part, RAMReference stream, RAMReference excluded);
 
 // The encoder of an outgoing part: a transient copy of the first registered
 // encoder that accepts it, unless the part is its own encoder and either

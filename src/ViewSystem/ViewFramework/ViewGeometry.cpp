@@ -6,6 +6,7 @@
 #include "BuildingBlocks/Graphics/PathOperations.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
@@ -77,8 +78,25 @@ Dot ReadDot(RAMReference view, uint32_t hOffset, uint32_t vOffset) {
   return Dot{int32_t(ReadWordField(view, hOffset)), int32_t(ReadWordField(view, vOffset))};
 }
 
+// How many geometry sends are under way, one inside another. A damaged
+// method table can route one geometry operation to the routine of another
+// whose computation sends the first again, without end, until the stack
+// runs out. A sound tree nests them a few deep per level of views, so far
+// fewer than this; past it a send answers a zero value instead.
+constexpr uint32_t kGeometryNestingLimit = 128;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t geometryNesting = 0;
+
 template <typename T>
 void Send(RAMReference view, OperationNumber operation, T* out) {
+  if (geometryNesting >= kGeometryNestingLimit) {
+    *out = T{};
+    DebugWarning("view geometry sent %u deep: a method loops, its answer is left zero", unsigned(geometryNesting));
+    return;
+  }
+  struct Nested {
+    Nested() { ++geometryNesting; }
+    ~Nested() { --geometryNesting; }
+  } nested;
   ObjectMethod(view.Value(), operation, Arguments(HostWord(out)));
 }
 

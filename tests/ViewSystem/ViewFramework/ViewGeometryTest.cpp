@@ -143,4 +143,41 @@ TEST_F(ViewGeometryTest, InsidePartIsOneInsideTheBorderAndZeroOutsideTheBounds) 
         << dot.h << "," << dot.v;
 }
 
+// A damaged method table can send a view's border box computation back to
+// the border box itself: the sends stop at their nesting limit, with a
+// zero answer and a report, instead of running the stack out.
+TEST_F(ViewGeometryTest, AGeometryMethodThatSendsItselfAgainEndsAtTheNestingLimit) {
+  constexpr ClassNumber kLoopingViewClass{1503};
+  constexpr CodeWord kLoopingCalcBorderBox = SystemCode(4131);
+  static uint32_t calls = 0;
+  calls = 0;
+  NativeCodeTable::RegisterSystemRoutine(kLoopingCalcBorderBox, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    ++calls;
+    Viewable_BorderBox(RAMReference(uint32_t(s)), HostPointer<Box*>(a.words[0]));
+    return 0;
+  });
+  world.classes.DefineClass(kLoopingViewClass,
+                            {.precedence = {kViewableClass.Value(), 1},
+                             .operations = {NativeEntry(operation_CalcBorderBox.Value(), kLoopingCalcBorderBox)}});
+  world.SetFixedWords(kLoopingViewClass, kViewWords);
+  const RAMReference view = NewView(kLoopingViewClass, screen, {0, 0});
+  InvalViewCache();
+  ClearDebugLog();
+  calls = 0;
+  Box box{1, 2, 3, 4};
+  Viewable_BorderBox(view, &box);
+  EXPECT_EQ(box, Box{});
+  EXPECT_GT(calls, 10u);
+  EXPECT_LE(calls, 128u);
+  EXPECT_EQ(DebugLogContains("a method loops, its answer is left zero"), kSimulatorBuild);
+
+  // The limit is a nesting depth, not a count: the next computation goes
+  // as deep again.
+  const uint32_t first = calls;
+  calls = 0;
+  InvalViewCache();
+  Viewable_BorderBox(view, &box);
+  EXPECT_EQ(calls, first);
+}
+
 }  // namespace
