@@ -1,5 +1,7 @@
 #include "desktop/Dockhand/DockhandState.h"
 
+#include <algorithm>
+
 #include "desktop/Dockhand/LinkErrors.h"
 #include "desktop/Dockhand/ReceiveLoop.h"
 
@@ -40,7 +42,9 @@ void ShowStateIcon(DockhandState& state, int connectionState) {
 void ShowSendProgress(DockhandState& state, uint64_t size, uint64_t sent) {
   if (size == 0) return;
   std::lock_guard guard(state.iconLock);
-  state.shell.ShowIcon(kFirstProgressIcon + static_cast<int>(sent * kProgressSteps / size));
+  // A file that grew while it was sent is shown as all sent: there is no
+  // icon beyond the last step.
+  state.shell.ShowIcon(kFirstProgressIcon + static_cast<int>(std::min(sent, size) * kProgressSteps / size));
 }
 
 }  // namespace dockhand

@@ -7,7 +7,17 @@ namespace dockhand {
 
 enum TextId : int {
   kProgramNameText = 1,
+  kPortMenuText = 2,
+  kFolderEntryText = 3,
+  kFolderTitleText = 4,
+  kSendEntryText = 5,
+  kQuitText = 6,
   kOwnLinkPackageText = 7,  // "ZoZuri2.package": its number is the program's link version
+  kPackagesText = 8,
+  kShowTaskbarIconText = 9,
+  kShowWindowIconText = 10,
+  kHideTaskbarIconText = 11,
+  kHideWindowIconText = 12,
   kErrorCaptionText = 13,
   kTransferErrorText = 14,
   kVersionErrorText = 15,
@@ -17,6 +27,7 @@ enum TextId : int {
   kGeneralErrorText = 19,
   kOpenConnectionText = 20,
   kCloseConnectionText = 21,
+  kConnectAtStartupText = 22,
   kWaitQuestionText = 23,
   kWaitCaptionText = 24,
   kPackageExistsText = 25,
