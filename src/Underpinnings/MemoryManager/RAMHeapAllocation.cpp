@@ -27,6 +27,17 @@ bool LeavesFirstSubheap(RAMHeap heap, Subheap subheap, uint32_t amount) {
   return !(subheap.GetAddress() == heap.FirstBlock()) || subheap.Length() - amount >= kSubheapOverhead;
 }
 
+// A free block that claims more than is left of its subheap (or less than
+// it is asked for) is a damaged heap, say a store past an object's end:
+// cutting it would write the header of its rest far outside the heap, so
+// its space is refused.
+bool FitsItsSubheap(Subheap subheap, Address block, uint32_t length, uint32_t physicalLength) {
+  const uint32_t room = subheap.End().Value() - block.Value();
+  const bool fits = length >= physicalLength && length <= room;
+  TAVEL_CHECK_TEXT(fits, "a free block runs past its subheap");
+  return fits;
+}
+
 }  // namespace
 
 // Relocatable blocks ------------------------------------------------------------------------
@@ -39,7 +50,8 @@ Address RAMHeap::GetRelocatableSpace(uint32_t physicalLength, bool compactAllowe
   // after the subheap and tree work below: its line is asked for now.
   Board::PrefetchForStore(block.GetAddress() + physicalLength);
   Subheap subheap = ContainingSubheap(block.GetAddress());
-  if (subheap.IsNil()) return kNilAddress;
+  if (subheap.IsNil() || !FitsItsSubheap(subheap, block.GetAddress(), block.Length(), physicalLength))
+    return kNilAddress;
   SetFreeBlockLength(subheap, block, block.Length() - physicalLength);
   subheap.SetAvailableSpace(subheap.AvailableSpace() - physicalLength);
   return block.GetAddress();
@@ -73,7 +85,7 @@ RAMReference RAMHeap::NewLargestRelocatableBlockWithoutMoving(Locator locator, u
   // A block too short for a large header is left where it is, untouched.
   if (largest.IsNil() || largest.Length() <= kLargestSmallMovablePhysicalLength) return nilObject;
   Subheap subheap = ContainingSubheap(largest.GetAddress());
-  if (subheap.IsNil()) return nilObject;
+  if (subheap.IsNil() || !FitsItsSubheap(subheap, largest.GetAddress(), largest.Length(), 0)) return nilObject;
   uint32_t length = largest.Length();
   SetFreeBlockLength(subheap, largest, 0);
   subheap.SetAvailableSpace(subheap.AvailableSpace() - length);

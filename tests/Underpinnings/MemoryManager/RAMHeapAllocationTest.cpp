@@ -428,3 +428,42 @@ TEST(RAMHeapRoundingTest, A296ByteBlockServes280BytesOnlyThroughTheCandidateComp
 }
 
 }  // namespace
+
+namespace {
+
+// A free block whose length was damaged to claim more than its subheap
+// holds (as a store past an object's end leaves it) is refused, never cut:
+// cutting it wrote the tail of its rest far beyond the heap. Heap checks
+// are off, as in a running system, so that only this guard stands.
+TEST(RAMHeapDamageTest, AFreeBlockClaimingMoreThanItsSubheapHoldsIsRefusedNotCut) {
+  struct Case {
+    const char* name;
+    bool largest;
+  } cases[] = {{"a relocatable block", false}, {"the largest block without moving", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestHeap test;
+    RAMHeap heap = test.heap;
+    heap.SetHeapChecks(0);
+    heap.SetHeapChecksOnExit(0);
+    const Subheap subheap(heap.FirstBlock());
+    const Address free = subheap.FirstBlock();
+    const uint32_t damaged = 0x100000;  // four times the heap
+    Board::Store32(free, (Load32(free) & ~BlockHeaderBits::largeLengthMask) | damaged / 8);
+    const Address tail = free + damaged - 4;
+    const uint32_t before = Load32(tail);
+    const size_t checks = FailedChecksReported().size();
+    if (c.largest) {
+      EXPECT_TRUE(heap.NewLargestRelocatableBlockWithoutMoving(test.NewLocator(), 0, ClassNumber(1)).IsNil());
+    } else {
+      EXPECT_TRUE(heap.NewUnlocatedRelocatableBlock(16, 0).IsNil());
+    }
+    EXPECT_EQ(Load32(tail), before) << "nothing written past the heap";
+    ASSERT_EQ(FailedChecksReported().size(), checks + (kSimulatorBuild ? 1 : 0));
+    if (kSimulatorBuild) {
+      EXPECT_NE(FailedChecksReported().back().find("a free block runs past its subheap"), std::string::npos);
+    }
+  }
+}
+
+}  // namespace
