@@ -529,7 +529,16 @@ static_assert(RAMHeap::emergencyBufferInUseOffset == 28 && RAMHeap::emergencyBuf
 // Every allocation and free cuts or makes a free block: inline, so that the
 // heap, subheap and table views stay in registers across the filing.
 
+// A length taken from a damaged block can claim more than the subheap
+// holds: the free block's tail is kept within the subheap, never stored
+// beyond the heap.
+inline uint32_t WithinSubheap(Subheap subheap, Address address, uint32_t length) {
+  const uint32_t room = (subheap.End().Value() - address.Value()) & ~7u;
+  return length <= room ? length : room;
+}
+
 inline Address RAMHeap::NewFreeBlock(Subheap subheap, Address address, uint32_t length) const {
+  length = WithinSubheap(subheap, address, length);
   uint32_t filedLength = InitFreeBlock(address, length);
   LookupTable().InsertNode(FreeBlock(address), filedLength);
   Address next = address + length;
@@ -546,6 +555,8 @@ inline FreeBlock RAMHeap::SetFreeBlockLength(Subheap subheap, FreeBlock block, u
   FreeBlockLookupTable table = LookupTable();
   uint32_t oldLength = block.Length();
   table.DetachNode(block, oldLength);
+  oldLength = WithinSubheap(subheap, block.GetAddress(), oldLength);
+  if (newLength > oldLength) newLength = oldLength;
   FreeBlock cache = subheap.FirstSecondaryFreeBlockCache();
   if (newLength != 0) {
     // The top part stays free: allocation takes the low end.

@@ -324,8 +324,6 @@ Address RAMHeap::GrowMovableBlock(Subheap subheap, Address block, uint32_t physi
     uint32_t delta = physicalLength - oldLength;
     Address next = NextInSubheap(subheap, block);
     FreeBlock after = !next.IsNil() && BlockHeader(next).Kind() == kFreeBlockKind ? FreeBlock(next) : FreeBlock();
-    // A damaged neighbour is never stretched into or merged.
-    if (!after.IsNil() && !FitsItsSubheap(subheap, after.GetAddress(), after.Length(), 0)) after = FreeBlock();
     // a. Stretch into the free block after it.
     if (!after.IsNil() && after.Length() >= delta) {
       SetFreeBlockLength(subheap, after, after.Length() - delta);
@@ -340,9 +338,6 @@ Address RAMHeap::GrowMovableBlock(Subheap subheap, Address block, uint32_t physi
     // c. Slide down into the free block before it.
     FreeBlock before = MovableBlock(block).Header().PreviousFree() ? FreeBlock(Address(Board::Load32(block - 4)))
                                                                     : FreeBlock();
-    if (!before.IsNil() && (!subheap.HoldsBlockAt(before.GetAddress()) ||
-                            !FitsItsSubheap(subheap, before.GetAddress(), before.Length(), 0)))
-      before = FreeBlock();
     uint32_t around = (before.IsNil() ? 0 : before.Length()) + (after.IsNil() ? 0 : after.Length());
     if (!before.IsNil() && around >= delta) {
       table.DetachNode(before);
@@ -397,8 +392,7 @@ Address RAMHeap::ShrinkMovableBlock(Subheap subheap, Address block, uint32_t phy
   Address data = RewriteMovableHeader(block, oldLength, physicalLength);
   uint32_t freed = oldLength - physicalLength;
   Address next = block + oldLength;
-  if (next <= subheap.LastBlockStart() && BlockHeader(next).Kind() == kFreeBlockKind &&
-      FitsItsSubheap(subheap, next, FreeBlock(next).Length(), 0)) {
+  if (next <= subheap.LastBlockStart() && BlockHeader(next).Kind() == kFreeBlockKind) {
     FreeBlock after(next);
     LookupTable().DetachNode(after);
     freed += after.Length();

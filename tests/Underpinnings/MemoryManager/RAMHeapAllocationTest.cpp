@@ -466,4 +466,25 @@ TEST(RAMHeapDamageTest, AFreeBlockClaimingMoreThanItsSubheapHoldsIsRefusedNotCut
   }
 }
 
+// Destroying the block before a free block whose length was damaged merges
+// the two: the merged block's tail stays within the subheap.
+TEST(RAMHeapDamageTest, AMergeWithADamagedFreeBlockKeepsItsTailWithinTheSubheap) {
+  TestHeap test;
+  RAMHeap heap = test.heap;
+  heap.SetHeapChecks(0);
+  heap.SetHeapChecksOnExit(0);
+  const Address block = heap.NewUnlocatedRelocatableBlock(64, 0);
+  ASSERT_FALSE(block.IsNil());
+  const Address free = block + Subheap::BlockLength(BlockHeader(block));
+  ASSERT_EQ(BlockHeader(free).Kind(), kFreeBlockKind);
+  const uint32_t damaged = 0x100000;
+  Board::Store32(free, (Load32(free) & ~BlockHeaderBits::largeLengthMask) | damaged / 8);
+  const Address farTail = block + Subheap::BlockLength(BlockHeader(block)) + damaged - 4;
+  const uint32_t before = Load32(farTail);
+  heap.DestroyUnlocatedRelocatableBlock(block);
+  EXPECT_EQ(Load32(farTail), before) << "nothing written past the heap";
+  const Subheap subheap(heap.FirstBlock());
+  EXPECT_LE(block.Value() + FreeBlock(block).Length(), subheap.End().Value());
+}
+
 }  // namespace
