@@ -140,8 +140,23 @@ void ReportBadAddPosition(RAMReference view, uint32_t position, uint32_t count) 
                  DebugObjectName(view).text, static_cast<unsigned long>(count));
 }
 
+// A damaged list format can claim more elements than the list's bytes
+// hold: moving them up for an insertion would copy far past the list, so
+// such a list takes no subview.
+bool ListHoldsItsElements(RAMReference view) {
+  const ObjectExtraListFormat format = ListFormat(view);
+  const uint32_t size = Object_ExtraSize(view);
+  if (4 * uint64_t(format.numElements) <= size) return true;
+  if constexpr (kSimulatorBuild)
+    DebugWarning("tried to add a subview to %s, whose list claims %lu elements in %lu bytes",
+                 DebugObjectName(view).text, static_cast<unsigned long>(format.numElements),
+                 static_cast<unsigned long>(size));
+  return false;
+}
+
 // Whether position names a place a subview can be added at.
 bool CanAddAt(RAMReference view, uint32_t position) {
+  if (!ListHoldsItsElements(view)) return false;
   if (position == kFrontmostPosition) return true;
   return position != 0 && position <= Viewable_Count(view) + 1;
 }
@@ -156,6 +171,7 @@ void AddSubviewAt(RAMReference view, uint32_t position, RAMReference subview) {
     return;
   }
   const uint32_t size = Object_ExtraSize(view);
+  if (!ListHoldsItsElements(view)) return;
   Object_SetExtraSize(view, size + 4);
   if (format.numElements == 0) {
     if (!Object_InternalExtraIsList(view)) Object_InternalSetExtraIsList(view, true);

@@ -234,6 +234,24 @@ TEST_F(ViewTreeTest, AddingBeyondTheListIsReported) {
   EXPECT_TRUE(Viewable_Superview(view).IsNil());
 }
 
+// A list whose format claims more elements than its bytes hold (a damaged
+// image's view) takes no subview: moving the claimed elements up would
+// copy far past the list.
+TEST_F(ViewTreeTest, AListClaimingMoreElementsThanItHoldsTakesNoSubview) {
+  const RAMReference container = NewView();
+  const std::vector<RAMReference> subviews = Fill(container, 2);
+  ObjectExtraListFormat format;
+  Object_ExtraListFormat(container, format);
+  format.numElements = ObjectExtraListFormat::numElementsMask;
+  Object_SetExtraListFormat(container, format);
+  ClearDebugLog();
+  const RAMReference view = NewView();
+  SwitchAt(view, container, kFrontmostPosition);
+  EXPECT_EQ(Object_ExtraSize(container), 8u);
+  EXPECT_TRUE(Viewable_Superview(view).IsNil());
+  EXPECT_EQ(DebugLogContains("whose list claims 16777215 elements in 8 bytes"), kSimulatorBuild);
+}
+
 // After an insertion at 1 the cached entry of the old third subview says 4:
 // Search finds it there from the cache, and At(4) answers it.
 TEST_F(ViewTreeTest, TheIndexCacheFollowsAnInsertion) {
