@@ -77,6 +77,8 @@
   X(FskXmtSetDataHandler) \
   X(Idle) \
   X(IdleAuxTxDataHandler) \
+  X(IdleDataToConstellation) \
+  X(IdleScrambler) \
   X(IdleTx) \
   X(IndexBitReversal) \
   X(LinkLayerCommandHandler) \
@@ -134,6 +136,36 @@
   X(UtilQ0LinearToQ4dB) \
   X(UtilQ4dBToQ12Linear) \
   X(UtilSqrt) \
+  X(V22Decoder) \
+  X(V22DecoderInit) \
+  X(V22DecoderSetRate) \
+  X(V22Encoder) \
+  X(V22EncoderInit) \
+  X(V22EncoderSetRate) \
+  X(V22Modulator) \
+  X(V22ModulatorEnableGuardTone1800Hz) \
+  X(V22ModulatorEnableGuardTone550Hz) \
+  X(V22ModulatorFIR) \
+  X(V22ModulatorHighFcFIR) \
+  X(V22ModulatorInit) \
+  X(V22ModulatorInputPtr) \
+  X(V22ModulatorLowFcFIR) \
+  X(V22ModulatorSetRate) \
+  X(V22RxData) \
+  X(V22RxDataInit) \
+  X(V22RxDataInputPtr) \
+  X(V22RxDataSetExternalHandler) \
+  X(V22RxDataSetRate) \
+  X(V22TxData) \
+  X(V22TxDataInit) \
+  X(V22TxDataSetExternalHandler) \
+  X(V22TxDataSetRate) \
+  X(V22bis16PointSlicer) \
+  X(V22bis4PointSlicer) \
+  X(V22bisDataToConstellation) \
+  X(V22bisDescrambleData) \
+  X(V22bisPhaseChangeSlicer) \
+  X(V22bisScrambler) \
   X(V25FaxGenerator) \
   X(V25Generator) \
   X(V25GeneratorInit) \
