@@ -39,6 +39,13 @@ constexpr ShapingFilter MakeShapingFilter() {
 }
 inline constexpr ShapingFilter kShaping = MakeShapingFilter();
 
+// The receiver's interpolating low-pass, written by DesignV22Tables.py: 9
+// branches of 72 taps (correlation order), branch b for a sampling instant
+// b/8 of a sample later, each with a tap sum near 2.0 in Q16.
+inline constexpr uint32_t kInterpolatorBranches = 9;
+inline constexpr uint32_t kInterpolatorTaps = 72;
+extern const int16_t gV22InterpolatorCoeff[kInterpolatorBranches * kInterpolatorTaps];
+
 // e^(j 60 k degrees) in Q14.
 extern const ComplexShort kCarrier[6];
 

@@ -111,6 +111,31 @@ inline constexpr uint32_t kV22Can1200 = kV22Control + 62;
 inline constexpr uint32_t kV22StatusHandler = kV22Control + 64;
 inline constexpr uint32_t kV22ControlEnd = kV22Control + 128;
 
+// The V.22 receiver's front end: the baseband history and newest block,
+// the gain, the carrier detector and the interpolator's timing.
+inline constexpr uint32_t kV22FrontEnd = kV22ControlEnd;
+inline constexpr uint32_t kV22BasebandEntries = 184;
+inline constexpr uint32_t kV22Baseband = kV22FrontEnd + 0;  // 184 complex halves
+inline constexpr uint32_t kV22ReadPosition = kV22Baseband + 4 * kV22BasebandEntries;
+inline constexpr uint32_t kV22SignalPower = kV22ReadPosition + 4;
+inline constexpr uint32_t kV22AgcReference = kV22ReadPosition + 8;
+inline constexpr uint32_t kV22AgcGain = kV22ReadPosition + 12;   // half
+inline constexpr uint32_t kV22AgcShift = kV22ReadPosition + 14;  // signed half
+inline constexpr uint32_t kV22CarrierDetected = kV22ReadPosition + 16;  // one byte each
+inline constexpr uint32_t kV22HighChannel = kV22ReadPosition + 17;
+inline constexpr uint32_t kV22AgcEnabled = kV22ReadPosition + 18;
+inline constexpr uint32_t kV22FastTiming = kV22ReadPosition + 19;
+inline constexpr uint32_t kV22TimingPhaseTracking = kV22ReadPosition + 20;
+inline constexpr uint32_t kV22TimingOffsetTracking = kV22ReadPosition + 21;
+inline constexpr uint32_t kV22OffsetCount = kV22ReadPosition + 22;  // half
+inline constexpr uint32_t kV22TimingPhase = kV22ReadPosition + 24;
+inline constexpr uint32_t kV22TimingOffset = kV22ReadPosition + 28;
+inline constexpr uint32_t kV22TimingVector = kV22ReadPosition + 32;  // two words
+inline constexpr uint32_t kV22BandEdgeA = kV22ReadPosition + 40;    // two words
+inline constexpr uint32_t kV22BandEdgeB = kV22ReadPosition + 48;    // two words
+inline constexpr uint32_t kV22OffsetAccumulator = kV22ReadPosition + 56;
+inline constexpr uint32_t kV22FrontEndEnd = kV22ReadPosition + 64;
+
 // The data modem main.
 inline constexpr uint32_t kDataModem = 33700;
 inline constexpr uint32_t kDmDirection = kDataModem + 0;
@@ -221,7 +246,7 @@ inline constexpr uint32_t kFramerHDLCEnd = kHdlcStaged + kHdlcStagedBytes;
 
 static_assert(kSignalArea < kDataModem);
 static_assert(kV22PumpEnd <= kDataModem);
-static_assert(kV22ControlEnd <= kV22PumpEnd);
+static_assert(kV22FrontEndEnd <= kV22PumpEnd);
 static_assert(kFskEnd <= kLinkLayer);
 static_assert(kFramerSyncEnd <= kBlockSize);
 static_assert(kFramerAsyncEnd <= kBlockSize);

@@ -142,6 +142,21 @@
   X(V22Encoder) \
   X(V22EncoderInit) \
   X(V22EncoderSetRate) \
+  X(V22FrontEndAgcEnabled) \
+  X(V22FrontEndBaudTimingAlignment) \
+  X(V22FrontEndInit) \
+  X(V22FrontEndInterpolator) \
+  X(V22FrontEndQuerySignalPower) \
+  X(V22FrontEndRcv) \
+  X(V22FrontEndSetAgc) \
+  X(V22Interpolator) \
+  X(V22InterpolatorBigTweak) \
+  X(V22InterpolatorInit) \
+  X(V22InterpolatorSetFastTracking) \
+  X(V22InterpolatorSetSlowTracking) \
+  X(V22InterpolatorTimingOffsetTrackingEnable) \
+  X(V22InterpolatorTimingPhaseTrackingEnable) \
+  X(V22InterpolatorTrackTiming) \
   X(V22Modulator) \
   X(V22ModulatorEnableGuardTone1800Hz) \
   X(V22ModulatorEnableGuardTone550Hz) \
@@ -151,6 +166,7 @@
   X(V22ModulatorInputPtr) \
   X(V22ModulatorLowFcFIR) \
   X(V22ModulatorSetRate) \
+  X(V22PassbandToBaseband) \
   X(V22RxData) \
   X(V22RxDataInit) \
   X(V22RxDataInputPtr) \
