@@ -136,6 +136,38 @@ inline constexpr uint32_t kV22BandEdgeB = kV22ReadPosition + 48;    // two words
 inline constexpr uint32_t kV22OffsetAccumulator = kV22ReadPosition + 56;
 inline constexpr uint32_t kV22FrontEndEnd = kV22ReadPosition + 64;
 
+// The V.22 demodulator: equalizer, carrier loop, noise monitor, the
+// initial frequency estimate and the training-pattern detector.
+inline constexpr uint32_t kV22Demod = kV22FrontEndEnd;
+inline constexpr uint32_t kV22EqDelayLine = kV22Demod + 0;     // 24 complex halves
+inline constexpr uint32_t kV22EqCoefficients = kV22Demod + 96;  // 16 complex halves
+inline constexpr uint32_t kV22Received = kV22Demod + 160;      // 4 complex halves
+inline constexpr uint32_t kV22Ideal = kV22Demod + 176;         // 4 complex halves
+inline constexpr uint32_t kV22Error = kV22Demod + 192;         // 4 complex halves
+inline constexpr uint32_t kV22PassPhasors = kV22Demod + 208;   // 4 complex halves
+inline constexpr uint32_t kV22CarrierPhasor = kV22Demod + 224;  // complex halves
+inline constexpr uint32_t kV22EqUpdateShift = kV22Demod + 228;
+inline constexpr uint32_t kV22NoisePower = kV22Demod + 232;
+inline constexpr uint32_t kV22NoiseThreshold = kV22Demod + 236;
+inline constexpr uint32_t kV22NoiseCount = kV22Demod + 240;
+inline constexpr uint32_t kV22NoiseOperation = kV22Demod + 244;  // routine word
+inline constexpr uint32_t kV22LoopPhaseStep = kV22Demod + 248;
+inline constexpr uint32_t kV22LoopFrequency = kV22Demod + 252;
+inline constexpr uint32_t kV22Detector = kV22Demod + 256;        // routine word, 0 none
+inline constexpr uint32_t kV22EqUpdateEnabled = kV22Demod + 260;  // one byte each
+inline constexpr uint32_t kV22LoopFreqUpdate = kV22Demod + 261;
+inline constexpr uint32_t kV22LoopPhaseUpdate = kV22Demod + 262;
+inline constexpr uint32_t kV22LoopFast = kV22Demod + 263;
+inline constexpr uint32_t kV22Estimating = kV22Demod + 264;
+inline constexpr uint32_t kV22SumX = kV22Demod + 268;
+inline constexpr uint32_t kV22SumY = kV22Demod + 272;
+inline constexpr uint32_t kV22SumXX = kV22Demod + 276;
+inline constexpr uint32_t kV22SumXY = kV22Demod + 280;
+inline constexpr uint32_t kV22SumN = kV22Demod + 284;
+inline constexpr uint32_t kV22Unwrap = kV22Demod + 288;
+inline constexpr uint32_t kV22LastDifference = kV22Demod + 292;
+inline constexpr uint32_t kV22DemodEnd = kV22Demod + 320;
+
 // The data modem main.
 inline constexpr uint32_t kDataModem = 33700;
 inline constexpr uint32_t kDmDirection = kDataModem + 0;
@@ -246,7 +278,7 @@ inline constexpr uint32_t kFramerHDLCEnd = kHdlcStaged + kHdlcStagedBytes;
 
 static_assert(kSignalArea < kDataModem);
 static_assert(kV22PumpEnd <= kDataModem);
-static_assert(kV22FrontEndEnd <= kV22PumpEnd);
+static_assert(kV22DemodEnd <= kV22PumpEnd);
 static_assert(kFskEnd <= kLinkLayer);
 static_assert(kFramerSyncEnd <= kBlockSize);
 static_assert(kFramerAsyncEnd <= kBlockSize);

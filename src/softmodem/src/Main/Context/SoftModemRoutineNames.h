@@ -5,6 +5,7 @@
 #pragma once
 
 #define TAVEL_SOFTMODEM_ROUTINES(X) \
+  X(AddNoisePower) \
   X(BasebandBETiming) \
   X(BasebandEqualizer) \
   X(BasebandEqualizerUpdate) \
@@ -129,6 +130,9 @@
   X(SoftModemWriteFlush) \
   X(SoftModemWriteFrame) \
   X(Unpack) \
+  X(UpdateFreqOffsetCalculationVars) \
+  X(UpdateNoisePower) \
+  X(Usb1AndS1Detector) \
   X(UtilAtan2) \
   X(UtilCosSin) \
   X(UtilLongAtan2) \
@@ -136,9 +140,22 @@
   X(UtilQ0LinearToQ4dB) \
   X(UtilQ4dBToQ12Linear) \
   X(UtilSqrt) \
+  X(V22Correlator) \
+  X(V22CorrelatorInit) \
+  X(V22CorrelatorInstallUsb1AndS1Detector) \
   X(V22Decoder) \
   X(V22DecoderInit) \
   X(V22DecoderSetRate) \
+  X(V22Demodulator) \
+  X(V22DemodulatorCoefUpdateEnable) \
+  X(V22DemodulatorIdealSymbolPtr) \
+  X(V22DemodulatorInit) \
+  X(V22DemodulatorInputPtr) \
+  X(V22DemodulatorNoisePowerCalibrationEnable) \
+  X(V22DemodulatorRcvSymbolPtr) \
+  X(V22DemodulatorSetNominalEqCoef) \
+  X(V22DemodulatorSetRate) \
+  X(V22DemodulatorUpdate) \
   X(V22Encoder) \
   X(V22EncoderInit) \
   X(V22EncoderSetRate) \
@@ -167,6 +184,15 @@
   X(V22ModulatorLowFcFIR) \
   X(V22ModulatorSetRate) \
   X(V22PassbandToBaseband) \
+  X(V22PllDemodulate) \
+  X(V22PllFastTrackingEnable) \
+  X(V22PllFreqUpdateEnable) \
+  X(V22PllInit) \
+  X(V22PllPhaseUpdateEnable) \
+  X(V22PllResetPhase) \
+  X(V22PllStartInitFreqOffsetCalculation) \
+  X(V22PllStopInitFreqOffsetCalculation) \
+  X(V22PllUpdate) \
   X(V22RxData) \
   X(V22RxDataInit) \
   X(V22RxDataInputPtr) \
