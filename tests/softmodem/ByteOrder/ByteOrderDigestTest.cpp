@@ -64,7 +64,7 @@ TEST(ByteOrderDigest, AFixedV21ExchangeGivesThePinnedDigest) {
   for (RecordingClient* c : {&a, &b}) {
     for (uint32_t i = 0; i < SoftModemGetMemorySize(); ++i) digest.Add(c->Block()[i]);
   }
-  EXPECT_EQ(digest.Value(), 0x2e3fef37dd436aecull);
+  EXPECT_EQ(digest.Value(), 0x18bb3840c906a67cull);
 }
 
 }  // namespace

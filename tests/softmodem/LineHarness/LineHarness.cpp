@@ -40,13 +40,13 @@ LineHarness::LineHarness(const LineSettings& aToB, const LineSettings& bToA, con
 
 LineHarness::~LineHarness() = default;
 
-void LineHarness::StartData(uint32_t modulations, uint32_t dataRates) {
+void LineHarness::StartData(uint32_t modulations, uint32_t dataRates, uint32_t features, uint32_t demodCapabilities) {
   a_.Command({softmodem_command::kStartLinkLayer, 1, 0xFF, ClientRoutineWord(&TakeData<0>),
               ClientRoutineWord(&GiveData<0>)});
   b_.Command({softmodem_command::kStartLinkLayer, 1, 0xFF, ClientRoutineWord(&TakeData<1>),
               ClientRoutineWord(&GiveData<1>)});
-  a_.Command({softmodem_command::kStartData, 1, modulations, 0, dataRates, 0});
-  b_.Command({softmodem_command::kStartData, 0, modulations, 0, dataRates, 0});
+  a_.Command({softmodem_command::kStartData, 1, modulations, 0, dataRates, features, demodCapabilities});
+  b_.Command({softmodem_command::kStartData, 0, modulations, 0, dataRates, features, demodCapabilities});
 }
 
 void LineHarness::Tick() {

@@ -26,10 +26,14 @@ class LineHarness {
   LineHarness(const LineSettings& aToB, const LineSettings& bToA, const HybridEcho& echo = {});
   ~LineHarness();
   // Starts both modems: link layer type 1 with the test data, then
-  // command 2 with the modulations and data rates (no automoding).
-  void StartData(uint32_t modulations, uint32_t dataRates);
+  // command 2 with the modulations, data rates, features (no automoding
+  // unless asked) and demodulation capabilities.
+  void StartData(uint32_t modulations, uint32_t dataRates, uint32_t features = 0, uint32_t demodCapabilities = 0);
   void Tick();
   void Run(uint32_t blocks);
+  // The two directions' lines, to change their noise or cut them mid-call.
+  LineModel& AToB() { return aToB_; }
+  LineModel& BToA() { return bToA_; }
 
   RecordingClient& A() { return a_; }
   RecordingClient& B() { return b_; }

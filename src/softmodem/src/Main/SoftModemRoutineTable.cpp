@@ -2,6 +2,7 @@
 
 #include "softmodem/src/DataModem/Fsk/FskDataPump.h"
 #include "softmodem/src/DataModem/Main/DataModem.h"
+#include "softmodem/src/DataModem/V22/V22Control.h"
 #include "softmodem/src/DataModem/V22/V22Decoder.h"
 #include "softmodem/src/DataModem/V22/V22Demodulator.h"
 #include "softmodem/src/DataModem/V22/V22FrontEnd.h"

@@ -28,6 +28,13 @@ void InstallFsk(uint32_t modulation, uint32_t fastLock) {
                     Word(kDmTxDataHandler), SlotWord(Slot::DataModemStatusHandler), fastLock);
   SetPump(Slot::FskRcv, Slot::FskXmt);
 }
+
+void InstallV22() {
+  CallSlot<void(uint32_t, const uint8_t*, uint32_t, uint32_t, uint32_t)>(
+      Slot::V22DataPumpInit, Word(kDmDirection), static_cast<const uint8_t*>(Bytes(kDmPumpCapabilities)),
+      Word(kDmRxDataHandler), Word(kDmTxDataHandler), SlotWord(Slot::DataModemStatusHandler));
+  SetPump(Slot::V22DataPumpRcv, Slot::V22DataPumpXmt);
+}
 }  // namespace
 
 uint32_t data_modem::CheckedModulations(uint32_t modulations, uint32_t dataRates) {
@@ -84,9 +91,12 @@ void DataModemInstallModulation(uint32_t modulation) {
     case kV23:
       InstallFsk(kV23, 0);
       break;
+    case kV22:
+      InstallV22();
+      break;
     default:
-      // V.22 and V.32 have no pump in this modem yet, and the high-speed
-      // modulation never has one: the line stays quiet.
+      // V.32 has no pump in this modem yet, and the high-speed modulation
+      // never has one: the line stays quiet.
       SetPump(Slot::Idle, Slot::BlockShortClear);
       break;
   }

@@ -129,6 +129,7 @@
   X(SoftModemWrite) \
   X(SoftModemWriteFlush) \
   X(SoftModemWriteFrame) \
+  X(TxSb1At2400State) \
   X(Unpack) \
   X(UpdateFreqOffsetCalculationVars) \
   X(UpdateNoisePower) \
@@ -140,9 +141,42 @@
   X(UtilQ0LinearToQ4dB) \
   X(UtilQ4dBToQ12Linear) \
   X(UtilSqrt) \
+  X(V22AnsCheckForSb1Sb0) \
+  X(V22AnsGotoSignalStartDetect) \
+  X(V22AnsRxCheckForSb1Sb0State1) \
+  X(V22AnsRxCheckForSb1Sb0State2) \
+  X(V22AnsRxConfirmSignalState) \
+  X(V22AnsRxWaitSignalStartState) \
+  X(V22AnsRxWaitTo270msState) \
+  X(V22ControlClearDown) \
+  X(V22ControlDisableFeedbackUpdate) \
+  X(V22ControlEnableFeedbackUpdate) \
+  X(V22ControlError) \
+  X(V22ControlInit) \
+  X(V22ControlRcv) \
+  X(V22ControlRxCalculateBaudTimingState) \
+  X(V22ControlRxOrgInitState) \
+  X(V22ControlRxWaitS1EndState) \
+  X(V22ControlSetRxRate) \
+  X(V22ControlSetTxRate) \
+  X(V22ControlTxAnsInitState) \
+  X(V22ControlTxAnsweringWithS1State) \
+  X(V22ControlTxOriginateWithS1State) \
+  X(V22ControlTxSb1At1200State) \
+  X(V22ControlXmt) \
+  X(V22ControlXmtBytesNeeded) \
   X(V22Correlator) \
   X(V22CorrelatorInit) \
   X(V22CorrelatorInstallUsb1AndS1Detector) \
+  X(V22DataPumpConvertRate) \
+  X(V22DataPumpInit) \
+  X(V22DataPumpRcv) \
+  X(V22DataPumpReportError) \
+  X(V22DataPumpReportRxRate) \
+  X(V22DataPumpReportStatus) \
+  X(V22DataPumpReportTrainingProgress) \
+  X(V22DataPumpReportTxRate) \
+  X(V22DataPumpXmt) \
   X(V22Decoder) \
   X(V22DecoderInit) \
   X(V22DecoderSetRate) \
@@ -183,6 +217,11 @@
   X(V22ModulatorInputPtr) \
   X(V22ModulatorLowFcFIR) \
   X(V22ModulatorSetRate) \
+  X(V22OrgRxCheckUsb1State) \
+  X(V22OrgRxConfirmS1State) \
+  X(V22OrgRxWaitFor155MsUsb1State) \
+  X(V22OrgRxWaitFor456MsUsb1State) \
+  X(V22OrgRxWaitForUsb1EndState) \
   X(V22PassbandToBaseband) \
   X(V22PllDemodulate) \
   X(V22PllFastTrackingEnable) \
@@ -193,11 +232,28 @@
   X(V22PllStartInitFreqOffsetCalculation) \
   X(V22PllStopInitFreqOffsetCalculation) \
   X(V22PllUpdate) \
+  X(V22RxCheckConvergenceState) \
+  X(V22RxConfirmRetrainS1State) \
   X(V22RxData) \
   X(V22RxDataInit) \
   X(V22RxDataInputPtr) \
   X(V22RxDataSetExternalHandler) \
   X(V22RxDataSetRate) \
+  X(V22RxDataState) \
+  X(V22RxFallBackState) \
+  X(V22RxNoCarrierState) \
+  X(V22RxStartFeedBackState) \
+  X(V22RxStartTrainEqAt2400BpsState) \
+  X(V22RxTrainEqAt1200BpsState) \
+  X(V22RxTrainEqAt2400BpsState) \
+  X(V22RxWait1200bpsSb1EndState) \
+  X(V22RxWait270MsSb1State) \
+  X(V22RxWaitAgcSettleState) \
+  X(V22RxWaitForRetrainS1EndState) \
+  X(V22RxWaitForRetrainS1State) \
+  X(V22RxWaitForSb1State) \
+  X(V22RxWaitFreqOffsetState) \
+  X(V22RxWaitTimingSettleState) \
   X(V22TxData) \
   X(V22TxDataInit) \
   X(V22TxDataSetExternalHandler) \
