@@ -52,8 +52,11 @@ void LineHarness::StartData(uint32_t modulations, uint32_t dataRates, uint32_t f
 void LineHarness::Tick() {
   auto start = std::chrono::steady_clock::now();
   a_.Run(rxA_, txA_);
+  auto between = std::chrono::steady_clock::now();
   b_.Run(rxB_, txB_);
-  modemTime_ = std::chrono::steady_clock::now() - start;
+  auto end = std::chrono::steady_clock::now();
+  sideTime_ = {between - start, end - between};
+  modemTime_ = end - start;
   txAHistory_.insert(txAHistory_.end(), txA_.begin(), txA_.end());
   rxB_ = ToSamples(aToB_.Pass(txA_));
   std::vector<double> fromB = bToA_.Pass(txB_);

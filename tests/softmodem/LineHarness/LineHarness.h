@@ -43,6 +43,8 @@ class LineHarness {
   // How long the last tick's two line handlers took (the line model not
   // counted).
   std::chrono::nanoseconds LastModemTime() const { return modemTime_; }
+  // The same for one modem: 0 for A, 1 for B.
+  std::chrono::nanoseconds LastModemTime(int side) const { return sideTime_[side != 0 ? 1 : 0]; }
 
  private:
   RecordingClient a_, b_;
@@ -50,4 +52,5 @@ class LineHarness {
   std::vector<int16_t> rxA_, rxB_, txA_, txB_;
   std::vector<int16_t> txAHistory_;
   std::chrono::nanoseconds modemTime_{0};
+  std::array<std::chrono::nanoseconds, 2> sideTime_{};
 };
