@@ -110,15 +110,16 @@ double OracleV22bisSeconds(const std::vector<int16_t>& audio) {
 #endif
 
 // BM_V22bisBlock: 60 s of a V.22bis call between two soft modems over the
-// line harness (30 dB, offsets, echo): training, data, a retrain that two
-// seconds of 3 dB noise from A to B start at 20 s, and data again. Reports
+// line harness (30 dB, offsets, echo): both automoding (A's answer tone,
+// then V.22), training, data, a retrain that two seconds of 3 dB noise
+// from A to B start at 20 s, and data again. Reports
 // each modem's worst block (receive, transmit and the timers of every
 // layer) and the mean, as real-time factors against the block period, and
 // the oracle's V.22bis pair on the same audio.
 void BM_V22bisBlock(benchmark::State& state) {
   for (auto _ : state) {
     LineHarness line(Line(7, 100, 1), Line(-7, -100, 2), {0.1, 20});
-    line.StartData(0x20, 0x30, 0x10, 0x300);
+    line.StartData(0x21, 0x30, 0x11, 0x300);
     double worst[2] = {0, 0}, total = 0;
     for (uint32_t i = 0; i < kBlocks; ++i) {
       if (i == 20 * 150) line.AToB().SetSnr(3);
@@ -142,6 +143,31 @@ void BM_V22bisBlock(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_V22bisBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// BM_AutomoderBlock: the automoder alone in front of its pumps for 60 s:
+// an answering modem offering V.32 and V.22 in turn (answer tone, gap,
+// V.22, V.32, the clear-down reports) and a calling modem waiting, both on
+// a line with noise only. Reports each modem's worst block and the mean.
+void BM_AutomoderBlock(benchmark::State& state) {
+  for (auto _ : state) {
+    LineHarness line(Line(7, 100, 3), Line(-7, -100, 4), {0.1, 20});
+    line.StartData(0xA1, 0x1FF0, 0x11, 0x300);
+    double worst[2] = {0, 0}, total = 0;
+    for (uint32_t i = 0; i < kBlocks; ++i) {
+      line.Tick();
+      for (int side : {0, 1}) worst[side] = std::max(worst[side], double(line.LastModemTime(side).count()));
+      total += double(line.LastModemTime().count());
+    }
+    double mean = total / 2 / kBlocks;
+    state.counters["answerer_worst_rt_factor"] = worst[0] / kBlockPeriodNs;
+    state.counters["caller_worst_rt_factor"] = worst[1] / kBlockPeriodNs;
+    state.counters["mean_rt_factor"] = mean / kBlockPeriodNs;
+    state.counters["answerer_worst_us"] = worst[0] / 1000;
+    state.counters["caller_worst_us"] = worst[1] / 1000;
+    state.counters["mean_us"] = mean / 1000;
+  }
+}
+BENCHMARK(BM_AutomoderBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 TAVEL_BENCHMARK_MAIN()

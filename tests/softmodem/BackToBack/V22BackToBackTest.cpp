@@ -186,3 +186,22 @@ TEST(V22Alone, ACallerThatHearsNothingGivesUpAfterFourSecondsAndAnAnswererAfterT
 }
 
 }  // namespace
+
+namespace {
+// Both modems automoding: A sends its answer tone and offers V.22; B hears
+// the answerer's high channel, settles on V.22 and the call trains to data.
+TEST(V22BackToBack, TwoAutomodingModemsSettleOnV22AndCarryData) {
+  LineHarness line(Line(40, 30, 7, 100, 9), Line(55, 30, -7, -100, 10), {0.1, 20});
+  line.StartData(0x31, kBoth, 0x1 | kRetrain, kTracking);
+  line.A().TakeOwnStatuses();
+  line.B().TakeOwnStatuses();
+  line.Run(3000);
+  std::vector<StatusRecord> a = line.A().TakeOwnStatuses(), b = line.B().TakeOwnStatuses();
+  std::string what = "A " + Show(a) + " B " + Show(b);
+  for (const auto& side : {a, b}) {
+    EXPECT_EQ(Only(side, {2, 13, 14, 34}).size(), 3u) << what;
+    EXPECT_EQ(Only(side, {2}), (std::vector<StatusRecord>{{2, 0x20, 0}})) << what;
+  }
+  ExpectClean(line, 10000, what);
+}
+}  // namespace

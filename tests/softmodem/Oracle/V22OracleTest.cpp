@@ -58,6 +58,9 @@ struct CallSetup {
   int oracleRate;  // 1200 or 2400
   LineSettings toOracle, toUs;
   uint32_t ourRates = 0x30;
+  uint32_t ourModulations = 0x20;
+  uint32_t ourFeatures = 0x10;
+  long answerToneSamples = 0;  // the oracle's answer tone before its modem, at 8000 a second
 };
 
 // One call: our whole soft modem (link layer type 1) on one side, the
@@ -70,13 +73,17 @@ class OracleCall {
     us_.Start();
     us_.Command({softmodem_command::kStartLinkLayer, 1, 0xFF, ClientRoutineWord(&TakeData),
                  ClientRoutineWord(&GiveData)});
-    us_.Command({softmodem_command::kStartData, s.weAnswer ? 1u : 0u, 0x20, 0, s.ourRates, 0x10, 0x300});
+    us_.Command({softmodem_command::kStartData, s.weAnswer ? 1u : 0u, s.ourModulations, 0, s.ourRates,
+                 s.ourFeatures, 0x300});
+    toneLeft_ = s.answerToneSamples;
+    if (toneLeft_ > 0) tone_ = modem_connect_tones_tx_init(nullptr, MODEM_CONNECT_TONES_ANS);
     us_.TakeOwnStatuses();
     oracle_ = v22bis_init(nullptr, s.oracleRate, V22BIS_GUARD_TONE_NONE, s.weAnswer ? 1 : 0, &OracleGivesBit,
                           &theirs_, &OracleTakesBit, &theirs_);
   }
   ~OracleCall() {
     if (oracle_ != nullptr) v22bis_free(oracle_);
+    if (tone_ != nullptr) modem_connect_tones_tx_free(tone_);
   }
   bool Ready() const { return oracle_ != nullptr; }
 
@@ -109,11 +116,16 @@ class OracleCall {
     std::vector<double> line = toOracle_.Pass(tx);
     upIn_.insert(upIn_.end(), line.begin(), line.end());
     std::vector<int16_t> at8000 = Samples(up_.ConvertMore(upIn_, &upDone_));
-    if (!at8000.empty()) v22bis_rx(oracle_, at8000.data(), int(at8000.size()));
+    if (!at8000.empty() && toneLeft_ <= 0) v22bis_rx(oracle_, at8000.data(), int(at8000.size()));
     ++blocks_;
     long want = long(blocks_ * 480 / 9) - oracleSent_;
     std::vector<int16_t> fromOracle(size_t(want > 0 ? want : 0));
-    if (want > 0) v22bis_tx(oracle_, fromOracle.data(), int(want));
+    if (want > 0 && toneLeft_ > 0) {
+      modem_connect_tones_tx(tone_, fromOracle.data(), int(want));
+      toneLeft_ -= want;
+    } else if (want > 0) {
+      v22bis_tx(oracle_, fromOracle.data(), int(want));
+    }
     oracleSent_ += want;
     for (int16_t v : fromOracle) oracleSquares_ += double(v) * v;
     oracleCount_ += fromOracle.size();
@@ -126,6 +138,8 @@ class OracleCall {
   RecordingClient us_;
   Ends ours_, theirs_;
   v22bis_state_t* oracle_ = nullptr;
+  modem_connect_tones_tx_state_t* tone_ = nullptr;
+  long toneLeft_ = 0;
   LineModel toOracle_, toUs_;
   Resampler up_{10, 9}, down_{9, 10};
   std::vector<double> upIn_, downIn_;
@@ -204,6 +218,31 @@ TEST(V22Oracle, AnAnswererAllowed1200BitsASecondOnlyTakesA2400BitsASecondCallerT
   for (const PrbsChecker* c : {&call.OurChecker(), &call.OracleChecker()}) {
     EXPECT_TRUE(c->Synchronised()) << what;
     EXPECT_GT(c->Bits(), 20000u) << what;
+    EXPECT_EQ(c->Errors(), 0u) << what << " of " << c->Bits();
+  }
+}
+
+// The oracle answers with its answer tone (3 s) and then its V.22bis
+// answerer; our calling modem, automoding with V.22 and V.21 allowed,
+// settles on V.22 and trains to data.
+TEST(V22Oracle, OurAutomodingCallerSettlesOnV22AfterTheOraclesAnswerTone) {
+  CallSetup s{false, 2400, Line(0.5, 30, 0, 0, 5), Line(0.5, 30, 0, 0, 6)};
+  s.ourModulations = 0x30;
+  s.ourRates = 0x34;
+  s.ourFeatures = 0x11;
+  s.answerToneSamples = 3 * 8000;
+  OracleCall call(s);
+  ASSERT_TRUE(call.Ready());
+  call.Run(2000);
+  std::vector<StatusRecord> statuses = call.Statuses();
+  std::string what = Show(statuses);
+  EXPECT_TRUE(Has(statuses, {2, 0x20, 0})) << what;
+  EXPECT_FALSE(Has(statuses, {2, 0x10, 0})) << what;
+  EXPECT_TRUE(Has(statuses, {13, 0, 0})) << what;
+  EXPECT_TRUE(Has(statuses, {14, 0, 0})) << what;
+  EXPECT_EQ(call.OracleRate(), 2400) << what;
+  for (const PrbsChecker* c : {&call.OurChecker(), &call.OracleChecker()}) {
+    EXPECT_TRUE(c->Synchronised()) << what;
     EXPECT_EQ(c->Errors(), 0u) << what << " of " << c->Bits();
   }
 }

@@ -1,5 +1,6 @@
 #include "softmodem/src/Main/SoftModemRoutineTable.h"
 
+#include "softmodem/src/DataModem/Automoder/Automoder.h"
 #include "softmodem/src/DataModem/Fsk/FskDataPump.h"
 #include "softmodem/src/DataModem/Main/DataModem.h"
 #include "softmodem/src/DataModem/V22/V22Control.h"

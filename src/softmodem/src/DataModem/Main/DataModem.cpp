@@ -60,10 +60,13 @@ int32_t DataModemInit(uint32_t direction, uint32_t modulations, const uint8_t* c
   SetPump(Slot::Idle, Slot::BlockShortClear);
   SetWord(kDmModulation, 0);
   bool automoding = (softmodem_record::Word(capabilities, kFeaturesWord) & kFeatureAutomoding) != 0;
-  // Automatic modulation selection needs the automoder, which this modem
-  // does not contain yet: such a start is refused.
-  if (automoding) return 0;
-  SetByte(kDmAutomoding, 0);
+  SetByte(kDmAutomoding, automoding ? 1 : 0);
+  if (automoding) {
+    // The automoder offers only what the rate check left.
+    if ((checked & kHighSpeed) != 0) CallSlot<ModulationRoutine>(Slot::DataModemInstallModulation, kHighSpeed);
+    CallSlot<void(uint32_t, uint32_t)>(Slot::AutomoderInit, direction, checked);
+    return 1;
+  }
   for (uint32_t modulation : kInstallOrder) {
     if ((checked & modulation) == 0) continue;
     CallSlot<ModulationRoutine>(Slot::DataModemInstallModulation, modulation);
@@ -73,7 +76,10 @@ int32_t DataModemInit(uint32_t direction, uint32_t modulations, const uint8_t* c
   return 0;
 }
 
-void DataModemRcv(uint32_t n, int16_t* samples) { CallRoutine<SampleHandler>(Word(kDmPumpRcv), n, samples); }
+void DataModemRcv(uint32_t n, int16_t* samples) {
+  if (Byte(kDmAutomoding) != 0) CallSlot<void(uint32_t, const int16_t*)>(Slot::Automoder, n, static_cast<const int16_t*>(samples));
+  CallRoutine<SampleHandler>(Word(kDmPumpRcv), n, samples);
+}
 
 void DataModemXmt(uint32_t n, int16_t* samples) { CallRoutine<SampleHandler>(Word(kDmPumpXmt), n, samples); }
 

@@ -43,6 +43,24 @@ inline constexpr uint32_t kAutomoder = kSignalArea;
 inline constexpr uint32_t kAutomoderBytes = 1024;
 inline constexpr uint32_t kV22Pump = kAutomoder + kAutomoderBytes;
 inline constexpr uint32_t kV22PumpBytes = 4096;
+
+// The automoder's fields.
+inline constexpr uint32_t kAmCount = kAutomoder + 0;
+inline constexpr uint32_t kAmDirection = kAutomoder + 4;
+inline constexpr uint32_t kAmModulations = kAutomoder + 8;
+inline constexpr uint32_t kAmState = kAutomoder + 12;  // routine word, 0 none
+inline constexpr uint32_t kAmAnsToneLength = kAutomoder + 16;
+inline constexpr uint32_t kAmPower = kAutomoder + 20;
+inline constexpr uint32_t kAmBandPowers = kAutomoder + 24;  // nine words
+inline constexpr uint32_t kAmAnsTone = kAutomoder + 64;     // one byte each
+inline constexpr uint32_t kAmV21 = kAutomoder + 65;
+inline constexpr uint32_t kAmV22 = kAutomoder + 66;
+inline constexpr uint32_t kAmV23 = kAutomoder + 67;
+inline constexpr uint32_t kAmV32 = kAutomoder + 68;
+inline constexpr uint32_t kAmSupressorSet = kAutomoder + 72;      // one byte
+inline constexpr uint32_t kAmSupressorLine = kAutomoder + 80;     // 80 halves
+inline constexpr uint32_t kAmDetectorLine = kAutomoder + 240;     // 80 halves
+inline constexpr uint32_t kAutomoderEnd = kAutomoder + 400;
 inline constexpr uint32_t kV22PumpEnd = kV22Pump + kV22PumpBytes;
 
 // The V.22 transmitter: data stage, encoder and modulator.
@@ -277,6 +295,7 @@ inline constexpr uint32_t kHdlcStaged = kHdlcTxFrame + kHdlcTxFrameBytes;
 inline constexpr uint32_t kFramerHDLCEnd = kHdlcStaged + kHdlcStagedBytes;
 
 static_assert(kSignalArea < kDataModem);
+static_assert(kAutomoderEnd <= kAutomoder + kAutomoderBytes);
 static_assert(kV22PumpEnd <= kDataModem);
 static_assert(kV22DemodEnd <= kV22PumpEnd);
 static_assert(kFskEnd <= kLinkLayer);

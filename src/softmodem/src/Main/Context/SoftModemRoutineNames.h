@@ -6,6 +6,22 @@
 
 #define TAVEL_SOFTMODEM_ROUTINES(X) \
   X(AddNoisePower) \
+  X(AnsCheckV21) \
+  X(AnsCheckV22) \
+  X(AnsCheckV23) \
+  X(AnsCheckV32) \
+  X(AnsSend75msGap) \
+  X(AnsSendAnsTone) \
+  X(Automoder) \
+  X(AutomoderControl) \
+  X(AutomoderControlInit) \
+  X(AutomoderDetector) \
+  X(AutomoderDetectorInit) \
+  X(AutomoderInit) \
+  X(AutomoderStartModulation) \
+  X(AutomoderSupressor) \
+  X(AutomoderSupressorInit) \
+  X(AutomoderSupressorSetModulation) \
   X(BasebandBETiming) \
   X(BasebandEqualizer) \
   X(BasebandEqualizerUpdate) \
@@ -100,6 +116,11 @@
   X(LinkLayerWrite) \
   X(LinkLayerWriteFlush) \
   X(LinkLayerWriteFrame) \
+  X(OrgCheckEndAns) \
+  X(OrgCheckSignals) \
+  X(OrgWait1000ms) \
+  X(OrgWait3100ms) \
+  X(OrgWaitEndAns) \
   X(PassbandBETiming) \
   X(PllGeneratePhaseAngles) \
   X(PllGetPhaseError) \
@@ -109,6 +130,7 @@
   X(ReportIOStatus) \
   X(ScramblerX18X23) \
   X(ScramblerX5X23) \
+  X(SettleOnModulation) \
   X(SoftModemAuxRxDataHandler) \
   X(SoftModemAuxTxDataHandler) \
   X(SoftModemCommandHandler) \

@@ -69,9 +69,12 @@ TEST_F(DataModemTest, StartsByModulationAndRates) {
   }
 }
 
-TEST_F(DataModemTest, AutomodingIsRefusedUntilTheAutomoderExists) {
-  EXPECT_EQ(StartData(1, 0x51, 0x30, 0x1), 0);
-  EXPECT_EQ(client.TakeStatuses(), (std::vector<StatusRecord>{{45, 0, 2}}));
+TEST_F(DataModemTest, AutomodingStartsTheAutomoderInFrontOfTheAnswerTone) {
+  EXPECT_EQ(StartData(1, 0x51, 0x30, 0x1), 1);
+  EXPECT_TRUE(client.TakeStatuses().empty()) << "no modulation is reported before the automoder settles";
+  EXPECT_EQ(Field(kDmModulation), 0x1u);
+  EXPECT_EQ(client.Block()[kDmAutomoding], 1);
+  EXPECT_EQ(Field(kAmState), InitialRoutineWord(Slot::AnsSendAnsTone));
 }
 
 TEST_F(DataModemTest, APumpsCommandsAreNotAnsweredAfterStart) {
