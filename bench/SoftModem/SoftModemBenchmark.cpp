@@ -88,6 +88,17 @@ void BM_SoftModemBlock(benchmark::State& state) {
 }
 BENCHMARK(BM_SoftModemBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Each modem's worst block and the mean of one modem's block, in
+// nanoseconds, as real-time factors and microseconds.
+void ReportModemTimes(benchmark::State& state, const double (&worst)[2], double mean) {
+  state.counters["answerer_worst_rt_factor"] = worst[0] / kBlockPeriodNs;
+  state.counters["caller_worst_rt_factor"] = worst[1] / kBlockPeriodNs;
+  state.counters["mean_rt_factor"] = mean / kBlockPeriodNs;
+  state.counters["answerer_worst_us"] = worst[0] / 1000;
+  state.counters["caller_worst_us"] = worst[1] / 1000;
+  state.counters["mean_us"] = mean / 1000;
+}
+
 #if defined(TAVEL_BENCH_ORACLE)
 // The oracle's V.22bis answerer and caller, each receiving one direction's
 // audio and transmitting a block, over the same number of blocks.
@@ -129,12 +140,7 @@ void BM_V22bisBlock(benchmark::State& state) {
       total += double(line.LastModemTime().count());
     }
     double mean = total / 2 / kBlocks;
-    state.counters["answerer_worst_rt_factor"] = worst[0] / kBlockPeriodNs;
-    state.counters["caller_worst_rt_factor"] = worst[1] / kBlockPeriodNs;
-    state.counters["mean_rt_factor"] = mean / kBlockPeriodNs;
-    state.counters["answerer_worst_us"] = worst[0] / 1000;
-    state.counters["caller_worst_us"] = worst[1] / 1000;
-    state.counters["mean_us"] = mean / 1000;
+    ReportModemTimes(state, worst, mean);
 #if defined(TAVEL_BENCH_ORACLE)
     double oracleMean = OracleV22bisSeconds(line.TransmittedByA()) * 1e9 / 2 / kBlocks;
     state.counters["oracle_mean_rt_factor"] = oracleMean / kBlockPeriodNs;
@@ -159,12 +165,7 @@ void BM_AutomoderBlock(benchmark::State& state) {
       total += double(line.LastModemTime().count());
     }
     double mean = total / 2 / kBlocks;
-    state.counters["answerer_worst_rt_factor"] = worst[0] / kBlockPeriodNs;
-    state.counters["caller_worst_rt_factor"] = worst[1] / kBlockPeriodNs;
-    state.counters["mean_rt_factor"] = mean / kBlockPeriodNs;
-    state.counters["answerer_worst_us"] = worst[0] / 1000;
-    state.counters["caller_worst_us"] = worst[1] / 1000;
-    state.counters["mean_us"] = mean / 1000;
+    ReportModemTimes(state, worst, mean);
   }
 }
 BENCHMARK(BM_AutomoderBlock)->Iterations(1)->Unit(benchmark::kMillisecond);

@@ -72,6 +72,21 @@ void Keep(uint32_t m) {
   CallSlot<ModulationRoutine>(Slot::DataModemReportModulation, m);
 }
 
+// The answering modem's last offers, from V.21 or from V.23 on; with
+// nothing left, a clear-down that the state repeats at its next time-out.
+void OfferFrom(uint32_t first) {
+  if (first == kV21 && Allowed(kV21)) {
+    Start(kV21);
+    return Go(Slot::AnsCheckV21);
+  }
+  if (Allowed(kV23)) {
+    Start(kV23);
+    return Go(Slot::AnsCheckV23);
+  }
+  ClearDown();
+  SetCount(0);
+}
+
 // Checks 2 to 5 of the calling modem's signal checks; answers whether the
 // block settled (the rest of its checks are then not made).
 bool OrgChecks() {
@@ -257,42 +272,17 @@ void AnsCheckV22() {
     return Go(Slot::AnsCheckV32);
   }
   if (Count() < k10s || Allowed(kV32)) return;
-  if (Allowed(kV21)) {
-    Start(kV21);
-    return Go(Slot::AnsCheckV21);
-  }
-  if (Allowed(kV23)) {
-    Start(kV23);
-    return Go(Slot::AnsCheckV23);
-  }
-  ClearDown();
-  SetCount(0);
+  OfferFrom(kV21);
 }
 
 void AnsCheckV32() {
   if (Flag(kAmV32)) return Keep(kV32);
-  if (Count() < k3s) return;
-  if (Allowed(kV21)) {
-    Start(kV21);
-    return Go(Slot::AnsCheckV21);
-  }
-  if (Allowed(kV23)) {
-    Start(kV23);
-    return Go(Slot::AnsCheckV23);
-  }
-  ClearDown();
-  SetCount(0);
+  if (Count() >= k3s) OfferFrom(kV21);
 }
 
 void AnsCheckV21() {
   if (Flag(kAmV21)) return Keep(kV21);
-  if (Count() < k3s) return;
-  if (Allowed(kV23)) {
-    Start(kV23);
-    return Go(Slot::AnsCheckV23);
-  }
-  ClearDown();
-  SetCount(0);
+  if (Count() >= k3s) OfferFrom(kV23);
 }
 
 void AnsCheckV23() {
