@@ -87,6 +87,88 @@ void BM_SoftModemBlock(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_SoftModemBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Each modem's worst block and the mean of one modem's block, in
+// nanoseconds, as real-time factors and microseconds.
+void ReportModemTimes(benchmark::State& state, const double (&worst)[2], double mean) {
+  state.counters["answerer_worst_rt_factor"] = worst[0] / kBlockPeriodNs;
+  state.counters["caller_worst_rt_factor"] = worst[1] / kBlockPeriodNs;
+  state.counters["mean_rt_factor"] = mean / kBlockPeriodNs;
+  state.counters["answerer_worst_us"] = worst[0] / 1000;
+  state.counters["caller_worst_us"] = worst[1] / 1000;
+  state.counters["mean_us"] = mean / 1000;
+}
+
+#if defined(TAVEL_BENCH_ORACLE)
+// The oracle's V.22bis answerer and caller, each receiving one direction's
+// audio and transmitting a block, over the same number of blocks.
+double OracleV22bisSeconds(const std::vector<int16_t>& audio) {
+  v22bis_state_t* answerer = v22bis_init(nullptr, 2400, V22BIS_GUARD_TONE_NONE, 0, &MarkBit, nullptr, &DropBit, nullptr);
+  v22bis_state_t* caller = v22bis_init(nullptr, 2400, V22BIS_GUARD_TONE_NONE, 1, &MarkBit, nullptr, &DropBit, nullptr);
+  std::vector<int16_t> out(48);
+  auto start = std::chrono::steady_clock::now();
+  for (size_t i = 0; i + 48 <= audio.size(); i += 48) {
+    v22bis_rx(answerer, audio.data() + i, 48);
+    v22bis_rx(caller, audio.data() + i, 48);
+    v22bis_tx(answerer, out.data(), 48);
+    v22bis_tx(caller, out.data(), 48);
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  v22bis_free(answerer);
+  v22bis_free(caller);
+  return seconds;
+}
+#endif
+
+// BM_V22bisBlock: 60 s of a V.22bis call between two soft modems over the
+// line harness (30 dB, offsets, echo): both automoding (A's answer tone,
+// then V.22), training, data, a retrain that two seconds of 3 dB noise
+// from A to B start at 20 s, and data again. Reports
+// each modem's worst block (receive, transmit and the timers of every
+// layer) and the mean, as real-time factors against the block period, and
+// the oracle's V.22bis pair on the same audio.
+void BM_V22bisBlock(benchmark::State& state) {
+  for (auto _ : state) {
+    LineHarness line(Line(7, 100, 1), Line(-7, -100, 2), {0.1, 20});
+    line.StartData(0x21, 0x30, 0x11, 0x300);
+    double worst[2] = {0, 0}, total = 0;
+    for (uint32_t i = 0; i < kBlocks; ++i) {
+      if (i == 20 * 150) line.AToB().SetSnr(3);
+      if (i == 22 * 150) line.AToB().SetSnr(30);
+      line.Tick();
+      for (int side : {0, 1}) worst[side] = std::max(worst[side], double(line.LastModemTime(side).count()));
+      total += double(line.LastModemTime().count());
+    }
+    double mean = total / 2 / kBlocks;
+    ReportModemTimes(state, worst, mean);
+#if defined(TAVEL_BENCH_ORACLE)
+    double oracleMean = OracleV22bisSeconds(line.TransmittedByA()) * 1e9 / 2 / kBlocks;
+    state.counters["oracle_mean_rt_factor"] = oracleMean / kBlockPeriodNs;
+    state.counters["mean_over_oracle"] = mean / oracleMean;
+#endif
+  }
+}
+BENCHMARK(BM_V22bisBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// BM_AutomoderBlock: the automoder alone in front of its pumps for 60 s:
+// an answering modem offering V.32 and V.22 in turn (answer tone, gap,
+// V.22, V.32, the clear-down reports) and a calling modem waiting, both on
+// a line with noise only. Reports each modem's worst block and the mean.
+void BM_AutomoderBlock(benchmark::State& state) {
+  for (auto _ : state) {
+    LineHarness line(Line(7, 100, 3), Line(-7, -100, 4), {0.1, 20});
+    line.StartData(0xA1, 0x1FF0, 0x11, 0x300);
+    double worst[2] = {0, 0}, total = 0;
+    for (uint32_t i = 0; i < kBlocks; ++i) {
+      line.Tick();
+      for (int side : {0, 1}) worst[side] = std::max(worst[side], double(line.LastModemTime(side).count()));
+      total += double(line.LastModemTime().count());
+    }
+    double mean = total / 2 / kBlocks;
+    ReportModemTimes(state, worst, mean);
+  }
+}
+BENCHMARK(BM_AutomoderBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 TAVEL_BENCHMARK_MAIN()

@@ -1,6 +1,6 @@
-// A fixed V.21 exchange, the two modems wired to each other without a line
-// model: the digest of every transmitted sample and of both final blocks
-// is pinned, so that a build in the other byte order (or any change of the
+// Fixed V.21 and V.22bis exchanges, the two modems wired to each other
+// without a line model: the digest of every transmitted sample and of both
+// final blocks is pinned, so that a build in the other byte order (or any change of the
 // modem's arithmetic) that moves a single bit shows. The test is alone in
 // its program, so the client routine words it registers (which the blocks
 // hold) are the same in every run.
@@ -42,18 +42,21 @@ class Digest {
   uint64_t value_ = 0xCBF29CE484222325ull;
 };
 
-TEST(ByteOrderDigest, AFixedV21ExchangeGivesThePinnedDigest) {
+// Two modems wired to each other for a number of blocks: the digest of
+// every transmitted sample and of both final blocks.
+uint64_t Exchange(uint32_t modulation, uint32_t rates, uint32_t features, uint32_t demodCapabilities, int blocks) {
+  for (PrbsSource& s : gSources) s = {};
   RecordingClient a, b;
   a.Start();
   b.Start();
   uint32_t discard = ClientRoutineWord(&Discard);
   a.Command({softmodem_command::kStartLinkLayer, 1, 0xFF, discard, ClientRoutineWord(&GiveData<0>)});
   b.Command({softmodem_command::kStartLinkLayer, 1, 0xFF, discard, ClientRoutineWord(&GiveData<1>)});
-  a.Command({softmodem_command::kStartData, 1, 0x10, 0, 0x4, 0});
-  b.Command({softmodem_command::kStartData, 0, 0x10, 0, 0x4, 0});
+  a.Command({softmodem_command::kStartData, 1, modulation, 0, rates, features, demodCapabilities});
+  b.Command({softmodem_command::kStartData, 0, modulation, 0, rates, features, demodCapabilities});
   std::vector<int16_t> rxA(48, 0), rxB(48, 0), txA(48), txB(48);
   Digest digest;
-  for (int block = 0; block < 600; ++block) {
+  for (int block = 0; block < blocks; ++block) {
     a.Run(rxA, txA);
     b.Run(rxB, txB);
     digest.Add(txA);
@@ -64,7 +67,16 @@ TEST(ByteOrderDigest, AFixedV21ExchangeGivesThePinnedDigest) {
   for (RecordingClient* c : {&a, &b}) {
     for (uint32_t i = 0; i < SoftModemGetMemorySize(); ++i) digest.Add(c->Block()[i]);
   }
-  EXPECT_EQ(digest.Value(), 0xfb5ddf5f26e01dacull);
+  return digest.Value();
+}
+
+TEST(ByteOrderDigest, AFixedV21ExchangeGivesThePinnedDigest) {
+  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0x1dac1b4ec484e8f8ull);
+}
+
+// Ten seconds of V.22bis: the handshake, training at both rates and data.
+TEST(ByteOrderDigest, AFixedV22bisExchangeGivesThePinnedDigest) {
+  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0x2373459d41036478ull);
 }
 
 }  // namespace

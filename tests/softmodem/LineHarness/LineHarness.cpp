@@ -40,20 +40,23 @@ LineHarness::LineHarness(const LineSettings& aToB, const LineSettings& bToA, con
 
 LineHarness::~LineHarness() = default;
 
-void LineHarness::StartData(uint32_t modulations, uint32_t dataRates) {
+void LineHarness::StartData(uint32_t modulations, uint32_t dataRates, uint32_t features, uint32_t demodCapabilities) {
   a_.Command({softmodem_command::kStartLinkLayer, 1, 0xFF, ClientRoutineWord(&TakeData<0>),
               ClientRoutineWord(&GiveData<0>)});
   b_.Command({softmodem_command::kStartLinkLayer, 1, 0xFF, ClientRoutineWord(&TakeData<1>),
               ClientRoutineWord(&GiveData<1>)});
-  a_.Command({softmodem_command::kStartData, 1, modulations, 0, dataRates, 0});
-  b_.Command({softmodem_command::kStartData, 0, modulations, 0, dataRates, 0});
+  a_.Command({softmodem_command::kStartData, 1, modulations, 0, dataRates, features, demodCapabilities});
+  b_.Command({softmodem_command::kStartData, 0, modulations, 0, dataRates, features, demodCapabilities});
 }
 
 void LineHarness::Tick() {
   auto start = std::chrono::steady_clock::now();
   a_.Run(rxA_, txA_);
+  auto between = std::chrono::steady_clock::now();
   b_.Run(rxB_, txB_);
-  modemTime_ = std::chrono::steady_clock::now() - start;
+  auto end = std::chrono::steady_clock::now();
+  sideTime_ = {between - start, end - between};
+  modemTime_ = end - start;
   txAHistory_.insert(txAHistory_.end(), txA_.begin(), txA_.end());
   rxB_ = ToSamples(aToB_.Pass(txA_));
   std::vector<double> fromB = bToA_.Pass(txB_);

@@ -26,10 +26,14 @@ class LineHarness {
   LineHarness(const LineSettings& aToB, const LineSettings& bToA, const HybridEcho& echo = {});
   ~LineHarness();
   // Starts both modems: link layer type 1 with the test data, then
-  // command 2 with the modulations and data rates (no automoding).
-  void StartData(uint32_t modulations, uint32_t dataRates);
+  // command 2 with the modulations, data rates, features (no automoding
+  // unless asked) and demodulation capabilities.
+  void StartData(uint32_t modulations, uint32_t dataRates, uint32_t features = 0, uint32_t demodCapabilities = 0);
   void Tick();
   void Run(uint32_t blocks);
+  // The two directions' lines, to change their noise or cut them mid-call.
+  LineModel& AToB() { return aToB_; }
+  LineModel& BToA() { return bToA_; }
 
   RecordingClient& A() { return a_; }
   RecordingClient& B() { return b_; }
@@ -39,6 +43,8 @@ class LineHarness {
   // How long the last tick's two line handlers took (the line model not
   // counted).
   std::chrono::nanoseconds LastModemTime() const { return modemTime_; }
+  // The same for one modem: 0 for A, 1 for B.
+  std::chrono::nanoseconds LastModemTime(int side) const { return sideTime_[side != 0 ? 1 : 0]; }
 
  private:
   RecordingClient a_, b_;
@@ -46,4 +52,5 @@ class LineHarness {
   std::vector<int16_t> rxA_, rxB_, txA_, txB_;
   std::vector<int16_t> txAHistory_;
   std::chrono::nanoseconds modemTime_{0};
+  std::array<std::chrono::nanoseconds, 2> sideTime_{};
 };

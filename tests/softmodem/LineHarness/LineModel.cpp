@@ -91,7 +91,9 @@ std::vector<double> LineModel::Pass(const std::vector<int16_t>& in) {
       x = resampled_.front();
       resampled_.erase(resampled_.begin());
     }
-    power_ += (x * x - power_) / 3600.0;  // half a second
+    // A cut line keeps its noise at the level it had.
+    if (cut_) x = 0;
+    if (!cut_) power_ += (x * x - power_) / 3600.0;  // half a second
     if (std::isfinite(settings_.snrDb)) x += std::sqrt(power_ / std::pow(10.0, settings_.snrDb / 10)) * normal_(random_);
     out.push_back(x);
   }

@@ -25,6 +25,10 @@ class LineModel {
   explicit LineModel(const LineSettings& settings);
   // n samples in, n samples out.
   std::vector<double> Pass(const std::vector<int16_t>& in);
+  // From the next sample on: the noise ratio, and whether the line is cut
+  // (nothing of the signal comes out, only the noise at its last level).
+  void SetSnr(double snrDb) { settings_.snrDb = snrDb; }
+  void SetCut(bool cut) { cut_ = cut; }
 
  private:
   double BandLimit(double x);
@@ -39,6 +43,7 @@ class LineModel {
   double readPosition_;
   uint64_t time_ = 0;
   double power_ = 0;
+  bool cut_ = false;
   std::mt19937 random_;
   std::normal_distribution<double> normal_{0.0, 1.0};
 };

@@ -33,17 +33,29 @@ Resampler::Resampler(int up, int down) : up_(up), down_(down) {
 }
 
 std::vector<double> Resampler::Convert(const std::vector<double>& in) const {
+  long produced = 0;
+  return Outputs(in, &produced, long(in.size()) * up_ / down_);
+}
+
+std::vector<double> Resampler::ConvertMore(const std::vector<double>& in, long* produced) const {
   const long mid = long(h_.size()) / 2;
-  const long outCount = long(in.size()) * up_ / down_;
-  std::vector<double> out(size_t(outCount), 0.0);
-  for (long m = 0; m < outCount; ++m) {
+  // Output m needs the inputs up to (m down + mid) / up.
+  long end = (long(in.size()) * up_ - mid - 1) / down_;
+  return Outputs(in, produced, end < *produced ? *produced : end);
+}
+
+std::vector<double> Resampler::Outputs(const std::vector<double>& in, long* produced, long end) const {
+  const long mid = long(h_.size()) / 2;
+  std::vector<double> out;
+  for (long m = *produced; m < end; ++m) {
     // Output m sits at up-sampled time m down; input k at k up.
     long t = m * down_;
     double sum = 0;
     long kFirst = (t - mid + up_ - 1) / up_;
     if (t - mid < 0) kFirst = 0;
     for (long k = kFirst; k * up_ <= t + mid && k < long(in.size()); ++k) sum += h_[size_t(t - k * up_ + mid)] * in[size_t(k)];
-    out[size_t(m)] = sum;
+    out.push_back(sum);
   }
+  *produced = end;
   return out;
 }

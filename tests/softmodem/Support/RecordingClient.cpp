@@ -10,10 +10,16 @@ std::vector<StatusRecord>& Recorded() {
   static std::vector<StatusRecord> records;
   return records;
 }
+// The block that was current for each record.
+std::vector<const uint8_t*>& RecordedBlocks() {
+  static std::vector<const uint8_t*> blocks;
+  return blocks;
+}
 
 void Record(const uint8_t* record) {
   Recorded().push_back({int32_t(softmodem_record::Word(record, 0)), softmodem_record::Word(record, 1),
                         softmodem_record::Word(record, 2)});
+  RecordedBlocks().push_back(CurrentSoftModemBlock());
 }
 }  // namespace
 
@@ -32,6 +38,7 @@ void RecordingClient::Start() {
   SoftModemInit();
   Command({softmodem_command::kSetStatusHandler, StatusHandlerWord()});
   Recorded().clear();
+  RecordedBlocks().clear();
 }
 
 uint8_t RecordingClient::Command(std::vector<uint32_t> words) {
@@ -43,6 +50,23 @@ uint8_t RecordingClient::Command(std::vector<uint32_t> words) {
 std::vector<StatusRecord> RecordingClient::TakeStatuses() {
   std::vector<StatusRecord> taken;
   taken.swap(Recorded());
+  RecordedBlocks().clear();
+  return taken;
+}
+
+std::vector<StatusRecord> RecordingClient::TakeOwnStatuses() {
+  std::vector<StatusRecord> taken, kept;
+  std::vector<const uint8_t*> keptBlocks;
+  for (size_t i = 0; i < Recorded().size(); ++i) {
+    if (RecordedBlocks()[i] == block_.data()) {
+      taken.push_back(Recorded()[i]);
+    } else {
+      kept.push_back(Recorded()[i]);
+      keptBlocks.push_back(RecordedBlocks()[i]);
+    }
+  }
+  Recorded().swap(kept);
+  RecordedBlocks().swap(keptBlocks);
   return taken;
 }
 

@@ -24,7 +24,10 @@ class RecordingClient {
   // SoftModemInit, then the recording status handler (command 11).
   void Start();
   uint8_t Command(std::vector<uint32_t> words);
+  // Every client's records, or only those that came while this client's
+  // block was current.
   std::vector<StatusRecord> TakeStatuses();
+  std::vector<StatusRecord> TakeOwnStatuses();
   uint8_t* Block() { return block_.data(); }
   uint32_t BlockWord(uint32_t offset) const;
   // Runs one block of the line handler.

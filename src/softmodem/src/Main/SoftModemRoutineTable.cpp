@@ -1,7 +1,13 @@
 #include "softmodem/src/Main/SoftModemRoutineTable.h"
 
+#include "softmodem/src/DataModem/Automoder/Automoder.h"
 #include "softmodem/src/DataModem/Fsk/FskDataPump.h"
 #include "softmodem/src/DataModem/Main/DataModem.h"
+#include "softmodem/src/DataModem/V22/V22Control.h"
+#include "softmodem/src/DataModem/V22/V22Decoder.h"
+#include "softmodem/src/DataModem/V22/V22Demodulator.h"
+#include "softmodem/src/DataModem/V22/V22FrontEnd.h"
+#include "softmodem/src/DataModem/V22/V22Transmitter.h"
 #include "softmodem/src/DataModem/V25/V25Generator.h"
 #include "softmodem/src/LinkLayer/Main/LinkLayer.h"
 #include "softmodem/src/LinkLayer/Async/FramerAsync.h"

@@ -28,6 +28,13 @@ void InstallFsk(uint32_t modulation, uint32_t fastLock) {
                     Word(kDmTxDataHandler), SlotWord(Slot::DataModemStatusHandler), fastLock);
   SetPump(Slot::FskRcv, Slot::FskXmt);
 }
+
+void InstallV22() {
+  CallSlot<void(uint32_t, const uint8_t*, uint32_t, uint32_t, uint32_t)>(
+      Slot::V22DataPumpInit, Word(kDmDirection), static_cast<const uint8_t*>(Bytes(kDmPumpCapabilities)),
+      Word(kDmRxDataHandler), Word(kDmTxDataHandler), SlotWord(Slot::DataModemStatusHandler));
+  SetPump(Slot::V22DataPumpRcv, Slot::V22DataPumpXmt);
+}
 }  // namespace
 
 uint32_t data_modem::CheckedModulations(uint32_t modulations, uint32_t dataRates) {
@@ -53,10 +60,13 @@ int32_t DataModemInit(uint32_t direction, uint32_t modulations, const uint8_t* c
   SetPump(Slot::Idle, Slot::BlockShortClear);
   SetWord(kDmModulation, 0);
   bool automoding = (softmodem_record::Word(capabilities, kFeaturesWord) & kFeatureAutomoding) != 0;
-  // Automatic modulation selection needs the automoder, which this modem
-  // does not contain yet: such a start is refused.
-  if (automoding) return 0;
-  SetByte(kDmAutomoding, 0);
+  SetByte(kDmAutomoding, automoding ? 1 : 0);
+  if (automoding) {
+    // The automoder offers only what the rate check left.
+    if ((checked & kHighSpeed) != 0) CallSlot<ModulationRoutine>(Slot::DataModemInstallModulation, kHighSpeed);
+    CallSlot<void(uint32_t, uint32_t)>(Slot::AutomoderInit, direction, checked);
+    return 1;
+  }
   for (uint32_t modulation : kInstallOrder) {
     if ((checked & modulation) == 0) continue;
     CallSlot<ModulationRoutine>(Slot::DataModemInstallModulation, modulation);
@@ -66,7 +76,10 @@ int32_t DataModemInit(uint32_t direction, uint32_t modulations, const uint8_t* c
   return 0;
 }
 
-void DataModemRcv(uint32_t n, int16_t* samples) { CallRoutine<SampleHandler>(Word(kDmPumpRcv), n, samples); }
+void DataModemRcv(uint32_t n, int16_t* samples) {
+  if (Byte(kDmAutomoding) != 0) CallSlot<void(uint32_t, const int16_t*)>(Slot::Automoder, n, static_cast<const int16_t*>(samples));
+  CallRoutine<SampleHandler>(Word(kDmPumpRcv), n, samples);
+}
 
 void DataModemXmt(uint32_t n, int16_t* samples) { CallRoutine<SampleHandler>(Word(kDmPumpXmt), n, samples); }
 
@@ -84,9 +97,12 @@ void DataModemInstallModulation(uint32_t modulation) {
     case kV23:
       InstallFsk(kV23, 0);
       break;
+    case kV22:
+      InstallV22();
+      break;
     default:
-      // V.22 and V.32 have no pump in this modem yet, and the high-speed
-      // modulation never has one: the line stays quiet.
+      // V.32 has no pump in this modem yet, and the high-speed modulation
+      // never has one: the line stays quiet.
       SetPump(Slot::Idle, Slot::BlockShortClear);
       break;
   }

@@ -38,6 +38,154 @@ inline constexpr uint32_t kMainStateEnd = kMainState + 56;
 // state and the data modem.
 inline constexpr uint32_t kSignalArea = kMainStateEnd;
 
+// The automoder's part of the signal-processing area, then the V.22 pump's.
+inline constexpr uint32_t kAutomoder = kSignalArea;
+inline constexpr uint32_t kAutomoderBytes = 1024;
+inline constexpr uint32_t kV22Pump = kAutomoder + kAutomoderBytes;
+inline constexpr uint32_t kV22PumpBytes = 4096;
+
+// The automoder's fields.
+inline constexpr uint32_t kAmCount = kAutomoder + 0;
+inline constexpr uint32_t kAmDirection = kAutomoder + 4;
+inline constexpr uint32_t kAmModulations = kAutomoder + 8;
+inline constexpr uint32_t kAmState = kAutomoder + 12;  // routine word, 0 none
+inline constexpr uint32_t kAmAnsToneLength = kAutomoder + 16;
+inline constexpr uint32_t kAmPower = kAutomoder + 20;
+inline constexpr uint32_t kAmBandPowers = kAutomoder + 24;  // nine words
+inline constexpr uint32_t kAmAnsTone = kAutomoder + 64;     // one byte each
+inline constexpr uint32_t kAmV21 = kAutomoder + 65;
+inline constexpr uint32_t kAmV22 = kAutomoder + 66;
+inline constexpr uint32_t kAmV23 = kAutomoder + 67;
+inline constexpr uint32_t kAmV32 = kAutomoder + 68;
+inline constexpr uint32_t kAmSupressorSet = kAutomoder + 72;      // one byte
+inline constexpr uint32_t kAmSupressorLine = kAutomoder + 80;     // 80 halves
+inline constexpr uint32_t kAmDetectorLine = kAutomoder + 240;     // 80 halves
+inline constexpr uint32_t kAutomoderEnd = kAutomoder + 400;
+inline constexpr uint32_t kV22PumpEnd = kV22Pump + kV22PumpBytes;
+
+// The V.22 transmitter: data stage, encoder and modulator.
+inline constexpr uint32_t kV22Tx = kV22Pump;
+inline constexpr uint32_t kV22TxDataHandler = kV22Tx + 0;
+inline constexpr uint32_t kV22TxDataIdle = kV22Tx + 4;        // one byte
+inline constexpr uint32_t kV22TxBuffer = kV22Tx + 6;          // two bytes
+inline constexpr uint32_t kV22ScramblerState = kV22Tx + 8;
+inline constexpr uint32_t kV22TxOnesRunBytes = kV22Tx + 12;   // one byte
+inline constexpr uint32_t kV22TxLastLineByte = kV22Tx + 13;   // one byte
+inline constexpr uint32_t kV22TxLastInvertMask = kV22Tx + 14; // one byte
+inline constexpr uint32_t kV22TxQuadrant = kV22Tx + 15;       // one byte
+inline constexpr uint32_t kV22TxBitsPerSymbol = kV22Tx + 16;  // one byte
+inline constexpr uint32_t kV22TxScrambling = kV22Tx + 20;     // routine word
+inline constexpr uint32_t kV22TxMapping = kV22Tx + 24;        // routine word
+inline constexpr uint32_t kV22TxDelayLine = kV22Tx + 32;      // 8 complex halves
+inline constexpr uint32_t kV22TxShaping = kV22Tx + 64;        // routine word
+inline constexpr uint32_t kV22GuardPhasor = kV22Tx + 68;      // complex halves
+inline constexpr uint32_t kV22GuardStep = kV22Tx + 72;        // complex halves
+inline constexpr uint32_t kV22GuardAmplitude = kV22Tx + 76;   // half
+inline constexpr uint32_t kV22GuardOn = kV22Tx + 78;          // one byte
+inline constexpr uint32_t kV22TxSilent = kV22Tx + 79;         // one byte
+inline constexpr uint32_t kV22TxEnd = kV22Tx + 128;
+
+// The V.22 decoder and the receive data stage.
+inline constexpr uint32_t kV22Decoder = kV22TxEnd;
+inline constexpr uint32_t kV22RxBitsPerSymbol = kV22Decoder + 0;  // one byte
+inline constexpr uint32_t kV22RxQuadrant = kV22Decoder + 1;       // one byte
+inline constexpr uint32_t kV22RxLastAngle = kV22Decoder + 2;      // half
+inline constexpr uint32_t kV22RxSlicing = kV22Decoder + 4;        // routine word
+inline constexpr uint32_t kV22RxPostProcessing = kV22Decoder + 8; // routine word, 0 none
+inline constexpr uint32_t kV22DescramblerState = kV22Decoder + 12;
+inline constexpr uint32_t kV22RxOnesRunBytes = kV22Decoder + 16;  // three bytes
+inline constexpr uint32_t kV22RxDataHandler = kV22Decoder + 32;
+inline constexpr uint32_t kV22RxDataIdle = kV22Decoder + 36;      // one byte
+inline constexpr uint32_t kV22RxBuffer = kV22Decoder + 38;        // two bytes
+inline constexpr uint32_t kV22DecoderEnd = kV22Decoder + 64;
+
+// The pump's control: states, counts, capabilities and the per-pass flags
+// the receiver's stages raise.
+inline constexpr uint32_t kV22Control = kV22DecoderEnd;
+inline constexpr uint32_t kV22RxState = kV22Control + 0;  // routine word
+inline constexpr uint32_t kV22TxState = kV22Control + 4;  // routine word
+inline constexpr uint32_t kV22RxSymbolCount = kV22Control + 8;
+inline constexpr uint32_t kV22TxSymbolCount = kV22Control + 12;
+inline constexpr uint32_t kV22TxSb1At1200End = kV22Control + 16;
+inline constexpr uint32_t kV22RxTrain1200End = kV22Control + 20;
+inline constexpr uint32_t kV22RunCount = kV22Control + 24;
+inline constexpr uint32_t kV22DataGuardCount = kV22Control + 28;
+inline constexpr uint32_t kV22AnswerThreshold = kV22Control + 32;
+inline constexpr uint32_t kV22Answering = kV22Control + 36;
+inline constexpr uint32_t kV22RxRate = kV22Control + 40;
+inline constexpr uint32_t kV22TxRate = kV22Control + 44;
+inline constexpr uint32_t kV22BitsPerSymbol = kV22Control + 48;
+inline constexpr uint32_t kV22Mode2400 = kV22Control + 52;       // one byte each from here
+inline constexpr uint32_t kV22CarrierOn = kV22Control + 53;
+inline constexpr uint32_t kV22S1Seen = kV22Control + 54;
+inline constexpr uint32_t kV22Usb1Seen = kV22Control + 55;
+inline constexpr uint32_t kV22Sb1Seen = kV22Control + 56;
+inline constexpr uint32_t kV22Noisy = kV22Control + 57;
+inline constexpr uint32_t kV22RetrainAllowed = kV22Control + 58;
+inline constexpr uint32_t kV22UseCarrierLoop = kV22Control + 59;
+inline constexpr uint32_t kV22UseTimingTracking = kV22Control + 60;
+inline constexpr uint32_t kV22Can2400 = kV22Control + 61;
+inline constexpr uint32_t kV22Can1200 = kV22Control + 62;
+inline constexpr uint32_t kV22StatusHandler = kV22Control + 64;
+inline constexpr uint32_t kV22ControlEnd = kV22Control + 128;
+
+// The V.22 receiver's front end: the baseband history and newest block,
+// the gain, the carrier detector and the interpolator's timing.
+inline constexpr uint32_t kV22FrontEnd = kV22ControlEnd;
+inline constexpr uint32_t kV22BasebandEntries = 184;
+inline constexpr uint32_t kV22Baseband = kV22FrontEnd + 0;  // 184 complex halves
+inline constexpr uint32_t kV22ReadPosition = kV22Baseband + 4 * kV22BasebandEntries;
+inline constexpr uint32_t kV22SignalPower = kV22ReadPosition + 4;
+inline constexpr uint32_t kV22AgcReference = kV22ReadPosition + 8;
+inline constexpr uint32_t kV22AgcGain = kV22ReadPosition + 12;   // half
+inline constexpr uint32_t kV22AgcShift = kV22ReadPosition + 14;  // signed half
+inline constexpr uint32_t kV22CarrierDetected = kV22ReadPosition + 16;  // one byte each
+inline constexpr uint32_t kV22HighChannel = kV22ReadPosition + 17;
+inline constexpr uint32_t kV22AgcEnabled = kV22ReadPosition + 18;
+inline constexpr uint32_t kV22FastTiming = kV22ReadPosition + 19;
+inline constexpr uint32_t kV22TimingPhaseTracking = kV22ReadPosition + 20;
+inline constexpr uint32_t kV22TimingOffsetTracking = kV22ReadPosition + 21;
+inline constexpr uint32_t kV22OffsetCount = kV22ReadPosition + 22;  // half
+inline constexpr uint32_t kV22TimingPhase = kV22ReadPosition + 24;
+inline constexpr uint32_t kV22TimingOffset = kV22ReadPosition + 28;
+inline constexpr uint32_t kV22TimingVector = kV22ReadPosition + 32;  // two words
+inline constexpr uint32_t kV22BandEdgeA = kV22ReadPosition + 40;    // two words
+inline constexpr uint32_t kV22BandEdgeB = kV22ReadPosition + 48;    // two words
+inline constexpr uint32_t kV22OffsetAccumulator = kV22ReadPosition + 56;
+inline constexpr uint32_t kV22FrontEndEnd = kV22ReadPosition + 64;
+
+// The V.22 demodulator: equalizer, carrier loop, noise monitor, the
+// initial frequency estimate and the training-pattern detector.
+inline constexpr uint32_t kV22Demod = kV22FrontEndEnd;
+inline constexpr uint32_t kV22EqDelayLine = kV22Demod + 0;     // 24 complex halves
+inline constexpr uint32_t kV22EqCoefficients = kV22Demod + 96;  // 16 complex halves
+inline constexpr uint32_t kV22Received = kV22Demod + 160;      // 4 complex halves
+inline constexpr uint32_t kV22Ideal = kV22Demod + 176;         // 4 complex halves
+inline constexpr uint32_t kV22Error = kV22Demod + 192;         // 4 complex halves
+inline constexpr uint32_t kV22PassPhasors = kV22Demod + 208;   // 4 complex halves
+inline constexpr uint32_t kV22CarrierPhasor = kV22Demod + 224;  // complex halves
+inline constexpr uint32_t kV22EqUpdateShift = kV22Demod + 228;
+inline constexpr uint32_t kV22NoisePower = kV22Demod + 232;
+inline constexpr uint32_t kV22NoiseThreshold = kV22Demod + 236;
+inline constexpr uint32_t kV22NoiseCount = kV22Demod + 240;
+inline constexpr uint32_t kV22NoiseOperation = kV22Demod + 244;  // routine word
+inline constexpr uint32_t kV22LoopPhaseStep = kV22Demod + 248;
+inline constexpr uint32_t kV22LoopFrequency = kV22Demod + 252;
+inline constexpr uint32_t kV22Detector = kV22Demod + 256;        // routine word, 0 none
+inline constexpr uint32_t kV22EqUpdateEnabled = kV22Demod + 260;  // one byte each
+inline constexpr uint32_t kV22LoopFreqUpdate = kV22Demod + 261;
+inline constexpr uint32_t kV22LoopPhaseUpdate = kV22Demod + 262;
+inline constexpr uint32_t kV22LoopFast = kV22Demod + 263;
+inline constexpr uint32_t kV22Estimating = kV22Demod + 264;
+inline constexpr uint32_t kV22SumX = kV22Demod + 268;
+inline constexpr uint32_t kV22SumY = kV22Demod + 272;
+inline constexpr uint32_t kV22SumXX = kV22Demod + 276;
+inline constexpr uint32_t kV22SumXY = kV22Demod + 280;
+inline constexpr uint32_t kV22SumN = kV22Demod + 284;
+inline constexpr uint32_t kV22Unwrap = kV22Demod + 288;
+inline constexpr uint32_t kV22LastDifference = kV22Demod + 292;
+inline constexpr uint32_t kV22DemodEnd = kV22Demod + 320;
+
 // The data modem main.
 inline constexpr uint32_t kDataModem = 33700;
 inline constexpr uint32_t kDmDirection = kDataModem + 0;
@@ -147,6 +295,9 @@ inline constexpr uint32_t kHdlcStaged = kHdlcTxFrame + kHdlcTxFrameBytes;
 inline constexpr uint32_t kFramerHDLCEnd = kHdlcStaged + kHdlcStagedBytes;
 
 static_assert(kSignalArea < kDataModem);
+static_assert(kAutomoderEnd <= kAutomoder + kAutomoderBytes);
+static_assert(kV22PumpEnd <= kDataModem);
+static_assert(kV22DemodEnd <= kV22PumpEnd);
 static_assert(kFskEnd <= kLinkLayer);
 static_assert(kFramerSyncEnd <= kBlockSize);
 static_assert(kFramerAsyncEnd <= kBlockSize);

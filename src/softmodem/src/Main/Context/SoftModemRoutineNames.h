@@ -5,6 +5,23 @@
 #pragma once
 
 #define TAVEL_SOFTMODEM_ROUTINES(X) \
+  X(AddNoisePower) \
+  X(AnsCheckV21) \
+  X(AnsCheckV22) \
+  X(AnsCheckV23) \
+  X(AnsCheckV32) \
+  X(AnsSend75msGap) \
+  X(AnsSendAnsTone) \
+  X(Automoder) \
+  X(AutomoderControl) \
+  X(AutomoderControlInit) \
+  X(AutomoderDetector) \
+  X(AutomoderDetectorInit) \
+  X(AutomoderInit) \
+  X(AutomoderStartModulation) \
+  X(AutomoderSupressor) \
+  X(AutomoderSupressorInit) \
+  X(AutomoderSupressorSetModulation) \
   X(BasebandBETiming) \
   X(BasebandEqualizer) \
   X(BasebandEqualizerUpdate) \
@@ -77,6 +94,8 @@
   X(FskXmtSetDataHandler) \
   X(Idle) \
   X(IdleAuxTxDataHandler) \
+  X(IdleDataToConstellation) \
+  X(IdleScrambler) \
   X(IdleTx) \
   X(IndexBitReversal) \
   X(LinkLayerCommandHandler) \
@@ -97,6 +116,11 @@
   X(LinkLayerWrite) \
   X(LinkLayerWriteFlush) \
   X(LinkLayerWriteFrame) \
+  X(OrgCheckEndAns) \
+  X(OrgCheckSignals) \
+  X(OrgWait1000ms) \
+  X(OrgWait3100ms) \
+  X(OrgWaitEndAns) \
   X(PassbandBETiming) \
   X(PllGeneratePhaseAngles) \
   X(PllGetPhaseError) \
@@ -106,6 +130,7 @@
   X(ReportIOStatus) \
   X(ScramblerX18X23) \
   X(ScramblerX5X23) \
+  X(SettleOnModulation) \
   X(SoftModemAuxRxDataHandler) \
   X(SoftModemAuxTxDataHandler) \
   X(SoftModemCommandHandler) \
@@ -126,7 +151,11 @@
   X(SoftModemWrite) \
   X(SoftModemWriteFlush) \
   X(SoftModemWriteFrame) \
+  X(TxSb1At2400State) \
   X(Unpack) \
+  X(UpdateFreqOffsetCalculationVars) \
+  X(UpdateNoisePower) \
+  X(Usb1AndS1Detector) \
   X(UtilAtan2) \
   X(UtilCosSin) \
   X(UtilLongAtan2) \
@@ -134,6 +163,129 @@
   X(UtilQ0LinearToQ4dB) \
   X(UtilQ4dBToQ12Linear) \
   X(UtilSqrt) \
+  X(V22AnsCheckForSb1Sb0) \
+  X(V22AnsGotoSignalStartDetect) \
+  X(V22AnsRxCheckForSb1Sb0State1) \
+  X(V22AnsRxCheckForSb1Sb0State2) \
+  X(V22AnsRxConfirmSignalState) \
+  X(V22AnsRxWaitSignalStartState) \
+  X(V22AnsRxWaitTo270msState) \
+  X(V22ControlClearDown) \
+  X(V22ControlDisableFeedbackUpdate) \
+  X(V22ControlEnableFeedbackUpdate) \
+  X(V22ControlError) \
+  X(V22ControlInit) \
+  X(V22ControlRcv) \
+  X(V22ControlRxCalculateBaudTimingState) \
+  X(V22ControlRxOrgInitState) \
+  X(V22ControlRxWaitS1EndState) \
+  X(V22ControlSetRxRate) \
+  X(V22ControlSetTxRate) \
+  X(V22ControlTxAnsInitState) \
+  X(V22ControlTxAnsweringWithS1State) \
+  X(V22ControlTxOriginateWithS1State) \
+  X(V22ControlTxSb1At1200State) \
+  X(V22ControlXmt) \
+  X(V22ControlXmtBytesNeeded) \
+  X(V22Correlator) \
+  X(V22CorrelatorInit) \
+  X(V22CorrelatorInstallUsb1AndS1Detector) \
+  X(V22DataPumpConvertRate) \
+  X(V22DataPumpInit) \
+  X(V22DataPumpRcv) \
+  X(V22DataPumpReportError) \
+  X(V22DataPumpReportRxRate) \
+  X(V22DataPumpReportStatus) \
+  X(V22DataPumpReportTrainingProgress) \
+  X(V22DataPumpReportTxRate) \
+  X(V22DataPumpXmt) \
+  X(V22Decoder) \
+  X(V22DecoderInit) \
+  X(V22DecoderSetRate) \
+  X(V22Demodulator) \
+  X(V22DemodulatorCoefUpdateEnable) \
+  X(V22DemodulatorIdealSymbolPtr) \
+  X(V22DemodulatorInit) \
+  X(V22DemodulatorInputPtr) \
+  X(V22DemodulatorNoisePowerCalibrationEnable) \
+  X(V22DemodulatorRcvSymbolPtr) \
+  X(V22DemodulatorSetNominalEqCoef) \
+  X(V22DemodulatorSetRate) \
+  X(V22DemodulatorUpdate) \
+  X(V22Encoder) \
+  X(V22EncoderInit) \
+  X(V22EncoderSetRate) \
+  X(V22FrontEndAgcEnabled) \
+  X(V22FrontEndBaudTimingAlignment) \
+  X(V22FrontEndInit) \
+  X(V22FrontEndInterpolator) \
+  X(V22FrontEndQuerySignalPower) \
+  X(V22FrontEndRcv) \
+  X(V22FrontEndSetAgc) \
+  X(V22Interpolator) \
+  X(V22InterpolatorBigTweak) \
+  X(V22InterpolatorInit) \
+  X(V22InterpolatorSetFastTracking) \
+  X(V22InterpolatorSetSlowTracking) \
+  X(V22InterpolatorTimingOffsetTrackingEnable) \
+  X(V22InterpolatorTimingPhaseTrackingEnable) \
+  X(V22InterpolatorTrackTiming) \
+  X(V22Modulator) \
+  X(V22ModulatorEnableGuardTone1800Hz) \
+  X(V22ModulatorEnableGuardTone550Hz) \
+  X(V22ModulatorFIR) \
+  X(V22ModulatorHighFcFIR) \
+  X(V22ModulatorInit) \
+  X(V22ModulatorInputPtr) \
+  X(V22ModulatorLowFcFIR) \
+  X(V22ModulatorSetRate) \
+  X(V22OrgRxCheckUsb1State) \
+  X(V22OrgRxConfirmS1State) \
+  X(V22OrgRxWaitFor155MsUsb1State) \
+  X(V22OrgRxWaitFor456MsUsb1State) \
+  X(V22OrgRxWaitForUsb1EndState) \
+  X(V22PassbandToBaseband) \
+  X(V22PllDemodulate) \
+  X(V22PllFastTrackingEnable) \
+  X(V22PllFreqUpdateEnable) \
+  X(V22PllInit) \
+  X(V22PllPhaseUpdateEnable) \
+  X(V22PllResetPhase) \
+  X(V22PllStartInitFreqOffsetCalculation) \
+  X(V22PllStopInitFreqOffsetCalculation) \
+  X(V22PllUpdate) \
+  X(V22RxCheckConvergenceState) \
+  X(V22RxConfirmRetrainS1State) \
+  X(V22RxData) \
+  X(V22RxDataInit) \
+  X(V22RxDataInputPtr) \
+  X(V22RxDataSetExternalHandler) \
+  X(V22RxDataSetRate) \
+  X(V22RxDataState) \
+  X(V22RxFallBackState) \
+  X(V22RxNoCarrierState) \
+  X(V22RxStartFeedBackState) \
+  X(V22RxStartTrainEqAt2400BpsState) \
+  X(V22RxTrainEqAt1200BpsState) \
+  X(V22RxTrainEqAt2400BpsState) \
+  X(V22RxWait1200bpsSb1EndState) \
+  X(V22RxWait270MsSb1State) \
+  X(V22RxWaitAgcSettleState) \
+  X(V22RxWaitForRetrainS1EndState) \
+  X(V22RxWaitForRetrainS1State) \
+  X(V22RxWaitForSb1State) \
+  X(V22RxWaitFreqOffsetState) \
+  X(V22RxWaitTimingSettleState) \
+  X(V22TxData) \
+  X(V22TxDataInit) \
+  X(V22TxDataSetExternalHandler) \
+  X(V22TxDataSetRate) \
+  X(V22bis16PointSlicer) \
+  X(V22bis4PointSlicer) \
+  X(V22bisDataToConstellation) \
+  X(V22bisDescrambleData) \
+  X(V22bisPhaseChangeSlicer) \
+  X(V22bisScrambler) \
   X(V25FaxGenerator) \
   X(V25Generator) \
   X(V25GeneratorInit) \

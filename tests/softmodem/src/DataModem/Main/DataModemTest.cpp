@@ -37,7 +37,7 @@ TEST_F(DataModemTest, StartsByModulationAndRates) {
     std::vector<StatusRecord> statuses;
   };
   const Case cases[] = {
-      // V.32 dropped for want of its rates; V.22 has no pump yet and is quiet.
+      // V.32 dropped for want of its rates: the V.22 pump is installed.
       {0, 0xA0, 0x30, 1, 0x20, {{2, 0x20, 0}}},
       {0, 0x80, 0x30, 0, 0, {{45, 0, 2}}},
       {0, 0x40, 0, 1, 0x40, {{2, 0x40, 0}, {11, 0x10, 0}, {12, 0x2, 0}, {13, 0, 0}, {14, 0, 0}}},
@@ -62,13 +62,19 @@ TEST_F(DataModemTest, StartsByModulationAndRates) {
     EXPECT_EQ(Field(kXmtHandler), InitialRoutineWord(Slot::DataModemXmt));
     EXPECT_EQ(Field(kDataPumpCommandHandler), InitialRoutineWord(Slot::DataModemCommandHandler));
     bool fsk = c.installed == 0x10 || c.installed == 0x40;
-    EXPECT_EQ(Field(kDmPumpXmt), InitialRoutineWord(fsk ? Slot::FskXmt : Slot::BlockShortClear));
+    Slot xmt = fsk ? Slot::FskXmt : c.installed == 0x20 ? Slot::V22DataPumpXmt : Slot::BlockShortClear;
+    Slot rcv = fsk ? Slot::FskRcv : c.installed == 0x20 ? Slot::V22DataPumpRcv : Slot::Idle;
+    EXPECT_EQ(Field(kDmPumpXmt), InitialRoutineWord(xmt)) << c.modulations;
+    EXPECT_EQ(Field(kDmPumpRcv), InitialRoutineWord(rcv)) << c.modulations;
   }
 }
 
-TEST_F(DataModemTest, AutomodingIsRefusedUntilTheAutomoderExists) {
-  EXPECT_EQ(StartData(1, 0x51, 0x30, 0x1), 0);
-  EXPECT_EQ(client.TakeStatuses(), (std::vector<StatusRecord>{{45, 0, 2}}));
+TEST_F(DataModemTest, AutomodingStartsTheAutomoderInFrontOfTheAnswerTone) {
+  EXPECT_EQ(StartData(1, 0x51, 0x30, 0x1), 1);
+  EXPECT_TRUE(client.TakeStatuses().empty()) << "no modulation is reported before the automoder settles";
+  EXPECT_EQ(Field(kDmModulation), 0x1u);
+  EXPECT_EQ(client.Block()[kDmAutomoding], 1);
+  EXPECT_EQ(Field(kAmState), InitialRoutineWord(Slot::AnsSendAnsTone));
 }
 
 TEST_F(DataModemTest, APumpsCommandsAreNotAnsweredAfterStart) {
