@@ -323,6 +323,8 @@ std::vector<uint8_t> KanaToInternal(std::string_view utf8) {
       out.push_back(static_cast<uint8_t>(kFirstDigitCode + (cp - 0xFF10)));
     } else if (cp == 0x30FC) {
       out.push_back(kLongVowelCode);
+    } else if (cp == 0xFF0C) {
+      out.push_back(kCommaCode);
     } else {
       break;
     }

@@ -26,7 +26,7 @@ inline constexpr int kSuffixTableCount = 8;
 // zeros elsewhere, followed by one empty rule list per first character.
 std::vector<uint8_t> WriteFixedTableRows();
 
-// Hiragana, ー and full-width digits given in UTF-8, in the internal code
+// Hiragana, ー, full-width digits and ， given in UTF-8, in the internal code
 // (a character of another kind stops the conversion: the result ends there).
 std::vector<uint8_t> KanaToInternal(std::string_view utf8);
 
