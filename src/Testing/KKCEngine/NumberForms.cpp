@@ -192,6 +192,22 @@ unsigned MatchNumberEntries(const WorkArea* wp, bool bigUnits, const uint8_t* p,
   return n;
 }
 
+unsigned OfferedForms(const WorkArea* wp, unsigned kind, uint8_t flags, uint8_t* forms) {
+  if (kind < kFirstNumberKind || kind > kLastNumberKind || wp->numberForms[kind] == nullptr) return 0;
+  const uint8_t* const limit = wp->tables + kConjugationOffset;
+  unsigned n = 0;
+  for (const uint8_t* p = wp->numberForms[kind]; p + 1 < limit && *p != 0xFF && n < kMaxOfferedForms; p += 2)
+    if (p[1] == 0 || (p[1] & flags) != 0) forms[n++] = p[0];
+  return n;
+}
+
+unsigned DefaultForm(const WorkArea* wp, unsigned kind, uint8_t flags) {
+  uint8_t forms[kMaxOfferedForms];
+  if (OfferedForms(wp, kind, flags, forms) > 0) return forms[0];
+  if (kind < kFirstNumberKind || kind > kLastNumberKind || wp->numberForms[kind] == nullptr) return 0;
+  return wp->numberForms[kind][0];
+}
+
 uint8_t* WriteNumber(WorkArea* wp, unsigned form, const uint8_t* reading, const uint8_t* end, uint8_t* out,
                      uint8_t* outEnd) {
   if (form >= kNumberFormCount) return nullptr;

@@ -30,6 +30,14 @@ struct NumberEntry {
 unsigned MatchNumberEntries(const WorkArea* wp, bool bigUnits, const uint8_t* p, const uint8_t* end,
                             NumberEntry* out, unsigned capacity);
 
+// The forms offered for a number of `kind` (4 to 17) with number flags
+// `flags`, in order: those whose mask is 0 or shares a bit with the flags.
+// Returns how many were stored (at most kMaxOfferedForms).
+inline constexpr unsigned kMaxOfferedForms = 6;
+unsigned OfferedForms(const WorkArea* wp, unsigned kind, uint8_t flags, uint8_t* forms);
+// The first offered form, or the kind's first form when none is offered.
+unsigned DefaultForm(const WorkArea* wp, unsigned kind, uint8_t flags);
+
 // Writes the number read by `reading` .. `end` (internal code) in number form
 // `form` (0 to 13) to out, never past outEnd; returns the new output
 // position, or nil (after a failed check) when the form cannot parse the

@@ -13,6 +13,11 @@
 #include "Testing/KKCEngine/Records.h"
 
 namespace kkc {
+struct NumberEntry;
+struct NumberReading;
+}  // namespace kkc
+
+namespace kkc {
 
 inline constexpr unsigned kDicNum = 2;  // one dictionary is used
 inline constexpr unsigned kIdxLen = 2048;
@@ -116,6 +121,22 @@ struct WorkArea {
   const uint8_t* ancillaryRules[256];  // by first character
 
   NumberForm cvtnum[kNumberFormCount];
+
+  // The number recognisers' state.
+  uint8_t prefix;  // the prefix kind in force
+  uint8_t digitSlots[16];
+  uint8_t digitCount;
+  uint8_t numberFlags;
+  bool commaSeen;
+  uint8_t digitsSinceComma;
+  bool digitsAreFigures;
+  const uint8_t* numberStart;
+  const uint8_t* readingEnd;
+  int (*digitStep)(WorkArea*, const uint8_t* after, const NumberEntry& e, unsigned unitLimit, unsigned bigLimit);
+  int (*unitStep)(WorkArea*, const uint8_t* after, const NumberEntry& e, unsigned unitLimit, unsigned bigLimit);
+  int (*bigUnitStep)(WorkArea*, const uint8_t* after, const NumberEntry& e, unsigned unitLimit, unsigned bigLimit);
+  void (*makeNumber)(WorkArea*, const NumberReading&, void*);
+  void* makeNumberContext;
 
   SetjrecFunc setjrec_func[16];
   HiraknjFunc hiraknj_func[16];
