@@ -295,7 +295,7 @@ int SuffixTableOfClass(unsigned wordClass) {
 }
 
 std::vector<uint8_t> WriteFixedTableRows() {
-  std::vector<uint8_t> t(kTablesHeadSize + (kLastRuleCode - kFirstRuleCode + 1), 0);
+  std::vector<uint8_t> t(kTablesHeadSize + (kLastRuleCode - kFirstRuleCode + 1) + kClassDirectorySize, 0);
   WriteSymbolMap(t.data() + kSymbolMapOffset);
   WriteCharClasses(t.data() + kCharClassOffset);
   constexpr uint8_t kItemSizes[8] = {2, 2, 1, 1, 1, 2, 2, 2};
@@ -307,6 +307,8 @@ std::vector<uint8_t> WriteFixedTableRows() {
   std::memcpy(t.data() + kPrefixStringsOffset, kPrefixStrings, sizeof kPrefixStrings);
   WriteSuffixTables(t.data() + kSuffixTablesOffset);
   WriteNumberForms(t.data() + kNumberFormsOffset);
+  // Empty rule lists and a directory in which no class has a bitmap or
+  // endings.
   std::fill(t.begin() + kTablesHeadSize, t.end(), 0xFF);
   return t;
 }

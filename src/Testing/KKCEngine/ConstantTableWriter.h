@@ -23,7 +23,8 @@ int SuffixTableOfClass(unsigned wordClass);
 inline constexpr int kSuffixTableCount = 8;
 
 // The head of the tables (kTablesHeadSize bytes) with the shared rows and
-// zeros elsewhere, followed by one empty rule list per first character.
+// zeros elsewhere, followed by one empty rule list per first character and
+// an empty class directory.
 std::vector<uint8_t> WriteFixedTableRows();
 
 // Hiragana, ー, full-width digits and ， given in UTF-8, in the internal code

@@ -35,6 +35,9 @@ inline constexpr size_t kConnectBitmapOffset = 0x1258;
 inline constexpr size_t kConnectBitmapSize = 28;
 inline constexpr size_t kConnectBitmapCount = 237;
 inline constexpr size_t kAncillaryRulesOffset = 0x2C44;
+// After the rule lists: the class directory, 256 bitmap indexes (0xFF none)
+// and 256 two-byte offsets into the conjugation-ending lists (0xFFFF none).
+inline constexpr size_t kClassDirectorySize = 256 + 512;
 
 // The number strings, two bytes a character, one after the other.
 inline constexpr size_t kN1Offset = kNumberStringsOffset;       // 12 characters

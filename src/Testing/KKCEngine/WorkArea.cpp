@@ -19,14 +19,17 @@ WorkArea* gCurrentWorkArea = nullptr;
 // Walks `count` lists that each end with a byte 0xFF, recording where each
 // begins; `entrySize` gives the size of the entry at a position. A list
 // running past the tables' end leaves the rest unset.
+// Returns the position after the last list.
 template <typename EntrySize>
-void FindLists(const uint8_t* p, const uint8_t* end, const uint8_t** starts, unsigned count, EntrySize entrySize) {
+const uint8_t* FindLists(const uint8_t* p, const uint8_t* end, const uint8_t** starts, unsigned count,
+                         EntrySize entrySize) {
   for (unsigned i = 0; i < count; ++i) starts[i] = nullptr;
   for (unsigned i = 0; i < count && p < end; ++i) {
     starts[i] = p;
     while (p < end && *p != 0xFF) p += entrySize(p);
     ++p;
   }
+  return p;
 }
 
 void SetSuffixTables(WorkArea* wp, const uint8_t* end) {
@@ -53,13 +56,32 @@ void SetNumberForms(WorkArea* wp) {
   for (unsigned k = kFirstNumberKind; k <= kLastNumberKind; ++k) wp->numberForms[k] = lists[k - kFirstNumberKind];
 }
 
-void SetAncillaryRules(WorkArea* wp, const uint8_t* end) {
+// Returns the position after the last rule list.
+const uint8_t* SetAncillaryRules(WorkArea* wp, const uint8_t* end) {
   for (const uint8_t*& r : wp->ancillaryRules) r = nullptr;
   // A rule: its head byte, its own characters, the left class, the class
   // after and, when the head's bit 4 says so, a strength byte.
-  FindLists(wp->tables + kAncillaryRulesOffset, end, wp->ancillaryRules + kFirstRuleCode,
+  return FindLists(wp->tables + kAncillaryRulesOffset, end, wp->ancillaryRules + kFirstRuleCode,
             kLastRuleCode - kFirstRuleCode + 1,
             [](const uint8_t* rule) { return 1 + (*rule & 7) + 2 + ((*rule & 0x10) ? 1 : 0); });
+}
+
+// The class directory after the rule lists: each class's connection bitmap
+// (its index, 0xFF for none) and conjugation-ending list (its offset from
+// the lists' start, two bytes high first, 0xFFFF for none).
+void SetClassLists(WorkArea* wp, const uint8_t* directory, const uint8_t* end) {
+  for (unsigned c = 0; c < 256; ++c) {
+    wp->connectBitmaps[c] = nullptr;
+    wp->conjugationLists[c] = nullptr;
+  }
+  if (directory > end || static_cast<size_t>(end - directory) < kClassDirectorySize) return;
+  for (unsigned c = 0; c < 256; ++c) {
+    const unsigned bitmap = directory[c];
+    if (bitmap < kConnectBitmapCount)
+      wp->connectBitmaps[c] = wp->tables + kConnectBitmapOffset + bitmap * kConnectBitmapSize;
+    const unsigned offset = (unsigned{directory[256 + 2 * c]} << 8) | directory[256 + 2 * c + 1];
+    if (offset < kConnectBitmapOffset - kConjugationOffset) wp->conjugationLists[c] = wp->tables + kConjugationOffset + offset;
+  }
 }
 
 void SetNumberStrings(WorkArea* wp) {
@@ -118,7 +140,7 @@ void SetTablePointers(WorkArea* wp, const uint8_t* end) {
     wp->prefixStrings[kind] = t + kPrefixStringsOffset + (kind - 1) * kPrefixStringSize;
   SetSuffixTables(wp, end);
   SetNumberForms(wp);
-  SetAncillaryRules(wp, end);
+  SetClassLists(wp, SetAncillaryRules(wp, end), end);
 }
 
 }  // namespace

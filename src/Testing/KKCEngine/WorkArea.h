@@ -119,6 +119,8 @@ struct WorkArea {
   const uint8_t* suffixTables[25];   // classes 1 to 24
   const uint8_t* numberForms[kLastNumberKind + 1];  // kinds 4 to 17
   const uint8_t* ancillaryRules[256];  // by first character
+  const uint8_t* connectBitmaps[256];  // by class; nil: connects to nothing
+  const uint8_t* conjugationLists[256];  // by class
 
   NumberForm cvtnum[kNumberFormCount];
 
