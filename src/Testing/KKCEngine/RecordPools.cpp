@@ -88,6 +88,70 @@ void ReleaseWordList(WorkArea* wp, WordRecord* list) {
   }
 }
 
+namespace {
+
+inline constexpr uint8_t kPrefersLastClass = 0xBD;
+
+template <typename Record, typename NewRecord>
+Record* TakeRecord(WorkArea* wp, NewRecord newRecord) {
+  Record* r = newRecord(wp);
+  while (r == nullptr && wp->flushOldest != nullptr && wp->flushOldest(wp)) r = newRecord(wp);
+  return r;
+}
+
+// Unlinks and returns the last record of a list when `reusable` says so.
+template <typename Record, typename Reusable>
+Record* TakeShortest(Record** head, Reusable reusable) {
+  if (*head == nullptr) return nullptr;
+  Record** link = head;
+  unsigned steps = 0;
+  while ((*link)->next != nullptr && steps++ < 256) link = &(*link)->next;
+  Record* last = *link;
+  if (last->next != nullptr || !reusable(last)) return nullptr;
+  *link = nullptr;
+  return last;
+}
+
+}  // namespace
+
+WordRecord* AllocWord(WorkArea* wp, unsigned length, const WordRecord* templ) {
+  WordRecord* w = TakeRecord<WordRecord>(wp, NewWordRecord);
+  if (w == nullptr) {
+    w = TakeShortest(&wp->wordList, [&](const WordRecord* last) {
+      return last->length < length && last->count == 0 && last != wp->walkWord && last != templ;
+    });
+    if (w == nullptr) return nullptr;
+  }
+  if (templ != nullptr)
+    *w = *templ;
+  else
+    *w = {};
+  w->length = static_cast<uint8_t>(length);
+  WordRecord** link = &wp->wordList;
+  while (*link != nullptr && (*link)->length >= length) link = &(*link)->next;
+  w->next = *link;
+  *link = w;
+  return w;
+}
+
+ClauseRecord* AllocClause(WorkArea* wp, unsigned length) {
+  ClauseRecord* c = TakeRecord<ClauseRecord>(wp, NewClauseRecord);
+  if (c == nullptr) {
+    c = TakeShortest(&wp->clauseList, [&](const ClauseRecord* last) { return last->length < length; });
+    if (c == nullptr) return nullptr;
+    if (c->jnode != nullptr && c->jnode->count != 0) --c->jnode->count;
+  }
+  *c = {};
+  c->length = c->scoringLength = static_cast<uint8_t>(length);
+  ClauseRecord** link = &wp->clauseList;
+  while (*link != nullptr && (*link)->length >= length &&
+         !((*link)->length == length && (*link)->jnode != nullptr && (*link)->jnode->wordClass == kPrefersLastClass))
+    link = &(*link)->next;
+  c->next = *link;
+  *link = c;
+  return c;
+}
+
 void ReleaseRecords(WorkArea* wp) {
   ReleaseClauseList(wp, wp->clauseList);
   ReleaseWordList(wp, wp->wordList);

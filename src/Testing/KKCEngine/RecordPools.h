@@ -20,6 +20,17 @@ void ReleaseClauseList(WorkArea* wp, ClauseRecord* list);
 // Frees every word record of the list; each must no longer be counted.
 void ReleaseWordList(WorkArea* wp, WordRecord* list);
 
+// A word record of length L for the current word list, filled from the
+// template (zeros without one) and inserted after every word of length L or
+// more. With the pool empty, pending clauses are written out while that
+// helps; then the list's shortest word is reused when it is shorter than L,
+// no clause counts it and no walk stands on it. Nil when none can be had.
+WordRecord* AllocWord(WorkArea* wp, unsigned length, const WordRecord* templ);
+// A zeroed clause record of length L for the current clause list, inserted
+// before the first clause shorter than L or of length L whose word has class
+// 0xBD; the shortest clause is reused as for words (its word uncounted).
+ClauseRecord* AllocClause(WorkArea* wp, unsigned length);
+
 // Gives back the records of the current clause and word lists and clears
 // the four list heads.
 void ReleaseRecords(WorkArea* wp);

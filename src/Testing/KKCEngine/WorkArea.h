@@ -95,6 +95,13 @@ struct WorkArea {
   WordRecord* aheadWordList;
   ClauseRecord* aheadClauseList;
 
+  // While a conversion runs, the routine that writes out its oldest pending
+  // clause to make room in the pools (false when none is pending); nil
+  // otherwise.
+  bool (*flushOldest)(WorkArea*);
+  // The word a walk over the word list stands on: never taken for reuse.
+  WordRecord* walkWord;
+
   // Reading and dictionary search.
   const uint8_t* position;  // in yomi
   uint16_t charsLeft;
