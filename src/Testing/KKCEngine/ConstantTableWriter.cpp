@@ -327,6 +327,8 @@ std::vector<uint8_t> KanaToInternal(std::string_view utf8) {
       out.push_back(kLongVowelCode);
     } else if (cp == 0xFF0C) {
       out.push_back(kCommaCode);
+    } else if (cp == 0x3001 || cp == 0x3002) {
+      out.push_back(cp == 0x3001 ? kIdeographicCommaCode : kFullStopCode);
     } else {
       break;
     }

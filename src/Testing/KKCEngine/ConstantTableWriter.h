@@ -27,7 +27,7 @@ inline constexpr int kSuffixTableCount = 8;
 // an empty class directory.
 std::vector<uint8_t> WriteFixedTableRows();
 
-// Hiragana, ー, full-width digits and ， given in UTF-8, in the internal code
+// Hiragana, ー, full-width digits, ， 、 and 。 given in UTF-8, in the internal code
 // (a character of another kind stops the conversion: the result ends there).
 std::vector<uint8_t> KanaToInternal(std::string_view utf8);
 

@@ -102,6 +102,16 @@ struct WorkArea {
   // The word a walk over the word list stands on: never taken for reuse.
   WordRecord* walkWord;
 
+  // Clause building: the ancillary-word matches of the position being
+  // analysed, and the ending length of the conjugation step.
+  struct Match {
+    const uint8_t* position;
+    const uint8_t* rule;
+    uint16_t strength;
+  } matchStack[32];
+  uint8_t matchDepth;
+  uint8_t extension;
+
   // Reading and dictionary search.
   const uint8_t* position;  // in yomi
   uint16_t charsLeft;
