@@ -112,6 +112,27 @@ struct WorkArea {
   uint8_t matchDepth;
   uint8_t extension;
 
+  // Candidates of the clause being listed or output.
+  struct Candidate {
+    ClauseRecord* clause;
+    uint16_t stringOffset;
+    uint16_t reserved;
+    uint8_t rank;
+    uint8_t prefixHasKana;
+    uint8_t kanjiPrefix;
+    uint8_t flagA, flagB;
+    uint8_t numberForm;
+  } candidates[255];
+  uint16_t candidateCount;
+  uint16_t numberCandidateCount;
+  uint16_t currentCandidate;
+  // The Shift JIS reading: its start, where the position's clause begins in
+  // it, and its end.
+  const uint8_t* sjisReading;
+  const uint8_t* sjisPosition;
+  const uint8_t* sjisEnd;
+  uint8_t sjisCopy[129];
+
   // Reading and dictionary search.
   const uint8_t* position;  // in yomi
   uint16_t charsLeft;

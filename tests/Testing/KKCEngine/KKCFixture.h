@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Testing/KKCEngine/ConstantTableWriter.h"
+#include "Testing/KKCEngine/ConstantTables.h"
 #include "Testing/KKCEngine/Dictionary.h"
 #include "Testing/KKCEngine/WorkArea.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -80,6 +81,43 @@ inline Bytes Sjis(std::string_view utf8) {
 }
 
 inline std::string Text(const Bytes& b) { return std::string(b.begin(), b.end()); }
+
+// A small grammar written by hand over the shared rows: nouns (class 1, right
+// class 0xF7) take を; classes 0x1F and 0x65 end as nouns; numbers (right
+// class 0xF1) and 0xBD's right class 0xFF end a clause; class 5 conjugates
+// with the endings (stem) → 0xF9, し → 0x8F and する → 0x52; class 6
+// (reading runs) ends as 0xF7. `extraRules` more を rules of other left
+// classes crowd the match stack.
+inline Bytes HandGrammar(unsigned extraRules) {
+  using namespace kkc;
+  Bytes t = WriteFixedTableRows();
+  t.resize(kTablesHeadSize);
+  for (unsigned c : {0x02u, 0x8Fu, 0xF1u, 0xF7u, 0xF9u, 0xFFu}) t[kClassFlagsOffset + c] = 0x80;
+  t[kRightClassOffset + 0x1F] = t[kRightClassOffset + 0x65] = 0xF7;
+  // Endings of class 5 at offset 0, of class 6 at offset 10.
+  const Bytes endings = {0x00, 0xF9, 0x01, 0x64, 0x8F, 0x02, 0x66, 0x98, 0x52, 0xFF, 0x00, 0xF7, 0xFF};
+  std::copy(endings.begin(), endings.end(), t.begin() + kConjugationOffset);
+  // Bitmap 0: left class 1 only; bitmap 1: every left class.
+  t[kConnectBitmapOffset] = 0x80;
+  std::fill(t.begin() + kConnectBitmapOffset + 28, t.begin() + kConnectBitmapOffset + 56, 0xFF);
+  t[kPrefixCompatOffset] = 0x80;  // お admits class 1
+  // Rules: none but under を (0x9F): を, left class 1, class 2, strength 11;
+  // and, when asked, 40 more を rules of other left classes.
+  for (uint8_t code = kFirstRuleCode; code <= kLastRuleCode; ++code) {
+    if (code == 0x9F) {
+      Append(t, {0x10, 0x01, 0x02, 10});
+      for (unsigned k = 0; k < extraRules; ++k) Append(t, {0x00, static_cast<uint8_t>(0x20 + k), 0x02});
+    }
+    t.push_back(0xFF);
+  }
+  Bytes directory(kClassDirectorySize, 0xFF);
+  directory[0xF7] = extraRules ? 1 : 0;
+  directory[0x7E] = 0;
+  directory[256 + 2 * 5] = 0x00, directory[256 + 2 * 5 + 1] = 0x00;
+  directory[256 + 2 * 6] = 0x00, directory[256 + 2 * 6 + 1] = 0x0A;
+  t.insert(t.end(), directory.begin(), directory.end());
+  return t;
+}
 
 class KKCCoreTest : public ::testing::Test {
  protected:
