@@ -370,7 +370,7 @@ size_t list_candidates(WorkArea* wp, const uint8_t* sjis, size_t length, uint8_t
   wp->sjisCopy[take] = 0;
   const int codes = ToInternalReading(wp->symbolMap, wp->sjisCopy, take, wp->yomi, sizeof wp->yomi);
   if (codes <= 0) return 0;
-  ReleaseRecords(wp);
+  ReleaseAllRecords(wp);
   wp->sjisReading = wp->sjisPosition = wp->sjisCopy;
   wp->sjisEnd = wp->sjisCopy + take;
   wp->position = wp->yomi;

@@ -152,6 +152,16 @@ ClauseRecord* AllocClause(WorkArea* wp, unsigned length) {
   return c;
 }
 
+void ReleaseAllRecords(WorkArea* wp) {
+  std::memset(wp->gJrecUsing, 0, sizeof wp->gJrecUsing);
+  std::memset(wp->gClrecUsing, 0, sizeof wp->gClrecUsing);
+  wp->gJrecCount = wp->gClrecCount = 0;
+  wp->wordList = wp->keptWordList = wp->aheadWordList = nullptr;
+  wp->clauseList = wp->keptClauseList = wp->aheadClauseList = nullptr;
+  for (WorkArea::Pending& p : wp->pending) p = {};
+  wp->pendingCount = 0;
+}
+
 void ReleaseRecords(WorkArea* wp) {
   ReleaseClauseList(wp, wp->clauseList);
   ReleaseWordList(wp, wp->wordList);

@@ -31,6 +31,10 @@ WordRecord* AllocWord(WorkArea* wp, unsigned length, const WordRecord* templ);
 // 0xBD; the shortest clause is reused as for words (its word uncounted).
 ClauseRecord* AllocClause(WorkArea* wp, unsigned length);
 
+// Gives every record of both pools back and clears every list: what a new
+// conversion or listing starts from.
+void ReleaseAllRecords(WorkArea* wp);
+
 // Gives back the records of the current clause and word lists and clears
 // the four list heads.
 void ReleaseRecords(WorkArea* wp);

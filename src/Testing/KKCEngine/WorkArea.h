@@ -133,6 +133,21 @@ struct WorkArea {
   const uint8_t* sjisEnd;
   uint8_t sjisCopy[129];
 
+  // The conversion: pending clauses, the previous clause's classes, where
+  // the result goes and the record being built.
+  struct Pending {
+    WordRecord* words;
+    ClauseRecord* clauses;
+    uint8_t length;
+  } pending[16];
+  uint8_t pendingCount;
+  uint8_t prevWordClass;
+  uint8_t prevRightClass;
+  const uint8_t* outputPosition;  // in yomi: the next clause to write
+  uint8_t* resultPtr;
+  size_t spaceLeft;
+  uint8_t outputRecord[1 + 16 + 1024];
+
   // Reading and dictionary search.
   const uint8_t* position;  // in yomi
   uint16_t charsLeft;
