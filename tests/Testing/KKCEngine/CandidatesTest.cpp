@@ -79,6 +79,22 @@ TEST_F(CandidatesTest, TheRecordCarriesTheCandidateInformation) {
   EXPECT_EQ(list_candidates(wp_.get(), three, 0, result, sizeof result), 0u);
 }
 
+TEST_F(CandidatesTest, EqualStringsOfEqualWordsGiveOneCandidate) {
+  // ほん: class 1 本, class 1 本 again, class 1 亜, and class 0xBD with 本
+  // twice, whose candidates are all offered.
+  Bytes d = {0x88, 0xA0, 0x00};
+  d.resize(2048, 0);
+  Bytes s = {0x00, 0x00, 0x15, 0x20, 0x01, 0x96, 0x7B, 0xFF, 0x01, 0x96, 0x7B, 0xFF, 0x01, 0x88, 0x9F, 0xFF,
+             0xBD, 0x96, 0x7B, 0x96, 0x7B, 0xFF, 0xFF};
+  s.resize(2048, 0xFF);
+  d.insert(d.end(), s.begin(), s.end());
+  dictionary_ = d;
+  Init();
+  const std::string hon = "\x96\x7B";
+  EXPECT_EQ(Listed(kkc_test::Text(Sjis("ほん"))), (std::vector<std::string>{hon, "\x88\x9F", hon, hon}));
+  EXPECT_TRUE(NewFailedChecks().empty());
+}
+
 TEST_F(CandidatesTest, AfterTheLastCandidateComesTheNextShorterClause) {
   uint8_t result[64];
   const Bytes kanjiwo = Sjis("かんじを");
