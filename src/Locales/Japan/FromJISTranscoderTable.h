@@ -33,7 +33,7 @@ class FromJISTranscoderTable {
   uint16_t JIS0208ToUnicode(uint8_t b1, uint8_t b2) const;
   uint16_t JIS0212ToUnicode(uint8_t b1, uint8_t b2) const;
   // Shift-JIS lead bytes 0xF0 upward, by (lead - 0xF0) x 188 + trail index.
-  bool HasPrivateShiftJISExtension() const { return privateShiftJIS_.Bytes() != 0 || privateShiftJISPresent_; }
+  bool HasPrivateShiftJISExtension() const { return privateShiftJISPresent_; }
   uint16_t PrivateShiftJIS(uint32_t index) const { return privateShiftJIS_.Entry16(index); }
 
  private:

@@ -41,8 +41,8 @@ class BitReader {
   BitReader(Address start, uint32_t bytes) : start_(start), bits_(8 * bytes) {}
   bool AtEnd() const { return position_ >= bits_; }
   uint32_t Next() {
-    uint8_t byte = Board::Load8(start_ + position_ / 8);
-    uint32_t bit = (byte >> (7 - position_ % 8)) & 1;
+    if (position_ % 8 == 0) byte_ = Board::Load8(start_ + position_ / 8);  // a load a byte, not a bit
+    uint32_t bit = (byte_ >> (7 - position_ % 8)) & 1;
     ++position_;
     return bit;
   }
@@ -52,6 +52,7 @@ class BitReader {
   Address start_;
   uint32_t bits_;
   uint32_t position_ = 0;
+  uint8_t byte_ = 0;
 };
 
 constexpr uint32_t kNodeArea = 512;

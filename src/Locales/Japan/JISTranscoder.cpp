@@ -447,7 +447,7 @@ uint32_t JISTranscoder_TranscodeText(RAMReference self, const void* source, uint
   Check((sourceOffsets == nullptr) == (offsetCount == nullptr), __LINE__,
         "(sourceOffsets == nil) == (offsetCount == nil)");
   uint32_t pending = sourceOffsets != nullptr && offsetCount != nullptr ? *offsetCount : 0;
-  uint32_t* translatedCount = sourceOffsets != nullptr ? offsetCount : nullptr;
+  uint32_t* translatedCount = offsetCount;
   uint32_t sourceEncoding = Word(self, kSourceEncoding), targetEncoding = Word(self, kTargetEncoding);
   uint32_t flags = Word(self, kFlags), transformation = Word(self, kTransformation), mode = Word(self, kMode);
   RAMReference tableObject = ReferenceAt(self, kMappingTable);

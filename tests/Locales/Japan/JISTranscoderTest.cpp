@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <vector>
 
@@ -289,6 +290,61 @@ TEST_F(JISTranscoderTest, EveryCodeRoundTrips) {
     EXPECT_EQ(Encode(euc, c).bytes, bytes) << std::hex << code.character;
     EXPECT_EQ(Decode(fromEUC, bytes).characters, c) << std::hex << code.row << code.cell;
   }
+}
+
+}  // namespace
+
+#include "Locales/Japan/JISTranscoderObjects.h"
+
+namespace {
+
+// The tables' bytes as the object definitions give them back: each
+// MappingTable instance's data lines read as hexadecimal.
+std::map<std::string, std::vector<uint8_t>> TablesOf(const std::string& definitions) {
+  std::map<std::string, std::vector<uint8_t>> tables;
+  std::istringstream in(definitions);
+  std::string line, current;
+  while (std::getline(in, line)) {
+    if (line.rfind("instance MappingTable ", 0) == 0) {
+      current = line.substr(22, line.size() - 23);
+      tables[current];
+      continue;
+    }
+    if (line == "end instance;") current.clear();
+    size_t dollar = line.find('$');
+    if (current.empty() || dollar == std::string::npos) continue;
+    std::istringstream words(line.substr(dollar + 1));
+    std::string word;
+    while (words >> word) {
+      if (word.back() == ';') word.pop_back();
+      for (size_t i = 0; i + 1 < word.size(); i += 2)
+        tables[current].push_back(uint8_t(std::stoi(word.substr(i, 2), nullptr, 16)));
+    }
+  }
+  return tables;
+}
+
+TEST(JISTranscoderObjectsTest, TheDefinitionsHoldTheTablesByteForByte) {
+  JISTables tables;
+  std::string error;
+  ASSERT_TRUE(BuildJISTables(CommittedJISCodes(), tables, error)) << error;
+  const std::string definitions = JISTranscoderDefinitions(tables);
+  // Written out by hand: the first line of the Latin block.
+  EXPECT_NE(definitions.find("instance MappingTable toJISLatinBlockTable;\n"
+                             "  data: $ A1C0 005D 005E 005F 0060 0061 0062 0063\n"),
+            std::string::npos);
+  std::map<std::string, std::vector<uint8_t>> read = TablesOf(definitions);
+  EXPECT_EQ(read.size(), 7u);
+  EXPECT_EQ(read["toJISLatinBlockTable"], tables.latinBlock);
+  EXPECT_EQ(read["toJISBlock30Table"], tables.block30);
+  EXPECT_EQ(read["toJISCJKBlockTable"], tables.cjkBlock);
+  EXPECT_EQ(read["toJISOtherJISTable"], tables.otherPairs);
+  EXPECT_EQ(read["fromJIS0208Row1To8Table"], tables.row1To8);
+  EXPECT_EQ(read["fromJIS0208Row9To15Table"], tables.row9To15);
+  EXPECT_EQ(read["fromJIS0208Row16To84Table"], tables.row16To84);
+  for (const char* indexical : {"iToComplete2ByteEUCTranscoder", "iToJISTranscoderTable", "iFromJISTranscoderTable",
+                                "iToJISLatinBlockTable", "iFromJIS0208Row16To84Table"})
+    EXPECT_NE(definitions.find(std::string("indexical ") + indexical + " = "), std::string::npos) << indexical;
 }
 
 }  // namespace
