@@ -27,15 +27,18 @@ namespace d = transcoding_decoder_fields;
 // The transcoder's result for a character it cannot convert.
 constexpr uint32_t kUnconvertible = 2;
 constexpr uint32_t kTargetFull = 1;
+// The source ends inside a character (a multibyte set), left unconsumed.
+constexpr uint32_t kIncomplete = 3;
 
 RAMReference NewTranscoderFor(uint32_t from, uint32_t to) {
   return RAMReference(uint32_t(Intrinsic(kNewTranscoderIntrinsic, from, Arguments(to, 0u))));
 }
 
 uint32_t Transcode(RAMReference transcoder, const void* source, uint32_t& sourceCount, void* target,
-                   uint32_t& targetCount) {
+                   uint32_t& targetCount, bool endOfSource = false) {
   return uint32_t(ObjectMethod(transcoder.Value(), kTranscodeTextOperation,
-                               Arguments(source, &sourceCount, nullptr, nullptr, target, &targetCount)));
+                               Arguments(source, &sourceCount, nullptr, nullptr, target, &targetCount,
+                                         uint32_t(endOfSource))));
 }
 
 void Destroy(RAMReference object) {
@@ -122,16 +125,21 @@ uint32_t TranscodingDecoder_DoSeekReader(RAMReference self, uint32_t position) {
   char16_t characters[kTextWindowCharacters];
   uint32_t produced = 0;
   while (produced == 0) {  // until a character comes, or the data ends
-    have += TextPartDecoder_ReadTarget(self, bytes + have, kTranscodingReadBytes - have);
+    const uint32_t room = kTranscodingReadBytes - have;
+    const uint32_t added = TextPartDecoder_ReadTarget(self, bytes + have, room);
+    have += added;
     if (have == 0) break;
+    // At the end of the data a character cut short by it is one that
+    // cannot be converted: waiting for the rest would wait for ever.
+    const bool ended = room != 0 && added == 0;
     uint32_t consumed = 0;
     while (consumed < have && produced < kTextWindowCharacters) {
       uint32_t sourceCount = have - consumed, targetCount = kTextWindowCharacters - produced;
       const uint32_t result =
-          Transcode(transcoder, bytes + consumed, sourceCount, characters + produced, targetCount);
+          Transcode(transcoder, bytes + consumed, sourceCount, characters + produced, targetCount, ended);
       consumed += sourceCount;
       produced += targetCount;
-      if (result != kUnconvertible) break;
+      if (result != kUnconvertible && !(result == kIncomplete && ended)) break;
       if (produced != 0) break;  // the byte waits for the next refill
       if constexpr (kSimulatorBuild)
         DebugWarning("TranscodingDecoder couldn't transcode char 0x%02x (error %d)", bytes[consumed], int(result));

@@ -10,6 +10,9 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
@@ -382,9 +385,10 @@ uint32_t TranscodeWithTable(Address table, uint32_t flags, const void* source, u
 }
 
 uint32_t TranscodeText(RAMReference transcoder, const void* source, uint32_t* sourceCount, uint32_t* sourceOffsets,
-                       uint32_t* offsetCount, void* target, uint32_t* targetCount) {
+                       uint32_t* offsetCount, void* target, uint32_t* targetCount, bool endOfSource) {
   return uint32_t(ObjectMethod(transcoder.Value(), kTranscodeTextOperation,
-                               Arguments(source, sourceCount, sourceOffsets, offsetCount, target, targetCount)));
+                               Arguments(source, sourceCount, sourceOffsets, offsetCount, target, targetCount,
+                                         uint32_t(endOfSource))));
 }
 
 void EncodingUnitSizes(RAMReference transcoder, uint32_t* sourceUnitSize, uint32_t* targetUnitSize) {
@@ -399,6 +403,13 @@ RAMReference NewTranscoder(uint32_t sourceEncoding, uint32_t targetEncoding, uin
     RAMReference listed = ObjectList_At(iTranscoderList, i);
     if (!ObjectMethod(listed.Value(), kCanTranscodeOperation, Arguments(sourceEncoding, targetEncoding, flags)))
       continue;
+    // A transcoder of another class is copied whole, its fields' tables
+    // shared.
+    if (Object_ClassNumberOfObject(listed) != kSystemTranscoderClass) {
+      RAMReference copy = Object_FlatCopy(listed, transientCluster, false);
+      ObjectMethod(copy.Value(), kSelectTranscodingOperation, Arguments(sourceEncoding, targetEncoding, flags));
+      return copy;
+    }
     // A transient copy: the fields, the table shared.
     RAMReference copy = Object_NewTransient(kSystemTranscoderClass, 0);
     for (uint32_t field = 0; field < kMappingTable; ++field) SetField(copy, field, Field(listed, field));

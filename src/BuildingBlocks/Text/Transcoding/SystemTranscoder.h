@@ -37,7 +37,14 @@ inline constexpr OperationNumber kResetTranscoderOperation{0x1f11};    // provis
 inline constexpr OperationNumber kCanTranscodeOperation{0x1f12};       // provisional
 inline constexpr OperationNumber kSelectTranscodingOperation{0x1f13};  // provisional
 
-enum TranscodeResult : uint32_t { kTranscodeDone = 0, kTranscodeTargetFull = 1, kTranscodeUnmapped = 2 };
+// 3: the source ends inside a character or escape sequence of a multibyte
+// form, which is left unconsumed for the next call.
+enum TranscodeResult : uint32_t {
+  kTranscodeDone = 0,
+  kTranscodeTargetFull = 1,
+  kTranscodeUnmapped = 2,
+  kTranscodeIncompleteCharacter = 3,
+};
 
 // The list of transcoders NewTranscoder searches, and the one that reads the
 // system's 8-bit set (bound with the system's objects; nil until then).
@@ -47,8 +54,10 @@ extern RAMReference iFromOrvik8BitTranscoder;
 // Converts with any transcoder (dispatched). Counts are in units: bytes on
 // the 8-bit side, characters on the other. Offsets (may be null, with a
 // null offset count) are source positions translated to target positions.
+// endOfSource says that no more source follows (a transcoder that keeps a
+// state between calls then ends its output in its initial state).
 uint32_t TranscodeText(RAMReference transcoder, const void* source, uint32_t* sourceCount, uint32_t* sourceOffsets,
-                       uint32_t* offsetCount, void* target, uint32_t* targetCount);
+                       uint32_t* offsetCount, void* target, uint32_t* targetCount, bool endOfSource = false);
 void EncodingUnitSizes(RAMReference transcoder, uint32_t* sourceUnitSize, uint32_t* targetUnitSize);
 
 // Conversion by a table (the extra data of a table object, or bytes laid out

@@ -1,0 +1,245 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "BuildingBlocks/Fonts/FontNumbers.h"
+#include "BuildingBlocks/Graphics/PixelWorld.h"
+#include "Locales/Japan/JISBitmapGlyphData.h"
+#include "Locales/Japan/JapaneseNumbers.h"
+#include "Locales/Japan/TableAccess.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/Buffer.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
+
+namespace {
+
+using namespace jis_glyph_data;
+
+class JISBitmapGlyphDataTest : public ::testing::Test, protected PixelWorld {
+ protected:
+  JISBitmapGlyphDataTest() {
+    InstallJISBitmapGlyphDataRoutines();
+    world.classes.DefineClass(kJISBitmapGlyphDataClass,
+                              {.precedence = {1}, .operations = EntriesOf(JISBitmapGlyphDataOperations())});
+    world.SetFixedWords(kJISBitmapGlyphDataClass, kWords);
+  }
+
+  RAMReference Object(ClassNumber c, const std::vector<uint8_t>& extra) {
+    RAMReference o = Object_NewNear(c, transientCluster, 0);
+    if (!extra.empty()) Object_AppendBytes(o, extra.data(), uint32_t(extra.size()));
+    return o;
+  }
+  static void Store16(RAMReference o, uint32_t offset, uint16_t v) {
+    Object_BeginModifyMultiple(o);
+    Board::Store16(japanese_objects::Fields(o) + offset, v);
+    Object_EndModifyMultiple(o);
+  }
+  // Glyph data of glyphs width x height at the depth, plain or with a
+  // decode table.
+  RAMReference GlyphData(uint16_t width, uint16_t height, const std::vector<uint8_t>& bytes, uint16_t depth = 1,
+                         RAMReference decodeTable = nilObject) {
+    uint16_t rowBytes = uint16_t((width * depth + 7) / 8);
+    RAMReference data = Object(kJISBitmapGlyphDataClass, bytes);
+    japanese_objects::SetWord(data, kDecodeTable, decodeTable.Value());
+    japanese_objects::SetWord(data, kGlyphOffset, uint32_t(rowBytes) * height);
+    Store16(data, kGlyphWidth, width);
+    Store16(data, kGlyphHeight, height);
+    Store16(data, kGlyphRowBytes, rowBytes);
+    Store16(data, kPixelDepth, depth);
+    return data;
+  }
+  static void Draw(RAMReference data, std::vector<uint16_t> glyphs, int32_t baseline, std::vector<int16_t> positions,
+                   RAMReference map) {
+    ObjectMethod(data.Value(), kDrawGlyphsOperation,
+                 Arguments(glyphs.data(), uint32_t(glyphs.size()), uint32_t(baseline), positions.data(), map.Value()));
+  }
+  // A solid glyph: every pixel of width x height set.
+  static std::vector<uint8_t> Solid(uint32_t width, uint32_t height, uint32_t depth = 1) {
+    uint32_t rowBytes = (width * depth + 7) / 8;
+    std::vector<uint8_t> bytes(rowBytes * height, 0);
+    for (uint32_t r = 0; r < height; ++r)
+      for (uint32_t p = 0; p < width * depth; ++p) bytes[r * rowBytes + p / 8] |= uint8_t(0x80 >> (p % 8));
+    return bytes;
+  }
+  // The pixels a w x h box at (x, y) gives `value`, the rest `other`.
+  static std::vector<uint32_t> Box(RAMReference map, int32_t x, int32_t y, int32_t w, int32_t h, uint32_t value,
+                                   uint32_t other = 0) {
+    PixelMapRecord f = Fields(map);
+    std::vector<uint32_t> pixels;
+    for (int32_t v = 0; v < f.portBounds.bottom; ++v)
+      for (int32_t p = 0; p < f.portBounds.right; ++p)
+        pixels.push_back(p >= x && p < x + w && v >= y && v < y + h ? value : other);
+    return pixels;
+  }
+};
+
+TEST_F(JISBitmapGlyphDataTest, AGlyphLandsOnItsRowsAndPixels) {
+  RAMReference map = NewMapOf(32, 32, 1);
+  Draw(GlyphData(14, 14, Solid(14, 14)), {0}, 20, {4}, map);
+  EXPECT_EQ(Snapshot(map), Box(map, 4, 9, 14, 14, 1));  // ascent 11: rows 9 to 22
+  Picture("JISGlyph14AtBaseline20", map);
+
+  // A 7-pixel glyph at several positions: within one word, across two.
+  for (int16_t x : {0, 2, 3, 9, 12, 16, 25}) {
+    RAMReference narrow = NewMapOf(48, 16, 1);
+    Draw(GlyphData(7, 8, Solid(7, 8)), {0}, 6, {x}, narrow);
+    EXPECT_EQ(Snapshot(narrow), Box(narrow, x, 0, 7, 8, 1)) << x;
+  }
+  // Two glyphs of one run, the second by its number.
+  std::vector<uint8_t> two = Solid(7, 8);
+  two.resize(16, 0);
+  two[8] = 0x80;  // glyph 1: only its top-left pixel
+  RAMReference run = NewMapOf(32, 16, 1);
+  Draw(GlyphData(7, 8, two), {1, 0}, 6, {3, 12}, run);
+  std::vector<uint32_t> expected = Box(run, 12, 0, 7, 8, 1);
+  expected[3] = 1;
+  EXPECT_EQ(Snapshot(run), expected);
+}
+
+TEST_F(JISBitmapGlyphDataTest, TwoBitMapsTakeInkAsThreeAndNeverLighten) {
+  RAMReference map = NewMapOf(32, 16, 2);
+  for (int32_t v = 0; v < 16; ++v)
+    for (int32_t h = 0; h < 32; ++h) SetRaw(map, h, v, (h + v) % 3);
+  std::vector<uint32_t> before = Snapshot(map);
+  Draw(GlyphData(7, 8, Solid(7, 8)), {0}, 6, {3}, map);
+  std::vector<uint32_t> after = Snapshot(map);
+  for (int32_t v = 0; v < 16; ++v)
+    for (int32_t h = 0; h < 32; ++h) {
+      bool inside = h >= 3 && h < 10 && v < 8;
+      EXPECT_EQ(after[v * 32 + h], inside ? 3u : before[v * 32 + h]) << h << "," << v;
+    }
+
+  // A 2-bit glyph of value 1 over pixels of value 2 leaves them at 2; over
+  // 0 it gives 1.
+  RAMReference grey = NewMapOf(16, 8, 2);
+  for (int32_t h = 0; h < 8; ++h) SetRaw(grey, h, 0, 2);
+  std::vector<uint8_t> light(2 * 4, 0x55);  // 8 pixels of 1 a row, 4 rows
+  Draw(GlyphData(8, 4, light, 2), {0}, 3, {0}, grey);
+  for (int32_t h = 0; h < 8; ++h) {
+    EXPECT_EQ(Raw(grey, h, 0), 2u) << h;
+    EXPECT_EQ(Raw(grey, h, 1), 1u) << h;
+  }
+  EXPECT_EQ(Raw(grey, 8, 1), 0u);
+
+  // A 2-bit glyph on a 1-bit map draws nothing, and says so.
+  DebuggerOutputCapture capture;
+  RAMReference mono = NewMapOf(16, 8, 1);
+  Draw(GlyphData(8, 4, light, 2), {0}, 3, {0}, mono);
+  EXPECT_EQ(Snapshot(mono), Box(mono, 0, 0, 0, 0, 0));
+  EXPECT_TRUE(DebugLogContains("1-bit screen isn't supported"));
+}
+
+TEST_F(JISBitmapGlyphDataTest, GlyphsOutsideTheMapAreClippedAndReported) {
+  DebuggerOutputCapture capture;
+  RAMReference map = NewMapOf(32, 8, 1);
+  RAMReference data = GlyphData(14, 14, Solid(14, 14));
+  Draw(data, {0}, 4, {0}, map);  // top row -7: rows 0 to 6 show
+  EXPECT_TRUE(DebugLogContains("assertion failed: vert >= ascent"));
+  Draw(data, {0}, 11, {24}, map);  // past the row's last word: cut there
+  EXPECT_TRUE(DebugLogContains("assertion failed: skipwords >= 0"));
+  Draw(data, {0, 0}, 30, {0, 40}, map);  // below the last row, and beyond the row
+  EXPECT_TRUE(DebugLogContains("assertion failed: *positions << dstPix->portPower >> 3 <= dstPix->portRow"));
+  Draw(data, {5}, 11, {8}, map);  // a glyph number past the data
+  std::vector<uint32_t> expected = Box(map, 0, 0, 14, 7, 1);
+  std::vector<uint32_t> edge = Box(map, 24, 0, 8, 8, 1);
+  for (size_t i = 0; i < expected.size(); ++i) expected[i] |= edge[i];
+  EXPECT_EQ(Snapshot(map), expected);
+}
+
+// A decode tree with one node of each kind (offsets in the node area):
+//   0: 0x0C   bit 0: +1, bit 1: +4
+//   1: F0 11 22
+//   4: 0x44 08   bit 0: +4, bit 1: +8
+//   8: 0x88 33   bit 0: +8, bit 1: 0x33
+//  12: 0xA8 44   bit 0: 0x44, bit 1: +8
+//  16: C0 08 55  bit 0: +8, bit 1: 0x55
+//  20: D0 0C 66  bit 0: 0x66, bit 1: +12
+//  24: E0 20 0C  bit 0: +8, bit 1: +12
+//  32: F0 77 88
+//  36: F0 99 BB
+//  40: F1 (invalid)
+// Roots: above 0x11 the tree at 1, above 0x33 at 32, above 0x55 and 0x99 at
+// 0, above 0xBB the invalid node.
+std::vector<uint8_t> DecodeTableBytes() {
+  std::vector<uint8_t> table(512, 0);
+  auto root = [&](uint8_t above, uint16_t offset) {
+    table[2 * (above - 1)] = uint8_t(offset >> 8);
+    table[2 * (above - 1) + 1] = uint8_t(offset);
+  };
+  root(0x11, 1);
+  root(0x33, 32);
+  root(0x55, 0);
+  root(0x99, 0);
+  root(0xBB, 40);
+  std::vector<uint8_t> nodes(41, 0);
+  auto put = [&](uint32_t at, std::initializer_list<uint8_t> bytes) {
+    for (uint8_t b : bytes) nodes[at++] = b;
+  };
+  put(0, {0x0C});
+  put(1, {0xF0, 0x11, 0x22});
+  put(4, {0x44, 0x08});
+  put(8, {0x88, 0x33});
+  put(12, {0xA8, 0x44});
+  put(16, {0xC0, 0x08, 0x55});
+  put(20, {0xD0, 0x0C, 0x66});
+  put(24, {0xE0, 0x20, 0x0C});
+  put(32, {0xF0, 0x77, 0x88});
+  put(36, {0xF0, 0x99, 0xBB});
+  put(40, {0xF1});
+  table.insert(table.end(), nodes.begin(), nodes.end());
+  return table;
+}
+
+// Two 16 x 2 glyphs. Glyph 0, column by column: 0x11 (bits 00), below it
+// 0x22 in the tree above 0x11 (1), 0x33 (101), below it 0x77 (0): seven
+// bits, 0x34. Glyph 1: 0x55 (1001), 0x66 (1110), 0x99 (100010), 0x44 (110):
+// 0x9E 0x8B 0x00. The directory: B = 4, glyph 1 at 4 + 4 x 1.
+const std::vector<uint8_t> kCompressed = {0x00, 0x04, 0x00, 0x01, 0x34, 0x00, 0x00, 0x00, 0x9E, 0x8B, 0x00};
+
+TEST_F(JISBitmapGlyphDataTest, TheDecodeTreeGivesTheGlyphsColumnByColumn) {
+  RAMReference table = Object(kBufferClass, DecodeTableBytes());
+  japanese_objects::OpenTable tree(table), data(Object(kBufferClass, kCompressed));
+  uint8_t out[4];
+  EXPECT_EQ(DecodeJISGlyph(tree.Data(), tree.Bytes(), data.Data() + 4, 7, 2, 2, out), 7u);
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{0x11, 0x33, 0x22, 0x77}));
+  EXPECT_EQ(DecodeJISGlyph(tree.Data(), tree.Bytes(), data.Data() + 8, 3, 2, 2, out), 17u);
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{0x55, 0x99, 0x66, 0x44}));
+
+  // The stream's end stops the decoding (the first column's two bytes fit
+  // in its first byte), the rest left 0.
+  EXPECT_EQ(DecodeJISGlyph(tree.Data(), tree.Bytes(), data.Data() + 8, 1, 2, 2, out), 8u);
+  EXPECT_EQ(std::vector<uint8_t>(out, out + 4), (std::vector<uint8_t>{0x55, 0x00, 0x66, 0x00}));
+  // The invalid node is reported, each bit it is given consumed.
+  DebuggerOutputCapture capture;
+  // 0xBB (100011), then below it the invalid node, which takes the last
+  // two bits.
+  japanese_objects::OpenTable bad(Object(kBufferClass, {0x8C}));
+  EXPECT_EQ(DecodeJISGlyph(tree.Data(), tree.Bytes(), bad.Data(), 1, 1, 2, out), 8u);
+  EXPECT_EQ(out[0], 0xBB);
+  EXPECT_EQ(out[1], 0x00);
+  EXPECT_TRUE(DebugLogContains("assertion failed: false"));
+
+  // Drawn: each glyph's stream from its directory entry, the first ending
+  // in the middle of its byte.
+  RAMReference map = NewMapOf(32, 4, 1);
+  RAMReference glyphs = GlyphData(16, 2, kCompressed, 1, table);
+  Draw(glyphs, {1, 0}, 2, {0, 16}, map);
+  auto row = [&](int32_t v) {
+    uint32_t bits = 0;
+    for (int32_t h = 0; h < 32; ++h) bits = bits << 1 | Raw(map, h, v);
+    return bits;
+  };
+  EXPECT_EQ(row(0), 0x55991133u);
+  EXPECT_EQ(row(1), 0x66442277u);
+  EXPECT_EQ(row(2), 0u);
+
+  // A glyph larger than the decode buffer draws nothing.
+  RAMReference large = GlyphData(32, 24, kCompressed, 1, table);  // 96 bytes
+  Draw(large, {0}, 20, {0}, map);
+  EXPECT_TRUE(DebugLogContains("assertion failed: srcBytes*height<=sizeof(myBuffer)"));
+  EXPECT_EQ(row(2), 0u);
+}
+
+}  // namespace
