@@ -1,0 +1,115 @@
+#include "BuildingBlocks/Contacts/FullContact.h"
+
+#include "BuildingBlocks/Contacts/FullContactBlocks.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
+
+using namespace contact_blocks;
+
+namespace {
+
+constexpr uint32_t kCountMask = 0xFF;
+
+uint32_t FilterTypeOf(uint32_t type, uint32_t subtype) {
+  return type == kTelephoneAddressType && subtype == kFaxSubtype ? kFaxAddressType : type;
+}
+
+// Whether block n is of a wanted type of the filter: 6 is a telephone block
+// of the fax subtype, 1 is any telephone block.
+bool Matches(RAMReference self, uint32_t n, uint32_t filter) {
+  if (filter == 0) return true;
+  uint32_t type = BlockType(self, n);
+  uint32_t own = FilterTypeOf(type, BlockSubtype(self, n));
+  for (uint32_t wanted : {filter & 0xFF, (filter >> 8) & 0xFF}) {
+    if (wanted == 0) continue;
+    if (wanted == own || (wanted == kTelephoneAddressType && type == kTelephoneAddressType)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+uint32_t FullContact_Flags(RAMReference self) { return ReadWordField(self, kFullContactFlagsOffset); }
+void FullContact_SetFlags(RAMReference self, uint32_t flags) {
+  if (FullContact_Flags(self) != flags) WriteWordField(self, kFullContactFlagsOffset, flags);
+}
+
+void FullContact_Init(RAMReference self) {
+  Object_SetExtraSize(self, kFullContactInitialExtraSize);
+  Address extra = Object_BeginModifyExtra(self);
+  Board::Store32(extra, kNewNameBlock);
+  Object_EndModifyExtra(self);
+  FullContact_SetFlags(self, kCategoryPerson << 28 | kFullContactEmptyBit);
+}
+
+uint32_t FullContact_Category(RAMReference self) { return FullContact_Flags(self) >> 28; }
+void FullContact_SetCategory(RAMReference self, uint32_t category) {
+  FullContact_SetFlags(self, (FullContact_Flags(self) & 0x0FFFFFFF) | (category & 0xF) << 28);
+}
+bool FullContact_Empty(RAMReference self) { return (FullContact_Flags(self) & kFullContactEmptyBit) != 0; }
+uint32_t FullContact_InternalCount(RAMReference self) { return FullContact_Flags(self) & kCountMask; }
+
+uint32_t FullContact_DisambiguatingInteger(RAMReference self) { return (FullContact_Flags(self) >> 16) & 0xF; }
+void FullContact_SetDisambiguatingInteger(RAMReference self, uint32_t n) {
+  if (n > 15) n = 15;
+  FullContact_SetFlags(self, (FullContact_Flags(self) & ~(0xFu << 16)) | n << 16);
+}
+uint32_t FullContact_NameChecksum(RAMReference self) { return (FullContact_Flags(self) >> 8) & 0xFF; }
+void FullContact_SetNameChecksum(RAMReference self, uint32_t checksum) {
+  FullContact_SetFlags(self, (FullContact_Flags(self) & ~(0xFFu << 8)) | (checksum & 0xFF) << 8);
+}
+
+std::optional<std::u16string> FullContact_NamePart(RAMReference self, uint32_t part) {
+  if (part == 0 || part > kLastNamePart) return std::nullopt;
+  return FetchTextPart(self, 0, part);
+}
+
+void FullContact_SetNamePart(RAMReference self, uint32_t part, const std::u16string& text) {
+  if (part == 0 || part > kLastNamePart) return;
+  StoreTextPart(self, 0, part, text);
+}
+
+uint32_t FullContact_AddNewAddress(RAMReference self, uint32_t type) {
+  uint32_t count = FullContact_InternalCount(self);
+  if (count >= kMostAddressBlocks) return 0;
+  AppendBlock(self, type);
+  FullContact_SetFlags(self, (FullContact_Flags(self) & ~kCountMask) | (count + 1));
+  return count + 1;
+}
+
+void FullContact_RemoveAddress(RAMReference self, uint32_t index) {
+  uint32_t count = FullContact_InternalCount(self);
+  if (index == 0 || index > count) return;
+  RemoveBlock(self, index);
+  uint32_t flags = (FullContact_Flags(self) & ~kCountMask) | (count - 1);
+  FullContact_SetFlags(self, flags);
+  if ((flags & kFullContactEmptyBit) == 0 && FullContact_AddressesAreEmpty(self))
+    FullContact_SetFlags(self, flags | kFullContactEmptyBit);
+}
+
+uint32_t FullContact_CountByType(RAMReference self, uint32_t filter) {
+  uint32_t count = FullContact_InternalCount(self), found = 0;
+  for (uint32_t n = 1; n <= count; ++n)
+    if (Matches(self, n, filter)) ++found;
+  return found;
+}
+
+uint32_t FullContact_MapIndexWithFilter(RAMReference self, uint32_t n, uint32_t filter) {
+  uint32_t count = FullContact_InternalCount(self);
+  for (uint32_t i = 1; i <= count; ++i)
+    if (Matches(self, i, filter) && --n == 0) return i;
+  return 0;
+}
+
+bool FullContact_AddressesAreEmpty(RAMReference self) {
+  uint32_t count = FullContact_InternalCount(self);
+  for (uint32_t n = 1; n <= count; ++n)
+    if (!BlockIsEmpty(self, n)) return false;
+  return true;
+}
+
+uint32_t FullContact_IndexFromCRC(RAMReference self, uint32_t crc) {
+  return IndexFromCRC(self, crc, FullContact_InternalCount(self));
+}
