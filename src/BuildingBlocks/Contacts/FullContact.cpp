@@ -1,6 +1,10 @@
 #include "BuildingBlocks/Contacts/FullContact.h"
 
 #include "BuildingBlocks/Contacts/FullContactBlocks.h"
+#include "BuildingBlocks/Text/Character.h"
+#include "BuildingBlocks/Text/SystemCaseConverter.h"
+#include "BuildingBlocks/Text/Text.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -27,6 +31,13 @@ bool Matches(RAMReference self, uint32_t n, uint32_t filter) {
     if (wanted == own || (wanted == kTelephoneAddressType && type == kTelephoneAddressType)) return true;
   }
   return false;
+}
+
+// The characters with an initial capital, as the case converter makes it.
+std::u16string Capitalized(const std::u16string& characters) {
+  if (characters.empty()) return characters;
+  RAMReference text = NewTextFromCharacters(characters.data(), uint32_t(characters.size()));
+  return TextCharacters(MakeUppercase(text, true));
 }
 
 }  // namespace
@@ -112,4 +123,21 @@ bool FullContact_AddressesAreEmpty(RAMReference self) {
 
 uint32_t FullContact_IndexFromCRC(RAMReference self, uint32_t crc) {
   return IndexFromCRC(self, crc, FullContact_InternalCount(self));
+}
+
+std::u16string BestGuessName(std::u16string text) {
+  size_t at = text.find(u'@');
+  if (at == std::u16string::npos || at == 0) return text;
+  text.erase(at);
+  if (!CharacterIsLetter(text[0])) return text;
+  // Each pass turns one separator into a space, so the walk ends.
+  for (;;) {
+    size_t separator = text.find(u'_');
+    if (separator == std::u16string::npos) separator = text.find(u'.');
+    if (separator == std::u16string::npos) break;
+    std::u16string rest = Capitalized(text.substr(separator + 1));
+    text.erase(separator);
+    text += u" " + rest;
+  }
+  return Capitalized(text);
 }

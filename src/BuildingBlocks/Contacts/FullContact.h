@@ -71,3 +71,9 @@ uint32_t FullContact_MapIndexWithFilter(RAMReference self, uint32_t n, uint32_t 
 bool FullContact_AddressesAreEmpty(RAMReference self);
 // The block that an address object's CRC names, 0 when none matches.
 uint32_t FullContact_IndexFromCRC(RAMReference self, uint32_t crc);
+
+// The name guessed from an address text for a contact without a name: the
+// user name of an e-mail address with each "_" or "." a space and each
+// word capitalised. A text without "@", or beginning with it, is kept
+// whole; a user name that does not begin with a letter is kept as it is.
+std::u16string BestGuessName(std::u16string text);
