@@ -1,6 +1,13 @@
 #include "BuildingBlocks/Contacts/FullContact.h"
 
 #include "BuildingBlocks/Contacts/FullContactBlocks.h"
+#include "BuildingBlocks/Contacts/SystemNameFormatter.h"
+#include "BuildingBlocks/Text/HasTextComparison.h"
+#include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/SortedList.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "BuildingBlocks/Text/Character.h"
 #include "BuildingBlocks/Text/SystemCaseConverter.h"
 #include "BuildingBlocks/Text/Text.h"
@@ -53,6 +60,7 @@ void FullContact_Init(RAMReference self) {
   Board::Store32(extra, kNewNameBlock);
   Object_EndModifyExtra(self);
   FullContact_SetFlags(self, kCategoryPerson << 28 | kFullContactEmptyBit);
+  FullContact_UpdateNameChecksum(self);
 }
 
 uint32_t FullContact_Category(RAMReference self) { return FullContact_Flags(self) >> 28; }
@@ -80,6 +88,7 @@ std::optional<std::u16string> FullContact_NamePart(RAMReference self, uint32_t p
 void FullContact_SetNamePart(RAMReference self, uint32_t part, const std::u16string& text) {
   if (part == 0 || part > kLastNamePart) return;
   StoreTextPart(self, 0, part, text);
+  FullContact_UpdateNameChecksum(self);
 }
 
 uint32_t FullContact_AddNewAddress(RAMReference self, uint32_t type) {
@@ -140,4 +149,34 @@ std::u16string BestGuessName(std::u16string text) {
     text += u" " + rest;
   }
   return Capitalized(text);
+}
+
+RAMReference FullContact_FormattedName(RAMReference self, uint32_t flags) {
+  return SystemNameFormatter_FormatName(iDefaultNameFormatter, self, flags);
+}
+
+RAMReference FullContact_Name(RAMReference self) { return FullContact_FormattedName(self, kFullNameKind); }
+
+uint32_t NameChecksumOf(RAMReference name) { return (ComputeTextCRC(HasText_MakeComparable(name)) >> 8) & 0xFF; }
+
+void FullContact_UpdateNameChecksum(RAMReference self) {
+  FullContact_SetNameChecksum(self, NameChecksumOf(FullContact_Name(self)));
+}
+
+RAMReference FindFullContactByName(RAMReference list, RAMReference name) {
+  if (list.IsNil() || !Text_HasCharacters(name)) return nilObject;
+  uint32_t checksum = NameChecksumOf(name);
+  uint32_t count = uint32_t(ObjectMethod(list.Value(), kCountOperation));
+  for (uint32_t i = 1; i <= count; ++i) {
+    RAMReference contact = ObjectList_At(list, i);
+    if (contact.IsNil() || FullContact_NameChecksum(contact) != checksum) continue;
+    if (HasText_IsTextSimilar(FullContact_Name(contact), name)) return contact;
+  }
+  return nilObject;
+}
+
+uint32_t FullContact_LetterIndex(RAMReference self) {
+  if (iDefaultSortOrder.IsNil()) return 1;
+  RAMReference sortName = FullContact_FormattedName(self, kSortNameKind);
+  return uint16_t(ObjectMethod(iDefaultSortOrder.Value(), kContactListIndexOperation, Arguments(sortName.Value())));
 }

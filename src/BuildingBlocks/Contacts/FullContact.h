@@ -52,6 +52,7 @@ uint32_t FullContact_NameChecksum(RAMReference self);
 void FullContact_SetNameChecksum(RAMReference self, uint32_t checksum);
 
 // Name parts 1 to 15; other parts read as nothing and store nothing.
+// Storing a part recomputes the name checksum.
 std::optional<std::u16string> FullContact_NamePart(RAMReference self, uint32_t part);
 void FullContact_SetNamePart(RAMReference self, uint32_t part, const std::u16string& text);
 
@@ -77,3 +78,18 @@ uint32_t FullContact_IndexFromCRC(RAMReference self, uint32_t crc);
 // word capitalised. A text without "@", or beginning with it, is kept
 // whole; a user name that does not begin with a letter is kept as it is.
 std::u16string BestGuessName(std::u16string text);
+
+// Formatted names, asked of iDefaultNameFormatter (nil without one): Name
+// is the full name (format flags 1).
+RAMReference FullContact_FormattedName(RAMReference self, uint32_t flags);
+RAMReference FullContact_Name(RAMReference self);
+// Bits 15-8 of the text CRC of the name's comparable form.
+uint32_t NameChecksumOf(RAMReference name);
+void FullContact_UpdateNameChecksum(RAMReference self);
+// The first full contact of the list whose stored checksum matches the
+// name's and whose name is similar; nil for an empty name. The list holds
+// full contacts (a letter list of the master list).
+RAMReference FindFullContactByName(RAMReference list, RAMReference name);
+// The contact's letter list: the sort order's ContactListIndex of the sort
+// name, 1 without a sort order.
+uint32_t FullContact_LetterIndex(RAMReference self);

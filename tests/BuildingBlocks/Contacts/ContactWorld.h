@@ -9,6 +9,9 @@
 #include "../Text/TextWorld.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "BuildingBlocks/Contacts/FullContactBlocks.h"
+#include "BuildingBlocks/Contacts/SystemNameFormatter.h"
+#include "BuildingBlocks/Text/TextComparison/SortOrderClasses.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -17,11 +20,37 @@
 class ContactWorld : public TextWorld {
  protected:
   static constexpr ClassNumber kContactClass{1386};
+  static constexpr ClassNumber kFormatterClass{1387};
 
   ContactWorld() {
     world.classes.DefineClass(kContactClass, {.precedence = {1}});
     world.SetFixedWords(kContactClass, kFullContactFixedWords);
+    world.classes.DefineClass(kFormatterClass, {.precedence = {1}});
+    world.SetFixedWords(kFormatterClass, kSystemNameFormatterFixedWords);
   }
+  ~ContactWorld() { iDefaultNameFormatter = nilObject; }
+
+  // A name formatter with the built-in templates.
+  static RAMReference NewFormatter(uint32_t flags = kBuiltInNameFormatterFlags) {
+    RAMReference made = Object_New(kFormatterClass, 0);
+    WriteWordField(made, kNameFormatterFlagsOffset, flags);
+    WriteReferenceField(made, kNameFormatTextsOffset, Text(BuiltInNameFormatTexts()));
+    return made;
+  }
+  // The built-in formatter and the USA sort order bound, as the locale
+  // binds them.
+  void BindLocale() {
+    EnterSortOrderClasses(world);
+    iDefaultSortOrder = MakeUSSortOrder();
+    iDefaultNameFormatter = NewFormatter();
+  }
+  static RAMReference Person(const std::u16string& given, const std::u16string& surname) {
+    RAMReference contact = NewContact();
+    FullContact_SetNamePart(contact, contact_blocks::kRomanGivenName, given);
+    FullContact_SetNamePart(contact, contact_blocks::kRomanSurname, surname);
+    return contact;
+  }
+  SortOrderBinding sortOrderBinding;
 
   static RAMReference NewContact() {
     RAMReference contact = Object_New(kContactClass, 0);

@@ -11,26 +11,7 @@ namespace {
 
 class SystemNameFormatterTest : public ContactWorld, public ::testing::Test {
  protected:
-  static constexpr ClassNumber kFormatterClass{1387};
-
-  SystemNameFormatterTest() {
-    world.classes.DefineClass(kFormatterClass, {.precedence = {1}});
-    world.SetFixedWords(kFormatterClass, kSystemNameFormatterFixedWords);
-    formatter = NewFormatter(kBuiltInNameFormatterFlags);
-  }
-  static RAMReference NewFormatter(uint32_t flags) {
-    RAMReference made = Object_New(kFormatterClass, 0);
-    WriteWordField(made, kNameFormatterFlagsOffset, flags);
-    WriteReferenceField(made, kNameFormatTextsOffset, Text(BuiltInNameFormatTexts()));
-    return made;
-  }
-  // A person with the given name and surname.
-  static RAMReference Person(const std::u16string& given, const std::u16string& surname) {
-    RAMReference contact = NewContact();
-    FullContact_SetNamePart(contact, kRomanGivenName, given);
-    FullContact_SetNamePart(contact, kRomanSurname, surname);
-    return contact;
-  }
+  SystemNameFormatterTest() { formatter = NewFormatter(); }
   std::u16string Format(RAMReference contact, uint32_t flags) {
     return Of(SystemNameFormatter_FormatName(formatter, contact, flags));
   }
