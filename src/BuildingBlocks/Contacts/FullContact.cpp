@@ -1,5 +1,6 @@
 #include "BuildingBlocks/Contacts/FullContact.h"
 
+#include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Contacts/FullContactBlocks.h"
 #include "BuildingBlocks/Contacts/SystemNameFormatter.h"
 #include "BuildingBlocks/Text/HasTextComparison.h"
@@ -7,7 +8,9 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "BuildingBlocks/Text/Character.h"
 #include "BuildingBlocks/Text/SystemCaseConverter.h"
 #include "BuildingBlocks/Text/Text.h"
@@ -179,4 +182,70 @@ uint32_t FullContact_LetterIndex(RAMReference self) {
   if (iDefaultSortOrder.IsNil()) return 1;
   RAMReference sortName = FullContact_FormattedName(self, kSortNameKind);
   return uint16_t(ObjectMethod(iDefaultSortOrder.Value(), kContactListIndexOperation, Arguments(sortName.Value())));
+}
+
+RAMReference FullContact_AddressInfoNear(RAMReference self, RAMReference near, uint32_t index) {
+  if (index == 0 || index > FullContact_InternalCount(self)) return nilObject;
+  return CreateAddressInfo(self, near, index);
+}
+
+RAMReference FullContact_AddressInfoByTypeNear(RAMReference self, RAMReference near, uint32_t index, uint32_t filter) {
+  uint32_t block = filter == 0 ? index : FullContact_MapIndexWithFilter(self, index, filter);
+  return FullContact_AddressInfoNear(self, near, block);
+}
+
+void FullContact_AddAddress(RAMReference self, RAMReference address) {
+  if (address.IsNil()) return;
+  ClassNumber addressClass = Object_ClassNumberOfObject(address);
+  if (addressClass != kTelephoneAddressInfoClass && addressClass != kPostalAddressInfoClass &&
+      addressClass != kEMailAddressInfoClass && addressClass != kDataAddressInfoClass)
+    return;
+  uint32_t index = FullContact_AddNewAddress(self, AddressInfo_AddressType(address));
+  if (index == 0) return;
+  UpdateAddressInfo(self, index, address);
+  AddressInfo_SetEntity(address, self);
+  if (!AddressInfo_Empty(address))
+    FullContact_SetFlags(self, FullContact_Flags(self) & ~kFullContactEmptyBit);
+}
+
+bool FullContact_ChangedAddress(RAMReference self, RAMReference address) {
+  bool contactEmpty = FullContact_Empty(self), addressEmpty = AddressInfo_Empty(address);
+  uint32_t index = FullContact_AddressIndex(self, address);
+  if (index == 0) return false;
+  UpdateAddressInfo(self, index, address);
+  uint32_t flags = FullContact_Flags(self) | kFullContactUserEditedBit;
+  if (contactEmpty != addressEmpty) {
+    bool empty = addressEmpty && FullContact_AddressesAreEmpty(self);
+    flags = empty ? flags | kFullContactEmptyBit : flags & ~kFullContactEmptyBit;
+  }
+  FullContact_SetFlags(self, flags);
+  return true;
+}
+
+uint32_t FullContact_AddressIndex(RAMReference self, RAMReference address) {
+  return address.IsNil() ? 0 : FullContact_IndexFromCRC(self, AddressInfo_AddressCRC(address));
+}
+
+void FullContact_RemoveAddressInfo(RAMReference self, RAMReference address) {
+  FullContact_RemoveAddress(self, FullContact_AddressIndex(self, address));
+}
+
+namespace {
+
+// The formatted name, or without one the full address of address 1.
+RAMReference NameOrAddress(RAMReference self, uint32_t flags, bool guess) {
+  RAMReference name = FullContact_FormattedName(self, flags);
+  if (Text_HasCharacters(name) || FullContact_InternalCount(self) == 0) return name;
+  RAMReference address = FullContact_AddressInfoNear(self, nilObject, 1);
+  std::u16string full = address.IsNil() ? u"" : AddressInfo_FullAddress(address);
+  if (!address.IsNil()) Object_Destroy(address);
+  if (guess) full = BestGuessName(full);
+  return NewTextFromCharacters(full.data(), uint32_t(full.size()));
+}
+
+}  // namespace
+
+RAMReference FullContact_IdentifyingName(RAMReference self) { return NameOrAddress(self, kIdentifyingNameKind, true); }
+RAMReference FullContact_DisplayName(RAMReference self) {
+  return NameOrAddress(self, kFullNameKind | kNameFormatDisplay, false);
 }

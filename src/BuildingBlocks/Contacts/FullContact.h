@@ -93,3 +93,20 @@ RAMReference FindFullContactByName(RAMReference list, RAMReference name);
 // The contact's letter list: the sort order's ContactListIndex of the sort
 // name, 1 without a sort order.
 uint32_t FullContact_LetterIndex(RAMReference self);
+
+// Address objects. AddressInfoNear builds address `index` near `near`; the
+// filter form counts only the filter's matches. The caller owns the object.
+RAMReference FullContact_AddressInfoNear(RAMReference self, RAMReference near, uint32_t index);
+RAMReference FullContact_AddressInfoByTypeNear(RAMReference self, RAMReference near, uint32_t index, uint32_t filter);
+// Stores an object of one of the four address classes in a new block; an
+// object of any other class is not added.
+void FullContact_AddAddress(RAMReference self, RAMReference address);
+// Rewrites the block the object's CRC finds; false when none matches.
+bool FullContact_ChangedAddress(RAMReference self, RAMReference address);
+uint32_t FullContact_AddressIndex(RAMReference self, RAMReference address);
+void FullContact_RemoveAddressInfo(RAMReference self, RAMReference address);
+
+// Names with the empty-name rule: without a formatted name, the full
+// address of address 1 (IdentifyingName guesses a name from it).
+RAMReference FullContact_IdentifyingName(RAMReference self);
+RAMReference FullContact_DisplayName(RAMReference self);

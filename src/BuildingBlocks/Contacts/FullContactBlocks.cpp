@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 
+#include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
@@ -303,6 +304,13 @@ uint32_t BlockSubtype(RAMReference contact, uint32_t n) {
 bool HasExtension(RAMReference contact, uint32_t n) {
   Block block = ReadBlock(contact, n);
   return block.Found() && block.HasExtension();
+}
+
+void SetBlockSubtype(RAMReference contact, uint32_t n, uint32_t subtype) {
+  Block block = ReadBlock(contact, n);
+  if (!block.Found() || block.Kind() != 3) return;
+  block.SetWord(0, (block.Header() & ~(3u << 28)) | (subtype & 3) << 28);
+  WriteBlock(contact, n, block);
 }
 
 void AppendBlock(RAMReference contact, uint32_t type) {
@@ -606,6 +614,125 @@ uint32_t IndexFromCRC(RAMReference contact, uint32_t crc, uint32_t count) {
   for (uint32_t n = 1; n <= count; ++n)
     if ((CalcAddressCRC(contact, n) & 0xFFFFFF) == (crc & 0xFFFFFF)) return n;
   return 0;
+}
+
+namespace {
+
+// A description whose first character is character 0 marks an unlisted
+// address.
+void BuildDescription(RAMReference contact, uint32_t n, uint32_t part, RAMReference address) {
+  std::u16string description = FetchTextPart(contact, n, part).value_or(u"");
+  bool unlisted = !description.empty() && description[0] == u'\0';
+  if (unlisted) description.erase(0, 1);
+  AddressInfo_SetAddressPart(address, 1, description);
+  AddressInfo_SetFlags(address, (AddressInfo_Flags(address) & ~kAddressUnlistedBit) | (unlisted ? kAddressUnlistedBit : 0));
+}
+
+void StoreDescription(RAMReference contact, uint32_t n, uint32_t part, RAMReference address) {
+  std::u16string description = AddressInfo_Description(address);
+  if (AddressInfo_Unlisted(address)) description.insert(description.begin(), u'\0');
+  StoreTextPart(contact, n, part, description);
+}
+
+// A stored part as the object keeps it (its line feeds character 0).
+void BuildPart(RAMReference contact, uint32_t n, uint32_t part, RAMReference address, uint32_t line) {
+  AddressInfo_SetAddressPart(address, line, FetchTextPart(contact, n, part).value_or(u""));
+}
+
+void StorePart(RAMReference contact, uint32_t n, uint32_t part, RAMReference address, uint32_t line) {
+  StoreTextPart(contact, n, part, AddressInfo_AddressPart(address, line));
+}
+
+}  // namespace
+
+RAMReference CreateAddressInfo(RAMReference contact, RAMReference near, uint32_t n) {
+  uint32_t type = BlockType(contact, n);
+  Block block = ReadBlock(contact, n);
+  if (n == 0 || !block.Found() || block.Kind() == 1) return nilObject;
+  ClassNumber addressClass = AddressInfoClassOfType(type);
+  if (addressClass.Value() == 0) return nilObject;
+  RAMReference address = NewAddressInfoNear(addressClass, near);
+  AddressInfo_SetAddressType(address, type);
+  AddressInfo_SetAddressSubtype(address, BlockSubtype(contact, n));
+  AddressInfo_SetEntity(address, contact);
+  switch (type) {
+    case kTelephoneAddressType:
+      BuildDescription(contact, n, kTelephoneDescription, address);
+      AddressInfo_SetAddressPart(address, 2, GetTelephone(contact, n).value_or(u""));
+      AddressInfo_SetAddressPart(address, 3, GetExtension(contact, n).value_or(u""));
+      BuildPart(contact, n, kTelephoneCountryCode, address, 4);
+      break;
+    case kPostalAddressType: {
+      BuildDescription(contact, n, kPostalDescription, address);
+      AddressInfo_SetAddressPart(address, kStreetLine, GetStreetAddress(contact, n).value_or(u""));
+      AddressInfo_SetOptimizeForLocale(address, OptimizeForLocale(contact, n));
+      uint32_t subtype = BlockSubtype(contact, n);
+      if (subtype == kWebSubtype || subtype == kNoteSubtype) break;
+      BuildPart(contact, n, kCity, address, kCityLine);
+      BuildPart(contact, n, kPostalRegion, address, kRegionLine);
+      BuildPart(contact, n, kPostalCode, address, kPostalCodeLine);
+      BuildPart(contact, n, kCountryName, address, kCountryLine);
+      BuildPart(contact, n, kCompanyName, address, kCompanyLine);
+      BuildPart(contact, n, kJobTitle, address, kJobTitleLine);
+      break;
+    }
+    case kEMailAddressType:
+      BuildDescription(contact, n, kEMailDescription, address);
+      BuildPart(contact, n, kEMailUserName, address, 2);
+      BuildPart(contact, n, kEMailDomain, address, 3);
+      break;
+    default:
+      BuildDescription(contact, n, kBinaryDescription, address);
+      DataAddressInfo_SetDataKind(address, BinaryDataKind(contact, n));
+      DataAddressInfo_SetAddressData(address, BinaryData(contact, n));
+      break;
+  }
+  AddressInfo_SetAddressCRC(address, CalcAddressCRC(contact, n));
+  return address;
+}
+
+void UpdateAddressInfo(RAMReference contact, uint32_t n, RAMReference address) {
+  if (n == 0 || !ReadBlock(contact, n).Found()) return;
+  switch (AddressInfo_AddressType(address)) {
+    case kTelephoneAddressType: {
+      StoreDescription(contact, n, kTelephoneDescription, address);
+      SetBlockSubtype(contact, n, AddressInfo_AddressSubtype(address));
+      StorePart(contact, n, kTelephoneCountryCode, address, 4);
+      // Kept as text: keeping the local number as an integer asks the
+      // dialing country's formatter to find its area code.
+      StoreTelephone(contact, n, AddressInfo_AddressPart(address, 2), std::nullopt);
+      SetExtension(contact, n, AddressInfo_AddressPart(address, 3));
+      break;
+    }
+    case kPostalAddressType: {
+      StoreDescription(contact, n, kPostalDescription, address);
+      uint32_t subtype = AddressInfo_AddressSubtype(address);
+      SetBlockSubtype(contact, n, subtype);
+      SetStreetAddress(contact, n, AddressInfo_AddressPart(address, kStreetLine), AddressInfo_OptimizeForLocale(address));
+      if (subtype == kWebSubtype || subtype == kNoteSubtype) break;
+      StorePart(contact, n, kCity, address, kCityLine);
+      StorePart(contact, n, kPostalRegion, address, kRegionLine);
+      StorePart(contact, n, kPostalCode, address, kPostalCodeLine);
+      StorePart(contact, n, kCountryName, address, kCountryLine);
+      StorePart(contact, n, kCompanyName, address, kCompanyLine);
+      StorePart(contact, n, kJobTitle, address, kJobTitleLine);
+      break;
+    }
+    case kEMailAddressType:
+      StoreDescription(contact, n, kEMailDescription, address);
+      SetBlockSubtype(contact, n, AddressInfo_AddressSubtype(address));
+      SetUserName(contact, n, AddressInfo_AddressPart(address, 2));
+      StorePart(contact, n, kEMailDomain, address, 3);
+      break;
+    case kBinaryAddressType: {
+      StoreDescription(contact, n, kBinaryDescription, address);
+      std::vector<uint8_t> bytes = DataAddressInfo_AddressData(address);
+      StoreBinaryData(contact, n, uint8_t(DataAddressInfo_DataKind(address)), bytes);
+      break;
+    }
+    default: return;
+  }
+  AddressInfo_SetAddressCRC(address, CalcAddressCRC(contact, n));
 }
 
 }  // namespace contact_blocks

@@ -122,6 +122,8 @@ std::vector<uint8_t> BlockBytes(RAMReference contact, uint32_t n);
 uint32_t BlockType(RAMReference contact, uint32_t n);
 uint32_t BlockSubtype(RAMReference contact, uint32_t n);
 bool HasExtension(RAMReference contact, uint32_t n);
+// The subtype of a typed (kind 3) block.
+void SetBlockSubtype(RAMReference contact, uint32_t n, uint32_t subtype);
 
 // Appends a new block of the type after the last one.
 void AppendBlock(RAMReference contact, uint32_t type);
@@ -189,5 +191,11 @@ uint32_t CalcAddressCRC(RAMReference contact, uint32_t n);
 // The block that holds the address of the CRC among blocks 1 to count: the
 // index in its top byte first, then every index; 0 when none matches.
 uint32_t IndexFromCRC(RAMReference contact, uint32_t crc, uint32_t count);
+
+// An address object made from block n near `near` (kind 1 and type 5
+// blocks give nil), and the object written back into block n; both give
+// the object the block's new CRC.
+RAMReference CreateAddressInfo(RAMReference contact, RAMReference near, uint32_t n);
+void UpdateAddressInfo(RAMReference contact, uint32_t n, RAMReference address);
 
 }  // namespace contact_blocks

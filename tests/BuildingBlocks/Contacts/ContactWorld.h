@@ -7,11 +7,13 @@
 #include <vector>
 
 #include "../Text/TextWorld.h"
+#include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "BuildingBlocks/Contacts/FullContactBlocks.h"
 #include "BuildingBlocks/Contacts/SystemNameFormatter.h"
 #include "BuildingBlocks/Text/TextComparison/SortOrderClasses.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -23,12 +25,45 @@ class ContactWorld : public TextWorld {
   static constexpr ClassNumber kFormatterClass{1387};
 
   ContactWorld() {
+    WidenAbbreviatedTable();
     world.classes.DefineClass(kContactClass, {.precedence = {1}});
     world.SetFixedWords(kContactClass, kFullContactFixedWords);
     world.classes.DefineClass(kFormatterClass, {.precedence = {1}});
     world.SetFixedWords(kFormatterClass, kSystemNameFormatterFixedWords);
+    // The address classes are texts with fields of their own.
+    std::vector<MethodEntry> textOperations;
+    for (const SystemMethod& m : TextClassOperations()) textOperations.push_back(m.Entry());
+    for (auto [number, words] : {std::pair{kTelephoneAddressInfoClass, kAddressInfoFixedWords},
+                                 {kPostalAddressInfoClass, kPostalAddressInfoFixedWords},
+                                 {kEMailAddressInfoClass, kAddressInfoFixedWords},
+                                 {kDataAddressInfoClass, kDataAddressInfoFixedWords}}) {
+      world.classes.DefineClass(number, {.precedence = {kTextClass.Value(), 1}, .operations = textOperations});
+      SetWideFixedWords(number, words);
+    }
   }
   ~ContactWorld() { iDefaultNameFormatter = nilObject; }
+
+  // The cluster world's table of fixed sizes ends below the contacts'
+  // class numbers: a copy with room for them takes its place.
+  static constexpr uint32_t kWideClassCount = 1800;
+  void WidenAbbreviatedTable() {
+    RAMReference wide = world.classes.World().NewObject(ClassNumber(1127), 4 + 4 * kWideClassCount);
+    Address to = Locator::Of(wide).BlockPointer();
+    Board::Store32(to, kWideClassCount);
+    for (uint32_t n = 1; n < ClusterWorld::kClassCount; ++n) {
+      RAMReference entry = Object_AbbreviatedClassFromNumber(ClassNumber(n));
+      Board::Store32(to + 4 * n, entry.Value());
+    }
+    Object_SetAbbreviatedClassList(wide);
+    widened = to;
+  }
+  void SetWideFixedWords(ClassNumber number, uint32_t words) {
+    RAMReference abbreviated = world.classes.World().NewObject(ClassNumber(1127), 1 + (words + 1) / 2);
+    Board::Store8(Locator::Of(abbreviated).BlockPointer(), uint8_t(words));
+    Board::Store32(widened + 4 * number.Value(), abbreviated.Value());
+    Object_ForgetFixedSizes();
+  }
+  Address widened{0};
 
   // A name formatter with the built-in templates.
   static RAMReference NewFormatter(uint32_t flags = kBuiltInNameFormatterFlags) {
