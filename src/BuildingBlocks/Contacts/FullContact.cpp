@@ -2,6 +2,7 @@
 
 #include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Contacts/FullContactBlocks.h"
+#include "BuildingBlocks/Contacts/SimpleContact.h"
 #include "BuildingBlocks/Contacts/SystemNameFormatter.h"
 #include "BuildingBlocks/Text/HasTextComparison.h"
 #include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
@@ -50,6 +51,12 @@ std::u16string Capitalized(const std::u16string& characters) {
   return TextCharacters(MakeUppercase(text, true));
 }
 
+// A change of the names or addresses of the full contact last matched to a
+// simple contact makes the match stale.
+void ForgetMatchOf(RAMReference self) {
+  if (!self.IsNil() && self == MatchedFullContact()) ClearMatchedContactPair();
+}
+
 }  // namespace
 
 uint32_t FullContact_Flags(RAMReference self) { return ReadWordField(self, kFullContactFlagsOffset); }
@@ -92,12 +99,14 @@ void FullContact_SetNamePart(RAMReference self, uint32_t part, const std::u16str
   if (part == 0 || part > kLastNamePart) return;
   StoreTextPart(self, 0, part, text);
   FullContact_UpdateNameChecksum(self);
+  ForgetMatchOf(self);
 }
 
 uint32_t FullContact_AddNewAddress(RAMReference self, uint32_t type) {
   uint32_t count = FullContact_InternalCount(self);
   if (count >= kMostAddressBlocks) return 0;
   AppendBlock(self, type);
+  ForgetMatchOf(self);
   FullContact_SetFlags(self, (FullContact_Flags(self) & ~kCountMask) | (count + 1));
   return count + 1;
 }
@@ -106,6 +115,7 @@ void FullContact_RemoveAddress(RAMReference self, uint32_t index) {
   uint32_t count = FullContact_InternalCount(self);
   if (index == 0 || index > count) return;
   RemoveBlock(self, index);
+  ForgetMatchOf(self);
   uint32_t flags = (FullContact_Flags(self) & ~kCountMask) | (count - 1);
   FullContact_SetFlags(self, flags);
   if ((flags & kFullContactEmptyBit) == 0 && FullContact_AddressesAreEmpty(self))
@@ -213,6 +223,7 @@ bool FullContact_ChangedAddress(RAMReference self, RAMReference address) {
   uint32_t index = FullContact_AddressIndex(self, address);
   if (index == 0) return false;
   UpdateAddressInfo(self, index, address);
+  ForgetMatchOf(self);
   uint32_t flags = FullContact_Flags(self) | kFullContactUserEditedBit;
   if (contactEmpty != addressEmpty) {
     bool empty = addressEmpty && FullContact_AddressesAreEmpty(self);

@@ -45,8 +45,8 @@ std::u16string Decimal(uint32_t value) {
 // parts.
 class Naming {
  public:
-  Naming(RAMReference formatter, RAMReference contact, uint32_t flags)
-      : formatter(formatter), contact(contact), flags(flags),
+  Naming(RAMReference formatter, RAMReference contact, uint32_t flags, RAMReference partsText = nilObject)
+      : formatter(formatter), contact(contact), partsText(partsText), flags(flags),
         formatterFlags(ReadWordField(formatter, kNameFormatterFlagsOffset)) {
     nativeOnly = (flags & kNameFormatRequireNative) != 0 && (formatterFlags & 0x2) == 0;
     romanOnly = (flags & kNameFormatRequireRoman) != 0 ||
@@ -54,7 +54,18 @@ class Naming {
     romanFirst = romanOnly || (!nativeOnly && (formatterFlags & 0x1) != 0);
   }
 
-  std::u16string Part(uint32_t part) const { return FullContact_NamePart(contact, part).value_or(u""); }
+  // A contact's part, or line `part` of a name-parts text.
+  std::u16string Part(uint32_t part) const {
+    if (!contact.IsNil()) return FullContact_NamePart(contact, part).value_or(u"");
+    std::u16string text = TextCharacters(partsText);
+    size_t at = 0;
+    for (uint32_t line = 1; line < part && at != std::u16string::npos; ++line) {
+      at = text.find(u'\n', at);
+      if (at != std::u16string::npos) ++at;
+    }
+    if (at == std::u16string::npos) return u"";
+    return text.substr(at, text.find(u'\n', at) == std::u16string::npos ? std::u16string::npos : text.find(u'\n', at) - at);
+  }
 
   // The Roman or native form, in the order the script choice gives.
   std::u16string ByScript(const std::u16string& roman, const std::u16string& native) const {
@@ -63,6 +74,8 @@ class Naming {
   }
   std::u16string Given(bool roman, bool substitute) const {
     uint32_t nickname = roman ? kRomanNickname : kNativeNickname;
+    // A Roman given name read from a name-parts text takes no nickname.
+    if (roman && contact.IsNil()) substitute = false;
     if (substitute && (flags & kNameFormatNicknameForGiven) != 0 && !Part(nickname).empty()) return Part(nickname);
     return Part(roman ? kRomanGivenName : kNativeGivenName);
   }
@@ -139,7 +152,7 @@ class Naming {
     return TextCharacters(GenerateMessage(templates, line, TextOf(p1), TextOf(p2), TextOf(p3), nilObject));
   }
 
-  RAMReference formatter, contact;
+  RAMReference formatter, contact, partsText;
   uint32_t flags, formatterFlags;
   bool nativeOnly, romanOnly, romanFirst;
 };
@@ -232,4 +245,29 @@ void SystemNameFormatter_EnterNamePart(RAMReference self, RAMReference contact, 
     }
   }
   FullContact_SetNamePart(contact, part, text);
+}
+
+RAMReference SystemNameFormatter_FormatNameParts(RAMReference self, RAMReference parts, uint32_t flags, bool isPerson) {
+  if (self.IsNil()) return nilObject;
+  uint32_t kind = flags & kNameFormatKindMask;
+  if (kind < kFullNameKind || kind > kSalutationNameKind) return nilObject;
+  Naming naming(self, nilObject, flags, parts);
+  std::u16string name;
+  if (!isPerson) {
+    name = naming.ByScript(naming.Part(kRomanCompanyName), naming.Part(kNativeCompanyName));
+  } else {
+    switch (kind) {
+      case kFullNameKind: name = naming.FullName(); break;
+      case kGivenNameKind: name = naming.GivenName(); break;
+      case kSurnameKind: name = naming.Surname(); break;
+      case kSortNameKind: {
+        Naming::Pair pair = naming.FullNamePair();
+        name = naming.ConstructSortName(pair.surname, pair.given);
+        break;
+      }
+      case kIdentifyingNameKind: name = naming.IdentifyingName(); break;
+      default: name = naming.SalutationName(); break;
+    }
+  }
+  return NewTextOf(name);
 }

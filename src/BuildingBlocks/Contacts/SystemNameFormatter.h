@@ -40,6 +40,9 @@ std::u16string BuiltInNameFormatTexts();
 // The name of the kind the flags ask for, as a new text; nil for a kind
 // other than 1 to 6 and for no formatter.
 RAMReference SystemNameFormatter_FormatName(RAMReference self, RAMReference contact, uint32_t flags);
+// The same names from a name-parts text (line n part n), without a display
+// number; a non-person gets its company name.
+RAMReference SystemNameFormatter_FormatNameParts(RAMReference self, RAMReference parts, uint32_t flags, bool isPerson);
 // A new text of 15 lines, line n holding part n of the typed name.
 RAMReference SystemNameFormatter_ParseName(RAMReference self, uint32_t category, RAMReference name);
 // Stores a part (native parts as Roman ones where the locale has no script

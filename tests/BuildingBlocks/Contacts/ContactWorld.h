@@ -10,6 +10,7 @@
 #include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "BuildingBlocks/Contacts/FullContactBlocks.h"
+#include "BuildingBlocks/Contacts/SimpleContact.h"
 #include "BuildingBlocks/Contacts/SystemNameFormatter.h"
 #include "BuildingBlocks/Text/TextComparison/SortOrderClasses.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -36,12 +37,16 @@ class ContactWorld : public TextWorld {
     for (auto [number, words] : {std::pair{kTelephoneAddressInfoClass, kAddressInfoFixedWords},
                                  {kPostalAddressInfoClass, kPostalAddressInfoFixedWords},
                                  {kEMailAddressInfoClass, kAddressInfoFixedWords},
-                                 {kDataAddressInfoClass, kDataAddressInfoFixedWords}}) {
+                                 {kDataAddressInfoClass, kDataAddressInfoFixedWords},
+                                 {kSimpleContactClass, kSimpleContactFixedWords}}) {
       world.classes.DefineClass(number, {.precedence = {kTextClass.Value(), 1}, .operations = textOperations});
       SetWideFixedWords(number, words);
     }
   }
-  ~ContactWorld() { iDefaultNameFormatter = nilObject; }
+  ~ContactWorld() {
+    iDefaultNameFormatter = iContactsMasterList = nilObject;
+    ClearMatchedContactPair();
+  }
 
   // The cluster world's table of fixed sizes ends below the contacts'
   // class numbers: a copy with room for them takes its place.
