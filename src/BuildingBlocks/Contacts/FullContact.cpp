@@ -1,5 +1,7 @@
 #include "BuildingBlocks/Contacts/FullContact.h"
 
+#include <algorithm>
+
 #include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Contacts/FullContactBlocks.h"
 #include "BuildingBlocks/Contacts/SimpleContact.h"
@@ -259,4 +261,35 @@ RAMReference NameOrAddress(RAMReference self, uint32_t flags, bool guess) {
 RAMReference FullContact_IdentifyingName(RAMReference self) { return NameOrAddress(self, kIdentifyingNameKind, true); }
 RAMReference FullContact_DisplayName(RAMReference self) {
   return NameOrAddress(self, kFullNameKind | kNameFormatDisplay, false);
+}
+
+void FullContact_DisambiguateDisplayNameInList(RAMReference self, RAMReference letterList) {
+  RAMReference name = FullContact_Name(self);
+  if (letterList.IsNil() || !Text_HasCharacters(name)) return;
+  uint32_t count = uint32_t(ObjectMethod(letterList.Value(), kCountOperation)), at = 0;
+  for (uint32_t i = 1; i <= count && at == 0; ++i)
+    if (ObjectList_At(letterList, i) == self) at = i;
+  if (at == 0) return;
+  uint32_t own = FullContact_DisambiguatingInteger(self), largest = 1;
+  bool namesake = false, sameNumber = false;
+  // Each way ends at the list's end, a missing element or the first full
+  // contact of another name; other elements are passed over.
+  auto scan = [&](uint32_t from, int32_t step) {
+    for (int64_t i = from; i >= 1 && i <= int64_t(count); i += step) {
+      RAMReference other = ObjectList_At(letterList, uint32_t(i));
+      if (other.IsNil()) break;
+      if (Object_ClassNumberOfObject(other) != kFullContactClass) continue;
+      if (!IsTextIdentical(FullContact_Name(other), name)) break;
+      namesake = true;
+      uint32_t number = FullContact_DisambiguatingInteger(other);
+      largest = std::max(largest, number);
+      if (number == own) sameNumber = true;
+    }
+  };
+  scan(at + 1, 1);
+  scan(at - 1, -1);
+  if (!namesake)
+    FullContact_SetDisambiguatingInteger(self, 0);
+  else if (sameNumber)
+    FullContact_SetDisambiguatingInteger(self, largest + 1);
 }

@@ -14,8 +14,10 @@
 #include <optional>
 #include <string>
 
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
+inline constexpr ClassNumber kFullContactClass{1730};  // provisional
 inline constexpr uint32_t kFullContactFixedWords = 2;
 inline constexpr uint32_t kFullContactFlagsOffset = 0;
 inline constexpr uint32_t kFullContactAttachmentsOffset = 4;
@@ -110,3 +112,9 @@ void FullContact_RemoveAddressInfo(RAMReference self, RAMReference address);
 // address of address 1 (IdentifyingName guesses a name from it).
 RAMReference FullContact_IdentifyingName(RAMReference self);
 RAMReference FullContact_DisplayName(RAMReference self);
+
+// Gives the contact the number that tells it from its namesakes in its
+// letter list (sorted by name, so namesakes are neighbours): 0 without an
+// identically named neighbour, one more than the largest neighbour's when a
+// neighbour has the contact's own number, else its number unchanged.
+void FullContact_DisambiguateDisplayNameInList(RAMReference self, RAMReference letterList);

@@ -22,13 +22,13 @@
 
 class ContactWorld : public TextWorld {
  protected:
-  static constexpr ClassNumber kContactClass{1386};
+  static constexpr ClassNumber kContactClass = kFullContactClass;
   static constexpr ClassNumber kFormatterClass{1387};
 
   ContactWorld() {
     WidenAbbreviatedTable();
     world.classes.DefineClass(kContactClass, {.precedence = {1}});
-    world.SetFixedWords(kContactClass, kFullContactFixedWords);
+    SetWideFixedWords(kContactClass, kFullContactFixedWords);
     world.classes.DefineClass(kFormatterClass, {.precedence = {1}});
     world.SetFixedWords(kFormatterClass, kSystemNameFormatterFixedWords);
     // The address classes are texts with fields of their own.

@@ -66,4 +66,43 @@ TEST_F(FullContactNamesTest, ALetterListComesFromTheSortName) {
   EXPECT_EQ(FullContact_LetterIndex(young), 1u);
 }
 
+TEST_F(FullContactNamesTest, NamesakesGetNumbersThatTellThemApart) {
+  // Namesakes are neighbours in their letter list, as the list sorts them;
+  // each new contact (number 0) is numbered when it joins.
+  RAMReference unique = Person(u"Ann", u"Lee"), first = Person(u"John", u"Smith");
+  RAMReference list = ListOf({unique, first});
+  FullContact_DisambiguateDisplayNameInList(first, list);
+  EXPECT_EQ(FullContact_DisambiguatingInteger(first), 0u);
+  RAMReference second = Person(u"John", u"Smith"), third = Person(u"John", u"Smith");
+  ObjectMethod(list.Value(), kAddLastOperation, Arguments(second.Value()));
+  FullContact_DisambiguateDisplayNameInList(second, list);
+  EXPECT_EQ(FullContact_DisambiguatingInteger(second), 2u);
+  ObjectMethod(list.Value(), kAddLastOperation, Arguments(third.Value()));
+  FullContact_DisambiguateDisplayNameInList(third, list);
+  EXPECT_EQ(FullContact_DisambiguatingInteger(third), 3u);
+  // A number no namesake shares stays; a contact without namesakes has 0.
+  FullContact_DisambiguateDisplayNameInList(second, list);
+  EXPECT_EQ(FullContact_DisambiguatingInteger(second), 2u);
+  FullContact_SetDisambiguatingInteger(unique, 4);
+  FullContact_DisambiguateDisplayNameInList(unique, list);
+  EXPECT_EQ(FullContact_DisambiguatingInteger(unique), 0u);
+  EXPECT_EQ(Of(FullContact_DisplayName(second)), u"John Smith (2)");
+  EXPECT_EQ(Of(FullContact_DisplayName(first)), u"John Smith");
+}
+
+TEST_F(FullContactNamesTest, TheSeventeenthNamesakeKeepsANumber) {
+  std::vector<RAMReference> namesakes;
+  RAMReference list = ObjectList_NewList();
+  for (uint32_t i = 0; i < 17; ++i) {
+    namesakes.push_back(Person(u"John", u"Smith"));
+    ObjectMethod(list.Value(), kAddLastOperation, Arguments(namesakes.back().Value()));
+    FullContact_DisambiguateDisplayNameInList(namesakes.back(), list);
+  }
+  EXPECT_EQ(FullContact_DisambiguatingInteger(namesakes[1]), 2u);
+  EXPECT_EQ(FullContact_DisambiguatingInteger(namesakes[14]), 15u);
+  EXPECT_EQ(FullContact_DisambiguatingInteger(namesakes[15]), 15u);
+  EXPECT_EQ(FullContact_DisambiguatingInteger(namesakes[16]), 15u);  // not 0, which reads as unique
+  EXPECT_EQ(Of(FullContact_DisplayName(namesakes[16])), u"John Smith (15)");
+}
+
 }  // namespace
