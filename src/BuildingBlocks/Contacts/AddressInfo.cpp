@@ -11,6 +11,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -62,6 +63,21 @@ RAMReference CurrentCountryName() {
   RAMReference country(uint32_t(ObjectMethod(iCurrentDialingLocation.Value(), system_services::kDialingCountryOperation)));
   if (country.IsNil()) return nilObject;
   return RAMReference(uint32_t(ObjectMethod(country.Value(), kNameOperation)));
+}
+
+// The next name in the order names are made unique: trailing digits count
+// up (with carry), a name without them gets " 2".
+std::u16string NextDescription(std::u16string text) {
+  size_t position = text.size();
+  while (position > 0 && text[position - 1] >= u'0' && text[position - 1] <= u'9') {
+    if (text[position - 1] != u'9') {
+      ++text[position - 1];
+      return text;
+    }
+    text[--position] = u'0';
+  }
+  if (position < text.size()) return text.insert(position, u"1");
+  return text + u" 2";
 }
 
 }  // namespace
@@ -253,4 +269,26 @@ void DataAddressInfo_SetAddressData(RAMReference self, const std::vector<uint8_t
   Address extra = Object_BeginModifyExtra(data);
   Board::WriteBytes(extra, bytes.data(), uint32_t(bytes.size()));
   Object_EndModifyExtra(data);
+}
+
+bool AddressInfo_MakeUniqueDescription(RAMReference self, RAMReference contact) {
+  uint32_t index = FullContact_AddressIndex(contact, self);
+  if (index == 0) return false;
+  FullContact_RemoveAddress(contact, index);
+  std::vector<std::u16string> others;
+  for (uint32_t n = 1, count = FullContact_InternalCount(contact); n <= count; ++n) {
+    RAMReference other = FullContact_AddressInfoNear(contact, nilObject, n);
+    if (other.IsNil()) continue;
+    others.push_back(AddressInfo_Description(other));
+    Object_Destroy(other);
+  }
+  std::u16string description = AddressInfo_Description(self);
+  bool changed = false;
+  while (std::find(others.begin(), others.end(), description) != others.end()) {
+    description = NextDescription(description);
+    changed = true;
+  }
+  if (changed) AddressInfo_SetAddressPart(self, 1, description);
+  FullContact_AddAddress(contact, self);
+  return changed;
 }

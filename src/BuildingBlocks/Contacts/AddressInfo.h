@@ -75,6 +75,13 @@ bool AddressInfo_Empty(RAMReference self);
 // address; empty for others.
 std::u16string AddressInfo_FullAddress(RAMReference self);
 
+// Makes the description unique among the contact's other addresses ("Home"
+// becomes "Home 2", "Home 9" "Home 10"); the address is taken out of the
+// contact and added back, so it becomes the last. False, and nothing
+// changed, when the description was unique or the contact does not hold
+// the address.
+bool AddressInfo_MakeUniqueDescription(RAMReference self, RAMReference contact);
+
 // Telephones.
 std::u16string TelephoneAddressInfo_Telephone(RAMReference self);
 void TelephoneAddressInfo_SetTelephone(RAMReference self, const std::u16string& text);

@@ -133,4 +133,31 @@ TEST_F(AddressInfoTest, AContactWithoutANameIsKnownByItsFirstAddress) {
   EXPECT_EQ(Of(FullContact_DisplayName(named)), u"John Smith");
 }
 
+TEST_F(AddressInfoTest, AUniqueDescriptionRenamesTheSecondOfTwoAlikeAndMovesItLast) {
+  RAMReference contact = NewContact();
+  for (auto [description, user] : {std::pair{u"Home", u"a"}, {u"Home", u"b"}, {u"Work", u"c"}})
+    FullContact_AddAddress(contact, NewAddress(kEMailAddressInfoClass, kEMailAddressType, {description, user}));
+  RAMReference second = FullContact_AddressInfoNear(contact, nilObject, 2);
+  EXPECT_TRUE(AddressInfo_MakeUniqueDescription(second, contact));
+  EXPECT_EQ(AddressInfo_Description(second), u"Home 2");
+  EXPECT_EQ(FullContact_InternalCount(contact), 3u);
+  EXPECT_EQ(FetchTextPart(contact, 3, kEMailDescription), u"Home 2");
+  EXPECT_EQ(FetchTextPart(contact, 3, kEMailUserName), u"b");
+  EXPECT_EQ(FetchTextPart(contact, 1, kEMailDescription), u"Home");
+  EXPECT_EQ(AddressInfo_Index(second), 3u);
+  // Unique already, or not the contact's: false.
+  RAMReference work = FullContact_AddressInfoNear(contact, nilObject, 2);
+  EXPECT_FALSE(AddressInfo_MakeUniqueDescription(work, contact));
+  RAMReference stray = NewAddress(kEMailAddressInfoClass, kEMailAddressType, {u"Home", u"z"});
+  EXPECT_FALSE(AddressInfo_MakeUniqueDescription(stray, contact));
+  EXPECT_EQ(FullContact_InternalCount(contact), 3u);
+  // The numbers count on, with carry.
+  RAMReference nine = NewContact();
+  for (const char16_t* description : {u"Home 9", u"Home 9"})
+    FullContact_AddAddress(nine, NewAddress(kEMailAddressInfoClass, kEMailAddressType, {description, u"x"}));
+  RAMReference last = FullContact_AddressInfoNear(nine, nilObject, 2);
+  EXPECT_TRUE(AddressInfo_MakeUniqueDescription(last, nine));
+  EXPECT_EQ(AddressInfo_Description(last), u"Home 10");
+}
+
 }  // namespace
