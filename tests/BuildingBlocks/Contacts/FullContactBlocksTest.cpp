@@ -4,6 +4,7 @@
 #include <random>
 
 #include "ContactWorld.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
 
 using namespace contact_blocks;
 
@@ -314,6 +315,51 @@ TEST_F(FullContactBlocksTest, RandomEditsKeepEveryCRCAndTheWalkWhole) {
       }
     }
   }
+}
+
+}  // namespace
+
+namespace {
+
+class ObjectCompilerContactTest : public ContactWorld, public ::testing::Test {
+ protected:
+  // A contact whose extra data is the bytes, as the object compiler writes
+  // a full contact, with the address count in its flags.
+  static RAMReference Compiled(const std::vector<uint8_t>& bytes, uint32_t addresses) {
+    RAMReference contact = NewContact();
+    Object_SetExtraSize(contact, uint32_t(bytes.size()));
+    Address extra = Object_BeginModifyExtra(contact);
+    Board::WriteBytes(extra, bytes.data(), uint32_t(bytes.size()));
+    Object_EndModifyExtra(contact);
+    FullContact_SetFlags(contact, (FullContact_Flags(contact) & ~0xFFu) | addresses);
+    return contact;
+  }
+  static void Append(std::vector<uint8_t>& bytes, std::initializer_list<uint32_t> words) {
+    for (uint32_t word : words)
+      for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(word >> shift));
+  }
+};
+
+TEST_F(ObjectCompilerContactTest, AContactTheObjectCompilerWroteReadsBack) {
+  // Written out by hand the way the object compiler lays out a name (given
+  // "John", surname "Smith"), an e-mail address and a telephone whose
+  // number it keeps as text with the text-only bit clear.
+  std::vector<uint8_t> bytes;
+  Append(bytes, {0x013FFE00, 0x044A6F68, 0x6E05536D, 0x69746800});
+  Append(bytes, {0xC3060E00, 0x08496E74, 0x65726E65, 0x74046A6F, 0x686E0578, 0x2E636F6D});
+  Append(bytes, {0xC1070F80, 0xB0FFFFFF, 0x04486F6D, 0x65022B31, 0x08353535, 0x20303132, 0x33000000});
+  RAMReference contact = Compiled(bytes, 2);
+  EXPECT_EQ(WalkEnd(contact), Object_ExtraSize(contact));
+  EXPECT_EQ(FullContact_NamePart(contact, kRomanGivenName), u"John");
+  EXPECT_EQ(FullContact_NamePart(contact, kRomanSurname), u"Smith");
+  RAMReference mail = FullContact_AddressInfoNear(contact, nilObject, 1);
+  EXPECT_EQ(Of(mail), u"Internet\njohn\nx.com");
+  RAMReference phone = FullContact_AddressInfoNear(contact, nilObject, 2);
+  EXPECT_EQ(Of(phone), u"Home\n555 0123\n\n+1");
+  // What differs from what this side writes: the number is text while the
+  // text-only bit is clear (so no integer stands for it).
+  EXPECT_FALSE(TelephoneIsTextOnly(contact, 2));
+  EXPECT_EQ(StoredLocalNumber(contact, 2), kNoLocalNumber);
 }
 
 }  // namespace
