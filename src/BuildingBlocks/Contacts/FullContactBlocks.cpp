@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <utility>
 
 #include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Text/Text.h"
@@ -166,15 +167,6 @@ void WriteBlock(RAMReference contact, uint32_t n, const Block& block) {
   if (at) ReplaceExtraBytes(contact, *at, BlockLengthAt(contact, *at), block.bytes);
 }
 
-std::u16string Decimal(uint32_t value) {
-  std::u16string digits;
-  do {
-    digits.insert(digits.begin(), char16_t(u'0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return digits;
-}
-
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
 // The text part stored in the block copy; false when the block would
@@ -208,6 +200,15 @@ bool StoreInBlock(Block& block, uint32_t part, const std::vector<uint8_t>& form)
 }
 
 }  // namespace
+
+std::u16string Decimal(uint32_t value) {
+  std::u16string digits;
+  do {
+    digits.insert(digits.begin(), char16_t(u'0' + value % 10));
+    value /= 10;
+  } while (value != 0);
+  return digits;
+}
 
 const PartPlace& PlaceOfPart(uint32_t part) { return kPlaces[part < kPlaces.size() ? part : 0]; }
 
@@ -618,6 +619,12 @@ uint32_t IndexFromCRC(RAMReference contact, uint32_t crc, uint32_t count) {
 
 namespace {
 
+// The postal parts after the street address, with the object's lines.
+constexpr std::pair<uint32_t, uint32_t> kPostalPartLines[] = {
+    {kCity, kCityLine},       {kPostalRegion, kRegionLine}, {kPostalCode, kPostalCodeLine},
+    {kCountryName, kCountryLine}, {kCompanyName, kCompanyLine}, {kJobTitle, kJobTitleLine},
+};
+
 // A description whose first character is character 0 marks an unlisted
 // address.
 void BuildDescription(RAMReference contact, uint32_t n, uint32_t part, RAMReference address) {
@@ -668,12 +675,7 @@ RAMReference CreateAddressInfo(RAMReference contact, RAMReference near, uint32_t
       AddressInfo_SetOptimizeForLocale(address, OptimizeForLocale(contact, n));
       uint32_t subtype = BlockSubtype(contact, n);
       if (subtype == kWebSubtype || subtype == kNoteSubtype) break;
-      BuildPart(contact, n, kCity, address, kCityLine);
-      BuildPart(contact, n, kPostalRegion, address, kRegionLine);
-      BuildPart(contact, n, kPostalCode, address, kPostalCodeLine);
-      BuildPart(contact, n, kCountryName, address, kCountryLine);
-      BuildPart(contact, n, kCompanyName, address, kCompanyLine);
-      BuildPart(contact, n, kJobTitle, address, kJobTitleLine);
+      for (auto [part, line] : kPostalPartLines) BuildPart(contact, n, part, address, line);
       break;
     }
     case kEMailAddressType:
@@ -710,12 +712,7 @@ void UpdateAddressInfo(RAMReference contact, uint32_t n, RAMReference address) {
       SetBlockSubtype(contact, n, subtype);
       SetStreetAddress(contact, n, AddressInfo_AddressPart(address, kStreetLine), AddressInfo_OptimizeForLocale(address));
       if (subtype == kWebSubtype || subtype == kNoteSubtype) break;
-      StorePart(contact, n, kCity, address, kCityLine);
-      StorePart(contact, n, kPostalRegion, address, kRegionLine);
-      StorePart(contact, n, kPostalCode, address, kPostalCodeLine);
-      StorePart(contact, n, kCountryName, address, kCountryLine);
-      StorePart(contact, n, kCompanyName, address, kCompanyLine);
-      StorePart(contact, n, kJobTitle, address, kJobTitleLine);
+      for (auto [part, line] : kPostalPartLines) StorePart(contact, n, part, address, line);
       break;
     }
     case kEMailAddressType:

@@ -99,6 +99,9 @@ struct PartPlace {
 // Part 1 to 31.
 const PartPlace& PlaceOfPart(uint32_t part);
 
+// The decimal digits of the value.
+std::u16string Decimal(uint32_t value);
+
 // The header word's facts.
 uint32_t KindOfHeader(uint32_t header);
 uint32_t AddressTypeFromHeader(uint32_t header);

@@ -32,15 +32,6 @@ RAMReference NewTextOf(const std::u16string& characters) {
   return NewTextFromCharacters(characters.data(), uint32_t(characters.size()));
 }
 
-std::u16string Decimal(uint32_t value) {
-  std::u16string digits;
-  do {
-    digits.insert(digits.begin(), char16_t(u'0' + value % 10));
-    value /= 10;
-  } while (value != 0);
-  return digits;
-}
-
 // One naming: the formatter's flags, the caller's flags and the contact's
 // parts.
 class Naming {
