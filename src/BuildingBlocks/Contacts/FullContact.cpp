@@ -172,7 +172,12 @@ RAMReference FullContact_FormattedName(RAMReference self, uint32_t flags) {
 
 RAMReference FullContact_Name(RAMReference self) { return FullContact_FormattedName(self, kFullNameKind); }
 
-uint32_t NameChecksumOf(RAMReference name) { return (ComputeTextCRC(HasText_MakeComparable(name)) >> 8) & 0xFF; }
+uint32_t NameChecksumOf(RAMReference name) {
+  // A name without characters has the CRC of no characters.
+  RAMReference comparable = Text_HasCharacters(name) ? HasText_MakeComparable(name) : nilObject;
+  uint32_t crc = comparable.IsNil() ? 0xFFFFFFFF : ComputeTextCRC(comparable);
+  return (crc >> 8) & 0xFF;
+}
 
 void FullContact_UpdateNameChecksum(RAMReference self) {
   FullContact_SetNameChecksum(self, NameChecksumOf(FullContact_Name(self)));

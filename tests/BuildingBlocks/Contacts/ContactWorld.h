@@ -74,7 +74,8 @@ class ContactWorld : public TextWorld {
   static RAMReference NewFormatter(uint32_t flags = kBuiltInNameFormatterFlags) {
     RAMReference made = Object_New(kFormatterClass, 0);
     WriteWordField(made, kNameFormatterFlagsOffset, flags);
-    WriteReferenceField(made, kNameFormatTextsOffset, Text(BuiltInNameFormatTexts()));
+    // A kept copy: a new text is ephemeral, given back when ephemerals are.
+    WriteReferenceField(made, kNameFormatTextsOffset, CopyTextNear(Text(BuiltInNameFormatTexts()), made));
     return made;
   }
   // The built-in formatter and the USA sort order bound, as the locale
