@@ -17,7 +17,7 @@ namespace contact_blocks {
 
 namespace {
 
-// Part 1 to 31, as the part-type table object holds them.
+// The places of text parts 1 to 31, as the part-type table holds them.
 constexpr std::array<PartPlace, 32> kPlaces = {{
     {0, 0, 0, 0, 0, 0},
     {1, 15, 1, 0, 0, 0x1F},   {1, 15, 1, 0, 5, 0xF},    {1, 15, 1, 0, 9, 0x1F},   {1, 15, 1, 0, 14, 0xF},

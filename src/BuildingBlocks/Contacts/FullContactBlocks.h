@@ -96,7 +96,7 @@ struct PartPlace {
   uint32_t bit;
   uint32_t mask;  // shifted down to bit 0
 };
-// Part 1 to 31.
+// The place of text part 1 to 31.
 const PartPlace& PlaceOfPart(uint32_t part);
 
 // The decimal digits of the value.
