@@ -1,0 +1,300 @@
+#include "BuildingBlocks/Contacts/FullContact.h"
+
+#include <algorithm>
+
+#include "BuildingBlocks/Contacts/AddressInfo.h"
+#include "BuildingBlocks/Contacts/FullContactBlocks.h"
+#include "BuildingBlocks/Contacts/SimpleContact.h"
+#include "BuildingBlocks/Contacts/SystemNameFormatter.h"
+#include "BuildingBlocks/Text/HasTextComparison.h"
+#include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/SortedList.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "BuildingBlocks/Text/Character.h"
+#include "BuildingBlocks/Text/SystemCaseConverter.h"
+#include "BuildingBlocks/Text/Text.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
+
+using namespace contact_blocks;
+
+namespace {
+
+constexpr uint32_t kCountMask = 0xFF;
+
+uint32_t FilterTypeOf(uint32_t type, uint32_t subtype) {
+  return type == kTelephoneAddressType && subtype == kFaxSubtype ? kFaxAddressType : type;
+}
+
+// Whether block n is of a wanted type of the filter: 6 is a telephone block
+// of the fax subtype, 1 is any telephone block.
+bool Matches(RAMReference self, uint32_t n, uint32_t filter) {
+  if (filter == 0) return true;
+  uint32_t type = BlockType(self, n);
+  uint32_t own = FilterTypeOf(type, BlockSubtype(self, n));
+  for (uint32_t wanted : {filter & 0xFF, (filter >> 8) & 0xFF}) {
+    if (wanted == 0) continue;
+    if (wanted == own || (wanted == kTelephoneAddressType && type == kTelephoneAddressType)) return true;
+  }
+  return false;
+}
+
+// The characters with an initial capital, as the case converter makes it.
+std::u16string Capitalized(const std::u16string& characters) {
+  if (characters.empty()) return characters;
+  RAMReference text = NewTextFromCharacters(characters.data(), uint32_t(characters.size()));
+  return TextCharacters(MakeUppercase(text, true));
+}
+
+// A change of the names or addresses of the full contact last matched to a
+// simple contact makes the match stale.
+void ForgetMatchOf(RAMReference self) {
+  if (!self.IsNil() && self == MatchedFullContact()) ClearMatchedContactPair();
+}
+
+}  // namespace
+
+uint32_t FullContact_Flags(RAMReference self) { return ReadWordField(self, kFullContactFlagsOffset); }
+void FullContact_SetFlags(RAMReference self, uint32_t flags) {
+  if (FullContact_Flags(self) != flags) WriteWordField(self, kFullContactFlagsOffset, flags);
+}
+
+void FullContact_Init(RAMReference self) {
+  Object_SetExtraSize(self, kFullContactInitialExtraSize);
+  Address extra = Object_BeginModifyExtra(self);
+  Board::Store32(extra, kNewNameBlock);
+  Object_EndModifyExtra(self);
+  FullContact_SetFlags(self, kCategoryPerson << 28 | kFullContactEmptyBit);
+  FullContact_UpdateNameChecksum(self);
+}
+
+uint32_t FullContact_Category(RAMReference self) { return FullContact_Flags(self) >> 28; }
+void FullContact_SetCategory(RAMReference self, uint32_t category) {
+  FullContact_SetFlags(self, (FullContact_Flags(self) & 0x0FFFFFFF) | (category & 0xF) << 28);
+}
+bool FullContact_Empty(RAMReference self) { return (FullContact_Flags(self) & kFullContactEmptyBit) != 0; }
+uint32_t FullContact_InternalCount(RAMReference self) { return FullContact_Flags(self) & kCountMask; }
+
+uint32_t FullContact_DisambiguatingInteger(RAMReference self) { return (FullContact_Flags(self) >> 16) & 0xF; }
+void FullContact_SetDisambiguatingInteger(RAMReference self, uint32_t n) {
+  if (n > 15) n = 15;
+  FullContact_SetFlags(self, (FullContact_Flags(self) & ~(0xFu << 16)) | n << 16);
+}
+uint32_t FullContact_NameChecksum(RAMReference self) { return (FullContact_Flags(self) >> 8) & 0xFF; }
+void FullContact_SetNameChecksum(RAMReference self, uint32_t checksum) {
+  FullContact_SetFlags(self, (FullContact_Flags(self) & ~(0xFFu << 8)) | (checksum & 0xFF) << 8);
+}
+
+std::optional<std::u16string> FullContact_NamePart(RAMReference self, uint32_t part) {
+  if (part == 0 || part > kLastNamePart) return std::nullopt;
+  return FetchTextPart(self, 0, part);
+}
+
+void FullContact_SetNamePart(RAMReference self, uint32_t part, const std::u16string& text) {
+  if (part == 0 || part > kLastNamePart) return;
+  StoreTextPart(self, 0, part, text);
+  FullContact_UpdateNameChecksum(self);
+  ForgetMatchOf(self);
+}
+
+uint32_t FullContact_AddNewAddress(RAMReference self, uint32_t type) {
+  uint32_t count = FullContact_InternalCount(self);
+  if (count >= kMostAddressBlocks) return 0;
+  AppendBlock(self, type);
+  ForgetMatchOf(self);
+  FullContact_SetFlags(self, (FullContact_Flags(self) & ~kCountMask) | (count + 1));
+  return count + 1;
+}
+
+void FullContact_RemoveAddress(RAMReference self, uint32_t index) {
+  uint32_t count = FullContact_InternalCount(self);
+  if (index == 0 || index > count) return;
+  RemoveBlock(self, index);
+  ForgetMatchOf(self);
+  uint32_t flags = (FullContact_Flags(self) & ~kCountMask) | (count - 1);
+  FullContact_SetFlags(self, flags);
+  if ((flags & kFullContactEmptyBit) == 0 && FullContact_AddressesAreEmpty(self))
+    FullContact_SetFlags(self, flags | kFullContactEmptyBit);
+}
+
+uint32_t FullContact_CountByType(RAMReference self, uint32_t filter) {
+  uint32_t count = FullContact_InternalCount(self), found = 0;
+  for (uint32_t n = 1; n <= count; ++n)
+    if (Matches(self, n, filter)) ++found;
+  return found;
+}
+
+uint32_t FullContact_MapIndexWithFilter(RAMReference self, uint32_t n, uint32_t filter) {
+  uint32_t count = FullContact_InternalCount(self);
+  for (uint32_t i = 1; i <= count; ++i)
+    if (Matches(self, i, filter) && --n == 0) return i;
+  return 0;
+}
+
+bool FullContact_AddressesAreEmpty(RAMReference self) {
+  uint32_t count = FullContact_InternalCount(self);
+  for (uint32_t n = 1; n <= count; ++n)
+    if (!BlockIsEmpty(self, n)) return false;
+  return true;
+}
+
+uint32_t FullContact_IndexFromCRC(RAMReference self, uint32_t crc) {
+  return IndexFromCRC(self, crc, FullContact_InternalCount(self));
+}
+
+std::u16string BestGuessName(std::u16string text) {
+  size_t at = text.find(u'@');
+  if (at == std::u16string::npos || at == 0) return text;
+  text.erase(at);
+  if (!CharacterIsLetter(text[0])) return text;
+  // Each pass turns one separator into a space, so the walk ends.
+  for (;;) {
+    size_t separator = text.find(u'_');
+    if (separator == std::u16string::npos) separator = text.find(u'.');
+    if (separator == std::u16string::npos) break;
+    std::u16string rest = Capitalized(text.substr(separator + 1));
+    text.erase(separator);
+    text += u" " + rest;
+  }
+  return Capitalized(text);
+}
+
+RAMReference FullContact_FormattedName(RAMReference self, uint32_t flags) {
+  return SystemNameFormatter_FormatName(iDefaultNameFormatter, self, flags);
+}
+
+RAMReference FullContact_Name(RAMReference self) { return FullContact_FormattedName(self, kFullNameKind); }
+
+uint32_t NameChecksumOf(RAMReference name) {
+  // A name without characters has the CRC of no characters.
+  RAMReference comparable = Text_HasCharacters(name) ? HasText_MakeComparable(name) : nilObject;
+  uint32_t crc = comparable.IsNil() ? 0xFFFFFFFF : ComputeTextCRC(comparable);
+  return (crc >> 8) & 0xFF;
+}
+
+void FullContact_UpdateNameChecksum(RAMReference self) {
+  FullContact_SetNameChecksum(self, NameChecksumOf(FullContact_Name(self)));
+}
+
+RAMReference FindFullContactByName(RAMReference list, RAMReference name) {
+  if (list.IsNil() || !Text_HasCharacters(name)) return nilObject;
+  uint32_t checksum = NameChecksumOf(name);
+  uint32_t count = uint32_t(ObjectMethod(list.Value(), kCountOperation));
+  for (uint32_t i = 1; i <= count; ++i) {
+    RAMReference contact = ObjectList_At(list, i);
+    if (contact.IsNil() || FullContact_NameChecksum(contact) != checksum) continue;
+    if (HasText_IsTextSimilar(FullContact_Name(contact), name)) return contact;
+  }
+  return nilObject;
+}
+
+uint32_t FullContact_LetterIndex(RAMReference self) {
+  if (iDefaultSortOrder.IsNil()) return 1;
+  RAMReference sortName = FullContact_FormattedName(self, kSortNameKind);
+  return uint16_t(ObjectMethod(iDefaultSortOrder.Value(), kContactListIndexOperation, Arguments(sortName.Value())));
+}
+
+RAMReference FullContact_AddressInfoNear(RAMReference self, RAMReference near, uint32_t index) {
+  if (index == 0 || index > FullContact_InternalCount(self)) return nilObject;
+  return CreateAddressInfo(self, near, index);
+}
+
+RAMReference FullContact_AddressInfoByTypeNear(RAMReference self, RAMReference near, uint32_t index, uint32_t filter) {
+  uint32_t block = filter == 0 ? index : FullContact_MapIndexWithFilter(self, index, filter);
+  return FullContact_AddressInfoNear(self, near, block);
+}
+
+void FullContact_AddAddress(RAMReference self, RAMReference address) {
+  if (address.IsNil()) return;
+  ClassNumber addressClass = Object_ClassNumberOfObject(address);
+  if (addressClass != kTelephoneAddressInfoClass && addressClass != kPostalAddressInfoClass &&
+      addressClass != kEMailAddressInfoClass && addressClass != kDataAddressInfoClass)
+    return;
+  uint32_t index = FullContact_AddNewAddress(self, AddressInfo_AddressType(address));
+  if (index == 0) return;
+  UpdateAddressInfo(self, index, address);
+  AddressInfo_SetEntity(address, self);
+  if (!AddressInfo_Empty(address))
+    FullContact_SetFlags(self, FullContact_Flags(self) & ~kFullContactEmptyBit);
+}
+
+bool FullContact_ChangedAddress(RAMReference self, RAMReference address) {
+  bool contactEmpty = FullContact_Empty(self), addressEmpty = AddressInfo_Empty(address);
+  uint32_t index = FullContact_AddressIndex(self, address);
+  if (index == 0) return false;
+  UpdateAddressInfo(self, index, address);
+  ForgetMatchOf(self);
+  uint32_t flags = FullContact_Flags(self) | kFullContactUserEditedBit;
+  if (contactEmpty != addressEmpty) {
+    bool empty = addressEmpty && FullContact_AddressesAreEmpty(self);
+    flags = empty ? flags | kFullContactEmptyBit : flags & ~kFullContactEmptyBit;
+  }
+  FullContact_SetFlags(self, flags);
+  return true;
+}
+
+uint32_t FullContact_AddressIndex(RAMReference self, RAMReference address) {
+  return address.IsNil() ? 0 : FullContact_IndexFromCRC(self, AddressInfo_AddressCRC(address));
+}
+
+void FullContact_RemoveAddressInfo(RAMReference self, RAMReference address) {
+  FullContact_RemoveAddress(self, FullContact_AddressIndex(self, address));
+}
+
+namespace {
+
+// The formatted name, or without one the full address of address 1.
+RAMReference NameOrAddress(RAMReference self, uint32_t flags, bool guess) {
+  RAMReference name = FullContact_FormattedName(self, flags);
+  if (Text_HasCharacters(name) || FullContact_InternalCount(self) == 0) return name;
+  RAMReference address = FullContact_AddressInfoNear(self, nilObject, 1);
+  std::u16string full = address.IsNil() ? u"" : AddressInfo_FullAddress(address);
+  if (!address.IsNil()) Object_Destroy(address);
+  if (guess) full = BestGuessName(full);
+  return NewTextFromCharacters(full.data(), uint32_t(full.size()));
+}
+
+}  // namespace
+
+RAMReference FullContact_IdentifyingName(RAMReference self) { return NameOrAddress(self, kIdentifyingNameKind, true); }
+RAMReference FullContact_DisplayName(RAMReference self) {
+  return NameOrAddress(self, kFullNameKind | kNameFormatDisplay, false);
+}
+
+void FullContact_DisambiguateDisplayNameInList(RAMReference self, RAMReference letterList) {
+  RAMReference name = FullContact_Name(self);
+  if (letterList.IsNil() || !Text_HasCharacters(name)) return;
+  uint32_t count = uint32_t(ObjectMethod(letterList.Value(), kCountOperation)), at = 0;
+  for (uint32_t i = 1; i <= count && at == 0; ++i)
+    if (ObjectList_At(letterList, i) == self) at = i;
+  if (at == 0) return;
+  uint32_t own = FullContact_DisambiguatingInteger(self), largest = 1;
+  bool namesake = false, sameNumber = false;
+  // Each way ends at the list's end, a missing element or the first full
+  // contact of another name; other elements are passed over.
+  auto scan = [&](uint32_t from, int32_t step) {
+    for (int64_t i = from; i >= 1 && i <= int64_t(count); i += step) {
+      RAMReference other = ObjectList_At(letterList, uint32_t(i));
+      if (other.IsNil()) break;
+      if (Object_ClassNumberOfObject(other) != kFullContactClass) continue;
+      if (!IsTextIdentical(FullContact_Name(other), name)) break;
+      namesake = true;
+      uint32_t number = FullContact_DisambiguatingInteger(other);
+      largest = std::max(largest, number);
+      if (number == own) sameNumber = true;
+    }
+  };
+  scan(at + 1, 1);
+  scan(at - 1, -1);
+  if (!namesake)
+    FullContact_SetDisambiguatingInteger(self, 0);
+  else if (sameNumber)
+    FullContact_SetDisambiguatingInteger(self, largest + 1);
+}

@@ -1,0 +1,53 @@
+// Class SimpleContact: a small shared contact holding one name (the
+// object's own name), one address and a sort name. It is a text: section 1
+// (sections separated by 0x1E) is the address in its full text form,
+// section 2 the sort name when it is not the one derived from the name. Its
+// one word field holds the address type in bits 7-0 and the category in
+// bits 11-8; the other bits are left as they are.
+//
+// The full contact matching a simple contact is found through the contacts
+// list iContactsMasterList (by the name checksum, then by the address);
+// one system-wide pair remembers the simple contact last matched and what
+// was found for it.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/Kernel/HasIndexing.h"
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr ClassNumber kSimpleContactClass{1736};  // provisional
+inline constexpr uint32_t kSimpleContactFixedWords = 1;
+inline constexpr char16_t kSectionSeparator = 0x1E;
+
+// iContactsMasterList, the list of every full contact, is the kernel's
+// (Underpinnings/Kernel/HasIndexing.h).
+
+// A new simple contact near the object (nil: the current cluster): a
+// person without an address.
+RAMReference NewSimpleContactNear(RAMReference near);
+void SimpleContact_Init(RAMReference self);
+// Clears the matched pair when it holds the receiver.
+void SimpleContact_Finalize(RAMReference self);
+
+uint32_t SimpleContact_Category(RAMReference self);
+void SimpleContact_SetCategory(RAMReference self, uint32_t category);
+uint32_t SimpleContact_AddressType(RAMReference self);
+void SimpleContact_SetAddressType(RAMReference self, uint32_t type);
+// Section 1 as a new text, nil when empty.
+RAMReference SimpleContact_AddressText(RAMReference self);
+void SimpleContact_SetAddressText(RAMReference self, RAMReference text);
+// Section 2, or the name formatted as a sort name.
+RAMReference SimpleContact_SortName(RAMReference self);
+// Stores the sort name unless it is the one the contact already has.
+void SimpleContact_SetSimpleContactSortName(RAMReference self, RAMReference name);
+uint32_t SimpleContact_PhoneCount(RAMReference self);
+// The matching full contact or nil; asked again of the same contact, the
+// remembered answer.
+RAMReference SimpleContact_FullContact(RAMReference self);
+// Forgets the matched pair (the contacts list rebuilt, or the full contact
+// of the pair changed).
+void ClearMatchedContactPair();
+// The full contact of the pair, for the full contacts that must clear it.
+RAMReference MatchedFullContact();
