@@ -112,6 +112,9 @@ uint32_t ReadControllerWord(uint32_t wordOffset) {
   if (IsClockRegister(wordOffset)) return ReadClockRegister(wordOffset);
   if (wordOffset == kInterrupt2Register) PullReceivedBytes();
   if (wordOffset == kInterrupt1Register) PassSerialInterfaceFrame();
+  if (wordOffset == kSibControlRegister)
+    return (gPlainRegisters[wordOffset / 4] & ~kSibChipInterruptBit) |
+           (IoControllerRegister(kIoControllerStatusRegister) != 0 ? kSibChipInterruptBit : 0);
   return gPlainRegisters[wordOffset / 4];
 }
 
@@ -144,6 +147,7 @@ void WriteControllerLanes(uint32_t wordOffset, uint32_t value, uint32_t lanes) {
     word = (word & ~lanes) | (value & lanes);
   }
   if (wordOffset == kPowerControlRegister) NoticePowerControl(before, word);
+  if (wordOffset == kSibSf0AuxRegister) NoticeSerialInterfaceCommand();
   if (const int32_t port = LinedUartAtControlOffset(wordOffset); port >= 0) {
     word = (word & ~kUartRunningBit) | ((word & 1) << 31);
     if (word & 1) gPlainRegisters[kInterrupt2Register / 4] |= kUartTransmitReady[port] | kUartTransmitEmpty[port];

@@ -1,6 +1,7 @@
 #include "Platform/Board/TouchConverter.h"
 
 #include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/SerialInterfaceBus.h"
 
 #include <deque>
 
@@ -40,6 +41,9 @@ void SetPenDownInterruptEnabled(bool enabled) { TheConverter().penDownEnabled = 
 bool PenDownInterruptEnabled() { return TheConverter().penDownEnabled; }
 
 void RaisePenDown() {
+  // The pen touching the plates is an edge of the I/O chip's pin 12.
+  RaiseIoControllerEdge(kIoControllerTouchPin, true);
+  RaiseIoControllerEdge(kIoControllerTouchPin, false);
   if (!TheConverter().penDownEnabled) return;
   TheConverter().penDownLatched = true;
   LatchInterrupt(kInterrupt1Register, kTouchRequestBit);
@@ -51,16 +55,19 @@ bool TakePenDown() {
   return latched;
 }
 
+TouchReading NextTouchReading() {
+  Converter& c = TheConverter();
+  ++c.requests;
+  if (c.script.empty()) return PenUpReading();
+  const TouchReading next = c.script.front();
+  c.script.pop_front();
+  return next;
+}
+
 void RequestTouchReading() {
   Converter& c = TheConverter();
   if (!c.enabled) return;
-  ++c.requests;
-  if (c.script.empty()) {
-    c.reading = PenUpReading();
-  } else {
-    c.reading = c.script.front();
-    c.script.pop_front();
-  }
+  c.reading = NextTouchReading();
   c.readingLatched = true;
   LatchInterrupt(kInterrupt1Register, kTouchRequestBit);
 }

@@ -54,6 +54,10 @@ bool TakeTouchReadingCompletion();
 TouchReading CompletedTouchReading();
 uint32_t TouchReadingsRequested();
 
+// What the converter measures next: the next scripted reading, or the
+// pen-up reading when none is left (the I/O chip's touch conversions).
+TouchReading NextTouchReading();
+
 // Whether a pen-down interrupt or a completed reading waits to be taken.
 bool TouchInterruptPending();
 
