@@ -33,6 +33,7 @@ struct IoController {
   uint16_t conversion = 0;        // its 10-bit value
   std::array<uint16_t, 32> adcInputs{};
   TouchReading touch{};
+  uint32_t touchIndex = 6;  // the drive measured last (6: none yet)
   uint32_t frameMicroseconds = 0;
   uint64_t clockRemainder = 0;  // in microsecond-ticks (1/1,000,000 of a tick)
 };
@@ -55,7 +56,9 @@ uint16_t Measure(uint16_t input) {
   const uint8_t drive = SwapsTouchBits() ? SwapAdjacentBits(wire) : wire;
   for (uint32_t k = 0; k < 6; ++k) {
     if (kTouchDrives[k].drive != drive || kTouchDrives[k].input != input) continue;
-    if (k == 0) gChip.touch = NextTouchReading();
+    // A drive measured again (a start bit written twice) keeps its reading.
+    if (k == 0 && gChip.touchIndex != 0) gChip.touch = NextTouchReading();
+    gChip.touchIndex = k;
     return uint16_t(gChip.touch[k] & 0x3FF);
   }
   return uint16_t(gChip.adcInputs[input & 0x1F] & 0x3FF);
@@ -145,6 +148,7 @@ void ResetIoController() {
   gChip.commandFresh = false;
   gChip.conversionFrames = 0;
   gChip.conversion = 0;
+  gChip.touchIndex = 6;
 }
 
 }  // namespace Board

@@ -3,12 +3,19 @@
 // as the boot monitor reaches them one register a transaction.
 //
 // The bus runs while masterClock bit 0x800 (its clock) and sibControl bit 0
-// are both set. Each read of interrupt1 while it runs is one frame: the
+// are both set. Each read of interrupt1 while it runs, unless both frame
+// events are still latched, is one frame: the
 // command word in sibSf0Aux is carried out (bits 27-30 the register, bit 26
 // set for a write, bits 0-15 the value written; a read leaves the
 // register's value in the low 16 bits of sibSf0Status) and the two frame
 // events, interrupt1 bits 0x100 and 0x80, latch. So a driver that clears a
 // frame bit and waits for it sees the next frame at its first read.
+//
+// While the subframe-0 interrupt is enabled (interrupt1Enable bit 8) the
+// bus needs no poll: after any write to the controller that leaves the
+// subframe-0 flag clear while the bus runs, the next frame passes, so the
+// flag latches again and the interrupt comes at the next point, one frame
+// for each step of its handler.
 //
 // A write given in sibSf0Aux is carried out once, by the next frame; a read
 // is answered by every frame while it stays there.
@@ -31,7 +38,8 @@
 // low byte (sent with adjacent bits swapped by chips 0x1003 and 0x1004,
 // which the chip undoes): the six drives of a touch reading, each measured
 // on its input, give the six values of the touch converter's next reading
-// (TouchConverter.h), which the first of them takes. Any other input reads
+// (TouchConverter.h), which the first of them takes (measured twice in a
+// row, a drive keeps its reading). Any other input reads
 // what a test set for it (the batteries' voltages).
 #pragma once
 
@@ -45,6 +53,7 @@ inline constexpr uint32_t kSibSf0StatusRegister = 136;
 inline constexpr uint32_t kSibClockBit = 0x800;        // of masterClock
 inline constexpr uint32_t kSibEnableBit = 0x1;         // of sibControl
 inline constexpr uint32_t kSibFrameBits = 0x100 | 0x80;  // of interrupt1
+inline constexpr uint32_t kSibSubFrame0Bit = 0x100;       // of interrupt1
 inline constexpr uint32_t kIoControllerResetBit = 0x800;  // of powerControl
 inline constexpr uint32_t kIoControllerResetEvent = 0x10000000;  // of interrupt5
 

@@ -1,9 +1,8 @@
 #include "Platform/Board/TouchConverter.h"
 
-#include "Platform/Board/DeviceRegisters.h"
-#include "Platform/Board/SerialInterfaceBus.h"
-
 #include <deque>
+
+#include "Platform/Board/SerialInterfaceBus.h"
 
 namespace Board {
 
@@ -12,11 +11,6 @@ namespace {
 struct Converter {
   uint32_t revision = 0;
   uint32_t vendor = 0;
-  bool enabled = false;
-  bool penDownEnabled = false;
-  bool penDownLatched = false;
-  bool readingLatched = false;
-  TouchReading reading{};
   uint32_t requests = 0;
   bool optionButton = false;
   uint32_t fadeHandlerRuns = 0;
@@ -34,25 +28,9 @@ uint32_t TouchChipRevision() { return TheConverter().revision; }
 void SetTouchVendor(uint32_t vendor) { TheConverter().vendor = vendor; }
 uint32_t TouchVendor() { return TheConverter().vendor; }
 
-void SetTouchConverterEnabled(bool enabled) { TheConverter().enabled = enabled; }
-bool TouchConverterEnabled() { return TheConverter().enabled; }
-
-void SetPenDownInterruptEnabled(bool enabled) { TheConverter().penDownEnabled = enabled; }
-bool PenDownInterruptEnabled() { return TheConverter().penDownEnabled; }
-
 void RaisePenDown() {
-  // The pen touching the plates is an edge of the I/O chip's pin 12.
   RaiseIoControllerEdge(kIoControllerTouchPin, true);
   RaiseIoControllerEdge(kIoControllerTouchPin, false);
-  if (!TheConverter().penDownEnabled) return;
-  TheConverter().penDownLatched = true;
-  LatchInterrupt(kInterrupt1Register, kTouchRequestBit);
-}
-
-bool TakePenDown() {
-  const bool latched = TheConverter().penDownLatched;
-  TheConverter().penDownLatched = false;
-  return latched;
 }
 
 TouchReading NextTouchReading() {
@@ -64,25 +42,7 @@ TouchReading NextTouchReading() {
   return next;
 }
 
-void RequestTouchReading() {
-  Converter& c = TheConverter();
-  if (!c.enabled) return;
-  c.reading = NextTouchReading();
-  c.readingLatched = true;
-  LatchInterrupt(kInterrupt1Register, kTouchRequestBit);
-}
-
-bool TakeTouchReadingCompletion() {
-  const bool latched = TheConverter().readingLatched;
-  TheConverter().readingLatched = false;
-  return latched;
-}
-
-TouchReading CompletedTouchReading() { return TheConverter().reading; }
-
 uint32_t TouchReadingsRequested() { return TheConverter().requests; }
-
-bool TouchInterruptPending() { return TheConverter().penDownLatched || TheConverter().readingLatched; }
 
 void ScriptTouchReadings(const std::vector<TouchReading>& readings) {
   TheConverter().script.insert(TheConverter().script.end(), readings.begin(), readings.end());
