@@ -504,17 +504,19 @@ TAVEL_SYSTEM_GLOBAL constinit MacroImages gMacros{};
 // Before actors can block: spins on earlyCommandDone. With interrupts
 // masked the subframe-0 interrupt cannot come, so the spin runs its step
 // itself whenever the frame latches it.
+// The whole spin runs masked, so that no delivered interrupt runs a step
+// beside it.
 void SpinUntilEarlyDone() {
   const uint32_t limit = 64 * kQueueEntries * PollLimit();
+  const ProcessorModeBits mode = SetSupervisorMode();
+  MaskAllInterrupts();
   for (uint32_t n = 0; n < limit && !G().earlyCommandDone; ++n) {
     if ((Read(kInterrupt1) & kSubFrame0Bit) == 0) continue;
     if ((Read(kInterrupt1Enable) & kSubFrame0Bit) == 0 && G().quiet) continue;
-    const ProcessorModeBits mode = SetSupervisorMode();
-    MaskAllInterrupts();
     SibSf0InterruptHandler();
-    RestoreMode(mode);
   }
   G().earlyCommandDone = 1;
+  RestoreMode(mode);
 }
 
 bool BuiltInQueueOrExecute(const SibCommand& command) {
