@@ -29,6 +29,7 @@ struct IoController {
   uint16_t id = kDefaultIoControllerId;
   uint32_t transactions = 0;
   bool commandFresh = false;
+  bool converting = false;        // a conversion was started since the reset
   uint32_t conversionFrames = 0;  // frames until the running conversion is ready
   uint16_t conversion = 0;        // its 10-bit value
   std::array<uint16_t, 32> adcInputs{};
@@ -73,13 +74,14 @@ void Write(uint32_t number, uint16_t value) {
   }
   held = value;
   if (number == kIoControllerAdcControlRegister && (value & kAdcEnableBit) != 0 && (value & kAdcStartBit) != 0) {
+    gChip.converting = true;
     gChip.conversionFrames = kAdcConversionFrames;
     gChip.conversion = Measure(value & kAdcInputField);
   }
 }
 
 uint16_t AdcData() {
-  if (gChip.conversionFrames != 0) return 0;
+  if (!gChip.converting || gChip.conversionFrames != 0) return 0;
   return uint16_t(kAdcReadyBit | (gChip.conversion << 5));
 }
 
@@ -119,7 +121,6 @@ void NoticePowerControl(uint32_t before, uint32_t after) {
 uint16_t IoControllerRegister(uint32_t number) {
   if (number >= kIoControllerRegisterCount) return 0;
   if (number == kIoControllerAdcDataRegister) return AdcData();
-  if (number == kIoControllerIdleRegister) return 0;
   return number == kIoControllerIdRegister ? gChip.id : gChip.registers[number];
 }
 
@@ -146,6 +147,7 @@ void ResetIoController() {
   gChip.registers.fill(0);
   gChip.transactions = 0;
   gChip.commandFresh = false;
+  gChip.converting = false;
   gChip.conversionFrames = 0;
   gChip.conversion = 0;
   gChip.touchIndex = 6;

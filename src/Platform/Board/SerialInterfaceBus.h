@@ -32,8 +32,9 @@
 // register 4 holds a bit. The pen touching the screen is an edge of pin 12.
 //
 // Its converter: a write of register 10 with the enable (bit 15) and start
-// (bit 7) bits measures the input in bits 0-4; register 11 reads 0 for the
-// next kAdcConversionFrames frames and then the ready bit 15 with the
+// (bit 7) bits measures the input in bits 0-4; register 11 (which takes no
+// writes) reads 0 until the first conversion after a reset and for the
+// kAdcConversionFrames frames of each, then the ready bit 15 with the
 // 10-bit value in bits 5-14. The touch plates are driven by register 9's
 // low byte (sent with adjacent bits swapped by chips 0x1003 and 0x1004,
 // which the chip undoes): the six drives of a touch reading, each measured
@@ -64,7 +65,6 @@ inline constexpr uint32_t kIoControllerRisingEnableRegister = 2;
 inline constexpr uint32_t kIoControllerFallingEnableRegister = 3;
 inline constexpr uint32_t kIoControllerAdcControlRegister = 10;
 inline constexpr uint32_t kIoControllerAdcDataRegister = 11;
-inline constexpr uint32_t kIoControllerIdleRegister = 15;
 inline constexpr uint32_t kIoControllerInterruptBit = 1u << 6;   // of interrupt1
 inline constexpr uint32_t kSibChipInterruptBit = 0x80000000;     // of sibControl
 inline constexpr uint32_t kIoControllerTouchPin = 12;
