@@ -2,10 +2,10 @@
 
 #include <cstdlib>
 
-#include "Hardware/Basics/ExceptionServer.h"
+#include "Hardware/Basics/SibServerCorra.h"
+#include "Input/SibServerRoutines.h"
 #include "Input/TouchCalibration.h"
 #include "Platform/Board/Backlight.h"
-#include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/TouchConverter.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/Semaphore/MaskedSection.h"
@@ -22,11 +22,6 @@
 namespace {
 
 constexpr CodeWord kSampleTimerCode = SystemCode(3700);
-// The handler of the I/O chip's request (entry 25), provisional number.
-constexpr CodeWord kTouchRequestCode = SystemCode(8352);
-constexpr uint32_t kTouchRequestEntry = 25;
-constexpr Address kInterrupt1Status = Board::kSystemControllerRegisterBlock + Board::kInterrupt1Register;
-constexpr Address kInterrupt1Enable = kInterrupt1Status + Board::kInterruptEnableDistance;
 
 TAVEL_SYSTEM_GLOBAL constinit TouchQueue touchQueue;
 TAVEL_SYSTEM_GLOBAL constinit uint16_t touchSamplePeriod = kSamplePeriod;
@@ -64,10 +59,21 @@ void ArmSampleTimer() {
                     kInterruptTimer);
 }
 
+// The six readings of a sample, when the command engine has them (at
+// interrupt level).
+void TouchPointSampled(uint16_t* results) {
+  Board::TouchReading reading{};
+  for (uint32_t i = 0; i < 6; ++i) reading[i] = results[i];
+  TouchSamplingStep(&reading);
+}
+
 void RequestReading() {
   touchQueue.touchState = 1;
-  Board::RequestTouchReading();
+  SibServer::SibServerSampleTouchPoint(SibServer::CompletionOf(&TouchPointSampled), touchQueue.adcReadings);
 }
+
+// The pen's edge on the chip's pin 12 (one-shot: the engine has disabled it).
+void PenTouched(uintptr_t) { TouchPenDown(); }
 
 // An unused stroke, else an ended one that nobody is reading.
 int32_t FreeStroke() {
@@ -175,23 +181,6 @@ void TakeReading(const Board::TouchReading& reading) {
     StartStroke(sample);
 }
 
-// Acknowledged first: a step that asks for its next reading latches the
-// request again, and it is taken as the next interrupt.
-ArgumentWord TouchRequestRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
-  Board::StoreRegister(kInterrupt1Status, Board::kTouchRequestBit);
-  if (Board::TakePenDown()) TouchPenDown();
-  if (Board::TakeTouchReadingCompletion()) {
-    const Board::TouchReading reading = Board::CompletedTouchReading();
-    TouchSamplingStep(&reading);
-  }
-  return 0;
-}
-
-void ListenToTouchRequests() {
-  ExceptionServer::RegisterHandler(kTouchRequestEntry, kTouchRequestCode, 0);
-  Board::StoreRegister(kInterrupt1Enable, Board::LoadRegister(kInterrupt1Enable) | Board::kTouchRequestBit);
-}
-
 ArgumentWord SampleTimerRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
   TouchSamplingStep(nullptr);
   return 0;
@@ -221,8 +210,11 @@ void ResetTouchQueue() {
     ClearSpikeHistory();
   }
   touchQueue.sampleTimer = Object_NewTransient(kTimerClass, 0);
-  ListenToTouchRequests();
+  ReinitializeSibServer();
   ResetToWaitingForPenDown();
+  // An empty synchronous wait behind the arming: the pen is armed when the
+  // reset returns.
+  SibServer::ExecuteCommand({SibServer::kWait, 0, 0, SibServer::kSyncCompletion, nullptr});
 }
 
 void ResetToWaitingForPenDown() {
@@ -230,18 +222,16 @@ void ResetToWaitingForPenDown() {
   EndCurrentStroke();
   touchQueue.touchMode = kWaitingForPenDown;
   touchQueue.touchState = 0;
-  Board::SetTouchConverterEnabled(false);
-  Board::SetPenDownInterruptEnabled(true);
+  SibServer::SibServerEnableTouchInterrupt(SibServer::kNoCompletion, 0, &PenTouched);
 }
 
 void TouchPenDown() {
-  // Sampling takes over until the pen is up again.
-  Board::SetPenDownInterruptEnabled(false);
+  // Sampling takes over until the pen is up again; the pen's interrupt
+  // was one-shot.
   EndCurrentStroke();
   touchQueue.touchMode = kLookingForStrokeStart;
   touchQueue.touchState = 0;
   touchSamplePeriod = kSamplePeriod;
-  Board::SetTouchConverterEnabled(true);
   TouchSamplingStep(nullptr);
   Board::RestartBacklightTimer();
 }
@@ -294,5 +284,5 @@ const TouchStroke& StrokeAt(int32_t index) { return touchQueue.stroke[index]; }
 
 void InstallTouchSamplingRoutines() {
   NativeCodeTable::RegisterSystemRoutine(kSampleTimerCode, &SampleTimerRoutine);
-  NativeCodeTable::RegisterSystemRoutine(kTouchRequestCode, &TouchRequestRoutine);
+  InstallSibServerRoutines();
 }

@@ -1,16 +1,18 @@
 // The touch screen's sampling at interrupt time: the touch queue of 16
-// strokes, each a ring of 32 samples, filled from the touch converter
-// (Platform/Board/TouchConverter.h).
+// strokes, each a ring of 32 samples, filled through the I/O controller's
+// command engine (Hardware/Basics/SibServerCorra.h).
 //
-// A pen-down interrupt starts sampling. Each sampling step either asks the
-// converter for a reading or takes the reading it completed: the pressure
-// test (the average of the four pressure values, or 0 when any fails the
-// threshold) and a spike filter per coordinate decide whether the sample is
-// valid. The first valid sample starts a stroke and wakes the user actor;
-// later ones are pushed into the stroke's ring, one every 5 ms (10 ms while
-// 16 or more wait unread), through the kernel's interrupt-time timer. After
-// 10 invalid readings in a row the stroke ends, and after 81 at pen-down
-// sampling gives up; both wait for the next pen-down interrupt.
+// The pen's edge on the chip's pin 12 (its one-shot touch interrupt) starts
+// sampling. Each sampling step either asks the engine for a touch sample
+// (its six converter readings) or takes the sample it completed: the
+// pressure test (the average of the four pressure values, or 0 when any
+// fails the threshold) and a spike filter per coordinate decide whether the
+// sample is valid. The first valid sample starts a stroke and wakes the
+// user actor; later ones are pushed into the stroke's ring, one every 5 ms
+// (10 ms while 16 or more wait unread), through the kernel's interrupt-time
+// timer. After 10 invalid readings in a row the stroke ends, and after 81
+// at pen-down sampling gives up; both arm the touch interrupt again and
+// wait for the next pen-down.
 //
 // Nothing here allocates: a reader that falls behind finds its stroke's
 // ring compacted (the oldest sample, then 15 averaged pairs) instead of
@@ -85,10 +87,11 @@ uint16_t TouchSamplePeriod();
 uint32_t ReadingPressure(const Board::TouchReading& reading, uint16_t threshold);
 
 // Clears the queue and its history, makes the sample timer (a transient
-// Timer) and waits for pen-down (the class's reset at every boot).
+// Timer), brings the command engine up (SibServerRoutines.h) and waits for
+// pen-down (the class's reset at every boot).
 void ResetTouchQueue();
-// Back to waiting for pen-down: a current stroke ends, the converter is
-// disabled and the pen-down interrupt enabled with its handler.
+// Back to waiting for pen-down: a current stroke ends and the touch
+// interrupt is armed again with its handler.
 void ResetToWaitingForPenDown();
 
 // The handlers, at interrupt level.

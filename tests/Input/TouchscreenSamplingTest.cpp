@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include "Hardware/Basics/SibServerCorra.h"
+#include "Platform/Board/SerialInterfaceBus.h"
+
 #include <vector>
 
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
@@ -87,8 +90,9 @@ TEST_F(TouchscreenSamplingTest, AStrokeStartsAtTheSecondValidReadingAndEndsAfter
   EXPECT_EQ(Board::TouchReadingsRequested(), 4u + kInvalidReadingsEndingAStroke);
   EXPECT_EQ(TheTouchQueue().touchMode, kWaitingForPenDown);
   EXPECT_EQ(TheTouchQueue().currentStroke, kNoStroke);
-  EXPECT_FALSE(Board::TouchConverterEnabled());
-  EXPECT_TRUE(Board::PenDownInterruptEnabled());
+  EXPECT_TRUE(SibServer::Globals().quiet) << "no sample is being taken";
+  EXPECT_EQ((Board::IoControllerRegister(2) | Board::IoControllerRegister(3)) & 0x1000, 0x1000)
+      << "the chip's pen pin is armed again";
 }
 
 TEST_F(TouchscreenSamplingTest, EveryPenDownRestartsTheBacklightTimerAndSamplingAloneDoesNot) {

@@ -108,10 +108,24 @@ void PassSerialInterfaceFrame() {
   ForgetInterruptLinesKnownLow();
 }
 
+// While the subframe-0 interrupt is enabled the frames follow one another
+// without a poll: whenever its flag is found clear, the next frame passes
+// and latches it again (SerialInterfaceBus.h).
+void PassFrameForSubFrame0() {
+  const uint32_t enabled = gPlainRegisters[(kInterrupt1Register + kInterruptEnableDistance) / 4];
+  if ((enabled & kSibSubFrame0Bit) == 0 || (gPlainRegisters[kInterrupt1Register / 4] & kSibSubFrame0Bit) != 0) return;
+  PassSerialInterfaceFrame();
+}
+
 uint32_t ReadControllerWord(uint32_t wordOffset) {
   if (IsClockRegister(wordOffset)) return ReadClockRegister(wordOffset);
   if (wordOffset == kInterrupt2Register) PullReceivedBytes();
-  if (wordOffset == kInterrupt1Register) PassSerialInterfaceFrame();
+  // A frame whose events are both still latched has not been waited for.
+  if (wordOffset == kInterrupt1Register && (gPlainRegisters[wordOffset / 4] & kSibFrameBits) != kSibFrameBits)
+    PassSerialInterfaceFrame();
+  if (wordOffset == kSibControlRegister)
+    return (gPlainRegisters[wordOffset / 4] & ~kSibChipInterruptBit) |
+           (IoControllerRegister(kIoControllerStatusRegister) != 0 ? kSibChipInterruptBit : 0);
   return gPlainRegisters[wordOffset / 4];
 }
 
@@ -144,11 +158,13 @@ void WriteControllerLanes(uint32_t wordOffset, uint32_t value, uint32_t lanes) {
     word = (word & ~lanes) | (value & lanes);
   }
   if (wordOffset == kPowerControlRegister) NoticePowerControl(before, word);
+  if (wordOffset == kSibSf0AuxRegister) NoticeSerialInterfaceCommand();
   if (const int32_t port = LinedUartAtControlOffset(wordOffset); port >= 0) {
     word = (word & ~kUartRunningBit) | ((word & 1) << 31);
     if (word & 1) gPlainRegisters[kInterrupt2Register / 4] |= kUartTransmitReady[port] | kUartTransmitEmpty[port];
   }
   if (wordOffset == kUartAHoldRegister) gPlainRegisters[kInterrupt2Register / 4] |= kUartATransmittedBit;
+  PassFrameForSubFrame0();
   ForgetInterruptLinesKnownLow();
   if (IsControllerEnableRegister(wordOffset)) TakeAdmittedInterrupts();
 }

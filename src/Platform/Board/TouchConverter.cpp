@@ -1,8 +1,8 @@
 #include "Platform/Board/TouchConverter.h"
 
-#include "Platform/Board/DeviceRegisters.h"
-
 #include <deque>
+
+#include "Platform/Board/SerialInterfaceBus.h"
 
 namespace Board {
 
@@ -11,11 +11,6 @@ namespace {
 struct Converter {
   uint32_t revision = 0;
   uint32_t vendor = 0;
-  bool enabled = false;
-  bool penDownEnabled = false;
-  bool penDownLatched = false;
-  bool readingLatched = false;
-  TouchReading reading{};
   uint32_t requests = 0;
   bool optionButton = false;
   uint32_t fadeHandlerRuns = 0;
@@ -33,49 +28,21 @@ uint32_t TouchChipRevision() { return TheConverter().revision; }
 void SetTouchVendor(uint32_t vendor) { TheConverter().vendor = vendor; }
 uint32_t TouchVendor() { return TheConverter().vendor; }
 
-void SetTouchConverterEnabled(bool enabled) { TheConverter().enabled = enabled; }
-bool TouchConverterEnabled() { return TheConverter().enabled; }
-
-void SetPenDownInterruptEnabled(bool enabled) { TheConverter().penDownEnabled = enabled; }
-bool PenDownInterruptEnabled() { return TheConverter().penDownEnabled; }
-
 void RaisePenDown() {
-  if (!TheConverter().penDownEnabled) return;
-  TheConverter().penDownLatched = true;
-  LatchInterrupt(kInterrupt1Register, kTouchRequestBit);
+  RaiseIoControllerEdge(kIoControllerTouchPin, true);
+  RaiseIoControllerEdge(kIoControllerTouchPin, false);
 }
 
-bool TakePenDown() {
-  const bool latched = TheConverter().penDownLatched;
-  TheConverter().penDownLatched = false;
-  return latched;
-}
-
-void RequestTouchReading() {
+TouchReading NextTouchReading() {
   Converter& c = TheConverter();
-  if (!c.enabled) return;
   ++c.requests;
-  if (c.script.empty()) {
-    c.reading = PenUpReading();
-  } else {
-    c.reading = c.script.front();
-    c.script.pop_front();
-  }
-  c.readingLatched = true;
-  LatchInterrupt(kInterrupt1Register, kTouchRequestBit);
+  if (c.script.empty()) return PenUpReading();
+  const TouchReading next = c.script.front();
+  c.script.pop_front();
+  return next;
 }
-
-bool TakeTouchReadingCompletion() {
-  const bool latched = TheConverter().readingLatched;
-  TheConverter().readingLatched = false;
-  return latched;
-}
-
-TouchReading CompletedTouchReading() { return TheConverter().reading; }
 
 uint32_t TouchReadingsRequested() { return TheConverter().requests; }
-
-bool TouchInterruptPending() { return TheConverter().penDownLatched || TheConverter().readingLatched; }
 
 void ScriptTouchReadings(const std::vector<TouchReading>& readings) {
   TheConverter().script.insert(TheConverter().script.end(), readings.begin(), readings.end());

@@ -1,15 +1,14 @@
-// The touch converter of the I/O chip: its chip revision and vendor, its
-// enable bit, its pen-down interrupt and its readings.
+// The touch plates behind the I/O chip's converter (SerialInterfaceBus.h),
+// its chip revision and vendor, and the button beside the screen.
 //
-// A reading is requested and completes later with six 16-bit values in the
-// order pressure1, pressure2, x, y, pressure4, pressure3. Both the pen-down
-// interrupt (while enabled) and the completion of a reading latch, and are
-// taken at the board's interrupt points, never from a host thread, so
-// sampling is deterministic. Tests (and the simulator's pen) script what
-// the converter measures: each request takes the next scripted reading, and
-// with none left the pen is up, which the converter reports as a reading
-// with no pressure (every value 0, or 0xFFFF on a vendor-2 converter, whose
-// pressure values fall as the pen presses harder).
+// Tests (and the simulator's pen) script what the converter measures: each
+// touch reading the chip converts takes the next scripted reading, six
+// 16-bit values in the order pressure1, pressure2, x, y, pressure4,
+// pressure3 (the chip gives 10 bits of each); with none left the pen is up,
+// which the converter reports as a reading with no pressure (every value 0,
+// or 0xFFFF on a vendor-2 converter, whose pressure values fall as the pen
+// presses harder). The pen touching the plates is an edge of the chip's
+// pin 12, which interrupts when the chip has that pin's edge enabled.
 //
 // The button beside the screen is read here too: the hardware option key.
 #pragma once
@@ -23,8 +22,6 @@ namespace Board {
 
 using TouchReading = std::array<uint16_t, 6>;
 
-inline constexpr uint32_t kTouchRequestBit = 1u << 6;
-
 // The converter's identity, which selects its default calibration and its
 // pressure test.
 void SetTouchChipRevision(uint32_t revision);
@@ -32,32 +29,16 @@ uint32_t TouchChipRevision();
 void SetTouchVendor(uint32_t vendor);
 uint32_t TouchVendor();
 
-void SetTouchConverterEnabled(bool enabled);
-bool TouchConverterEnabled();
-
-// The pen-down interrupt: raising it latches it while it is enabled.
-void SetPenDownInterruptEnabled(bool enabled);
-bool PenDownInterruptEnabled();
+// The pen touches the plates: an edge of the chip's pin 12.
 void RaisePenDown();
-// Takes a latched pen-down interrupt (false when none).
-bool TakePenDown();
 
-// A request while the converter is enabled latches a completion with the
-// next reading; a request while it is disabled is lost.
-// Both latch the I/O chip's request to the system controller too:
-// interrupt1 bit 6, the exception server's entry 25. Its handler
-// acknowledges the bit and takes what latched.
-void RequestTouchReading();
-// Takes a latched completion (false when none); the reading it completed
-// stays readable as the converter's result registers.
-bool TakeTouchReadingCompletion();
-TouchReading CompletedTouchReading();
+// What the converter measures next: the next scripted reading, or the
+// pen-up reading when none is left (the I/O chip's touch conversions).
+TouchReading NextTouchReading();
+// How many readings the chip has taken.
 uint32_t TouchReadingsRequested();
 
-// Whether a pen-down interrupt or a completed reading waits to be taken.
-bool TouchInterruptPending();
-
-// What the next requests measure, in order (added after what is left).
+// What the next readings measure, in order (added after what is left).
 void ScriptTouchReadings(const std::vector<TouchReading>& readings);
 size_t ScriptedTouchReadingsLeft();
 // A reading at (x, y) with all four pressures at `pressure`.
@@ -74,8 +55,8 @@ uint32_t TouchFadeHandlerRuns();
 void SetHardwareOptionButton(bool down);
 bool HardwareOptionButton();
 
-// As at the first power-on: revision 0, vendor 0, disabled, nothing latched
-// or scripted, the button up.
+// As at the first power-on: revision 0, vendor 0, nothing scripted, the
+// button up.
 void ResetTouchConverter();
 
 }  // namespace Board

@@ -33,6 +33,7 @@
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/Basics/ExceptionServer.h"
+#include "Hardware/Basics/SibServerCorra.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Hardware/Basics/WellKnownReset.h"
@@ -52,6 +53,7 @@
 #include "Input/TouchInput.h"
 #include "Input/TouchscreenInput.h"
 #include "Input/TouchscreenServer.h"
+#include "Platform/Board/SerialInterfaceBus.h"
 #include "Platform/Board/TouchConverter.h"
 #include "ObjectWorldFixture/KeptAcrossBoots.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
@@ -114,6 +116,9 @@ void InstallBootLogo();
 extern void (*gDrawBootLogo)(uint32_t reason);
 
 namespace {
+
+// The I/O chip has its pen pin (12) armed on an edge.
+bool PenPinArmed() { return ((Board::IoControllerRegister(2) | Board::IoControllerRegister(3)) & 0x1000) != 0; }
 
 constexpr uint32_t kRSET = FourCharacterCode("RSET");
 constexpr uint32_t kPOFF = FourCharacterCode("POFF");
@@ -358,8 +363,8 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, ATapOnTheTouchScreenReachesTheToolO
     EXPECT_EQ(touch.startPoint, (Dot{61365, 40899}));
     EXPECT_EQ(touch.currentTouchInput, touch.input);
     EXPECT_EQ(Board::ScriptedTouchReadingsLeft(), 0u);
-    EXPECT_FALSE(Board::TouchConverterEnabled()) << "the pen is up: waiting for the next pen-down";
-    EXPECT_TRUE(Board::PenDownInterruptEnabled());
+    EXPECT_TRUE(SibServer::Globals().quiet) << "the pen is up: no sample is being taken";
+    EXPECT_TRUE(PenPinArmed()) << "waiting for the next pen-down";
     EXPECT_TRUE(UserActorWaitsForInput()) << "back in its loop for the next input";
   };
   harness.PowerOn();
@@ -463,7 +468,7 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, ThreeTapsAndADragInOneBootEachReach
     Board::RaisePenDown();
     RunUntilEveryActorWaits();
     EXPECT_EQ(Board::ScriptedTouchReadingsLeft(), 0u);
-    EXPECT_TRUE(Board::PenDownInterruptEnabled()) << "waiting for the next pen-down";
+    EXPECT_TRUE(PenPinArmed()) << "waiting for the next pen-down";
   };
   const auto strokesInOneBoot = [&](const char* what) {
     SCOPED_TRACE(what);
@@ -614,8 +619,9 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, TheBootArmsTheClockAndThePenAndAnAr
               Board::kClockRolloverBit | Board::kClockAlarmBit);
     EXPECT_EQ(ExceptionServer::InterruptVector(kClockAlarmEntry).code, kTimerAlarmInterruptCode);
     EXPECT_EQ(ExceptionServer::InterruptVector(kClockRolloverEntry).code, kClockRolloverInterruptCode);
-    EXPECT_EQ(ExceptionServer::InterruptVector(25).code, SystemCode(8352)) << "the touch request";
-    EXPECT_TRUE(Board::PenDownInterruptEnabled());
+    EXPECT_EQ(ExceptionServer::InterruptVector(25).code, SystemCode(13001)) << "the I/O chip's interrupt";
+    EXPECT_EQ(ExceptionServer::InterruptVector(23).code, SystemCode(13000)) << "the bus's subframe 0";
+    EXPECT_TRUE(PenPinArmed());
 
     const RAMReference timer = Object_NewTransient(kTimerClass, 0);
     Timer_AddTimerNow(timer, Now() + 50, {}, 0, kReleaseTimer);

@@ -101,7 +101,9 @@ TEST_F(InterruptLineSummaryTest, EveryWriterOfTheLinesInputsClearsTheSummary) {
        [] {
          StoreRegister(At(OstraRegister::kMasterClock), kSibClockBit);
          StoreRegister(At(kSibControlRegister), kSibEnableBit);
-         StoreRegister(At(EnableOf(kInterrupt1Register)), kSibFrameBits);
+         // The frame event alone: with the subframe-0 event enabled the
+         // bus frames on its own (SerialInterfaceBus.h).
+         StoreRegister(At(EnableOf(kInterrupt1Register)), kSibFrameBits & ~kSibSubFrame0Bit);
        },
        [] { LoadRegister(At(kInterrupt1Register)); }},
       {"the I/O controller's reset", [] { StoreRegister(At(kInterrupt5EnableRegister), kIoControllerResetEvent); },

@@ -7,6 +7,7 @@
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemControllerPower.h"
+#include "Platform/Board/TouchConverter.h"
 
 namespace {
 
@@ -80,6 +81,65 @@ TEST_F(SerialInterfaceBusTest, ARisingResetBitResetsTheChipAndLatchesItsEvent) {
   Write(kPowerControlRegister, 0x2000 | kIoControllerResetBit);
   EXPECT_EQ(IoControllerRegister(7), 6) << "the bit held high is no new pulse";
   EXPECT_EQ(Read(kInterrupt5StatusRegister) & kIoControllerResetEvent, 0u);
+}
+
+TEST_F(SerialInterfaceBusTest, AWriteIsCarriedOutOnceByTheFrameAfterIt) {
+  Write(kMasterClock, kSibClockBit);
+  Write(kSibControlRegister, kSibEnableBit);
+  Frame(0x04000000 | 2u << 27 | 0x0010);  // pin 4 on the rising edge
+  RaiseIoControllerEdge(4, true);
+  ASSERT_EQ(IoControllerRegister(4), 0x0010);
+  Write(kSibSf0AuxRegister, 0x04000000 | 4u << 27 | 0x0010);
+  Write(kInterrupt1Register, kSibFrameBits);
+  Read(kInterrupt1Register);
+  RaiseIoControllerEdge(4, true);
+  Read(kInterrupt1Register);
+  EXPECT_EQ(IoControllerRegister(4), 0x0010) << "the clear was not repeated by the next frame";
+}
+
+TEST_F(SerialInterfaceBusTest, AnEnabledEdgeLatchesTheChipsRequestAndShowsInSibControl) {
+  struct Case {
+    uint16_t rising, falling;
+    bool edgeRising;
+    bool fires;
+  };
+  const Case cases[] = {{0x1000, 0, true, true}, {0x1000, 0, false, false}, {0, 0x1000, false, true},
+                        {0, 0x0800, false, false}};
+  for (const Case& c : cases) {
+    ResetDeviceRegisters();
+    Write(kMasterClock, kSibClockBit);
+    Write(kSibControlRegister, kSibEnableBit);
+    Frame(0x04000000 | 2u << 27 | c.rising);
+    Frame(0x04000000 | 3u << 27 | c.falling);
+    RaiseIoControllerEdge(12, c.edgeRising);
+    EXPECT_EQ((Read(kInterrupt1Register) & kIoControllerInterruptBit) != 0, c.fires);
+    EXPECT_EQ((Read(kSibControlRegister) & kSibChipInterruptBit) != 0, c.fires);
+    Frame(0x04000000 | 4u << 27 | 0x1000);
+    EXPECT_EQ(Read(kSibControlRegister) & kSibChipInterruptBit, 0u);
+  }
+}
+
+TEST_F(SerialInterfaceBusTest, AConversionIsReadyAfterItsFramesWithTheValueInBits5To14) {
+  Write(kMasterClock, kSibClockBit);
+  Write(kSibControlRegister, kSibEnableBit);
+  SetIoControllerAdcInput(6, 0x3FF);
+  Frame(0x04000000 | 10u << 27 | 0x8000 | 0x80 | 6);
+  Frame(11u << 27);
+  uint32_t frames = 1;
+  while ((Read(kSibSf0StatusRegister) & 0x8000) == 0 && frames < 10) {
+    Frame(11u << 27);
+    ++frames;
+  }
+  EXPECT_EQ(frames, kAdcConversionFrames);
+  EXPECT_EQ(Read(kSibSf0StatusRegister) & 0xFFFF, 0x8000u | 0x3FF << 5);
+  // The touch plates' first drive takes the pen's next reading.
+  ScriptTouchReadings({{1, 2, 3, 4, 5, 6}});
+  Frame(0x04000000 | 9u << 27 | 0x0982);
+  Frame(0x04000000 | 10u << 27 | 0x8000 | 0x80 | 1);
+  for (uint32_t n = 0; n < kAdcConversionFrames; ++n) Frame(11u << 27);
+  EXPECT_EQ(Read(kSibSf0StatusRegister) & 0xFFFF, 0x8000u | 1 << 5);
+  EXPECT_EQ(ScriptedTouchReadingsLeft(), 0u);
+  ResetTouchConverter();
 }
 
 }  // namespace

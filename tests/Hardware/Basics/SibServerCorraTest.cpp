@@ -1,0 +1,495 @@
+// The I/O controller's command engine over the board's chip: queues,
+// levels, waits and macros step by step, the bus's quiet and low-power
+// stop, the chip's one-shot interrupts, its reset and identification, and
+// the device operations' commands.
+#include "Hardware/Basics/SibServerCorra.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/ProcessorMode.h"
+#include "Platform/Board/SerialInterfaceBus.h"
+#include "Platform/Board/SystemControllerClock.h"
+#include "Platform/Board/TouchConverter.h"
+
+namespace {
+
+using namespace SibServer;
+
+constexpr uint32_t kInterrupt1 = 256;
+constexpr uint32_t kInterrupt1Enable = 280;
+constexpr uint32_t kSibControl = 116;
+constexpr uint32_t kSibSf0Aux = 128;
+constexpr uint32_t kMasterClock = 448;
+
+uint32_t Read(uint32_t offset) { return Board::LoadRegister(Board::kSystemControllerRegisterBlock + offset); }
+
+std::vector<uintptr_t> gCalls;
+void Record(uint16_t* results) { gCalls.push_back(reinterpret_cast<uintptr_t>(results)); }
+void RecordIrq(uintptr_t parameter) { gCalls.push_back(parameter); }
+
+class SibServerCorraTest : public ::testing::Test {
+ protected:
+  SibServerCorraTest() {
+    Board::ResetDeviceRegisters();
+    Board::ResetTouchConverter();
+    Board::SetIoControllerId(0x1002);
+    ResetEngineState();
+    gCalls.clear();
+  }
+  ~SibServerCorraTest() override {
+    Board::SetSerialInterfaceFrameTime(0);
+    Board::SetIoControllerId(Board::kDefaultIoControllerId);
+    Board::ResetTouchConverter();
+    Board::ResetDeviceRegisters();
+    SetCheckReporter(nullptr);
+  }
+
+  // One frame of the running bus and, when it latched the enabled
+  // subframe-0 or chip interrupt, its handler, as the exception entries
+  // would run it. Answers whether the subframe-0 handler ran.
+  static bool Frame() {
+    const uint32_t status = Read(kInterrupt1);
+    const uint32_t enabled = Read(kInterrupt1Enable);
+    if ((status & enabled & 0x40) != 0) SibExtInterruptHandler();
+    if ((status & enabled & 0x100) == 0) return false;
+    SibSf0InterruptHandler();
+    return true;
+  }
+  static uint32_t Frames(uint32_t n) {
+    uint32_t steps = 0;
+    for (uint32_t i = 0; i < n; ++i) steps += Frame() ? 1 : 0;
+    return steps;
+  }
+  // Runs steps until the bus is quiet (at most `limit` frames).
+  static void RunUntilQuiet(uint32_t limit = 20000) {
+    for (uint32_t i = 0; i < limit && !Globals().quiet; ++i) Frame();
+  }
+  static SibCommand Write(uint32_t reg, uint16_t value, uint16_t flags = 0, SibCompletion c = kNoCompletion) {
+    return {uint16_t(kWriteField | flags), 0xFFFF, (reg << 27) | 0x04000000 | value, c, nullptr};
+  }
+};
+
+// --- Queues, levels, waits and macros -------------------------------------------
+
+TEST_F(SibServerCorraTest, QueueCasesGoWhereTheyBelongAndCompleteWhenTheyShould) {
+  MacroSubCommand macro[] = {{kEndOfMacro, 0, 0}};
+  struct Case {
+    const char* what;
+    SibCommand command;
+    bool express;
+    SibCompletion stored;
+  };
+  const Case cases[] = {
+      {"a write", Write(5, 1), false, kNoCompletion},
+      {"an express write", Write(5, 1, kExpressBit), true, kNoCompletion},
+      {"a macro with the express bit", {kMacro | kExpressBit, 0, reinterpret_cast<uintptr_t>(macro), 0, nullptr}, false,
+       kNoCompletion},
+      {"bit 14 with the synchronous marker", Write(5, 1, kDiscardCompletionBit, kSyncCompletion), false, kSyncCompletion},
+      {"bit 14 with a routine", Write(5, 1, kDiscardCompletionBit, CompletionOf(&Record)), false, kNoCompletion},
+      {"a routine", Write(5, 1, 0, CompletionOf(&Record)), false, CompletionOf(&Record)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ResetEngineState();
+    ASSERT_TRUE(AddCommandToQueue(c.command));
+    const SibCommandQueue& queue = c.express ? Globals().expressQueue : Globals().regularQueue;
+    const SibCommandQueue& other = c.express ? Globals().regularQueue : Globals().expressQueue;
+    EXPECT_EQ(queue.head, 1u);
+    EXPECT_EQ(other.head, 0u);
+    EXPECT_EQ(queue.command[0].completionFunc, c.stored);
+  }
+}
+
+TEST_F(SibServerCorraTest, AWaitCompletesInTheSameStepWhenItIsShorterThanFourSubframes) {
+  struct Case {
+    uint32_t microseconds;
+    uint32_t stepsToComplete;
+  };
+  // 50 µs a subframe: n = us / 50 - 3.
+  const Case cases[] = {{0, 1}, {150, 1}, {199, 1}, {200, 2}, {250, 3}, {1000, 18}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.microseconds);
+    ResetEngineState();
+    Board::ResetDeviceRegisters();
+    gCalls.clear();
+    AddCommandToQueue({kWait, 0, c.microseconds, CompletionOf(&Record), nullptr});
+    uint32_t steps = 0;
+    while (gCalls.empty() && steps < 100) steps += Frame() ? 1 : 0;
+    EXPECT_EQ(steps, c.stepsToComplete);
+  }
+}
+
+TEST_F(SibServerCorraTest, ExpressWorkRunsFirstAndAHighWaitDoesNotHoldTheLowLevel) {
+  AddCommandToQueue(Write(5, 0x11, 0, CompletionOf(&Record)));
+  AddCommandToQueue({kWait | kExpressBit, 0, 1000, CompletionOf(&Record), reinterpret_cast<uint16_t*>(1)});
+  AddCommandToQueue(Write(6, 0x22, kExpressBit, CompletionOf(&Record)));
+  Frames(1);  // the express wait starts
+  Frames(1);  // the wait counts; the regular write goes
+  ASSERT_EQ(gCalls.size(), 1u) << "the low level ran while the high wait counted";
+  Frames(1);
+  EXPECT_EQ(Board::IoControllerRegister(5), 0x11) << "written by the frame after it was sent";
+  RunUntilQuiet();
+  ASSERT_EQ(gCalls.size(), 3u);
+  EXPECT_EQ(gCalls[1], 1u) << "the wait completed before the express write, which queued behind it";
+  EXPECT_EQ(Board::IoControllerRegister(6), 0x22);
+}
+
+TEST_F(SibServerCorraTest, AMacroRunsItsSubCommandsOnItsLevelAndStoresItsReadsInOrder) {
+  Board::SetIoControllerAdcInput(3, 0x155);
+  MacroSubCommand macro[] = {{kWriteField, 0xFFFF, 0x04000000 | 7u << 27 | 0x0123},
+                             {kReadRegister, 0, 7u << 27},
+                             {kAdcReading, 0, 3},
+                             {kReadRegister, 0, 12u << 27},
+                             {kEndOfMacro, 0, 0}};
+  uint16_t results[3] = {};
+  AddCommandToQueue({kMacro, 0, reinterpret_cast<uintptr_t>(macro), CompletionOf(&Record), results});
+  RunUntilQuiet();
+  ASSERT_EQ(gCalls.size(), 1u);
+  EXPECT_EQ(gCalls[0], reinterpret_cast<uintptr_t>(results)) << "the completion gets the first results";
+  EXPECT_EQ(results[0], 0x0123);
+  EXPECT_EQ(results[1], 0x155);
+  EXPECT_EQ(results[2], 0x1002);
+}
+
+TEST_F(SibServerCorraTest, AFullLevelRefusesTheCommandAndLosesNothingQueued) {
+  std::vector<std::string> reports;
+  static std::vector<std::string>* sink;
+  sink = &reports;
+  SetCheckReporter([](const char* text) { sink->push_back(text); });
+  for (uint32_t i = 0; i < kQueueEntries; ++i)
+    ASSERT_TRUE(AddCommandToQueue({kWait, 0, 0, CompletionOf(&Record), reinterpret_cast<uint16_t*>(uintptr_t(i))}));
+  EXPECT_FALSE(AddCommandToQueue({kWait, 0, 0, CompletionOf(&Record), reinterpret_cast<uint16_t*>(99)}));
+  EXPECT_EQ(reports.size(), 1u);
+  EXPECT_TRUE(AddCommandToQueue(Write(5, 1, kExpressBit))) << "the other level still takes commands";
+  RunUntilQuiet();
+  ASSERT_EQ(gCalls.size(), kQueueEntries);
+  for (uint32_t i = 0; i < kQueueEntries; ++i) EXPECT_EQ(gCalls[i], i);
+}
+
+TEST_F(SibServerCorraTest, ARefusedSynchronousCommandReleasesItsCallerAtOnce) {
+  for (uint32_t i = 0; i < kQueueEntries; ++i) AddCommandToQueue({kWait, 0, 0, kNoCompletion, nullptr});
+  const uint32_t transactions = Board::SerialInterfaceTransactions();
+  EXPECT_FALSE(ExecuteCommand(Write(5, 1)));
+  EXPECT_EQ(Board::SerialInterfaceTransactions(), transactions) << "no frame was waited for";
+}
+
+// --- The bus's stop and wake-up ---------------------------------------------------
+
+TEST_F(SibServerCorraTest, AfterTheLastCompletionTheBusGoesQuietAndWithNoCodecIntoLowPower) {
+  for (const uint16_t funcState : {uint16_t(0), uint16_t(1)}) {
+    SCOPED_TRACE(funcState);
+    ResetEngineState();
+    Board::ResetDeviceRegisters();
+    Globals().funcState = funcState;
+    AddCommandToQueue(Write(5, 1));
+    EXPECT_EQ(Globals().quiet, 0);
+    EXPECT_NE(Read(kInterrupt1Enable) & 0x100, 0u);
+    EXPECT_NE(Read(kMasterClock) & 0x800, 0u);
+    EXPECT_NE(Read(kSibControl) & 1, 0u);
+    Frames(2);
+    EXPECT_EQ(Read(kSibSf0Aux), 0x78000000u);
+    EXPECT_EQ(Read(kInterrupt1Enable) & 0x100, 0u);
+    EXPECT_EQ(Globals().quiet, 1);
+    EXPECT_EQ(Globals().lowPower, funcState == 0 ? 1 : 0);
+    EXPECT_EQ(Read(kSibControl) & 1, funcState == 0 ? 0u : 1u);
+    EXPECT_EQ(Read(kMasterClock) & 0x800, funcState == 0 ? 0u : 0x800u);
+  }
+}
+
+TEST_F(SibServerCorraTest, TheNextQueuedCommandClearsTheFrameFlagAndTurnsTheBusBackOn) {
+  AddCommandToQueue(Write(5, 1));
+  RunUntilQuiet();
+  ASSERT_EQ(Globals().lowPower, 1);
+  Board::StartRecordingRegisterWrites();
+  AddCommandToQueue(Write(5, 2));
+  const std::vector<Board::RegisterWrite> writes = Board::StopRecordingRegisterWrites();
+  ASSERT_GE(writes.size(), 4u);
+  EXPECT_EQ(writes[0].address, Board::kSystemControllerRegisterBlock + kInterrupt1);
+  EXPECT_EQ(writes[0].value, 0x100u);
+  EXPECT_NE(Read(kInterrupt1Enable) & 0x100, 0u);
+  EXPECT_NE(Read(kMasterClock) & 0x800, 0u);
+  EXPECT_NE(Read(kSibControl) & 1, 0u);
+  EXPECT_EQ(Globals().lowPower, 0);
+  RunUntilQuiet();
+  EXPECT_EQ(Board::IoControllerRegister(5), 2);
+}
+
+TEST_F(SibServerCorraTest, ARegister9WriteGoesOutSwappedOnTheNarrowGainChips) {
+  struct Case {
+    uint16_t id;
+    uint16_t sent;
+  };
+  // 0x12A5: low byte 1010 0101 swapped pairwise is 0101 1010.
+  const Case cases[] = {{0x1002, 0x12A5}, {0x1003, 0x125A}, {0x1004, 0x125A}, {0x1043, 0x125A}, {0x0001, 0x12A5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    ResetEngineState();
+    Board::ResetDeviceRegisters();
+    Globals().corraID = int16_t(c.id);
+    Board::StartRecordingRegisterWrites();
+    AddCommandToQueue(Write(9, 0x12A5));
+    RunUntilQuiet();
+    uint32_t sent = 0;
+    for (const Board::RegisterWrite& w : Board::StopRecordingRegisterWrites())
+      if (w.address == Board::kSystemControllerRegisterBlock + kSibSf0Aux && ((w.value >> 27) & 0xF) == 9)
+        sent = w.value;
+    EXPECT_EQ(sent, 0x4C000000u | c.sent);
+    EXPECT_EQ(Globals().corraShadowRegs[9], 0x12A5) << "the shadow keeps the value unswapped";
+  }
+}
+
+// --- The chip's interrupt -----------------------------------------------------------
+
+TEST_F(SibServerCorraTest, TheChipInterruptServesFiredPinsFromBit15DownOnceEach) {
+  for (const uint8_t bit : {uint8_t(3), uint8_t(12), uint8_t(15)})
+    AddCommandToQueue({kEnableChipInterrupt, uint16_t(0x200 | bit), reinterpret_cast<uintptr_t>(&RecordIrq), 0,
+                       reinterpret_cast<uint16_t*>(uintptr_t(100 + bit))});
+  AddCommandToQueue({kEnableChipInterrupt, uint16_t(0x100 | 7), reinterpret_cast<uintptr_t>(&RecordIrq), 0,
+                     reinterpret_cast<uint16_t*>(107)});
+  RunUntilQuiet();
+  ASSERT_EQ(Board::IoControllerRegister(3), 0x9008);
+  ASSERT_EQ(Board::IoControllerRegister(2), 0x0080);
+  Board::StoreRegister(Board::kSystemControllerRegisterBlock + kInterrupt1Enable, 0x40);
+  for (const uint32_t bit : {3u, 12u, 15u}) Board::RaiseIoControllerEdge(bit, false);
+  Board::RaiseIoControllerEdge(7, false);  // the wrong edge for pin 7
+  ASSERT_NE(Read(kInterrupt1) & 0x40, 0u);
+  SibExtInterruptHandler();
+  EXPECT_EQ(gCalls, (std::vector<uintptr_t>{115, 112, 103}));
+  EXPECT_EQ(Globals().corraShadowRegs[3], 0);
+  EXPECT_EQ(Globals().corraShadowRegs[2], 0x0080) << "pin 7 did not fire";
+  EXPECT_EQ(Board::IoControllerRegister(3), 0) << "one-shot: the chip's enables follow the shadows";
+  EXPECT_EQ(Board::IoControllerRegister(4), 0) << "the chip's flags were cleared";
+  EXPECT_EQ(Read(kInterrupt1) & 0x40, 0u);
+  EXPECT_EQ(Globals().lowPower, 1) << "the bus is off again";
+  gCalls.clear();
+  Board::RaiseIoControllerEdge(12, false);
+  EXPECT_EQ(Read(kInterrupt1) & 0x40, 0u) << "a served pin no longer interrupts";
+  EXPECT_TRUE(gCalls.empty());
+}
+
+// --- Reset and identification --------------------------------------------------
+
+TEST_F(SibServerCorraTest, ForceResetFixesTheInitMacroUpMeasuresTheFrameAndReadsTheChip) {
+  Board::SetSerialInterfaceFrameTime(40);
+  ForceReset(false);
+  const MacroSubCommand* init = MacroAt(Macro::kInitCorraRegs);
+  EXPECT_EQ(init[0].parameter, 0x04000202u);
+  EXPECT_EQ(init[1].parameter, 0x0C008202u);
+  EXPECT_EQ(init[2].parameter, 0x04000202u);
+  EXPECT_EQ(init[4].parameter, 0x34002000u);
+  EXPECT_EQ(init[8].parameter, 0x54000002u) << "vendor 0x1000, chip 0x1002: bit 1 of register 10";
+  // The 500000 µs wait counted at 50 µs a subframe is 9997 subframes of
+  // 40 µs each (and the steps around it): 399 ms on the clock, so 39 µs.
+  EXPECT_EQ(Globals().microSecPerSubFrame, 39u);
+  EXPECT_EQ(Globals().corraID, 0x1002);
+  EXPECT_EQ(Board::IoControllerRegister(6), 0x2000);
+  EXPECT_EQ(Board::IoControllerRegister(1), 0x8202);
+  EXPECT_EQ(Board::IoControllerRegister(10), 0x0002);
+  EXPECT_NE(Read(kInterrupt1Enable) & 0x40, 0u);
+  EXPECT_EQ(Globals().earlyCommandDone, 1);
+}
+
+TEST_F(SibServerCorraTest, OnlyVendor0AfterTheSupplyWasOffCalibratesTheCrystalWithBoundedPolls) {
+  struct Case {
+    uint16_t id;
+    bool supplyOff;
+    bool calibrates;
+  };
+  const Case cases[] = {{0x0001, true, true}, {0x0001, false, false}, {0x1002, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.id);
+    Board::ResetDeviceRegisters();
+    Board::SetIoControllerId(c.id);
+    ResetEngineState();
+    const uint32_t before = Board::SerialInterfaceTransactions();
+    ForceReset(c.supplyOff);
+    EXPECT_EQ(Board::IoControllerRegister(13) == 0 && Board::IoControllerRegister(9) == 0x0001, c.calibrates);
+    EXPECT_EQ(Globals().funcState & 8, 0);
+    if (c.calibrates) {
+      // The chip never sets bits 11 and 10: each poll gives up after
+      // 20000 / 50 + 1 reads.
+      EXPECT_GT(Board::SerialInterfaceTransactions() - before, 2 * 401u);
+      EXPECT_EQ(Board::IoControllerRegister(10), 0x5000);
+    }
+    if (c.id == 0x0001) {
+      EXPECT_EQ(MacroAt(Macro::kInitCorraRegs)[8].parameter, 0x54005000u);
+    }
+  }
+}
+
+TEST_F(SibServerCorraTest, ASynchronousCommandWithInterruptsMaskedRunsTheEngineItself) {
+  const ProcessorModeBits mode = SetSupervisorMode();
+  MaskAllInterrupts();
+  uint16_t id = 0;
+  EXPECT_TRUE(ExecuteCommand({kReadRegister, 0, 12u << 27, kSyncCompletion, &id}));
+  RestoreMode(mode);
+  EXPECT_EQ(id, 0x1002);
+  EXPECT_EQ(Globals().earlyCommandDone, 1);
+}
+
+// --- Device operations -----------------------------------------------------------
+
+TEST_F(SibServerCorraTest, TablesOfRatesAddressesCodesAndHook) {
+  const std::pair<uint32_t, uint32_t> rates[] = {{7200, 39},  {8000, 35},  {9600, 29}, {11025, 25},
+                                                 {19200, 14}, {22050, 12}, {24000, 11}, {44100, 25}};
+  for (const auto& [rate, divisor] : rates) EXPECT_EQ(GetSampleRateDivisor(rate << 16 | 0x8000), divisor) << rate;
+  EXPECT_EQ(DmaAddress(0x80001000), 0x1000u);
+  EXPECT_EQ(DmaAddress(0xBFFFFFFC), 0x1FFFFFFCu);
+  EXPECT_EQ(DmaAddress(0x1000), 0x40001000u);
+  EXPECT_EQ(DmaAddress(0xC0000000), 0xC0000000u);
+  const std::pair<uint16_t, uint32_t> vendors[] = {{0x0001, 2}, {0x1002, 1}, {0x2002, 0}};
+  for (const auto& [id, code] : vendors) {
+    Globals().corraID = int16_t(id);
+    EXPECT_EQ(SibServerCorraVendor(), code) << id;
+  }
+  const std::pair<uint16_t, uint32_t> revisions[] = {{0x1002, 1}, {0x1003, 3}, {0x1004, 5}, {0x0000, 2},
+                                                     {0x0001, 4}, {0x1F02, 1}, {0x1005, 0}};
+  for (const auto& [id, code] : revisions) {
+    Globals().corraID = int16_t(id);
+    EXPECT_EQ(SibServerCorraRevision(), code) << id;
+  }
+  struct Hook {
+    uint32_t daaType;
+    bool offHook;
+    uint16_t pin;
+  };
+  for (const Hook& h : {Hook{1, true, 0x200}, Hook{1, false, 0}, Hook{0, true, 0}, Hook{0, false, 0x200}}) {
+    ResetEngineState();
+    Globals().daaType = h.daaType;
+    SibServerTelecomOffHook(kNoCompletion, h.offHook);
+    const SibCommand& queued = Globals().expressQueue.command[0];
+    EXPECT_EQ(queued.parameter2, 0x200);
+    EXPECT_EQ(queued.parameter & 0xFFFF, h.pin) << h.daaType << h.offHook;
+  }
+}
+
+TEST_F(SibServerCorraTest, TheReceiveGainAdjustmentClampsAndSendsNothingWhenUnchanged) {
+  struct Case {
+    uint16_t id;
+    uint16_t gain;
+    int32_t delta;
+    int32_t sent;  // -1: nothing queued
+  };
+  const Case cases[] = {{0x1002, 30, 5, 31}, {0x1002, 31, 1, -1}, {0x1002, 2, -5, 0}, {0x1002, 0, -1, -1},
+                        {0x1003, 14, 3, 15}, {0x1004, 15, 2, -1}, {0x1003, 4, 1, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " " << c.gain << " " << c.delta);
+    ResetEngineState();
+    Globals().corraID = int16_t(c.id);
+    Globals().corraShadowRegs[7] = uint16_t(c.gain << 7);
+    SibServerSoundAdjustReceiveGain(kNoCompletion, c.delta);
+    const SibCommandQueue& queue = Globals().expressQueue;
+    if (c.sent < 0) {
+      EXPECT_EQ(queue.head, 0u);
+      continue;
+    }
+    ASSERT_EQ(queue.head, 1u);
+    EXPECT_EQ(queue.command[0].parameter2, c.id == 0x1002 ? 0xF80 : 0x780);
+    EXPECT_EQ(queue.command[0].parameter & 0xFFFF, uint32_t(c.sent) * 128);
+  }
+}
+
+TEST_F(SibServerCorraTest, DisablingTheAdcWithNoEnablesLeftStillWritesItsBitClear) {
+  Globals().corraShadowRegs[10] = 0x8002;
+  SibServerEnableAdc(kNoCompletion, 0, false);
+  EXPECT_EQ(Globals().leaveAdcEnabled, 0);
+  RunUntilQuiet();
+  EXPECT_EQ(Board::IoControllerRegister(10), 0x0002);
+  SibServerEnableAdc(kNoCompletion, 0, true);
+  SibServerEnableAdc(kNoCompletion, 0, true);
+  SibServerEnableAdc(kNoCompletion, 0, false);
+  RunUntilQuiet();
+  EXPECT_EQ(Globals().leaveAdcEnabled, 1);
+  EXPECT_EQ(Board::IoControllerRegister(10), 0x0002);
+}
+
+TEST_F(SibServerCorraTest, AnAdcReadingWithoutTheTouchInterruptQueuesOnlyTheReadingAndItsEnd) {
+  Board::SetIoControllerAdcInput(6, 0x2A5);
+  uint16_t value = 0;
+  EXPECT_FALSE(SibServerTakeAdcReading(CompletionOf(&Record), &value, 6));
+  const SibCommandQueue& queue = Globals().regularQueue;
+  ASSERT_EQ(queue.head, 2u);
+  EXPECT_EQ(queue.command[0].commandId & 0xFF, kAdcReading);
+  EXPECT_EQ(queue.command[0].completionFunc, kNoCompletion);
+  EXPECT_EQ(queue.command[1].commandId & 0xFF, kAdcDone);
+  EXPECT_EQ(Globals().expressQueue.head, 0u);
+  RunUntilQuiet();
+  EXPECT_EQ(value, 0x2A5);
+  ASSERT_EQ(gCalls.size(), 1u);
+  EXPECT_EQ(Board::IoControllerRegister(10) & 0x8000, 0) << "the done command switched the converter off";
+}
+
+TEST_F(SibServerCorraTest, AnAdcReadingOnAVendor1000ChipSuspendsAndRestoresTheTouchInterrupt) {
+  Globals().corraID = 0x1003;
+  SibServerEnableTouchInterrupt(kNoCompletion, 77, &RecordIrq);
+  RunUntilQuiet();
+  ASSERT_TRUE(TouchInterruptEnabled());
+  uint16_t value = 0;
+  EXPECT_TRUE(SibServerTakeAdcReading(kNoCompletion, &value, 6));
+  RunUntilQuiet();
+  EXPECT_TRUE(TouchInterruptEnabled());
+  EXPECT_EQ(Globals().irqCompletionFunc[12], &RecordIrq);
+  EXPECT_EQ(Globals().irqCompletionFuncParams[12], 77u);
+  EXPECT_EQ(Board::IoControllerRegister(3), 0x1000) << "falling edge on this chip";
+}
+
+TEST_F(SibServerCorraTest, ATouchSampleGivesTheConvertersSixReadingsInOrder) {
+  for (const uint16_t id : {uint16_t(0x1002), uint16_t(0x1003)}) {
+    SCOPED_TRACE(id);
+    ResetEngineState();
+    Board::ResetDeviceRegisters();
+    Board::SetIoControllerId(id);
+    Globals().corraID = int16_t(id);
+    Board::ScriptTouchReadings({{301, 302, 547, 548, 304, 303}});
+    uint16_t results[6] = {};
+    SibServerSampleTouchPoint(CompletionOf(&Record), results);
+    RunUntilQuiet();
+    EXPECT_EQ(std::vector<uint16_t>(results, results + 6), (std::vector<uint16_t>{301, 302, 547, 548, 304, 303}));
+    uint16_t again[6] = {};
+    SibServerSampleTouchPoint(kNoCompletion, again);
+    RunUntilQuiet();
+    EXPECT_EQ(std::vector<uint16_t>(again, again + 6), std::vector<uint16_t>(6, 0)) << "the pen is up";
+  }
+}
+
+TEST_F(SibServerCorraTest, TheTouchInterruptIsArmedOnTheEdgeOfTheChipFamily) {
+  for (const auto& [id, reg] : {std::pair<uint16_t, uint32_t>{0x1002, 2}, {0x1004, 3}, {0x0001, 3}}) {
+    SCOPED_TRACE(id);
+    ResetEngineState();
+    Board::ResetDeviceRegisters();
+    gCalls.clear();
+    Globals().corraID = int16_t(id);
+    SibServerEnableTouchInterrupt(kNoCompletion, 5, &RecordIrq);
+    RunUntilQuiet();
+    EXPECT_EQ(Board::IoControllerRegister(reg), 0x1000);
+    EXPECT_EQ(Board::IoControllerRegister(5 - reg), 0);
+    Board::StoreRegister(Board::kSystemControllerRegisterBlock + kInterrupt1Enable, 0x40);
+    Board::RaisePenDown();
+    Frame();
+    EXPECT_EQ(gCalls, (std::vector<uintptr_t>{5}));
+  }
+}
+
+TEST_F(SibServerCorraTest, TelecomStartAndStopSetAndClearTheirBits) {
+  ForceReset(false);
+  SibServerStartTelecom(kNoCompletion, 7200u << 16, 0x80002000, 0x80003000, 96);
+  RunUntilQuiet();
+  EXPECT_EQ(Globals().funcState & 1, 1);
+  EXPECT_EQ((Read(kSibControl) >> 16) & 0x7F, 39u);
+  EXPECT_NE(Read(kSibControl) & 0x20, 0u);
+  EXPECT_EQ(Read(108), 0x2000u);
+  EXPECT_EQ(Read(112), 0x3000u);
+  EXPECT_EQ((Read(96) >> 2) & 0xFFF, 95u);
+  EXPECT_EQ(Read(kInterrupt1Enable) & (3u << 19), 3u << 19);
+  EXPECT_EQ(Globals().lowPower, 0) << "a running codec keeps the bus on";
+  SibServerStopTelecom(kNoCompletion);
+  RunUntilQuiet();
+  EXPECT_EQ(Read(kSibControl) & 0x20, 0u);
+  EXPECT_EQ(Read(kInterrupt1Enable) & (3u << 19), 0u);
+  EXPECT_EQ(Board::IoControllerRegister(6) & 0xE000, 0x2000);
+}
+
+}  // namespace
