@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "ViewSystem/TextEditing/TextGeometry.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentTextFormatter;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iTextGeometryCache;
@@ -251,6 +252,7 @@ uint32_t KeepTallest(RAMReference style, void* parameters) {
 
 uint32_t RecordCount(RAMReference formatter) { return FixedList_Count(formatter); }
 LineInfo RecordAt(RAMReference formatter, uint32_t index) { return LineInfoView(RecordAddress(formatter, index)).Read(); }
+void WriteRecordAt(RAMReference formatter, uint32_t index, const LineInfo& record) { WriteRecord(formatter, index, record); }
 
 // Format buffer pool -------------------------------------------------------------------
 
@@ -683,6 +685,28 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
 };
 
+// The geometry and drawing operations.
+constexpr CodeWord GeometryCode(uint32_t slot) { return SystemCode(12620 + slot); }
+constexpr GraphicsRoutine kGeometryOperations[] = {
+    {operation_DrawClipped.Value(), GeometryCode(0),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_DrawClipped(Ref(s), B(a.words[0]));
+       return 0;
+     }},
+    {operation_LineRangeToBox.Value(), GeometryCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_LineRangeToBox(Ref(s), P<const LineRange>(a.words[0]), P<Box>(a.words[1]));
+       return 0;
+     }},
+    {operation_BoxToLineRange.Value(), GeometryCode(2),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_BoxToLineRange(Ref(s), P<const Box>(a.words[0]), P<LineRange>(a.words[1]));
+       return 0;
+     }},
+    {operation_FirstBaseline.Value(), GeometryCode(3),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return uint32_t(TextFormatter_FirstBaseline(Ref(s))); }},
+};
+
 constexpr GraphicsRoutine kClassOperations[] = {
     {operation_InitialExtraSize.Value(), Code(16),
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
@@ -712,6 +736,9 @@ constexpr GraphicsRoutine kIntrinsics[] = {
 constexpr uint8_t Getter(AutoFieldType type) { return uint8_t(2 * type); }
 constexpr uint8_t Setter(AutoFieldType type) { return uint8_t(2 * type + 1); }
 constexpr SystemMethod Native(size_t i) { return {kOperations[i].number, kNativeMethodKind, kOperations[i].code}; }
+constexpr SystemMethod Geometry(size_t i) {
+  return {kGeometryOperations[i].number, kNativeMethodKind, kGeometryOperations[i].code};
+}
 
 constexpr SystemMethod kMethods[] = {
     Native(0),   // Stride 0x23
@@ -719,6 +746,7 @@ constexpr SystemMethod kMethods[] = {
     Native(2),   // UnpinnedLineRangeToBox 0xab
     Native(3),   // PurgeableOwner 0x131
     Native(4),   // Reformat 0x24a
+    Geometry(0),  // DrawClipped 0x2b4
     Native(5),   // TextFormattingBoxes 0x2c0
     Native(6),   // CacheLineMeasures 0x2c5
     Native(7),   // InvalidateFormat 0x2c7
@@ -726,7 +754,10 @@ constexpr SystemMethod kMethods[] = {
     Native(9),   // TextPointToLineRange 0x2df
     Native(10),  // LineRangeToTextRange 0x2e0
     Native(11),  // Format 0x2e8
+    Geometry(1),  // LineRangeToBox 0x3a6
     Native(12),  // TextRangeToLineRange 0x3a7
+    Geometry(2),  // BoxToLineRange 0x3a8
+    Geometry(3),  // FirstBaseline 0x3a9
     {operation_LineHeight.Value(), Getter(kAutoWord), kLineHeight},
     {operation_FormatAlignment.Value(), Getter(kAutoHalfword), kAlignment},
     {operation_SetFormatAlignment.Value(), Setter(kAutoHalfword), kAlignment},
@@ -779,6 +810,10 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"TextFormatter_GetLineStart", Code(19)},
     {"TextFormatter_DoLineRangeToTextRange", Code(20)},
     {"TextFormatter_EnsureValidFormat", Code(21)},
+    {"TextFormatter_DrawClipped", GeometryCode(0)},
+    {"TextFormatter_LineRangeToBox", GeometryCode(1)},
+    {"TextFormatter_BoxToLineRange", GeometryCode(2)},
+    {"TextFormatter_FirstBaseline", GeometryCode(3)},
 };
 
 }  // namespace
@@ -788,6 +823,7 @@ std::span<const SystemMethod> TextFormatterClassOperations() { return kClassMeth
 
 void InstallTextFormatterRoutines() {
   RegisterGraphicsRoutines(kOperations);
+  RegisterGraphicsRoutines(kGeometryOperations);
   RegisterGraphicsRoutines(kClassOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);

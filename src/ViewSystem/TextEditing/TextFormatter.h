@@ -99,6 +99,7 @@ extern RAMReference iTextGeometryCache;
 // The records of a formatter, the sentinel included.
 uint32_t RecordCount(RAMReference formatter);
 LineInfo RecordAt(RAMReference formatter, uint32_t index);
+void WriteRecordAt(RAMReference formatter, uint32_t index, const LineInfo& record);
 
 // The measures the geometry operations share, from the formatter's fields
 // and its formatting boxes.
