@@ -180,7 +180,8 @@ BrokenLine BreakLine(Measurer& m, uint32_t start, int32_t width) {
 }
 
 // Writes the new records: over the old ones while they lie before the end
-// marker, else into the line buffer (flushed to the records as room opens).
+// marker, else into the line buffer (flushed to the records as room opens),
+// each slot taken through GetNextFreeLine.
 class RecordWriter {
  public:
   explicit RecordWriter(RAMReference f) : f_(f) {}
@@ -191,48 +192,31 @@ class RecordWriter {
   uint32_t end = 0;    // E: the first old record still in use
 
   void Add(const LineInfo& record) {
-    Flush();
-    if (Buffered() == 0 && write < end) {
-      WriteRecord(f_, write++, record);
-      return;
-    }
-    if (buffer_.freeBytes < kLineInfoSize) Grow();
-    LineInfoView(buffer_.bufferPtr + buffer_.usedBytes).Write(record);
-    buffer_.usedBytes += kLineInfoSize;
-    buffer_.freeBytes -= kLineInfoSize;
+    Address base = Object_BeginModifyExtra(f_);
+    Address endAt = base + end * kLineInfoSize, writeAt = base + write * kLineInfoSize;
+    // An allocation inside ends the bracket and opens it again; one that
+    // fails leaves it ended.
+    const Address slot = GetNextFreeLine(f_, &base, &endAt, &writeAt, &buffer_);
+    LineInfoView(slot).Write(record);
+    Object_EndModifyExtra(f_);
+    write = (writeAt - base) / kLineInfoSize;
   }
-  void Flush() {
-    while (Buffered() > 0 && write < end) {
-      WriteRecord(f_, write++, LineInfoView(buffer_.bufferPtr + flushed_ * kLineInfoSize).Read());
-      ++flushed_;
-    }
-  }
-  uint32_t Buffered() const { return buffer_.usedBytes / kLineInfoSize - flushed_; }
+  uint32_t Buffered() const { return buffer_.usedBytes / kLineInfoSize; }
   // The records still buffered, as the list takes them.
   std::vector<uint8_t> BufferedBytes() const {
     std::vector<uint8_t> bytes;
-    for (uint32_t at = flushed_ * kLineInfoSize; at < buffer_.usedBytes; ++at)
-      bytes.push_back(Board::Load8(buffer_.bufferPtr + at));
+    for (uint32_t at = 0; at < buffer_.usedBytes; ++at) bytes.push_back(Board::Load8(buffer_.bufferPtr + at));
     return bytes;
   }
 
  private:
-  void Grow() {
-    if (buffer_.bufferPtr.IsNil()) {
-      buffer_ = {NewFormatBuffer(), 0, 3 * kLineInfoSize};
-      return;
-    }
-    const uint32_t size = buffer_.usedBytes + 60;
-    const Address larger = NewLockedBufferWithoutReferences(size);
-    for (uint32_t at = 0; at < buffer_.usedBytes; ++at) Board::Store8(larger + at, Board::Load8(buffer_.bufferPtr + at));
-    DestroyFormatBuffer(buffer_.bufferPtr);
-    buffer_.bufferPtr = larger;
-    buffer_.freeBytes = 4 * kLineInfoSize;
-  }
   RAMReference f_;
   LineBuffer buffer_;
-  uint32_t flushed_ = 0;
 };
+
+void CopyBytes(Address to, Address from, uint32_t count) {
+  for (uint32_t at = 0; at < count; ++at) Board::Store8(to + at, Board::Load8(from + at));
+}
 
 int32_t StyleHeight(RAMReference style) { return style.IsNil() ? 0 : int32_t(Ask(style, operation_Height)); }
 
@@ -285,6 +269,48 @@ void ResetFormatBuffers() {
 }
 
 uint32_t FormatBuffersInPool() { return gNumFormatBuffers; }
+
+Address GetNextFreeLine(RAMReference formatter, Address* base, Address* end, Address* write, LineBuffer* buffer) {
+  // Buffered records go first, as far as they fit before E.
+  uint32_t flushed = 0;
+  while (flushed < buffer->usedBytes && *write + kLineInfoSize <= *end) {
+    CopyBytes(*write, buffer->bufferPtr + flushed, kLineInfoSize);
+    *write += kLineInfoSize;
+    flushed += kLineInfoSize;
+  }
+  if (flushed != 0) {
+    CopyBytes(buffer->bufferPtr, buffer->bufferPtr + flushed, buffer->usedBytes - flushed);
+    buffer->usedBytes -= flushed;
+    buffer->freeBytes += flushed;
+  }
+  if (buffer->usedBytes == 0 && *write + kLineInfoSize <= *end) {
+    const Address slot = *write;
+    *write += kLineInfoSize;
+    return slot;
+  }
+  if (buffer->freeBytes < kLineInfoSize) {
+    // The extra data may move while memory is allocated: released, and the
+    // pointers taken again from their offsets.
+    const uint32_t endOffset = *end - *base, writeOffset = *write - *base;
+    Object_EndModifyExtra(formatter);
+    if (buffer->bufferPtr.IsNil()) {
+      *buffer = {NewFormatBuffer(), 0, 3 * kLineInfoSize};
+    } else {
+      const Address larger = NewLockedBufferWithoutReferences(buffer->usedBytes + 60);
+      CopyBytes(larger, buffer->bufferPtr, buffer->usedBytes);
+      DestroyFormatBuffer(buffer->bufferPtr);
+      buffer->bufferPtr = larger;
+      buffer->freeBytes = 4 * kLineInfoSize;
+    }
+    *base = Object_BeginModifyExtra(formatter);
+    *end = *base + endOffset;
+    *write = *base + writeOffset;
+  }
+  const Address slot = buffer->bufferPtr + buffer->usedBytes;
+  buffer->usedBytes += kLineInfoSize;
+  buffer->freeBytes -= kLineInfoSize;
+  return slot;
+}
 
 // Life cycle ----------------------------------------------------------------------------
 
@@ -731,6 +757,12 @@ constexpr GraphicsRoutine kIntrinsics[] = {
        EnsureValidFormat(Ref(s));
        return 0;
      }},
+    {intrinsic_GetNextFreeLine.Value(), GeometryCode(4),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return GetNextFreeLine(Ref(s), P<Address>(a.words[0]), P<Address>(a.words[1]), P<Address>(a.words[2]),
+                              P<LineBuffer>(a.words[3]))
+           .Value();
+     }},
 };
 
 constexpr uint8_t Getter(AutoFieldType type) { return uint8_t(2 * type); }
@@ -814,6 +846,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"TextFormatter_LineRangeToBox", GeometryCode(1)},
     {"TextFormatter_BoxToLineRange", GeometryCode(2)},
     {"TextFormatter_FirstBaseline", GeometryCode(3)},
+    {"TextFormatter_GetNextFreeLine", GeometryCode(4)},
 };
 
 }  // namespace

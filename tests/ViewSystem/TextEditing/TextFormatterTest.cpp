@@ -227,3 +227,51 @@ TEST_F(TextFormatterTest, RandomEditsLeaveTheRecordsOfAFullFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// The slots of new records: the write position while records fit before
+// E, then the line buffer (a pooled buffer of three records, then one 60
+// bytes larger than what it holds); records buffered go to the write
+// position as soon as E moves on.
+TEST_F(TextFormatterTest, TheNextFreeLineIsTheWritePositionThenTheLineBufferFlushedAsRoomOpens) {
+  const RAMReference formatter = NewFormatter(TextOf(u"ab cd ef gh ij kl mn op"), 10);
+  ASSERT_GE(RecordCount(formatter), 6u);
+  LineBuffer buffer;
+  Address base = Object_BeginModifyExtra(formatter);
+  Address end = base + 2 * kLineInfoSize, write = base;
+  auto next = [&](uint32_t tag) {
+    const Address slot = GetNextFreeLine(formatter, &base, &end, &write, &buffer);
+    LineInfoView(slot).Write({tag, 0, 0, 0});
+    return slot;
+  };
+  EXPECT_EQ(next(1), base);
+  EXPECT_EQ(next(2), base + kLineInfoSize);
+  EXPECT_EQ(write, end);
+  const Address first = next(3);
+  EXPECT_EQ(first, buffer.bufferPtr);
+  EXPECT_GE(FormatBuffersInPool(), 1u) << "a pooled buffer";
+  next(4);
+  next(5);
+  EXPECT_EQ(buffer.usedBytes, 36u);
+  EXPECT_EQ(buffer.freeBytes, 0u);
+  const Address sixth = next(6);  // a larger buffer: the three records and room for four more
+  EXPECT_NE(buffer.bufferPtr, first);
+  EXPECT_EQ(sixth, buffer.bufferPtr + 36);
+  EXPECT_EQ(buffer.freeBytes, 36u);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(LineInfoView(buffer.bufferPtr + i * kLineInfoSize).StartPoint(), 3 + i);
+  // Two records of room: the two oldest buffered go there, the new one is
+  // buffered after the rest.
+  end = end + 2 * kLineInfoSize;
+  const Address seventh = next(7);
+  EXPECT_EQ(LineInfoView(base + 2 * kLineInfoSize).StartPoint(), 3u);
+  EXPECT_EQ(LineInfoView(base + 3 * kLineInfoSize).StartPoint(), 4u);
+  EXPECT_EQ(write, end);
+  EXPECT_EQ(seventh, buffer.bufferPtr + 24);
+  EXPECT_EQ(buffer.usedBytes, 36u);
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(LineInfoView(buffer.bufferPtr + i * kLineInfoSize).StartPoint(), 5 + i);
+  Object_EndModifyExtra(formatter);
+  DestroyFormatBuffer(buffer.bufferPtr);
+}
+
+}  // namespace
