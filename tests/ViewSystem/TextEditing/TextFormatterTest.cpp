@@ -275,3 +275,44 @@ TEST_F(TextFormatterTest, TheNextFreeLineIsTheWritePositionThenTheLineBufferFlus
 }
 
 }  // namespace
+
+namespace {
+
+// The fixture font's line: ascent 4 and descent 2 pixels, so the lines of
+// a top-aligned formatter are 6 pixels apart from a first baseline at 4.
+TEST_F(TextFormatterTest, BoxesAndLineRangesConvertByTheLinesTheyTouch) {
+  const RAMReference formatter = NewFormatter(TextOf(u"ab cd ef"), 10);
+  ASSERT_EQ(Ask(formatter, operation_Lines), 3u);
+  EXPECT_EQ(int32_t(Ask(formatter, operation_FirstBaseline)), Px(4));
+  struct BoxRow {
+    Box box;
+    LineRange lines;
+  } boxes[] = {
+      {{0, 0, Px(10), Px(1)}, {0, 1}},
+      {{0, Px(6), Px(10), Px(12)}, {1, 2}},           // touching the top of line 3 counts it
+      {{Px(-5), Px(-5), Px(50), Px(500)}, {0, 3}},    // cut to the formatting box, then to the lines
+      {{0, Px(100), Px(10), Px(150)}, {0, 0}},        // below the last line
+      {{Px(20), 0, Px(30), Px(10)}, {0, 0}},          // beside the formatting box
+  };
+  for (const BoxRow& row : boxes) {
+    LineRange lines{99, 99};
+    Ask(formatter, operation_BoxToLineRange, HostWord(&row.box), HostWord(&lines));
+    EXPECT_EQ(lines, row.lines) << row.box.top / 256 << " to " << row.box.bottom / 256;
+  }
+  struct RangeRow {
+    LineRange lines;
+    Box box;
+  } ranges[] = {
+      {{0, 1}, {0, 0, Px(10), Px(6)}},
+      {{1, 1}, {0, Px(6), Px(10), Px(12)}},
+      {{2, 5}, {0, Px(12), Px(10), Px(18)}},  // cut at the last line
+      {{5, 2}, {0, Px(18), Px(10), Px(18)}},  // past the end: no line, at the end
+  };
+  for (const RangeRow& row : ranges) {
+    Box box{};
+    Ask(formatter, operation_LineRangeToBox, HostWord(&row.lines), HostWord(&box));
+    EXPECT_EQ(box, row.box) << row.lines.start << "+" << row.lines.length;
+  }
+}
+
+}  // namespace
