@@ -87,6 +87,7 @@
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/Tools/Tool.h"
@@ -254,6 +255,7 @@ void EnterDeviceRoutines() {
   InstallFontClassRoutines();
   InstallTextStyleRoutines();
   InstallTextFormatterRoutines();
+  InstallOneLineFormatterRoutines();
   InstallImageClassRoutines();
   InstallBorderRoutines();
   InstallBootLogo();

@@ -16,6 +16,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 
 // The record view's offsets are the compiled class's.
@@ -33,7 +34,7 @@ static_assert(BitmapFontFields::bitsOffset == _BitmapFont_bits_fixedOffset_ &&
 BitmapFontRecord ReadBitmapFont(RAMReference font) {
   const Address f = PeekFlavor(font);
   auto half = [f](uint32_t offset) { return int16_t(Board::Load16(f + offset)); };
-  return {RAMReference(Board::Load32(f + BitmapFontFields::bitsOffset)),
+  return {LoadUsableReference(f + BitmapFontFields::bitsOffset),  // ROM-relative in an image font
           Board::Load16(f + BitmapFontFields::glyphCountOffset),
           half(BitmapFontFields::pixelSizeOffset),
           half(BitmapFontFields::maximumWidthOffset),

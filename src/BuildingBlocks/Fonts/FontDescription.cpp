@@ -14,6 +14,7 @@
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/ObjectCRC.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -41,8 +42,9 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iBlack;
 
 FontDescriptionRecord ReadFontDescription(RAMReference description) {
   const Address fields = PeekFlavor(description);
-  return {RAMReference(Board::Load32(fields + FontDescriptionFields::fontIdentifierOffset)),
-          RAMReference(Board::Load32(fields + FontDescriptionFields::fontNameOffset)), Board::Load32(fields + FontDescriptionFields::fontSizeOffset),
+  // An image's description holds ROM-relative references.
+  return {LoadUsableReference(fields + FontDescriptionFields::fontIdentifierOffset),
+          LoadUsableReference(fields + FontDescriptionFields::fontNameOffset), Board::Load32(fields + FontDescriptionFields::fontSizeOffset),
           Board::Load8(fields + FontDescriptionFields::styleBitsOffset)};
 }
 

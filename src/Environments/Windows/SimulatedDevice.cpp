@@ -60,6 +60,7 @@
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/Tools/Tool.h"
@@ -165,6 +166,7 @@ void PrepareSimulatedDevice() {
   InstallFontClassRoutines();
   InstallTextStyleRoutines();
   InstallTextFormatterRoutines();
+  InstallOneLineFormatterRoutines();
   InstallImageClassRoutines();
   InstallBorderRoutines();
   InstallScreenWindowRoutines();

@@ -544,6 +544,12 @@ RAMReference MakeROMReferenceUsable(Address address, ROMReference reference) {
   return roster.IsNil() ? nilObject : roster.MakeROMReferenceUsable(reference);
 }
 
+RAMReference LoadUsableReference(Address address) {
+  const uint32_t word = Board::Load32(address);
+  if (word == 0 || IsUsableReference(word)) return RAMReference(word);
+  return MakeROMReferenceUsable(address, ROMReference(word));
+}
+
 ClassNumber MakeClassIDUsable(Address address, ClassID classID) {
   ROMVolumeRoster roster = FindROMVolumeRosterByAddress(address);
   return roster.IsNil() ? ClassNumber() : roster.MakeClassIDUsable(classID);

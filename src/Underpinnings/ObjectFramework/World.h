@@ -354,6 +354,9 @@ VolumeRoster FindVolumeRosterByVolumeBase(Address base);
 // Free forms: translate relative to the ROM volume whose heap holds the
 // address; nil or 0 when no ROM volume holds it.
 RAMReference MakeROMReferenceUsable(Address address, ROMReference reference);
+// The reference stored at `address`, a field of an object: as it is, or,
+// when it is ROM-relative (a field of an image object), made usable.
+RAMReference LoadUsableReference(Address address);
 ClassNumber MakeClassIDUsable(Address address, ClassID classID);
 ComponentNumber MakeSimpleComponentIDUsable(Address address, NonObjectComponentKind kind, ComponentID id);
 

@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "ViewSystem/TextEditing/TextGeometry.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentTextFormatter;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iTextGeometryCache;
@@ -179,7 +180,8 @@ BrokenLine BreakLine(Measurer& m, uint32_t start, int32_t width) {
 }
 
 // Writes the new records: over the old ones while they lie before the end
-// marker, else into the line buffer (flushed to the records as room opens).
+// marker, else into the line buffer (flushed to the records as room opens),
+// each slot taken through GetNextFreeLine.
 class RecordWriter {
  public:
   explicit RecordWriter(RAMReference f) : f_(f) {}
@@ -190,48 +192,31 @@ class RecordWriter {
   uint32_t end = 0;    // E: the first old record still in use
 
   void Add(const LineInfo& record) {
-    Flush();
-    if (Buffered() == 0 && write < end) {
-      WriteRecord(f_, write++, record);
-      return;
-    }
-    if (buffer_.freeBytes < kLineInfoSize) Grow();
-    LineInfoView(buffer_.bufferPtr + buffer_.usedBytes).Write(record);
-    buffer_.usedBytes += kLineInfoSize;
-    buffer_.freeBytes -= kLineInfoSize;
+    Address base = Object_BeginModifyExtra(f_);
+    Address endAt = base + end * kLineInfoSize, writeAt = base + write * kLineInfoSize;
+    // An allocation inside ends the bracket and opens it again; one that
+    // fails leaves it ended.
+    const Address slot = GetNextFreeLine(f_, &base, &endAt, &writeAt, &buffer_);
+    LineInfoView(slot).Write(record);
+    Object_EndModifyExtra(f_);
+    write = (writeAt - base) / kLineInfoSize;
   }
-  void Flush() {
-    while (Buffered() > 0 && write < end) {
-      WriteRecord(f_, write++, LineInfoView(buffer_.bufferPtr + flushed_ * kLineInfoSize).Read());
-      ++flushed_;
-    }
-  }
-  uint32_t Buffered() const { return buffer_.usedBytes / kLineInfoSize - flushed_; }
+  uint32_t Buffered() const { return buffer_.usedBytes / kLineInfoSize; }
   // The records still buffered, as the list takes them.
   std::vector<uint8_t> BufferedBytes() const {
     std::vector<uint8_t> bytes;
-    for (uint32_t at = flushed_ * kLineInfoSize; at < buffer_.usedBytes; ++at)
-      bytes.push_back(Board::Load8(buffer_.bufferPtr + at));
+    for (uint32_t at = 0; at < buffer_.usedBytes; ++at) bytes.push_back(Board::Load8(buffer_.bufferPtr + at));
     return bytes;
   }
 
  private:
-  void Grow() {
-    if (buffer_.bufferPtr.IsNil()) {
-      buffer_ = {NewFormatBuffer(), 0, 3 * kLineInfoSize};
-      return;
-    }
-    const uint32_t size = buffer_.usedBytes + 60;
-    const Address larger = NewLockedBufferWithoutReferences(size);
-    for (uint32_t at = 0; at < buffer_.usedBytes; ++at) Board::Store8(larger + at, Board::Load8(buffer_.bufferPtr + at));
-    DestroyFormatBuffer(buffer_.bufferPtr);
-    buffer_.bufferPtr = larger;
-    buffer_.freeBytes = 4 * kLineInfoSize;
-  }
   RAMReference f_;
   LineBuffer buffer_;
-  uint32_t flushed_ = 0;
 };
+
+void CopyBytes(Address to, Address from, uint32_t count) {
+  for (uint32_t at = 0; at < count; ++at) Board::Store8(to + at, Board::Load8(from + at));
+}
 
 int32_t StyleHeight(RAMReference style) { return style.IsNil() ? 0 : int32_t(Ask(style, operation_Height)); }
 
@@ -251,6 +236,7 @@ uint32_t KeepTallest(RAMReference style, void* parameters) {
 
 uint32_t RecordCount(RAMReference formatter) { return FixedList_Count(formatter); }
 LineInfo RecordAt(RAMReference formatter, uint32_t index) { return LineInfoView(RecordAddress(formatter, index)).Read(); }
+void WriteRecordAt(RAMReference formatter, uint32_t index, const LineInfo& record) { WriteRecord(formatter, index, record); }
 
 // Format buffer pool -------------------------------------------------------------------
 
@@ -283,6 +269,48 @@ void ResetFormatBuffers() {
 }
 
 uint32_t FormatBuffersInPool() { return gNumFormatBuffers; }
+
+Address GetNextFreeLine(RAMReference formatter, Address* base, Address* end, Address* write, LineBuffer* buffer) {
+  // Buffered records go first, as far as they fit before E.
+  uint32_t flushed = 0;
+  while (flushed < buffer->usedBytes && *write + kLineInfoSize <= *end) {
+    CopyBytes(*write, buffer->bufferPtr + flushed, kLineInfoSize);
+    *write += kLineInfoSize;
+    flushed += kLineInfoSize;
+  }
+  if (flushed != 0) {
+    CopyBytes(buffer->bufferPtr, buffer->bufferPtr + flushed, buffer->usedBytes - flushed);
+    buffer->usedBytes -= flushed;
+    buffer->freeBytes += flushed;
+  }
+  if (buffer->usedBytes == 0 && *write + kLineInfoSize <= *end) {
+    const Address slot = *write;
+    *write += kLineInfoSize;
+    return slot;
+  }
+  if (buffer->freeBytes < kLineInfoSize) {
+    // The extra data may move while memory is allocated: released, and the
+    // pointers taken again from their offsets.
+    const uint32_t endOffset = *end - *base, writeOffset = *write - *base;
+    Object_EndModifyExtra(formatter);
+    if (buffer->bufferPtr.IsNil()) {
+      *buffer = {NewFormatBuffer(), 0, 3 * kLineInfoSize};
+    } else {
+      const Address larger = NewLockedBufferWithoutReferences(buffer->usedBytes + 60);
+      CopyBytes(larger, buffer->bufferPtr, buffer->usedBytes);
+      DestroyFormatBuffer(buffer->bufferPtr);
+      buffer->bufferPtr = larger;
+      buffer->freeBytes = 4 * kLineInfoSize;
+    }
+    *base = Object_BeginModifyExtra(formatter);
+    *end = *base + endOffset;
+    *write = *base + writeOffset;
+  }
+  const Address slot = buffer->bufferPtr + buffer->usedBytes;
+  buffer->usedBytes += kLineInfoSize;
+  buffer->freeBytes -= kLineInfoSize;
+  return slot;
+}
 
 // Life cycle ----------------------------------------------------------------------------
 
@@ -683,6 +711,28 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
 };
 
+// The geometry and drawing operations.
+constexpr CodeWord GeometryCode(uint32_t slot) { return SystemCode(12620 + slot); }
+constexpr GraphicsRoutine kGeometryOperations[] = {
+    {operation_DrawClipped.Value(), GeometryCode(0),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_DrawClipped(Ref(s), B(a.words[0]));
+       return 0;
+     }},
+    {operation_LineRangeToBox.Value(), GeometryCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_LineRangeToBox(Ref(s), P<const LineRange>(a.words[0]), P<Box>(a.words[1]));
+       return 0;
+     }},
+    {operation_BoxToLineRange.Value(), GeometryCode(2),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_BoxToLineRange(Ref(s), P<const Box>(a.words[0]), P<LineRange>(a.words[1]));
+       return 0;
+     }},
+    {operation_FirstBaseline.Value(), GeometryCode(3),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return uint32_t(TextFormatter_FirstBaseline(Ref(s))); }},
+};
+
 constexpr GraphicsRoutine kClassOperations[] = {
     {operation_InitialExtraSize.Value(), Code(16),
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
@@ -707,11 +757,20 @@ constexpr GraphicsRoutine kIntrinsics[] = {
        EnsureValidFormat(Ref(s));
        return 0;
      }},
+    {intrinsic_GetNextFreeLine.Value(), GeometryCode(4),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return GetNextFreeLine(Ref(s), P<Address>(a.words[0]), P<Address>(a.words[1]), P<Address>(a.words[2]),
+                              P<LineBuffer>(a.words[3]))
+           .Value();
+     }},
 };
 
 constexpr uint8_t Getter(AutoFieldType type) { return uint8_t(2 * type); }
 constexpr uint8_t Setter(AutoFieldType type) { return uint8_t(2 * type + 1); }
 constexpr SystemMethod Native(size_t i) { return {kOperations[i].number, kNativeMethodKind, kOperations[i].code}; }
+constexpr SystemMethod Geometry(size_t i) {
+  return {kGeometryOperations[i].number, kNativeMethodKind, kGeometryOperations[i].code};
+}
 
 constexpr SystemMethod kMethods[] = {
     Native(0),   // Stride 0x23
@@ -719,6 +778,7 @@ constexpr SystemMethod kMethods[] = {
     Native(2),   // UnpinnedLineRangeToBox 0xab
     Native(3),   // PurgeableOwner 0x131
     Native(4),   // Reformat 0x24a
+    Geometry(0),  // DrawClipped 0x2b4
     Native(5),   // TextFormattingBoxes 0x2c0
     Native(6),   // CacheLineMeasures 0x2c5
     Native(7),   // InvalidateFormat 0x2c7
@@ -726,7 +786,10 @@ constexpr SystemMethod kMethods[] = {
     Native(9),   // TextPointToLineRange 0x2df
     Native(10),  // LineRangeToTextRange 0x2e0
     Native(11),  // Format 0x2e8
+    Geometry(1),  // LineRangeToBox 0x3a6
     Native(12),  // TextRangeToLineRange 0x3a7
+    Geometry(2),  // BoxToLineRange 0x3a8
+    Geometry(3),  // FirstBaseline 0x3a9
     {operation_LineHeight.Value(), Getter(kAutoWord), kLineHeight},
     {operation_FormatAlignment.Value(), Getter(kAutoHalfword), kAlignment},
     {operation_SetFormatAlignment.Value(), Setter(kAutoHalfword), kAlignment},
@@ -779,6 +842,11 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"TextFormatter_GetLineStart", Code(19)},
     {"TextFormatter_DoLineRangeToTextRange", Code(20)},
     {"TextFormatter_EnsureValidFormat", Code(21)},
+    {"TextFormatter_DrawClipped", GeometryCode(0)},
+    {"TextFormatter_LineRangeToBox", GeometryCode(1)},
+    {"TextFormatter_BoxToLineRange", GeometryCode(2)},
+    {"TextFormatter_FirstBaseline", GeometryCode(3)},
+    {"TextFormatter_GetNextFreeLine", GeometryCode(4)},
 };
 
 }  // namespace
@@ -788,6 +856,7 @@ std::span<const SystemMethod> TextFormatterClassOperations() { return kClassMeth
 
 void InstallTextFormatterRoutines() {
   RegisterGraphicsRoutines(kOperations);
+  RegisterGraphicsRoutines(kGeometryOperations);
   RegisterGraphicsRoutines(kClassOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);

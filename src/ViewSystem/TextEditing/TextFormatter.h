@@ -99,6 +99,7 @@ extern RAMReference iTextGeometryCache;
 // The records of a formatter, the sentinel included.
 uint32_t RecordCount(RAMReference formatter);
 LineInfo RecordAt(RAMReference formatter, uint32_t index);
+void WriteRecordAt(RAMReference formatter, uint32_t index, const LineInfo& record);
 
 // The measures the geometry operations share, from the formatter's fields
 // and its formatting boxes.
@@ -135,6 +136,15 @@ uint32_t GetLineStop(RAMReference self, uint32_t line);
 uint32_t GetLineStart(RAMReference self, uint32_t line);
 void DoLineRangeToTextRange(RAMReference self, const LineRange* range, TextRange* textRange);
 void EnsureValidFormat(RAMReference self);
+
+// The slot for the next new record of a reformat: the write position when
+// a record fits before the end marker E (buffered records are flushed there
+// first), which it advances, else a slot in the line buffer, which starts
+// as a pooled buffer of three records and, when full, becomes a buffer 60
+// bytes larger than the records it holds. The extra data is released while
+// memory is allocated and the three pointers are taken again from their
+// offsets; the caller holds it open for writing around the call.
+Address GetNextFreeLine(RAMReference formatter, Address* base, Address* end, Address* write, LineBuffer* buffer);
 
 // The format buffer pool: at most four 48-byte locked buffers.
 Address NewFormatBuffer();

@@ -21,14 +21,26 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/ObjectCRC.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "Underpinnings/ObjectFramework/World.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iFaces;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDefaultFace;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iStandardTextStyleIndexicalList;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iOrderedTextStyleList;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBook8;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBook10;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBook12;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBook14;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBook18;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBook10Bold;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBook12Bold;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBook12Underlined;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBook10Center;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iEllipsisText;
 
 namespace {
 
@@ -57,7 +69,8 @@ RAMReference AskObject(RAMReference object, OperationNumber operation, const Arg
   return object.IsNil() ? nilObject : RAMReference(Ask(object, operation, arguments));
 }
 
-RAMReference Requested(RAMReference style) { return RAMReference(Board::Load32(PeekFlavor(style) + kRequestedFont)); }
+// An image style's references are ROM-relative.
+RAMReference Requested(RAMReference style) { return LoadUsableReference(PeekFlavor(style) + kRequestedFont); }
 
 void StoreWord(RAMReference style, uint32_t offset, uint32_t value) {
   Board::Store32(BeginModifyFlavor(style) + offset, value);
@@ -128,9 +141,9 @@ RAMReference FaceNamed(RAMReference name) {
 
 TextStyleRecord ReadTextStyle(RAMReference style) {
   const Address f = PeekFlavor(style);
-  return {RAMReference(Board::Load32(f + kActualFont)),
+  return {LoadUsableReference(f + kActualFont),
           {int16_t(Board::Load16(f + kResolutionH)), int16_t(Board::Load16(f + kResolutionV))},
-          RAMReference(Board::Load32(f + kRequestedFont)),
+          LoadUsableReference(f + kRequestedFont),
           int16_t(Board::Load16(f + kAlignment)),
           int16_t(Board::Load16(f + kLeading)),
           int16_t(Board::Load16(f + kSpread)),
@@ -280,11 +293,15 @@ void TextStyle_CacheFont(RAMReference self) {
     // too the font chosen before stays.
     if (chosen.IsNil() && face != iDefaultFace) chosen = BestFontOfFace(iDefaultFace, request, pixelSize);
   }
-  const RAMReference old = ReadTextStyle(self).actualFont;
+  const TextStyleRecord current = ReadTextStyle(self);
+  const RAMReference old = current.actualFont;
   if (!chosen.IsNil() && chosen != old) {
     StoreWord(self, kActualFont, Object_CopySharedNear(chosen, self).Value());
     if (!old.IsNil()) Object_Destroy(old);
   }
+  // Written only when it changes: the image's standard styles are read-only
+  // and come with the font chosen for the standard pixel size.
+  if (current.canvasResolution.h == pixelSize.h && current.canvasResolution.v == pixelSize.v) return;
   const Address f = BeginModifyFlavor(self);
   Board::Store16(f + kResolutionH, uint16_t(pixelSize.h));
   Board::Store16(f + kResolutionV, uint16_t(pixelSize.v));
@@ -548,6 +565,25 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"TextStyle_FindNextStyle", Code(34)},
 };
 
+// The faces and standard styles of the image (TextStyleObjects.odef).
+const ImageIndexical kIndexicals[] = {
+    {"iFaces", &iFaces},
+    {"iFontNames", &iFontNames},
+    {"iDefaultFace", &iDefaultFace},
+    {"iStandardTextStyleIndexicalList", &iStandardTextStyleIndexicalList},
+    {"iOrderedTextStyleList", &iOrderedTextStyleList},
+    {"iEllipsisText", &iEllipsisText},
+    {"iBook8", &iBook8},
+    {"iBook10", &iBook10},
+    {"iBook12", &iBook12},
+    {"iBook14", &iBook14},
+    {"iBook18", &iBook18},
+    {"iBook10Bold", &iBook10Bold},
+    {"iBook12Bold", &iBook12Bold},
+    {"iBook12Underlined", &iBook12Underlined},
+    {"iBook10Center", &iBook10Center},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> TextStyleOperations() { return kMethods; }
@@ -556,6 +592,7 @@ void InstallTextStyleRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }
 
 void EnterTextStyleIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }

@@ -26,6 +26,11 @@ extern RAMReference iFaces;
 extern RAMReference iDefaultFace;
 extern RAMReference iStandardTextStyleIndexicalList;
 extern RAMReference iOrderedTextStyleList;
+// The system's standard styles of the "Book" face, and the text a
+// shortened text shows in place of what was cut (nil until bound).
+extern RAMReference iBook8, iBook10, iBook12, iBook14, iBook18, iBook10Bold, iBook12Bold, iBook12Underlined,
+    iBook10Center;
+extern RAMReference iEllipsisText;
 
 // Alignment values the Make family stores.
 inline constexpr int16_t kLeftAlignment = 0;

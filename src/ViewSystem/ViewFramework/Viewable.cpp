@@ -43,6 +43,8 @@
 #include "ViewSystem/ViewFramework/ScreenCapture.h"
 #include "ViewSystem/ViewFramework/ViewIdle.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
+#include "ViewSystem/ViewFramework/ViewLabels.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -517,6 +519,7 @@ void Viewable_Init(RAMReference self, const NewViewableParameters* parameters) {
   SetFlags(self, kInitial);
   WriteWordField(self, _Viewable_color_fixedOffset_, 0xFFFFFFFF);
   WriteWordField(self, _Viewable_altColor_fixedOffset_, 0xFF000000);
+  WriteWordField(self, _Viewable_labelStyle_fixedOffset_, iBook12.Value());
   if (parameters == nullptr) return;
   WriteWordField(self, _Viewable_relativeOrigin_h_fixedOffset_, uint32_t(parameters->relativeOrigin.h));
   WriteWordField(self, _Viewable_relativeOrigin_v_fixedOffset_, uint32_t(parameters->relativeOrigin.v));
@@ -965,7 +968,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
 std::vector<SystemMethod> ViewableOperations() {
   std::vector<SystemMethod> methods(kOperationMethods.begin(), kOperationMethods.end());
   for (auto table : {ViewGeometryOperations(), RedrawEngineOperations(), ViewClippingOperations(),
-                     ViewIdleOperations()})
+                     ViewIdleOperations(), ViewLabelOperations()})
     for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
   std::sort(methods.begin(), methods.end(),
             [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
@@ -983,6 +986,7 @@ void EnterViewableIntrinsics(IntrinsicTable table) {
   EnterGraphicsIntrinsics(table, DragEngineIntrinsics());
   EnterGraphicsIntrinsics(table, ViewIdleIntrinsics());
   EnterGraphicsIntrinsics(table, ScreenCaptureIntrinsics());
+  EnterGraphicsIntrinsics(table, ViewLabelIntrinsics());
 }
 
 void EnterViewableRoutines() {
@@ -998,5 +1002,6 @@ void EnterViewableRoutines() {
   EnterScreenRoutines();
   EnterViewIdleRoutines();
   EnterScreenCaptureRoutines();
+  EnterViewLabelRoutines();
   EnterMemoryReportViewRoutines();
 }

@@ -227,3 +227,92 @@ TEST_F(TextFormatterTest, RandomEditsLeaveTheRecordsOfAFullFormat) {
 }
 
 }  // namespace
+
+namespace {
+
+// The slots of new records: the write position while records fit before
+// E, then the line buffer (a pooled buffer of three records, then one 60
+// bytes larger than what it holds); records buffered go to the write
+// position as soon as E moves on.
+TEST_F(TextFormatterTest, TheNextFreeLineIsTheWritePositionThenTheLineBufferFlushedAsRoomOpens) {
+  const RAMReference formatter = NewFormatter(TextOf(u"ab cd ef gh ij kl mn op"), 10);
+  ASSERT_GE(RecordCount(formatter), 6u);
+  LineBuffer buffer;
+  Address base = Object_BeginModifyExtra(formatter);
+  Address end = base + 2 * kLineInfoSize, write = base;
+  auto next = [&](uint32_t tag) {
+    const Address slot = GetNextFreeLine(formatter, &base, &end, &write, &buffer);
+    LineInfoView(slot).Write({tag, 0, 0, 0});
+    return slot;
+  };
+  EXPECT_EQ(next(1), base);
+  EXPECT_EQ(next(2), base + kLineInfoSize);
+  EXPECT_EQ(write, end);
+  const Address first = next(3);
+  EXPECT_EQ(first, buffer.bufferPtr);
+  EXPECT_GE(FormatBuffersInPool(), 1u) << "a pooled buffer";
+  next(4);
+  next(5);
+  EXPECT_EQ(buffer.usedBytes, 36u);
+  EXPECT_EQ(buffer.freeBytes, 0u);
+  const Address sixth = next(6);  // a larger buffer: the three records and room for four more
+  EXPECT_NE(buffer.bufferPtr, first);
+  EXPECT_EQ(sixth, buffer.bufferPtr + 36);
+  EXPECT_EQ(buffer.freeBytes, 36u);
+  for (uint32_t i = 0; i < 4; ++i) EXPECT_EQ(LineInfoView(buffer.bufferPtr + i * kLineInfoSize).StartPoint(), 3 + i);
+  // Two records of room: the two oldest buffered go there, the new one is
+  // buffered after the rest.
+  end = end + 2 * kLineInfoSize;
+  const Address seventh = next(7);
+  EXPECT_EQ(LineInfoView(base + 2 * kLineInfoSize).StartPoint(), 3u);
+  EXPECT_EQ(LineInfoView(base + 3 * kLineInfoSize).StartPoint(), 4u);
+  EXPECT_EQ(write, end);
+  EXPECT_EQ(seventh, buffer.bufferPtr + 24);
+  EXPECT_EQ(buffer.usedBytes, 36u);
+  for (uint32_t i = 0; i < 3; ++i) EXPECT_EQ(LineInfoView(buffer.bufferPtr + i * kLineInfoSize).StartPoint(), 5 + i);
+  Object_EndModifyExtra(formatter);
+  DestroyFormatBuffer(buffer.bufferPtr);
+}
+
+}  // namespace
+
+namespace {
+
+// The fixture font's line: ascent 4 and descent 2 pixels, so the lines of
+// a top-aligned formatter are 6 pixels apart from a first baseline at 4.
+TEST_F(TextFormatterTest, BoxesAndLineRangesConvertByTheLinesTheyTouch) {
+  const RAMReference formatter = NewFormatter(TextOf(u"ab cd ef"), 10);
+  ASSERT_EQ(Ask(formatter, operation_Lines), 3u);
+  EXPECT_EQ(int32_t(Ask(formatter, operation_FirstBaseline)), Px(4));
+  struct BoxRow {
+    Box box;
+    LineRange lines;
+  } boxes[] = {
+      {{0, 0, Px(10), Px(1)}, {0, 1}},
+      {{0, Px(6), Px(10), Px(12)}, {1, 2}},           // touching the top of line 3 counts it
+      {{Px(-5), Px(-5), Px(50), Px(500)}, {0, 3}},    // cut to the formatting box, then to the lines
+      {{0, Px(100), Px(10), Px(150)}, {0, 0}},        // below the last line
+      {{Px(20), 0, Px(30), Px(10)}, {0, 0}},          // beside the formatting box
+  };
+  for (const BoxRow& row : boxes) {
+    LineRange lines{99, 99};
+    Ask(formatter, operation_BoxToLineRange, HostWord(&row.box), HostWord(&lines));
+    EXPECT_EQ(lines, row.lines) << row.box.top / 256 << " to " << row.box.bottom / 256;
+  }
+  struct RangeRow {
+    LineRange lines;
+    Box box;
+  } ranges[] = {
+      {{0, 1}, {0, 0, Px(10), Px(6)}},
+      {{1, 1}, {0, Px(6), Px(10), Px(12)}},
+      {{2, 5}, {0, Px(12), Px(10), Px(18)}},  // cut at the last line
+      {{5, 2}, {0, Px(18), Px(10), Px(18)}},  // past the end: no line, at the end
+  };
+  for (const RangeRow& row : ranges) {
+    Box box{};
+    Ask(formatter, operation_LineRangeToBox, HostWord(&row.lines), HostWord(&box));
+    EXPECT_EQ(box, row.box) << row.lines.start << "+" << row.lines.length;
+  }
+}
+
+}  // namespace
