@@ -35,7 +35,7 @@ inline constexpr uint32_t kMainStateEnd = kMainState + 56;
 
 // The shared signal-processing area (automoder with a high-speed pump, a
 // fax pump, call progress or caller ID): whatever lies between the main
-// state and the data modem.
+// state and V.42bis (kV42bis, below the data modem).
 inline constexpr uint32_t kSignalArea = kMainStateEnd;
 
 // The automoder's part of the signal-processing area, then the V.22 pump's.
@@ -188,8 +188,8 @@ inline constexpr uint32_t kV22DemodEnd = kV22Demod + 320;
 
 // V.42bis, just below the data modem: the link layer's own area holds the
 // framers and LAPM, and the two 2048-entry dictionaries do not fit beside
-// them, so the compression keeps this fixed place at the top of the
-// signal-processing area, which the pumps never reach.
+// them, so the compression keeps this fixed place, which ends the
+// signal-processing area; no pump may reach it.
 inline constexpr uint32_t kV42bisBytes = 19360;
 inline constexpr uint32_t kV42bis = 33700 - kV42bisBytes;
 inline constexpr uint32_t kV42bisStatusHandler = kV42bis + 0;
