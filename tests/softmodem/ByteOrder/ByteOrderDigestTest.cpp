@@ -71,12 +71,12 @@ uint64_t Exchange(uint32_t modulation, uint32_t rates, uint32_t features, uint32
 }
 
 TEST(ByteOrderDigest, AFixedV21ExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0x1dac1b4ec484e8f8ull);
+  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0x911f656bfe458c9cull);
 }
 
 // Ten seconds of V.22bis: the handshake, training at both rates and data.
 TEST(ByteOrderDigest, AFixedV22bisExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0x2373459d41036478ull);
+  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0xf551cc7aed84d786ull);
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ inline constexpr uint32_t kMainStateEnd = kMainState + 56;
 
 // The shared signal-processing area (automoder with a high-speed pump, a
 // fax pump, call progress or caller ID): whatever lies between the main
-// state and the data modem.
+// state and V.42bis (kV42bis, below the data modem).
 inline constexpr uint32_t kSignalArea = kMainStateEnd;
 
 // The automoder's part of the signal-processing area, then the V.22 pump's.
@@ -186,6 +186,79 @@ inline constexpr uint32_t kV22Unwrap = kV22Demod + 288;
 inline constexpr uint32_t kV22LastDifference = kV22Demod + 292;
 inline constexpr uint32_t kV22DemodEnd = kV22Demod + 320;
 
+// V.42bis, just below the data modem: the link layer's own area holds the
+// framers and LAPM, and the two 2048-entry dictionaries do not fit beside
+// them, so the compression keeps this fixed place, which ends the
+// signal-processing area; no pump may reach it.
+inline constexpr uint32_t kV42bisBytes = 19360;
+inline constexpr uint32_t kV42bis = 33700 - kV42bisBytes;
+inline constexpr uint32_t kV42bisStatusHandler = kV42bis + 0;
+inline constexpr uint32_t kV42bisRxDataHandler = kV42bis + 4;
+inline constexpr uint32_t kV42bisTxDataHandler = kV42bis + 8;
+inline constexpr uint32_t kV42bisTxPath = kV42bis + 12;  // routine word LAPM sends through
+inline constexpr uint32_t kV42bisRxPath = kV42bis + 16;  // routine word LAPM delivers through
+inline constexpr uint32_t kV42bisDirections = kV42bis + 20;  // one byte
+
+// A dictionary: its header, then 2048 entries of one word each.
+inline constexpr uint32_t kDictN2 = 0;           // half, from the dictionary's start
+inline constexpr uint32_t kDictN7 = 2;           // half
+inline constexpr uint32_t kDictC1 = 4;           // half: the next free entry
+inline constexpr uint32_t kDictLength = 6;       // half: length of the string matched
+inline constexpr uint32_t kDictLastCreated = 8;  // half
+inline constexpr uint32_t kDictString = 10;      // half: its codeword, 0 none
+inline constexpr uint32_t kDictEntries = 16;
+inline constexpr uint32_t kDictCapacity = 2048;
+inline constexpr uint32_t kDictBytes = kDictEntries + 4 * kDictCapacity;
+
+// The encoder: dictionary, state, pending output, input and codeword list.
+inline constexpr uint32_t kV42bisEncoder = kV42bis + 32;
+inline constexpr uint32_t kEncDictionary = kV42bisEncoder;
+inline constexpr uint32_t kEncState = kEncDictionary + kDictBytes;
+inline constexpr uint32_t kEncC2 = kEncState + 0;          // one byte
+inline constexpr uint32_t kEncMode = kEncState + 1;        // one byte: 0 transparent, 1 compressed
+inline constexpr uint32_t kEncTargetMode = kEncState + 2;  // one byte
+inline constexpr uint32_t kEncBitCount = kEncState + 3;    // one byte
+inline constexpr uint32_t kEncC3 = kEncState + 4;          // half
+inline constexpr uint32_t kEncEscape = kEncState + 6;      // one byte
+inline constexpr uint32_t kEncStringEnded = kEncState + 7; // one byte
+inline constexpr uint32_t kEncBits = kEncState + 8;
+inline constexpr uint32_t kEncProduced = kEncState + 12;
+inline constexpr uint32_t kEncLimit = kEncState + 16;
+inline constexpr uint32_t kEncPendingRead = kEncState + 20;   // half
+inline constexpr uint32_t kEncPendingWrite = kEncState + 22;  // half
+inline constexpr uint32_t kEncInputCount = kEncState + 24;
+inline constexpr uint32_t kEncOutputCount = kEncState + 28;
+inline constexpr uint32_t kEncEstimateCarry = kEncState + 32;  // bits below an octet
+inline constexpr uint32_t kEncRatio = kEncState + 36;
+inline constexpr uint32_t kEncTxDataHandler = kEncState + 40;
+inline constexpr uint32_t kEncBufferBytes = 512;
+inline constexpr uint32_t kEncPending = kEncState + 64;
+inline constexpr uint32_t kEncInput = kEncPending + kEncBufferBytes;
+inline constexpr uint32_t kEncCodewords = kEncInput + kEncBufferBytes;  // 512 halves
+inline constexpr uint32_t kV42bisEncoderEnd = kEncCodewords + 2 * kEncBufferBytes;
+
+// The decoder: dictionary, state, output buffer and the string buffer.
+inline constexpr uint32_t kV42bisDecoder = kV42bisEncoderEnd;
+inline constexpr uint32_t kDecDictionary = kV42bisDecoder;
+inline constexpr uint32_t kDecState = kDecDictionary + kDictBytes;
+inline constexpr uint32_t kDecC2 = kDecState + 0;          // one byte
+inline constexpr uint32_t kDecMode = kDecState + 1;        // one byte
+inline constexpr uint32_t kDecBitCount = kDecState + 2;    // one byte
+inline constexpr uint32_t kDecEscape = kDecState + 3;      // one byte
+inline constexpr uint32_t kDecC3 = kDecState + 4;          // half
+inline constexpr uint32_t kDecEscapePending = kDecState + 6;  // one byte
+inline constexpr uint32_t kDecRestart = kDecState + 7;     // one byte
+inline constexpr uint32_t kDecBits = kDecState + 8;
+inline constexpr uint32_t kDecOutRead = kDecState + 12;    // half
+inline constexpr uint32_t kDecOutWrite = kDecState + 14;   // half
+inline constexpr uint32_t kDecRxDataHandler = kDecState + 16;
+inline constexpr uint32_t kDecCodeword = kDecState + 20;   // half: MatchString's list
+inline constexpr uint32_t kDecOutputBytes = 512;
+inline constexpr uint32_t kDecOutput = kDecState + 32;
+inline constexpr uint32_t kDecStringBytes = 256;
+inline constexpr uint32_t kDecString = kDecOutput + kDecOutputBytes;
+inline constexpr uint32_t kV42bisDecoderEnd = kDecString + kDecStringBytes;
+
 // The data modem main.
 inline constexpr uint32_t kDataModem = 33700;
 inline constexpr uint32_t kDmDirection = kDataModem + 0;
@@ -298,6 +371,9 @@ static_assert(kSignalArea < kDataModem);
 static_assert(kAutomoderEnd <= kAutomoder + kAutomoderBytes);
 static_assert(kV22PumpEnd <= kDataModem);
 static_assert(kV22DemodEnd <= kV22PumpEnd);
+static_assert(kV22PumpEnd <= kV42bis);
+static_assert(kV42bisDecoderEnd == kV42bis + kV42bisBytes);
+static_assert(kV42bisDecoderEnd <= kDataModem);
 static_assert(kFskEnd <= kLinkLayer);
 static_assert(kFramerSyncEnd <= kBlockSize);
 static_assert(kFramerAsyncEnd <= kBlockSize);

@@ -58,6 +58,7 @@
   X(BlockShortSubtract) \
   X(BlockSum) \
   X(BlockSymbol2Byte) \
+  X(CheckCodewordSize) \
   X(ComplexFFT) \
   X(DataModemCommandHandler) \
   X(DataModemDisableAutomoding) \
@@ -69,6 +70,7 @@
   X(DataModemReportModulation) \
   X(DataModemStatusHandler) \
   X(DataModemXmt) \
+  X(DecodeString) \
   X(DescramblerX18X23) \
   X(DescramblerX5X23) \
   X(FFT) \
@@ -98,6 +100,7 @@
   X(IdleScrambler) \
   X(IdleTx) \
   X(IndexBitReversal) \
+  X(InitDictionary) \
   X(LinkLayerCommandHandler) \
   X(LinkLayerCountReadPending) \
   X(LinkLayerCountWritePending) \
@@ -116,6 +119,7 @@
   X(LinkLayerWrite) \
   X(LinkLayerWriteFlush) \
   X(LinkLayerWriteFrame) \
+  X(MatchString) \
   X(OrgCheckEndAns) \
   X(OrgCheckSignals) \
   X(OrgWait1000ms) \
@@ -124,12 +128,15 @@
   X(PassbandBETiming) \
   X(PllGeneratePhaseAngles) \
   X(PllGetPhaseError) \
+  X(ProcessCharacter) \
   X(Radix8) \
   X(RealFFT) \
   X(ReportFramingStatus) \
   X(ReportIOStatus) \
   X(ScramblerX18X23) \
   X(ScramblerX5X23) \
+  X(SendByte) \
+  X(SendCodeword) \
   X(SettleOnModulation) \
   X(SoftModemAuxRxDataHandler) \
   X(SoftModemAuxTxDataHandler) \
@@ -289,6 +296,17 @@
   X(V25FaxGenerator) \
   X(V25Generator) \
   X(V25GeneratorInit) \
+  X(V42bisDecoder) \
+  X(V42bisDecoderFlush) \
+  X(V42bisDecoderInit) \
+  X(V42bisDecoderReset) \
+  X(V42bisEncoder) \
+  X(V42bisEncoderFlush) \
+  X(V42bisEncoderInit) \
+  X(V42bisEncoderReset) \
+  X(V42bisInit) \
+  X(V42bisReportError) \
+  X(V42bisReportStatus) \
   X(VLAddLong) \
   X(VLAddVL) \
   X(VLDivVL) \
