@@ -32,16 +32,27 @@ class PeerglassTarget;
 class PeerglassClass;
 class PeerglassInstance;
 class PeerglassField;
+class PeerglassLocator;
+class PeerglassDereference;
+class PeerglassHeap;
+class PeerglassInterface;
 #else
 typedef struct PeerglassTarget PeerglassTarget;
 typedef struct PeerglassClass PeerglassClass;
 typedef struct PeerglassInstance PeerglassInstance;
 typedef struct PeerglassField PeerglassField;
+typedef struct PeerglassLocator PeerglassLocator;
+typedef struct PeerglassDereference PeerglassDereference;
+typedef struct PeerglassHeap PeerglassHeap;
+typedef struct PeerglassInterface PeerglassInterface;
 #endif
 
 // Texts the library writes into a buffer of the host's take at most this
 // many bytes, the terminator included; longer ones are cut.
 #define PEERGLASS_TEXT_BUFFER_SIZE 256
+// The same for the longer descriptions: a dereference with its chain, a
+// locator in detail, a heap block's line and a heap's summary.
+#define PEERGLASS_FORMAT_BUFFER_SIZE 4096
 // The flag letters of an instance and their terminator.
 #define PEERGLASS_FLAGS_BUFFER_SIZE 14
 
@@ -159,6 +170,36 @@ PEERGLASS_EXPORT int PeerglassFieldSetIntegerValue(PeerglassField* field, Peergl
 PEERGLASS_EXPORT int PeerglassFieldSetUnisignedIntegerValue(PeerglassField* field, PeerglassUint32 value);
 PEERGLASS_EXPORT int PeerglassFieldSetDoubleValue(PeerglassField* field, double value);
 PEERGLASS_EXPORT int PeerglassFieldSetRawValue(PeerglassField* field, const void* bytes);
+
+// The object a reference designates, a copy the host deletes; null when
+// there is none.
+PEERGLASS_EXPORT PeerglassInstance* PeerglassTargetDereference(PeerglassTarget* target, PeerglassUint32 reference);
+// The reference of the object (its locator's handle form), 0 when it
+// cannot be read.
+PEERGLASS_EXPORT PeerglassUint32 PeerglassInstanceAsReference(PeerglassInstance* instance);
+
+// References, locators and dereferences. A reference's locator: null when
+// the reference has none (note the argument order).
+PEERGLASS_EXPORT PeerglassLocator* PeerglassReferenceResolve(PeerglassUint32 reference, PeerglassTarget* target);
+PEERGLASS_EXPORT int PeerglassLocatorKind(PeerglassLocator* locator);
+PEERGLASS_EXPORT const char* PeerglassLocatorGenerationText(PeerglassLocator* locator);
+PEERGLASS_EXPORT PeerglassAddress PeerglassLocatorAddress(PeerglassLocator* locator);
+PEERGLASS_EXPORT PeerglassUint32 PeerglassLocatorAsReference(PeerglassLocator* locator);
+// A new instance for a locator of kind 2 or 3, else null.
+PEERGLASS_EXPORT PeerglassInstance* PeerglassLocatorResolve(PeerglassLocator* locator);
+PEERGLASS_EXPORT PeerglassDereference* PeerglassDereferenceConstruct(PeerglassTarget* target,
+                                                                     PeerglassUint32 reference);
+PEERGLASS_EXPORT void PeerglassDereferenceDelete(PeerglassDereference* dereference);
+// Owned by the dereference.
+PEERGLASS_EXPORT PeerglassInstance* PeerglassDereferenceReferent(PeerglassDereference* dereference);
+// Write at most PEERGLASS_FORMAT_BUFFER_SIZE bytes.
+PEERGLASS_EXPORT int PeerglassDereferenceFormat(PeerglassDereference* dereference, char* buffer, int multiLine,
+                                                int numeric);
+PEERGLASS_EXPORT int PeerglassDereferenceFormatLocator(PeerglassDereference* dereference, char* buffer, int unused1,
+                                                       int unused2);
+// Writes at most PEERGLASS_TEXT_BUFFER_SIZE bytes.
+PEERGLASS_EXPORT int PeerglassFieldFormatReferenceAsField(char* buffer, PeerglassTarget* target,
+                                                          PeerglassUint32 reference, int showNames);
 
 #ifdef __cplusplus
 }

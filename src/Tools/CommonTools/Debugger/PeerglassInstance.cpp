@@ -4,6 +4,8 @@
 #include <new>
 
 #include "Tools/CommonTools/Debugger/PeerglassField.h"
+#include "Tools/CommonTools/Debugger/PeerglassLocator.h"
+#include "Tools/CommonTools/Debugger/PeerglassReference.h"
 #include "Tools/CommonTools/Debugger/PeerglassTarget.h"
 #include "Tools/CommonTools/Debugger/PeerglassToolScope.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
@@ -114,6 +116,15 @@ int PeerglassInstance::ExtraListDetails(PeerglassUint32* count, PeerglassUint32*
     break;
   }
   return 0;
+}
+
+PeerglassUint32 PeerglassInstance::AsReference() const {
+  PeerglassUint32 backReference = 0;
+  if (target->ReadUnsigned(dataAddress - 4, 4, &backReference) != 0) return 0;
+  PeerglassAddress address = LocatorAddressOf(*target, backReference);
+  if (address == 0) return 0;
+  PeerglassLocator locator(target, address);
+  return locator.address() == 0 ? 0 : locator.AsReference();
 }
 
 // The class compiler's layout: the ancestors' fields first; each class's

@@ -47,6 +47,11 @@ class PeerglassInstance {
   int ExtraListDetails(PeerglassUint32* count, PeerglassUint32* kind, PeerglassUint32* elementSize,
                        const char** kindText);
 
+  // The normalized reference of the object: its block's back reference
+  // leads to its locator, whose handle form this is; 0 when the locator
+  // cannot be read.
+  PeerglassUint32 AsReference() const;
+
   // The fields in layout order, with their bytes read: null on failure.
   const std::vector<std::unique_ptr<PeerglassField>>* Fields();
   int MaxFieldNameLength();

@@ -167,6 +167,59 @@ int PeerglassTarget::ReadSignedLayoutField(PeerglassAddress base, const char* la
   return ReadSigned(base + static_cast<PeerglassUint32>(offset), length, out);
 }
 
+// ---- the roots of the target's memory
+
+int PeerglassTarget::PageIndirectionTable(PeerglassAddress* out) {
+  if (pageIndirectionTable == 0) {
+    PeerglassUint32 roster = 0, table = 0;
+    if (ReadGlobal("mainROMVolumeRoster", 4, &roster) != 0 ||
+        ReadLayoutField(roster, "ROMVolumeRoster::pageIndirectionArray", 4, &table) != 0 || table == 0)
+      return -1;
+    pageIndirectionTable = table;
+  }
+  *out = pageIndirectionTable;
+  return 0;
+}
+
+// Roster chains are walked at most this far: a damaged chain that loops
+// ends the walk as if no roster held the address.
+static constexpr int kMaxRosters = 256;
+
+PeerglassAddress PeerglassTarget::ROMVolumeBaseOf(PeerglassAddress address) {
+  PeerglassUint32 roster = 0;
+  if (ReadGlobal("romVolumeRostersHead", 4, &roster) != 0) return 0;
+  for (int i = 0; i < kMaxRosters && roster != 0; ++i) {
+    PeerglassUint32 begin = 0, end = 0, base = 0;
+    if (ReadLayoutField(roster, "ROMVolumeRoster::heapBegin", 4, &begin) != 0 ||
+        ReadLayoutField(roster, "ROMVolumeRoster::heapEnd", 4, &end) != 0)
+      return 0;
+    if (begin <= address && address <= end)
+      return ReadLayoutField(roster, "ROMVolumeRoster::volumeBase", 4, &base) == 0 ? base : 0;
+    if (ReadLayoutField(roster, "ROMVolumeRoster::nextROMRoster", 4, &roster) != 0) return 0;
+  }
+  return 0;
+}
+
+PeerglassAddress PeerglassTarget::RAMHeapOf(PeerglassAddress address, PeerglassAddress* rosterOut) {
+  PeerglassUint32 roster = 0, heap = 0;
+  if (ReadGlobal("mainRAMVolumeRoster", 4, &roster) != 0) return 0;
+  for (int i = 0; i < kMaxRosters && roster != 0; ++i) {
+    PeerglassUint32 begin = 0, end = 0;
+    if (address != 0) {
+      if (ReadLayoutField(roster, "VolumeRoster::heapBegin", 4, &begin) != 0 ||
+          ReadLayoutField(roster, "VolumeRoster::heapEnd", 4, &end) != 0)
+        return 0;
+    }
+    if (address == 0 || (begin <= address && address <= end)) {
+      if (ReadLayoutField(roster, "VolumeRoster::heap", 4, &heap) != 0) return 0;
+      if (rosterOut) *rosterOut = roster;
+      return heap;
+    }
+    if (ReadLayoutField(roster, "VolumeRoster::nextRoster", 4, &roster) != 0) return 0;
+  }
+  return 0;
+}
+
 // ---- output and interruption
 
 PeerglassPrintMethod PeerglassTarget::PrintMethod() const { return host.printMethod ? host.printMethod : NoOutput; }
@@ -208,6 +261,7 @@ int PeerglassTarget::LoadSystemXFile(const char* path) {
 void PeerglassTarget::NewSystemSymbolFile() {
   symbols.NewSystemSymbolFile();
   names.Forget();
+  pageIndirectionTable = 0;
   currentLabels = nullptr;
   currentCodeLow = currentCodeHigh = 0;
 }
