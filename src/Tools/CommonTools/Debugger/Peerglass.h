@@ -32,6 +32,7 @@ class PeerglassTarget;
 class PeerglassClass;
 class PeerglassInstance;
 class PeerglassField;
+class PeerglassCluster;
 class PeerglassLocator;
 class PeerglassDereference;
 class PeerglassHeap;
@@ -41,6 +42,7 @@ typedef struct PeerglassTarget PeerglassTarget;
 typedef struct PeerglassClass PeerglassClass;
 typedef struct PeerglassInstance PeerglassInstance;
 typedef struct PeerglassField PeerglassField;
+typedef struct PeerglassCluster PeerglassCluster;
 typedef struct PeerglassLocator PeerglassLocator;
 typedef struct PeerglassDereference PeerglassDereference;
 typedef struct PeerglassHeap PeerglassHeap;
@@ -57,6 +59,8 @@ typedef struct PeerglassInterface PeerglassInterface;
 #define PEERGLASS_FLAGS_BUFFER_SIZE 14
 
 typedef int (*PeerglassEachFieldMethod)(PeerglassField* field, void* userData);
+// A locator handed to an each-locator callback is valid during the call.
+typedef int (*PeerglassEachLocatorMethod)(PeerglassLocator* locator, void* userData);
 
 // What the each-class and each-object walks of a package hand the host: a
 // class's name and the name of the class it first inherits from (null for
@@ -200,6 +204,30 @@ PEERGLASS_EXPORT int PeerglassDereferenceFormatLocator(PeerglassDereference* der
 // Writes at most PEERGLASS_TEXT_BUFFER_SIZE bytes.
 PEERGLASS_EXPORT int PeerglassFieldFormatReferenceAsField(char* buffer, PeerglassTarget* target,
                                                           PeerglassUint32 reference, int showNames);
+
+// Clusters: the cluster instance of an instance (null for others), kept by
+// the instance; an object's name as its owning cluster gives it, cut to
+// the length (terminator included).
+PEERGLASS_EXPORT PeerglassCluster* PeerglassInstanceAsCluster(PeerglassInstance* instance);
+PEERGLASS_EXPORT int PeerglassInstanceName(PeerglassInstance* instance, char* buffer, int length);
+// The object locators of the cluster's pages; a callback answering 0 ends
+// the current page. -1 when the page list cannot be read.
+PEERGLASS_EXPORT int PeerglassClusterEachLocator(PeerglassCluster* cluster, int generationFilter,
+                                                 PeerglassEachLocatorMethod callback, void* userData);
+
+// Heaps: a walker over the heap that holds the address (the main RAM heap
+// for 0), which the host keeps. Block 0 starts a walk; 0 ends it.
+PEERGLASS_EXPORT PeerglassHeap* PeerglassHeapConstruct(PeerglassTarget* target, PeerglassAddress address);
+PEERGLASS_EXPORT PeerglassAddress PeerglassHeapGetNextBlock(PeerglassHeap* heap, PeerglassAddress block,
+                                                            int enterSubheaps);
+PEERGLASS_EXPORT PeerglassUint32 PeerglassHeapGetBlockLength(PeerglassHeap* heap, PeerglassAddress block);
+PEERGLASS_EXPORT int PeerglassHeapIsSubheap(PeerglassHeap* heap, PeerglassAddress block);
+// 12 letters in a buffer of the library's, valid until the next call.
+PEERGLASS_EXPORT const char* PeerglassHeapFormatBlockFlags(PeerglassHeap* heap, PeerglassAddress block);
+// Write at most PEERGLASS_FORMAT_BUFFER_SIZE bytes.
+PEERGLASS_EXPORT int PeerglassHeapFormatBlockHeader(PeerglassHeap* heap, PeerglassAddress block, char* buffer,
+                                                    int showDataAddress);
+PEERGLASS_EXPORT int PeerglassHeapFormatHeap(PeerglassHeap* heap, char* buffer);
 
 #ifdef __cplusplus
 }

@@ -1,8 +1,11 @@
 #include "Tools/CommonTools/Debugger/PeerglassInstance.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "Tools/CommonTools/Debugger/PeerglassCluster.h"
+#include "Tools/CommonTools/Debugger/PeerglassDereference.h"
 #include "Tools/CommonTools/Debugger/PeerglassField.h"
 #include "Tools/CommonTools/Debugger/PeerglassLocator.h"
 #include "Tools/CommonTools/Debugger/PeerglassReference.h"
@@ -41,6 +44,8 @@ constexpr ExtraListKind kExtraListKinds[] = {
 PeerglassInstance* PeerglassInstance::CreateInstance(PeerglassTarget* target, PeerglassUint32 classNumber,
                                                      PeerglassAddress address) {
   if (!target) return nullptr;
+  PeerglassClass record(target, classNumber);
+  if (record.Implements("ObjectCluster")) return new (std::nothrow) PeerglassCluster(target, classNumber, address);
   return new (std::nothrow) PeerglassInstance(target, classNumber, address);
 }
 
@@ -53,11 +58,46 @@ PeerglassInstance::~PeerglassInstance() = default;
 
 PeerglassInstance* PeerglassInstance::Clone() const {
   auto* copy = new (std::nothrow) PeerglassInstance(target, record.number(), dataAddress);
-  if (copy) {
-    copy->logicalLength = logicalLength;
-    copy->headerFlags = headerFlags;
-  }
+  if (copy) CopyHeaderTo(*copy);
   return copy;
+}
+
+void PeerglassInstance::CopyHeaderTo(PeerglassInstance& copy) const {
+  copy.logicalLength = logicalLength;
+  copy.headerFlags = headerFlags;
+}
+
+int PeerglassInstance::Name(char* buffer, std::size_t length) {
+  if (!buffer || length == 0) return 0;
+  buffer[0] = 0;
+  PeerglassCluster* cluster = OwningCluster();
+  int named = cluster ? cluster->NameOf(AsReference(), buffer, length) : 0;
+  if (named > 0) return named;
+  std::snprintf(buffer, length, "%s", "This Object has no name");
+  return static_cast<int>(std::strlen(buffer));
+}
+
+// The cluster's reference is the first word of the page directory entry of
+// the page that holds the object's locator, in the RAM heap that holds it.
+PeerglassCluster* PeerglassInstance::OwningCluster() {
+  if (owningClusterSought) return owningCluster ? owningCluster->AsCluster() : nullptr;
+  owningClusterSought = true;
+  PeerglassUint32 reference = PeerglassDereference::FollowHitchedIndirections(*target, AsReference());
+  PeerglassAddress heap = reference ? target->RAMHeapOf(reference) : 0;
+  PeerglassUint32 directory = 0, pageArray = 0, entries = 0, entryArray = 0, entrySize = 0, cluster = 0;
+  if (heap == 0 || target->ReadLayoutField(heap, "Heap::pageDirectory", 4, &directory) != 0 ||
+      target->ReadLayoutField(directory, "LocatorPageDirectory::locatorPageArray", 4, &pageArray) != 0 ||
+      reference - 4 < pageArray ||
+      target->ReadLayoutField(directory, "LocatorPageDirectory::pageDirectoryArray", 4, &entries) != 0 ||
+      target->ReadUnsigned(entries, 4, &entryArray) != 0 || target->TypeSize("PageDirectoryEntry", &entrySize) != 0)
+    return nullptr;
+  PeerglassUint32 page = (reference - 4 - pageArray) / 256;
+  if (target->ReadUnsigned(entryArray + page * entrySize, 4, &cluster) != 0) return nullptr;
+  PeerglassDereference dereference(target, cluster);
+  PeerglassInstance* referent = dereference.Referent();
+  if (!referent || !referent->AsCluster()) return nullptr;
+  owningCluster.reset(referent->Clone());
+  return owningCluster ? owningCluster->AsCluster() : nullptr;
 }
 
 void PeerglassInstance::ReadHeader() {

@@ -17,6 +17,10 @@ class PeerglassLocator {
   // The locator at the address; null only when memory is exhausted.
   static PeerglassLocator* LocatorAt(PeerglassTarget* target, PeerglassAddress address);
   PeerglassLocator(PeerglassTarget* target, PeerglassAddress address);
+  // A locator whose two words were read already.
+  PeerglassLocator(PeerglassTarget* target, PeerglassAddress address, PeerglassUint32 flags, PeerglassUint32 second)
+      : target(target), locatorAddress(address), flagsWord(static_cast<PeerglassInt32>(flags)),
+        secondWord(static_cast<PeerglassInt32>(second)) {}
   virtual ~PeerglassLocator() = default;
 
   PeerglassTarget* getTarget() const { return target; }

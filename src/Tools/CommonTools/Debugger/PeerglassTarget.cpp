@@ -200,6 +200,24 @@ PeerglassAddress PeerglassTarget::ROMVolumeBaseOf(PeerglassAddress address) {
   return 0;
 }
 
+void PeerglassTarget::ROMHeapBoundsOf(PeerglassAddress address, PeerglassAddress* beginOut, PeerglassAddress* endOut) {
+  *beginOut = *endOut = 0;
+  PeerglassUint32 roster = 0;
+  if (ReadGlobal("romVolumeRostersHead", 4, &roster) != 0) return;
+  for (int i = 0; i < kMaxRosters && roster != 0; ++i) {
+    PeerglassUint32 begin = 0, end = 0;
+    if (ReadLayoutField(roster, "ROMVolumeRoster::heapBegin", 4, &begin) != 0 ||
+        ReadLayoutField(roster, "ROMVolumeRoster::heapEnd", 4, &end) != 0)
+      return;
+    if (begin <= address && address <= end) {
+      *beginOut = begin;
+      *endOut = end;
+      return;
+    }
+    if (ReadLayoutField(roster, "ROMVolumeRoster::nextROMRoster", 4, &roster) != 0) return;
+  }
+}
+
 PeerglassAddress PeerglassTarget::RAMHeapOf(PeerglassAddress address, PeerglassAddress* rosterOut) {
   PeerglassUint32 roster = 0, heap = 0;
   if (ReadGlobal("mainRAMVolumeRoster", 4, &roster) != 0) return 0;

@@ -73,6 +73,9 @@ class PeerglassTarget {
   // The volume base of the first ROM roster whose heap holds the address,
   // 0 when none does.
   PeerglassAddress ROMVolumeBaseOf(PeerglassAddress address);
+  // The heap bounds of the first ROM roster whose heap holds the address;
+  // both 0 when none does.
+  void ROMHeapBoundsOf(PeerglassAddress address, PeerglassAddress* begin, PeerglassAddress* end);
   // The RAM heap of the first RAM roster whose heap range holds the
   // address (the main one's for address 0), 0 when none does; the roster
   // itself goes to roster when asked.
