@@ -175,6 +175,20 @@ PEERGLASS_EXPORT int PeerglassFieldSetUnisignedIntegerValue(PeerglassField* fiel
 PEERGLASS_EXPORT int PeerglassFieldSetDoubleValue(PeerglassField* field, double value);
 PEERGLASS_EXPORT int PeerglassFieldSetRawValue(PeerglassField* field, const void* bytes);
 
+// The target's clusters: the system's, the transient one, then each of the
+// package list's. With a callback (valid during the call) until it answers
+// 0; without one each named cluster is printed. -1 when a root or the
+// package list cannot be read or an entry is no cluster.
+typedef int (*PeerglassEachClusterMethod)(PeerglassCluster* cluster, void* userData);
+PEERGLASS_EXPORT int PeerglassTargetEachCluster(PeerglassTarget* target, PeerglassEachClusterMethod callback,
+                                                void* userData);
+// The package cluster with code of exactly that name, and its code base.
+PEERGLASS_EXPORT int PeerglassTargetGetPackageReferences(PeerglassTarget* target, const char* packageName,
+                                                         PeerglassUint32* reference, PeerglassUint32* codeBase);
+// Where the package's globals start, 0 when that cannot be told.
+PEERGLASS_EXPORT PeerglassAddress PeerglassTargetPackageGlobalStart(PeerglassTarget* target,
+                                                                    PeerglassUint32 packageReference);
+
 // The object a reference designates, a copy the host deletes; null when
 // there is none.
 PEERGLASS_EXPORT PeerglassInstance* PeerglassTargetDereference(PeerglassTarget* target, PeerglassUint32 reference);

@@ -77,22 +77,13 @@ int PeerglassInstance::Name(char* buffer, std::size_t length) {
   return static_cast<int>(std::strlen(buffer));
 }
 
-// The cluster's reference is the first word of the page directory entry of
-// the page that holds the object's locator, in the RAM heap that holds it.
+// The cluster that owns the page of the locator the object is named by.
 PeerglassCluster* PeerglassInstance::OwningCluster() {
   if (owningClusterSought) return owningCluster ? owningCluster->AsCluster() : nullptr;
   owningClusterSought = true;
   PeerglassUint32 reference = PeerglassDereference::FollowHitchedIndirections(*target, AsReference());
-  PeerglassAddress heap = reference ? target->RAMHeapOf(reference) : 0;
-  PeerglassUint32 directory = 0, pageArray = 0, entries = 0, entryArray = 0, entrySize = 0, cluster = 0;
-  if (heap == 0 || target->ReadLayoutField(heap, "Heap::pageDirectory", 4, &directory) != 0 ||
-      target->ReadLayoutField(directory, "LocatorPageDirectory::locatorPageArray", 4, &pageArray) != 0 ||
-      reference - 4 < pageArray ||
-      target->ReadLayoutField(directory, "LocatorPageDirectory::pageDirectoryArray", 4, &entries) != 0 ||
-      target->ReadUnsigned(entries, 4, &entryArray) != 0 || target->TypeSize("PageDirectoryEntry", &entrySize) != 0)
-    return nullptr;
-  PeerglassUint32 page = (reference - 4 - pageArray) / 256;
-  if (target->ReadUnsigned(entryArray + page * entrySize, 4, &cluster) != 0) return nullptr;
+  PeerglassUint32 cluster = target->ClusterOfLocatorPage(reference);
+  if (cluster == 0) return nullptr;
   PeerglassDereference dereference(target, cluster);
   PeerglassInstance* referent = dereference.Referent();
   if (!referent || !referent->AsCluster()) return nullptr;

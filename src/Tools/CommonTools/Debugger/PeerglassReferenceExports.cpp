@@ -3,6 +3,7 @@
 #include "Tools/CommonTools/Debugger/Peerglass.h"
 #include "Tools/CommonTools/Debugger/PeerglassDereference.h"
 #include "Tools/CommonTools/Debugger/PeerglassLocator.h"
+#include "Tools/CommonTools/Debugger/PeerglassPackageClusters.h"
 #include "Tools/CommonTools/Debugger/PeerglassReference.h"
 #include "Tools/CommonTools/Debugger/PeerglassTarget.h"
 #include "Tools/CommonTools/Debugger/PeerglassText.h"
@@ -10,6 +11,19 @@
 static_assert(PEERGLASS_FORMAT_BUFFER_SIZE == kPeerglassFormatBufferSize);
 
 extern "C" {
+
+int PeerglassTargetEachCluster(PeerglassTarget* target, PeerglassEachClusterMethod callback, void* userData) {
+  return target ? EachCluster(*target, callback, userData) : -1;
+}
+
+int PeerglassTargetGetPackageReferences(PeerglassTarget* target, const char* packageName, PeerglassUint32* reference,
+                                        PeerglassUint32* codeBase) {
+  return target ? GetPackageReferences(*target, packageName, reference, codeBase) : -1;
+}
+
+PeerglassAddress PeerglassTargetPackageGlobalStart(PeerglassTarget* target, PeerglassUint32 packageReference) {
+  return target ? PackageGlobalStart(*target, packageReference) : 0;
+}
 
 PeerglassInstance* PeerglassTargetDereference(PeerglassTarget* target, PeerglassUint32 reference) {
   PeerglassDereference* dereference = PeerglassDereference::Construct(target, reference);

@@ -81,6 +81,11 @@ class PeerglassTarget {
   // itself goes to roster when asked.
   PeerglassAddress RAMHeapOf(PeerglassAddress address, PeerglassAddress* roster = nullptr);
 
+  // The reference of the cluster that owns the locator page holding the
+  // reference's locator (the first word of the page's directory entry in
+  // the RAM heap that holds it); 0 when it cannot be read.
+  PeerglassUint32 ClusterOfLocatorPage(PeerglassUint32 reference);
+
   // The current print and error callbacks, or a no-op answering 0.
   PeerglassPrintMethod PrintMethod() const;
   PeerglassPrintMethod ErrorMethod() const;

@@ -527,3 +527,129 @@ TEST_F(PeerglassBootedHeapTest, TheSystemClusterOwnsTheLocatorsItsPagesHold) {
 }
 
 }  // namespace
+
+namespace {
+
+// A code package cluster in slot 14 (its name in its extra data), its code
+// buffer in slot 15 and its code handler in slot 16, listed in the package
+// list of slot 17; the system cluster is the package's, the transient one
+// the persistent cluster of slot 4.
+class PeerglassPackageTest : public PeerglassClusterTest {
+ protected:
+  void SetUp() override {
+    PeerglassClusterTest::SetUp();
+    classBase = target->symbolFiles().system().classes.last + 100;
+    std::vector<uint8_t> name = {'P', 'e', 'e', 'r', 'g', 'l', 'a', 's', 's', 'P', 'a', 'c', 'k', 'a', 'g', 'e', 0, 0, 0, 0};
+    Place(14, "CodePackageCluster", 0x18A00,
+          {{"classBase1", classBase}, {"classCount", 3}, {"operationBase1", 0x9000}, {"operationCount", 2},
+           {"classOperationCount", 0}, {"intrinsicCount", 0}, {"codeBaseAddress1", 0x500000},
+           {"codeBuffer", Handle(15)}, {"codeHandler", Handle(16)}, {"firstCompiledLocator", Handle(20)}},
+          name);
+    Place(15, "ByteList", 0x18C00, {}, std::vector<uint8_t>(0x40));
+    std::vector<uint8_t> list(8);
+    Put(list, 0, 13u << 24 | 1);
+    Put(list, 4, Handle(14));
+    Place(17, "ObjectList", 0x18E00, {}, list, 3, 0x00100000);
+    host.addWindow(0x7100, std::vector<uint8_t>(12));
+    host.symbols["systemCluster"] = 0x7100;
+    host.symbols["transientCluster"] = 0x7104;
+    host.symbols["gAllPackagesList"] = 0x7108;
+    Word(0x7100, Handle(14));
+    Word(0x7104, Handle(4));
+    Word(0x7108, Handle(17));
+  }
+  PeerglassUint32 classBase = 0;
+};
+
+const char* const kPackageFile = PEERGLASS_LINKED_PACKAGE_FILE;
+
+TEST_F(PeerglassPackageTest, APackagesFileTakesItsNumbersAndCodeFromItsCluster) {
+  ASSERT_EQ(PeerglassTargetLoadPackageXFile(target.get(), kPackageFile, Handle(14)), 0);
+  char name[PEERGLASS_TEXT_BUFFER_SIZE], package[PEERGLASS_TEXT_BUFFER_SIZE];
+  ASSERT_EQ(PeerglassTargetClassNameFromNumber(target.get(), classBase, name, package), 0);
+  EXPECT_STREQ(name, "PeerglassPackageThing");
+  EXPECT_STREQ(package, "PeerglassPackage");
+  for (PeerglassUint32 n = classBase; n < classBase + 3; ++n) {
+    ASSERT_EQ(PeerglassTargetClassNameFromNumber(target.get(), n, name, nullptr), 0);
+    EXPECT_EQ(PeerglassTargetClassNumberFromName(target.get(), name, nullptr), n);
+  }
+  EXPECT_EQ(PeerglassTargetClassNameFromNumber(target.get(), classBase + 3, name, nullptr), -1);
+  const PeerglassSymbolFile& entry = *target->symbolFiles().packages().front();
+  EXPECT_EQ(entry.operations.first, 0x9000u);
+  EXPECT_EQ(entry.operations.last, 0x9001u);
+  EXPECT_EQ(entry.classOperations.last, 0u);
+  EXPECT_EQ(entry.labels.codeLow, 0x500000u);
+  EXPECT_EQ(entry.labels.codeHigh, 0x500040u);
+  // The code handler, of the package's own class, holds its globals.
+  Place(16, "PeerglassPackageCode", 0x18D00, {{"globals", 0x600000}});
+  EXPECT_EQ(PeerglassTargetPackageGlobalStart(target.get(), Handle(14)), 0x600000u);
+  EXPECT_EQ(PeerglassTargetPackageGlobalStart(target.get(), Handle(4)), 0u);  // no code handler
+  // Loading again keeps one entry; a cluster with no classes or that is no
+  // code package cluster loads nothing; an unreadable cluster fails.
+  ASSERT_EQ(PeerglassTargetLoadPackageXFile(target.get(), kPackageFile, Handle(14)), 0);
+  EXPECT_EQ(target->symbolFiles().packages().size(), 1u);
+  EXPECT_EQ(PeerglassTargetLoadPackageXFile(target.get(), PEERGLASS_OBJECTS_FILE, Handle(4)), 0);
+  EXPECT_EQ(target->symbolFiles().packages().size(), 1u);
+  EXPECT_EQ(PeerglassTargetLoadPackageXFile(target.get(), PEERGLASS_OBJECTS_FILE, 0x7FFF0004), -1);
+  EXPECT_EQ(target->symbolFiles().packages().size(), 1u);
+  Place(14, "CodePackageCluster", 0x18A00, {{"classCount", 0}});
+  PeerglassTargetRemovePackageXFile(target.get(), Handle(14));
+  EXPECT_EQ(PeerglassTargetLoadPackageXFile(target.get(), kPackageFile, Handle(14)), 0);
+  EXPECT_TRUE(target->symbolFiles().packages().empty());
+}
+
+std::vector<PeerglassUint32> clustersSeen;
+int SeeCluster(PeerglassCluster* cluster, void* answer) {
+  clustersSeen.push_back(cluster->AsReference());
+  return *static_cast<int*>(answer);
+}
+
+TEST_F(PeerglassPackageTest, TheClustersAreTheRootsThenThePackageList) {
+  int answer = 1;
+  clustersSeen.clear();
+  EXPECT_EQ(PeerglassTargetEachCluster(target.get(), SeeCluster, &answer), 0);
+  EXPECT_EQ(clustersSeen, (std::vector<PeerglassUint32>{Handle(14), Handle(4), Handle(14)}));
+  answer = 0;
+  clustersSeen.clear();
+  EXPECT_EQ(PeerglassTargetEachCluster(target.get(), SeeCluster, &answer), 0);
+  EXPECT_EQ(clustersSeen, (std::vector<PeerglassUint32>{Handle(14)}));
+  EXPECT_EQ(PeerglassTargetEachCluster(target.get(), nullptr, nullptr), 0);
+  EXPECT_EQ(host.printed,
+            "0x00001074    PeerglassPackage\n0x00001024    [transient cluster]\n0x00001074    PeerglassPackage\n");
+  PeerglassUint32 reference = 1, codeBase = 1;
+  EXPECT_EQ(PeerglassTargetGetPackageReferences(target.get(), "PeerglassPackage", &reference, &codeBase), 0);
+  EXPECT_EQ(reference, Handle(14));
+  EXPECT_EQ(codeBase, 0x500000u);
+  EXPECT_EQ(PeerglassTargetGetPackageReferences(target.get(), "PeerglassPackag", &reference, &codeBase), -1);
+  EXPECT_EQ(reference, 0u);
+  EXPECT_EQ(PeerglassTargetGetPackageReferences(target.get(), nullptr, &reference, &codeBase), -1);
+  // A package list of integers is none; nor is a missing root.
+  std::vector<uint8_t> integers(8);
+  Put(integers, 0, 4u << 24 | 1);
+  Place(17, "ObjectList", 0x18E00, {}, integers, 3, 0x00100000);
+  EXPECT_EQ(PeerglassTargetEachCluster(target.get(), nullptr, nullptr), -1);
+  EXPECT_EQ(PeerglassTargetGetPackageReferences(target.get(), "PeerglassPackage", &reference, &codeBase), -1);
+  host.symbols.erase("transientCluster");
+  EXPECT_EQ(PeerglassTargetEachCluster(target.get(), SeeCluster, &answer), -1);
+}
+
+TEST_F(PeerglassBootedHeapTest, TheBootedSystemsClustersAreItsTwoRoots) {
+  int answer = 0;
+  clustersSeen.clear();
+  EXPECT_EQ(PeerglassTargetEachCluster(target.get(), SeeCluster, &answer), 0);
+  EXPECT_EQ(clustersSeen, (std::vector<PeerglassUint32>{Global("systemCluster")}));
+  // The booted system has no package installed: its package list is an
+  // object without extra data, an empty list.
+  EXPECT_EQ(PeerglassTargetEachCluster(target.get(), nullptr, nullptr), 0);
+  char expected[128];
+  std::snprintf(expected, sizeof expected, "0x%08lx    System\n0x%08lx    [transient cluster]\n",
+                static_cast<unsigned long>(Global("systemCluster")), static_cast<unsigned long>(Global("transientCluster")));
+  EXPECT_EQ(host.printed, expected);
+  // A stop request ends the listing before its next cluster.
+  host.printed.clear();
+  host.stopAnswer = true;
+  EXPECT_EQ(PeerglassTargetEachCluster(target.get(), nullptr, nullptr), 0);
+  EXPECT_EQ(host.printed, "");
+}
+
+}  // namespace
