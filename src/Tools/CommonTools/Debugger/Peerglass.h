@@ -215,6 +215,8 @@ PEERGLASS_EXPORT int PeerglassDereferenceFormat(PeerglassDereference* dereferenc
                                                 int numeric);
 PEERGLASS_EXPORT int PeerglassDereferenceFormatLocator(PeerglassDereference* dereference, char* buffer, int unused1,
                                                        int unused2);
+// Prints the referent's clique tables, if it is one: 1, or 0 for null.
+PEERGLASS_EXPORT int PeerglassDereferenceOrvikDump(PeerglassDereference* dereference, int unused);
 // Writes at most PEERGLASS_TEXT_BUFFER_SIZE bytes.
 PEERGLASS_EXPORT int PeerglassFieldFormatReferenceAsField(char* buffer, PeerglassTarget* target,
                                                           PeerglassUint32 reference, int showNames);

@@ -4,6 +4,7 @@
 #include "Tools/CommonTools/Debugger/PeerglassDereference.h"
 #include "Tools/CommonTools/Debugger/PeerglassLocator.h"
 #include "Tools/CommonTools/Debugger/PeerglassPackageClusters.h"
+#include "Tools/CommonTools/Debugger/PeerglassPackageTables.h"
 #include "Tools/CommonTools/Debugger/PeerglassReference.h"
 #include "Tools/CommonTools/Debugger/PeerglassTarget.h"
 #include "Tools/CommonTools/Debugger/PeerglassText.h"
@@ -77,6 +78,15 @@ int PeerglassDereferenceFormat(PeerglassDereference* dereference, char* buffer, 
 int PeerglassDereferenceFormatLocator(PeerglassDereference* dereference, char* buffer, int, int) {
   if (!dereference || !buffer) return 0;
   return dereference->FormatLocator(buffer);
+}
+
+int PeerglassDereferenceOrvikDump(PeerglassDereference* dereference, int) {
+  if (!dereference) return 0;
+  if (PeerglassInstance* referent = dereference->Referent()) {
+    int longest = referent->MaxFieldNameLength();
+    DumpPackageTables(*referent, longest == 0 ? 21 : longest + 1);
+  }
+  return 1;
 }
 
 int PeerglassFieldFormatReferenceAsField(char* buffer, PeerglassTarget* target, PeerglassUint32 reference,

@@ -17,6 +17,7 @@
 #include "Tools/CommonTools/Debugger/Peerglass.h"
 #include "Tools/CommonTools/Debugger/PeerglassCluster.h"
 #include "Tools/CommonTools/Debugger/PeerglassContext.h"
+#include "Tools/CommonTools/Debugger/PeerglassDereference.h"
 #include "Tools/CommonTools/Debugger/PeerglassField.h"
 #include "Tools/CommonTools/Debugger/PeerglassHeap.h"
 #include "Tools/CommonTools/Debugger/PeerglassLocator.h"
@@ -650,6 +651,112 @@ TEST_F(PeerglassBootedHeapTest, TheBootedSystemsClustersAreItsTwoRoots) {
   host.stopAnswer = true;
   EXPECT_EQ(PeerglassTargetEachCluster(target.get(), nullptr, nullptr), 0);
   EXPECT_EQ(host.printed, "");
+}
+
+}  // namespace
+
+namespace {
+
+// Clique tables written by hand: the table in slot 21, its hash entries in
+// slot 22, its clique name table in slot 23 (the names "Thing" at 0 and
+// "Code" at 6).
+class PeerglassPackageTableTest : public PeerglassPackageTest {
+ protected:
+  std::string Dump(PeerglassUint32 reference) {
+    host.printed.clear();
+    std::unique_ptr<PeerglassDereference> d(PeerglassDereferenceConstruct(target.get(), reference));
+    EXPECT_EQ(PeerglassDereferenceOrvikDump(d.get(), 0), 1);
+    return host.printed;
+  }
+  // The table of the class over hash entries of the class, stride and
+  // entry count, with the entries' bytes.
+  void Table(const char* tableClass, const char* entriesClass, PeerglassUint32 stride, PeerglassUint32 count,
+             std::vector<uint8_t> entries) {
+    std::vector<uint8_t> list(4);
+    Put(list, 0, count);
+    list.insert(list.end(), entries.begin(), entries.end());
+    std::map<std::string, PeerglassUint32> fields;
+    if (std::string(entriesClass) == "DataList") fields["stride"] = stride;
+    Place(22, entriesClass, 0x19000, fields, list, 3, 0x00100000);
+    Place(23, "CliqueNameTable", 0x18F00, {}, {5, 'T', 'h', 'i', 'n', 'g', 4, 'C', 'o', 'd', 'e', 0});
+    Place(21, tableClass, 0x19800, {{"hashEntries", Handle(22)}, {"cliqueNameTable", Handle(23)}});
+  }
+  std::string Title(const char* title) {
+    std::unique_ptr<PeerglassInstance> table(PeerglassTargetDereference(target.get(), Handle(21)));
+    return " " + std::string(PeerglassInstanceMaxFieldNameLength(table.get()) + 1, '-') + " " + title + ":\n";
+  }
+};
+
+std::vector<uint8_t> Entries(std::initializer_list<PeerglassUint32> words) {
+  std::vector<uint8_t> bytes(4 * words.size());
+  size_t at = 0;
+  for (PeerglassUint32 word : words) Put(bytes, 4 * at++, word);
+  return bytes;
+}
+
+TEST_F(PeerglassPackageTableTest, AnExportTableIsPrintedSortedByKindComponentAndAddress) {
+  Table("PackageExportTable", "PackageExportHashEntries", 16, 4,
+        Entries({0, 2u << 24 | 0, 3, 100,             // the class Thing, three classes from 100
+                 0, 1u << 24 | 6, 1, 0x2000,          // the reference Code
+                 0x80000000, 2u << 24 | 0, 1, 1,      // a removed entry
+                 0, 2u << 24 | 99, 0, 5}));           // a name past the name list
+  std::unique_ptr<PeerglassInstance> hash(PeerglassTargetDereference(target.get(), Handle(22)));
+  PeerglassAddress entries = PeerglassInstanceExtraDataAddress(hash.get()) + 4;
+  char lines[3][128];
+  std::snprintf(lines[0], sizeof lines[0], "0x%.8X:  reference  {0x00002000            } <=> [    0       ]  \"Code\"\n",
+                entries + 16);
+  std::snprintf(lines[1], sizeof lines[1], "0x%.8X:      class  {                      } <=> [            ]  ????\n",
+                entries + 48);
+  std::snprintf(lines[2], sizeof lines[2], "0x%.8X:      class  {       100..       102} <=> [    0..    2]  \"Thing\"\n",
+                entries);
+  EXPECT_EQ(Dump(Handle(21)), Title("PackageExportTable contents") +
+                                  "hash entry:  kind        component numbers       <=> clique indices  clique name\n" +
+                                  lines[0] + lines[1] + lines[2]);
+  // The clique name table itself lists its names.
+  std::unique_ptr<PeerglassInstance> names(PeerglassTargetDereference(target.get(), Handle(23)));
+  EXPECT_EQ(Dump(Handle(23)), " " + std::string(PeerglassInstanceMaxFieldNameLength(names.get()) + 1, '-') +
+                                  " CliqueNameTable names:\noffset: name\n     0: \"Thing\"\n     6: \"Code\"\n    "
+                                  "11: \"\"\n");
+  // Other objects print nothing; a null dereference gives 0.
+  EXPECT_EQ(Dump(Handle(22)), "");
+  EXPECT_EQ(PeerglassDereferenceOrvikDump(nullptr, 0), 0);
+}
+
+TEST_F(PeerglassPackageTableTest, DamagedAndEdgeTablesPrintTheirMessages) {
+  const std::string columns = "hash entry:  kind      clique name\n";
+  struct Case {
+    const char* what;
+    PeerglassUint32 stride;
+    PeerglassUint32 count;
+    std::vector<uint8_t> entries;
+    std::string after;  // what follows the title and the column line
+  } cases[] = {
+      {"no entries", 8, 0, {}, ""},
+      {"a size mismatch", 12, 3, std::vector<uint8_t>(40), "Hash table element size mismatch: 3*12!=40\n"},
+      {"a bad stride", 6, 2, std::vector<uint8_t>(12), "Bad entry stride 6\n"},
+      {"too many entries", 8, 10001, std::vector<uint8_t>(8), "10001 elements in the clique table seems too many\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Table("CliqueTable", "DataList", c.stride, c.count, c.entries);
+    EXPECT_EQ(Dump(Handle(21)), Title("CliqueTable contents") + columns + c.after);
+  }
+  // A RAM import entry without components: one line, both ranges empty.
+  std::vector<uint8_t> ram = Entries({0, 3u << 24 | 6, 7, 0, 0, 0, 0, 0, 0});
+  Table("RAMVolumeImportTable", "DataList", 36, 1, ram);
+  std::unique_ptr<PeerglassInstance> hash(PeerglassTargetDereference(target.get(), Handle(22)));
+  char line[128];
+  std::snprintf(line, sizeof line, "0x%.8X:  operation  {                      } <=> [            ]  \"Code\"\n",
+                PeerglassInstanceExtraDataAddress(hash.get()) + 4);
+  EXPECT_EQ(Dump(Handle(21)), Title("RAMVolumeImportTable contents") +
+                                  "hash entry:  kind        component numbers       <=> clique indices  clique name\n" +
+                                  line);
+  // The same entry in a table whose stride is too short for its words.
+  Table("RAMVolumeImportTable", "DataList", 16, 1, std::vector<uint8_t>(ram.begin(), ram.begin() + 16));
+  std::snprintf(line, sizeof line, "Error reading entry at %.8X\n", PeerglassInstanceExtraDataAddress(hash.get()) + 4);
+  EXPECT_EQ(Dump(Handle(21)), Title("RAMVolumeImportTable contents") +
+                                  "hash entry:  kind        component numbers       <=> clique indices  clique name\n" +
+                                  line);
 }
 
 }  // namespace
