@@ -245,6 +245,35 @@ PEERGLASS_EXPORT int PeerglassHeapFormatBlockHeader(PeerglassHeap* heap, Peergla
                                                     int showDataAddress);
 PEERGLASS_EXPORT int PeerglassHeapFormatHeap(PeerglassHeap* heap, char* buffer);
 
+// The command interface over a target: dumps and listings through the
+// print method, complaints through the error method. Dump flags: 0x01
+// multi-line, 0x02 numeric, 0x04 the name, 0x08 the extra data, 0x10 the
+// fields, 0x20 the package tables, 0x40 (locators) the locator in detail.
+PEERGLASS_EXPORT PeerglassInterface* PeerglassInterfaceConstruct(PeerglassTarget* target);
+PEERGLASS_EXPORT void PeerglassInterfaceDelete(PeerglassInterface* interface);
+PEERGLASS_EXPORT void PeerglassInterfaceDumpObject(PeerglassInterface* interface, PeerglassUint32 reference,
+                                                   int flags);
+PEERGLASS_EXPORT void PeerglassInterfaceDumpLocator(PeerglassInterface* interface, PeerglassUint32 reference,
+                                                    int flags);
+PEERGLASS_EXPORT int PeerglassInterfaceListClusters(PeerglassInterface* interface);
+PEERGLASS_EXPORT void PeerglassInterfaceDumpCluster(PeerglassInterface* interface, PeerglassUint32 cluster,
+                                                    PeerglassAddress lowest, const char* pattern,
+                                                    PeerglassUint32 classNumber, int lockedOnly, int purgeableOnly);
+PEERGLASS_EXPORT int PeerglassInterfaceDumpHeap(PeerglassInterface* interface, PeerglassAddress address,
+                                                const char* letters, const char* unused, const char* range,
+                                                const char* pattern, const char* sizeExpression, int showDataAddress,
+                                                int enterSubheaps);
+// "<package>.name", or the name without a package; a buffer of the
+// library's, valid until the next call.
+PEERGLASS_EXPORT const char* PeerglassInterfaceFormatExpression(const char* package, const char* name);
+// Package and name get at most PEERGLASS_TEXT_BUFFER_SIZE bytes each.
+PEERGLASS_EXPORT int PeerglassInterfaceSeparateExpression(PeerglassInterface* interface, const char* text,
+                                                          char* package, char* name);
+PEERGLASS_EXPORT int PeerglassInterfaceEvaluateExpression(PeerglassInterface* interface, const char* text,
+                                                          PeerglassUint32* value);
+PEERGLASS_EXPORT int PeerglassInterfaceSetObjectField(PeerglassInterface* interface, PeerglassUint32 reference,
+                                                      const char* fieldName, const char* text);
+
 #ifdef __cplusplus
 }
 #endif

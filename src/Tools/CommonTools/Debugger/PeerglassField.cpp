@@ -209,7 +209,8 @@ int PeerglassField::SetInteger(PeerglassUint32 value) const {
     return target->WriteMemory(at, bytes, 1);
   }
   PeerglassUint32 count = byteCount();
-  if (!IsUnsignedKind(kind()) && !IsSignedKind(kind())) return -1;
+  // A fixed-point number is written as the integer it is stored as.
+  if (!IsUnsignedKind(kind()) && !IsSignedKind(kind()) && kind() != 14) return -1;
   if (count == 0 || count > 4 || count > span()) return -1;
   for (PeerglassUint32 i = 0; i < count; ++i) {
     PeerglassUint32 shift = 8 * (target->littleEndian() ? i : count - 1 - i);
