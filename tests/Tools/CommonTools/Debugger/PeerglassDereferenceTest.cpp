@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "Tools/CommonTools/Debugger/HeapImage/PeerglassHeapImage.h"
+#include "Tools/CommonTools/Debugger/Shell/PeerglassHeapImage.h"
 #include "Tools/CommonTools/Debugger/Peerglass.h"
 #include "Tools/CommonTools/Debugger/PeerglassContext.h"
 #include "Tools/CommonTools/Debugger/PeerglassDereference.h"

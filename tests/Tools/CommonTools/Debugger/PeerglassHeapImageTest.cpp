@@ -2,7 +2,7 @@
 // trips, and damaged files), and the linked system booted and saved as one,
 // served by the tests' host as a big-endian target (kind 1) under the
 // system's own symbol file.
-#include "Tools/CommonTools/Debugger/HeapImage/PeerglassHeapImage.h"
+#include "Tools/CommonTools/Debugger/Shell/PeerglassHeapImage.h"
 
 #include <gtest/gtest.h>
 

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "Tools/CommonTools/Debugger/HeapImage/PeerglassHeapImage.h"
+#include "Tools/CommonTools/Debugger/Shell/PeerglassHeapImage.h"
 #include "Tools/CommonTools/Debugger/Peerglass.h"
 #include "Tools/CommonTools/Debugger/PeerglassCluster.h"
 #include "Tools/CommonTools/Debugger/PeerglassContext.h"

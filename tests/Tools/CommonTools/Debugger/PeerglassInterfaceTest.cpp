@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "Tools/CommonTools/Debugger/HeapImage/PeerglassHeapImage.h"
+#include "Tools/CommonTools/Debugger/Shell/PeerglassHeapImage.h"
 #include "Tools/CommonTools/Debugger/Peerglass.h"
 #include "Tools/CommonTools/Debugger/PeerglassContext.h"
 #include "Tools/CommonTools/Debugger/PeerglassDereference.h"
@@ -391,6 +391,53 @@ TEST_F(PeerglassSetFieldTest, ListEntriesAreSetByNumberWithinTheCount) {
   EXPECT_EQ(PeerglassInterfaceSetObjectField(face.get(), 0x1104, "entry0", "1"), -1);
   EXPECT_EQ(PeerglassInterfaceSetObjectField(face.get(), 0x1104, "entry4", "1"), -1);
   EXPECT_EQ(PeerglassInterfaceSetObjectField(face.get(), 0x1104, "element1", "1"), -1);
+}
+
+}  // namespace
+
+namespace {
+
+// The shell's output and exit status for commands given on its command
+// line or its standard input.
+struct ShellRun {
+  std::string output;
+  int status = -1;
+};
+
+ShellRun RunShell(const std::string& arguments, const std::string& input = "") {
+  std::string fixtures = PEERGLASS_FIXTURES;
+  std::string command = std::string("'") + PEERGLASS_SHELL + "' --image '" + fixtures + "/System.heap' --layouts '" +
+                        fixtures + "/PeerglassLayouts.txt' --system '" + TAVEL_SYSTEM_DEBUG_FILE + "' " + arguments +
+                        " 2>/dev/null";
+  if (!input.empty()) command = "printf '" + input + "' | " + command;
+  ShellRun run;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return run;
+  char buffer[4096];
+  std::size_t count = 0;
+  while ((count = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) run.output.append(buffer, count);
+  int status = pclose(pipe);
+  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return run;
+}
+
+TEST_F(PeerglassInterfaceTest, TheShellRunsTheCommandsAsTheLibraryDoes) {
+  ShellRun run = RunShell("clusters 'eval systemCluster' 'split \"  <System>.Foo bar\"'");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, "Reference     Name\n------------------\n" + Hex(Global("systemCluster")) + "    System\n" +
+                            Hex(Global("transientCluster")) + "    [transient cluster]\n" + "systemCluster = " +
+                            Hex(Global("systemCluster")) + "\npackage \"System\" name \"Foo\"\n");
+  // The same dump as the library's, from standard input.
+  PeerglassInterfaceDumpObject(face.get(), Global("systemCluster"), 0x1C);
+  run = RunShell("", "dump systemCluster 0x1C\\n");
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.output, Printed());
+  // A failing command makes the status 1, the others running still.
+  PeerglassUint32 tool = PeerglassTargetReferenceOfObject(target.get(), "touchTool", nullptr);
+  run = RunShell("'eval " + Hex(tool) + "' 'split \"<System>Foo\"'");
+  EXPECT_EQ(run.status, 1);
+  run = RunShell("'heap 0 \"\" 100-200'");
+  EXPECT_EQ(run.status, 1);
 }
 
 }  // namespace

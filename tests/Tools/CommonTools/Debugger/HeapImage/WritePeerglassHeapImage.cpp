@@ -17,7 +17,7 @@
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Host/SystemImageBinding.h"
-#include "Tools/CommonTools/Debugger/HeapImage/PeerglassHeapImage.h"
+#include "Tools/CommonTools/Debugger/Shell/PeerglassHeapImage.h"
 #include "Underpinnings/ObjectFramework/BootWorld.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
