@@ -19,6 +19,10 @@
 #include "Tools/CommonTools/Debugger/PeerglassTarget.h"
 #include "Tools/CommonTools/Debugger/PeerglassTestHost.h"
 #include "Tools/CommonTools/Debugger/PeerglassText.h"
+#include "Tools/CommonTools/Debugger/PeerglassToolScope.h"
+#include "Tools/CommonTools/Shared/ClassDescriptor.h"
+#include "Tools/CommonTools/Shared/MethodDescriptor.h"
+#include "Tools/CommonTools/Shared/OperationDescriptor.h"
 
 namespace {
 
@@ -275,13 +279,8 @@ class PeerglassBootedDereferenceTest : public ::testing::Test {
     PeerglassContext::process().reset();
     std::string error;
     ASSERT_TRUE(ReadHeapImageFile(PEERGLASS_HEAP_IMAGE, image, error)) << error;
-    for (auto& [start, bytes] : image.windows) host.addWindow(start, bytes);
-    for (auto& [name, value] : image.symbols) host.symbols[name] = value;
-    for (auto& [name, value] : image.expressions) host.expressions[name] = value;
-    std::ifstream table(PEERGLASS_LAYOUT_TABLE);
-    std::string expression;
-    PeerglassUint32 value = 0;
-    while (table >> expression >> value) host.expressions[expression] = value;
+    host.Serve(image);
+    ASSERT_TRUE(host.ServeLayoutTable(PEERGLASS_LAYOUT_TABLE));
     target.reset(PeerglassTarget::construct(1, host.callbacks()));
     ASSERT_EQ(PeerglassTargetLoadSystemXFile(target.get(), TAVEL_SYSTEM_DEBUG_FILE), 0);
   }
@@ -336,6 +335,52 @@ TEST_F(PeerglassBootedDereferenceTest, AnIndexicalIsFormattedThroughItsChainToIt
   EXPECT_EQ(std::string(field), Hex(reference) + " => " + className + " <System>.iTouchTool :\"touchTool\"");
   PeerglassFieldFormatReferenceAsField(field, target.get(), reference, 0);
   EXPECT_EQ(std::string(field), Hex(reference) + " => " + className + " at " + Hex(block) + " :\"touchTool\"");
+}
+
+}  // namespace
+
+namespace {
+
+// The classes the linker makes for scripted methods are shown as the class
+// they inherit from first, with their first method's operation beside it.
+// The system's file has none: a class of it is marked as one here.
+TEST_F(PeerglassBootedDereferenceTest, AScriptedMethodsClassIsShownAsTheClassItInherits) {
+  DefinedClassDescriptor* item = nullptr;
+  DefinedClassDescriptor* shown = nullptr;
+  PeerglassUint32 number = 0;
+  std::string name, shownName, operation;
+  PeerglassInt32 shownLength = 0;
+  // The descriptors are read within a run of the tool foundation.
+  PeerglassToolScope scope;
+  ASSERT_TRUE(scope.run([&] {
+    for (PeerglassUint32 n = 1; n <= target->symbolFiles().system().classes.last && !item; ++n) {
+      DefinedClassDescriptor* each = target->symbolFiles().ClassOfNumber(n);
+      if (!each || !each->inheritsFromList.count() || !each->methods.count() || !each->methods.at(1)->operation)
+        continue;
+      DefinedClassDescriptor* first = each->inheritsFromList.at(1)->asDefinedClassDescriptor();
+      if (!first) continue;
+      item = each;
+      shown = first;
+      number = n;
+      name = each->getName();
+      shownName = first->getName();
+      operation = each->methods.at(1)->operation->getName();
+      shownLength = static_cast<PeerglassInt32>(first->fixedFieldsLength());
+    }
+  }));
+  ASSERT_NE(item, nullptr);
+  PeerglassClass plain(target.get(), number);
+  EXPECT_EQ(plain.name(), name);
+  EXPECT_EQ(plain.scriptedMethodName(), nullptr);
+  item->flagsB |= kMadeByLinker;
+  PeerglassClass scripted(target.get(), number);
+  item->flagsB &= static_cast<uint8_t>(~kMadeByLinker);
+  EXPECT_EQ(scripted.name(), shownName);
+  EXPECT_EQ(scripted.descriptor(), shown);
+  EXPECT_EQ(scripted.scriptedMethodDescriptor(), item);
+  ASSERT_NE(scripted.scriptedMethodName(), nullptr);
+  EXPECT_EQ(scripted.scriptedMethodName(), operation);
+  EXPECT_EQ(scripted.fixedFieldsLength(), shownLength);
 }
 
 }  // namespace

@@ -131,14 +131,9 @@ class PeerglassBootedSystemTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(ReadHeapImageFile(PEERGLASS_HEAP_IMAGE, image, error)) << error;
     ASSERT_TRUE(image.bigEndian);
-    for (auto& [start, bytes] : image.windows) host.addWindow(start, bytes);
-    for (auto& [name, value] : image.symbols) host.symbols[name] = value;
-    for (auto& [name, value] : image.expressions) host.expressions[name] = value;
+    host.Serve(image);
     // The layout table the build writes from the system's record views.
-    std::ifstream table(PEERGLASS_LAYOUT_TABLE);
-    std::string expression;
-    PeerglassUint32 value = 0;
-    while (table >> expression >> value) host.expressions[expression] = value;
+    ASSERT_TRUE(host.ServeLayoutTable(PEERGLASS_LAYOUT_TABLE));
     ASSERT_GT(host.expressions.size(), 20u);
     target.reset(PeerglassTarget::construct(1, host.callbacks()));
     ASSERT_EQ(PeerglassTargetLoadSystemXFile(target.get(), TAVEL_SYSTEM_DEBUG_FILE), 0);

@@ -30,13 +30,6 @@ void Put(std::vector<uint8_t>& bytes, size_t at, PeerglassUint32 word, int width
   for (int i = 0; i < width; ++i) bytes.at(at + i) = static_cast<uint8_t>(word >> (8 * (width - 1 - i)));
 }
 
-void LoadLayoutTable(PeerglassTestHost& host) {
-  std::ifstream table(PEERGLASS_LAYOUT_TABLE);
-  std::string expression;
-  PeerglassUint32 value = 0;
-  while (table >> expression >> value) host.expressions[expression] = value;
-}
-
 // The hand-written world, with the layouts of the system's records:
 //   0x6000 the main RAM roster (heap 0x6100, heap range 0x1000..0x1FFFF)
 //   0x6100 its RAM heap record, 0x6200 its page directory, 0x6300 the
@@ -53,7 +46,7 @@ class PeerglassHeapTest : public ::testing::Test {
  public:
   void SetUp() override {
     PeerglassContext::process().reset();
-    LoadLayoutTable(host);
+    ASSERT_TRUE(host.ServeLayoutTable(PEERGLASS_LAYOUT_TABLE));
     host.symbols["mainRAMVolumeRoster"] = 0x7000;
     host.addWindow(0x7000, std::vector<uint8_t>(4));
     Word(0x7000, 0x6000);
@@ -401,10 +394,8 @@ class PeerglassBootedHeapTest : public ::testing::Test {
     PeerglassContext::process().reset();
     std::string error;
     ASSERT_TRUE(ReadHeapImageFile(PEERGLASS_HEAP_IMAGE, image, error)) << error;
-    for (auto& [start, bytes] : image.windows) host.addWindow(start, bytes);
-    for (auto& [name, value] : image.symbols) host.symbols[name] = value;
-    for (auto& [name, value] : image.expressions) host.expressions[name] = value;
-    LoadLayoutTable(host);
+    host.Serve(image);
+    ASSERT_TRUE(host.ServeLayoutTable(PEERGLASS_LAYOUT_TABLE));
     target.reset(PeerglassTarget::construct(1, host.callbacks()));
     ASSERT_EQ(PeerglassTargetLoadSystemXFile(target.get(), TAVEL_SYSTEM_DEBUG_FILE), 0);
   }

@@ -45,13 +45,8 @@ class PeerglassInterfaceTest : public ::testing::Test {
     PeerglassContext::process().reset();
     std::string error;
     ASSERT_TRUE(ReadHeapImageFile(PEERGLASS_HEAP_IMAGE, image, error)) << error;
-    for (auto& [start, bytes] : image.windows) host.addWindow(start, bytes);
-    for (auto& [name, value] : image.symbols) host.symbols[name] = value;
-    for (auto& [name, value] : image.expressions) host.expressions[name] = value;
-    std::ifstream table(PEERGLASS_LAYOUT_TABLE);
-    std::string expression;
-    PeerglassUint32 value = 0;
-    while (table >> expression >> value) host.expressions[expression] = value;
+    host.Serve(image);
+    ASSERT_TRUE(host.ServeLayoutTable(PEERGLASS_LAYOUT_TABLE));
     target.reset(PeerglassTarget::construct(1, host.callbacks()));
     ASSERT_EQ(PeerglassTargetLoadSystemXFile(target.get(), TAVEL_SYSTEM_DEBUG_FILE), 0);
     face.reset(PeerglassInterfaceConstruct(target.get()));
