@@ -4,6 +4,8 @@
 
 #include "Tools/CommonTools/Debugger/Peerglass.h"
 
+class PeerglassToolScope;
+
 class PeerglassContext {
  public:
   static PeerglassContext& process();
@@ -19,4 +21,7 @@ class PeerglassContext {
   // letters, and an expression's "<package>.name" form.
   char blockFlags[13] = {};
   char expression[2 * 256 + 4] = {};
+  // The innermost open scope of the tool foundation, whose run later
+  // scopes share until it closes.
+  PeerglassToolScope* openScope = nullptr;
 };

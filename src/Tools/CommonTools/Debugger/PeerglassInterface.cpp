@@ -19,6 +19,7 @@
 #include "Tools/CommonTools/Debugger/PeerglassPackageTables.h"
 #include "Tools/CommonTools/Debugger/PeerglassTarget.h"
 #include "Tools/CommonTools/Debugger/PeerglassText.h"
+#include "Tools/CommonTools/Debugger/PeerglassToolScope.h"
 
 namespace {
 
@@ -264,6 +265,8 @@ void PeerglassInterface::DumpCluster(PeerglassUint32 clusterReference, Peerglass
     return;
   }
   target->PrintMethod()("Reference   Address     Class                 Length   Generation  Flags\n");
+  // One run of the tool foundation for the whole listing's class records.
+  PeerglassToolScope scope;
   ClusterDump dump{target, lowest, pattern, classNumber, lockedOnly, purgeableOnly};
   int walked = cluster->EachLocator(true, DumpClusterLocator, &dump);
   target->PrintMethod()("%d objects displayed.\n", dump.shown);
@@ -309,6 +312,7 @@ void PeerglassInterface::DumpHeap(PeerglassAddress address, const char* letters,
   }
   std::unique_ptr<PeerglassHeap> heap(PeerglassHeap::Construct(target, address));
   if (!heap) return;
+  PeerglassToolScope scope;
   std::vector<char> line(kPeerglassFormatBufferSize);
   if (heap->FormatHeap(line.data()) > 0) target->PrintMethod()("%s\n", line.data());
   target->PrintMethod()("%s\n", std::string(79, '-').c_str());
