@@ -23,6 +23,8 @@
 #include "Tools/CommonTools/Debugger/PeerglassLocator.h"
 #include "Tools/CommonTools/Debugger/PeerglassTarget.h"
 #include "Tools/CommonTools/Debugger/PeerglassTestHost.h"
+#include "Tools/CommonTools/Shared/ObjectDescriptor.h"
+#include "Tools/CommonTools/Shared/Segment.h"
 
 namespace {
 
@@ -531,12 +533,7 @@ class PeerglassPackageTest : public PeerglassClusterTest {
   void SetUp() override {
     PeerglassClusterTest::SetUp();
     classBase = target->symbolFiles().system().classes.last + 100;
-    std::vector<uint8_t> name = {'P', 'e', 'e', 'r', 'g', 'l', 'a', 's', 's', 'P', 'a', 'c', 'k', 'a', 'g', 'e', 0, 0, 0, 0};
-    Place(14, "CodePackageCluster", 0x18A00,
-          {{"classBase1", classBase}, {"classCount", 3}, {"operationBase1", 0x9000}, {"operationCount", 2},
-           {"classOperationCount", 0}, {"intrinsicCount", 0}, {"codeBaseAddress1", 0x500000},
-           {"codeBuffer", Handle(15)}, {"codeHandler", Handle(16)}, {"firstCompiledLocator", Handle(20)}},
-          name);
+    PlacePackageCluster(Handle(20));
     Place(15, "ByteList", 0x18C00, {}, std::vector<uint8_t>(0x40));
     std::vector<uint8_t> list(8);
     Put(list, 0, 13u << 24 | 1);
@@ -549,6 +546,16 @@ class PeerglassPackageTest : public PeerglassClusterTest {
     Word(0x7100, Handle(14));
     Word(0x7104, Handle(4));
     Word(0x7108, Handle(17));
+  }
+  // The package's code cluster in slot 14, its objects' locators from the
+  // one given.
+  void PlacePackageCluster(PeerglassUint32 firstCompiledLocator) {
+    std::vector<uint8_t> name = {'P', 'e', 'e', 'r', 'g', 'l', 'a', 's', 's', 'P', 'a', 'c', 'k', 'a', 'g', 'e', 0, 0, 0, 0};
+    Place(14, "CodePackageCluster", 0x18A00,
+          {{"classBase1", classBase}, {"classCount", 3}, {"operationBase1", 0x9000}, {"operationCount", 2},
+           {"classOperationCount", 0}, {"intrinsicCount", 0}, {"codeBaseAddress1", 0x500000},
+           {"codeBuffer", Handle(15)}, {"codeHandler", Handle(16)}, {"firstCompiledLocator", firstCompiledLocator}},
+          name);
   }
   PeerglassUint32 classBase = 0;
 };
@@ -588,6 +595,49 @@ TEST_F(PeerglassPackageTest, APackagesFileTakesItsNumbersAndCodeFromItsCluster) 
   PeerglassTargetRemovePackageXFile(target.get(), Handle(14));
   EXPECT_EQ(PeerglassTargetLoadPackageXFile(target.get(), kPackageFile, Handle(14)), 0);
   EXPECT_TRUE(target->symbolFiles().packages().empty());
+}
+
+// A package's objects are numbered from its first compiled locator F, the
+// n-th at F + 8 x (n - 1); a reference is told the package's when the
+// cluster owning its locator page is the package's cluster, and the
+// system's otherwise. (By name the package's "Main.contents" is the
+// system's, whose file is searched first.) Page 1 is the package's here,
+// its locators from slot 34, the page's third.
+TEST_F(PeerglassPackageTest, APackagesObjectsLieFromItsFirstCompiledLocatorOnPagesItsClusterOwns) {
+  host.addWindow(kPage + 256, std::vector<uint8_t>(256));
+  const PeerglassUint32 entrySize = host.expressions.at("sizeof(PageDirectoryEntry)");
+  Word(0x6300 + entrySize, Handle(14));
+  Layout(0x6300 + entrySize, "PageDirectoryEntry::nextClusterPageIndex", 0xFFFF, 2);
+  const PeerglassUint32 first = Handle(34);
+  PlacePackageCluster(first);
+  ASSERT_EQ(PeerglassTargetLoadPackageXFile(target.get(), kPackageFile, Handle(14)), 0);
+  Segment& segment = *target->symbolFiles().packages().front()->getSegment();
+  int named = 0;
+  ListIterator<ObjectDescriptor*> each(segment.objects);
+  while (!each.atEnd()) {
+    ObjectDescriptor* item = each.next();
+    if (!item || !item->getName() || item->getNumber() == 0) continue;
+    SCOPED_TRACE(item->getName());
+    const PeerglassUint32 reference = first + 8 * (item->getNumber() - 1);
+    char name[PEERGLASS_TEXT_BUFFER_SIZE] = "", className[PEERGLASS_TEXT_BUFFER_SIZE] = "";
+    ASSERT_EQ(PeerglassTargetObjectName(target.get(), reference, name, className), 0);
+    EXPECT_STREQ(name, item->getName());
+    EXPECT_STREQ(className, item->className());
+    // Off the package's locators: below its first one, or not on a locator's
+    // second word.
+    EXPECT_EQ(PeerglassTargetObjectName(target.get(), first - 8, name, nullptr), -1);
+    EXPECT_EQ(PeerglassTargetObjectName(target.get(), reference + 4, name, nullptr), -1);
+    // Once the page is another cluster's, the same reference is read as a
+    // system locator, which this image cannot number (it has no system
+    // locator base): no name.
+    Word(0x6300 + entrySize, Handle(4));
+    char other[PEERGLASS_TEXT_BUFFER_SIZE] = "untouched";
+    EXPECT_EQ(PeerglassTargetObjectName(target.get(), reference, other, nullptr), -1);
+    EXPECT_STREQ(other, "untouched");
+    Word(0x6300 + entrySize, Handle(14));
+    ++named;
+  }
+  EXPECT_GE(named, 1);
 }
 
 std::vector<PeerglassUint32> clustersSeen;
@@ -751,3 +801,4 @@ TEST_F(PeerglassPackageTableTest, DamagedAndEdgeTablesPrintTheirMessages) {
 }
 
 }  // namespace
+
