@@ -32,20 +32,35 @@ class PeerglassTarget;
 class PeerglassClass;
 class PeerglassInstance;
 class PeerglassField;
+class PeerglassCluster;
+class PeerglassLocator;
+class PeerglassDereference;
+class PeerglassHeap;
+class PeerglassInterface;
 #else
 typedef struct PeerglassTarget PeerglassTarget;
 typedef struct PeerglassClass PeerglassClass;
 typedef struct PeerglassInstance PeerglassInstance;
 typedef struct PeerglassField PeerglassField;
+typedef struct PeerglassCluster PeerglassCluster;
+typedef struct PeerglassLocator PeerglassLocator;
+typedef struct PeerglassDereference PeerglassDereference;
+typedef struct PeerglassHeap PeerglassHeap;
+typedef struct PeerglassInterface PeerglassInterface;
 #endif
 
 // Texts the library writes into a buffer of the host's take at most this
 // many bytes, the terminator included; longer ones are cut.
 #define PEERGLASS_TEXT_BUFFER_SIZE 256
+// The same for the longer descriptions: a dereference with its chain, a
+// locator in detail, a heap block's line and a heap's summary.
+#define PEERGLASS_FORMAT_BUFFER_SIZE 4096
 // The flag letters of an instance and their terminator.
 #define PEERGLASS_FLAGS_BUFFER_SIZE 14
 
 typedef int (*PeerglassEachFieldMethod)(PeerglassField* field, void* userData);
+// A locator handed to an each-locator callback is valid during the call.
+typedef int (*PeerglassEachLocatorMethod)(PeerglassLocator* locator, void* userData);
 
 // What the each-class and each-object walks of a package hand the host: a
 // class's name and the name of the class it first inherits from (null for
@@ -159,6 +174,105 @@ PEERGLASS_EXPORT int PeerglassFieldSetIntegerValue(PeerglassField* field, Peergl
 PEERGLASS_EXPORT int PeerglassFieldSetUnisignedIntegerValue(PeerglassField* field, PeerglassUint32 value);
 PEERGLASS_EXPORT int PeerglassFieldSetDoubleValue(PeerglassField* field, double value);
 PEERGLASS_EXPORT int PeerglassFieldSetRawValue(PeerglassField* field, const void* bytes);
+
+// The target's clusters: the system's, the transient one, then each of the
+// package list's. With a callback (valid during the call) until it answers
+// 0; without one each named cluster is printed. -1 when a root or the
+// package list cannot be read or an entry is no cluster.
+typedef int (*PeerglassEachClusterMethod)(PeerglassCluster* cluster, void* userData);
+PEERGLASS_EXPORT int PeerglassTargetEachCluster(PeerglassTarget* target, PeerglassEachClusterMethod callback,
+                                                void* userData);
+// The package cluster with code of exactly that name, and its code base.
+PEERGLASS_EXPORT int PeerglassTargetGetPackageReferences(PeerglassTarget* target, const char* packageName,
+                                                         PeerglassUint32* reference, PeerglassUint32* codeBase);
+// Where the package's globals start, 0 when that cannot be told.
+PEERGLASS_EXPORT PeerglassAddress PeerglassTargetPackageGlobalStart(PeerglassTarget* target,
+                                                                    PeerglassUint32 packageReference);
+
+// The object a reference designates, a copy the host deletes; null when
+// there is none.
+PEERGLASS_EXPORT PeerglassInstance* PeerglassTargetDereference(PeerglassTarget* target, PeerglassUint32 reference);
+// The reference of the object (its locator's handle form), 0 when it
+// cannot be read.
+PEERGLASS_EXPORT PeerglassUint32 PeerglassInstanceAsReference(PeerglassInstance* instance);
+
+// References, locators and dereferences. A reference's locator: null when
+// the reference has none (note the argument order).
+PEERGLASS_EXPORT PeerglassLocator* PeerglassReferenceResolve(PeerglassUint32 reference, PeerglassTarget* target);
+PEERGLASS_EXPORT int PeerglassLocatorKind(PeerglassLocator* locator);
+PEERGLASS_EXPORT const char* PeerglassLocatorGenerationText(PeerglassLocator* locator);
+PEERGLASS_EXPORT PeerglassAddress PeerglassLocatorAddress(PeerglassLocator* locator);
+PEERGLASS_EXPORT PeerglassUint32 PeerglassLocatorAsReference(PeerglassLocator* locator);
+// A new instance for a locator of kind 2 or 3, else null.
+PEERGLASS_EXPORT PeerglassInstance* PeerglassLocatorResolve(PeerglassLocator* locator);
+PEERGLASS_EXPORT PeerglassDereference* PeerglassDereferenceConstruct(PeerglassTarget* target,
+                                                                     PeerglassUint32 reference);
+PEERGLASS_EXPORT void PeerglassDereferenceDelete(PeerglassDereference* dereference);
+// Owned by the dereference.
+PEERGLASS_EXPORT PeerglassInstance* PeerglassDereferenceReferent(PeerglassDereference* dereference);
+// Write at most PEERGLASS_FORMAT_BUFFER_SIZE bytes.
+PEERGLASS_EXPORT int PeerglassDereferenceFormat(PeerglassDereference* dereference, char* buffer, int multiLine,
+                                                int numeric);
+PEERGLASS_EXPORT int PeerglassDereferenceFormatLocator(PeerglassDereference* dereference, char* buffer, int unused1,
+                                                       int unused2);
+// Prints the referent's clique tables, if it is one: 1, or 0 for null.
+PEERGLASS_EXPORT int PeerglassDereferenceOrvikDump(PeerglassDereference* dereference, int unused);
+// Writes at most PEERGLASS_TEXT_BUFFER_SIZE bytes.
+PEERGLASS_EXPORT int PeerglassFieldFormatReferenceAsField(char* buffer, PeerglassTarget* target,
+                                                          PeerglassUint32 reference, int showNames);
+
+// Clusters: the cluster instance of an instance (null for others), kept by
+// the instance; an object's name as its owning cluster gives it, cut to
+// the length (terminator included).
+PEERGLASS_EXPORT PeerglassCluster* PeerglassInstanceAsCluster(PeerglassInstance* instance);
+PEERGLASS_EXPORT int PeerglassInstanceName(PeerglassInstance* instance, char* buffer, int length);
+// The object locators of the cluster's pages; a callback answering 0 ends
+// the current page. -1 when the page list cannot be read.
+PEERGLASS_EXPORT int PeerglassClusterEachLocator(PeerglassCluster* cluster, int generationFilter,
+                                                 PeerglassEachLocatorMethod callback, void* userData);
+
+// Heaps: a walker over the heap that holds the address (the main RAM heap
+// for 0), which the host keeps. Block 0 starts a walk; 0 ends it.
+PEERGLASS_EXPORT PeerglassHeap* PeerglassHeapConstruct(PeerglassTarget* target, PeerglassAddress address);
+PEERGLASS_EXPORT PeerglassAddress PeerglassHeapGetNextBlock(PeerglassHeap* heap, PeerglassAddress block,
+                                                            int enterSubheaps);
+PEERGLASS_EXPORT PeerglassUint32 PeerglassHeapGetBlockLength(PeerglassHeap* heap, PeerglassAddress block);
+PEERGLASS_EXPORT int PeerglassHeapIsSubheap(PeerglassHeap* heap, PeerglassAddress block);
+// 12 letters in a buffer of the library's, valid until the next call.
+PEERGLASS_EXPORT const char* PeerglassHeapFormatBlockFlags(PeerglassHeap* heap, PeerglassAddress block);
+// Write at most PEERGLASS_FORMAT_BUFFER_SIZE bytes.
+PEERGLASS_EXPORT int PeerglassHeapFormatBlockHeader(PeerglassHeap* heap, PeerglassAddress block, char* buffer,
+                                                    int showDataAddress);
+PEERGLASS_EXPORT int PeerglassHeapFormatHeap(PeerglassHeap* heap, char* buffer);
+
+// The command interface over a target: dumps and listings through the
+// print method, complaints through the error method. Dump flags: 0x01
+// multi-line, 0x02 numeric, 0x04 the name, 0x08 the extra data, 0x10 the
+// fields, 0x20 the package tables, 0x40 (locators) the locator in detail.
+PEERGLASS_EXPORT PeerglassInterface* PeerglassInterfaceConstruct(PeerglassTarget* target);
+PEERGLASS_EXPORT void PeerglassInterfaceDelete(PeerglassInterface* interface);
+PEERGLASS_EXPORT void PeerglassInterfaceDumpObject(PeerglassInterface* interface, PeerglassUint32 reference,
+                                                   int flags);
+PEERGLASS_EXPORT void PeerglassInterfaceDumpLocator(PeerglassInterface* interface, PeerglassUint32 reference,
+                                                    int flags);
+PEERGLASS_EXPORT int PeerglassInterfaceListClusters(PeerglassInterface* interface);
+PEERGLASS_EXPORT void PeerglassInterfaceDumpCluster(PeerglassInterface* interface, PeerglassUint32 cluster,
+                                                    PeerglassAddress lowest, const char* pattern,
+                                                    PeerglassUint32 classNumber, int lockedOnly, int purgeableOnly);
+PEERGLASS_EXPORT int PeerglassInterfaceDumpHeap(PeerglassInterface* interface, PeerglassAddress address,
+                                                const char* letters, const char* unused, const char* range,
+                                                const char* pattern, const char* sizeExpression, int showDataAddress,
+                                                int enterSubheaps);
+// "<package>.name", or the name without a package; a buffer of the
+// library's, valid until the next call.
+PEERGLASS_EXPORT const char* PeerglassInterfaceFormatExpression(const char* package, const char* name);
+// Package and name get at most PEERGLASS_TEXT_BUFFER_SIZE bytes each.
+PEERGLASS_EXPORT int PeerglassInterfaceSeparateExpression(PeerglassInterface* interface, const char* text,
+                                                          char* package, char* name);
+PEERGLASS_EXPORT int PeerglassInterfaceEvaluateExpression(PeerglassInterface* interface, const char* text,
+                                                          PeerglassUint32* value);
+PEERGLASS_EXPORT int PeerglassInterfaceSetObjectField(PeerglassInterface* interface, PeerglassUint32 reference,
+                                                      const char* fieldName, const char* text);
 
 #ifdef __cplusplus
 }

@@ -21,12 +21,19 @@ class PeerglassClass {
   const char* name() const;
   // Inherited and own fixed fields in bytes; -1 without a descriptor.
   PeerglassInt32 fixedFieldsLength() const { return fixedLength; }
+  // The operation of a scripted method's class, null for other classes.
+  const char* scriptedMethodName() const { return scriptedName; }
+  DefinedClassDescriptor* scriptedMethodDescriptor() const { return scriptedDescriptor; }
   // Whether the class is, inherits from or mixes in the class of that name.
   bool Implements(const char* className) const;
 
  private:
+  bool RedirectScriptedMethod();
+
   PeerglassTarget* target;
   PeerglassUint32 classNumber;
   DefinedClassDescriptor* classDescriptor = nullptr;
+  DefinedClassDescriptor* scriptedDescriptor = nullptr;
+  const char* scriptedName = nullptr;
   PeerglassInt32 fixedLength = -1;
 };

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 
+#include "Tools/CommonTools/Debugger/PeerglassDereference.h"
 #include "Tools/CommonTools/Debugger/PeerglassInstance.h"
 #include "Tools/CommonTools/Debugger/PeerglassTarget.h"
 #include "Tools/CommonTools/Debugger/PeerglassText.h"
@@ -114,7 +115,6 @@ int PeerglassField::FormatNumberName(char* buffer, int operationKind, const char
 }
 
 int PeerglassField::FormatValue(char* buffer, bool showNames) const {
-  (void)showNames;  // matters to reference fields only
   if (!buffer) return 0;
   PeerglassUint32 kindValue = kind();
   if (kindValue == 0 || kindValue == 21 || kindValue >= 23) {
@@ -129,10 +129,15 @@ int PeerglassField::FormatValue(char* buffer, bool showNames) const {
     return width == 4 ? target->ConvertSigned(bytes + at, 4) : target->ConvertSigned(bytes + at, 2);
   };
   switch (kindValue) {
-    case 1: case 11: case 22: case 15: case 16: case 17: {
+    case 1: {
       PeerglassUint32 value = 0;
       if (ReadUnsigned(&value) != 0) return 0;
-      return Print(buffer, kindValue == 15 || kindValue == 16 || kindValue == 17 ? "0x%lx" : "0x%08lx",
+      return PeerglassDereference::FormatReferenceAsField(buffer, kPeerglassTextBufferSize, target, value, showNames);
+    }
+    case 11: case 22: case 15: case 16: case 17: {
+      PeerglassUint32 value = 0;
+      if (ReadUnsigned(&value) != 0) return 0;
+      return Print(buffer, kindValue == 11 || kindValue == 22 ? "0x%08lx" : "0x%lx",
                    static_cast<unsigned long>(value));
     }
     case 2: {
@@ -204,7 +209,8 @@ int PeerglassField::SetInteger(PeerglassUint32 value) const {
     return target->WriteMemory(at, bytes, 1);
   }
   PeerglassUint32 count = byteCount();
-  if (!IsUnsignedKind(kind()) && !IsSignedKind(kind())) return -1;
+  // A fixed-point number is written as the integer it is stored as.
+  if (!IsUnsignedKind(kind()) && !IsSignedKind(kind()) && kind() != 14) return -1;
   if (count == 0 || count > 4 || count > span()) return -1;
   for (PeerglassUint32 i = 0; i < count; ++i) {
     PeerglassUint32 shift = 8 * (target->littleEndian() ? i : count - 1 - i);

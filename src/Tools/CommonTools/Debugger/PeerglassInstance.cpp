@@ -1,9 +1,14 @@
 #include "Tools/CommonTools/Debugger/PeerglassInstance.h"
 
+#include <cstdio>
 #include <cstring>
 #include <new>
 
+#include "Tools/CommonTools/Debugger/PeerglassCluster.h"
+#include "Tools/CommonTools/Debugger/PeerglassDereference.h"
 #include "Tools/CommonTools/Debugger/PeerglassField.h"
+#include "Tools/CommonTools/Debugger/PeerglassLocator.h"
+#include "Tools/CommonTools/Debugger/PeerglassReference.h"
 #include "Tools/CommonTools/Debugger/PeerglassTarget.h"
 #include "Tools/CommonTools/Debugger/PeerglassToolScope.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
@@ -39,6 +44,8 @@ constexpr ExtraListKind kExtraListKinds[] = {
 PeerglassInstance* PeerglassInstance::CreateInstance(PeerglassTarget* target, PeerglassUint32 classNumber,
                                                      PeerglassAddress address) {
   if (!target) return nullptr;
+  PeerglassClass record(target, classNumber);
+  if (record.Implements("ObjectCluster")) return new (std::nothrow) PeerglassCluster(target, classNumber, address);
   return new (std::nothrow) PeerglassInstance(target, classNumber, address);
 }
 
@@ -51,11 +58,37 @@ PeerglassInstance::~PeerglassInstance() = default;
 
 PeerglassInstance* PeerglassInstance::Clone() const {
   auto* copy = new (std::nothrow) PeerglassInstance(target, record.number(), dataAddress);
-  if (copy) {
-    copy->logicalLength = logicalLength;
-    copy->headerFlags = headerFlags;
-  }
+  if (copy) CopyHeaderTo(*copy);
   return copy;
+}
+
+void PeerglassInstance::CopyHeaderTo(PeerglassInstance& copy) const {
+  copy.logicalLength = logicalLength;
+  copy.headerFlags = headerFlags;
+}
+
+int PeerglassInstance::Name(char* buffer, std::size_t length) {
+  if (!buffer || length == 0) return 0;
+  buffer[0] = 0;
+  PeerglassCluster* cluster = OwningCluster();
+  int named = cluster ? cluster->NameOf(AsReference(), buffer, length) : 0;
+  if (named > 0) return named;
+  std::snprintf(buffer, length, "%s", "This Object has no name");
+  return static_cast<int>(std::strlen(buffer));
+}
+
+// The cluster that owns the page of the locator the object is named by.
+PeerglassCluster* PeerglassInstance::OwningCluster() {
+  if (owningClusterSought) return owningCluster ? owningCluster->AsCluster() : nullptr;
+  owningClusterSought = true;
+  PeerglassUint32 reference = PeerglassDereference::FollowHitchedIndirections(*target, AsReference());
+  PeerglassUint32 cluster = target->ClusterOfLocatorPage(reference);
+  if (cluster == 0) return nullptr;
+  PeerglassDereference dereference(target, cluster);
+  PeerglassInstance* referent = dereference.Referent();
+  if (!referent || !referent->AsCluster()) return nullptr;
+  owningCluster.reset(referent->Clone());
+  return owningCluster ? owningCluster->AsCluster() : nullptr;
 }
 
 void PeerglassInstance::ReadHeader() {
@@ -114,6 +147,15 @@ int PeerglassInstance::ExtraListDetails(PeerglassUint32* count, PeerglassUint32*
     break;
   }
   return 0;
+}
+
+PeerglassUint32 PeerglassInstance::AsReference() const {
+  PeerglassUint32 backReference = 0;
+  if (target->ReadUnsigned(dataAddress - 4, 4, &backReference) != 0) return 0;
+  PeerglassAddress address = LocatorAddressOf(*target, backReference);
+  if (address == 0) return 0;
+  PeerglassLocator locator(target, address);
+  return locator.address() == 0 ? 0 : locator.AsReference();
 }
 
 // The class compiler's layout: the ancestors' fields first; each class's

@@ -5,17 +5,20 @@
 // when values are first needed, and kept: writes do not refresh them.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
 #include "Tools/CommonTools/Debugger/Peerglass.h"
 #include "Tools/CommonTools/Debugger/PeerglassClass.h"
 
+class PeerglassCluster;
 class PeerglassField;
 
 class PeerglassInstance {
  public:
-  // The instance of a class at the target address of its first data byte.
+  // The instance of a class at the target address of its first data byte:
+  // a cluster instance for a class that is an "ObjectCluster".
   static PeerglassInstance* CreateInstance(PeerglassTarget* target, PeerglassUint32 classNumber,
                                            PeerglassAddress address);
 
@@ -24,6 +27,14 @@ class PeerglassInstance {
   virtual ~PeerglassInstance();
   PeerglassInstance(const PeerglassInstance&) = delete;
   PeerglassInstance& operator=(const PeerglassInstance&) = delete;
+  // Null for an ordinary instance; a cluster instance answers itself.
+  virtual PeerglassCluster* AsCluster() { return nullptr; }
+  // The object's name, cut to the buffer's length (terminator included):
+  // what its owning cluster names it, else "This Object has no name".
+  virtual int Name(char* buffer, std::size_t length);
+  // The cluster that owns the page of the object's locator, kept by the
+  // instance; null when it cannot be found.
+  virtual PeerglassCluster* OwningCluster();
 
   PeerglassTarget* getTarget() const { return target; }
   PeerglassClass& classRecord() { return record; }
@@ -47,6 +58,11 @@ class PeerglassInstance {
   int ExtraListDetails(PeerglassUint32* count, PeerglassUint32* kind, PeerglassUint32* elementSize,
                        const char** kindText);
 
+  // The normalized reference of the object: its block's back reference
+  // leads to its locator, whose handle form this is; 0 when the locator
+  // cannot be read.
+  PeerglassUint32 AsReference() const;
+
   // The fields in layout order, with their bytes read: null on failure.
   const std::vector<std::unique_ptr<PeerglassField>>* Fields();
   int MaxFieldNameLength();
@@ -62,6 +78,8 @@ class PeerglassInstance {
 
  protected:
   PeerglassInstance(PeerglassTarget* target, PeerglassUint32 classNumber, PeerglassAddress address);
+  // What a clone keeps of the original: the header's length and flags.
+  void CopyHeaderTo(PeerglassInstance& copy) const;
 
  private:
   void ReadHeader();
@@ -78,4 +96,6 @@ class PeerglassInstance {
   bool fieldsLaidOut = false;
   std::vector<std::unique_ptr<PeerglassField>> fields;
   int longestFieldName = 0;
+  std::unique_ptr<PeerglassInstance> owningCluster;
+  bool owningClusterSought = false;
 };

@@ -1,6 +1,7 @@
 // The Class, Instance and Field families of the library's C interface.
 #include "Tools/CommonTools/Debugger/Peerglass.h"
 #include "Tools/CommonTools/Debugger/PeerglassClass.h"
+#include "Tools/CommonTools/Debugger/PeerglassCluster.h"
 #include "Tools/CommonTools/Debugger/PeerglassField.h"
 #include "Tools/CommonTools/Debugger/PeerglassInstance.h"
 #include "Tools/CommonTools/Debugger/PeerglassText.h"
@@ -76,6 +77,20 @@ int PeerglassInstanceEachField(PeerglassInstance* instance, PeerglassEachFieldMe
 
 int PeerglassInstanceMaxFieldNameLength(PeerglassInstance* instance) {
   return instance ? instance->MaxFieldNameLength() : 0;
+}
+
+PeerglassCluster* PeerglassInstanceAsCluster(PeerglassInstance* instance) {
+  return instance ? instance->AsCluster() : nullptr;
+}
+
+int PeerglassInstanceName(PeerglassInstance* instance, char* buffer, int length) {
+  if (!instance || !buffer || length <= 0) return 0;
+  return instance->Name(buffer, static_cast<std::size_t>(length));
+}
+
+int PeerglassClusterEachLocator(PeerglassCluster* cluster, int generationFilter, PeerglassEachLocatorMethod callback,
+                                void* userData) {
+  return cluster ? cluster->EachLocator(generationFilter != 0, callback, userData) : -1;
 }
 
 const char* PeerglassFieldName(PeerglassField* field) { return field ? field->name() : nullptr; }

@@ -2,7 +2,9 @@
 
 #include <cstring>
 #include <string>
+#include <type_traits>
 
+#include "Tools/CommonTools/Debugger/PeerglassDereference.h"
 #include "Tools/CommonTools/Debugger/PeerglassTarget.h"
 #include "Tools/CommonTools/Debugger/PeerglassText.h"
 #include "Tools/CommonTools/Debugger/PeerglassToolScope.h"
@@ -50,33 +52,71 @@ bool PeerglassObjectNames::SystemLocatorBase(PeerglassUint32* base) {
   return true;
 }
 
-PeerglassUint32 PeerglassObjectNames::ReferenceOfLocator(const PeerglassSymbolFile& entry, PeerglassUint32 number) {
-  PeerglassUint32 base = 0;
-  if (!entry.isSystem || number == 0 || !SystemLocatorBase(&base)) return 0;
-  return base + 8 * number + 4;
+bool PeerglassObjectNames::PackageLocatorBase(const PeerglassSymbolFile& entry, PeerglassUint32* base) {
+  PeerglassDereference dereference(&target, entry.packageReference);
+  PeerglassInstance* cluster = dereference.Referent();
+  return cluster && cluster->ReadFieldUnsigned("firstCompiledLocator", base) == 0 && *base != 0;
 }
 
+PeerglassUint32 PeerglassObjectNames::ReferenceOfLocator(const PeerglassSymbolFile& entry, PeerglassUint32 number) {
+  PeerglassUint32 base = 0;
+  if (number == 0) return 0;
+  if (entry.isSystem) return SystemLocatorBase(&base) ? base + 8 * number + 4 : 0;
+  return PackageLocatorBase(entry, &base) ? base + 8 * (number - 1) : 0;
+}
+
+// The package entry of the cluster that owns the reference's locator page,
+// else the system's.
 PeerglassSymbolFile* PeerglassObjectNames::EntryOfReference(PeerglassUint32 reference, PeerglassUint32* number) {
   PeerglassUint32 locatorWord = 0, base = 0;
-  if (target.ReadUnsigned(reference - 4, 4, &locatorWord) != 0 || !SystemLocatorBase(&base)) return nullptr;
+  if (target.ReadUnsigned(reference - 4, 4, &locatorWord) != 0) return nullptr;
+  PeerglassUint32 cluster = target.ClusterOfLocatorPage(reference);
+  PeerglassSymbolFile* package = cluster ? target.symbolFiles().PackageOfReference(cluster) : nullptr;
+  if (package && package->hasSegment()) {
+    if (!PackageLocatorBase(*package, &base) || reference < base || (reference - base) % 8 != 0) return nullptr;
+    *number = (reference - base) / 8 + 1;
+    return package;
+  }
   PeerglassSymbolFile& system = target.symbolFiles().system();
-  if (!system.hasSegment() || reference < base + 4 || (reference - base - 4) % 8 != 0) return nullptr;
+  if (!SystemLocatorBase(&base) || !system.hasSegment() || reference < base + 4 || (reference - base - 4) % 8 != 0)
+    return nullptr;
   *number = (reference - base - 4) / 8;
   return &system;
 }
 
-PeerglassUint32 PeerglassObjectNames::ReferenceOfIndexical(const char* name, char* package) {
+template <class Item>
+PeerglassUint32 PeerglassObjectNames::ReferenceOfItem(const char* name, char* package, bool objects) {
   if (!name || !*name) return 0;
-  PeerglassSymbolFile& system = target.symbolFiles().system();
-  if (!system.hasSegment()) return 0;
-  const char* packageName = nullptr;
-  IndexicalDescriptor* item = nullptr;
-  PeerglassToolScope scope;
-  scope.run([&] { item = FindInPackages(*system.getSegment(), &PackageDescriptor::indexicalDictionary, name, &packageName); });
-  if (!item) return 0;
-  PeerglassUint32 reference = ReferenceOfLocator(system, item->getNumber());
-  if (reference) PeerglassCopyText(package, packageName);
-  return reference;
+  PeerglassUint32 reference = 0;
+  auto search = [&](PeerglassSymbolFile& entry) {
+    if (!entry.hasSegment()) return false;
+    // Objects of the system's file without a point are the "Main." ones.
+    std::string searched = name;
+    if (objects && entry.isSystem && !std::strchr(name, '.')) searched = kMainPrefix + searched;
+    const char* packageName = nullptr;
+    Item* item = nullptr;
+    PeerglassToolScope scope;
+    scope.run([&] {
+      if constexpr (std::is_same_v<Item, IndexicalDescriptor>)
+        item = FindInPackages(*entry.getSegment(), &PackageDescriptor::indexicalDictionary, searched.c_str(),
+                              &packageName);
+      else
+        item = FindInPackages(*entry.getSegment(), &PackageDescriptor::objectDictionary, searched.c_str(),
+                              &packageName);
+    });
+    if (!item) return false;
+    reference = ReferenceOfLocator(entry, item->getNumber());
+    if (reference) PeerglassCopyText(package, packageName);
+    return true;
+  };
+  if (search(target.symbolFiles().system())) return reference;
+  for (const auto& entry : target.symbolFiles().packages())
+    if (search(*entry)) return reference;
+  return 0;
+}
+
+PeerglassUint32 PeerglassObjectNames::ReferenceOfIndexical(const char* name, char* package) {
+  return ReferenceOfItem<IndexicalDescriptor>(name, package, false);
 }
 
 int PeerglassObjectNames::IndexicalName(PeerglassUint32 reference, char* name, char* package) {
@@ -102,20 +142,7 @@ int PeerglassObjectNames::IndexicalName(PeerglassUint32 reference, char* name, c
 }
 
 PeerglassUint32 PeerglassObjectNames::ReferenceOfObject(const char* name, char* package) {
-  if (!name || !*name) return 0;
-  PeerglassSymbolFile& system = target.symbolFiles().system();
-  if (!system.hasSegment()) return 0;
-  std::string searched = std::strchr(name, '.') ? std::string(name) : kMainPrefix + std::string(name);
-  const char* packageName = nullptr;
-  ObjectDescriptor* item = nullptr;
-  PeerglassToolScope scope;
-  scope.run([&] {
-    item = FindInPackages(*system.getSegment(), &PackageDescriptor::objectDictionary, searched.c_str(), &packageName);
-  });
-  if (!item) return 0;
-  PeerglassUint32 reference = ReferenceOfLocator(system, item->getNumber());
-  if (reference) PeerglassCopyText(package, packageName);
-  return reference;
+  return ReferenceOfItem<ObjectDescriptor>(name, package, true);
 }
 
 int PeerglassObjectNames::ObjectName(PeerglassUint32 reference, char* name, char* className) {

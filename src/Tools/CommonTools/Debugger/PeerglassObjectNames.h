@@ -6,9 +6,10 @@
 // global "systemRAMLocators" moved by the distance from the system's ROM
 // locators to the volume's ("&_systemROMLocators", "&_volumeROMLocators");
 // the three are asked once and kept until a new system symbol file. A
-// package's locators begin at its cluster's first compiled locator, which
-// needs the package's cluster: package entries without one name no
-// reference, and every reference belongs to the system's entry.
+// package's locator n is F + 8 × (n - 1), F its cluster's first compiled
+// locator; a reference belongs to the package whose cluster owns its
+// locator's page, and otherwise to the system's file. Entries are searched
+// system first, then the packages in load order.
 #pragma once
 
 #include "Tools/CommonTools/Debugger/Peerglass.h"
@@ -34,6 +35,9 @@ class PeerglassObjectNames {
   // when the reference has no readable locator or no number in the entry.
   PeerglassSymbolFile* EntryOfReference(PeerglassUint32 reference, PeerglassUint32* number);
   bool SystemLocatorBase(PeerglassUint32* base);
+  bool PackageLocatorBase(const PeerglassSymbolFile& entry, PeerglassUint32* base);
+  template <class Item>
+  PeerglassUint32 ReferenceOfItem(const char* name, char* package, bool objects);
 
   PeerglassTarget& target;
   bool baseKnown = false;

@@ -1,9 +1,11 @@
 #include "Tools/CommonTools/Debugger/PeerglassTarget.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 
 #include "Tools/CommonTools/Debugger/PeerglassContext.h"
+#include "Tools/CommonTools/Debugger/PeerglassDereference.h"
 #include "Tools/CommonTools/Debugger/PeerglassDeviceTarget.h"
 #include "Tools/CommonTools/Debugger/PeerglassPlainTarget.h"
 #include "Tools/CommonTools/Debugger/PeerglassSimulatorTarget.h"
@@ -167,6 +169,91 @@ int PeerglassTarget::ReadSignedLayoutField(PeerglassAddress base, const char* la
   return ReadSigned(base + static_cast<PeerglassUint32>(offset), length, out);
 }
 
+// ---- the roots of the target's memory
+
+int PeerglassTarget::PageIndirectionTable(PeerglassAddress* out) {
+  if (pageIndirectionTable == 0) {
+    PeerglassUint32 roster = 0, table = 0;
+    if (ReadGlobal("mainROMVolumeRoster", 4, &roster) != 0 ||
+        ReadLayoutField(roster, "ROMVolumeRoster::pageIndirectionArray", 4, &table) != 0 || table == 0)
+      return -1;
+    pageIndirectionTable = table;
+  }
+  *out = pageIndirectionTable;
+  return 0;
+}
+
+// Roster chains are walked at most this far: a damaged chain that loops
+// ends the walk as if no roster held the address.
+static constexpr int kMaxRosters = 256;
+
+PeerglassAddress PeerglassTarget::ROMVolumeBaseOf(PeerglassAddress address) {
+  PeerglassUint32 roster = 0;
+  if (ReadGlobal("romVolumeRostersHead", 4, &roster) != 0) return 0;
+  for (int i = 0; i < kMaxRosters && roster != 0; ++i) {
+    PeerglassUint32 begin = 0, end = 0, base = 0;
+    if (ReadLayoutField(roster, "ROMVolumeRoster::heapBegin", 4, &begin) != 0 ||
+        ReadLayoutField(roster, "ROMVolumeRoster::heapEnd", 4, &end) != 0)
+      return 0;
+    if (begin <= address && address <= end)
+      return ReadLayoutField(roster, "ROMVolumeRoster::volumeBase", 4, &base) == 0 ? base : 0;
+    if (ReadLayoutField(roster, "ROMVolumeRoster::nextROMRoster", 4, &roster) != 0) return 0;
+  }
+  return 0;
+}
+
+void PeerglassTarget::ROMHeapBoundsOf(PeerglassAddress address, PeerglassAddress* beginOut, PeerglassAddress* endOut) {
+  *beginOut = *endOut = 0;
+  PeerglassUint32 roster = 0;
+  if (ReadGlobal("romVolumeRostersHead", 4, &roster) != 0) return;
+  for (int i = 0; i < kMaxRosters && roster != 0; ++i) {
+    PeerglassUint32 begin = 0, end = 0;
+    if (ReadLayoutField(roster, "ROMVolumeRoster::heapBegin", 4, &begin) != 0 ||
+        ReadLayoutField(roster, "ROMVolumeRoster::heapEnd", 4, &end) != 0)
+      return;
+    if (begin <= address && address <= end) {
+      *beginOut = begin;
+      *endOut = end;
+      return;
+    }
+    if (ReadLayoutField(roster, "ROMVolumeRoster::nextROMRoster", 4, &roster) != 0) return;
+  }
+}
+
+PeerglassAddress PeerglassTarget::RAMHeapOf(PeerglassAddress address, PeerglassAddress* rosterOut) {
+  PeerglassUint32 roster = 0, heap = 0;
+  if (ReadGlobal("mainRAMVolumeRoster", 4, &roster) != 0) return 0;
+  for (int i = 0; i < kMaxRosters && roster != 0; ++i) {
+    PeerglassUint32 begin = 0, end = 0;
+    if (address != 0) {
+      if (ReadLayoutField(roster, "VolumeRoster::heapBegin", 4, &begin) != 0 ||
+          ReadLayoutField(roster, "VolumeRoster::heapEnd", 4, &end) != 0)
+        return 0;
+    }
+    if (address == 0 || (begin <= address && address <= end)) {
+      if (ReadLayoutField(roster, "VolumeRoster::heap", 4, &heap) != 0) return 0;
+      if (rosterOut) *rosterOut = roster;
+      return heap;
+    }
+    if (ReadLayoutField(roster, "VolumeRoster::nextRoster", 4, &roster) != 0) return 0;
+  }
+  return 0;
+}
+
+PeerglassUint32 PeerglassTarget::ClusterOfLocatorPage(PeerglassUint32 reference) {
+  PeerglassAddress heap = reference ? RAMHeapOf(reference) : 0;
+  PeerglassUint32 directory = 0, pageArray = 0, entries = 0, entryArray = 0, entrySize = 0, cluster = 0;
+  if (heap == 0 || ReadLayoutField(heap, "Heap::pageDirectory", 4, &directory) != 0 ||
+      ReadLayoutField(directory, "LocatorPageDirectory::locatorPageArray", 4, &pageArray) != 0 ||
+      reference - 4 < pageArray ||
+      ReadLayoutField(directory, "LocatorPageDirectory::pageDirectoryArray", 4, &entries) != 0 ||
+      ReadUnsigned(entries, 4, &entryArray) != 0 || TypeSize("PageDirectoryEntry", &entrySize) != 0)
+    return 0;
+  PeerglassUint32 page = (reference - 4 - pageArray) / 256;
+  if (ReadUnsigned(entryArray + page * entrySize, 4, &cluster) != 0) return 0;
+  return cluster;
+}
+
 // ---- output and interruption
 
 PeerglassPrintMethod PeerglassTarget::PrintMethod() const { return host.printMethod ? host.printMethod : NoOutput; }
@@ -208,17 +295,56 @@ int PeerglassTarget::LoadSystemXFile(const char* path) {
 void PeerglassTarget::NewSystemSymbolFile() {
   symbols.NewSystemSymbolFile();
   names.Forget();
+  pageIndirectionTable = 0;
   currentLabels = nullptr;
   currentCodeLow = currentCodeHigh = 0;
 }
 
-// Without a cluster the file is kept with no class range, and the call
-// fails: its classes cannot be numbered.
+// The package's numbers come from its cluster in the target; without a
+// cluster the file is kept with no class range, and the call fails: its
+// classes cannot be numbered.
 int PeerglassTarget::LoadPackageXFile(const char* path, PeerglassUint32 packageReference) {
-  if (packageReference != 0) return -1;
-  PeerglassSymbolFile* entry = symbols.LoadPackageFile(path, PeerglassNumberRange{}, packageReference);
+  std::unique_ptr<PeerglassInstance> cluster;
+  PeerglassNumberRange classes;
+  if (packageReference != 0) {
+    PeerglassDereference dereference(this, packageReference);
+    if (!dereference.Referent()) return -1;
+    cluster.reset(dereference.Referent()->Clone());
+    if (!cluster || !cluster->classRecord().Implements("CodePackageCluster")) return 0;
+    PeerglassUint32 base = 0, count = 0;
+    if (cluster->ReadFieldUnsigned("classBase1", &base) != 0 || cluster->ReadFieldUnsigned("classCount", &count) != 0)
+      return -1;
+    if (count == 0) return 0;
+    classes = PeerglassNumberRange{base, base + count - 1};
+  }
+  PeerglassSymbolFile* entry = symbols.LoadPackageFile(path, classes, packageReference);
   if (!entry) return -1;
   if (currentLabels == &entry->labels) currentLabels = nullptr;
+  entry->labels = PeerglassLabelCache();
+  if (cluster) {
+    const struct {
+      PeerglassSymbolFile::OperationKind kind;
+      const char* count;
+      const char* base;
+    } ranges[] = {{PeerglassSymbolFile::kOperation, "operationCount", "operationBase1"},
+                  {PeerglassSymbolFile::kClassOperation, "classOperationCount", "classOperationBase1"},
+                  {PeerglassSymbolFile::kIntrinsic, "intrinsicCount", "intrinsicBase1"}};
+    for (const auto& range : ranges) {
+      PeerglassUint32 base = 0, count = 0;
+      if (cluster->ReadFieldUnsigned(range.count, &count) != 0 || cluster->ReadFieldUnsigned(range.base, &base) != 0)
+        return -1;
+      entry->range(range.kind) = count ? PeerglassNumberRange{base, base + count - 1} : PeerglassNumberRange{};
+    }
+    PeerglassUint32 low = 0, buffer = 0;
+    if (cluster->ReadFieldUnsigned("codeBaseAddress1", &low) != 0 ||
+        cluster->ReadFieldUnsigned("codeBuffer", &buffer) != 0)
+      return -1;
+    PeerglassDereference code(this, buffer);
+    PeerglassInt32 length = code.Referent() ? code.Referent()->ExtraDataLength() : -1;
+    if (length < 0) return -1;
+    entry->labels.codeLow = low;
+    entry->labels.codeHigh = low + static_cast<PeerglassUint32>(length);
+  }
   return symbols.ClassOfNumber(entry->classes.first) ? 0 : -1;
 }
 

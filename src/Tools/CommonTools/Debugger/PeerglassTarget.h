@@ -66,6 +66,26 @@ class PeerglassTarget {
   int ReadSignedLayoutField(PeerglassAddress base, const char* layoutName, PeerglassUint32 length,
                             PeerglassInt32* out);
 
+  // The main ROM roster's page indirection table, through which domestic
+  // references find their locators: read once and kept until a new
+  // system symbol file; a failed read is tried again at the next use.
+  int PageIndirectionTable(PeerglassAddress* out);
+  // The volume base of the first ROM roster whose heap holds the address,
+  // 0 when none does.
+  PeerglassAddress ROMVolumeBaseOf(PeerglassAddress address);
+  // The heap bounds of the first ROM roster whose heap holds the address;
+  // both 0 when none does.
+  void ROMHeapBoundsOf(PeerglassAddress address, PeerglassAddress* begin, PeerglassAddress* end);
+  // The RAM heap of the first RAM roster whose heap range holds the
+  // address (the main one's for address 0), 0 when none does; the roster
+  // itself goes to roster when asked.
+  PeerglassAddress RAMHeapOf(PeerglassAddress address, PeerglassAddress* roster = nullptr);
+
+  // The reference of the cluster that owns the locator page holding the
+  // reference's locator (the first word of the page's directory entry in
+  // the RAM heap that holds it); 0 when it cannot be read.
+  PeerglassUint32 ClusterOfLocatorPage(PeerglassUint32 reference);
+
   // The current print and error callbacks, or a no-op answering 0.
   PeerglassPrintMethod PrintMethod() const;
   PeerglassPrintMethod ErrorMethod() const;
@@ -113,6 +133,7 @@ class PeerglassTarget {
   PeerglassLabelCache* currentLabels = nullptr;
   PeerglassAddress currentCodeLow = 0;
   PeerglassAddress currentCodeHigh = 0;
+  PeerglassAddress pageIndirectionTable = 0;
   // The offset cache's names: the dictionary points at them.
   std::deque<std::string> offsetNames;
   NameDictionary<PeerglassInt32>* offsetCache = nullptr;  // made on first use

@@ -4,6 +4,10 @@
 // call into the foundation. A fatal error of the foundation ends a tool's
 // process; here it ends the call instead, as a failure, so that a damaged
 // symbol file never takes the host down with it.
+//
+// A run is costly to make: a scope made while another is open (a listing
+// that opens one around its whole walk) works within the open one's run,
+// and answers for its own work only.
 #pragma once
 
 #include <memory>
@@ -21,18 +25,27 @@ class PeerglassToolScope {
   // reported an error or stopped with a fatal one.
   template <class Work>
   bool run(Work work) {
+    bool before = takeErrorFlag();
+    bool ended = false;
     try {
       work();
     } catch (const FatalEnding&) {
-      return false;
+      ended = true;
     }
-    return !errorReported();
+    bool reported = errorReported();
+    restoreErrorFlag(before || reported);
+    return !ended && !reported;
   }
 
  private:
   struct FatalEnding {};
   [[noreturn]] static void endByThrowing(int status);
   bool errorReported() const;
+  // The run's error flag before the work, cleared for it; and set back.
+  bool takeErrorFlag();
+  void restoreErrorFlag(bool value);
 
-  std::unique_ptr<ToolRun> toolRun;
+  std::unique_ptr<ToolRun> ownRun;  // null within an enclosing scope
+  ToolRun* toolRun = nullptr;
+  PeerglassToolScope* enclosing = nullptr;
 };

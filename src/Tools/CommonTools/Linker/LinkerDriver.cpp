@@ -90,10 +90,19 @@ void writeLibrary(LinkerSegment& segment) {
   closeOutputFile(linkSettings().objectOutputFile, stream);
 }
 
-// The system image into the object output; the debugger file with the
-// segment written once more as a compiled file. It is written as the
-// library is: with its source-file references kept the written file does
-// not read back.
+// The debugger file, in system and package mode alike: the segment written
+// once more as a compiled file. It is written as the library is: with its
+// source-file references kept the written file does not read back.
+void writeDebuggerFile(LinkerSegment& segment) {
+  if (!linkSettings().debuggerFileGiven) return;
+  std::FILE* debuggerStream = nullptr;
+  if (!openOutputFile(linkSettings().debuggerFile, "wb", &debuggerStream)) return;
+  segment.keepSourceFiles = false;
+  segment.EmitMulticode(debuggerStream, FilePath(linkSettings().debuggerFile));
+  closeOutputFile(linkSettings().debuggerFile, debuggerStream);
+}
+
+// The system image into the object output, then the debugger file.
 void writeSystemOutputs(LinkerSegment& segment) {
   if (!checkSystemImageInputs(segment)) return;
   std::FILE* objectStream = nullptr;
@@ -101,12 +110,7 @@ void writeSystemOutputs(LinkerSegment& segment) {
     emitNativeObjectFile(segment, objectStream);
     closeOutputFile(linkSettings().objectOutputFile, objectStream);
   }
-  if (!linkSettings().debuggerFileGiven) return;
-  std::FILE* debuggerStream = nullptr;
-  if (!openOutputFile(linkSettings().debuggerFile, "wb", &debuggerStream)) return;
-  segment.keepSourceFiles = false;
-  segment.EmitMulticode(debuggerStream, FilePath(linkSettings().debuggerFile));
-  closeOutputFile(linkSettings().debuggerFile, debuggerStream);
+  writeDebuggerFile(segment);
 }
 
 // The package file with the package (and its debug package, unless that
@@ -178,6 +182,8 @@ void runLink() {
           writeSystemOutputs(*segment);
         else
           writePackageOutputs(*segment);
+        // After a package's outputs, unless they reported an error.
+        if (!linkSettings().buildingSystem && !toolRun().errorReported) writeDebuggerFile(*segment);
       }
     }
   }

@@ -2,11 +2,12 @@
 // trips, and damaged files), and the linked system booted and saved as one,
 // served by the tests' host as a big-endian target (kind 1) under the
 // system's own symbol file.
-#include "Tools/CommonTools/Debugger/HeapImage/PeerglassHeapImage.h"
+#include "Tools/CommonTools/Debugger/Shell/PeerglassHeapImage.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -131,14 +132,9 @@ class PeerglassBootedSystemTest : public ::testing::Test {
     std::string error;
     ASSERT_TRUE(ReadHeapImageFile(PEERGLASS_HEAP_IMAGE, image, error)) << error;
     ASSERT_TRUE(image.bigEndian);
-    for (auto& [start, bytes] : image.windows) host.addWindow(start, bytes);
-    for (auto& [name, value] : image.symbols) host.symbols[name] = value;
-    for (auto& [name, value] : image.expressions) host.expressions[name] = value;
+    host.Serve(image);
     // The layout table the build writes from the system's record views.
-    std::ifstream table(PEERGLASS_LAYOUT_TABLE);
-    std::string expression;
-    PeerglassUint32 value = 0;
-    while (table >> expression >> value) host.expressions[expression] = value;
+    ASSERT_TRUE(host.ServeLayoutTable(PEERGLASS_LAYOUT_TABLE));
     ASSERT_GT(host.expressions.size(), 20u);
     target.reset(PeerglassTarget::construct(1, host.callbacks()));
     ASSERT_EQ(PeerglassTargetLoadSystemXFile(target.get(), TAVEL_SYSTEM_DEBUG_FILE), 0);
@@ -245,6 +241,61 @@ TEST_F(PeerglassBootedSystemTest, TheLayoutTableLeadsFromTheMainRosterToItsHeaps
   EXPECT_EQ(size, 8u);
   EXPECT_EQ(std::count(host.evaluated.begin(), host.evaluated.end(), "&RAMHeap::firstBlock"), 1);
   EXPECT_EQ(std::count(host.evaluated.begin(), host.evaluated.end(), "sizeof(Locator)"), 2);
+}
+
+// The fields of an object as the library formats them, by name.
+std::map<std::string, std::string> FormattedFields(PeerglassInstance* instance) {
+  std::map<std::string, std::string> fields;
+  auto each = [](PeerglassField* field, void* user) {
+    char text[PEERGLASS_TEXT_BUFFER_SIZE] = "";
+    PeerglassFieldFormatValue(field, text, 0, 0);
+    (*static_cast<std::map<std::string, std::string>*>(user))[PeerglassFieldName(field)] = text;
+    return 1;
+  };
+  EXPECT_EQ(PeerglassInstanceEachField(instance, each, &fields), 0);
+  return fields;
+}
+
+// The boot left the scheduler and the ready user actor; the actor's stack
+// is saved whole: the library reads its first and last words, and the segment's
+// header below the guard page gives the stack's host size, which holds the
+// actor's stack size. The guard page and the page after the stack were
+// never saved, and reads there fail.
+TEST_F(PeerglassBootedSystemTest, TheUserActorsStackIsSavedAndReadThroughItsFields) {
+  PeerglassUint32 userActor = 0, scheduler = 0;
+  ASSERT_EQ(target->ReadGlobal("iUserActor", 4, &userActor), 0);
+  ASSERT_EQ(target->ReadGlobal("iScheduler", 4, &scheduler), 0);
+  std::unique_ptr<PeerglassInstance, void (*)(PeerglassInstance*)> actor(
+      PeerglassTargetDereference(target.get(), userActor), PeerglassInstanceDelete);
+  ASSERT_NE(actor, nullptr);
+  EXPECT_STREQ(PeerglassClassName(PeerglassInstanceClass(actor.get())), "UserActor");
+  std::unique_ptr<PeerglassInstance, void (*)(PeerglassInstance*)> schedulerObject(
+      PeerglassTargetDereference(target.get(), scheduler), PeerglassInstanceDelete);
+  ASSERT_NE(schedulerObject, nullptr);
+  EXPECT_STREQ(PeerglassClassName(PeerglassInstanceClass(schedulerObject.get())), "Scheduler");
+
+  std::map<std::string, std::string> fields = FormattedFields(actor.get());
+  ASSERT_EQ(fields.count("stackSegment"), 1u);
+  ASSERT_EQ(fields.count("stackSegmentSize"), 1u);
+  const PeerglassAddress stack = std::strtoul(fields["stackSegment"].c_str(), nullptr, 0);
+  const PeerglassUint32 size = std::strtoul(fields["stackSegmentSize"].c_str(), nullptr, 0);
+  ASSERT_GT(size, 0u);
+  // The header ends the page below the guard: {next, host bytes of guard and stack}.
+  constexpr PeerglassUint32 kPage = 4096;
+  const PeerglassUint32 hostBytes = Word(stack - kPage - 4) - kPage;
+  EXPECT_GE(hostBytes, size);
+  EXPECT_EQ(hostBytes % kPage, 0u);
+  // The stack is a window of its own, the header another of 8 bytes.
+  ASSERT_EQ(image.windows.count(stack), 1u) << fields["stackSegment"];
+  EXPECT_EQ(image.windows[stack].size(), hostBytes);
+  ASSERT_EQ(image.windows.count(stack - kPage - 8), 1u);
+  EXPECT_EQ(image.windows[stack - kPage - 8].size(), 8u);
+  PeerglassUint32 word = 0;
+  EXPECT_EQ(target->ReadUnsigned(stack, 4, &word), 0);
+  EXPECT_EQ(target->ReadUnsigned(stack + hostBytes - 4, 4, &word), 0);
+  EXPECT_EQ(target->ReadUnsigned(stack - 4, 4, &word), -1) << "the guard page";
+  EXPECT_EQ(target->ReadUnsigned(stack - kPage - 12, 4, &word), -1) << "the header page below its header";
+  EXPECT_EQ(target->ReadUnsigned(stack + hostBytes, 4, &word), -1) << "past the stack";
 }
 
 }  // namespace

@@ -212,7 +212,8 @@ TEST_F(PeerglassSymbolFilesTest, APackageFilesClassesAndObjectsAreWalked) {
   EXPECT_EQ(PeerglassTargetLoadPackageXFile(t(), kPackageFile, 0), -1);
   EXPECT_EQ(PeerglassTargetEachClassInPackage(t(), 0, nullptr, nullptr), -1);
   EXPECT_EQ(PeerglassTargetEachClassInPackage(t(), 0, eachClass, &seen), 0);
-  EXPECT_EQ(seen, (Seen{"PeerglassPackageThing < Object", "PeerglassPackageOther < PeerglassPackageThing"}));
+  EXPECT_EQ(seen, (Seen{"PeerglassPackageThing < Object", "PeerglassPackageOther < PeerglassPackageThing",
+                        "PeerglassPackageCode < Object"}));
   seen.clear();
   EXPECT_EQ(PeerglassTargetEachObjectInPackage(t(), 0, eachObject, &seen), 0);
   EXPECT_TRUE(seen.empty());

@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <stdexcept>
 
 PeerglassTestHost* PeerglassTestHost::current = nullptr;
@@ -11,6 +12,21 @@ PeerglassTestHost::PeerglassTestHost() { current = this; }
 
 PeerglassTestHost::~PeerglassTestHost() {
   if (current == this) current = nullptr;
+}
+
+void PeerglassTestHost::Serve(const PeerglassHeapImage& image) {
+  for (const auto& [start, bytes] : image.windows) addWindow(start, bytes);
+  for (const auto& [name, value] : image.symbols) symbols[name] = value;
+  for (const auto& [name, value] : image.expressions) expressions[name] = value;
+}
+
+bool PeerglassTestHost::ServeLayoutTable(const std::string& path) {
+  std::ifstream table(path);
+  if (!table) return false;
+  std::string expression;
+  PeerglassUint32 value = 0;
+  while (table >> expression >> value) expressions[expression] = value;
+  return true;
 }
 
 PeerglassCallbacks PeerglassTestHost::callbacks() const {

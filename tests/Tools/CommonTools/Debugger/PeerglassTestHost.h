@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "Tools/CommonTools/Debugger/PeerglassCallbacks.h"
+#include "Tools/CommonTools/Debugger/Shell/PeerglassHeapImage.h"
 
 class PeerglassTestHost {
  public:
@@ -22,6 +23,12 @@ class PeerglassTestHost {
   void addWindow(PeerglassAddress start, std::vector<uint8_t> bytes) { windows[start] = std::move(bytes); }
   // The window byte at a target address (the address must be in a window).
   uint8_t byteAt(PeerglassAddress address) const;
+
+  // Serves a heap image: its windows, symbols and expressions.
+  void Serve(const PeerglassHeapImage& image);
+  // Adds the expressions of a layout table ("expression value" a line):
+  // false when it cannot be read.
+  bool ServeLayoutTable(const std::string& path);
 
   // All ten callbacks of this host.
   PeerglassCallbacks callbacks() const;

@@ -1,7 +1,11 @@
 // Writes the debugger tests' heap image: the system the build links
-// (System.o) booted headless through the boot tests' world, its committed
-// memory saved window by window with the globals a debugger reads by name
-// and the image symbols it asks for.
+// (System.o) booted headless through the high boot tests' world, up to the
+// scheduler and the ready user actor, its committed memory saved window by
+// window with the globals a debugger reads by name and the image symbols it
+// asks for. Of the actor-stack arena only what the used segments hold is
+// saved: each segment's header and its stack bytes, never its guard page.
+// The stack bytes are the host's (its words in the host's order), as the
+// simulator keeps them; every other window is the system's, big-endian.
 //
 //     WritePeerglassHeapImage <System.o> <heap image>
 //
@@ -14,11 +18,14 @@
 #include <string>
 #include <vector>
 
+#include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Host/SystemImageBinding.h"
-#include "Tools/CommonTools/Debugger/HeapImage/PeerglassHeapImage.h"
-#include "Underpinnings/ObjectFramework/BootWorld.h"
+#include "Tools/CommonTools/Debugger/Shell/PeerglassHeapImage.h"
+#include "Runtime/System/System.h"  // what the high boot world gives back at its end
+#include "Boot/DeviceIndependent/HighBootWorld.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/World.h"
@@ -46,6 +53,8 @@ void SaveGlobals(PeerglassHeapImage& image) {
       {"romVolumeRostersHead", mainROMVolumeRoster.Value()},
       {"gAllPackagesList", gAllPackagesList.Value()},
       {"systemRAMLocators", systemRAMLocators.Value()},
+      {"iScheduler", iScheduler.Value()},
+      {"iUserActor", iUserActor.Value()},
   };
   std::vector<uint8_t> words;
   for (const auto& [name, value] : globals) {
@@ -53,6 +62,16 @@ void SaveGlobals(PeerglassHeapImage& image) {
     for (int shift = 24; shift >= 0; shift -= 8) words.push_back(static_cast<uint8_t>(value >> shift));
   }
   image.windows[kGlobalsWindow] = words;
+}
+
+// Each used stack segment: its header (the last bytes of the page below
+// its guard) and its stack, which starts a page above the header's end.
+void SaveActorStacks(PeerglassHeapImage& image) {
+  for (const StackArenaBlock& used : StackArenaUsedSegments()) {
+    image.windows[used.header.Value()] = Window(used.header, kStackSegmentHeaderSize);
+    const Address stack = StackOfSegment(used);
+    image.windows[stack.Value()] = Window(stack, used.size - kActorStackPage);
+  }
 }
 
 }  // namespace
@@ -69,7 +88,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "WritePeerglassHeapImage: %s\n", bound.error.c_str());
     return 1;
   }
-  BootWorld world(BootImage::kLinked);
+  HighBootWorld world(BootImage::kLinked);
   world.harness.PowerOn();
 
   PeerglassHeapImage image;
@@ -78,6 +97,7 @@ int main(int argc, char** argv) {
   image.windows[BootWorld::MainRAM().Value()] = Window(BootWorld::MainRAM(), BootWorld::MainRAMSize());
   image.windows[Board::kROMImage.base.Value()] =
       Window(Board::kROMImage.base, static_cast<uint32_t>(bound.segment.size()));
+  SaveActorStacks(image);
   SaveGlobals(image);
   for (const char* symbol : {"_systemROMLocators", "_volumeROMLocators"}) {
     auto found = bound.symbols.find(symbol);

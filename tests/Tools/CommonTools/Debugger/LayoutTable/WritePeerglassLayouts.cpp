@@ -53,11 +53,21 @@ Entries Layouts() {
       // Blocks and subheaps.
       {"&BlockHeader::flagsAndLength", BlockHeader::flagsAndLengthOffset},
       {"&Subheap::availableSpace", Subheap::availableSpaceOffset},
+      // The allocatable headers have no record views: their last 8 bytes
+      // are the flags word and the handle, right before the data.
+      {"&SmallMovableHeader::handle", kSmallHeaderSize - 4},
+      {"&LargeMovableHeader::flags", kLargeHeaderSize - 8},
+      {"&LargeMovableHeader::handle", kLargeHeaderSize - 4},
+      {"&LargeNonrelocatableHeader::flags", kLargeHeaderSize - 8},
+      // A hash table slot begins with its key word.
+      {"&HashTableEntry::entryBitsAndKey", 0},
       // Sizes.
       {"sizeof(Locator)", Locator::size},
       {"sizeof(PageDirectoryEntry)", PageDirectoryEntry::size},
       {"sizeof(HashTableEntry)", HashTableEntry::size},
       {"sizeof(Subheap)", Subheap::recordSize},
+      {"sizeof(SmallMovableHeader)", kSmallHeaderSize},
+      {"sizeof(LargeMovableHeader)", kLargeHeaderSize},
   };
 }
 

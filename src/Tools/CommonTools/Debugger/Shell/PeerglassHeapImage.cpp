@@ -1,4 +1,4 @@
-#include "Tools/CommonTools/Debugger/HeapImage/PeerglassHeapImage.h"
+#include "Tools/CommonTools/Debugger/Shell/PeerglassHeapImage.h"
 
 #include <cstring>
 #include <fstream>
