@@ -5,6 +5,7 @@
 // notices). COM1 is a pseudo-terminal, so opening a connection waits.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -440,6 +441,40 @@ TEST_F(WindowShellTest, TheQuitMessageEndsTheLoopAndTheReceiveLoop) {
   shell.Run();
   EXPECT_EQ(state->receiveLoopFlag, kLoopStopped);
   EXPECT_EQ(state->connectionState, kClosed);
+}
+
+// The receive thread shows icons while the loop's thread flips both icons
+// through the menu: neither waits for the other, and the window ends with
+// the last icon shown.
+TEST_F(WindowShellTest, IconsFromTheReceiveThreadWhileTheMenuFlipsBothIcons) {
+  Start();
+  constexpr int kShown = 10000;
+  std::atomic<bool> done{false};
+  std::thread receiver([&] {
+    for (int i = 0; i < kShown; ++i) ShowStateIcon(*state, i % 2 == 0 ? kReceivingA : kReceivingB);
+    done = true;
+  });
+  const int commands[] = {kWindowIconEntry, kWindowIconEntry, kTaskbarIconEntry, kTaskbarIconEntry};
+  size_t flips = 0;
+  const auto flip = [&] {
+    dialogs.choice = commands[flips++ % 4];
+    Post(MessageKind::kRightButtonDown, 4, 4, Host::kRightButtonFlag);
+  };
+  while (!done) flip();
+  // At least one menu after the last icon of the other thread.
+  do flip();
+  while (flips % 4 != 0);
+  receiver.join();
+  shell.HandleWaiting();
+  EXPECT_EQ(dialogs.trackedAt.size(), flips);
+  EXPECT_EQ(state->showWindowIcon, 1u);
+  EXPECT_EQ(state->showTaskbarIcon, 1u);
+  EXPECT_TRUE(window->Visible());
+  EXPECT_TRUE(shell.Taskbar().added);
+  // The menu's own icons came last: the state's, closed.
+  EXPECT_EQ(shell.DrawnIcon(), 110);
+  ShowStateIcon(*state, kReceivingB);
+  EXPECT_EQ(Square(), IconOnGrey(114));
 }
 
 // The window shell on a pseudo-terminal with the scripted handheld at the
