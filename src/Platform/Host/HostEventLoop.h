@@ -31,10 +31,13 @@ enum class MessageKind : uint8_t {
   kKeyDown,     // code: the host virtual key
   kCharacter,   // code: one host character (code page 1252)
   kPaint,       // the window needs painting; made only when nothing else waits
+  kRightButtonDown,  // the right button, at (x, y) of the client area
+  kFilesDropped,     // files were dropped on the window: Window::TakeDroppedFiles
 };
 
 // Key flags as the desktop reports them with mouse messages.
 inline constexpr uint32_t kLeftButtonFlag = 1;
+inline constexpr uint32_t kRightButtonFlag = 2;
 inline constexpr uint32_t kShiftKeyFlag = 4;
 inline constexpr uint32_t kControlKeyFlag = 8;
 

@@ -21,6 +21,7 @@ struct WindowPlacement {
   int32_t y = 0;
   uint32_t clientWidth = 0;
   uint32_t clientHeight = 0;
+  bool borderless = false;  // no frame or title bar of the desktop's
 };
 
 class Window {
@@ -28,6 +29,8 @@ class Window {
   virtual ~Window() = default;
 
   virtual void Show() = 0;
+  // Hides the window where it is.
+  virtual void Hide() = 0;
   virtual bool Visible() const = 0;
   virtual std::string Title() const = 0;
   virtual void SetTitle(const std::string& title) = 0;
@@ -35,6 +38,8 @@ class Window {
   virtual uint32_t ClientHeight() const = 0;
   virtual int32_t X() const = 0;
   virtual int32_t Y() const = 0;
+  // Moves the window's top left corner, keeping its size.
+  virtual void Move(int32_t x, int32_t y) = 0;
 
   // The client area's pixels, 0x00RRGGBB, rows from the top; Present shows
   // what was drawn into them.
@@ -46,13 +51,22 @@ class Window {
   // Whether the back end shows message boxes itself.
   virtual bool ShowsMessageBoxes() const = 0;
 
+  // Whether files may be dropped on the window (at first they may not).
+  virtual void AcceptDroppedFiles(bool accept) = 0;
+  // The paths of the files dropped since the last call, whole and in order.
+  std::vector<std::string> TakeDroppedFiles() { return std::exchange(dropped_, {}); }
+
   // Marks the whole client area for repainting; the paint takes the mark.
   // Showing a window marks it.
   void Invalidate() { invalid_ = true; }
   bool TakeInvalidation() { return std::exchange(invalid_, false); }
 
+ protected:
+  void AddDroppedFile(std::string path) { dropped_.push_back(std::move(path)); }
+
  private:
   bool invalid_ = false;
+  std::vector<std::string> dropped_;
 };
 
 class HeadlessWindow final : public Window {
@@ -63,6 +77,7 @@ class HeadlessWindow final : public Window {
     visible_ = true;
     Invalidate();
   }
+  void Hide() override { visible_ = false; }
   bool Visible() const override { return visible_; }
   std::string Title() const override { return placement_.title; }
   void SetTitle(const std::string& title) override { placement_.title = title; }
@@ -70,14 +85,25 @@ class HeadlessWindow final : public Window {
   uint32_t ClientHeight() const override { return placement_.clientHeight; }
   int32_t X() const override { return placement_.x; }
   int32_t Y() const override { return placement_.y; }
+  void Move(int32_t x, int32_t y) override {
+    placement_.x = x;
+    placement_.y = y;
+  }
   std::span<uint32_t> Pixels() override { return pixels_; }
   void Present() override {}
-  void PumpEvents(EventLoop&) override {}
+  void PumpEvents(EventLoop& loop) override;
   bool ShowsMessageBoxes() const override { return false; }
+  void AcceptDroppedFiles(bool accept) override { acceptsDrops_ = accept; }
+
+  // Drops `paths` on the window as the desktop does (nothing when the
+  // window refuses drops); the next pump reports it.
+  void DropFiles(const std::vector<std::string>& paths);
 
  private:
   WindowPlacement placement_;
   bool visible_ = false;
+  bool acceptsDrops_ = false;
+  bool dropWaiting_ = false;
   std::vector<uint32_t> pixels_;
 };
 

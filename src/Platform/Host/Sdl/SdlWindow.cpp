@@ -33,7 +33,7 @@ uint32_t NextUtf8(const char*& p) {
 
 uint32_t KeyFlags(uint32_t buttons) {
   const SDL_Keymod mod = SDL_GetModState();
-  return ((buttons & SDL_BUTTON_LMASK) ? kLeftButtonFlag : 0) | ((mod & KMOD_SHIFT) ? kShiftKeyFlag : 0) |
+  return ((buttons & SDL_BUTTON_LMASK) ? kLeftButtonFlag : 0) | ((buttons & SDL_BUTTON_RMASK) ? kRightButtonFlag : 0) | ((mod & KMOD_SHIFT) ? kShiftKeyFlag : 0) |
          ((mod & KMOD_CTRL) ? kControlKeyFlag : 0);
 }
 
@@ -76,6 +76,7 @@ class SdlWindow final : public Window {
       : window_(window), placement_(placement),
         pixels_(size_t(placement.clientWidth) * placement.clientHeight, 0x00FFFFFF) {
     SDL_StartTextInput();
+    AcceptDroppedFiles(false);
     SetMessageBoxPresenter(&PresentBox);
     SetClipboardBackEnd(&kSdlClipboard);
     SetModifierKeyReader(&SdlModifierKeyDown);
@@ -95,6 +96,7 @@ class SdlWindow final : public Window {
     SDL_ShowWindow(window_);
     Invalidate();
   }
+  void Hide() override { SDL_HideWindow(window_); }
   bool Visible() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
   std::string Title() const override { return SDL_GetWindowTitle(window_); }
   void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
@@ -118,6 +120,7 @@ class SdlWindow final : public Window {
     SDL_GetWindowPosition(window_, &x, &y);
     return y;
   }
+  void Move(int32_t x, int32_t y) override { SDL_SetWindowPosition(window_, x, y); }
   std::span<uint32_t> Pixels() override { return pixels_; }
 
   void Present() override {
@@ -137,6 +140,10 @@ class SdlWindow final : public Window {
     while (SDL_PollEvent(&event)) Translate(event, loop);
   }
   bool ShowsMessageBoxes() const override { return true; }
+  void AcceptDroppedFiles(bool accept) override {
+    for (uint32_t type : {SDL_DROPBEGIN, SDL_DROPFILE, SDL_DROPCOMPLETE})
+      SDL_EventState(type, accept ? SDL_ENABLE : SDL_DISABLE);
+  }
 
  private:
   void Translate(const SDL_Event& event, EventLoop& loop) {
@@ -151,12 +158,24 @@ class SdlWindow final : public Window {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        if (event.button.button == SDL_BUTTON_RIGHT && event.type == SDL_MOUSEBUTTONDOWN)
+          loop.Post({MessageKind::kRightButtonDown, 0, event.button.x, event.button.y,
+                     KeyFlags(SDL_GetMouseState(nullptr, nullptr))});
         if (event.button.button != SDL_BUTTON_LEFT) break;
         loop.Post({event.type == SDL_MOUSEBUTTONDOWN ? MessageKind::kButtonDown : MessageKind::kButtonUp, 0,
                    event.button.x, event.button.y, KeyFlags(SDL_GetMouseState(nullptr, nullptr))});
         break;
       case SDL_MOUSEMOTION:
         loop.Post({MessageKind::kMouseMove, 0, event.motion.x, event.motion.y, KeyFlags(event.motion.state)});
+        break;
+      case SDL_DROPFILE:
+        if (event.drop.file != nullptr) {
+          AddDroppedFile(event.drop.file);
+          SDL_free(event.drop.file);
+        }
+        break;
+      case SDL_DROPCOMPLETE:
+        loop.Post({MessageKind::kFilesDropped});
         break;
       case SDL_TEXTINPUT:
         for (const char* p = event.text.text; *p;)
@@ -189,7 +208,8 @@ std::unique_ptr<Window> OpenSdlWindow(const WindowPlacement& placement) {
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
   SDL_Window* window =
       SDL_CreateWindow(placement.title.c_str(), placement.x, placement.y, int(placement.clientWidth),
-                       int(placement.clientHeight), SDL_WINDOW_HIDDEN);  // shown by Show, as the desktop window is
+                       int(placement.clientHeight),
+                       SDL_WINDOW_HIDDEN | (placement.borderless ? SDL_WINDOW_BORDERLESS : 0));  // shown by Show, as the desktop window is
   if (!window) {
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
     return nullptr;
