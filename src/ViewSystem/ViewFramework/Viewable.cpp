@@ -38,6 +38,11 @@
 #include "ViewSystem/ViewFramework/MemoryReportViews.h"
 #include "ViewSystem/ViewFramework/DragEngine.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
+#include "ViewSystem/ViewFramework/Blinking.h"
+#include "ViewSystem/ViewFramework/ContainerPosition.h"
+#include "ViewSystem/ViewFramework/HitTesting.h"
+#include "ViewSystem/ViewFramework/Hopping.h"
+#include "ViewSystem/ViewFramework/Touch.h"
 #include "ViewSystem/ViewFramework/ViewClipping.h"
 #include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/ScreenCapture.h"
@@ -949,7 +954,8 @@ const native_routine_table::RoutineName kRoutineNames[] = {
 std::vector<SystemMethod> ViewableOperations() {
   std::vector<SystemMethod> methods(kOperationMethods.begin(), kOperationMethods.end());
   for (auto table : {ViewGeometryOperations(), RedrawEngineOperations(), ViewClippingOperations(),
-                     ViewIdleOperations()})
+                     ViewIdleOperations(), TouchOperations(),
+                     ContainerPositionOperations(), BlinkingOperations(), HoppingOperations()})
     for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
   std::sort(methods.begin(), methods.end(),
             [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
@@ -967,6 +973,8 @@ void EnterViewableIntrinsics(IntrinsicTable table) {
   EnterGraphicsIntrinsics(table, DragEngineIntrinsics());
   EnterGraphicsIntrinsics(table, ViewIdleIntrinsics());
   EnterGraphicsIntrinsics(table, ScreenCaptureIntrinsics());
+  EnterGraphicsIntrinsics(table, HitTestingIntrinsics());
+  EnterGraphicsIntrinsics(table, BlinkingIntrinsics());
 }
 
 void EnterViewableRoutines() {
@@ -982,5 +990,10 @@ void EnterViewableRoutines() {
   EnterScreenRoutines();
   EnterViewIdleRoutines();
   EnterScreenCaptureRoutines();
+  EnterHitTestingRoutines();
+  EnterTouchRoutines();
+  EnterContainerPositionRoutines();
+  EnterBlinkingRoutines();
+  EnterHoppingRoutines();
   EnterMemoryReportViewRoutines();
 }
