@@ -45,6 +45,7 @@
 #include "ViewSystem/ViewFramework/Touch.h"
 #include "ViewSystem/ViewFramework/ViewClipping.h"
 #include "ViewSystem/ViewFramework/Screen.h"
+#include "ViewSystem/ViewFramework/Stretching.h"
 #include "ViewSystem/ViewFramework/ScreenCapture.h"
 #include "ViewSystem/ViewFramework/ViewIdle.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
@@ -955,7 +956,8 @@ std::vector<SystemMethod> ViewableOperations() {
   std::vector<SystemMethod> methods(kOperationMethods.begin(), kOperationMethods.end());
   for (auto table : {ViewGeometryOperations(), RedrawEngineOperations(), ViewClippingOperations(),
                      ViewIdleOperations(), TouchOperations(),
-                     ContainerPositionOperations(), BlinkingOperations(), HoppingOperations()})
+                     ContainerPositionOperations(), BlinkingOperations(), HoppingOperations(),
+                     StretchingOperations()})
     for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
   std::sort(methods.begin(), methods.end(),
             [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
@@ -975,6 +977,7 @@ void EnterViewableIntrinsics(IntrinsicTable table) {
   EnterGraphicsIntrinsics(table, ScreenCaptureIntrinsics());
   EnterGraphicsIntrinsics(table, HitTestingIntrinsics());
   EnterGraphicsIntrinsics(table, BlinkingIntrinsics());
+  EnterGraphicsIntrinsics(table, StretchingIntrinsics());
 }
 
 void EnterViewableRoutines() {
@@ -995,5 +998,6 @@ void EnterViewableRoutines() {
   EnterContainerPositionRoutines();
   EnterBlinkingRoutines();
   EnterHoppingRoutines();
+  EnterStretchingRoutines();
   EnterMemoryReportViewRoutines();
 }

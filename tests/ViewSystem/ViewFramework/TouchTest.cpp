@@ -6,7 +6,7 @@
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
-#include "ViewSystem/ViewFramework/Blinking.h"
+#include "ViewSystem/ViewFramework/Stretching.h"
 #include "ViewWorld.h"
 
 #include <string>
@@ -275,6 +275,69 @@ TEST_F(TouchTest, ATapPlaysTheSoundThenActsAndStopsAPlayingSongInsteadOfRestarti
     Script({{0, {240 * P, 160 * P}}, {50, {240 * P, 160 * P}}});
     Touch(view);
     EXPECT_EQ(gEvents, c.events) << c.what;
+  }
+}
+
+// Stretching follows the same scripted touches.
+constexpr ClassNumber kOrientedViewClass{1509};
+constexpr CodeWord kGetOrientation = SystemCode(10465), kSetOrientation = SystemCode(10466);
+uint32_t gOrientation = 0;
+
+class StretchingTest : public TouchTest {
+ protected:
+  StretchingTest() {
+    NativeCodeTable::RegisterSystemRoutine(kGetOrientation, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gOrientation;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kSetOrientation, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gOrientation = uint32_t(a.words[0]) & 7;
+      return 0;
+    });
+    world.classes.DefineClass(kOrientedViewClass,
+                              {.precedence = {kViewableClass.Value(), 1},
+                               .operations = {NativeEntry(operation_Orientation.Value(), kGetOrientation),
+                                              NativeEntry(operation_SetOrientation.Value(), kSetOrientation)}});
+    world.SetFixedWords(kOrientedViewClass, kViewWords);
+    gOrientation = 0;
+  }
+  static Box Pixels(Box b) { return {b.left * P, b.top * P, b.right * P, b.bottom * P}; }
+};
+
+TEST_F(StretchingTest, AStretchMovesTheNearerEdgesFlipsAcrossTheOppositeOneAndKeepsTheSizeWithinItsLimits) {
+  struct Case {
+    const char* what;
+    bool centered;
+    std::vector<std::pair<uint32_t, Dot>> samples;  // pixels
+    Box expected;                                    // pixels
+    uint32_t orientation;
+  };
+  // The view is (200, 100) to (300, 160); every stretch starts near its
+  // right-bottom corner.
+  const Case cases[] = {
+      {"across the left edge, then on from it", false, {{0, {290, 150}}, {10, {150, 150}}, {20, {120, 150}}},
+       {130, 100, 200, 160}, kMirroredAcrossVertical},
+      {"across the top edge", false, {{0, {290, 150}}, {10, {290, 40}}}, {200, 50, 300, 100},
+       kMirroredAcrossHorizontal},
+      {"wider than the largest size", false, {{0, {290, 150}}, {10, {1500, 150}}}, {200, 100, 1224, 160}, 0},
+      {"narrower than the smallest size", false, {{0, {290, 150}}, {10, {195, 150}}}, {200, 100, 212, 160}, 0},
+      {"a centred view grows both ways and keeps its centre", true, {{0, {290, 150}}, {10, {1500, 150}}},
+       {-262, 100, 762, 160}, 0},
+      {"a centred view at the smallest size", true, {{0, {290, 150}}, {10, {242, 150}}}, {244, 100, 256, 160}, 0},
+  };
+  for (const Case& c : cases) {
+    const RAMReference view = PlaceView(screen, {200, 100, 300, 160}, kOrientedViewClass);
+    const RAMReference subview = PlaceView(view, {210, 110, 220, 120});
+    if (c.centered) SetFlag(view, view_flags::kCentered);
+    const Box subviewBefore = ContentBox(subview);
+    gOrientation = 0;
+    std::vector<std::pair<uint32_t, Dot>> samples;
+    for (const auto& [time, dot] : c.samples) samples.push_back({time, {dot.h * P, dot.v * P}});
+    Script(samples);
+    ObjectMethod(view.Value(), operation_StretchTrack, Arguments(input_.Value()));
+    EXPECT_EQ(ContentBox(view), Pixels(c.expected)) << c.what;
+    EXPECT_EQ(gOrientation, c.orientation) << c.what;
+    EXPECT_EQ(ContentBox(subview), subviewBefore) << c.what << ": the subview keeps its place";
+    Viewable_Unlink(view);
   }
 }
 
