@@ -21,9 +21,9 @@ set(TAVEL_CROSS_FOLDERS
   src/BuildingBlocks/Time src/BuildingBlocks/Searching
   src/Communications/MailFramework src/Communications/Streams
   src/Hardware/MemoryDevices
-  src/ViewSystem/Scenes src/ViewSystem/Tools src/ViewSystem/Announcements
+  src/ViewSystem/Scenes src/ViewSystem/Announcements
   tests/TestSupport tests/ClassWorldFixture tests/ObjectWorldFixture tests/SchedulerWorldFixture
-  tests/SystemImageFixture tests/SystemImageFixture/Tests
+  tests/SystemImageFixture tests/SystemImageFixture/Tests tests/ToolRecordFixture
   tests/Platform/Board tests/Platform/Host
   tests/Environments/Windows/ActorStacks
   tests/Hardware/Basics tests/Hardware/Power

@@ -38,7 +38,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Boot/DeviceIndependent/BootServices.h"
-#include "ViewSystem/Tools/Tool.h"
+#include "ToolRecordFixture/RecordingTool.h"
 
 namespace touch_world {
 
@@ -77,7 +77,7 @@ class TouchWorld : public semaphore_world::SemaphoreWorld {
     iSystem = Object_NewTransient(kViewClass, 0);
     iInputQueue = NewInputQueue();
     indicator_graphics::EnterIndicatorGraphics();
-    EnterToolRoutines();
+    EnterRecordingToolRoutines();
     SetOffscreenValid(true);
     BringupStage::SetSystemStage(SystemBringupStage::kFull);
     PowerStandIn::Reset();

@@ -581,26 +581,52 @@ constexpr SystemMethod kSchedulerIntrinsics[] = {
 // The stand-ins the boot reaches above the core (Boot/DeviceIndependent/
 // BootServices.h): only the operations the boot sends so far; their
 // modules enter the routines.
-constexpr uint16_t kStandInPrecedence[] = {1};
 // A scene can be gone to.
 constexpr uint16_t kScenePrecedence[] = {647, 1};
 constexpr SystemMethod kSceneOperations[] = {
     {operation_GoTo.Value(), N, BootCode(kSceneGoToSlot)},
     {operation_ShutdownScene.Value(), N, BootCode(kSceneShutdownSceneSlot)},
 };
-// A tool's one field is its image, with its automatic accessors.
+// The tools (ViewSystem/Tools enters their routines at these code words):
+// Tool (179) is a mixin answering whether it writes or touches; a tool's
+// one field is its image, with its automatic accessors; the touch tool
+// (180) passes touches on, and the constrained one (575) keeps them to its
+// target, its second field.
+constexpr CodeWord ToolRoutine(uint32_t slot) { return SystemCode(10220 + slot); }
+constexpr SystemMethod kToolOperations[] = {
+    {operation_IsWritingOrTouchTool.Value(), N, ToolRoutine(1)},
+    {operation_IsWritingTool.Value(), N, ToolRoutine(0)},
+};
+constexpr uint16_t kChooseableToolPrecedence[] = {1, 179};
 constexpr uint8_t kChooseableToolFields[] = {kStrongObjectWord};
 constexpr SystemMethod kChooseableToolOperations[] = {
+    {operation_ShouldForceBorders.Value(), N, ToolRoutine(4)},
+    {operation_ShouldFreezeScreen.Value(), N, ToolRoutine(5)},
+    {operation_BeginTool.Value(), N, ToolRoutine(6)},
+    {operation_EndTool.Value(), N, ToolRoutine(7)},
     {operation_Image.Value(), 2 * kAutoObjectReference, 0},
     {operation_SetImage.Value(), 2 * kAutoObjectReference + 1, 0},
+};
+constexpr SystemMethod kChooseableToolClassOperations[] = {
+    {operation_ResetClass.Value(), N, ToolRoutine(8)},
 };
 constexpr SystemMethod kChooseableToolIntrinsics[] = {
     {intrinsic_GetTool.Value(), N, BootCode(kChooseableToolGetToolSlot)},
     {intrinsic_SetTool.Value(), N, BootCode(kChooseableToolSetToolSlot)},
 };
-constexpr uint16_t kConstrainedTouchToolPrecedence[] = {270, 1};
+constexpr uint16_t kTouchToolPrecedence[] = {270, 1, 179};
+constexpr SystemMethod kTouchToolOperations[] = {
+    {operation_ShouldFreezeScreen.Value(), N, ToolRoutine(20)},
+    {operation_IsWritingOrTouchTool.Value(), N, ToolRoutine(21)},
+    {operation_TouchTarget.Value(), N, ToolRoutine(22)},
+};
+constexpr uint16_t kConstrainedTouchToolPrecedence[] = {180, 270, 1, 179};
+constexpr uint8_t kConstrainedTouchToolFields[] = {kStrongObjectWord};
 constexpr SystemMethod kConstrainedTouchToolOperations[] = {
+    {operation_ShouldFreezeScreen.Value(), N, ToolRoutine(23)},
+    {operation_Target.Value(), 2 * kAutoObjectReference, 4},
     {operation_SetTarget.Value(), N, BootCode(kConstrainedTouchToolSetTargetSlot)},
+    {operation_TouchTarget.Value(), N, ToolRoutine(24)},
 };
 // InstallationQueue (1138) is a DenseObjectList with numInstalled and the
 // queuedInstalls bit (Underpinnings/Packages/InstallationQueue.h).
@@ -2882,8 +2908,10 @@ const SystemClass kSystemClasses[] = {
     {ClassNumber(246), "PlaybackJournal", kPlaybackJournalPrecedence, {}, kPlaybackJournalFields,
      kPlaybackJournalOperations, {}, {}, kCWI},
     {Set_, "Set", kSetPrecedence, {}, {}, kSetOperations, {}, {}, kCWI},
-    {ChooseableTool_, "ChooseableTool", kStandInPrecedence, {}, kChooseableToolFields, kChooseableToolOperations, {},
-     kChooseableToolIntrinsics, kCWI},
+    {ClassNumber(179), "Tool", {}, {}, {}, kToolOperations, {}, {}, kCWI},
+    {ChooseableTool_, "ChooseableTool", kChooseableToolPrecedence, {}, kChooseableToolFields, kChooseableToolOperations,
+     kChooseableToolClassOperations, kChooseableToolIntrinsics, kCWI},
+    {ClassNumber(180), "TouchTool", kTouchToolPrecedence, {}, {}, kTouchToolOperations, {}, {}, kCWI},
     {Scene_, "Scene", kScenePrecedence, {}, {}, kSceneOperations, {}, {}, kCWI},
     {AlphabeticalList_, "AlphabeticalList", kAlphabeticalListPrecedence, {}, {}, kAlphabeticalListOperations, {},
      kAlphabeticalListIntrinsics, kCWI},
@@ -2915,8 +2943,8 @@ const SystemClass kSystemClasses[] = {
     {TimeoutSemaphore_, "TimeoutSemaphore", kSemaphoreSubclassPrecedence, {}, kSemaphoreSubclassFields,
      kTimeoutSemaphoreOperations, {}, {}, kCWI},
     {InfiniteList_, "InfiniteList", kInfiniteListPrecedence, {}, {}, kInfiniteListOperations, {}, {}, kCWI},
-    {ConstrainedTouchTool_, "ConstrainedTouchTool", kConstrainedTouchToolPrecedence, {}, {}, kConstrainedTouchToolOperations,
-     {}, {}, kCWI},
+    {ConstrainedTouchTool_, "ConstrainedTouchTool", kConstrainedTouchToolPrecedence, {}, kConstrainedTouchToolFields,
+     kConstrainedTouchToolOperations, {}, {}, kCWI},
     {ClassNumber(577), "ClassNumberKeyObjectValueHashTable", kKeyedByRenumberablesPrecedence, {}, kSideListFields,
      kClassNumberKeyObjectValueHashTableOperations, {}, {}, kCWI},
     {OutOfMemoryException_, "OutOfMemoryException", kOutOfMemoryExceptionPrecedence, {}, kOutOfMemoryExceptionFields,

@@ -1,45 +1,22 @@
-// Tools until the tool subsystem exists: the current tool (iCurrentTool),
-// chosen with ChooseableTool's SetTool and asked with GetTool, and the
-// constrained touch tool's target (ConstrainedTouchTool's SetTarget). The
-// number of tool changes is counted for the tests and the diagnostics.
+// What the pen is used as. Every tool answers whether it writes (text
+// fields, drawing) and whether it writes or touches; the touch tools are the
+// tools that touch without writing. EnterToolRoutines enters the routines
+// of every tool class and makes the tools the touch input's tools.
 #pragma once
 
-#include <cstdint>
-
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Utilities/Geometry.h"
 
-// The object the current tool's indexical stands for.
-RAMReference Tool_GetTool();
-// Makes the tool current and answers the previous one.
-RAMReference Tool_SetTool(RAMReference tool);
-// The view the constrained touch tool lets take the touches (nil: none).
-void ConstrainedTouchTool_SetTarget(RAMReference tool, RAMReference target);
-RAMReference ConstrainedTouchToolTarget();
+// Tool's defaults: no writing tool; writing or touching as it writes.
+bool Tool_IsWritingTool(RAMReference self);
+bool Tool_IsWritingOrTouchTool(RAMReference self);
 
-// The target a touch lands on, until views exist: the view the stand-in is
-// told (nil: none). GetToolTarget answers the current tool and it; the
-// tool's TouchTarget records each touch it tracks (the tool, the target,
-// the input, where it started, and the latest point and whether it was
-// done when asked once), and fails with the exception it is given to fail
-// with (nil: none).
-void SetToolTarget(RAMReference target);
-void FailTouchTargetWith(RAMReference exception);
-struct TrackedTouch {
-  RAMReference tool;
-  RAMReference target;
-  RAMReference input;
-  RAMReference currentTouchInput;  // iCurrentTouchInput during the tracking
-  Dot startPoint{};
-  Dot latestPoint{};
-  bool done = false;
-};
-uint32_t TouchTargetCount();
-TrackedTouch LastTrackedTouch();
+// A tool's answers, false for what is no tool (or is gone).
+bool IsWritingTool(RAMReference tool);
+bool IsWritingOrTouchTool(RAMReference tool);
+bool IsTouchTool(RAMReference tool);
 
-uint32_t ToolChangeCount();
-void ResetToolRecord();
-
-// Enters GetTool's, SetTool's and SetTarget's routines under their code
-// words, and the tools' part of touch dispatch (GetToolTarget, TouchTarget).
 void EnterToolRoutines();
+// All but the current tool's intrinsics (GetTool, SetTool), the constrained
+// tool's SetTarget and the touch dispatch, for a world that serves those
+// itself.
+void EnterToolClassRoutines();

@@ -38,8 +38,14 @@
 #include "ViewSystem/ViewFramework/MemoryReportViews.h"
 #include "ViewSystem/ViewFramework/DragEngine.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
+#include "ViewSystem/ViewFramework/Blinking.h"
+#include "ViewSystem/ViewFramework/ContainerPosition.h"
+#include "ViewSystem/ViewFramework/HitTesting.h"
+#include "ViewSystem/ViewFramework/Hopping.h"
+#include "ViewSystem/ViewFramework/Touch.h"
 #include "ViewSystem/ViewFramework/ViewClipping.h"
 #include "ViewSystem/ViewFramework/Screen.h"
+#include "ViewSystem/ViewFramework/Stretching.h"
 #include "ViewSystem/ViewFramework/ScreenCapture.h"
 #include "ViewSystem/ViewFramework/ViewIdle.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
@@ -968,7 +974,9 @@ const native_routine_table::RoutineName kRoutineNames[] = {
 std::vector<SystemMethod> ViewableOperations() {
   std::vector<SystemMethod> methods(kOperationMethods.begin(), kOperationMethods.end());
   for (auto table : {ViewGeometryOperations(), RedrawEngineOperations(), ViewClippingOperations(),
-                     ViewIdleOperations(), ViewLabelOperations()})
+                     ViewIdleOperations(), TouchOperations(),
+                     ContainerPositionOperations(), BlinkingOperations(), HoppingOperations(),
+                     StretchingOperations(), ViewLabelOperations()})
     for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
   std::sort(methods.begin(), methods.end(),
             [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
@@ -987,6 +995,9 @@ void EnterViewableIntrinsics(IntrinsicTable table) {
   EnterGraphicsIntrinsics(table, ViewIdleIntrinsics());
   EnterGraphicsIntrinsics(table, ScreenCaptureIntrinsics());
   EnterGraphicsIntrinsics(table, ViewLabelIntrinsics());
+  EnterGraphicsIntrinsics(table, HitTestingIntrinsics());
+  EnterGraphicsIntrinsics(table, BlinkingIntrinsics());
+  EnterGraphicsIntrinsics(table, StretchingIntrinsics());
 }
 
 void EnterViewableRoutines() {
@@ -1003,5 +1014,11 @@ void EnterViewableRoutines() {
   EnterViewIdleRoutines();
   EnterScreenCaptureRoutines();
   EnterViewLabelRoutines();
+  EnterHitTestingRoutines();
+  EnterTouchRoutines();
+  EnterContainerPositionRoutines();
+  EnterBlinkingRoutines();
+  EnterHoppingRoutines();
+  EnterStretchingRoutines();
   EnterMemoryReportViewRoutines();
 }

@@ -104,6 +104,7 @@
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ToolRecordFixture/RecordingTool.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "../../Underpinnings/ObjectFramework/BootWorld.h"
@@ -132,7 +133,8 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     InstallHiBootRoutines();
     InstallDateTimeRoutines();
     EnterSceneRoutines();
-    EnterToolRoutines();
+    EnterRecordingToolRoutines();
+    EnterToolClassRoutines();
     EnterViewableRoutines();
     indicator_graphics::EnterIndicatorGraphics();
     // The boot reinitialises the image class and ends the mail transfers,

@@ -50,6 +50,7 @@
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Announcements/TargetedAnnouncement.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ToolRecordFixture/RecordingTool.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "../../Runtime/System/SystemWorld.h"
 #include "Hardware/Basics/WellKnownReset.h"
@@ -132,7 +133,8 @@ class FinishBootingTest : public ::testing::Test {
  protected:
   FinishBootingTest() {
     EnterSceneRoutines();
-    EnterToolRoutines();
+    EnterRecordingToolRoutines();
+    EnterToolClassRoutines();
     EnterPostOfficeIntrinsics(IntrinsicList());
     ResetSceneRecord();
     ResetToolRecord();
@@ -778,7 +780,8 @@ TEST_F(LinkedFinishBootingTest, EveryBootEndsWithTheLastStagesInOrderAndTheVault
 }
 
 // A warm boot leaves the pen with the tool the stop left current: the
-// touch tool the cold boot chose, or a tool chosen since, committed or not.
+// touch tool the cold boot chose, or a tool chosen since, committed or not,
+// but for the constrained touch tool, which the class reset replaces.
 TEST_F(LinkedFinishBootingTest, AWarmBootKeepsTheCurrentTool) {
   struct Case {
     const char* what;
@@ -802,8 +805,12 @@ TEST_F(LinkedFinishBootingTest, AWarmBootKeepsTheCurrentTool) {
     ASSERT_EQ(Object_DirectID(before), Object_DirectID(c.chosen != nullptr ? *c.chosen : iTouchTool));
     RestartAfter(c.vault);
     EXPECT_EQ(hiBootRetry, 1);
-    EXPECT_EQ(Tool_GetTool(), before);
-    EXPECT_EQ(Intrinsic(boot_services::kGetToolIntrinsic), before.Value());
+    // The boot's class reset gives the touch tool the place of the
+    // constrained one; any other tool stays.
+    const RAMReference expected =
+        c.chosen == &iConstrainedTouchTool ? Object_DirectID(iTouchTool) : before;
+    EXPECT_EQ(Tool_GetTool(), expected);
+    EXPECT_EQ(Intrinsic(boot_services::kGetToolIntrinsic), expected.Value());
   }
 }
 

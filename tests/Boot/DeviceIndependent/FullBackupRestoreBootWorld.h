@@ -58,7 +58,7 @@
 #include "Underpinnings/Packages/PackageContents.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
-#include "ViewSystem/Tools/Tool.h"
+#include "ToolRecordFixture/RecordingTool.h"
 #include "../../ObjectWorldFixture/PowerLossSweep.h"
 #include "AnnouncementsOfThisBoot.h"
 #include "HighBootWorld.h"

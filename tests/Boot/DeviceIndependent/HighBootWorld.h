@@ -22,6 +22,7 @@
 #include "Underpinnings/Kernel/UserActor.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ToolRecordFixture/RecordingTool.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "../../Underpinnings/ObjectFramework/BootWorld.h"
@@ -52,7 +53,8 @@ class HighBootWorld {
   // as every program that boots that image enters it.
   void EnterFinishingBootRoutines() {
     EnterSceneRoutines();
-    EnterToolRoutines();
+    EnterRecordingToolRoutines();
+    EnterToolClassRoutines();
     EnterAnnouncementRoutines();
     EnterViewableRoutines();
     indicator_graphics::EnterIndicatorGraphics();

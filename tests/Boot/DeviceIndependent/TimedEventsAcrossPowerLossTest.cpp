@@ -48,7 +48,7 @@
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
-#include "ViewSystem/Tools/Tool.h"
+#include "ToolRecordFixture/RecordingTool.h"
 #include "HighBootWorld.h"
 
 namespace {

@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "ToolRecordFixture/RecordingTool.h"
 #include "ViewSystem/Tools/Tool.h"
 
 namespace {
@@ -99,7 +100,8 @@ class WindowsMouseInputTest : public ::testing::Test {
     gLoop = &loop;
     SetPumpedLoop(&loop, &DispatchPen);
     PowerOnSimulatedDevice();
-    // Scenes of the stand-in's class stand for the tool and its target.
+    InstallRecordingToolHooks();
+    // Scenes stand for the tool and its target.
     iCurrentTool = Object_NewTransient(ClassNumber(277), 0);
     target = Object_NewTransient(ClassNumber(277), 0);
     SetToolTarget(target);

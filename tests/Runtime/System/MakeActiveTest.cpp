@@ -19,7 +19,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "ViewSystem/Scenes/Scene.h"
-#include "ViewSystem/Tools/Tool.h"
+#include "ToolRecordFixture/RecordingTool.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ class MakeActiveTest : public ::testing::Test, public SystemWorld {
     gImages.clear();
     gFixingPackageHoles = true;
     EnterSceneRoutines();
-    EnterToolRoutines();
+    EnterRecordingToolRoutines();
     ResetSceneRecord();
     ResetToolRecord();
     DefineFakes();

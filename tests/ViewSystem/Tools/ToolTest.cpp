@@ -1,36 +1,305 @@
-#include "ViewSystem/Tools/Tool.h"
+#include "ViewSystem/Tools/ChooseableTool.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "Boot/DeviceIndependent/BootServices.h"
-#include "ClassWorldFixture/ClassWorldFixture.h"
-#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Input/AcceptsTyping.h"
+#include "Input/TouchInput.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "ViewSystem/Tools/Tool.h"
+#include "ViewSystem/Tools/TouchTool.h"
+#include "ViewSystem/ViewFramework/ViewWorld.h"
+
+#include "SystemNumbers.h"
+
+#define TAVEL_GENERATED_HEADER "ConstrainedTouchTool.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
-using namespace boot_services;
+constexpr int32_t P = 256;
+constexpr ClassNumber kToolClass{179}, kChooseableClass{270}, kTouchToolClass{180}, kConstrainedClass{575};
+// The test's own classes: a writing tool (a pen), a tool that is neither
+// writing nor touching, the touch input, a recording view and a keyboard.
+constexpr ClassNumber kPenClass{1507}, kPlainToolClass{1508}, kInputClass{1509}, kRecordingViewClass{1510},
+    kKeyboardClass{1511};
+constexpr CodeWord kStartPoint = SystemCode(10470), kRecordTouch = SystemCode(10471), kCanDrawIn = SystemCode(10472),
+                   kConstrain = SystemCode(10473), kYes = SystemCode(10474), kCount = SystemCode(10475),
+                   kDisappear = SystemCode(10476), kEndTool = SystemCode(10477);
 
-TEST(ToolStandInTest, SetToolAnswersThePreviousToolAndTheConstrainedToolKeepsItsTarget) {
-  ClassWorldFixture world;
-  world.EnterSystemClasses();
-  EnterToolRoutines();
-  ResetToolRecord();
-  const RAMReference touch = world.World().NewObject(kChooseableToolClass, 8);
-  const RAMReference constrained = world.World().NewObject(kConstrainedTouchToolClass, 8);
-  const RAMReference window = world.World().NewObject(ClassNumber(1), 8);
-  iCurrentTool = nilObject;
+Dot gStart{};
+std::vector<std::string> gEvents;
+// What CanDrawIn answers per view (0 for any other).
+std::vector<std::pair<uint32_t, int32_t>> gCanDrawIn;
+std::vector<uint32_t> gConstrainAsked;
 
-  EXPECT_EQ(Intrinsic(kSetToolIntrinsic, touch.Value()), 0u);
-  EXPECT_EQ(Intrinsic(kGetToolIntrinsic), touch.Value());
-  EXPECT_EQ(Intrinsic(kSetToolIntrinsic, constrained.Value()), touch.Value());
-  EXPECT_EQ(iCurrentTool, constrained);
-  ObjectMethod(constrained.Value(), kSetTargetOperation, Arguments(window.Value()));
-  EXPECT_EQ(ConstrainedTouchToolTarget(), window);
-  ObjectMethod(constrained.Value(), kSetTargetOperation, Arguments(0));
-  EXPECT_EQ(ConstrainedTouchToolTarget(), nilObject);
-  EXPECT_EQ(ToolChangeCount(), 2u);
-  iCurrentTool = nilObject;
-  ResetToolRecord();
+class ToolTest : public ViewWorld, public ::testing::Test {
+ protected:
+  ToolTest() {
+    using R = NativeCodeTable;
+    EnterToolRoutines();
+    R::RegisterSystemRoutine(kStartPoint, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      *reinterpret_cast<Dot*>(uintptr_t(a.words[0])) = gStart;
+      return 0;
+    });
+    R::RegisterSystemRoutine(kRecordTouch, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gEvents.push_back("Touch " + std::to_string(uint32_t(s)));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kCanDrawIn, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      for (auto [view, answer] : gCanDrawIn)
+        if (view == uint32_t(s)) return ArgumentWord(answer);
+      return 0;
+    });
+    R::RegisterSystemRoutine(kConstrain, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gConstrainAsked.push_back(uint32_t(s));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kYes, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 1; });
+    R::RegisterSystemRoutine(kCount, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gEvents.push_back("intrinsic");
+      return 0;
+    });
+    R::RegisterSystemRoutine(kDisappear, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gEvents.push_back("Disappear");
+      return 0;
+    });
+    R::RegisterSystemRoutine(kEndTool, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gEvents.push_back("EndTool " + std::to_string(uint32_t(s)));
+      return 0;
+    });
+    DefineToolClasses();
+    world.classes.DefineClass(kInputClass, {.precedence = {1}, .operations = {NativeEntry(kStartPointOperation.Value(), kStartPoint)}});
+    world.SetFixedWords(kInputClass, 0);
+    world.classes.DefineClass(kRecordingViewClass,
+                              {.precedence = {kViewableClass.Value(), 1},
+                               .operations = Sorted({NativeEntry(operation_CanDrawIn.Value(), kCanDrawIn),
+                                                     NativeEntry(operation_Touch.Value(), kRecordTouch),
+                                                     NativeEntry(operation_ConstrainToolTarget.Value(), kConstrain)})});
+    world.SetFixedWords(kRecordingViewClass, kViewWords);
+    world.classes.DefineClass(kKeyboardClass, {.precedence = {1},
+                                               .operations = Sorted({NativeEntry(operation_OnScreen.Value(), kYes),
+                                                                     NativeEntry(operation_Disappear.Value(), kDisappear)})});
+    world.SetFixedWords(kKeyboardClass, 0);
+    for (IntrinsicNumber n : {intrinsic_DirtyAll, intrinsic_PermitIdle, intrinsic_Honk})
+      IntrinsicList().SetEntry(n.Value(), TransitionVector{kCount, 0});
+    CentreScreen();
+    input_ = Object_NewNear(kInputClass, transientCluster, 0);
+    touchTool_ = NewTool(kTouchToolClass);
+    constrained_ = NewTool(kConstrainedClass);
+    pen_ = NewTool(kPenClass);
+    plain_ = NewTool(kPlainToolClass);
+    iTouchTool = touchTool_;
+    iConstrainedTouchTool = constrained_;
+    iCurrentTool = touchTool_;
+    iCurrentKeyboard = nilObject;
+    gEvents.clear();
+    gCanDrawIn.clear();
+    gConstrainAsked.clear();
+  }
+  ~ToolTest() override {
+    iCurrentTool = iTouchTool = iConstrainedTouchTool = iCurrentKeyboard = nilObject;
+    SetTouchToolHooks({});
+  }
+
+  static CodeWord Routine(const char* name) { return NativeCodeTable::RoutineNames().at(name); }
+  static MethodEntry Named(OperationNumber operation, const char* name) {
+    return NativeEntry(operation.Value(), Routine(name));
+  }
+  static std::vector<MethodEntry> Sorted(std::vector<MethodEntry> entries) {
+    std::sort(entries.begin(), entries.end(), [](const MethodEntry& x, const MethodEntry& y) { return x.Number() < y.Number(); });
+    return entries;
+  }
+  // The tool classes over the routines the system image binds by name.
+  void DefineToolClasses() {
+    const uint16_t tool = kToolClass.Value(), chooseable = kChooseableClass.Value(), touch = kTouchToolClass.Value();
+    world.classes.DefineClass(kToolClass, {.precedence = {1},
+                                           .operations = Sorted({Named(operation_IsWritingTool, "Tool_IsWritingTool"),
+                                                                 Named(operation_IsWritingOrTouchTool, "Tool_IsWritingOrTouchTool")})});
+    world.classes.DefineClass(
+        kChooseableClass,
+        {.precedence = {tool, 1},
+         .operations = Sorted({Named(operation_ShouldForceBorders, "ChooseableTool_ShouldForceBorders"),
+                               Named(operation_ShouldFreezeScreen, "ChooseableTool_ShouldFreezeScreen"),
+                               Named(operation_BeginTool, "ChooseableTool_BeginTool"),
+                               NativeEntry(operation_EndTool.Value(), kEndTool)})});
+    world.classes.DefineClass(kTouchToolClass,
+                              {.precedence = {chooseable, tool, 1},
+                               .operations = Sorted({Named(operation_IsWritingOrTouchTool, "TouchTool_IsWritingOrTouchTool"),
+                                                     Named(operation_TouchTarget, "TouchTool_TouchTarget")})});
+    world.classes.DefineClass(kConstrainedClass,
+                              {.precedence = {touch, chooseable, tool, 1},
+                               .operations = Sorted({Named(operation_TouchTarget, "ConstrainedTouchTool_TouchTarget"),
+                                                     Named(operation_SetTarget, "ConstrainedTouchTool_SetTarget")})});
+    world.classes.DefineClass(kPenClass, {.precedence = {chooseable, tool, 1},
+                                          .operations = Sorted({NativeEntry(operation_IsWritingTool.Value(), kYes)})});
+    world.classes.DefineClass(kPlainToolClass, {.precedence = {chooseable, tool, 1}});
+    const uint32_t words = _ConstrainedTouchTool_target_fixedOffset_ / 4 + 1;
+    for (ClassNumber c : {kChooseableClass, kTouchToolClass, kConstrainedClass, kPenClass, kPlainToolClass})
+      world.SetFixedWords(c, words);
+  }
+  RAMReference NewTool(ClassNumber c) { return Object_NewNear(c, transientCluster, 0); }
+
+  // The tool and the target GetToolTarget chooses for a touch at the pixel.
+  std::pair<RAMReference, RAMReference> Choose(Dot pixel, RAMReference start = nilObject) {
+    gStart = {pixel.h * P, pixel.v * P};
+    RAMReference tool, target = start;
+    ChooseableTool_GetToolTarget(input_, &tool, &target);
+    return {tool, target};
+  }
+
+  RAMReference input_, touchTool_, constrained_, pen_, plain_;
+};
+
+// A view with the nearest-subview flag at (100, 100)-(400, 300) and two
+// subviews, A at (110, 110)-(150, 150) and B at (200, 110)-(240, 150) (B is
+// in front); a touch in the view's empty spots goes to the nearer one.
+TEST_F(ToolTest, ATouchToolTouchOnAViewWithTheNearestSubviewFlagGoesToTheNearestVisibleSubview) {
+  struct Case {
+    const char* what;
+    Dot pixel;
+    bool aVisible;
+    char expected;  // 'A', 'B' or 'V' (the view itself)
+  };
+  const Case cases[] = {
+      {"nearer A", {160, 130}, true, 'A'},       // 10 px from A, 40 from B
+      {"nearer B", {190, 130}, true, 'B'},       // 40 px from A, 10 from B
+      {"a tie: the front-most", {175, 130}, true, 'B'},
+      {"none within reach", {350, 280}, true, 'V'},  // 110 px and more from both
+      {"A invisible", {160, 130}, false, 'B'},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RAMReference view = PlaceView(screen, {100, 100, 400, 300});
+    WriteWordField(view, _Viewable_viewFlags_fixedOffset_, Viewable_ViewFlags(view) | view_flags::kNearestSubview);
+    const RAMReference a = PlaceView(view, {110, 110, 150, 150});
+    const RAMReference b = PlaceView(view, {200, 110, 240, 150});
+    if (!c.aVisible) Send(a, operation_SetVisible, 0);
+    const auto [tool, target] = Choose(c.pixel);
+    EXPECT_EQ(tool, touchTool_);
+    EXPECT_EQ(target, c.expected == 'A' ? a : c.expected == 'B' ? b : view);
+    Viewable_Unlink(view);
+  }
+}
+
+TEST_F(ToolTest, TheNearestSubviewIsLookedForOnlyForATouchTool) {
+  const RAMReference view = PlaceView(screen, {100, 100, 400, 300});
+  WriteWordField(view, _Viewable_viewFlags_fixedOffset_, Viewable_ViewFlags(view) | view_flags::kNearestSubview);
+  PlaceView(view, {110, 110, 150, 150});
+  iCurrentTool = plain_;
+  EXPECT_EQ(Choose({160, 130}).second, view);
+  EXPECT_EQ(Choose({500, 10}).second, nilObject) << "off the screen nothing is hit";
+}
+
+TEST_F(ToolTest, TheTargetAndItsSuperviewsAreAskedToConstrainTheToolUpToTheScreen) {
+  const RAMReference outer = PlaceView(screen, {100, 100, 300, 300}, kRecordingViewClass);
+  const RAMReference inner = PlaceView(outer, {150, 150, 200, 200}, kRecordingViewClass);
+  const auto [tool, target] = Choose({160, 160});
+  EXPECT_EQ(target, inner);
+  EXPECT_EQ(tool, touchTool_);
+  EXPECT_EQ(gConstrainAsked, (std::vector<uint32_t>{inner.Value(), outer.Value()})) << "the screen is never asked";
+}
+
+// A pen (writing tool) touch: the views from the hit one up are asked
+// whether they may be drawn in; the first that answers decides.
+TEST_F(ToolTest, APenTouchWritesOnlyWhereAViewLetsItAndIsOtherwiseATouchToolTouch) {
+  struct Case {
+    const char* what;
+    int32_t innerAnswer, outerAnswer;
+    Dot pixel;
+    bool pen;  // the pen stays the tool (else the touch tool takes the touch)
+    bool onOuter;
+  };
+  const Case cases[] = {
+      {"every view leaves it to its superview", 0, 0, {160, 160}, false, false},
+      {"the superview may be drawn in", 0, 1, {160, 160}, true, true},
+      {"the view itself may be drawn in", 1, 0, {160, 160}, true, false},
+      {"the view refuses", -1, 1, {160, 160}, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RAMReference outer = PlaceView(screen, {100, 100, 300, 300}, kRecordingViewClass);
+    const RAMReference inner = PlaceView(outer, {150, 150, 200, 200}, kRecordingViewClass);
+    gCanDrawIn = {{inner.Value(), c.innerAnswer}, {outer.Value(), c.outerAnswer}};
+    iCurrentTool = pen_;
+    const auto [tool, target] = Choose(c.pixel);
+    EXPECT_EQ(tool, c.pen ? pen_ : touchTool_);
+    EXPECT_EQ(target, c.onOuter ? outer : inner);
+    EXPECT_EQ(ChooseableTool_GetTool(), pen_) << "the choice lasts for this touch only";
+    Viewable_Unlink(outer);
+  }
+}
+
+TEST_F(ToolTest, SetToolRedrawsTheWholeScreenOnlyWhenForcingBordersChangesAndHidesTheKeyboardForAWritingTool) {
+  // The touch tool and the pen force no borders; the plain tool does.
+  iCurrentKeyboard = Object_NewNear(kKeyboardClass, transientCluster, 0);
+  EXPECT_EQ(ChooseableTool_SetTool(pen_), touchTool_);
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"EndTool " + std::to_string(touchTool_.Value()), "Disappear",
+                                               "intrinsic"}))
+      << "no DirtyAll between two tools that force no borders; PermitIdle last";
+  EXPECT_EQ(ChooseableTool_GetTool(), pen_);
+  gEvents.clear();
+  ChooseableTool_SetTool(plain_);
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"EndTool " + std::to_string(pen_.Value()), "intrinsic", "intrinsic"}))
+      << "DirtyAll, then PermitIdle; the plain tool is no writing tool";
+  gEvents.clear();
+  ChooseableTool_SetTool(plain_);
+  EXPECT_TRUE(gEvents.empty()) << "the current tool chosen again changes nothing";
+}
+
+TEST_F(ToolTest, RestoringAToolThatIsGoneGivesTheTouchToolAndResetClassEndsTheConstrainedTool) {
+  ChooseableTool_SetTool(pen_);
+  RestorePreviousTool(RAMReference(0x7FFFFFF1u));
+  EXPECT_EQ(ChooseableTool_GetTool(), touchTool_);
+  RestorePreviousTool(pen_);
+  EXPECT_EQ(ChooseableTool_GetTool(), pen_);
+  ChooseableTool_ResetClass();
+  EXPECT_EQ(ChooseableTool_GetTool(), pen_) << "only the constrained tool gives way";
+  ChooseableTool_SetTool(constrained_);
+  ChooseableTool_ResetClass();
+  EXPECT_EQ(ChooseableTool_GetTool(), touchTool_);
+}
+
+TEST_F(ToolTest, TheTouchToolTouchesTheTargetAndTheConstrainedOneOnlyItsOwnTargetAndItsSubviews) {
+  const RAMReference allowed = PlaceView(screen, {100, 100, 300, 300}, kRecordingViewClass);
+  const RAMReference inside = PlaceView(allowed, {150, 150, 200, 200}, kRecordingViewClass);
+  const RAMReference other = PlaceView(screen, {350, 100, 400, 150}, kRecordingViewClass);
+  ObjectMethod(constrained_.Value(), operation_SetTarget, Arguments(allowed.Value()));
+  EXPECT_EQ(ConstrainedTouchTool_Target(constrained_), allowed);
+  const std::string touched = "Touch ";
+  struct Case {
+    RAMReference tool, target;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {touchTool_, other, touched + std::to_string(other.Value())},
+      {constrained_, allowed, touched + std::to_string(allowed.Value())},
+      {constrained_, inside, touched + std::to_string(inside.Value())},
+      {constrained_, other, "intrinsic"},  // a honk and nothing else
+  };
+  for (const Case& c : cases) {
+    gEvents.clear();
+    DispatchTouchTarget(c.tool, c.target, input_);
+    EXPECT_EQ(gEvents, std::vector<std::string>{c.expected});
+  }
+  ObjectMethod(constrained_.Value(), operation_SetTarget, Arguments(0));
+  gEvents.clear();
+  DispatchTouchTarget(constrained_, allowed, input_);
+  EXPECT_EQ(gEvents, std::vector<std::string>{"intrinsic"}) << "without a target every touch honks";
+}
+
+TEST(ToolMeasureTest, TheDistanceOfADotFromABoxIsMeasuredPerAxisAndComparedBySquaredLength) {
+  const Box box{10, 20, 30, 40};  // left, top, right, bottom
+  EXPECT_EQ(DistanceBoxToDot(box, {20, 30}), (Dot{0, 0}));
+  EXPECT_EQ(DistanceBoxToDot(box, {5, 30}), (Dot{5, 0}));
+  EXPECT_EQ(DistanceBoxToDot(box, {35, 45}), (Dot{5, 5}));
+  EXPECT_EQ(DistanceBoxToDot(box, {20, 10}), (Dot{0, 10}));
+  EXPECT_TRUE(ShorterDelta({3, 4}, {0, 6}));
+  EXPECT_FALSE(ShorterDelta({3, 4}, {5, 0})) << "equal lengths: not shorter";
+  EXPECT_FALSE(ShorterDelta({200000, 0}, {0, 199999})) << "no overflow of the squares";
 }
 
 }  // namespace

@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <vector>
 
+#include "Boot/DeviceIndependent/SetUpScreens.h"
 #include "BuildingBlocks/Graphics/PixelWorld.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -104,6 +106,28 @@ class ViewWorld : public PixelWorld {
   static void SetSize(RAMReference view, Dot size) {
     ObjectMethod(view.Value(), operation_SetContentSize, Arguments(HostWord(&size)));
   }
+  // The screen's content box at (0, 0) to (480, 320) pixels.
+  void CentreScreen() {
+    Dot centre{240 * 256, 160 * 256};
+    ObjectMethod(screen.Value(), operation_SetRelativeOrigin, Arguments(HostWord(&centre)));
+  }
+  // A 2-bit screen of 480 x 320 pixels (the given map, or a new one) with
+  // its redraw and drag buffers, for the redraw engine to draw on.
+  void UseScreenCanvases(RAMReference map = nilObject) {
+    screenCanvas = map.IsNil() ? NewMapOf(480, 320, 2) : map;
+    bufferCanvas = NewMapOf(480, 320, 2);
+    dragBufferCanvas = NewMapOf(480, 320, 2);
+    SetRedrawNowSemaphore(NewSemaphore(1));
+  }
+  // A view whose content box is the box in screen pixels.
+  static RAMReference PlaceView(RAMReference superview, Box pixels, ClassNumber viewClass = kViewableClass) {
+    const Dot base = Origin(superview);
+    const Dot centre{(pixels.left + pixels.right) * 128, (pixels.top + pixels.bottom) * 128};
+    RAMReference view = NewView(viewClass, superview, {centre.h - base.h, centre.v - base.v});
+    SetSize(view, {(pixels.right - pixels.left) * 256, (pixels.bottom - pixels.top) * 256});
+    return view;
+  }
+
   static Box BoxOf(RAMReference view, OperationNumber operation) {
     Box box{1, 2, 3, 4};
     ObjectMethod(view.Value(), operation, Arguments(HostWord(&box)));

@@ -1,0 +1,157 @@
+#include "ViewSystem/ViewFramework/Stretching.h"
+
+#include <cstdlib>
+#include <utility>
+
+#include "Input/Fingerprint.h"
+#include "Input/Input.h"
+#include "Input/TouchInput.h"
+#include "Underpinnings/Kernel/Idle.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
+
+#define TAVEL_GENERATED_HEADER "Viewable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+namespace {
+
+Box ContentBoxOf(RAMReference view) {
+  Box box;
+  ObjectMethod(view.Value(), operation_ContentBox, Arguments(HostWord(&box)));
+  return box;
+}
+Dot OriginOf(RAMReference view) {
+  Dot dot;
+  ObjectMethod(view.Value(), operation_Origin, Arguments(HostWord(&dot)));
+  return dot;
+}
+Dot InputDot(RAMReference input, OperationNumber operation) {
+  Dot dot{};
+  ObjectMethod(input.Value(), operation, Arguments(HostWord(&dot)));
+  return dot;
+}
+bool Centered(RAMReference view) { return (ObjectMethod(view.Value(), operation_Centered) & 0xFF) != 0; }
+
+void ToggleOrientation(RAMReference view, uint32_t bit) {
+  const uint32_t orientation = uint32_t(ObjectMethod(view.Value(), operation_Orientation));
+  ObjectMethod(view.Value(), operation_SetOrientation, Arguments(orientation ^ bit));
+}
+
+// One axis of the size: low and high edges, the wanted extent, and the
+// edges the view has now.
+void ConstrainAxis(int32_t& low, int32_t& high, int32_t extent, int32_t currentLow, int32_t currentHigh,
+                   bool centered) {
+  if (high - low == extent) return;
+  if (centered) {
+    low = (low + high - extent) >> 1;
+    high = low + extent;
+  } else if (std::abs(int64_t(high) - currentHigh) < std::abs(int64_t(low) - currentLow)) {
+    low = high - extent;
+  } else {
+    high = low + extent;
+  }
+}
+
+}  // namespace
+
+void ConstrainStretchBox(RAMReference view, Box* box) {
+  Dot size{box->right - box->left, box->bottom - box->top};
+  ObjectMethod(view.Value(), operation_ConstrainSize, Arguments(HostWord(&size)));
+  const Box current = ContentBoxOf(view);
+  const bool centered = Centered(view);
+  ConstrainAxis(box->left, box->right, size.h, current.left, current.right, centered);
+  ConstrainAxis(box->top, box->bottom, size.v, current.top, current.bottom, centered);
+}
+
+void Viewable_StretchTrack(RAMReference self, RAMReference touchInput) {
+  ObjectMethod(self.Value(), operation_BringToFront);
+  Dot start = InputDot(touchInput, kStartPointOperation);
+  TouchInput_HideFingerprint();
+  Box base = ContentBoxOf(self);
+  bool movingLeft = start.h < (base.left + base.right) / 2;
+  bool movingTop = start.v < (base.top + base.bottom) / 2;
+  const bool centered = Centered(self);
+  for (;;) {
+    const bool done = (ObjectMethod(touchInput.Value(), kDoneOperation) & 0xFF) != 0;
+    const Dot point = InputDot(touchInput, kLatestPointOperation);
+    const Dot d{point.h - start.h, point.v - start.v};
+    if (d.h != 0 || d.v != 0) {
+      Box box = base;
+      (movingLeft ? box.left : box.right) += d.h;
+      (movingTop ? box.top : box.bottom) += d.v;
+      if (centered) {
+        (movingLeft ? box.right : box.left) -= d.h;
+        (movingTop ? box.bottom : box.top) -= d.v;
+      }
+      if (box.right < box.left) {
+        std::swap(box.left, box.right);
+        movingLeft = !movingLeft;
+        ToggleOrientation(self, kMirroredAcrossVertical);
+      }
+      if (box.bottom < box.top) {
+        std::swap(box.top, box.bottom);
+        movingTop = !movingTop;
+        ToggleOrientation(self, kMirroredAcrossHorizontal);
+      }
+      base = box;
+      ConstrainStretchBox(self, &box);
+      ObjectMethod(self.Value(), operation_DirtyHide);
+      DontDirty();
+      const Dot oldOrigin = OriginOf(self);
+      ObjectMethod(self.Value(), operation_SetContentBox, Arguments(HostWord(&box)));
+      const Dot newOrigin = OriginOf(self);
+      const Dot back{oldOrigin.h - newOrigin.h, oldOrigin.v - newOrigin.v};
+      ObjectMethod(self.Value(), operation_MoveSubviewsBy, Arguments(HostWord(&back)));
+      DoDirty();
+      ObjectMethod(self.Value(), operation_DirtyShow);
+      start = point;
+    }
+    if (done) break;
+    IdleNow();
+  }
+}
+
+namespace {
+
+using namespace graphics_routines;
+
+constexpr CodeWord StretchingCode(uint32_t slot) { return SystemCode(10200 + slot); }
+
+const GraphicsRoutine kOperations[] = {
+    {operation_StretchTrack.Value(), StretchingCode(0),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Viewable_StretchTrack(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    // A bare view has no orientation to keep.
+    {operation_Orientation.Value(), StretchingCode(1), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {operation_SetOrientation.Value(), StretchingCode(2), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+};
+
+const GraphicsRoutine kIntrinsics[] = {
+    {intrinsic_ConstrainStretchBox.Value(), StretchingCode(3),
+     [](ArgumentWord view, A a, uint32_t) -> ArgumentWord {
+       ConstrainStretchBox(Ref(view), P<Box>(a.words[0]));
+       return 0;
+     }},
+};
+
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Viewable_StretchTrack", StretchingCode(0)},
+    {"Viewable_Orientation", StretchingCode(1)},
+    {"Viewable_SetOrientation", StretchingCode(2)},
+    {"Viewable_ConstrainStretchBox", StretchingCode(3)},
+};
+
+}  // namespace
+
+std::span<const GraphicsRoutine> StretchingOperations() { return kOperations; }
+std::span<const GraphicsRoutine> StretchingIntrinsics() { return kIntrinsics; }
+
+void EnterStretchingRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  RegisterGraphicsRoutines(kIntrinsics);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

@@ -1,0 +1,26 @@
+// Stretching: the pen drags the view's nearer horizontal and vertical edges
+// (a centred view's opposite edges move the other way), the view coming to
+// the front first. An edge dragged across the opposite one takes that one's
+// place, and the view's orientation is mirrored on that axis. The size is
+// kept within what ConstrainSize allows; where it is cut, the edge that
+// moved less stays (a centred view keeps its centre). Subviews keep their
+// places on the screen.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Utilities/Geometry.h"
+
+// The orientation bits a stretch across an edge toggles.
+inline constexpr uint32_t kMirroredAcrossVertical = 2;    // left and right swapped
+inline constexpr uint32_t kMirroredAcrossHorizontal = 1;  // top and bottom swapped
+
+void Viewable_StretchTrack(RAMReference self, RAMReference touchInput);
+void ConstrainStretchBox(RAMReference view, Box* box);
+
+std::span<const GraphicsRoutine> StretchingOperations();
+std::span<const GraphicsRoutine> StretchingIntrinsics();
+void EnterStretchingRoutines();
