@@ -136,7 +136,7 @@ TEST_F(PeerglassInterfaceTest, ClustersAreListedAndOneClustersObjectsShownRowByR
   std::string lengths = std::to_string(PeerglassInstanceFixedFieldsLength(object.get())) + "+" +
                         std::to_string(PeerglassInstanceExtraDataLength(object.get()));
   std::snprintf(row, sizeof row, "%s  %s  %-22.21s%-9s%-12s%s", Hex(locator).c_str(),
-                Hex(PeerglassInstanceAddress(object.get())).c_str(), "ChooseableTool", lengths.c_str(), "pristine",
+                Hex(PeerglassInstanceAddress(object.get())).c_str(), "TouchTool", lengths.c_str(), "pristine",
                 flags);
   PeerglassInterfaceDumpCluster(face.get(), Global("systemCluster"), 0, nullptr, 0, 0, 0);
   std::vector<std::string> lines = Lines(Printed());
@@ -145,11 +145,11 @@ TEST_F(PeerglassInterfaceTest, ClustersAreListedAndOneClustersObjectsShownRowByR
   EXPECT_EQ(lines.back(), std::to_string(lines.size() - 2) + " objects displayed.");
   EXPECT_NE(std::find(lines.begin(), lines.end(), row), lines.end()) << row;
   // A pattern keeps the classes that match it, case mattering.
-  PeerglassInterfaceDumpCluster(face.get(), Global("systemCluster"), 0, "Chooseable*", 0, 0, 0);
+  PeerglassInterfaceDumpCluster(face.get(), Global("systemCluster"), 0, "TouchTool*", 0, 0, 0);
   lines = Lines(Printed());
   ASSERT_GE(lines.size(), 3u);
-  for (size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].substr(24, 10), "Chooseable");
-  PeerglassInterfaceDumpCluster(face.get(), Global("systemCluster"), 0, "chooseable*", 0, 0, 0);
+  for (size_t i = 1; i + 1 < lines.size(); ++i) EXPECT_EQ(lines[i].substr(24, 9), "TouchTool");
+  PeerglassInterfaceDumpCluster(face.get(), Global("systemCluster"), 0, "touchtool*", 0, 0, 0);
   EXPECT_EQ(Lines(Printed()).back(), "0 objects displayed.");
   // A stop request ends each page at its first locator.
   host.stopAnswer = true;
