@@ -154,7 +154,7 @@ TEST_F(JISAutoDetectDecoderTest, OnlyPartsWithoutACharsetAreTaken) {
   WriteWordField(decoder, transcoding_decoder_fields::kEncoding, 0x12345678);
   RAMReference encoder =
       RAMReference(uint32_t(ObjectMethod(decoder.Value(), kInvertingEncoderOperation, Arguments(decoder.Value()))));
-  EXPECT_TRUE(DebugLogContains("unknown encoding in JISAutoDetectDecoder_InvertingEncoder"));
+  EXPECT_EQ(DebugLogContains("unknown encoding in JISAutoDetectDecoder_InvertingEncoder"), kSimulatorBuild);
   EXPECT_TRUE(Object_Implements(encoder, kASCIIEncoderClass));
 
   // The package's decoders in their order, with their charsets.

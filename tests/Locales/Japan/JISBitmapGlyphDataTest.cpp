@@ -128,7 +128,7 @@ TEST_F(JISBitmapGlyphDataTest, TwoBitMapsTakeInkAsThreeAndNeverLighten) {
   RAMReference mono = NewMapOf(16, 8, 1);
   Draw(GlyphData(8, 4, light, 2), {0}, 3, {0}, mono);
   EXPECT_EQ(Snapshot(mono), Box(mono, 0, 0, 0, 0, 0));
-  EXPECT_TRUE(DebugLogContains("1-bit screen isn't supported"));
+  EXPECT_EQ(DebugLogContains("1-bit screen isn't supported"), kSimulatorBuild);
 }
 
 TEST_F(JISBitmapGlyphDataTest, GlyphsOutsideTheMapAreClippedAndReported) {
@@ -136,11 +136,11 @@ TEST_F(JISBitmapGlyphDataTest, GlyphsOutsideTheMapAreClippedAndReported) {
   RAMReference map = NewMapOf(32, 8, 1);
   RAMReference data = GlyphData(14, 14, Solid(14, 14));
   Draw(data, {0}, 4, {0}, map);  // top row -7: rows 0 to 6 show
-  EXPECT_TRUE(DebugLogContains("assertion failed: vert >= ascent"));
+  EXPECT_EQ(DebugLogContains("assertion failed: vert >= ascent"), kSimulatorBuild);
   Draw(data, {0}, 11, {24}, map);  // past the row's last word: cut there
-  EXPECT_TRUE(DebugLogContains("assertion failed: skipwords >= 0"));
+  EXPECT_EQ(DebugLogContains("assertion failed: skipwords >= 0"), kSimulatorBuild);
   Draw(data, {0, 0}, 30, {0, 40}, map);  // below the last row, and beyond the row
-  EXPECT_TRUE(DebugLogContains("assertion failed: *positions << dstPix->portPower >> 3 <= dstPix->portRow"));
+  EXPECT_EQ(DebugLogContains("assertion failed: *positions << dstPix->portPower >> 3 <= dstPix->portRow"), kSimulatorBuild);
   Draw(data, {5}, 11, {8}, map);  // a glyph number past the data
   std::vector<uint32_t> expected = Box(map, 0, 0, 14, 7, 1);
   std::vector<uint32_t> edge = Box(map, 24, 0, 8, 8, 1);
@@ -219,7 +219,7 @@ TEST_F(JISBitmapGlyphDataTest, TheDecodeTreeGivesTheGlyphsColumnByColumn) {
   EXPECT_EQ(DecodeJISGlyph(tree.Data(), tree.Bytes(), bad.Data(), 1, 1, 2, out), 8u);
   EXPECT_EQ(out[0], 0xBB);
   EXPECT_EQ(out[1], 0x00);
-  EXPECT_TRUE(DebugLogContains("assertion failed: false"));
+  EXPECT_EQ(DebugLogContains("assertion failed: false"), kSimulatorBuild);
 
   // Drawn: each glyph's stream from its directory entry, the first ending
   // in the middle of its byte.
@@ -238,7 +238,7 @@ TEST_F(JISBitmapGlyphDataTest, TheDecodeTreeGivesTheGlyphsColumnByColumn) {
   // A glyph larger than the decode buffer draws nothing.
   RAMReference large = GlyphData(32, 24, kCompressed, 1, table);  // 96 bytes
   Draw(large, {0}, 20, {0}, map);
-  EXPECT_TRUE(DebugLogContains("assertion failed: srcBytes*height<=sizeof(myBuffer)"));
+  EXPECT_EQ(DebugLogContains("assertion failed: srcBytes*height<=sizeof(myBuffer)"), kSimulatorBuild);
   EXPECT_EQ(row(2), 0u);
 }
 

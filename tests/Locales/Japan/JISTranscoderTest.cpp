@@ -212,12 +212,12 @@ TEST_F(JISTranscoderTest, UnitSizesAndAWrongTableReportAndTranscodeNothing) {
   s = t = 9;
   JISTranscoder_EncodingUnitSizes(bad, &s, &t);
   EXPECT_EQ(s, 9u);
-  EXPECT_TRUE(DebugLogContains("unknown table format in JISTranscoder_EncodingUnitSizes"));
+  EXPECT_EQ(DebugLogContains("unknown table format in JISTranscoder_EncodingUnitSizes"), kSimulatorBuild);
   Encoded e = Encode(bad, u"abc");
   EXPECT_EQ(e.result, kTranscodeUnmapped);
   EXPECT_EQ(e.consumed, 0u);
   EXPECT_EQ(e.bytes, "");
-  EXPECT_TRUE(DebugLogContains("unknown table format in JISTranscoder_TranscodeText"));
+  EXPECT_EQ(DebugLogContains("unknown table format in JISTranscoder_TranscodeText"), kSimulatorBuild);
   japanese_objects::SetWord(iToJISTranscoderTable, 0, 2);
 
   japanese_objects::SetWord(bad, jis_transcoder::kTransformation, 9);
@@ -228,7 +228,7 @@ TEST_F(JISTranscoderTest, UnitSizesAndAWrongTableReportAndTranscodeNothing) {
   EXPECT_EQ(sourceCount, 0u);
   EXPECT_EQ(resultCount, 0u);
   EXPECT_EQ(offsetCount, 0u);
-  EXPECT_TRUE(DebugLogContains("unknown transformation in JISTranscoder_TranscodeText"));
+  EXPECT_EQ(DebugLogContains("unknown transformation in JISTranscoder_TranscodeText"), kSimulatorBuild);
 }
 
 TEST_F(JISTranscoderTest, ResetPutsTheISO2022FormsIntoASCII) {

@@ -62,7 +62,7 @@ TEST_F(JapaneseTextComparisonTest, WithoutTheTranscoderTheSystemsOrderIsReported
   iToComplete2ByteEUCTranscoder = nilObject;
   DebuggerOutputCapture capture;
   EXPECT_EQ(Compare(u'\u4E00', u'\u4E9C'), -1);
-  EXPECT_TRUE(DebugLogContains("assertion failed: HasObject(t)"));
+  EXPECT_EQ(DebugLogContains("assertion failed: HasObject(t)"), kSimulatorBuild);
   iToComplete2ByteEUCTranscoder = saved;
 }
 

@@ -141,7 +141,7 @@ TEST_F(BindingTest, TablesShorterThanTheLayoutAreRefused) {
   const Bytes shortTables(0x100, 0);
   BindConstantTables(wp_.get(), shortTables);
   EXPECT_EQ(wp_->tables, nullptr);
-  ASSERT_EQ(NewFailedChecks().size(), 1u);
+  ASSERT_EQ(NewFailedChecks().size(), kSimulatorBuild ? 1u : 0u);
   // No lookup runs over unbound tables.
   EXPECT_EQ(NextEntry(wp_.get(), nullptr), nullptr);
 }

@@ -79,7 +79,7 @@ TEST_F(NumberFormsTest, AReadingTheFormCannotParseIsReported) {
   EXPECT_EQ(Write("さんぜん", 0), "(nil)");  // positional kanji take digits only
   EXPECT_EQ(Write("いちに", 10), "(nil)");   // two digits in a row are no positional numeral
   EXPECT_EQ(Write("", 0), "(nil)");
-  ASSERT_EQ(NewFailedChecks().size(), 4u);
+  ASSERT_EQ(NewFailedChecks().size(), kSimulatorBuild ? 4u : 0u);
   for (const std::string& check : NewFailedChecks()) EXPECT_NE(check.find("dummyPtr != nil"), std::string::npos);
 }
 

@@ -38,8 +38,10 @@ TEST_F(RecordPoolsTest, FreeingNilDoesNothingAndAWrongFreeIsReportedAndIgnored) 
   WordRecord* other = NewWordRecord(wp_.get());
   FreeWordRecord(wp_.get(), w);
   FreeWordRecord(wp_.get(), w);
-  ASSERT_EQ(NewFailedChecks().size(), 1u);
-  EXPECT_NE(NewFailedChecks()[0].find("assertion failed: gJrecUsing[p - gJrecRoot] == 1"), std::string::npos);
+  ASSERT_EQ(NewFailedChecks().size(), kSimulatorBuild ? 1u : 0u);
+  if (kSimulatorBuild) {
+    EXPECT_NE(NewFailedChecks()[0].find("assertion failed: gJrecUsing[p - gJrecRoot] == 1"), std::string::npos);
+  }
   EXPECT_EQ(wp_->gJrecCount, 1);  // the second free changed nothing
   EXPECT_EQ(wp_->gJrecUsing[other - wp_->gJrecRoot], 1);
 
@@ -73,8 +75,10 @@ TEST_F(RecordPoolsTest, ReleasingAClauseListUncountsItsWordsSoThatTheWordsCanGo)
   WordRecord* counted = NewWordRecord(wp_.get());
   counted->count = 1;
   ReleaseWordList(wp_.get(), counted);
-  ASSERT_EQ(NewFailedChecks().size(), 1u);
-  EXPECT_NE(NewFailedChecks()[0].find("p->count == 0"), std::string::npos);
+  ASSERT_EQ(NewFailedChecks().size(), kSimulatorBuild ? 1u : 0u);
+  if (kSimulatorBuild) {
+    EXPECT_NE(NewFailedChecks()[0].find("p->count == 0"), std::string::npos);
+  }
 
   ReleaseRecords(wp_.get());
   EXPECT_EQ(w->count, 0);

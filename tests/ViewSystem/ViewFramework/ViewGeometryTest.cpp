@@ -169,7 +169,7 @@ TEST_F(ViewGeometryTest, AGeometryMethodThatSendsItselfAgainEndsAtTheNestingLimi
   EXPECT_EQ(box, Box{});
   EXPECT_GT(calls, 10u);
   EXPECT_LE(calls, 128u);
-  EXPECT_EQ(DebugLogContains("a method loops, its answer is left zero"), kSimulatorBuild);
+  EXPECT_TRUE(DebugLogContains("a method loops, its answer is left zero"));
 
   // The limit is a nesting depth, not a count: the next computation goes
   // as deep again.
