@@ -49,16 +49,20 @@ TEST_F(RecordPoolsTest, FreeingNilDoesNothingAndAWrongFreeIsReportedAndIgnored) 
   ClauseRecord* c = NewClauseRecord(wp_.get());
   FreeClauseRecord(wp_.get(), c);
   FreeClauseRecord(wp_.get(), c);
-  ASSERT_EQ(NewFailedChecks().size(), 3u);
-  EXPECT_NE(NewFailedChecks()[1].find("gClrecUsing[p - gClrecRoot] == 1"), std::string::npos);
-  EXPECT_NE(NewFailedChecks()[2].find("gClrecCount != 0"), std::string::npos);
+  ASSERT_EQ(NewFailedChecks().size(), kSimulatorBuild ? 3u : 0u);
+  if (kSimulatorBuild) {
+    EXPECT_NE(NewFailedChecks()[1].find("gClrecUsing[p - gClrecRoot] == 1"), std::string::npos);
+    EXPECT_NE(NewFailedChecks()[2].find("gClrecCount != 0"), std::string::npos);
+  }
   EXPECT_EQ(wp_->gClrecCount, 0);
 
   // A record from outside the pool.
   WordRecord foreign{};
   FreeWordRecord(wp_.get(), &foreign);
-  ASSERT_EQ(NewFailedChecks().size(), 4u);
-  EXPECT_NE(NewFailedChecks()[3].find("p - gJrecRoot < MaxJrecCount"), std::string::npos);
+  ASSERT_EQ(NewFailedChecks().size(), kSimulatorBuild ? 4u : 0u);
+  if (kSimulatorBuild) {
+    EXPECT_NE(NewFailedChecks()[3].find("p - gJrecRoot < MaxJrecCount"), std::string::npos);
+  }
   EXPECT_EQ(wp_->gJrecCount, 1);
 }
 
@@ -86,14 +90,16 @@ TEST_F(RecordPoolsTest, ReleasingAClauseListUncountsItsWordsSoThatTheWordsCanGo)
   EXPECT_EQ(wp_->gJrecCount, 0);
   EXPECT_EQ(wp_->wordList, nullptr);
   EXPECT_EQ(wp_->clauseList, nullptr);
-  EXPECT_EQ(NewFailedChecks().size(), 1u);
+  EXPECT_EQ(NewFailedChecks().size(), kSimulatorBuild ? 1u : 0u);
 
   // A clause without its word.
   ClauseRecord* orphan = NewClauseRecord(wp_.get());
   *orphan = {};
   ReleaseClauseList(wp_.get(), orphan);
-  ASSERT_EQ(NewFailedChecks().size(), 2u);
-  EXPECT_NE(NewFailedChecks()[1].find("p->jnode != nil"), std::string::npos);
+  ASSERT_EQ(NewFailedChecks().size(), kSimulatorBuild ? 2u : 0u);
+  if (kSimulatorBuild) {
+    EXPECT_NE(NewFailedChecks()[1].find("p->jnode != nil"), std::string::npos);
+  }
   EXPECT_EQ(wp_->gClrecCount, 0);
 }
 
