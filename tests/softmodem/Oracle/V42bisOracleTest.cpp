@@ -3,6 +3,8 @@
 // by ours, for each dictionary size and string length.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <cstring>
 #include <optional>
@@ -21,6 +23,13 @@ extern "C" {
 #include "softmodem/src/Main/Context/SoftModemRoutines.h"
 
 namespace {
+
+// The installed library's v42bis_free leaves the state it allocated: the
+// state is released and freed here instead.
+void FreeOracle(v42bis_state_t* oracle) {
+  v42bis_release(oracle);
+  std::free(oracle);
+}
 
 using Octets = std::vector<uint8_t>;
 
@@ -104,7 +113,7 @@ TEST_F(V42bisOracleTest, OurEncoderAndTheOraclesDecoderGiveTheCorpusBack) {
         for (size_t at = 0; at < line.size(); at += 128)
           v42bis_decompress(oracle, line.data() + at, int(std::min<size_t>(128, line.size() - at)));
         v42bis_decompress_flush(oracle);
-        v42bis_free(oracle);
+        FreeOracle(oracle);
         ASSERT_EQ(decoded, input);
         if (index == 1) {
           EXPECT_LT(line.size(), input.size() / 2) << "the text went compressed";
@@ -126,7 +135,7 @@ TEST_F(V42bisOracleTest, TheOraclesEncoderAndOurDecoderGiveTheCorpusBack) {
         for (size_t at = 0; at < input.size(); at += 300)
           v42bis_compress(oracle, input.data() + at, int(std::min<size_t>(300, input.size() - at)));
         v42bis_compress_flush(oracle);
-        v42bis_free(oracle);
+        FreeOracle(oracle);
         size_t at = 0;
         while (at < line.size()) at += size_t(V42bisDecoder(int32_t(line.size() - at), line.data() + at));
         ASSERT_EQ(gSink, input);
