@@ -12,11 +12,9 @@
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/HasTextMeasuring.h"
-#include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
-#include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextGeometry.h"
@@ -49,26 +47,22 @@ void QuickPaintTextInBox(RAMReference text, const Box& box, RAMReference style) 
   const Metrics m = MetricsOf(style);
   Dot pen{box.left, (box.top + box.bottom + m.ascent - m.descent) >> 1};
   const uint32_t length = LengthOf(text);
+  // The characters are a host buffer handed to the canvas by host pointer,
+  // not a record of the system: a long text gets a host buffer of its own.
   char16_t onStack[kStackCharacters];
-  Address locked;
+  std::vector<char16_t> longer;
   char16_t* characters = onStack;
   if (length > kStackCharacters) {
-    locked = NewLockedBufferWithoutReferences(length * 2);
-    characters = reinterpret_cast<char16_t*>(HostPointer(locked));
+    longer.resize(length);
+    characters = longer.data();
   }
-  try {
-    TextRange range{0, length};
-    CopyTextRangeToBuffer(text, &range, characters);
-    const RAMReference canvas = CurrentCanvas();
-    if (!canvas.IsNil())
-      ObjectMethod(canvas.Value(), font_services::kFillTextOperation,
-                   Arguments(CurrentClip().Value(), HostWord(characters), range.length, HostWord(&pen), style.Value(),
-                             0u));
-  } catch (...) {
-    if (!locked.IsNil()) DestroyLockedBuffer(locked);
-    throw;
-  }
-  if (!locked.IsNil()) DestroyLockedBuffer(locked);
+  TextRange range{0, length};
+  CopyTextRangeToBuffer(text, &range, characters);
+  const RAMReference canvas = CurrentCanvas();
+  if (!canvas.IsNil())
+    ObjectMethod(canvas.Value(), font_services::kFillTextOperation,
+                 Arguments(CurrentClip().Value(), HostWord(characters), range.length, HostWord(&pen), style.Value(),
+                           0u));
 }
 
 // The formatter's path: a transient copy of the text in a transient

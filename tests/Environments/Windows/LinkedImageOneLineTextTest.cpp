@@ -162,6 +162,13 @@ TEST_F(LinkedImageOneLineTextTest, TextInABoxIsCentredVerticallyAndClippedWhenIt
   const Box exact{Px(10), Px(16), Px(10) + width, Px(20)};
   EXPECT_EQ(Drawn([&] { PaintTextInBox(text, &exact, iBook12, 0); }, "box-exact"),
             Expected(s, {exact.left, CentredBaseline(exact, iBook12)}, iBook12));
+  // A text longer than the quick path's own buffer (128 characters) is
+  // drawn whole all the same.
+  const std::u16string longer(200, u'l');
+  const RAMReference longText = TextOf(longer);
+  const Box wide{Px(0), Px(16), Px(0) + TextWidthInStyle(longText, iBook12), Px(20)};
+  EXPECT_EQ(Drawn([&] { PaintTextInBox(longText, &wide, iBook12, 0); }),
+            Expected(longer, {wide.left, CentredBaseline(wide, iBook12)}, iBook12));
   // The same box right-aligned takes the formatter, which clips.
   EXPECT_EQ(Drawn([&] { PaintTextInBox(text, &exact, iBook12, kRightAlignment); }),
             Expected(s, {exact.left, CentredBaseline(exact, iBook12)}, iBook12, &exact));
