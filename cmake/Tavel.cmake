@@ -275,7 +275,7 @@ function(tavel_test)
     # long in the unoptimised build under the sanitizers.
     if(CMAKE_CROSSCOMPILING_EMULATOR)
       math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 4")
-    elseif(TAVEL_SANITIZE)
+    elseif(TAVEL_SANITIZE OR TAVEL_THREAD_SANITIZE)
       math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
     endif()
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT ${ARG_TIMEOUT})

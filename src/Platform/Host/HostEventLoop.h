@@ -41,12 +41,18 @@ inline constexpr uint32_t kRightButtonFlag = 2;
 inline constexpr uint32_t kShiftKeyFlag = 4;
 inline constexpr uint32_t kControlKeyFlag = 8;
 
+// The host virtual key of Escape, which comes as kKeyDown without flags.
+inline constexpr uint32_t kEscapeKey = 0x1B;
+
 struct Message {
   MessageKind kind = MessageKind::kUser;
   uint32_t code = 0;
   int32_t x = 0;
   int32_t y = 0;
   uint32_t keyFlags = 0;
+  // The window the input came from (Window::Id), 0 when the back end does
+  // not say: a program with one window, or its frontmost, takes it.
+  uint32_t window = 0;
 };
 
 class EventLoop {

@@ -28,6 +28,8 @@ class Window {
  public:
   virtual ~Window() = default;
 
+  // Names the window in the messages of its input (never 0).
+  virtual uint32_t Id() const = 0;
   virtual void Show() = 0;
   // Hides the window where it is.
   virtual void Hide() = 0;
@@ -73,6 +75,7 @@ class HeadlessWindow final : public Window {
  public:
   explicit HeadlessWindow(const WindowPlacement& placement);
 
+  uint32_t Id() const override { return id_; }
   void Show() override {
     visible_ = true;
     Invalidate();
@@ -100,6 +103,7 @@ class HeadlessWindow final : public Window {
   void DropFiles(const std::vector<std::string>& paths);
 
  private:
+  uint32_t id_;
   WindowPlacement placement_;
   bool visible_ = false;
   bool acceptsDrops_ = false;

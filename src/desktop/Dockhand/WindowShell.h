@@ -101,6 +101,8 @@ class WindowShell : public DockhandShell, public MenuWindow {
   void Run();
   // Handles every message waiting now, as Run does, without waiting.
   void HandleWaiting();
+  // One message of the loop (a modal dialog passes on what is not its own).
+  void Handle(const Host::Message& message);
 
   // The window's edge: (2 x border + 36) square.
   int WindowSize() const;
@@ -141,7 +143,6 @@ class WindowShell : public DockhandShell, public MenuWindow {
   };
 
   bool OnLoopThread() const { return std::this_thread::get_id() == loopThread_; }
-  void Handle(const Host::Message& message);
   void HandleUser(const Host::Message& message);
   void Redraw();
   void Paint(int icon);

@@ -2,6 +2,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,19 @@
 namespace Host {
 
 namespace {
+
+// Starts SDL's video. Without a display SDL falls back to its off-screen
+// driver, which shows nothing: that counts as no video unless it was asked
+// for by name.
+bool StartVideo() {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver && std::strcmp(driver, "offscreen") == 0 && std::getenv("SDL_VIDEODRIVER") == nullptr) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  return true;
+}
 
 // The next Unicode character of UTF-8 text; 0xFFFD for a damaged sequence.
 uint32_t NextUtf8(const char*& p) {
@@ -97,6 +112,7 @@ class SdlWindow final : public Window {
     Invalidate();
   }
   void Hide() override { SDL_HideWindow(window_); }
+  uint32_t Id() const override { return SDL_GetWindowID(window_); }
   bool Visible() const override { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_SHOWN) != 0; }
   std::string Title() const override { return SDL_GetWindowTitle(window_); }
   void SetTitle(const std::string& title) override { SDL_SetWindowTitle(window_, title.c_str()); }
@@ -147,26 +163,34 @@ class SdlWindow final : public Window {
 
  private:
   void Translate(const SDL_Event& event, EventLoop& loop) {
+    // Every message names the window the event came from.
+    auto post = [&loop](Message message, uint32_t window) {
+      message.window = window;
+      loop.Post(message);
+    };
     switch (event.type) {
       case SDL_QUIT:
         loop.Post({MessageKind::kClose});
         break;
       case SDL_WINDOWEVENT:
-        if (event.window.event == SDL_WINDOWEVENT_CLOSE) loop.Post({MessageKind::kClose});
+        if (event.window.event == SDL_WINDOWEVENT_CLOSE) post({MessageKind::kClose}, event.window.windowID);
         // What the desktop uncovered is painted again from the client pixels' source.
         if (event.window.event == SDL_WINDOWEVENT_EXPOSED) Invalidate();
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         if (event.button.button == SDL_BUTTON_RIGHT && event.type == SDL_MOUSEBUTTONDOWN)
-          loop.Post({MessageKind::kRightButtonDown, 0, event.button.x, event.button.y,
-                     KeyFlags(SDL_GetMouseState(nullptr, nullptr))});
+          post({MessageKind::kRightButtonDown, 0, event.button.x, event.button.y,
+                KeyFlags(SDL_GetMouseState(nullptr, nullptr))},
+               event.button.windowID);
         if (event.button.button != SDL_BUTTON_LEFT) break;
-        loop.Post({event.type == SDL_MOUSEBUTTONDOWN ? MessageKind::kButtonDown : MessageKind::kButtonUp, 0,
-                   event.button.x, event.button.y, KeyFlags(SDL_GetMouseState(nullptr, nullptr))});
+        post({event.type == SDL_MOUSEBUTTONDOWN ? MessageKind::kButtonDown : MessageKind::kButtonUp, 0,
+              event.button.x, event.button.y, KeyFlags(SDL_GetMouseState(nullptr, nullptr))},
+             event.button.windowID);
         break;
       case SDL_MOUSEMOTION:
-        loop.Post({MessageKind::kMouseMove, 0, event.motion.x, event.motion.y, KeyFlags(event.motion.state)});
+        post({MessageKind::kMouseMove, 0, event.motion.x, event.motion.y, KeyFlags(event.motion.state)},
+             event.motion.windowID);
         break;
       case SDL_DROPFILE:
         if (event.drop.file != nullptr) {
@@ -175,21 +199,24 @@ class SdlWindow final : public Window {
         }
         break;
       case SDL_DROPCOMPLETE:
-        loop.Post({MessageKind::kFilesDropped});
+        post({MessageKind::kFilesDropped}, event.drop.windowID);
         break;
       case SDL_TEXTINPUT:
         for (const char* p = event.text.text; *p;)
-          if (uint8_t c = CodePage1252Character(NextUtf8(p))) loop.Post({MessageKind::kCharacter, c});
+          if (uint8_t c = CodePage1252Character(NextUtf8(p))) post({MessageKind::kCharacter, c}, event.text.windowID);
         break;
       case SDL_KEYDOWN: {
         const SDL_Keycode key = event.key.keysym.sym;
         const bool control = (event.key.keysym.mod & KMOD_CTRL) != 0;
+        const uint32_t window = event.key.windowID;
         if (control && key >= SDLK_a && key <= SDLK_z)
-          loop.Post({MessageKind::kKeyDown, uint32_t('A' + (key - SDLK_a)), 0, 0, kControlKeyFlag});
+          post({MessageKind::kKeyDown, uint32_t('A' + (key - SDLK_a)), 0, 0, kControlKeyFlag}, window);
         else if (key == SDLK_RETURN)
-          loop.Post({MessageKind::kCharacter, 13});
+          post({MessageKind::kCharacter, 13}, window);
         else if (key == SDLK_BACKSPACE)
-          loop.Post({MessageKind::kCharacter, 8});
+          post({MessageKind::kCharacter, 8}, window);
+        else if (key == SDLK_ESCAPE)
+          post({MessageKind::kKeyDown, kEscapeKey}, window);
         break;
       }
       default:
@@ -205,7 +232,7 @@ class SdlWindow final : public Window {
 }  // namespace
 
 std::unique_ptr<Window> OpenSdlWindow(const WindowPlacement& placement) {
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return nullptr;
+  if (!StartVideo()) return nullptr;
   SDL_Window* window =
       SDL_CreateWindow(placement.title.c_str(), placement.x, placement.y, int(placement.clientWidth),
                        int(placement.clientHeight),
@@ -215,6 +242,15 @@ std::unique_ptr<Window> OpenSdlWindow(const WindowPlacement& placement) {
     return nullptr;
   }
   return std::make_unique<SdlWindow>(window, placement);
+}
+
+std::optional<std::pair<int, int>> SdlDesktopSize() {
+  if (!StartVideo()) return std::nullopt;
+  SDL_DisplayMode mode;
+  const bool known = SDL_GetDesktopDisplayMode(0, &mode) == 0;
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  if (!known) return std::nullopt;
+  return std::pair{mode.w, mode.h};
 }
 
 }  // namespace Host

@@ -1,17 +1,22 @@
 // The main window through SDL2. OpenSdlWindow answers null when no video
 // driver starts (no display and no SDL_VIDEODRIVER), so that the program
-// falls back to the headless window.
+// falls back to the headless window. SDL's off-screen driver, which it
+// takes when there is no display, counts as none unless SDL_VIDEODRIVER
+// names it.
 //
 // Input becomes messages of the loop: the close box kClose; the left button
 // and moves with the button and the Control and Shift keys as key flags;
 // text input as code-page-1252 characters (one kCharacter per byte; what
 // the code page cannot hold is dropped); Return as the character 13,
 // Backspace 8; a key with Control held as kKeyDown with the host virtual
-// key of its letter and the Control flag. While the window lives, message
+// key of its letter and the Control flag; Escape as kKeyDown of kEscapeKey.
+// Each message names the window it came from. While the window lives, message
 // boxes, the plain-text clipboard and the modifier keys are the desktop's.
 #pragma once
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 #include "Platform/Host/HostWindow.h"
 
@@ -19,5 +24,9 @@ namespace Host {
 
 // The window is created hidden; Show shows it.
 std::unique_ptr<Window> OpenSdlWindow(const WindowPlacement& placement);
+
+// The size of the desktop's first display in pixels, or nothing when no
+// video driver starts.
+std::optional<std::pair<int, int>> SdlDesktopSize();
 
 }  // namespace Host

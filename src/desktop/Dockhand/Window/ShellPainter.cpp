@@ -1,0 +1,102 @@
+#include "desktop/Dockhand/Window/ShellPainter.h"
+
+#include <algorithm>
+
+#include "Platform/Host/Fonts/HostFontCapture.h"
+#include "Platform/Host/Fonts/HostFonts.h"
+
+namespace dockhand {
+namespace {
+
+constexpr uint32_t kPoints = 9;
+constexpr int kFacelessAdvance = 7;
+
+void Plot(std::span<uint32_t> pixels, uint32_t width, int x, int y, uint32_t colour) {
+  if (x < 0 || y < 0 || uint32_t(x) >= width) return;
+  const size_t at = size_t(y) * width + size_t(x);
+  if (at < pixels.size()) pixels[at] = colour;
+}
+
+}  // namespace
+
+ShellFont::ShellFont() {
+  for (const char* face : {"DejaVu Sans", ""}) {
+    const std::string name = *face ? face : Host::AnyHostFontFamily();
+    if (name.empty()) continue;
+    font_ = Host::CreateCaptureFont(name, kPoints, 0);
+    if (font_) break;
+  }
+}
+
+ShellFont::~ShellFont() {
+  if (font_) Host::DisposeCaptureFont(font_);
+}
+
+const ShellFont::Glyph& ShellFont::GlyphOf(uint8_t code) {
+  std::optional<Glyph>& slot = glyphs_[code];
+  if (slot) return *slot;
+  Glyph glyph;
+  if (!font_) {
+    glyph.advance = kFacelessAdvance;
+    return slot.emplace(glyph);
+  }
+  glyph.advance = int(Host::DrawCaptureCharacter(font_, code));
+  Host::CaptureBox box;
+  if (Host::CaptureInkBounds(font_, box)) {
+    glyph.left = box.left - Host::kCaptureOrigin;
+    glyph.top = box.top - Host::kCaptureOrigin;
+    glyph.width = std::min(box.right - box.left, 32);
+    glyph.height = box.bottom - box.top;
+    glyph.rowBytes = Host::CaptureRowBytes(glyph.width);
+    glyph.rows.resize(size_t(glyph.rowBytes) * size_t(glyph.height));
+    Host::CopyCaptureRows(font_, glyph.rows.data(), box);
+  }
+  return slot.emplace(std::move(glyph));
+}
+
+int ShellFont::Width(const std::string& text) {
+  int width = 0;
+  for (char c : text) width += GlyphOf(uint8_t(c)).advance;
+  return width;
+}
+
+void ShellFont::Draw(std::span<uint32_t> pixels, uint32_t width, int x, int baseline, const std::string& text,
+                     uint32_t colour) {
+  for (char c : text) {
+    const Glyph& glyph = GlyphOf(uint8_t(c));
+    for (int row = 0; row < glyph.height; ++row)
+      for (int column = 0; column < glyph.width; ++column) {
+        const uint8_t byte = glyph.rows[size_t(row) * glyph.rowBytes + size_t(column / 8)];
+        if (byte & (0x80 >> (column % 8))) Plot(pixels, width, x + glyph.left + column, baseline + glyph.top + row, colour);
+      }
+    x += glyph.advance;
+  }
+}
+
+void FillBox(std::span<uint32_t> pixels, uint32_t width, const PixelBox& box, uint32_t colour) {
+  for (int y = box.top; y < box.bottom; ++y)
+    for (int x = box.left; x < box.right; ++x) Plot(pixels, width, x, y, colour);
+}
+
+void FrameBox(std::span<uint32_t> pixels, uint32_t width, const PixelBox& box, uint32_t colour) {
+  FillBox(pixels, width, {box.left, box.top, box.right, box.top + 1}, colour);
+  FillBox(pixels, width, {box.left, box.bottom - 1, box.right, box.bottom}, colour);
+  FillBox(pixels, width, {box.left, box.top, box.left + 1, box.bottom}, colour);
+  FillBox(pixels, width, {box.right - 1, box.top, box.right, box.bottom}, colour);
+}
+
+void DrawCheckMark(std::span<uint32_t> pixels, uint32_t width, int x, int y, uint32_t colour) {
+  // Down from the left to the bottom third, then up to the top right, two pixels thick.
+  const int rows[7] = {4, 5, 6, 5, 4, 3, 2};
+  for (int column = 0; column < 7; ++column) {
+    Plot(pixels, width, x + column, y + rows[column], colour);
+    Plot(pixels, width, x + column, y + rows[column] - 1, colour);
+  }
+}
+
+void DrawRightArrow(std::span<uint32_t> pixels, uint32_t width, int x, int y, uint32_t colour) {
+  for (int column = 0; column < 4; ++column)
+    for (int row = column; row < 7 - column; ++row) Plot(pixels, width, x + column, y + row, colour);
+}
+
+}  // namespace dockhand
