@@ -488,7 +488,8 @@ void InstallCacheRoutines() {
   static const native_routine_table::RoutineName names[] = {
       {"Cache_Purging", CacheCode(0)},       {"Cache_FlushByKey", CacheCode(1)},
       {"Cache_ReleaseCacheEntry", CacheCode(2)}, {"Cache_NewCacheEntry", CacheCode(3)},
-      {"Cache_GetCacheEntry", CacheCode(4)}, {"Cache_FinishRenumbering", CacheCode(6)},
+      {"Cache_GetCacheEntry", CacheCode(4)}, {"Cache_Clear", CacheCode(5)},
+      {"Cache_FinishRenumbering", CacheCode(6)},
       {"Cache_Finalize", CacheCode(7)},      {"Cache_Init", CacheCode(8)},
       {"Cache_FlushByKeyAndSubkey", CacheCode(9)}, {"Cache_InitialExtraSize", CacheCode(10)},
   };

@@ -188,6 +188,8 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Dictionary_MakeValid", DictionaryCode(6)},
     {"Dictionary_Clear", DictionaryCode(7)},
     {"IdentityDictionary_FindAfter", DictionaryCode(8)},
+    {"SimpleObjectDictionary_AddToDictionary", DictionaryCode(10)},
+    {"SimpleObjectDictionary_GetFromDictionary", DictionaryCode(11)},
     {"SimpleObjectDictionary_RemoveFromDictionary", DictionaryCode(12)},
     {"SimpleObjectDictionary_CleanUpDictionary", DictionaryCode(13)},
     {"SimpleObjectDictionary_MakeValid", DictionaryCode(14)},

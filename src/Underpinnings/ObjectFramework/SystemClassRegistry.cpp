@@ -620,7 +620,7 @@ constexpr SystemMethod kTouchToolOperations[] = {
     {operation_IsWritingOrTouchTool.Value(), N, ToolRoutine(21)},
     {operation_TouchTarget.Value(), N, ToolRoutine(22)},
 };
-constexpr uint16_t kConstrainedTouchToolPrecedence[] = {180, 270, 1, 179};
+constexpr uint16_t kConstrainedTouchToolPrecedence[] = {180, 270, 1, 179, 1478};
 constexpr uint8_t kConstrainedTouchToolFields[] = {kStrongObjectWord};
 constexpr SystemMethod kConstrainedTouchToolOperations[] = {
     {operation_ShouldFreezeScreen.Value(), N, ToolRoutine(23)},
@@ -684,7 +684,7 @@ constexpr SystemMethod kAnnouncementIntrinsics[] = {
 
 // MemoryStream (427): a PositionStream whose bytes are its store's extra
 // data; it has no fields of its own.
-constexpr uint16_t kMemoryStreamPrecedence[] = {1392, 1};
+constexpr uint16_t kMemoryStreamPrecedence[] = {1392, 1668, 1};
 constexpr SystemMethod kMemoryStreamOperations[] = {
     {0x272, N, StreamCode(kMemoryStreamReadSlot)},
     {0x273, N, StreamCode(kMemoryStreamWriteSlot)},
@@ -694,41 +694,44 @@ constexpr SystemMethod kMemoryStreamOperations[] = {
     {0x59a, N, StreamCode(kMemoryStreamSetPositionSlot)},
 };
 
-// PositionStream (1392, provisional): target, position, length. The Stream
-// mixin is not in the registry, so the row carries what the streams inherit
-// from it (the forwarding Close and Flush, the typed reads and writes).
-constexpr uint16_t kPositionStreamPrecedence[] = {1};
+// Stream (1668, provisional): the mixin every stream class mixes in, with
+// the forwarding Flush and the typed reads and writes. Its CountReadPending
+// is entered by the streams' module under a code word of its own, which
+// this layer below it cannot name: the row leaves it out.
+constexpr SystemMethod kStreamOperations[] = {
+    {0x3d9, N, PositionStreamCode(kStreamFlushSlot)},
+    {0x13e2, N, StreamWriteCode(kStreamWriteWordSlot)},
+    {0x13e3, N, StreamWriteCode(kStreamWriteHalfwordSlot)},
+    {0x13e4, N, StreamWriteCode(kStreamWriteByteSlot)},
+    {0x13e5, N, StreamWriteCode(kStreamWriteTextAsUnicodeSlot)},
+    {0x2a50, N, StreamCode(kStreamReadBytesSlot)},
+    {0x2a51, N, StreamCode(kStreamReadWordSlot)},
+    {0x2a52, N, StreamCode(kStreamReadHalfwordSlot)},
+    {0x2a53, N, StreamCode(kStreamReadByteSlot)},
+    {0x2a54, N, StreamCode(kStreamSkipBytesSlot)},
+    {0x2a55, N, StreamCode(kStreamReadTextAsUnicodeSlot)},
+};
+
+// PositionStream (1392, provisional): target, position, length, and the
+// Stream mixin.
+constexpr uint16_t kPositionStreamPrecedence[] = {1668, 1};
 constexpr uint8_t kPositionStreamFields[] = {kStrongObjectWord, kIntegerWord, kIntegerWord};
-#define TAVEL_STREAM_INHERITED_OPERATIONS                                \
-  {0x13e2, N, StreamWriteCode(kStreamWriteWordSlot)},                    \
-      {0x13e3, N, StreamWriteCode(kStreamWriteHalfwordSlot)},            \
-      {0x13e4, N, StreamWriteCode(kStreamWriteByteSlot)},                \
-      {0x13e5, N, StreamWriteCode(kStreamWriteTextAsUnicodeSlot)},       \
-      {0x2a50, N, StreamCode(kStreamReadBytesSlot)},                     \
-      {0x2a51, N, StreamCode(kStreamReadWordSlot)},                      \
-      {0x2a52, N, StreamCode(kStreamReadHalfwordSlot)},                  \
-      {0x2a53, N, StreamCode(kStreamReadByteSlot)},                      \
-      {0x2a54, N, StreamCode(kStreamSkipBytesSlot)},                     \
-      {0x2a55, N, StreamCode(kStreamReadTextAsUnicodeSlot)}
 constexpr SystemMethod kPositionStreamOperations[] = {
     {0x1a, 2 * kAutoWord, 8},      // Length
     {0x1b, 2 * kAutoWord + 1, 8},  // SetLength
     {0x272, N, PositionStreamCode(kPositionStreamReadSlot)},
     {0x273, N, PositionStreamCode(kPositionStreamWriteSlot)},
-    {0x3d9, N, PositionStreamCode(kStreamFlushSlot)},
     {0x4b8, N, PositionStreamCode(kPositionStreamOpenSlot)},
     {0x4bb, N, PositionStreamCode(kStreamCloseSlot)},
     {0x599, 2 * kAutoWord, 4},  // Position
     {0x59a, N, PositionStreamCode(kPositionStreamSetPositionSlot)},
     {0x1024, 2 * kAutoObjectReference, 0},      // Target
     {0x1025, 2 * kAutoObjectReference + 1, 0},  // SetTarget
-    TAVEL_STREAM_INHERITED_OPERATIONS,
 };
-#undef TAVEL_STREAM_INHERITED_OPERATIONS
 
 // WindowsStream (1286): the simulator's stream over a host file, a
 // PositionStream with refNum, the host file's handle (0: not open).
-constexpr uint16_t kWindowsStreamPrecedence[] = {1392, 1};
+constexpr uint16_t kWindowsStreamPrecedence[] = {1392, 1668, 1};
 constexpr uint8_t kWindowsStreamFields[] = {kIntegerWord};
 constexpr SystemMethod kWindowsStreamOperations[] = {
     {0x1a, N, WindowsStreamCode(kWindowsStreamLengthSlot)},
@@ -1991,7 +1994,14 @@ constexpr SystemMethod kRTCRolloverWatcherClassOperations[] = {
 // most significant bit: soundEffects, everCalibrated, shuttingDown, booting.
 // Its own accessors of HasDate's words, which follow its own fields (offset
 // 68; see System.h).
-constexpr uint16_t kSystemPrecedence[] = {83, 1};
+// It mixes in the memory state, the indexed time and the purgers' search.
+constexpr uint16_t kSystemPrecedence[] = {83, 752, 1488, 1642, 1};
+// CanOfferPurgingSuggestions (752): the search status the system object
+// and the screen answer alike; HasMemoryStatus (1488) and HasIndexedTime
+// (1642) declare operations their classes answer themselves.
+constexpr SystemMethod kCanOfferPurgingSuggestionsOperations[] = {
+    {operation_SuggestionSearchStatus.Value(), N, SystemObjectCode(18)},
+};
 // The flag word, fifteen words of settings (the manufacturer and the
 // security lock are references), the memory flag word and HasDate's four.
 constexpr uint8_t kSystemFields[] = {
@@ -2176,7 +2186,7 @@ constexpr SystemMethod kBackupPackageContentsOperations[] = {
 // SystemLocale: its number is provisional (none is known yet). Fields:
 // localeNames, the flag word (usesMetricSystem, bookSpinesBottomToTop), the
 // page width and height, the line and page directions in one word.
-constexpr uint16_t kSystemLocalePrecedence[] = {1};
+constexpr uint16_t kSystemLocalePrecedence[] = {728, 1};
 constexpr uint8_t kSystemLocaleFields[] = {kStrongObjectWord, kUnstructuredWord, kIntegerWord, kIntegerWord,
                                            kHalfwordsWord};
 constexpr SystemMethod kSystemLocaleOperations[] = {
@@ -2216,7 +2226,7 @@ constexpr SystemMethod kSystemIntrinsics[] = {
 // (91) adds its slot, a CardSlot (483) its number. Their superclasses and
 // mixins above the core are not rows.
 constexpr uint8_t kPointerGetter = 2 * kAutoPointer;
-constexpr uint16_t kMemoryDevicePrecedence[] = {1};
+constexpr uint16_t kMemoryDevicePrecedence[] = {1488, 1};
 constexpr uint8_t kMemoryDeviceFields[] = {kUnstructuredWord};
 constexpr SystemMethod kMemoryDeviceOperations[] = {
     // The memory state (numbers of the memory reports, OutOfMemoryReporting.h)
@@ -2246,7 +2256,7 @@ constexpr SystemMethod kMemoryDeviceOperations[] = {
 // A slot's fields (provisional layout after the number): common, attribute
 // and I/O addresses, window size, a word of flags, card image, card name and
 // the servers' list.
-constexpr uint16_t kStorageCardPrecedence[] = {710, 1};
+constexpr uint16_t kStorageCardPrecedence[] = {710, 1488, 1};
 constexpr uint8_t kStorageCardFields[] = {kStrongObjectWord, kStrongObjectWord};
 // Its two fields follow the memory device's, in the order of the formats.
 constexpr uint32_t kStorageCardSlotOffset = _MemoryDevice_fixedOffset_ + _MemoryDevice_leafSize_;
@@ -2705,7 +2715,9 @@ constexpr SystemMethod kCurrencyOperations[] = {
     {operation_CurrencySubUnits.Value(), 2 * kAutoWord, 4},
     {operation_DefaultPrecision.Value(), 2 * kAutoWord, 8},
 };
-constexpr uint16_t kSystemNumberFormatterPrecedence[] = {660, 1};
+constexpr uint16_t kSystemNumberFormatterPrecedence[] = {660, 728, 1};
+// NumberFormatter (660) mixes in HasLocale (728), which declares LocaleCode.
+constexpr uint16_t kNumberFormatterPrecedence[] = {728, 1};
 constexpr uint8_t kSystemNumberFormatterFields[] = {
     kStrongObjectWord, kIntegerWord,      kHalfwordsWord,    kHalfwordsWord,    kHalfwordsWord, kHalfwordsWord,
     kHalfwordsWord,    kHalfwordsWord,    kStrongObjectWord, kStrongObjectWord, kStrongObjectWord};
@@ -2835,8 +2847,9 @@ constexpr SystemMethod kQualityIntrinsics[] = {
     {intrinsic_HideInfoWindows.Value(), N, test_tool_codes::kHideInfoWindows},
     {intrinsic_QueryObject.Value(), N, test_tool_codes::kQueryObject},
 };
-// InputEditStamp (32), a Stamp (38) that stays where it is put.
-constexpr uint16_t kInputEditStampPrecedence[] = {38, 1};
+// InputEditStamp (32): a stamp that stays where it is put. It stands on
+// Object, as its compiled class does until the view system's Stamp is built.
+constexpr uint16_t kInputEditStampPrecedence[] = {1};
 constexpr SystemMethod kInputEditStampOperations[] = {
     {0x418, N, test_tool_codes::kInputEditStampAnswersFalse},   // CanBeSwallowed
     {0x1035, N, test_tool_codes::kInputEditStampAnswersFalse},  // CanChangeContainers
@@ -2928,6 +2941,7 @@ const SystemClass kSystemClasses[] = {
     {HashTable_, "HashTable", kHashTablePrecedence, {}, kHashTableFields, kHashTableOperations, {}, {}, kCWI},
     {ClassOperationNumberList_, "ClassOperationNumberList", kFixedListSubclassPrecedence, {}, {},
      kClassOperationNumberListOperations, {}, {}, kCWI},
+    {Stream_, "Stream", {}, {}, {}, kStreamOperations, {}, {}, kCWI},
     {ClassNumber(1392), "PositionStream", kPositionStreamPrecedence, {}, kPositionStreamFields,
      kPositionStreamOperations, {}, {}, kCWI},
     // After its superclass, whose fields come first.
@@ -3097,6 +3111,12 @@ const SystemClass kSystemClasses[] = {
      kBlockClusterClassOperations, {}, kCWI},
     {Timer_, "Timer", kTimerPrecedence, {}, {}, kTimerOperations, kTimerClassOperations, kTimerIntrinsics,
      kCWI},
+    {CanOfferPurgingSuggestions_, "CanOfferPurgingSuggestions", {}, {}, {}, kCanOfferPurgingSuggestionsOperations, {},
+     {}, kCWI},
+    {HasMemoryStatus_, "HasMemoryStatus", {}, {}, {}, {}, {}, {}, kCWI},
+    {HasIndexedTime_, "HasIndexedTime", {}, {}, {}, {}, {}, {}, kCWI},
+    {HasLocale_, "HasLocale", {}, {}, {}, {}, {}, {}, kCWI},
+    {HasTarget_, "HasTarget", {}, {}, {}, {}, {}, {}, kCWI},
     {System_, "System", kSystemPrecedence, {}, kSystemFields, kSystemOperations, kSystemClassOperations, kSystemIntrinsics,
      kCWI},
     {HasDate_, "HasDate", kHasDatePrecedence, {}, kHasDateFields, kHasDateOperations, {}, {}, kCWI},
@@ -3156,7 +3176,7 @@ const SystemClass kSystemClasses[] = {
     {Math_, "Math", kNumeralsPrecedence, {}, {}, {}, {}, kMathIntrinsics, kCWI},
     {FloatingPoint_, "FloatingPoint", kNumeralsPrecedence, {}, {}, {}, kFloatingPointClassOperations, kFloatingPointIntrinsics, kCWI},
     {Currency_, "Currency", kNumeralsPrecedence, {}, kCurrencyFields, kCurrencyOperations, {}, {}, kCWI},
-    {NumberFormatter_, "NumberFormatter", kNumeralsPrecedence, {}, kNumberFormatterFields,
+    {NumberFormatter_, "NumberFormatter", kNumberFormatterPrecedence, {}, kNumberFormatterFields,
      kNumberFormatterOperations, {}, {}, kCWI},
     {SystemNumberFormatter_, "SystemNumberFormatter", kSystemNumberFormatterPrecedence, {}, kSystemNumberFormatterFields,
      kSystemNumberFormatterOperations, {}, kSystemNumberFormatterIntrinsics, kCWI},

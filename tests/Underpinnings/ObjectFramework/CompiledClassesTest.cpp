@@ -18,10 +18,16 @@
 #include <vector>
 
 #include "Boot/PlatformSpecification.h"
+#include "Underpinnings/Kernel/Cachable.h"
+#include "Underpinnings/Kernel/Cache.h"
+#include "Underpinnings/Kernel/Dictionary.h"
+#include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "BootWorld.h"
 #include "SystemImageFixture/SystemClassBlocks.h"
@@ -107,35 +113,14 @@ struct Accepted {
   const char* difference;
   const char* reason;
 };
-constexpr const char* kStreamMixin =
-    "the linked image's streams mix in Stream (1668), which declares Flush and the typed reads and writes for "
-    "every stream; the rows give them to PositionStream itself, with the same routines";
-constexpr const char* kLocaleMixin =
-    "HasLocale declares LocaleCode for every object of a locale; it has no row, as the locale's other classes";
 const Accepted kAccepted[] = {
-    {"PositionStream: ancestors only in the image: 1668", kStreamMixin},
-    {"MemoryStream: ancestors only in the image: 1668", kStreamMixin},
-    {"WindowsStream: ancestors only in the image: 1668", kStreamMixin},
-    {"PositionStream: operations only in the row: 0x3d9 0x13e2 0x13e3 0x13e4 0x13e5 0x2a50 0x2a51 0x2a52 0x2a53 0x2a54 "
-     "0x2a55",
-     kStreamMixin},
-    {"System: ancestors only in the image: 752 1488 1642",
-     "HasMemoryStatus declares the memory state for System and MemoryDevice, HasIndexedTime the indexed time "
-     "for System and the timed events, CanOfferPurgingSuggestions the purgers' search for System and the "
-     "screen; the rows give the operations to each class itself"},
-    {"MemoryDevice: ancestors only in the image: 203 1488",
-     "HasMemoryStatus declares the memory state for System and MemoryDevice; the rows give the operations "
-     "to each class itself; SupportsBackup (203) is the superclass only the linked image's full backup uses"},
+    {"Stream: operations only in the image: 0x363",
+     "the streams' module enters CountReadPending under a code word of its own, which the core's rows cannot name"},
+    {"MemoryDevice: ancestors only in the image: 203",
+     "SupportsBackup (203) is the superclass only the linked image's full backup uses"},
     {"MemoryDevice: class operations only in the image: 0x16 0x38 0x39 0x3b 0x3c 0x65",
      "the card side of a full backup runs only on the linked image; the written image has no backup class"},
-    {"StorageCard: ancestors only in the image: 203 1488", "a storage card is a memory device"},
-    {"SystemLocale: ancestors only in the image: 728", kLocaleMixin},
-    {"NumberFormatter: ancestors only in the image: 728", kLocaleMixin},
-    {"SystemNumberFormatter: ancestors only in the image: 728", kLocaleMixin},
-    {"Cache: operations only in the row: 0x103b", "Clear is declared by FixedList, which Cache does not inherit"},
-    {"SimpleObjectDictionary: operations only in the row: 0x352 0xa90",
-     "AddToDictionary and GetFromDictionary are Dictionary's"},
-    {"InputEditStamp: ancestors only in the row: 38", "the stamp it is one of has no definition yet"},
+    {"StorageCard: ancestors only in the image: 203", "a storage card is a memory device"},
     {"GarbageCollector: class operations only in the image: 0x16",
      "the written image leaves out the reinitialisation that arms the housekeeping timer at every boot"},
     {"Scene: ancestors only in the image: 37 42 65 81 747",
@@ -144,9 +129,6 @@ const Accepted kAccepted[] = {
     {"Scene: fixed words 0 in the row, 11 in the image", "the view's fields, which the written image's scenes lack"},
     {"Scene: operations only in the image: 0x56",
      "the current scene counts as on the screen; the written image's scenes are not views"},
-    {"ConstrainedTouchTool: ancestors only in the image: 1478",
-     "HasTarget declares SetTarget for the tools and the button, which share no other ancestor; the row gives the "
-     "operation to the tool itself"},
 };
 
 // The simulator's row of the monitor also answers the input queue's
@@ -173,6 +155,41 @@ TEST(CompiledClassesTest, EveryLinkedClassAgreesWithItsRowButForTheAcceptedDiffe
     if (!found.contains(line)) gone += line + "\n";
   EXPECT_EQ(unexpected, "") << "differences nobody accepted";
   EXPECT_EQ(gone, "") << "accepted differences that are gone: take them out of the list";
+}
+
+// Two classes whose own operations the linked image once lacked, though
+// their routines existed: a plain dictionary that answered neither its adds
+// nor its finds, and a cache that could not be cleared.
+TEST(CompiledClassesTest, TheLinkedPlainDictionaryAndCacheAnswerTheirOwnOperations) {
+  BootWorld world(BootImage::kLinked);
+  world.harness.PowerOn();
+  const RAMReference dictionary = Object_NewTransient(kSimpleObjectDictionaryClass, 0);
+  const RAMReference key = Object_NewTransient(kSimpleObjectDictionaryClass, 0);
+  const RAMReference first = Object_NewTransient(kSimpleObjectDictionaryClass, 0);
+  const RAMReference second = Object_NewTransient(kSimpleObjectDictionaryClass, 0);
+  const auto get = [&] {
+    return RAMReference(uint32_t(ObjectMethod(dictionary.Value(), kGetFromDictionaryOperation, Arguments(key.Value()))));
+  };
+  EXPECT_TRUE(get().IsNil());
+  ObjectMethod(dictionary.Value(), kAddToDictionaryOperation, Arguments(key.Value(), first.Value()));
+  EXPECT_EQ(get(), first);
+  // The plain dictionary replaces a key's value and destroys the old one.
+  ObjectMethod(dictionary.Value(), kAddToDictionaryOperation, Arguments(key.Value(), second.Value()));
+  EXPECT_EQ(get(), second);
+  EXPECT_FALSE(Object_HasObject(first.Value()));
+
+  NewCacheParameters parameters{2, 4};
+  const RAMReference cache = Object_NewTransient(kCacheClass, HostWord(&parameters));
+  const RAMReference value = Object_NewTransient(kCachableClass, 0);
+  const auto cached = [&] {
+    return RAMReference(uint32_t(ObjectMethod(cache.Value(), kGetCacheEntryOperation, Arguments(key.Value(), 7))));
+  };
+  ObjectMethod(cache.Value(), kNewCacheEntryOperation, Arguments(key.Value(), 7, value.Value()));
+  ASSERT_EQ(cached(), value);
+  ObjectMethod(cache.Value(), kReleaseCacheEntryOperation, Arguments(key.Value(), 7, value.Value()));
+  ObjectMethod(cache.Value(), kClearOperation);
+  EXPECT_TRUE(cached().IsNil());
+  EXPECT_FALSE(Object_HasObject(value.Value()));
 }
 
 }  // namespace

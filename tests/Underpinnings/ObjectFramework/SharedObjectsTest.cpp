@@ -540,7 +540,7 @@ namespace {
 // cluster, which links as a script class of its own.
 class CopyingScriptedTest : public CopyingSharedTest {
  protected:
-  static constexpr ClassNumber kScripted{1478};
+  static constexpr ClassNumber kScripted{1484};  // no system class
   CopyingScriptedTest() {
     // Fresh class numbers start above the classes this world uses and within
     // its class table.

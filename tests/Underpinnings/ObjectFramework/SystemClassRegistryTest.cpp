@@ -47,7 +47,7 @@ class SystemClassesTest : public ::testing::Test {
 };
 
 TEST_F(SystemClassesTest, TheSystemsClassesAnswerThroughTheDispatcher) {
-  EXPECT_EQ(largestClassNumber, 1415u);  // PlatformSpecification
+  EXPECT_EQ(largestClassNumber, 1668u);  // Stream
   // Intrinsics of Object, by number.
   EXPECT_EQ(Intrinsic(IntrinsicNumber(0x66), 350, Arguments(1300)), 1u);   // ClassImplements
   EXPECT_EQ(Intrinsic(IntrinsicNumber(0x66), 1300, Arguments(350)), 0u);
