@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "ViewSystem/TextEditing/LineGeometryCacheEntry.h"
 #include "ViewSystem/TextEditing/TextGeometry.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentTextFormatter;
@@ -332,13 +333,23 @@ void TextFormatter_Init(RAMReference self, const NewTextFormatterParameters* par
 void TextFormatter_Finalize(RAMReference self) {
   InheritedObjectMethod(kTextFormatterClassNumber, self.Value(), operation_Finalize);
   if (iCurrentTextFormatter == self) iCurrentTextFormatter = nilObject;
+  ReleaseLineGeometry(self);
 }
 
 namespace {
 
-// The base style, as a shared copy near the formatter, unless it equals
-// the one held.
-void SetBaseStyle(RAMReference self, RAMReference style) {
+// The style aligned as the formatter's lines are: the caret is placed by
+// the format style's alignment, the lines drawn and hit-tested by
+// formatAlignment, so both come from the one value given.
+RAMReference AlignedAs(RAMReference style, int16_t alignment) {
+  if (style.IsNil() || int16_t(Ask(style, operation_Alignment)) == alignment) return style;
+  return RAMReference(Ask(style, operation_Align, Arguments(uint32_t(uint16_t(alignment)))));
+}
+
+// The base style, aligned as the formatter aligns its lines, as a shared
+// copy near the formatter, unless it equals the one held.
+void SetBaseStyle(RAMReference self, RAMReference given, int16_t alignment) {
+  const RAMReference style = AlignedAs(given, alignment);
   const RAMReference old = Style(self);
   if (!old.IsNil() && !style.IsNil() && (Ask(style, operation_IsEqual, Arguments(old.Value())) & 0xFF) != 0) return;
   if (old == style && !old.IsNil()) return;
@@ -362,7 +373,7 @@ void SetUpFormatter(RAMReference self, const NewTextFormatterParameters* p) {
   Board::Store32(a + 12, uint32_t(box.bottom));
   Board::Store16(PeekFlavor(self) + kAlignment, uint16_t(p->alignment));
   Object_EndModifyFields(self);
-  SetBaseStyle(self, RAMReference(p->baseStyle));
+  SetBaseStyle(self, RAMReference(p->baseStyle), p->alignment);
   TextFormatter_SetTallestStyle(self, Style(self));
   if (Load(self, kMutex) == 0) Store(self, kMutex, NewSemaphore(1).Value());
   TextFormatter_Format(self);
@@ -436,15 +447,19 @@ void TextFormatter_UnpinnedLineRangeToBox(RAMReference self, const LineRange* ra
 void TextFormatter_CacheLineMeasures(RAMReference self, bool flag) {
   const uint32_t flags = Flags(self);
   SetFlags(self, flag ? flags | kCacheLineMeasures : flags & ~kCacheLineMeasures);
+  if (!flag) ReleaseLineGeometry(self);
 }
 
 void TextFormatter_InvalidateFormat(RAMReference self, RAMReference style, int16_t alignment) {
-  SetBaseStyle(self, style);
+  SetBaseStyle(self, style, alignment);
   Board::Store16(BeginModifyFlavor(self) + kAlignment, uint16_t(alignment));
   Object_EndModifyFields(self);
   const uint32_t flags = Flags(self);
   SetFlags(self, flags | kFormatInvalid);
-  if ((flags & kFormatInvalid) == 0) ResetToOneEmptyLine(self);
+  if ((flags & kFormatInvalid) == 0) {
+    ReleaseLineGeometry(self);
+    ResetToOneEmptyLine(self);
+  }
 }
 
 void EnsureValidFormat(RAMReference self) {
@@ -733,6 +748,34 @@ constexpr GraphicsRoutine kGeometryOperations[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return uint32_t(TextFormatter_FirstBaseline(Ref(s))); }},
 };
 
+// The caret, hit-test and selection operations and the wrapped drawing.
+constexpr CodeWord SelectionCode(uint32_t slot) { return SystemCode(14420 + slot); }
+constexpr GraphicsRoutine kSelectionOperations[] = {
+    {operation_TextSelectionToPath.Value(), SelectionCode(0),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return TextFormatter_TextSelectionToPath(Ref(s), P<const TextSelection>(a.words[0]), Ref(a.words[1])).Value();
+     }},
+    {operation_TextSelectionToBox.Value(), SelectionCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_TextSelectionToBox(Ref(s), P<const TextSelection>(a.words[0]), P<Box>(a.words[1]));
+       return 0;
+     }},
+    {operation_DotToTextSelection.Value(), SelectionCode(2),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_DotToTextSelection(Ref(s), W(a.words[0]), P<const Dot>(a.words[1]), P<TextSelection>(a.words[2]));
+       return 0;
+     }},
+    {operation_TextPointAndLineToDot.Value(), SelectionCode(3),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_TextPointAndLineToDot(Ref(s), W(a.words[0]), W(a.words[1]), P<Dot>(a.words[2]));
+       return 0;
+     }},
+    {operation_DotOverText.Value(), SelectionCode(4),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return TextFormatter_DotOverText(Ref(s), P<const Dot>(a.words[0])) ? 1 : 0;
+     }},
+};
+
 constexpr GraphicsRoutine kClassOperations[] = {
     {operation_InitialExtraSize.Value(), Code(16),
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
@@ -757,6 +800,11 @@ constexpr GraphicsRoutine kIntrinsics[] = {
        EnsureValidFormat(Ref(s));
        return 0;
      }},
+    {intrinsic_DrawWrapped.Value(), SelectionCode(5),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       DrawWrapped(Ref(s), P<const Box>(a.words[0]), Ref(a.words[1]), S(a.words[2]), P<Box>(a.words[3]), B(a.words[4]));
+       return 0;
+     }},
     {intrinsic_GetNextFreeLine.Value(), GeometryCode(4),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return GetNextFreeLine(Ref(s), P<Address>(a.words[0]), P<Address>(a.words[1]), P<Address>(a.words[2]),
@@ -771,6 +819,9 @@ constexpr SystemMethod Native(size_t i) { return {kOperations[i].number, kNative
 constexpr SystemMethod Geometry(size_t i) {
   return {kGeometryOperations[i].number, kNativeMethodKind, kGeometryOperations[i].code};
 }
+constexpr SystemMethod Selection(size_t i) {
+  return {kSelectionOperations[i].number, kNativeMethodKind, kSelectionOperations[i].code};
+}
 
 constexpr SystemMethod kMethods[] = {
     Native(0),   // Stride 0x23
@@ -782,15 +833,20 @@ constexpr SystemMethod kMethods[] = {
     Native(5),   // TextFormattingBoxes 0x2c0
     Native(6),   // CacheLineMeasures 0x2c5
     Native(7),   // InvalidateFormat 0x2c7
+    Selection(0),  // TextSelectionToPath 0x2d0
     Native(8),   // VerticalAlignment 0x2d1
+    Selection(1),  // TextSelectionToBox 0x2dc
     Native(9),   // TextPointToLineRange 0x2df
     Native(10),  // LineRangeToTextRange 0x2e0
     Native(11),  // Format 0x2e8
+    Selection(2),  // DotToTextSelection 0x3a4
+    Selection(3),  // TextPointAndLineToDot 0x3a5
     Geometry(1),  // LineRangeToBox 0x3a6
     Native(12),  // TextRangeToLineRange 0x3a7
     Geometry(2),  // BoxToLineRange 0x3a8
     Geometry(3),  // FirstBaseline 0x3a9
     {operation_LineHeight.Value(), Getter(kAutoWord), kLineHeight},
+    Selection(4),  // DotOverText 0x848
     {operation_FormatAlignment.Value(), Getter(kAutoHalfword), kAlignment},
     {operation_SetFormatAlignment.Value(), Setter(kAutoHalfword), kAlignment},
     {operation_FormatterFlags.Value(), Getter(kAutoWord), kFlags},
@@ -847,6 +903,12 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"TextFormatter_BoxToLineRange", GeometryCode(2)},
     {"TextFormatter_FirstBaseline", GeometryCode(3)},
     {"TextFormatter_GetNextFreeLine", GeometryCode(4)},
+    {"TextFormatter_TextSelectionToPath", SelectionCode(0)},
+    {"TextFormatter_TextSelectionToBox", SelectionCode(1)},
+    {"TextFormatter_DotToTextSelection", SelectionCode(2)},
+    {"TextFormatter_TextPointAndLineToDot", SelectionCode(3)},
+    {"TextFormatter_DotOverText", SelectionCode(4)},
+    {"TextFormatter_DrawWrapped", SelectionCode(5)},
 };
 
 }  // namespace
@@ -857,9 +919,14 @@ std::span<const SystemMethod> TextFormatterClassOperations() { return kClassMeth
 void InstallTextFormatterRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kGeometryOperations);
+  RegisterGraphicsRoutines(kSelectionOperations);
+  InstallLineGeometryCacheEntryRoutines();
   RegisterGraphicsRoutines(kClassOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
 }
 
-void EnterTextFormatterIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }
+void EnterTextFormatterIntrinsics(IntrinsicTable table) {
+  EnterGraphicsIntrinsics(table, kIntrinsics);
+  EnterLineGeometryIntrinsics(table);
+}
