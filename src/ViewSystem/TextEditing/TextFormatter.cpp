@@ -105,6 +105,12 @@ class Measurer {
     Reach(i);
     return classes_[i - measuredFrom_];
   }
+  // The widths of the characters from `from` to `to` when the chunk
+  // measured last holds them all, else null.
+  const int32_t* Widths(uint32_t from, uint32_t to) const {
+    if (count_ == 0 || from < start_ || to > start_ + count_) return nullptr;
+    return widths_ + (from - measuredFrom_);
+  }
 
  private:
   void Reach(uint32_t i) {
@@ -467,6 +473,7 @@ void EnsureValidFormat(RAMReference self) {
 }
 
 void TextFormatter_Format(RAMReference self) {
+  ReleaseLineGeometry(self);
   ResetToOneEmptyLine(self);
   SetFlags(self, Flags(self) & ~kFormatInvalid);
   Ask(self, operation_Reformat, Arguments(0u, SupplierLength(self), 0u, 0u));
@@ -548,7 +555,25 @@ struct ReformatRun {
   int64_t delta;
   uint32_t newLength;
   uint32_t oldCount;  // records, the sentinel included
+  bool cachesLineMeasures;
 };
+
+// Whether the line holds the end of the inserted text (the caret after
+// the edit).
+bool HoldsInsertionEnd(const ReformatRun& run, const BrokenLine& line) {
+  const uint32_t end = run.changeStart + run.inserted;
+  return line.record.startPoint <= end &&
+         (end < line.end || (line.end == run.newLength && line.how != LineEnd::kNewline));
+}
+
+// The line's positions into the geometry slot from the widths just
+// measured, when the measuring chunk still holds them all.
+void CacheMeasuredLine(const ReformatRun& run, const Measurer& m, const BrokenLine& line, uint32_t number) {
+  const int32_t* widths = m.Widths(line.record.startPoint, line.end);
+  if (widths == nullptr) return;
+  LineGeometryCacheEntry_MeasureFrom(LineGeometrySlotFor(run.self, number), widths,
+                                     line.end - line.record.startPoint, &line.record);
+}
 
 uint32_t ShiftedStart(const ReformatRun& run, uint32_t index) {
   return uint32_t(int64_t(RecordAt(run.self, index).startPoint) + run.delta);
@@ -572,9 +597,14 @@ void Rebreak(const ReformatRun& run, int32_t width, RecordWriter& writer, uint32
   Measurer m(Supplier(self), Style(self), run.newLength);
   uint32_t start = RecordAt(self, first).startPoint;
   firstChanged = UINT32_MAX;
+  bool cached = !run.cachesLineMeasures;
   for (;;) {
     const BrokenLine line = BreakLine(m, start, width);
     const uint32_t index = writer.write + writer.Buffered();
+    if (!cached && HoldsInsertionEnd(run, line)) {
+      cached = true;
+      CacheMeasuredLine(run, m, line, index + 1);
+    }
     if (firstChanged == UINT32_MAX && line.end >= run.changeStart) firstChanged = index;
     writer.Add(line.record);
     lastRebuilt = index;
@@ -603,6 +633,10 @@ void Rebreak(const ReformatRun& run, int32_t width, RecordWriter& writer, uint32
 
 bool TextFormatter_Reformat(RAMReference self, uint32_t changeStart, uint32_t inserted, uint32_t deleted, Box* changed) {
   if ((Flags(self) & kFormatInvalid) || (inserted == 0 && deleted == 0)) return false;
+  // The cached positions of this formatter's lines are stale from here;
+  // the line the caret ends on is cached again as it is measured.
+  const bool caches = (Flags(self) & kCacheLineMeasures) != 0;
+  if (caches) ReleaseLineGeometry(self);
   Box box{}, second{};
   ObjectMethod(self.Value(), operation_TextFormattingBoxes, Arguments(HostWord(&box), HostWord(&second)));
   const int32_t width = box.right - box.left;
@@ -612,7 +646,7 @@ bool TextFormatter_Reformat(RAMReference self, uint32_t changeStart, uint32_t in
   if (tallestChanged) TextFormatter_SetTallestStyle(self, tallest);
 
   ReformatRun run{self, changeStart, inserted, deleted, int64_t(inserted) - int64_t(deleted), SupplierLength(self),
-                  RecordCount(self)};
+                  RecordCount(self), caches};
   const uint32_t oldLines = run.oldCount - 1;
   uint32_t firstChanged = 0, lastRebuilt = 0, newLines = 0;
   try {

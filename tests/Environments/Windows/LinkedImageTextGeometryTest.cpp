@@ -33,11 +33,14 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/TextEditing/LineGeometryCacheEntry.h"
+#include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextGeometry.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 
 #define TAVEL_GENERATED_HEADER "TextFormatter.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "OneLineFormatter.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 void PrintTo(const TextSelection& s, std::ostream* out) {
@@ -319,6 +322,56 @@ TEST_F(LinkedImageTextGeometryTest, TheLineGeometrySlotKeepsOneEntryOfOneFormatt
   ObjectMethod(caching.Value(), operation_CacheLineMeasures, Arguments(0u));
   EXPECT_TRUE(cachedLineGeometryOwner.IsNil());
   EXPECT_FALSE(cachedLineGeometry.IsNil()) << "the entry is kept to be reused";
+}
+
+TEST_F(LinkedImageTextGeometryTest, AReformatCachesTheLineTheEditEndsOnFromTheWidthsItMeasured) {
+  const RAMReference text = TextOf(kParagraph);
+  const RAMReference caching = NewFormatter(text, 0, true);
+  auto cachedOf = [](RAMReference f, uint32_t line) {
+    return RAMReference(uint32_t(Intrinsic(intrinsic_CheckOutLineGeometry, f.Value(), Arguments(line, 0u))));
+  };
+  auto positions = [](RAMReference entry) {
+    std::vector<int32_t> p;
+    for (uint32_t i = 0; i < FixedList_Count(entry); ++i) p.push_back(LineGeometryCacheEntry_PositionAt(entry, i));
+    return p;
+  };
+  // Typing "xy" into line 2's second word: line 2 is cached as a fresh
+  // measure of it would have it.
+  InsertCharacters(text, 12, u"xy", 2);
+  ObjectMethod(caching.Value(), operation_Reformat, Arguments(12u, 2u, 0u, 0u));
+  ASSERT_EQ(cachedLineGeometryOwner, caching);
+  const RAMReference cached = cachedOf(caching, cachedLineGeometryNumber);
+  ASSERT_FALSE(cached.IsNil());
+  const RAMReference plain = NewFormatter(text);
+  LineRange line{};
+  ObjectMethod(plain.Value(), operation_TextPointToLineRange, Arguments(14u, HostWord(&line)));
+  ASSERT_EQ(RecordAt(plain, line.start).startPoint, 11u) << "ijxykl went to line 3";
+  const RAMReference measured =
+      RAMReference(uint32_t(Intrinsic(intrinsic_CheckOutLineGeometry, plain.Value(), Arguments(line.start + 1, 1u))));
+  EXPECT_EQ(positions(cached), positions(measured));
+  EXPECT_EQ(LineGeometryCacheEntry_OpticalWidth(cached), RecordAt(plain, line.start).opticalWidth);
+  EXPECT_EQ(LineGeometryCacheEntry_Flags(cached), RecordAt(plain, line.start).flags);
+  Intrinsic(intrinsic_CheckInLineGeometry, caching.Value(), Arguments(line.start + 1, cached.Value()));
+  // A line longer than one measuring chunk (128 characters) is not: the
+  // slot is let go.
+  const std::u16string longLine(150, u'a');
+  const RAMReference longText = TextOf(longLine);
+  const Box wide{0, 0, Px(2000), Px(100)};
+  const RAMReference longFormatter = NewFormatter(longText, 0, true, wide);
+  InsertCharacters(longText, 140, u"b", 1);
+  ObjectMethod(longFormatter.Value(), operation_Reformat, Arguments(140u, 1u, 0u, 0u));
+  EXPECT_NE(cachedLineGeometryOwner, longFormatter);
+  // A one-line formatter caches its whole line at every reformat.
+  const RAMReference label = TextOf(u"abc");
+  const Box box{0, 0, Px(100), Px(20)};
+  const NewTextFormatterParameters parameters{label.Value(), iBook12.Value(), &box, 0, 1};
+  const RAMReference oneLine = Object_NewTransient(ClassNumber(OneLineFormatter_), HostWord(&parameters));
+  InsertCharacters(label, 3, u"de", 2);
+  ObjectMethod(oneLine.Value(), operation_Reformat, Arguments(3u, 2u, 0u, 0u));
+  ASSERT_EQ(cachedLineGeometryOwner, oneLine);
+  EXPECT_EQ(cachedLineGeometryNumber, 1u);
+  EXPECT_EQ(positions(cachedLineGeometry), (std::vector<int32_t>{0, Px(6), Px(12), Px(18), Px(24), Px(30)}));
+  EXPECT_EQ(int32_t(ObjectMethod(oneLine.Value(), operation_LineWidth)), Px(30));
 }
 
 TEST_F(LinkedImageTextGeometryTest, DrawWrappedMeasuresAlignsAndClipsAParagraph) {
