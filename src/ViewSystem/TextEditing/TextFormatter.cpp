@@ -354,14 +354,30 @@ RAMReference AlignedAs(RAMReference style, int16_t alignment) {
 
 // The base style, aligned as the formatter aligns its lines, as a shared
 // copy near the formatter, unless it equals the one held.
-void SetBaseStyle(RAMReference self, RAMReference given, int16_t alignment) {
-  const RAMReference style = AlignedAs(given, alignment);
+void KeepBaseStyle(RAMReference self, RAMReference style) {
   const RAMReference old = Style(self);
   if (!old.IsNil() && !style.IsNil() && (Ask(style, operation_IsEqual, Arguments(old.Value())) & 0xFF) != 0) return;
   if (old == style && !old.IsNil()) return;
   Store(self, kStyle, 0);
   if (!old.IsNil()) Object_Destroy(old);
   if (!style.IsNil()) Store(self, kStyle, Object_CopySharedNear(style, self).Value());
+}
+
+void SetBaseStyle(RAMReference self, RAMReference given, int16_t alignment) {
+  const RAMReference style = AlignedAs(given, alignment);
+  if (style == given) {
+    KeepBaseStyle(self, style);
+    return;
+  }
+  // The aligned variant is this call's own reference: dropped once the
+  // formatter holds its copy.
+  try {
+    KeepBaseStyle(self, style);
+  } catch (...) {
+    Object_Destroy(style);
+    throw;
+  }
+  Object_Destroy(style);
 }
 
 }  // namespace

@@ -409,9 +409,10 @@ void DrawWrapped(RAMReference text, const Box* box, RAMReference style, int16_t 
     RAMReference supplier = text;
     if (!text.IsNil() && Object_IsEphemeral(text)) {
       // An ephemeral text may be recycled while the formatter holds it.
+      // Copied into a lasting text: every new text is an ephemeral one.
       scratch = TakeReference(cachedFormatterText);
-      if (scratch.IsNil()) scratch = CopyText(text);
-      else ReplaceText(scratch, text);
+      if (scratch.IsNil()) scratch = Object_NewTransient(kTextClass, 0);
+      ReplaceText(scratch, text);
       supplier = scratch;
     }
     const NewTextFormatterParameters parameters{supplier.Value(), style.Value(), box, alignment, 0};

@@ -29,6 +29,7 @@
 #include "TestSupport/PicturePng.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -415,12 +416,29 @@ TEST_F(LinkedImageTextGeometryTest, DrawWrappedMeasuresAlignsAndClipsAParagraph)
     EXPECT_GT(Ink(drawn), 60u) << row.picture;
     for (int32_t h = 0; h < kWidth; ++h) EXPECT_EQ(drawn[size_t(40 * kWidth + h)], 0u) << "below the box at " << h;
   }
-  // One formatter serves every call, its text let go afterwards.
-  const RAMReference kept = cachedWrappedFormatter;
+  // One formatter serves every call, its text let go afterwards; the
+  // text, an ephemeral one (which may be recycled while a formatter holds
+  // it), went into one scratch text, emptied afterwards.
+  ASSERT_TRUE(Object_IsEphemeral(text));
+  const RAMReference kept = cachedWrappedFormatter, scratch = cachedFormatterText;
   ASSERT_FALSE(kept.IsNil());
+  ASSERT_FALSE(scratch.IsNil());
   EXPECT_EQ(ObjectMethod(kept.Value(), operation_ContentSupplier), 0u);
+  EXPECT_EQ(HasText_TextLength(scratch), 0u);
+  EXPECT_FALSE(Object_IsEphemeral(scratch));
   Intrinsic(intrinsic_DrawWrapped, text.Value(), Arguments(HostWord(&box), iBook12.Value(), 0u, 0u, 0u));
   EXPECT_EQ(cachedWrappedFormatter, kept);
+  EXPECT_EQ(cachedFormatterText, scratch);
+  EXPECT_EQ(HasText_TextLength(text), kParagraph.size()) << "the text itself is left alone";
+  // A text that is not ephemeral is formatted as it is.
+  const RAMReference lasting = Object_NewTransient(kTextClass, 0);
+  ReplaceText(lasting, text);
+  ASSERT_FALSE(Object_IsEphemeral(lasting));
+  Box measured{};
+  Intrinsic(intrinsic_DrawWrapped, lasting.Value(),
+            Arguments(HostWord(&box), iBook12.Value(), 0u, HostWord(&measured), 0u));
+  EXPECT_EQ(measured, (Box{Px(10), Px(5), Px(70), Px(5 + 3 * 13)}));
+  EXPECT_EQ(HasText_TextLength(lasting), kParagraph.size());
 }
 
 }  // namespace
