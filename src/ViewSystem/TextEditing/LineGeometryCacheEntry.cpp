@@ -184,7 +184,8 @@ RAMReference CheckOutLineGeometry(RAMReference formatter, uint32_t line, bool me
   if (caching && !cachedLineGeometry.IsNil() && cachedLineGeometryOwner == formatter &&
       cachedLineGeometryNumber == line)
     return TakeSlot();
-  if (!measure) return nilObject;
+  // No line of the formatter's: nothing to measure.
+  if (!measure || line == 0 || line >= RecordCount(formatter)) return nilObject;
   const RAMReference entry = caching && !cachedLineGeometry.IsNil() ? TakeSlot()
                                                                       : Object_NewTransient(kEntryClass, 0);
   try {

@@ -43,8 +43,9 @@ void LineGeometryCacheEntry_SetLineFlags(RAMReference self, uint32_t flags, int3
 void LineGeometryCacheEntry_MeasureFrom(RAMReference self, const int32_t* widths, uint32_t count, const LineInfo* line);
 
 // The entry of the formatter's line (from 1): the cached one when it is
-// that line's, else nil without `measure`, else one measured afresh (the
-// cached object reused when there is one).
+// that line's, else nil without `measure` or for a line the formatter does
+// not have, else one measured afresh (the cached object reused when there
+// is one).
 RAMReference CheckOutLineGeometry(RAMReference formatter, uint32_t line, bool measure);
 // Gives the entry back: into the slot when the formatter caches line
 // measures (destroying another entry there), else destroyed. Nil does

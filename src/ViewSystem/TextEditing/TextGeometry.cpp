@@ -124,6 +124,8 @@ void TextFormatter_DrawClipped(RAMReference self, bool draw) {
 
 namespace {
 
+// A formatter made without parameters has no records at all.
+bool HasLines(RAMReference self) { return RecordCount(self) >= 2; }
 uint32_t LineCount(RAMReference self) { return RecordCount(self) - 1; }
 uint32_t ClampedLine(RAMReference self, uint32_t line) { return std::clamp<uint32_t>(line, 1, LineCount(self)); }
 
@@ -235,6 +237,10 @@ class LineClasses {
 void TextFormatter_TextPointAndLineToDot(RAMReference self, uint32_t point, uint32_t line, Dot* dot) {
   EnsureValidFormat(self);
   const FormatParameters p = GetFormatParameters(self);
+  if (!HasLines(self)) {
+    *dot = {p.left, p.firstBaseline};
+    return;
+  }
   line = ClampedLine(self, line);
   const uint32_t start = GetLineStart(self, line);
   const int16_t alignment = StyleAlignment(self);
@@ -249,6 +255,7 @@ void TextFormatter_DotToTextSelection(RAMReference self, uint32_t mode, const Do
   EnsureValidFormat(self);
   const FormatParameters p = GetFormatParameters(self);
   *selection = {{0, 0}, {0, 1}};
+  if (!HasLines(self)) return;
   const uint32_t lines = LineCount(self);
   // Truncated toward zero: a tap a little above the first line is on it.
   const int64_t index = p.lineHeight <= 0 ? 0 : (int64_t(dot->v) - p.firstBaseline + p.lineAscent) / p.lineHeight;
@@ -315,6 +322,10 @@ SelectionEnds EndsOf(RAMReference self, const FormatParameters& p, const TextSel
 void TextFormatter_TextSelectionToBox(RAMReference self, const TextSelection* selection, Box* box) {
   EnsureValidFormat(self);
   const FormatParameters p = GetFormatParameters(self);
+  if (!HasLines(self)) {
+    *box = {};
+    return;
+  }
   const SelectionEnds ends = EndsOf(self, p, *selection);
   if (ends.firstLine == ends.lastLine) *box = {ends.start.h, ends.top, ends.end.h, ends.bottom};
   else *box = {p.left, ends.top, p.right, ends.bottom};
@@ -324,6 +335,10 @@ RAMReference TextFormatter_TextSelectionToPath(RAMReference self, const TextSele
   if (path.IsNil()) path = NewEmptyPath();
   EnsureValidFormat(self);
   const FormatParameters p = GetFormatParameters(self);
+  if (!HasLines(self)) {
+    Path_SetEmptyPath(path);
+    return path;
+  }
   SelectionEnds e = EndsOf(self, p, *selection);
   // A start at the right edge begins the next line; an end at the left
   // edge closes the previous one.
@@ -362,6 +377,8 @@ RAMReference TextFormatter_TextSelectionToPath(RAMReference self, const TextSele
 }
 
 bool TextFormatter_DotOverText(RAMReference self, const Dot* dot) {
+  EnsureValidFormat(self);
+  if (!HasLines(self)) return false;
   TextSelection selection{};
   TextFormatter_DotToTextSelection(self, kDotToCaret, dot, &selection);
   TextSelection whole{{}, {selection.lines.start, 1}};
@@ -398,6 +415,7 @@ void GiveBack(RAMReference& slot, RAMReference object) {
 }  // namespace
 
 void DrawWrapped(RAMReference text, const Box* box, RAMReference style, int16_t alignment, Box* measured, bool draw) {
+  if (box == nullptr) return;  // nothing to wrap to
   RAMReference scratch, formatter;
   auto giveBack = [&] {
     if (!scratch.IsNil()) ReplaceTextWithCharacters(scratch, nullptr, 0);

@@ -18,15 +18,12 @@
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/Path.h"
-#include "BuildingBlocks/Graphics/PixelMap.h"
-#include "BuildingBlocks/Graphics/PixelNumbers.h"
-#include "BuildingBlocks/Graphics/Pixels.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "MapPixels.h"
 #include "SimulatorWorld.h"
-#include "TestSupport/PicturePng.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
@@ -88,36 +85,13 @@ class LinkedImageTextGeometryTest : public ::testing::Test {
     return dot;
   }
 
-  static RAMReference NewMap() {
-    const RAMReference map = Object_NewTransient(kPixelMapClass, 0);
-    const Box box{0, 0, Px(kWidth), Px(kHeight)};
-    const PixelDot resolution{256, 256};
-    PixelMap_AllocPixels(map, &box, &resolution, 2, nilObject, kPixelsClass);
-    return map;
-  }
-  static uint32_t Raw(RAMReference map, int32_t h, int32_t v) {
-    const PixelMapRecord f = ReadPixelMapFields(map);
-    const PixelHandle handle = ReadPixelsOf(f.portPixels, nullptr);
-    const uint32_t bits = 1u << f.portPower, bit = uint32_t(h) << f.portPower;
-    const uint8_t byte = Board::Load8(BeginReadPixels(handle.buffer, handle.offset) + uint32_t(v) * f.portRow + (bit >> 3));
-    return (byte >> (8 - bits - (bit & 7))) & ((1u << bits) - 1);
-  }
+  static RAMReference NewMap() { return map_pixels::NewMap(kWidth, kHeight); }
   static std::vector<uint32_t> Pixels(RAMReference map, const char* picture = nullptr) {
-    std::vector<uint32_t> pixels;
-    for (int32_t v = 0; v < kHeight; ++v)
-      for (int32_t h = 0; h < kWidth; ++h) pixels.push_back(Raw(map, h, v));
-    if (picture != nullptr && testsupport::PicturesWanted()) {
-      std::vector<uint8_t> ink;
-      for (uint32_t p : pixels) ink.push_back(uint8_t(p * 255 / 3));
-      testsupport::WritePicturePng(picture, kWidth, kHeight, ink);
-    }
+    std::vector<uint32_t> pixels = map_pixels::Pixels(map, kWidth, kHeight);
+    if (picture != nullptr) map_pixels::Picture(picture, pixels, kWidth, kHeight);
     return pixels;
   }
-  static uint32_t Ink(const std::vector<uint32_t>& pixels) {
-    uint32_t n = 0;
-    for (uint32_t p : pixels) n += p != 0;
-    return n;
-  }
+  static uint32_t Ink(const std::vector<uint32_t>& pixels) { return map_pixels::Ink(pixels); }
   // The pixels of the path filled black, and of the boxes filled black.
   static std::vector<uint32_t> Filled(RAMReference path, const char* picture) {
     const RAMReference map = NewMap();
@@ -323,6 +297,28 @@ TEST_F(LinkedImageTextGeometryTest, TheLineGeometrySlotKeepsOneEntryOfOneFormatt
   ObjectMethod(caching.Value(), operation_CacheLineMeasures, Arguments(0u));
   EXPECT_TRUE(cachedLineGeometryOwner.IsNil());
   EXPECT_FALSE(cachedLineGeometry.IsNil()) << "the entry is kept to be reused";
+}
+
+TEST_F(LinkedImageTextGeometryTest, AFormatterWithoutLinesAndLinesItDoesNotHaveAnswerNothing) {
+  // Made without parameters, a formatter has no records at all.
+  const RAMReference bare = Object_NewTransient(kTextFormatterClassNumber, 0);
+  ASSERT_EQ(RecordCount(bare), 0u);
+  Dot dot{Px(20), Px(20)};
+  EXPECT_EQ(Tap(bare, 3, dot), (TextSelection{{0, 0}, {0, 1}}));
+  EXPECT_EQ(ObjectMethod(bare.Value(), operation_DotOverText, Arguments(HostWord(&dot))) & 0xFF, 0u);
+  TextSelection selection{{0, 4}, {0, 1}};
+  Box box{1, 2, 3, 4};
+  ObjectMethod(bare.Value(), operation_TextSelectionToBox, Arguments(HostWord(&selection), HostWord(&box)));
+  EXPECT_EQ(box, Box{});
+  const RAMReference path(uint32_t(
+      ObjectMethod(bare.Value(), operation_TextSelectionToPath, Arguments(HostWord(&selection), 0u))));
+  EXPECT_FALSE(Path_NotEmptyPath(path));
+  // Lines past the last, or line 0, have no geometry to check out.
+  const RAMReference formatter = NewFormatter(TextOf(kParagraph), 0, true);
+  for (uint32_t line : {0u, 4u, 99u})
+    EXPECT_EQ(Intrinsic(intrinsic_CheckOutLineGeometry, formatter.Value(), Arguments(line, 1u)), 0u) << line;
+  // A caret asked for on a line past the last sits on the last.
+  EXPECT_EQ(Caret(formatter, 20, 9), Caret(formatter, 20, 3));
 }
 
 TEST_F(LinkedImageTextGeometryTest, AReformatCachesTheLineTheEditEndsOnFromTheWidthsItMeasured) {
