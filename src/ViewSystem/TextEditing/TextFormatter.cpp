@@ -15,6 +15,7 @@
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -347,9 +348,17 @@ namespace {
 // The style aligned as the formatter's lines are: the caret is placed by
 // the format style's alignment, the lines drawn and hit-tested by
 // formatAlignment, so both come from the one value given.
-RAMReference AlignedAs(RAMReference style, int16_t alignment) {
+RAMReference AlignedAs(RAMReference style, int16_t alignment, RAMReference near) {
   if (style.IsNil() || int16_t(Ask(style, operation_Alignment)) == alignment) return style;
-  return RAMReference(Ask(style, operation_Align, Arguments(uint32_t(uint16_t(alignment)))));
+  // A shared variant near the formatter: one copy, its font kept.
+  const RAMReference copy = Object_CopyNear(style, near);
+  try {
+    Ask(copy, operation_SetAlignment, Arguments(uint32_t(uint16_t(alignment))));
+  } catch (...) {
+    Object_Destroy(copy);
+    throw;
+  }
+  return Object_MakeSharedNear(copy, near);
 }
 
 // The base style, aligned as the formatter aligns its lines, as a shared
@@ -364,7 +373,7 @@ void KeepBaseStyle(RAMReference self, RAMReference style) {
 }
 
 void SetBaseStyle(RAMReference self, RAMReference given, int16_t alignment) {
-  const RAMReference style = AlignedAs(given, alignment);
+  const RAMReference style = AlignedAs(given, alignment, self);
   if (style == given) {
     KeepBaseStyle(self, style);
     return;

@@ -30,6 +30,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "ViewSystem/TextEditing/LineGeometryCacheEntry.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -181,6 +182,14 @@ TEST_F(LinkedImageTextGeometryTest, ACaretInACentredFieldSitsOnTheDrawnText) {
   ObjectMethod(formatter.Value(), operation_DrawClipped, Arguments(1u));
   SetCurrentCanvas(nilObject);
   EXPECT_EQ(Pixels(map, "geometry-centred-field"), Expected({{s, {start, Px(16)}}}, kBox));
+  // Realigned by InvalidateFormat, the style follows again; the shared
+  // variants made on the way are let go (the one held has one reference).
+  ObjectMethod(formatter.Value(), operation_InvalidateFormat,
+               Arguments(iBook12.Value(), uint32_t(uint16_t(kRightAlignment))));
+  const RAMReference realigned(uint32_t(ObjectMethod(formatter.Value(), operation_FormatStyle)));
+  EXPECT_EQ(int16_t(ObjectMethod(realigned.Value(), operation_Alignment)), kRightAlignment);
+  EXPECT_EQ(BumpReferenceCount(realigned, 0), 1u);
+  EXPECT_EQ(Caret(formatter, 0, 1), (Dot{Px(70) - Px(18), Px(16)}));
 }
 
 TEST_F(LinkedImageTextGeometryTest, ASelectionsBoxSpansItsEndsOrItsLines) {
