@@ -16,6 +16,7 @@
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "ViewSystem/TextEditing/LineGeometryCacheEntry.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextGeometry.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -129,8 +130,13 @@ bool OneLineFormatter_Reformat(RAMReference self, uint32_t, uint32_t inserted, u
   const RAMReference supplier(Ask(self, operation_ContentSupplier));
   const RAMReference style(Ask(self, operation_FormatStyle));
   int32_t width = 0;
-  if (!supplier.IsNil()) {
-    const TextRange whole{0, LengthOf(supplier)};
+  const TextRange whole{0, LengthOf(supplier)};
+  if (Flags(self) & kCacheLineMeasures) {
+    // The whole line measured into the geometry slot, now this line's.
+    const RAMReference entry = LineGeometrySlotFor(self, 1);
+    LineGeometryCacheEntry_Measure(entry, supplier, &whole, style);
+    width = LineGeometryCacheEntry_PositionAt(entry, whole.length);
+  } else if (!supplier.IsNil()) {
     width = int32_t(Ask(supplier, kTextToTotalWidthOperation, Arguments(HostWord(&whole), style.Value())));
   }
   LineInfo line = RecordAt(self, 0);

@@ -15,6 +15,7 @@
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -22,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "ViewSystem/TextEditing/LineGeometryCacheEntry.h"
 #include "ViewSystem/TextEditing/TextGeometry.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentTextFormatter;
@@ -103,6 +105,12 @@ class Measurer {
   uint8_t Class(uint32_t i) {
     Reach(i);
     return classes_[i - measuredFrom_];
+  }
+  // The widths of the characters from `from` to `to` when the chunk
+  // measured last holds them all, else null.
+  const int32_t* Widths(uint32_t from, uint32_t to) const {
+    if (count_ == 0 || from < start_ || to > start_ + count_) return nullptr;
+    return widths_ + (from - measuredFrom_);
   }
 
  private:
@@ -332,19 +340,53 @@ void TextFormatter_Init(RAMReference self, const NewTextFormatterParameters* par
 void TextFormatter_Finalize(RAMReference self) {
   InheritedObjectMethod(kTextFormatterClassNumber, self.Value(), operation_Finalize);
   if (iCurrentTextFormatter == self) iCurrentTextFormatter = nilObject;
+  ReleaseLineGeometry(self);
 }
 
 namespace {
 
-// The base style, as a shared copy near the formatter, unless it equals
-// the one held.
-void SetBaseStyle(RAMReference self, RAMReference style) {
+// The style aligned as the formatter's lines are: the caret is placed by
+// the format style's alignment, the lines drawn and hit-tested by
+// formatAlignment, so both come from the one value given.
+RAMReference AlignedAs(RAMReference style, int16_t alignment, RAMReference near) {
+  if (style.IsNil() || int16_t(Ask(style, operation_Alignment)) == alignment) return style;
+  // A shared variant near the formatter: one copy, its font kept.
+  const RAMReference copy = Object_CopyNear(style, near);
+  try {
+    Ask(copy, operation_SetAlignment, Arguments(uint32_t(uint16_t(alignment))));
+  } catch (...) {
+    Object_Destroy(copy);
+    throw;
+  }
+  return Object_MakeSharedNear(copy, near);
+}
+
+// The base style, aligned as the formatter aligns its lines, as a shared
+// copy near the formatter, unless it equals the one held.
+void KeepBaseStyle(RAMReference self, RAMReference style) {
   const RAMReference old = Style(self);
   if (!old.IsNil() && !style.IsNil() && (Ask(style, operation_IsEqual, Arguments(old.Value())) & 0xFF) != 0) return;
   if (old == style && !old.IsNil()) return;
   Store(self, kStyle, 0);
   if (!old.IsNil()) Object_Destroy(old);
   if (!style.IsNil()) Store(self, kStyle, Object_CopySharedNear(style, self).Value());
+}
+
+void SetBaseStyle(RAMReference self, RAMReference given, int16_t alignment) {
+  const RAMReference style = AlignedAs(given, alignment, self);
+  if (style == given) {
+    KeepBaseStyle(self, style);
+    return;
+  }
+  // The aligned variant is this call's own reference: dropped once the
+  // formatter holds its copy.
+  try {
+    KeepBaseStyle(self, style);
+  } catch (...) {
+    Object_Destroy(style);
+    throw;
+  }
+  Object_Destroy(style);
 }
 
 }  // namespace
@@ -362,7 +404,7 @@ void SetUpFormatter(RAMReference self, const NewTextFormatterParameters* p) {
   Board::Store32(a + 12, uint32_t(box.bottom));
   Board::Store16(PeekFlavor(self) + kAlignment, uint16_t(p->alignment));
   Object_EndModifyFields(self);
-  SetBaseStyle(self, RAMReference(p->baseStyle));
+  SetBaseStyle(self, RAMReference(p->baseStyle), p->alignment);
   TextFormatter_SetTallestStyle(self, Style(self));
   if (Load(self, kMutex) == 0) Store(self, kMutex, NewSemaphore(1).Value());
   TextFormatter_Format(self);
@@ -436,15 +478,19 @@ void TextFormatter_UnpinnedLineRangeToBox(RAMReference self, const LineRange* ra
 void TextFormatter_CacheLineMeasures(RAMReference self, bool flag) {
   const uint32_t flags = Flags(self);
   SetFlags(self, flag ? flags | kCacheLineMeasures : flags & ~kCacheLineMeasures);
+  if (!flag) ReleaseLineGeometry(self);
 }
 
 void TextFormatter_InvalidateFormat(RAMReference self, RAMReference style, int16_t alignment) {
-  SetBaseStyle(self, style);
+  SetBaseStyle(self, style, alignment);
   Board::Store16(BeginModifyFlavor(self) + kAlignment, uint16_t(alignment));
   Object_EndModifyFields(self);
   const uint32_t flags = Flags(self);
   SetFlags(self, flags | kFormatInvalid);
-  if ((flags & kFormatInvalid) == 0) ResetToOneEmptyLine(self);
+  if ((flags & kFormatInvalid) == 0) {
+    ReleaseLineGeometry(self);
+    ResetToOneEmptyLine(self);
+  }
 }
 
 void EnsureValidFormat(RAMReference self) {
@@ -452,6 +498,7 @@ void EnsureValidFormat(RAMReference self) {
 }
 
 void TextFormatter_Format(RAMReference self) {
+  ReleaseLineGeometry(self);
   ResetToOneEmptyLine(self);
   SetFlags(self, Flags(self) & ~kFormatInvalid);
   Ask(self, operation_Reformat, Arguments(0u, SupplierLength(self), 0u, 0u));
@@ -533,7 +580,25 @@ struct ReformatRun {
   int64_t delta;
   uint32_t newLength;
   uint32_t oldCount;  // records, the sentinel included
+  bool cachesLineMeasures;
 };
+
+// Whether the line holds the end of the inserted text (the caret after
+// the edit).
+bool HoldsInsertionEnd(const ReformatRun& run, const BrokenLine& line) {
+  const uint32_t end = run.changeStart + run.inserted;
+  return line.record.startPoint <= end &&
+         (end < line.end || (line.end == run.newLength && line.how != LineEnd::kNewline));
+}
+
+// The line's positions into the geometry slot from the widths just
+// measured, when the measuring chunk still holds them all.
+void CacheMeasuredLine(const ReformatRun& run, const Measurer& m, const BrokenLine& line, uint32_t number) {
+  const int32_t* widths = m.Widths(line.record.startPoint, line.end);
+  if (widths == nullptr) return;
+  LineGeometryCacheEntry_MeasureFrom(LineGeometrySlotFor(run.self, number), widths,
+                                     line.end - line.record.startPoint, &line.record);
+}
 
 uint32_t ShiftedStart(const ReformatRun& run, uint32_t index) {
   return uint32_t(int64_t(RecordAt(run.self, index).startPoint) + run.delta);
@@ -557,9 +622,14 @@ void Rebreak(const ReformatRun& run, int32_t width, RecordWriter& writer, uint32
   Measurer m(Supplier(self), Style(self), run.newLength);
   uint32_t start = RecordAt(self, first).startPoint;
   firstChanged = UINT32_MAX;
+  bool cached = !run.cachesLineMeasures;
   for (;;) {
     const BrokenLine line = BreakLine(m, start, width);
     const uint32_t index = writer.write + writer.Buffered();
+    if (!cached && HoldsInsertionEnd(run, line)) {
+      cached = true;
+      CacheMeasuredLine(run, m, line, index + 1);
+    }
     if (firstChanged == UINT32_MAX && line.end >= run.changeStart) firstChanged = index;
     writer.Add(line.record);
     lastRebuilt = index;
@@ -588,6 +658,10 @@ void Rebreak(const ReformatRun& run, int32_t width, RecordWriter& writer, uint32
 
 bool TextFormatter_Reformat(RAMReference self, uint32_t changeStart, uint32_t inserted, uint32_t deleted, Box* changed) {
   if ((Flags(self) & kFormatInvalid) || (inserted == 0 && deleted == 0)) return false;
+  // The cached positions of this formatter's lines are stale from here;
+  // the line the caret ends on is cached again as it is measured.
+  const bool caches = (Flags(self) & kCacheLineMeasures) != 0;
+  if (caches) ReleaseLineGeometry(self);
   Box box{}, second{};
   ObjectMethod(self.Value(), operation_TextFormattingBoxes, Arguments(HostWord(&box), HostWord(&second)));
   const int32_t width = box.right - box.left;
@@ -597,7 +671,7 @@ bool TextFormatter_Reformat(RAMReference self, uint32_t changeStart, uint32_t in
   if (tallestChanged) TextFormatter_SetTallestStyle(self, tallest);
 
   ReformatRun run{self, changeStart, inserted, deleted, int64_t(inserted) - int64_t(deleted), SupplierLength(self),
-                  RecordCount(self)};
+                  RecordCount(self), caches};
   const uint32_t oldLines = run.oldCount - 1;
   uint32_t firstChanged = 0, lastRebuilt = 0, newLines = 0;
   try {
@@ -733,6 +807,34 @@ constexpr GraphicsRoutine kGeometryOperations[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return uint32_t(TextFormatter_FirstBaseline(Ref(s))); }},
 };
 
+// The caret, hit-test and selection operations and the wrapped drawing.
+constexpr CodeWord SelectionCode(uint32_t slot) { return SystemCode(14420 + slot); }
+constexpr GraphicsRoutine kSelectionOperations[] = {
+    {operation_TextSelectionToPath.Value(), SelectionCode(0),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return TextFormatter_TextSelectionToPath(Ref(s), P<const TextSelection>(a.words[0]), Ref(a.words[1])).Value();
+     }},
+    {operation_TextSelectionToBox.Value(), SelectionCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_TextSelectionToBox(Ref(s), P<const TextSelection>(a.words[0]), P<Box>(a.words[1]));
+       return 0;
+     }},
+    {operation_DotToTextSelection.Value(), SelectionCode(2),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_DotToTextSelection(Ref(s), W(a.words[0]), P<const Dot>(a.words[1]), P<TextSelection>(a.words[2]));
+       return 0;
+     }},
+    {operation_TextPointAndLineToDot.Value(), SelectionCode(3),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextFormatter_TextPointAndLineToDot(Ref(s), W(a.words[0]), W(a.words[1]), P<Dot>(a.words[2]));
+       return 0;
+     }},
+    {operation_DotOverText.Value(), SelectionCode(4),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return TextFormatter_DotOverText(Ref(s), P<const Dot>(a.words[0])) ? 1 : 0;
+     }},
+};
+
 constexpr GraphicsRoutine kClassOperations[] = {
     {operation_InitialExtraSize.Value(), Code(16),
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
@@ -757,6 +859,11 @@ constexpr GraphicsRoutine kIntrinsics[] = {
        EnsureValidFormat(Ref(s));
        return 0;
      }},
+    {intrinsic_DrawWrapped.Value(), SelectionCode(5),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       DrawWrapped(Ref(s), P<const Box>(a.words[0]), Ref(a.words[1]), S(a.words[2]), P<Box>(a.words[3]), B(a.words[4]));
+       return 0;
+     }},
     {intrinsic_GetNextFreeLine.Value(), GeometryCode(4),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return GetNextFreeLine(Ref(s), P<Address>(a.words[0]), P<Address>(a.words[1]), P<Address>(a.words[2]),
@@ -771,6 +878,9 @@ constexpr SystemMethod Native(size_t i) { return {kOperations[i].number, kNative
 constexpr SystemMethod Geometry(size_t i) {
   return {kGeometryOperations[i].number, kNativeMethodKind, kGeometryOperations[i].code};
 }
+constexpr SystemMethod Selection(size_t i) {
+  return {kSelectionOperations[i].number, kNativeMethodKind, kSelectionOperations[i].code};
+}
 
 constexpr SystemMethod kMethods[] = {
     Native(0),   // Stride 0x23
@@ -782,15 +892,20 @@ constexpr SystemMethod kMethods[] = {
     Native(5),   // TextFormattingBoxes 0x2c0
     Native(6),   // CacheLineMeasures 0x2c5
     Native(7),   // InvalidateFormat 0x2c7
+    Selection(0),  // TextSelectionToPath 0x2d0
     Native(8),   // VerticalAlignment 0x2d1
+    Selection(1),  // TextSelectionToBox 0x2dc
     Native(9),   // TextPointToLineRange 0x2df
     Native(10),  // LineRangeToTextRange 0x2e0
     Native(11),  // Format 0x2e8
+    Selection(2),  // DotToTextSelection 0x3a4
+    Selection(3),  // TextPointAndLineToDot 0x3a5
     Geometry(1),  // LineRangeToBox 0x3a6
     Native(12),  // TextRangeToLineRange 0x3a7
     Geometry(2),  // BoxToLineRange 0x3a8
     Geometry(3),  // FirstBaseline 0x3a9
     {operation_LineHeight.Value(), Getter(kAutoWord), kLineHeight},
+    Selection(4),  // DotOverText 0x848
     {operation_FormatAlignment.Value(), Getter(kAutoHalfword), kAlignment},
     {operation_SetFormatAlignment.Value(), Setter(kAutoHalfword), kAlignment},
     {operation_FormatterFlags.Value(), Getter(kAutoWord), kFlags},
@@ -847,6 +962,12 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"TextFormatter_BoxToLineRange", GeometryCode(2)},
     {"TextFormatter_FirstBaseline", GeometryCode(3)},
     {"TextFormatter_GetNextFreeLine", GeometryCode(4)},
+    {"TextFormatter_TextSelectionToPath", SelectionCode(0)},
+    {"TextFormatter_TextSelectionToBox", SelectionCode(1)},
+    {"TextFormatter_DotToTextSelection", SelectionCode(2)},
+    {"TextFormatter_TextPointAndLineToDot", SelectionCode(3)},
+    {"TextFormatter_DotOverText", SelectionCode(4)},
+    {"TextFormatter_DrawWrapped", SelectionCode(5)},
 };
 
 }  // namespace
@@ -857,9 +978,14 @@ std::span<const SystemMethod> TextFormatterClassOperations() { return kClassMeth
 void InstallTextFormatterRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kGeometryOperations);
+  RegisterGraphicsRoutines(kSelectionOperations);
+  InstallLineGeometryCacheEntryRoutines();
   RegisterGraphicsRoutines(kClassOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
 }
 
-void EnterTextFormatterIntrinsics(IntrinsicTable table) { EnterGraphicsIntrinsics(table, kIntrinsics); }
+void EnterTextFormatterIntrinsics(IntrinsicTable table) {
+  EnterGraphicsIntrinsics(table, kIntrinsics);
+  EnterLineGeometryIntrinsics(table);
+}

@@ -10,15 +10,12 @@
 
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Path.h"
-#include "BuildingBlocks/Graphics/PixelMap.h"
-#include "BuildingBlocks/Graphics/PixelNumbers.h"
-#include "BuildingBlocks/Graphics/Pixels.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "MapPixels.h"
 #include "SimulatorWorld.h"
-#include "TestSupport/PicturePng.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -47,36 +44,11 @@ class LinkedImageOneLineTextTest : public ::testing::Test {
     PowerOffSimulatedDevice();
   }
 
-  static RAMReference NewMap() {
-    const RAMReference map = Object_NewTransient(kPixelMapClass, 0);
-    const Box box{0, 0, Px(kWidth), Px(kHeight)};
-    const PixelDot resolution{256, 256};
-    PixelMap_AllocPixels(map, &box, &resolution, 2, nilObject, kPixelsClass);
-    return map;
-  }
-  static uint32_t Raw(RAMReference map, int32_t h, int32_t v) {
-    const PixelMapRecord f = ReadPixelMapFields(map);
-    const PixelHandle handle = ReadPixelsOf(f.portPixels, nullptr);
-    const uint32_t bits = 1u << f.portPower, bit = uint32_t(h) << f.portPower;
-    const uint8_t byte = Board::Load8(BeginReadPixels(handle.buffer, handle.offset) + uint32_t(v) * f.portRow + (bit >> 3));
-    return (byte >> (8 - bits - (bit & 7))) & ((1u << bits) - 1);
-  }
-  static std::vector<uint32_t> Pixels(RAMReference map) {
-    std::vector<uint32_t> pixels;
-    for (int32_t v = 0; v < kHeight; ++v)
-      for (int32_t h = 0; h < kWidth; ++h) pixels.push_back(Raw(map, h, v));
-    return pixels;
-  }
-  static uint32_t Ink(const std::vector<uint32_t>& pixels) {
-    uint32_t n = 0;
-    for (uint32_t p : pixels) n += p != 0;
-    return n;
-  }
+  static RAMReference NewMap() { return map_pixels::NewMap(kWidth, kHeight); }
+  static std::vector<uint32_t> Pixels(RAMReference map) { return map_pixels::Pixels(map, kWidth, kHeight); }
+  static uint32_t Ink(const std::vector<uint32_t>& pixels) { return map_pixels::Ink(pixels); }
   static void Picture(const std::string& name, RAMReference map) {
-    if (!testsupport::PicturesWanted()) return;
-    std::vector<uint8_t> ink;
-    for (uint32_t p : Pixels(map)) ink.push_back(uint8_t(p * 255 / 3));
-    testsupport::WritePicturePng(name, kWidth, kHeight, ink);
+    map_pixels::Picture(name, Pixels(map), kWidth, kHeight);
   }
   static RAMReference TextOf(const std::u16string& s) { return NewTextFromCharacters(s.data(), uint32_t(s.size())); }
 
