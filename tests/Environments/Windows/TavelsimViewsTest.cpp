@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
@@ -52,6 +53,7 @@ namespace fs = std::filesystem;
 
 constexpr int32_t P = 256;  // units per pixel
 constexpr int32_t kWidth = 480, kHeight = 320;
+constexpr ClassNumber kTouchToolClass{180};
 constexpr uint32_t kWhite = 0xFF000000, kLight = 0xFF555555, kDark = 0xFFAAAAAA, kBlack = 0xFFFFFFFF;
 
 // The test's view classes: one fills its content box in its colour and is
@@ -89,7 +91,7 @@ struct Seen {
   Pixels drawnOracle, tappedOracle;
   uint32_t actions = 0;
   RAMReference actedOn;
-  ClassNumber inputClass{0};
+  ClassNumber inputClass{0}, toolClass{0};
   Dot inputStart{};
   uint32_t draws = 0;
 };
@@ -118,6 +120,7 @@ ArgumentWord TurnWhite(ArgumentWord s, const ArgumentWords&, uint32_t) {
     gSeen.inputClass = Object_ClassNumberOfObject(iCurrentTouchInput);
     ObjectMethod(iCurrentTouchInput.Value(), kStartPointOperation, Arguments(HostWord(&gSeen.inputStart)));
   }
+  gSeen.toolClass = Object_ClassNumberOfObject(iCurrentTool);
   WriteWordField(view, _Viewable_color_fixedOffset_, kWhite);
   ObjectMethod(view.Value(), operation_DirtyContent);
   return 0;
@@ -231,7 +234,16 @@ void TapAt(int32_t h, int32_t v) {
                  gSeen.actions + 1);
 }
 
-void BuildDrawAndTap() {
+// Whatever a test does with the drawn tree (nullptr: nothing), its
+// pictures taken and its oracles worked out on the running system.
+void (*gWithTheTree)() = nullptr;
+
+Pixels OracleNow() {
+  SimulatorEntry entry(true);
+  return Oracle(gSeen.booted);
+}
+
+void DrawTheTree() {
   gSeen.booted = WindowPixels();
   {
     SimulatorEntry entry(true);
@@ -246,19 +258,17 @@ void BuildDrawAndTap() {
     Intrinsic(intrinsic_RedrawNow);
   }
   gSeen.drawn = WindowPixels();
-  {
-    SimulatorEntry entry(true);
-    gSeen.drawnOracle = Oracle(gSeen.booted);
-  }
-  // On the front view where it covers the light one, one row down in the
-  // window.
+  gSeen.drawnOracle = OracleNow();
+  if (gWithTheTree != nullptr) gWithTheTree();
+  QuitSimulator();
+}
+
+// On the front view where it covers the light one, one row down in the
+// window.
+void TapTheFrontView() {
   TapAt(180, 111);
   gSeen.tapped = WindowPixels();
-  {
-    SimulatorEntry entry(true);
-    gSeen.tappedOracle = Oracle(gSeen.booted);
-  }
-  QuitSimulator();
+  gSeen.tappedOracle = OracleNow();
 }
 
 class TavelsimViewsTest : public ::testing::Test {
@@ -269,6 +279,17 @@ class TavelsimViewsTest : public ::testing::Test {
     setenv("TAVEL_REGISTRY", (dir / "registry").c_str(), 1);
     gSeen = {};
     gTree = {};
+    gWithTheTree = nullptr;
+  }
+
+  void Run(void (*withTheTree)()) {
+    gWithTheTree = withTheTree;
+    TavelsimStart start;
+    start.arguments = {"-no-visible-window"};
+    start.programPath = dir / "Tavelsim";
+    start.headless = true;
+    start.poweredOn = &DrawTheTree;
+    ASSERT_EQ(RunTavelsim(start), 0);
   }
   ~TavelsimViewsTest() override { unsetenv("TAVEL_REGISTRY"); }
 
@@ -286,22 +307,15 @@ class TavelsimViewsTest : public ::testing::Test {
   testsupport::TempDir dir;
 };
 
-TEST_F(TavelsimViewsTest, ATreeOfViewsIsDrawnAsTheOracleSaysAndATapOfTheMouseReachesTheViewUnderIt) {
+TEST_F(TavelsimViewsTest, TheBootedScreenShowsATreeOfViewsExactlyAsABackToFrontOracleDrawsIt) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
-  TavelsimStart start;
-  start.arguments = {"-no-visible-window"};
-  start.programPath = dir / "Tavelsim";
-  start.headless = true;
-  start.poweredOn = &BuildDrawAndTap;
-  ASSERT_EQ(RunTavelsim(start), 0);
+  Run(nullptr);
   Picture("tavelsim-views", gSeen.drawn);
-  Picture("tavelsim-views-tapped", gSeen.tapped);
-
   EXPECT_TRUE(gSeen.screenIsAScreen);
   EXPECT_EQ(gSeen.screenContent, (Box{0, 0, kWidth * P, kHeight * P}));
 
-  // The redraw: the light view, its black subview cut at the light view's
-  // edges, the dark front view over both, and nothing of the hidden one.
+  // The light view, its black subview cut at the light view's edges, the
+  // dark front view over both, and nothing of the hidden one.
   EXPECT_EQ(Differences(gSeen.drawn, gSeen.drawnOracle), 0u);
   struct Spot {
     int32_t h, v;  // in the window
@@ -316,14 +330,21 @@ TEST_F(TavelsimViewsTest, ATreeOfViewsIsDrawnAsTheOracleSaysAndATapOfTheMouseRea
     EXPECT_EQ(At(gSeen.drawn, spot.h, spot.v), WindowColour(spot.colour)) << spot.h << ", " << spot.v;
   EXPECT_NE(WindowColour(kLight), WindowColour(kDark));
   EXPECT_NE(WindowColour(kDark), WindowColour(kBlack));
+  EXPECT_EQ(gSeen.actions, 0u);
+}
 
-  // The tap: the front view acted once, touched by the host mouse's pen
-  // input at the tapped point, and the window shows it white over the
-  // others.
+TEST_F(TavelsimViewsTest, ATapOfTheHostMouseReachesTheViewUnderItThroughTheToolsAndTheRedrawShowsItsAction) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  Run(&TapTheFrontView);
+  Picture("tavelsim-views-tapped", gSeen.tapped);
+  // The front view acted once, touched by the host mouse's pen input at
+  // the tapped point, with the touch tool current; the window shows it
+  // white over the others.
   EXPECT_EQ(gSeen.actions, 1u);
   EXPECT_EQ(gSeen.actedOn, gTree.front);
   EXPECT_EQ(gSeen.inputClass, kWindowsMouseInputClass);
   EXPECT_EQ(gSeen.inputStart, (Dot{180 * P, 110 * P}));
+  EXPECT_EQ(gSeen.toolClass, kTouchToolClass);
   EXPECT_EQ(Differences(gSeen.tapped, gSeen.tappedOracle), 0u) << "the oracle of the tree as it is now";
   EXPECT_EQ(At(gSeen.tapped, 180, 111), WindowColour(kWhite));
   EXPECT_EQ(At(gSeen.tapped, 100, 100), WindowColour(kLight)) << "the other views are as they were";
