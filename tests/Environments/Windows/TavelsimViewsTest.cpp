@@ -23,11 +23,13 @@
 #include "Environments/Windows/SimulatorShell.h"
 #include "Environments/Windows/WindowsDisplay.h"
 #include "Environments/Windows/WindowsMouseInput.h"
+#include "Input/InputQueue.h"
 #include "Input/TouchInput.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/System/SystemServices.h"
 #include "TestSupport/PicturePng.h"
 #include "TestSupport/TempDir.h"
+#include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -37,6 +39,7 @@
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
@@ -60,7 +63,7 @@ constexpr uint32_t kWhite = 0xFF000000, kLight = 0xFF555555, kDark = 0xFFAAAAAA,
 // opaque over it; the other also turns white when it acts.
 constexpr ClassNumber kFillingViewClass{1780};
 constexpr ClassNumber kTurningViewClass{1781};
-constexpr CodeWord kFillDraw = SystemCode(14200), kFillOpaque = SystemCode(14201), kTurnWhite = SystemCode(14202);
+constexpr CodeWord kFillDraw = SystemCode(14390), kFillOpaque = SystemCode(14391), kTurnWhite = SystemCode(14392);
 
 using Pixels = std::vector<uint32_t>;
 
@@ -111,6 +114,30 @@ ArgumentWord FillOpaque(ArgumentWord s, const ArgumentWords& a, uint32_t) {
   Viewable_ContentBox(RAMReference(uint32_t(s)), reinterpret_cast<Box*>(uintptr_t(a.words[0])));
   return 0;
 }
+// A first action can also queue a tap of its own on the view, as one
+// waiting behind the touch being handled, flush the touches waiting, and
+// show its change at once with a redraw of its own.
+struct Flushing {
+  bool queue = false, flush = false;
+  bool queuedAfterFlush = false, queuedAfterRedraw = false, stillToFlush = false;
+};
+Flushing gFlushing;
+
+bool TouchesQueued() { return InputQueue_HasElements(Object_DirectID(iInputQueue)); }
+
+void QueueATapAndRedraw(RAMReference view) {
+  Dot origin;
+  ObjectMethod(view.Value(), operation_Origin, Arguments(HostWord(&origin)));
+  const TouchInputParameters parameters{Now(), origin, 0, 1};
+  ObjectMethod(iInputQueue.Value(), kQueueInputOperation,
+               Arguments(Object_NewTransient(kTouchInputClass, HostWord(&parameters)).Value()));
+  if (gFlushing.flush) Intrinsic(intrinsic_FlushTouches);
+  gFlushing.queuedAfterFlush = TouchesQueued();
+  Intrinsic(intrinsic_RedrawNow);
+  gFlushing.queuedAfterRedraw = TouchesQueued();
+  gFlushing.stillToFlush = TouchesToFlush();
+}
+
 // The action: what touched the view is kept, the view turns white.
 ArgumentWord TurnWhite(ArgumentWord s, const ArgumentWords&, uint32_t) {
   const RAMReference view{uint32_t(s)};
@@ -123,6 +150,7 @@ ArgumentWord TurnWhite(ArgumentWord s, const ArgumentWords&, uint32_t) {
   gSeen.toolClass = Object_ClassNumberOfObject(iCurrentTool);
   WriteWordField(view, _Viewable_color_fixedOffset_, kWhite);
   ObjectMethod(view.Value(), operation_DirtyContent);
+  if (gFlushing.queue && gSeen.actions == 1) QueueATapAndRedraw(view);
   return 0;
 }
 
@@ -280,6 +308,7 @@ class TavelsimViewsTest : public ::testing::Test {
     gSeen = {};
     gTree = {};
     gWithTheTree = nullptr;
+    gFlushing = {};
   }
 
   void Run(void (*withTheTree)()) {
@@ -349,6 +378,19 @@ TEST_F(TavelsimViewsTest, ATapOfTheHostMouseReachesTheViewUnderItThroughTheTools
   EXPECT_EQ(At(gSeen.tapped, 180, 111), WindowColour(kWhite));
   EXPECT_EQ(At(gSeen.tapped, 100, 100), WindowColour(kLight)) << "the other views are as they were";
   EXPECT_EQ(At(gSeen.tapped, 160, 150), WindowColour(kBlack));
+}
+
+TEST_F(TavelsimViewsTest, TouchesAViewFlushesAreDroppedWhenTheNextRedrawEndsAndAreHandledWithoutTheFlush) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  for (bool flush : {true, false}) {
+    gSeen = {};
+    gFlushing = {.queue = true, .flush = flush};
+    Run(&TapTheFrontView);
+    EXPECT_TRUE(gFlushing.queuedAfterFlush) << flush << ": the flush only marks the touches";
+    EXPECT_EQ(gFlushing.queuedAfterRedraw, !flush) << flush;
+    EXPECT_FALSE(gFlushing.stillToFlush) << flush << ": the mark goes with the redraw that acted on it";
+    EXPECT_EQ(gSeen.actions, flush ? 1u : 2u) << flush << ": the queued tap was dropped, or handled next";
+  }
 }
 
 }  // namespace
