@@ -159,17 +159,18 @@ void Viewable_TapHere(RAMReference self, Dot dot, bool optionKey) {
   if (!failure.IsNil()) Fail(failure);
 }
 
-void Viewable_TapCenter(RAMReference self) {
+namespace {
+
+void TapAtOrigin(RAMReference self, bool optionKey) {
   Dot origin{};
   ObjectMethod(self.Value(), operation_Origin, Arguments(HostWord(&origin)));
-  ObjectMethod(self.Value(), operation_TapHere, Arguments(HostWord(&origin), 0));
+  ObjectMethod(self.Value(), operation_TapHere, Arguments(HostWord(&origin), optionKey ? 1 : 0));
 }
 
-void Viewable_OptionTapCenter(RAMReference self) {
-  Dot origin{};
-  ObjectMethod(self.Value(), operation_Origin, Arguments(HostWord(&origin)));
-  ObjectMethod(self.Value(), operation_TapHere, Arguments(HostWord(&origin), 1));
-}
+}  // namespace
+
+void Viewable_TapCenter(RAMReference self) { TapAtOrigin(self, false); }
+void Viewable_OptionTapCenter(RAMReference self) { TapAtOrigin(self, true); }
 
 uint32_t Viewable_TypeKeys(RAMReference self, const uint16_t* keys, uint32_t count) {
   for (uint32_t i = Viewable_Count(self); i >= 1; --i) {
