@@ -560,7 +560,9 @@ void RedrawNow() {
   if (!failure.IsNil()) Fail(failure);
   if (flushTouches) {
     flushTouches = 0;
-    if (!iInputQueue.IsNil()) InputQueue_Clear(iInputQueue);
+    // Sent, not called: iInputQueue names the queue through an indexical,
+    // or a monitor that stands in front of it.
+    if (Exists(iInputQueue)) ObjectMethod(iInputQueue.Value(), kInputQueueClearOperation);
   }
 }
 
@@ -698,6 +700,9 @@ SaveBehindState SaveBehind() {
           saveBehindHidingBounds, saveBehindNextViewable};
 }
 uint32_t FilledScreenTestMode() { return gFilledScreenTestMode; }
+
+void FlushTouches() { flushTouches = 1; }
+bool TouchesToFlush() { return flushTouches != 0; }
 
 void ResetRedrawEngine() {
   ClearDirtyBoxes();
@@ -884,6 +889,11 @@ const GraphicsRoutine kIntrinsics[] = {
        CopyBoxPixels(Ref(destination), Ref(a.words[0]), *P<const Box>(a.words[1]));
        return 0;
      }},
+    {intrinsic_FlushTouches.Value(), SystemCode(14210),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       FlushTouches();
+       return 0;
+     }},
 };
 
 const native_routine_table::RoutineName kRoutineNames[] = {
@@ -921,6 +931,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_UnionSameDepthBoxes", RedrawCode(39)},
     {"Viewable_CheckWithin", RedrawCode(40)},
     {"Viewable_CopyBoxPixels", RedrawCode(41)},
+    {"Viewable_FlushTouches", SystemCode(14210)},
 };
 
 }  // namespace

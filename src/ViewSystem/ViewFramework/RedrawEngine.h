@@ -81,6 +81,10 @@ void DirtyAll();
 RAMReference GrabDragBuffer(const Box* box);
 void DrawEngine(RAMReference view, bool forRedraw);
 void SetFilledScreenTestRequest(uint32_t mode);
+// The touches waiting now are not to be acted on: the next RedrawNow
+// empties the input queue when it ends.
+void FlushTouches();
+bool TouchesToFlush();
 
 // Blends a row-major run of pixels: every other pixel of the destination
 // takes the source's, in a checkerboard tied to the row's parity.

@@ -4,12 +4,17 @@
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Input/Input.h"
 #include "Input/Fingerprint.h"
+#include "Input/InputQueue.h"
 #include "Input/TouchInput.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/Idle.h"
+#include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -28,6 +33,7 @@ constexpr ClassNumber kMIDISongClass{449};
 constexpr OperationNumber kSoundStopOperation{0x327};
 constexpr OperationNumber kIsThisPlayingOperation{0x3b00};
 constexpr OperationNumber kDragTrackOperation{0x1cd};
+constexpr ClassNumber kAcceptsTypingClass{345};
 
 bool Answers(RAMReference object, OperationNumber operation, ArgumentWords arguments = Arguments()) {
   return (ObjectMethod(object.Value(), operation, arguments) & 0xFF) != 0;
@@ -142,11 +148,46 @@ uint32_t Viewable_Pressed(RAMReference self, RAMReference, bool, bool swallow) {
   return 0;
 }
 
+void Viewable_TapHere(RAMReference self, Dot dot, bool optionKey) {
+  const TouchInputParameters parameters{Now(), dot, uint8_t(optionKey ? 1 : 0), 1};
+  const RAMReference input = Object_NewTransient(kTouchInputClass, HostWord(&parameters));
+  const RAMReference dispatched = iCurrentTouchInput;
+  iCurrentTouchInput = input;
+  const RAMReference failure = Try([&] { ObjectMethod(self.Value(), operation_Touch, Arguments(input.Value())); });
+  iCurrentTouchInput = dispatched;
+  Object_Destroy(input);
+  if (!failure.IsNil()) Fail(failure);
+}
+
+namespace {
+
+void TapAtOrigin(RAMReference self, bool optionKey) {
+  Dot origin{};
+  ObjectMethod(self.Value(), operation_Origin, Arguments(HostWord(&origin)));
+  ObjectMethod(self.Value(), operation_TapHere, Arguments(HostWord(&origin), optionKey ? 1 : 0));
+}
+
+}  // namespace
+
+void Viewable_TapCenter(RAMReference self) { TapAtOrigin(self, false); }
+void Viewable_OptionTapCenter(RAMReference self) { TapAtOrigin(self, true); }
+
+uint32_t Viewable_TypeKeys(RAMReference self, const uint16_t* keys, uint32_t count) {
+  for (uint32_t i = Viewable_Count(self); i >= 1; --i) {
+    const RAMReference subview = Viewable_At(self, i);
+    if (subview.IsNil() || Object_Implements(subview, kAcceptsTypingClass)) continue;
+    const uint32_t taken = uint32_t(ObjectMethod(subview.Value(), operation_TypeKeys, Arguments(keys, count)));
+    if (taken != 0) return taken;
+  }
+  return 0;
+}
+
 namespace {
 
 using namespace graphics_routines;
 
 ArgumentWord Nothing(ArgumentWord, A, uint32_t) { return 0; }
+constexpr CodeWord SyntheticTapCode(uint32_t slot) { return SystemCode(14200 + slot); }
 
 constexpr CodeWord TouchCode(uint32_t slot) { return SystemCode(10120 + slot); }
 
@@ -184,6 +225,26 @@ const GraphicsRoutine kOperations[] = {
     {operation_ConstrainToolTarget.Value(), TouchCode(13), Nothing},
     // The hit view stands for itself.
     {operation_ConstrainHit.Value(), TouchCode(14), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return s; }},
+    // Taps made by code, and the relay of typed keys.
+    {operation_TapHere.Value(), SyntheticTapCode(0),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Viewable_TapHere(Ref(s), *P<const Dot>(a.words[0]), (a.words[1] & 0xFF) != 0);
+       return 0;
+     }},
+    {operation_TapCenter.Value(), SyntheticTapCode(1),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Viewable_TapCenter(Ref(s));
+       return 0;
+     }},
+    {operation_OptionTapCenter.Value(), SyntheticTapCode(2),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Viewable_OptionTapCenter(Ref(s));
+       return 0;
+     }},
+    {operation_TypeKeys.Value(), SyntheticTapCode(3),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Viewable_TypeKeys(Ref(s), P<const uint16_t>(a.words[0]), W(a.words[1]));
+     }},
 };
 
 const native_routine_table::RoutineName kRoutineNames[] = {
@@ -202,6 +263,10 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_IsWritingTool", TouchCode(12)},
     {"Viewable_ConstrainToolTarget", TouchCode(13)},
     {"Viewable_ConstrainHit", TouchCode(14)},
+    {"Viewable_TapHere", SyntheticTapCode(0)},
+    {"Viewable_TapCenter", SyntheticTapCode(1)},
+    {"Viewable_OptionTapCenter", SyntheticTapCode(2)},
+    {"Viewable_TypeKeys", SyntheticTapCode(3)},
 };
 
 }  // namespace

@@ -45,5 +45,19 @@ RAMReference Viewable_Press(RAMReference self, RAMReference touchInput);
 // the views under the pen) is asked only by dragging, which is not here.
 uint32_t Viewable_Pressed(RAMReference self, RAMReference touchInput, bool inside, bool swallow);
 
+// A tap made by code: a touch input that began now at the dot, with the
+// option key as given, and is already done, sent to the view's Touch as
+// the input being dispatched. The input in iCurrentTouchInput before is
+// put back and the made one destroyed also when the touch fails.
+void Viewable_TapHere(RAMReference self, Dot dot, bool optionKey);
+// TapHere at the view's origin, without and with the option key.
+void Viewable_TapCenter(RAMReference self);
+void Viewable_OptionTapCenter(RAMReference self);
+
+// Typed keys offered to the subviews, frontmost first; subviews that
+// accept typing themselves are passed over, since keys reach those as the
+// typing target. Answers the first non-zero answer, or 0.
+uint32_t Viewable_TypeKeys(RAMReference self, const uint16_t* keys, uint32_t count);
+
 std::span<const GraphicsRoutine> TouchOperations();
 void EnterTouchRoutines();

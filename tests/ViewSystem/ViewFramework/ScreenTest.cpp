@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 #include <vector>
 
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -22,6 +23,8 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "ViewSystem/ViewFramework/Screen.h"
+#include "ViewSystem/Fakes/FakeRecorder.h"
+#include "ViewSystem/Fakes/FakeWindows.h"
 #include "ViewWorld.h"
 
 #define TAVEL_GENERATED_HEADER "Screen.xph"
@@ -32,31 +35,23 @@ namespace {
 
 constexpr int32_t P = 256;
 
-// A window: Disappear takes it off the screen, unless it is one that stays;
-// PersistentWindow answers its altColor's low bit.
-constexpr CodeWord kDisappear = SystemCode(4150), kPersistent = SystemCode(4151), kCurrentCard = SystemCode(4152),
-                   kDisplayedContact = SystemCode(4153), kSetDestination = SystemCode(4154),
-                   kDestinationScene = SystemCode(4155), kRefreshImage = SystemCode(4156), kAnnounce = SystemCode(4157);
-constexpr ClassNumber kStubbornWindowClass{1505}, kSnapshotClass{1506}, kAnnouncementFixtureClass{1507};
+// The windows are the fakes' (Disappear takes one off the screen); a
+// stubborn window stays on the screen when it is closed.
+constexpr CodeWord kCurrentCard = SystemCode(4152), kDisplayedContact = SystemCode(4153),
+                   kSetDestination = SystemCode(4154), kDestinationScene = SystemCode(4155),
+                   kRefreshImage = SystemCode(4156);
+constexpr ClassNumber kStubbornWindowClass{1505}, kSnapshotClass{1506};
 // The scenes' fixture classes keep a word for the card or contact and the
 // byte of the snapshot flag.
 constexpr uint32_t kSceneWords = 14;
 constexpr uint32_t kSceneTargetOffset = 52;
 
-uint32_t gDisappeared = 0, gRefreshed = 0, gAnnounced = 0;
+uint32_t gStayed = 0, gRefreshed = 0;
 RAMReference gDestination;
 
-ArgumentWord Disappear(ArgumentWord s, const ArgumentWords&, uint32_t) {
-  ++gDisappeared;
-  Viewable_Unlink(RAMReference(uint32_t(s)));
-  return 0;
-}
 ArgumentWord Stays(ArgumentWord, const ArgumentWords&, uint32_t) {
-  ++gDisappeared;
+  ++gStayed;
   return 0;
-}
-ArgumentWord Persistent(ArgumentWord s, const ArgumentWords&, uint32_t) {
-  return ReadWordField(RAMReference(uint32_t(s)), _Viewable_altColor_fixedOffset_) & 1;
 }
 ArgumentWord SceneTarget(ArgumentWord s, const ArgumentWords&, uint32_t) {
   return ReadWordField(RAMReference(uint32_t(s)), kSceneTargetOffset);
@@ -70,24 +65,18 @@ ArgumentWord RefreshImage(ArgumentWord, const ArgumentWords&, uint32_t) {
   ++gRefreshed;
   return 0;
 }
-ArgumentWord Announce(ArgumentWord, const ArgumentWords&, uint32_t) {
-  ++gAnnounced;
-  return 0;
-}
 
 class ScreenTest : public ViewWorld, public ::testing::Test {
  protected:
   ScreenTest() {
-    for (auto [code, routine] : {std::pair{kDisappear, &Disappear}, {kPersistent, &Persistent},
-                                 {kCurrentCard, &SceneTarget}, {kDisplayedContact, &SceneTarget},
+    for (auto [code, routine] : {std::pair{kCurrentCard, &SceneTarget}, {kDisplayedContact, &SceneTarget},
                                  {kSetDestination, &SetDestination}, {kDestinationScene, &DestinationScene},
-                                 {kRefreshImage, &RefreshImage}, {kAnnounce, &Announce}})
+                                 {kRefreshImage, &RefreshImage}})
       NativeCodeTable::RegisterSystemRoutine(code, routine);
     NativeCodeTable::RegisterSystemRoutine(SystemCode(4158), &Stays);
     const uint16_t view = uint16_t(kViewableClass.Value());
-    world.classes.DefineClass(kWindowClass, {.precedence = {view, 1},
-                                             .operations = {NativeEntry(operation_Disappear.Value(), kDisappear),
-                                                            NativeEntry(operation_PersistentWindow.Value(), kPersistent)}});
+    fakes::EnterFakeRecorder(world);
+    fakes::EnterFakeWindows(world, kViewWords);
     world.classes.DefineClass(kStubbornWindowClass,
                               {.precedence = {uint16_t(kWindowClass.Value()), view, 1},
                                .operations = {NativeEntry(operation_Disappear.Value(), SystemCode(4158))}});
@@ -103,18 +92,15 @@ class ScreenTest : public ViewWorld, public ::testing::Test {
                               {.precedence = {view, 1},
                                .operations = {NativeEntry(operation_SetDestination.Value(), kSetDestination),
                                               NativeEntry(operation_DestinationScene.Value(), kDestinationScene)}});
-    world.classes.DefineClass(kAnnouncementFixtureClass,
-                              {.precedence = {1}, .operations = {NativeEntry(operation_Announce.Value(), kAnnounce)}});
-    for (ClassNumber c : {kWindowClass, kStubbornWindowClass, kSnapshotClass})
+    for (ClassNumber c : {kStubbornWindowClass, kSnapshotClass})
       world.SetFixedWords(c, kViewWords);
     for (ClassNumber c : {kSceneViewClass, kStackSceneClass, kNameCardsSceneClass}) world.SetFixedWords(c, kSceneWords);
-    world.SetFixedWords(kAnnouncementFixtureClass, 1);
     // Centred on the display, as the system image's.
     screen = NewView(kScreenClass, nilObject, {240 * P, 160 * P});
     SetSize(screen, {480 * P, 320 * P});
     iScreen = screen;
     ClearDirtyBoxes();
-    gDisappeared = gRefreshed = gAnnounced = 0;
+    gStayed = gRefreshed = 0;
     gDestination = nilObject;
   }
   ~ScreenTest() override {
@@ -188,10 +174,10 @@ TEST_F(ScreenTest, CloseAllWindowsClosesEveryWindowButThePersistentOnesAndSaysWh
   const RAMReference plain = At({0, 0, 10, 10});
   const RAMReference first = At({10, 10, 50, 50}, kWindowClass);
   const RAMReference kept = At({20, 20, 60, 60}, kWindowClass);
-  WriteWordField(kept, _Viewable_altColor_fixedOffset_, 0xFF000001);
+  fakes::SetPersistentWindow(kept, true);
   const RAMReference second = At({30, 30, 70, 70}, kWindowClass);
   EXPECT_EQ(ObjectMethod(screen.Value(), operation_CloseAllWindows) & 0xFF, 1u);
-  EXPECT_EQ(gDisappeared, 2u);
+  EXPECT_EQ(fakes::RecordCount("disappeared"), 2u);
   EXPECT_TRUE(Viewable_Superview(first).IsNil());
   EXPECT_TRUE(Viewable_Superview(second).IsNil());
   EXPECT_EQ(Viewable_Count(screen), 2u);
@@ -202,13 +188,14 @@ TEST_F(ScreenTest, CloseAllWindowsClosesEveryWindowButThePersistentOnesAndSaysWh
   // A window that stays on the screen when it is closed is passed over, not
   // closed again and again.
   At({0, 0, 5, 5}, kStubbornWindowClass);
-  gDisappeared = 0;
+  fakes::ClearRecord();
   EXPECT_EQ(ObjectMethod(screen.Value(), operation_CloseAllWindows) & 0xFF, 1u);
-  EXPECT_EQ(gDisappeared, 1u);
+  EXPECT_EQ(gStayed, 1u);
+  EXPECT_EQ(fakes::RecordCount("disappeared"), 0u);
 }
 
 TEST_F(ScreenTest, MakeSnapshotRefusesWithoutTheScenesFlagAndOtherwisePutsACopyInThePlace) {
-  iCantMakeSnapshot = Object_NewTransient(kAnnouncementFixtureClass, 0);
+  iCantMakeSnapshot = fakes::NewFakeAnnouncement("can't make snapshot");
   iSmallSnapshot = NewView(kSnapshotClass);
   SetSize(iSmallSnapshot, {20 * P, 20 * P});
   // A stack scene showing a card: the snapshot goes on the card and
@@ -218,7 +205,8 @@ TEST_F(ScreenTest, MakeSnapshotRefusesWithoutTheScenesFlagAndOtherwisePutsACopyI
   WriteWordField(scene, kSceneTargetOffset, card.Value());
   iCurrentScene = scene;
   EXPECT_TRUE(RAMReference(uint32_t(ObjectMethod(screen.Value(), operation_MakeSnapshot))).IsNil());
-  EXPECT_EQ(gAnnounced, 1u) << "refused: the scene's flag is clear";
+  EXPECT_EQ(fakes::Record(), (std::vector<std::string>{"honk", "announced can't make snapshot"}))
+      << "refused: the scene's flag is clear";
 
   WriteByteField(scene, kSceneSnapshotFlagOffset, kSceneSnapshotFlag);
   ClearDirtyBoxes();

@@ -5,10 +5,18 @@
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
+#include "Input/InputQueue.h"
+#include "Platform/Board/SystemControllerClock.h"
+#include "ObjectWorldFixture/SystemExceptions.h"
+#include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/ViewFramework/Stretching.h"
 #include "ViewWorld.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -92,6 +100,8 @@ class TouchTest : public ViewWorld, public ::testing::Test {
     std::sort(input.begin(), input.end(), [](const MethodEntry& x, const MethodEntry& y) { return x.Number() < y.Number(); });
     world.classes.DefineClass(kScriptedTouchClass, {.precedence = {1}, .operations = input});
     world.SetFixedWords(kScriptedTouchClass, 0);
+    // The system's touch inputs, for taps made by code.
+    world.SetFixedWords(kTouchInputClass, kTouchInputFixedWords);
     world.classes.DefineClass(kToolClass, {.precedence = {1}, .operations = {NativeEntry(kIsWritingOrTouchTool.Value(), kWriting)}});
     world.SetFixedWords(kToolClass, 0);
     R::RegisterSystemRoutine(kRecordAction, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
@@ -276,6 +286,173 @@ TEST_F(TouchTest, ATapPlaysTheSoundThenActsAndStopsAPlayingSongInsteadOfRestarti
     Touch(view);
     EXPECT_EQ(gEvents, c.events) << c.what;
   }
+}
+
+// Taps made by code: a view that keeps the input it was touched with as
+// it acts, and can fail instead.
+constexpr ClassNumber kTapKeepingViewClass{1782};
+constexpr CodeWord kKeepTheTap = SystemCode(14300);
+struct KeptTap {
+  uint32_t actions = 0;
+  RAMReference input;
+  ClassNumber inputClass{0};
+  RAMReference dispatched;  // iCurrentTouchInput while acting
+  Dot start{};
+  bool optionKey = false, done = false;
+  uint32_t startTime = 0, inputTime = 0;
+  bool fail = false;
+};
+KeptTap gKept;
+
+class SyntheticTapTest : public TouchTest {
+ protected:
+  SyntheticTapTest() {
+    InstallSystemExceptions(world.classes.World());
+    NativeCodeTable::RegisterSystemRoutine(kKeepTheTap, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gEvents.push_back("Action");
+      ++gKept.actions;
+      // The input the tool's tracking would be asked about is the one the
+      // view is touched with.
+      gKept.dispatched = iCurrentTouchInput;
+      gKept.input = iCurrentTouchInput;
+      gKept.inputClass = Object_ClassNumberOfObject(iCurrentTouchInput);
+      ObjectMethod(iCurrentTouchInput.Value(), kStartPointOperation, Arguments(HostWord(&gKept.start)));
+      gKept.optionKey = (ObjectMethod(iCurrentTouchInput.Value(), kStartOptionKeyOperation) & 0xFF) != 0;
+      gKept.done = (ObjectMethod(iCurrentTouchInput.Value(), kDoneOperation) & 0xFF) != 0;
+      gKept.startTime = uint32_t(ObjectMethod(iCurrentTouchInput.Value(), kStartTimeOperation));
+      gKept.inputTime = uint32_t(ObjectMethod(iCurrentTouchInput.Value(), kInputTimeOperation));
+      if (gKept.fail) Fail(iSilentException);
+      return 0;
+    });
+    world.classes.DefineClass(kTapKeepingViewClass, {.precedence = {kViewableClass.Value(), 1},
+                                                     .operations = {NativeEntry(operation_Action.Value(), kKeepTheTap)}});
+    world.SetFixedWords(kTapKeepingViewClass, kViewWords);
+    gKept = {};
+    Board::SetClockTicks(Board::ClockTicksForMilliseconds(70000));
+    // An input being dispatched already, which a tap made by code must give
+    // back.
+    outer_ = Object_NewNear(kScriptedTouchClass, transientCluster, 0);
+    iCurrentTouchInput = outer_;
+    view_ = PlaceView(screen, {100, 60, 140, 90}, kTapKeepingViewClass);
+    WriteReferenceField(view_, _Viewable_sound_fixedOffset_, Object_NewNear(kFakeSoundClass, transientCluster, 0));
+  }
+  ~SyntheticTapTest() override { iCurrentTouchInput = nilObject; }
+
+  RAMReference outer_, view_;
+};
+
+TEST_F(SyntheticTapTest, ATapMadeByCodeIsADoneTouchAtTheDotThatTapsTheViewAndIsGoneAfterwards) {
+  struct Case {
+    const char* what;
+    OperationNumber operation;
+    Dot dot;  // for TapHere
+    bool optionKey;
+    Dot expectedStart;
+  };
+  const Dot origin{120 * P, 75 * P};
+  const Case cases[] = {
+      {"TapCenter", operation_TapCenter, {}, false, origin},
+      {"OptionTapCenter", operation_OptionTapCenter, {}, true, origin},
+      {"TapHere with the option key, away from the view", operation_TapHere, {400 * P, 10 * P}, true,
+       {400 * P, 10 * P}},
+      {"TapHere without it", operation_TapHere, {101 * P, 61 * P}, false, {101 * P, 61 * P}},
+  };
+  for (const Case& c : cases) {
+    gKept = {};
+    gEvents.clear();
+    const uint32_t now = Now();
+    if (c.operation == operation_TapHere)
+      ObjectMethod(view_.Value(), c.operation, Arguments(HostWord(&c.dot), c.optionKey ? 1 : 0));
+    else
+      ObjectMethod(view_.Value(), c.operation);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"PlaySound", "Action"})) << c.what << ": a tap, sound first";
+    EXPECT_EQ(gKept.inputClass, kTouchInputClass) << c.what;
+    EXPECT_NE(gKept.dispatched, outer_) << c.what;
+    EXPECT_EQ(gKept.start, c.expectedStart) << c.what;
+    EXPECT_EQ(gKept.optionKey, c.optionKey) << c.what;
+    EXPECT_TRUE(gKept.done) << c.what;
+    EXPECT_EQ(gKept.startTime, now) << c.what;
+    EXPECT_EQ(gKept.inputTime, now) << c.what << ": it ended as it began";
+    EXPECT_EQ(iCurrentTouchInput, outer_) << c.what << ": the dispatched input is back";
+    EXPECT_FALSE(Object_HasObject(gKept.input.Value())) << c.what << ": the made input is destroyed";
+  }
+  // A view off the screen taps at once as well.
+  Viewable_Unlink(view_);
+  gKept = {};
+  ObjectMethod(view_.Value(), operation_TapCenter);
+  EXPECT_EQ(gKept.actions, 1u);
+}
+
+TEST_F(SyntheticTapTest, ATapWhoseActionFailsGivesTheDispatchedInputBackAndDestroysTheMadeOne) {
+  gKept.fail = true;
+  const RAMReference failure = Try([&] { ObjectMethod(view_.Value(), operation_TapCenter); });
+  EXPECT_EQ(failure, iSilentException);
+  EXPECT_EQ(gKept.actions, 1u);
+  EXPECT_EQ(iCurrentTouchInput, outer_);
+  EXPECT_FALSE(Object_HasObject(gKept.input.Value()));
+}
+
+// Typed keys offered down the tree: views that take keys by the number
+// they answer, one that accepts typing itself (the system's mixin), and
+// plain views between.
+constexpr ClassNumber kKeyTakingViewClass{1783};
+constexpr ClassNumber kTypingTargetViewClass{1784};
+constexpr ClassNumber kAcceptsTypingClass{345};
+constexpr CodeWord kTakeKeys = SystemCode(14301);
+std::vector<std::string> gOffers;
+std::map<uint32_t, std::pair<std::string, uint32_t>> gTakers;  // view -> name, keys taken
+
+class TypeKeysTest : public TouchTest {
+ protected:
+  TypeKeysTest() {
+    NativeCodeTable::RegisterSystemRoutine(kTakeKeys, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      const auto& [name, taken] = gTakers[Object_DirectID(RAMReference(uint32_t(s))).Value()];
+      const uint16_t* keys = reinterpret_cast<const uint16_t*>(uintptr_t(a.words[0]));
+      gOffers.push_back(name + " " + std::to_string(a.words[1]) + " from " + char(keys[0]));
+      return taken;
+    });
+    const std::vector<MethodEntry> takes = {NativeEntry(operation_TypeKeys.Value(), kTakeKeys)};
+    world.classes.DefineClass(kKeyTakingViewClass, {.precedence = {kViewableClass.Value(), 1}, .operations = takes});
+    world.classes.DefineClass(kTypingTargetViewClass,
+                              {.precedence = {kViewableClass.Value(), kAcceptsTypingClass.Value(), 1}, .operations = takes});
+    world.SetFixedWords(kKeyTakingViewClass, kViewWords);
+    world.SetFixedWords(kTypingTargetViewClass, kViewWords);
+    gOffers.clear();
+    gTakers.clear();
+  }
+  RAMReference Taker(RAMReference superview, ClassNumber viewClass, const std::string& name, uint32_t taken) {
+    const RAMReference view = NewView(viewClass, superview);
+    gTakers[Object_DirectID(view).Value()] = {name, taken};
+    return view;
+  }
+  uint32_t Type(RAMReference view, const std::u16string& keys) {
+    return uint32_t(ObjectMethod(view.Value(), operation_TypeKeys, Arguments(keys.data(), uint32_t(keys.size()))));
+  }
+};
+
+TEST_F(TypeKeysTest, KeysAreOfferedFrontmostFirstPastTypingTargetsAndTheFirstTakerAnswers) {
+  const std::u16string keys = u"abc";
+  // Back to front: a taker of 2, a plain view holding a taker of 1, a
+  // typing target that would take 3, a refuser.
+  const RAMReference container = NewView(kViewableClass, screen);
+  Taker(container, kKeyTakingViewClass, "back", 2);
+  const RAMReference plain = NewView(kViewableClass, container);
+  const RAMReference inner = Taker(plain, kKeyTakingViewClass, "inner", 1);
+  Taker(container, kTypingTargetViewClass, "target", 3);
+  Taker(container, kKeyTakingViewClass, "front", 0);
+  EXPECT_EQ(Type(container, keys), 1u) << "the plain view passes them on to its own subviews";
+  EXPECT_EQ(gOffers, (std::vector<std::string>{"front 3 from a", "inner 3 from a"}));
+
+  // With the inner taker refusing, the back one is asked last.
+  gTakers[Object_DirectID(inner).Value()].second = 0;
+  gOffers.clear();
+  EXPECT_EQ(Type(container, keys), 2u);
+  EXPECT_EQ(gOffers, (std::vector<std::string>{"front 3 from a", "inner 3 from a", "back 3 from a"}));
+
+  // No subview takes them, or there is none.
+  gTakers.clear();
+  EXPECT_EQ(Type(plain, keys), 0u);
+  EXPECT_EQ(Type(NewView(kViewableClass, screen), keys), 0u);
 }
 
 // Stretching follows the same scripted touches.

@@ -1,0 +1,396 @@
+// Tavelsim end to end with views: the program boots the linked image
+// headless, without a visible window. The test enters two view classes of
+// its own into the running system, as linking a package enters classes,
+// and makes a small tree of their views on the screen. One redraw shows
+// exactly what a back-to-front oracle of the tree says; then the host
+// mouse taps a view, and the tap goes the pen's whole way (the window's
+// message, the pen input, the input queue, the user actor, the current
+// tool's target and its touch) to the view, whose action turns it white,
+// and the user actor's redraw shows the change.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Boot/DeviceIndependent/BootServices.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/Measurement.h"
+#include "Environments/Windows/HostTick.h"
+#include "Environments/Windows/SimulatorShell.h"
+#include "Environments/Windows/WindowsDisplay.h"
+#include "Environments/Windows/WindowsMouseInput.h"
+#include "Input/InputQueue.h"
+#include "Input/TouchInput.h"
+#include "Platform/Host/HostWindow.h"
+#include "Runtime/System/SystemServices.h"
+#include "TestSupport/PicturePng.h"
+#include "TestSupport/TempDir.h"
+#include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
+#include "Underpinnings/Packages/CodePackageCluster.h"
+#include "ViewSystem/ViewFramework/Screen.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
+
+#define TAVEL_GENERATED_HEADER "Viewable.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Viewable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int32_t P = 256;  // units per pixel
+constexpr int32_t kWidth = 480, kHeight = 320;
+constexpr ClassNumber kTouchToolClass{180};
+constexpr uint32_t kWhite = 0xFF000000, kLight = 0xFF555555, kDark = 0xFFAAAAAA, kBlack = 0xFFFFFFFF;
+
+// The test's view classes: one fills its content box in its colour and is
+// opaque over it; the other also turns white when it acts.
+constexpr ClassNumber kFillingViewClass{1780};
+constexpr ClassNumber kTurningViewClass{1781};
+constexpr CodeWord kFillDraw = SystemCode(14390), kFillOpaque = SystemCode(14391), kTurnWhite = SystemCode(14392);
+
+using Pixels = std::vector<uint32_t>;
+
+Pixels WindowPixels() {
+  const std::span<uint32_t> pixels = MainWindow()->Pixels();
+  return {pixels.begin(), pixels.end()};
+}
+uint32_t At(const Pixels& pixels, int32_t h, int32_t v) { return pixels[size_t(v) * kWidth + size_t(h)]; }
+
+void Picture(const char* name, const Pixels& pixels) {
+  if (!testsupport::PicturesWanted()) return;
+  std::vector<uint8_t> ink;
+  for (uint32_t p : pixels) ink.push_back(uint8_t(255 - (p & 0xFF)));  // ink: 255 is black
+  testsupport::WritePicturePng(name, kWidth, kHeight, ink);
+}
+
+// What a colour shows as in the window: its ink on the host's 16 greys.
+uint32_t WindowColour(uint32_t colour) {
+  const uint32_t level = (colour & 0xFF) * 15 / 255;
+  return kScreenGrayTable[level] * 0x010101u;
+}
+
+// What the run saw, taken on the program's own loop.
+struct Seen {
+  bool screenIsAScreen = false;
+  Box screenContent{};
+  Pixels booted, drawn, tapped;
+  Pixels drawnOracle, tappedOracle;
+  uint32_t actions = 0;
+  RAMReference actedOn;
+  ClassNumber inputClass{0}, toolClass{0};
+  Dot inputStart{};
+  uint32_t draws = 0;
+};
+Seen gSeen;
+
+uint32_t Colour(RAMReference view) { return ReadWordField(view, _Viewable_color_fixedOffset_); }
+
+ArgumentWord FillDraw(ArgumentWord s, const ArgumentWords&, uint32_t) {
+  const RAMReference view{uint32_t(s)};
+  ++gSeen.draws;
+  Box content;
+  Viewable_ContentBox(view, &content);
+  FillBox(CurrentCanvas(), CurrentClip(), &content, Colour(view), 0);
+  return 0;
+}
+ArgumentWord FillOpaque(ArgumentWord s, const ArgumentWords& a, uint32_t) {
+  Viewable_ContentBox(RAMReference(uint32_t(s)), reinterpret_cast<Box*>(uintptr_t(a.words[0])));
+  return 0;
+}
+// A first action can also queue a tap of its own on the view, as one
+// waiting behind the touch being handled, flush the touches waiting, and
+// show its change at once with a redraw of its own.
+struct Flushing {
+  bool queue = false, flush = false;
+  bool queuedAfterFlush = false, queuedAfterRedraw = false, stillToFlush = false;
+};
+Flushing gFlushing;
+
+bool TouchesQueued() { return InputQueue_HasElements(Object_DirectID(iInputQueue)); }
+
+void QueueATapAndRedraw(RAMReference view) {
+  Dot origin;
+  ObjectMethod(view.Value(), operation_Origin, Arguments(HostWord(&origin)));
+  const TouchInputParameters parameters{Now(), origin, 0, 1};
+  ObjectMethod(iInputQueue.Value(), kQueueInputOperation,
+               Arguments(Object_NewTransient(kTouchInputClass, HostWord(&parameters)).Value()));
+  if (gFlushing.flush) Intrinsic(intrinsic_FlushTouches);
+  gFlushing.queuedAfterFlush = TouchesQueued();
+  Intrinsic(intrinsic_RedrawNow);
+  gFlushing.queuedAfterRedraw = TouchesQueued();
+  gFlushing.stillToFlush = TouchesToFlush();
+}
+
+// The action: what touched the view is kept, the view turns white.
+ArgumentWord TurnWhite(ArgumentWord s, const ArgumentWords&, uint32_t) {
+  const RAMReference view{uint32_t(s)};
+  ++gSeen.actions;
+  gSeen.actedOn = view;
+  if (Object_HasObject(iCurrentTouchInput.Value())) {
+    gSeen.inputClass = Object_ClassNumberOfObject(iCurrentTouchInput);
+    ObjectMethod(iCurrentTouchInput.Value(), kStartPointOperation, Arguments(HostWord(&gSeen.inputStart)));
+  }
+  gSeen.toolClass = Object_ClassNumberOfObject(iCurrentTool);
+  WriteWordField(view, _Viewable_color_fixedOffset_, kWhite);
+  ObjectMethod(view.Value(), operation_DirtyContent);
+  if (gFlushing.queue && gSeen.actions == 1) QueueATapAndRedraw(view);
+  return 0;
+}
+
+// Enters a class under `superclass` with the operations, as linking does:
+// its class object (the superclass's precedence, interfaces and mixin
+// field starts, the class's own methods) in the class list, and the
+// superclass's format, since it adds no fields.
+void EnterViewClass(ClassNumber number, ClassNumber superclass, std::vector<MethodEntry> operations) {
+  const RAMReference superObject = Object_ClassFromNumber(superclass);
+  const ClassObject super = ClassObject::Of(superObject);
+  auto implementation = std::make_unique<SuperclassList>();
+  auto extra = std::make_unique<SuperclassList>();
+  implementation->classes[implementation->numClasses++] = superclass;
+  const uint32_t precedence = super.ImplementationSuperOffset();
+  for (uint32_t i = 0; i < super.SuperclassCount(precedence); ++i)
+    implementation->classes[implementation->numClasses++] = super.SuperclassAt(precedence, i);
+  const uint32_t interfaces = super.InterfaceSuperOffset();
+  for (uint32_t i = 0; interfaces != precedence && i < super.SuperclassCount(interfaces); ++i) {
+    const ClassNumber c = super.SuperclassAt(interfaces, i);
+    const auto end = implementation->classes + implementation->numClasses;
+    if (std::find(implementation->classes, end, c) == end) extra->classes[extra->numClasses++] = c;
+  }
+  auto mixins = std::make_unique<MixinFieldOffsetsList>();
+  if (const uint32_t starts = super.MixinFieldStartsOffset(); starts != 0) {
+    const Address table = super.Data() + starts;
+    mixins->numOffsets = Board::Load16(table);
+    for (uint32_t i = 0; i < mixins->numOffsets; ++i)
+      mixins->offsets[i] = {ClassNumber(Board::Load16(table + 4 + 4 * i)), Board::Load16(table + 6 + 4 * i)};
+  }
+  std::sort(operations.begin(), operations.end(),
+            [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
+  auto methods = std::make_unique<MethodList>();
+  for (const MethodEntry& entry : operations) methods->methods[methods->numMethods++] = entry;
+  NewClassWithInstancesParameters parameters{implementation.get(), extra.get(), methods.get(),
+                                             nullptr,              nullptr,     mixins.get()};
+  const RAMReference classObject = Object_NewTransient(kClassWithInstancesClass, HostWord(&parameters));
+  AddLinkedClassesToClassList(number, LocatorAddressOf(classObject), 1);
+  const RAMReference format = Object_AbbreviatedClassFromNumber(superclass);
+  ASSERT_EQ(AddAbbreviatedClassesToAbbreviatedClassList(number, LocatorAddressOf(format), 1), kClassesAdded);
+}
+
+MethodEntry Native(OperationNumber operation, CodeWord code) {
+  return MethodEntry::Make(kNativeMethodKind, operation.Value(), code);
+}
+
+void EnterTheTestsViewClasses() {
+  NativeCodeTable::RegisterSystemRoutine(kFillDraw, FillDraw);
+  NativeCodeTable::RegisterSystemRoutine(kFillOpaque, FillOpaque);
+  NativeCodeTable::RegisterSystemRoutine(kTurnWhite, TurnWhite);
+  EnterViewClass(kFillingViewClass, kViewableClass,
+                 {Native(operation_Draw, kFillDraw), Native(operation_CalcOpaqueBox, kFillOpaque)});
+  EnterViewClass(kTurningViewClass, kFillingViewClass, {Native(operation_Action, kTurnWhite)});
+}
+
+// A view of the class over the pixel box of the screen, in its colour.
+RAMReference Place(ClassNumber viewClass, RAMReference superview, Box pixels, uint32_t colour) {
+  const NewViewableParameters parameters{superview.Value(), {0, 0}};
+  const RAMReference view = Object_NewTransient(viewClass, HostWord(&parameters));
+  WriteWordField(view, _Viewable_color_fixedOffset_, colour);
+  const Box box{pixels.left * P, pixels.top * P, pixels.right * P, pixels.bottom * P};
+  ObjectMethod(view.Value(), operation_SetContentBox, Arguments(HostWord(&box)));
+  return view;
+}
+
+// The tree: a light view with a black subview that reaches past its right
+// and bottom edges, a dark view in front of both, which the test taps, and
+// a black view that is hidden.
+struct Tree {
+  RAMReference light, inner, front, hidden;
+};
+Tree gTree;
+constexpr Box kLightBox{40, 40, 200, 160}, kInnerBox{150, 120, 240, 200}, kFrontBox{170, 100, 330, 220},
+    kHiddenBox{300, 30, 420, 90};
+
+// The oracle: the window as it was, with each visible view of the tree in
+// its colour, back to front, clipped to its superview's content (the
+// screen's raster row r shows in window row r + 1).
+void Paint(RAMReference view, Box clip, Pixels& pixels) {
+  if ((Viewable_ViewFlags(view) & view_flags::kVisible) == 0) return;
+  Box content, visible;
+  Viewable_ContentBox(view, &content);
+  if (!SectBox(visible, content, clip)) return;
+  for (int32_t v = 0; v + 1 < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h)
+      if (BoxBoundsDot(visible, Dot{h * P + P / 2, v * P + P / 2}))
+        pixels[size_t(v + 1) * kWidth + size_t(h)] = WindowColour(Colour(view));
+  for (uint32_t i = 1; i <= Viewable_Count(view); ++i) Paint(Viewable_At(view, i), visible, pixels);
+}
+Pixels Oracle(const Pixels& before) {
+  Pixels pixels = before;
+  const Box screen{0, 0, kWidth * P, kHeight * P};
+  for (RAMReference view : {gTree.light, gTree.front, gTree.hidden}) Paint(view, screen, pixels);
+  return pixels;
+}
+
+// The pen's way in: the window's messages posted as the desktop posts
+// them, then served by the simulator's own dispatch (as the system serves
+// them while it tracks a pen) until the pen is up again and the view has
+// acted, or the loop has been served often enough for any tap.
+void PenOnTheWindow(const std::vector<Host::Message>& messages, uint32_t actions) {
+  for (const Host::Message& message : messages) MainLoop()->Post(message);
+  for (int served = 0; served < 100000 && (gSeen.actions < actions || MouseCaptured()); ++served)
+    Windows_PumpMessage();
+}
+
+void TapAt(int32_t h, int32_t v) {
+  PenOnTheWindow({{Host::MessageKind::kButtonDown, 0, h, v, Host::kLeftButtonFlag},
+                  {Host::MessageKind::kButtonUp, 0, h, v, 0}},
+                 gSeen.actions + 1);
+}
+
+// Whatever a test does with the drawn tree (nullptr: nothing), its
+// pictures taken and its oracles worked out on the running system.
+void (*gWithTheTree)() = nullptr;
+
+Pixels OracleNow() {
+  SimulatorEntry entry(true);
+  return Oracle(gSeen.booted);
+}
+
+void DrawTheTree() {
+  gSeen.booted = WindowPixels();
+  {
+    SimulatorEntry entry(true);
+    gSeen.screenIsAScreen = Object_Implements(iScreen, kScreenClass);
+    Viewable_ContentBox(iScreen, &gSeen.screenContent);
+    EnterTheTestsViewClasses();
+    gTree.light = Place(kFillingViewClass, iScreen, kLightBox, kLight);
+    gTree.inner = Place(kFillingViewClass, gTree.light, kInnerBox, kBlack);
+    gTree.front = Place(kTurningViewClass, iScreen, kFrontBox, kDark);
+    gTree.hidden = Place(kFillingViewClass, iScreen, kHiddenBox, kBlack);
+    ObjectMethod(gTree.hidden.Value(), operation_SetVisible, Arguments(0u));
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  gSeen.drawn = WindowPixels();
+  gSeen.drawnOracle = OracleNow();
+  if (gWithTheTree != nullptr) gWithTheTree();
+  QuitSimulator();
+}
+
+// On the front view where it covers the light one, one row down in the
+// window.
+void TapTheFrontView() {
+  TapAt(180, 111);
+  gSeen.tapped = WindowPixels();
+  gSeen.tappedOracle = OracleNow();
+}
+
+class TavelsimViewsTest : public ::testing::Test {
+ protected:
+  TavelsimViewsTest() {
+    fs::copy_file(std::string(TAVEL_BIN_DIR) + "/Tavelsim.image", dir / "Tavelsim.image");
+    fs::copy_file(std::string(TAVEL_BIN_DIR) + "/System.o", dir / "System.o");
+    setenv("TAVEL_REGISTRY", (dir / "registry").c_str(), 1);
+    gSeen = {};
+    gTree = {};
+    gWithTheTree = nullptr;
+    gFlushing = {};
+  }
+
+  void Run(void (*withTheTree)()) {
+    gWithTheTree = withTheTree;
+    TavelsimStart start;
+    start.arguments = {"-no-visible-window"};
+    start.programPath = dir / "Tavelsim";
+    start.headless = true;
+    start.poweredOn = &DrawTheTree;
+    ASSERT_EQ(RunTavelsim(start), 0);
+  }
+  ~TavelsimViewsTest() override { unsetenv("TAVEL_REGISTRY"); }
+
+  // Every pixel of the window against the oracle; the first few that
+  // differ are named.
+  static size_t Differences(const Pixels& window, const Pixels& oracle) {
+    size_t differ = 0;
+    for (int32_t v = 0; v < kHeight; ++v)
+      for (int32_t h = 0; h < kWidth; ++h)
+        if (At(window, h, v) != At(oracle, h, v) && differ++ < 5)
+          ADD_FAILURE() << h << ", " << v << ": " << std::hex << At(window, h, v) << " for " << At(oracle, h, v);
+    return differ;
+  }
+
+  testsupport::TempDir dir;
+};
+
+TEST_F(TavelsimViewsTest, TheBootedScreenShowsATreeOfViewsExactlyAsABackToFrontOracleDrawsIt) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  Run(nullptr);
+  Picture("tavelsim-views", gSeen.drawn);
+  EXPECT_TRUE(gSeen.screenIsAScreen);
+  EXPECT_EQ(gSeen.screenContent, (Box{0, 0, kWidth * P, kHeight * P}));
+
+  // The light view, its black subview cut at the light view's edges, the
+  // dark front view over both, and nothing of the hidden one.
+  EXPECT_EQ(Differences(gSeen.drawn, gSeen.drawnOracle), 0u);
+  struct Spot {
+    int32_t h, v;  // in the window
+    uint32_t colour;
+  } spots[] = {
+      {40, 41, kLight},   {199, 41, kLight},  {39, 41, kWhite},   {40, 40, kWhite},  // the light view's corner
+      {150, 121, kBlack}, {169, 150, kBlack}, {169, 160, kBlack}, {169, 161, kWhite},  // the subview, cut
+      {170, 101, kDark},  {329, 220, kDark},  {330, 220, kWhite}, {250, 221, kWhite},  // the front view
+      {350, 50, kWhite},  // the hidden view
+  };
+  for (const Spot& spot : spots)
+    EXPECT_EQ(At(gSeen.drawn, spot.h, spot.v), WindowColour(spot.colour)) << spot.h << ", " << spot.v;
+  EXPECT_NE(WindowColour(kLight), WindowColour(kDark));
+  EXPECT_NE(WindowColour(kDark), WindowColour(kBlack));
+  EXPECT_EQ(gSeen.actions, 0u);
+}
+
+TEST_F(TavelsimViewsTest, ATapOfTheHostMouseReachesTheViewUnderItThroughTheToolsAndTheRedrawShowsItsAction) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  Run(&TapTheFrontView);
+  Picture("tavelsim-views-tapped", gSeen.tapped);
+  // The front view acted once, touched by the host mouse's pen input at
+  // the tapped point, with the touch tool current; the window shows it
+  // white over the others.
+  EXPECT_EQ(gSeen.actions, 1u);
+  EXPECT_EQ(gSeen.actedOn, gTree.front);
+  EXPECT_EQ(gSeen.inputClass, kWindowsMouseInputClass);
+  EXPECT_EQ(gSeen.inputStart, (Dot{180 * P, 110 * P}));
+  EXPECT_EQ(gSeen.toolClass, kTouchToolClass);
+  EXPECT_EQ(Differences(gSeen.tapped, gSeen.tappedOracle), 0u) << "the oracle of the tree as it is now";
+  EXPECT_EQ(At(gSeen.tapped, 180, 111), WindowColour(kWhite));
+  EXPECT_EQ(At(gSeen.tapped, 100, 100), WindowColour(kLight)) << "the other views are as they were";
+  EXPECT_EQ(At(gSeen.tapped, 160, 150), WindowColour(kBlack));
+}
+
+TEST_F(TavelsimViewsTest, TouchesAViewFlushesAreDroppedWhenTheNextRedrawEndsAndAreHandledWithoutTheFlush) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  for (bool flush : {true, false}) {
+    gSeen = {};
+    gFlushing = {.queue = true, .flush = flush};
+    Run(&TapTheFrontView);
+    EXPECT_TRUE(gFlushing.queuedAfterFlush) << flush << ": the flush only marks the touches";
+    EXPECT_EQ(gFlushing.queuedAfterRedraw, !flush) << flush;
+    EXPECT_FALSE(gFlushing.stillToFlush) << flush << ": the mark goes with the redraw that acted on it";
+    EXPECT_EQ(gSeen.actions, flush ? 1u : 2u) << flush << ": the queued tap was dropped, or handled next";
+  }
+}
+
+}  // namespace
