@@ -8,6 +8,16 @@
 
 class Segment;
 
+// The method function names a link collected, freed with its run
+// (LinkerRun).
+struct MethodFunctionNames {
+  MethodFunctionNames() = default;
+  ~MethodFunctionNames();
+  MethodFunctionNames(const MethodFunctionNames&) = delete;
+  MethodFunctionNames& operator=(const MethodFunctionNames&) = delete;
+  List<char*> list;
+};
+
 // A letter first, a letter or digit last, exactly one underscore.
 bool isMethodFunctionName(const char* name);
 // Appends a copy of the name when it looks like a method function.

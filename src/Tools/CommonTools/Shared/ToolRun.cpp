@@ -34,12 +34,14 @@ ToolRun::~ToolRun() {
 // Not through the tools' assertion reporter: that one reports through the
 // run that is missing.
 ToolRun& ToolRun::current() {
-  if (!currentRun) {
-    std::fflush(stdout);
-    std::fputs("Assertion failed: a kit call outside any tool run\n", stderr);
-    std::abort();
-  }
+  if (!currentRun) failWithoutRun("tool");
   return *currentRun;
+}
+
+void ToolRun::failWithoutRun(const char* tool) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "Assertion failed: a kit call outside any %s run\n", tool);
+  std::abort();
 }
 
 ToolRun* ToolRun::running() { return currentRun; }

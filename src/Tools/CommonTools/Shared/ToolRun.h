@@ -33,7 +33,9 @@ constexpr int kExtraArgumentVectorSize = 2000;
 class ToolRun {
  public:
   ToolRun();
-  ~ToolRun();
+  // A tool's own run (LinkerRun, ClassCompilerRun, ...) is a ToolRun with
+  // the members its modules keep across calls.
+  virtual ~ToolRun();
   ToolRun(const ToolRun&) = delete;
   ToolRun& operator=(const ToolRun&) = delete;
 
@@ -51,6 +53,16 @@ class ToolRun {
       if (slot.type == typeid(State)) return *static_cast<State*>(slot.object.get());
     states_.push_back({typeid(State), {new State, [](void* object) { delete static_cast<State*>(object); }}});
     return *static_cast<State*>(states_.back().object.get());
+  }
+
+ protected:
+  // The run going on as a tool's own kind of run; a failed check naming the
+  // tool when the run going on is of another kind.
+  template <class Run>
+  static Run& currentAs(const char* tool) {
+    Run* run = dynamic_cast<Run*>(&current());
+    if (!run) failWithoutRun(tool);
+    return *run;
   }
 
  private:
@@ -77,6 +89,9 @@ class ToolRun {
   bool referencesOnly = false;
   // The memory choice of "-mf" (true) and "-nomf" (false).
   bool multifinderMemory = true;
+  // The superclass levels the run's searches through class lists stand in
+  // now, bounded so that a cycle in a damaged file ends the tool.
+  int ancestorLevels = 0;
 
   bool inFatalError = false;
   ToolEnding ending = nullptr;  // null: drop the outputs and exit
@@ -103,6 +118,8 @@ class ToolRun {
   };
   MemoryOption useMultifinderMemory_;
   MemoryOption neverMultifinderMemory_;
+
+  [[noreturn]] static void failWithoutRun(const char* tool);
 
   struct StateSlot {
     std::type_index type;
