@@ -25,7 +25,6 @@ ToolRun::ToolRun()
                               &multifinderMemory, false) {}
 
 ToolRun::~ToolRun() {
-  while (!states_.empty()) states_.pop_back();
   // Whatever way the run ends, no temporary output of it stays behind.
   dropOutputFiles(outputFiles);
   for (char* argument : extraArguments) delete[] argument;
