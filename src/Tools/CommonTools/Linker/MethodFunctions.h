@@ -1,7 +1,7 @@
 // The names of native functions that look like method functions,
 // "Class_Operation", collected from the code symbols of native object
 // files, and their check against the operations the classes declare.
-// The list is program-wide, in the order the names were met.
+// The list is the link's own (LinkerRun), in the order the names were met.
 #pragma once
 
 #include "Tools/CommonTools/Shared/List.h"
