@@ -8,6 +8,7 @@
 
 #include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkerDriver.h"
+#include "Tools/CommonTools/Linker/LinkerRun.h"
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Shared/ByteWeb.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
@@ -43,7 +44,7 @@ void measureBesidePreparingSteps(benchmark::State& state, const BlockStep& step)
   uint32_t count = 0;
   uint32_t webBytes = 0;
   for (auto _ : state) {
-    ToolRun run;
+    LinkerRun run;
     linkSettings().buildingSystem = true;
     linkSettings().heapByteOrder = kBigEndianHeap;
     auto segment = std::make_unique<LinkerSegment>();

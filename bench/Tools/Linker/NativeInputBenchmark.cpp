@@ -9,6 +9,7 @@
 
 #include "Common/BenchmarkMain.h"
 #include "Tools/CommonTools/Linker/LinkTimeGlobalNames.h"
+#include "Tools/CommonTools/Linker/LinkerRun.h"
 #include "Tools/CommonTools/ObjectFiles/Elf32MipsObjectFile.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
@@ -101,7 +102,7 @@ std::vector<uint8_t> GenerateObject() {
 
 void BM_ScanNativeObject(benchmark::State& state) {
   std::vector<uint8_t> object = GenerateObject();
-  ToolRun run;
+  LinkerRun run;
   for (auto _ : state) {
     Elf32MipsObjectFile file(object.data(), static_cast<uint32_t>(object.size()), "generated.o");
     scanObjectFileSymbols(file, false);

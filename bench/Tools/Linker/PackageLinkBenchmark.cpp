@@ -23,6 +23,7 @@
 #include "Common/BenchmarkMain.h"
 #include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkerDriver.h"
+#include "Tools/CommonTools/Linker/LinkerRun.h"
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Linker/PackageOutputs.h"
 #include "Tools/CommonTools/Linker/RequiredClasses.h"
@@ -157,7 +158,7 @@ void BM_LinkLargePackage(benchmark::State& state) {
   double prepareSeconds = 0;
   double outputSeconds = 0;
   for (auto _ : state) {
-    ToolRun run;
+    LinkerRun run;
     linkSettings().linkPackageName = "Big";
     linkSettings().objectFileFormat = kElfFormat;
     linkSettings().objectOutputFile = objectPath.c_str();

@@ -6,6 +6,7 @@
 
 #include "Tools/CommonTools/ClassCompiler/ClassCompiler.h"
 #include "Tools/CommonTools/ClassCompiler/ClassCompilerOptions.h"
+#include "Tools/CommonTools/ClassCompiler/ClassCompilerRun.h"
 #include "Tools/CommonTools/ClassCompiler/ClassGrammar.h"
 #include "Tools/CommonTools/ClassCompiler/ClassTokenReader.h"
 #include "Tools/CommonTools/ClassCompiler/Conditionals.h"
@@ -106,7 +107,7 @@ int compileClassArguments(ClassCompilerOptions& options, int argc, char** argv) 
 }  // namespace
 
 int runClassCompiler(int argc, char** argv) {
-  ToolRun run;
+  ClassCompilerRun run;
   ClassCompilerOptions options;
   startTool(&argc, &argv);
   return toolExitStatus(compileClassArguments(options, argc, argv));

@@ -6,6 +6,17 @@
 
 #include "Tools/CommonTools/ClassCompiler/ClassTokens.h"
 
+// The class scanner of one run (ClassCompilerRun): its start state, buffer
+// stack and token text are the run's own, made with the run and ended with
+// it.
+struct ClassScannerState {
+  ClassScannerState();
+  ~ClassScannerState();
+  ClassScannerState(const ClassScannerState&) = delete;
+  ClassScannerState& operator=(const ClassScannerState&) = delete;
+  void* scanner = nullptr;  // the scanner's yyscan_t
+};
+
 // Makes the class scanner's buffers those of the input nesting.
 void useClassScannerBuffers();
 // Puts the scanner back into its normal state, for a program that scans

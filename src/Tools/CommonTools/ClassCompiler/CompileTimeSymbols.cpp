@@ -1,25 +1,21 @@
 #include "Tools/CommonTools/ClassCompiler/CompileTimeSymbols.h"
 
-#include "Tools/CommonTools/Shared/ToolRun.h"
+#include "Tools/CommonTools/ClassCompiler/ClassCompilerRun.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
 
 namespace {
 
-// The run's symbols; the table owns their names.
-struct SymbolTable {
-  ~SymbolTable() {
-    while (NameDictionaryNode* node = symbols.firstNode()) {
-      const char* key = node->key;
-      symbols.remove(key);
-      delete[] key;
-    }
-  }
-  NameDictionary<int32_t> symbols;
-};
-
-NameDictionary<int32_t>& table() { return toolRun().state<SymbolTable>().symbols; }
+NameDictionary<int32_t>& table() { return ClassCompilerRun::current().compileTimeSymbols.symbols; }
 
 }  // namespace
+
+CompileTimeSymbolTable::~CompileTimeSymbolTable() {
+  while (NameDictionaryNode* node = symbols.firstNode()) {
+    const char* key = node->key;
+    symbols.remove(key);
+    delete[] key;
+  }
+}
 
 void defineCompileTimeSymbol(const char* name, int32_t value) {
   if (NameDictionaryNode* node = table().findNode(name)) {

@@ -7,6 +7,15 @@
 
 #include "Tools/CommonTools/Shared/NameDictionary.h"
 
+// The symbols of one run (ClassCompilerRun); the table owns their names.
+struct CompileTimeSymbolTable {
+  CompileTimeSymbolTable() = default;
+  ~CompileTimeSymbolTable();
+  CompileTimeSymbolTable(const CompileTimeSymbolTable&) = delete;
+  CompileTimeSymbolTable& operator=(const CompileTimeSymbolTable&) = delete;
+  NameDictionary<int32_t> symbols;
+};
+
 // Defining a present name replaces its value.
 void defineCompileTimeSymbol(const char* name, int32_t value);
 // An unknown name is no error.

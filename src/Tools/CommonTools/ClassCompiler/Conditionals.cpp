@@ -1,33 +1,17 @@
 #include "Tools/CommonTools/ClassCompiler/Conditionals.h"
 
+#include "Tools/CommonTools/ClassCompiler/ClassCompilerRun.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
 
 namespace {
-
-struct Conditional {
-  uint8_t state;
-  char* name;
-};
 
 constexpr uint8_t kCompiledOpening = conditionalActive | conditionalTaken;
 constexpr uint8_t kSkippedOpening = 0xF8;
 // The state read for a level the stack does not hold.
 constexpr uint8_t kOutside = conditionalActive;
 
-// The run's open conditionals.
-struct ConditionalStack {
-  ~ConditionalStack() {
-    while (depth > 0) delete[] stack[--depth].name;
-  }
-  Conditional stack[kConditionalStackSize] = {};
-  int depth = 0;
-  // Conditionals opened beyond the stack's capacity: reported, and scanned
-  // as skipped branches until they are closed again.
-  int overflowDepth = 0;
-};
-
-ConditionalStack& conditionals() { return toolRun().state<ConditionalStack>(); }
+ConditionalStack& conditionals() { return ClassCompilerRun::current().conditionals; }
 
 uint8_t stateAt(int levelsDown) {
   const ConditionalStack& open = conditionals();
@@ -46,6 +30,10 @@ void reportElseAfterElse(uint8_t top) {
 }
 
 }  // namespace
+
+ConditionalStack::~ConditionalStack() {
+  while (depth > 0) delete[] stack[--depth].name;
+}
 
 bool currentBranchActive() { return conditionals().overflowDepth == 0 && isSet(stateAt(0), conditionalActive); }
 
@@ -105,7 +93,7 @@ bool endConditional() {
 void reportUnclosedConditionals() {
   conditionals().overflowDepth = 0;
   while (conditionals().depth > 0) {
-    Conditional& conditional = conditionals().stack[--conditionals().depth];
+    ConditionalStack::Conditional& conditional = conditionals().stack[--conditionals().depth];
     reportError("matching #endif not found for #ifdef variable %s", conditional.name);
     delete[] conditional.name;
   }

@@ -16,6 +16,23 @@ enum : uint8_t {
   conditionalElseSeen = 4,  // its else branch has begun
 };
 
+// The open conditionals of one run (ClassCompilerRun).
+struct ConditionalStack {
+  struct Conditional {
+    uint8_t state;
+    char* name;
+  };
+  ConditionalStack() = default;
+  ~ConditionalStack();
+  ConditionalStack(const ConditionalStack&) = delete;
+  ConditionalStack& operator=(const ConditionalStack&) = delete;
+  Conditional stack[kConditionalStackSize] = {};
+  int depth = 0;
+  // Conditionals opened beyond the stack's capacity: reported, and scanned
+  // as skipped branches until they are closed again.
+  int overflowDepth = 0;
+};
+
 bool openConditional(bool condition, const char* name);
 bool elseIfConditional(bool condition);
 bool elseConditional();

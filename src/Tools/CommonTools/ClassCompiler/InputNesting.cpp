@@ -5,25 +5,13 @@
 #include "Platform/Host/HostFiles.h"
 #include "Tools/CommonTools/Shared/FilePath.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
+#include "Tools/CommonTools/ClassCompiler/ClassCompilerRun.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
-#include "Tools/CommonTools/Shared/ToolRun.h"
 
 namespace {
 
-// The scanner whose buffers the files get, chosen by the run's compiler.
-struct ScannerBuffers {
-  ScannerBufferRoutines routines = {nullptr, nullptr, nullptr};
-};
-
-ScannerBufferRoutines& buffers() { return toolRun().state<ScannerBuffers>().routines; }
-// How far the line counter stands past the last line read once the input
-// ends: one for a last line that ends, one more for the line end added
-// after a short read. The run's own.
-struct LinesPastEnd {
-  int32_t count = 0;
-};
-
-int32_t& linesPastEnd() { return toolRun().state<LinesPastEnd>().count; }
+ScannerBufferRoutines& buffers() { return ClassCompilerRun::current().scannerBuffers; }
+int32_t& linesPastEnd() { return ClassCompilerRun::current().linesPastEnd; }
 
 void freeBuffer(InputFileEntry* entry) {
   if (!entry->ownerSlot) return;

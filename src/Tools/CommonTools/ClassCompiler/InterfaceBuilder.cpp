@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "Tools/CommonTools/ClassCompiler/ClassCompiler.h"
+#include "Tools/CommonTools/ClassCompiler/ClassCompilerRun.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
 #include "Tools/CommonTools/Shared/InterfaceDescriptor.h"
@@ -19,15 +20,7 @@ namespace {
 constexpr const char kSetterPrefix[] = "Set";
 constexpr size_t kSetterPrefixLength = sizeof(kSetterPrefix) - 1;
 
-// The run's getter awaiting its setter, and the numbers its interfaces took.
-struct InterfaceNumbering {
-  ~InterfaceNumbering() { delete[] pendingGetterName; }
-  bool pendingGetter = false;
-  char* pendingGetterName = nullptr;
-  RangeMap taken[4];
-};
-
-InterfaceNumbering& numbering() { return toolRun().state<InterfaceNumbering>(); }
+InterfaceNumbering& numbering() { return ClassCompilerRun::current().interfaceNumbering; }
 
 RangeMap& takenNumbers(int kind) { return numbering().taken[kind]; }
 

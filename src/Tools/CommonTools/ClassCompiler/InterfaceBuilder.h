@@ -6,10 +6,23 @@
 #include <cstdint>
 
 #include "Tools/CommonTools/Shared/List.h"
+#include "Underpinnings/DataStructures/RangeMap.h"
 
 class ClassCompiler;
 class InterfaceDescriptor;
 class PackageEntry;
+
+// The getter of one run (ClassCompilerRun) awaiting its setter, and the
+// numbers its interfaces took, by kind.
+struct InterfaceNumbering {
+  InterfaceNumbering() = default;
+  ~InterfaceNumbering() { delete[] pendingGetterName; }
+  InterfaceNumbering(const InterfaceNumbering&) = delete;
+  InterfaceNumbering& operator=(const InterfaceNumbering&) = delete;
+  bool pendingGetter = false;
+  char* pendingGetterName = nullptr;
+  RangeMap taken[4];
+};
 
 // The four kinds of an interface that can be hard-wired, in checking order.
 enum class InterfaceKind { classes, operations, classOperations, intrinsics, indexicals };

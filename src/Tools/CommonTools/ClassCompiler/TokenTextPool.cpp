@@ -1,23 +1,12 @@
 #include "Tools/CommonTools/ClassCompiler/TokenTextPool.h"
 
 #include <cstring>
-#include <memory>
 
+#include "Tools/CommonTools/ClassCompiler/ClassCompilerRun.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
-#include "Tools/CommonTools/Shared/ToolRun.h"
-
-namespace {
-
-// The run's own pool, so that no token text outlives its run.
-struct TokenTextPool {
-  std::unique_ptr<char[]> text{new char[kTokenTextPoolSize]};
-  size_t used = 0;
-};
-
-}  // namespace
 
 const char* copyTokenText(const char* text, size_t length) {
-  TokenTextPool& state = toolRun().state<TokenTextPool>();
+  TokenTextPool& state = ClassCompilerRun::current().tokenTexts;
   char* pool = state.text.get();
   size_t& used = state.used;
   if (length > kTokenTextPoolSize - 1) {

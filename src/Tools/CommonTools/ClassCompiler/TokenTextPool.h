@@ -5,8 +5,16 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 
 constexpr size_t kTokenTextPoolSize = 8192;
+
+// The pool of one run (ClassCompilerRun), so that no token text outlives
+// its run.
+struct TokenTextPool {
+  std::unique_ptr<char[]> text{new char[kTokenTextPoolSize]};
+  size_t used = 0;
+};
 
 // A zero-terminated copy of the text in the pool. A text that cannot fit at
 // all is reported and cut to what the pool holds.

@@ -2,19 +2,14 @@
 
 #include <ctime>
 
-#include "Tools/CommonTools/Shared/ToolRun.h"
+#include "Tools/CommonTools/Linker/LinkerRun.h"
 
 namespace {
 
 constexpr uint32_t kDayOf1970 = 40587;
 constexpr int64_t kSecondsPerDay = 86400;
 
-struct LinkClockSetting {
-  bool set = false;
-  int64_t seconds = 0;
-};
-
-LinkClockSetting& setting() { return toolRun().state<LinkClockSetting>(); }
+LinkClockSetting& setting() { return LinkerRun::current().clock; }
 
 }  // namespace
 

@@ -5,6 +5,12 @@
 
 #include <cstdint>
 
+// The time a test set, kept by the link's run (LinkerRun).
+struct LinkClockSetting {
+  bool set = false;
+  int64_t seconds = 0;
+};
+
 // Seconds since 1970-01-01 00:00 UTC.
 int64_t linkClockSeconds();
 void setLinkClock(int64_t secondsSince1970);

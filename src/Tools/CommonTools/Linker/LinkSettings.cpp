@@ -1,8 +1,8 @@
 #include "Tools/CommonTools/Linker/LinkSettings.h"
 
-#include "Tools/CommonTools/Shared/ToolRun.h"
+#include "Tools/CommonTools/Linker/LinkerRun.h"
 
-LinkSettings& linkSettings() { return toolRun().state<LinkSettings>(); }
+LinkSettings& linkSettings() { return LinkerRun::current().settings; }
 
 void appendLinkInput(const char* name, uint32_t length) {
   LinkSettings& settings = linkSettings();

@@ -3,10 +3,10 @@
 #include <cstring>
 #include <vector>
 
+#include "Tools/CommonTools/Linker/LinkerRun.h"
 #include "Tools/CommonTools/Linker/MethodFunctions.h"
 #include "Tools/CommonTools/ObjectFiles/NativeObjectFile.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
-#include "Tools/CommonTools/Shared/ToolRun.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
 
 namespace {
@@ -173,7 +173,7 @@ void LinkTimeGlobals::reset() {
 
 List<char*>& LinkTimeGlobals::methodFunctions() { return methodFunctionNames(); }
 
-LinkTimeGlobals& linkTimeGlobals() { return toolRun().state<LinkTimeGlobals>(); }
+LinkTimeGlobals& linkTimeGlobals() { return LinkerRun::current().linkTimeGlobals; }
 
 void scanObjectFileSymbols(NativeObjectFile& file, bool deadCodeStripping) {
   linkTimeGlobals().scanObjectFileSymbols(file, deadCodeStripping);

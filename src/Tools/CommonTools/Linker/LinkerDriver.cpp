@@ -10,6 +10,7 @@
 #include "Tools/CommonTools/Linker/LinkListFile.h"
 #include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkerOptions.h"
+#include "Tools/CommonTools/Linker/LinkerRun.h"
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Linker/Locators.h"
 #include "Tools/CommonTools/Linker/MethodFunctions.h"
@@ -191,7 +192,7 @@ void runLink() {
 }
 
 int linkMain(int argc, char** argv) {
-  ToolRun run;
+  LinkerRun run;
   startTool(&argc, &argv);
   return toolExitStatus(linkArguments(argc, argv));
 }

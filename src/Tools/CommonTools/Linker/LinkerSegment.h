@@ -21,7 +21,7 @@ class NativeObjectFile;
 class LinkerSegment : public Segment {
  public:
   LinkerSegment() = default;
-  // The program-wide table of required classes points into the segment.
+  // The run's table of required classes points into the segment.
   ~LinkerSegment() override;
 
   // The items that become image objects are the linker's records.

@@ -1,16 +1,11 @@
 #include "Tools/CommonTools/Linker/Locators.h"
 
+#include "Tools/CommonTools/Linker/LinkerRun.h"
 #include "Tools/CommonTools/Shared/ByteWeb.h"
-#include "Tools/CommonTools/Shared/ToolRun.h"
 
 namespace {
 
-// The run's locator count: each link numbers its locators from 0.
-struct LocatorCounter {
-  uint32_t value = 0;
-};
-
-uint32_t& locatorCounter() { return toolRun().state<LocatorCounter>().value; }
+uint32_t& locatorCounter() { return LinkerRun::current().locatorCount; }
 
 void emitBigEndianWord(ByteWeb& web, uint32_t value) {
   uint32_t order = web.isBigEndian();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "Tools/CommonTools/Linker/LinkedClass.h"
+#include "Tools/CommonTools/Linker/LinkerRun.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/ItemKinds.h"
 #include "Tools/CommonTools/Shared/MethodDescriptor.h"
@@ -12,21 +13,11 @@
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/Segment.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
-#include "Tools/CommonTools/Shared/ToolRun.h"
 #include "Underpinnings/DataStructures/StringUtilities.h"
 
 namespace {
 
-// The method function names the run's link collected, freed with the run.
-struct MethodFunctionNames {
-  MethodFunctionNames() = default;
-  ~MethodFunctionNames() { forEachItem(list, [](char* name) { delete[] name; }); }
-  MethodFunctionNames(const MethodFunctionNames&) = delete;
-  MethodFunctionNames& operator=(const MethodFunctionNames&) = delete;
-  List<char*> list;
-};
-
-List<char*>& names() { return toolRun().state<MethodFunctionNames>().list; }
+List<char*>& names() { return LinkerRun::current().methodFunctionNames.list; }
 
 bool isLetter(char ch) { return std::isalpha(static_cast<unsigned char>(ch)) != 0; }
 
@@ -64,6 +55,8 @@ bool checkInPackage(PackageDescriptor* package, const std::string& className, co
 }
 
 }  // namespace
+
+MethodFunctionNames::~MethodFunctionNames() { forEachItem(list, [](char* name) { delete[] name; }); }
 
 bool isMethodFunctionName(const char* name) {
   size_t length = std::strlen(name);

@@ -1,12 +1,22 @@
 // The names of native functions that look like method functions,
 // "Class_Operation", collected from the code symbols of native object
 // files, and their check against the operations the classes declare.
-// The list is program-wide, in the order the names were met.
+// The list is the link's own (LinkerRun), in the order the names were met.
 #pragma once
 
 #include "Tools/CommonTools/Shared/List.h"
 
 class Segment;
+
+// The method function names a link collected, freed with its run
+// (LinkerRun).
+struct MethodFunctionNames {
+  MethodFunctionNames() = default;
+  ~MethodFunctionNames();
+  MethodFunctionNames(const MethodFunctionNames&) = delete;
+  MethodFunctionNames& operator=(const MethodFunctionNames&) = delete;
+  List<char*> list;
+};
 
 // A letter first, a letter or digit last, exactly one underscore.
 bool isMethodFunctionName(const char* name);

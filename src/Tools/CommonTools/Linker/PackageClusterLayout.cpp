@@ -13,6 +13,7 @@
 #include "Tools/CommonTools/Linker/LinkedObject.h"
 #include "Tools/CommonTools/Linker/LinkedPackage.h"
 #include "Tools/CommonTools/Linker/LinkedPatch.h"
+#include "Tools/CommonTools/Linker/LinkerRun.h"
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Linker/Locators.h"
 #include "Tools/CommonTools/Linker/SpecialObject.h"
@@ -22,10 +23,6 @@
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {
-
-struct ClusterCounter {
-  uint32_t written = 0;
-};
 
 // The package's classes by number.
 std::map<uint32_t, LinkedClass*> classesByNumber(const LinkedPackage& package) {
@@ -79,7 +76,7 @@ void addToDebugPackage(const LinkedPackage& package, const char* kind, const cha
 
 }  // namespace
 
-uint32_t nextClusterNumber() { return ++toolRun().state<ClusterCounter>().written; }
+uint32_t nextClusterNumber() { return ++LinkerRun::current().clustersNumbered; }
 
 const char* clusterClassCondition(RequiredClass cluster) {
   switch (cluster) {

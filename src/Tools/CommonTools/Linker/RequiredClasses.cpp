@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
+#include "Tools/CommonTools/Linker/LinkerRun.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/Segment.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
-#include "Tools/CommonTools/Shared/ToolRun.h"
 
 namespace {
 
@@ -54,12 +54,7 @@ constexpr const char* kNames[kCount] = {
 
 constexpr size_t kFirstDebugPackageClass = static_cast<size_t>(RequiredClass::debugPackageClass);
 
-// The classes the run's link found, by RequiredClass.
-struct RequiredClassTable {
-  DefinedClassDescriptor* entries[kCount] = {};
-};
-
-DefinedClassDescriptor** table() { return toolRun().state<RequiredClassTable>().entries; }
+DefinedClassDescriptor** table() { return LinkerRun::current().requiredClasses; }
 
 }  // namespace
 

@@ -1,6 +1,6 @@
 // The system classes that the linker's writers need, looked up by name in
-// the package "System" before the link steps that use them. Program-wide;
-// an entry whose class was not found holds none.
+// the package "System" before the link steps that use them. Kept by the
+// link's run (LinkerRun); an entry whose class was not found holds none.
 #pragma once
 
 #include <cstddef>

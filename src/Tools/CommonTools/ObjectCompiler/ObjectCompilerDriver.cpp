@@ -8,6 +8,7 @@
 #include "Tools/CommonTools/ClassCompiler/Conditionals.h"
 #include "Tools/CommonTools/ClassCompiler/InputNesting.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompiler.h"
+#include "Tools/CommonTools/ObjectCompiler/ObjectCompilerRun.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompilerOptions.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompilerSettings.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectGrammar.h"
@@ -79,7 +80,7 @@ std::string objectOutputNameFor(const char* inputName) {
 }
 
 int runObjectCompiler(int argc, char** argv) {
-  ToolRun run;
+  ObjectCompilerRun run;
   startTool(&argc, &argv);
   return toolExitStatus(compileObjectArguments(argc, argv));
 }

@@ -1,5 +1,5 @@
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompilerSettings.h"
 
-#include "Tools/CommonTools/Shared/ToolRun.h"
+#include "Tools/CommonTools/ObjectCompiler/ObjectCompilerRun.h"
 
-ObjectCompilerSettings& objectCompilerSettings() { return toolRun().state<ObjectCompilerSettings>(); }
+ObjectCompilerSettings& objectCompilerSettings() { return ObjectCompilerRun::current().settings; }

@@ -1,6 +1,6 @@
 // The object compiler's settings: what its command line sets, read by the
 // driver and by the construction of objects. The grammar's two "require"
-// statements set phrasesRequired too. One set per run (ToolRun).
+// statements set phrasesRequired too. One set per run (ObjectCompilerRun).
 #pragma once
 
 #include <cstdint>

@@ -5,6 +5,7 @@
 
 #include "Tools/CommonTools/ClassCompiler/InputNesting.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompiler.h"
+#include "Tools/CommonTools/ObjectCompiler/ObjectCompilerRun.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompilerSettings.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectConstruction.h"
 #include "Tools/CommonTools/ObjectCompiler/PhraseTable.h"
@@ -15,29 +16,10 @@
 namespace {
 
 constexpr const char* kInitialTagScope = "Main";
-constexpr size_t kTagRingSize = 16;
+using StatementState = ObjectStatementState;
+constexpr size_t kTagRingSize = StatementState::kTagRingSize;
 
-// What the statements of the run have under way; a run that ends in the
-// middle of one (a fatal error) drops it with the run.
-struct StatementState {
-  ~StatementState();
-  // The compilation of the file being read; null for a phrase file.
-  ObjectCompiler* compilation = nullptr;
-  ObjectConstruction* currentInstance = nullptr;
-  ValueConstruction* currentValueReceiver = nullptr;
-  ValueConstruction* currentIndexicalValue = nullptr;
-  ScriptConstruction* currentScript = nullptr;
-  Phrase* currentPhrase = nullptr;
-  // The prototype being read: its parameter types, then its return type.
-  std::vector<std::string> prototypeTypeList;
-  std::string currentTagScope = kInitialTagScope;
-  // The tags and names kept for the grammar: each lives until this many
-  // later ones were kept.
-  std::string tagRing[kTagRingSize];
-  size_t tagTurn = 0;
-};
-
-StatementState& statements() { return toolRun().state<StatementState>(); }
+StatementState& statements() { return ObjectCompilerRun::current().statements; }
 ObjectCompiler* compilation() { return statements().compilation; }
 ValueConstruction* valueReceiver() { return statements().currentValueReceiver; }
 ScriptConstruction* script() { return statements().currentScript; }
@@ -66,12 +48,12 @@ void endIndexical() {
   state.currentIndexicalValue = nullptr;
 }
 
-StatementState::~StatementState() {
+}  // namespace
+
+ObjectStatementState::~ObjectStatementState() {
   delete currentInstance;
   delete currentIndexicalValue;
 }
-
-}  // namespace
 
 void setObjectCompilation(ObjectCompiler* compilation) { statements().compilation = compilation; }
 

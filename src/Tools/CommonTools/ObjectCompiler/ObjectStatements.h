@@ -5,12 +5,43 @@
 // instances, indexicals or scripts, nor read compiled class definitions.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "Tools/CommonTools/ObjectCompiler/ObjectTokens.h"
 
 class ObjectCompiler;
+class ObjectConstruction;
 class ObjectDescriptor;
+class Phrase;
+class ScriptConstruction;
+class ValueConstruction;
+
+// What the statements of one run (ObjectCompilerRun) have under way; a run
+// that ends in the middle of one (a fatal error) drops it with the run.
+struct ObjectStatementState {
+  static constexpr size_t kTagRingSize = 16;
+  ObjectStatementState() = default;
+  ~ObjectStatementState();
+  ObjectStatementState(const ObjectStatementState&) = delete;
+  ObjectStatementState& operator=(const ObjectStatementState&) = delete;
+  // The compilation of the file being read; null for a phrase file.
+  ObjectCompiler* compilation = nullptr;
+  ObjectConstruction* currentInstance = nullptr;
+  ValueConstruction* currentValueReceiver = nullptr;
+  ValueConstruction* currentIndexicalValue = nullptr;
+  ScriptConstruction* currentScript = nullptr;
+  Phrase* currentPhrase = nullptr;
+  // The prototype being read: its parameter types, then its return type.
+  std::vector<std::string> prototypeTypeList;
+  std::string currentTagScope = "Main";
+  // The tags and names kept for the grammar: each lives until this many
+  // later ones were kept.
+  std::string tagRing[kTagRingSize];
+  size_t tagTurn = 0;
+};
 
 // The compilation the statements of the file being read go into; null for
 // a phrase file.

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 enum ObjectToken : int {
   endOfObjectInput = 0,
@@ -110,6 +111,27 @@ struct ObjectTokenValue {
 const char* objectKeywordText(int token);
 // A name for every token kind ("IDENTIFIER", "KEYWORD", "CHAR"), for dumps.
 const char* objectTokenKindName(int token);
+
+// What the scanner keeps of the run beside flex's own state: where the
+// token's value goes, and the two pieces of hex data (a piece stays valid
+// while the next one is scanned).
+struct ObjectScan {
+  ObjectTokenValue* value = nullptr;
+  std::vector<uint8_t> hexPieces[2];
+  int hexTurn = 0;
+};
+
+// The object scanner of one run (ObjectCompilerRun): its start state, buffer
+// stack and token text are the run's own, made with the run and ended with
+// it.
+struct ObjectScannerState {
+  ObjectScannerState();
+  ~ObjectScannerState();
+  ObjectScannerState(const ObjectScannerState&) = delete;
+  ObjectScannerState& operator=(const ObjectScannerState&) = delete;
+  ObjectScan scan;
+  void* scanner = nullptr;  // the scanner's yyscan_t
+};
 
 // The scanner: the next token of the run's input, its value in `value`.
 int scanObjectToken(ObjectTokenValue& value);

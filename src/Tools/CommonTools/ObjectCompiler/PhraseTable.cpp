@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Tools/CommonTools/ObjectCompiler/ObjectCompilerRun.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
 namespace {
@@ -75,7 +76,7 @@ const std::vector<std::unique_ptr<Phrase>>* PhraseTable::phrasesOf(const std::st
   return found == byInstance.end() ? nullptr : &found->second;
 }
 
-PhraseTable& phraseTable() { return toolRun().state<PhraseTable>(); }
+PhraseTable& phraseTable() { return ObjectCompilerRun::current().phraseTable; }
 
 const Phrase* findPhrase(const std::string& instance, const std::string& field, uint32_t kind) {
   const auto* phrases = phraseTable().phrasesOf(instance);

@@ -19,10 +19,10 @@ void progress(const char* line) {
 
 // One or two packages back to back; false when the file could not be read
 // or a package was refused (reported).
-bool readPackages(FrozenPackage packages[2], int& count) {
+bool readPackages(const PackageBuilderSettings& settings, FrozenPackage packages[2], int& count) {
   std::unique_ptr<char[]> contents;
   uint32_t length = 0;
-  if (!readInputFile(packageBuilderSettings().packageFile, contents, length)) return false;
+  if (!readInputFile(settings.packageFile, contents, length)) return false;
   const uint8_t* start = reinterpret_cast<const uint8_t*>(contents.get());
   const uint8_t* cursor = start;
   static const char* const kReading[2] = {"reading package 1\n", "reading package 2\n"};
@@ -36,12 +36,11 @@ bool readPackages(FrozenPackage packages[2], int& count) {
   }
   if (cursor < start + length)
     reportWarning("%u bytes after the second package of %s are left out", static_cast<unsigned>(start + length - cursor),
-                  packageBuilderSettings().packageFile);
+                  settings.packageFile);
   return !toolRun().errorReported;
 }
 
-void buildEmbeddedMipsCode(FrozenPackage& package) {
-  const PackageBuilderSettings& settings = packageBuilderSettings();
+void buildEmbeddedMipsCode(const PackageBuilderSettings& settings, FrozenPackage& package) {
   std::unique_ptr<char[]> contents;
   uint32_t length = 0;
   if (!readInputFile(settings.nativeCodeFile, contents, length)) return;
@@ -49,8 +48,8 @@ void buildEmbeddedMipsCode(FrozenPackage& package) {
   builder.build(settings.debugSystem);
 }
 
-void writePackages(FrozenPackage packages[2], int count) {
-  const char* path = packageBuilderSettings().outputFile;
+void writePackages(const PackageBuilderSettings& settings, FrozenPackage packages[2], int count) {
+  const char* path = settings.outputFile;
   std::FILE* output = nullptr;
   if (!openOutputFile(path, "wb", &output)) return;
   static const char* const kWriting[2] = {"writing package 1\n", "writing package 2\n"};
@@ -101,8 +100,7 @@ bool readWholeFile(const char* path, std::vector<uint8_t>& data) {
   return read;
 }
 
-void buildSharedLibraryCode(FrozenPackage& package) {
-  const PackageBuilderSettings& settings = packageBuilderSettings();
+void buildSharedLibraryCode(const PackageBuilderSettings& settings, FrozenPackage& package) {
   std::vector<uint8_t> library;
   if (!settings.separateLibrary) {
     progress("reading shared library\n");
@@ -116,15 +114,15 @@ void buildSharedLibraryCode(FrozenPackage& package) {
   progress("done reading shared library\n");
 }
 
-void RunPackageBuilder() {
+void RunPackageBuilder(const PackageBuilderSettings& settings) {
   FrozenPackage packages[2];
   int count = 0;
-  if (readPackages(packages, count) && count > 0) {
-    if (packageBuilderSettings().target == kTargetEmbeddedMIPS)
-      buildEmbeddedMipsCode(packages[0]);
+  if (readPackages(settings, packages, count) && count > 0) {
+    if (settings.target == kTargetEmbeddedMIPS)
+      buildEmbeddedMipsCode(settings, packages[0]);
     else
-      buildSharedLibraryCode(packages[0]);
+      buildSharedLibraryCode(settings, packages[0]);
   }
   if (toolRun().errorReported) return;
-  writePackages(packages, count);
+  writePackages(settings, packages, count);
 }

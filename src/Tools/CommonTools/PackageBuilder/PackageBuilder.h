@@ -11,10 +11,11 @@
 #include <vector>
 
 class FrozenPackage;
+struct PackageBuilderSettings;
 
 // The whole build with the settings of the command line; failures are
 // reported through the tools' error report.
-void RunPackageBuilder();
+void RunPackageBuilder(const PackageBuilderSettings& settings);
 
 // A whole input file read through the tools' input stack (which reports why
 // it cannot be); false when it could not be read.
@@ -27,4 +28,4 @@ bool readWholeFile(const char* path, std::vector<uint8_t>& data);
 
 // The code of a Power Macintosh or Windows package: the shared library as it
 // stands (none with "-separate-library"), code type, entry word 0.
-void buildSharedLibraryCode(FrozenPackage& package);
+void buildSharedLibraryCode(const PackageBuilderSettings& settings, FrozenPackage& package);

@@ -15,8 +15,9 @@ int runParcelwright(int argc, char** argv) {
 
 int buildFrozenPackage(int argc, char** argv) {
   PackageBuilderOptions options;
+  PackageBuilderSettings settings;
   initInputFiles(false);
-  if (parseArguments(argc, argv) && options.check()) RunPackageBuilder();
+  if (parseArguments(argc, argv) && options.check(settings)) RunPackageBuilder(settings);
   // The output takes its target's place only when the whole run succeeded.
   checkStandardOutput();
   if (!toolRun().errorReported) commitOutputFiles();

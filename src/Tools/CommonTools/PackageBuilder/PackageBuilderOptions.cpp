@@ -20,8 +20,6 @@ constexpr const char* kUsageNote =
 
 }  // namespace
 
-const PackageBuilderSettings& packageBuilderSettings() { return toolRun().state<PackageBuilderSettings>(); }
-
 PackageBuilderOptions::PackageBuilderOptions()
     : inputOption(nullptr, "file.x\tInput files, frozen package + executable", nullptr, inputFiles, &inputFileCount),
       outputOption("-o", "file.x\toutput file", &outputGiven, &outputFile),
@@ -40,8 +38,7 @@ PackageBuilderOptions::PackageBuilderOptions()
   setUsageText(nullptr, kUsageNote);
 }
 
-bool PackageBuilderOptions::check() {
-  PackageBuilderSettings& settings = toolRun().state<PackageBuilderSettings>();
+bool PackageBuilderOptions::check(PackageBuilderSettings& settings) const {
   if (inputFileCount != 2) {
     if (inputFileCount != 0) reportError("must have exactly 2 input files");
     reportUsageError(stdout);

@@ -20,17 +20,14 @@ struct PackageBuilderSettings {
   bool debugSystem = false;
 };
 
-// The settings of the run as the command line left them.
-const PackageBuilderSettings& packageBuilderSettings();
-
 // The run's command line, in the order of the usage text. Made within the
 // run (ToolRun).
 struct PackageBuilderOptions {
   PackageBuilderOptions();
   // After a successful parse: reports a wrong number of inputs (with the
-  // usage text) and a missing output, and leaves the run's settings. Answers
-  // whether the build may run.
-  bool check();
+  // usage text) and a missing output, and leaves the settings the command
+  // line gave. Answers whether the build may run.
+  bool check(PackageBuilderSettings& settings) const;
 
   const char* inputFiles[FileListOption::kFileListCapacity] = {};
   int32_t inputFileCount = 0;

@@ -79,11 +79,7 @@ class AncestorLevel {
   }
 
  private:
-  // The levels the run's searches stand in now.
-  struct Depth {
-    int levels = 0;
-  };
-  static int& depth() { return toolRun().state<Depth>().levels; }
+  static int& depth() { return toolRun().ancestorLevels; }
   int entered = 0;
 };
 

@@ -25,7 +25,6 @@ ToolRun::ToolRun()
                               &multifinderMemory, false) {}
 
 ToolRun::~ToolRun() {
-  while (!states_.empty()) states_.pop_back();
   // Whatever way the run ends, no temporary output of it stays behind.
   dropOutputFiles(outputFiles);
   for (char* argument : extraArguments) delete[] argument;
@@ -34,12 +33,14 @@ ToolRun::~ToolRun() {
 // Not through the tools' assertion reporter: that one reports through the
 // run that is missing.
 ToolRun& ToolRun::current() {
-  if (!currentRun) {
-    std::fflush(stdout);
-    std::fputs("Assertion failed: a kit call outside any tool run\n", stderr);
-    std::abort();
-  }
+  if (!currentRun) failWithoutRun("tool");
   return *currentRun;
+}
+
+void ToolRun::failWithoutRun(const char* tool) {
+  std::fflush(stdout);
+  std::fprintf(stderr, "Assertion failed: a kit call outside any %s run\n", tool);
+  std::abort();
 }
 
 ToolRun* ToolRun::running() { return currentRun; }

@@ -9,13 +9,17 @@
 // constructor sets and the destructor puts back: a run made while another is
 // going on (a test that runs a tool) stands for that one until it ends. A
 // call made outside any run is a failed check.
+//
+// What a tool's own modules keep across calls (the linker's settings, the
+// class compiler's conditionals, ...) are named members of the tool's own
+// kind of run, a class over this one (LinkerRun, ClassCompilerRun,
+// ObjectCompilerRun) that the tool's main program makes instead. Its
+// library reaches it through the same pointer, as that kind (currentAs): a
+// call made within another tool's run is a failed check too.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
-#include <memory>
-#include <typeindex>
-#include <vector>
 
 #include "Tools/CommonTools/Shared/ExpressionSymbols.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
@@ -33,7 +37,9 @@ constexpr int kExtraArgumentVectorSize = 2000;
 class ToolRun {
  public:
   ToolRun();
-  ~ToolRun();
+  // A tool's own run (LinkerRun, ClassCompilerRun, ...) is a ToolRun with
+  // the members its modules keep across calls.
+  virtual ~ToolRun();
   ToolRun(const ToolRun&) = delete;
   ToolRun& operator=(const ToolRun&) = delete;
 
@@ -42,15 +48,14 @@ class ToolRun {
   // The run going on, or null (for what runs at the process's exit).
   static ToolRun* running();
 
-  // The run's own instance of a module's state, made on first use and ended
-  // with the run (the last made ends first): how a module of a tool keeps
-  // what it must across calls within one run.
-  template <class State>
-  State& state() {
-    for (StateSlot& slot : states_)
-      if (slot.type == typeid(State)) return *static_cast<State*>(slot.object.get());
-    states_.push_back({typeid(State), {new State, [](void* object) { delete static_cast<State*>(object); }}});
-    return *static_cast<State*>(states_.back().object.get());
+ protected:
+  // The run going on as a tool's own kind of run; a failed check naming the
+  // tool when the run going on is of another kind.
+  template <class Run>
+  static Run& currentAs(const char* tool) {
+    Run* run = dynamic_cast<Run*>(running());
+    if (!run) failWithoutRun(tool);
+    return *run;
   }
 
  private:
@@ -77,6 +82,9 @@ class ToolRun {
   bool referencesOnly = false;
   // The memory choice of "-mf" (true) and "-nomf" (false).
   bool multifinderMemory = true;
+  // The superclass levels the run's searches through class lists stand in
+  // now, bounded so that a cycle in a damaged file ends the tool.
+  int ancestorLevels = 0;
 
   bool inFatalError = false;
   ToolEnding ending = nullptr;  // null: drop the outputs and exit
@@ -104,11 +112,7 @@ class ToolRun {
   MemoryOption useMultifinderMemory_;
   MemoryOption neverMultifinderMemory_;
 
-  struct StateSlot {
-    std::type_index type;
-    std::unique_ptr<void, void (*)(void*)> object;
-  };
-  std::vector<StateSlot> states_;
+  [[noreturn]] static void failWithoutRun(const char* tool);
 };
 
 // The run is found, not passed, and on purpose: the kit's error reporting
@@ -119,5 +123,7 @@ class ToolRun {
 // one of them without adding a choice, as a process runs one tool run at a
 // time (a nested run, a test running a tool, stands in until it ends). What
 // keeps this sound is that the one pointer lives in the run itself (set by
-// its constructor, put back by its destructor), so no state outlives a run.
+// its constructor, put back by its destructor), and that everything a run
+// keeps is a member of it or of the tool's own run, so no state outlives a
+// run.
 inline ToolRun& toolRun() { return ToolRun::current(); }

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Tools/CommonTools/ClassCompiler/ClassCompiler.h"
+#include "Tools/CommonTools/ClassCompiler/ClassCompilerRun.h"
 #include "Tools/CommonTools/ClassCompiler/ClassGrammar.h"
 #include "Tools/CommonTools/ClassCompiler/ClassTokenReader.h"
 #include "Tools/CommonTools/ClassCompiler/CompileTimeSymbols.h"
@@ -51,7 +52,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
   }
-  ToolRun run;
+  ClassCompilerRun run;
   setDiagnosticStream(quiet);
   setToolEnding(endInput);
   resetClassScanner();

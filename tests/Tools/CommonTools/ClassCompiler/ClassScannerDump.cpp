@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "Tools/CommonTools/ClassCompiler/ClassCompilerRun.h"
 #include "Tools/CommonTools/ClassCompiler/ClassTokenReader.h"
 #include "Tools/CommonTools/ClassCompiler/CompileTimeSymbols.h"
 #include "Tools/CommonTools/ClassCompiler/Conditionals.h"
@@ -38,7 +39,7 @@ void printToken(int token, const ClassTokenValue& value) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  ToolRun run;
+  ClassCompilerRun run;
   startTool(&argc, &argv);
   useClassScannerBuffers();
   const char* file = nullptr;

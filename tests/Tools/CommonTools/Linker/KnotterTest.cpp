@@ -21,6 +21,7 @@
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
 #include "Tools/CommonTools/Linker/LinkerDriver.h"
+#include "Tools/CommonTools/Linker/LinkerRun.h"
 #include "Tools/CommonTools/ObjectFiles/MetrowerksObjectFile.h"
 #include "Tools/CommonTools/Shared/FrozenEntity.h"
 #include "Tools/CommonTools/Shared/FrozenPackage.h"
@@ -962,7 +963,7 @@ TEST(KnotterMutations, DamagedCompiledFilesAreLinkedOrReported) {
   int linked = 0, refused = 0;
   for (const std::vector<std::string>& mode : modes) {
     mutationsweep::Outcomes outcomes =
-        mutationsweep::Sweep(std::vector<uint8_t>(valid.begin(), valid.end()), damaged, 1000, 1, [&] {
+        mutationsweep::Sweep<LinkerRun>(std::vector<uint8_t>(valid.begin(), valid.end()), damaged, 1000, 1, [&] {
           mutationsweep::Arguments args(mode);
           return linkArguments(args.count(), args.vector());
         });

@@ -4,7 +4,7 @@
 #include "Tools/CommonTools/Linker/LinkSettings.h"
 #include "Tools/CommonTools/Linker/LinkerOptions.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
-#include "Tools/CommonTools/Shared/ToolRun.h"
+#include "Tools/CommonTools/Linker/LinkerRun.h"
 
 namespace {
 
@@ -54,7 +54,7 @@ TEST_F(LinkSettingsTest, ListedNamesAreKeptWholeAndTheListHasItsCapacity) {
   EXPECT_EQ(linkSettings().linkInputFileCount, FileListOption::kFileListCapacity);
   {
     // A second link in the same process finds none of them.
-    ToolRun next;
+    LinkerRun next;
     EXPECT_EQ(linkSettings().linkInputFileCount, 0);
     EXPECT_EQ(linkSettings().linkInputFiles[0], nullptr);
   }

@@ -18,6 +18,7 @@
 #include "Tools/CommonTools/Linker/LinkedObject.h"
 #include "Tools/CommonTools/Linker/LinkedPackage.h"
 #include "Tools/CommonTools/Linker/LinkedPatch.h"
+#include "Tools/CommonTools/Linker/LinkerRun.h"
 #include "Tools/CommonTools/Linker/LinkerSegment.h"
 #include "Tools/CommonTools/Linker/Locators.h"
 #include "Tools/CommonTools/Linker/MethodFunctions.h"
@@ -392,7 +393,7 @@ TEST_F(LinkerSegmentTest, MethodFunctionsAreCheckedAgainstTheClasses) {
       {"Nowhere_Open", 1, ""},
   };
   for (const Case& c : cases) {
-    ToolRun run;
+    LinkerRun run;
     toolRun().warningsEnabled = c.warnings;
     freeMethodFunctionNames();
     methodFunctionNames().append(new char[std::strlen(c.function) + 1]);
@@ -403,7 +404,7 @@ TEST_F(LinkerSegmentTest, MethodFunctionsAreCheckedAgainstTheClasses) {
     EXPECT_EQ(toolRun().errorReported, c.err.rfind("Error", 0) == 0) << c.function;
   }
   // In a package link only that package's classes are looked at.
-  ToolRun packageLink;
+  LinkerRun packageLink;
   freeMethodFunctionNames();
   collectMethodFunctionName("Button_Enabled");
   testsupport::OutputCapture capture;

@@ -1,4 +1,5 @@
 // The linker's handling of one native object input, on clang's objects.
+#include "Tools/CommonTools/Linker/LinkerRun.h"
 #include "Tools/CommonTools/Linker/NativeObjectInput.h"
 
 #include <gmock/gmock.h>
@@ -76,7 +77,7 @@ TEST_F(NativeInput, FormatsThatCannotBeReadEndTheLink) {
       {7, true, "object file format specified using -output-XXX does not support dead code stripping"},
   };
   for (const Case& c : cases) {
-    ToolRun run;
+    LinkerRun run;
     testsupport::OutputCapture capture;
     EXPECT_EQ(Scan("globals.o", c.format, c.dead), NativeInputOutcome::ExitTool) << c.format;
     EXPECT_THAT(capture.text(), HasSubstr(c.message)) << c.format;
@@ -101,7 +102,7 @@ TEST_F(NativeInput, AnObjectOfAnotherFormatIsRefusedByTheFormatsReader) {
       {7, false, "Error: globals.o does not appear to be a Windows ECOFF object file"},
   };
   for (const Case& c : cases) {
-    ToolRun run;
+    LinkerRun run;
     testsupport::OutputCapture capture;
     EXPECT_EQ(Scan("globals.o", c.format, c.dead), NativeInputOutcome::StopLink) << c.format;
     EXPECT_THAT(capture.text(), HasSubstr(c.message)) << c.format;

@@ -11,6 +11,7 @@
 #include "ObjectCompilerHarness.h"
 #include "TestSupport/TempDir.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompilerDriver.h"
+#include "Tools/CommonTools/ObjectCompiler/ObjectCompilerRun.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
 #include "Tools/CommonTools/Shared/FieldDescriptor.h"
 #include "Tools/CommonTools/Shared/FieldsIterator.h"
@@ -622,7 +623,7 @@ TEST(ObjectCompilerMutations, DamagedDefinitionsAreCompiledOrReported) {
   here.use("fields.odef");
   const std::string valid = testsupport::ReadFile(here.path("fields.odef"));
   const std::string classes = compiledClasses().string();
-  mutationsweep::Outcomes outcomes = mutationsweep::Sweep(
+  mutationsweep::Outcomes outcomes = mutationsweep::Sweep<ObjectCompilerRun>(
       std::vector<uint8_t>(valid.begin(), valid.end()), here.path("damaged.odef"), 2000, 1, [&] {
         mutationsweep::Arguments args({"Thingsmith", "-package", "Demo", "-I", classes, "damaged.odef"});
         return compileObjectArguments(args.count(), args.vector());

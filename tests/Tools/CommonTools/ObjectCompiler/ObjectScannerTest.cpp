@@ -15,6 +15,7 @@
 #include "Tools/CommonTools/ClassCompiler/CompileTimeSymbols.h"
 #include "Tools/CommonTools/ClassCompiler/Conditionals.h"
 #include "Tools/CommonTools/ClassCompiler/InputNesting.h"
+#include "Tools/CommonTools/ObjectCompiler/ObjectCompilerRun.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectTokens.h"
 #include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
@@ -83,7 +84,7 @@ std::string describe(int token, const ObjectTokenValue& v) {
 Scan scan(const InDirectory& here, const std::map<std::string, std::string>& files,
           const std::vector<std::pair<std::string, int32_t>>& symbols = {}) {
   for (const auto& [name, text] : files) here.write(name, text);
-  ToolRun run;
+  ObjectCompilerRun run;
   resetObjectScanner();
   for (const auto& [name, value] : symbols) defineCompileTimeSymbol(name.c_str(), value);
   useObjectScannerBuffers();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "TestSupport/OutputCapture.h"
+#include "Tools/CommonTools/ObjectCompiler/ObjectCompilerRun.h"
 #include "Tools/CommonTools/ObjectCompiler/TextEncoding.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
@@ -92,7 +93,7 @@ TEST(TextEncoding, StylesAndTheirChecks) {
        "Error: introduced style at index 2 of style table, but never used that style\n"},
   };
   for (const Case& c : cases) {
-    ToolRun run;
+    ObjectCompilerRun run;
     Encoded e = encode(c.literal, c.styles);
     EXPECT_EQ(e.bytes, c.bytes) << c.literal;
     EXPECT_EQ(e.err, c.errors.empty() ? "" : c.errors + kHint) << c.literal;

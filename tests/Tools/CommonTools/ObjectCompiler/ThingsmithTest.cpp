@@ -9,6 +9,7 @@
 #include "TestSupport/Subprocess.h"
 #include "Tools/CommonTools/ClassCompiler/CompileTimeSymbols.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompilerDriver.h"
+#include "Tools/CommonTools/ObjectCompiler/ObjectCompilerRun.h"
 #include "Tools/CommonTools/Shared/PackageDescriptor.h"
 #include "Tools/CommonTools/Shared/ToolFrame.h"
 
@@ -125,7 +126,7 @@ TEST_F(ThingsmithTest, SymbolDefinitions) {
 
   {
     // A run of the test's own making, looked into before it ends.
-    ToolRun good;
+    ObjectCompilerRun good;
     std::vector<std::string> words = {"Thingsmith", "-package", "Demo", "-D", "VERSION=0x10", "-DFLAG",
                                       "-d",         "EIGHT=010", "-DGONE", "-UGONE"};
     std::vector<char*> argv;

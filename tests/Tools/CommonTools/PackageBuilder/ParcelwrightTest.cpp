@@ -182,4 +182,47 @@ TEST_F(ParcelwrightProgram, BadPackageHeadersAreFatal) {
   }
 }
 
+// Runs one after another in this process, each with other options than the
+// run before (a target, "-separate-library", "-debugsystem", a run that
+// fails), answer what the program answers in a fresh process: no setting of
+// one run is left for the next.
+TEST_F(ParcelwrightProgram, RunsInOneProcessAnswerAsInAFreshProcess) {
+  const std::string linked = dir / "linked.pkg";
+  const std::string library = dir / "library.dll";
+  const std::string output = dir / "out.pkg";
+  writeBytes(linked, linkedPackage());
+  writeBytes(library, {'A', 'B', 'C', 'D'});
+  const std::vector<std::vector<std::string>> steps = {
+      {"-forEmbeddedMIPS", "-debugsystem", linked, executable("plain.elf"), "-o", output},
+      {"-forPowerMac", "-separate-library", linked, library, "-o", output},
+      {linked, "-o", output},
+      {linked, library, "-o", output},
+      {"-forEmbeddedMIPS", linked, executable("plain.elf"), "-o", output},
+  };
+  struct Answer {
+    int status;
+    std::string out, err;
+    Bytes written;
+  };
+  auto written = [&] { return fs::exists(output) ? fileBytes(output) : Bytes{}; };
+  std::vector<Answer> here;
+  for (const std::vector<std::string>& args : steps) {
+    fs::remove(output);
+    RunOutcome r = parcelwright(args);
+    here.push_back({r.status, r.out, r.err, written()});
+  }
+  for (size_t i = 0; i < steps.size(); ++i) {
+    SCOPED_TRACE("step " + std::to_string(i));
+    fs::remove(output);
+    testsupport::RunResult fresh = Run(steps[i]);
+    EXPECT_EQ(here[i].status, fresh.status);
+    EXPECT_EQ(here[i].out, fresh.out);
+    EXPECT_EQ(here[i].err, fresh.err);
+    EXPECT_EQ(here[i].written, written());
+  }
+  EXPECT_EQ(here[2].status, 1) << "the run with one input fails";
+  for (size_t i : {0u, 1u, 3u, 4u}) EXPECT_FALSE(here[i].written.empty()) << "step " << i << ": " << here[i].err;
+  EXPECT_NE(here[0].written, here[4].written) << "only the first embedded build is for a debug system";
+}
+
 }  // namespace

@@ -33,8 +33,9 @@ struct Outcomes {
 };
 
 // Writes each damaged copy to `path` and runs `driver` (which answers the
-// exit status) once for it.
-inline Outcomes Sweep(const std::vector<uint8_t>& valid, const std::string& path, int count, uint32_t seed,
+// exit status) once for it, within a run of its own of the tool's kind.
+template <class Run = ToolRun>
+Outcomes Sweep(const std::vector<uint8_t>& valid, const std::string& path, int count, uint32_t seed,
                       const std::function<int()>& driver) {
   static uint64_t told = 0;
   static std::FILE* quiet = countingStream(&told);
@@ -47,7 +48,7 @@ inline Outcomes Sweep(const std::vector<uint8_t>& valid, const std::string& path
   for (int i = 0; i < count; ++i) {
     std::vector<uint8_t> bytes = mutations.Next();
     testsupport::WriteFile(path, std::string(bytes.begin(), bytes.end()));
-    ToolRun run;
+    Run run;
     setDiagnosticStream(quiet);
     setToolEnding([](int status) { throw FatalEnd{status}; });
     try {
