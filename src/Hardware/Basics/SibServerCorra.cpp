@@ -32,6 +32,7 @@ constexpr uint32_t kMasterClock = 448;
 constexpr uint32_t kPowerControl = 452;
 
 constexpr uint32_t kSubFrame0Bit = 0x100;
+constexpr uint32_t kSoundHoldEmptyBit = 0x400;
 constexpr uint32_t kFrameBit = 0x80;
 constexpr uint32_t kChipBit = 0x40;
 constexpr uint32_t kDisplayFrameBit = 1u << 30;
@@ -1057,6 +1058,75 @@ void SibServerEarlyStopSoundAndTelecom() {
     SetBits(kSibDMA, 0x30003, false);
     Write(kSibSoundHold, 0);
   });
+}
+
+// The beep's samples come at 11025 a second, two to a hold word, and a
+// word lasts 182 µs.
+constexpr uint32_t kBeepSampleRate = 11025;
+// A frequency from 5513 Hz up plays as 5511 Hz.
+constexpr uint32_t kFirstLimitedBeepFrequency = 5513;
+constexpr uint32_t kHighestBeepFrequency = 5511;
+constexpr int32_t kMicrosecondsPerBeepPair = 182;
+constexpr uint32_t kCycleSteps = 4 * kQuarterCycleSteps;
+
+const int16_t kSinusoidQuarterCycleDACValue[kQuarterCycleSteps] = {
+    804,   2410,  4011,  5602,  7179,  8739,  10278, 11793, 13279, 14732, 16151,
+    17530, 18868, 20159, 21403, 22594, 23731, 24811, 25832, 26790, 27683, 28510,
+    29268, 29956, 30571, 31113, 31580, 31971, 32285, 32521, 32678, 32757};
+
+int16_t SinusoidSample(uint32_t phase) {
+  const uint32_t quadrant = (phase % kCycleSteps) / kQuarterCycleSteps;
+  const uint32_t i = phase % kQuarterCycleSteps;
+  const int16_t rising = kSinusoidQuarterCycleDACValue[i];
+  const int16_t falling = kSinusoidQuarterCycleDACValue[kQuarterCycleSteps - 1 - i];
+  switch (quadrant) {
+    case 0: return rising;
+    case 1: return falling;
+    case 2: return int16_t(-rising);
+    default: return int16_t(-falling);
+  }
+}
+
+void SibServerBootBeep(uint32_t frequency, uint32_t duration) {
+  const ProcessorModeBits mode = SetSupervisorMode();
+  MaskAllInterrupts();
+  const uint32_t control = Read(kSibControl);
+  const uint32_t clock = Read(kMasterClock);
+  SetBits(kMasterClock, kBusClockBit, true);
+  SetBits(kSibControl, kBusEnableBit, true);
+  SetBits(kSibControl, 0x10, false);
+  SendSubFrame0Command(WriteWord(7, 0x1A));
+  if (frequency >= kFirstLimitedBeepFrequency) frequency = kHighestBeepFrequency;
+  const uint32_t step = frequency * kCycleSteps / kBeepSampleRate;
+  const uint32_t remainder = frequency * kCycleSteps % kBeepSampleRate;
+  uint32_t phase = kQuarterCycleSteps;
+  uint32_t carried = 0;
+  auto next = [&] {
+    const int16_t sample = SinusoidSample(phase);
+    phase += step;
+    carried += remainder;
+    if (carried >= kBeepSampleRate) {
+      carried -= kBeepSampleRate;
+      ++phase;
+    }
+    phase %= kCycleSteps;
+    return uint16_t(sample);
+  };
+  for (int64_t left = int64_t(duration) * 1000; left > 0; left -= kMicrosecondsPerBeepPair) {
+    const uint16_t first = next();
+    const uint16_t second = next();
+    for (uint32_t n = PollLimit(); n != 0 && (Read(kInterrupt1) & kSoundHoldEmptyBit) == 0; --n) {
+    }
+    Write(kInterrupt1, kSoundHoldEmptyBit);
+    Write(kSibSoundHold, uint32_t(first) << 16 | second);
+  }
+  SendSubFrame0Command(WriteWord(8, 0x2000));
+  WaitForFrame(kFrameBit);
+  Write(kSibSoundHold, 0);
+  Write(kSibControl, control);
+  Write(kMasterClock, clock);
+  Write(kInterrupt1, kSubFrame0Bit);
+  RestoreMode(mode);
 }
 
 }  // namespace SibServer

@@ -168,6 +168,16 @@ uint32_t SibServerDaaType();
 uint32_t SibServerCorraVendor();
 uint32_t SibServerCorraRevision();
 void SibServerEarlyStopSoundAndTelecom();
+// A tone of `frequency` Hz (at most 5511) for `duration` ms, played with
+// interrupts masked and without the engine: sample pairs of a sine, each
+// written to the sound hold register when the codec has taken the last.
+void SibServerBootBeep(uint32_t frequency, uint32_t duration);
+// The quarter cycle of the sine the boot beep plays: 32 values, taken at
+// the middle of each of the cycle's first 32 of 128 phase steps.
+inline constexpr uint32_t kQuarterCycleSteps = 32;
+extern const int16_t kSinusoidQuarterCycleDACValue[kQuarterCycleSteps];
+// The sample of a phase (0 to 127) of that sine.
+int16_t SinusoidSample(uint32_t phase);
 // Whether chip pin 12 (the touch pen) is enabled on either edge.
 bool TouchInterruptEnabled();
 

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 #include "Hardware/Basics/ExceptionServer.h"
@@ -575,6 +576,57 @@ TEST_F(SibServerCorraTest, TelecomStartAndStopSetAndClearTheirBits) {
   EXPECT_EQ(Read(kSibControl) & 0x20, 0u);
   EXPECT_EQ(Read(kInterrupt1Enable) & (3u << 19), 0u);
   EXPECT_EQ(Board::IoControllerRegister(6) & 0xE000, 0x2000);
+}
+
+// --- The boot beep -------------------------------------------------------------------
+
+TEST_F(SibServerCorraTest, TheBootBeepWritesOneSinePairPerHoldEmptyEventForItsDuration) {
+  struct Case {
+    uint32_t frequency;
+    uint32_t played;  // the frequency the samples follow
+    uint32_t duration;
+  };
+  const Case cases[] = {{6000, 5511, 3}, {5513, 5511, 1}, {5512, 5512, 1}, {440, 440, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frequency);
+    Board::ResetDeviceRegisters();
+    Board::StartRecordingRegisterWrites();
+    SibServerBootBeep(c.frequency, c.duration);
+    const std::vector<Board::RegisterWrite> writes = Board::StopRecordingRegisterWrites();
+    // The words written to the sound hold, each with whether the
+    // hold-empty event was cleared since the one before.
+    std::vector<uint32_t> pairs;
+    std::vector<bool> afterEvent;
+    bool eventCleared = false;
+    for (const Board::RegisterWrite& w : writes) {
+      const uint32_t offset = w.address - Board::kSystemControllerRegisterBlock;
+      if (offset == kInterrupt1 && w.value == 0x400) eventCleared = true;
+      if (offset != 120) continue;
+      afterEvent.push_back(eventCleared);
+      eventCleared = false;
+      pairs.push_back(w.value);
+    }
+    ASSERT_FALSE(pairs.empty());
+    EXPECT_EQ(pairs.back(), 0u) << "the hold is emptied at the end";
+    pairs.pop_back();
+    afterEvent.pop_back();
+    EXPECT_EQ(afterEvent, std::vector<bool>(pairs.size(), true)) << "each pair follows a clear of the codec's hold-empty event";
+    // Pairs while the time left (182 µs less for each) is still positive.
+    EXPECT_EQ(pairs.size(), (c.duration * 1000 + 181) / 182);
+    // Sample n is the sine at phase 32 + n · f · 128 / 11025 of 128, taken
+    // at the middle of its step.
+    for (uint32_t n = 0; n < 2 * pairs.size(); ++n) {
+      const uint64_t phase = (32 + uint64_t(n) * c.played * 128 / 11025) % 128;
+      const auto expected = int16_t(std::lround(32767 * std::sin(2 * M_PI * (double(phase) + 0.5) / 128)));
+      const uint32_t word = pairs[n / 2];
+      const auto sample = int16_t(n % 2 == 0 ? word >> 16 : word & 0xFFFF);
+      ASSERT_EQ(sample, expected) << "sample " << n;
+    }
+    EXPECT_EQ(Board::IoControllerRegister(7), 0x1A);
+    EXPECT_EQ(Board::IoControllerRegister(8), 0x2000);
+    EXPECT_EQ(Read(kMasterClock) & 0x800, 0u) << "the bus clock is as it was";
+    EXPECT_EQ(Read(kSibControl) & 1, 0u);
+  }
 }
 
 }  // namespace
