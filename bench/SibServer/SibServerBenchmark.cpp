@@ -31,9 +31,9 @@ uint16_t DirectRead() {
 }
 
 uint16_t EngineRead() {
-  uint16_t id = 0;
-  SibServer::ExecuteCommand({SibServer::kReadRegister, 0, kReadId, SibServer::kSyncCompletion, &id});
-  return id;
+  const Address result = Board::kMainRAM.base;
+  SibServer::ExecuteCommand({SibServer::kReadRegister, 0, kReadId, SibServer::kSyncCompletion, result.Value()});
+  return Board::Load16(result);
 }
 
 void BM_SibCommand(benchmark::State& state) {
@@ -41,7 +41,7 @@ void BM_SibCommand(benchmark::State& state) {
   SibServer::ResetEngineState();
   // As while calibrating: the idle engine leaves the bus clocked, so the
   // direct side finds it running.
-  SibServer::Globals().funcState = 8;
+  SibServer::Globals().SetFuncState(8);
   Write(OstraRegister::kMasterClock, Board::kSibClockBit);
   Write(Board::kSibControlRegister, Board::kSibEnableBit);
   gWrong = 0;

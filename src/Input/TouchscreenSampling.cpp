@@ -22,6 +22,13 @@
 namespace {
 
 constexpr CodeWord kSampleTimerCode = SystemCode(3700);
+// The command engine's completions of a sample and of the pen's edge.
+constexpr CodeWord kTouchPointSampledCode = SystemCode(14610);
+constexpr CodeWord kPenTouchedCode = SystemCode(14611);
+// Where the engine stores a sample's six readings: right after its own
+// records in the system's data.
+constexpr Address kTouchReadingsAddress = SibServer::kSibDataEnd;
+static_assert(kTouchReadingsAddress + 6 * 2 <= Board::kFrameBufferAddress);
 
 TAVEL_SYSTEM_GLOBAL constinit TouchQueue touchQueue;
 TAVEL_SYSTEM_GLOBAL constinit uint16_t touchSamplePeriod = kSamplePeriod;
@@ -60,20 +67,24 @@ void ArmSampleTimer() {
 }
 
 // The six readings of a sample, when the command engine has them (at
-// interrupt level).
-void TouchPointSampled(uint16_t* results) {
+// interrupt level); the receiver word is the readings' address.
+ArgumentWord TouchPointSampledRoutine(ArgumentWord results, const ArgumentWords&, uint32_t) {
   Board::TouchReading reading{};
-  for (uint32_t i = 0; i < 6; ++i) reading[i] = results[i];
+  for (uint32_t i = 0; i < 6; ++i) reading[i] = Board::Load16(Address(uint32_t(results)) + 2 * i);
   TouchSamplingStep(&reading);
+  return 0;
 }
 
 void RequestReading() {
   touchQueue.touchState = 1;
-  SibServer::SibServerSampleTouchPoint(SibServer::CompletionOf(&TouchPointSampled), touchQueue.adcReadings);
+  SibServer::SibServerSampleTouchPoint(kTouchPointSampledCode, kTouchReadingsAddress.Value());
 }
 
 // The pen's edge on the chip's pin 12 (one-shot: the engine has disabled it).
-void PenTouched(uintptr_t) { TouchPenDown(); }
+ArgumentWord PenTouchedRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
+  TouchPenDown();
+  return 0;
+}
 
 // An unused stroke, else an ended one that nobody is reading.
 int32_t FreeStroke() {
@@ -214,7 +225,7 @@ void ResetTouchQueue() {
   ResetToWaitingForPenDown();
   // An empty synchronous wait behind the arming: the pen is armed when the
   // reset returns.
-  SibServer::ExecuteCommand({SibServer::kWait, 0, 0, SibServer::kSyncCompletion, nullptr});
+  SibServer::ExecuteCommand({SibServer::kWait, 0, 0, SibServer::kSyncCompletion, 0});
 }
 
 void ResetToWaitingForPenDown() {
@@ -222,7 +233,7 @@ void ResetToWaitingForPenDown() {
   EndCurrentStroke();
   touchQueue.touchMode = kWaitingForPenDown;
   touchQueue.touchState = 0;
-  SibServer::SibServerEnableTouchInterrupt(SibServer::kNoCompletion, 0, &PenTouched);
+  SibServer::SibServerEnableTouchInterrupt(SibServer::kNoCompletion, 0, kPenTouchedCode);
 }
 
 void TouchPenDown() {
@@ -284,5 +295,7 @@ const TouchStroke& StrokeAt(int32_t index) { return touchQueue.stroke[index]; }
 
 void InstallTouchSamplingRoutines() {
   NativeCodeTable::RegisterSystemRoutine(kSampleTimerCode, &SampleTimerRoutine);
+  NativeCodeTable::RegisterSystemRoutine(kTouchPointSampledCode, &TouchPointSampledRoutine);
+  NativeCodeTable::RegisterSystemRoutine(kPenTouchedCode, &PenTouchedRoutine);
   InstallSibServerRoutines();
 }

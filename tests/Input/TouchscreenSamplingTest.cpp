@@ -90,7 +90,7 @@ TEST_F(TouchscreenSamplingTest, AStrokeStartsAtTheSecondValidReadingAndEndsAfter
   EXPECT_EQ(Board::TouchReadingsRequested(), 4u + kInvalidReadingsEndingAStroke);
   EXPECT_EQ(TheTouchQueue().touchMode, kWaitingForPenDown);
   EXPECT_EQ(TheTouchQueue().currentStroke, kNoStroke);
-  EXPECT_TRUE(SibServer::Globals().quiet) << "no sample is being taken";
+  EXPECT_TRUE(SibServer::Globals().Quiet()) << "no sample is being taken";
   EXPECT_EQ((Board::IoControllerRegister(2) | Board::IoControllerRegister(3)) & 0x1000, 0x1000)
       << "the chip's pen pin is armed again";
 }

@@ -10,6 +10,7 @@
 #include "Environments/Windows/SimulatorShell.h"
 #include "Environments/Windows/SimulatorStrings.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
+#include "Hardware/Basics/SibServerCorra.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -85,6 +86,10 @@ void ResetSystemGlobals() {
 }
 
 void BootSimulatedDevice() {
+  // The device's own boot switches the interrupt sources off; of those the
+  // simulated board may have left on, the I/O controller's bus is the one
+  // whose handlers come later in the boot (a restart can cut it running).
+  SibServer::ResetSib();
   InitResetPoints();
   BringupStage::SetSystemStage(SystemBringupStage::kInitial);
   uint8_t warm = IsWarmBoot() ? 1 : 0;

@@ -1,5 +1,6 @@
 #include "Hardware/Basics/SibServerCorra.h"
 
+#include "Hardware/Basics/ExceptionServer.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SystemControllerClock.h"
@@ -31,6 +32,7 @@ constexpr uint32_t kMasterClock = 448;
 constexpr uint32_t kPowerControl = 452;
 
 constexpr uint32_t kSubFrame0Bit = 0x100;
+constexpr uint32_t kSoundHoldEmptyBit = 0x400;
 constexpr uint32_t kFrameBit = 0x80;
 constexpr uint32_t kChipBit = 0x40;
 constexpr uint32_t kDisplayFrameBit = 1u << 30;
@@ -45,11 +47,12 @@ constexpr uint32_t kRegisterBits = 0x7C000000;
 
 constexpr uint32_t kTouchPin = 12;
 
-TAVEL_SYSTEM_GLOBAL constinit SibGlobals sibGlobals;
+// The hooks a layer above installs at each boot (host routines, not the
+// engine's stored state).
 TAVEL_SYSTEM_GLOBAL constinit SyncServices gSyncServices;
 TAVEL_SYSTEM_GLOBAL constinit CheckReporter gCheckReporter = nullptr;
 
-SibGlobals& G() { return sibGlobals; }
+SibGlobalsView G() { return Globals(); }
 
 uint32_t Read(uint32_t offset) { return Board::LoadRegister(Board::kSystemControllerRegisterBlock + offset); }
 void Write(uint32_t offset, uint32_t value) { Board::StoreRegister(Board::kSystemControllerRegisterBlock + offset, value); }
@@ -58,15 +61,21 @@ void SetBits(uint32_t offset, uint32_t bits, bool on) {
   Write(offset, on ? word | bits : word & ~bits);
 }
 
-uint16_t Revision() { return uint16_t(G().corraID) & 0xF03F; }
-uint16_t Vendor() { return uint16_t(G().corraID) & 0xF000; }
+uint16_t Shadow(uint32_t reg) { return G().CorraShadowReg(reg); }
+void SetShadow(uint32_t reg, uint16_t value) { G().SetCorraShadowReg(reg, value); }
+
+uint16_t Revision() { return uint16_t(G().CorraID()) & 0xF03F; }
+uint16_t Vendor() { return uint16_t(G().CorraID()) & 0xF000; }
 bool NarrowGain() { return Revision() == 0x1003 || Revision() == 0x1004; }
 
-// How many frames a polled wait of the engine may take before it gives up.
-uint32_t PollLimit() {
-  const uint32_t perFrame = G().microSecPerSubFrame == 0 ? 1 : G().microSecPerSubFrame;
-  return 20000 / perFrame + 1;
+// The frame time as a divisor (a zeroed record would divide by 0).
+uint32_t PerFrame() {
+  const uint32_t us = G().MicroSecPerSubFrame();
+  return us == 0 ? 1 : us;
 }
+
+// How many frames a polled wait of the engine may take before it gives up.
+uint32_t PollLimit() { return 20000 / PerFrame() + 1; }
 
 // Waits for the next frame (bounded), as a command word must.
 void WaitForFrame(uint32_t bit) {
@@ -85,7 +94,7 @@ uint32_t WriteWord(uint32_t reg, uint16_t value) { return (reg << 27) | kWriteFl
 // Sends the shadow of a register to the chip (register 9's low byte goes
 // out with adjacent bits swapped on the narrow-gain chips).
 void SendRegister(uint32_t reg) {
-  uint16_t value = G().corraShadowRegs[reg];
+  uint16_t value = Shadow(reg);
   if (reg == 9 && NarrowGain()) {
     const uint8_t low = uint8_t(value);
     value = uint16_t((value & 0xFF00) | ((low & 0x55) << 1) | ((low & 0xAA) >> 1));
@@ -94,17 +103,24 @@ void SendRegister(uint32_t reg) {
 }
 
 void SetShadowField(uint32_t reg, uint16_t mask, uint16_t value) {
-  uint16_t& shadow = G().corraShadowRegs[reg];
-  shadow = uint16_t((shadow & ~mask) | (value & mask));
+  SetShadow(reg, uint16_t((Shadow(reg) & ~mask) | (value & mask)));
 }
 
-void Complete(SibCompletion completion, uint16_t* results) {
+void StoreResult(uint32_t results, uint16_t value) {
+  if (results != 0) Board::Store16(Address(results), value);
+}
+
+void Complete(SibCompletion completion, uint32_t results) {
   if (completion == kNoCompletion) return;
   if (completion == kSyncCompletion) {
     if (gSyncServices.releaseDoneSoon != nullptr) gSyncServices.releaseDoneSoon();
     return;
   }
-  reinterpret_cast<SibCompletionRoutine>(completion)(results);
+  if (completion == kSignalEarlyCommandDoneCode) {
+    SignalEarlyCommandDone();
+    return;
+  }
+  ExceptionServer::CallHandler({completion, results});
 }
 
 bool Booting() { return gSyncServices.booting == nullptr || gSyncServices.booting(); }
@@ -114,57 +130,66 @@ bool Booting() { return gSyncServices.booting == nullptr || gSyncServices.bootin
 // The indices run modulo twice the entries, so that a queue holding all 32
 // (head 32 ahead of tail) is told from an empty one.
 constexpr uint32_t kIndexModulus = 2 * kQueueEntries;
-bool QueueFull(const SibCommandQueue& queue) { return (queue.head - queue.tail) % kIndexModulus == kQueueEntries; }
-bool QueueEmpty(const SibCommandQueue& queue) { return queue.head % kIndexModulus == queue.tail % kIndexModulus; }
+bool QueueFull(SibCommandQueueView queue) { return (queue.Head() - queue.Tail()) % kIndexModulus == kQueueEntries; }
+bool QueueEmpty(SibCommandQueueView queue) { return queue.Head() % kIndexModulus == queue.Tail() % kIndexModulus; }
 
-SibCommand TakeFrom(SibCommandQueue& queue) {
-  const SibCommand command = queue.command[queue.tail % kQueueEntries];
-  queue.tail = (queue.tail + 1) % kIndexModulus;
+SibCommand TakeFrom(SibCommandQueueView queue) {
+  const SibCommand command = queue.CommandAt(queue.Tail()).Load();
+  queue.SetTail((queue.Tail() + 1) % kIndexModulus);
   return command;
 }
 
 void WakeBus() {
-  if (!G().quiet) return;
-  G().quiet = 0;
+  const SibGlobalsView g = G();
+  if (!g.Quiet()) return;
+  g.SetQuiet(0);
   Write(kInterrupt1, kSubFrame0Bit);
   SetBits(kInterrupt1Enable, kSubFrame0Bit, true);
-  if (G().lowPower) {
+  if (g.LowPower()) {
     SetBits(kMasterClock, kBusClockBit, true);
-    G().lowPower = 0;
+    g.SetLowPower(0);
     SetBits(kSibControl, kBusEnableBit, true);
   }
 }
 
 void GoQuiet() {
+  const SibGlobalsView g = G();
   Write(kSibSf0Aux, kIdleWord);
   SetBits(kInterrupt1Enable, kSubFrame0Bit, false);
-  G().quiet = 1;
+  g.SetQuiet(1);
   Write(kInterrupt1, kSubFrame0Bit);
-  if (G().funcState == 0) {
-    G().lowPower = 1;
+  if (g.FuncState() == 0) {
+    g.SetLowPower(1);
     SetBits(kSibControl, kBusEnableBit, false);
     SetBits(kMasterClock, kBusClockBit, false);
   }
 }
 
+void SetFuncBits(uint16_t bits, bool on) {
+  const uint16_t state = G().FuncState();
+  G().SetFuncState(on ? uint16_t(state | bits) : uint16_t(state & ~bits));
+}
+
 // --- One step of the subframe-0 interrupt ---------------------------------
 
-SibLevel& LevelOf(bool high) { return high ? G().high : G().low; }
+SibLevelView LevelOf(bool high) { return high ? G().High() : G().Low(); }
 
-void StartMacro(SibLevel& level, const SibCommand& command) {
-  level.macro = 1;
-  level.firstSubCommand = level.nextSubCommand = reinterpret_cast<const MacroSubCommand*>(command.parameter);
-  level.macroCompletion = command.completionFunc;
-  level.firstResults = level.nextResults = command.results;
-  level.resetOnDF = uint8_t(command.parameter2 & 0xFF);
-  if (level.resetOnDF) Write(kInterrupt1, kDisplayFrameBit);
+void StartMacro(SibLevelView level, const SibCommand& command) {
+  level.SetMacro(true);
+  level.SetFirstSubCommand(command.parameter);
+  level.SetNextSubCommand(command.parameter);
+  level.SetMacroCompletion(command.completionFunc);
+  level.SetFirstResults(command.results);
+  level.SetNextResults(command.results);
+  level.SetResetOnDF(uint8_t(command.parameter2 & 0xFF));
+  if (level.ResetOnDF()) Write(kInterrupt1, kDisplayFrameBit);
 }
 
 void EnableChipInterrupt(const SibCommand& command) {
   const uint32_t bit = command.parameter2 & 0xF;
   const uint32_t mode = command.parameter2 >> 8;
-  G().irqCompletionFunc[bit] = reinterpret_cast<SibIrqHandler>(command.parameter);
-  G().irqCompletionFuncParams[bit] = reinterpret_cast<uintptr_t>(command.results);
+  G().SetIrqCompletionFunc(bit, command.parameter);
+  G().SetIrqCompletionFuncParam(bit, command.results);
   const uint16_t mask = uint16_t(1u << bit);
   SetShadowField(2, mask, (mode == 1 || mode == 3) ? mask : 0);
   SetShadowField(3, mask, (mode == 2 || mode == 3) ? mask : 0);
@@ -172,19 +197,23 @@ void EnableChipInterrupt(const SibCommand& command) {
   SendRegister(3);
 }
 
+void HoldCompletion(const SibCommand& command) {
+  G().SetCompletionFunc(command.completionFunc);
+  G().SetResults(command.results);
+}
+
 void StartAdc(const SibCommand& command) {
-  G().completionFunc = command.completionFunc;
-  G().results = command.results;
-  const bool powered = (G().corraShadowRegs[10] & 0x8000) != 0;
+  HoldCompletion(command);
+  const bool powered = (Shadow(10) & 0x8000) != 0;
   SetShadowField(10, 0x801F, uint16_t(0x8000 | (command.parameter & 0x1F)));
   SendRegister(10);
   // A converter that was off needs its power-up time first.
-  G().adcWaitCount = powered ? 1 : 1000 / (G().microSecPerSubFrame == 0 ? 1 : G().microSecPerSubFrame) + 1;
-  G().irqState = 2;
+  G().SetAdcWaitCount(powered ? 1 : 1000 / PerFrame() + 1);
+  G().SetIrqState(2);
 }
 
 void AdcDone(const SibCommand& command) {
-  if (G().leaveAdcEnabled == 0) {
+  if (G().LeaveAdcEnabled() == 0) {
     SetShadowField(10, 0x8000, 0);
     SendRegister(10);
   }
@@ -193,7 +222,7 @@ void AdcDone(const SibCommand& command) {
 
 // Codec starts and stops (see the device operations).
 void SwitchSoundChannel(uint32_t reg, uint16_t bits) {
-  G().corraShadowRegs[reg] |= bits;
+  SetShadow(reg, uint16_t(Shadow(reg) | bits));
   SendRegister(reg);
   SetBits(kSibControl, 0x10, true);
 }
@@ -207,44 +236,44 @@ void SetSoundDivisor(uint32_t d) { Write(kSibControl, (Read(kSibControl) & ~0x7F
 void SetTelecomDivisor(uint32_t d) { Write(kSibControl, (Read(kSibControl) & ~0x7F0000u) | ((d & 0x7F) << 16)); }
 
 void SetRateField(uint32_t reg, uint32_t d) {
-  if ((G().corraShadowRegs[reg] & 0x7F) == ((d + 1) & 0x7F)) return;
+  if ((Shadow(reg) & 0x7F) == ((d + 1) & 0x7F)) return;
   SetShadowField(reg, 0x7F, uint16_t(d + 1));
   SendRegister(reg);
 }
 
 void StartSoundOut(uint32_t d) {
-  G().funcState |= 2;
+  SetFuncBits(2, true);
   SetSoundDivisor(d);
   SetRateField(7, d);
-  G().corraShadowRegs[8] = uint16_t((G().corraShadowRegs[8] & 0xDFE0) | G().soundOutputAtten);
+  SetShadow(8, uint16_t((Shadow(8) & 0xDFE0) | G().SoundOutputAtten()));
   SwitchSoundChannel(8, 0x8000);
   EnableDmaEventsIfHandled((1u << 22) | (1u << 21));
   SetBits(kSibDMA, 1u << 16, true);
 }
 
 void StartSoundIn(uint32_t d) {
-  G().funcState |= 4;
+  SetFuncBits(4, true);
   SetSoundDivisor(d);
   if (NarrowGain()) {
-    G().corraShadowRegs[13] = 0x2000;
+    SetShadow(13, 0x2000);
     SendRegister(13);
   }
   const bool family = Revision() == 0x1002 || NarrowGain();
-  uint16_t r7 = uint16_t(G().corraShadowRegs[7] & (NarrowGain() ? 0xF800 : 0xF000));
+  uint16_t r7 = uint16_t(Shadow(7) & (NarrowGain() ? 0xF800 : 0xF000));
   r7 = uint16_t(r7 | (family ? 0x580 : 0xA00) | ((d + 1) & 0x7F));
-  G().corraShadowRegs[7] = r7;
+  SetShadow(7, r7);
   SendRegister(7);
   SwitchSoundChannel(8, 0x4000);
   EnableDmaEventsIfHandled((1u << 22) | (1u << 21));
-  G().soundInSettleWaitCount = 375000 / (G().microSecPerSubFrame == 0 ? 1 : G().microSecPerSubFrame) + 1;
-  G().irqState = 5;
+  G().SetSoundInSettleWaitCount(375000 / PerFrame() + 1);
+  G().SetIrqState(5);
 }
 
 void StartTelecom(uint32_t d) {
-  G().funcState |= 1;
+  SetFuncBits(1, true);
   SetTelecomDivisor(d);
   SetRateField(5, d);
-  G().corraShadowRegs[6] = uint16_t((G().corraShadowRegs[6] | 0xC000) & ~0x2000);
+  SetShadow(6, uint16_t((Shadow(6) | 0xC000) & ~0x2000));
   SendRegister(6);
   SetBits(kSibControl, 0x20, true);
   EnableDmaEventsIfHandled((1u << 20) | (1u << 19));
@@ -252,19 +281,18 @@ void StartTelecom(uint32_t d) {
 }
 
 void StartSoundAndTelecom(uint32_t d) {
-  G().funcState |= 7;
+  SetFuncBits(7, true);
   SetSoundDivisor(d);
   SetTelecomDivisor(d);
   if (NarrowGain()) {
-    G().corraShadowRegs[13] = 0x2000;
+    SetShadow(13, 0x2000);
     SendRegister(13);
   }
-  G().corraShadowRegs[7] =
-      uint16_t((G().corraShadowRegs[7] & ~0x7F) | (Revision() == 0x1002 ? 0x580 : 0x780) | ((d + 1) & 0x7F));
+  SetShadow(7, uint16_t((Shadow(7) & ~0x7F) | (Revision() == 0x1002 ? 0x580 : 0x780) | ((d + 1) & 0x7F)));
   SendRegister(7);
   SetRateField(5, d);
-  G().corraShadowRegs[8] = uint16_t((G().corraShadowRegs[8] | 0xC000) & ~0x2000);
-  G().corraShadowRegs[6] = uint16_t((G().corraShadowRegs[6] | 0xC000) & ~0x2000);
+  SetShadow(8, uint16_t((Shadow(8) | 0xC000) & ~0x2000));
+  SetShadow(6, uint16_t((Shadow(6) | 0xC000) & ~0x2000));
   SendRegister(8);
   SendRegister(6);
   SetBits(kSibControl, 0x30, true);
@@ -273,23 +301,23 @@ void StartSoundAndTelecom(uint32_t d) {
 }
 
 void StopSound(uint16_t funcBit, uint32_t dmaBits) {
-  G().funcState &= uint16_t(~funcBit);
-  G().corraShadowRegs[8] = uint16_t(G().corraShadowRegs[8] & ~(funcBit == 2 ? 0x8000 : 0x4000));
+  SetFuncBits(funcBit, false);
+  SetShadow(8, uint16_t(Shadow(8) & ~(funcBit == 2 ? 0x8000 : 0x4000)));
   SendRegister(8);
   if (funcBit == 4 && NarrowGain()) {
-    G().corraShadowRegs[13] = 0;
+    SetShadow(13, 0);
     SendRegister(13);
   }
   SetBits(kSibDMA, dmaBits, false);
-  if ((G().funcState & 6) == 0) {
+  if ((G().FuncState() & 6) == 0) {
     SetBits(kSibControl, 0x10, false);
     SetBits(kInterrupt1Enable, (1u << 22) | (1u << 21), false);
   }
 }
 
 void StopTelecom() {
-  G().funcState &= uint16_t(~1);
-  G().corraShadowRegs[6] = uint16_t((G().corraShadowRegs[6] & ~0xC000) | 0x2000);
+  SetFuncBits(1, false);
+  SetShadow(6, uint16_t((Shadow(6) & ~0xC000) | 0x2000));
   SendRegister(6);
   SetBits(kSibDMA, 0x3, false);
   SetBits(kSibControl, 0x20, false);
@@ -298,17 +326,17 @@ void StopTelecom() {
 
 // Executes a chosen command; `high` is its level.
 void Execute(const SibCommand& command, bool high) {
-  SibLevel& level = LevelOf(high);
+  const SibLevelView level = LevelOf(high);
   switch (command.commandId & 0xFF) {
     case kWait: {
-      const int32_t frames = int32_t(command.parameter / (G().microSecPerSubFrame == 0 ? 1 : G().microSecPerSubFrame)) - 3;
+      const int32_t frames = int32_t(command.parameter / PerFrame()) - 3;
       if (frames < 1) {
         Complete(command.completionFunc, command.results);
         return;
       }
-      level.waitCount = uint32_t(frames);
-      level.waitCompletion = command.completionFunc;
-      level.waitResults = command.results;
+      level.SetWaitCount(uint32_t(frames));
+      level.SetWaitCompletion(command.completionFunc);
+      level.SetWaitResults(command.results);
       return;
     }
     case kWriteField: {
@@ -319,17 +347,16 @@ void Execute(const SibCommand& command, bool high) {
       return;
     }
     case kReadRegister:
-      SendSubFrame0Command(uint32_t(command.parameter));
-      G().completionFunc = command.completionFunc;
-      G().results = command.results;
-      G().irqState = 1;
+      SendSubFrame0Command(command.parameter);
+      HoldCompletion(command);
+      G().SetIrqState(1);
       return;
     case kMacro:
       StartMacro(level, command);
       return;
     case kEndOfMacro:
-      level.macro = 0;
-      Complete(level.macroCompletion, level.firstResults);
+      level.SetMacro(false);
+      Complete(level.MacroCompletion(), level.FirstResults());
       return;
     case kAdcReading:
       StartAdc(command);
@@ -338,17 +365,16 @@ void Execute(const SibCommand& command, bool high) {
       EnableChipInterrupt(command);
       Complete(command.completionFunc, command.results);
       return;
-    case kStartTelecom: StartTelecom(uint32_t(command.parameter)); break;
+    case kStartTelecom: StartTelecom(command.parameter); break;
     case kStopTelecom: StopTelecom(); break;
-    case kStartSoundOut: StartSoundOut(uint32_t(command.parameter)); break;
+    case kStartSoundOut: StartSoundOut(command.parameter); break;
     case kStopSoundOut: StopSound(2, 1u << 16); break;
     case kStartSoundIn:
-      StartSoundIn(uint32_t(command.parameter));
-      G().completionFunc = command.completionFunc;
-      G().results = command.results;
+      StartSoundIn(command.parameter);
+      HoldCompletion(command);
       return;
     case kStopSoundIn: StopSound(4, 1u << 17); break;
-    case kStartSoundAndTelecom: StartSoundAndTelecom(uint32_t(command.parameter)); break;
+    case kStartSoundAndTelecom: StartSoundAndTelecom(command.parameter); break;
     case kStopSoundAndTelecom:
       StopSound(2, 1u << 16);
       StopSound(4, 1u << 17);
@@ -365,35 +391,40 @@ void Execute(const SibCommand& command, bool high) {
 
 // A macro's sub-command as a command of its level: what it reads goes to
 // the macro's next result, and its own completion is none.
-SibCommand SubCommandOf(SibLevel& level) {
-  const MacroSubCommand& sub = *level.nextSubCommand++;
-  SibCommand command{sub.commandId, sub.parameter2, sub.parameter, kNoCompletion, nullptr};
+SibCommand SubCommandOf(SibLevelView level) {
+  const MacroSubCommandView view(Address(level.NextSubCommand()));
+  level.SetNextSubCommand(level.NextSubCommand() + MacroSubCommandView::size);
+  const MacroSubCommand sub = view.Load();
+  SibCommand command{sub.commandId, sub.parameter2, sub.parameter, kNoCompletion, 0};
   const uint8_t kind = uint8_t(sub.commandId & 0xFF);
-  if ((kind == kReadRegister || kind == kAdcReading) && level.nextResults != nullptr)
-    command.results = level.nextResults++;
+  if ((kind == kReadRegister || kind == kAdcReading) && level.NextResults() != 0) {
+    command.results = level.NextResults();
+    level.SetNextResults(level.NextResults() + 2);
+  }
   return command;
 }
 
 // The level's work for this step: false when it had none to execute (a
 // running wait only counts down).
 bool ChooseOnLevel(bool high, SibCommand& chosen, bool& busy) {
-  SibLevel& level = LevelOf(high);
-  if (level.waitCount != 0) {
+  const SibLevelView level = LevelOf(high);
+  if (level.WaitCount() != 0) {
     busy = true;
-    if (--level.waitCount == 0) Complete(level.waitCompletion, level.waitResults);
+    level.SetWaitCount(level.WaitCount() - 1);
+    if (level.WaitCount() == 0) Complete(level.WaitCompletion(), level.WaitResults());
     return false;
   }
-  if (level.macro) {
+  if (level.Macro()) {
     busy = true;
-    if (level.resetOnDF && (Read(kInterrupt1) & kDisplayFrameBit) != 0) {
+    if (level.ResetOnDF() && (Read(kInterrupt1) & kDisplayFrameBit) != 0) {
       Write(kInterrupt1, kDisplayFrameBit);
-      level.nextSubCommand = level.firstSubCommand;
-      level.nextResults = level.firstResults;
+      level.SetNextSubCommand(level.FirstSubCommand());
+      level.SetNextResults(level.FirstResults());
     }
     chosen = SubCommandOf(level);
     return true;
   }
-  SibCommandQueue& queue = high ? G().expressQueue : G().regularQueue;
+  const SibCommandQueueView queue = high ? G().ExpressQueue() : G().RegularQueue();
   if (QueueEmpty(queue)) return false;
   busy = true;
   chosen = TakeFrom(queue);
@@ -411,61 +442,65 @@ void ChooseWork() {
     Execute(command, false);
     return;
   }
-  const bool pending = G().high.waitCount != 0 || G().low.waitCount != 0 || G().high.macro || G().low.macro ||
-                       !QueueEmpty(G().expressQueue) || !QueueEmpty(G().regularQueue);
-  if (!busy && !pending && G().irqState == 0) GoQuiet();
+  const SibGlobalsView g = G();
+  const bool pending = g.High().WaitCount() != 0 || g.Low().WaitCount() != 0 || g.High().Macro() ||
+                       g.Low().Macro() || !QueueEmpty(g.ExpressQueue()) || !QueueEmpty(g.RegularQueue());
+  if (!busy && !pending && g.IrqState() == 0) GoQuiet();
 }
 
 void FinishRead() {
-  G().irqState = 0;
-  if (G().results != nullptr) *G().results = uint16_t(Read(kSibSf0Status));
-  Complete(G().completionFunc, G().results);
+  G().SetIrqState(0);
+  StoreResult(G().Results(), uint16_t(Read(kSibSf0Status)));
+  Complete(G().CompletionFunc(), G().Results());
 }
 
 void AdcStart() {
-  G().corraShadowRegs[10] |= 0x80;
-  const bool videoTrick = NarrowGain() && (G().corraShadowRegs[10] & 1) != 0;
+  SetShadow(10, uint16_t(Shadow(10) | 0x80));
+  const bool videoTrick = NarrowGain() && (Shadow(10) & 1) != 0;
   if (videoTrick) SetBits(kVideoControl, 0xFE00, true);
   SendRegister(10);
   if (videoTrick) Write(kVideoControl, (Read(kVideoControl) & ~0xFE00u) | 0x5A00);
   SendSubFrame0Command(0x58000000);
-  G().adcWaitCount = 500 / (G().microSecPerSubFrame == 0 ? 1 : G().microSecPerSubFrame) + 1;
-  G().irqState = 4;
+  G().SetAdcWaitCount(500 / PerFrame() + 1);
+  G().SetIrqState(4);
 }
 
 void AdcResult() {
+  const SibGlobalsView g = G();
   const uint32_t status = Read(kSibSf0Status);
-  if (G().adcWaitCount != 0) --G().adcWaitCount;
-  if ((status & 0x8000) == 0 && G().adcWaitCount != 0) return;
-  if (G().results != nullptr) *G().results = uint16_t((status & 0x7FE0) >> 5);
-  G().irqState = 0;
-  if (NarrowGain() && (G().corraShadowRegs[10] & 0x1C) == 0x18) {
-    G().corraShadowRegs[0] &= uint16_t(~1);
+  if (g.AdcWaitCount() != 0) g.SetAdcWaitCount(g.AdcWaitCount() - 1);
+  if ((status & 0x8000) == 0 && g.AdcWaitCount() != 0) return;
+  StoreResult(g.Results(), uint16_t((status & 0x7FE0) >> 5));
+  g.SetIrqState(0);
+  if (NarrowGain() && (Shadow(10) & 0x1C) == 0x18) {
+    SetShadow(0, uint16_t(Shadow(0) & ~1));
     SendRegister(0);
   }
-  Complete(G().completionFunc, G().results);
+  Complete(g.CompletionFunc(), g.Results());
 }
 
 void SoundInSettle() {
-  if (G().soundInSettleWaitCount != 0) --G().soundInSettleWaitCount;
-  if (G().soundInSettleWaitCount != 0 || (Read(kSibSf0Status) & (1u << 17)) == 0) return;
+  const SibGlobalsView g = G();
+  if (g.SoundInSettleWaitCount() != 0) g.SetSoundInSettleWaitCount(g.SoundInSettleWaitCount() - 1);
+  if (g.SoundInSettleWaitCount() != 0 || (Read(kSibSf0Status) & (1u << 17)) == 0) return;
   SetBits(kSibDMA, 1u << 17, true);
-  G().irqState = 0;
-  Complete(G().completionFunc, G().results);
+  g.SetIrqState(0);
+  Complete(g.CompletionFunc(), g.Results());
 }
 
 void Step() {
-  switch (G().irqState) {
+  const SibGlobalsView g = G();
+  switch (g.IrqState()) {
     case 0: ChooseWork(); break;
     case 1: FinishRead(); break;
     case 2:
-      if (G().adcWaitCount != 0) --G().adcWaitCount;
-      if (G().adcWaitCount == 0) AdcStart();
+      if (g.AdcWaitCount() != 0) g.SetAdcWaitCount(g.AdcWaitCount() - 1);
+      if (g.AdcWaitCount() == 0) AdcStart();
       break;
     case 3: AdcStart(); break;
     case 4: AdcResult(); break;
     case 5: SoundInSettle(); break;
-    default: G().irqState = 0; break;
+    default: g.SetIrqState(0); break;
   }
 }
 
@@ -474,30 +509,26 @@ void Step() {
 constexpr MacroSubCommand W(uint32_t parameter, uint16_t mask = 0xFFFF) { return {kWriteField, mask, parameter}; }
 constexpr MacroSubCommand kEnd{kEndOfMacro, 0, 0};
 
-constexpr uint32_t kMacroCapacity = 20;
 using MacroBody = MacroSubCommand[kMacroCapacity];
 
 constexpr MacroSubCommand Wait(uint32_t us) { return {kWait, 0, us}; }
 constexpr MacroSubCommand Adc(uint32_t input) { return {kAdcReading, 0, input}; }
 
-struct MacroImages {
-  MacroBody initCorraRegs{W(0x04000000), W(0x0C0082FF), W(0x04000000), W(0x2C000028), W(0x34002800),
-                          W(0x3C000006), W(0x44002000), W(0x4C000000), W(0x54000000), W(0x6C000000),
-                          W(0x24000000), W(0x2400FFFF), W(0x24000000), W(0x14000000), W(0x1C000000), kEnd};
-  MacroBody setupTouchInterrupt{{kEnableChipInterrupt, kTouchPin, 0}, W(0x4C0000C1), Wait(50), W(0x24001000),
-                                W(0x24000000), kEnd};
-  MacroBody touchCommand{W(0x4C000982), Wait(50), Adc(1),  W(0x4C000918), Wait(50), Adc(9),
-                         W(0x4C000A12), Wait(50), Adc(13), W(0x4C000A48), Wait(50), Adc(5),
-                         W(0x4C000941), Wait(50), Adc(5),  W(0x4C000924), Wait(50), Adc(13), kEnd};
-  MacroBody calibrateCrystalPart1{W(0x54008000), W(0x4C000A00), Wait(1000), W(0x54000200, 0x0200), kEnd};
-  MacroBody calibrateCrystalPart2{W(0x54000000, 0x0200), W(0x54000100, 0x0100), kEnd};
-  MacroBody calibrateCrystalPart3{W(0x54000000, 0x0100), Wait(20000), W(0x54005000), W(0x4C000000), kEnd};
-  MacroBody softTrimCrystal{W(0x6C008000), W(0x7C00D500), W(0x6C000000), kEnd};
-  MacroBody alternateTouchModeCrystal{W(0x6C000200), W(0x4C000001), W(0x6C000000), kEnd};
+// The macros as the image holds them, in the order of Macro; ResetMacros
+// copies them to RAM, where ForceReset fixes them up for the chip.
+constexpr MacroBody kMacroImages[kMacroCount] = {
+    {W(0x04000000), W(0x0C0082FF), W(0x04000000), W(0x2C000028), W(0x34002800), W(0x3C000006), W(0x44002000),
+     W(0x4C000000), W(0x54000000), W(0x6C000000), W(0x24000000), W(0x2400FFFF), W(0x24000000), W(0x14000000),
+     W(0x1C000000), kEnd},
+    {{kEnableChipInterrupt, kTouchPin, 0}, W(0x4C0000C1), Wait(50), W(0x24001000), W(0x24000000), kEnd},
+    {W(0x4C000982), Wait(50), Adc(1), W(0x4C000918), Wait(50), Adc(9), W(0x4C000A12), Wait(50), Adc(13),
+     W(0x4C000A48), Wait(50), Adc(5), W(0x4C000941), Wait(50), Adc(5), W(0x4C000924), Wait(50), Adc(13), kEnd},
+    {W(0x54008000), W(0x4C000A00), Wait(1000), W(0x54000200, 0x0200), kEnd},
+    {W(0x54000000, 0x0200), W(0x54000100, 0x0100), kEnd},
+    {W(0x54000000, 0x0100), Wait(20000), W(0x54005000), W(0x4C000000), kEnd},
+    {W(0x6C008000), W(0x7C00D500), W(0x6C000000), kEnd},
+    {W(0x6C000200), W(0x4C000001), W(0x6C000000), kEnd},
 };
-
-constexpr MacroImages kMacroImages{};
-TAVEL_SYSTEM_GLOBAL constinit MacroImages gMacros{};
 
 // --- Synchronous execution ----------------------------------------------------
 
@@ -510,28 +541,27 @@ void SpinUntilEarlyDone() {
   const uint32_t limit = 64 * kQueueEntries * PollLimit();
   const ProcessorModeBits mode = SetSupervisorMode();
   MaskAllInterrupts();
-  for (uint32_t n = 0; n < limit && !G().earlyCommandDone; ++n) {
+  for (uint32_t n = 0; n < limit && !G().EarlyCommandDone(); ++n) {
     if ((Read(kInterrupt1) & kSubFrame0Bit) == 0) continue;
-    if ((Read(kInterrupt1Enable) & kSubFrame0Bit) == 0 && G().quiet) continue;
+    if ((Read(kInterrupt1Enable) & kSubFrame0Bit) == 0 && G().Quiet()) continue;
     SibSf0InterruptHandler();
   }
-  G().earlyCommandDone = 1;
+  G().SetEarlyCommandDone(1);
   RestoreMode(mode);
 }
 
 bool BuiltInQueueOrExecute(const SibCommand& command) {
-  return command.completionFunc == kSyncCompletion ? G().patchedFunction.executeCommand(command)
-                                                     : G().patchedFunction.addCommandToQueue(command);
+  return command.completionFunc == kSyncCompletion ? ExecuteCommand(command) : AddCommandToQueue(command);
 }
 
 bool BuiltInExecute(const SibCommand& given) {
   SibCommand copy = given;
   if (Booting()) {
-    copy.completionFunc = CompletionOf(&SignalEarlyCommandDone);
+    copy.completionFunc = kSignalEarlyCommandDoneCode;
     copy.commandId &= uint16_t(~kDiscardCompletionBit);
-    G().earlyCommandDone = 0;
-    if (!G().patchedFunction.addCommandToQueue(copy)) {
-      G().earlyCommandDone = 1;
+    G().SetEarlyCommandDone(0);
+    if (!AddCommandToQueue(copy)) {
+      G().SetEarlyCommandDone(1);
       return false;
     }
     SpinUntilEarlyDone();
@@ -539,7 +569,7 @@ bool BuiltInExecute(const SibCommand& given) {
   }
   copy.completionFunc = kSyncCompletion;
   gSyncServices.accessSentry();
-  const bool queued = G().patchedFunction.addCommandToQueue(copy);
+  const bool queued = AddCommandToQueue(copy);
   if (queued) gSyncServices.waitForDone();
   gSyncServices.releaseSentry();
   return queued;
@@ -547,31 +577,33 @@ bool BuiltInExecute(const SibCommand& given) {
 
 bool BuiltInAddToQueue(const SibCommand& given) {
   const bool express = (given.commandId & kExpressBit) != 0 && (given.commandId & 0xFF) != kMacro;
-  SibCommandQueue& queue = express ? G().expressQueue : G().regularQueue;
+  const SibCommandQueueView queue = express ? G().ExpressQueue() : G().RegularQueue();
   const ProcessorModeBits mode = SetSupervisorMode();
   MaskInterrupts();
   if (QueueFull(queue)) {
-    ++G().refusedCommands;
+    G().SetRefusedCommands(G().RefusedCommands() + 1);
     RestoreMode(mode);
     if (gCheckReporter != nullptr) gCheckReporter("SibServer: a command queue is full; the command was refused");
     return false;
   }
-  SibCommand& entry = queue.command[queue.head % kQueueEntries];
-  entry = given;
+  SibCommand entry = given;
   if ((given.commandId & kDiscardCompletionBit) != 0 && given.completionFunc != kSyncCompletion)
     entry.completionFunc = kNoCompletion;
-  queue.head = (queue.head + 1) % kIndexModulus;
+  queue.CommandAt(queue.Head()).Store(entry);
+  queue.SetHead((queue.Head() + 1) % kIndexModulus);
   WakeBus();
   RestoreMode(mode);
   return true;
 }
 
-MacroSubCommand* BuiltInFixUp(MacroSubCommand* macro, uint16_t commandId, uint32_t registerBits) {
-  for (uint32_t i = 0; i < kMacroCapacity && (macro[i].commandId & 0xFF) != kEndOfMacro; ++i) {
-    if (macro[i].commandId != commandId) continue;
-    if (registerBits == 0xFFFFFFFF || (macro[i].parameter & kRegisterBits) == registerBits) return &macro[i];
+uint32_t BuiltInFixUp(uint32_t macro, uint16_t commandId, uint32_t registerBits) {
+  MacroSubCommandView sub{Address(macro)};
+  for (uint32_t i = 0; i < kMacroCapacity && (sub.CommandId() & 0xFF) != kEndOfMacro; ++i, sub = sub.Next()) {
+    if (sub.CommandId() != commandId) continue;
+    if (registerBits == 0xFFFFFFFF || (sub.Parameter() & kRegisterBits) == registerBits)
+      return sub.GetAddress().Value();
   }
-  return nullptr;
+  return 0;
 }
 
 uint32_t BuiltInDivisor(uint32_t rate) {
@@ -632,34 +664,37 @@ void BuiltInHardReset() {
   RestoreMode(mode);
 }
 
-void RunMacroSync(Macro macro) {
-  ExecuteCommand({kMacro, 0, reinterpret_cast<uintptr_t>(MacroAt(macro)), kSyncCompletion, nullptr});
+uint32_t MacroAddress(Macro macro) { return MacroAt(macro).GetAddress().Value(); }
+
+void RunMacroSync(Macro macro) { ExecuteCommand({kMacro, 0, MacroAddress(macro), kSyncCompletion, 0}); }
+
+// A register read by the engine itself, waited for.
+uint16_t ReadRegisterSync(uint32_t reg) {
+  Board::Store16(kSibOwnResultAddress, 0);
+  ExecuteCommand({kReadRegister, 0, reg << 27, kSyncCompletion, kSibOwnResultAddress.Value()});
+  return Board::Load16(kSibOwnResultAddress);
 }
 
 // Polls register 10 until `bit` is set, at most PollLimit reads.
 void PollRegister10(uint16_t bit) {
-  uint16_t value = 0;
-  for (uint32_t n = PollLimit(); n != 0; --n) {
-    ExecuteCommand({kReadRegister, 0, 10u << 27, kSyncCompletion, &value});
-    if ((value & bit) != 0) return;
-  }
+  for (uint32_t n = PollLimit(); n != 0; --n)
+    if ((ReadRegisterSync(10) & bit) != 0) return;
 }
 
 void CalibrateCrystal() {
-  G().funcState |= 8;
+  SetFuncBits(8, true);
   RunMacroSync(Macro::kCalibrateCrystalPart1);
   PollRegister10(1u << 11);
   RunMacroSync(Macro::kCalibrateCrystalPart2);
   PollRegister10(1u << 10);
-  G().funcState &= uint16_t(~8);
+  SetFuncBits(8, false);
   RunMacroSync(Macro::kCalibrateCrystalPart3);
   RunMacroSync(Macro::kSoftTrimCrystal);
   RunMacroSync(Macro::kAlternateTouchModeCrystal);
 }
 
-void Send(SibCompletion completion, uint16_t commandId, uint16_t parameter2, uintptr_t parameter,
-          uint16_t* results = nullptr) {
-  G().patchedFunction.queueOrExecuteCommand({commandId, parameter2, parameter, completion, results});
+void Send(SibCompletion completion, uint16_t commandId, uint16_t parameter2, uint32_t parameter, uint32_t results = 0) {
+  QueueOrExecuteCommand({commandId, parameter2, parameter, completion, results});
 }
 
 void WriteField(SibCompletion completion, uint16_t flags, uint32_t reg, uint16_t mask, uint16_t value) {
@@ -667,44 +702,49 @@ void WriteField(SibCompletion completion, uint16_t flags, uint32_t reg, uint16_t
 }
 
 void DisableTouchKeepingHandler() {
-  const SibIrqHandler handler = G().irqCompletionFunc[kTouchPin];
-  Send(kNoCompletion, kEnableChipInterrupt | kDiscardCompletionBit, kTouchPin, reinterpret_cast<uintptr_t>(handler),
-       reinterpret_cast<uint16_t*>(G().irqCompletionFuncParams[kTouchPin]));
+  Send(kNoCompletion, kEnableChipInterrupt | kDiscardCompletionBit, kTouchPin, G().IrqCompletionFunc(kTouchPin),
+       G().IrqCompletionFuncParam(kTouchPin));
 }
 
 }  // namespace
 
-SibGlobals& Globals() { return sibGlobals; }
-
 void SetSyncServices(const SyncServices& services) { gSyncServices = services; }
 void SetCheckReporter(CheckReporter reporter) { gCheckReporter = reporter; }
 
-MacroSubCommand* MacroAt(Macro macro) {
-  switch (macro) {
-    case Macro::kInitCorraRegs: return gMacros.initCorraRegs;
-    case Macro::kSetupTouchInterrupt: return gMacros.setupTouchInterrupt;
-    case Macro::kTouchCommand: return gMacros.touchCommand;
-    case Macro::kCalibrateCrystalPart1: return gMacros.calibrateCrystalPart1;
-    case Macro::kCalibrateCrystalPart2: return gMacros.calibrateCrystalPart2;
-    case Macro::kCalibrateCrystalPart3: return gMacros.calibrateCrystalPart3;
-    case Macro::kSoftTrimCrystal: return gMacros.softTrimCrystal;
-    case Macro::kAlternateTouchModeCrystal: return gMacros.alternateTouchModeCrystal;
+MacroSubCommandView MacroAt(Macro macro) {
+  const uint32_t index = uint32_t(macro) < kMacroCount ? uint32_t(macro) : 0;
+  return MacroSubCommandView(kSibMacrosAddress + index * kMacroSize);
+}
+
+void ResetMacros() {
+  for (uint32_t m = 0; m < kMacroCount; ++m) {
+    MacroSubCommandView sub = MacroAt(Macro(m));
+    for (uint32_t i = 0; i < kMacroCapacity; ++i, sub = sub.Next()) sub.Store(kMacroImages[m][i]);
   }
-  return gMacros.initCorraRegs;
 }
 
-void ResetMacros() { gMacros = kMacroImages; }
-
-MacroSubCommand* GetMacroFixUpPtr(MacroSubCommand* macro, uint16_t commandId, uint32_t registerBits) {
-  return G().patchedFunction.getMacroFixUpPtr(macro, commandId, registerBits);
+uint32_t GetMacroFixUpPtr(uint32_t macro, uint16_t commandId, uint32_t registerBits) {
+  return BuiltInFixUp(macro, commandId, registerBits);
 }
-uint32_t GetSampleRateDivisor(uint32_t rate) { return G().patchedFunction.getSampleRateDivisor(rate); }
-bool QueueOrExecuteCommand(const SibCommand& command) { return G().patchedFunction.queueOrExecuteCommand(command); }
-bool ExecuteCommand(const SibCommand& command) { return G().patchedFunction.executeCommand(command); }
-bool AddCommandToQueue(const SibCommand& command) { return G().patchedFunction.addCommandToQueue(command); }
-void HardResetCorra() { G().patchedFunction.hardResetCorra(); }
-void ResetSib() { G().patchedFunction.resetSib(); }
-void SignalEarlyCommandDone(uint16_t*) { G().earlyCommandDone = 1; }
+uint32_t GetSampleRateDivisor(uint32_t rate) {
+  return BuiltInDivisor(rate);
+}
+bool QueueOrExecuteCommand(const SibCommand& command) {
+  return BuiltInQueueOrExecute(command);
+}
+bool ExecuteCommand(const SibCommand& command) {
+  return BuiltInExecute(command);
+}
+bool AddCommandToQueue(const SibCommand& command) {
+  return BuiltInAddToQueue(command);
+}
+void HardResetCorra() {
+  BuiltInHardReset();
+}
+void ResetSib() {
+  BuiltInResetSib();
+}
+void SignalEarlyCommandDone() { G().SetEarlyCommandDone(1); }
 
 void SibSf0InterruptHandler() {
   Step();
@@ -712,7 +752,8 @@ void SibSf0InterruptHandler() {
 }
 
 void SibExtInterruptHandler() {
-  const bool lowPower = G().lowPower != 0;
+  const SibGlobalsView g = G();
+  const bool lowPower = g.LowPower() != 0;
   uint32_t savedAux = 0;
   if (lowPower) {
     SetBits(kMasterClock, kBusClockBit, true);
@@ -727,25 +768,25 @@ void SibExtInterruptHandler() {
     SendSubFrame0Command(WriteWord(4, fired));
     SendSubFrame0Command(WriteWord(4, 0));
     WaitForFrame(kFrameBit);
-    const uint16_t rising = G().corraShadowRegs[2], falling = G().corraShadowRegs[3];
-    G().corraShadowRegs[2] = uint16_t(rising & ~fired);
-    G().corraShadowRegs[3] = uint16_t(falling & ~fired);
-    if (G().corraShadowRegs[2] != rising) SendRegister(2);
-    if (G().corraShadowRegs[3] != falling) SendRegister(3);
+    const uint16_t rising = Shadow(2), falling = Shadow(3);
+    SetShadow(2, uint16_t(rising & ~fired));
+    SetShadow(3, uint16_t(falling & ~fired));
+    if (Shadow(2) != rising) SendRegister(2);
+    if (Shadow(3) != falling) SendRegister(3);
     WaitForFrame(kFrameBit);
     for (int32_t bit = 15; bit >= 0; --bit) {
       if ((fired & (1u << bit)) == 0) continue;
-      const SibIrqHandler handler = G().irqCompletionFunc[bit];
-      const uintptr_t parameter = G().irqCompletionFuncParams[bit];
-      G().irqCompletionFunc[bit] = nullptr;
-      G().irqCompletionFuncParams[bit] = 0;
-      if (handler != nullptr) handler(parameter);
+      const uint32_t handler = g.IrqCompletionFunc(uint32_t(bit));
+      const uint32_t parameter = g.IrqCompletionFuncParam(uint32_t(bit));
+      g.SetIrqCompletionFunc(uint32_t(bit), 0);
+      g.SetIrqCompletionFuncParam(uint32_t(bit), 0);
+      ExceptionServer::CallHandler({handler, parameter});
     }
   }
   Write(kInterrupt1, kChipBit);
   WaitForFrame(kSubFrame0Bit);
   WaitForFrame(kFrameBit);
-  if (lowPower && G().lowPower) {
+  if (lowPower && g.LowPower()) {
     SetBits(kSibControl, kBusEnableBit, false);
     SetBits(kMasterClock, kBusClockBit, false);
   } else if (!lowPower) {
@@ -754,49 +795,54 @@ void SibExtInterruptHandler() {
 }
 
 void ResetEngineState() {
-  SibGlobals& g = G();
-  g = SibGlobals{};
-  g.patchedFunction = {&BuiltInFixUp,     &BuiltInDivisor,   &BuiltInQueueOrExecute,
-                       &BuiltInExecute,   &BuiltInAddToQueue, &BuiltInHardReset,
-                       &BuiltInResetSib,  &SibServerEnableTouchInterrupt, &SibServerSampleTouchPoint};
+  const SibGlobalsView g = G();
+  for (uint32_t offset = 0; offset < SibGlobalsView::size; offset += 4) Board::Store32(kSibGlobalsAddress + offset, 0);
+  g.SetQuiet(1);
+  g.SetLowPower(1);
+  g.SetEarlyCommandDone(1);
+  g.SetMicroSecPerSubFrame(50);
+  for (uint32_t slot = 0; slot < kPatchSlots; ++slot) g.SetPatchedFunction(slot, BuiltInRoutineCode(PatchSlot(slot)));
   ResetMacros();
 }
 
 void ForceReset(bool supplyWasOff) {
-  SibGlobals& g = G();
-  g.quiet = g.lowPower = g.earlyCommandDone = 1;
-  g.funcState = 0;
-  g.irqState = 0;
-  g.daaType = 0;
-  g.soundOutputAtten = 0;
-  MacroSubCommand* init = MacroAt(Macro::kInitCorraRegs);
-  for (MacroSubCommand* sub = GetMacroFixUpPtr(init, kWriteField, 0x04000000); sub != nullptr;
-       sub = GetMacroFixUpPtr(sub + 1, kWriteField, 0x04000000))
-    sub->parameter = 0x04000202;
-  if (MacroSubCommand* sub = GetMacroFixUpPtr(init, kWriteField, 0x0C000000)) sub->parameter = 0x0C008202;
-  if (MacroSubCommand* sub = GetMacroFixUpPtr(init, kWriteField, 0x34000000)) sub->parameter = 0x34002000;
+  const SibGlobalsView g = G();
+  g.SetQuiet(1);
+  g.SetLowPower(1);
+  g.SetEarlyCommandDone(1);
+  g.SetFuncState(0);
+  g.SetIrqState(0);
+  g.SetDaaType(0);
+  g.SetSoundOutputAtten(0);
+  const uint32_t init = MacroAddress(Macro::kInitCorraRegs);
+  auto fixUp = [](uint32_t macro, uint32_t registerBits) {
+    return MacroSubCommandView(Address(GetMacroFixUpPtr(macro, kWriteField, registerBits)));
+  };
+  for (MacroSubCommandView sub = fixUp(init, 0x04000000); !sub.IsNil();
+       sub = fixUp(sub.Next().GetAddress().Value(), 0x04000000))
+    sub.SetParameter(0x04000202);
+  if (const MacroSubCommandView sub = fixUp(init, 0x0C000000); !sub.IsNil()) sub.SetParameter(0x0C008202);
+  if (const MacroSubCommandView sub = fixUp(init, 0x34000000); !sub.IsNil()) sub.SetParameter(0x34002000);
   if (supplyWasOff) {
     ResetSib();
     HardResetCorra();
   }
-  g.microSecPerSubFrame = 50;
+  g.SetMicroSecPerSubFrame(50);
   const uint64_t before = Board::ClockMillisecondsOfTicks(Board::ClockTicks());
-  ExecuteCommand({kWait, 0, 500000, kSyncCompletion, nullptr});
+  ExecuteCommand({kWait, 0, 500000, kSyncCompletion, 0});
   const uint64_t elapsed = Board::ClockMillisecondsOfTicks(Board::ClockTicks()) - before;
   // A clock that stood still while the frames passed measures nothing: the
   // nominal frame stays.
-  if (elapsed * 50 / 500 != 0) g.microSecPerSubFrame = uint32_t(elapsed * 50 / 500);
-  uint16_t id = 0;
-  ExecuteCommand({kReadRegister, 0, 12u << 27, kSyncCompletion, &id});
-  g.corraID = int16_t(id);
+  if (elapsed * 50 / 500 != 0) g.SetMicroSecPerSubFrame(uint32_t(elapsed * 50 / 500));
+  g.SetCorraID(int16_t(ReadRegisterSync(12)));
   if (Vendor() == 0) {
-    if (MacroSubCommand* sub = GetMacroFixUpPtr(init, kWriteField, 0x54000000))
-      sub->parameter = (sub->parameter & ~0x7000u) | 0x5000;
-    if (MacroSubCommand* sub = GetMacroFixUpPtr(MacroAt(Macro::kSetupTouchInterrupt), kWriteField, 0x4C000000))
-      sub->parameter |= 0x800;
+    if (const MacroSubCommandView sub = fixUp(init, 0x54000000); !sub.IsNil())
+      sub.SetParameter((sub.Parameter() & ~0x7000u) | 0x5000);
+    if (const MacroSubCommandView sub = fixUp(MacroAddress(Macro::kSetupTouchInterrupt), 0x4C000000); !sub.IsNil())
+      sub.SetParameter(sub.Parameter() | 0x800);
   } else if (Vendor() == 0x1000) {
-    if (MacroSubCommand* sub = GetMacroFixUpPtr(init, kWriteField, 0x54000000))
-      sub->parameter |= Revision() == 0x1002 ? 0x2 : 0x20;
+    if (const MacroSubCommandView sub = fixUp(init, 0x54000000); !sub.IsNil())
+      sub.SetParameter(sub.Parameter() | (Revision() == 0x1002 ? 0x2 : 0x20));
   }
   RunMacroSync(Macro::kInitCorraRegs);
   Write(kInterrupt1, kChipBit);
@@ -808,14 +854,14 @@ void ForceReset(bool supplyWasOff) {
 
 bool TouchInterruptEnabled() {
   const uint16_t mask = 1u << kTouchPin;
-  return ((G().corraShadowRegs[2] | G().corraShadowRegs[3]) & mask) != 0;
+  return ((Shadow(2) | Shadow(3)) & mask) != 0;
 }
 
-bool SibServerTakeAdcReading(SibCompletion completion, uint16_t* results, uint32_t input) {
+bool SibServerTakeAdcReading(SibCompletion completion, uint32_t results, uint32_t input) {
   const bool touch = TouchInterruptEnabled();
   const bool suspend = touch && Vendor() == 0x1000;
-  const SibIrqHandler handler = G().irqCompletionFunc[kTouchPin];
-  const uintptr_t parameter = G().irqCompletionFuncParams[kTouchPin];
+  const uint32_t handler = G().IrqCompletionFunc(kTouchPin);
+  const uint32_t parameter = G().IrqCompletionFuncParam(kTouchPin);
   if (suspend) {
     DisableTouchKeepingHandler();
     WriteField(kNoCompletion, kDiscardCompletionBit, 9, 0x300, 0x200);
@@ -827,23 +873,23 @@ bool SibServerTakeAdcReading(SibCompletion completion, uint16_t* results, uint32
 }
 
 void SibServerEnableAdc(SibCompletion completion, uint32_t, bool enable) {
+  const uint8_t count = G().LeaveAdcEnabled();
   if (enable) {
-    ++G().leaveAdcEnabled;
-  } else if (G().leaveAdcEnabled != 0) {
-    --G().leaveAdcEnabled;
+    G().SetLeaveAdcEnabled(uint8_t(count + 1));
+  } else if (count != 0) {
+    G().SetLeaveAdcEnabled(uint8_t(count - 1));
   }
   WriteField(completion, 0, 10, 0x8000, enable ? 0x8000 : 0);
 }
 
-void SibServerEnableTouchInterrupt(SibCompletion completion, uintptr_t parameter, SibIrqHandler handler) {
-  Send(kNoCompletion, kMacro | kDiscardCompletionBit, 0, reinterpret_cast<uintptr_t>(MacroAt(Macro::kSetupTouchInterrupt)));
+void SibServerEnableTouchInterrupt(SibCompletion completion, uint32_t parameter, uint32_t handler) {
+  Send(kNoCompletion, kMacro | kDiscardCompletionBit, 0, MacroAddress(Macro::kSetupTouchInterrupt));
   const uint16_t mode = Revision() == 0x1002 ? 0x100 : 0x200;
-  Send(completion, kEnableChipInterrupt, uint16_t(mode | kTouchPin), reinterpret_cast<uintptr_t>(handler),
-       reinterpret_cast<uint16_t*>(parameter));
+  Send(completion, kEnableChipInterrupt, uint16_t(mode | kTouchPin), handler, parameter);
 }
 
-void SibServerSampleTouchPoint(SibCompletion completion, uint16_t* results) {
-  Send(completion, kMacro, 0, reinterpret_cast<uintptr_t>(MacroAt(Macro::kTouchCommand)), results);
+void SibServerSampleTouchPoint(SibCompletion completion, uint32_t results) {
+  Send(completion, kMacro, 0, MacroAddress(Macro::kTouchCommand), results);
 }
 
 uint32_t DmaAddress(uint32_t address) {
@@ -855,7 +901,8 @@ uint32_t DmaAddress(uint32_t address) {
 namespace {
 
 void WriteSibSize() {
-  Write(kSibSize, (uint32_t(G().telecomDmaBufferSize) << 2 & 0x3FFC) | (uint32_t(G().soundDmaBufferSize) << 18 & 0x3FFC0000));
+  Write(kSibSize,
+        (uint32_t(G().TelecomDmaBufferSize()) << 2 & 0x3FFC) | (uint32_t(G().SoundDmaBufferSize()) << 18 & 0x3FFC0000));
 }
 
 template <typename Body>
@@ -868,7 +915,7 @@ void Masked(Body body) {
 
 void PrepareSound(uint32_t size, uint32_t startRegister, uint32_t buffer) {
   Masked([&] {
-    G().soundDmaBufferSize = uint16_t(size - 1);
+    G().SetSoundDmaBufferSize(uint16_t(size - 1));
     SetBits(kInterrupt1Enable, (1u << 22) | (1u << 21), false);
     SetBits(kSibDMA, (1u << 16) | (1u << 17), false);
     WriteSibSize();
@@ -891,7 +938,7 @@ void SibServerStartSoundIn(SibCompletion completion, uint32_t rate, uint32_t buf
 
 void SibServerStartTelecom(SibCompletion completion, uint32_t rate, uint32_t receive, uint32_t transmit, uint32_t size) {
   Masked([&] {
-    G().telecomDmaBufferSize = uint16_t(size - 1);
+    G().SetTelecomDmaBufferSize(uint16_t(size - 1));
     SetBits(kInterrupt1Enable, (1u << 20) | (1u << 19), false);
     SetBits(kSibDMA, 0x3, false);
     WriteSibSize();
@@ -905,7 +952,8 @@ void SibServerStartTelecom(SibCompletion completion, uint32_t rate, uint32_t rec
 void SibServerStartSoundAndTelecom(SibCompletion completion, uint32_t rate, uint32_t soundIn, uint32_t soundOut,
                                    uint32_t receive, uint32_t transmit, uint32_t size) {
   Masked([&] {
-    G().telecomDmaBufferSize = G().soundDmaBufferSize = uint16_t(size - 1);
+    G().SetTelecomDmaBufferSize(uint16_t(size - 1));
+    G().SetSoundDmaBufferSize(uint16_t(size - 1));
     SetBits(kInterrupt1Enable, 0xF << 19, false);
     SetBits(kSibDMA, 0x30003, false);
     WriteSibSize();
@@ -939,7 +987,7 @@ void SibServerSoundSetReceiveGain(SibCompletion completion, uint16_t gain) {
 
 void SibServerSoundAdjustReceiveGain(SibCompletion completion, int32_t delta) {
   const int32_t highest = NarrowGain() ? 15 : 31;
-  const int32_t current = (G().corraShadowRegs[7] >> 7) & highest;
+  const int32_t current = (Shadow(7) >> 7) & highest;
   int32_t gain = current + delta;
   if (gain < 0) gain = 0;
   if (gain > highest) gain = highest;
@@ -951,7 +999,7 @@ void SibServerTelecomSetReceiveAttenuation(SibCompletion completion, bool on) {
 }
 
 void SibServerTelecomOffHook(SibCompletion completion, bool offHook) {
-  const bool set = G().daaType == 1 ? offHook : !offHook;
+  const bool set = G().DaaType() == 1 ? offHook : !offHook;
   WriteField(completion, kExpressBit, 0, 0x200, set ? 0x200 : 0);
 }
 
@@ -967,14 +1015,13 @@ void SibServerWriteCorraIO(SibCompletion completion, uint16_t pins, uint16_t val
   WriteField(completion, kExpressBit, 0, pins, values);
 }
 
-void SibServerReadCorraIO(SibCompletion completion, uint16_t* results) {
+void SibServerReadCorraIO(SibCompletion completion, uint32_t results) {
   Send(completion, kReadRegister | kExpressBit, 0, 0u << 27, results);
 }
 
-void SibServerEnableCorraIOInterrupt(SibCompletion completion, uint8_t mode, uint8_t bit, SibIrqHandler handler,
-                                     uintptr_t parameter) {
-  Send(completion, kEnableChipInterrupt | kExpressBit, uint16_t(mode * 256 + bit), reinterpret_cast<uintptr_t>(handler),
-       reinterpret_cast<uint16_t*>(parameter));
+void SibServerEnableCorraIOInterrupt(SibCompletion completion, uint8_t mode, uint8_t bit, uint32_t handler,
+                                     uint32_t parameter) {
+  Send(completion, kEnableChipInterrupt | kExpressBit, uint16_t(mode * 256 + bit), handler, parameter);
 }
 
 void SibServerSyncSoundOutDma() {
@@ -983,7 +1030,7 @@ void SibServerSyncSoundOutDma() {
   SetBits(kSibDMA, 1u << 16, true);
 }
 
-uint32_t SibServerDaaType() { return G().daaType; }
+uint32_t SibServerDaaType() { return G().DaaType(); }
 
 uint32_t SibServerCorraVendor() {
   switch (Vendor()) {
@@ -1011,6 +1058,75 @@ void SibServerEarlyStopSoundAndTelecom() {
     SetBits(kSibDMA, 0x30003, false);
     Write(kSibSoundHold, 0);
   });
+}
+
+// The beep's samples come at 11025 a second, two to a hold word, and a
+// word lasts 182 µs.
+constexpr uint32_t kBeepSampleRate = 11025;
+// A frequency from 5513 Hz up plays as 5511 Hz.
+constexpr uint32_t kFirstLimitedBeepFrequency = 5513;
+constexpr uint32_t kHighestBeepFrequency = 5511;
+constexpr int32_t kMicrosecondsPerBeepPair = 182;
+constexpr uint32_t kCycleSteps = 4 * kQuarterCycleSteps;
+
+const int16_t kSinusoidQuarterCycleDACValue[kQuarterCycleSteps] = {
+    804,   2410,  4011,  5602,  7179,  8739,  10278, 11793, 13279, 14732, 16151,
+    17530, 18868, 20159, 21403, 22594, 23731, 24811, 25832, 26790, 27683, 28510,
+    29268, 29956, 30571, 31113, 31580, 31971, 32285, 32521, 32678, 32757};
+
+int16_t SinusoidSample(uint32_t phase) {
+  const uint32_t quadrant = (phase % kCycleSteps) / kQuarterCycleSteps;
+  const uint32_t i = phase % kQuarterCycleSteps;
+  const int16_t rising = kSinusoidQuarterCycleDACValue[i];
+  const int16_t falling = kSinusoidQuarterCycleDACValue[kQuarterCycleSteps - 1 - i];
+  switch (quadrant) {
+    case 0: return rising;
+    case 1: return falling;
+    case 2: return int16_t(-rising);
+    default: return int16_t(-falling);
+  }
+}
+
+void SibServerBootBeep(uint32_t frequency, uint32_t duration) {
+  const ProcessorModeBits mode = SetSupervisorMode();
+  MaskAllInterrupts();
+  const uint32_t control = Read(kSibControl);
+  const uint32_t clock = Read(kMasterClock);
+  SetBits(kMasterClock, kBusClockBit, true);
+  SetBits(kSibControl, kBusEnableBit, true);
+  SetBits(kSibControl, 0x10, false);
+  SendSubFrame0Command(WriteWord(7, 0x1A));
+  if (frequency >= kFirstLimitedBeepFrequency) frequency = kHighestBeepFrequency;
+  const uint32_t step = frequency * kCycleSteps / kBeepSampleRate;
+  const uint32_t remainder = frequency * kCycleSteps % kBeepSampleRate;
+  uint32_t phase = kQuarterCycleSteps;
+  uint32_t carried = 0;
+  auto next = [&] {
+    const int16_t sample = SinusoidSample(phase);
+    phase += step;
+    carried += remainder;
+    if (carried >= kBeepSampleRate) {
+      carried -= kBeepSampleRate;
+      ++phase;
+    }
+    phase %= kCycleSteps;
+    return uint16_t(sample);
+  };
+  for (int64_t left = int64_t(duration) * 1000; left > 0; left -= kMicrosecondsPerBeepPair) {
+    const uint16_t first = next();
+    const uint16_t second = next();
+    for (uint32_t n = PollLimit(); n != 0 && (Read(kInterrupt1) & kSoundHoldEmptyBit) == 0; --n) {
+    }
+    Write(kInterrupt1, kSoundHoldEmptyBit);
+    Write(kSibSoundHold, uint32_t(first) << 16 | second);
+  }
+  SendSubFrame0Command(WriteWord(8, 0x2000));
+  WaitForFrame(kFrameBit);
+  Write(kSibSoundHold, 0);
+  Write(kSibControl, control);
+  Write(kMasterClock, clock);
+  Write(kInterrupt1, kSubFrame0Bit);
+  RestoreMode(mode);
 }
 
 }  // namespace SibServer

@@ -17,22 +17,27 @@
 // once and forgotten.
 //
 // Completions: kNoCompletion, kSyncCompletion (the caller waits for the
-// command: it is executed synchronously), or a routine called with the
-// results pointer. Polled waits of the engine end after a fixed number of
-// frames and never raise.
+// command: it is executed synchronously), or a native routine's code word,
+// called with the results address. The engine's state, queues and macros
+// are records in simulated memory (SibServerRecords.h); results are stored
+// there as big-endian halfwords. Polled waits of the engine end after a
+// fixed number of frames and never raise.
 #pragma once
 
 #include <cstdint>
 
+#include "Hardware/Basics/SibServerRecords.h"
+
 namespace SibServer {
 
-using SibCompletion = uintptr_t;
-using SibCompletionRoutine = void (*)(uint16_t* results);
-using SibIrqHandler = void (*)(uintptr_t parameter);
+// A completion word: a marker, or the code word of a native routine that is
+// called (through the exception server's handler caller) with the results
+// address as its one argument. A chip pin's handler is a code word as well,
+// called with its parameter.
+using SibCompletion = uint32_t;
 
 inline constexpr SibCompletion kNoCompletion = 0;
 inline constexpr SibCompletion kSyncCompletion = 1;
-inline SibCompletion CompletionOf(SibCompletionRoutine routine) { return reinterpret_cast<SibCompletion>(routine); }
 
 inline constexpr uint16_t kExpressBit = 0x8000;
 inline constexpr uint16_t kDiscardCompletionBit = 0x4000;
@@ -56,88 +61,28 @@ enum SibKind : uint8_t {
   kAdcDone = 15,
 };
 
-struct MacroSubCommand {
-  uint16_t commandId = 0;
-  uint16_t parameter2 = 0;
-  uint32_t parameter = 0;
+// The slots of the patch table, each holding the code word of the routine
+// that serves it.
+enum PatchSlot : uint32_t {
+  kGetMacroFixUpPtrSlot,
+  kGetSampleRateDivisorSlot,
+  kQueueOrExecuteCommandSlot,
+  kExecuteCommandSlot,
+  kAddCommandToQueueSlot,
+  kHardResetCorraSlot,
+  kResetSibSlot,
+  kEnableTouchInterruptSlot,
+  kSampleTouchPointSlot,
 };
+// The code word of a slot's built-in routine, which the reset stores in it.
+// The engine's routines are its built-in ones: there is no patch to run, so
+// the calls go to them whatever a slot holds.
+constexpr uint32_t BuiltInRoutineCode(PatchSlot slot) { return (1u << 28) | (14600 + slot); }
+// The completion of a synchronous command before actors can block.
+inline constexpr SibCompletion kSignalEarlyCommandDoneCode = (1u << 28) | 14609;
 
-// `parameter` is host-wide: for a macro it holds the first sub-command's
-// address, for kind 6 the handler; for kind 6 `results` is the handler's
-// parameter.
-struct SibCommand {
-  uint16_t commandId = 0;
-  uint16_t parameter2 = 0;
-  uintptr_t parameter = 0;
-  SibCompletion completionFunc = kNoCompletion;
-  uint16_t* results = nullptr;
-};
-
-inline constexpr uint32_t kQueueEntries = 32;
-
-struct SibCommandQueue {
-  uint32_t head = 0;
-  uint32_t tail = 0;
-  SibCommand command[kQueueEntries];
-};
-
-// One priority level's wait and macro.
-struct SibLevel {
-  uint32_t waitCount = 0;
-  SibCompletion waitCompletion = kNoCompletion;
-  uint16_t* waitResults = nullptr;
-  uint8_t macro = 0;
-  const MacroSubCommand* firstSubCommand = nullptr;
-  const MacroSubCommand* nextSubCommand = nullptr;
-  SibCompletion macroCompletion = kNoCompletion;
-  uint16_t* firstResults = nullptr;
-  uint16_t* nextResults = nullptr;
-  uint8_t resetOnDF = 0;
-};
-
-// The central routines, each called through its slot so that a patch can
-// replace it.
-struct PatchedFunctions {
-  MacroSubCommand* (*getMacroFixUpPtr)(MacroSubCommand* macro, uint16_t commandId, uint32_t registerBits) = nullptr;
-  uint32_t (*getSampleRateDivisor)(uint32_t rate) = nullptr;
-  bool (*queueOrExecuteCommand)(const SibCommand& command) = nullptr;
-  bool (*executeCommand)(const SibCommand& command) = nullptr;
-  bool (*addCommandToQueue)(const SibCommand& command) = nullptr;
-  void (*hardResetCorra)() = nullptr;
-  void (*resetSib)() = nullptr;
-  void (*enableTouchInterrupt)(SibCompletion completion, uintptr_t parameter, SibIrqHandler handler) = nullptr;
-  void (*sampleTouchPoint)(SibCompletion completion, uint16_t* results) = nullptr;
-};
-
-struct SibGlobals {
-  uint16_t funcState = 0;  // bit 0 telephone, 1 sound out, 2 sound in, 3 calibrating
-  uint8_t quiet = 1;
-  uint8_t lowPower = 1;
-  uint8_t earlyCommandDone = 1;
-  uint16_t irqState = 0;
-  SibCommandQueue regularQueue;
-  SibCommandQueue expressQueue;
-  SibCompletion completionFunc = kNoCompletion;
-  uint16_t* results = nullptr;
-  uint32_t microSecPerSubFrame = 50;
-  SibLevel high;
-  SibLevel low;
-  SibIrqHandler irqCompletionFunc[16] = {};
-  uintptr_t irqCompletionFuncParams[16] = {};
-  uint32_t adcWaitCount = 0;
-  uint32_t soundInSettleWaitCount = 0;
-  uint16_t soundOutputAtten = 0;
-  uint32_t daaType = 0;
-  int16_t corraID = 0;
-  uint16_t corraShadowRegs[16] = {};
-  uint8_t leaveAdcEnabled = 0;
-  uint16_t telecomDmaBufferSize = 0;
-  uint16_t soundDmaBufferSize = 0;
-  PatchedFunctions patchedFunction;
-  uint32_t refusedCommands = 0;  // commands a full queue turned away
-};
-
-SibGlobals& Globals();
+// The engine's globals in simulated memory.
+inline SibGlobalsView Globals() { return SibGlobalsView(kSibGlobalsAddress); }
 
 // What the engine needs of the kernel once actors can block; a layer above
 // installs it at boot. Until then (and without it) a synchronous command
@@ -160,8 +105,9 @@ void SetCheckReporter(CheckReporter reporter);
 inline constexpr uint32_t kSubFrame0Entry = 23;
 inline constexpr uint32_t kChipInterruptEntry = 25;
 
-// The patchable routines (through the patch table).
-MacroSubCommand* GetMacroFixUpPtr(MacroSubCommand* macro, uint16_t commandId, uint32_t registerBits);
+// The routines of the patch table's slots (each runs its built-in routine).
+// The sub-command's address, 0 when the macro has none that matches.
+uint32_t GetMacroFixUpPtr(uint32_t macro, uint16_t commandId, uint32_t registerBits);
 uint32_t GetSampleRateDivisor(uint32_t rate);
 // False when the command was refused (its level's queue is full); a refused
 // synchronous command returns at once.
@@ -170,7 +116,7 @@ bool ExecuteCommand(const SibCommand& command);
 bool AddCommandToQueue(const SibCommand& command);
 void HardResetCorra();
 void ResetSib();
-void SignalEarlyCommandDone(uint16_t* results);
+void SignalEarlyCommandDone();
 
 // The two interrupts' handlers (the exception entries call them).
 void SibSf0InterruptHandler();
@@ -188,15 +134,15 @@ void ForceReset(bool supplyWasOff);
 // The stored macros (their RAM copies, which ForceReset fixes up).
 enum class Macro { kInitCorraRegs, kSetupTouchInterrupt, kTouchCommand, kCalibrateCrystalPart1,
                    kCalibrateCrystalPart2, kCalibrateCrystalPart3, kSoftTrimCrystal, kAlternateTouchModeCrystal };
-MacroSubCommand* MacroAt(Macro macro);
+MacroSubCommandView MacroAt(Macro macro);
 // Copies the macros' initial contents into their RAM copies.
 void ResetMacros();
 
 // Device operations. Each takes a completion first; 1 makes it synchronous.
-bool SibServerTakeAdcReading(SibCompletion completion, uint16_t* results, uint32_t input);
+bool SibServerTakeAdcReading(SibCompletion completion, uint32_t results, uint32_t input);
 void SibServerEnableAdc(SibCompletion completion, uint32_t ignored, bool enable);
-void SibServerEnableTouchInterrupt(SibCompletion completion, uintptr_t parameter, SibIrqHandler handler);
-void SibServerSampleTouchPoint(SibCompletion completion, uint16_t* results);
+void SibServerEnableTouchInterrupt(SibCompletion completion, uint32_t parameter, uint32_t handler);
+void SibServerSampleTouchPoint(SibCompletion completion, uint32_t results);
 void SibServerStartSoundOut(SibCompletion completion, uint32_t rate, uint32_t buffer, uint32_t size);
 void SibServerStartSoundIn(SibCompletion completion, uint32_t rate, uint32_t buffer, uint32_t size);
 void SibServerStartTelecom(SibCompletion completion, uint32_t rate, uint32_t receive, uint32_t transmit, uint32_t size);
@@ -214,14 +160,24 @@ void SibServerTelecomOffHook(SibCompletion completion, bool offHook);
 void SibServerTelecomCidRcv(SibCompletion completion, bool on);
 void SibServerSetCorraIODirection(SibCompletion completion, uint16_t pins, bool output);
 void SibServerWriteCorraIO(SibCompletion completion, uint16_t pins, uint16_t values);
-void SibServerReadCorraIO(SibCompletion completion, uint16_t* results);
-void SibServerEnableCorraIOInterrupt(SibCompletion completion, uint8_t mode, uint8_t bit, SibIrqHandler handler,
-                                     uintptr_t parameter);
+void SibServerReadCorraIO(SibCompletion completion, uint32_t results);
+void SibServerEnableCorraIOInterrupt(SibCompletion completion, uint8_t mode, uint8_t bit, uint32_t handler,
+                                     uint32_t parameter);
 void SibServerSyncSoundOutDma();
 uint32_t SibServerDaaType();
 uint32_t SibServerCorraVendor();
 uint32_t SibServerCorraRevision();
 void SibServerEarlyStopSoundAndTelecom();
+// A tone of `frequency` Hz (at most 5511) for `duration` ms, played with
+// interrupts masked and without the engine: sample pairs of a sine, each
+// written to the sound hold register when the codec has taken the last.
+void SibServerBootBeep(uint32_t frequency, uint32_t duration);
+// The quarter cycle of the sine the boot beep plays: 32 values, taken at
+// the middle of each of the cycle's first 32 of 128 phase steps.
+inline constexpr uint32_t kQuarterCycleSteps = 32;
+extern const int16_t kSinusoidQuarterCycleDACValue[kQuarterCycleSteps];
+// The sample of a phase (0 to 127) of that sine.
+int16_t SinusoidSample(uint32_t phase);
 // Whether chip pin 12 (the touch pen) is enabled on either edge.
 bool TouchInterruptEnabled();
 

@@ -99,9 +99,13 @@ constexpr uint16_t kCardSlotOutputArmBit = 1u << 0;
 
 // A read of interrupt1 while the serial interface bus runs is one of its
 // frames (SerialInterfaceBus.h).
-void PassSerialInterfaceFrame() {
+bool SerialInterfaceBusRuns() {
   const bool clock = (gPlainRegisters[OstraRegister::kMasterClock / 4] & kSibClockBit) != 0;
-  if (!clock || (gPlainRegisters[kSibControlRegister / 4] & kSibEnableBit) == 0) return;
+  return clock && (gPlainRegisters[kSibControlRegister / 4] & kSibEnableBit) != 0;
+}
+
+void PassSerialInterfaceFrame() {
+  if (!SerialInterfaceBusRuns()) return;
   uint32_t& status = gPlainRegisters[kSibSf0StatusRegister / 4];
   status = RunSerialInterfaceFrame(gPlainRegisters[kSibSf0AuxRegister / 4], status);
   gPlainRegisters[kInterrupt1Register / 4] |= kSibFrameBits;
@@ -123,6 +127,12 @@ uint32_t ReadControllerWord(uint32_t wordOffset) {
   // A frame whose events are both still latched has not been waited for.
   if (wordOffset == kInterrupt1Register && (gPlainRegisters[wordOffset / 4] & kSibFrameBits) != kSibFrameBits)
     PassSerialInterfaceFrame();
+  // A sample pair's time: the codec has taken the sound hold.
+  if (wordOffset == kInterrupt1Register && (gPlainRegisters[wordOffset / 4] & kSibSoundHoldEmptyBit) == 0 &&
+      SerialInterfaceBusRuns()) {
+    gPlainRegisters[wordOffset / 4] |= kSibSoundHoldEmptyBit;
+    ForgetInterruptLinesKnownLow();
+  }
   if (wordOffset == kSibControlRegister)
     return (gPlainRegisters[wordOffset / 4] & ~kSibChipInterruptBit) |
            (IoControllerRegister(kIoControllerStatusRegister) != 0 ? kSibChipInterruptBit : 0);

@@ -20,6 +20,10 @@
 // A write given in sibSf0Aux is carried out once, by the next frame; a read
 // is answered by every frame while it stays there.
 //
+// The sound codec takes the word in sibSoundHold one sample pair at a time:
+// while the bus runs, a read of interrupt1 that finds the hold-empty event
+// (bit 10) clear is one pair's time, after which the event is latched.
+//
 // The chip: register 12 holds its identification and takes no writes,
 // register 4 (interrupt status) clears the bits written as ones, the others
 // hold what was last written. A rising edge of powerControl bit 0x800 is
@@ -55,6 +59,7 @@ inline constexpr uint32_t kSibClockBit = 0x800;        // of masterClock
 inline constexpr uint32_t kSibEnableBit = 0x1;         // of sibControl
 inline constexpr uint32_t kSibFrameBits = 0x100 | 0x80;  // of interrupt1
 inline constexpr uint32_t kSibSubFrame0Bit = 0x100;       // of interrupt1
+inline constexpr uint32_t kSibSoundHoldEmptyBit = 0x400;  // of interrupt1
 inline constexpr uint32_t kIoControllerResetBit = 0x800;  // of powerControl
 inline constexpr uint32_t kIoControllerResetEvent = 0x10000000;  // of interrupt5
 

@@ -365,7 +365,7 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, ATapOnTheTouchScreenReachesTheToolO
     EXPECT_EQ(touch.startPoint, (Dot{61365, 40899}));
     EXPECT_EQ(touch.currentTouchInput, touch.input);
     EXPECT_EQ(Board::ScriptedTouchReadingsLeft(), 0u);
-    EXPECT_TRUE(SibServer::Globals().quiet) << "the pen is up: no sample is being taken";
+    EXPECT_TRUE(SibServer::Globals().Quiet()) << "the pen is up: no sample is being taken";
     EXPECT_TRUE(PenPinArmed()) << "waiting for the next pen-down";
     EXPECT_TRUE(UserActorWaitsForInput()) << "back in its loop for the next input";
   };

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Hardware/Basics/SibServerCorra.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -26,6 +27,10 @@ inline void MarkBootedAfterAColdBoot(uint8_t warmBoot) {
 // The low boot runs in supervisor mode: the constants' write protection,
 // which a previous boot may have left on, lets it clear the vault.
 inline void BootTheDevice() {
+  // As the device's own boot switches its interrupt sources off: a restart
+  // can come while the I/O controller's bus runs with its frame interrupt
+  // on, whose handler the new boot has not registered yet.
+  SibServer::ResetSib();
   FinishWriteVaultFields();
   if (!VaultIsValid()) {
     const ProcessorModeBits previous = SetSupervisorMode();

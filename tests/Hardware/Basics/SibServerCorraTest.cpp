@@ -6,12 +6,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
+#include "Hardware/Basics/ExceptionServer.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SerialInterfaceBus.h"
 #include "Platform/Board/SystemControllerClock.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Platform/Board/TouchConverter.h"
 
 namespace {
@@ -26,9 +29,35 @@ constexpr uint32_t kMasterClock = 448;
 
 uint32_t Read(uint32_t offset) { return Board::LoadRegister(Board::kSystemControllerRegisterBlock + offset); }
 
-std::vector<uintptr_t> gCalls;
-void Record(uint16_t* results) { gCalls.push_back(reinterpret_cast<uintptr_t>(results)); }
-void RecordIrq(uintptr_t parameter) { gCalls.push_back(parameter); }
+// Two routines' code words, which the test's handler caller serves: each
+// records its one argument (a completion's results address, a pin
+// handler's parameter).
+constexpr SibCompletion kRecord = (1u << 28) | 14790;
+constexpr uint32_t kRecordIrq = (1u << 28) | 14791;
+std::vector<uint32_t> gCalls;
+void TestCaller(uint32_t code, uint32_t parameter) {
+  if (code == kRecord || code == kRecordIrq) gCalls.push_back(parameter);
+}
+
+// Scratch memory for results and macros.
+constexpr Address kScratch = Board::kMainRAM.base;
+uint32_t ScratchAt(uint32_t offset) { return (kScratch + offset).Value(); }
+uint16_t ResultAt(uint32_t address, uint32_t index = 0) { return Board::Load16(Address(address) + 2 * index); }
+std::vector<uint16_t> ResultsAt(uint32_t address, uint32_t count) {
+  std::vector<uint16_t> out;
+  for (uint32_t i = 0; i < count; ++i) out.push_back(ResultAt(address, i));
+  return out;
+}
+// A macro laid out at `address`, as a caller stores one.
+template <size_t N>
+uint32_t StoreMacro(uint32_t address, const MacroSubCommand (&subs)[N]) {
+  for (size_t i = 0; i < N; ++i) MacroSubCommandView(Address(address) + uint32_t(8 * i)).Store(subs[i]);
+  return address;
+}
+SibCommand Queued(SibCommandQueueView queue, uint32_t index) { return queue.CommandAt(index).Load(); }
+MacroSubCommand SubAt(Macro macro, uint32_t index) {
+  return MacroSubCommandView(MacroAt(macro).GetAddress() + 8 * index).Load();
+}
 
 class SibServerCorraTest : public ::testing::Test {
  protected:
@@ -37,6 +66,8 @@ class SibServerCorraTest : public ::testing::Test {
     Board::ResetTouchConverter();
     Board::SetIoControllerId(0x1002);
     ResetEngineState();
+    ExceptionServer::SetHandlerCaller(&TestCaller);
+    for (uint32_t offset = 0; offset < 256; offset += 4) Board::Store32(kScratch + offset, 0);
     gCalls.clear();
   }
   ~SibServerCorraTest() override {
@@ -45,6 +76,7 @@ class SibServerCorraTest : public ::testing::Test {
     Board::ResetTouchConverter();
     Board::ResetDeviceRegisters();
     SetCheckReporter(nullptr);
+    ExceptionServer::SetHandlerCaller(nullptr);
   }
 
   // One frame of the running bus and, when it latched the enabled
@@ -65,17 +97,17 @@ class SibServerCorraTest : public ::testing::Test {
   }
   // Runs steps until the bus is quiet (at most `limit` frames).
   static void RunUntilQuiet(uint32_t limit = 20000) {
-    for (uint32_t i = 0; i < limit && !Globals().quiet; ++i) Frame();
+    for (uint32_t i = 0; i < limit && !Globals().Quiet(); ++i) Frame();
   }
   static SibCommand Write(uint32_t reg, uint16_t value, uint16_t flags = 0, SibCompletion c = kNoCompletion) {
-    return {uint16_t(kWriteField | flags), 0xFFFF, (reg << 27) | 0x04000000 | value, c, nullptr};
+    return {uint16_t(kWriteField | flags), 0xFFFF, (reg << 27) | 0x04000000 | value, c, 0};
   }
 };
 
 // --- Queues, levels, waits and macros -------------------------------------------
 
 TEST_F(SibServerCorraTest, QueueCasesGoWhereTheyBelongAndCompleteWhenTheyShould) {
-  MacroSubCommand macro[] = {{kEndOfMacro, 0, 0}};
+  const uint32_t macro = StoreMacro(ScratchAt(0), {MacroSubCommand{kEndOfMacro, 0, 0}});
   struct Case {
     const char* what;
     SibCommand command;
@@ -85,21 +117,21 @@ TEST_F(SibServerCorraTest, QueueCasesGoWhereTheyBelongAndCompleteWhenTheyShould)
   const Case cases[] = {
       {"a write", Write(5, 1), false, kNoCompletion},
       {"an express write", Write(5, 1, kExpressBit), true, kNoCompletion},
-      {"a macro with the express bit", {kMacro | kExpressBit, 0, reinterpret_cast<uintptr_t>(macro), 0, nullptr}, false,
+      {"a macro with the express bit", {kMacro | kExpressBit, 0, macro, 0, 0}, false,
        kNoCompletion},
       {"bit 14 with the synchronous marker", Write(5, 1, kDiscardCompletionBit, kSyncCompletion), false, kSyncCompletion},
-      {"bit 14 with a routine", Write(5, 1, kDiscardCompletionBit, CompletionOf(&Record)), false, kNoCompletion},
-      {"a routine", Write(5, 1, 0, CompletionOf(&Record)), false, CompletionOf(&Record)},
+      {"bit 14 with a routine", Write(5, 1, kDiscardCompletionBit, kRecord), false, kNoCompletion},
+      {"a routine", Write(5, 1, 0, kRecord), false, kRecord},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     ResetEngineState();
     ASSERT_TRUE(AddCommandToQueue(c.command));
-    const SibCommandQueue& queue = c.express ? Globals().expressQueue : Globals().regularQueue;
-    const SibCommandQueue& other = c.express ? Globals().regularQueue : Globals().expressQueue;
-    EXPECT_EQ(queue.head, 1u);
-    EXPECT_EQ(other.head, 0u);
-    EXPECT_EQ(queue.command[0].completionFunc, c.stored);
+    const SibCommandQueueView queue = c.express ? Globals().ExpressQueue() : Globals().RegularQueue();
+    const SibCommandQueueView other = c.express ? Globals().RegularQueue() : Globals().ExpressQueue();
+    EXPECT_EQ(queue.Head(), 1u);
+    EXPECT_EQ(other.Head(), 0u);
+    EXPECT_EQ(Queued(queue, 0).completionFunc, c.stored);
   }
 }
 
@@ -115,7 +147,7 @@ TEST_F(SibServerCorraTest, AWaitCompletesInTheSameStepWhenItIsShorterThanFourSub
     ResetEngineState();
     Board::ResetDeviceRegisters();
     gCalls.clear();
-    AddCommandToQueue({kWait, 0, c.microseconds, CompletionOf(&Record), nullptr});
+    AddCommandToQueue({kWait, 0, c.microseconds, kRecord, 0});
     uint32_t steps = 0;
     while (gCalls.empty() && steps < 100) steps += Frame() ? 1 : 0;
     EXPECT_EQ(steps, c.stepsToComplete);
@@ -123,9 +155,9 @@ TEST_F(SibServerCorraTest, AWaitCompletesInTheSameStepWhenItIsShorterThanFourSub
 }
 
 TEST_F(SibServerCorraTest, ExpressWorkRunsFirstAndAHighWaitDoesNotHoldTheLowLevel) {
-  AddCommandToQueue(Write(5, 0x11, 0, CompletionOf(&Record)));
-  AddCommandToQueue({kWait | kExpressBit, 0, 1000, CompletionOf(&Record), reinterpret_cast<uint16_t*>(1)});
-  AddCommandToQueue(Write(6, 0x22, kExpressBit, CompletionOf(&Record)));
+  AddCommandToQueue(Write(5, 0x11, 0, kRecord));
+  AddCommandToQueue({kWait | kExpressBit, 0, 1000, kRecord, 1});
+  AddCommandToQueue(Write(6, 0x22, kExpressBit, kRecord));
   Frames(1);  // the express wait starts
   Frames(1);  // the wait counts; the regular write goes
   ASSERT_EQ(gCalls.size(), 1u) << "the low level ran while the high wait counted";
@@ -139,19 +171,17 @@ TEST_F(SibServerCorraTest, ExpressWorkRunsFirstAndAHighWaitDoesNotHoldTheLowLeve
 
 TEST_F(SibServerCorraTest, AMacroRunsItsSubCommandsOnItsLevelAndStoresItsReadsInOrder) {
   Board::SetIoControllerAdcInput(3, 0x155);
-  MacroSubCommand macro[] = {{kWriteField, 0xFFFF, 0x04000000 | 7u << 27 | 0x0123},
+  const uint32_t macro = StoreMacro(ScratchAt(0), {MacroSubCommand{kWriteField, 0xFFFF, 0x04000000 | 7u << 27 | 0x0123},
                              {kReadRegister, 0, 7u << 27},
                              {kAdcReading, 0, 3},
                              {kReadRegister, 0, 12u << 27},
-                             {kEndOfMacro, 0, 0}};
-  uint16_t results[3] = {};
-  AddCommandToQueue({kMacro, 0, reinterpret_cast<uintptr_t>(macro), CompletionOf(&Record), results});
+                             {kEndOfMacro, 0, 0}});
+  const uint32_t results = ScratchAt(128);
+  AddCommandToQueue({kMacro, 0, macro, kRecord, results});
   RunUntilQuiet();
   ASSERT_EQ(gCalls.size(), 1u);
-  EXPECT_EQ(gCalls[0], reinterpret_cast<uintptr_t>(results)) << "the completion gets the first results";
-  EXPECT_EQ(results[0], 0x0123);
-  EXPECT_EQ(results[1], 0x155);
-  EXPECT_EQ(results[2], 0x1002);
+  EXPECT_EQ(gCalls[0], results) << "the completion gets the first results";
+  EXPECT_EQ(ResultsAt(results, 3), (std::vector<uint16_t>{0x0123, 0x155, 0x1002}));
 }
 
 TEST_F(SibServerCorraTest, AFullLevelRefusesTheCommandAndLosesNothingQueued) {
@@ -160,8 +190,8 @@ TEST_F(SibServerCorraTest, AFullLevelRefusesTheCommandAndLosesNothingQueued) {
   sink = &reports;
   SetCheckReporter([](const char* text) { sink->push_back(text); });
   for (uint32_t i = 0; i < kQueueEntries; ++i)
-    ASSERT_TRUE(AddCommandToQueue({kWait, 0, 0, CompletionOf(&Record), reinterpret_cast<uint16_t*>(uintptr_t(i))}));
-  EXPECT_FALSE(AddCommandToQueue({kWait, 0, 0, CompletionOf(&Record), reinterpret_cast<uint16_t*>(99)}));
+    ASSERT_TRUE(AddCommandToQueue({kWait, 0, 0, kRecord, i}));
+  EXPECT_FALSE(AddCommandToQueue({kWait, 0, 0, kRecord, 99}));
   EXPECT_EQ(reports.size(), 1u);
   EXPECT_TRUE(AddCommandToQueue(Write(5, 1, kExpressBit))) << "the other level still takes commands";
   RunUntilQuiet();
@@ -170,10 +200,68 @@ TEST_F(SibServerCorraTest, AFullLevelRefusesTheCommandAndLosesNothingQueued) {
 }
 
 TEST_F(SibServerCorraTest, ARefusedSynchronousCommandReleasesItsCallerAtOnce) {
-  for (uint32_t i = 0; i < kQueueEntries; ++i) AddCommandToQueue({kWait, 0, 0, kNoCompletion, nullptr});
+  for (uint32_t i = 0; i < kQueueEntries; ++i) AddCommandToQueue({kWait, 0, 0, kNoCompletion, 0});
   const uint32_t transactions = Board::SerialInterfaceTransactions();
   EXPECT_FALSE(ExecuteCommand(Write(5, 1)));
   EXPECT_EQ(Board::SerialInterfaceTransactions(), transactions) << "no frame was waited for";
+}
+
+// --- The records in simulated memory ---------------------------------------------
+
+std::vector<uint8_t> BytesAt(Address address, uint32_t count) {
+  std::vector<uint8_t> out;
+  for (uint32_t i = 0; i < count; ++i) out.push_back(Board::Load8(address + i));
+  return out;
+}
+
+TEST_F(SibServerCorraTest, AQueuedCommandIsTheDevicesSixteenBigEndianBytesInTheExpressQueue) {
+  ASSERT_TRUE(AddCommandToQueue({kWriteField | kExpressBit, 0xFFFF, 0x2C000028, kRecord, 0x01000040}));
+  const Address express = kSibGlobalsAddress + 540;
+  EXPECT_EQ(BytesAt(express, 8), (std::vector<uint8_t>{0, 0, 0, 1, 0, 0, 0, 0})) << "head 1, tail 0";
+  EXPECT_EQ(BytesAt(express + 8, 16), (std::vector<uint8_t>{0x80, 0x01, 0xFF, 0xFF, 0x2C, 0x00, 0x00, 0x28, 0x10, 0x00,
+                                                            0x39, 0xC6, 0x01, 0x00, 0x00, 0x40}));
+  EXPECT_EQ(BytesAt(kSibGlobalsAddress + 20, 4), (std::vector<uint8_t>{0, 0, 0, 0})) << "the regular queue is empty";
+  // Bytes written by hand into the regular queue's second entry read back
+  // as that command, and a stored command reads back as it was.
+  const std::vector<uint8_t> hand = {0x00, 0x03, 0x00, 0x01, 0x00, 0x01, 0x23, 0x45,
+                                     0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x12, 0x34};
+  const Address second = kSibGlobalsAddress + 20 + 8 + 16;
+  for (uint32_t i = 0; i < hand.size(); ++i) Board::Store8(second + i, hand[i]);
+  const SibCommand read = Queued(Globals().RegularQueue(), 1);
+  EXPECT_EQ(read.commandId, kMacro);
+  EXPECT_EQ(read.parameter2, 1);
+  EXPECT_EQ(read.parameter, 0x12345u);
+  EXPECT_EQ(read.completionFunc, kSyncCompletion);
+  EXPECT_EQ(read.results, 0x1234u);
+  const SibCommand stored{kAdcDone, 0xBEEF, 0xCAFEF00D, kRecordIrq, 0x0100FFFE};
+  Globals().RegularQueue().CommandAt(33).Store(stored);
+  const SibCommand back = Queued(Globals().RegularQueue(), 1);
+  EXPECT_EQ(std::vector<uint32_t>({back.commandId, back.parameter2, back.parameter, back.completionFunc, back.results}),
+            std::vector<uint32_t>({kAdcDone, 0xBEEF, 0xCAFEF00D, kRecordIrq, 0x0100FFFE}))
+      << "entry 33 is entry 1: the queue's indices wrap";
+}
+
+TEST_F(SibServerCorraTest, TheEngineStateIsInSimulatedMemoryAndOutlivesARebuildOfTheHostGlobals) {
+  Board::SetSerialInterfaceFrameTime(40);
+  ForceReset(false);
+  EXPECT_EQ(BytesAt(kSibGlobalsAddress + 1296, 2), (std::vector<uint8_t>{0x10, 0x02})) << "corraID";
+  EXPECT_EQ(BytesAt(kSibGlobalsAddress + 1068, 4), (std::vector<uint8_t>{0, 0, 0, 39})) << "microSecPerSubFrame";
+  EXPECT_EQ(BytesAt(kSibGlobalsAddress + 1298 + 2 * 6, 2), (std::vector<uint8_t>{0x20, 0x00})) << "shadow of register 6";
+  EXPECT_EQ(BytesAt(kSibGlobalsAddress + 1336, 4), (std::vector<uint8_t>{0x10, 0x00, 0x39, 0x08})) << "patch slot 0";
+  EXPECT_EQ(BytesAt(MacroAt(Macro::kInitCorraRegs).GetAddress(), 8),
+            (std::vector<uint8_t>{0x00, 0x01, 0xFF, 0xFF, 0x04, 0x00, 0x02, 0x02}))
+      << "the fixed-up first sub-command of the init macro";
+  // A restart rebuilds every host global; a wait and a read queued before
+  // it still run and answer after it.
+  const uint32_t id = ScratchAt(0);
+  AddCommandToQueue({kWait, 0, 1000, kRecord, 7});
+  AddCommandToQueue({kReadRegister, 0, 12u << 27, kRecord, id});
+  Board::RebuildSystemGlobals();
+  ExceptionServer::SetHandlerCaller(&TestCaller);
+  RunUntilQuiet();
+  EXPECT_EQ(gCalls, (std::vector<uint32_t>{7, id}));
+  EXPECT_EQ(ResultAt(id), 0x1002);
+  EXPECT_EQ(Globals().MicroSecPerSubFrame(), 39u);
 }
 
 // --- The bus's stop and wake-up ---------------------------------------------------
@@ -183,17 +271,17 @@ TEST_F(SibServerCorraTest, AfterTheLastCompletionTheBusGoesQuietAndWithNoCodecIn
     SCOPED_TRACE(funcState);
     ResetEngineState();
     Board::ResetDeviceRegisters();
-    Globals().funcState = funcState;
+    Globals().SetFuncState(funcState);
     AddCommandToQueue(Write(5, 1));
-    EXPECT_EQ(Globals().quiet, 0);
+    EXPECT_EQ(Globals().Quiet(), 0);
     EXPECT_NE(Read(kInterrupt1Enable) & 0x100, 0u);
     EXPECT_NE(Read(kMasterClock) & 0x800, 0u);
     EXPECT_NE(Read(kSibControl) & 1, 0u);
     Frames(2);
     EXPECT_EQ(Read(kSibSf0Aux), 0x78000000u);
     EXPECT_EQ(Read(kInterrupt1Enable) & 0x100, 0u);
-    EXPECT_EQ(Globals().quiet, 1);
-    EXPECT_EQ(Globals().lowPower, funcState == 0 ? 1 : 0);
+    EXPECT_EQ(Globals().Quiet(), 1);
+    EXPECT_EQ(Globals().LowPower(), funcState == 0 ? 1 : 0);
     EXPECT_EQ(Read(kSibControl) & 1, funcState == 0 ? 0u : 1u);
     EXPECT_EQ(Read(kMasterClock) & 0x800, funcState == 0 ? 0u : 0x800u);
   }
@@ -202,7 +290,7 @@ TEST_F(SibServerCorraTest, AfterTheLastCompletionTheBusGoesQuietAndWithNoCodecIn
 TEST_F(SibServerCorraTest, TheNextQueuedCommandClearsTheFrameFlagAndTurnsTheBusBackOn) {
   AddCommandToQueue(Write(5, 1));
   RunUntilQuiet();
-  ASSERT_EQ(Globals().lowPower, 1);
+  ASSERT_EQ(Globals().LowPower(), 1);
   Board::StartRecordingRegisterWrites();
   AddCommandToQueue(Write(5, 2));
   const std::vector<Board::RegisterWrite> writes = Board::StopRecordingRegisterWrites();
@@ -212,7 +300,7 @@ TEST_F(SibServerCorraTest, TheNextQueuedCommandClearsTheFrameFlagAndTurnsTheBusB
   EXPECT_NE(Read(kInterrupt1Enable) & 0x100, 0u);
   EXPECT_NE(Read(kMasterClock) & 0x800, 0u);
   EXPECT_NE(Read(kSibControl) & 1, 0u);
-  EXPECT_EQ(Globals().lowPower, 0);
+  EXPECT_EQ(Globals().LowPower(), 0);
   RunUntilQuiet();
   EXPECT_EQ(Board::IoControllerRegister(5), 2);
 }
@@ -228,7 +316,7 @@ TEST_F(SibServerCorraTest, ARegister9WriteGoesOutSwappedOnTheNarrowGainChips) {
     SCOPED_TRACE(c.id);
     ResetEngineState();
     Board::ResetDeviceRegisters();
-    Globals().corraID = int16_t(c.id);
+    Globals().SetCorraID(int16_t(c.id));
     Board::StartRecordingRegisterWrites();
     AddCommandToQueue(Write(9, 0x12A5));
     RunUntilQuiet();
@@ -237,7 +325,7 @@ TEST_F(SibServerCorraTest, ARegister9WriteGoesOutSwappedOnTheNarrowGainChips) {
       if (w.address == Board::kSystemControllerRegisterBlock + kSibSf0Aux && ((w.value >> 27) & 0xF) == 9)
         sent = w.value;
     EXPECT_EQ(sent, 0x4C000000u | c.sent);
-    EXPECT_EQ(Globals().corraShadowRegs[9], 0x12A5) << "the shadow keeps the value unswapped";
+    EXPECT_EQ(Globals().CorraShadowReg(9), 0x12A5) << "the shadow keeps the value unswapped";
   }
 }
 
@@ -245,10 +333,10 @@ TEST_F(SibServerCorraTest, ARegister9WriteGoesOutSwappedOnTheNarrowGainChips) {
 
 TEST_F(SibServerCorraTest, TheChipInterruptServesFiredPinsFromBit15DownOnceEach) {
   for (const uint8_t bit : {uint8_t(3), uint8_t(12), uint8_t(15)})
-    AddCommandToQueue({kEnableChipInterrupt, uint16_t(0x200 | bit), reinterpret_cast<uintptr_t>(&RecordIrq), 0,
-                       reinterpret_cast<uint16_t*>(uintptr_t(100 + bit))});
-  AddCommandToQueue({kEnableChipInterrupt, uint16_t(0x100 | 7), reinterpret_cast<uintptr_t>(&RecordIrq), 0,
-                     reinterpret_cast<uint16_t*>(107)});
+    AddCommandToQueue({kEnableChipInterrupt, uint16_t(0x200 | bit), kRecordIrq, 0,
+                       uint32_t(100 + bit)});
+  AddCommandToQueue({kEnableChipInterrupt, uint16_t(0x100 | 7), kRecordIrq, 0,
+                     107});
   RunUntilQuiet();
   ASSERT_EQ(Board::IoControllerRegister(3), 0x9008);
   ASSERT_EQ(Board::IoControllerRegister(2), 0x0080);
@@ -257,13 +345,13 @@ TEST_F(SibServerCorraTest, TheChipInterruptServesFiredPinsFromBit15DownOnceEach)
   Board::RaiseIoControllerEdge(7, false);  // the wrong edge for pin 7
   ASSERT_NE(Read(kInterrupt1) & 0x40, 0u);
   SibExtInterruptHandler();
-  EXPECT_EQ(gCalls, (std::vector<uintptr_t>{115, 112, 103}));
-  EXPECT_EQ(Globals().corraShadowRegs[3], 0);
-  EXPECT_EQ(Globals().corraShadowRegs[2], 0x0080) << "pin 7 did not fire";
+  EXPECT_EQ(gCalls, (std::vector<uint32_t>{115, 112, 103}));
+  EXPECT_EQ(Globals().CorraShadowReg(3), 0);
+  EXPECT_EQ(Globals().CorraShadowReg(2), 0x0080) << "pin 7 did not fire";
   EXPECT_EQ(Board::IoControllerRegister(3), 0) << "one-shot: the chip's enables follow the shadows";
   EXPECT_EQ(Board::IoControllerRegister(4), 0) << "the chip's flags were cleared";
   EXPECT_EQ(Read(kInterrupt1) & 0x40, 0u);
-  EXPECT_EQ(Globals().lowPower, 1) << "the bus is off again";
+  EXPECT_EQ(Globals().LowPower(), 1) << "the bus is off again";
   gCalls.clear();
   Board::RaiseIoControllerEdge(12, false);
   EXPECT_EQ(Read(kInterrupt1) & 0x40, 0u) << "a served pin no longer interrupts";
@@ -275,21 +363,20 @@ TEST_F(SibServerCorraTest, TheChipInterruptServesFiredPinsFromBit15DownOnceEach)
 TEST_F(SibServerCorraTest, ForceResetFixesTheInitMacroUpMeasuresTheFrameAndReadsTheChip) {
   Board::SetSerialInterfaceFrameTime(40);
   ForceReset(false);
-  const MacroSubCommand* init = MacroAt(Macro::kInitCorraRegs);
-  EXPECT_EQ(init[0].parameter, 0x04000202u);
-  EXPECT_EQ(init[1].parameter, 0x0C008202u);
-  EXPECT_EQ(init[2].parameter, 0x04000202u);
-  EXPECT_EQ(init[4].parameter, 0x34002000u);
-  EXPECT_EQ(init[8].parameter, 0x54000002u) << "vendor 0x1000, chip 0x1002: bit 1 of register 10";
+  EXPECT_EQ(SubAt(Macro::kInitCorraRegs, 0).parameter, 0x04000202u);
+  EXPECT_EQ(SubAt(Macro::kInitCorraRegs, 1).parameter, 0x0C008202u);
+  EXPECT_EQ(SubAt(Macro::kInitCorraRegs, 2).parameter, 0x04000202u);
+  EXPECT_EQ(SubAt(Macro::kInitCorraRegs, 4).parameter, 0x34002000u);
+  EXPECT_EQ(SubAt(Macro::kInitCorraRegs, 8).parameter, 0x54000002u) << "vendor 0x1000, chip 0x1002: bit 1 of register 10";
   // The 500000 µs wait counted at 50 µs a subframe is 9997 subframes of
   // 40 µs each (and the steps around it): 399 ms on the clock, so 39 µs.
-  EXPECT_EQ(Globals().microSecPerSubFrame, 39u);
-  EXPECT_EQ(Globals().corraID, 0x1002);
+  EXPECT_EQ(Globals().MicroSecPerSubFrame(), 39u);
+  EXPECT_EQ(Globals().CorraID(), 0x1002);
   EXPECT_EQ(Board::IoControllerRegister(6), 0x2000);
   EXPECT_EQ(Board::IoControllerRegister(1), 0x8202);
   EXPECT_EQ(Board::IoControllerRegister(10), 0x0002);
   EXPECT_NE(Read(kInterrupt1Enable) & 0x40, 0u);
-  EXPECT_EQ(Globals().earlyCommandDone, 1);
+  EXPECT_EQ(Globals().EarlyCommandDone(), 1);
 }
 
 TEST_F(SibServerCorraTest, OnlyVendor0AfterTheSupplyWasOffCalibratesTheCrystalWithBoundedPolls) {
@@ -307,7 +394,7 @@ TEST_F(SibServerCorraTest, OnlyVendor0AfterTheSupplyWasOffCalibratesTheCrystalWi
     const uint32_t before = Board::SerialInterfaceTransactions();
     ForceReset(c.supplyOff);
     EXPECT_EQ(Board::IoControllerRegister(13) == 0 && Board::IoControllerRegister(9) == 0x0001, c.calibrates);
-    EXPECT_EQ(Globals().funcState & 8, 0);
+    EXPECT_EQ(Globals().FuncState() & 8, 0);
     if (c.calibrates) {
       // The chip never sets bits 11 and 10: each poll gives up after
       // 20000 / 50 + 1 reads.
@@ -315,7 +402,7 @@ TEST_F(SibServerCorraTest, OnlyVendor0AfterTheSupplyWasOffCalibratesTheCrystalWi
       EXPECT_EQ(Board::IoControllerRegister(10), 0x5000);
     }
     if (c.id == 0x0001) {
-      EXPECT_EQ(MacroAt(Macro::kInitCorraRegs)[8].parameter, 0x54005000u);
+      EXPECT_EQ(SubAt(Macro::kInitCorraRegs, 8).parameter, 0x54005000u);
     }
   }
 }
@@ -323,11 +410,11 @@ TEST_F(SibServerCorraTest, OnlyVendor0AfterTheSupplyWasOffCalibratesTheCrystalWi
 TEST_F(SibServerCorraTest, ASynchronousCommandWithInterruptsMaskedRunsTheEngineItself) {
   const ProcessorModeBits mode = SetSupervisorMode();
   MaskAllInterrupts();
-  uint16_t id = 0;
-  EXPECT_TRUE(ExecuteCommand({kReadRegister, 0, 12u << 27, kSyncCompletion, &id}));
+  const uint32_t id = ScratchAt(0);
+  EXPECT_TRUE(ExecuteCommand({kReadRegister, 0, 12u << 27, kSyncCompletion, id}));
   RestoreMode(mode);
-  EXPECT_EQ(id, 0x1002);
-  EXPECT_EQ(Globals().earlyCommandDone, 1);
+  EXPECT_EQ(ResultAt(id), 0x1002);
+  EXPECT_EQ(Globals().EarlyCommandDone(), 1);
 }
 
 // --- Device operations -----------------------------------------------------------
@@ -342,13 +429,13 @@ TEST_F(SibServerCorraTest, TablesOfRatesAddressesCodesAndHook) {
   EXPECT_EQ(DmaAddress(0xC0000000), 0xC0000000u);
   const std::pair<uint16_t, uint32_t> vendors[] = {{0x0001, 2}, {0x1002, 1}, {0x2002, 0}};
   for (const auto& [id, code] : vendors) {
-    Globals().corraID = int16_t(id);
+    Globals().SetCorraID(int16_t(id));
     EXPECT_EQ(SibServerCorraVendor(), code) << id;
   }
   const std::pair<uint16_t, uint32_t> revisions[] = {{0x1002, 1}, {0x1003, 3}, {0x1004, 5}, {0x0000, 2},
                                                      {0x0001, 4}, {0x1F02, 1}, {0x1005, 0}};
   for (const auto& [id, code] : revisions) {
-    Globals().corraID = int16_t(id);
+    Globals().SetCorraID(int16_t(id));
     EXPECT_EQ(SibServerCorraRevision(), code) << id;
   }
   struct Hook {
@@ -358,9 +445,9 @@ TEST_F(SibServerCorraTest, TablesOfRatesAddressesCodesAndHook) {
   };
   for (const Hook& h : {Hook{1, true, 0x200}, Hook{1, false, 0}, Hook{0, true, 0}, Hook{0, false, 0x200}}) {
     ResetEngineState();
-    Globals().daaType = h.daaType;
+    Globals().SetDaaType(h.daaType);
     SibServerTelecomOffHook(kNoCompletion, h.offHook);
-    const SibCommand& queued = Globals().expressQueue.command[0];
+    const SibCommand queued = Queued(Globals().ExpressQueue(), 0);
     EXPECT_EQ(queued.parameter2, 0x200);
     EXPECT_EQ(queued.parameter & 0xFFFF, h.pin) << h.daaType << h.offHook;
   }
@@ -378,61 +465,60 @@ TEST_F(SibServerCorraTest, TheReceiveGainAdjustmentClampsAndSendsNothingWhenUnch
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << c.id << " " << c.gain << " " << c.delta);
     ResetEngineState();
-    Globals().corraID = int16_t(c.id);
-    Globals().corraShadowRegs[7] = uint16_t(c.gain << 7);
+    Globals().SetCorraID(int16_t(c.id));
+    Globals().SetCorraShadowReg(7, uint16_t(c.gain << 7));
     SibServerSoundAdjustReceiveGain(kNoCompletion, c.delta);
-    const SibCommandQueue& queue = Globals().expressQueue;
+    const SibCommandQueueView queue = Globals().ExpressQueue();
     if (c.sent < 0) {
-      EXPECT_EQ(queue.head, 0u);
+      EXPECT_EQ(queue.Head(), 0u);
       continue;
     }
-    ASSERT_EQ(queue.head, 1u);
-    EXPECT_EQ(queue.command[0].parameter2, c.id == 0x1002 ? 0xF80 : 0x780);
-    EXPECT_EQ(queue.command[0].parameter & 0xFFFF, uint32_t(c.sent) * 128);
+    ASSERT_EQ(queue.Head(), 1u);
+    EXPECT_EQ(Queued(queue, 0).parameter2, c.id == 0x1002 ? 0xF80 : 0x780);
+    EXPECT_EQ(Queued(queue, 0).parameter & 0xFFFF, uint32_t(c.sent) * 128);
   }
 }
 
 TEST_F(SibServerCorraTest, DisablingTheAdcWithNoEnablesLeftStillWritesItsBitClear) {
-  Globals().corraShadowRegs[10] = 0x8002;
+  Globals().SetCorraShadowReg(10, 0x8002);
   SibServerEnableAdc(kNoCompletion, 0, false);
-  EXPECT_EQ(Globals().leaveAdcEnabled, 0);
+  EXPECT_EQ(Globals().LeaveAdcEnabled(), 0);
   RunUntilQuiet();
   EXPECT_EQ(Board::IoControllerRegister(10), 0x0002);
   SibServerEnableAdc(kNoCompletion, 0, true);
   SibServerEnableAdc(kNoCompletion, 0, true);
   SibServerEnableAdc(kNoCompletion, 0, false);
   RunUntilQuiet();
-  EXPECT_EQ(Globals().leaveAdcEnabled, 1);
+  EXPECT_EQ(Globals().LeaveAdcEnabled(), 1);
   EXPECT_EQ(Board::IoControllerRegister(10), 0x0002);
 }
 
 TEST_F(SibServerCorraTest, AnAdcReadingWithoutTheTouchInterruptQueuesOnlyTheReadingAndItsEnd) {
   Board::SetIoControllerAdcInput(6, 0x2A5);
-  uint16_t value = 0;
-  EXPECT_FALSE(SibServerTakeAdcReading(CompletionOf(&Record), &value, 6));
-  const SibCommandQueue& queue = Globals().regularQueue;
-  ASSERT_EQ(queue.head, 2u);
-  EXPECT_EQ(queue.command[0].commandId & 0xFF, kAdcReading);
-  EXPECT_EQ(queue.command[0].completionFunc, kNoCompletion);
-  EXPECT_EQ(queue.command[1].commandId & 0xFF, kAdcDone);
-  EXPECT_EQ(Globals().expressQueue.head, 0u);
+  const uint32_t value = ScratchAt(0);
+  EXPECT_FALSE(SibServerTakeAdcReading(kRecord, value, 6));
+  const SibCommandQueueView queue = Globals().RegularQueue();
+  ASSERT_EQ(queue.Head(), 2u);
+  EXPECT_EQ(Queued(queue, 0).commandId & 0xFF, kAdcReading);
+  EXPECT_EQ(Queued(queue, 0).completionFunc, kNoCompletion);
+  EXPECT_EQ(Queued(queue, 1).commandId & 0xFF, kAdcDone);
+  EXPECT_EQ(Globals().ExpressQueue().Head(), 0u);
   RunUntilQuiet();
-  EXPECT_EQ(value, 0x2A5);
+  EXPECT_EQ(ResultAt(value), 0x2A5);
   ASSERT_EQ(gCalls.size(), 1u);
   EXPECT_EQ(Board::IoControllerRegister(10) & 0x8000, 0) << "the done command switched the converter off";
 }
 
 TEST_F(SibServerCorraTest, AnAdcReadingOnAVendor1000ChipSuspendsAndRestoresTheTouchInterrupt) {
-  Globals().corraID = 0x1003;
-  SibServerEnableTouchInterrupt(kNoCompletion, 77, &RecordIrq);
+  Globals().SetCorraID(0x1003);
+  SibServerEnableTouchInterrupt(kNoCompletion, 77, kRecordIrq);
   RunUntilQuiet();
   ASSERT_TRUE(TouchInterruptEnabled());
-  uint16_t value = 0;
-  EXPECT_TRUE(SibServerTakeAdcReading(kNoCompletion, &value, 6));
+  EXPECT_TRUE(SibServerTakeAdcReading(kNoCompletion, ScratchAt(0), 6));
   RunUntilQuiet();
   EXPECT_TRUE(TouchInterruptEnabled());
-  EXPECT_EQ(Globals().irqCompletionFunc[12], &RecordIrq);
-  EXPECT_EQ(Globals().irqCompletionFuncParams[12], 77u);
+  EXPECT_EQ(Globals().IrqCompletionFunc(12), kRecordIrq);
+  EXPECT_EQ(Globals().IrqCompletionFuncParam(12), 77u);
   EXPECT_EQ(Board::IoControllerRegister(3), 0x1000) << "falling edge on this chip";
 }
 
@@ -442,16 +528,16 @@ TEST_F(SibServerCorraTest, ATouchSampleGivesTheConvertersSixReadingsInOrder) {
     ResetEngineState();
     Board::ResetDeviceRegisters();
     Board::SetIoControllerId(id);
-    Globals().corraID = int16_t(id);
+    Globals().SetCorraID(int16_t(id));
     Board::ScriptTouchReadings({{301, 302, 547, 548, 304, 303}});
-    uint16_t results[6] = {};
-    SibServerSampleTouchPoint(CompletionOf(&Record), results);
+    const uint32_t results = ScratchAt(0);
+    SibServerSampleTouchPoint(kRecord, results);
     RunUntilQuiet();
-    EXPECT_EQ(std::vector<uint16_t>(results, results + 6), (std::vector<uint16_t>{301, 302, 547, 548, 304, 303}));
-    uint16_t again[6] = {};
+    EXPECT_EQ(ResultsAt(results, 6), (std::vector<uint16_t>{301, 302, 547, 548, 304, 303}));
+    const uint32_t again = ScratchAt(64);
     SibServerSampleTouchPoint(kNoCompletion, again);
     RunUntilQuiet();
-    EXPECT_EQ(std::vector<uint16_t>(again, again + 6), std::vector<uint16_t>(6, 0)) << "the pen is up";
+    EXPECT_EQ(ResultsAt(again, 6), std::vector<uint16_t>(6, 0)) << "the pen is up";
   }
 }
 
@@ -461,15 +547,15 @@ TEST_F(SibServerCorraTest, TheTouchInterruptIsArmedOnTheEdgeOfTheChipFamily) {
     ResetEngineState();
     Board::ResetDeviceRegisters();
     gCalls.clear();
-    Globals().corraID = int16_t(id);
-    SibServerEnableTouchInterrupt(kNoCompletion, 5, &RecordIrq);
+    Globals().SetCorraID(int16_t(id));
+    SibServerEnableTouchInterrupt(kNoCompletion, 5, kRecordIrq);
     RunUntilQuiet();
     EXPECT_EQ(Board::IoControllerRegister(reg), 0x1000);
     EXPECT_EQ(Board::IoControllerRegister(5 - reg), 0);
     Board::StoreRegister(Board::kSystemControllerRegisterBlock + kInterrupt1Enable, 0x40);
     Board::RaisePenDown();
     Frame();
-    EXPECT_EQ(gCalls, (std::vector<uintptr_t>{5}));
+    EXPECT_EQ(gCalls, (std::vector<uint32_t>{5}));
   }
 }
 
@@ -477,19 +563,70 @@ TEST_F(SibServerCorraTest, TelecomStartAndStopSetAndClearTheirBits) {
   ForceReset(false);
   SibServerStartTelecom(kNoCompletion, 7200u << 16, 0x80002000, 0x80003000, 96);
   RunUntilQuiet();
-  EXPECT_EQ(Globals().funcState & 1, 1);
+  EXPECT_EQ(Globals().FuncState() & 1, 1);
   EXPECT_EQ((Read(kSibControl) >> 16) & 0x7F, 39u);
   EXPECT_NE(Read(kSibControl) & 0x20, 0u);
   EXPECT_EQ(Read(108), 0x2000u);
   EXPECT_EQ(Read(112), 0x3000u);
   EXPECT_EQ((Read(96) >> 2) & 0xFFF, 95u);
   EXPECT_EQ(Read(kInterrupt1Enable) & (3u << 19), 3u << 19);
-  EXPECT_EQ(Globals().lowPower, 0) << "a running codec keeps the bus on";
+  EXPECT_EQ(Globals().LowPower(), 0) << "a running codec keeps the bus on";
   SibServerStopTelecom(kNoCompletion);
   RunUntilQuiet();
   EXPECT_EQ(Read(kSibControl) & 0x20, 0u);
   EXPECT_EQ(Read(kInterrupt1Enable) & (3u << 19), 0u);
   EXPECT_EQ(Board::IoControllerRegister(6) & 0xE000, 0x2000);
+}
+
+// --- The boot beep -------------------------------------------------------------------
+
+TEST_F(SibServerCorraTest, TheBootBeepWritesOneSinePairPerHoldEmptyEventForItsDuration) {
+  struct Case {
+    uint32_t frequency;
+    uint32_t played;  // the frequency the samples follow
+    uint32_t duration;
+  };
+  const Case cases[] = {{6000, 5511, 3}, {5513, 5511, 1}, {5512, 5512, 1}, {440, 440, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.frequency);
+    Board::ResetDeviceRegisters();
+    Board::StartRecordingRegisterWrites();
+    SibServerBootBeep(c.frequency, c.duration);
+    const std::vector<Board::RegisterWrite> writes = Board::StopRecordingRegisterWrites();
+    // The words written to the sound hold, each with whether the
+    // hold-empty event was cleared since the one before.
+    std::vector<uint32_t> pairs;
+    std::vector<bool> afterEvent;
+    bool eventCleared = false;
+    for (const Board::RegisterWrite& w : writes) {
+      const uint32_t offset = w.address - Board::kSystemControllerRegisterBlock;
+      if (offset == kInterrupt1 && w.value == 0x400) eventCleared = true;
+      if (offset != 120) continue;
+      afterEvent.push_back(eventCleared);
+      eventCleared = false;
+      pairs.push_back(w.value);
+    }
+    ASSERT_FALSE(pairs.empty());
+    EXPECT_EQ(pairs.back(), 0u) << "the hold is emptied at the end";
+    pairs.pop_back();
+    afterEvent.pop_back();
+    EXPECT_EQ(afterEvent, std::vector<bool>(pairs.size(), true)) << "each pair follows a clear of the codec's hold-empty event";
+    // Pairs while the time left (182 µs less for each) is still positive.
+    EXPECT_EQ(pairs.size(), (c.duration * 1000 + 181) / 182);
+    // Sample n is the sine at phase 32 + n · f · 128 / 11025 of 128, taken
+    // at the middle of its step.
+    for (uint32_t n = 0; n < 2 * pairs.size(); ++n) {
+      const uint64_t phase = (32 + uint64_t(n) * c.played * 128 / 11025) % 128;
+      const auto expected = int16_t(std::lround(32767 * std::sin(2 * M_PI * (double(phase) + 0.5) / 128)));
+      const uint32_t word = pairs[n / 2];
+      const auto sample = int16_t(n % 2 == 0 ? word >> 16 : word & 0xFFFF);
+      ASSERT_EQ(sample, expected) << "sample " << n;
+    }
+    EXPECT_EQ(Board::IoControllerRegister(7), 0x1A);
+    EXPECT_EQ(Board::IoControllerRegister(8), 0x2000);
+    EXPECT_EQ(Read(kMasterClock) & 0x800, 0u) << "the bus clock is as it was";
+    EXPECT_EQ(Read(kSibControl) & 1, 0u);
+  }
 }
 
 }  // namespace
