@@ -87,6 +87,12 @@ void LapmDeliverData() {
       return;
     }
   }
+  // The decoder may still hold output the receive data handler refused,
+  // with no more input coming to push it: it counts as a refusal.
+  if (Word(kV42bisRxPath) == SlotWord(Slot::V42bisDecoder) && CallSlot<int32_t()>(Slot::V42bisDecoderFlush) == 0) {
+    Busy();
+    return;
+  }
   Void(Slot::LapmSetOwnClear);
 }
 
