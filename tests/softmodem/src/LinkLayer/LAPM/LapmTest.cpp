@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -370,6 +371,26 @@ TEST_F(LapmTest, BusyReceiverSignalsRnrAndDeliversInOrderLater) {
   EXPECT_EQ(out.back(), (Octets{0x03, 0x01, 3 << 1}));
 }
 
+TEST_F(LapmTest, OutputTheDecoderHoldsIsDeliveredBeforeTheReceiverIsClear) {
+  Init(kBase | kSetupAnswering | (3u << 4), true);
+  Feed(Xid(0x03, 0xBF, false, true, 128, 15, 3));
+  Feed({0x03, 0x7F});
+  Drain();
+  ASSERT_EQ(Byte(kV42bisDirections), 3);
+  // The decoder takes the field (transparent mode: the bytes as they are)
+  // but cannot pass it on.
+  gRxTake = 0;
+  Feed(IFrame(0, 0, "held line"));
+  EXPECT_EQ(Byte(kLapmVR), 1);
+  EXPECT_EQ(Byte(kLapmOwnBusy), 1);
+  EXPECT_EQ(Drain(), (std::vector<Octets>{{0x03, 0x05, 0x02}}));
+  gRxTake = -1;
+  Expire(kTDelivery);
+  EXPECT_EQ(std::string(gReceived.begin(), gReceived.end()), "held line");
+  EXPECT_EQ(Byte(kLapmOwnBusy), 0);
+  EXPECT_EQ(Drain().back(), (Octets{0x03, 0x01, 0x02}));
+}
+
 TEST_F(LapmTest, BufferDemandOfTheNegotiatedSizes) {
   // N401 512 and k 15 both ways need far more than the pool.
   Init((7u << 13) | kK15 | kSetupAnswering);
@@ -526,6 +547,49 @@ TEST_F(LapmDetectionTest, FrameWhileDetectingStartsLapm) {
   std::vector<Octets> out = Drain();
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0][1], 0xAF);
+}
+
+// Every buffer is on exactly one list, and the lists end.
+uint32_t ListLength(uint32_t head) {
+  uint32_t n = 0;
+  for (uint32_t b = Half(head); b != 0 && n < 100; b = Half(b + kBufNext)) {
+    EXPECT_GE(b, kLapmPool);
+    EXPECT_LT(b, kLapmEnd);
+    ++n;
+  }
+  return n;
+}
+
+TEST_F(LapmTest, RandomFramesInEveryStateKeepTheBuffersWhole) {
+  std::mt19937 rng(154);
+  const uint8_t kControls[] = {0x00, 0x02, 0x01, 0x05, 0x09, 0x0D, 0x6F, 0x7F, 0x43, 0x53, 0x03, 0xAF, 0xBF,
+                               0xE3, 0xF3, 0x63, 0x73, 0x0F, 0x1F, 0x87, 0x97, 0x2F};
+  uint32_t connectedSteps = 0;
+  for (int round = 0; round < 20; ++round) {
+    ConnectAnswering(kBase | kSetupSrej, true, true);
+    std::string data(500, 'r');
+    LinkLayerWrite(500, reinterpret_cast<const uint8_t*>(data.data()));
+    for (int i = 0; i < 300; ++i) {
+      Octets f(size_t(2 + rng() % (i % 7 == 0 ? 200 : 8)));
+      for (auto& x : f) x = uint8_t(rng());
+      f[0] = rng() % 8 == 0 ? uint8_t(rng()) : (rng() % 2 ? 0x01 : 0x03);
+      f[1] = rng() % 4 == 0 ? uint8_t(rng()) : kControls[rng() % sizeof kControls];
+      if (f[1] == 0xAF || f[1] == 0xBF) f = Xid(f[0], f[1], rng() % 2, rng() % 2, 8u << (rng() % 8), rng() % 32);
+      Feed(f);
+      if (rng() % 5 == 0) Expire(rng() % 6);
+      if (rng() % 3 == 0) Drain();
+      if (rng() % 50 == 0) LapmSendBRK(rng() % 4, rng() % 300);
+      if (Byte(kLapmConnected) != 0) {
+        EXPECT_EQ(ListLength(kLapmTxFree) + ListLength(kLapmTxSent), Byte(kLapmNegotiated + kParamKTx));
+        EXPECT_EQ(ListLength(kLapmRxFree) + ListLength(kLapmRxList), Byte(kLapmNegotiated + kParamKRx));
+        EXPECT_EQ(ListLength(kLapmTxSent), LapmGetAckPending());
+      }
+      EXPECT_LE(Half(kLapmCarryCount), Half(kLapmNegotiated + kParamN401Rx));
+      connectedSteps += Byte(kLapmConnected);
+    }
+  }
+  // Most of the frames met a connected link.
+  EXPECT_GT(connectedSteps, 20u * 300 / 2);
 }
 
 TEST_F(LapmTest, CommandsReachLapm) {
