@@ -13,6 +13,7 @@
 
 #include "Common/BenchmarkMain.h"
 #include "softmodem/LineHarness/LineHarness.h"
+#include "softmodem/Support/Corpus.h"
 #include "softmodem/src/LinkLayer/LAPM/Lapm.h"
 #include "softmodem/src/LinkLayer/Main/LinkLayer.h"
 #include "softmodem/src/Main/Context/SoftModemRoutines.h"
@@ -177,20 +178,6 @@ void BM_AutomoderBlock(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AutomoderBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
-// Text that compresses and keeps adding dictionary entries.
-std::vector<uint8_t> BenchText(size_t n, uint32_t seed) {
-  static const char* kWords[] = {"line ", "frame ", "window ", "answer ", "modem ", "carrier ", "error ",
-                                 "check ", "sequence ", "data\r\n", "quick ", "brown ", "fox ", "compress "};
-  std::mt19937 rng(seed);
-  std::vector<uint8_t> b;
-  while (b.size() < n) {
-    const char* w = kWords[rng() % 14];
-    b.insert(b.end(), w, w + std::char_traits<char>::length(w));
-  }
-  b.resize(n);
-  return b;
-}
-
 // One LAPM side with compression over the byte line: writes its text as
 // the queue takes it and reads what arrives.
 struct LapmSide {
@@ -256,8 +243,8 @@ void BM_LapmV42bisBlock(benchmark::State& state) {
   constexpr size_t kLineBytes = 12;
   for (auto _ : state) {
     LapmSide a, b;
-    a.text = BenchText(1 << 20, 1);
-    b.text = BenchText(1 << 20, 2);
+    a.text = WordText(1 << 20, 1);
+    b.text = WordText(1 << 20, 2);
     a.Start(kSetup);
     b.Start(kSetup | lapm::kSetupAnswering);
     std::vector<uint8_t> toA(kLineBytes, 0xFF), toB(kLineBytes, 0xFF);

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "softmodem/LossyPipe/LossyPipe.h"
+#include "softmodem/Support/Corpus.h"
 #include "softmodem/Support/RecordingClient.h"
 #include "softmodem/src/LinkLayer/LAPM/Lapm.h"
 #include "softmodem/src/LinkLayer/Main/LinkLayer.h"
@@ -28,26 +29,6 @@ constexpr uint32_t kRate14400 = 0x400;
 // N401 128, k 15, SREJ; with compression P0 3, P1 2048, P2 32.
 constexpr uint32_t kSetup = (4u << 13) | (15u << 8) | lapm::kSetupSrej;
 constexpr uint32_t kCompression = (3u << 4) | (2u << 22) | (32u << 24);
-
-Octets RandomBytes(size_t n, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Octets b(n);
-  for (auto& x : b) x = uint8_t(rng());
-  return b;
-}
-
-Octets Text(size_t n, uint32_t seed) {
-  static const char* kWords[] = {"line ", "frame ", "window ", "answer ", "modem ", "carrier ", "error ",
-                                 "check ", "sequence ", "data\r\n"};
-  std::mt19937 rng(seed);
-  Octets b;
-  while (b.size() < n) {
-    const char* w = kWords[rng() % 10];
-    b.insert(b.end(), w, w + std::char_traits<char>::length(w));
-  }
-  b.resize(n);
-  return b;
-}
 
 // One side: its client, what it has to send and what it has received.
 struct Side {
@@ -137,8 +118,8 @@ class LapmBackToBack : public ::testing::TestWithParam<Case> {};
 TEST_P(LapmBackToBack, AFileArrivesIntactAndInOrderBothWays) {
   const Case& c = GetParam();
   Link run(Noisy(11, c.harsh), Noisy(12, c.harsh));
-  run.a.toSend = c.text ? Text(65536, 1) : RandomBytes(65536, 1);
-  run.b.toSend = c.text ? Text(65536, 2) : RandomBytes(65536, 2);
+  run.a.toSend = c.text ? WordText(65536, 1) : RandomOctets(65536, 1);
+  run.b.toSend = c.text ? WordText(65536, 2) : RandomOctets(65536, 2);
   run.Start(c.setup);
   uint32_t blocks = run.Until(200000);
   for (Side* s : {&run.a, &run.b}) {

@@ -1,6 +1,6 @@
 // LAPM with V.42bis over two of our V.22bis pumps through the line harness
-// (2400 bit/s, 14 dB): a 64 KB file arrives intact each way, and the test
-// prints the throughput.
+// (2400 bit/s, 14 dB and 10 dB): a 64 KB file arrives intact each way, and the test
+// prints the throughput and the frames that failed their check.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "softmodem/LineHarness/LineHarness.h"
+#include "softmodem/Support/Corpus.h"
 #include "softmodem/src/LinkLayer/LAPM/Lapm.h"
 #include "softmodem/src/Main/SoftModem.h"
 
@@ -29,19 +30,6 @@ LineSettings Line(uint32_t delay, double snr, uint32_t seed) {
   return s;
 }
 
-Octets Text(size_t n, uint32_t seed) {
-  static const char* kWords[] = {"line ", "frame ", "window ", "answer ", "modem ", "carrier ", "error ",
-                                 "check ", "sequence ", "data\r\n", "quick ", "brown ", "fox "};
-  std::mt19937 rng(seed);
-  Octets b;
-  while (b.size() < n) {
-    const char* w = kWords[rng() % 13];
-    b.insert(b.end(), w, w + std::char_traits<char>::length(w));
-  }
-  b.resize(n);
-  return b;
-}
-
 struct Transfer {
   Octets toSend, received;
   size_t sent = 0;
@@ -54,14 +42,19 @@ struct Transfer {
   }
 };
 
-TEST(V22LapmBackToBack, LapmWithCompressionCarriesAFileBothWaysAt14dB) {
-  LineHarness line(Line(30, 14, 1), Line(33, 14, 2), {0.1, 20});
+class V22LapmBackToBack : public ::testing::TestWithParam<double> {};
+
+// At 14 dB the pump makes no errors; at 10 dB LAPM recovers the frames its
+// errors cost.
+TEST_P(V22LapmBackToBack, LapmWithCompressionCarriesAFileBothWays) {
+  const double snr = GetParam();
+  LineHarness line(Line(30, snr, 1), Line(33, snr, 2), {0.1, 20});
   line.StartData(kV22, kBoth, kRetrain, kTracking);
   ASSERT_EQ(line.A().Command({softmodem_command::kStartLinkLayer, 4, kSetup | lapm::kSetupAnswering, 0, 0}), 1);
   ASSERT_EQ(line.B().Command({softmodem_command::kStartLinkLayer, 4, kSetup, 0, 0}), 1);
   Transfer a, b;
-  a.toSend = Text(65536, 3);
-  b.toSend = Text(65536, 4);
+  a.toSend = WordText(65536, 3);
+  b.toSend = WordText(65536, 4);
   std::vector<StatusRecord> statusesA, statusesB;
   uint32_t blocks = 0, connectedAt = 0;
   const uint32_t kLimit = 7200 / 48 * 600;  // ten minutes of line
@@ -86,8 +79,16 @@ TEST(V22LapmBackToBack, LapmWithCompressionCarriesAFileBothWaysAt14dB) {
   EXPECT_TRUE(b.received == a.toSend) << b.received.size() << " of 65536";
   EXPECT_TRUE(a.received == b.toSend) << a.received.size() << " of 65536";
   double seconds = (blocks - connectedAt) * 48.0 / 7200;
-  std::printf("64 KB each way over V.22bis at 14 dB: %.1f s after the link came up, %.0f user bit/s each way "
-              "(line 2400)\n",
-              seconds, 65536 * 8 / seconds);
+  size_t badFrames = 0;
+  for (const auto* s : {&statusesA, &statusesB})
+    badFrames += size_t(std::count(s->begin(), s->end(), StatusRecord{67, 2, 0}));
+  std::printf("64 KB each way over V.22bis at %.0f dB: %.1f s after the link came up, %.0f user bit/s each way "
+              "(line 2400), %zu frames failed their check\n",
+              snr, seconds, 65536 * 8 / seconds, badFrames);
 }
+
+INSTANTIATE_TEST_SUITE_P(Snr, V22LapmBackToBack, ::testing::Values(14.0, 10.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                           return std::to_string(int(info.param)) + "dB";
+                         });
 }  // namespace

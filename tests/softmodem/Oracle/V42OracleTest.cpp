@@ -15,6 +15,7 @@ extern "C" {
 }
 
 #include "softmodem/LossyPipe/LossyPipe.h"
+#include "softmodem/Support/Corpus.h"
 #include "softmodem/Support/RecordingClient.h"
 #include "softmodem/src/LinkLayer/LAPM/Lapm.h"
 #include "softmodem/src/LinkLayer/Main/LinkLayer.h"
@@ -26,13 +27,6 @@ namespace {
 using Octets = std::vector<uint8_t>;
 constexpr uint32_t kBlock = 48, kBytesPerBlock = 12, kRate14400 = 0x400;
 constexpr uint32_t kSetup = (4u << 13) | (15u << 8);
-
-Octets RandomBytes(size_t n, uint32_t seed) {
-  std::mt19937 rng(seed);
-  Octets b(n);
-  for (auto& x : b) x = uint8_t(rng());
-  return b;
-}
 
 // The oracle's user side: what it sends and what it has received.
 struct OracleData {
@@ -78,7 +72,7 @@ TEST_P(V42Oracle, TheLinkComesUpAndAFileArrivesBothWays) {
     for (int32_t code : {13, 14}) ReportStatusTo(SlotWord(Slot::LinkLayerStatusHandler), code);
   }
   OracleData oracle;
-  oracle.toSend = RandomBytes(65536, 7);
+  oracle.toSend = RandomOctets(65536, 7);
   v42_state_t* v42 = v42_init(nullptr, c.weOriginate ? 0 : 1, c.detect ? 1 : 0, GetData, PutData, &oracle);
   ASSERT_NE(v42, nullptr);
   v42_set_status_callback(v42, OracleStatus, &oracle);
@@ -90,7 +84,7 @@ TEST_P(V42Oracle, TheLinkComesUpAndAFileArrivesBothWays) {
   toOracle.seed = 21;
   fromOracle.seed = 22;
   LossyPipe ourLine(toOracle), oracleLine(fromOracle);
-  Octets toSend = RandomBytes(65536, 8), received;
+  Octets toSend = RandomOctets(65536, 8), received;
   size_t sent = 0;
   std::vector<StatusRecord> statuses;
   uint32_t blocks = 0;
