@@ -117,6 +117,8 @@ int32_t LapmCommandHandler(const uint8_t* record) {
   if (code == kCommandTest) {
     // The data's address takes two words on every host: high, then low.
     uint64_t address = (uint64_t(softmodem_record::Word(record, 2)) << 32) | softmodem_record::Word(record, 3);
+    // No data to read: the request fails as a command nobody handles.
+    if (address == 0 && softmodem_record::Word(record, 1) != 0) return 0;
     CallSlot<int32_t(uint32_t, const uint8_t*)>(Slot::LapmSendTEST, softmodem_record::Word(record, 1),
                                                 reinterpret_cast<const uint8_t*>(uintptr_t(address)));
     return 1;

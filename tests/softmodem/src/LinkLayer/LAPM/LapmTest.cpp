@@ -59,9 +59,7 @@ class LapmTest : public ::testing::Test {
     entry.emplace();
   }
   void Init(uint32_t setup, bool ownRx = false) {
-    ASSERT_EQ(LinkLayerInit(link_layer::kTypeLAPM, setup, ownRx ? ClientRoutineWord(&RxData) : 0, 0,
-                            RecordingClient::StatusHandlerWord()),
-              1);
+    ASSERT_EQ(client.Command({6, link_layer::kTypeLAPM, setup, ownRx ? ClientRoutineWord(&RxData) : 0, 0}), 1);
   }
   void Feed(const Octets& f) {
     Octets copy = f;
@@ -352,6 +350,11 @@ TEST_F(LapmTest, TestFramesAreRefusedEchoedAndCompared) {
   EXPECT_EQ(Drain(), (std::vector<Octets>{{0x03, 0xE3, 'x', 'y'}}));
   Feed(Octets{0x03, 0xE3});
   EXPECT_EQ(Drain().back(), (Octets{0x03, 0x87, 0xE3, 0x00, 0x00, 0x00, 0x02}));
+  // Command 15 gives the data's address in two words, high then low.
+  ConnectAnswering();
+  uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(kData));
+  EXPECT_EQ(client.Command({15, 2, uint32_t(address >> 32), uint32_t(address)}), 1);
+  EXPECT_EQ(Drain(), (std::vector<Octets>{{0x01, 0xE3, 'a', 'b'}}));
 }
 
 TEST_F(LapmTest, BusyReceiverSignalsRnrAndDeliversInOrderLater) {
@@ -600,6 +603,8 @@ TEST_F(LapmTest, CommandsReachLapm) {
   // A break while not connected is refused, reported as a failed command.
   EXPECT_EQ(client.Command({14, 0, 0}), 0);
   EXPECT_TRUE(Has(client.TakeStatuses(), {softmodem_status::kCommandFailed, 0, 14}));
+  // A TEST without its data's address fails the same way.
+  EXPECT_EQ(client.Command({15, 3, 0, 0}), 0);
   // Without LAPM the three commands are nobody's.
   ASSERT_EQ(client.Command({6, 1, 0xFF, 0, 0}), 1);
   EXPECT_EQ(client.Command({16}), 0);
