@@ -32,10 +32,6 @@ uint32_t LayBuffers(uint32_t at, uint32_t count, uint32_t frameBytes, uint32_t f
   }
   return at;
 }
-
-void DropAll(uint32_t list, uint32_t freeList) {
-  for (uint32_t b = Get(list); b != 0; b = Get(list)) Put(b, freeList);
-}
 }  // namespace
 
 uint32_t TicksPerByte(uint32_t rateBit) {
@@ -241,8 +237,8 @@ void LapmSetDisconnected() {
 // awaiting acknowledgement; both sides count from 0 again, as the peer does
 // on the same break.
 void LapmDiscardData() {
-  DropAll(kLapmRxList, kLapmRxFree);
-  DropAll(kLapmTxSent, kLapmTxFree);
+  Void(Slot::LapmDiscardRxData);
+  Void(Slot::LapmDiscardTxData);
   SetHalf(kLapmCarryCount, 0);
   for (uint32_t f : {kLapmVS, kLapmVA, kLapmVR, kLapmMarkA, kLapmMarkH, kLapmMarkB, kLapmMarkG, kLapmRejCondition,
                      kLapmRejRequested})

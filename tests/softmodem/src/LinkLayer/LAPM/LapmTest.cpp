@@ -316,8 +316,17 @@ TEST_F(LapmTest, ReceivedBreakIsReportedOnceAndAcknowledged) {
   Feed({0x03, 0x03, 0x40, 0x40, 0x05});  // the same toggle: a repeat
   EXPECT_TRUE(client.TakeStatuses().empty());
   EXPECT_TRUE(Drain().empty());
+  // A destructive break drops what is in transit: the frame sent and not
+  // yet acknowledged, and numbering starts again.
+  std::string data(100, 'd');
+  ASSERT_EQ(LinkLayerWrite(100, reinterpret_cast<const uint8_t*>(data.data())), 100);
+  ASSERT_EQ(Drain().size(), 1u);
+  ASSERT_EQ(LapmGetAckPending(), 1u);
+  client.TakeStatuses();
   Feed({0x03, 0x03, 0xC0, 0xC0});
   EXPECT_EQ(client.TakeStatuses(), (Statuses{{kStatusBreak, 3, 0}}));
+  EXPECT_EQ(LapmGetAckPending(), 0u);
+  EXPECT_EQ(Byte(kLapmVS), 0);
   Feed({0x03, 0x03, 0x41, 0x00});
   EXPECT_EQ(Drain().back(), (Octets{0x03, 0x87, 0x03, 0x00, 0x00, 0x00, 0x01}));
 }
