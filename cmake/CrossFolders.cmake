@@ -35,7 +35,7 @@ set(TAVEL_CROSS_FOLDERS
   tests/Runtime/System
   tests/Utilities tests/Utilities/QualityAssurance
   tests/softmodem/Allocation tests/softmodem/BackToBack tests/softmodem/ByteOrder
-  tests/softmodem/LineHarness tests/softmodem/Support tests/softmodem/src/*)
+  tests/softmodem/LineHarness tests/softmodem/LossyPipe tests/softmodem/Support tests/softmodem/src/*)
 
 # Whether `dir` (absolute) is one of TAVEL_CROSS_FOLDERS.
 function(tavel_cross_folder_wanted out dir)

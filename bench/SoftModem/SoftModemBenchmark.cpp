@@ -8,8 +8,17 @@
 #include <algorithm>
 #include <chrono>
 
+#include <random>
+#include <string>
+
 #include "Common/BenchmarkMain.h"
 #include "softmodem/LineHarness/LineHarness.h"
+#include "softmodem/Support/Corpus.h"
+#include "softmodem/src/LinkLayer/LAPM/Lapm.h"
+#include "softmodem/src/LinkLayer/Main/LinkLayer.h"
+#include "softmodem/src/Main/Context/SoftModemRoutines.h"
+#include "softmodem/src/Main/Context/SoftModemStatus.h"
+#include "softmodem/src/Main/SoftModem.h"
 
 #if defined(TAVEL_BENCH_ORACLE)
 extern "C" {
@@ -169,6 +178,122 @@ void BM_AutomoderBlock(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_AutomoderBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
+// One LAPM side with compression over the byte line: writes its text as
+// the queue takes it and reads what arrives.
+struct LapmSide {
+  RecordingClient client;
+  std::vector<uint8_t> text;
+  size_t sent = 0, received = 0;
+  void Start(uint32_t setup) {
+    client.Start();
+    client.Select();
+    client.Command({softmodem_command::kStartLinkLayer, 4, setup, 0, 0});
+    SoftModemEntry entry;
+    for (int32_t code : {11, 12}) ReportStatusTo(SlotWord(Slot::LinkLayerStatusHandler), code, 0x400u);
+    for (int32_t code : {13, 14}) ReportStatusTo(SlotWord(Slot::LinkLayerStatusHandler), code);
+  }
+  // One block of the link layer: what the pump would ask and give.
+  std::vector<uint8_t> Block(std::vector<uint8_t> heard) {
+    client.Select();
+    if (sent < text.size())
+      sent += size_t(SoftModemWrite(int32_t(std::min<size_t>(text.size() - sent, 512)), text.data() + sent));
+    std::vector<uint8_t> line(heard.size());
+    {
+      SoftModemEntry entry;
+      LinkLayerRx(int32_t(heard.size()), heard.data());
+      LinkLayerTx(int32_t(line.size()), line.data());
+      LinkLayerTimer(48);
+    }
+    uint8_t buffer[512];
+    for (int32_t n; (n = SoftModemRead(sizeof buffer, buffer)) > 0;) received += size_t(n);
+    return line;
+  }
+};
+
+#if defined(TAVEL_BENCH_ORACLE)
+void DropOutput(void*, const uint8_t*, int) {}
+
+// The oracle's compressor on the same text in the same pieces; its worst
+// call and its total, in nanoseconds.
+void OracleCompress(const std::vector<uint8_t>& text, size_t piece, double& worst, double& total) {
+  v42bis_state_t* oracle = v42bis_init(nullptr, 3, 2048, 32, DropOutput, nullptr, 128, DropOutput, nullptr, 128);
+  worst = total = 0;
+  for (size_t at = 0; at < text.size(); at += piece) {
+    auto start = std::chrono::steady_clock::now();
+    v42bis_compress(oracle, text.data() + at, int(std::min(piece, text.size() - at)));
+    double t = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+    worst = std::max(worst, t);
+    total += t;
+  }
+  // The library's free call leaves the state it allocated.
+  v42bis_release(oracle);
+  std::free(oracle);
+}
+#endif
+
+// BM_LapmV42bisBlock: 60 s of a compressed transfer both ways between two
+// LAPM link layers with V.42bis at 14400 bit/s (12 line bytes a block).
+// Reports the link layer's worst block (receive, transmit and timers of
+// LAPM and both directions of the compression) as a real-time factor
+// against the block period, beside the V.22bis pump's worst block over 60 s
+// of data, and the oracle's compressor on the text one side sent, in the
+// pieces our side's queue took.
+void BM_LapmV42bisBlock(benchmark::State& state) {
+  constexpr uint32_t kSetup = (4u << 13) | (15u << 8) | lapm::kSetupSrej | (3u << 4) | (2u << 22) | (32u << 24);
+  constexpr size_t kLineBytes = 12;
+  for (auto _ : state) {
+    LapmSide a, b;
+    a.text = WordText(1 << 20, 1);
+    b.text = WordText(1 << 20, 2);
+    a.Start(kSetup);
+    b.Start(kSetup | lapm::kSetupAnswering);
+    std::vector<uint8_t> toA(kLineBytes, 0xFF), toB(kLineBytes, 0xFF);
+    double worst[2] = {0, 0}, total = 0;
+    std::vector<double> times;
+    for (uint32_t i = 0; i < kBlocks; ++i) {
+      auto t0 = std::chrono::steady_clock::now();
+      std::vector<uint8_t> fromA = a.Block(toA);
+      auto t1 = std::chrono::steady_clock::now();
+      std::vector<uint8_t> fromB = b.Block(toB);
+      auto t2 = std::chrono::steady_clock::now();
+      toB = fromA;
+      toA = fromB;
+      double ta = double(std::chrono::duration_cast<std::chrono::nanoseconds>(t1 - t0).count());
+      double tb = double(std::chrono::duration_cast<std::chrono::nanoseconds>(t2 - t1).count());
+      worst[0] = std::max(worst[0], ta);
+      worst[1] = std::max(worst[1], tb);
+      total += ta + tb;
+      times.push_back(ta);
+      times.push_back(tb);
+    }
+    // On a shared machine the single worst block may be another process's:
+    // the 99.9th percentile beside it.
+    std::sort(times.begin(), times.end());
+    state.counters["link_p999_us"] = times[times.size() * 999 / 1000] / 1000;
+    state.counters["link_worst_rt_factor"] = std::max(worst[0], worst[1]) / kBlockPeriodNs;
+    state.counters["link_worst_us"] = std::max(worst[0], worst[1]) / 1000;
+    state.counters["link_mean_us"] = total / 2 / kBlocks / 1000;
+    state.counters["user_bytes_each_way"] = double(std::min(a.received, b.received));
+    // The pump's worst block over 60 s of V.22bis data, for comparison.
+    LineHarness line(Line(7, 100, 1), Line(-7, -100, 2), {0.1, 20});
+    line.StartData(0x20, 0x30, 0x10, 0x300);
+    double pumpWorst = 0;
+    for (uint32_t i = 0; i < kBlocks; ++i) {
+      line.Tick();
+      for (int side : {0, 1}) pumpWorst = std::max(pumpWorst, double(line.LastModemTime(side).count()));
+    }
+    state.counters["pump_worst_rt_factor"] = pumpWorst / kBlockPeriodNs;
+    state.counters["pump_worst_us"] = pumpWorst / 1000;
+#if defined(TAVEL_BENCH_ORACLE)
+    double oracleWorst = 0, oracleTotal = 0;
+    std::vector<uint8_t> sentText(a.text.begin(), a.text.begin() + long(a.sent));
+    OracleCompress(sentText, 512, oracleWorst, oracleTotal);
+    state.counters["oracle_compress_worst_us"] = oracleWorst / 1000;
+    state.counters["oracle_compress_total_ms"] = oracleTotal / 1e6;
+#endif
+  }
+}
+BENCHMARK(BM_LapmV42bisBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 TAVEL_BENCHMARK_MAIN()

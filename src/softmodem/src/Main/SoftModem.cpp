@@ -63,9 +63,6 @@ uint8_t StartData(const uint8_t* record) {
 
 uint8_t StartLinkLayer(const uint8_t* record) {
   uint32_t type = softmodem_record::Word(record, kLinkLayerTypeWord);
-  // LAPM is not part of this modem yet: its type is a command no layer
-  // answers.
-  if (type == kLinkLayerLapm) return Forward(record);
   SetWord(kTimerHandler, SlotWord(Slot::Idle));
   SetWord(kLinkLayerCommandHandler, SlotWord(Slot::Idle));
   int32_t started = CallSlot<LinkLayerInitRoutine>(Slot::LinkLayerInit, type, softmodem_record::Word(record, 2),
@@ -73,6 +70,7 @@ uint8_t StartLinkLayer(const uint8_t* record) {
                                                    SlotWord(Slot::SoftModemStatusHandler));
   if (started == 0) return 0;
   SetWord(kLinkLayerCommandHandler, SlotWord(Slot::LinkLayerCommandHandler));
+  if (type == kLinkLayerLapm) SetWord(kTimerHandler, SlotWord(Slot::LinkLayerTimer));
   return 1;
 }
 

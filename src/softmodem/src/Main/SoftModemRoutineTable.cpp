@@ -12,6 +12,7 @@
 #include "softmodem/src/LinkLayer/Main/LinkLayer.h"
 #include "softmodem/src/LinkLayer/Async/FramerAsync.h"
 #include "softmodem/src/LinkLayer/HDLC/FramerHDLC.h"
+#include "softmodem/src/LinkLayer/LAPM/Lapm.h"
 #include "softmodem/src/LinkLayer/Sync/FramerSync.h"
 #include "softmodem/src/LinkLayer/V42bis/V42bis.h"
 #include "softmodem/src/LinkLayer/V42bis/V42bisDecoder.h"

@@ -104,7 +104,7 @@ TEST_F(SoftModemTest, TheIdleAuxiliaryTransmitHandlerGivesZeros) {
 
 TEST_F(SoftModemTest, LinkLayerCommand) {
   // Types that name no framing fail without a status and leave the queues
-  // in byte mode; LAPM is not built yet and answers 45.
+  // in byte mode.
   for (uint32_t type : {5u, 0xFFFFFFFFu}) {
     EXPECT_EQ(client.Command({kStartLinkLayer, type}), 0) << type;
     uint8_t byte[1] = {7};
@@ -120,8 +120,11 @@ TEST_F(SoftModemTest, LinkLayerCommand) {
   EXPECT_EQ(SoftModemWriteFrame(1, byte), 1);
   EXPECT_EQ(client.Command({kStartLinkLayer, 3, 0x1000}), 0) << "a setup the framer does not support";
   EXPECT_TRUE(client.TakeStatuses().empty());
-  EXPECT_EQ(client.Command({kStartLinkLayer, 4}), 0);
-  EXPECT_EQ(client.TakeStatuses(), (std::vector<StatusRecord>{{45, 0, 6}}));
+  // LAPM starts over the byte queues, and its timers run from the line
+  // handler's timer step.
+  EXPECT_EQ(client.Command({kStartLinkLayer, 4}), 1);
+  EXPECT_EQ(Handler(kTimerHandler), Routine(Slot::LinkLayerTimer));
+  EXPECT_EQ(SoftModemWrite(1, byte), 1);
   EXPECT_EQ(client.Command({kStartLinkLayer, 1, 0x7E}), 1);
   EXPECT_EQ(Handler(kLinkLayerCommandHandler), Routine(Slot::LinkLayerCommandHandler));
   EXPECT_EQ(Handler(kTimerHandler), Routine(Slot::Idle));

@@ -77,6 +77,18 @@ void ClearAndReport(uint32_t flag, int32_t value) {
   SetByte(flag, 0);
   Report(Slot::ReportIOStatus, value);
 }
+// LAPM runs over the byte queues and installs its framers itself; its
+// timer, status snooper and commands join the link layer's.
+int32_t StartLapm(uint32_t setup, uint32_t rxDataHandler, uint32_t txDataHandler) {
+  SetByte(kLlFrameMode, 0);
+  if (rxDataHandler == 0) rxDataHandler = SlotWord(Slot::LinkLayerRxDataHandler);
+  if (txDataHandler == 0) txDataHandler = SlotWord(Slot::LinkLayerTxDataHandler);
+  if (CallSlot<FramerInit>(Slot::LapmInit, setup, rxDataHandler, txDataHandler) == 0) return 0;
+  SetWord(kLlProtocolMain, SlotWord(Slot::LapmMain));
+  SetWord(kLlStatusSnooper, SlotWord(Slot::LapmStatusSnooper));
+  SetWord(kLlProtocolCommandHandler, SlotWord(Slot::LapmCommandHandler));
+  return 1;
+}
 }  // namespace
 
 int32_t LinkLayerInit(uint32_t type, uint32_t setup, uint32_t rxDataHandler, uint32_t txDataHandler,
@@ -96,8 +108,7 @@ int32_t LinkLayerInit(uint32_t type, uint32_t setup, uint32_t rxDataHandler, uin
     SetByte(kLlFrameMode, 0);
     return 1;
   }
-  // LAPM is not part of this layer yet: like a type that does not exist, it
-  // cannot be set up.
+  if (type == link_layer::kTypeLAPM) return StartLapm(setup, rxDataHandler, txDataHandler);
   struct Framer {
     Slot init, rx, tx;
   };

@@ -367,6 +367,96 @@ inline constexpr uint32_t kHdlcStagedBytes = 2640;
 inline constexpr uint32_t kHdlcStaged = kHdlcTxFrame + kHdlcTxFrameBytes;
 inline constexpr uint32_t kFramerHDLCEnd = kHdlcStaged + kHdlcStagedBytes;
 
+// LAPM, after the framers: the control state, the three parameter sets,
+// the protocol frames (break, frame reject, XID command and response, TEST
+// command and response) and the pool the information-frame buffers are cut
+// from as the negotiated sizes ask.
+inline constexpr uint32_t kLapm = kFramerHDLCEnd;
+inline constexpr uint32_t kLapmSetup = kLapm + 0;
+inline constexpr uint32_t kLapmRxDataHandler = kLapm + 4;
+inline constexpr uint32_t kLapmTxDataHandler = kLapm + 8;
+inline constexpr uint32_t kLapmRxTicks = kLapm + 12;
+inline constexpr uint32_t kLapmTxTicks = kLapm + 16;
+inline constexpr uint32_t kLapmRoundTrip = kLapm + 20;
+inline constexpr uint32_t kLapmDetectorStatusHandler = kLapm + 24;
+inline constexpr uint32_t kLapmTimerCount = 6;
+inline constexpr uint32_t kLapmTimers = kLapm + 32;          // six words, samples
+inline constexpr uint32_t kLapmExceptions = kLapm + 80;      // half each from here
+inline constexpr uint32_t kLapmCommandsToSend = kLapm + 82;
+inline constexpr uint32_t kLapmResponsesToSend = kLapm + 84;
+inline constexpr uint32_t kLapmRetryCount = kLapm + 86;
+inline constexpr uint32_t kLapmN400 = kLapm + 88;
+inline constexpr uint32_t kLapmCarryCount = kLapm + 90;
+inline constexpr uint32_t kLapmXidLength = kLapm + 92;
+inline constexpr uint32_t kLapmXidResponseLength = kLapm + 94;
+inline constexpr uint32_t kLapmTestLength = kLapm + 96;
+inline constexpr uint32_t kLapmTestResponseLength = kLapm + 98;
+inline constexpr uint32_t kLapmBreakLength = kLapm + 100;
+inline constexpr uint32_t kLapmTxFree = kLapm + 104;   // list heads: block offsets, 0 none
+inline constexpr uint32_t kLapmTxSent = kLapm + 106;
+inline constexpr uint32_t kLapmRxFree = kLapm + 108;
+inline constexpr uint32_t kLapmRxList = kLapm + 110;
+inline constexpr uint32_t kLapmCarry = kLapm + 112;    // the carry-over buffer's offset
+inline constexpr uint32_t kLapmCarryStart = kLapm + 114;
+inline constexpr uint32_t kLapmRxActive = kLapm + 116;  // one byte each from here
+inline constexpr uint32_t kLapmTxActive = kLapm + 117;
+inline constexpr uint32_t kLapmDetecting = kLapm + 118;
+inline constexpr uint32_t kLapmConnected = kLapm + 119;
+inline constexpr uint32_t kLapmOwnBusy = kLapm + 120;
+inline constexpr uint32_t kLapmRemoteBusy = kLapm + 121;
+inline constexpr uint32_t kLapmFToSend = kLapm + 122;
+inline constexpr uint32_t kLapmRejRequested = kLapm + 123;
+inline constexpr uint32_t kLapmRejCondition = kLapm + 124;
+inline constexpr uint32_t kLapmReRequestAllowed = kLapm + 125;
+inline constexpr uint32_t kLapmReRequestMade = kLapm + 126;
+inline constexpr uint32_t kLapmBreakPending = kLapm + 127;
+inline constexpr uint32_t kLapmBreakTxToggle = kLapm + 128;   // 0 or 0x80
+inline constexpr uint32_t kLapmBreakRxToggle = kLapm + 129;   // the toggle the next break carries
+inline constexpr uint32_t kLapmBreakOutToggle = kLapm + 130;  // the outstanding break's
+inline constexpr uint32_t kLapmBreakOutType = kLapm + 131;
+inline constexpr uint32_t kLapmPeerCommandAddress = kLapm + 132;
+inline constexpr uint32_t kLapmOwnCommandAddress = kLapm + 133;
+inline constexpr uint32_t kLapmVS = kLapm + 134;
+inline constexpr uint32_t kLapmVA = kLapm + 135;
+inline constexpr uint32_t kLapmVR = kLapm + 136;
+inline constexpr uint32_t kLapmMarkA = kLapm + 137;
+inline constexpr uint32_t kLapmMarkH = kLapm + 138;
+inline constexpr uint32_t kLapmMarkB = kLapm + 139;
+inline constexpr uint32_t kLapmMarkG = kLapm + 140;
+inline constexpr uint32_t kLapmAnswering = kLapm + 141;
+inline constexpr uint32_t kLapmRxHDLC = kLapm + 142;      // the receive side runs the HDLC framer
+inline constexpr uint32_t kLapmPatternCount = kLapm + 143;  // ADP patterns sent
+inline constexpr uint32_t kLapmChars = kLapm + 144;         // the last four characters
+inline constexpr uint32_t kLapmPatternAt = kLapm + 148;     // the next octet of the pattern
+inline constexpr uint32_t kLapmPatternEndless = kLapm + 149;
+// A parameter set: TEST, SREJ, N401 transmit and receive, k transmit and
+// receive, P0, P1, P2.
+inline constexpr uint32_t kParamTest = 0, kParamSrej = 1, kParamN401Tx = 2, kParamN401Rx = 4, kParamKTx = 6,
+                          kParamKRx = 7, kParamP0 = 8, kParamP1 = 10, kParamP2 = 12, kParamBytes = 16;
+inline constexpr uint32_t kLapmProposed = kLapm + 160;
+inline constexpr uint32_t kLapmReceived = kLapmProposed + kParamBytes;
+inline constexpr uint32_t kLapmNegotiated = kLapmReceived + kParamBytes;
+inline constexpr uint32_t kLapmBreakFrame = kLapm + 208;   // 8 bytes
+inline constexpr uint32_t kLapmFrmrFrame = kLapm + 216;    // 8 bytes
+inline constexpr uint32_t kLapmXidBytes = 48;
+inline constexpr uint32_t kLapmXidFrame = kLapm + 224;
+inline constexpr uint32_t kLapmXidResponse = kLapmXidFrame + kLapmXidBytes;
+// TEST frames: the largest information field either direction may have
+// (512 octets) and the address and control octets.
+inline constexpr uint32_t kLapmTestBytes = 520;
+inline constexpr uint32_t kLapmTestFrame = kLapmXidResponse + kLapmXidBytes;
+inline constexpr uint32_t kLapmTestResponse = kLapmTestFrame + kLapmTestBytes;
+// The pool: k transmit and k receive buffers of a 16-byte header and N401 +
+// 3 octets each, then the carry-over buffer, all below kLapmPoolBytes.
+inline constexpr uint32_t kLapmPoolBytes = 4540;
+inline constexpr uint32_t kLapmPool = kLapmTestResponse + kLapmTestBytes;
+inline constexpr uint32_t kLapmEnd = kLapmPool + kLapmPoolBytes;
+// A frame buffer's header, from its start; the frame follows it.
+inline constexpr uint32_t kBufNext = 0;     // half
+inline constexpr uint32_t kBufLength = 2;   // half: the frame's octets
+inline constexpr uint32_t kBufResend = 4;   // one byte
+inline constexpr uint32_t kBufHeader = 16;
+
 static_assert(kSignalArea < kDataModem);
 static_assert(kAutomoderEnd <= kAutomoder + kAutomoderBytes);
 static_assert(kV22PumpEnd <= kDataModem);
@@ -378,5 +468,7 @@ static_assert(kFskEnd <= kLinkLayer);
 static_assert(kFramerSyncEnd <= kBlockSize);
 static_assert(kFramerAsyncEnd <= kBlockSize);
 static_assert(kFramerHDLCEnd <= kBlockSize);
+static_assert(kLapmNegotiated + kParamBytes <= kLapmBreakFrame);
+static_assert(kLapmEnd <= kBlockSize);
 
 }  // namespace softmodem_block

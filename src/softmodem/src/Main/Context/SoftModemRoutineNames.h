@@ -59,6 +59,8 @@
   X(BlockSum) \
   X(BlockSymbol2Byte) \
   X(CheckCodewordSize) \
+  X(ChooseMinXIDParameter) \
+  X(ChooseXIDParameters) \
   X(ComplexFFT) \
   X(DataModemCommandHandler) \
   X(DataModemDisableAutomoding) \
@@ -71,8 +73,11 @@
   X(DataModemStatusHandler) \
   X(DataModemXmt) \
   X(DecodeString) \
+  X(DecodeXID) \
   X(DescramblerX18X23) \
   X(DescramblerX5X23) \
+  X(DetectorStatusHandler) \
+  X(EncodeXID) \
   X(FFT) \
   X(FramerAsyncInit) \
   X(FramerAsyncRx) \
@@ -97,10 +102,83 @@
   X(Idle) \
   X(IdleAuxTxDataHandler) \
   X(IdleDataToConstellation) \
+  X(IdleGenerator) \
   X(IdleScrambler) \
   X(IdleTx) \
   X(IndexBitReversal) \
   X(InitDictionary) \
+  X(LapmADPDetector) \
+  X(LapmADPGenerator) \
+  X(LapmClearException) \
+  X(LapmCommandHandler) \
+  X(LapmCopyBuffer) \
+  X(LapmDPGenerator) \
+  X(LapmDeliverData) \
+  X(LapmDetectorFinish) \
+  X(LapmDetectorStart) \
+  X(LapmDiscardData) \
+  X(LapmDiscardRxData) \
+  X(LapmDiscardTxData) \
+  X(LapmGetAckPending) \
+  X(LapmGetFromQueue) \
+  X(LapmInit) \
+  X(LapmInitQueues) \
+  X(LapmMain) \
+  X(LapmODPDetector) \
+  X(LapmODPGenerator) \
+  X(LapmProcessDISC) \
+  X(LapmProcessDM) \
+  X(LapmProcessFRMR) \
+  X(LapmProcessFrameReject) \
+  X(LapmProcessIFRM) \
+  X(LapmProcessREJ) \
+  X(LapmProcessRNR) \
+  X(LapmProcessRR) \
+  X(LapmProcessSABME) \
+  X(LapmProcessSREJ) \
+  X(LapmProcessTEST) \
+  X(LapmProcessUA) \
+  X(LapmProcessUI) \
+  X(LapmProcessXID) \
+  X(LapmPutToQueue) \
+  X(LapmRcvFrameHandler) \
+  X(LapmReSend) \
+  X(LapmReportAllParametrs) \
+  X(LapmReportBreak) \
+  X(LapmReportConnect) \
+  X(LapmReportDisconnect) \
+  X(LapmReportError) \
+  X(LapmReportParameter) \
+  X(LapmReportTestResult) \
+  X(LapmResetVars) \
+  X(LapmRestartTimers) \
+  X(LapmRx) \
+  X(LapmSendBRK) \
+  X(LapmSendDISC) \
+  X(LapmSendFRMR) \
+  X(LapmSendSABME) \
+  X(LapmSendTEST) \
+  X(LapmSendXID) \
+  X(LapmSetConnected) \
+  X(LapmSetDisconnected) \
+  X(LapmSetException) \
+  X(LapmSetOwnBusy) \
+  X(LapmSetOwnClear) \
+  X(LapmStart) \
+  X(LapmStartExceptionTimer) \
+  X(LapmStartTimer) \
+  X(LapmStatusSnooper) \
+  X(LapmT400Expired) \
+  X(LapmT401Expired) \
+  X(LapmT402Expired) \
+  X(LapmTSREJExpired) \
+  X(LapmTimers) \
+  X(LapmTimersClear) \
+  X(LapmTxDataFrame) \
+  X(LapmTxExceptionFrame) \
+  X(LapmTxSREJFrame) \
+  X(LapmXIDConfigure) \
+  X(LapmXmtFrameHandler) \
   X(LinkLayerCommandHandler) \
   X(LinkLayerCountReadPending) \
   X(LinkLayerCountWritePending) \
@@ -128,7 +206,11 @@
   X(PassbandBETiming) \
   X(PllGeneratePhaseAngles) \
   X(PllGetPhaseError) \
+  X(ProcessACK) \
+  X(ProcessCMDPoll) \
   X(ProcessCharacter) \
+  X(ProcessRSPPoll) \
+  X(ProcessSupervisoryFrame) \
   X(Radix8) \
   X(RealFFT) \
   X(ReportFramingStatus) \
@@ -158,6 +240,7 @@
   X(SoftModemWrite) \
   X(SoftModemWriteFlush) \
   X(SoftModemWriteFrame) \
+  X(TicksPerByte) \
   X(TxSb1At2400State) \
   X(Unpack) \
   X(UpdateFreqOffsetCalculationVars) \
@@ -312,4 +395,7 @@
   X(VLDivVL) \
   X(VLMultShort) \
   X(VLSubLong) \
-  X(VLSubVL)
+  X(VLSubVL) \
+  X(VerifyUCmd) \
+  X(VerifyURsp) \
+  X(VerifyUSize)
