@@ -13,6 +13,8 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "ViewSystem/ViewFramework/Dragging.h"
+#include "ViewSystem/ViewFramework/HitTesting.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
@@ -28,6 +30,8 @@ constexpr ClassNumber kMIDISongClass{449};
 constexpr OperationNumber kSoundStopOperation{0x327};
 constexpr OperationNumber kIsThisPlayingOperation{0x3b00};
 constexpr OperationNumber kDragTrackOperation{0x1cd};
+// A longer climb than this is a damaged tree.
+constexpr uint32_t kLongestSwallowClimb = 4096;
 
 bool Answers(RAMReference object, OperationNumber operation, ArgumentWords arguments = Arguments()) {
   return (ObjectMethod(object.Value(), operation, arguments) & 0xFF) != 0;
@@ -134,11 +138,28 @@ RAMReference Viewable_Press(RAMReference self, RAMReference touchInput) {
   return self;
 }
 
-uint32_t Viewable_Pressed(RAMReference self, RAMReference, bool, bool swallow) {
+uint32_t Viewable_Pressed(RAMReference self, RAMReference touchInput, bool, bool swallow) {
   ObjectMethod(self.Value(), operation_SetHighlighted, Arguments(0));
-  // Offering the view to the swallowers under the pen belongs to dragging,
-  // the only caller that asks for it; a press never swallows.
-  TAVEL_CHECK(!swallow);
+  const Dot point = InputDot(touchInput, kLatestPointOperation);
+  const RAMReference hit = HitTest(point, self, nullptr);
+  if (hit.IsNil()) return 0;
+  const RAMReference target = RAMReference(
+      uint32_t(ObjectMethod(hit.Value(), operation_ConstrainHit, Arguments(HostWord(&point), self.Value()))));
+  if (!swallow || target.IsNil() || !Answers(self, operation_CanChangeContainers, Arguments(target.Value())) ||
+      !Answers(self, operation_CanBeSwallowed))
+    return 0;
+  // Offered to the views under the pen, the innermost first.
+  RAMReference v = target;
+  for (uint32_t climb = 0; !v.IsNil() && Object_HasObject(v.Value()) && climb < kLongestSwallowClimb; ++climb) {
+    const uint32_t answer =
+        uint32_t(ObjectMethod(v.Value(), operation_Swallow, Arguments(self.Value(), HostWord(&point), 1))) & 0xFF;
+    if (answer != 0) {
+      if (answer == 1 && Object_HasObject(iSwallowSound.Value()))
+        ObjectMethod(iSwallowSound.Value(), system_services::kPlaySoundOperation);
+      return answer;
+    }
+    v = Viewable_Superview(v);
+  }
   return 0;
 }
 

@@ -41,8 +41,9 @@ uint32_t Viewable_WaitTouchKind(RAMReference self, RAMReference touchInput);
 RAMReference Viewable_Touch(RAMReference self, RAMReference touchInput);
 void Viewable_Tap(RAMReference self, RAMReference touchInput);
 RAMReference Viewable_Press(RAMReference self, RAMReference touchInput);
-// After a press: the highlight goes off. Swallowing (offering the view to
-// the views under the pen) is asked only by dragging, which is not here.
+// After a press: the highlight goes off; with swallow (the end of a drag)
+// the view is offered to the views under the pen, from the one hit up,
+// until one swallows it (its answer: 0 when none did).
 uint32_t Viewable_Pressed(RAMReference self, RAMReference touchInput, bool inside, bool swallow);
 
 std::span<const GraphicsRoutine> TouchOperations();
