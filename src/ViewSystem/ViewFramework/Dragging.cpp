@@ -110,6 +110,14 @@ int32_t InsidePart(RAMReference view, const Dot& dot) {
   return int32_t(ObjectMethod(view.Value(), operation_InsidePart, Arguments(HostWord(&dot))));
 }
 
+// A view's relative origin is kept when it changes containers; a dragged
+// view keeps its place on the screen instead.
+void SwitchContainerInPlace(RAMReference view, RAMReference container) {
+  const Dot origin = OriginOf(view);
+  Viewable_SwitchContainer(view, container);
+  if (Exists(view) && !Viewable_Superview(view).IsNil()) SetOriginOf(view, origin);
+}
+
 bool IsStorageBoxToStoreroomShelf(RAMReference container, RAMReference view) {
   return Object_Implements(container, kStoreroomShelfClass) && Object_Implements(view, kStorageBoxClass);
 }
@@ -242,7 +250,7 @@ RAMReference CopyToDrag(RAMReference self, RAMReference home, bool automatic) {
   const RAMReference copy = Object_CopyDeletableNear(self, near);
   if (automatic) ObjectMethod(copy.Value(), operation_SetAutoCopy, Arguments(0));
   ObjectMethod(copy.Value(), operation_SetCanMove, Arguments(1));
-  Viewable_SwitchContainer(copy, home);
+  SwitchContainerInPlace(copy, home);
   Play(iCopySound);
   return copy;
 }
@@ -265,7 +273,7 @@ void SendToToteBag(RAMReference view, RAMReference home) {
   if (Exists(iToteBagWindow)) {
     ObjectMethod(view.Value(), kHopToToteBagOperation);
   } else if (Exists(home)) {
-    Viewable_SwitchContainer(view, home);
+    SwitchContainerInPlace(view, home);
   }
 }
 
@@ -277,11 +285,27 @@ void MoveIntoContainersCluster(RAMReference& view, RAMReference container, RAMRe
   if (Answers(view, operation_DontCopyToPackage) || Answers(container, operation_ContentsInTransit)) return;
   if (Object_Near(view, container)) return;
   CanFailWithoutRevertScope scope;
-  if (!Answers(view, operation_SwitchContainersWithoutCopying)) view = Object_MakeModifiableNear(view, container);
+  const Dot origin = OriginOf(view);
+  if (!Answers(view, operation_SwitchContainersWithoutCopying)) {
+    const RAMReference original = view;
+    view = Object_MakeModifiableNear(view, container);
+    // The container lists the view it took, not its copy.
+    if (!Same(view, original) && Exists(original)) Viewable_Unlink(original);
+  }
   Viewable_SwitchContainer(view, container);
+  if (Exists(view)) SetOriginOf(view, origin);
 }
 
 }  // namespace
+
+void Viewable_Copying(RAMReference self, RAMReference source) {
+  WriteWordField(self, _Viewable_viewFlags_fixedOffset_, Viewable_ViewFlags(self) & ~view_flags::kOnScreen);
+  // The copy names the original's superview, which does not list it.
+  const RAMReference superview = Viewable_Superview(self);
+  if (!superview.IsNil() && (!Exists(superview) || Viewable_Search(superview, self) == 0))
+    WriteReferenceField(self, _Viewable_superview_fixedOffset_, nilObject);
+  InheritedObjectMethod(kViewableClass, self.Value(), operation_Copying, Arguments(source.Value()));
+}
 
 RAMReference EnclosingScene(RAMReference view) {
   RAMReference v = view;
@@ -406,13 +430,13 @@ RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool
         if (Exists(container) && !Same(container, Viewable_Superview(view))) {
           if (!done) container = Screen();
           if (!Same(container, Viewable_Superview(view)) && CanChangeContainers(view, container)) {
-            SetOriginOf(view, newOrigin);
             Viewable_SwitchContainer(view, container);
             placed = true;
             if (!Exists(view) || Viewable_Superview(view).IsNil()) {
               view = nilObject;
               break;
             }
+            SetOriginOf(view, newOrigin);
             Play(iChangedContainer);
             SetDragEngineNoClip();
           }
@@ -445,7 +469,7 @@ RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool
       break;
     }
     spat = true;
-    Viewable_SwitchContainer(view, Screen());
+    SwitchContainerInPlace(view, Screen());
     ObjectMethod(view.Value(), operation_Hop, Arguments(HostWord(&origin0)));
     const RAMReference spatFrom = Exists(drop.acceptor) ? drop.acceptor : Viewable_Superview(view);
     if (Same(home, Screen()) && !IsWindow(view)) {
@@ -457,7 +481,7 @@ RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool
       continue;
     }
     if (Exists(home)) {
-      Viewable_SwitchContainer(view, home);
+      SwitchContainerInPlace(view, home);
       ObjectMethod(home.Value(), operation_MovedContents);
     }
     ObjectMethod(view.Value(), operation_SpatOut, Arguments(spatFrom.Value()));
@@ -549,6 +573,11 @@ const GraphicsRoutine kOperations[] = {
     {operation_DragAsGhost.Value(), DraggingCode(15), No},
     {operation_ConstrainMove.Value(), DraggingCode(16), No},
     {operation_SpatOut.Value(), DraggingCode(17), No},
+    {operation_Copying.Value(), DraggingCode(19),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Viewable_Copying(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
 };
 
 const GraphicsRoutine kIntrinsics[] = {
@@ -579,6 +608,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_ConstrainMove", DraggingCode(16)},
     {"Viewable_SpatOut", DraggingCode(17)},
     {"Viewable_ConservativeCanAccept", DraggingCode(18)},
+    {"Viewable_Copying", DraggingCode(19)},
 };
 
 }  // namespace

@@ -50,6 +50,9 @@ extern RAMReference iCantMoveToThere;
 RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool moveOnly, bool copy);
 uint32_t ConservativeCanAccept(RAMReference container, RAMReference view, const Dot& dot, bool mayLeaveScene);
 bool Viewable_AllowedToLeaveScene(RAMReference self);
+// A copy of a view is off the screen and, unless its superview lists it,
+// in no superview.
+void Viewable_Copying(RAMReference self, RAMReference source);
 // The enclosing view that is a scene, card, window, shelf or storage box
 // (nil when there is none).
 RAMReference EnclosingScene(RAMReference view);
