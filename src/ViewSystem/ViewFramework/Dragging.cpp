@@ -264,6 +264,7 @@ bool AwaitCopyMovement(RAMReference self, RAMReference input, const Dot& start) 
     if (done) return false;
     ObjectMethod(self.Value(), operation_Pressing, Arguments(input.Value(), 0));
     IdleNow();
+    AwaitTouchSample();
   }
 }
 
@@ -449,6 +450,7 @@ RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool
       Object_SendAllNotices();
       if (moved) RedrawNow();
       IdleNow();
+      AwaitTouchSample();
     }
 
     if (Exists(view)) WriteReferenceField(view, _Viewable_shadow_fixedOffset_, ownShadow);

@@ -113,6 +113,7 @@ void Viewable_StretchTrack(RAMReference self, RAMReference touchInput) {
     }
     if (done) break;
     IdleNow();
+    AwaitTouchSample();
   }
 }
 

@@ -6,6 +6,7 @@
 #include "Input/Fingerprint.h"
 #include "Input/TouchInput.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -46,6 +47,8 @@ Dot InputDot(RAMReference input, OperationNumber operation) {
 
 }  // namespace
 
+void AwaitTouchSample() { SyncDelayMilliseconds(kTouchSampleWaitMilliseconds); }
+
 void Viewable_TapPressCriteria(RAMReference, uint32_t* writingTap, uint32_t* tap, int32_t* movement) {
   if (writingTap != nullptr) *writingTap = kLongestWritingTap;
   if (tap != nullptr) *tap = kLongestTap;
@@ -82,8 +85,11 @@ uint32_t Viewable_TouchKind(RAMReference self, RAMReference touchInput) {
 
 uint32_t Viewable_WaitTouchKind(RAMReference self, RAMReference touchInput) {
   uint32_t kind;
-  do kind = uint32_t(ObjectMethod(self.Value(), operation_TouchKind, Arguments(touchInput.Value())));
-  while (kind == kTouchUndecided);
+  for (;;) {
+    kind = uint32_t(ObjectMethod(self.Value(), operation_TouchKind, Arguments(touchInput.Value())));
+    if (kind != kTouchUndecided) break;
+    AwaitTouchSample();
+  }
   return kind;
 }
 
@@ -91,10 +97,12 @@ RAMReference Viewable_Touch(RAMReference self, RAMReference touchInput) {
   if (ViewFlag(self, view_flags::kUntouchable)) return self;
   uint32_t kind = kTouchTap;
   if (!ViewFlag(self, view_flags::kActOnDownstroke)) {
-    do {
+    for (;;) {
       ObjectMethod(self.Value(), operation_Touching);
       kind = uint32_t(ObjectMethod(self.Value(), operation_TouchKind, Arguments(touchInput.Value())));
-    } while (kind == kTouchUndecided);
+      if (kind != kTouchUndecided) break;
+      AwaitTouchSample();
+    }
   }
   if (kind == kTouchTap) {
     ObjectMethod(self.Value(), operation_Tap, Arguments(touchInput.Value()));
@@ -132,6 +140,7 @@ RAMReference Viewable_Press(RAMReference self, RAMReference touchInput) {
     ObjectMethod(self.Value(), operation_Pressing, Arguments(touchInput.Value(), inside ? 1 : 0));
     if (done) break;
     IdleNow();
+    AwaitTouchSample();
   }
   if (inside) ObjectMethod(self.Value(), operation_Action);
   ObjectMethod(self.Value(), operation_Pressed, Arguments(touchInput.Value(), inside ? 1 : 0, 0));
