@@ -250,4 +250,76 @@ TEST_F(DraggingTest, ADroppedViewLandsInTheContainerUnderThePenUnlessItMayNotSta
   }
 }
 
+TEST_F(DraggingTest, ARefusingSwallowerIsNeverLitAndTheViewDroppedOnItHopsBackHome) {
+  const RAMReference home = PlaceView(screen, {20, 20, 250, 250});
+  gTrash = PlaceView(screen, {400, 250, 460, 310}, kRefusingTrashClass);
+  const RAMReference view = PlaceView(home, {100, 100, 140, 140}, kDraggedViewClass);
+  const RAMReference dragged = Drag(view, {{120, 120}, {430, 280}, {431, 281}, {431, 281}});
+  EXPECT_EQ(dragged, view);
+  EXPECT_EQ(gTrashLit, (std::vector<bool>{false, false}));
+  EXPECT_EQ(Viewable_Superview(view), home);
+  EXPECT_EQ(PixelBox(view), (Box{100, 100, 140, 140}));
+  EXPECT_TRUE(gEvents.empty()) << "nothing swallowed";
+}
+
+constexpr ClassNumber kSceneClass{277};
+
+TEST_F(DraggingTest, AContainerAcceptsAViewOnlyWithinItsClusterAndSceneUnlessTheViewMayLeaveThem) {
+  world.classes.DefineClass(kSceneClass, {.precedence = {uint16_t(kViewableClass.Value()), 1}});
+  world.SetFixedWords(kSceneClass, kViewWords);
+  const RAMReference other = world.NewCluster();
+  const RAMReference sceneA = PlaceView(screen, {0, 0, 240, 320}, kSceneClass);
+  const RAMReference sceneB = PlaceView(screen, {240, 0, 480, 320}, kSceneClass);
+  const RAMReference home = PlaceView(sceneA, {10, 10, 200, 200});
+  const RAMReference sameScene = PlaceView(sceneA, {10, 210, 200, 300});
+  const RAMReference otherScene = PlaceView(sceneB, {250, 10, 470, 300});
+  NewViewableParameters parameters{sceneA.Value(), {0, 0}};
+  const RAMReference otherCluster = Object_NewNear(kViewableClass, other, HostWord(&parameters));
+  const RAMReference closed = PlaceView(sceneA, {210, 210, 230, 230});
+  for (RAMReference container : {sameScene, otherScene, otherCluster}) Send(container, operation_SetCanContain, 1);
+  const RAMReference plain = PlaceView(home, {20, 20, 40, 40});
+  const RAMReference bound = PlaceView(home, {50, 20, 70, 40}, kPackageBoundViewClass);
+  struct Case {
+    const char* what;
+    RAMReference container;
+    RAMReference view;
+    bool mayLeave;
+    uint32_t answer;
+    RAMReference announcement;
+  };
+  const Case cases[] = {
+      {"the home container, though it cannot contain", home, plain, false, kAccepts, nilObject},
+      {"a container that cannot contain", closed, plain, true, kDoesNotAccept, nilObject},
+      {"another container of the scene", sameScene, plain, false, kAccepts, nilObject},
+      {"a container of another scene", otherScene, plain, false, kAcceptsButMayNotMove, iCantMoveFromHere},
+      {"a container of another scene, for a view that may leave", otherScene, plain, true, kAccepts, nilObject},
+      {"another package's container", otherCluster, plain, false, kAcceptsButMayNotMove, iCantMoveFromHere},
+      {"another package's container, for a view that may leave", otherCluster, plain, true, kAccepts, nilObject},
+      {"another package's container, for a package-bound view", otherCluster, bound, true, kAcceptsButMayNotMove,
+       iCantMoveToThere},
+  };
+  iOriginalDragContainer = home;
+  for (const Case& c : cases) {
+    iAnnouncementForSpitOut = iPutDownSound;  // anything: the answer sets it
+    EXPECT_EQ(ConservativeCanAccept(c.container, c.view, {0, 0}, c.mayLeave), c.answer) << c.what;
+    if (c.answer != kDoesNotAccept) {
+      EXPECT_EQ(iAnnouncementForSpitOut, c.announcement) << c.what;
+    }
+  }
+  iOriginalDragContainer = iAnnouncementForSpitOut = nilObject;
+}
+
+TEST_F(DraggingTest, AStretchPressHonksAtAViewThatCannotStretchAndStretchesAnyOther) {
+  for (bool canStretch : {false, true}) {
+    const RAMReference view = PlaceView(screen, {200, 100, 300, 160});
+    if (canStretch) Send(view, operation_SetCanStretch, 1);
+    gEvents.clear();
+    Pen({{290, 150}, {310, 150}, {310, 150}});
+    ObjectMethod(view.Value(), operation_StretchPress, Arguments(input_.Value()));
+    EXPECT_EQ(gEvents, canStretch ? std::vector<std::string>{} : std::vector<std::string>{"honk"});
+    EXPECT_EQ(PixelBox(view), canStretch ? (Box{200, 100, 320, 160}) : (Box{200, 100, 300, 160}));
+    Viewable_Unlink(view);
+  }
+}
+
 }  // namespace
