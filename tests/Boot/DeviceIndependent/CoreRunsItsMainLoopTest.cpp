@@ -612,8 +612,10 @@ TEST_F(CoreOnTheRealCanvasesTest, ATapScalesToTheScreenAndItsFingerprintIsDrawnO
 
 // A press that moves on a view that moves by itself: the pen's touch goes
 // through the touch tool to the view under it, which the press drags to
-// where the pen lifted. Every view moves by itself here: the routine that
-// answers the view's AutoMove answers true until the test ends.
+// where the pen lifted; dropped with no more than a sliver of it on the
+// screen, it hops back to where it was. Every view moves by itself here:
+// the routine that answers the view's AutoMove answers true until the test
+// ends.
 TEST_F(CoreOnTheRealCanvasesTest, APressThatMovesDragsAMovableViewThroughTheTouchToolToWhereThePenLifted) {
   harness.PowerOn();
   RunUntilEveryActorWaits();
@@ -634,27 +636,43 @@ TEST_F(CoreOnTheRealCanvasesTest, APressThatMovesDragsAMovableViewThroughTheTouc
   // stand-in's.
   SetTouchToolHooks({&ChooseableTool_GetToolTarget, &DispatchTouchTarget});
   const RAMReference screen = Object_DirectID(iScreen);
-  Dot screenOrigin{};
-  ObjectMethod(screen.Value(), kOriginOperation, Arguments(&screenOrigin));
-  const Dot start = ScaleRawTouchPoint(300, 500), end = ScaleRawTouchPoint(600, 500);
-  NewViewableParameters parameters{screen.Value(), {start.h - screenOrigin.h, start.v - screenOrigin.v}};
-  const RAMReference view = Object_NewTransient(kViewableClass, HostWord(&parameters));
-  const Dot size{40 * 256, 40 * 256};
-  ObjectMethod(view.Value(), kSetContentSizeOperation, Arguments(&size));
+  const auto originOf = [&](RAMReference view) {
+    Dot origin{};
+    ObjectMethod(view.Value(), kOriginOperation, Arguments(&origin));
+    return origin;
+  };
+  const Dot screenOrigin = originOf(screen);
+  // The view is 40 pixels wide; the pen takes it 2 pixels from its left
+  // edge. At the raw 950 the pen is 474.7 pixels from the screen's left:
+  // 7.3 pixels of the view are left on the screen.
+  struct Case {
+    const char* what;
+    uint16_t liftX;
+    bool back;
+  };
+  const Case cases[] = {{"to where the pen lifted", 600, false}, {"a sliver left: back where it was", 950, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Dot start = ScaleRawTouchPoint(300, 500), end = ScaleRawTouchPoint(c.liftX, 500);
+    const Dot origin0{start.h + 18 * 256, start.v};
+    NewViewableParameters parameters{screen.Value(), {origin0.h - screenOrigin.h, origin0.v - screenOrigin.v}};
+    const RAMReference view = Object_NewTransient(kViewableClass, HostWord(&parameters));
+    const Dot size{40 * 256, 40 * 256};
+    ObjectMethod(view.Value(), kSetContentSizeOperation, Arguments(&size));
 
-  std::vector<Board::TouchReading> readings(6, Board::TouchReadingAt(300, 500, 300));
-  for (uint16_t x = 315; x < 600; x += 15) readings.push_back(Board::TouchReadingAt(x, 500, 300));
-  for (int i = 0; i < 6; ++i) readings.push_back(Board::TouchReadingAt(600, 500, 300));
-  Board::ScriptTouchReadings(readings);
-  Board::RaisePenDown();
-  RunUntilEveryActorWaits();
-  EXPECT_EQ(Board::ScriptedTouchReadingsLeft(), 0u);
-  Dot origin{};
-  ObjectMethod(view.Value(), kOriginOperation, Arguments(&origin));
-  EXPECT_EQ(origin, end) << "the view's centre went with the pen";
-  EXPECT_EQ(Viewable_Superview(view), screen);
-  EXPECT_TRUE(iCurrentDragObject.IsNil());
-  EXPECT_TRUE(UserActorWaitsForInput()) << "back in its loop for the next input";
+    std::vector<Board::TouchReading> readings(6, Board::TouchReadingAt(300, 500, 300));
+    for (uint16_t x = 315; x < c.liftX; x += 15) readings.push_back(Board::TouchReadingAt(x, 500, 300));
+    for (int i = 0; i < 6; ++i) readings.push_back(Board::TouchReadingAt(c.liftX, 500, 300));
+    Board::ScriptTouchReadings(readings);
+    Board::RaisePenDown();
+    RunUntilEveryActorWaits();
+    EXPECT_EQ(Board::ScriptedTouchReadingsLeft(), 0u);
+    EXPECT_EQ(originOf(view), (c.back ? origin0 : Dot{end.h + 18 * 256, end.v}));
+    EXPECT_EQ(Viewable_Superview(view), screen);
+    EXPECT_TRUE(iCurrentDragObject.IsNil() && iOriginalDragContainer.IsNil());
+    EXPECT_TRUE(UserActorWaitsForInput()) << "back in its loop for the next input";
+    Viewable_Unlink(view);
+  }
 }
 
 // The boot resets every system class that has a reset, as the last pass

@@ -22,11 +22,12 @@ constexpr ClassNumber kDraggedViewClass{1512};
 constexpr ClassNumber kPackageBoundViewClass{1513};
 constexpr ClassNumber kRecorderClass{1514};
 constexpr ClassNumber kRefusingTrashClass{1515};
+constexpr ClassNumber kStayingViewClass{1516};
 
 constexpr CodeWord kDone = SystemCode(14100), kLatest = SystemCode(14101), kStart = SystemCode(14102),
                    kInputTime = SystemCode(14103), kStartTime = SystemCode(14104), kSwallow = SystemCode(14105),
                    kPressing = SystemCode(14106), kCount = SystemCode(14107), kYes = SystemCode(14108),
-                   kRecord = SystemCode(14109), kRefuse = SystemCode(14110);
+                   kRecord = SystemCode(14109), kRefuse = SystemCode(14110), kNo = SystemCode(14111);
 
 // The pen's samples (points in pixels): the first is where the pen went
 // down; asking whether the touch is done moves on to the next one (the last
@@ -81,6 +82,7 @@ class DraggingTest : public ViewWorld, public ::testing::Test {
       return Record("honk");
     });
     R::RegisterSystemRoutine(kYes, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 1; });
+    R::RegisterSystemRoutine(kNo, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 0; });
     R::RegisterSystemRoutine(kRecord, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
       gEvents.push_back(s == iCantMoveToThere.Value()     ? "announced: can't move to there"
                         : s == iCantMoveFromHere.Value() ? "announced: can't move from here"
@@ -103,7 +105,11 @@ class DraggingTest : public ViewWorld, public ::testing::Test {
     world.classes.DefineClass(
         kPackageBoundViewClass,
         {.precedence = {view, 1}, .operations = {NativeEntry(operation_DontCopyToPackage.Value(), kYes)}});
-    for (ClassNumber k : {kTrashClass, kRefusingTrashClass, kDraggedViewClass, kPackageBoundViewClass})
+    // A view that stays in its container, as the journal's input edit stamp.
+    world.classes.DefineClass(
+        kStayingViewClass,
+        {.precedence = {view, 1}, .operations = {NativeEntry(operation_CanChangeContainers.Value(), kNo)}});
+    for (ClassNumber k : {kTrashClass, kRefusingTrashClass, kDraggedViewClass, kPackageBoundViewClass, kStayingViewClass})
       world.SetFixedWords(k, kViewWords);
     world.classes.DefineClass(
         kRecorderClass, {.precedence = {1},
@@ -198,6 +204,15 @@ TEST_F(DraggingTest, TheTrashIsLitOnlyWhileTheViewIsOverItAndSwallowsItWhenDropp
   EXPECT_EQ(gTrashLit, (std::vector<bool>{true, false, true})) << "at each pass with the pen down";
   EXPECT_EQ(gEvents, (std::vector<std::string>{"swallowed"}));
   EXPECT_FALSE(Viewable_Highlighted(gTrash)) << "unlit after the drop";
+}
+
+TEST_F(DraggingTest, AViewThatCannotChangeContainersIsNotOfferedToTheSwallowerItIsDroppedOn) {
+  gTrash = PlaceView(screen, {400, 250, 460, 310}, kTrashClass);
+  const RAMReference view = PlaceView(screen, {100, 100, 140, 140}, kStayingViewClass);
+  EXPECT_EQ(Drag(view, {{120, 120}, {430, 280}, {430, 280}}), view);
+  EXPECT_TRUE(gEvents.empty()) << "not swallowed";
+  EXPECT_EQ(Viewable_Superview(view), screen);
+  EXPECT_FALSE(Viewable_Highlighted(gTrash));
 }
 
 TEST_F(DraggingTest, ADroppedViewLandsInTheContainerUnderThePenUnlessItMayNotStayThere) {
