@@ -365,7 +365,15 @@ bool LocatorPageDirectory::WalkCluster(RAMReference cluster, bool fasten, Visit 
   FastenedStack stack = FastenedObjects();
   uint32_t depth = fasten ? stack.Fasten(cluster) : 0;
   bool completed = true;
-  for (int32_t index = ChainStart(cluster); index != nullPageIndex;) {
+  // A damaged chain may leave the directory or come back on itself: no
+  // chain has more pages than the directory, so the walk ends there.
+  const uint32_t pages = NumLocatorPages();
+  uint32_t steps = 0;
+  for (int32_t index = ChainStart(cluster); index != nullPageIndex; ++steps) {
+    if (uint32_t(index) >= pages || steps >= pages) {
+      completed = false;
+      break;
+    }
     // The next link first: the visit may release the page's locators.
     int32_t next = PageDirectoryEntryFromIndex(index).NextClusterPageIndex();
     if (!visit(index, next)) {

@@ -1,5 +1,8 @@
 #include "ViewSystem/Tools/Tool.h"
 
+#include "ViewSystem/Tools/RestoresPreviousTool.h"
+#include "ViewSystem/Tools/TextFieldTool.h"
+
 #include "Input/TouchInput.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -52,6 +55,8 @@ void EnterToolClassRoutines() {
   RegisterRoutineNames(kRoutineNames);
   EnterChooseableToolRoutines();
   EnterTouchToolRoutines();
+  EnterTextFieldToolRoutines();
+  EnterRestoresPreviousToolRoutines();
 }
 
 void EnterToolRoutines() {

@@ -6,6 +6,9 @@
 #include "Input/Fingerprint.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Kernel/UserActor.h"
+#include "ViewSystem/ViewFramework/Touch.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -110,7 +113,16 @@ void Viewable_StretchTrack(RAMReference self, RAMReference touchInput) {
     }
     if (done) break;
     IdleNow();
+    AwaitTouchSample();
   }
+}
+
+void Viewable_StretchPress(RAMReference self, RAMReference touchInput) {
+  if ((ObjectMethod(self.Value(), operation_CanStretch) & 0xFF) == 0) {
+    IntrinsicIfEntered(system_services::kHonkIntrinsic);
+    return;
+  }
+  ObjectMethod(self.Value(), operation_StretchTrack, Arguments(touchInput.Value()));
 }
 
 namespace {
@@ -130,6 +142,22 @@ const GraphicsRoutine kOperations[] = {
     {operation_SetOrientation.Value(), StretchingCode(2), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
 };
 
+// Stretching by the pen.
+const GraphicsRoutine kPressOperations[] = {
+    {operation_StretchPress.Value(), SystemCode(14030),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Viewable_StretchPress(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    // A tap is a touch; a press stretches.
+    {operation_StretchTouch.Value(), SystemCode(14031),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const bool tap = ObjectMethod(s, operation_WaitTouchKind, Arguments(a.words[0])) == kTouchTap;
+       ObjectMethod(s, tap ? operation_Touch : operation_StretchPress, Arguments(a.words[0]));
+       return 0;
+     }},
+};
+
 const GraphicsRoutine kIntrinsics[] = {
     {intrinsic_ConstrainStretchBox.Value(), StretchingCode(3),
      [](ArgumentWord view, A a, uint32_t) -> ArgumentWord {
@@ -143,15 +171,19 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_Orientation", StretchingCode(1)},
     {"Viewable_SetOrientation", StretchingCode(2)},
     {"Viewable_ConstrainStretchBox", StretchingCode(3)},
+    {"Viewable_StretchPress", SystemCode(14030)},
+    {"Viewable_StretchTouch", SystemCode(14031)},
 };
 
 }  // namespace
 
 std::span<const GraphicsRoutine> StretchingOperations() { return kOperations; }
+std::span<const GraphicsRoutine> StretchPressOperations() { return kPressOperations; }
 std::span<const GraphicsRoutine> StretchingIntrinsics() { return kIntrinsics; }
 
 void EnterStretchingRoutines() {
   RegisterGraphicsRoutines(kOperations);
+  RegisterGraphicsRoutines(kPressOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

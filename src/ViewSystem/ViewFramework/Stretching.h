@@ -20,7 +20,10 @@ inline constexpr uint32_t kMirroredAcrossHorizontal = 1;  // top and bottom swap
 
 void Viewable_StretchTrack(RAMReference self, RAMReference touchInput);
 void ConstrainStretchBox(RAMReference view, Box* box);
+// A view that cannot stretch honks; any other is stretched.
+void Viewable_StretchPress(RAMReference self, RAMReference touchInput);
 
 std::span<const GraphicsRoutine> StretchingOperations();
 std::span<const GraphicsRoutine> StretchingIntrinsics();
+std::span<const GraphicsRoutine> StretchPressOperations();
 void EnterStretchingRoutines();

@@ -7,6 +7,7 @@
 #include "Input/InputQueue.h"
 #include "Input/TouchInput.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -18,6 +19,8 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "ViewSystem/ViewFramework/Dragging.h"
+#include "ViewSystem/ViewFramework/HitTesting.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
@@ -34,6 +37,8 @@ constexpr OperationNumber kSoundStopOperation{0x327};
 constexpr OperationNumber kIsThisPlayingOperation{0x3b00};
 constexpr OperationNumber kDragTrackOperation{0x1cd};
 constexpr ClassNumber kAcceptsTypingClass{345};
+// A longer climb than this is a damaged tree.
+constexpr uint32_t kLongestSwallowClimb = 4096;
 
 bool Answers(RAMReference object, OperationNumber operation, ArgumentWords arguments = Arguments()) {
   return (ObjectMethod(object.Value(), operation, arguments) & 0xFF) != 0;
@@ -47,6 +52,8 @@ Dot InputDot(RAMReference input, OperationNumber operation) {
 }
 
 }  // namespace
+
+void AwaitTouchSample() { SyncDelayMilliseconds(kTouchSampleWaitMilliseconds); }
 
 void Viewable_TapPressCriteria(RAMReference, uint32_t* writingTap, uint32_t* tap, int32_t* movement) {
   if (writingTap != nullptr) *writingTap = kLongestWritingTap;
@@ -84,8 +91,11 @@ uint32_t Viewable_TouchKind(RAMReference self, RAMReference touchInput) {
 
 uint32_t Viewable_WaitTouchKind(RAMReference self, RAMReference touchInput) {
   uint32_t kind;
-  do kind = uint32_t(ObjectMethod(self.Value(), operation_TouchKind, Arguments(touchInput.Value())));
-  while (kind == kTouchUndecided);
+  for (;;) {
+    kind = uint32_t(ObjectMethod(self.Value(), operation_TouchKind, Arguments(touchInput.Value())));
+    if (kind != kTouchUndecided) break;
+    AwaitTouchSample();
+  }
   return kind;
 }
 
@@ -93,10 +103,12 @@ RAMReference Viewable_Touch(RAMReference self, RAMReference touchInput) {
   if (ViewFlag(self, view_flags::kUntouchable)) return self;
   uint32_t kind = kTouchTap;
   if (!ViewFlag(self, view_flags::kActOnDownstroke)) {
-    do {
+    for (;;) {
       ObjectMethod(self.Value(), operation_Touching);
       kind = uint32_t(ObjectMethod(self.Value(), operation_TouchKind, Arguments(touchInput.Value())));
-    } while (kind == kTouchUndecided);
+      if (kind != kTouchUndecided) break;
+      AwaitTouchSample();
+    }
   }
   if (kind == kTouchTap) {
     ObjectMethod(self.Value(), operation_Tap, Arguments(touchInput.Value()));
@@ -134,17 +146,35 @@ RAMReference Viewable_Press(RAMReference self, RAMReference touchInput) {
     ObjectMethod(self.Value(), operation_Pressing, Arguments(touchInput.Value(), inside ? 1 : 0));
     if (done) break;
     IdleNow();
+    AwaitTouchSample();
   }
   if (inside) ObjectMethod(self.Value(), operation_Action);
   ObjectMethod(self.Value(), operation_Pressed, Arguments(touchInput.Value(), inside ? 1 : 0, 0));
   return self;
 }
 
-uint32_t Viewable_Pressed(RAMReference self, RAMReference, bool, bool swallow) {
+uint32_t Viewable_Pressed(RAMReference self, RAMReference touchInput, bool, bool swallow) {
   ObjectMethod(self.Value(), operation_SetHighlighted, Arguments(0));
-  // Offering the view to the swallowers under the pen belongs to dragging,
-  // the only caller that asks for it; a press never swallows.
-  TAVEL_CHECK(!swallow);
+  const Dot point = InputDot(touchInput, kLatestPointOperation);
+  const RAMReference hit = HitTest(point, self, nullptr);
+  if (hit.IsNil()) return 0;
+  const RAMReference target = RAMReference(
+      uint32_t(ObjectMethod(hit.Value(), operation_ConstrainHit, Arguments(HostWord(&point), self.Value()))));
+  if (!swallow || target.IsNil() || !Answers(self, operation_CanChangeContainers, Arguments(target.Value())) ||
+      !Answers(self, operation_CanBeSwallowed))
+    return 0;
+  // Offered to the views under the pen, the innermost first.
+  RAMReference v = target;
+  for (uint32_t climb = 0; !v.IsNil() && Object_HasObject(v.Value()) && climb < kLongestSwallowClimb; ++climb) {
+    const uint32_t answer =
+        uint32_t(ObjectMethod(v.Value(), operation_Swallow, Arguments(self.Value(), HostWord(&point), 1))) & 0xFF;
+    if (answer != 0) {
+      if (answer == 1 && Object_HasObject(iSwallowSound.Value()))
+        ObjectMethod(iSwallowSound.Value(), system_services::kPlaySoundOperation);
+      return answer;
+    }
+    v = Viewable_Superview(v);
+  }
   return 0;
 }
 

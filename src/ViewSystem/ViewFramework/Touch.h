@@ -22,6 +22,13 @@ inline constexpr uint32_t kLongestWritingTap = 120000;
 inline constexpr uint32_t kLongestTap = 500;
 inline constexpr int32_t kLargestTapMovement = 5120;
 
+// Between two questions to a touch still going on: the pen is sampled at
+// interrupt level as the clock runs, so the tracking loops wait for the
+// clock (a virtual clock that nobody drives is moved on) rather than ask
+// again at once.
+inline constexpr uint32_t kTouchSampleWaitMilliseconds = 1;
+void AwaitTouchSample();
+
 void Viewable_TapPressCriteria(RAMReference self, uint32_t* writingTap, uint32_t* tap, int32_t* movement);
 // 1 (not decided yet), 2 (tap) or 3 (press). Times are compared as the
 // unsigned difference from the start, so that a touch begun just before the
@@ -41,8 +48,9 @@ uint32_t Viewable_WaitTouchKind(RAMReference self, RAMReference touchInput);
 RAMReference Viewable_Touch(RAMReference self, RAMReference touchInput);
 void Viewable_Tap(RAMReference self, RAMReference touchInput);
 RAMReference Viewable_Press(RAMReference self, RAMReference touchInput);
-// After a press: the highlight goes off. Swallowing (offering the view to
-// the views under the pen) is asked only by dragging, which is not here.
+// After a press: the highlight goes off; with swallow (the end of a drag)
+// the view is offered to the views under the pen, from the one hit up,
+// until one swallows it (its answer: 0 when none did).
 uint32_t Viewable_Pressed(RAMReference self, RAMReference touchInput, bool inside, bool swallow);
 
 // A tap made by code: a touch input that began now at the dot, with the

@@ -46,6 +46,7 @@
 #include "ViewSystem/ViewFramework/ViewClipping.h"
 #include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/Stretching.h"
+#include "ViewSystem/ViewFramework/Dragging.h"
 #include "ViewSystem/ViewFramework/ScreenCapture.h"
 #include "ViewSystem/ViewFramework/ViewIdle.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
@@ -976,7 +977,9 @@ std::vector<SystemMethod> ViewableOperations() {
   for (auto table : {ViewGeometryOperations(), RedrawEngineOperations(), ViewClippingOperations(),
                      ViewIdleOperations(), TouchOperations(),
                      ContainerPositionOperations(), BlinkingOperations(), HoppingOperations(),
-                     StretchingOperations(), ViewLabelOperations()})
+                     StretchingOperations(), ViewLabelOperations(),
+                     // Dragging.
+                     DraggingOperations(), StretchPressOperations()})
     for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
   std::sort(methods.begin(), methods.end(),
             [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
@@ -998,6 +1001,8 @@ void EnterViewableIntrinsics(IntrinsicTable table) {
   EnterGraphicsIntrinsics(table, HitTestingIntrinsics());
   EnterGraphicsIntrinsics(table, BlinkingIntrinsics());
   EnterGraphicsIntrinsics(table, StretchingIntrinsics());
+  // Dragging.
+  EnterGraphicsIntrinsics(table, DraggingIntrinsics());
 }
 
 void EnterViewableRoutines() {
@@ -1020,5 +1025,7 @@ void EnterViewableRoutines() {
   EnterBlinkingRoutines();
   EnterHoppingRoutines();
   EnterStretchingRoutines();
+  // Dragging.
+  EnterDraggingRoutines();
   EnterMemoryReportViewRoutines();
 }

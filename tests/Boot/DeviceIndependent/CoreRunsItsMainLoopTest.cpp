@@ -76,6 +76,7 @@
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
 #include "Underpinnings/Packages/PatchPackages.h"
+#include "ViewSystem/ViewFramework/Dragging.h"
 #include "Underpinnings/Volumes/VolumeIntegration.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -105,6 +106,7 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ToolRecordFixture/RecordingTool.h"
+#include "ViewSystem/Tools/ChooseableTool.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "../../Underpinnings/ObjectFramework/BootWorld.h"
@@ -606,6 +608,71 @@ TEST_F(CoreOnTheRealCanvasesTest, ATapScalesToTheScreenAndItsFingerprintIsDrawnO
   EXPECT_GT(differing(), 0u) << "the fingerprint is on the screen";
   TouchInput_HideFingerprintNow();
   EXPECT_EQ(differing(), 0u) << "erased from the buffer canvas";
+}
+
+// A press that moves on a view that moves by itself: the pen's touch goes
+// through the touch tool to the view under it, which the press drags to
+// where the pen lifted; dropped with no more than a sliver of it on the
+// screen, it hops back to where it was. Every view moves by itself here:
+// the routine that answers the view's AutoMove answers true until the test
+// ends.
+TEST_F(CoreOnTheRealCanvasesTest, APressThatMovesDragsAMovableViewThroughTheTouchToolToWhereThePenLifted) {
+  harness.PowerOn();
+  RunUntilEveryActorWaits();
+  ExpectBootedAndWaiting("cold");
+  ASSERT_EQ(Object_DirectID(iCurrentTool), Object_DirectID(iTouchTool)) << "the touch tool is the boot's";
+  constexpr OperationNumber kOriginOperation{0x34}, kSetContentSizeOperation{0xfa2};
+  static const CodeWord kAutoMove = NativeCodeTable::RoutineNames().at("Viewable_AutoMove");
+  struct Restore {
+    ~Restore() {
+      NativeCodeTable::RegisterSystemRoutine(kAutoMove, nullptr);
+      EnterViewableRoutines();
+    }
+  } restore;
+  NativeCodeTable::RegisterSystemRoutine(kAutoMove, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(kAutoMove,
+                                         [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 1; });
+  // The real tools' choice of the tool and target in place of the recording
+  // stand-in's.
+  SetTouchToolHooks({&ChooseableTool_GetToolTarget, &DispatchTouchTarget});
+  const RAMReference screen = Object_DirectID(iScreen);
+  const auto originOf = [&](RAMReference view) {
+    Dot origin{};
+    ObjectMethod(view.Value(), kOriginOperation, Arguments(&origin));
+    return origin;
+  };
+  const Dot screenOrigin = originOf(screen);
+  // The view is 40 pixels wide; the pen takes it 2 pixels from its left
+  // edge. At the raw 950 the pen is 474.7 pixels from the screen's left:
+  // 7.3 pixels of the view are left on the screen.
+  struct Case {
+    const char* what;
+    uint16_t liftX;
+    bool back;
+  };
+  const Case cases[] = {{"to where the pen lifted", 600, false}, {"a sliver left: back where it was", 950, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const Dot start = ScaleRawTouchPoint(300, 500), end = ScaleRawTouchPoint(c.liftX, 500);
+    const Dot origin0{start.h + 18 * 256, start.v};
+    NewViewableParameters parameters{screen.Value(), {origin0.h - screenOrigin.h, origin0.v - screenOrigin.v}};
+    const RAMReference view = Object_NewTransient(kViewableClass, HostWord(&parameters));
+    const Dot size{40 * 256, 40 * 256};
+    ObjectMethod(view.Value(), kSetContentSizeOperation, Arguments(&size));
+
+    std::vector<Board::TouchReading> readings(6, Board::TouchReadingAt(300, 500, 300));
+    for (uint16_t x = 315; x < c.liftX; x += 15) readings.push_back(Board::TouchReadingAt(x, 500, 300));
+    for (int i = 0; i < 6; ++i) readings.push_back(Board::TouchReadingAt(c.liftX, 500, 300));
+    Board::ScriptTouchReadings(readings);
+    Board::RaisePenDown();
+    RunUntilEveryActorWaits();
+    EXPECT_EQ(Board::ScriptedTouchReadingsLeft(), 0u);
+    EXPECT_EQ(originOf(view), (c.back ? origin0 : Dot{end.h + 18 * 256, end.v}));
+    EXPECT_EQ(Viewable_Superview(view), screen);
+    EXPECT_TRUE(iCurrentDragObject.IsNil() && iOriginalDragContainer.IsNil());
+    EXPECT_TRUE(UserActorWaitsForInput()) << "back in its loop for the next input";
+    Viewable_Unlink(view);
+  }
 }
 
 // The boot resets every system class that has a reset, as the last pass

@@ -348,6 +348,35 @@ TEST_F(LocatorPageDirectoryTest, TheLocatorWalksVisitWhatTheyAreFor) {
   world.heap.DestroyRelocatableBlock(archived);
 }
 
+TEST_F(LocatorPageDirectoryTest, AWalkOverAChainThatLoopsOrLeavesTheDirectoryEndsIncomplete) {
+  // A damaged chain whose second page leads back to the first, to itself,
+  // or past the directory: the walks end, each page visited at most once.
+  const int32_t kPastTheDirectory = 0x7FFF;
+  for (int32_t link : {0, 1, kPastTheDirectory}) {
+    SCOPED_TRACE(link);
+    RAMReference cluster = world.NewCluster();
+    int32_t first = world.Chain(cluster)[0];
+    while (world.Entry(first).NumFree() != 0) world.directory.AllocateLocator(first, kTestClass);
+    ASSERT_FALSE(world.heap.AllocateLocatorRange(cluster, 32, Locator::kReserved, Locator::kGenerationNone).IsNil());
+    std::vector<int32_t> chain = world.Chain(cluster);
+    ASSERT_EQ(chain.size(), 2u);
+    world.Entry(chain[1]).SetNextClusterPageIndex(link == kPastTheDirectory ? link : chain[size_t(link)]);
+    std::vector<int32_t> visited;
+    const bool completed = world.directory.EachPageInCluster(
+        cluster, false,
+        [](LocatorPage, int32_t index, void* raw) {
+          static_cast<std::vector<int32_t>*>(raw)->push_back(index);
+          return true;
+        },
+        &visited);
+    EXPECT_FALSE(completed);
+    EXPECT_LE(visited.size(), size_t(world.directory.NumLocatorPages()));
+    std::vector<RAMReference> locators;
+    EXPECT_EQ(world.directory.EachLocatorInCluster(&Note, cluster, &locators), 0u) << "and the locator walk ends";
+    world.Entry(chain[1]).SetNextClusterPageIndex(nullPageIndex);
+  }
+}
+
 bool NoteRange(Locator first, uint32_t count, void* raw) {
   static_cast<std::vector<std::pair<uint32_t, uint32_t>>*>(raw)->emplace_back(first.GetAddress().Value(), count);
   return true;

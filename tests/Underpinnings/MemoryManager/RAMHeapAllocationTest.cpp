@@ -487,4 +487,25 @@ TEST(RAMHeapDamageTest, AMergeWithADamagedFreeBlockKeepsItsTailWithinTheSubheap)
   EXPECT_LE(block.Value() + FreeBlock(block).Length(), subheap.End().Value());
 }
 
+// A free block of length 0 behind the space a subheap's top move gathered
+// (a damaged header) ends the gathering instead of holding it in place.
+TEST(RAMHeapDamageTest, ASubheapTopMoveEndsAtAFreeBlockOfLengthZero) {
+  TestHeap test;
+  RAMHeap heap = test.heap;
+  heap.SetHeapChecks(0);
+  heap.SetHeapChecksOnExit(0);
+  const Subheap subheap(heap.FirstBlock());
+  const Address first = subheap.FirstBlock();
+  ASSERT_EQ(BlockHeader(first).Kind(), kFreeBlockKind);
+  // The one free block cut into a free block of 1024 bytes and a damaged
+  // free header of length 0 right behind it.
+  heap.LookupTable().DetachNode(FreeBlock(first));
+  heap.NewFreeBlock(subheap, first, 1024);
+  Board::Store32(first + 1024, Load32(first) & ~BlockHeaderBits::largeLengthMask);
+  ASSERT_EQ(BlockHeader(first + 1024).Kind(), kFreeBlockKind);
+  ASSERT_EQ(Subheap::BlockLength(BlockHeader(first + 1024)), 0u);
+  const Subheap moved = heap.MoveSubheapTop(subheap, 512);
+  EXPECT_EQ(moved.GetAddress(), subheap.GetAddress() + 512) << "the move is made with the space gathered";
+}
+
 }  // namespace

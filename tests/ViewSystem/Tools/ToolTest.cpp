@@ -6,9 +6,13 @@
 #include <vector>
 
 #include "Boot/DeviceIndependent/BootServices.h"
+#include "Runtime/System/System.h"
 #include "Input/AcceptsTyping.h"
+#include "Input/Input.h"
 #include "Input/TouchInput.h"
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "ViewSystem/Tools/TextFieldTool.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/Tools/TouchTool.h"
 #include "ViewSystem/ViewFramework/ViewWorld.h"
@@ -16,6 +20,8 @@
 #include "SystemNumbers.h"
 
 #define TAVEL_GENERATED_HEADER "ConstrainedTouchTool.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "TextFieldTool.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -300,6 +306,162 @@ TEST(ToolMeasureTest, TheDistanceOfADotFromABoxIsMeasuredPerAxisAndComparedBySqu
   EXPECT_TRUE(ShorterDelta({3, 4}, {0, 6}));
   EXPECT_FALSE(ShorterDelta({3, 4}, {5, 0})) << "equal lengths: not shorter";
   EXPECT_FALSE(ShorterDelta({200000, 0}, {0, 199999})) << "no overflow of the squares";
+}
+
+// The text-field tool, with a field prototype that records what it is
+// asked, and a tool that mixes in the return to the tool before it.
+constexpr ClassNumber kTextFieldToolClass{71}, kRestoresPreviousToolClass{500};
+constexpr ClassNumber kFieldClass{1512}, kTappingInputClass{1513}, kRestoringToolClass{1514},
+    kShownKeyboardClass{1515}, kSystemWithKeyboardClass{1516};
+constexpr CodeWord kRecordAdjustSize = SystemCode(14120), kAnswerKeyboard = SystemCode(14121),
+                   kRecordShow = SystemCode(14122), kRecordActivate = SystemCode(14123),
+                   kAnswerStart = SystemCode(14124), kAnswerZero = SystemCode(14125),
+                   kGetPrevious = SystemCode(14126), kSetPrevious = SystemCode(14127);
+RAMReference gFieldKeyboard;
+
+class TextFieldToolTest : public ToolTest {
+ protected:
+  TextFieldToolTest() {
+    using R = NativeCodeTable;
+    R::RegisterSystemRoutine(kRecordAdjustSize, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gEvents.push_back("AdjustSize");
+      return 0;
+    });
+    R::RegisterSystemRoutine(kRecordShow, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gEvents.push_back("keyboard shown");
+      return 0;
+    });
+    R::RegisterSystemRoutine(kRecordActivate, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gEvents.push_back("Activate");
+      return 0;
+    });
+    R::RegisterSystemRoutine(kAnswerKeyboard, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gFieldKeyboard.Value();
+    });
+    R::RegisterSystemRoutine(kAnswerStart, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      *reinterpret_cast<Dot*>(uintptr_t(a.words[0])) = gStart;
+      return 0;
+    });
+    R::RegisterSystemRoutine(kAnswerZero, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 0; });
+    // The mixin's remembered tool, in the restoring tool's first word after
+    // the chooseable tool's.
+    R::RegisterSystemRoutine(kGetPrevious, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return ReadWordField(RAMReference(uint32_t(s)), kPreviousToolOffset);
+    });
+    R::RegisterSystemRoutine(kSetPrevious, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      WriteWordField(RAMReference(uint32_t(s)), kPreviousToolOffset, uint32_t(a.words[0]));
+      return 0;
+    });
+    const uint16_t tool = kToolClass.Value(), chooseable = kChooseableClass.Value(), view = kViewableClass.Value();
+    world.classes.DefineClass(
+        kTextFieldToolClass,
+        {.precedence = {chooseable, tool, 1},
+         .operations = Sorted({Named(operation_ShouldForceBorders, "TextFieldTool_ShouldForceBorders"),
+                               Named(operation_ShouldFreezeScreen, "TextFieldTool_ShouldFreezeScreen"),
+                               Named(operation_IsWritingTool, "TextFieldTool_IsWritingTool"),
+                               Named(operation_TouchTarget, "TextFieldTool_TouchTarget")})});
+    world.SetFixedWords(kTextFieldToolClass, _TextFieldTool_prototypeField_fixedOffset_ / 4 + 1);
+    world.classes.DefineClass(
+        kRestoresPreviousToolClass,
+        {.precedence = {1},
+         .operations = Sorted({Named(operation_BeginTool, "RestoresPreviousTool_BeginTool"),
+                               Named(operation_RestorePreviousTool, "RestoresPreviousTool_RestorePreviousTool"),
+                               NativeEntry(operation_PreviousTool.Value(), kGetPrevious),
+                               NativeEntry(operation_SetPreviousTool.Value(), kSetPrevious)})});
+    world.classes.DefineClass(kRestoringToolClass, {.precedence = {kRestoresPreviousToolClass.Value(), chooseable, tool, 1}});
+    world.SetFixedWords(kRestoringToolClass, kPreviousToolOffset / 4 + 1);
+    world.classes.DefineClass(kFieldClass, {.precedence = {view, 1},
+                                            .operations = Sorted({NativeEntry(operation_AdjustSize.Value(), kRecordAdjustSize),
+                                                                  NativeEntry(kDefaultKeyboardOperation.Value(), kAnswerKeyboard),
+                                                                  NativeEntry(kActivateOperation.Value(), kRecordActivate)})});
+    world.SetFixedWords(kFieldClass, kViewWords);
+    world.classes.DefineClass(kShownKeyboardClass, {.precedence = {1}, .operations = {NativeEntry(operation_Show.Value(), kRecordShow)}});
+    world.SetFixedWords(kShownKeyboardClass, 0);
+    world.classes.DefineClass(kSystemWithKeyboardClass,
+                              {.precedence = {1}, .operations = {NativeEntry(operation_HardwareKeyboardPresent.Value(), kYes)}});
+    world.SetFixedWords(kSystemWithKeyboardClass, 0);
+    // A touch that is over as soon as it begins: a tap where it started.
+    world.classes.DefineClass(kTappingInputClass,
+                              {.precedence = {1},
+                               .operations = Sorted({NativeEntry(kStartPointOperation.Value(), kAnswerStart),
+                                                     NativeEntry(kLatestPointOperation.Value(), kAnswerStart),
+                                                     NativeEntry(kDoneOperation.Value(), kYes),
+                                                     NativeEntry(kInputTimeOperation.Value(), kAnswerZero),
+                                                     NativeEntry(kStartTimeOperation.Value(), kAnswerZero)})});
+    world.SetFixedWords(kTappingInputClass, 0);
+    gFieldKeyboard = Object_NewNear(kShownKeyboardClass, transientCluster, 0);
+    tap_ = Object_NewNear(kTappingInputClass, transientCluster, 0);
+  }
+  ~TextFieldToolTest() override {
+    iCurrentCard = iSystem = gFieldKeyboard = nilObject;
+    SetCurrentTypingTarget(nilObject);
+  }
+  static constexpr uint32_t kPreviousToolOffset = _ConstrainedTouchTool_target_fixedOffset_;
+  RAMReference tap_;
+};
+
+TEST_F(TextFieldToolTest, TheTextFieldToolIsAWritingToolThatForcesNoBordersAndLetsAnimationsRun) {
+  const RAMReference textFieldTool = NewTool(kTextFieldToolClass);
+  struct Case {
+    OperationNumber operation;
+    uint32_t answer;
+  };
+  const Case cases[] = {{operation_IsWritingTool, 1}, {operation_IsWritingOrTouchTool, 1},
+                        {operation_ShouldForceBorders, 0}, {operation_ShouldFreezeScreen, 0}};
+  for (const Case& c : cases)
+    EXPECT_EQ(ObjectMethod(textFieldTool.Value(), c.operation) & 0xFF, c.answer) << c.operation.Value();
+}
+
+TEST_F(TextFieldToolTest, ATapPutsACopyOfThePrototypeWhereThePenTouchedAndMakesItTheTypingTarget) {
+  struct Case {
+    const char* what;
+    bool prototype;
+    bool hardwareKeyboard;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"no keyboard on the device", true, false, {"Activate", "AdjustSize", "keyboard shown"}},
+      {"a keyboard on the device", true, true, {"Activate", "AdjustSize"}},
+      {"no prototype: a honk and no field", false, false, {"intrinsic"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RAMReference card = PlaceView(screen, {0, 0, 480, 320});
+    iCurrentCard = card;
+    iSystem = c.hardwareKeyboard ? Object_NewNear(kSystemWithKeyboardClass, transientCluster, 0) : nilObject;
+    const RAMReference textFieldTool = NewTool(kTextFieldToolClass);
+    const RAMReference prototype = NewView(nilObject, {0, 0}, {100 * P, 20 * P}, kFieldClass);
+    if (c.prototype) TextFieldTool_SetPrototypeField(textFieldTool, prototype);
+    gStart = {150 * P, 120 * P};
+    gEvents.clear();
+    ObjectMethod(textFieldTool.Value(), operation_TouchTarget, Arguments(screen.Value(), tap_.Value()));
+    EXPECT_EQ(gEvents, c.events);
+    ASSERT_EQ(Viewable_Count(card), c.prototype ? 1u : 0u);
+    if (c.prototype) {
+      const RAMReference field = Viewable_At(card, 1);
+      EXPECT_NE(field, prototype) << "a copy";
+      EXPECT_EQ(Origin(field), gStart);
+      EXPECT_EQ(CurrentTypingTarget(), field);
+      EXPECT_TRUE(Viewable_Superview(prototype).IsNil()) << "the prototype stays where it was";
+    }
+    SetCurrentTypingTarget(nilObject);
+    Viewable_Unlink(card);
+  }
+}
+
+TEST_F(TextFieldToolTest, AToolThatRestoresThePreviousOneGivesThePenBackToItOrToTheTouchToolWhenItIsGone) {
+  for (bool previousGone : {false, true}) {
+    SCOPED_TRACE(previousGone ? "the previous tool is gone" : "the previous tool is there");
+    const RAMReference previous = NewTool(kPenClass);
+    ChooseableTool_SetTool(previous);
+    const RAMReference restoring = NewTool(kRestoringToolClass);
+    ChooseableTool_SetTool(restoring);
+    EXPECT_EQ(ChooseableTool_GetTool(), restoring) << "it began";
+    EXPECT_EQ(RAMReference(ReadWordField(restoring, kPreviousToolOffset)), previous) << "and remembered the pen";
+    if (previousGone) Intrinsic(kDestroyIntrinsic, previous.Value());
+    ObjectMethod(restoring.Value(), operation_RestorePreviousTool);
+    EXPECT_EQ(ChooseableTool_GetTool(), previousGone ? touchTool_ : previous);
+  }
 }
 
 }  // namespace
