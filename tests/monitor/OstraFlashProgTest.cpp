@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Board/DeviceAddressDecode.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/CardMemory.h"
 #include "Platform/Board/CardOverFlash.h"
@@ -21,7 +22,8 @@ namespace {
 
 using namespace monitortest;
 
-constexpr uint32_t kSource = Board::kMainRAM.base.Value() + 0x100000;
+// Where the space keeps physical RAM address 0x100000, which the commands name.
+constexpr uint32_t kSource = Board::RAMAddressOfPhysical(0x100000).Value();
 constexpr uint32_t kFlashBase = Board::kFlashUncachedBase.Value();
 constexpr uint32_t kDestination = 0xBFC40000;
 

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Board/DeviceAddressDecode.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/CardMemory.h"
 #include "Platform/Board/DeviceRegisters.h"
@@ -22,8 +23,9 @@ namespace {
 using namespace monitortest;
 
 constexpr uint32_t kFlashBase = Board::kFlashUncachedBase.Value();
-constexpr Address kTestingRAM = Board::kMainRAM.base + 0x140000;
-constexpr Address kFrameBuffer = Board::kMainRAM.base + 0x160000;
+// Where the space keeps the monitor's testing RAM and its progress frame.
+constexpr Address kTestingRAM = Board::RAMAddressOfPhysical(Board::PhysicalAddress(Monitor::kTestingRAM));
+constexpr Address kFrameBuffer = Board::RAMAddressOfPhysical(Board::PhysicalAddress(Monitor::kProgressFrameBuffer));
 constexpr uint32_t kFrameBytes = 38400;
 
 void PutWord(std::vector<uint8_t>& bytes, uint32_t at, uint32_t word) {

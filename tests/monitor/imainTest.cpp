@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Board/DeviceAddressDecode.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/CardMemory.h"
@@ -121,7 +122,7 @@ TEST_F(ImainTest, AnUpdateCardIsTakenOnlyWhenTheCommandLineStays) {
   SetCardDetectLines(1, true);
   const std::string loaded = Console(
       "\t*** copying card stuff into testing RAM at 80140000\n\t*** finished copying card stuff into testing RAM\n");
-  const Address testingRAM = Board::kMainRAM.base + 0x140000;
+  const Address testingRAM = Board::RAMAddressOfPhysical(0x140000);  // the header's 0x80140000
   Board::Store32(testingRAM + 0x100, 0xEEEEEEEE);
   HoldOptionButton(true);
   EXPECT_EQ(Reset(), kBanner + loaded + "\r<ZUZ>");

@@ -31,7 +31,7 @@ namespace {
 
 // Host state of the run: the block outlives every boot.
 Address gRAMBlock;
-uint32_t gRAMBlockSize = Board::kDefaultMainRAMSize;
+uint32_t gRAMBlockSize = Board::kLargeMainRAMSize;
 SimulatedRAMRange gLastRange;
 SimulatedInitObjectRuntime gInitObjectRuntime = nullptr;
 
@@ -76,7 +76,7 @@ void KeepDebugMessage(const char* text) {
 
 }  // namespace
 
-uint32_t SimulatedRAMSize() { return RamSizeFlag() ? Board::kDefaultMainRAMSize : Board::kSmallMainRAMSize; }
+uint32_t SimulatedRAMSize() { return RamSizeFlag() ? Board::kLargeMainRAMSize : Board::kSmallMainRAMSize; }
 
 void ResetSystemGlobals() {
   ResetCardCheckState();

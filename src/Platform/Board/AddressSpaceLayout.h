@@ -23,11 +23,16 @@
 //                               data to 0x40E0, then its zeroed data; only
 //                               the monitor's own reset clears it
 //   0x00010000 .. 0x0001FFFF  system globals block
-//   0x00020000 .. 0x00FFFFFF  guard
-//   0x01000000 .. 0x01FFFFFF  main RAM window; the simulated RAM (4 MB by
-//                             default, 2 MB by a setting) is committed from its
-//                             start, the rest of the window stays a guard
-//   0x02000000 .. 0x0FFFFFFF  guard
+//   main RAM window, 16 MiB; the simulated RAM is committed from its start,
+//   the rest of the window stays a guard:
+//     device build:    0x00020000 .. 0x0101FFFF, where the device has it: the
+//                      rest of its 4 MB of RAM behind the low windows
+//                      (0x003E0000 bytes committed, ending at 0x00400000), so
+//                      that a physical RAM address is the space's address
+//     simulator build: 0x01000000 .. 0x01FFFFFF, the host's block of main RAM
+//                      (4 MB by default, 2 MB by a setting), which no device
+//                      address names
+//   .. 0x0FFFFFFF             guard
 //   0x10000000 .. 0x17FFFFFF  actor-stack arena (host stacks, so that a stack
 //                             address fits a 32-bit field)
 //   0x18000000 .. 0x1FFFFFFF  guard
@@ -49,6 +54,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "Boot/PlatformSpecification.h"
 #include "Platform/Board/Address.h"
 
 namespace Board {
@@ -64,7 +70,17 @@ struct Window {
 
 inline constexpr Window kLowMemory{"low memory", Address(0x00000000), 0x00010000};
 inline constexpr Window kSystemGlobals{"system globals", Address(0x00010000), 0x00010000};
-inline constexpr Window kMainRAM{"main RAM", Address(0x01000000), 0x01000000};
+// The device's RAM: 4 MB from physical address 0, the low windows first and
+// main RAM behind them.
+inline constexpr uint32_t kDeviceRAMSize = 0x400000;
+inline constexpr uint32_t kPhysicalMainRAMStart = 0x20000;
+inline constexpr Window kMainRAM{"main RAM", Address(kDeviceBuild ? kPhysicalMainRAMStart : 0x01000000), 0x01000000};
+// The physical RAM address that the main RAM window's first byte stands
+// for: in the device build the window's own address; the simulator build's
+// window stands for physical RAM from 0, so that its offsets are physical
+// addresses (its first 128 KB lie behind the low windows, which those
+// physical addresses reach instead).
+inline constexpr uint32_t kMainRAMWindowPhysicalBase = kDeviceBuild ? kPhysicalMainRAMStart : 0;
 inline constexpr Window kActorStackArena{"actor stacks", Address(0x10000000), 0x08000000};
 inline constexpr Window kCardSlot1{"card slot 1", Address(0x20000000), 0x04000000};
 inline constexpr Window kCardSlot2{"card slot 2", Address(0x28000000), 0x04000000};
@@ -74,9 +90,13 @@ inline constexpr std::array<Window, 7> kWindows{kLowMemory,   kSystemGlobals, kM
                                                kActorStackArena, kCardSlot1,  kCardSlot2,
                                                kROMImage};
 
-// Simulated RAM sizes of the simulator (a setting chooses the smaller one).
-inline constexpr uint32_t kDefaultMainRAMSize = 4 * 1024 * 1024;
+// The simulator's main RAM sizes (a setting chooses the smaller one).
+inline constexpr uint32_t kLargeMainRAMSize = 4 * 1024 * 1024;
 inline constexpr uint32_t kSmallMainRAMSize = 2 * 1024 * 1024;
+// The main RAM the board starts with: on the device the rest of its RAM
+// behind the low windows, in the simulator the larger size.
+inline constexpr uint32_t kDefaultMainRAMSize =
+    kDeviceBuild ? kDeviceRAMSize - kPhysicalMainRAMStart : kLargeMainRAMSize;
 
 // Fixed addresses of low memory.
 inline constexpr Address kConstantsBase{0x00000000};
@@ -162,7 +182,9 @@ static_assert(kBackupStreamAddress + kBackupStreamSize <= kAcrossBootParametersA
 static_assert(kAcrossBootParametersAddress + kAcrossBootParametersSize <= kBootImagesAddress);
 static_assert(kConstantsSize == 0x400);
 static_assert(kMonitorBssEnd <= kLowMemory.End());
-static_assert(kDefaultMainRAMSize <= kMainRAM.size);
+static_assert(kDefaultMainRAMSize <= kMainRAM.size && kLargeMainRAMSize <= kMainRAM.size);
+static_assert(kSystemGlobals.End().Value() == kPhysicalMainRAMStart);
+static_assert(kSimulatorBuild || kMainRAM.base.Value() + kDefaultMainRAMSize == kDeviceRAMSize);
 static_assert(kBootTryStackAddress + kBootTryStackSize <= kFastenedObjectsAddress);
 static_assert(kFastenedObjectsAddress + kFastenedObjectsSize <= kMainRAMHeapHolderAddress);
 static_assert(kMainRAMHeapHolderAddress + kMainRAMHeapHolderSize <= kSystemGlobals.End());

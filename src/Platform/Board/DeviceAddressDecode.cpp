@@ -57,11 +57,8 @@ DecodedAddress DecodeDeviceAddress(uint32_t address, uint32_t bytes) {
   if (uint64_t(physical) + length > kDeviceRAMSize) return {};
   // Below the main RAM part the low windows answer at their own addresses;
   // an access across the seam would span two separate windows.
-  Address at(physical);
-  if (physical >= kPhysicalMainRAMStart)
-    at = kMainRAM.base + physical;
-  else if (physical + length > kPhysicalMainRAMStart)
-    return {};
+  if (physical < kPhysicalMainRAMStart && physical + length > kPhysicalMainRAMStart) return {};
+  const Address at = RAMAddressOfPhysical(physical);
   if (AddressSpace::IsCommittedRange(at, length)) return {DeviceBus::kRAM, at};
   return {};
 }

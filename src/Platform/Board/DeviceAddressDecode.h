@@ -4,8 +4,10 @@
 // kseg0 (cached) and kseg1 (uncached) are both the first 512 MB of the
 // physical space: their top three bits are dropped. Physical RAM starts at
 // 0 (4 MB on this board): its first 128 KB are the low-memory and system
-// globals windows, the rest is the main RAM window at the same offset
-// (physical 0x100000 is 0x01100000 of the space); the whole range 0x10000000 to 0x1FFFFFFF decodes
+// globals windows, the rest is main RAM (in the device build the window
+// lies at that very address, so physical 0x100000 is 0x00100000 of the
+// space; the simulator build's window lies elsewhere, RAMAddressOfPhysical
+// below); the whole range 0x10000000 to 0x1FFFFFFF decodes
 // the flash bank by its low 23 bits, so 0x13C00000, 0xB3C00000 and
 // 0xBFC00000 name one flash word. kuseg and kseg2 addresses are not
 // translated where the simulated space has memory at them; a kuseg address
@@ -17,12 +19,10 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 
 namespace Board {
 
-inline constexpr uint32_t kDeviceRAMSize = 0x400000;
-// Where physical RAM stops being the low windows and becomes main RAM.
-inline constexpr uint32_t kPhysicalMainRAMStart = 0x20000;
 inline constexpr uint32_t kFlashDecodeStart = 0x10000000;
 inline constexpr uint32_t kFlashDecodeEnd = 0x20000000;
 inline constexpr uint32_t kFlashAddressBits = 0x7FFFFF;
@@ -32,6 +32,12 @@ constexpr bool InKseg01(uint32_t address) { return address >= 0x80000000u && add
 // The physical address behind a kseg0 or kseg1 address; others unchanged.
 constexpr uint32_t PhysicalAddress(uint32_t address) {
   return InKseg01(address) ? address & 0x1FFFFFFFu : address;
+}
+
+// The space's address of a physical RAM address (below kDeviceRAMSize): the
+// low windows' own address below main RAM, main RAM's behind them.
+constexpr Address RAMAddressOfPhysical(uint32_t physical) {
+  return physical < kPhysicalMainRAMStart ? Address(physical) : kMainRAM.base + (physical - kMainRAMWindowPhysicalBase);
 }
 
 enum class DeviceBus { kNone, kRAM, kFlash, kRegister };

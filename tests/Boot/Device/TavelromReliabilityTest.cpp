@@ -329,9 +329,9 @@ size_t Occurrences(const std::string& text, const std::string& part) {
   return n;
 }
 
-// An address in the guard gap above the system globals, in none of the
+// An address in the guard gap above the main RAM window, in none of the
 // windows: the host has nothing mapped there.
-constexpr uint32_t kGuardAddress = Board::kSystemGlobals.End().Value() + 0x10000;
+constexpr uint32_t kGuardAddress = Board::kMainRAM.End().Value() + 0x10000;
 static_assert(std::none_of(Board::kWindows.begin(), Board::kWindows.end(),
                            [](const Board::Window& w) { return w.Contains(Address(kGuardAddress)); }));
 

@@ -211,17 +211,19 @@ TEST_F(DeviceIndependentBootTest, TheStartUpFindsTheGlobalsTheTryStackAndMainRAM
 
 TEST_F(DeviceIndependentBootTest, MainRAMIsUsedFromTheNextMultipleOf256) {
   const Address end = Board::kMainRAM.base + Board::AddressSpace::MainRAMSize();
+  // Offsets from the main RAM window's start, which lies on a boundary.
   struct Case {
     uint32_t reportedStart;
     uint32_t start;
   };
-  for (Case c : {Case{0x01000000, 0x01000000}, Case{0x01000005, 0x01000100}, Case{0x010000FF, 0x01000100},
-                 Case{0x01000100, 0x01000100}, Case{0x01000101, 0x01000200}}) {
+  static_assert(Board::kMainRAM.base.Value() % 256 == 0);
+  for (Case c : {Case{0, 0}, Case{0x5, 0x100}, Case{0xFF, 0x100}, Case{0x100, 0x100}, Case{0x101, 0x200}}) {
     SCOPED_TRACE(c.reportedStart);
-    Board::SetReportedMainRAMStart(Address(c.reportedStart));
+    const Address start = Board::kMainRAM.base + c.start;
+    Board::SetReportedMainRAMStart(Board::kMainRAM.base + c.reportedStart);
     Boot();
-    EXPECT_EQ(SeenAtStartUp().mainRAM, Address(c.start));
-    EXPECT_EQ(SeenAtStartUp().mainRAMSize, end - Address(c.start));
+    EXPECT_EQ(SeenAtStartUp().mainRAM, start);
+    EXPECT_EQ(SeenAtStartUp().mainRAMSize, end - start);
     EXPECT_EQ(SeenAtStartUp().dynamicRAMEnd, end);
   }
   // A start past the end leaves nothing, not a wrapped size.

@@ -91,6 +91,10 @@ struct CommitCase {
 
 class WindowCommitTest : public ::testing::TestWithParam<CommitCase> {};
 
+using Board::kMainRAM;
+// The end of the main RAM the board starts with.
+constexpr uint32_t kMainRAMEnd = kMainRAM.base.Value() + Board::kDefaultMainRAMSize;
+
 TEST_P(WindowCommitTest, WindowsAreCommittedAndGapsAreGuards) {
   EXPECT_EQ(Board::AddressSpace::IsCommitted(Address(GetParam().address)), GetParam().committed)
       << std::hex << GetParam().address;
@@ -101,9 +105,12 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(CommitCase{0x00000000, true}, CommitCase{0x00000100, true},  // the vault
                       CommitCase{0x00002400, true}, CommitCase{0x0000C203, true},   // the monitor's data
                       CommitCase{0x0000FFFF, true}, CommitCase{0x00010000, true},   // system globals
-                      CommitCase{0x00020000, false}, CommitCase{0x01000000, true},  // main RAM
-                      CommitCase{0x013FFFFF, true},                                 // its last byte (4 MB)
-                      CommitCase{0x01400000, false}, CommitCase{0x10000000, true},  // actor stacks
+                      // Behind the low windows the device build has main RAM, the
+                      // simulator build a guard.
+                      CommitCase{0x00020000, kDeviceBuild}, CommitCase{kMainRAM.base.Value(), true},
+                      CommitCase{kMainRAMEnd - 1, true},                            // its last byte
+                      CommitCase{kMainRAMEnd, false}, CommitCase{kMainRAM.End().Value(), false},
+                      CommitCase{0x10000000, true},                                 // actor stacks
                       CommitCase{0x20000000, true}, CommitCase{0x24000000, false},
                       CommitCase{0x28000000, true}, CommitCase{0x40000000, true},   // ROM
                       CommitCase{0x42000000, false}, CommitCase{0x7FFFFFFC, false},
@@ -116,12 +123,12 @@ TEST(AddressSpaceTest, ARangeIsCommittedOnlyWithinOneWindowsCommittedPart) {
   };
   const uint32_t mainRAMEnd = Board::kMainRAM.base.Value() + Board::AddressSpace::MainRAMSize();
   const Case cases[] = {
-      {0x01000000, 0, true},            // an empty range checks its first byte
-      {0x01000000, 16, true},
+      {Board::kMainRAM.base.Value(), 0, true},   // an empty range checks its first byte
+      {Board::kMainRAM.base.Value(), 16, true},
       {mainRAMEnd - 4, 4, true},
       {mainRAMEnd - 4, 5, false},        // runs into the uncommitted rest of main RAM
       {0x0000FFFC, 8, false},           // from low memory into the system globals (two windows)
-      {0x0001FFF0, 0x20, false},        // from the system globals into a guard
+      {0x0001FFF0, 0x20, false},        // from the system globals into main RAM or a guard
       {0xFFFFFFF0, 0x20, false},        // wraps past the top of the space
       {0x40000000, 0x02000000, true},   // the whole ROM window
   };
@@ -164,7 +171,7 @@ TEST(GuardDeathTest, TheSpaceAfterTheRegisterPageFaults) {
 TEST(GuardDeathTest, ReadingAGuardFaults) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   volatile uint32_t sink = 0;
-  EXPECT_DEATH(sink = Load32(Address(0x20000)), "");
+  EXPECT_DEATH(sink = Load32(Board::kMainRAM.End()), "");
   EXPECT_DEATH(sink = Load32(Address(0x80000000)), "");
   (void)sink;
   EXPECT_DEATH(Store32(Board::kMainRAM.base + Board::kMainRAM.size - 4, 1), "");

@@ -370,7 +370,7 @@ TEST_F(VaultTest, AMarkerOutsideRAMOrWithoutRoomForTheRecordIsDropped) {
       {"124 bytes before the end of main RAM", mainRAMEnd - 124, false},
       {"past the end of main RAM", mainRAMEnd, false},
       {"low memory (the vault itself)", Board::kVaultAddress, false},
-      {"a guard", Address(0x00020000), false},
+      {"a guard", Board::kMainRAM.End(), false},
       {"the ROM image", Board::kROMImage.base, false},
       {"a card window", Board::kCardSlot1.base, false},
       {"the register page", Board::kSystemControllerRegisters.base, false},

@@ -125,7 +125,8 @@ TEST_F(HeapTreeRecordsTest, TreeRecordsHoldTheRootThenTheNodeCount) {
   Address record = HeapIndexMemory::kSubheapTreeRecord;
   Subheap subheap = HeapIndexMemory::MakeSubheap(at, 0x100);
   memory.subheaps.insertNode(subheap);
-  ExpectBytes(record, {0x01, 0x01, 0x00, 0x00, 0, 0, 0, 1});
+  const uint32_t root = at.Value();  // the root's address, most significant byte first
+  ExpectBytes(record, {uint8_t(root >> 24), uint8_t(root >> 16), uint8_t(root >> 8), uint8_t(root), 0, 0, 0, 1});
   ExpectBytes(at + 12, {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});  // black root
   // A view built over a record takes it as it stands.
   EXPECT_EQ(SubheapTree(record).rootNode(), subheap);

@@ -311,16 +311,18 @@ TEST_F(AtomicWriteTest, TheRecordsHaveTheLayoutOfTheTables) {
       for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(w >> shift));
     return bytes;
   };
+  // Addresses in the volume, as offsets from its start.
+  const uint32_t v = kVolume.Value();
   // Four words: selector 0 and padding, four pairs, then the halfword bytes 0 1 0 0.
-  std::vector<uint8_t> four = words({0, 0x01010700, 1, 0x01010802, 0xBEEF, 0x01010900, 3, 0x01010A00, 4, 0x00010000});
+  std::vector<uint8_t> four = words({0, v + 0x0700, 1, v + 0x0802, 0xBEEF, v + 0x0900, 3, v + 0x0A00, 4, 0x00010000});
   EXPECT_EQ(recordBeforeSelector(Kinds()[3], 12), four);
   // Swap: address1, address2, temp 0, phase byte 0, numLongs 16, index 0, nextIndex 0, done.
-  std::vector<uint8_t> swap = words({0, 0x01010C00, 0x01010D00, 0, 0, 16, 0, 0, 0x01010E03, 0});
+  std::vector<uint8_t> swap = words({0, v + 0x0C00, v + 0x0D00, 0, 0, 16, 0, 0, v + 0x0E03, 0});
   EXPECT_EQ(recordBeforeSelector(Kinds()[5], 8), swap);
   // Swap and enter: the headers crossed over, the archive bit in locator 2's data.
-  std::vector<uint8_t> enter = words({0, 0x01010100, 0x01010108, Locator::kNewRAMObjectKind | 7, 0x01011208,
-                                      Locator::kNewRAMObjectKind | 8 | 0x08000000, 0x01011108, 0x01011200,
-                                      0x01011100, 0x01012100});
+  std::vector<uint8_t> enter = words({0, v + 0x0100, v + 0x0108, Locator::kNewRAMObjectKind | 7, v + 0x1208,
+                                      Locator::kNewRAMObjectKind | 8 | 0x08000000, v + 0x1108, v + 0x1200,
+                                      v + 0x1100, v + 0x2100});
   EXPECT_EQ(recordBeforeSelector(Kinds()[7], 9), enter);
 }
 

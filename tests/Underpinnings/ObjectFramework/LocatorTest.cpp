@@ -160,7 +160,7 @@ TEST_F(LocatorTest, CheckingALocatorWhoseBlockPointerLeadsOutsideMemory) {
   // Guard pages, the unmapped top of the space, and a header that would
   // straddle the end of main RAM.
   const uint32_t mainRAMEnd = Board::kMainRAM.base.Value() + Board::AddressSpace::MainRAMSize();
-  for (uint32_t pointer : {0x00028008u, 0xFFFFFFF8u, mainRAMEnd + 4}) {
+  for (uint32_t pointer : {Board::kMainRAM.End().Value() + 0x8008, 0xFFFFFFF8u, mainRAMEnd + 4}) {
     ClearDebugLog();
     RAMReference damaged = world.NewLocator(Kind(Locator::kFastDispatchedRAM) | 9, pointer);
     EXPECT_FALSE(Of(damaged).CheckInvariants()) << std::hex << pointer;

@@ -47,7 +47,8 @@ TEST_F(ObjectIdentityTest, AnIndexicalWithANilTargetHoldsNoObject) {
 // Values that are not usable references are refused by their bits alone:
 // these addresses are guards, so a read would fault.
 TEST_F(ObjectIdentityTest, HasObjectReadsNothingForValuesThatAreNotReferences) {
-  for (uint32_t value : {0x80000004u, 0x00020001u, 0x00020000u}) {
+  const uint32_t guard = Board::kMainRAM.End().Value();
+  for (uint32_t value : {0x80000004u, guard + 1, guard}) {
     ASSERT_FALSE(Board::AddressSpace::IsCommitted(Address(value))) << std::hex << value;
     EXPECT_FALSE(Object_HasObject(value)) << std::hex << value;
     EXPECT_EQ(Object_DirectID(RAMReference(value)), nilObject);

@@ -478,7 +478,7 @@ TEST_F(SystemImageWriterTest, MisuseIsRefused) {
     EXPECT_THROW(writer.Write(), std::logic_error);
     EXPECT_THROW(writer.AddPackage("Q"), std::logic_error);
   }
-  EXPECT_THROW(Writer{Address(0x00020000)}, std::invalid_argument);
+  EXPECT_THROW(Writer{Board::kMainRAM.End()}, std::invalid_argument);  // a guard
   EXPECT_THROW(Writer{Board::kROMImage.base + 4}, std::invalid_argument);
 }
 

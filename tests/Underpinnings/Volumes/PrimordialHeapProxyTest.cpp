@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ObjectWorldFixture/PowerLossSweep.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/StoreHook.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -22,7 +23,8 @@ using heap_image::Bytes;
 using heap_image::HeapImage;
 using heap_image::HeapPointers;
 
-constexpr Address kA{0x01000000};
+// Images at offsets from the start of main RAM.
+constexpr Address kA = Board::kMainRAM.base;
 constexpr uint32_t kSize = 0x100000;
 // The header's words, by their offsets in the 240 bytes.
 constexpr uint32_t kBase1Word = 44, kBase2Word = 48, kSizeWord = 60, kLocatorsSizeWord = 68;
@@ -143,9 +145,9 @@ TEST_F(PrimordialHeapProxyTest, AHeapAtRestAtItsOwnAddressIsNotWritten) {
   EXPECT_TRUE(proxy.InitOK());
 }
 
-// Written for 0x01200000, now at 0x01000000: one move.
+// Written for main RAM + 0x200000, now at its start: one move.
 TEST_F(PrimordialHeapProxyTest, ADisjointMoveShiftsEveryStoredPointerOnceAndNothingElse) {
-  constexpr Address kB{0x01200000};
+  constexpr Address kB = kA + 0x200000;
   HeapImage image(kB, kSize);
   HeapPointers before = HeapPointers::Read(kB, kB);
   std::vector<uint8_t> untouched = image.UntouchedWords(kB);
@@ -174,14 +176,14 @@ TEST_F(PrimordialHeapProxyTest, ADisjointMoveShiftsEveryStoredPointerOnceAndNoth
     EXPECT_EQ(Board::Load32(Address(after.blockPointers[i]) - 4), after.backReferences[i]);
 }
 
-// Written for 0x01000000, now at 0x01080000: the ranges overlap, and the
+// Written for main RAM's start, now 0x80000 above it: the ranges overlap, and the
 // heap goes through a free range first; it ends as a heap written for a
 // disjoint base and moved once.
 TEST_F(PrimordialHeapProxyTest, OverlappingRangesEndAsOneMoveFromADisjointBase) {
-  constexpr Address kI{0x01080000};
+  constexpr Address kI = kA + 0x80000;
   HeapPointers expected;
   {
-    HeapImage disjoint(Address(0x01200000), kSize);
+    HeapImage disjoint((kA + 0x200000), kSize);
     MoveImage(disjoint, kI);
     PrimordialHeapProxy proxy(kI);
     proxy.Renumber();
@@ -198,7 +200,7 @@ TEST_F(PrimordialHeapProxyTest, OverlappingRangesEndAsOneMoveFromADisjointBase) 
   EXPECT_THROW(PrimordialHeapProxy(kI).Renumber(), Board::PowerLoss);
   Board::DisarmPowerLoss();
   Board::ResetProcessorMode();
-  EXPECT_EQ(Board::Load32(kI + kBase1Word), 0x01180100u);
+  EXPECT_EQ(Board::Load32(kI + kBase1Word), (kA + 0x180100).Value());
   EXPECT_EQ(Board::Load32(kI + kBase2Word), kA.Value());
   heap_image::StoreBytes(kI, moved);
   PrimordialHeapProxy proxy(kI);
@@ -277,8 +279,8 @@ TEST_P(RenumberSweep, ACutAtAnyStoreIsFinishedByTheNextAttachment) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Moves, RenumberSweep,
-                         ::testing::Values(SweepCase{"disjoint", Address(0x01100000), kA, kNilAddress},
-                                           SweepCase{"overlapping", kA, Address(0x01020000), Address(0x01060100)}),
+                         ::testing::Values(SweepCase{"disjoint", (kA + 0x100000), kA, kNilAddress},
+                                           SweepCase{"overlapping", kA, (kA + 0x20000), (kA + 0x60100)}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PrimordialHeapProxyTest, WithNoFreeRangeForTheFirstMoveNothingIsWritten) {
@@ -295,7 +297,7 @@ TEST_F(PrimordialHeapProxyTest, WithNoFreeRangeForTheFirstMoveNothingIsWritten) 
 }
 
 TEST_F(PrimordialHeapProxyTest, ABlockOutsideTheHeapGetsNoBackReference) {
-  constexpr Address kB{0x01200000};
+  constexpr Address kB = kA + 0x200000;
   HeapImage image(kB, kSize);
   // One locator's block pointer leads into the header.
   Locator damaged = Locator::Of(image.objects[5]);
@@ -312,7 +314,7 @@ TEST_F(PrimordialHeapProxyTest, ABlockOutsideTheHeapGetsNoBackReference) {
 // Headers and heaps the proxy refuses: each leaves initOK false, raises
 // nothing, and lets Renumber write nothing.
 TEST_F(PrimordialHeapProxyTest, RefusedHeadersLeaveTheImageUnwritten) {
-  constexpr Address kB{0x01200000};
+  constexpr Address kB = kA + 0x200000;
   constexpr uint32_t kSmall = 0x40000;
   struct Case {
     const char* name;

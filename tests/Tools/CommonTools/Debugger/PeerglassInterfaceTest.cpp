@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -257,7 +258,12 @@ TEST_F(PeerglassInterfaceTest, AnObjectIsDumpedWithItsNameFieldsAndExtraData) {
   EXPECT_EQ(lines[lines.size() - 2], hex);
   EXPECT_EQ(lines.back(), "");
   // A list of object references.
-  PeerglassUint32 list = 0x01000114;  // the cluster list
+  // The cluster list, 0x114 into main RAM: the image's window that holds
+  // the main RAM locators.
+  const PeerglassUint32 locators = Global("systemRAMLocators");
+  auto mainRAM = image.windows.upper_bound(locators);
+  ASSERT_NE(mainRAM, image.windows.begin());
+  PeerglassUint32 list = std::prev(mainRAM)->first + 0x114;
   std::unique_ptr<PeerglassInstance> clusterList(PeerglassTargetDereference(target.get(), list));
   ASSERT_NE(clusterList, nullptr);
   ASSERT_STREQ(PeerglassClassName(PeerglassInstanceClass(clusterList.get())), "ClusterList");
