@@ -1,5 +1,7 @@
 #include "Tools/CommonTools/Debugger/PeerglassClass.h"
 
+#include <string_view>
+
 #include "Tools/CommonTools/Debugger/PeerglassTarget.h"
 #include "Tools/CommonTools/Debugger/PeerglassToolScope.h"
 #include "Tools/CommonTools/Shared/ClassDescriptor.h"
@@ -8,15 +10,29 @@
 
 PeerglassClass::PeerglassClass(PeerglassTarget* target, PeerglassUint32 classNumber)
     : target(target), classNumber(classNumber) {
-  classDescriptor = target ? target->symbolFiles().ClassOfNumber(classNumber) : nullptr;
-  if (!classDescriptor) return;
+  if (!target) return;
+  PeerglassSymbolFiles& files = target->symbolFiles();
+  facts = files.KnownFacts(classNumber);
+  // Facts of a descriptor whose flags changed since are worked out again.
+  if (!facts || (facts->source && facts->source->flagsB != facts->sourceFlags))
+    facts = &files.KeepFacts(classNumber, WorkOutFacts(files));
+  classDescriptor = facts->descriptor;
+  scriptedDescriptor = facts->scriptedDescriptor;
+  scriptedName = facts->scriptedName;
+  fixedLength = facts->fixedLength;
+}
+
+PeerglassClassFacts PeerglassClass::WorkOutFacts(PeerglassSymbolFiles& files) {
+  DefinedClassDescriptor* source = files.ClassOfNumber(classNumber);
+  classDescriptor = source;
+  if (!source) return {};
   PeerglassToolScope scope;
   PeerglassUint32 length = 0;
-  if (scope.run([&] { length = RedirectScriptedMethod() ? classDescriptor->fixedFieldsLength() : 0; }) &&
-      classDescriptor)
-    fixedLength = static_cast<PeerglassInt32>(length);
-  else
-    classDescriptor = nullptr;
+  if (!scope.run([&] { length = RedirectScriptedMethod() ? classDescriptor->fixedFieldsLength() : 0; }) ||
+      !classDescriptor)
+    return {source, source->flagsB, nullptr, nullptr, nullptr, -1, {}};
+  return {source, source->flagsB, classDescriptor, scriptedDescriptor, scriptedName,
+          static_cast<PeerglassInt32>(length), {}};
 }
 
 // A scripted method's class, made by the linker, describes its instances
@@ -39,7 +55,14 @@ const char* PeerglassClass::name() const { return classDescriptor ? classDescrip
 
 bool PeerglassClass::Implements(const char* className) const {
   if (!classDescriptor || !className) return false;
+  if (facts) {
+    auto known = facts->implements.find(std::string_view(className));
+    if (known != facts->implements.end()) return known->second;
+  }
   bool implements = false;
   PeerglassToolScope scope;
-  return scope.run([&] { implements = classDescriptor->inheritsFrom(className, false); }) && implements;
+  // A question the foundation could not answer is asked again next time.
+  if (!scope.run([&] { implements = classDescriptor->inheritsFrom(className, false); })) return false;
+  if (facts) facts->implements.emplace(className, implements);
+  return implements;
 }

@@ -6,6 +6,7 @@
 #pragma once
 
 #include "Tools/CommonTools/Debugger/Peerglass.h"
+#include "Tools/CommonTools/Debugger/PeerglassSymbolFiles.h"
 
 class DefinedClassDescriptor;
 
@@ -29,6 +30,7 @@ class PeerglassClass {
 
  private:
   bool RedirectScriptedMethod();
+  PeerglassClassFacts WorkOutFacts(PeerglassSymbolFiles& files);
 
   PeerglassTarget* target;
   PeerglassUint32 classNumber;
@@ -36,4 +38,6 @@ class PeerglassClass {
   DefinedClassDescriptor* scriptedDescriptor = nullptr;
   const char* scriptedName = nullptr;
   PeerglassInt32 fixedLength = -1;
+  // Kept by the target's symbol files for the number, until they change.
+  PeerglassClassFacts* facts = nullptr;
 };

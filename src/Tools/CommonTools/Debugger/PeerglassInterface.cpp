@@ -1,6 +1,7 @@
 #include "Tools/CommonTools/Debugger/PeerglassInterface.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -227,6 +228,48 @@ struct ClusterDump {
   int shown = 0;
 };
 
+// One row of the cluster listing, laid out as the format
+// "0x%08lx  0x%08lx  %-22.21s%-9s%-12s%s\n" would lay it out, written
+// without the formatter: a listing writes a row for every object, and
+// formatting each field through printf was most of its cost. The host's
+// print then only copies the row.
+class ListingRow {
+ public:
+  void Hex(PeerglassUint32 value) {
+    Put("0x");
+    for (int shift = 28; shift >= 0; shift -= 4) Put("0123456789abcdef"[(value >> shift) & 0xF]);
+  }
+  // The text cut to `most` characters and padded with spaces to `width`.
+  void Text(const char* text, std::size_t width, std::size_t most = SIZE_MAX) {
+    std::size_t written = 0;
+    for (; text[written] && written < most; ++written) Put(text[written]);
+    for (; written < width; ++written) Put(' ');
+  }
+  void Put(const char* text) { Text(text, 0); }
+  void Put(char c) {
+    if (used + 1 < sizeof buffer) buffer[used++] = c;
+  }
+  const char* Finish() {
+    buffer[used] = 0;
+    return buffer;
+  }
+
+ private:
+  char buffer[192];
+  std::size_t used = 0;
+};
+
+// A whole number as decimal digits.
+void AppendNumber(std::string& text, PeerglassUint32 value) {
+  char digits[12];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) text.push_back(digits[--count]);
+}
+
 int DumpClusterLocator(PeerglassLocator* locator, void* userData) {
   auto& dump = *static_cast<ClusterDump*>(userData);
   if (dump.target->UserWantsStop()) return 0;
@@ -242,14 +285,27 @@ int DumpClusterLocator(PeerglassLocator* locator, void* userData) {
   if (dump.purgeableOnly && !object->IsPurgeable()) return 1;
   std::string name = record.name() ? record.name() : "<unknown " + std::to_string(record.number()) + ">";
   std::string length;
-  if (object->FixedFieldsLength() < 0 || object->ExtraDataLength() < 0)
-    length = std::to_string(object->length());
-  else
-    length = std::to_string(object->FixedFieldsLength()) + "+" + std::to_string(object->ExtraDataLength());
+  const PeerglassInt32 fixed = object->FixedFieldsLength(), extra = object->ExtraDataLength();
+  if (fixed < 0 || extra < 0) {
+    AppendNumber(length, object->length());
+  } else {
+    AppendNumber(length, PeerglassUint32(fixed));
+    length.push_back('+');
+    AppendNumber(length, PeerglassUint32(extra));
+  }
   char flags[PeerglassInstance::kFlagLetters + 1];
   object->FormatFlags(flags);
-  dump.target->PrintMethod()("0x%08lx  0x%08lx  %-22.21s%-9s%-12s%s\n", Hex(locator->AsReference()),
-                             Hex(object->address()), name.c_str(), length.c_str(), locator->GenerationText(), flags);
+  ListingRow row;
+  row.Hex(locator->AsReference());
+  row.Put("  ");
+  row.Hex(object->address());
+  row.Put("  ");
+  row.Text(name.c_str(), 22, 21);
+  row.Text(length.c_str(), 9);
+  row.Text(locator->GenerationText(), 12);
+  row.Put(flags);
+  row.Put('\n');
+  dump.target->PrintMethod()("%s", row.Finish());
   ++dump.shown;
   return 1;
 }

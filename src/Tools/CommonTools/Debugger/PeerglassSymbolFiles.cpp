@@ -34,12 +34,23 @@ bool PeerglassSymbolFiles::anyEntry(Visit visit) const {
   return false;
 }
 
+PeerglassClassFacts* PeerglassSymbolFiles::KnownFacts(PeerglassUint32 number) {
+  auto found = facts.find(number);
+  return found == facts.end() ? nullptr : &found->second;
+}
+
+PeerglassClassFacts& PeerglassSymbolFiles::KeepFacts(PeerglassUint32 number, PeerglassClassFacts kept) {
+  return facts[number] = std::move(kept);
+}
+
 void PeerglassSymbolFiles::NewSystemSymbolFile() {
+  facts.clear();
   packageFiles.clear();
   systemFile.Clear();
 }
 
 int PeerglassSymbolFiles::LoadSystemFile(const char* path) {
+  facts.clear();
   if (systemFile.classes.first == 0 && !packageFiles.empty()) NewSystemSymbolFile();
   if (systemFile.Load(path) != 0) return -1;
   PeerglassUint32 count = systemFile.classCount();
@@ -54,6 +65,7 @@ int PeerglassSymbolFiles::LoadSystemFile(const char* path) {
 PeerglassSymbolFile* PeerglassSymbolFiles::LoadPackageFile(const char* path, PeerglassNumberRange classRange,
                                                            PeerglassUint32 packageReference) {
   if (!path) return nullptr;
+  facts.clear();
   PeerglassSymbolFile* entry = nullptr;
   for (const auto& each : packageFiles)
     if (each->getPath() == path) entry = each.get();
@@ -71,6 +83,7 @@ PeerglassSymbolFile* PeerglassSymbolFiles::LoadPackageFile(const char* path, Pee
 }
 
 void PeerglassSymbolFiles::RemovePackageFile(PeerglassUint32 packageReference) {
+  facts.clear();
   for (auto each = packageFiles.begin(); each != packageFiles.end(); ++each)
     if ((*each)->packageReference == packageReference) {
       packageFiles.erase(each);

@@ -4,11 +4,32 @@
 // number belongs to the first entry whose range holds it, the system first.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "Tools/CommonTools/Debugger/Peerglass.h"
 #include "Tools/CommonTools/Debugger/PeerglassSymbolFile.h"
+
+class DefinedClassDescriptor;
+
+// What a class record works out from the files for a class number; working
+// it out walks the class's ancestry, so a listing of a thousand objects of a
+// few dozen classes does it once a class.
+struct PeerglassClassFacts {
+  // The number's own descriptor and its flags when the facts were worked
+  // out (a linker-made class is described by the class it inherits).
+  DefinedClassDescriptor* source = nullptr;
+  uint8_t sourceFlags = 0;
+  DefinedClassDescriptor* descriptor = nullptr;
+  DefinedClassDescriptor* scriptedDescriptor = nullptr;
+  const char* scriptedName = nullptr;
+  PeerglassInt32 fixedLength = -1;
+  std::map<std::string, bool, std::less<>> implements;  // answers given, by class name
+};
 
 class PeerglassSymbolFiles {
  public:
@@ -31,6 +52,11 @@ class PeerglassSymbolFiles {
   PeerglassSymbolFile* PackageOfCode(PeerglassAddress address) const;
   PeerglassSymbolFile* PackageOfReference(PeerglassUint32 packageReference) const;
 
+  // The facts kept for a class number (null when none are kept yet), and a
+  // place to keep them; every load or removal of a file forgets them all.
+  PeerglassClassFacts* KnownFacts(PeerglassUint32 number);
+  PeerglassClassFacts& KeepFacts(PeerglassUint32 number, PeerglassClassFacts facts);
+
   // The class of a number, null for 0 and for numbers no entry covers.
   DefinedClassDescriptor* ClassOfNumber(PeerglassUint32 number) const;
   // Queries of the Target family; names go to bounded buffers (either may
@@ -50,4 +76,5 @@ class PeerglassSymbolFiles {
 
   PeerglassSymbolFile systemFile;
   std::vector<std::unique_ptr<PeerglassSymbolFile>> packageFiles;
+  std::unordered_map<PeerglassUint32, PeerglassClassFacts> facts;
 };

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "Tools/CommonTools/Debugger/Peerglass.h"
+#include "Tools/CommonTools/Debugger/PeerglassClass.h"
 #include "Tools/CommonTools/Debugger/PeerglassContext.h"
 #include "Tools/CommonTools/Debugger/PeerglassTarget.h"
 #include "Tools/CommonTools/Debugger/PeerglassTestHost.h"
@@ -178,13 +179,20 @@ TEST_F(PeerglassSymbolFilesTest, PackageFilesKeepOneEntryPerPathUntilRemovedOrAN
   EXPECT_TRUE(packages.empty());
 
   EXPECT_EQ(PeerglassTargetLoadPackageXFile(t(), kPackageFile, 0), -1);
+  // A class record made now is described by the loaded file; one made after
+  // the files are dropped by nothing, and after a reload by the file again
+  // (the records' kept facts go with the files).
+  EXPECT_STREQ(PeerglassClass(t(), 5).name(), "Scheduler");
   EXPECT_EQ(PeerglassTargetNewSystemSymbolFile(t()), 0);
   EXPECT_TRUE(packages.empty());
   EXPECT_FALSE(t()->symbolFiles().system().hasSegment());
   EXPECT_EQ(PeerglassTargetClassNameFromNumber(t(), 5, nullptr, nullptr), -1);
+  EXPECT_EQ(PeerglassClass(t(), 5).name(), nullptr);
+  EXPECT_EQ(PeerglassClass(t(), 5).fixedFieldsLength(), -1);
   // The system file loads again over the emptied entry.
   ASSERT_EQ(PeerglassTargetLoadSystemXFile(t(), kSystemFile), 0);
   EXPECT_EQ(PeerglassTargetClassNameFromNumber(t(), 5, nullptr, nullptr), 0);
+  EXPECT_STREQ(PeerglassClass(t(), 5).name(), "Scheduler");
 }
 
 // A package file's own classes, each with the class it inherits from, and
