@@ -39,6 +39,7 @@
 #include "ViewSystem/ViewFramework/DragEngine.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/Blinking.h"
+#include "ViewSystem/ViewFramework/Box.h"
 #include "ViewSystem/ViewFramework/ContainerPosition.h"
 #include "ViewSystem/ViewFramework/HitTesting.h"
 #include "ViewSystem/ViewFramework/Hopping.h"
@@ -1018,6 +1019,7 @@ void EnterViewableRoutines() {
   EnterTouchRoutines();
   EnterContainerPositionRoutines();
   EnterBlinkingRoutines();
+  EnterBoxRoutines();
   EnterHoppingRoutines();
   EnterStretchingRoutines();
   EnterMemoryReportViewRoutines();
