@@ -92,6 +92,7 @@
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Border.h"
+#include "ViewSystem/ViewFramework/BorderLine.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "monitor/HostedInit.h"
 #include "monitor/NormalInterrupt.h"
@@ -258,6 +259,7 @@ void EnterDeviceRoutines() {
   InstallOneLineFormatterRoutines();
   InstallImageClassRoutines();
   InstallBorderRoutines();
+  InstallBorderLineRoutines();
   InstallBootLogo();
   // The touch indicator draws on the screen canvas, and touch points
   // scale to its extent.

@@ -65,6 +65,7 @@
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Border.h"
+#include "ViewSystem/ViewFramework/BorderLine.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 namespace {
@@ -169,6 +170,7 @@ void PrepareSimulatedDevice() {
   InstallOneLineFormatterRoutines();
   InstallImageClassRoutines();
   InstallBorderRoutines();
+  InstallBorderLineRoutines();
   InstallScreenWindowRoutines();
   // The boot's hardware step draws the boot logo, which sets up the screens.
   InstallBootLogo();

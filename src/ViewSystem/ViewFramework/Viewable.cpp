@@ -39,6 +39,7 @@
 #include "ViewSystem/ViewFramework/DragEngine.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/Blinking.h"
+#include "ViewSystem/ViewFramework/Box.h"
 #include "ViewSystem/ViewFramework/ContainerPosition.h"
 #include "ViewSystem/ViewFramework/HitTesting.h"
 #include "ViewSystem/ViewFramework/Hopping.h"
@@ -1023,6 +1024,7 @@ void EnterViewableRoutines() {
   EnterTouchRoutines();
   EnterContainerPositionRoutines();
   EnterBlinkingRoutines();
+  EnterBoxRoutines();
   EnterHoppingRoutines();
   EnterStretchingRoutines();
   // Dragging.

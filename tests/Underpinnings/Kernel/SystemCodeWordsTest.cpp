@@ -111,6 +111,7 @@
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Border.h"
+#include "ViewSystem/ViewFramework/BorderLine.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "Utilities/QualityAssurance/TestTools.h"
 
@@ -179,6 +180,7 @@ const std::vector<Installer>& Installers() {
       {"Image", InstallImageRoutines},
       {"BorderImage", InstallBorderImageRoutines},
       {"Border", InstallBorderRoutines},
+      {"BorderLine", InstallBorderLineRoutines},
       {"IndirectPixelMap", InstallIndirectPixelMapRoutines},
       {"UpsideDownPixelMap", InstallUpsideDownPixelMapRoutines},
       {"Transcoder", InstallTranscoderRoutines},

@@ -17,6 +17,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "ViewSystem/ViewFramework/Box.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
@@ -54,7 +55,7 @@ class ViewWorld : public PixelWorld {
     // The screen, over the panel and the box.
     const uint16_t view = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
                    panel = uint16_t(kPanelClass.Value());
-    world.classes.DefineClass(kBoxClass, {.precedence = {view, 1}});
+    world.classes.DefineClass(kBoxClass, {.precedence = {view, 1}, .operations = Sorted({BoxOperations().begin(), BoxOperations().end()})});
     world.classes.DefineClass(kPanelClass, {.precedence = {box, view, 1}, .operations = Sorted(PanelOperations())});
     std::vector<SystemMethod> screenMethods = ScreenOperations();
     for (const SystemMethod& m : PanelOperations()) screenMethods.push_back(m);
