@@ -49,6 +49,7 @@
 #include "ViewSystem/ViewFramework/ScreenCapture.h"
 #include "ViewSystem/ViewFramework/ViewIdle.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
+#include "ViewSystem/ViewFramework/ViewColors.h"
 #include "ViewSystem/ViewFramework/ViewLabels.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 
@@ -976,7 +977,7 @@ std::vector<SystemMethod> ViewableOperations() {
   for (auto table : {ViewGeometryOperations(), RedrawEngineOperations(), ViewClippingOperations(),
                      ViewIdleOperations(), TouchOperations(),
                      ContainerPositionOperations(), BlinkingOperations(), HoppingOperations(),
-                     StretchingOperations(), ViewLabelOperations()})
+                     StretchingOperations(), ViewLabelOperations(), ViewColorOperations()})
     for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
   std::sort(methods.begin(), methods.end(),
             [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
@@ -1014,6 +1015,7 @@ void EnterViewableRoutines() {
   EnterViewIdleRoutines();
   EnterScreenCaptureRoutines();
   EnterViewLabelRoutines();
+  EnterViewColorRoutines();
   EnterHitTestingRoutines();
   EnterTouchRoutines();
   EnterContainerPositionRoutines();
