@@ -479,6 +479,7 @@ Subheap RAMHeap::MoveSubheapTop(Subheap subheap, uint32_t delta) const {
   for (Address next = subheap.FirstBlock() + counted; counted >= delta && next <= subheap.LastBlockStart() &&
                                                       IsFree(next);) {
     uint32_t nextLength = Subheap::BlockLength(BlockHeader(next));
+    if (nextLength == 0) break;  // a damaged header would hold the walk in place
     table.DetachNode(FreeBlock(next));
     counted += nextLength;
     next += nextLength;
