@@ -51,6 +51,7 @@
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/ViewColors.h"
 #include "ViewSystem/ViewFramework/ViewLabels.h"
+#include "ViewSystem/ViewFramework/ViewSounds.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
@@ -977,7 +978,8 @@ std::vector<SystemMethod> ViewableOperations() {
   for (auto table : {ViewGeometryOperations(), RedrawEngineOperations(), ViewClippingOperations(),
                      ViewIdleOperations(), TouchOperations(),
                      ContainerPositionOperations(), BlinkingOperations(), HoppingOperations(),
-                     StretchingOperations(), ViewLabelOperations(), ViewColorOperations()})
+                     StretchingOperations(), ViewLabelOperations(), ViewColorOperations(),
+                     ViewSoundOperations()})
     for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
   std::sort(methods.begin(), methods.end(),
             [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
@@ -1016,6 +1018,7 @@ void EnterViewableRoutines() {
   EnterScreenCaptureRoutines();
   EnterViewLabelRoutines();
   EnterViewColorRoutines();
+  EnterViewSoundRoutines();
   EnterHitTestingRoutines();
   EnterTouchRoutines();
   EnterContainerPositionRoutines();
