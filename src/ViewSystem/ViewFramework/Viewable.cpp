@@ -51,7 +51,9 @@
 #include "ViewSystem/ViewFramework/ScreenCapture.h"
 #include "ViewSystem/ViewFramework/ViewIdle.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
+#include "ViewSystem/ViewFramework/ViewColors.h"
 #include "ViewSystem/ViewFramework/ViewLabels.h"
+#include "ViewSystem/ViewFramework/ViewSounds.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
@@ -978,7 +980,8 @@ std::vector<SystemMethod> ViewableOperations() {
   for (auto table : {ViewGeometryOperations(), RedrawEngineOperations(), ViewClippingOperations(),
                      ViewIdleOperations(), TouchOperations(),
                      ContainerPositionOperations(), BlinkingOperations(), HoppingOperations(),
-                     StretchingOperations(), ViewLabelOperations(),
+                     StretchingOperations(), ViewLabelOperations(), ViewColorOperations(),
+                     ViewSoundOperations(),
                      // Dragging.
                      DraggingOperations(), StretchPressOperations()})
     for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
@@ -1020,6 +1023,8 @@ void EnterViewableRoutines() {
   EnterViewIdleRoutines();
   EnterScreenCaptureRoutines();
   EnterViewLabelRoutines();
+  EnterViewColorRoutines();
+  EnterViewSoundRoutines();
   EnterHitTestingRoutines();
   EnterTouchRoutines();
   EnterContainerPositionRoutines();

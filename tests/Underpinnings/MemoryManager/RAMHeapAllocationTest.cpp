@@ -509,3 +509,16 @@ TEST(RAMHeapDamageTest, ASubheapTopMoveEndsAtAFreeBlockOfLengthZero) {
 }
 
 }  // namespace
+
+// A damaged free block of length zero just past the space the emergency
+// buffer takes from the first subheap ends the walk instead of holding it.
+TEST(RAMHeapDamagedSubheapTest, AZeroLengthFreeBlockAfterTheCountedSpaceEndsTheEmergencyBuffersWalk) {
+  TestHeap test({.size = 4096 + 48});
+  RAMHeap heap = test.heap;
+  Subheap first = test.FirstSubheap();
+  const Address start = first.FirstBlock();
+  Board::Store32(start, 1024 / 8);
+  Board::Store32(start + 1024, 0);
+  heap.ResizeEmergencyBuffer(512);
+  SUCCEED() << "the walk came back";
+}
