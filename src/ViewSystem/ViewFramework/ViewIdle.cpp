@@ -1,6 +1,7 @@
 #include "ViewSystem/ViewFramework/ViewIdle.h"
 
 #include "Input/InputQueue.h"
+#include "Platform/Board/ButtonEvents.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
@@ -15,12 +16,15 @@
 
 namespace {
 
-// Ends the pass when it must stop. The pass does not yield to other actors
-// between views: the user actor's loop lets them run after the pass.
+// Ends the pass when it must stop: cut short, a power-button event waiting
+// (the word is read afresh at every view, as a driver may set it at any
+// time) or input waiting. The pass does not yield to other actors between
+// views: the user actor's loop lets them run after the pass.
 void CheckIdleStop() {
+  const bool powerButtonWaiting = (Board::ButtonEvents() & kPowerButtonEvents) != 0;
   const bool inputWaiting = !iInputQueue.IsNil() && Object_HasObject(iInputQueue.Value()) &&
                             InputQueue_HasElements(iInputQueue);
-  if (abortIdle || inputWaiting) {
+  if (abortIdle || powerButtonWaiting || inputWaiting) {
     abortIdle = 0;
     Fail(iCannotContinueProcessing);
   }
