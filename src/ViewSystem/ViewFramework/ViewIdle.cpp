@@ -2,11 +2,14 @@
 
 #include "Input/InputQueue.h"
 #include "Platform/Board/ButtonEvents.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -30,10 +33,42 @@ void CheckIdleStop() {
   }
 }
 
+// The simulator build checks that every override of Idle inherits, so that
+// the subviews below it get their time: the walk's step marks the view it
+// sends Idle to, and Viewable's Idle notes that the chain reached it.
+// Scopes nest, as the walk recurses.
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gViewBeingIdled;
+TAVEL_SYSTEM_GLOBAL constinit bool gViewableIdleReached = false;
+
+class IdleOneScope {
+ public:
+  explicit IdleOneScope(RAMReference subview) : previousView_(gViewBeingIdled), previousReached_(gViewableIdleReached) {
+    gViewBeingIdled = subview;
+    gViewableIdleReached = false;
+  }
+  ~IdleOneScope() {
+    gViewBeingIdled = previousView_;
+    gViewableIdleReached = previousReached_;
+  }
+  IdleOneScope(const IdleOneScope&) = delete;
+  IdleOneScope& operator=(const IdleOneScope&) = delete;
+
+ private:
+  RAMReference previousView_;
+  bool previousReached_;
+};
+
+void NoteIdleReached(RAMReference self) {
+  if (!self.IsNil() && self == gViewBeingIdled) gViewableIdleReached = true;
+}
+
 uint32_t IdleOne(RAMReference subview, void* soonest) {
   CheckIdleStop();
   uint32_t& best = *static_cast<uint32_t*>(soonest);
+  IdleOneScope scope(subview);
   best = SoonerIdle(best, uint32_t(ObjectMethod(subview.Value(), operation_Idle)));
+  if (kSimulatorBuild && !gViewableIdleReached)
+    DebugWarning("did not inherit to Idle from IdleOne on %s", DebugObjectName(subview).text);
   return 0;
 }
 
@@ -46,6 +81,7 @@ uint32_t SoonerIdle(uint32_t a, uint32_t b) {
 }
 
 uint32_t Viewable_Idle(RAMReference self) {
+  if constexpr (kSimulatorBuild) NoteIdleReached(self);
   CheckIdleStop();
   uint32_t soonest = 0;
   Viewable_ShallowEachSubview(self, IdleOne, &soonest);

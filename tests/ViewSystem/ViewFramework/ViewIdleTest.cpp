@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include "Platform/Board/ButtonEvents.h"
 #include "Underpinnings/Kernel/Idle.h"
@@ -21,9 +22,12 @@ inline constexpr CodeWord kIdlingIdle = SystemCode(15400);
 std::map<uint32_t, uint32_t> gAnswers;
 std::map<uint32_t, uint32_t> gPosts;
 std::vector<uint32_t> gIdled;
+// The views whose Idle also inherits.
+std::set<uint32_t> gInheriting;
 
-ArgumentWord IdlingIdle(ArgumentWord s, const ArgumentWords&, uint32_t) {
+ArgumentWord IdlingIdle(ArgumentWord s, const ArgumentWords& a, uint32_t) {
   gIdled.push_back(uint32_t(s));
+  if (gInheriting.count(uint32_t(s))) InheritedObjectMethod(kIdlingViewClass, s, operation_Idle, a);
   if (gPosts.count(uint32_t(s))) Board::PostButtonEvents(gPosts[uint32_t(s)]);
   return gAnswers[uint32_t(s)];
 }
@@ -42,6 +46,7 @@ class ViewIdleTest : public ViewWorld, public ::testing::Test {
     gAnswers.clear();
     gPosts.clear();
     gIdled.clear();
+    gInheriting.clear();
     abortIdle = 0;
     Board::ClearButtonEvents(0xFFFFFFFF);
   }
@@ -125,6 +130,23 @@ TEST_F(ViewIdleTest, AWaitingPowerEventOrAbortStopsThePassBeforeAnyView) {
     EXPECT_EQ(abortIdle, 0);
     Board::ClearButtonEvents(0xFFFFFFFF);
   }
+}
+
+// An override that does not inherit starves the views below it, which the
+// simulator build reports; one that inherits passes the walk on.
+TEST_F(ViewIdleTest, AnOverrideThatDoesNotInheritIsReported) {
+  const std::vector<RAMReference> views = IdlingViews({0, 0});
+  const RAMReference below = NewView(kIdlingViewClass, views[0]);
+  gInheriting = {Key(views[0]), Key(below)};
+  ClearDebugLog();
+  Viewable_Idle(screen);
+  EXPECT_EQ(std::count(gIdled.begin(), gIdled.end(), Key(below)), 1);
+  const auto reported = [](RAMReference v) {
+    return DebugLogContains(std::string("did not inherit to Idle from IdleOne on ") + DebugObjectName(v).text);
+  };
+  EXPECT_FALSE(reported(views[0]));
+  EXPECT_FALSE(reported(below));
+  EXPECT_EQ(reported(views[1]), kSimulatorBuild);
 }
 
 TEST_F(ViewIdleTest, ClearingButtonEventsKeepsTheOthers) {
