@@ -299,6 +299,14 @@ void TapTheFrontView() {
   gSeen.tappedOracle = OracleNow();
 }
 
+// Three taps of one boot at three places of the front view, the last
+// where it covers the light one.
+void TapTheFrontViewThrice() {
+  TapAt(180, 111);
+  TapAt(300, 200);
+  TapAt(175, 105);
+}
+
 class TavelsimViewsTest : public ::testing::Test {
  protected:
   TavelsimViewsTest() {
@@ -378,6 +386,15 @@ TEST_F(TavelsimViewsTest, ATapOfTheHostMouseReachesTheViewUnderItThroughTheTools
   EXPECT_EQ(At(gSeen.tapped, 180, 111), WindowColour(kWhite));
   EXPECT_EQ(At(gSeen.tapped, 100, 100), WindowColour(kLight)) << "the other views are as they were";
   EXPECT_EQ(At(gSeen.tapped, 160, 150), WindowColour(kBlack));
+}
+
+TEST_F(TavelsimViewsTest, EveryTapOfOneBootReachesTheViewUnderItOnce) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  Run(&TapTheFrontViewThrice);
+  EXPECT_EQ(gSeen.actions, 3u);
+  EXPECT_EQ(gSeen.actedOn, gTree.front);
+  EXPECT_EQ(gSeen.inputClass, kWindowsMouseInputClass);
+  EXPECT_EQ(gSeen.inputStart, (Dot{175 * P, 104 * P})) << "the last tap's point";
 }
 
 TEST_F(TavelsimViewsTest, TouchesAViewFlushesAreDroppedWhenTheNextRedrawEndsAndAreHandledWithoutTheFlush) {
