@@ -30,7 +30,7 @@
 
 class ClusterWorld {
  public:
-  static constexpr uint32_t kClassCount = 1800;
+  static constexpr uint32_t kClassCount = 2000;
   static constexpr uint32_t kRecordsSize = 0x10000;
 
   explicit ClusterWorld(uint32_t heapSize = 0x80000, uint32_t emergencyBuffer = 0x10000, bool mainHeap = false) {
