@@ -22,7 +22,7 @@ set(TAVEL_CROSS_FOLDERS
   src/Communications/MailFramework src/Communications/Streams
   src/Hardware/MemoryDevices
   src/ViewSystem/Scenes src/ViewSystem/Announcements
-  tests/TestSupport tests/ClassWorldFixture tests/ObjectWorldFixture tests/SchedulerWorldFixture
+  tests/TestSupport tests/SystemClassRows tests/ClassWorldFixture tests/ObjectWorldFixture tests/SchedulerWorldFixture
   tests/SystemImageFixture tests/SystemImageFixture/Tests tests/ToolRecordFixture
   tests/Platform/Board tests/Platform/Host
   tests/Environments/Windows/ActorStacks

@@ -322,6 +322,7 @@ function(tavel_runtime_benchmark name)
                   SOURCES ${ARG_SOURCES}
                           ${PROJECT_SOURCE_DIR}/tests/ObjectWorldFixture/ObjectWorldFixture.cpp
                           ${PROJECT_SOURCE_DIR}/tests/ClassWorldFixture/ClassWorldFixture.cpp
+                          ${PROJECT_SOURCE_DIR}/tests/SystemClassRows/SystemClassRegistry.cpp
                           ${PROJECT_SOURCE_DIR}/tests/ClassWorldFixture/PoweredOnBoard.cpp
                   DEPS ${ARG_DEPS} Core Input Utilities_QualityAssurance)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

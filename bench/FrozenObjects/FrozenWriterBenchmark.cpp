@@ -36,7 +36,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectEnumeration.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 
 static_assert(TAVEL_BOARD_HARNESS == 0, "the benchmark measures the release memory API");
 

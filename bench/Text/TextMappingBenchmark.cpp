@@ -13,6 +13,7 @@
 #include "Common/SideBySide.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 static_assert(TAVEL_BOARD_HARNESS == 0, "the benchmark measures the release memory API");
 

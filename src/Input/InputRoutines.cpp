@@ -7,7 +7,8 @@
 #include "Input/KeyInput.h"
 #include "Input/SortedInputList.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 
 namespace {
 

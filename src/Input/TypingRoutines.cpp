@@ -1,7 +1,9 @@
 // The routines of the typing mixin AcceptsTyping, under their code words.
 #include "Input/AcceptsTyping.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
+#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 
 namespace {
 

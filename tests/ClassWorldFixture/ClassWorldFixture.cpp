@@ -41,7 +41,7 @@
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "SystemClassRows/SystemClassRegistry.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/MethodPatch.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"

@@ -13,7 +13,7 @@
 #include "Input/InputLayerSetUp.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "SystemClassRows/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/TestToolCodes.h"
 #include "Utilities/QualityAssurance/TestTools.h"
 #define TAVEL_GENERATED_HEADER "KeyInput.xph"

@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace typist {
 

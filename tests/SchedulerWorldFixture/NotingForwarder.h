@@ -11,7 +11,7 @@
 
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "SystemClassRows/SystemClassRegistry.h"
 
 namespace noting_forwarder {
 

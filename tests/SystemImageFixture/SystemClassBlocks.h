@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "SystemClassRows/SystemClassRegistry.h"
 
 using SystemImageBytes = std::vector<uint8_t>;
 

@@ -11,7 +11,7 @@
 #include "SystemImageFixture/SystemClassBlocks.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "SystemClassRows/SystemClassRegistry.h"
 
 namespace {
 

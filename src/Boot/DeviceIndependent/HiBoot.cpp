@@ -31,7 +31,7 @@
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Boot/DeviceIndependent/BootCodeWords.h"
 #include "Underpinnings/Packages/DeletedReferences.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Utilities/Random.h"

@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // The record view's offsets are the compiled class's.
 static_assert(BitmapFontFields::bitsOffset == _BitmapFont_bits_fixedOffset_ &&

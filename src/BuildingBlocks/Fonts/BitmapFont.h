@@ -15,7 +15,7 @@
 #include "BuildingBlocks/Fonts/FontDescription.h"
 #include "Platform/Board/Address.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
 
 class BitmapFontFields {

@@ -11,6 +11,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 void BitmapGlyphData_DrawGlyphs(RAMReference self, const uint16_t* glyphNumbers, uint32_t count, int32_t baseline,
                                 const int16_t* positions, RAMReference map) {

@@ -14,7 +14,7 @@
 #include <span>
 
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // Draws `count` glyphs: glyph numbers and left pixel columns (from the
 // left of the map's rows), on the baseline row, into a 1- or 2-bit map;

@@ -12,6 +12,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // The record view's offsets are the compiled class's.
 static_assert(CompositeFontFields::rangeTableOffset == _CompositeFont_rangeTable_fixedOffset_ &&

@@ -5,6 +5,7 @@
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Graphics/PixelNumbers.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
 
 void PixelMap_FillText(RAMReference self, RAMReference clip, const uint16_t* characters, uint32_t count,

@@ -14,7 +14,6 @@
 #include "Platform/Board/Address.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 #include "Utilities/Geometry.h"
 
 class IntrinsicTable;

@@ -21,6 +21,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // The record view's offsets are the compiled class's.
 static_assert(FontDescriptionFields::fontIdentifierOffset == _FontDescription_fontIdentifier_fixedOffset_ &&

@@ -6,6 +6,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 uint16_t GlyphNumberTable_GlyphNumber(RAMReference self, uint16_t character) {
   return SparseGlyphLookup(Object_PeekExtra(self), Object_ExtraSize(self) / 4, character);

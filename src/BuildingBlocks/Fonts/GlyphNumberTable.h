@@ -7,7 +7,7 @@
 #include <span>
 
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // 0 when the character has no glyph.
 uint16_t GlyphNumberTable_GlyphNumber(RAMReference self, uint16_t character);

@@ -13,6 +13,7 @@
 #include "Underpinnings/Kernel/ShortIntegerList.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // The record view's offsets are the compiled class's.
 static_assert(LargeBitmapFontFields::ascentOffset == _LargeBitmapFont_ascent_fixedOffset_ &&

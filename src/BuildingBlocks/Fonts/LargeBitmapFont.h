@@ -13,7 +13,7 @@
 
 #include "BuildingBlocks/Fonts/FontDescription.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
 
 class LargeBitmapFontFields {

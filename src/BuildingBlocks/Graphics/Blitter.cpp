@@ -17,6 +17,8 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
+#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // Whether the scratch area is taken by a blit under way: a blit started
 // from inside another one (a fetcher that draws) takes locked buffers.

@@ -27,7 +27,7 @@
 #include "BuildingBlocks/Graphics/BlitLines.h"
 #include "Underpinnings/Kernel/FillBoxToBox.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
 
 class IntrinsicTable;

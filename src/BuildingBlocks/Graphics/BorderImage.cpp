@@ -12,6 +12,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCRC.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 PixelBox BorderImageFields::BoxAt(uint32_t at) const {
   return {int16_t(Halfword(at)), int16_t(Halfword(at + 2)), int16_t(Halfword(at + 4)), int16_t(Halfword(at + 6))};

@@ -15,7 +15,7 @@
 #include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
 
 inline constexpr ClassNumber kBorderImageClass{114};

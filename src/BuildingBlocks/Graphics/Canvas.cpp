@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // ---- The drawing state ------------------------------------------------------------------------
 

@@ -12,6 +12,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -22,7 +22,7 @@
 #include "BuildingBlocks/Graphics/PixelNumbers.h"
 #include "Platform/Board/Address.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
 
 // A raster handed to the bit routines; row bytes must be even.

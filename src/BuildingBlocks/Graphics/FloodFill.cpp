@@ -8,6 +8,7 @@
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

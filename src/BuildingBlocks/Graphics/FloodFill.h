@@ -16,7 +16,7 @@
 
 #include "BuildingBlocks/Graphics/PixelNumbers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
 
 // Box nil is the whole canvas, seed nil floods from the box's border.

@@ -24,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // The record views' offsets and the numbers the code calls by are the
 // compiled classes'.

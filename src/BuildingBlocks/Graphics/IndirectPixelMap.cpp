@@ -8,6 +8,7 @@
 #include "BuildingBlocks/Graphics/PixelMap.h"
 #include "BuildingBlocks/Graphics/PixelNumbers.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 void IndirectPixelMap_RefreshWindow(RAMReference self, bool whole) {
   const PixelMapRecord f = ReadPixelMapFields(self);

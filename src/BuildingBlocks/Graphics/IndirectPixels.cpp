@@ -17,6 +17,8 @@ static_assert(IndirectPixelsFields::dirtyOffset == _IndirectPixels_dirty_left_fi
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Utilities/ByteCopying.h"
+#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "Platform/Board/RecordView.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kIndirectPixelsClass{1220};
 

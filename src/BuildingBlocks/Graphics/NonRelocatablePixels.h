@@ -10,6 +10,7 @@
 #include "BuildingBlocks/Graphics/Pixels.h"
 #include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kNonRelocatablePixelsClass{26};
 

@@ -8,7 +8,7 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
 
 inline constexpr OperationNumber kInsetPathOperation{0x291};

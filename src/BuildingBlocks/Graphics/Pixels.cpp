@@ -7,6 +7,8 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 PixelHandle ReadPixelsOf(RAMReference storage, const PixelBox* box) {
   PixelHandle handle;

@@ -8,6 +8,7 @@
 #include <span>
 
 #include "BuildingBlocks/Graphics/NonRelocatablePixels.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kScreenPixelsClass{1144};
 

@@ -21,7 +21,7 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
 
 #define TAVEL_GENERATED_HEADER "UpsideDownPixelMap.xph"

@@ -1,6 +1,7 @@
 #include "BuildingBlocks/Searching/CanBeSearchResult.h"
 
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <span>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kCanBeSearchResultClass{747};
 inline constexpr OperationNumber kDoneListingSearchResultOperation{0xc26};

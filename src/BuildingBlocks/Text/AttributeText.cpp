@@ -16,6 +16,7 @@
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OperationByNumber.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

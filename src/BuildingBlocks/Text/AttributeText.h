@@ -17,7 +17,7 @@
 #include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kAttributeTextClass{186};
 // textOwner, text, the flag word (flags from the top bit, refCount in the

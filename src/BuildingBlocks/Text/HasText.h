@@ -13,7 +13,7 @@
 
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // Operations whose numbers lie between known neighbours of HasText's slot
 // order (DeleteCharacterAfter 0xfb4 to CopyTextRange 0xfbb, DeleteText 0xfc7

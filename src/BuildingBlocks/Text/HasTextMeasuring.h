@@ -10,6 +10,7 @@
 
 #include "BuildingBlocks/Text/HasText.h"
 #include "Utilities/Geometry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr OperationNumber kTextToWidthsOperation{0xfc2};
 inline constexpr OperationNumber kTextToOffsetsOperation{0xfd0};

@@ -9,6 +9,7 @@
 #include <span>
 
 #include "BuildingBlocks/Text/HasText.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr uint16_t kLineSeparator = 0x0A;
 

@@ -11,7 +11,7 @@
 #include "BuildingBlocks/Text/HasText.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kMappedTextClass{470};
 // originalText, mappedText, textMapping, textMappingParameter.

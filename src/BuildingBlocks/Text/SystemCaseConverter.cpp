@@ -17,6 +17,7 @@
 
 #define TAVEL_GENERATED_HEADER "SystemCaseConverter.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDefaultCaseConverter;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iUppercaseTable;

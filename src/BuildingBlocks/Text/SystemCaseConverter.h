@@ -18,7 +18,7 @@
 #include "BuildingBlocks/Text/HasText.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kSystemCaseConverterClass{729};
 inline constexpr uint32_t kSystemCaseConverterWords = 3;

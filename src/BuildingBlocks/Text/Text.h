@@ -25,7 +25,7 @@
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 class IntrinsicTable;
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
+#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
 
 namespace text_code_words {
 // (3520 to 3559 are the transcoders', Transcoding/SystemTranscoder.cpp; 5400

@@ -10,6 +10,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "BuildingBlocks/Text/HasText.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kTextContainerClass{250};
 inline constexpr ClassNumber kEditsTargetClass{19};

@@ -14,7 +14,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Runtime/System/SystemCodeWords.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iUniversalTimeCity;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDefaultDateTimeFormatter;

@@ -27,6 +27,7 @@
 
 #define TAVEL_GENERATED_HEADER "DateTimeFormatter.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

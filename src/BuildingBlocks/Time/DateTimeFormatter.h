@@ -31,7 +31,7 @@
 #include "Runtime/System/SystemLocale.h"  // LocaleCode (0xdea)
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 class IntrinsicTable;
 

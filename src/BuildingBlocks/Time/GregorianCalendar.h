@@ -14,7 +14,7 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kCalendarClass{1640};           // provisional
 inline constexpr ClassNumber kGregorianCalendarClass{1641};  // provisional

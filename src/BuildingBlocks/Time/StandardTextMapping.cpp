@@ -26,6 +26,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // iStandardTextMapping itself is the core's: its memory reports name
 // containers through it.

@@ -9,7 +9,7 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kTimeClass{333};
 inline constexpr uint32_t kTimeFixedWords = 2;

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace mail_code_words {
 inline constexpr CodeWord kPartEncoderFirst = SystemCode(11200);

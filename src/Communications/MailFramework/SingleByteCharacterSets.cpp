@@ -5,6 +5,7 @@
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -24,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Latin1Decoder.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kASCIIEncoderClass = ASCIIEncoder_;    // provisional
 inline constexpr ClassNumber kLatin1EncoderClass = Latin1Encoder_;  // provisional

@@ -9,6 +9,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 uint32_t TextPartDecoder_SetCharacters(RAMReference self, uint32_t position, std::u16string_view characters) {
   if (characters.empty()) return kReaderEndOfData;

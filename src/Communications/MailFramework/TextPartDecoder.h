@@ -17,6 +17,7 @@
 
 #define TAVEL_GENERATED_HEADER "TextPartDecoder.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kTextPartDecoderClass = TextPartDecoder_;  // provisional
 inline constexpr OperationNumber kInvertingEncoderOperation = operation_InvertingEncoder;

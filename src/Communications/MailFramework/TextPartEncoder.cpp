@@ -9,6 +9,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 bool TextPartEncoder_CanEncodePart(RAMReference part) { return Object_Implements(part, kHasTextClass); }
 

@@ -15,6 +15,7 @@
 
 #define TAVEL_GENERATED_HEADER "TextPartEncoder.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kTextPartEncoderClass = TextPartEncoder_;  // provisional
 

@@ -26,6 +26,7 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "TranscodingDecoder.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kTranscodingEncoderClass = TranscodingEncoder_;  // provisional
 inline constexpr ClassNumber kTranscodingDecoderClass = TranscodingDecoder_;  // provisional

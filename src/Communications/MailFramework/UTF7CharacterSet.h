@@ -25,6 +25,7 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "UTF7Decoder.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kUTF7EncoderClass = UTF7Encoder_;  // provisional
 inline constexpr ClassNumber kUTF7DecoderClass = UTF7Decoder_;  // provisional

@@ -5,6 +5,7 @@
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 void UTF8Encoder_EncodePart(RAMReference part, RAMReference stream) {
   character_sets::UTF8Encoder encoder;

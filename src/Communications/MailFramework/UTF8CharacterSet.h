@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "UTF8Decoder.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kUTF8EncoderClass = UTF8Encoder_;  // provisional
 inline constexpr ClassNumber kUTF8DecoderClass = UTF8Decoder_;  // provisional

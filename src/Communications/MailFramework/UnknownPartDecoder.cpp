@@ -2,6 +2,7 @@
 
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #define TAVEL_GENERATED_HEADER "UnknownPartDecoder.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kUnknownPartDecoderClass = UnknownPartDecoder_;  // provisional
 

@@ -15,6 +15,7 @@
 
 #define TAVEL_GENERATED_HEADER "Base64Decoder.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kBase64DecoderClass = Base64Decoder_;  // provisional
 inline constexpr uint32_t kBase64DecoderFixedWords = reader_fields::kFixedWords + 1;

@@ -14,6 +14,7 @@
 
 #define TAVEL_GENERATED_HEADER "Base64Encoder.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kBase64EncoderClass = Base64Encoder_;  // provisional
 inline constexpr uint32_t kBase64EncoderFixedWords = writer_fields::kFixedWords + 1;

@@ -15,6 +15,7 @@
 
 #define TAVEL_GENERATED_HEADER "QuotedPrintableDecoder.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kQuotedPrintableDecoderClass = QuotedPrintableDecoder_;  // provisional
 

@@ -16,6 +16,7 @@
 
 #define TAVEL_GENERATED_HEADER "QuotedPrintableEncoder.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kQuotedPrintableEncoderClass = QuotedPrintableEncoder_;  // provisional
 

@@ -17,6 +17,7 @@
 
 #define TAVEL_GENERATED_HEADER "RFC1522QEncoder.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kRFC1522QEncoderClass = RFC1522QEncoder_;  // provisional
 inline constexpr uint32_t kRFC1522QEncoderFixedWords = writer_fields::kFixedWords + 1;

@@ -8,6 +8,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 uint32_t StreamReader_DoSeekReader(RAMReference self, uint32_t position) {
   WriteWordField(self, reader_fields::kLowPosition, position);

@@ -12,6 +12,7 @@
 
 #define TAVEL_GENERATED_HEADER "StreamReader.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kStreamReaderClass = StreamReader_;  // provisional
 

@@ -13,7 +13,7 @@
 #include "Communications/Streams/StreamReader.h"
 #include "Communications/Streams/Writer.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 using namespace writer_fields;
 

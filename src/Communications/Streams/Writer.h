@@ -21,7 +21,7 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 #define TAVEL_GENERATED_HEADER "Writer.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"

@@ -14,6 +14,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 int32_t DivideRounded(int32_t n, int32_t d) {
   const int32_t half = d >> 1;

@@ -12,7 +12,7 @@
 #include "Environments/Windows/HostPixels.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
 #define TAVEL_GENERATED_HEADER "WindowsMouseInput.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"

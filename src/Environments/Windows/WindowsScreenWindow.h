@@ -16,7 +16,7 @@
 #include "Platform/Board/RecordView.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
 
 #define TAVEL_GENERATED_HEADER "WindowsScreenWindow.xph"

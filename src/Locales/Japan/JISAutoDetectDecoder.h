@@ -16,7 +16,7 @@
 #include <span>
 
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 extern RAMReference iISO2022JPEncoder;
 extern RAMReference iShiftJISEncoder;

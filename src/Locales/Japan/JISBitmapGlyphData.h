@@ -17,7 +17,7 @@
 #include <span>
 
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace jis_glyph_data {
 inline constexpr uint32_t kDecodeTable = 0, kGlyphOffset = 4, kGlyphWidth = 8, kGlyphHeight = 10;

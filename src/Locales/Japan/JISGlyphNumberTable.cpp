@@ -5,6 +5,7 @@
 #include "Locales/Japan/JapaneseNumbers.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 uint16_t JISGlyphNumberTable_GlyphNumber(RAMReference self, char16_t character) {
   uint16_t code = 0;

@@ -8,7 +8,7 @@
 #include <span>
 
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 uint16_t JISGlyphNumberTable_GlyphNumber(RAMReference self, char16_t character);
 

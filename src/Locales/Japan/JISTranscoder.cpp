@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iToComplete2ByteEUCTranscoder;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iToJISTranscoderTable;

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // -1 when c1 comes first, 1 when c2 does, 0 for no order.
 int16_t JapaneseTextComparison_CompareSpecialRangeCharacters(RAMReference self, char16_t c1, char16_t c2);

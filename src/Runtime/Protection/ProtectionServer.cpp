@@ -13,7 +13,7 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Runtime/Protection/ProtectionCodeWords.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iProtectionServer;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t protectionFlags = 0;

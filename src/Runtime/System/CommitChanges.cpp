@@ -24,7 +24,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Runtime/System/SystemCodeWords.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
 

@@ -11,7 +11,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Runtime/System/SystemCodeWords.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iToolboxImage;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iLastDrawingTool;

@@ -28,7 +28,8 @@
 #include "Underpinnings/ObjectFramework/RenumberingSensitive.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Runtime/System/SystemCodeWords.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
 #include "Underpinnings/Kernel/TextServices.h"
 

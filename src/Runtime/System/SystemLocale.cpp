@@ -7,7 +7,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Runtime/System/SystemCodeWords.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iSystemLocale;

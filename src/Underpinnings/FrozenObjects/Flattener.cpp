@@ -28,7 +28,7 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/FrozenObjects/FrozenObjectsCodeWords.h"
 
 namespace F = flattener_fields;
 namespace m = flattener_messages;

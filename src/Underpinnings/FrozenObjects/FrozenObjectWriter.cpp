@@ -47,7 +47,7 @@
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Packages/PackageImports.h"
 #include "Underpinnings/Packages/PackageWalks.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/FrozenObjects/FrozenObjectsCodeWords.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"

@@ -2,7 +2,7 @@
 
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 
 RAMReference Buffer_PurgeableOwner(RAMReference) { return nilObject; }
 

@@ -19,7 +19,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference callWithStackSemaphore;

@@ -4,6 +4,7 @@
 #include "Underpinnings/Kernel/TypedListAccess.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 
 namespace {
 uint32_t Send(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {

@@ -3,6 +3,7 @@
 #include "Underpinnings/Kernel/TypedListAccess.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 
 void DataList_Init(RAMReference self, const NewDataListParameters* parameters) {
   uint32_t stride = parameters != nullptr ? parameters->stride : 1;

@@ -10,7 +10,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OperationByNumber.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCompanyNames;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iContactsMasterList;

@@ -15,7 +15,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 
 TAVEL_SYSTEM_GLOBAL constinit uint32_t nextIdleTime = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t abortIdle = 0;

@@ -2,6 +2,7 @@
 
 #include "Underpinnings/Kernel/TypedListAccess.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 
 uint32_t EarlyIntegerAt(EarlyVolumeProxy& volume, RAMReference list, uint32_t fixedSize, uint32_t index) {
   return EarlyListWordAt(volume, list, fixedSize, index);

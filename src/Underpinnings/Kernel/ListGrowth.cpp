@@ -4,6 +4,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include "Underpinnings/Kernel/KnownSends.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 
 namespace list_growth_detail {
 inline constexpr KnownSend kListSends[] = {

@@ -15,7 +15,7 @@
 #include "Underpinnings/Kernel/KnownSends.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 
 namespace list_word_replacement_detail {
 inline constexpr KnownSend kReplaceSends[] = {

@@ -13,7 +13,7 @@
 #include "Underpinnings/Numbers/FloatingPoint.h"
 #include "Underpinnings/Numbers/Math.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 
 namespace {
 

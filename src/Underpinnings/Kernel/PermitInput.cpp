@@ -6,7 +6,7 @@
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
 TAVEL_SYSTEM_GLOBAL constinit uint32_t lastPermitInputUpdate = 0;

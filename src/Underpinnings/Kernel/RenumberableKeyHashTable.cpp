@@ -3,7 +3,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 
 void RenumberableKeyHashTable_FinishRenumbering(RAMReference self) {
   // An in-place rehash allocates nothing on a RAM volume; where it does

@@ -15,7 +15,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 #include "Utilities/ByteCopying.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iErrorConnectionTerminated;

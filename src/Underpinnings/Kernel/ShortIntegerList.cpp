@@ -2,6 +2,7 @@
 
 #include "Underpinnings/Kernel/TypedListAccess.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 
 namespace {
 

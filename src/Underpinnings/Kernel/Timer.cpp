@@ -14,7 +14,7 @@
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 
 using namespace list_support;
 using SystemRoutineCode::TimerCode;

@@ -20,7 +20,7 @@
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 
 // The element at index as stored, zero-extended; 0 out of range.
 uint32_t ListValueAt(RAMReference self, uint32_t index, uint32_t width);

@@ -21,7 +21,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 
 using SystemRoutineCode::UserActorCode;
 using system_services::kDequeueInputOperation;

@@ -4,7 +4,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 
 void AutoPurgeable_Purge(RAMReference object) {
   RAMReference owner(uint32_t(ObjectMethod(object.Value(), kPurgeableOwnerOperation)));

@@ -11,7 +11,7 @@
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 
 uint32_t RenumberComponentSelector(WordFormat, DynamicInterchangeKind kind, uint32_t* selector, void* context) {
   const RenumberComponentContext& c = *static_cast<const RenumberComponentContext*>(context);

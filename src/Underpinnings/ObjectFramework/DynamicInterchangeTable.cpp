@@ -19,7 +19,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference mainDynamicInterchangeTable;

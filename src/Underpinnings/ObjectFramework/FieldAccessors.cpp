@@ -8,7 +8,7 @@
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
 using namespace FieldAccessDetail;

@@ -3,7 +3,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"  // iGenericObjectIcon
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 
 uint32_t FilingChoice_FileTo(RAMReference self, RAMReference container, RAMReference value, uint32_t flag) {
   // The container's operation takes the flag before the value.

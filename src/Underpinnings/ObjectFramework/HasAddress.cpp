@@ -2,7 +2,7 @@
 
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 
 RAMReference HasAddress_DateAsText(RAMReference self) {
   return RAMReference(uint32_t(ObjectMethod(self.Value(), kDateSentAsTextOperation)));

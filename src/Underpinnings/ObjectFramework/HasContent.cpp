@@ -3,7 +3,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"  // kContentDescriptionOperation
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 
 RAMReference HasContent_ShortContentDescription(RAMReference self) {
   return RAMReference(uint32_t(ObjectMethod(self.Value(), kContentDescriptionOperation)));

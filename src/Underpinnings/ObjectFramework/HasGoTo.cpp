@@ -2,7 +2,8 @@
 
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 
 ArgumentWord HasGoTo_GoToVia(RAMReference self, const ArgumentWords& arguments) {
   return ObjectMethod(self.Value(), kGoToOfHasGoToOperation, arguments);

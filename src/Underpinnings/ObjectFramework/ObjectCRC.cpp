@@ -23,7 +23,7 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Utilities/Checksums.h"

@@ -4,6 +4,8 @@
 // service of the device that the runtime stands on, are entered here too.
 #pragma once
 
+#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+
 // Enters them in the native code table under their SystemRoutineCode words.
 void InstallObjectFrameworkRoutines();
 

@@ -21,7 +21,7 @@
 #include "Underpinnings/ObjectFramework/PersistentClusterParts.h"
 #include "Underpinnings/ObjectFramework/RenumberingSensitive.h"
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 

@@ -18,7 +18,7 @@
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/ScriptClass.h"
 #include "Underpinnings/ObjectFramework/ScriptInterpreter.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 #include "Utilities/ByteCopying.h"
 
 namespace {

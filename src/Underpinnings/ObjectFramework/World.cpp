@@ -11,7 +11,7 @@
 #include "Underpinnings/ObjectFramework/NativeNew.h"
 #include "Underpinnings/ObjectFramework/NativeRangeMaps.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"

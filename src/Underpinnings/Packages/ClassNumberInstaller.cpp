@@ -5,7 +5,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Packages/PackagesCodeWords.h"
 #include "Underpinnings/Packages/CanInstallSelf.h"
 
 void ClassNumberInstaller_InstallSelf(RAMReference self) {

@@ -7,7 +7,8 @@
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Boot/DeviceIndependent/BootCodeWords.h"
+#include "Underpinnings/Packages/PackagesCodeWords.h"
 #include "Underpinnings/Packages/CanInstallSelf.h"
 
 namespace {

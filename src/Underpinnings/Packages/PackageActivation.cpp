@@ -40,6 +40,7 @@
 #include "Underpinnings/Packages/PackageResolution.h"
 #include "Underpinnings/Packages/PackageRestart.h"
 #include "Underpinnings/Packages/PackageWalks.h"
+#include "Underpinnings/Packages/PackagesCodeWords.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackageActivationErrorsMapping;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPackageExportConflictsMessages;

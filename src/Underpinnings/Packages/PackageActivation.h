@@ -16,7 +16,6 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 #include "Underpinnings/ObjectFramework/Exceptions.h"  // iCannotActivate
 #include "Underpinnings/ObjectFramework/References.h"

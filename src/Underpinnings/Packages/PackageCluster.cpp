@@ -31,7 +31,7 @@
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Packages/PackagesCodeWords.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"

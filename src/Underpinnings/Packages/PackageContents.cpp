@@ -19,7 +19,9 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
+#include "Underpinnings/Packages/PackagesCodeWords.h"
 #include "Underpinnings/Kernel/HasIndexing.h"  // kSearchOperation
 #include "Underpinnings/Packages/CanInstallSelf.h"
 #include "Underpinnings/Packages/PackageContentsFields.h"

@@ -11,7 +11,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Packages/PackagesCodeWords.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 

@@ -14,7 +14,6 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
 
 // Sent to iTrashSound: whether it is still playing (a Sound's operation;
 // provisional number).

@@ -29,7 +29,7 @@
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Volumes/VolumesCodeWords.h"
 #include "Underpinnings/ObjectFramework/World.h"
 
 namespace {

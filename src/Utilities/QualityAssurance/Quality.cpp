@@ -19,7 +19,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Utilities/Checksums.h"
 #include "Underpinnings/ObjectFramework/TestToolCodes.h"
 

@@ -2,7 +2,7 @@
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
 #include "ViewSystem/Announcements/Announcement.h"
 #include "ViewSystem/Announcements/TargetedAnnouncement.h"
 

@@ -6,7 +6,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Boot/DeviceIndependent/BootCodeWords.h"
 
 #define TAVEL_GENERATED_HEADER "Scene.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"

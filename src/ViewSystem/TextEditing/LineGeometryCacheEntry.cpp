@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "ViewSystem/TextEditing/TextGeometry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference cachedLineGeometry;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference cachedLineGeometryOwner;

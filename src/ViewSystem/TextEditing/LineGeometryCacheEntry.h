@@ -15,7 +15,7 @@
 #include <span>
 
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 

@@ -20,6 +20,7 @@
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextGeometry.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -25,6 +25,7 @@
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "ViewSystem/TextEditing/LineGeometryCacheEntry.h"
 #include "ViewSystem/TextEditing/TextGeometry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentTextFormatter;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iTextGeometryCache;

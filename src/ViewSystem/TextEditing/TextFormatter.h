@@ -18,7 +18,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
 
 class IntrinsicTable;

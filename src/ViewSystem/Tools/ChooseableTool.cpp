@@ -9,7 +9,7 @@
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Boot/DeviceIndependent/BootCodeWords.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/Viewable.h"

@@ -6,7 +6,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Boot/DeviceIndependent/BootCodeWords.h"
 
 #include "SystemNumbers.h"
 #define TAVEL_GENERATED_HEADER "ConstrainedTouchTool.xph"

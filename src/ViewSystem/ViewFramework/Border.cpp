@@ -9,6 +9,7 @@
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // The numbers the code calls by are the compiled class's.
 static_assert(kBorderClass == Border_ && kDrawBorderShadowOperation == operation_DrawBorderShadow &&

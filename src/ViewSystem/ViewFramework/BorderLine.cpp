@@ -14,6 +14,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // The numbers the code calls by are the compiled class's.
 static_assert(kBorderLineClass == BorderLine_ && kDrawBorderOperation == operation_DrawBorder &&

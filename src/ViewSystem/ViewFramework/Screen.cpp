@@ -32,6 +32,7 @@
 #define TAVEL_GENERATED_HEADER "Viewable.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #include "SystemNumbers.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 static_assert(kScreenClass == Screen_ && kPanelClass == Panel_ && kBoxClass == Box_ &&
               kCanOfferPurgingSuggestionsClass == CanOfferPurgingSuggestions_);

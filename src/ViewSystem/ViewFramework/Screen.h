@@ -23,7 +23,7 @@
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
 
 inline constexpr ClassNumber kScreenClass{40};

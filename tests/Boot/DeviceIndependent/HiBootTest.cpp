@@ -34,7 +34,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Runtime/System/SystemCodeWords.h"
 #include "Underpinnings/Packages/DeletedReferences.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "../../Underpinnings/ObjectFramework/BootWorld.h"

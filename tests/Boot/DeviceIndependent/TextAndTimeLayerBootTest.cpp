@@ -44,6 +44,7 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

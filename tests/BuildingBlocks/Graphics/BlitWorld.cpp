@@ -7,6 +7,7 @@
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Graphics/PathScanConversion.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -8,6 +8,7 @@
 #include "PixelWorld.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

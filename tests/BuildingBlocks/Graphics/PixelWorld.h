@@ -31,6 +31,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "TestSupport/PicturePng.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline std::vector<MethodEntry> EntriesOf(std::span<const SystemMethod> methods,
                                          std::span<const SystemMethod> more = {}) {

@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

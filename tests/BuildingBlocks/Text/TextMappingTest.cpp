@@ -10,6 +10,7 @@
 #include "TextWorld.h"
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // The text classes entered into a world (TextStyle as a bare class unless
 // the world has its own), and the objects texts need made in its current

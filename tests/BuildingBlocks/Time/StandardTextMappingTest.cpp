@@ -24,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

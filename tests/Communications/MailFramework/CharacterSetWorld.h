@@ -40,6 +40,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 struct ByteScript {
   static inline std::vector<uint8_t> source;

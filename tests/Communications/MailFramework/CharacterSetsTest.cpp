@@ -17,6 +17,7 @@
 #include "TestSupport/Subprocess.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/HostNumbers.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "SystemClassRows/SystemClassRegistry.h"
 #define TAVEL_GENERATED_HEADER "StorageCard.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 

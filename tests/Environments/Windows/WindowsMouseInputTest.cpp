@@ -19,7 +19,7 @@
 #include "SimulatorWorld.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "SystemClassRows/SystemClassRegistry.h"
 #include "ToolRecordFixture/RecordingTool.h"
 #include "ViewSystem/Tools/Tool.h"
 

@@ -10,6 +10,7 @@
 #include "Locales/Japan/ToJISTranscoderTable.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

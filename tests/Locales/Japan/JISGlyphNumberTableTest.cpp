@@ -6,6 +6,7 @@
 #include "Locales/Japan/JISGlyphNumberTable.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -6,6 +6,7 @@
 #include "Locales/Japan/JapaneseTextComparison.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

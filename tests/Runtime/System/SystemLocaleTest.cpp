@@ -10,6 +10,7 @@
 
 #include "BuildingBlocks/Text/Text.h"
 #include "Runtime/System/SystemWorld.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -17,6 +17,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -27,7 +27,7 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "SystemClassRows/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"

@@ -26,6 +26,7 @@
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Utilities/Checksums.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // Two fixed words, unstructured; equal when their words are.
 inline constexpr ClassNumber kFrozenValueClass{1613};

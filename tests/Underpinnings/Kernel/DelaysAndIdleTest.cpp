@@ -16,7 +16,7 @@
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
 #include "Utilities/Random.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // An operation sent to a list (or an element) with the values as its
 // arguments; the answer as a 32-bit word.

@@ -20,6 +20,7 @@
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Runtime/System/SystemLocale.h"  // kLocaleCodeOperation
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

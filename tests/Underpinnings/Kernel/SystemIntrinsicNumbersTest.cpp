@@ -32,7 +32,7 @@
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "SystemClassRows/SystemClassRegistry.h"
 
 namespace {
 

@@ -25,7 +25,7 @@
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Runtime/System/SystemCodeWords.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FixedList.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/Semaphore/SemaphoreCodeWords.h"
 
 namespace {
 

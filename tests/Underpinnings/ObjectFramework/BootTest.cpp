@@ -44,7 +44,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryException.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "SystemClassRows/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"

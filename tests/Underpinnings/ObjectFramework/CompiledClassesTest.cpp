@@ -28,7 +28,7 @@
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "SystemClassRows/SystemClassRegistry.h"
 #include "BootWorld.h"
 #include "SystemImageFixture/SystemClassBlocks.h"
 

@@ -24,7 +24,7 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 
 inline constexpr ClassNumber kTestClusterClass{700};

@@ -18,6 +18,8 @@
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/ObjectFramework/TryStack.h"
 #include "Utilities/Checksums.h"
+#include "SystemClassRows/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

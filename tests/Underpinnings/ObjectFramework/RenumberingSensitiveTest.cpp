@@ -7,7 +7,7 @@
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 
 namespace {

@@ -1,4 +1,4 @@
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "SystemClassRows/SystemClassRegistry.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "SystemClassRows/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
 #include "Underpinnings/Packages/CodeHandler.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"

@@ -40,6 +40,7 @@
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Volumes/MainInterchangeCalls.h"
+#include "Underpinnings/Packages/PackagesCodeWords.h"
 
 namespace {
 

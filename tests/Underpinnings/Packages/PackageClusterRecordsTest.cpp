@@ -7,7 +7,7 @@
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "SystemClassRows/SystemClassRegistry.h"
 #include "Underpinnings/Packages/SystemPackageClusterFields.h"
 
 namespace {

@@ -26,6 +26,7 @@
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Packages/UndefinedComponentMap.h"
 #include "Underpinnings/Volumes/MainInterchangeCalls.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

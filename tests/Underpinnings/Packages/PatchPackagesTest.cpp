@@ -55,6 +55,8 @@
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/PackageContentsFields.h"
 #include "Underpinnings/Packages/PackageWalks.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
+#include "Underpinnings/Packages/PackagesCodeWords.h"
 
 namespace {
 

@@ -35,7 +35,7 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "SystemClassRows/SystemClassRegistry.h"
 #include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
 #include "Underpinnings/Volumes/RenumberingState.h"

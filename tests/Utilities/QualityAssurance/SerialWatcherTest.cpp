@@ -30,6 +30,7 @@
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Utilities/QualityAssurance/Monkey.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -42,6 +42,7 @@
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Utilities/QualityAssurance/Quality.h"
 #include "Utilities/QualityAssurance/TestTools.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace test_tool_world {
 

@@ -29,6 +29,7 @@
 
 #define TAVEL_GENERATED_HEADER "TextStyle.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // A face: its name in the one fixed word, its fonts in the extra words.
 inline constexpr ClassNumber kTestFaceClass{1693};

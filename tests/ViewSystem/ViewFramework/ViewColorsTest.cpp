@@ -8,6 +8,7 @@
 #include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "ViewSystem/ViewFramework/ViewLabels.h"
 #include "ViewWorld.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -16,6 +16,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

@@ -19,7 +19,7 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kHasSortOrderClass{658};
 inline constexpr ClassNumber kForwardSortOrderClass{659};

@@ -31,6 +31,7 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "SystemTextComparison.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 

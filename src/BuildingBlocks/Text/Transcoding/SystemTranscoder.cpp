@@ -21,6 +21,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iTranscoderList;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iFromOrvik8BitTranscoder;

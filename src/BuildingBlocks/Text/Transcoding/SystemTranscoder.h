@@ -21,7 +21,7 @@
 #include "Underpinnings/Kernel/TextServices.h"  // kNewTranscoderIntrinsic, kTranscodeTextOperation
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 class IntrinsicTable;
 

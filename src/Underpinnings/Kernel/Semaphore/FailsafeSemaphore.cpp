@@ -9,7 +9,7 @@
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/Semaphore/SemaphoreCodeWords.h"
 
 using namespace list_support;
 using SystemRoutineCode::SemaphoreCode;

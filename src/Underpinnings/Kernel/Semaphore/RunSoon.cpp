@@ -13,7 +13,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/Semaphore/SemaphoreCodeWords.h"
 
 // System globals, so that work queued before a restart or a power loss is
 // not run by the next boot.

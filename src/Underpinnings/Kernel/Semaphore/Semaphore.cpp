@@ -18,7 +18,8 @@
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/KernelCodeWords.h"
+#include "Underpinnings/Kernel/Semaphore/SemaphoreCodeWords.h"
 
 using namespace list_support;
 using SystemRoutineCode::SemaphoreCode;

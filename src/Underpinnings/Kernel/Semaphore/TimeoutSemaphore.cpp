@@ -12,7 +12,7 @@
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/Semaphore/SemaphoreCodeWords.h"
 
 using namespace list_support;
 using SystemRoutineCode::SemaphoreCode;

@@ -13,6 +13,7 @@
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline void DefineSortOrderClass(ClusterWorld& world, ClassNumber number, std::span<const SystemMethod> operations,
                                  uint32_t words) {

@@ -12,7 +12,7 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
-#include "Underpinnings/ObjectFramework/SystemClassRegistry.h"
+#include "Underpinnings/Kernel/Semaphore/SemaphoreCodeWords.h"
 
 namespace {
 
