@@ -1,6 +1,7 @@
 // Code words of the routines that libraries above the core enter (input, memory
 // devices, streams, text and graphics, announcements, the post office, the
-// simulator's mouse input), kept in the core while its class rows name them.
+// simulator's mouse input), kept in the core while the test worlds' class rows
+// (tests/SystemClassRows), which stand on the core alone, name them.
 #pragma once
 
 #include <cstdint>
