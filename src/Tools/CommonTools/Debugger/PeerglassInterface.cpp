@@ -449,8 +449,15 @@ int PeerglassInterface::EvaluateExpression(const char* text, PeerglassUint32* va
   if (target->GlobalAddress(text) != 0) return target->ReadGlobal(text, 4, value);
   char package[kPeerglassTextBufferSize], name[kPeerglassTextBufferSize];
   if (SeparateExpression(text, package, name) != 0) return -1;
-  PeerglassUint32 reference = target->objectNames().ReferenceOfIndexical(name, package);
-  if (!reference) reference = target->objectNames().ReferenceOfObject(name, package);
+  // A package named in the expression is searched alone, so that a name
+  // an earlier file also holds does not give that file's object instead.
+  PeerglassUint32 reference = 0;
+  if (package[0]) {
+    reference = target->objectNames().ReferenceInPackage(package, name);
+  } else {
+    reference = target->objectNames().ReferenceOfIndexical(name, package);
+    if (!reference) reference = target->objectNames().ReferenceOfObject(name, package);
+  }
   if (!reference) return -1;
   *value = reference;
   return 0;

@@ -20,6 +20,7 @@
 #include "Tools/CommonTools/Debugger/PeerglassDereference.h"
 #include "Tools/CommonTools/Debugger/PeerglassField.h"
 #include "Tools/CommonTools/Debugger/PeerglassHeap.h"
+#include "Tools/CommonTools/Debugger/PeerglassInterface.h"
 #include "Tools/CommonTools/Debugger/PeerglassLocator.h"
 #include "Tools/CommonTools/Debugger/PeerglassTarget.h"
 #include "Tools/CommonTools/Debugger/PeerglassTestHost.h"
@@ -638,6 +639,66 @@ TEST_F(PeerglassPackageTest, APackagesObjectsLieFromItsFirstCompiledLocatorOnPag
     ++named;
   }
   EXPECT_GE(named, 1);
+}
+
+// Both symbol files name an object "Main.contents". A plain name finds the
+// system's, whose file is searched first; an expression that names its
+// package between angle brackets finds that package's object, and a
+// package that has no such object gives none.
+TEST_F(PeerglassPackageTest, AnExpressionNamingAPackageFindsThatPackagesObjectOnly) {
+  host.addWindow(kPage + 256, std::vector<uint8_t>(256));
+  const PeerglassUint32 entrySize = host.expressions.at("sizeof(PageDirectoryEntry)");
+  Word(0x6300 + entrySize, Handle(14));
+  Layout(0x6300 + entrySize, "PageDirectoryEntry::nextClusterPageIndex", 0xFFFF, 2);
+  const PeerglassUint32 first = Handle(34);
+  PlacePackageCluster(first);
+  // The system's locators from 0x3000.
+  host.addWindow(0x7200, std::vector<uint8_t>(4));
+  Word(0x7200, 0x3000);
+  host.symbols["systemRAMLocators"] = 0x7200;
+  host.expressions["&_volumeROMLocators"] = 0x40000;
+  host.expressions["&_systemROMLocators"] = 0x40000;
+  ASSERT_EQ(PeerglassTargetLoadPackageXFile(target.get(), kPackageFile, Handle(14)), 0);
+  auto numberIn = [](Segment& segment, const char* name) -> PeerglassUint32 {
+    ListIterator<ObjectDescriptor*> each(segment.objects);
+    while (!each.atEnd())
+      if (ObjectDescriptor* item = each.next(); item && item->getName() && !std::strcmp(item->getName(), name))
+        return item->getNumber();
+    return 0;
+  };
+  const PeerglassUint32 packageNumber = numberIn(*target->symbolFiles().packages().front()->getSegment(), "Main.contents");
+  const PeerglassUint32 systemNumber = numberIn(*target->symbolFiles().system().getSegment(), "Main.contents");
+  ASSERT_NE(packageNumber, 0u);
+  ASSERT_NE(systemNumber, 0u);
+  const PeerglassUint32 packages = first + 8 * (packageNumber - 1), systems = 0x3000 + 8 * systemNumber + 4;
+
+  std::unique_ptr<PeerglassInterface> interface(PeerglassInterfaceConstruct(target.get()));
+  struct Case {
+    const char* text;
+    int result;
+    PeerglassUint32 value;
+  } cases[] = {
+      {"Main.contents", 0, systems},
+      {"contents", 0, systems},
+      {"<System>.Main.contents", 0, systems},
+      {"<PeerglassPackage>.Main.contents", 0, packages},
+      {"<PeerglassPackage>.contents", -1, 0},
+      {"<NoSuchPackage>.Main.contents", -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    PeerglassUint32 value = 0;
+    EXPECT_EQ(PeerglassInterfaceEvaluateExpression(interface.get(), c.text, &value), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
+  // The target's query by name alone keeps its order: the system's first.
+  char package[PEERGLASS_TEXT_BUFFER_SIZE] = "";
+  EXPECT_EQ(PeerglassTargetReferenceOfObject(target.get(), "Main.contents", package), systems);
+  char name[PEERGLASS_TEXT_BUFFER_SIZE] = "";
+  ASSERT_EQ(PeerglassTargetObjectName(target.get(), packages, name, nullptr), 0);
+  EXPECT_STREQ(name, "Main.contents");
 }
 
 std::vector<PeerglassUint32> clustersSeen;
