@@ -259,49 +259,67 @@ class ListingRow {
   std::size_t used = 0;
 };
 
-// A whole number as decimal digits.
-void AppendNumber(std::string& text, PeerglassUint32 value) {
+// A whole number as decimal digits and a terminator at the text; where
+// the terminator went.
+char* AppendNumber(char* text, PeerglassUint32 value) {
   char digits[12];
   int count = 0;
   do {
     digits[count++] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  while (count > 0) text.push_back(digits[--count]);
+  while (count > 0) *text++ = digits[--count];
+  *text = 0;
+  return text;
 }
+
+// The object of one row, made on the listing's stack rather than in the
+// heap: a row needs only the block header and the class record, which a
+// cluster's instance reads as any other's.
+class RowObject : public PeerglassInstance {
+ public:
+  RowObject(PeerglassTarget* target, PeerglassUint32 classNumber, PeerglassAddress address)
+      : PeerglassInstance(target, classNumber, address) {}
+};
 
 int DumpClusterLocator(PeerglassLocator* locator, void* userData) {
   auto& dump = *static_cast<ClusterDump*>(userData);
   if (dump.target->UserWantsStop()) return 0;
-  std::unique_ptr<PeerglassInstance> object(locator->ResolveLocator());
-  if (!object) return 1;
-  PeerglassClass& record = object->classRecord();
-  if (dump.lowest && object->address() < dump.lowest) return 1;
+  if (!locator->Resolves()) return 1;
+  RowObject object(dump.target, locator->ClassNumber(), locator->second());
+  PeerglassClass& record = object.classRecord();
+  if (dump.lowest && object.address() < dump.lowest) return 1;
   if (dump.pattern && *dump.pattern && record.name() &&
       !PeerglassInterface::WildcardMatch(dump.pattern, record.name(), true))
     return 1;
   if (dump.classNumber && record.number() != dump.classNumber) return 1;
-  if (dump.lockedOnly && !object->IsLocked()) return 1;
-  if (dump.purgeableOnly && !object->IsPurgeable()) return 1;
-  std::string name = record.name() ? record.name() : "<unknown " + std::to_string(record.number()) + ">";
-  std::string length;
-  const PeerglassInt32 fixed = object->FixedFieldsLength(), extra = object->ExtraDataLength();
+  if (dump.lockedOnly && !object.IsLocked()) return 1;
+  if (dump.purgeableOnly && !object.IsPurgeable()) return 1;
+  const char* name = record.name();
+  char unknown[24], length[24];
+  if (!name) {
+    char* end = AppendNumber(std::strcpy(unknown, "<unknown ") + 9, record.number());
+    end[0] = '>';
+    end[1] = 0;
+    name = unknown;
+  }
+  const PeerglassInt32 fixed = object.FixedFieldsLength(), extra = object.ExtraDataLength();
   if (fixed < 0 || extra < 0) {
-    AppendNumber(length, object->length());
+    AppendNumber(length, object.length());
   } else {
-    AppendNumber(length, PeerglassUint32(fixed));
-    length.push_back('+');
-    AppendNumber(length, PeerglassUint32(extra));
+    char* plus = AppendNumber(length, PeerglassUint32(fixed));
+    *plus++ = '+';
+    AppendNumber(plus, PeerglassUint32(extra));
   }
   char flags[PeerglassInstance::kFlagLetters + 1];
-  object->FormatFlags(flags);
+  object.FormatFlags(flags);
   ListingRow row;
   row.Hex(locator->AsReference());
   row.Put("  ");
-  row.Hex(object->address());
+  row.Hex(object.address());
   row.Put("  ");
-  row.Text(name.c_str(), 22, 21);
-  row.Text(length.c_str(), 9);
+  row.Text(name, 22, 21);
+  row.Text(length, 9);
   row.Text(locator->GenerationText(), 12);
   row.Put(flags);
   row.Put('\n');
