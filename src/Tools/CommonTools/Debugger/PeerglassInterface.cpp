@@ -236,25 +236,37 @@ struct ClusterDump {
 class ListingRow {
  public:
   void Hex(PeerglassUint32 value) {
-    Put("0x");
-    for (int shift = 28; shift >= 0; shift -= 4) Put("0123456789abcdef"[(value >> shift) & 0xF]);
+    char digits[10] = {'0', 'x'};
+    for (int i = 0; i < 8; ++i) digits[2 + i] = "0123456789abcdef"[(value >> (28 - 4 * i)) & 0xF];
+    Copy(digits, sizeof digits);
   }
   // The text cut to `most` characters and padded with spaces to `width`.
   void Text(const char* text, std::size_t width, std::size_t most = SIZE_MAX) {
-    std::size_t written = 0;
-    for (; text[written] && written < most; ++written) Put(text[written]);
-    for (; written < width; ++written) Put(' ');
+    std::size_t count = Copy(text, strnlen(text, most));
+    if (count < width) Pad(width - count);
   }
-  void Put(const char* text) { Text(text, 0); }
-  void Put(char c) {
-    if (used + 1 < sizeof buffer) buffer[used++] = c;
-  }
+  void Put(const char* text) { Copy(text, std::strlen(text)); }
+  void Put(char c) { Copy(&c, 1); }
   const char* Finish() {
     buffer[used] = 0;
     return buffer;
   }
 
  private:
+  // Whole pieces are copied, each cut to the room left before the
+  // terminator; what was copied.
+  std::size_t Copy(const char* text, std::size_t count) {
+    if (count > sizeof buffer - 1 - used) count = sizeof buffer - 1 - used;
+    std::memcpy(buffer + used, text, count);
+    used += count;
+    return count;
+  }
+  void Pad(std::size_t count) {
+    if (count > sizeof buffer - 1 - used) count = sizeof buffer - 1 - used;
+    std::memset(buffer + used, ' ', count);
+    used += count;
+  }
+
   char buffer[192];
   std::size_t used = 0;
 };

@@ -102,10 +102,6 @@ PeerglassInt32 PeerglassTarget::ConvertSigned(const unsigned char* bytes, Peergl
   return SignExtend(ConvertUnsigned(bytes, length), length);
 }
 
-PeerglassUint32 PeerglassTarget::ConvertUnsigned(const unsigned char* bytes, PeerglassUint32 length) const {
-  return AssembleUnsigned(bytes, length, isLittleEndian);
-}
-
 double PeerglassTarget::ConvertDouble(const unsigned char* bytes) const {
   uint64_t bits = 0;
   for (int i = 0; i < 8; ++i) bits = (bits << 8) | (isLittleEndian ? bytes[7 - i] : bytes[i]);
