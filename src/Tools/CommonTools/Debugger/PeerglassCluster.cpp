@@ -1,5 +1,6 @@
 #include "Tools/CommonTools/Debugger/PeerglassCluster.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -81,12 +82,13 @@ void PeerglassCluster::ReadFilterTables() {
   };
   read("committedTable", committedTable);
   read("pristineTable", pristineTable);
+  // Sorted, so that each locator of a walk is looked up, not sought.
+  std::sort(committedTable.begin(), committedTable.end());
+  std::sort(pristineTable.begin(), pristineTable.end());
 }
 
 bool PeerglassCluster::InTable(const std::vector<PeerglassUint32>& table, PeerglassUint32 reference) const {
-  for (PeerglassUint32 word : table)
-    if (word == reference) return true;
-  return false;
+  return std::binary_search(table.begin(), table.end(), reference);
 }
 
 int PeerglassCluster::EachLocatorOfHeap(PeerglassAddress heap, bool generationFilter,
