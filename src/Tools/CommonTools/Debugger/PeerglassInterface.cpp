@@ -236,36 +236,36 @@ struct ClusterDump {
 class ListingRow {
  public:
   void Hex(PeerglassUint32 value) {
-    char digits[10] = {'0', 'x'};
-    for (int i = 0; i < 8; ++i) digits[2 + i] = "0123456789abcdef"[(value >> (28 - 4 * i)) & 0xF];
-    Copy(digits, sizeof digits);
+    char* out = buffer + used;
+    if (out + 10 > Limit()) return;
+    out[0] = '0';
+    out[1] = 'x';
+    for (int i = 0; i < 8; ++i) out[2 + i] = "0123456789abcdef"[(value >> (28 - 4 * i)) & 0xF];
+    used += 10;
   }
-  // The text cut to `most` characters and padded with spaces to `width`.
+  // The text cut to `most` characters and padded with spaces to `width`,
+  // both cut to the room left before the terminator. The characters go
+  // through a local cursor, which the compiler keeps in a register.
   void Text(const char* text, std::size_t width, std::size_t most = SIZE_MAX) {
-    std::size_t count = Copy(text, strnlen(text, most));
-    if (count < width) Pad(width - count);
+    char* out = buffer + used;
+    char* const limit = Limit();
+    char* const cut = most < std::size_t(limit - out) ? out + most : limit;
+    while (*text && out < cut) *out++ = *text++;
+    char* const padded = width < std::size_t(limit - (buffer + used)) ? buffer + used + width : limit;
+    while (out < padded) *out++ = ' ';
+    used = std::size_t(out - buffer);
   }
-  void Put(const char* text) { Copy(text, std::strlen(text)); }
-  void Put(char c) { Copy(&c, 1); }
+  void Put(const char* text) { Text(text, 0); }
+  void Put(char c) {
+    if (buffer + used < Limit()) buffer[used++] = c;
+  }
   const char* Finish() {
     buffer[used] = 0;
     return buffer;
   }
 
  private:
-  // Whole pieces are copied, each cut to the room left before the
-  // terminator; what was copied.
-  std::size_t Copy(const char* text, std::size_t count) {
-    if (count > sizeof buffer - 1 - used) count = sizeof buffer - 1 - used;
-    std::memcpy(buffer + used, text, count);
-    used += count;
-    return count;
-  }
-  void Pad(std::size_t count) {
-    if (count > sizeof buffer - 1 - used) count = sizeof buffer - 1 - used;
-    std::memset(buffer + used, ' ', count);
-    used += count;
-  }
+  char* Limit() { return buffer + sizeof buffer - 1; }
 
   char buffer[192];
   std::size_t used = 0;

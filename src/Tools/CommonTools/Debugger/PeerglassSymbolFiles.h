@@ -76,5 +76,11 @@ class PeerglassSymbolFiles {
 
   PeerglassSymbolFile systemFile;
   std::vector<std::unique_ptr<PeerglassSymbolFile>> packageFiles;
+  void ForgetFacts();
+  // The facts, and where those of the lower numbers are, indexed by number
+  // (a listing asks for them once a row). The map keeps its elements in
+  // place as it grows.
+  static constexpr PeerglassUint32 kIndexedClassNumbers = 1u << 16;
   std::unordered_map<PeerglassUint32, PeerglassClassFacts> facts;
+  std::vector<PeerglassClassFacts*> factsByNumber;
 };
