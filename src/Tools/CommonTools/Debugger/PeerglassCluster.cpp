@@ -135,8 +135,12 @@ int PeerglassCluster::EachLocator(bool generationFilter, PeerglassEachLocatorMet
   if (!callback) return -1;
   PeerglassAddress source = 0, shadow = 0;
   if (!HeapOfRoster("source", &source)) return -1;
-  if (EachLocatorOfHeap(source, generationFilter, callback, userData) != 0) return -1;
-  if (classRecord().Implements("PersistentCluster") && HeapOfRoster("shadow", &shadow) && shadow != source)
+  // A roster without a RAM heap (a ROM volume's, the source of a cluster
+  // kept in ROM with its shadow in RAM) has no locator pages: address 0
+  // would read low memory as a page directory.
+  if (source != 0 && EachLocatorOfHeap(source, generationFilter, callback, userData) != 0) return -1;
+  if (classRecord().Implements("PersistentCluster") && HeapOfRoster("shadow", &shadow) && shadow != source &&
+      shadow != 0)
     return EachLocatorOfHeap(shadow, generationFilter, callback, userData);
   return 0;
 }

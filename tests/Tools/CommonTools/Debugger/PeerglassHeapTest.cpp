@@ -309,6 +309,30 @@ int Visit(PeerglassLocator* locator, void*) {
   return returnValue;
 }
 
+// A cluster kept in ROM with its shadow in RAM: its source roster is a ROM
+// roster, whose heap word is 0. Low memory here holds at word 12 the
+// address of the main heap's page directory, as a stray word could: read
+// as a heap at 0 it would lead to the cluster's pages a second time.
+TEST_F(PeerglassClusterTest, ASourceRosterWithoutAHeapHasNoPagesToWalk) {
+  const PeerglassAddress romRoster = 0x6480;
+  host.addWindow(0, std::vector<uint8_t>(16));
+  Word(12, 0x6200);
+  Place(4, "PersistentCluster", 0x18100, {{"sourceRoster", romRoster}, {"shadowRoster", 0x6000}, {"firstPageIndex", 0}});
+  std::unique_ptr<PeerglassInstance> cluster = Cluster();
+  visited.clear();
+  returnValue = 1;
+  EXPECT_EQ(PeerglassClusterEachLocator(PeerglassInstanceAsCluster(cluster.get()), 0, Visit, nullptr), 0);
+  std::vector<PeerglassAddress> expected;
+  for (int slot = 4; slot <= 9; ++slot) expected.push_back(kPage + 8 * slot);
+  EXPECT_EQ(visited, expected);
+  // Both rosters without a heap: nothing to walk, and no failure.
+  Place(4, "PersistentCluster", 0x18100, {{"sourceRoster", romRoster}, {"shadowRoster", romRoster}, {"firstPageIndex", 0}});
+  cluster = Cluster();
+  visited.clear();
+  EXPECT_EQ(PeerglassClusterEachLocator(PeerglassInstanceAsCluster(cluster.get()), 0, Visit, nullptr), 0);
+  EXPECT_TRUE(visited.empty());
+}
+
 TEST_F(PeerglassClusterTest, EachLocatorVisitsTheObjectLocatorsOfTheClustersPagesOnce) {
   std::unique_ptr<PeerglassInstance> cluster = Cluster();
   ASSERT_NE(PeerglassInstanceAsCluster(cluster.get()), nullptr);
@@ -393,10 +417,11 @@ TEST_F(PeerglassClusterTest, ObjectsAreNamedByTheirOwningClustersDictionary) {
 // The booted system's main heap and system cluster.
 class PeerglassBootedHeapTest : public ::testing::Test {
  protected:
+  virtual const char* ImagePath() const { return PEERGLASS_HEAP_IMAGE; }
   void SetUp() override {
     PeerglassContext::process().reset();
     std::string error;
-    ASSERT_TRUE(ReadHeapImageFile(PEERGLASS_HEAP_IMAGE, image, error)) << error;
+    ASSERT_TRUE(ReadHeapImageFile(ImagePath(), image, error)) << error;
     host.Serve(image);
     ASSERT_TRUE(host.ServeLayoutTable(PEERGLASS_LAYOUT_TABLE));
     target.reset(PeerglassTarget::construct(1, host.callbacks()));
@@ -468,7 +493,19 @@ int CountLocator(PeerglassLocator* locator, void* owners) {
   return 1;
 }
 
-TEST_F(PeerglassBootedHeapTest, TheSystemClusterOwnsTheLocatorsItsPagesHold) {
+// The same system booted plain and with a storage card mounted, whose
+// volume's heap holds locator pages of its own. The system cluster lives
+// in ROM with its shadow in main RAM: its source roster is a ROM roster,
+// which has no RAM heap and so no locator pages to walk.
+class PeerglassBootedImagesTest : public PeerglassBootedHeapTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  const char* ImagePath() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(PlainAndWithACard, PeerglassBootedImagesTest,
+                         ::testing::Values(PEERGLASS_HEAP_IMAGE, PEERGLASS_CARD_HEAP_IMAGE));
+
+TEST_P(PeerglassBootedImagesTest, TheSystemClusterOwnsTheLocatorsItsPagesHold) {
   PeerglassUint32 reference = Global("systemCluster");
   std::unique_ptr<PeerglassInstance> cluster(PeerglassTargetDereference(target.get(), reference));
   ASSERT_NE(PeerglassInstanceAsCluster(cluster.get()), nullptr);

@@ -7,7 +7,11 @@
 // The stack bytes are the host's (its words in the host's order), as the
 // simulator keeps them; every other window is the system's, big-endian.
 //
-//     WritePeerglassHeapImage <System.o> <heap image>
+//     WritePeerglassHeapImage <System.o> <heap image> [--card]
+//
+// With --card a storage card of 2 MB is offered in slot 1 before the boot
+// and mounted after it, as a card server mounts one, and the card's memory
+// is saved too: its volume's heap holds locator pages of its own.
 //
 // The system's globals live in host variables, not in its memory: their
 // values are saved in a window of their own, each at the address its name
@@ -19,6 +23,8 @@
 #include <vector>
 
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
+#include "Hardware/Basics/CardSlotStandIn.h"
+#include "Hardware/MemoryDevices/StorageCardDriver.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Host/SystemImageBinding.h"
@@ -26,12 +32,40 @@
 #include "Runtime/System/System.h"  // what the high boot world gives back at its end
 #include "Boot/DeviceIndependent/HighBootWorld.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/Scheduler.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/MemoryDevices.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/IntegrationROMVolumeProxy.h"
 
+#define TAVEL_GENERATED_HEADER "StorageCard.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 namespace {
+
+constexpr uint32_t kCardSlot = 1;
+constexpr uint32_t kCardSize = 0x200000;
+constexpr uint32_t kCardUniqueID = 0x0F16E001;
+
+// The card of the slot mounted as a card server mounts it: the slot list
+// holds the slot, and a storage card of the slot has its volume mounted.
+bool MountCard() {
+  if (!InitializeStorageCard(kCardSlot, kCardSize, kCardUniqueID)) return false;
+  Scheduler_RunUntilQuiet();
+  iCardSlots = ObjectList_NewNonOwningList();
+  const RAMReference slot = Object_NewTransient(kCardSlotClass, 0);
+  WriteWordField(slot, 0, kCardSlot);
+  ObjectMethod(iCardSlots.Value(), kAddLastOperation, Arguments(slot.Value()));
+  const RAMReference card = Object_NewTransient(kStorageCardClass, 0);
+  WriteWordField(card, _StorageCard_slot_fixedOffset_, slot.Value());
+  RAMVolumeRoster roster;
+  return MountStorageCard(kCardSlot, card, &roster).IsNil();
+}
 
 // Where the globals' window goes: in a gap of the address space below every
 // window that can hold locators' data.
@@ -77,8 +111,9 @@ void SaveActorStacks(PeerglassHeapImage& image) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::fprintf(stderr, "usage: WritePeerglassHeapImage <System.o> <heap image>\n");
+  const bool card = argc == 4 && std::string(argv[3]) == "--card";
+  if (argc != 3 && !card) {
+    std::fprintf(stderr, "usage: WritePeerglassHeapImage <System.o> <heap image> [--card]\n");
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -89,7 +124,15 @@ int main(int argc, char** argv) {
     return 1;
   }
   HighBootWorld world(BootImage::kLinked);
+  if (card) {
+    ResetCardSlotStandIn();
+    OfferCardInSlot(kCardSlot, {.volumeBase = kNilAddress, .matching = false, .attemptReintegration = false});
+  }
   world.harness.PowerOn();
+  if (card && !MountCard()) {
+    std::fprintf(stderr, "WritePeerglassHeapImage: the card could not be mounted\n");
+    return 1;
+  }
 
   PeerglassHeapImage image;
   image.windows[Board::kLowMemory.base.Value()] = Window(Board::kLowMemory.base, Board::kLowMemory.size);
@@ -97,6 +140,7 @@ int main(int argc, char** argv) {
   image.windows[BootWorld::MainRAM().Value()] = Window(BootWorld::MainRAM(), BootWorld::MainRAMSize());
   image.windows[Board::kROMImage.base.Value()] =
       Window(Board::kROMImage.base, static_cast<uint32_t>(bound.segment.size()));
+  if (card) image.windows[Board::kCardSlot1.base.Value()] = Window(Board::kCardSlot1.base, kCardSize);
   SaveActorStacks(image);
   SaveGlobals(image);
   for (const char* symbol : {"_systemROMLocators", "_volumeROMLocators"}) {
