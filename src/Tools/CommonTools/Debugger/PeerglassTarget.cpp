@@ -335,9 +335,14 @@ int PeerglassTarget::LoadPackageXFile(const char* path, PeerglassUint32 packageR
     if (cluster->ReadFieldUnsigned("codeBaseAddress1", &low) != 0 ||
         cluster->ReadFieldUnsigned("codeBuffer", &buffer) != 0)
       return -1;
-    PeerglassDereference code(this, buffer);
-    PeerglassInt32 length = code.Referent() ? code.Referent()->ExtraDataLength() : -1;
-    if (length < 0) return -1;
+    // A package without native code has no code buffer: its code range is
+    // empty, which is no failure to read it.
+    PeerglassInt32 length = 0;
+    if (buffer != 0) {
+      PeerglassDereference code(this, buffer);
+      length = code.Referent() ? code.Referent()->ExtraDataLength() : -1;
+      if (length < 0) return -1;
+    }
     entry->labels.codeLow = low;
     entry->labels.codeHigh = low + static_cast<PeerglassUint32>(length);
   }

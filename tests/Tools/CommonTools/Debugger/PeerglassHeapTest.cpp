@@ -595,6 +595,16 @@ class PeerglassPackageTest : public PeerglassClusterTest {
            {"codeBuffer", Handle(15)}, {"codeHandler", Handle(16)}, {"firstCompiledLocator", firstCompiledLocator}},
           name);
   }
+  // Page 1 is the package's, its locators from slot 34, the page's third:
+  // the package's first compiled locator.
+  PeerglassUint32 GivePageOneToThePackage() {
+    host.addWindow(kPage + 256, std::vector<uint8_t>(256));
+    const PeerglassUint32 entrySize = host.expressions.at("sizeof(PageDirectoryEntry)");
+    Word(0x6300 + entrySize, Handle(14));
+    Layout(0x6300 + entrySize, "PageDirectoryEntry::nextClusterPageIndex", 0xFFFF, 2);
+    PlacePackageCluster(Handle(34));
+    return Handle(34);
+  }
   PeerglassUint32 classBase = 0;
 };
 
@@ -642,12 +652,8 @@ TEST_F(PeerglassPackageTest, APackagesFileTakesItsNumbersAndCodeFromItsCluster) 
 // system's, whose file is searched first.) Page 1 is the package's here,
 // its locators from slot 34, the page's third.
 TEST_F(PeerglassPackageTest, APackagesObjectsLieFromItsFirstCompiledLocatorOnPagesItsClusterOwns) {
-  host.addWindow(kPage + 256, std::vector<uint8_t>(256));
   const PeerglassUint32 entrySize = host.expressions.at("sizeof(PageDirectoryEntry)");
-  Word(0x6300 + entrySize, Handle(14));
-  Layout(0x6300 + entrySize, "PageDirectoryEntry::nextClusterPageIndex", 0xFFFF, 2);
-  const PeerglassUint32 first = Handle(34);
-  PlacePackageCluster(first);
+  const PeerglassUint32 first = GivePageOneToThePackage();
   ASSERT_EQ(PeerglassTargetLoadPackageXFile(target.get(), kPackageFile, Handle(14)), 0);
   Segment& segment = *target->symbolFiles().packages().front()->getSegment();
   int named = 0;
@@ -683,12 +689,7 @@ TEST_F(PeerglassPackageTest, APackagesObjectsLieFromItsFirstCompiledLocatorOnPag
 // package between angle brackets finds that package's object, and a
 // package that has no such object gives none.
 TEST_F(PeerglassPackageTest, AnExpressionNamingAPackageFindsThatPackagesObjectOnly) {
-  host.addWindow(kPage + 256, std::vector<uint8_t>(256));
-  const PeerglassUint32 entrySize = host.expressions.at("sizeof(PageDirectoryEntry)");
-  Word(0x6300 + entrySize, Handle(14));
-  Layout(0x6300 + entrySize, "PageDirectoryEntry::nextClusterPageIndex", 0xFFFF, 2);
-  const PeerglassUint32 first = Handle(34);
-  PlacePackageCluster(first);
+  const PeerglassUint32 first = GivePageOneToThePackage();
   // The system's locators from 0x3000.
   host.addWindow(0x7200, std::vector<uint8_t>(4));
   Word(0x7200, 0x3000);

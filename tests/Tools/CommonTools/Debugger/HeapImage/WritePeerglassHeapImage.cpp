@@ -7,11 +7,14 @@
 // The stack bytes are the host's (its words in the host's order), as the
 // simulator keeps them; every other window is the system's, big-endian.
 //
-//     WritePeerglassHeapImage <System.o> <heap image> [--card]
+//     WritePeerglassHeapImage <System.o> <heap image> [--card] [--package FILE]
 //
 // With --card a storage card of 2 MB is offered in slot 1 before the boot
 // and mounted after it, as a card server mounts one, and the card's memory
-// is saved too: its volume's heap holds locator pages of its own.
+// is saved too: its volume's heap holds locator pages of its own. With
+// --package the frozen package of the file (as the linker writes one) is
+// read into the booted system, as a package file is read: a packages heap
+// of its own, the package entered in the list of all packages.
 //
 // The system's globals live in host variables, not in its memory: their
 // values are saved in a window of their own, each at the address its name
@@ -22,29 +25,25 @@
 #include <string>
 #include <vector>
 
+#include "Boot/DeviceIndependent/CardMount.h"
+#include "Boot/DeviceIndependent/CardPackages.h"
+#include "Runtime/System/System.h"  // what the high boot world gives back at its end
+#include "Boot/DeviceIndependent/HighBootWorld.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
-#include "Hardware/MemoryDevices/StorageCardDriver.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Host/SystemImageBinding.h"
 #include "Tools/CommonTools/Debugger/Shell/PeerglassHeapImage.h"
-#include "Runtime/System/System.h"  // what the high boot world gives back at its end
-#include "Boot/DeviceIndependent/HighBootWorld.h"
+#include "Underpinnings/FrozenObjects/FrozenPackageReader.h"
+#include "Underpinnings/FrozenObjects/MemoryInput.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
-#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Scheduler.h"
-#include "Underpinnings/ObjectFramework/Dispatcher.h"
-#include "Underpinnings/ObjectFramework/FieldAccessors.h"
-#include "Underpinnings/ObjectFramework/MemoryDevices.h"
-#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/NativeNew.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Volumes/IntegrationROMVolumeProxy.h"
-
-#define TAVEL_GENERATED_HEADER "StorageCard.xph"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -52,19 +51,25 @@ constexpr uint32_t kCardSlot = 1;
 constexpr uint32_t kCardSize = 0x200000;
 constexpr uint32_t kCardUniqueID = 0x0F16E001;
 
-// The card of the slot mounted as a card server mounts it: the slot list
-// holds the slot, and a storage card of the slot has its volume mounted.
+// The card of the slot initialized, then mounted as a card server mounts
+// it.
 bool MountCard() {
   if (!InitializeStorageCard(kCardSlot, kCardSize, kCardUniqueID)) return false;
   Scheduler_RunUntilQuiet();
-  iCardSlots = ObjectList_NewNonOwningList();
-  const RAMReference slot = Object_NewTransient(kCardSlotClass, 0);
-  WriteWordField(slot, 0, kCardSlot);
-  ObjectMethod(iCardSlots.Value(), kAddLastOperation, Arguments(slot.Value()));
-  const RAMReference card = Object_NewTransient(kStorageCardClass, 0);
-  WriteWordField(card, _StorageCard_slot_fixedOffset_, slot.Value());
-  RAMVolumeRoster roster;
-  return MountStorageCard(kCardSlot, card, &roster).IsNil();
+  return MountCardInSlotGivingFailure(kCardSlot, nullptr).IsNil();
+}
+
+// Reads the frozen package of the file into a packages heap of its own.
+RAMReference InstallPackage(const char* path) {
+  std::ifstream in(path, std::ios::binary);
+  const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  if (bytes.empty()) return nilObject;
+  const Address buffer = Native::New(uint32_t(bytes.size()));
+  Board::WriteBytes(buffer, bytes.data(), uint32_t(bytes.size()));
+  MemoryInput input(buffer, uint32_t(bytes.size()));
+  const RAMReference package = Flattener_ReadFrozenPackage(input, NewPackagesHeap());
+  Native::Delete(buffer);
+  return package;
 }
 
 // Where the globals' window goes: in a gap of the address space below every
@@ -111,9 +116,19 @@ void SaveActorStacks(PeerglassHeapImage& image) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  const bool card = argc == 4 && std::string(argv[3]) == "--card";
-  if (argc != 3 && !card) {
-    std::fprintf(stderr, "usage: WritePeerglassHeapImage <System.o> <heap image> [--card]\n");
+  bool card = false;
+  const char* package = nullptr;
+  bool understood = argc >= 3;
+  for (int i = 3; i < argc && understood; ++i) {
+    if (std::string(argv[i]) == "--card")
+      card = true;
+    else if (std::string(argv[i]) == "--package" && i + 1 < argc)
+      package = argv[++i];
+    else
+      understood = false;
+  }
+  if (!understood) {
+    std::fprintf(stderr, "usage: WritePeerglassHeapImage <System.o> <heap image> [--card] [--package FILE]\n");
     return 2;
   }
   std::ifstream in(argv[1], std::ios::binary);
@@ -129,6 +144,10 @@ int main(int argc, char** argv) {
     OfferCardInSlot(kCardSlot, {.volumeBase = kNilAddress, .matching = false, .attemptReintegration = false});
   }
   world.harness.PowerOn();
+  if (package && InstallPackage(package).IsNil()) {
+    std::fprintf(stderr, "WritePeerglassHeapImage: the package %s could not be read\n", package);
+    return 1;
+  }
   if (card && !MountCard()) {
     std::fprintf(stderr, "WritePeerglassHeapImage: the card could not be mounted\n");
     return 1;
