@@ -2,7 +2,7 @@
 // read, and the library over it: the package's cluster in the list of all
 // packages, its symbol file loaded over that cluster, its objects owned and
 // named by its cluster, its rows in the cluster listing and its export
-// table dumped.
+// table dumped (the fixture exports an interface of two of its classes).
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -203,21 +203,35 @@ TEST_F(PeerglassInstalledPackageTest, EachObjectOfThePackageIsOwnedByItsClusterA
   EXPECT_STREQ(name, "PeerglassPackage");
 }
 
-// The fixture exports nothing: its export table holds no entry, and its
-// dump is the title, its dashes as long as the table's longest field name
-// and one more, and the column line.
-TEST_F(PeerglassInstalledPackageTest, TheEmptyExportTableIsDumpedAsItsTitleAndColumns) {
+// The package exports the interface of two of its classes: its export
+// table holds one class entry, of the two classes from its first class
+// number, whose clique is the interface's name. The dump's title has as
+// many dashes as the table's longest field name and one more.
+TEST_F(PeerglassInstalledPackageTest, TheExportTableIsDumpedEntryByEntry) {
+  const PeerglassUint32 first = Field(cluster.get(), "classBase1");
   const PeerglassUint32 table = Field(cluster.get(), "exportTable");
   std::unique_ptr<PeerglassDereference> dereference(PeerglassDereferenceConstruct(target.get(), table));
   PeerglassInstance* referent = PeerglassDereferenceReferent(dereference.get());
   ASSERT_NE(referent, nullptr);
   ASSERT_TRUE(referent->classRecord().Implements("PackageExportTable"));
+  std::unique_ptr<PeerglassInstance> entries(PeerglassTargetDereference(target.get(), Field(referent, "hashEntries")));
+  ASSERT_NE(entries, nullptr);
   const int width = PeerglassInstanceMaxFieldNameLength(referent) + 1;
   ASSERT_GT(width, 1);
+  char line[160];
+  std::snprintf(line, sizeof line, "0x%.8X:      class  {%10d..%10d} <=> [%5d..%5d]  \"PeerglassPackageThings\"\n",
+                PeerglassInstanceExtraDataAddress(entries.get()) + 4, int(first), int(first + 1), 0, 1);
   EXPECT_EQ(PeerglassDereferenceOrvikDump(dereference.get(), 0), 1);
   EXPECT_EQ(Printed(), " " + std::string(width, '-') +
                            " PackageExportTable contents:\n"
-                           "hash entry:  kind        component numbers       <=> clique indices  clique name\n");
+                           "hash entry:  kind        component numbers       <=> clique indices  clique name\n" +
+                           line);
+  // The names its entries name, in the clique name table.
+  std::unique_ptr<PeerglassDereference> names(PeerglassDereferenceConstruct(target.get(), Field(referent, "cliqueNameTable")));
+  ASSERT_NE(PeerglassDereferenceReferent(names.get()), nullptr);
+  const int namesWidth = PeerglassInstanceMaxFieldNameLength(PeerglassDereferenceReferent(names.get())) + 1;
+  EXPECT_EQ(PeerglassDereferenceOrvikDump(names.get(), 0), 1);
+  EXPECT_EQ(Printed(), " " + std::string(namesWidth, '-') + " CliqueNameTable names:\noffset: name\n     0: \"PeerglassPackageThings\"\n");
 }
 
 }  // namespace
