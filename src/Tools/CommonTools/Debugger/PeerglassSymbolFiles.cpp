@@ -52,6 +52,7 @@ PeerglassClassFacts& PeerglassSymbolFiles::KeepFacts(PeerglassUint32 number, Pee
 void PeerglassSymbolFiles::ForgetFacts() {
   facts.clear();
   factsByNumber.clear();
+  ++factsGeneration;
 }
 
 void PeerglassSymbolFiles::NewSystemSymbolFile() {

@@ -101,8 +101,15 @@ TEST_F(PeerglassInstalledPackageTest, ThePackagesClusterIsListedAndItsSymbolFile
   EXPECT_EQ(Field(cluster.get(), "codeBuffer"), 0u);
   const PeerglassUint32 first = Field(cluster.get(), "classBase1"), codeLow = Field(cluster.get(), "codeBaseAddress1");
   ASSERT_EQ(Field(cluster.get(), "classCount"), 3u);
-  cluster.reset();  // records go before a symbol file is loaded
   ASSERT_EQ(PeerglassTargetLoadPackageXFile(target.get(), PEERGLASS_LINKED_PACKAGE_FILE, package), 0);
+  // The cluster read before the file was loaded still answers what it is
+  // and its name: its class record no longer uses the facts the load
+  // made the symbol files forget.
+  EXPECT_NE(PeerglassInstanceAsCluster(cluster.get()), nullptr);
+  char kept[PEERGLASS_TEXT_BUFFER_SIZE];
+  EXPECT_GT(PeerglassInstanceName(cluster.get(), kept, sizeof kept), 0);
+  EXPECT_STREQ(kept, "PeerglassPackage");
+  EXPECT_TRUE(cluster->classRecord().Implements("CodePackageCluster"));
   const char* names[] = {"PeerglassPackageThing", "PeerglassPackageOther", "PeerglassPackageCode"};
   std::set<std::string> expected(std::begin(names), std::end(names)), found;
   for (PeerglassUint32 n = first; n < first + 3; ++n) {
@@ -121,11 +128,7 @@ TEST_F(PeerglassInstalledPackageTest, ThePackagesClusterIsListedAndItsSymbolFile
 }
 
 TEST_F(PeerglassInstalledPackageTest, EachObjectOfThePackageIsOwnedByItsClusterAndNamedByItsDictionaries) {
-  // Records made before a symbol file is loaded go before it: the cluster
-  // is read again over the package's file.
-  cluster.reset();
   ASSERT_EQ(PeerglassTargetLoadPackageXFile(target.get(), PEERGLASS_LINKED_PACKAGE_FILE, package), 0);
-  cluster.reset(PeerglassTargetDereference(target.get(), package));
   locators.clear();
   ASSERT_EQ(PeerglassClusterEachLocator(PeerglassInstanceAsCluster(cluster.get()), 0, SeeLocator, nullptr), 0);
   EXPECT_EQ(std::set<PeerglassAddress>(locators.begin(), locators.end()).size(), locators.size());

@@ -103,13 +103,23 @@ void SaveGlobals(PeerglassHeapImage& image) {
   image.windows[kGlobalsWindow] = words;
 }
 
+// A stack's bytes as they lie, copied byte by byte: the host's stack holds
+// the frames the system's actors left there, which an address-checking
+// build marks unreadable between its variables.
+__attribute__((no_sanitize("address"))) std::vector<uint8_t> StackWindow(Address start, uint32_t length) {
+  std::vector<uint8_t> bytes(length);
+  const volatile uint8_t* from = reinterpret_cast<const volatile uint8_t*>(Board::HostPointer(start));
+  for (uint32_t i = 0; i < length; ++i) bytes[i] = from[i];
+  return bytes;
+}
+
 // Each used stack segment: its header (the last bytes of the page below
 // its guard) and its stack, which starts a page above the header's end.
 void SaveActorStacks(PeerglassHeapImage& image) {
   for (const StackArenaBlock& used : StackArenaUsedSegments()) {
     image.windows[used.header.Value()] = Window(used.header, kStackSegmentHeaderSize);
     const Address stack = StackOfSegment(used);
-    image.windows[stack.Value()] = Window(stack, used.size - kActorStackPage);
+    image.windows[stack.Value()] = StackWindow(stack, used.size - kActorStackPage);
   }
 }
 
