@@ -197,8 +197,10 @@ PEERGLASS_EXPORT PeerglassInstance* PeerglassTargetDereference(PeerglassTarget* 
 PEERGLASS_EXPORT PeerglassUint32 PeerglassInstanceAsReference(PeerglassInstance* instance);
 
 // References, locators and dereferences. A reference's locator: null when
-// the reference has none (note the argument order).
+// the reference has none (note the argument order). The host keeps it
+// until it deletes it.
 PEERGLASS_EXPORT PeerglassLocator* PeerglassReferenceResolve(PeerglassUint32 reference, PeerglassTarget* target);
+PEERGLASS_EXPORT void PeerglassLocatorDelete(PeerglassLocator* locator);
 PEERGLASS_EXPORT int PeerglassLocatorKind(PeerglassLocator* locator);
 PEERGLASS_EXPORT const char* PeerglassLocatorGenerationText(PeerglassLocator* locator);
 PEERGLASS_EXPORT PeerglassAddress PeerglassLocatorAddress(PeerglassLocator* locator);
@@ -232,8 +234,10 @@ PEERGLASS_EXPORT int PeerglassClusterEachLocator(PeerglassCluster* cluster, int 
                                                  PeerglassEachLocatorMethod callback, void* userData);
 
 // Heaps: a walker over the heap that holds the address (the main RAM heap
-// for 0), which the host keeps. Block 0 starts a walk; 0 ends it.
+// for 0), which the host keeps until it deletes it. Block 0 starts a walk;
+// 0 ends it.
 PEERGLASS_EXPORT PeerglassHeap* PeerglassHeapConstruct(PeerglassTarget* target, PeerglassAddress address);
+PEERGLASS_EXPORT void PeerglassHeapDelete(PeerglassHeap* heap);
 PEERGLASS_EXPORT PeerglassAddress PeerglassHeapGetNextBlock(PeerglassHeap* heap, PeerglassAddress block,
                                                             int enterSubheaps);
 PEERGLASS_EXPORT PeerglassUint32 PeerglassHeapGetBlockLength(PeerglassHeap* heap, PeerglassAddress block);

@@ -16,6 +16,7 @@ PeerglassClass::PeerglassClass(PeerglassTarget* target, PeerglassUint32 classNum
   // Facts of a descriptor whose flags changed since are worked out again.
   if (!facts || (facts->source && facts->source->flagsB != facts->sourceFlags))
     facts = &files.KeepFacts(classNumber, WorkOutFacts(files));
+  factsGeneration = files.FactsGeneration();
   classDescriptor = facts->descriptor;
   scriptedDescriptor = facts->scriptedDescriptor;
   scriptedName = facts->scriptedName;
@@ -53,16 +54,21 @@ bool PeerglassClass::RedirectScriptedMethod() {
 
 const char* PeerglassClass::name() const { return classDescriptor ? classDescriptor->getName() : nullptr; }
 
+PeerglassClassFacts* PeerglassClass::KeptFacts() const {
+  return facts && target->symbolFiles().FactsGeneration() == factsGeneration ? facts : nullptr;
+}
+
 bool PeerglassClass::Implements(const char* className) const {
   if (!classDescriptor || !className) return false;
-  if (facts) {
-    auto known = facts->implements.find(std::string_view(className));
-    if (known != facts->implements.end()) return known->second;
+  PeerglassClassFacts* kept = KeptFacts();
+  if (kept) {
+    auto known = kept->implements.find(std::string_view(className));
+    if (known != kept->implements.end()) return known->second;
   }
   bool implements = false;
   PeerglassToolScope scope;
   // A question the foundation could not answer is asked again next time.
   if (!scope.run([&] { implements = classDescriptor->inheritsFrom(className, false); })) return false;
-  if (facts) facts->implements.emplace(className, implements);
+  if (kept) kept->implements.emplace(className, implements);
   return implements;
 }

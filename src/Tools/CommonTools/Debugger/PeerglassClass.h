@@ -2,7 +2,8 @@
 // symbol files say of it (its descriptor, name and fixed-part length), or
 // nothing for a number no file describes. A record (and the instances and
 // fields made over it) reads the descriptors of the symbol files loaded
-// when it was made: it must go before those files are reloaded or dropped.
+// when it was made: it must go before those files are reloaded or dropped
+// (loading another package's file leaves it usable).
 #pragma once
 
 #include "Tools/CommonTools/Debugger/Peerglass.h"
@@ -38,6 +39,11 @@ class PeerglassClass {
   DefinedClassDescriptor* scriptedDescriptor = nullptr;
   const char* scriptedName = nullptr;
   PeerglassInt32 fixedLength = -1;
-  // Kept by the target's symbol files for the number, until they change.
+  // Kept by the target's symbol files for the number, until they change:
+  // loading another package's file forgets them, while the descriptors of
+  // the files already loaded stay.
   PeerglassClassFacts* facts = nullptr;
+  uint32_t factsGeneration = 0;
+  // The kept facts, null once the symbol files forgot them.
+  PeerglassClassFacts* KeptFacts() const;
 };

@@ -1,5 +1,6 @@
 #include "Tools/CommonTools/Debugger/PeerglassCluster.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -81,12 +82,13 @@ void PeerglassCluster::ReadFilterTables() {
   };
   read("committedTable", committedTable);
   read("pristineTable", pristineTable);
+  // Sorted, so that each locator of a walk is looked up, not sought.
+  std::sort(committedTable.begin(), committedTable.end());
+  std::sort(pristineTable.begin(), pristineTable.end());
 }
 
 bool PeerglassCluster::InTable(const std::vector<PeerglassUint32>& table, PeerglassUint32 reference) const {
-  for (PeerglassUint32 word : table)
-    if (word == reference) return true;
-  return false;
+  return std::binary_search(table.begin(), table.end(), reference);
 }
 
 int PeerglassCluster::EachLocatorOfHeap(PeerglassAddress heap, bool generationFilter,
@@ -133,8 +135,12 @@ int PeerglassCluster::EachLocator(bool generationFilter, PeerglassEachLocatorMet
   if (!callback) return -1;
   PeerglassAddress source = 0, shadow = 0;
   if (!HeapOfRoster("source", &source)) return -1;
-  if (EachLocatorOfHeap(source, generationFilter, callback, userData) != 0) return -1;
-  if (classRecord().Implements("PersistentCluster") && HeapOfRoster("shadow", &shadow) && shadow != source)
+  // A roster without a RAM heap (a ROM volume's, the source of a cluster
+  // kept in ROM with its shadow in RAM) has no locator pages: address 0
+  // would read low memory as a page directory.
+  if (source != 0 && EachLocatorOfHeap(source, generationFilter, callback, userData) != 0) return -1;
+  if (classRecord().Implements("PersistentCluster") && HeapOfRoster("shadow", &shadow) && shadow != source &&
+      shadow != 0)
     return EachLocatorOfHeap(shadow, generationFilter, callback, userData);
   return 0;
 }

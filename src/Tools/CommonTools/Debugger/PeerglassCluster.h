@@ -27,7 +27,8 @@ class PeerglassCluster : public PeerglassInstance {
 
   // Visits the object locators of the cluster's pages (not unattached, not
   // indirect, not of class 0); a callback answering 0 ends the current
-  // page. With the generation filter, committed and pristine locators
+  // page. A roster without a RAM heap has no pages to walk. With the
+  // generation filter, committed and pristine locators
   // found in the cluster's committed and pristine tables are skipped. -1
   // when the page list cannot be read.
   int EachLocator(bool generationFilter, PeerglassEachLocatorMethod callback, void* userData);

@@ -9,6 +9,8 @@ PeerglassHeap* PeerglassHeapConstruct(PeerglassTarget* target, PeerglassAddress 
   return PeerglassHeap::Construct(target, address);
 }
 
+void PeerglassHeapDelete(PeerglassHeap* heap) { delete heap; }
+
 PeerglassAddress PeerglassHeapGetNextBlock(PeerglassHeap* heap, PeerglassAddress block, int enterSubheaps) {
   return heap ? heap->GetNextBlock(block, enterSubheaps != 0) : 0;
 }

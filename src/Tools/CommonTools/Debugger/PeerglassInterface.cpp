@@ -236,18 +236,28 @@ struct ClusterDump {
 class ListingRow {
  public:
   void Hex(PeerglassUint32 value) {
-    Put("0x");
-    for (int shift = 28; shift >= 0; shift -= 4) Put("0123456789abcdef"[(value >> shift) & 0xF]);
+    char* out = buffer + used;
+    if (out + 10 > Limit()) return;
+    out[0] = '0';
+    out[1] = 'x';
+    for (int i = 0; i < 8; ++i) out[2 + i] = "0123456789abcdef"[(value >> (28 - 4 * i)) & 0xF];
+    used += 10;
   }
-  // The text cut to `most` characters and padded with spaces to `width`.
+  // The text cut to `most` characters and padded with spaces to `width`,
+  // both cut to the room left before the terminator. The characters go
+  // through a local cursor, which the compiler keeps in a register.
   void Text(const char* text, std::size_t width, std::size_t most = SIZE_MAX) {
-    std::size_t written = 0;
-    for (; text[written] && written < most; ++written) Put(text[written]);
-    for (; written < width; ++written) Put(' ');
+    char* out = buffer + used;
+    char* const limit = Limit();
+    char* const cut = most < std::size_t(limit - out) ? out + most : limit;
+    while (*text && out < cut) *out++ = *text++;
+    char* const padded = width < std::size_t(limit - (buffer + used)) ? buffer + used + width : limit;
+    while (out < padded) *out++ = ' ';
+    used = std::size_t(out - buffer);
   }
   void Put(const char* text) { Text(text, 0); }
   void Put(char c) {
-    if (used + 1 < sizeof buffer) buffer[used++] = c;
+    if (buffer + used < Limit()) buffer[used++] = c;
   }
   const char* Finish() {
     buffer[used] = 0;
@@ -255,53 +265,73 @@ class ListingRow {
   }
 
  private:
+  char* Limit() { return buffer + sizeof buffer - 1; }
+
   char buffer[192];
   std::size_t used = 0;
 };
 
-// A whole number as decimal digits.
-void AppendNumber(std::string& text, PeerglassUint32 value) {
+// A whole number as decimal digits and a terminator at the text; where
+// the terminator went.
+char* AppendNumber(char* text, PeerglassUint32 value) {
   char digits[12];
   int count = 0;
   do {
     digits[count++] = static_cast<char>('0' + value % 10);
     value /= 10;
   } while (value != 0);
-  while (count > 0) text.push_back(digits[--count]);
+  while (count > 0) *text++ = digits[--count];
+  *text = 0;
+  return text;
 }
+
+// The object of one row, made on the listing's stack rather than in the
+// heap: a row needs only the block header and the class record, which a
+// cluster's instance reads as any other's.
+class RowObject : public PeerglassInstance {
+ public:
+  RowObject(PeerglassTarget* target, PeerglassUint32 classNumber, PeerglassAddress address)
+      : PeerglassInstance(target, classNumber, address) {}
+};
 
 int DumpClusterLocator(PeerglassLocator* locator, void* userData) {
   auto& dump = *static_cast<ClusterDump*>(userData);
   if (dump.target->UserWantsStop()) return 0;
-  std::unique_ptr<PeerglassInstance> object(locator->ResolveLocator());
-  if (!object) return 1;
-  PeerglassClass& record = object->classRecord();
-  if (dump.lowest && object->address() < dump.lowest) return 1;
+  if (!locator->Resolves()) return 1;
+  RowObject object(dump.target, locator->ClassNumber(), locator->second());
+  PeerglassClass& record = object.classRecord();
+  if (dump.lowest && object.address() < dump.lowest) return 1;
   if (dump.pattern && *dump.pattern && record.name() &&
       !PeerglassInterface::WildcardMatch(dump.pattern, record.name(), true))
     return 1;
   if (dump.classNumber && record.number() != dump.classNumber) return 1;
-  if (dump.lockedOnly && !object->IsLocked()) return 1;
-  if (dump.purgeableOnly && !object->IsPurgeable()) return 1;
-  std::string name = record.name() ? record.name() : "<unknown " + std::to_string(record.number()) + ">";
-  std::string length;
-  const PeerglassInt32 fixed = object->FixedFieldsLength(), extra = object->ExtraDataLength();
+  if (dump.lockedOnly && !object.IsLocked()) return 1;
+  if (dump.purgeableOnly && !object.IsPurgeable()) return 1;
+  const char* name = record.name();
+  char unknown[24], length[24];
+  if (!name) {
+    char* end = AppendNumber(std::strcpy(unknown, "<unknown ") + 9, record.number());
+    end[0] = '>';
+    end[1] = 0;
+    name = unknown;
+  }
+  const PeerglassInt32 fixed = object.FixedFieldsLength(), extra = object.ExtraDataLength();
   if (fixed < 0 || extra < 0) {
-    AppendNumber(length, object->length());
+    AppendNumber(length, object.length());
   } else {
-    AppendNumber(length, PeerglassUint32(fixed));
-    length.push_back('+');
-    AppendNumber(length, PeerglassUint32(extra));
+    char* plus = AppendNumber(length, PeerglassUint32(fixed));
+    *plus++ = '+';
+    AppendNumber(plus, PeerglassUint32(extra));
   }
   char flags[PeerglassInstance::kFlagLetters + 1];
-  object->FormatFlags(flags);
+  object.FormatFlags(flags);
   ListingRow row;
   row.Hex(locator->AsReference());
   row.Put("  ");
-  row.Hex(object->address());
+  row.Hex(object.address());
   row.Put("  ");
-  row.Text(name.c_str(), 22, 21);
-  row.Text(length.c_str(), 9);
+  row.Text(name, 22, 21);
+  row.Text(length, 9);
   row.Text(locator->GenerationText(), 12);
   row.Put(flags);
   row.Put('\n');
@@ -449,8 +479,15 @@ int PeerglassInterface::EvaluateExpression(const char* text, PeerglassUint32* va
   if (target->GlobalAddress(text) != 0) return target->ReadGlobal(text, 4, value);
   char package[kPeerglassTextBufferSize], name[kPeerglassTextBufferSize];
   if (SeparateExpression(text, package, name) != 0) return -1;
-  PeerglassUint32 reference = target->objectNames().ReferenceOfIndexical(name, package);
-  if (!reference) reference = target->objectNames().ReferenceOfObject(name, package);
+  // A package named in the expression is searched alone, so that a name
+  // an earlier file also holds does not give that file's object instead.
+  PeerglassUint32 reference = 0;
+  if (package[0]) {
+    reference = target->objectNames().ReferenceInPackage(package, name);
+  } else {
+    reference = target->objectNames().ReferenceOfIndexical(name, package);
+    if (!reference) reference = target->objectNames().ReferenceOfObject(name, package);
+  }
   if (!reference) return -1;
   *value = reference;
   return 0;

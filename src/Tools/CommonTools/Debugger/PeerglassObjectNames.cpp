@@ -20,14 +20,15 @@ constexpr const char* kMainPrefix = "Main.";
 // Locator kinds whose data word is another reference.
 bool IsIndirectKind(PeerglassUint32 kind) { return kind == 1 || kind == 5; }
 
-// The first package of the segment whose dictionary holds the name.
+// The first package of the segment whose dictionary holds the name; only
+// the package of that name when one is wanted.
 template <class Item>
 Item* FindInPackages(Segment& segment, NameDictionary<Item*> PackageDescriptor::*dictionary, const char* name,
-                     const char** packageName) {
+                     const char* wanted, const char** packageName) {
   ListIterator<PackageDescriptor*> packages(segment.packages);
   while (!packages.atEnd()) {
     PackageDescriptor* package = packages.next();
-    if (!package) continue;
+    if (!package || (wanted && std::strcmp(package->displayName(), wanted) != 0)) continue;
     if (Item* item = (package->*dictionary).lookup(name)) {
       *packageName = package->displayName();
       return item;
@@ -85,7 +86,8 @@ PeerglassSymbolFile* PeerglassObjectNames::EntryOfReference(PeerglassUint32 refe
 }
 
 template <class Item>
-PeerglassUint32 PeerglassObjectNames::ReferenceOfItem(const char* name, char* package, bool objects) {
+PeerglassUint32 PeerglassObjectNames::ReferenceOfItem(const char* name, const char* wanted, char* package,
+                                                      bool objects) {
   if (!name || !*name) return 0;
   PeerglassUint32 reference = 0;
   auto search = [&](PeerglassSymbolFile& entry) {
@@ -99,10 +101,10 @@ PeerglassUint32 PeerglassObjectNames::ReferenceOfItem(const char* name, char* pa
     scope.run([&] {
       if constexpr (std::is_same_v<Item, IndexicalDescriptor>)
         item = FindInPackages(*entry.getSegment(), &PackageDescriptor::indexicalDictionary, searched.c_str(),
-                              &packageName);
+                              wanted, &packageName);
       else
         item = FindInPackages(*entry.getSegment(), &PackageDescriptor::objectDictionary, searched.c_str(),
-                              &packageName);
+                              wanted, &packageName);
     });
     if (!item) return false;
     reference = ReferenceOfLocator(entry, item->getNumber());
@@ -116,7 +118,7 @@ PeerglassUint32 PeerglassObjectNames::ReferenceOfItem(const char* name, char* pa
 }
 
 PeerglassUint32 PeerglassObjectNames::ReferenceOfIndexical(const char* name, char* package) {
-  return ReferenceOfItem<IndexicalDescriptor>(name, package, false);
+  return ReferenceOfItem<IndexicalDescriptor>(name, nullptr, package, false);
 }
 
 int PeerglassObjectNames::IndexicalName(PeerglassUint32 reference, char* name, char* package) {
@@ -142,7 +144,13 @@ int PeerglassObjectNames::IndexicalName(PeerglassUint32 reference, char* name, c
 }
 
 PeerglassUint32 PeerglassObjectNames::ReferenceOfObject(const char* name, char* package) {
-  return ReferenceOfItem<ObjectDescriptor>(name, package, true);
+  return ReferenceOfItem<ObjectDescriptor>(name, nullptr, package, true);
+}
+
+PeerglassUint32 PeerglassObjectNames::ReferenceInPackage(const char* packageName, const char* name) {
+  if (!packageName || !*packageName) return 0;
+  PeerglassUint32 reference = ReferenceOfItem<IndexicalDescriptor>(name, packageName, nullptr, false);
+  return reference ? reference : ReferenceOfItem<ObjectDescriptor>(name, packageName, nullptr, true);
 }
 
 int PeerglassObjectNames::ObjectName(PeerglassUint32 reference, char* name, char* className) {

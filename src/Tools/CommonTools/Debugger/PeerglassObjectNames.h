@@ -25,6 +25,10 @@ class PeerglassObjectNames {
   int IndexicalName(PeerglassUint32 reference, char* name, char* package);
   PeerglassUint32 ReferenceOfObject(const char* name, char* package);
   int ObjectName(PeerglassUint32 reference, char* name, char* className);
+  // The indexical, else the named object, of that name in the package of
+  // that name only (a name another file holds first does not hide it); 0
+  // for none.
+  PeerglassUint32 ReferenceInPackage(const char* packageName, const char* name);
   // Forgets the locator bases read so far.
   void Forget() { baseKnown = false; }
 
@@ -37,7 +41,7 @@ class PeerglassObjectNames {
   bool SystemLocatorBase(PeerglassUint32* base);
   bool PackageLocatorBase(const PeerglassSymbolFile& entry, PeerglassUint32* base);
   template <class Item>
-  PeerglassUint32 ReferenceOfItem(const char* name, char* package, bool objects);
+  PeerglassUint32 ReferenceOfItem(const char* name, const char* wanted, char* package, bool objects);
 
   PeerglassTarget& target;
   bool baseKnown = false;

@@ -44,6 +44,8 @@ PeerglassLocator* PeerglassReferenceResolve(PeerglassUint32 reference, Peerglass
   return address == 0 ? nullptr : PeerglassLocator::LocatorAt(target, address);
 }
 
+void PeerglassLocatorDelete(PeerglassLocator* locator) { delete locator; }
+
 int PeerglassLocatorKind(PeerglassLocator* locator) { return locator ? static_cast<int>(locator->Kind()) : 0; }
 
 const char* PeerglassLocatorGenerationText(PeerglassLocator* locator) {

@@ -35,22 +35,34 @@ bool PeerglassSymbolFiles::anyEntry(Visit visit) const {
 }
 
 PeerglassClassFacts* PeerglassSymbolFiles::KnownFacts(PeerglassUint32 number) {
+  if (number < factsByNumber.size()) return factsByNumber[number];
   auto found = facts.find(number);
   return found == facts.end() ? nullptr : &found->second;
 }
 
 PeerglassClassFacts& PeerglassSymbolFiles::KeepFacts(PeerglassUint32 number, PeerglassClassFacts kept) {
-  return facts[number] = std::move(kept);
+  PeerglassClassFacts& place = facts[number] = std::move(kept);
+  if (number < kIndexedClassNumbers) {
+    if (number >= factsByNumber.size()) factsByNumber.resize(number + 1);
+    factsByNumber[number] = &place;
+  }
+  return place;
+}
+
+void PeerglassSymbolFiles::ForgetFacts() {
+  facts.clear();
+  factsByNumber.clear();
+  ++factsGeneration;
 }
 
 void PeerglassSymbolFiles::NewSystemSymbolFile() {
-  facts.clear();
+  ForgetFacts();
   packageFiles.clear();
   systemFile.Clear();
 }
 
 int PeerglassSymbolFiles::LoadSystemFile(const char* path) {
-  facts.clear();
+  ForgetFacts();
   if (systemFile.classes.first == 0 && !packageFiles.empty()) NewSystemSymbolFile();
   if (systemFile.Load(path) != 0) return -1;
   PeerglassUint32 count = systemFile.classCount();
@@ -65,7 +77,7 @@ int PeerglassSymbolFiles::LoadSystemFile(const char* path) {
 PeerglassSymbolFile* PeerglassSymbolFiles::LoadPackageFile(const char* path, PeerglassNumberRange classRange,
                                                            PeerglassUint32 packageReference) {
   if (!path) return nullptr;
-  facts.clear();
+  ForgetFacts();
   PeerglassSymbolFile* entry = nullptr;
   for (const auto& each : packageFiles)
     if (each->getPath() == path) entry = each.get();
@@ -83,7 +95,7 @@ PeerglassSymbolFile* PeerglassSymbolFiles::LoadPackageFile(const char* path, Pee
 }
 
 void PeerglassSymbolFiles::RemovePackageFile(PeerglassUint32 packageReference) {
-  facts.clear();
+  ForgetFacts();
   for (auto each = packageFiles.begin(); each != packageFiles.end(); ++each)
     if ((*each)->packageReference == packageReference) {
       packageFiles.erase(each);

@@ -56,6 +56,9 @@ class PeerglassSymbolFiles {
   // place to keep them; every load or removal of a file forgets them all.
   PeerglassClassFacts* KnownFacts(PeerglassUint32 number);
   PeerglassClassFacts& KeepFacts(PeerglassUint32 number, PeerglassClassFacts facts);
+  // Counts the times the kept facts were forgotten: a record holding facts
+  // of an earlier count no longer uses them.
+  uint32_t FactsGeneration() const { return factsGeneration; }
 
   // The class of a number, null for 0 and for numbers no entry covers.
   DefinedClassDescriptor* ClassOfNumber(PeerglassUint32 number) const;
@@ -76,5 +79,12 @@ class PeerglassSymbolFiles {
 
   PeerglassSymbolFile systemFile;
   std::vector<std::unique_ptr<PeerglassSymbolFile>> packageFiles;
+  void ForgetFacts();
+  // The facts, and where those of the lower numbers are, indexed by number
+  // (a listing asks for them once a row). The map keeps its elements in
+  // place as it grows.
+  static constexpr PeerglassUint32 kIndexedClassNumbers = 1u << 16;
   std::unordered_map<PeerglassUint32, PeerglassClassFacts> facts;
+  std::vector<PeerglassClassFacts*> factsByNumber;
+  uint32_t factsGeneration = 0;
 };

@@ -102,10 +102,6 @@ PeerglassInt32 PeerglassTarget::ConvertSigned(const unsigned char* bytes, Peergl
   return SignExtend(ConvertUnsigned(bytes, length), length);
 }
 
-PeerglassUint32 PeerglassTarget::ConvertUnsigned(const unsigned char* bytes, PeerglassUint32 length) const {
-  return AssembleUnsigned(bytes, length, isLittleEndian);
-}
-
 double PeerglassTarget::ConvertDouble(const unsigned char* bytes) const {
   uint64_t bits = 0;
   for (int i = 0; i < 8; ++i) bits = (bits << 8) | (isLittleEndian ? bytes[7 - i] : bytes[i]);
@@ -339,9 +335,14 @@ int PeerglassTarget::LoadPackageXFile(const char* path, PeerglassUint32 packageR
     if (cluster->ReadFieldUnsigned("codeBaseAddress1", &low) != 0 ||
         cluster->ReadFieldUnsigned("codeBuffer", &buffer) != 0)
       return -1;
-    PeerglassDereference code(this, buffer);
-    PeerglassInt32 length = code.Referent() ? code.Referent()->ExtraDataLength() : -1;
-    if (length < 0) return -1;
+    // A package without native code has no code buffer: its code range is
+    // empty, which is no failure to read it.
+    PeerglassInt32 length = 0;
+    if (buffer != 0) {
+      PeerglassDereference code(this, buffer);
+      length = code.Referent() ? code.Referent()->ExtraDataLength() : -1;
+      if (length < 0) return -1;
+    }
     entry->labels.codeLow = low;
     entry->labels.codeHigh = low + static_cast<PeerglassUint32>(length);
   }

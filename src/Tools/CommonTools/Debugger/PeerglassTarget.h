@@ -50,7 +50,17 @@ class PeerglassTarget {
   // Big-endian whatever the target's order.
   int ReadUnsignedBigEndian(PeerglassAddress address, PeerglassUint32 length, PeerglassUint32* out) const;
   PeerglassInt32 ConvertSigned(const unsigned char* bytes, PeerglassUint32 length) const;
-  PeerglassUint32 ConvertUnsigned(const unsigned char* bytes, PeerglassUint32 length) const;
+  // Inline: a page walk converts two words for every locator.
+  PeerglassUint32 ConvertUnsigned(const unsigned char* bytes, PeerglassUint32 length) const {
+    if (length == 4)
+      return isLittleEndian ? PeerglassUint32(bytes[3]) << 24 | PeerglassUint32(bytes[2]) << 16 |
+                                  PeerglassUint32(bytes[1]) << 8 | bytes[0]
+                            : PeerglassUint32(bytes[0]) << 24 | PeerglassUint32(bytes[1]) << 16 |
+                                  PeerglassUint32(bytes[2]) << 8 | bytes[3];
+    PeerglassUint32 value = 0;
+    for (PeerglassUint32 i = 0; i < length; ++i) value = (value << 8) | (isLittleEndian ? bytes[length - 1 - i] : bytes[i]);
+    return value;
+  }
   double ConvertDouble(const unsigned char* bytes) const;
 
   int Evaluate(const char* expression, PeerglassUint32* out) const;

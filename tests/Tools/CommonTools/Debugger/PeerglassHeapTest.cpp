@@ -20,6 +20,7 @@
 #include "Tools/CommonTools/Debugger/PeerglassDereference.h"
 #include "Tools/CommonTools/Debugger/PeerglassField.h"
 #include "Tools/CommonTools/Debugger/PeerglassHeap.h"
+#include "Tools/CommonTools/Debugger/PeerglassInterface.h"
 #include "Tools/CommonTools/Debugger/PeerglassLocator.h"
 #include "Tools/CommonTools/Debugger/PeerglassTarget.h"
 #include "Tools/CommonTools/Debugger/PeerglassTestHost.h"
@@ -308,6 +309,30 @@ int Visit(PeerglassLocator* locator, void*) {
   return returnValue;
 }
 
+// A cluster kept in ROM with its shadow in RAM: its source roster is a ROM
+// roster, whose heap word is 0. Low memory here holds at word 12 the
+// address of the main heap's page directory, as a stray word could: read
+// as a heap at 0 it would lead to the cluster's pages a second time.
+TEST_F(PeerglassClusterTest, ASourceRosterWithoutAHeapHasNoPagesToWalk) {
+  const PeerglassAddress romRoster = 0x6480;
+  host.addWindow(0, std::vector<uint8_t>(16));
+  Word(12, 0x6200);
+  Place(4, "PersistentCluster", 0x18100, {{"sourceRoster", romRoster}, {"shadowRoster", 0x6000}, {"firstPageIndex", 0}});
+  std::unique_ptr<PeerglassInstance> cluster = Cluster();
+  visited.clear();
+  returnValue = 1;
+  EXPECT_EQ(PeerglassClusterEachLocator(PeerglassInstanceAsCluster(cluster.get()), 0, Visit, nullptr), 0);
+  std::vector<PeerglassAddress> expected;
+  for (int slot = 4; slot <= 9; ++slot) expected.push_back(kPage + 8 * slot);
+  EXPECT_EQ(visited, expected);
+  // Both rosters without a heap: nothing to walk, and no failure.
+  Place(4, "PersistentCluster", 0x18100, {{"sourceRoster", romRoster}, {"shadowRoster", romRoster}, {"firstPageIndex", 0}});
+  cluster = Cluster();
+  visited.clear();
+  EXPECT_EQ(PeerglassClusterEachLocator(PeerglassInstanceAsCluster(cluster.get()), 0, Visit, nullptr), 0);
+  EXPECT_TRUE(visited.empty());
+}
+
 TEST_F(PeerglassClusterTest, EachLocatorVisitsTheObjectLocatorsOfTheClustersPagesOnce) {
   std::unique_ptr<PeerglassInstance> cluster = Cluster();
   ASSERT_NE(PeerglassInstanceAsCluster(cluster.get()), nullptr);
@@ -392,10 +417,11 @@ TEST_F(PeerglassClusterTest, ObjectsAreNamedByTheirOwningClustersDictionary) {
 // The booted system's main heap and system cluster.
 class PeerglassBootedHeapTest : public ::testing::Test {
  protected:
+  virtual const char* ImagePath() const { return PEERGLASS_HEAP_IMAGE; }
   void SetUp() override {
     PeerglassContext::process().reset();
     std::string error;
-    ASSERT_TRUE(ReadHeapImageFile(PEERGLASS_HEAP_IMAGE, image, error)) << error;
+    ASSERT_TRUE(ReadHeapImageFile(ImagePath(), image, error)) << error;
     host.Serve(image);
     ASSERT_TRUE(host.ServeLayoutTable(PEERGLASS_LAYOUT_TABLE));
     target.reset(PeerglassTarget::construct(1, host.callbacks()));
@@ -467,7 +493,19 @@ int CountLocator(PeerglassLocator* locator, void* owners) {
   return 1;
 }
 
-TEST_F(PeerglassBootedHeapTest, TheSystemClusterOwnsTheLocatorsItsPagesHold) {
+// The same system booted plain and with a storage card mounted, whose
+// volume's heap holds locator pages of its own. The system cluster lives
+// in ROM with its shadow in main RAM: its source roster is a ROM roster,
+// which has no RAM heap and so no locator pages to walk.
+class PeerglassBootedImagesTest : public PeerglassBootedHeapTest, public ::testing::WithParamInterface<const char*> {
+ protected:
+  const char* ImagePath() const override { return GetParam(); }
+};
+
+INSTANTIATE_TEST_SUITE_P(PlainAndWithACard, PeerglassBootedImagesTest,
+                         ::testing::Values(PEERGLASS_HEAP_IMAGE, PEERGLASS_CARD_HEAP_IMAGE));
+
+TEST_P(PeerglassBootedImagesTest, TheSystemClusterOwnsTheLocatorsItsPagesHold) {
   PeerglassUint32 reference = Global("systemCluster");
   std::unique_ptr<PeerglassInstance> cluster(PeerglassTargetDereference(target.get(), reference));
   ASSERT_NE(PeerglassInstanceAsCluster(cluster.get()), nullptr);
@@ -557,6 +595,16 @@ class PeerglassPackageTest : public PeerglassClusterTest {
            {"codeBuffer", Handle(15)}, {"codeHandler", Handle(16)}, {"firstCompiledLocator", firstCompiledLocator}},
           name);
   }
+  // Page 1 is the package's, its locators from slot 34, the page's third:
+  // the package's first compiled locator.
+  PeerglassUint32 GivePageOneToThePackage() {
+    host.addWindow(kPage + 256, std::vector<uint8_t>(256));
+    const PeerglassUint32 entrySize = host.expressions.at("sizeof(PageDirectoryEntry)");
+    Word(0x6300 + entrySize, Handle(14));
+    Layout(0x6300 + entrySize, "PageDirectoryEntry::nextClusterPageIndex", 0xFFFF, 2);
+    PlacePackageCluster(Handle(34));
+    return Handle(34);
+  }
   PeerglassUint32 classBase = 0;
 };
 
@@ -604,12 +652,8 @@ TEST_F(PeerglassPackageTest, APackagesFileTakesItsNumbersAndCodeFromItsCluster) 
 // system's, whose file is searched first.) Page 1 is the package's here,
 // its locators from slot 34, the page's third.
 TEST_F(PeerglassPackageTest, APackagesObjectsLieFromItsFirstCompiledLocatorOnPagesItsClusterOwns) {
-  host.addWindow(kPage + 256, std::vector<uint8_t>(256));
   const PeerglassUint32 entrySize = host.expressions.at("sizeof(PageDirectoryEntry)");
-  Word(0x6300 + entrySize, Handle(14));
-  Layout(0x6300 + entrySize, "PageDirectoryEntry::nextClusterPageIndex", 0xFFFF, 2);
-  const PeerglassUint32 first = Handle(34);
-  PlacePackageCluster(first);
+  const PeerglassUint32 first = GivePageOneToThePackage();
   ASSERT_EQ(PeerglassTargetLoadPackageXFile(target.get(), kPackageFile, Handle(14)), 0);
   Segment& segment = *target->symbolFiles().packages().front()->getSegment();
   int named = 0;
@@ -638,6 +682,61 @@ TEST_F(PeerglassPackageTest, APackagesObjectsLieFromItsFirstCompiledLocatorOnPag
     ++named;
   }
   EXPECT_GE(named, 1);
+}
+
+// Both symbol files name an object "Main.contents". A plain name finds the
+// system's, whose file is searched first; an expression that names its
+// package between angle brackets finds that package's object, and a
+// package that has no such object gives none.
+TEST_F(PeerglassPackageTest, AnExpressionNamingAPackageFindsThatPackagesObjectOnly) {
+  const PeerglassUint32 first = GivePageOneToThePackage();
+  // The system's locators from 0x3000.
+  host.addWindow(0x7200, std::vector<uint8_t>(4));
+  Word(0x7200, 0x3000);
+  host.symbols["systemRAMLocators"] = 0x7200;
+  host.expressions["&_volumeROMLocators"] = 0x40000;
+  host.expressions["&_systemROMLocators"] = 0x40000;
+  ASSERT_EQ(PeerglassTargetLoadPackageXFile(target.get(), kPackageFile, Handle(14)), 0);
+  auto numberIn = [](Segment& segment, const char* name) -> PeerglassUint32 {
+    ListIterator<ObjectDescriptor*> each(segment.objects);
+    while (!each.atEnd())
+      if (ObjectDescriptor* item = each.next(); item && item->getName() && !std::strcmp(item->getName(), name))
+        return item->getNumber();
+    return 0;
+  };
+  const PeerglassUint32 packageNumber = numberIn(*target->symbolFiles().packages().front()->getSegment(), "Main.contents");
+  const PeerglassUint32 systemNumber = numberIn(*target->symbolFiles().system().getSegment(), "Main.contents");
+  ASSERT_NE(packageNumber, 0u);
+  ASSERT_NE(systemNumber, 0u);
+  const PeerglassUint32 packages = first + 8 * (packageNumber - 1), systems = 0x3000 + 8 * systemNumber + 4;
+
+  std::unique_ptr<PeerglassInterface> interface(PeerglassInterfaceConstruct(target.get()));
+  struct Case {
+    const char* text;
+    int result;
+    PeerglassUint32 value;
+  } cases[] = {
+      {"Main.contents", 0, systems},
+      {"contents", 0, systems},
+      {"<System>.Main.contents", 0, systems},
+      {"<PeerglassPackage>.Main.contents", 0, packages},
+      {"<PeerglassPackage>.contents", -1, 0},
+      {"<NoSuchPackage>.Main.contents", -1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    PeerglassUint32 value = 0;
+    EXPECT_EQ(PeerglassInterfaceEvaluateExpression(interface.get(), c.text, &value), c.result);
+    if (c.result == 0) {
+      EXPECT_EQ(value, c.value);
+    }
+  }
+  // The target's query by name alone keeps its order: the system's first.
+  char package[PEERGLASS_TEXT_BUFFER_SIZE] = "";
+  EXPECT_EQ(PeerglassTargetReferenceOfObject(target.get(), "Main.contents", package), systems);
+  char name[PEERGLASS_TEXT_BUFFER_SIZE] = "";
+  ASSERT_EQ(PeerglassTargetObjectName(target.get(), packages, name, nullptr), 0);
+  EXPECT_STREQ(name, "Main.contents");
 }
 
 std::vector<PeerglassUint32> clustersSeen;

@@ -103,4 +103,40 @@ TEST(PeerglassLibraryTest, EntriesDriveATargetThroughTheHostsCallbacks) {
   destroy(nullptr);
 }
 
+// A host that is no C++ program hands back what the library made for it
+// through the library's own entries: resolved locators and heap walkers.
+TEST(PeerglassLibraryTest, TheHostDeletesItsLocatorsAndHeapsThroughTheEntries) {
+  LoadedLibrary library;
+  ASSERT_NE(library.handle, nullptr) << dlerror();
+  auto construct = library.entry<decltype(&PeerglassTargetConstruct)>("PeerglassTargetConstruct");
+  auto destroy = library.entry<decltype(&PeerglassTargetDelete)>("PeerglassTargetDelete");
+  auto resolve = library.entry<decltype(&PeerglassReferenceResolve)>("PeerglassReferenceResolve");
+  auto locatorAddress = library.entry<decltype(&PeerglassLocatorAddress)>("PeerglassLocatorAddress");
+  auto deleteLocator = library.entry<decltype(&PeerglassLocatorDelete)>("PeerglassLocatorDelete");
+  auto heapConstruct = library.entry<decltype(&PeerglassHeapConstruct)>("PeerglassHeapConstruct");
+  auto deleteHeap = library.entry<decltype(&PeerglassHeapDelete)>("PeerglassHeapDelete");
+  ASSERT_TRUE(construct && destroy && resolve && locatorAddress && deleteLocator && heapConstruct && deleteHeap);
+
+  PeerglassTestHost host;
+  host.addWindow(0x1000, std::vector<uint8_t>(256));
+  PeerglassCallbacks c = host.callbacks();
+  PeerglassTarget* target = construct(0, c.symbolAddress, c.symbolName, c.evaluate, c.readMemory, c.writeMemory,
+                                      c.readRegister, c.reserved, c.printMethod, c.errorMethod, c.stopPoll);
+  ASSERT_NE(target, nullptr);
+  for (PeerglassUint32 reference : {0x1004u, 0x1014u}) {
+    PeerglassLocator* locator = resolve(reference, target);
+    ASSERT_NE(locator, nullptr);
+    EXPECT_EQ(locatorAddress(locator), reference - 4);
+    deleteLocator(locator);
+  }
+  deleteLocator(nullptr);
+  for (PeerglassAddress address : {0u, 0x1000u}) {
+    PeerglassHeap* heap = heapConstruct(target, address);
+    ASSERT_NE(heap, nullptr);
+    deleteHeap(heap);
+  }
+  deleteHeap(nullptr);
+  destroy(target);
+}
+
 }  // namespace
