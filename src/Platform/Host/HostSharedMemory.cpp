@@ -6,11 +6,13 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 namespace Host {
 
 std::string SharedMemoryObjectName(std::string_view name) {
   std::string object = "/";
+  if (const char* scope = std::getenv("TAVEL_NAMED_OBJECT_SCOPE")) object += scope;
   for (char c : name) object += c == '/' ? '_' : c;
   return object;
 }

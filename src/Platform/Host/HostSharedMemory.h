@@ -1,6 +1,9 @@
 // Named shared memory of the host: the desktop's named file mappings, as
-// POSIX shared memory objects. The desktop name becomes "/" + the name with
-// every "/" turned into "_".
+// POSIX shared memory objects. The desktop name becomes "/" + the scope +
+// the name with every "/" turned into "_". The scope,
+// $TAVEL_NAMED_OBJECT_SCOPE (empty when unset), keeps the named objects of
+// one test's programs apart from another's running at the same time, as a
+// desktop session would; the named events and mutexes use the same names.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,34 @@
+// The IDE's debugger object as the stand-in plays it: it takes the
+// subscriptions to the debugger's events and raises them on request.
+#pragma once
+
+#include <atomic>
+
+#include "Platform/Host/Ide/IdeInterfaces.h"
+#include "Platform/Host/Ide/IdeSubscriptions.h"
+
+namespace Ide {
+
+class StandInDebugger final : public Debugger {
+ public:
+  static StandInDebugger* Create();
+
+  HResult QueryInterface(const Guid& iid, void** object) override;
+  uint32_t AddRef() override;
+  uint32_t Release() override;
+  HResult Advise(const Guid& events, Unknown* sink, uint32_t* cookie) override;
+  HResult Unadvise(const Guid& events, uint32_t cookie) override;
+
+  // Raises BreakpointHit in every subscribed sink; false when none was.
+  bool RaiseBreakpointHit();
+  size_t Sinks() { return subscriptions_.Count(); }
+
+ private:
+  StandInDebugger() = default;
+  ~StandInDebugger() = default;
+
+  std::atomic<uint32_t> references_{1};
+  Subscriptions subscriptions_;
+};
+
+}  // namespace Ide
