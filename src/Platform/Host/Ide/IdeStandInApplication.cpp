@@ -9,7 +9,7 @@ namespace Ide {
 StandInApplication* StandInApplication::Create(Script script) { return new StandInApplication(script); }
 
 StandInApplication::StandInApplication(Script script) : script_(script) {
-  if (script_.hasDebugger) debugger_ = StandInDebugger::Create();
+  if (script_.hasDebugger) debugger_ = StandInDebugger::Create([this](std::string call) { Record(std::move(call)); });
 }
 
 StandInApplication::~StandInApplication() {
@@ -125,19 +125,39 @@ std::string StandInApplication::CommandOfKey(const std::string& key, const std::
   return {};
 }
 
-HResult StandInApplication::RunCommand(const std::string& name) {
+void StandInApplication::ForgetAddIn() {
   Dispatch* commands = nullptr;
+  {
+    std::lock_guard guard(mutex_);
+    commands = commandObject_;
+    commandObject_ = nullptr;
+    commands_.clear();
+    bindings_.clear();
+  }
+  if (commands) commands->Release();
+}
+
+HResult StandInApplication::RunCommand(const std::string& name) {
   std::string method;
   {
     std::lock_guard guard(mutex_);
     for (const Command& command : commands_)
-      if (command.name == name) method = command.method;
+      if (command.name == name || command.method == name + "Method") method = command.method;
+  }
+  if (method.empty()) return kUnknownName;
+  return RunMethod(method);
+}
+
+HResult StandInApplication::RunMethod(const std::string& method) {
+  Dispatch* commands = nullptr;
+  {
+    std::lock_guard guard(mutex_);
     commands = commandObject_;
     if (commands) commands->AddRef();
   }
   if (!commands) return kFail;
   int32_t dispid = 0;
-  HResult result = method.empty() ? kUnknownName : commands->GetIdOfName(method, &dispid);
+  HResult result = commands->GetIdOfName(method, &dispid);
   if (Succeeded(result)) result = commands->Invoke(dispid);
   commands->Release();
   return result;

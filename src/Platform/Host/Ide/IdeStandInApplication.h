@@ -54,11 +54,18 @@ class StandInApplication final : public Application {
   };
   std::vector<Command> Commands();
   // Runs a registered command, as choosing it in the IDE does: the method
-  // of the add-in's dispatch object by name. kUnknownName when no
-  // registered command or key binding has that name.
+  // of the add-in's dispatch object by name. `name` is the command's name,
+  // or its method's without the ending "Method". kUnknownName when no
+  // registered command has that name.
   HResult RunCommand(const std::string& name);
+  // Runs any method of the add-in's dispatch object by name, as a macro of
+  // the IDE may; kFail before the add-in gave its object.
+  HResult RunMethod(const std::string& method);
   // The key binding's command, "" when the key has none.
   std::string CommandOfKey(const std::string& key, const std::string& editor);
+  // Lets go of the add-in's command object, its commands and key bindings,
+  // as the IDE does when it unloads the add-in.
+  void ForgetAddIn();
 
   // Raises an application event in every subscribed sink; false when none
   // was subscribed.

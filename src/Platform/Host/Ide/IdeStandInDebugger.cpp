@@ -2,7 +2,9 @@
 
 namespace Ide {
 
-StandInDebugger* StandInDebugger::Create() { return new StandInDebugger(); }
+StandInDebugger* StandInDebugger::Create(std::function<void(std::string)> record) {
+  return new StandInDebugger(std::move(record));
+}
 
 HResult StandInDebugger::QueryInterface(const Guid& iid, void** object) {
   if (!object) return kPointer;
@@ -25,10 +27,13 @@ uint32_t StandInDebugger::Release() {
 
 HResult StandInDebugger::Advise(const Guid& events, Unknown* sink, uint32_t* cookie) {
   if (!(events == kIidDebuggerEvents)) return kNoInterface;
-  return subscriptions_.Advise(events, sink, cookie);
+  const HResult result = subscriptions_.Advise(events, sink, cookie);
+  record_("Advise DebuggerEvents " + std::to_string(Succeeded(result) ? *cookie : 0));
+  return result;
 }
 
 HResult StandInDebugger::Unadvise(const Guid& events, uint32_t cookie) {
+  record_("Unadvise DebuggerEvents " + std::to_string(cookie));
   return subscriptions_.Unadvise(events, cookie);
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <functional>
+#include <string>
 
 #include "Platform/Host/Ide/IdeInterfaces.h"
 #include "Platform/Host/Ide/IdeSubscriptions.h"
@@ -11,7 +13,8 @@ namespace Ide {
 
 class StandInDebugger final : public Debugger {
  public:
-  static StandInDebugger* Create();
+  // `record` keeps each call the add-in makes of the debugger.
+  static StandInDebugger* Create(std::function<void(std::string)> record);
 
   HResult QueryInterface(const Guid& iid, void** object) override;
   uint32_t AddRef() override;
@@ -24,9 +27,10 @@ class StandInDebugger final : public Debugger {
   size_t Sinks() { return subscriptions_.Count(); }
 
  private:
-  StandInDebugger() = default;
+  explicit StandInDebugger(std::function<void(std::string)> record) : record_(std::move(record)) {}
   ~StandInDebugger() = default;
 
+  std::function<void(std::string)> record_;
   std::atomic<uint32_t> references_{1};
   Subscriptions subscriptions_;
 };
