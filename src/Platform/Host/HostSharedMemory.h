@@ -32,4 +32,11 @@ void RemoveSharedMemory(std::string_view name);
 
 std::string SharedMemoryObjectName(std::string_view name);
 
+// The name of an object that the programs of one desktop session share:
+// those that keep their settings in one registry. A program given a
+// registry of its own ($TAVEL_REGISTRY, as each test gives its programs)
+// gets a mark of that registry's path in front of the name, so that the
+// programs of two registries never meet; without one the name is as given.
+std::string SessionObjectName(std::string_view name);
+
 }  // namespace Host

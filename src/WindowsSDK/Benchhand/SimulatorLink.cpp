@@ -11,7 +11,7 @@ enum { kInspector, kTesting, kValidate, kDiscipline };
 
 // An object that cannot be made stays closed: setting it does nothing.
 Host::NamedEvent OpenEvent(const char* name) {
-  auto event = Host::NamedEvent::Open(name);
+  auto event = Host::NamedEvent::Open(Ide::LinkObjectName(name));
   return event ? std::move(event.value()) : Host::NamedEvent();
 }
 
@@ -23,22 +23,23 @@ SimulatorLink::SimulatorLink() {
   commandEvents_[kValidate] = OpenEvent(Ide::kValidateEventName);
   commandEvents_[kDiscipline] = OpenEvent(Ide::kDisciplineEventName);
   packageLoadEvent_ = OpenEvent(Ide::kPackageLoadEventName);
-  if (auto mutex = Host::NamedMutex::Open(Ide::kPackageLoadMutexName)) packageLoadMutex_ = std::move(mutex.value());
+  if (auto mutex = Host::NamedMutex::Open(Ide::LinkObjectName(Ide::kPackageLoadMutexName)))
+    packageLoadMutex_ = std::move(mutex.value());
 }
 
 bool SimulatorLink::OpenSharedMemory() {
   if (block_.data) return symbols_.data && constants_.data;
-  auto block = Host::OpenSharedMemory(Ide::kLinkBlockName, Ide::kLinkBlockSize);
+  auto block = Host::OpenSharedMemory(Ide::LinkObjectName(Ide::kLinkBlockName), Ide::kLinkBlockSize);
   if (!block) return false;
   block_ = block.value();
   if (block_.created) {
     std::memset(block_.data + Ide::LinkBlock::kProcessId, 0, 4);
     block_.data[Ide::LinkBlock::kFlags] &= uint8_t(~Ide::kLinkAttached);
   }
-  auto symbols = Host::OpenSharedMemory(Ide::kLinkSymbolsName, Ide::kLinkTableSize);
+  auto symbols = Host::OpenSharedMemory(Ide::LinkObjectName(Ide::kLinkSymbolsName), Ide::kLinkTableSize);
   if (!symbols) return false;
   symbols_ = symbols.value();
-  auto constants = Host::OpenSharedMemory(Ide::kLinkConstantsName, Ide::kLinkTableSize);
+  auto constants = Host::OpenSharedMemory(Ide::LinkObjectName(Ide::kLinkConstantsName), Ide::kLinkTableSize);
   if (!constants) return false;
   constants_ = constants.value();
   return true;

@@ -106,4 +106,19 @@ TEST(HostNamedObjectScopeTest, TheScopeGoesInFrontOfTheName) {
   EXPECT_EQ(Host::SharedMemoryObjectName("a/b"), "/a_b");
 }
 
+// Programs of one registry share the session's objects; a program of
+// another registry, or of none, names them apart.
+TEST(HostNamedObjectScopeTest, TheSessionNameCarriesAMarkOfTheRegistry) {
+  unsetenv("TAVEL_REGISTRY");
+  EXPECT_EQ(Host::SessionObjectName("Benchhand_SharedMemory"), "Benchhand_SharedMemory");
+  ASSERT_EQ(setenv("TAVEL_REGISTRY", "/a/registry", 1), 0);
+  const std::string first = Host::SessionObjectName("Benchhand_SharedMemory");
+  EXPECT_EQ(first, Host::SessionObjectName("Benchhand_SharedMemory"));
+  EXPECT_EQ(first.size(), std::string("r01234567-Benchhand_SharedMemory").size());
+  EXPECT_TRUE(first.starts_with("r") && first.ends_with("-Benchhand_SharedMemory")) << first;
+  ASSERT_EQ(setenv("TAVEL_REGISTRY", "/b/registry", 1), 0);
+  EXPECT_NE(Host::SessionObjectName("Benchhand_SharedMemory"), first);
+  unsetenv("TAVEL_REGISTRY");
+}
+
 }  // namespace

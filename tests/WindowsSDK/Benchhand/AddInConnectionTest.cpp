@@ -153,10 +153,10 @@ TEST_F(AddInConnectionTest, NoApplicationFailsTheConnectionAndNoDebuggerOnlyLeav
 class SimulatorSide {
  public:
   SimulatorSide() {
-    block = Host::OpenSharedMemory(Ide::kLinkBlockName, Ide::kLinkBlockSize).value();
+    block = Host::OpenSharedMemory(Ide::LinkObjectName(Ide::kLinkBlockName), Ide::kLinkBlockSize).value();
     for (const char* name : {Ide::kInspectorEventName, Ide::kTestingEventName, Ide::kValidateEventName,
                              Ide::kDisciplineEventName})
-      events.push_back(std::move(Host::NamedEvent::Open(name).value()));
+      events.push_back(std::move(Host::NamedEvent::Open(Ide::LinkObjectName(name)).value()));
   }
   ~SimulatorSide() { Host::CloseSharedMemory(block); }
 

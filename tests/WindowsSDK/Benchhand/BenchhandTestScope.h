@@ -18,11 +18,11 @@ namespace benchhandtest {
 
 inline void RemoveLinkObjects() {
   for (const char* name : {Ide::kLinkBlockName, Ide::kLinkSymbolsName, Ide::kLinkConstantsName})
-    Host::RemoveSharedMemory(name);
+    Host::RemoveSharedMemory(Ide::LinkObjectName(name));
   for (const char* name : {Ide::kInspectorEventName, Ide::kTestingEventName, Ide::kValidateEventName,
                            Ide::kDisciplineEventName, Ide::kPackageLoadEventName})
-    Host::NamedEvent::Remove(name);
-  Host::NamedMutex::Remove(Ide::kPackageLoadMutexName);
+    Host::NamedEvent::Remove(Ide::LinkObjectName(name));
+  Host::NamedMutex::Remove(Ide::LinkObjectName(Ide::kPackageLoadMutexName));
 }
 
 class LinkObjectsScope : public ::testing::Environment {

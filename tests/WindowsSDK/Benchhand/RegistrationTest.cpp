@@ -118,8 +118,11 @@ TEST(BenchhandModuleTest, TheHeadlessIdeLoadsRegistersConnectsAndRunsTheModule) 
                   "key SHIFT+F8\ndisconnect\ncan-unload\nunregister\n";
   const testsupport::RunResult run =
       testsupport::RunProgram(BENCHHAND_IDE, {"--module", BENCHHAND_MODULE}, options);
+  // The headless IDE's objects, by the names of its scope and session.
   setenv("TAVEL_NAMED_OBJECT_SCOPE", options.env["TAVEL_NAMED_OBJECT_SCOPE"].c_str(), 1);
-  benchhandtest::RemoveLinkObjects();  // the headless IDE's
+  setenv("TAVEL_REGISTRY", options.env["TAVEL_REGISTRY"].c_str(), 1);
+  benchhandtest::RemoveLinkObjects();
+  unsetenv("TAVEL_REGISTRY");
   setenv("TAVEL_NAMED_OBJECT_SCOPE", benchhandtest::ProcessScope().c_str(), 1);
   // The first connect fails: nothing is registered yet.
   EXPECT_EQ(run.status, 1) << run.err;

@@ -49,7 +49,8 @@ TEST_F(SimulatorLinkTest, AFreshBlockHasNoProcessAndIsNotAttached) {
 }
 
 TEST_F(SimulatorLinkTest, ABlockTheSimulatorMadeKeepsItsProcessAndFlags) {
-  Host::SharedMemory simulator = Host::OpenSharedMemory(Ide::kLinkBlockName, Ide::kLinkBlockSize).value();
+  Host::SharedMemory simulator =
+      Host::OpenSharedMemory(Ide::LinkObjectName(Ide::kLinkBlockName), Ide::kLinkBlockSize).value();
   const uint32_t pid = 4321;
   std::memcpy(simulator.data, &pid, 4);
   simulator.data[4] = Ide::kLinkAttached | Ide::kLinkStepIntoMethod;
@@ -72,7 +73,7 @@ TEST_F(SimulatorLinkTest, AValidateCodeWritesOnlyItsWordAndSetsOnlyItsEvent) {
   EXPECT_TRUE(link.CommandEvent(2).IsSet());
   for (int other : {0, 1, 3}) EXPECT_FALSE(link.CommandEvent(other).IsSet()) << other;
   // The simulator's own handle of the event sees the set.
-  auto validate = Host::NamedEvent::Open(Ide::kValidateEventName);
+  auto validate = Host::NamedEvent::Open(Ide::LinkObjectName(Ide::kValidateEventName));
   ASSERT_TRUE(validate);
   EXPECT_FALSE(validate.value().Created());
   EXPECT_TRUE(validate.value().Wait(0));
@@ -81,7 +82,7 @@ TEST_F(SimulatorLinkTest, AValidateCodeWritesOnlyItsWordAndSetsOnlyItsEvent) {
   ASSERT_TRUE(link.SendTestingCommand(3));
   ASSERT_TRUE(link.SendTestingCommand(4));
   EXPECT_EQ(Word(link.Block(), 2228), 4u);
-  auto testing = Host::NamedEvent::Open(Ide::kTestingEventName);
+  auto testing = Host::NamedEvent::Open(Ide::LinkObjectName(Ide::kTestingEventName));
   ASSERT_TRUE(testing);
   EXPECT_TRUE(testing.value().Wait(0));
   EXPECT_FALSE(testing.value().Wait(0));

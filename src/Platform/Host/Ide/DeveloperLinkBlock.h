@@ -1,10 +1,14 @@
 // The link between the simulator and the IDE add-in: the names of the
 // objects both create or open, and the layout of the shared block. Integers
-// in the block are in host byte order; either side may come first.
+// in the block are in host byte order; either side may come first. Both
+// sides open the objects by their session names (LinkObjectName).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+
+#include "Platform/Host/HostSharedMemory.h"
 
 namespace Ide {
 
@@ -17,6 +21,9 @@ inline constexpr const char* kValidateEventName = "Benchhand_ValidateEvent";
 inline constexpr const char* kDisciplineEventName = "Benchhand_DisciplineEvent";
 inline constexpr const char* kPackageLoadEventName = "Benchhand_PackageLoadEvent";
 inline constexpr const char* kPackageLoadMutexName = "Benchhand_PackageLoadMutex";
+
+// The name a link object is opened by: the programs of one session meet.
+inline std::string LinkObjectName(const char* name) { return Host::SessionObjectName(name); }
 
 inline constexpr size_t kLinkBlockSize = 2248;
 inline constexpr size_t kLinkTableSize = 1024;
