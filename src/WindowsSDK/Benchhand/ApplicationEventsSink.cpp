@@ -7,22 +7,7 @@ ApplicationEventsSink* ApplicationEventsSink::Create(Commands* commands) {
 }
 
 Ide::HResult ApplicationEventsSink::QueryInterface(const Ide::Guid& iid, void** object) {
-  if (!object) return Ide::kPointer;
-  if (iid == Ide::kIidUnknown || iid == Ide::kIidApplicationEvents) {
-    *object = static_cast<Ide::ApplicationEvents*>(this);
-    AddRef();
-    return Ide::kOk;
-  }
-  *object = nullptr;
-  return Ide::kNoInterface;
-}
-
-uint32_t ApplicationEventsSink::AddRef() { return ++references_; }
-
-uint32_t ApplicationEventsSink::Release() {
-  const uint32_t left = --references_;
-  if (left == 0) delete this;
-  return left;
+  return Answer(iid, object, {Ide::kIidUnknown, Ide::kIidApplicationEvents});
 }
 
 // A build only reloads a workspace that was loaded; without the makefile

@@ -2,9 +2,9 @@
 // command object; only the workspace and build events concern the add-in.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
+#include "Platform/Host/Ide/IdeCountedObject.h"
 #include "Platform/Host/Ide/IdeInterfaces.h"
 #include "WindowsSDK/Benchhand/BenchhandModule.h"
 
@@ -12,13 +12,11 @@ namespace Benchhand {
 
 class Commands;
 
-class ApplicationEventsSink final : public Ide::ApplicationEvents, private ModuleObject {
+class ApplicationEventsSink final : public Ide::CountedObject<Ide::ApplicationEvents>, private ModuleObject {
  public:
   static ApplicationEventsSink* Create(Commands* commands);
 
   Ide::HResult QueryInterface(const Ide::Guid& iid, void** object) override;
-  uint32_t AddRef() override;
-  uint32_t Release() override;
 
   Ide::HResult BeforeBuildStart() override { return Ide::kOk; }
   Ide::HResult BuildFinish(int32_t errors, int32_t warnings) override;
@@ -37,9 +35,8 @@ class ApplicationEventsSink final : public Ide::ApplicationEvents, private Modul
 
  private:
   explicit ApplicationEventsSink(Commands* commands) : commands_(commands) {}
-  ~ApplicationEventsSink() = default;
+  ~ApplicationEventsSink() override = default;
 
-  std::atomic<uint32_t> references_{1};
   Commands* commands_;  // the back reference, not counted
 };
 

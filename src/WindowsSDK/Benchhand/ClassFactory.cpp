@@ -8,27 +8,18 @@ namespace Benchhand {
 ClassFactory* ClassFactory::Create() { return new ClassFactory(); }
 
 Ide::HResult ClassFactory::QueryInterface(const Ide::Guid& iid, void** object) {
-  if (!object) return Ide::kPointer;
-  if (iid == Ide::kIidUnknown || iid == Ide::kIidClassFactory) {
-    *object = static_cast<Ide::ClassFactory*>(this);
-    AddRef();
-    return Ide::kOk;
-  }
-  *object = nullptr;
-  return Ide::kNoInterface;
+  return Answer(iid, object, {Ide::kIidUnknown, Ide::kIidClassFactory});
 }
 
 // A factory handed out keeps the module loaded like a lock does.
 uint32_t ClassFactory::AddRef() {
   TheModule().Lock();
-  return ++references_;
+  return CountedObject::AddRef();
 }
 
 uint32_t ClassFactory::Release() {
   TheModule().Unlock();
-  const uint32_t left = --references_;
-  if (left == 0) delete this;
-  return left;
+  return CountedObject::Release();
 }
 
 Ide::HResult ClassFactory::CreateInstance(Ide::Unknown* outer, const Ide::Guid& iid, void** object) {

@@ -2,15 +2,15 @@
 // hands it out.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
+#include "Platform/Host/Ide/IdeCountedObject.h"
 #include "Platform/Host/Ide/IdeInterfaces.h"
 #include "WindowsSDK/Benchhand/BenchhandModule.h"
 
 namespace Benchhand {
 
-class ClassFactory final : public Ide::ClassFactory {
+class ClassFactory final : public Ide::CountedObject<Ide::ClassFactory> {
  public:
   static ClassFactory* Create();
 
@@ -24,9 +24,7 @@ class ClassFactory final : public Ide::ClassFactory {
 
  private:
   ClassFactory() = default;
-  ~ClassFactory() = default;
-
-  std::atomic<uint32_t> references_{1};
+  ~ClassFactory() override = default;
 };
 
 // The factory of `classId` as `iid`; kClassNotAvailable for another class.

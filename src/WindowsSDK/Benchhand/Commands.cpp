@@ -61,22 +61,7 @@ Commands* Commands::Create() { return new Commands(); }
 Commands::~Commands() { TheAddInState().SetApplication(nullptr); }
 
 Ide::HResult Commands::QueryInterface(const Ide::Guid& iid, void** object) {
-  if (!object) return Ide::kPointer;
-  if (iid == Ide::kIidUnknown || iid == Ide::kIidDispatch || iid == kIidCommands) {
-    *object = static_cast<Ide::Dispatch*>(this);
-    AddRef();
-    return Ide::kOk;
-  }
-  *object = nullptr;
-  return Ide::kNoInterface;
-}
-
-uint32_t Commands::AddRef() { return ++references_; }
-
-uint32_t Commands::Release() {
-  const uint32_t left = --references_;
-  if (left == 0) delete this;
-  return left;
+  return Answer(iid, object, {Ide::kIidUnknown, Ide::kIidDispatch, kIidCommands});
 }
 
 Ide::HResult Commands::GetIdOfName(const std::string& name, int32_t* dispid) {

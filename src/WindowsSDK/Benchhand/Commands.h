@@ -4,11 +4,11 @@
 // application's and the debugger's events for as long as it is connected.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 #include <mutex>
 #include <string>
 
+#include "Platform/Host/Ide/IdeCountedObject.h"
 #include "Platform/Host/Ide/IdeInterfaces.h"
 #include "WindowsSDK/Benchhand/BenchhandModule.h"
 
@@ -17,14 +17,12 @@ namespace Benchhand {
 class ApplicationEventsSink;
 class DebuggerEventsSink;
 
-class Commands final : public Ide::Dispatch, private ModuleObject {
+class Commands final : public Ide::CountedObject<Ide::Dispatch>, private ModuleObject {
  public:
   // Made with one reference, the caller's.
   static Commands* Create();
 
   Ide::HResult QueryInterface(const Ide::Guid& iid, void** object) override;
-  uint32_t AddRef() override;
-  uint32_t Release() override;
   Ide::HResult GetIdOfName(const std::string& name, int32_t* dispid) override;
   // Runs the method; an id outside 1 to 30 is kMemberNotFound. A method
   // whose window or debugger step this build does not have answers
@@ -38,10 +36,9 @@ class Commands final : public Ide::Dispatch, private ModuleObject {
 
  private:
   Commands() = default;
-  ~Commands();
+  ~Commands() override;
   Ide::HResult Run(int32_t dispid);
 
-  std::atomic<uint32_t> references_{1};
   std::mutex mutex_;
   ApplicationEventsSink* applicationEvents_ = nullptr;
   DebuggerEventsSink* debuggerEvents_ = nullptr;

@@ -23,22 +23,7 @@ DSAddIn::~DSAddIn() {
 }
 
 Ide::HResult DSAddIn::QueryInterface(const Ide::Guid& iid, void** object) {
-  if (!object) return Ide::kPointer;
-  if (iid == Ide::kIidUnknown || iid == Ide::kIidAddIn) {
-    *object = static_cast<Ide::AddIn*>(this);
-    AddRef();
-    return Ide::kOk;
-  }
-  *object = nullptr;
-  return Ide::kNoInterface;
-}
-
-uint32_t DSAddIn::AddRef() { return ++references_; }
-
-uint32_t DSAddIn::Release() {
-  const uint32_t left = --references_;
-  if (left == 0) delete this;
-  return left;
+  return Answer(iid, object, {Ide::kIidUnknown, Ide::kIidAddIn});
 }
 
 // Registers the table in order; the first refused command ends it, and the

@@ -4,9 +4,9 @@
 // disconnection it takes all of that back.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
+#include "Platform/Host/Ide/IdeCountedObject.h"
 #include "Platform/Host/Ide/IdeInterfaces.h"
 #include "WindowsSDK/Benchhand/BenchhandModule.h"
 
@@ -14,23 +14,20 @@ namespace Benchhand {
 
 class Commands;
 
-class DSAddIn final : public Ide::AddIn, private ModuleObject {
+class DSAddIn final : public Ide::CountedObject<Ide::AddIn>, private ModuleObject {
  public:
   static DSAddIn* Create();
 
   Ide::HResult QueryInterface(const Ide::Guid& iid, void** object) override;
-  uint32_t AddRef() override;
-  uint32_t Release() override;
   // Always succeeds; `connected` tells whether the add-in is connected.
   Ide::HResult OnConnection(Ide::Unknown* application, bool firstTime, int32_t cookie, bool* connected) override;
   Ide::HResult OnDisconnection(bool lastTime) override;
 
  private:
   DSAddIn() = default;
-  ~DSAddIn();
+  ~DSAddIn() override;
   bool RegisterCommands(Ide::Application* application, bool firstTime);
 
-  std::atomic<uint32_t> references_{1};
   Commands* commands_ = nullptr;
   int32_t cookie_ = 0;
 };

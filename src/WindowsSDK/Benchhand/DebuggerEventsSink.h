@@ -1,9 +1,9 @@
 // The add-in's sink of the IDE's debugger events.
 #pragma once
 
-#include <atomic>
 #include <cstdint>
 
+#include "Platform/Host/Ide/IdeCountedObject.h"
 #include "Platform/Host/Ide/IdeInterfaces.h"
 #include "WindowsSDK/Benchhand/BenchhandModule.h"
 
@@ -11,13 +11,11 @@ namespace Benchhand {
 
 class Commands;
 
-class DebuggerEventsSink final : public Ide::DebuggerEvents, private ModuleObject {
+class DebuggerEventsSink final : public Ide::CountedObject<Ide::DebuggerEvents>, private ModuleObject {
  public:
   static DebuggerEventsSink* Create(Commands* commands);
 
   Ide::HResult QueryInterface(const Ide::Guid& iid, void** object) override;
-  uint32_t AddRef() override;
-  uint32_t Release() override;
   // With the simulator connected, the breakpoint belongs to the debug-target
   // connection, which this build does not have: kNotImplemented.
   Ide::HResult BreakpointHit(Ide::Unknown* breakpoint) override;
@@ -26,9 +24,8 @@ class DebuggerEventsSink final : public Ide::DebuggerEvents, private ModuleObjec
 
  private:
   explicit DebuggerEventsSink(Commands* commands) : commands_(commands) {}
-  ~DebuggerEventsSink() = default;
+  ~DebuggerEventsSink() override = default;
 
-  std::atomic<uint32_t> references_{1};
   Commands* commands_;
 };
 

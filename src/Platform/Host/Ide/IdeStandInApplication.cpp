@@ -18,22 +18,7 @@ StandInApplication::~StandInApplication() {
 }
 
 HResult StandInApplication::QueryInterface(const Guid& iid, void** object) {
-  if (!object) return kPointer;
-  if (iid == kIidUnknown || iid == kIidApplication || iid == kIidConnectionPoints) {
-    *object = static_cast<Application*>(this);
-    AddRef();
-    return kOk;
-  }
-  *object = nullptr;
-  return kNoInterface;
-}
-
-uint32_t StandInApplication::AddRef() { return ++references_; }
-
-uint32_t StandInApplication::Release() {
-  const uint32_t left = --references_;
-  if (left == 0) delete this;
-  return left;
+  return Answer(iid, object, {kIidUnknown, kIidApplication, kIidConnectionPoints});
 }
 
 void StandInApplication::Record(std::string call) {

@@ -4,11 +4,11 @@
 // application's and the debugger's events on request.
 #pragma once
 
-#include <atomic>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "Platform/Host/Ide/IdeCountedObject.h"
 #include "Platform/Host/Ide/IdeInterfaces.h"
 #include "Platform/Host/Ide/IdeSubscriptions.h"
 
@@ -16,7 +16,7 @@ namespace Ide {
 
 class StandInDebugger;
 
-class StandInApplication final : public Application {
+class StandInApplication final : public CountedObject<Application> {
  public:
   struct Script {
     // The AddCommand call (counting from 1) the IDE refuses; 0 = none.
@@ -28,8 +28,6 @@ class StandInApplication final : public Application {
   static StandInApplication* Create(Script script);
 
   HResult QueryInterface(const Guid& iid, void** object) override;
-  uint32_t AddRef() override;
-  uint32_t Release() override;
 
   HResult Advise(const Guid& events, Unknown* sink, uint32_t* cookie) override;
   HResult Unadvise(const Guid& events, uint32_t cookie) override;
@@ -77,13 +75,12 @@ class StandInApplication final : public Application {
 
  private:
   explicit StandInApplication(Script script);
-  ~StandInApplication();
+  ~StandInApplication() override;
   void Record(std::string call);
   template <class Raise>
   bool RaiseApplicationEvent(Raise raise);
 
   Script script_;
-  std::atomic<uint32_t> references_{1};
   std::mutex mutex_;
   std::vector<std::string> calls_;
   std::vector<Command> commands_;

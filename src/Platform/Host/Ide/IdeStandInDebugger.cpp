@@ -7,22 +7,7 @@ StandInDebugger* StandInDebugger::Create(std::function<void(std::string)> record
 }
 
 HResult StandInDebugger::QueryInterface(const Guid& iid, void** object) {
-  if (!object) return kPointer;
-  if (iid == kIidUnknown || iid == kIidDebugger || iid == kIidConnectionPoints) {
-    *object = static_cast<Debugger*>(this);
-    AddRef();
-    return kOk;
-  }
-  *object = nullptr;
-  return kNoInterface;
-}
-
-uint32_t StandInDebugger::AddRef() { return ++references_; }
-
-uint32_t StandInDebugger::Release() {
-  const uint32_t left = --references_;
-  if (left == 0) delete this;
-  return left;
+  return Answer(iid, object, {kIidUnknown, kIidDebugger, kIidConnectionPoints});
 }
 
 HResult StandInDebugger::Advise(const Guid& events, Unknown* sink, uint32_t* cookie) {

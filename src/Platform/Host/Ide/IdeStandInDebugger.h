@@ -2,23 +2,21 @@
 // subscriptions to the debugger's events and raises them on request.
 #pragma once
 
-#include <atomic>
 #include <functional>
 #include <string>
 
+#include "Platform/Host/Ide/IdeCountedObject.h"
 #include "Platform/Host/Ide/IdeInterfaces.h"
 #include "Platform/Host/Ide/IdeSubscriptions.h"
 
 namespace Ide {
 
-class StandInDebugger final : public Debugger {
+class StandInDebugger final : public CountedObject<Debugger> {
  public:
   // `record` keeps each call the add-in makes of the debugger.
   static StandInDebugger* Create(std::function<void(std::string)> record);
 
   HResult QueryInterface(const Guid& iid, void** object) override;
-  uint32_t AddRef() override;
-  uint32_t Release() override;
   HResult Advise(const Guid& events, Unknown* sink, uint32_t* cookie) override;
   HResult Unadvise(const Guid& events, uint32_t cookie) override;
 
@@ -28,10 +26,9 @@ class StandInDebugger final : public Debugger {
 
  private:
   explicit StandInDebugger(std::function<void(std::string)> record) : record_(std::move(record)) {}
-  ~StandInDebugger() = default;
+  ~StandInDebugger() override = default;
 
   std::function<void(std::string)> record_;
-  std::atomic<uint32_t> references_{1};
   Subscriptions subscriptions_;
 };
 
