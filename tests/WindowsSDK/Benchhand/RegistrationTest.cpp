@@ -149,4 +149,50 @@ TEST(BenchhandModuleTest, TheHeadlessIdeLoadsRegistersConnectsAndRunsTheModule) 
   EXPECT_NE(missing.err.find("benchhand-ide: cannot load"), std::string::npos);
 }
 
+// The IDE refusing the fifth command: four registered, four buttons, no key
+// binding, and the connection failed.
+TEST(BenchhandModuleTest, ARefusedCommandFailsTheConnectionThroughTheModule) {
+  testsupport::TempDir dir;
+  testsupport::RunOptions options;
+  options.env["TAVEL_REGISTRY"] = dir / "registry";
+  options.env["TAVEL_NAMED_OBJECT_SCOPE"] = benchhandtest::ProcessScope() + "refused-";
+  options.input = "register\nconnect\ndisconnect\nunregister\n";
+  const testsupport::RunResult run =
+      testsupport::RunProgram(BENCHHAND_IDE, {"--module", BENCHHAND_MODULE, "--refuse-command", "5"}, options);
+  setenv("TAVEL_NAMED_OBJECT_SCOPE", options.env["TAVEL_NAMED_OBJECT_SCOPE"].c_str(), 1);
+  setenv("TAVEL_REGISTRY", options.env["TAVEL_REGISTRY"].c_str(), 1);
+  benchhandtest::RemoveLinkObjects();
+  unsetenv("TAVEL_REGISTRY");
+  setenv("TAVEL_NAMED_OBJECT_SCOPE", benchhandtest::ProcessScope().c_str(), 1);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_NE(run.out.find("connect 0x00000000 connected false\n"), std::string::npos) << run.out;
+  size_t added = 0, buttons = 0;
+  for (size_t at = run.out.find("ide: AddCommand "); at != std::string::npos; at = run.out.find("ide: AddCommand ", at + 1))
+    ++added;
+  for (size_t at = run.out.find("ide: AddCommandBarButton "); at != std::string::npos;
+       at = run.out.find("ide: AddCommandBarButton ", at + 1))
+    ++buttons;
+  EXPECT_EQ(added, 5u);  // the fifth is the refused one
+  EXPECT_EQ(buttons, 4u);
+  EXPECT_EQ(run.out.find("AddKeyBinding"), std::string::npos);
+}
+
+// A command line it cannot read: a clear error and status 2, before any
+// module is loaded.
+TEST(BenchhandModuleTest, AMalformedCommandLineIsRefused) {
+  struct Case {
+    std::vector<std::string> arguments;
+    const char* error;
+  } cases[] = {
+      {{"--refuse-command", "five"}, "--refuse-command takes a number from 1"},
+      {{"--refuse-command", "0"}, "--refuse-command takes a number from 1"},
+      {{"--colour"}, "unknown option --colour"},
+  };
+  for (const Case& c : cases) {
+    const testsupport::RunResult run = testsupport::RunProgram(BENCHHAND_IDE, c.arguments);
+    EXPECT_EQ(run.status, 2) << c.error;
+    EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+  }
+}
+
 }  // namespace
