@@ -1,10 +1,12 @@
 #include "Environments/Windows/IdeLink.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <optional>
 
 #include "Environments/Windows/HostTick.h"
@@ -129,6 +131,37 @@ uint8_t* LoggingSwitchArea(size_t size) {
   uint8_t* block = State().block.data;
   return block ? block + kDebugSwitches : nullptr;
 }
+
+namespace {
+
+// Whether a debugger traces this process now.
+bool Traced() {
+  std::ifstream status("/proc/self/status");
+  for (std::string line; std::getline(status, line);)
+    if (line.starts_with("TracerPid:")) return std::strtol(line.c_str() + 10, nullptr, 10) != 0;
+  return false;
+}
+
+uint8_t StopFlag(IdeStopReason reason) {
+  switch (reason) {
+    case IdeStopReason::kNilDispatch: return Ide::kLinkStoppedOnNilDispatch;
+    case IdeStopReason::kMethodNotFound: return Ide::kLinkStoppedOnMethodNotFound;
+    case IdeStopReason::kFailedCheck: break;
+  }
+  return Ide::kLinkStoppedOnFailedCheck;
+}
+
+}  // namespace
+
+void StopInDebugger(IdeStopReason reason) {
+  if (!Settings().developmentTools) return;
+  uint8_t* block = State().block.data;
+  if (block && (block[kFlags] & Ide::kLinkAttached) != 0) block[kFlags] |= StopFlag(reason);
+  // The debugger stops here; the add-in, seeing the flag, says why.
+  if (Traced()) raise(SIGTRAP);
+}
+
+extern "C" void Benchhand_StopInDebugger() { StopInDebugger(IdeStopReason::kFailedCheck); }
 
 void NotifyPackageLoad(const std::string& packageName, const std::string& libraryPath, uint32_t packageReference) {
   LinkState& state = State();

@@ -31,3 +31,16 @@ uint8_t* LoggingSwitchArea(size_t size);
 // loaded package library: its full path, the package's name and reference,
 // under the mutex, then the package-load event.
 void NotifyPackageLoad(const std::string& packageName, const std::string& libraryPath, uint32_t packageReference);
+
+// Why the failing code stopped: a failed check, or one of the dispatcher's
+// two complaints.
+enum class IdeStopReason : uint8_t { kFailedCheck, kNilDispatch, kMethodNotFound };
+// Stops the failing code in a debugger attached to the simulator: with the
+// add-in attached the reason's flag goes into the block for it to show.
+// The trap is taken only while a debugger traces the process: without one
+// the trap would end the simulator, so the call returns. Nothing with the
+// development tools off.
+void StopInDebugger(IdeStopReason reason);
+
+// Every failed check and package code stop here (the program exports it).
+extern "C" void Benchhand_StopInDebugger();

@@ -28,6 +28,7 @@
 #include "Platform/Host/HostRegistry.h"
 #include "Platform/Host/Sdl/SdlWindow.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Debugging/FailedCheckStop.h"
 
 namespace {
 
@@ -274,6 +275,7 @@ int RunTavelsim(const TavelsimStart& start) {
   gWindow = window.get();
   // A simulator without the link runs on: the add-in cannot reach it.
   (void)OpenIdeLink(start.programPath);
+  SetFailedCheckStop(&Benchhand_StopInDebugger);
   loop.SetEventSource([&](Host::EventLoop& l) { window->PumpEvents(l); });
   loop.SetPaintSource([&] { return window->TakeInvalidation(); });
   SetPumpedLoop(&loop, &Dispatch);
@@ -336,6 +338,7 @@ int RunTavelsim(const TavelsimStart& start) {
   RetireSimulatedDevice();
   Board::DriveClockFromHost(false);
   SetEchoToDebugger(echo);
+  SetFailedCheckStop(nullptr);
   CloseIdeLink();
   CleanUpHost();
   gWindow = nullptr;

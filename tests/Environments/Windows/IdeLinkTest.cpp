@@ -8,9 +8,11 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -24,6 +26,8 @@
 #include "Platform/Host/HostRegistry.h"
 #include "Platform/Host/HostSharedMemory.h"
 #include "Platform/Host/Ide/DeveloperLinkBlock.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Debugging/FailedCheckStop.h"
 #include "TestSupport/TempDir.h"
 
 namespace {
@@ -195,6 +199,87 @@ TEST_F(IdeLinkTest, APackageLoadIsReportedOnlyOnceTheAddInHasAttached) {
     EXPECT_TRUE(loaded.value().Wait(0)) << c.name;
   }
   CloseIdeLink();
+}
+
+// A failed check, and the dispatcher's two complaints, with the add-in
+// attached: the reason's flag, and no trap without a debugger.
+TEST_F(IdeLinkTest, AStopWithTheAddInAttachedLeavesItsReasonInTheBlock) {
+  ASSERT_TRUE(OpenIdeLink(dir / "Tavelsim"));
+  uint8_t* block = IdeLinkBlock();
+  ASSERT_NE(block, nullptr);
+  const bool tools = Settings().developmentTools;
+  struct Case {
+    bool tools;
+    uint8_t flags;
+    IdeStopReason reason;
+    uint8_t after;
+  } cases[] = {
+      {true, Ide::kLinkAttached, IdeStopReason::kFailedCheck, Ide::kLinkAttached | Ide::kLinkStoppedOnFailedCheck},
+      {true, Ide::kLinkAttached, IdeStopReason::kNilDispatch, Ide::kLinkAttached | Ide::kLinkStoppedOnNilDispatch},
+      {true, Ide::kLinkAttached, IdeStopReason::kMethodNotFound,
+       Ide::kLinkAttached | Ide::kLinkStoppedOnMethodNotFound},
+      {true, 0, IdeStopReason::kFailedCheck, 0},                                   // not attached
+      {false, Ide::kLinkAttached, IdeStopReason::kFailedCheck, Ide::kLinkAttached},  // the tools are off
+  };
+  for (const Case& c : cases) {
+    Settings().developmentTools = c.tools;
+    block[kFlags] = c.flags;
+    StopInDebugger(c.reason);
+    EXPECT_EQ(block[kFlags], c.after) << int(c.reason) << " " << c.tools;
+  }
+  // Through the log's stop, as every failed check of the running system.
+  Settings().developmentTools = true;
+  block[kFlags] = Ide::kLinkAttached;
+  SetFailedCheckStop(&Benchhand_StopInDebugger);
+  ReportFailedCheck(__FILE__, __LINE__, "a condition that failed");
+  SetFailedCheckStop(nullptr);
+  EXPECT_EQ(block[kFlags], Ide::kLinkAttached | Ide::kLinkStoppedOnFailedCheck);
+  Settings().developmentTools = tools;
+  CloseIdeLink();
+}
+
+// Under a debugger the stop is a trap the debugger sees, with the reason
+// already in the block; continued, the code goes on.
+TEST_F(IdeLinkTest, UnderADebuggerTheStopIsATrapAfterTheFlagIsSet) {
+  ASSERT_TRUE(OpenIdeLink(dir / "Tavelsim"));
+  uint8_t* block = IdeLinkBlock();
+  ASSERT_NE(block, nullptr);
+  block[kFlags] = Ide::kLinkAttached;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
+    raise(SIGSTOP);
+    Settings().developmentTools = true;
+    Benchhand_StopInDebugger();
+    _exit(block[kFlags] == (Ide::kLinkAttached | Ide::kLinkStoppedOnFailedCheck) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "this host lets no process be traced";
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ASSERT_EQ(WSTOPSIG(status), SIGSTOP);
+  EXPECT_EQ(block[kFlags], Ide::kLinkAttached);  // not stopped yet
+  ASSERT_EQ(ptrace(PTRACE_CONT, child, nullptr, nullptr), 0);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  EXPECT_EQ(WSTOPSIG(status), SIGTRAP);
+  EXPECT_EQ(block[kFlags], Ide::kLinkAttached | Ide::kLinkStoppedOnFailedCheck);  // the block is shared
+  ASSERT_EQ(ptrace(PTRACE_CONT, child, nullptr, nullptr), 0);  // the trap is not delivered
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  CloseIdeLink();
+}
+
+TEST(IdeLinkExportTest, TheProgramShowsItsStopByName) {
+  const std::string command = std::string("'") + TAVEL_NM + "' -D --defined-only '" + TAVEL_BIN_DIR + "/Tavelsim'";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string symbols;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) symbols.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_NE(symbols.find(" T Benchhand_StopInDebugger\n"), std::string::npos) << symbols.substr(0, 2000);
 }
 
 }  // namespace
