@@ -3,6 +3,7 @@
 #include <atomic>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <filesystem>
 
@@ -13,6 +14,7 @@
 #include "Environments/Windows/Host.h"
 #include "Environments/Windows/HostInterrupts.h"
 #include "Environments/Windows/HostTick.h"
+#include "Environments/Windows/IdeLink.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Environments/Windows/SimulatorStrings.h"
@@ -26,6 +28,7 @@
 #include "Platform/Host/HostRegistry.h"
 #include "Platform/Host/Sdl/SdlWindow.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Debugging/FailedCheckStop.h"
 
 namespace {
 
@@ -92,7 +95,16 @@ std::unique_ptr<Host::Window> OpenWindow(bool headless) {
 
 void RunStartUpPrelude() {
   SetTickHeld(true);
-  PlaceLoggingSwitches();
+  // With the IDE link the switches live in its block, where the add-in
+  // sets them too; the values read from the settings go along.
+  if (uint8_t* area = LoggingSwitchArea(kLoggingSwitchCount)) {
+    uint8_t read[kLoggingSwitchCount];
+    for (uint32_t i = 0; i < kLoggingSwitchCount; ++i) read[i] = LogSwitch(i);
+    PlaceLoggingSwitches(area, kLoggingSwitchCount);
+    std::memcpy(area, read, kLoggingSwitchCount);
+  } else {
+    PlaceLoggingSwitches();
+  }
   RestoreSavedDeviceState();
   FinishRestoringDeviceState();
 }
@@ -261,6 +273,9 @@ int RunTavelsim(const TavelsimStart& start) {
   gLoop = &loop;
   std::unique_ptr<Host::Window> window = OpenWindow(start.headless);
   gWindow = window.get();
+  // A simulator without the link runs on: the add-in cannot reach it.
+  (void)OpenIdeLink(start.programPath);
+  SetFailedCheckStop(&Benchhand_StopInDebugger);
   loop.SetEventSource([&](Host::EventLoop& l) { window->PumpEvents(l); });
   loop.SetPaintSource([&] { return window->TakeInvalidation(); });
   SetPumpedLoop(&loop, &Dispatch);
@@ -323,6 +338,8 @@ int RunTavelsim(const TavelsimStart& start) {
   RetireSimulatedDevice();
   Board::DriveClockFromHost(false);
   SetEchoToDebugger(echo);
+  SetFailedCheckStop(nullptr);
+  CloseIdeLink();
   CleanUpHost();
   gWindow = nullptr;
   window.reset();

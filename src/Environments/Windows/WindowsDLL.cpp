@@ -5,6 +5,7 @@
 #include <type_traits>
 #include <vector>
 
+#include "Environments/Windows/IdeLink.h"
 #include "Environments/Windows/PackageAssociations.h"
 #include "Environments/Windows/PackageFiles.h"
 #include "Environments/Windows/PackageLibrary.h"
@@ -206,6 +207,7 @@ void WindowsDLL::ActivateCode() {
   else
     LoadQueuedLibrary(name);
   globals_ = NewCodeGlobals(CodePackage());
+  NotifyPackageLoad(name, dllName_ ? std::string(dllName_) : libraryPath_, CodePackage().Value());
 }
 
 // The image goes to a temporary file of this handler's, which is loaded;

@@ -242,6 +242,25 @@ Result<> Registry::SetValue(std::string_view key, std::string_view name, uint32_
   return WriteKeys(path_, keys);
 }
 
+Result<bool> Registry::DeleteKey(std::string_view key) {
+  key = TrimSeparators(key);
+  if (key.empty()) return SystemError{EINVAL, "delete key"};
+  std::lock_guard guard(FileMutex());
+  Result<Keys> read = ReadKeys(path_);
+  if (!read) return read.error();
+  Keys keys = read.value();
+  const size_t before = keys.size();
+  std::erase_if(keys, [&](const Key& existing) {
+    return SameName(existing.path, key) ||
+           (existing.path.size() > key.size() && existing.path[key.size()] == '\\' &&
+            SameName(std::string_view(existing.path).substr(0, key.size()), key));
+  });
+  if (keys.size() == before) return false;
+  Result<> written = WriteKeys(path_, keys);
+  if (!written) return written.error();
+  return true;
+}
+
 std::string RegistryNumberBytes(uint32_t value) {
   std::string bytes(4, '\0');
   for (int i = 0; i < 4; ++i) bytes[i] = static_cast<char>(value >> (8 * i));

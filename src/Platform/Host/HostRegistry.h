@@ -56,6 +56,8 @@ class Registry {
   Result<std::optional<RegistryValue>> QueryValue(std::string_view key, std::string_view name) const;
   // Sets a value of an existing key; a missing key fails with ENOENT.
   Result<> SetValue(std::string_view key, std::string_view name, uint32_t type, const void* data, size_t size);
+  // Removes the key with every key below it; true when there was one.
+  Result<bool> DeleteKey(std::string_view key);
 
  private:
   std::string path_;

@@ -6,13 +6,26 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 namespace Host {
 
 std::string SharedMemoryObjectName(std::string_view name) {
   std::string object = "/";
+  if (const char* scope = std::getenv("TAVEL_NAMED_OBJECT_SCOPE")) object += scope;
   for (char c : name) object += c == '/' ? '_' : c;
   return object;
+}
+
+std::string SessionObjectName(std::string_view name) {
+  const char* registry = std::getenv("TAVEL_REGISTRY");
+  if (!registry || !*registry) return std::string(name);
+  uint32_t hash = 2166136261u;  // FNV-1a: the same mark in every program
+  for (const char* c = registry; *c; ++c) hash = (hash ^ uint8_t(*c)) * 16777619u;
+  char mark[16];
+  std::snprintf(mark, sizeof mark, "r%08x-", unsigned(hash));
+  return mark + std::string(name);
 }
 
 Result<SharedMemory> OpenSharedMemory(std::string_view name, size_t size) {

@@ -1,4 +1,5 @@
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Debugging/FailedCheckStop.h"
 
 #include <array>
 #include <cstdio>
@@ -28,6 +29,7 @@ struct DebugLogState {
   std::vector<std::string> failedChecks;
   const uint8_t* switches = nullptr;
   uint32_t switchCount = 0;
+  FailedCheckStop stop = nullptr;
 };
 
 DebugLogState& State() {
@@ -135,8 +137,11 @@ const char* ReportFailedCheck(const char* sourceFile, uint32_t line, const char*
   const char* text = FormatDebugMessage("assertion failed: %s", condition);
   State().failedChecks.push_back(std::string(sourceFile) + "(" + std::to_string(line) + ") : " + text);
   PrintDebugMessage(text);
+  if (State().stop != nullptr) State().stop();
   return text;
 }
+
+void SetFailedCheckStop(FailedCheckStop stop) { State().stop = stop; }
 
 const char* ReportComplaint(const char* sourceFile, uint32_t line, const char* format, ...) {
   NoteDebugMessageLocation(sourceFile, line);

@@ -52,6 +52,26 @@ TEST_F(HostRegistryTest, KeepsKeysClassesAndValues) {
   EXPECT_EQ(Host::RegistryNumber("abc"), std::nullopt);
 }
 
+// Deleting takes the key's subkeys along, and only those: a key whose name
+// merely begins with the same letters stays, as do the keys above.
+TEST_F(HostRegistryTest, DeletesAKeyWithTheKeysBelowIt) {
+  for (const char* key : {"HKEY_CLASSES_ROOT\\A.B.1\\CLSID", "HKEY_CLASSES_ROOT\\A.B.1 Other",
+                          "HKEY_CLASSES_ROOT\\A.B.10"})
+    ASSERT_TRUE(registry.CreateKey(key, ""));
+  ASSERT_TRUE(registry.SetValue("HKEY_CLASSES_ROOT\\A.B.1", "", Host::kRegistryText, "x", 1));
+
+  EXPECT_TRUE(registry.DeleteKey("hkey_classes_root\\a.b.1\\").value());
+  EXPECT_FALSE(registry.KeyExists("HKEY_CLASSES_ROOT\\A.B.1").value());
+  EXPECT_FALSE(registry.KeyExists("HKEY_CLASSES_ROOT\\A.B.1\\CLSID").value());
+  EXPECT_FALSE(registry.QueryValue("HKEY_CLASSES_ROOT\\A.B.1", "").value());
+  EXPECT_TRUE(registry.KeyExists("HKEY_CLASSES_ROOT\\A.B.1 Other").value());
+  EXPECT_TRUE(registry.KeyExists("HKEY_CLASSES_ROOT\\A.B.10").value());
+  EXPECT_TRUE(registry.KeyExists("HKEY_CLASSES_ROOT").value());
+
+  EXPECT_FALSE(registry.DeleteKey("HKEY_CLASSES_ROOT\\A.B.1").value());  // gone already
+  EXPECT_FALSE(registry.DeleteKey("\\"));                                // no name
+}
+
 // The file is written whole beside itself and renamed into place: nothing
 // is left beside it, and a file that cannot be replaced stays as it was.
 TEST_F(HostRegistryTest, ReplacesTheFileWhole) {

@@ -1,0 +1,46 @@
+// The simulator's side of the link to the IDE add-in: the shared block in
+// which the simulator shows its process and program and reports the
+// package libraries it loads, with the logging switches living in it so
+// that the add-in's settings reach the running system.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+// Link start, at the main window's creation: the package-load mutex, then
+// the block with the program path (under the mutex), the process id, the
+// stop flags, the package reference and the breakpoint address cleared.
+// False when the block cannot be made; the simulator then runs without the
+// link.
+bool OpenIdeLink(const std::string& programPath);
+// At the end of the run: a block that nobody else uses goes, names and all;
+// one an add-in may use stays mapped for the rest of the process.
+void CloseIdeLink();
+// The mapped block; null without the link.
+uint8_t* IdeLinkBlock();
+
+// The device is on and the start-up prelude is not running.
+bool IdeLinkActive();
+
+// The block's area of the logging switches; a size other than theirs is a
+// failed check. Null without the link.
+uint8_t* LoggingSwitchArea(size_t size);
+
+// Once the add-in has attached (the block's attached flag), reports a
+// loaded package library: its full path, the package's name and reference,
+// under the mutex, then the package-load event.
+void NotifyPackageLoad(const std::string& packageName, const std::string& libraryPath, uint32_t packageReference);
+
+// Why the failing code stopped: a failed check, or one of the dispatcher's
+// two complaints.
+enum class IdeStopReason : uint8_t { kFailedCheck, kNilDispatch, kMethodNotFound };
+// Stops the failing code in a debugger attached to the simulator: with the
+// add-in attached the reason's flag goes into the block for it to show.
+// The trap is taken only while a debugger traces the process: without one
+// the trap would end the simulator, so the call returns. Nothing with the
+// development tools off.
+void StopInDebugger(IdeStopReason reason);
+
+// Every failed check and package code stop here (the program exports it).
+extern "C" void Benchhand_StopInDebugger();

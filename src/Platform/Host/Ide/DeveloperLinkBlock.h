@@ -1,0 +1,62 @@
+// The link between the simulator and the IDE add-in: the names of the
+// objects both create or open, and the layout of the shared block. Integers
+// in the block are in host byte order; either side may come first. Both
+// sides open the objects by their session names (LinkObjectName).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "Platform/Host/HostSharedMemory.h"
+
+namespace Ide {
+
+inline constexpr const char* kLinkBlockName = "Benchhand_SharedMemory";
+inline constexpr const char* kLinkSymbolsName = "Benchhand_Symbols";
+inline constexpr const char* kLinkConstantsName = "Benchhand_Constants";
+inline constexpr const char* kInspectorEventName = "Benchhand_InspectorEvent";
+inline constexpr const char* kTestingEventName = "Benchhand_TestingEvent";
+inline constexpr const char* kValidateEventName = "Benchhand_ValidateEvent";
+inline constexpr const char* kDisciplineEventName = "Benchhand_DisciplineEvent";
+inline constexpr const char* kPackageLoadEventName = "Benchhand_PackageLoadEvent";
+inline constexpr const char* kPackageLoadMutexName = "Benchhand_PackageLoadMutex";
+
+// The name a link object is opened by: the programs of one session meet.
+inline std::string LinkObjectName(const char* name) { return Host::SessionObjectName(name); }
+
+inline constexpr size_t kLinkBlockSize = 2248;
+inline constexpr size_t kLinkTableSize = 1024;
+
+// Byte offsets in the block.
+namespace LinkBlock {
+inline constexpr size_t kProcessId = 0;        // u32, 0 = no simulator
+inline constexpr size_t kFlags = 4;            // u8, the flags below
+inline constexpr size_t kSavedByte = 5;        // u8, the byte a planted breakpoint replaced
+inline constexpr size_t kBreakpoint = 8;       // u32, 0 = none
+inline constexpr size_t kPath = 12;            // 2048 bytes, zero-terminated
+inline constexpr size_t kPathSize = 2048;
+inline constexpr size_t kPackageName = 2060;   // 128 bytes, zero-terminated
+inline constexpr size_t kPackageNameSize = 128;
+inline constexpr size_t kPackageReference = 2188;  // u32
+inline constexpr size_t kDebugSwitches = 2192;     // 35 bytes
+inline constexpr size_t kDebugSwitchesSize = 35;
+inline constexpr size_t kTestingCode = 2228;     // u32
+inline constexpr size_t kValidateCode = 2232;    // u32
+inline constexpr size_t kDisciplineCode = 2236;  // u32
+inline constexpr size_t kTestingState = 2240;    // 7 bytes
+inline constexpr size_t kTestingStateSize = 7;
+}  // namespace LinkBlock
+
+// The flags byte.
+inline constexpr uint8_t kLinkAttached = 0x01;
+inline constexpr uint8_t kLinkStepIntoMethod = 0x02;
+inline constexpr uint8_t kLinkStoppedOnNilDispatch = 0x04;
+inline constexpr uint8_t kLinkStoppedOnMethodNotFound = 0x08;
+inline constexpr uint8_t kLinkStoppedOnFailedCheck = 0x10;
+
+// The symbol block's eighteen words and the constant block's thirty-eight.
+inline constexpr size_t kLinkSymbolWords = 18;
+inline constexpr size_t kLinkConstantWords = 38;
+
+}  // namespace Ide

@@ -1,0 +1,285 @@
+// The simulator's side of the IDE link, with the built program: the block
+// shows its process and program whether the simulator or the add-in made
+// it, the stop flags and the breakpoint of an earlier run are cleared and
+// the logging switches live in the block; and the package-library loader's
+// report once the add-in has attached.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/ptrace.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "Environments/Windows/IdeLink.h"
+#include "Environments/Windows/SimulatorSettings.h"
+#include "Platform/Host/HostClock.h"
+#include "Platform/Host/HostNamedEvent.h"
+#include "Platform/Host/HostNamedMutex.h"
+#include "Platform/Host/HostRegistry.h"
+#include "Platform/Host/HostSharedMemory.h"
+#include "Platform/Host/Ide/DeveloperLinkBlock.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Debugging/FailedCheckStop.h"
+#include "TestSupport/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Ide::LinkBlock;
+
+class IdeLinkTest : public ::testing::Test {
+ protected:
+  IdeLinkTest() {
+    const std::string scope = "idelink-test-" + std::to_string(getpid()) + "-" +
+                              ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-";
+    setenv("TAVEL_NAMED_OBJECT_SCOPE", scope.c_str(), 1);
+    setenv("TAVEL_REGISTRY", registry_.c_str(), 1);  // the session of the started program
+    scope_ = scope;
+  }
+  ~IdeLinkTest() override {
+    for (const char* name : {Ide::kLinkBlockName, Ide::kLinkSymbolsName, Ide::kLinkConstantsName})
+      Host::RemoveSharedMemory(Ide::LinkObjectName(name));
+    for (const char* name : {Ide::kInspectorEventName, Ide::kTestingEventName, Ide::kValidateEventName,
+                             Ide::kDisciplineEventName, Ide::kPackageLoadEventName})
+      Host::NamedEvent::Remove(Ide::LinkObjectName(name));
+    Host::NamedMutex::Remove(Ide::LinkObjectName(Ide::kPackageLoadMutexName));
+    unsetenv("TAVEL_NAMED_OBJECT_SCOPE");
+    unsetenv("TAVEL_REGISTRY");
+  }
+
+  // Starts the built program headless with the test's registry and scope;
+  // its standard error goes to a file.
+  pid_t Start(const std::vector<std::string>& arguments) {
+    std::vector<std::string> words{program_};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env{"TAVEL_REGISTRY=" + registry_, "SDL_VIDEODRIVER=dummy", "PATH=/usr/bin:/bin",
+                                 "TAVEL_NAMED_OBJECT_SCOPE=" + scope_};
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    return error == 0 ? pid : -1;
+  }
+
+  // Waits for the line the program writes once the system is up.
+  bool Booted() {
+    for (uint32_t start = Host::TickCount(); Host::TickCount() - start < 60000; Host::SleepMilliseconds(20))
+      if (testsupport::ReadFile(errors_).find("the system has booted") != std::string::npos) return true;
+    return false;
+  }
+
+  static int Stop(pid_t pid) {
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  }
+
+  static uint32_t Word(const uint8_t* block, size_t offset) {
+    uint32_t word;
+    std::memcpy(&word, block + offset, 4);
+    return word;
+  }
+
+  testsupport::TempDir dir;
+  std::string registry_ = dir / "registry";
+  std::string errors_ = dir / "stderr";
+  std::string program_ = fs::canonical(std::string(TAVEL_BIN_DIR) + "/Tavelsim").string();
+  std::string scope_;
+};
+
+TEST_F(IdeLinkTest, TheSimulatorStartedFirstShowsItsProcessAndProgramAndItsSwitchesLiveInTheBlock) {
+  Host::Registry registry(registry_);
+  ASSERT_TRUE(registry.CreateKey(kSimulatorSettingsKey, ""));
+  std::string switches(35, '\0');
+  switches[33] = 1;
+  ASSERT_TRUE(registry.SetValue(kSimulatorSettingsKey, "LoggingSwitches", Host::kRegistryBinary, switches.data(), 35));
+
+  const pid_t pid = Start({"-no-visible-window"});
+  ASSERT_GT(pid, 0);
+  const bool booted = Booted();
+  auto opened = Host::OpenSharedMemory(Ide::LinkObjectName(Ide::kLinkBlockName), Ide::kLinkBlockSize);
+  ASSERT_TRUE(opened);
+  Host::SharedMemory block = opened.value();
+  EXPECT_FALSE(block.created);  // the simulator made it
+  EXPECT_EQ(Word(block.data, kProcessId), uint32_t(pid));
+  EXPECT_STREQ(reinterpret_cast<const char*>(block.data + kPath), program_.c_str());
+  EXPECT_EQ(block.data[kFlags], 0);
+  EXPECT_EQ(block.data[kDebugSwitches + 33], 1) << "the switch restored from the registry is the block's";
+  EXPECT_EQ(Stop(pid), 0);
+  EXPECT_TRUE(booted) << testsupport::ReadFile(errors_);
+  Host::CloseSharedMemory(block);
+  // No add-in attached: the block the simulator made went with it.
+  auto again = Host::OpenSharedMemory(Ide::LinkObjectName(Ide::kLinkBlockName), Ide::kLinkBlockSize);
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again.value().created);
+  Host::CloseSharedMemory(again.value());
+}
+
+TEST_F(IdeLinkTest, TheAddInStartedFirstKeepsItsAttachmentAndTheSimulatorClearsTheRest) {
+  // The add-in's block, with what an earlier simulator left in it.
+  Host::SharedMemory block =
+      Host::OpenSharedMemory(Ide::LinkObjectName(Ide::kLinkBlockName), Ide::kLinkBlockSize).value();
+  ASSERT_TRUE(block.created);
+  const uint32_t stale[] = {99, 5, 7};
+  std::memcpy(block.data + kProcessId, &stale[0], 4);
+  std::memcpy(block.data + kPackageReference, &stale[1], 4);
+  std::memcpy(block.data + kBreakpoint, &stale[2], 4);
+  std::strcpy(reinterpret_cast<char*>(block.data + kPath), "an earlier simulator");
+  block.data[kFlags] = 0x1F;
+
+  const pid_t pid = Start({"-no-visible-window"});
+  ASSERT_GT(pid, 0);
+  const bool booted = Booted();
+  EXPECT_EQ(Word(block.data, kProcessId), uint32_t(pid));
+  EXPECT_STREQ(reinterpret_cast<const char*>(block.data + kPath), program_.c_str());
+  // The attachment and a stop on nil stay; the step, the other stops, the
+  // package and the breakpoint go.
+  EXPECT_EQ(block.data[kFlags], Ide::kLinkAttached | Ide::kLinkStoppedOnNilDispatch);
+  EXPECT_EQ(Word(block.data, kPackageReference), 0u);
+  EXPECT_EQ(Word(block.data, kBreakpoint), 0u);
+  EXPECT_EQ(Stop(pid), 0);
+  EXPECT_TRUE(booted) << testsupport::ReadFile(errors_);
+  Host::CloseSharedMemory(block);
+  auto again = Host::OpenSharedMemory(Ide::LinkObjectName(Ide::kLinkBlockName), Ide::kLinkBlockSize);
+  ASSERT_TRUE(again);
+  EXPECT_FALSE(again.value().created) << "the add-in's block stays";
+  Host::CloseSharedMemory(again.value());
+}
+
+// The package-library loader's report, in this process: nothing before the
+// add-in has attached; then the full path, the name cut to 63 characters
+// and the reference, under the mutex, and the event.
+TEST_F(IdeLinkTest, APackageLoadIsReportedOnlyOnceTheAddInHasAttached) {
+  ASSERT_TRUE(OpenIdeLink(dir / "Tavelsim"));
+  uint8_t* block = IdeLinkBlock();
+  ASSERT_NE(block, nullptr);
+  EXPECT_EQ(Word(block, kProcessId), uint32_t(getpid()));
+  EXPECT_EQ(LoggingSwitchArea(kLoggingSwitchCount), block + kDebugSwitches);
+  auto loaded = Host::NamedEvent::Open(Ide::LinkObjectName(Ide::kPackageLoadEventName));
+  ASSERT_TRUE(loaded);
+  EXPECT_FALSE(loaded.value().Created());
+
+  block[kFlags] = 0;
+  NotifyPackageLoad("Garden", "/kit/Garden.so", 0x1234);
+  EXPECT_STREQ(reinterpret_cast<const char*>(block + kPath), (dir / "Tavelsim").c_str());
+  EXPECT_EQ(Word(block, kPackageReference), 0u);
+  EXPECT_FALSE(loaded.value().Wait(0));
+
+  block[kFlags] = Ide::kLinkAttached;
+  struct Case {
+    std::string name, library, path, shownName;
+  } cases[] = {
+      {"Garden", "/kit/Garden.so", "/kit/Garden.so", "Garden"},
+      {"Bare", "Bare.so", (fs::current_path() / "Bare.so").string(), "Bare"},
+      {"Below", "lib/Below.so", "lib/Below.so", "Below"},
+      {std::string(100, 'n'), "/kit/Long.so", "/kit/Long.so", std::string(63, 'n')},
+  };
+  for (const Case& c : cases) {
+    NotifyPackageLoad(c.name, c.library, 0x1234);
+    EXPECT_STREQ(reinterpret_cast<const char*>(block + kPath), c.path.c_str());
+    EXPECT_STREQ(reinterpret_cast<const char*>(block + kPackageName), c.shownName.c_str());
+    EXPECT_EQ(Word(block, kPackageReference), 0x1234u);
+    EXPECT_TRUE(loaded.value().Wait(0)) << c.name;
+  }
+  CloseIdeLink();
+}
+
+// A failed check, and the dispatcher's two complaints, with the add-in
+// attached: the reason's flag, and no trap without a debugger.
+TEST_F(IdeLinkTest, AStopWithTheAddInAttachedLeavesItsReasonInTheBlock) {
+  ASSERT_TRUE(OpenIdeLink(dir / "Tavelsim"));
+  uint8_t* block = IdeLinkBlock();
+  ASSERT_NE(block, nullptr);
+  const bool tools = Settings().developmentTools;
+  struct Case {
+    bool tools;
+    uint8_t flags;
+    IdeStopReason reason;
+    uint8_t after;
+  } cases[] = {
+      {true, Ide::kLinkAttached, IdeStopReason::kFailedCheck, Ide::kLinkAttached | Ide::kLinkStoppedOnFailedCheck},
+      {true, Ide::kLinkAttached, IdeStopReason::kNilDispatch, Ide::kLinkAttached | Ide::kLinkStoppedOnNilDispatch},
+      {true, Ide::kLinkAttached, IdeStopReason::kMethodNotFound,
+       Ide::kLinkAttached | Ide::kLinkStoppedOnMethodNotFound},
+      {true, 0, IdeStopReason::kFailedCheck, 0},                                   // not attached
+      {false, Ide::kLinkAttached, IdeStopReason::kFailedCheck, Ide::kLinkAttached},  // the tools are off
+  };
+  for (const Case& c : cases) {
+    Settings().developmentTools = c.tools;
+    block[kFlags] = c.flags;
+    StopInDebugger(c.reason);
+    EXPECT_EQ(block[kFlags], c.after) << int(c.reason) << " " << c.tools;
+  }
+  // Through the log's stop, as every failed check of the running system.
+  Settings().developmentTools = true;
+  block[kFlags] = Ide::kLinkAttached;
+  SetFailedCheckStop(&Benchhand_StopInDebugger);
+  ReportFailedCheck(__FILE__, __LINE__, "a condition that failed");
+  SetFailedCheckStop(nullptr);
+  EXPECT_EQ(block[kFlags], Ide::kLinkAttached | Ide::kLinkStoppedOnFailedCheck);
+  Settings().developmentTools = tools;
+  CloseIdeLink();
+}
+
+// Under a debugger the stop is a trap the debugger sees, with the reason
+// already in the block; continued, the code goes on.
+TEST_F(IdeLinkTest, UnderADebuggerTheStopIsATrapAfterTheFlagIsSet) {
+  ASSERT_TRUE(OpenIdeLink(dir / "Tavelsim"));
+  uint8_t* block = IdeLinkBlock();
+  ASSERT_NE(block, nullptr);
+  block[kFlags] = Ide::kLinkAttached;
+  const pid_t child = fork();
+  if (child == 0) {
+    if (ptrace(PTRACE_TRACEME, 0, nullptr, nullptr) != 0) _exit(3);
+    raise(SIGSTOP);
+    Settings().developmentTools = true;
+    Benchhand_StopInDebugger();
+    _exit(block[kFlags] == (Ide::kLinkAttached | Ide::kLinkStoppedOnFailedCheck) ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 3) GTEST_SKIP() << "this host lets no process be traced";
+  ASSERT_TRUE(WIFSTOPPED(status));
+  ASSERT_EQ(WSTOPSIG(status), SIGSTOP);
+  EXPECT_EQ(block[kFlags], Ide::kLinkAttached);  // not stopped yet
+  ASSERT_EQ(ptrace(PTRACE_CONT, child, nullptr, nullptr), 0);
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFSTOPPED(status));
+  EXPECT_EQ(WSTOPSIG(status), SIGTRAP);
+  EXPECT_EQ(block[kFlags], Ide::kLinkAttached | Ide::kLinkStoppedOnFailedCheck);  // the block is shared
+  ASSERT_EQ(ptrace(PTRACE_CONT, child, nullptr, nullptr), 0);  // the trap is not delivered
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  CloseIdeLink();
+}
+
+TEST(IdeLinkExportTest, TheProgramShowsItsStopByName) {
+  const std::string command = std::string("'") + TAVEL_NM + "' -D --defined-only '" + TAVEL_BIN_DIR + "/Tavelsim'";
+  FILE* pipe = popen(command.c_str(), "r");
+  ASSERT_NE(pipe, nullptr);
+  std::string symbols;
+  char buffer[4096];
+  for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) symbols.append(buffer, n);
+  EXPECT_EQ(pclose(pipe), 0);
+  EXPECT_NE(symbols.find(" T Benchhand_StopInDebugger\n"), std::string::npos) << symbols.substr(0, 2000);
+}
+
+}  // namespace
