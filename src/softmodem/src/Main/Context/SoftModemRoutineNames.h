@@ -79,6 +79,9 @@
   X(DetectorStatusHandler) \
   X(EncodeXID) \
   X(FFT) \
+  X(FaxModemInit) \
+  X(FaxModemRcv) \
+  X(FaxModemXmt) \
   X(FramerAsyncInit) \
   X(FramerAsyncRx) \
   X(FramerAsyncTx) \
@@ -213,6 +216,7 @@
   X(ProcessSupervisoryFrame) \
   X(Radix8) \
   X(RealFFT) \
+  X(RepeatPatternDetector) \
   X(ReportFramingStatus) \
   X(ReportIOStatus) \
   X(ScramblerX18X23) \
@@ -379,6 +383,36 @@
   X(V25FaxGenerator) \
   X(V25Generator) \
   X(V25GeneratorInit) \
+  X(V27ControlXmt) \
+  X(V27ControlXmtInit) \
+  X(V27DataPumpInit) \
+  X(V27DataPumpReportError) \
+  X(V27DataPumpReportStatus) \
+  X(V27DataPumpReportTrainingProgress) \
+  X(V27DataPumpSetTxMode) \
+  X(V27DataPumpXmt) \
+  X(V27Descrambler) \
+  X(V27DescramblerInit) \
+  X(V27Encoder) \
+  X(V27EncoderInit) \
+  X(V27EncoderSetMode) \
+  X(V27Modulator) \
+  X(V27ModulatorInit) \
+  X(V27ModulatorInputPtr) \
+  X(V27Scrambler) \
+  X(V27ScramblerInit) \
+  X(V27TxData) \
+  X(V27TxDataInit) \
+  X(V27TxDataSetMode) \
+  X(V27TxDataState) \
+  X(V27TxSegment1State) \
+  X(V27TxSegment2State) \
+  X(V27TxSegment3aState) \
+  X(V27TxSegment3bState) \
+  X(V27TxSegment4State) \
+  X(V27TxSegment5State) \
+  X(V27TxStartSegment1State) \
+  X(V27TxStartSegment3aState) \
   X(V42bisDecoder) \
   X(V42bisDecoderFlush) \
   X(V42bisDecoderInit) \
