@@ -71,12 +71,12 @@ uint64_t Exchange(uint32_t modulation, uint32_t rates, uint32_t features, uint32
 }
 
 TEST(ByteOrderDigest, AFixedV21ExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0xf3615213f13432b0ull);
+  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0x323c133ab067fbacull);
 }
 
 // Ten seconds of V.22bis: the handshake, training at both rates and data.
 TEST(ByteOrderDigest, AFixedV22bisExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0xd7a0055ae0adf464ull);
+  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0xd7a491068d52abd8ull);
 }
 
 }  // namespace

@@ -35,11 +35,13 @@ int32_t StartV21(bool receive, uint32_t rx, uint32_t tx, uint32_t status) {
 
 int32_t StartV27(uint32_t direction, uint32_t rate, uint32_t rx, uint32_t tx, uint32_t status) {
   bool receive = direction == kReceive;
-  // The V.27ter receiver is not contained yet: a receiving phase is refused.
-  if (receive) return 0;
   ReportStatusTo(status, softmodem_status::kModulation, kV27ter);
   SetDataRates(rate);
-  SetWord(kFaxXmtHandler, SlotWord(Slot::V27DataPumpXmt));
+  if (receive) {
+    SetWord(kFaxRcvHandler, SlotWord(Slot::V27DataPumpRcv));
+  } else {
+    SetWord(kFaxXmtHandler, SlotWord(Slot::V27DataPumpXmt));
+  }
   CallSlot<PumpInit>(Slot::V27DataPumpInit, direction, Capabilities(), rx, tx, status);
   ReportStatusTo(status, receive ? softmodem_status::kReceiveRate : softmodem_status::kTransmitRate, rate);
   return 1;

@@ -221,9 +221,13 @@
   X(ReportIOStatus) \
   X(ScramblerX18X23) \
   X(ScramblerX5X23) \
+  X(Segment4Generator) \
   X(SendByte) \
   X(SendCodeword) \
   X(SettleOnModulation) \
+  X(Slicer2400) \
+  X(Slicer4800) \
+  X(SlicerNone) \
   X(SoftModemAuxRxDataHandler) \
   X(SoftModemAuxTxDataHandler) \
   X(SoftModemCommandHandler) \
@@ -383,22 +387,57 @@
   X(V25FaxGenerator) \
   X(V25Generator) \
   X(V25GeneratorInit) \
+  X(V27ControlClearDown) \
+  X(V27ControlRcv) \
+  X(V27ControlRcvInit) \
   X(V27ControlXmt) \
   X(V27ControlXmtInit) \
+  X(V27Correlator) \
   X(V27DataPumpInit) \
+  X(V27DataPumpRcv) \
   X(V27DataPumpReportError) \
   X(V27DataPumpReportStatus) \
   X(V27DataPumpReportTrainingProgress) \
+  X(V27DataPumpSetRxMode) \
   X(V27DataPumpSetTxMode) \
   X(V27DataPumpXmt) \
+  X(V27Decoder) \
+  X(V27DecoderInit) \
+  X(V27DecoderSetMode) \
+  X(V27Demodulator) \
+  X(V27DemodulatorInit) \
+  X(V27DemodulatorSetMode) \
+  X(V27DemodulatorUpdate) \
   X(V27Descrambler) \
   X(V27DescramblerInit) \
   X(V27Encoder) \
   X(V27EncoderInit) \
   X(V27EncoderSetMode) \
+  X(V27FrontEndInit) \
+  X(V27FrontEndInterpolator) \
+  X(V27FrontEndRcv) \
+  X(V27FrontEndSetAgc) \
+  X(V27Interpolator) \
+  X(V27InterpolatorBigTweak) \
+  X(V27InterpolatorInit) \
+  X(V27InterpolatorTimingOffsetTrackingEnable) \
+  X(V27InterpolatorTrackTiming) \
   X(V27Modulator) \
   X(V27ModulatorInit) \
   X(V27ModulatorInputPtr) \
+  X(V27PllDemodulate) \
+  X(V27PllInit) \
+  X(V27PllUpdate) \
+  X(V27RxCarrierLostState) \
+  X(V27RxData) \
+  X(V27RxDataInit) \
+  X(V27RxDataModeState) \
+  X(V27RxDataSetMode) \
+  X(V27RxSegment5State) \
+  X(V27RxSettleDownState) \
+  X(V27RxTrainEqualizerState) \
+  X(V27RxWaitForABState) \
+  X(V27RxWaitForCDState) \
   X(V27Scrambler) \
   X(V27ScramblerInit) \
   X(V27TxData) \
