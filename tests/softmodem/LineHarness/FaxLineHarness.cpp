@@ -62,8 +62,11 @@ void FaxLineHarness::Start(uint32_t modulation, uint32_t dataRates, uint32_t fea
 }
 
 void FaxLineHarness::Tick() {
+  auto start = std::chrono::steady_clock::now();
   a_.Run(rxA_, txA_);
+  auto between = std::chrono::steady_clock::now();
   b_.Run(rxB_, txB_);
+  sideTime_ = {between - start, std::chrono::steady_clock::now() - between};
   transmitted_.insert(transmitted_.end(), txA_.begin(), txA_.end());
   rxB_ = ToSamples(line_.Pass(txA_));
 }

@@ -6,6 +6,8 @@
 // count of the one bits among the zeros.
 #pragma once
 
+#include <array>
+#include <chrono>
 #include <cstdint>
 #include <vector>
 
@@ -41,10 +43,14 @@ class FaxLineHarness {
   uint64_t BytesSent() const;
   uint64_t BytesReceived() const;
   const std::vector<int16_t>& Transmitted() const { return transmitted_; }
+  // How long the last tick's line handler took on one side (0 the sender,
+  // 1 the receiver), the line model not counted.
+  std::chrono::nanoseconds LastModemTime(int side) const { return sideTime_[side != 0 ? 1 : 0]; }
 
  private:
   RecordingClient a_, b_;
   LineModel line_;
   std::vector<int16_t> rxA_, rxB_, txA_, txB_;
   std::vector<int16_t> transmitted_;
+  std::array<std::chrono::nanoseconds, 2> sideTime_{};
 };
