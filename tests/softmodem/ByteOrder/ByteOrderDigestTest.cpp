@@ -96,18 +96,18 @@ uint64_t FaxExchange(uint32_t modulation, uint32_t rates, uint32_t features, int
 }
 
 TEST(ByteOrderDigest, AFixedV21ExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0x323c133ab067fbacull);
+  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0x4fd15c7cd01eb180ull);
 }
 
 // Ten seconds of V.22bis: the handshake, training at both rates and data.
 TEST(ByteOrderDigest, AFixedV22bisExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0xd7a491068d52abd8ull);
+  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0x8a2946e3df99e100ull);
 }
 
 // Four seconds of a V.27ter phase at 4800 bit/s: the leading tone, the
 // training and data.
 TEST(ByteOrderDigest, AFixedV27terExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(FaxExchange(0x1000, 0x40, 0x100, 600), 0x6a8ed767fff6ea60ull);
+  EXPECT_EQ(FaxExchange(0x1000, 0x40, 0x100, 600), 0x505895442a75bce2ull);
 }
 
 }  // namespace

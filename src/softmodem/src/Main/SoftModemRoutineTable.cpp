@@ -17,6 +17,8 @@
 #include "softmodem/src/FaxModem/V27/V27ReceiveControl.h"
 #include "softmodem/src/FaxModem/V27/V27Scrambler.h"
 #include "softmodem/src/FaxModem/V27/V27Transmitter.h"
+#include "softmodem/src/FaxModem/V29/V29DataPump.h"
+#include "softmodem/src/FaxModem/V29/V29Transmitter.h"
 #include "softmodem/src/LinkLayer/Main/LinkLayer.h"
 #include "softmodem/src/LinkLayer/Async/FramerAsync.h"
 #include "softmodem/src/LinkLayer/HDLC/FramerHDLC.h"

@@ -46,6 +46,14 @@ int32_t StartV27(uint32_t direction, uint32_t rate, uint32_t rx, uint32_t tx, ui
   ReportStatusTo(status, receive ? softmodem_status::kReceiveRate : softmodem_status::kTransmitRate, rate);
   return 1;
 }
+int32_t StartV29(uint32_t rate, uint32_t tx, uint32_t status) {
+  ReportStatusTo(status, softmodem_status::kModulation, kV29);
+  SetDataRates(rate);
+  SetWord(kFaxXmtHandler, SlotWord(Slot::V29DataPumpXmt));
+  CallSlot<PumpInit>(Slot::V29DataPumpInit, 0u, Capabilities(), 0u, tx, status);
+  ReportStatusTo(status, softmodem_status::kTransmitRate, rate);
+  return 1;
+}
 }  // namespace
 
 uint32_t fax_modem::ChosenRate(uint32_t modulation, uint32_t dataRates) {
@@ -75,9 +83,10 @@ int32_t FaxModemInit(uint32_t direction, uint32_t modulation, const uint8_t* cap
     return StartV21(direction == kReceive, rxDataHandler, txDataHandler, statusHandler);
   }
   if (modulation == kV27ter) return StartV27(direction, rate, rxDataHandler, txDataHandler, statusHandler);
-  // This modem contains no V.29 pump: a V.29 phase is refused like an
-  // unknown modulation, before anything is reported.
-  return 0;
+  // The V.29 receiver is not contained yet: a receiving V.29 phase is
+  // refused like an unknown modulation, before anything is reported.
+  if (direction == kReceive) return 0;
+  return StartV29(rate, txDataHandler, statusHandler);
 }
 
 void FaxModemRcv(uint32_t n, int16_t* samples) { CallRoutine<void(uint32_t, int16_t*)>(Word(kFaxRcvHandler), n, samples); }

@@ -309,6 +309,32 @@ inline constexpr uint32_t kV27RxDataIdle = kV27Decoder + 26;
 inline constexpr uint32_t kV27RxBuffer = kV27Decoder + 28;  // three bytes
 inline constexpr uint32_t kV27DecoderEnd = kV27Decoder + 32;
 
+// The V.29 pump, in the same place as the V.27ter pump: one fax pump runs
+// at a time.
+inline constexpr uint32_t kV29Pump = kFaxModemEnd;
+inline constexpr uint32_t kV29PumpBytes = 2048;
+inline constexpr uint32_t kV29PumpEnd = kV29Pump + kV29PumpBytes;
+
+// Its transmit control, data source, encoder and modulator.
+inline constexpr uint32_t kV29Tx = kV29Pump;
+inline constexpr uint32_t kV29StatusHandler = kV29Tx + 0;
+inline constexpr uint32_t kV29TxState = kV29Tx + 4;  // routine word, 0 none
+inline constexpr uint32_t kV29TxSymbolCount = kV29Tx + 8;
+inline constexpr uint32_t kV29TxDataHandler = kV29Tx + 12;
+inline constexpr uint32_t kV29Scrambler = kV29Tx + 16;
+inline constexpr uint32_t kV29SymbolOperation = kV29Tx + 20;  // routine word
+inline constexpr uint32_t kV29CarrierPhase = kV29Tx + 24;
+inline constexpr uint32_t kV29TxRate = kV29Tx + 28;  // one byte each from here
+inline constexpr uint32_t kV29BitsPerSymbol = kV29Tx + 29;
+inline constexpr uint32_t kV29TxDataIdle = kV29Tx + 30;
+inline constexpr uint32_t kV29Pattern = kV29Tx + 31;
+inline constexpr uint32_t kV29EncPhase = kV29Tx + 32;
+inline constexpr uint32_t kV29Silent = kV29Tx + 33;
+inline constexpr uint32_t kV29TxBuffer = kV29Tx + 40;  // eight bytes
+inline constexpr uint32_t kV29SymbolBufferEntries = 24;
+inline constexpr uint32_t kV29SymbolBuffer = kV29Tx + 48;  // 24 complex halves
+inline constexpr uint32_t kV29TxEnd = kV29SymbolBuffer + 4 * kV29SymbolBufferEntries;
+
 // V.42bis, just below the data modem: the link layer's own area holds the
 // framers and LAPM, and the two 2048-entry dictionaries do not fit beside
 // them, so the compression keeps this fixed place, which ends the
@@ -587,6 +613,8 @@ static_assert(kV22DemodEnd <= kV22PumpEnd);
 static_assert(kV22PumpEnd <= kV42bis);
 static_assert(kV27DecoderEnd <= kV27PumpEnd);
 static_assert(kV27PumpEnd <= kV42bis);
+static_assert(kV29TxEnd <= kV29PumpEnd);
+static_assert(kV29PumpEnd <= kV42bis);
 static_assert(kV42bisDecoderEnd == kV42bis + kV42bisBytes);
 static_assert(kV42bisDecoderEnd <= kDataModem);
 static_assert(kFskEnd <= kLinkLayer);

@@ -62,6 +62,9 @@
   X(ChooseMinXIDParameter) \
   X(ChooseXIDParameters) \
   X(ComplexFFT) \
+  X(Data2ConstellationFor4800) \
+  X(Data2ConstellationFor7200) \
+  X(Data2ConstellationFor9600) \
   X(DataModemCommandHandler) \
   X(DataModemDisableAutomoding) \
   X(DataModemInit) \
@@ -102,6 +105,7 @@
   X(FskXmt) \
   X(FskXmtInit) \
   X(FskXmtSetDataHandler) \
+  X(GenerateAB) \
   X(Idle) \
   X(IdleAuxTxDataHandler) \
   X(IdleDataToConstellation) \
@@ -219,11 +223,13 @@
   X(RepeatPatternDetector) \
   X(ReportFramingStatus) \
   X(ReportIOStatus) \
+  X(ScrambleData) \
   X(ScramblerX18X23) \
   X(ScramblerX5X23) \
   X(Segment4Generator) \
   X(SendByte) \
   X(SendCodeword) \
+  X(SetXmtRate) \
   X(SettleOnModulation) \
   X(Slicer2400) \
   X(Slicer4800) \
@@ -452,6 +458,31 @@
   X(V27TxSegment5State) \
   X(V27TxStartSegment1State) \
   X(V27TxStartSegment3aState) \
+  X(V29ControlXmt) \
+  X(V29ControlXmtBytesNeeded) \
+  X(V29ControlXmtInit) \
+  X(V29DataPumpInit) \
+  X(V29DataPumpReportError) \
+  X(V29DataPumpReportStatus) \
+  X(V29DataPumpReportTrainingProgress) \
+  X(V29DataPumpXmt) \
+  X(V29Encoder) \
+  X(V29EncoderGenerateCD) \
+  X(V29EncoderInit) \
+  X(V29EncoderSetRate) \
+  X(V29EncoderZeroSymbols) \
+  X(V29Modulator) \
+  X(V29ModulatorInit) \
+  X(V29ModulatorInputPtr) \
+  X(V29TablesCarrierValue) \
+  X(V29TxAlternationsState) \
+  X(V29TxData) \
+  X(V29TxDataInit) \
+  X(V29TxDataSetRate) \
+  X(V29TxEchoSuppressToneState) \
+  X(V29TxEqConditioningPatternState) \
+  X(V29TxQuietState) \
+  X(V29TxScrambledBinaryOneState) \
   X(V42bisDecoder) \
   X(V42bisDecoderFlush) \
   X(V42bisDecoderInit) \

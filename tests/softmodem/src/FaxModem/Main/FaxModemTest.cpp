@@ -98,4 +98,17 @@ TEST_F(FaxModemTest, AV27terStartGivesThePumpTheNarrowedRate) {
   }
 }
 
+TEST_F(FaxModemTest, AV29TransmitStartGivesThePumpTheNarrowedRate) {
+  struct Case {
+    uint32_t dataRates, rate, bits;
+  };
+  for (Case c : {Case{0x1C0, 0x100, 4}, Case{0xC0, 0x80, 3}, Case{0x40, 0x40, 2}}) {
+    ASSERT_EQ(StartFax(kTransmit, 0x2000, c.dataRates), 1) << c.dataRates;
+    EXPECT_EQ(client.TakeStatuses(), (std::vector<StatusRecord>{{2, 0x2000, 0}, {12, c.rate, 0}}));
+    EXPECT_EQ(Field(kFaxCapabilities + 4), c.rate);
+    EXPECT_EQ(client.Block()[kV29BitsPerSymbol], c.bits);
+    EXPECT_EQ(Field(kFaxXmtHandler), InitialRoutineWord(Slot::V29DataPumpXmt));
+  }
+}
+
 }  // namespace
