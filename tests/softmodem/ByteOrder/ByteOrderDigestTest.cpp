@@ -1,4 +1,4 @@
-// Fixed V.21, V.22bis and V.27ter exchanges, the two modems wired to each other
+// Fixed V.21, V.22bis, V.27ter and V.29 exchanges, the two modems wired to each other
 // without a line model: the digest of every transmitted sample and of both
 // final blocks is pinned, so that a build in the other byte order (or any change of the
 // modem's arithmetic) that moves a single bit shows. The test is alone in
@@ -96,18 +96,23 @@ uint64_t FaxExchange(uint32_t modulation, uint32_t rates, uint32_t features, int
 }
 
 TEST(ByteOrderDigest, AFixedV21ExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0x4fd15c7cd01eb180ull);
+  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0xc2fabc354bb738dcull);
 }
 
 // Ten seconds of V.22bis: the handshake, training at both rates and data.
 TEST(ByteOrderDigest, AFixedV22bisExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0x8a2946e3df99e100ull);
+  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0xf3ebef5e36826fc2ull);
 }
 
 // Four seconds of a V.27ter phase at 4800 bit/s: the leading tone, the
 // training and data.
 TEST(ByteOrderDigest, AFixedV27terExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(FaxExchange(0x1000, 0x40, 0x100, 600), 0x505895442a75bce2ull);
+  EXPECT_EQ(FaxExchange(0x1000, 0x40, 0x100, 600), 0x9a8e50b92781ddb2ull);
+}
+
+// Four seconds of a V.29 phase at 9600 bit/s: the training and data.
+TEST(ByteOrderDigest, AFixedV29ExchangeGivesThePinnedDigest) {
+  EXPECT_EQ(FaxExchange(0x2000, 0x100, 0, 600), 0x43a7b4c6ca4b0d81ull);
 }
 
 }  // namespace

@@ -1,9 +1,9 @@
-// The V.29 transmitter against an independent receiver (spandsp's V.29 at
-// 8000 samples a second, through the 10:9 resampler) at the three rates,
-// over the harness's line model: the receiver trains, a training check of
-// zeros arrives without a bit error at 30 dB, and a sweep of noise and
-// receive level with carrier and clock offsets stays within error rates
-// fixed once from a measured run.
+// The V.29 pump against an independent modem (spandsp's V.29 at 8000
+// samples a second, through the 10:9 resampler), one way at a time in both
+// directions and at the three rates, over the harness's line model: the
+// receiver trains, a training check of zeros arrives without a bit error
+// at 30 dB, and a sweep of noise and receive level with carrier and clock
+// offsets stays within error rates fixed once from a measured run.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,8 +180,8 @@ class OneWay {
   uint64_t count_ = 0;
 };
 
-TEST(V29Oracle, OurTransmitterAtEachRateTrainsTheOracleAndATrainingCheckArrivesWithoutAnErrorAt30dB) {
-  for (bool weSend : {true}) {
+TEST(V29Oracle, BothWaysAtEachRateTheReceiverTrainsAndATrainingCheckArrivesWithoutAnErrorAt30dB) {
+  for (bool weSend : {true, false}) {
     for (int rate : {9600, 7200, 4800}) {
       for (bool tep : {false, true}) {
         std::string what = std::string(weSend ? "we send" : "the oracle sends") + " at " + std::to_string(rate) +
@@ -203,14 +203,15 @@ double GainFor(double rms, double dBm0) {
 }
 
 // The sweep: noise from 30 down to 12 dB, receive levels from -10 to
-// -43 dBm0, the carrier 7 Hz and the clock 100 ppm off, at each rate, a
-// training check of 1.5 s at each point. The table it prints was measured
-// once; the bounds hold that measurement with room for other seeds. The
-// worst were at 9600 bit/s: 5.8e-4 at -10 dBm0 whatever the noise down to
-// 24 dB (none at -26 dBm0), 1.2e-2 at 18 dB and 0.14 at 12 dB; at 7200 bit/s
-// none down to 18 dB and 2.6e-2 at 12 dB; at 4800 bit/s none at all. The
-// oracle's receiver does not train at -43 dBm0: that column is printed, not
-// bounded.
+// -43 dBm0, the carrier 7 Hz and the clock 100 ppm off, both directions at
+// each rate, a training check of 1.5 s at each point. The table it prints
+// was measured once; the bounds hold that measurement with room for other
+// seeds. With our transmitter the worst were at 9600 bit/s: 5.8e-4 at
+// -10 dBm0 whatever the noise down to 24 dB (none at -26 dBm0), 1.2e-2 at
+// 18 dB and 0.14 at 12 dB; the oracle's receiver does not train at
+// -43 dBm0, so that column is printed, not bounded. With the oracle's
+// transmitter our receiver trained at every point, -43 dBm0 included; the
+// worst were none at 24 dB and above, 5.9e-4 at 18 dB and 3.4e-2 at 12 dB.
 TEST(V29Oracle, ASweepOfNoiseAndLevelWithOffsetsStaysWithinTheMeasuredErrorRates) {
   struct Bound {
     double snr, worst;
@@ -220,7 +221,7 @@ TEST(V29Oracle, ASweepOfNoiseAndLevelWithOffsetsStaysWithinTheMeasuredErrorRates
   const double levels[] = {-10, -26, -43};
   uint32_t seed = 300;
   for (int rate : {9600, 7200, 4800}) {
-    for (bool weSend : {true}) {
+    for (bool weSend : {true, false}) {
       double rms = 0;
       {
         OneWay calibration(weSend, rate, Line(0.5, INFINITY, 0, 0, 1));

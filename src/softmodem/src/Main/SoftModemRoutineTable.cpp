@@ -18,6 +18,7 @@
 #include "softmodem/src/FaxModem/V27/V27Scrambler.h"
 #include "softmodem/src/FaxModem/V27/V27Transmitter.h"
 #include "softmodem/src/FaxModem/V29/V29DataPump.h"
+#include "softmodem/src/FaxModem/V29/V29Receiver.h"
 #include "softmodem/src/FaxModem/V29/V29Transmitter.h"
 #include "softmodem/src/LinkLayer/Main/LinkLayer.h"
 #include "softmodem/src/LinkLayer/Async/FramerAsync.h"

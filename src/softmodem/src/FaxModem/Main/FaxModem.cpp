@@ -33,25 +33,19 @@ int32_t StartV21(bool receive, uint32_t rx, uint32_t tx, uint32_t status) {
   return 1;
 }
 
-int32_t StartV27(uint32_t direction, uint32_t rate, uint32_t rx, uint32_t tx, uint32_t status) {
+int32_t StartPump(uint32_t direction, uint32_t modulation, uint32_t rate, uint32_t rx, uint32_t tx,
+                  uint32_t status) {
   bool receive = direction == kReceive;
-  ReportStatusTo(status, softmodem_status::kModulation, kV27ter);
+  bool v27 = modulation == kV27ter;
+  ReportStatusTo(status, softmodem_status::kModulation, modulation);
   SetDataRates(rate);
   if (receive) {
-    SetWord(kFaxRcvHandler, SlotWord(Slot::V27DataPumpRcv));
+    SetWord(kFaxRcvHandler, SlotWord(v27 ? Slot::V27DataPumpRcv : Slot::V29DataPumpRcv));
   } else {
-    SetWord(kFaxXmtHandler, SlotWord(Slot::V27DataPumpXmt));
+    SetWord(kFaxXmtHandler, SlotWord(v27 ? Slot::V27DataPumpXmt : Slot::V29DataPumpXmt));
   }
-  CallSlot<PumpInit>(Slot::V27DataPumpInit, direction, Capabilities(), rx, tx, status);
+  CallSlot<PumpInit>(v27 ? Slot::V27DataPumpInit : Slot::V29DataPumpInit, direction, Capabilities(), rx, tx, status);
   ReportStatusTo(status, receive ? softmodem_status::kReceiveRate : softmodem_status::kTransmitRate, rate);
-  return 1;
-}
-int32_t StartV29(uint32_t rate, uint32_t tx, uint32_t status) {
-  ReportStatusTo(status, softmodem_status::kModulation, kV29);
-  SetDataRates(rate);
-  SetWord(kFaxXmtHandler, SlotWord(Slot::V29DataPumpXmt));
-  CallSlot<PumpInit>(Slot::V29DataPumpInit, 0u, Capabilities(), 0u, tx, status);
-  ReportStatusTo(status, softmodem_status::kTransmitRate, rate);
   return 1;
 }
 }  // namespace
@@ -82,11 +76,7 @@ int32_t FaxModemInit(uint32_t direction, uint32_t modulation, const uint8_t* cap
   if (modulation == kV21Channel2) {
     return StartV21(direction == kReceive, rxDataHandler, txDataHandler, statusHandler);
   }
-  if (modulation == kV27ter) return StartV27(direction, rate, rxDataHandler, txDataHandler, statusHandler);
-  // The V.29 receiver is not contained yet: a receiving V.29 phase is
-  // refused like an unknown modulation, before anything is reported.
-  if (direction == kReceive) return 0;
-  return StartV29(rate, txDataHandler, statusHandler);
+  return StartPump(direction, modulation, rate, rxDataHandler, txDataHandler, statusHandler);
 }
 
 void FaxModemRcv(uint32_t n, int16_t* samples) { CallRoutine<void(uint32_t, int16_t*)>(Word(kFaxRcvHandler), n, samples); }

@@ -1,7 +1,8 @@
 // The V.29 data pump (9600, 7200 or 4800 bit/s at 2400 symbols a second on
 // a 1700 Hz carrier, after ITU-T V.29) on the soft modem's 48-sample
 // blocks: its entry points and reports. Only the direction asked for is
-// prepared. The transmitter is V29Transmitter.h.
+// prepared. The transmitter is V29Transmitter.h, the receiver
+// V29Receiver.h.
 #pragma once
 
 #include <cstdint>

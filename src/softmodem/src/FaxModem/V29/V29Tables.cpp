@@ -20,6 +20,11 @@ const ComplexByte* Points(uint32_t bitsPerSymbol) {
   return kPoints4800;
 }
 
+const ComplexShort kReceivePoints[16] = {
+    {12288, 0},  {4096, 4096},   {0, 12288},  {-4096, 4096},   {-12288, 0}, {-4096, -4096},
+    {0, -12288}, {4096, -4096},  {20480, 0},  {12288, 12288},  {0, 20480},  {-12288, 12288},
+    {-20480, 0}, {-12288, -12288}, {0, -20480}, {12288, -12288}};
+
 const uint8_t kPhaseChange[8] = {1, 6, 2, 5, 0, 7, 3, 4};
 
 const int16_t kShaping[kShapingPhases][kShapingTaps] = {

@@ -25,4 +25,12 @@ inline constexpr uint32_t kShapingTaps = 8;
 extern const int16_t kShaping[kShapingPhases][kShapingTaps];
 // 16384 sin(5 i degrees), i = 0..89: the cosine of i is entry i + 18.
 extern const int16_t kCarrier[90];
+// The receive table, 4096 per constellation unit, indexed as the 9600 bit/s
+// map.
+extern const ComplexShort kReceivePoints[16];
+inline constexpr uint32_t kInterpolatorSets = 9;
+inline constexpr uint32_t kInterpolatorTaps = 24;
+// Set b: the baseband low-pass for a fractional delay of b/8 sample, tap 0
+// meeting the oldest sample; set 8 is set 0 one sample later.
+extern const int16_t gV29InterpolatorCoeff[kInterpolatorSets][kInterpolatorTaps];
 }  // namespace v29_tables

@@ -312,7 +312,7 @@ inline constexpr uint32_t kV27DecoderEnd = kV27Decoder + 32;
 // The V.29 pump, in the same place as the V.27ter pump: one fax pump runs
 // at a time.
 inline constexpr uint32_t kV29Pump = kFaxModemEnd;
-inline constexpr uint32_t kV29PumpBytes = 2048;
+inline constexpr uint32_t kV29PumpBytes = 2304;
 inline constexpr uint32_t kV29PumpEnd = kV29Pump + kV29PumpBytes;
 
 // Its transmit control, data source, encoder and modulator.
@@ -334,6 +334,84 @@ inline constexpr uint32_t kV29TxBuffer = kV29Tx + 40;  // eight bytes
 inline constexpr uint32_t kV29SymbolBufferEntries = 24;
 inline constexpr uint32_t kV29SymbolBuffer = kV29Tx + 48;  // 24 complex halves
 inline constexpr uint32_t kV29TxEnd = kV29SymbolBuffer + 4 * kV29SymbolBufferEntries;
+
+// The V.29 receive control and the pass control.
+inline constexpr uint32_t kV29RxControl = kV29Tx + 160;
+inline constexpr uint32_t kV29RxState = kV29RxControl + 0;  // routine word, 0 none
+inline constexpr uint32_t kV29RxSymbolCount = kV29RxControl + 4;
+inline constexpr uint32_t kV29RunCount = kV29RxControl + 8;
+inline constexpr uint32_t kV29ReversalPosition = kV29RxControl + 12;
+inline constexpr uint32_t kV29ProcessBlockSize = kV29RxControl + 16;
+inline constexpr uint32_t kV29UseCarrierLoop = kV29RxControl + 20;  // one byte each from here
+inline constexpr uint32_t kV29UseTimingTracking = kV29RxControl + 21;
+inline constexpr uint32_t kV29CarrierOn = kV29RxControl + 22;
+inline constexpr uint32_t kV29AbSeen = kV29RxControl + 23;
+inline constexpr uint32_t kV29ReversalSeen = kV29RxControl + 24;
+inline constexpr uint32_t kV29Sb1Seen = kV29RxControl + 25;
+inline constexpr uint32_t kV29Noisy = kV29RxControl + 26;
+inline constexpr uint32_t kV29RxRate = kV29RxControl + 27;
+inline constexpr uint32_t kV29RxBits = kV29RxControl + 28;
+inline constexpr uint32_t kV29SkipRest = kV29RxControl + 29;
+inline constexpr uint32_t kV29RxControlEnd = kV29RxControl + 32;
+
+// The receive front end: the mixed-down baseband, the gain, the carrier
+// detector, the interpolator's timing and its two filters.
+inline constexpr uint32_t kV29FrontEnd = kV29RxControlEnd;
+inline constexpr uint32_t kV29BasebandEntries = 136;
+inline constexpr uint32_t kV29Baseband = kV29FrontEnd + 0;  // 136 complex halves
+inline constexpr uint32_t kV29ReadPosition = kV29Baseband + 4 * kV29BasebandEntries;
+inline constexpr uint32_t kV29MixerPhase = kV29ReadPosition + 4;
+inline constexpr uint32_t kV29SignalPower = kV29ReadPosition + 8;
+inline constexpr uint32_t kV29PowerSmoothingShift = kV29ReadPosition + 12;
+inline constexpr uint32_t kV29AgcShift = kV29ReadPosition + 16;
+inline constexpr uint32_t kV29TimingPhase = kV29ReadPosition + 20;
+inline constexpr uint32_t kV29TimingOffset = kV29ReadPosition + 24;
+inline constexpr uint32_t kV29TimingVector = kV29ReadPosition + 28;  // two words
+inline constexpr uint32_t kV29BandEdgeA = kV29ReadPosition + 36;     // two words
+inline constexpr uint32_t kV29BandEdgeB = kV29ReadPosition + 44;     // two words
+inline constexpr uint32_t kV29AgcGain = kV29ReadPosition + 52;       // half
+inline constexpr uint32_t kV29CarrierDetected = kV29ReadPosition + 54;  // one byte each from here
+inline constexpr uint32_t kV29FastTiming = kV29ReadPosition + 55;
+inline constexpr uint32_t kV29TimingPhaseTracking = kV29ReadPosition + 56;
+inline constexpr uint32_t kV29TimingOffsetTracking = kV29ReadPosition + 57;
+inline constexpr uint32_t kV29FilterWork = kV29ReadPosition + 60;  // 2 x 24 halves
+inline constexpr uint32_t kV29FrontEndEnd = kV29FilterWork + 96;
+
+// The demodulator: equalizer, correlator, noise monitor and carrier loop.
+inline constexpr uint32_t kV29Demod = kV29FrontEndEnd;
+inline constexpr uint32_t kV29DelayEntries = 112;
+inline constexpr uint32_t kV29DelayLine = kV29Demod + 0;  // 112 complex halves
+inline constexpr uint32_t kV29EqCoefficients = kV29DelayLine + 4 * kV29DelayEntries;  // 48 complex halves
+inline constexpr uint32_t kV29Received = kV29EqCoefficients + 192;  // 16 complex halves
+inline constexpr uint32_t kV29Ideal = kV29Received + 64;            // 16 complex halves
+inline constexpr uint32_t kV29Error = kV29Ideal + 64;               // 16 complex halves
+inline constexpr uint32_t kV29PassPhasors = kV29Error + 64;         // 16 complex halves
+inline constexpr uint32_t kV29CarrierPhasor = kV29PassPhasors + 64;  // complex halves
+inline constexpr uint32_t kV29EqInputPosition = kV29CarrierPhasor + 4;
+inline constexpr uint32_t kV29EqUpdateShift = kV29CarrierPhasor + 8;
+inline constexpr uint32_t kV29NoisePower = kV29CarrierPhasor + 12;
+inline constexpr uint32_t kV29NoiseThreshold = kV29CarrierPhasor + 16;
+inline constexpr uint32_t kV29LoopFrequency = kV29CarrierPhasor + 20;
+inline constexpr uint32_t kV29LoopPhaseStep = kV29CarrierPhasor + 24;
+inline constexpr uint32_t kV29LoopFreqShift = kV29CarrierPhasor + 28;
+inline constexpr uint32_t kV29LoopPhaseShift = kV29CarrierPhasor + 32;
+inline constexpr uint32_t kV29CorrelatorEnabled = kV29CarrierPhasor + 36;  // one byte each from here
+inline constexpr uint32_t kV29EqUpdateEnabled = kV29CarrierPhasor + 37;
+inline constexpr uint32_t kV29LoopFreqUpdate = kV29CarrierPhasor + 38;
+inline constexpr uint32_t kV29LoopPhaseUpdate = kV29CarrierPhasor + 39;
+inline constexpr uint32_t kV29DemodEnd = kV29CarrierPhasor + 40;
+
+// The decoder and the receive data stage.
+inline constexpr uint32_t kV29Decoder = kV29DemodEnd;
+inline constexpr uint32_t kV29DecoderOperation = kV29Decoder + 0;  // routine word
+inline constexpr uint32_t kV29Descrambler = kV29Decoder + 4;
+inline constexpr uint32_t kV29RxDataHandler = kV29Decoder + 8;
+inline constexpr uint32_t kV29RxPattern = kV29Decoder + 12;  // one byte each from here
+inline constexpr uint32_t kV29LastPhase = kV29Decoder + 13;
+inline constexpr uint32_t kV29BytesOn = kV29Decoder + 14;
+inline constexpr uint32_t kV29RxDataIdle = kV29Decoder + 15;
+inline constexpr uint32_t kV29RxBuffer = kV29Decoder + 16;  // eight bytes
+inline constexpr uint32_t kV29DecoderEnd = kV29Decoder + 32;
 
 // V.42bis, just below the data modem: the link layer's own area holds the
 // framers and LAPM, and the two 2048-entry dictionaries do not fit beside
@@ -613,7 +691,8 @@ static_assert(kV22DemodEnd <= kV22PumpEnd);
 static_assert(kV22PumpEnd <= kV42bis);
 static_assert(kV27DecoderEnd <= kV27PumpEnd);
 static_assert(kV27PumpEnd <= kV42bis);
-static_assert(kV29TxEnd <= kV29PumpEnd);
+static_assert(kV29TxEnd <= kV29RxControl);
+static_assert(kV29DecoderEnd <= kV29PumpEnd);
 static_assert(kV29PumpEnd <= kV42bis);
 static_assert(kV42bisDecoderEnd == kV42bis + kV42bisBytes);
 static_assert(kV42bisDecoderEnd <= kDataModem);

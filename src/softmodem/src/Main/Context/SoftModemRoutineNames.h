@@ -61,6 +61,7 @@
   X(CheckCodewordSize) \
   X(ChooseMinXIDParameter) \
   X(ChooseXIDParameters) \
+  X(ClearDown) \
   X(ComplexFFT) \
   X(Data2ConstellationFor4800) \
   X(Data2ConstellationFor7200) \
@@ -223,12 +224,24 @@
   X(RepeatPatternDetector) \
   X(ReportFramingStatus) \
   X(ReportIOStatus) \
+  X(RxABState) \
+  X(RxCarrierLostState) \
+  X(RxDataState) \
+  X(RxSb1State) \
+  X(RxTrainingState1) \
+  X(RxTrainingState2) \
+  X(RxTrainingState3) \
+  X(RxTrainingState4) \
+  X(RxWaitForBigTimingTweakState) \
+  X(RxWaitPhaseReversalState) \
+  X(RxWaitTimingSettleState) \
   X(ScrambleData) \
   X(ScramblerX18X23) \
   X(ScramblerX5X23) \
   X(Segment4Generator) \
   X(SendByte) \
   X(SendCodeword) \
+  X(SetRcvRate) \
   X(SetXmtRate) \
   X(SettleOnModulation) \
   X(Slicer2400) \
@@ -458,22 +471,59 @@
   X(V27TxSegment5State) \
   X(V27TxStartSegment1State) \
   X(V27TxStartSegment3aState) \
+  X(V29ControlRcv) \
+  X(V29ControlRcvInit) \
   X(V29ControlXmt) \
   X(V29ControlXmtBytesNeeded) \
   X(V29ControlXmtInit) \
+  X(V29Correlator) \
   X(V29DataPumpInit) \
+  X(V29DataPumpRcv) \
   X(V29DataPumpReportError) \
   X(V29DataPumpReportStatus) \
   X(V29DataPumpReportTrainingProgress) \
+  X(V29DataPumpSetDemodulatorProcessBlockSize) \
+  X(V29DataPumpSkipRemainingRcvBlock) \
   X(V29DataPumpXmt) \
+  X(V29Decoder) \
+  X(V29DecoderGenerateCD) \
+  X(V29DecoderInit) \
+  X(V29DecoderSetRate) \
+  X(V29Demodulator) \
+  X(V29DemodulatorEqAdjustUpdateGain) \
+  X(V29DemodulatorInit) \
+  X(V29DemodulatorInputPtr) \
+  X(V29DemodulatorScaleDownCoef) \
+  X(V29DemodulatorSetRate) \
+  X(V29DemodulatorShiftEqDelayLine) \
+  X(V29DemodulatorUpdate) \
+  X(V29DescrambleData) \
   X(V29Encoder) \
   X(V29EncoderGenerateCD) \
   X(V29EncoderInit) \
   X(V29EncoderSetRate) \
   X(V29EncoderZeroSymbols) \
+  X(V29FrontEndBaudTimingAlignment) \
+  X(V29FrontEndInit) \
+  X(V29FrontEndInterpolator) \
+  X(V29FrontEndRcv) \
+  X(V29FrontEndSetAgc) \
+  X(V29Interpolator) \
+  X(V29InterpolatorBigTweak) \
+  X(V29InterpolatorInit) \
+  X(V29InterpolatorTrackTiming) \
   X(V29Modulator) \
   X(V29ModulatorInit) \
   X(V29ModulatorInputPtr) \
+  X(V29PllAdjustUpdateGain) \
+  X(V29PllDemodulate) \
+  X(V29PllInit) \
+  X(V29PllUpdate) \
+  X(V29RxData) \
+  X(V29RxDataInit) \
+  X(V29RxDataInputPtr) \
+  X(V29RxDataSetRate) \
+  X(V29Slicer) \
   X(V29TablesCarrierValue) \
   X(V29TxAlternationsState) \
   X(V29TxData) \

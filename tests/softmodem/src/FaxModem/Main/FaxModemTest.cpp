@@ -98,7 +98,7 @@ TEST_F(FaxModemTest, AV27terStartGivesThePumpTheNarrowedRate) {
   }
 }
 
-TEST_F(FaxModemTest, AV29TransmitStartGivesThePumpTheNarrowedRate) {
+TEST_F(FaxModemTest, AV29StartGivesThePumpTheNarrowedRateInEitherDirection) {
   struct Case {
     uint32_t dataRates, rate, bits;
   };
@@ -108,6 +108,11 @@ TEST_F(FaxModemTest, AV29TransmitStartGivesThePumpTheNarrowedRate) {
     EXPECT_EQ(Field(kFaxCapabilities + 4), c.rate);
     EXPECT_EQ(client.Block()[kV29BitsPerSymbol], c.bits);
     EXPECT_EQ(Field(kFaxXmtHandler), InitialRoutineWord(Slot::V29DataPumpXmt));
+    ASSERT_EQ(StartFax(1, 0x2000, c.dataRates), 1) << c.dataRates;
+    EXPECT_EQ(client.TakeStatuses(), (std::vector<StatusRecord>{{2, 0x2000, 0}, {11, c.rate, 0}}));
+    EXPECT_EQ(client.Block()[kV29RxBits], c.bits);
+    EXPECT_EQ(Field(kRcvHandler), InitialRoutineWord(Slot::FaxModemRcv));
+    EXPECT_EQ(Field(kFaxRcvHandler), InitialRoutineWord(Slot::V29DataPumpRcv));
   }
 }
 
