@@ -83,7 +83,12 @@ TEST_F(FaxModemTest, AV27terStartGivesThePumpTheNarrowedRate) {
     uint32_t dataRates, rate;
   };
   for (Case c : {Case{0x60, 0x40}, Case{0x20, 0x20}, Case{0x1E0, 0x40}}) {
-    ASSERT_EQ(StartFax(kTransmit, 0x1000, c.dataRates), 1) << c.dataRates;
+    ASSERT_EQ(StartFax(kTransmit, 0x1000, c.dataRates, 0x100), 1) << c.dataRates;
+    // The copy in the block, by hand: dataRates narrowed, features kept,
+    // big-endian.
+    const uint8_t* copy = client.Block() + kFaxCapabilities;
+    EXPECT_EQ(std::vector<uint8_t>(copy + 4, copy + 12),
+              (std::vector<uint8_t>{0, 0, 0, uint8_t(c.rate), 0, 0, 0x01, 0x00}));
     EXPECT_EQ(client.TakeStatuses(), (std::vector<StatusRecord>{{2, 0x1000, 0}, {12, c.rate, 0}}));
     EXPECT_EQ(Field(kFaxCapabilities + 4), c.rate);
     EXPECT_EQ(Field(kV27TxDataRates), c.rate);
