@@ -16,17 +16,6 @@ namespace {
 constexpr uint32_t kV27ter = 0x1000;
 constexpr uint32_t kBlocksPerSecond = 150;
 
-LineSettings Line(uint32_t delay, double snr, double carrier = 0, double ppm = 0, uint32_t seed = 1) {
-  LineSettings s;
-  s.gain = 0.5;
-  s.delaySamples = delay;
-  s.snrDb = snr;
-  s.carrierOffsetHz = carrier;
-  s.clockOffsetPpm = ppm;
-  s.seed = seed;
-  return s;
-}
-
 std::string Show(const std::vector<StatusRecord>& statuses) {
   std::string s;
   for (const StatusRecord& r : statuses) s += "{" + std::to_string(r.code) + "," + std::to_string(r.first) + "} ";
@@ -36,7 +25,7 @@ std::string Show(const std::vector<StatusRecord>& statuses) {
 TEST(V27BackToBackTest, TheReceiverTrainsAndReportsDataModeAtBothRates) {
   for (uint32_t rate : {0x40u, 0x20u}) {
     for (uint32_t features : {0u, 0x100u}) {
-      FaxLineHarness line(Line(0, INFINITY), FaxData::kPrbs);
+      FaxLineHarness line(FaxLine(0, INFINITY), FaxData::kPrbs);
       line.Start(kV27ter, rate, features);
       std::vector<StatusRecord> a = line.A().TakeOwnStatuses();
       std::vector<StatusRecord> b = line.B().TakeOwnStatuses();
@@ -53,20 +42,6 @@ TEST(V27BackToBackTest, TheReceiverTrainsAndReportsDataModeAtBothRates) {
   }
 }
 
-// Runs until the receiver reports data mode, then the seconds asked.
-bool RunToData(FaxLineHarness& line, double seconds) {
-  for (uint32_t i = 0; i < 4 * kBlocksPerSecond; ++i) {
-    line.Tick();
-    for (const StatusRecord& r : line.B().TakeOwnStatuses()) {
-      if (r.code == 13) {
-        line.Run(uint32_t(seconds * kBlocksPerSecond));
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
 TEST(V27BackToBackTest, ATrainingCheckArrivesWithoutABitErrorAtAnyDelayAndAt30dB) {
   struct Case {
     uint32_t rate, delay;
@@ -78,9 +53,9 @@ TEST(V27BackToBackTest, ATrainingCheckArrivesWithoutABitErrorAtAnyDelayAndAt30dB
                  Case{0x40, 17, 30, -7, -100}, Case{0x20, 17, 30, 7, -100}, Case{0x20, 17, 30, -7, 100}}) {
     std::string what = "rate " + std::to_string(c.rate) + " delay " + std::to_string(c.delay) + " snr " +
                        std::to_string(c.snr) + " offset " + std::to_string(c.carrier);
-    FaxLineHarness line(Line(c.delay, c.snr, c.carrier, c.ppm, c.delay + 1), FaxData::kZeros);
+    FaxLineHarness line(FaxLine(c.delay, c.snr, c.carrier, c.ppm, c.delay + 1), FaxData::kZeros);
     line.Start(kV27ter, c.rate);
-    ASSERT_TRUE(RunToData(line, 1.6)) << what;
+    ASSERT_TRUE(line.RunToData(1.6)) << what;
     // 1.5 s of zeros at the rate, every bit of it counted.
     uint64_t expected = c.rate == 0x40 ? 7200 : 3600;
     EXPECT_GE(line.Zeros().bits, expected) << what;
@@ -90,9 +65,9 @@ TEST(V27BackToBackTest, ATrainingCheckArrivesWithoutABitErrorAtAnyDelayAndAt30dB
 
 TEST(V27BackToBackTest, PseudoRandomDataPassesAt30dBWithCarrierAndClockOffsets) {
   for (uint32_t rate : {0x40u, 0x20u}) {
-    FaxLineHarness line(Line(40, 30, 7, 100, 9), FaxData::kPrbs);
+    FaxLineHarness line(FaxLine(40, 30, 7, 100, 9), FaxData::kPrbs);
     line.Start(kV27ter, rate, 0x100);
-    ASSERT_TRUE(RunToData(line, 4)) << rate;
+    ASSERT_TRUE(line.RunToData(4)) << rate;
     EXPECT_TRUE(line.Checker().Synchronised()) << rate;
     EXPECT_GE(line.Checker().Bits(), rate == 0x40 ? 18000u : 9000u) << rate;
     EXPECT_EQ(line.Checker().Errors(), 0u) << rate;
@@ -105,9 +80,9 @@ TEST(V27BackToBackTest, PseudoRandomDataPassesAt30dBWithCarrierAndClockOffsets) 
 // control alone, in the receiver's tests.)
 TEST(V27BackToBackTest, ALongDropoutInDataModeReportsCarrierLostAndClearsDown) {
   for (uint32_t rate : {0x40u, 0x20u}) {
-    FaxLineHarness line(Line(0, INFINITY), FaxData::kPrbs);
+    FaxLineHarness line(FaxLine(0, INFINITY), FaxData::kPrbs);
     line.Start(kV27ter, rate);
-    ASSERT_TRUE(RunToData(line, 1));
+    ASSERT_TRUE(line.RunToData(1));
     line.B().TakeOwnStatuses();
     line.Line().SetCut(true);
     line.Run(40);

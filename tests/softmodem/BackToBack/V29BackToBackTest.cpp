@@ -15,35 +15,10 @@ namespace {
 constexpr uint32_t kV29 = 0x2000;
 constexpr uint32_t kBlocksPerSecond = 150;
 
-LineSettings Line(uint32_t delay, double snr, double carrier = 0, double ppm = 0, uint32_t seed = 1) {
-  LineSettings s;
-  s.gain = 0.5;
-  s.delaySamples = delay;
-  s.snrDb = snr;
-  s.carrierOffsetHz = carrier;
-  s.clockOffsetPpm = ppm;
-  s.seed = seed;
-  return s;
-}
-
 std::string Show(const std::vector<StatusRecord>& statuses) {
   std::string s;
   for (const StatusRecord& r : statuses) s += "{" + std::to_string(r.code) + "," + std::to_string(r.first) + "} ";
   return s;
-}
-
-bool RunToData(FaxLineHarness& line, double seconds, std::vector<StatusRecord>* seen = nullptr) {
-  for (uint32_t i = 0; i < 3 * kBlocksPerSecond; ++i) {
-    line.Tick();
-    for (const StatusRecord& r : line.B().TakeOwnStatuses()) {
-      if (seen != nullptr) seen->push_back(r);
-      if (r.code == 13) {
-        line.Run(uint32_t(seconds * kBlocksPerSecond));
-        return true;
-      }
-    }
-  }
-  return false;
 }
 
 TEST(V29BackToBackTest, TheReceiverTrainsAndReportsDataModeAtEachRate) {
@@ -52,11 +27,11 @@ TEST(V29BackToBackTest, TheReceiverTrainsAndReportsDataModeAtEachRate) {
   };
   for (Case c : {Case{0x100, 0x100}, Case{0x80, 0x80}, Case{0x40, 0x40}}) {
     for (uint32_t features : {0u, 0x100u}) {
-      FaxLineHarness line(Line(0, INFINITY), FaxData::kPrbs);
+      FaxLineHarness line(FaxLine(0, INFINITY), FaxData::kPrbs);
       line.Start(kV29, c.rates, features);
       std::vector<StatusRecord> b = line.B().TakeOwnStatuses();
       std::string what = "rate " + std::to_string(c.rate) + " features " + std::to_string(features);
-      ASSERT_TRUE(RunToData(line, 2, &b)) << what << ": " << Show(b);
+      ASSERT_TRUE(line.RunToData(2, &b)) << what << ": " << Show(b);
       EXPECT_EQ(b, (std::vector<StatusRecord>{{2, kV29, 0}, {11, c.rate, 0}, {64, 0, 0}, {64, 1, 0}, {13, 0, 0}}))
           << what << ": " << Show(b);
       EXPECT_TRUE(line.Checker().Synchronised()) << what;
@@ -77,9 +52,9 @@ TEST(V29BackToBackTest, ATrainingCheckArrivesWithoutABitErrorAtAnyDelayAndAt30dB
                  Case{0x40, 17, 30, -7, 100}}) {
     std::string what = "rate " + std::to_string(c.rate) + " delay " + std::to_string(c.delay) + " snr " +
                        std::to_string(c.snr) + " offset " + std::to_string(c.carrier);
-    FaxLineHarness line(Line(c.delay, c.snr, c.carrier, c.ppm, c.delay + 1), FaxData::kZeros);
+    FaxLineHarness line(FaxLine(c.delay, c.snr, c.carrier, c.ppm, c.delay + 1), FaxData::kZeros);
     line.Start(kV29, c.rate);
-    ASSERT_TRUE(RunToData(line, 1.6)) << what;
+    ASSERT_TRUE(line.RunToData(1.6)) << what;
     uint64_t expected = c.rate == 0x100 ? 14400 : c.rate == 0x80 ? 10800 : 7200;
     EXPECT_GE(line.Zeros().bits, expected) << what;
     EXPECT_EQ(line.Zeros().ones, 0u) << what;
@@ -90,9 +65,9 @@ TEST(V29BackToBackTest, ATrainingCheckArrivesWithoutABitErrorAtAnyDelayAndAt30dB
 // symbols without it, clears down.
 TEST(V29BackToBackTest, ALongDropoutInDataModeReportsCarrierLostAndClearsDown) {
   for (uint32_t rate : {0x100u, 0x40u}) {
-    FaxLineHarness line(Line(0, INFINITY), FaxData::kPrbs);
+    FaxLineHarness line(FaxLine(0, INFINITY), FaxData::kPrbs);
     line.Start(kV29, rate);
-    ASSERT_TRUE(RunToData(line, 1));
+    ASSERT_TRUE(line.RunToData(1));
     line.B().TakeOwnStatuses();
     line.Line().SetCut(true);
     // Status 37 comes as soon as the error level (an average over 32

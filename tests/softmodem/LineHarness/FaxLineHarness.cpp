@@ -4,6 +4,7 @@
 
 namespace {
 constexpr uint32_t kBlock = 48;
+constexpr uint32_t kBlocksPerSecond = 150;
 
 PrbsSource gSource;
 PrbsChecker gChecker;
@@ -73,6 +74,31 @@ void FaxLineHarness::Tick() {
 
 void FaxLineHarness::Run(uint32_t blocks) {
   for (uint32_t i = 0; i < blocks; ++i) Tick();
+}
+
+bool FaxLineHarness::RunToData(double seconds, std::vector<StatusRecord>* seen) {
+  for (uint32_t i = 0; i < 4 * kBlocksPerSecond; ++i) {
+    Tick();
+    for (const StatusRecord& r : b_.TakeOwnStatuses()) {
+      if (seen != nullptr) seen->push_back(r);
+      if (r.code == 13) {
+        Run(uint32_t(seconds * kBlocksPerSecond));
+        return true;
+      }
+    }
+  }
+  return false;
+}
+
+LineSettings FaxLine(uint32_t delay, double snr, double carrier, double ppm, uint32_t seed) {
+  LineSettings s;
+  s.gain = 0.5;
+  s.delaySamples = delay;
+  s.snrDb = snr;
+  s.carrierOffsetHz = carrier;
+  s.clockOffsetPpm = ppm;
+  s.seed = seed;
+  return s;
 }
 
 const PrbsChecker& FaxLineHarness::Checker() const { return gChecker; }

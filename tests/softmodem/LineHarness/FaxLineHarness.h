@@ -26,6 +26,9 @@ struct ZeroCount {
   void TakeByte(uint8_t byte);
 };
 
+// A line of gain 0.5 with the delay, noise and offsets asked.
+LineSettings FaxLine(uint32_t delay, double snr, double carrier = 0, double ppm = 0, uint32_t seed = 1);
+
 class FaxLineHarness {
  public:
   FaxLineHarness(const LineSettings& line, FaxData data);
@@ -34,6 +37,10 @@ class FaxLineHarness {
   void Start(uint32_t modulation, uint32_t dataRates, uint32_t features = 0, uint32_t demodCapabilities = 0x300);
   void Tick();
   void Run(uint32_t blocks);
+  // Runs until the receiver reports data mode (status 13), at most 4 s,
+  // then the seconds asked; false when data mode never came. The
+  // receiver's records on the way go to seen when it is given.
+  bool RunToData(double seconds, std::vector<StatusRecord>* seen = nullptr);
   LineModel& Line() { return line_; }
   RecordingClient& A() { return a_; }
   RecordingClient& B() { return b_; }
