@@ -12,6 +12,7 @@
 #include <string>
 
 #include "Common/BenchmarkMain.h"
+#include "softmodem/LineHarness/FaxLineHarness.h"
 #include "softmodem/LineHarness/LineHarness.h"
 #include "softmodem/Support/Corpus.h"
 #include "softmodem/src/LinkLayer/LAPM/Lapm.h"
@@ -158,6 +159,122 @@ void BM_V22bisBlock(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_V22bisBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+#if defined(TAVEL_BENCH_ORACLE)
+// The oracle's V.27ter receiver on the audio and its transmitter for as
+// many blocks.
+double OracleV27terSeconds(const std::vector<int16_t>& audio, int rate) {
+  v27ter_rx_state_t* rx = v27ter_rx_init(nullptr, rate, &DropBit, nullptr);
+  v27ter_tx_state_t* tx = v27ter_tx_init(nullptr, rate, 0, &MarkBit, nullptr);
+  std::vector<int16_t> out(48);
+  auto start = std::chrono::steady_clock::now();
+  for (size_t i = 0; i + 48 <= audio.size(); i += 48) {
+    v27ter_rx(rx, audio.data() + i, 48);
+    v27ter_tx(tx, out.data(), 48);
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  v27ter_rx_free(rx);
+  v27ter_tx_free(tx);
+  return seconds;
+}
+#endif
+
+// BM_V27terBlock/rate: one V.27ter fax phase over the fax line harness
+// (30 dB, offsets): the training with the leading tone, then 1.5 s of
+// training check and 30 s of page data through the synchronous link layer.
+// Reports the transmitter's and the receiver's worst block and the mean of
+// one side's block as real-time factors against the block period, and the
+// oracle's pump (its receiver on the same audio and its transmitter).
+void BM_V27terBlock(benchmark::State& state) {
+  int rate = int(state.range(0));
+  for (auto _ : state) {
+    FaxLineHarness line(Line(7, 100, 3), FaxData::kPrbs);
+    line.Start(0x1000, rate == 4800 ? 0x40 : 0x20, 0x100, 0x300);
+    // The training (1.4 s at most), the check and the page.
+    const uint32_t blocks = uint32_t(33 * 150);
+    double worst[2] = {0, 0}, total = 0;
+    for (uint32_t i = 0; i < blocks; ++i) {
+      line.Tick();
+      for (int side : {0, 1}) {
+        double ns = double(line.LastModemTime(side).count());
+        worst[side] = std::max(worst[side], ns);
+        total += ns;
+      }
+    }
+    double mean = total / 2 / blocks;
+    state.counters["transmit_worst_rt_factor"] = worst[0] / kBlockPeriodNs;
+    state.counters["receive_worst_rt_factor"] = worst[1] / kBlockPeriodNs;
+    state.counters["mean_rt_factor"] = mean / kBlockPeriodNs;
+    state.counters["transmit_worst_us"] = worst[0] / 1000;
+    state.counters["receive_worst_us"] = worst[1] / 1000;
+    state.counters["mean_us"] = mean / 1000;
+    state.counters["page_bit_errors"] = double(line.Checker().Errors());
+#if defined(TAVEL_BENCH_ORACLE)
+    double oracleMean = OracleV27terSeconds(line.Transmitted(), rate) * 1e9 / 2 / blocks;
+    state.counters["oracle_mean_rt_factor"] = oracleMean / kBlockPeriodNs;
+    state.counters["mean_over_oracle"] = mean / oracleMean;
+#endif
+  }
+}
+BENCHMARK(BM_V27terBlock)->Arg(4800)->Arg(2400)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+#if defined(TAVEL_BENCH_ORACLE)
+// The oracle's V.29 receiver on the audio and its transmitter for as many
+// blocks.
+double OracleV29Seconds(const std::vector<int16_t>& audio, int rate) {
+  v29_rx_state_t* rx = v29_rx_init(nullptr, rate, &DropBit, nullptr);
+  v29_tx_state_t* tx = v29_tx_init(nullptr, rate, 0, &MarkBit, nullptr);
+  std::vector<int16_t> out(48);
+  auto start = std::chrono::steady_clock::now();
+  for (size_t i = 0; i + 48 <= audio.size(); i += 48) {
+    v29_rx(rx, audio.data() + i, 48);
+    v29_tx(tx, out.data(), 48);
+  }
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  v29_rx_free(rx);
+  v29_tx_free(tx);
+  return seconds;
+}
+#endif
+
+// BM_V29Block/rate: one V.29 fax phase over the fax line harness (30 dB,
+// offsets): the training with the leading tone (the receiver's early
+// training runs in sub-blocks of one and two symbols), then 1.5 s of
+// training check and 30 s of page data through the synchronous link layer.
+// Reports the transmitter's and the receiver's worst block and the mean of
+// one side's block as real-time factors against the block period, and the
+// oracle's pump (its receiver on the same audio and its transmitter).
+void BM_V29Block(benchmark::State& state) {
+  int rate = int(state.range(0));
+  for (auto _ : state) {
+    FaxLineHarness line(Line(7, 100, 4), FaxData::kPrbs);
+    line.Start(0x2000, rate == 9600 ? 0x100 : rate == 7200 ? 0x80 : 0x40, 0x100, 0x300);
+    const uint32_t blocks = uint32_t(33 * 150);
+    double worst[2] = {0, 0}, total = 0;
+    for (uint32_t i = 0; i < blocks; ++i) {
+      line.Tick();
+      for (int side : {0, 1}) {
+        double ns = double(line.LastModemTime(side).count());
+        worst[side] = std::max(worst[side], ns);
+        total += ns;
+      }
+    }
+    double mean = total / 2 / blocks;
+    state.counters["transmit_worst_rt_factor"] = worst[0] / kBlockPeriodNs;
+    state.counters["receive_worst_rt_factor"] = worst[1] / kBlockPeriodNs;
+    state.counters["mean_rt_factor"] = mean / kBlockPeriodNs;
+    state.counters["transmit_worst_us"] = worst[0] / 1000;
+    state.counters["receive_worst_us"] = worst[1] / 1000;
+    state.counters["mean_us"] = mean / 1000;
+    state.counters["page_bit_errors"] = double(line.Checker().Errors());
+#if defined(TAVEL_BENCH_ORACLE)
+    double oracleMean = OracleV29Seconds(line.Transmitted(), rate) * 1e9 / 2 / blocks;
+    state.counters["oracle_mean_rt_factor"] = oracleMean / kBlockPeriodNs;
+    state.counters["mean_over_oracle"] = mean / oracleMean;
+#endif
+  }
+}
+BENCHMARK(BM_V29Block)->Arg(9600)->Arg(7200)->Arg(4800)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // BM_AutomoderBlock: the automoder alone in front of its pumps for 60 s:
 // an answering modem offering V.32 and V.22 in turn (answer tone, gap,

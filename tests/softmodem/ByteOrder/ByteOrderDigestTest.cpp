@@ -1,4 +1,4 @@
-// Fixed V.21 and V.22bis exchanges, the two modems wired to each other
+// Fixed V.21, V.22bis, V.27ter and V.29 exchanges, the two modems wired to each other
 // without a line model: the digest of every transmitted sample and of both
 // final blocks is pinned, so that a build in the other byte order (or any change of the
 // modem's arithmetic) that moves a single bit shows. The test is alone in
@@ -70,13 +70,49 @@ uint64_t Exchange(uint32_t modulation, uint32_t rates, uint32_t features, uint32
   return digest.Value();
 }
 
+// One fax phase, A sending and B receiving, wired without a line model.
+uint64_t FaxExchange(uint32_t modulation, uint32_t rates, uint32_t features, int blocks) {
+  for (PrbsSource& s : gSources) s = {};
+  RecordingClient a, b;
+  a.Start();
+  b.Start();
+  uint32_t discard = ClientRoutineWord(&Discard);
+  a.Command({softmodem_command::kStartLinkLayer, 1, 0xFF, discard, ClientRoutineWord(&GiveData<0>)});
+  b.Command({softmodem_command::kStartLinkLayer, 1, 0xFF, discard, ClientRoutineWord(&GiveData<1>)});
+  a.Command({softmodem_command::kStartFax, 0, modulation, 0, rates, features, 0x300});
+  b.Command({softmodem_command::kStartFax, 1, modulation, 0, rates, features, 0x300});
+  std::vector<int16_t> rxA(48, 0), rxB(48, 0), txA(48), txB(48);
+  Digest digest;
+  for (int block = 0; block < blocks; ++block) {
+    a.Run(rxA, txA);
+    b.Run(rxB, txB);
+    digest.Add(txA);
+    rxB = txA;
+  }
+  for (RecordingClient* c : {&a, &b}) {
+    for (uint32_t i = 0; i < SoftModemGetMemorySize(); ++i) digest.Add(c->Block()[i]);
+  }
+  return digest.Value();
+}
+
 TEST(ByteOrderDigest, AFixedV21ExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0x9421a5f3f901caf4ull);
+  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0xc2fabc354bb738dcull);
 }
 
 // Ten seconds of V.22bis: the handshake, training at both rates and data.
 TEST(ByteOrderDigest, AFixedV22bisExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0xe30d3ad01d41d914ull);
+  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0xf3ebef5e36826fc2ull);
+}
+
+// Four seconds of a V.27ter phase at 4800 bit/s: the leading tone, the
+// training and data.
+TEST(ByteOrderDigest, AFixedV27terExchangeGivesThePinnedDigest) {
+  EXPECT_EQ(FaxExchange(0x1000, 0x40, 0x100, 600), 0x9a8e50b92781ddb2ull);
+}
+
+// Four seconds of a V.29 phase at 9600 bit/s: the training and data.
+TEST(ByteOrderDigest, AFixedV29ExchangeGivesThePinnedDigest) {
+  EXPECT_EQ(FaxExchange(0x2000, 0x100, 0, 600), 0x43a7b4c6ca4b0d81ull);
 }
 
 }  // namespace

@@ -14,6 +14,8 @@ namespace {
 using LinkLayerInitRoutine = int32_t(uint32_t type, uint32_t setup, uint32_t rx, uint32_t tx, uint32_t status);
 using DataModemInitRoutine = int32_t(uint32_t direction, uint32_t modulations, const uint8_t* capabilities,
                                      uint32_t rx, uint32_t tx, uint32_t status, uint32_t hybridDelay);
+using FaxModemInitRoutine = int32_t(uint32_t direction, uint32_t modulation, const uint8_t* capabilities, uint32_t rx,
+                                    uint32_t tx, uint32_t status);
 using PowerRoutine = int32_t(uint32_t n, const int16_t* x);
 using OffsetRoutine = void(uint32_t n, int16_t k, const int16_t* in, int16_t* out);
 using ScaleRoutine = void(uint32_t n, int16_t factor, uint32_t shift, const int16_t* in, int16_t* out);
@@ -61,6 +63,26 @@ uint8_t StartData(const uint8_t* record) {
   return 1;
 }
 
+uint8_t StartFax(const uint8_t* record) {
+  QuietReceive();
+  QuietTransmit();
+  NoPumpCommands();
+  uint32_t direction = softmodem_record::Word(record, 1);
+  int32_t started = CallSlot<FaxModemInitRoutine>(Slot::FaxModemInit, direction, softmodem_record::Word(record, 2),
+                                                  record + 12, SlotWord(Slot::LinkLayerRx), SlotWord(Slot::LinkLayerTx),
+                                                  SlotWord(Slot::LinkLayerStatusHandler));
+  if (started == 0) {
+    ReportFailure(kStartFax);
+    return 0;
+  }
+  if (direction == 1) {
+    SetWord(kRcvHandler, SlotWord(Slot::FaxModemRcv));
+  } else {
+    SetWord(kXmtHandler, SlotWord(Slot::FaxModemXmt));
+  }
+  return 1;
+}
+
 uint8_t StartLinkLayer(const uint8_t* record) {
   uint32_t type = softmodem_record::Word(record, kLinkLayerTypeWord);
   SetWord(kTimerHandler, SlotWord(Slot::Idle));
@@ -84,6 +106,8 @@ uint8_t RunCommand(const uint8_t* record) {
       SetWord(kTimerHandler, SlotWord(Slot::Idle));
       NoPumpCommands();
       return 1;
+    case kStartFax:
+      return StartFax(record);
     case kStartData:
       return StartData(record);
     case kStartLinkLayer:
@@ -118,8 +142,8 @@ uint8_t RunCommand(const uint8_t* record) {
       SetHandler(kAuxTxDataHandler, word1, Slot::IdleAuxTxDataHandler);
       return 1;
     default:
-      // The forwarded codes, and the starts whose layers (fax modem, call
-      // progress, caller ID, dialer) this modem does not contain yet.
+      // The forwarded codes, and the starts whose layers (call progress,
+      // caller ID, dialer) this modem does not contain yet.
       return Forward(record);
   }
 }

@@ -68,7 +68,7 @@ TEST_F(SoftModemTest, ThePatchTableIsTheInitialSlotImage) {
 TEST_F(SoftModemTest, CommandsNoLayerAnswersReportStatus45) {
   for (uint32_t code : {7u, 8u, 14u, 15u, 16u, 20u, 21u, 22u, 23u, 24u, 25u, 28u, 29u, 30u, 31u, 34u, 35u, 1000u,
                         // starts whose layers this modem does not contain
-                        1u, 3u, 4u, 5u, 18u, 32u, 33u}) {
+                        3u, 4u, 5u, 18u, 32u, 33u}) {
     std::vector<uint8_t> before(client.Block() + kMainState, client.Block() + kMainStateEnd);
     EXPECT_EQ(client.Command({code}), 0) << code;
     EXPECT_EQ(client.TakeStatuses(), (std::vector<StatusRecord>{{45, 0, code}})) << code;

@@ -186,6 +186,233 @@ inline constexpr uint32_t kV22Unwrap = kV22Demod + 288;
 inline constexpr uint32_t kV22LastDifference = kV22Demod + 292;
 inline constexpr uint32_t kV22DemodEnd = kV22Demod + 320;
 
+// The fax modem main, in the signal-processing area (one fax pump runs at
+// a time and nothing else shares the area with it): its two handlers and
+// the capabilities copy its pump is given.
+inline constexpr uint32_t kFaxModem = kSignalArea;
+inline constexpr uint32_t kFaxRcvHandler = kFaxModem + 0;
+inline constexpr uint32_t kFaxXmtHandler = kFaxModem + 4;
+inline constexpr uint32_t kFaxCapabilities = kFaxModem + 8;  // 20 bytes
+inline constexpr uint32_t kFaxModemEnd = kFaxModem + 32;
+
+// The V.27ter pump, after the fax modem main.
+inline constexpr uint32_t kV27Pump = kFaxModemEnd;
+inline constexpr uint32_t kV27PumpBytes = 2048;
+inline constexpr uint32_t kV27PumpEnd = kV27Pump + kV27PumpBytes;
+
+// Its transmit control, data source, encoder (with the scrambler state)
+// and modulator.
+inline constexpr uint32_t kV27Tx = kV27Pump;
+inline constexpr uint32_t kV27StatusHandler = kV27Tx + 0;
+inline constexpr uint32_t kV27TxState = kV27Tx + 4;  // routine word
+inline constexpr uint32_t kV27TxSymbolCount = kV27Tx + 8;
+inline constexpr uint32_t kV27Segment1Length = kV27Tx + 12;
+inline constexpr uint32_t kV27Segment2Length = kV27Tx + 16;
+inline constexpr uint32_t kV27TxDataRates = kV27Tx + 20;
+inline constexpr uint32_t kV27TxDataHandler = kV27Tx + 24;
+inline constexpr uint32_t kV27TxBitsPerSymbol = kV27Tx + 28;  // one byte each from here
+inline constexpr uint32_t kV27TxMode = kV27Tx + 29;
+inline constexpr uint32_t kV27TxDataIdle = kV27Tx + 30;
+inline constexpr uint32_t kV27TxIdleMode = kV27Tx + 31;  // the mode whose idle pattern is sent
+inline constexpr uint32_t kV27TxBuffer = kV27Tx + 32;    // three bytes
+inline constexpr uint32_t kV27EncBitsPerSymbol = kV27Tx + 36;  // one byte each from here
+inline constexpr uint32_t kV27EncSilent = kV27Tx + 37;
+inline constexpr uint32_t kV27Enc4800 = kV27Tx + 38;
+inline constexpr uint32_t kV27EncPhase = kV27Tx + 39;
+inline constexpr uint32_t kV27Segment4Coding = kV27Tx + 40;
+inline constexpr uint32_t kV27Scrambling = kV27Tx + 41;
+// A scrambler state: the 16-bit register, then the signed guard count.
+inline constexpr uint32_t kV27ScramblerRegister = 0;  // half
+inline constexpr uint32_t kV27ScramblerCount = 4;
+inline constexpr uint32_t kV27TxScrambler = kV27Tx + 44;
+inline constexpr uint32_t kV27SymbolBufferEntries = 24;
+inline constexpr uint32_t kV27SymbolBuffer = kV27Tx + 52;  // 24 complex halves
+inline constexpr uint32_t kV27WritePosition = kV27SymbolBuffer + 4 * kV27SymbolBufferEntries;
+inline constexpr uint32_t kV27FilterPhase = kV27WritePosition + 4;
+inline constexpr uint32_t kV27PhaseIncrement = kV27WritePosition + 8;
+inline constexpr uint32_t kV27TxEnd = kV27WritePosition + 12;
+
+// The V.27ter receive control: states, counts, capabilities and the
+// per-pass flags the receiver's stages raise.
+inline constexpr uint32_t kV27RxControl = kV27TxEnd;
+inline constexpr uint32_t kV27RxState = kV27RxControl + 0;  // routine word
+inline constexpr uint32_t kV27RxSymbolCount = kV27RxControl + 4;
+inline constexpr uint32_t kV27RunCount = kV27RxControl + 8;
+inline constexpr uint32_t kV27CdPosition = kV27RxControl + 12;
+inline constexpr uint32_t kV27RxDataRates = kV27RxControl + 16;
+inline constexpr uint32_t kV27UseCarrierLoop = kV27RxControl + 20;  // one byte each from here
+inline constexpr uint32_t kV27UseTimingTracking = kV27RxControl + 21;
+inline constexpr uint32_t kV27CarrierOn = kV27RxControl + 22;
+inline constexpr uint32_t kV27AbSeen = kV27RxControl + 23;
+inline constexpr uint32_t kV27CdSeen = kV27RxControl + 24;
+inline constexpr uint32_t kV27PassOk = kV27RxControl + 25;
+inline constexpr uint32_t kV27RxMode = kV27RxControl + 26;
+inline constexpr uint32_t kV27RxControlEnd = kV27RxControl + 32;
+
+// The receive front end: the held line samples, the gain, the carrier
+// detector, the interpolator's timing and the interpolated filters.
+inline constexpr uint32_t kV27FrontEnd = kV27RxControlEnd;
+inline constexpr uint32_t kV27SampleEntries = 144;
+inline constexpr uint32_t kV27Samples = kV27FrontEnd + 0;  // 144 halves
+inline constexpr uint32_t kV27RxWritePosition = kV27Samples + 2 * kV27SampleEntries;
+inline constexpr uint32_t kV27SamplesPerTwoSymbols = kV27RxWritePosition + 4;
+inline constexpr uint32_t kV27SignalPower = kV27RxWritePosition + 8;
+inline constexpr uint32_t kV27AgcShift = kV27RxWritePosition + 12;
+inline constexpr uint32_t kV27TimingPhase = kV27RxWritePosition + 16;
+inline constexpr uint32_t kV27TimingOffset = kV27RxWritePosition + 20;
+inline constexpr uint32_t kV27TimingVector = kV27RxWritePosition + 24;  // two words
+inline constexpr uint32_t kV27BandEdgeA = kV27RxWritePosition + 32;     // two words
+inline constexpr uint32_t kV27BandEdgeB = kV27RxWritePosition + 40;     // two words
+inline constexpr uint32_t kV27AgcGain = kV27RxWritePosition + 48;       // half
+inline constexpr uint32_t kV27CarrierDetected = kV27RxWritePosition + 50;  // one byte each from here
+inline constexpr uint32_t kV27CarrierQuadrant = kV27RxWritePosition + 51;
+inline constexpr uint32_t kV27FastTiming = kV27RxWritePosition + 52;
+inline constexpr uint32_t kV27TimingPhaseTracking = kV27RxWritePosition + 53;
+inline constexpr uint32_t kV27TimingOffsetTracking = kV27RxWritePosition + 54;
+inline constexpr uint32_t kV27FilterWork = kV27RxWritePosition + 56;  // 4 x 32 halves
+inline constexpr uint32_t kV27FrontEndEnd = kV27FilterWork + 256;
+
+// The demodulator: equalizer, correlator, noise monitor and carrier loop.
+inline constexpr uint32_t kV27Demod = kV27FrontEndEnd;
+inline constexpr uint32_t kV27DelayEntries = 64;
+inline constexpr uint32_t kV27DelayLine = kV27Demod + 0;  // 64 complex halves
+inline constexpr uint32_t kV27EqCoefficients = kV27DelayLine + 4 * kV27DelayEntries;  // 32 complex halves
+inline constexpr uint32_t kV27Received = kV27EqCoefficients + 128;  // 8 complex halves
+inline constexpr uint32_t kV27Ideal = kV27Received + 32;            // 8 complex halves
+inline constexpr uint32_t kV27Error = kV27Ideal + 32;               // 8 complex halves
+inline constexpr uint32_t kV27PassPhasors = kV27Error + 32;         // 8 complex halves
+inline constexpr uint32_t kV27CarrierPhasor = kV27PassPhasors + 32;  // complex halves
+inline constexpr uint32_t kV27EqInputPosition = kV27CarrierPhasor + 4;
+inline constexpr uint32_t kV27EqUpdateShift = kV27CarrierPhasor + 8;
+inline constexpr uint32_t kV27NoisePower = kV27CarrierPhasor + 12;
+inline constexpr uint32_t kV27NoiseThreshold = kV27CarrierPhasor + 16;
+inline constexpr uint32_t kV27NoiseLimit = kV27CarrierPhasor + 20;
+inline constexpr uint32_t kV27LoopFrequency = kV27CarrierPhasor + 24;
+inline constexpr uint32_t kV27LoopPhaseStep = kV27CarrierPhasor + 28;
+inline constexpr uint32_t kV27CorrelatorEnabled = kV27CarrierPhasor + 32;  // one byte each from here
+inline constexpr uint32_t kV27EqualizerEnabled = kV27CarrierPhasor + 33;
+inline constexpr uint32_t kV27EqUpdateEnabled = kV27CarrierPhasor + 34;
+inline constexpr uint32_t kV27LoopFreqUpdate = kV27CarrierPhasor + 35;
+inline constexpr uint32_t kV27LoopPhaseUpdate = kV27CarrierPhasor + 36;
+inline constexpr uint32_t kV27LoopFast = kV27CarrierPhasor + 37;
+inline constexpr uint32_t kV27DemodEnd = kV27CarrierPhasor + 40;
+
+// The decoder and the receive data stage.
+inline constexpr uint32_t kV27Decoder = kV27DemodEnd;
+inline constexpr uint32_t kV27Slicer = kV27Decoder + 0;  // routine word
+inline constexpr uint32_t kV27Segment4Scrambler = kV27Decoder + 4;  // a scrambler state
+inline constexpr uint32_t kV27Descrambler = kV27Decoder + 12;      // a scrambler state
+inline constexpr uint32_t kV27RxDataHandler = kV27Decoder + 20;
+inline constexpr uint32_t kV27RxBitsPerSymbol = kV27Decoder + 24;  // one byte each from here
+inline constexpr uint32_t kV27LastPoint = kV27Decoder + 25;
+inline constexpr uint32_t kV27RxDataIdle = kV27Decoder + 26;
+inline constexpr uint32_t kV27RxBuffer = kV27Decoder + 28;  // three bytes
+inline constexpr uint32_t kV27DecoderEnd = kV27Decoder + 32;
+
+// The V.29 pump, in the same place as the V.27ter pump: one fax pump runs
+// at a time.
+inline constexpr uint32_t kV29Pump = kFaxModemEnd;
+inline constexpr uint32_t kV29PumpBytes = 2304;
+inline constexpr uint32_t kV29PumpEnd = kV29Pump + kV29PumpBytes;
+
+// Its transmit control, data source, encoder and modulator.
+inline constexpr uint32_t kV29Tx = kV29Pump;
+inline constexpr uint32_t kV29StatusHandler = kV29Tx + 0;
+inline constexpr uint32_t kV29TxState = kV29Tx + 4;  // routine word, 0 none
+inline constexpr uint32_t kV29TxSymbolCount = kV29Tx + 8;
+inline constexpr uint32_t kV29TxDataHandler = kV29Tx + 12;
+inline constexpr uint32_t kV29Scrambler = kV29Tx + 16;
+inline constexpr uint32_t kV29SymbolOperation = kV29Tx + 20;  // routine word
+inline constexpr uint32_t kV29CarrierPhase = kV29Tx + 24;
+inline constexpr uint32_t kV29TxRate = kV29Tx + 28;  // one byte each from here
+inline constexpr uint32_t kV29BitsPerSymbol = kV29Tx + 29;
+inline constexpr uint32_t kV29TxDataIdle = kV29Tx + 30;
+inline constexpr uint32_t kV29Pattern = kV29Tx + 31;
+inline constexpr uint32_t kV29EncPhase = kV29Tx + 32;
+inline constexpr uint32_t kV29Silent = kV29Tx + 33;
+inline constexpr uint32_t kV29TxBuffer = kV29Tx + 40;  // eight bytes
+inline constexpr uint32_t kV29SymbolBufferEntries = 24;
+inline constexpr uint32_t kV29SymbolBuffer = kV29Tx + 48;  // 24 complex halves
+inline constexpr uint32_t kV29TxEnd = kV29SymbolBuffer + 4 * kV29SymbolBufferEntries;
+
+// The V.29 receive control and the pass control.
+inline constexpr uint32_t kV29RxControl = kV29Tx + 160;
+inline constexpr uint32_t kV29RxState = kV29RxControl + 0;  // routine word, 0 none
+inline constexpr uint32_t kV29RxSymbolCount = kV29RxControl + 4;
+inline constexpr uint32_t kV29RunCount = kV29RxControl + 8;
+inline constexpr uint32_t kV29ReversalPosition = kV29RxControl + 12;
+inline constexpr uint32_t kV29ProcessBlockSize = kV29RxControl + 16;
+inline constexpr uint32_t kV29UseCarrierLoop = kV29RxControl + 20;  // one byte each from here
+inline constexpr uint32_t kV29UseTimingTracking = kV29RxControl + 21;
+inline constexpr uint32_t kV29CarrierOn = kV29RxControl + 22;
+inline constexpr uint32_t kV29AbSeen = kV29RxControl + 23;
+inline constexpr uint32_t kV29ReversalSeen = kV29RxControl + 24;
+inline constexpr uint32_t kV29Sb1Seen = kV29RxControl + 25;
+inline constexpr uint32_t kV29Noisy = kV29RxControl + 26;
+inline constexpr uint32_t kV29RxRate = kV29RxControl + 27;
+inline constexpr uint32_t kV29RxBits = kV29RxControl + 28;
+inline constexpr uint32_t kV29SkipRest = kV29RxControl + 29;
+inline constexpr uint32_t kV29RxControlEnd = kV29RxControl + 32;
+
+// The receive front end: the mixed-down baseband, the gain, the carrier
+// detector, the interpolator's timing and its two filters.
+inline constexpr uint32_t kV29FrontEnd = kV29RxControlEnd;
+inline constexpr uint32_t kV29BasebandEntries = 136;
+inline constexpr uint32_t kV29Baseband = kV29FrontEnd + 0;  // 136 complex halves
+inline constexpr uint32_t kV29ReadPosition = kV29Baseband + 4 * kV29BasebandEntries;
+inline constexpr uint32_t kV29MixerPhase = kV29ReadPosition + 4;
+inline constexpr uint32_t kV29SignalPower = kV29ReadPosition + 8;
+inline constexpr uint32_t kV29PowerSmoothingShift = kV29ReadPosition + 12;
+inline constexpr uint32_t kV29AgcShift = kV29ReadPosition + 16;
+inline constexpr uint32_t kV29TimingPhase = kV29ReadPosition + 20;
+inline constexpr uint32_t kV29TimingOffset = kV29ReadPosition + 24;
+inline constexpr uint32_t kV29TimingVector = kV29ReadPosition + 28;  // two words
+inline constexpr uint32_t kV29BandEdgeA = kV29ReadPosition + 36;     // two words
+inline constexpr uint32_t kV29BandEdgeB = kV29ReadPosition + 44;     // two words
+inline constexpr uint32_t kV29AgcGain = kV29ReadPosition + 52;       // half
+inline constexpr uint32_t kV29CarrierDetected = kV29ReadPosition + 54;  // one byte each from here
+inline constexpr uint32_t kV29FastTiming = kV29ReadPosition + 55;
+inline constexpr uint32_t kV29TimingPhaseTracking = kV29ReadPosition + 56;
+inline constexpr uint32_t kV29TimingOffsetTracking = kV29ReadPosition + 57;
+inline constexpr uint32_t kV29FilterWork = kV29ReadPosition + 60;  // 2 x 24 halves
+inline constexpr uint32_t kV29FrontEndEnd = kV29FilterWork + 96;
+
+// The demodulator: equalizer, correlator, noise monitor and carrier loop.
+inline constexpr uint32_t kV29Demod = kV29FrontEndEnd;
+inline constexpr uint32_t kV29DelayEntries = 112;
+inline constexpr uint32_t kV29DelayLine = kV29Demod + 0;  // 112 complex halves
+inline constexpr uint32_t kV29EqCoefficients = kV29DelayLine + 4 * kV29DelayEntries;  // 48 complex halves
+inline constexpr uint32_t kV29Received = kV29EqCoefficients + 192;  // 16 complex halves
+inline constexpr uint32_t kV29Ideal = kV29Received + 64;            // 16 complex halves
+inline constexpr uint32_t kV29Error = kV29Ideal + 64;               // 16 complex halves
+inline constexpr uint32_t kV29PassPhasors = kV29Error + 64;         // 16 complex halves
+inline constexpr uint32_t kV29CarrierPhasor = kV29PassPhasors + 64;  // complex halves
+inline constexpr uint32_t kV29EqInputPosition = kV29CarrierPhasor + 4;
+inline constexpr uint32_t kV29EqUpdateShift = kV29CarrierPhasor + 8;
+inline constexpr uint32_t kV29NoisePower = kV29CarrierPhasor + 12;
+inline constexpr uint32_t kV29NoiseThreshold = kV29CarrierPhasor + 16;
+inline constexpr uint32_t kV29LoopFrequency = kV29CarrierPhasor + 20;
+inline constexpr uint32_t kV29LoopPhaseStep = kV29CarrierPhasor + 24;
+inline constexpr uint32_t kV29LoopFreqShift = kV29CarrierPhasor + 28;
+inline constexpr uint32_t kV29LoopPhaseShift = kV29CarrierPhasor + 32;
+inline constexpr uint32_t kV29CorrelatorEnabled = kV29CarrierPhasor + 36;  // one byte each from here
+inline constexpr uint32_t kV29EqUpdateEnabled = kV29CarrierPhasor + 37;
+inline constexpr uint32_t kV29LoopFreqUpdate = kV29CarrierPhasor + 38;
+inline constexpr uint32_t kV29LoopPhaseUpdate = kV29CarrierPhasor + 39;
+inline constexpr uint32_t kV29DemodEnd = kV29CarrierPhasor + 40;
+
+// The decoder and the receive data stage.
+inline constexpr uint32_t kV29Decoder = kV29DemodEnd;
+inline constexpr uint32_t kV29DecoderOperation = kV29Decoder + 0;  // routine word
+inline constexpr uint32_t kV29Descrambler = kV29Decoder + 4;
+inline constexpr uint32_t kV29RxDataHandler = kV29Decoder + 8;
+inline constexpr uint32_t kV29RxPattern = kV29Decoder + 12;  // one byte each from here
+inline constexpr uint32_t kV29LastPhase = kV29Decoder + 13;
+inline constexpr uint32_t kV29BytesOn = kV29Decoder + 14;
+inline constexpr uint32_t kV29RxDataIdle = kV29Decoder + 15;
+inline constexpr uint32_t kV29RxBuffer = kV29Decoder + 16;  // eight bytes
+inline constexpr uint32_t kV29DecoderEnd = kV29Decoder + 32;
+
 // V.42bis, just below the data modem: the link layer's own area holds the
 // framers and LAPM, and the two 2048-entry dictionaries do not fit beside
 // them, so the compression keeps this fixed place, which ends the
@@ -462,6 +689,11 @@ static_assert(kAutomoderEnd <= kAutomoder + kAutomoderBytes);
 static_assert(kV22PumpEnd <= kDataModem);
 static_assert(kV22DemodEnd <= kV22PumpEnd);
 static_assert(kV22PumpEnd <= kV42bis);
+static_assert(kV27DecoderEnd <= kV27PumpEnd);
+static_assert(kV27PumpEnd <= kV42bis);
+static_assert(kV29TxEnd <= kV29RxControl);
+static_assert(kV29DecoderEnd <= kV29PumpEnd);
+static_assert(kV29PumpEnd <= kV42bis);
 static_assert(kV42bisDecoderEnd == kV42bis + kV42bisBytes);
 static_assert(kV42bisDecoderEnd <= kDataModem);
 static_assert(kFskEnd <= kLinkLayer);

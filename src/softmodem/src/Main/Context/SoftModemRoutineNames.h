@@ -61,7 +61,11 @@
   X(CheckCodewordSize) \
   X(ChooseMinXIDParameter) \
   X(ChooseXIDParameters) \
+  X(ClearDown) \
   X(ComplexFFT) \
+  X(Data2ConstellationFor4800) \
+  X(Data2ConstellationFor7200) \
+  X(Data2ConstellationFor9600) \
   X(DataModemCommandHandler) \
   X(DataModemDisableAutomoding) \
   X(DataModemInit) \
@@ -79,6 +83,9 @@
   X(DetectorStatusHandler) \
   X(EncodeXID) \
   X(FFT) \
+  X(FaxModemInit) \
+  X(FaxModemRcv) \
+  X(FaxModemXmt) \
   X(FramerAsyncInit) \
   X(FramerAsyncRx) \
   X(FramerAsyncTx) \
@@ -99,6 +106,7 @@
   X(FskXmt) \
   X(FskXmtInit) \
   X(FskXmtSetDataHandler) \
+  X(GenerateAB) \
   X(Idle) \
   X(IdleAuxTxDataHandler) \
   X(IdleDataToConstellation) \
@@ -213,13 +221,32 @@
   X(ProcessSupervisoryFrame) \
   X(Radix8) \
   X(RealFFT) \
+  X(RepeatPatternDetector) \
   X(ReportFramingStatus) \
   X(ReportIOStatus) \
+  X(RxABState) \
+  X(RxCarrierLostState) \
+  X(RxDataState) \
+  X(RxSb1State) \
+  X(RxTrainingState1) \
+  X(RxTrainingState2) \
+  X(RxTrainingState3) \
+  X(RxTrainingState4) \
+  X(RxWaitForBigTimingTweakState) \
+  X(RxWaitPhaseReversalState) \
+  X(RxWaitTimingSettleState) \
+  X(ScrambleData) \
   X(ScramblerX18X23) \
   X(ScramblerX5X23) \
+  X(Segment4Generator) \
   X(SendByte) \
   X(SendCodeword) \
+  X(SetRcvRate) \
+  X(SetXmtRate) \
   X(SettleOnModulation) \
+  X(Slicer2400) \
+  X(Slicer4800) \
+  X(SlicerNone) \
   X(SoftModemAuxRxDataHandler) \
   X(SoftModemAuxTxDataHandler) \
   X(SoftModemCommandHandler) \
@@ -379,6 +406,133 @@
   X(V25FaxGenerator) \
   X(V25Generator) \
   X(V25GeneratorInit) \
+  X(V27ControlClearDown) \
+  X(V27ControlRcv) \
+  X(V27ControlRcvInit) \
+  X(V27ControlXmt) \
+  X(V27ControlXmtInit) \
+  X(V27Correlator) \
+  X(V27DataPumpInit) \
+  X(V27DataPumpRcv) \
+  X(V27DataPumpReportError) \
+  X(V27DataPumpReportStatus) \
+  X(V27DataPumpReportTrainingProgress) \
+  X(V27DataPumpSetRxMode) \
+  X(V27DataPumpSetTxMode) \
+  X(V27DataPumpXmt) \
+  X(V27Decoder) \
+  X(V27DecoderInit) \
+  X(V27DecoderSetMode) \
+  X(V27Demodulator) \
+  X(V27DemodulatorInit) \
+  X(V27DemodulatorSetMode) \
+  X(V27DemodulatorUpdate) \
+  X(V27Descrambler) \
+  X(V27DescramblerInit) \
+  X(V27Encoder) \
+  X(V27EncoderInit) \
+  X(V27EncoderSetMode) \
+  X(V27FrontEndInit) \
+  X(V27FrontEndInterpolator) \
+  X(V27FrontEndRcv) \
+  X(V27FrontEndSetAgc) \
+  X(V27Interpolator) \
+  X(V27InterpolatorBigTweak) \
+  X(V27InterpolatorInit) \
+  X(V27InterpolatorTimingOffsetTrackingEnable) \
+  X(V27InterpolatorTrackTiming) \
+  X(V27Modulator) \
+  X(V27ModulatorInit) \
+  X(V27ModulatorInputPtr) \
+  X(V27PllDemodulate) \
+  X(V27PllInit) \
+  X(V27PllUpdate) \
+  X(V27RxCarrierLostState) \
+  X(V27RxData) \
+  X(V27RxDataInit) \
+  X(V27RxDataModeState) \
+  X(V27RxDataSetMode) \
+  X(V27RxSegment5State) \
+  X(V27RxSettleDownState) \
+  X(V27RxTrainEqualizerState) \
+  X(V27RxWaitForABState) \
+  X(V27RxWaitForCDState) \
+  X(V27Scrambler) \
+  X(V27ScramblerInit) \
+  X(V27TxData) \
+  X(V27TxDataInit) \
+  X(V27TxDataSetMode) \
+  X(V27TxDataState) \
+  X(V27TxSegment1State) \
+  X(V27TxSegment2State) \
+  X(V27TxSegment3aState) \
+  X(V27TxSegment3bState) \
+  X(V27TxSegment4State) \
+  X(V27TxSegment5State) \
+  X(V27TxStartSegment1State) \
+  X(V27TxStartSegment3aState) \
+  X(V29ControlRcv) \
+  X(V29ControlRcvInit) \
+  X(V29ControlXmt) \
+  X(V29ControlXmtBytesNeeded) \
+  X(V29ControlXmtInit) \
+  X(V29Correlator) \
+  X(V29DataPumpInit) \
+  X(V29DataPumpRcv) \
+  X(V29DataPumpReportError) \
+  X(V29DataPumpReportStatus) \
+  X(V29DataPumpReportTrainingProgress) \
+  X(V29DataPumpSetDemodulatorProcessBlockSize) \
+  X(V29DataPumpSkipRemainingRcvBlock) \
+  X(V29DataPumpXmt) \
+  X(V29Decoder) \
+  X(V29DecoderGenerateCD) \
+  X(V29DecoderInit) \
+  X(V29DecoderSetRate) \
+  X(V29Demodulator) \
+  X(V29DemodulatorEqAdjustUpdateGain) \
+  X(V29DemodulatorInit) \
+  X(V29DemodulatorInputPtr) \
+  X(V29DemodulatorScaleDownCoef) \
+  X(V29DemodulatorSetRate) \
+  X(V29DemodulatorShiftEqDelayLine) \
+  X(V29DemodulatorUpdate) \
+  X(V29DescrambleData) \
+  X(V29Encoder) \
+  X(V29EncoderGenerateCD) \
+  X(V29EncoderInit) \
+  X(V29EncoderSetRate) \
+  X(V29EncoderZeroSymbols) \
+  X(V29FrontEndBaudTimingAlignment) \
+  X(V29FrontEndInit) \
+  X(V29FrontEndInterpolator) \
+  X(V29FrontEndRcv) \
+  X(V29FrontEndSetAgc) \
+  X(V29Interpolator) \
+  X(V29InterpolatorBigTweak) \
+  X(V29InterpolatorInit) \
+  X(V29InterpolatorTrackTiming) \
+  X(V29Modulator) \
+  X(V29ModulatorInit) \
+  X(V29ModulatorInputPtr) \
+  X(V29PllAdjustUpdateGain) \
+  X(V29PllDemodulate) \
+  X(V29PllInit) \
+  X(V29PllUpdate) \
+  X(V29RxData) \
+  X(V29RxDataInit) \
+  X(V29RxDataInputPtr) \
+  X(V29RxDataSetRate) \
+  X(V29Slicer) \
+  X(V29TablesCarrierValue) \
+  X(V29TxAlternationsState) \
+  X(V29TxData) \
+  X(V29TxDataInit) \
+  X(V29TxDataSetRate) \
+  X(V29TxEchoSuppressToneState) \
+  X(V29TxEqConditioningPatternState) \
+  X(V29TxQuietState) \
+  X(V29TxScrambledBinaryOneState) \
   X(V42bisDecoder) \
   X(V42bisDecoderFlush) \
   X(V42bisDecoderInit) \
