@@ -121,6 +121,9 @@ void SerialInterfaceMemServer_ReinitializeClass() {
     iSerialInterfaceMemoryServer = Object_NewTransient(kSerialInterfaceMemServerClass, 0);
     RegisterLocatorCompactionException(&iSerialInterfaceMemoryServer);
   }
+  // A system whose class cannot make its object (a damaged image) boots on
+  // without the server: HardwareID then copies no bytes.
+  if (!Object_HasObject(iSerialInterfaceMemoryServer.Value())) return;
   Object_SetExtraSize(iSerialInterfaceMemoryServer, kSerialNumberBytes);
   const Address extra = Object_BeginModifyExtra(iSerialInterfaceMemoryServer);
   for (uint32_t i = 0; i < kSerialNumberBytes; ++i) Board::Store8(extra + i, read.bytes[i]);
@@ -128,6 +131,7 @@ void SerialInterfaceMemServer_ReinitializeClass() {
 }
 
 bool SerialInterfaceMemServer_HardwareID(RAMReference target) {
+  if (!Object_HasObject(target.Value())) return false;
   const RAMReference server = iSerialInterfaceMemoryServer;
   const uint32_t size = Object_HasObject(server.Value()) ? Object_ExtraSize(server) : 0;
   Object_SetExtraSize(target, size);

@@ -6,7 +6,8 @@
 // byte, which become the server's 7 bytes of extra data, least significant
 // first. The check byte is kept, not tested; with no chip answering the
 // reset the bytes are what the reads gave (0xFF on a wire left high).
-// HardwareID (target) gives the target object a copy of those bytes.
+// HardwareID (target) gives the target object a copy of those bytes (false,
+// touching nothing, when the target is no object).
 #pragma once
 
 #include <array>

@@ -10,6 +10,7 @@
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/Semaphore/PendingSemaphores.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/MemoryManager/LocatorCompactionRenumbering.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -20,6 +21,7 @@
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iSibServer;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference gSibSyncCommandSentry;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference gSibSyncCommandDoneSemaphore;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference fadeBugTimer;
 
 namespace {
 
@@ -29,6 +31,8 @@ using namespace native_routine_table;
 
 constexpr CodeWord kSubFrame0Code = kSibEngineFirst;
 constexpr CodeWord kChipInterruptCode = kSibEngineFirst + 1;
+constexpr CodeWord kFadeHandlerCode = kSibServerFirst + 30;
+constexpr uint32_t kFadeInterval = 20000;
 
 bool SystemBooting() {
   if (!Object_HasObject(iSystem.Value()) || !Object_Implements(iSystem, kSystemClass)) return true;
@@ -84,8 +88,16 @@ void BringUpSibEngine() {
   SibServer_ForceReset();
 }
 
+void PhilipsTouchIntFadeHandler() {
+  PhilipsTouchIntFadeStep();
+  if (Object_HasObject(fadeBugTimer.Value()))
+    Timer_RunSoonIn(fadeBugTimer, kFadeInterval, false, TransitionVector{kFadeHandlerCode, 0}, 0);
+}
+
 void SibServer_ReinitializeClass() {
   BringUpSibEngine();
+  fadeBugTimer = Object_NewTransient(kTimerClass, 0);
+  RegisterLocatorCompactionException(&fadeBugTimer);
   if (!Object_HasObject(iSibServer.Value())) {
     iSibServer = Object_NewTransient(kSibServerClass, 0);
     RegisterLocatorCompactionException(&iSibServer);
@@ -187,5 +199,9 @@ const NamedRoutine kEngineRoutines[] = {
 
 void InstallSibServerRoutines() {
   InstallNamedRoutines(kRoutines, kSibServerFirst);
+  NativeCodeTable::RegisterSystemRoutine(kFadeHandlerCode, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+    PhilipsTouchIntFadeHandler();
+    return 0;
+  });
   InstallNamedRoutines(kEngineRoutines, kSibEngineFirst);
 }

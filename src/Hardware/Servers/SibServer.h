@@ -8,7 +8,8 @@
 // entries registered, the two semaphores of the synchronous path made (the
 // done semaphore taken once, so a caller's own Access waits for the
 // interrupt's release), the kernel's services entered into the engine, then
-// ForceReset in supervisor mode, and iSibServer made.
+// ForceReset in supervisor mode, and iSibServer made; it also makes the
+// touch fade handler's timer.
 //
 // A synchronous command spins (running the engine's steps itself) while the
 // system boots, and also where no actor could wait: with no system object,
@@ -37,6 +38,8 @@ inline constexpr OperationNumber kTelecomOffHookOperation = operation_TelecomOff
 
 // The server, nil until the class is reinitialised.
 extern RAMReference iSibServer;
+// The timer of the touch fade handler, made by each ReinitializeClass.
+extern RAMReference fadeBugTimer;
 // The synchronous path's semaphores (also stored in the engine's globals).
 extern RAMReference gSibSyncCommandSentry;
 extern RAMReference gSibSyncCommandDoneSemaphore;
@@ -50,6 +53,10 @@ void SibServer_ReinitializeClass();
 void BringUpSibEngine();
 // The chip's reset and identification, in supervisor mode.
 void SibServer_ForceReset();
+// The touch fade handler of the chips whose pen detection fades (revisions
+// 3 and 5): the chip's step (PhilipsTouchIntFadeStep), then itself again in
+// 20 seconds on fadeBugTimer, at task level. The touch server starts it.
+void PhilipsTouchIntFadeHandler();
 // Whether a synchronous command must spin instead of waiting on the done
 // semaphore (see above).
 bool SibServerCannotBlock();
