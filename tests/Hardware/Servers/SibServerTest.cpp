@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,10 @@
 #include "Runtime/System/System.h"
 #include "ServerWorld.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/Kernel/Timer.h"
+#include "Underpinnings/Kernel/TimerQueue.h"
+#include "Platform/Board/DeviceRegisters.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -54,6 +60,9 @@ class SibServerTest : public ::testing::Test, public ServerWorld {
                                .operations = {NativeEntry(kBootingOperation.Value(), kTestBootingCode)}});
     world.SetFixedWords(kTestSystemClass, SystemFields::fieldWords);
     gBooting = 0;
+    world.SetFixedWords(kTimerClass, kSemaphoreFixedWords);
+    Timer_ReinitializeClass();
+    Timer_ResetClass();
     iSibServer = nilObject;
     SibServer_ReinitializeClass();
   }
@@ -143,6 +152,49 @@ TEST_F(SibServerTest, SynchronousCallersTakeTheSentryOneAtATimeUnlessTheSystemBo
     EXPECT_EQ(Board::Load16(results), Board::IoControllerId()) << "register 12 was read";
     EXPECT_EQ(Count(gSibSyncCommandDoneSemaphore), 0) << "the interrupt's one release was taken";
     EXPECT_EQ(Count(gSibSyncCommandSentry), 1);
+  }
+}
+
+// The touch control's writes (register 9) that the engine sent while `run`
+// ran and the interrupts after it were taken.
+std::vector<uint16_t> TouchControlWrites(const std::function<void()>& run) {
+  Board::StartRecordingRegisterWrites();
+  run();
+  TakeInterrupts();
+  std::vector<uint16_t> values;
+  for (const Board::RegisterWrite& w : Board::StopRecordingRegisterWrites())
+    if (w.address == Board::kSystemControllerRegisterBlock + 128 && ((w.value >> 27) & 0xF) == 9 &&
+        (w.value & 0x04000000) != 0)
+      values.push_back(uint16_t(w.value));
+  return values;
+}
+
+TEST_F(SibServerTest, TheFadeHandlerPulsesThePenControlOnlyWhileThePenIsArmedAndRunsAgainInTwentySeconds) {
+  constexpr CodeWord kPenHandler = SystemCode(16596);
+  for (const bool armed : {false, true}) {
+    SCOPED_TRACE(armed ? "armed" : "not armed");
+    if (armed) {
+      SibServer::SibServerEnableTouchInterrupt(SibServer::kNoCompletion, 7, kPenHandler);
+    } else {
+      SibServer::SibServerEnableCorraIOInterrupt(SibServer::kNoCompletion, 0, 12, 0, 0);
+    }
+    TakeInterrupts();
+    const std::vector<uint16_t> writes = TouchControlWrites([] { PhilipsTouchIntFadeHandler(); });
+    const auto set = std::find_if(writes.begin(), writes.end(), [](uint16_t v) { return (v & 0x800) != 0; });
+    if (armed) {
+      ASSERT_NE(set, writes.end()) << "bit 11 set";
+      ASSERT_NE(set + 1, writes.end());
+      EXPECT_EQ(set[1] & 0x800, 0) << "and cleared at once";
+      EXPECT_TRUE(SibServer::TouchInterruptEnabled()) << "the pen is armed again";
+      EXPECT_EQ(SibServer::Globals().IrqCompletionFunc(12), kPenHandler) << "with its old handler";
+      EXPECT_EQ(SibServer::Globals().IrqCompletionFuncParam(12), 7u);
+    } else {
+      EXPECT_EQ(set, writes.end()) << "nothing while the pen is not armed";
+    }
+    const TimerQueueElem queued = QueuedTimerElement(fadeBugTimer);
+    ASSERT_FALSE(queued.GetAddress().IsNil()) << "the handler runs again";
+    EXPECT_EQ(queued.Type(), kRunSoonTimer) << "at task level";
+    EXPECT_EQ(uint32_t(queued.Deadline()) - Now(), 20000u);
   }
 }
 
