@@ -12,7 +12,7 @@ set(TAVEL_CROSS_FOLDERS
   src/Environments/Windows/ActorStacks
   src/Boot src/Boot/DeviceIndependent
   src/Runtime/System src/Runtime/Protection src/Runtime/Vault
-  src/Hardware/Power src/Hardware/Sound src/Hardware/Basics
+  src/Hardware/Power src/Hardware/Sound src/Hardware/Basics src/Hardware/Servers
   src/monitor src/Input
   src/Underpinnings/*
   src/Utilities src/Utilities/QualityAssurance
@@ -26,7 +26,7 @@ set(TAVEL_CROSS_FOLDERS
   tests/SystemImageFixture tests/SystemImageFixture/Tests tests/ToolRecordFixture
   tests/Platform/Board tests/Platform/Host
   tests/Environments/Windows/ActorStacks
-  tests/Hardware/Basics tests/Hardware/Power
+  tests/Hardware/Basics tests/Hardware/Power tests/Hardware/Servers
   tests/Runtime/Vault tests/Runtime/Protection
   tests/monitor
   tests/Underpinnings/DataStructures tests/Underpinnings/Debugging tests/Underpinnings/Numbers

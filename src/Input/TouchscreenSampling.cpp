@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "Hardware/Basics/SibServerCorra.h"
-#include "Input/SibServerRoutines.h"
+#include "Hardware/Servers/HardwareServers.h"
 #include "Input/TouchCalibration.h"
 #include "Platform/Board/Backlight.h"
 #include "Platform/Board/TouchConverter.h"
@@ -221,7 +221,6 @@ void ResetTouchQueue() {
     ClearSpikeHistory();
   }
   touchQueue.sampleTimer = Object_NewTransient(kTimerClass, 0);
-  ReinitializeSibServer();
   ResetToWaitingForPenDown();
   // An empty synchronous wait behind the arming: the pen is armed when the
   // reset returns.
@@ -297,5 +296,7 @@ void InstallTouchSamplingRoutines() {
   NativeCodeTable::RegisterSystemRoutine(kSampleTimerCode, &SampleTimerRoutine);
   NativeCodeTable::RegisterSystemRoutine(kTouchPointSampledCode, &TouchPointSampledRoutine);
   NativeCodeTable::RegisterSystemRoutine(kPenTouchedCode, &PenTouchedRoutine);
-  InstallSibServerRoutines();
+  // The sampler's engine comes with the input layer: its server classes'
+  // routines are entered wherever touch sampling is.
+  InstallHardwareServerRoutines();
 }

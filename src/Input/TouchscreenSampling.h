@@ -87,8 +87,8 @@ uint16_t TouchSamplePeriod();
 uint32_t ReadingPressure(const Board::TouchReading& reading, uint16_t threshold);
 
 // Clears the queue and its history, makes the sample timer (a transient
-// Timer), brings the command engine up (SibServerRoutines.h) and waits for
-// pen-down (the class's reset at every boot).
+// Timer) and waits for pen-down (the class's reset at every boot), through
+// the command engine that the I/O controller's server class brought up.
 void ResetTouchQueue();
 // Back to waiting for pen-down: a current stroke ends and the touch
 // interrupt is armed again with its handler.

@@ -1,6 +1,7 @@
 #include "Input/TouchscreenServer.h"
 
 #include "Boot/DeviceIndependent/BootServices.h"
+#include "Hardware/Servers/SibServer.h"
 #include "Input/Input.h"
 #include "Input/InputQueue.h"
 #include "Input/TouchCalibration.h"
@@ -100,5 +101,5 @@ void TouchscreenServer_ReinitializeClass() {
 void TouchscreenServer_ResetClass() {
   ResetTouchQueue();
   const uint32_t revision = Board::TouchChipRevision();
-  if (revision == 3 || revision == 5) Board::RunTouchFadeHandler();
+  if (revision == 3 || revision == 5) PhilipsTouchIntFadeHandler();
 }

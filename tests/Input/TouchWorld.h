@@ -23,6 +23,7 @@
 #include "Input/TouchscreenInput.h"
 #include "Input/TouchscreenSampling.h"
 #include "Input/TouchscreenServer.h"
+#include "Hardware/Servers/SibServer.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/TouchConverter.h"
@@ -82,6 +83,7 @@ class TouchWorld : public semaphore_world::SemaphoreWorld {
     BringupStage::SetSystemStage(SystemBringupStage::kFull);
     PowerStandIn::Reset();
     server = Object_NewTransient(kCountingServerClass, 0);
+    BringUpSibEngine();
     ResetTouchQueue();
   }
   // The hooks are host state, which the board's restart keeps.

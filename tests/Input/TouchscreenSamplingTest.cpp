@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "Hardware/Basics/SibServerCorra.h"
+#include "Hardware/Servers/SibServer.h"
 #include "Platform/Board/SerialInterfaceBus.h"
 
 #include <vector>
@@ -45,6 +46,7 @@ class TouchscreenSamplingTest : public ::testing::Test, public semaphore_world::
     Timer_ResetClass();
     InstallTouchSamplingRoutines();
     SetCurrentTouchCalibration(DefaultTouchCalibration(0));
+    BringUpSibEngine();
     ResetTouchQueue();
   }
 
@@ -125,6 +127,7 @@ TEST_F(TouchscreenSamplingTest, EightyOneInvalidReadingsAtPenDownGoBackToWaiting
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    BringUpSibEngine();
     ResetTouchQueue();
     Board::ResetTouchConverter();
     ResetToWaitingForPenDown();

@@ -6,6 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/SerialInterfaceBus.h"
 #include "TouchWorld.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -32,14 +37,31 @@ class TouchscreenServerTest : public ::testing::Test, public TouchWorld {
   static Dot Scaled(uint16_t x, uint16_t y) { return ScaleRawTouchPoint(x, y); }
 };
 
+// The fade handler pulses the touch control's bit 11 (register 9) through
+// the engine, with the pen's pin disabled around it and armed again after.
 TEST_F(TouchscreenServerTest, TheClassResetRunsTheFadeHandlerOnceOnChipRevisionsThreeAndFive) {
   for (uint32_t revision = 0; revision <= 7; ++revision) {
     SCOPED_TRACE(revision);
     Board::SetTouchChipRevision(revision);
-    const uint32_t before = Board::TouchFadeHandlerRuns();
+    Board::StartRecordingRegisterWrites();
     ClassMethod(kTouchscreenServerClass, kResetClassOperation);
-    EXPECT_EQ(Board::TouchFadeHandlerRuns() - before, revision == 3 || revision == 5 ? 1u : 0u);
+    TakeInterrupts();
+    std::vector<uint16_t> touchControl;
+    for (const Board::RegisterWrite& w : Board::StopRecordingRegisterWrites())
+      if (w.address == Board::kSystemControllerRegisterBlock + 128 && ((w.value >> 27) & 0xF) == 9 &&
+          (w.value & 0x04000000) != 0)
+        touchControl.push_back(uint16_t(w.value));
+    const bool fades = revision == 3 || revision == 5;
+    const auto set = std::find_if(touchControl.begin(), touchControl.end(), [](uint16_t v) { return (v & 0x800) != 0; });
+    EXPECT_EQ(std::count_if(touchControl.begin(), touchControl.end(), [](uint16_t v) { return (v & 0x800) != 0; }),
+              fades ? 1 : 0);
+    if (fades && set != touchControl.end()) {
+      ASSERT_NE(set + 1, touchControl.end());
+      EXPECT_EQ(set[1] & 0x800, 0) << "the bit is cleared again at once";
+    }
     EXPECT_EQ(TheTouchQueue().touchMode, kWaitingForPenDown);
+    EXPECT_EQ((Board::IoControllerRegister(2) | Board::IoControllerRegister(3)) & 0x1000, 0x1000)
+        << "the pen's pin is armed";
   }
   Board::SetTouchChipRevision(0);
 }

@@ -888,6 +888,16 @@ void SibServerEnableTouchInterrupt(SibCompletion completion, uint32_t parameter,
   Send(completion, kEnableChipInterrupt, uint16_t(mode | kTouchPin), handler, parameter);
 }
 
+void PhilipsTouchIntFadeStep() {
+  if (!TouchInterruptEnabled()) return;
+  const uint32_t handler = G().IrqCompletionFunc(kTouchPin);
+  const uint32_t parameter = G().IrqCompletionFuncParam(kTouchPin);
+  DisableTouchKeepingHandler();
+  WriteField(kNoCompletion, kDiscardCompletionBit, 9, 0x800, 0x800);
+  WriteField(kNoCompletion, kDiscardCompletionBit, 9, 0x800, 0);
+  SibServerEnableTouchInterrupt(kNoCompletion, parameter, handler);
+}
+
 void SibServerSampleTouchPoint(SibCompletion completion, uint32_t results) {
   Send(completion, kMacro, 0, MacroAddress(Macro::kTouchCommand), results);
 }

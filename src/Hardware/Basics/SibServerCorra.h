@@ -178,6 +178,12 @@ inline constexpr uint32_t kQuarterCycleSteps = 32;
 extern const int16_t kSinusoidQuarterCycleDACValue[kQuarterCycleSteps];
 // The sample of a phase (0 to 127) of that sine.
 int16_t SinusoidSample(uint32_t phase);
+// The chip part of the touch fade handler, for the chips whose pen
+// detection fades while armed: with pin 12 enabled, the pin is disabled
+// keeping its handler, register 9's bit 11 pulsed (set, then cleared) and
+// the pin armed again with its old handler; nothing while it is not armed.
+// The server class re-runs it every 20 seconds.
+void PhilipsTouchIntFadeStep();
 // Whether chip pin 12 (the touch pen) is enabled on either edge.
 bool TouchInterruptEnabled();
 

@@ -1,7 +1,7 @@
 // The speaker as far as the boot needs it, until the sound driver exists:
-// BootBeep(selector) plays the short boot sound the selector names (the
-// boot asks for 60). The beeps are recorded for the tests and the
-// diagnostics.
+// BootBeep(duration) plays a 750 Hz beep for that many milliseconds through
+// the I/O controller's codec, without its command engine (the boot asks for
+// 60). The beeps are recorded for the tests and the diagnostics.
 #pragma once
 
 #include <cstdint>

@@ -11,6 +11,7 @@
 #include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/SerialInterfaceBus.h"
 #include "Platform/Board/SerialLines.h"
+#include "Platform/Board/SerialNumberChip.h"
 #include "Platform/Board/SystemControllerPower.h"
 #include "Platform/Board/SystemControllerClock.h"
 
@@ -121,8 +122,23 @@ void PassFrameForSubFrame0() {
   PassSerialInterfaceFrame();
 }
 
+// The periodic timer starts when timerControl bit 4 is set, with perTimer's
+// count, and stops when it is cleared (SerialNumberChip.h).
+void NoticeTimerControl(uint32_t before, uint32_t after) {
+  if ((after & kTimerCountingBit) == 0) {
+    StopPeriodicTimer();
+  } else if ((before & kTimerCountingBit) == 0) {
+    StartPeriodicTimer(gPlainRegisters[kPerTimerRegister / 4]);
+  }
+}
+
 uint32_t ReadControllerWord(uint32_t wordOffset) {
+  if (wordOffset == kInterrupt5StatusRegister &&
+      ExpirePolledTimer((ReadClockRegister(kInterrupt5EnableRegister) & kTimerExpiredBit) != 0))
+    LatchInterrupt5(kTimerExpiredBit);
   if (IsClockRegister(wordOffset)) return ReadClockRegister(wordOffset);
+  if (wordOffset == OstraRegister::kIoControl)
+    return (gPlainRegisters[wordOffset / 4] & ~kSingleWireLevelBit) | (SingleWireLevel() ? kSingleWireLevelBit : 0);
   if (wordOffset == kInterrupt2Register) PullReceivedBytes();
   // A frame whose events are both still latched has not been waited for.
   if (wordOffset == kInterrupt1Register && (gPlainRegisters[wordOffset / 4] & kSibFrameBits) != kSibFrameBits)
@@ -155,7 +171,9 @@ bool SendToLine(uint32_t wordOffset, uint32_t value, uint32_t lanes) {
 void WriteControllerLanes(uint32_t wordOffset, uint32_t value, uint32_t lanes) {
   if (IsClockRegister(wordOffset)) {
     const uint32_t kept = wordOffset == kInterrupt5StatusRegister ? 0 : ReadClockRegister(wordOffset) & ~lanes;
+    const uint32_t before = ReadClockRegister(wordOffset);
     WriteClockRegister(wordOffset, kept | (value & lanes));
+    if (wordOffset == kClockControlRegister) NoticeTimerControl(before, ReadClockRegister(wordOffset));
     if (IsControllerEnableRegister(wordOffset)) TakeAdmittedInterrupts();
     return;
   }
@@ -169,6 +187,7 @@ void WriteControllerLanes(uint32_t wordOffset, uint32_t value, uint32_t lanes) {
   }
   if (wordOffset == kPowerControlRegister) NoticePowerControl(before, word);
   if (wordOffset == kSibSf0AuxRegister) NoticeSerialInterfaceCommand();
+  if (wordOffset == OstraRegister::kIoControl) DriveSingleWire((word & kSingleWireDriveBit) != 0);
   if (const int32_t port = LinedUartAtControlOffset(wordOffset); port >= 0) {
     word = (word & ~kUartRunningBit) | ((word & 1) << 31);
     if (word & 1) gPlainRegisters[kInterrupt2Register / 4] |= kUartTransmitReady[port] | kUartTransmitEmpty[port];
@@ -346,6 +365,7 @@ void ResetDeviceRegisters() {
   ResetClock();
   ResetFlashChips();
   ResetIoController();
+  ResetSerialNumberChip();
 }
 
 }  // namespace Board

@@ -23,7 +23,10 @@
 // written to it, reading 0 after power-on, except that a write to serial
 // port A's transmit register (hold) sends its byte at once and sets the
 // transmitted bit of interrupt2 (a port with a host line attached sends and
-// receives through it instead, SerialLines.h). An access at an address that nothing
+// receives through it instead, SerialLines.h), and that ioControl's bit 4
+// reads the level of the serial-number chip's single wire, which its bit 20
+// drives, and timerControl bit 4 runs the periodic timer that times it
+// (SerialNumberChip.h). An access at an address that nothing
 // decodes is the system's fault: a bus error, reported with the address,
 // that stops the program, as a stray access to memory faults.
 #pragma once

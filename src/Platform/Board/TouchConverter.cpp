@@ -13,7 +13,6 @@ struct Converter {
   uint32_t vendor = 0;
   uint32_t requests = 0;
   bool optionButton = false;
-  uint32_t fadeHandlerRuns = 0;
   std::deque<TouchReading> script;
 };
 
@@ -58,8 +57,6 @@ TouchReading PenUpReading() {
   return TouchReadingAt(0, 0, none);
 }
 
-void RunTouchFadeHandler() { ++TheConverter().fadeHandlerRuns; }
-uint32_t TouchFadeHandlerRuns() { return TheConverter().fadeHandlerRuns; }
 
 void SetHardwareOptionButton(bool down) { TheConverter().optionButton = down; }
 bool HardwareOptionButton() { return TheConverter().optionButton; }

@@ -46,12 +46,6 @@ TouchReading TouchReadingAt(uint16_t x, uint16_t y, uint16_t pressure);
 // What the converter reads with the pen up.
 TouchReading PenUpReading();
 
-// The touch-interrupt fade handler of chip revisions 3 and 5, which the
-// touch-screen server's class reset runs once on those chips; the board
-// counts its runs.
-void RunTouchFadeHandler();
-uint32_t TouchFadeHandlerRuns();
-
 void SetHardwareOptionButton(bool down);
 bool HardwareOptionButton();
 

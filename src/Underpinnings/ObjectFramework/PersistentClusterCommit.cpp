@@ -3,6 +3,7 @@
 // table kept (unless the object is again identical to its original). Each
 // step stores so that a commit cut off anywhere and run again (restarted)
 // at the next boot ends as an uncut one would.
+#include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -152,8 +153,21 @@ uint32_t UnshadowOnePristineEntry(ShadowTableEntry entry, RAMHeap heap) {
   return freed;
 }
 
+namespace {
+
+// Whether the reference's locator can be read: a shadow table of a damaged
+// image can name one outside the memory there is.
+bool LocatorReadable(RAMReference reference) {
+  return IsUsableReference(reference) &&
+         Board::AddressSpace::IsCommittedRange(LocatorAddressOf(reference), Locator::size);
+}
+
+}  // namespace
+
 bool ObjectEqualsShadow(RAMReference newer, RAMReference older, bool compareWithROM,
                         ShadowTableEachEntryPointer* position) {
+  // A version whose locator cannot be read is no copy of the other.
+  if (!LocatorReadable(newer) || !LocatorReadable(older)) return false;
   Locator latest = Locator::Of(newer);
   Locator saved = Locator::Of(older);
   if (IsUnattached(latest.FlagsAndClass())) return IsDeletedLocator(saved);

@@ -288,7 +288,8 @@ TEST_F(PackageClusterOperationsTest, ARefusedOpeningIsAnnouncedAndKeepsTheChoice
     std::ofstream(path, std::ios::binary) << HandWrittenCodePackageWithoutImage(opensItself);
     const RAMReference list = LoadPackageFile(path, true);
     ASSERT_EQ(Count(list), 1u);
-    const RAMReference package = At(list, 1);
+    // Kept: the restart's locator compaction may renumber it.
+    RAMReference& package = Kept(At(list, 1));
     ASSERT_FALSE(PackageCluster_Active(package));
 
     const RAMReference screen = iScreen;

@@ -29,7 +29,7 @@ TEST_F(DeviceRegistersTest, StatusRegistersClearWrittenOnesAndOthersKeepWhatIsWr
       {"interrupt5", At(272), true},
       {"interrupt1Enable", At(280), false},
       {"interrupt6Enable", At(300), false},
-      {"ioControl", At(384), false},
+      {"mfioDataOutput", At(388), false},
       {"module 1 ioPosInterrupt", kCardSlotModule1 + kCardSlotIoPosInterrupt, true},
       {"module 2 mfioNegInterrupt", kCardSlotModule2 + kCardSlotMfioNegInterrupt, true},
       {"module 1 ioPosInterruptEnable", kCardSlotModule1 + kCardSlotIoPosInterruptEnable, false},
@@ -66,13 +66,13 @@ TEST_F(DeviceRegistersTest, StatusRegistersClearWrittenOnesAndOthersKeepWhatIsWr
 }
 
 TEST_F(DeviceRegistersTest, NarrowAccessesReachTheBytesOfTheirRegisterMostSignificantFirst) {
-  StoreRegister(At(384), 0x11223344);
-  EXPECT_EQ(LoadRegister8(At(384)), 0x11u);
-  EXPECT_EQ(LoadRegister8(At(387)), 0x44u);
-  EXPECT_EQ(LoadRegister16(At(386)), 0x3344u);
-  StoreRegister8(At(385), 0xAB);
-  StoreRegister16(At(386), 0xCDEF);
-  EXPECT_EQ(LoadRegister(At(384)), 0x11ABCDEFu);
+  StoreRegister(At(388), 0x11223344);
+  EXPECT_EQ(LoadRegister8(At(388)), 0x11u);
+  EXPECT_EQ(LoadRegister8(At(391)), 0x44u);
+  EXPECT_EQ(LoadRegister16(At(390)), 0x3344u);
+  StoreRegister8(At(389), 0xAB);
+  StoreRegister16(At(390), 0xCDEF);
+  EXPECT_EQ(LoadRegister(At(388)), 0x11ABCDEFu);
 
   // A byte written to a status register clears only its own lane's bits.
   LatchInterrupt(256, 0xFFFFFFFF);

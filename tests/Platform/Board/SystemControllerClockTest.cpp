@@ -267,12 +267,12 @@ TEST_F(SystemControllerClockTest, TheHighByteCountsFastOnlyWhileBitZeroIsSetAndB
 }
 
 TEST_F(SystemControllerClockTest, OtherRegistersOfTheBlockHoldWhatWasWritten) {
-  Write(0x180, 0xA5A5A5A5);  // ioControl
+  Write(0x184, 0xA5A5A5A5);  // mfioDataOutput
   Write(0x1C4, 7);           // powerControl
-  EXPECT_EQ(Read(0x180), 0xA5A5A5A5u);
+  EXPECT_EQ(Read(0x184), 0xA5A5A5A5u);
   EXPECT_EQ(Read(0x1C4), 7u);
   ResetDeviceRegisters();
-  EXPECT_EQ(Read(0x180), 0u);
+  EXPECT_EQ(Read(0x184), 0u);
   EXPECT_EQ(Read(0x1C4), 0u);
 }
 

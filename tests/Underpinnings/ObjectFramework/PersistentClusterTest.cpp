@@ -9,12 +9,14 @@
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "PersistentClusterWorld.h"
+#include "Platform/Board/AddressSpace.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/PersistentClusterParts.h"
 
 namespace {
 
@@ -587,4 +589,32 @@ TEST_F(PersistentClusterTest, TheReinitializeListStartsNilAndOutlivesCommitsAbor
     s.step();
     EXPECT_EQ(ReadReferenceField(cluster, kOffset), list);
   }
+}
+
+// A shadow table of a damaged image can name a version whose locator lies
+// outside the memory there is: it compares as no copy, read nowhere.
+TEST_F(PersistentClusterTest, AVersionWhoseLocatorCannotBeReadIsNoCopyOfTheOther) {
+  RAMReference object = NewCommitted(1)[0];
+  Write(object, 1);
+  const RAMReference copy = ShadowTable_FindOldGeneration(Committed(), object);
+  ASSERT_FALSE(copy.IsNil());
+  // Usable in form (locator offset 4), but no memory holds its locator.
+  const RAMReference outside(0x48010004);
+  ASSERT_FALSE(Board::AddressSpace::IsCommittedRange(LocatorAddressOf(outside), Locator::size));
+  struct Case {
+    const char* what;
+    RAMReference newer, older;
+    bool equal;
+  };
+  const Case cases[] = {
+      {"a changed object", object, copy, false},
+      {"an older version outside memory", object, outside, false},
+      {"a newer version outside memory", outside, copy, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(persistent_cluster::ObjectEqualsShadow(c.newer, c.older, false, nullptr), c.equal);
+  }
+  Write(object, 100);
+  EXPECT_TRUE(persistent_cluster::ObjectEqualsShadow(object, copy, false, nullptr)) << "changed back";
 }
