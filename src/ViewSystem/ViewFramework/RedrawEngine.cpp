@@ -773,13 +773,6 @@ const GraphicsRoutine kOperations[] = {
     {operation_NeedsDirtyOffscreen.Value(), RedrawCode(8), No},
     {operation_ShowedWithoutDirtying.Value(), RedrawCode(9), Nothing},
     {operation_ShouldBufferBehind.Value(), RedrawCode(10), No},
-    // The view's own drawing in the current clip. The label and the
-    // auto-copy mark are drawn by the classes that add them.
-    {operation_DrawWithLabel.Value(), RedrawCode(11),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       ObjectMethod(s, operation_Draw);
-       return 0;
-     }},
 };
 
 const GraphicsRoutine kIntrinsics[] = {
@@ -908,7 +901,6 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_NeedsDirtyOffscreen", RedrawCode(8)},
     {"Viewable_ShowedWithoutDirtying", RedrawCode(9)},
     {"Viewable_ShouldBufferBehind", RedrawCode(10)},
-    {"Viewable_DrawWithLabel", RedrawCode(11)},
     {"Viewable_RedrawNowOffscreen", RedrawCode(20)},
     {"Viewable_DontDirty", RedrawCode(21)},
     {"Viewable_DoDirty", RedrawCode(22)},
