@@ -54,6 +54,7 @@
 #include "ViewSystem/ViewFramework/ViewColors.h"
 #include "ViewSystem/ViewFramework/ViewLabelDrawing.h"
 #include "ViewSystem/ViewFramework/ViewLabels.h"
+#include "ViewSystem/ViewFramework/ViewShadows.h"
 #include "ViewSystem/ViewFramework/ViewSounds.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 
@@ -987,6 +988,7 @@ std::vector<SystemMethod> ViewableOperations() {
                      ContainerPositionOperations(), BlinkingOperations(), HoppingOperations(),
                      StretchingOperations(), ViewLabelOperations(), ViewColorOperations(),
                      ViewSoundOperations(), ViewLabelDrawingOperations(), ViewNameOperations(),
+                     ViewShadowOperations(),
                      // Dragging.
                      DraggingOperations(), StretchPressOperations()})
     for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
@@ -1031,6 +1033,7 @@ void EnterViewableRoutines() {
   EnterViewColorRoutines();
   EnterViewSoundRoutines();
   EnterViewLabelDrawingRoutines();
+  EnterViewShadowRoutines();
   EnterHitTestingRoutines();
   EnterTouchRoutines();
   EnterContainerPositionRoutines();
