@@ -54,6 +54,7 @@
 #include "ViewSystem/ViewFramework/ViewColors.h"
 #include "ViewSystem/ViewFramework/ViewLabelDrawing.h"
 #include "ViewSystem/ViewFramework/ViewLabels.h"
+#include "ViewSystem/ViewFramework/ViewImages.h"
 #include "ViewSystem/ViewFramework/ViewShadows.h"
 #include "ViewSystem/ViewFramework/ViewSounds.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -988,7 +989,7 @@ std::vector<SystemMethod> ViewableOperations() {
                      ContainerPositionOperations(), BlinkingOperations(), HoppingOperations(),
                      StretchingOperations(), ViewLabelOperations(), ViewColorOperations(),
                      ViewSoundOperations(), ViewLabelDrawingOperations(), ViewNameOperations(),
-                     ViewShadowOperations(),
+                     ViewShadowOperations(), ViewImageOperations(),
                      // Dragging.
                      DraggingOperations(), StretchPressOperations()})
     for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
@@ -1034,6 +1035,7 @@ void EnterViewableRoutines() {
   EnterViewSoundRoutines();
   EnterViewLabelDrawingRoutines();
   EnterViewShadowRoutines();
+  EnterViewImageRoutines();
   EnterHitTestingRoutines();
   EnterTouchRoutines();
   EnterContainerPositionRoutines();
