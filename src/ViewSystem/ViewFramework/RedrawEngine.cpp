@@ -29,6 +29,7 @@
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "ViewSystem/ViewFramework/DragEngine.h"
 #include "ViewSystem/ViewFramework/Screen.h"
+#include "ViewSystem/ViewFramework/ViewDrawingChecks.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -362,7 +363,9 @@ void DrawOne(DrawDirtyInfo* info, RAMReference view, RAMReference clip) {
   if (info->outOfMemory && !DrawIfOutOfMemory(view)) return;
   if (CurrentCanvas().IsNil()) return;
   const RAMReference old = SetCurrentClip(clip);
-  ObjectMethod(view.Value(), operation_DrawWithLabel, Arguments(info->forRedraw, info->first, info->drewBehind));
+  DrawViewChecked(view, clip, [&] {
+    ObjectMethod(view.Value(), operation_DrawWithLabel, Arguments(info->forRedraw, info->first, info->drewBehind));
+  });
   SetCurrentClip(old);
 }
 
@@ -533,7 +536,11 @@ void RedrawNow() {
     gFilledScreenTestMode = uint8_t(gFilledScreenTestRequest);
   }
   if (gAlreadyRedrawing) {
-    if constexpr (kSimulatorBuild) DebugWarning("RedrawNow re-entered");
+    if constexpr (kSimulatorBuild) {
+      if (!ViewBeingDrawn().IsNil())
+        DebugWarning("%s calls RedrawNow inside its draw routine (not allowed)", DebugObjectName(ViewBeingDrawn()).text);
+      DebugWarning("RedrawNow re-entered");
+    }
     return;
   }
   CheckNotDontDirty("RedrawNow");
