@@ -82,7 +82,6 @@ Watch* BeginWatch(RAMReference view, RAMReference clip) {
   w->view = view;
   w->outer = viewBeingDrawn;
   viewBeingDrawn = view;
-  if constexpr (!kSimulatorBuild) return w;
   const RAMReference canvas = CurrentCanvas();
   if (canvas.IsNil() || clip.IsNil() || !Object_Implements(canvas, kPixelMapClass)) return w;
   w->canvas = canvas;

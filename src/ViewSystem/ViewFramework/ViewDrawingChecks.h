@@ -5,6 +5,7 @@
 // one is named in the debug log; the device build draws unchecked.
 #pragma once
 
+#include "Boot/PlatformSpecification.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 // How far around the bounds box the pixels are watched, in pixels.
@@ -31,6 +32,10 @@ void AbandonWatch(Watch* watch);
 
 template <class Draw>
 void DrawViewChecked(RAMReference view, RAMReference clip, Draw&& draw) {
+  if constexpr (!kSimulatorBuild) {
+    draw();
+    return;
+  }
   view_drawing_checks::Watch* watch = view_drawing_checks::BeginWatch(view, clip);
   try {
     draw();
