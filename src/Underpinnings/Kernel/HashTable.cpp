@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCallSite.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/Kernel/KernelCodeWords.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
@@ -632,6 +633,13 @@ bool HashTable_EachMatchingHashEntry(RAMReference self, const uint8_t* key, bool
 bool HashTable_ReadHashEntryAt(RAMReference self, uint32_t index, uint8_t* buffer, uint32_t* link) {
   RAMReference entries = Entries(self);
   uint32_t stride = EntriesStride(entries);
+  // A call whose words are not what the operation takes (a damaged method
+  // list sends another operation's here) reads nothing: an index outside
+  // the entries, or no buffer, answers a deleted entry.
+  if (index == 0 || stride == 0 || uint64_t(index) * stride > Object_ExtraSize(entries) || buffer == nullptr) {
+    if (link != nullptr) *link = 0;
+    return true;
+  }
   Address header = Object_PeekExtra(entries) + (index - 1) * stride;
   uint32_t word = Board::Load32(header);
   Board::ReadBytes(header + 4, buffer, StoredBytes(stride));

@@ -29,6 +29,7 @@
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "ViewSystem/ViewFramework/DragEngine.h"
 #include "ViewSystem/ViewFramework/Screen.h"
+#include "ViewSystem/ViewFramework/ViewDrawingChecks.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -362,7 +363,9 @@ void DrawOne(DrawDirtyInfo* info, RAMReference view, RAMReference clip) {
   if (info->outOfMemory && !DrawIfOutOfMemory(view)) return;
   if (CurrentCanvas().IsNil()) return;
   const RAMReference old = SetCurrentClip(clip);
-  ObjectMethod(view.Value(), operation_DrawWithLabel, Arguments(info->forRedraw, info->first, info->drewBehind));
+  DrawViewChecked(view, clip, [&] {
+    ObjectMethod(view.Value(), operation_DrawWithLabel, Arguments(info->forRedraw, info->first, info->drewBehind));
+  });
   SetCurrentClip(old);
 }
 
@@ -533,7 +536,11 @@ void RedrawNow() {
     gFilledScreenTestMode = uint8_t(gFilledScreenTestRequest);
   }
   if (gAlreadyRedrawing) {
-    if constexpr (kSimulatorBuild) DebugWarning("RedrawNow re-entered");
+    if constexpr (kSimulatorBuild) {
+      if (!ViewBeingDrawn().IsNil())
+        DebugWarning("%s calls RedrawNow inside its draw routine (not allowed)", DebugObjectName(ViewBeingDrawn()).text);
+      DebugWarning("RedrawNow re-entered");
+    }
     return;
   }
   CheckNotDontDirty("RedrawNow");
@@ -773,13 +780,6 @@ const GraphicsRoutine kOperations[] = {
     {operation_NeedsDirtyOffscreen.Value(), RedrawCode(8), No},
     {operation_ShowedWithoutDirtying.Value(), RedrawCode(9), Nothing},
     {operation_ShouldBufferBehind.Value(), RedrawCode(10), No},
-    // The view's own drawing in the current clip. The label and the
-    // auto-copy mark are drawn by the classes that add them.
-    {operation_DrawWithLabel.Value(), RedrawCode(11),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       ObjectMethod(s, operation_Draw);
-       return 0;
-     }},
 };
 
 const GraphicsRoutine kIntrinsics[] = {
@@ -908,7 +908,6 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_NeedsDirtyOffscreen", RedrawCode(8)},
     {"Viewable_ShowedWithoutDirtying", RedrawCode(9)},
     {"Viewable_ShouldBufferBehind", RedrawCode(10)},
-    {"Viewable_DrawWithLabel", RedrawCode(11)},
     {"Viewable_RedrawNowOffscreen", RedrawCode(20)},
     {"Viewable_DontDirty", RedrawCode(21)},
     {"Viewable_DoDirty", RedrawCode(22)},

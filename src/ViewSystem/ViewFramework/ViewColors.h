@@ -20,5 +20,10 @@ uint32_t Viewable_PartColor(RAMReference self, int32_t part);
 // The colour a balloon of the view is drawn in: the body's.
 uint32_t Viewable_BalloonColor(RAMReference self);
 
+// The label's colour goes into a shared copy of its style, the shadow's
+// into a shared copy of the shadow (a view without a shadow keeps none);
+// the body's and the alternate colour into the view.
+void Viewable_SetPartColor(RAMReference self, uint32_t colour, int32_t part);
+
 std::span<const GraphicsRoutine> ViewColorOperations();
 void EnterViewColorRoutines();

@@ -10,6 +10,7 @@
 #include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/HasTextSections.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -18,12 +19,15 @@
 #include "Underpinnings/ObjectFramework/World.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 namespace {
 
 constexpr uint32_t kLabelStyleField = _Viewable_labelStyle_fixedOffset_;
+constexpr uint32_t kAboveCentred = 2, kBelowCentred = 8;
+constexpr ClassNumber kShelfClass{Shelf_};
 
 uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
   return uint32_t(ObjectMethod(object.Value(), operation, arguments));
@@ -92,8 +96,43 @@ int32_t LabelWidth(RAMReference text, RAMReference style, int32_t* italicOffset)
   return width;
 }
 
+uint32_t Viewable_LabelLoc(RAMReference self) {
+  const uint32_t location = (Viewable_ViewFlags(self) & view_flags::kLabelLoc) >> 16;
+  if (location != kBelowCentred) return location;
+  const RAMReference superview = Viewable_Superview(self);
+  return !superview.IsNil() && Object_Implements(superview, kShelfClass) ? kAboveCentred : location;
+}
+
+RAMReference Viewable_Label(RAMReference self) { return RAMReference(Ask(self, operation_Name)); }
+
+void Viewable_SetName(RAMReference self, RAMReference text) {
+  const RAMReference name = RAMReference(Ask(self, operation_Name));
+  if (name.IsNil() ? text.IsNil() : !text.IsNil() && IsTextIdentical(name, text)) return;
+  const bool shown = (Ask(self, operation_ShowLabel) & 0xFF) != 0;
+  if (shown) Ask(self, operation_DirtyHide);
+  InheritedObjectMethod(kViewableClass, self.Value(), operation_SetName, Arguments(text.Value()));
+  Ask(self, operation_BoundsChanged);
+  if (shown) Ask(self, operation_DirtyShow);
+}
+
+void Viewable_ApplyText(RAMReference self, RAMReference text) {
+  const bool shown = (Ask(self, operation_ShowLabel) & 0xFF) != 0;
+  if (shown) Ask(self, operation_DirtyBounds);
+  DontDirty();
+  try {
+    Ask(self, operation_SetUseScriptName, Arguments(0u));
+    Ask(self, operation_SetName, Arguments(text.Value()));
+    Ask(self, operation_AdjustSize);
+  } catch (...) {
+    DoDirty();
+    throw;
+  }
+  DoDirty();
+  if (shown) Ask(self, operation_DirtyBounds);
+}
+
 bool Viewable_CalcLabelBox(RAMReference self, Box* box) {
-  const RAMReference label(Ask(self, operation_Name));
+  const RAMReference label(Ask(self, operation_Label));
   const RAMReference style = Viewable_TextStyle(self, kLabelPart);
   if (label.IsNil() || style.IsNil()) {
     *box = {};
@@ -104,7 +143,7 @@ bool Viewable_CalcLabelBox(RAMReference self, Box* box) {
   Box cb{}, bb{};
   Viewable_ContentBox(self, &cb);
   Viewable_BorderBox(self, &bb);
-  const uint32_t location = (Viewable_ViewFlags(self) & view_flags::kLabelLoc) >> 16;
+  const uint32_t location = Ask(self, operation_LabelLoc);
   const int32_t centredH = (cb.left + cb.right - w) / 2, centredV = (bb.top + bb.bottom - h) >> 1;
   const int32_t above = bb.top - h, below = bb.bottom, insideTop = cb.top, insideBottom = cb.bottom - h;
   const int32_t rightOf = bb.right, leftOf = bb.left - w;
@@ -154,6 +193,26 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
 };
 
+constexpr CodeWord NameCode(uint32_t slot) { return SystemCode(15810 + slot); }
+
+constexpr GraphicsRoutine kNameOperations[] = {
+    {operation_Label.Value(), NameCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_Label(Ref(s)).Value(); }},
+    {operation_SetName.Value(), NameCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Viewable_SetName(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {operation_CanSetName.Value(), NameCode(2), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
+    {operation_ApplyText.Value(), NameCode(3),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Viewable_ApplyText(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    // A plain view has no size of its own to fit.
+    {operation_AdjustSize.Value(), NameCode(4), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+};
+
 constexpr GraphicsRoutine kIntrinsics[] = {
     {intrinsic_LabelWidth.Value(), Code(3),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -167,15 +226,22 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_TextStyle", Code(1)},
     {"Viewable_SetTextStyle", Code(2)},
     {"Viewable_LabelWidth", Code(3)},
+    {"Viewable_Label", NameCode(0)},
+    {"Viewable_SetName", NameCode(1)},
+    {"Viewable_CanSetName", NameCode(2)},
+    {"Viewable_ApplyText", NameCode(3)},
+    {"Viewable_AdjustSize", NameCode(4)},
 };
 
 }  // namespace
 
 std::span<const GraphicsRoutine> ViewLabelOperations() { return kOperations; }
+std::span<const GraphicsRoutine> ViewNameOperations() { return kNameOperations; }
 std::span<const GraphicsRoutine> ViewLabelIntrinsics() { return kIntrinsics; }
 
 void EnterViewLabelRoutines() {
   RegisterGraphicsRoutines(kOperations);
+  RegisterGraphicsRoutines(kNameOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

@@ -26,6 +26,18 @@ int32_t LabelWidth(RAMReference text, RAMReference style, int32_t* italicOffset)
 // needs a clip of its own) is false for every view.
 bool Viewable_CalcLabelBox(RAMReference self, Box* box);
 
+// The stored label location, except that views on a shelf show a label
+// meant for below them above them (8 answers 2).
+uint32_t Viewable_LabelLoc(RAMReference self);
+// The label is the view's name. Setting another name redraws the label;
+// the same name again changes nothing.
+RAMReference Viewable_Label(RAMReference self);
+void Viewable_SetName(RAMReference self, RAMReference text);
+// A text given to the view by the user: its name, the view sized to it.
+void Viewable_ApplyText(RAMReference self, RAMReference text);
+
 std::span<const GraphicsRoutine> ViewLabelOperations();
+// Label, SetName, CanSetName, ApplyText and AdjustSize.
+std::span<const GraphicsRoutine> ViewNameOperations();
 std::span<const GraphicsRoutine> ViewLabelIntrinsics();
 void EnterViewLabelRoutines();

@@ -52,7 +52,10 @@
 #include "ViewSystem/ViewFramework/ViewIdle.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/ViewColors.h"
+#include "ViewSystem/ViewFramework/ViewLabelDrawing.h"
 #include "ViewSystem/ViewFramework/ViewLabels.h"
+#include "ViewSystem/ViewFramework/ViewImages.h"
+#include "ViewSystem/ViewFramework/ViewShadows.h"
 #include "ViewSystem/ViewFramework/ViewSounds.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 
@@ -762,7 +765,7 @@ const GraphicsRoutine kOperations[] = {
     {operation_List.Value(), ViewableCode(36), NoOne},
     {operation_SetList.Value(), ViewableCode(37), Nothing},
     {operation_LabelLoc.Value(), ViewableCode(38),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return (FlagsOf(Ref(s)) & kLabelLoc) >> 16; }},
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_LabelLoc(Ref(s)); }},
     {operation_SetLabelLoc.Value(), ViewableCode(39),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        const RAMReference view = Ref(s);
@@ -818,7 +821,11 @@ const GraphicsRoutine kOperations[] = {
      }},
     {operation_CanContain.Value(), ViewableCode(62), FlagGetter<kCanContain>},
     {operation_SetCanContain.Value(), ViewableCode(63), FlagSetter<kCanContain, false>},
-    {operation_ShowLabel.Value(), ViewableCode(64), FlagGetter<kShowLabel>},
+    {operation_ShowLabel.Value(), ViewableCode(64),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       // The flag, as far as the class lets a label show.
+       return Flag(Ref(s), kShowLabel) && (ObjectMethod(s, operation_CanShowLabel) & 0xFF) != 0 ? 1 : 0;
+     }},
     {operation_SetShowLabel.Value(), ViewableCode(65), FlagSetter<kShowLabel, true>},
     {operation_Finalize.Value(), ViewableCode(66),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
@@ -982,7 +989,8 @@ std::vector<SystemMethod> ViewableOperations() {
                      ViewIdleOperations(), TouchOperations(),
                      ContainerPositionOperations(), BlinkingOperations(), HoppingOperations(),
                      StretchingOperations(), ViewLabelOperations(), ViewColorOperations(),
-                     ViewSoundOperations(),
+                     ViewSoundOperations(), ViewLabelDrawingOperations(), ViewNameOperations(),
+                     ViewShadowOperations(), ViewImageOperations(),
                      // Dragging.
                      DraggingOperations(), StretchPressOperations()})
     for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
@@ -1026,6 +1034,9 @@ void EnterViewableRoutines() {
   EnterViewLabelRoutines();
   EnterViewColorRoutines();
   EnterViewSoundRoutines();
+  EnterViewLabelDrawingRoutines();
+  EnterViewShadowRoutines();
+  EnterViewImageRoutines();
   EnterHitTestingRoutines();
   EnterTouchRoutines();
   EnterContainerPositionRoutines();

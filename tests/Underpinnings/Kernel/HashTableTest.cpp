@@ -213,6 +213,27 @@ TEST_F(HashTableTest, TheThirtyThirdAdditionRehashesToSixtyFourHeadsAndTracksThe
   EXPECT_EQ(FastenedObjects().NRefs(), 0u);
 }
 
+TEST_F(HashTableTest, ReadingAnEntryOutsideTheEntriesOrIntoNoBufferReadsNothing) {
+  RAMReference table = NewTable();
+  for (uint32_t i = 1; i <= 3; ++i) Add(table, i, i);
+  Entry stored(7, 7);
+  uint32_t link = 99;
+  struct Case {
+    uint32_t index;
+    bool buffer;
+  } cases[] = {{0, true}, {4000, true}, {0x7FFFFFFF, true}, {2, false}};
+  for (const Case& c : cases) {
+    link = 99;
+    EXPECT_NE(Send(table, kReadHashEntryAtOperation, c.index, c.buffer ? HostWord(stored.bytes) : 0, HostWord(&link)), 0u)
+        << c.index;
+    EXPECT_EQ(link, 0u) << c.index;
+    EXPECT_EQ(stored.Key(), 7u) << c.index;
+  }
+  // A real entry still reads.
+  EXPECT_EQ(Send(table, kReadHashEntryAtOperation, 2, HostWord(stored.bytes), HostWord(&link)), 0u);
+  EXPECT_EQ(stored.Key(), 2u);
+}
+
 TEST_F(HashTableTest, ARehashThatMovesEntriesTellsTheTableOfEachMove) {
   // A hash table whose HashEntryIndexChanged is a recording test method.
   constexpr ClassNumber kTracking{1384};
