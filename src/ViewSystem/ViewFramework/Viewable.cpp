@@ -54,6 +54,9 @@
 #include "ViewSystem/ViewFramework/ViewColors.h"
 #include "ViewSystem/ViewFramework/ViewLabels.h"
 #include "ViewSystem/ViewFramework/ViewSounds.h"
+#include "ViewSystem/ViewFramework/BalloonSpout.h"
+#include "ViewSystem/ViewFramework/StarburstHighlight.h"
+#include "ViewSystem/ViewFramework/ViewErasing.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
@@ -983,7 +986,9 @@ std::vector<SystemMethod> ViewableOperations() {
                      StretchingOperations(), ViewLabelOperations(), ViewColorOperations(),
                      ViewSoundOperations(),
                      // Dragging.
-                     DraggingOperations(), StretchPressOperations()})
+                     DraggingOperations(), StretchPressOperations(),
+                     // Balloons, the starburst, erasing and typing.
+                     ViewBalloonOperations(), ViewHighlightOriginOperations(), ViewErasingOperations()})
     for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
   std::sort(methods.begin(), methods.end(),
             [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
@@ -1007,6 +1012,8 @@ void EnterViewableIntrinsics(IntrinsicTable table) {
   EnterGraphicsIntrinsics(table, StretchingIntrinsics());
   // Dragging.
   EnterGraphicsIntrinsics(table, DraggingIntrinsics());
+  // Balloons.
+  EnterGraphicsIntrinsics(table, BalloonSpoutIntrinsics());
 }
 
 void EnterViewableRoutines() {
@@ -1035,4 +1042,8 @@ void EnterViewableRoutines() {
   // Dragging.
   EnterDraggingRoutines();
   EnterMemoryReportViewRoutines();
+  // Balloons, the starburst, erasing and typing.
+  EnterBalloonSpoutRoutines();
+  EnterStarburstHighlightRoutines();
+  EnterViewErasingRoutines();
 }
