@@ -2,7 +2,9 @@
 // the bounds it adds, and what a target that goes out of sight does.
 #include <gtest/gtest.h>
 
+#include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
+#include "TestSupport/PicturePng.h"
 #include "ViewSystem/Fakes/FakeSpoutedEditWindow.h"
 #include "ViewSystem/ViewFramework/BalloonSpout.h"
 #include "ViewWorld.h"
@@ -21,6 +23,11 @@ class BalloonSpoutTest : public ViewWorld, public ::testing::Test {
     fakes::EnterFakeSpoutedEditWindows(world, kViewWords);
     EnterViewableIntrinsics(IntrinsicList());
     CentreScreen();
+    UseScreenCanvases();
+  }
+  ~BalloonSpoutTest() {
+    screenCanvas = bufferCanvas = dragBufferCanvas = nilObject;
+    ResetRedrawEngine();
   }
   // A target whose origin (its balloon dot) is at the pixel.
   RAMReference TargetAt(RAMReference superview, int32_t h, int32_t v) {
@@ -175,6 +182,37 @@ TEST_F(BalloonSpoutTest, SettingTheSameOriginDirtiesNothingAndAMoveReaimsInOneRe
   }
   EXPECT_TRUE(oldCovered);
   EXPECT_TRUE(newCovered);
+}
+
+// Drawn on a 2-bit screen: the spout of a body without a border is the
+// triangle from the base (200, 108)-(200, 142) to the tip (260, 125), filled
+// in the balloon's colour; a pixel is inked when its centre lies inside.
+TEST_F(BalloonSpoutTest, TheSpoutIsFilledInTheBalloonsColour) {
+  constexpr uint32_t kDark = 0xFFAAAAAA;
+  const RAMReference window = fakes::NewSpoutedEditWindow(screen, {100, 100, 200, 150});
+  WriteWordField(window, _Viewable_color_fixedOffset_, kDark);
+  fakes::SetSpoutTarget(window, TargetAt(screen, 260, 125));
+  ObjectMethod(window.Value(), operation_DirtyBounds);
+  RedrawNow();
+  const uint32_t dark = [&] {
+    const RAMReference map = NewMapOf(8, 1, 2);
+    const Box box{0, 0, 8 * kPixel, kPixel};
+    FillBox(map, nilObject, &box, kDark, 0);
+    return Raw(map, 0, 0);
+  }();
+  std::vector<uint8_t> ink;
+  int32_t wrong = 0;
+  for (int32_t v = 0; v < 320; ++v)
+    for (int32_t h = 0; h < 480; ++h) {
+      // Twice the centre's coordinates, to stay in whole numbers.
+      const int32_t x = 2 * h + 1 - 400, y = 2 * v + 1;
+      const bool inside = x > 0 && 60 * (y - 216) > 17 * x && 60 * (284 - y) > 17 * x;
+      const uint32_t got = Raw(screenCanvas, h, v);
+      wrong += got != (inside ? dark : 0u);
+      ink.push_back(uint8_t(got * 85));
+    }
+  testsupport::WritePicturePng("balloon-spout", 480, 320, ink);
+  EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace
