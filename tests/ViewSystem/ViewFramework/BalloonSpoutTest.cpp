@@ -215,4 +215,42 @@ TEST_F(BalloonSpoutTest, TheSpoutIsFilledInTheBalloonsColour) {
   EXPECT_EQ(wrong, 0);
 }
 
+// With a border two pixels thick the base is 38 pixels, (200, 104) to
+// (200, 146), and the spout's outline is the band between the triangle and
+// the triangle moved in by the border's thickness across the base's side;
+// the inside, in the balloon's colour, covers the border where the spout
+// joins the body, so that the frame runs on along the spout.
+TEST_F(BalloonSpoutTest, TheOutlineContinuesTheBorder) {
+  constexpr uint32_t kDark = 0xFFAAAAAA;
+  const RAMReference window = fakes::NewSpoutedEditWindow(screen, {100, 100, 200, 150});
+  WriteWordField(window, _Viewable_color_fixedOffset_, kDark);
+  fakes::SetWindowBorder(window, fakes::NewBorderLine(512));
+  fakes::SetSpoutTarget(window, TargetAt(screen, 260, 125));
+  ObjectMethod(window.Value(), operation_DirtyBounds);
+  RedrawNow();
+  const uint32_t dark = [&] {
+    const RAMReference map = NewMapOf(8, 1, 2);
+    const Box box{0, 0, 8 * kPixel, kPixel};
+    FillBox(map, nilObject, &box, kDark, 0);
+    return Raw(map, 0, 0);
+  }();
+  std::vector<uint8_t> ink;
+  int32_t wrong = 0;
+  for (int32_t v = 0; v < 320; ++v)
+    for (int32_t h = 0; h < 480; ++h) {
+      // Twice the centre's coordinates, from the base's line.
+      const int32_t x = 2 * h + 1 - 400, y = 2 * v + 1;
+      const auto inTriangle = [&](int32_t in) {
+        return x > 0 && 60 * (y - 208 - 2 * in) > 21 * x && 60 * (292 - 2 * in - y) > 21 * x;
+      };
+      const bool frame = h >= 98 && h < 202 && v >= 98 && v < 152 && !(h >= 100 && h < 200 && v >= 100 && v < 150);
+      const uint32_t expected = inTriangle(0) && !inTriangle(2) ? 3u : inTriangle(2) ? dark : frame ? 3u : 0u;
+      const uint32_t got = Raw(screenCanvas, h, v);
+      wrong += got != expected;
+      ink.push_back(uint8_t(got * 85));
+    }
+  testsupport::WritePicturePng("balloon-spout-bordered", 480, 320, ink);
+  EXPECT_EQ(wrong, 0);
+}
+
 }  // namespace
