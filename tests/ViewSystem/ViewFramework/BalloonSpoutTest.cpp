@@ -34,6 +34,40 @@ class BalloonSpoutTest : public ViewWorld, public ::testing::Test {
     return PlaceView(superview, Box{h - 2, v - 2, h + 2, v + 2});
   }
   static Box BalloonBoxOf(RAMReference window) { return BoxOf(window, operation_BalloonBox); }
+
+  // A window at pixels (100, 100) to (200, 150) in the colour, with a
+  // border of the thickness (0: none), aimed at (260, 125) and drawn.
+  RAMReference DrawnWindow(uint32_t colour, int32_t border) {
+    const RAMReference window = fakes::NewSpoutedEditWindow(screen, {100, 100, 200, 150});
+    WriteWordField(window, _Viewable_color_fixedOffset_, colour);
+    if (border != 0) fakes::SetWindowBorder(window, fakes::NewBorderLine(border));
+    fakes::SetSpoutTarget(window, TargetAt(screen, 260, 125));
+    ObjectMethod(window.Value(), operation_DirtyBounds);
+    RedrawNow();
+    return window;
+  }
+  // The 2-bit value a colour fills with.
+  uint32_t RawOf(uint32_t colour) {
+    const RAMReference map = NewMapOf(8, 1, 2);
+    const Box box{0, 0, 8 * kPixel, kPixel};
+    FillBox(map, nilObject, &box, colour, 0);
+    return Raw(map, 0, 0);
+  }
+  // How many screen pixels differ from what the oracle says of (h, v); the
+  // screen is written as a picture when pictures are asked for.
+  template <class Oracle>
+  int32_t WrongPixels(const char* picture, Oracle oracle) {
+    std::vector<uint8_t> ink;
+    int32_t wrong = 0;
+    for (int32_t v = 0; v < 320; ++v)
+      for (int32_t h = 0; h < 480; ++h) {
+        const uint32_t got = Raw(screenCanvas, h, v);
+        wrong += got != oracle(h, v);
+        ink.push_back(uint8_t(got * 85));
+      }
+    testsupport::WritePicturePng(picture, 480, 320, ink);
+    return wrong;
+  }
 };
 
 // A body at pixels (100, 100) to (200, 150) without a border, aimed at
@@ -188,31 +222,16 @@ TEST_F(BalloonSpoutTest, SettingTheSameOriginDirtiesNothingAndAMoveReaimsInOneRe
 // triangle from the base (200, 108)-(200, 142) to the tip (260, 125), filled
 // in the balloon's colour; a pixel is inked when its centre lies inside.
 TEST_F(BalloonSpoutTest, TheSpoutIsFilledInTheBalloonsColour) {
-  constexpr uint32_t kDark = 0xFFAAAAAA;
-  const RAMReference window = fakes::NewSpoutedEditWindow(screen, {100, 100, 200, 150});
-  WriteWordField(window, _Viewable_color_fixedOffset_, kDark);
-  fakes::SetSpoutTarget(window, TargetAt(screen, 260, 125));
-  ObjectMethod(window.Value(), operation_DirtyBounds);
-  RedrawNow();
-  const uint32_t dark = [&] {
-    const RAMReference map = NewMapOf(8, 1, 2);
-    const Box box{0, 0, 8 * kPixel, kPixel};
-    FillBox(map, nilObject, &box, kDark, 0);
-    return Raw(map, 0, 0);
-  }();
-  std::vector<uint8_t> ink;
-  int32_t wrong = 0;
-  for (int32_t v = 0; v < 320; ++v)
-    for (int32_t h = 0; h < 480; ++h) {
-      // Twice the centre's coordinates, to stay in whole numbers.
-      const int32_t x = 2 * h + 1 - 400, y = 2 * v + 1;
-      const bool inside = x > 0 && 60 * (y - 216) > 17 * x && 60 * (284 - y) > 17 * x;
-      const uint32_t got = Raw(screenCanvas, h, v);
-      wrong += got != (inside ? dark : 0u);
-      ink.push_back(uint8_t(got * 85));
-    }
-  testsupport::WritePicturePng("balloon-spout", 480, 320, ink);
-  EXPECT_EQ(wrong, 0);
+  DrawnWindow(0xFFAAAAAA, 0);
+  const uint32_t dark = RawOf(0xFFAAAAAA);
+  EXPECT_EQ(WrongPixels("balloon-spout",
+                        [&](int32_t h, int32_t v) {
+                          // Twice the centre's coordinates, to stay in whole numbers.
+                          const int32_t x = 2 * h + 1 - 400, y = 2 * v + 1;
+                          const bool inside = x > 0 && 60 * (y - 216) > 17 * x && 60 * (284 - y) > 17 * x;
+                          return inside ? dark : 0u;
+                        }),
+            0);
 }
 
 // With a border two pixels thick the base is 38 pixels, (200, 104) to
@@ -221,36 +240,22 @@ TEST_F(BalloonSpoutTest, TheSpoutIsFilledInTheBalloonsColour) {
 // the inside, in the balloon's colour, covers the border where the spout
 // joins the body, so that the frame runs on along the spout.
 TEST_F(BalloonSpoutTest, TheOutlineContinuesTheBorder) {
-  constexpr uint32_t kDark = 0xFFAAAAAA;
-  const RAMReference window = fakes::NewSpoutedEditWindow(screen, {100, 100, 200, 150});
-  WriteWordField(window, _Viewable_color_fixedOffset_, kDark);
-  fakes::SetWindowBorder(window, fakes::NewBorderLine(512));
-  fakes::SetSpoutTarget(window, TargetAt(screen, 260, 125));
-  ObjectMethod(window.Value(), operation_DirtyBounds);
-  RedrawNow();
-  const uint32_t dark = [&] {
-    const RAMReference map = NewMapOf(8, 1, 2);
-    const Box box{0, 0, 8 * kPixel, kPixel};
-    FillBox(map, nilObject, &box, kDark, 0);
-    return Raw(map, 0, 0);
-  }();
-  std::vector<uint8_t> ink;
-  int32_t wrong = 0;
-  for (int32_t v = 0; v < 320; ++v)
-    for (int32_t h = 0; h < 480; ++h) {
-      // Twice the centre's coordinates, from the base's line.
-      const int32_t x = 2 * h + 1 - 400, y = 2 * v + 1;
-      const auto inTriangle = [&](int32_t in) {
-        return x > 0 && 60 * (y - 208 - 2 * in) > 21 * x && 60 * (292 - 2 * in - y) > 21 * x;
-      };
-      const bool frame = h >= 98 && h < 202 && v >= 98 && v < 152 && !(h >= 100 && h < 200 && v >= 100 && v < 150);
-      const uint32_t expected = inTriangle(0) && !inTriangle(2) ? 3u : inTriangle(2) ? dark : frame ? 3u : 0u;
-      const uint32_t got = Raw(screenCanvas, h, v);
-      wrong += got != expected;
-      ink.push_back(uint8_t(got * 85));
-    }
-  testsupport::WritePicturePng("balloon-spout-bordered", 480, 320, ink);
-  EXPECT_EQ(wrong, 0);
+  DrawnWindow(0xFFAAAAAA, 512);
+  const uint32_t dark = RawOf(0xFFAAAAAA);
+  EXPECT_EQ(WrongPixels("balloon-spout-bordered",
+                        [&](int32_t h, int32_t v) {
+                          // Twice the centre's coordinates, from the base's line.
+                          const int32_t x = 2 * h + 1 - 400, y = 2 * v + 1;
+                          const auto inTriangle = [&](int32_t in) {
+                            return x > 0 && 60 * (y - 208 - 2 * in) > 21 * x && 60 * (292 - 2 * in - y) > 21 * x;
+                          };
+                          const bool frame = h >= 98 && h < 202 && v >= 98 && v < 152 &&
+                                             !(h >= 100 && h < 200 && v >= 100 && v < 150);
+                          if (inTriangle(0) && !inTriangle(2)) return 3u;
+                          if (inTriangle(2)) return dark;
+                          return frame ? 3u : 0u;
+                        }),
+            0);
 }
 
 }  // namespace
