@@ -1,7 +1,12 @@
 #include "BuildingBlocks/Graphics/Pixels.h"
 
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "Platform/Board/AddressSpace.h"
+#include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
@@ -32,6 +37,18 @@ uint32_t SizePixels(ClassNumber storageClass, PixelBox* box, uint16_t power, uin
 
 namespace {
 
+// A buffer word that names no object (say a damaged method list sent
+// another operation's arguments here) fails before its header, which could
+// lie anywhere, is read: the word must name an object whose block (when it
+// is reached directly) lies in readable memory.
+void CheckBuffer(RAMReference buffer) {
+  if (!Object_HasObject(buffer.Value())) Fail(iCannotFindObject);
+  const Locator locator = Locator::Of(buffer);
+  if ((locator.FlagsAndClass() & Locator::hitchesMask) != 0) return;
+  if (!Board::AddressSpace::IsCommittedRange(CommonHeader::OfData(locator.BlockPointer()).GetAddress(), 8))
+    Fail(iCannotFindObject);
+}
+
 void CheckOffset(RAMReference buffer, uint32_t offset) {
   TAVEL_CHECK_TEXT(offset <= Object_ExtraSize(buffer), "offset lies inside the pixel buffer");
 }
@@ -40,6 +57,7 @@ void CheckOffset(RAMReference buffer, uint32_t offset) {
 
 Address BeginReadPixels(RAMReference buffer, uint32_t offset) {
   if (buffer.IsNil()) return Address(offset);
+  CheckBuffer(buffer);
   CheckOffset(buffer, offset);
   return Object_PeekExtra(buffer) + offset;
 }
@@ -48,6 +66,7 @@ void EndReadPixels(RAMReference) {}
 
 Address BeginModifyPixels(RAMReference buffer, uint32_t offset) {
   if (buffer.IsNil()) return Address(offset);
+  CheckBuffer(buffer);
   CheckOffset(buffer, offset);
   return Object_BeginModifyExtra(buffer) + offset;
 }

@@ -57,6 +57,9 @@
 #include "ViewSystem/ViewFramework/ViewImages.h"
 #include "ViewSystem/ViewFramework/ViewShadows.h"
 #include "ViewSystem/ViewFramework/ViewSounds.h"
+#include "ViewSystem/ViewFramework/BalloonSpout.h"
+#include "ViewSystem/ViewFramework/StarburstHighlight.h"
+#include "ViewSystem/ViewFramework/ViewErasing.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
@@ -992,7 +995,9 @@ std::vector<SystemMethod> ViewableOperations() {
                      ViewSoundOperations(), ViewLabelDrawingOperations(), ViewNameOperations(),
                      ViewShadowOperations(), ViewImageOperations(),
                      // Dragging.
-                     DraggingOperations(), StretchPressOperations()})
+                     DraggingOperations(), StretchPressOperations(),
+                     // Balloons, the starburst, erasing and typing.
+                     ViewBalloonOperations(), ViewHighlightOriginOperations(), ViewErasingOperations()})
     for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
   std::sort(methods.begin(), methods.end(),
             [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
@@ -1016,6 +1021,8 @@ void EnterViewableIntrinsics(IntrinsicTable table) {
   EnterGraphicsIntrinsics(table, StretchingIntrinsics());
   // Dragging.
   EnterGraphicsIntrinsics(table, DraggingIntrinsics());
+  // Balloons.
+  EnterGraphicsIntrinsics(table, BalloonSpoutIntrinsics());
 }
 
 void EnterViewableRoutines() {
@@ -1047,4 +1054,8 @@ void EnterViewableRoutines() {
   // Dragging.
   EnterDraggingRoutines();
   EnterMemoryReportViewRoutines();
+  // Balloons, the starburst, erasing and typing.
+  EnterBalloonSpoutRoutines();
+  EnterStarburstHighlightRoutines();
+  EnterViewErasingRoutines();
 }

@@ -12,6 +12,8 @@
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
+#include "ObjectWorldFixture/SystemExceptions.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -51,6 +53,21 @@ TEST_F(PixelStorageTest, SizingNormalisesTheBoxAndCountsWholeWordsOrHalfwords) {
     EXPECT_EQ(SizePixels(c.storage, &box, c.power, &row), c.size) << c.storage.Value();
     EXPECT_EQ(box, c.normalised) << c.storage.Value();
     EXPECT_EQ(row, c.row) << c.storage.Value();
+  }
+}
+
+// A handle whose buffer word names no object (a class number, a freed
+// object) fails with iCannotFindObject instead of reading a header from
+// wherever the word points.
+TEST_F(PixelStorageTest, AHandleWhoseBufferNamesNoObjectFails) {
+  InstallSystemExceptions(world.classes.World());
+  ASSERT_FALSE(iCannotFindObject.IsNil());
+  RAMReference freed = NewStorage(kPixelsClass, 16);
+  Object_Destroy(freed);
+  for (uint32_t word : {1220u, freed.Value()}) {
+    SCOPED_TRACE(word);
+    for (IntrinsicNumber begin : {kBeginReadPixelsIntrinsic, kBeginModifyPixelsIntrinsic})
+      EXPECT_EQ(Try([&] { Call(begin, word, 0); }), iCannotFindObject);
   }
 }
 
