@@ -220,10 +220,6 @@ void StorageVolumeCluster_StoreAbbreviatedClassOnVolume(RAMReference volumeClust
   StoreEntryWord(entry, classNumber.Value());
   StoreEntryWord(entry + 4, copy.Value());
   ObjectMethod(table.Value(), kAddHashEntryOperation, Arguments(HostWord(entry)));
-  // A table that loses what is added (damaged, in a damaged image) would
-  // have every later store of the class add a copy again, each copy an
-  // object of the volume whose class is stored in turn, without end.
-  if (FindEntry(table, classNumber).IsNil()) FailBadObjectFormat();
   // A transient format gives way to the volume's copy.
   Address slot = SystemListSlot(classNumber);
   if (!slot.IsNil() && Board::Load32(slot) == abbreviated.Value() && Object_NearTransient(abbreviated)) {

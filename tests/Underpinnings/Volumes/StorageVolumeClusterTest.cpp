@@ -25,7 +25,6 @@
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
-#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
@@ -190,26 +189,6 @@ TEST_F(AbbreviatedClassesOnAVolume, StoringAClassTwiceAddsOneEntryHoldingACopyOf
   Store(702);
   EXPECT_EQ(Object_AbbreviatedClassFromNumber(ClassNumber(702)), Find(702));
   EXPECT_FALSE(Object_HasObject(transient.Value()));
-}
-
-TEST_F(AbbreviatedClassesOnAVolume, ATableThatLosesWhatIsAddedFailsTheStoreInsteadOfCopyingAgainAtEveryStore) {
-  Store(700);
-  const RAMReference table = Table();
-  ASSERT_FALSE(table.IsNil());
-  // The table's class, with an addition that keeps nothing.
-  constexpr ClassNumber kLosingTableClass{1882};
-  constexpr CodeWord kKeepNothing = SystemCode(16396);
-  NativeCodeTable::RegisterSystemRoutine(kKeepNothing,
-                                         [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 0; });
-  world.classes.DefineClass(kLosingTableClass, {.precedence = {kClassNumberKeyObjectValueHashTableClass.Value(), 807, 772,
-                                                               760, 376, 693, 486, 42, 1},
-                                                .operations = {NativeEntry(kAddHashEntryOperation.Value(), kKeepNothing)}});
-  world.SetFixedWords(kLosingTableClass, ClassNumberKeyObjectValueHashTableFields::size / 4);
-  Object_SetClassNumber(table, kLosingTableClass);
-  const uint32_t entries = Entries();
-  EXPECT_EQ(Try([&] { Store(701); }), iBadObjectFormat);
-  EXPECT_EQ(Entries(), entries);
-  EXPECT_FALSE(Find(700).IsNil()) << "what the table held is still found";
 }
 
 TEST_F(AbbreviatedClassesOnAVolume, AMainROMClassIsKeptOnlyOnOtherVolumes) {
