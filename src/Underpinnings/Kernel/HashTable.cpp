@@ -217,10 +217,12 @@ bool GeneralWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFu
   }
   uint32_t depth = FastenObject(self);
   RAMReference entries = Entries(self);
-  // The reads copy an entry's stored bytes whatever the table's entry size.
-  EntryBuffer buffer(std::max(EntrySize(self), StoredBytes(EntriesStride(entries))));
+  const uint32_t room = WalkRoom(entries);
+  // The reads copy an entry's stored bytes whatever the table's entry size
+  // (with room, the stride lies within the list's block).
+  EntryBuffer buffer(room != 0 ? std::max(EntrySize(self), StoredBytes(EntriesStride(entries))) : EntrySize(self));
   bool removed = false, completed = true;
-  ChainBound bound(WalkRoom(entries));
+  ChainBound bound(room);
   for (uint32_t slot = firstSlot; slot <= lastSlot && completed; ++slot) {
     uint32_t previous = 0;
     for (uint32_t index = key != nullptr ? keyedHead : HeadOf(self, slot); index != 0;) {

@@ -356,14 +356,16 @@ TEST_F(HashTableTest, WalksAndFindsOverADamagedChainEnd) {
 }
 
 // A damaged stride (one bit flipped high, or just too long) puts the
-// entries beyond the list's block: the walks read none of them and answer that
-// they did not run to the end, and finds answer that nothing matched.
+// entries beyond the list's block: the walks read none of them (nor take a
+// buffer of the stride's size) and answer that they did not run to the
+// end, and finds answer that nothing matched.
 TEST_F(HashTableTest, WalksAndFindsReadNoEntryWhenTheEntriesDoNotFitTheirList) {
   struct Case {
     const char* name;
     uint32_t stride;  // 0: one unit more than the block holds
   };
-  for (Case c : {Case{"a stride with a high bit set", 12 | 0x2000000}, Case{"a stride just too long", 0}}) {
+  for (Case c : {Case{"a stride with a high bit set", 12 | 0x2000000}, Case{"a stride with the top bit set", 12 | 0x80000000},
+                 Case{"a stride just too long", 0}}) {
     SCOPED_TRACE(c.name);
     RAMReference table = NewTable();
     for (uint32_t key : {0x11u, 0x21u, 0x31u}) Add(table, key, key + 1);
