@@ -1,5 +1,6 @@
 #include "Underpinnings/Kernel/HashTable.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -194,6 +195,14 @@ class ChainBound {
   uint32_t visits_ = 0;
 };
 
+// How many entries a walk may visit: the entries list's count, or none
+// when the list's entries at its stride do not fit in its block (a damaged
+// stride or count would have the walk read far beyond it).
+uint32_t WalkRoom(RAMReference entries) {
+  const uint32_t count = Count(entries);
+  return uint64_t(count) * EntriesStride(entries) <= Object_ExtraSize(entries) ? count : 0;
+}
+
 // The walk through the table's operations, over a copy of each entry.
 // Without a key every chain is walked.
 bool GeneralWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFunction function, void* parameters) {
@@ -208,9 +217,13 @@ bool GeneralWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFu
     if (keyedHead == 0) return true;
   }
   uint32_t depth = FastenObject(self);
-  EntryBuffer buffer(EntrySize(self));
+  RAMReference entries = Entries(self);
+  const uint32_t room = WalkRoom(entries);
+  // The reads copy an entry's stored bytes whatever the table's entry size
+  // (with room, the stride lies within the list's block).
+  EntryBuffer buffer(room != 0 ? std::max(EntrySize(self), StoredBytes(EntriesStride(entries))) : EntrySize(self));
   bool removed = false, completed = true;
-  ChainBound bound(Count(Entries(self)));
+  ChainBound bound(room);
   for (uint32_t slot = firstSlot; slot <= lastSlot && completed; ++slot) {
     uint32_t previous = 0;
     for (uint32_t index = key != nullptr ? keyedHead : HeadOf(self, slot); index != 0;) {
@@ -261,7 +274,7 @@ bool FastWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFunct
   uint32_t stride = EntriesStride(entries);
   EntryBuffer buffer(stride);
   bool removed = false, completed = true;
-  ChainBound bound(Count(entries));
+  ChainBound bound(WalkRoom(entries));
   uint32_t previous = 0;
   for (uint32_t index = head; index != 0;) {
     if (!bound.Admits(index)) {

@@ -40,6 +40,8 @@
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/Blinking.h"
 #include "ViewSystem/ViewFramework/Box.h"
+#include "ViewSystem/ViewFramework/Coupon.h"
+#include "ViewSystem/ViewFramework/Swallower.h"
 #include "ViewSystem/ViewFramework/ContainerPosition.h"
 #include "ViewSystem/ViewFramework/HitTesting.h"
 #include "ViewSystem/ViewFramework/Hopping.h"
@@ -1058,4 +1060,6 @@ void EnterViewableRoutines() {
   EnterBalloonSpoutRoutines();
   EnterStarburstHighlightRoutines();
   EnterViewErasingRoutines();
+  EnterCouponRoutines();
+  EnterSwallowerRoutines();
 }

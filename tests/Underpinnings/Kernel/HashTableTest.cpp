@@ -21,6 +21,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 
 namespace {
@@ -372,6 +373,40 @@ TEST_F(HashTableTest, WalksAndFindsOverADamagedChainEnd) {
     EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, HostWord(reinterpret_cast<void*>(&Record)), HostWord(&all)), 0u);
     EXPECT_LE(all.keys.size(), 3u);
     EXPECT_EQ(all.keys.front(), 0x31u);
+  }
+}
+
+// A damaged stride (one bit flipped high, or just too long) puts the
+// entries beyond the list's block: the walks read none of them (nor take a
+// buffer of the stride's size) and answer that they did not run to the
+// end, and finds answer that nothing matched.
+TEST_F(HashTableTest, WalksAndFindsReadNoEntryWhenTheEntriesDoNotFitTheirList) {
+  struct Case {
+    const char* name;
+    uint32_t stride;  // 0: one unit more than the block holds
+  };
+  for (Case c : {Case{"a stride with a high bit set", 12 | 0x2000000}, Case{"a stride with the top bit set", 12 | 0x80000000},
+                 Case{"a stride just too long", 0}}) {
+    SCOPED_TRACE(c.name);
+    RAMReference table = NewTable();
+    for (uint32_t key : {0x11u, 0x21u, 0x31u}) Add(table, key, key + 1);
+    const RAMReference entries = Entries(table);
+    const uint32_t count = uint32_t(Send(entries, kCountOperation));
+    WriteWordField(entries, kDataListStrideOffset, c.stride != 0 ? c.stride : Object_ExtraSize(entries) / count + 1);
+    EXPECT_EQ(Find(table, 0x31), 0xEEEEEEEEu);
+    uint8_t key[4];
+    StoreEntryWord(key, 0x31);
+    for (uint32_t slowOnly : {0u, 1u}) {
+      Visit visit;
+      EXPECT_EQ(Send(table, kEachMatchingHashEntryOperation, HostWord(key), 0u, slowOnly,
+                     HostWord(reinterpret_cast<void*>(&Record)), HostWord(&visit)),
+                0u)
+          << slowOnly;
+      EXPECT_TRUE(visit.keys.empty());
+    }
+    Visit all;
+    EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, HostWord(reinterpret_cast<void*>(&Record)), HostWord(&all)), 0u);
+    EXPECT_TRUE(all.keys.empty());
   }
 }
 
