@@ -39,7 +39,9 @@
 #include "ViewSystem/ViewFramework/DragEngine.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/Blinking.h"
+#include "ViewSystem/ViewFramework/BackgroundWithBorder.h"
 #include "ViewSystem/ViewFramework/Box.h"
+#include "ViewSystem/ViewFramework/HasBorder.h"
 #include "ViewSystem/ViewFramework/ContainerPosition.h"
 #include "ViewSystem/ViewFramework/HitTesting.h"
 #include "ViewSystem/ViewFramework/Hopping.h"
@@ -1030,6 +1032,8 @@ void EnterViewableRoutines() {
   EnterContainerPositionRoutines();
   EnterBlinkingRoutines();
   EnterBoxRoutines();
+  EnterBackgroundWithBorderRoutines();
+  EnterHasBorderRoutines();
   EnterHoppingRoutines();
   EnterStretchingRoutines();
   // Dragging.
