@@ -42,6 +42,8 @@
 #include "ViewSystem/ViewFramework/BackgroundWithBorder.h"
 #include "ViewSystem/ViewFramework/Box.h"
 #include "ViewSystem/ViewFramework/HasBorder.h"
+#include "ViewSystem/ViewFramework/HasLock.h"
+#include "ViewSystem/ViewFramework/Style.h"
 #include "ViewSystem/ViewFramework/ContainerPosition.h"
 #include "ViewSystem/ViewFramework/HitTesting.h"
 #include "ViewSystem/ViewFramework/Hopping.h"
@@ -1034,6 +1036,8 @@ void EnterViewableRoutines() {
   EnterBoxRoutines();
   EnterBackgroundWithBorderRoutines();
   EnterHasBorderRoutines();
+  EnterStyleRoutines();
+  EnterHasLockRoutines();
   EnterHoppingRoutines();
   EnterStretchingRoutines();
   // Dragging.

@@ -23,11 +23,14 @@
 #include "ViewSystem/ViewFramework/Border.h"
 #include "ViewSystem/ViewFramework/BorderLine.h"
 #include "ViewSystem/ViewFramework/HasBorder.h"
+#include "ViewSystem/ViewFramework/HasLock.h"
 #include "ViewWorld.h"
 
 #define TAVEL_GENERATED_HEADER "BorderLine.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "HasBorder.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HasLock.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "BackgroundWithBorder.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -371,6 +374,35 @@ TEST_F(BackgroundWithBorderTest, BorderCouponsAreTakenUnlessRemovingTheBorderStr
   EXPECT_TRUE(CanAcceptCoupon(box, giving));
   SetSize(filling, {36 * P, 26 * P});
   EXPECT_TRUE(CanAcceptCoupon(box, removing)) << "two pixels short";
+}
+
+}  // namespace
+
+namespace {
+
+// A lock kept in the mixin's own field, behind a box's fields; setting it
+// dirties nothing.
+TEST_F(BackgroundWithBorderTest, ALockIsKeptInItsOwnFieldAndSettingItDrawsNothing) {
+  constexpr ClassNumber kLockedBoxClass{1855};
+  world.classes.DefineClass(kHasLockClass, {.precedence = {1}, .operations = Sorted(Listed(HasLockOperations()))});
+  world.SetFixedWords(kHasLockClass, 0);
+  world.classes.DefineClass(kLockedBoxClass,
+                            {.precedence = {kHasLockClass.Value(), kRecordingBoxClass.Value(), kBoxClass.Value(),
+                                            kHasBorderClass.Value(), kBackgroundWithBorderClass.Value(),
+                                            kViewableClass.Value(), 1},
+                             .operations = Sorted(Listed(HasLockOperations())),
+                             .mixinOffsets = {{kBackgroundWithBorderClass, kViewWords * 4},
+                                              {kHasLockClass, kBorderedViewWords * 4}}});
+  world.SetFixedWords(kLockedBoxClass, kBorderedViewWords + 1);
+  const RAMReference view = NewBox({0, 0, 10, 10}, kWhite, kLockedBoxClass);
+  const RAMReference lock = NewLine(256), border = NewLine(512);
+  SetBorder(view, border);
+  gCalls.clear();
+  EXPECT_TRUE(Ref(ObjectMethod(view.Value(), operation_Lock)).IsNil());
+  ObjectMethod(view.Value(), operation_SetLock, Arguments(lock.Value()));
+  EXPECT_EQ(Ref(ObjectMethod(view.Value(), operation_Lock)), lock);
+  EXPECT_EQ(BorderOf(view), border) << "each mixin keeps its own field";
+  EXPECT_TRUE(gCalls.empty());
 }
 
 }  // namespace
