@@ -42,6 +42,8 @@
 #include "ViewSystem/ViewFramework/BackgroundWithBorder.h"
 #include "ViewSystem/ViewFramework/Box.h"
 #include "ViewSystem/ViewFramework/HasBorder.h"
+#include "ViewSystem/ViewFramework/HasLineStyle.h"
+#include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
 #include "ViewSystem/ViewFramework/HasLock.h"
 #include "ViewSystem/ViewFramework/Style.h"
 #include "ViewSystem/ViewFramework/ContainerPosition.h"
@@ -1038,6 +1040,8 @@ void EnterViewableRoutines() {
   EnterHasBorderRoutines();
   EnterStyleRoutines();
   EnterHasLockRoutines();
+  EnterHasLineStyleAttributeRoutines();
+  EnterHasLineStyleRoutines();
   EnterHoppingRoutines();
   EnterStretchingRoutines();
   // Dragging.
