@@ -41,6 +41,7 @@
 #include "ViewSystem/ViewFramework/Blinking.h"
 #include "ViewSystem/ViewFramework/BackgroundWithBorder.h"
 #include "ViewSystem/ViewFramework/Box.h"
+#include "ViewSystem/ViewFramework/FormElement.h"
 #include "ViewSystem/ViewFramework/HasBorder.h"
 #include "ViewSystem/ViewFramework/HasLineStyle.h"
 #include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
@@ -1013,6 +1014,7 @@ void EnterViewableIntrinsics(IntrinsicTable table) {
   EnterGraphicsIntrinsics(table, StretchingIntrinsics());
   // Dragging.
   EnterGraphicsIntrinsics(table, DraggingIntrinsics());
+  EnterGraphicsIntrinsics(table, FormElementIntrinsics());
 }
 
 void EnterViewableRoutines() {
@@ -1042,6 +1044,7 @@ void EnterViewableRoutines() {
   EnterHasLockRoutines();
   EnterHasLineStyleAttributeRoutines();
   EnterHasLineStyleRoutines();
+  EnterFormElementRoutines();
   EnterHoppingRoutines();
   EnterStretchingRoutines();
   // Dragging.
