@@ -112,18 +112,24 @@ Address ModifiableFields(RAMReference object, uint32_t flags) {
 [[gnu::always_inline]] inline Address ReadableFieldsForExtra(RAMReference object, ClassNumber& classNumber) {
   // An object read without a hitch (the common case) is its own target:
   // the walk below would answer its own fields and class.
+  // A locator without a block (a word that only looks like a reference)
+  // has no extra part: its header would be read from below address 0.
   if (IsUsableReference(object.Value())) {
     uint32_t flags = Locator::Of(object).FlagsAndClass();
     if ((flags & kReadHitch) == 0) [[likely]] {
       classNumber = ClassNumber(flags & Locator::classMask);
-      return FieldsOf(object);
+      const Address fields = FieldsOf(object);
+      if (fields.IsNil()) [[unlikely]] FailCannotFindObject();
+      return fields;
     }
   }
   uint32_t flags;
   if (!Reach(object, flags, kReadHitch, "read extra of")) FailCannotFindObject();
   if ((flags & kReadHitch) == 0) {
     classNumber = ClassNumber(flags & Locator::classMask);
-    return FieldsOf(object);
+    const Address fields = FieldsOf(object);
+    if (fields.IsNil()) FailCannotFindObject();
+    return fields;
   }
   if (Locator::KindOf(flags) != Locator::kFastDispatchedROMSlow) FailCannotFindObject();
   Address fields = Locator::Of(object).ROMSlowBlock();

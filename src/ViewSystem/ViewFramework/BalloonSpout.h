@@ -23,13 +23,13 @@
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
+#include "ViewSystem/ViewFramework/BackgroundWithBorder.h"
+#include "ViewSystem/ViewFramework/HasBorder.h"
 
 inline constexpr ClassNumber kBalloonSpoutClass{261};
 // What the spout needs of the border mixins: a view of the class
 // kHasBorderClass answers its border, one of kBackgroundWithBorderClass the
 // box inside its border.
-inline constexpr ClassNumber kBackgroundWithBorderClass{263};
-inline constexpr ClassNumber kHasBorderClass{264};
 inline constexpr OperationNumber kBorderOperation{0xf80};
 inline constexpr OperationNumber kBorderInsideBoxOperation{0xf8d};
 

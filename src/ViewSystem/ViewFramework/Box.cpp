@@ -3,6 +3,7 @@
 #include "Boot/PlatformSpecification.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -26,6 +27,12 @@ namespace {
 // The input layer's answer to whether the option key is down (it lies
 // above the views, so it is reached through its intrinsic).
 constexpr IntrinsicNumber kOptionKeyIntrinsic{0x5b};
+
+// Coupons (class 54), what one carries, and the carried objects a box
+// refuses.
+constexpr ClassNumber kCouponClass{54};
+constexpr OperationNumber kCouponObjectOperation{0x1dc};
+constexpr ClassNumber kBoxRefusedCouponObjectClass{101};
 
 Box ContentBoxOf(RAMReference view) {
   Box box{};
@@ -67,6 +74,16 @@ bool Box_CanAccept(RAMReference self, RAMReference view, const Dot* dot) {
   return Contains(ContentBoxOf(self), moved);
 }
 
+bool Box_CanAcceptCoupon(RAMReference self, RAMReference coupon, int32_t part) {
+  if (Exists(coupon) && Object_Implements(coupon, kCouponClass)) {
+    const RAMReference carried(uint32_t(ObjectMethod(coupon.Value(), kCouponObjectOperation)));
+    if (Exists(carried) && Object_Implements(carried, kBoxRefusedCouponObjectClass)) return false;
+  }
+  return InheritedObjectMethod(kBoxClass, self.Value(), operation_CanAcceptCoupon,
+                               Arguments(coupon.Value(), uint32_t(part))) &
+         0xFF;
+}
+
 bool Box_CanBeTransparent(RAMReference self) { return Object_ClassNumberOfObject(self) == kBoxClass; }
 
 void Box_DrawAttentionTo(RAMReference self) {
@@ -89,6 +106,10 @@ constexpr GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return Box_CanAccept(Ref(s), Ref(a.words[0]), P<const Dot>(a.words[1])) ? 1 : 0;
      }},
+    {operation_CanAcceptCoupon.Value(), BoxCode(3),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Box_CanAcceptCoupon(Ref(s), Ref(a.words[0]), int32_t(W(a.words[1]))) ? 1 : 0;
+     }},
     {operation_CanBeTransparent.Value(), BoxCode(1),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Box_CanBeTransparent(Ref(s)) ? 1 : 0; }},
     {operation_DrawAttentionTo.Value(), BoxCode(2),
@@ -103,6 +124,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Box_CanAccept", BoxCode(0)},
     {"Box_CanBeTransparent", BoxCode(1)},
     {"Box_DrawAttentionTo", BoxCode(2)},
+    {"Box_CanAcceptCoupon", BoxCode(3)},
 };
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);

@@ -6,7 +6,8 @@
 // bar along an edge.
 //
 // Panel (92), the screen's superclass, pins a view in place; Box (109)
-// stands between it and the view until borders and backgrounds exist.
+// below it is a view with a border and a background, which the screen
+// does not draw.
 // CanOfferPurgingSuggestions (752) is mixed in: the screen offers the
 // purgeable contents of every active package to a purge handler.
 //

@@ -39,9 +39,16 @@
 #include "ViewSystem/ViewFramework/DragEngine.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/Blinking.h"
+#include "ViewSystem/ViewFramework/BackgroundWithBorder.h"
 #include "ViewSystem/ViewFramework/Box.h"
 #include "ViewSystem/ViewFramework/Coupon.h"
 #include "ViewSystem/ViewFramework/Swallower.h"
+#include "ViewSystem/ViewFramework/FormElement.h"
+#include "ViewSystem/ViewFramework/HasBorder.h"
+#include "ViewSystem/ViewFramework/HasLineStyle.h"
+#include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
+#include "ViewSystem/ViewFramework/HasLock.h"
+#include "ViewSystem/ViewFramework/Style.h"
 #include "ViewSystem/ViewFramework/ContainerPosition.h"
 #include "ViewSystem/ViewFramework/HitTesting.h"
 #include "ViewSystem/ViewFramework/Hopping.h"
@@ -1025,6 +1032,7 @@ void EnterViewableIntrinsics(IntrinsicTable table) {
   EnterGraphicsIntrinsics(table, DraggingIntrinsics());
   // Balloons.
   EnterGraphicsIntrinsics(table, BalloonSpoutIntrinsics());
+  EnterGraphicsIntrinsics(table, FormElementIntrinsics());
 }
 
 void EnterViewableRoutines() {
@@ -1051,6 +1059,13 @@ void EnterViewableRoutines() {
   EnterContainerPositionRoutines();
   EnterBlinkingRoutines();
   EnterBoxRoutines();
+  EnterBackgroundWithBorderRoutines();
+  EnterHasBorderRoutines();
+  EnterStyleRoutines();
+  EnterHasLockRoutines();
+  EnterHasLineStyleAttributeRoutines();
+  EnterHasLineStyleRoutines();
+  EnterFormElementRoutines();
   EnterHoppingRoutines();
   EnterStretchingRoutines();
   // Dragging.

@@ -79,6 +79,17 @@ TEST_F(FieldFlavorsTest, ObjectsThatCannotBeReachedOrChangedFail) {
   Object_EndModifyFields(deleted);  // does nothing
 }
 
+// A word that reaches a locator without a block (a damaged reference, a
+// number taken for one) has no extra part to read: the header below its
+// nil block is never read.
+TEST_F(FieldFlavorsTest, TheExtraOfALocatorWithoutABlockCannotBeFound) {
+  RAMReference blockless = fields.Objects().NewLocator(801, 0);
+  ASSERT_TRUE(FieldsOf(blockless).IsNil());
+  EXPECT_EQ(Try([&] { Object_PeekExtra(blockless); }), iCannotFindObject);
+  RAMReference indexical = fields.Objects().NewIndexical(blockless);
+  EXPECT_EQ(Try([&] { Object_PeekExtra(indexical); }), iCannotFindObject);
+}
+
 TEST_F(FieldFlavorsTest, ASlowROMLocatorIsReadRelativeToItsVolume) {
   fields.Objects().InstallNativeHeap(1u << 16);
   ROMVolumeRoster rom = LinkROMWindowRoster();

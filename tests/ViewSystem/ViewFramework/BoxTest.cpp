@@ -84,6 +84,8 @@ TEST_F(BoxTest, DrawsAttentionOnlyOnTheScreen) {
   ClearDebugLog();
   Send(offScreen, operation_DrawAttentionTo);
   EXPECT_EQ(DebugLogContains("tried to draw attention to"), kSimulatorBuild);
+  // The box draws its background: the screen shows it before the blinks.
+  Intrinsic(intrinsic_RedrawNow);
   ClearDebugLog();
   const std::vector<uint32_t> before = Snapshot(screenCanvas);
   Send(onScreen, operation_DrawAttentionTo);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "Boot/DeviceIndependent/SetUpScreens.h"
@@ -17,7 +18,9 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "ViewSystem/ViewFramework/BackgroundWithBorder.h"
 #include "ViewSystem/ViewFramework/Box.h"
+#include "ViewSystem/ViewFramework/HasBorder.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
@@ -53,16 +56,31 @@ class ViewWorld : public PixelWorld {
     world.SetFixedWords(kViewableClass, kViewWords);
     world.SetFixedWords(kCountingViewClass, kViewWords);
     world.SetFixedWords(kObjectListClass, 0);
-    // The screen, over the panel and the box.
+    // The screen, over the panel and the box; the box is a view with a
+    // border, whose field lies behind the view's.
     const uint16_t view = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
-                   panel = uint16_t(kPanelClass.Value());
-    world.classes.DefineClass(kBoxClass, {.precedence = {view, 1}, .operations = Sorted({BoxOperations().begin(), BoxOperations().end()})});
-    world.classes.DefineClass(kPanelClass, {.precedence = {box, view, 1}, .operations = Sorted(PanelOperations())});
+                   panel = uint16_t(kPanelClass.Value()), background = uint16_t(kBackgroundWithBorderClass.Value()),
+                   hasBorder = uint16_t(kHasBorderClass.Value());
+    world.classes.DefineClass(kBackgroundWithBorderClass,
+                              {.precedence = {view, 1}, .operations = Sorted(Listed(BackgroundWithBorderOperations()))});
+    world.classes.DefineClass(kHasBorderClass, {.precedence = {background, view, 1},
+                                                .operations = Sorted(Listed(HasBorderOperations()))});
+    world.SetFixedWords(kBackgroundWithBorderClass, 0);
+    world.SetFixedWords(kHasBorderClass, 0);
+    const std::vector<MixinFieldsOffset> borderField = {{kBackgroundWithBorderClass, kViewWords * 4}};
+    world.classes.DefineClass(kBoxClass, {.precedence = {hasBorder, background, view, 1},
+                                          .operations = Sorted(Listed(BoxOperations())),
+                                          .mixinOffsets = borderField});
+    world.classes.DefineClass(kPanelClass, {.precedence = {box, hasBorder, background, view, 1},
+                                            .operations = Sorted(PanelOperations()),
+                                            .mixinOffsets = borderField});
     std::vector<SystemMethod> screenMethods = ScreenOperations();
     for (const SystemMethod& m : PanelOperations()) screenMethods.push_back(m);
-    world.classes.DefineClass(kScreenClass, {.precedence = {panel, box, view, 1}, .operations = Sorted(screenMethods)});
-    world.SetFixedWords(kBoxClass, kViewWords);
-    world.SetFixedWords(kPanelClass, kViewWords);
+    world.classes.DefineClass(kScreenClass, {.precedence = {panel, box, hasBorder, background, view, 1},
+                                             .operations = Sorted(screenMethods),
+                                             .mixinOffsets = borderField});
+    world.SetFixedWords(kBoxClass, kBorderedViewWords);
+    world.SetFixedWords(kPanelClass, kBorderedViewWords);
     world.SetFixedWords(kScreenClass, (_Screen_fixedOffset_ + _Screen_leafSize_) / 4);
     ClearSubviewCache();
     InvalViewCache();
@@ -82,6 +100,9 @@ class ViewWorld : public PixelWorld {
     ResetPathBuffers();
   }
 
+  static std::vector<SystemMethod> Listed(std::span<const SystemMethod> methods) {
+    return {methods.begin(), methods.end()};
+  }
   static std::vector<MethodEntry> Sorted(std::vector<SystemMethod> methods) {
     std::sort(methods.begin(), methods.end(),
               [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
@@ -93,6 +114,8 @@ class ViewWorld : public PixelWorld {
  public:
   // The fixed words of a view: its fields end with the sound.
   static constexpr uint32_t kViewWords = _Viewable_sound_fixedOffset_ / 4 + 1;
+  // A view with a border: the view's words and the border's.
+  static constexpr uint32_t kBorderedViewWords = kViewWords + 1;
 
   static RAMReference NewView(ClassNumber viewClass = kViewableClass, RAMReference superview = nilObject,
                               Dot origin = {0, 0}) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <regex>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,22 @@ std::map<std::string, PeerglassUint32> CompilerOffsets(const fs::path& folder) {
         offsets[match[1]] = std::stoul(match[2]) * 8 + (match[4].matched ? std::stoul(match[4]) : 0);
   }
   return offsets;
+}
+
+// The classes whose fields lie in a mixin area: the compiler gives their
+// offsets within that area, which each class that mixes them in places.
+std::set<std::string> MixinClasses(const fs::path& folder) {
+  std::set<std::string> mixins;
+  std::regex define("#define _([A-Za-z0-9]+)_linkage_ Mixin");
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    if (entry.path().extension() != ".xph") continue;
+    std::ifstream in(entry.path());
+    std::string line;
+    std::smatch match;
+    while (std::getline(in, line))
+      if (std::regex_match(line, match, define)) mixins.insert(match[1]);
+  }
+  return mixins;
 }
 
 // The compiler's offset of a field: its own define, or its first member's
@@ -126,21 +143,42 @@ TEST_F(PeerglassFieldTest, EverySystemClassesFieldsLieWhereTheClassCompilerPutTh
   host.addWindow(0x100000, std::vector<uint8_t>(0x10000));
   auto target = Load(1, TAVEL_SYSTEM_DEBUG_FILE);
   auto offsets = CompilerOffsets(kDefinitions);
+  const auto mixins = MixinClasses(kDefinitions);
   int compared = 0;
+  std::map<std::string, PeerglassUint32> boxFields;
   PeerglassUint32 count = target->symbolFiles().system().classCount();
   for (PeerglassUint32 n = 1; n <= count; ++n) {
     std::unique_ptr<PeerglassInstance> instance(PeerglassInstance::CreateInstance(target.get(), n, 0x100010));
     if (!instance->classRecord().descriptor()) continue;
     const auto* fields = instance->Fields();
     ASSERT_NE(fields, nullptr) << instance->classRecord().name();
+    const std::string className = instance->classRecord().name();
+    // Each mixin's fields keep their places within its area: one shift of
+    // whole words for all of them, inside the object's fixed fields.
+    std::map<std::string, PeerglassUint32> areaStart;
     for (const auto& field : *fields) {
       PeerglassUint32 bits = 0;
       if (!CompilerOffset(offsets, *field, &bits)) continue;
       ++compared;
-      EXPECT_EQ(field->bitOffset(), bits) << instance->classRecord().name() << "." << field->name();
+      if (className == "Box") boxFields[field->name()] = field->bitOffset();
+      if (mixins.count(field->className()) == 0) {
+        EXPECT_EQ(field->bitOffset(), bits) << className << "." << field->name();
+        continue;
+      }
+      ASSERT_GE(field->bitOffset(), bits) << className << "." << field->name();
+      const PeerglassUint32 shift = field->bitOffset() - bits;
+      EXPECT_EQ(shift % 32, 0u) << className << "." << field->name();
+      EXPECT_LT(field->bitOffset(), PeerglassUint32(instance->FixedFieldsLength()) * 8) << className << "." << field->name();
+      auto [place, fresh] = areaStart.emplace(field->className(), shift);
+      if (!fresh) {
+        EXPECT_EQ(place->second, shift) << className << "." << field->name();
+      }
     }
   }
   EXPECT_GT(compared, 1000);
+  // A box's border follows the view's fields, right after its sound.
+  ASSERT_TRUE(boxFields.count("border") && boxFields.count("sound"));
+  EXPECT_EQ(boxFields["border"], boxFields["sound"] + 32);
 }
 
 void PutBigEndian(std::vector<uint8_t>& data, size_t at, uint64_t value, int bytes) {
