@@ -4,6 +4,7 @@
 #include "ObjectWorldFixture/SystemExceptions.h"
 
 #include <algorithm>
+#include <vector>
 #include <memory>
 
 #include "Hardware/Basics/ExceptionServerOstra.h"
@@ -56,6 +57,11 @@ std::vector<RecordedCall> gCalls;
 
 // The world's stand-in for resizing a block: a new block of the new length,
 // the bytes kept, the locator re-pointed, the old block left without a handle.
+// When the old block ends the blocks placed so far, all of it but its first
+// 8 bytes (a smallest block without a handle) is taken back first, so the
+// object still moves, but a class object grown a part at a time no longer
+// leaves a whole copy of itself behind at every step (which filled the
+// device build's smaller RAM).
 bool ResizeByMoving(RAMReference object, uint32_t newLength) {
   if (gWorld == nullptr || !IsUsableReference(object)) return false;
   Locator locator = Locator::Of(object);
@@ -63,11 +69,14 @@ bool ResizeByMoving(RAMReference object, uint32_t newLength) {
   MovableBlock old = MovableBlock::FromData(locator.BlockPointer());
   uint32_t oldLength = old.LogicalLength();
   uint32_t flags = old.Header().Flags() & BlockHeaderBits::callerFlagsMask;
+  std::vector<uint8_t> kept(std::min(oldLength, newLength));
+  for (uint32_t i = 0; i < kept.size(); ++i) kept[i] = Board::Load8(old.Data() + i);
+  old.Header().SetHandle(nilObject);
+  if (gWorld->ReleaseLastBlock(old.CommonHeaderAddress() + 8 - old.HeaderLength(), old.PhysicalLength()))
+    gWorld->NewMovableBlock(0);
   Address header = gWorld->NewMovableBlock(newLength, flags, object);
   Address data = AllocatableBlock(header).Data();
-  for (uint32_t i = 0; i < std::min(oldLength, newLength); ++i)
-    Board::Store8(data + i, Board::Load8(old.Data() + i));
-  old.Header().SetHandle(nilObject);
+  for (uint32_t i = 0; i < kept.size(); ++i) Board::Store8(data + i, kept[i]);
   locator.SetData(data.Value());
   return true;
 }

@@ -122,6 +122,12 @@ Address ObjectWorldFixture::NewMovableBlock(uint32_t logicalLength, uint32_t fla
   return block;
 }
 
+bool ObjectWorldFixture::ReleaseLastBlock(Address block, uint32_t physicalLength) {
+  if (nextBlock_ - block != physicalLength) return false;
+  nextBlock_ = block;
+  return true;
+}
+
 Address ObjectWorldFixture::NewNonrelocatableBlock(uint32_t logicalLength, uint32_t flags, RAMReference cluster,
                                                    ClassNumber classNumber) {
   Address block = AllocateBlock(NonrelocatablePhysicalLength(logicalLength));

@@ -58,6 +58,9 @@ class ObjectWorldFixture {
   // 0 unless given), and a nonrelocatable block. Each answers the block's
   // header address.
   Address NewMovableBlock(uint32_t logicalLength, uint32_t flags = 0, RAMReference handle = nilObject);
+  // Takes back the room of the block that ends the blocks placed so far
+  // (true; false for any other block).
+  bool ReleaseLastBlock(Address block, uint32_t physicalLength);
   Address NewNonrelocatableBlock(uint32_t logicalLength, uint32_t flags, RAMReference cluster,
                                  ClassNumber classNumber);
 

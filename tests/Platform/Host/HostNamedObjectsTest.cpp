@@ -73,6 +73,9 @@ TEST(HostNamedEventTest, AnotherProcessSetsTheEvent) {
 }
 
 TEST(HostNamedMutexTest, AMutexWhoseOwnerDiedCanBeTakenAgain) {
+#if defined(TAVEL_UNDER_EMULATOR)
+  GTEST_SKIP() << "qemu's user mode keeps no robust-mutex list, so a dead owner's mutex is never handed on";
+#endif
   const std::string name = Name("mutex");
   auto mutex = Host::NamedMutex::Open(name);
   ASSERT_TRUE(mutex);
