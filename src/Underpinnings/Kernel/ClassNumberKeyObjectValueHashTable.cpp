@@ -12,6 +12,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 #include "Underpinnings/Kernel/KernelCodeWords.h"
 
 namespace {
@@ -63,6 +64,12 @@ ArgumentWord Write(ArgumentWord s, A a, uint32_t) {
   GrowListToIndex(objects, index, gKnownObjectsListSends);
   TAVEL_OBJECT_METHOD(side.Value(), kReplaceClassNumberAtOperation, Arguments(index, LoadEntryWord(entry)));
   TAVEL_OBJECT_METHOD(objects.Value(), kReplaceElementAtOperation, Arguments(index, HostWord(entry + 4)));
+  // What follows the class number and the object goes to the plain table; a
+  // stride that stores more than that (damaged) would read past the entry.
+  const uint32_t entrySize = ReadWordField(self, HashTableFields::hashEntrySizeOffset);
+  const RAMReference entries = ReadReferenceField(self, HashTableFields::hashEntriesOffset);
+  const uint32_t stride = entries.IsNil() ? 4 : ReadWordField(entries, kDataListStrideOffset);
+  if (entrySize < 8 || (stride > 4 && stride - 4 > entrySize - 8)) FailBadObjectFormat();
   return InheritedObjectMethod(kClass, s, kWriteHashEntryAtOperation, Arguments(index, HostWord(entry + 8)));
 }
 

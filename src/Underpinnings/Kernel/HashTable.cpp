@@ -655,7 +655,9 @@ bool HashTable_ReadHashEntryAt(RAMReference self, uint32_t index, uint8_t* buffe
   }
   Address header = Object_PeekExtra(entries) + (index - 1) * stride;
   uint32_t word = Board::Load32(header);
-  Board::ReadBytes(header + 4, buffer, StoredBytes(stride));
+  // A damaged stride wider than an entry reads no more than the caller's
+  // entry buffer holds.
+  Board::ReadBytes(header + 4, buffer, std::min(StoredBytes(stride), EntrySize(self)));
   if (link != nullptr) *link = word & kHashEntryLinkMask;
   return (word & kHashEntryDeletedBit) != 0;
 }
@@ -671,8 +673,9 @@ void HashTable_WriteHashEntryAt(RAMReference self, uint32_t index, const uint8_t
   uint32_t stride = EntriesStride(entries);
   Address stored = Object_BeginModifyExtra(entries) + (index - 1) * stride + 4;
   // Word stores, first byte first: the bytes land in the order a byte at
-  // a time would store them.
-  Board::WriteBytes(stored, entry, StoredBytes(stride));
+  // a time would store them. A damaged stride wider than an entry takes no
+  // more than the caller's entry holds.
+  Board::WriteBytes(stored, entry, std::min(StoredBytes(stride), EntrySize(self)));
   Object_EndModifyExtra(entries);
 }
 
