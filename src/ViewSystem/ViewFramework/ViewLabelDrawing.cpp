@@ -1,5 +1,7 @@
 #include "ViewSystem/ViewFramework/ViewLabelDrawing.h"
 
+#include <vector>
+
 #include <algorithm>
 
 #include "SystemNumbers.h"
@@ -87,8 +89,11 @@ class LockedCharacters {
   }
   LockedCharacters(const LockedCharacters&) = delete;
   LockedCharacters& operator=(const LockedCharacters&) = delete;
-  char16_t* Or(char16_t* local) const {
-    return buffer_ == Address() ? local : reinterpret_cast<char16_t*>(Board::HostPointer(buffer_));
+  bool Taken() const { return buffer_ != Address(); }
+  // The characters, stored in the buffer one halfword each through the
+  // memory API (the system's byte order), as the drawing takes them.
+  void Store(const char16_t* characters, uint32_t length) const {
+    for (uint32_t i = 0; i < length; ++i) Board::Store16(buffer_ + 2 * i, uint16_t(characters[i]));
   }
 
  private:
@@ -162,8 +167,12 @@ void FillLabelText(RAMReference text, Dot* pen, RAMReference style, uint32_t mod
   TextRange range{0, HasText_TextLength(text)};
   char16_t local[kLocalLabelCharacters];
   const LockedCharacters locked(range.length);
-  char16_t* characters = locked.Or(local);
+  // A long label takes its locked buffer in the system's heap; the host's
+  // copy of the characters, which the drawing reads, is scratch of its own.
+  std::vector<char16_t> scratch(locked.Taken() ? range.length : 0);
+  char16_t* characters = locked.Taken() ? scratch.data() : local;
   CopyTextRangeToBuffer(text, &range, characters);
+  if (locked.Taken()) locked.Store(characters, range.length);
   ObjectMethod(canvas.Value(), kFillTextOperation,
                Arguments(CurrentClip().Value(), HostWord(characters), range.length, HostWord(pen), style.Value(), mode));
 }
