@@ -118,8 +118,10 @@ class WindowShellTest : public ::testing::Test {
     Post(MessageKind::kButtonUp, 10, 10);
   }
 
-  // Waits for the receive thread to reach `wanted`, then lets the loop
-  // take what it posted meanwhile.
+  // Waits for the receive thread to reach `wanted` and for the window to
+  // show that state's icon. The thread sets the state first and posts its
+  // menu changes and icon after, so the loop takes messages until the icon,
+  // the last of them, has been drawn.
   bool Reach(int wanted) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
     while (state->connectionState != wanted) {
@@ -127,6 +129,11 @@ class WindowShellTest : public ::testing::Test {
       std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     shell.HandleWaiting();
+    while (shell.DrawnIcon() != StateIcon(wanted)) {
+      if (std::chrono::steady_clock::now() > end) return false;
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      shell.HandleWaiting();
+    }
     return true;
   }
 
