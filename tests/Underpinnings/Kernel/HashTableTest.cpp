@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -408,6 +409,36 @@ TEST_F(HashTableTest, WalksAndFindsReadNoEntryWhenTheEntriesDoNotFitTheirList) {
     EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, HostWord(reinterpret_cast<void*>(&Record)), HostWord(&all)), 0u);
     EXPECT_TRUE(all.keys.empty());
   }
+}
+
+// A stride damaged wider than an entry, with the entries still inside their
+// list, copies no more than an entry each way: a read fills the caller's
+// entry and nothing past it, a write stores the entry and leaves the
+// stride's extra bytes as they were.
+TEST_F(HashTableTest, AStrideWiderThanAnEntryCopiesOnlyAnEntryEachWay) {
+  RAMReference table = NewTable();
+  for (uint32_t key : {0x11u, 0x21u, 0x31u}) Add(table, key, key + 1);
+  const RAMReference entries = Entries(table);
+  const uint32_t wider = 16;  // 4 bytes more than the header and an 8-byte entry
+  ASSERT_LE(wider, Object_ExtraSize(entries));
+  WriteWordField(entries, kDataListStrideOffset, wider);
+  const Address first = Object_PeekExtra(entries);
+  const std::vector<uint8_t> beyond = Bytes(first + 4 + 8, 4);
+
+  uint8_t buffer[12];
+  std::fill(std::begin(buffer), std::end(buffer), uint8_t(0xAB));
+  uint32_t link = 0;
+  HashTable_ReadHashEntryAt(table, 1, buffer, &link);
+  EXPECT_EQ(std::vector<uint8_t>(buffer, buffer + 8), Bytes(first + 4, 8));
+  EXPECT_EQ(std::vector<uint8_t>(buffer + 8, buffer + 12), std::vector<uint8_t>(4, 0xAB));
+
+  uint8_t entry[12];
+  Entry written(0x41, 0x42);
+  std::copy(std::begin(written.bytes), std::end(written.bytes), entry);
+  std::fill(entry + 8, entry + 12, uint8_t(0xCD));
+  HashTable_WriteHashEntryAt(table, 1, entry);
+  EXPECT_EQ(Bytes(first + 4, 8), std::vector<uint8_t>(written.bytes, written.bytes + 8));
+  EXPECT_EQ(Bytes(first + 4 + 8, 4), beyond);
 }
 
 TEST_F(HashTableTest, ChangesMadeByAWalkReachTheTableOnlyWhenItModifies) {

@@ -1160,4 +1160,20 @@ TEST_F(RenumberableHashTablesTest, AClassNumberTableKeepsItsKeysAndObjectsInTwoL
   EXPECT_EQ(Send(other, kHashEntrySizeOperation), 8u);
 }
 
+// The entries list of a class number table holds only what follows the
+// class number and the object; an entry written through a stride damaged
+// wider than that would hand the plain table bytes past the caller's entry.
+TEST_F(RenumberableHashTablesTest, AClassNumberTableWhoseStrideStoresMoreThanTheEntryRefusesTheWrite) {
+  iBadObjectFormat = world.classes.World().NewObject(ClassNumber(600), 8);
+  NewHashTableParameters twelve{.entrySize = 12, .initialLgTableSize = 0, .minPercentFull = 0, .maxPercentFull = 0};
+  NewClassNumberKeyObjectValueHashTableParameters parameters{0, &twelve};
+  RAMReference table = New(kClassNumberKeyObjectValueHashTableClass, &parameters);
+  RAMReference a = Thing(), b = Thing();
+  Add(table, {0x25, a.Value(), 0xA1});
+  const std::vector<uint32_t> stored = Words(Object_PeekExtra(Entries(table)), 2);
+  WriteWordField(Entries(table), kDataListStrideOffset, 12);  // the header and eight plain bytes
+  EXPECT_EQ(Try([&] { Add(table, {0x15, b.Value(), 0xA2}); }), iBadObjectFormat);
+  EXPECT_EQ(Words(Object_PeekExtra(Entries(table)), 2), stored);
+}
+
 }  // namespace
