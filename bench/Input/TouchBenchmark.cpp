@@ -20,6 +20,7 @@
 #include "Input/Fingerprint.h"
 #include "Input/TouchCalibration.h"
 #include "Input/TouchscreenSampling.h"
+#include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/TouchConverter.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -40,15 +41,17 @@ void TakeSample() {
 void BM_SamplingWithAFullRingBesidePlainPushes(benchmark::State& state) {
   Board::PowerOnBoard();
   SetCurrentTouchCalibration(DefaultTouchCalibration(0));
-  // No sample timer: the steps are run here, not at its alarms.
+  // No heap and no sample timer: the queue in plain RAM, and the steps run
+  // here, not at its alarms.
+  UseTouchQueueBlock(Board::kMainRAM.base + 0x10000);
   TouchPenDown();
   for (int i = 0; i < 3; ++i) TouchSamplingStep(&kReading);  // the history, then the stroke's start
-  const int32_t stroke = TheTouchQueue().currentStroke;
+  const int32_t stroke = TheTouchQueue().CurrentStroke();
   if (stroke == kNoStroke) {
     state.SkipWithError("no stroke started");
     return;
   }
-  while (StrokeAt(stroke).numSamples < kStrokeSamples / 2) TakeSample();
+  while (StrokeAt(stroke).NumSamples() < kStrokeSamples / 2) TakeSample();
   TouchSample pulled;
   bench::SideBySide(
       state, kSamplesPerRound, 0,
@@ -62,7 +65,7 @@ void BM_SamplingWithAFullRingBesidePlainPushes(benchmark::State& state) {
         for (uint32_t i = 0; i < kSamplesPerRound; ++i) TakeSample();
       });
   benchmark::DoNotOptimize(pulled);
-  if (StrokeAt(stroke).numSamples != kStrokeSamples / 2) state.SkipWithError("the ring was not compacted each round");
+  if (StrokeAt(stroke).NumSamples() != kStrokeSamples / 2) state.SkipWithError("the ring was not compacted each round");
 }
 BENCHMARK(BM_SamplingWithAFullRingBesidePlainPushes);
 

@@ -15,6 +15,7 @@
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -30,7 +31,8 @@ constexpr CodeWord kPenTouchedCode = SystemCode(14611);
 constexpr Address kTouchReadingsAddress = SibServer::kSibDataEnd;
 static_assert(kTouchReadingsAddress + 6 * 2 <= Board::kFrameBufferAddress);
 
-TAVEL_SYSTEM_GLOBAL constinit TouchQueue touchQueue;
+// The queue's locked block, made by the boot's first class reset.
+TAVEL_SYSTEM_GLOBAL constinit Address touchQueue;
 TAVEL_SYSTEM_GLOBAL constinit uint16_t touchSamplePeriod = kSamplePeriod;
 // For each coordinate the two previous samples, older first.
 TAVEL_SYSTEM_GLOBAL constinit uint16_t gSpikeFilterData[2][2] = {{kNoSpikeHistory, kNoSpikeHistory},
@@ -60,10 +62,12 @@ bool FilterCoordinate(uint16_t (&history)[2], uint16_t sample, uint16_t& reporte
 
 bool OptionKeyDown() { return Board::HardwareOptionButton(); }
 
+TouchQueueView Queue() { return TouchQueueView(touchQueue); }
+
 void ArmSampleTimer() {
-  if (!Object_HasObject(touchQueue.sampleTimer.Value())) return;
-  Timer_AddTimerNow(touchQueue.sampleTimer, Now() + touchSamplePeriod, TransitionVector{kSampleTimerCode, 0}, 0,
-                    kInterruptTimer);
+  const RAMReference timer = Queue().SampleTimer();
+  if (!Object_HasObject(timer.Value())) return;
+  Timer_AddTimerNow(timer, Now() + touchSamplePeriod, TransitionVector{kSampleTimerCode, 0}, 0, kInterruptTimer);
 }
 
 // The six readings of a sample, when the command engine has them (at
@@ -76,7 +80,7 @@ ArgumentWord TouchPointSampledRoutine(ArgumentWord results, const ArgumentWords&
 }
 
 void RequestReading() {
-  touchQueue.touchState = 1;
+  Queue().SetTouchState(1);
   SibServer::SibServerSampleTouchPoint(kTouchPointSampledCode, kTouchReadingsAddress.Value());
 }
 
@@ -89,41 +93,46 @@ ArgumentWord PenTouchedRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
 // An unused stroke, else an ended one that nobody is reading.
 int32_t FreeStroke() {
   for (uint32_t i = 0; i < kTouchStrokes; ++i)
-    if ((touchQueue.stroke[i].touchFlags & kStrokeInUse) == 0) return int32_t(i);
+    if ((Queue().Stroke(i).TouchFlags() & kStrokeInUse) == 0) return int32_t(i);
   for (uint32_t i = 0; i < kTouchStrokes; ++i) {
-    const uint16_t flags = touchQueue.stroke[i].touchFlags;
+    const uint16_t flags = Queue().Stroke(i).TouchFlags();
     if ((flags & kStrokeEnded) != 0 && (flags & kStrokeLocked) == 0) return int32_t(i);
   }
   return kNoStroke;
 }
 
 void EndCurrentStroke() {
-  if (touchQueue.currentStroke != kNoStroke) touchQueue.stroke[touchQueue.currentStroke].touchFlags |= kStrokeEnded;
-  touchQueue.currentStroke = kNoStroke;
+  const int32_t current = Queue().CurrentStroke();
+  if (current != kNoStroke) {
+    const TouchStrokeView stroke = Queue().Stroke(uint32_t(current));
+    stroke.SetTouchFlags(stroke.TouchFlags() | kStrokeEnded);
+  }
+  Queue().SetCurrentStroke(kNoStroke);
 }
 
 // The oldest sample stays, the next 30 become 15 averaged pairs and the
 // newest is dropped: 32 unread samples become 16.
-void CompactRing(TouchStroke& stroke) {
+void CompactRing(TouchStrokeView stroke) {
   TouchSample kept[kStrokeSamples / 2];
-  auto at = [&](uint32_t n) -> const TouchSample& { return stroke.samples[(stroke.pullIndex + n) % kStrokeSamples]; };
-  kept[0] = at(0);
+  const uint32_t pull = stroke.PullIndex();
+  auto at = [&](uint32_t n) { return stroke.Sample((pull + n) % kStrokeSamples); };
+  kept[0] = at(0).Load();
   for (uint32_t pair = 0; pair < kStrokeSamples / 2 - 1; ++pair) {
-    const TouchSample& a = at(1 + 2 * pair);
-    const TouchSample& b = at(2 + 2 * pair);
+    const TouchSample a = at(1 + 2 * pair).Load();
+    const TouchSample b = at(2 + 2 * pair).Load();
     kept[1 + pair] = {uint8_t(a.optionKey | b.optionKey), uint16_t((a.xPoint + b.xPoint) / 2),
                       uint16_t((a.yPoint + b.yPoint) / 2)};
   }
-  for (uint32_t n = 0; n < kStrokeSamples / 2; ++n) stroke.samples[(stroke.pullIndex + n) % kStrokeSamples] = kept[n];
-  stroke.pushIndex = uint16_t((stroke.pullIndex + kStrokeSamples / 2) % kStrokeSamples);
-  stroke.numSamples = kStrokeSamples / 2;
+  for (uint32_t n = 0; n < kStrokeSamples / 2; ++n) at(n).Store(kept[n]);
+  stroke.SetPushIndex(uint16_t((pull + kStrokeSamples / 2) % kStrokeSamples));
+  stroke.SetNumSamples(kStrokeSamples / 2);
 }
 
-void Push(TouchStroke& stroke, const TouchSample& sample) {
-  stroke.samples[stroke.pushIndex] = sample;
-  stroke.pushIndex = uint16_t((stroke.pushIndex + 1) % kStrokeSamples);
-  ++stroke.numSamples;
-  if (stroke.pushIndex == stroke.pullIndex) CompactRing(stroke);
+void Push(TouchStrokeView stroke, const TouchSample& sample) {
+  stroke.Sample(stroke.PushIndex()).Store(sample);
+  stroke.SetPushIndex(uint16_t((stroke.PushIndex() + 1) % kStrokeSamples));
+  stroke.SetNumSamples(uint16_t(stroke.NumSamples() + 1));
+  if (stroke.PushIndex() == stroke.PullIndex()) CompactRing(stroke);
 }
 
 void StartStroke(const TouchSample& sample) {
@@ -132,35 +141,37 @@ void StartStroke(const TouchSample& sample) {
     ResetToWaitingForPenDown();  // every stroke is being read: the touch is ignored
     return;
   }
-  TouchStroke& stroke = touchQueue.stroke[index];
-  stroke = TouchStroke{};
-  stroke.startSample = stroke.endSample = sample;
-  stroke.startWhen = stroke.endWhen = Now();
-  stroke.touchFlags = kStrokeInUse;
-  touchQueue.currentStroke = index;
-  touchQueue.touchMode = kStrokeInProgress;
-  touchQueue.touchState = 0;
+  const TouchStrokeView stroke = Queue().Stroke(uint32_t(index));
+  stroke.Clear();
+  stroke.SetStartSample(sample);
+  stroke.SetEndSample(sample);
+  stroke.SetStartWhen(Now());
+  stroke.SetEndWhen(stroke.StartWhen());
+  stroke.SetTouchFlags(kStrokeInUse);
+  Queue().SetCurrentStroke(index);
+  Queue().SetTouchMode(kStrokeInProgress);
+  Queue().SetTouchState(0);
   if (Object_HasObject(inputSemaphore.Value())) Semaphore_ReleaseSoon(inputSemaphore);
   ArmSampleTimer();
 }
 
 void ContinueStroke(const TouchSample& sample) {
-  TouchStroke& stroke = touchQueue.stroke[touchQueue.currentStroke];
-  stroke.endSample = sample;
-  stroke.endWhen = Now();
+  const TouchStrokeView stroke = Queue().Stroke(uint32_t(Queue().CurrentStroke()));
+  stroke.SetEndSample(sample);
+  stroke.SetEndWhen(Now());
   Push(stroke, sample);
-  touchSamplePeriod = stroke.numSamples < kStrokeSamples / 2 ? kSamplePeriod : kSlowSamplePeriod;
-  touchQueue.touchState = 0;
+  touchSamplePeriod = stroke.NumSamples() < kStrokeSamples / 2 ? kSamplePeriod : kSlowSamplePeriod;
+  Queue().SetTouchState(0);
   ArmSampleTimer();
 }
 
 // A reading that failed: another at once, or the end of the stroke (or of
 // the search for its start).
 void InvalidReading() {
-  ++touchQueue.pointTrys;
-  const bool inStroke = touchQueue.touchMode == kStrokeInProgress;
+  Queue().SetPointTrys(Queue().PointTrys() + 1);
+  const bool inStroke = Queue().TouchMode() == kStrokeInProgress;
   const uint32_t limit = inStroke ? kInvalidReadingsEndingAStroke : kInvalidReadingsAtPenDown;
-  if (touchQueue.pointTrys < limit) {
+  if (Queue().PointTrys() < limit) {
     RequestReading();
     return;
   }
@@ -168,8 +179,8 @@ void InvalidReading() {
 }
 
 void TakeReading(const Board::TouchReading& reading) {
-  for (uint32_t i = 0; i < 6; ++i) touchQueue.adcReadings[i] = reading[i];
-  const bool inStroke = touchQueue.touchMode == kStrokeInProgress;
+  for (uint32_t i = 0; i < 6; ++i) Queue().SetAdcReading(i, reading[i]);
+  const bool inStroke = Queue().TouchMode() == kStrokeInProgress;
   const TouchCalibration calibration = CurrentTouchCalibration();
   const uint16_t threshold = inStroke ? calibration.stillTouchingThreshold : calibration.thresholdPressure;
   if (ReadingPressure(reading, threshold) == 0) {
@@ -183,8 +194,7 @@ void TakeReading(const Board::TouchReading& reading) {
     InvalidReading();
     return;
   }
-  touchQueue.lastXPoint = x;
-  touchQueue.lastYPoint = y;
+  Queue().SetLastPoint(x, y);
   const TouchSample sample{uint8_t(OptionKeyDown() ? 1 : 0), x, y};
   if (inStroke)
     ContinueStroke(sample);
@@ -199,7 +209,7 @@ ArgumentWord SampleTimerRoutine(ArgumentWord, const ArgumentWords&, uint32_t) {
 
 }  // namespace
 
-const TouchQueue& TheTouchQueue() { return touchQueue; }
+TouchQueueView TheTouchQueue() { return Queue(); }
 uint16_t TouchSamplePeriod() { return touchSamplePeriod; }
 
 uint32_t ReadingPressure(const Board::TouchReading& reading, uint16_t threshold) {
@@ -214,43 +224,50 @@ uint32_t ReadingPressure(const Board::TouchReading& reading, uint16_t threshold)
 }
 
 void ResetTouchQueue() {
-  {
-    MaskedSection masked;
-    touchQueue = TouchQueue{};
-    touchSamplePeriod = kSamplePeriod;
-    ClearSpikeHistory();
-  }
-  touchQueue.sampleTimer = Object_NewTransient(kTimerClass, 0);
+  UseTouchQueueBlock(touchQueue.IsNil() ? NewLockedBuffer(TouchQueueView::size) : touchQueue);
+  Queue().SetSampleTimer(Object_NewTransient(kTimerClass, 0));
   ResetToWaitingForPenDown();
   // An empty synchronous wait behind the arming: the pen is armed when the
   // reset returns.
   SibServer::ExecuteCommand({SibServer::kWait, 0, 0, SibServer::kSyncCompletion, 0});
 }
 
+void UseTouchQueueBlock(Address block) {
+  MaskedSection masked;
+  touchQueue = block;
+  Queue().Clear();
+  Queue().SetCurrentStroke(kNoStroke);
+  Queue().SetTouchMode(kWaitingForPenDown);
+  touchSamplePeriod = kSamplePeriod;
+  ClearSpikeHistory();
+}
+
 void ResetToWaitingForPenDown() {
   MaskedSection masked;
   EndCurrentStroke();
-  touchQueue.touchMode = kWaitingForPenDown;
-  touchQueue.touchState = 0;
+  Queue().SetTouchMode(kWaitingForPenDown);
+  Queue().SetTouchState(0);
   SibServer::SibServerEnableTouchInterrupt(SibServer::kNoCompletion, 0, kPenTouchedCode);
 }
 
 void TouchPenDown() {
   // Sampling takes over until the pen is up again; the pen's interrupt
-  // was one-shot.
+  // was one-shot. Before the queue's first reset nothing samples.
+  if (touchQueue.IsNil()) return;
   EndCurrentStroke();
-  touchQueue.touchMode = kLookingForStrokeStart;
-  touchQueue.touchState = 0;
+  Queue().SetTouchMode(kLookingForStrokeStart);
+  Queue().SetTouchState(0);
   touchSamplePeriod = kSamplePeriod;
   TouchSamplingStep(nullptr);
   Board::RestartBacklightTimer();
 }
 
 void TouchSamplingStep(const Board::TouchReading* reading) {
-  if (touchQueue.touchMode == kWaitingForPenDown) return;  // a late timer or reading after a reset
-  if (touchQueue.touchState == 0) {
-    if (touchQueue.touchMode != kStrokeInProgress) ClearSpikeHistory();
-    touchQueue.pointTrys = 0;
+  // A late timer or reading after a reset, or one before the first.
+  if (touchQueue.IsNil() || Queue().TouchMode() == kWaitingForPenDown) return;
+  if (Queue().TouchState() == 0) {
+    if (Queue().TouchMode() != kStrokeInProgress) ClearSpikeHistory();
+    Queue().SetPointTrys(0);
     RequestReading();
     return;
   }
@@ -258,18 +275,18 @@ void TouchSamplingStep(const Board::TouchReading* reading) {
 }
 
 int32_t StrokeOfInput(RAMReference input) {
-  if (input.IsNil()) return kNoStroke;
+  if (input.IsNil() || touchQueue.IsNil()) return kNoStroke;
   for (uint32_t i = 0; i < kTouchStrokes; ++i) {
-    const TouchStroke& stroke = touchQueue.stroke[i];
-    if ((stroke.touchFlags & kStrokeInUse) != 0 && stroke.touchscreenInput == input) return int32_t(i);
+    const TouchStrokeView stroke = Queue().Stroke(i);
+    if ((stroke.TouchFlags() & kStrokeInUse) != 0 && stroke.TouchscreenInput() == input) return int32_t(i);
   }
   return kNoStroke;
 }
 
 void SetStrokeFlags(int32_t index, uint16_t set, uint16_t clear) {
   MaskedSection masked;
-  uint16_t& flags = touchQueue.stroke[index].touchFlags;
-  flags = uint16_t((flags | set) & ~clear);
+  const TouchStrokeView stroke = Queue().Stroke(uint32_t(index));
+  stroke.SetTouchFlags(uint16_t((stroke.TouchFlags() | set) & ~clear));
 }
 
 void LockStroke(int32_t index) { SetStrokeFlags(index, kStrokeLocked, 0); }
@@ -277,20 +294,20 @@ void UnlockStroke(int32_t index) { SetStrokeFlags(index, 0, kStrokeLocked); }
 
 void SetStrokeInput(int32_t index, RAMReference input) {
   MaskedSection masked;
-  touchQueue.stroke[index].touchscreenInput = input;
+  Queue().Stroke(uint32_t(index)).SetTouchscreenInput(input);
 }
 
 bool PullStrokeSample(int32_t index, TouchSample& sample) {
   MaskedSection masked;
-  TouchStroke& stroke = touchQueue.stroke[index];
-  if (stroke.numSamples == 0) return false;
-  sample = stroke.samples[stroke.pullIndex];
-  stroke.pullIndex = uint16_t((stroke.pullIndex + 1) % kStrokeSamples);
-  --stroke.numSamples;
+  const TouchStrokeView stroke = Queue().Stroke(uint32_t(index));
+  if (stroke.NumSamples() == 0) return false;
+  sample = stroke.Sample(stroke.PullIndex()).Load();
+  stroke.SetPullIndex(uint16_t((stroke.PullIndex() + 1) % kStrokeSamples));
+  stroke.SetNumSamples(uint16_t(stroke.NumSamples() - 1));
   return true;
 }
 
-const TouchStroke& StrokeAt(int32_t index) { return touchQueue.stroke[index]; }
+TouchStrokeView StrokeAt(int32_t index) { return Queue().Stroke(uint32_t(index)); }
 
 void InstallTouchSamplingRoutines() {
   NativeCodeTable::RegisterSystemRoutine(kSampleTimerCode, &SampleTimerRoutine);

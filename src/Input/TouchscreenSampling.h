@@ -22,6 +22,7 @@
 
 #include <cstdint>
 
+#include "Input/TouchQueueRecords.h"
 #include "Platform/Board/TouchConverter.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -34,51 +35,15 @@ inline constexpr uint16_t kStrokeInputCreated = 0x40;
 inline constexpr uint16_t kStrokeEnded = 0x02;
 inline constexpr uint16_t kStrokeLocked = 0x01;
 
-inline constexpr uint32_t kTouchStrokes = 16;
-inline constexpr uint32_t kStrokeSamples = 32;
 inline constexpr uint32_t kInvalidReadingsEndingAStroke = 10;
 inline constexpr uint32_t kInvalidReadingsAtPenDown = 81;
 inline constexpr uint16_t kSamplePeriod = 5;
 inline constexpr uint16_t kSlowSamplePeriod = 10;
 inline constexpr uint16_t kNoSpikeHistory = 0xFFFF;
 
-struct TouchSample {
-  uint8_t optionKey = 0;
-  uint16_t xPoint = 0;
-  uint16_t yPoint = 0;
-
-  friend constexpr bool operator==(const TouchSample&, const TouchSample&) = default;
-};
-
-struct TouchStroke {
-  uint16_t touchFlags = 0;
-  RAMReference touchscreenInput;
-  uint32_t startWhen = 0;
-  TouchSample startSample;
-  uint32_t endWhen = 0;
-  TouchSample endSample;
-  uint16_t numSamples = 0;  // samples waiting unread in the ring
-  uint16_t pushIndex = 0;
-  uint16_t pullIndex = 0;
-  TouchSample samples[kStrokeSamples];
-};
-
-inline constexpr int32_t kNoStroke = -1;
-
-struct TouchQueue {
-  uint8_t touchMode = kWaitingForPenDown;
-  uint8_t touchState = 0;
-  uint32_t pointTrys = 0;
-  uint16_t lastXPoint = 0;
-  uint16_t lastYPoint = 0;
-  uint16_t adcReadings[6] = {};
-  int32_t currentStroke = kNoStroke;  // index into stroke, or kNoStroke
-  TouchStroke stroke[kTouchStrokes];
-  RAMReference sampleTimer;
-};
-
-// The touch queue (read-only for tests and the server's actor-level half).
-const TouchQueue& TheTouchQueue();
+// The touch queue (read-only for tests and the server's actor-level half);
+// nil until the touch server's first class reset made it.
+TouchQueueView TheTouchQueue();
 uint16_t TouchSamplePeriod();
 
 // The pressure of a reading against a threshold on this converter: the
@@ -86,10 +51,14 @@ uint16_t TouchSamplePeriod();
 // (vendor 2: each must be at most the threshold, others at least).
 uint32_t ReadingPressure(const Board::TouchReading& reading, uint16_t threshold);
 
-// Clears the queue and its history, makes the sample timer (a transient
-// Timer) and waits for pen-down (the class's reset at every boot), through
-// the command engine that the I/O controller's server class brought up.
+// The class's reset at every boot: makes the queue's block at the boot's
+// first reset, clears it and the history, makes the sample timer (a
+// transient Timer) and waits for pen-down, through the command engine that
+// the I/O controller's server class brought up.
 void ResetTouchQueue();
+// For a harness without a heap: the queue in a block the caller made (of
+// TouchQueueView::size bytes at least), cleared, with no sample timer.
+void UseTouchQueueBlock(Address block);
 // Back to waiting for pen-down: a current stroke ends and the touch
 // interrupt is armed again with its handler.
 void ResetToWaitingForPenDown();
@@ -108,7 +77,7 @@ bool PullStrokeSample(int32_t index, TouchSample& sample);
 // The flags and the input of a stroke, changed with interrupts masked.
 void SetStrokeFlags(int32_t index, uint16_t set, uint16_t clear);
 void SetStrokeInput(int32_t index, RAMReference input);
-const TouchStroke& StrokeAt(int32_t index);
+TouchStrokeView StrokeAt(int32_t index);
 
 // The sample timer's routine and the handlers' entry under their code words.
 void InstallTouchSamplingRoutines();

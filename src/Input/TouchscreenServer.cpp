@@ -15,11 +15,13 @@
 
 namespace {
 
-// Holds a stroke locked against reuse at interrupt level for a scope.
+// Holds a stroke locked against reuse at interrupt level for a scope. The
+// unlock stores into the queue with interrupts masked, and the end of that
+// section may deliver a power loss held back inside it.
 class StrokeLock {
  public:
   explicit StrokeLock(int32_t index) : index_(index) { LockStroke(index_); }
-  ~StrokeLock() { UnlockStroke(index_); }
+  ~StrokeLock() noexcept(false) { UnlockStroke(index_); }
   StrokeLock(const StrokeLock&) = delete;
   StrokeLock& operator=(const StrokeLock&) = delete;
 
@@ -30,12 +32,13 @@ class StrokeLock {
 Dot RawDot(const TouchSample& sample) { return {sample.xPoint, sample.yPoint}; }
 
 void MakeInputFor(RAMReference server, int32_t index) {
-  const TouchStroke& stroke = StrokeAt(index);
+  const TouchStrokeView stroke = StrokeAt(index);
+  const TouchSample start = stroke.StartSample();
   TouchscreenInputParameters parameters{.server = server,
-                                        .startTime = stroke.startWhen,
-                                        .point = ScaleRawTouchPoint(stroke.startSample.xPoint, stroke.startSample.yPoint),
-                                        .optionKey = stroke.startSample.optionKey,
-                                        .rawPoint = RawDot(stroke.startSample),
+                                        .startTime = stroke.StartWhen(),
+                                        .point = ScaleRawTouchPoint(start.xPoint, start.yPoint),
+                                        .optionKey = start.optionKey,
+                                        .rawPoint = RawDot(start),
                                         .pressure = kReportedTouchPressure};
   RAMReference input = Object_NewTransient(kTouchscreenInputClass, ArgumentWord(&parameters));
   SetStrokeInput(index, input);
@@ -46,19 +49,20 @@ void MakeInputFor(RAMReference server, int32_t index) {
 }  // namespace
 
 bool TouchscreenServer_Busy(RAMReference) {
+  if (TheTouchQueue().IsNil()) return false;
   for (uint32_t i = 0; i < kTouchStrokes; ++i) {
-    const uint16_t flags = StrokeAt(int32_t(i)).touchFlags;
+    const uint16_t flags = StrokeAt(int32_t(i)).TouchFlags();
     if ((flags & kStrokeInUse) != 0 && (flags & kStrokeEnded) == 0) return true;
   }
   return false;
 }
 
 void TouchscreenServer_Poll(RAMReference self) {
-  if (!Object_HasObject(iInputQueue.Value())) return;
+  if (!Object_HasObject(iInputQueue.Value()) || TheTouchQueue().IsNil()) return;
   for (uint32_t i = 0; i < kTouchStrokes; ++i) {
     const int32_t index = int32_t(i);
     StrokeLock lock(index);
-    const uint16_t flags = StrokeAt(index).touchFlags;
+    const uint16_t flags = StrokeAt(index).TouchFlags();
     if ((flags & kStrokeInUse) != 0 && (flags & kStrokeInputCreated) == 0) MakeInputFor(self, index);
   }
 }
@@ -76,10 +80,10 @@ void TouchscreenServer_NextTouchPoint(RAMReference, RAMReference input, bool wai
   {
     StrokeLock lock(index);
     if (!wait || !PullStrokeSample(index, sample)) {
-      sample = StrokeAt(index).endSample;
-      finished = (StrokeAt(index).touchFlags & kStrokeEnded) != 0;
+      sample = StrokeAt(index).EndSample();
+      finished = (StrokeAt(index).TouchFlags() & kStrokeEnded) != 0;
     }
-    endWhen = StrokeAt(index).endWhen;
+    endWhen = StrokeAt(index).EndWhen();
   }
   TouchscreenInput_TakeSample(input, RawDot(sample), ScaleRawTouchPoint(sample.xPoint, sample.yPoint),
                               kReportedTouchPressure, sample.optionKey != 0);

@@ -106,7 +106,7 @@ class TouchWorld : public semaphore_world::SemaphoreWorld {
   // One interrupt point, then sample periods until sampling waits for the pen.
   static void Sample() {
     TakeInterrupts();
-    for (uint32_t i = 0; i < 100000 && TheTouchQueue().touchMode != kWaitingForPenDown; ++i) {
+    for (uint32_t i = 0; i < 100000 && TheTouchQueue().TouchMode() != kWaitingForPenDown; ++i) {
       if (!Board::ClockAlarmArmed()) break;
       Board::AdvanceClockToAlarm();
       TakeInterrupts();

@@ -59,7 +59,7 @@ TEST_F(TouchscreenServerTest, TheClassResetRunsTheFadeHandlerOnceOnChipRevisions
       ASSERT_NE(set + 1, touchControl.end());
       EXPECT_EQ(set[1] & 0x800, 0) << "the bit is cleared again at once";
     }
-    EXPECT_EQ(TheTouchQueue().touchMode, kWaitingForPenDown);
+    EXPECT_EQ(TheTouchQueue().TouchMode(), kWaitingForPenDown);
     EXPECT_EQ((Board::IoControllerRegister(2) | Board::IoControllerRegister(3)) & 0x1000, 0x1000)
         << "the pen's pin is armed";
   }
@@ -164,14 +164,14 @@ TEST_F(TouchscreenServerTest, PollQueuesOneInputPerNewStrokeWithItsScaledStart) 
   const RAMReference input = Poll();
   ASSERT_FALSE(input.IsNil());
   EXPECT_TRUE(Poll().IsNil()) << "one input for the stroke";
-  EXPECT_EQ(StrokeAt(0).touchFlags & (kStrokeInUse | kStrokeInputCreated), kStrokeInUse | kStrokeInputCreated);
-  EXPECT_EQ(StrokeAt(0).touchscreenInput, input);
+  EXPECT_EQ(StrokeAt(0).TouchFlags() & (kStrokeInUse | kStrokeInputCreated), kStrokeInUse | kStrokeInputCreated);
+  EXPECT_EQ(StrokeAt(0).TouchscreenInput(), input);
   EXPECT_TRUE(Object_Implements(input, kTouchscreenInputClass));
   EXPECT_EQ(TouchscreenInput_Server(input), server);
   EXPECT_EQ(PointOf(input, kStartPointOperation), Scaled(310, 410));
   EXPECT_EQ(PointOf(input, kRawStartPointOperation), (Dot{310, 410}));
   EXPECT_EQ(Send(input, kRawStartPressureOperation), kReportedTouchPressure);
-  EXPECT_EQ(Send(input, kStartTimeOperation), StrokeAt(0).startWhen);
+  EXPECT_EQ(Send(input, kStartTimeOperation), StrokeAt(0).StartWhen());
   EXPECT_TRUE(Ask(input, kStartOptionKeyOperation));
 }
 
@@ -192,13 +192,13 @@ TEST_F(TouchscreenServerTest, AnInputFollowsThePenAndIsDoneAtTheStrokesLastTime)
   EXPECT_EQ(Send(input, kRawLatestPressureOperation), kReportedTouchPressure);
 
   Sample();  // the rest, then the pen lifts
-  const uint32_t endWhen = StrokeAt(0).endWhen;
+  const uint32_t endWhen = StrokeAt(0).EndWhen();
   Board::AdvanceClock(Board::ClockTicksForMilliseconds(100));
   EXPECT_EQ(Send(input, kInputTimeOperation), endWhen);
   EXPECT_TRUE(Ask(input, kDoneOperation));
   EXPECT_EQ(Input_StopTime(input), endWhen);
   EXPECT_EQ(PointOf(input, kLatestPointOperation), Scaled(340, 440)) << "the stroke's last sample";
-  EXPECT_EQ(StrokeAt(0).touchFlags & kStrokeInUse, 0) << "the done input let its stroke go";
+  EXPECT_EQ(StrokeAt(0).TouchFlags() & kStrokeInUse, 0) << "the done input let its stroke go";
   EXPECT_FALSE(Ask(server, kBusyOperation));
 
   // Done, it asks the server no more.
@@ -217,8 +217,8 @@ TEST_F(TouchscreenServerTest, SettingALiveInputDoneLetsItsStrokeGoFirst) {
   const uint32_t now = Now();
   Send(input, kSetDoneOperation, Arguments(now));
   EXPECT_EQ(Input_StopTime(input), now);
-  EXPECT_EQ(StrokeAt(0).touchFlags & (kStrokeInUse | kStrokeLocked), 0);
-  EXPECT_TRUE(StrokeAt(0).touchscreenInput.IsNil());
+  EXPECT_EQ(StrokeAt(0).TouchFlags() & (kStrokeInUse | kStrokeLocked), 0);
+  EXPECT_TRUE(StrokeAt(0).TouchscreenInput().IsNil());
   // The stroke goes on at interrupt level but belongs to no input: a poll
   // makes none for it, and the next pen-down takes it.
   EXPECT_TRUE(Poll().IsNil());
@@ -234,7 +234,7 @@ TEST_F(TouchscreenServerTest, AnInputWhoseStrokeWasTakenFinishesNow) {
     LockStroke(i);
   }
   PenDown(Readings({{600, 600}, {600, 600}, {600, 600}}));
-  ASSERT_EQ(StrokeAt(0).startSample.xPoint, 600);
+  ASSERT_EQ(StrokeAt(0).StartSample().xPoint, 600);
   Board::AdvanceClock(Board::ClockTicksForMilliseconds(7));
   const uint32_t now = Now();
   EXPECT_EQ(Send(input, kInputTimeOperation), now);
