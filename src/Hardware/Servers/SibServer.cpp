@@ -6,6 +6,7 @@
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/Semaphore/PendingSemaphores.h"
@@ -94,8 +95,19 @@ void PhilipsTouchIntFadeHandler() {
     Timer_RunSoonIn(fadeBugTimer, kFadeInterval, false, TransitionVector{kFadeHandlerCode, 0}, 0);
 }
 
+namespace {
+
+// A refused command is its caller's fault (it queued past a level's 32
+// entries): the simulator build reports it as a failed check.
+void ReportRefusedCommand(const char* text) {
+  if constexpr (kSimulatorBuild) ReportFailedCheck(__FILE__, __LINE__, text);
+}
+
+}  // namespace
+
 void SibServer_ReinitializeClass() {
   BringUpSibEngine();
+  SetCheckReporter(&ReportRefusedCommand);
   fadeBugTimer = Object_NewTransient(kTimerClass, 0);
   RegisterLocatorCompactionException(&fadeBugTimer);
   if (!Object_HasObject(iSibServer.Value())) {

@@ -18,6 +18,8 @@
 #include "Platform/Board/SerialInterfaceBus.h"
 #include "Runtime/System/System.h"
 #include "ServerWorld.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/Semaphore/MaskedSection.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/Timer.h"
@@ -94,6 +96,28 @@ TEST_F(SibServerTest, ReinitializeClassBringsTheEngineUpAndMakesTheOneServer) {
   EXPECT_EQ(failure, iCannotAllocateServer) << "a second server is refused";
   SibServer_ReinitializeClass();
   EXPECT_EQ(iSibServer, first) << "the next reinitialisation keeps the server";
+}
+
+// A command past a level's 32 entries is refused, and the simulator build
+// reports it as a failed check; nothing is reported while there is room.
+TEST_F(SibServerTest, ACommandRefusedByAFullLevelIsReportedAsAFailedCheck) {
+  const size_t before = FailedChecksReported().size();
+  // With interrupts masked the bus takes none of them: the 33rd is refused.
+  const SibServer::SibCommand wait{SibServer::kWait, 0, 0, SibServer::kNoCompletion, 0};
+  uint32_t queued = 0;
+  {
+    MaskedSection masked;
+    while (queued <= SibServer::kQueueEntries && SibServer::AddCommandToQueue(wait)) ++queued;
+  }
+  ASSERT_EQ(queued, SibServer::kQueueEntries) << "the level never refused";
+  if constexpr (kSimulatorBuild) {
+    ASSERT_EQ(FailedChecksReported().size(), before + 1);
+    EXPECT_NE(FailedChecksReported().back().find("a command queue is full; the command was refused"),
+              std::string::npos)
+        << FailedChecksReported().back();
+  } else {
+    EXPECT_EQ(FailedChecksReported().size(), before);
+  }
 }
 
 // A holder takes the sentry and waits; the reader's synchronous read then
