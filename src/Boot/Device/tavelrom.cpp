@@ -44,6 +44,7 @@
 #include <vector>
 
 #include "Boot/Device/BootOstra.h"
+#include "Boot/Device/MipsBuildVersion.h"
 #include "Boot/DeviceIndependent/BootLogo.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
@@ -62,6 +63,7 @@
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
+#include "Hardware/Servers/SibServer.h"
 #include "Input/InputLayerSetUp.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
@@ -267,6 +269,9 @@ void EnterDeviceRoutines() {
   InstallStreamRoutines();
   InstallPostOfficeRoutines();
   InstallMailFrameworkRoutines();
+  // The I/O controller's reset asks the shutdown reason the boot read from
+  // the vault whether the supply was off (then it calibrates the crystal).
+  SetSupplyWasOffQuery([] { return LastShutdownWasWithVccOff() != 0; });
   UseHiBoot();
 }
 

@@ -66,9 +66,17 @@ bool SibServer_InitHardware(RAMReference) {
   return true;
 }
 
+namespace {
+// Host state: set by the program before the first boot, kept across restarts.
+SupplyWasOffQuery gSupplyWasOff = nullptr;
+}  // namespace
+
+void SetSupplyWasOffQuery(SupplyWasOffQuery query) { gSupplyWasOff = query; }
+
 void SibServer_ForceReset() {
+  const bool supplyWasOff = gSupplyWasOff != nullptr && gSupplyWasOff();
   const ProcessorModeBits mode = SetSupervisorMode();
-  ForceReset(false);
+  ForceReset(supplyWasOff);
   RestoreMode(mode);
 }
 

@@ -51,8 +51,15 @@ bool SibServer_InitHardware(RAMReference self);
 void SibServer_ReinitializeClass();
 // All of ReinitializeClass but the making of iSibServer.
 void BringUpSibEngine();
-// The chip's reset and identification, in supervisor mode.
+// The chip's reset and identification, in supervisor mode. After a shutdown
+// that took the supply away it also resets the bus and the chip first and,
+// on vendor 0's chip, calibrates the crystal.
 void SibServer_ForceReset();
+// Whether the last shutdown took the supply away: the device's boot tells
+// it from the shutdown reason it keeps. Without a query (the simulator, the
+// class worlds) the supply was kept. A host setting, made once at start.
+using SupplyWasOffQuery = bool (*)();
+void SetSupplyWasOffQuery(SupplyWasOffQuery query);
 // The touch fade handler of the chips whose pen detection fades (revisions
 // 3 and 5): the chip's step (PhilipsTouchIntFadeStep), then itself again in
 // 20 seconds on fadeBugTimer, at task level. The touch server starts it.

@@ -98,6 +98,26 @@ TEST_F(SibServerTest, ReinitializeClassBringsTheEngineUpAndMakesTheOneServer) {
   EXPECT_EQ(iSibServer, first) << "the next reinitialisation keeps the server";
 }
 
+// The reset asks whether the supply was off: only then are the bus and the
+// chip reset and vendor 0's crystal calibrated (the calibration's last
+// writes leave registers 9, 10 and 13 as only it leaves them).
+TEST_F(SibServerTest, TheResetCalibratesTheCrystalOnlyWhenTheQuerySaysTheSupplyWasOff) {
+  static bool supplyWasOff;
+  for (bool off : {false, true}) {
+    SCOPED_TRACE(off);
+    supplyWasOff = off;
+    SetSupplyWasOffQuery([] { return supplyWasOff; });
+    Board::ResetDeviceRegisters();
+    Board::SetIoControllerId(0x0001);
+    SibServer_ReinitializeClass();
+    EXPECT_EQ(Board::IoControllerRegister(13) == 0 && Board::IoControllerRegister(9) == 0x0001, off);
+    if (off) {
+      EXPECT_EQ(Board::IoControllerRegister(10), 0x5000);
+    }
+  }
+  SetSupplyWasOffQuery(nullptr);
+}
+
 // A command past a level's 32 entries is refused, and the simulator build
 // reports it as a failed check; nothing is reported while there is room.
 TEST_F(SibServerTest, ACommandRefusedByAFullLevelIsReportedAsAFailedCheck) {
