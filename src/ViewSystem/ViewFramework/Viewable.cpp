@@ -43,6 +43,7 @@
 #include "ViewSystem/ViewFramework/Box.h"
 #include "ViewSystem/ViewFramework/Coupon.h"
 #include "ViewSystem/ViewFramework/Swallower.h"
+#include "ViewSystem/ViewFramework/Control.h"
 #include "ViewSystem/ViewFramework/FormElement.h"
 #include "ViewSystem/ViewFramework/HasBorder.h"
 #include "ViewSystem/ViewFramework/HasLineStyle.h"
@@ -1077,4 +1078,5 @@ void EnterViewableRoutines() {
   EnterViewErasingRoutines();
   EnterCouponRoutines();
   EnterSwallowerRoutines();
+  EnterControlRoutines();
 }
