@@ -33,6 +33,7 @@
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/ViewFramework/BackgroundWithBorder.h"
+#include "ViewSystem/ViewFramework/Meter.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/ViewIdle.h"
@@ -57,7 +58,6 @@ namespace {
 // slider, whose value area is its thumb.
 constexpr ClassNumber kBarGraphClass{62};
 constexpr ClassNumber kClockClass{66};
-constexpr ClassNumber kMeterClass{68};
 constexpr ClassNumber kSliderClass{69};
 constexpr ClassNumber kChoiceBoxClass{123};
 // The coupons a control takes besides those any view takes.

@@ -44,6 +44,8 @@
 #include "ViewSystem/ViewFramework/Coupon.h"
 #include "ViewSystem/ViewFramework/Swallower.h"
 #include "ViewSystem/ViewFramework/Control.h"
+#include "ViewSystem/ViewFramework/Meter.h"
+#include "ViewSystem/ViewFramework/Switch.h"
 #include "ViewSystem/ViewFramework/FormElement.h"
 #include "ViewSystem/ViewFramework/HasBorder.h"
 #include "ViewSystem/ViewFramework/HasLineStyle.h"
@@ -1079,4 +1081,6 @@ void EnterViewableRoutines() {
   EnterCouponRoutines();
   EnterSwallowerRoutines();
   EnterControlRoutines();
+  EnterMeterRoutines();
+  EnterSwitchRoutines();
 }
