@@ -33,6 +33,7 @@
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/ViewFramework/BackgroundWithBorder.h"
+#include "ViewSystem/ViewFramework/BarGraph.h"
 #include "ViewSystem/ViewFramework/Meter.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
@@ -56,7 +57,6 @@ namespace {
 
 // The controls whose value is drawn inside the content box, and the
 // slider, whose value area is its thumb.
-constexpr ClassNumber kBarGraphClass{62};
 constexpr ClassNumber kClockClass{66};
 constexpr ClassNumber kSliderClass{69};
 constexpr ClassNumber kChoiceBoxClass{123};

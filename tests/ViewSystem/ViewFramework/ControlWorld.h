@@ -29,6 +29,7 @@
 #include "Underpinnings/ObjectFramework/SharedObjectTables.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "ViewSystem/Fakes/FakeRecorder.h"
+#include "ViewSystem/ViewFramework/BarGraph.h"
 #include "ViewSystem/ViewFramework/Control.h"
 #include "ViewSystem/ViewFramework/Meter.h"
 #include "ViewSystem/ViewFramework/Switch.h"
@@ -161,6 +162,7 @@ class ControlWorld : public ViewWorld {
                   _Switch_fixedOffset_ + _Switch_leafSize_);
     DefineControl(kExchangeObjectSwitchClass, {switchClass, control, hasBorder, background, view, 1},
                   ExchangeObjectSwitchOperations(), _ExchangeObjectSwitch_fixedOffset_ + _ExchangeObjectSwitch_leafSize_);
+    DefineControl(kBarGraphClass, {control, hasBorder, background, view, 1}, BarGraphOperations(), kControlBytes);
     world.classes.DefineClass(kWrappingMeterClass,
                               {.precedence = {meter, control, hasBorder, background, view, 1},
                                .operations = Entries({{operation_ControlsWrap.Value(), kWraps}}),

@@ -129,4 +129,34 @@ TEST_F(MetersAndSwitchesTest, AnExchangeSwitchComparesObjectsThatAreNoTextsByEqu
   EXPECT_EQ(ReadWordField(target, 4), on.Value());
 }
 
+TEST_F(MetersAndSwitchesTest, ABarGraphFillsItsFractionAndPulsesOnlyInBlinkStateTwoWhereThePulseFits) {
+  struct Case {
+    uint32_t orientation;
+    uint32_t blink;
+    int32_t level;  // of 0 to 100
+    Box bar;        // pixels
+    bool pulse;
+  } cases[] = {
+      {0, 2, 50, {100, 100, 150, 120}, true},
+      {0, 1, 50, {100, 100, 150, 120}, false},
+      {0, 2, 97, {100, 100, 197, 120}, false},  // 0.97 + 0.05 is beyond the box
+      {0, 2, 5, {100, 100, 105, 120}, false},   // below a tenth
+      {kControlFromRight, 2, 25, {175, 100, 200, 120}, true},
+      {kControlVertical | kControlFromBottom, 0, 50, {100, 110, 200, 120}, false},
+      {kControlVertical, 0, 50, {100, 100, 200, 110}, false},
+  };
+  for (const Case& k : cases) {
+    const RAMReference b = NewControl(k.orientation | k.blink << kControlValueModeShift, 0, 100 * F, kBarGraphClass);
+    SetLevel(b, k.level * F);
+    const int32_t fraction = int32_t(ObjectMethod(b.Value(), operation_Fraction));
+    const Box bar = BarGraph_FractionalBox(b, fraction);
+    const Box pixels{(bar.left + 128) / P, (bar.top + 128) / P, (bar.right + 128) / P, (bar.bottom + 128) / P};
+    EXPECT_EQ(pixels.left, k.bar.left) << k.level;
+    EXPECT_EQ(pixels.top, k.bar.top) << k.level;
+    EXPECT_EQ(pixels.right, k.bar.right) << k.level;
+    EXPECT_EQ(pixels.bottom, k.bar.bottom) << k.level;
+    EXPECT_EQ(BarGraph_PulseBox(b).has_value(), k.pulse) << k.level << " " << k.blink;
+  }
+}
+
 }  // namespace
