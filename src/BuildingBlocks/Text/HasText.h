@@ -30,7 +30,7 @@ inline constexpr OperationNumber kInsertLiteralOperation{0xfd9};
 inline constexpr OperationNumber kAppendLiteralOperation{0xfda};
 // The rest of HasText's operations; those marked provisional stand until
 // the system's own numbers are known.
-inline constexpr OperationNumber kIsFormElementOperation{0x1f6b};              // provisional
+inline constexpr OperationNumber kIsFormElementOperation{0xfae};
 inline constexpr OperationNumber kClosingOperation{0x1f6c};                    // provisional
 inline constexpr OperationNumber kReplaceTextWithCharacterOperation{0x1f6e};   // provisional
 inline constexpr OperationNumber kReplaceTextWithLiteralOperation{0x1f6f};     // provisional

@@ -47,9 +47,9 @@ inline constexpr OperationNumber kEachTextRunInRangeOperation{0x1031};
 inline constexpr OperationNumber kTextRangeMarkOperation{0x1032};
 inline constexpr OperationNumber kReplaceTextDataOperation{0x1f00};    // provisional
 inline constexpr OperationNumber kMarkTextRangeOperation{0x1f01};      // provisional
-inline constexpr OperationNumber kFormDataOperation{0x1f02};           // provisional
-inline constexpr OperationNumber kSetFormDataOperation{0x1f03};        // provisional
-inline constexpr OperationNumber kFormDataInfoOperation{0x1f04};       // provisional
+inline constexpr OperationNumber kFormDataOperation{0x1029};
+inline constexpr OperationNumber kSetFormDataOperation{0x102a};
+inline constexpr OperationNumber kFormDataInfoOperation{0x102b};
 inline constexpr OperationNumber kAppendStringToTextOperation{0x1f06};  // provisional
 
 // The form of a text.

@@ -136,7 +136,10 @@ uint32_t RAMHeap::DestroyMovableBlock(Address header, uint32_t length) const {
   if (next <= subheap.LastBlockStart()) {
     // A free block's header word is its kind (000) over its length.
     FreeBlock after(next);
-    if (uint32_t word = after.FlagsAndLength(); word >> kindPos == kFreeBlockKind) {
+    // A damaged header may read as a free block running past the subheap:
+    // that one is no neighbour to merge with.
+    if (uint32_t word = after.FlagsAndLength();
+        word >> kindPos == kFreeBlockKind && uint64_t(word) * 8 <= uint64_t(subheap.End().Value() - next.Value())) {
       table.DetachNode(after, word * 8);
       total += word * 8;
     }

@@ -16,7 +16,7 @@ static_assert(kFormElementClass == FormElement_);
 namespace {
 
 // Whether a view says it is a form element, and the form's element list.
-constexpr OperationNumber kIsFormElementOperation{0x1f6b};
+constexpr OperationNumber kIsFormElementOperation{0xfae};
 constexpr OperationNumber kFormElementListOperation{0x71b};
 
 bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }

@@ -43,6 +43,10 @@
 #include "ViewSystem/ViewFramework/Box.h"
 #include "ViewSystem/ViewFramework/Coupon.h"
 #include "ViewSystem/ViewFramework/Swallower.h"
+#include "ViewSystem/ViewFramework/Control.h"
+#include "ViewSystem/ViewFramework/Meter.h"
+#include "ViewSystem/ViewFramework/Switch.h"
+#include "ViewSystem/ViewFramework/BarGraph.h"
 #include "ViewSystem/ViewFramework/FormElement.h"
 #include "ViewSystem/ViewFramework/HasBorder.h"
 #include "ViewSystem/ViewFramework/HasLineStyle.h"
@@ -221,6 +225,14 @@ void AddSubviewAt(RAMReference view, uint32_t position, RAMReference subview) {
 void RemoveSubviewAt(RAMReference view, uint32_t position) {
   ObjectExtraListFormat format = ListFormat(view);
   const uint32_t count = format.numElements == 0 ? 0 : format.numElements - UsedBySubclasses(view);
+  const uint32_t size = Object_ExtraSize(view);
+  // A damaged list may count more elements than its extra data holds.
+  if (position != 0 && position <= count && 4 * uint64_t(position) > size) {
+    if constexpr (kSimulatorBuild)
+      DebugWarning("tried to remove subview %lu of %s, whose list holds only %lu bytes",
+                   static_cast<unsigned long>(position), DebugObjectName(view).text, static_cast<unsigned long>(size));
+    return;
+  }
   if (position == 0 || position > count) {
     if constexpr (kSimulatorBuild) {
       if (position == 0)
@@ -231,7 +243,6 @@ void RemoveSubviewAt(RAMReference view, uint32_t position) {
     }
     return;
   }
-  const uint32_t size = Object_ExtraSize(view);
   const Address list = Object_BeginModifyExtra(view);
   const Address at = list + 4 * (position - 1);
   CopyBytesWithoutDispatching(at + 4, at, size - 4 * position);
@@ -1077,4 +1088,8 @@ void EnterViewableRoutines() {
   EnterViewErasingRoutines();
   EnterCouponRoutines();
   EnterSwallowerRoutines();
+  EnterControlRoutines();
+  EnterMeterRoutines();
+  EnterSwitchRoutines();
+  EnterBarGraphRoutines();
 }

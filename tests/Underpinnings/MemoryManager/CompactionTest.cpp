@@ -186,6 +186,24 @@ TEST_F(CompactionTest, AFreeHeaderOfNoLengthAfterTheGatheredSpaceEndsTheCompacti
   EXPECT_TRUE(Intact(third));
 }
 
+// A damaged header after a destroyed block that reads as a free block
+// longer than the rest of its subheap is not merged into the freed space.
+TEST_F(CompactionTest, AFreeHeaderRunningPastTheSubheapIsNotMergedWhenItsNeighbourIsFreed) {
+  Filled first = New(200);
+  Filled second = New(40);
+  const Address freed = BlockOf(first.object).GetAddress();
+  const BlockHeader damaged(BlockOf(second.object).GetAddress());
+  const uint32_t word = damaged.FlagsAndLength();
+  const uint32_t length = uint32_t(BlockOf(second.object).GetAddress().Value() - freed.Value());
+  damaged.SetFlagsAndLength(0x01000000);  // free, 128 MB long
+  heap.DestroyRelocatableBlock(first.object);
+  // The header is put back as following a free block now.
+  damaged.SetFlagsAndLength(word | BlockHeaderBits::previousFreeMask);
+  const FreeBlock block(freed);
+  EXPECT_EQ(block.Length(), length) << "only the destroyed block's own space is free";
+  EXPECT_TRUE(Intact(second));
+}
+
 TEST_F(CompactionTest, EjectionMovesABlockToTheBestFittingSubheap) {
   Filled c = New(600);
   Subheap lower(heap.FirstBlock());

@@ -19,7 +19,7 @@ using native_routine_table::Ref;
 
 constexpr ClassNumber kElementClass{1858};  // a view that is a form element when its word says so
 constexpr ClassNumber kListClass{1859};     // up to four elements in its words
-constexpr OperationNumber kIsFormElement{0x1f6b}, kFormElementList{0x71b}, kSearch{0x1015};
+constexpr OperationNumber kIsFormElement{0xfae}, kFormElementList{0x71b}, kSearch{0x1015};
 constexpr CodeWord kExtraWord = SystemCode(15730), kSearchCode = SystemCode(15731);
 
 class FormElementTest : public ViewWorld, public ::testing::Test {

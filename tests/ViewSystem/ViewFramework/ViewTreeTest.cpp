@@ -253,6 +253,24 @@ TEST_F(ViewTreeTest, AListClaimingMoreElementsThanItHoldsTakesNoSubview) {
   EXPECT_EQ(DebugLogContains("whose list claims 16777215 elements in 8 bytes"), kSimulatorBuild);
 }
 
+// Nor does such a list give up an element it does not hold: the repair
+// after packages changed drops the elements that are no views, and the
+// third one claimed here lies past the list's bytes.
+TEST_F(ViewTreeTest, AListClaimingMoreElementsThanItHoldsRemovesNoneBeyondItsBytes) {
+  const RAMReference container = NewView();
+  const std::vector<RAMReference> subviews = Fill(container, 2);
+  ObjectExtraListFormat format;
+  Object_ExtraListFormat(container, format);
+  format.numElements = 3;
+  Object_SetExtraListFormat(container, format);
+  ClearDebugLog();
+  Viewable_MakeValid(container);
+  EXPECT_EQ(Object_ExtraSize(container), 8u);
+  EXPECT_EQ(DebugLogContains("tried to remove subview 3 of " + std::string(DebugObjectName(container).text) +
+                             ", whose list holds only 8 bytes"),
+            kSimulatorBuild);
+}
+
 // After an insertion at 1 the cached entry of the old third subview says 4:
 // Search finds it there from the cache, and At(4) answers it.
 TEST_F(ViewTreeTest, TheIndexCacheFollowsAnInsertion) {
