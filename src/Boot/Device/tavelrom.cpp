@@ -86,6 +86,7 @@
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
+#include "ViewSystem/Controls/ControlsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -251,6 +252,7 @@ void EnterDeviceRoutines() {
   EnterSceneRoutines();
   EnterToolRoutines();
   EnterAnnouncementRoutines();
+  EnterControlsRoutines();
   EnterViewableRoutines();
   InstallPixelClassRoutines();
   InstallFontClassRoutines();

@@ -1,0 +1,9 @@
+#include "ViewSystem/Controls/ControlsRoutines.h"
+
+#include "ViewSystem/Controls/Button.h"
+#include "ViewSystem/Controls/Stamp.h"
+
+void EnterControlsRoutines() {
+  EnterStampRoutines();
+  EnterButtonRoutines();
+}
