@@ -1,9 +1,11 @@
 #include "ViewSystem/Controls/ControlsRoutines.h"
 
+#include "ViewSystem/Controls/ActionButtons.h"
 #include "ViewSystem/Controls/Button.h"
 #include "ViewSystem/Controls/Stamp.h"
 
 void EnterControlsRoutines() {
   EnterStampRoutines();
   EnterButtonRoutines();
+  EnterActionButtonRoutines();
 }
