@@ -3,9 +3,11 @@
 #include "ViewSystem/Controls/ActionButtons.h"
 #include "ViewSystem/Controls/Button.h"
 #include "ViewSystem/Controls/Stamp.h"
+#include "ViewSystem/Controls/StickyButton.h"
 
 void EnterControlsRoutines() {
   EnterStampRoutines();
   EnterButtonRoutines();
   EnterActionButtonRoutines();
+  EnterStickyButtonRoutines();
 }
