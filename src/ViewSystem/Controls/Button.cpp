@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/Controls/ButtonBorder.h"
 #include "ViewSystem/Controls/ControlsCodeWords.h"
 #include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/ViewFramework/BackgroundWithBorder.h"
@@ -48,7 +49,6 @@ namespace {
 
 constexpr ClassNumber kImageCouponClass{58};
 constexpr ClassNumber kBorderCouponClass{57};
-constexpr ClassNumber kButtonBorderClass{450};
 constexpr OperationNumber kCouponObjectOperation{0x1dc};
 // The button border's colours, by part.
 constexpr int32_t kInsideColourPart = -4, kInsideAltColourPart = -5, kLabelColourPart = -2;

@@ -2,12 +2,14 @@
 
 #include "ViewSystem/Controls/ActionButtons.h"
 #include "ViewSystem/Controls/Button.h"
+#include "ViewSystem/Controls/ButtonBorder.h"
 #include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/Controls/StickyButton.h"
 
 void EnterControlsRoutines() {
   EnterStampRoutines();
   EnterButtonRoutines();
+  EnterButtonBorderRoutines();
   EnterActionButtonRoutines();
   EnterStickyButtonRoutines();
 }
