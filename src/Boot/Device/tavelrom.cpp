@@ -88,6 +88,7 @@
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
+#include "ViewSystem/Controls/ControlsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -253,6 +254,7 @@ void EnterDeviceRoutines() {
   EnterSceneRoutines();
   EnterToolRoutines();
   EnterAnnouncementRoutines();
+  EnterControlsRoutines();
   EnterViewableRoutines();
   InstallPixelClassRoutines();
   InstallFontClassRoutines();

@@ -59,6 +59,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
+#include "ViewSystem/Controls/ControlsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -160,6 +161,7 @@ void PrepareSimulatedDevice() {
   EnterToolRoutines();
   EnterAnnouncementRoutines();
   EnterViewableRoutines();
+  EnterControlsRoutines();
   EnterHostRoutines();
   EnterWindowsHostRoutines();
   EnterCardSlotSimulatedRoutines();

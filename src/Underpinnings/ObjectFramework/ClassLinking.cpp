@@ -222,6 +222,8 @@ void CreateLinkedClassForMainList(ClassNumber classNumber) {
   ClassNumber classOfClass =
       Object_Implements(unlinked, kUnlinkedScriptClassClass) ? kScriptClassClass : kClassWithInstancesClass;
   RAMReference classObject = Object_NewTransient(classOfClass, reinterpret_cast<ArgumentWord>(&parameters));
+  // A damaged class may leave no class object: there is no locator to enter.
+  Require(!classObject.IsNil());
   AddLinkedClassesToClassList(classNumber, LocatorAddressOf(classObject), 1);
 }
 

@@ -58,8 +58,6 @@ void OutOfMemoryWindow_BuildRecommendedPurgingList(RAMReference window) { ++Reco
 
 void OutOfMemoryWindow_SetName(RAMReference window, RAMReference name) { Record(window).name = name; }
 
-void SimpleActionButton_SetTarget(RAMReference button, RAMReference target) { Record(button).target = target; }
-
 ViewRecord RecordedView(RAMReference view) {
   const ViewRecord* record = Find(view);
   return record != nullptr ? *record : ViewRecord{};
@@ -75,7 +73,6 @@ namespace {
 using namespace native_routine_table;
 
 constexpr CodeWord WindowCode(uint32_t slot) { return SystemCode(9340 + slot); }
-constexpr CodeWord kSetTargetCode = SystemCode(9194);
 
 const Routine kRoutines[] = {
     {WindowCode(1),
@@ -103,11 +100,6 @@ const Routine kRoutines[] = {
        OutOfMemoryWindow_SetName(Ref(s), Ref(a.words[0]));
        return 0;
      }},
-    {kSetTargetCode,
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       SimpleActionButton_SetTarget(Ref(s), Ref(a.words[0]));
-       return 0;
-     }},
 };
 
 // The system image binds each native method by its "Class_Operation" name.
@@ -118,7 +110,6 @@ const RoutineName kRoutineNames[] = {
     {"PurgingScene_SetPurgingTarget", WindowCode(7)},
     {"OutOfMemoryWindow_BuildRecommendedPurgingList", WindowCode(8)},
     {"OutOfMemoryWindow_SetName", WindowCode(9)},
-    {"SimpleActionButton_SetTarget", kSetTargetCode},
 };
 
 // The memory reports' objects of the system image (MemoryReportObjects.odef).

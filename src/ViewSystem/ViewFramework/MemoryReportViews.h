@@ -1,11 +1,10 @@
-// The memory reports' windows and button until the desk's windows and the
-// view system's buttons exist: the out-of-memory window (class
-// OutOfMemoryWindow, 448, which the low-memory window is too) goes up by
-// moving into the screen and down by leaving the tree, and what the
-// reports give it (its name, its purging target, its recommended purging
-// list built) is recorded, as is the target given to the window's button
-// (class SimpleActionButton, 528), so that their tests and the diagnostics
-// can read what the system did. The purging scene takes its purging target
+// The memory reports' windows until the desk's windows exist: the
+// out-of-memory window (class OutOfMemoryWindow, 448, which the low-memory
+// window is too) goes up by moving into the screen and down by leaving the
+// tree, and what the reports give it (its name, its purging target, its
+// recommended purging list built) is recorded, so that their tests and the
+// diagnostics can read what the system did. (The window's button is a real
+// action button, whose target is its own field.) The purging scene takes its purging target
 // through the same routine.
 //
 // The record holds kViewRecordSize views; a view beyond them takes the
@@ -22,7 +21,6 @@ struct ViewRecord {
   RAMReference view;
   RAMReference name;
   RAMReference purgingTarget;
-  RAMReference target;
   uint32_t purgingListsBuilt = 0;
 };
 
@@ -31,7 +29,6 @@ void OutOfMemoryWindow_Hide(RAMReference window);
 void OutOfMemoryWindow_SetPurgingTarget(RAMReference view, RAMReference container);
 void OutOfMemoryWindow_BuildRecommendedPurgingList(RAMReference window);
 void OutOfMemoryWindow_SetName(RAMReference window, RAMReference name);
-void SimpleActionButton_SetTarget(RAMReference button, RAMReference target);
 
 // What was recorded of the view (a record naming nil when nothing was).
 ViewRecord RecordedView(RAMReference view);

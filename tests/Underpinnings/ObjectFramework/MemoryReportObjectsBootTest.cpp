@@ -32,6 +32,7 @@
 #include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "ViewSystem/Announcements/Announcement.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
+#include "ViewSystem/Controls/ControlsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/ViewFramework/MemoryReportViews.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -40,6 +41,11 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "CardSlot.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+namespace {
+// The action button's getter of its target.
+constexpr OperationNumber kTargetOperation{0x1024};
+}  // namespace
 
 namespace {
 
@@ -78,6 +84,7 @@ class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
     EnterViewableRoutines();
     EnterSceneRoutines();
     EnterAnnouncementRoutines();
+    EnterControlsRoutines();
     world.BindAgain();
     ResetViewRecord();
     ResetSceneRecord();
@@ -282,7 +289,9 @@ TEST_P(MemoryReportObjectsBootTest, TheLowMemoryWindowsNameButtonAndTextAreTheIm
     EXPECT_EQ(TextToString(name), c.filledName);
     EXPECT_EQ(TextToString(name).find("/container/"), std::string::npos);
     EXPECT_NE(TextToString(*c.prompt).find("/container/"), std::string::npos);
-    EXPECT_EQ(RecordedView(iSuggestionsForDiscardingButton).target, c.named);
+    // The window's button targets the container named.
+    EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(iSuggestionsForDiscardingButton.Value(), kTargetOperation))),
+              c.named);
     EXPECT_EQ(TextToString(iComOutOfMemoryTextField), TextToString(*c.roomText));
   }
   ClearLowOnMemoryStandIn();

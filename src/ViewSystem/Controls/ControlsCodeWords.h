@@ -1,0 +1,16 @@
+// The code words of the stamps' and buttons' native routines, one range per
+// class, so that no two routines of this module share a word.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+
+namespace controls_code_words {
+
+constexpr CodeWord StampCode(uint32_t slot) { return SystemCode(17400 + slot); }
+constexpr CodeWord ButtonCode(uint32_t slot) { return SystemCode(17430 + slot); }
+constexpr CodeWord ButtonPartsCode(uint32_t slot) { return SystemCode(17470 + slot); }
+constexpr CodeWord StampKindsCode(uint32_t slot) { return SystemCode(17500 + slot); }
+
+}  // namespace controls_code_words

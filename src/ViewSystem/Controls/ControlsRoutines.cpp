@@ -1,0 +1,15 @@
+#include "ViewSystem/Controls/ControlsRoutines.h"
+
+#include "ViewSystem/Controls/ActionButtons.h"
+#include "ViewSystem/Controls/Button.h"
+#include "ViewSystem/Controls/ButtonBorder.h"
+#include "ViewSystem/Controls/Stamp.h"
+#include "ViewSystem/Controls/StickyButton.h"
+
+void EnterControlsRoutines() {
+  EnterStampRoutines();
+  EnterButtonRoutines();
+  EnterButtonBorderRoutines();
+  EnterActionButtonRoutines();
+  EnterStickyButtonRoutines();
+}
