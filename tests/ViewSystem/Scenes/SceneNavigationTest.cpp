@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneWorld.h"
+#include "TestSupport/PicturePng.h"
 
 namespace scene_tests {
 namespace {
@@ -314,6 +315,56 @@ TEST_F(SceneNavigationTest, EachFlagIsOneBitOfTheFirstThreeBytesFromTheTopBitInO
   EXPECT_EQ(ObjectMethod(s.Value(), operation_SuppressDateInNameBar) & 0xFF, 1u);
   EXPECT_EQ(ObjectMethod(s.Value(), operation_SuppressTimeInNameBar) & 0xFF, 1u);
   EXPECT_EQ(ObjectMethod(s.Value(), operation_IsPlace) & 0xFF, 0u);
+}
+
+}  // namespace
+}  // namespace scene_tests
+
+namespace scene_tests {
+namespace {
+
+// The scene's own picture, pixel by pixel against an oracle: white with a
+// grey line along the top of the scene area (row 24), unless the scene
+// suppresses it; its origin is the screen's, 8 pixels up.
+TEST_F(SceneNavigationTest, ASceneDrawsAGreyLineAlongTheTopOfItsAreaUnlessItSuppressesIt) {
+  struct Case {
+    const char* picture;
+    bool suppressed;
+  };
+  for (const Case c : {Case{"scene-grey-line", false}, Case{"scene-no-grey-line", true}}) {
+    SCOPED_TRACE(c.picture);
+    SetCurrentScene(nilObject);
+    const RAMReference s = NewScene(c.picture);
+    Flag(s, SceneFlag::kSuppressGrayLine, c.suppressed);
+    Go(s);
+    EXPECT_EQ(ContentBox(s), (Box{0, 24 * P, 480 * P, 320 * P}));
+    Dot origin{1, 2};
+    ObjectMethod(s.Value(), operation_CalcOrigin, Arguments(HostWord(&origin)));
+    EXPECT_EQ(origin, (Dot{240 * P, 152 * P}));
+    RedrawNow();
+    std::vector<uint8_t> ink;
+    int32_t wrong = 0;
+    for (int32_t v = 0; v < 320; ++v)
+      for (int32_t h = 0; h < 480; ++h) {
+        const uint32_t expected = v == 24 && !c.suppressed ? 1u : 0u;
+        const uint32_t got = Raw(screenCanvas, h, v);
+        wrong += got != expected;
+        ink.push_back(uint8_t(got * 85));
+      }
+    testsupport::WritePicturePng(c.picture, 480, 320, ink);
+    EXPECT_EQ(wrong, 0);
+    Viewable_Unlink(s);
+  }
+}
+
+// A dot outside the scene's area is spat back.
+TEST_F(SceneNavigationTest, ASceneSpitsBackWhatIsDroppedOutsideItsArea) {
+  const RAMReference s = NewScene("s");
+  Go(s);
+  const RAMReference dropped = NewView();
+  Dot outside{10 * P, 10 * P}, inside{10 * P, 100 * P};
+  EXPECT_EQ(ObjectMethod(s.Value(), operation_CanAccept, Arguments(dropped.Value(), HostWord(&outside))) & 0xFF, 2u);
+  EXPECT_NE(ObjectMethod(s.Value(), operation_CanAccept, Arguments(dropped.Value(), HostWord(&inside))) & 0xFF, 2u);
 }
 
 }  // namespace
