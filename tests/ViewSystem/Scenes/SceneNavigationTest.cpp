@@ -367,5 +367,75 @@ TEST_F(SceneNavigationTest, ASceneSpitsBackWhatIsDroppedOutsideItsArea) {
   EXPECT_NE(ObjectMethod(s.Value(), operation_CanAccept, Arguments(dropped.Value(), HostWord(&inside))) & 0xFF, 2u);
 }
 
+
+// Stepping back from a scene opened from a message viewer reads the
+// mini-card stack: the entry on top tells the scene to return to, a last
+// entry left becomes that scene's step-back spot, and a mini card standing
+// for the top entry in the scene behind (for a message viewer behind, the
+// stack's last entry) is found as the spot.
+TEST_F(SceneNavigationTest, SteppingBackThroughTheMiniCardStackFindsTheSceneAndTheSpotFromItsEntries) {
+  struct Case {
+    const char* what;
+    const char* top;          // "scene", "card in a stack", "card without a stack"
+    uint32_t below;           // entries under the top (plain views, or a mini card for the top)
+    bool lastIsProxy;         // the one entry left is a mini card for the top, in the viewer
+    bool proxyInLast;         // the entry under the top is a scene holding a mini card for it
+    const char* destination;  // the scene answered
+    const char* spot;         // its step-back spot afterwards
+    uint32_t left;            // entries left on the stack
+  };
+  const Case cases[] = {
+      {"a scene with one entry under it", "scene", 1, false, false, "S", "below0", 0},
+      {"a card of a stack with two under it", "card in a stack", 2, false, false, "T", "nil", 2},
+      {"a card without a stack", "card without a stack", 2, false, false, "D", "nil", 2},
+      {"one entry left, a mini card for the card", "card in a stack", 1, true, false, "T", "mini", 0},
+      {"a mini card for the card in the scene under it", "card in a stack", 1, false, true, "T", "found", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ObjectMethod(iMiniCardStack.Value(), operation_Clear);
+    gEvents.clear();
+    const RAMReference viewer = NewScene("viewer"), current = NewScene("C");
+    Flag(viewer, SceneFlag::kMessageViewer);
+    const RAMReference s = NewScene("S"), t = NewScene("T"), d = NewScene("D");
+    for (const RAMReference scene : {s, t, d}) SetStepBack(scene, viewer);
+    const RAMReference stack = Object_NewTransient(kTestStackClass, 0);
+    WriteReferenceField(stack, 0, t);
+    RAMReference top;
+    if (std::string(c.top) == "scene") {
+      top = s;
+    } else {
+      top = NewNamed(kTestCardClass, "card");
+      if (std::string(c.top) == "card in a stack") WriteReferenceField(top, gReferenceOffset, stack);
+      WriteReferenceField(top, gReferenceOffset + 4, d);
+    }
+    for (uint32_t i = 0; i < c.below; ++i) {
+      if (c.lastIsProxy) {
+        const RAMReference mini = NewNamed(kMiniCardClass, "mini", viewer);
+        WriteReferenceField(mini, gReferenceOffset, top);
+        Push(mini);
+      } else {
+        Push(NewNamed(kViewableClass, "below" + std::to_string(i)));
+      }
+    }
+    if (c.proxyInLast) {
+      // The viewer shows messages, so the scene searched is the stack's
+      // last entry left.
+      const RAMReference holder = NewScene("holder");
+      const RAMReference found = NewNamed(kMiniCardClass, "found", holder);
+      WriteReferenceField(found, gReferenceOffset, top);
+      Push(holder);
+    }
+    Push(top);
+
+    const RAMReference destination = Scene_StepBackUsingMiniCardStack(current);
+    EXPECT_EQ(NameOf(destination), c.destination);
+    EXPECT_EQ(NameOf(Scene_StepBackSpot(destination)), c.spot);
+    EXPECT_EQ(Scene_StoredStepBackScene(destination), viewer) << "the scene behind stays";
+    EXPECT_EQ(StackCount(), c.left);
+    EXPECT_EQ(gEvents, (std::vector<std::string>{"step back to card " + NameOf(top)}));
+  }
+}
+
 }  // namespace
 }  // namespace scene_tests

@@ -48,6 +48,8 @@ inline constexpr ClassNumber kMiniCardClass{113};
 inline constexpr ClassNumber kHasLockClass{596};
 inline constexpr ClassNumber kLockedDoorClass{1933};
 inline constexpr ClassNumber kSystemObjectClass{82};
+inline constexpr ClassNumber kTestCardClass{1934};   // its stack, its default scene
+inline constexpr ClassNumber kTestStackClass{1935};  // its scene
 inline constexpr uint32_t kSceneWords = (_Scene_fixedOffset_ + _Scene_leafSize_) / 4;
 
 // What the test classes saw.
@@ -115,6 +117,16 @@ class SceneWorld : public ViewWorld {
       return 0;
     });
 
+    R::RegisterSystemRoutine(SystemCode(17907), [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gEvents.push_back("step back to card " + NameOf(RAMReference(uint32_t(s))));
+      return 0;
+    });
+    R::RegisterSystemRoutine(SystemCode(17908), [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return ReadReferenceField(RAMReference(uint32_t(s)), gReferenceOffset + 4).Value();
+    });
+    R::RegisterSystemRoutine(SystemCode(17909), [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return ReadReferenceField(RAMReference(uint32_t(s)), 0).Value();
+    });
     const uint16_t view = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
                    panel = uint16_t(kPanelClass.Value()), background = uint16_t(kBackgroundWithBorderClass.Value()),
                    hasBorder = uint16_t(kHasBorderClass.Value()), scene = uint16_t(kSceneClass.Value());
@@ -130,7 +142,8 @@ class SceneWorld : public ViewWorld {
         {.precedence = {scene, panel, box, hasBorder, background, view, 1},
          .operations = Sorted({{operation_CloseScene.Value(), kNativeMethodKind, SystemCode(17901)},
                                {operation_Named.Value(), kNativeMethodKind, SystemCode(17900)},
-                               {operation_OpenScene.Value(), kNativeMethodKind, SystemCode(17902)}}),
+                               {operation_OpenScene.Value(), kNativeMethodKind, SystemCode(17902)},
+                               {operation_StepBackToCard.Value(), kNativeMethodKind, SystemCode(17907)}}),
          .mixinOffsets = borderField});
     world.SetFixedWords(kSceneClass, kSceneWords);
     world.SetFixedWords(kTestSceneClass, kSceneWords);
@@ -146,6 +159,16 @@ class SceneWorld : public ViewWorld {
                                                      {operation_GoToFeedback.Value(), kNativeMethodKind, SystemCode(17906)},
                                                      {operation_Target.Value(), kNativeMethodKind, SystemCode(17904)}})});
     world.SetFixedWords(kMiniCardClass, kViewWords + 1);
+    world.classes.DefineClass(
+        kTestCardClass,
+        {.precedence = {view, 1},
+         .operations = Sorted({{operation_Stack.Value(), kNativeMethodKind, SystemCode(17904)},
+                               {operation_StepBackToCard.Value(), kNativeMethodKind, SystemCode(17907)},
+                               {operation_DefaultScene.Value(), kNativeMethodKind, SystemCode(17908)}})});
+    world.SetFixedWords(kTestCardClass, kViewWords + 2);
+    world.classes.DefineClass(kTestStackClass,
+                              {.precedence = {1}, .operations = {NativeEntry(operation_StackScene.Value(), SystemCode(17909))}});
+    world.SetFixedWords(kTestStackClass, 1);
     world.classes.DefineClass(kHasLockClass, {.precedence = {1}});
     world.SetFixedWords(kHasLockClass, 0);
     world.classes.DefineClass(kLockedDoorClass,
@@ -209,6 +232,14 @@ class SceneWorld : public ViewWorld {
     if (named) gNamed.insert(Object_DirectID(scene).Value());
     return scene;
   }
+  // A named view of the class (a mini card, a card) in the superview.
+  RAMReference NewNamed(ClassNumber viewClass, const std::string& name, RAMReference superview = nilObject) {
+    const RAMReference view = NewView(viewClass, superview);
+    names.emplace_back(Object_DirectID(view).Value(), name);
+    return view;
+  }
+  static void Push(RAMReference entry) { ObjectMethod(iMiniCardStack.Value(), operation_AddLast, Arguments(entry.Value())); }
+  static uint32_t StackCount() { return uint32_t(ObjectMethod(iMiniCardStack.Value(), operation_Count)); }
   static void Flag(RAMReference scene, SceneFlag flag, bool on = true) { Scene_SetFlag(scene, flag, on); }
   static void SetStepBack(RAMReference scene, RAMReference back) {
     WriteReferenceField(scene, _Scene_stepBackScene_fixedOffset_, back);
