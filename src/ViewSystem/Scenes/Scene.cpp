@@ -178,7 +178,8 @@ void StoreBox(Address at, const Box& box) {
 uint32_t SceneFlagsOffset() { return kFlagPlaces[0].offset; }
 
 bool HasSceneFields(RAMReference object) {
-  return Is(object, kSceneClass) && Object_FixedSize(object) >= kSceneFieldsEnd;
+  // An indexical's size is its target's.
+  return Is(object, kSceneClass) && Object_FixedSize(Direct(object)) >= kSceneFieldsEnd;
 }
 
 bool Scene_Flag(RAMReference scene, SceneFlag flag) {
