@@ -581,11 +581,41 @@ constexpr SystemMethod kSchedulerIntrinsics[] = {
 // The stand-ins the boot reaches above the core (Boot/DeviceIndependent/
 // BootServices.h): only the operations the boot sends so far; their
 // modules enter the routines.
-// A scene can be gone to.
+// A scene, without the view's operations (the written image has no
+// views); ViewSystem/Scenes enters its routines at these code words.
+constexpr CodeWord SceneRoutine(uint32_t slot) { return SystemCode(17800 + slot); }
 constexpr uint16_t kScenePrecedence[] = {647, 1};
 constexpr SystemMethod kSceneOperations[] = {
+    {operation_Stack.Value(), N, SceneRoutine(0)},
+    {operation_Purging.Value(), N, SceneRoutine(1)},
+    {operation_CloseScene.Value(), N, SceneRoutine(2)},
+    {operation_IsValid.Value(), N, SceneRoutine(3)},
+    {operation_Visited.Value(), N, SceneRoutine(4)},
+    {operation_SetVisited.Value(), N, SceneRoutine(5)},
     {operation_GoTo.Value(), N, BootCode(kSceneGoToSlot)},
+    {operation_StepBackScene.Value(), N, SceneRoutine(6)},
+    {operation_SetStepBackScene.Value(), N, SceneRoutine(7)},
+    {operation_StepBackSpot.Value(), N, SceneRoutine(8)},
+    {operation_SetStepBackSpot.Value(), N, SceneRoutine(9)},
+    {operation_OpenScene.Value(), N, SceneRoutine(10)},
+    {operation_AddToHistory.Value(), N, SceneRoutine(11)},
+    {operation_StepBack.Value(), N, SceneRoutine(12)},
+    {operation_Additions.Value(), N, SceneRoutine(13)},
+    {operation_SetAdditions.Value(), N, SceneRoutine(14)},
+    {operation_PlaceName.Value(), N, SceneRoutine(15)},
+    {operation_IsPlace.Value(), N, SceneRoutine(16)},
+    {operation_DefaultTool.Value(), N, SceneRoutine(18)},
     {operation_ShutdownScene.Value(), N, BootCode(kSceneShutdownSceneSlot)},
+    {operation_SuppressDateInNameBar.Value(), N, SceneRoutine(21)},
+    {operation_SuppressTimeInNameBar.Value(), N, SceneRoutine(22)},
+    {operation_MakeValid.Value(), N, SceneRoutine(26)},
+    {operation_Finalize.Value(), N, SceneRoutine(27)},
+    {operation_GoToVia.Value(), N, SceneRoutine(28)},
+};
+constexpr SystemMethod kSceneIntrinsics[] = {
+    {intrinsic_SetCurrentSceneIndexicals.Value(), N, SceneRoutine(40)},
+    {intrinsic_GoToCommon.Value(), N, SceneRoutine(41)},
+    {intrinsic_StepBackUsingMiniCardStackFromHell.Value(), N, SceneRoutine(42)},
 };
 // The tools (ViewSystem/Tools enters their routines at these code words):
 // Tool (179) is a mixin answering whether it writes or touches; a tool's
@@ -2925,7 +2955,7 @@ const SystemClass kSystemClasses[] = {
     {ChooseableTool_, "ChooseableTool", kChooseableToolPrecedence, {}, kChooseableToolFields, kChooseableToolOperations,
      kChooseableToolClassOperations, kChooseableToolIntrinsics, kCWI},
     {ClassNumber(180), "TouchTool", kTouchToolPrecedence, {}, {}, kTouchToolOperations, {}, {}, kCWI},
-    {Scene_, "Scene", kScenePrecedence, {}, {}, kSceneOperations, {}, {}, kCWI},
+    {Scene_, "Scene", kScenePrecedence, {}, {}, kSceneOperations, {}, kSceneIntrinsics, kCWI},
     {AlphabeticalList_, "AlphabeticalList", kAlphabeticalListPrecedence, {}, {}, kAlphabeticalListOperations, {},
      kAlphabeticalListIntrinsics, kCWI},
     {ScriptedMethod_, "ScriptedMethod", kScriptedMethodPrecedence, {}, kScriptedMethodFields, {}, {},

@@ -34,6 +34,8 @@
 
 #define TAVEL_GENERATED_HEADER "CapturedScreenBuffer.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CapturedScreenBuffer.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "System.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
@@ -214,7 +216,25 @@ const GraphicsRoutine kIntrinsics[] = {
      }},
 };
 
+// The capture's owner, in its one field: a scene keeps its capture while
+// it is closed and must hear of its purge.
+constexpr CodeWord CaptureOwnerCode(uint32_t slot) { return SystemCode(17990 + slot); }
+
+const GraphicsRoutine kBufferOperations[] = {
+    {operation_PurgeableOwner.Value(), CaptureOwnerCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return ReadReferenceField(Ref(s), _CapturedScreenBuffer_purgeableOwner_fixedOffset_).Value();
+     }},
+    {operation_SetPurgeableOwner.Value(), CaptureOwnerCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WriteReferenceField(Ref(s), _CapturedScreenBuffer_purgeableOwner_fixedOffset_, Ref(a.words[0]));
+       return 0;
+     }},
+};
+
 const native_routine_table::RoutineName kRoutineNames[] = {
+    {"CapturedScreenBuffer_PurgeableOwner", CaptureOwnerCode(0)},
+    {"CapturedScreenBuffer_SetPurgeableOwner", CaptureOwnerCode(1)},
     {"Viewable_CaptureScreen", CaptureCode(0)},
     {"Viewable_RestoreScreen", CaptureCode(1)},
     {"Viewable_RestoreScreenAfterBooting", CaptureCode(2)},
@@ -223,8 +243,10 @@ const native_routine_table::RoutineName kRoutineNames[] = {
 }  // namespace
 
 std::span<const GraphicsRoutine> ScreenCaptureIntrinsics() { return kIntrinsics; }
+std::span<const GraphicsRoutine> CapturedScreenBufferOperations() { return kBufferOperations; }
 
 void EnterScreenCaptureRoutines() {
   RegisterGraphicsRoutines(kIntrinsics);
+  RegisterGraphicsRoutines(kBufferOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

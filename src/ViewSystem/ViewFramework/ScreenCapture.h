@@ -43,4 +43,6 @@ bool RestoreScreen(RAMReference buffer);
 void RestoreScreenAfterBooting();
 
 std::span<const GraphicsRoutine> ScreenCaptureIntrinsics();
+// The capture buffer's PurgeableOwner and SetPurgeableOwner (its one field).
+std::span<const GraphicsRoutine> CapturedScreenBufferOperations();
 void EnterScreenCaptureRoutines();

@@ -612,8 +612,8 @@ TEST_F(CoreOnTheRealCanvasesTest, ATapScalesToTheScreenAndItsFingerprintIsDrawnO
 
 // A press that moves on a view that moves by itself: the pen's touch goes
 // through the touch tool to the view under it, which the press drags to
-// where the pen lifted; dropped with no more than a sliver of it on the
-// screen, it hops back to where it was. Every view moves by itself here:
+// where the pen lifted, into the scene under the pen; dropped with no more
+// than a sliver of it on the screen, it hops back to where it was. Every view moves by itself here:
 // the routine that answers the view's AutoMove answers true until the test
 // ends.
 TEST_F(CoreOnTheRealCanvasesTest, APressThatMovesDragsAMovableViewThroughTheTouchToolToWhereThePenLifted) {
@@ -668,7 +668,9 @@ TEST_F(CoreOnTheRealCanvasesTest, APressThatMovesDragsAMovableViewThroughTheTouc
     RunUntilEveryActorWaits();
     EXPECT_EQ(Board::ScriptedTouchReadingsLeft(), 0u);
     EXPECT_EQ(originOf(view), (c.back ? origin0 : Dot{end.h + 18 * 256, end.v}));
-    EXPECT_EQ(Viewable_Superview(view), screen);
+    // The boot scene covers the screen below the name bar and takes what
+    // is dropped on it.
+    EXPECT_EQ(Viewable_Superview(view), CurrentScene());
     EXPECT_TRUE(iCurrentDragObject.IsNil() && iOriginalDragContainer.IsNil());
     EXPECT_TRUE(UserActorWaitsForInput()) << "back in its loop for the next input";
     Viewable_Unlink(view);

@@ -910,8 +910,13 @@ TEST_F(LinkedFinishBootingTest, AWarmBootKeepsACommittedSceneAndShowsTheBootScen
     SCOPED_TRACE(c.what);
     const RAMReference scene = c.scene();
     SetCurrentScene(scene);
-    // A scene is shown by going to it, which puts it on the screen.
-    if (!c.bootScene) ObjectMethod(scene.Value(), boot_services::kGoToOperation);
+    // A scene is shown by going to it, which puts it on the screen; going
+    // to the current scene leaves it as it is, so the scene is gone to from
+    // none.
+    if (!c.bootScene) {
+      SetCurrentScene(nilObject);
+      ObjectMethod(scene.Value(), boot_services::kGoToOperation);
+    }
     System_CommitAllChanges(kSystemClass);
     ResetSceneRecord();
     RestartAfter({kPOFF, false, true});

@@ -168,7 +168,8 @@ TEST_F(LinkedImageScreenTest, TheBootMakesTheHostScreenAndItsDrawingShowsInTheWi
   } rows[] = {
       {100, 51, 0x000000}, {139, 60, 0x000000}, {120, 55, 0x000000},  // raster rows 50 to 59, one row down
       {99, 51, 0xFFFFFF},  {140, 51, 0xFFFFFF}, {100, 50, 0xFFFFFF}, {100, 61, 0xFFFFFF},  // erased around it
-      {0, 1, 0xFFFFFF},    {479, 319, 0xFFFFFF},  // the boot erased the whole screen
+      {0, 2, 0xFFFFFF},    {479, 319, 0xFFFFFF},  // the boot erased the whole screen
+      {0, 1, 0xA0A0A0},    {479, 1, 0xA0A0A0},  // but for the boot scene's grey line along its top
       {0, 0, 0xFFFFFF},  // above the raster: the boot picture whitened the whole client first
   };
   for (const Row& row : rows) EXPECT_EQ(At(row.h, row.v), row.rgb) << row.h << ", " << row.v;

@@ -33,6 +33,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr uint32_t kWhite = 0xFFFFFF;
+// The light grey of a scene's line along the top of its area on the host's
+// 16 greys.
+constexpr uint32_t kSceneLineGrey = 0xA0A0A0;
 // The boot picture's place in the 480 × 320 client.
 constexpr int32_t kPictureLeft = 202, kPictureTop = 115, kPictureWidth = 76, kPictureHeight = 90;
 
@@ -139,9 +142,18 @@ TEST_F(TavelsimScreenTest, TheBootPictureGivesWayToTheSystemsScreenWhichShowsWha
     for (int32_t h = kPictureLeft; h < kPictureLeft + kPictureWidth; ++h) ink += At(booting, h, v) != kWhite;
   EXPECT_EQ(ink, 0u) << "the system's screen covers the boot picture";
 
-  // The paint shows the system's screen: the boot erased it, so the window
-  // is white below its first row, which the screen does not reach.
-  for (int32_t v = 1; v < 320; ++v)
+  // The paint shows the system's screen: the boot erased it and the boot
+  // scene drew its grey line along the top of its area, the screen's top
+  // row (the window's second, as the screen does not reach the first); the
+  // window is white below.
+  const uint32_t line = At(gSeen.afterPaint, 0, 1);
+  EXPECT_EQ(line, kSceneLineGrey);
+  for (int32_t h = 0; h < 480; ++h)
+    if (At(gSeen.afterPaint, h, 1) != line) {
+      ADD_FAILURE() << "not the scene's grey line at " << h << ", 1";
+      break;
+    }
+  for (int32_t v = 2; v < 320; ++v)
     for (int32_t h = 0; h < 480; ++h)
       if (At(gSeen.afterPaint, h, v) != kWhite) {
         ADD_FAILURE() << "not the system's erased screen at " << h << ", " << v;
@@ -194,7 +206,8 @@ TEST_F(TavelsimScreenTest, WithoutAVisibleWindowTheSystemsDrawingShowsOverTheBoo
   for (int32_t v = 0; v < 320; ++v)
     for (int32_t h = 0; h < 480; ++h) {
       const uint32_t before = At(gSeen.whileBooting, h, v), now = At(gSeen.afterBox, h, v);
-      ink += before != kWhite;
+      // The boot scene's grey line is the screen's, not the boot picture's.
+      ink += before != kWhite && !(v == 1 && before == kSceneLineGrey);
       if (InBox(h, v) || InGray(h, v)) continue;
       if (now != before && changed++ < 5) ADD_FAILURE() << h << ", " << v << ": " << std::hex << now;
     }

@@ -126,12 +126,16 @@ const Accepted kAccepted[] = {
     {"InputEditStamp: fixed words 0 in the row, 11 in the image", "the view's fields, which the row's stamp lacks"},
     {"GarbageCollector: class operations only in the image: 0x16",
      "the written image leaves out the reinitialisation that arms the housekeeping timer at every boot"},
-    {"Scene: ancestors only in the image: 37 42 65 81 747",
-     "the scene's stand-in is a view, which has no row (the written image has no views); the view mixes in "
-     "HasCount, HasIterator and HasIndexing and inherits from CanBeSearchResult"},
-    {"Scene: fixed words 0 in the row, 11 in the image", "the view's fields, which the written image's scenes lack"},
-    {"Scene: operations only in the image: 0x56",
-     "the current scene counts as on the screen; the written image's scenes are not views"},
+    {"Scene: ancestors only in the image: 37 42 65 81 92 109 263 264 747 777 1930",
+     "a scene is a view (a panel, a box with a border), which has no row (the written image has no views); the "
+     "view mixes in HasCount, HasIterator and HasIndexing and inherits from CanBeSearchResult; the scene installs "
+     "itself and owns its purgeable capture"},
+    {"Scene: fixed words 0 in the row, 18 in the image", "the view's fields, which the written image's scenes lack"},
+    {"Scene: operations only in the image: 0x56 0x385 0x859 0x9cb 0xf73 0xf8b 0xfa0",
+     "the view's operations a scene overrides (on the screen, dirtying its capture, its origin, what it accepts, "
+     "its drawing and its content box); the written image's scenes are not views"},
+    {"Cache: ancestors only in the image: 1930",
+     "the mixin of the owners of purgeable objects declares Purging only; the rows name no mixin without methods"},
 };
 
 // The simulator's row of the monitor also answers the input queue's

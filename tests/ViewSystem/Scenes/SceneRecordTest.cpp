@@ -11,7 +11,7 @@ namespace {
 
 using namespace boot_services;
 
-TEST(SceneStandInTest, GoToMakesTheSceneCurrentAndShutdownSceneIsRecordedThroughTheirNumbers) {
+TEST(SceneRecordTest, GoToMakesTheSceneCurrentAndItAndShutdownSceneAreRecordedThroughTheirNumbers) {
   ClassWorldFixture world;
   world.EnterSystemClasses();
   EnterSceneRoutines();
