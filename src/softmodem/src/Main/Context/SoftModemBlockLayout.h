@@ -186,6 +186,62 @@ inline constexpr uint32_t kV22Unwrap = kV22Demod + 288;
 inline constexpr uint32_t kV22LastDifference = kV22Demod + 292;
 inline constexpr uint32_t kV22DemodEnd = kV22Demod + 320;
 
+// The V.32 pump, in the same place as the V.22 pump (one of the two runs
+// beside the automoder) and reaching no further than V.42bis.
+inline constexpr uint32_t kV32Pump = kV22Pump;
+
+// The V.32 control: the pump's links and the rate words.
+inline constexpr uint32_t kV32Control = kV32Pump;
+inline constexpr uint32_t kV32StatusHandler = kV32Control + 0;  // routine word
+inline constexpr uint32_t kV32ControlEnd = kV32Control + 256;
+
+// The V.32 transmitter: data stage, encoder and modulator slots.
+inline constexpr uint32_t kV32Tx = kV32ControlEnd;
+inline constexpr uint32_t kV32TxDataHandler = kV32Tx + 0;     // routine word
+inline constexpr uint32_t kV32TxDataMode = kV32Tx + 4;        // one byte
+inline constexpr uint32_t kV32TxRole = kV32Tx + 5;            // one byte: 1 answering
+inline constexpr uint32_t kV32TxBitsPerSymbol = kV32Tx + 6;   // one byte
+inline constexpr uint32_t kV32TxMap = kV32Tx + 7;             // one byte: the rate whose map is used
+inline constexpr uint32_t kV32TxDiffPrevious = kV32Tx + 8;    // one byte
+inline constexpr uint32_t kV32TxDiffCoded = kV32Tx + 9;       // one byte
+inline constexpr uint32_t kV32TxTrellisState = kV32Tx + 10;   // one byte
+inline constexpr uint32_t kV32LocalScrambler = kV32Tx + 12;   // routine word
+inline constexpr uint32_t kV32LocalScramblerState = kV32Tx + 16;
+inline constexpr uint32_t kV32RemoteScrambler = kV32Tx + 20;  // routine word
+inline constexpr uint32_t kV32RemoteScramblerState = kV32Tx + 24;
+inline constexpr uint32_t kV32TxScrambling = kV32Tx + 28;     // routine word: the four stage hooks
+inline constexpr uint32_t kV32TxDiffEncoding = kV32Tx + 32;
+inline constexpr uint32_t kV32TxTrellisEncoding = kV32Tx + 36;
+inline constexpr uint32_t kV32TxNonlinearEncoding = kV32Tx + 40;
+inline constexpr uint32_t kV32TxPattern = kV32Tx + 48;        // 16 bytes
+inline constexpr uint32_t kV32TxWork = kV32Tx + 64;           // 16 bytes
+inline constexpr uint32_t kV32ModulatorSlots = kV32Tx + 80;   // 20 complex halves
+inline constexpr uint32_t kV32ModulatorSlotCount = 20;
+inline constexpr uint32_t kV32ModulatorKept = 3;
+inline constexpr uint32_t kV32TxEnd = kV32Tx + 256;
+
+// The V.32 demodulator's rate decisions: the error power, its thresholds
+// and the rate-threshold adjustment.
+inline constexpr uint32_t kV32DemodRate = kV32TxEnd;
+inline constexpr uint32_t kV32DemodMse = kV32DemodRate + 0;
+inline constexpr uint32_t kV32DemodThresholdAdjust = kV32DemodRate + 4;  // Q8
+inline constexpr uint32_t kV32DemodFallBackThreshold = kV32DemodRate + 8;     // half
+inline constexpr uint32_t kV32DemodFallForwardThreshold = kV32DemodRate + 10;  // half
+inline constexpr uint32_t kV32DemodRateEnd = kV32DemodRate + 64;
+
+// The transmit side of the V.32 front end: the history of transmitted
+// samples (circular, with a mirror behind its end so that a filter reads
+// across the wrap in one piece), its write pointer, the line read pointer
+// and the share d1 of the hybrid delay the line read pointer takes.
+inline constexpr uint32_t kV32FrontEndXmt = kV32DemodRateEnd;
+inline constexpr uint32_t kV32HistoryWrite = kV32FrontEndXmt + 0;  // samples
+inline constexpr uint32_t kV32HistoryRead = kV32FrontEndXmt + 4;   // samples
+inline constexpr uint32_t kV32HybridD1 = kV32FrontEndXmt + 8;      // samples
+inline constexpr uint32_t kV32HistorySamples = 1536;
+inline constexpr uint32_t kV32HistoryMirror = 96;
+inline constexpr uint32_t kV32History = kV32FrontEndXmt + 16;  // halves
+inline constexpr uint32_t kV32FrontEndXmtEnd = kV32History + 2 * (kV32HistorySamples + kV32HistoryMirror);
+
 // The fax modem main, in the signal-processing area (one fax pump runs at
 // a time and nothing else shares the area with it): its two handlers and
 // the capabilities copy its pump is given.
@@ -689,6 +745,7 @@ static_assert(kAutomoderEnd <= kAutomoder + kAutomoderBytes);
 static_assert(kV22PumpEnd <= kDataModem);
 static_assert(kV22DemodEnd <= kV22PumpEnd);
 static_assert(kV22PumpEnd <= kV42bis);
+static_assert(kV32FrontEndXmtEnd <= kV42bis);
 static_assert(kV27DecoderEnd <= kV27PumpEnd);
 static_assert(kV27PumpEnd <= kV42bis);
 static_assert(kV29TxEnd <= kV29RxControl);

@@ -533,6 +533,21 @@
   X(V29TxEqConditioningPatternState) \
   X(V29TxQuietState) \
   X(V29TxScrambledBinaryOneState) \
+  X(V32ControlDefineE) \
+  X(V32ControlDetermineRate) \
+  X(V32ControlMargin) \
+  X(V32ControlOwnR) \
+  X(V32ControlRefineR) \
+  X(V32DataPumpConvertRate) \
+  X(V32DataPumpReportConnectionInfo) \
+  X(V32DataPumpReportError) \
+  X(V32DataPumpReportRateSignal) \
+  X(V32DataPumpReportRxRate) \
+  X(V32DataPumpReportStatus) \
+  X(V32DataPumpReportTrainingProgress) \
+  X(V32DataPumpReportTxRate) \
+  X(V32DemodulatorRateSupported) \
+  X(V32DemodulatorSetRate) \
   X(V42bisDecoder) \
   X(V42bisDecoderFlush) \
   X(V42bisDecoderInit) \
