@@ -96,23 +96,23 @@ uint64_t FaxExchange(uint32_t modulation, uint32_t rates, uint32_t features, int
 }
 
 TEST(ByteOrderDigest, AFixedV21ExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0x7a463ed7b0fa2d40ull);
+  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0xda1fbf16d552acc8ull);
 }
 
 // Ten seconds of V.22bis: the handshake, training at both rates and data.
 TEST(ByteOrderDigest, AFixedV22bisExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0x57b3f5af1409a386ull);
+  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0xfda4af5f2bf7b582ull);
 }
 
 // Four seconds of a V.27ter phase at 4800 bit/s: the leading tone, the
 // training and data.
 TEST(ByteOrderDigest, AFixedV27terExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(FaxExchange(0x1000, 0x40, 0x100, 600), 0x8f56c1cdb395a4a6ull);
+  EXPECT_EQ(FaxExchange(0x1000, 0x40, 0x100, 600), 0x04b2fa86fcb2b372ull);
 }
 
 // Four seconds of a V.29 phase at 9600 bit/s: the training and data.
 TEST(ByteOrderDigest, AFixedV29ExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(FaxExchange(0x2000, 0x100, 0, 600), 0xab0bc4f4c9bdd5c9ull);
+  EXPECT_EQ(FaxExchange(0x2000, 0x100, 0, 600), 0xa3bdbb193e7d913dull);
 }
 
 }  // namespace

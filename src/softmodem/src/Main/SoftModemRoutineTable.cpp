@@ -12,6 +12,8 @@
 #include "softmodem/src/DataModem/V32/V32Control.h"
 #include "softmodem/src/DataModem/V32/V32DataPump.h"
 #include "softmodem/src/DataModem/V32/V32Demodulator.h"
+#include "softmodem/src/DataModem/V32/V32FrontEnd.h"
+#include "softmodem/src/DataModem/V32/V32Transmitter.h"
 #include "softmodem/src/FaxModem/Main/FaxModem.h"
 #include "softmodem/src/FaxModem/V27/V27DataPump.h"
 #include "softmodem/src/FaxModem/V27/V27Decoder.h"

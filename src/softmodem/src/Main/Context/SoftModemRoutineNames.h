@@ -548,6 +548,32 @@
   X(V32DataPumpReportTxRate) \
   X(V32DemodulatorRateSupported) \
   X(V32DemodulatorSetRate) \
+  X(V32DiffEncoder) \
+  X(V32DiffEncoderInit) \
+  X(V32DiffEncoderSetRate) \
+  X(V32Encoder) \
+  X(V32EncoderInit) \
+  X(V32EncoderReset) \
+  X(V32EncoderSetRate) \
+  X(V32FrontEndSetXmtDelay) \
+  X(V32FrontEndXmt) \
+  X(V32FrontEndXmtBufferPtr) \
+  X(V32ModulatorFIR) \
+  X(V32NonlinearEncoder) \
+  X(V32ScramblerAnswering) \
+  X(V32ScramblerLocal) \
+  X(V32ScramblerLocalInit) \
+  X(V32ScramblerOriginating) \
+  X(V32ScramblerRemote) \
+  X(V32ScramblerRemoteInit) \
+  X(V32TrellisEncodeData) \
+  X(V32TrellisEncoder) \
+  X(V32TrellisEncoderInit) \
+  X(V32TxData) \
+  X(V32TxDataInit) \
+  X(V32TxDataSetDataMode) \
+  X(V32TxDataSetPattern) \
+  X(V32TxDataSetShortPattern) \
   X(V42bisDecoder) \
   X(V42bisDecoderFlush) \
   X(V42bisDecoderInit) \

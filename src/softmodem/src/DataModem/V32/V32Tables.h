@@ -1,0 +1,123 @@
+// The constant tables of the V.32 transmitter: the constellation maps, the
+// differential and trellis encoder tables, the modulator's pulse phases and
+// the line band-pass. A map entry is the point of a symbol value in map
+// units; the encoder scales it by 0x4924 >> 7.
+#pragma once
+
+#include <cstdint>
+
+#include "softmodem/src/Util/Math/ModemNumbers.h"
+
+namespace v32_tables {
+
+// A grid point of a map, before the grid unit.
+struct GridPoint {
+  int8_t x;
+  int8_t y;
+};
+
+template <uint32_t N>
+struct Map {
+  ComplexByte p[N];
+};
+
+// The trellis-coded maps come in groups of eight built from two base points
+// a and b: a, b, b and a turned 90 degrees clockwise, -a, -b, b and a turned
+// 90 degrees counter-clockwise.
+template <uint32_t N>
+constexpr Map<N> RotationMap(const GridPoint (*base)[2], int32_t g) {
+  Map<N> m{};
+  for (uint32_t k = 0; k < N / 8; ++k) {
+    int32_t ax = base[k][0].x * g, ay = base[k][0].y * g, bx = base[k][1].x * g, by = base[k][1].y * g;
+    const int32_t group[8][2] = {{ax, ay}, {bx, by}, {by, -bx}, {ay, -ax}, {-ax, -ay}, {-bx, -by}, {-by, bx}, {-ay, ax}};
+    for (uint32_t i = 0; i < 8; ++i) m.p[8 * k + i] = {int8_t(group[i][0]), int8_t(group[i][1])};
+  }
+  return m;
+}
+
+// The base points of the two largest maps: a points have x = 0 and y = 1
+// (mod 4), in order of rising energy, then falling y, then rising x; b
+// points x = 1 and y = 2 (mod 4), by rising energy, then rising x, then
+// rising y. 64 of each.
+struct BasePoints {
+  GridPoint p[64][2];
+};
+constexpr int32_t Mod4(int32_t v) { return ((v % 4) + 4) % 4; }
+constexpr bool ComesBefore(GridPoint u, GridPoint v, bool a) {
+  int32_t eu = u.x * u.x + u.y * u.y, ev = v.x * v.x + v.y * v.y;
+  if (eu != ev) return eu < ev;
+  if (a) return u.y != v.y ? u.y > v.y : u.x < v.x;
+  return u.x != v.x ? u.x < v.x : u.y < v.y;
+}
+constexpr BasePoints MakeEnergyBasePoints() {
+  BasePoints out{};
+  for (int kind = 0; kind < 2; ++kind) {
+    bool a = kind == 0;
+    GridPoint candidates[200]{};
+    uint32_t count = 0;
+    for (int32_t x = -24; x <= 24; ++x) {
+      for (int32_t y = -24; y <= 24; ++y) {
+        bool wanted = a ? Mod4(x) == 0 && Mod4(y) == 1 : Mod4(x) == 1 && Mod4(y) == 2;
+        if (wanted && x * x + y * y <= 400) candidates[count++] = {int8_t(x), int8_t(y)};
+      }
+    }
+    for (uint32_t i = 0; i < 64; ++i) {
+      uint32_t best = i;
+      for (uint32_t j = i + 1; j < count; ++j) {
+        if (ComesBefore(candidates[j], candidates[best], a)) best = j;
+      }
+      GridPoint t = candidates[i];
+      candidates[i] = candidates[best];
+      candidates[best] = t;
+      out.p[i][kind] = candidates[i];
+    }
+  }
+  return out;
+}
+inline constexpr BasePoints kEnergyBasePoints = MakeEnergyBasePoints();
+
+inline constexpr GridPoint kCoded7200Base[2][2] = {{{3, -3}, {-1, 3}}, {{-1, 1}, {3, -1}}};
+inline constexpr GridPoint kCoded9600Base[4][2] = {
+    {{-4, 1}, {-3, -2}}, {{0, 1}, {-3, 2}}, {{0, -3}, {1, -2}}, {{4, 1}, {1, 2}}};
+inline constexpr GridPoint kCoded12000Base[8][2] = {{{7, 1}, {-5, -1}},  {{3, -3}, {-1, 3}}, {{7, -7}, {-5, 7}},
+                                                    {{-1, -7}, {3, 7}},  {{3, 5}, {-1, -5}}, {{-1, 1}, {3, -1}},
+                                                    {{-5, 5}, {7, -5}},  {{-5, -3}, {7, 3}}};
+inline constexpr GridPoint kCoded14400Base[16][2] = {
+    {{-8, -3}, {9, 2}},  {{-8, 1}, {9, -2}}, {{-4, -3}, {5, 2}},  {{-4, 1}, {5, -2}}, {{4, -3}, {-3, 2}},
+    {{4, 1}, {-3, -2}},  {{0, -3}, {1, 2}},  {{0, 1}, {1, -2}},   {{8, -3}, {-7, 2}}, {{8, 1}, {-7, -2}},
+    {{-4, -7}, {5, 6}},  {{-4, 5}, {5, -6}}, {{4, -7}, {-3, 6}},  {{4, 5}, {-3, -6}}, {{0, -7}, {1, 6}},
+    {{0, 5}, {1, -6}}};
+
+inline constexpr Map<4> cEmptyMap = {};
+inline constexpr Map<4> cUncoded2400Map = {{{-84, -28}, {84, 28}, {-84, -28}, {84, 28}}};
+inline constexpr Map<4> cUncoded4800Map = {{{-84, -28}, {-28, 84}, {28, -84}, {84, 28}}};
+inline constexpr Map<16> cUncoded9600Map = {{{-28, -28}, {-28, 28}, {28, -28}, {28, 28}, {-28, -84}, {-84, 28},
+                                             {84, -28}, {28, 84}, {-84, -28}, {-28, 84}, {28, -84}, {84, 28},
+                                             {-84, -84}, {-84, 84}, {84, -84}, {84, 84}}};
+inline constexpr Map<16> cCoded7200Map = RotationMap<16>(kCoded7200Base, 28);
+inline constexpr Map<32> cCoded9600Map = RotationMap<32>(kCoded9600Base, 28);
+inline constexpr Map<64> cCoded12000Map = RotationMap<64>(kCoded12000Base, 14);
+inline constexpr Map<128> cCoded14400Map = RotationMap<128>(kCoded14400Base, 14);
+inline constexpr Map<256> cCoded16800Map = RotationMap<256>(kEnergyBasePoints.p, 10);
+inline constexpr Map<512> cCoded19200Map = RotationMap<512>(kEnergyBasePoints.p, 7);
+
+// The map of a rate code (cEmptyMap for silence and unknown codes).
+const ComplexByte* MapOfRate(uint32_t rate);
+
+// New two bits of the uncoded rates: kUncodedDiff[input][previous].
+inline constexpr uint8_t kUncodedDiff[4][4] = {{2, 0, 3, 1}, {3, 2, 1, 0}, {0, 1, 2, 3}, {1, 3, 0, 2}};
+
+// Next trellis state: gTrellisEncodeTable[state * 4 + the two encoded bits].
+inline constexpr uint8_t gTrellisEncodeTable[32] = {0, 2, 3, 1, 4, 7, 5, 6, 1, 3, 2, 0, 7, 4, 6, 5,
+                                                    2, 0, 1, 3, 6, 5, 7, 4, 3, 1, 0, 2, 5, 6, 4, 7};
+
+// The transmit pulse in its three phases, each over four symbols.
+inline constexpr int16_t kModulatorPhases[3][4] = {
+    {-2478, 18622, -2433, 1018}, {659, 6712, 6712, 659}, {1018, -2433, 18622, -2478}};
+
+// The line band-pass after the modulator.
+inline constexpr uint32_t kLineFilterTaps = 24;
+inline constexpr int16_t kLineFilter[kLineFilterTaps] = {-560,  1032,  -1291,  -2214, -1096, -3689, 924,  -4438,
+                                                         5191,  -1732, 15215,  27614, -27613, -15214, 1733, -5190,
+                                                         4439,  -923,  3690,   1097,  2215,  1292,  -1031, 561};
+}  // namespace v32_tables
