@@ -120,4 +120,18 @@ inline constexpr uint32_t kLineFilterTaps = 24;
 inline constexpr int16_t kLineFilter[kLineFilterTaps] = {-560,  1032,  -1291,  -2214, -1096, -3689, 924,  -4438,
                                                          5191,  -1732, 15215,  27614, -27613, -15214, 1733, -5190,
                                                          4439,  -923,  3690,   1097,  2215,  1292,  -1031, 561};
+
+// The receive interpolator: 9 rows of 8 taps, a row per eighth of a sample;
+// rows 4..7 are rows 3..0 reversed and row 8 is row 0 a sample later.
+inline constexpr int16_t kInterpolatorRows[9][8] = {
+    {480, -356, 244, 7414, 1179, -717, 602, 0},     {342, -6, -498, 7088, 2256, -1045, 686, -75},
+    {207, 294, -1019, 6464, 3405, -1286, 711, -51}, {91, 520, -1311, 5594, 4547, -1390, 659, 3},
+    {3, 659, -1390, 4547, 5594, -1311, 520, 91},    {-51, 711, -1286, 3405, 6464, -1019, 294, 207},
+    {-75, 686, -1045, 2256, 7088, -498, -6, 342},   {0, 602, -717, 1179, 7414, 244, -356, 480},
+    {0, 480, -356, 244, 7414, 1179, -717, 602}};
+
+// The band-pass in front of the timing detector.
+inline constexpr uint32_t kTimingFilterTaps = 16;
+inline constexpr int16_t kTimingFilter[kTimingFilterTaps] = {2200,   -5180, -2173, -780,  433,  2202,  5687, 20431,
+                                                             -20430, -5686, -2201, -432,  781,  2174, 5181, -2199};
 }  // namespace v32_tables

@@ -193,6 +193,13 @@ inline constexpr uint32_t kV32Pump = kV22Pump;
 // The V.32 control: the pump's links and the rate words.
 inline constexpr uint32_t kV32Control = kV32Pump;
 inline constexpr uint32_t kV32StatusHandler = kV32Control + 0;  // routine word
+// The front end's detector flags for the current block, one byte each.
+inline constexpr uint32_t kV32CarrierFlag = kV32Control + 4;
+inline constexpr uint32_t kV32ReversalFlag = kV32Control + 5;
+inline constexpr uint32_t kV32PowerRiseFlag = kV32Control + 6;
+inline constexpr uint32_t kV32PowerDropFlag = kV32Control + 7;
+inline constexpr uint32_t kV32PeriodicFlag = kV32Control + 8;
+inline constexpr uint32_t kV32ReversalPosition = kV32Control + 12;  // samples to the block end
 inline constexpr uint32_t kV32ControlEnd = kV32Control + 256;
 
 // The V.32 transmitter: data stage, encoder and modulator slots.
@@ -241,6 +248,50 @@ inline constexpr uint32_t kV32HistorySamples = 1536;
 inline constexpr uint32_t kV32HistoryMirror = 96;
 inline constexpr uint32_t kV32History = kV32FrontEndXmt + 16;  // halves
 inline constexpr uint32_t kV32FrontEndXmtEnd = kV32History + 2 * (kV32HistorySamples + kV32HistoryMirror);
+
+// The receive side of the V.32 front end.
+inline constexpr uint32_t kV32FrontEndRcv = kV32FrontEndXmtEnd;
+inline constexpr uint32_t kV32HybridD2 = kV32FrontEndRcv + 0;        // samples
+inline constexpr uint32_t kV32FeecDelay = kV32FrontEndRcv + 4;       // samples
+inline constexpr uint32_t kV32RcvDelay = kV32FrontEndRcv + 8;        // signed samples
+inline constexpr uint32_t kV32RcvPosition = kV32FrontEndRcv + 12;    // signed, from the newest block's start
+inline constexpr uint32_t kV32NeecReference = kV32FrontEndRcv + 16;  // history sample
+inline constexpr uint32_t kV32NearStream = kV32FrontEndRcv + 20;     // history sample
+inline constexpr uint32_t kV32FarStream = kV32FrontEndRcv + 24;      // history sample
+inline constexpr uint32_t kV32RcvPower = kV32FrontEndRcv + 28;
+inline constexpr uint32_t kV32NearEchoPower = kV32FrontEndRcv + 32;
+inline constexpr uint32_t kV32AgcGain = kV32FrontEndRcv + 36;        // half, Q8
+inline constexpr uint32_t kV32FeRole = kV32FrontEndRcv + 38;         // one byte each from here
+inline constexpr uint32_t kV32FeCarrier = kV32FrontEndRcv + 39;
+inline constexpr uint32_t kV32NeecActive = kV32FrontEndRcv + 40;
+inline constexpr uint32_t kV32NeecAdapting = kV32FrontEndRcv + 41;
+inline constexpr uint32_t kV32NeecTaps = kV32FrontEndRcv + 42;
+inline constexpr uint32_t kV32NeecStart = kV32FrontEndRcv + 43;      // first coefficient used
+inline constexpr uint32_t kV32NearEndEstimator = kV32FrontEndRcv + 44;
+inline constexpr uint32_t kV32Supressor = kV32FrontEndRcv + 48;      // routine word
+inline constexpr uint32_t kV32SupressorLine = kV32FrontEndRcv + 52;  // the last four inputs, halves
+inline constexpr uint32_t kV32NeecCoefficients = kV32FrontEndRcv + 60;  // 48 halves
+inline constexpr uint32_t kV32NeecCoefficientCount = 48;
+inline constexpr uint32_t kV32RcvKept = 72;
+inline constexpr uint32_t kV32RcvBufferSamples = kV32RcvKept + 48;
+inline constexpr uint32_t kV32RcvBuffer = kV32NeecCoefficients + 2 * kV32NeecCoefficientCount;  // 120 halves
+inline constexpr uint32_t kV32RawBuffer = kV32RcvBuffer + 2 * kV32RcvBufferSamples;              // 120 halves
+// The interpolator and the timing loop.
+inline constexpr uint32_t kV32Interp = kV32RawBuffer + 2 * kV32RcvBufferSamples;
+inline constexpr uint32_t kV32TimingPhase = kV32Interp + 0;
+inline constexpr uint32_t kV32TimingFrequency = kV32Interp + 4;
+inline constexpr uint32_t kV32TimingAccumulated = kV32Interp + 8;
+inline constexpr uint32_t kV32TimingCount = kV32Interp + 12;
+inline constexpr uint32_t kV32TrackingPace = kV32Interp + 16;         // one byte each
+inline constexpr uint32_t kV32TimingPhaseTracking = kV32Interp + 17;
+inline constexpr uint32_t kV32TimingOffsetTracking = kV32Interp + 18;
+inline constexpr uint32_t kV32BandEdgeA = kV32Interp + 20;            // two words
+inline constexpr uint32_t kV32BandEdgeB = kV32Interp + 28;            // two words
+inline constexpr uint32_t kV32TimingSmoothed = kV32Interp + 36;       // two words
+inline constexpr uint32_t kV32InterpTaps = kV32Interp + 44;           // 8 halves
+inline constexpr uint32_t kV32TimingHistorySamples = 64;
+inline constexpr uint32_t kV32TimingHistory = kV32Interp + 60;        // 64 halves
+inline constexpr uint32_t kV32FrontEndRcvEnd = kV32TimingHistory + 2 * kV32TimingHistorySamples;
 
 // The fax modem main, in the signal-processing area (one fax pump runs at
 // a time and nothing else shares the area with it): its two handlers and
@@ -745,7 +796,7 @@ static_assert(kAutomoderEnd <= kAutomoder + kAutomoderBytes);
 static_assert(kV22PumpEnd <= kDataModem);
 static_assert(kV22DemodEnd <= kV22PumpEnd);
 static_assert(kV22PumpEnd <= kV42bis);
-static_assert(kV32FrontEndXmtEnd <= kV42bis);
+static_assert(kV32FrontEndRcvEnd <= kV42bis);
 static_assert(kV27DecoderEnd <= kV27PumpEnd);
 static_assert(kV27PumpEnd <= kV42bis);
 static_assert(kV29TxEnd <= kV29RxControl);

@@ -63,6 +63,7 @@
   X(ChooseXIDParameters) \
   X(ClearDown) \
   X(ComplexFFT) \
+  X(Correlate) \
   X(Data2ConstellationFor4800) \
   X(Data2ConstellationFor7200) \
   X(Data2ConstellationFor9600) \
@@ -538,6 +539,7 @@
   X(V32ControlMargin) \
   X(V32ControlOwnR) \
   X(V32ControlRefineR) \
+  X(V32Correlator) \
   X(V32DataPumpConvertRate) \
   X(V32DataPumpReportConnectionInfo) \
   X(V32DataPumpReportError) \
@@ -555,9 +557,26 @@
   X(V32EncoderInit) \
   X(V32EncoderReset) \
   X(V32EncoderSetRate) \
+  X(V32FrontEndAdjustRcvDelay) \
+  X(V32FrontEndEnableNearEndDelayEstimator) \
+  X(V32FrontEndGetMagnitudeScaleFactor) \
+  X(V32FrontEndInit) \
+  X(V32FrontEndInterpolator) \
+  X(V32FrontEndNeecActivate) \
+  X(V32FrontEndNeecFreeze) \
+  X(V32FrontEndRcv) \
+  X(V32FrontEndReset) \
+  X(V32FrontEndSetFeecDelay) \
+  X(V32FrontEndSetRcvDelay) \
   X(V32FrontEndSetXmtDelay) \
   X(V32FrontEndXmt) \
   X(V32FrontEndXmtBufferPtr) \
+  X(V32Interpolator) \
+  X(V32InterpolatorBigTweak) \
+  X(V32InterpolatorInit) \
+  X(V32InterpolatorSetTrackingPace) \
+  X(V32InterpolatorTimingOffsetTrackingEnable) \
+  X(V32InterpolatorTimingPhaseTrackingEnable) \
   X(V32ModulatorFIR) \
   X(V32NonlinearEncoder) \
   X(V32ScramblerAnswering) \
@@ -566,6 +585,9 @@
   X(V32ScramblerOriginating) \
   X(V32ScramblerRemote) \
   X(V32ScramblerRemoteInit) \
+  X(V32SupressAA) \
+  X(V32SupressAC) \
+  X(V32SupressorInit) \
   X(V32TrellisEncodeData) \
   X(V32TrellisEncoder) \
   X(V32TrellisEncoderInit) \
