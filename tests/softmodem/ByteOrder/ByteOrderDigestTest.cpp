@@ -96,23 +96,23 @@ uint64_t FaxExchange(uint32_t modulation, uint32_t rates, uint32_t features, int
 }
 
 TEST(ByteOrderDigest, AFixedV21ExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0xf0875af913f163f4ull);
+  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0xd50d965e16bb239cull);
 }
 
 // Ten seconds of V.22bis: the handshake, training at both rates and data.
 TEST(ByteOrderDigest, AFixedV22bisExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0xfeeca32c54dc5c20ull);
+  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0x0cd5652c2231daf8ull);
 }
 
 // Four seconds of a V.27ter phase at 4800 bit/s: the leading tone, the
 // training and data.
 TEST(ByteOrderDigest, AFixedV27terExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(FaxExchange(0x1000, 0x40, 0x100, 600), 0x84c97d95740bd61aull);
+  EXPECT_EQ(FaxExchange(0x1000, 0x40, 0x100, 600), 0xf0480c565a22cfd2ull);
 }
 
 // Four seconds of a V.29 phase at 9600 bit/s: the training and data.
 TEST(ByteOrderDigest, AFixedV29ExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(FaxExchange(0x2000, 0x100, 0, 600), 0xbdc1b228127cef26ull);
+  EXPECT_EQ(FaxExchange(0x2000, 0x100, 0, 600), 0x8b9746cb8a4ea6c6ull);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "softmodem/src/DataModem/V25/V25Generator.h"
 #include "softmodem/src/DataModem/V32/V32Control.h"
 #include "softmodem/src/DataModem/V32/V32DataPump.h"
+#include "softmodem/src/DataModem/V32/V32Decoder.h"
 #include "softmodem/src/DataModem/V32/V32Demodulator.h"
 #include "softmodem/src/DataModem/V32/V32FrontEnd.h"
 #include "softmodem/src/DataModem/V32/V32Transmitter.h"

@@ -134,4 +134,54 @@ inline constexpr int16_t kInterpolatorRows[9][8] = {
 inline constexpr uint32_t kTimingFilterTaps = 16;
 inline constexpr int16_t kTimingFilter[kTimingFilterTaps] = {2200,   -5180, -2173, -780,  433,  2202,  5687, 20431,
                                                              -20430, -5686, -2201, -432,  781,  2174, 5181, -2199};
+
+// The decoder's symbol tables, the inverses of the maps: the cell of a
+// point's index pair (x, y), at (x + W/2) + (y + W/2) W, holds the symbol
+// the point carries (without the redundant bit for the coded rates).
+enum class IndexRule { kSign, kOdd, kDiagonal };
+template <uint32_t W>
+struct SymbolTable {
+  uint8_t cell[W * W];
+};
+template <uint32_t W, uint32_t N>
+constexpr SymbolTable<W> InvertMap(const Map<N>& map, int32_t g, IndexRule rule, bool coded) {
+  SymbolTable<W> t{};
+  for (uint32_t i = 0; i < N; ++i) {
+    int32_t px = map.p[i].x / g, py = map.p[i].y / g, x = 0, y = 0;
+    if (rule == IndexRule::kSign) {
+      x = px < 0 ? -1 : 0;
+      y = py < 0 ? -1 : 0;
+    } else if (rule == IndexRule::kOdd) {
+      x = (px - 1) / 2;
+      y = (py - 1) / 2;
+    } else {
+      x = (px - py - 1) / 2;
+      y = (px + py - 1) / 2;
+    }
+    t.cell[uint32_t(x + int32_t(W / 2)) + uint32_t(y + int32_t(W / 2)) * W] = uint8_t(coded ? i >> 1 : i);
+  }
+  return t;
+}
+inline constexpr SymbolTable<2> cUncoded4800Table = InvertMap<2>(cUncoded4800Map, 28, IndexRule::kSign, false);
+inline constexpr SymbolTable<4> cUncoded9600Table = InvertMap<4>(cUncoded9600Map, 28, IndexRule::kOdd, false);
+inline constexpr SymbolTable<4> cCoded7200Table = InvertMap<4>(cCoded7200Map, 28, IndexRule::kOdd, true);
+inline constexpr SymbolTable<6> cCoded9600Table = InvertMap<6>(cCoded9600Map, 28, IndexRule::kDiagonal, true);
+inline constexpr SymbolTable<8> cCoded12000Table = InvertMap<8>(cCoded12000Map, 14, IndexRule::kOdd, true);
+inline constexpr SymbolTable<12> cCoded14400Table = InvertMap<12>(cCoded14400Map, 14, IndexRule::kDiagonal, true);
+inline constexpr SymbolTable<18> cCoded16800Table = InvertMap<18>(cCoded16800Map, 10, IndexRule::kDiagonal, true);
+inline constexpr SymbolTable<26> cCoded19200Table = InvertMap<26>(cCoded19200Map, 7, IndexRule::kDiagonal, true);
+
+// The symbol table and its width W of a rate (null and 0 for none).
+struct RateTable {
+  const uint8_t* cells;
+  uint32_t width;
+};
+RateTable SymbolTableOfRate(uint32_t rate);
+
+// The trellis decoder's subsets: (x, y) offsets in a lattice of period 256.
+inline constexpr uint8_t gSubsetOffsetTable[8][2] = {{0, 64},   {0, 192}, {128, 192}, {128, 64},
+                                                     {64, 128}, {192, 128}, {64, 0},  {192, 0}};
+// Twice the previous state of a state for the label's low two bits.
+inline constexpr uint8_t gBestLinkTable[32] = {0,  12, 8,  4,  4,  8,  12, 0,  8,  4,  0,  12, 12, 0, 4,  8,
+                                               2,  14, 6,  10, 14, 2,  10, 6,  10, 6,  14, 2,  6,  10, 2, 14};
 }  // namespace v32_tables

@@ -200,6 +200,11 @@ inline constexpr uint32_t kV32PowerRiseFlag = kV32Control + 6;
 inline constexpr uint32_t kV32PowerDropFlag = kV32Control + 7;
 inline constexpr uint32_t kV32PeriodicFlag = kV32Control + 8;
 inline constexpr uint32_t kV32ReversalPosition = kV32Control + 12;  // samples to the block end
+// The decoder's rate-word detection: the flags (one byte each) and words.
+inline constexpr uint32_t kV32RSeen = kV32Control + 16;
+inline constexpr uint32_t kV32ESeen = kV32Control + 17;
+inline constexpr uint32_t kV32RWord = kV32Control + 20;
+inline constexpr uint32_t kV32EWord = kV32Control + 24;
 inline constexpr uint32_t kV32ControlEnd = kV32Control + 256;
 
 // The V.32 transmitter: data stage, encoder and modulator slots.
@@ -292,6 +297,39 @@ inline constexpr uint32_t kV32InterpTaps = kV32Interp + 44;           // 8 halve
 inline constexpr uint32_t kV32TimingHistorySamples = 64;
 inline constexpr uint32_t kV32TimingHistory = kV32Interp + 60;        // 64 halves
 inline constexpr uint32_t kV32FrontEndRcvEnd = kV32TimingHistory + 2 * kV32TimingHistorySamples;
+
+// The V.32 decoder: per-rate hooks, the differential decoder, the
+// descrambler, the trellis decoder's metrics and its two halves, and the
+// receive data stage with the rate-word detector's shift words.
+inline constexpr uint32_t kV32Decoder = kV32FrontEndRcvEnd;
+inline constexpr uint32_t kV32Slicer = kV32Decoder + 0;              // routine word
+inline constexpr uint32_t kV32RxRole = kV32Decoder + 4;              // one byte each from here
+inline constexpr uint32_t kV32RxRate = kV32Decoder + 5;
+inline constexpr uint32_t kV32RxBitsPerSymbol = kV32Decoder + 6;
+inline constexpr uint32_t kV32RxGridWidth = kV32Decoder + 7;
+inline constexpr uint32_t kV32RxDiffPrevious = kV32Decoder + 8;
+inline constexpr uint32_t kV32RxDiffCoded = kV32Decoder + 9;
+inline constexpr uint32_t kV32TrellisPrerotate = kV32Decoder + 10;
+inline constexpr uint32_t kV32TrellisNonlinear = kV32Decoder + 11;
+inline constexpr uint32_t kV32TrellisHalf = kV32Decoder + 12;
+inline constexpr uint32_t kV32RxDataMode = kV32Decoder + 13;
+inline constexpr uint32_t kV32TrellisInScale = kV32Decoder + 14;    // half
+inline constexpr uint32_t kV32TrellisOutScale = kV32Decoder + 16;   // half
+inline constexpr uint32_t kV32Descrambler = kV32Decoder + 20;       // routine word
+inline constexpr uint32_t kV32DescramblerState = kV32Decoder + 24;
+inline constexpr uint32_t kV32RxDataHandler = kV32Decoder + 28;     // routine word
+inline constexpr uint32_t kV32RateShift = kV32Decoder + 32;         // four words, w0 first
+inline constexpr uint32_t kV32TrellisMetrics = kV32Decoder + 48;    // eight words
+// A half: its symbol count and assumed end state, the scaled points, the
+// survivor labels (eight a symbol) and the decided points.
+inline constexpr uint32_t kV32HalfCount = 0;
+inline constexpr uint32_t kV32HalfEnd = 4;
+inline constexpr uint32_t kV32HalfPoints = 8;      // 16 complex halves
+inline constexpr uint32_t kV32HalfSurvivors = 72;  // 16 x 8 bytes
+inline constexpr uint32_t kV32HalfDecided = 200;   // 16 complex halves
+inline constexpr uint32_t kV32HalfBytes = 264;
+inline constexpr uint32_t kV32TrellisHalves = kV32Decoder + 80;
+inline constexpr uint32_t kV32DecoderEnd = kV32TrellisHalves + 2 * kV32HalfBytes;
 
 // The fax modem main, in the signal-processing area (one fax pump runs at
 // a time and nothing else shares the area with it): its two handlers and
@@ -796,7 +834,7 @@ static_assert(kAutomoderEnd <= kAutomoder + kAutomoderBytes);
 static_assert(kV22PumpEnd <= kDataModem);
 static_assert(kV22DemodEnd <= kV22PumpEnd);
 static_assert(kV22PumpEnd <= kV42bis);
-static_assert(kV32FrontEndRcvEnd <= kV42bis);
+static_assert(kV32DecoderEnd <= kV42bis);
 static_assert(kV27DecoderEnd <= kV27PumpEnd);
 static_assert(kV27PumpEnd <= kV42bis);
 static_assert(kV29TxEnd <= kV29RxControl);

@@ -548,8 +548,18 @@
   X(V32DataPumpReportStatus) \
   X(V32DataPumpReportTrainingProgress) \
   X(V32DataPumpReportTxRate) \
+  X(V32Decoder) \
+  X(V32DecoderInit) \
+  X(V32DecoderReset) \
+  X(V32DecoderSetRate) \
   X(V32DemodulatorRateSupported) \
   X(V32DemodulatorSetRate) \
+  X(V32DescramblerAnswering) \
+  X(V32DescramblerInit) \
+  X(V32DescramblerOriginating) \
+  X(V32DiffDecoder) \
+  X(V32DiffDecoderInit) \
+  X(V32DiffDecoderSetRate) \
   X(V32DiffEncoder) \
   X(V32DiffEncoderInit) \
   X(V32DiffEncoderSetRate) \
@@ -578,19 +588,37 @@
   X(V32InterpolatorTimingOffsetTrackingEnable) \
   X(V32InterpolatorTimingPhaseTrackingEnable) \
   X(V32ModulatorFIR) \
+  X(V32NonlinearDecoder) \
   X(V32NonlinearEncoder) \
+  X(V32RxData) \
+  X(V32RxDataInit) \
+  X(V32RxDataReset) \
+  X(V32RxDataSetDataMode) \
   X(V32ScramblerAnswering) \
   X(V32ScramblerLocal) \
   X(V32ScramblerLocalInit) \
   X(V32ScramblerOriginating) \
   X(V32ScramblerRemote) \
   X(V32ScramblerRemoteInit) \
+  X(V32SlicerNone) \
+  X(V32SlicerTraining2Points) \
+  X(V32SlicerTraining4Points) \
+  X(V32SlicerUncoded4800) \
+  X(V32SlicerUncoded9600) \
   X(V32SupressAA) \
   X(V32SupressAC) \
   X(V32SupressorInit) \
+  X(V32TrellisDecodeData) \
+  X(V32TrellisDecoder) \
+  X(V32TrellisDecoderInit) \
+  X(V32TrellisDecoderSetRate) \
   X(V32TrellisEncodeData) \
   X(V32TrellisEncoder) \
   X(V32TrellisEncoderInit) \
+  X(V32TrellisPostrotate) \
+  X(V32TrellisPrerotate) \
+  X(V32TrellisSearch) \
+  X(V32TrellisWalkBack) \
   X(V32TxData) \
   X(V32TxDataInit) \
   X(V32TxDataSetDataMode) \
