@@ -200,6 +200,9 @@ inline constexpr uint32_t kV32PowerRiseFlag = kV32Control + 6;
 inline constexpr uint32_t kV32PowerDropFlag = kV32Control + 7;
 inline constexpr uint32_t kV32PeriodicFlag = kV32Control + 8;
 inline constexpr uint32_t kV32ReversalPosition = kV32Control + 12;  // samples to the block end
+// The demodulator's requests, one byte each.
+inline constexpr uint32_t kV32FallBackRequest = kV32Control + 9;
+inline constexpr uint32_t kV32FallForwardRequest = kV32Control + 10;
 // The decoder's rate-word detection: the flags (one byte each) and words.
 inline constexpr uint32_t kV32RSeen = kV32Control + 16;
 inline constexpr uint32_t kV32ESeen = kV32Control + 17;
@@ -330,6 +333,65 @@ inline constexpr uint32_t kV32HalfDecided = 200;   // 16 complex halves
 inline constexpr uint32_t kV32HalfBytes = 264;
 inline constexpr uint32_t kV32TrellisHalves = kV32Decoder + 80;
 inline constexpr uint32_t kV32DecoderEnd = kV32TrellisHalves + 2 * kV32HalfBytes;
+
+// The V.32 demodulator: coefficients, update control, the carrier and
+// far-echo loops and the phase-jitter canceller's gain.
+inline constexpr uint32_t kV32Demod = kV32DecoderEnd;
+inline constexpr uint32_t kV32DemodTaps = 72;
+inline constexpr uint32_t kV32EqCoefficients = kV32Demod + 0;                          // 72 complex halves
+inline constexpr uint32_t kV32NearCoefficients = kV32EqCoefficients + 4 * kV32DemodTaps;  // 72 complex halves
+inline constexpr uint32_t kV32FarCoefficients = kV32NearCoefficients + 4 * kV32DemodTaps; // 72 complex halves
+inline constexpr uint32_t kV32DemodControl = kV32FarCoefficients + 4 * kV32DemodTaps;
+inline constexpr uint32_t kV32EqShift = kV32DemodControl + 0;        // one byte each
+inline constexpr uint32_t kV32NearShift = kV32DemodControl + 1;
+inline constexpr uint32_t kV32FarShift = kV32DemodControl + 2;
+inline constexpr uint32_t kV32RoundRobin = kV32DemodControl + 3;
+inline constexpr uint32_t kV32RoundRobinSlot = kV32DemodControl + 4;
+inline constexpr uint32_t kV32GainShift = kV32DemodControl + 5;
+inline constexpr uint32_t kV32LoopPace = kV32DemodControl + 6;
+inline constexpr uint32_t kV32PllPhaseUpdate = kV32DemodControl + 7;
+inline constexpr uint32_t kV32PllFrequencyUpdate = kV32DemodControl + 8;
+inline constexpr uint32_t kV32FeecPhaseUpdate = kV32DemodControl + 9;
+inline constexpr uint32_t kV32FeecFrequencyUpdate = kV32DemodControl + 10;
+inline constexpr uint32_t kV32JitterShift = kV32DemodControl + 11;
+inline constexpr uint32_t kV32PllPhasor = kV32DemodControl + 12;     // complex halves
+inline constexpr uint32_t kV32PllProportional = kV32DemodControl + 16;
+inline constexpr uint32_t kV32PllFrequency = kV32DemodControl + 20;
+inline constexpr uint32_t kV32FeecPhasor = kV32DemodControl + 24;    // complex halves
+inline constexpr uint32_t kV32FeecProportional = kV32DemodControl + 28;
+inline constexpr uint32_t kV32FeecFrequency = kV32DemodControl + 32;
+inline constexpr uint32_t kV32FeecGain = kV32DemodControl + 36;      // half, Q8
+inline constexpr uint32_t kV32JitterPower = kV32DemodControl + 40;
+inline constexpr uint32_t kV32EqUpdate = kV32DemodControl + 44;     // one byte each
+inline constexpr uint32_t kV32NearUpdate = kV32DemodControl + 45;
+inline constexpr uint32_t kV32FarUpdate = kV32DemodControl + 46;
+inline constexpr uint32_t kV32JitterMeasure = kV32DemodControl + 47;
+inline constexpr uint32_t kV32JitterAdapt = kV32DemodControl + 48;
+inline constexpr uint32_t kV32JitterFrozen = kV32DemodControl + 49;
+inline constexpr uint32_t kV32JitterLastPrediction = kV32DemodControl + 50;  // half
+inline constexpr uint32_t kV32DemodRole = kV32DemodControl + 52;             // one byte
+// The input histories (72 held samples, then the interpolator's block).
+inline constexpr uint32_t kV32DemodHistorySamples = 120;
+inline constexpr uint32_t kV32DemodHeld = 72;
+inline constexpr uint32_t kV32RxHistory = kV32DemodControl + 64;
+inline constexpr uint32_t kV32NearHistory = kV32RxHistory + 2 * kV32DemodHistorySamples;
+inline constexpr uint32_t kV32FarHistory = kV32NearHistory + 2 * kV32DemodHistorySamples;
+// The block's symbols: soft symbols, far-echo estimates, the decoder's
+// decisions and the two phasor sets, 16 complex halves each.
+inline constexpr uint32_t kV32Soft = kV32FarHistory + 2 * kV32DemodHistorySamples;
+inline constexpr uint32_t kV32FarEstimate = kV32Soft + 64;
+inline constexpr uint32_t kV32Decisions = kV32FarEstimate + 64;
+inline constexpr uint32_t kV32Phasors = kV32Decisions + 64;
+inline constexpr uint32_t kV32FeecPhasors = kV32Phasors + 64;
+// The phase-jitter canceller: predictor, the delay line of total phase
+// (24 past values, then the block), the block's errors and increments.
+inline constexpr uint32_t kV32JitterTaps = 24;
+inline constexpr uint32_t kV32JitterCoefficients = kV32FeecPhasors + 64;          // 24 halves
+inline constexpr uint32_t kV32JitterLine = kV32JitterCoefficients + 2 * kV32JitterTaps;  // 40 halves
+inline constexpr uint32_t kV32JitterPredictions = kV32JitterLine + 2 * (kV32JitterTaps + 16);  // 16 halves
+inline constexpr uint32_t kV32JitterIncrements = kV32JitterPredictions + 32;  // 16 halves
+inline constexpr uint32_t kV32PhaseErrors = kV32JitterIncrements + 32;        // 16 halves
+inline constexpr uint32_t kV32DemodEnd = kV32PhaseErrors + 32;
 
 // The fax modem main, in the signal-processing area (one fax pump runs at
 // a time and nothing else shares the area with it): its two handlers and
@@ -834,7 +896,7 @@ static_assert(kAutomoderEnd <= kAutomoder + kAutomoderBytes);
 static_assert(kV22PumpEnd <= kDataModem);
 static_assert(kV22DemodEnd <= kV22PumpEnd);
 static_assert(kV22PumpEnd <= kV42bis);
-static_assert(kV32DecoderEnd <= kV42bis);
+static_assert(kV32DemodEnd <= kV42bis);
 static_assert(kV27DecoderEnd <= kV27PumpEnd);
 static_assert(kV27PumpEnd <= kV42bis);
 static_assert(kV29TxEnd <= kV29RxControl);

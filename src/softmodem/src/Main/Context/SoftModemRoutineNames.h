@@ -552,8 +552,17 @@
   X(V32DecoderInit) \
   X(V32DecoderReset) \
   X(V32DecoderSetRate) \
+  X(V32Demodulator) \
+  X(V32DemodulatorGetSNR) \
+  X(V32DemodulatorInit) \
+  X(V32DemodulatorLoadNominalEqCoef) \
   X(V32DemodulatorRateSupported) \
+  X(V32DemodulatorReset) \
+  X(V32DemodulatorResetCoef) \
+  X(V32DemodulatorScaleDownCoef) \
   X(V32DemodulatorSetRate) \
+  X(V32DemodulatorSetUpdatePace) \
+  X(V32DemodulatorUpdate) \
   X(V32DescramblerAnswering) \
   X(V32DescramblerInit) \
   X(V32DescramblerOriginating) \
@@ -590,6 +599,20 @@
   X(V32ModulatorFIR) \
   X(V32NonlinearDecoder) \
   X(V32NonlinearEncoder) \
+  X(V32PhaseJitterEstimate) \
+  X(V32PhaseJitterInit) \
+  X(V32PhaseJitterResetDelayLine) \
+  X(V32PhaseJitterSetUpdateGain) \
+  X(V32PhaseJitterUpdate) \
+  X(V32PllDemodulate) \
+  X(V32PllFeecDemodulate) \
+  X(V32PllFeecGeneratePhaseAngles) \
+  X(V32PllFeecGetPhaseError) \
+  X(V32PllFeecUpdate) \
+  X(V32PllGeneratePhaseAngles) \
+  X(V32PllGetPhaseError) \
+  X(V32PllInit) \
+  X(V32PllUpdate) \
   X(V32RxData) \
   X(V32RxDataInit) \
   X(V32RxDataReset) \
