@@ -1,11 +1,13 @@
 #include "softmodem/src/DataModem/V32/V32Decoder.h"
 
 #include "softmodem/src/DataModem/V32/V32Rates.h"
+#include "softmodem/src/DataModem/V32/V32Points.h"
 #include "softmodem/src/DataModem/V32/V32Tables.h"
 #include "softmodem/src/Main/Context/SoftModemRoutines.h"
 #include "softmodem/src/Util/Scrambler/Scrambler.h"
 
 using namespace softmodem_block;
+using namespace v32_points;
 using modem_arithmetic::Low16;
 using modem_arithmetic::Wrap32;
 
@@ -24,17 +26,6 @@ constexpr uint32_t kStates = 8;
 constexpr uint32_t kPatternMask = v32::kWordSyncMask;
 constexpr uint32_t kEWordBits = 0x888F;
 
-ComplexShort LoadComplex(uint32_t offset) { return {int16_t(Half(offset)), int16_t(Half(offset + 2))}; }
-void StoreComplex(uint32_t offset, ComplexShort v) {
-  SetHalf(offset, uint16_t(v.x));
-  SetHalf(offset + 2, uint16_t(v.y));
-}
-void LoadPoints(uint32_t offset, uint32_t n, ComplexShort* out) {
-  for (uint32_t i = 0; i < n; ++i) out[i] = LoadComplex(offset + 4 * i);
-}
-void StorePoints(uint32_t offset, uint32_t n, const ComplexShort* in) {
-  for (uint32_t i = 0; i < n; ++i) StoreComplex(offset + 4 * i, in[i]);
-}
 void ScalePoints(uint32_t n, int16_t factor, uint32_t shift, ComplexShort* p) {
   int16_t parts[2 * kMaxSymbols];
   for (uint32_t i = 0; i < n; ++i) {

@@ -1,10 +1,12 @@
 #include "softmodem/src/DataModem/V32/V32Demodulator.h"
 
 #include "softmodem/src/DataModem/V32/V32Rates.h"
+#include "softmodem/src/DataModem/V32/V32Points.h"
 #include "softmodem/src/DataModem/V32/V32Tables.h"
 #include "softmodem/src/Main/Context/SoftModemRoutines.h"
 
 using namespace softmodem_block;
+using namespace v32_points;
 using modem_arithmetic::Low16;
 using modem_arithmetic::Wrap32;
 
@@ -48,11 +50,6 @@ constexpr uint32_t kCoefficientArrays[] = {kV32EqCoefficients, kV32NearCoefficie
 constexpr int32_t kFarFrequencyLimit = 0x506CBDDA;
 constexpr int32_t kFarFrequencyGuard = 1 << 29;
 
-ComplexShort LoadComplex(uint32_t offset) { return {int16_t(Half(offset)), int16_t(Half(offset + 2))}; }
-void StoreComplex(uint32_t offset, ComplexShort v) {
-  SetHalf(offset, uint16_t(v.x));
-  SetHalf(offset + 2, uint16_t(v.y));
-}
 
 // One turn of a phasor a symbol: 90 degrees plus d, with the second-order
 // term q of the small angle.
@@ -84,12 +81,6 @@ using FirUpdateRoutine = void(uint32_t nErr, uint32_t nCoef, uint32_t s, const i
                               const int16_t* e);
 using EyeRoutine = void(uint32_t n, const ComplexShort* points);
 
-void LoadPoints(uint32_t offset, uint32_t n, ComplexShort* out) {
-  for (uint32_t i = 0; i < n; ++i) out[i] = LoadComplex(offset + 4 * i);
-}
-void StorePoints(uint32_t offset, uint32_t n, const ComplexShort* in) {
-  for (uint32_t i = 0; i < n; ++i) StoreComplex(offset + 4 * i, in[i]);
-}
 void Add(uint32_t n, ComplexShort* y, const ComplexShort* a) {
   for (uint32_t i = 0; i < n; ++i) y[i] = {Low16(y[i].x + a[i].x), Low16(y[i].y + a[i].y)};
 }

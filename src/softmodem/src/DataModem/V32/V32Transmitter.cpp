@@ -1,11 +1,13 @@
 #include "softmodem/src/DataModem/V32/V32Transmitter.h"
 
 #include "softmodem/src/DataModem/V32/V32Rates.h"
+#include "softmodem/src/DataModem/V32/V32Points.h"
 #include "softmodem/src/DataModem/V32/V32Tables.h"
 #include "softmodem/src/Main/Context/SoftModemRoutines.h"
 #include "softmodem/src/Util/Scrambler/Scrambler.h"
 
 using namespace softmodem_block;
+using namespace v32_points;
 using modem_arithmetic::Low16;
 using modem_arithmetic::Wrap32;
 
@@ -24,11 +26,6 @@ constexpr uint32_t kMaxSymbols = 16;
 constexpr uint32_t kAnswering = 1;
 constexpr uint32_t kPointScale = 0x4924;
 
-ComplexShort LoadComplex(uint32_t offset) { return {int16_t(Half(offset)), int16_t(Half(offset + 2))}; }
-void StoreComplex(uint32_t offset, ComplexShort v) {
-  SetHalf(offset, uint16_t(v.x));
-  SetHalf(offset + 2, uint16_t(v.y));
-}
 
 uint32_t IdleWord() { return SlotWord(Slot::Idle); }
 
