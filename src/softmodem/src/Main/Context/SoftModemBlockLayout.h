@@ -186,6 +186,213 @@ inline constexpr uint32_t kV22Unwrap = kV22Demod + 288;
 inline constexpr uint32_t kV22LastDifference = kV22Demod + 292;
 inline constexpr uint32_t kV22DemodEnd = kV22Demod + 320;
 
+// The V.32 pump, in the same place as the V.22 pump (one of the two runs
+// beside the automoder) and reaching no further than V.42bis.
+inline constexpr uint32_t kV32Pump = kV22Pump;
+
+// The V.32 control: the pump's links and the rate words.
+inline constexpr uint32_t kV32Control = kV32Pump;
+inline constexpr uint32_t kV32StatusHandler = kV32Control + 0;  // routine word
+// The front end's detector flags for the current block, one byte each.
+inline constexpr uint32_t kV32CarrierFlag = kV32Control + 4;
+inline constexpr uint32_t kV32ReversalFlag = kV32Control + 5;
+inline constexpr uint32_t kV32PowerRiseFlag = kV32Control + 6;
+inline constexpr uint32_t kV32PowerDropFlag = kV32Control + 7;
+inline constexpr uint32_t kV32PeriodicFlag = kV32Control + 8;
+inline constexpr uint32_t kV32ReversalPosition = kV32Control + 12;  // samples to the block end
+// The demodulator's requests, one byte each.
+inline constexpr uint32_t kV32FallBackRequest = kV32Control + 9;
+inline constexpr uint32_t kV32FallForwardRequest = kV32Control + 10;
+// The decoder's rate-word detection: the flags (one byte each) and words.
+inline constexpr uint32_t kV32RSeen = kV32Control + 16;
+inline constexpr uint32_t kV32ESeen = kV32Control + 17;
+inline constexpr uint32_t kV32RWord = kV32Control + 20;
+inline constexpr uint32_t kV32EWord = kV32Control + 24;
+inline constexpr uint32_t kV32ControlEnd = kV32Control + 256;
+
+// The V.32 transmitter: data stage, encoder and modulator slots.
+inline constexpr uint32_t kV32Tx = kV32ControlEnd;
+inline constexpr uint32_t kV32TxDataHandler = kV32Tx + 0;     // routine word
+inline constexpr uint32_t kV32TxDataMode = kV32Tx + 4;        // one byte
+inline constexpr uint32_t kV32TxRole = kV32Tx + 5;            // one byte: 1 answering
+inline constexpr uint32_t kV32TxBitsPerSymbol = kV32Tx + 6;   // one byte
+inline constexpr uint32_t kV32TxMap = kV32Tx + 7;             // one byte: the rate whose map is used
+inline constexpr uint32_t kV32TxDiffPrevious = kV32Tx + 8;    // one byte
+inline constexpr uint32_t kV32TxDiffCoded = kV32Tx + 9;       // one byte
+inline constexpr uint32_t kV32TxTrellisState = kV32Tx + 10;   // one byte
+inline constexpr uint32_t kV32LocalScrambler = kV32Tx + 12;   // routine word
+inline constexpr uint32_t kV32LocalScramblerState = kV32Tx + 16;
+inline constexpr uint32_t kV32RemoteScrambler = kV32Tx + 20;  // routine word
+inline constexpr uint32_t kV32RemoteScramblerState = kV32Tx + 24;
+inline constexpr uint32_t kV32TxScrambling = kV32Tx + 28;     // routine word: the four stage hooks
+inline constexpr uint32_t kV32TxDiffEncoding = kV32Tx + 32;
+inline constexpr uint32_t kV32TxTrellisEncoding = kV32Tx + 36;
+inline constexpr uint32_t kV32TxNonlinearEncoding = kV32Tx + 40;
+inline constexpr uint32_t kV32TxPattern = kV32Tx + 48;        // 16 bytes
+inline constexpr uint32_t kV32TxWork = kV32Tx + 64;           // 16 bytes
+inline constexpr uint32_t kV32ModulatorSlots = kV32Tx + 80;   // 20 complex halves
+inline constexpr uint32_t kV32ModulatorSlotCount = 20;
+inline constexpr uint32_t kV32ModulatorKept = 3;
+inline constexpr uint32_t kV32TxEnd = kV32Tx + 256;
+
+// The V.32 demodulator's rate decisions: the error power, its thresholds
+// and the rate-threshold adjustment.
+inline constexpr uint32_t kV32DemodRate = kV32TxEnd;
+inline constexpr uint32_t kV32DemodMse = kV32DemodRate + 0;
+inline constexpr uint32_t kV32DemodThresholdAdjust = kV32DemodRate + 4;  // Q8
+inline constexpr uint32_t kV32DemodFallBackThreshold = kV32DemodRate + 8;     // half
+inline constexpr uint32_t kV32DemodFallForwardThreshold = kV32DemodRate + 10;  // half
+inline constexpr uint32_t kV32DemodRateEnd = kV32DemodRate + 64;
+
+// The transmit side of the V.32 front end: the history of transmitted
+// samples (circular, with a mirror behind its end so that a filter reads
+// across the wrap in one piece), its write pointer, the line read pointer
+// and the share d1 of the hybrid delay the line read pointer takes.
+inline constexpr uint32_t kV32FrontEndXmt = kV32DemodRateEnd;
+inline constexpr uint32_t kV32HistoryWrite = kV32FrontEndXmt + 0;  // samples
+inline constexpr uint32_t kV32HistoryRead = kV32FrontEndXmt + 4;   // samples
+inline constexpr uint32_t kV32HybridD1 = kV32FrontEndXmt + 8;      // samples
+inline constexpr uint32_t kV32HistorySamples = 1536;
+inline constexpr uint32_t kV32HistoryMirror = 96;
+inline constexpr uint32_t kV32History = kV32FrontEndXmt + 16;  // halves
+inline constexpr uint32_t kV32FrontEndXmtEnd = kV32History + 2 * (kV32HistorySamples + kV32HistoryMirror);
+
+// The receive side of the V.32 front end.
+inline constexpr uint32_t kV32FrontEndRcv = kV32FrontEndXmtEnd;
+inline constexpr uint32_t kV32HybridD2 = kV32FrontEndRcv + 0;        // samples
+inline constexpr uint32_t kV32FeecDelay = kV32FrontEndRcv + 4;       // samples
+inline constexpr uint32_t kV32RcvDelay = kV32FrontEndRcv + 8;        // signed samples
+inline constexpr uint32_t kV32RcvPosition = kV32FrontEndRcv + 12;    // signed, from the newest block's start
+inline constexpr uint32_t kV32NeecReference = kV32FrontEndRcv + 16;  // history sample
+inline constexpr uint32_t kV32NearStream = kV32FrontEndRcv + 20;     // history sample
+inline constexpr uint32_t kV32FarStream = kV32FrontEndRcv + 24;      // history sample
+inline constexpr uint32_t kV32RcvPower = kV32FrontEndRcv + 28;
+inline constexpr uint32_t kV32NearEchoPower = kV32FrontEndRcv + 32;
+inline constexpr uint32_t kV32AgcGain = kV32FrontEndRcv + 36;        // half, Q8
+inline constexpr uint32_t kV32FeRole = kV32FrontEndRcv + 38;         // one byte each from here
+inline constexpr uint32_t kV32FeCarrier = kV32FrontEndRcv + 39;
+inline constexpr uint32_t kV32NeecActive = kV32FrontEndRcv + 40;
+inline constexpr uint32_t kV32NeecAdapting = kV32FrontEndRcv + 41;
+inline constexpr uint32_t kV32NeecTaps = kV32FrontEndRcv + 42;
+inline constexpr uint32_t kV32NeecStart = kV32FrontEndRcv + 43;      // first coefficient used
+inline constexpr uint32_t kV32NearEndEstimator = kV32FrontEndRcv + 44;
+inline constexpr uint32_t kV32Supressor = kV32FrontEndRcv + 48;      // routine word
+inline constexpr uint32_t kV32SupressorLine = kV32FrontEndRcv + 52;  // the last four inputs, halves
+inline constexpr uint32_t kV32NeecCoefficients = kV32FrontEndRcv + 60;  // 48 halves
+inline constexpr uint32_t kV32NeecCoefficientCount = 48;
+inline constexpr uint32_t kV32RcvKept = 72;
+inline constexpr uint32_t kV32RcvBufferSamples = kV32RcvKept + 48;
+inline constexpr uint32_t kV32RcvBuffer = kV32NeecCoefficients + 2 * kV32NeecCoefficientCount;  // 120 halves
+inline constexpr uint32_t kV32RawBuffer = kV32RcvBuffer + 2 * kV32RcvBufferSamples;              // 120 halves
+// The interpolator and the timing loop.
+inline constexpr uint32_t kV32Interp = kV32RawBuffer + 2 * kV32RcvBufferSamples;
+inline constexpr uint32_t kV32TimingPhase = kV32Interp + 0;
+inline constexpr uint32_t kV32TimingFrequency = kV32Interp + 4;
+inline constexpr uint32_t kV32TimingAccumulated = kV32Interp + 8;
+inline constexpr uint32_t kV32TimingCount = kV32Interp + 12;
+inline constexpr uint32_t kV32TrackingPace = kV32Interp + 16;         // one byte each
+inline constexpr uint32_t kV32TimingPhaseTracking = kV32Interp + 17;
+inline constexpr uint32_t kV32TimingOffsetTracking = kV32Interp + 18;
+inline constexpr uint32_t kV32BandEdgeA = kV32Interp + 20;            // two words
+inline constexpr uint32_t kV32BandEdgeB = kV32Interp + 28;            // two words
+inline constexpr uint32_t kV32TimingSmoothed = kV32Interp + 36;       // two words
+inline constexpr uint32_t kV32InterpTaps = kV32Interp + 44;           // 8 halves
+inline constexpr uint32_t kV32TimingHistorySamples = 64;
+inline constexpr uint32_t kV32TimingHistory = kV32Interp + 60;        // 64 halves
+inline constexpr uint32_t kV32FrontEndRcvEnd = kV32TimingHistory + 2 * kV32TimingHistorySamples;
+
+// The V.32 decoder: per-rate hooks, the differential decoder, the
+// descrambler, the trellis decoder's metrics and its two halves, and the
+// receive data stage with the rate-word detector's shift words.
+inline constexpr uint32_t kV32Decoder = kV32FrontEndRcvEnd;
+inline constexpr uint32_t kV32Slicer = kV32Decoder + 0;              // routine word
+inline constexpr uint32_t kV32RxRole = kV32Decoder + 4;              // one byte each from here
+inline constexpr uint32_t kV32RxRate = kV32Decoder + 5;
+inline constexpr uint32_t kV32RxBitsPerSymbol = kV32Decoder + 6;
+inline constexpr uint32_t kV32RxGridWidth = kV32Decoder + 7;
+inline constexpr uint32_t kV32RxDiffPrevious = kV32Decoder + 8;
+inline constexpr uint32_t kV32RxDiffCoded = kV32Decoder + 9;
+inline constexpr uint32_t kV32TrellisPrerotate = kV32Decoder + 10;
+inline constexpr uint32_t kV32TrellisNonlinear = kV32Decoder + 11;
+inline constexpr uint32_t kV32TrellisHalf = kV32Decoder + 12;
+inline constexpr uint32_t kV32RxDataMode = kV32Decoder + 13;
+inline constexpr uint32_t kV32TrellisInScale = kV32Decoder + 14;    // half
+inline constexpr uint32_t kV32TrellisOutScale = kV32Decoder + 16;   // half
+inline constexpr uint32_t kV32Descrambler = kV32Decoder + 20;       // routine word
+inline constexpr uint32_t kV32DescramblerState = kV32Decoder + 24;
+inline constexpr uint32_t kV32RxDataHandler = kV32Decoder + 28;     // routine word
+inline constexpr uint32_t kV32RateShift = kV32Decoder + 32;         // four words, w0 first
+inline constexpr uint32_t kV32TrellisMetrics = kV32Decoder + 48;    // eight words
+// A half: its symbol count and assumed end state, the scaled points, the
+// survivor labels (eight a symbol) and the decided points.
+inline constexpr uint32_t kV32HalfCount = 0;
+inline constexpr uint32_t kV32HalfEnd = 4;
+inline constexpr uint32_t kV32HalfPoints = 8;      // 16 complex halves
+inline constexpr uint32_t kV32HalfSurvivors = 72;  // 16 x 8 bytes
+inline constexpr uint32_t kV32HalfDecided = 200;   // 16 complex halves
+inline constexpr uint32_t kV32HalfBytes = 264;
+inline constexpr uint32_t kV32TrellisHalves = kV32Decoder + 80;
+inline constexpr uint32_t kV32DecoderEnd = kV32TrellisHalves + 2 * kV32HalfBytes;
+
+// The V.32 demodulator: coefficients, update control, the carrier and
+// far-echo loops and the phase-jitter canceller's gain.
+inline constexpr uint32_t kV32Demod = kV32DecoderEnd;
+inline constexpr uint32_t kV32DemodTaps = 72;
+inline constexpr uint32_t kV32EqCoefficients = kV32Demod + 0;                          // 72 complex halves
+inline constexpr uint32_t kV32NearCoefficients = kV32EqCoefficients + 4 * kV32DemodTaps;  // 72 complex halves
+inline constexpr uint32_t kV32FarCoefficients = kV32NearCoefficients + 4 * kV32DemodTaps; // 72 complex halves
+inline constexpr uint32_t kV32DemodControl = kV32FarCoefficients + 4 * kV32DemodTaps;
+inline constexpr uint32_t kV32EqShift = kV32DemodControl + 0;        // one byte each
+inline constexpr uint32_t kV32NearShift = kV32DemodControl + 1;
+inline constexpr uint32_t kV32FarShift = kV32DemodControl + 2;
+inline constexpr uint32_t kV32RoundRobin = kV32DemodControl + 3;
+inline constexpr uint32_t kV32RoundRobinSlot = kV32DemodControl + 4;
+inline constexpr uint32_t kV32GainShift = kV32DemodControl + 5;
+inline constexpr uint32_t kV32LoopPace = kV32DemodControl + 6;
+inline constexpr uint32_t kV32PllPhaseUpdate = kV32DemodControl + 7;
+inline constexpr uint32_t kV32PllFrequencyUpdate = kV32DemodControl + 8;
+inline constexpr uint32_t kV32FeecPhaseUpdate = kV32DemodControl + 9;
+inline constexpr uint32_t kV32FeecFrequencyUpdate = kV32DemodControl + 10;
+inline constexpr uint32_t kV32JitterShift = kV32DemodControl + 11;
+inline constexpr uint32_t kV32PllPhasor = kV32DemodControl + 12;     // complex halves
+inline constexpr uint32_t kV32PllProportional = kV32DemodControl + 16;
+inline constexpr uint32_t kV32PllFrequency = kV32DemodControl + 20;
+inline constexpr uint32_t kV32FeecPhasor = kV32DemodControl + 24;    // complex halves
+inline constexpr uint32_t kV32FeecProportional = kV32DemodControl + 28;
+inline constexpr uint32_t kV32FeecFrequency = kV32DemodControl + 32;
+inline constexpr uint32_t kV32FeecGain = kV32DemodControl + 36;      // half, Q8
+inline constexpr uint32_t kV32JitterPower = kV32DemodControl + 40;
+inline constexpr uint32_t kV32EqUpdate = kV32DemodControl + 44;     // one byte each
+inline constexpr uint32_t kV32NearUpdate = kV32DemodControl + 45;
+inline constexpr uint32_t kV32FarUpdate = kV32DemodControl + 46;
+inline constexpr uint32_t kV32JitterMeasure = kV32DemodControl + 47;
+inline constexpr uint32_t kV32JitterAdapt = kV32DemodControl + 48;
+inline constexpr uint32_t kV32JitterFrozen = kV32DemodControl + 49;
+inline constexpr uint32_t kV32JitterLastPrediction = kV32DemodControl + 50;  // half
+inline constexpr uint32_t kV32DemodRole = kV32DemodControl + 52;             // one byte
+// The input histories (72 held samples, then the interpolator's block).
+inline constexpr uint32_t kV32DemodHistorySamples = 120;
+inline constexpr uint32_t kV32DemodHeld = 72;
+inline constexpr uint32_t kV32RxHistory = kV32DemodControl + 64;
+inline constexpr uint32_t kV32NearHistory = kV32RxHistory + 2 * kV32DemodHistorySamples;
+inline constexpr uint32_t kV32FarHistory = kV32NearHistory + 2 * kV32DemodHistorySamples;
+// The block's symbols: soft symbols, far-echo estimates, the decoder's
+// decisions and the two phasor sets, 16 complex halves each.
+inline constexpr uint32_t kV32Soft = kV32FarHistory + 2 * kV32DemodHistorySamples;
+inline constexpr uint32_t kV32FarEstimate = kV32Soft + 64;
+inline constexpr uint32_t kV32Decisions = kV32FarEstimate + 64;
+inline constexpr uint32_t kV32Phasors = kV32Decisions + 64;
+inline constexpr uint32_t kV32FeecPhasors = kV32Phasors + 64;
+// The phase-jitter canceller: predictor, the delay line of total phase
+// (24 past values, then the block), the block's errors and increments.
+inline constexpr uint32_t kV32JitterTaps = 24;
+inline constexpr uint32_t kV32JitterCoefficients = kV32FeecPhasors + 64;          // 24 halves
+inline constexpr uint32_t kV32JitterLine = kV32JitterCoefficients + 2 * kV32JitterTaps;  // 40 halves
+inline constexpr uint32_t kV32JitterPredictions = kV32JitterLine + 2 * (kV32JitterTaps + 16);  // 16 halves
+inline constexpr uint32_t kV32JitterIncrements = kV32JitterPredictions + 32;  // 16 halves
+inline constexpr uint32_t kV32PhaseErrors = kV32JitterIncrements + 32;        // 16 halves
+inline constexpr uint32_t kV32DemodEnd = kV32PhaseErrors + 32;
+
 // The fax modem main, in the signal-processing area (one fax pump runs at
 // a time and nothing else shares the area with it): its two handlers and
 // the capabilities copy its pump is given.
@@ -689,6 +896,7 @@ static_assert(kAutomoderEnd <= kAutomoder + kAutomoderBytes);
 static_assert(kV22PumpEnd <= kDataModem);
 static_assert(kV22DemodEnd <= kV22PumpEnd);
 static_assert(kV22PumpEnd <= kV42bis);
+static_assert(kV32DemodEnd <= kV42bis);
 static_assert(kV27DecoderEnd <= kV27PumpEnd);
 static_assert(kV27PumpEnd <= kV42bis);
 static_assert(kV29TxEnd <= kV29RxControl);

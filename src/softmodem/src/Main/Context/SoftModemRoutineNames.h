@@ -63,6 +63,7 @@
   X(ChooseXIDParameters) \
   X(ClearDown) \
   X(ComplexFFT) \
+  X(Correlate) \
   X(Data2ConstellationFor4800) \
   X(Data2ConstellationFor7200) \
   X(Data2ConstellationFor9600) \
@@ -533,6 +534,119 @@
   X(V29TxEqConditioningPatternState) \
   X(V29TxQuietState) \
   X(V29TxScrambledBinaryOneState) \
+  X(V32ControlDefineE) \
+  X(V32ControlDetermineRate) \
+  X(V32ControlMargin) \
+  X(V32ControlOwnR) \
+  X(V32ControlRefineR) \
+  X(V32Correlator) \
+  X(V32DataPumpConvertRate) \
+  X(V32DataPumpReportConnectionInfo) \
+  X(V32DataPumpReportError) \
+  X(V32DataPumpReportRateSignal) \
+  X(V32DataPumpReportRxRate) \
+  X(V32DataPumpReportStatus) \
+  X(V32DataPumpReportTrainingProgress) \
+  X(V32DataPumpReportTxRate) \
+  X(V32Decoder) \
+  X(V32DecoderInit) \
+  X(V32DecoderReset) \
+  X(V32DecoderSetRate) \
+  X(V32Demodulator) \
+  X(V32DemodulatorGetSNR) \
+  X(V32DemodulatorInit) \
+  X(V32DemodulatorLoadNominalEqCoef) \
+  X(V32DemodulatorRateSupported) \
+  X(V32DemodulatorReset) \
+  X(V32DemodulatorResetCoef) \
+  X(V32DemodulatorScaleDownCoef) \
+  X(V32DemodulatorSetRate) \
+  X(V32DemodulatorSetUpdatePace) \
+  X(V32DemodulatorUpdate) \
+  X(V32DescramblerAnswering) \
+  X(V32DescramblerInit) \
+  X(V32DescramblerOriginating) \
+  X(V32DiffDecoder) \
+  X(V32DiffDecoderInit) \
+  X(V32DiffDecoderSetRate) \
+  X(V32DiffEncoder) \
+  X(V32DiffEncoderInit) \
+  X(V32DiffEncoderSetRate) \
+  X(V32Encoder) \
+  X(V32EncoderInit) \
+  X(V32EncoderReset) \
+  X(V32EncoderSetRate) \
+  X(V32FrontEndAdjustRcvDelay) \
+  X(V32FrontEndEnableNearEndDelayEstimator) \
+  X(V32FrontEndGetMagnitudeScaleFactor) \
+  X(V32FrontEndInit) \
+  X(V32FrontEndInterpolator) \
+  X(V32FrontEndNeecActivate) \
+  X(V32FrontEndNeecFreeze) \
+  X(V32FrontEndRcv) \
+  X(V32FrontEndReset) \
+  X(V32FrontEndSetFeecDelay) \
+  X(V32FrontEndSetRcvDelay) \
+  X(V32FrontEndSetXmtDelay) \
+  X(V32FrontEndXmt) \
+  X(V32FrontEndXmtBufferPtr) \
+  X(V32Interpolator) \
+  X(V32InterpolatorBigTweak) \
+  X(V32InterpolatorInit) \
+  X(V32InterpolatorSetTrackingPace) \
+  X(V32InterpolatorTimingOffsetTrackingEnable) \
+  X(V32InterpolatorTimingPhaseTrackingEnable) \
+  X(V32ModulatorFIR) \
+  X(V32NonlinearDecoder) \
+  X(V32NonlinearEncoder) \
+  X(V32PhaseJitterEstimate) \
+  X(V32PhaseJitterInit) \
+  X(V32PhaseJitterResetDelayLine) \
+  X(V32PhaseJitterSetUpdateGain) \
+  X(V32PhaseJitterUpdate) \
+  X(V32PllDemodulate) \
+  X(V32PllFeecDemodulate) \
+  X(V32PllFeecGeneratePhaseAngles) \
+  X(V32PllFeecGetPhaseError) \
+  X(V32PllFeecUpdate) \
+  X(V32PllGeneratePhaseAngles) \
+  X(V32PllGetPhaseError) \
+  X(V32PllInit) \
+  X(V32PllUpdate) \
+  X(V32RxData) \
+  X(V32RxDataInit) \
+  X(V32RxDataReset) \
+  X(V32RxDataSetDataMode) \
+  X(V32ScramblerAnswering) \
+  X(V32ScramblerLocal) \
+  X(V32ScramblerLocalInit) \
+  X(V32ScramblerOriginating) \
+  X(V32ScramblerRemote) \
+  X(V32ScramblerRemoteInit) \
+  X(V32SlicerNone) \
+  X(V32SlicerTraining2Points) \
+  X(V32SlicerTraining4Points) \
+  X(V32SlicerUncoded4800) \
+  X(V32SlicerUncoded9600) \
+  X(V32SupressAA) \
+  X(V32SupressAC) \
+  X(V32SupressorInit) \
+  X(V32TrellisDecodeData) \
+  X(V32TrellisDecoder) \
+  X(V32TrellisDecoderInit) \
+  X(V32TrellisDecoderSetRate) \
+  X(V32TrellisEncodeData) \
+  X(V32TrellisEncoder) \
+  X(V32TrellisEncoderInit) \
+  X(V32TrellisPostrotate) \
+  X(V32TrellisPrerotate) \
+  X(V32TrellisSearch) \
+  X(V32TrellisWalkBack) \
+  X(V32TxData) \
+  X(V32TxDataInit) \
+  X(V32TxDataSetDataMode) \
+  X(V32TxDataSetPattern) \
+  X(V32TxDataSetShortPattern) \
   X(V42bisDecoder) \
   X(V42bisDecoderFlush) \
   X(V42bisDecoderInit) \
