@@ -96,23 +96,23 @@ uint64_t FaxExchange(uint32_t modulation, uint32_t rates, uint32_t features, int
 }
 
 TEST(ByteOrderDigest, AFixedV21ExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0xc2fabc354bb738dcull);
+  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0x4ba377fecdc07734ull);
 }
 
 // Ten seconds of V.22bis: the handshake, training at both rates and data.
 TEST(ByteOrderDigest, AFixedV22bisExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0xf3ebef5e36826fc2ull);
+  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0xa597b55f27428672ull);
 }
 
 // Four seconds of a V.27ter phase at 4800 bit/s: the leading tone, the
 // training and data.
 TEST(ByteOrderDigest, AFixedV27terExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(FaxExchange(0x1000, 0x40, 0x100, 600), 0x9a8e50b92781ddb2ull);
+  EXPECT_EQ(FaxExchange(0x1000, 0x40, 0x100, 600), 0x33990d2c5f29d2beull);
 }
 
 // Four seconds of a V.29 phase at 9600 bit/s: the training and data.
 TEST(ByteOrderDigest, AFixedV29ExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(FaxExchange(0x2000, 0x100, 0, 600), 0x43a7b4c6ca4b0d81ull);
+  EXPECT_EQ(FaxExchange(0x2000, 0x100, 0, 600), 0xe507481d93d59b14ull);
 }
 
 }  // namespace

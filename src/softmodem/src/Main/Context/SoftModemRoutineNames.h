@@ -58,11 +58,24 @@
   X(BlockShortSubtract) \
   X(BlockSum) \
   X(BlockSymbol2Byte) \
+  X(CallProgressGenerator) \
+  X(CallProgressGeneratorInit) \
+  X(CallProgressMonitor) \
+  X(CallProgressMonitorInit) \
+  X(CallProgressSignalDetector) \
+  X(CallerIDDataHandler) \
+  X(CallerIDInit) \
+  X(CallerIDPartition) \
+  X(CallingToneGeneratorInit) \
+  X(CallingToneOff) \
+  X(CallingToneOn) \
+  X(CallingToneStatusHandler) \
   X(CheckCodewordSize) \
   X(ChooseMinXIDParameter) \
   X(ChooseXIDParameters) \
   X(ClearDown) \
   X(ComplexFFT) \
+  X(DTMFSignalDetector) \
   X(Data2ConstellationFor4800) \
   X(Data2ConstellationFor7200) \
   X(Data2ConstellationFor9600) \
@@ -81,6 +94,15 @@
   X(DescramblerX18X23) \
   X(DescramblerX5X23) \
   X(DetectorStatusHandler) \
+  X(DialerBreak) \
+  X(DialerFirstBong) \
+  X(DialerInit) \
+  X(DialerMake) \
+  X(DialerNextSymbol) \
+  X(DialerPause) \
+  X(DialerSecondBong) \
+  X(DialerStatusHandler) \
+  X(DialerWaitForDialTone) \
   X(EncodeXID) \
   X(FFT) \
   X(FaxModemInit) \
@@ -206,11 +228,13 @@
   X(LinkLayerWriteFlush) \
   X(LinkLayerWriteFrame) \
   X(MatchString) \
+  X(ModemSignalDetector) \
   X(OrgCheckEndAns) \
   X(OrgCheckSignals) \
   X(OrgWait1000ms) \
   X(OrgWait3100ms) \
   X(OrgWaitEndAns) \
+  X(ParseSymbol) \
   X(PassbandBETiming) \
   X(PllGeneratePhaseAngles) \
   X(PllGetPhaseError) \
@@ -552,4 +576,5 @@
   X(VLSubVL) \
   X(VerifyUCmd) \
   X(VerifyURsp) \
-  X(VerifyUSize)
+  X(VerifyUSize) \
+  X(WideBandPower)
