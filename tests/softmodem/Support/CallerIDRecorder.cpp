@@ -1,5 +1,7 @@
 #include "softmodem/Support/CallerIDRecorder.h"
 
+#include <fstream>
+
 #include "softmodem/src/Main/Context/SoftModemRoutines.h"
 
 namespace {
@@ -66,4 +68,38 @@ std::vector<uint8_t> WithSum(std::vector<uint8_t> message) {
   for (uint8_t b : message) sum += b;
   message.push_back(uint8_t(-sum));
   return message;
+}
+
+namespace {
+CallerIDEvent Time(std::string t) { return {3, 0, 0, t}; }
+CallerIDEvent Number(std::string t) { return {4, uint32_t(t.size()), 0, t}; }
+CallerIDEvent Name(std::string t) { return {5, uint32_t(t.size()), 0, t}; }
+CallerIDEvent Done() { return {6, 0, 0, ""}; }
+CallerIDEvent Error(uint32_t code, uint32_t value = 0) { return {0, code, value, ""}; }
+}  // namespace
+
+const std::vector<CallerIDFixture>& CallerIDFixtures() {
+  static const std::vector<CallerIDFixture> fixtures = {
+      {"single.hex", {Time("01021234"), Number("5551234567"), Done()}, true},
+      {"single-private.hex", {Time("01021234"), Number("PRIVATE"), Done()}, true},
+      {"single-out-of-area.hex", {Time("01021234"), Number("OUT OF AREA"), Done()}, true},
+      // The type-2 parameter is skipped; the others come in their order.
+      {"multiple.hex", {Time("01021234"), Number("5551234567"), Name("JONES ANN"), Done()}, true},
+      {"multiple-absent.hex", {Time("12312359"), Number("OUT OF AREA"), Name("PRIVATE"), Done()}, true},
+      {"bad-sum.hex", {Error(4, 942)}, false},
+      {"bad-type.hex", {Error(5, 6)}, true},
+      // A number length below zero, or a parameter running past the
+      // message, is a bad length and reports no field.
+      {"single-short.hex", {Error(3)}, true},
+      {"multiple-overrun.hex", {Error(3)}, true},
+  };
+  return fixtures;
+}
+
+std::vector<uint8_t> ReadCallerIDFixture(const std::string& fixturesDir, const std::string& file) {
+  std::ifstream in(fixturesDir + "/CallerID/" + file);
+  std::vector<uint8_t> bytes;
+  unsigned value = 0;
+  while (in >> std::hex >> value) bytes.push_back(uint8_t(value));
+  return bytes;
 }

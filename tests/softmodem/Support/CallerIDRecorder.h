@@ -23,5 +23,15 @@ std::vector<uint8_t> FrameCharacters(const std::vector<uint8_t>& characters);
 // A whole transmission: seizure bytes of 0x55, mark bytes, the framed
 // message and a few mark bytes after it.
 std::vector<uint8_t> CallerIDLine(uint32_t seizure, uint32_t marks, const std::vector<uint8_t>& message);
+// The hand-written messages (tests/fixtures/CallerID) and the reports each
+// gives after its seizure and mark.
+struct CallerIDFixture {
+  const char* file;
+  std::vector<CallerIDEvent> fields;
+  bool validSum;
+};
+const std::vector<CallerIDFixture>& CallerIDFixtures();
+// A fixture's bytes, read from the fixtures folder given.
+std::vector<uint8_t> ReadCallerIDFixture(const std::string& fixturesDir, const std::string& file);
 // The message with its sum byte appended.
 std::vector<uint8_t> WithSum(std::vector<uint8_t> message);

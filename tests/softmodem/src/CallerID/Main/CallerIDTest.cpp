@@ -6,9 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <optional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -19,11 +17,8 @@
 namespace {
 
 std::vector<uint8_t> Fixture(const std::string& name) {
-  std::ifstream file(std::string(TAVEL_FIXTURES_DIR) + "/CallerID/" + name);
-  EXPECT_TRUE(file.good()) << name;
-  std::vector<uint8_t> bytes;
-  unsigned value = 0;
-  while (file >> std::hex >> value) bytes.push_back(uint8_t(value));
+  std::vector<uint8_t> bytes = ReadCallerIDFixture(TAVEL_FIXTURES_DIR, name);
+  EXPECT_FALSE(bytes.empty()) << name;
   return bytes;
 }
 
@@ -63,38 +58,15 @@ class CallerIDTest : public ::testing::Test {
 
 CallerIDEvent Seizure(uint32_t n) { return {1, n, 0, ""}; }
 CallerIDEvent Mark(uint32_t n) { return {2, n, 0, ""}; }
-CallerIDEvent Time(std::string t) { return {3, 0, 0, t}; }
-CallerIDEvent Number(std::string t) { return {4, uint32_t(t.size()), 0, t}; }
-CallerIDEvent Name(std::string t) { return {5, uint32_t(t.size()), 0, t}; }
-CallerIDEvent Done() { return {6, 0, 0, ""}; }
 CallerIDEvent Error(uint32_t code, uint32_t value = 0) { return {0, code, value, ""}; }
 
-struct FixtureCase {
-  const char* fixture;
-  std::vector<CallerIDEvent> fields;  // after the seizure and mark reports
-};
-
 TEST_F(CallerIDTest, HandWrittenMessagesReportTheirFields) {
-  const FixtureCase cases[] = {
-      {"single.hex", {Time("01021234"), Number("5551234567"), Done()}},
-      {"single-private.hex", {Time("01021234"), Number("PRIVATE"), Done()}},
-      {"single-out-of-area.hex", {Time("01021234"), Number("OUT OF AREA"), Done()}},
-      // The type-2 parameter is skipped; the others come in their order.
-      {"multiple.hex", {Time("01021234"), Number("5551234567"), Name("JONES ANN"), Done()}},
-      {"multiple-absent.hex", {Time("12312359"), Number("OUT OF AREA"), Name("PRIVATE"), Done()}},
-      {"bad-sum.hex", {Error(caller_id::kBadSum, 942)}},
-      {"bad-type.hex", {Error(caller_id::kBadType, 6)}},
-      // A number length below zero, or a parameter running past the
-      // message, is a bad length and reports no field.
-      {"single-short.hex", {Error(caller_id::kBadLength)}},
-      {"multiple-overrun.hex", {Error(caller_id::kBadLength)}},
-  };
-  for (const FixtureCase& c : cases) {
-    SCOPED_TRACE(c.fixture);
+  for (const CallerIDFixture& c : CallerIDFixtures()) {
+    SCOPED_TRACE(c.file);
     SetUp();
     std::vector<CallerIDEvent> expected = {Seizure(30), Mark(20)};
     expected.insert(expected.end(), c.fields.begin(), c.fields.end());
-    std::vector<uint8_t> line = CallerIDLine(30, 21, Fixture(c.fixture));
+    std::vector<uint8_t> line = CallerIDLine(30, 21, Fixture(c.file));
     EXPECT_EQ(Decode(line, 3), expected);
     EXPECT_EQ(gPassed, line) << "the client gets every byte unchanged";
   }
