@@ -271,6 +271,11 @@ TEST(DialerTest, DefaultsReplaceZeroSettings) {
   for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(c.BlockWord(softmodem_block::kDlBreakTime + 4 * i), expected[i]) << i;
   c.Command({kDial, uint32_t(address >> 32), uint32_t(address), 1, 2, 3, 4, 5, 6, 0, 0, 0, 0});
   for (uint32_t i = 0; i < 6; ++i) EXPECT_EQ(c.BlockWord(softmodem_block::kDlBreakTime + 4 * i), i + 1) << i;
+  // A wait too long for the sample count is the longest count.
+  static const char kWait[] = "W";
+  address = uint64_t(uintptr_t(kWait));
+  c.Command({kDial, uint32_t(address >> 32), uint32_t(address), 0, 0, 0, 0, 0, 0xFFFFFFFF, 0, 0, 0, 0});
+  EXPECT_EQ(c.BlockWord(softmodem_block::kCpgRemaining), 0x7FFFFFFFu);
 }
 
 TEST(CallingToneTest, ToneAndSilenceRepeatUntilAnotherTransmitHandler) {

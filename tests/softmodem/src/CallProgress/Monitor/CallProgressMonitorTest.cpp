@@ -197,6 +197,37 @@ TEST(CallProgressMonitorTest, WideBandPowerSumsItsBinRange) {
   EXPECT_EQ(WideBandPower(9000, 100, powers), 0);
 }
 
+// The detectors on powers set by hand: the floor and thresholds are strict.
+TEST(CallProgressDetectorTest, ThresholdsAreStrictAndTheFirstPairWins) {
+  struct Case {
+    const char* what;
+    std::vector<std::pair<uint32_t, int32_t>> bins;  // bin, power
+    int32_t total;
+    int32_t dtmf, modem, callProgress;
+  };
+  const Case cases[] = {
+      {"key 5 at the floor", {{27, 1000}, {47, 1000}}, 4096, 0, 0, 0},
+      {"key 5 above the floor", {{27, 1000}, {47, 1000}}, 4097, '5', 0, 0},
+      {"a row pair at total / 8", {{27, 512}, {47, 1000}}, 4096 + 1, 0, 0, 0},
+      {"two rows: the first", {{24, 900}, {31, 900}, {58, 900}}, 5000, 'A', 0, 0},
+      {"2100 Hz over half", {{74, 300}, {75, 201}}, 1000, 0, 0x01, 0},
+      {"2100 Hz at half", {{74, 300}, {75, 200}}, 1000, 0, 0, 0},
+      {"600 Hz without 3000 Hz", {{21, 900}}, 1000, 0, 0, 0x5},
+      {"600 and 3000 Hz", {{21, 400}, {106, 300}}, 1000, 0, 0x80, 0},
+      {"440 and 480 Hz", {{15, 130}, {18, 130}}, 1000, 0, 0, 0x2},
+      {"440 Hz at total / 8", {{15, 125}, {18, 130}}, 1000, 0, 0, 0},
+      {"busy band", {{17, 300}, {22, 300}}, 1000, 0, 0, 0x5},
+  };
+  for (const Case& k : cases) {
+    int32_t powers[128] = {};
+    for (auto [bin, power] : k.bins) powers[bin] = power;
+    CurrentBlockScope scope;
+    EXPECT_EQ(DTMFSignalDetector(128, k.total, powers), k.dtmf) << k.what;
+    EXPECT_EQ(ModemSignalDetector(128, k.total, powers), k.modem) << k.what;
+    EXPECT_EQ(CallProgressSignalDetector(128, k.total, powers), k.callProgress) << k.what;
+  }
+}
+
 struct GeneratorCase {
   int32_t time;
   int toneBlocks;  // blocks with tone; the status comes with the last
