@@ -170,20 +170,12 @@ TEST(ByteOrderDigest, AFixedDiallingGivesThePinnedDigest) {
   EXPECT_EQ(digest.Value(), 0x3ee3d1f78076d1aaull);
 }
 
-std::vector<uint8_t> gCallerIDLine;
-size_t gCallerIDAt = 0;
-int32_t GiveCallerIDLine(int32_t count, uint8_t* bytes) {
-  for (int32_t i = 0; i < count; ++i) bytes[i] = gCallerIDAt < gCallerIDLine.size() ? gCallerIDLine[gCallerIDAt++] : 0xFF;
-  return count;
-}
-
 // A multiple caller-ID message sent by one modem and decoded by the other.
 TEST(ByteOrderDigest, AFixedCallerIDMessageGivesThePinnedDigest) {
   RegisterTheDataHandlers();
   std::vector<uint8_t> message = {0x80, 27, 1, 8, '0', '1', '0', '2', '1', '2', '3', '4', 3, 7, '5', '5', '5',
                                   '1', '2', '1', '2', 7, 6, 'L', 'E', 'E', ' ', 'A', 'N'};
-  gCallerIDLine = CallerIDLine(40, 25, WithSum(message));
-  gCallerIDAt = 0;
+  SetCallerIDLineToSend(CallerIDLine(40, 25, WithSum(message)));
   RecordingClient a, b;
   a.Start();
   b.Start();

@@ -22,21 +22,15 @@ namespace {
 using namespace softmodem_command;
 constexpr size_t kBlock = 48;
 
-std::vector<int16_t> To7200(const std::vector<int16_t>& at8000) {
-  std::vector<double> x(at8000.begin(), at8000.end());
-  std::vector<double> y = Resampler(9, 10).Convert(x);
+// Through the resampler, up by one number and down by the other.
+std::vector<int16_t> Resampled(const std::vector<int16_t>& in, int up, int down) {
+  std::vector<double> y = Resampler(up, down).Convert(std::vector<double>(in.begin(), in.end()));
   std::vector<int16_t> out(y.size());
   for (size_t i = 0; i < y.size(); ++i) out[i] = int16_t(std::clamp(std::lround(y[i]), -32768L, 32767L));
   return out;
 }
-
-std::vector<int16_t> To8000(const std::vector<int16_t>& at7200) {
-  std::vector<double> x(at7200.begin(), at7200.end());
-  std::vector<double> y = Resampler(10, 9).Convert(x);
-  std::vector<int16_t> out(y.size());
-  for (size_t i = 0; i < y.size(); ++i) out[i] = int16_t(std::clamp(std::lround(y[i]), -32768L, 32767L));
-  return out;
-}
+std::vector<int16_t> To7200(const std::vector<int16_t>& at8000) { return Resampled(at8000, 9, 10); }
+std::vector<int16_t> To8000(const std::vector<int16_t>& at7200) { return Resampled(at7200, 10, 9); }
 
 struct Report {
   size_t block;

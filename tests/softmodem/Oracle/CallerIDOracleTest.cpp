@@ -138,25 +138,18 @@ TEST(CallerIDOracle, FixtureMessagesFromTheOraclesTransmitter) {
 
 // Our own caller-ID transmitter (command 18, sending) carries every
 // fixture, a bad sum too, to our receiver over the line model.
-std::vector<uint8_t> gLine;
-size_t gLineAt = 0;
-int32_t GiveLine(int32_t count, uint8_t* bytes) {
-  for (int32_t i = 0; i < count; ++i) bytes[i] = gLineAt < gLine.size() ? gLine[gLineAt++] : 0xFF;
-  return count;
-}
-
 TEST(CallerIDOracle, FixtureMessagesFromOurTransmitter) {
   for (const CallerIDFixture& f : CallerIDFixtures()) {
     SCOPED_TRACE(f.file);
-    gLine = CallerIDLine(40, 25, ReadCallerIDFixture(TAVEL_FIXTURES_DIR, f.file));
-    gLine.insert(gLine.begin(), 10, 0xFF);
-    gLineAt = 0;
+    std::vector<uint8_t> line = CallerIDLine(40, 25, ReadCallerIDFixture(TAVEL_FIXTURES_DIR, f.file));
+    line.insert(line.begin(), 10, 0xFF);
+    SetCallerIDLineToSend(line);
     RecordingClient sender;
     sender.Start();
-    sender.Command({kStartLinkLayer, 1, 0, 0, ClientRoutineWord(&GiveLine)});
+    sender.Command({kStartLinkLayer, 1, 0, 0, ClientRoutineWord(&GiveCallerIDLine)});
     ASSERT_EQ(sender.Command({kStartADSI, 0}), 1);
     std::vector<int16_t> audio, rx(kBlock, 0), tx(kBlock);
-    while (gLineAt < gLine.size() || audio.size() < 7200) {
+    while (!CallerIDLineSent() || audio.size() < 7200) {
       sender.Run(rx, tx);
       audio.insert(audio.end(), tx.begin(), tx.end());
     }

@@ -103,3 +103,20 @@ std::vector<uint8_t> ReadCallerIDFixture(const std::string& fixturesDir, const s
   while (in >> std::hex >> value) bytes.push_back(uint8_t(value));
   return bytes;
 }
+
+namespace {
+std::vector<uint8_t> gLineToSend;
+size_t gLineSent = 0;
+}  // namespace
+
+void SetCallerIDLineToSend(std::vector<uint8_t> line) {
+  gLineToSend = std::move(line);
+  gLineSent = 0;
+}
+
+int32_t GiveCallerIDLine(int32_t count, uint8_t* bytes) {
+  for (int32_t i = 0; i < count; ++i) bytes[i] = gLineSent < gLineToSend.size() ? gLineToSend[gLineSent++] : 0xFF;
+  return count;
+}
+
+bool CallerIDLineSent() { return gLineSent >= gLineToSend.size(); }

@@ -33,5 +33,9 @@ struct CallerIDFixture {
 const std::vector<CallerIDFixture>& CallerIDFixtures();
 // A fixture's bytes, read from the fixtures folder given.
 std::vector<uint8_t> ReadCallerIDFixture(const std::string& fixturesDir, const std::string& file);
+// A transmit-data handler that gives the line bytes set last, then marks.
+void SetCallerIDLineToSend(std::vector<uint8_t> line);
+int32_t GiveCallerIDLine(int32_t count, uint8_t* bytes);
+bool CallerIDLineSent();
 // The message with its sum byte appended.
 std::vector<uint8_t> WithSum(std::vector<uint8_t> message);
