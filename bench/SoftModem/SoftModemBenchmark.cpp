@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 
 #include <random>
 #include <string>
@@ -275,6 +276,66 @@ void BM_V29Block(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_V29Block)->Arg(9600)->Arg(7200)->Arg(4800)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// BM_CallProgressMonitorBlock: 60 s of the call-progress monitor alone
+// (command 3, every result debounced: one 256-point real FFT and the four
+// detectors a block, a custom one included) on a line with touch tones,
+// dial tone, busy cadence and noise. Reports its worst and mean block as
+// real-time factors against the 6.667 ms block period, beside the V.23 call
+// of BM_SoftModemBlock.
+int32_t AnyCustom(uint32_t, int32_t total, const int32_t* powers) { return powers[64] > total / 4 ? 1 : 0; }
+
+void BM_CallProgressMonitorBlock(benchmark::State& state) {
+  for (auto _ : state) {
+    std::vector<uint8_t> block(SoftModemGetMemorySize());
+    SoftModemSetMemoryPtr(block.data());
+    SoftModemInit();
+    std::vector<uint8_t> record(softmodem_command::kRecordBytes, 0);
+    auto command = [&](std::initializer_list<uint32_t> words) {
+      uint32_t i = 0;
+      for (uint32_t w : words) {
+        for (int k = 0; k < 4; ++k) record[4 * i + k] = uint8_t(w >> (24 - 8 * k));
+        ++i;
+      }
+      SoftModemCommandHandler(record.data());
+    };
+    command({softmodem_command::kStartCallProgressMonitor, 0xF, 0, ClientRoutineWord(&AnyCustom)});
+    std::mt19937 random(7);
+    std::normal_distribution<double> noise(0.0, 60.0);
+    std::vector<int16_t> rx(48), tx(48);
+    double worst = 0, total = 0;
+    std::vector<double> times;
+    for (uint32_t b = 0; b < kBlocks; ++b) {
+      for (uint32_t i = 0; i < 48; ++i) {
+        double t = double(b * 48 + i) / 7200.0;
+        double phase = 2 * 3.14159265358979 * t;
+        uint32_t second = b / 150 % 3;
+        double v = second == 0   ? 3000 * (std::cos(697 * phase) + std::cos(1209 * phase))
+                   : second == 1 ? 3000 * (std::cos(350 * phase) + std::cos(440 * phase))
+                                 : (b / 75 % 2 == 0 ? 3000 * (std::cos(480 * phase) + std::cos(620 * phase)) : 0.0);
+        rx[i] = int16_t(std::lround(v + noise(random)));
+      }
+      auto start = std::chrono::steady_clock::now();
+      SoftModemLineHandler(48, rx.data(), tx.data());
+      double ns = double(std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now() - start).count());
+      worst = std::max(worst, ns);
+      total += ns;
+      times.push_back(ns);
+    }
+    double mean = total / kBlocks;
+    // A loaded machine may preempt a block or two: the 99.9th percentile
+    // shows the monitor's own worst.
+    std::sort(times.begin(), times.end());
+    double p999 = times[times.size() * 999 / 1000];
+    state.counters["worst_rt_factor"] = worst / kBlockPeriodNs;
+    state.counters["p999_rt_factor"] = p999 / kBlockPeriodNs;
+    state.counters["mean_rt_factor"] = mean / kBlockPeriodNs;
+    state.counters["worst_us"] = worst / 1000;
+    state.counters["p999_us"] = p999 / 1000;
+    state.counters["mean_us"] = mean / 1000;
+  }
+}
+BENCHMARK(BM_CallProgressMonitorBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // BM_AutomoderBlock: the automoder alone in front of its pumps for 60 s:
 // an answering modem offering V.32 and V.22 in turn (answer tone, gap,

@@ -1,4 +1,5 @@
-// Fixed V.21, V.22bis, V.27ter and V.29 exchanges, the two modems wired to each other
+// Fixed V.21, V.22bis, V.27ter and V.29 exchanges, a dialling and a
+// caller-ID message, the two modems wired to each other
 // without a line model: the digest of every transmitted sample and of both
 // final blocks is pinned, so that a build in the other byte order (or any change of the
 // modem's arithmetic) that moves a single bit shows. The test is alone in
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "softmodem/LineHarness/PrbsData.h"
+#include "softmodem/Support/CallerIDRecorder.h"
 #include "softmodem/Support/RecordingClient.h"
 #include "softmodem/src/Main/Context/SoftModemRoutines.h"
 
@@ -96,23 +98,106 @@ uint64_t FaxExchange(uint32_t modulation, uint32_t rates, uint32_t features, int
 }
 
 TEST(ByteOrderDigest, AFixedV21ExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0x4528cd810fce1fccull);
+  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0x0e8880e62dca29c0ull);
 }
 
 // Ten seconds of V.22bis: the handshake, training at both rates and data.
 TEST(ByteOrderDigest, AFixedV22bisExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0x3e3a8699e2b565a4ull);
+  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0x0e6fd08bb643aa28ull);
 }
 
 // Four seconds of a V.27ter phase at 4800 bit/s: the leading tone, the
 // training and data.
 TEST(ByteOrderDigest, AFixedV27terExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(FaxExchange(0x1000, 0x40, 0x100, 600), 0xde2de270b2645f7eull);
+  EXPECT_EQ(FaxExchange(0x1000, 0x40, 0x100, 600), 0xd85b85f9ddd5fa46ull);
 }
 
 // Four seconds of a V.29 phase at 9600 bit/s: the training and data.
 TEST(ByteOrderDigest, AFixedV29ExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(FaxExchange(0x2000, 0x100, 0, 600), 0xb4eb86e0f22a5f6eull);
+  EXPECT_EQ(FaxExchange(0x2000, 0x100, 0, 600), 0x1ec6c6db99c3a1b9ull);
+}
+
+// The client words every exchange registers, in one order whichever test
+// runs first.
+void RegisterTheDataHandlers() {
+  RecordingClient::StatusHandlerWord();
+  ClientRoutineWord(&Discard);
+  ClientRoutineWord(&GiveData<0>);
+  ClientRoutineWord(&GiveData<1>);
+}
+
+// Adds the client's records; true when one has the code and first word.
+bool AddStatuses(Digest& digest, RecordingClient& c, int32_t code = -1, uint32_t first = 0) {
+  bool seen = false;
+  for (const StatusRecord& r : c.TakeOwnStatuses()) {
+    seen = seen || (r.code == code && r.first == first);
+    for (uint32_t w : {uint32_t(r.code), r.first, r.second}) {
+      for (int shift = 24; shift >= 0; shift -= 8) digest.Add(uint8_t(w >> shift));
+    }
+  }
+  return seen;
+}
+
+// Five seconds of dialling "9,W5" (tones, a pause, a wait for the dial
+// tone) against a modem that sends dial tone and listens.
+TEST(ByteOrderDigest, AFixedDiallingGivesThePinnedDigest) {
+  RegisterTheDataHandlers();
+  static const char kNumber[] = "9,W5";
+  uint64_t address = uint64_t(uintptr_t(kNumber));
+  RecordingClient a, b;
+  a.Start();
+  b.Start();
+  a.Command({softmodem_command::kDial, uint32_t(address >> 32), uint32_t(address), 0, 0, 0, 0, 0, 0, 0x7});
+  b.Command({softmodem_command::kStartCallProgressMonitor, 0x1, 0, 0});
+  b.Command({softmodem_command::kStartTone, 10000, 350, 440, 2000, 2000});
+  std::vector<int16_t> rxA(48, 0), rxB(48, 0), txA(48), txB(48);
+  Digest digest;
+  bool dialled = false;
+  for (int block = 0; block < 750; ++block) {
+    a.Run(rxA, txA);
+    b.Run(rxB, txB);
+    digest.Add(txA);
+    digest.Add(txB);
+    rxB = txA;
+    rxA = txB;
+    dialled = AddStatuses(digest, a, 66, 0) || dialled;
+    AddStatuses(digest, b);
+  }
+  EXPECT_TRUE(dialled);
+  for (RecordingClient* c : {&a, &b}) {
+    for (uint32_t i = 0; i < SoftModemGetMemorySize(); ++i) digest.Add(c->Block()[i]);
+  }
+  EXPECT_EQ(digest.Value(), 0x3df5ee6f5141fdebull);
+}
+
+// A multiple caller-ID message sent by one modem and decoded by the other.
+TEST(ByteOrderDigest, AFixedCallerIDMessageGivesThePinnedDigest) {
+  RegisterTheDataHandlers();
+  std::vector<uint8_t> message = {0x80, 27, 1, 8, '0', '1', '0', '2', '1', '2', '3', '4', 3, 7, '5', '5', '5',
+                                  '1', '2', '1', '2', 7, 6, 'L', 'E', 'E', ' ', 'A', 'N'};
+  SetCallerIDLineToSend(CallerIDLine(40, 25, WithSum(message)));
+  RecordingClient a, b;
+  a.Start();
+  b.Start();
+  a.Command({softmodem_command::kStartLinkLayer, 1, 0, 0, ClientRoutineWord(&GiveCallerIDLine)});
+  a.Command({softmodem_command::kStartADSI, 0});
+  b.Command({softmodem_command::kStartLinkLayer, 1, 0, ClientRoutineWord(&Discard), 0});
+  b.Command({softmodem_command::kStartCallerID, 1});
+  std::vector<int16_t> rx(48, 0), rxB(48, 0), txA(48), txB(48);
+  Digest digest;
+  bool decoded = false;
+  for (int block = 0; block < 150; ++block) {
+    a.Run(rx, txA);
+    b.Run(rxB, txB);
+    digest.Add(txA);
+    rxB = txA;
+    decoded = AddStatuses(digest, b, 72, 6) || decoded;
+  }
+  EXPECT_TRUE(decoded);
+  for (RecordingClient* c : {&a, &b}) {
+    for (uint32_t i = 0; i < SoftModemGetMemorySize(); ++i) digest.Add(c->Block()[i]);
+  }
+  EXPECT_EQ(digest.Value(), 0x3f78ba0415c11045ull);
 }
 
 }  // namespace

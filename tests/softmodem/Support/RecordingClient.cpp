@@ -23,9 +23,9 @@ void Record(const uint8_t* record) {
 }
 }  // namespace
 
-std::array<uint8_t, softmodem_command::kRecordBytes> CommandRecord(const std::vector<uint32_t>& words) {
-  std::array<uint8_t, softmodem_command::kRecordBytes> record{};
-  for (uint32_t i = 0; i < words.size() && i < 12; ++i) softmodem_record::SetWord(record.data(), i, words[i]);
+std::array<uint8_t, softmodem_command::kDialRecordBytes> CommandRecord(const std::vector<uint32_t>& words) {
+  std::array<uint8_t, softmodem_command::kDialRecordBytes> record{};
+  for (uint32_t i = 0; i < words.size() && i < 13; ++i) softmodem_record::SetWord(record.data(), i, words[i]);
   return record;
 }
 

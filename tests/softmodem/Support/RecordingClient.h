@@ -39,7 +39,8 @@ class RecordingClient {
   std::vector<uint8_t> block_;
 };
 
-std::array<uint8_t, softmodem_command::kRecordBytes> CommandRecord(const std::vector<uint32_t>& words);
+// Up to 13 words (the dial command's length); the rest are 0.
+std::array<uint8_t, softmodem_command::kDialRecordBytes> CommandRecord(const std::vector<uint32_t>& words);
 
 // A started client's block, current for the scope: calling a kernel directly
 // needs one, as the kernels call each other through the block's slots.

@@ -22,6 +22,15 @@ using ScaleRoutine = void(uint32_t n, int16_t factor, uint32_t shift, const int1
 using WriteRoutine = int32_t(int32_t count, const uint8_t* bytes);
 using ReadRoutine = int32_t(int32_t count, uint8_t* bytes);
 using CountRoutine = int32_t();
+using MonitorInitRoutine = void(uint32_t setup, uint32_t detector, uint32_t customDetector, uint32_t statusHandler);
+using GeneratorInitRoutine = void(int32_t time, uint32_t freq1, uint32_t mag1, uint32_t freq2, uint32_t mag2,
+                                  uint32_t statusHandler);
+using CallerIDInitRoutine = int32_t(uint32_t direction, uint32_t rx, uint32_t tx, uint32_t status);
+using DialerInitRoutine = int32_t(const char* dialString, uint32_t breakTime, uint32_t makeTime, uint32_t digitTime,
+                                  uint32_t interDigitTime, uint32_t pauseTime, uint32_t signalWaitTimeout,
+                                  uint32_t setup, uint32_t detector, uint32_t customDetector, uint32_t hookHandler,
+                                  uint32_t statusHandler);
+using CallingToneInitRoutine = int32_t(uint32_t timeOn, uint32_t timeOff, uint32_t freq);
 
 constexpr uint32_t kLinkLayerTypeWord = 1;
 constexpr uint32_t kLinkLayerLapm = 4;
@@ -96,6 +105,73 @@ uint8_t StartLinkLayer(const uint8_t* record) {
   return 1;
 }
 
+// The monitor listens; a tone already going out keeps going.
+uint8_t StartCallProgressMonitor(const uint8_t* record) {
+  QuietReceive();
+  NoPumpCommands();
+  CallSlot<MonitorInitRoutine>(Slot::CallProgressMonitorInit, softmodem_record::Word(record, 1),
+                               softmodem_record::Word(record, 2), softmodem_record::Word(record, 3),
+                               SlotWord(Slot::SoftModemStatusHandler));
+  SetWord(kRcvHandler, SlotWord(Slot::CallProgressMonitor));
+  return 1;
+}
+
+// The record gives time, freq1, freq2, mag1, mag2.
+uint8_t StartTone(const uint8_t* record) {
+  QuietTransmit();
+  NoPumpCommands();
+  CallSlot<GeneratorInitRoutine>(Slot::CallProgressGeneratorInit, int32_t(softmodem_record::Word(record, 1)),
+                                 softmodem_record::Word(record, 2), softmodem_record::Word(record, 4),
+                                 softmodem_record::Word(record, 3), softmodem_record::Word(record, 5),
+                                 SlotWord(Slot::SoftModemStatusHandler));
+  SetWord(kXmtHandler, SlotWord(Slot::CallProgressGenerator));
+  return 1;
+}
+
+uint8_t StartCallerID(const uint8_t* record, bool adsi) {
+  uint32_t direction = softmodem_record::Word(record, 1);
+  if (adsi) QuietReceive();
+  QuietTransmit();
+  NoPumpCommands();
+  CallSlot<CallerIDInitRoutine>(Slot::CallerIDInit, direction, SlotWord(Slot::LinkLayerRx), SlotWord(Slot::LinkLayerTx),
+                                SlotWord(Slot::LinkLayerStatusHandler));
+  if (!adsi || direction == 1) {
+    SetWord(kRcvHandler, SlotWord(Slot::FskRcv));
+  } else {
+    SetWord(kXmtHandler, SlotWord(Slot::FskXmt));
+  }
+  return 1;
+}
+
+// The dial string's address takes words 1 and 2 (high, then low), as every
+// data address does on every host; the ten settings follow.
+uint8_t Dial(const uint8_t* record) {
+  QuietReceive();
+  QuietTransmit();
+  NoPumpCommands();
+  uint64_t address = (uint64_t(softmodem_record::Word(record, 1)) << 32) | softmodem_record::Word(record, 2);
+  uint32_t w[10];
+  for (uint32_t i = 0; i < 10; ++i) w[i] = softmodem_record::Word(record, 3 + i);
+  int32_t started = CallSlot<DialerInitRoutine>(Slot::DialerInit, reinterpret_cast<const char*>(uintptr_t(address)),
+                                                w[0], w[1], w[2], w[3], w[4], w[5], w[6], w[7], w[8], w[9],
+                                                SlotWord(Slot::SoftModemStatusHandler));
+  if (started == 0) return 0;
+  SetWord(kRcvHandler, SlotWord(Slot::CallProgressMonitor));
+  SetWord(kXmtHandler, SlotWord(Slot::CallProgressGenerator));
+  return 1;
+}
+
+uint8_t StartCallingTone(const uint8_t* record) {
+  QuietTransmit();
+  NoPumpCommands();
+  int32_t started = CallSlot<CallingToneInitRoutine>(Slot::CallingToneGeneratorInit, softmodem_record::Word(record, 1),
+                                                     softmodem_record::Word(record, 2),
+                                                     softmodem_record::Word(record, 3));
+  if (started == 0) return 0;
+  SetWord(kXmtHandler, SlotWord(Slot::CallProgressGenerator));
+  return 1;
+}
+
 uint8_t RunCommand(const uint8_t* record) {
   uint32_t code = softmodem_record::Word(record, 0);
   uint32_t word1 = softmodem_record::Word(record, 1);
@@ -112,6 +188,18 @@ uint8_t RunCommand(const uint8_t* record) {
       return StartData(record);
     case kStartLinkLayer:
       return StartLinkLayer(record);
+    case kStartCallProgressMonitor:
+      return StartCallProgressMonitor(record);
+    case kStartTone:
+      return StartTone(record);
+    case kStartCallerID:
+      return StartCallerID(record, false);
+    case kStartADSI:
+      return StartCallerID(record, true);
+    case kDial:
+      return Dial(record);
+    case kStartCallingTone:
+      return StartCallingTone(record);
     case kStopReceive:
       QuietReceive();
       NoPumpCommands();
@@ -142,8 +230,7 @@ uint8_t RunCommand(const uint8_t* record) {
       SetHandler(kAuxTxDataHandler, word1, Slot::IdleAuxTxDataHandler);
       return 1;
     default:
-      // The forwarded codes, and the starts whose layers (call progress,
-      // caller ID, dialer) this modem does not contain yet.
+      // The forwarded codes.
       return Forward(record);
   }
 }

@@ -3,7 +3,8 @@
 // operations of the link layer. The entry points that make the stored
 // block current are marked; the others run inside the soft modem's own
 // call chain (its status and data callbacks) on the current block.
-// Records are big-endian: a command is 12 words, a status 5.
+// Records are big-endian: a command is 12 words (the dial command 13), a
+// status 5.
 #pragma once
 
 #include <cstdint>
@@ -30,6 +31,8 @@ inline constexpr uint32_t kSetAuxTxDataHandler = 27;
 inline constexpr uint32_t kDial = 32;
 inline constexpr uint32_t kStartCallingTone = 33;
 inline constexpr uint32_t kLastTableCode = 33;
+// The dial command's record is one word longer: 13 words.
+inline constexpr uint32_t kDialRecordBytes = 52;
 }  // namespace softmodem_command
 
 uint32_t SoftModemGetMemorySize();

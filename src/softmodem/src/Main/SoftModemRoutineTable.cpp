@@ -1,5 +1,11 @@
 #include "softmodem/src/Main/SoftModemRoutineTable.h"
 
+#include "softmodem/src/CallProgress/Dialer/CallingToneGenerator.h"
+#include "softmodem/src/CallProgress/Dialer/Dialer.h"
+#include "softmodem/src/CallProgress/Generator/CallProgressGenerator.h"
+#include "softmodem/src/CallProgress/Monitor/CallProgressDetector.h"
+#include "softmodem/src/CallProgress/Monitor/CallProgressMonitor.h"
+#include "softmodem/src/CallerID/Main/CallerID.h"
 #include "softmodem/src/DataModem/Automoder/Automoder.h"
 #include "softmodem/src/DataModem/Fsk/FskDataPump.h"
 #include "softmodem/src/DataModem/Main/DataModem.h"

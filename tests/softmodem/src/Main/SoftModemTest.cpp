@@ -66,14 +66,55 @@ TEST_F(SoftModemTest, ThePatchTableIsTheInitialSlotImage) {
 }
 
 TEST_F(SoftModemTest, CommandsNoLayerAnswersReportStatus45) {
-  for (uint32_t code : {7u, 8u, 14u, 15u, 16u, 20u, 21u, 22u, 23u, 24u, 25u, 28u, 29u, 30u, 31u, 34u, 35u, 1000u,
-                        // starts whose layers this modem does not contain
-                        3u, 4u, 5u, 18u, 32u, 33u}) {
+  for (uint32_t code : {7u, 8u, 14u, 15u, 16u, 20u, 21u, 22u, 23u, 24u, 25u, 28u, 29u, 30u, 31u, 34u, 35u, 1000u}) {
     std::vector<uint8_t> before(client.Block() + kMainState, client.Block() + kMainStateEnd);
     EXPECT_EQ(client.Command({code}), 0) << code;
     EXPECT_EQ(client.TakeStatuses(), (std::vector<StatusRecord>{{45, 0, code}})) << code;
     EXPECT_EQ(before, std::vector<uint8_t>(client.Block() + kMainState, client.Block() + kMainStateEnd)) << code;
   }
+}
+
+// The call-progress and caller-ID starts: which handlers each installs and
+// which direction it leaves running (a tone keeps going while the monitor
+// starts, and the monitor keeps listening while a tone starts).
+TEST_F(SoftModemTest, CallProgressAndCallerIDStartsInstallTheirHandlers) {
+  static const char kNumber[] = "5551234";
+  uint64_t address = uint64_t(uintptr_t(kNumber));
+  const uint32_t kept = 0x10003;  // a handler word no start installs
+  struct Case {
+    std::vector<uint32_t> record;
+    uint8_t result;
+    uint32_t rcv, xmt;  // 0: the handler set before the command is kept
+  };
+  const Case cases[] = {
+      {{kStartCallProgressMonitor, 0, 0, 0}, 1, Routine(Slot::CallProgressMonitor), 0},
+      {{kStartTone, 100, 1300, 0, 4096, 0}, 1, 0, Routine(Slot::CallProgressGenerator)},
+      {{kStartCallerID, 1}, 1, Routine(Slot::FskRcv), Routine(Slot::BlockShortClear)},
+      {{kStartADSI, 1}, 1, Routine(Slot::FskRcv), Routine(Slot::BlockShortClear)},
+      {{kStartADSI, 0}, 1, Routine(Slot::Idle), Routine(Slot::FskXmt)},
+      {{kDial, uint32_t(address >> 32), uint32_t(address)}, 1, Routine(Slot::CallProgressMonitor),
+       Routine(Slot::CallProgressGenerator)},
+      {{kStartCallingTone, 500, 2000, 1300}, 1, 0, Routine(Slot::CallProgressGenerator)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.record[0]);
+    SetField(client, kRcvHandler, kept);
+    SetField(client, kXmtHandler, kept);
+    EXPECT_EQ(client.Command(c.record), c.result);
+    EXPECT_EQ(Handler(kRcvHandler), c.rcv != 0 ? c.rcv : kept);
+    EXPECT_EQ(Handler(kXmtHandler), c.xmt != 0 ? c.xmt : kept);
+    EXPECT_EQ(Handler(kDataPumpCommandHandler), Routine(Slot::Idle));
+    client.Command({kStop});
+    client.TakeStatuses();
+  }
+  // An empty dial string starts nothing and answers 0 without a status.
+  static const char kEmpty[] = "";
+  address = uint64_t(uintptr_t(kEmpty));
+  SetField(client, kRcvHandler, kept);
+  EXPECT_EQ(client.Command({kDial, uint32_t(address >> 32), uint32_t(address)}), 0);
+  EXPECT_EQ(client.Command({kDial, 0, 0}), 0);
+  EXPECT_EQ(Handler(kRcvHandler), Routine(Slot::Idle));
+  EXPECT_TRUE(client.TakeStatuses().empty());
 }
 
 TEST_F(SoftModemTest, NullHandlersBecomeTheIdleOnes) {

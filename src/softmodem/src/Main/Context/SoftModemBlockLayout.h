@@ -891,6 +891,91 @@ inline constexpr uint32_t kBufLength = 2;   // half: the frame's octets
 inline constexpr uint32_t kBufResend = 4;   // one byte
 inline constexpr uint32_t kBufHeader = 16;
 
+// Call progress, in the signal-processing area: the monitor (its window of
+// 256 samples and the spectrum, whose 128 complex bins become 128 powers),
+// the tone generator, the dialer and the calling tone, which run together.
+inline constexpr uint32_t kCallProgress = kSignalArea;
+inline constexpr uint32_t kCpmSetup = kCallProgress + 0;
+inline constexpr uint32_t kCpmDetector = kCallProgress + 4;        // routine word
+inline constexpr uint32_t kCpmCustomDetector = kCallProgress + 8;  // routine word, 0 none
+inline constexpr uint32_t kCpmStatusHandler = kCallProgress + 12;
+inline constexpr uint32_t kCpmTonePresent = kCallProgress + 16;    // one byte each
+inline constexpr uint32_t kCpmBusyCadence = kCallProgress + 17;
+inline constexpr uint32_t kCpmSegmentIndex = kCallProgress + 18;
+inline constexpr uint32_t kCpmSteadyCount = kCallProgress + 20;    // samples
+inline constexpr uint32_t kCpmSegments = kCallProgress + 24;       // four words, samples
+inline constexpr uint32_t kCpmLastReported = kCallProgress + 40;   // four words, one a detector
+inline constexpr uint32_t kCpmHistory = kCallProgress + 56;        // four words a detector
+inline constexpr uint32_t kCpmWindowLength = 256;
+inline constexpr uint32_t kCpmWindow = kCallProgress + 128;        // 256 halves
+inline constexpr uint32_t kCpmBins = 128;
+inline constexpr uint32_t kCpmSpectrum = kCpmWindow + 2 * kCpmWindowLength;  // 128 complex halves, then powers
+inline constexpr uint32_t kCpmEnd = kCpmSpectrum + 4 * kCpmBins;
+
+inline constexpr uint32_t kCpGenerator = kCpmEnd;
+inline constexpr uint32_t kCpgRemaining = kCpGenerator + 0;  // samples, signed
+inline constexpr uint32_t kCpgAmplitude1 = kCpGenerator + 4;
+inline constexpr uint32_t kCpgAmplitude2 = kCpGenerator + 8;
+inline constexpr uint32_t kCpgPhase1 = kCpGenerator + 12;    // half each, 4096 a turn
+inline constexpr uint32_t kCpgPhase2 = kCpGenerator + 14;
+inline constexpr uint32_t kCpgStep1 = kCpGenerator + 16;
+inline constexpr uint32_t kCpgStep2 = kCpGenerator + 18;
+inline constexpr uint32_t kCpgStatusHandler = kCpGenerator + 20;
+inline constexpr uint32_t kCpGeneratorEnd = kCpGenerator + 32;
+
+// The dialer: its settings in the order they are given, its progress and
+// the copy of the dial string (127 characters and the zero).
+inline constexpr uint32_t kDialer = kCpGeneratorEnd;
+inline constexpr uint32_t kDlBreakTime = kDialer + 0;  // milliseconds, to kDlSignalWaitTimeout
+inline constexpr uint32_t kDlMakeTime = kDialer + 4;
+inline constexpr uint32_t kDlDigitTime = kDialer + 8;
+inline constexpr uint32_t kDlInterDigitTime = kDialer + 12;
+inline constexpr uint32_t kDlPauseTime = kDialer + 16;
+inline constexpr uint32_t kDlSignalWaitTimeout = kDialer + 20;
+inline constexpr uint32_t kDlDetectorSetup = kDialer + 24;
+inline constexpr uint32_t kDlDetector = kDialer + 28;        // routine word
+inline constexpr uint32_t kDlCustomDetector = kDialer + 32;  // routine word
+inline constexpr uint32_t kDlHookHandler = kDialer + 36;     // routine word
+inline constexpr uint32_t kDlStatusHandler = kDialer + 40;
+inline constexpr uint32_t kDlPosition = kDialer + 44;
+inline constexpr uint32_t kDlLastCode = kDialer + 48;
+inline constexpr uint32_t kDlDtmf = kDialer + 52;
+inline constexpr uint32_t kDlModem = kDialer + 56;
+inline constexpr uint32_t kDlCallProgress = kDialer + 60;
+inline constexpr uint32_t kDlCustom = kDialer + 64;
+inline constexpr uint32_t kDlPulseMode = kDialer + 68;  // one byte each
+inline constexpr uint32_t kDlPulses = kDialer + 69;
+inline constexpr uint32_t kDlState = kDialer + 72;      // routine word, 0 idle
+inline constexpr uint32_t kDlStringBytes = 128;
+inline constexpr uint32_t kDlString = kDialer + 80;
+inline constexpr uint32_t kDialerEnd = kDlString + kDlStringBytes;
+
+inline constexpr uint32_t kCallingTone = kDialerEnd;
+inline constexpr uint32_t kCtTimeOn = kCallingTone + 0;  // milliseconds
+inline constexpr uint32_t kCtTimeOff = kCallingTone + 4;
+inline constexpr uint32_t kCtFreq = kCallingTone + 8;    // Hz
+inline constexpr uint32_t kCtState = kCallingTone + 12;  // routine word
+inline constexpr uint32_t kCallingToneEnd = kCallingTone + 16;
+
+// Caller ID, in the same place: it runs alone on the FSK receiver. The
+// message buffer holds the type, the length, the payload and the sum, and
+// the zero after them; the two absence texts are written at its start.
+inline constexpr uint32_t kCallerID = kSignalArea;
+inline constexpr uint32_t kCidRxDataHandler = kCallerID + 0;
+inline constexpr uint32_t kCidTxDataHandler = kCallerID + 4;
+inline constexpr uint32_t kCidStatusHandler = kCallerID + 8;
+inline constexpr uint32_t kCidCounter = kCallerID + 12;   // also the message index
+inline constexpr uint32_t kCidMarkBits = kCallerID + 16;
+inline constexpr uint32_t kCidSum = kCallerID + 20;       // half
+inline constexpr uint32_t kCidState = kCallerID + 22;     // one byte each
+inline constexpr uint32_t kCidBits = kCallerID + 23;
+inline constexpr uint32_t kCidSeeking = kCallerID + 24;
+inline constexpr uint32_t kCidMessageBytes = 78;
+inline constexpr uint32_t kCidMessage = kCallerID + 32;   // 78 bytes and the zero
+inline constexpr uint32_t kCidPrivateText = kCidMessage + 80;     // "PRIVATE" and its zero
+inline constexpr uint32_t kCidOutOfAreaText = kCidPrivateText + 8;  // "OUT OF AREA" and its zero
+inline constexpr uint32_t kCallerIDEnd = kCidOutOfAreaText + 12;
+
 static_assert(kSignalArea < kDataModem);
 static_assert(kAutomoderEnd <= kAutomoder + kAutomoderBytes);
 static_assert(kV22PumpEnd <= kDataModem);
@@ -910,5 +995,7 @@ static_assert(kFramerAsyncEnd <= kBlockSize);
 static_assert(kFramerHDLCEnd <= kBlockSize);
 static_assert(kLapmNegotiated + kParamBytes <= kLapmBreakFrame);
 static_assert(kLapmEnd <= kBlockSize);
+static_assert(kCallingToneEnd <= kV42bis);
+static_assert(kCallerIDEnd <= kV42bis);
 
 }  // namespace softmodem_block

@@ -58,12 +58,25 @@
   X(BlockShortSubtract) \
   X(BlockSum) \
   X(BlockSymbol2Byte) \
+  X(CallProgressGenerator) \
+  X(CallProgressGeneratorInit) \
+  X(CallProgressMonitor) \
+  X(CallProgressMonitorInit) \
+  X(CallProgressSignalDetector) \
+  X(CallerIDDataHandler) \
+  X(CallerIDInit) \
+  X(CallerIDPartition) \
+  X(CallingToneGeneratorInit) \
+  X(CallingToneOff) \
+  X(CallingToneOn) \
+  X(CallingToneStatusHandler) \
   X(CheckCodewordSize) \
   X(ChooseMinXIDParameter) \
   X(ChooseXIDParameters) \
   X(ClearDown) \
   X(ComplexFFT) \
   X(Correlate) \
+  X(DTMFSignalDetector) \
   X(Data2ConstellationFor4800) \
   X(Data2ConstellationFor7200) \
   X(Data2ConstellationFor9600) \
@@ -82,6 +95,15 @@
   X(DescramblerX18X23) \
   X(DescramblerX5X23) \
   X(DetectorStatusHandler) \
+  X(DialerBreak) \
+  X(DialerFirstBong) \
+  X(DialerInit) \
+  X(DialerMake) \
+  X(DialerNextSymbol) \
+  X(DialerPause) \
+  X(DialerSecondBong) \
+  X(DialerStatusHandler) \
+  X(DialerWaitForDialTone) \
   X(EncodeXID) \
   X(FFT) \
   X(FaxModemInit) \
@@ -207,11 +229,13 @@
   X(LinkLayerWriteFlush) \
   X(LinkLayerWriteFrame) \
   X(MatchString) \
+  X(ModemSignalDetector) \
   X(OrgCheckEndAns) \
   X(OrgCheckSignals) \
   X(OrgWait1000ms) \
   X(OrgWait3100ms) \
   X(OrgWaitEndAns) \
+  X(ParseSymbol) \
   X(PassbandBETiming) \
   X(PllGeneratePhaseAngles) \
   X(PllGetPhaseError) \
@@ -666,4 +690,5 @@
   X(VLSubVL) \
   X(VerifyUCmd) \
   X(VerifyURsp) \
-  X(VerifyUSize)
+  X(VerifyUSize) \
+  X(WideBandPower)
