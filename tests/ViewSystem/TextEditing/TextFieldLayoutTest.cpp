@@ -129,18 +129,7 @@ TEST(TextFieldLayoutTest, AFieldGrowsWithItsTextWithinItsBounds) {
   EXPECT_EQ(GrowthDelta(tall).v, kFieldMinimumHeight - Px(20)) << "never below the minimum height";
 }
 
-class TextFieldCutTest : public TextEditingWorld, public ::testing::Test {
- protected:
-  static RAMReference TextOf(const std::u16string& characters) {
-    return NewTextFromCharacters(characters.data(), uint32_t(characters.size()));
-  }
-  static std::u16string CharactersOf(RAMReference text) {
-    std::u16string out(HasText_TextLength(text), u'\0');
-    TextRange all{0, uint32_t(out.size())};
-    CopyTextRangeToBuffer(text, &all, out.data());
-    return out;
-  }
-};
+class TextFieldCutTest : public TextEditingWorld, public ::testing::Test {};
 
 TEST_F(TextFieldCutTest, CuttingAWordLeavesOneSpaceBetweenItsNeighbours) {
   struct Case {

@@ -76,9 +76,6 @@ class TextSelectionTest : public TextEditingWorld, public ::testing::Test {
         gFieldStyle = nilObject;
   }
 
-  static RAMReference TextOf(const std::u16string& characters) {
-    return NewTextFromCharacters(characters.data(), uint32_t(characters.size()));
-  }
   RAMReference NewField(const std::u16string& characters) {
     const RAMReference field = world.AddObject(cluster, 4, kTestFieldClass);
     Board::Store32(BeginModifyFlavor(field), TextOf(characters).Value());

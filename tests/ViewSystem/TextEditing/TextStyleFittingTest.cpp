@@ -28,15 +28,6 @@ class TextStyleFittingTest : public TextEditingWorld, public ::testing::Test {
     transientCluster = cluster;
   }
 
-  static RAMReference TextOf(const std::u16string& characters) {
-    return NewTextFromCharacters(characters.data(), uint32_t(characters.size()));
-  }
-  static std::u16string CharactersOf(RAMReference text) {
-    std::u16string out(HasText_TextLength(text), u'\0');
-    TextRange all{0, uint32_t(out.size())};
-    CopyTextRangeToBuffer(text, &all, out.data());
-    return out;
-  }
 };
 
 TEST_F(TextStyleFittingTest, TheSmallestStyleIsTheFirstOfItsGroup) {
