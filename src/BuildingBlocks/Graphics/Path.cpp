@@ -11,6 +11,7 @@
 #include "BuildingBlocks/Graphics/PathBuffers.h"
 #include "BuildingBlocks/Graphics/PathOperations.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -26,6 +27,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 #include "Utilities/ByteCopying.h"
 #include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
@@ -424,18 +426,52 @@ bool Path_EqualPath(RAMReference self, RAMReference other) {
   return true;
 }
 
+namespace {
+
+// How many paths are being made, one inside another. Making a path makes
+// no other path, but a damaged method table can route the path class's Init
+// to a path maker, which then makes paths inside paths until the stack runs
+// out; past a few the making fails instead.
+constexpr uint32_t kPathMakingLimit = 8;
+TAVEL_SYSTEM_GLOBAL constinit uint32_t pathMakingNesting = 0;
+
+class PathMaking {
+ public:
+  PathMaking() {
+    if (pathMakingNesting >= kPathMakingLimit) {
+      DebugWarning("a path is made inside %u others: its class's Init makes paths, the making fails",
+                   unsigned(pathMakingNesting));
+      FailBadObjectFormat();
+    }
+    ++pathMakingNesting;
+  }
+  ~PathMaking() { --pathMakingNesting; }
+  PathMaking(const PathMaking&) = delete;
+  PathMaking& operator=(const PathMaking&) = delete;
+};
+
+}  // namespace
+
 RAMReference NewBoxPath(const Box* box) {
   if (box == nullptr) {
     if constexpr (kSimulatorBuild) DebugWarning("nil should not be passed to NewBoxPath any more, use NewEmptyPath instead");
     return NewEmptyPath();
   }
-  RAMReference path = NewEphemeral(SystemEphemeralPathPool());
+  RAMReference path;
+  {
+    PathMaking making;
+    path = NewEphemeral(SystemEphemeralPathPool());
+  }
   Path_SetBoxPath(path, box);
   return path;
 }
 
 RAMReference NewEmptyPath() {
-  RAMReference path = NewEphemeral(SystemEphemeralPathPool());
+  RAMReference path;
+  {
+    PathMaking making;
+    path = NewEphemeral(SystemEphemeralPathPool());
+  }
   Path_SetEmptyPath(path);
   return path;
 }

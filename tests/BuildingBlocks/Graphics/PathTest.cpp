@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <vector>
 
@@ -10,6 +11,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 
 namespace {
@@ -205,6 +207,44 @@ TEST_F(PathTest, ACopyTakesTheRegionButNotTheCacheEntry) {
   EXPECT_EQ(Send(own, kCachableCacheEntryOperation), 3u);
   EXPECT_EQ(Send(cached, kCachableCacheEntryOperation), 7u);
   EXPECT_EQ(ExtraBytes(own), ExtraBytes(cached));
+}
+
+// A damaged method table that routes the path class's Init to a path maker
+// made paths inside paths until the stack ran out; the making fails instead,
+// and paths are made again once the class is sound.
+TEST_F(PathTest, APathClassWhoseInitMakesPathsFailsTheMakingInsteadOfRecursing) {
+  constexpr CodeWord kLoopingInit = SystemCode(17601);
+  static uint32_t inits = 0;
+  inits = 0;
+  NativeCodeTable::RegisterSystemRoutine(kLoopingInit, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    ++inits;
+    const Box box{0, 0, 4, 4};
+    return NewBoxPath(&box).Value();
+  });
+  auto defineWithInit = [&](bool looping) {
+    std::vector<SystemMethod> methods(PathClassOperations().begin(), PathClassOperations().end());
+    methods.insert(methods.end(), PathShapeOperations().begin(), PathShapeOperations().end());
+    std::sort(methods.begin(), methods.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
+    std::vector<MethodEntry> operations;
+    for (SystemMethod m : methods) {
+      if (looping && m.number == kInitOperation.Value()) m = {m.number, kNativeMethodKind, kLoopingInit};
+      operations.push_back(m.Entry());
+    }
+    world.classes.DefineClass(kPathClass, {.precedence = {790, 1}, .operations = operations});
+  };
+  if (iBadObjectFormat.IsNil()) iBadObjectFormat = world.AddObject(transientCluster, 4, kDataListClass);
+  defineWithInit(true);
+  ResetEphemeralPools();
+  const RAMReference failure = Try([] { Empty(); });
+  EXPECT_EQ(failure, iBadObjectFormat);
+  EXPECT_GE(inits, 1u);
+  EXPECT_LE(inits, 8u) << "the making stops within a few paths";
+
+  defineWithInit(false);
+  ResetEphemeralPools();
+  const Box box{1, 2, 30, 40};
+  EXPECT_EQ(Bounds(BoxPath(box)), box) << "the nesting count came back down";
+  EXPECT_EQ(Bounds(Empty()), Box{});
 }
 
 }  // namespace

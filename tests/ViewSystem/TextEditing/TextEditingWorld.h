@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SharedObjectTables.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/TextWorld.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -156,6 +157,17 @@ class TextEditingWorld : public FontWorld {
   RAMReference sysFace, bookFace;  // the faces
 
   static RAMReference Direct(RAMReference r) { return r.IsNil() ? r : Object_DirectID(r); }
+
+  // A new text of the characters, and the characters of a text.
+  static RAMReference TextOf(const std::u16string& characters) {
+    return NewTextFromCharacters(characters.data(), uint32_t(characters.size()));
+  }
+  static std::u16string CharactersOf(RAMReference text) {
+    std::u16string out(HasText_TextLength(text), u'\0');
+    TextRange all{0, uint32_t(out.size())};
+    CopyTextRangeToBuffer(text, &all, out.data());
+    return out;
+  }
 
  private:
   void MakeFixtureFaces() {
