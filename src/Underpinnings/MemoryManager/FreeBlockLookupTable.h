@@ -11,6 +11,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/RecordView.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/FreeBlockTree.h"
@@ -115,8 +116,25 @@ inline void FreeBlockLookupTable::DetachFromTree(SecondaryFreeBlock block) const
   tree.detachNode(block);
 }
 
+// Whether a list link can be followed: nil, or a block in committed memory
+// whose link back names `from` (through `backOffset`). A damaged list (a
+// wild word where a link should be) is never read or written through.
+inline bool FreeListLinkHolds(SmallSecondaryFreeBlock link, SmallSecondaryFreeBlock from, bool linkIsNext) {
+  if (link.IsNil()) return true;
+  if ((link.GetAddress().Value() & 7) != 0 ||
+      !Board::AddressSpace::IsCommittedRange(link.GetAddress(), SmallSecondaryFreeBlock::size))
+    return false;
+  return (linkIsNext ? link.Previous() : link.Next()) == from;
+}
+
 inline void FreeBlockLookupTable::Push(uint32_t index, SmallSecondaryFreeBlock block) const {
   SmallSecondaryFreeBlock head = ListHead(index);
+  // A head that is no free block of this list (damaged) is let go: the
+  // blocks behind it are no longer found, and nothing is written there.
+  if (!FreeListLinkHolds(head, SmallSecondaryFreeBlock(), true)) {
+    TAVEL_CHECK_TEXT(false, "smallFreeBlockArray[index] is a free block");
+    head = SmallSecondaryFreeBlock();
+  }
   block.SetNext(head);
   if (!head.IsNil()) head.SetPrevious(block);
   block.SetPrevious(SmallSecondaryFreeBlock());
@@ -131,6 +149,18 @@ inline void FreeBlockLookupTable::Unlink(uint32_t index, SmallSecondaryFreeBlock
   if (previous.IsNil() && !(ListHead(index) == block)) {
     TAVEL_CHECK_TEXT(false, "smallFreeBlockArray[index] == block");
     return;
+  }
+  // Damaged links are not followed: a predecessor that does not link back
+  // loses the list from its head (its blocks are no longer found), a
+  // successor that does not ends the list at the block.
+  if (!FreeListLinkHolds(previous, block, false)) {
+    TAVEL_CHECK_TEXT(false, "block->previous->next == block");
+    SetListHead(index, SmallSecondaryFreeBlock());
+    return;
+  }
+  if (!FreeListLinkHolds(next, block, true)) {
+    TAVEL_CHECK_TEXT(false, "block->next->previous == block");
+    next = SmallSecondaryFreeBlock();
   }
   if (!previous.IsNil())
     previous.SetNext(next);

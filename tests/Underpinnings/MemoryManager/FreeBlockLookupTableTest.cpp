@@ -116,6 +116,40 @@ TEST_F(FreeBlockLookupTableTest, DetachingABlockThatIsNotFiledLeavesTheTableWhol
   }
 }
 
+// A damaged link (a wild word, or a block that does not link back) is never
+// written through: a bad predecessor lets the list go, a bad successor ends
+// the list at the block, and a bad head is let go before a push.
+TEST_F(FreeBlockLookupTableTest, ADamagedListLinkIsNeverFollowed) {
+  constexpr uint32_t kWild = 0x7FFFFFF0;  // no memory there
+  struct Case {
+    const char* name;
+    uint32_t offset;  // of the damaged word in the middle block, 0: the list head
+    bool headLeft;    // the head still files the first block
+  };
+  const Case cases[] = {{"a wild predecessor", 4, false}, {"a wild successor", 8, true}, {"a wild head", 0, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    table.SetUp();
+    FreeBlock a = Filed(40), b = Filed(40), head = Filed(40);  // head -> b -> a
+    ClearDebugLog();
+    DebuggerOutputCapture quiet;
+    if (c.offset == 0) {
+      Board::Store32(memory.table.GetAddress() + FreeBlockLookupTable::smallFreeBlockArrayOffset.At(3), kWild);
+      table.InsertNode(Free(40));
+      EXPECT_EQ(Load32(table.ListHead(3).GetAddress() + 8), 0u) << "the pushed block ends the list";
+      continue;
+    }
+    Board::Store32(b.GetAddress() + c.offset, kWild);
+    table.DetachNode(b);
+    EXPECT_EQ(table.ListHead(3) == head, c.headLeft);
+    if (c.headLeft) {
+      EXPECT_EQ(Load32(head.GetAddress() + 8), 0u) << "the list ends where the wild link was";
+    }
+    EXPECT_EQ(Load32(a.GetAddress() + 4), b.GetAddress().Value()) << "nothing written past the damage";
+    EXPECT_EQ(DebugLogContains("assertion failed"), kSimulatorBuild);
+  }
+}
+
 // Requests against the blocks present: the lists are searched upwards from
 // the request's own, the tree with the request rounded up to units ending
 // in binary 111.
