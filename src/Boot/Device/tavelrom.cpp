@@ -86,6 +86,7 @@
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
+#include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -249,6 +250,7 @@ void EnterDeviceRoutines() {
   InstallHiBootRoutines();
   InstallTextAndTimeLayer();
   EnterSceneRoutines();
+  EnterNameBarRoutines();
   EnterToolRoutines();
   EnterAnnouncementRoutines();
   EnterViewableRoutines();

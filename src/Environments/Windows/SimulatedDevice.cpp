@@ -59,6 +59,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
+#include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -157,6 +158,7 @@ void PrepareSimulatedDevice() {
   InstallHiBootRoutines();
   InstallTextAndTimeLayer();
   EnterSceneRoutines();
+  EnterNameBarRoutines();
   EnterToolRoutines();
   EnterAnnouncementRoutines();
   EnterViewableRoutines();

@@ -108,6 +108,7 @@
 #include "BuildingBlocks/Time/GregorianCalendar.h"
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TimedEvents.h"
+#include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Border.h"
@@ -223,6 +224,7 @@ const std::vector<Installer>& Installers() {
       {"HiBoot", InstallHiBootRoutines},
       {"SupportsBackup", InstallSupportsBackupRoutines},
       {"TestTools", InstallTestToolRoutines},
+      {"NameBar", EnterNameBarRoutines},
   };
   return installers;
 }

@@ -32,6 +32,7 @@
 #include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "ViewSystem/Announcements/Announcement.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
+#include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/ViewFramework/MemoryReportViews.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -77,6 +78,7 @@ class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
     InstallTextAndTimeLayer();
     EnterViewableRoutines();
     EnterSceneRoutines();
+    EnterNameBarRoutines();
     EnterAnnouncementRoutines();
     world.BindAgain();
     ResetViewRecord();
