@@ -89,6 +89,7 @@
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
+#include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -252,6 +253,7 @@ void EnterDeviceRoutines() {
   InstallHiBootRoutines();
   InstallTextAndTimeLayer();
   EnterSceneRoutines();
+  EnterNameBarRoutines();
   EnterToolRoutines();
   EnterAnnouncementRoutines();
   EnterControlsRoutines();

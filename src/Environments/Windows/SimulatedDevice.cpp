@@ -60,6 +60,7 @@
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
+#include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -158,6 +159,7 @@ void PrepareSimulatedDevice() {
   InstallHiBootRoutines();
   InstallTextAndTimeLayer();
   EnterSceneRoutines();
+  EnterNameBarRoutines();
   EnterToolRoutines();
   EnterAnnouncementRoutines();
   EnterViewableRoutines();

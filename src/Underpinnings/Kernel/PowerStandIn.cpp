@@ -32,11 +32,15 @@ TAVEL_SYSTEM_GLOBAL constinit uint32_t gSleepRequests = 0;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference gPowerEventClients;
 
 // Each client that still exists gets the event, in the order they asked.
+// A gone client is taken off the list; a list that does not shrink when
+// told to (a damaged one) is walked past it, so the walk always ends.
 void SendPowerEvent(OperationNumber event) {
   for (uint32_t i = 1; i <= list_calls::Count(gPowerEventClients);) {
     const RAMReference client = list_calls::At(gPowerEventClients, i);
     if (!Object_HasObject(client.Value())) {
+      const uint32_t before = list_calls::Count(gPowerEventClients);
       list_calls::RemoveAt(gPowerEventClients, i);
+      if (list_calls::Count(gPowerEventClients) >= before) ++i;
       continue;
     }
     ObjectMethod(client.Value(), event);

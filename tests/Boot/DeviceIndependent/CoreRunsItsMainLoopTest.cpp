@@ -104,6 +104,7 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ToolRecordFixture/RecordingTool.h"
 #include "ViewSystem/Tools/ChooseableTool.h"
@@ -135,6 +136,7 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     InstallHiBootRoutines();
     InstallDateTimeRoutines();
     EnterSceneRoutines();
+    EnterNameBarRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();
     EnterViewableRoutines();

@@ -49,6 +49,7 @@
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Announcements/TargetedAnnouncement.h"
+#include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ToolRecordFixture/RecordingTool.h"
 #include "ViewSystem/Tools/Tool.h"
@@ -133,6 +134,7 @@ class FinishBootingTest : public ::testing::Test {
  protected:
   FinishBootingTest() {
     EnterSceneRoutines();
+    EnterNameBarRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();
     EnterPostOfficeIntrinsics(IntrinsicList());

@@ -21,6 +21,7 @@
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/UserActor.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
+#include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ToolRecordFixture/RecordingTool.h"
 #include "ViewSystem/Tools/Tool.h"
@@ -53,6 +54,7 @@ class HighBootWorld {
   // as every program that boots that image enters it.
   void EnterFinishingBootRoutines() {
     EnterSceneRoutines();
+    EnterNameBarRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();
     EnterAnnouncementRoutines();

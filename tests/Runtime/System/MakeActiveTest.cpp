@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
+#include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ToolRecordFixture/RecordingTool.h"
 
@@ -58,6 +59,7 @@ class MakeActiveTest : public ::testing::Test, public SystemWorld {
     gImages.clear();
     gFixingPackageHoles = true;
     EnterSceneRoutines();
+    EnterNameBarRoutines();
     EnterRecordingToolRoutines();
     ResetSceneRecord();
     ResetToolRecord();

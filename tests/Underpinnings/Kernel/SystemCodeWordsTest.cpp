@@ -109,6 +109,7 @@
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TimedEvents.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
+#include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Border.h"
@@ -225,6 +226,7 @@ const std::vector<Installer>& Installers() {
       {"SupportsBackup", InstallSupportsBackupRoutines},
       {"TestTools", InstallTestToolRoutines},
       {"Controls", EnterControlsRoutines},
+      {"NameBar", EnterNameBarRoutines},
   };
   return installers;
 }

@@ -33,6 +33,7 @@
 #include "ViewSystem/Announcements/Announcement.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
+#include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/ViewFramework/MemoryReportViews.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -83,6 +84,7 @@ class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
     InstallTextAndTimeLayer();
     EnterViewableRoutines();
     EnterSceneRoutines();
+    EnterNameBarRoutines();
     EnterAnnouncementRoutines();
     EnterControlsRoutines();
     world.BindAgain();

@@ -1,0 +1,11 @@
+// The code words of the scenes' native routines: the bar's, the name bar's
+// and the numbered pages'.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+
+constexpr CodeWord BarCode(uint32_t slot) { return SystemCode(18000 + slot); }
+constexpr CodeWord NameBarCode(uint32_t slot) { return SystemCode(18020 + slot); }
+constexpr CodeWord NumberedPagesCode(uint32_t slot) { return SystemCode(18100 + slot); }
