@@ -21,7 +21,7 @@ set(TAVEL_CROSS_FOLDERS
   src/BuildingBlocks/Time src/BuildingBlocks/Searching
   src/Communications/MailFramework src/Communications/Streams
   src/Hardware/MemoryDevices
-  src/ViewSystem/Scenes src/ViewSystem/Announcements
+  src/ViewSystem/Announcements
   tests/TestSupport tests/SystemClassRows tests/ClassWorldFixture tests/ObjectWorldFixture tests/SchedulerWorldFixture
   tests/SystemImageFixture tests/SystemImageFixture/Tests tests/ToolRecordFixture
   tests/Platform/Board tests/Platform/Host
