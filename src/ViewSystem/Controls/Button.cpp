@@ -113,26 +113,6 @@ int32_t ImageWidth(RAMReference image) {
   return t.left + t.right;
 }
 
-// The clip narrowed to a box while a picture is drawn.
-class ClipWithin {
- public:
-  explicit ClipWithin(const Box& box) : old_(CurrentClip()) {
-    const RAMReference path = NewBoxPath(&box);
-    if (!old_.IsNil()) SectPath(path, path, old_);
-    made_ = path;
-    SetCurrentClip(path);
-  }
-  ~ClipWithin() {
-    SetCurrentClip(old_);
-    ReleaseViewPath(made_);
-  }
-  ClipWithin(const ClipWithin&) = delete;
-  ClipWithin& operator=(const ClipWithin&) = delete;
-
- private:
-  RAMReference old_, made_;
-};
-
 void DrawPicture(RAMReference picture, const Dot& at) { Ask(picture, kDrawImageOperation, Arguments(HostWord(&at))); }
 
 // A standard button is drawn from its picture; false for any other.

@@ -34,27 +34,19 @@ bool Covers(RAMReference image, Dot dot, uint32_t orientation) {
           0xFF) != 0;
 }
 
-// The clip narrowed to the box for a while, put back however drawing ends.
-class ClipWithin {
- public:
-  explicit ClipWithin(const Box& box) : old_(CurrentClip()) {
-    const RAMReference path = NewBoxPath(&box);
-    if (!old_.IsNil()) SectPath(path, path, old_);
-    made_ = path;
-    SetCurrentClip(path);
-  }
-  ~ClipWithin() {
-    SetCurrentClip(old_);
-    ReleaseViewPath(made_);
-  }
-  ClipWithin(const ClipWithin&) = delete;
-  ClipWithin& operator=(const ClipWithin&) = delete;
-
- private:
-  RAMReference old_, made_;
-};
-
 }  // namespace
+
+ClipWithin::ClipWithin(const Box& box) : old_(CurrentClip()) {
+  const RAMReference path = NewBoxPath(&box);
+  if (!old_.IsNil()) SectPath(path, path, old_);
+  made_ = path;
+  SetCurrentClip(path);
+}
+
+ClipWithin::~ClipWithin() {
+  SetCurrentClip(old_);
+  ReleaseViewPath(made_);
+}
 
 void Viewable_ImageOrigin(RAMReference self, Dot* origin) { Ask(self, operation_Origin, Arguments(HostWord(origin))); }
 

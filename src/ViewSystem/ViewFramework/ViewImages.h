@@ -17,6 +17,19 @@ inline constexpr int32_t kImageShadowPart = -3;
 // How near the image's pixels a fine-pointing touch must come, in units.
 inline constexpr int32_t kFinePointingSlop = 512;
 
+// The current clip narrowed to a box for a scope, put back however the
+// drawing inside it ends.
+class ClipWithin {
+ public:
+  explicit ClipWithin(const Box& box);
+  ~ClipWithin();
+  ClipWithin(const ClipWithin&) = delete;
+  ClipWithin& operator=(const ClipWithin&) = delete;
+
+ private:
+  RAMReference old_, made_;
+};
+
 void Viewable_ImageOrigin(RAMReference self, Dot* origin);
 // The image's turned bounds at the image origin; empty without an image.
 void Viewable_ImageBox(RAMReference self, Box* box);
