@@ -1,5 +1,8 @@
 #include "Underpinnings/MemoryManager/CompressedBackupBlockBitStream.h"
 
+#include <algorithm>
+#include <array>
+
 #include "Boot/PlatformSpecification.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -57,6 +60,72 @@ constexpr Code kMediumRepeatCountFlag{13, 0x230};
 constexpr Code kLargeRepeatCountFlag{13, 0x1230};
 constexpr uint32_t kLongestCode = 13;
 constexpr uint32_t kUnknownAfterBits = 14;
+
+
+// Every code with what it decodes to, sorted by length and then value, so
+// that a restore finds a token with a binary search per code length
+// instead of comparing against all the codes for every bit it reads.
+struct DecodedCode {
+  uint8_t length;
+  uint16_t value;
+  ReadCompressedTokenType type;
+  uint16_t decoded;
+};
+constexpr size_t kCodeCount = 256 + 16 + 4;
+
+constexpr std::array<DecodedCode, kCodeCount> SortedCodes() {
+  std::array<DecodedCode, kCodeCount> codes{};
+  size_t n = 0;
+  for (uint32_t b = 0; b < 256; ++b)
+    codes[n++] = {kCodedByte[b].length, kCodedByte[b].value, ReadCompressedTokenDataByte, uint16_t(b)};
+  for (uint32_t c = 0; c < 16; ++c)
+    codes[n++] = {kCodedCount[c].length, kCodedCount[c].value, ReadCompressedTokenCodedCount, uint16_t(c + 2)};
+  codes[n++] = {kShortRepeatCountFlag.length, kShortRepeatCountFlag.value, ReadCompressedTokenShortRepeatCountFlag, 0};
+  codes[n++] = {kUncompressedBlock.length, kUncompressedBlock.value, ReadCompressedTokenUncompressedBlock, 0};
+  codes[n++] = {kMediumRepeatCountFlag.length, kMediumRepeatCountFlag.value, ReadCompressedTokenMediumRepeatCountFlag,
+                0};
+  codes[n++] = {kLargeRepeatCountFlag.length, kLargeRepeatCountFlag.value, ReadCompressedTokenLargeRepeatCountFlag, 0};
+  // Insertion sort: stable, and a constant expression.
+  for (size_t i = 1; i < n; ++i)
+    for (size_t j = i; j > 0 && (codes[j].length < codes[j - 1].length ||
+                                 (codes[j].length == codes[j - 1].length && codes[j].value < codes[j - 1].value));
+         --j) {
+      const DecodedCode t = codes[j];
+      codes[j] = codes[j - 1];
+      codes[j - 1] = t;
+    }
+  return codes;
+}
+constexpr std::array<DecodedCode, kCodeCount> kSortedCodes = SortedCodes();
+
+constexpr bool EveryCodeIsUnique() {
+  for (size_t i = 1; i < kCodeCount; ++i)
+    if (kSortedCodes[i].length == kSortedCodes[i - 1].length && kSortedCodes[i].value == kSortedCodes[i - 1].value)
+      return false;
+  return true;
+}
+static_assert(EveryCodeIsUnique(), "two tokens share a code");
+
+// Where the codes of each length start in kSortedCodes (one past the
+// longest for the end).
+constexpr std::array<uint16_t, kLongestCode + 2> CodeLengthStarts() {
+  std::array<uint16_t, kLongestCode + 2> starts{};
+  for (uint32_t length = 0; length <= kLongestCode + 1; ++length) {
+    size_t i = 0;
+    while (i < kCodeCount && kSortedCodes[i].length < length) ++i;
+    starts[length] = uint16_t(i);
+  }
+  return starts;
+}
+constexpr std::array<uint16_t, kLongestCode + 2> kCodeLengthStarts = CodeLengthStarts();
+
+const DecodedCode* FindCode(uint32_t length, uint32_t value) {
+  const DecodedCode* first = kSortedCodes.data() + kCodeLengthStarts[length];
+  const DecodedCode* last = kSortedCodes.data() + kCodeLengthStarts[length + 1];
+  const DecodedCode* at =
+      std::lower_bound(first, last, value, [](const DecodedCode& code, uint32_t v) { return code.value < v; });
+  return at != last && at->value == value ? at : nullptr;
+}
 
 }  // namespace
 
@@ -305,24 +374,10 @@ ReadCompressedTokenType CompressedBackupBlockBitStream::ReadCompressedToken(uint
   for (uint32_t length = 4; length <= kUnknownAfterBits; ++length) {
     code |= ReadBit() << (length - 1);
     if (length > kLongestCode) break;
-    for (uint32_t b = 0; b < 256; ++b)
-      if (kCodedByte[b].length == length && kCodedByte[b].value == code) {
-        *value = b;
-        return ReadCompressedTokenDataByte;
-      }
-    for (uint32_t c = 0; c < 16; ++c)
-      if (kCodedCount[c].length == length && kCodedCount[c].value == code) {
-        *value = c + 2;
-        return ReadCompressedTokenCodedCount;
-      }
-    if (length == kShortRepeatCountFlag.length && code == kShortRepeatCountFlag.value)
-      return ReadCompressedTokenShortRepeatCountFlag;
-    if (length == kUncompressedBlock.length && code == kUncompressedBlock.value)
-      return ReadCompressedTokenUncompressedBlock;
-    if (length == kMediumRepeatCountFlag.length && code == kMediumRepeatCountFlag.value)
-      return ReadCompressedTokenMediumRepeatCountFlag;
-    if (length == kLargeRepeatCountFlag.length && code == kLargeRepeatCountFlag.value)
-      return ReadCompressedTokenLargeRepeatCountFlag;
+    if (const DecodedCode* found = FindCode(length, code)) {
+      *value = found->decoded;
+      return found->type;
+    }
   }
   return ReadCompressedTokenUnknown;
 }
