@@ -908,9 +908,14 @@ function(tavel_fuzz_compile object source sanitizers definitions includes)
   else()
     set(language_flags -std=c++20)
   endif()
+  if(TAVEL_LINE_TABLES_ONLY)
+    set(debug_flag -gline-tables-only)
+  else()
+    set(debug_flag -g)
+  endif()
   add_custom_command(
     OUTPUT ${object}
-    COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${TAVEL_CLANGXX} ${language_flags} -O1 -g -w -fsanitize=${sanitizers}
+    COMMAND ${CMAKE_CXX_COMPILER_LAUNCHER} ${TAVEL_CLANGXX} ${language_flags} -O1 ${debug_flag} -w -fsanitize=${sanitizers}
             ${definitions} ${includes} -MD -MF ${object}.d -c ${source} -o ${object}
     # The core's sources include the headers generated from the system's
     # class definitions.
