@@ -554,7 +554,15 @@ bool BuiltInQueueOrExecute(const SibCommand& command) {
   return command.completionFunc == kSyncCompletion ? ExecuteCommand(command) : AddCommandToQueue(command);
 }
 
+// A record the engine's reset never set up (zeroed memory) has no bus
+// running: no frame will ever carry a command out or complete it.
+bool EngineWasReset() { return G().MicroSecPerSubFrame() != 0; }
+
 bool BuiltInExecute(const SibCommand& given) {
+  // Waiting would be in vain: before actors run, the early spin would poll
+  // the bus to its whole limit (some 40 million reads) and then report the
+  // command done.
+  if (!EngineWasReset()) return false;
   SibCommand copy = given;
   if (Booting()) {
     copy.completionFunc = kSignalEarlyCommandDoneCode;

@@ -206,6 +206,16 @@ TEST_F(SibServerCorraTest, ARefusedSynchronousCommandReleasesItsCallerAtOnce) {
   EXPECT_EQ(Board::SerialInterfaceTransactions(), transactions) << "no frame was waited for";
 }
 
+TEST_F(SibServerCorraTest, ASynchronousCommandToAnEngineNeverResetFailsAtOnceAndQueuesNothing) {
+  // Zeroed memory, as before the engine's first reset: no bus runs.
+  for (uint32_t offset = 0; offset < SibGlobalsView::size; offset += 4) Board::Store32(kSibGlobalsAddress + offset, 0);
+  const uint32_t transactions = Board::SerialInterfaceTransactions();
+  EXPECT_FALSE(ExecuteCommand(Write(5, 1))) << "reported done though nothing could carry it out";
+  EXPECT_EQ(Globals().RegularQueue().Head(), Globals().RegularQueue().Tail());
+  EXPECT_EQ(Globals().ExpressQueue().Head(), Globals().ExpressQueue().Tail());
+  EXPECT_EQ(Board::SerialInterfaceTransactions(), transactions);
+}
+
 // --- The records in simulated memory ---------------------------------------------
 
 std::vector<uint8_t> BytesAt(Address address, uint32_t count) {
