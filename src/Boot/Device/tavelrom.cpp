@@ -61,10 +61,12 @@
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
+#include "Hardware/Basics/DisplayServer.h"
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Hardware/Servers/SibServer.h"
 #include "Input/InputLayerSetUp.h"
+#include "Input/TouchCalibration.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/CardMemory.h"
@@ -76,6 +78,8 @@
 #include "Platform/Board/SerialLines.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemControllerPower.h"
+#include "Platform/Board/TouchConverter.h"
+#include "Platform/Host/HostPng.h"
 #include "Platform/Host/HostProcess.h"
 #include "Platform/Host/HostPseudoTerminal.h"
 #include "Platform/Host/SystemImageBinding.h"
@@ -127,6 +131,10 @@ struct Options {
   std::string tty1;
   std::string flash;
   std::string cards[Board::kCardCount];
+  // Where the screen goes as a PNG (at SIGUSR1 and at the end).
+  std::string screen;
+  // A tap at this screen point once the system runs its main loop.
+  std::optional<Dot> tap;
 };
 
 // The options that take a path, with the place of their value.
@@ -136,11 +144,15 @@ std::string* PathOption(Options& options, const std::string& word) {
   if (word == "--flash") return &options.flash;
   if (word == "--card1") return &options.cards[0];
   if (word == "--card2") return &options.cards[1];
+  if (word == "--screen") return &options.screen;
   return nullptr;
 }
 
 constexpr const char* kUsage =
-    "usage: tavelrom [--option-button] [--tty0 PATH] [--tty1 PATH] [--flash FILE] [--card1 FILE] [--card2 FILE]\n";
+    "usage: tavelrom [--option-button] [--tty0 PATH] [--tty1 PATH] [--flash FILE] [--card1 FILE] [--card2 FILE]\n"
+    "                [--screen FILE] [--tap H,V]\n"
+    "  --screen FILE  the device's screen is written to FILE as a PNG at SIGUSR1 and at the end\n"
+    "  --tap H,V      the pen taps the screen at pixel H,V (of 480 x 320) once the system runs\n";
 
 // Host state of the one running program.
 std::atomic<int> gSignal{0};
@@ -158,6 +170,14 @@ uint32_t gCardFileBytes[Board::kCardCount] = {};
 Host::SystemImageBinding gSystemImage;
 
 void OnSignal(int signal) { gSignal = signal; }
+// SIGUSR1 asks for the screen.
+std::atomic<bool> gScreenWanted{false};
+void OnScreenSignal(int) { gScreenWanted = true; }
+// The tap of --tap: scripted once, then told of when the chip has taken
+// its readings.
+bool gTapScripted = false;
+bool gTapTaken = false;
+uint32_t gReadingsBeforeTheTap = 0;
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& bytes, std::string& error) {
   const std::string temporary = path + ".tmp" + std::to_string(::getpid());
@@ -180,6 +200,34 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
   return true;
 }
 
+// The device's screen as a grey PNG at --screen's path: each 2-bit pixel
+// of the frame buffer (0 white to 3 black) the grey 255 - 85 x value.
+void WriteScreen() {
+  std::vector<uint8_t> grey(size_t(kScreenWidth) * kScreenHeight);
+  for (uint32_t v = 0; v < kScreenHeight; ++v)
+    for (uint32_t h = 0; h < kScreenWidth; ++h)
+      grey[size_t(v) * kScreenWidth + h] = uint8_t(255 - 85 * DisplayServer::PixelAt(h, v));
+  std::string error;
+  if (!WriteFileAtomically(gOptions.screen, Host::EncodeGreyPng(kScreenWidth, kScreenHeight, grey), error)) {
+    std::fprintf(stderr, "tavelrom: %s\n", error.c_str());
+    return;
+  }
+  std::printf("tavelrom: the screen is in %s\n", gOptions.screen.c_str());
+  std::fflush(stdout);
+}
+
+// What the host is asked between the system's steps: the screen when
+// SIGUSR1 came, and whether the chip took the tap's readings.
+void ServeHostRequests() {
+  if (gScreenWanted.exchange(false) && !gOptions.screen.empty()) WriteScreen();
+  if (gTapScripted && !gTapTaken && Board::ScriptedTouchReadingsLeft() == 0 &&
+      Board::TouchReadingsRequested() > gReadingsBeforeTheTap) {
+    gTapTaken = true;
+    std::printf("tavelrom: the pen's readings were taken (%u)\n", Board::TouchReadingsRequested() - gReadingsBeforeTheTap);
+    std::fflush(stdout);
+  }
+}
+
 // The end of the run: the cards kept (the flash file is already up to
 // date), the links removed. The
 // system's actors live on stacks of the simulated space, so nothing is
@@ -187,6 +235,7 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& by
 [[noreturn]] void Finish(int status) {
   std::string error;
   if (gFlashWriteFailed) status = 1;
+  if (!gOptions.screen.empty()) WriteScreen();
   for (uint32_t slot = 1; slot <= Board::kCardCount; ++slot) {
     const std::string& file = gOptions.cards[slot - 1];
     if (file.empty() || Board::CardSize(slot) == 0) continue;
@@ -209,6 +258,7 @@ class ConsoleLine : public Board::SerialLine {
  public:
   bool Receive(uint8_t& byte) override {
     if (gSignal != 0) Finish(0);
+    ServeHostRequests();
     return gConsole->Read(byte, 1);
   }
   void Send(uint8_t byte) override { gConsole->Write(byte); }
@@ -225,6 +275,16 @@ class SecondLine : public Board::SerialLine {
   void Send(uint8_t byte) override { gSecondLine->Write(byte); }
 };
 
+// "H,V": a pixel of the screen.
+std::optional<Dot> ParsePoint(const std::string& text) {
+  unsigned h = 0, v = 0;
+  int used = 0;
+  if (std::sscanf(text.c_str(), "%u,%u%n", &h, &v, &used) != 2 || size_t(used) != text.size() ||
+      text.find_first_not_of("0123456789,") != std::string::npos || h >= kScreenWidth || v >= kScreenHeight)
+    return std::nullopt;
+  return Dot{int32_t(h), int32_t(v)};
+}
+
 std::optional<Options> ParseOptions(int argc, char** argv) {
   Options options;
   for (int i = 1; i < argc; ++i) {
@@ -232,6 +292,13 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
     std::string* path = PathOption(options, word);
     if (word == "--option-button") {
       options.optionButton = true;
+    } else if (word == "--tap") {
+      options.tap = i + 1 < argc ? ParsePoint(argv[++i]) : std::nullopt;
+      if (!options.tap) {
+        std::fprintf(stderr, "tavelrom: --tap: needs a point H,V on the %u x %u screen\n", kScreenWidth, kScreenHeight);
+        std::fputs(kUsage, stderr);
+        return std::nullopt;
+      }
     } else if (path != nullptr && i + 1 < argc && argv[i + 1][0] != '\0') {
       *path = argv[++i];
     } else {
@@ -535,6 +602,7 @@ bool WaitForAnInterrupt() {
   const uint32_t delivered = ExceptionServer::DeliveredInterrupts();
   while (!Board::ClockInterruptPending()) {
     if (gSignal != 0) Finish(0);
+    ServeHostRequests();
     if (Board::InterruptAdmitted()) {
       Board::TakeAdmittedInterrupts();
       if (ExceptionServer::DeliveredInterrupts() != delivered) return true;
@@ -545,12 +613,30 @@ bool WaitForAnInterrupt() {
   return true;
 }
 
+// The pen down at a pixel and up again, as the converter measures it: the
+// raw point of the screen point with the calibration in force, held for
+// one sample's six readings, then the pen up.
+void TapTheScreen(Dot pixel) {
+  constexpr uint16_t kFirmPressure = 300;
+  const TouchScreenGeometry screen = CurrentTouchScreenGeometry();
+  const int32_t unitH = screen.width / int32_t(kScreenWidth), unitV = screen.height / int32_t(kScreenHeight);
+  const Dot raw = MicronToRaw(Dot{pixel.h * unitH + unitH / 2, pixel.v * unitV + unitV / 2});
+  gReadingsBeforeTheTap = Board::TouchReadingsRequested();
+  Board::ScriptTouchReadings(std::vector<Board::TouchReading>(
+      6, Board::TouchReadingAt(uint16_t(std::clamp(raw.h, 0, 1023)), uint16_t(std::clamp(raw.v, 0, 1023)), kFirmPressure)));
+  Board::RaisePenDown();
+  gTapScripted = true;
+  std::printf("tavelrom: the pen taps %d,%d\n", pixel.h, pixel.v);
+  std::fflush(stdout);
+}
+
 // Told on standard output, for whoever runs the board: the system finished
 // its boot and entered its main loop.
 void WatchStage(SystemBringupStage stage) {
   if (stage != SystemBringupStage::kFull) return;
   std::printf("tavelrom: the system runs its main loop (bring-up stage 14)\n");
   std::fflush(stdout);
+  if (gOptions.tap && !gTapScripted) TapTheScreen(*gOptions.tap);
 }
 
 // Clears the way for a link at `path`: nothing there, or a link this program
@@ -655,6 +741,7 @@ int main(int argc, char** argv) {
   }
   std::signal(SIGTERM, OnSignal);
   std::signal(SIGINT, OnSignal);
+  std::signal(SIGUSR1, OnScreenSignal);
   CatchHostFaults();
   std::printf("tty0: %s\n", console.SlavePath().c_str());
   if (gSecondLine) std::printf("tty1: %s\n", gSecondLine->SlavePath().c_str());
@@ -669,6 +756,7 @@ int main(int argc, char** argv) {
   // here for a signal to end, idling between looks at the clock.
   Monitor::SetResetWait([] {
     if (gSignal != 0) Finish(0);
+    ServeHostRequests();
     ::usleep(1000);
   });
   for (;;) {

@@ -2,8 +2,10 @@
 // monitor talked to over the console's pseudo-terminal, the system booted
 // from the monitor's "go", and the program stopped as a service is.
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -413,18 +415,54 @@ TEST_F(TavelromTest, TheRunningSystemsTablesAreReadOnlyToTheHostButNotToTheMonit
 
 TEST_F(TavelromTest, ABadCommandLineIsRefusedWithItsUsage) {
   const std::string usage =
-      "usage: tavelrom [--option-button] [--tty0 PATH] [--tty1 PATH] [--flash FILE] [--card1 FILE] [--card2 FILE]\n";
+      "usage: tavelrom [--option-button] [--tty0 PATH] [--tty1 PATH] [--flash FILE] [--card1 FILE] [--card2 FILE]\n"
+      "                [--screen FILE] [--tap H,V]\n"
+      "  --screen FILE  the device's screen is written to FILE as a PNG at SIGUSR1 and at the end\n"
+      "  --tap H,V      the pen taps the screen at pixel H,V (of 480 x 320) once the system runs\n";
   struct Case {
     std::vector<std::string> args;
     std::string first;
   };
   for (const Case& c : {Case{{"--speed"}, "tavelrom: --speed: unknown option\n"},
                         Case{{"--card1"}, "tavelrom: --card1: needs a path\n"},
-                        Case{{"--tty1", ""}, "tavelrom: --tty1: needs a path\n"}}) {
+                        Case{{"--tty1", ""}, "tavelrom: --tty1: needs a path\n"},
+                        Case{{"--screen"}, "tavelrom: --screen: needs a path\n"},
+                        Case{{"--tap"}, "tavelrom: --tap: needs a point H,V on the 480 x 320 screen\n"},
+                        Case{{"--tap", "480,10"}, "tavelrom: --tap: needs a point H,V on the 480 x 320 screen\n"},
+                        Case{{"--tap", "10,-1"}, "tavelrom: --tap: needs a point H,V on the 480 x 320 screen\n"},
+                        Case{{"--tap", "10,20x"}, "tavelrom: --tap: needs a point H,V on the 480 x 320 screen\n"}}) {
     const testsupport::RunResult result = testsupport::RunProgram(testsupport::ProgramPath("tavelrom"), c.args);
     EXPECT_EQ(result.status, 2);
     EXPECT_EQ(result.err, c.first + usage);
   }
+}
+
+// A user's first look and touch: the pen taps the booted screen, the chip
+// converts the stroke's six readings, and the screen written on request is
+// the boot scene as the image draws it (its grey line along the top, white
+// below), read back with the PNG library.
+TEST_F(TavelromTest, ATapOnTheBootedScreenIsSampledAndTheScreenComesAsAPng) {
+  const std::string png = folder / "screen.png";
+  std::unique_ptr<Console> console = Start({"--screen", png, "--tap", "240,160"});
+  ASSERT_TRUE(console && console->Ok()) << "no console announced";
+  ASSERT_TRUE(program->WaitForOutput("tavelrom: the system runs its main loop (bring-up stage 14)", 30000));
+  EXPECT_TRUE(program->WaitForOutput("tavelrom: the pen taps 240,160\n", 10000));
+  EXPECT_TRUE(program->WaitForOutput("tavelrom: the pen's readings were taken (6)\n", 10000));
+  ASSERT_EQ(::kill(program->Pid(), SIGUSR1), 0);
+  ASSERT_TRUE(program->WaitForOutput("tavelrom: the screen is in " + png + "\n", 10000));
+
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  ASSERT_TRUE(png_image_begin_read_from_file(&image, png.c_str())) << image.message;
+  ASSERT_EQ(image.width, 480u);
+  ASSERT_EQ(image.height, 320u);
+  image.format = PNG_FORMAT_GRAY;
+  std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
+  ASSERT_TRUE(png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) << image.message;
+  for (uint32_t v = 0; v < 320; ++v)
+    for (uint32_t h = 0; h < 480; ++h)
+      ASSERT_EQ(grey[v * 480 + h], v == 0 ? 170 : 255) << "pixel " << h << "," << v;
+  StopAndExpectACleanEnd();
 }
 
 }  // namespace
