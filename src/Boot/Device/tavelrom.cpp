@@ -89,6 +89,7 @@
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
+#include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
@@ -257,6 +258,7 @@ void EnterDeviceRoutines() {
   EnterToolRoutines();
   EnterAnnouncementRoutines();
   EnterControlsRoutines();
+  EnterWindowsRoutines();
   EnterViewableRoutines();
   InstallPixelClassRoutines();
   InstallFontClassRoutines();

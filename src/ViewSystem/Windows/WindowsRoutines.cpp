@@ -1,0 +1,5 @@
+#include "ViewSystem/Windows/WindowsRoutines.h"
+
+#include "ViewSystem/Windows/Window.h"
+
+void EnterWindowsRoutines() { EnterWindowRoutines(); }
