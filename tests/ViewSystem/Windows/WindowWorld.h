@@ -24,7 +24,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Windows/Window.h"
-#include "../ViewFramework/ViewWorld.h"
+#include "../Controls/ControlsWorld.h"
 
 #define TAVEL_GENERATED_HEADER "Window.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -50,6 +50,7 @@ inline std::set<std::pair<uint32_t, uint32_t>> gDependents;  // (window, depende
 inline std::map<uint32_t, Box> gZoomFrom;                    // windows that zoom, from the box
 inline RAMReference gBootWindow;
 inline bool gOptionKey = false;
+inline Dot gTouchPoint{};  // where the touch starts and is
 struct ZoomCall {
   Box from, to;
   bool zoomIn;
@@ -65,7 +66,7 @@ inline std::string NameOf(ArgumentWord object) {
   return found == gNames.end() ? "?" : found->second;
 }
 
-class WindowWorld : public ViewWorld {
+class WindowWorld : public ControlsWorld {
  protected:
   WindowWorld() {
     EnterWindowRoutines();
@@ -78,6 +79,7 @@ class WindowWorld : public ViewWorld {
     gClearedTouchBoxes.clear();
     gBootWindow = nilObject;
     gOptionKey = false;
+    gTouchPoint = {};
     using R = NativeCodeTable;
     // The test window's answers.
     R::RegisterSystemRoutine(SystemCode(19190), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
@@ -177,13 +179,17 @@ class WindowWorld : public ViewWorld {
     // The touch is a tap, finished where it began.
     R::RegisterSystemRoutine(SystemCode(19184), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; });
     R::RegisterSystemRoutine(SystemCode(19185), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; });
+    R::RegisterSystemRoutine(SystemCode(19186), [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      *reinterpret_cast<Dot*>(a.words[0]) = gTouchPoint;
+      return 0;
+    });
     world.classes.DefineClass(
         kTouchClass, {.precedence = {1},
                       .operations = Sorted({{operation_LatestOptionKey.Value(), kNativeMethodKind, SystemCode(19199)},
                                             {operation_InputTime.Value(), kNativeMethodKind, SystemCode(19184)},
                                             {operation_StartTime.Value(), kNativeMethodKind, SystemCode(19184)},
-                                            {operation_LatestPoint.Value(), kNativeMethodKind, SystemCode(19184)},
-                                            {operation_StartPoint.Value(), kNativeMethodKind, SystemCode(19184)},
+                                            {operation_LatestPoint.Value(), kNativeMethodKind, SystemCode(19186)},
+                                            {operation_StartPoint.Value(), kNativeMethodKind, SystemCode(19186)},
                                             {operation_Done.Value(), kNativeMethodKind, SystemCode(19185)}})});
     world.SetFixedWords(kTouchClass, 0);
     world.classes.DefineClass(kQueueClass,
