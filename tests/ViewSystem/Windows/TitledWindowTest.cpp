@@ -235,5 +235,25 @@ TEST_F(TitledWindowTest, TheBarIsFilledLinedBevelledAndCarriesTheCloseBox) {
   }
 }
 
+TEST_F(TitledWindowTest, TheNameSitsInTheBarClearOfTheCloseBoxAndOnlyTheBarDragsTheWindow) {
+  const RAMReference window = NewTitled("window", {100, 100, 260, 180}, kTitle);
+  const Box title = TitledWindow_TitleBox(window);
+  // Without a style of its own the label has no height: it sits on the
+  // bar's middle line.
+  Box label{};
+  EXPECT_TRUE(TitledWindow_CalcLabelBox(window, &label));
+  const int32_t middle = int32_t(uint32_t(title.top + title.bottom) >> 1);
+  EXPECT_EQ(label, (Box{title.left + 1024, middle, title.right - (512 + 8 * P + 1536), middle}));
+  TitledWindow_SetHasCloseBox(window, false);
+  EXPECT_TRUE(TitledWindow_CalcLabelBox(window, &label));
+  EXPECT_EQ(label.right, title.right);
+
+  // A press below the bar is ignored: the window answers itself.
+  gTouchPoint = {title.left + 2560, title.bottom + 2560};
+  const RAMReference touch = Object_NewTransient(kTouchClass, 0);
+  EXPECT_EQ(ObjectMethod(window.Value(), operation_Press, Arguments(touch.Value())), window.Value());
+  EXPECT_TRUE(gEvents.empty());
+}
+
 }  // namespace
 }  // namespace window_tests
