@@ -7,7 +7,6 @@
 // clearing and keeping a window on screen, which come with other modules.
 #pragma once
 
-#include <gtest/gtest.h>
 
 #include <map>
 #include <set>
