@@ -1,5 +1,7 @@
 #include "ViewSystem/ViewFramework/MemoryReportViews.h"
 
+#include "SystemNumbers.h"
+
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/UserActor.h"
@@ -9,12 +11,10 @@
 #include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
-#define TAVEL_GENERATED_HEADER "OutOfMemoryWindow.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "HasTarget.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-// The numbers the memory reports send by are the compiled classes'.
+// The numbers the memory reports send by are the system's.
 static_assert(memory_reports::kShowOperation == operation_Show && kHideOperation == operation_Hide &&
               system_services::kSetPurgingTargetOperation == operation_SetPurgingTarget &&
               memory_reports::kBuildRecommendedPurgingListOperation == operation_BuildRecommendedPurgingList &&

@@ -105,6 +105,7 @@
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "ViewSystem/Scenes/NameBar.h"
+#include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ToolRecordFixture/RecordingTool.h"
 #include "ViewSystem/Tools/ChooseableTool.h"
@@ -137,6 +138,7 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     InstallDateTimeRoutines();
     EnterSceneRoutines();
     EnterNameBarRoutines();
+    EnterWindowsRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();
     EnterViewableRoutines();

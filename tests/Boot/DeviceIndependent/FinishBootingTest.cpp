@@ -50,6 +50,7 @@
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Announcements/TargetedAnnouncement.h"
 #include "ViewSystem/Scenes/NameBar.h"
+#include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ToolRecordFixture/RecordingTool.h"
 #include "ViewSystem/Tools/Tool.h"
@@ -135,6 +136,7 @@ class FinishBootingTest : public ::testing::Test {
   FinishBootingTest() {
     EnterSceneRoutines();
     EnterNameBarRoutines();
+    EnterWindowsRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();
     EnterPostOfficeIntrinsics(IntrinsicList());

@@ -22,6 +22,7 @@
 #include "Underpinnings/Kernel/UserActor.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
+#include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ToolRecordFixture/RecordingTool.h"
 #include "ViewSystem/Tools/Tool.h"
@@ -55,6 +56,7 @@ class HighBootWorld {
   void EnterFinishingBootRoutines() {
     EnterSceneRoutines();
     EnterNameBarRoutines();
+    EnterWindowsRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();
     EnterAnnouncementRoutines();

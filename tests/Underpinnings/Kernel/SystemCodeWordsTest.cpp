@@ -110,6 +110,7 @@
 #include "BuildingBlocks/Time/TimedEvents.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
+#include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Border.h"
@@ -227,6 +228,7 @@ const std::vector<Installer>& Installers() {
       {"TestTools", InstallTestToolRoutines},
       {"Controls", EnterControlsRoutines},
       {"NameBar", EnterNameBarRoutines},
+      {"Windows", EnterWindowsRoutines},
   };
   return installers;
 }

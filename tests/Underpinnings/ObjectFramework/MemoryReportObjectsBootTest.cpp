@@ -34,6 +34,7 @@
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
+#include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/ViewFramework/MemoryReportViews.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -85,6 +86,7 @@ class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
     EnterViewableRoutines();
     EnterSceneRoutines();
     EnterNameBarRoutines();
+    EnterWindowsRoutines();
     EnterAnnouncementRoutines();
     EnterControlsRoutines();
     world.BindAgain();

@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "ViewSystem/Scenes/NameBar.h"
+#include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ToolRecordFixture/RecordingTool.h"
 
@@ -60,6 +61,7 @@ class MakeActiveTest : public ::testing::Test, public SystemWorld {
     gFixingPackageHoles = true;
     EnterSceneRoutines();
     EnterNameBarRoutines();
+    EnterWindowsRoutines();
     EnterRecordingToolRoutines();
     ResetSceneRecord();
     ResetToolRecord();

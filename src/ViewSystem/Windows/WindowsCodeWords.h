@@ -1,0 +1,17 @@
+// The code words of the windows' native routines, one range per class, so
+// that no two routines of this module share a word.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+
+namespace windows_code_words {
+
+constexpr CodeWord WindowCode(uint32_t slot) { return SystemCode(19000 + slot); }
+constexpr CodeWord TitledWindowCode(uint32_t slot) { return SystemCode(19040 + slot); }
+constexpr CodeWord TitleBarButtonCode(uint32_t slot) { return SystemCode(19080 + slot); }
+constexpr CodeWord GadgetCode(uint32_t slot) { return SystemCode(19100 + slot); }
+constexpr CodeWord GadgetWindowCode(uint32_t slot) { return SystemCode(19140 + slot); }
+
+}  // namespace windows_code_words

@@ -1,0 +1,9 @@
+#include "ViewSystem/Windows/WindowsRoutines.h"
+
+#include "ViewSystem/Windows/TitledWindow.h"
+#include "ViewSystem/Windows/Window.h"
+
+void EnterWindowsRoutines() {
+  EnterWindowRoutines();
+  EnterTitledWindowRoutines();
+}
