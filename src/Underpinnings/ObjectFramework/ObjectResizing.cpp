@@ -27,8 +27,12 @@ void Object_SetObjectSize(RAMReference object, uint32_t newSize) {
 }
 
 void Object_SetExtraSize(RAMReference object, uint32_t extraSize) {
-  Address data = Locator::Of(object).DereferenceIfIndirect();
-  if (!data.IsNil() && MovableBlock::FromData(data).Header().ExtraIsListBlock()) extraSize += 4;
+  // A reference with no locator behind it (nil, an immediate) names no
+  // block to look at; the send below meets it as any send to it does.
+  if (IsUsableReference(object)) {
+    Address data = Locator::Of(object).DereferenceIfIndirect();
+    if (!data.IsNil() && MovableBlock::FromData(data).Header().ExtraIsListBlock()) extraSize += 4;
+  }
   ObjectMethod(object.Value(), kSetObjectSizeOperation, Arguments(Object_FixedSize(object) + extraSize));
 }
 
