@@ -100,4 +100,56 @@ TEST(V32BackToBack, EachRateTrainsInOrderAndCarriesDataWithoutErrorsOnANoiseFree
   }
 }
 
+// The rate a modem reported for its receiver.
+uint32_t ReceiveRate(const std::vector<StatusRecord>& statuses) {
+  uint32_t bit = 0;
+  for (const StatusRecord& r : statuses) {
+    if (r.code == 0x0B) bit = r.first;
+  }
+  return bit;
+}
+
+TEST(V32BackToBack, EachLineConditionConnectsInBothRolesAndStaysBelowItsErrorBound) {
+  struct Row {
+    const char* name;
+    double snr, carrierHz, gain;
+    double nearGain, farGain, farCarrierHz;
+    uint32_t farDelay;  // samples: 144 is 20 ms, 288 is 40 ms
+    uint32_t dataRates, bit;  // bit: the rate both directions must reach
+    double errorBound;
+  };
+  const Row rows[] = {
+      {"14400 at 35 dB, far echo at 20 ms", 35, 7, 0.5, 0.3, 0.02, 2, 144, 0x07C0, 0x400, 1e-5},
+      {"14400 at 35 dB, far echo at 40 ms", 35, -7, 0.5, 0.3, 0.02, -3, 288, 0x07C0, 0x400, 1e-5},
+      {"19200 with the warp on a clean line", INFINITY, 5, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x1000, 0},
+      {"a far echo keeps 16800", INFINITY, 5, 0.5, 0.3, 0.02, 2, 216, 0x1FC0, 0x800, 0},
+      {"16800 with the warp at low gain", INFINITY, 0, 0.25, 0.1, 0, 0, 0, 0x0FC0, 0x800, 0},
+      {"a noisy line keeps a lower rate", 25, 3, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x400, 1e-4},
+  };
+  // The time-domain canceller's reference must see the echo: the hybrid's
+  // delay, 160 samples in the harness, in 1/16 ms.
+  constexpr uint32_t kHybridDelay = 355;
+  for (const Row& r : rows) {
+    LineSettings ab = Line(100, r.snr, r.carrierHz, 0, 1), ba = Line(103, r.snr, -r.carrierHz, 0, 2);
+    ab.gain = ba.gain = r.gain;
+    HybridEcho echo{r.nearGain, 20, r.farGain, r.farDelay, r.farCarrierHz};
+    LineHarness line(ab, ba, echo, echo);
+    line.SetHybridDelay(kHybridDelay);
+    line.StartData(kV32, r.dataRates, kTrellis | kRateControl, kTracking, kUnitAdjust);
+    // Within the start-up's time-outs: 24000 symbols waiting, 19200 for a
+    // rate word, 9600 elsewhere.
+    EXPECT_LT(RunToData(line, 25 * kSecond), 25 * kSecond) << r.name;
+    EXPECT_EQ(ReceiveRate(line.A().TakeOwnStatuses()), r.bit) << r.name;
+    EXPECT_EQ(ReceiveRate(line.B().TakeOwnStatuses()), r.bit) << r.name;
+    line.Run(10 * kSecond);
+    for (int side : {0, 1}) {
+      const PrbsChecker& c = line.Checker(side);
+      EXPECT_TRUE(c.Synchronised()) << r.name << " side " << side;
+      EXPECT_GT(c.Bits(), 8u * 2400) << r.name << " side " << side;
+      EXPECT_LE(c.ErrorRate(), r.errorBound) << r.name << " side " << side;
+    }
+    EXPECT_TRUE(InData(line.A()) && InData(line.B())) << r.name;
+  }
+}
+
 }  // namespace

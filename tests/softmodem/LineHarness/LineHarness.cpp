@@ -70,6 +70,11 @@ void LineHarness::StartData(uint32_t modulations, uint32_t dataRates, uint32_t f
               thresholdAdjust});
 }
 
+void LineHarness::SetHybridDelay(uint32_t q4ms) {
+  a_.Command({softmodem_command::kSetHybridDelay, q4ms});
+  b_.Command({softmodem_command::kSetHybridDelay, q4ms});
+}
+
 void LineHarness::Tick() {
   auto start = std::chrono::steady_clock::now();
   a_.Run(rxA_, txA_);

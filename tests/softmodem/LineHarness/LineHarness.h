@@ -38,6 +38,9 @@ class LineHarness {
   // unless asked), demodulation capabilities and rate-threshold adjustment.
   void StartData(uint32_t modulations, uint32_t dataRates, uint32_t features = 0, uint32_t demodCapabilities = 0,
                  uint32_t thresholdAdjust = 0);
+  // Command 19 to both modems: the hybrid's delay in 1/16 ms, before
+  // StartData.
+  void SetHybridDelay(uint32_t q4ms);
   void Tick();
   void Run(uint32_t blocks);
   // The two directions' lines, to change their noise or cut them mid-call.

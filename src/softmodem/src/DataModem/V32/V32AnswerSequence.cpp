@@ -216,6 +216,7 @@ void V32AnsRxWaitTRNState() {
 void V32AnsRxTrain2PointsTRNState() {
   if (Rx() < 256) return;
   EndTwoPointTraining();
+  TimingOffset(TimingTracking());
   GoRx(Slot::V32AnsRxTrain4PointsTRNState);
 }
 

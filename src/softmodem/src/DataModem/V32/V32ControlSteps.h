@@ -178,8 +178,10 @@ inline void InfoTimingOffset() {
 }  // namespace v32_steps
 
 namespace v32_steps {
-// Both receivers' steps of the training: the end of the two-point and of
-// the four-point training, a received rate word R and a received E.
+// Both receivers' steps of the training: the end of the two-point (the
+// answerer tracks the timing offset from there too, the caller once the
+// four-point training ends) and of the four-point training, a received
+// rate word R and a received E.
 inline void EndTwoPointTraining() {
   RxRate(v32::kRateFourPointTraining);
   TimingPhase(TimingTracking());

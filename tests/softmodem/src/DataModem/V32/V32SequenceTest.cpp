@@ -228,6 +228,8 @@ TEST_F(V32SequenceTest, TheAnswererWalksItsStartUpIntoDataModeWithItsReportsInOr
   SetWord(kV32RcvPower, 0x12345);
   EXPECT_EQ(RxUntil(Slot::V32AnsRxTrain4PointsTRNState, kQuiet, 100), 16);
   EXPECT_EQ(Word(kV32TrainingPower), 0x12345u);
+  EXPECT_EQ(Byte(kV32TimingPhaseTracking), 1);
+  EXPECT_EQ(Byte(kV32TimingOffsetTracking), 1) << "the answerer tracks the offset from the four-point training on";
   EXPECT_EQ(RxUntil(Slot::V32AnsRxWaitR2State, kQuiet, 100), 64 - 16);
   EXPECT_EQ(Byte(kV32RxRate), v32::kRate4800);
   EXPECT_EQ(Reports(), (std::vector<Report>{{0x40, 0}, {0x40, 1}, {0x41, 2}}));
