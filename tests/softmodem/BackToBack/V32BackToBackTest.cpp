@@ -152,4 +152,78 @@ TEST(V32BackToBack, EachLineConditionConnectsInBothRolesAndStaysBelowItsErrorBou
   }
 }
 
+// A report and the block and side it came in.
+struct Timed {
+  uint32_t block;
+  int side;
+  StatusRecord record;
+};
+
+TEST(V32BackToBack, ANoiseStepFallsBackAfterTheHoldOffAndTheQuietLineFallsForwardAgain) {
+  LineHarness line(Line(100, INFINITY, 0, 0, 1), Line(103, INFINITY, 0, 0, 2));
+  line.StartData(kV32, 0x07C0, kTrellis | kRateControl, kTracking, kUnitAdjust);
+  uint32_t dataAt = RunToData(line, 20 * kSecond);
+  ASSERT_LT(dataAt, 20 * kSecond);
+  line.A().TakeOwnStatuses();
+  line.B().TakeOwnStatuses();
+  std::vector<Timed> reports;
+  auto run = [&](uint32_t blocks) {
+    for (uint32_t i = 0; i < blocks; ++i) {
+      line.Tick();
+      ++dataAt;
+      for (int side : {0, 1}) {
+        for (const StatusRecord& r : (side == 0 ? line.A() : line.B()).TakeOwnStatuses()) {
+          if (r.code != 0x40 && r.code != 0x41) reports.push_back({dataAt, side, r});
+        }
+      }
+    }
+  };
+  // 15 dB from 2 s into the call: the hold-off of 2250 blocks, then 2048
+  // symbols of fall-back requests, then the retrain.
+  uint32_t start = dataAt;
+  run(2 * kSecond);
+  line.AToB().SetSnr(15);
+  line.BToA().SetSnr(15);
+  run(35 * kSecond);
+  auto first = [&](int32_t code) {
+    for (const Timed& t : reports) {
+      if (t.record.code == code) return t;
+    }
+    return Timed{0, -1, {}};
+  };
+  Timed fallBack = first(0x26);
+  ASSERT_NE(fallBack.side, -1) << "no retrain under the noise";
+  // The first modem in data went there up to 16 blocks before both were.
+  EXPECT_GE(fallBack.block + 16, start + 2250 + 128);
+  EXPECT_EQ(first(0x28).side, -1) << "no fall forward while the line is noisy";
+  uint32_t noisyRate = 0;
+  for (const Timed& t : reports) {
+    if (t.record.code == 0x0B && t.block > fallBack.block) noisyRate = t.record.first;
+  }
+  EXPECT_NE(noisyRate, 0u) << "the retrain came back to data";
+  EXPECT_LT(noisyRate, 0x400u);
+  // The noise goes: after the hold-off one modem starts the renegotiation
+  // (0x28) and the other answers it (0x29), back at 14400 bit/s.
+  reports.clear();
+  line.AToB().SetSnr(INFINITY);
+  line.BToA().SetSnr(INFINITY);
+  run(20 * kSecond);
+  Timed forward = first(0x28), answered = first(0x29);
+  ASSERT_NE(forward.side, -1);
+  ASSERT_NE(answered.side, -1);
+  EXPECT_NE(forward.side, answered.side);
+  std::vector<uint32_t> rates[2];
+  for (const Timed& t : reports) {
+    if (t.record.code == 0x0B || t.record.code == 0x0C) rates[t.side].push_back(t.record.first);
+  }
+  for (int side : {0, 1}) EXPECT_EQ(rates[side], (std::vector<uint32_t>{0x400, 0x400})) << "side " << side;
+  uint64_t errors[2] = {line.Checker(0).Errors(), line.Checker(1).Errors()};
+  uint64_t bits[2] = {line.Checker(0).Bits(), line.Checker(1).Bits()};
+  line.Run(4 * kSecond);
+  for (int side : {0, 1}) {
+    EXPECT_EQ(line.Checker(side).Errors(), errors[side]) << "side " << side;
+    EXPECT_GT(line.Checker(side).Bits(), bits[side] + 3 * 14400) << "side " << side;
+  }
+}
+
 }  // namespace
