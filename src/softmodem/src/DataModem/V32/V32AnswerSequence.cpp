@@ -7,15 +7,6 @@ using namespace v32_steps;
 namespace {
 constexpr int32_t kAcSymbols = 384;
 constexpr int32_t kRemoteResponse = 64;
-
-void EnterRx(Slot state) {
-  SetRx(0);
-  GoRx(state);
-}
-void EnterTx(Slot state) {
-  SetTx(0);
-  GoTx(state);
-}
 }  // namespace
 
 void V32AnsTxInitState() {
@@ -27,30 +18,13 @@ void V32AnsTxInitState() {
 }
 
 void V32AnsRxWaitPeriodicalState() {
-  if (!Flag(kV32CarrierFlag)) {
-    Status(kCarrierLost);
-    GoRx(Slot::V32AnsRxNoCarrierState);
-    return;
-  }
-  if (Rx() >= kWaitLong) {
-    ClearDown(kClearDownTimeOut);
-    return;
-  }
-  if (!PeriodicRun()) return;
+  if (CarrierLostOrWaitOver(Slot::V32AnsRxNoCarrierState) || !PeriodicRun()) return;
   Progress(kPeriodicFound);
   Pattern(kPatternCA);
   EnterRx(Slot::V32AnsRxWaitPhaseReversalState);
 }
 
-void V32AnsRxNoCarrierState() {
-  if (Flag(kV32CarrierFlag)) {
-    Status(kCarrierFound);
-    SetWord(kV32DetectCount, 0);
-    GoRx(Slot::V32AnsRxWaitPeriodicalState);
-  } else if (Rx() >= kWaitLong) {
-    ClearDown(kClearDownTimeOut);
-  }
-}
+void V32AnsRxNoCarrierState() { WaitForCarrier(Slot::V32AnsRxWaitPeriodicalState); }
 
 void V32AnsRxWaitPhaseReversalState() {
   if (Rx() >= kWaitTraining) {
@@ -63,8 +37,7 @@ void V32AnsRxWaitPhaseReversalState() {
   Pattern(kPatternAC);
   Call(Slot::V32FrontEndSetXmtDelay, uint32_t(((p * 21 + 128) >> 8) * 12));
   SetWord(kV32RoundTrip, uint32_t(Rx()));
-  int32_t far = 3 * D() - p - 192;
-  Call(Slot::V32FrontEndSetFeecDelay, uint32_t(far < 0 ? 0 : far));
+  SetFarEchoDelay(p);
   InfoRoundTrip();
   EnterRx(Slot::V32AnsRxWaitRTDelayState);
 }
@@ -192,24 +165,16 @@ void V32AnsRxWaitSbarState() {
     return;
   }
   if (!Flag(kV32ReversalFlag)) return;
-  uint32_t g = MagnitudeScale();
-  SetWord(kV32KeptAgcGain, g);
-  AgcGain(g);
-  PowerZero();
-  SetByte(kV32GainShift, uint8_t(GainShift(g, Word(kV32ReferenceGain))));
+  TakeSbarReversal();
+  SetByte(kV32GainShift, uint8_t(GainShift(Word(kV32KeptAgcGain), Word(kV32ReferenceGain))));
   Progress(kReversalFound);
-  CallSigned(Slot::V32FrontEndSetRcvDelay, (-ReversalPosition() / 3) * 3 + BigTweak());
+  AlignOnSbarReversal();
   EnterRx(Slot::V32AnsRxWaitTRNState);
 }
 
 void V32AnsRxWaitTRNState() {
   if (Rx() < 32) return;
-  RxRate(v32::kRateTwoPointTraining);
-  Switch(kV32EqUpdate, true);
-  CarrierLoop(CarrierTracking(), CarrierTracking());
-  LoopPace(4);
-  FarLoopGain(0x100);
-  DemodPace(4);
+  StartRemoteTraining();
   EnterRx(Slot::V32AnsRxTrain2PointsTRNState);
 }
 

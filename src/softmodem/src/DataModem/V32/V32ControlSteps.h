@@ -249,3 +249,67 @@ inline void StartB1(uint32_t e) {
   Call(Slot::V32DataPumpReportTxRate, rate);
 }
 }  // namespace v32_steps
+
+namespace v32_steps {
+// A state change that starts the new state's count.
+inline void EnterRx(Slot state) {
+  SetRx(0);
+  GoRx(state);
+}
+inline void EnterTx(Slot state) {
+  SetTx(0);
+  GoTx(state);
+}
+
+// The first wait for the other modem's tone: answers true when the carrier
+// went (to the no-carrier state) or the wait timed out (cleared down).
+inline bool CarrierLostOrWaitOver(Slot noCarrier) {
+  if (!Flag(kV32CarrierFlag)) {
+    Status(kCarrierLost);
+    GoRx(noCarrier);
+    return true;
+  }
+  if (Rx() >= kWaitLong) {
+    ClearDown(kClearDownTimeOut);
+    return true;
+  }
+  return false;
+}
+// Without carrier: back to the wait when it returns, cleared down when the
+// whole wait is over.
+inline void WaitForCarrier(Slot back) {
+  if (Flag(kV32CarrierFlag)) {
+    Status(kCarrierFound);
+    SetWord(kV32DetectCount, 0);
+    GoRx(back);
+  } else if (Rx() >= kWaitLong) {
+    ClearDown(kClearDownTimeOut);
+  }
+}
+// The far-echo delay from the round trip and the reversal's place.
+inline void SetFarEchoDelay(int32_t p) {
+  int32_t far = 3 * D() - p - 192;
+  Call(Slot::V32FrontEndSetFeecDelay, uint32_t(far < 0 ? 0 : far));
+}
+// The remote modem's S-bar reversal: the gain for its signal, kept, and
+// the receive delay that puts its symbols on the timing.
+inline void TakeSbarReversal() {
+  uint32_t g = MagnitudeScale();
+  SetWord(kV32KeptAgcGain, g);
+  AgcGain(g);
+  PowerZero();
+}
+inline void AlignOnSbarReversal() {
+  CallSigned(Slot::V32FrontEndSetRcvDelay, (-ReversalPosition() / 3) * 3 + BigTweak());
+}
+// The remote modem's training begins: the equalizer and the carrier loop
+// learn at the fastest pace.
+inline void StartRemoteTraining() {
+  RxRate(v32::kRateTwoPointTraining);
+  Switch(kV32EqUpdate, true);
+  CarrierLoop(CarrierTracking(), CarrierTracking());
+  LoopPace(4);
+  FarLoopGain(0x100);
+  DemodPace(4);
+}
+}  // namespace v32_steps

@@ -14,14 +14,6 @@ constexpr int32_t kB1Symbols = 24;
 constexpr int32_t kPreambleSymbols = 48;
 constexpr int32_t kRSymbols = 64;
 
-void EnterRx(Slot state) {
-  SetRx(0);
-  GoRx(state);
-}
-void EnterTx(Slot state) {
-  SetTx(0);
-  GoTx(state);
-}
 void FallForwardOffAndRestart() {
   Switch(kV32FallForwardAllowed, false);
   Error(kErrorTimeOut);

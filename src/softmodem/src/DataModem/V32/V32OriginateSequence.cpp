@@ -8,46 +8,17 @@ namespace {
 constexpr int32_t kRemoteResponse = 64;
 constexpr int32_t kShortRoundTrip = 264;
 
-void EnterRx(Slot state) {
-  SetRx(0);
-  GoRx(state);
-}
-void EnterTx(Slot state) {
-  SetTx(0);
-  GoTx(state);
-}
-void FarEchoDelay(int32_t p) {
-  int32_t far = 3 * D() - p - 192;
-  Call(Slot::V32FrontEndSetFeecDelay, uint32_t(far < 0 ? 0 : far));
-}
 bool InRateWordWindow() { return Rx() >= 4000 && Rx() <= 4096; }
 }  // namespace
 
 void V32OrgRxInitState() {
-  if (!Flag(kV32CarrierFlag)) {
-    Status(kCarrierLost);
-    GoRx(Slot::V32OrgRxNoCarrierState);
-    return;
-  }
-  if (Rx() >= kWaitLong) {
-    ClearDown(kClearDownTimeOut);
-    return;
-  }
-  if (!PeriodicRun()) return;
+  if (CarrierLostOrWaitOver(Slot::V32OrgRxNoCarrierState) || !PeriodicRun()) return;
   Progress(kPeriodicFound);
   Call(Slot::V32InterpolatorInit);
   EnterRx(Slot::V32OrgRxWaitPhaseReversalState);
 }
 
-void V32OrgRxNoCarrierState() {
-  if (Flag(kV32CarrierFlag)) {
-    Status(kCarrierFound);
-    SetWord(kV32DetectCount, 0);
-    GoRx(Slot::V32OrgRxInitState);
-  } else if (Rx() >= kWaitLong) {
-    ClearDown(kClearDownTimeOut);
-  }
-}
+void V32OrgRxNoCarrierState() { WaitForCarrier(Slot::V32OrgRxInitState); }
 
 void V32OrgRxWaitPhaseReversalState() {
   if (Rx() >= kWaitTraining) {
@@ -75,7 +46,7 @@ void V32OrgRxWaitSecondPhaseReversalState() {
   Call(Slot::V32FrontEndNeecFreeze);
   SetWord(kV32RoundTrip, uint32_t(Rx()));
   InfoRoundTrip();
-  FarEchoDelay(ReversalPosition());
+  SetFarEchoDelay(ReversalPosition());
   TxRate(v32::kRateSilence);
   Call(Slot::V32FrontEndSetXmtDelay, 0);
   EnterRx(D() > kShortRoundTrip ? Slot::V32OrgRxWaitRTDelayState : Slot::V32OrgRxWaitEndACState);
@@ -129,23 +100,15 @@ void V32OrgRxWaitFirstSbarState() {
     return;
   }
   if (!Flag(kV32ReversalFlag)) return;
-  uint32_t g = MagnitudeScale();
-  SetWord(kV32KeptAgcGain, g);
-  AgcGain(g);
-  PowerZero();
+  TakeSbarReversal();
   Progress(kReversalFound);
-  CallSigned(Slot::V32FrontEndSetRcvDelay, (-ReversalPosition() / 3) * 3 + BigTweak());
+  AlignOnSbarReversal();
   EnterRx(Slot::V32OrgRxWaitFirstTRNState);
 }
 
 void V32OrgRxWaitFirstTRNState() {
   if (Rx() < 32) return;
-  Switch(kV32EqUpdate, true);
-  CarrierLoop(CarrierTracking(), CarrierTracking());
-  DemodPace(4);
-  LoopPace(4);
-  FarLoopGain(0x100);
-  RxRate(v32::kRateTwoPointTraining);
+  StartRemoteTraining();
   EnterRx(Slot::V32OrgRxTrainFirst2PointsTRNState);
 }
 
