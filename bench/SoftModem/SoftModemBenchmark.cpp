@@ -1,5 +1,5 @@
 // BM_SoftModemBlock: 60 s of a V.23 call between two soft modems over the
-// line harness (30 dB, offsets, echo). Reports the worst and the mean time
+// line harness (30 dB, offsets, echo); BM_V32Block the same for V.32. Reports the worst and the mean time
 // of one block of both modems (every layer) as real-time factors against
 // the 6.667 ms block period, and the oracle's FSK modem (both directions'
 // receivers and transmitters) on the same 60 s for comparison.
@@ -160,6 +160,36 @@ void BM_V22bisBlock(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_V22bisBlock)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// BM_V32Block: 60 s of a V.32 call between two soft modems over the line
+// harness (35 dB, carrier offsets, near echo behind the hybrid delay and a
+// far echo at 30 ms), training included, up to 19200 bit/s. Reports the
+// worst block of both modems together (every layer), each modem's worst
+// and the mean of one modem's block as real-time factors against the block
+// period, beside the V.23 call of BM_SoftModemBlock.
+void BM_V32Block(benchmark::State& state) {
+  for (auto _ : state) {
+    LineSettings ab = Line(5, 0, 1), ba = Line(-5, 0, 2);
+    ab.snrDb = ba.snrDb = 35;
+    HybridEcho echo{0.3, 20, 0.02, 216, 2};
+    LineHarness line(ab, ba, echo, echo);
+    line.SetHybridDelay(355);
+    line.StartData(0x80, 0x1FC0, 0x70, 0xB00, 0x100);
+    double worst[2] = {0, 0}, worstBoth = 0, total = 0;
+    for (uint32_t i = 0; i < kBlocks; ++i) {
+      line.Tick();
+      for (int side : {0, 1}) worst[side] = std::max(worst[side], double(line.LastModemTime(side).count()));
+      worstBoth = std::max(worstBoth, double(line.LastModemTime().count()));
+      total += double(line.LastModemTime().count());
+    }
+    double mean = total / 2 / kBlocks;
+    ReportModemTimes(state, worst, mean);
+    state.counters["worst_rt_factor"] = worstBoth / kBlockPeriodNs;
+    state.counters["worst_us"] = worstBoth / 1000;
+    state.counters["bits_received"] = double(line.Checker(0).Bits() + line.Checker(1).Bits());
+  }
+}
+BENCHMARK(BM_V32Block)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 #if defined(TAVEL_BENCH_ORACLE)
 // The oracle's V.27ter receiver on the audio and its transmitter for as

@@ -98,23 +98,23 @@ uint64_t FaxExchange(uint32_t modulation, uint32_t rates, uint32_t features, int
 }
 
 TEST(ByteOrderDigest, AFixedV21ExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0x0e8880e62dca29c0ull);
+  EXPECT_EQ(Exchange(0x10, 0x4, 0, 0, 600), 0xe31fd79b936bc8dcull);
 }
 
 // Ten seconds of V.22bis: the handshake, training at both rates and data.
 TEST(ByteOrderDigest, AFixedV22bisExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0x0e6fd08bb643aa28ull);
+  EXPECT_EQ(Exchange(0x20, 0x30, 0x10, 0x300, 1500), 0xfc5071f28a8124c0ull);
 }
 
 // Four seconds of a V.27ter phase at 4800 bit/s: the leading tone, the
 // training and data.
 TEST(ByteOrderDigest, AFixedV27terExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(FaxExchange(0x1000, 0x40, 0x100, 600), 0xd85b85f9ddd5fa46ull);
+  EXPECT_EQ(FaxExchange(0x1000, 0x40, 0x100, 600), 0x741f5e250420e520ull);
 }
 
 // Four seconds of a V.29 phase at 9600 bit/s: the training and data.
 TEST(ByteOrderDigest, AFixedV29ExchangeGivesThePinnedDigest) {
-  EXPECT_EQ(FaxExchange(0x2000, 0x100, 0, 600), 0x1ec6c6db99c3a1b9ull);
+  EXPECT_EQ(FaxExchange(0x2000, 0x100, 0, 600), 0x42d7a3d255ec627full);
 }
 
 // The client words every exchange registers, in one order whichever test
@@ -167,7 +167,7 @@ TEST(ByteOrderDigest, AFixedDiallingGivesThePinnedDigest) {
   for (RecordingClient* c : {&a, &b}) {
     for (uint32_t i = 0; i < SoftModemGetMemorySize(); ++i) digest.Add(c->Block()[i]);
   }
-  EXPECT_EQ(digest.Value(), 0x3df5ee6f5141fdebull);
+  EXPECT_EQ(digest.Value(), 0x66153628e3bd3d0cull);
 }
 
 // A multiple caller-ID message sent by one modem and decoded by the other.
@@ -197,7 +197,7 @@ TEST(ByteOrderDigest, AFixedCallerIDMessageGivesThePinnedDigest) {
   for (RecordingClient* c : {&a, &b}) {
     for (uint32_t i = 0; i < SoftModemGetMemorySize(); ++i) digest.Add(c->Block()[i]);
   }
-  EXPECT_EQ(digest.Value(), 0x3f78ba0415c11045ull);
+  EXPECT_EQ(digest.Value(), 0xca3835d1b3688791ull);
 }
 
 }  // namespace

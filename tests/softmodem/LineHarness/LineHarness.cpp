@@ -28,10 +28,28 @@ LineSettings EchoSettings(const HybridEcho& echo) {
   s.delaySamples = echo.delaySamples;
   return s;
 }
+
+LineSettings FarEchoSettings(const HybridEcho& echo) {
+  LineSettings s;
+  s.gain = echo.farGain;
+  s.delaySamples = echo.farDelaySamples;
+  s.carrierOffsetHz = echo.farCarrierOffsetHz;
+  return s;
+}
 }  // namespace
 
-LineHarness::LineHarness(const LineSettings& aToB, const LineSettings& bToA, const HybridEcho& echo)
-    : aToB_(aToB), bToA_(bToA), echo_(EchoSettings(echo)), rxA_(kBlock), rxB_(kBlock), txA_(kBlock), txB_(kBlock) {
+LineHarness::LineHarness(const LineSettings& aToB, const LineSettings& bToA, const HybridEcho& echo,
+                         const HybridEcho& echoAtB)
+    : aToB_(aToB),
+      bToA_(bToA),
+      echo_(EchoSettings(echo)),
+      farAtA_{LineModel(FarEchoSettings(echo)), echo.farGain != 0},
+      nearAtB_{LineModel(EchoSettings(echoAtB)), echoAtB.gain != 0},
+      farAtB_{LineModel(FarEchoSettings(echoAtB)), echoAtB.farGain != 0},
+      rxA_(kBlock),
+      rxB_(kBlock),
+      txA_(kBlock),
+      txB_(kBlock) {
   gSources = {};
   gCheckers = {};
   a_.Start();
@@ -40,13 +58,21 @@ LineHarness::LineHarness(const LineSettings& aToB, const LineSettings& bToA, con
 
 LineHarness::~LineHarness() = default;
 
-void LineHarness::StartData(uint32_t modulations, uint32_t dataRates, uint32_t features, uint32_t demodCapabilities) {
+void LineHarness::StartData(uint32_t modulations, uint32_t dataRates, uint32_t features, uint32_t demodCapabilities,
+                            uint32_t thresholdAdjust) {
   a_.Command({softmodem_command::kStartLinkLayer, 1, 0xFF, ClientRoutineWord(&TakeData<0>),
               ClientRoutineWord(&GiveData<0>)});
   b_.Command({softmodem_command::kStartLinkLayer, 1, 0xFF, ClientRoutineWord(&TakeData<1>),
               ClientRoutineWord(&GiveData<1>)});
-  a_.Command({softmodem_command::kStartData, 1, modulations, 0, dataRates, features, demodCapabilities});
-  b_.Command({softmodem_command::kStartData, 0, modulations, 0, dataRates, features, demodCapabilities});
+  a_.Command({softmodem_command::kStartData, 1, modulations, 0, dataRates, features, demodCapabilities,
+              thresholdAdjust});
+  b_.Command({softmodem_command::kStartData, 0, modulations, 0, dataRates, features, demodCapabilities,
+              thresholdAdjust});
+}
+
+void LineHarness::SetHybridDelay(uint32_t q4ms) {
+  a_.Command({softmodem_command::kSetHybridDelay, q4ms});
+  b_.Command({softmodem_command::kSetHybridDelay, q4ms});
 }
 
 void LineHarness::Tick() {
@@ -58,11 +84,21 @@ void LineHarness::Tick() {
   sideTime_ = {between - start, end - between};
   modemTime_ = end - start;
   txAHistory_.insert(txAHistory_.end(), txA_.begin(), txA_.end());
-  rxB_ = ToSamples(aToB_.Pass(txA_));
+  std::vector<double> fromA = aToB_.Pass(txA_);
+  AddEcho(nearAtB_, txB_, fromA);
+  AddEcho(farAtB_, txB_, fromA);
+  rxB_ = ToSamples(fromA);
   std::vector<double> fromB = bToA_.Pass(txB_);
   std::vector<double> echo = echo_.Pass(txA_);
   for (uint32_t i = 0; i < kBlock; ++i) fromB[i] += echo[i];
+  AddEcho(farAtA_, txA_, fromB);
   rxA_ = ToSamples(fromB);
+}
+
+void LineHarness::AddEcho(EchoPath& path, const std::vector<int16_t>& tx, std::vector<double>& rx) {
+  if (!path.used) return;
+  std::vector<double> echo = path.model.Pass(tx);
+  for (uint32_t i = 0; i < kBlock; ++i) rx[i] += echo[i];
 }
 
 void LineHarness::Run(uint32_t blocks) {

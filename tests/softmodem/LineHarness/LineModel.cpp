@@ -49,9 +49,11 @@ double LineModel::BandLimit(double x) { return Filter(band_, bandHistory_, x); }
 // offset: every frequency moves by the same number of hertz.
 double LineModel::Shift(double x) {
   double quadrature = Filter(hilbert_, shiftHistory_, x);
-  if (settings_.carrierOffsetHz == 0) return shiftHistory_.size() > kMid ? shiftHistory_[shiftHistory_.size() - 1 - kMid] : 0;
   double inPhase = shiftHistory_.size() > kMid ? shiftHistory_[shiftHistory_.size() - 1 - kMid] : 0;
-  double a = 2 * std::numbers::pi * settings_.carrierOffsetHz * double(time_) / kRate;
+  if (settings_.carrierOffsetHz == 0 && settings_.jitterDegrees == 0) return inPhase;
+  double t = double(time_) / kRate;
+  double a = 2 * std::numbers::pi * settings_.carrierOffsetHz * t +
+             settings_.jitterDegrees * std::numbers::pi / 180 * std::sin(2 * std::numbers::pi * settings_.jitterHz * t);
   return inPhase * std::cos(a) - quadrature * std::sin(a);
 }
 

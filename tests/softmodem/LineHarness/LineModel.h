@@ -1,5 +1,6 @@
 // One direction of a telephone line, in double precision: gain, delay, the
-// 300-3400 Hz band, a carrier offset (a single-sideband shift), a sample
+// 300-3400 Hz band, a carrier offset and phase jitter (a single-sideband
+// shift by a moving angle), a sample
 // clock offset (a fractional resampler), and white Gaussian noise at a set
 // ratio to the signal's running power. Blocks of 16-bit samples go in and
 // come out; the output clips to 16 bits as a codec would.
@@ -18,6 +19,9 @@ struct LineSettings {
   double carrierOffsetHz = 0;
   double clockOffsetPpm = 0;
   uint32_t seed = 1;
+  // Sinusoidal phase jitter: its frequency and peak deviation.
+  double jitterHz = 0;
+  double jitterDegrees = 0;
 };
 
 class LineModel {

@@ -35,6 +35,14 @@ void InstallV22() {
       Word(kDmRxDataHandler), Word(kDmTxDataHandler), SlotWord(Slot::DataModemStatusHandler));
   SetPump(Slot::V22DataPumpRcv, Slot::V22DataPumpXmt);
 }
+
+void InstallV32() {
+  CallSlot<void(uint32_t, const uint8_t*, uint32_t, uint32_t, uint32_t, uint32_t)>(
+      Slot::V32DataPumpInit, Word(kDmDirection), static_cast<const uint8_t*>(Bytes(kDmPumpCapabilities)),
+      Word(kDmRxDataHandler), Word(kDmTxDataHandler), SlotWord(Slot::DataModemStatusHandler),
+      Word(kDmHybridDelayQ4ms));
+  SetPump(Slot::V32DataPumpRcv, Slot::V32DataPumpXmt);
+}
 }  // namespace
 
 uint32_t data_modem::CheckedModulations(uint32_t modulations, uint32_t dataRates) {
@@ -100,9 +108,12 @@ void DataModemInstallModulation(uint32_t modulation) {
     case kV22:
       InstallV22();
       break;
+    case kV32:
+      InstallV32();
+      break;
     default:
-      // V.32 has no pump in this modem yet, and the high-speed modulation
-      // never has one: the line stays quiet.
+      // The high-speed modulation has no pump in this modem: the line
+      // stays quiet.
       SetPump(Slot::Idle, Slot::BlockShortClear);
       break;
   }

@@ -1,7 +1,9 @@
 #include "softmodem/src/DataModem/V32/V32Control.h"
 
+#include "softmodem/src/DataModem/V32/V32ControlSteps.h"
 #include "softmodem/src/DataModem/V32/V32Rates.h"
 #include "softmodem/src/Main/Context/SoftModemRoutines.h"
+#include "softmodem/src/Main/Context/SoftModemStatus.h"
 
 namespace {
 // A data-rate bit of the capabilities and the rate-word bit it offers.
@@ -98,4 +100,171 @@ uint32_t V32ControlMargin(uint32_t gainShift, uint32_t trainingPower) {
   uint32_t m2 = v32::kUnitMargin;
   if (trainingPower != 0 && 0x20000 / trainingPower < m2) m2 = 0x20000 / trainingPower;
   return ((0x800 - m2) * m1) >> 11;
+}
+
+namespace {
+using namespace v32_steps;
+
+constexpr uint32_t kFeatureFallBack = 0x10;
+constexpr uint32_t kFeatureFallForward = 0x20;
+constexpr uint32_t kFeatureTrellis = 0x40;
+constexpr uint32_t kFallForwardRates = 0x1E80;
+constexpr uint32_t kDemodTimingTracking = 0x100;
+constexpr uint32_t kDemodCarrierTracking = 0x200;
+constexpr uint32_t kDemodJitterTracking = 0x800;
+constexpr int32_t kNearEndLimit = 4800;
+constexpr int32_t kClearDownSymbols = 256;
+
+// The front end's flags of a block and the demodulator's requests, which
+// the receive state has seen once it ran.
+constexpr uint32_t kBlockFlags[] = {kV32ReversalFlag, kV32PowerRiseFlag, kV32PowerDropFlag, kV32PeriodicFlag,
+                                    kV32FallBackRequest, kV32FallForwardRequest};
+
+uint32_t SymbolsOf(uint32_t n) { return (n * 85 + 128) >> 8; }
+
+void StopNearEndDetection() {
+  Call(Slot::V32FrontEndEnableNearEndDelayEstimator, 0);
+  NoRx();
+}
+}  // namespace
+
+void V32ControlInit(uint32_t role, const uint8_t* capabilities, uint32_t) {
+  SetByte(kV32Role, role == 1 ? 1 : 0);
+  uint32_t rates = softmodem_record::Word(capabilities, 1);
+  uint32_t features = softmodem_record::Word(capabilities, 2);
+  uint32_t demod = softmodem_record::Word(capabilities, 3);
+  bool trellis = (features & kFeatureTrellis) != 0;
+  Switch(kV32FallBackAllowed, (features & kFeatureFallBack) != 0);
+  Switch(kV32TrellisAllowed, trellis);
+  Switch(kV32FallForwardAllowed, (features & kFeatureFallForward) != 0 && trellis && (rates & kFallForwardRates) != 0);
+  Switch(kV32CarrierTracking, (demod & kDemodCarrierTracking) != 0);
+  Switch(kV32TimingTracking, (demod & kDemodTimingTracking) != 0);
+  Switch(kV32JitterTracking, (demod & kDemodJitterTracking) != 0);
+  uint32_t r = CallSlot<uint32_t(uint32_t, uint32_t)>(Slot::V32ControlOwnR, rates, trellis ? 1u : 0u);
+  SetWord(kV32OwnR, r);
+  SetWord(kV32OwnHighestRate, DetermineRate(r));
+  SetWord(kV32RemoteHighestRate, 0);
+  Reset();
+}
+
+void V32ControlReset() {
+  if (Answering()) {
+    Pattern(kPatternAC);
+    NoRx();
+    GoTx(Slot::V32AnsTxInitState);
+  } else {
+    Pattern(kPatternAA);
+    NoTx();
+    GoRx(Slot::V32OrgRxInitState);
+  }
+  SetRx(0);
+  SetTx(0);
+  SetWord(kV32DetectCount, 0);
+  for (uint32_t flag : kBlockFlags) SetByte(flag, 0);
+  for (uint32_t flag : {kV32RSeen, kV32ESeen, kV32PowerRose}) SetByte(flag, 0);
+  SetByte(kV32CarrierFlag, 1);
+  SetByte(kV32BitsPerSymbol, 2);
+  Call(Slot::V32FrontEndReset);
+  Call(Slot::V32FrontEndNeecActivate, 0);
+  Call(Slot::V32FrontEndEnableNearEndDelayEstimator, 0);
+  // A restart after an error mid-sequence sends without the delay the
+  // failed start-up measured.
+  Call(Slot::V32FrontEndSetXmtDelay, 0);
+  TimingPhase(false);
+  TimingOffset(false);
+  Call(Slot::V32DemodulatorReset);
+  Call(Slot::V32RxDataSetDataMode, 0);
+  Call(Slot::V32TxDataSetDataMode, 0);
+  RxRate(v32::kRatePattern);
+  TxRate(v32::kRatePattern);
+}
+
+void V32ControlRcv(uint32_t n) {
+  SetRx(Rx() + int32_t(SymbolsOf(n)));
+  CallRoutine<void()>(Word(kV32RxState));
+  for (uint32_t flag : kBlockFlags) SetByte(flag, 0);
+}
+
+uint32_t V32ControlXmt(uint32_t n) {
+  uint32_t symbols = SymbolsOf(n);
+  SetTx(Tx() + int32_t(symbols));
+  SetWord(kV32InfoCount, Word(kV32InfoCount) + symbols);
+  CallRoutine<void()>(Word(kV32TxState));
+  return (symbols * Byte(kV32BitsPerSymbol)) >> 3;
+}
+
+void V32ControlSetDataMode() {
+  Status(kReceiverInData);
+  Status(kTransmitterInData);
+  Call(Slot::V32RxDataSetDataMode, 1);
+  Call(Slot::V32TxDataSetDataMode, 1);
+  SetWord(kV32FallBackHoldOff, kHoldOff15s);
+  SetWord(kV32FallForwardHoldOff, kHoldOff15s);
+  SetByte(kV32FallBackRequest, 0);
+  SetByte(kV32FallForwardRequest, 0);
+  SetRx(0);
+  SetTx(0);
+  SetWord(kV32InfoCount, 0);
+  SetWord(kV32RefinedWord, Word(kV32RWord));
+  NoTx();
+  GoRx(Slot::V32DataModeRxState);
+}
+
+void V32ControlClearDown(int32_t code) {
+  Call(Slot::V32RxDataSetDataMode, 0);
+  Call(Slot::V32TxDataSetDataMode, 0);
+  Status(code);
+  NoRx();
+  SetRx(0);
+  SetTx(0);
+  GoTx(Slot::TxClearDownState);
+}
+
+void V32ControlError(uint32_t code) {
+  Call(Slot::V32DataPumpReportError, code);
+  Reset();
+}
+
+void V32ControlEnableDemodulatorUpdate() {
+  Switch(kV32EqUpdate, true);
+  EchoUpdates(true);
+  CarrierLoop(CarrierTracking(), CarrierTracking());
+  FarLoop(CarrierTracking(), CarrierTracking());
+}
+
+void V32ControlDisableDemodulatorUpdate() {
+  Switch(kV32EqUpdate, false);
+  EchoUpdates(false);
+  CarrierLoop(false, false);
+  FarLoop(false, false);
+}
+
+void TxClearDownState() {
+  if (Tx() < kClearDownSymbols) return;
+  TxRate(v32::kRateSilence);
+  RxRate(v32::kRateSilence);
+  SetByte(kV32BitsPerSymbol, 2);
+  NoTx();
+}
+
+void V32RxDetectNearEndPeriodicalState() {
+  if (Rx() >= kNearEndLimit) {
+    StopNearEndDetection();
+    return;
+  }
+  if (CountRun(Flag(kV32PeriodicFlag) && Flag(kV32CarrierFlag)) >= 3) GoRx(Slot::RxDetectNearEndPhaseReversalState);
+}
+
+void RxDetectNearEndPhaseReversalState() {
+  if (Rx() >= kNearEndLimit) {
+    StopNearEndDetection();
+    return;
+  }
+  if (Flag(kV32ReversalFlag) && Word(kV32DetectCount) >= 3) {
+    int32_t samples = Rx() * 3 - ReversalPosition() + int32_t(Word(kV32HybridD1)) - 202;
+    Info(kInfoNearEchoDelay, (samples * 160 + 36) / 72);
+    StopNearEndDetection();
+    return;
+  }
+  CountRun(Flag(kV32PeriodicFlag));
 }

@@ -18,3 +18,25 @@ uint32_t V32ControlRefineR(uint32_t r, uint32_t margin);
 // The margin (Q8) for the gain shift k and the receive power saved after
 // two-point training.
 uint32_t V32ControlMargin(uint32_t gainShift, uint32_t trainingPower);
+
+// The control's entry points. Counts are symbols; a block of n samples is
+// (n 85 + 128) >> 8 of them. The receive and the transmit state run once a
+// block each, through one routine word each (0 runs nothing).
+void V32ControlInit(uint32_t role, const uint8_t* capabilities, uint32_t hybridDelay);
+// Starts the sequence again: the answerer sends AC, the caller AA.
+void V32ControlReset();
+void V32ControlRcv(uint32_t n);
+// Answers the bytes the block's symbols carry.
+uint32_t V32ControlXmt(uint32_t n);
+void V32ControlSetDataMode();
+void V32ControlClearDown(int32_t code);
+void V32ControlError(uint32_t code);
+void V32ControlEnableDemodulatorUpdate();
+void V32ControlDisableDemodulatorUpdate();
+
+// Silence after a clear-down.
+void TxClearDownState();
+// The delay of the own near echo, measured from the raw input while S goes
+// out: three periodic blocks, then the reversal.
+void V32RxDetectNearEndPeriodicalState();
+void RxDetectNearEndPhaseReversalState();

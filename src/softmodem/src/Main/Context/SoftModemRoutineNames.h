@@ -252,6 +252,7 @@
   X(RxABState) \
   X(RxCarrierLostState) \
   X(RxDataState) \
+  X(RxDetectNearEndPhaseReversalState) \
   X(RxSb1State) \
   X(RxTrainingState1) \
   X(RxTrainingState2) \
@@ -293,6 +294,7 @@
   X(SoftModemWriteFlush) \
   X(SoftModemWriteFrame) \
   X(TicksPerByte) \
+  X(TxClearDownState) \
   X(TxSb1At2400State) \
   X(Unpack) \
   X(UpdateFreqOffsetCalculationVars) \
@@ -558,13 +560,73 @@
   X(V29TxEqConditioningPatternState) \
   X(V29TxQuietState) \
   X(V29TxScrambledBinaryOneState) \
+  X(V32AnsRxEnableUpdateState) \
+  X(V32AnsRxNoCarrierState) \
+  X(V32AnsRxTrain2PointsTRNState) \
+  X(V32AnsRxTrain4PointsTRNState) \
+  X(V32AnsRxWaitEState) \
+  X(V32AnsRxWaitEndCCState) \
+  X(V32AnsRxWaitPeriodicalState) \
+  X(V32AnsRxWaitPhaseReversalState) \
+  X(V32AnsRxWaitR2State) \
+  X(V32AnsRxWaitRTDelayState) \
+  X(V32AnsRxWaitSState) \
+  X(V32AnsRxWaitSbarState) \
+  X(V32AnsRxWaitTRNState) \
+  X(V32AnsTxInitState) \
+  X(V32AnsTxSendB1State) \
+  X(V32AnsTxSendEState) \
+  X(V32AnsTxSendFirst2PointsTRNState) \
+  X(V32AnsTxSendFirst4PointsTRNStatePart1) \
+  X(V32AnsTxSendFirst4PointsTRNStatePart2) \
+  X(V32AnsTxSendFirst4PointsTRNStatePart3) \
+  X(V32AnsTxSendFirstSState) \
+  X(V32AnsTxSendFirstSbarState) \
+  X(V32AnsTxSendGapState) \
+  X(V32AnsTxSendR1State) \
+  X(V32AnsTxSendSecond2PointsTRNState) \
+  X(V32AnsTxSendSecond4PointsTRNStatePart1) \
+  X(V32AnsTxSendSecond4PointsTRNStatePart2) \
+  X(V32AnsTxSendSecondSState) \
+  X(V32AnsTxSendSecondSbarState) \
+  X(V32AnsTxStartB1State) \
+  X(V32AnsTxStartGapState) \
+  X(V32AnsTxStartSecondSState) \
+  X(V32ControlClearDown) \
   X(V32ControlDefineE) \
   X(V32ControlDetermineRate) \
+  X(V32ControlDisableDemodulatorUpdate) \
+  X(V32ControlEnableDemodulatorUpdate) \
+  X(V32ControlError) \
+  X(V32ControlInit) \
   X(V32ControlMargin) \
   X(V32ControlOwnR) \
+  X(V32ControlRcv) \
   X(V32ControlRefineR) \
+  X(V32ControlReset) \
+  X(V32ControlSetDataMode) \
+  X(V32ControlXmt) \
   X(V32Correlator) \
+  X(V32DataModeRxCheckRState) \
+  X(V32DataModeRxCheckRemotePreambleState) \
+  X(V32DataModeRxEnableUpdateState) \
+  X(V32DataModeRxFallBackState) \
+  X(V32DataModeRxFallForwardState) \
+  X(V32DataModeRxNoCarrierState) \
+  X(V32DataModeRxState) \
+  X(V32DataModeRxWaitB1State) \
+  X(V32DataModeRxWaitEState) \
+  X(V32DataModeRxWaitRState) \
+  X(V32DataModeRxWaitRemotePreambleState) \
+  X(V32DataModeTxSendB1State) \
+  X(V32DataModeTxSendPreambleState) \
+  X(V32DataModeTxSendRState) \
+  X(V32DataModeTxStartB1State) \
+  X(V32DataModeTxStartPreambleState) \
+  X(V32DataModeTxStartRState) \
   X(V32DataPumpConvertRate) \
+  X(V32DataPumpInit) \
+  X(V32DataPumpRcv) \
   X(V32DataPumpReportConnectionInfo) \
   X(V32DataPumpReportError) \
   X(V32DataPumpReportRateSignal) \
@@ -572,6 +634,9 @@
   X(V32DataPumpReportStatus) \
   X(V32DataPumpReportTrainingProgress) \
   X(V32DataPumpReportTxRate) \
+  X(V32DataPumpSetRxRate) \
+  X(V32DataPumpSetTxRate) \
+  X(V32DataPumpXmt) \
   X(V32Decoder) \
   X(V32DecoderInit) \
   X(V32DecoderReset) \
@@ -623,6 +688,37 @@
   X(V32ModulatorFIR) \
   X(V32NonlinearDecoder) \
   X(V32NonlinearEncoder) \
+  X(V32OrgRxConfirmFirstSState) \
+  X(V32OrgRxEnableUpdateState) \
+  X(V32OrgRxInitState) \
+  X(V32OrgRxNoCarrierState) \
+  X(V32OrgRxTrainFirst2PointsTRNState) \
+  X(V32OrgRxTrainFirst4PointsTRNState) \
+  X(V32OrgRxWaitB1State) \
+  X(V32OrgRxWaitEState) \
+  X(V32OrgRxWaitEndACState) \
+  X(V32OrgRxWaitFirstSState) \
+  X(V32OrgRxWaitFirstSbarState) \
+  X(V32OrgRxWaitFirstTRNState) \
+  X(V32OrgRxWaitPhaseJitterState) \
+  X(V32OrgRxWaitPhaseReversalState) \
+  X(V32OrgRxWaitR1State) \
+  X(V32OrgRxWaitR3State) \
+  X(V32OrgRxWaitRTDelayState) \
+  X(V32OrgRxWaitSecondPhaseReversalState) \
+  X(V32OrgRxWaitSecondRTDelayState) \
+  X(V32OrgRxWaitSecondSState) \
+  X(V32OrgRxWaitSecondSbarState) \
+  X(V32OrgRxWaitTimingState) \
+  X(V32OrgTxSend2PointsTRNState) \
+  X(V32OrgTxSend4PointsTRNStatePart1) \
+  X(V32OrgTxSend4PointsTRNStatePart2) \
+  X(V32OrgTxSend4PointsTRNStatePart3) \
+  X(V32OrgTxSendEState) \
+  X(V32OrgTxSendSState) \
+  X(V32OrgTxSendSbarState) \
+  X(V32OrgTxStartB1State) \
+  X(V32OrgTxStartSState) \
   X(V32PhaseJitterEstimate) \
   X(V32PhaseJitterInit) \
   X(V32PhaseJitterResetDelayLine) \
@@ -641,6 +737,7 @@
   X(V32RxDataInit) \
   X(V32RxDataReset) \
   X(V32RxDataSetDataMode) \
+  X(V32RxDetectNearEndPeriodicalState) \
   X(V32ScramblerAnswering) \
   X(V32ScramblerLocal) \
   X(V32ScramblerLocalInit) \

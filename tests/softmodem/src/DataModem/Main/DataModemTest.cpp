@@ -47,6 +47,9 @@ TEST_F(DataModemTest, StartsByModulationAndRates) {
       {1, 0x1, 0, 0, 0, {{45, 0, 2}}},  // the answer tone alone is no modulation to install
       {0, 0x150, 0x10, 1, 0x40, {{2, 0x40, 0}, {11, 0x10, 0}, {12, 0x2, 0}, {13, 0, 0}, {14, 0, 0}}},
       {0, 0x100, 0x20, 1, 0x100, {{2, 0x100, 0}}},
+      // V.32 first when its rates are there, in either role.
+      {0, 0xA0, 0x1FF0, 1, 0x80, {{2, 0x80, 0}}},
+      {1, 0x80, 0x40, 1, 0x80, {{2, 0x80, 0}}},
   };
   for (const Case& c : cases) {
     client.Start();
@@ -62,10 +65,24 @@ TEST_F(DataModemTest, StartsByModulationAndRates) {
     EXPECT_EQ(Field(kXmtHandler), InitialRoutineWord(Slot::DataModemXmt));
     EXPECT_EQ(Field(kDataPumpCommandHandler), InitialRoutineWord(Slot::DataModemCommandHandler));
     bool fsk = c.installed == 0x10 || c.installed == 0x40;
-    Slot xmt = fsk ? Slot::FskXmt : c.installed == 0x20 ? Slot::V22DataPumpXmt : Slot::BlockShortClear;
-    Slot rcv = fsk ? Slot::FskRcv : c.installed == 0x20 ? Slot::V22DataPumpRcv : Slot::Idle;
+    Slot xmt = fsk                    ? Slot::FskXmt
+               : c.installed == 0x20 ? Slot::V22DataPumpXmt
+               : c.installed == 0x80 ? Slot::V32DataPumpXmt
+                                     : Slot::BlockShortClear;
+    Slot rcv = fsk                    ? Slot::FskRcv
+               : c.installed == 0x20 ? Slot::V22DataPumpRcv
+               : c.installed == 0x80 ? Slot::V32DataPumpRcv
+                                     : Slot::Idle;
     EXPECT_EQ(Field(kDmPumpXmt), InitialRoutineWord(xmt)) << c.modulations;
     EXPECT_EQ(Field(kDmPumpRcv), InitialRoutineWord(rcv)) << c.modulations;
+    if (c.installed == 0x80) {
+      // The pump starts its sequence: the answerer sends AC, the caller
+      // listens for it.
+      bool answering = c.direction == 1;
+      EXPECT_EQ(Field(kV32TxState), answering ? InitialRoutineWord(Slot::V32AnsTxInitState) : 0u);
+      EXPECT_EQ(Field(kV32RxState), answering ? 0u : InitialRoutineWord(Slot::V32OrgRxInitState));
+      EXPECT_EQ(Field(kV32StatusHandler), InitialRoutineWord(Slot::DataModemStatusHandler));
+    }
   }
 }
 
