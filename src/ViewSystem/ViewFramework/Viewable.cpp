@@ -49,6 +49,7 @@
 #include "ViewSystem/ViewFramework/HasScrolling.h"
 #include "ViewSystem/ViewFramework/ScrollableByMicron.h"
 #include "ViewSystem/ViewFramework/Scroller.h"
+#include "ViewSystem/ViewFramework/ScrollBox.h"
 #include "ViewSystem/ViewFramework/BarGraph.h"
 #include "ViewSystem/ViewFramework/FormElement.h"
 #include "ViewSystem/ViewFramework/HasBorder.h"
@@ -1098,4 +1099,5 @@ void EnterViewableRoutines() {
   EnterHasScrollingRoutines();
   EnterScrollableByMicronRoutines();
   EnterScrollerRoutines();
+  EnterScrollBoxRoutines();
 }
