@@ -1,7 +1,6 @@
 #include "Underpinnings/ObjectFramework/GarbageCollector.h"
 
 #include <algorithm>
-
 #include <array>
 #include <cstdio>
 #include <cstring>
