@@ -1,5 +1,6 @@
 #include "Underpinnings/ObjectFramework/GarbageCollector.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -767,7 +768,8 @@ constexpr CodeWord kReinitializeClassCode = SystemCode(7301);
 
 void ArmGarbageCollectionTimer() {
   if (Holds(garbageCollectionTimer))
-    Timer_RunSoonIn(garbageCollectionTimer, garbageCollectionTimerInterval, true, {kTimerCompletionCode, 0}, 0);
+    Timer_RunSoonIn(garbageCollectionTimer, std::max(garbageCollectionTimerInterval, kLeastHousekeepingInterval), true,
+                    {kTimerCompletionCode, 0}, 0);
 }
 
 }  // namespace

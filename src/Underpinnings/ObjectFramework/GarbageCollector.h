@@ -69,6 +69,10 @@ inline constexpr uint32_t kLocalMarkStackEntries = 16;
 // once this many transient objects were deleted since the last collection.
 extern uint32_t recentlyDeletedThreshold;
 extern uint32_t garbageCollectionTimerInterval;
+// The shortest period the timer is armed for, whatever the interval says:
+// a timer due at once would fire again at every pass of the user actor's
+// loop, which would then never wait and never let the host run.
+inline constexpr uint32_t kLeastHousekeepingInterval = 1000;
 // Now (milliseconds) when the last collection ended.
 extern uint32_t lastGarbageCollectionTime;
 // The housekeeping timer (a transient Timer), nil until a boot made it.

@@ -484,7 +484,7 @@ RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool
     }
     if (Exists(home)) {
       SwitchContainerInPlace(view, home);
-      ObjectMethod(home.Value(), operation_MovedContents);
+      ObjectMethod(home.Value(), operation_MovedContents, Arguments(view.Value()));
     }
     ObjectMethod(view.Value(), operation_SpatOut, Arguments(spatFrom.Value()));
     dragged = false;
@@ -492,7 +492,7 @@ RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool
 
   if (dragged && Exists(view)) {
     if (drop.acceptor.IsNil() && Exists(drop.container)) {
-      ObjectMethod(drop.container.Value(), operation_MovedContents);
+      ObjectMethod(drop.container.Value(), operation_MovedContents, Arguments(view.Value()));
       Play(iPutDownSound);
     }
     if (Exists(view) && !Answers(view, operation_AlwaysOnTop))

@@ -46,6 +46,10 @@
 #include "ViewSystem/ViewFramework/Control.h"
 #include "ViewSystem/ViewFramework/Meter.h"
 #include "ViewSystem/ViewFramework/Switch.h"
+#include "ViewSystem/ViewFramework/HasScrolling.h"
+#include "ViewSystem/ViewFramework/ScrollableByMicron.h"
+#include "ViewSystem/ViewFramework/Scroller.h"
+#include "ViewSystem/ViewFramework/ScrollBox.h"
 #include "ViewSystem/ViewFramework/BarGraph.h"
 #include "ViewSystem/ViewFramework/FormElement.h"
 #include "ViewSystem/ViewFramework/HasBorder.h"
@@ -1092,4 +1096,8 @@ void EnterViewableRoutines() {
   EnterMeterRoutines();
   EnterSwitchRoutines();
   EnterBarGraphRoutines();
+  EnterHasScrollingRoutines();
+  EnterScrollableByMicronRoutines();
+  EnterScrollerRoutines();
+  EnterScrollBoxRoutines();
 }

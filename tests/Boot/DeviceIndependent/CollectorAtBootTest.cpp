@@ -82,6 +82,15 @@ TEST_F(CollectorAtBootTest, TheHousekeepingTimerIsMadeByTheNextUserRunSoonPassAn
   // Firing arms it again.
   GarbageCollectionTimerFired();
   EXPECT_FALSE(QueuedTimerElement(garbageCollectionTimer).IsNil());
+  // An interval of 0 (a damaged setting) arms it no sooner than the least
+  // period, so that it cannot fire at every pass of the loop.
+  const uint32_t interval = garbageCollectionTimerInterval;
+  garbageCollectionTimerInterval = 0;
+  GarbageCollectionTimerFired();
+  const TimerQueueElem rearmed = QueuedTimerElement(garbageCollectionTimer);
+  garbageCollectionTimerInterval = interval;
+  ASSERT_FALSE(rearmed.IsNil());
+  EXPECT_EQ(rearmed.Deadline() - rearmed.Entered(), uint64_t(kLeastHousekeepingInterval));
 }
 
 }  // namespace
