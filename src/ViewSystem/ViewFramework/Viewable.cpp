@@ -47,6 +47,8 @@
 #include "ViewSystem/ViewFramework/Meter.h"
 #include "ViewSystem/ViewFramework/Switch.h"
 #include "ViewSystem/ViewFramework/BarGraph.h"
+#include "ViewSystem/ViewFramework/NamedStateSwitch.h"
+#include "ViewSystem/ViewFramework/Slider.h"
 #include "ViewSystem/ViewFramework/FormElement.h"
 #include "ViewSystem/ViewFramework/HasBorder.h"
 #include "ViewSystem/ViewFramework/HasLineStyle.h"
@@ -1044,6 +1046,7 @@ void EnterViewableIntrinsics(IntrinsicTable table) {
   // Balloons.
   EnterGraphicsIntrinsics(table, BalloonSpoutIntrinsics());
   EnterGraphicsIntrinsics(table, FormElementIntrinsics());
+  EnterGraphicsIntrinsics(table, NamedStateSwitchIntrinsics());
 }
 
 void EnterViewableRoutines() {
@@ -1092,4 +1095,6 @@ void EnterViewableRoutines() {
   EnterMeterRoutines();
   EnterSwitchRoutines();
   EnterBarGraphRoutines();
+  EnterSliderRoutines();
+  EnterNamedStateSwitchRoutines();
 }
