@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/SharedObjectTables.h"
 #include "ViewSystem/Controls/Button.h"
+#include "ViewSystem/Controls/ButtonBackdrop.h"
 #include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/ViewFramework/ViewWorld.h"
 
@@ -47,6 +48,12 @@ class ControlsWorld : public WithImages<ViewWorld> {
                                        .operations = Sorted(Listed(ButtonOperations())),
                                        .mixinOffsets = {{kBackgroundWithBorderClass, kStampWords * 4}}});
     world.SetFixedWords(kButtonClass, kButtonWords);
+    // The backdrop: a box with its rows' fields behind the border.
+    EnterButtonBackdropRoutines();
+    classes.DefineClass(kButtonBackdropClass, {.precedence = {uint16_t(kBoxClass.Value()), hasBorder, background, view, 1},
+                                               .operations = Sorted(Listed(ButtonBackdropOperations())),
+                                               .mixinOffsets = {{kBackgroundWithBorderClass, kViewWords * 4}}});
+    world.SetFixedWords(kButtonBackdropClass, kBackdropWords);
     UseScreenCanvases();
     CentreScreen();
     InitializeImageDrawing();
@@ -58,6 +65,8 @@ class ControlsWorld : public WithImages<ViewWorld> {
   static constexpr uint32_t kStampWords = kViewWords + 1;
   // A button's: the stamp's, then its border.
   static constexpr uint32_t kButtonWords = kStampWords + 1;
+  // A backdrop's: the box's, then its row image, row height and overlap.
+  static constexpr uint32_t kBackdropWords = kBorderedViewWords + 3;
   static constexpr ClassNumber kHasTimedActionClass{193};
 
   // A border image of the rows whose content (and repeated part) is the
