@@ -166,9 +166,12 @@ SystemImageBinding BindSystemImage(const std::vector<uint8_t>& objectFile,
         if (std::find(missing.begin(), missing.end(), name) == missing.end()) missing.push_back(name);
         continue;
       }
-      // The implicit addend is the word as the linker left it.
-      uint32_t addend = GetWord(result.segment, place, elf.BigEndian());
-      PutWord(result.segment, place, addend + routine->second, elf.BigEndian());
+      // A code word names its routine and nothing more: the linker leaves
+      // the word blank, and a word that holds anything (a damaged file)
+      // would name some other routine.
+      if (GetWord(result.segment, place, elf.BigEndian()) != 0)
+        return Failed("the system image's code word for " + name + " is not blank");
+      PutWord(result.segment, place, routine->second, elf.BigEndian());
       named.insert(name);
       ++result.boundWords;
     }

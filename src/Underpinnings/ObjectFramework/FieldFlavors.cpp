@@ -169,11 +169,25 @@ void SetLocked(RAMReference object, uint32_t locked) {
 
 // Flavors --------------------------------------------------------------------------------------
 
+namespace {
+
+// The fields an internal flavor intrinsic answers. An object's fields are
+// never nil and always word-aligned: any other answer (the intrinsic list
+// of a damaged image calling some other routine) has not found the object,
+// and is never read or written through.
+Address AnsweredFields(ArgumentWord answer) {
+  const Address fields{uint32_t(answer)};
+  if (fields.IsNil() || (fields.Value() & 3) != 0) FailCannotFindObject();
+  return fields;
+}
+
+}  // namespace
+
 Address FieldFlavorsDetail::PeekFlavorWalk(RAMReference object) {
   uint32_t flags;
   if (!Reach(object, flags, kReadHitch, "read fields of")) FailCannotFindObject();
   if ((flags & kReadHitch) == 0) return FieldsOf(object);
-  return Address(uint32_t(Intrinsic(kInternalPeekFlavorIntrinsic, object.Value())));
+  return AnsweredFields(Intrinsic(kInternalPeekFlavorIntrinsic, object.Value()));
 }
 
 Address Object_InternalPeekFlavor(RAMReference object) {
@@ -192,7 +206,7 @@ Address FieldFlavorsDetail::PeekUsableFlavorWalk(RAMReference object) {
   uint32_t flags;
   if (!Reach(object, flags, kWriteHitch, "read fields of")) FailCannotFindObject();
   if ((flags & kWriteHitch) == 0 || Locator::KindOf(flags) == Locator::kFastDispatchedRAM) return FieldsOf(object);
-  return Address(uint32_t(Intrinsic(kInternalPeekUsableFlavorIntrinsic, object.Value())));
+  return AnsweredFields(Intrinsic(kInternalPeekUsableFlavorIntrinsic, object.Value()));
 }
 
 Address Object_InternalPeekUsableFlavor(RAMReference object) {
@@ -212,7 +226,7 @@ Address FieldFlavorsDetail::BeginModifyFlavorWalk(RAMReference object) {
     OpenModifyBracket(fields);
     return fields;
   }
-  return Address(uint32_t(Intrinsic(kInternalBeginModifyFlavorIntrinsic, object.Value())));
+  return AnsweredFields(Intrinsic(kInternalBeginModifyFlavorIntrinsic, object.Value()));
 }
 
 Address Object_InternalBeginModifyFlavor(RAMReference object) {

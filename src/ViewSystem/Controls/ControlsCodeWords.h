@@ -12,5 +12,6 @@ constexpr CodeWord StampCode(uint32_t slot) { return SystemCode(17400 + slot); }
 constexpr CodeWord ButtonCode(uint32_t slot) { return SystemCode(17430 + slot); }
 constexpr CodeWord ButtonPartsCode(uint32_t slot) { return SystemCode(17470 + slot); }
 constexpr CodeWord StampKindsCode(uint32_t slot) { return SystemCode(17500 + slot); }
+constexpr CodeWord ButtonBackdropCode(uint32_t slot) { return SystemCode(18250 + slot); }
 
 }  // namespace controls_code_words

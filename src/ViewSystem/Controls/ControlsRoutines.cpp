@@ -2,6 +2,7 @@
 
 #include "ViewSystem/Controls/ActionButtons.h"
 #include "ViewSystem/Controls/Button.h"
+#include "ViewSystem/Controls/ButtonBackdrop.h"
 #include "ViewSystem/Controls/ButtonBorder.h"
 #include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/Controls/StickyButton.h"
@@ -12,4 +13,5 @@ void EnterControlsRoutines() {
   EnterButtonBorderRoutines();
   EnterActionButtonRoutines();
   EnterStickyButtonRoutines();
+  EnterButtonBackdropRoutines();
 }

@@ -973,6 +973,10 @@ const ImageIndexical kIndexicals[] = {
 
 }  // namespace
 
+bool Control_ReplaceShared(RAMReference self, uint32_t offset, RAMReference object) {
+  return ReplaceShared(self, offset, object);
+}
+
 std::span<const SystemMethod> ControlOperations() { return kOperationMethods; }
 
 void EnterControlRoutines() {

@@ -91,6 +91,9 @@ void Control_SetObjectAttributeOfTarget(RAMReference self, uint32_t selector, RA
 RAMReference Control_Target(RAMReference self);
 void Control_SetTarget(RAMReference self, RAMReference target);
 void Control_SetValueMode(RAMReference self, uint32_t mode);
+// Replaces a reference field by a shared copy of the object made near the
+// control, destroying the old one; answers whether it changed.
+bool Control_ReplaceShared(RAMReference self, uint32_t offset, RAMReference object);
 uint32_t Control_Idle(RAMReference self);
 RAMReference Control_Touch(RAMReference self, RAMReference touchInput);
 void Control_Action(RAMReference self);

@@ -51,6 +51,8 @@
 #include "ViewSystem/ViewFramework/Scroller.h"
 #include "ViewSystem/ViewFramework/ScrollBox.h"
 #include "ViewSystem/ViewFramework/BarGraph.h"
+#include "ViewSystem/ViewFramework/NamedStateSwitch.h"
+#include "ViewSystem/ViewFramework/Slider.h"
 #include "ViewSystem/ViewFramework/FormElement.h"
 #include "ViewSystem/ViewFramework/HasBorder.h"
 #include "ViewSystem/ViewFramework/HasLineStyle.h"
@@ -1048,6 +1050,7 @@ void EnterViewableIntrinsics(IntrinsicTable table) {
   // Balloons.
   EnterGraphicsIntrinsics(table, BalloonSpoutIntrinsics());
   EnterGraphicsIntrinsics(table, FormElementIntrinsics());
+  EnterGraphicsIntrinsics(table, NamedStateSwitchIntrinsics());
 }
 
 void EnterViewableRoutines() {
@@ -1100,4 +1103,6 @@ void EnterViewableRoutines() {
   EnterScrollableByMicronRoutines();
   EnterScrollerRoutines();
   EnterScrollBoxRoutines();
+  EnterSliderRoutines();
+  EnterNamedStateSwitchRoutines();
 }

@@ -142,6 +142,10 @@ TEST(SystemImageBindingTest, WhatCannotBeBoundIsAnErrorNeverACrash) {
        "the system image's relocations are malformed"},
       {"other type", ElfFile(true).Build({{0, 1, 4}}, Bytes(8, 0)), kRoutines,
        "the system image has a relocation of type 4"},
+      // A flipped bit in a code word's place would otherwise call the
+      // routine two further on.
+      {"code word not blank", ElfFile(true).Build({{0, 1}}, Bytes{0, 0, 0, 2, 0, 0, 0, 0}), kRoutines,
+       "the system image's code word for A_Run is not blank"},
   };
   for (const Case& c : cases) {
     Host::SystemImageBinding bound = Host::BindSystemImage(c.file, c.routines);

@@ -263,3 +263,27 @@ TEST_F(FieldFlavorsTest, LockingTheExtraPartLocksTheBlock) {
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged intrinsic list can send the internal flavor to some other
+// routine: whatever that answers is used only when it can be an object's
+// fields (not nil, word-aligned).
+ArgumentWord gWrongAnswer = 0;
+
+TEST_F(FieldFlavorsTest, AnInternalFlavorAnswerThatCannotBeFieldsIsNeverUsed) {
+  constexpr CodeWord kWrongRoutine = SystemCode(18310);
+  NativeCodeTable::RegisterSystemRoutine(kWrongRoutine, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return gWrongAnswer;
+  });
+  const TransitionVector saved = IntrinsicList().Entry(kInternalBeginModifyFlavorIntrinsic.Value());
+  IntrinsicList().SetEntry(kInternalBeginModifyFlavorIntrinsic.Value(), TransitionVector{kWrongRoutine, 0});
+  for (ArgumentWord answer : {ArgumentWord(0xFFFFFFFF), ArgumentWord(0), ArgumentWord(0x1002)}) {
+    gWrongAnswer = answer;
+    RAMReference object = fields.NewCommitted(16);
+    EXPECT_EQ(Try([&] { BeginModifyFlavor(object); }), iCannotFindObject) << answer;
+  }
+  IntrinsicList().SetEntry(kInternalBeginModifyFlavorIntrinsic.Value(), saved);
+}
+
+}  // namespace

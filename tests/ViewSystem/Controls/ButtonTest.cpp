@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildingBlocks/Text/TextWorld.h"
 #include "ControlsWorld.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
@@ -326,6 +327,28 @@ TEST_F(ButtonTest, AStandardSquareButtonIsDrawnFromItsPictureAndLitFromItsPresse
   EXPECT_EQ(drawn[1].substr(0, 2), "22");
   iStdButton5043 = nilObject;
   iSquareButtonBorderUp = nilObject;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ButtonTest, ALabelOnlyButtonSizedToItsLabelIsAtLeastFortyPixelsWide) {
+  // Shown centred, with no image: the label box grown by 2 pixels round,
+  // then widened on both sides to 40 pixels.
+  text_world::DefineTextClasses(world);
+  ObjectMethod(buttonView.Value(), operation_SetName, Arguments(NewTextOfCharacters(u"OK").Value()));
+  ObjectMethod(buttonView.Value(), operation_SetShowLabel, Arguments(1u));
+  ObjectMethod(buttonView.Value(), operation_SetLabelLoc, Arguments(0u));
+  Box label{};
+  ObjectMethod(buttonView.Value(), operation_LabelBox, Arguments(HostWord(&label)));
+  ASSERT_LT(label.right - label.left + 4 * P, 40 * P) << "a label narrower than the least width";
+  ObjectMethod(buttonView.Value(), operation_AdjustSize);
+  const Box content = ContentBox(buttonView);
+  EXPECT_EQ(content.right - content.left, 40 * P);
+  EXPECT_EQ(content.left + content.right, label.left + label.right) << "widened evenly on both sides";
+  EXPECT_EQ(content.top, label.top - 2 * P);
+  EXPECT_EQ(content.bottom, label.bottom + 2 * P);
 }
 
 }  // namespace

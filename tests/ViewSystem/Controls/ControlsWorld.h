@@ -1,52 +1,27 @@
 // What the stamp and button tests share: the view world with the image
-// classes defined over their routines, the stamp class over its own, and
-// helpers that make images from rows of characters ('.' white, digits the
-// pixel value, '#' all ones) and read back what a drawing left.
+// classes, the stamp and button classes over their routines, and helpers
+// that make border images and read back what a drawing left.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "BuildingBlocks/Graphics/BorderImage.h"
-#include "BuildingBlocks/Graphics/Image.h"
-#include "BuildingBlocks/Graphics/ImageContent.h"
-#include "Underpinnings/Kernel/Cachable.h"
-#include "Underpinnings/Kernel/Cache.h"
-#include "Underpinnings/Kernel/HasIndexing.h"
+#include "BuildingBlocks/Graphics/ImageClasses.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/SharedObjectTables.h"
 #include "ViewSystem/Controls/Button.h"
+#include "ViewSystem/Controls/ButtonBackdrop.h"
 #include "ViewSystem/Controls/Stamp.h"
-#include "ViewSystem/ViewFramework/Border.h"
 #include "ViewSystem/ViewFramework/ViewWorld.h"
 
-using Rows = std::vector<std::string>;
-
-class ControlsWorld : public ViewWorld {
+class ControlsWorld : public WithImages<ViewWorld> {
  protected:
   ControlsWorld() {
-    InstallImageRoutines();
-    EnterImageIntrinsics(IntrinsicList());
-    InstallBorderImageRoutines();
-    InstallBorderRoutines();
     EnterStampRoutines();
     auto& classes = world.classes;
-    classes.DefineClass(kImageClass, {.precedence = {kHasCountClass.Value(), 1},
-                                      .operations = EntriesOf(ImageOperations()),
-                                      .classOperations = EntriesOf(ImageClassOperations())});
-    classes.DefineClass(kBorderClass, {.precedence = {1}, .operations = EntriesOf(BorderOperations())});
-    classes.DefineClass(kBorderImageClass,
-                        {.precedence = {kBorderClass.Value(), kImageClass.Value(), kHasCountClass.Value(), 1},
-                         .operations = EntriesOf(BorderImageOperations())});
-    world.SetFixedWords(kImageClass, ImageFields::size / 4);
-    world.SetFixedWords(kBorderClass, 0);
-    world.SetFixedWords(kBorderImageClass, BorderImageFields::size / 4);
-    world.SetFixedWords(kCachableClass, 1);
-    world.SetFixedWords(kCacheClass, cache_layout::kFieldWords);
-    world.SetFixedWords(kSemaphoreClass, 1);
     // A stamp keeps its image as a shared copy: the clusters need their
     // tables of shared objects.
     shared_object_tables::DefineSharedObjectTables(world.classes);
@@ -73,6 +48,12 @@ class ControlsWorld : public ViewWorld {
                                        .operations = Sorted(Listed(ButtonOperations())),
                                        .mixinOffsets = {{kBackgroundWithBorderClass, kStampWords * 4}}});
     world.SetFixedWords(kButtonClass, kButtonWords);
+    // The backdrop: a box with its rows' fields behind the border.
+    EnterButtonBackdropRoutines();
+    classes.DefineClass(kButtonBackdropClass, {.precedence = {uint16_t(kBoxClass.Value()), hasBorder, background, view, 1},
+                                               .operations = Sorted(Listed(ButtonBackdropOperations())),
+                                               .mixinOffsets = {{kBackgroundWithBorderClass, kViewWords * 4}}});
+    world.SetFixedWords(kButtonBackdropClass, kBackdropWords);
     UseScreenCanvases();
     CentreScreen();
     InitializeImageDrawing();
@@ -84,38 +65,9 @@ class ControlsWorld : public ViewWorld {
   static constexpr uint32_t kStampWords = kViewWords + 1;
   // A button's: the stamp's, then its border.
   static constexpr uint32_t kButtonWords = kStampWords + 1;
+  // A backdrop's: the box's, then its row image, row height and overlap.
+  static constexpr uint32_t kBackdropWords = kBorderedViewWords + 3;
   static constexpr ClassNumber kHasTimedActionClass{193};
-
-  // A pixel map holding the rows at the depth.
-  RAMReference MapOfRows(const Rows& rows, uint8_t depth) {
-    const int16_t width = int16_t(rows.empty() ? 0 : rows[0].size()), height = int16_t(rows.size());
-    RAMReference map = NewMapOf(width, height, depth);
-    const uint32_t ones = depth >= 32 ? 0xFFFFFFFFu : (1u << depth) - 1;
-    for (int32_t v = 0; v < height; ++v)
-      for (int32_t h = 0; h < width; ++h) {
-        const char c = rows[size_t(v)][size_t(h)];
-        const uint32_t value = c == '.' ? 0 : c == '#' ? ones : uint32_t(c - '0');
-        if (value != 0) SetRaw(map, h, v, value);
-      }
-    return map;
-  }
-  // An image of the rows around the reference point `center` (in pixels
-  // from the top left).
-  RAMReference ImageOfRows(const Rows& rows, uint8_t depth = 1, PixelDot center = {0, 0},
-                           ClassNumber imageClass = kImageClass) {
-    RAMReference image = Object_NewNear(imageClass, transientCluster, 0);
-    ImageRecord r;
-    r.resolution = 256;
-    r.depth = 1;
-    WriteImageFields(image, r);
-    const RAMReference map = MapOfRows(rows, depth);
-    const PixelMapRecord f = Fields(map);
-    const PixelDot size{int16_t(f.portBounds.right - f.portBounds.left),
-                        int16_t(f.portBounds.bottom - f.portBounds.top)};
-    PixelWorld::Ask(image, kChangeImageOperation, PixelDotWord(size), PixelDotWord(center), f.portPixels.Value(),
-                    f.portRow, depth, 1);
-    return image;
-  }
 
   // A border image of the rows whose content (and repeated part) is the
   // box, in pixels of the picture.

@@ -32,7 +32,10 @@
 #include "ViewSystem/ViewFramework/BarGraph.h"
 #include "ViewSystem/ViewFramework/Control.h"
 #include "ViewSystem/ViewFramework/Meter.h"
+#include "ViewSystem/ViewFramework/NamedStateSwitch.h"
+#include "ViewSystem/ViewFramework/Slider.h"
 #include "ViewSystem/ViewFramework/Switch.h"
+#include "BuildingBlocks/Graphics/ImageClasses.h"
 #include "ViewWorld.h"
 #include "SystemNumbers.h"
 #define TAVEL_GENERATED_HEADER "Control.xph"
@@ -40,6 +43,10 @@
 #define TAVEL_GENERATED_HEADER "Meter.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Switch.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Slider.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "NamedStateSwitch.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace control_world {
@@ -53,6 +60,13 @@ inline constexpr ClassNumber kScriptedTouchClass{1901};
 inline constexpr ClassNumber kNoticingViewClass{1902};
 // A meter whose step arrows wrap round as the test says.
 inline constexpr ClassNumber kWrappingMeterClass{1903};
+// A text style of fixed measures (characters 6 pixels wide, 8 pixels
+// above the baseline and 2 below) and the font it answers.
+inline constexpr ClassNumber kMeasuredStyleClass{1950};
+inline constexpr ClassNumber kMeasuredFontClass{1951};
+inline constexpr int32_t kCharacterWidth = 6 * 256, kAscent = 8 * 256, kDescent = 2 * 256;
+inline constexpr CodeWord kStyleFont = SystemCode(18300), kStyleMetrics = SystemCode(18301),
+                          kFontWidth = SystemCode(18302);
 
 // The target's attributes: a number (getter, then setter) and a text.
 inline constexpr uint32_t kNumberAttribute = 0x4000;
@@ -84,7 +98,7 @@ inline ArgumentWord StoreDot(const ArgumentWords& a, const Dot& dot) {
   return 0;
 }
 
-class ControlWorld : public ViewWorld {
+class ControlWorld : public WithImages<ViewWorld> {
  protected:
   ControlWorld() {
     using R = NativeCodeTable;
@@ -129,6 +143,18 @@ class ControlWorld : public ViewWorld {
     R::RegisterSystemRoutine(kWraps, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
       return gWraps ? 1 : 0;
     });
+    R::RegisterSystemRoutine(kStyleFont, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return ReadWordField(RAMReference(uint32_t(s)), 4);
+    });
+    R::RegisterSystemRoutine(kStyleMetrics, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      if (a.words[0] != 0) *reinterpret_cast<int32_t*>(uintptr_t(a.words[0])) = kAscent;
+      if (a.words[1] != 0) *reinterpret_cast<int32_t*>(uintptr_t(a.words[1])) = kDescent;
+      if (a.words[2] != 0) *reinterpret_cast<int32_t*>(uintptr_t(a.words[2])) = kAscent + kDescent;
+      return 0;
+    });
+    R::RegisterSystemRoutine(kFontWidth, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      return uint32_t(int32_t(a.words[1]) * kCharacterWidth);
+    });
     R::RegisterSystemRoutine(kYes, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 1; });
     IntrinsicList().SetEntry(kOptionKeyIntrinsic.Value(), TransitionVector{kOption, 0});
 
@@ -168,6 +194,16 @@ class ControlWorld : public ViewWorld {
                                .operations = Entries({{operation_ControlsWrap.Value(), kWraps}}),
                                .mixinOffsets = {{kBackgroundWithBorderClass, _Meter_fixedOffset_ + _Meter_leafSize_}}});
     world.SetFixedWords(kWrappingMeterClass, (_Meter_fixedOffset_ + _Meter_leafSize_) / 4 + 1);
+    DefineControl(kSliderClass, {control, hasBorder, background, view, 1}, SliderOperations(),
+                  _Slider_fixedOffset_ + _Slider_leafSize_);
+    DefineControl(kNamedStateSwitchClass, {switchClass, control, hasBorder, background, view, 1},
+                  NamedStateSwitchOperations(), _NamedStateSwitch_fixedOffset_ + _NamedStateSwitch_leafSize_);
+    world.classes.DefineClass(kMeasuredStyleClass,
+                              {.precedence = {uint16_t(kTextStyleClass.Value()), 1},
+                               .operations = Entries({{0x7b2, kStyleFont}, {operation_LineMetrics.Value(), kStyleMetrics}})});
+    world.SetFixedWords(kMeasuredStyleClass, 2);
+    world.classes.DefineClass(kMeasuredFontClass, {.precedence = {1}, .operations = Entries({{0x1607, kFontWidth}})});
+    world.SetFixedWords(kMeasuredFontClass, 0);
     cluster_class_world::ClusterClassWorld::PrepareObjectClusters(world);
     shared_object_tables::DefineSharedObjectTables(world.classes);
     IntrinsicList().SetEntry(kComputeFullCRCIntrinsic.Value(), {shared_object_tables::StandInCode(4), 0});
@@ -187,6 +223,13 @@ class ControlWorld : public ViewWorld {
     target = Object_NewNear(kTargetClass, transientCluster, 0);
   }
   ~ControlWorld() { iHitTheEndSound = iDefaultNumberFormatter = nilObject; }
+
+  // A style of the fixed measures.
+  static RAMReference NewMeasuredStyle() {
+    const RAMReference style = Object_NewNear(kMeasuredStyleClass, transientCluster, 0);
+    WriteWordField(style, 4, Object_NewNear(kMeasuredFontClass, transientCluster, 0).Value());
+    return style;
+  }
 
   static std::vector<MethodEntry> Entries(std::vector<std::pair<uint32_t, CodeWord>> entries) {
     std::sort(entries.begin(), entries.end());
