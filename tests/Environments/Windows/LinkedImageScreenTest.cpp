@@ -109,8 +109,8 @@ TEST(LinkedImageCollectorClassTest, EveryRoutineOfTheCollectorsClassIsCalledByTh
 }
 
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextFieldsClassesIsCalledByTheImage) {
-  // The text container's 15, the text field's 6 and the searchable's 1.
-  ExpectTheImageCallsEveryRoutineOf({"TextContainer_", "TextField_", "CanBeSearched_"}, 22);
+  // The text container's 15, the text field's 13 and the searchable's 1.
+  ExpectTheImageCallsEveryRoutineOf({"TextContainer_", "TextField_", "CanBeSearched_"}, 29);
 }
 
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextClassesIsCalledByTheImage) {
