@@ -71,4 +71,5 @@ std::span<const SearchingIntrinsic> CanBeSearchedIntrinsics() { return kIntrinsi
 void InstallCanBeSearchedRoutines() {
   NativeCodeTable::RegisterSystemRoutine(CanBeSearchedCode(0), kSearchForObject);
   NativeCodeTable::RegisterSystemRoutine(CanBeSearchedCode(1), kSearchSubviews);
+  NativeCodeTable::RegisterRoutineName("CanBeSearched_SearchForObject", CanBeSearchedCode(0));
 }

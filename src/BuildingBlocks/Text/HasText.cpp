@@ -809,6 +809,11 @@ void InstallHasTextRoutines() {
   InstallHasTextSectionRoutines();
   InstallHasTextMeasuringRoutines();
   RegisterMethodNames("HasText", HasTextOperations(), kOperationNames);
+  // The text mixes the protocol in after Object, so it names the two
+  // methods that replace Object's itself.
+  static constexpr OperationName kOverridesOfObject[] = {{kSearchNameOperation, "SearchName"},
+                                                         {kDisplayNameOperation, "DisplayName"}};
+  RegisterMethodNames("Text", HasTextOperations(), kOverridesOfObject);
 }
 
 void AccumulateTextCRC(RAMReference text, uint32_t& crc) {

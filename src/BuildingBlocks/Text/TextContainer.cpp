@@ -143,7 +143,34 @@ std::vector<SystemMethod> TextContainerClassOperations() {
   return made;
 }
 
+namespace {
+
+// The names the system image binds the container's methods by.
+constexpr OperationName kOperationNames[] = {
+    {kEachStyleOperation, "EachStyle"},
+    {kTextCoreOperation, "TextCore"},
+    {kEntireTextRangeOperation, "EntireTextRange"},
+    {kThawOperation, "Thaw"},
+    {kFreezeOperation, "Freeze"},
+    {kFormDataOperation, "FormData"},
+    {kSetFormDataOperation, "SetFormData"},
+    {kFormDataInfoOperation, "FormDataInfo"},
+    {kReplacingContentsOperation, "ReplacingContents"},
+    {kMarkTextRangeOperation, "MarkTextRange"},
+    {kTextLengthOperation, "TextLength"},
+    {kReplaceTextDataOperation, "ReplaceTextData"},
+    {kEachTextRunInRangeOperation, "EachTextRunInRange"},
+    {kTextRangeMarkOperation, "TextRangeMark"},
+    {kReplacedContentsOperation, "ReplacedContents"},
+};
+
+}  // namespace
+
 void InstallTextContainerRoutines() {
-  for (uint32_t i = 0; i < std::size(kOperations); ++i)
+  std::vector<SystemMethod> own;
+  for (uint32_t i = 0; i < std::size(kOperations); ++i) {
     NativeCodeTable::RegisterSystemRoutine(text_code_words::TextContainerCode(i), kOperations[i].routine);
+    own.push_back({kOperations[i].number.Value(), kNativeMethodKind, text_code_words::TextContainerCode(i)});
+  }
+  RegisterMethodNames("TextContainer", own, kOperationNames);
 }

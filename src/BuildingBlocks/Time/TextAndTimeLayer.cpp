@@ -3,6 +3,7 @@
 #include "BuildingBlocks/Text/HasTextComparison.h"
 #include "BuildingBlocks/Text/SystemCaseConverter.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Text/TextContainer.h"
 #include "BuildingBlocks/Text/TextMapping.h"
 #include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
 #include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
@@ -38,6 +39,7 @@ const ImageIndexical kIndexicals[] = {
 
 void InstallTextAndTimeLayer() {
   InstallTextRoutines();
+  InstallTextContainerRoutines();
   InstallSystemTextComparisonRoutines();
   InstallDateTimeRoutines();
   InstallDateTimeFormatterRoutines();

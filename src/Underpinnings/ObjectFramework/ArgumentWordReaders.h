@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 
 namespace native_routine_table {
 
@@ -15,10 +16,14 @@ template <class T>
 T* P(ArgumentWord word) {
   return HostPointer<T*>(word);
 }
-// For a routine that fills in the caller's record.
+// For a routine that fills in the caller's record. A call that gives no
+// record (a damaged method table that sends another operation to the
+// routine) fails as a bad object format rather than writing through null.
 template <class T>
 T& Out(ArgumentWord word) {
-  return *P<T>(word);
+  T* record = P<T>(word);
+  if (record == nullptr) FailBadObjectFormat();
+  return *record;
 }
 
 }  // namespace native_routine_table

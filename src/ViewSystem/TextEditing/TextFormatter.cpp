@@ -17,6 +17,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
+#include "ViewSystem/TextEditing/TextField.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
@@ -984,6 +985,7 @@ void InstallTextFormatterRoutines() {
   RegisterGraphicsRoutines(kClassOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  InstallTextFieldRoutines();
 }
 
 void EnterTextFormatterIntrinsics(IntrinsicTable table) {

@@ -6,6 +6,7 @@
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
 #include "BuildingBlocks/Searching/CanBeSearchResult.h"
+#include "BuildingBlocks/Searching/CanBeSearched.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
@@ -1055,6 +1056,7 @@ void EnterViewableIntrinsics(IntrinsicTable table) {
 
 void EnterViewableRoutines() {
   InstallCanBeSearchResultRoutines();
+  InstallCanBeSearchedRoutines();
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterSystemRoutines(kClassRoutines);

@@ -108,15 +108,21 @@ TEST(LinkedImageCollectorClassTest, EveryRoutineOfTheCollectorsClassIsCalledByTh
   ExpectTheImageCallsEveryRoutineOf({"GarbageCollector_"}, 14);
 }
 
+TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextFieldsClassesIsCalledByTheImage) {
+  // The text container's 15, the text field's 13 and the searchable's 1.
+  ExpectTheImageCallsEveryRoutineOf({"TextContainer_", "TextField_", "CanBeSearched_"}, 29);
+}
+
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextClassesIsCalledByTheImage) {
   // The text holder's 73 operations and the text layer's 26 intrinsics,
-  // the text's own 16; the sort orders' 5, the collation's 7 and 2
+  // the text's own 16 and the holder's 2 it names for itself (it mixes the
+  // holder in after Object); the sort orders' 5, the collation's 7 and 2
   // intrinsics, the contact lists' 2, the sort name's 2 and the case
   // converter's 1.
   ExpectTheImageCallsEveryRoutineOf({"HasText_", "Text_", "HasSortOrder_", "ForwardSortOrder_", "BinarySortOrder_",
                                      "HasContactSortOrder_", "SystemTextComparison_", "HasSortText_",
                                      "SystemCaseConverter_"},
-                                    134);
+                                    136);
 }
 
 class LinkedImageScreenTest : public ::testing::Test {

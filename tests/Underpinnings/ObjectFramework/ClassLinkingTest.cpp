@@ -11,6 +11,8 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ExtraListFormat.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -151,6 +153,20 @@ TEST_F(ClassLinkingTest, ALinkedClassGetsInstancesThatDispatchAndReadInheritedFi
   EXPECT_EQ(ClassWorldFixture::Calls()[0].receiver, instance.Value());
   EXPECT_EQ(ObjectMethod(instance.Value(), OperationNumber(0x2f20)), 0x11111111u);  // A's getter, inherited
   EXPECT_EQ(ObjectMethod(instance.Value(), OperationNumber(0x2f22)), 0x22222222u);  // B's own
+}
+
+// An unlinked class's routines that fill in the caller's list refuse a
+// call that gives them none, as a damaged image's method table makes when
+// it sends another operation (one without arguments) to them.
+TEST_F(ClassLinkingTest, AClassRoutineThatFillsAListRefusesACallThatGivesNone) {
+  const RAMReference unlinked = w.Unlinked({.superclasses = {1}});
+  for (uint32_t slot : {12u, 13u}) {
+    SCOPED_TRACE(slot);
+    const NativeRoutine routine = NativeCodeTable::Routine(SystemRoutineCode::UnlinkedClassCode(slot));
+    const ArgumentWords none{};
+    RAMReference failure = Try([&] { routine(unlinked.Value(), none, 0); });
+    EXPECT_EQ(failure, iBadObjectFormat);
+  }
 }
 
 // Classes beyond linking's limits are refused in every build, and the

@@ -36,6 +36,7 @@
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/ViewFramework/MemoryReportViews.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "SystemFlagsAndTime.h"
@@ -59,7 +60,6 @@ constexpr ClassNumber kOutOfMemoryWindowClass{448};
 constexpr ClassNumber kPurgingSceneClass{646};
 constexpr ClassNumber kAnnouncementClass{314};
 constexpr ClassNumber kSimpleActionButtonClass{528};
-constexpr ClassNumber kTextFieldClass{195};
 constexpr ClassNumber kTextClass{251};
 
 RAMReference* const kGlobals[] = {&iLowMemoryWindow,
@@ -89,6 +89,7 @@ class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
     EnterWindowsRoutines();
     EnterAnnouncementRoutines();
     EnterControlsRoutines();
+    InstallTextFieldRoutines();
     world.BindAgain();
     ResetViewRecord();
     ResetSceneRecord();
@@ -158,7 +159,9 @@ TEST_P(MemoryReportObjectsBootTest, TheWindowsTheSceneAndTheAnnouncementsAreTheI
   EXPECT_TRUE(Object_Implements(iPurgingScene, boot_services::kSceneClass));
   EXPECT_TRUE(Object_Implements(iPurgingScene, kViewableClass));
   EXPECT_TRUE(Object_Implements(iSuggestionsForDiscardingButton, kViewableClass));
-  EXPECT_TRUE(Object_Implements(iComOutOfMemoryTextField, kTextClass));
+  // The room text's field is a view whose text lives in its data store.
+  EXPECT_TRUE(Object_Implements(iComOutOfMemoryTextField, kHasTextClass));
+  EXPECT_TRUE(Object_Implements(iComOutOfMemoryTextField, kViewableClass));
   EXPECT_EQ(ObjectMethod(iMemoryAnnouncements.Value(), kCountOperation), 0u);
   // The prompts name the container through the standard mapping's
   // placeholder.
@@ -297,6 +300,8 @@ TEST_P(MemoryReportObjectsBootTest, TheLowMemoryWindowsNameButtonAndTextAreTheIm
     EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(iSuggestionsForDiscardingButton.Value(), kTargetOperation))),
               c.named);
     EXPECT_EQ(TextToString(iComOutOfMemoryTextField), TextToString(*c.roomText));
+    EXPECT_EQ(TextToString(TextField_DataStore(iComOutOfMemoryTextField)), TextToString(*c.roomText))
+        << "the field's text is its data store's";
   }
   ClearLowOnMemoryStandIn();
 }

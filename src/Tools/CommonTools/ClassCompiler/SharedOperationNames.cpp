@@ -93,7 +93,7 @@ const char* const sharedOperationNames[kSharedOperationNameCount] = {
 const char* const sharedNameExemptions[kSharedNameExemptionCount] = {
     "IsWritingTool", "Subject", "SetSubject", "LineStyle", "SetLineStyle", "DrawBorder", "SetDrawBorder",
     "BorderThickness", "SetBorderThickness", "Enabled", "SetEnabled", "Confirm", "SetConfirm",
-    "ContactLocation", "SetContactLocation", "Entity",
+    "ContactLocation", "SetContactLocation", "Entity", "TypeKeys",
 };
 
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 constexpr uint32_t kSharedOperationNameCount = 516;
-constexpr uint32_t kSharedNameExemptionCount = 16;
+constexpr uint32_t kSharedNameExemptionCount = 17;
 
 extern const char* const sharedOperationNames[kSharedOperationNameCount];
 extern const char* const sharedNameExemptions[kSharedNameExemptionCount];

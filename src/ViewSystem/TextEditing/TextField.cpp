@@ -1,0 +1,211 @@
+#include "ViewSystem/TextEditing/TextField.h"
+
+#include "BuildingBlocks/Text/HasText.h"
+#include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
+#include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/TextEditing/FormatterCheckout.h"
+#include "ViewSystem/TextEditing/OneLineFormatter.h"
+#include "ViewSystem/TextEditing/TextFieldLayout.h"
+#include "ViewSystem/TextEditing/TextFieldCodeWords.h"
+#include "ViewSystem/TextEditing/TextFormatter.h"
+#include "ViewSystem/TextEditing/TextSelection.h"
+#include "ViewSystem/TextEditing/ViewableTextContainer.h"
+
+#define TAVEL_GENERATED_HEADER "TextField.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "TextStyle.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "OneLineFormatter.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+namespace {
+
+constexpr uint32_t kFieldFlagsOffset = _TextField_fieldFlags_fixedOffset_;
+constexpr uint32_t kDataStoreOffset = _TextField_dataStore_fixedOffset_;
+constexpr uint32_t kTextStyleOffset = _TextField_textStyle_fixedOffset_;
+
+}  // namespace
+
+uint32_t TextField_FieldFlags(RAMReference field) { return ReadWordField(field, kFieldFlagsOffset); }
+
+void TextField_SetFieldFlags(RAMReference field, uint32_t flags) {
+  if (TextField_FieldFlags(field) != flags) WriteWordField(field, kFieldFlagsOffset, flags);
+}
+
+RAMReference TextField_TextStyle(RAMReference field) { return ReadReferenceField(field, kTextStyleOffset); }
+
+RAMReference TextField_DataStore(RAMReference field) { return ReadReferenceField(field, kDataStoreOffset); }
+
+void TextField_SetDataStore(RAMReference field, RAMReference store) {
+  if (TextField_DataStore(field) == store) return;
+  WriteReferenceField(field, kDataStoreOffset, store);
+  TextField_InvalidateGeometry(field, false);
+}
+
+void TextField_Thaw(RAMReference field) {
+  const RAMReference store = TextField_DataStore(field);
+  if (store.IsNil()) {
+    WriteReferenceField(field, kDataStoreOffset, Object_NewNear(kTextClass, field, 0));
+    return;
+  }
+  ObjectMethod(store.Value(), kThawOperation);
+}
+
+namespace {
+
+bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+
+int16_t AlignmentOf(RAMReference style) {
+  return Exists(style) ? int16_t(ObjectMethod(style.Value(), operation_Alignment)) : int16_t(0);
+}
+
+}  // namespace
+
+RAMReference TextField_MakeGeometry(RAMReference field) {
+  const uint32_t flags = TextField_FieldFlags(field);
+  const RAMReference style = TextField_TextStyle(field);
+  const NewTextFormatterParameters parameters{field.Value(), style.Value(), nullptr, AlignmentOf(style), 0};
+  const bool oneLine = MaxLinesOf(flags) == 1;
+  const RAMReference formatter =
+      Object_NewTransient(oneLine ? OneLineFormatter_ : kTextFormatterClassNumber, HostWord(&parameters));
+  if (oneLine && (flags & kFieldOneLineUnpadded) != 0) OneLineFormatter_SetVerticalAlignment(formatter, 0);
+  return formatter;
+}
+
+void TextField_TextFormattingBoxes(RAMReference field, Box* format, Box* content) {
+  Box box{};
+  ObjectMethod(field.Value(), operation_ContentBox, Arguments(HostWord(&box)));
+  if (content) *content = box;
+  if (format) *format = FormattingBox(box, TextField_FieldFlags(field));
+}
+
+uint32_t TextField_MaxLines(RAMReference field) { return MaxLinesOf(TextField_FieldFlags(field)); }
+
+void TextField_SetMaxLines(RAMReference field, uint32_t lines) {
+  uint32_t flags = TextField_FieldFlags(field);
+  const bool otherKind = SetMaxLinesIn(flags, lines);
+  TextField_SetFieldFlags(field, flags);
+  if (otherKind) TextField_DestroyFormatter(field);
+}
+
+void TextField_DestroyFormatter(RAMReference field) {
+  DestroyFieldFormatter(field);
+  ObjectMethod(field.Value(), operation_DirtyContent);
+}
+
+RAMReference TextField_TextStyleOfPart(RAMReference field, int32_t part) {
+  if (part == kTextPart) return TextField_TextStyle(field);
+  return RAMReference(uint32_t(
+      InheritedObjectMethod(kTextFieldClass, field.Value(), operation_TextStyle, Arguments(uint32_t(part)))));
+}
+
+void TextField_SetTextStyle(RAMReference field, RAMReference style, int32_t part) {
+  if (part != kTextPart) {
+    InheritedObjectMethod(kTextFieldClass, field.Value(), operation_SetTextStyle,
+                          Arguments(style.Value(), uint32_t(part)));
+    return;
+  }
+  const RAMReference old = TextField_TextStyle(field);
+  if (old == style) return;
+  const RAMReference kept =
+      style.IsNil() ? nilObject
+                    : RAMReference(uint32_t(Intrinsic(kCopySharedNearIntrinsic, style.Value(), Arguments(field.Value()))));
+  WriteReferenceField(field, kTextStyleOffset, kept);
+  if (Exists(old) && !Object_IsIndexical(old)) Intrinsic(kDestroyIntrinsic, old.Value());
+  TextField_InvalidateGeometry(field, true);
+}
+
+void TextField_InvalidateGeometry(RAMReference field, bool dirty) {
+  if (dirty) ObjectMethod(field.Value(), operation_DirtyContent);
+  {
+    const CheckedOutFormatter formatter(field, false);
+    if (formatter) {
+      const RAMReference style = TextField_TextStyle(field);
+      TextFormatter_InvalidateFormat(formatter.Formatter(), style, AlignmentOf(style));
+    }
+  }
+  if (OwnsSelection(field)) InvalidateSelectionPath();
+}
+
+namespace {
+
+using native_routine_table::A;
+using native_routine_table::Ref;
+using text_field_code_words::TextFieldCode;
+
+struct Routine {
+  const char* name;
+  NativeRoutine routine;
+};
+
+const Routine kRoutines[] = {
+    {"TextField_DataStore",
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TextField_DataStore(Ref(s)).Value(); }},
+    {"TextField_SetDataStore",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextField_SetDataStore(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {"TextField_Thaw",
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       TextField_Thaw(Ref(s));
+       return 0;
+     }},
+    {"TextField_AboutToShow",
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       ViewableTextContainer_AboutToShow(Ref(s), kTextFieldClass);
+       return 0;
+     }},
+    {"TextField_AboutToHide",
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       ViewableTextContainer_AboutToHide(Ref(s), kTextFieldClass);
+       return 0;
+     }},
+    {"TextField_MakeGeometry",
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TextField_MakeGeometry(Ref(s)).Value(); }},
+    {"TextField_InvalidateGeometry",
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       TextField_InvalidateGeometry(Ref(s), true);
+       return 0;
+     }},
+    {"TextField_MaxLines", [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TextField_MaxLines(Ref(s)); }},
+    {"TextField_SetMaxLines",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextField_SetMaxLines(Ref(s), uint32_t(a.words[0]));
+       return 0;
+     }},
+    {"TextField_TextFormattingBoxes",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextField_TextFormattingBoxes(Ref(s), native_routine_table::P<Box>(a.words[0]),
+                                     native_routine_table::P<Box>(a.words[1]));
+       return 0;
+     }},
+    {"TextField_TextStyle",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return TextField_TextStyleOfPart(Ref(s), int32_t(a.words[0])).Value();
+     }},
+    {"TextField_SetTextStyle",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextField_SetTextStyle(Ref(s), Ref(a.words[0]), int32_t(a.words[1]));
+       return 0;
+     }},
+    {"TextField_DrawWithLabel",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return ViewableTextContainer_DrawWithLabel(Ref(s), kTextFieldClass, a);
+     }},
+};
+
+}  // namespace
+
+void InstallTextFieldRoutines() {
+  for (uint32_t i = 0; i < std::size(kRoutines); ++i) {
+    NativeCodeTable::RegisterSystemRoutine(TextFieldCode(i), kRoutines[i].routine);
+    NativeCodeTable::RegisterRoutineName(kRoutines[i].name, TextFieldCode(i));
+  }
+}

@@ -1,0 +1,56 @@
+// TextField (195): the editable text view. It shows the text of its data
+// store (any text holder, made as a plain text the first time one is
+// needed) laid out by a formatter in its base text style; the one text
+// selection of the system, the formatters it shares with the other fields
+// and the flags of its fieldFlags word are those of the modules beside it.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Utilities/Geometry.h"
+
+inline constexpr ClassNumber kTextFieldClass{195};
+
+uint32_t TextField_FieldFlags(RAMReference field);
+void TextField_SetFieldFlags(RAMReference field, uint32_t flags);
+RAMReference TextField_TextStyle(RAMReference field);
+
+RAMReference TextField_DataStore(RAMReference field);
+// A new store replaces the old one (which stays the caller's) and the
+// layout made of the old text is let go.
+void TextField_SetDataStore(RAMReference field, RAMReference store);
+// A field without a store gets a new plain text made near it; a field with
+// one thaws the store.
+void TextField_Thaw(RAMReference field);
+// The layout no longer fits the text or the box: the formatter formats
+// again at its next use, and the selection's outline and lines are made
+// again. `dirty` also redraws the content.
+void TextField_InvalidateGeometry(RAMReference field, bool dirty);
+
+// The part number of the field's text (its base style).
+inline constexpr int32_t kTextPart = 7;
+
+// A new formatter for the field: a one-line formatter for a field of one
+// line (top-aligned with 0x10), a wrapping one otherwise, both over the
+// field's text in its base style and formatting in the box the field gives.
+RAMReference TextField_MakeGeometry(RAMReference field);
+// The formatting box (the content box less the margins) and the content
+// box; either may be null.
+void TextField_TextFormattingBoxes(RAMReference field, Box* format, Box* content);
+uint32_t TextField_MaxLines(RAMReference field);
+// Stores n (4 or more stores 0); a change to or from one line drops the
+// formatter, since the other kind lays the text out from then on.
+void TextField_SetMaxLines(RAMReference field, uint32_t lines);
+// Drops the field's formatter wherever it is kept and redraws the content.
+void TextField_DestroyFormatter(RAMReference field);
+// The style of the part: the base style for the text part, the view's
+// otherwise.
+RAMReference TextField_TextStyleOfPart(RAMReference field, int32_t part);
+// A different base style is kept as a shared copy near the field (the old
+// one destroyed) and the text is laid out again; other parts are the view's.
+void TextField_SetTextStyle(RAMReference field, RAMReference style, int32_t part);
+
+// Enters the routines and the names the system image binds them by.
+void InstallTextFieldRoutines();

@@ -1,0 +1,16 @@
+// The code words of the text field's routines and of the view mixin that
+// opens its data store (18400 to 18599).
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+
+namespace text_field_code_words {
+
+// ViewableTextContainer's overrides (18400 to 18409).
+constexpr CodeWord ViewableTextContainerCode(uint32_t slot) { return SystemCode(18400 + slot); }
+// TextField's operations (18410 to 18599).
+constexpr CodeWord TextFieldCode(uint32_t slot) { return SystemCode(18410 + slot); }
+
+}  // namespace text_field_code_words
