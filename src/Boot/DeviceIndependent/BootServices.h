@@ -25,6 +25,9 @@ inline constexpr OperationNumber kShutdownSceneOperation{0x3ec};
 // The screen: its scene bounds recomputed; every subview walked
 // (EachSubview, SystemServices.h); a box marked dirty.
 inline constexpr OperationNumber kRecomputeSceneBoundsOperation{0x11cb};
+// What the boot asks of the name bar: its superview, and a move into the screen.
+inline constexpr OperationNumber kSuperviewOperation{0x3a};
+inline constexpr OperationNumber kSwitchContainerOperation{0x346};
 using memory_reports::kDirtyBoundsOperation;
 inline constexpr IntrinsicNumber kRestoreScreenAfterBootingIntrinsic{0x3b6};
 // Tools (ChooseableTool, 270): GetTool → the current tool; SetTool(tool) →

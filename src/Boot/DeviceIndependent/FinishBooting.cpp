@@ -111,6 +111,16 @@ void ActivateAutoActivatePackages() {
   SendIfBound(iInstallationQueue, kEndQueuedInstallsOperation);
 }
 
+// The image keeps its name bar apart from the screen; every cold boot puts
+// it along the screen's top when it is not there yet, before the scenes'
+// area is worked out below it.
+void PlaceTheNameBar() {
+  if (!Object_HasObject(iNameBar.Value()) || !Object_HasObject(iScreen.Value())) return;
+  const RAMReference superview(uint32_t(Send(iNameBar, kSuperviewOperation)));
+  if (Object_HasObject(superview.Value()) && Object_DirectID(superview) == Object_DirectID(iScreen)) return;
+  Send(iNameBar, kSwitchContainerOperation, Arguments(iScreen.Value()));
+}
+
 uint32_t DirtyIfNotAScene(RAMReference view, void*) {
   if (!Object_Implements(view, kSceneClass)) Send(view, kDirtyBoundsOperation);
   return 0;
@@ -190,6 +200,7 @@ void BringTheSystemUp(uint32_t reason, const BootDecisions& decisions) {
   if (IsWarm()) {
     IntrinsicIfEntered(kRestoreScreenAfterBootingIntrinsic);
   } else {
+    PlaceTheNameBar();
     SendIfBound(iScreen, kRecomputeSceneBoundsOperation);
     ActivateAutoActivatePackages();
   }

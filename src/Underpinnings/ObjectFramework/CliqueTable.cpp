@@ -501,7 +501,11 @@ using namespace hash_table_detail;
 using namespace native_routine_table;
 using namespace SystemRoutineCode;
 
-const uint8_t* KeyName(ArgumentWord key) { return HostPointer<const CliqueKey*>(key)->name; }
+// The key's name, or nil for what is no key.
+const CliqueKey* KeyOf(ArgumentWord key) {
+  const auto* k = HostPointer<const CliqueKey*>(key);
+  return k != nullptr && k->tag == kCliqueKeyTag && k->name != nullptr ? k : nullptr;
+}
 
 const Routine kRoutines[] = {
     {CliqueTableCode(kCliqueNameTableCompactSlot),
@@ -536,7 +540,10 @@ const Routine kRoutines[] = {
        return TAVEL_OBJECT_METHOD(CliqueTable_NameTable(Ref(s)).Value(), kStabilizeOperation);
      }},
     {CliqueTableCode(kCliqueTableComputeHashFromKeySlot),
-     [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return CliqueNameHash(KeyName(a.words[0])); }},
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       const CliqueKey* key = KeyOf(a.words[0]);
+       return key != nullptr ? CliqueNameHash(key->name) : 0;
+     }},
     {CliqueTableCode(kCliqueTableComputeHashFromHashEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        uint8_t name[kNameBufferSize];
@@ -546,9 +553,9 @@ const Routine kRoutines[] = {
      }},
     {CliqueTableCode(kCliqueTableKeyMatchesHashEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       const auto* key = HostPointer<const CliqueKey*>(a.words[0]);
+       const CliqueKey* key = KeyOf(a.words[0]);
        const uint8_t* entry = HostPointer<const uint8_t*>(a.words[1]);
-       if (key->kind != CliqueTableEntryLocatorKind(entry)) return 0;
+       if (key == nullptr || key->kind != CliqueTableEntryLocatorKind(entry)) return 0;
        uint8_t name[kNameBufferSize];
        if (!CliqueNameTable_CopyName(CliqueTable_NameTable(Ref(s)), CliqueTableEntryNameOffset(entry), name)) return 0;
        return std::equal(name, name + name[0] + 1, key->name);

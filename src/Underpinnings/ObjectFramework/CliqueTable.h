@@ -85,8 +85,12 @@ struct NewCliqueNameTableParameters {
 };
 
 // The key the hash table's generic lookups take: the kind, then a host
-// pointer to a length-prefixed name.
+// pointer to a length-prefixed name. It opens with a tag, so that what is
+// no key (a table entry a damaged class's dispatch hands over in its place)
+// is never read through.
+inline constexpr uint32_t kCliqueKeyTag = 0x436C4B79;
 struct CliqueKey {
+  uint32_t tag = kCliqueKeyTag;
   uint8_t kind = 0;
   const uint8_t* name = nullptr;
 };

@@ -5,6 +5,10 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
+
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // The page caption's narrowest width, in units.
 inline constexpr int32_t kPageCaptionMinimumWidth = 0x3C00;
@@ -26,3 +30,30 @@ PageArrows NumberedPageArrows(bool canWrap, uint32_t page, uint32_t count);
 // else the next or previous one, wrapping only when the scene can. 0 when
 // the step goes nowhere (fewer than two pages, or an end without wrapping).
 uint32_t NumberedPageTarget(bool forward, bool toEnd, bool canWrap, uint32_t page, uint32_t count);
+
+// The mixin (class 288) on a scene that answers PageCount and PageNumber
+// and moves with SetPageNumber. Its caption is a copy of the standard
+// caption template (iStandardCaptionTemplate) whose placeholders the caption
+// mapping (iCaptionTextMapping, line 1 the page, line 2 the count) fills.
+inline constexpr ClassNumber kHasNumberedPagesClass{288};
+extern RAMReference iCaptionTextMapping;
+extern RAMReference iStandardCaptionTemplate;
+
+// Whether the name bar shows the caption: not while blankTitle is set,
+// else from two pages on.
+bool HasNumberedPages_ShowNameBarInfo(RAMReference self);
+// Stores blankTitle as the opposite of show when that changes what shows,
+// and has the name bar laid out again when the scene is current.
+void HasNumberedPages_SetShowNameBarInfo(RAMReference self, bool show);
+// The caption ("3 of 7") and its arrows, or nil with everything cleared
+// while no caption shows.
+RAMReference HasNumberedPages_CaptionInfo(RAMReference self, uint32_t* leftArrow, uint32_t* rightArrow,
+                                          int32_t* minimumWidth);
+RAMReference HasNumberedPages_CaptionPhrase(RAMReference self);
+// Closes the windows and moves to the page a step goes to, if any.
+void HasNumberedPages_GoRelative(RAMReference self, bool forward, bool toEnd);
+// Keys 29 and 28 turn the current scene's page; others go on.
+uint32_t HasNumberedPages_TypeKeys(RAMReference self, const uint16_t* keys, uint32_t count);
+
+std::span<const SystemMethod> HasNumberedPagesOperations();
+void EnterHasNumberedPagesRoutines();

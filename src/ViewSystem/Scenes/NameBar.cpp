@@ -9,6 +9,8 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "ViewSystem/Scenes/Bar.h"
+#include "ViewSystem/Scenes/HasNumberedPages.h"
+#include "ViewSystem/Scenes/NameBarDrawing.h"
 #include "ViewSystem/Scenes/NameBarLayout.h"
 #include "ViewSystem/Scenes/ScenesCodeWords.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -227,6 +229,8 @@ std::span<const SystemMethod> NameBarOperations() { return kMethods; }
 
 void EnterNameBarRoutines() {
   EnterBarRoutines();
+  EnterNameBarDrawingRoutines();
+  EnterHasNumberedPagesRoutines();
   RegisterGraphicsRoutines(kOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

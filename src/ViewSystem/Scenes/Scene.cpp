@@ -464,6 +464,7 @@ namespace {
 using namespace graphics_routines;
 using SystemRoutineCode::BootCode;
 using scene_code_words::SceneCode;
+using scene_code_words::ScenePagesCode;
 
 ArgumentWord Flag(ArgumentWord s, SceneFlag flag) { return Scene_Flag(Ref(s), flag) ? 1 : 0; }
 ArgumentWord Nothing(ArgumentWord, A, uint32_t) { return 0; }
@@ -570,6 +571,16 @@ const GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Flag(s, SceneFlag::kSuppressDateTime); }},
     {operation_SuppressTimeInNameBar.Value(), SceneCode(22),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Flag(s, SceneFlag::kSuppressDateTime); }},
+    // A plain scene has no pages: no caption, no arrows, nowhere to step.
+    {operation_CaptionInfo.Value(), ScenePagesCode(0),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       *P<uint32_t>(a.words[1]) = 0;
+       *P<uint32_t>(a.words[2]) = 0;
+       *P<int32_t>(a.words[3]) = 0;
+       return 0;
+     }},
+    {operation_GoRelative.Value(), ScenePagesCode(1), Nothing},
+    {operation_FullCaptionPreferred.Value(), ScenePagesCode(2), Nothing},
     {operation_CanAccept.Value(), SceneCode(23),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Box content{};
@@ -659,6 +670,9 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Scene_MakeValid", SceneCode(26)},
     {"Scene_Finalize", SceneCode(27)},
     {"Scene_GoToVia", SceneCode(28)},
+    {"Scene_CaptionInfo", ScenePagesCode(0)},
+    {"Scene_GoRelative", ScenePagesCode(1)},
+    {"Scene_FullCaptionPreferred", ScenePagesCode(2)},
     {"Scene_SetCurrentSceneIndexicals", SceneCode(40)},
     {"Scene_GoToCommon", SceneCode(41)},
     {"Scene_StepBackUsingMiniCardStackFromHell", SceneCode(42)},

@@ -9,5 +9,7 @@
 namespace scene_code_words {
 
 inline constexpr CodeWord SceneCode(uint32_t slot) { return SystemCode(17800 + slot); }
+// What a plain scene answers the name bar about pages.
+inline constexpr CodeWord ScenePagesCode(uint32_t slot) { return SystemCode(18640 + slot); }
 
 }  // namespace scene_code_words

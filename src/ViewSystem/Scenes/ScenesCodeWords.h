@@ -9,3 +9,4 @@
 constexpr CodeWord BarCode(uint32_t slot) { return SystemCode(18000 + slot); }
 constexpr CodeWord NameBarCode(uint32_t slot) { return SystemCode(18020 + slot); }
 constexpr CodeWord NumberedPagesCode(uint32_t slot) { return SystemCode(18100 + slot); }
+constexpr CodeWord NameBarDrawingCode(uint32_t slot) { return SystemCode(18600 + slot); }

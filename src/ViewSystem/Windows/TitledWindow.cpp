@@ -34,7 +34,7 @@
 static_assert(kTitledWindowClass == TitledWindow_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iGoAwayImage;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iTouchSound;
+// iTouchSound is the scenes' (the name bar's indexicals declare it).
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "BootedNameBar.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/ImagePixels.h"
@@ -174,11 +175,20 @@ TEST_F(LinkedImageScreenTest, TheBootMakesTheHostScreenAndItsDrawingShowsInTheWi
   } rows[] = {
       {100, 51, 0x000000}, {139, 60, 0x000000}, {120, 55, 0x000000},  // raster rows 50 to 59, one row down
       {99, 51, 0xFFFFFF},  {140, 51, 0xFFFFFF}, {100, 50, 0xFFFFFF}, {100, 61, 0xFFFFFF},  // erased around it
-      {0, 2, 0xFFFFFF},    {479, 319, 0xFFFFFF},  // the boot erased the whole screen
-      {0, 1, 0xA0A0A0},    {479, 1, 0xA0A0A0},  // but for the boot scene's grey line along its top
+      {0, 18, 0xFFFFFF},   {479, 319, 0xFFFFFF},  // the boot erased the whole screen
+      {0, 17, 0xA0A0A0},   {479, 17, 0xA0A0A0},  // but for the boot scene's grey line along its top
       {0, 0, 0xFFFFFF},  // above the raster: the boot picture whitened the whole client first
   };
   for (const Row& row : rows) EXPECT_EQ(At(row.h, row.v), row.rgb) << row.h << ", " << row.v;
+  // Above the scene, the name bar names the boot scene, pixel for pixel.
+  const std::vector<uint32_t> bar = booted_name_bar::ExpectedBarColours();
+  EXPECT_GT(std::count(bar.begin(), bar.end(), 0u), 0) << "the name has ink";
+  size_t wrong = 0;
+  for (int32_t v = 0; v < booted_name_bar::kBarHeight; ++v)
+    for (int32_t h = 0; h < 480; ++h)
+      if (At(h, v + 1) != bar[size_t(v) * 480 + size_t(h)] && wrong++ < 5)
+        ADD_FAILURE() << "not the name bar at " << h << ", " << v + 1;
+  EXPECT_EQ(wrong, 0u);
   // Mid gray on 16 levels: an exact grey of the screen's table, not white
   // or black.
   const uint32_t g = At(200, 101);

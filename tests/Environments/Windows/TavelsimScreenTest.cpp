@@ -15,6 +15,7 @@
 
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
+#include "BootedNameBar.h"
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "Environments/Windows/WindowsDisplay.h"
@@ -57,6 +58,7 @@ void Picture(const char* name, const Pixels& pixels) {
 // What the run saw, taken by the callbacks on the program's own loop.
 struct Seen {
   Pixels whileBooting, afterPaint, afterBox;
+  Pixels bar;  // the name bar's expected colours, 480 x 16
   uint32_t paints = 0;
   uint32_t touches = 0;
   ClassNumber inputClass{0};
@@ -74,6 +76,24 @@ void TrackTheTouch(RAMReference, RAMReference, RAMReference input) {
   ObjectMethod(input.Value(), kStartPointOperation, Arguments(HostWord(&gSeen.start)));
   for (int calls = 0; calls < 8 && !gSeen.doneAtRelease; ++calls)
     gSeen.doneAtRelease = (ObjectMethod(input.Value(), kDoneOperation) & 0xFF) != 0;
+}
+
+// The name bar's expected top rows, worked out in the running system.
+void ExpectTheBar() {
+  SimulatorEntry entry(true);
+  gSeen.bar = booted_name_bar::ExpectedBarColours();
+}
+
+// The window's rows 1 to 16 (the screen's 0 to 15, as the screen does not
+// reach the window's first row) show the name bar naming the boot scene;
+// the answer is the count of pixels that differ.
+size_t BarDifferences(const Pixels& pixels) {
+  size_t wrong = 0;
+  for (int32_t v = 0; v < booted_name_bar::kBarHeight; ++v)
+    for (int32_t h = 0; h < 480; ++h)
+      if (At(pixels, h, v + 1) != gSeen.bar[size_t(v) * 480 + size_t(h)] && wrong++ < 5)
+        ADD_FAILURE() << "not the name bar at " << h << ", " << v + 1 << ": " << std::hex << At(pixels, h, v + 1);
+  return wrong;
 }
 
 // The box the test draws, in units (resolution 256) and in the window: the
@@ -124,6 +144,7 @@ TEST_F(TavelsimScreenTest, TheBootPictureGivesWayToTheSystemsScreenWhichShowsWha
   start.painted = [] {
     if (++gSeen.paints != 1) return;
     gSeen.afterPaint = WindowPixels();
+    ExpectTheBar();
     DrawAndTap();
   };
   ASSERT_EQ(RunTavelsim(start), 0);
@@ -142,18 +163,22 @@ TEST_F(TavelsimScreenTest, TheBootPictureGivesWayToTheSystemsScreenWhichShowsWha
     for (int32_t h = kPictureLeft; h < kPictureLeft + kPictureWidth; ++h) ink += At(booting, h, v) != kWhite;
   EXPECT_EQ(ink, 0u) << "the system's screen covers the boot picture";
 
-  // The paint shows the system's screen: the boot erased it and the boot
-  // scene drew its grey line along the top of its area, the screen's top
-  // row (the window's second, as the screen does not reach the first); the
-  // window is white below.
-  const uint32_t line = At(gSeen.afterPaint, 0, 1);
+  // The paint shows the system's screen: the boot erased it, the name bar
+  // along its top names the boot scene, and the boot scene drew its grey
+  // line along the top of its area, the row under the bar; the window is
+  // white below.
+  ASSERT_EQ(gSeen.bar.size(), size_t(480 * booted_name_bar::kBarHeight));
+  EXPECT_GT(std::count(gSeen.bar.begin(), gSeen.bar.end(), 0u), 0) << "the name has ink";
+  EXPECT_EQ(BarDifferences(gSeen.afterPaint), 0u);
+  constexpr int32_t kLineRow = booted_name_bar::kGreyLineRow + 1;
+  const uint32_t line = At(gSeen.afterPaint, 0, kLineRow);
   EXPECT_EQ(line, kSceneLineGrey);
   for (int32_t h = 0; h < 480; ++h)
-    if (At(gSeen.afterPaint, h, 1) != line) {
-      ADD_FAILURE() << "not the scene's grey line at " << h << ", 1";
+    if (At(gSeen.afterPaint, h, kLineRow) != line) {
+      ADD_FAILURE() << "not the scene's grey line at " << h << ", " << kLineRow;
       break;
     }
-  for (int32_t v = 2; v < 320; ++v)
+  for (int32_t v = kLineRow + 1; v < 320; ++v)
     for (int32_t h = 0; h < 480; ++h)
       if (At(gSeen.afterPaint, h, v) != kWhite) {
         ADD_FAILURE() << "not the system's erased screen at " << h << ", " << v;
@@ -196,18 +221,26 @@ TEST_F(TavelsimScreenTest, WithoutAVisibleWindowTheSystemsDrawingShowsOverTheBoo
   start.poweredOn = [] {
     gSeen.whileBooting = WindowPixels();
     SetTouchToolHooks({&OnTheScreen, &TrackTheTouch});
+    ExpectTheBar();
     DrawAndTap();
   };
   start.painted = [] { ++gSeen.paints; };
   ASSERT_EQ(RunTavelsim(start), 0);
   EXPECT_EQ(gSeen.paints, 0u);
   Picture("tavelsim-hidden-box", gSeen.afterBox);
+  // The name bar and the boot scene's grey line under it are the screen's,
+  // not the boot picture's.
+  ASSERT_EQ(gSeen.bar.size(), size_t(480 * booted_name_bar::kBarHeight));
+  EXPECT_EQ(BarDifferences(gSeen.whileBooting), 0u);
+  constexpr int32_t kLineRow = booted_name_bar::kGreyLineRow + 1;
   size_t changed = 0, ink = 0;
   for (int32_t v = 0; v < 320; ++v)
     for (int32_t h = 0; h < 480; ++h) {
       const uint32_t before = At(gSeen.whileBooting, h, v), now = At(gSeen.afterBox, h, v);
-      // The boot scene's grey line is the screen's, not the boot picture's.
-      ink += before != kWhite && !(v == 1 && before == kSceneLineGrey);
+      if (v == kLineRow)
+        ink += before != kSceneLineGrey;
+      else if (v < 1 || v > booted_name_bar::kBarHeight)
+        ink += before != kWhite;
       if (InBox(h, v) || InGray(h, v)) continue;
       if (now != before && changed++ < 5) ADD_FAILURE() << h << ", " << v << ": " << std::hex << now;
     }

@@ -255,4 +255,22 @@ TEST_F(CliqueTableTest, AnEarlyWalkSkipsFreeSlotsAndCountsPositionsFromZero) {
   EXPECT_EQ(EarlyCliqueTableCount(nullptr, nilObject), 0u);
 }
 
+// A key is read only when it is one: an entry handed over in its place (as
+// a damaged class's dispatch does) hashes to 0 and matches nothing, however
+// wild the words behind it.
+TEST_F(CliqueTableTest, WhatIsNoKeyIsNeverReadThrough) {
+  std::vector<uint8_t> name = Name("Tavel");
+  const CliqueKey key{kCliqueKeyTag, 4, name.data()};
+  const uint32_t hash = uint32_t(ObjectMethod(table.Value(), kComputeHashFromKeyOperation, Arguments(HostWord(&key))));
+  EXPECT_EQ(hash, CliqueNameHash(name.data()));
+  struct NoKey {
+    uint32_t word = 0x04000010;
+    uint8_t kind = 4;
+    uintptr_t wild = 0x44160000;
+  } entry;
+  EXPECT_EQ(ObjectMethod(table.Value(), kComputeHashFromKeyOperation, Arguments(HostWord(&entry))), 0u);
+  EXPECT_EQ(ObjectMethod(table.Value(), kKeyMatchesHashEntryOperation, Arguments(HostWord(&entry), HostWord(&entry))),
+            0u);
+}
+
 }  // namespace

@@ -131,9 +131,10 @@ const Accepted kAccepted[] = {
      "view mixes in HasCount, HasIterator and HasIndexing and inherits from CanBeSearchResult; the scene installs "
      "itself and owns its purgeable capture"},
     {"Scene: fixed words 0 in the row, 18 in the image", "the view's fields, which the written image's scenes lack"},
-    {"Scene: operations only in the image: 0x56 0x385 0x859 0x9cb 0xf73 0xf8b 0xfa0",
+    {"Scene: operations only in the image: 0x56 0x385 0x38c 0x38d 0x859 0x939 0x9cb 0xf73 0xf8b 0xfa0",
      "the view's operations a scene overrides (on the screen, dirtying its capture, its origin, what it accepts, "
-     "its drawing and its content box); the written image's scenes are not views"},
+     "its drawing and its content box) and what it answers the name bar about pages (none: no caption, no "
+     "step, no full caption); the written image's scenes are not views"},
     {"Cache: ancestors only in the image: 1930",
      "the mixin of the owners of purgeable objects declares Purging only; the rows name no mixin without methods"},
 };
