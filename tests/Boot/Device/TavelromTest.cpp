@@ -439,8 +439,10 @@ TEST_F(TavelromTest, ABadCommandLineIsRefusedWithItsUsage) {
 
 // A user's first look and touch: the pen taps the booted screen, the chip
 // converts the stroke's six readings, and the screen written on request is
-// the boot scene as the image draws it (its grey line along the top, white
-// below), read back with the PNG library.
+// the boot scene as the image draws it, read back with the PNG library: the
+// name bar's 16 rows (white, the scene's name in black near its left end;
+// the simulator's booted-screen tests pin its glyphs pixel for pixel), the
+// scene's grey line below it, white below that.
 TEST_F(TavelromTest, ATapOnTheBootedScreenIsSampledAndTheScreenComesAsAPng) {
   const std::string png = folder / "screen.png";
   std::unique_ptr<Console> console = Start({"--screen", png, "--tap", "240,160"});
@@ -459,9 +461,18 @@ TEST_F(TavelromTest, ATapOnTheBootedScreenIsSampledAndTheScreenComesAsAPng) {
   image.format = PNG_FORMAT_GRAY;
   std::vector<uint8_t> grey(PNG_IMAGE_SIZE(image));
   ASSERT_TRUE(png_image_finish_read(&image, nullptr, grey.data(), 0, nullptr)) << image.message;
-  for (uint32_t v = 0; v < 320; ++v)
+  constexpr uint32_t kBarRows = 16, kNameEnd = 64;
+  uint32_t inked = 0;
+  for (uint32_t v = 0; v < kBarRows; ++v)
+    for (uint32_t h = 0; h < 480; ++h) {
+      const uint8_t pixel = grey[v * 480 + h];
+      ASSERT_TRUE(pixel == 255 || (pixel == 0 && h >= 8 && h < kNameEnd)) << "bar pixel " << h << "," << v;
+      inked += pixel == 0 ? 1 : 0;
+    }
+  EXPECT_GT(inked, 40u) << "the scene's name is drawn in the bar";
+  for (uint32_t v = kBarRows; v < 320; ++v)
     for (uint32_t h = 0; h < 480; ++h)
-      ASSERT_EQ(grey[v * 480 + h], v == 0 ? 170 : 255) << "pixel " << h << "," << v;
+      ASSERT_EQ(grey[v * 480 + h], v == kBarRows ? 170 : 255) << "pixel " << h << "," << v;
   StopAndExpectACleanEnd();
 }
 
