@@ -29,6 +29,8 @@ inline constexpr CodeWord kLatin1DecoderFirst = SystemCode(11340);
 inline constexpr CodeWord kUTF7DecoderFirst = SystemCode(11350);
 inline constexpr CodeWord kUTF8DecoderFirst = SystemCode(11360);
 inline constexpr CodeWord kTranscodingDecoderFirst = SystemCode(11370);
+inline constexpr CodeWord kSoundEncoderFirst = SystemCode(20400);
+inline constexpr CodeWord kSoundDecoderFirst = SystemCode(20410);
 inline constexpr uint32_t kPerClass = 10;
 
 // One native method: its operation, its routine and the "Class_Operation"

@@ -4,12 +4,15 @@
 #include "Communications/MailFramework/PartDecoder.h"
 #include "Communications/MailFramework/PartEncoder.h"
 #include "Communications/MailFramework/SingleByteCharacterSets.h"
+#include "Communications/MailFramework/SoundDecoder.h"
+#include "Communications/MailFramework/SoundEncoder.h"
 #include "Communications/MailFramework/TextPartDecoder.h"
 #include "Communications/MailFramework/TextPartEncoder.h"
 #include "Communications/MailFramework/TranscodingCharacterSet.h"
 #include "Communications/MailFramework/UTF7CharacterSet.h"
 #include "Communications/MailFramework/UTF8CharacterSet.h"
 #include "Communications/MailFramework/UnknownPartDecoder.h"
+#include "Hardware/SoundObjects/SoundSamples.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 
 namespace {
@@ -20,6 +23,8 @@ const ImageIndexical kIndexicals[] = {
     {"iMIMEPartEncoders", &iMIMEPartEncoders},
     {"iMIMEPartDecoders", &iMIMEPartDecoders},
     {"iMIMETransferDecoders", &iMIMETransferDecoders},
+    // The blank sound (SoundObjects.odef) that received sounds copy.
+    {"iPrototypeSound", &iPrototypeSound},
 };
 
 }  // namespace
@@ -35,6 +40,8 @@ void InstallMailFrameworkRoutines() {
   InstallUTF7Routines();
   InstallUTF8Routines();
   InstallTranscodingRoutines();
+  InstallSoundEncoderRoutines();
+  InstallSoundDecoderRoutines();
   // The loader's table has room for them: a refusal is a fault of this
   // file, which the linked image's mail test shows.
   RegisterImageIndexicals(kIndexicals);

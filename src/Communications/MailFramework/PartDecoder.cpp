@@ -153,6 +153,11 @@ constexpr NamedMethod kMethods[] = {
     {kFinishedWithDecodingStreamOperation.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return PartDecoder_FinishedWithDecodingStream(Ref(s), Ref(a.words[0])), 0; },
      "PartDecoder_FinishedWithDecodingStream"},
+    // A decoder without a contentDecoder field keeps no transfer decoder.
+    {kContentDecoderOperation.Value(), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; },
+     "PartDecoder_ContentDecoder"},
+    {kSetContentDecoderOperation.Value(), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; },
+     "PartDecoder_SetContentDecoder"},
 };
 constexpr auto kEntries = MethodEntries(kMethods, kPartDecoderFirst);
 

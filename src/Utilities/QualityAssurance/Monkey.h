@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "Hardware/SoundObjects/SoundSamples.h"  // iPrototypeSound
 #include "Platform/Board/RecordView.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"  // iPower and its operations
@@ -60,9 +61,9 @@ inline constexpr OperationNumber kRecordingOperation{0x7a5};
 inline constexpr OperationNumber kStartRecordingOperation{0x168};  // (sound, length, compression)
 }  // namespace monkey_services
 
-// Bound by the sound and scene subsystems; nil until then.
+// Bound by the sound and scene subsystems; nil until then (the blank
+// sound, iPrototypeSound, is the sound objects' own).
 extern RAMReference iMicrophone;
-extern RAMReference iPrototypeSound;
 extern RAMReference iADPCM2bitCompression;
 extern RAMReference iADPCM4bitCompression;
 // The power supply's emergency shutdown routine (code 0: none yet).
