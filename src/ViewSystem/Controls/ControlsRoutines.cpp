@@ -4,8 +4,10 @@
 #include "ViewSystem/Controls/Button.h"
 #include "ViewSystem/Controls/ButtonBackdrop.h"
 #include "ViewSystem/Controls/ButtonBorder.h"
+#include "ViewSystem/Controls/SeasonalStamp.h"
 #include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/Controls/StickyButton.h"
+#include "ViewSystem/Controls/TimeStamp.h"
 
 void EnterControlsRoutines() {
   EnterStampRoutines();
@@ -14,4 +16,6 @@ void EnterControlsRoutines() {
   EnterActionButtonRoutines();
   EnterStickyButtonRoutines();
   EnterButtonBackdropRoutines();
+  EnterTimeStampRoutines();
+  EnterSeasonalStampRoutines();
 }
