@@ -127,6 +127,11 @@ inline constexpr uint32_t kHighPriorityRouteBit = 1u << 15;
 inline constexpr uint32_t kHighPrioritySourceBit = 1u << 24;
 inline constexpr uint32_t kUartABreakRouteBit = 1u << 11;
 
+// A controller register's word as it is held, without what a read of it
+// sets off (the bus's frames, the clock's catch-up): for the board's own
+// devices, which look at the registers that drive them.
+uint32_t HeldControllerWord(uint32_t offset);
+
 // As at the first power-on: every register reads 0 again.
 void ResetDeviceRegisters();
 

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/SibDmaEngines.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/TouchConverter.h"
 
@@ -94,7 +95,9 @@ void LetFrameTimePass() {
   gChip.clockRemainder += uint64_t(gChip.frameMicroseconds) * 32768;
   const uint64_t ticks = gChip.clockRemainder / 1000000;
   gChip.clockRemainder %= 1000000;
-  if (ticks != 0) SetClockTicks(ClockTicks() + ticks);
+  if (ticks == 0) return;
+  SetClockTicks(ClockTicks() + ticks);
+  RunSibDmaEngines();
 }
 
 uint32_t RunSerialInterfaceFrame(uint32_t command, uint32_t status) {

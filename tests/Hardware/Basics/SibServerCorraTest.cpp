@@ -66,6 +66,7 @@ class SibServerCorraTest : public ::testing::Test {
     Board::ResetTouchConverter();
     Board::SetIoControllerId(0x1002);
     ResetEngineState();
+    ExceptionServer::Reset();
     ExceptionServer::SetHandlerCaller(&TestCaller);
     for (uint32_t offset = 0; offset < 256; offset += 4) Board::Store32(kScratch + offset, 0);
     gCalls.clear();
@@ -571,6 +572,8 @@ TEST_F(SibServerCorraTest, TheTouchInterruptIsArmedOnTheEdgeOfTheChipFamily) {
 
 TEST_F(SibServerCorraTest, TelecomStartAndStopSetAndClearTheirBits) {
   ForceReset(false);
+  ExceptionServer::RegisterHandler(11, kRecordIrq, 11);
+  ExceptionServer::RegisterHandler(12, kRecordIrq, 12);
   SibServerStartTelecom(kNoCompletion, 7200u << 16, 0x80002000, 0x80003000, 96);
   RunUntilQuiet();
   EXPECT_EQ(Globals().FuncState() & 1, 1);
