@@ -716,6 +716,30 @@ TEST_F(SibServerCorraTest, SoundOutAt11025PlaysItsBufferInHalvesOf1024AndTheSync
   EXPECT_TRUE(Board::TakeSibDmaOutput(Board::SibDmaDirection::kSoundOut).empty());
 }
 
+TEST_F(SibServerCorraTest, SoundInStartsItsDmaOnceTheSettleTimeHasPassedAndTheCodecsInputIsValid) {
+  Board::SetSerialInterfaceFrameTime(40);
+  ForceReset(false);
+  const uint32_t buffer = ScratchAt(0x1000);
+  Board::SetSibDmaInput(Board::SibDmaDirection::kSoundIn, Ramp(-50, 64));
+  const uint64_t start = Board::ClockTicks();
+  SibServerStartSoundIn(kNoCompletion, 11025u << 16, buffer, 64);
+  RunUntilQuiet();
+  ASSERT_EQ(Globals().Quiet(), 1) << "the settle state ended";
+  EXPECT_EQ(Globals().IrqState(), 0);
+  EXPECT_NE(Read(144) & (1u << 17), 0u) << "the sound-in DMA runs";
+  EXPECT_NE(Board::IoControllerRegister(8) & 0x4000, 0u);
+  EXPECT_GE(Board::ClockTicks() - start, Board::ClockTicksForMilliseconds(375)) << "not before its settle time";
+  Board::AdvanceClock(40);
+  const uint64_t moved = Board::SibDmaSamplesMoved(Board::SibDmaDirection::kSoundIn);
+  ASSERT_GT(moved, 0u);
+  ASSERT_LT(moved, 32u);
+  EXPECT_EQ(SamplesAt(buffer, uint32_t(moved)), Ramp(-50, uint32_t(moved)));
+  SibServerStopSoundIn(kNoCompletion);
+  RunUntilQuiet();
+  EXPECT_EQ(Read(144) & (1u << 17), 0u);
+  EXPECT_EQ(Globals().LowPower(), 1) << "no codec left: the bus is off";
+}
+
 // --- The boot beep -------------------------------------------------------------------
 
 TEST_F(SibServerCorraTest, TheBootBeepWritesOneSinePairPerHoldEmptyEventForItsDuration) {
