@@ -35,6 +35,7 @@ struct Engines {
   uint64_t lastTick = 0;
   uint32_t faults = 0;
   bool working = false;  // a catch-up is under way (the clock's catch-up may call again)
+  bool anyRunning = false;
 };
 Engines gEngines;
 
@@ -162,6 +163,13 @@ void RunSibDmaEngines() {
 
 void RunSibDmaEnginesTo(uint64_t tick) {
   if (gEngines.working) return;
+  // Most looks find every engine off and nothing asked of them.
+  constexpr uint32_t kAllDmaBits =
+      kSibSoundOutDmaBit | kSibSoundInDmaBit | kSibTelecomReceiveDmaBit | kSibTelecomTransmitDmaBit;
+  if (!gEngines.anyRunning && (HeldControllerWord(kSibDmaRegister) & kAllDmaBits) == 0) {
+    gEngines.lastTick = tick;
+    return;
+  }
   gEngines.working = true;
   struct Done {
     ~Done() { gEngines.working = false; }
@@ -169,7 +177,11 @@ void RunSibDmaEnginesTo(uint64_t tick) {
   // A clock set back by a test: time starts again from there.
   const uint64_t elapsed = tick > gEngines.lastTick ? tick - gEngines.lastTick : 0;
   gEngines.lastTick = tick;
-  for (uint32_t k = 0; k < kSibDmaDirections; ++k) Advance(k, elapsed);
+  gEngines.anyRunning = false;
+  for (uint32_t k = 0; k < kSibDmaDirections; ++k) {
+    Advance(k, elapsed);
+    gEngines.anyRunning |= gEngines.directions[k].running;
+  }
 }
 
 uint64_t TicksUntilSibDmaEvent() {
@@ -230,6 +242,7 @@ void ResetSibDmaEngines() {
   gEngines.directions = {};
   gEngines.faults = 0;
   gEngines.working = false;
+  gEngines.anyRunning = false;
   gEngines.lastTick = ClockTicks();
 }
 
