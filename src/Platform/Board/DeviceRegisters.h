@@ -26,9 +26,12 @@
 // receives through it instead, SerialLines.h), and that ioControl's bit 4
 // reads the level of the serial-number chip's single wire, which its bit 20
 // drives, and timerControl bit 4 runs the periodic timer that times it
-// (SerialNumberChip.h). An access at an address that nothing
-// decodes is the system's fault: a bus error, reported with the address,
-// that stops the program, as a stray access to memory faults.
+// (SerialNumberChip.h), and that the serial interface bus's size, buffer,
+// control and DMA registers drive its sound and telecom DMA engines, which
+// latch their events in interrupt1 (SibDmaEngines.h). An access at an
+// address that nothing decodes is the system's fault: a bus error,
+// reported with the address, that stops the program, as a stray access to
+// memory faults.
 #pragma once
 
 #include <cstdint>
