@@ -227,9 +227,19 @@ void SwitchSoundChannel(uint32_t reg, uint16_t bits) {
   SetBits(kSibControl, 0x10, true);
 }
 
+// Clears and enables each of the DMA events (interrupt1 bits) whose
+// exception entry (31 - bit) holds a handler of its own: an event left to
+// NullHandler would stop in the monitor, one whose entry is 0 would only be
+// switched off when it first fired.
 void EnableDmaEventsIfHandled(uint32_t bits) {
-  Write(kInterrupt1, bits);
-  SetBits(kInterrupt1Enable, bits, true);
+  for (uint32_t bit = 0; bit < 32; ++bit) {
+    const uint32_t mask = 1u << bit;
+    if ((bits & mask) == 0) continue;
+    const ExceptionServer::VectorEntry entry = ExceptionServer::InterruptVector(31 - bit);
+    if (entry.code == 0 || entry.code == ExceptionServer::kNullHandlerCode) continue;
+    Write(kInterrupt1, mask);
+    SetBits(kInterrupt1Enable, mask, true);
+  }
 }
 
 void SetSoundDivisor(uint32_t d) { Write(kSibControl, (Read(kSibControl) & ~0x7F00u) | ((d & 0x7F) << 8)); }

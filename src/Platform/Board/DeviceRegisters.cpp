@@ -12,6 +12,7 @@
 #include "Platform/Board/SerialInterfaceBus.h"
 #include "Platform/Board/SerialLines.h"
 #include "Platform/Board/SerialNumberChip.h"
+#include "Platform/Board/SibDmaEngines.h"
 #include "Platform/Board/SystemControllerPower.h"
 #include "Platform/Board/SystemControllerClock.h"
 
@@ -132,7 +133,16 @@ void NoticeTimerControl(uint32_t before, uint32_t after) {
   }
 }
 
+// The registers that drive the DMA engines, and interrupt1, whose events
+// they latch: the engines catch up before any of them is read or written,
+// and look again after a write (a direction may have started or stopped).
+bool DrivesSibDma(uint32_t wordOffset) {
+  return (wordOffset >= kSibSizeRegister && wordOffset <= kSibControlRegister) || wordOffset == kSibDmaRegister ||
+         wordOffset == OstraRegister::kMasterClock || wordOffset == kInterrupt1Register;
+}
+
 uint32_t ReadControllerWord(uint32_t wordOffset) {
+  if (DrivesSibDma(wordOffset)) RunSibDmaEngines();
   if (wordOffset == kInterrupt5StatusRegister &&
       ExpirePolledTimer((ReadClockRegister(kInterrupt5EnableRegister) & kTimerExpiredBit) != 0))
     LatchInterrupt5(kTimerExpiredBit);
@@ -178,6 +188,8 @@ void WriteControllerLanes(uint32_t wordOffset, uint32_t value, uint32_t lanes) {
     return;
   }
   if (SendToLine(wordOffset, value, lanes)) return;
+  const bool drivesDma = DrivesSibDma(wordOffset);
+  if (drivesDma) RunSibDmaEngines();
   uint32_t& word = gPlainRegisters[wordOffset / 4];
   const uint32_t before = word;
   if (IsControllerStatusRegister(wordOffset)) {
@@ -193,6 +205,7 @@ void WriteControllerLanes(uint32_t wordOffset, uint32_t value, uint32_t lanes) {
     if (word & 1) gPlainRegisters[kInterrupt2Register / 4] |= kUartTransmitReady[port] | kUartTransmitEmpty[port];
   }
   if (wordOffset == kUartAHoldRegister) gPlainRegisters[kInterrupt2Register / 4] |= kUartATransmittedBit;
+  if (drivesDma) RunSibDmaEngines();
   PassFrameForSubFrame0();
   ForgetInterruptLinesKnownLow();
   if (IsControllerEnableRegister(wordOffset)) TakeAdmittedInterrupts();
@@ -359,6 +372,11 @@ bool HighPriorityLineRaised() {
 
 ControllerLines RaisedControllerLines() { return {IoControllerLineRaisedHere(), HighPriorityLineRaised()}; }
 
+uint32_t HeldControllerWord(uint32_t offset) {
+  if (IsClockRegister(offset & ~3u)) return ReadClockRegister(offset & ~3u);
+  return gPlainRegisters[(offset % kSystemControllerRegisterBlockSize) / 4];
+}
+
 void ResetDeviceRegisters() {
   gPlainRegisters.fill(0);
   for (auto& module : gCardSlotRegisters) module.fill(0);
@@ -366,6 +384,7 @@ void ResetDeviceRegisters() {
   ResetFlashChips();
   ResetIoController();
   ResetSerialNumberChip();
+  ResetSibDmaEngines();
 }
 
 }  // namespace Board

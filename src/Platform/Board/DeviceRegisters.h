@@ -26,9 +26,12 @@
 // receives through it instead, SerialLines.h), and that ioControl's bit 4
 // reads the level of the serial-number chip's single wire, which its bit 20
 // drives, and timerControl bit 4 runs the periodic timer that times it
-// (SerialNumberChip.h). An access at an address that nothing
-// decodes is the system's fault: a bus error, reported with the address,
-// that stops the program, as a stray access to memory faults.
+// (SerialNumberChip.h), and that the serial interface bus's size, buffer,
+// control and DMA registers drive its sound and telecom DMA engines, which
+// latch their events in interrupt1 (SibDmaEngines.h). An access at an
+// address that nothing decodes is the system's fault: a bus error,
+// reported with the address, that stops the program, as a stray access to
+// memory faults.
 #pragma once
 
 #include <cstdint>
@@ -126,6 +129,11 @@ ControllerLines RaisedControllerLines();
 inline constexpr uint32_t kHighPriorityRouteBit = 1u << 15;
 inline constexpr uint32_t kHighPrioritySourceBit = 1u << 24;
 inline constexpr uint32_t kUartABreakRouteBit = 1u << 11;
+
+// A controller register's word as it is held, without what a read of it
+// sets off (the bus's frames, the clock's catch-up): for the board's own
+// devices, which look at the registers that drive them.
+uint32_t HeldControllerWord(uint32_t offset);
 
 // As at the first power-on: every register reads 0 again.
 void ResetDeviceRegisters();

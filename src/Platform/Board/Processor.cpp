@@ -8,6 +8,7 @@
 #include "Platform/Board/ProcessorCaches.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SerialLines.h"
+#include "Platform/Board/SibDmaEngines.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/WriteBreaks.h"
 
@@ -138,11 +139,14 @@ void DozeNoLaterThan(uint64_t lastTick) {
   // A clock the host drives runs on by itself and latches its alarm when
   // the host's time reaches it: running it on here would keep the jump and
   // put the clock ahead of the host's for good.
+  // It wakes at the alarm or at the next enabled event of a running DMA
+  // engine, whichever comes first.
   const bool alarmEnabled = (ReadClockRegister(kInterrupt5EnableRegister) & kClockAlarmBit) != 0;
-  if (!ClockDrivenFromHost() && !InterruptAdmitted() && alarmEnabled && ClockAlarmArmed()) {
+  if (!ClockDrivenFromHost() && !InterruptAdmitted()) {
+    uint64_t wait = TicksUntilSibDmaEvent();
+    if (alarmEnabled && ClockAlarmArmed() && TicksUntilClockAlarm() < wait) wait = TicksUntilClockAlarm();
     const uint64_t now = ClockTicks();
-    const uint64_t wait = TicksUntilClockAlarm();
-    if (now <= lastTick && wait <= lastTick - now) AdvanceClock(wait);
+    if (wait != UINT64_MAX && now <= lastTick && wait <= lastTick - now) AdvanceClock(wait);
   }
   TakeAdmittedInterrupts();
 }

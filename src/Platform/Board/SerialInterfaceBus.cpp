@@ -3,6 +3,7 @@
 #include <array>
 
 #include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/SibDmaEngines.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/TouchConverter.h"
 
@@ -15,6 +16,7 @@ constexpr uint16_t kAdcEnableBit = 0x8000;
 constexpr uint16_t kAdcStartBit = 0x0080;
 constexpr uint16_t kAdcInputField = 0x001F;
 constexpr uint16_t kAdcReadyBit = 0x8000;
+constexpr uint16_t kSoundInputOnBit = 0x4000;  // of register 8
 
 // The touch plates' drives of register 9 (low byte) with the input that
 // measures each, in the order of a touch reading's six values.
@@ -94,12 +96,17 @@ void LetFrameTimePass() {
   gChip.clockRemainder += uint64_t(gChip.frameMicroseconds) * 32768;
   const uint64_t ticks = gChip.clockRemainder / 1000000;
   gChip.clockRemainder %= 1000000;
-  if (ticks != 0) SetClockTicks(ClockTicks() + ticks);
+  if (ticks == 0) return;
+  SetClockTicks(ClockTicks() + ticks);
+  RunSibDmaEngines();
 }
 
 uint32_t RunSerialInterfaceFrame(uint32_t command, uint32_t status) {
   ++gChip.transactions;
   LetFrameTimePass();
+  const bool inputValid = (gChip.registers[8] & kSoundInputOnBit) != 0 &&
+                          (HeldControllerWord(kSibControlRegister) & kSibSoundChannelBit) != 0;
+  status = (status & ~kSibSoundInputValidBit) | (inputValid ? kSibSoundInputValidBit : 0);
   if (gChip.conversionFrames != 0) --gChip.conversionFrames;
   const uint32_t number = RegisterOf(command);
   if (command & kWriteBit) {

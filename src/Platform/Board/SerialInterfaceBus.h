@@ -23,6 +23,9 @@
 // The sound codec takes the word in sibSoundHold one sample pair at a time:
 // while the bus runs, a read of interrupt1 that finds the hold-empty event
 // (bit 10) clear is one pair's time, after which the event is latched.
+// Its input's samples are valid (sibSf0Status bit 17, set by each frame)
+// while the chip's sound input is on (register 8 bit 14) and the
+// controller's sound channel too (sibControl bit 4).
 //
 // The chip: register 12 holds its identification and takes no writes,
 // register 4 (interrupt status) clears the bits written as ones, the others
@@ -60,6 +63,7 @@ inline constexpr uint32_t kSibEnableBit = 0x1;         // of sibControl
 inline constexpr uint32_t kSibFrameBits = 0x100 | 0x80;  // of interrupt1
 inline constexpr uint32_t kSibSubFrame0Bit = 0x100;       // of interrupt1
 inline constexpr uint32_t kSibSoundHoldEmptyBit = 0x400;  // of interrupt1
+inline constexpr uint32_t kSibSoundInputValidBit = 1u << 17;  // of sibSf0Status
 inline constexpr uint32_t kIoControllerResetBit = 0x800;  // of powerControl
 inline constexpr uint32_t kIoControllerResetEvent = 0x10000000;  // of interrupt5
 

@@ -4,6 +4,7 @@
 
 #include "Platform/Board/InterruptLineSummary.h"
 #include "Platform/Board/InterruptPoints.h"
+#include "Platform/Board/SibDmaEngines.h"
 #include "Platform/Board/SystemGlobals.h"
 
 namespace Board {
@@ -80,6 +81,8 @@ void MoveForward(uint64_t ticks) {
   // Most moves latch nothing: the lines' summary stands then.
   if (gClock.status != statusBefore) ForgetInterruptLinesKnownLow();
   NoticeNewlyPending(pendingBefore);
+  // The bus's DMA engines run on the same time.
+  RunSibDmaEnginesTo(to);
 }
 
 // In the simulator, the time the host has seen pass since the last access.

@@ -16,7 +16,9 @@
 #include "Platform/Board/InterruptPoints.h"
 #include "Platform/Board/Processor.h"
 #include "Platform/Board/ProcessorMode.h"
+#include "Platform/Board/SerialInterfaceBus.h"
 #include "Platform/Board/SerialLines.h"
+#include "Platform/Board/SibDmaEngines.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/WriteBreaks.h"
@@ -542,6 +544,43 @@ TEST_F(ExceptionServerOstraTest, TheCardSlotModulesInterruptFansOutToThePinEntri
     StoreRegister16(c.module + c.enable, 0);
     StoreRegister16(c.module + c.status, 0xFFFF);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The telecom DMA's half and full events reach entries 11 and 12 through
+// the dispatcher, each at the doze that waits for it; the handlers
+// acknowledge their bits as the line handler does.
+TEST_F(ExceptionServerOstraTest, TheTelecomDmaEventsReachEntries11And12EachAtTheDozeThatWaitsForIt) {
+  ES::RegisterHandler(11, kRecordCode, 11);
+  ES::RegisterHandler(12, kRecordCode, 12);
+  gHandlerBody = [](uint32_t parameter) {
+    SetRegister(kInterrupt1Register, parameter == 11 ? kSibTelecomHalfBit : kSibTelecomFullBit);
+  };
+  std::vector<uint64_t> ticks;  // when each handler ran
+  SetRegister(kSibSizeRegister, 191u << 2);
+  SetRegister(kSibTelRxStartRegister, (kMainRAM.base + 0x1000).Value() + 0x40000000);
+  SetRegister(kSibTelTxStartRegister, (kMainRAM.base + 0x2000).Value() + 0x40000000);
+  SetRegister(OstraRegister::kMasterClock, kSibClockBit);
+  SetRegister(kSibControlRegister, kSibEnableBit | kSibTelecomChannelBit | 39u << 16);
+  SetRegister(kInterrupt1Register + kInterruptEnableDistance, kSibTelecomHalfBit | kSibTelecomFullBit);
+  SetRegister(kSibDmaRegister, kSibTelecomReceiveDmaBit | kSibTelecomTransmitDmaBit);
+  const uint64_t start = ClockTicks();
+  for (uint32_t n = 0; n < 150; ++n) {
+    const size_t before = gCalls.size();
+    Doze();
+    ASSERT_EQ(gCalls.size(), before + 1) << "one event a doze";
+    ticks.push_back(ClockTicks() - start);
+  }
+  for (uint32_t n = 0; n < 150; ++n) ASSERT_EQ(gCalls[n].parameter, n % 2 == 0 ? 11u : 12u) << n;
+  for (const Call& c : gCalls) EXPECT_TRUE(c.atInterruptLevel);
+  // Event k comes when 48 · k samples at 7200 a second have passed.
+  EXPECT_EQ(ticks[0], 219u);
+  EXPECT_EQ(ticks[1], 437u);
+  EXPECT_EQ(ticks[149], 32768u) << "the 150th a second after the start";
+  EXPECT_EQ(SibDmaMissedEvents(SibDmaDirection::kTelecomTransmit), 0u);
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SerialInterfaceBus.h"
+#include "Platform/Board/SibDmaEngines.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Platform/Board/TouchConverter.h"
@@ -66,6 +67,7 @@ class SibServerCorraTest : public ::testing::Test {
     Board::ResetTouchConverter();
     Board::SetIoControllerId(0x1002);
     ResetEngineState();
+    ExceptionServer::Reset();
     ExceptionServer::SetHandlerCaller(&TestCaller);
     for (uint32_t offset = 0; offset < 256; offset += 4) Board::Store32(kScratch + offset, 0);
     gCalls.clear();
@@ -571,6 +573,8 @@ TEST_F(SibServerCorraTest, TheTouchInterruptIsArmedOnTheEdgeOfTheChipFamily) {
 
 TEST_F(SibServerCorraTest, TelecomStartAndStopSetAndClearTheirBits) {
   ForceReset(false);
+  ExceptionServer::RegisterHandler(11, kRecordIrq, 11);
+  ExceptionServer::RegisterHandler(12, kRecordIrq, 12);
   SibServerStartTelecom(kNoCompletion, 7200u << 16, 0x80002000, 0x80003000, 96);
   RunUntilQuiet();
   EXPECT_EQ(Globals().FuncState() & 1, 1);
@@ -586,6 +590,154 @@ TEST_F(SibServerCorraTest, TelecomStartAndStopSetAndClearTheirBits) {
   EXPECT_EQ(Read(kSibControl) & 0x20, 0u);
   EXPECT_EQ(Read(kInterrupt1Enable) & (3u << 19), 0u);
   EXPECT_EQ(Board::IoControllerRegister(6) & 0xE000, 0x2000);
+}
+
+// --- The DMA engines behind the codec commands ----------------------------------------
+
+// Samples of a ramp, and a ramp stored as a buffer's samples.
+std::vector<int16_t> Ramp(int16_t first, uint32_t count) {
+  std::vector<int16_t> out;
+  for (uint32_t i = 0; i < count; ++i) out.push_back(int16_t(first + int32_t(i)));
+  return out;
+}
+void StoreRamp(uint32_t address, int16_t first, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i) Board::Store16(Address(address) + 2 * i, uint16_t(first + int32_t(i)));
+}
+std::vector<int16_t> SamplesAt(uint32_t address, uint32_t count) {
+  std::vector<int16_t> out;
+  for (uint32_t i = 0; i < count; ++i) out.push_back(int16_t(ResultAt(address, i)));
+  return out;
+}
+
+TEST_F(SibServerCorraTest, ACodecStartEnablesOnlyTheDmaEventsWhoseEntriesHaveHandlers) {
+  struct Case {
+    const char* what;
+    std::vector<uint32_t> entries;  // given a handler of their own
+    std::vector<uint32_t> off;      // given 0, which switches the source off
+    uint32_t enabled;
+  };
+  const Case cases[] = {
+      {"none", {}, {}, 0},
+      {"the telecom half", {11}, {}, 1u << 20},
+      {"both telecom events", {11, 12}, {}, 3u << 19},
+      {"the sound events", {9, 10}, {}, 3u << 21},
+      {"an entry switched off", {12}, {11}, 1u << 19},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board::ResetDeviceRegisters();
+    ExceptionServer::Reset();
+    ResetEngineState();
+    ForceReset(false);
+    for (uint32_t entry : c.entries) ExceptionServer::RegisterHandler(entry, kRecordIrq, entry);
+    for (uint32_t entry : c.off) ExceptionServer::RegisterHandler(entry, 0, 0);
+    SibServerStartSoundAndTelecom(kNoCompletion, 7200u << 16, ScratchAt(0x1000), ScratchAt(0x2000),
+                                  ScratchAt(0x3000), ScratchAt(0x4000), 192);
+    RunUntilQuiet();
+    EXPECT_EQ(Read(kInterrupt1Enable) & (0xFu << 19), c.enabled);
+  }
+}
+
+TEST_F(SibServerCorraTest, TelecomStartedByItsCommandMovesTheBuffersWithEventsEvery48SamplesUntilItsStop) {
+  ForceReset(false);
+  ExceptionServer::RegisterHandler(11, kRecordIrq, 11);
+  ExceptionServer::RegisterHandler(12, kRecordIrq, 12);
+  const uint32_t receive = ScratchAt(0x1000), transmit = ScratchAt(0x2000);
+  StoreRamp(transmit, -300, 96);
+  Board::SetSibDmaInput(Board::SibDmaDirection::kTelecomReceive, Ramp(2000, 7200));
+  SibServerStartTelecom(kNoCompletion, 7200u << 16, receive, transmit, 192);
+  RunUntilQuiet();
+  ASSERT_EQ(Globals().Quiet(), 1);
+  ASSERT_EQ(Globals().LowPower(), 0) << "the running codec keeps the bus on";
+  // One second of the virtual clock, each event taken and acknowledged as
+  // the line handler does: one half of each buffer per event.
+  const uint64_t start = Board::ClockTicks();
+  std::vector<uint32_t> events;
+  while (Board::ClockTicks() + Board::TicksUntilSibDmaEvent() <= start + Board::kClockTicksPerSecond) {
+    Board::AdvanceClock(Board::TicksUntilSibDmaEvent());
+    const uint32_t bits = Read(kInterrupt1) & (3u << 19);
+    events.push_back(bits);
+    const uint32_t half = bits == (1u << 20) ? 0 : 48;
+    const int16_t first = int16_t(2000 + 48 * (events.size() - 1));
+    ASSERT_EQ(SamplesAt(receive + 2 * half, 48), Ramp(first, 48)) << "event " << events.size();
+    Board::StoreRegister(Board::kSystemControllerRegisterBlock + kInterrupt1, bits);
+  }
+  ASSERT_EQ(events.size(), 150u) << "7200 samples a second, 48 an event";
+  for (uint32_t i = 0; i < events.size(); ++i) ASSERT_EQ(events[i], i % 2 == 0 ? 1u << 20 : 1u << 19) << i;
+  const std::vector<int16_t> sent = Board::TakeSibDmaOutput(Board::SibDmaDirection::kTelecomTransmit);
+  ASSERT_EQ(sent.size(), 7200u);
+  EXPECT_EQ(std::vector<int16_t>(sent.begin() + 96 * 74, sent.end()), Ramp(-300, 96)) << "the last round";
+  EXPECT_EQ(Board::SibDmaMissedEvents(Board::SibDmaDirection::kTelecomTransmit), 0u);
+
+  SibServerStopTelecom(kNoCompletion);
+  RunUntilQuiet();
+  EXPECT_EQ(Read(kSibControl) & 0x20, 0u);
+  EXPECT_EQ(Read(kInterrupt1Enable) & (3u << 19), 0u);
+  const uint64_t moved = Board::SibDmaSamplesMoved(Board::SibDmaDirection::kTelecomReceive);
+  Board::AdvanceClock(Board::kClockTicksPerSecond);
+  EXPECT_EQ(Board::SibDmaSamplesMoved(Board::SibDmaDirection::kTelecomReceive), moved) << "stopped";
+  EXPECT_EQ(Read(kInterrupt1) & (3u << 19), 0u);
+  EXPECT_EQ(Board::TicksUntilSibDmaEvent(), UINT64_MAX);
+}
+
+TEST_F(SibServerCorraTest, SoundOutAt11025PlaysItsBufferInHalvesOf1024AndTheSyncRestartsItAtTheStart) {
+  ForceReset(false);
+  ExceptionServer::RegisterHandler(9, kRecordIrq, 9);
+  ExceptionServer::RegisterHandler(10, kRecordIrq, 10);
+  const uint32_t buffer = ScratchAt(0x1000);
+  StoreRamp(buffer, -1024, 2048);
+  SibServerStartSoundOut(kNoCompletion, 11025u << 16, buffer, 4096);
+  RunUntilQuiet();
+  EXPECT_EQ((Read(kSibControl) >> 8) & 0x7F, 25u);
+  const uint64_t start = Board::ClockTicks();
+  // 1024 samples at 288,000 / 26 a second take 3029.3 ticks.
+  Board::AdvanceClock(3029);
+  EXPECT_EQ(Read(kInterrupt1) & (3u << 21), 0u);
+  Board::AdvanceClock(1);
+  EXPECT_EQ(Read(kInterrupt1) & (3u << 21), 1u << 22);
+  Board::StoreRegister(Board::kSystemControllerRegisterBlock + kInterrupt1, 1u << 22);
+  Board::AdvanceClock(start + 6059 - Board::ClockTicks());
+  EXPECT_EQ(Read(kInterrupt1) & (3u << 21), 1u << 21);
+  EXPECT_EQ(Board::TakeSibDmaOutput(Board::SibDmaDirection::kSoundOut), Ramp(-1024, 2048));
+  Board::AdvanceClock(100);
+  ASSERT_NE(Board::SibDmaPosition(Board::SibDmaDirection::kSoundOut), 0u);
+  SibServerSyncSoundOutDma();
+  EXPECT_EQ(Board::SibDmaPosition(Board::SibDmaDirection::kSoundOut), 0u);
+  Board::TakeSibDmaOutput(Board::SibDmaDirection::kSoundOut);
+  Board::AdvanceClock(30);
+  EXPECT_EQ(Board::TakeSibDmaOutput(Board::SibDmaDirection::kSoundOut), Ramp(-1024, 10)) << "from the start again";
+
+  SibServerStopSoundOut(kNoCompletion);
+  RunUntilQuiet();
+  EXPECT_EQ(Read(144) & (1u << 16), 0u);
+  EXPECT_EQ(Read(kSibControl) & 0x10, 0u);
+  EXPECT_EQ(Read(kInterrupt1Enable) & (3u << 21), 0u);
+  Board::AdvanceClock(10000);
+  EXPECT_TRUE(Board::TakeSibDmaOutput(Board::SibDmaDirection::kSoundOut).empty());
+}
+
+TEST_F(SibServerCorraTest, SoundInStartsItsDmaOnceTheSettleTimeHasPassedAndTheCodecsInputIsValid) {
+  Board::SetSerialInterfaceFrameTime(40);
+  ForceReset(false);
+  const uint32_t buffer = ScratchAt(0x1000);
+  Board::SetSibDmaInput(Board::SibDmaDirection::kSoundIn, Ramp(-50, 64));
+  const uint64_t start = Board::ClockTicks();
+  SibServerStartSoundIn(kNoCompletion, 11025u << 16, buffer, 64);
+  RunUntilQuiet();
+  ASSERT_EQ(Globals().Quiet(), 1) << "the settle state ended";
+  EXPECT_EQ(Globals().IrqState(), 0);
+  EXPECT_NE(Read(144) & (1u << 17), 0u) << "the sound-in DMA runs";
+  EXPECT_NE(Board::IoControllerRegister(8) & 0x4000, 0u);
+  EXPECT_GE(Board::ClockTicks() - start, Board::ClockTicksForMilliseconds(375)) << "not before its settle time";
+  Board::AdvanceClock(40);
+  const uint64_t moved = Board::SibDmaSamplesMoved(Board::SibDmaDirection::kSoundIn);
+  ASSERT_GT(moved, 0u);
+  ASSERT_LT(moved, 32u);
+  EXPECT_EQ(SamplesAt(buffer, uint32_t(moved)), Ramp(-50, uint32_t(moved)));
+  SibServerStopSoundIn(kNoCompletion);
+  RunUntilQuiet();
+  EXPECT_EQ(Read(144) & (1u << 17), 0u);
+  EXPECT_EQ(Globals().LowPower(), 1) << "no codec left: the bus is off";
 }
 
 // --- The boot beep -------------------------------------------------------------------
