@@ -114,7 +114,12 @@ TEST(V32BackToBack, EachLineConditionConnectsInBothRolesAndStaysBelowItsErrorBou
       {"a noisy line keeps a lower rate", 25, 3, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x400, 1e-4},
       {"14400 at 35 dB with 5 degrees of jitter", 35, 7, 0.5, 0.3, 0.02, 2, 144, 0x07C0, 0x400, 1e-5, 0, 5},
       {"19200 on a clean line with 2 degrees of jitter", INFINITY, -5, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x1000, 0, 0, 2},
-      {"14400 at 35 dB with the clocks 2 ppm apart", 35, 3, 0.5, 0.3, 0.02, 2, 216, 0x07C0, 0x400, 1e-5, 2},
+      {"14400 at 35 dB, far echo at 30 ms, clocks 100 ppm apart", 35, 3, 0.5, 0.3, 0.02, 2, 216, 0x07C0, 0x400, 1e-5,
+       100},
+      {"14400 at 35 dB, far echo at 20 ms, clocks 100 ppm apart the other way", 35, -7, 0.5, 0.3, 0.02, -2, 144, 0x07C0,
+       0x400, 1e-5, -100},
+      {"19200 on a clean line, clocks 30 ppm apart, 5 degrees of jitter", INFINITY, 5, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x1000, 0,
+       30, 5},
   };
   // The time-domain canceller's reference must see the echo: the hybrid's
   // delay, 160 samples in the harness, in 1/16 ms.

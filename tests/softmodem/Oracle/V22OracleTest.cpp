@@ -308,6 +308,11 @@ TEST(V22Oracle, ASweepOfNoiseAndLevelWithOffsetsStaysWithinTheMeasuredErrorRates
           if (!kSweepPrintsUnbounded && level < lowestBounded) continue;
           CallSetup s{weAnswer, rate, Line(GainFor(ourRms, level), b.snr, 7, 100, cellSeed),
                       Line(GainFor(oracleRms, level), b.snr, -7, -100, cellSeed + 1)};
+          // The table was measured through the cubic clock. Through the
+          // windowed one the oracle's own receiver, hearing us 100 ppm
+          // fast, never reaches data in two bounded cells (while ours is
+          // clean in every one), so the sweep keeps the line it measured.
+          s.toOracle.cubicClock = s.toUs.cubicClock = true;
           OracleCall call(s);
           call.Run(kSweepCallBlocks);
           double ours = call.OurChecker().ErrorRate(), theirs = call.OracleChecker().ErrorRate();
