@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "softmodem/LineHarness/FaxLineHarness.h"
 #include "softmodem/LineHarness/LineHarness.h"
 #include "softmodem/src/LinkLayer/LAPM/Lapm.h"
 #include "softmodem/src/Main/SoftModem.h"
@@ -18,15 +19,9 @@ namespace back_to_back {
 
 using Octets = std::vector<uint8_t>;
 
+// Half gain, the delay, noise and offsets given: the fax tests' line.
 inline LineSettings Line(uint32_t delay, double snr, double carrier, double ppm, uint32_t seed) {
-  LineSettings s;
-  s.gain = 0.5;
-  s.delaySamples = delay;
-  s.snrDb = snr;
-  s.carrierOffsetHz = carrier;
-  s.clockOffsetPpm = ppm;
-  s.seed = seed;
-  return s;
+  return FaxLine(delay, snr, carrier, ppm, seed);
 }
 
 // The records of the codes asked for, in their order.
