@@ -120,6 +120,9 @@ TEST(V32BackToBack, EachLineConditionConnectsInBothRolesAndStaysBelowItsErrorBou
        0x400, 1e-5, -100},
       {"19200 on a clean line, clocks 30 ppm apart, 5 degrees of jitter", INFINITY, 5, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x1000, 0,
        30, 5},
+      {"19200 on a clean line, clocks 100 ppm apart", INFINITY, -3, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x1000, 0, -100},
+      {"14400 at 35 dB, far echo at 40 ms, 100 ppm and 5 degrees of jitter", 35, 7, 0.5, 0.3, 0.02, 3, 288, 0x07C0, 0x400,
+       1e-5, 100, 5},
   };
   // The time-domain canceller's reference must see the echo: the hybrid's
   // delay, 160 samples in the harness, in 1/16 ms.
