@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "softmodem/BackToBack/BackToBackSupport.h"
 #include "softmodem/LineHarness/LineHarness.h"
 #include "softmodem/src/Main/SoftModem.h"
 
@@ -17,16 +18,7 @@ struct Call {
 // 20 s of V.21; V.23's backward channel needs longer for its bits.
 const Call kCalls[] = {{"V.21", 0x10, 0x4, 3000}, {"V.23", 0x40, 0x12, 4500}};
 
-LineSettings Line(uint32_t delay, double snr, double carrier, double ppm, uint32_t seed) {
-  LineSettings s;
-  s.gain = 0.5;
-  s.delaySamples = delay;
-  s.snrDb = snr;
-  s.carrierOffsetHz = carrier;
-  s.clockOffsetPpm = ppm;
-  s.seed = seed;
-  return s;
-}
+using back_to_back::Line;
 
 void ExpectBothWays(LineHarness& line, const Call& call, double bound, const std::string& what) {
   for (int side : {0, 1}) {

@@ -8,49 +8,25 @@
 #include <string>
 #include <vector>
 
+#include "softmodem/BackToBack/BackToBackSupport.h"
 #include "softmodem/LineHarness/LineHarness.h"
 #include "softmodem/src/Main/SoftModem.h"
 
 namespace {
+
+using back_to_back::ExpectClean;
+using back_to_back::Line;
+using back_to_back::Only;
 
 constexpr uint32_t kV22 = 0x20;
 constexpr uint32_t kBoth = 0x30;       // 1200 and 2400 bit/s
 constexpr uint32_t kRetrain = 0x10;    // features
 constexpr uint32_t kTracking = 0x300;  // carrier loop and timing tracking
 
-LineSettings Line(uint32_t delay, double snr, double carrier, double ppm, uint32_t seed) {
-  LineSettings s;
-  s.gain = 0.5;
-  s.delaySamples = delay;
-  s.snrDb = snr;
-  s.carrierOffsetHz = carrier;
-  s.clockOffsetPpm = ppm;
-  s.seed = seed;
-  return s;
-}
-
 std::string Show(const std::vector<StatusRecord>& statuses) {
   std::string s;
   for (const StatusRecord& r : statuses) s += "{" + std::to_string(r.code) + "," + std::to_string(r.first) + "} ";
   return s;
-}
-
-// The records of the codes asked for, in their order.
-std::vector<StatusRecord> Only(const std::vector<StatusRecord>& statuses, std::vector<int32_t> codes) {
-  std::vector<StatusRecord> kept;
-  for (const StatusRecord& r : statuses) {
-    if (std::find(codes.begin(), codes.end(), r.code) != codes.end()) kept.push_back(r);
-  }
-  return kept;
-}
-
-void ExpectClean(LineHarness& line, uint64_t minBits, const std::string& what) {
-  for (int side : {0, 1}) {
-    const PrbsChecker& c = line.Checker(side);
-    EXPECT_TRUE(c.Synchronised()) << what << " side " << side;
-    EXPECT_GT(c.Bits(), minBits) << what << " side " << side;
-    EXPECT_EQ(c.Errors(), 0u) << what << " side " << side;
-  }
 }
 
 TEST(V22BackToBack, AV22bisCallTrainsInOrderAndCarriesDataWithoutErrorsAtAnyDelay) {

@@ -10,11 +10,15 @@
 #include <string>
 #include <vector>
 
+#include "softmodem/BackToBack/BackToBackSupport.h"
 #include "softmodem/LineHarness/LineHarness.h"
 #include "softmodem/src/Main/Context/SoftModemContext.h"
 #include "softmodem/src/Main/Context/SoftModemRoutines.h"
 
 using namespace softmodem_block;
+using back_to_back::ExpectClean;
+using back_to_back::Line;
+using back_to_back::Only;
 
 namespace {
 
@@ -34,26 +38,6 @@ constexpr size_t kRateStride = 1;
 constexpr size_t kLineStride = 1;
 #endif
 
-LineSettings Line(uint32_t delay, double snr, double carrier, double ppm, uint32_t seed) {
-  LineSettings s;
-  s.gain = 0.5;
-  s.delaySamples = delay;
-  s.snrDb = snr;
-  s.carrierOffsetHz = carrier;
-  s.clockOffsetPpm = ppm;
-  s.seed = seed;
-  return s;
-}
-
-// The records of the codes asked for, in their order.
-std::vector<StatusRecord> Only(const std::vector<StatusRecord>& statuses, std::vector<int32_t> codes) {
-  std::vector<StatusRecord> kept;
-  for (const StatusRecord& r : statuses) {
-    if (std::find(codes.begin(), codes.end(), r.code) != codes.end()) kept.push_back(r);
-  }
-  return kept;
-}
-
 bool InData(RecordingClient& c) { return c.BlockWord(kV32RxState) == InitialRoutineWord(Slot::V32DataModeRxState); }
 
 // Runs until both modems are in data mode; answers the blocks it took.
@@ -66,15 +50,6 @@ uint32_t RunToData(LineHarness& line, uint32_t limit) {
     }
   }
   return limit + 1;
-}
-
-void ExpectClean(LineHarness& line, uint64_t minBits, const std::string& what) {
-  for (int side : {0, 1}) {
-    const PrbsChecker& c = line.Checker(side);
-    EXPECT_TRUE(c.Synchronised()) << what << " side " << side;
-    EXPECT_GT(c.Bits(), minBits) << what << " side " << side;
-    EXPECT_EQ(c.Errors(), 0u) << what << " side " << side;
-  }
 }
 
 TEST(V32BackToBack, EachRateTrainsInOrderAndCarriesDataWithoutErrorsOnANoiseFreeLine) {
@@ -127,6 +102,8 @@ TEST(V32BackToBack, EachLineConditionConnectsInBothRolesAndStaysBelowItsErrorBou
     uint32_t farDelay;  // samples: 144 is 20 ms, 288 is 40 ms
     uint32_t dataRates, bit;  // bit: the rate both directions must reach
     double errorBound;
+    double ppm = 0;  // the caller's clock against the answerer's
+    double jitterDegrees = 0;  // at 120 Hz, both ways
   };
   const Row rows[] = {
       {"14400 at 35 dB, far echo at 20 ms", 35, 7, 0.5, 0.3, 0.02, 2, 144, 0x07C0, 0x400, 1e-5},
@@ -135,14 +112,27 @@ TEST(V32BackToBack, EachLineConditionConnectsInBothRolesAndStaysBelowItsErrorBou
       {"a far echo keeps 16800", INFINITY, 5, 0.5, 0.3, 0.02, 2, 216, 0x1FC0, 0x800, 0},
       {"16800 with the warp at low gain", INFINITY, 0, 0.25, 0.1, 0, 0, 0, 0x0FC0, 0x800, 0},
       {"a noisy line keeps a lower rate", 25, 3, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x400, 1e-4},
+      {"14400 at 35 dB with 5 degrees of jitter", 35, 7, 0.5, 0.3, 0.02, 2, 144, 0x07C0, 0x400, 1e-5, 0, 5},
+      {"19200 on a clean line with 2 degrees of jitter", INFINITY, -5, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x1000, 0, 0, 2},
+      {"14400 at 35 dB, far echo at 30 ms, clocks 100 ppm apart", 35, 3, 0.5, 0.3, 0.02, 2, 216, 0x07C0, 0x400, 1e-5,
+       100},
+      {"14400 at 35 dB, far echo at 20 ms, clocks 100 ppm apart the other way", 35, -7, 0.5, 0.3, 0.02, -2, 144, 0x07C0,
+       0x400, 1e-5, -100},
+      {"19200 on a clean line, clocks 30 ppm apart, 5 degrees of jitter", INFINITY, 5, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x1000, 0,
+       30, 5},
+      {"19200 on a clean line, clocks 100 ppm apart", INFINITY, -3, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x1000, 0, -100},
+      {"14400 at 35 dB, far echo at 40 ms, 100 ppm and 5 degrees of jitter", 35, 7, 0.5, 0.3, 0.02, 3, 288, 0x07C0, 0x400,
+       1e-5, 100, 5},
   };
   // The time-domain canceller's reference must see the echo: the hybrid's
   // delay, 160 samples in the harness, in 1/16 ms.
   constexpr uint32_t kHybridDelay = 355;
   for (size_t i = 0; i < std::size(rows); i += kLineStride) {
     const Row& r = rows[i];
-    LineSettings ab = Line(100, r.snr, r.carrierHz, 0, 1), ba = Line(103, r.snr, -r.carrierHz, 0, 2);
+    LineSettings ab = Line(100, r.snr, r.carrierHz, r.ppm, 1), ba = Line(103, r.snr, -r.carrierHz, -r.ppm, 2);
     ab.gain = ba.gain = r.gain;
+    ab.jitterDegrees = ba.jitterDegrees = r.jitterDegrees;
+    ab.jitterHz = ba.jitterHz = 120;
     HybridEcho echo{r.nearGain, 20, r.farGain, r.farDelay, r.farCarrierHz};
     LineHarness line(ab, ba, echo, echo);
     line.SetHybridDelay(kHybridDelay);

@@ -20,6 +20,45 @@ double LowPass(int n, double cutoff) {
   return t == 0 ? wc / std::numbers::pi : std::sin(wc * t) / (std::numbers::pi * t);
 }
 
+// The clock offset's fractional delay: a Kaiser-windowed sinc of 96 taps
+// (48 on each side of the point read), tabled at 512 phases of a sample
+// and interpolated between them. It delays every frequency of the band by
+// the same fraction up to 3400 Hz; a short polynomial cannot near the
+// band's top, where it bends the timing of the highest tones towards whole
+// samples.
+constexpr int kHalfTaps = 48;
+constexpr int kPhases = 512;
+
+double BesselI0(double x) {
+  double sum = 1, term = 1;
+  for (int k = 1; k < 60; ++k) {
+    term *= (x / (2 * k)) * (x / (2 * k));
+    sum += term;
+  }
+  return sum;
+}
+
+// Row p, tap j: the weight of sample i + j − (kHalfTaps − 1) for a point
+// p / kPhases of a sample after sample i.
+const std::vector<double>& FractionTable() {
+  static const std::vector<double> table = [] {
+    constexpr double kBeta = 6.0;
+    std::vector<double> t(size_t(kPhases + 1) * 2 * kHalfTaps);
+    for (int p = 0; p <= kPhases; ++p) {
+      double f = double(p) / kPhases;
+      for (int j = 0; j < 2 * kHalfTaps; ++j) {
+        double x = double(j - (kHalfTaps - 1)) - f;
+        double r = x / kHalfTaps;
+        double w = std::abs(r) >= 1 ? 0 : BesselI0(kBeta * std::sqrt(1 - r * r)) / BesselI0(kBeta);
+        double sinc = x == 0 ? 1 : std::sin(std::numbers::pi * x) / (std::numbers::pi * x);
+        t[size_t(p) * 2 * kHalfTaps + size_t(j)] = sinc * w;
+      }
+    }
+    return t;
+  }();
+  return table;
+}
+
 double Filter(const std::vector<double>& h, std::deque<double>& history, double x) {
   history.push_back(x);
   if (history.size() > h.size()) history.pop_front();
@@ -39,8 +78,10 @@ LineModel::LineModel(const LineSettings& settings)
   }
   for (uint32_t i = 0; i < settings.delaySamples; ++i) delay_.push_back(0.0);
   // A reserve of silence for a faster far-end clock to draw on: 64
-  // samples, the drift of 100 ppm over 89 s.
-  resampled_.assign(kClockReserve, 0.0);
+  // samples, the drift of 100 ppm over 89 s (and, with a clock offset, the
+  // window that the fractional delay fills before its first point).
+  bool windowed = settings.clockOffsetPpm != 0 && !settings.cubicClock;
+  resampled_.assign(kClockReserve + (windowed ? 2 * kHalfTaps : 0), 0.0);
 }
 
 double LineModel::BandLimit(double x) { return Filter(band_, bandHistory_, x); }
@@ -62,6 +103,10 @@ double LineModel::Shift(double x) {
 void LineModel::Resample(double x) {
   resamplerInput_.push_back(x);
   double step = 1.0 + settings_.clockOffsetPpm * 1e-6;
+  if (settings_.clockOffsetPpm != 0 && !settings_.cubicClock) {
+    ResampleOffClock(step);
+    return;
+  }
   while (readPosition_ + 2 < double(resamplerInput_.size())) {
     size_t i = size_t(readPosition_);
     double f = readPosition_ - double(i);
@@ -72,6 +117,30 @@ void LineModel::Resample(double x) {
     readPosition_ += step;
   }
   while (readPosition_ > 8) {
+    resamplerInput_.pop_front();
+    readPosition_ -= 1;
+  }
+}
+
+void LineModel::ResampleOffClock(double step) {
+  const std::vector<double>& table = FractionTable();
+  // The first point read has a whole window of samples before it.
+  if (readPosition_ < kHalfTaps - 1) readPosition_ = kHalfTaps - 1;
+  while (readPosition_ + kHalfTaps < double(resamplerInput_.size())) {
+    size_t i = size_t(readPosition_);
+    double where = (readPosition_ - double(i)) * kPhases;
+    size_t p = std::min(size_t(where), size_t(kPhases - 1));
+    double between = where - double(p);
+    const double* a = table.data() + p * 2 * kHalfTaps;
+    const double* b = a + 2 * kHalfTaps;
+    double value = 0;
+    for (int j = 0; j < 2 * kHalfTaps; ++j) {
+      value += resamplerInput_[i + size_t(j) - (kHalfTaps - 1)] * (a[j] + between * (b[j] - a[j]));
+    }
+    resampled_.push_back(value);
+    readPosition_ += step;
+  }
+  while (readPosition_ > 2 * kHalfTaps) {
     resamplerInput_.pop_front();
     readPosition_ -= 1;
   }

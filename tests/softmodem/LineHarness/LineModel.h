@@ -22,6 +22,11 @@ struct LineSettings {
   // Sinusoidal phase jitter: its frequency and peak deviation.
   double jitterHz = 0;
   double jitterDegrees = 0;
+  // The clock offset by a four-point cubic instead of the windowed sinc:
+  // it bends the timing and the level of tones near the band's top as the
+  // reading point slides between samples. Kept only for results that were
+  // measured through it.
+  bool cubicClock = false;
 };
 
 class LineModel {
@@ -38,6 +43,7 @@ class LineModel {
   double BandLimit(double x);
   double Shift(double x);
   void Resample(double x);
+  void ResampleOffClock(double step);
 
   LineSettings settings_;
   std::vector<double> band_, hilbert_;

@@ -260,6 +260,18 @@ double GainFor(double rms, double dBm0) {
 // the bounds below hold that measurement with room for other seeds (down
 // to -30 dBm0 at 2400 bit/s the worst were 8.4e-3 at 18 dB and 7.9e-2 at
 // 12 dB, with no errors at 24 dB and above; at 1200 bit/s none at all).
+// The sanitizer build runs many times slower: there each call of the sweep
+// runs half as long (some ten seconds of data after training)
+// and the columns below the lowest bounded level, which are only printed,
+// are left out.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr uint32_t kSweepCallBlocks = 2250;
+constexpr bool kSweepPrintsUnbounded = false;
+#else
+constexpr uint32_t kSweepCallBlocks = 4500;
+constexpr bool kSweepPrintsUnbounded = true;
+#endif
+
 TEST(V22Oracle, ASweepOfNoiseAndLevelWithOffsetsStaysWithinTheMeasuredErrorRates) {
   double ourRms = 0, oracleRms = 0;
   {
@@ -283,22 +295,37 @@ TEST(V22Oracle, ASweepOfNoiseAndLevelWithOffsetsStaysWithinTheMeasuredErrorRates
   for (int rate : {2400, 1200}) {
     for (bool weAnswer : {true, false}) {
       std::printf("%d bit/s, we %s: error rate ours / the oracle's\n  SNR", rate, weAnswer ? "answer" : "call");
-      for (double level : levels) std::printf("   %5.0f dBm0       ", level);
+      for (double level : levels) {
+        if (kSweepPrintsUnbounded || level >= lowestBounded) std::printf("   %5.0f dBm0       ", level);
+      }
       std::printf("\n");
       for (const Bound& b : bounds) {
         std::printf("  %3.0f", b.snr);
         for (double level : levels) {
-          CallSetup s{weAnswer, rate, Line(GainFor(ourRms, level), b.snr, 7, 100, seed),
-                      Line(GainFor(oracleRms, level), b.snr, -7, -100, seed + 1)};
+          // Each cell keeps its seeds whichever cells run.
+          const uint32_t cellSeed = seed;
           seed += 2;
+          if (!kSweepPrintsUnbounded && level < lowestBounded) continue;
+          CallSetup s{weAnswer, rate, Line(GainFor(ourRms, level), b.snr, 7, 100, cellSeed),
+                      Line(GainFor(oracleRms, level), b.snr, -7, -100, cellSeed + 1)};
+          // The table was measured through the cubic clock. Through the
+          // windowed one the oracle's own receiver, hearing us 100 ppm
+          // fast, never reaches data in two bounded cells (while ours is
+          // clean in every one), so the sweep keeps the line it measured.
+          s.toOracle.cubicClock = s.toUs.cubicClock = true;
           OracleCall call(s);
-          call.Run(4500);
+          call.Run(kSweepCallBlocks);
           double ours = call.OurChecker().ErrorRate(), theirs = call.OracleChecker().ErrorRate();
           // '+' where our receiver reached data, '-' where it did not.
           std::printf("   %.1e%c/ %.1e", ours, Has(call.Statuses(), {13, 0, 0}) ? '+' : '-', theirs);
           std::string what = std::to_string(rate) + (weAnswer ? " answering" : " calling") + " at " +
                              std::to_string(b.snr) + " dB, " + std::to_string(level) + " dBm0";
           if (level < lowestBounded) continue;
+          // In a bounded cell our receiver reaches data and both carry enough bits
+          // for their rates to mean something.
+          EXPECT_TRUE(Has(call.Statuses(), {13, 0, 0})) << what;
+          EXPECT_GT(call.OurChecker().Bits(), 10000u) << what;
+          EXPECT_GT(call.OracleChecker().Bits(), 10000u) << what;
           EXPECT_LE(ours, b.worst) << what << ": ours of " << call.OurChecker().Bits();
           EXPECT_LE(theirs, b.worst) << what << ": the oracle's of " << call.OracleChecker().Bits();
         }

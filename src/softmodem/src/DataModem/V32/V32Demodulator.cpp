@@ -415,8 +415,8 @@ void V32PhaseJitterUpdate(uint32_t m, int16_t* errors) {
   if (Byte(kV32JitterFrozen) != 0) {
     for (uint32_t i = 0; i < m; ++i) errors[i] = 0;
   }
-  // The block's total phase behind the past, then the oldest m dropped.
-  for (uint32_t i = 0; i < m; ++i) line[kV32JitterTaps + i] = Low16(p[i] + errors[i]);
+  // The oldest m dropped, then the block's total phase behind the rest.
   for (uint32_t i = 0; i + m < kV32JitterTaps + kMaxSymbols; ++i) line[i] = line[i + m];
+  for (uint32_t i = 0; i < m; ++i) line[kV32JitterTaps + kMaxSymbols - m + i] = Low16(p[i] + errors[i]);
   StoreShorts(kV32JitterLine, kV32JitterTaps + kMaxSymbols, line);
 }

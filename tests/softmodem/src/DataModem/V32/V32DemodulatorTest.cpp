@@ -233,28 +233,66 @@ TEST_F(V32DemodulatorTest, TheJitterGainTakesAWrappedPowerAsTheLargest) {
   EXPECT_EQ(Byte(kV32JitterShift), 20);
 }
 
-TEST_F(V32DemodulatorTest, TheJitterPredictorLearnsAPeriodicPhase) {
+// Feeds the canceller a phase of the period given (in symbols) as its
+// errors against its own predictions: the error power of the third block
+// and of the last.
+struct ErrorPowers {
+  int64_t first, last;
+};
+ErrorPowers LearnPeriodicPhase(double period, int blocks) {
   V32PhaseJitterInit();
   SetByte(kV32JitterAdapt, 1);
   SetByte(kV32JitterShift, 16);
-  // A phase that swings with a period of 8 symbols; the predictor starts
-  // from nothing, so the first errors are the phase itself.
-  int64_t first = 0, last = 0;
-  for (int block = 0; block < 300; ++block) {
+  ErrorPowers powers{0, 0};
+  for (int block = 0; block < blocks; ++block) {
     int16_t increments[16], errors[16];
     V32PhaseJitterEstimate(16, increments);
     std::vector<int16_t> p = Halves(kV32JitterPredictions, 16);
     int64_t power = 0;
     for (uint32_t i = 0; i < 16; ++i) {
-      int16_t phase = int16_t(std::lround(3000 * std::sin(2 * std::numbers::pi * (16 * block + i) / 8.0)));
+      int16_t phase = int16_t(std::lround(3000 * std::sin(2 * std::numbers::pi * (16 * block + i) / period)));
       errors[i] = int16_t(phase - p[i]);
       power += int64_t(errors[i]) * errors[i];
     }
-    if (block == 2) first = power;
-    if (block == 299) last = power;
+    if (block == 2) powers.first = power;
+    if (block == blocks - 1) powers.last = power;
     V32PhaseJitterUpdate(16, errors);
   }
-  EXPECT_LT(last * 10, first);
+  return powers;
+}
+
+TEST_F(V32DemodulatorTest, TheJitterPredictorLearnsAPeriodicPhase) {
+  // A phase that swings with a period of 8 symbols; the predictor starts
+  // from nothing, so the first errors are the phase itself.
+  ErrorPowers powers = LearnPeriodicPhase(8, 300);
+  EXPECT_LT(powers.last * 10, powers.first);
+}
+
+TEST_F(V32DemodulatorTest, TheJitterDelayLineHoldsThePastPhasesInTheirOrder) {
+  // With no coefficients every prediction is 0, so each block's total
+  // phase is its errors; the line keeps the last 40, oldest first.
+  V32PhaseJitterInit();
+  for (int16_t block = 0; block < 2; ++block) {
+    int16_t increments[16], errors[16];
+    V32PhaseJitterEstimate(16, increments);
+    for (int16_t i = 0; i < 16; ++i) errors[i] = int16_t(16 * block + i + 1);
+    V32PhaseJitterUpdate(16, errors);
+  }
+  std::vector<int16_t> want(8, 0);
+  for (int16_t v = 1; v <= 32; ++v) want.push_back(v);
+  EXPECT_EQ(Halves(kV32JitterLine, 40), want);
+}
+
+TEST_F(V32DemodulatorTest, TheJitterPredictorLearnsPhasesWhosePeriodIsNotTheBlock) {
+  // 120 Hz jitter is a period of 20 symbols, 50 Hz one of 48: neither
+  // repeats within a block of 16, so the predictor must see the phases in
+  // their true order to follow them closely.
+  for (double period : {20.0, 48.0, 13.0}) {
+    ErrorPowers powers = LearnPeriodicPhase(period, 400);
+    // Sixty decibels down: phases out of order leave three to six hundred
+    // times more.
+    EXPECT_LT(powers.last * 1000000, powers.first) << period;
+  }
 }
 
 TEST_F(V32DemodulatorTest, TheLeakTakesOneUnitTowardZeroFromEveryArray) {
