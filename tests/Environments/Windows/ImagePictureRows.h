@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,16 +19,17 @@ struct Picture {
   int32_t centerH = 0, centerV = 0;
 };
 
-// The instance `tag` of the file under the source folder; empty rows when
-// it is not there.
+// The instance `tag` (of any image class) of the file under the source
+// folder; empty rows when it is not there.
 inline Picture Read(const std::string& file, const std::string& tag) {
   std::ifstream in(std::string(TAVEL_SOURCE_DIR) + "/" + file);
   std::stringstream text;
   text << in.rdbuf();
   const std::string all = text.str();
   Picture p;
-  const size_t start = all.find("instance Image " + tag + ";");
-  if (start == std::string::npos) return p;
+  std::smatch found;
+  if (!std::regex_search(all, found, std::regex("instance [A-Za-z]+ " + tag + ";"))) return p;
+  const auto start = size_t(found.position(0));
   const size_t end = all.find("end instance;", start);
   const std::string body = all.substr(start, end - start);
   const size_t center = body.find("centerPt:");

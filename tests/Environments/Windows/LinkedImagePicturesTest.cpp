@@ -5,6 +5,7 @@
 // their size, depth and reference point are the rows' and the file's.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/Controls/Button.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/NameBarDrawing.h"
 #include "ViewSystem/ViewFramework/StarburstHighlight.h"
@@ -28,8 +30,9 @@
 
 namespace {
 
-constexpr int32_t kSide = 40;
+constexpr int32_t kSide = 64;
 constexpr uint32_t kGrey = 0xFF555555;
+const char kButtons[] = "ViewSystem/Controls/ButtonPictures.odef";
 // No layer above the core binds the caret's picture yet: the test does.
 RAMReference gInsertionSpot;
 const ImageIndexical kTestIndexicals[] = {{"iInsertionSpot", &gInsertionSpot}};
@@ -70,6 +73,11 @@ TEST_F(LinkedImagePicturesTest, EachPictureDrawsItsRowsPixelForPixel) {
       {"go-back", iGoBackImage, "ViewSystem/Scenes/NameBarPictures.odef", "goBackPicture"},
       {"page arrow", arrow, "ViewSystem/Scenes/NameBarPictures.odef", "pageArrowPicture"},
       {"page arrow lit", litArrow, "ViewSystem/Scenes/NameBarPictures.odef", "pageArrowLitPicture"},
+      {"square button", iStdButton5043, kButtons, "stdButton5043"},
+      {"standard button", iStdButton2828, kButtons, "stdButton2828"},
+      {"square border", iSquareButtonBorderUp, kButtons, "squareButtonBorderUp"},
+      {"square border pressed", iSquareButtonBorderDown, kButtons, "squareButtonBorderDown"},
+      {"standard border", iStandardButtonBorderUp, kButtons, "standardButtonBorderUp"},
   };
   const Box all{0, 0, kSide * 256, kSide * 256};
   for (const Case& c : cases) {
@@ -101,6 +109,39 @@ TEST_F(LinkedImagePicturesTest, EachPictureDrawsItsRowsPixelForPixel) {
   // The lit arrow links back to the arrow it lights.
   const RAMReference back(uint32_t(ObjectMethod(litArrow.Value(), kPreviousImageOperation)));
   EXPECT_EQ(Object_DirectID(back), Object_DirectID(arrow));
+}
+
+// The square border frames a box two pixels out: its outline on the
+// outer ring without the ring's four corners, white on the ring inside it
+// (corners too), the box itself left as it was; the pressed border's two
+// rings are black, the outer one's corners again left out.
+TEST_F(LinkedImagePicturesTest, TheSquareBordersFrameABoxTwoPixelsOut) {
+  const Box all{0, 0, kSide * 256, kSide * 256};
+  const Box box{20 * 256, 24 * 256, 44 * 256, 34 * 256};
+  struct Case {
+    const char* name;
+    RAMReference border;
+    uint32_t innerRing;
+  };
+  for (const Case& c : {Case{"up", iSquareButtonBorderUp, 0u}, Case{"down", iSquareButtonBorderDown, 3u}}) {
+    SCOPED_TRACE(c.name);
+    FillBox(map_, nilObject, &all, kGrey, 0);
+    std::vector<uint32_t> expected = map_pixels::Pixels(map_, kSide, kSide);
+    ObjectMethod(c.border.Value(), kDrawBorderOperation, Arguments(HostWord(&box), 0u));
+    const std::vector<uint32_t> drawn = map_pixels::Pixels(map_, kSide, kSide);
+    for (int32_t v = 24 - 2; v < 34 + 2; ++v)
+      for (int32_t h = 20 - 2; h < 44 + 2; ++h) {
+        const int32_t out = std::min({h - 18, v - 22, 45 - h, 35 - v});  // 0 on the outer ring
+        const bool corner = (h == 18 || h == 45) && (v == 22 || v == 35);
+        if (out == 0 && !corner) expected[size_t(v * kSide + h)] = 3;
+        if (out == 1) expected[size_t(v * kSide + h)] = c.innerRing;
+      }
+    size_t wrong = 0;
+    for (size_t i = 0; i < drawn.size(); ++i)
+      if (drawn[i] != expected[i] && wrong++ < 5) ADD_FAILURE() << "at " << i % kSide << ", " << i / kSide;
+    EXPECT_EQ(wrong, 0u);
+    map_pixels::Picture(std::string("border-square-") + c.name, drawn, kSide, kSide);
+  }
 }
 
 }  // namespace
