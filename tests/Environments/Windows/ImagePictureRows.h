@@ -17,6 +17,7 @@ namespace picture_rows {
 struct Picture {
   std::vector<std::string> rows;
   int32_t centerH = 0, centerV = 0;
+  bool packed = false;
 };
 
 // The instance `tag` (of any image class) of the file under the source
@@ -32,6 +33,7 @@ inline Picture Read(const std::string& file, const std::string& tag) {
   const auto start = size_t(found.position(0));
   const size_t end = all.find("end instance;", start);
   const std::string body = all.substr(start, end - start);
+  p.packed = body.find("packed: true;") != std::string::npos;
   const size_t center = body.find("centerPt:");
   if (center != std::string::npos) std::sscanf(body.c_str() + center, "centerPt: %d, %d", &p.centerH, &p.centerV);
   size_t at = body.find("pixels:");

@@ -2,7 +2,8 @@
 // pixels, linked and booted, then drawn through the image's own DrawImage
 // into a 2-bit map over a grey ground and compared pixel for pixel with the
 // rows read from its source file (white kept only where ink encloses it);
-// their size, depth and reference point are the rows' and the file's.
+// their size, depth, reference point and packing are the rows' and the
+// file's.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -57,6 +58,14 @@ class LinkedImagePicturesTest : public ::testing::Test {
   RAMReference savedCanvas_, savedClip_, map_;
 };
 
+// The pixels that differ, the first few of them reported by place.
+size_t Differences(const std::vector<uint32_t>& drawn, const std::vector<uint32_t>& expected) {
+  size_t wrong = 0;
+  for (size_t i = 0; i < drawn.size() && i < expected.size(); ++i)
+    if (drawn[i] != expected[i] && wrong++ < 5) ADD_FAILURE() << "at " << i % kSide << ", " << i / kSide;
+  return wrong + (drawn.size() != expected.size() ? 1 : 0);
+}
+
 TEST_F(LinkedImagePicturesTest, EachPictureDrawsItsRowsPixelForPixel) {
   struct Case {
     const char* name;
@@ -92,6 +101,7 @@ TEST_F(LinkedImagePicturesTest, EachPictureDrawsItsRowsPixelForPixel) {
     EXPECT_EQ(fields.centerPt.v, p.centerV);
     EXPECT_EQ(fields.depth, 1);
     EXPECT_EQ(fields.resolution, 256);
+    EXPECT_EQ((fields.flags & ImageFields::kPacked) != 0, p.packed);
 
     FillBox(map_, nilObject, &all, kGrey, 0);
     std::vector<uint32_t> expected = map_pixels::Pixels(map_, kSide, kSide);
@@ -100,10 +110,7 @@ TEST_F(LinkedImagePicturesTest, EachPictureDrawsItsRowsPixelForPixel) {
     ObjectMethod(c.image.Value(), kDrawImageOperation, Arguments(HostWord(&at)));
     const std::vector<uint32_t> drawn = map_pixels::Pixels(map_, kSide, kSide);
     picture_rows::Paint(p, kSide / 2, kSide / 2, expected, kSide);
-    size_t wrong = 0;
-    for (size_t i = 0; i < drawn.size(); ++i)
-      if (drawn[i] != expected[i] && wrong++ < 5) ADD_FAILURE() << "at " << i % kSide << ", " << i / kSide;
-    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(Differences(drawn, expected), 0u);
     map_pixels::Picture(std::string("picture-") + c.name, drawn, kSide, kSide);
   }
   // The lit arrow links back to the arrow it lights.
@@ -136,10 +143,7 @@ TEST_F(LinkedImagePicturesTest, TheSquareBordersFrameABoxTwoPixelsOut) {
         if (out == 0 && !corner) expected[size_t(v * kSide + h)] = 3;
         if (out == 1) expected[size_t(v * kSide + h)] = c.innerRing;
       }
-    size_t wrong = 0;
-    for (size_t i = 0; i < drawn.size(); ++i)
-      if (drawn[i] != expected[i] && wrong++ < 5) ADD_FAILURE() << "at " << i % kSide << ", " << i / kSide;
-    EXPECT_EQ(wrong, 0u);
+    EXPECT_EQ(Differences(drawn, expected), 0u);
     map_pixels::Picture(std::string("border-square-") + c.name, drawn, kSide, kSide);
   }
 }

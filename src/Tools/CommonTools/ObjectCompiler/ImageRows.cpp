@@ -1,5 +1,7 @@
 #include "Tools/CommonTools/ObjectCompiler/ImageRows.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <cstdio>
 #include <utility>
 
@@ -76,4 +78,34 @@ bool packImageRows(const std::vector<std::string>& rows, uint32_t depth, std::ve
       (*bytes)[r * stride + bit / 8] |= static_cast<uint8_t>(pixels[r][x] << (8 - depth - bit % 8));
     }
   return true;
+}
+
+std::vector<uint8_t> packImageBytes(const std::vector<uint8_t>& plain) {
+  constexpr size_t kLongestRun = 127, kShortestRepeat = 3;
+  std::vector<uint8_t> packed;
+  size_t literalStart = 0;
+  auto endLiteral = [&](size_t end) {
+    while (literalStart < end) {
+      const size_t count = std::min(end - literalStart, kLongestRun);
+      packed.push_back(static_cast<uint8_t>(count - 1));
+      packed.insert(packed.end(), plain.begin() + std::ptrdiff_t(literalStart),
+                    plain.begin() + std::ptrdiff_t(literalStart + count));
+      literalStart += count;
+    }
+  };
+  for (size_t at = 0; at < plain.size();) {
+    size_t run = 1;
+    while (at + run < plain.size() && run < kLongestRun && plain[at + run] == plain[at]) ++run;
+    if (run < kShortestRepeat) {
+      at += run;
+      continue;
+    }
+    endLiteral(at);
+    packed.push_back(static_cast<uint8_t>(1 - static_cast<int>(run)));
+    packed.push_back(plain[at]);
+    at += run;
+    literalStart = at;
+  }
+  endLiteral(plain.size());
+  return packed;
 }

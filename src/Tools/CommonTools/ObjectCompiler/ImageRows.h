@@ -2,7 +2,7 @@
 // the plain rows an image keeps in its extra data: each row the width's
 // bits rounded up to a multiple of 16, pixels from the most significant bit
 // of each byte, the bits after the last pixel clear, rows one after the
-// other from the top.
+// other from the top; or those rows packed in runs of bytes.
 //
 // Characters: "." is 0 (white) and "#" the depth's largest value (black);
 // at depths 2 and 4 a hexadecimal digit gives a pixel's value itself.
@@ -27,3 +27,8 @@ struct ImageRowProblem {
 // rows at all, a depth the rows cannot be written in).
 bool packImageRows(const std::vector<std::string>& rows, uint32_t depth, std::vector<uint8_t>* bytes,
                    uint32_t* width, ImageRowProblem* problem);
+
+// The packed form of an image's rows, in 8-bit units: literal runs of 1 to
+// 127 bytes (a header of the count less one) and repeat runs of 3 to 127
+// bytes (a header of 1 less the count, as a signed byte, then the byte).
+std::vector<uint8_t> packImageBytes(const std::vector<uint8_t>& plain);

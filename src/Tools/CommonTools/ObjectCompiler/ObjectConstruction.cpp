@@ -241,10 +241,6 @@ void ObjectConstruction::storePixelRows(const std::vector<StringPiece>& rows) {
     reportError("%s %s: %u x %u pixels is larger than an image can be", className, tag.c_str(), width, height);
     return;
   }
-  if (image.fixedValue(packedAt, 1)) {
-    reportError("%s %s: pixel rows are stored plain: packed must be false", className, tag.c_str());
-    return;
-  }
   if (image.fixedValue(allBlackAt, 1) && depth != 1) {
     reportError("%s %s: allBlack is for pictures of depth 1, not %u", className, tag.c_str(), depth);
     return;
@@ -258,6 +254,7 @@ void ObjectConstruction::storePixelRows(const std::vector<StringPiece>& rows) {
     return;
   }
   if (image.fixedValue(resolutionAt, 16) == 0) image.storeField(resolutionAt, 16, kImageResolution);
+  if (image.fixedValue(packedAt, 1)) bytes = packImageBytes(bytes);
   image.appendExtra(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 

@@ -118,8 +118,9 @@ class ObjectConstruction : public InstanceConstruction {
   // A card's name after its fields and subviews.
   void nameFormItem(const char* name);
   void outsideFixedFields();
-  // An image's picture from its rows: the rows into the extra data, the
-  // size and resolution filled in or checked against those given.
+  // An image's picture from its rows: the rows into the extra data (packed
+  // when the image says so), the size and resolution filled in or checked
+  // against those given.
   void storePixelRows(const std::vector<StringPiece>& rows);
   // The bit offset and width of the instance's field of that name; false
   // when the class has none.

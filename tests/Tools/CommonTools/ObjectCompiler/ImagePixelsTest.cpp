@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ObjectCompilerHarness.h"
+#include "Tools/CommonTools/ObjectCompiler/ImageRows.h"
 
 namespace {
 
@@ -174,11 +175,6 @@ TEST_F(ImagePixelsTest, MistakesInTheRowsAreReportedOnTheirLines) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, here.line("p.odef", c.line, c.message));
   }
-  // A packed image cannot be written as rows.
-  std::string packed = ImageInstance("Image", "0, 0", 1, "  pixels: '#';\n");
-  packed.replace(packed.find("packed: false"), 13, "packed: true");
-  RunOutcome r = Compile(packed);
-  EXPECT_EQ(r.err, here.line("p.odef", 18, "Image Main.picture: pixel rows are stored plain: packed must be false"));
 }
 
 // A class with extra data and no list takes its extra data as written
@@ -188,6 +184,60 @@ TEST_F(ImagePixelsTest, ExtraDataIsTakenAsWrittenByAnyClassThatHasSome) {
   EXPECT_EQ(Compiled(blob, "Main.b"), (Bytes{0, 0, 0, 3, 1, 2, 3, 4, 5, 6, 7}));
   RunOutcome r = Compile(std::string(kReadClasses) + "instance Blob b;\n  kind: 3;\n  pixels: '#';\nend instance;\n");
   EXPECT_EQ(r.err, here.line("p.odef", 6, "additional field 'pixels' not expected for class 'Blob'"));
+}
+
+// The packed stream unpacked as an image unpacks it: a header n of 0 to
+// 127 copies n + 1 bytes, one of -1 to -128 writes the next byte 1 - n
+// times.
+Bytes Unpacked(const Bytes& packed) {
+  Bytes plain;
+  for (size_t at = 0; at < packed.size();) {
+    const auto n = int8_t(packed[at++]);
+    if (n >= 0) {
+      for (int i = 0; i <= n && at < packed.size(); ++i) plain.push_back(packed[at++]);
+    } else if (at < packed.size()) {
+      plain.insert(plain.end(), size_t(1 - n), packed[at++]);
+    }
+  }
+  return plain;
+}
+
+// With "packed" set the rows are stored in runs: repeats of 3 or more
+// bytes as one, the rest as literals of at most 127, whatever the lengths.
+TEST_F(ImagePixelsTest, PackedRowsAreRunsThatUnpackToThePlainRows) {
+  std::string rows = "  pixels: '#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.#.'\n";
+  rows += "          '" + std::string(32, '.') + "'\n          '########" + std::string(24, '.') + "';\n";
+  std::string text = ImageInstance("Image", "0, 0", 1, rows);
+  text.replace(text.find("packed: false"), 13, "packed: true");
+  const Bytes data = Compiled(text);
+  ASSERT_GE(data.size(), 8u);
+  // AA x 4, 00 x 4, FF, 00 x 3.
+  const Bytes packed{0xFD, 0xAA, 0xFD, 0x00, 0x00, 0xFF, 0xFE, 0x00};
+  EXPECT_EQ(Bytes(data.end() - 8, data.end()), packed);
+  EXPECT_EQ(data.at(kFlagsAt), 0x08) << "packed is the fifth flag";
+  EXPECT_EQ(Half(data, kSizeAt), 32u);
+
+  struct Case {
+    const char* name;
+    Bytes plain;
+  };
+  Bytes ramp, mixed;
+  for (int i = 0; i < 300; ++i) ramp.push_back(uint8_t(i));
+  for (size_t run : {1, 2, 3, 126, 127, 128, 129, 255}) mixed.insert(mixed.end(), run, uint8_t(run));
+  const Case cases[] = {{"one byte", {7}},
+                        {"a literal longer than one run", ramp},
+                        {"repeats of every length about the limits", mixed},
+                        {"nothing but one repeated byte", Bytes(1000, 0)}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Bytes p = packImageBytes(c.plain);
+    EXPECT_EQ(Unpacked(p), c.plain);
+    for (size_t at = 0; at < p.size();) {
+      const auto n = int8_t(p[at]);
+      ASSERT_TRUE(n >= 0 ? n <= 126 : n >= -126 && n <= -2) << "header " << int(n) << " at " << at;
+      at += n >= 0 ? size_t(n) + 2 : 2;
+    }
+  }
 }
 
 }  // namespace
