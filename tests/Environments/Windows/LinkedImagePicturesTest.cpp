@@ -34,14 +34,21 @@ namespace {
 constexpr int32_t kSide = 64;
 constexpr uint32_t kGrey = 0xFF555555;
 const char kButtons[] = "ViewSystem/Controls/ButtonPictures.odef";
-// No layer above the core binds the caret's picture yet: the test does.
+// The global the boot binds the caret's picture to: a layer's, or, while
+// no layer above the core names one, the test's own.
 RAMReference gInsertionSpot;
 const ImageIndexical kTestIndexicals[] = {{"iInsertionSpot", &gInsertionSpot}};
+RAMReference* InsertionSpotGlobal() {
+  for (const ImageIndexical& entry : RegisteredImageIndexicals())
+    if (std::string(entry.name) == "iInsertionSpot") return entry.global;
+  RegisterImageIndexicals(kTestIndexicals);
+  return &gInsertionSpot;
+}
 
 class LinkedImagePicturesTest : public ::testing::Test {
  protected:
   LinkedImagePicturesTest() {
-    RegisterImageIndexicals(kTestIndexicals);
+    insertionSpot_ = InsertionSpotGlobal();
     PowerOnSimulatedDevice();
     savedCanvas_ = CurrentCanvas();
     savedClip_ = SetCurrentClip(nilObject);
@@ -55,6 +62,7 @@ class LinkedImagePicturesTest : public ::testing::Test {
   }
 
   SimulatorWorld world_;
+  RAMReference* insertionSpot_ = nullptr;
   RAMReference savedCanvas_, savedClip_, map_;
 };
 
@@ -77,7 +85,7 @@ TEST_F(LinkedImagePicturesTest, EachPictureDrawsItsRowsPixelForPixel) {
   ASSERT_TRUE(Object_HasObject(arrow.Value()));
   const RAMReference litArrow(uint32_t(ObjectMethod(arrow.Value(), kNextImageOperation)));
   const Case cases[] = {
-      {"caret", gInsertionSpot, "ViewSystem/ViewFramework/ViewPictures.odef", "caretPicture"},
+      {"caret", *insertionSpot_, "ViewSystem/ViewFramework/ViewPictures.odef", "caretPicture"},
       {"starburst", iStarburst, "ViewSystem/ViewFramework/ViewPictures.odef", "starburstPicture"},
       {"go-back", iGoBackImage, "ViewSystem/Scenes/NameBarPictures.odef", "goBackPicture"},
       {"page arrow", arrow, "ViewSystem/Scenes/NameBarPictures.odef", "pageArrowPicture"},

@@ -175,6 +175,11 @@ TEST_F(ImagePixelsTest, MistakesInTheRowsAreReportedOnTheirLines) {
     EXPECT_EQ(r.status, 1);
     EXPECT_EQ(r.err, here.line("p.odef", c.line, c.message));
   }
+  // allBlack says the picture is its own shape, which only 1-bit rows can be.
+  std::string grey = ImageInstance("Image", "0, 0", 2, "  pixels: '#1';\n");
+  grey.replace(grey.find("allBlack: false"), 15, "allBlack: true");
+  RunOutcome r = Compile(grey);
+  EXPECT_EQ(r.err, here.line("p.odef", 18, "Image Main.picture: allBlack is for pictures of depth 1, not 2"));
 }
 
 // A class with extra data and no list takes its extra data as written
