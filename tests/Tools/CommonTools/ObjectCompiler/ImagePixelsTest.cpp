@@ -1,9 +1,10 @@
 // Extra data written as it is stored ("extra") for a class that has extra
 // data but no list, and an image's picture written as rows of pixels: the
-// rows packed into the row layout an image reads (each row rounded up to
-// 16 bits, pixels from the most significant bit), the size and resolution
-// filled in, checked against bytes written out by hand and read back pixel
-// by pixel; and every mistake in the rows reported on its own line.
+// rows put into the row layout an image reads (each row rounded up to 16
+// bits, pixels from the most significant bit), or into its runs when the
+// image is packed, the size and resolution filled in, checked against
+// bytes written out by hand and read back pixel by pixel; and every
+// mistake in the rows reported on its own line.
 #include <gtest/gtest.h>
 
 #include <string>
