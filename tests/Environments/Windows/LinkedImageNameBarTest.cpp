@@ -14,6 +14,7 @@
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
+#include "ImagePictureRows.h"
 #include "MapPixels.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
@@ -99,8 +100,8 @@ size_t Differences(const std::vector<uint32_t>& got, const std::vector<uint32_t>
 }
 
 // The scene's name 8 pixels in; the name of the scene a step back returns
-// to ends 8 pixels before the right edge (its area keeps 8 before it for
-// the go-back image's margin, 6 after the image and 8 after the name);
+// to ends 8 pixels before the right edge (its area keeps 8 before the
+// go-back image, 6 after the image and 8 after the name);
 // names wider than half the bar are cut with an ellipsis, the step-back
 // name giving up what both together still lack; the step-back highlight
 // inverts its area to the right edge.
@@ -110,6 +111,10 @@ TEST_F(LinkedImageNameBarTest, TheBarDrawsTheNamesAtTheirPlacesPixelForPixel) {
   const std::u16string longBack = u"And the scene behind it, whose name is every bit as long as that";
   ASSERT_GT(Width(longName), Px(240));
   ASSERT_GT(Width(longBack), Px(240));
+  // The go-back image before the step-back name, as its rows are written.
+  const picture_rows::Picture goBack = picture_rows::Read("ViewSystem/Scenes/NameBarPictures.odef", "goBackPicture");
+  ASSERT_FALSE(goBack.rows.empty());
+  const auto goBackWidth = int32_t(goBack.rows[0].size());
   struct Case {
     const char* name;
     std::u16string scene, back;  // back empty: the boot scene is current, with no way back
@@ -141,20 +146,26 @@ TEST_F(LinkedImageNameBarTest, TheBarDrawsTheNamesAtTheirPlacesPixelForPixel) {
     ObjectMethod(iNameBar.Value(), operation_SetStepBackHighlight, Arguments(0u));
 
     Clear();
+    int32_t goBackLeft = -1;  // the go-back image's left edge, pixels
     if (c.scene.empty()) {
       PaintAt(start, Px(8));
     } else if (c.scene == longName) {
       PaintInto(longName, Px(8), Px(240));
-      PaintInto(longBack, Px(240 + 8 + 8 + 6), Px(480));
+      PaintInto(longBack, Px(240 + 8 + 8 + goBackWidth + 6), Px(480));
+      goBackLeft = 240 + 8 + 8;
     } else {
       PaintAt(c.scene, Px(8));
       PaintAt(c.back, Px(480 - 8) - Width(c.back));
-      if (c.highlight) {
-        const Box area{Px(480 - 8 - 14) - Width(c.back), 0, Px(480), Px(16)};
-        Canvas_InvertBox(map_, nilObject, &area);
-      }
+      ASSERT_EQ(Width(c.back) % Px(1), 0);
+      goBackLeft = 480 - 8 - 6 - goBackWidth - Width(c.back) / Px(1);
     }
-    const std::vector<uint32_t> expected = Pixels();
+    std::vector<uint32_t> expected = Pixels();
+    if (goBackLeft >= 0) picture_rows::Paint(goBack, goBackLeft + goBack.centerH, 8, expected, 480);
+    if (c.highlight) {
+      // The step-back area from 8 before the image to the right edge.
+      for (int32_t v = 0; v < 16; ++v)
+        for (int32_t h = goBackLeft - 8; h < 480; ++h) expected[size_t(v * 480 + h)] ^= 3u;
+    }
     EXPECT_GT(std::count(expected.begin(), expected.end(), 3u), 0);
     EXPECT_EQ(Differences(drawn, expected), 0u);
     map_pixels::Picture(std::string("name-bar-") + c.name, drawn, 480, 16);

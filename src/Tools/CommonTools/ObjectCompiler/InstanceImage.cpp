@@ -91,6 +91,16 @@ uint32_t InstanceImage::fixedWord(uint32_t offset) const {
          fixed[offset + 3];
 }
 
+uint32_t InstanceImage::fixedValue(uint32_t bitOffset, uint32_t bits) const {
+  const uint64_t at = bitOffset / 8;
+  if (bits == 1) return at < fixed.size() && (fixed[at] & (0x80 >> (bitOffset % 8))) ? 1 : 0;
+  const uint32_t width = bits / 8;
+  if (at + width > fixed.size()) return 0;
+  uint32_t value = 0;
+  for (uint32_t i = 0; i < width; ++i) value = value << 8 | fixed[at + i];
+  return value;
+}
+
 void InstanceImage::finishInto(DefinedObjectDescriptor* object, uint32_t listHeader) {
   std::vector<uint8_t> data = fixed;
   uint32_t listStart = static_cast<uint32_t>(data.size()) + kListHeaderBytes;

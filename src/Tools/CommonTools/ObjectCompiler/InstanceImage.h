@@ -46,6 +46,9 @@ class InstanceImage {
   bool rewriteExtra(uint32_t offset, uint32_t width, uint32_t value);
   // The fixed fields' big-endian word at the byte offset (0 beyond them).
   uint32_t fixedWord(uint32_t offset) const;
+  // A stored field of 1, 8, 16 or 32 bits at the bit offset, as storeField
+  // and storeBit place it (0 beyond the fixed fields).
+  uint32_t fixedValue(uint32_t bitOffset, uint32_t bits) const;
 
   // Hands the joined bytes and the fix-ups to the object; the list header
   // is the word given.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "Tools/CommonTools/ObjectCompiler/ClassMatching.h"
+#include "Tools/CommonTools/ObjectCompiler/ImageRows.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompiler.h"
 #include "Tools/CommonTools/ObjectCompiler/ObjectCompilerSettings.h"
 #include "Tools/CommonTools/ObjectCompiler/PhraseRequirements.h"
@@ -14,6 +15,7 @@
 #include "Tools/CommonTools/Shared/FieldDescriptor.h"
 #include "Tools/CommonTools/Shared/FieldsIterator.h"
 #include "Tools/CommonTools/Shared/IndexicalDescriptor.h"
+#include "Tools/CommonTools/Shared/InputFiles.h"
 #include "Tools/CommonTools/Shared/MethodDescriptor.h"
 #include "Tools/CommonTools/Shared/ObjectDescriptor.h"
 #include "Tools/CommonTools/Shared/OperationDescriptor.h"
@@ -27,6 +29,8 @@ namespace {
 constexpr uint32_t kMaximumStyle = 9;
 constexpr uint32_t kElementCountMask = 0xFFFFFF;
 constexpr int kWordsFormatShift = 24;
+// Units per pixel of every image.
+constexpr uint32_t kImageResolution = 256;
 
 bool isNamed(const ClassDescriptor* item, const char* name) {
   return item && std::strcmp(item->displayName(), name) == 0;
@@ -89,6 +93,7 @@ ObjectConstruction::ObjectConstruction(ObjectCompiler* compilation, DefinedClass
   isText = listClass && isNamed(extraClass, "Text");
   isCard = listClass && isNamed(extraClass, "Card");
   isDataList = isNamed(listClass, "DataList");
+  isImage = !listClass && isNamed(extraClass, "Image");
   if (!listClass && isNamed(extraClass, "FullContact")) contact = std::make_unique<FullContact>();
   styles.reset();
   if (isViewable) cursor.passOverFirstField();
@@ -166,8 +171,91 @@ void ObjectConstruction::setFieldName(const char* name) {
     contactField = contact->name(name);
     return;
   }
+  // Any other extra data is given as it is stored, after "extra"; an
+  // image's may be given as rows of pixels instead.
+  if (extraClass && !listClass) {
+    const bool plain = std::strcmp(name, "extra") == 0;
+    const bool rows = isImage && std::strcmp(name, "pixels") == 0;
+    if ((plain && pixelsGiven) || (rows && (pixelsGiven || extraGiven))) {
+      reportError("the pixel rows of %s %s are its whole extra data, given once", instanceClass->displayName(),
+                  tag.c_str());
+      skipping = true;
+      return;
+    }
+    if (plain) {
+      extraGiven = true;
+      return;
+    }
+    if (rows) {
+      pixelsGiven = true;
+      place = Place::pixels;
+      return;
+    }
+  }
   reportError("additional field '%s' not expected for class '%s'", name, instanceClass->displayName());
   skipping = true;
+}
+
+bool ObjectConstruction::fieldPlace(const char* name, uint32_t* bitOffset, uint32_t* bits) const {
+  for (FieldCursor walk(instanceClass); FieldDescriptor* field = walk.current(); walk.advance())
+    if (std::strcmp(field->displayName(), name) == 0) {
+      *bitOffset = walk.fieldPosition();
+      *bits = typeKindBitSize(field->typeKind());
+      return true;
+    }
+  return false;
+}
+
+bool ObjectConstruction::setStringPieces(const std::vector<StringPiece>& pieces) {
+  if (place != Place::pixels) return false;
+  if (!skipping) storePixelRows(pieces);
+  return true;
+}
+
+void ObjectConstruction::storePixelRows(const std::vector<StringPiece>& rows) {
+  const char* className = instanceClass->displayName();
+  uint32_t depthAt = 0, sizeAt = 0, resolutionAt = 0, packedAt = 0, allBlackAt = 0, bits = 0;
+  if (!fieldPlace("depth", &depthAt, &bits) || bits != 16 || !fieldPlace("imageSize", &sizeAt, &bits) ||
+      bits != 32 || !fieldPlace("resolution", &resolutionAt, &bits) || bits != 16 ||
+      !fieldPlace("packed", &packedAt, &bits) || bits != 1 || !fieldPlace("allBlack", &allBlackAt, &bits) ||
+      bits != 1) {
+    reportError("class %s lacks the image fields that pixel rows fill", className);
+    return;
+  }
+  std::vector<std::string> texts;
+  for (const StringPiece& row : rows) texts.push_back(row.text);
+  const uint32_t depth = image.fixedValue(depthAt, 16);
+  std::vector<uint8_t> bytes;
+  uint32_t width = 0;
+  ImageRowProblem problem;
+  if (!packImageRows(texts, depth, &bytes, &width, &problem)) {
+    // Reported on the row's own line.
+    const int32_t line = currentLineNumber();
+    if (problem.row < rows.size() && rows[problem.row].line > 0) setCurrentLineNumber(rows[problem.row].line);
+    reportError("%s %s: %s", className, tag.c_str(), problem.message.c_str());
+    setCurrentLineNumber(line);
+    return;
+  }
+  const auto height = static_cast<uint32_t>(rows.size());
+  if (width > 0x7FFF || height > 0x7FFF) {
+    reportError("%s %s: %u x %u pixels is larger than an image can be", className, tag.c_str(), width, height);
+    return;
+  }
+  if (image.fixedValue(allBlackAt, 1) && depth != 1) {
+    reportError("%s %s: allBlack is for pictures of depth 1, not %u", className, tag.c_str(), depth);
+    return;
+  }
+  const uint32_t size = image.fixedValue(sizeAt, 32);
+  if (size == 0) {
+    image.storeField(sizeAt, 32, width << 16 | height);
+  } else if (size != (width << 16 | height)) {
+    reportError("%s %s: the pixel rows make %u x %u pixels, but imageSize is %d, %d", className, tag.c_str(), width,
+                height, static_cast<int16_t>(size >> 16), static_cast<int16_t>(size & 0xFFFF));
+    return;
+  }
+  if (image.fixedValue(resolutionAt, 16) == 0) image.storeField(resolutionAt, 16, kImageResolution);
+  if (image.fixedValue(packedAt, 1)) bytes = packImageBytes(bytes);
+  image.appendExtra(bytes.data(), static_cast<uint32_t>(bytes.size()));
 }
 
 void ObjectConstruction::nameFormItem(const char* name) {
@@ -278,6 +366,10 @@ void ObjectConstruction::refuse(const char* kindText, const uint8_t* bytes, uint
     return;
   }
   if (formData) formItems.writePending(image, styles, length, true);
+  if (place == Place::pixels) {
+    reportTypeMismatch(kindText);
+    return;
+  }
   if (place != Place::field && extraClass) {
     image.appendExtra(bytes, length);
     return;

@@ -50,6 +50,7 @@ class ObjectConstruction : public InstanceConstruction {
   void setClassNumber(ClassDescriptor* item) override;
   void setOperationNumber(OperationDescriptor* operation, uint32_t kind) override;
   void reportTypeMismatch(const char* kindText) override;
+  bool setStringPieces(const std::vector<StringPiece>& pieces) override;
   void overrideMethod(const char* operationName, ObjectDescriptor* code) override;
   void setShared(bool shared) override;
   void setWeak() override;
@@ -78,7 +79,8 @@ class ObjectConstruction : public InstanceConstruction {
 
  private:
   // Where the named value goes.
-  enum class Place { nowhere, field, element };
+  // pixels: the rows of an image's picture.
+  enum class Place { nowhere, field, element, pixels };
 
   uint32_t placeKind() const;
   // The value to store for the one written: itself, or its phrase's
@@ -116,6 +118,13 @@ class ObjectConstruction : public InstanceConstruction {
   // A card's name after its fields and subviews.
   void nameFormItem(const char* name);
   void outsideFixedFields();
+  // An image's picture from its rows: the rows into the extra data (packed
+  // when the image says so), the size and resolution filled in or checked
+  // against those given.
+  void storePixelRows(const std::vector<StringPiece>& rows);
+  // The bit offset and width of the instance's field of that name; false
+  // when the class has none.
+  bool fieldPlace(const char* name, uint32_t* bitOffset, uint32_t* bits) const;
 
   DefinedClassDescriptor* const instanceClass;
   std::string tag;
@@ -134,6 +143,10 @@ class ObjectConstruction : public InstanceConstruction {
   bool isText = false;
   bool isCard = false;
   bool isDataList = false;
+  // The extra data is an image's pixels (the class is or inherits Image).
+  bool isImage = false;
+  bool pixelsGiven = false;
+  bool extraGiven = false;
   // A card's place: an object of a form item, or a form item's data.
   bool formObject = false;
   bool formData = false;

@@ -27,9 +27,11 @@ void ValueConstruction::setFieldName(const char*) {}
 void ValueConstruction::finish() {
   if (stringPending) {
     std::string text = std::move(pendingString);
+    std::vector<StringPiece> pieces = std::move(pendingPieces);
     pendingString.clear();
+    pendingPieces.clear();
     stringPending = false;
-    setString(text.c_str());
+    if (!setStringPieces(pieces)) setString(text.c_str());
   }
   if (dataPending) {
     std::vector<uint8_t> bytes = std::move(pendingData);
@@ -41,6 +43,7 @@ void ValueConstruction::finish() {
 
 void ValueConstruction::abandonValue() {
   pendingString.clear();
+  pendingPieces.clear();
   stringPending = false;
   pendingData.clear();
   dataPending = false;
@@ -76,6 +79,7 @@ void ValueConstruction::appendData(const uint8_t* bytes, uint32_t length) {
 
 void ValueConstruction::appendString(const char* piece) {
   pendingString += piece;
+  pendingPieces.push_back({piece, currentLineNumber()});
   stringPending = true;
 }
 

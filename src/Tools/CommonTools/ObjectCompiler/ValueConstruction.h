@@ -49,6 +49,14 @@ class ValueConstruction {
   // kind: 3 operation, 19 class operation, 20 intrinsic.
   virtual void setOperationNumber(OperationDescriptor* operation, uint32_t kind);
   virtual void reportTypeMismatch(const char* kindText);
+  // One literal of a string written as several, with the line it is on.
+  struct StringPiece {
+    std::string text;
+    int32_t line = 0;
+  };
+  // A receiver that keeps adjacent literals apart takes them here and
+  // answers true; otherwise they reach setString as one.
+  virtual bool setStringPieces(const std::vector<StringPiece>&) { return false; }
 
   // Adjacent literals form one string.
   void appendString(const char* piece);
@@ -68,6 +76,7 @@ class ValueConstruction {
   std::vector<uint8_t> pendingData;
   bool dataPending = false;
   std::string pendingString;
+  std::vector<StringPiece> pendingPieces;
   bool stringPending = false;
 };
 
