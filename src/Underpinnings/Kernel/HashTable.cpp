@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 #include "Underpinnings/Kernel/KernelCodeWords.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 #include "Utilities/ByteCopying.h"
@@ -105,9 +106,16 @@ void Rehash(RAMReference self, uint32_t size, uint32_t* tracked) {
   TAVEL_OBJECT_METHOD(self.Value(), kRehashTableOperation, Arguments(size, HostWord(tracked)));
 }
 
-// The chain heads are the table's own list of words.
-uint32_t HeadOf(RAMReference self, uint32_t slot) { return Board::Load32(Object_PeekExtra(self) + 4 * (slot - 1)); }
+// The chain heads are the table's own list of words. A damaged table can
+// count more heads (or have a wider mask) than its block holds: a slot
+// past the stored heads reads as an empty chain, and storing it fails as a
+// bad object format rather than writing over the next block in the heap.
+bool SlotStored(RAMReference self, uint32_t slot) { return slot != 0 && slot <= Object_ExtraSize(self) / 4; }
+uint32_t HeadOf(RAMReference self, uint32_t slot) {
+  return SlotStored(self, slot) ? Board::Load32(Object_PeekExtra(self) + 4 * (slot - 1)) : 0;
+}
 void SetHead(RAMReference self, uint32_t slot, uint32_t index) {
+  if (!SlotStored(self, slot)) FailBadObjectFormat();
   Address heads = Object_BeginModifyExtra(self);
   Board::Store32(heads + 4 * (slot - 1), index);
   Object_EndModifyExtra(self);
@@ -492,6 +500,7 @@ class InPlaceRelink {
   // False, with nothing stored, when the lists are not read in place.
   bool Link(uint32_t index, uint32_t slot) {
     if (!read_ && !Read()) return false;
+    if (slot == 0 || slot > storedHeads_) return false;
     const Address head = heads_.Elements() + 4 * (slot - 1);
     const uint32_t next = Board::Load32(head);
     Object_BeginModifyFound(entries_.fields);
@@ -509,6 +518,7 @@ class InPlaceRelink {
     const RAMReference entries = Entries(self_);
     if (!FixedListReadInPlace(entries, entries_) || !FixedListReadInPlace(self_, heads_)) return false;
     stride_ = EntriesStride(entries);
+    storedHeads_ = Object_ExtraSize(self_) / 4;
     read_ = true;
     return true;
   }
@@ -517,6 +527,7 @@ class InPlaceRelink {
   bool read_ = false;
   ListInPlace entries_, heads_;
   uint32_t stride_ = 0;
+  uint32_t storedHeads_ = 0;
 };
 
 // Reads entry `index` for a rehash, through the probe while it stands in

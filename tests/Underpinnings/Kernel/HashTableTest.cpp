@@ -13,6 +13,7 @@
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/FastenedStack.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -22,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 
@@ -408,6 +410,35 @@ TEST_F(HashTableTest, WalksAndFindsReadNoEntryWhenTheEntriesDoNotFitTheirList) {
     Visit all;
     EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, HostWord(reinterpret_cast<void*>(&Record)), HostWord(&all)), 0u);
     EXPECT_TRUE(all.keys.empty());
+  }
+}
+
+// A table from a damaged image can count more heads than its block holds
+// (its list grown by a stride of nothing, or cut short) or have a mask
+// wider than its heads: a key hashing past the stored heads is refused as
+// a bad object format, leaving the bytes after the heads (the next block in
+// the heap) as they were, and a find there answers that nothing matched.
+TEST_F(HashTableTest, AKeyHashingPastTheStoredHeadsIsRefusedWithoutWritingPastThem) {
+  iBadObjectFormat = world.classes.World().NewObject(ClassNumber(600), 8);
+  struct Case {
+    const char* name;
+    uint32_t storedHeads, lgCount, key;  // key AND mask, plus 1, is past the stored heads
+  };
+  for (Case c : {Case{"no heads stored", 0, 4, 0x11}, Case{"the heads cut to four", 4, 4, 0x0F},
+                 Case{"a mask wider than the heads", 16, 8, 0x3F}}) {
+    SCOPED_TRACE(c.name);
+    RAMReference table = NewTable();
+    Add(table, 0x01, 2);  // slot 2
+    Object_SetExtraSize(table, 4 * c.storedHeads);
+    WriteWordField(table, HashTableFields::lgCountOffset, c.lgCount);
+    // The word the key's head would be stored in, past the table's block.
+    const Address head = Object_PeekExtra(table) + 4 * (c.key & ((1u << c.lgCount) - 1));
+    const std::vector<uint8_t> before = Bytes(head, 4);
+
+    EXPECT_EQ(Find(table, c.key), 0xEEEEEEEEu);
+    EXPECT_EQ(Try([&] { Add(table, c.key, 7); }), iBadObjectFormat);
+    EXPECT_EQ(Bytes(head, 4), before);
+    EXPECT_EQ(MainRAMHeap().CheckConsistency(3), 0u);
   }
 }
 
