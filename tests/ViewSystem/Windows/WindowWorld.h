@@ -185,6 +185,7 @@ class WindowWorld : public ControlsWorld {
     world.classes.DefineClass(
         kTouchClass, {.precedence = {1},
                       .operations = Sorted({{operation_LatestOptionKey.Value(), kNativeMethodKind, SystemCode(19199)},
+                                            {operation_StartOptionKey.Value(), kNativeMethodKind, SystemCode(19199)},
                                             {operation_InputTime.Value(), kNativeMethodKind, SystemCode(19184)},
                                             {operation_StartTime.Value(), kNativeMethodKind, SystemCode(19184)},
                                             {operation_LatestPoint.Value(), kNativeMethodKind, SystemCode(19186)},
