@@ -1,9 +1,11 @@
 #include "ViewSystem/Windows/WindowsRoutines.h"
 
+#include "ViewSystem/Windows/HasButtonInTitleBar.h"
 #include "ViewSystem/Windows/TitledWindow.h"
 #include "ViewSystem/Windows/Window.h"
 
 void EnterWindowsRoutines() {
   EnterWindowRoutines();
   EnterTitledWindowRoutines();
+  EnterHasButtonInTitleBarRoutines();
 }
