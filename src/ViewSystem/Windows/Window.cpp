@@ -37,6 +37,7 @@
 #include "ViewSystem/ViewFramework/HitTesting.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
+#include "ViewSystem/Windows/DirtyScopes.h"
 #include "ViewSystem/Windows/WindowsCodeWords.h"
 
 #define TAVEL_GENERATED_HEADER "Window.xh"
@@ -53,6 +54,8 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iZoomUpSound;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCantDropThatHere;
 
 namespace {
+
+using namespace windows_scopes;
 
 // What a window asks of objects whose classes come with other modules.
 constexpr ClassNumber kBorderCouponClass{57};
@@ -117,27 +120,6 @@ void PlaySound(RAMReference sound) {
   if (Exists(sound)) Send(sound, system_services::kPlaySoundOperation);
 }
 bool Booting() { return Exists(iSystem) && Answers(iSystem, kBootingOperation); }
-
-// The dirty level the running actor had, back to 0 for a while.
-class SuspendedDontDirtyLevel {
- public:
-  SuspendedDontDirtyLevel() : saved_(dontDrawLevel) { dontDrawLevel = 0; }
-  ~SuspendedDontDirtyLevel() { dontDrawLevel = saved_; }
-  SuspendedDontDirtyLevel(const SuspendedDontDirtyLevel&) = delete;
-  SuspendedDontDirtyLevel& operator=(const SuspendedDontDirtyLevel&) = delete;
-
- private:
-  uint32_t saved_;
-};
-
-// No dirty box is kept for a while.
-class DirtyingSuspended {
- public:
-  DirtyingSuspended() { DontDirty(); }
-  ~DirtyingSuspended() { DoDirty(); }
-  DirtyingSuspended(const DirtyingSuspended&) = delete;
-  DirtyingSuspended& operator=(const DirtyingSuspended&) = delete;
-};
 
 // The screen's subviews now, back to front: a walk that shows, hides or
 // reorders windows changes the list under it.

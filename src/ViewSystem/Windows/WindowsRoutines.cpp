@@ -1,5 +1,7 @@
 #include "ViewSystem/Windows/WindowsRoutines.h"
 
+#include "ViewSystem/Windows/Gadget.h"
+#include "ViewSystem/Windows/GadgetWindow.h"
 #include "ViewSystem/Windows/HasButtonInTitleBar.h"
 #include "ViewSystem/Windows/TitledWindow.h"
 #include "ViewSystem/Windows/Window.h"
@@ -8,4 +10,6 @@ void EnterWindowsRoutines() {
   EnterWindowRoutines();
   EnterTitledWindowRoutines();
   EnterHasButtonInTitleBarRoutines();
+  EnterGadgetRoutines();
+  EnterGadgetWindowRoutines();
 }
