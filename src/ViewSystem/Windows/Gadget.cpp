@@ -65,6 +65,8 @@ constexpr BitPlace kFlagPlaces[] = {
 };
 constexpr uint32_t kGadgetFieldsEnd = _Gadget_fixedOffset_ + _Gadget_leafSize_;
 
+// The option key as the system intrinsic answers it.
+bool OptionKeyDown() { return (Intrinsic(kOptionKeyIntrinsic) & 0xFF) != 0; }
 bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
 bool Same(RAMReference a, RAMReference b) {
   if (!Exists(a) || !Exists(b)) return false;
@@ -164,13 +166,13 @@ RAMReference Gadget_Touch(RAMReference gadget, RAMReference touchInput) {
 }
 
 bool Gadget_CanAcceptCoupon(RAMReference gadget, RAMReference coupon, int32_t part) {
-  if (Gadget_Flag(gadget, GadgetFlag::kCanSwallow) && !OptionKey()) return false;
+  if (Gadget_Flag(gadget, GadgetFlag::kCanSwallow) && !OptionKeyDown()) return false;
   return (Inherited(gadget, operation_CanAcceptCoupon, Arguments(coupon.Value(), uint32_t(part))) & 0xFF) != 0;
 }
 
 uint32_t Gadget_Swallow(RAMReference gadget, RAMReference item, const Dot& dot, bool doIt) {
   if (!Exists(item) || !Answers(item, operation_CanChangeContainers, Arguments(gadget.Value()))) return kNotTaken;
-  if (OptionKey()) {
+  if (OptionKeyDown()) {
     const uint32_t inherited =
         Inherited(gadget, operation_Swallow, Arguments(item.Value(), HostWord(&dot), doIt ? 1u : 0u)) & 0xFF;
     if (inherited != kNotTaken) return inherited;

@@ -13,5 +13,6 @@ constexpr CodeWord TitledWindowCode(uint32_t slot) { return SystemCode(19040 + s
 constexpr CodeWord TitleBarButtonCode(uint32_t slot) { return SystemCode(19820 + slot); }
 constexpr CodeWord GadgetCode(uint32_t slot) { return SystemCode(19840 + slot); }
 constexpr CodeWord GadgetWindowCode(uint32_t slot) { return SystemCode(19880 + slot); }
+constexpr CodeWord ContainerWindowCode(uint32_t slot) { return SystemCode(19900 + slot); }
 
 }  // namespace windows_code_words

@@ -1,5 +1,6 @@
 #include "ViewSystem/Windows/WindowsRoutines.h"
 
+#include "ViewSystem/Windows/ContainerWindow.h"
 #include "ViewSystem/Windows/Gadget.h"
 #include "ViewSystem/Windows/GadgetWindow.h"
 #include "ViewSystem/Windows/HasButtonInTitleBar.h"
@@ -12,4 +13,5 @@ void EnterWindowsRoutines() {
   EnterHasButtonInTitleBarRoutines();
   EnterGadgetRoutines();
   EnterGadgetWindowRoutines();
+  EnterContainerWindowRoutines();
 }
