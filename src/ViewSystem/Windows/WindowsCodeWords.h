@@ -14,5 +14,7 @@ constexpr CodeWord TitleBarButtonCode(uint32_t slot) { return SystemCode(19820 +
 constexpr CodeWord GadgetCode(uint32_t slot) { return SystemCode(19840 + slot); }
 constexpr CodeWord GadgetWindowCode(uint32_t slot) { return SystemCode(19880 + slot); }
 constexpr CodeWord ContainerWindowCode(uint32_t slot) { return SystemCode(19900 + slot); }
+constexpr CodeWord EditWindowCode(uint32_t slot) { return SystemCode(19930 + slot); }
+constexpr CodeWord SpoutedEditWindowCode(uint32_t slot) { return SystemCode(19940 + slot); }
 
 }  // namespace windows_code_words
