@@ -19,6 +19,7 @@
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "ViewSystem/Windows/DirtyScopes.h"
 #include "ViewSystem/Windows/Window.h"
+#include "ViewSystem/Windows/WindowsAsking.h"
 #include "ViewSystem/Windows/WindowsCodeWords.h"
 
 #define TAVEL_GENERATED_HEADER "ContainerWindow.xh"
@@ -32,6 +33,8 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iTinyToteBagImage;
 
 namespace {
 
+using namespace windows_asking;
+
 using namespace windows_scopes;
 
 // How far past an object revealing scrolls, and the overlap a snapped
@@ -44,27 +47,8 @@ constexpr uint32_t kDownBit = 1u << 28, kUpBit = 1u << 24, kRightBit = 1u << 20,
 
 // The option key as the system intrinsic answers it.
 bool OptionKeyDown() { return (Intrinsic(kOptionKeyIntrinsic) & 0xFF) != 0; }
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-bool Same(RAMReference a, RAMReference b) {
-  if (!Exists(a) || !Exists(b)) return false;
-  return Object_DirectID(a) == Object_DirectID(b);
-}
-bool Is(RAMReference object, ClassNumber classNumber) { return Exists(object) && Object_Implements(object, classNumber); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(InheritedObjectMethod(kContainerWindowClass, self.Value(), operation, arguments));
-}
-Box BoxOf(RAMReference view, OperationNumber operation) {
-  Box box{};
-  Send(view, operation, Arguments(HostWord(&box)));
-  return box;
-}
-Dot DotOf(RAMReference view, OperationNumber operation) {
-  Dot dot{};
-  Send(view, operation, Arguments(HostWord(&dot)));
-  return dot;
+  return InheritedFrom(kContainerWindowClass, self, operation, arguments);
 }
 bool HasFields(RAMReference window) {
   return Is(window, kContainerWindowClass) && Object_FixedSize(Object_DirectID(window)) >= kFieldsEnd;

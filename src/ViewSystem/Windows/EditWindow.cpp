@@ -11,6 +11,7 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "ViewSystem/Windows/Window.h"
+#include "ViewSystem/Windows/WindowsAsking.h"
 #include "ViewSystem/Windows/WindowsCodeWords.h"
 
 #define TAVEL_GENERATED_HEADER "EditWindow.xh"
@@ -24,19 +25,16 @@ static_assert(kEditWindowClass == EditWindow_ && kKeepsOwnTargetClass == KeepsOw
 
 namespace {
 
+using namespace windows_asking;
+
 constexpr ClassNumber kIndexTabClass{125};
 constexpr ClassNumber kListViewClass{160};
 // The deepest a confirmation reaches into the window.
 constexpr uint32_t kDeepest = 64;
 constexpr uint32_t kFieldsEnd = _EditWindow_fixedOffset_ + _EditWindow_leafSize_;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-bool Is(RAMReference object, ClassNumber classNumber) { return Exists(object) && Object_Implements(object, classNumber); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(InheritedObjectMethod(kEditWindowClass, self.Value(), operation, arguments));
+  return InheritedFrom(kEditWindowClass, self, operation, arguments);
 }
 bool HasFields(RAMReference window) {
   return Is(window, kEditWindowClass) && Object_FixedSize(Object_DirectID(window)) >= kFieldsEnd;

@@ -23,6 +23,7 @@
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "ViewSystem/Windows/Window.h"
 #include "ViewSystem/Windows/DirtyScopes.h"
+#include "ViewSystem/Windows/WindowsAsking.h"
 #include "ViewSystem/Windows/WindowsCodeWords.h"
 
 #define TAVEL_GENERATED_HEADER "Gadget.xh"
@@ -40,6 +41,8 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iDeskAccessoryWindow;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCantLeaveStoreroom;
 
 namespace {
+
+using namespace windows_asking;
 
 using namespace windows_scopes;
 
@@ -67,28 +70,12 @@ constexpr uint32_t kGadgetFieldsEnd = _Gadget_fixedOffset_ + _Gadget_leafSize_;
 
 // The option key as the system intrinsic answers it.
 bool OptionKeyDown() { return (Intrinsic(kOptionKeyIntrinsic) & 0xFF) != 0; }
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-bool Same(RAMReference a, RAMReference b) {
-  if (!Exists(a) || !Exists(b)) return false;
-  return Object_DirectID(a) == Object_DirectID(b);
-}
-bool Is(RAMReference object, ClassNumber classNumber) { return Exists(object) && Object_Implements(object, classNumber); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
-bool Answers(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return (Send(object, operation, arguments) & 0xFF) != 0;
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(InheritedObjectMethod(kGadgetClass, self.Value(), operation, arguments));
+  return InheritedFrom(kGadgetClass, self, operation, arguments);
 }
 bool HasGadgetFields(RAMReference object) {
   return Is(object, kGadgetClass) && Object_FixedSize(Object_DirectID(object)) >= kGadgetFieldsEnd;
 }
-void PlaySound(RAMReference sound) {
-  if (Exists(sound)) Send(sound, system_services::kPlaySoundOperation);
-}
-void Honk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
 void Announce(RAMReference announcement) {
   if (Exists(announcement)) Send(announcement, operation_Announce);
 }

@@ -17,6 +17,7 @@
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "ViewSystem/Windows/Gadget.h"
 #include "ViewSystem/Windows/Window.h"
+#include "ViewSystem/Windows/WindowsAsking.h"
 #include "ViewSystem/Windows/WindowsCodeWords.h"
 
 #define TAVEL_GENERATED_HEADER "GadgetWindow.xh"
@@ -30,31 +31,16 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iControlBar;
 
 namespace {
 
+using namespace windows_asking;
+
 constexpr ClassNumber kControlClass{61};
 // How far a window stands above a gadget of the bar, and beside others.
 constexpr int32_t kAboveGap = 7168;
 constexpr int32_t kBesideGap = 5120;
 constexpr uint32_t kGadgetWindowFieldsEnd = _GadgetWindow_fixedOffset_ + _GadgetWindow_leafSize_;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-bool Same(RAMReference a, RAMReference b) {
-  if (!Exists(a) || !Exists(b)) return false;
-  return Object_DirectID(a) == Object_DirectID(b);
-}
-bool Is(RAMReference object, ClassNumber classNumber) { return Exists(object) && Object_Implements(object, classNumber); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
-bool Answers(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return (Send(object, operation, arguments) & 0xFF) != 0;
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(InheritedObjectMethod(kGadgetWindowClass, self.Value(), operation, arguments));
-}
-Box BoxOf(RAMReference view, OperationNumber operation) {
-  Box box{};
-  Send(view, operation, Arguments(HostWord(&box)));
-  return box;
+  return InheritedFrom(kGadgetWindowClass, self, operation, arguments);
 }
 bool HasFields(RAMReference window) {
   return Is(window, kGadgetWindowClass) && Object_FixedSize(Object_DirectID(window)) >= kGadgetWindowFieldsEnd;

@@ -13,6 +13,7 @@
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ViewLabels.h"
 #include "ViewSystem/Windows/TitledWindow.h"
+#include "ViewSystem/Windows/WindowsAsking.h"
 #include "ViewSystem/Windows/WindowsCodeWords.h"
 
 #define TAVEL_GENERATED_HEADER "HasButtonInTitleBar.xh"
@@ -24,23 +25,18 @@ static_assert(kHasButtonInTitleBarClass == HasButtonInTitleBar_);
 
 namespace {
 
+using namespace windows_asking;
+
 // The button's name is centred in it.
 constexpr int16_t kCentred = 2;
 // The button reaches up over the bar's bevel.
 constexpr int32_t kRaise = 256;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(InheritedObjectMethod(kHasButtonInTitleBarClass, self.Value(), operation, arguments));
+  return InheritedFrom(kHasButtonInTitleBarClass, self, operation, arguments);
 }
 uint32_t Field(FieldType type, RAMReference window, uint32_t offset, uint32_t bit = 0) {
   return ReadMixinField(type, window, offset, bit, kHasButtonInTitleBarClass);
-}
-bool Inside(const Box& box, const Dot& dot) {
-  return dot.h >= box.left && dot.h < box.right && dot.v >= box.top && dot.v < box.bottom;
 }
 
 RAMReference ButtonBorder(RAMReference window) {

@@ -38,6 +38,7 @@
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "ViewSystem/Windows/DirtyScopes.h"
+#include "ViewSystem/Windows/WindowsAsking.h"
 #include "ViewSystem/Windows/WindowsCodeWords.h"
 
 #define TAVEL_GENERATED_HEADER "Window.xh"
@@ -54,6 +55,8 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iZoomUpSound;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCantDropThatHere;
 
 namespace {
+
+using namespace windows_asking;
 
 using namespace windows_scopes;
 
@@ -92,33 +95,13 @@ static_assert(kFlagPlaces[0].bit == 7 && kFlagPlaces[18].offset == kFlagPlaces[0
               kFlagPlaces[18].bit == 5);
 constexpr uint32_t kWindowFieldsEnd = _Window_fixedOffset_ + _Window_leafSize_;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-bool Same(RAMReference a, RAMReference b) {
-  if (!Exists(a) || !Exists(b)) return false;
-  return Object_DirectID(a) == Object_DirectID(b);
-}
-bool Is(RAMReference object, ClassNumber classNumber) { return Exists(object) && Object_Implements(object, classNumber); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
-bool Answers(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return (Send(object, operation, arguments) & 0xFF) != 0;
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(InheritedObjectMethod(kWindowClass, self.Value(), operation, arguments));
-}
-Box BoxOf(RAMReference view, OperationNumber operation) {
-  Box box{};
-  Send(view, operation, Arguments(HostWord(&box)));
-  return box;
+  return InheritedFrom(kWindowClass, self, operation, arguments);
 }
 bool HasWindowFields(RAMReference object) {
   return Is(object, kWindowClass) && Object_FixedSize(Object_DirectID(object)) >= kWindowFieldsEnd;
 }
 bool IsWindow(RAMReference object) { return Is(object, kWindowClass); }
-void PlaySound(RAMReference sound) {
-  if (Exists(sound)) Send(sound, system_services::kPlaySoundOperation);
-}
 bool Booting() { return Exists(iSystem) && Answers(iSystem, kBootingOperation); }
 
 // The screen's subviews now, back to front: a walk that shows, hides or
@@ -195,7 +178,6 @@ Dot OriginOf(RAMReference view) {
   return origin;
 }
 void SetOriginOf(RAMReference view, const Dot& origin) { Send(view, operation_SetOrigin, Arguments(HostWord(&origin))); }
-void Honk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
 
 // An object entering a container that cannot take it without a copy is
 // made modifiable near the container first.

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "BuildingBlocks/Graphics/Image.h"
 #include "Input/TouchInput.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "ViewSystem/ViewFramework/BalloonSpout.h"
@@ -29,6 +30,7 @@ using ::testing::ElementsAre;
 
 constexpr ClassNumber kMorselClass{1985};  // a view whose answers the test sets
 constexpr ClassNumber kStorageBoxClass{319};
+constexpr ClassNumber kContainerWindowClass{239};
 constexpr uint32_t kTitledWindowWords = (_TitledWindow_fixedOffset_ + _TitledWindow_leafSize_) / 4;
 constexpr uint32_t kGadgetWindowWords = (_GadgetWindow_fixedOffset_ + _GadgetWindow_leafSize_) / 4;
 constexpr uint32_t kGadgetWords = (_Gadget_fixedOffset_ + _Gadget_leafSize_) / 4;
@@ -97,6 +99,14 @@ class GadgetTest : public WindowWorld, public ::testing::Test {
     world.classes.DefineClass(kMorselClass, {.precedence = {view, 1}, .operations = morselMethods});
     world.SetFixedWords(kMorselClass, kViewWords);
     world.classes.DefineClass(kStorageBoxClass, {.precedence = {uint16_t(kMorselClass.Value()), view, 1}});
+    // A container window that is empty while it has no subviews.
+    R::RegisterSystemRoutine(SystemCode(19818), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      return Viewable_Count(RAMReference(uint32_t(s))) == 0 ? 1 : 0;
+    });
+    world.classes.DefineClass(kContainerWindowClass,
+                              {.precedence = {view, 1},
+                               .operations = {NativeEntry(operation_Empty.Value(), SystemCode(19818))}});
+    world.SetFixedWords(kContainerWindowClass, kViewWords);
     world.SetFixedWords(kStorageBoxClass, kViewWords);
     world.classes.DefineClass(kTitledWindowClass,
                               {.precedence = {window, box, hasBorder, background, view, tool, 1},
@@ -332,6 +342,46 @@ TEST_F(GadgetTest, APressPullsTheLastMovableObjectOutOrACopyOfItAndPassesStorage
   gEvents.clear();
   ObjectMethod(gadget.Value(), operation_Press, Arguments(touch.Value()));
   EXPECT_THAT(gEvents, ElementsAre("honk"));
+}
+
+TEST_F(GadgetTest, AGadgetShowingOccupancyShowsTheLastImageWhileItsContainerHoldsSomething) {
+  const RAMReference container = NewView(kContainerWindowClass, nilObject);
+  const RAMReference plainWindow = NewGadgetWindow("plain", {200, 100, 300, 200});
+  const auto shownWidth = [](RAMReference gadget) {
+    const RAMReference image(uint32_t(ObjectMethod(gadget.Value(), operation_Image)));
+    if (image.IsNil()) return -1;
+    Box bounds{};
+    const Dot origin{0, 0};
+    ObjectMethod(image.Value(), kImageBoundsBoxOperation, Arguments(HostWord(&origin), HostWord(&bounds)));
+    return (bounds.right - bounds.left) / P;
+  };
+  struct Case {
+    const char* name;
+    bool showOccupied, containerTarget, occupied;
+    int32_t width;
+  };
+  const Case cases[] = {
+      {"empty container", true, true, false, 2},
+      {"occupied container", true, true, true, 4},
+      {"not a container window", true, false, true, 2},
+      {"without showOccupied", false, true, false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A chain of its own for each gadget, its images 2, 3 and 4 pixels wide.
+    const RAMReference first = ImageOfRows({"##"}, 2), middle = ImageOfRows({"###"}, 2), last = ImageOfRows({"####"}, 2);
+    ObjectMethod(first.Value(), kSetNextImageOperation, Arguments(middle.Value()));
+    ObjectMethod(middle.Value(), kSetPreviousImageOperation, Arguments(first.Value()));
+    ObjectMethod(middle.Value(), kSetNextImageOperation, Arguments(last.Value()));
+    ObjectMethod(last.Value(), kSetPreviousImageOperation, Arguments(middle.Value()));
+    const RAMReference gadget = NewStamp(last, screen, OnScreen(40, 40), kGadgetClass);
+    WriteReferenceField(gadget, _Gadget_target_fixedOffset_, c.containerTarget ? container : plainWindow);
+    Gadget_SetFlag(gadget, GadgetFlag::kShowOccupied, c.showOccupied);
+    while (Viewable_Count(container) > 0) Viewable_Unlink(Viewable_At(container, 1));
+    if (c.occupied) NewView(kViewableClass, container);
+    ObjectMethod(gadget.Value(), operation_TargetChanged);
+    EXPECT_EQ(shownWidth(gadget), c.width);
+  }
 }
 
 }  // namespace
