@@ -79,19 +79,29 @@ int32_t GridLine(RAMReference window, int32_t v) {
   return (v - (content.top - scroll.v)) / GridHeight(window);
 }
 
-// The smallest top and the largest bottom of the contents' bounds; false
-// when there are none.
+// The smallest top and the largest bottom of the contents' bounds, found
+// in one walk over the subviews.
+struct Span {
+  RAMReference topArrow, bottomArrow;
+  bool any;
+  int32_t top, bottom;
+};
+uint32_t Widen(RAMReference subview, void* parameters) {
+  Span& span = *static_cast<Span*>(parameters);
+  if (!Exists(subview) || Same(subview, span.topArrow) || Same(subview, span.bottomArrow)) return 0;
+  const Box bounds = BoxOf(subview, operation_BoundsBox);
+  span.top = span.any ? std::min(span.top, bounds.top) : bounds.top;
+  span.bottom = span.any ? std::max(span.bottom, bounds.bottom) : bounds.bottom;
+  span.any = true;
+  return 0;
+}
+// False when there are no contents.
 bool ContentsSpan(RAMReference window, int32_t* top, int32_t* bottom) {
-  bool any = false;
-  for (uint32_t i = 1, count = Viewable_Count(window); i <= count; ++i) {
-    const RAMReference subview = Viewable_At(window, i);
-    if (!Exists(subview) || IsArrow(window, subview)) continue;
-    const Box bounds = BoxOf(subview, operation_BoundsBox);
-    *top = any ? std::min(*top, bounds.top) : bounds.top;
-    *bottom = any ? std::max(*bottom, bounds.bottom) : bounds.bottom;
-    any = true;
-  }
-  return any;
+  Span span{TopArrow(window), BottomArrow(window), false, 0, 0};
+  Viewable_ShallowEachSubview(window, Widen, &span);
+  *top = span.top;
+  *bottom = span.bottom;
+  return span.any;
 }
 
 struct SnapFilter {
@@ -113,11 +123,8 @@ void SetFlagIfChanged(RAMReference window, WindowFlag flag, bool on, bool* chang
 }  // namespace
 
 bool ContainerWindow_Empty(RAMReference window) {
-  for (uint32_t i = 1, count = Viewable_Count(window); i <= count; ++i) {
-    const RAMReference subview = Viewable_At(window, i);
-    if (Exists(subview) && !IsArrow(window, subview)) return false;
-  }
-  return true;
+  int32_t top = 0, bottom = 0;
+  return !ContentsSpan(window, &top, &bottom);
 }
 
 Dot ContainerWindow_GridSize(RAMReference window) {
