@@ -66,25 +66,6 @@ class TitledWindowTest : public WindowWorld, public ::testing::Test {
                                .operations = {NativeEntry(operation_Target.Value(), SystemCode(19189))},
                                .mixinOffsets = borderField});
     world.SetFixedWords(kGadgetWindowClass, kTitledWindowWords + 1);
-    // The title-bar button's mixin, its fields after the titled window's.
-    EnterHasButtonInTitleBarRoutines();
-    world.classes.DefineClass(kHasButtonInTitleBarClass,
-                              {.precedence = {titled, window, box, hasBorder, background, view, tool, 1},
-                               .operations = Sorted(Listed(HasButtonInTitleBarOperations()))});
-    world.SetFixedWords(kHasButtonInTitleBarClass, kTitledWindowWords);
-    world.classes.DefineClass(
-        kButtonWindowClass,
-        {.precedence = {uint16_t(kHasButtonInTitleBarClass.Value()), titled, window, box, hasBorder, background, view,
-                        tool, 1},
-         .mixinOffsets = {{kBackgroundWithBorderClass, kViewWords * 4}, {kHasButtonInTitleBarClass, kButtonFields}}});
-    world.SetFixedWords(kButtonWindowClass, kButtonWindowWords);
-    R::RegisterSystemRoutine(SystemCode(19805), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-      gEvents.push_back("cleared " + NameOf(s));
-      return 0;
-    });
-    world.classes.DefineClass(kButtonTargetClass,
-                              {.precedence = {1}, .operations = {NativeEntry(operation_Clear.Value(), SystemCode(19805))}});
-    world.SetFixedWords(kButtonTargetClass, 0);
     iTouchSound = Named(Object_NewTransient(kSoundClass, 0), "touch");
     // A close box of 8 x 6 pixels around its middle.
     iGoAwayImage = ImageOfRows({"########", "#......#", "#.####.#", "#.####.#", "#......#", "########"}, 1, {4, 3});
@@ -281,8 +262,62 @@ TEST_F(TitledWindowTest, TheNameSitsInTheBarClearOfTheCloseBoxAndOnlyTheBarDrags
   EXPECT_TRUE(gEvents.empty());
 }
 
-TEST_F(TitledWindowTest, TheTitleBarButtonSendsItsOperationToItsTargetOnlyWhileItShows) {
-  const RAMReference window = NewTitled("window", {100, 100, 260, 180}, kTitle, kButtonWindowClass);
+// The titled window with the title-bar button mixed in, in a small world
+// of its own: the button's operation numbers lengthen the dispatch list,
+// for which the device build's fixture has room only beside few classes.
+class TitleBarButtonTest : public WindowWorld, public ::testing::Test {
+ protected:
+  TitleBarButtonTest() {
+    EnterTitledWindowRoutines();
+    EnterHasButtonInTitleBarRoutines();
+    using R = NativeCodeTable;
+    const uint16_t view = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
+                   background = uint16_t(kBackgroundWithBorderClass.Value()),
+                   hasBorder = uint16_t(kHasBorderClass.Value()), tool = uint16_t(kToolClass.Value()),
+                   window = uint16_t(kWindowClass.Value()), titled = uint16_t(kTitledWindowClass.Value());
+    const std::vector<MixinFieldsOffset> borderField = {{kBackgroundWithBorderClass, kViewWords * 4}};
+    // The mixin holds the highest operation numbers and comes first.
+    world.classes.DefineClass(kHasButtonInTitleBarClass,
+                              {.precedence = {titled, window, box, hasBorder, background, view, tool, 1},
+                               .operations = Sorted(Listed(HasButtonInTitleBarOperations()))});
+    world.SetFixedWords(kHasButtonInTitleBarClass, kTitledWindowWords);
+    world.classes.DefineClass(kTitledWindowClass,
+                              {.precedence = {window, box, hasBorder, background, view, tool, 1},
+                               .operations = Sorted(Listed(TitledWindowOperations())),
+                               .mixinOffsets = borderField});
+    world.SetFixedWords(kTitledWindowClass, kTitledWindowWords);
+    world.classes.DefineClass(
+        kButtonWindowClass,
+        {.precedence = {uint16_t(kHasButtonInTitleBarClass.Value()), titled, window, box, hasBorder, background, view,
+                        tool, 1},
+         .mixinOffsets = {{kBackgroundWithBorderClass, kViewWords * 4}, {kHasButtonInTitleBarClass, kButtonFields}}});
+    world.SetFixedWords(kButtonWindowClass, kButtonWindowWords);
+    R::RegisterSystemRoutine(SystemCode(19805), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      gEvents.push_back("cleared " + NameOf(s));
+      return 0;
+    });
+    world.classes.DefineClass(kButtonTargetClass,
+                              {.precedence = {1}, .operations = {NativeEntry(operation_Clear.Value(), SystemCode(19805))}});
+    world.SetFixedWords(kButtonTargetClass, 0);
+    iTouchSound = Named(Object_NewTransient(kSoundClass, 0), "touch");
+  }
+  ~TitleBarButtonTest() override { iTouchSound = nilObject; }
+
+  RAMReference NewButtonWindow(Box pixels) {
+    const RAMReference window = NewWindow("window", pixels, kButtonWindowClass);
+    WriteWordField(window, _TitledWindow_titleHeight_fixedOffset_, uint32_t(kTitle));
+    Window_SetFlag(window, WindowFlag::kCanCoexist, true);
+    return window;
+  }
+  void Tap(RAMReference window, Dot at) {
+    gTouchPoint = at;
+    const RAMReference touch = Object_NewTransient(kTouchClass, 0);
+    ObjectMethod(window.Value(), operation_Tap, Arguments(touch.Value()));
+  }
+};
+
+TEST_F(TitleBarButtonTest, TheTitleBarButtonSendsItsOperationToItsTargetOnlyWhileItShows) {
+  const RAMReference window = NewButtonWindow({100, 100, 260, 180});
   WriteWordField(window, kButtonFields + _HasButtonInTitleBar_buttonWidth_fixedOffset_, 40 * P);
   WriteWordField(window, kButtonFields + _HasButtonInTitleBar_closeBoxMargin_fixedOffset_, 12 * P);
   const RAMReference target = Named(Object_NewTransient(kButtonTargetClass, 0), "target");
@@ -326,8 +361,8 @@ TEST_F(TitledWindowTest, TheTitleBarButtonSendsItsOperationToItsTargetOnlyWhileI
   }
 }
 
-TEST_F(TitledWindowTest, TheShownTitleBarButtonIsErasedOverTheBarUpToTheBevel) {
-  const RAMReference window = NewTitled("window", {100, 100, 260, 180}, kTitle, kButtonWindowClass);
+TEST_F(TitleBarButtonTest, TheShownTitleBarButtonIsErasedOverTheBarUpToTheBevel) {
+  const RAMReference window = NewButtonWindow({100, 100, 260, 180});
   WriteWordField(window, _Viewable_color_fixedOffset_, 0xFF000000);
   WriteWordField(window, kButtonFields + _HasButtonInTitleBar_buttonWidth_fixedOffset_, 40 * P);
   WriteWordField(window, kButtonFields + _HasButtonInTitleBar_closeBoxMargin_fixedOffset_, 12 * P);
