@@ -79,11 +79,6 @@ class TitledWindowTest : public WindowWorld, public ::testing::Test {
     Window_SetFlag(window, WindowFlag::kCanCoexist, true);
     return window;
   }
-  void Tap(RAMReference window, Dot at) {
-    gTouchPoint = at;
-    const RAMReference touch = Object_NewTransient(kTouchClass, 0);
-    ObjectMethod(window.Value(), operation_Tap, Arguments(touch.Value()));
-  }
 };
 
 TEST_F(TitledWindowTest, TheTitleBarStandsAboveTheContentOnlyWithAPositiveHeight) {
@@ -308,11 +303,6 @@ class TitleBarButtonTest : public WindowWorld, public ::testing::Test {
     WriteWordField(window, _TitledWindow_titleHeight_fixedOffset_, uint32_t(kTitle));
     Window_SetFlag(window, WindowFlag::kCanCoexist, true);
     return window;
-  }
-  void Tap(RAMReference window, Dot at) {
-    gTouchPoint = at;
-    const RAMReference touch = Object_NewTransient(kTouchClass, 0);
-    ObjectMethod(window.Value(), operation_Tap, Arguments(touch.Value()));
   }
 };
 

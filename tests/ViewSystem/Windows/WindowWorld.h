@@ -233,6 +233,12 @@ class WindowWorld : public ControlsWorld {
     return names;
   }
   static void Show(RAMReference window) { Send(window, operation_Show); }
+  // A tap on the view that starts and ends at the point.
+  static void Tap(RAMReference view, Dot at) {
+    gTouchPoint = at;
+    const RAMReference touch = Object_NewTransient(kTouchClass, 0);
+    ObjectMethod(view.Value(), operation_Tap, Arguments(touch.Value()));
+  }
   static void Hide(RAMReference window) { Send(window, operation_Hide); }
   uint32_t Redraws() const { return Screen_RedrawCount(screen); }
   static Box Pixels(Box units) { return {units.left / P, units.top / P, units.right / P, units.bottom / P}; }
