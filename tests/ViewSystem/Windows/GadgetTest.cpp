@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Graphics/Image.h"
 #include "Input/TouchInput.h"
@@ -31,6 +33,9 @@ using ::testing::ElementsAre;
 constexpr ClassNumber kMorselClass{1985};  // a view whose answers the test sets
 constexpr ClassNumber kStorageBoxClass{319};
 constexpr ClassNumber kContainerWindowClass{239};
+constexpr ClassNumber kMarkedTargetClass{1986};
+constexpr ClassNumber kUnmarkedTargetClass{1987};
+constexpr ClassNumber kControlClass{61};
 constexpr uint32_t kTitledWindowWords = (_TitledWindow_fixedOffset_ + _TitledWindow_leafSize_) / 4;
 constexpr uint32_t kGadgetWindowWords = (_GadgetWindow_fixedOffset_ + _GadgetWindow_leafSize_) / 4;
 constexpr uint32_t kGadgetWords = (_Gadget_fixedOffset_ + _Gadget_leafSize_) / 4;
@@ -99,6 +104,28 @@ class GadgetTest : public WindowWorld, public ::testing::Test {
     world.classes.DefineClass(kMorselClass, {.precedence = {view, 1}, .operations = morselMethods});
     world.SetFixedWords(kMorselClass, kViewWords);
     world.classes.DefineClass(kStorageBoxClass, {.precedence = {uint16_t(kMorselClass.Value()), view, 1}});
+    // Targets that hear of their window's changes, one carrying the mark
+    // and one without it; a control that records its new target.
+    R::RegisterSystemRoutine(SystemCode(19819), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      gEvents.push_back("told " + NameOf(s));
+      return 0;
+    });
+    R::RegisterSystemRoutine(SystemCode(19805), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+      gEvents.push_back("control " + NameOf(s) + " aims at " + NameOf(a.words[0]));
+      return 0;
+    });
+    world.classes.DefineClass(kMarkedTargetClass,
+                              {.precedence = {view, mark, 1},
+                               .operations = {NativeEntry(operation_TargetChanged.Value(), SystemCode(19819))}});
+    world.SetFixedWords(kMarkedTargetClass, kViewWords);
+    world.classes.DefineClass(kUnmarkedTargetClass,
+                              {.precedence = {view, 1},
+                               .operations = {NativeEntry(operation_TargetChanged.Value(), SystemCode(19819))}});
+    world.SetFixedWords(kUnmarkedTargetClass, kViewWords);
+    world.classes.DefineClass(kControlClass,
+                              {.precedence = {view, 1},
+                               .operations = {NativeEntry(operation_SetTarget.Value(), SystemCode(19805))}});
+    world.SetFixedWords(kControlClass, kViewWords);
     // A container window that is empty while it has no subviews.
     R::RegisterSystemRoutine(SystemCode(19818), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
       return Viewable_Count(RAMReference(uint32_t(s))) == 0 ? 1 : 0;
@@ -342,6 +369,54 @@ TEST_F(GadgetTest, APressPullsTheLastMovableObjectOutOrACopyOfItAndPassesStorage
   gEvents.clear();
   ObjectMethod(gadget.Value(), operation_Press, Arguments(touch.Value()));
   EXPECT_THAT(gEvents, ElementsAre("honk"));
+}
+
+TEST_F(GadgetTest, AGadgetWindowTellsAMarkedTargetOfItsChangesAndZoomsOutOfIt) {
+  const RAMReference marked = Named(PlaceView(screen, {40, 40, 60, 60}, kMarkedTargetClass), "marked");
+  const RAMReference unmarked = Named(PlaceView(screen, {40, 100, 60, 120}, kUnmarkedTargetClass), "unmarked");
+  for (const RAMReference target : {marked, unmarked}) {
+    SCOPED_TRACE(NameOf(target.Value()));
+    const RAMReference window = NewGadgetWindow("drawer", {200, 100, 300, 200});
+    GadgetWindow_SetTarget(window, target);
+    gEvents.clear();
+    gZooms.clear();
+    Show(window);
+    Hide(window);
+    const bool told = Same(target, marked);
+    EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "told " + NameOf(target.Value())), told ? 2 : 0);
+    // Out of the target's balloon dot, a point, and back into it.
+    ASSERT_EQ(gZooms.size(), 2u);
+    for (const ZoomCall& zoom : gZooms) {
+      EXPECT_EQ(zoom.from.left, zoom.from.right);
+      EXPECT_EQ(zoom.from.top, zoom.from.bottom);
+      EXPECT_EQ(zoom.to, BorderBox(window));
+    }
+    EXPECT_TRUE(gZooms[0].zoomIn);
+    EXPECT_FALSE(gZooms[1].zoomIn);
+    // The window does not take its own target; with noZoom it does not zoom.
+    const Dot dot{};
+    EXPECT_EQ(ObjectMethod(window.Value(), operation_CanAccept, Arguments(target.Value(), HostWord(&dot))) & 0xFF, 0u);
+    Window_SetFlag(window, WindowFlag::kNoZoom, true);
+    Box box{};
+    EXPECT_FALSE(GadgetWindow_ZoomFromWhere(window, &box));
+  }
+}
+
+TEST_F(GadgetTest, SettingUpATargetWindowAimsItsControlsAndShowsOrHidesIt) {
+  const RAMReference window = NewGadgetWindow("drawer", {200, 100, 300, 200});
+  Named(NewView(kControlClass, window), "slider");
+  Named(NewView(kViewableClass, window), "label");
+  Named(NewView(kControlClass, window), "switch");
+  const RAMReference owner = Named(PlaceView(screen, {40, 40, 60, 60}, kMarkedTargetClass), "owner");
+  const RAMReference edited = Named(NewView(kViewableClass, screen), "edited");
+  gEvents.clear();
+  ObjectMethod(window.Value(), operation_SetUpTargetWindow, Arguments(owner.Value(), edited.Value()));
+  EXPECT_TRUE(Same(GadgetWindow_Target(window), owner));
+  EXPECT_THAT(std::vector<std::string>(gEvents.begin(), gEvents.begin() + 2),
+              ElementsAre("control slider aims at edited", "control switch aims at edited"));
+  EXPECT_TRUE(Window_IsOnScreen(window));
+  ObjectMethod(window.Value(), operation_SetUpTargetWindow, Arguments(owner.Value(), edited.Value()));
+  EXPECT_FALSE(Window_IsOnScreen(window));
 }
 
 TEST_F(GadgetTest, AGadgetShowingOccupancyShowsTheLastImageWhileItsContainerHoldsSomething) {
