@@ -110,7 +110,7 @@ class GadgetTest : public WindowWorld, public ::testing::Test {
       gEvents.push_back("told " + NameOf(s));
       return 0;
     });
-    R::RegisterSystemRoutine(SystemCode(19805), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+    R::RegisterSystemRoutine(SystemCode(19950), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
       gEvents.push_back("control " + NameOf(s) + " aims at " + NameOf(a.words[0]));
       return 0;
     });
@@ -124,7 +124,7 @@ class GadgetTest : public WindowWorld, public ::testing::Test {
     world.SetFixedWords(kUnmarkedTargetClass, kViewWords);
     world.classes.DefineClass(kControlClass,
                               {.precedence = {view, 1},
-                               .operations = {NativeEntry(operation_SetTarget.Value(), SystemCode(19805))}});
+                               .operations = {NativeEntry(operation_SetTarget.Value(), SystemCode(19950))}});
     world.SetFixedWords(kControlClass, kViewWords);
     // A container window that is empty while it has no subviews.
     R::RegisterSystemRoutine(SystemCode(19818), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
