@@ -13,6 +13,8 @@
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFieldLayout.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
+#include "ViewSystem/TextEditing/TextFieldDrawing.h"
+#include "ViewSystem/TextEditing/TextFieldEditing.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
 #include "ViewSystem/TextEditing/ViewableTextContainer.h"
@@ -208,4 +210,6 @@ void InstallTextFieldRoutines() {
     NativeCodeTable::RegisterSystemRoutine(TextFieldCode(i), kRoutines[i].routine);
     NativeCodeTable::RegisterRoutineName(kRoutines[i].name, TextFieldCode(i));
   }
+  InstallTextFieldEditingRoutines();
+  InstallTextFieldDrawingRoutines();
 }

@@ -13,4 +13,9 @@ constexpr CodeWord ViewableTextContainerCode(uint32_t slot) { return SystemCode(
 // TextField's operations (18410 to 18599).
 constexpr CodeWord TextFieldCode(uint32_t slot) { return SystemCode(18410 + slot); }
 
+// The typing, editing and selecting routines (20000 to 20099) and the
+// drawing ones (20100 to 20199).
+constexpr CodeWord TextFieldEditingCode(uint32_t slot) { return SystemCode(20000 + slot); }
+constexpr CodeWord TextFieldDrawingCode(uint32_t slot) { return SystemCode(20100 + slot); }
+
 }  // namespace text_field_code_words
