@@ -197,10 +197,6 @@ const Routine kRoutines[] = {
        TextField_SetTextStyle(Ref(s), Ref(a.words[0]), int32_t(a.words[1]));
        return 0;
      }},
-    {"TextField_DrawWithLabel",
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return ViewableTextContainer_DrawWithLabel(Ref(s), kTextFieldClass, a);
-     }},
 };
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "BuildingBlocks/Graphics/Path.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Utilities/Geometry.h"
@@ -13,6 +14,7 @@
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
 #include "ViewSystem/TextEditing/TextGeometry.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
+#include "ViewSystem/TextEditing/ViewableTextContainer.h"
 
 #include "SystemNumbers.h"
 
@@ -64,6 +66,19 @@ void TextField_Draw(RAMReference field) {
   SetCurrentClip(saved);
 }
 
+ArgumentWord TextField_DrawWithLabel(RAMReference field, const ArgumentWords& arguments) {
+  const bool forScreen = (arguments.words[0] & 0xFF) != 0;
+  if (forScreen || !OwnsSelection(field)) return ViewableTextContainer_DrawWithLabel(field, kTextFieldClass, arguments);
+  iTextSelectionOwner = nilObject;
+  ArgumentWord answer = 0;
+  const RAMReference failure =
+      Try([&] { answer = ViewableTextContainer_DrawWithLabel(field, kTextFieldClass, arguments); });
+  DestroyFieldFormatter(field);
+  iTextSelectionOwner = field;
+  if (!failure.IsNil()) Fail(failure);
+  return answer;
+}
+
 namespace {
 
 using native_routine_table::A;
@@ -76,6 +91,8 @@ struct Routine {
 };
 
 const Routine kRoutines[] = {
+    {"TextField_DrawWithLabel",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return TextField_DrawWithLabel(Ref(s), a); }},
     {"TextField_Draw",
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        TextField_Draw(Ref(s));

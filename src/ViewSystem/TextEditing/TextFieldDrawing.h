@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 // The colour and mode of the baselines.
@@ -17,6 +18,10 @@ inline constexpr uint32_t kSelectionColour = 0xFFFFFFFF;
 inline constexpr uint32_t kSelectionMode = 5;
 
 void TextField_Draw(RAMReference field);
+// Drawn for anything but the screen (a coupon, a page), the field that owns
+// the selection draws without it: it is not the owner meanwhile, and the
+// layout it makes meanwhile is let go afterwards.
+ArgumentWord TextField_DrawWithLabel(RAMReference field, const ArgumentWords& arguments);
 
 // Enters the routines and the names the system image binds them by.
 void InstallTextFieldDrawingRoutines();

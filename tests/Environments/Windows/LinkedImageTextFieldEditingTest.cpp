@@ -16,6 +16,7 @@
 #include "Input/AcceptsTyping.h"
 #include "MapPixels.h"
 #include "SimulatorWorld.h"
+#include "Underpinnings/Kernel/Cache.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -109,6 +110,43 @@ class LinkedImageTextFieldEditingTest : public ::testing::Test {
   SimulatorWorld world_;
   RAMReference field;
 };
+
+// A shown selection redraws only what changed: nothing for the same range
+// again, the strip between the old and the new end when only the end
+// moves, the strip between the starts when only the start moves.
+TEST_F(LinkedImageTextFieldEditingTest, AShownSelectionRedrawsOnlyWhatChanged) {
+  SetText(u"abcdefghij");
+  Select(1, 3);
+  const Box content = Content();
+  const int32_t left = content.left + Px(5), top = content.top + Px(7);
+  const auto strip = [&](uint32_t from, uint32_t to) {
+    return Box{left + int32_t(from) * Px(6), top, left + int32_t(to) * Px(6), top + Px(13)};
+  };
+  const auto dirtied = [] {
+    std::vector<Box> boxes;
+    for (uint32_t i = 0; i < NumDirtyBoxes(); ++i) boxes.push_back(DirtyBoxAt(i).box);
+    ClearDirtyBoxes();
+    return boxes;
+  };
+  struct Step {
+    const char* name;
+    Selected to;
+    std::vector<Box> boxes;
+  };
+  const Step steps[] = {
+      {"the same range again", {1, 3}, {}},
+      {"the end moves on", {1, 5}, {strip(4, 6)}},
+      {"the start moves on", {3, 3}, {strip(1, 3)}},
+      {"both ends move", {2, 5}, {strip(2, 3), strip(6, 7)}},
+  };
+  ClearDirtyBoxes();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Select(step.to.start, step.to.length);
+    EXPECT_EQ(Selection(), step.to);
+    EXPECT_EQ(dirtied(), step.boxes);
+  }
+}
 
 // One table of keys: the field's flags, its text and selection, the keys
 // typed at once, and the text, the selection and the number of keys taken.
@@ -447,6 +485,30 @@ TEST_F(LinkedImageTextFieldDrawingTest, ASelectedRangeIsDrawnInverted) {
   // An insertion point has no picture yet: the text alone.
   Select(2, 0);
   EXPECT_EQ(Drawn("text-field-insertion-point"), Expected({u"abcdef"}, {}, {}));
+}
+
+// Drawn for a coupon or a page, the field that owns the selection leaves
+// it out, and still owns it afterwards.
+TEST_F(LinkedImageTextFieldDrawingTest, AFieldThatOwnsTheSelectionDrawsWithoutItOffTheScreen) {
+  Viewable_SetContentSize(field, {Px(100), Px(40)});
+  SetText(u"abcdef");
+  Select(1, 3);
+  const RAMReference map = map_pixels::NewMap(kWidth, kHeight);
+  const RAMReference canvas = SetCurrentCanvas(map);
+  const RAMReference clip = SetCurrentClip(nilObject);
+  ObjectMethod(field.Value(), operation_DrawWithLabel, Arguments(0u, 1u, 0u));
+  SetCurrentCanvas(canvas);
+  SetCurrentClip(clip);
+  std::vector<uint32_t> pixels = map_pixels::Pixels(map, kWidth, kHeight);
+  map_pixels::Picture("text-field-off-screen", pixels, kWidth, kHeight);
+  EXPECT_GT(map_pixels::Ink(pixels), 20u);
+  EXPECT_EQ(pixels, Expected({u"abcdef"}, {}, {}));
+  EXPECT_TRUE(OwnsSelection(field));
+  EXPECT_EQ(Selection(), (Selected{1, 3}));
+  EXPECT_TRUE(RAMReference(uint32_t(ObjectMethod(iTextGeometryCache.Value(), kGetCacheEntryOperation,
+                                                 Arguments(field.Value(), kFieldFormatterSubkey))))
+                  .IsNil())
+      << "the layout made meanwhile is not left in the cache";
 }
 
 }  // namespace
