@@ -140,6 +140,12 @@ void TextField_DoSelect(RAMReference field, RAMReference formatter, const TextRa
 
 bool TextField_SelectedBounds(RAMReference field, Box* box) {
   *box = Box{};
+  // An insertion point has no box: no layout is needed to say so.
+  const StoredSelection stored = ReadStoredSelection();
+  if (!OwnsSelection(field) || (stored.flags & kSelectionSet) == 0) return false;
+  if (stored.selection.chars.length == 0 &&
+      ((stored.flags & kSelectionLinesStale) != 0 || stored.selection.lines.length < 2))
+    return false;
   const CheckedOutFormatter formatter(field, true);
   if (!formatter) return false;
   const std::optional<TextSelection> selection = StoredSelectionOf(field, false, formatter.Formatter());
@@ -194,30 +200,23 @@ bool TextField_Editable(RAMReference field) {
 
 // ---- Editing -------------------------------------------------------------------------------
 
+namespace {
+TextRange ReplaceAndMoveSelection(RAMReference field, const TextRange* range, const char16_t* characters,
+                                  uint32_t count, RAMReference mark, const std::optional<TextRange>& selection);
+}  // namespace
+
 void TextField_ReplaceTextData(RAMReference field, const TextRange* range, const char16_t* characters, uint32_t count,
                                RAMReference mark) {
   const std::optional<TextRange> selection = SelectedRangeOf(field);
   const bool shown = selection && TextField_ShowHideSelection(field, false);
-  int32_t heightBefore = 0;
-  {
-    const CheckedOutFormatter formatter(field, false);
-    if (formatter) heightBefore = LineHeightOf(formatter.Formatter());
-  }
-  const RAMReference style = TextField_TextStyle(field);
-  if (!mark.IsNil() && mark != iMarkSameAsContextConstant && Exists(style) &&
-      (mark == style || (Send(mark, operation_IsEqual, Arguments(style.Value())) & 0xFF) != 0))
-    mark = nilObject;
-  const TextRange pinned = PinnedSelectionRange(range, HasText_TextLength(field));
-  InheritedObjectMethod(kTextFieldClass, field.Value(), operation_ReplaceTextData,
-                        Arguments(HostWord(&pinned), HostWord(characters), count, mark.Value()));
-  if (selection) {
-    const TextRange moved = MovedSelection(*selection, pinned.start, pinned.length, count);
-    TextField_SelectTextRange(field, &moved);
-  }
+  // One check-out serves the line height before and the layout after: the
+  // replacement itself does not lay anything out.
   bool boxOnly = false;
   Box changed{};
   {
     const CheckedOutFormatter formatter(field, false);
+    const int32_t heightBefore = formatter ? LineHeightOf(formatter.Formatter()) : 0;
+    const TextRange pinned = ReplaceAndMoveSelection(field, range, characters, count, mark, selection);
     // Sent, so that the one-line formatter reformats its own way.
     if (formatter && (Send(formatter.Formatter(), operation_Reformat,
                            Arguments(pinned.start, count, pinned.length, HostWord(&changed))) &
@@ -233,6 +232,28 @@ void TextField_ReplaceTextData(RAMReference field, const TextRange* range, const
   Send(field, operation_TextChanged);
   if (shown) TextField_ShowHideSelection(field, true);
 }
+
+namespace {
+
+// The replacement with the range pinned (answered) and the mark as given,
+// nil for the base style; the selection moved with it.
+TextRange ReplaceAndMoveSelection(RAMReference field, const TextRange* range, const char16_t* characters,
+                                  uint32_t count, RAMReference mark, const std::optional<TextRange>& selection) {
+  const RAMReference style = TextField_TextStyle(field);
+  if (!mark.IsNil() && mark != iMarkSameAsContextConstant && Exists(style) &&
+      (mark == style || (Send(mark, operation_IsEqual, Arguments(style.Value())) & 0xFF) != 0))
+    mark = nilObject;
+  const TextRange pinned = PinnedSelectionRange(range, HasText_TextLength(field));
+  InheritedObjectMethod(kTextFieldClass, field.Value(), operation_ReplaceTextData,
+                        Arguments(HostWord(&pinned), HostWord(characters), count, mark.Value()));
+  if (selection) {
+    const TextRange moved = MovedSelection(*selection, pinned.start, pinned.length, count);
+    TextField_DoSelect(field, nilObject, &moved, nullptr);
+  }
+  return pinned;
+}
+
+}  // namespace
 
 void TextField_ReplaceSelectedData(RAMReference field, const char16_t* characters, uint32_t count, RAMReference mark) {
   const std::optional<TextRange> selection = SelectedRangeOf(field);
