@@ -4,6 +4,7 @@
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Runtime/System/System.h"
+#include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -506,13 +507,75 @@ void TextField_Tap(RAMReference field, RAMReference touchInput) {
   EndSelecting(field);
 }
 
+namespace {
+
+// Between two looks at a drag still going on: the pen is sampled as the
+// clock runs.
+constexpr uint32_t kDragSampleMilliseconds = 1;
+// A drag that never ends stops being tracked after this many samples.
+constexpr uint32_t kLongestDragSamples = 1u << 20;
+
+bool TouchDone(RAMReference touchInput) { return (Send(touchInput, operation_Done) & 0xFF) != 0; }
+
+}  // namespace
+
+void TextField_SelectTrack(RAMReference field, RAMReference touchInput) {
+  const bool option = (Send(touchInput, operation_StartOptionKey) & 0xFF) != 0;
+  Intrinsic(intrinsic_HideFingerprint);
+  TextField_GrabSelection(field);
+  {
+    const CheckedOutFormatter formatter(field, true);
+    if (formatter) {
+      const RAMReference f = formatter.Formatter();
+      Dot start{};
+      Send(touchInput, operation_StartPoint, Arguments(HostWord(&start)));
+      const TextSelection startWord = AtDot(f, kDotToWord, start);
+      const std::optional<TextSelection> old = StoredSelectionOf(field, false, f);
+      TextSelection anchor = startWord;
+      if (option && old) {
+        anchor = SelectionToAnchor(f, *old, startWord);
+        const TextSelection both = UnionTextSelection(anchor, startWord);
+        TextField_DoSelect(field, f, &both.chars, nullptr);
+      } else {
+        TextField_DoSelect(field, f, &anchor.chars, &anchor.lines);
+      }
+      // Word by word until the pen goes up: the anchor stays selected
+      // whichever way the pen goes.
+      for (uint32_t samples = 0; samples < kLongestDragSamples; ++samples) {
+        Dot latest{};
+        Send(touchInput, operation_LatestPoint, Arguments(HostWord(&latest)));
+        const TextSelection word = AtDot(f, kDotToWord, latest);
+        SetForward(anchor.chars.start < word.chars.start);
+        const TextSelection both = UnionTextSelection(anchor, word);
+        TextField_DoSelect(field, f, &both.chars, nullptr);
+        if (TouchDone(touchInput)) break;
+        Intrinsic(intrinsic_IdleNow);
+        SyncDelayMilliseconds(kDragSampleMilliseconds);
+      }
+    }
+  }
+  Intrinsic(intrinsic_ShowFingerprint);
+}
+
+RAMReference TextField_Press(RAMReference field, RAMReference touchInput) {
+  if ((Send(field, operation_Editable) & 0xFF) == 0)
+    return RAMReference(uint32_t(
+        InheritedObjectMethod(kTextFieldClass, field.Value(), operation_Press, Arguments(touchInput.Value()))));
+  BeginSelecting(field);
+  if (OwnsSelection(field)) TextField_SelectTrack(field, touchInput);
+  EndSelecting(field);
+  return field;
+}
+
 RAMReference TextField_Touch(RAMReference field, RAMReference touchInput) {
   if ((Send(field, operation_Editable) & 0xFF) == 0)
     return RAMReference(uint32_t(
         InheritedObjectMethod(kTextFieldClass, field.Value(), operation_Touch, Arguments(touchInput.Value()))));
-  // A press selects like a tap until dragging selects words.
-  Send(field, operation_WaitTouchKind, Arguments(touchInput.Value()));
-  Send(field, operation_Tap, Arguments(touchInput.Value()));
+  const uint32_t kind = uint32_t(Send(field, operation_WaitTouchKind, Arguments(touchInput.Value())));
+  if (kind == kTapKind)
+    Send(field, operation_Tap, Arguments(touchInput.Value()));
+  else
+    Send(field, operation_Press, Arguments(touchInput.Value()));
   return field;
 }
 
@@ -631,6 +694,13 @@ const Routine kRoutines[] = {
     {"TextField_Tap",
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        TextField_Tap(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {"TextField_Press",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return TextField_Press(Ref(s), Ref(a.words[0])).Value(); }},
+    {"TextField_SelectTrack",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextField_SelectTrack(Ref(s), Ref(a.words[0]));
        return 0;
      }},
     {"TextField_Touch",

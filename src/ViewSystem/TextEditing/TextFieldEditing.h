@@ -87,8 +87,15 @@ void TextField_NextFieldOrConfirm(RAMReference field);
 // the insertion point at the tap (the word with the option key when the
 // selection was taken now, the selection extended to the tap when it was
 // not); the first tap with 0x80 keeps the default selection.
+// A touch is a tap or a press (kinds 2 and 3 of WaitTouchKind).
+inline constexpr uint32_t kTapKind = 2;
 RAMReference TextField_Touch(RAMReference field, RAMReference touchInput);
 void TextField_Tap(RAMReference field, RAMReference touchInput);
+// A press selects the word under the pen, then the words from it to the
+// word under the pen as it moves, until the pen goes up; with the option
+// key it extends the selection there was instead.
+RAMReference TextField_Press(RAMReference field, RAMReference touchInput);
+void TextField_SelectTrack(RAMReference field, RAMReference touchInput);
 
 // Enters the routines and the names the system image binds them by.
 void InstallTextFieldEditingRoutines();

@@ -110,10 +110,10 @@ TEST(LinkedImageCollectorClassTest, EveryRoutineOfTheCollectorsClassIsCalledByTh
 }
 
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextFieldsClassesIsCalledByTheImage) {
-  // The text container's 15, the text field's 36 (13 of its layout and
-  // store, 22 of its selection, keys and pen, its drawing) and the
+  // The text container's 15, the text field's 38 (12 of its layout and
+  // store, 24 of its selection, keys and pen, 2 of its drawing) and the
   // searchable's 1.
-  ExpectTheImageCallsEveryRoutineOf({"TextContainer_", "TextField_", "CanBeSearched_"}, 52);
+  ExpectTheImageCallsEveryRoutineOf({"TextContainer_", "TextField_", "CanBeSearched_"}, 54);
 }
 
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextClassesIsCalledByTheImage) {

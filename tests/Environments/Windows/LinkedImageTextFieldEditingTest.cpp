@@ -13,7 +13,9 @@
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
+#include "Hardware/Sound/Speaker.h"
 #include "Input/AcceptsTyping.h"
+#include "Input/TouchInput.h"
 #include "MapPixels.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/Kernel/Cache.h"
@@ -291,17 +293,20 @@ TEST_F(LinkedImageTextFieldEditingTest, AOneLineFieldTypedPastItsWidthIsCutBackU
   struct Case {
     uint32_t flags;
     std::u16string after;
+    uint32_t honks;
   };
   const Case cases[] = {
-      {1, u"abcdefghijklmno"},
-      {1 | 0x20, u"abcdefghijklmnopqrst"},
+      {1, u"abcdefghijklmno", 1},
+      {1 | 0x20, u"abcdefghijklmnopqrst", 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.flags);
     SetText(u"");
     Send(operation_SetFieldFlags, c.flags);
     Select(0, 0);
+    const uint32_t beeps = Speaker::BootBeepCount();
     EXPECT_EQ(Type(u"abcdefghijklmnopqrst"), 20u);
+    EXPECT_EQ(Speaker::BootBeepCount() - beeps, c.honks);
     EXPECT_EQ(Text(), c.after);
     EXPECT_EQ(Selection(), (Selected{uint32_t(c.after.size()), 0}));
   }
@@ -398,11 +403,61 @@ TEST_F(LinkedImageTextFieldEditingTest, ATapPlacesTheSelection) {
   Viewable_TapHere(field, at(9), true);
   EXPECT_EQ(Selection(), (Selected{2, 7}));
   EXPECT_NE(ReadStoredSelection().flags & kSelectionForward, 0u);
+  // The option key with the left arrow then shortens it at its end, and
+  // without it the arrow collapses it to its start.
+  {
+    const TouchInputParameters option{0, at(0), 1, 1};
+    const RAMReference held = Object_NewTransient(kTouchInputClass, HostWord(&option));
+    iCurrentTouchInput = held;
+    Type(u"\x1c");
+    iCurrentTouchInput = nilObject;
+    EXPECT_EQ(Selection(), (Selected{2, 6}));
+    Type(u"\x1c");
+    EXPECT_EQ(Selection(), (Selected{2, 0}));
+  }
   // A read-only field does not take the selection from a tap.
   SetCurrentTypingTarget(nilObject);
   Send(operation_SetFieldFlags, 0x80000000u);
   Viewable_TapHere(field, at(1), false);
   EXPECT_FALSE(OwnsSelection(field));
+}
+
+// Dragging selects word by word: from the word the pen went down on to the
+// word under it, and the start word stays selected when the pen goes back
+// past it.
+TEST_F(LinkedImageTextFieldEditingTest, DraggingSelectsWholeWordsFromTheStartWord) {
+  Viewable_SetContentSize(field, {Px(200), Px(30)});  // the text on one line
+  const Box content = Content();
+  const auto at = [&](uint32_t character) {
+    return Dot{content.left + Px(5) + int32_t(character) * Px(6) + Px(1), content.top + Px(7) + Px(6)};
+  };
+  struct Case {
+    const char* name;
+    uint32_t from, to;  // characters under the pen
+    Selected selection;
+    bool forward;
+  };
+  // "one two three four": words at 0, 4, 8 and 14.
+  const Case cases[] = {
+      {"forward over two words", 5, 15, {4, 14}, true},
+      {"back past the start word", 5, 1, {0, 7}, false},
+      {"within the start word it stays whole", 8, 12, {8, 5}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCurrentTypingTarget(nilObject);
+    SetText(u"one two three four");
+    const TouchInputParameters parameters{0, at(c.from), 0, 1};
+    const RAMReference input = Object_NewTransient(kTouchInputClass, HostWord(&parameters));
+    TouchInput_StoreLatestPoint(input, at(c.to));
+    iCurrentTouchInput = input;
+    ObjectMethod(field.Value(), operation_Touch, Arguments(input.Value()));
+    iCurrentTouchInput = nilObject;
+    EXPECT_EQ(CurrentTypingTarget(), field);
+    EXPECT_EQ(Selection(), c.selection);
+    EXPECT_EQ((ReadStoredSelection().flags & kSelectionForward) != 0, c.forward);
+    EXPECT_EQ(Send(operation_FieldFlags) & 0x10000000u, 0u) << "the gesture is over";
+  }
 }
 
 // The field's drawing, pixel for pixel: the text as FillText draws each
