@@ -31,6 +31,9 @@ namespace {
 constexpr uint32_t kFieldFlagsOffset = _TextField_fieldFlags_fixedOffset_;
 constexpr uint32_t kDataStoreOffset = _TextField_dataStore_fixedOffset_;
 constexpr uint32_t kTextStyleOffset = _TextField_textStyle_fixedOffset_;
+// The view's own colour parts: its colour and its alternate colour (the
+// view's, not the field's, which takes part 3 for part 1).
+constexpr uint32_t kViewColourPart = 1, kViewAltColourPart = 3;
 
 }  // namespace
 
@@ -68,6 +71,14 @@ int16_t AlignmentOf(RAMReference style) {
 }
 
 }  // namespace
+
+void TextField_Init(RAMReference field, ArgumentWord parameters) {
+  InheritedObjectMethod(kTextFieldClass, field.Value(), operation_Init, Arguments(parameters));
+  InheritedObjectMethod(kTextFieldClass, field.Value(), operation_SetPartColor,
+                        Arguments(kFieldInkColour, kViewColourPart));
+  InheritedObjectMethod(kTextFieldClass, field.Value(), operation_SetPartColor,
+                        Arguments(kFieldAltColour, kViewAltColourPart));
+}
 
 RAMReference TextField_MakeGeometry(RAMReference field) {
   const uint32_t flags = TextField_FieldFlags(field);
@@ -147,6 +158,11 @@ struct Routine {
 };
 
 const Routine kRoutines[] = {
+    {"TextField_Init",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextField_Init(Ref(s), a.words[0]);
+       return 0;
+     }},
     {"TextField_DataStore",
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TextField_DataStore(Ref(s)).Value(); }},
     {"TextField_SetDataStore",

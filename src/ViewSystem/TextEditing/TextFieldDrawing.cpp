@@ -44,7 +44,10 @@ void InvertRange(RAMReference formatter, const TextSelection& selection) {
 }  // namespace
 
 void TextField_Draw(RAMReference field) {
-  InheritedObjectMethod(kTextFieldClass, field.Value(), operation_Draw);
+  // The border and the background come first: the class's view ancestor
+  // stands before its mixins, so the bordered background's drawing is
+  // asked for by name of its class.
+  DelegatedObjectMethod(BackgroundWithBorder_, field.Value(), operation_Draw);
   const RAMReference clip = CurrentClip();
   if (!clip.IsNil() && !Path_NotEmptyPath(clip)) return;
   if (CurrentCanvas().IsNil()) return;
