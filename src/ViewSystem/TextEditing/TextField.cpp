@@ -72,6 +72,12 @@ int16_t AlignmentOf(RAMReference style) {
 
 }  // namespace
 
+void TextField_ReinitializeClass() {
+  if (iTextFieldInternals.IsNil() || !Object_HasObject(iTextFieldInternals.Value()))
+    iTextFieldInternals = Object_NewTransient(kTextFieldInternalsClass, 0);
+  ReinitializeTextSelection();
+}
+
 void TextField_Init(RAMReference field, ArgumentWord parameters) {
   InheritedObjectMethod(kTextFieldClass, field.Value(), operation_Init, Arguments(parameters));
   InheritedObjectMethod(kTextFieldClass, field.Value(), operation_SetPartColor,
@@ -158,6 +164,11 @@ struct Routine {
 };
 
 const Routine kRoutines[] = {
+    {"TextField_ReinitializeClass",
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       TextField_ReinitializeClass();
+       return 0;
+     }},
     {"TextField_Init",
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        TextField_Init(Ref(s), a.words[0]);
