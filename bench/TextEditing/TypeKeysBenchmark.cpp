@@ -11,13 +11,13 @@
 
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
-#include "Common/SideBySide.h"
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Environments/Windows/SystemObjectFile.h"
-#include "Input/AcceptsTyping.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
+#include "Common/SideBySide.h"
+#include "Input/AcceptsTyping.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -27,7 +27,6 @@
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
-#include "ViewSystem/TextEditing/TextSelection.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -45,6 +44,8 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference gField;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference gPlainText;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference gPlainFormatter;
 
+// Once per program: the linked image placed and the simulator switched on.
+// Empty, or why it could not be.
 const std::string& SetUpOnce() {
   static const std::string error = [] {
     SetTickHeld(true);
@@ -54,8 +55,6 @@ const std::string& SetUpOnce() {
     if (!LoadSystemObjectFile(std::string(TAVEL_SYSTEM_DEFINITIONS_DIR) + "/" + kSystemObjectFileName, why))
       return "the linked image: " + why;
     PowerOnSimulatedDevice();
-    iTextFieldInternals = Object_NewTransient(kTextFieldInternalsClass, 0);
-    ReinitializeTextSelection();
     return std::string();
   }();
   return error;

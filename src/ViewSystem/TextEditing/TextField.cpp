@@ -72,12 +72,6 @@ int16_t AlignmentOf(RAMReference style) {
 
 }  // namespace
 
-void TextField_ReinitializeClass() {
-  if (iTextFieldInternals.IsNil() || !Object_HasObject(iTextFieldInternals.Value()))
-    iTextFieldInternals = Object_NewTransient(kTextFieldInternalsClass, 0);
-  ReinitializeTextSelection();
-}
-
 void TextField_Init(RAMReference field, ArgumentWord parameters) {
   InheritedObjectMethod(kTextFieldClass, field.Value(), operation_Init, Arguments(parameters));
   InheritedObjectMethod(kTextFieldClass, field.Value(), operation_SetPartColor,
@@ -87,6 +81,7 @@ void TextField_Init(RAMReference field, ArgumentWord parameters) {
 }
 
 RAMReference TextField_MakeGeometry(RAMReference field) {
+  EnsureTextSelection();  // the cache that will keep the formatter
   const uint32_t flags = TextField_FieldFlags(field);
   const RAMReference style = TextField_TextStyle(field);
   const NewTextFormatterParameters parameters{field.Value(), style.Value(), nullptr, AlignmentOf(style), 0};
@@ -158,17 +153,9 @@ using native_routine_table::A;
 using native_routine_table::Ref;
 using text_field_code_words::TextFieldCode;
 
-struct Routine {
-  const char* name;
-  NativeRoutine routine;
-};
+using text_field_code_words::Routine;
 
 const Routine kRoutines[] = {
-    {"TextField_ReinitializeClass",
-     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
-       TextField_ReinitializeClass();
-       return 0;
-     }},
     {"TextField_Init",
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        TextField_Init(Ref(s), a.words[0]);
@@ -229,10 +216,7 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallTextFieldRoutines() {
-  for (uint32_t i = 0; i < std::size(kRoutines); ++i) {
-    NativeCodeTable::RegisterSystemRoutine(TextFieldCode(i), kRoutines[i].routine);
-    NativeCodeTable::RegisterRoutineName(kRoutines[i].name, TextFieldCode(i));
-  }
+  text_field_code_words::RegisterRoutines(kRoutines, &TextFieldCode);
   InstallTextFieldEditingRoutines();
   InstallTextFieldDrawingRoutines();
 }

@@ -18,9 +18,6 @@ inline constexpr ClassNumber kTextFieldClass{195};
 // 0xff000000) and black.
 inline constexpr uint32_t kFieldInkColour = 0xFF000000;
 inline constexpr uint32_t kFieldAltColour = 0xFFFFFFFF;
-// The class reset at every boot: a selection object when there is none (no
-// selection set), no cached selection outline, a new formatter cache.
-void TextField_ReinitializeClass();
 // The view's Init, then the colours.
 void TextField_Init(RAMReference field, ArgumentWord parameters);
 

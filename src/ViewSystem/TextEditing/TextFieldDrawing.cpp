@@ -88,10 +88,7 @@ using native_routine_table::A;
 using native_routine_table::Ref;
 using text_field_code_words::TextFieldDrawingCode;
 
-struct Routine {
-  const char* name;
-  NativeRoutine routine;
-};
+using text_field_code_words::Routine;
 
 const Routine kRoutines[] = {
     {"TextField_DrawWithLabel",
@@ -106,8 +103,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallTextFieldDrawingRoutines() {
-  for (uint32_t i = 0; i < std::size(kRoutines); ++i) {
-    NativeCodeTable::RegisterSystemRoutine(TextFieldDrawingCode(i), kRoutines[i].routine);
-    NativeCodeTable::RegisterRoutineName(kRoutines[i].name, TextFieldDrawingCode(i));
-  }
+  text_field_code_words::RegisterRoutines(kRoutines, &TextFieldDrawingCode);
 }

@@ -91,6 +91,7 @@ void SetTypingTarget(RAMReference target) { Intrinsic(intrinsic_SetCurrentTyping
 
 bool TextField_GrabSelection(RAMReference field) {
   if (OwnsSelection(field)) return false;
+  EnsureTextSelection();
   TextField_RemoveSelection(nilObject);
   const bool border = HasFlag(field, kFieldOwnerBorder);
   if (border) Send(field, operation_DirtyBounds);
@@ -231,6 +232,7 @@ void TextField_ReplaceTextData(RAMReference field, const TextRange* range, const
   else
     Send(field, operation_DirtyContent);
   Send(field, operation_TextChanged);
+  TextField_AdjustSelfAndCard(field);
   if (shown) TextField_ShowHideSelection(field, true);
 }
 
@@ -260,6 +262,100 @@ void TextField_ReplaceSelectedData(RAMReference field, const char16_t* character
   const std::optional<TextRange> selection = SelectedRangeOf(field);
   if (!selection) return;
   Send(field, operation_ReplaceTextData, Arguments(HostWord(&*selection), HostWord(characters), count, mark.Value()));
+}
+
+void TextField_DeleteSelection(RAMReference field) {
+  const std::optional<TextRange> selection = SelectedRangeOf(field);
+  if (!selection || selection->length == 0) return;
+  Send(field, operation_ReplaceTextData, Arguments(HostWord(&*selection), 0u, 0u, nilObject.Value()));
+}
+
+RAMReference TextField_CopySelection(RAMReference field) {
+  const std::optional<TextRange> selection = SelectedRangeOf(field);
+  if (!selection || selection->length == 0) return nilObject;
+  return RAMReference(uint32_t(Send(field, operation_CopyTextRange, Arguments(HostWord(&*selection)))));
+}
+
+void TextField_ReplaceSelection(RAMReference field, RAMReference text) {
+  const std::optional<TextRange> selection = SelectedRangeOf(field);
+  if (!selection) return;
+  Send(field, operation_ReplaceTextRange, Arguments(HostWord(&*selection), text.Value()));
+}
+
+void TextField_SelectionToInsertionPoint(RAMReference field) {
+  const std::optional<TextRange> selection = SelectedRangeOf(field);
+  if (!selection || selection->length == 0) return;
+  const TextRange end{selection->start + selection->length, 0};
+  TextField_DoSelect(field, nilObject, &end, nullptr);
+}
+
+void TextField_Retype(RAMReference field, char16_t character) {
+  const std::optional<TextRange> selection = SelectedRangeOf(field);
+  if (!selection || selection->start == 0) {
+    Intrinsic(intrinsic_Honk);
+    return;
+  }
+  const TextRange retyped{selection->start - 1, selection->length + 1};
+  Send(field, operation_ReplaceTextData,
+       Arguments(HostWord(&retyped), HostWord(&character), 1u, iMarkSameAsContextConstant.Value()));
+}
+
+// ---- Size ----------------------------------------------------------------------------------
+
+namespace {
+
+constexpr uint32_t kFieldCanExtendBottom = 0x80000;
+
+// The text's own lines (not the formatter's): its line feeds.
+uint32_t TextLines(RAMReference field) {
+  const RAMReference store = TextField_DataStore(field);
+  return Exists(store) ? uint32_t(Send(store, operation_Lines)) : 1;
+}
+
+}  // namespace
+
+Dot TextField_AdjustSizeAndMeasure(RAMReference field) {
+  FieldGrowth growth;
+  growth.flags = TextField_FieldFlags(field);
+  Send(field, operation_ContentBox, Arguments(HostWord(&growth.content)));
+  const RAMReference superview(uint32_t(Send(field, operation_Superview)));
+  growth.superviewContentRight = INT32_MAX / 2;  // no container: no bound
+  if (Exists(superview)) {
+    Box outer{};
+    Send(superview, operation_ContentBox, Arguments(HostWord(&outer)));
+    growth.superviewContentRight = outer.right;
+  }
+  const RAMReference style = TextField_TextStyle(field);
+  growth.textLines = TextLines(field);
+  if (Exists(style)) {
+    const TextRange whole{0, HasText_TextLength(field)};
+    if (whole.length != 0)
+      growth.textWidth = int32_t(Send(field, operation_TextToTotalWidth, Arguments(HostWord(&whole), style.Value())));
+    const RAMReference font(uint32_t(Send(style, operation_ActualFont)));
+    if (Exists(font)) growth.widestGlyph = int32_t(Send(font, operation_MaximumGlyphWidth, Arguments(style.Value())));
+  }
+  if (MaxLinesOf(growth.flags) != 1) {
+    const CheckedOutFormatter formatter(field, true);
+    if (formatter) {
+      const int32_t leading = Exists(style) ? int16_t(Send(style, operation_Leading)) : 0;
+      growth.totalTextHeight =
+          int32_t(TextFormatter_Lines(formatter.Formatter())) * LineHeightOf(formatter.Formatter()) - leading;
+    }
+  }
+  const Dot delta = GrowthDelta(growth);
+  Box box = growth.content;
+  if (delta.h != 0 || delta.v != 0) {
+    box.right += delta.h;
+    box.bottom += delta.v;
+    Send(field, operation_SetContentBox, Arguments(HostWord(&box)));
+    if (Exists(superview)) Send(superview, operation_MovedContents, Arguments(field.Value()));
+  }
+  return delta;
+}
+
+void TextField_AdjustSelfAndCard(RAMReference field) {
+  const uint32_t flags = TextField_FieldFlags(field);
+  if ((flags & (kFieldCanExtendBottom | kFieldGrowsWide)) != 0) TextField_AdjustSizeAndMeasure(field);
 }
 
 namespace {
@@ -593,10 +689,7 @@ T* P(ArgumentWord word) {
   return reinterpret_cast<T*>(uintptr_t(word));
 }
 
-struct Routine {
-  const char* name;
-  NativeRoutine routine;
-};
+using text_field_code_words::Routine;
 
 const Routine kRoutines[] = {
     {"TextField_TypeKeys",
@@ -689,6 +782,39 @@ const Routine kRoutines[] = {
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return TextField_ShowHideSelection(Ref(s), (a.words[0] & 0xFF) != 0) ? 1 : 0;
      }},
+    {"TextField_DeleteSelection",
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       TextField_DeleteSelection(Ref(s));
+       return 0;
+     }},
+    {"TextField_CopySelection",
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TextField_CopySelection(Ref(s)).Value(); }},
+    {"TextField_ReplaceSelection",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextField_ReplaceSelection(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {"TextField_SelectionToInsertionPoint",
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       TextField_SelectionToInsertionPoint(Ref(s));
+       return 0;
+     }},
+    {"TextField_Retype",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextField_Retype(Ref(s), char16_t(a.words[0]));
+       return 0;
+     }},
+    {"TextField_AdjustSize",
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       TextField_AdjustSizeAndMeasure(Ref(s));
+       return 0;
+     }},
+    {"TextField_AdjustSizeAndMeasure",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const Dot delta = TextField_AdjustSizeAndMeasure(Ref(s));
+       if (Dot* out = P<Dot>(a.words[0])) *out = delta;
+       return 0;
+     }},
     {"TextField_TextChanged", [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
     {"TextField_Confirm", [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
     {"TextField_Tap",
@@ -710,8 +836,5 @@ const Routine kRoutines[] = {
 }  // namespace
 
 void InstallTextFieldEditingRoutines() {
-  for (uint32_t i = 0; i < std::size(kRoutines); ++i) {
-    NativeCodeTable::RegisterSystemRoutine(TextFieldEditingCode(i), kRoutines[i].routine);
-    NativeCodeTable::RegisterRoutineName(kRoutines[i].name, TextFieldEditingCode(i));
-  }
+  text_field_code_words::RegisterRoutines(kRoutines, &TextFieldEditingCode);
 }

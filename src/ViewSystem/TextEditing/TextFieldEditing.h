@@ -65,6 +65,25 @@ void TextField_ReplaceTextData(RAMReference field, const TextRange* range, const
 // The same on the selected range; nothing without a selection.
 void TextField_ReplaceSelectedData(RAMReference field, const char16_t* characters, uint32_t count, RAMReference mark);
 
+// The selected text: deleted (nothing without a selection), copied (nil
+// for none or an empty one), replaced by another text, or collapsed to an
+// insertion point at its end.
+void TextField_DeleteSelection(RAMReference field);
+RAMReference TextField_CopySelection(RAMReference field);
+void TextField_ReplaceSelection(RAMReference field, RAMReference text);
+void TextField_SelectionToInsertionPoint(RAMReference field);
+// The character before the selection and the selection become the
+// character; a honk when there is no character before it.
+void TextField_Retype(RAMReference field, char16_t character);
+
+// After a change of the text: a field whose width follows its text (0x200)
+// or whose bottom may grow (0x80000) takes the size its text needs.
+void TextField_AdjustSelfAndCard(RAMReference field);
+// The size the field's text needs (the width with 0x200 while the text has
+// fewer than two lines, the height unless the field has one line), taken
+// as the new content box; answers the change of its right and bottom.
+Dot TextField_AdjustSizeAndMeasure(RAMReference field);
+
 // The keys.
 void TextField_DeleteKey(RAMReference field);
 void TextField_ForwardDeleteKey(RAMReference field);

@@ -110,10 +110,10 @@ TEST(LinkedImageCollectorClassTest, EveryRoutineOfTheCollectorsClassIsCalledByTh
 }
 
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextFieldsClassesIsCalledByTheImage) {
-  // The text container's 15, the text field's 40 (14 of its class reset,
-  // making, layout and store, 24 of its selection, keys and pen, 2 of its
+  // The text container's 15, the text field's 46 (13 of its making, layout
+  // and store, 31 of its selection, keys, edits, size and pen, 2 of its
   // drawing) and the searchable's 1.
-  ExpectTheImageCallsEveryRoutineOf({"TextContainer_", "TextField_", "CanBeSearched_"}, 56);
+  ExpectTheImageCallsEveryRoutineOf({"TextContainer_", "TextField_", "CanBeSearched_"}, 62);
 }
 
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextClassesIsCalledByTheImage) {

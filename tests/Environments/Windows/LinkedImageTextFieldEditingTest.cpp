@@ -205,6 +205,91 @@ TEST_F(LinkedImageTextFieldEditingTest, TypedKeysEditTheTextAndMoveTheSelection)
   }
 }
 
+// The operations on the selected text, from "abcdef" with the selection
+// given: the text and the selection after, and what a copy answered.
+TEST_F(LinkedImageTextFieldEditingTest, TheSelectedTextIsDeletedCopiedReplacedAndRetyped) {
+  struct Case {
+    const char* name;
+    Selected before;
+    void (*operation)(RAMReference field);
+    std::u16string after;
+    Selected selection;
+    uint32_t honks;
+  };
+  const Case cases[] = {
+      {"delete a range", {1, 3}, [](RAMReference f) { ObjectMethod(f.Value(), operation_DeleteSelection); }, u"aef",
+       {1, 0}, 0},
+      {"delete at an insertion point does nothing", {2, 0},
+       [](RAMReference f) { ObjectMethod(f.Value(), operation_DeleteSelection); }, u"abcdef", {2, 0}, 0},
+      {"replace a range by a text", {1, 3},
+       [](RAMReference f) {
+         ObjectMethod(f.Value(), operation_ReplaceSelection, Arguments(NewTextFromCharacters(u"XY", 2).Value()));
+       },
+       u"aXYef", {3, 0}, 0},
+      {"a range to its end", {1, 3},
+       [](RAMReference f) { ObjectMethod(f.Value(), operation_SelectionToInsertionPoint); }, u"abcdef", {4, 0}, 0},
+      {"retype the character before", {2, 0},
+       [](RAMReference f) { ObjectMethod(f.Value(), operation_Retype, Arguments(uint32_t(u'Z'))); }, u"aZcdef",
+       {2, 0}, 0},
+      {"retype it with a range", {2, 2},
+       [](RAMReference f) { ObjectMethod(f.Value(), operation_Retype, Arguments(uint32_t(u'Z'))); }, u"aZef", {2, 0},
+       0},
+      {"retype at the start honks", {0, 2},
+       [](RAMReference f) { ObjectMethod(f.Value(), operation_Retype, Arguments(uint32_t(u'Z'))); }, u"abcdef",
+       {0, 2}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText(u"abcdef");
+    Select(c.before.start, c.before.length);
+    const uint32_t beeps = Speaker::BootBeepCount();
+    c.operation(field);
+    EXPECT_EQ(Text(), c.after);
+    EXPECT_EQ(Selection(), c.selection);
+    EXPECT_EQ(Speaker::BootBeepCount() - beeps, c.honks);
+  }
+  // A copy is the selected text, and nil without characters selected.
+  SetText(u"abcdef");
+  Select(1, 3);
+  const RAMReference copy(uint32_t(Send(operation_CopySelection)));
+  ASSERT_FALSE(copy.IsNil());
+  EXPECT_EQ(TextToString(copy), "bcd");
+  Select(1, 0);
+  EXPECT_TRUE(RAMReference(uint32_t(Send(operation_CopySelection))).IsNil());
+}
+
+// A one-line field with 0x200 takes the width of its text plus 2562 units
+// (2560 and the wide margins' 2) as it is typed into, never less than one
+// widest glyph plus 2560 and never past 2 pixels short of the container's
+// right edge.
+TEST_F(LinkedImageTextFieldEditingTest, AFieldWhoseWidthFollowsItsTextGrowsAndShrinksWithTyping) {
+  Send(operation_SetFieldFlags, 0x200 | 1 | 0x20);
+  const RAMReference font(uint32_t(ObjectMethod(iBook12.Value(), operation_ActualFont)));
+  const int32_t widest = int32_t(ObjectMethod(font.Value(), operation_MaximumGlyphWidth, Arguments(iBook12.Value())));
+  ASSERT_GE(widest, Px(6));
+  Box screen{};
+  Viewable_ContentBox(iScreen, &screen);
+  const int32_t left = Content().left;
+  struct Step {
+    std::u16string keys;
+    int32_t width;
+  };
+  const Step steps[] = {
+      {u"abc", Px(18) + 2562},
+      {u"\x08\x08\x08", widest + 2560},
+      {std::u16string(60, u'w'), screen.right - left - 512},
+      {std::u16string(55, u'\x08'), Px(30) + 2562},
+  };
+  Select(0, 0);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::PrintToString(step.keys.size()));
+    for (char16_t key : step.keys) Type(std::u16string(1, key));
+    const Box content = Content();
+    EXPECT_EQ(content.left, left) << "the left edge stays";
+    EXPECT_EQ(content.right - content.left, step.width);
+  }
+}
+
 // Forward delete, which has no key code of its own: at the end it changes
 // nothing; without a selection it deletes at the start; a range goes whole.
 TEST_F(LinkedImageTextFieldEditingTest, ForwardDeleteTakesTheCharacterAfterTheInsertionPoint) {
@@ -469,8 +554,9 @@ class LinkedImageTextFieldDrawingTest : public LinkedImageTextFieldEditingTest {
   // across and 150 down).
   static constexpr int32_t kWidth = 320, kHeight = 200;
 
-  std::vector<uint32_t> Drawn(const char* picture) {
-    const RAMReference map = map_pixels::NewMap(kWidth, kHeight);
+  // The field drawn into a new map, or over what the map holds.
+  std::vector<uint32_t> Drawn(const char* picture, RAMReference map = nilObject) {
+    if (map.IsNil()) map = map_pixels::NewMap(kWidth, kHeight);
     const RAMReference canvas = SetCurrentCanvas(map);
     const RAMReference clip = SetCurrentClip(nilObject);
     ObjectMethod(field.Value(), operation_Draw);
@@ -510,6 +596,12 @@ TEST_F(LinkedImageTextFieldDrawingTest, TheTextIsDrawnInsideTheMargins) {
   const std::vector<uint32_t> drawn = Drawn("text-field-text");
   EXPECT_GT(map_pixels::Ink(drawn), 40u);
   EXPECT_EQ(drawn, Expected({u"Hello", u"world"}, {}, {}));
+  // Drawn again over its old picture, the field's white background clears
+  // what its text no longer holds.
+  const RAMReference map = map_pixels::NewMap(kWidth, kHeight);
+  Drawn("text-field-before-edit", map);
+  SetText(u"Hell");
+  EXPECT_EQ(Drawn("text-field-after-edit", map), Expected({u"Hell"}, {}, {}));
 }
 
 TEST_F(LinkedImageTextFieldDrawingTest, BaselinesAreDarkStripsBelowEachBaselineToTheContentBottom) {

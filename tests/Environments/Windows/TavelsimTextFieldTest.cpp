@@ -24,7 +24,6 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "ViewSystem/TextEditing/TextField.h"
-#include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
@@ -60,7 +59,6 @@ struct Seen {
   std::u16string text;
   StoredSelection selection;
   bool target = false;
-  bool booted = false;  // the boot made the selection and the formatter cache
   std::vector<uint32_t> expected;  // the oracle's 2-bit pixels of the whole screen
 };
 Seen gSeen;
@@ -92,7 +90,6 @@ void PutTheFieldOnTheScreenAndType() {
   gSeen.before = WindowPixels();
   {
     SimulatorEntry entry(true);
-    gSeen.booted = !iTextFieldInternals.IsNil() && !iTextGeometryCache.IsNil();
     const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
     gField = Object_NewTransient(kTextFieldClass, HostWord(&parameters));
     Viewable_SetContentSize(gField, {Px(120), Px(40)});
@@ -150,7 +147,6 @@ TEST_F(TavelsimTextFieldTest, ATappedFieldTakesTheTypingAndShowsWhatWasTyped) {
   ASSERT_EQ(RunTavelsim(start), 0);
   Picture("tavelsim-text-field", gSeen.after);
 
-  EXPECT_TRUE(gSeen.booted);
   // The tap made the field the typing target; "Hello", backspace and Return
   // left "Hell" and a line feed, with the insertion point after it, on the
   // second line.
