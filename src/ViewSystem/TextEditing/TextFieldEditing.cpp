@@ -126,6 +126,8 @@ void TextField_DeselectText(RAMReference field) {
 }
 
 void TextField_DoSelect(RAMReference field, RAMReference formatter, const TextRange* range, const LineRange* lines) {
+  // The one selection is the owner's: another field's would overwrite it.
+  if (!OwnsSelection(field)) return;
   const StoredSelectionChange change = StoreSelection(HasText_TextLength(field), range, lines);
   if (!change.changed || !change.wasShown) return;
   const auto redraw = [&](RAMReference f) {

@@ -32,7 +32,7 @@ void TextField_RemoveSelection(RAMReference field);
 void TextField_DeselectText(RAMReference field);
 
 // Stores the selection (nil: the whole text), pinned to the text; the lines
-// may be nil. When a shown selection changes, what changed is redrawn: the
+// may be nil. Only the owner of the selection stores one. When a shown selection changes, what changed is redrawn: the
 // two strips between the old and new ends of two ranges, else the old and
 // the new selection. `formatter` may be nil (one is checked out then).
 void TextField_DoSelect(RAMReference field, RAMReference formatter, const TextRange* range, const LineRange* lines);

@@ -445,6 +445,22 @@ TEST_F(LinkedImageTextFieldEditingTest, TheSecondTargetTakesTheSelectionWithItsD
   }
 }
 
+// The one selection belongs to its owner: keys and selections sent to a
+// field that does not own it leave the owner's selection as it was.
+TEST_F(LinkedImageTextFieldEditingTest, AFieldWithoutTheSelectionLeavesTheOwnersAlone) {
+  SetText(u"owner's text");
+  Select(2, 3);
+  const RAMReference other = NewField(0);
+  ObjectMethod(other.Value(), system_services::kReplaceTextOperation,
+               Arguments(NewTextFromCharacters(u"other", 5).Value()));
+  for (OperationNumber operation : {operation_ArrowLeftKey, operation_ArrowRightKey, operation_ArrowDownKey}) {
+    ObjectMethod(other.Value(), operation);
+    EXPECT_EQ(Selection(), (Selected{2, 3}));
+  }
+  EXPECT_TRUE(OwnsSelection(field));
+  EXPECT_EQ(Text(), u"owner's text");
+}
+
 // Taps: the first tap makes the field the typing target and places the
 // insertion point at the tap; with 0x80 the first tap keeps the default
 // selection and the second places it; an option tap selects the word when
