@@ -52,7 +52,8 @@ constexpr uint32_t kFieldOffsets[] = {
     _SceneAdditions_stampBankNames_fixedOffset_, _SceneAdditions_stampBankContents_fixedOffset_,
 };
 constexpr uint32_t kAdditionsFieldsEnd = _SceneAdditions_fixedOffset_ + _SceneAdditions_leafSize_;
-constexpr uint32_t kSpecifierFieldsEnd = _PerSceneInstallSpecifier_fixedOffset_ + _PerSceneInstallSpecifier_leafSize_;
+constexpr uint32_t kSpecifierFieldsEnd =
+    _PerSceneInstallSpecifier_fixedOffset_ + _PerSceneInstallSpecifier_leafSize_;
 struct BitPlace {
   uint32_t offset;
   uint32_t bit;

@@ -66,8 +66,9 @@ class SceneAdditionsTest : public SceneWorld, public ::testing::Test {
     world.classes.DefineClass(kToolPageClass, {.precedence = {view, 1}, .operations = recording});
     world.SetFixedWords(kToolPageClass, kViewWords);
     EXPECT_FALSE(Object_ClassFromNumber(kDenseObjectListClass).IsNil()) << "the world has dense lists";
-    world.classes.DefineClass(kStampBankClass, {.precedence = {uint16_t(kObjectListClass.Value()), 81, 65, 486, 42, 329, 1},
-                                                .operations = recording});
+    world.classes.DefineClass(
+        kStampBankClass,
+        {.precedence = {uint16_t(kObjectListClass.Value()), 81, 65, 486, 42, 329, 1}, .operations = recording});
     world.SetFixedWords(kStampBankClass, 0);
     world.classes.DefineClass(kPlainObjectClass, {.precedence = {1}, .operations = recording});
     world.SetFixedWords(kPlainObjectClass, 1);
