@@ -12,6 +12,7 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
@@ -158,6 +159,11 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"HasNumberedPages_TypeKeys", NumberedPagesCode(7)},
 };
 
+const ImageIndexical kIndexicals[] = {
+    {"iStandardCaptionTemplate", &iStandardCaptionTemplate},
+    {"iCaptionTextMapping", &iCaptionTextMapping},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> HasNumberedPagesOperations() { return kMethods; }
@@ -165,4 +171,5 @@ std::span<const SystemMethod> HasNumberedPagesOperations() { return kMethods; }
 void EnterHasNumberedPagesRoutines() {
   RegisterGraphicsRoutines(kOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }
