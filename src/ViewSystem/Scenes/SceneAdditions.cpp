@@ -427,6 +427,10 @@ const ImageIndexical kIndexicals[] = {
     {"iStampDrawerNameList", &iStampDrawerNameList}, {"iOrvikHatGadget", &iOrvikHatGadget},
     {"iRuleGadget", &iRuleGadget},         {"iToolGadget", &iToolGadget},
     {"iCommandWindow", &iCommandWindow},
+    // The start-up lists belong to the packages' contents, which read them;
+    // the additions are what fills them.
+    {"iPackagesWithStartupItems", &iPackagesWithStartupItems}, {"iStartupItems", &iStartupItems},
+    {"iStartupScenes", &iStartupScenes},
 };
 
 }  // namespace

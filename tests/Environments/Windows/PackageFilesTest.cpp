@@ -243,14 +243,14 @@ TEST_F(PackageFilesTest, PackagesThatWouldOpenStayClosedInTheStoreroomAndInAPack
 }
 
 // A package whose contents name no start-up scene or item remembers the
-// scene its first addition went into, once, and is shown there; one that
-// names its own start-up scene remembers nothing.
+// scene its first addition went into, once, in the booted system's start-up
+// lists, and is shown there; one that names its own start-up scene
+// remembers nothing.
 TEST_F(PackageFilesTest, APackageWithoutAStartupSceneIsShownInTheSceneItsFirstAdditionWentInto) {
-  RAMReference* const startupLists[] = {&iPackagesWithStartupItems, &iStartupItems, &iStartupScenes};
-  RAMReference saved[3];
-  for (int i = 0; i < 3; ++i) {
-    saved[i] = *startupLists[i];
-    *startupLists[i] = Object_NewTransient(kObjectListClass, 0);
+  for (const RAMReference list : {iPackagesWithStartupItems, iStartupItems, iStartupScenes}) {
+    ASSERT_TRUE(Object_IsIndexical(list)) << "the image binds the start-up lists";
+    ASSERT_TRUE(Object_Implements(list, kObjectListClass));
+    ASSERT_EQ(Count(list), 0u);
   }
   const RAMReference storeroom = Object_DirectID(iStoreroom);
   const RAMReference additions = Object_NewTransient(kSceneAdditionsClass, 0);
@@ -280,7 +280,6 @@ TEST_F(PackageFilesTest, APackageWithoutAStartupSceneIsShownInTheSceneItsFirstAd
   EXPECT_EQ(SceneGoneTo(0), storeroom);
   EXPECT_EQ(CurrentScene(), storeroom);
   SetCurrentScene(scene);
-  for (int i = 0; i < 3; ++i) *startupLists[i] = saved[i];
 }
 
 TEST_F(PackageFilesTest, AFileCutInItsSecondPackageKeepsTheFirstInstalled) {
