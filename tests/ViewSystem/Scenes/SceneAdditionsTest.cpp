@@ -349,6 +349,16 @@ TEST_F(SceneAdditionsTest, ToolItemsAndTheBankAreInTheSharedListsExactlyWhileThe
   }
   EXPECT_TRUE(Object_HasObject(bankNames.Value()));
   EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "active drawer cleared by drawers"), 4);
+
+  // A tools list with entry 1 alone merges into page 1 only.
+  const RAMReference c = NewScene("C"), toolC = Item("toolC", kToolPageClass), toolsOfC = NewList();
+  Add(toolsOfC, toolC);
+  ObjectMethod(c.Value(), operation_SetTools, Arguments(toolsOfC.Value()));
+  Go(c);
+  EXPECT_EQ(Names(Page(1)), "{resident toolC}");
+  EXPECT_EQ(Names(Page(2)), "{third}");
+  Go(b);
+  EXPECT_EQ(Names(Page(1)), "{resident}");
 }
 
 // Closing a scene whose bank is no longer among the banks leaves the name
