@@ -78,17 +78,22 @@ RAMReference HasNumberedPages_CaptionInfo(RAMReference self, uint32_t* leftArrow
   return RAMReference(Ask(self, operation_CaptionPhrase));
 }
 
-// The template's copy with the page and the count in place; the template
-// itself alone when there is no mapping to fill it.
-RAMReference HasNumberedPages_CaptionPhrase(RAMReference self) {
-  const RAMReference phrase(Ask(self, operation_CaptionTemplate));
-  if (!Object_HasObject(iCaptionTextMapping.Value()) || !Object_HasObject(phrase.Value())) return phrase;
-  const RAMReference page = Numeral(Ask(self, operation_PageNumber)), count = Numeral(Ask(self, operation_PageCount));
+void FillPageCaption(RAMReference phrase, uint32_t pageNumber, uint32_t pageCount) {
+  if (!Object_HasObject(iCaptionTextMapping.Value()) || !Object_HasObject(phrase.Value())) return;
+  const RAMReference page = Numeral(pageNumber), count = Numeral(pageCount);
   TextMapping_ReplaceLine(iCaptionTextMapping, 1, page);
   TextMapping_ReplaceLine(iCaptionTextMapping, 2, count);
   TextMapping_MapText(iCaptionTextMapping, phrase, nilObject);
   Object_Destroy(page);
   Object_Destroy(count);
+}
+
+// The template's copy with the page and the count in place; the template
+// itself alone when there is no mapping to fill it.
+RAMReference HasNumberedPages_CaptionPhrase(RAMReference self) {
+  const RAMReference phrase(Ask(self, operation_CaptionTemplate));
+  if (!Object_HasObject(iCaptionTextMapping.Value()) || !Object_HasObject(phrase.Value())) return phrase;
+  FillPageCaption(phrase, Ask(self, operation_PageNumber), Ask(self, operation_PageCount));
   return phrase;
 }
 
