@@ -202,7 +202,7 @@ void InstallOneItem(RAMReference twoEntryList, RAMReference item, bool second) {
     SetEntry(twoEntryList, 2, other);
   }
   if (second && Same(first, other)) {
-    // The variants part: entry 2 keeps what both had.
+    // The variants separate: entry 2 keeps what both had.
     other = DenseListOf(first, twoEntryList);
     SetEntry(twoEntryList, 2, other);
   }
