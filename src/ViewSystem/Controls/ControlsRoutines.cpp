@@ -4,6 +4,7 @@
 #include "ViewSystem/Controls/Button.h"
 #include "ViewSystem/Controls/ButtonBackdrop.h"
 #include "ViewSystem/Controls/ButtonBorder.h"
+#include "ViewSystem/Controls/ScrollArrow.h"
 #include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/Controls/StickyButton.h"
 
@@ -14,4 +15,5 @@ void EnterControlsRoutines() {
   EnterActionButtonRoutines();
   EnterStickyButtonRoutines();
   EnterButtonBackdropRoutines();
+  EnterScrollArrowRoutines();
 }
