@@ -16,11 +16,16 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "ViewSystem/ViewFramework/HasScrolling.h"
+#include "ViewSystem/ViewFramework/ScrollBox.h"
 #include "ViewSystem/ViewFramework/ScrollableByMicron.h"
 #include "ViewSystem/ViewFramework/Scroller.h"
 
 #include "SystemNumbers.h"
 
+#define TAVEL_GENERATED_HEADER "ScrollBox.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ScrollBox.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "ScrollArrow.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "RepositioningScrollArrow.xph"
@@ -90,6 +95,15 @@ class ScrollArrowTest : public ControlsWorld, public ::testing::Test {
                         {.precedence = {arrow, stamp, view, 1},
                          .operations = Sorted(Listed(RepositioningScrollArrowOperations()))});
     world.SetFixedWords(kRepositioningScrollArrowClass, _RepositioningScrollArrow_bottomSpacing_fixedOffset_ / 4 + 1);
+    // The scroll box, whose arrows are real ones now.
+    constexpr uint32_t kBoxFields = _ScrollBox_fixedOffset_ + _ScrollBox_leafSize_;
+    classes.DefineClass(kScrollBoxClass,
+                        {.precedence = {scroller, micron, hasScrolling, uint16_t(kBoxClass.Value()),
+                                        uint16_t(kHasBorderClass.Value()), uint16_t(kBackgroundWithBorderClass.Value()),
+                                        view, 1},
+                         .operations = Sorted(Listed(ScrollBoxOperations())),
+                         .mixinOffsets = {{kBackgroundWithBorderClass, kViewWords * 4}, {kHasScrollingClass, kBoxFields}}});
+    world.SetFixedWords(kScrollBoxClass, kBoxFields / 4 + 2);
     gBottomLimit = 400 * P;
     gOptionKey = false;
     iCurrentTouchInput = Object_NewNear(kScriptedTouchClass, transientCluster, 0);
@@ -233,6 +247,35 @@ TEST_F(ScrollArrowTest, AnArrowPairInsideItsScrollerKeepsItsPlaceOnTheScreen) {
     EXPECT_EQ(Viewable_Superview(down), scroller) << s.what;
     EXPECT_TRUE(Shown(up) && Shown(down)) << s.what;
   }
+}
+
+TEST_F(ScrollArrowTest, ArrowsInAScrollBoxAreLeftOutOfItsBottomPageItByItsHeightAndStayPut) {
+  // The box covers (100, 50) to (300, 250); its lowest content ends 190
+  // pixels below its centre, and the arrows below that do not count.
+  const RAMReference box = PlaceView(screen, {100, 50, 300, 250}, kScrollBoxClass);
+  WriteWordField(box, _ScrollBox_gridSize_v_fixedOffset_, uint32_t(40 * P));
+  PlaceView(box, {100, 300, 140, 340});
+  const RAMReference up = NewArrow(kScrollUpOpen, box, {290, 60}, 0, box);
+  const RAMReference down = NewArrow(kScrollDownOpen, box, {290, 400}, 0, box);
+  WriteReferenceField(box, _ScrollBox_topArrow_fixedOffset_, up);
+  WriteReferenceField(box, _ScrollBox_bottomArrow_fixedOffset_, down);
+  Send(box, operation_ChangedContents);
+  EXPECT_EQ(ReadWordField(box, _ScrollBox_maximumSubviewBottom_fixedOffset_), uint32_t(190 * P));
+  Send(up, operation_UpdateVisibility);
+  Send(down, operation_UpdateVisibility);
+  EXPECT_FALSE(Shown(up));
+  ASSERT_TRUE(Shown(down));
+  const Dot upAt = Origin(up), downAt = Origin(down);
+  // A page is the whole height, cut at the bottom less one grid step.
+  Send(down, operation_Action);
+  EXPECT_EQ(ScrollOffsetOf(box), (Dot{0, 150 * P}));
+  Send(up, operation_UpdateVisibility);
+  EXPECT_TRUE(Shown(up));
+  EXPECT_FALSE(Shown(down));
+  Send(up, operation_Action);
+  EXPECT_EQ(ScrollOffsetOf(box), (Dot{0, 0}));
+  EXPECT_EQ(Origin(up), upAt);
+  EXPECT_EQ(Origin(down), downAt);
 }
 
 TEST_F(ScrollArrowTest, ARepositioningArrowFollowsTheBottomOfTheDisplayArea) {
