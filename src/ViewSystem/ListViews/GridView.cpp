@@ -1,0 +1,681 @@
+#include "ViewSystem/ListViews/GridView.h"
+
+#include <algorithm>
+
+#include "SystemNumbers.h"
+
+#include "Underpinnings/Kernel/Idle.h"
+#include "Underpinnings/Kernel/IntegerList.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "ViewSystem/ListViews/ListViewsCodeWords.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
+#include "ViewSystem/ViewFramework/ScrollableByMicron.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
+
+#define TAVEL_GENERATED_HEADER "GridView.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "GridView.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+static_assert(kGridViewClass == GridView_);
+
+namespace {
+
+using namespace grid_view_flags;
+
+// One screen pixel, in units: the width of a grid line.
+constexpr int32_t kPixel = 256;
+constexpr ClassNumber kOperationNumberListClass{711};
+constexpr OperationNumber kOperationNumberAtOperation{0xb39};
+constexpr OperationNumber kAddOperationNumberAtOperation{0xb3a};
+constexpr OperationNumber kReplaceOperationNumberAtOperation{0xf32};
+
+bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+ArgumentWord Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
+  return ObjectMethod(object.Value(), operation, arguments);
+}
+uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
+  return uint32_t(Send(object, operation, arguments));
+}
+bool Answers(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
+  return (Ask(object, operation, arguments) & 0xFF) != 0;
+}
+
+uint32_t Flags(RAMReference self) { return ReadWordField(self, _GridView_flags_fixedOffset_); }
+bool Flag(RAMReference self, uint32_t mask) { return (Flags(self) & mask) != 0; }
+
+// The column lists: elements outside 1 ... count read 0.
+RAMReference ListField(RAMReference self, uint32_t offset) { return ReadReferenceField(self, offset); }
+uint32_t CountOf(RAMReference list) { return Exists(list) ? Ask(list, operation_Count) : 0; }
+uint32_t ElementOf(RAMReference list, uint32_t index, OperationNumber at) {
+  if (index == 0 || index > CountOf(list)) return 0;
+  return Ask(list, at, Arguments(index));
+}
+void ReplaceElement(RAMReference list, uint32_t index, uint32_t value, OperationNumber replace) {
+  if (index == 0 || index > CountOf(list)) return;
+  Send(list, replace, Arguments(index, value));
+}
+
+uint32_t RowCount(RAMReference self) { return Ask(self, operation_RowCount); }
+uint32_t ColumnCount(RAMReference self) { return Ask(self, operation_ColumnCount); }
+int32_t RowHeight(RAMReference self, uint32_t row) { return int32_t(Ask(self, operation_RowHeight, Arguments(row))); }
+int32_t ColumnOffset(RAMReference self, uint32_t column) {
+  return int32_t(Ask(self, operation_ColumnOffset, Arguments(column)));
+}
+int32_t ColumnWidth(RAMReference self, uint32_t column) {
+  return int32_t(Ask(self, operation_ColumnWidth, Arguments(column)));
+}
+bool ConstantRowHeight(RAMReference self) { return Answers(self, operation_ConstantRowHeight); }
+
+Box GridBounds(RAMReference self) {
+  Box box{};
+  Send(self, operation_GridBounds, Arguments(HostWord(&box)));
+  return box;
+}
+int32_t GridHeight(RAMReference self) { return int32_t(Ask(self, operation_GridHeight)); }
+int32_t GridWidth(RAMReference self) { return int32_t(Ask(self, operation_GridWidth)); }
+Dot Offset(RAMReference self) { return ScrollOffsetOf(self); }
+
+bool Empty(const Box& b) { return b.right <= b.left || b.bottom <= b.top; }
+Box Intersection(const Box& a, const Box& b) {
+  return Box{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
+}
+bool Contains(const Box& b, const Dot& d) { return d.h >= b.left && d.h < b.right && d.v >= b.top && d.v < b.bottom; }
+// Grid lines take the last pixel inside the cell left of or above them.
+void ToDrawingForm(RAMReference self, Box* box) {
+  if (Flag(self, kShowColumnLines)) box->right -= kPixel;
+  if (Flag(self, kShowRowLines)) box->bottom -= kPixel;
+}
+
+void SetOffsetAndDirty(RAMReference self, Dot offset) {
+  if (offset == Offset(self)) return;
+  SetScrollOffsetOf(self, offset);
+  Send(self, operation_DirtyContent);
+}
+
+// The first cell of the walk from the end of the axis that fits the
+// room: rows and columns alike.
+uint32_t MaximumFirstByWalk(uint32_t count, int32_t room, int32_t (*size)(RAMReference, uint32_t), RAMReference self) {
+  uint32_t answer = count;
+  int32_t w = room;
+  for (uint32_t c = count; c >= 1 && w > 0; --c) {
+    w -= size(self, c);
+    if (w >= 0) answer = c;
+  }
+  return answer;
+}
+
+}  // namespace
+
+int32_t GridView_RowTop(RAMReference self, uint32_t row) {
+  if (row < 2) return 0;
+  if (ConstantRowHeight(self)) return int32_t(row - 1) * RowHeight(self, 1);
+  int32_t top = 0;
+  for (uint32_t r = 1; r < row; ++r) top += RowHeight(self, r);
+  return top;
+}
+
+void GridView_VisibleCellRange(RAMReference self, bool vertical, int32_t position, uint32_t* firstVisible,
+                               uint32_t* lastVisible, uint32_t* firstWhole, uint32_t* lastWhole) {
+  const uint32_t n = vertical ? RowCount(self) : ColumnCount(self);
+  if (n < 2) {
+    for (uint32_t* out : {firstVisible, lastVisible, firstWhole, lastWhole})
+      if (out != nullptr) *out = n;
+    return;
+  }
+  position = std::max(position, 0);
+  int32_t farEdge = 0;
+  if (lastVisible != nullptr || lastWhole != nullptr) {
+    farEdge = position + (vertical ? GridHeight(self) : GridWidth(self));
+    if (Flag(self, vertical ? kShowRowLines : kShowColumnLines)) farEdge += kPixel;
+  }
+  const bool constant = vertical && ConstantRowHeight(self);
+  const int32_t constantSize = constant ? RowHeight(self, 1) : 0;
+  bool fv = firstVisible == nullptr, lv = lastVisible == nullptr, fw = firstWhole == nullptr, lw = lastWhole == nullptr;
+  int32_t start = 0;
+  for (uint32_t i = 1; i <= n && !(fv && lv && fw && lw); ++i) {
+    const int32_t size = constant ? constantSize : vertical ? RowHeight(self, i) : ColumnWidth(self, i);
+    const int32_t end = start + size;
+    const int32_t third = size / 3;
+    if (position < end) {
+      if (!fv) {
+        *firstVisible = (end - position < third && i != n) ? i + 1 : i;
+        fv = true;
+      }
+      if (!fw) {
+        *firstWhole = (start == position || i == n) ? i : i + 1;
+        fw = true;
+      }
+    }
+    if (end >= farEdge) {
+      if (!lv) {
+        *lastVisible = (farEdge - start < third && i != 1) ? i - 1 : i;
+        lv = true;
+      }
+      if (!lw) {
+        *lastWhole = (end == farEdge || i == 1) ? i : i - 1;
+        lw = true;
+      }
+    }
+    start = end;
+  }
+  if (!fv) *firstVisible = n;
+  if (!lv) *lastVisible = n;
+  if (!fw) *firstWhole = n;
+  if (!lw) *lastWhole = n;
+}
+
+VisibleCells GridView_VisibleCells(RAMReference self, bool vertical, int32_t position) {
+  VisibleCells cells;
+  GridView_VisibleCellRange(self, vertical, position, &cells.firstVisible, &cells.lastVisible, &cells.firstWhole,
+                            &cells.lastWhole);
+  return cells;
+}
+
+uint32_t GridView_FirstRow(RAMReference self) {
+  uint32_t first = 0;
+  GridView_VisibleCellRange(self, true, Offset(self).v, &first, nullptr, nullptr, nullptr);
+  return first;
+}
+uint32_t GridView_FirstColumn(RAMReference self) {
+  uint32_t first = 0;
+  GridView_VisibleCellRange(self, false, Offset(self).h, &first, nullptr, nullptr, nullptr);
+  return first;
+}
+uint32_t GridView_LastRow(RAMReference self) {
+  uint32_t last = 0;
+  if (Flag(self, kNoPartialCell))
+    GridView_VisibleCellRange(self, true, Offset(self).v, nullptr, nullptr, nullptr, &last);
+  else
+    GridView_VisibleCellRange(self, true, Offset(self).v, nullptr, &last, nullptr, nullptr);
+  return last;
+}
+uint32_t GridView_LastColumn(RAMReference self) {
+  uint32_t last = 0;
+  if (Flag(self, kNoPartialCell))
+    GridView_VisibleCellRange(self, false, Offset(self).h, nullptr, nullptr, nullptr, &last);
+  else
+    GridView_VisibleCellRange(self, false, Offset(self).h, nullptr, &last, nullptr, nullptr);
+  return last;
+}
+
+void GridView_SetFirstRow(RAMReference self, uint32_t row) {
+  const Dot now = Offset(self);
+  SetOffsetAndDirty(self, Dot{now.h, row < 2 ? 0 : GridView_RowTop(self, row)});
+}
+void GridView_SetFirstColumn(RAMReference self, uint32_t column) {
+  const Dot now = Offset(self);
+  SetOffsetAndDirty(self, Dot{column < 2 ? 0 : ColumnOffset(self, column), now.v});
+}
+void GridView_SetFirstCell(RAMReference self, uint32_t column, uint32_t row) {
+  SetOffsetAndDirty(self, Dot{column < 2 ? 0 : ColumnOffset(self, column), row < 2 ? 0 : GridView_RowTop(self, row)});
+}
+
+uint32_t GridView_MaximumFirstRow(RAMReference self) {
+  const uint32_t n = RowCount(self);
+  if (n == 0) return 0;
+  if (ConstantRowHeight(self)) {
+    const int32_t height = RowHeight(self, 1);
+    // Rows of no height all fit: the first row stays first.
+    if (height <= 0) return 1;
+    // At least one row a page: a row taller than the grid would otherwise
+    // let the grid scroll past its last row.
+    const int64_t perPage = std::max<int64_t>(1, GridHeight(self) / height);
+    return uint32_t(std::max<int64_t>(1, int64_t(n) - perPage + 1));
+  }
+  return MaximumFirstByWalk(n, GridHeight(self), RowHeight, self);
+}
+uint32_t GridView_MaximumFirstColumn(RAMReference self) {
+  const uint32_t n = ColumnCount(self);
+  if (n == 0) return 0;
+  return MaximumFirstByWalk(n, GridWidth(self), ColumnWidth, self);
+}
+
+bool GridView_CellBounds(RAMReference self, uint32_t column, uint32_t row, Box* box, bool forDrawing) {
+  const Box grid = GridBounds(self);
+  const Dot o = Offset(self);
+  box->left = grid.left + ColumnOffset(self, column) - o.h;
+  box->right = box->left + ColumnWidth(self, column);
+  box->top = grid.top + GridView_RowTop(self, row) - o.v;
+  box->bottom = box->top + RowHeight(self, row);
+  if (forDrawing) ToDrawingForm(self, box);
+  return !Empty(Intersection(*box, grid));
+}
+
+bool GridView_ColumnBounds(RAMReference self, uint32_t column, Box* box, bool forDrawing) {
+  if (column == 0 || column > ColumnCount(self)) {
+    *box = Box{};
+    return false;
+  }
+  const Box grid = GridBounds(self);
+  const int32_t left = grid.left + ColumnOffset(self, column) - Offset(self).h;
+  Box b{left, grid.top, left + ColumnWidth(self, column), grid.bottom};
+  if (forDrawing) ToDrawingForm(self, &b);
+  *box = Intersection(b, grid);
+  if (Empty(*box)) return false;
+  return true;
+}
+
+bool GridView_RowBounds(RAMReference self, uint32_t row, Box* box, bool forDrawing) {
+  if (row == 0 || row > RowCount(self)) {
+    *box = Box{};
+    return false;
+  }
+  const Box grid = GridBounds(self);
+  const int32_t top = grid.top + GridView_RowTop(self, row) - Offset(self).v;
+  Box b{grid.left, top, grid.right, top + RowHeight(self, row)};
+  if (forDrawing) ToDrawingForm(self, &b);
+  *box = Intersection(b, grid);
+  if (Empty(*box)) return false;
+  return true;
+}
+
+bool GridView_SelectedBounds(RAMReference self, Box* box) {
+  const uint32_t c = ReadWordField(self, _GridView_selectedColumn_fixedOffset_);
+  const uint32_t r = ReadWordField(self, _GridView_selectedRow_fixedOffset_);
+  Box column{}, row{};
+  if (c != 0 && r != 0) {
+    const bool inColumn = GridView_ColumnBounds(self, c, &column, true);
+    const bool inRow = GridView_RowBounds(self, r, &row, true);
+    *box = Intersection(column, row);
+    if (!inColumn || !inRow || Empty(*box)) {
+      *box = Box{};
+      return false;
+    }
+    return true;
+  }
+  if (c != 0) return GridView_ColumnBounds(self, c, box, true);
+  if (r != 0) return GridView_RowBounds(self, r, box, true);
+  *box = Box{};
+  return false;
+}
+
+void GridView_SetSelectedCell(RAMReference self, uint32_t column, uint32_t row) {
+  if (column == ReadWordField(self, _GridView_selectedColumn_fixedOffset_) &&
+      row == ReadWordField(self, _GridView_selectedRow_fixedOffset_))
+    return;
+  Box box{};
+  if (Answers(self, operation_SelectedBounds, Arguments(HostWord(&box))))
+    Send(self, operation_DirtyBox, Arguments(HostWord(&box)));
+  WriteWordField(self, _GridView_selectedColumn_fixedOffset_, column);
+  WriteWordField(self, _GridView_selectedRow_fixedOffset_, row);
+  if (Answers(self, operation_SelectedBounds, Arguments(HostWord(&box))))
+    Send(self, operation_DirtyBox, Arguments(HostWord(&box)));
+  PermitIdle();
+}
+
+namespace {
+
+// The lists, made near the view the first time a column is added.
+RAMReference EnsureList(RAMReference self, uint32_t offset, ClassNumber listClass) {
+  RAMReference list = ListField(self, offset);
+  if (Exists(list)) return list;
+  list = Object_NewNear(listClass, self, 0);
+  WriteReferenceField(self, offset, list);
+  return list;
+}
+
+}  // namespace
+
+void GridView_AddColumn(RAMReference self, uint32_t column) {
+  const RAMReference keys = EnsureList(self, _GridView_columnKeysList_fixedOffset_, kOperationNumberListClass);
+  const RAMReference offsets = EnsureList(self, _GridView_columnOffsetsList_fixedOffset_, kIntegerListClass);
+  const RAMReference flags = EnsureList(self, _GridView_columnFlagsList_fixedOffset_, kIntegerListClass);
+  const uint32_t count = CountOf(keys);
+  if (column == 0 || column > count + 1) {
+    TAVEL_CHECK_TEXT(false, "AddColumn: no such column position");
+    return;
+  }
+  // Half the span of the column before, halved as an unsigned number.
+  const uint32_t offset = (ElementOf(offsets, column, kIntegerAtOperation) +
+                           ElementOf(offsets, column - 1, kIntegerAtOperation)) >> 1;
+  Send(keys, kAddOperationNumberAtOperation, Arguments(column, 0u));
+  Send(offsets, kAddIntegerAtOperation, Arguments(column, offset));
+  Send(flags, kAddIntegerAtOperation, Arguments(column, 0u));
+  Send(self, operation_DirtyContent);
+}
+
+void GridView_RemoveColumn(RAMReference self, uint32_t column) {
+  if (column == 0 || column > ColumnCount(self)) return;
+  for (uint32_t offset : {_GridView_columnKeysList_fixedOffset_, _GridView_columnOffsetsList_fixedOffset_,
+                          _GridView_columnFlagsList_fixedOffset_}) {
+    const RAMReference list = ListField(self, offset);
+    if (column <= CountOf(list)) Send(list, operation_RemoveAt, Arguments(column));
+  }
+  Send(self, operation_DirtyContent);
+}
+
+void GridView_SetColumnCount(RAMReference self, uint32_t count) {
+  DontDirty();
+  while (ColumnCount(self) < count) Send(self, operation_AddColumn, Arguments(ColumnCount(self) + 1));
+  while (ColumnCount(self) > count) Send(self, operation_RemoveColumn, Arguments(ColumnCount(self)));
+  DoDirty();
+}
+
+namespace {
+
+using namespace graphics_routines;
+using list_views_code_words::GridViewCode;
+
+template <bool vertical, bool forward>
+ArgumentWord Page(ArgumentWord s, A, uint32_t) {
+  const RAMReference self = Ref(s);
+  if (forward) {
+    // The last visible row (column) becomes the first; with only one
+    // visible, the next one.
+    const uint32_t first = vertical ? GridView_FirstRow(self) : GridView_FirstColumn(self);
+    const uint32_t last = vertical ? GridView_LastRow(self) : GridView_LastColumn(self);
+    const uint32_t count = vertical ? RowCount(self) : ColumnCount(self);
+    uint32_t next = last;
+    if (last == first) {
+      if (first + 1 > count) return 0;
+      next = first + 1;
+    }
+    vertical ? GridView_SetFirstRow(self, next) : GridView_SetFirstColumn(self, next);
+    return 0;
+  }
+  // Back so that the first whole row (column) becomes the last whole one.
+  const Dot o = Offset(self);
+  uint32_t w = 0;
+  GridView_VisibleCellRange(self, vertical, vertical ? o.v : o.h, nullptr, nullptr, &w, nullptr);
+  if (w <= 1) return 0;
+  const int32_t position = vertical ? GridView_RowTop(self, w + 1) - GridHeight(self)
+                                    : ColumnOffset(self, w + 1) - GridWidth(self);
+  uint32_t f = 0;
+  GridView_VisibleCellRange(self, vertical, position, nullptr, nullptr, &f, nullptr);
+  const uint32_t first = f < w ? f : w - 1;
+  vertical ? GridView_SetFirstRow(self, first) : GridView_SetFirstColumn(self, first);
+  return 0;
+}
+
+uint32_t InsideColumn(RAMReference self, const Dot& dot) {
+  const uint32_t n = ColumnCount(self);
+  Box box{};
+  for (uint32_t c = 1; c <= n; ++c)
+    if (GridView_ColumnBounds(self, c, &box, false) && Contains(box, dot)) return c;
+  return 0;
+}
+uint32_t InsideRow(RAMReference self, const Dot& dot) {
+  const Box grid = GridBounds(self);
+  if (!Contains(grid, dot)) return 0;
+  const uint32_t n = RowCount(self);
+  Box box{};
+  if (ConstantRowHeight(self)) {
+    // One division finds the row; its bounds confirm it.
+    const int32_t height = RowHeight(self, 1);
+    if (height <= 0) return 0;
+    const int64_t r = (int64_t(dot.v) - grid.top + Offset(self).v) / height + 1;
+    if (r < 1 || r > int64_t(n)) return 0;
+    return GridView_RowBounds(self, uint32_t(r), &box, false) && Contains(box, dot) ? uint32_t(r) : 0;
+  }
+  for (uint32_t r = 1; r <= n; ++r)
+    if (GridView_RowBounds(self, r, &box, false) && Contains(box, dot)) return r;
+  return 0;
+}
+
+uint32_t* OutWord(ArgumentWord word) { return reinterpret_cast<uint32_t*>(uintptr_t(word)); }
+
+// In slot order.
+constexpr GraphicsRoutine kOperations[] = {
+    {operation_MaximumScrollOffset.Value(), GridViewCode(0),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference self = Ref(s);
+       *P<Dot>(a.words[0]) =
+           Dot{ColumnOffset(self, GridView_MaximumFirstColumn(self)), GridView_RowTop(self, GridView_MaximumFirstRow(self))};
+       return 0;
+     }},
+    {operation_SelectedBounds.Value(), GridViewCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return GridView_SelectedBounds(Ref(s), P<Box>(a.words[0])) ? 1 : 0; }},
+    {operation_PageUp.Value(), GridViewCode(2), Page<true, true>},
+    {operation_PageDown.Value(), GridViewCode(3), Page<true, false>},
+    {operation_PageLeft.Value(), GridViewCode(4), Page<false, true>},
+    {operation_PageRight.Value(), GridViewCode(5), Page<false, false>},
+    {operation_HasColumn.Value(), GridViewCode(6),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const uint32_t c = W(a.words[0]);
+       return c != 0 && c <= ColumnCount(Ref(s)) ? 1 : 0;
+     }},
+    {operation_ColumnCount.Value(), GridViewCode(7),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return CountOf(ListField(Ref(s), _GridView_columnKeysList_fixedOffset_));
+     }},
+    {operation_SetColumnCount.Value(), GridViewCode(8),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       GridView_SetColumnCount(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {operation_FirstColumn.Value(), GridViewCode(9),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return GridView_FirstColumn(Ref(s)); }},
+    {operation_SetFirstColumn.Value(), GridViewCode(10),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       GridView_SetFirstColumn(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {operation_FirstRow.Value(), GridViewCode(11),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return GridView_FirstRow(Ref(s)); }},
+    {operation_SetFirstRow.Value(), GridViewCode(12),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       GridView_SetFirstRow(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {operation_LastColumn.Value(), GridViewCode(13),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return GridView_LastColumn(Ref(s)); }},
+    {operation_LastRow.Value(), GridViewCode(14),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return GridView_LastRow(Ref(s)); }},
+    {operation_RowCount.Value(), GridViewCode(15), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {operation_SelectedColumn.Value(), GridViewCode(16),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadWordField(Ref(s), _GridView_selectedColumn_fixedOffset_); }},
+    {operation_SetSelectedColumn.Value(), GridViewCode(17),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       GridView_SetSelectedCell(Ref(s), W(a.words[0]), ReadWordField(Ref(s), _GridView_selectedRow_fixedOffset_));
+       return 0;
+     }},
+    {operation_SelectedRow.Value(), GridViewCode(18),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadWordField(Ref(s), _GridView_selectedRow_fixedOffset_); }},
+    {operation_SetSelectedRow.Value(), GridViewCode(19),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       GridView_SetSelectedCell(Ref(s), ReadWordField(Ref(s), _GridView_selectedColumn_fixedOffset_), W(a.words[0]));
+       return 0;
+     }},
+    {operation_ColumnFlags.Value(), GridViewCode(20),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return ElementOf(ListField(Ref(s), _GridView_columnFlagsList_fixedOffset_), W(a.words[0]), kIntegerAtOperation);
+     }},
+    {operation_ColumnKey.Value(), GridViewCode(21),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return ElementOf(ListField(Ref(s), _GridView_columnKeysList_fixedOffset_), W(a.words[0]),
+                        kOperationNumberAtOperation);
+     }},
+    {operation_ColumnWidth.Value(), GridViewCode(22),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       // The last column reaches the grid's right edge.
+       const RAMReference self = Ref(s);
+       const uint32_t c = W(a.words[0]);
+       const int32_t left = ColumnOffset(self, c);
+       const int32_t right = c >= ColumnCount(self) ? GridWidth(self) : ColumnOffset(self, c + 1);
+       return uint32_t(right - left);
+     }},
+    {operation_RemoveColumn.Value(), GridViewCode(23),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       GridView_RemoveColumn(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {operation_SetColumnFlags.Value(), GridViewCode(24),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       ReplaceElement(ListField(Ref(s), _GridView_columnFlagsList_fixedOffset_), W(a.words[0]), W(a.words[1]),
+                      kReplaceIntegerAtOperation);
+       return 0;
+     }},
+    {operation_SetColumnKey.Value(), GridViewCode(25),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       ReplaceElement(ListField(Ref(s), _GridView_columnKeysList_fixedOffset_), W(a.words[0]), W(a.words[1]),
+                      kReplaceOperationNumberAtOperation);
+       return 0;
+     }},
+    {operation_SetColumnOffset.Value(), GridViewCode(26),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       ReplaceElement(ListField(Ref(s), _GridView_columnOffsetsList_fixedOffset_), W(a.words[0]), W(a.words[1]),
+                      kReplaceIntegerAtOperation);
+       return 0;
+     }},
+    {operation_RowHeight.Value(), GridViewCode(27),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       // Without rows of its own a plain grid has no height to give; the
+       // classes that show rows answer their cell style's height.
+       return 0;
+     }},
+    {operation_FirstCell.Value(), GridViewCode(28),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       if (uint32_t* c = OutWord(a.words[0])) *c = GridView_FirstColumn(Ref(s));
+       if (uint32_t* r = OutWord(a.words[1])) *r = GridView_FirstRow(Ref(s));
+       return 0;
+     }},
+    {operation_SetFirstCell.Value(), GridViewCode(29),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       GridView_SetFirstCell(Ref(s), W(a.words[0]), W(a.words[1]));
+       return 0;
+     }},
+    {operation_ColumnBounds.Value(), GridViewCode(30),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return GridView_ColumnBounds(Ref(s), W(a.words[0]), P<Box>(a.words[1]), (W(a.words[2]) & 0xFF) != 0) ? 1 : 0;
+     }},
+    {operation_InsideColumn.Value(), GridViewCode(31),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return InsideColumn(Ref(s), *P<const Dot>(a.words[0])); }},
+    {operation_ColumnOffset.Value(), GridViewCode(32),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return ElementOf(ListField(Ref(s), _GridView_columnOffsetsList_fixedOffset_), W(a.words[0]), kIntegerAtOperation);
+     }},
+    {operation_InsideRow.Value(), GridViewCode(33),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return InsideRow(Ref(s), *P<const Dot>(a.words[0])); }},
+    {operation_SelectedCell.Value(), GridViewCode(34),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       if (uint32_t* c = OutWord(a.words[0])) *c = ReadWordField(Ref(s), _GridView_selectedColumn_fixedOffset_);
+       if (uint32_t* r = OutWord(a.words[1])) *r = ReadWordField(Ref(s), _GridView_selectedRow_fixedOffset_);
+       return 0;
+     }},
+    {operation_SetSelectedCell.Value(), GridViewCode(35),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       GridView_SetSelectedCell(Ref(s), W(a.words[0]), W(a.words[1]));
+       return 0;
+     }},
+    {operation_RowBounds.Value(), GridViewCode(36),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return GridView_RowBounds(Ref(s), W(a.words[0]), P<Box>(a.words[1]), (W(a.words[2]) & 0xFF) != 0) ? 1 : 0;
+     }},
+    {operation_CellBounds.Value(), GridViewCode(37),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return GridView_CellBounds(Ref(s), W(a.words[0]), W(a.words[1]), P<Box>(a.words[2]), (W(a.words[3]) & 0xFF) != 0)
+                  ? 1
+                  : 0;
+     }},
+    {operation_InsideCell.Value(), GridViewCode(38),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const Dot dot = *P<const Dot>(a.words[0]);
+       uint32_t c = InsideColumn(Ref(s), dot), r = InsideRow(Ref(s), dot);
+       if (c == 0 || r == 0) c = r = 0;
+       if (uint32_t* column = OutWord(a.words[1])) *column = c;
+       if (uint32_t* row = OutWord(a.words[2])) *row = r;
+       return c != 0 ? 1 : 0;
+     }},
+    {operation_GridBounds.Value(), GridViewCode(39),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       // The title bands take no room yet.
+       Send(Ref(s), operation_ContentBox, Arguments(a.words[0]));
+       return 0;
+     }},
+    {operation_GridHeight.Value(), GridViewCode(40),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Ask(Ref(s), operation_ContentHeight); }},
+    {operation_GridWidth.Value(), GridViewCode(41),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Ask(Ref(s), operation_ContentWidth); }},
+    {operation_TotalHeight.Value(), GridViewCode(42),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       const uint32_t n = RowCount(Ref(s));
+       return n == 0 ? 0 : uint32_t(GridView_RowTop(Ref(s), n) + RowHeight(Ref(s), n));
+     }},
+    {operation_TotalWidth.Value(), GridViewCode(43),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       const uint32_t n = ColumnCount(Ref(s));
+       return n == 0 ? 0 : uint32_t(ColumnOffset(Ref(s), n) + ColumnWidth(Ref(s), n));
+     }},
+    {operation_AddColumn.Value(), GridViewCode(44),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       GridView_AddColumn(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {operation_HasRow.Value(), GridViewCode(45),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const uint32_t r = W(a.words[0]);
+       return r != 0 && r <= RowCount(Ref(s)) ? 1 : 0;
+     }},
+    {operation_ConstantRowHeight.Value(), GridViewCode(46), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {operation_ShowSelection.Value(), GridViewCode(47),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Send(Ref(s), operation_ShowRow, Arguments(ReadWordField(Ref(s), _GridView_selectedRow_fixedOffset_)));
+       return 0;
+     }},
+    {operation_ShowRow.Value(), GridViewCode(48),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference self = Ref(s);
+       const uint32_t r = W(a.words[0]);
+       if (r == 0 || r > RowCount(self)) return 0;
+       if (r >= GridView_FirstRow(self) && r <= GridView_LastRow(self)) return 0;
+       GridView_SetFirstRow(self, std::min(r, GridView_MaximumFirstRow(self)));
+       return 0;
+     }},
+};
+
+constexpr GraphicsRoutine kIntrinsics[] = {
+    {intrinsic_VisibleCellRange.Value(), GridViewCode(49),
+     [](ArgumentWord view, A a, uint32_t) -> ArgumentWord {
+       GridView_VisibleCellRange(Ref(view), (W(a.words[0]) & 0xFF) != 0, int32_t(W(a.words[1])), OutWord(a.words[2]),
+                                 OutWord(a.words[3]), OutWord(a.words[4]), OutWord(a.words[5]));
+       return 0;
+     }},
+};
+
+constexpr auto kOperationMethods = MethodsOf(kOperations);
+
+// The routines by the names the linked system image calls them.
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"GridView_MaximumScrollOffset", GridViewCode(0)}, {"GridView_SelectedBounds", GridViewCode(1)},
+    {"GridView_PageUp", GridViewCode(2)},              {"GridView_PageDown", GridViewCode(3)},
+    {"GridView_PageLeft", GridViewCode(4)},            {"GridView_PageRight", GridViewCode(5)},
+    {"GridView_HasColumn", GridViewCode(6)},           {"GridView_ColumnCount", GridViewCode(7)},
+    {"GridView_SetColumnCount", GridViewCode(8)},      {"GridView_FirstColumn", GridViewCode(9)},
+    {"GridView_SetFirstColumn", GridViewCode(10)},     {"GridView_FirstRow", GridViewCode(11)},
+    {"GridView_SetFirstRow", GridViewCode(12)},        {"GridView_LastColumn", GridViewCode(13)},
+    {"GridView_LastRow", GridViewCode(14)},            {"GridView_RowCount", GridViewCode(15)},
+    {"GridView_SelectedColumn", GridViewCode(16)},     {"GridView_SetSelectedColumn", GridViewCode(17)},
+    {"GridView_SelectedRow", GridViewCode(18)},        {"GridView_SetSelectedRow", GridViewCode(19)},
+    {"GridView_ColumnFlags", GridViewCode(20)},        {"GridView_ColumnKey", GridViewCode(21)},
+    {"GridView_ColumnWidth", GridViewCode(22)},        {"GridView_RemoveColumn", GridViewCode(23)},
+    {"GridView_SetColumnFlags", GridViewCode(24)},     {"GridView_SetColumnKey", GridViewCode(25)},
+    {"GridView_SetColumnOffset", GridViewCode(26)},    {"GridView_RowHeight", GridViewCode(27)},
+    {"GridView_FirstCell", GridViewCode(28)},          {"GridView_SetFirstCell", GridViewCode(29)},
+    {"GridView_ColumnBounds", GridViewCode(30)},       {"GridView_InsideColumn", GridViewCode(31)},
+    {"GridView_ColumnOffset", GridViewCode(32)},       {"GridView_InsideRow", GridViewCode(33)},
+    {"GridView_SelectedCell", GridViewCode(34)},       {"GridView_SetSelectedCell", GridViewCode(35)},
+    {"GridView_RowBounds", GridViewCode(36)},          {"GridView_CellBounds", GridViewCode(37)},
+    {"GridView_InsideCell", GridViewCode(38)},         {"GridView_GridBounds", GridViewCode(39)},
+    {"GridView_GridHeight", GridViewCode(40)},         {"GridView_GridWidth", GridViewCode(41)},
+    {"GridView_TotalHeight", GridViewCode(42)},        {"GridView_TotalWidth", GridViewCode(43)},
+    {"GridView_AddColumn", GridViewCode(44)},          {"GridView_HasRow", GridViewCode(45)},
+    {"GridView_ConstantRowHeight", GridViewCode(46)},  {"GridView_ShowSelection", GridViewCode(47)},
+    {"GridView_ShowRow", GridViewCode(48)},            {"GridView_VisibleCellRange", GridViewCode(49)},
+};
+
+}  // namespace
+
+std::span<const SystemMethod> GridViewOperations() { return kOperationMethods; }
+std::span<const GraphicsRoutine> GridViewIntrinsics() { return kIntrinsics; }
+
+void EnterGridViewRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  RegisterGraphicsRoutines(kIntrinsics);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

@@ -1,0 +1,13 @@
+// The code words of the grid and list views' native routines, one range per
+// class, so that no two routines of this module share a word.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+
+namespace list_views_code_words {
+
+constexpr CodeWord GridViewCode(uint32_t slot) { return SystemCode(19740 + slot); }
+
+}  // namespace list_views_code_words

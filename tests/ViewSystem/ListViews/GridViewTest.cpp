@@ -1,0 +1,318 @@
+// The grid view's geometry: the visible range (the one-third rule, whole
+// rows, noPartialCell, row lines, rows of differing heights), the largest
+// first row, paging there and back, scrolling to a row or a cell, the
+// column count kept or grown, bounds and hit tests that answer nothing
+// outside the table, and the selection dirtying the old and the new box.
+#include "ViewSystem/ListViews/GridView.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "ViewSystem/ListViews/ListViewsCodeWords.h"
+#include "ViewSystem/ViewFramework/Box.h"
+#include "ViewSystem/ViewFramework/HasScrolling.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
+#include "ViewSystem/ViewFramework/ScrollableByMicron.h"
+#include "ViewSystem/ViewFramework/Scroller.h"
+#include "ViewSystem/ViewFramework/ViewWorld.h"
+
+#include "SystemNumbers.h"
+
+#define TAVEL_GENERATED_HEADER "GridView.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+namespace {
+
+using namespace grid_view_flags;
+
+// A grid with rows: how many, how high each, and whether they say they are
+// all as high as the first.
+constexpr ClassNumber kRowsClass{1980};
+constexpr CodeWord kRowCount = SystemCode(19710), kRowHeight = SystemCode(19711), kConstant = SystemCode(19712);
+
+std::vector<int32_t> gHeights;
+bool gConstant = false;
+
+class GridViewTest : public ViewWorld, public ::testing::Test {
+ protected:
+  GridViewTest() {
+    using R = NativeCodeTable;
+    R::RegisterSystemRoutine(kRowCount, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return uint32_t(gHeights.size());
+    });
+    R::RegisterSystemRoutine(kRowHeight, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      const uint32_t r = uint32_t(a.words[0]);
+      return r >= 1 && r <= gHeights.size() ? uint32_t(gHeights[r - 1]) : 0u;
+    });
+    R::RegisterSystemRoutine(kConstant, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gConstant ? 1 : 0;
+    });
+    EnterGridViewRoutines();
+    IntrinsicList().SetEntry(intrinsic_VisibleCellRange.Value(),
+                             TransitionVector{list_views_code_words::GridViewCode(49), 0});
+    const uint16_t view = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
+                   hasBorder = uint16_t(kHasBorderClass.Value()),
+                   background = uint16_t(kBackgroundWithBorderClass.Value()),
+                   hasScrolling = uint16_t(kHasScrollingClass.Value()),
+                   micron = uint16_t(kScrollableByMicronClass.Value()), scroller = uint16_t(kScrollerClass.Value()),
+                   grid = uint16_t(kGridViewClass.Value());
+    auto& classes = world.classes;
+    classes.DefineClass(kHasScrollingClass, {.precedence = {1}, .operations = Sorted(Listed(HasScrollingOperations()))});
+    classes.DefineClass(kScrollableByMicronClass,
+                        {.precedence = {hasScrolling, 1}, .operations = Sorted(Listed(ScrollableByMicronOperations()))});
+    classes.DefineClass(kScrollerClass,
+                        {.precedence = {micron, hasScrolling, 1}, .operations = Sorted(Listed(ScrollerOperations()))});
+    for (ClassNumber k : {kHasScrollingClass, kScrollableByMicronClass, kScrollerClass}) world.SetFixedWords(k, 0);
+    constexpr uint32_t kFields = _GridView_fixedOffset_ + _GridView_leafSize_;
+    const std::vector<MixinFieldsOffset> mixins = {{kBackgroundWithBorderClass, kViewWords * 4},
+                                                   {kHasScrollingClass, kFields}};
+    classes.DefineClass(kGridViewClass,
+                        {.precedence = {scroller, micron, hasScrolling, box, hasBorder, background, view, 1},
+                         .operations = Sorted(Listed(GridViewOperations())), .mixinOffsets = mixins});
+    classes.DefineClass(kRowsClass, {.precedence = {grid, scroller, micron, hasScrolling, box, hasBorder, background, view, 1},
+                                     .operations = Sorted({{operation_RowCount.Value(), kNativeMethodKind, kRowCount},
+                                                           {operation_RowHeight.Value(), kNativeMethodKind, kRowHeight},
+                                                           {operation_ConstantRowHeight.Value(), kNativeMethodKind, kConstant}}),
+                                     .mixinOffsets = mixins});
+    for (ClassNumber k : {kGridViewClass, kRowsClass}) world.SetFixedWords(k, kFields / 4 + 2);
+    gHeights.clear();
+    gConstant = false;
+    UseScreenCanvases();
+    CentreScreen();
+  }
+
+  // A grid of the given size in units, on the screen.
+  RAMReference NewGrid(Dot size, uint32_t flags = 0) {
+    const RAMReference grid = NewView(screen, {0, 0}, size, kRowsClass);
+    WriteWordField(grid, _GridView_flags_fixedOffset_, flags);
+    return grid;
+  }
+  static void Rows(uint32_t count, int32_t height, bool constant = true) {
+    gHeights.assign(count, height);
+    gConstant = constant;
+  }
+  static uint32_t Ask(RAMReference grid, OperationNumber operation, ArgumentWord a = 0) {
+    return uint32_t(ObjectMethod(grid.Value(), operation, Arguments(a)));
+  }
+  static uint32_t AskTwo(RAMReference grid, OperationNumber operation, ArgumentWord a, ArgumentWord b) {
+    return uint32_t(ObjectMethod(grid.Value(), operation, Arguments(a, b)));
+  }
+  static Box Bounds(RAMReference grid, OperationNumber operation, uint32_t index, bool* answer) {
+    Box box{1, 2, 3, 4};
+    *answer = (ObjectMethod(grid.Value(), operation, Arguments(index, HostWord(&box), 0u)) & 0xFF) != 0;
+    return box;
+  }
+  static std::vector<int32_t> Offsets(RAMReference grid) {
+    std::vector<int32_t> offsets;
+    for (uint32_t c = 1; c <= Ask(grid, operation_ColumnCount); ++c)
+      offsets.push_back(int32_t(Ask(grid, operation_ColumnOffset, c)));
+    return offsets;
+  }
+};
+
+TEST_F(GridViewTest, TheVisibleRangeCountsARowThatShowsAThirdAndWithNoPartialCellOnlyWholeLastRows) {
+  struct Case {
+    const char* what;
+    std::vector<int32_t> heights;
+    bool constant;
+    int32_t gridHeight;
+    int32_t offset;
+    uint32_t flags;
+    uint32_t first, last, maximumFirst;
+  };
+  const std::vector<int32_t> tall(20, 2400);
+  const std::vector<int32_t> mixed = {1000, 3000, 600, 2400, 1200};
+  const Case cases[] = {
+      {"no rows", {}, true, 12000, 0, 0, 0, 0, 0},
+      {"one row", {2400}, true, 12000, 0, 0, 1, 1, 1},
+      {"one row taller than the grid, noPartialCell", {2400}, true, 1000, 0, kNoPartialCell, 1, 1, 1},
+      {"rows taller than the grid still scroll to the last one", {2400, 2400, 2400}, true, 1000, 0, 0, 1, 1, 3},
+      {"row 1 shows 700 of 2400: less than a third", tall, true, 12000, 1700, 0, 2, 6, 16},
+      {"row 1 shows 900 of 2400", tall, true, 12000, 1500, 0, 1, 6, 16},
+      {"rows 1 to 5 exactly", tall, true, 12000, 0, 0, 1, 5, 16},
+      {"row 6 cut off, 900 of it showing, is the last row", tall, true, 12900, 0, 0, 1, 6, 16},
+      {"row 6 cut off, 700 of it showing, is not", tall, true, 12700, 0, 0, 1, 5, 16},
+      {"with noPartialCell the cut-off row 6 is not the last", tall, true, 12900, 0, kNoPartialCell, 1, 5, 16},
+      {"a row line's pixel completes row 6", tall, true, 14144, 0, kNoPartialCell | kShowRowLines, 1, 6, 16},
+      {"rows of differing heights", mixed, false, 4000, 1100, 0, 2, 3, 4},
+      {"rows of differing heights, noPartialCell", mixed, false, 4000, 1100, kNoPartialCell, 2, 3, 4},
+      {"an offset stored past the last row", tall, true, 12000, 100000, 0, 20, 20, 16},
+  };
+  for (const Case& c : cases) {
+    gHeights = c.heights;
+    gConstant = c.constant;
+    const RAMReference grid = NewGrid({200 * 256, c.gridHeight}, c.flags);
+    HasScrolling_StoreOffset(grid, {0, c.offset});
+    EXPECT_EQ(Ask(grid, operation_FirstRow), c.first) << c.what;
+    EXPECT_EQ(Ask(grid, operation_LastRow), c.last) << c.what;
+    EXPECT_EQ(GridView_MaximumFirstRow(grid), c.maximumFirst) << c.what;
+    Dot most{};
+    ObjectMethod(grid.Value(), operation_MaximumScrollOffset, Arguments(HostWord(&most)));
+    EXPECT_EQ(most.v, GridView_RowTop(grid, c.maximumFirst)) << c.what;
+    // The intrinsic gives the same walk, every output at once.
+    uint32_t outs[4] = {9, 9, 9, 9};
+    Intrinsic(intrinsic_VisibleCellRange, grid.Value(),
+              Arguments(1u, uint32_t(c.offset), HostWord(&outs[0]), HostWord(&outs[1]), HostWord(&outs[2]),
+                        HostWord(&outs[3])));
+    EXPECT_EQ(outs[0], c.first) << c.what;
+    EXPECT_EQ(outs[(c.flags & kNoPartialCell) != 0 ? 3 : 1], c.last) << c.what;
+    Viewable_Unlink(grid);
+  }
+}
+
+TEST_F(GridViewTest, PagingOnMakesTheLastRowFirstAndBackMakesTheFirstWholeRowLastAgain) {
+  Rows(20, 2400);
+  const RAMReference grid = NewGrid({200 * 256, 12000});
+  struct Step {
+    const char* what;
+    OperationNumber operation;
+    uint32_t first, last;
+  };
+  const Step steps[] = {
+      {"on", operation_PageUp, 5, 9},      {"on again", operation_PageUp, 9, 13},
+      {"back", operation_PageDown, 5, 9},  {"back again", operation_PageDown, 1, 5},
+      {"back at the top", operation_PageDown, 1, 5},
+  };
+  for (const Step& s : steps) {
+    Send(grid, s.operation);
+    EXPECT_EQ(Ask(grid, operation_FirstRow), s.first) << s.what;
+    EXPECT_EQ(Ask(grid, operation_LastRow), s.last) << s.what;
+    EXPECT_EQ(ScrollOffsetOf(grid), (Dot{0, int32_t(s.first - 1) * 2400})) << s.what;
+  }
+  // Paging on stops at the largest first row.
+  for (int i = 0; i < 6; ++i) Send(grid, operation_PageUp);
+  EXPECT_EQ(Ask(grid, operation_FirstRow), 16u);
+  // A row a page high: one visible row, so paging on takes the next.
+  Rows(4, 12000);
+  const RAMReference tall = NewGrid({200 * 256, 12000});
+  Send(tall, operation_PageUp);
+  EXPECT_EQ(Ask(tall, operation_FirstRow), 2u);
+}
+
+TEST_F(GridViewTest, ScrollingToACellIsScrollingToItsRowAndShowRowRevealsAHiddenRow) {
+  Rows(20, 2400);
+  const RAMReference grid = NewGrid({200 * 256, 12000});
+  AskTwo(grid, operation_SetFirstCell, 1, 7);
+  EXPECT_EQ(ScrollOffsetOf(grid), (Dot{0, 6 * 2400}));
+  const RAMReference other = NewGrid({200 * 256, 12000});
+  Ask(other, operation_SetFirstRow, 7);
+  EXPECT_EQ(ScrollOffsetOf(other), ScrollOffsetOf(grid));
+  struct Case {
+    uint32_t row;
+    int32_t offsetRows;  // the first row after, less one
+  };
+  // From rows 7 to 11: a shown row stays, a row above becomes first, one
+  // below too, and one past the largest first row brings that row.
+  const Case cases[] = {{9, 6}, {3, 2}, {14, 13}, {20, 15}, {0, 15}, {21, 15}};
+  for (const Case& c : cases) {
+    Ask(grid, operation_ShowRow, c.row);
+    EXPECT_EQ(ScrollOffsetOf(grid), (Dot{0, c.offsetRows * 2400})) << c.row;
+  }
+  // With no rows, row 0 scrolls to the top.
+  gHeights.clear();
+  HasScrolling_StoreOffset(grid, {0, 4800});
+  Ask(grid, operation_SetFirstRow, 0);
+  EXPECT_EQ(ScrollOffsetOf(grid), (Dot{0, 0}));
+}
+
+TEST_F(GridViewTest, TheColumnCountKeepsTheFirstColumnsAndNewOnesStartWhereTheLastDid) {
+  const RAMReference grid = NewGrid({200 * 256, 12000});
+  Ask(grid, operation_SetColumnCount, 4);
+  ASSERT_EQ(Ask(grid, operation_ColumnCount), 4u);
+  const int32_t offsets[] = {0, 40 * 256, 90 * 256, 150 * 256};
+  for (uint32_t c = 1; c <= 4; ++c) AskTwo(grid, operation_SetColumnOffset, c, uint32_t(offsets[c - 1]));
+  Ask(grid, operation_SetColumnCount, 2);
+  EXPECT_EQ(Offsets(grid), (std::vector<int32_t>{0, 40 * 256}));
+  // The last column reaches the grid's right edge.
+  EXPECT_EQ(int32_t(Ask(grid, operation_ColumnWidth, 2)), 160 * 256);
+  const RAMReference one = NewGrid({200 * 256, 12000});
+  Ask(one, operation_SetColumnCount, 1);
+  Ask(one, operation_SetColumnCount, 4);
+  EXPECT_EQ(Offsets(one), (std::vector<int32_t>{0, 0, 0, 0}));
+  const int32_t widths[] = {int32_t(Ask(one, operation_ColumnWidth, 1)), int32_t(Ask(one, operation_ColumnWidth, 3)),
+                            int32_t(Ask(one, operation_ColumnWidth, 4))};
+  EXPECT_EQ(widths[0], 0);
+  EXPECT_EQ(widths[1], 0);
+  EXPECT_EQ(widths[2], 200 * 256);
+  // Inserting before a column splits the span of the one before it.
+  Ask(grid, operation_AddColumn, 2);
+  EXPECT_EQ(Offsets(grid), (std::vector<int32_t>{0, 20 * 256, 40 * 256}));
+  // The other lists grew with the offsets.
+  AskTwo(grid, operation_SetColumnFlags, 3, 0x3BD);
+  EXPECT_EQ(Ask(grid, operation_ColumnFlags, 3), 0x3BDu);
+  EXPECT_EQ(Ask(grid, operation_ColumnFlags, 4), 0u);
+  EXPECT_EQ(Ask(grid, operation_ColumnKey, 2), 0u);
+}
+
+TEST_F(GridViewTest, RowsAndColumnsOutsideTheTableAnswerFalseAnEmptyBoxOrNothing) {
+  Rows(20, 2400);
+  const RAMReference grid = NewGrid({200 * 256, 12000});
+  Ask(grid, operation_SetColumnCount, 2);
+  AskTwo(grid, operation_SetColumnOffset, 2, 80 * 256);
+  const Box content = ContentBox(grid);
+  bool answer = true;
+  struct Case {
+    const char* what;
+    OperationNumber operation;
+    uint32_t index;
+  };
+  const Case cases[] = {{"row 0", operation_RowBounds, 0},
+                        {"row past the last", operation_RowBounds, 21},
+                        {"column 0", operation_ColumnBounds, 0},
+                        {"column past the last", operation_ColumnBounds, 3},
+                        {"a row scrolled out of sight", operation_RowBounds, 9}};
+  for (const Case& c : cases) {
+    const Box box = Bounds(grid, c.operation, c.index, &answer);
+    EXPECT_FALSE(answer) << c.what;
+    EXPECT_TRUE(box.right <= box.left || box.bottom <= box.top) << c.what;
+  }
+  // Row 2 of column 2, and the point inside it.
+  Box cell{};
+  EXPECT_TRUE((ObjectMethod(grid.Value(), operation_CellBounds, Arguments(2u, 2u, HostWord(&cell), 0u)) & 0xFF) != 0);
+  EXPECT_EQ(cell, (Box{content.left + 80 * 256, content.top + 2400, content.right, content.top + 4800}));
+  struct Hit {
+    const char* what;
+    Dot dot;
+    bool inside;
+    uint32_t column, row;
+  };
+  const Hit hits[] = {
+      {"in row 2 of column 2", {content.left + 100 * 256, content.top + 3000}, true, 2, 2},
+      {"in row 1 of column 1", {content.left + 10, content.top + 10}, true, 1, 1},
+      {"left of the grid", {content.left - 1, content.top + 3000}, false, 0, 0},
+      {"below the grid", {content.left + 10, content.bottom}, false, 0, 0},
+  };
+  for (const Hit& h : hits) {
+    uint32_t c = 99, r = 99;
+    const bool inside = (ObjectMethod(grid.Value(), operation_InsideCell,
+                                      Arguments(HostWord(&h.dot), HostWord(&c), HostWord(&r))) & 0xFF) != 0;
+    EXPECT_EQ(inside, h.inside) << h.what;
+    EXPECT_EQ(c, h.column) << h.what;
+    EXPECT_EQ(r, h.row) << h.what;
+  }
+}
+
+TEST_F(GridViewTest, ChangingTheSelectionDirtiesTheOldAndTheNewBoxOnlyWhenItChanges) {
+  Rows(20, 2400);
+  const RAMReference grid = NewGrid({200 * 256, 12000}, kShowRowLines);
+  const Box content = ContentBox(grid);
+  ClearDirtyBoxes();
+  Ask(grid, operation_SetSelectedRow, 2);
+  ASSERT_EQ(NumDirtyBoxes(), 1u);
+  // The drawing form leaves the row line's pixel out.
+  EXPECT_EQ(DirtyBoxAt(0).box, (Box{content.left, content.top + 2400, content.right, content.top + 4800 - 256}));
+  ClearDirtyBoxes();
+  Ask(grid, operation_SetSelectedRow, 2);
+  EXPECT_EQ(NumDirtyBoxes(), 0u);
+  Ask(grid, operation_SetSelectedRow, 4);
+  EXPECT_EQ(NumDirtyBoxes(), 2u);
+  uint32_t c = 9, r = 9;
+  ObjectMethod(grid.Value(), operation_SelectedCell, Arguments(HostWord(&c), HostWord(&r)));
+  EXPECT_EQ(c, 0u);
+  EXPECT_EQ(r, 4u);
+}
+
+}  // namespace
