@@ -4,6 +4,10 @@
 
 #include "SystemNumbers.h"
 
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "Input/Fingerprint.h"
+#include "Input/Input.h"
+#include "Input/TouchInput.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -15,6 +19,8 @@
 #include "ViewSystem/ListViews/ListViewsCodeWords.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ScrollableByMicron.h"
+#include "ViewSystem/ViewFramework/Touch.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "GridView.xh"
@@ -309,6 +315,142 @@ void GridView_SetSelectedCell(RAMReference self, uint32_t column, uint32_t row) 
   PermitIdle();
 }
 
+bool GridView_Covered(RAMReference self, const Box& box) {
+  // Any view in front of the grid, or in front of one of its containers,
+  // that overlaps the box hides part of it.
+  for (RAMReference view = self; Exists(view);) {
+    const RAMReference superview = Viewable_Superview(view);
+    if (!Exists(superview)) break;
+    for (RAMReference front = Viewable_Next(view); Exists(front); front = Viewable_Next(front)) {
+      if ((Viewable_ViewFlags(front) & view_flags::kVisible) == 0) continue;
+      Box bounds{};
+      Viewable_BoundsBox(front, &bounds);
+      if (!Empty(Intersection(bounds, box))) return true;
+    }
+    view = superview;
+  }
+  return false;
+}
+
+void GridView_RedrawSelectedBounds(RAMReference self, const Box& box, bool redraw) {
+  if (redraw) {
+    Box b = box;
+    Send(self, operation_DirtyBox, Arguments(HostWord(&b)));
+    return;
+  }
+  const RAMReference canvas = SpecialEffectsCanvas();
+  if (canvas.IsNil()) return;
+  Canvas_InvertBox(canvas, nilObject, &box);
+  Box b = box;
+  Intrinsic(kUpdateEffectsIntrinsic, HostWord(&b));
+}
+
+namespace {
+
+Dot PointOf(RAMReference touchInput, OperationNumber operation) {
+  Dot dot{};
+  Send(touchInput, operation, Arguments(HostWord(&dot)));
+  return dot;
+}
+bool SelectedBox(RAMReference self, Box* box) { return Answers(self, operation_SelectedBounds, Arguments(HostWord(box))); }
+
+}  // namespace
+
+bool GridView_TrackSelect(RAMReference self, RAMReference touchInput, bool columnsOnly, bool rowsOnly) {
+  const Box grid = GridBounds(self);
+  if (!Contains(grid, PointOf(touchInput, kStartPointOperation))) return false;
+  uint32_t firstColumn = GridView_FirstColumn(self), lastColumn = GridView_LastColumn(self);
+  const uint32_t columns = ColumnCount(self);
+  uint32_t firstRow = GridView_FirstRow(self), lastRow = GridView_LastRow(self);
+  const uint32_t rows = RowCount(self);
+  uint32_t c0 = ReadWordField(self, _GridView_selectedColumn_fixedOffset_);
+  uint32_t r0 = ReadWordField(self, _GridView_selectedRow_fixedOffset_);
+  bool direct = true;
+  TouchInput_HideFingerprint();
+  for (;;) {
+    // The done state first, so that the last point is still taken.
+    const bool done = Answers(touchInput, kDoneOperation);
+    const Dot point = PointOf(touchInput, kLatestPointOperation);
+    uint32_t c = 0, r = 0;
+    Send(self, operation_InsideCell, Arguments(HostWord(&point), HostWord(&c), HostWord(&r)));
+    if (columnsOnly) r = 0;
+    if (rowsOnly) c = 0;
+    Box box{};
+    if ((c != c0 || r != r0) && SelectedBox(self, &box)) {
+      WriteWordField(self, _GridView_selectedColumn_fixedOffset_, 0);
+      WriteWordField(self, _GridView_selectedRow_fixedOffset_, 0);
+      GridView_RedrawSelectedBounds(self, box, direct);
+    }
+    // Past an edge the grid scrolls on by one column and one row a step.
+    if (point.h >= grid.right && lastColumn < columns) {
+      GridView_SetFirstColumn(self, ++firstColumn);
+      lastColumn = GridView_LastColumn(self);
+      IdleNow();
+    } else if (point.h < grid.left && firstColumn >= 2) {
+      GridView_SetFirstColumn(self, --firstColumn);
+      lastColumn = GridView_LastColumn(self);
+      IdleNow();
+    }
+    if (point.v >= grid.bottom && lastRow < rows) {
+      GridView_SetFirstRow(self, ++firstRow);
+      lastRow = GridView_LastRow(self);
+      IdleNow();
+    } else if (point.v < grid.top && firstRow >= 2) {
+      GridView_SetFirstRow(self, --firstRow);
+      lastRow = GridView_LastRow(self);
+      IdleNow();
+    }
+    if (c != c0 || r != r0) {
+      if (direct) RedrawNow();
+      WriteWordField(self, _GridView_selectedColumn_fixedOffset_, c);
+      WriteWordField(self, _GridView_selectedRow_fixedOffset_, r);
+      c0 = c;
+      r0 = r;
+      if (SelectedBox(self, &box)) {
+        // A highlight that something may cover goes through the redraw;
+        // an unobstructed one is inverted on the screen at once.
+        direct = GridView_Covered(self, box);
+        GridView_RedrawSelectedBounds(self, box, direct);
+        if (direct) RedrawNow();
+      }
+    }
+    if (done) break;
+    IdleNow();
+    AwaitTouchSample();
+  }
+  TouchInput_ShowFingerprint();
+  Box box{};
+  if (!direct && SelectedBox(self, &box)) GridView_RedrawSelectedBounds(self, box, true);
+  return true;
+}
+
+void GridView_TrackMoveColumn(RAMReference self, RAMReference touchInput) {
+  const Dot start = PointOf(touchInput, kStartPointOperation);
+  const uint32_t c = Ask(self, operation_InsideColumn, Arguments(HostWord(&start)));
+  if (c == 0) return;
+  constexpr int32_t kNearest = 8192;
+  const uint32_t count = ColumnCount(self);
+  const int32_t lower = c == 1 ? 0 : ColumnOffset(self, c - 1) + kNearest;
+  const int32_t upper = c < count ? ColumnOffset(self, c + 1) - kNearest : int32_t(Ask(self, operation_ContentWidth)) - kNearest;
+  Dot reference = start;
+  TouchInput_HideFingerprint();
+  for (;;) {
+    const bool done = Answers(touchInput, kDoneOperation);
+    const Dot point = PointOf(touchInput, kLatestPointOperation);
+    const int32_t now = ColumnOffset(self, c);
+    const int32_t wanted = std::max(lower, std::min(upper, now + (point.h - reference.h)));
+    if (wanted != now) {
+      reference = point;
+      Send(self, operation_SetColumnOffset, Arguments(c, uint32_t(wanted)));
+      Send(self, operation_DirtyContent);
+    }
+    if (done) break;
+    IdleNow();
+    AwaitTouchSample();
+  }
+  TouchInput_ShowFingerprint();
+}
+
 namespace {
 
 // The lists, made near the view the first time a column is added.
@@ -535,10 +677,30 @@ constexpr GraphicsRoutine kOperations[] = {
        if (uint32_t* r = OutWord(a.words[1])) *r = GridView_FirstRow(Ref(s));
        return 0;
      }},
+    {operation_TrackMoveColumn.Value(), GridViewCode(50),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       GridView_TrackMoveColumn(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
     {operation_SetFirstCell.Value(), GridViewCode(29),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        GridView_SetFirstCell(Ref(s), W(a.words[0]), W(a.words[1]));
        return 0;
+     }},
+    {operation_TrackSelectCell.Value(), GridViewCode(51),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       GridView_TrackSelect(Ref(s), Ref(a.words[0]), false, false);
+       return 0;
+     }},
+    {operation_TrackSelectColumn.Value(), GridViewCode(52),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       GridView_TrackSelect(Ref(s), Ref(a.words[0]), true, false);
+       return ReadWordField(Ref(s), _GridView_selectedColumn_fixedOffset_);
+     }},
+    {operation_TrackSelectRow.Value(), GridViewCode(53),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       GridView_TrackSelect(Ref(s), Ref(a.words[0]), false, true);
+       return ReadWordField(Ref(s), _GridView_selectedRow_fixedOffset_);
      }},
     {operation_ColumnBounds.Value(), GridViewCode(30),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -630,6 +792,17 @@ constexpr GraphicsRoutine kOperations[] = {
 };
 
 constexpr GraphicsRoutine kIntrinsics[] = {
+    {intrinsic_RedrawSelectedBounds.Value(), GridViewCode(54),
+     [](ArgumentWord view, A a, uint32_t) -> ArgumentWord {
+       if (const Box* box = P<const Box>(a.words[0])) GridView_RedrawSelectedBounds(Ref(view), *box, (W(a.words[1]) & 0xFF) != 0);
+       return 0;
+     }},
+    {intrinsic_TrackSelect.Value(), GridViewCode(55),
+     [](ArgumentWord view, A a, uint32_t) -> ArgumentWord {
+       return GridView_TrackSelect(Ref(view), Ref(a.words[0]), (W(a.words[1]) & 0xFF) != 0, (W(a.words[2]) & 0xFF) != 0)
+                  ? 1
+                  : 0;
+     }},
     {intrinsic_VisibleCellRange.Value(), GridViewCode(49),
      [](ArgumentWord view, A a, uint32_t) -> ArgumentWord {
        GridView_VisibleCellRange(Ref(view), (W(a.words[0]) & 0xFF) != 0, int32_t(W(a.words[1])), OutWord(a.words[2]),
@@ -667,6 +840,9 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"GridView_AddColumn", GridViewCode(44)},          {"GridView_HasRow", GridViewCode(45)},
     {"GridView_ConstantRowHeight", GridViewCode(46)},  {"GridView_ShowSelection", GridViewCode(47)},
     {"GridView_ShowRow", GridViewCode(48)},            {"GridView_VisibleCellRange", GridViewCode(49)},
+    {"GridView_TrackMoveColumn", GridViewCode(50)},    {"GridView_TrackSelectCell", GridViewCode(51)},
+    {"GridView_TrackSelectColumn", GridViewCode(52)},  {"GridView_TrackSelectRow", GridViewCode(53)},
+    {"GridView_RedrawSelectedBounds", GridViewCode(54)}, {"GridView_TrackSelect", GridViewCode(55)},
 };
 
 }  // namespace

@@ -87,6 +87,18 @@ bool GridView_ColumnBounds(RAMReference self, uint32_t column, Box* box, bool fo
 bool GridView_SelectedBounds(RAMReference self, Box* box);
 void GridView_SetSelectedCell(RAMReference self, uint32_t column, uint32_t row);
 
+// Whether a view in front of the grid (or of a container of it) overlaps
+// the box.
+bool GridView_Covered(RAMReference self, const Box& box);
+// The box dirtied for the next redraw, or inverted on the screen at once.
+void GridView_RedrawSelectedBounds(RAMReference self, const Box& box, bool redraw);
+// The selection follows the pen cell by cell (row by row, column by
+// column); false when the touch starts outside the grid.
+bool GridView_TrackSelect(RAMReference self, RAMReference touchInput, bool columnsOnly, bool rowsOnly);
+// Drags the left edge of the column under the pen, no nearer than 8192
+// units to its neighbours' edges (or to the content's right edge).
+void GridView_TrackMoveColumn(RAMReference self, RAMReference touchInput);
+
 void GridView_AddColumn(RAMReference self, uint32_t column);
 void GridView_RemoveColumn(RAMReference self, uint32_t column);
 void GridView_SetColumnCount(RAMReference self, uint32_t count);

@@ -10,6 +10,10 @@
 #include <algorithm>
 #include <vector>
 
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
+#include "Input/Input.h"
+#include "Input/TouchInput.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "ViewSystem/ListViews/ListViewsCodeWords.h"
 #include "ViewSystem/ViewFramework/Box.h"
@@ -31,7 +35,17 @@ using namespace grid_view_flags;
 // A grid with rows: how many, how high each, and whether they say they are
 // all as high as the first.
 constexpr ClassNumber kRowsClass{1980};
-constexpr CodeWord kRowCount = SystemCode(19710), kRowHeight = SystemCode(19711), kConstant = SystemCode(19712);
+constexpr ClassNumber kScriptedTouchClass{1981};
+constexpr CodeWord kRowCount = SystemCode(19710), kRowHeight = SystemCode(19711), kConstant = SystemCode(19712),
+                   kDone = SystemCode(19713), kLatest = SystemCode(19714), kStart = SystemCode(19715);
+
+// The pen: its points in turn, the last one with the pen up.
+std::vector<Dot> gSamples;
+size_t gAt = 0;
+ArgumentWord StoreDot(const ArgumentWords& a, const Dot& dot) {
+  *reinterpret_cast<Dot*>(uintptr_t(a.words[0])) = dot;
+  return 0;
+}
 
 std::vector<int32_t> gHeights;
 bool gConstant = false;
@@ -50,9 +64,21 @@ class GridViewTest : public ViewWorld, public ::testing::Test {
     R::RegisterSystemRoutine(kConstant, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
       return gConstant ? 1 : 0;
     });
+    R::RegisterSystemRoutine(kDone, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      if (gAt + 1 < gSamples.size()) ++gAt;
+      return gAt + 1 >= gSamples.size() ? 1 : 0;
+    });
+    R::RegisterSystemRoutine(kLatest, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      return StoreDot(a, gSamples[gAt]);
+    });
+    R::RegisterSystemRoutine(kStart, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      return StoreDot(a, gSamples[0]);
+    });
     EnterGridViewRoutines();
+    EnterCanvasIntrinsics(IntrinsicList());
     IntrinsicList().SetEntry(intrinsic_VisibleCellRange.Value(),
                              TransitionVector{list_views_code_words::GridViewCode(49), 0});
+    IntrinsicList().SetEntry(intrinsic_TrackSelect.Value(), TransitionVector{list_views_code_words::GridViewCode(55), 0});
     const uint16_t view = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
                    hasBorder = uint16_t(kHasBorderClass.Value()),
                    background = uint16_t(kBackgroundWithBorderClass.Value()),
@@ -78,6 +104,11 @@ class GridViewTest : public ViewWorld, public ::testing::Test {
                                                            {operation_ConstantRowHeight.Value(), kNativeMethodKind, kConstant}}),
                                      .mixinOffsets = mixins});
     for (ClassNumber k : {kGridViewClass, kRowsClass}) world.SetFixedWords(k, kFields / 4 + 2);
+    classes.DefineClass(kScriptedTouchClass, {.precedence = {1},
+                                              .operations = Sorted({{kDoneOperation.Value(), kNativeMethodKind, kDone},
+                                                                    {kLatestPointOperation.Value(), kNativeMethodKind, kLatest},
+                                                                    {kStartPointOperation.Value(), kNativeMethodKind, kStart}})});
+    world.SetFixedWords(kScriptedTouchClass, 0);
     gHeights.clear();
     gConstant = false;
     UseScreenCanvases();
@@ -104,6 +135,12 @@ class GridViewTest : public ViewWorld, public ::testing::Test {
     Box box{1, 2, 3, 4};
     *answer = (ObjectMethod(grid.Value(), operation, Arguments(index, HostWord(&box), 0u)) & 0xFF) != 0;
     return box;
+  }
+  // The pen going through the points; the touch it makes.
+  RAMReference Pen(std::vector<Dot> points) {
+    gSamples = std::move(points);
+    gAt = 0;
+    return Object_NewNear(kScriptedTouchClass, transientCluster, 0);
   }
   static std::vector<int32_t> Offsets(RAMReference grid) {
     std::vector<int32_t> offsets;
@@ -313,6 +350,101 @@ TEST_F(GridViewTest, ChangingTheSelectionDirtiesTheOldAndTheNewBoxOnlyWhenItChan
   ObjectMethod(grid.Value(), operation_SelectedCell, Arguments(HostWord(&c), HostWord(&r)));
   EXPECT_EQ(c, 0u);
   EXPECT_EQ(r, 4u);
+}
+
+TEST_F(GridViewTest, TheSelectionFollowsThePenAndAHighlightNothingCoversIsInvertedAtOnce) {
+  // Two columns (the second from 80 pixels) of 20 rows 10 pixels high.
+  Rows(20, 2560);
+  const RAMReference grid = NewGrid({200 * 256, 100 * 256});
+  Ask(grid, operation_SetColumnCount, 2);
+  AskTwo(grid, operation_SetColumnOffset, 2, 80 * 256);
+  // The grid draws white: the redraw leaves no ink of its own.
+  WriteWordField(grid, _Viewable_color_fixedOffset_, 0xFF000000);
+  const Box content = ContentBox(grid);
+  // The middle of cell (c, r).
+  auto cell = [&](int32_t c, int32_t r) {
+    return Dot{content.left + (c == 1 ? 40 : 140) * 256, content.top + (r - 1) * 2560 + 1280};
+  };
+  const Dot outside{content.left - 256, content.top + 1280};
+  struct Case {
+    const char* what;
+    std::vector<Dot> pen;
+    bool covered;
+    OperationNumber operation;
+    uint32_t column, row;
+    bool inverted;  // the cell's pixels on the screen when the pen is up
+  };
+  const Case cases[] = {
+      {"across cells and off every cell at the end", {cell(1, 1), cell(2, 3), outside}, false,
+       operation_TrackSelectCell, 0, 0, false},
+      {"released on a cell nothing covers", {cell(1, 1), cell(1, 2), cell(2, 3)}, false, operation_TrackSelectCell, 2, 3,
+       true},
+      {"released on a covered cell", {cell(1, 1), cell(2, 3)}, true, operation_TrackSelectCell, 2, 3, false},
+      {"rows only", {cell(1, 1), cell(2, 4)}, false, operation_TrackSelectRow, 0, 4, true},
+      {"columns only", {cell(1, 4), cell(2, 5)}, false, operation_TrackSelectColumn, 2, 0, true},
+  };
+  for (const Case& c : cases) {
+    WriteWordField(grid, _GridView_selectedColumn_fixedOffset_, 0);
+    WriteWordField(grid, _GridView_selectedRow_fixedOffset_, 0);
+    const Box whole{0, 0, 480 * 256, 320 * 256};
+    FillBox(screenCanvas, nilObject, &whole, 0xFF000000, 0);
+    ClearDirtyBoxes();
+    const Dot end = c.pen.back();
+    const RAMReference cover =
+        c.covered ? NewView(screen, {end.h - Origin(screen).h, end.v - Origin(screen).v}, {20 * 256, 20 * 256}) : nilObject;
+    const RAMReference touch = Pen(c.pen);
+    ObjectMethod(grid.Value(), c.operation, Arguments(touch.Value()));
+    uint32_t column = 9, row = 9;
+    ObjectMethod(grid.Value(), operation_SelectedCell, Arguments(HostWord(&column), HostWord(&row)));
+    EXPECT_EQ(column, c.column) << c.what;
+    EXPECT_EQ(row, c.row) << c.what;
+    const uint32_t pixel = Raw(screenCanvas, end.h / 256, end.v / 256);
+    EXPECT_EQ(pixel != 0, c.inverted) << c.what;
+    // An inverted highlight is drawn again properly by the next redraw.
+    Box selected{};
+    if (c.inverted && (ObjectMethod(grid.Value(), operation_SelectedBounds, Arguments(HostWord(&selected))) & 0xFF) != 0) {
+      bool scheduled = false;
+      for (uint32_t i = 0; i < NumDirtyBoxes(); ++i) scheduled |= DirtyBoxAt(i).box == selected;
+      EXPECT_TRUE(scheduled) << c.what;
+    }
+    if (!cover.IsNil()) Viewable_Unlink(cover);
+  }
+  // A touch that starts outside the grid selects nothing; one inside
+  // answers that it tracked.
+  RAMReference touch = Pen({cell(2, 2)});
+  EXPECT_TRUE(Intrinsic(intrinsic_TrackSelect, grid.Value(), Arguments(touch.Value(), 0u, 0u)) & 0xFF);
+  EXPECT_EQ(Ask(grid, operation_SelectedRow), 2u);
+  WriteWordField(grid, _GridView_selectedRow_fixedOffset_, 0);
+  touch = Pen({outside, cell(1, 1)});
+  EXPECT_FALSE(Intrinsic(intrinsic_TrackSelect, grid.Value(), Arguments(touch.Value(), 0u, 0u)) & 0xFF);
+  EXPECT_EQ(Ask(grid, operation_SelectedRow), 0u);
+}
+
+TEST_F(GridViewTest, DraggingAColumnEdgeStops8192UnitsFromItsNeighboursAndTheRightEdge) {
+  const RAMReference grid = NewGrid({200 * 256, 100 * 256});
+  const Box content = ContentBox(grid);
+  struct Case {
+    const char* what;
+    uint32_t column;
+    int32_t move;  // units, the pen's way across
+    int32_t expected;
+  };
+  const int32_t offsets[] = {0, 80 * 256, 150 * 256};
+  const Case cases[] = {
+      {"the second column's edge to the left", 2, -100 * 256, 0 + 8192},
+      {"the second column's edge to the right", 2, 100 * 256, 150 * 256 - 8192},
+      {"a little way", 2, 10 * 256, 90 * 256},
+      {"the last column's edge to the right", 3, 100 * 256, 200 * 256 - 8192},
+      {"the first column's edge to the left", 1, -50 * 256, 0},
+  };
+  for (const Case& c : cases) {
+    Ask(grid, operation_SetColumnCount, 3);
+    for (uint32_t i = 1; i <= 3; ++i) AskTwo(grid, operation_SetColumnOffset, i, uint32_t(offsets[i - 1]));
+    const Dot start{content.left + offsets[c.column - 1] + 5 * 256, content.top + 256};
+    const RAMReference touch = Pen({start, {start.h + c.move / 2, start.v}, {start.h + c.move, start.v}});
+    Ask(grid, operation_TrackMoveColumn, touch.Value());
+    EXPECT_EQ(int32_t(Ask(grid, operation_ColumnOffset, c.column)), c.expected) << c.what;
+  }
 }
 
 }  // namespace
