@@ -5,6 +5,8 @@
 #include "SystemNumbers.h"
 
 #include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/Path.h"
 #include "Input/Fingerprint.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
@@ -36,6 +38,8 @@ using namespace grid_view_flags;
 
 // One screen pixel, in units: the width of a grid line.
 constexpr int32_t kPixel = 256;
+// Grid lines are light grey.
+constexpr uint32_t kGridLineColour = 0xFF555555;
 constexpr ClassNumber kOperationNumberListClass{711};
 constexpr OperationNumber kOperationNumberAtOperation{0xb39};
 constexpr OperationNumber kAddOperationNumberAtOperation{0xb3a};
@@ -453,6 +457,103 @@ void GridView_TrackMoveColumn(RAMReference self, RAMReference touchInput) {
 
 namespace {
 
+// Whether the box meets the current clip (no clip: everywhere).
+bool TouchesClip(const Box& box) {
+  const RAMReference clip = CurrentClip();
+  return clip.IsNil() || Path_PathHitsBox(clip, &box);
+}
+bool ClipEmpty() {
+  const RAMReference clip = CurrentClip();
+  if (clip.IsNil()) return false;
+  Box bounds{};
+  Path_PathBounds(clip, &bounds);
+  return Empty(bounds);
+}
+void FillLine(Box line) {
+  const RAMReference canvas = CurrentCanvas();
+  if (canvas.IsNil()) return;
+  Send(canvas, kFillBoxOperation, Arguments(CurrentClip().Value(), HostWord(&line), kGridLineColour, 0u));
+}
+
+}  // namespace
+
+void GridView_DrawGridLines(RAMReference self) {
+  Box bounds{};
+  Send(self, operation_GridLineBounds, Arguments(HostWord(&bounds)));
+  if (Flag(self, kShowColumnLines)) {
+    const uint32_t count = ColumnCount(self);
+    Box line{bounds.left - kPixel, bounds.top, bounds.left, bounds.bottom};
+    for (uint32_t c = GridView_FirstColumn(self); c >= 1 && c < count; ++c) {
+      const int32_t width = ColumnWidth(self, c);
+      line.left += width;
+      line.right += width;
+      if (line.left > bounds.right) break;
+      FillLine(line);
+    }
+  }
+  if (Flag(self, kShowRowLines)) {
+    const bool extra = Flag(self, kShowExtraRowLines);
+    const uint32_t first = GridView_FirstRow(self), last = GridView_LastRow(self), count = RowCount(self);
+    if (!extra) {
+      Box lastRow{};
+      GridView_RowBounds(self, last, &lastRow, false);
+      bounds.bottom = lastRow.bottom;
+    }
+    const bool constant = ConstantRowHeight(self);
+    const int32_t constantHeight = RowHeight(self, 1);
+    Box line{bounds.left, bounds.top - kPixel, bounds.right, bounds.top};
+    // Past the last row the lines go on a row's height apart, when the
+    // extra lines are asked for; a row of no height ends them.
+    for (uint32_t r = std::max(first, 1u);; ++r) {
+      const int32_t height = constant || r > count ? constantHeight : RowHeight(self, r);
+      if (height <= 0 || (r > count && !extra)) break;
+      line.top += height;
+      line.bottom += height;
+      if (line.top > bounds.bottom) break;
+      FillLine(line);
+    }
+  }
+}
+
+void GridView_DrawRow(RAMReference self, uint32_t row) {
+  const uint32_t count = ColumnCount(self);
+  for (uint32_t c = std::max(GridView_FirstColumn(self), 1u); c <= count; ++c) {
+    Box box{};
+    if (!GridView_CellBounds(self, c, row, &box, true)) break;
+    if (TouchesClip(box)) Send(self, operation_DrawCell, Arguments(c, row, HostWord(&box)));
+  }
+}
+
+void GridView_Draw(RAMReference self) {
+  InheritedObjectMethod(kGridViewClass, self.Value(), operation_Draw, Arguments());
+  const Box grid = GridBounds(self);
+  const RAMReference saved = IntersectCurrentClipBox(&grid);
+  try {
+    if (!ClipEmpty()) {
+      const uint32_t rows = RowCount(self);
+      // With no rows the message alone is shown; it comes with the text
+      // drawing, so for now the grid stays empty.
+      if (rows != 0 || Flag(self, kShowExtraRowLines)) {
+        Send(self, operation_DrawGridLines);
+        if (rows != 0) {
+          const uint32_t last = GridView_LastRow(self);
+          for (uint32_t r = std::max(GridView_FirstRow(self), 1u); r <= last; ++r)
+            Send(self, operation_DrawRow, Arguments(r));
+        }
+        Box box{};
+        if (Answers(self, operation_SelectedBounds, Arguments(HostWord(&box))) && TouchesClip(box))
+          Send(self, operation_DrawSelection, Arguments(HostWord(&box)));
+      }
+    }
+  } catch (...) {
+    SetCurrentClip(saved);
+    throw;
+  }
+  SetCurrentClip(saved);
+}
+
+namespace {
+
 // The lists, made near the view the first time a column is added.
 RAMReference EnsureList(RAMReference self, uint32_t offset, ClassNumber listClass) {
   RAMReference list = ListField(self, offset);
@@ -503,6 +604,7 @@ namespace {
 
 using namespace graphics_routines;
 using list_views_code_words::GridViewCode;
+using list_views_code_words::GridViewDrawingCode;
 
 template <bool vertical, bool forward>
 ArgumentWord Page(ArgumentWord s, A, uint32_t) {
@@ -671,6 +773,23 @@ constexpr GraphicsRoutine kOperations[] = {
        // classes that show rows answer their cell style's height.
        return 0;
      }},
+    {operation_DrawCell.Value(), GridViewDrawingCode(0), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {operation_DrawSelection.Value(), GridViewDrawingCode(1),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       const RAMReference canvas = CurrentCanvas();
+       if (!canvas.IsNil()) Canvas_InvertBox(canvas, CurrentClip(), P<const Box>(a.words[0]));
+       return 0;
+     }},
+    {operation_DrawRow.Value(), GridViewDrawingCode(2),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       GridView_DrawRow(Ref(s), W(a.words[0]));
+       return 0;
+     }},
+    {operation_DrawGridLines.Value(), GridViewDrawingCode(3),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       GridView_DrawGridLines(Ref(s));
+       return 0;
+     }},
     {operation_FirstCell.Value(), GridViewCode(28),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        if (uint32_t* c = OutWord(a.words[0])) *c = GridView_FirstColumn(Ref(s));
@@ -789,6 +908,16 @@ constexpr GraphicsRoutine kOperations[] = {
        GridView_SetFirstRow(self, std::min(r, GridView_MaximumFirstRow(self)));
        return 0;
      }},
+    {operation_GridLineBounds.Value(), GridViewDrawingCode(4),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       *P<Box>(a.words[0]) = GridBounds(Ref(s));
+       return 0;
+     }},
+    {operation_Draw.Value(), GridViewDrawingCode(5),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       GridView_Draw(Ref(s));
+       return 0;
+     }},
 };
 
 constexpr GraphicsRoutine kIntrinsics[] = {
@@ -843,6 +972,9 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"GridView_TrackMoveColumn", GridViewCode(50)},    {"GridView_TrackSelectCell", GridViewCode(51)},
     {"GridView_TrackSelectColumn", GridViewCode(52)},  {"GridView_TrackSelectRow", GridViewCode(53)},
     {"GridView_RedrawSelectedBounds", GridViewCode(54)}, {"GridView_TrackSelect", GridViewCode(55)},
+    {"GridView_DrawCell", GridViewDrawingCode(0)},           {"GridView_DrawSelection", GridViewDrawingCode(1)},
+    {"GridView_DrawRow", GridViewDrawingCode(2)},            {"GridView_DrawGridLines", GridViewDrawingCode(3)},
+    {"GridView_GridLineBounds", GridViewDrawingCode(4)},     {"GridView_Draw", GridViewDrawingCode(5)},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <vector>
 
 #include "BuildingBlocks/Graphics/Canvas.h"
@@ -37,7 +38,11 @@ using namespace grid_view_flags;
 constexpr ClassNumber kRowsClass{1980};
 constexpr ClassNumber kScriptedTouchClass{1981};
 constexpr CodeWord kRowCount = SystemCode(19710), kRowHeight = SystemCode(19711), kConstant = SystemCode(19712),
-                   kDone = SystemCode(19713), kLatest = SystemCode(19714), kStart = SystemCode(19715);
+                   kDone = SystemCode(19713), kLatest = SystemCode(19714), kStart = SystemCode(19715),
+                   kDrawCell = SystemCode(19716);
+// The height a row past the last one would have (a list's line height).
+int32_t gDefaultHeight = 0;
+constexpr uint32_t kWhite = 0xFF000000, kLight = 0xFF555555, kDark = 0xFFAAAAAA, kBlack = 0xFFFFFFFF;
 
 // The pen: its points in turn, the last one with the pen up.
 std::vector<Dot> gSamples;
@@ -59,7 +64,7 @@ class GridViewTest : public ViewWorld, public ::testing::Test {
     });
     R::RegisterSystemRoutine(kRowHeight, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
       const uint32_t r = uint32_t(a.words[0]);
-      return r >= 1 && r <= gHeights.size() ? uint32_t(gHeights[r - 1]) : 0u;
+      return r >= 1 && r <= gHeights.size() ? uint32_t(gHeights[r - 1]) : uint32_t(gDefaultHeight);
     });
     R::RegisterSystemRoutine(kConstant, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
       return gConstant ? 1 : 0;
@@ -73,6 +78,11 @@ class GridViewTest : public ViewWorld, public ::testing::Test {
     });
     R::RegisterSystemRoutine(kStart, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
       return StoreDot(a, gSamples[0]);
+    });
+    // A cell is filled dark grey over its box in drawing form.
+    R::RegisterSystemRoutine(kDrawCell, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      FillBox(CurrentCanvas(), CurrentClip(), reinterpret_cast<const Box*>(uintptr_t(a.words[2])), kDark, 0);
+      return 0;
     });
     EnterGridViewRoutines();
     EnterCanvasIntrinsics(IntrinsicList());
@@ -101,7 +111,8 @@ class GridViewTest : public ViewWorld, public ::testing::Test {
     classes.DefineClass(kRowsClass, {.precedence = {grid, scroller, micron, hasScrolling, box, hasBorder, background, view, 1},
                                      .operations = Sorted({{operation_RowCount.Value(), kNativeMethodKind, kRowCount},
                                                            {operation_RowHeight.Value(), kNativeMethodKind, kRowHeight},
-                                                           {operation_ConstantRowHeight.Value(), kNativeMethodKind, kConstant}}),
+                                                           {operation_ConstantRowHeight.Value(), kNativeMethodKind, kConstant},
+                                                           {operation_DrawCell.Value(), kNativeMethodKind, kDrawCell}}),
                                      .mixinOffsets = mixins});
     for (ClassNumber k : {kGridViewClass, kRowsClass}) world.SetFixedWords(k, kFields / 4 + 2);
     classes.DefineClass(kScriptedTouchClass, {.precedence = {1},
@@ -111,6 +122,7 @@ class GridViewTest : public ViewWorld, public ::testing::Test {
     world.SetFixedWords(kScriptedTouchClass, 0);
     gHeights.clear();
     gConstant = false;
+    gDefaultHeight = 0;
     UseScreenCanvases();
     CentreScreen();
   }
@@ -135,6 +147,13 @@ class GridViewTest : public ViewWorld, public ::testing::Test {
     Box box{1, 2, 3, 4};
     *answer = (ObjectMethod(grid.Value(), operation, Arguments(index, HostWord(&box), 0u)) & 0xFF) != 0;
     return box;
+  }
+  // The 2-bit value a colour fills with.
+  uint32_t RawOf(uint32_t colour) {
+    RAMReference map = NewMapOf(8, 1, 2);
+    Box box{0, 0, 8 * 256, 256};
+    FillBox(map, nilObject, &box, colour, 0);
+    return Raw(map, 0, 0);
   }
   // The pen going through the points; the touch it makes.
   RAMReference Pen(std::vector<Dot> points) {
@@ -372,16 +391,19 @@ TEST_F(GridViewTest, TheSelectionFollowsThePenAndAHighlightNothingCoversIsInvert
     bool covered;
     OperationNumber operation;
     uint32_t column, row;
-    bool inverted;  // the cell's pixels on the screen when the pen is up
+    // The pen's last place on the screen when it is up: inverted at once on
+    // the screen (black over white), or drawn by the redraw (the dark cell
+    // with the selection inverted over it: light), or white.
+    uint32_t colour;
   };
   const Case cases[] = {
       {"across cells and off every cell at the end", {cell(1, 1), cell(2, 3), outside}, false,
-       operation_TrackSelectCell, 0, 0, false},
+       operation_TrackSelectCell, 0, 0, kWhite},
       {"released on a cell nothing covers", {cell(1, 1), cell(1, 2), cell(2, 3)}, false, operation_TrackSelectCell, 2, 3,
-       true},
-      {"released on a covered cell", {cell(1, 1), cell(2, 3)}, true, operation_TrackSelectCell, 2, 3, false},
-      {"rows only", {cell(1, 1), cell(2, 4)}, false, operation_TrackSelectRow, 0, 4, true},
-      {"columns only", {cell(1, 4), cell(2, 5)}, false, operation_TrackSelectColumn, 2, 0, true},
+       kBlack},
+      {"released on a covered cell", {cell(1, 1), cell(2, 3)}, true, operation_TrackSelectCell, 2, 3, kLight},
+      {"rows only", {cell(1, 1), cell(2, 4)}, false, operation_TrackSelectRow, 0, 4, kBlack},
+      {"columns only", {cell(1, 4), cell(2, 5)}, false, operation_TrackSelectColumn, 2, 0, kBlack},
   };
   for (const Case& c : cases) {
     WriteWordField(grid, _GridView_selectedColumn_fixedOffset_, 0);
@@ -398,11 +420,10 @@ TEST_F(GridViewTest, TheSelectionFollowsThePenAndAHighlightNothingCoversIsInvert
     ObjectMethod(grid.Value(), operation_SelectedCell, Arguments(HostWord(&column), HostWord(&row)));
     EXPECT_EQ(column, c.column) << c.what;
     EXPECT_EQ(row, c.row) << c.what;
-    const uint32_t pixel = Raw(screenCanvas, end.h / 256, end.v / 256);
-    EXPECT_EQ(pixel != 0, c.inverted) << c.what;
+    EXPECT_EQ(Raw(screenCanvas, end.h / 256, end.v / 256), RawOf(c.colour)) << c.what;
     // An inverted highlight is drawn again properly by the next redraw.
     Box selected{};
-    if (c.inverted && (ObjectMethod(grid.Value(), operation_SelectedBounds, Arguments(HostWord(&selected))) & 0xFF) != 0) {
+    if (c.colour == kBlack && (ObjectMethod(grid.Value(), operation_SelectedBounds, Arguments(HostWord(&selected))) & 0xFF) != 0) {
       bool scheduled = false;
       for (uint32_t i = 0; i < NumDirtyBoxes(); ++i) scheduled |= DirtyBoxAt(i).box == selected;
       EXPECT_TRUE(scheduled) << c.what;
@@ -444,6 +465,74 @@ TEST_F(GridViewTest, DraggingAColumnEdgeStops8192UnitsFromItsNeighboursAndTheRig
     const RAMReference touch = Pen({start, {start.h + c.move / 2, start.v}, {start.h + c.move, start.v}});
     Ask(grid, operation_TrackMoveColumn, touch.Value());
     EXPECT_EQ(int32_t(Ask(grid, operation_ColumnOffset, c.column)), c.expected) << c.what;
+  }
+}
+
+TEST_F(GridViewTest, TheGridDrawsItsLinesItsVisibleCellsAndTheSelectionAndWithNoRowsNothingButExtraLines) {
+  std::map<uint32_t, uint32_t> raw;
+  for (uint32_t colour : {kWhite, kLight, kDark, kBlack}) {
+    RAMReference map = NewMapOf(8, 1, 2);
+    Box box{0, 0, 8 * 256, 256};
+    FillBox(map, nilObject, &box, colour, 0);
+    raw[colour] = Raw(map, 0, 0);
+  }
+  ASSERT_EQ(raw[kWhite], 0u);
+  // The grid covers (100, 50) to (300, 150): two columns, the second from
+  // 80 pixels, of rows 10 pixels high, with column and row lines.
+  const Box area{100, 50, 300, 150};
+  struct Case {
+    const char* picture;
+    uint32_t rows;
+    uint32_t extraFlags;
+    uint32_t selectedRow;
+  };
+  const Case cases[] = {
+      {"grid-rows-and-selection", 20, 0, 3},
+      {"grid-no-rows", 0, 0, 0},
+      {"grid-no-rows-extra-lines", 0, kShowExtraRowLines, 0},
+  };
+  // What the rules give: cells dark but for the last pixel column and row
+  // (where the lines are), a light line right of column 1 and below each
+  // visible row, no line after the last column, the selected row inverted
+  // short of the line pixels.
+  auto oracle = [&](const Case& c) {
+    std::vector<uint32_t> pixels;
+    const uint32_t visible = c.rows == 0 ? 0 : 10;
+    const bool lines = c.rows != 0 || c.extraFlags != 0;
+    for (int32_t v = area.top; v < area.bottom; ++v)
+      for (int32_t h = area.left; h < area.right; ++h) {
+        const int32_t y = v - area.top, x = h - area.left;
+        const bool rowLine = lines && y % 10 == 9;
+        const bool columnLine = lines && x == 79;
+        uint32_t p = raw[kWhite];
+        if (rowLine || columnLine)
+          p = raw[kLight];
+        else if (uint32_t(y / 10) < visible && x != 199)
+          p = raw[kDark];
+        // The selection is the row in drawing form: without the line pixels.
+        if (c.selectedRow != 0 && uint32_t(y / 10) + 1 == c.selectedRow && y % 10 != 9 && x != 199) p ^= raw[kBlack];
+        pixels.push_back(p);
+      }
+    return pixels;
+  };
+  for (const Case& c : cases) {
+    Rows(c.rows, 2560);
+    gDefaultHeight = 2560;
+    const RAMReference grid = PlaceView(screen, area, kRowsClass);
+    WriteWordField(grid, _GridView_flags_fixedOffset_, kShowColumnLines | kShowRowLines | c.extraFlags);
+    WriteWordField(grid, _Viewable_color_fixedOffset_, kWhite);
+    WriteWordField(grid, _Viewable_altColor_fixedOffset_, kWhite);
+    Ask(grid, operation_SetColumnCount, 2);
+    AskTwo(grid, operation_SetColumnOffset, 2, 80 * 256);
+    Ask(grid, operation_SetSelectedRow, c.selectedRow);
+    Intrinsic(intrinsic_DirtyAll);
+    Intrinsic(intrinsic_RedrawNow);
+    Picture(c.picture, screenCanvas);
+    std::vector<uint32_t> drawn;
+    for (int32_t v = area.top; v < area.bottom; ++v)
+      for (int32_t h = area.left; h < area.right; ++h) drawn.push_back(Raw(screenCanvas, h, v));
+    EXPECT_EQ(drawn, oracle(c)) << c.picture;
+    Viewable_Unlink(grid);
   }
 }
 
