@@ -12,6 +12,9 @@
 #include "Input/TouchInput.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/IntegerList.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -554,6 +557,61 @@ void GridView_Draw(RAMReference self) {
 
 namespace {
 
+// Rows a page holds; at least one, so that a row taller than the page gets
+// a page of its own (cut at the page's bottom) and printing goes on.
+uint32_t RowsPerPage(int32_t room, int32_t rowHeight) {
+  if (rowHeight <= 0 || room < rowHeight) return 1;
+  return uint32_t(room / rowHeight);
+}
+
+}  // namespace
+
+uint32_t GridView_RenderPageCount(RAMReference self, RAMReference printJob) {
+  const uint32_t n = RowCount(self);
+  if (n == 0) return 0;
+  // The title bands take no room yet.
+  const int32_t usable = int32_t(Ask(printJob, operation_UsablePageSize));
+  const uint32_t p = RowsPerPage(usable, RowHeight(self, 1));
+  return (n + p - 1) / p;
+}
+
+void GridView_Render(RAMReference self, RAMReference printJob) {
+  if (Flag(self, kForPrinting)) {
+    InheritedObjectMethod(kGridViewClass, self.Value(), operation_Render, Arguments(printJob.Value()));
+    return;
+  }
+  RAMReference copy;
+  const RAMReference failure = Try([&] {
+    copy = Object_CopyTransient(self);
+    WriteWordField(copy, _GridView_flags_fixedOffset_, Flags(copy) | kForPrinting | kNoPartialCell);
+    const uint32_t n = RowCount(copy);
+    Dot size{};
+    Send(printJob, operation_PrintableSize, Arguments(HostWord(&size)));
+    int32_t header = 0;
+    const RAMReference pageHeader = RAMReference(Ask(printJob, operation_PageHeader));
+    if (Exists(pageHeader)) {
+      Box bounds{};
+      Viewable_BoundsBox(pageHeader, &bounds);
+      header = bounds.bottom - bounds.top;
+    }
+    const int32_t rowHeight = RowHeight(copy, 1);
+    const uint32_t p = RowsPerPage(size.v - header, rowHeight);
+    for (uint32_t r = 1; r <= n;) {
+      const uint32_t k = std::min(p, n + 1 - r);
+      Send(copy, operation_SetContentHeight, Arguments(uint32_t(int32_t(k) * rowHeight)));
+      GridView_SetFirstRow(copy, r);
+      Send(copy, operation_RenderIntoPage, Arguments(printJob.Value()));
+      Send(printJob, operation_SetPagePosition, Arguments(uint32_t(size.v)));
+      // On after the last row the page showed, and on by at least one.
+      r = std::max(GridView_LastRow(copy) + 1, r + 1);
+    }
+  });
+  if (!copy.IsNil() && Exists(copy)) Object_Destroy(copy);
+  if (!failure.IsNil()) Fail(failure);
+}
+
+namespace {
+
 // The lists, made near the view the first time a column is added.
 RAMReference EnsureList(RAMReference self, uint32_t offset, ClassNumber listClass) {
   RAMReference list = ListField(self, offset);
@@ -679,6 +737,11 @@ constexpr GraphicsRoutine kOperations[] = {
     {operation_PageDown.Value(), GridViewCode(3), Page<true, false>},
     {operation_PageLeft.Value(), GridViewCode(4), Page<false, true>},
     {operation_PageRight.Value(), GridViewCode(5), Page<false, false>},
+    {operation_Render.Value(), GridViewDrawingCode(6),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       GridView_Render(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
     {operation_HasColumn.Value(), GridViewCode(6),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        const uint32_t c = W(a.words[0]);
@@ -908,6 +971,13 @@ constexpr GraphicsRoutine kOperations[] = {
        GridView_SetFirstRow(self, std::min(r, GridView_MaximumFirstRow(self)));
        return 0;
      }},
+    {operation_RenderPageCount.Value(), GridViewDrawingCode(7),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       // Set, not added to; the position is left as it is.
+       if (uint16_t* count = reinterpret_cast<uint16_t*>(uintptr_t(a.words[2])))
+         *count = uint16_t(GridView_RenderPageCount(Ref(s), Ref(a.words[0])));
+       return 0;
+     }},
     {operation_GridLineBounds.Value(), GridViewDrawingCode(4),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        *P<Box>(a.words[0]) = GridBounds(Ref(s));
@@ -975,6 +1045,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"GridView_DrawCell", GridViewDrawingCode(0)},           {"GridView_DrawSelection", GridViewDrawingCode(1)},
     {"GridView_DrawRow", GridViewDrawingCode(2)},            {"GridView_DrawGridLines", GridViewDrawingCode(3)},
     {"GridView_GridLineBounds", GridViewDrawingCode(4)},     {"GridView_Draw", GridViewDrawingCode(5)},
+    {"GridView_Render", GridViewDrawingCode(6)},             {"GridView_RenderPageCount", GridViewDrawingCode(7)},
 };
 
 }  // namespace

@@ -99,6 +99,11 @@ bool GridView_TrackSelect(RAMReference self, RAMReference touchInput, bool colum
 // units to its neighbours' edges (or to the content's right edge).
 void GridView_TrackMoveColumn(RAMReference self, RAMReference touchInput);
 
+// Printing: pages of as many whole rows as the job's page holds (at least
+// one), each rendered from a transient copy scrolled to its first row.
+uint32_t GridView_RenderPageCount(RAMReference self, RAMReference printJob);
+void GridView_Render(RAMReference self, RAMReference printJob);
+
 void GridView_AddColumn(RAMReference self, uint32_t column);
 void GridView_RemoveColumn(RAMReference self, uint32_t column);
 void GridView_SetColumnCount(RAMReference self, uint32_t count);

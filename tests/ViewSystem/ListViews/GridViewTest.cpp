@@ -9,13 +9,16 @@
 
 #include <algorithm>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/ListViews/ListViewsCodeWords.h"
 #include "ViewSystem/ViewFramework/Box.h"
 #include "ViewSystem/ViewFramework/HasScrolling.h"
@@ -39,7 +42,21 @@ constexpr ClassNumber kRowsClass{1980};
 constexpr ClassNumber kScriptedTouchClass{1981};
 constexpr CodeWord kRowCount = SystemCode(19710), kRowHeight = SystemCode(19711), kConstant = SystemCode(19712),
                    kDone = SystemCode(19713), kLatest = SystemCode(19714), kStart = SystemCode(19715),
-                   kDrawCell = SystemCode(19716);
+                   kDrawCell = SystemCode(19716), kRenderIntoPage = SystemCode(19717), kPrintable = SystemCode(19718),
+                   kPageHeader = SystemCode(19719), kSetPagePosition = SystemCode(19723), kUsable = SystemCode(19724);
+// A print job (its printable size, page header and page position) and the
+// failure a page may raise.
+constexpr ClassNumber kPrintJobClass{1982}, kFailureClass{1983};
+struct Page {
+  uint32_t first, last;
+  RAMReference copy;
+};
+std::vector<Page> gPages;
+int32_t gPrintableHeight = 0;
+RAMReference gPageHeader;
+uint32_t gPagesMarkedFull = 0;
+uint32_t gFailOnPage = 0;
+RAMReference gFailure;
 // The height a row past the last one would have (a list's line height).
 int32_t gDefaultHeight = 0;
 constexpr uint32_t kWhite = 0xFF000000, kLight = 0xFF555555, kDark = 0xFFAAAAAA, kBlack = 0xFFFFFFFF;
@@ -84,6 +101,27 @@ class GridViewTest : public ViewWorld, public ::testing::Test {
       FillBox(CurrentCanvas(), CurrentClip(), reinterpret_cast<const Box*>(uintptr_t(a.words[2])), kDark, 0);
       return 0;
     });
+    R::RegisterSystemRoutine(kRenderIntoPage, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      const RAMReference copy{uint32_t(s)};
+      gPages.push_back({GridView_FirstRow(copy), GridView_LastRow(copy), copy});
+      if (gPages.size() == gFailOnPage) Fail(gFailure);
+      return 0;
+    });
+    R::RegisterSystemRoutine(kPrintable, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      return StoreDot(a, {480 * 256, gPrintableHeight});
+    });
+    R::RegisterSystemRoutine(kPageHeader, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gPageHeader.Value();
+    });
+    R::RegisterSystemRoutine(kSetPagePosition, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      if (int32_t(a.words[0]) == gPrintableHeight) ++gPagesMarkedFull;
+      return 0;
+    });
+    R::RegisterSystemRoutine(kUsable, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      int32_t header = 0;
+      if (!gPageHeader.IsNil()) header = ContentBox(gPageHeader).bottom - ContentBox(gPageHeader).top;
+      return uint32_t(gPrintableHeight - header);
+    });
     EnterGridViewRoutines();
     EnterCanvasIntrinsics(IntrinsicList());
     IntrinsicList().SetEntry(intrinsic_VisibleCellRange.Value(),
@@ -112,7 +150,8 @@ class GridViewTest : public ViewWorld, public ::testing::Test {
                                      .operations = Sorted({{operation_RowCount.Value(), kNativeMethodKind, kRowCount},
                                                            {operation_RowHeight.Value(), kNativeMethodKind, kRowHeight},
                                                            {operation_ConstantRowHeight.Value(), kNativeMethodKind, kConstant},
-                                                           {operation_DrawCell.Value(), kNativeMethodKind, kDrawCell}}),
+                                                           {operation_DrawCell.Value(), kNativeMethodKind, kDrawCell},
+                                                           {operation_RenderIntoPage.Value(), kNativeMethodKind, kRenderIntoPage}}),
                                      .mixinOffsets = mixins});
     for (ClassNumber k : {kGridViewClass, kRowsClass}) world.SetFixedWords(k, kFields / 4 + 2);
     classes.DefineClass(kScriptedTouchClass, {.precedence = {1},
@@ -120,6 +159,19 @@ class GridViewTest : public ViewWorld, public ::testing::Test {
                                                                     {kLatestPointOperation.Value(), kNativeMethodKind, kLatest},
                                                                     {kStartPointOperation.Value(), kNativeMethodKind, kStart}})});
     world.SetFixedWords(kScriptedTouchClass, 0);
+    classes.DefineClass(kPrintJobClass,
+                        {.precedence = {1},
+                         .operations = Sorted({{operation_PrintableSize.Value(), kNativeMethodKind, kPrintable},
+                                               {operation_PageHeader.Value(), kNativeMethodKind, kPageHeader},
+                                               {operation_SetPagePosition.Value(), kNativeMethodKind, kSetPagePosition},
+                                               {operation_UsablePageSize.Value(), kNativeMethodKind, kUsable}})});
+    world.SetFixedWords(kPrintJobClass, 0);
+    classes.DefineClass(kFailureClass, {.precedence = {1}});
+    world.SetFixedWords(kFailureClass, 0);
+    gPages.clear();
+    gPageHeader = nilObject;
+    gPagesMarkedFull = 0;
+    gFailOnPage = 0;
     gHeights.clear();
     gConstant = false;
     gDefaultHeight = 0;
@@ -534,6 +586,60 @@ TEST_F(GridViewTest, TheGridDrawsItsLinesItsVisibleCellsAndTheSelectionAndWithNo
     EXPECT_EQ(drawn, oracle(c)) << c.picture;
     Viewable_Unlink(grid);
   }
+}
+
+TEST_F(GridViewTest, PrintingRendersAPageOfWholeRowsAtATimeAndCountsThePages) {
+  const RAMReference job = Object_NewNear(kPrintJobClass, transientCluster, 0);
+  struct Case {
+    const char* what;
+    uint32_t rows;
+    int32_t printable;      // units
+    int32_t headerRows;     // the page header's height, in rows
+    std::vector<std::pair<uint32_t, uint32_t>> pages;  // first and last row of each
+  };
+  const Case cases[] = {
+      {"45 rows at 20 a page", 45, 20 * 2560, 0, {{1, 20}, {21, 40}, {41, 45}}},
+      {"45 rows at 15 a page under a header of 5", 45, 20 * 2560, 5, {{1, 15}, {16, 30}, {31, 45}}},
+      {"exactly two pages", 40, 20 * 2560 + 100, 0, {{1, 20}, {21, 40}}},
+      {"rows taller than the page: one a page", 3, 2000, 0, {{1, 1}, {2, 2}, {3, 3}}},
+      {"no rows", 0, 20 * 2560, 0, {}},
+  };
+  for (const Case& c : cases) {
+    Rows(c.rows, 2560);
+    gPrintableHeight = c.printable;
+    gPageHeader = c.headerRows == 0 ? nilObject : NewView(nilObject, {0, 0}, {100 * 256, c.headerRows * 2560});
+    gPages.clear();
+    gPagesMarkedFull = 0;
+    const RAMReference grid = NewGrid({200 * 256, 100 * 256});
+    uint16_t count = 99;
+    ObjectMethod(grid.Value(), operation_RenderPageCount, Arguments(job.Value(), 7u, HostWord(&count)));
+    EXPECT_EQ(count, c.pages.size()) << c.what;
+    ObjectMethod(grid.Value(), operation_Render, Arguments(job.Value()));
+    std::vector<std::pair<uint32_t, uint32_t>> pages;
+    for (const Page& p : gPages) {
+      pages.push_back({p.first, p.last});
+      // Each page came from the printing copy, gone afterwards.
+      EXPECT_NE(p.copy, grid) << c.what;
+      EXPECT_FALSE(Object_HasObject(p.copy.Value())) << c.what;
+    }
+    EXPECT_EQ(pages, c.pages) << c.what;
+    EXPECT_EQ(gPagesMarkedFull, c.pages.size()) << c.what;
+    // The grid itself is as it was.
+    EXPECT_EQ(ScrollOffsetOf(grid), (Dot{0, 0})) << c.what;
+    EXPECT_EQ(ReadWordField(grid, _GridView_flags_fixedOffset_) & (kForPrinting | kNoPartialCell), 0u) << c.what;
+  }
+  // A failure on the second page destroys the copy and reaches the caller.
+  Rows(45, 2560);
+  gPrintableHeight = 20 * 2560;
+  gPageHeader = nilObject;
+  gPages.clear();
+  gFailOnPage = 2;
+  gFailure = Object_NewNear(kFailureClass, transientCluster, 0);
+  const RAMReference grid = NewGrid({200 * 256, 100 * 256});
+  const RAMReference caught = Try([&] { ObjectMethod(grid.Value(), operation_Render, Arguments(job.Value())); });
+  EXPECT_EQ(caught, gFailure);
+  ASSERT_EQ(gPages.size(), 2u);
+  EXPECT_FALSE(Object_HasObject(gPages[1].copy.Value()));
 }
 
 }  // namespace
