@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "ViewSystem/ListViews/ListViewsCodeWords.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ScrollableByMicron.h"
 #include "ViewSystem/ViewFramework/Touch.h"
@@ -774,6 +775,11 @@ constexpr GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return GridView_LastColumn(Ref(s)); }},
     {operation_LastRow.Value(), GridViewCode(14),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return GridView_LastRow(Ref(s)); }},
+    {operation_CellTextStyle.Value(), GridViewDrawingCode(8),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       const RAMReference style = ReadReferenceField(Ref(s), _GridView_cellTextStyle_fixedOffset_);
+       return (style.IsNil() ? iBook12 : style).Value();
+     }},
     {operation_RowCount.Value(), GridViewCode(15), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
     {operation_SelectedColumn.Value(), GridViewCode(16),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadWordField(Ref(s), _GridView_selectedColumn_fixedOffset_); }},
@@ -831,10 +837,10 @@ constexpr GraphicsRoutine kOperations[] = {
        return 0;
      }},
     {operation_RowHeight.Value(), GridViewCode(27),
-     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
-       // Without rows of its own a plain grid has no height to give; the
-       // classes that show rows answer their cell style's height.
-       return 0;
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       // Every row is as high as a line of the cell style.
+       const RAMReference style{Ask(Ref(s), operation_CellTextStyle)};
+       return Exists(style) ? Ask(style, operation_Height) : 0;
      }},
     {operation_DrawCell.Value(), GridViewDrawingCode(0), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
     {operation_DrawSelection.Value(), GridViewDrawingCode(1),
@@ -956,6 +962,11 @@ constexpr GraphicsRoutine kOperations[] = {
        const uint32_t r = W(a.words[0]);
        return r != 0 && r <= RowCount(Ref(s)) ? 1 : 0;
      }},
+    {operation_TitleTextStyle.Value(), GridViewDrawingCode(9),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       const RAMReference style = ReadReferenceField(Ref(s), _GridView_titleTextStyle_fixedOffset_);
+       return (style.IsNil() ? iBook12Bold : style).Value();
+     }},
     {operation_ConstantRowHeight.Value(), GridViewCode(46), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
     {operation_ShowSelection.Value(), GridViewCode(47),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
@@ -1046,6 +1057,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"GridView_DrawRow", GridViewDrawingCode(2)},            {"GridView_DrawGridLines", GridViewDrawingCode(3)},
     {"GridView_GridLineBounds", GridViewDrawingCode(4)},     {"GridView_Draw", GridViewDrawingCode(5)},
     {"GridView_Render", GridViewDrawingCode(6)},             {"GridView_RenderPageCount", GridViewDrawingCode(7)},
+    {"GridView_CellTextStyle", GridViewDrawingCode(8)},      {"GridView_TitleTextStyle", GridViewDrawingCode(9)},
 };
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/ListViews/ListViewsCodeWords.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/Box.h"
 #include "ViewSystem/ViewFramework/HasScrolling.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
@@ -44,9 +45,11 @@ constexpr CodeWord kRowCount = SystemCode(19710), kRowHeight = SystemCode(19711)
                    kDone = SystemCode(19713), kLatest = SystemCode(19714), kStart = SystemCode(19715),
                    kDrawCell = SystemCode(19716), kRenderIntoPage = SystemCode(19717), kPrintable = SystemCode(19718),
                    kPageHeader = SystemCode(19719), kSetPagePosition = SystemCode(19723), kUsable = SystemCode(19724);
-// A print job (its printable size, page header and page position) and the
-// failure a page may raise.
-constexpr ClassNumber kPrintJobClass{1982}, kFailureClass{1983};
+// A print job (its printable size, page header and page position), and a
+// plain object: a text style that answers its height, and the failure a
+// page may raise.
+constexpr ClassNumber kPrintJobClass{1982}, kPlainClass{1983};
+constexpr CodeWord kStyleHeight = SystemCode(19725);
 struct Page {
   uint32_t first, last;
   RAMReference copy;
@@ -166,8 +169,11 @@ class GridViewTest : public ViewWorld, public ::testing::Test {
                                                {operation_SetPagePosition.Value(), kNativeMethodKind, kSetPagePosition},
                                                {operation_UsablePageSize.Value(), kNativeMethodKind, kUsable}})});
     world.SetFixedWords(kPrintJobClass, 0);
-    classes.DefineClass(kFailureClass, {.precedence = {1}});
-    world.SetFixedWords(kFailureClass, 0);
+    R::RegisterSystemRoutine(kStyleHeight, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return uint32_t(s) == iBook12.Value() ? 3000u : 2000u;
+    });
+    classes.DefineClass(kPlainClass, {.precedence = {1}, .operations = {NativeEntry(operation_Height.Value(), kStyleHeight)}});
+    world.SetFixedWords(kPlainClass, 0);
     gPages.clear();
     gPageHeader = nilObject;
     gPagesMarkedFull = 0;
@@ -634,12 +640,26 @@ TEST_F(GridViewTest, PrintingRendersAPageOfWholeRowsAtATimeAndCountsThePages) {
   gPageHeader = nilObject;
   gPages.clear();
   gFailOnPage = 2;
-  gFailure = Object_NewNear(kFailureClass, transientCluster, 0);
+  gFailure = Object_NewNear(kPlainClass, transientCluster, 0);
   const RAMReference grid = NewGrid({200 * 256, 100 * 256});
   const RAMReference caught = Try([&] { ObjectMethod(grid.Value(), operation_Render, Arguments(job.Value())); });
   EXPECT_EQ(caught, gFailure);
   ASSERT_EQ(gPages.size(), 2u);
   EXPECT_FALSE(Object_HasObject(gPages[1].copy.Value()));
+}
+
+TEST_F(GridViewTest, APlainGridHasNoRowsAndItsRowsAreALineOfTheCellStyleHigh) {
+  iBook12 = Object_NewNear(kPlainClass, transientCluster, 0);
+  const RAMReference grid = NewView(screen, {0, 0}, {200 * 256, 100 * 256}, kGridViewClass);
+  EXPECT_EQ(Ask(grid, operation_RowCount), 0u);
+  EXPECT_EQ(Ask(grid, operation_ConstantRowHeight) & 0xFF, 0u);
+  // Without a style of its own the grid takes the system's.
+  EXPECT_EQ(Ask(grid, operation_CellTextStyle), iBook12.Value());
+  EXPECT_EQ(int32_t(Ask(grid, operation_RowHeight, 1)), 3000);
+  const RAMReference style = Object_NewNear(kPlainClass, transientCluster, 0);
+  WriteReferenceField(grid, _GridView_cellTextStyle_fixedOffset_, style);
+  EXPECT_EQ(int32_t(Ask(grid, operation_RowHeight, 1)), 2000);
+  iBook12 = nilObject;
 }
 
 }  // namespace
