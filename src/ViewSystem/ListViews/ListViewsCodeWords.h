@@ -10,5 +10,6 @@ namespace list_views_code_words {
 
 constexpr CodeWord GridViewCode(uint32_t slot) { return SystemCode(19740 + slot); }
 constexpr CodeWord GridViewDrawingCode(uint32_t slot) { return SystemCode(19660 + slot); }
+constexpr CodeWord ListViewCode(uint32_t slot) { return SystemCode(19680 + slot); }
 
 }  // namespace list_views_code_words
