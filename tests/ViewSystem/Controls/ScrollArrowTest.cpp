@@ -69,12 +69,7 @@ class ScrollArrowTest : public ControlsWorld, public ::testing::Test {
                    hasScrolling = uint16_t(kHasScrollingClass.Value()),
                    micron = uint16_t(kScrollableByMicronClass.Value()), scroller = uint16_t(kScrollerClass.Value()),
                    arrow = uint16_t(kScrollArrowClass.Value());
-    classes.DefineClass(kHasScrollingClass, {.precedence = {1}, .operations = Sorted(Listed(HasScrollingOperations()))});
-    classes.DefineClass(kScrollableByMicronClass,
-                        {.precedence = {hasScrolling, 1}, .operations = Sorted(Listed(ScrollableByMicronOperations()))});
-    classes.DefineClass(kScrollerClass,
-                        {.precedence = {micron, hasScrolling, 1}, .operations = Sorted(Listed(ScrollerOperations()))});
-    for (ClassNumber k : {kHasScrollingClass, kScrollableByMicronClass, kScrollerClass}) world.SetFixedWords(k, 0);
+    DefineScrollingClasses();
     const std::vector<MixinFieldsOffset> offsetField = {{kHasScrollingClass, kViewWords * 4}};
     const std::vector<MethodEntry> limit = {NativeEntry(operation_MaximumScrollOffset.Value(), kMaximum)};
     classes.DefineClass(kTargetClass, {.precedence = {micron, hasScrolling, view, 1}, .operations = limit,

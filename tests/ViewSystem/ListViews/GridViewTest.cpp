@@ -137,12 +137,7 @@ class GridViewTest : public ViewWorld, public ::testing::Test {
                    micron = uint16_t(kScrollableByMicronClass.Value()), scroller = uint16_t(kScrollerClass.Value()),
                    grid = uint16_t(kGridViewClass.Value());
     auto& classes = world.classes;
-    classes.DefineClass(kHasScrollingClass, {.precedence = {1}, .operations = Sorted(Listed(HasScrollingOperations()))});
-    classes.DefineClass(kScrollableByMicronClass,
-                        {.precedence = {hasScrolling, 1}, .operations = Sorted(Listed(ScrollableByMicronOperations()))});
-    classes.DefineClass(kScrollerClass,
-                        {.precedence = {micron, hasScrolling, 1}, .operations = Sorted(Listed(ScrollerOperations()))});
-    for (ClassNumber k : {kHasScrollingClass, kScrollableByMicronClass, kScrollerClass}) world.SetFixedWords(k, 0);
+    DefineScrollingClasses();
     constexpr uint32_t kFields = _GridView_fixedOffset_ + _GridView_leafSize_;
     const std::vector<MixinFieldsOffset> mixins = {{kBackgroundWithBorderClass, kViewWords * 4},
                                                    {kHasScrollingClass, kFields}};

@@ -70,18 +70,12 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
                    typing = uint16_t(kAcceptsTypingClass.Value()), listView = uint16_t(kListViewClass.Value()),
                    indexing = uint16_t(kHasIndexingClass.Value());
     auto& classes = world.classes;
-    classes.DefineClass(kHasScrollingClass, {.precedence = {1}, .operations = Sorted(Listed(HasScrollingOperations()))});
-    classes.DefineClass(kScrollableByMicronClass,
-                        {.precedence = {hasScrolling, 1}, .operations = Sorted(Listed(ScrollableByMicronOperations()))});
-    classes.DefineClass(kScrollerClass,
-                        {.precedence = {micron, hasScrolling, 1}, .operations = Sorted(Listed(ScrollerOperations()))});
+    DefineScrollingClasses();
     classes.DefineClass(kHasBuiltInScrollArrowsClass,
                         {.precedence = {1}, .operations = Sorted(Listed(HasBuiltInScrollArrowsOperations()))});
     // The indexing, going-to and typing mixins are the core's own.
     classes.DefineClass(kElementClass, {.precedence = {1}});
-    for (ClassNumber k : {kHasScrollingClass, kScrollableByMicronClass, kScrollerClass, kHasBuiltInScrollArrowsClass,
-                          kElementClass})
-      world.SetFixedWords(k, 0);
+    for (ClassNumber k : {kHasBuiltInScrollArrowsClass, kElementClass}) world.SetFixedWords(k, 0);
     constexpr uint32_t kFields = _ListView_fixedOffset_ + _ListView_leafSize_;
     const std::vector<MixinFieldsOffset> mixins = {{kBackgroundWithBorderClass, kViewWords * 4},
                                                    {kHasScrollingClass, kFields}};

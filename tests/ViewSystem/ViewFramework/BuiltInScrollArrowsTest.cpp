@@ -83,10 +83,7 @@ class BuiltInScrollArrowsTest : public ViewWorld, public ::testing::Test {
                                               .operations = {NativeEntry(operation_CalcOpaqueBox.Value(), kFillOpaque),
                                                              NativeEntry(operation_Draw.Value(), kFillDraw),
                                                              NativeEntry(operation_Touch.Value(), kOrdinaryTouch)}});
-    world.classes.DefineClass(kHasScrollingClass,
-                              {.precedence = {1}, .operations = Sorted(Listed(HasScrollingOperations()))});
-    world.classes.DefineClass(kScrollableByMicronClass, {.precedence = {hasScrolling, 1},
-                                                         .operations = Sorted(Listed(ScrollableByMicronOperations()))});
+    DefineScrollingClasses();
     world.classes.DefineClass(kHasBuiltInScrollArrowsClass,
                               {.precedence = {1}, .operations = Sorted(Listed(HasBuiltInScrollArrowsOperations()))});
     world.classes.DefineClass(kArrowedViewClass,
@@ -95,8 +92,7 @@ class BuiltInScrollArrowsTest : public ViewWorld, public ::testing::Test {
                                .mixinOffsets = {{kHasScrollingClass, kViewWords * 4}}});
     world.SetFixedWords(kFillingClass, kViewWords);
     world.SetFixedWords(kArrowedViewClass, kViewWords + 2);
-    for (ClassNumber k : {kHasScrollingClass, kScrollableByMicronClass, kHasBuiltInScrollArrowsClass})
-      world.SetFixedWords(k, 0);
+    world.SetFixedWords(kHasBuiltInScrollArrowsClass, 0);
     world.classes.DefineClass(kScriptedTouchClass,
                               {.precedence = {1},
                                .operations = Sorted({{kStartPointOperation.Value(), kNativeMethodKind, kStart},
