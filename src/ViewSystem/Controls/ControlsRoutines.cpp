@@ -5,6 +5,8 @@
 #include "ViewSystem/Controls/ButtonBackdrop.h"
 #include "ViewSystem/Controls/ButtonBorder.h"
 #include "ViewSystem/Controls/SeasonalStamp.h"
+#include "ViewSystem/Controls/SongStamp.h"
+#include "ViewSystem/Controls/SoundStamp.h"
 #include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/Controls/StickyButton.h"
 #include "ViewSystem/Controls/TimeStamp.h"
@@ -18,4 +20,6 @@ void EnterControlsRoutines() {
   EnterButtonBackdropRoutines();
   EnterTimeStampRoutines();
   EnterSeasonalStampRoutines();
+  EnterSoundStampRoutines();
+  EnterSongStampRoutines();
 }
