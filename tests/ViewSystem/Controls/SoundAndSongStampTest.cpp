@@ -3,9 +3,10 @@
 // song plays), a duration choice box, a touch input and an announcement,
 // each recording what it is asked. The recording length for a table of
 // levels, the telephone holding the sound hardware, the percentage
-// recorded (no division by zero), the lips that follow the sound, the
-// taps, the windows kept on their target, and the song stamp's flags,
-// visibility, idling and forwarding.
+// recorded (no division by zero), the lips that follow the sound (shown
+// on Stop even where dirtying is held back), the taps, the windows kept
+// on their target, and the song stamp's flags, visibility, idling and
+// forwarding.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -406,6 +407,25 @@ TEST_F(SoundAndSongStampTest, TheLipsFollowTheSoundAndTheRecordingWindowLetsGoOf
   EXPECT_EQ(TakeLog(), Log{});
   Object_Destroy(other);
   EXPECT_EQ(TakeLog(), Log{"recording window Hide"});
+}
+
+TEST_F(SoundAndSongStampTest, StoppingRedrawsTheLipsEvenWhereDirtyingIsHeldBack) {
+  const RAMReference stamp = NewStampOf(kSoundStampClass, "stamp");
+  GiveSound(stamp, Named(kFakeSoundClass, "sound"));
+  for (OperationNumber operation : {operation_Stop, operation_RefreshImage}) {
+    ObjectMethod(stamp.Value(), operation_BeginRecord);
+    ClearDirtyBoxes();
+    DontDirty();
+    ObjectMethod(stamp.Value(), operation);
+    const uint32_t dirtied = NumDirtyBoxes();
+    EXPECT_FALSE(ShouldDirty()) << operation.Value() << ": the bracket holds again after";
+    DoDirty();
+    EXPECT_TRUE(Shows(stamp, iFullHotLips)) << operation.Value();
+    if (operation == operation_Stop)
+      EXPECT_GT(dirtied, 0u) << "Stop shows the new lips inside the bracket";
+    else
+      EXPECT_EQ(dirtied, 0u) << "RefreshImage alone keeps to the bracket";
+  }
 }
 
 TEST_F(SoundAndSongStampTest, ATapPlaysStopsOrOpensTheRecordingControls) {
