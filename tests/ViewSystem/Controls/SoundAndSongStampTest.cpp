@@ -510,6 +510,53 @@ TEST_F(SoundAndSongStampTest, ASoundStampRefusesSoundCouponsAndPlaysWhenItsMomen
   EXPECT_EQ(TakeLog(), Log{"sound PlaySound"});
 }
 
+TEST_F(SoundAndSongStampTest, WithNothingBoundEveryOperationRunsAndTheBootCanBindItAll) {
+  // The boot binds each shared object by name; the image may have none.
+  const std::map<std::string, RAMReference*> bound = {
+      {"iRecordingControlsWindow", &iRecordingControlsWindow},
+      {"iSongControlWindow", &iSongControlWindow},
+      {"iCurrentSoundStamp", &iCurrentSoundStamp},
+      {"iTelephoneConflictsWithSound", &iTelephoneConflictsWithSound},
+      {"iRecordedSoundName", &iRecordedSoundName},
+      {"iSoundDurationChoiceBox", &iSoundDurationChoiceBox},
+      {"iFullHotLips", &iFullHotLips},
+      {"iEmptyHotLips", &iEmptyHotLips},
+      {"iRecordingHotLips", &iRecordingHotLips},
+      {"iMicrophone", &iMicrophone},
+      {"iPrototypeSound", &iPrototypeSound},
+      {"iOrvikWindow", &iOrvikWindow},
+  };
+  for (const auto& [name, global] : bound) {
+    RAMReference* registered = nullptr;
+    for (const ImageIndexical& entry : RegisteredImageIndexicals())
+      if (name == entry.name) registered = entry.global;
+    EXPECT_EQ(registered, global) << name;
+    *global = nilObject;
+  }
+  gTouchSound = nilObject;
+  const RAMReference sound = NewStampOf(kSoundStampClass, "sound stamp");
+  const RAMReference song = NewStampOf(kSongStampClass, "song stamp");
+  const Dot to{256, 256};
+  for (RAMReference stamp : {sound, song}) {
+    ObjectMethod(stamp.Value(), operation_AboutToShow);
+    Tap(stamp);
+    Tap(stamp, true);
+    ObjectMethod(stamp.Value(), operation_SetOrigin, Arguments(HostWord(&to)));
+    GiveSound(stamp, Named(kSongClass, "song"));
+    Tap(stamp, true);
+    GiveSound(stamp, nilObject);
+    ObjectMethod(stamp.Value(), operation_AboutToHide);
+  }
+  ObjectMethod(sound.Value(), operation_BeginRecord);
+  EXPECT_TRUE(SoundOf(sound).IsNil()) << "no microphone: nothing recorded";
+  EXPECT_EQ(Ask(sound, operation_InputLevel), 0u);
+  EXPECT_TRUE(Stamp_Image(sound).IsNil()) << "no lips to show";
+  EXPECT_EQ(iCurrentSoundStamp, sound) << "without an indexical the global names the stamp";
+  Object_Destroy(sound);
+  Object_Destroy(song);
+  EXPECT_EQ(TakeLog(), Log{}) << "an option tap opens controls that are not there, and plays nothing";
+}
+
 // The song stamp -----------------------------------------------------------------
 
 TEST_F(SoundAndSongStampTest, ASongStampWithoutASongHidesWhenShownUnlessMadeSilentOnPurpose) {
