@@ -6,6 +6,8 @@
 #include "ViewSystem/Controls/ButtonBorder.h"
 #include "ViewSystem/Controls/SeasonalStamp.h"
 #include "ViewSystem/Controls/ScrollArrow.h"
+#include "ViewSystem/Controls/SongStamp.h"
+#include "ViewSystem/Controls/SoundStamp.h"
 #include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/Controls/StickyButton.h"
 #include "ViewSystem/Controls/TimeStamp.h"
@@ -20,4 +22,6 @@ void EnterControlsRoutines() {
   EnterTimeStampRoutines();
   EnterSeasonalStampRoutines();
   EnterScrollArrowRoutines();
+  EnterSoundStampRoutines();
+  EnterSongStampRoutines();
 }
