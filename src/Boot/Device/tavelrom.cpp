@@ -93,6 +93,7 @@
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
+#include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -325,6 +326,7 @@ void EnterDeviceRoutines() {
   EnterToolRoutines();
   EnterAnnouncementRoutines();
   EnterControlsRoutines();
+  EnterListViewsRoutines();
   EnterWindowsRoutines();
   EnterViewableRoutines();
   InstallPixelClassRoutines();

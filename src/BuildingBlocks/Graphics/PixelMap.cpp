@@ -184,6 +184,21 @@ int64_t DivRound(int64_t extent, int16_t resolution) {
   return (extent + r / 2) / r;
 }
 
+// The sizing class's answer for the raster, refused (iCannotUseParameters)
+// unless its rows hold the raster's pixels and its size holds its rows: a
+// sizing that answers less (a damaged class whose class operation is
+// another routine) would have every drawing write past the storage.
+uint32_t CheckedSizePixels(ClassNumber sizingClass, PixelBox* raster, uint16_t power, uint16_t* row) {
+  const int64_t m = 31 >> power;
+  const int64_t width = std::max<int64_t>(int64_t(raster->right) - raster->left, 0);
+  const int64_t height = std::max<int64_t>(int64_t(raster->bottom) - raster->top, 0);
+  const int64_t pixelBytes = ((((raster->left & m) + width) << power) + 7) >> 3;
+  const uint32_t size = SizePixels(sizingClass, raster, power, row);
+  if (width != 0 && height != 0 && (*row < pixelBytes || int64_t(size) < int64_t(*row) * (height - 1) + pixelBytes))
+    Fail(iCannotUseParameters);
+  return size;
+}
+
 // The storage step of allocation: a new storage object of the class when
 // the map has none and none is given, else the given or present one
 // resized with the sizing class's SizePixels (the storage's own class when
@@ -196,12 +211,12 @@ void GiveRaster(RAMReference map, PixelBox raster, uint16_t power, uint32_t dept
   uint16_t row = 0;
   RAMReference storage;
   if (old.IsNil() && pixels.IsNil()) {
-    NewPixelsParameters parameters{SizePixels(pixelClass, &raster, power, &row)};
+    NewPixelsParameters parameters{CheckedSizePixels(pixelClass, &raster, power, &row)};
     storage = Object_NewNear(pixelClass, map, HostWord(&parameters));
   } else {
     storage = pixels.IsNil() ? old : pixels;
     ClassNumber sizing = sizingClass.Value() != 0 ? sizingClass : Object_ClassNumberOfObject(storage);
-    ResizePixelBuffer(storage, SizePixels(sizing, &raster, power, &row));
+    ResizePixelBuffer(storage, CheckedSizePixels(sizing, &raster, power, &row));
   }
   // A fixed buffer's address means nothing after a restart, and the
   // buffer lives as long as the storage: such storage must be transient

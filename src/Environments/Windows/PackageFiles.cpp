@@ -20,13 +20,15 @@
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/HasGoTo.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
-#include "ViewSystem/Scenes/Scene.h"
 
 namespace {
 
@@ -45,11 +47,17 @@ RAMReference DirectObject(RAMReference reference) {
 }
 
 // Packages are only opened where the user may see them open: not while the
-// storeroom or a package's own scene is in front. Both scenes are named
-// through indexicals once booted: the objects they stand for are compared.
+// storeroom or a package's own scene (one that lives in a software package
+// outside the system's own image, or its contents) is in front. The storeroom is named through an indexical once
+// booted: the object it stands for is compared.
 bool MayActivateHere() {
   const RAMReference scene = CurrentScene();
   if (!Live(scene)) return true;
+  const RAMReference cluster = Object_ShallowCluster(scene);
+  if (Live(cluster) && Object_Implements(cluster, kPackageClusterClass)) {
+    const RAMReference contents = Contents(cluster);
+    if (IsSoftwarePackageContents(contents) && !SoftwarePackageContents_DontDeactivate(contents)) return false;
+  }
   return scene != DirectObject(iStoreroom) && !IsSoftwarePackageContents(scene);
 }
 
@@ -125,5 +133,7 @@ void ActivateIfWanted(RAMReference package) {
 void ShowPackage(RAMReference package) {
   if (!PackageCluster_Active(package)) return;
   const RAMReference contents = Contents(package);
-  if (IsSoftwarePackageContents(contents)) Scene_GoTo(contents);
+  // The contents go to their start-up scene (their own, or the scene the
+  // package's first addition went into) by number and reveal the item.
+  if (IsSoftwarePackageContents(contents)) ObjectMethod(contents.Value(), kGoToOfHasGoToOperation);
 }

@@ -25,8 +25,9 @@ RAMReference InstallPackageFile(const std::string& path);
 
 // SetActive (true) on the package when its contents have autoActivate set.
 void ActivateIfWanted(RAMReference package);
-// GoTo on the package's contents when it is active and they are software
-// package contents.
+// GoTo, sent by number, on the package's contents when it is active and
+// they are software package contents: the start-up scene their own field
+// or the start-up lists name is gone to, nothing when there is none.
 void ShowPackage(RAMReference package);
 
 // The name the table keeps for a package: its name, "unnamed package" for

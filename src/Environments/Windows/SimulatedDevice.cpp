@@ -60,6 +60,7 @@
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
+#include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -165,6 +166,7 @@ void PrepareSimulatedDevice() {
   EnterAnnouncementRoutines();
   EnterViewableRoutines();
   EnterControlsRoutines();
+  EnterListViewsRoutines();
   EnterWindowsRoutines();
   EnterHostRoutines();
   EnterWindowsHostRoutines();

@@ -61,6 +61,9 @@ void ShadowROMObject(RAMReference cluster, RAMHeap heap, RAMReference table, RAM
   Locator locator = Locator::Of(object);
   Locator archive = SlowLocatorOf(locator);
   MovableBlock rom = MovableBlock::FromData(locator.BlockPointer());
+  // A damaged image's locator may point beside its block: what stands there
+  // is no movable block, and copying it would corrupt the heap.
+  if (rom.RealKind() != kMovableBlockKind) FailBadObjectFormat();
   uint32_t length = rom.LogicalLength();
   uint32_t flags = (rom.Header().Flags() & kShadowKeptFlags) | BlockHeaderBits::hasReferencesMask;
   // A ROM block cannot carry the Observed flag; the observed list says it.

@@ -14,10 +14,11 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "SystemNumbers.h"
 
-// Sent to iTrashSound: whether it is still playing (a Sound's operation;
-// provisional number).
-inline constexpr OperationNumber kIsThisPlayingOperation{0x2ea0};
+// Sent to iTrashSound: whether it is still playing (a Sound's operation, at
+// the number every sound and song answers).
+inline constexpr OperationNumber kIsThisPlayingOperation = operation_IsThisPlaying;
 // The longest wait for the trash sound.
 inline constexpr uint32_t kTrashSoundWaitMilliseconds = 2000;
 

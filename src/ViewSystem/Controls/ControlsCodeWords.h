@@ -13,5 +13,7 @@ constexpr CodeWord ButtonCode(uint32_t slot) { return SystemCode(17430 + slot); 
 constexpr CodeWord ButtonPartsCode(uint32_t slot) { return SystemCode(17470 + slot); }
 constexpr CodeWord StampKindsCode(uint32_t slot) { return SystemCode(17500 + slot); }
 constexpr CodeWord ButtonBackdropCode(uint32_t slot) { return SystemCode(18250 + slot); }
+constexpr CodeWord ScrollArrowCode(uint32_t slot) { return SystemCode(19620 + slot); }
+constexpr CodeWord RepositioningScrollArrowCode(uint32_t slot) { return SystemCode(19640 + slot); }
 
 }  // namespace controls_code_words

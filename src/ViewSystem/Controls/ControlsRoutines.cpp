@@ -5,6 +5,9 @@
 #include "ViewSystem/Controls/ButtonBackdrop.h"
 #include "ViewSystem/Controls/ButtonBorder.h"
 #include "ViewSystem/Controls/SeasonalStamp.h"
+#include "ViewSystem/Controls/ScrollArrow.h"
+#include "ViewSystem/Controls/SongStamp.h"
+#include "ViewSystem/Controls/SoundStamp.h"
 #include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/Controls/StickyButton.h"
 #include "ViewSystem/Controls/TimeStamp.h"
@@ -18,4 +21,7 @@ void EnterControlsRoutines() {
   EnterButtonBackdropRoutines();
   EnterTimeStampRoutines();
   EnterSeasonalStampRoutines();
+  EnterScrollArrowRoutines();
+  EnterSoundStampRoutines();
+  EnterSongStampRoutines();
 }

@@ -12,6 +12,7 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
@@ -77,17 +78,22 @@ RAMReference HasNumberedPages_CaptionInfo(RAMReference self, uint32_t* leftArrow
   return RAMReference(Ask(self, operation_CaptionPhrase));
 }
 
-// The template's copy with the page and the count in place; the template
-// itself alone when there is no mapping to fill it.
-RAMReference HasNumberedPages_CaptionPhrase(RAMReference self) {
-  const RAMReference phrase(Ask(self, operation_CaptionTemplate));
-  if (!Object_HasObject(iCaptionTextMapping.Value()) || !Object_HasObject(phrase.Value())) return phrase;
-  const RAMReference page = Numeral(Ask(self, operation_PageNumber)), count = Numeral(Ask(self, operation_PageCount));
+void FillPageCaption(RAMReference phrase, uint32_t pageNumber, uint32_t pageCount) {
+  if (!Object_HasObject(iCaptionTextMapping.Value()) || !Object_HasObject(phrase.Value())) return;
+  const RAMReference page = Numeral(pageNumber), count = Numeral(pageCount);
   TextMapping_ReplaceLine(iCaptionTextMapping, 1, page);
   TextMapping_ReplaceLine(iCaptionTextMapping, 2, count);
   TextMapping_MapText(iCaptionTextMapping, phrase, nilObject);
   Object_Destroy(page);
   Object_Destroy(count);
+}
+
+// The template's copy with the page and the count in place; the template
+// itself alone when there is no mapping to fill it.
+RAMReference HasNumberedPages_CaptionPhrase(RAMReference self) {
+  const RAMReference phrase(Ask(self, operation_CaptionTemplate));
+  if (!Object_HasObject(iCaptionTextMapping.Value()) || !Object_HasObject(phrase.Value())) return phrase;
+  FillPageCaption(phrase, Ask(self, operation_PageNumber), Ask(self, operation_PageCount));
   return phrase;
 }
 
@@ -158,6 +164,11 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"HasNumberedPages_TypeKeys", NumberedPagesCode(7)},
 };
 
+const ImageIndexical kIndexicals[] = {
+    {"iStandardCaptionTemplate", &iStandardCaptionTemplate},
+    {"iCaptionTextMapping", &iCaptionTextMapping},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> HasNumberedPagesOperations() { return kMethods; }
@@ -165,4 +176,5 @@ std::span<const SystemMethod> HasNumberedPagesOperations() { return kMethods; }
 void EnterHasNumberedPagesRoutines() {
   RegisterGraphicsRoutines(kOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }

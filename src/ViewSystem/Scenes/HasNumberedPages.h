@@ -50,6 +50,9 @@ void HasNumberedPages_SetShowNameBarInfo(RAMReference self, bool show);
 RAMReference HasNumberedPages_CaptionInfo(RAMReference self, uint32_t* leftArrow, uint32_t* rightArrow,
                                           int32_t* minimumWidth);
 RAMReference HasNumberedPages_CaptionPhrase(RAMReference self);
+// Fills the phrase's placeholders with the page and the count through the
+// caption mapping; nothing without the mapping or the phrase.
+void FillPageCaption(RAMReference phrase, uint32_t page, uint32_t count);
 // Closes the windows and moves to the page a step goes to, if any.
 void HasNumberedPages_GoRelative(RAMReference self, bool forward, bool toEnd);
 // Keys 29 and 28 turn the current scene's page; others go on.

@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "ViewSystem/Scenes/SceneAdditions.h"
 #include "ViewSystem/Scenes/SceneCodeWords.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ScreenCapture.h"
@@ -352,6 +353,7 @@ void Scene_CloseScene(RAMReference scene) {
   }
   const RAMReference older = Scene_Capture(scene);
   if (!older.IsNil()) CatchException(iCannotFindObject, [&] { Object_Destroy(older); });
+  Send(scene, operation_RemoveAdditions);
   DontDirty();
   Viewable_SwitchContainerAt(scene, nilObject, 0, true);
   DoDirty();
@@ -392,6 +394,7 @@ void Scene_OpenScene(RAMReference scene) {
     const RAMReference enclosing = Send(spot, operation_EnclosingScene);
     if (Answers(spot, operation_OnScreen) || Same(enclosing, iPreviousScene)) Send(spot, operation_GoToFeedback);
   }
+  Send(scene, operation_InstallAdditions);
   const RAMReference tool = Send(scene, operation_DefaultTool);
   if (Exists(tool)) Intrinsic(intrinsic_SetTool, tool.Value());
   Intrinsic(intrinsic_FlushTouches);
@@ -695,4 +698,5 @@ void EnterSceneRoutines() {
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
   RegisterImageIndexicals(kIndexicals);
+  EnterSceneAdditionsRoutines();
 }

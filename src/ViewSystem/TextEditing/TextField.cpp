@@ -13,6 +13,8 @@
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFieldLayout.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
+#include "ViewSystem/TextEditing/TextFieldDrawing.h"
+#include "ViewSystem/TextEditing/TextFieldEditing.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
 #include "ViewSystem/TextEditing/ViewableTextContainer.h"
@@ -29,6 +31,9 @@ namespace {
 constexpr uint32_t kFieldFlagsOffset = _TextField_fieldFlags_fixedOffset_;
 constexpr uint32_t kDataStoreOffset = _TextField_dataStore_fixedOffset_;
 constexpr uint32_t kTextStyleOffset = _TextField_textStyle_fixedOffset_;
+// The view's own colour parts: its colour and its alternate colour (the
+// view's, not the field's, which takes part 3 for part 1).
+constexpr uint32_t kViewColourPart = 1, kViewAltColourPart = 3;
 
 }  // namespace
 
@@ -67,7 +72,16 @@ int16_t AlignmentOf(RAMReference style) {
 
 }  // namespace
 
+void TextField_Init(RAMReference field, ArgumentWord parameters) {
+  InheritedObjectMethod(kTextFieldClass, field.Value(), operation_Init, Arguments(parameters));
+  InheritedObjectMethod(kTextFieldClass, field.Value(), operation_SetPartColor,
+                        Arguments(kFieldInkColour, kViewColourPart));
+  InheritedObjectMethod(kTextFieldClass, field.Value(), operation_SetPartColor,
+                        Arguments(kFieldAltColour, kViewAltColourPart));
+}
+
 RAMReference TextField_MakeGeometry(RAMReference field) {
+  EnsureTextSelection();  // the cache that will keep the formatter
   const uint32_t flags = TextField_FieldFlags(field);
   const RAMReference style = TextField_TextStyle(field);
   const NewTextFormatterParameters parameters{field.Value(), style.Value(), nullptr, AlignmentOf(style), 0};
@@ -139,12 +153,14 @@ using native_routine_table::A;
 using native_routine_table::Ref;
 using text_field_code_words::TextFieldCode;
 
-struct Routine {
-  const char* name;
-  NativeRoutine routine;
-};
+using text_field_code_words::Routine;
 
 const Routine kRoutines[] = {
+    {"TextField_Init",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextField_Init(Ref(s), a.words[0]);
+       return 0;
+     }},
     {"TextField_DataStore",
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TextField_DataStore(Ref(s)).Value(); }},
     {"TextField_SetDataStore",
@@ -195,17 +211,12 @@ const Routine kRoutines[] = {
        TextField_SetTextStyle(Ref(s), Ref(a.words[0]), int32_t(a.words[1]));
        return 0;
      }},
-    {"TextField_DrawWithLabel",
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return ViewableTextContainer_DrawWithLabel(Ref(s), kTextFieldClass, a);
-     }},
 };
 
 }  // namespace
 
 void InstallTextFieldRoutines() {
-  for (uint32_t i = 0; i < std::size(kRoutines); ++i) {
-    NativeCodeTable::RegisterSystemRoutine(TextFieldCode(i), kRoutines[i].routine);
-    NativeCodeTable::RegisterRoutineName(kRoutines[i].name, TextFieldCode(i));
-  }
+  text_field_code_words::RegisterRoutines(kRoutines, &TextFieldCode);
+  InstallTextFieldEditingRoutines();
+  InstallTextFieldDrawingRoutines();
 }

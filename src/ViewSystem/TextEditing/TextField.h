@@ -8,10 +8,18 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
 
 inline constexpr ClassNumber kTextFieldClass{195};
+
+// The view's colours a new field starts with: white (the canvas's
+// 0xff000000) and black.
+inline constexpr uint32_t kFieldInkColour = 0xFF000000;
+inline constexpr uint32_t kFieldAltColour = 0xFFFFFFFF;
+// The view's Init, then the colours.
+void TextField_Init(RAMReference field, ArgumentWord parameters);
 
 uint32_t TextField_FieldFlags(RAMReference field);
 void TextField_SetFieldFlags(RAMReference field, uint32_t flags);

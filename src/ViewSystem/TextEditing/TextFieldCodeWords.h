@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 
@@ -12,5 +13,23 @@ namespace text_field_code_words {
 constexpr CodeWord ViewableTextContainerCode(uint32_t slot) { return SystemCode(18400 + slot); }
 // TextField's operations (18410 to 18599).
 constexpr CodeWord TextFieldCode(uint32_t slot) { return SystemCode(18410 + slot); }
+
+// The typing, editing and selecting routines (20000 to 20099) and the
+// drawing ones (20100 to 20199).
+constexpr CodeWord TextFieldEditingCode(uint32_t slot) { return SystemCode(20000 + slot); }
+constexpr CodeWord TextFieldDrawingCode(uint32_t slot) { return SystemCode(20100 + slot); }
+
+// A routine of the text field's modules and the name the image binds it
+// by; the modules enter theirs under the code words of their slots.
+struct Routine {
+  const char* name;
+  NativeRoutine routine;
+};
+inline void RegisterRoutines(std::span<const Routine> routines, CodeWord (*code)(uint32_t slot)) {
+  for (uint32_t i = 0; i < routines.size(); ++i) {
+    NativeCodeTable::RegisterSystemRoutine(code(i), routines[i].routine);
+    NativeCodeTable::RegisterRoutineName(routines[i].name, code(i));
+  }
+}
 
 }  // namespace text_field_code_words

@@ -191,4 +191,12 @@ void ReinitializeTextSelection() {
   if (!old.IsNil() && Object_HasObject(old.Value())) Object_Destroy(old);
 }
 
+void EnsureTextSelection() {
+  if (!HasInternals()) iTextFieldInternals = Object_NewTransient(kTextFieldInternalsClass, 0);
+  if (iTextGeometryCache.IsNil() || !Object_HasObject(iTextGeometryCache.Value())) {
+    const NewCacheParameters parameters{5, 40};
+    iTextGeometryCache = Object_NewTransient(kCacheClass, HostWord(&parameters));
+  }
+}
+
 std::span<const SystemMethod> TextFieldInternalsOperations() { return kOperations; }

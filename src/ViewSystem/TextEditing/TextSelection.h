@@ -112,6 +112,11 @@ void SelectionStripBoxes(RAMReference formatter, const TextSelection& old, const
 // one cannot be made.
 void ReinitializeTextSelection();
 
+// What a booted system makes when a field first needs it: the selection
+// object (no selection set) and the formatter cache, each when there is
+// none; what there is stays.
+void EnsureTextSelection();
+
 // The automatic accessors of TextFieldInternals, for the worlds that
 // define the class by hand.
 std::span<const SystemMethod> TextFieldInternalsOperations();

@@ -262,6 +262,8 @@ void Coupon_ApplyAndDiscardCoupon(RAMReference self, RAMReference target) {
   if (Exists(self) && Exists(iOriginalDragPosition)) SetOriginOf(self, OriginOf(iOriginalDragPosition));
 }
 
+bool Viewable_CanDeleteDeep(RAMReference view) { return CanDeleteDeep(view); }
+
 bool DropCoupon(RAMReference coupon, RAMReference touchInput) {
   Dot p{};
   ObjectMethod(touchInput.Value(), operation_LatestPoint, Arguments(HostWord(&p)));

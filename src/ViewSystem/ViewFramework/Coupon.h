@@ -57,6 +57,8 @@ void Coupon_ApplyAndDiscardCoupon(RAMReference self, RAMReference target);
 // there is none, it does not take the coupon, the coupon may not be
 // applied, or the view lies on a locked card.
 bool DropCoupon(RAMReference coupon, RAMReference touchInput);
+// Whether the view and every view inside it may be deleted.
+bool Viewable_CanDeleteDeep(RAMReference view);
 
 std::span<const SystemMethod> CouponOperations();
 void EnterCouponRoutines();

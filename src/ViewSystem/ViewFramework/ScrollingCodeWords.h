@@ -14,3 +14,9 @@ constexpr CodeWord ScrollerCode(uint32_t slot) { return SystemCode(18850 + slot)
 constexpr CodeWord ScrollBoxCode(uint32_t slot) { return SystemCode(18870 + slot); }
 
 }  // namespace scrolling_code_words
+
+namespace scroll_arrow_code_words {
+
+constexpr CodeWord HasBuiltInScrollArrowsCode(uint32_t slot) { return SystemCode(19600 + slot); }
+
+}  // namespace scroll_arrow_code_words

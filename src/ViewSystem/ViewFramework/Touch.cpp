@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "SystemNumbers.h"
 #include "ViewSystem/ViewFramework/Dragging.h"
 #include "ViewSystem/ViewFramework/HitTesting.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -35,7 +36,7 @@ constexpr ClassNumber kToolClass{179};
 constexpr OperationNumber kIsWritingOrTouchToolOperation{0xf7d};
 constexpr ClassNumber kMIDISongClass{449};
 constexpr OperationNumber kSoundStopOperation{0x327};
-constexpr OperationNumber kIsThisPlayingOperation{0x3b00};
+constexpr OperationNumber kIsThisPlayingOperation = operation_IsThisPlaying;
 constexpr OperationNumber kDragTrackOperation{0x1cd};
 constexpr ClassNumber kAcceptsTypingClass{345};
 // A longer climb than this is a damaged tree.

@@ -56,6 +56,7 @@
 #include "ViewSystem/ViewFramework/Slider.h"
 #include "ViewSystem/ViewFramework/FormElement.h"
 #include "ViewSystem/ViewFramework/HasBorder.h"
+#include "ViewSystem/ViewFramework/HasBuiltInScrollArrows.h"
 #include "ViewSystem/ViewFramework/HasLineStyle.h"
 #include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
 #include "ViewSystem/ViewFramework/HasLock.h"
@@ -1105,6 +1106,7 @@ void EnterViewableRoutines() {
   EnterScrollableByMicronRoutines();
   EnterScrollerRoutines();
   EnterScrollBoxRoutines();
+  EnterHasBuiltInScrollArrowsRoutines();
   EnterSliderRoutines();
   EnterNamedStateSwitchRoutines();
 }

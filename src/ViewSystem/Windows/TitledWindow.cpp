@@ -24,6 +24,7 @@
 #include "ViewSystem/ViewFramework/ViewLabels.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "ViewSystem/Windows/Window.h"
+#include "ViewSystem/Windows/WindowsAsking.h"
 #include "ViewSystem/Windows/WindowsCodeWords.h"
 
 #define TAVEL_GENERATED_HEADER "TitledWindow.xh"
@@ -37,6 +38,8 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iGoAwayImage;
 // iTouchSound is the scenes' (the name bar's indexicals declare it).
 
 namespace {
+
+using namespace windows_asking;
 
 // The classes a titled window asks about, by number: they come with other
 // modules.
@@ -52,40 +55,11 @@ constexpr int32_t kCloseBoxInset = 1536;
 // The longest climb from a view to its window.
 constexpr uint32_t kLongestClimb = 64;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-bool Same(RAMReference a, RAMReference b) {
-  if (!Exists(a) || !Exists(b)) return false;
-  return Object_DirectID(a) == Object_DirectID(b);
-}
-bool Is(RAMReference object, ClassNumber classNumber) { return Exists(object) && Object_Implements(object, classNumber); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
-RAMReference Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return RAMReference(Send(object, operation, arguments));
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(InheritedObjectMethod(kTitledWindowClass, self.Value(), operation, arguments));
-}
-Box BoxOf(RAMReference view, OperationNumber operation) {
-  Box box{};
-  Send(view, operation, Arguments(HostWord(&box)));
-  return box;
-}
-Dot DotOf(RAMReference object, OperationNumber operation) {
-  Dot dot{};
-  Send(object, operation, Arguments(HostWord(&dot)));
-  return dot;
-}
-bool Inside(const Box& box, const Dot& dot) {
-  return dot.h >= box.left && dot.h < box.right && dot.v >= box.top && dot.v < box.bottom;
+  return InheritedFrom(kTitledWindowClass, self, operation, arguments);
 }
 bool OptionKeyDown() { return (Intrinsic(kHardwareOptionKeyIntrinsic) & 0xFF) != 0; }
 bool AuthoringMode() { return Exists(iSystem) && (Send(iSystem, operation_AuthoringMode) & 0xFF) != 0; }
-void PlaySound(RAMReference sound) {
-  if (Exists(sound)) Send(sound, system_services::kPlaySoundOperation);
-}
-void Honk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
 
 // The image's extents around its reference point.
 Box ImageExtents(RAMReference image) {

@@ -28,9 +28,17 @@
 #include "SystemNumbers.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
+#include "Input/Fingerprint.h"
+#include "Input/TouchInput.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "ViewSystem/Announcements/Announcement.h"
 #include "ViewSystem/ViewFramework/Coupon.h"
+#include "ViewSystem/ViewFramework/Dragging.h"
+#include "ViewSystem/ViewFramework/HitTesting.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
+#include "ViewSystem/Windows/DirtyScopes.h"
+#include "ViewSystem/Windows/WindowsAsking.h"
 #include "ViewSystem/Windows/WindowsCodeWords.h"
 
 #define TAVEL_GENERATED_HEADER "Window.xh"
@@ -48,12 +56,22 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iCantDropThatHere;
 
 namespace {
 
+using namespace windows_asking;
+
+using namespace windows_scopes;
+
 // What a window asks of objects whose classes come with other modules.
 constexpr ClassNumber kBorderCouponClass{57};
 constexpr ClassNumber kChoiceBoxClass{123};
 constexpr ClassNumber kScrollArrowClass{252};
 // WaitTouchKind's answer for a touch that became a drag.
 constexpr uint32_t kDragTouch = 3;
+// CanAccept's answers that end or mark the search for where a dropped copy
+// goes.
+constexpr uint32_t kAcceptsHere = 1;
+constexpr uint32_t kRefusesHere = 2;
+// The cells in which a window places the objects it is given.
+constexpr Dot kMorselCell{15360, 8192};
 
 struct BitPlace {
   uint32_t offset;
@@ -77,55 +95,14 @@ static_assert(kFlagPlaces[0].bit == 7 && kFlagPlaces[18].offset == kFlagPlaces[0
               kFlagPlaces[18].bit == 5);
 constexpr uint32_t kWindowFieldsEnd = _Window_fixedOffset_ + _Window_leafSize_;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-bool Same(RAMReference a, RAMReference b) {
-  if (!Exists(a) || !Exists(b)) return false;
-  return Object_DirectID(a) == Object_DirectID(b);
-}
-bool Is(RAMReference object, ClassNumber classNumber) { return Exists(object) && Object_Implements(object, classNumber); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
-bool Answers(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return (Send(object, operation, arguments) & 0xFF) != 0;
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(InheritedObjectMethod(kWindowClass, self.Value(), operation, arguments));
-}
-Box BoxOf(RAMReference view, OperationNumber operation) {
-  Box box{};
-  Send(view, operation, Arguments(HostWord(&box)));
-  return box;
+  return InheritedFrom(kWindowClass, self, operation, arguments);
 }
 bool HasWindowFields(RAMReference object) {
   return Is(object, kWindowClass) && Object_FixedSize(Object_DirectID(object)) >= kWindowFieldsEnd;
 }
 bool IsWindow(RAMReference object) { return Is(object, kWindowClass); }
-void PlaySound(RAMReference sound) {
-  if (Exists(sound)) Send(sound, system_services::kPlaySoundOperation);
-}
 bool Booting() { return Exists(iSystem) && Answers(iSystem, kBootingOperation); }
-
-// The dirty level the running actor had, back to 0 for a while.
-class SuspendedDontDirtyLevel {
- public:
-  SuspendedDontDirtyLevel() : saved_(dontDrawLevel) { dontDrawLevel = 0; }
-  ~SuspendedDontDirtyLevel() { dontDrawLevel = saved_; }
-  SuspendedDontDirtyLevel(const SuspendedDontDirtyLevel&) = delete;
-  SuspendedDontDirtyLevel& operator=(const SuspendedDontDirtyLevel&) = delete;
-
- private:
-  uint32_t saved_;
-};
-
-// No dirty box is kept for a while.
-class DirtyingSuspended {
- public:
-  DirtyingSuspended() { DontDirty(); }
-  ~DirtyingSuspended() { DoDirty(); }
-  DirtyingSuspended(const DirtyingSuspended&) = delete;
-  DirtyingSuspended& operator=(const DirtyingSuspended&) = delete;
-};
 
 // The screen's subviews now, back to front: a walk that shows, hides or
 // reorders windows changes the list under it.
@@ -193,6 +170,41 @@ bool IsPlainBox(RAMReference view) {
 
 bool LatestOptionKey(RAMReference touchInput) {
   return Exists(touchInput) && Answers(touchInput, operation_LatestOptionKey);
+}
+
+Dot OriginOf(RAMReference view) {
+  Dot origin{};
+  Send(view, operation_Origin, Arguments(HostWord(&origin)));
+  return origin;
+}
+void SetOriginOf(RAMReference view, const Dot& origin) { Send(view, operation_SetOrigin, Arguments(HostWord(&origin))); }
+
+// An object entering a container that cannot take it without a copy is
+// made modifiable near the container first.
+RAMReference ModifiableNear(RAMReference object, RAMReference container) {
+  if (Answers(object, operation_SwitchContainersWithoutCopying)) return object;
+  return Object_MakeModifiableNear(object, container);
+}
+
+// The view under the point that takes the item: from the view hit (the
+// window out of the way) up through its superviews, the first that accepts
+// it there; refused is set when one on the way refused it outright. Nil
+// when none takes it.
+RAMReference DropDestination(RAMReference window, RAMReference item, const Dot& point, bool* refused) {
+  RAMReference view;
+  {
+    DirtyingSuspended suspended;
+    Send(window, operation_SetVisible, Arguments(0u));
+    view = HitTest(point, item, nullptr);
+    if (Exists(view)) view = RAMReference(Send(view, operation_ConstrainHit, Arguments(HostWord(&point), window.Value())));
+    Send(window, operation_SetVisible, Arguments(1u));
+  }
+  for (uint32_t climb = 0; Exists(view) && climb < 64; ++climb, view = Viewable_Superview(view)) {
+    const uint32_t answer = Send(view, operation_CanAccept, Arguments(item.Value(), HostWord(&point))) & 0xFF;
+    if (answer == kAcceptsHere) return view;
+    if (answer == kRefusesHere) *refused = true;
+  }
+  return nilObject;
 }
 
 }  // namespace
@@ -353,6 +365,71 @@ void Window_TouchTarget(RAMReference window, RAMReference target, RAMReference t
   if (autoMove) Send(target, operation_MovePress, Arguments(touchInput.Value()));
 }
 
+void Window_AcceptMorsel(RAMReference window, RAMReference morsel) {
+  if (!Exists(morsel)) return;
+  if (!Answers(window, operation_ContentsInTransit) && Viewable_CanDeleteDeep(morsel))
+    morsel = ModifiableNear(morsel, window);
+  {
+    DirtyingSuspended suspended;
+    Dot position{};
+    Send(window, operation_FindContainerPosition,
+         Arguments(HostWord(&kMorselCell), HostWord(&kMorselCell), 0u, HostWord(&position), 0u, 0u));
+    Viewable_SwitchContainer(morsel, window);
+    if (Exists(morsel)) SetOriginOf(morsel, position);
+  }
+  if (!Exists(morsel)) return;
+  Send(morsel, operation_DirtyShow);
+  Send(window, operation_MovedContents, Arguments(morsel.Value()));
+}
+
+RAMReference Window_DropACopy(RAMReference window, RAMReference item, RAMReference touchInput) {
+  if (!Exists(item)) return nilObject;
+  PlaySound(iCopySound);
+  TouchInput_HideFingerprint();
+  const Dot point = OriginOf(item);
+  if (Exists(iCantDropThatHere) && AnnouncementOnShow(iCantDropThatHere))
+    Send(iCantDropThatHere, kRetractOperation);
+  bool refused = false;
+  RAMReference destination = DropDestination(window, item, point, &refused);
+  if (!Exists(destination)) destination = CurrentScene();
+  if (!Exists(destination)) return nilObject;
+
+  RAMReference copy = Object_CopyDeletableNear(item, item);
+  const bool option = Exists(touchInput) && Answers(touchInput, operation_StartOptionKey);
+  bool drag = false;
+  if (!option) {
+    Send(window, operation_Disappear);
+    drag = Exists(touchInput) && Send(item, operation_WaitTouchKind, Arguments(touchInput.Value())) == kDragTouch;
+    if (drag) destination = iScreen;
+  }
+  copy = ModifiableNear(copy, destination);
+  {
+    DirtyingSuspended suspended;
+    Viewable_SwitchContainer(copy, destination);
+    if (Exists(copy)) SetOriginOf(copy, point);
+  }
+  if (Exists(copy)) Send(copy, operation_DirtyShow);
+  if (!option && Exists(copy)) {
+    RedrawNow();
+    if (!Answers(copy, operation_CanMove)) Send(copy, operation_SetCanMove, Arguments(1u));
+    if (drag) {
+      refused = false;
+      copy = RAMReference(Send(copy, operation_DragTrack, Arguments(touchInput.Value(), 1u, 0u)));
+    }
+  }
+  if (!Exists(copy)) return nilObject;
+  if (refused) {
+    Honk();
+    if (Exists(iCantDropThatHere)) Send(iCantDropThatHere, operation_Announce);
+    Object_Destroy(copy);
+    return nilObject;
+  }
+  if (!drag && int32_t(Send(destination, operation_InsidePart, Arguments(HostWord(&point)))) <= 0)
+    SetOriginOf(copy, OriginOf(destination));
+  Send(copy, operation_DroppedFromWindow);
+  return Exists(copy) ? copy : nilObject;
+}
+
 void Window_ExtendBottomToFitContent(RAMReference window) {
   if (Window_Flag(window, WindowFlag::kDontAutoExtend) || Viewable_Count(window) == 0) return;
   Box all = BoxOf(Viewable_At(window, 1), operation_BoundsBox);
@@ -416,8 +493,17 @@ constexpr GraphicsRoutine kOperations[] = {
        Window_ConstrainToolTarget(Ref(s), Ref(a.words[0]), P<RAMReference>(a.words[1]), P<RAMReference>(a.words[2]));
        return 0;
      }},
+    {operation_AcceptMorsel.Value(), WindowCode(16),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Window_AcceptMorsel(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
     {operation_CanCoexist.Value(), WindowCode(17), FlagGetter<WindowFlag::kCanCoexist>},
     {operation_PersistentWindow.Value(), WindowCode(18), FlagGetter<WindowFlag::kPersistentWindow>},
+    {operation_DropACopy.Value(), WindowCode(19),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Window_DropACopy(Ref(s), Ref(a.words[0]), Ref(a.words[1])).Value();
+     }},
     {operation_Searchable.Value(), WindowCode(20), FlagGetter<WindowFlag::kSearchable>},
     {operation_SetSearchable.Value(), WindowCode(21),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -449,8 +535,10 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Window_ShowOrHide", WindowCode(13)},
     {"Window_ZoomFromWhere", WindowCode(14)},
     {"Window_ConstrainToolTarget", WindowCode(15)},
+    {"Window_AcceptMorsel", WindowCode(16)},
     {"Window_CanCoexist", WindowCode(17)},
     {"Window_PersistentWindow", WindowCode(18)},
+    {"Window_DropACopy", WindowCode(19)},
     {"Window_Searchable", WindowCode(20)},
     {"Window_SetSearchable", WindowCode(21)},
     {"Window_HasDependent", WindowCode(22)},

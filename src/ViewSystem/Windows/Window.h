@@ -70,6 +70,14 @@ bool Window_CanAcceptCoupon(RAMReference window, RAMReference coupon, int32_t pa
 void Window_ConstrainToolTarget(RAMReference window, RAMReference touchInput, RAMReference* tool,
                                 RAMReference* target);
 void Window_TouchTarget(RAMReference window, RAMReference target, RAMReference touchInput);
+// Takes the object into the window at the first free cell of 60 x 32
+// pixels.
+void Window_AcceptMorsel(RAMReference window, RAMReference morsel);
+// Drops a copy of the item (one of the window's contents) where the item
+// lies: into the first view under it that accepts it, else the current
+// scene. Without the option key the window goes and a drag carries the
+// copy on; a drop refused on the way honks and answers nil.
+RAMReference Window_DropACopy(RAMReference window, RAMReference item, RAMReference touchInput);
 void Window_ExtendBottomToFitContent(RAMReference window);
 
 // The window's operations in slot order, for worlds that define the class

@@ -10,8 +10,11 @@ namespace windows_code_words {
 
 constexpr CodeWord WindowCode(uint32_t slot) { return SystemCode(19000 + slot); }
 constexpr CodeWord TitledWindowCode(uint32_t slot) { return SystemCode(19040 + slot); }
-constexpr CodeWord TitleBarButtonCode(uint32_t slot) { return SystemCode(19080 + slot); }
-constexpr CodeWord GadgetCode(uint32_t slot) { return SystemCode(19100 + slot); }
-constexpr CodeWord GadgetWindowCode(uint32_t slot) { return SystemCode(19140 + slot); }
+constexpr CodeWord TitleBarButtonCode(uint32_t slot) { return SystemCode(19820 + slot); }
+constexpr CodeWord GadgetCode(uint32_t slot) { return SystemCode(19840 + slot); }
+constexpr CodeWord GadgetWindowCode(uint32_t slot) { return SystemCode(19880 + slot); }
+constexpr CodeWord ContainerWindowCode(uint32_t slot) { return SystemCode(19900 + slot); }
+constexpr CodeWord EditWindowCode(uint32_t slot) { return SystemCode(19930 + slot); }
+constexpr CodeWord SpoutedEditWindowCode(uint32_t slot) { return SystemCode(19940 + slot); }
 
 }  // namespace windows_code_words

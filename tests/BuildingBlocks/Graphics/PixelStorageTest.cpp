@@ -207,6 +207,64 @@ TEST_F(PixelStorageTest, AllocationThatFailsLeavesTheMapAsItWas) {
 
 namespace {
 
+// How the short sizing below answers: as the generic sizing, or with one
+// of the faults of a damaged class.
+enum class Sizing { kGeneric, kNoRow, kShortRow, kShortSize };
+Sizing gSizing = Sizing::kGeneric;
+
+ArgumentWord ShortSizing(ArgumentWord storageClass, const ArgumentWords& a, uint32_t cached) {
+  uint32_t size = uint32_t(GenericSizePixelsRoutine(storageClass, a, cached));
+  uint16_t* row = reinterpret_cast<uint16_t*>(a.words[2]);
+  switch (gSizing) {
+    case Sizing::kGeneric: break;
+    case Sizing::kNoRow: *row = 0; break;
+    case Sizing::kShortRow: *row = uint16_t(*row - 4); break;
+    case Sizing::kShortSize: --size; break;
+  }
+  return size;
+}
+
+// A storage class whose sizing answers rows that do not hold the raster, or
+// a size that does not hold its rows, is refused before the map changes:
+// every drawing into such a map would write past its storage.
+TEST_F(PixelStorageTest, ASizingThatDoesNotHoldTheRasterIsRefusedAndTheMapKeepsItsRaster) {
+  constexpr ClassNumber kShortSizingClass{1979};
+  constexpr CodeWord kShortSizingCode = SystemCode(19510);
+  NativeCodeTable::RegisterSystemRoutine(kShortSizingCode, ShortSizing);
+  world.classes.DefineClass(
+      kShortSizingClass,
+      {.precedence = {kPixelsClass.Value(), 1},
+       .classOperations = {MethodEntry::Make(kNativeMethodKind, kSizePixelsClassOperation.Value(), kShortSizingCode)}});
+  world.SetFixedWords(kShortSizingClass, 0);
+  const struct {
+    const char* name;
+    Sizing sizing;
+    bool refused;
+  } cases[] = {
+      {"the generic sizing", Sizing::kGeneric, false},
+      {"no row", Sizing::kNoRow, true},
+      {"a row one word short", Sizing::kShortRow, true},
+      {"a size one byte short", Sizing::kShortSize, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gSizing = c.sizing;
+    const RAMReference map = NewMap();
+    const RAMReference failure =
+        Try([&] { Alloc(map, {0, 0, 480 * 256, 20 * 256}, {256, 256}, 4, nilObject, kShortSizingClass); });
+    if (c.refused) {
+      EXPECT_EQ(failure, iCannotUseParameters);
+      EXPECT_TRUE(Fields(map).portPixels.IsNil());
+      EXPECT_EQ(Fields(map).portRow, 0u);
+    } else {
+      EXPECT_EQ(failure, nilObject);
+      EXPECT_EQ(Fields(map).portRow, 240u);
+      EXPECT_EQ(Object_ExtraSize(Fields(map).portPixels), 240u * 20);
+    }
+  }
+  gSizing = Sizing::kGeneric;
+}
+
 TEST_F(PixelStorageTest, FixedStorageOutsideItsMapsClusterIsReported) {
   size_t reported = FailedChecksReported().size();
   NewMapOf(32, 4, 1, kNonRelocatablePixelsClass);

@@ -25,6 +25,7 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -33,6 +34,7 @@
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "ViewSystem/Announcements/Announcement.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/Scenes/SceneAdditions.h"
 
 namespace {
 
@@ -110,24 +112,31 @@ TEST_F(PackageFilesTest, WithTheStoreroomInFrontThePackagesAreReadButNotOpened) 
 RAMReference ContentsOf(RAMReference package) {
   return RAMReference(uint32_t(ObjectMethod(package.Value(), kPackageContentsOperation)));
 }
+RAMReference StartupSceneOf(RAMReference package) {
+  return RAMReference(ReadWordField(ContentsOf(package), SoftwarePackageContentsFields::startupSceneOffset));
+}
 
 // Each package opens when its contents ask for it; the first is shown only
-// when it opened, the second never.
+// when it opened, the second never. Showing it goes to its start-up scene;
+// without one nothing is gone to.
 TEST_F(PackageFilesTest, APackageBuilderFileOfTwoOpensThoseThatAskAndShowsTheFirstWhenItOpened) {
   struct Case {
     const char* name;
     bool firstOpens, secondOpens;
+    bool startupScene = true;
   } cases[] = {
       {"both open", true, true},
       {"only the first", true, false},
       {"only the second", false, true},
+      {"the first opens and has no start-up scene", true, true, false},
   };
   const RAMReference scene = CurrentScene();
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ResetSceneRecord();
     const RAMReference list = LoadPackageFile(
-        KitBuilt("two.package", HandWrittenSoftwarePackage(c.firstOpens) + HandWrittenSoftwarePackage(c.secondOpens)),
+        KitBuilt("two.package", HandWrittenSoftwarePackage(c.firstOpens, c.startupScene) +
+                                    HandWrittenSoftwarePackage(c.secondOpens, c.startupScene)),
         true);
     ASSERT_EQ(Count(list), 2u);
     const RAMReference first = At(list, 1), second = At(list, 2);
@@ -137,10 +146,14 @@ TEST_F(PackageFilesTest, APackageBuilderFileOfTwoOpensThoseThatAskAndShowsTheFir
     // The choice survives: an opened package keeps opening itself.
     EXPECT_EQ(PackageCluster_AutoActivate(first), c.firstOpens);
     EXPECT_EQ(PackageCluster_AutoActivate(second), c.secondOpens);
-    if (c.firstOpens) {
+    ASSERT_EQ(StartupSceneOf(first).IsNil(), !c.startupScene);
+    if (c.firstOpens && c.startupScene) {
       EXPECT_EQ(SceneGoToCount(), 1u);
-      EXPECT_EQ(SceneGoneTo(0), ContentsOf(first));
-      EXPECT_EQ(CurrentScene(), ContentsOf(first));
+      EXPECT_EQ(SceneGoneTo(0), StartupSceneOf(first));
+      EXPECT_EQ(CurrentScene(), StartupSceneOf(first));
+    } else if (c.firstOpens) {
+      EXPECT_EQ(SceneGoToCount(), 0u) << "there is no scene to show";
+      EXPECT_EQ(CurrentScene(), scene);
     } else {
       EXPECT_EQ(SceneGoToCount(), 0u) << "an unopened first package is not shown";
       EXPECT_EQ(CurrentScene(), scene);
@@ -206,9 +219,14 @@ TEST_F(PackageFilesTest, PackagesThatWouldOpenStayClosedInTheStoreroomAndInAPack
   const RAMReference shown = LoadPackageFile(KitBuilt("shown.package", HandWrittenSoftwarePackage(true)), true);
   ASSERT_EQ(Count(shown), 1u);
   EXPECT_FALSE(PackageCluster_Active(At(shown, 1)));
-  const RAMReference packageScene = ContentsOf(At(shown, 1));
+  const RAMReference packageContents = ContentsOf(At(shown, 1));
+  ASSERT_FALSE(packageContents.IsNil());
+  const RAMReference withScene =
+      LoadPackageFile(KitBuilt("scene.package", HandWrittenSoftwarePackage(false, true)), true);
+  ASSERT_EQ(Count(withScene), 1u);
+  const RAMReference packageScene = StartupSceneOf(At(withScene, 1));
   ASSERT_FALSE(packageScene.IsNil());
-  for (const RAMReference scene : {storeroom, packageScene}) {
+  for (const RAMReference scene : {storeroom, packageContents, packageScene}) {
     SetCurrentScene(scene);
     ResetSceneRecord();
     const RAMReference list = LoadPackageFile(
@@ -222,6 +240,46 @@ TEST_F(PackageFilesTest, PackagesThatWouldOpenStayClosedInTheStoreroomAndInAPack
     EXPECT_EQ(SceneGoToCount(), 0u);
     EXPECT_EQ(CurrentScene(), scene);
   }
+}
+
+// A package whose contents name no start-up scene or item remembers the
+// scene its first addition went into, once, in the booted system's start-up
+// lists, and is shown there; one that names its own start-up scene
+// remembers nothing.
+TEST_F(PackageFilesTest, APackageWithoutAStartupSceneIsShownInTheSceneItsFirstAdditionWentInto) {
+  for (const RAMReference list : {iPackagesWithStartupItems, iStartupItems, iStartupScenes}) {
+    ASSERT_TRUE(Object_IsIndexical(list)) << "the image binds the start-up lists";
+    ASSERT_TRUE(Object_Implements(list, kObjectListClass));
+    ASSERT_EQ(Count(list), 0u);
+  }
+  const RAMReference storeroom = Object_DirectID(iStoreroom);
+  const RAMReference additions = Object_NewTransient(kSceneAdditionsClass, 0);
+  SceneAdditions_SetField(additions, AdditionsField::kOwnerScene, storeroom);
+
+  const RAMReference own =
+      At(LoadPackageFile(KitBuilt("own.package", HandWrittenSoftwarePackage(false, true)), false), 1);
+  SceneAdditions_InstallNewAddition(additions, ContentsOf(own), false);
+  EXPECT_EQ(Count(iPackagesWithStartupItems), 0u) << "a package with its own start-up scene";
+
+  const RAMReference package =
+      At(LoadPackageFile(KitBuilt("plain.package", HandWrittenSoftwarePackage(false)), false), 1);
+  const RAMReference contents = ContentsOf(package);
+  for (int twice = 0; twice < 2; ++twice) SceneAdditions_InstallNewAddition(additions, contents, false);
+  ASSERT_EQ(Count(iPackagesWithStartupItems), 1u);
+  ASSERT_EQ(Count(iStartupItems), 1u);
+  ASSERT_EQ(Count(iStartupScenes), 1u);
+  EXPECT_EQ(At(iPackagesWithStartupItems, 1), contents);
+  EXPECT_EQ(At(iStartupItems, 1), nilObject) << "what is neither a view nor a list has no gadget";
+  EXPECT_EQ(At(iStartupScenes, 1), storeroom);
+
+  const RAMReference scene = CurrentScene();
+  ResetSceneRecord();
+  PackageCluster_SetActive(package, true);
+  ShowPackage(package);
+  EXPECT_EQ(SceneGoToCount(), 1u);
+  EXPECT_EQ(SceneGoneTo(0), storeroom);
+  EXPECT_EQ(CurrentScene(), storeroom);
+  SetCurrentScene(scene);
 }
 
 TEST_F(PackageFilesTest, AFileCutInItsSecondPackageKeepsTheFirstInstalled) {

@@ -109,6 +109,7 @@
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TimedEvents.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
+#include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -227,6 +228,7 @@ const std::vector<Installer>& Installers() {
       {"SupportsBackup", InstallSupportsBackupRoutines},
       {"TestTools", InstallTestToolRoutines},
       {"Controls", EnterControlsRoutines},
+      {"ListViews", EnterListViewsRoutines},
       {"NameBar", EnterNameBarRoutines},
       {"Windows", EnterWindowsRoutines},
   };

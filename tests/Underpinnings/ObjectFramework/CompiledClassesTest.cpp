@@ -131,10 +131,13 @@ const Accepted kAccepted[] = {
      "view mixes in HasCount, HasIterator and HasIndexing and inherits from CanBeSearchResult; the scene installs "
      "itself and owns its purgeable capture"},
     {"Scene: fixed words 0 in the row, 18 in the image", "the view's fields, which the written image's scenes lack"},
-    {"Scene: operations only in the image: 0x56 0x385 0x38c 0x38d 0x859 0x939 0x9cb 0xf73 0xf8b 0xfa0",
+    {"Scene: operations only in the image: 0x56 0x385 0x38c 0x38d 0x77b 0x77c 0x77d 0x77e 0x77f 0x780 0x781 0x782 "
+     "0x783 0x784 0x787 0x788 0x859 0x939 0x9cb 0xae1 0xae2 0xbd8 0xf73 0xf8b 0xfa0",
      "the view's operations a scene overrides (on the screen, dirtying its capture, its origin, what it accepts, "
-     "its drawing and its content box) and what it answers the name bar about pages (none: no caption, no "
-     "step, no full caption); the written image's scenes are not views"},
+     "its drawing and its content box), what it answers the name bar about pages (none: no caption, no "
+     "step, no full caption) and its additions (their fields, merging them on open and taking them out on "
+     "close, its local stamps, installing into them); the written image's scenes are not views and have no "
+     "additions"},
     {"Cache: ancestors only in the image: 1930",
      "the mixin of the owners of purgeable objects declares Purging only; the rows name no mixin without methods"},
 };

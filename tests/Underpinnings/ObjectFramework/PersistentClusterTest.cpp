@@ -410,6 +410,41 @@ TEST_F(PersistentClusterROMTest, AnAbortPutsTheROMOriginalBack) {
   EXPECT_EQ(Value(object), 70u);
 }
 
+// A damaged image's ROM locator that points beside its block: what stands
+// before the data it names is no movable block (nothing at all, or the
+// header of another kind), so the shadow is refused as a bad format and the
+// heap and the object stay as they were; the damaged-image runs aborted in
+// the heap's free tree when such a block was copied.
+TEST_F(PersistentClusterROMTest, AROMLocatorThatPointsBesideItsBlockIsRefusedUntouched) {
+  struct Case {
+    const char* name;
+    uint32_t header;  // the word 8 bytes before the data named
+  };
+  const Case cases[] = {
+      {"nothing there", 0},
+      {"a nonrelocatable block's header", 0xC0000003u},
+      {"a free block's header", 0x00000004u},
+  };
+  const Locator locator = Locator::Of(object);
+  const Address beside = romData + 0x40;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Board::Store32(beside - 8, c.header);
+    Board::Store32(beside - 4, 0);
+    locator.SetData(beside.Value());
+    const uint32_t freeBefore = world.heap.FreeSpace();
+    EXPECT_EQ(Try([&] { Write(object, 5); }), iBadObjectFormat);
+    EXPECT_EQ(world.heap.FreeSpace(), freeBefore);
+    EXPECT_EQ(Locator::Of(object).Kind(), Locator::kFastDispatchedROM) << "no RAM copy";
+    EXPECT_FALSE(ShadowTable_NewGenerationHasEntry(Pristine(), object));
+    ExpectTablesSound();
+  }
+  // Pointing at its block again, the object is shadowed as any.
+  locator.SetData(romData.Value());
+  Write(object, 5);
+  EXPECT_EQ(Value(object), 5u);
+}
+
 // The shadow of a ROM original cut at every store: the abort of the next
 // boot always gives the ROM reference back.
 TEST_F(PersistentClusterROMTest, AShadowCutAnywhereIsAbortedToTheROMOriginal) {

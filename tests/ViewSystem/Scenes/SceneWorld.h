@@ -26,6 +26,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/Scenes/SceneAdditions.h"
 #include "ViewSystem/ViewFramework/ScreenCapture.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "../ViewFramework/ViewWorld.h"
@@ -132,6 +133,7 @@ class SceneWorld : public ViewWorld {
                    hasBorder = uint16_t(kHasBorderClass.Value()), scene = uint16_t(kSceneClass.Value());
     const std::vector<MixinFieldsOffset> borderField = {{kBackgroundWithBorderClass, kViewWords * 4}};
     std::vector<SystemMethod> sceneMethods = Listed(SceneOperations());
+    for (const SystemMethod& m : SceneAdditionsSceneOperations()) sceneMethods.push_back(m);
     for (const SystemMethod& m : PanelOperations())
       if (m.number != operation_CanAccept.Value()) sceneMethods.push_back(m);
     world.classes.DefineClass(kSceneClass, {.precedence = {panel, box, hasBorder, background, view, 1},

@@ -21,8 +21,11 @@
 #include "ViewSystem/ViewFramework/BackgroundWithBorder.h"
 #include "ViewSystem/ViewFramework/Box.h"
 #include "ViewSystem/ViewFramework/HasBorder.h"
+#include "ViewSystem/ViewFramework/HasScrolling.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/Screen.h"
+#include "ViewSystem/ViewFramework/ScrollableByMicron.h"
+#include "ViewSystem/ViewFramework/Scroller.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -109,6 +112,20 @@ class ViewWorld : public PixelWorld {
     std::vector<MethodEntry> entries;
     for (const SystemMethod& m : methods) entries.push_back(m.Entry());
     return entries;
+  }
+  // The scrolling classes over their routines: the offset's mixin,
+  // scrolling by units and the scroller, none with fields of its own (the
+  // offset lies in the mixin's field area of the class that takes it on).
+  void DefineScrollingClasses() {
+    const uint16_t hasScrolling = uint16_t(kHasScrollingClass.Value()),
+                   micron = uint16_t(kScrollableByMicronClass.Value());
+    world.classes.DefineClass(kHasScrollingClass,
+                              {.precedence = {1}, .operations = Sorted(Listed(HasScrollingOperations()))});
+    world.classes.DefineClass(kScrollableByMicronClass, {.precedence = {hasScrolling, 1},
+                                                         .operations = Sorted(Listed(ScrollableByMicronOperations()))});
+    world.classes.DefineClass(kScrollerClass,
+                              {.precedence = {micron, hasScrolling, 1}, .operations = Sorted(Listed(ScrollerOperations()))});
+    for (ClassNumber k : {kHasScrollingClass, kScrollableByMicronClass, kScrollerClass}) world.SetFixedWords(k, 0);
   }
 
  public:

@@ -12,10 +12,13 @@
 #include "Input/TouchInput.h"
 #include "BuildingBlocks/Graphics/Path.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "ViewSystem/Windows/HasButtonInTitleBar.h"
 #include "ViewSystem/Windows/TitledWindow.h"
 #include "WindowWorld.h"
 
 #define TAVEL_GENERATED_HEADER "TitledWindow.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HasButtonInTitleBar.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace window_tests {
@@ -26,6 +29,10 @@ using ::testing::ElementsAre;
 constexpr ClassNumber kGadgetWindowClass{120};
 constexpr uint32_t kTitledWindowWords = (_TitledWindow_fixedOffset_ + _TitledWindow_leafSize_) / 4;
 constexpr int32_t kTitle = 16 * P;  // a bar 16 pixels high
+constexpr ClassNumber kButtonWindowClass{1986};  // a titled window with the title-bar button
+constexpr ClassNumber kButtonTargetClass{1987};  // records the operation the button sends
+constexpr uint32_t kButtonWindowWords = kTitledWindowWords + (_HasButtonInTitleBar_leafSize_ + 3) / 4;
+constexpr uint32_t kButtonFields = kTitledWindowWords * 4;
 
 class TitledWindowTest : public WindowWorld, public ::testing::Test {
  protected:
@@ -71,11 +78,6 @@ class TitledWindowTest : public WindowWorld, public ::testing::Test {
     WriteWordField(window, _TitledWindow_titleHeight_fixedOffset_, uint32_t(titleHeight));
     Window_SetFlag(window, WindowFlag::kCanCoexist, true);
     return window;
-  }
-  void Tap(RAMReference window, Dot at) {
-    gTouchPoint = at;
-    const RAMReference touch = Object_NewTransient(kTouchClass, 0);
-    ObjectMethod(window.Value(), operation_Tap, Arguments(touch.Value()));
   }
 };
 
@@ -253,6 +255,126 @@ TEST_F(TitledWindowTest, TheNameSitsInTheBarClearOfTheCloseBoxAndOnlyTheBarDrags
   const RAMReference touch = Object_NewTransient(kTouchClass, 0);
   EXPECT_EQ(ObjectMethod(window.Value(), operation_Press, Arguments(touch.Value())), window.Value());
   EXPECT_TRUE(gEvents.empty());
+}
+
+// The titled window with the title-bar button mixed in, in a small world
+// of its own: the button's operation numbers lengthen the dispatch list,
+// for which the device build's fixture has room only beside few classes.
+class TitleBarButtonTest : public WindowWorld, public ::testing::Test {
+ protected:
+  TitleBarButtonTest() {
+    EnterTitledWindowRoutines();
+    EnterHasButtonInTitleBarRoutines();
+    using R = NativeCodeTable;
+    const uint16_t view = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
+                   background = uint16_t(kBackgroundWithBorderClass.Value()),
+                   hasBorder = uint16_t(kHasBorderClass.Value()), tool = uint16_t(kToolClass.Value()),
+                   window = uint16_t(kWindowClass.Value()), titled = uint16_t(kTitledWindowClass.Value());
+    const std::vector<MixinFieldsOffset> borderField = {{kBackgroundWithBorderClass, kViewWords * 4}};
+    // The mixin holds the highest operation numbers and comes first.
+    world.classes.DefineClass(kHasButtonInTitleBarClass,
+                              {.precedence = {titled, window, box, hasBorder, background, view, tool, 1},
+                               .operations = Sorted(Listed(HasButtonInTitleBarOperations()))});
+    world.SetFixedWords(kHasButtonInTitleBarClass, kTitledWindowWords);
+    world.classes.DefineClass(kTitledWindowClass,
+                              {.precedence = {window, box, hasBorder, background, view, tool, 1},
+                               .operations = Sorted(Listed(TitledWindowOperations())),
+                               .mixinOffsets = borderField});
+    world.SetFixedWords(kTitledWindowClass, kTitledWindowWords);
+    world.classes.DefineClass(
+        kButtonWindowClass,
+        {.precedence = {uint16_t(kHasButtonInTitleBarClass.Value()), titled, window, box, hasBorder, background, view,
+                        tool, 1},
+         .mixinOffsets = {{kBackgroundWithBorderClass, kViewWords * 4}, {kHasButtonInTitleBarClass, kButtonFields}}});
+    world.SetFixedWords(kButtonWindowClass, kButtonWindowWords);
+    R::RegisterSystemRoutine(SystemCode(19805), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      gEvents.push_back("cleared " + NameOf(s));
+      return 0;
+    });
+    world.classes.DefineClass(kButtonTargetClass,
+                              {.precedence = {1}, .operations = {NativeEntry(operation_Clear.Value(), SystemCode(19805))}});
+    world.SetFixedWords(kButtonTargetClass, 0);
+    iTouchSound = Named(Object_NewTransient(kSoundClass, 0), "touch");
+  }
+  ~TitleBarButtonTest() override { iTouchSound = nilObject; }
+
+  RAMReference NewButtonWindow(Box pixels) {
+    const RAMReference window = NewWindow("window", pixels, kButtonWindowClass);
+    WriteWordField(window, _TitledWindow_titleHeight_fixedOffset_, uint32_t(kTitle));
+    Window_SetFlag(window, WindowFlag::kCanCoexist, true);
+    return window;
+  }
+};
+
+TEST_F(TitleBarButtonTest, TheTitleBarButtonSendsItsOperationToItsTargetOnlyWhileItShows) {
+  const RAMReference window = NewButtonWindow({100, 100, 260, 180});
+  WriteWordField(window, kButtonFields + _HasButtonInTitleBar_buttonWidth_fixedOffset_, 40 * P);
+  WriteWordField(window, kButtonFields + _HasButtonInTitleBar_closeBoxMargin_fixedOffset_, 12 * P);
+  const RAMReference target = Named(Object_NewTransient(kButtonTargetClass, 0), "target");
+  WriteReferenceField(window, kButtonFields + _HasButtonInTitleBar_buttonTarget_fixedOffset_, target);
+  ObjectMethod(window.Value(), operation_SetButtonOperation, Arguments(operation_Clear.Value()));
+  EXPECT_EQ(ObjectMethod(window.Value(), operation_ButtonOperation), operation_Clear.Value());
+  const Box title = TitledWindow_TitleBox(window);
+  const Box button = HasButtonInTitleBar_ButtonBox(window);
+  EXPECT_EQ(button, (Box{title.right - 52 * P, title.top, title.right - 12 * P, title.bottom}));
+
+  // Showing the button dirties its box.
+  Show(window);
+  ClearDirtyBoxes();
+  ObjectMethod(window.Value(), operation_SetButtonIsShowing, Arguments(1u));
+  EXPECT_TRUE(HasButtonInTitleBar_ButtonIsShowing(window));
+  ASSERT_EQ(NumDirtyBoxes(), 1u);
+  EXPECT_EQ(DirtyBoxAt(0).box, button);
+  Hide(window);
+
+  struct Case {
+    const char* name;
+    bool showing;
+    Dot at;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"on the shown button", true, {button.left + P, button.top + P}, {"window sound window", "cleared target"}},
+      {"on the button's last column", true, {button.right - 1, button.bottom - 1}, {"window sound window", "cleared target"}},
+      {"left of the shown button", true, {button.left - 1, button.top + P}, {}},
+      {"on the hidden button", false, {button.left + P, button.top + P}, {}},
+      {"in the close box beside it", true, {title.right - 4 * P, title.top + P}, {"sound touch"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Show(window);
+    HasButtonInTitleBar_SetButtonIsShowing(window, c.showing);
+    gEvents.clear();
+    Tap(window, c.at);
+    EXPECT_EQ(gEvents, c.events);
+    Hide(window);
+  }
+}
+
+TEST_F(TitleBarButtonTest, TheShownTitleBarButtonIsErasedOverTheBarUpToTheBevel) {
+  const RAMReference window = NewButtonWindow({100, 100, 260, 180});
+  WriteWordField(window, _Viewable_color_fixedOffset_, 0xFF000000);
+  WriteWordField(window, kButtonFields + _HasButtonInTitleBar_buttonWidth_fixedOffset_, 40 * P);
+  WriteWordField(window, kButtonFields + _HasButtonInTitleBar_closeBoxMargin_fixedOffset_, 12 * P);
+  Show(window);
+  Intrinsic(intrinsic_DirtyAll);
+  RedrawNow();
+  const std::vector<uint8_t> hidden = ScreenPixels();
+  HasButtonInTitleBar_SetButtonIsShowing(window, true);
+  RedrawNow();
+  Picture("TitleBarButton");
+  // Without a border or a name the button is its box, raised one pixel into
+  // the bevel's row, erased: pixels 208 to 247 of rows 82 to 98. Nothing
+  // else changes.
+  const std::vector<uint8_t> shown = ScreenPixels();
+  uint32_t wrong = 0;
+  for (int32_t v = 0; v < 320; ++v)
+    for (int32_t h = 0; h < 480; ++h) {
+      const size_t i = size_t(v * 480 + h);
+      const bool inButton = h >= 208 && h < 248 && v >= 82 && v < 99;
+      wrong += shown[i] != (inButton ? 0 : hidden[i]);
+    }
+  EXPECT_EQ(wrong, 0u);
 }
 
 }  // namespace

@@ -185,6 +185,7 @@ class WindowWorld : public ControlsWorld {
     world.classes.DefineClass(
         kTouchClass, {.precedence = {1},
                       .operations = Sorted({{operation_LatestOptionKey.Value(), kNativeMethodKind, SystemCode(19199)},
+                                            {operation_StartOptionKey.Value(), kNativeMethodKind, SystemCode(19199)},
                                             {operation_InputTime.Value(), kNativeMethodKind, SystemCode(19184)},
                                             {operation_StartTime.Value(), kNativeMethodKind, SystemCode(19184)},
                                             {operation_LatestPoint.Value(), kNativeMethodKind, SystemCode(19186)},
@@ -232,6 +233,12 @@ class WindowWorld : public ControlsWorld {
     return names;
   }
   static void Show(RAMReference window) { Send(window, operation_Show); }
+  // A tap on the view that starts and ends at the point.
+  static void Tap(RAMReference view, Dot at) {
+    gTouchPoint = at;
+    const RAMReference touch = Object_NewTransient(kTouchClass, 0);
+    ObjectMethod(view.Value(), operation_Tap, Arguments(touch.Value()));
+  }
   static void Hide(RAMReference window) { Send(window, operation_Hide); }
   uint32_t Redraws() const { return Screen_RedrawCount(screen); }
   static Box Pixels(Box units) { return {units.left / P, units.top / P, units.right / P, units.bottom / P}; }

@@ -29,13 +29,16 @@ constexpr uint32_t kTracking = 0xB00;  // timing, carrier and jitter tracking
 constexpr uint32_t kUnitAdjust = 0x100;
 // Blocks of 48 samples: 150 a second.
 constexpr uint32_t kSecond = 150;
-// The sanitizer build runs an evenly spread subset of the tables' rows.
+// The sanitizer build runs an evenly spread subset of the tables' rows, and
+// each line condition's data for a sixth of the minute.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr size_t kRateStride = 4;
 constexpr size_t kLineStride = 6;
+constexpr uint32_t kLineDataSeconds = 10;
 #else
 constexpr size_t kRateStride = 1;
 constexpr size_t kLineStride = 1;
+constexpr uint32_t kLineDataSeconds = 60;
 #endif
 
 bool InData(RecordingClient& c) { return c.BlockWord(kV32RxState) == InitialRoutineWord(Slot::V32DataModeRxState); }
@@ -142,11 +145,11 @@ TEST(V32BackToBack, EachLineConditionConnectsInBothRolesAndStaysBelowItsErrorBou
     EXPECT_LT(RunToData(line, 25 * kSecond), 25 * kSecond) << r.name;
     EXPECT_EQ(ReceiveRate(line.A().TakeOwnStatuses()), r.bit) << r.name;
     EXPECT_EQ(ReceiveRate(line.B().TakeOwnStatuses()), r.bit) << r.name;
-    line.Run(10 * kSecond);
+    line.Run(kLineDataSeconds * kSecond);
     for (int side : {0, 1}) {
       const PrbsChecker& c = line.Checker(side);
       EXPECT_TRUE(c.Synchronised()) << r.name << " side " << side;
-      EXPECT_GT(c.Bits(), 8u * 2400) << r.name << " side " << side;
+      EXPECT_GT(c.Bits(), (kLineDataSeconds - 2) * 2400) << r.name << " side " << side;
       EXPECT_LE(c.ErrorRate(), r.errorBound) << r.name << " side " << side;
     }
     EXPECT_TRUE(InData(line.A()) && InData(line.B())) << r.name;

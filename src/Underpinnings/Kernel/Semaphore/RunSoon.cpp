@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 #include "Underpinnings/Kernel/Semaphore/SemaphoreCodeWords.h"
 
 // System globals, so that work queued before a restart or a power loss is
@@ -233,6 +234,10 @@ namespace {
 
 // (userLevel, the address of the proc's transition vector, parameters)
 ArgumentWord RunSoonRoutine(ArgumentWord userLevel, const ArgumentWords& arguments, uint32_t) {
+  // A call without the proc (a damaged intrinsic table that sends another
+  // intrinsic here) fails as a bad object format rather than reading
+  // through null.
+  if (arguments.words[0] == 0) FailBadObjectFormat();
   TransitionVector proc = *reinterpret_cast<const TransitionVector*>(arguments.words[0]);
   // The work runs after its caller has returned: what it is given must be a
   // value of the system's, never a host pointer to the caller's record.

@@ -12,6 +12,8 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/RuntimeFailure.h"
 #include "Underpinnings/Kernel/Semaphore/SemaphoreCodeWords.h"
 
 namespace {
@@ -160,6 +162,14 @@ TEST_F(RunSoonTest, TheRunSoonIntrinsicTakesATransitionVector) {
   EXPECT_TRUE(NativeCodeTable::Call(SystemRoutineCode::kSemaphore_RunningSoon, 0, {}, 0) == 0);
   ObjectMethod(object.Value(), OperationNumber(0x30));
   EXPECT_EQ(gRuns, (std::vector<ArgumentWord>{5}));
+}
+
+// A damaged intrinsic table that sends another intrinsic (one without
+// arguments) to the run-soon routine is refused, and nothing is queued.
+TEST_F(RunSoonTest, TheRunSoonIntrinsicRefusesACallWithoutItsProc) {
+  RAMReference failure = Try([&] { NativeCodeTable::Call(SystemRoutineCode::kSemaphore_RunSoon, 0, kNoArguments, 0); });
+  EXPECT_EQ(failure, iBadObjectFormat);
+  EXPECT_TRUE(runSoonQueue.Empty());
 }
 
 }  // namespace

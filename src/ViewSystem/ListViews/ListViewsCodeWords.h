@@ -1,0 +1,15 @@
+// The code words of the grid and list views' native routines, one range per
+// class, so that no two routines of this module share a word.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+
+namespace list_views_code_words {
+
+constexpr CodeWord GridViewCode(uint32_t slot) { return SystemCode(19740 + slot); }
+constexpr CodeWord GridViewDrawingCode(uint32_t slot) { return SystemCode(19660 + slot); }
+constexpr CodeWord ListViewCode(uint32_t slot) { return SystemCode(19680 + slot); }
+
+}  // namespace list_views_code_words

@@ -1,0 +1,107 @@
+#include "ViewSystem/TextEditing/TextFieldDrawing.h"
+
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/Path.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Utilities/Geometry.h"
+#include "ViewSystem/TextEditing/FormatterCheckout.h"
+#include "ViewSystem/TextEditing/TextField.h"
+#include "ViewSystem/TextEditing/TextFieldCodeWords.h"
+#include "ViewSystem/TextEditing/TextGeometry.h"
+#include "ViewSystem/TextEditing/TextSelection.h"
+#include "ViewSystem/TextEditing/ViewableTextContainer.h"
+
+#include "SystemNumbers.h"
+
+namespace {
+
+void FillBoxOnCanvas(const Box& box, uint32_t colour, uint32_t mode) {
+  ObjectMethod(CurrentCanvas().Value(), kFillBoxOperation, Arguments(CurrentClip().Value(), &box, colour, mode));
+}
+
+// A strip one pixel high one pixel below each baseline, down to the
+// content's bottom.
+void DrawBaselines(RAMReference formatter, const Box& content) {
+  const int32_t step = int32_t(ObjectMethod(formatter.Value(), operation_LineHeight));
+  if (step <= 0) return;
+  for (int32_t v = TextFormatter_FirstBaseline(formatter) + 256; v <= content.bottom; v += step)
+    FillBoxOnCanvas({content.left, v, content.right, v + 256}, kFieldBaselineColour, kFieldBaselineMode);
+}
+
+void InvertRange(RAMReference formatter, const TextSelection& selection) {
+  const RAMReference path = TextFormatter_TextSelectionToPath(formatter, &selection, nilObject);
+  if (path.IsNil()) return;
+  ObjectMethod(CurrentCanvas().Value(), kFillPathOperation,
+               Arguments(CurrentClip().Value(), path.Value(), kSelectionColour, kSelectionMode));
+  Object_Destroy(path);
+}
+
+}  // namespace
+
+void TextField_Draw(RAMReference field) {
+  // The border and the background come first: the class's view ancestor
+  // stands before its mixins, so the bordered background's drawing is
+  // asked for by name of its class.
+  DelegatedObjectMethod(BackgroundWithBorder_, field.Value(), operation_Draw);
+  const RAMReference clip = CurrentClip();
+  if (!clip.IsNil() && !Path_NotEmptyPath(clip)) return;
+  if (CurrentCanvas().IsNil()) return;
+  const CheckedOutFormatter formatter(field, true);
+  if (!formatter) return;
+  const RAMReference f = formatter.Formatter();
+  const std::optional<TextSelection> selection = StoredSelectionOf(field, true, f);
+  Box content{};
+  ObjectMethod(field.Value(), operation_ContentBox, Arguments(HostWord(&content)));
+  const RAMReference saved = IntersectCurrentClip(RAMReference(uint32_t(ObjectMethod(field.Value(), operation_ContentPath))));
+  try {
+    if ((TextField_FieldFlags(field) & kFieldDrawsBaselines) != 0) DrawBaselines(f, content);
+    TextFormatter_DrawClipped(f, true);
+    if (selection && (selection->chars.length != 0 || selection->lines.length >= 2)) InvertRange(f, *selection);
+  } catch (...) {
+    SetCurrentClip(saved);
+    throw;
+  }
+  SetCurrentClip(saved);
+}
+
+ArgumentWord TextField_DrawWithLabel(RAMReference field, const ArgumentWords& arguments) {
+  const bool forScreen = (arguments.words[0] & 0xFF) != 0;
+  if (forScreen || !OwnsSelection(field)) return ViewableTextContainer_DrawWithLabel(field, kTextFieldClass, arguments);
+  iTextSelectionOwner = nilObject;
+  ArgumentWord answer = 0;
+  const RAMReference failure =
+      Try([&] { answer = ViewableTextContainer_DrawWithLabel(field, kTextFieldClass, arguments); });
+  DestroyFieldFormatter(field);
+  iTextSelectionOwner = field;
+  if (!failure.IsNil()) Fail(failure);
+  return answer;
+}
+
+namespace {
+
+using native_routine_table::A;
+using native_routine_table::Ref;
+using text_field_code_words::TextFieldDrawingCode;
+
+using text_field_code_words::Routine;
+
+const Routine kRoutines[] = {
+    {"TextField_DrawWithLabel",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return TextField_DrawWithLabel(Ref(s), a); }},
+    {"TextField_Draw",
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       TextField_Draw(Ref(s));
+       return 0;
+     }},
+};
+
+}  // namespace
+
+void InstallTextFieldDrawingRoutines() {
+  text_field_code_words::RegisterRoutines(kRoutines, &TextFieldDrawingCode);
+}

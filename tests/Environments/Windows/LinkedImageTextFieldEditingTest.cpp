@@ -1,0 +1,677 @@
+// Typing into, editing, tapping and drawing the text field of the linked
+// image. The field lies on the screen view with the 12-point Book font (six
+// pixels a character, ascent 11, descent 2, 13-pixel lines); it takes keys
+// as the typing target, so each case makes it the target first.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/Path.h"
+#include "BuildingBlocks/Text/HasText.h"
+#include "BuildingBlocks/Text/Text.h"
+#include "Environments/Windows/SimulatedDevice.h"
+#include "Hardware/Sound/Speaker.h"
+#include "Input/AcceptsTyping.h"
+#include "Input/TouchInput.h"
+#include "MapPixels.h"
+#include "SimulatorWorld.h"
+#include "Underpinnings/Kernel/Cache.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/TextEditing/FormatterCheckout.h"
+#include "ViewSystem/TextEditing/TextField.h"
+#include "ViewSystem/TextEditing/TextFieldDrawing.h"
+#include "ViewSystem/TextEditing/TextFieldEditing.h"
+#include "ViewSystem/TextEditing/TextFormatter.h"
+#include "ViewSystem/TextEditing/TextSelection.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
+#include "ViewSystem/ViewFramework/Touch.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
+
+#define TAVEL_GENERATED_HEADER "TextField.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+namespace {
+
+constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
+
+struct Selected {
+  uint32_t start, length;
+  friend bool operator==(const Selected&, const Selected&) = default;
+};
+
+void PrintTo(const Selected& s, std::ostream* out) { *out << "{" << s.start << ", " << s.length << "}"; }
+
+class LinkedImageTextFieldEditingTest : public ::testing::Test {
+ protected:
+  LinkedImageTextFieldEditingTest() {
+    PowerOnSimulatedDevice();
+    iTextFieldInternals = Object_NewTransient(kTextFieldInternalsClass, 0);
+    ReinitializeTextSelection();
+    field = NewField(0);
+  }
+  ~LinkedImageTextFieldEditingTest() override {
+    SetCurrentTypingTarget(nilObject);
+    iTextSelectionOwner = iTextFieldInternals = iCurrentTextFormatter = nilObject;
+    PowerOffSimulatedDevice();
+  }
+
+  // A field 100 by 30 pixels at (10, 10) of the screen with the flags.
+  static RAMReference NewField(uint32_t flags) {
+    const NewViewableParameters parameters{iScreen.Value(), {Px(10), Px(10)}};
+    const RAMReference f = Object_NewTransient(kTextFieldClass, HostWord(&parameters));
+    Viewable_SetContentSize(f, {Px(100), Px(30)});
+    ObjectMethod(f.Value(), operation_SetFieldFlags, Arguments(flags));
+    ObjectMethod(f.Value(), operation_SetTextStyle, Arguments(iBook12.Value(), uint32_t(kTextPart)));
+    return f;
+  }
+
+  uint32_t Send(OperationNumber operation, uint32_t a = 0, uint32_t b = 0, uint32_t c = 0) {
+    return uint32_t(ObjectMethod(field.Value(), operation, Arguments(a, b, c)));
+  }
+  uint64_t SendPointer(OperationNumber operation, const void* p, uint32_t b = 0, uint32_t c = 0) {
+    return ObjectMethod(field.Value(), operation, Arguments(HostWord(p), b, c));
+  }
+
+  void SetText(const std::u16string& s) {
+    const RAMReference text = NewTextFromCharacters(s.data(), uint32_t(s.size()));
+    ObjectMethod(field.Value(), system_services::kReplaceTextOperation, Arguments(text.Value()));
+  }
+  std::u16string Text() {
+    std::u16string s;
+    for (uint32_t i = 0; i < HasText_TextLength(field); ++i)
+      s += char16_t(ObjectMethod(field.Value(), operation_CharacterAfter, Arguments(i)));
+    return s;
+  }
+  // Makes the field the typing target and selects the range.
+  void Select(uint32_t start, uint32_t length) {
+    SetCurrentTypingTarget(field);
+    const TextRange range{start, length};
+    SendPointer(operation_SelectTextRange, &range);
+  }
+  Selected Selection() {
+    TextRange range{99, 99};
+    if ((SendPointer(operation_SelectedRange, &range) & 0xFF) == 0) return {99, 99};
+    return {range.start, range.length};
+  }
+  uint32_t Type(const std::u16string& keys) {
+    return uint32_t(SendPointer(operation_TypeKeys, keys.data(), uint32_t(keys.size())));
+  }
+  Box Content() {
+    Box box{};
+    Viewable_ContentBox(field, &box);
+    return box;
+  }
+
+  SimulatorWorld world_;
+  RAMReference field;
+};
+
+// A shown selection redraws only what changed: nothing for the same range
+// again, the strip between the old and the new end when only the end
+// moves, the strip between the starts when only the start moves.
+TEST_F(LinkedImageTextFieldEditingTest, AShownSelectionRedrawsOnlyWhatChanged) {
+  SetText(u"abcdefghij");
+  Select(1, 3);
+  const Box content = Content();
+  const int32_t left = content.left + Px(5), top = content.top + Px(7);
+  const auto strip = [&](uint32_t from, uint32_t to) {
+    return Box{left + int32_t(from) * Px(6), top, left + int32_t(to) * Px(6), top + Px(13)};
+  };
+  const auto dirtied = [] {
+    std::vector<Box> boxes;
+    for (uint32_t i = 0; i < NumDirtyBoxes(); ++i) boxes.push_back(DirtyBoxAt(i).box);
+    ClearDirtyBoxes();
+    return boxes;
+  };
+  struct Step {
+    const char* name;
+    Selected to;
+    std::vector<Box> boxes;
+  };
+  const Step steps[] = {
+      {"the same range again", {1, 3}, {}},
+      {"the end moves on", {1, 5}, {strip(4, 6)}},
+      {"the start moves on", {3, 3}, {strip(1, 3)}},
+      {"both ends move", {2, 5}, {strip(2, 3), strip(6, 7)}},
+  };
+  ClearDirtyBoxes();
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Select(step.to.start, step.to.length);
+    EXPECT_EQ(Selection(), step.to);
+    EXPECT_EQ(dirtied(), step.boxes);
+  }
+}
+
+// One table of keys: the field's flags, its text and selection, the keys
+// typed at once, and the text, the selection and the number of keys taken.
+TEST_F(LinkedImageTextFieldEditingTest, TypedKeysEditTheTextAndMoveTheSelection) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    std::u16string text;
+    Selected before;
+    std::u16string keys;
+    std::u16string after;
+    Selected selection;
+    uint32_t taken;
+  };
+  const Case cases[] = {
+      {"backspace at the start changes nothing", 0, u"abc", {0, 0}, u"\x08", u"abc", {0, 0}, 1},
+      {"backspace takes the character before", 0, u"abc", {2, 0}, u"\x08", u"ac", {1, 0}, 1},
+      {"backspace takes a range whole", 0, u"abcdef", {1, 3}, u"\x08", u"aef", {1, 0}, 1},
+      {"text replaces the selection", 0, u"0123456789", {2, 5}, u"abc", u"01abc789", {5, 0}, 3},
+      {"a run stops at the first control key", 0, u"", {0, 0}, u"ab\x08" u"c", u"ab", {2, 0}, 2},
+      {"Return inserts a line feed when unlimited", 0, u"ab", {2, 0}, u"\r", u"ab\n", {3, 0}, 1},
+      {"Return inserts while under two lines", 2, u"ab", {1, 0}, u"\r", u"a\nb", {2, 0}, 1},
+      {"Return at two lines of two moves on", 2, u"a\nb", {3, 0}, u"\r", u"a\nb", {3, 0}, 1},
+      {"Return in a one-line field moves on", 1, u"ab", {2, 0}, u"\r", u"ab", {2, 0}, 1},
+      {"Return with 0x40 confirms", 0x40 | 1, u"ab", {2, 0}, u"\r", u"ab", {2, 0}, 1},
+      {"Tab moves on without 0x2000", 0, u"ab", {1, 0}, u"\t", u"ab", {1, 0}, 1},
+      {"Tab is typed with 0x2000", 0x2000, u"ab", {1, 0}, u"\t", u"a\tb", {2, 0}, 1},
+      {"other control codes are consumed", 0, u"ab", {1, 0}, u"\x05", u"ab", {1, 0}, 1},
+      {"escape-like 0x1A is consumed too", 0, u"ab", {1, 0}, u"\x1a", u"ab", {1, 0}, 1},
+      {"left arrow moves the insertion point", 0, u"abc", {2, 0}, u"\x1c", u"abc", {1, 0}, 1},
+      {"left arrow stops at the start", 0, u"abc", {0, 0}, u"\x1c", u"abc", {0, 0}, 1},
+      {"left arrow collapses a range to its start", 0, u"abcdef", {1, 3}, u"\x1c", u"abcdef", {1, 0}, 1},
+      {"right arrow collapses a range to its end", 0, u"abcdef", {1, 3}, u"\x1d", u"abcdef", {4, 0}, 1},
+      {"right arrow stops at the end", 0, u"abc", {3, 0}, u"\x1d", u"abc", {3, 0}, 1},
+      {"down arrow on the last line goes to the end", 0, u"ab\ncdef", {4, 0}, u"\x1f", u"ab\ncdef", {7, 0}, 1},
+      {"up arrow goes to the line above", 0, u"abcd\nefgh", {7, 0}, u"\x1e", u"abcd\nefgh", {2, 0}, 1},
+      {"down arrow keeps the column", 0, u"abcd\nefgh", {1, 0}, u"\x1f", u"abcd\nefgh", {6, 0}, 1},
+      {"a read-only field takes no text", 0x80000000, u"ab", {1, 0}, u"xy", u"ab", {1, 0}, 0},
+      {"a read-only field consumes backspace", 0x80000000, u"ab", {1, 0}, u"\x08", u"ab", {1, 0}, 1},
+      {"a read-only field still moves the caret", 0x80000000, u"ab", {1, 0}, u"\x1d", u"ab", {2, 0}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCurrentTypingTarget(nilObject);
+    Send(operation_SetFieldFlags, 0);
+    SetText(c.text);
+    Send(operation_SetFieldFlags, c.flags);
+    Select(c.before.start, c.before.length);
+    ASSERT_EQ(Selection(), c.before);
+    EXPECT_EQ(Type(c.keys), c.taken);
+    EXPECT_EQ(Text(), c.after);
+    EXPECT_EQ(Selection(), c.selection);
+    EXPECT_EQ(CurrentTypingTarget(), field) << "no other field takes typing";
+  }
+}
+
+// The operations on the selected text, from "abcdef" with the selection
+// given: the text and the selection after, and what a copy answered.
+TEST_F(LinkedImageTextFieldEditingTest, TheSelectedTextIsDeletedCopiedReplacedAndRetyped) {
+  struct Case {
+    const char* name;
+    Selected before;
+    void (*operation)(RAMReference field);
+    std::u16string after;
+    Selected selection;
+    uint32_t honks;
+  };
+  const Case cases[] = {
+      {"delete a range", {1, 3}, [](RAMReference f) { ObjectMethod(f.Value(), operation_DeleteSelection); }, u"aef",
+       {1, 0}, 0},
+      {"delete at an insertion point does nothing", {2, 0},
+       [](RAMReference f) { ObjectMethod(f.Value(), operation_DeleteSelection); }, u"abcdef", {2, 0}, 0},
+      {"replace a range by a text", {1, 3},
+       [](RAMReference f) {
+         ObjectMethod(f.Value(), operation_ReplaceSelection, Arguments(NewTextFromCharacters(u"XY", 2).Value()));
+       },
+       u"aXYef", {3, 0}, 0},
+      {"a range to its end", {1, 3},
+       [](RAMReference f) { ObjectMethod(f.Value(), operation_SelectionToInsertionPoint); }, u"abcdef", {4, 0}, 0},
+      {"retype the character before", {2, 0},
+       [](RAMReference f) { ObjectMethod(f.Value(), operation_Retype, Arguments(uint32_t(u'Z'))); }, u"aZcdef",
+       {2, 0}, 0},
+      {"retype it with a range", {2, 2},
+       [](RAMReference f) { ObjectMethod(f.Value(), operation_Retype, Arguments(uint32_t(u'Z'))); }, u"aZef", {2, 0},
+       0},
+      {"retype at the start honks", {0, 2},
+       [](RAMReference f) { ObjectMethod(f.Value(), operation_Retype, Arguments(uint32_t(u'Z'))); }, u"abcdef",
+       {0, 2}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText(u"abcdef");
+    Select(c.before.start, c.before.length);
+    const uint32_t beeps = Speaker::BootBeepCount();
+    c.operation(field);
+    EXPECT_EQ(Text(), c.after);
+    EXPECT_EQ(Selection(), c.selection);
+    EXPECT_EQ(Speaker::BootBeepCount() - beeps, c.honks);
+  }
+  // A copy is the selected text, and nil without characters selected.
+  SetText(u"abcdef");
+  Select(1, 3);
+  const RAMReference copy(uint32_t(Send(operation_CopySelection)));
+  ASSERT_FALSE(copy.IsNil());
+  EXPECT_EQ(TextToString(copy), "bcd");
+  Select(1, 0);
+  EXPECT_TRUE(RAMReference(uint32_t(Send(operation_CopySelection))).IsNil());
+}
+
+// A one-line field with 0x200 takes the width of its text plus 2562 units
+// (2560 and the wide margins' 2) as it is typed into, never less than one
+// widest glyph plus 2560 and never past 2 pixels short of the container's
+// right edge.
+TEST_F(LinkedImageTextFieldEditingTest, AFieldWhoseWidthFollowsItsTextGrowsAndShrinksWithTyping) {
+  Send(operation_SetFieldFlags, 0x200 | 1 | 0x20);
+  const RAMReference font(uint32_t(ObjectMethod(iBook12.Value(), operation_ActualFont)));
+  const int32_t widest = int32_t(ObjectMethod(font.Value(), operation_MaximumGlyphWidth, Arguments(iBook12.Value())));
+  ASSERT_GE(widest, Px(6));
+  Box screen{};
+  Viewable_ContentBox(iScreen, &screen);
+  const int32_t left = Content().left;
+  struct Step {
+    std::u16string keys;
+    int32_t width;
+  };
+  const Step steps[] = {
+      {u"abc", Px(18) + 2562},
+      {u"\x08\x08\x08", widest + 2560},
+      {std::u16string(60, u'w'), screen.right - left - 512},
+      {std::u16string(55, u'\x08'), Px(30) + 2562},
+  };
+  Select(0, 0);
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::PrintToString(step.keys.size()));
+    for (char16_t key : step.keys) Type(std::u16string(1, key));
+    const Box content = Content();
+    EXPECT_EQ(content.left, left) << "the left edge stays";
+    EXPECT_EQ(content.right - content.left, step.width);
+  }
+}
+
+// Forward delete, which has no key code of its own: at the end it changes
+// nothing; without a selection it deletes at the start; a range goes whole.
+TEST_F(LinkedImageTextFieldEditingTest, ForwardDeleteTakesTheCharacterAfterTheInsertionPoint) {
+  struct Case {
+    Selected before;  // {99, 99}: no selection
+    std::u16string after;
+    Selected selection;
+  };
+  const Case cases[] = {
+      {{3, 0}, u"abc", {3, 0}},
+      {{1, 0}, u"ac", {1, 0}},
+      {{0, 2}, u"c", {0, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.before));
+    SetText(u"abc");
+    Select(c.before.start, c.before.length);
+    Send(operation_ForwardDeleteKey);
+    EXPECT_EQ(Text(), c.after);
+    EXPECT_EQ(Selection(), c.selection);
+  }
+  // A field that does not own the selection deletes at the start.
+  SetCurrentTypingTarget(nilObject);
+  ASSERT_FALSE(OwnsSelection(field));
+  SetText(u"xyz");
+  Send(operation_ForwardDeleteKey);
+  EXPECT_EQ(Text(), u"yz");
+}
+
+// A replacement pins its range to the text and moves the selection: an end
+// before the range stays, one inside it goes to the end of the new
+// characters, one after it moves by the difference in length.
+TEST_F(LinkedImageTextFieldEditingTest, AReplacementPinsItsRangeAndMovesTheSelection) {
+  struct Case {
+    const char* name;
+    TextRange range;
+    std::u16string characters;
+    std::u16string after;
+    Selected selection;  // from {7, 2} in "0123456789"
+  };
+  const Case cases[] = {
+      {"before the selection: it moves by -2", {2, 5}, u"abc", u"01abc789", {5, 2}},
+      {"at its end: the end goes after the new text", {9, 1}, u"xy", u"012345678xy", {7, 4}},
+      {"over its start: the start goes after the new text", {6, 2}, u"ab", u"012345ab89", {8, 1}},
+      {"a start past the end appends after it", {40, 3}, u"!", u"0123456789!", {7, 2}},
+      {"a length past the end is cut", {8, 40}, u"", u"01234567", {7, 1}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText(u"0123456789");
+    Select(7, 2);
+    ObjectMethod(field.Value(), operation_ReplaceTextData,
+                 Arguments(HostWord(&c.range), HostWord(c.characters.data()), uint32_t(c.characters.size()), 0u));
+    EXPECT_EQ(Text(), c.after);
+    EXPECT_EQ(Selection(), c.selection);
+  }
+}
+
+// Typing lays out again only the lines the edit reaches: a character typed
+// on the first of three lines redraws that line's box, not the content.
+TEST_F(LinkedImageTextFieldEditingTest, TypingRedrawsOnlyTheLinesItChanged) {
+  Viewable_SetContentSize(field, {Px(100), Px(60)});
+  SetText(u"ab\ncd\nef");
+  Select(1, 0);
+  {
+    const CheckedOutFormatter formatter(field, true);
+    TextFormatter_Format(formatter.Formatter());
+  }
+  ClearDirtyBoxes();
+  EXPECT_EQ(Type(u"x"), 1u);
+  EXPECT_EQ(Text(), u"axb\ncd\nef");
+  const Box content = Content();
+  ASSERT_GE(NumDirtyBoxes(), 1u);
+  for (uint32_t i = 0; i < NumDirtyBoxes(); ++i) {
+    const Box box = DirtyBoxAt(i).box;
+    SCOPED_TRACE(i);
+    EXPECT_LT(box.bottom - box.top, content.bottom - content.top) << "not the whole content";
+    EXPECT_LE(box.bottom, content.top + Px(7) + Px(13)) << "within the first line";
+  }
+}
+
+// A one-line field typed past its width honks and takes characters back
+// from before the insertion point until the line fits; with 0x20 it
+// overflows. The formatting box is 92 pixels wide: 15 characters fit.
+TEST_F(LinkedImageTextFieldEditingTest, AOneLineFieldTypedPastItsWidthIsCutBackUnlessItMayOverflow) {
+  struct Case {
+    uint32_t flags;
+    std::u16string after;
+    uint32_t honks;
+  };
+  const Case cases[] = {
+      {1, u"abcdefghijklmno", 1},
+      {1 | 0x20, u"abcdefghijklmnopqrst", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    SetText(u"");
+    Send(operation_SetFieldFlags, c.flags);
+    Select(0, 0);
+    const uint32_t beeps = Speaker::BootBeepCount();
+    EXPECT_EQ(Type(u"abcdefghijklmnopqrst"), 20u);
+    EXPECT_EQ(Speaker::BootBeepCount() - beeps, c.honks);
+    EXPECT_EQ(Text(), c.after);
+    EXPECT_EQ(Selection(), (Selected{uint32_t(c.after.size()), 0}));
+  }
+}
+
+// Return in a field that cannot take it goes to the next editable field of
+// the same container, which then owns the selection.
+TEST_F(LinkedImageTextFieldEditingTest, ReturnMovesTheTypingToTheNextEditableField) {
+  Send(operation_SetFieldFlags, 1);
+  const RAMReference readOnly = NewField(0x80000001);
+  const RAMReference next = NewField(1);
+  SetText(u"one");
+  Select(3, 0);
+  EXPECT_EQ(Type(u"\r"), 1u);
+  EXPECT_EQ(CurrentTypingTarget(), next) << "the read-only field is passed over";
+  EXPECT_TRUE(OwnsSelection(next));
+  EXPECT_FALSE(OwnsSelection(field));
+  EXPECT_FALSE(OwnsSelection(readOnly));
+  EXPECT_EQ(Text(), u"one");
+}
+
+// Taking the selection: the first field's selection is cleared and hidden
+// when a second one takes it, and the second starts with its default
+// selection (the whole text, or an insertion point at the end with
+// auto-select off).
+TEST_F(LinkedImageTextFieldEditingTest, TheSecondTargetTakesTheSelectionWithItsDefault) {
+  SetText(u"first");
+  Select(1, 2);
+  EXPECT_NE(ReadStoredSelection().flags & kSelectionShown, 0u);
+  struct Case {
+    uint32_t flags;
+    Selected selection;
+  };
+  const Case cases[] = {{0, {0, 6}}, {0x40000, {6, 0}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.flags);
+    const RAMReference second = NewField(c.flags);
+    ObjectMethod(second.Value(), system_services::kReplaceTextOperation,
+                 Arguments(NewTextFromCharacters(u"second", 6).Value()));
+    SetCurrentTypingTarget(second);
+    EXPECT_TRUE(OwnsSelection(second));
+    EXPECT_FALSE(OwnsSelection(field));
+    TextRange range{};
+    ASSERT_NE(ObjectMethod(second.Value(), operation_SelectedRange, Arguments(HostWord(&range))) & 0xFF, 0u);
+    EXPECT_EQ((Selected{range.start, range.length}), c.selection);
+    EXPECT_EQ(ReadStoredSelection().flags & (kSelectionSet | kSelectionShown), kSelectionSet | kSelectionShown);
+    EXPECT_EQ(Selection(), (Selected{99, 99})) << "the first field has none";
+    SetCurrentTypingTarget(nilObject);
+    EXPECT_FALSE(OwnsSelection(second));
+    EXPECT_EQ(ReadStoredSelection().flags & (kSelectionSet | kSelectionShown), 0u) << "cleared and hidden";
+  }
+}
+
+// The one selection belongs to its owner: keys and selections sent to a
+// field that does not own it leave the owner's selection as it was.
+TEST_F(LinkedImageTextFieldEditingTest, AFieldWithoutTheSelectionLeavesTheOwnersAlone) {
+  SetText(u"owner's text");
+  Select(2, 3);
+  const RAMReference other = NewField(0);
+  ObjectMethod(other.Value(), system_services::kReplaceTextOperation,
+               Arguments(NewTextFromCharacters(u"other", 5).Value()));
+  for (OperationNumber operation : {operation_ArrowLeftKey, operation_ArrowRightKey, operation_ArrowDownKey}) {
+    ObjectMethod(other.Value(), operation);
+    EXPECT_EQ(Selection(), (Selected{2, 3}));
+  }
+  EXPECT_TRUE(OwnsSelection(field));
+  EXPECT_EQ(Text(), u"owner's text");
+}
+
+// Taps: the first tap makes the field the typing target and places the
+// insertion point at the tap; with 0x80 the first tap keeps the default
+// selection and the second places it; an option tap selects the word when
+// the selection was taken now, and extends a selection that was there.
+TEST_F(LinkedImageTextFieldEditingTest, ATapPlacesTheSelection) {
+  // The text's first line: baseline 11 pixels below the formatting box's
+  // top, which lies 7 pixels below the content's top; characters start 5
+  // pixels right of the content's left.
+  const Box content = Content();
+  const auto at = [&](uint32_t character) {
+    return Dot{content.left + Px(5) + int32_t(character) * Px(6) + Px(1), content.top + Px(7) + Px(6)};
+  };
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    bool option;
+    Selected selection;
+    bool forward;
+  };
+  const Case cases[] = {
+      {"a tap places the insertion point", 0, false, {6, 0}, false},
+      {"the first tap with 0x80 keeps the default", 0x80, false, {0, 11}, false},
+      {"an option tap taken now selects the word", 0, true, {6, 5}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCurrentTypingTarget(nilObject);
+    Send(operation_SetFieldFlags, c.flags);
+    SetText(u"hello world");
+    Viewable_TapHere(field, at(6), c.option);
+    EXPECT_EQ(CurrentTypingTarget(), field);
+    EXPECT_EQ(Selection(), c.selection);
+    EXPECT_EQ((ReadStoredSelection().flags & kSelectionForward) != 0, c.forward);
+    EXPECT_EQ(Send(operation_FieldFlags) & 0x10000000u, 0u) << "the gesture is over";
+  }
+  // The second tap with 0x80 places the insertion point.
+  Viewable_TapHere(field, at(2), false);
+  EXPECT_EQ(Selection(), (Selected{2, 0}));
+  // An option tap after the selection extends it from its anchor.
+  Select(2, 3);
+  Viewable_TapHere(field, at(9), true);
+  EXPECT_EQ(Selection(), (Selected{2, 7}));
+  EXPECT_NE(ReadStoredSelection().flags & kSelectionForward, 0u);
+  // The option key with the left arrow then shortens it at its end, and
+  // without it the arrow collapses it to its start.
+  {
+    const TouchInputParameters option{0, at(0), 1, 1};
+    const RAMReference held = Object_NewTransient(kTouchInputClass, HostWord(&option));
+    iCurrentTouchInput = held;
+    Type(u"\x1c");
+    iCurrentTouchInput = nilObject;
+    EXPECT_EQ(Selection(), (Selected{2, 6}));
+    Type(u"\x1c");
+    EXPECT_EQ(Selection(), (Selected{2, 0}));
+  }
+  // A read-only field does not take the selection from a tap.
+  SetCurrentTypingTarget(nilObject);
+  Send(operation_SetFieldFlags, 0x80000000u);
+  Viewable_TapHere(field, at(1), false);
+  EXPECT_FALSE(OwnsSelection(field));
+}
+
+// Dragging selects word by word: from the word the pen went down on to the
+// word under it, and the start word stays selected when the pen goes back
+// past it.
+TEST_F(LinkedImageTextFieldEditingTest, DraggingSelectsWholeWordsFromTheStartWord) {
+  Viewable_SetContentSize(field, {Px(200), Px(30)});  // the text on one line
+  const Box content = Content();
+  const auto at = [&](uint32_t character) {
+    return Dot{content.left + Px(5) + int32_t(character) * Px(6) + Px(1), content.top + Px(7) + Px(6)};
+  };
+  struct Case {
+    const char* name;
+    uint32_t from, to;  // characters under the pen
+    Selected selection;
+    bool forward;
+  };
+  // "one two three four": words at 0, 4, 8 and 14.
+  const Case cases[] = {
+      {"forward over two words", 5, 15, {4, 14}, true},
+      {"back past the start word", 5, 1, {0, 7}, false},
+      {"within the start word it stays whole", 8, 12, {8, 5}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCurrentTypingTarget(nilObject);
+    SetText(u"one two three four");
+    const TouchInputParameters parameters{0, at(c.from), 0, 1};
+    const RAMReference input = Object_NewTransient(kTouchInputClass, HostWord(&parameters));
+    TouchInput_StoreLatestPoint(input, at(c.to));
+    iCurrentTouchInput = input;
+    ObjectMethod(field.Value(), operation_Touch, Arguments(input.Value()));
+    iCurrentTouchInput = nilObject;
+    EXPECT_EQ(CurrentTypingTarget(), field);
+    EXPECT_EQ(Selection(), c.selection);
+    EXPECT_EQ((ReadStoredSelection().flags & kSelectionForward) != 0, c.forward);
+    EXPECT_EQ(Send(operation_FieldFlags) & 0x10000000u, 0u) << "the gesture is over";
+  }
+}
+
+// The field's drawing, pixel for pixel: the text as FillText draws each
+// line at the place the margins give it, the baseline strips with 0x4000,
+// and a selected range inverted.
+class LinkedImageTextFieldDrawingTest : public LinkedImageTextFieldEditingTest {
+ protected:
+  // The screen's part that holds the field (its content lies at 200 to 300
+  // across and 150 down).
+  static constexpr int32_t kWidth = 320, kHeight = 200;
+
+  // The field drawn into a new map, or over what the map holds.
+  std::vector<uint32_t> Drawn(const char* picture, RAMReference map = nilObject) {
+    if (map.IsNil()) map = map_pixels::NewMap(kWidth, kHeight);
+    const RAMReference canvas = SetCurrentCanvas(map);
+    const RAMReference clip = SetCurrentClip(nilObject);
+    ObjectMethod(field.Value(), operation_Draw);
+    SetCurrentCanvas(canvas);
+    SetCurrentClip(clip);
+    std::vector<uint32_t> pixels = map_pixels::Pixels(map, kWidth, kHeight);
+    map_pixels::Picture(picture, pixels, kWidth, kHeight);
+    return pixels;
+  }
+  // The oracle: the lines drawn by FillText from the left of the
+  // formatting box on baselines 13 pixels apart, clipped to the content;
+  // then the boxes filled in the colour and mode given.
+  struct Fill {
+    Box box;
+    uint32_t colour, mode;
+  };
+  std::vector<uint32_t> Expected(const std::vector<std::u16string>& lines, const std::vector<Fill>& before,
+                                 const std::vector<Fill>& after) {
+    const RAMReference map = map_pixels::NewMap(kWidth, kHeight);
+    const Box content = Content();
+    const RAMReference clip = NewBoxPath(&content);
+    for (const Fill& f : before) FillBox(map, clip, &f.box, f.colour, f.mode);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      Dot at{content.left + Px(5), content.top + Px(7) + Px(11) + int32_t(i) * Px(13)};
+      ObjectMethod(map.Value(), kFillTextOperation,
+                   Arguments(clip.Value(), HostWord(lines[i].data()), uint32_t(lines[i].size()), HostWord(&at),
+                             iBook12.Value(), 0u));
+    }
+    for (const Fill& f : after) FillBox(map, clip, &f.box, f.colour, f.mode);
+    return map_pixels::Pixels(map, kWidth, kHeight);
+  }
+};
+
+TEST_F(LinkedImageTextFieldDrawingTest, TheTextIsDrawnInsideTheMargins) {
+  Viewable_SetContentSize(field, {Px(100), Px(40)});
+  SetText(u"Hello\nworld");
+  const std::vector<uint32_t> drawn = Drawn("text-field-text");
+  EXPECT_GT(map_pixels::Ink(drawn), 40u);
+  EXPECT_EQ(drawn, Expected({u"Hello", u"world"}, {}, {}));
+  // Drawn again over its old picture, the field's white background clears
+  // what its text no longer holds.
+  const RAMReference map = map_pixels::NewMap(kWidth, kHeight);
+  Drawn("text-field-before-edit", map);
+  SetText(u"Hell");
+  EXPECT_EQ(Drawn("text-field-after-edit", map), Expected({u"Hell"}, {}, {}));
+}
+
+TEST_F(LinkedImageTextFieldDrawingTest, BaselinesAreDarkStripsBelowEachBaselineToTheContentBottom) {
+  Viewable_SetContentSize(field, {Px(100), Px(40)});
+  Send(operation_SetFieldFlags, 0x4000);
+  SetText(u"ab");
+  const Box content = Content();
+  std::vector<Fill> strips;
+  // Baselines at 18, 31 and 44 pixels below the content's top; the last
+  // lies past the content's bottom (40).
+  for (int32_t v = content.top + Px(19); v <= content.bottom; v += Px(13))
+    strips.push_back({{content.left, v, content.right, v + Px(1)}, kFieldBaselineColour, kFieldBaselineMode});
+  ASSERT_EQ(strips.size(), 2u);
+  const std::vector<uint32_t> drawn = Drawn("text-field-baselines");
+  EXPECT_GT(map_pixels::Ink(drawn), 100u);
+  EXPECT_EQ(drawn, Expected({u"ab"}, strips, {}));
+}
+
+TEST_F(LinkedImageTextFieldDrawingTest, ASelectedRangeIsDrawnInverted) {
+  Viewable_SetContentSize(field, {Px(100), Px(40)});
+  SetText(u"abcdef");
+  Select(1, 3);
+  const Box content = Content();
+  const Box selected{content.left + Px(5 + 6), content.top + Px(7), content.left + Px(5 + 24), content.top + Px(20)};
+  const std::vector<uint32_t> drawn = Drawn("text-field-selection");
+  EXPECT_GT(map_pixels::Ink(drawn), 18u * 13u / 2) << "more than half the selected box is inked";
+  EXPECT_EQ(drawn, Expected({u"abcdef"}, {}, {{selected, kSelectionColour, kSelectionMode}}));
+  // An insertion point has no picture yet: the text alone.
+  Select(2, 0);
+  EXPECT_EQ(Drawn("text-field-insertion-point"), Expected({u"abcdef"}, {}, {}));
+}
+
+// Drawn for a coupon or a page, the field that owns the selection leaves
+// it out, and still owns it afterwards.
+TEST_F(LinkedImageTextFieldDrawingTest, AFieldThatOwnsTheSelectionDrawsWithoutItOffTheScreen) {
+  Viewable_SetContentSize(field, {Px(100), Px(40)});
+  SetText(u"abcdef");
+  Select(1, 3);
+  const RAMReference map = map_pixels::NewMap(kWidth, kHeight);
+  const RAMReference canvas = SetCurrentCanvas(map);
+  const RAMReference clip = SetCurrentClip(nilObject);
+  ObjectMethod(field.Value(), operation_DrawWithLabel, Arguments(0u, 1u, 0u));
+  SetCurrentCanvas(canvas);
+  SetCurrentClip(clip);
+  std::vector<uint32_t> pixels = map_pixels::Pixels(map, kWidth, kHeight);
+  map_pixels::Picture("text-field-off-screen", pixels, kWidth, kHeight);
+  EXPECT_GT(map_pixels::Ink(pixels), 20u);
+  EXPECT_EQ(pixels, Expected({u"abcdef"}, {}, {}));
+  EXPECT_TRUE(OwnsSelection(field));
+  EXPECT_EQ(Selection(), (Selected{1, 3}));
+  EXPECT_TRUE(RAMReference(uint32_t(ObjectMethod(iTextGeometryCache.Value(), kGetCacheEntryOperation,
+                                                 Arguments(field.Value(), kFieldFormatterSubkey))))
+                  .IsNil())
+      << "the layout made meanwhile is not left in the cache";
+}
+
+}  // namespace
