@@ -276,6 +276,10 @@ void FixedList_SetCount(RAMReference self, uint32_t newCount) {
     return;
   }
   Object_SetExtraSize(self, bytes);
+  // A resize that answered without growing the block (a damaged class's
+  // routine) leaves no room for the new elements: the zeroing and the
+  // count would land on whatever follows the block.
+  if (Object_ExtraSize(self) < bytes) FailBadObjectFormat();
   ZeroElements(Object_PeekExtra(self) + count * stride, bytes - count * stride);
   StoreCount(self, newCount);
 }
@@ -320,10 +324,13 @@ void FixedListGrowPlain(const PlainList& plain, uint32_t newCount, ObjectSizeSet
   const Address data = locator.BlockPointer();
   if (locator.FlagsAndClass() != plain.flags || data.IsNil() ||
       CommonHeader::OfData(data).ExtraIsListBlock() != plain.marked) {
+    if (Object_ExtraSize(self) < bytes) FailBadObjectFormat();
     ZeroElements(Object_PeekExtra(self) + plain.count * stride, bytes - plain.count * stride);
     StoreCount(self, newCount);
     return;
   }
+  // As in SetCount: only into a block that grew.
+  if (MovableBlock::FromData(data).LogicalLength() < plain.fixedSize + header + bytes) FailBadObjectFormat();
   ZeroElements(data + plain.fixedSize + header + plain.count * stride, bytes - plain.count * stride);
   if (!plain.marked) {
     MarkAsList(self, newCount);
@@ -405,8 +412,10 @@ void ReplaceCountedElements(RAMReference self, uint32_t start, uint32_t numberOl
     if (extraSize < newBytes) {
       uint64_t grown = uint64_t(extraSize) + uint64_t(kListGrowthElements) * stride;
       Object_SetExtraSize(self, grown < newBytes || grown > 0xFFFFFFFFu ? newBytes : uint32_t(grown));
-      // The block may have moved.
+      // The block may have moved; one that did not grow (a damaged class's
+      // resize) has no room for the new elements.
       inPlace = FixedListReadInPlace(self, list);
+      if ((inPlace ? FixedListExtraSizeInPlace(list) : Object_ExtraSize(self)) < newBytes) FailBadObjectFormat();
     }
   }
   // Nothing from the reading on sends, allocates or reaches an interrupt

@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 
@@ -27,6 +28,7 @@ namespace {
 constexpr ClassNumber kStrideClass{1380};    // FixedList with a test-chosen stride
 constexpr ClassNumber kOwningClass{1381};    // FixedList whose initial format is 13
 constexpr ClassNumber kRecordingClass{1382};  // FixedList with ReplaceElementsAt overridden
+constexpr ClassNumber kStuckClass{1383};     // FixedList whose SetObjectSize leaves the block as it is
 constexpr uint32_t kFixedWords = 2;
 
 // The test class's stride: gStride, or the one set for the receiver; every
@@ -39,6 +41,10 @@ ArgumentWord TestStride(ArgumentWord self, const ArgumentWords&, uint32_t) {
   auto found = gStrideOf.find(uint32_t(self));
   return found != gStrideOf.end() ? found->second : gStride;
 }
+
+// A resize routine that answers without resizing, as a damaged class's
+// routine may.
+ArgumentWord LeaveTheSize(ArgumentWord, const ArgumentWords&, uint32_t) { return 0; }
 
 using Word = std::array<uint8_t, 4>;
 Word W(uint32_t value) {
@@ -58,7 +64,10 @@ class FixedListTest : public ::testing::Test, public ListWorld {
     world.classes.DefineClass(kOwningClass, {.precedence = {486, 1}, .operations = {NativeEntry(0xca6, MethodCode<13>())}});
     world.classes.DefineClass(kRecordingClass,
                               {.precedence = {486, 1}, .operations = {NativeEntry(0xa88, MethodCode<1>())}});
-    for (ClassNumber k : {kFixedListClass, kStrideClass, kOwningClass, kRecordingClass})
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(4201), &LeaveTheSize);
+    world.classes.DefineClass(kStuckClass, {.precedence = {486, 1},
+                                            .operations = {NativeEntry(kSetObjectSizeOperation.Value(), SystemCode(4201))}});
+    for (ClassNumber k : {kFixedListClass, kStrideClass, kOwningClass, kRecordingClass, kStuckClass})
       world.SetFixedWords(k, kFixedWords);
     gCurrentCluster = world.NewCluster();
     EnterListExceptions();
@@ -104,6 +113,27 @@ TEST_F(FixedListTest, HeaderWordHoldsCountFormatAndClassBitsAndIsMadeByTheFirstN
   Send(list, kAddElementLastOperation, W(5).data());
   EXPECT_EQ(HeaderWord(list), 0xAE000002u);
   EXPECT_EQ(Words(list), (std::vector<uint32_t>{0xA1B2C3D4, 5}));
+}
+
+// A list whose resize answers without growing its block has no room for
+// new elements: growing it fails as a bad object format, and neither the
+// zeroed elements nor the count land on what follows the block.
+TEST_F(FixedListTest, GrowingAListWhoseBlockDidNotGrowIsRefusedWithoutWritingPastIt) {
+  iBadObjectFormat = world.classes.World().NewObject(ClassNumber(600), 8);
+  const std::function<void(RAMReference)> grows[] = {
+      [](RAMReference list) { Send(list, kSetCountOperation, 16); },
+      [](RAMReference list) { Send(list, kAddElementLastOperation, W(0xA1B2C3D4).data()); },
+  };
+  for (uint32_t i = 0; i < std::size(grows); ++i) {
+    SCOPED_TRACE(i);
+    RAMReference list = New(kStuckClass);
+    const Address end = DataOf(list) + Object_ObjectSize(list);
+    std::vector<uint8_t> after;
+    for (uint32_t b = 0; b < 68; ++b) after.push_back(Board::Load8(end + b));
+    EXPECT_EQ(Try([&] { grows[i](list); }), iBadObjectFormat);
+    for (uint32_t b = 0; b < 68; ++b) EXPECT_EQ(Board::Load8(end + b), after[b]) << b;
+    EXPECT_EQ(Object_ObjectSize(list), 4 * kFixedWords);
+  }
 }
 
 TEST_F(FixedListTest, StabilizeDropsTheMarkOnlyOfAnEmptyListInItsInitialFormat) {
