@@ -12,7 +12,7 @@ set(TAVEL_CROSS_FOLDERS
   src/Environments/Windows/ActorStacks
   src/Boot src/Boot/DeviceIndependent
   src/Runtime/System src/Runtime/Protection src/Runtime/Vault
-  src/Hardware/Power src/Hardware/Sound src/Hardware/Basics src/Hardware/Servers
+  src/Hardware/Power src/Hardware/Sound src/Hardware/SoundObjects src/Hardware/Basics src/Hardware/Servers
   src/monitor src/Input
   src/Underpinnings/*
   src/Utilities src/Utilities/QualityAssurance
