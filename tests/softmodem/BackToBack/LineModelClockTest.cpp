@@ -23,7 +23,8 @@ TEST(LineModelClock, AToneKeepsItsLevelAndPhaseWhileTheClocksDrift) {
   // 100 ppm slides the reading point a whole sample every 10000 samples, 30
   // ppm every 33333: the run covers at least one whole slide.
   const Case cases[] = {{600, 100}, {1800, -100}, {3000, 30}, {3300, 100}, {3300, -100}};
-  constexpr size_t kSamples = 40000, kSettle = 2000, kWindow = 400;
+  // Whole blocks of 48: the last one reads no sample past the tone.
+  constexpr size_t kSamples = 48 * 834, kSettle = 2000, kWindow = 400;
   for (const Case& c : cases) {
     LineSettings s;
     s.clockOffsetPpm = c.ppm;
@@ -33,7 +34,7 @@ TEST(LineModelClock, AToneKeepsItsLevelAndPhaseWhileTheClocksDrift) {
       in[k] = int16_t(std::lround(10000 * std::sin(2 * std::numbers::pi * c.hz * double(k) / 7200)));
     }
     std::vector<double> out;
-    for (size_t k = 0; k < kSamples; k += 48) {
+    for (size_t k = 0; k + 48 <= kSamples; k += 48) {
       std::vector<double> block = line.Pass(std::vector<int16_t>(in.begin() + long(k), in.begin() + long(k) + 48));
       out.insert(out.end(), block.begin(), block.end());
     }
