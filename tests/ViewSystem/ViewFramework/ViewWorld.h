@@ -59,6 +59,9 @@ class ViewWorld : public PixelWorld {
     world.SetFixedWords(kViewableClass, kViewWords);
     world.SetFixedWords(kCountingViewClass, kViewWords);
     world.SetFixedWords(kObjectListClass, 0);
+    // The redraw semaphore's release count: without its size the object
+    // would be made empty and its count written over the next block.
+    world.SetFixedWords(kSemaphoreClass, kSemaphoreFixedWords);
     // The screen, over the panel and the box; the box is a view with a
     // border, whose field lies behind the view's.
     const uint16_t view = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
