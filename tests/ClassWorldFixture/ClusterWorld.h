@@ -30,7 +30,9 @@
 
 class ClusterWorld {
  public:
-  static constexpr uint32_t kClassCount = 2000;
+  // Above the highest class number of the system, so that provisional
+  // classes can be entered too.
+  static constexpr uint32_t kClassCount = 2560;
   static constexpr uint32_t kRecordsSize = 0x10000;
 
   explicit ClusterWorld(uint32_t heapSize = 0x80000, uint32_t emergencyBuffer = 0x10000, bool mainHeap = false) {
