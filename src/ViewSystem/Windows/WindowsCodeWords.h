@@ -16,5 +16,6 @@ constexpr CodeWord GadgetWindowCode(uint32_t slot) { return SystemCode(19880 + s
 constexpr CodeWord ContainerWindowCode(uint32_t slot) { return SystemCode(19900 + slot); }
 constexpr CodeWord EditWindowCode(uint32_t slot) { return SystemCode(19930 + slot); }
 constexpr CodeWord SpoutedEditWindowCode(uint32_t slot) { return SystemCode(19940 + slot); }
+constexpr CodeWord ListWindowCode(uint32_t slot) { return SystemCode(22100 + slot); }
 
 }  // namespace windows_code_words

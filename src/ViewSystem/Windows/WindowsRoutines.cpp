@@ -5,6 +5,7 @@
 #include "ViewSystem/Windows/Gadget.h"
 #include "ViewSystem/Windows/GadgetWindow.h"
 #include "ViewSystem/Windows/HasButtonInTitleBar.h"
+#include "ViewSystem/Windows/ListWindow.h"
 #include "ViewSystem/Windows/SpoutedEditWindow.h"
 #include "ViewSystem/Windows/TitledWindow.h"
 #include "ViewSystem/Windows/Window.h"
@@ -18,4 +19,5 @@ void EnterWindowsRoutines() {
   EnterContainerWindowRoutines();
   EnterEditWindowRoutines();
   EnterSpoutedEditWindowRoutines();
+  EnterListWindowRoutines();
 }
