@@ -234,8 +234,15 @@ void RxBit(uint32_t bit) {
   }
 }
 
-// The most line bytes staged at once besides an encoding.
-constexpr int32_t kTxChunk = 128;
+// The most line bytes handed out in one piece. A frame is staged when
+// fewer than a piece are left, behind what is left: the worst encoding (a
+// frame of 2048 ones with its check, a zero after every five ones, 19680
+// bits), its two flags and 63 more after it take 2525 bytes, so what is
+// left may be at most 115 bytes of the 2640 staged. With 128, the last
+// flags after such a frame were cut off and the next frame came early.
+constexpr int32_t kTxChunk = 112;
+static_assert(kTxChunk - 1 + (2050 * 8 * 6 / 5 + 65 * 8 + 7) / 8 <= int32_t(kHdlcStagedBytes),
+              "the staging buffer holds what is left of a piece and the worst frame");
 }  // namespace
 
 int32_t FramerHDLCInit(uint32_t setup, uint32_t rxFrameHandler, uint32_t txFrameHandler) {
