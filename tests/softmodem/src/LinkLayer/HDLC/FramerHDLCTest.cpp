@@ -223,14 +223,16 @@ TEST_F(FramerHDLCTest, RunningOutOfFramesIsToldOncePerIdleRun) {
   EXPECT_TRUE(client.TakeStatuses().empty()) << "the same idle run";
 }
 
-Bytes bigFrame;
-int32_t GiveBigFrameOnce(int32_t maxLength, uint8_t* buffer) {
-  if (bigFrame.empty() || maxLength < int32_t(bigFrame.size())) return 0;
-  std::copy(bigFrame.begin(), bigFrame.end(), buffer);
-  int32_t n = int32_t(bigFrame.size());
-  bigFrame.clear();
+// A transmit frame handler giving these frames one by one.
+std::vector<Bytes> framesToGive;
+int32_t GiveQueuedFrame(int32_t maxLength, uint8_t* buffer) {
+  if (framesToGive.empty() || maxLength < int32_t(framesToGive.front().size())) return 0;
+  std::copy(framesToGive.front().begin(), framesToGive.front().end(), buffer);
+  int32_t n = int32_t(framesToGive.front().size());
+  framesToGive.erase(framesToGive.begin());
   return n;
 }
+
 std::vector<Bytes> received;
 int32_t TakeFrame(int32_t length, uint8_t* frame) {
   received.emplace_back(frame, frame + length);
@@ -240,8 +242,8 @@ int32_t TakeFrame(int32_t length, uint8_t* frame) {
 // The worst case of the encoding: 2048 bytes of ones, a zero inserted
 // after every five.
 TEST_F(FramerHDLCTest, AFrameOf2048OnesFitsAndComesBack) {
-  bigFrame = Bytes(2048, 0xFF);
-  Start(0x01, ClientRoutineWord(&TakeFrame), ClientRoutineWord(&GiveBigFrameOnce));
+  framesToGive = {Bytes(2048, 0xFF)};
+  Start(0x01, ClientRoutineWord(&TakeFrame), ClientRoutineWord(&GiveQueuedFrame));
   Bytes line;
   for (int i = 0; i < 300; ++i) {
     Bytes part = Line(10);
@@ -255,19 +257,6 @@ TEST_F(FramerHDLCTest, AFrameOf2048OnesFitsAndComesBack) {
   Receive(line);
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0], Bytes(2048, 0xFF));
-}
-
-}  // namespace
-
-namespace {
-
-std::vector<Bytes> framesToGive;
-int32_t GiveQueuedFrame(int32_t maxLength, uint8_t* buffer) {
-  if (framesToGive.empty() || maxLength < int32_t(framesToGive.front().size())) return 0;
-  std::copy(framesToGive.front().begin(), framesToGive.front().end(), buffer);
-  int32_t n = int32_t(framesToGive.front().size());
-  framesToGive.erase(framesToGive.begin());
-  return n;
 }
 
 Bits FlagBits(size_t count, bool sharedZero) {
