@@ -6,6 +6,7 @@
 // measured run.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <deque>
@@ -254,22 +255,25 @@ double GainFor(double rms, double dBm0) {
   return zeroDbm0Rms * std::pow(10.0, dBm0 / 20) / rms;
 }
 
-// The sweep: noise from 30 down to 12 dB, receive levels from -10 to
+// The sweep: noise from 30 down to 12 dB, our receive level from -10 to
 // -43 dBm0, the carrier 7 Hz and the clock 100 ppm off (one sign each
-// way), both roles and both rates. The table it prints was measured once;
-// the bounds below hold that measurement with room for other seeds (down
-// to -30 dBm0 at 2400 bit/s the worst were 8.4e-3 at 18 dB and 7.9e-2 at
-// 12 dB, with no errors at 24 dB and above; at 1200 bit/s none at all).
+// way), both roles and both rates. The oracle hears us at the same level
+// down to -30 dBm0 and at -30 dBm0 below that: its own carrier detector
+// gives out there (at -38 dBm0 it drops our 2400 bit/s carrier in data mode
+// and the call retrains and fails; at -43 dBm0 it never hears us at all),
+// while ours, measured once, held down to -46. The table it prints was measured once; the
+// bounds below hold that measurement with room for other seeds (at 2400
+// bit/s the worst were 8.4e-3 at 18 dB and 7.9e-2 at 12 dB, with no errors
+// at 24 dB and above; at 1200 bit/s none at all, at every level).
 // The sanitizer build runs many times slower: there each call of the sweep
-// runs half as long (some ten seconds of data after training)
-// and the columns below the lowest bounded level, which are only printed,
-// are left out.
+// runs half as long (some ten seconds of data after training) and only the
+// columns at -10, -30 and -43 dBm0 run.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr uint32_t kSweepCallBlocks = 2250;
-constexpr bool kSweepPrintsUnbounded = false;
+constexpr bool kSweepRunsEveryLevel = false;
 #else
 constexpr uint32_t kSweepCallBlocks = 4500;
-constexpr bool kSweepPrintsUnbounded = true;
+constexpr bool kSweepRunsEveryLevel = true;
 #endif
 
 TEST(V22Oracle, ASweepOfNoiseAndLevelWithOffsetsStaysWithinTheMeasuredErrorRates) {
@@ -285,18 +289,16 @@ TEST(V22Oracle, ASweepOfNoiseAndLevelWithOffsetsStaysWithinTheMeasuredErrorRates
     double snr, worst;  // the worst error rate allowed at this noise
   };
   const Bound bounds[] = {{30, 0}, {24, 1e-4}, {18, 2e-2}, {12, 0.15}};
-  // Below -30 dBm0 the columns are measured and printed, not bounded: at
-  // -43 dBm0 the oracle does not hear us (it never starts its reply), and
-  // at -40 dBm0 a 2400 bit/s call that we answer ends with the two sides
-  // at different rates (error rates near one half both ways).
   const double levels[] = {-10, -20, -30, -40, -43};
-  const double lowestBounded = -30;
+  auto runs = [](double level) { return kSweepRunsEveryLevel || level == -10 || level == -30 || level == -43; };
+  // The lowest level the oracle is given to hear.
+  const double oracleFloor = -30;
   uint32_t seed = 100;
   for (int rate : {2400, 1200}) {
     for (bool weAnswer : {true, false}) {
       std::printf("%d bit/s, we %s: error rate ours / the oracle's\n  SNR", rate, weAnswer ? "answer" : "call");
       for (double level : levels) {
-        if (kSweepPrintsUnbounded || level >= lowestBounded) std::printf("   %5.0f dBm0       ", level);
+        if (runs(level)) std::printf("   %5.0f dBm0       ", level);
       }
       std::printf("\n");
       for (const Bound& b : bounds) {
@@ -305,8 +307,8 @@ TEST(V22Oracle, ASweepOfNoiseAndLevelWithOffsetsStaysWithinTheMeasuredErrorRates
           // Each cell keeps its seeds whichever cells run.
           const uint32_t cellSeed = seed;
           seed += 2;
-          if (!kSweepPrintsUnbounded && level < lowestBounded) continue;
-          CallSetup s{weAnswer, rate, Line(GainFor(ourRms, level), b.snr, 7, 100, cellSeed),
+          if (!runs(level)) continue;
+          CallSetup s{weAnswer, rate, Line(GainFor(ourRms, std::max(level, oracleFloor)), b.snr, 7, 100, cellSeed),
                       Line(GainFor(oracleRms, level), b.snr, -7, -100, cellSeed + 1)};
           // The table was measured through the cubic clock. Through the
           // windowed one the oracle's own receiver, hearing us 100 ppm
@@ -320,9 +322,8 @@ TEST(V22Oracle, ASweepOfNoiseAndLevelWithOffsetsStaysWithinTheMeasuredErrorRates
           std::printf("   %.1e%c/ %.1e", ours, Has(call.Statuses(), {13, 0, 0}) ? '+' : '-', theirs);
           std::string what = std::to_string(rate) + (weAnswer ? " answering" : " calling") + " at " +
                              std::to_string(b.snr) + " dB, " + std::to_string(level) + " dBm0";
-          if (level < lowestBounded) continue;
-          // In a bounded cell our receiver reaches data and both carry enough bits
-          // for their rates to mean something.
+          // Our receiver reaches data and both carry enough bits for their
+          // rates to mean something.
           EXPECT_TRUE(Has(call.Statuses(), {13, 0, 0})) << what;
           EXPECT_GT(call.OurChecker().Bits(), 10000u) << what;
           EXPECT_GT(call.OracleChecker().Bits(), 10000u) << what;

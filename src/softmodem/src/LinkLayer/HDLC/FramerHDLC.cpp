@@ -39,6 +39,13 @@ void CompactStaged() {
   SetWord(kHdlcStagedEnd, end - start);
 }
 
+// The ones a nibble starts and ends with, its first bit the lowest.
+struct OnesRuns {
+  uint8_t first, last;
+};
+constexpr OnesRuns kNibbleOnes[16] = {{0, 0}, {1, 0}, {0, 0}, {2, 0}, {0, 0}, {1, 0}, {0, 0}, {3, 0},
+                                      {0, 1}, {1, 1}, {0, 1}, {2, 1}, {0, 2}, {1, 2}, {0, 3}, {4, 4}};
+
 class BitWriter {
  public:
   BitWriter() : bits_(Word(kHdlcTxBits)), count_(Word(kHdlcTxBitCount)), end_(Word(kHdlcStagedEnd)) {}
@@ -66,8 +73,21 @@ class BitWriter {
       ones_ = 0;
     }
   }
+  // Four data bits at a step: only the ones they start with can complete
+  // a run of five with those before them, so where they cannot, the four
+  // go out as they are; the others go bit by bit.
+  void StuffedNibble(uint32_t nibble) {
+    const OnesRuns runs = kNibbleOnes[nibble];
+    if (ones_ + runs.first < 5) {
+      Put(nibble, 4);
+      ones_ = runs.last;  // four ones go out this way only after a zero
+      return;
+    }
+    for (int i = 0; i < 4; ++i) Stuffed((nibble >> i) & 1);
+  }
   void StuffedByte(uint8_t byte) {
-    for (int i = 0; i < 8; ++i) Stuffed((byte >> i) & 1);
+    StuffedNibble(byte & 0xFu);
+    StuffedNibble(uint32_t(byte) >> 4);
   }
   uint32_t End() const { return end_; }
   // count flags: whole bytes of 0x7E, or seven bits each when they share
@@ -234,8 +254,15 @@ void RxBit(uint32_t bit) {
   }
 }
 
-// The most line bytes staged at once besides an encoding.
-constexpr int32_t kTxChunk = 128;
+// The most line bytes handed out in one piece. A frame is staged when
+// fewer than a piece are left, behind what is left: the worst encoding (a
+// frame of 2048 ones with its check, a zero after every five ones, 19680
+// bits), its two flags and 63 more after it take 2525 bytes, so what is
+// left may be at most 115 bytes of the 2640 staged. With 128, the last
+// flags after such a frame were cut off and the next frame came early.
+constexpr int32_t kTxChunk = 112;
+static_assert(kTxChunk - 1 + (2050 * 8 * 6 / 5 + 65 * 8 + 7) / 8 <= int32_t(kHdlcStagedBytes),
+              "the staging buffer holds what is left of a piece and the worst frame");
 }  // namespace
 
 int32_t FramerHDLCInit(uint32_t setup, uint32_t rxFrameHandler, uint32_t txFrameHandler) {

@@ -223,14 +223,16 @@ TEST_F(FramerHDLCTest, RunningOutOfFramesIsToldOncePerIdleRun) {
   EXPECT_TRUE(client.TakeStatuses().empty()) << "the same idle run";
 }
 
-Bytes bigFrame;
-int32_t GiveBigFrameOnce(int32_t maxLength, uint8_t* buffer) {
-  if (bigFrame.empty() || maxLength < int32_t(bigFrame.size())) return 0;
-  std::copy(bigFrame.begin(), bigFrame.end(), buffer);
-  int32_t n = int32_t(bigFrame.size());
-  bigFrame.clear();
+// A transmit frame handler giving these frames one by one.
+std::vector<Bytes> framesToGive;
+int32_t GiveQueuedFrame(int32_t maxLength, uint8_t* buffer) {
+  if (framesToGive.empty() || maxLength < int32_t(framesToGive.front().size())) return 0;
+  std::copy(framesToGive.front().begin(), framesToGive.front().end(), buffer);
+  int32_t n = int32_t(framesToGive.front().size());
+  framesToGive.erase(framesToGive.begin());
   return n;
 }
+
 std::vector<Bytes> received;
 int32_t TakeFrame(int32_t length, uint8_t* frame) {
   received.emplace_back(frame, frame + length);
@@ -240,8 +242,8 @@ int32_t TakeFrame(int32_t length, uint8_t* frame) {
 // The worst case of the encoding: 2048 bytes of ones, a zero inserted
 // after every five.
 TEST_F(FramerHDLCTest, AFrameOf2048OnesFitsAndComesBack) {
-  bigFrame = Bytes(2048, 0xFF);
-  Start(0x01, ClientRoutineWord(&TakeFrame), ClientRoutineWord(&GiveBigFrameOnce));
+  framesToGive = {Bytes(2048, 0xFF)};
+  Start(0x01, ClientRoutineWord(&TakeFrame), ClientRoutineWord(&GiveQueuedFrame));
   Bytes line;
   for (int i = 0; i < 300; ++i) {
     Bytes part = Line(10);
@@ -255,6 +257,80 @@ TEST_F(FramerHDLCTest, AFrameOf2048OnesFitsAndComesBack) {
   Receive(line);
   ASSERT_EQ(received.size(), 1u);
   EXPECT_EQ(received[0], Bytes(2048, 0xFF));
+}
+
+Bits FlagBits(size_t count, bool sharedZero) {
+  Bits bits;
+  for (size_t i = 0; i < count; ++i) {
+    if (sharedZero) {
+      bits.insert(bits.end(), 6, 1);
+      bits.push_back(0);
+    } else {
+      PutFlag(bits);
+    }
+  }
+  return bits;
+}
+
+// The line bits to the letter, against the test's own encoding: the
+// preamble, each frame stuffed with its check, the closing flag, the flag
+// that opens the next and the setup's flags between frames. The frames
+// have runs of ones of every length at every place in a byte (the encoder
+// takes the bits four at a time), and the worst case of two frames of
+// 2048 ones with 63 flags after each, the second staged while most of a
+// line call of the first is still waiting to go out, and a short frame
+// after them.
+TEST_F(FramerHDLCTest, TheLineIsThePreambleThenEachFrameStuffedAndItsFlags) {
+  struct Case {
+    const char* what;
+    uint32_t setup;
+    std::vector<Bytes> frames;
+    std::vector<int32_t> calls;  // line calls before the rest comes in calls of 100
+  };
+  std::vector<Bytes> runs;
+  for (int length = 1; length <= 13; ++length)
+    for (int at = 0; at < 8; ++at) {
+      std::vector<int> bits(32, 0);
+      for (int i = 0; i < length; ++i) bits[size_t(at + i)] = 1;
+      Bytes frame(4, 0);
+      for (size_t i = 0; i < 32; ++i) frame[i / 8] |= uint8_t(bits[i] << (i % 8));
+      runs.push_back(frame);
+    }
+  // One byte a call until 127 bytes of the first frame's 2525 are left,
+  // then a call of 128.
+  std::vector<int32_t> thenOneByOne(2399, 1);
+  thenOneByOne.push_back(128);
+  const Case cases[] = {
+      {"runs of ones", 0x03 | (2u << 6), runs, {}},
+      {"runs of ones, shared zeros", 0x2003 | (1u << 6), runs, {}},
+      {"two frames of 2048 ones and one of 9 bytes", 0x01 | (63u << 6), {Bytes(2048, 0xFF), Bytes(2048, 0xFF), Pattern(9, 1)},
+       thenOneByOne},
+  };
+  for (const Case& c : cases) {
+    bool shared = (c.setup & 0x2000) != 0;
+    Bits expected = FlagBits(c.setup & 0x3F, shared);
+    for (const Bytes& f : c.frames) {
+      Bits body = Stuffed(f);
+      expected.insert(expected.end(), body.begin(), body.end());
+      PutFlag(expected);
+      Bits flags = FlagBits(1 + ((c.setup >> 6) & 0x3F), shared);
+      expected.insert(expected.end(), flags.begin(), flags.end());
+    }
+    framesToGive = c.frames;
+    Start(c.setup, 0, ClientRoutineWord(&GiveQueuedFrame));
+    Bytes line;
+    for (int32_t n : c.calls) {
+      Bytes part = Line(n);
+      line.insert(line.end(), part.begin(), part.end());
+    }
+    while (line.size() * 8 < expected.size()) {
+      Bytes part = Line(100);
+      line.insert(line.end(), part.begin(), part.end());
+    }
+    Bits bits = BitsOf(line);
+    bits.resize(expected.size());
+    EXPECT_EQ(bits, expected) << c.what;
+  }
 }
 
 }  // namespace
