@@ -7,6 +7,8 @@
 #include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
 #include "Input/TouchInput.h"
+#include "Runtime/System/System.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/Numbers/Math.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -98,7 +100,34 @@ void DrawMechanism(RAMReference self) {
   }
 }
 
+constexpr ClassNumber kTextCouponClass{200}, kImageCouponClass{58};
+
+bool OptionKeyAtLatestPoint() {
+  return Exists(iCurrentTouchInput) && Answers(iCurrentTouchInput, kLatestOptionKeyOperation);
+}
+bool AuthoringMode() { return Exists(iSystem) && Answers(iSystem, operation_AuthoringMode); }
+
 }  // namespace
+
+bool Meter_CanAcceptCoupon(RAMReference self, RAMReference coupon, uint32_t part) {
+  if (Exists(coupon) && Object_Implements(coupon, kTextCouponClass))
+    return OptionKeyAtLatestPoint() || AuthoringMode() || Send(coupon, operation_Mode) != 0;
+  if (Exists(coupon) && Object_Implements(coupon, kImageCouponClass)) return false;
+  return (InheritedObjectMethod(kMeterClass, self.Value(), operation_CanAcceptCoupon, Arguments(coupon.Value(), part)) &
+          0xFF) != 0;
+}
+
+void Meter_ApplyText(RAMReference self, RAMReference text, const Dot& point) {
+  Dot at = point;
+  int32_t value = 0;
+  if (Exists(text) && int32_t(Send(self, operation_InsidePart, Arguments(HostWord(&at)))) == 1 &&
+      (Intrinsic(intrinsic_FixedFromNumeral, text.Value(), Arguments(HostWord(&value))) & 0xFF) != 0) {
+    const int32_t low = int32_t(Send(self, operation_Min)), high = int32_t(Send(self, operation_Max));
+    Control_PushLevel(self, value < low ? low : value > high ? high : value);
+    return;
+  }
+  InheritedObjectMethod(kMeterClass, self.Value(), operation_ApplyText, Arguments(text.Value(), HostWord(&at)));
+}
 
 MeterArrows Meter_ShownArrows(RAMReference self) {
   if (!Editable(self)) return {};
@@ -143,10 +172,19 @@ constexpr GraphicsRoutine kMeterOperations[] = {
      }},
     {operation_ControlsActive.Value(), Code(2), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
     {operation_ControlsWrap.Value(), Code(3), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {operation_CanAcceptCoupon.Value(), Code(6),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Meter_CanAcceptCoupon(Ref(s), Ref(a.words[0]), uint32_t(a.words[1])) ? 1 : 0;
+     }},
     {operation_CalcBoundsBox.Value(), Code(4),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        InheritedObjectMethod(kMeterClass, s, operation_CalcBoundsBox, a);
        if (!Exists(StoredBorder(Ref(s)))) InsetBox(*P<Box>(a.words[0]), -0x100, -0x100);
+       return 0;
+     }},
+    {operation_ApplyText.Value(), Code(7),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Meter_ApplyText(Ref(s), Ref(a.words[0]), *P<const Dot>(a.words[1]));
        return 0;
      }},
 };
@@ -167,6 +205,7 @@ constexpr auto kCoarseMeterMethods = MethodsOf(kCoarseMeterOperations);
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"Meter_ValueBox", Code(0)},       {"Meter_DrawControlMechanism", Code(1)}, {"Meter_ControlsActive", Code(2)},
     {"Meter_ControlsWrap", Code(3)},   {"Meter_CalcBoundsBox", Code(4)},        {"CoarseMeter_BumpValue", Code(5)},
+    {"Meter_CanAcceptCoupon", Code(6)}, {"Meter_ApplyText", Code(7)},
 };
 
 }  // namespace

@@ -25,6 +25,10 @@ struct MeterArrows {
 // Which arrows the meter shows now.
 MeterArrows Meter_ShownArrows(RAMReference self);
 void Meter_ValueBox(RAMReference self, Box* box);
+bool Meter_CanAcceptCoupon(RAMReference self, RAMReference coupon, uint32_t part);
+// A number dropped inside the meter becomes its level, kept within its
+// limits; any other drop is the view's.
+void Meter_ApplyText(RAMReference self, RAMReference text, const Dot& point);
 
 std::span<const SystemMethod> MeterOperations();
 std::span<const SystemMethod> CoarseMeterOperations();

@@ -160,3 +160,92 @@ TEST_F(MetersAndSwitchesTest, ABarGraphFillsItsFractionAndPulsesOnlyInBlinkState
 }
 
 }  // namespace
+
+namespace {
+
+using namespace control_world;
+
+// Coupons as the meter tells them apart, and a touch whose latest point
+// had the option key down or not.
+constexpr ClassNumber kTextCouponClass{200}, kImageCouponClass{58}, kOptionTouchClass{1990};
+constexpr CodeWord kCouponMode = SystemCode(22120), kLatestOption = SystemCode(22121);
+
+class MeterDropTest : public ControlWorld, public ::testing::Test {
+ protected:
+  MeterDropTest() {
+    using R = NativeCodeTable;
+    R::RegisterSystemRoutine(kCouponMode, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return ReadWordField(RAMReference(uint32_t(s)), 0);
+    });
+    R::RegisterSystemRoutine(kLatestOption, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gOptionKey ? 1 : 0;
+    });
+    for (ClassNumber k : {kTextCouponClass, kImageCouponClass}) {
+      world.classes.DefineClass(k, {.precedence = {1}, .operations = Entries({{operation_Mode.Value(), kCouponMode}})});
+      world.SetFixedWords(k, 1);
+    }
+    world.classes.DefineClass(kOptionTouchClass,
+                              {.precedence = {1}, .operations = Entries({{kLatestOptionKeyOperation.Value(), kLatestOption}})});
+    world.SetFixedWords(kOptionTouchClass, 0);
+    iCurrentTouchInput = Object_NewNear(kOptionTouchClass, transientCluster, 0);
+  }
+  ~MeterDropTest() override { iCurrentTouchInput = nilObject; }
+
+  RAMReference NewCoupon(ClassNumber k, uint32_t mode) {
+    const RAMReference coupon = Object_NewNear(k, transientCluster, 0);
+    WriteWordField(coupon, 0, mode);
+    return coupon;
+  }
+  static bool Accepts(RAMReference meter, RAMReference coupon) {
+    return (ObjectMethod(meter.Value(), operation_CanAcceptCoupon, Arguments(coupon.Value(), 0u)) & 0xFF) != 0;
+  }
+};
+
+TEST_F(MeterDropTest, ATextCouponNeedsTheOptionKeyOrItsModeAndAnImageCouponIsRefused) {
+  const RAMReference m = NewControl(kControlEditable, 0, 10 * F, kMeterClass);
+  struct Case {
+    const char* name;
+    ClassNumber coupon;
+    uint32_t mode;
+    bool option;
+    bool accepted;
+  } cases[] = {
+      {"text, mode 0", kTextCouponClass, 0, false, false},
+      {"text, option key", kTextCouponClass, 0, true, true},
+      {"text, mode 1", kTextCouponClass, 1, false, true},
+      {"image, option key", kImageCouponClass, 0, true, false},
+      {"image, mode 1", kImageCouponClass, 1, false, false},
+  };
+  for (const Case& c : cases) {
+    gOptionKey = c.option;
+    EXPECT_EQ(Accepts(m, NewCoupon(c.coupon, c.mode)), c.accepted) << c.name;
+  }
+  gOptionKey = true;
+  iCurrentTouchInput = nilObject;
+  EXPECT_FALSE(Accepts(m, NewCoupon(kTextCouponClass, 0))) << "no touch: no option key";
+}
+
+// Anything else goes on to the view's own drop (its label, not part of
+// this world), leaving the level.
+TEST_F(MeterDropTest, ANumberDroppedInsideSetsTheLevelWithinItsLimitsAndAnythingElseLeavesIt) {
+  struct Case {
+    std::u16string text;
+    Dot at;  // pixels
+    int32_t level;
+  } cases[] = {
+      {u"7", {150, 110}, 7 * F},
+      {u"25", {150, 110}, 10 * F},   // above the maximum
+      {u"-3", {150, 110}, 2 * F},    // below the minimum
+      {u"7", {150, 150}, 5 * F},      // outside the meter
+      {u"seven", {150, 110}, 5 * F},  // not a number
+  };
+  for (const Case& c : cases) {
+    const RAMReference m = NewControl(kControlEditable, 2 * F, 10 * F, kMeterClass);
+    SetLevel(m, 5 * F);
+    const Dot at{c.at.h * P, c.at.v * P};
+    ObjectMethod(m.Value(), operation_ApplyText, Arguments(NewTextOfCharacters(c.text).Value(), HostWord(&at)));
+    EXPECT_EQ(Stored(m), c.level) << c.at.v << " " << c.text.size();
+  }
+}
+
+}  // namespace
