@@ -12,6 +12,7 @@
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFieldLayout.h"
+#include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
 #include "ViewSystem/TextEditing/TextFieldDrawing.h"
 #include "ViewSystem/TextEditing/TextFieldEditing.h"
@@ -219,4 +220,5 @@ void InstallTextFieldRoutines() {
   text_field_code_words::RegisterRoutines(kRoutines, &TextFieldCode);
   InstallTextFieldEditingRoutines();
   InstallTextFieldDrawingRoutines();
+  InstallTextFieldCaretRoutines();
 }

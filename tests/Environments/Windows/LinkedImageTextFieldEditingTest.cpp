@@ -4,6 +4,7 @@
 // as the typing target, so each case makes it the target first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "Hardware/Sound/Speaker.h"
 #include "Input/AcceptsTyping.h"
 #include "Input/TouchInput.h"
+#include "ImagePictureRows.h"
 #include "MapPixels.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/Kernel/Cache.h"
@@ -24,6 +26,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
 #include "ViewSystem/TextEditing/TextField.h"
+#include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldDrawing.h"
 #include "ViewSystem/TextEditing/TextFieldEditing.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -148,6 +151,107 @@ TEST_F(LinkedImageTextFieldEditingTest, AShownSelectionRedrawsOnlyWhatChanged) {
     EXPECT_EQ(Selection(), step.to);
     EXPECT_EQ(dirtied(), step.boxes);
   }
+}
+
+// The caret's box in a field with wide margins: its picture (5 by 15
+// pixels, reference point 2, 7) on the middle of the first line, 13.5
+// pixels below the content's top (7 of margin, then half the 13-pixel
+// line), after `character` characters of 6 pixels.
+Box FirstLineCaretBox(const Box& content, uint32_t character) {
+  const int32_t h = content.left + Px(5) + int32_t(character) * Px(6), v = content.top + Px(13) + 128;
+  return {h - Px(2), v - Px(7), h + Px(3), v + Px(8)};
+}
+
+// Moving a shown insertion point redraws the new caret's box and the old
+// one's, and nothing else; a range that shrinks to an insertion point
+// redraws the caret and the range.
+TEST_F(LinkedImageTextFieldEditingTest, MovingAnInsertionPointRedrawsTheOldAndTheNewCaret) {
+  SetText(u"abcdef");
+  Select(1, 0);
+  const Box content = Content();
+  const auto dirtied = [] {
+    std::vector<Box> boxes;
+    for (uint32_t i = 0; i < NumDirtyBoxes(); ++i) boxes.push_back(DirtyBoxAt(i).box);
+    ClearDirtyBoxes();
+    return boxes;
+  };
+  Box selectedBounds{};
+  ASSERT_TRUE(TextField_SelectedBounds(field, &selectedBounds));
+  EXPECT_EQ(selectedBounds, FirstLineCaretBox(content, 1)) << "an insertion point's box is its caret's";
+  ClearDirtyBoxes();
+  Select(1, 0);
+  EXPECT_EQ(dirtied(), std::vector<Box>{}) << "the same insertion point again";
+  Select(4, 0);
+  EXPECT_EQ(dirtied(), (std::vector<Box>{FirstLineCaretBox(content, 4), FirstLineCaretBox(content, 1)}));
+  Select(2, 3);
+  const Box range{content.left + Px(5 + 12), content.top + Px(7), content.left + Px(5 + 30), content.top + Px(20)};
+  EXPECT_EQ(dirtied(), (std::vector<Box>{range, FirstLineCaretBox(content, 4)}));
+}
+
+// An insertion point whose line lies below the content (the text runs past
+// the field's bottom) has no caret: CaretPosition answers false with an
+// empty box, the selection has no bounds, and the field draws no caret.
+TEST_F(LinkedImageTextFieldEditingTest, ACaretOutsideTheContentIsNotThere) {
+  SetText(u"a\nb\nc\nd");
+  const Box content = Content();
+  struct Case {
+    uint32_t at;
+    bool there;
+  };
+  // Line 2's middle lies 26.5 pixels down, inside 30; line 3's 39.5 does not.
+  for (const Case& c : {Case{2, true}, Case{4, false}, Case{6, false}}) {
+    SCOPED_TRACE(c.at);
+    Select(c.at, 0);
+    const CheckedOutFormatter formatter(field, true);
+    ASSERT_TRUE(formatter);
+    const TextSelection selection{{c.at, 0}, {c.at / 2, 1}};
+    Dot dot{-1, -1};
+    Box box{1, 2, 3, 4};
+    EXPECT_EQ(TextField_CaretPosition(field, formatter.Formatter(), selection, &dot, &box), c.there);
+    if (c.there) {
+      EXPECT_EQ(dot, (Dot{content.left + Px(5), content.top + Px(26) + 128}));
+      EXPECT_EQ(box, (Box{dot.h - Px(2), dot.v - Px(7), dot.h + Px(3), dot.v + Px(8)}));
+    } else {
+      EXPECT_EQ(box, Box{}) << "an empty box";
+    }
+  }
+  Box bounds{};
+  EXPECT_FALSE(TextField_SelectedBounds(field, &bounds));
+  // The caret reaches 8 pixels below its reference point, 1.5 below the
+  // middle of the line's 13 (ascent 11 and descent 2 halved).
+  EXPECT_EQ(TextField_CaretDescent(field), Px(8) - Px(13) / 2);
+}
+
+// The field's bounds take in a caret that reaches past the content: with
+// the whole content for its text (one line, 0x10, no wide margins) and one
+// line high, the caret at the start overhangs the left by 2 pixels, the top
+// by half a pixel and the bottom by one and a half.
+TEST_F(LinkedImageTextFieldEditingTest, TheBoundsTakeInACaretPastTheContent) {
+  Viewable_SetContentSize(field, {Px(100), Px(13)});
+  Send(operation_SetFieldFlags, 1 | 0x10 | 0x02000000);
+  SetText(u"abc");
+  const auto bounds = [&] {
+    Box box{};
+    SendPointer(operation_BoundsBox, &box);
+    return box;
+  };
+  const Box plain = bounds();
+  const Box content = Content();
+  Select(0, 2);
+  EXPECT_EQ(bounds(), plain) << "a range lies inside the content";
+  Select(0, 0);
+  // Baseline 11 pixels below the top, the middle 6.5 below it.
+  const Dot caret{content.left, content.top + Px(6) + 128};
+  Box expected = plain;
+  expected.left = std::min(plain.left, caret.h - Px(2));
+  expected.top = std::min(plain.top, caret.v - Px(7));
+  expected.bottom = std::max(plain.bottom, caret.v + Px(8));
+  EXPECT_LT(expected.left, plain.left);
+  EXPECT_LT(expected.top, plain.top);
+  EXPECT_GT(expected.bottom, plain.bottom);
+  EXPECT_EQ(bounds(), expected);
+  SetCurrentTypingTarget(nilObject);
+  EXPECT_EQ(bounds(), plain) << "without the selection the caret is gone";
 }
 
 // One table of keys: the field's flags, its text and selection, the keys
@@ -363,10 +467,13 @@ TEST_F(LinkedImageTextFieldEditingTest, TypingRedrawsOnlyTheLinesItChanged) {
   EXPECT_EQ(Text(), u"axb\ncd\nef");
   const Box content = Content();
   ASSERT_GE(NumDirtyBoxes(), 1u);
+  // Besides the first line, the caret, hidden before the edit and shown
+  // after it, is redrawn where it was and where it is.
   for (uint32_t i = 0; i < NumDirtyBoxes(); ++i) {
     const Box box = DirtyBoxAt(i).box;
     SCOPED_TRACE(i);
     EXPECT_LT(box.bottom - box.top, content.bottom - content.top) << "not the whole content";
+    if (box == FirstLineCaretBox(content, 1) || box == FirstLineCaretBox(content, 2)) continue;
     EXPECT_LE(box.bottom, content.top + Px(7) + Px(13)) << "within the first line";
   }
 }
@@ -645,9 +752,39 @@ TEST_F(LinkedImageTextFieldDrawingTest, ASelectedRangeIsDrawnInverted) {
   const std::vector<uint32_t> drawn = Drawn("text-field-selection");
   EXPECT_GT(map_pixels::Ink(drawn), 18u * 13u / 2) << "more than half the selected box is inked";
   EXPECT_EQ(drawn, Expected({u"abcdef"}, {}, {{selected, kSelectionColour, kSelectionMode}}));
-  // An insertion point has no picture yet: the text alone.
-  Select(2, 0);
-  EXPECT_EQ(Drawn("text-field-insertion-point"), Expected({u"abcdef"}, {}, {}));
+}
+
+// The caret of an insertion point: the rows of the caret's picture with
+// their reference point on the middle of the line at the insertion point
+// (the baseline raised by the ascent, 11 pixels, lowered by half the line,
+// 13 / 2), over the text; a caret scrolled out of the content is not drawn.
+TEST_F(LinkedImageTextFieldDrawingTest, TheCaretIsDrawnOnTheMiddleOfItsLine) {
+  Viewable_SetContentSize(field, {Px(100), Px(40)});
+  const picture_rows::Picture caret = picture_rows::Read("ViewSystem/ViewFramework/ViewPictures.odef", "caretPicture");
+  ASSERT_EQ(caret.rows.size(), 15u);
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::vector<std::u16string> lines;
+    uint32_t at;
+    int32_t h, v;  // the caret's reference pixel from the content's top left
+  };
+  const Case cases[] = {
+      {"at the start", u"abcdef", {u"abcdef"}, 0, 5, 14},
+      {"between two characters", u"abcdef", {u"abcdef"}, 2, 5 + 12, 14},
+      {"at the start of the second line", u"ab\ncd", {u"ab", u"cd"}, 3, 5, 14 + 13},
+      {"at the end of the text", u"ab\ncd", {u"ab", u"cd"}, 5, 5 + 12, 14 + 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText(c.text);
+    Select(c.at, 0);
+    const Box content = Content();
+    std::vector<uint32_t> expected = Expected(c.lines, {}, {});
+    picture_rows::Paint(caret, content.left / 256 + c.h, content.top / 256 + c.v, expected, kWidth);
+    const std::vector<uint32_t> drawn = Drawn("text-field-caret");
+    EXPECT_EQ(drawn, expected);
+  }
 }
 
 // Drawn for a coupon or a page, the field that owns the selection leaves
