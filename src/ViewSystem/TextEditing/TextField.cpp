@@ -14,6 +14,7 @@
 #include "ViewSystem/TextEditing/TextFieldLayout.h"
 #include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
+#include "ViewSystem/TextEditing/TextFieldFitting.h"
 #include "ViewSystem/TextEditing/TextFieldDrawing.h"
 #include "ViewSystem/TextEditing/TextFieldEditing.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -221,4 +222,5 @@ void InstallTextFieldRoutines() {
   InstallTextFieldEditingRoutines();
   InstallTextFieldDrawingRoutines();
   InstallTextFieldCaretRoutines();
+  InstallTextFieldFittingRoutines();
 }

@@ -17,6 +17,7 @@
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
+#include "ViewSystem/TextEditing/TextFieldFitting.h"
 #include "ViewSystem/TextEditing/TextFieldKeys.h"
 #include "ViewSystem/TextEditing/TextFieldLayout.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -223,6 +224,7 @@ void TextField_ReplaceTextData(RAMReference field, const TextRange* range, const
     Send(field, operation_DirtyContent);
   Send(field, operation_TextChanged);
   TextField_AdjustSelfAndCard(field);
+  TextField_ResizeStyleToFit(field);
   if (shown) TextField_ShowHideSelection(field, true);
 }
 
@@ -432,15 +434,6 @@ uint32_t LinesOfText(RAMReference field) {
   return formatter ? TextFormatter_Lines(formatter.Formatter()) : 1;
 }
 
-// Whether the field's one line fits the width of its formatting box.
-bool LineFits(RAMReference field) {
-  Box box{};
-  TextField_TextFormattingBoxes(field, &box, nullptr);
-  const CheckedOutFormatter formatter(field, true);
-  if (!formatter || !Object_Implements(formatter.Formatter(), OneLineFormatter_)) return true;
-  return OneLineFormatter_LineWidth(formatter.Formatter()) <= box.right - box.left;
-}
-
 void PerformControlKey(RAMReference field, const KeyDecision& decision) {
   switch (decision.action) {
     case KeyAction::kNothing:
@@ -488,14 +481,23 @@ uint32_t TextField_TypeKeys(RAMReference field, const char16_t* keys, uint32_t c
     Send(field, operation_ReplaceSelectedData,
          Arguments(HostWord(keys), consumed, iMarkSameAsContextConstant.Value()));
   }
-  if (OwnsSelection(field) && editable) TextField_ShrinkToFit(field);
+  if (OwnsSelection(field) && editable) {
+    TextField_ShrinkToFit(field);
+    if ((flags & kFieldFitsStyle) != 0) TextField_GrowTextStyleToFit(field);
+  }
   return consumed;
 }
 
 void TextField_ShrinkToFit(RAMReference field) {
   const uint32_t flags = TextField_FieldFlags(field);
+  bool shrunk = false;
+  if ((flags & kFieldFitsStyle) != 0) {
+    const RAMReference before = TextField_CurrentStyle(field);
+    if (TextField_ShrinkTextStyleToFit(field)) return;
+    shrunk = !SameStyle(before, TextField_CurrentStyle(field));
+  }
   if (!OwnsSelection(field) || MaxLinesOf(flags) != 1 || (flags & kFieldMayOverflow) != 0) return;
-  if (LineFits(field)) return;
+  if (!shrunk && TextField_LineFits(field)) return;
   Intrinsic(intrinsic_Honk);
   // Each round deletes one character; the text bounds the rounds.
   for (uint32_t rounds = HasText_TextLength(field) + 1; rounds > 0; --rounds) {
@@ -507,7 +509,7 @@ void TextField_ShrinkToFit(RAMReference field) {
       const TextRange end{after, 0};
       TextField_DoSelect(field, nilObject, &end, nullptr);
     }
-    if (LineFits(field)) return;
+    if (TextField_LineFits(field)) return;
   }
 }
 

@@ -110,10 +110,10 @@ TEST(LinkedImageCollectorClassTest, EveryRoutineOfTheCollectorsClassIsCalledByTh
 }
 
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextFieldsClassesIsCalledByTheImage) {
-  // The text container's 15, the text field's 47 (13 of its making, layout
+  // The text container's 15, the text field's 49 (13 of its making, layout
   // and store, 31 of its selection, keys, edits, size and pen, 2 of its
-  // drawing, 1 of its caret's bounds) and the searchable's 1.
-  ExpectTheImageCallsEveryRoutineOf({"TextContainer_", "TextField_", "CanBeSearched_"}, 63);
+  // drawing, 1 of its caret's bounds, 2 of its styles) and the searchable's 1.
+  ExpectTheImageCallsEveryRoutineOf({"TextContainer_", "TextField_", "CanBeSearched_"}, 65);
 }
 
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextClassesIsCalledByTheImage) {

@@ -21,6 +21,8 @@
 #include "MapPixels.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/Kernel/Cache.h"
+#include "BuildingBlocks/Graphics/Measurement.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -502,6 +504,86 @@ TEST_F(LinkedImageTextFieldEditingTest, AOneLineFieldTypedPastItsWidthIsCutBackU
     EXPECT_EQ(Text(), c.after);
     EXPECT_EQ(Selection(), (Selected{uint32_t(c.after.size()), 0}));
   }
+}
+
+// The style marked at the character (nil: the base style).
+RAMReference MarkAt(RAMReference field, uint32_t character) {
+  const TextRange at{character, 0};
+  return RAMReference(uint32_t(ObjectMethod(field.Value(), operation_TextRangeMark, Arguments(HostWord(&at), 0u))));
+}
+
+bool Equal(RAMReference a, RAMReference b) {
+  if (a.IsNil() || b.IsNil()) return a == b;
+  return (ObjectMethod(a.Value(), operation_IsEqual, Arguments(b.Value())) & 0xFF) != 0;
+}
+
+// With 0x20000 a one-line field typed past its 92-pixel width takes the
+// next smaller styles of its style's group until the text fits, without a
+// honk; text that does not fit even at the group's smallest style is cut
+// back as without the flag, with a honk; deleting gives the larger styles
+// back up to the base style. The 12- and 10-point Book fonts advance 6
+// pixels a character, the 8-point one 5: 15 characters fit at 12 points,
+// 18 at 8.
+TEST_F(LinkedImageTextFieldEditingTest, AFieldThatFitsItsStyleShrinksAndGrowsItWithTheText) {
+  Send(operation_SetFieldFlags, 1 | 0x20000);
+  Select(0, 0);
+  struct Step {
+    const char* name;
+    std::u16string keys;
+    std::u16string text;
+    RAMReference style;  // marked on the whole text; nil: none, the base style
+    uint32_t honks;
+  };
+  const Step steps[] = {
+      {"fifteen characters fit at the base style", u"abcdefghijklmno", u"abcdefghijklmno", nilObject, 0},
+      {"the sixteenth passes over 10 points to 8", u"p", u"abcdefghijklmnop", iBook8, 0},
+      {"eighteen still fit at 8 points", u"qr", u"abcdefghijklmnopqr", iBook8, 0},
+      {"the nineteenth is cut back with a honk", u"s", u"abcdefghijklmnopqr", iBook8, 1},
+      {"deleting three gives the base style back", u"\x08\x08\x08", u"abcdefghijklmno", nilObject, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const uint32_t beeps = Speaker::BootBeepCount();
+    for (char16_t key : step.keys) Type(std::u16string(1, key));
+    EXPECT_EQ(Text(), step.text);
+    EXPECT_EQ(Speaker::BootBeepCount() - beeps, step.honks);
+    EXPECT_TRUE(Equal(MarkAt(field, 0), step.style));
+    EXPECT_TRUE(Equal(MarkAt(field, uint32_t(step.text.size()) - 1), step.style)) << "the whole text";
+    EXPECT_EQ(Selection(), (Selected{uint32_t(step.text.size()), 0}));
+  }
+}
+
+// Marking a range: a style equal to the base style is no mark; another
+// style marks just the range, and the field lays its line out again (a
+// taller style redraws the whole content).
+TEST_F(LinkedImageTextFieldEditingTest, MarkingARangeStylesJustTheRange) {
+  SetText(u"abcdef");
+  Select(1, 0);
+  const TextRange middle{1, 3};
+  ObjectMethod(field.Value(), kMarkTextRangeOperation, Arguments(HostWord(&middle), iBook12Bold.Value()));
+  EXPECT_TRUE(MarkAt(field, 0).IsNil());
+  EXPECT_TRUE(Equal(MarkAt(field, 1), iBook12Bold));
+  EXPECT_TRUE(Equal(MarkAt(field, 3), iBook12Bold));
+  EXPECT_TRUE(MarkAt(field, 4).IsNil());
+  EXPECT_EQ(Selection(), (Selected{1, 0})) << "the selection stays";
+  EXPECT_EQ(ReadStoredSelection().flags & kSelectionShown, kSelectionShown) << "and is shown again";
+  // The base style's equal is the base style: the marks go.
+  const RAMReference copy = Object_CopyTransient(iBook12);
+  ObjectMethod(field.Value(), kMarkTextRangeOperation, Arguments(0u, copy.Value()));
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_TRUE(MarkAt(field, i).IsNil()) << i;
+  // A taller style changes the line height: the whole content is redrawn.
+  ClearDirtyBoxes();
+  ObjectMethod(field.Value(), kMarkTextRangeOperation, Arguments(HostWord(&middle), iBook18.Value()));
+  const Box content = Content();
+  bool whole = false;
+  for (uint32_t i = 0; i < NumDirtyBoxes(); ++i) whole = whole || BoxBoundsBox(DirtyBoxAt(i).box, content);
+  EXPECT_TRUE(whole);
+  // MarkSelection marks the selected range, and nothing without one.
+  Select(4, 2);
+  ObjectMethod(field.Value(), operation_MarkSelection, Arguments(iBook10.Value()));
+  EXPECT_TRUE(Equal(MarkAt(field, 4), iBook10));
+  EXPECT_TRUE(Equal(MarkAt(field, 5), iBook10));
+  EXPECT_TRUE(Equal(MarkAt(field, 3), iBook18));
 }
 
 // Return in a field that cannot take it goes to the next editable field of
