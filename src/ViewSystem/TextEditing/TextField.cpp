@@ -15,6 +15,7 @@
 #include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
 #include "ViewSystem/TextEditing/TextFieldFitting.h"
+#include "ViewSystem/TextEditing/TextFieldTools.h"
 #include "ViewSystem/TextEditing/TextFieldDrawing.h"
 #include "ViewSystem/TextEditing/TextFieldEditing.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -223,4 +224,5 @@ void InstallTextFieldRoutines() {
   InstallTextFieldDrawingRoutines();
   InstallTextFieldCaretRoutines();
   InstallTextFieldFittingRoutines();
+  InstallTextFieldToolsRoutines();
 }

@@ -30,6 +30,7 @@
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldDrawing.h"
+#include "ViewSystem/TextEditing/TextFieldTools.h"
 #include "ViewSystem/TextEditing/TextFieldEditing.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
@@ -584,6 +585,77 @@ TEST_F(LinkedImageTextFieldEditingTest, MarkingARangeStylesJustTheRange) {
   EXPECT_TRUE(Equal(MarkAt(field, 4), iBook10));
   EXPECT_TRUE(Equal(MarkAt(field, 5), iBook10));
   EXPECT_TRUE(Equal(MarkAt(field, 3), iBook18));
+}
+
+// Whether the pen may draw on the field, at the latest point of the touch
+// being dispatched: not over its text (-1), but with the option key unless
+// the field is the typing target with a range selected; elsewhere it may
+// (0); with 0x200000 always (1). "abc" lies on the first line from 5 pixels
+// in; the content runs 100 pixels across.
+TEST_F(LinkedImageTextFieldEditingTest, ThePenDrawsOnTheFieldOnlyOffItsText) {
+  SetText(u"abc");
+  const Box content = Content();
+  const Dot overText{content.left + Px(5 + 7), content.top + Px(7 + 6)};
+  const Dot pastText{content.left + Px(80), content.top + Px(7 + 6)};
+  const Dot belowLines{content.left + Px(10), content.top + Px(27)};
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    Dot at;
+    bool option;
+    Selected selection;  // {99, 99}: the field is not the typing target
+    int32_t answer;
+  };
+  const Case cases[] = {
+      {"over the text", 0, overText, false, {99, 99}, -1},
+      {"past the end of the line", 0, pastText, false, {99, 99}, 0},
+      {"below the lines", 0, belowLines, false, {99, 99}, 0},
+      {"over the text with the option key", 0, overText, true, {99, 99}, 0},
+      {"with the option key over a target's insertion point", 0, overText, true, {1, 0}, 0},
+      {"with the option key over a target's range", 0, overText, true, {0, 2}, -1},
+      {"always with 0x200000", 0x200000, overText, false, {99, 99}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCurrentTypingTarget(nilObject);
+    Send(operation_SetFieldFlags, c.flags);
+    if (c.selection.start != 99) Select(c.selection.start, c.selection.length);
+    const TouchInputParameters parameters{0, c.at, uint8_t(c.option ? 1 : 0), 0};
+    iCurrentTouchInput = Object_NewTransient(kTouchInputClass, HostWord(&parameters));
+    EXPECT_EQ(int32_t(Send(operation_CanDrawIn)), c.answer);
+    iCurrentTouchInput = nilObject;
+  }
+}
+
+// A touch starts outside the text below or beside the lines' box, and
+// anywhere in a field without characters; the tool and the target handed to
+// ConstrainToolTarget come back as they were either way.
+TEST_F(LinkedImageTextFieldEditingTest, ATouchOutsideTheTextLeavesTheToolAndTheTarget) {
+  const Box content = Content();
+  struct Case {
+    std::u16string text;
+    Dot start;
+    bool outside;
+  };
+  const Case cases[] = {
+      {u"abc", {content.left + Px(6), content.top + Px(12)}, false},
+      {u"abc", {content.left + Px(6), content.top + Px(25)}, true},
+      {u"abc", {content.left + Px(2), content.top + Px(12)}, true},
+      {u"", {content.left + Px(6), content.top + Px(12)}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text) + " " + testing::PrintToString(c.start.v));
+    SetText(c.text);
+    EXPECT_EQ(TextField_PressingOutsideText(field, c.start), c.outside);
+    const TouchInputParameters parameters{0, c.start, 0, 1};
+    const RAMReference input = Object_NewTransient(kTouchInputClass, HostWord(&parameters));
+    RAMReference tool(uint32_t(Intrinsic(intrinsic_GetTool))), target = field;
+    const RAMReference toolBefore = tool;
+    ObjectMethod(field.Value(), operation_ConstrainToolTarget,
+                 Arguments(input.Value(), HostWord(&tool), HostWord(&target)));
+    EXPECT_EQ(tool, toolBefore);
+    EXPECT_EQ(target, field);
+  }
 }
 
 // Return in a field that cannot take it goes to the next editable field of
