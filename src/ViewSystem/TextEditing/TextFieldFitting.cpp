@@ -18,6 +18,7 @@
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
+#include "ViewSystem/TextEditing/TextStyleFitting.h"
 
 #include "SystemNumbers.h"
 
@@ -133,6 +134,15 @@ void TextField_ResizeStyleToFit(RAMReference field) {
   if ((TextField_FieldFlags(field) & kFieldFitsStyle) == 0) return;
   TextField_ShrinkTextStyleToFit(field);
   TextField_GrowTextStyleToFit(field);
+}
+
+void TextField_MakeCouponFit(RAMReference field, RAMReference dropped) {
+  if (!Exists(dropped)) return;
+  if (TextField_DataStore(field).IsNil()) Send(field, operation_Thaw);
+  const RAMReference text = TextField_DataStore(field);
+  if (!Exists(text)) return;
+  const Box box = FormattingBoxOf(field);
+  MakeDroppedTextFit(text, dropped, TextField_CurrentStyle(field), box.right - box.left);
 }
 
 void TextField_MarkTextRange(RAMReference field, const TextRange* range, RAMReference style) {

@@ -40,6 +40,13 @@ void TextField_GrowTextStyleToFit(RAMReference field);
 // Both, with 0x20000.
 void TextField_ResizeStyleToFit(RAMReference field);
 
+// Prepares a text dropped on the field (a one-line field with 0x20000): it
+// loses its style marks and, when it and the field's text do not fit the
+// formatting width together at the field's current style, it is cut from
+// its end until it fits beside the field's text at the smallest style of
+// that style's group.
+void TextField_MakeCouponFit(RAMReference field, RAMReference dropped);
+
 // Marks the range (nil: the whole text; pinned to it) with the style (nil
 // for the base style, and so is a style equal to it): the selection is
 // hidden meanwhile, the lines the range reaches are laid out again and

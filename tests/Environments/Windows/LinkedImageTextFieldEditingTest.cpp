@@ -30,6 +30,7 @@
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldDrawing.h"
+#include "ViewSystem/TextEditing/TextFieldFitting.h"
 #include "ViewSystem/TextEditing/TextFieldTools.h"
 #include "ViewSystem/TextEditing/TextFieldEditing.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -551,6 +552,42 @@ TEST_F(LinkedImageTextFieldEditingTest, AFieldThatFitsItsStyleShrinksAndGrowsItW
     EXPECT_TRUE(Equal(MarkAt(field, 0), step.style));
     EXPECT_TRUE(Equal(MarkAt(field, uint32_t(step.text.size()) - 1), step.style)) << "the whole text";
     EXPECT_EQ(Selection(), (Selected{uint32_t(step.text.size()), 0}));
+  }
+}
+
+// A text dropped on a one-line field with style fitting (92 pixels wide)
+// loses its marks and is cut from its end to fit beside the field's text at
+// the group's smallest style, 8 points, 5 pixels a character; a text that
+// fits beside it at the field's style stays whole.
+TEST_F(LinkedImageTextFieldEditingTest, ADroppedTextIsCutToFitAtTheSmallestStyleOfTheGroup) {
+  Send(operation_SetFieldFlags, 1 | 0x20000);
+  struct Case {
+    const char* name;
+    std::u16string text, dropped, kept;
+  };
+  const Case cases[] = {
+      // 30 + 60 pixels at 12 points fit in 92.
+      {"both fit at the field's style", u"abcde", u"0123456789", u"0123456789"},
+      // 60 + 60 do not; at 8 points 50 leave 42: eight characters.
+      {"cut beside the field's text", u"abcdefghij", u"0123456789", u"01234567"},
+      // 90 at 8 points leave 2 pixels: no character.
+      {"no room left", u"abcdefghijklmnopqr", u"xyz", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText(c.text);
+    const RAMReference dropped = NewTextFromCharacters(c.dropped.data(), uint32_t(c.dropped.size()));
+    const TextRange first{0, 1};
+    ObjectMethod(dropped.Value(), kMarkTextRangeOperation, Arguments(HostWord(&first), iBook18.Value()));
+    TextField_MakeCouponFit(field, dropped);
+    std::u16string kept;
+    for (uint32_t i = 0; i < HasText_TextLength(dropped); ++i)
+      kept += char16_t(ObjectMethod(dropped.Value(), operation_CharacterAfter, Arguments(i)));
+    EXPECT_EQ(kept, c.kept);
+    if (!kept.empty()) {
+      EXPECT_TRUE(MarkAt(dropped, 0).IsNil()) << "the marks are gone";
+    }
+    EXPECT_EQ(Text(), c.text) << "the field's text is left alone";
   }
 }
 
