@@ -182,6 +182,11 @@ void TextField_CalcBoundsBox(RAMReference field, Box* box) {
   if (TextField_CaretPosition(field, formatter.Formatter(), *selection, nullptr, &caret)) UnionBox(*box, *box, caret);
 }
 
+void TextField_LayoutBox(RAMReference field, Box* box) {
+  ObjectMethod(field.Value(), operation_BoundsBox, Arguments(HostWord(box)));
+  box->bottom += TextField_CaretDescent(field);
+}
+
 void DrawCaretAt(const Dot& dot) {
   if (!Exists(iInsertionSpot)) return;
   Dot at = dot;
@@ -200,6 +205,11 @@ const Routine kRoutines[] = {
     {"TextField_CalcBoundsBox",
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        TextField_CalcBoundsBox(Ref(s), &Out<Box>(a.words[0]));
+       return 0;
+     }},
+    {"TextField_LayoutBox",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextField_LayoutBox(Ref(s), &Out<Box>(a.words[0]));
        return 0;
      }},
 };

@@ -73,6 +73,10 @@ Box TextField_SelectionDirtyBox(RAMReference field, RAMReference formatter, cons
 // edge is redrawn with the field.
 void TextField_CalcBoundsBox(RAMReference field, Box* box);
 
+// The box the field takes in a layout: its bounds, with room below for the
+// caret of its last line.
+void TextField_LayoutBox(RAMReference field, Box* box);
+
 // Draws the caret's picture centred at the dot.
 void DrawCaretAt(const Dot& dot);
 

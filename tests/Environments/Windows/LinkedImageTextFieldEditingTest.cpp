@@ -224,6 +224,12 @@ TEST_F(LinkedImageTextFieldEditingTest, ACaretOutsideTheContentIsNotThere) {
   // The caret reaches 8 pixels below its reference point, 1.5 below the
   // middle of the line's 13 (ascent 11 and descent 2 halved).
   EXPECT_EQ(TextField_CaretDescent(field), Px(8) - Px(13) / 2);
+  // A layout leaves that much room below the field's bounds.
+  SetCurrentTypingTarget(nilObject);
+  Box plain{}, layout{};
+  SendPointer(operation_BoundsBox, &plain);
+  SendPointer(operation_LayoutBox, &layout);
+  EXPECT_EQ(layout, (Box{plain.left, plain.top, plain.right, plain.bottom + 384}));
 }
 
 // The field's bounds take in a caret that reaches past the content: with
