@@ -66,6 +66,13 @@ void TextField_ConstrainToolTarget(RAMReference field, RAMReference touchInput, 
                         Arguments(touchInput.Value(), HostWord(tool), HostWord(target)));
 }
 
+int32_t TextField_CalcInsidePart(RAMReference field, const Dot& dot) {
+  Dot at = dot;
+  const int32_t part = int32_t(
+      InheritedObjectMethod(kTextFieldClass, field.Value(), operation_CalcInsidePart, Arguments(HostWord(&at))));
+  return part == 1 ? kTextPart : part;
+}
+
 namespace {
 
 using native_routine_table::A;
@@ -82,6 +89,10 @@ const Routine kRoutines[] = {
        TextField_ConstrainToolTarget(Ref(s), Ref(a.words[0]), P<RAMReference>(a.words[1]),
                                      P<RAMReference>(a.words[2]));
        return 0;
+     }},
+    {"TextField_CalcInsidePart",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return uint32_t(TextField_CalcInsidePart(Ref(s), native_routine_table::Out<const Dot>(a.words[0])));
      }},
 };
 

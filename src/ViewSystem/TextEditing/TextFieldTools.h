@@ -1,7 +1,7 @@
 // What the pen's tools do over a text field: whether the pen may draw on it
 // (CanDrawIn: not over its text, unless the field asks for drawing with
-// 0x200000) and the adjustment of a touch's tool and target, which leaves
-// both as they are.
+// 0x200000), the adjustment of a touch's tool and target, which leaves
+// both as they are, and the part of the field a touch or a drop lands on.
 #pragma once
 
 #include <cstdint>
@@ -27,6 +27,10 @@ int32_t TextField_CanDrawIn(RAMReference field);
 // else is changed.
 void TextField_ConstrainToolTarget(RAMReference field, RAMReference touchInput, RAMReference* tool,
                                    RAMReference* target);
+
+// The part of the field at the dot: the text part (7) where the view would
+// answer its inside (1); the view's answer elsewhere.
+int32_t TextField_CalcInsidePart(RAMReference field, const Dot& dot);
 
 // Enters the routines and the names the system image binds them by.
 void InstallTextFieldToolsRoutines();

@@ -670,6 +670,26 @@ TEST_F(LinkedImageTextFieldEditingTest, ThePenDrawsOnTheFieldOnlyOffItsText) {
   }
 }
 
+// The part a dot lands on: the text part (7) anywhere inside the field,
+// none (0) outside it.
+TEST_F(LinkedImageTextFieldEditingTest, InsideTheFieldIsItsTextPart) {
+  const Box content = Content();
+  struct Case {
+    Dot at;
+    int32_t part;
+  };
+  const Case cases[] = {
+      {{content.left + Px(50), content.top + Px(15)}, 7},
+      {{content.left, content.top}, 7},
+      {{content.right + Px(5), content.top + Px(15)}, 0},
+      {{content.left + Px(50), content.top - Px(5)}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.at.h) + ", " + testing::PrintToString(c.at.v));
+    EXPECT_EQ(int32_t(SendPointer(operation_CalcInsidePart, &c.at)), c.part);
+  }
+}
+
 // A touch starts outside the text below or beside the lines' box, and
 // anywhere in a field without characters; the tool and the target handed to
 // ConstrainToolTarget come back as they were either way.
