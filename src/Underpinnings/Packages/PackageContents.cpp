@@ -1,6 +1,7 @@
 #include "Underpinnings/Packages/PackageContents.h"
 
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
+#include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/FixedList.h"  // iCannotFindIndex, kRemoveAtOperation
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -49,7 +50,15 @@ uint32_t Send(RAMReference object, OperationNumber operation, Values... values) 
   return uint32_t(ObjectMethod(object.Value(), operation, Arguments(values...)));
 }
 
-RAMReference ListOf(RAMReference self) { return ReadReferenceField(self, F::installationListOffset); }
+// The installation list; a damaged package's may name memory that holds no
+// locator at all, which is refused before anything is sent to it.
+RAMReference ListOf(RAMReference self) {
+  const RAMReference list = ReadReferenceField(self, F::installationListOffset);
+  if (!list.IsNil() && (!IsUsableReference(list) ||
+                        !Board::AddressSpace::IsCommittedRange(Locator::Of(list).GetAddress(), Locator::size)))
+    FailBadObjectFormat();
+  return list;
+}
 uint32_t CountOf(RAMReference list) { return list.IsNil() ? 0 : Send(list, kCountOperation); }
 RAMReference ElementAt(RAMReference list, uint32_t index) { return RAMReference(Send(list, kAtOperation, index)); }
 

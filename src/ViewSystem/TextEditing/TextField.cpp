@@ -12,7 +12,10 @@
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFieldLayout.h"
+#include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
+#include "ViewSystem/TextEditing/TextFieldFitting.h"
+#include "ViewSystem/TextEditing/TextFieldTools.h"
 #include "ViewSystem/TextEditing/TextFieldDrawing.h"
 #include "ViewSystem/TextEditing/TextFieldEditing.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -219,4 +222,7 @@ void InstallTextFieldRoutines() {
   text_field_code_words::RegisterRoutines(kRoutines, &TextFieldCode);
   InstallTextFieldEditingRoutines();
   InstallTextFieldDrawingRoutines();
+  InstallTextFieldCaretRoutines();
+  InstallTextFieldFittingRoutines();
+  InstallTextFieldToolsRoutines();
 }

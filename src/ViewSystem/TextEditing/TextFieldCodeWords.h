@@ -18,6 +18,11 @@ constexpr CodeWord TextFieldCode(uint32_t slot) { return SystemCode(18410 + slot
 // drawing ones (20100 to 20199).
 constexpr CodeWord TextFieldEditingCode(uint32_t slot) { return SystemCode(20000 + slot); }
 constexpr CodeWord TextFieldDrawingCode(uint32_t slot) { return SystemCode(20100 + slot); }
+// The caret and the selection path (20500 to 20549), style fitting (20550
+// to 20599), the pen's tools and parts (20600 to 20619).
+constexpr CodeWord TextFieldCaretCode(uint32_t slot) { return SystemCode(20500 + slot); }
+constexpr CodeWord TextFieldFittingCode(uint32_t slot) { return SystemCode(20550 + slot); }
+constexpr CodeWord TextFieldToolsCode(uint32_t slot) { return SystemCode(20600 + slot); }
 
 // A routine of the text field's modules and the name the image binds it
 // by; the modules enter theirs under the code words of their slots.

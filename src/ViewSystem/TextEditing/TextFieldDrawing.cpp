@@ -11,6 +11,7 @@
 #include "Utilities/Geometry.h"
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
 #include "ViewSystem/TextEditing/TextField.h"
+#include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
 #include "ViewSystem/TextEditing/TextGeometry.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
@@ -33,12 +34,9 @@ void DrawBaselines(RAMReference formatter, const Box& content) {
     FillBoxOnCanvas({content.left, v, content.right, v + 256}, kFieldBaselineColour, kFieldBaselineMode);
 }
 
-void InvertRange(RAMReference formatter, const TextSelection& selection) {
-  const RAMReference path = TextFormatter_TextSelectionToPath(formatter, &selection, nilObject);
-  if (path.IsNil()) return;
+void InvertRange(RAMReference path) {
   ObjectMethod(CurrentCanvas().Value(), kFillPathOperation,
                Arguments(CurrentClip().Value(), path.Value(), kSelectionColour, kSelectionMode));
-  Object_Destroy(path);
 }
 
 }  // namespace
@@ -54,14 +52,16 @@ void TextField_Draw(RAMReference field) {
   const CheckedOutFormatter formatter(field, true);
   if (!formatter) return;
   const RAMReference f = formatter.Formatter();
-  const std::optional<TextSelection> selection = StoredSelectionOf(field, true, f);
+  const CheckedOutSelectionPath selection(field, true, f);
+  // The caret comes before the clip: it may reach past the content.
+  if (selection.Kind() == SelectionPathKind::kCaret) DrawCaretAt(selection.CaretDot());
   Box content{};
   ObjectMethod(field.Value(), operation_ContentBox, Arguments(HostWord(&content)));
   const RAMReference saved = IntersectCurrentClip(RAMReference(uint32_t(ObjectMethod(field.Value(), operation_ContentPath))));
   try {
     if ((TextField_FieldFlags(field) & kFieldDrawsBaselines) != 0) DrawBaselines(f, content);
-    TextFormatter_DrawClipped(f, true);
-    if (selection && (selection->chars.length != 0 || selection->lines.length >= 2)) InvertRange(f, *selection);
+      TextFormatter_DrawClipped(f, true);
+    if (selection.Kind() == SelectionPathKind::kRange) InvertRange(selection.Path());
   } catch (...) {
     SetCurrentClip(saved);
     throw;

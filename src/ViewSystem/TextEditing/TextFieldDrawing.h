@@ -1,7 +1,8 @@
 // How a text field draws itself: its border and background as any view,
 // then, clipped to its content, the baselines (with 0x4000), the text as
-// its formatter lays it out, and a selected range inverted. The caret has
-// no picture yet, so an insertion point draws nothing.
+// its formatter lays it out, and a selected range inverted; the caret of an
+// insertion point is drawn before the clip, as it may reach past the
+// content.
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,7 @@
 #include "ViewSystem/TextEditing/TextFieldEditing.h"
 
 #include "BuildingBlocks/Graphics/Measurement.h"
+#include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Runtime/System/System.h"
@@ -14,7 +15,9 @@
 #include "ViewSystem/TextEditing/NextFieldWalk.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextField.h"
+#include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
+#include "ViewSystem/TextEditing/TextFieldFitting.h"
 #include "ViewSystem/TextEditing/TextFieldKeys.h"
 #include "ViewSystem/TextEditing/TextFieldLayout.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -45,15 +48,6 @@ void DirtyBoxOf(RAMReference field, const Box& box) {
 
 int32_t LineHeightOf(RAMReference formatter) { return int32_t(Send(formatter, operation_LineHeight)); }
 
-// The box a selection takes in the formatter's layout: a range's box; an
-// insertion point has no picture yet, so no box.
-Box SelectionBox(RAMReference formatter, const TextSelection& selection) {
-  Box box{};
-  if (selection.chars.length != 0 || selection.lines.length >= 2)
-    TextFormatter_TextSelectionToBox(formatter, &selection, &box);
-  return box;
-}
-
 bool IsEmptySelection(const TextSelection& s) { return s.chars.length == 0; }
 
 // The redraw of a change from `old` (none when it was not set or its lines
@@ -64,8 +58,8 @@ void DirtySelectionChange(RAMReference field, RAMReference formatter, const std:
   Box first{}, second{};
   if (IsEmptySelection(now) || !old || IsEmptySelection(*old)) {
     Send(field, operation_BoundsChanged);
-    first = SelectionBox(formatter, now);
-    if (old) second = SelectionBox(formatter, *old);
+    first = TextField_SelectionDirtyBox(field, formatter, now);
+    if (old) second = TextField_SelectionDirtyBox(field, formatter, *old);
   } else {
     SelectionStripBoxes(formatter, *old, now, &first, &second);
   }
@@ -144,18 +138,11 @@ void TextField_DoSelect(RAMReference field, RAMReference formatter, const TextRa
 
 bool TextField_SelectedBounds(RAMReference field, Box* box) {
   *box = Box{};
-  // An insertion point has no box: no layout is needed to say so.
-  const StoredSelection stored = ReadStoredSelection();
-  if (!OwnsSelection(field) || (stored.flags & kSelectionSet) == 0) return false;
-  if (stored.selection.chars.length == 0 &&
-      ((stored.flags & kSelectionLinesStale) != 0 || stored.selection.lines.length < 2))
-    return false;
-  const CheckedOutFormatter formatter(field, true);
-  if (!formatter) return false;
-  const std::optional<TextSelection> selection = StoredSelectionOf(field, false, formatter.Formatter());
-  if (!selection) return false;
-  *box = SelectionBox(formatter.Formatter(), *selection);
-  return NotEmptyBox(*box);
+  if (!OwnsSelection(field) || (ReadStoredSelection().flags & kSelectionSet) == 0) return false;
+  const CheckedOutSelectionPath path(field, false, nilObject);
+  if (path.Kind() == SelectionPathKind::kNone) return false;
+  Path_PathBounds(path.Path(), box);
+  return true;
 }
 
 bool TextField_ShowHideSelection(RAMReference field, bool show) {
@@ -225,7 +212,9 @@ void TextField_ReplaceTextData(RAMReference field, const TextRange* range, const
     if (formatter && (Send(formatter.Formatter(), operation_Reformat,
                            Arguments(pinned.start, count, pinned.length, HostWord(&changed))) &
                       0xFF) != 0) {
-      GlobalFlags(kFlagSet, kSelectionLinesStale);
+      // The lines moved, and a range's outline with them (a word can
+      // wrap to the next line without a selected character changing).
+      InvalidateSelectionPath();
       boxOnly = LineHeightOf(formatter.Formatter()) == heightBefore;
     }
   }
@@ -235,6 +224,7 @@ void TextField_ReplaceTextData(RAMReference field, const TextRange* range, const
     Send(field, operation_DirtyContent);
   Send(field, operation_TextChanged);
   TextField_AdjustSelfAndCard(field);
+  TextField_ResizeStyleToFit(field);
   if (shown) TextField_ShowHideSelection(field, true);
 }
 
@@ -444,15 +434,6 @@ uint32_t LinesOfText(RAMReference field) {
   return formatter ? TextFormatter_Lines(formatter.Formatter()) : 1;
 }
 
-// Whether the field's one line fits the width of its formatting box.
-bool LineFits(RAMReference field) {
-  Box box{};
-  TextField_TextFormattingBoxes(field, &box, nullptr);
-  const CheckedOutFormatter formatter(field, true);
-  if (!formatter || !Object_Implements(formatter.Formatter(), OneLineFormatter_)) return true;
-  return OneLineFormatter_LineWidth(formatter.Formatter()) <= box.right - box.left;
-}
-
 void PerformControlKey(RAMReference field, const KeyDecision& decision) {
   switch (decision.action) {
     case KeyAction::kNothing:
@@ -500,14 +481,23 @@ uint32_t TextField_TypeKeys(RAMReference field, const char16_t* keys, uint32_t c
     Send(field, operation_ReplaceSelectedData,
          Arguments(HostWord(keys), consumed, iMarkSameAsContextConstant.Value()));
   }
-  if (OwnsSelection(field) && editable) TextField_ShrinkToFit(field);
+  if (OwnsSelection(field) && editable) {
+    TextField_ShrinkToFit(field);
+    if ((flags & kFieldFitsStyle) != 0) TextField_GrowTextStyleToFit(field);
+  }
   return consumed;
 }
 
 void TextField_ShrinkToFit(RAMReference field) {
   const uint32_t flags = TextField_FieldFlags(field);
+  bool shrunk = false;
+  if ((flags & kFieldFitsStyle) != 0) {
+    const RAMReference before = TextField_CurrentStyle(field);
+    if (TextField_ShrinkTextStyleToFit(field)) return;
+    shrunk = !SameStyle(before, TextField_CurrentStyle(field));
+  }
   if (!OwnsSelection(field) || MaxLinesOf(flags) != 1 || (flags & kFieldMayOverflow) != 0) return;
-  if (LineFits(field)) return;
+  if (!shrunk && TextField_LineFits(field)) return;
   Intrinsic(intrinsic_Honk);
   // Each round deletes one character; the text bounds the rounds.
   for (uint32_t rounds = HasText_TextLength(field) + 1; rounds > 0; --rounds) {
@@ -519,7 +509,7 @@ void TextField_ShrinkToFit(RAMReference field) {
       const TextRange end{after, 0};
       TextField_DoSelect(field, nilObject, &end, nullptr);
     }
-    if (LineFits(field)) return;
+    if (TextField_LineFits(field)) return;
   }
 }
 

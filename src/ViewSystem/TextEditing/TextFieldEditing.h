@@ -4,9 +4,6 @@
 // the selection and lays out only what changed, and the tap that places
 // the selection. Every step that needs the layout checks the field's
 // formatter out and back in (CheckedOutFormatter).
-//
-// The caret has no picture yet: an insertion point has no box to redraw
-// and draws nothing, while a range is redrawn and drawn as usual.
 #pragma once
 
 #include <cstdint>
@@ -39,8 +36,8 @@ void TextField_DoSelect(RAMReference field, RAMReference formatter, const TextRa
 // Shows or hides the selection; answers whether that changed its state (a
 // change redraws the selection's box).
 bool TextField_ShowHideSelection(RAMReference field, bool show);
-// The box the selection takes (false for none, and for an insertion point,
-// which has no picture yet).
+// The box the selection takes: the caret's for an insertion point, the
+// range's otherwise (false for none, and for a caret outside the content).
 bool TextField_SelectedBounds(RAMReference field, Box* box);
 bool TextField_SelectedRange(RAMReference field, TextRange* range);
 // Makes the field the typing target when it does not own the selection,

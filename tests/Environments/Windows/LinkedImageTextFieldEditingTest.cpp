@@ -4,6 +4,7 @@
 // as the typing target, so each case makes it the target first.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,15 +17,21 @@
 #include "Hardware/Sound/Speaker.h"
 #include "Input/AcceptsTyping.h"
 #include "Input/TouchInput.h"
+#include "ImagePictureRows.h"
 #include "MapPixels.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/Kernel/Cache.h"
+#include "BuildingBlocks/Graphics/Measurement.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
 #include "ViewSystem/TextEditing/TextField.h"
+#include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldDrawing.h"
+#include "ViewSystem/TextEditing/TextFieldFitting.h"
+#include "ViewSystem/TextEditing/TextFieldTools.h"
 #include "ViewSystem/TextEditing/TextFieldEditing.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
@@ -148,6 +155,113 @@ TEST_F(LinkedImageTextFieldEditingTest, AShownSelectionRedrawsOnlyWhatChanged) {
     EXPECT_EQ(Selection(), step.to);
     EXPECT_EQ(dirtied(), step.boxes);
   }
+}
+
+// The caret's box in a field with wide margins: its picture (5 by 15
+// pixels, reference point 2, 7) on the middle of the first line, 13.5
+// pixels below the content's top (7 of margin, then half the 13-pixel
+// line), after `character` characters of 6 pixels.
+Box FirstLineCaretBox(const Box& content, uint32_t character) {
+  const int32_t h = content.left + Px(5) + int32_t(character) * Px(6), v = content.top + Px(13) + 128;
+  return {h - Px(2), v - Px(7), h + Px(3), v + Px(8)};
+}
+
+// Moving a shown insertion point redraws the new caret's box and the old
+// one's, and nothing else; a range that shrinks to an insertion point
+// redraws the caret and the range.
+TEST_F(LinkedImageTextFieldEditingTest, MovingAnInsertionPointRedrawsTheOldAndTheNewCaret) {
+  SetText(u"abcdef");
+  Select(1, 0);
+  const Box content = Content();
+  const auto dirtied = [] {
+    std::vector<Box> boxes;
+    for (uint32_t i = 0; i < NumDirtyBoxes(); ++i) boxes.push_back(DirtyBoxAt(i).box);
+    ClearDirtyBoxes();
+    return boxes;
+  };
+  Box selectedBounds{};
+  ASSERT_TRUE(TextField_SelectedBounds(field, &selectedBounds));
+  EXPECT_EQ(selectedBounds, FirstLineCaretBox(content, 1)) << "an insertion point's box is its caret's";
+  ClearDirtyBoxes();
+  Select(1, 0);
+  EXPECT_EQ(dirtied(), std::vector<Box>{}) << "the same insertion point again";
+  Select(4, 0);
+  EXPECT_EQ(dirtied(), (std::vector<Box>{FirstLineCaretBox(content, 4), FirstLineCaretBox(content, 1)}));
+  Select(2, 3);
+  const Box range{content.left + Px(5 + 12), content.top + Px(7), content.left + Px(5 + 30), content.top + Px(20)};
+  EXPECT_EQ(dirtied(), (std::vector<Box>{range, FirstLineCaretBox(content, 4)}));
+}
+
+// An insertion point whose line lies below the content (the text runs past
+// the field's bottom) has no caret: CaretPosition answers false with an
+// empty box, the selection has no bounds, and the field draws no caret.
+TEST_F(LinkedImageTextFieldEditingTest, ACaretOutsideTheContentIsNotThere) {
+  SetText(u"a\nb\nc\nd");
+  const Box content = Content();
+  struct Case {
+    uint32_t at;
+    bool there;
+  };
+  // Line 2's middle lies 26.5 pixels down, inside 30; line 3's 39.5 does not.
+  for (const Case& c : {Case{2, true}, Case{4, false}, Case{6, false}}) {
+    SCOPED_TRACE(c.at);
+    Select(c.at, 0);
+    const CheckedOutFormatter formatter(field, true);
+    ASSERT_TRUE(formatter);
+    const TextSelection selection{{c.at, 0}, {c.at / 2, 1}};
+    Dot dot{-1, -1};
+    Box box{1, 2, 3, 4};
+    EXPECT_EQ(TextField_CaretPosition(field, formatter.Formatter(), selection, &dot, &box), c.there);
+    if (c.there) {
+      EXPECT_EQ(dot, (Dot{content.left + Px(5), content.top + Px(26) + 128}));
+      EXPECT_EQ(box, (Box{dot.h - Px(2), dot.v - Px(7), dot.h + Px(3), dot.v + Px(8)}));
+    } else {
+      EXPECT_EQ(box, Box{}) << "an empty box";
+    }
+  }
+  Box bounds{};
+  EXPECT_FALSE(TextField_SelectedBounds(field, &bounds));
+  // The caret reaches 8 pixels below its reference point, 1.5 below the
+  // middle of the line's 13 (ascent 11 and descent 2 halved).
+  EXPECT_EQ(TextField_CaretDescent(field), Px(8) - Px(13) / 2);
+  // A layout leaves that much room below the field's bounds.
+  SetCurrentTypingTarget(nilObject);
+  Box plain{}, layout{};
+  SendPointer(operation_BoundsBox, &plain);
+  SendPointer(operation_LayoutBox, &layout);
+  EXPECT_EQ(layout, (Box{plain.left, plain.top, plain.right, plain.bottom + 384}));
+}
+
+// The field's bounds take in a caret that reaches past the content: with
+// the whole content for its text (one line, 0x10, no wide margins) and one
+// line high, the caret at the start overhangs the left by 2 pixels, the top
+// by half a pixel and the bottom by one and a half.
+TEST_F(LinkedImageTextFieldEditingTest, TheBoundsTakeInACaretPastTheContent) {
+  Viewable_SetContentSize(field, {Px(100), Px(13)});
+  Send(operation_SetFieldFlags, 1 | 0x10 | 0x02000000);
+  SetText(u"abc");
+  const auto bounds = [&] {
+    Box box{};
+    SendPointer(operation_BoundsBox, &box);
+    return box;
+  };
+  const Box plain = bounds();
+  const Box content = Content();
+  Select(0, 2);
+  EXPECT_EQ(bounds(), plain) << "a range lies inside the content";
+  Select(0, 0);
+  // Baseline 11 pixels below the top, the middle 6.5 below it.
+  const Dot caret{content.left, content.top + Px(6) + 128};
+  Box expected = plain;
+  expected.left = std::min(plain.left, caret.h - Px(2));
+  expected.top = std::min(plain.top, caret.v - Px(7));
+  expected.bottom = std::max(plain.bottom, caret.v + Px(8));
+  EXPECT_LT(expected.left, plain.left);
+  EXPECT_LT(expected.top, plain.top);
+  EXPECT_GT(expected.bottom, plain.bottom);
+  EXPECT_EQ(bounds(), expected);
+  SetCurrentTypingTarget(nilObject);
+  EXPECT_EQ(bounds(), plain) << "without the selection the caret is gone";
 }
 
 // One table of keys: the field's flags, its text and selection, the keys
@@ -363,10 +477,13 @@ TEST_F(LinkedImageTextFieldEditingTest, TypingRedrawsOnlyTheLinesItChanged) {
   EXPECT_EQ(Text(), u"axb\ncd\nef");
   const Box content = Content();
   ASSERT_GE(NumDirtyBoxes(), 1u);
+  // Besides the first line, the caret, hidden before the edit and shown
+  // after it, is redrawn where it was and where it is.
   for (uint32_t i = 0; i < NumDirtyBoxes(); ++i) {
     const Box box = DirtyBoxAt(i).box;
     SCOPED_TRACE(i);
     EXPECT_LT(box.bottom - box.top, content.bottom - content.top) << "not the whole content";
+    if (box == FirstLineCaretBox(content, 1) || box == FirstLineCaretBox(content, 2)) continue;
     EXPECT_LE(box.bottom, content.top + Px(7) + Px(13)) << "within the first line";
   }
 }
@@ -394,6 +511,213 @@ TEST_F(LinkedImageTextFieldEditingTest, AOneLineFieldTypedPastItsWidthIsCutBackU
     EXPECT_EQ(Speaker::BootBeepCount() - beeps, c.honks);
     EXPECT_EQ(Text(), c.after);
     EXPECT_EQ(Selection(), (Selected{uint32_t(c.after.size()), 0}));
+  }
+}
+
+// The style marked at the character (nil: the base style).
+RAMReference MarkAt(RAMReference field, uint32_t character) {
+  const TextRange at{character, 0};
+  return RAMReference(uint32_t(ObjectMethod(field.Value(), operation_TextRangeMark, Arguments(HostWord(&at), 0u))));
+}
+
+bool Equal(RAMReference a, RAMReference b) {
+  if (a.IsNil() || b.IsNil()) return a == b;
+  return (ObjectMethod(a.Value(), operation_IsEqual, Arguments(b.Value())) & 0xFF) != 0;
+}
+
+// With 0x20000 a one-line field typed past its 92-pixel width takes the
+// next smaller styles of its style's group until the text fits, without a
+// honk; text that does not fit even at the group's smallest style is cut
+// back as without the flag, with a honk; deleting gives the larger styles
+// back up to the base style. The 12- and 10-point Book fonts advance 6
+// pixels a character, the 8-point one 5: 15 characters fit at 12 points,
+// 18 at 8.
+TEST_F(LinkedImageTextFieldEditingTest, AFieldThatFitsItsStyleShrinksAndGrowsItWithTheText) {
+  Send(operation_SetFieldFlags, 1 | 0x20000);
+  Select(0, 0);
+  struct Step {
+    const char* name;
+    std::u16string keys;
+    std::u16string text;
+    RAMReference style;  // marked on the whole text; nil: none, the base style
+    uint32_t honks;
+  };
+  const Step steps[] = {
+      {"fifteen characters fit at the base style", u"abcdefghijklmno", u"abcdefghijklmno", nilObject, 0},
+      {"the sixteenth passes over 10 points to 8", u"p", u"abcdefghijklmnop", iBook8, 0},
+      {"eighteen still fit at 8 points", u"qr", u"abcdefghijklmnopqr", iBook8, 0},
+      {"the nineteenth is cut back with a honk", u"s", u"abcdefghijklmnopqr", iBook8, 1},
+      {"deleting three gives the base style back", u"\x08\x08\x08", u"abcdefghijklmno", nilObject, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    const uint32_t beeps = Speaker::BootBeepCount();
+    for (char16_t key : step.keys) Type(std::u16string(1, key));
+    EXPECT_EQ(Text(), step.text);
+    EXPECT_EQ(Speaker::BootBeepCount() - beeps, step.honks);
+    EXPECT_TRUE(Equal(MarkAt(field, 0), step.style));
+    EXPECT_TRUE(Equal(MarkAt(field, uint32_t(step.text.size()) - 1), step.style)) << "the whole text";
+    EXPECT_EQ(Selection(), (Selected{uint32_t(step.text.size()), 0}));
+  }
+}
+
+// A text dropped on a one-line field with style fitting (92 pixels wide)
+// loses its marks and is cut from its end to fit beside the field's text at
+// the group's smallest style, 8 points, 5 pixels a character; a text that
+// fits beside it at the field's style stays whole.
+TEST_F(LinkedImageTextFieldEditingTest, ADroppedTextIsCutToFitAtTheSmallestStyleOfTheGroup) {
+  Send(operation_SetFieldFlags, 1 | 0x20000);
+  struct Case {
+    const char* name;
+    std::u16string text, dropped, kept;
+  };
+  const Case cases[] = {
+      // 30 + 60 pixels at 12 points fit in 92.
+      {"both fit at the field's style", u"abcde", u"0123456789", u"0123456789"},
+      // 60 + 60 do not; at 8 points 50 leave 42: eight characters.
+      {"cut beside the field's text", u"abcdefghij", u"0123456789", u"01234567"},
+      // 90 at 8 points leave 2 pixels: no character.
+      {"no room left", u"abcdefghijklmnopqr", u"xyz", u""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText(c.text);
+    const RAMReference dropped = NewTextFromCharacters(c.dropped.data(), uint32_t(c.dropped.size()));
+    const TextRange first{0, 1};
+    ObjectMethod(dropped.Value(), kMarkTextRangeOperation, Arguments(HostWord(&first), iBook18.Value()));
+    TextField_MakeCouponFit(field, dropped);
+    std::u16string kept;
+    for (uint32_t i = 0; i < HasText_TextLength(dropped); ++i)
+      kept += char16_t(ObjectMethod(dropped.Value(), operation_CharacterAfter, Arguments(i)));
+    EXPECT_EQ(kept, c.kept);
+    if (!kept.empty()) {
+      EXPECT_TRUE(MarkAt(dropped, 0).IsNil()) << "the marks are gone";
+    }
+    EXPECT_EQ(Text(), c.text) << "the field's text is left alone";
+  }
+}
+
+// Marking a range: a style equal to the base style is no mark; another
+// style marks just the range, and the field lays its line out again (a
+// taller style redraws the whole content).
+TEST_F(LinkedImageTextFieldEditingTest, MarkingARangeStylesJustTheRange) {
+  SetText(u"abcdef");
+  Select(1, 0);
+  const TextRange middle{1, 3};
+  ObjectMethod(field.Value(), kMarkTextRangeOperation, Arguments(HostWord(&middle), iBook12Bold.Value()));
+  EXPECT_TRUE(MarkAt(field, 0).IsNil());
+  EXPECT_TRUE(Equal(MarkAt(field, 1), iBook12Bold));
+  EXPECT_TRUE(Equal(MarkAt(field, 3), iBook12Bold));
+  EXPECT_TRUE(MarkAt(field, 4).IsNil());
+  EXPECT_EQ(Selection(), (Selected{1, 0})) << "the selection stays";
+  EXPECT_EQ(ReadStoredSelection().flags & kSelectionShown, kSelectionShown) << "and is shown again";
+  // The base style's equal is the base style: the marks go.
+  const RAMReference copy = Object_CopyTransient(iBook12);
+  ObjectMethod(field.Value(), kMarkTextRangeOperation, Arguments(0u, copy.Value()));
+  for (uint32_t i = 0; i < 6; ++i) EXPECT_TRUE(MarkAt(field, i).IsNil()) << i;
+  // A taller style changes the line height: the whole content is redrawn.
+  ClearDirtyBoxes();
+  ObjectMethod(field.Value(), kMarkTextRangeOperation, Arguments(HostWord(&middle), iBook18.Value()));
+  const Box content = Content();
+  bool whole = false;
+  for (uint32_t i = 0; i < NumDirtyBoxes(); ++i) whole = whole || BoxBoundsBox(DirtyBoxAt(i).box, content);
+  EXPECT_TRUE(whole);
+  // MarkSelection marks the selected range, and nothing without one.
+  Select(4, 2);
+  ObjectMethod(field.Value(), operation_MarkSelection, Arguments(iBook10.Value()));
+  EXPECT_TRUE(Equal(MarkAt(field, 4), iBook10));
+  EXPECT_TRUE(Equal(MarkAt(field, 5), iBook10));
+  EXPECT_TRUE(Equal(MarkAt(field, 3), iBook18));
+}
+
+// Whether the pen may draw on the field, at the latest point of the touch
+// being dispatched: not over its text (-1), but with the option key unless
+// the field is the typing target with a range selected; elsewhere it may
+// (0); with 0x200000 always (1). "abc" lies on the first line from 5 pixels
+// in; the content runs 100 pixels across.
+TEST_F(LinkedImageTextFieldEditingTest, ThePenDrawsOnTheFieldOnlyOffItsText) {
+  SetText(u"abc");
+  const Box content = Content();
+  const Dot overText{content.left + Px(5 + 7), content.top + Px(7 + 6)};
+  const Dot pastText{content.left + Px(80), content.top + Px(7 + 6)};
+  const Dot belowLines{content.left + Px(10), content.top + Px(27)};
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    Dot at;
+    bool option;
+    Selected selection;  // {99, 99}: the field is not the typing target
+    int32_t answer;
+  };
+  const Case cases[] = {
+      {"over the text", 0, overText, false, {99, 99}, -1},
+      {"past the end of the line", 0, pastText, false, {99, 99}, 0},
+      {"below the lines", 0, belowLines, false, {99, 99}, 0},
+      {"over the text with the option key", 0, overText, true, {99, 99}, 0},
+      {"with the option key over a target's insertion point", 0, overText, true, {1, 0}, 0},
+      {"with the option key over a target's range", 0, overText, true, {0, 2}, -1},
+      {"always with 0x200000", 0x200000, overText, false, {99, 99}, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCurrentTypingTarget(nilObject);
+    Send(operation_SetFieldFlags, c.flags);
+    if (c.selection.start != 99) Select(c.selection.start, c.selection.length);
+    const TouchInputParameters parameters{0, c.at, uint8_t(c.option ? 1 : 0), 0};
+    iCurrentTouchInput = Object_NewTransient(kTouchInputClass, HostWord(&parameters));
+    EXPECT_EQ(int32_t(Send(operation_CanDrawIn)), c.answer);
+    iCurrentTouchInput = nilObject;
+  }
+}
+
+// The part a dot lands on: the text part (7) anywhere inside the field,
+// none (0) outside it.
+TEST_F(LinkedImageTextFieldEditingTest, InsideTheFieldIsItsTextPart) {
+  const Box content = Content();
+  struct Case {
+    Dot at;
+    int32_t part;
+  };
+  const Case cases[] = {
+      {{content.left + Px(50), content.top + Px(15)}, 7},
+      {{content.left, content.top}, 7},
+      {{content.right + Px(5), content.top + Px(15)}, 0},
+      {{content.left + Px(50), content.top - Px(5)}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.at.h) + ", " + testing::PrintToString(c.at.v));
+    EXPECT_EQ(int32_t(SendPointer(operation_CalcInsidePart, &c.at)), c.part);
+  }
+}
+
+// A touch starts outside the text below or beside the lines' box, and
+// anywhere in a field without characters; the tool and the target handed to
+// ConstrainToolTarget come back as they were either way.
+TEST_F(LinkedImageTextFieldEditingTest, ATouchOutsideTheTextLeavesTheToolAndTheTarget) {
+  const Box content = Content();
+  struct Case {
+    std::u16string text;
+    Dot start;
+    bool outside;
+  };
+  const Case cases[] = {
+      {u"abc", {content.left + Px(6), content.top + Px(12)}, false},
+      {u"abc", {content.left + Px(6), content.top + Px(25)}, true},
+      {u"abc", {content.left + Px(2), content.top + Px(12)}, true},
+      {u"", {content.left + Px(6), content.top + Px(12)}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::PrintToString(c.text) + " " + testing::PrintToString(c.start.v));
+    SetText(c.text);
+    EXPECT_EQ(TextField_PressingOutsideText(field, c.start), c.outside);
+    const TouchInputParameters parameters{0, c.start, 0, 1};
+    const RAMReference input = Object_NewTransient(kTouchInputClass, HostWord(&parameters));
+    RAMReference tool(uint32_t(Intrinsic(intrinsic_GetTool))), target = field;
+    const RAMReference toolBefore = tool;
+    ObjectMethod(field.Value(), operation_ConstrainToolTarget,
+                 Arguments(input.Value(), HostWord(&tool), HostWord(&target)));
+    EXPECT_EQ(tool, toolBefore);
+    EXPECT_EQ(target, field);
   }
 }
 
@@ -645,9 +969,39 @@ TEST_F(LinkedImageTextFieldDrawingTest, ASelectedRangeIsDrawnInverted) {
   const std::vector<uint32_t> drawn = Drawn("text-field-selection");
   EXPECT_GT(map_pixels::Ink(drawn), 18u * 13u / 2) << "more than half the selected box is inked";
   EXPECT_EQ(drawn, Expected({u"abcdef"}, {}, {{selected, kSelectionColour, kSelectionMode}}));
-  // An insertion point has no picture yet: the text alone.
-  Select(2, 0);
-  EXPECT_EQ(Drawn("text-field-insertion-point"), Expected({u"abcdef"}, {}, {}));
+}
+
+// The caret of an insertion point: the rows of the caret's picture with
+// their reference point on the middle of the line at the insertion point
+// (the baseline raised by the ascent, 11 pixels, lowered by half the line,
+// 13 / 2), over the text; a caret scrolled out of the content is not drawn.
+TEST_F(LinkedImageTextFieldDrawingTest, TheCaretIsDrawnOnTheMiddleOfItsLine) {
+  Viewable_SetContentSize(field, {Px(100), Px(40)});
+  const picture_rows::Picture caret = picture_rows::Read("ViewSystem/ViewFramework/ViewPictures.odef", "caretPicture");
+  ASSERT_EQ(caret.rows.size(), 15u);
+  struct Case {
+    const char* name;
+    std::u16string text;
+    std::vector<std::u16string> lines;
+    uint32_t at;
+    int32_t h, v;  // the caret's reference pixel from the content's top left
+  };
+  const Case cases[] = {
+      {"at the start", u"abcdef", {u"abcdef"}, 0, 5, 14},
+      {"between two characters", u"abcdef", {u"abcdef"}, 2, 5 + 12, 14},
+      {"at the start of the second line", u"ab\ncd", {u"ab", u"cd"}, 3, 5, 14 + 13},
+      {"at the end of the text", u"ab\ncd", {u"ab", u"cd"}, 5, 5 + 12, 14 + 13},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText(c.text);
+    Select(c.at, 0);
+    const Box content = Content();
+    std::vector<uint32_t> expected = Expected(c.lines, {}, {});
+    picture_rows::Paint(caret, content.left / 256 + c.h, content.top / 256 + c.v, expected, kWidth);
+    const std::vector<uint32_t> drawn = Drawn("text-field-caret");
+    EXPECT_EQ(drawn, expected);
+  }
 }
 
 // Drawn for a coupon or a page, the field that owns the selection leaves

@@ -16,6 +16,7 @@
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "Input/AcceptsTyping.h"
+#include "ImagePictureRows.h"
 #include "MapPixels.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/System/SystemServices.h"
@@ -73,8 +74,11 @@ std::u16string TextOf(RAMReference field) {
 }
 
 // The oracle: the screen's lines as FillText draws them from the left of
-// the field's formatting box (5 pixels in, 7 down, baseline 11 below that).
-std::vector<uint32_t> Oracle(const Box& content, const std::vector<std::u16string>& lines) {
+// the field's formatting box (5 pixels in, 7 down, baseline 11 below that),
+// and the rows of the caret's picture with their reference point at the
+// pixel given (from the content's top left).
+std::vector<uint32_t> Oracle(const Box& content, const std::vector<std::u16string>& lines, int32_t caretH,
+                             int32_t caretV) {
   const RAMReference map = map_pixels::NewMap(480, 320);
   const RAMReference clip = NewBoxPath(&content);
   for (size_t i = 0; i < lines.size(); ++i) {
@@ -83,7 +87,10 @@ std::vector<uint32_t> Oracle(const Box& content, const std::vector<std::u16strin
                  Arguments(clip.Value(), HostWord(lines[i].data()), uint32_t(lines[i].size()), HostWord(&at),
                            iBook12.Value(), 0u));
   }
-  return map_pixels::Pixels(map, 480, 320);
+  std::vector<uint32_t> pixels = map_pixels::Pixels(map, 480, 320);
+  const picture_rows::Picture caret = picture_rows::Read("ViewSystem/ViewFramework/ViewPictures.odef", "caretPicture");
+  picture_rows::Paint(caret, content.left / 256 + caretH, content.top / 256 + caretV, pixels, 480);
+  return pixels;
 }
 
 void PutTheFieldOnTheScreenAndType() {
@@ -115,7 +122,9 @@ void PutTheFieldOnTheScreenAndType() {
     gSeen.selection = ReadStoredSelection();
     gSeen.target = CurrentTypingTarget() == gField;
     ObjectMethod(gField.Value(), operation_BoundsBox, Arguments(HostWord(&gSeen.bounds)));
-    gSeen.expected = Oracle(gSeen.content, {u"Hell"});
+    // The caret at the start of the second line: at the text's left, on the
+    // middle of the line (7 pixels of margin, a 13-pixel line, then 6.5).
+    gSeen.expected = Oracle(gSeen.content, {u"Hell"}, 5, 7 + 13 + 7);
   }
   gSeen.after = WindowPixels();
   MainLoop()->Post({Host::MessageKind::kClose});
@@ -156,8 +165,8 @@ TEST_F(TavelsimTextFieldTest, ATappedFieldTakesTheTypingAndShowsWhatWasTyped) {
   EXPECT_EQ(gSeen.selection.selection.chars.start, 5u);
   EXPECT_EQ(gSeen.selection.selection.chars.length, 0u);
 
-  // Inside the field's content the window shows the oracle's "Hell" (ink
-  // black, the rest white); outside its bounds nothing changed.
+  // Inside the field's content the window shows the oracle's "Hell" and the
+  // caret (ink black, the rest white); outside its bounds nothing changed.
   ASSERT_EQ(gSeen.after.size(), size_t(480 * 320));
   ASSERT_EQ(gSeen.expected.size(), size_t(480 * 320));
   const auto inside = [](const Box& b, int32_t h, int32_t v) {

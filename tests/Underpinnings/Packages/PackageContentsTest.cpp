@@ -8,7 +8,9 @@
 #include <vector>
 
 #include "PackageWorld.h"
+#include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -230,6 +232,24 @@ TEST_F(PackageContentsTest, EntriesWhoseInstalleeIsGoneAreLeftOutAndPrunedByMake
   EXPECT_EQ(At(contents, 1), std::make_pair(live1.Value(), 0u));
   EXPECT_EQ(At(contents, 2), std::make_pair(live2.Value(), 0u));
   EXPECT_FALSE(Alive(owned));  // it went with its entry
+}
+
+// A damaged package whose installation list names memory without any
+// locator: each operation that reads the list fails as a bad object format
+// instead of reading there (the boot's MakeValid pass used to crash on it).
+TEST_F(PackageContentsTest, AListNamingMemoryWithoutALocatorFailsAsABadObjectFormat) {
+  RAMReference contents = NewContents();
+  Add(contents, Thing(), nilObject);
+  const RAMReference wild(0x44D44D44);  // usable in form, its locator in no memory
+  ASSERT_TRUE(IsUsableReference(wild));
+  ASSERT_FALSE(Board::AddressSpace::IsCommittedRange(Locator::Of(wild).GetAddress(), Locator::size));
+  WriteReferenceField(contents, kInstallationListOffset, wild);
+  uint32_t installee = 0, receiver = 0;
+  for (OperationNumber operation : {kInstallEntryCountOperation, kMakeValidOperation, kInstalleeListOperation}) {
+    SCOPED_TRACE(operation.Value());
+    EXPECT_EQ(Try([&] { Send(contents, operation); }), iBadObjectFormat);
+  }
+  EXPECT_EQ(Try([&] { Send(contents, kInstallEntryAtOperation, 1u, &installee, &receiver); }), iBadObjectFormat);
 }
 
 TEST_F(PackageContentsTest, InitStampsTheDatesAndTakesTheTemplatesListAndAutoActivateOver) {
