@@ -95,6 +95,7 @@
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
+#include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
@@ -328,6 +329,7 @@ void EnterDeviceRoutines() {
   EnterControlsRoutines();
   EnterListViewsRoutines();
   EnterWindowsRoutines();
+  EnterCardsRoutines();
   EnterViewableRoutines();
   InstallPixelClassRoutines();
   InstallFontClassRoutines();

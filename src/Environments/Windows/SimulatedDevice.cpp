@@ -62,6 +62,7 @@
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
+#include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
@@ -168,6 +169,7 @@ void PrepareSimulatedDevice() {
   EnterControlsRoutines();
   EnterListViewsRoutines();
   EnterWindowsRoutines();
+  EnterCardsRoutines();
   EnterHostRoutines();
   EnterWindowsHostRoutines();
   EnterCardSlotSimulatedRoutines();

@@ -65,6 +65,15 @@ void DontDirty();
 void DoDirty();
 bool ShouldDirty();
 
+// No dirty box is kept for a while: DontDirty, and DoDirty at the scope's end.
+class DirtyingSuspended {
+ public:
+  DirtyingSuspended() { DontDirty(); }
+  ~DirtyingSuspended() { DoDirty(); }
+  DirtyingSuspended(const DirtyingSuspended&) = delete;
+  DirtyingSuspended& operator=(const DirtyingSuspended&) = delete;
+};
+
 void ConsiderDirtyBox(RAMReference view, const Box* box, uint32_t mode);
 void AccumulateDirtyBox(const Box& box, RAMReference depth, uint8_t show, RAMReference opaqueDepth);
 void UnionSameDepthBoxes(bool onlyIfOverlapping);

@@ -22,14 +22,8 @@ class SuspendedDontDirtyLevel {
   uint32_t saved_;
 };
 
-// No dirty box is kept for a while.
-class DirtyingSuspended {
- public:
-  DirtyingSuspended() { DontDirty(); }
-  ~DirtyingSuspended() { DoDirty(); }
-  DirtyingSuspended(const DirtyingSuspended&) = delete;
-  DirtyingSuspended& operator=(const DirtyingSuspended&) = delete;
-};
+// No dirty box is kept for a while (the view core's scope).
+using ::DirtyingSuspended;
 
 // A failure need not revert what was done before it, for a while.
 class CanFailWithoutRevertScope {

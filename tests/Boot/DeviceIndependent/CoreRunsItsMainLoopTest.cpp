@@ -106,6 +106,7 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
+#include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ToolRecordFixture/RecordingTool.h"
 #include "ViewSystem/Tools/ChooseableTool.h"
@@ -139,6 +140,7 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     EnterSceneRoutines();
     EnterNameBarRoutines();
     EnterWindowsRoutines();
+    EnterCardsRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();
     EnterViewableRoutines();

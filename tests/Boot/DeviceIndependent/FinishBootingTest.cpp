@@ -51,6 +51,7 @@
 #include "ViewSystem/Announcements/TargetedAnnouncement.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
+#include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ToolRecordFixture/RecordingTool.h"
 #include "ViewSystem/Tools/Tool.h"
@@ -137,6 +138,7 @@ class FinishBootingTest : public ::testing::Test {
     EnterSceneRoutines();
     EnterNameBarRoutines();
     EnterWindowsRoutines();
+    EnterCardsRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();
     EnterPostOfficeIntrinsics(IntrinsicList());

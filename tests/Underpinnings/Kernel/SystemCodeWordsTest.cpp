@@ -112,6 +112,7 @@
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
+#include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Border.h"
@@ -231,6 +232,7 @@ const std::vector<Installer>& Installers() {
       {"ListViews", EnterListViewsRoutines},
       {"NameBar", EnterNameBarRoutines},
       {"Windows", EnterWindowsRoutines},
+      {"Cards", EnterCardsRoutines},
   };
   return installers;
 }

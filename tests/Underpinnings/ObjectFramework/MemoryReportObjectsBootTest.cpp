@@ -35,6 +35,7 @@
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
+#include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/ViewFramework/MemoryReportViews.h"
@@ -87,6 +88,7 @@ class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
     EnterSceneRoutines();
     EnterNameBarRoutines();
     EnterWindowsRoutines();
+    EnterCardsRoutines();
     EnterAnnouncementRoutines();
     EnterControlsRoutines();
     InstallTextFieldRoutines();

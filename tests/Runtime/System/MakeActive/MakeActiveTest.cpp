@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
+#include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ToolRecordFixture/RecordingTool.h"
 
@@ -62,6 +63,7 @@ class MakeActiveTest : public ::testing::Test, public SystemWorld {
     EnterSceneRoutines();
     EnterNameBarRoutines();
     EnterWindowsRoutines();
+    EnterCardsRoutines();
     EnterRecordingToolRoutines();
     ResetSceneRecord();
     ResetToolRecord();
