@@ -7,7 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include "Input/Input.h"
+#include "Input/TouchInput.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "ViewSystem/ListViews/GridView.h"
@@ -41,6 +50,26 @@ constexpr CodeWord kCount = SystemCode(19730), kAt = SystemCode(19731), kConfirm
 std::vector<RAMReference> gElements;
 uint32_t gConfirms = 0;
 
+// The cells' values by (index, key); the elements that were sent GoTo; the
+// honks; the texts painted; the taps simulated; the pen's one point.
+constexpr ClassNumber kTextClass{1992}, kHasTextClass{249};
+constexpr ClassNumber kScriptedTouchClass{1984};
+constexpr CodeWord kAttributeAt = SystemCode(21050), kGoTo = SystemCode(21051), kHonk = SystemCode(21052),
+                   kPaintEllipsed = SystemCode(21053), kTextLength = SystemCode(21054), kAlignment = SystemCode(21055),
+                   kTapHere = SystemCode(21056), kDone = SystemCode(21057), kPoint = SystemCode(21058);
+std::map<std::pair<uint32_t, uint32_t>, RAMReference> gCells;
+std::vector<RAMReference> gWentTo;
+uint32_t gHonks = 0;
+struct Painted {
+  RAMReference text;
+  Box box;
+  int16_t alignment;
+};
+std::vector<Painted> gPainted;
+std::vector<Dot> gTaps;
+Dot gPen{};
+RAMReference gShortText;  // a text whose length is 0
+
 class ListViewTest : public ViewWorld, public ::testing::Test {
  protected:
   ListViewTest() {
@@ -57,6 +86,40 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
       return 0;
     });
     R::RegisterSystemRoutine(kHeight, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 2560; });
+    R::RegisterSystemRoutine(kAttributeAt, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      const auto found = gCells.find({uint32_t(a.words[0]), uint32_t(a.words[1])});
+      return found == gCells.end() ? 0u : found->second.Value();
+    });
+    R::RegisterSystemRoutine(kGoTo, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gWentTo.push_back(RAMReference(uint32_t(s)));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kHonk, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      ++gHonks;
+      return 0;
+    });
+    R::RegisterSystemRoutine(kPaintEllipsed, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gPainted.push_back({RAMReference(uint32_t(s)), *reinterpret_cast<const Box*>(uintptr_t(a.words[0])),
+                          int16_t(uint32_t(a.words[2]))});
+      return 0;
+    });
+    R::RegisterSystemRoutine(kTextLength, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return uint32_t(s) == gShortText.Value() ? 0u : 5u;
+    });
+    R::RegisterSystemRoutine(kAlignment, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return uint32_t(int32_t(kRightAlignment));
+    });
+    R::RegisterSystemRoutine(kTapHere, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gTaps.push_back(*reinterpret_cast<const Dot*>(uintptr_t(a.words[0])));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kDone, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 1; });
+    R::RegisterSystemRoutine(kPoint, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      *reinterpret_cast<Dot*>(uintptr_t(a.words[0])) = gPen;
+      return 0;
+    });
+    IntrinsicList().SetEntry(system_services::kHonkIntrinsic.Value(), TransitionVector{kHonk, 0});
+    IntrinsicList().SetEntry(intrinsic_PaintEllipsedTextInBox.Value(), TransitionVector{kPaintEllipsed, 0});
     EnterGridViewRoutines();
     EnterListViewRoutines();
     EnterHasBuiltInScrollArrowsRoutines();
@@ -74,8 +137,17 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
     classes.DefineClass(kHasBuiltInScrollArrowsClass,
                         {.precedence = {1}, .operations = Sorted(Listed(HasBuiltInScrollArrowsOperations()))});
     // The indexing, going-to and typing mixins are the core's own.
-    classes.DefineClass(kElementClass, {.precedence = {1}});
-    for (ClassNumber k : {kHasBuiltInScrollArrowsClass, kElementClass}) world.SetFixedWords(k, 0);
+    classes.DefineClass(kElementClass, {.precedence = {1}, .operations = {NativeEntry(operation_GoTo.Value(), kGoTo)}});
+    classes.DefineClass(kHasTextClass, {.precedence = {1}});
+    classes.DefineClass(kTextClass, {.precedence = {uint16_t(kHasTextClass.Value()), 1},
+                                     .operations = {NativeEntry(operation_TextLength.Value(), kTextLength)}});
+    classes.DefineClass(kScriptedTouchClass,
+                        {.precedence = {1},
+                         .operations = Sorted({{kDoneOperation.Value(), kNativeMethodKind, kDone},
+                                               {kLatestPointOperation.Value(), kNativeMethodKind, kPoint},
+                                               {kStartPointOperation.Value(), kNativeMethodKind, kPoint}})});
+    for (ClassNumber k : {kHasBuiltInScrollArrowsClass, kElementClass, kHasTextClass, kTextClass, kScriptedTouchClass})
+      world.SetFixedWords(k, 0);
     constexpr uint32_t kFields = _ListView_fixedOffset_ + _ListView_leafSize_;
     const std::vector<MixinFieldsOffset> mixins = {{kBackgroundWithBorderClass, kViewWords * 4},
                                                    {kHasScrollingClass, kFields}};
@@ -92,22 +164,37 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
     std::vector<uint32_t> confirming = {listView};
     confirming.insert(confirming.end(), listPrecedence.begin(), listPrecedence.end());
     classes.DefineClass(kConfirmingClass, {.precedence = confirming,
-                                           .operations = {NativeEntry(operation_Confirm.Value(), kConfirm)},
+                                           .operations = Sorted({{operation_TapHere.Value(), kNativeMethodKind, kTapHere},
+                                                                 {operation_Confirm.Value(), kNativeMethodKind, kConfirm}}),
                                            .mixinOffsets = mixins});
     for (ClassNumber k : {kGridViewClass, kListViewClass, kConfirmingClass}) world.SetFixedWords(k, kFields / 4 + 2);
     classes.DefineClass(kListClass, {.precedence = {indexing, 1},
                                      .operations = Sorted({{operation_Count.Value(), kNativeMethodKind, kCount},
-                                                           {operation_At.Value(), kNativeMethodKind, kAt}})});
+                                                           {operation_At.Value(), kNativeMethodKind, kAt},
+                                                           {operation_ObjectAttributeAt.Value(), kNativeMethodKind,
+                                                            kAttributeAt}})});
     world.SetFixedWords(kListClass, 0);
-    classes.DefineClass(kStyleClass, {.precedence = {1}, .operations = {NativeEntry(operation_Height.Value(), kHeight)}});
+    classes.DefineClass(kStyleClass, {.precedence = {1},
+                                      .operations = Sorted({{operation_Alignment.Value(), kNativeMethodKind, kAlignment},
+                                                            {operation_Height.Value(), kNativeMethodKind, kHeight}})});
     world.SetFixedWords(kStyleClass, 0);
     UseScreenCanvases();
     CentreScreen();
     iBook12 = Object_NewNear(kStyleClass, transientCluster, 0);
     gConfirms = 0;
+    gCells.clear();
+    gWentTo.clear();
+    gHonks = 0;
+    gPainted.clear();
+    gTaps.clear();
+    gShortText = Object_NewNear(kTextClass, transientCluster, 0);
     list = Object_NewNear(kListClass, transientCluster, 0);
+    touch = Object_NewNear(kScriptedTouchClass, transientCluster, 0);
   }
-  ~ListViewTest() override { iBook12 = nilObject; }
+  ~ListViewTest() override {
+    iBook12 = nilObject;
+    gShortText = nilObject;
+  }
 
   static void Elements(uint32_t count) {
     gElements.clear();
@@ -124,7 +211,21 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
     return uint32_t(ObjectMethod(view.Value(), operation, a));
   }
 
+  // A tap at the middle of row r's first 20 pixels.
+  RAMReference TapRow(RAMReference view, uint32_t row) {
+    const Box content = ContentBox(view);
+    gPen = {content.left + 20 * 256, content.top + int32_t(row - 1) * 2560 + 1280};
+    return RAMReference(uint32_t(ObjectMethod(view.Value(), operation_Touch, Arguments(touch.Value()))));
+  }
+  static RAMReference NewText() { return Object_NewNear(kTextClass, transientCluster, 0); }
+  static bool LogHas(const std::string& text) {
+    for (const std::string& line : DebugLogLines())
+      if (line.find(text) != std::string::npos) return true;
+    return false;
+  }
+
   RAMReference list;
+  RAMReference touch;
 };
 
 TEST_F(ListViewTest, OneElementACellReadsRowByRowAndACellPastTheLastElementIsEmpty) {
@@ -218,6 +319,173 @@ TEST_F(ListViewTest, TheListsNoticesScrollBackWhenItEmptiesAndDropItWhenItGoes) 
   ObjectMethod(view.Value(), operation_Notice, Arguments(list.Value(), 1u));
   EXPECT_EQ(Ask(view, operation_List), 0u);
   EXPECT_EQ(Ask(view, operation_SelectedRow), 0u);
+}
+
+TEST_F(ListViewTest, ATapOnARowActsOnItsElementAsTheFlagsSay) {
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    uint32_t row;               // tapped
+    bool destroyFirst;          // the tapped row's element is gone
+    uint32_t selectedRow;       // afterwards
+    int wentTo;                 // index of the element sent GoTo, or 0
+    uint32_t confirms, honks;
+  };
+  const Case cases[] = {
+      {"a plain tap goes to the element and keeps no selection", 0, 3, false, 0, 3, 0, 0},
+      {"selectMode keeps the selection and acts on nothing", kSelectMode, 3, false, 3, 0, 0, 0},
+      {"confirmOnSelect confirms from the setting and once more", kConfirmOnSelect, 2, false, 0, 2, 2, 0},
+      {"dontTrack: the tap does nothing", kDontTrack, 3, false, 0, 0, 0, 0},
+      {"below the last row: nothing, no honk", 0, 8, false, 0, 0, 0, 0},
+      {"an element the list no longer holds honks", 0, 2, true, 0, 0, 0, 1},
+  };
+  for (const Case& c : cases) {
+    Elements(5);
+    const RAMReference view = NewListView(c.flags, kConfirmingClass);
+    Ask(view, operation_SetColumnCount, Arguments(1u));
+    if (c.destroyFirst) Object_Destroy(gElements[c.row - 1]);
+    gConfirms = 0;
+    gWentTo.clear();
+    gHonks = 0;
+    EXPECT_EQ(TapRow(view, c.row), view) << c.what;
+    EXPECT_EQ(Ask(view, operation_SelectedRow), c.selectedRow) << c.what;
+    if (c.wentTo == 0) {
+      EXPECT_TRUE(gWentTo.empty()) << c.what;
+    } else {
+      ASSERT_EQ(gWentTo.size(), 1u) << c.what;
+      EXPECT_EQ(gWentTo[0], gElements[c.wentTo - 1]) << c.what;
+    }
+    EXPECT_EQ(gConfirms, c.confirms) << c.what;
+    EXPECT_EQ(gHonks, c.honks) << c.what;
+    Viewable_Unlink(view);
+  }
+}
+
+TEST_F(ListViewTest, TappingAnElementScrollsItIntoViewAndTapsItsRowOrHonksWhenItIsNotListed) {
+  Elements(30);
+  const RAMReference view = NewListView(0, kConfirmingClass);
+  Ask(view, operation_SetColumnCount, Arguments(1u));
+  // Not in the list: a honk and no tap.
+  Ask(view, operation_TapObject, Arguments(Object_NewNear(kElementClass, transientCluster, 0).Value()));
+  EXPECT_EQ(gHonks, 1u);
+  EXPECT_TRUE(gTaps.empty());
+  EXPECT_EQ(Ask(view, operation_FirstRow), 1u);
+  // Row 25 lies below the ten shown: the view scrolls as far as it can and
+  // the tap lands on the middle of the row.
+  Ask(view, operation_TapObject, Arguments(gElements[24].Value()));
+  EXPECT_EQ(gHonks, 1u);
+  EXPECT_EQ(Ask(view, operation_FirstRow), 21u);
+  Box row{};
+  ASSERT_TRUE(GridView_RowBounds(view, 25, &row, false));
+  ASSERT_EQ(gTaps.size(), 1u);
+  EXPECT_EQ(gTaps[0], (Dot{(row.left + row.right) / 2, (row.top + row.bottom) / 2}));
+  // A row already shown is tapped without scrolling.
+  Ask(view, operation_TapObject, Arguments(gElements[21].Value()));
+  EXPECT_EQ(Ask(view, operation_FirstRow), 21u);
+  EXPECT_EQ(gTaps.size(), 2u);
+}
+
+TEST_F(ListViewTest, ACellsTextIsPaintedInItsBoxAsTheColumnFlagsSay) {
+  Elements(2);
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    bool second, third;  // whether columns 2 and 3 show a text
+    bool painted;
+    uint32_t rightFrom;  // the column whose right edge ends the text (0: less 512 units)
+    int16_t alignment;
+    const char* logged;  // what the debug log says, or null
+  };
+  const Case cases[] = {
+      {"no flags: the cell and the style's alignment", 0, true, true, true, 1, kRightAlignment, nullptr},
+      {"centred", 0x010, true, true, true, 1, kCenterAlignment, nullptr},
+      {"right-aligned, 512 units in", 0x020, true, true, true, 0, kRightAlignment, nullptr},
+      {"run on over an empty cell up to a text", 0x080, false, true, true, 2, kLeftAlignment, nullptr},
+      {"run on over every empty cell to the last column", 0x080, false, false, true, 3, kLeftAlignment, nullptr},
+      {"no run on when the next cell shows text", 0x080, true, true, true, 1, kLeftAlignment, nullptr},
+      {"obsolete flag 0x002: not drawn", 0x002, true, true, false, 0, 0,
+       "flags for obsolete TextInfo framework are no longer supported:\nvalueIsTextInfo = 0x0002, "
+       "valueIsAbbreviated = 0x0040\nUse attributes instead."},
+      {"obsolete flag 0x040: not drawn", 0x040, true, true, false, 0, 0, "flags for obsolete TextInfo framework"},
+      {"a flag outside the list view's is reported and drawn", 0x400, true, true, true, 1, kRightAlignment,
+       "column flags 0x400"},
+  };
+  for (const Case& c : cases) {
+    const RAMReference view = NewListView(0);
+    Ask(view, operation_SetColumnCount, Arguments(3u));
+    for (uint32_t column = 1; column <= 3; ++column) {
+      ObjectMethod(view.Value(), operation_SetColumnKey, Arguments(column, 0x900u + column));
+      ObjectMethod(view.Value(), operation_SetColumnOffset, Arguments(column, (column - 1) * 60 * 256));
+    }
+    ObjectMethod(view.Value(), operation_SetColumnFlags, Arguments(1u, c.flags));
+    const RAMReference text = NewText();
+    // Keyed by (row, column key): one element a row.
+    gCells = {{{1, 0x901}, text}, {{1, 0x902}, c.second ? NewText() : gShortText}};
+    if (c.third) gCells[{1, 0x903}] = NewText();
+    // Row 2's cells hold nothing.
+    gPainted.clear();
+    ClearDebugLog();
+    Box cell{};
+    ASSERT_TRUE(GridView_CellBounds(view, 1, 1, &cell, true));
+    ObjectMethod(view.Value(), operation_DrawCell, Arguments(1u, 1u, HostWord(&cell)));
+    Box box2{};
+    ASSERT_TRUE(GridView_CellBounds(view, 1, 2, &box2, true));
+    ObjectMethod(view.Value(), operation_DrawCell, Arguments(1u, 2u, HostWord(&box2)));
+    ASSERT_EQ(gPainted.size(), c.painted ? 1u : 0u) << c.what;
+    if (c.painted) {
+      Box expected = cell;
+      if (c.rightFrom == 0) {
+        expected.right -= 512;
+      } else {
+        Box last{};
+        ASSERT_TRUE(GridView_CellBounds(view, c.rightFrom, 1, &last, true));
+        expected.right = last.right;
+      }
+      EXPECT_EQ(gPainted[0].text, text) << c.what;
+      EXPECT_EQ(gPainted[0].box, expected) << c.what;
+      EXPECT_EQ(gPainted[0].alignment, c.alignment) << c.what;
+    }
+    if (c.logged != nullptr) {
+      EXPECT_EQ(LogHas(c.logged), kSimulatorBuild) << c.what;
+    } else {
+      EXPECT_FALSE(LogHas("flags")) << c.what;
+    }
+    Viewable_Unlink(view);
+  }
+}
+
+TEST_F(ListViewTest, TextBeforeTheArrowsStopsShortOfTheFirstArrow) {
+  Elements(30);
+  const RAMReference view = NewListView(kListViewArrow);
+  Ask(view, operation_SetColumnCount, Arguments(1u));
+  ObjectMethod(view.Value(), operation_SetColumnKey, Arguments(1u, 0x901u));
+  ObjectMethod(view.Value(), operation_SetColumnFlags, Arguments(1u, 0x100u));
+  gCells = {{{1, 0x901}, NewText()}};
+  Box cell{};
+  ASSERT_TRUE(GridView_CellBounds(view, 1, 1, &cell, true));
+  ObjectMethod(view.Value(), operation_DrawCell, Arguments(1u, 1u, HostWord(&cell)));
+  Dot first{}, second{};
+  ObjectMethod(view.Value(), operation_ScrollArrowPositions, Arguments(HostWord(&first), HostWord(&second)));
+  ASSERT_EQ(gPainted.size(), 1u);
+  // The drawn arrow reaches 5 pixels left of its position.
+  EXPECT_EQ(gPainted[0].box.right, first.h - 5 * 256);
+  EXPECT_LT(gPainted[0].box.right, cell.right);
+  EXPECT_EQ(gPainted[0].box.left, cell.left);
+}
+
+TEST_F(ListViewTest, AdjustingTheSizeShowsOneToTwelveRows) {
+  const std::pair<uint32_t, int32_t> cases[] = {{0, 1}, {1, 1}, {5, 5}, {12, 12}, {40, 12}};
+  for (const auto& [count, rows] : cases) {
+    Elements(count);
+    const RAMReference view = NewListView(0);
+    GridView_SetFirstRow(view, 3);
+    Send(view, operation_AdjustSize);
+    const Box content = ContentBox(view);
+    EXPECT_EQ(content.bottom - content.top, rows * 2560) << count << " elements";
+    EXPECT_EQ(content.right - content.left, 200 * 256) << count << " elements";
+    EXPECT_EQ(ScrollOffsetOf(view), (Dot{0, 0})) << count << " elements";
+    Viewable_Unlink(view);
+  }
 }
 
 }  // namespace
