@@ -289,17 +289,18 @@ void ListView_DrawRow(RAMReference self, uint32_t row) {
     return;
   }
   // The last visible row tells how many rows are not drawn.
-  Box box{};
-  GridView_RowBounds(self, row, &box, true);
-  box.left = CellBox(self, 1, row).left;
+  // Where the row's first cell is, on to the row's right edge.
+  Box row_{};
+  GridView_RowBounds(self, row, &row_, true);
+  Box box = CellBox(self, 1, row);
+  box.right = row_.right;
   const std::u16string numeral = [](uint32_t n) {
     std::u16string digits;
     do digits.insert(digits.begin(), char16_t(u'0' + n % 10)); while ((n /= 10) != 0);
     return digits;
   }(rows - (row - first));
   const RAMReference number = NewTextFromCharacters(numeral.data(), uint32_t(numeral.size()));
-  const RAMReference message(uint32_t(
-      Intrinsic(kGenerateSimpleMessageIntrinsic, iAndMoreTemplate.Value(), Arguments(number.Value()))));
+  const RAMReference message = GenerateSimpleMessage(iAndMoreTemplate, number);
   const RAMReference style(Ask(self, operation_CellTextStyle));
   if (Exists(message)) PaintInBox(message, box, style, StyleAlignment(style));
 }
@@ -551,6 +552,17 @@ constexpr GraphicsRoutine kOperations[] = {
        ListView_GoToRow(Ref(s), W(a.words[0]));
        return 0;
      }},
+    // The scrolling mixins come after the view classes in the precedence
+    // list, so the view's own answers would hide theirs: the arrow state is
+    // the scrolling one, and the arrows are drawn over the grid.
+    {operation_ArrowState.Value(), ListViewCellsCode(12),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ScrollableByMicron_ArrowState(Ref(s)); }},
+    {operation_Draw.Value(), ListViewCellsCode(13),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Inherited(Ref(s), operation_Draw, a);
+       HasBuiltInScrollArrows_DrawScrollArrows(Ref(s));
+       return 0;
+     }},
 };
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
@@ -571,6 +583,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"ListView_Editable", ListViewCellsCode(6)},            {"ListView_TapObject", ListViewCellsCode(7)},
     {"ListView_TouchedObject", ListViewCellsCode(8)},       {"ListView_CellValue", ListViewCellsCode(9)},
     {"ListView_CellStyleChanges", ListViewCellsCode(10)},   {"ListView_GoToRow", ListViewCellsCode(11)},
+    {"ListView_ArrowState", ListViewCellsCode(12)},         {"ListView_Draw", ListViewCellsCode(13)},
 };
 
 const ImageIndexical kIndexicals[] = {

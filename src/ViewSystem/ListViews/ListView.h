@@ -18,6 +18,10 @@
 
 inline constexpr ClassNumber kListViewClass{160};
 
+// The template of the last visible row's message with showRemaining: its
+// /1/ takes the number of rows left out.
+extern RAMReference iAndMoreTemplate;
+
 RAMReference ListView_List(RAMReference self);
 void ListView_SetList(RAMReference self, RAMReference list);
 uint32_t ListView_RowCount(RAMReference self);

@@ -1,0 +1,202 @@
+// A list view of 30 names on the booted linked image, on the screen: drawn
+// into a 2-bit map and checked pixel for pixel against an oracle painted
+// here through the text painter (each name in its row's cell, the last
+// visible row telling how many rows are left out), and tapped through the
+// system's own touch path: a tap on a row selects it (the row inverted),
+// a tap on the bottom arrow pages the list on.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Text/TextMapping.h"
+#include "Environments/Windows/SimulatedDevice.h"
+#include "MapPixels.h"
+#include "SimulatorWorld.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "ViewSystem/ListViews/GridView.h"
+#include "ViewSystem/ListViews/ListView.h"
+#include "ViewSystem/TextEditing/OneLineFormatter.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
+#include "ViewSystem/ViewFramework/HasBuiltInScrollArrows.h"
+#include "ViewSystem/ViewFramework/ScrollableByMicron.h"
+#include "ViewSystem/ViewFramework/Touch.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
+
+#define TAVEL_GENERATED_HEADER "Viewable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "GridView.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+namespace {
+
+using namespace grid_view_flags;
+
+constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
+constexpr uint32_t kWhite = 0xFF000000;
+constexpr int32_t kWidth = 480, kHeight = 320;
+
+class LinkedImageListViewTest : public ::testing::Test {
+ protected:
+  LinkedImageListViewTest() {
+    PowerOnSimulatedDevice();
+    savedCanvas_ = CurrentCanvas();
+    savedClip_ = SetCurrentClip(nilObject);
+    map_ = map_pixels::NewMap(kWidth, kHeight);
+    list_ = ObjectList_NewList();
+    for (int i = 1; i <= 30; ++i) {
+      names_.push_back(u"Name " + std::u16string(1, char16_t(u'A' + (i - 1) % 26)) + (i > 26 ? u"2" : u""));
+      ObjectMethod(list_.Value(), operation_AddTo, Arguments(Text(names_.back()).Value()));
+    }
+  }
+  ~LinkedImageListViewTest() override {
+    SetCurrentCanvas(savedCanvas_);
+    SetCurrentClip(savedClip_);
+    PowerOffSimulatedDevice();
+  }
+
+  static RAMReference Text(const std::u16string& s) { return NewTextFromCharacters(s.data(), uint32_t(s.size())); }
+  // A list view of the names, 200 by 100 pixels, its content box's top
+  // left at (20, 30) on the screen.
+  RAMReference NewListView(uint32_t flags) {
+    const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+    const RAMReference view = Object_NewTransient(kListViewClass, HostWord(&parameters));
+    Viewable_SetContentSize(view, {Px(200), Px(100)});
+    Box content{};
+    ObjectMethod(view.Value(), operation_ContentBox, Arguments(HostWord(&content)));
+    Dot delta{Px(20) - content.left, Px(30) - content.top};
+    ObjectMethod(view.Value(), operation_MoveBy, Arguments(HostWord(&delta)));
+    WriteWordField(view, _GridView_flags_fixedOffset_, flags);
+    WriteWordField(view, _Viewable_viewFlags_fixedOffset_, Viewable_ViewFlags(view) | view_flags::kVisible);
+    ObjectMethod(view.Value(), operation_SetColumnCount, Arguments(1u));
+    ObjectMethod(view.Value(), operation_SetColumnKey, Arguments(1u, kSearchNameOperation.Value()));
+    ObjectMethod(view.Value(), operation_SetList, Arguments(list_.Value()));
+    return view;
+  }
+  void Clear() {
+    const Box all{0, 0, Px(kWidth), Px(kHeight)};
+    FillBox(map_, nilObject, &all, kWhite, 0);
+  }
+  std::vector<uint32_t> Drawn(RAMReference view) {
+    SetCurrentCanvas(map_);
+    Clear();
+    ObjectMethod(view.Value(), operation_Draw);
+    return map_pixels::Pixels(map_, kWidth, kHeight);
+  }
+  // The names of rows first to last in their rows, and in place of the
+  // last the and-more message when asked.
+  std::vector<uint32_t> Oracle(RAMReference view, bool remaining) {
+    SetCurrentCanvas(map_);
+    Clear();
+    const uint32_t first = GridView_FirstRow(view), last = GridView_LastRow(view);
+    for (uint32_t r = first; r <= last; ++r) {
+      Box cell{};
+      EXPECT_TRUE(GridView_CellBounds(view, 1, r, &cell, true));
+      if (remaining && r == last) {
+        std::u16string left;
+        for (char ch : std::to_string(30 - (r - first))) left += char16_t(ch);
+        const RAMReference message = GenerateSimpleMessage(iAndMoreTemplate, Text(left));
+        PaintTextInBox(message, &cell, iBook12, kLeftAlignment);
+      } else {
+        PaintEllipsedTextInBox(Text(names_[r - 1]), &cell, iBook12, kLeftAlignment);
+      }
+    }
+    // The view draws within its content box only.
+    std::vector<uint32_t> pixels = map_pixels::Pixels(map_, kWidth, kHeight);
+    for (int32_t v = 0; v < kHeight; ++v)
+      for (int32_t h = 0; h < kWidth; ++h)
+        if (v < 30 || v >= 130 || h < 20 || h >= 220) pixels[size_t(v * kWidth + h)] = 0;
+    return pixels;
+  }
+
+  SimulatorWorld world_;
+  RAMReference savedCanvas_, savedClip_, map_, list_;
+  std::vector<std::u16string> names_;
+};
+
+size_t Differences(const std::vector<uint32_t>& got, const std::vector<uint32_t>& expected) {
+  size_t wrong = 0;
+  for (size_t i = 0; i < got.size() && i < expected.size(); ++i)
+    if (got[i] != expected[i] && wrong++ < 5) ADD_FAILURE() << "at " << i % kWidth << ", " << i / kWidth;
+  return wrong + (got.size() != expected.size() ? 1 : 0);
+}
+
+TEST_F(LinkedImageListViewTest, TheRowsShowTheNamesAndTheLastVisibleRowTellsHowManyAreLeftOut) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    uint32_t firstRow;
+  };
+  const Case cases[] = {
+      {"names", 0, 1},
+      {"names scrolled", 0, 12},
+      {"and more", kShowRemaining, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RAMReference view = NewListView(c.flags);
+    GridView_SetFirstRow(view, c.firstRow);
+    ASSERT_EQ(ListView_RowCount(view), 30u);
+    ASSERT_GT(GridView_LastRow(view), c.firstRow + 3);
+    const std::vector<uint32_t> drawn = Drawn(view);
+    const std::vector<uint32_t> expected = Oracle(view, (c.flags & kShowRemaining) != 0);
+    EXPECT_GT(map_pixels::Ink(expected), 100u);
+    EXPECT_EQ(Differences(drawn, expected), 0u);
+    map_pixels::Picture(std::string("list-view-") + c.name, drawn, kWidth, kHeight);
+    Viewable_Unlink(view);
+  }
+}
+
+TEST_F(LinkedImageListViewTest, ATapSelectsTheRowUnderThePenAndATapOnTheBottomArrowPagesOn) {
+  const RAMReference view = NewListView(kSelectMode | kListViewArrow);
+  Box row4{};
+  ASSERT_TRUE(GridView_RowBounds(view, 4, &row4, false));
+  Viewable_TapHere(view, {row4.left + Px(30), (row4.top + row4.bottom) / 2}, false);
+  EXPECT_EQ(uint32_t(ObjectMethod(view.Value(), operation_SelectedRow)), 4u);
+  EXPECT_EQ(Object_DirectID(ListView_Selected(view)), Object_DirectID(RAMReference(
+                                                          uint32_t(ObjectMethod(list_.Value(), operation_At, Arguments(4u))))));
+  // The selected row is drawn inverted over the names.
+  const std::vector<uint32_t> drawn = Drawn(view);
+  std::vector<uint32_t> expected = Oracle(view, false);
+  Box selected{};
+  ASSERT_TRUE(GridView_SelectedBounds(view, &selected));
+  for (int32_t v = selected.top / 256; v < selected.bottom / 256; ++v)
+    for (int32_t h = selected.left / 256; h < selected.right / 256; ++h) expected[size_t(v * kWidth + h)] ^= 3u;
+  map_pixels::Picture("list-view-selected", drawn, kWidth, kHeight);
+  // The arrows are drawn over the content; compare the rows left of them.
+  Dot first{}, second{};
+  HasBuiltInScrollArrows_ScrollArrowPositions(view, &first, &second);
+  const int32_t arrowsLeft = first.h / 256 - 8;
+  size_t wrong = 0;
+  for (int32_t v = 0; v < kHeight; ++v)
+    for (int32_t h = 0; h < arrowsLeft; ++h)
+      if (drawn[size_t(v * kWidth + h)] != expected[size_t(v * kWidth + h)] && wrong++ < 5)
+        ADD_FAILURE() << "at " << h << ", " << v;
+  EXPECT_EQ(wrong, 0u);
+  // At the top only the bottom arrow shows.
+  const auto inkAround = [&](Dot at) {
+    uint32_t n = 0;
+    for (int32_t v = at.v / 256 - 4; v <= at.v / 256 + 4; ++v)
+      for (int32_t h = at.h / 256 - 6; h <= at.h / 256 + 6; ++h) n += drawn[size_t(v * kWidth + h)] != 0;
+    return n;
+  };
+  EXPECT_EQ(inkAround(first), 0u);
+  EXPECT_GT(inkAround(second), 20u);
+  // The bottom arrow pages the list on.
+  const uint32_t lastWhole = GridView_VisibleCells(view, true, ScrollOffsetOf(view).v).lastWhole;
+  Viewable_TapHere(view, second, false);
+  EXPECT_GT(GridView_FirstRow(view), 1u);
+  EXPECT_LE(GridView_FirstRow(view), lastWhole + 1);
+  Viewable_Unlink(view);
+}
+
+}  // namespace
