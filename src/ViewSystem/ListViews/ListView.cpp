@@ -59,6 +59,8 @@ uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentW
   return uint32_t(InheritedObjectMethod(kListViewClass, self.Value(), operation, arguments));
 }
 bool Flag(RAMReference self, uint32_t mask) { return (ReadWordField(self, _GridView_flags_fixedOffset_) & mask) != 0; }
+// The list shown, as the view's class answers it.
+RAMReference ShownList(RAMReference self) { return RAMReference(Ask(self, operation_List)); }
 uint32_t ColumnCount(RAMReference self) { return Ask(self, operation_ColumnCount); }
 RAMReference ListField(RAMReference self) { return ReadReferenceField(self, _ListView_list_fixedOffset_); }
 // An indexical or a live object can be observed.
@@ -166,7 +168,7 @@ void ListView_SetList(RAMReference self, RAMReference list) {
 }
 
 uint32_t ListView_RowCount(RAMReference self) {
-  const uint32_t n = CountOf(ListView_List(self));
+  const uint32_t n = CountOf(ShownList(self));
   if (Flag(self, kUseListElementPerCell) && n >= 2) {
     const uint32_t columns = std::max(ColumnCount(self), 1u);
     return (n - 1) / columns + 1;
@@ -196,13 +198,13 @@ void ListView_IndexToCell(RAMReference self, uint32_t index, uint32_t* column, u
 RAMReference ListView_Selected(RAMReference self) {
   const uint32_t index = ListView_CellToIndex(self, ReadWordField(self, _GridView_selectedColumn_fixedOffset_),
                                               ReadWordField(self, _GridView_selectedRow_fixedOffset_));
-  const RAMReference list = ListView_List(self);
+  const RAMReference list = ShownList(self);
   if (index == 0 || !Indexed(list)) return nilObject;
   return ElementAt(list, index);
 }
 
 void ListView_SetSelected(RAMReference self, RAMReference element) {
-  const RAMReference list = ListView_List(self);
+  const RAMReference list = ShownList(self);
   if (element.IsNil() && Flag(self, kAlwaysOneSelected) && Indexed(list)) element = ElementAt(list, 1);
   element = Resolved(element);
   const uint32_t index = element.IsNil() ? 0 : IndexOf(list, element);
@@ -224,7 +226,7 @@ void ListView_SetSelected(RAMReference self, RAMReference element) {
 RAMReference ListView_CellValue(RAMReference self, uint32_t column, uint32_t row) {
   const uint32_t key = ColumnKey(self, column);
   if (key == 0) return nilObject;
-  const RAMReference list = ListView_List(self);
+  const RAMReference list = ShownList(self);
   if (!Indexed(list)) {
     if constexpr (kSimulatorBuild)
       if (Exists(list)) DebugWarning("ListView_CellValue called on something not inheriting from HasIndexing");
@@ -241,7 +243,7 @@ void ListView_DrawCell(RAMReference self, uint32_t column, uint32_t row, const B
   if ((flags & kObsoleteTextInfoFlags) != 0) return;
   if (ColumnKey(self, column) == operation_TinyImage.Value()) {
     // The element's own tiny image, centred on the cell.
-    const RAMReference element = Resolved(ElementAt(ListView_List(self), ListView_CellToIndex(self, 1, row)));
+    const RAMReference element = Resolved(ElementAt(ShownList(self), ListView_CellToIndex(self, 1, row)));
     if (!Exists(element)) return;
     const RAMReference image(Ask(element, operation_TinyImage));
     const Dot centre{(box.left + box.right) / 2, (box.top + box.bottom) / 2};
@@ -364,7 +366,7 @@ void ListView_TouchedObject(RAMReference, RAMReference, RAMReference element, ui
 }
 
 void ListView_TapObject(RAMReference self, RAMReference element) {
-  const uint32_t index = IndexOf(ListView_List(self), Resolved(element));
+  const uint32_t index = IndexOf(ShownList(self), Resolved(element));
   if (index == 0) {
     Honk();
     return;
@@ -397,7 +399,7 @@ void ListView_AdjustSize(RAMReference self) {
 }
 
 void ListView_GoToRow(RAMReference self, uint32_t row) {
-  const RAMReference element = ElementAt(ListView_List(self), row);
+  const RAMReference element = ElementAt(ShownList(self), row);
   if (!Exists(element)) {
     if constexpr (kSimulatorBuild)
       DebugWarning("ListView_GoToRow called on %s with invalid row number %d", DebugObjectName(self).text,

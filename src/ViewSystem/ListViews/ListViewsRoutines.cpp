@@ -1,9 +1,15 @@
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 
+#include "ViewSystem/ListViews/FixedHeightListView.h"
 #include "ViewSystem/ListViews/GridView.h"
 #include "ViewSystem/ListViews/ListView.h"
+#include "ViewSystem/ListViews/SynchedListView.h"
+#include "ViewSystem/ListViews/TargetedListView.h"
 
 void EnterListViewsRoutines() {
   EnterGridViewRoutines();
   EnterListViewRoutines();
+  EnterFixedHeightListViewRoutines();
+  EnterTargetedListViewRoutines();
+  EnterSynchedListViewRoutines();
 }

@@ -19,7 +19,10 @@
 #include "Underpinnings/ObjectFramework/Destroying.h"
 
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "ViewSystem/ListViews/FixedHeightListView.h"
 #include "ViewSystem/ListViews/GridView.h"
+#include "ViewSystem/ListViews/SynchedListView.h"
+#include "ViewSystem/ListViews/TargetedListView.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/Box.h"
 #include "ViewSystem/ViewFramework/HasBuiltInScrollArrows.h"
@@ -33,6 +36,12 @@
 #define TAVEL_GENERATED_HEADER "ListView.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "GridView.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "FixedHeightListView.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "TargetedListView.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "SynchedListView.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -69,6 +78,14 @@ std::vector<Painted> gPainted;
 std::vector<Dot> gTaps;
 Dot gPen{};
 RAMReference gShortText;  // a text whose length is 0
+
+// A target of the targeted and synched views: its choice (attribute 0x905,
+// set through 0x906, every setting recorded) and its list (0x907).
+constexpr ClassNumber kTargetClass{1985};
+constexpr OperationNumber kChoiceAttribute{0x905}, kListAttribute{0x907};
+constexpr CodeWord kChoice = SystemCode(21059), kSetChoice = SystemCode(21060), kTargetList = SystemCode(21061);
+RAMReference gChoice, gTargetList;
+std::vector<RAMReference> gChoicesWritten;
 
 class ListViewTest : public ViewWorld, public ::testing::Test {
  protected:
@@ -118,10 +135,23 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
       *reinterpret_cast<Dot*>(uintptr_t(a.words[0])) = gPen;
       return 0;
     });
+    R::RegisterSystemRoutine(kChoice, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gChoice.Value();
+    });
+    R::RegisterSystemRoutine(kSetChoice, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gChoicesWritten.push_back(RAMReference(uint32_t(a.words[0])));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kTargetList, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gTargetList.Value();
+    });
     IntrinsicList().SetEntry(system_services::kHonkIntrinsic.Value(), TransitionVector{kHonk, 0});
     IntrinsicList().SetEntry(intrinsic_PaintEllipsedTextInBox.Value(), TransitionVector{kPaintEllipsed, 0});
     EnterGridViewRoutines();
     EnterListViewRoutines();
+    EnterFixedHeightListViewRoutines();
+    EnterTargetedListViewRoutines();
+    EnterSynchedListViewRoutines();
     EnterHasBuiltInScrollArrowsRoutines();
     const uint16_t view = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
                    hasBorder = uint16_t(kHasBorderClass.Value()),
@@ -167,6 +197,32 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
                                            .operations = Sorted({{operation_TapHere.Value(), kNativeMethodKind, kTapHere},
                                                                  {operation_Confirm.Value(), kNativeMethodKind, kConfirm}}),
                                            .mixinOffsets = mixins});
+    // The variants, each over the list view with a few fields of its own.
+    // The scroll offset's mixin area follows the variant's own fields.
+    struct Variant {
+      ClassNumber number;
+      std::span<const SystemMethod> operations;
+      uint32_t fieldsEnd;
+    };
+    const Variant variants[] = {
+        {kFixedHeightListViewClass, FixedHeightListViewOperations(),
+         _FixedHeightListView_fixedOffset_ + _FixedHeightListView_leafSize_},
+        {kTargetedListViewClass, TargetedListViewOperations(),
+         _TargetedListView_fixedOffset_ + _TargetedListView_leafSize_},
+        {kSynchedListViewClass, SynchedListViewOperations(), _SynchedListView_fixedOffset_ + _SynchedListView_leafSize_}};
+    for (const Variant& v : variants) {
+      const std::vector<MixinFieldsOffset> own = {{kBackgroundWithBorderClass, kViewWords * 4},
+                                                  {kHasScrollingClass, v.fieldsEnd}};
+      classes.DefineClass(v.number, {.precedence = confirming, .operations = Sorted(Listed(v.operations)),
+                                     .mixinOffsets = own});
+      world.SetFixedWords(v.number, v.fieldsEnd / 4 + 2);
+    }
+    classes.DefineClass(kTargetClass,
+                        {.precedence = {1},
+                         .operations = Sorted({{kChoiceAttribute.Value(), kNativeMethodKind, kChoice},
+                                               {kChoiceAttribute.Value() + 1, kNativeMethodKind, kSetChoice},
+                                               {kListAttribute.Value(), kNativeMethodKind, kTargetList}})});
+    world.SetFixedWords(kTargetClass, 0);
     for (ClassNumber k : {kGridViewClass, kListViewClass, kConfirmingClass}) world.SetFixedWords(k, kFields / 4 + 2);
     classes.DefineClass(kListClass, {.precedence = {indexing, 1},
                                      .operations = Sorted({{operation_Count.Value(), kNativeMethodKind, kCount},
@@ -188,12 +244,14 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
     gPainted.clear();
     gTaps.clear();
     gShortText = Object_NewNear(kTextClass, transientCluster, 0);
+    gChoice = gTargetList = nilObject;
+    gChoicesWritten.clear();
     list = Object_NewNear(kListClass, transientCluster, 0);
     touch = Object_NewNear(kScriptedTouchClass, transientCluster, 0);
   }
   ~ListViewTest() override {
     iBook12 = nilObject;
-    gShortText = nilObject;
+    gShortText = gChoice = gTargetList = nilObject;
   }
 
   static void Elements(uint32_t count) {
@@ -486,6 +544,88 @@ TEST_F(ListViewTest, AdjustingTheSizeShowsOneToTwelveRows) {
     EXPECT_EQ(ScrollOffsetOf(view), (Dot{0, 0})) << count << " elements";
     Viewable_Unlink(view);
   }
+}
+
+TEST_F(ListViewTest, AFixedHeightListViewsRowsAreAllItsStoredHeight) {
+  Elements(30);
+  const RAMReference view = NewListView(0, kFixedHeightListViewClass);
+  WriteWordField(view, _FixedHeightListView_rowHeight_fixedOffset_, 20 * 256);
+  for (uint32_t row : {1u, 7u, 31u}) EXPECT_EQ(int32_t(Ask(view, operation_RowHeight, Arguments(row))), 20 * 256);
+  // Five such rows fill the 100 pixels.
+  EXPECT_EQ(Ask(view, operation_LastRow), 5u);
+}
+
+TEST_F(ListViewTest, ATargetedListViewSelectsTheTargetsChoiceAndWritesTheConfirmedOneBack) {
+  Elements(10);
+  struct Case {
+    const char* what;
+    uint32_t attribute;
+    uint32_t choice;        // the target's choice when shown (0: none)
+    uint32_t selectNext;    // then selected (0: nothing)
+    uint32_t selectedRow;   // when shown
+    int written;            // the element written back (0: nothing written)
+    bool reported;
+  };
+  const Case cases[] = {
+      {"the choice is selected and the new one written", kChoiceAttribute.Value(), 3, 5, 3, 5, false},
+      {"nothing selected leaves the target alone", kChoiceAttribute.Value(), 3, 0, 3, 0, false},
+      {"a target without a choice selects nothing", kChoiceAttribute.Value(), 0, 2, 0, 2, false},
+      {"no attribute and a target that is no indexical: nothing written", 0, 0, 4, 0, 0, true},
+  };
+  for (const Case& c : cases) {
+    const RAMReference view = NewListView(0, kTargetedListViewClass);
+    Ask(view, operation_SetColumnCount, Arguments(1u));
+    const RAMReference target = Object_NewNear(kTargetClass, transientCluster, 0);
+    gChoice = c.choice == 0 ? nilObject : gElements[c.choice - 1];
+    gChoicesWritten.clear();
+    ClearDebugLog();
+    WriteWordField(view, _TargetedListView_targetAttribute_fixedOffset_, c.attribute);
+    WriteReferenceField(view, _TargetedListView_target_fixedOffset_, target);
+    Send(view, operation_AboutToShow);
+    EXPECT_EQ(Ask(view, operation_SelectedRow), c.selectedRow) << c.what;
+    EXPECT_EQ(Ask(view, operation_TargetAttribute), c.attribute) << c.what;
+    Ask(view, operation_SetSelected, Arguments(c.selectNext == 0 ? 0u : gElements[c.selectNext - 1].Value()));
+    Send(view, operation_Confirm);
+    if (c.written == 0) {
+      EXPECT_TRUE(gChoicesWritten.empty()) << c.what;
+    } else {
+      ASSERT_EQ(gChoicesWritten.size(), 1u) << c.what;
+      EXPECT_EQ(gChoicesWritten[0], gElements[c.written - 1]) << c.what;
+    }
+    EXPECT_EQ(LogHas("not an indexical"), c.reported && kSimulatorBuild) << c.what;
+    Viewable_Unlink(view);
+  }
+  // A new target is read at once.
+  const RAMReference view = NewListView(0, kTargetedListViewClass);
+  Ask(view, operation_SetColumnCount, Arguments(1u));
+  WriteWordField(view, _TargetedListView_targetAttribute_fixedOffset_, kChoiceAttribute.Value());
+  gChoice = gElements[7];
+  const RAMReference target = Object_NewNear(kTargetClass, transientCluster, 0);
+  Ask(view, operation_SetTarget, Arguments(target.Value()));
+  EXPECT_EQ(Ask(view, operation_Target), target.Value());
+  EXPECT_EQ(Ask(view, operation_SelectedRow), 8u);
+}
+
+TEST_F(ListViewTest, ASynchedListViewShowsItsTargetsListOnceTheTargetHasOne) {
+  Elements(6);
+  const RAMReference view = NewListView(0, kSynchedListViewClass);
+  const RAMReference target = Object_NewNear(kTargetClass, transientCluster, 0);
+  WriteWordField(view, _SynchedListView_listAttribute_fixedOffset_, kListAttribute.Value());
+  Ask(view, operation_SetTarget, Arguments(target.Value()));
+  Send(view, operation_AboutToShow);
+  EXPECT_EQ(Ask(view, operation_List), 0u);
+  EXPECT_EQ(Ask(view, operation_RowCount), 0u);
+  // The target gets its list and says so: the view shows it.
+  gTargetList = list;
+  ClearDirtyBoxes();
+  ObjectMethod(view.Value(), operation_Notice, Arguments(target.Value(), 0u));
+  EXPECT_EQ(Ask(view, operation_List), list.Value());
+  EXPECT_EQ(Ask(view, operation_RowCount), 6u);
+  EXPECT_GT(NumDirtyBoxes(), 0u);
+  // Its rows are the list's: selecting the fourth element selects row 4.
+  Ask(view, operation_SetSelected, Arguments(gElements[3].Value()));
+  EXPECT_EQ(Ask(view, operation_SelectedRow), 4u);
+  Send(view, operation_AboutToHide);
 }
 
 }  // namespace
