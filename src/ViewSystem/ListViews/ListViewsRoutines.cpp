@@ -1,5 +1,6 @@
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 
+#include "ViewSystem/ListViews/CheckboxListView.h"
 #include "ViewSystem/ListViews/FixedHeightListView.h"
 #include "ViewSystem/ListViews/GridView.h"
 #include "ViewSystem/ListViews/ListView.h"
@@ -12,4 +13,5 @@ void EnterListViewsRoutines() {
   EnterFixedHeightListViewRoutines();
   EnterTargetedListViewRoutines();
   EnterSynchedListViewRoutines();
+  EnterCheckboxListViewRoutines();
 }

@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "ViewSystem/ListViews/CheckboxListView.h"
 #include "ViewSystem/ListViews/GridView.h"
 #include "ViewSystem/ListViews/ListView.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
@@ -35,6 +36,8 @@
 #define TAVEL_GENERATED_HEADER "Viewable.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "GridView.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CheckboxListView.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -67,9 +70,10 @@ class LinkedImageListViewTest : public ::testing::Test {
   static RAMReference Text(const std::u16string& s) { return NewTextFromCharacters(s.data(), uint32_t(s.size())); }
   // A list view of the names, 200 by 100 pixels, its content box's top
   // left at (20, 30) on the screen.
-  RAMReference NewListView(uint32_t flags) {
+  RAMReference NewListView(uint32_t flags, ClassNumber viewClass = kListViewClass) {
     const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
-    const RAMReference view = Object_NewTransient(kListViewClass, HostWord(&parameters));
+    const RAMReference view = Object_NewTransient(viewClass, HostWord(&parameters));
+    if (viewClass == kCheckboxListViewClass) WriteWordField(view, _CheckboxListView_height_fixedOffset_, Px(12));
     Viewable_SetContentSize(view, {Px(200), Px(100)});
     Box content{};
     ObjectMethod(view.Value(), operation_ContentBox, Arguments(HostWord(&content)));
@@ -196,6 +200,70 @@ TEST_F(LinkedImageListViewTest, ATapSelectsTheRowUnderThePenAndATapOnTheBottomAr
   Viewable_TapHere(view, second, false);
   EXPECT_GT(GridView_FirstRow(view), 1u);
   EXPECT_LE(GridView_FirstRow(view), lastWhole + 1);
+  Viewable_Unlink(view);
+}
+
+// The rows checked, by index in the list.
+std::vector<uint32_t> CheckedRows(RAMReference view, RAMReference list) {
+  std::vector<uint32_t> rows;
+  const uint32_t n = uint32_t(ObjectMethod(list.Value(), operation_Count));
+  for (uint32_t i = 1; i <= n; ++i)
+    if (CheckboxListView_IsChecked(view, RAMReference(uint32_t(ObjectMethod(list.Value(), operation_At, Arguments(i))))))
+      rows.push_back(i);
+  return rows;
+}
+
+TEST_F(LinkedImageListViewTest, ACheckboxRowToggledByATapAndEveryRowByAnOptionTap) {
+  std::vector<uint32_t> all;
+  for (uint32_t i = 1; i <= 30; ++i) all.push_back(i);
+  struct Case {
+    const char* name;
+    std::vector<uint32_t> before;
+    uint32_t row;
+    bool option;
+    std::vector<uint32_t> after;
+  };
+  const Case cases[] = {
+      {"a tap checks a row", {2}, 4, false, {2, 4}},
+      {"a tap unchecks a checked row", {2, 4}, 4, false, {2}},
+      {"an option tap on an unchecked row checks every row, shown or not", {2}, 5, true, all},
+      {"an option tap on a checked row unchecks every row", {2, 5, 29}, 5, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RAMReference view = NewListView(0, kCheckboxListViewClass);
+    ASSERT_EQ(uint32_t(ObjectMethod(view.Value(), operation_RowHeight, Arguments(1u))), uint32_t(Px(12)));
+    for (uint32_t r : c.before) ObjectMethod(view.Value(), operation_CheckRow, Arguments(r));
+    ASSERT_EQ(CheckedRows(view, list_), c.before);
+    Box row{};
+    ASSERT_TRUE(GridView_RowBounds(view, c.row, &row, false));
+    Viewable_TapHere(view, {row.left + Px(30), (row.top + row.bottom) / 2}, c.option);
+    EXPECT_EQ(CheckedRows(view, list_), c.after);
+    EXPECT_EQ(CheckboxListView_CheckedCount(view), c.after.size());
+    // The selection is left alone.
+    EXPECT_EQ(uint32_t(ObjectMethod(view.Value(), operation_SelectedRow)), 0u);
+    Viewable_Unlink(view);
+  }
+}
+
+TEST_F(LinkedImageListViewTest, ACheckboxListGoesOnlyToALoneCheckedElementAndANewListUnchecksAll) {
+  const RAMReference view = NewListView(0, kCheckboxListViewClass);
+  ObjectMethod(view.Value(), operation_CheckRow, Arguments(20u));
+  ObjectMethod(view.Value(), operation_CheckRow, Arguments(25u));
+  // Checking again and unchecking a row not checked change nothing.
+  ObjectMethod(view.Value(), operation_CheckRow, Arguments(25u));
+  ObjectMethod(view.Value(), operation_UncheckRow, Arguments(3u));
+  ObjectMethod(view.Value(), operation_CheckRow, Arguments(31u));
+  EXPECT_EQ(CheckedRows(view, list_), (std::vector<uint32_t>{20, 25}));
+  // Two checked: going to the selection does nothing.
+  ObjectMethod(view.Value(), operation_GoTo);
+  EXPECT_EQ(GridView_FirstRow(view), 1u);
+  EXPECT_EQ(ObjectMethod(view.Value(), operation_CanGoTo) & 0xFF, 0u);
+  // The same list again keeps the marks; another list drops them.
+  ObjectMethod(view.Value(), operation_SetList, Arguments(list_.Value()));
+  EXPECT_EQ(CheckboxListView_CheckedCount(view), 2u);
+  ObjectMethod(view.Value(), operation_SetList, Arguments(ObjectList_NewList().Value()));
+  EXPECT_EQ(CheckboxListView_CheckedCount(view), 0u);
   Viewable_Unlink(view);
 }
 
