@@ -18,5 +18,6 @@ constexpr CodeWord FixedHeightListViewCode(uint32_t slot) { return SystemCode(20
 constexpr CodeWord TargetedListViewCode(uint32_t slot) { return SystemCode(20940 + slot); }
 constexpr CodeWord SynchedListViewCode(uint32_t slot) { return SystemCode(20960 + slot); }
 constexpr CodeWord CheckboxListViewCode(uint32_t slot) { return SystemCode(20980 + slot); }
+constexpr CodeWord IndexedListViewCode(uint32_t slot) { return SystemCode(21000 + slot); }
 
 }  // namespace list_views_code_words

@@ -3,6 +3,7 @@
 #include "ViewSystem/ListViews/CheckboxListView.h"
 #include "ViewSystem/ListViews/FixedHeightListView.h"
 #include "ViewSystem/ListViews/GridView.h"
+#include "ViewSystem/ListViews/IndexedListView.h"
 #include "ViewSystem/ListViews/ListView.h"
 #include "ViewSystem/ListViews/SynchedListView.h"
 #include "ViewSystem/ListViews/TargetedListView.h"
@@ -14,4 +15,5 @@ void EnterListViewsRoutines() {
   EnterTargetedListViewRoutines();
   EnterSynchedListViewRoutines();
   EnterCheckboxListViewRoutines();
+  EnterIndexedListViewRoutines();
 }

@@ -24,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "ViewSystem/ListViews/CheckboxListView.h"
 #include "ViewSystem/ListViews/GridView.h"
+#include "ViewSystem/ListViews/IndexedListView.h"
 #include "ViewSystem/ListViews/ListView.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -38,6 +39,8 @@
 #define TAVEL_GENERATED_HEADER "GridView.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "CheckboxListView.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "IndexedListView.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -264,6 +267,45 @@ TEST_F(LinkedImageListViewTest, ACheckboxListGoesOnlyToALoneCheckedElementAndANe
   EXPECT_EQ(CheckboxListView_CheckedCount(view), 2u);
   ObjectMethod(view.Value(), operation_SetList, Arguments(ObjectList_NewList().Value()));
   EXPECT_EQ(CheckboxListView_CheckedCount(view), 0u);
+  Viewable_Unlink(view);
+}
+
+// Adams and Allen share their initial, Baker starts the next: A beside
+// Adams, nothing beside Allen, B beside Baker, each centred on its row at
+// the index column's left edge; the names right of the index column.
+TEST_F(LinkedImageListViewTest, AnIndexedListShowsAnInitialAtTheFirstRowOfEachRun) {
+  const std::vector<std::u16string> names = {u"Adams", u"Allen", u"Baker"};
+  list_ = ObjectList_NewList();
+  for (const std::u16string& name : names) ObjectMethod(list_.Value(), operation_AddTo, Arguments(Text(name).Value()));
+  const RAMReference view = NewListView(0, kIndexedListViewClass);
+  WriteWordField(view, _IndexedListView_indexCharacterOperation_fixedOffset_, kSearchNameOperation.Value());
+  WriteWordField(view, _IndexedListView_indexCharacterOffset_fixedOffset_, uint32_t(Px(2)));
+  WriteWordField(view, _IndexedListView_indexCharacterWidth_fixedOffset_, uint32_t(Px(12)));
+  ObjectMethod(view.Value(), operation_SetColumnOffset, Arguments(1u, uint32_t(Px(16))));
+  ObjectMethod(view.Value(), operation_SetList, Arguments(list_.Value()));
+  EXPECT_FALSE(IndexedListView_RowInitial(view, 1).IsNil());
+  EXPECT_TRUE(IndexedListView_RowInitial(view, 2).IsNil());
+  EXPECT_FALSE(IndexedListView_RowInitial(view, 3).IsNil());
+  EXPECT_TRUE(IndexedListView_RowInitial(view, 4).IsNil());
+  EXPECT_EQ(uint32_t(ObjectMethod(view.Value(), operation_IndexTextStyle)), iBook12.Value());
+
+  const std::vector<uint32_t> drawn = Drawn(view);
+  map_pixels::Picture("list-view-indexed", drawn, kWidth, kHeight);
+  Clear();
+  const int32_t ascent = TextStyle_Ascent(iBook12), descent = TextStyle_Descent(iBook12);
+  for (uint32_t r = 1; r <= 3; ++r) {
+    Box cell{}, row{};
+    ASSERT_TRUE(GridView_CellBounds(view, 1, r, &cell, true));
+    ASSERT_TRUE(GridView_RowBounds(view, r, &row, true));
+    EXPECT_EQ(cell.left, row.left + Px(16));
+    PaintEllipsedTextInBox(Text(names[r - 1]), &cell, iBook12, kLeftAlignment);
+    if (r == 2) continue;
+    const Dot pen{row.left + Px(2), (row.top + row.bottom + ascent - descent) / 2};
+    PaintText(Text(r == 1 ? u"A" : u"B"), &pen, iBook12);
+  }
+  const std::vector<uint32_t> expected = map_pixels::Pixels(map_, kWidth, kHeight);
+  EXPECT_GT(map_pixels::Ink(expected), 50u);
+  EXPECT_EQ(Differences(drawn, expected), 0u);
   Viewable_Unlink(view);
 }
 
