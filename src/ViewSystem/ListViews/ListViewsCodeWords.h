@@ -19,5 +19,6 @@ constexpr CodeWord TargetedListViewCode(uint32_t slot) { return SystemCode(20940
 constexpr CodeWord SynchedListViewCode(uint32_t slot) { return SystemCode(20960 + slot); }
 constexpr CodeWord CheckboxListViewCode(uint32_t slot) { return SystemCode(20980 + slot); }
 constexpr CodeWord IndexedListViewCode(uint32_t slot) { return SystemCode(21000 + slot); }
+constexpr CodeWord OutlineListViewCode(uint32_t slot) { return SystemCode(21020 + slot); }
 
 }  // namespace list_views_code_words

@@ -5,6 +5,7 @@
 #include "ViewSystem/ListViews/GridView.h"
 #include "ViewSystem/ListViews/IndexedListView.h"
 #include "ViewSystem/ListViews/ListView.h"
+#include "ViewSystem/ListViews/OutlineListView.h"
 #include "ViewSystem/ListViews/SynchedListView.h"
 #include "ViewSystem/ListViews/TargetedListView.h"
 
@@ -16,4 +17,5 @@ void EnterListViewsRoutines() {
   EnterSynchedListViewRoutines();
   EnterCheckboxListViewRoutines();
   EnterIndexedListViewRoutines();
+  EnterOutlineListViewRoutines();
 }

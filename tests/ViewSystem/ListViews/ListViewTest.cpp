@@ -21,6 +21,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "ViewSystem/ListViews/FixedHeightListView.h"
 #include "ViewSystem/ListViews/GridView.h"
+#include "ViewSystem/ListViews/OutlineListView.h"
 #include "ViewSystem/ListViews/SynchedListView.h"
 #include "ViewSystem/ListViews/TargetedListView.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -42,6 +43,8 @@
 #define TAVEL_GENERATED_HEADER "TargetedListView.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "SynchedListView.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "OutlineListView.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -73,6 +76,7 @@ struct Painted {
   RAMReference text;
   Box box;
   int16_t alignment;
+  RAMReference style;
 };
 std::vector<Painted> gPainted;
 std::vector<Dot> gTaps;
@@ -86,6 +90,20 @@ constexpr OperationNumber kChoiceAttribute{0x905}, kListAttribute{0x907};
 constexpr CodeWord kChoice = SystemCode(21059), kSetChoice = SystemCode(21060), kTargetList = SystemCode(21061);
 RAMReference gChoice, gTargetList;
 std::vector<RAMReference> gChoicesWritten;
+
+// An outline's headings (a list of them), each heading's sub-items, which
+// its collecting operation 0x908 adds to the list it is given, and the
+// alphabetical list they are gathered in, which keeps them in the order of
+// their names.
+constexpr ClassNumber kHeadingClass{1986}, kHeadingsClass{1987}, kAlphabeticalClass{293};
+constexpr OperationNumber kCollect{0x908};
+constexpr CodeWord kCollectCode = SystemCode(21062), kHeadingsCount = SystemCode(21063),
+                   kHeadingsAt = SystemCode(21064), kAlphaAdd = SystemCode(21065), kAlphaCount = SystemCode(21066),
+                   kAlphaAt = SystemCode(21067), kAlphaSetCount = SystemCode(21068), kAddLast = SystemCode(21069),
+                   kAddAt = SystemCode(21070), kSetCount = SystemCode(21071);
+std::vector<RAMReference> gHeadings, gAlpha;
+std::map<uint32_t, std::vector<RAMReference>> gSubItems;
+std::map<uint32_t, std::string> gNames;
 
 class ListViewTest : public ViewWorld, public ::testing::Test {
  protected:
@@ -117,7 +135,7 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
     });
     R::RegisterSystemRoutine(kPaintEllipsed, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
       gPainted.push_back({RAMReference(uint32_t(s)), *reinterpret_cast<const Box*>(uintptr_t(a.words[0])),
-                          int16_t(uint32_t(a.words[2]))});
+                          int16_t(uint32_t(a.words[2])), RAMReference(uint32_t(a.words[1]))});
       return 0;
     });
     R::RegisterSystemRoutine(kTextLength, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
@@ -145,6 +163,47 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
     R::RegisterSystemRoutine(kTargetList, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
       return gTargetList.Value();
     });
+    R::RegisterSystemRoutine(kCollectCode, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      for (RAMReference item : gSubItems[uint32_t(s)])
+        ObjectMethod(a.words[0], operation_AddTo, Arguments(item.Value()));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kHeadingsCount, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return uint32_t(gHeadings.size());
+    });
+    R::RegisterSystemRoutine(kHeadingsAt, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      const uint32_t i = uint32_t(a.words[0]);
+      return i >= 1 && i <= gHeadings.size() ? gHeadings[i - 1].Value() : 0u;
+    });
+    R::RegisterSystemRoutine(kAlphaAdd, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      const RAMReference item(uint32_t(a.words[0]));
+      auto at = gAlpha.begin();
+      while (at != gAlpha.end() && gNames[at->Value()] < gNames[item.Value()]) ++at;
+      gAlpha.insert(at, item);
+      return 0;
+    });
+    R::RegisterSystemRoutine(kAlphaCount, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return uint32_t(gAlpha.size());
+    });
+    R::RegisterSystemRoutine(kAlphaAt, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      return gAlpha[uint32_t(a.words[0]) - 1].Value();
+    });
+    R::RegisterSystemRoutine(kAlphaSetCount, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gAlpha.resize(uint32_t(a.words[0]));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kAddLast, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gElements.push_back(RAMReference(uint32_t(a.words[0])));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kAddAt, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gElements.insert(gElements.begin() + (uint32_t(a.words[0]) - 1), RAMReference(uint32_t(a.words[1])));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kSetCount, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gElements.resize(uint32_t(a.words[0]));
+      return 0;
+    });
     IntrinsicList().SetEntry(system_services::kHonkIntrinsic.Value(), TransitionVector{kHonk, 0});
     IntrinsicList().SetEntry(intrinsic_PaintEllipsedTextInBox.Value(), TransitionVector{kPaintEllipsed, 0});
     EnterGridViewRoutines();
@@ -152,6 +211,7 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
     EnterFixedHeightListViewRoutines();
     EnterTargetedListViewRoutines();
     EnterSynchedListViewRoutines();
+    EnterOutlineListViewRoutines();
     EnterHasBuiltInScrollArrowsRoutines();
     const uint16_t view = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
                    hasBorder = uint16_t(kHasBorderClass.Value()),
@@ -209,7 +269,8 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
          _FixedHeightListView_fixedOffset_ + _FixedHeightListView_leafSize_},
         {kTargetedListViewClass, TargetedListViewOperations(),
          _TargetedListView_fixedOffset_ + _TargetedListView_leafSize_},
-        {kSynchedListViewClass, SynchedListViewOperations(), _SynchedListView_fixedOffset_ + _SynchedListView_leafSize_}};
+        {kSynchedListViewClass, SynchedListViewOperations(), _SynchedListView_fixedOffset_ + _SynchedListView_leafSize_},
+        {kOutlineListViewClass, OutlineListViewOperations(), _OutlineListView_fixedOffset_ + _OutlineListView_leafSize_}};
     for (const Variant& v : variants) {
       const std::vector<MixinFieldsOffset> own = {{kBackgroundWithBorderClass, kViewWords * 4},
                                                   {kHasScrollingClass, v.fieldsEnd}};
@@ -223,12 +284,27 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
                                                {kChoiceAttribute.Value() + 1, kNativeMethodKind, kSetChoice},
                                                {kListAttribute.Value(), kNativeMethodKind, kTargetList}})});
     world.SetFixedWords(kTargetClass, 0);
+    classes.DefineClass(kHeadingClass, {.precedence = {1}, .operations = {NativeEntry(kCollect.Value(), kCollectCode)}});
+    classes.DefineClass(kHeadingsClass,
+                        {.precedence = {indexing, 1},
+                         .operations = Sorted({{operation_Count.Value(), kNativeMethodKind, kHeadingsCount},
+                                               {operation_At.Value(), kNativeMethodKind, kHeadingsAt}})});
+    classes.DefineClass(kAlphabeticalClass,
+                        {.precedence = {indexing, 1},
+                         .operations = Sorted({{operation_Count.Value(), kNativeMethodKind, kAlphaCount},
+                                               {operation_At.Value(), kNativeMethodKind, kAlphaAt},
+                                               {operation_SetCount.Value(), kNativeMethodKind, kAlphaSetCount},
+                                               {operation_AddTo.Value(), kNativeMethodKind, kAlphaAdd}})});
+    for (ClassNumber k : {kHeadingClass, kHeadingsClass, kAlphabeticalClass}) world.SetFixedWords(k, 0);
     for (ClassNumber k : {kGridViewClass, kListViewClass, kConfirmingClass}) world.SetFixedWords(k, kFields / 4 + 2);
     classes.DefineClass(kListClass, {.precedence = {indexing, 1},
                                      .operations = Sorted({{operation_Count.Value(), kNativeMethodKind, kCount},
                                                            {operation_At.Value(), kNativeMethodKind, kAt},
                                                            {operation_ObjectAttributeAt.Value(), kNativeMethodKind,
-                                                            kAttributeAt}})});
+                                                            kAttributeAt},
+                                                           {operation_AddLast.Value(), kNativeMethodKind, kAddLast},
+                                                           {operation_AddAt.Value(), kNativeMethodKind, kAddAt},
+                                                           {operation_SetCount.Value(), kNativeMethodKind, kSetCount}})});
     world.SetFixedWords(kListClass, 0);
     classes.DefineClass(kStyleClass, {.precedence = {1},
                                       .operations = Sorted({{operation_Alignment.Value(), kNativeMethodKind, kAlignment},
@@ -246,6 +322,10 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
     gShortText = Object_NewNear(kTextClass, transientCluster, 0);
     gChoice = gTargetList = nilObject;
     gChoicesWritten.clear();
+    gHeadings.clear();
+    gAlpha.clear();
+    gSubItems.clear();
+    gNames.clear();
     list = Object_NewNear(kListClass, transientCluster, 0);
     touch = Object_NewNear(kScriptedTouchClass, transientCluster, 0);
   }
@@ -626,6 +706,54 @@ TEST_F(ListViewTest, ASynchedListViewShowsItsTargetsListOnceTheTargetHasOne) {
   Ask(view, operation_SetSelected, Arguments(gElements[3].Value()));
   EXPECT_EQ(Ask(view, operation_SelectedRow), 4u);
   Send(view, operation_AboutToHide);
+}
+
+TEST_F(ListViewTest, AnOutlineShowsEachHeadingWithItsSubItemsInOrderIndentedInTheirStyle) {
+  const auto named = [](ClassNumber k, const char* name) {
+    const RAMReference object = Object_NewNear(k, transientCluster, 0);
+    gNames[object.Value()] = name;
+    return object;
+  };
+  const RAMReference a = named(kHeadingClass, "A"), b = named(kHeadingClass, "B");
+  const RAMReference pear = named(kElementClass, "pear"), apple = named(kElementClass, "apple");
+  gHeadings = {a, b};
+  gSubItems[a.Value()] = {pear, apple};
+  Elements(0);
+  const RAMReference view = NewListView(0, kOutlineListViewClass);
+  Ask(view, operation_SetColumnCount, Arguments(1u));
+  ObjectMethod(view.Value(), operation_SetColumnKey, Arguments(1u, 0x901u));
+  const RAMReference headings = Object_NewNear(kHeadingsClass, transientCluster, 0);
+  const RAMReference subStyle = Object_NewNear(kStyleClass, transientCluster, 0);
+  WriteReferenceField(view, _OutlineListView_headings_fixedOffset_, headings);
+  WriteWordField(view, _OutlineListView_collectOperation_fixedOffset_, kCollect.Value());
+  WriteReferenceField(view, _OutlineListView_subItemTextStyle_fixedOffset_, subStyle);
+  WriteWordField(view, _OutlineListView_subItemIndent_fixedOffset_, 10 * 256);
+  Send(view, operation_AboutToShow);
+  EXPECT_EQ(gElements, (std::vector<RAMReference>{a, apple, pear, b}));
+  EXPECT_TRUE(gAlpha.empty()) << "the gathering list is emptied";
+
+  // Rows 1 and 2: a heading as in any list view, a sub-item indented in its
+  // own style; the cell style is the view's again afterwards.
+  gCells = {{{1, 0x901}, NewText()}, {{2, 0x901}, NewText()}};
+  for (uint32_t row : {1u, 2u}) {
+    Box cell{};
+    ASSERT_TRUE(GridView_CellBounds(view, 1, row, &cell, true));
+    ObjectMethod(view.Value(), operation_DrawCell, Arguments(1u, row, HostWord(&cell)));
+    ASSERT_EQ(gPainted.size(), row);
+    EXPECT_EQ(gPainted[row - 1].box.left, cell.left + (row == 2 ? 10 * 256 : 0)) << row;
+    EXPECT_EQ(gPainted[row - 1].box.right, cell.right) << row;
+    EXPECT_EQ(gPainted[row - 1].style, row == 2 ? subStyle : iBook12) << row;
+  }
+  EXPECT_EQ(Ask(view, operation_CellTextStyle), iBook12.Value());
+
+  // The headings change: the list is made again.
+  const RAMReference fig = named(kElementClass, "fig");
+  gSubItems[b.Value()] = {fig};
+  ObjectMethod(view.Value(), operation_Notice, Arguments(headings.Value(), 0u));
+  EXPECT_EQ(gElements, (std::vector<RAMReference>{a, apple, pear, b, fig}));
+  // Hidden, it keeps nothing.
+  Send(view, operation_AboutToHide);
+  EXPECT_TRUE(gElements.empty());
 }
 
 }  // namespace
