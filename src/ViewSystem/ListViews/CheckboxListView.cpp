@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "ViewSystem/ListViews/GridView.h"
 #include "ViewSystem/ListViews/ListViewsCodeWords.h"
+#include "ViewSystem/ListViews/ListViewsMessaging.h"
 
 #define TAVEL_GENERATED_HEADER "CheckboxListView.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -30,18 +31,10 @@ static_assert(kCheckboxListViewClass == CheckboxListView_);
 
 namespace {
 
+using namespace list_views;
+
 constexpr ClassNumber kHasGoToClass{647};
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-ArgumentWord Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return ObjectMethod(object.Value(), operation, arguments);
-}
-uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(Send(object, operation, arguments));
-}
-bool Answers(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return (Ask(object, operation, arguments) & 0xFF) != 0;
-}
 ArgumentWord Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments) {
   return InheritedObjectMethod(kCheckboxListViewClass, self.Value(), operation, arguments);
 }
@@ -58,22 +51,6 @@ RAMReference CheckedList(RAMReference self) {
   return checked;
 }
 RAMReference Shown(RAMReference self) { return RAMReference(Ask(self, operation_List)); }
-uint32_t CountOf(RAMReference list) { return Exists(list) ? Ask(list, operation_Count) : 0; }
-RAMReference ElementAt(RAMReference list, uint32_t index) {
-  if (index == 0 || index > CountOf(list)) return nilObject;
-  return RAMReference(Ask(list, operation_At, Arguments(index)));
-}
-// The element's index in the list by identity; 0 when absent.
-uint32_t IndexOf(RAMReference list, RAMReference element) {
-  const RAMReference wanted = Object_DirectID(element);
-  const uint32_t n = CountOf(list);
-  for (uint32_t i = 1; i <= n; ++i)
-    if (Object_DirectID(ElementAt(list, i)) == wanted) return i;
-  return 0;
-}
-void Empty(RAMReference list) {
-  if (Exists(list)) Send(list, operation_SetCount, Arguments(0u));
-}
 // A sound of the image bound by its name, played when there is one.
 void PlayNamedSound(std::string_view name) {
   for (const ImageIndexical& indexical : RegisteredImageIndexicals()) {
@@ -121,14 +98,14 @@ void CheckboxListView_UncheckRow(RAMReference self, uint32_t row) {
 
 void CheckboxListView_CheckAllRows(RAMReference self) {
   const RAMReference checked = CheckedList(self), list = Shown(self);
-  Empty(checked);
+  EmptyList(checked);
   const uint32_t n = CountOf(list);
   for (uint32_t i = 1; i <= n; ++i) Send(checked, operation_AddTo, Arguments(ElementAt(list, i).Value()));
   ContentChanged(self);
 }
 
 void CheckboxListView_UncheckAllRows(RAMReference self) {
-  Empty(Checked(self));
+  EmptyList(Checked(self));
   ContentChanged(self);
 }
 

@@ -15,6 +15,7 @@
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "ViewSystem/ListViews/GridView.h"
 #include "ViewSystem/ListViews/ListViewsCodeWords.h"
+#include "ViewSystem/ListViews/ListViewsMessaging.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 
@@ -27,15 +28,10 @@ static_assert(kIndexedListViewClass == IndexedListView_);
 
 namespace {
 
+using namespace list_views;
+
 constexpr ClassNumber kHasIndexingClass{81}, kHasTextClass{249};
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-ArgumentWord Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return ObjectMethod(object.Value(), operation, arguments);
-}
-uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(Send(object, operation, arguments));
-}
 ArgumentWord Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments) {
   return InheritedObjectMethod(kIndexedListViewClass, self.Value(), operation, arguments);
 }

@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "ViewSystem/ListViews/GridView.h"
 #include "ViewSystem/ListViews/ListViewsCodeWords.h"
+#include "ViewSystem/ListViews/ListViewsMessaging.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/HasBuiltInScrollArrows.h"
 #include "ViewSystem/ViewFramework/ScrollableByMicron.h"
@@ -42,19 +43,14 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iAndMoreTemplate;
 
 namespace {
 
+using namespace list_views;
+
 using namespace grid_view_flags;
 
 constexpr ClassNumber kHasIndexingClass{81};
 // A row showing tiny images is at least 26 pixels high.
 constexpr int32_t kTinyImageRowHeight = 6656;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-ArgumentWord Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return ObjectMethod(object.Value(), operation, arguments);
-}
-uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(Send(object, operation, arguments));
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments) {
   return uint32_t(InheritedObjectMethod(kListViewClass, self.Value(), operation, arguments));
 }
@@ -71,27 +67,12 @@ RAMReference Resolved(RAMReference object) {
   return Exists(direct) ? direct : nilObject;
 }
 bool Indexed(RAMReference list) { return Exists(list) && Object_Implements(list, kHasIndexingClass); }
-uint32_t CountOf(RAMReference list) { return Exists(list) ? Ask(list, operation_Count) : 0; }
-RAMReference ElementAt(RAMReference list, uint32_t index) {
-  if (index == 0 || index > CountOf(list)) return nilObject;
-  return RAMReference(Ask(list, operation_At, Arguments(index)));
-}
-// The index of the element in the list by direct identity; 0 when absent.
-uint32_t IndexOf(RAMReference list, RAMReference element) {
-  const uint32_t n = CountOf(list);
-  for (uint32_t i = 1; i <= n; ++i)
-    if (Resolved(ElementAt(list, i)) == element) return i;
-  return 0;
-}
 
 constexpr ClassNumber kHasTextClass{249};
 constexpr ClassNumber kGadgetClass{119};
 
 uint32_t ColumnFlags(RAMReference self, uint32_t column) { return Ask(self, operation_ColumnFlags, Arguments(column)); }
 uint32_t ColumnKey(RAMReference self, uint32_t column) { return Ask(self, operation_ColumnKey, Arguments(column)); }
-bool Answers(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return (Ask(object, operation, arguments) & 0xFF) != 0;
-}
 void Honk() { Intrinsic(system_services::kHonkIntrinsic); }
 // A value a cell shows: an image, or a text with characters.
 bool IsImage(RAMReference value) { return Exists(value) && Object_Implements(value, kImageClass); }

@@ -14,6 +14,7 @@
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OperationByNumber.h"
 #include "ViewSystem/ListViews/ListViewsCodeWords.h"
+#include "ViewSystem/ListViews/ListViewsMessaging.h"
 
 #define TAVEL_GENERATED_HEADER "OutlineListView.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -28,33 +29,14 @@ static_assert(kOutlineListViewClass == OutlineListView_);
 
 namespace {
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-ArgumentWord Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return ObjectMethod(object.Value(), operation, arguments);
-}
-uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(Send(object, operation, arguments));
-}
+using namespace list_views;
+
 ArgumentWord Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments) {
   return InheritedObjectMethod(kOutlineListViewClass, self.Value(), operation, arguments);
 }
 RAMReference Headings(RAMReference self) { return ReadReferenceField(self, _OutlineListView_headings_fixedOffset_); }
 RAMReference WorkingList(RAMReference self) { return ReadReferenceField(self, _ListView_list_fixedOffset_); }
-uint32_t CountOf(RAMReference list) { return Exists(list) ? Ask(list, operation_Count) : 0; }
-RAMReference ElementAt(RAMReference list, uint32_t index) {
-  if (index == 0 || index > CountOf(list)) return nilObject;
-  return RAMReference(Ask(list, operation_At, Arguments(index)));
-}
-bool IsHeading(RAMReference self, RAMReference element) {
-  const RAMReference headings = Headings(self), wanted = Object_DirectID(element);
-  const uint32_t n = CountOf(headings);
-  for (uint32_t i = 1; i <= n; ++i)
-    if (Object_DirectID(ElementAt(headings, i)) == wanted) return true;
-  return false;
-}
-void Empty(RAMReference list) {
-  if (Exists(list)) Send(list, operation_SetCount, Arguments(0u));
-}
+bool IsHeading(RAMReference self, RAMReference element) { return IndexOf(Headings(self), element) != 0; }
 void WatchHeadings(RAMReference self, bool on) {
   const RAMReference headings = Headings(self);
   if (!headings.IsNil() && (Object_IsIndexical(headings) || Exists(headings)))
@@ -71,7 +53,7 @@ void OutlineListView_SubItems(RAMReference self, uint32_t index, RAMReference in
   Object_OperationByNumberPassObject(heading, OperationNumber(collect), gathered);
   const uint32_t n = CountOf(gathered);
   for (uint32_t i = 1; i <= n; ++i) Send(into, operation_AddAt, Arguments(index + i, ElementAt(gathered, i).Value()));
-  Empty(gathered);
+  EmptyList(gathered);
   Object_Destroy(gathered);
 }
 
@@ -81,7 +63,7 @@ void OutlineListView_SynchronizeOutline(RAMReference self) {
     list = ObjectList_NewList();
     WriteReferenceField(self, _ListView_list_fixedOffset_, list);
   }
-  Empty(list);
+  EmptyList(list);
   const RAMReference headings = Headings(self);
   const uint32_t n = CountOf(headings);
   for (uint32_t i = 1; i <= n; ++i) Send(list, operation_AddLast, Arguments(ElementAt(headings, i).Value()));
@@ -108,7 +90,7 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     {operation_AboutToHide.Value(), OutlineListViewCode(1),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       Empty(WorkingList(Ref(s)));
+       EmptyList(WorkingList(Ref(s)));
        WatchHeadings(Ref(s), false);
        return Inherited(Ref(s), operation_AboutToHide, a);
      }},

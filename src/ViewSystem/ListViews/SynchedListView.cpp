@@ -10,6 +10,7 @@
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OperationByNumber.h"
 #include "ViewSystem/ListViews/ListViewsCodeWords.h"
+#include "ViewSystem/ListViews/ListViewsMessaging.h"
 
 #define TAVEL_GENERATED_HEADER "SynchedListView.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -20,7 +21,8 @@ static_assert(kSynchedListViewClass == SynchedListView_);
 
 namespace {
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+using namespace list_views;
+
 bool Observable(RAMReference object) { return !object.IsNil() && (Object_IsIndexical(object) || Exists(object)); }
 RAMReference Target(RAMReference self) { return ReadReferenceField(self, _SynchedListView_target_fixedOffset_); }
 ArgumentWord Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments) {

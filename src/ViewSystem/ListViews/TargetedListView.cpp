@@ -11,6 +11,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OperationByNumber.h"
 #include "ViewSystem/ListViews/ListViewsCodeWords.h"
+#include "ViewSystem/ListViews/ListViewsMessaging.h"
 
 #define TAVEL_GENERATED_HEADER "TargetedListView.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -21,10 +22,8 @@ static_assert(kTargetedListViewClass == TargetedListView_);
 
 namespace {
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-ArgumentWord Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return ObjectMethod(object.Value(), operation, arguments);
-}
+using namespace list_views;
+
 RAMReference Target(RAMReference self) { return ReadReferenceField(self, _TargetedListView_target_fixedOffset_); }
 uint32_t Attribute(RAMReference self) { return ReadWordField(self, _TargetedListView_targetAttribute_fixedOffset_); }
 

@@ -521,6 +521,13 @@ TEST_F(ListViewTest, TappingAnElementScrollsItIntoViewAndTapsItsRowOrHonksWhenIt
   Ask(view, operation_TapObject, Arguments(gElements[21].Value()));
   EXPECT_EQ(Ask(view, operation_FirstRow), 21u);
   EXPECT_EQ(gTaps.size(), 2u);
+  // An element that is gone is not found, even where the list still
+  // holds it: a honk, no tap.
+  Object_Destroy(gElements[2]);
+  Ask(view, operation_TapObject, Arguments(gElements[2].Value()));
+  EXPECT_EQ(gHonks, 2u);
+  EXPECT_EQ(gTaps.size(), 2u);
+  EXPECT_EQ(Ask(view, operation_FirstRow), 21u);
 }
 
 TEST_F(ListViewTest, ACellsTextIsPaintedInItsBoxAsTheColumnFlagsSay) {
