@@ -304,7 +304,20 @@ RAMReference ListView_Touch(RAMReference self, RAMReference touchInput) {
     Send(self, operation_TrackSelectRow, Arguments(touchInput.Value()));
   }
   const RAMReference tracked(Ask(self, operation_Selected));
+  // Setting the selection confirms with confirmOnSelect, and confirming or
+  // acting on the element may close what holds the view: a view that is
+  // gone is left alone (the flags are read while it is there).
+  const bool confirm = Flag(self, kConfirmOnSelect), selectMode = Flag(self, kSelectMode);
+  const auto gone = [&] {
+    if (Exists(self)) return false;
+    if constexpr (kSimulatorBuild)
+      if (confirm)
+        DebugWarning("confirm on select was set, but touching the list view destroyed it before Confirm could be "
+                     "called");
+    return true;
+  };
   Send(self, operation_SetSelected, Arguments(tracked.Value()));
+  if (gone()) return self;
   const RAMReference element(Ask(self, operation_Selected));
   PermitIdle();
   if (!tracked.IsNil() && element.IsNil()) {
@@ -312,25 +325,14 @@ RAMReference ListView_Touch(RAMReference self, RAMReference touchInput) {
     Honk();
     return self;
   }
-  if (!element.IsNil()) {
+  if (!element.IsNil() && !selectMode) {
     column = ReadWordField(self, _GridView_selectedColumn_fixedOffset_);
     row = ReadWordField(self, _GridView_selectedRow_fixedOffset_);
-    if (!Flag(self, kSelectMode)) {
-      GridView_SetSelectedCell(self, 0, 0);
-      if (row != 0)
-        Send(self, operation_TouchedObject, Arguments(touchInput.Value(), element.Value(), column, row));
-    }
+    GridView_SetSelectedCell(self, 0, 0);
+    if (row != 0) Send(self, operation_TouchedObject, Arguments(touchInput.Value(), element.Value(), column, row));
+    if (gone()) return self;
   }
-  if (Flag(self, kConfirmOnSelect)) {
-    // Confirming may have closed what holds the view.
-    if (!Exists(self)) {
-      if constexpr (kSimulatorBuild)
-        DebugWarning("confirm on select was set, but touching the list view destroyed it before Confirm could be "
-                     "called");
-      return self;
-    }
-    Send(self, operation_Confirm);
-  }
+  if (confirm) Send(self, operation_Confirm);
   return self;
 }
 

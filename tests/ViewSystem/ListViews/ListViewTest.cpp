@@ -61,6 +61,8 @@ constexpr CodeWord kCount = SystemCode(19730), kAt = SystemCode(19731), kConfirm
 
 std::vector<RAMReference> gElements;
 uint32_t gConfirms = 0;
+// Whether the view's confirmation destroys it (as a closing pop-up does).
+bool gConfirmDestroys = false;
 
 // The cells' values by (index, key); the elements that were sent GoTo; the
 // honks; the texts painted; the taps simulated; the pen's one point.
@@ -116,8 +118,9 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
       const uint32_t i = uint32_t(a.words[0]);
       return i >= 1 && i <= gElements.size() ? gElements[i - 1].Value() : 0u;
     });
-    R::RegisterSystemRoutine(kConfirm, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    R::RegisterSystemRoutine(kConfirm, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
       ++gConfirms;
+      if (gConfirmDestroys) Object_Destroy(RAMReference(uint32_t(s)));
       return 0;
     });
     R::RegisterSystemRoutine(kHeight, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 2560; });
@@ -314,6 +317,7 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
     CentreScreen();
     iBook12 = Object_NewNear(kStyleClass, transientCluster, 0);
     gConfirms = 0;
+    gConfirmDestroys = false;
     gCells.clear();
     gWentTo.clear();
     gHonks = 0;
@@ -761,6 +765,20 @@ TEST_F(ListViewTest, AnOutlineShowsEachHeadingWithItsSubItemsInOrderIndentedInTh
   // Hidden, it keeps nothing.
   Send(view, operation_AboutToHide);
   EXPECT_TRUE(gElements.empty());
+}
+
+TEST_F(ListViewTest, AViewThatConfirmingDestroysIsLeftAloneForTheRestOfTheTap) {
+  Elements(5);
+  const RAMReference view = NewListView(kConfirmOnSelect, kConfirmingClass);
+  Ask(view, operation_SetColumnCount, Arguments(1u));
+  gConfirmDestroys = true;
+  ClearDebugLog();
+  TapRow(view, 2);
+  // One confirmation, from the setting; the element is not acted on and
+  // nothing more is asked of the view that is gone.
+  EXPECT_EQ(gConfirms, 1u);
+  EXPECT_TRUE(gWentTo.empty());
+  EXPECT_EQ(LogHas("touching the list view destroyed it before Confirm could be called"), kSimulatorBuild);
 }
 
 }  // namespace
