@@ -20,5 +20,6 @@ constexpr CodeWord SynchedListViewCode(uint32_t slot) { return SystemCode(20960 
 constexpr CodeWord CheckboxListViewCode(uint32_t slot) { return SystemCode(20980 + slot); }
 constexpr CodeWord IndexedListViewCode(uint32_t slot) { return SystemCode(21000 + slot); }
 constexpr CodeWord OutlineListViewCode(uint32_t slot) { return SystemCode(21020 + slot); }
+constexpr CodeWord ViewableListViewCode(uint32_t slot) { return SystemCode(21040 + slot); }
 
 }  // namespace list_views_code_words

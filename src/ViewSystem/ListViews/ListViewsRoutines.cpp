@@ -8,6 +8,7 @@
 #include "ViewSystem/ListViews/OutlineListView.h"
 #include "ViewSystem/ListViews/SynchedListView.h"
 #include "ViewSystem/ListViews/TargetedListView.h"
+#include "ViewSystem/ListViews/ViewableListView.h"
 
 void EnterListViewsRoutines() {
   EnterGridViewRoutines();
@@ -18,4 +19,5 @@ void EnterListViewsRoutines() {
   EnterCheckboxListViewRoutines();
   EnterIndexedListViewRoutines();
   EnterOutlineListViewRoutines();
+  EnterViewableListViewRoutines();
 }

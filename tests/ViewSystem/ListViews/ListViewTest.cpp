@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <utility>
@@ -24,6 +25,7 @@
 #include "ViewSystem/ListViews/OutlineListView.h"
 #include "ViewSystem/ListViews/SynchedListView.h"
 #include "ViewSystem/ListViews/TargetedListView.h"
+#include "ViewSystem/ListViews/ViewableListView.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/Box.h"
 #include "ViewSystem/ViewFramework/HasBuiltInScrollArrows.h"
@@ -45,6 +47,8 @@
 #define TAVEL_GENERATED_HEADER "SynchedListView.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "OutlineListView.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ViewableListView.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -215,6 +219,7 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
     EnterTargetedListViewRoutines();
     EnterSynchedListViewRoutines();
     EnterOutlineListViewRoutines();
+    EnterViewableListViewRoutines();
     EnterHasBuiltInScrollArrowsRoutines();
     const uint16_t view = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
                    hasBorder = uint16_t(kHasBorderClass.Value()),
@@ -273,7 +278,9 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
         {kTargetedListViewClass, TargetedListViewOperations(),
          _TargetedListView_fixedOffset_ + _TargetedListView_leafSize_},
         {kSynchedListViewClass, SynchedListViewOperations(), _SynchedListView_fixedOffset_ + _SynchedListView_leafSize_},
-        {kOutlineListViewClass, OutlineListViewOperations(), _OutlineListView_fixedOffset_ + _OutlineListView_leafSize_}};
+        {kOutlineListViewClass, OutlineListViewOperations(), _OutlineListView_fixedOffset_ + _OutlineListView_leafSize_},
+        {kViewableListViewClass, ViewableListViewOperations(),
+         _ViewableListView_fixedOffset_ + _ViewableListView_leafSize_}};
     for (const Variant& v : variants) {
       const std::vector<MixinFieldsOffset> own = {{kBackgroundWithBorderClass, kViewWords * 4},
                                                   {kHasScrollingClass, v.fieldsEnd}};
@@ -306,6 +313,7 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
                                                            {operation_ObjectAttributeAt.Value(), kNativeMethodKind,
                                                             kAttributeAt},
                                                            {operation_AddLast.Value(), kNativeMethodKind, kAddLast},
+                                                           {operation_AddTo.Value(), kNativeMethodKind, kAddLast},
                                                            {operation_AddAt.Value(), kNativeMethodKind, kAddAt},
                                                            {operation_SetCount.Value(), kNativeMethodKind, kSetCount}})});
     world.SetFixedWords(kListClass, 0);
@@ -779,6 +787,27 @@ TEST_F(ListViewTest, AViewThatConfirmingDestroysIsLeftAloneForTheRestOfTheTap) {
   EXPECT_EQ(gConfirms, 1u);
   EXPECT_TRUE(gWentTo.empty());
   EXPECT_EQ(LogHas("touching the list view destroyed it before Confirm could be called"), kSimulatorBuild);
+}
+
+TEST_F(ListViewTest, AViewableListViewListsTheSubviewsWhileShownInRowsOfAtLeast26Pixels) {
+  const RAMReference holder = NewView(screen, {0, 0}, {100 * 256, 100 * 256});
+  std::vector<RAMReference> subviews;
+  for (int i = 0; i < 3; ++i) subviews.push_back(NewView(holder, {0, i * 20 * 256}, {20 * 256, 10 * 256}));
+  Elements(0);
+  const RAMReference view = NewListView(0, kViewableListViewClass);
+  WriteReferenceField(view, _ViewableListView_listSuper_fixedOffset_, holder);
+  // The cell style's 10 pixels are raised to 26.
+  EXPECT_EQ(int32_t(Ask(view, operation_RowHeight, Arguments(1u))), 6656);
+  Send(view, operation_AboutToShow);
+  EXPECT_EQ(gElements.size(), 3u);
+  for (RAMReference subview : subviews)
+    EXPECT_NE(std::find(gElements.begin(), gElements.end(), subview), gElements.end());
+  // Grown to show the three rows.
+  const Box content = ContentBox(view);
+  EXPECT_EQ(content.bottom - content.top, 3 * 6656);
+  EXPECT_EQ(Ask(view, operation_LastRow), 3u);
+  Send(view, operation_AboutToHide);
+  EXPECT_TRUE(gElements.empty());
 }
 
 }  // namespace
