@@ -21,5 +21,6 @@ constexpr CodeWord CheckboxListViewCode(uint32_t slot) { return SystemCode(20980
 constexpr CodeWord IndexedListViewCode(uint32_t slot) { return SystemCode(21000 + slot); }
 constexpr CodeWord OutlineListViewCode(uint32_t slot) { return SystemCode(21020 + slot); }
 constexpr CodeWord ViewableListViewCode(uint32_t slot) { return SystemCode(21040 + slot); }
+constexpr CodeWord BrowsingListViewSceneCode(uint32_t slot) { return SystemCode(21080 + slot); }
 
 }  // namespace list_views_code_words

@@ -1,5 +1,6 @@
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 
+#include "ViewSystem/ListViews/BrowsingListViewScene.h"
 #include "ViewSystem/ListViews/CheckboxListView.h"
 #include "ViewSystem/ListViews/FixedHeightListView.h"
 #include "ViewSystem/ListViews/GridView.h"
@@ -20,4 +21,5 @@ void EnterListViewsRoutines() {
   EnterIndexedListViewRoutines();
   EnterOutlineListViewRoutines();
   EnterViewableListViewRoutines();
+  EnterBrowsingListViewSceneRoutines();
 }

@@ -20,6 +20,9 @@
 #include "Underpinnings/ObjectFramework/Destroying.h"
 
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/ListViews/BrowsingListViewScene.h"
+#include "ViewSystem/ListViews/CheckboxListView.h"
 #include "ViewSystem/ListViews/FixedHeightListView.h"
 #include "ViewSystem/ListViews/GridView.h"
 #include "ViewSystem/ListViews/OutlineListView.h"
@@ -49,6 +52,10 @@
 #define TAVEL_GENERATED_HEADER "OutlineListView.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "ViewableListView.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CheckboxListView.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "BrowsingListViewScene.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -110,6 +117,19 @@ constexpr CodeWord kCollectCode = SystemCode(21062), kHeadingsCount = SystemCode
 std::vector<RAMReference> gHeadings, gAlpha;
 std::map<uint32_t, std::vector<RAMReference>> gSubItems;
 std::map<uint32_t, std::string> gNames;
+
+// Lists of their own (each its own vector), elements that may refuse to be
+// destroyed and own others, and an announcement that counts its showings:
+// for the checkbox list and the browsing scene.
+constexpr ClassNumber kVectorListClass{1988}, kVictimClass{1989}, kAnnouncementClass{1990}, kSceneClass{277};
+constexpr CodeWord kVCount = SystemCode(21072), kVAt = SystemCode(21073), kVAddTo = SystemCode(21074),
+                   kVRemoveAt = SystemCode(21075), kVSetCount = SystemCode(21076), kVRemove = SystemCode(21077),
+                   kCanDeleteDeep = SystemCode(21078), kEliminate = SystemCode(21079), kAnnounce = SystemCode(21090),
+                   kOwned = SystemCode(21091);
+std::map<uint32_t, std::vector<RAMReference>> gLists;
+std::map<uint32_t, std::vector<RAMReference>> gOwned;
+std::vector<RAMReference> gRefusing, gEliminated;
+uint32_t gAnnounced = 0;
 
 class ListViewTest : public ViewWorld, public ::testing::Test {
  protected:
@@ -211,6 +231,53 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
       gElements.resize(uint32_t(a.words[0]));
       return 0;
     });
+    R::RegisterSystemRoutine(kVCount, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return uint32_t(gLists[uint32_t(s)].size());
+    });
+    R::RegisterSystemRoutine(kVAt, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      return gLists[uint32_t(s)].at(uint32_t(a.words[0]) - 1).Value();
+    });
+    R::RegisterSystemRoutine(kVAddTo, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gLists[uint32_t(s)].push_back(RAMReference(uint32_t(a.words[0])));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kVRemoveAt, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      auto& v = gLists[uint32_t(s)];
+      v.erase(v.begin() + (uint32_t(a.words[0]) - 1));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kVSetCount, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gLists[uint32_t(s)].resize(uint32_t(a.words[0]));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kVRemove, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      auto& v = gLists[uint32_t(s)];
+      v.erase(std::remove(v.begin(), v.end(), RAMReference(uint32_t(a.words[0]))), v.end());
+      return 0;
+    });
+    R::RegisterSystemRoutine(kCanDeleteDeep, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return std::find(gRefusing.begin(), gRefusing.end(), RAMReference(uint32_t(s))) == gRefusing.end();
+    });
+    // Destroying an element destroys what it owns.
+    R::RegisterSystemRoutine(kEliminate, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      const RAMReference self{uint32_t(s)};
+      gEliminated.push_back(self);
+      for (RAMReference owned : gOwned[self.Value()]) Object_Destroy(owned);
+      Object_Destroy(self);
+      return 0;
+    });
+    R::RegisterSystemRoutine(kAnnounce, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      ++gAnnounced;
+      return 0;
+    });
+    R::RegisterSystemRoutine(kOwned, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      const RAMReference owner{uint32_t(s)};
+      const RAMReference list = Object_NewNear(kVectorListClass, transientCluster, 0);
+      gLists[list.Value()] = {owner};
+      for (RAMReference owned : gOwned[owner.Value()]) gLists[list.Value()].push_back(owned);
+      return list.Value();
+    });
+    IntrinsicList().SetEntry(intrinsic_OwnedNonSharedObjects.Value(), TransitionVector{kOwned, 0});
     IntrinsicList().SetEntry(system_services::kHonkIntrinsic.Value(), TransitionVector{kHonk, 0});
     IntrinsicList().SetEntry(intrinsic_PaintEllipsedTextInBox.Value(), TransitionVector{kPaintEllipsed, 0});
     EnterGridViewRoutines();
@@ -220,6 +287,8 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
     EnterSynchedListViewRoutines();
     EnterOutlineListViewRoutines();
     EnterViewableListViewRoutines();
+    EnterCheckboxListViewRoutines();
+    EnterBrowsingListViewSceneRoutines();
     EnterHasBuiltInScrollArrowsRoutines();
     const uint16_t view = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
                    hasBorder = uint16_t(kHasBorderClass.Value()),
@@ -280,7 +349,9 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
         {kSynchedListViewClass, SynchedListViewOperations(), _SynchedListView_fixedOffset_ + _SynchedListView_leafSize_},
         {kOutlineListViewClass, OutlineListViewOperations(), _OutlineListView_fixedOffset_ + _OutlineListView_leafSize_},
         {kViewableListViewClass, ViewableListViewOperations(),
-         _ViewableListView_fixedOffset_ + _ViewableListView_leafSize_}};
+         _ViewableListView_fixedOffset_ + _ViewableListView_leafSize_},
+        {kCheckboxListViewClass, CheckboxListViewOperations(),
+         _CheckboxListView_fixedOffset_ + _CheckboxListView_leafSize_}};
     for (const Variant& v : variants) {
       const std::vector<MixinFieldsOffset> own = {{kBackgroundWithBorderClass, kViewWords * 4},
                                                   {kHasScrollingClass, v.fieldsEnd}};
@@ -306,6 +377,25 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
                                                {operation_SetCount.Value(), kNativeMethodKind, kAlphaSetCount},
                                                {operation_AddTo.Value(), kNativeMethodKind, kAlphaAdd}})});
     for (ClassNumber k : {kHeadingClass, kHeadingsClass, kAlphabeticalClass}) world.SetFixedWords(k, 0);
+    classes.DefineClass(kVectorListClass,
+                        {.precedence = {indexing, 1},
+                         .operations = Sorted({{operation_Count.Value(), kNativeMethodKind, kVCount},
+                                               {operation_At.Value(), kNativeMethodKind, kVAt},
+                                               {operation_AddTo.Value(), kNativeMethodKind, kVAddTo},
+                                               {operation_RemoveAt.Value(), kNativeMethodKind, kVRemoveAt},
+                                               {operation_SetCount.Value(), kNativeMethodKind, kVSetCount},
+                                               {operation_Remove.Value(), kNativeMethodKind, kVRemove}})});
+    classes.DefineClass(kVictimClass,
+                        {.precedence = {1},
+                         .operations = Sorted({{operation_CanDeleteDeep.Value(), kNativeMethodKind, kCanDeleteDeep},
+                                               {operation_Eliminate.Value(), kNativeMethodKind, kEliminate}})});
+    classes.DefineClass(kAnnouncementClass, {.precedence = {1}, .operations = {NativeEntry(operation_Announce.Value(), kAnnounce)}});
+    classes.DefineClass(kSceneClass, {.precedence = {1}});
+    classes.DefineClass(kBrowsingListViewSceneClass, {.precedence = {uint16_t(kSceneClass.Value()), 1},
+                                                      .operations = Sorted(Listed(BrowsingListViewSceneOperations()))});
+    for (ClassNumber k : {kVectorListClass, kVictimClass, kAnnouncementClass, kSceneClass}) world.SetFixedWords(k, 0);
+    world.SetFixedWords(kBrowsingListViewSceneClass,
+                        (_BrowsingListViewScene_fixedOffset_ + _BrowsingListViewScene_leafSize_) / 4);
     for (ClassNumber k : {kGridViewClass, kListViewClass, kConfirmingClass}) world.SetFixedWords(k, kFields / 4 + 2);
     classes.DefineClass(kListClass, {.precedence = {indexing, 1},
                                      .operations = Sorted({{operation_Count.Value(), kNativeMethodKind, kCount},
@@ -338,10 +428,16 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
     gAlpha.clear();
     gSubItems.clear();
     gNames.clear();
+    gLists.clear();
+    gOwned.clear();
+    gRefusing.clear();
+    gEliminated.clear();
+    gAnnounced = 0;
     list = Object_NewNear(kListClass, transientCluster, 0);
     touch = Object_NewNear(kScriptedTouchClass, transientCluster, 0);
   }
   ~ListViewTest() override {
+    iSelectItemsToDiscard = nilObject;
     iBook12 = nilObject;
     gShortText = gChoice = gTargetList = nilObject;
   }
@@ -808,6 +904,83 @@ TEST_F(ListViewTest, AViewableListViewListsTheSubviewsWhileShownInRowsOfAtLeast2
   EXPECT_EQ(Ask(view, operation_LastRow), 3u);
   Send(view, operation_AboutToHide);
   EXPECT_TRUE(gElements.empty());
+}
+
+// A browsing scene over a checkbox list of four elements: a, b, c (which
+// a owns) and d.
+class BrowsingSceneTest : public ListViewTest {
+ protected:
+  BrowsingSceneTest() { Make(); }
+  // The scene, its view and the elements, made anew.
+  void Make() {
+    elements.clear();
+    shown = Object_NewNear(kVectorListClass, transientCluster, 0);
+    for (int i = 0; i < 4; ++i) elements.push_back(Object_NewNear(kVictimClass, transientCluster, 0));
+    gLists[shown.Value()] = elements;
+    gOwned[elements[0].Value()] = {elements[2]};
+    view = NewView(screen, {0, 0}, {200 * 256, 100 * 256}, kCheckboxListViewClass);
+    WriteWordField(view, _CheckboxListView_height_fixedOffset_, 2560);
+    checked = Object_NewNear(kVectorListClass, transientCluster, 0);
+    WriteReferenceField(view, _CheckboxListView_checkedItems_fixedOffset_, checked);
+    Send(view, operation_SetList, shown.Value());
+    scene = Object_NewNear(kBrowsingListViewSceneClass, transientCluster, 0);
+    WriteReferenceField(scene, _BrowsingListViewScene_listView_fixedOffset_, view);
+  }
+  void Check(std::initializer_list<int> indexes) {
+    for (int i : indexes) Ask(view, operation_CheckRow, Arguments(uint32_t(i)));
+  }
+  std::vector<RAMReference> Of(std::initializer_list<int> indexes) {
+    std::vector<RAMReference> v;
+    for (int i : indexes) v.push_back(elements[size_t(i - 1)]);
+    return v;
+  }
+
+  RAMReference shown, checked, view, scene;
+  std::vector<RAMReference> elements;
+};
+
+TEST_F(BrowsingSceneTest, DestroyingTheCheckedElementsLeavesCheckedOnlyThoseThatRefuse) {
+  struct Case {
+    const char* what;
+    std::initializer_list<int> checked, refusing, eliminated, left, stillChecked;
+  };
+  const Case cases[] = {
+      {"three checked, one owned by another: two eliminated, nothing checked", {3, 1, 2}, {}, {1, 2}, {4}, {}},
+      {"one refuses: it stays checked and listed", {3, 2, 1}, {2}, {1}, {2, 4}, {2}},
+      {"every one refuses: nothing destroyed", {2, 4}, {2, 4}, {}, {1, 2, 3, 4}, {2, 4}},
+  };
+  for (const Case& c : cases) {
+    Make();
+    Check(c.checked);
+    gRefusing = Of(c.refusing);
+    gEliminated.clear();
+    EXPECT_EQ(Ask(scene, operation_CanDeleteSelection) & 0xFF, 1u) << c.what;
+    Send(scene, operation_DestroyCheckedItems);
+    EXPECT_EQ(gEliminated, Of(c.eliminated)) << c.what;
+    EXPECT_EQ(gLists[shown.Value()], Of(c.left)) << c.what;
+    EXPECT_EQ(gLists[checked.Value()], Of(c.stillChecked)) << c.what;
+    // What went with its owner is gone, and not destroyed twice.
+    if (c.eliminated.size() != 0) {
+      EXPECT_FALSE(Object_HasObject(elements[2].Value())) << c.what;
+    }
+    Viewable_Unlink(view);
+  }
+}
+
+TEST_F(BrowsingSceneTest, NothingCheckedOnlyShowsTheAnnouncementAndTwoCheckedGoNowhere) {
+  iSelectItemsToDiscard = Object_NewNear(kAnnouncementClass, transientCluster, 0);
+  EXPECT_EQ(Ask(scene, operation_CanDeleteSelection) & 0xFF, 0u);
+  Send(scene, operation_SafeDestroyCheckedItems);
+  EXPECT_EQ(gAnnounced, 1u);
+  EXPECT_TRUE(gEliminated.empty());
+  EXPECT_EQ(gLists[shown.Value()].size(), 4u);
+  // Two checked: going to the selection does nothing (and cannot).
+  Check({3, 4});
+  EXPECT_EQ(Ask(scene, operation_CanGoToSelection) & 0xFF, 0u);
+  GridView_SetFirstRow(view, 1);
+  Send(scene, operation_GoToSelection);
+  EXPECT_EQ(Ask(view, operation_SelectedRow), 0u);
+  EXPECT_EQ(Ask(scene, operation_ListView), view.Value());
 }
 
 }  // namespace
