@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "ViewSystem/ListViews/BrowsingListViewScene.h"
 #include "ViewSystem/ListViews/CheckboxListView.h"
 #include "ViewSystem/ListViews/GridView.h"
 #include "ViewSystem/ListViews/IndexedListView.h"
@@ -143,6 +144,9 @@ TEST_F(LinkedImageListViewTest, TheRowsShowTheNamesAndTheLastVisibleRowTellsHowM
     uint32_t flags;
     uint32_t firstRow;
   };
+  // The image's objects the list views present are bound.
+  EXPECT_FALSE(iAndMoreTemplate.IsNil());
+  EXPECT_FALSE(iSelectItemsToDiscard.IsNil());
   const Case cases[] = {
       {"names", 0, 1},
       {"names scrolled", 0, 12},
