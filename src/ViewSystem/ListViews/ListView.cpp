@@ -13,6 +13,7 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Packages/PackageRestart.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -381,6 +382,20 @@ void ListView_AdjustSize(RAMReference self) {
   Send(self, operation_ShowSelection);
 }
 
+void ListView_DeleteSelection(RAMReference self) {
+  const RAMReference list = ShownList(self);
+  const uint32_t index = ListView_CellToIndex(self, ReadWordField(self, _GridView_selectedColumn_fixedOffset_),
+                                              ReadWordField(self, _GridView_selectedRow_fixedOffset_));
+  if (!Exists(list) || !Object_Implements(list, kObjectListClass) || index == 0 || index > CountOf(list)) {
+    Honk();
+    return;
+  }
+  if (Exists(iTrashSound)) Send(iTrashSound, operation_PlaySound);
+  Send(list, operation_RemoveAt, Arguments(index));
+  Send(self, operation_SetSelected, Arguments(0u));
+  Send(self, operation_DirtyContent);
+}
+
 void ListView_GoToRow(RAMReference self, uint32_t row) {
   const RAMReference element = ElementAt(ShownList(self), row);
   if (!Exists(element)) {
@@ -537,6 +552,16 @@ constexpr GraphicsRoutine kOperations[] = {
        ListView_GoToRow(Ref(s), W(a.words[0]));
        return 0;
      }},
+    {operation_DeleteSelection.Value(), ListViewCellsCode(14),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       ListView_DeleteSelection(Ref(s));
+       return 0;
+     }},
+    {operation_CanDeleteSelection.Value(), ListViewCellsCode(15),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       const RAMReference element = ListView_Selected(Ref(s));
+       return Exists(element) && Answers(element, operation_CanDeleteDeep);
+     }},
     // The scrolling mixins come after the view classes in the precedence
     // list, so the view's own answers would hide theirs: the arrow state is
     // the scrolling one, and the arrows are drawn over the grid.
@@ -569,6 +594,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"ListView_TouchedObject", ListViewCellsCode(8)},       {"ListView_CellValue", ListViewCellsCode(9)},
     {"ListView_CellStyleChanges", ListViewCellsCode(10)},   {"ListView_GoToRow", ListViewCellsCode(11)},
     {"ListView_ArrowState", ListViewCellsCode(12)},         {"ListView_Draw", ListViewCellsCode(13)},
+    {"ListView_DeleteSelection", ListViewCellsCode(14)},    {"ListView_CanDeleteSelection", ListViewCellsCode(15)},
 };
 
 const ImageIndexical kIndexicals[] = {

@@ -29,6 +29,9 @@ uint32_t ListView_CellToIndex(RAMReference self, uint32_t column, uint32_t row);
 void ListView_IndexToCell(RAMReference self, uint32_t index, uint32_t* column, uint32_t* row);
 RAMReference ListView_Selected(RAMReference self);
 void ListView_SetSelected(RAMReference self, RAMReference element);
+// With an object list and a selection: the trash sound, the element out of
+// the list and nothing selected; otherwise a honk.
+void ListView_DeleteSelection(RAMReference self);
 
 std::span<const SystemMethod> ListViewOperations();
 void EnterListViewRoutines();

@@ -313,4 +313,20 @@ TEST_F(LinkedImageListViewTest, AnIndexedListShowsAnInitialAtTheFirstRowOfEachRu
   Viewable_Unlink(view);
 }
 
+// Deleting the selection takes the selected element out of the object
+// list and leaves nothing selected; with nothing selected nothing changes.
+TEST_F(LinkedImageListViewTest, DeletingTheSelectionTakesItsElementOutOfTheList) {
+  const RAMReference view = NewListView(kSelectMode);
+  const RAMReference third(uint32_t(ObjectMethod(list_.Value(), operation_At, Arguments(3u))));
+  ObjectMethod(view.Value(), operation_SetSelectedCell, Arguments(0u, 3u));
+  ASSERT_EQ(ListView_Selected(view), third);
+  ObjectMethod(view.Value(), operation_DeleteSelection);
+  EXPECT_EQ(uint32_t(ObjectMethod(list_.Value(), operation_Count)), 29u);
+  EXPECT_NE(uint32_t(ObjectMethod(list_.Value(), operation_At, Arguments(3u))), third.Value());
+  EXPECT_TRUE(ListView_Selected(view).IsNil());
+  ObjectMethod(view.Value(), operation_DeleteSelection);
+  EXPECT_EQ(uint32_t(ObjectMethod(list_.Value(), operation_Count)), 29u);
+  Viewable_Unlink(view);
+}
+
 }  // namespace
