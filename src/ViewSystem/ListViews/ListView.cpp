@@ -396,6 +396,24 @@ void ListView_DeleteSelection(RAMReference self) {
   Send(self, operation_DirtyContent);
 }
 
+uint32_t ListView_TypeKeys(RAMReference self, const char16_t* keys, uint32_t count) {
+  if (!Flag(self, kKeyboardScroll)) return 0;
+  const RAMReference list = ShownList(self);
+  if (count == 0 || keys == nullptr || !Indexed(list)) return count;
+  // The first element after the first visible row whose text begins with
+  // the keys (wrapping round), else the first that sorts at or after them.
+  const RAMReference typed = NewTextFromCharacters(keys, count);
+  const uint32_t found = Ask(list, operation_FindElementMatchingInitialSubstring,
+                             Arguments(typed.Value(), GridView_FirstRow(self), 0u, 1u));
+  if (found != 0) {
+    uint32_t column = 0, row = 0;
+    ListView_IndexToCell(self, found, &column, &row);
+    GridView_SetFirstRow(self, row);
+    Send(self, operation_SetSelected, Arguments(0u));
+  }
+  return count;
+}
+
 void ListView_GoToRow(RAMReference self, uint32_t row) {
   const RAMReference element = ElementAt(ShownList(self), row);
   if (!Exists(element)) {
@@ -552,6 +570,10 @@ constexpr GraphicsRoutine kOperations[] = {
        ListView_GoToRow(Ref(s), W(a.words[0]));
        return 0;
      }},
+    {operation_TypeKeys.Value(), ListViewCellsCode(16),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return ListView_TypeKeys(Ref(s), P<const char16_t>(a.words[0]), W(a.words[1]));
+     }},
     {operation_DeleteSelection.Value(), ListViewCellsCode(14),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        ListView_DeleteSelection(Ref(s));
@@ -595,6 +617,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"ListView_CellStyleChanges", ListViewCellsCode(10)},   {"ListView_GoToRow", ListViewCellsCode(11)},
     {"ListView_ArrowState", ListViewCellsCode(12)},         {"ListView_Draw", ListViewCellsCode(13)},
     {"ListView_DeleteSelection", ListViewCellsCode(14)},    {"ListView_CanDeleteSelection", ListViewCellsCode(15)},
+    {"ListView_TypeKeys", ListViewCellsCode(16)},
 };
 
 const ImageIndexical kIndexicals[] = {

@@ -32,6 +32,11 @@ void ListView_SetSelected(RAMReference self, RAMReference element);
 // With an object list and a selection: the trash sound, the element out of
 // the list and nothing selected; otherwise a honk.
 void ListView_DeleteSelection(RAMReference self);
+// With keyboardScroll: the first element after the first visible row that
+// begins with the keys (or sorts at or after them) becomes the first row,
+// and the selection is set to nothing. Answers the keys used (0 without
+// keyboardScroll).
+uint32_t ListView_TypeKeys(RAMReference self, const char16_t* keys, uint32_t count);
 
 std::span<const SystemMethod> ListViewOperations();
 void EnterListViewRoutines();

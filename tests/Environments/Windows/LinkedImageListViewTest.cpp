@@ -329,4 +329,35 @@ TEST_F(LinkedImageListViewTest, DeletingTheSelectionTakesItsElementOutOfTheList)
   Viewable_Unlink(view);
 }
 
+// Typing scrolls to the first name after the first row that begins with
+// the keys, else to the first that sorts after them; without
+// keyboardScroll the keys are not taken.
+TEST_F(LinkedImageListViewTest, TypedKeysScrollToTheFirstNameThatBeginsWithThem) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    std::u16string keys;
+    uint32_t used, firstRow, selectedRow;
+  };
+  const Case cases[] = {
+      {"a prefix", kKeyboardScroll, u"Name D", 6, 4, 0},
+      {"lower case", kKeyboardScroll, u"name e", 6, 5, 0},
+      {"nothing begins so: the next in order", kKeyboardScroll, u"Name Ca", 7, 4, 0},
+      {"with alwaysOneSelected the first element is selected, and shown", kKeyboardScroll | kAlwaysOneSelected,
+       u"Name D", 6, 1, 1},
+      {"without keyboardScroll", 0, u"Name D", 0, 1, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RAMReference view = NewListView(c.flags);
+    EXPECT_EQ(ObjectMethod(view.Value(), operation_Editable) & 0xFF, (c.flags & kKeyboardScroll) != 0 ? 1u : 0u);
+    EXPECT_EQ(uint32_t(ObjectMethod(view.Value(), operation_TypeKeys,
+                                    Arguments(HostWord(c.keys.data()), uint32_t(c.keys.size())))),
+              c.used);
+    EXPECT_EQ(GridView_FirstRow(view), c.firstRow);
+    EXPECT_EQ(uint32_t(ObjectMethod(view.Value(), operation_SelectedRow)), c.selectedRow);
+    Viewable_Unlink(view);
+  }
+}
+
 }  // namespace
