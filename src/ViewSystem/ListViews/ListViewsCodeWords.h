@@ -11,5 +11,16 @@ namespace list_views_code_words {
 constexpr CodeWord GridViewCode(uint32_t slot) { return SystemCode(19740 + slot); }
 constexpr CodeWord GridViewDrawingCode(uint32_t slot) { return SystemCode(19660 + slot); }
 constexpr CodeWord ListViewCode(uint32_t slot) { return SystemCode(19680 + slot); }
+// The list view's touch, cell drawing and sizing.
+constexpr CodeWord ListViewCellsCode(uint32_t slot) { return SystemCode(20900 + slot); }
+// The variants: 20 words each.
+constexpr CodeWord FixedHeightListViewCode(uint32_t slot) { return SystemCode(20930 + slot); }
+constexpr CodeWord TargetedListViewCode(uint32_t slot) { return SystemCode(20940 + slot); }
+constexpr CodeWord SynchedListViewCode(uint32_t slot) { return SystemCode(20960 + slot); }
+constexpr CodeWord CheckboxListViewCode(uint32_t slot) { return SystemCode(20980 + slot); }
+constexpr CodeWord IndexedListViewCode(uint32_t slot) { return SystemCode(21000 + slot); }
+constexpr CodeWord OutlineListViewCode(uint32_t slot) { return SystemCode(21020 + slot); }
+constexpr CodeWord ViewableListViewCode(uint32_t slot) { return SystemCode(21040 + slot); }
+constexpr CodeWord BrowsingListViewSceneCode(uint32_t slot) { return SystemCode(21080 + slot); }
 
 }  // namespace list_views_code_words
