@@ -4,7 +4,6 @@
 
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "BuildingBlocks/Graphics/Image.h"
-#include "BuildingBlocks/Text/HasText.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
@@ -14,9 +13,12 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
+#include "Underpinnings/ObjectFramework/TextServices.h"
 #include "Underpinnings/Packages/PackageRestart.h"
 #include "ViewSystem/Controls/Button.h"
+#include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/Controls/ControlsCodeWords.h"
 #include "ViewSystem/Controls/StampSounds.h"
 #include "ViewSystem/ViewFramework/Dragging.h"
@@ -226,7 +228,7 @@ void UpdateEnvelopeButton(RAMReference button, RAMReference card) {
   const RAMReference names = Real(ReadReferenceField(button, _SpecialButton_specialData_fixedOffset_));
   if (!names.IsNil()) {
     Visible(button, needs);
-    const RAMReference name = CopyLine(names, line);
+    const RAMReference name(uint32_t(Send(names, kCopyLineOperation, Arguments(line))));
     Send(button, operation_SetName, Arguments(name.Value()));
   } else {
     Disabled(button, !needs);
@@ -247,7 +249,7 @@ void UpdateBookmarkButton(RAMReference button, RAMReference card) {
   const RAMReference image = marked ? iBookmarkDestroyImage : iBookmarkImage;
   SetImage(button, image);
   Send(button, operation_SetSound, Arguments((marked ? iTrashSound : iCopySound).Value()));
-  Send(button, operation_SetName, Arguments(Ask(image, operation_Name).Value()));
+  Send(button, operation_SetName, Arguments(Exists(image) ? Object_Name(Real(image)).Value() : 0u));
 }
 
 void UpdateReplyButton(RAMReference button, RAMReference card) {

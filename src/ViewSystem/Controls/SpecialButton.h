@@ -25,7 +25,6 @@ inline constexpr ClassNumber kOverlaidImageButtonClass{354};
 // The classes of other layers whose instances the rules tell apart.
 inline constexpr ClassNumber kPersonalMessageClass{13};
 inline constexpr ClassNumber kTaskProxyClass{48};
-inline constexpr ClassNumber kNameCardsSceneClass{85};
 inline constexpr ClassNumber kScribbleClass{135};
 inline constexpr ClassNumber kDatedWordListClass{349};
 inline constexpr ClassNumber kHasContentListClass{358};
