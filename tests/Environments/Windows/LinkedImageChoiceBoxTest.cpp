@@ -1,0 +1,98 @@
+// A choice box made in the booted image and tapped through the view's own
+// touch path (a touch input made for the tap, the control's tracking, the
+// step arrows): the right arrow steps up, the left one down, a wrapping
+// box goes from the last choice to the first, the option key jumps to the
+// ends, and the level reads as the chosen line.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "BuildingBlocks/Text/Text.h"
+#include "Environments/Windows/SimulatedDevice.h"
+#include "SimulatorWorld.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/ViewFramework/ChoiceBox.h"
+#include "ViewSystem/ViewFramework/Control.h"
+#include "ViewSystem/ViewFramework/Touch.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
+
+#define TAVEL_GENERATED_HEADER "ChoiceBox.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Control.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+namespace {
+
+constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
+constexpr int32_t F = 0x10000;
+
+class LinkedImageChoiceBoxTest : public ::testing::Test {
+ protected:
+  LinkedImageChoiceBoxTest() { PowerOnSimulatedDevice(); }
+  ~LinkedImageChoiceBoxTest() override { PowerOffSimulatedDevice(); }
+
+  // A choice box of 120 by 20 pixels on the screen over the three
+  // colours, stepping by its arrows when the pen goes down.
+  static RAMReference NewBox(uint32_t choiceFlags) {
+    const NewViewableParameters parameters{iScreen.Value(), {Px(160), Px(110)}};
+    const RAMReference box = Object_NewTransient(kChoiceBoxClass, HostWord(&parameters));
+    const Dot size{Px(120), Px(20)};
+    ObjectMethod(box.Value(), operation_SetContentSize, Arguments(HostWord(&size)));
+    WriteWordField(box, _Control_controlFlags_fixedOffset_,
+                   kControlEditable | kValueActionPlusMinus << kControlValueActionShift | 2u << kControlActWhenShift);
+    WriteWordField(box, _Control_min_fixedOffset_, uint32_t(F));
+    WriteWordField(box, _Control_max_fixedOffset_, uint32_t(3 * F));
+    WriteWordField(box, _Control_level_fixedOffset_, uint32_t(F));
+    WriteReferenceField(box, _ChoiceBox_choices_fixedOffset_, NewTextOfCharacters(u"red\ngreen\nblue"));
+    WriteWordField(box, _ChoiceBox_choiceFlags_fixedOffset_, choiceFlags);
+    return box;
+  }
+  static int32_t Level(RAMReference box) { return int32_t(ReadWordField(box, _Control_level_fixedOffset_)); }
+  static std::string Shown(RAMReference box) {
+    const RAMReference text(uint32_t(ObjectMethod(box.Value(), operation_LevelText)));
+    return Object_HasObject(text.Value()) ? TextToString(text) : "(nil)";
+  }
+
+  SimulatorWorld world_;
+};
+
+TEST_F(LinkedImageChoiceBoxTest, TapsOnTheArrowsStepWrapAndJumpThroughTheTouchPath) {
+  const RAMReference box = NewBox(kChoiceWrap);
+  ASSERT_TRUE(Viewable_OnScreen(box));
+  // Two pixels inside the content box's ends, half way down.
+  Box content{};
+  ObjectMethod(box.Value(), operation_ContentBox, Arguments(HostWord(&content)));
+  const int32_t middle = (content.top + content.bottom) / 2;
+  const Dot left{content.left + Px(2), middle}, right{content.right - Px(2), middle};
+  struct Step {
+    const char* what;
+    Dot at;
+    bool option;
+    int32_t level;
+    const char* shown;
+  };
+  const Step steps[] = {
+      {"up", right, false, 2 * F, "green"},
+      {"up again", right, false, 3 * F, "blue"},
+      {"past the last wraps to the first", right, false, F, "red"},
+      {"below the first wraps to the last", left, false, 3 * F, "blue"},
+      {"down", left, false, 2 * F, "green"},
+      {"the option key jumps to the first", left, true, F, "red"},
+      {"the option key jumps to the last", right, true, 3 * F, "blue"},
+  };
+  for (const Step& s : steps) {
+    Viewable_TapHere(box, s.at, s.option);
+    EXPECT_EQ(Level(box), s.level) << s.what;
+    EXPECT_EQ(Shown(box), s.shown) << s.what;
+  }
+  // Without wrapping the last choice stays.
+  const RAMReference plain = NewBox(0);
+  for (int i = 0; i < 3; ++i) Viewable_TapHere(plain, right, false);
+  EXPECT_EQ(Level(plain), 3 * F);
+}
+
+}  // namespace
