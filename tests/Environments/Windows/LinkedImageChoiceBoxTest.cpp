@@ -2,7 +2,8 @@
 // touch path (a touch input made for the tap, the control's tracking, the
 // step arrows): the right arrow steps up, the left one down, a wrapping
 // box goes from the last choice to the first, the option key jumps to the
-// ends, and the level reads as the chosen line.
+// ends, and the level reads as the chosen line; and the other choice's
+// field in a box of object choices.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -15,6 +16,11 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Input/AcceptsTyping.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/ViewFramework/ChoiceBox.h"
 #include "ViewSystem/ViewFramework/Control.h"
 #include "ViewSystem/ViewFramework/Touch.h"
@@ -93,6 +99,47 @@ TEST_F(LinkedImageChoiceBoxTest, TapsOnTheArrowsStepWrapAndJumpThroughTheTouchPa
   const RAMReference plain = NewBox(0);
   for (int i = 0; i < 3; ++i) Viewable_TapHere(plain, right, false);
   EXPECT_EQ(Level(plain), 3 * F);
+}
+
+// The other choice: a box of object choices whose last level is the text
+// typed into its field. Choosing that level shows the field and makes it
+// the typing target, leaving it hides the field; confirming the typed
+// name of a choice there is chooses that choice and hides the field.
+TEST_F(LinkedImageChoiceBoxTest, TheOtherChoiceShowsItsFieldForTypingAndConfirmsTheTypedChoice) {
+  const RAMReference choices = ObjectList_NewList();
+  for (const char16_t* name : {u"mail", u"fax"}) {
+    const RAMReference element = NewTextOfCharacters(u"an element");
+    Object_SetName(element, NewTextOfCharacters(name));
+    ObjectMethod(choices.Value(), operation_AddLast, Arguments(element.Value()));
+  }
+  const RAMReference box = NewBox(kChoiceObjects | kChoiceLastOneEditable);
+  WriteReferenceField(box, _ChoiceBox_choices_fixedOffset_, choices);
+  Viewable_SwitchContainer(box, nilObject);
+  const NewViewableParameters inBox{box.Value(), {0, 0}};
+  const RAMReference field = Object_NewTransient(kTextFieldClass, HostWord(&inBox));
+  const Dot size{Px(60), Px(14)};
+  ObjectMethod(field.Value(), operation_SetContentSize, Arguments(HostWord(&size)));
+  ObjectMethod(field.Value(), system_services::kReplaceTextOperation, Arguments(NewTextOfCharacters(u"fax").Value()));
+  Viewable_SwitchContainer(box, iScreen);
+  ASSERT_TRUE(ChoiceBox_OtherFieldCase(box));
+  EXPECT_NE(ChoiceBox_Flags(box) & kChoiceHasOtherChoiceObject, 0u) << "shown, the box has its other choice";
+  EXPECT_EQ(ChoiceBox_ChoiceCount(box), 3u);
+  const auto visible = [&] { return (Viewable_ViewFlags(field) & view_flags::kVisible) != 0; };
+
+  ObjectMethod(box.Value(), operation_SetLevel, Arguments(uint32_t(3 * F)));
+  EXPECT_TRUE(visible());
+  EXPECT_EQ(Object_DirectID(CurrentTypingTarget()), Object_DirectID(field));
+  EXPECT_EQ(Shown(box), "fax") << "the other choice reads as the typed text";
+  ObjectMethod(box.Value(), operation_SetLevel, Arguments(uint32_t(F)));
+  EXPECT_FALSE(visible());
+  ObjectMethod(box.Value(), operation_SetLevel, Arguments(uint32_t(3 * F)));
+  EXPECT_TRUE(visible());
+
+  ObjectMethod(box.Value(), operation_Confirm);
+  EXPECT_EQ(Level(box), 2 * F) << "the typed name chose the choice of that name";
+  EXPECT_FALSE(visible());
+  EXPECT_EQ(ChoiceBox_Flags(box) & kChoiceHasOtherChoiceObject, 0u);
+  EXPECT_EQ(ChoiceBox_ChoiceCount(box), 2u);
 }
 
 }  // namespace
