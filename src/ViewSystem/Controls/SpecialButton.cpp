@@ -4,6 +4,7 @@
 
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "BuildingBlocks/Graphics/Image.h"
+#include "BuildingBlocks/Graphics/Zoomer.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
@@ -20,6 +21,7 @@
 #include "ViewSystem/Controls/Button.h"
 #include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/Controls/ControlsCodeWords.h"
+#include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/Controls/StampSounds.h"
 #include "ViewSystem/ViewFramework/Dragging.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -31,6 +33,7 @@
 
 static_assert(kSpecialButtonClass == SpecialButton_);
 static_assert(kOverlaidImageButtonClass == OverlaidImageButton_);
+static_assert(kZoomingButtonClass == ZoomingButton_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iTaskTypePicker;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentAttributeWindow;
@@ -464,6 +467,25 @@ constexpr GraphicsRoutine kOverlaidOperations[] = {
      }},
 };
 
+constexpr GraphicsRoutine kZoomingOperations[] = {
+    {operation_Action.Value(), Code(12),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       const RAMReference self = Ref(s);
+       const RAMReference image = Real(Stamp_Image(self));
+       const RAMReference target = Real(TargetOf(self));
+       if (!image.IsNil() && Is(target, kViewableClass)) {
+         Dot origin{};
+         Send(self, operation_ImageOrigin, Arguments(HostWord(&origin)));
+         Box from{}, to{};
+         Image_ImageBoundsBox(image, &origin, &from);
+         Send(target, operation_ContentBox, Arguments(HostWord(&to)));
+         ZoomBoxToBox(&from, &to, true, false);
+       }
+       SpecialButton_Action(self);
+       return 0;
+     }},
+};
+
 constexpr GraphicsRoutine kIntrinsics[] = {
     {intrinsic_UpdateBookmarkButton.Value(), Code(20),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -519,6 +541,7 @@ constexpr GraphicsRoutine kIntrinsics[] = {
 
 constexpr auto kMethods = MethodsOf(kOperations);
 constexpr auto kOverlaidMethods = MethodsOf(kOverlaidOperations);
+constexpr auto kZoomingMethods = MethodsOf(kZoomingOperations);
 
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"SpecialButton_UpdateButton", Code(0)},
@@ -531,6 +554,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"SpecialButton_AboutToShow", Code(7)},
     {"OverlaidImageButton_UpdateButton", Code(10)},
     {"OverlaidImageButton_Draw", Code(11)},
+    {"ZoomingButton_Action", Code(12)},
     {"SpecialButton_UpdateBookmarkButton", Code(20)},
     {"SpecialButton_UpdateDiscardButton", Code(21)},
     {"SpecialButton_UpdateEnvelopeButton", Code(22)},
@@ -575,10 +599,12 @@ const ImageIndexical kIndexicals[] = {
 
 std::span<const SystemMethod> SpecialButtonOperations() { return kMethods; }
 std::span<const SystemMethod> OverlaidImageButtonOperations() { return kOverlaidMethods; }
+std::span<const SystemMethod> ZoomingButtonOperations() { return kZoomingMethods; }
 
 void EnterSpecialButtonRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kOverlaidOperations);
+  RegisterGraphicsRoutines(kZoomingOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
   RegisterImageIndexicals(kIndexicals);

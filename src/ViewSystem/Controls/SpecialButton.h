@@ -10,6 +10,8 @@
 // kind 18 swallows task proxies for the task type picker.
 // OverlaidImageButton (class 354): shows the picture of its target's
 // selection (or of the target) and draws overlayImage over its image.
+// ZoomingButton (class 627): zooms from its picture to its target's
+// content box, then acts as a special button.
 #pragma once
 
 #include <cstdint>
@@ -21,6 +23,7 @@
 
 inline constexpr ClassNumber kSpecialButtonClass{244};
 inline constexpr ClassNumber kOverlaidImageButtonClass{354};
+inline constexpr ClassNumber kZoomingButtonClass{627};
 
 // The classes of other layers whose instances the rules tell apart.
 inline constexpr ClassNumber kPersonalMessageClass{13};
@@ -99,4 +102,5 @@ void UpdateTaskButton(RAMReference button, uint32_t kind);
 
 std::span<const SystemMethod> SpecialButtonOperations();
 std::span<const SystemMethod> OverlaidImageButtonOperations();
+std::span<const SystemMethod> ZoomingButtonOperations();
 void EnterSpecialButtonRoutines();

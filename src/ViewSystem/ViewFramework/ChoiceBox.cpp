@@ -49,6 +49,7 @@
 
 static_assert(kChoiceBoxClass == ChoiceBox_);
 static_assert(kChooseOneBoxClass == ChooseOneBox_);
+static_assert(kComputedChoiceBoxClass == ComputedChoiceBox_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iChoiceBoxListWindow;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iChoiceBoxCenter;
@@ -719,6 +720,34 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
 };
 
+constexpr ClassNumber kObjectListClass{20};
+
+constexpr GraphicsRoutine kComputedOperations[] = {
+    {operation_ComputeChoices.Value(), Code(30),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference self = Ref(s), list = Ref(a.words[0]);
+       if (!Exists(list)) return 0;
+       Send(list, operation_Clear);
+       const RAMReference from = ReadReferenceField(self, _ComputedChoiceBox_transformObject_fixedOffset_);
+       if (ReadWordField(self, _ComputedChoiceBox_transformationType_fixedOffset_) == 1 && Exists(from)) {
+         Send(list, operation_AppendList, Arguments(from.Value()));
+         Send(list, operation_AddLast, Arguments(nilObject.Value()));
+       }
+       return 0;
+     }},
+    {operation_AboutToShow.Value(), Code(31),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       const RAMReference self = Ref(s);
+       if (Choices(self).IsNil()) {
+         const RAMReference list = Object_NewNear(kObjectListClass, self, 0);
+         Send(self, operation_ComputeChoices, Arguments(list.Value()));
+         Send(self, operation_SetChoices, Arguments(list.Value()));
+       }
+       InheritedObjectMethod(kComputedChoiceBoxClass, s, operation_AboutToShow, Arguments());
+       return 0;
+     }},
+};
+
 constexpr GraphicsRoutine kChooseOneOperations[] = {
     {operation_ChangedContents.Value(), Code(40),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -738,6 +767,7 @@ constexpr GraphicsRoutine kChooseOneOperations[] = {
 
 constexpr auto kMethods = MethodsOf(kOperations);
 constexpr auto kChooseOneMethods = MethodsOf(kChooseOneOperations);
+constexpr auto kComputedMethods = MethodsOf(kComputedOperations);
 
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"ChoiceBox_ShowChoiceMenu", Code(0)},
@@ -768,6 +798,8 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"ChoiceBox_AdjustSize", Code(25)},
     {"ChoiceBox_ApplyText", Code(26)},
     {"ChoiceBox_AboutToShow", Code(27)},
+    {"ComputedChoiceBox_ComputeChoices", Code(30)},
+    {"ComputedChoiceBox_AboutToShow", Code(31)},
     {"ChooseOneBox_ChangedContents", Code(40)},
     {"ChooseOneBox_ValueChangeNotice", Code(41)},
     {"ChooseOneBox_CurrentChoice", Code(42)},
@@ -784,10 +816,12 @@ const ImageIndexical kIndexicals[] = {
 
 std::span<const SystemMethod> ChoiceBoxOperations() { return kMethods; }
 std::span<const SystemMethod> ChooseOneBoxOperations() { return kChooseOneMethods; }
+std::span<const SystemMethod> ComputedChoiceBoxOperations() { return kComputedMethods; }
 
 void EnterChoiceBoxRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kChooseOneOperations);
+  RegisterGraphicsRoutines(kComputedOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
   RegisterImageIndexicals(kIndexicals);
 }

@@ -10,6 +10,9 @@
 // the other-field case (choiceObjects and lastOneEditable, and a text field
 // as the first subview) the last level is the text typed into that field,
 // shown only while that level is chosen.
+// ComputedChoiceBox (class 590): a choice box without choices makes a new
+// list of them near itself when shown; with transformation type 1 the list
+// is the elements of transformObject and one nil element after them.
 // ChooseOneBox (class 208): a box of switches of which exactly one is on.
 #pragma once
 
@@ -23,6 +26,7 @@
 
 inline constexpr ClassNumber kChoiceBoxClass{123};
 inline constexpr ClassNumber kChooseOneBoxClass{208};
+inline constexpr ClassNumber kComputedChoiceBoxClass{590};
 
 // The choice flags: flag byte 1 is the word's top byte, flag byte 2 the
 // byte below it (the stored bytes in that order, then two bytes unread).
@@ -72,5 +76,6 @@ void ChoiceBox_UpdateLevel(RAMReference self);
 RAMReference ChooseOneBox_CurrentChoice(RAMReference self);
 
 std::span<const SystemMethod> ChoiceBoxOperations();
+std::span<const SystemMethod> ComputedChoiceBoxOperations();
 std::span<const SystemMethod> ChooseOneBoxOperations();
 void EnterChoiceBoxRoutines();

@@ -6,6 +6,8 @@
 // field in a box of object choices.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <span>
 #include <string>
 
 #include "BuildingBlocks/Text/Text.h"
@@ -14,6 +16,7 @@
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Input/AcceptsTyping.h"
@@ -140,6 +143,56 @@ TEST_F(LinkedImageChoiceBoxTest, TheOtherChoiceShowsItsFieldForTypingAndConfirms
   EXPECT_FALSE(visible());
   EXPECT_EQ(ChoiceBox_Flags(box) & kChoiceHasOtherChoiceObject, 0u);
   EXPECT_EQ(ChoiceBox_ChoiceCount(box), 2u);
+}
+
+// A computed choice box makes its list when shown without choices: with
+// transformation type 1 the elements of its transform object and a nil
+// element after them, with any other type an empty list; a box that has
+// choices keeps them.
+TEST_F(LinkedImageChoiceBoxTest, AComputedChoiceBoxMakesItsChoicesWhenShown) {
+  const RAMReference from = ObjectList_NewList();
+  for (int i = 0; i < 2; ++i)
+    ObjectMethod(from.Value(), operation_AddLast, Arguments(NewTextOfCharacters(u"an element").Value()));
+  const RAMReference kept = ObjectList_NewList();
+  struct Case {
+    const char* what;
+    uint32_t type;
+    RAMReference choices;
+    uint32_t count;
+  } cases[] = {{"type 1", 1, nilObject, 3}, {"type 0", 0, nilObject, 0}, {"choices of its own", 1, kept, 0}};
+  for (const Case& c : cases) {
+    const NewViewableParameters parameters{0, {Px(160), Px(110)}};
+    const RAMReference box = Object_NewTransient(kComputedChoiceBoxClass, HostWord(&parameters));
+    WriteWordField(box, _ChoiceBox_choiceFlags_fixedOffset_, kChoiceObjects);
+    WriteWordField(box, _ComputedChoiceBox_transformationType_fixedOffset_, c.type);
+    WriteReferenceField(box, _ComputedChoiceBox_transformObject_fixedOffset_, from);
+    WriteReferenceField(box, _ChoiceBox_choices_fixedOffset_, c.choices);
+    Viewable_SwitchContainer(box, iScreen);
+    const RAMReference choices = ReadReferenceField(box, _ChoiceBox_choices_fixedOffset_);
+    ASSERT_TRUE(Object_HasObject(choices.Value())) << c.what;
+    EXPECT_EQ(ObjectMethod(choices.Value(), operation_Count), c.count) << c.what;
+    if (c.choices.IsNil() && c.count == 3) {
+      EXPECT_EQ(ObjectMethod(choices.Value(), operation_At, Arguments(1u)),
+                ObjectMethod(from.Value(), operation_At, Arguments(1u)));
+      EXPECT_EQ(ObjectMethod(choices.Value(), operation_At, Arguments(3u)), 0u) << "the nil element last";
+    }
+    if (!c.choices.IsNil()) {
+      EXPECT_EQ(choices, kept) << c.what;
+    }
+  }
+}
+
+// Every layer's globals are registered to be bound at boot: the list the
+// boot keeps has room for them all, the choice boxes' and the special
+// buttons' among them.
+TEST_F(LinkedImageChoiceBoxTest, TheBootKeepsEveryLayersRegisteredGlobals) {
+  const std::span<const ImageIndexical> registered = RegisteredImageIndexicals();
+  EXPECT_LT(registered.size(), kMaxImageIndexicals);
+  for (const char* name : {"iChoiceBoxListWindow", "iGroups", "iTaskTypePicker", "iAlarmOff"}) {
+    const bool found = std::any_of(registered.begin(), registered.end(),
+                                   [&](const ImageIndexical& r) { return std::string(r.name) == name; });
+    EXPECT_TRUE(found) << name;
+  }
 }
 
 }  // namespace
