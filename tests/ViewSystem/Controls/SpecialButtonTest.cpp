@@ -94,7 +94,7 @@ class SpecialButtonTest : public ControlsWorld, public ::testing::Test {
   ~SpecialButtonTest() override {
     for (RAMReference* r : {&iSendNow, &iSendRichNow, &iShowEnvelopeImage, &iShowLetterImage, &iBookmarkImage,
                             &iBookmarkDestroyImage, &iTrashSound, &iCopySound, &iSystem, &iDesk, &iDefaultStationery,
-                            &iHelpFillOutUserCardWindow, &iTaskTypePicker, &iCurrentCard})
+                            &iHelpFillOutUserCardWindow, &iTaskTypePicker, &iCurrentCard, &iSystemLock})
       *r = nilObject;
   }
 
@@ -124,6 +124,62 @@ class SpecialButtonTest : public ControlsWorld, public ::testing::Test {
     return m;
   }
 };
+
+// The simple kinds, one table: what each shows or dims for its target's
+// answers or the card's, and a missing target or card hides or dims.
+TEST_F(SpecialButtonTest, EachSimpleKindShowsOrDimsByItsTargetOrCard) {
+  const RAMReference thing = NewFakeAnswering(fakes::kFakeAnsweringClass);
+  enum What { kShown, kDimmed };
+  struct Case {
+    const char* what;
+    uint32_t kind;
+    OperationNumber asked;  // of the target, or of the card with kCard
+    uint32_t answer;
+    bool ofCard;
+    What rule;
+    bool expected;  // shown, or dimmed
+  } cases[] = {
+      {"1: a password set shows it", 1, operation_Empty, 0, false, kShown, true},
+      {"1: no password hides it", 1, operation_Empty, 1, false, kShown, false},
+      {"7: a locked card dims it", 7, operation_Locked, 1, true, kDimmed, true},
+      {"7: an open card", 7, operation_Locked, 0, true, kDimmed, false},
+      {"15: a selection shows it", 15, operation_Selected, 1, false, kShown, true},
+      {"15: no selection hides it", 15, operation_Selected, 0, false, kShown, false},
+      {"24: deletable shows it", 24, operation_CanDeleteDeep, 1, false, kShown, true},
+      {"24: not deletable hides it", 24, operation_CanDeleteDeep, 0, false, kShown, false},
+      {"26: not deletable dims it", 26, operation_CanDeleteDeep, 0, false, kDimmed, true},
+      {"26: deletable", 26, operation_CanDeleteDeep, 1, false, kDimmed, false},
+      {"28: no selection shows it", 28, operation_Selected, 0, false, kShown, true},
+      {"28: a selection hides it", 28, operation_Selected, 1, false, kShown, false},
+      {"35: a deletable selection shows it", 35, operation_CanDeleteSelection, 1, false, kShown, true},
+      {"36: no deletable selection dims it", 36, operation_CanDeleteSelection, 0, false, kDimmed, true},
+      {"41: no selection dims it", 41, operation_Selected, 0, false, kDimmed, true},
+      {"41: a selection", 41, operation_Selected, 1, false, kDimmed, false},
+      {"46: nothing to go to dims it", 46, operation_CanGoToSelection, 0, false, kDimmed, true},
+      {"46: a selection to go to", 46, operation_CanGoToSelection, 1, false, kDimmed, false},
+  };
+  for (const Case& c : cases) {
+    const RAMReference target = NewFakeAnswering(fakes::kFakeAnsweringClass);
+    const RAMReference card = NewFakeAnswering(fakes::kFakeBookPageClass);
+    // A selection is the thing itself.
+    const uint32_t answer = c.asked == operation_Selected && c.answer != 0 ? thing.Value() : c.answer;
+    SetFakeAnswer(c.ofCard ? card : target, c.asked, answer);
+    iSystemLock = target;
+    iCurrentCard = card;
+    const RAMReference b = NewSpecial(c.kind, target);
+    Update(b);
+    EXPECT_EQ(c.rule == kShown ? IsVisible(b) : IsDisabled(b), c.expected) << c.what;
+  }
+  // Without a target or a card: hidden or dimmed.
+  iSystemLock = iCurrentCard = nilObject;
+  for (const auto& [kind, rule] : {std::pair{1u, kShown}, std::pair{7u, kDimmed}, std::pair{15u, kShown},
+                                   std::pair{24u, kShown}, std::pair{26u, kDimmed}, std::pair{39u, kDimmed},
+                                   std::pair{41u, kDimmed}, std::pair{46u, kDimmed}}) {
+    const RAMReference b = NewSpecial(kind);
+    Update(b);
+    EXPECT_EQ(rule == kShown ? !IsVisible(b) : IsDisabled(b), true) << kind;
+  }
+}
 
 // The send button on an envelope looks at the message the envelope
 // answers, not at the envelope; a message that cannot be sent, or no

@@ -18,14 +18,16 @@ namespace {
 // What the special buttons and the choice boxes ask, by number: the
 // message's (the envelope's message 0x2e9, its reference 0x323, cannot-send
 // 0x998, cannot-discard 0x7bc), the page's bookmark (0x63e), and the
-// system's, the desk's and the windows', a picture, and a text's line
-// (0xfe0).
-constexpr std::array<uint32_t, 21> kOperations = {
+// system's, the desk's and the windows', a picture, a text's line
+// (0xfe0), what a target or card can delete or go to, a lock and a password.
+constexpr std::array<uint32_t, 26> kOperations = {
     operation_NeedsEnvelope.Value(), operation_IsEnvelope.Value(), 0x2e9, 0x998, operation_IsSimpleTextMessage.Value(),
     0x63e, operation_Name.Value(), operation_WasSent.Value(), 0x323, operation_MessageID.Value(),
     operation_Selected.Value(), operation_AcceptMorsel.Value(), operation_DeviceHasOwner.Value(),
     operation_ShowOrHide.Value(), operation_GoTo.Value(), operation_CreateMessageNear.Value(),
-    operation_SetDaylightSavings.Value(), operation_Confirm.Value(), 0x7bc, operation_Image.Value(), 0xfe0};
+    operation_SetDaylightSavings.Value(), operation_Confirm.Value(), 0x7bc, operation_Image.Value(), 0xfe0,
+    operation_CanDeleteDeep.Value(), operation_CanDeleteSelection.Value(), operation_CanGoToSelection.Value(),
+    operation_Locked.Value(), operation_Empty.Value()};
 constexpr uint32_t kFirstCode = 20870;
 
 std::map<std::pair<uint32_t, uint32_t>, uint32_t> gAnswers;
