@@ -361,3 +361,45 @@ TEST_F(SpecialButtonTest, TheOverlaidButtonShowsItsOverlayForTheGenericPictureAn
 }
 
 }  // namespace
+
+namespace {
+
+// The overlay drawn over the button's own picture: both pictures' ink from
+// the button's image origin, pixel for pixel; a disabled button draws
+// neither.
+TEST_F(SpecialButtonTest, TheOverlayIsDrawnOverTheImageAndNotWhileDisabled) {
+  const RAMReference own = ImageOfRows({"1111111", "1......", "1......", "1......"}, 1);
+  const RAMReference overlay = ImageOfRows({"....", ".11.", ".11.", "...."}, 1);
+  const RAMReference selection = NewFakeAnswering(fakes::kFakeAnsweringClass);
+  SetFakeAnswer(selection, operation_Image, own.Value());
+  const RAMReference b = NewSpecial(0, selection, 0, kOverlaidImageButtonClass);
+  WriteReferenceField(b, _OverlaidImageButton_overlayImage_fixedOffset_, overlay);
+  Update(b);
+  Dot origin{};
+  ObjectMethod(b.Value(), operation_ImageOrigin, Arguments(HostWord(&origin)));
+  const int32_t h = origin.h / 256, v = origin.v / 256;
+  const uint32_t kBlank = 0xFF000000;
+  for (const bool disabled : {false, true}) {
+    ObjectMethod(b.Value(), operation_SetDisabled, Arguments(disabled ? 1u : 0u));
+    const Box all{0, 0, 480 * 256, 320 * 256};
+    // The screen draws no ground of its own: both canvases start blank
+    // (the value 0 the maps are made with).
+    for (const RAMReference canvas : {screenCanvas, bufferCanvas}) FillBox(canvas, nilObject, &all, kBlank, 0);
+    RedrawAll();
+    ViewWorld::Picture(disabled ? "overlaid-button-disabled" : "overlaid-button", screenCanvas);
+    const Rows drawn = Drawn({h - 2, v - 1, h + 9, v + 5});
+    if (!disabled) {
+      EXPECT_EQ(drawn, (Rows{"...........",
+                             "..3333333..",
+                             "..333......",
+                             "..333......",
+                             "..3........",
+                             "..........."}));
+    } else {
+      // A disabled button draws neither its picture nor the overlay.
+      EXPECT_EQ(drawn, Rows(6, "..........."));
+    }
+  }
+}
+
+}  // namespace
