@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "SystemNumbers.h"
 
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
+#include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/HasTextComparison.h"
 #include "BuildingBlocks/Text/HasTextSections.h"
@@ -50,6 +54,7 @@
 static_assert(kChoiceBoxClass == ChoiceBox_);
 static_assert(kChooseOneBoxClass == ChooseOneBox_);
 static_assert(kComputedChoiceBoxClass == ComputedChoiceBox_);
+static_assert(kImageChoiceBoxClass == ImageChoiceBox_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iChoiceBoxListWindow;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iChoiceBoxCenter;
@@ -748,6 +753,195 @@ constexpr GraphicsRoutine kComputedOperations[] = {
      }},
 };
 
+// The image choice box.
+constexpr ClassNumber kImageClass{30};
+
+RAMReference ImageInherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments) {
+  return RAMReference(uint32_t(InheritedObjectMethod(kImageChoiceBoxClass, self.Value(), operation, arguments)));
+}
+ClassNumber FilterOf(RAMReference self) {
+  return ReadClassSelectorField(self, _ImageChoiceBox_filter_fixedOffset_);
+}
+RAMReference EmptyMessageOf(RAMReference self) {
+  const RAMReference message = ReadReferenceField(self, _ImageChoiceBox_emptyMessage_fixedOffset_);
+  return Exists(message) ? message : nilObject;
+}
+
+// The empty message stands in front, shown exactly while there are no
+// choices.
+void SynchronizeEmptyMessage(RAMReference self) {
+  const RAMReference message = EmptyMessageOf(self);
+  if (message.IsNil()) return;
+  const bool none = ListCount(Choices(self)) == 0;
+  Send(message, operation_BringToFront);
+  Send(message, operation_SetVisible, Arguments(none ? 1u : 0u));
+  Object_NoticeChange(self);
+}
+
+// The choices are the source, or its attribute, whenever there is one.
+void SynchronizeWithSource(RAMReference self) {
+  const RAMReference source = Resolved(ReadReferenceField(self, _ImageChoiceBox_source_fixedOffset_));
+  if (Exists(source)) {
+    const uint32_t attribute = ReadOperationSelectorField(self, _ImageChoiceBox_sourceAttribute_fixedOffset_).Value();
+    const RAMReference choices = attribute != 0 ? Object_ObjectAttribute(source, attribute) : source;
+    Send(self, operation_SetChoices, Arguments(choices.Value()));
+  }
+  Send(self, operation_DirtyBounds);
+}
+
+void ObserveSource(RAMReference self, bool start) {
+  const RAMReference source = ReadReferenceField(self, _ImageChoiceBox_source_fixedOffset_);
+  if (!source.IsNil() && (Exists(source) || Object_IsIndexical(source)))
+    Object_Observe(self, kImageChoiceBoxClass, source, start);
+}
+
+// The box's own list emptied (its objects destroyed with destroyChoices)
+// and filled with the list's elements of the class, in order.
+void FilterChoices(RAMReference self, RAMReference list, ClassNumber kind) {
+  std::vector<RAMReference> kept;
+  const uint32_t count = ListCount(list);
+  for (uint32_t i = 1; i <= count; ++i) {
+    const RAMReference element = ElementAt(list, int32_t(i));
+    if (!element.IsNil() && Object_Implements(element, kind)) kept.push_back(element);
+  }
+  RAMReference own = Choices(self);
+  if (own.IsNil() || own == list) {
+    own = Object_NewNear(kObjectListClass, self, 0);
+    StoreChoices(self, own);
+  } else {
+    Send(own, Has(self, kChoiceDestroyChoices) ? operation_DestroyContents : operation_Clear);
+  }
+  for (const RAMReference element : kept) Send(own, operation_AddLast, Arguments(element.Value()));
+}
+
+RAMReference ChosenImage(RAMReference self) {
+  const RAMReference object = ElementAt(Choices(self), PositionOf(self, Level(self)));
+  if (object.IsNil()) return nilObject;
+  if (Object_Implements(object, kImageClass)) return object;
+  const RAMReference image = Ask(object, operation_Image);
+  return Exists(image) ? image : nilObject;
+}
+
+void DrawImageMechanism(RAMReference self) {
+  InheritedObjectMethod(kChoiceBoxClass, self.Value(), operation_DrawControlMechanism, Arguments());
+  const RAMReference canvas = CurrentCanvas();
+  if (canvas.IsNil()) return;
+  Box centre{};
+  Send(self, operation_ContentBox, Arguments(HostWord(&centre)));
+  centre.left += kChoiceCentreInset;
+  centre.right -= kChoiceCentreInset;
+  centre.top -= 0x100;
+  centre.bottom += 0x100;
+  const RAMReference clip = CurrentClip();
+  Send(canvas, kFillBoxOperation, Arguments(clip.Value(), HostWord(&centre), kImageChoiceCentreColour, kDitheredMode));
+  Canvas_FrameBox(canvas, clip, &centre, 0x100, kImageChoiceFrameColour, 0);
+}
+
+constexpr GraphicsRoutine kImageOperations[] = {
+    {operation_TextFromValue.Value(), Code(43),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference self = Ref(s);
+       if (PositionOf(self, I(a.words[0])) > int32_t(ChoiceBox_ChoiceCount(self))) return nilObject.Value();
+       return ImageInherited(self, operation_TextFromValue, a).Value();
+     }},
+    {operation_Notice.Value(), Code(44),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference self = Ref(s);
+       const RAMReference source = ReadReferenceField(self, _ImageChoiceBox_source_fixedOffset_);
+       if ((a.words[1] & 0xFF) != 0 && !source.IsNil() && Ref(a.words[0]) == source)
+         WriteReferenceField(self, _ImageChoiceBox_source_fixedOffset_, nilObject);
+       SynchronizeWithSource(self);
+       return ImageInherited(self, operation_Notice, a).Value();
+     }},
+    {operation_SetLevel.Value(), Code(45),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference self = Ref(s);
+       const int32_t level = math::PinLong(I(a.words[0]), int32_t(ReadWordField(self, _Control_min_fixedOffset_)), Max(self));
+       if (level == StoredLevel(self)) return 0;
+       // The picture may change its size.
+       Send(self, operation_DirtyHide);
+       ImageInherited(self, operation_SetLevel, a);
+       Send(self, operation_BoundsChanged);
+       Send(self, operation_DirtyShow);
+       return 0;
+     }},
+    {operation_AboutToHide.Value(), Code(46),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       ObserveSource(Ref(s), false);
+       return ImageInherited(Ref(s), operation_AboutToHide, a).Value();
+     }},
+    {operation_DrawControlMechanism.Value(), Code(47),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       DrawImageMechanism(Ref(s));
+       return 0;
+     }},
+    {operation_SetChoices.Value(), Code(48),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference self = Ref(s);
+       const ClassNumber kind = FilterOf(self);
+       if (kind.Value() == 0) {
+         ImageInherited(self, operation_SetChoices, a);
+         SynchronizeEmptyMessage(self);
+         return 0;
+       }
+       Send(self, operation_DirtyHide);
+       Send(self, operation_FilterChoices, Arguments(a.words[0], kind.Value()));
+       Send(self, operation_PushLevel, Arguments(uint32_t(Min(self))));
+       SynchronizeEmptyMessage(self);
+       Send(self, operation_BoundsChanged);
+       Send(self, operation_DirtyShow);
+       return 0;
+     }},
+    {operation_Filter.Value(), Code(49),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FilterOf(Ref(s)).Value(); }},
+    {operation_SetFilter.Value(), Code(50),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WriteClassSelectorField(Ref(s), _ImageChoiceBox_filter_fixedOffset_, ClassNumber(W(a.words[0])));
+       return 0;
+     }},
+    {operation_EmptyMessage.Value(), Code(51),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return EmptyMessageOf(Ref(s)).Value(); }},
+    {operation_SetEmptyMessage.Value(), Code(52),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WriteReferenceField(Ref(s), _ImageChoiceBox_emptyMessage_fixedOffset_, Ref(a.words[0]));
+       return 0;
+     }},
+    {operation_UpdateChoices.Value(), Code(53),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       ImageInherited(Ref(s), operation_UpdateChoices, a);
+       SynchronizeEmptyMessage(Ref(s));
+       return 0;
+     }},
+    {operation_FilterChoices.Value(), Code(54),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FilterChoices(Ref(s), Ref(a.words[0]), ClassNumber(W(a.words[1])));
+       return 0;
+     }},
+    {operation_Draw.Value(), Code(55),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       const RAMReference self = Ref(s);
+       const uint32_t count = ChoiceBox_ChoiceCount(self);
+       if (count == 0) return 0;
+       if (count >= 2) Send(self, operation_DrawControlMechanism);
+       const RAMReference image = ChosenImage(self);
+       if (!image.IsNil()) {
+         Dot origin{};
+         Send(self, operation_ImageOrigin, Arguments(HostWord(&origin)));
+         Image_DrawImage(image, &origin);
+       }
+       return 0;
+     }},
+    {operation_Image.Value(), Code(56),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ChosenImage(Ref(s)).Value(); }},
+    {operation_AboutToShow.Value(), Code(57),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference self = Ref(s);
+       ObserveSource(self, true);
+       SynchronizeWithSource(self);
+       return ImageInherited(self, operation_AboutToShow, a).Value();
+     }},
+};
+
 constexpr GraphicsRoutine kChooseOneOperations[] = {
     {operation_ChangedContents.Value(), Code(40),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -768,6 +962,7 @@ constexpr GraphicsRoutine kChooseOneOperations[] = {
 constexpr auto kMethods = MethodsOf(kOperations);
 constexpr auto kChooseOneMethods = MethodsOf(kChooseOneOperations);
 constexpr auto kComputedMethods = MethodsOf(kComputedOperations);
+constexpr auto kImageMethods = MethodsOf(kImageOperations);
 
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"ChoiceBox_ShowChoiceMenu", Code(0)},
@@ -800,6 +995,21 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"ChoiceBox_AboutToShow", Code(27)},
     {"ComputedChoiceBox_ComputeChoices", Code(30)},
     {"ComputedChoiceBox_AboutToShow", Code(31)},
+    {"ImageChoiceBox_TextFromValue", Code(43)},
+    {"ImageChoiceBox_Notice", Code(44)},
+    {"ImageChoiceBox_SetLevel", Code(45)},
+    {"ImageChoiceBox_AboutToHide", Code(46)},
+    {"ImageChoiceBox_DrawControlMechanism", Code(47)},
+    {"ImageChoiceBox_SetChoices", Code(48)},
+    {"ImageChoiceBox_Filter", Code(49)},
+    {"ImageChoiceBox_SetFilter", Code(50)},
+    {"ImageChoiceBox_EmptyMessage", Code(51)},
+    {"ImageChoiceBox_SetEmptyMessage", Code(52)},
+    {"ImageChoiceBox_UpdateChoices", Code(53)},
+    {"ImageChoiceBox_FilterChoices", Code(54)},
+    {"ImageChoiceBox_Draw", Code(55)},
+    {"ImageChoiceBox_Image", Code(56)},
+    {"ImageChoiceBox_AboutToShow", Code(57)},
     {"ChooseOneBox_ChangedContents", Code(40)},
     {"ChooseOneBox_ValueChangeNotice", Code(41)},
     {"ChooseOneBox_CurrentChoice", Code(42)},
@@ -817,11 +1027,13 @@ const ImageIndexical kIndexicals[] = {
 std::span<const SystemMethod> ChoiceBoxOperations() { return kMethods; }
 std::span<const SystemMethod> ChooseOneBoxOperations() { return kChooseOneMethods; }
 std::span<const SystemMethod> ComputedChoiceBoxOperations() { return kComputedMethods; }
+std::span<const SystemMethod> ImageChoiceBoxOperations() { return kImageMethods; }
 
 void EnterChoiceBoxRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kChooseOneOperations);
   RegisterGraphicsRoutines(kComputedOperations);
+  RegisterGraphicsRoutines(kImageOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
   RegisterImageIndexicals(kIndexicals);
 }

@@ -13,6 +13,10 @@
 // ComputedChoiceBox (class 590): a choice box without choices makes a new
 // list of them near itself when shown; with transformation type 1 the list
 // is the elements of transformObject and one nil element after them.
+// ImageChoiceBox (class 360): shows the picture of the chosen object; its
+// choices are its source object (or the source's attribute), kept only
+// where they are of its filter class, and an empty message view is shown
+// exactly while there are none.
 // ChooseOneBox (class 208): a box of switches of which exactly one is on.
 #pragma once
 
@@ -27,6 +31,10 @@
 inline constexpr ClassNumber kChoiceBoxClass{123};
 inline constexpr ClassNumber kChooseOneBoxClass{208};
 inline constexpr ClassNumber kComputedChoiceBoxClass{590};
+inline constexpr ClassNumber kImageChoiceBoxClass{360};
+// The image choice box's centre area: its fill (dithered) and its frame.
+inline constexpr uint32_t kImageChoiceCentreColour = 0xFF333333;
+inline constexpr uint32_t kImageChoiceFrameColour = 0xFF555555;
 
 // The choice flags: flag byte 1 is the word's top byte, flag byte 2 the
 // byte below it (the stored bytes in that order, then two bytes unread).
@@ -77,5 +85,6 @@ RAMReference ChooseOneBox_CurrentChoice(RAMReference self);
 
 std::span<const SystemMethod> ChoiceBoxOperations();
 std::span<const SystemMethod> ComputedChoiceBoxOperations();
+std::span<const SystemMethod> ImageChoiceBoxOperations();
 std::span<const SystemMethod> ChooseOneBoxOperations();
 void EnterChoiceBoxRoutines();

@@ -41,7 +41,7 @@ using fakes::NewFakeAnswering;
 using fakes::SetFakeAnswer;
 
 constexpr OperationNumber kEnvelopeMessage{0x2e9}, kCannotSend{0x998}, kBookmark{0x63e}, kCopyLine{0xfe0};
-constexpr CodeWord kNameCode = SystemCode(20895), kSetNameCode = SystemCode(20896);
+constexpr CodeWord kNameCode = SystemCode(20897), kSetNameCode = SystemCode(20898);
 std::map<uint32_t, RAMReference> gButtonNames;
 
 class SpecialButtonTest : public ControlsWorld, public ::testing::Test {

@@ -41,12 +41,14 @@ constexpr CodeWord kCount = SystemCode(20850), kAt = SystemCode(20851), kByIdent
                    kShow = SystemCode(20859), kHide = SystemCode(20860), kSetChoices = SystemCode(20861),
                    kChoices = SystemCode(20862), kSetTarget = SystemCode(20863), kTarget = SystemCode(20864),
                    kThickness = SystemCode(20865), kDrawBorder = SystemCode(20866), kHonk = SystemCode(20867),
-                   kSimilar = SystemCode(20868);
+                   kSimilar = SystemCode(20868), kClear = SystemCode(20869), kAddLast = SystemCode(20849),
+                   kDestroyContents = SystemCode(20848);
 constexpr OperationNumber kIsTextSimilarBySortOrder{0x1f30};
 
 std::map<uint32_t, std::vector<RAMReference>> gLists;
 std::map<uint32_t, RAMReference> gNames;
 uint32_t gHonks = 0;
+uint32_t gDestroyedContents = 0;
 
 std::vector<RAMReference>& ListOf(ArgumentWord s) { return gLists[uint32_t(s)]; }
 uint32_t IndexOf(ArgumentWord s, const std::function<bool(RAMReference)>& matches) {
@@ -136,6 +138,19 @@ class ChoiceBoxTest : public ControlWorld, public ::testing::Test {
           if (ch >= u'A' && ch <= u'Z') ch = char16_t(ch - u'A' + u'a');
       return x == y ? 1 : 0;
     });
+    R::RegisterSystemRoutine(kClear, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      ListOf(s).clear();
+      return 0;
+    });
+    R::RegisterSystemRoutine(kDestroyContents, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      gDestroyedContents += uint32_t(ListOf(s).size());
+      ListOf(s).clear();
+      return 0;
+    });
+    R::RegisterSystemRoutine(kAddLast, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+      ListOf(s).push_back(RAMReference(uint32_t(a.words[0])));
+      return 0;
+    });
     R::RegisterSystemRoutine(kHonk, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
       ++gHonks;
       return 0;
@@ -146,6 +161,9 @@ class ChoiceBoxTest : public ControlWorld, public ::testing::Test {
                    meter = uint16_t(kMeterClass.Value()), box = uint16_t(kBoxClass.Value());
     DefineControl(kChoiceBoxClass, {meter, control, hasBorder, background, view, 1}, ChoiceBoxOperations(),
                   _ChoiceBox_fixedOffset_ + _ChoiceBox_leafSize_);
+    DefineControl(kImageChoiceBoxClass,
+                  {uint16_t(kChoiceBoxClass.Value()), meter, control, hasBorder, background, view, 1},
+                  ImageChoiceBoxOperations(), _ImageChoiceBox_fixedOffset_ + _ImageChoiceBox_leafSize_);
     world.classes.DefineClass(kChooseOneBoxClass, {.precedence = {box, hasBorder, background, view, 1},
                                                    .operations = Sorted(Listed(ChooseOneBoxOperations())),
                                                    .mixinOffsets = {{kBackgroundWithBorderClass, kViewWords * 4}}});
@@ -164,11 +182,14 @@ class ChoiceBoxTest : public ControlWorld, public ::testing::Test {
                                 {operation_SetTarget.Value(), kSetTarget}, {operation_Target.Value(), kTarget},
                                 {operation_DrawBorder.Value(), kDrawBorder},
                                 {operation_BorderThickness.Value(), kThickness},
-                                {kIsTextSimilarBySortOrder.Value(), kSimilar}})});
+                                {kIsTextSimilarBySortOrder.Value(), kSimilar}, {operation_Clear.Value(), kClear},
+                                {operation_AddLast.Value(), kAddLast},
+                                {operation_DestroyContents.Value(), kDestroyContents}})});
     world.SetFixedWords(kStandInClass, kViewWords + 2);
     gLists.clear();
     gNames.clear();
     gHonks = 0;
+    gDestroyedContents = 0;
     iChoiceBoxListWindow = NewView(kStandInClass);
     iNoneChoiceText = NewTextOfCharacters(u"None");
     iUnnamedChoiceText = NewTextOfCharacters(u"Unnamed");
@@ -184,9 +205,9 @@ class ChoiceBoxTest : public ControlWorld, public ::testing::Test {
 
   // A choice box of the control world's size over the choices, editable
   // with step arrows that act when the pen goes down.
-  RAMReference NewChoiceBox(RAMReference choices, uint32_t flags, int32_t min = F, int32_t max = 5 * F) {
-    const RAMReference c =
-        NewControl(kControlEditable | Action(kValueActionPlusMinus, 2), min, max, kChoiceBoxClass);
+  RAMReference NewChoiceBox(RAMReference choices, uint32_t flags, int32_t min = F, int32_t max = 5 * F,
+                            ClassNumber kind = kChoiceBoxClass) {
+    const RAMReference c = NewControl(kControlEditable | Action(kValueActionPlusMinus, 2), min, max, kind);
     WriteReferenceField(c, _ChoiceBox_choices_fixedOffset_, choices);
     WriteWordField(c, kFlags, flags);
     return c;
@@ -480,6 +501,64 @@ TEST_F(ChoiceBoxTest, TheCentreFrameIsDrawnInsideTheArrowsOnlyForTwoChoicesOrMor
   }
   SetCurrentCanvas(savedCanvas);
   SetCurrentClip(savedClip);
+}
+
+// An image choice box with a filter keeps, in order, only the choices of
+// the filter's class (destroying the old ones with destroyChoices) and
+// goes back to its first choice; its empty message shows exactly while it
+// has none; its choices follow its source's attribute when shown.
+TEST_F(ChoiceBoxTest, AnImageChoiceBoxKeepsTheChoicesOfItsFilterAndShowsItsEmptyMessageWhenNone) {
+  std::vector<RAMReference> e;
+  const RAMReference mixed = NamedList({u"a", u"b", u"c"}, &e);
+  const RAMReference other = PlaceView(screen, {0, 0, 10, 10}, kSwitchClass);  // not of the filter's class
+  gLists[mixed.Value()].insert(gLists[mixed.Value()].begin() + 1, other);
+  const RAMReference none = NamedList({});
+  gLists[none.Value()].push_back(other);
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    RAMReference offered;
+    std::vector<RAMReference> kept;
+    bool emptyShown;
+    uint32_t destroyed;
+  } cases[] = {
+      {"the stand-ins kept in order", kChoiceObjects, mixed, {e[0], e[1], e[2]}, false, 0},
+      {"none of the class", kChoiceObjects, none, {}, true, 0},
+      {"the old choices destroyed", kChoiceObjects | kChoiceDestroyChoices, mixed, {e[0], e[1], e[2]}, false, 2},
+  };
+  for (const Case& c : cases) {
+    const RAMReference box = NewChoiceBox(nilObject, c.flags, F, 5 * F, kImageChoiceBoxClass);
+    const RAMReference own = NamedList({u"old", u"older"});
+    WriteReferenceField(box, _ChoiceBox_choices_fixedOffset_, own);
+    const RAMReference message = PlaceView(superview, {0, 0, 20, 20});
+    ObjectMethod(box.Value(), operation_SetEmptyMessage, Arguments(message.Value()));
+    ObjectMethod(box.Value(), operation_SetFilter, Arguments(uint32_t(kStandInClass.Value())));
+    SetLevel(box, 3 * F);
+    gDestroyedContents = 0;
+    ObjectMethod(box.Value(), operation_SetChoices, Arguments(c.offered.Value()));
+    EXPECT_EQ(ReadReferenceField(box, _ChoiceBox_choices_fixedOffset_), own) << c.what;
+    EXPECT_EQ(gLists[own.Value()], c.kept) << c.what;
+    EXPECT_EQ(Stored(box), F) << c.what << ": back to the first choice";
+    EXPECT_EQ((Viewable_ViewFlags(message) & view_flags::kVisible) != 0, c.emptyShown) << c.what;
+    EXPECT_EQ(gDestroyedContents, c.destroyed) << c.what;
+  }
+  // The picture is the chosen object's; a level past the choices has no
+  // text.
+  const RAMReference box = NewChoiceBox(nilObject, kChoiceObjects, F, 5 * F, kImageChoiceBoxClass);
+  WriteReferenceField(box, _ChoiceBox_choices_fixedOffset_, NamedList({u"x", u"y"}, &e));
+  SetLevel(box, 2 * F);
+  EXPECT_EQ(Said(box, operation_TextFromValue, 2 * F), "y");
+  EXPECT_EQ(Said(box, operation_TextFromValue, 3 * F), "(nil)");
+
+  // Shown, it takes its choices from its source's attribute.
+  const RAMReference shown = NewChoiceBox(nilObject, kChoiceObjects, F, 5 * F, kImageChoiceBoxClass);
+  Viewable_SwitchContainer(shown, nilObject);
+  const RAMReference offered = NamedList({u"p", u"q"});
+  WriteWordField(target, 4, offered.Value());
+  WriteReferenceField(shown, _ImageChoiceBox_source_fixedOffset_, target);
+  WriteOperationSelectorField(shown, _ImageChoiceBox_sourceAttribute_fixedOffset_, OperationNumber(kTextAttribute));
+  Viewable_SwitchContainer(shown, superview);
+  EXPECT_EQ(ReadReferenceField(shown, _ChoiceBox_choices_fixedOffset_), offered);
 }
 
 // A box of switches: turning one on turns the others off and makes it the
