@@ -713,6 +713,24 @@ using namespace native_routine_table;
 
 using namespace SystemRoutineCode;
 
+// The walks' function comes in an argument word. A damaged method table
+// that sends another operation here (finding an entry, with a key and an
+// entry buffer) hands over the caller's record instead: a function never
+// lies on the running stack or in the system's memory, and the call fails
+// as a bad object format rather than jumping there.
+HashEntryFunction WalkFunction(ArgumentWord word) {
+  const uintptr_t at = uintptr_t(word);
+  const char here = 0;
+  const uintptr_t stack = reinterpret_cast<uintptr_t>(&here);
+  constexpr uintptr_t kStackReach = uintptr_t(8) << 20;
+  bool record = at == 0 || (at > stack ? at - stack : stack - at) < kStackReach;
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+  record = record || (at >= Board::kMemoryBaseAddress && at - Board::kMemoryBaseAddress < (uintptr_t(1) << 32));
+#endif
+  if (record) FailBadObjectFormat();
+  return reinterpret_cast<HashEntryFunction>(word);
+}
+
 const Routine kRoutines[] = {
     {HashTableCode(kHashTableAddHashEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -735,13 +753,13 @@ const Routine kRoutines[] = {
      }},
     {HashTableCode(kHashTableEachHashEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return HashTable_EachHashEntry(Ref(s), W(a.words[0]) != 0, reinterpret_cast<HashEntryFunction>(a.words[1]),
+       return HashTable_EachHashEntry(Ref(s), W(a.words[0]) != 0, WalkFunction(a.words[1]),
                                       HostPointer<void*>(a.words[2]));
      }},
     {HashTableCode(kHashTableEachMatchingHashEntrySlot),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return HashTable_EachMatchingHashEntry(Ref(s), HostPointer<const uint8_t*>(a.words[0]), W(a.words[1]) != 0,
-                                              W(a.words[2]) != 0, reinterpret_cast<HashEntryFunction>(a.words[3]),
+                                              W(a.words[2]) != 0, WalkFunction(a.words[3]),
                                               HostPointer<void*>(a.words[4]));
      }},
     {HashTableCode(kHashTableComputeHashFromKeySlot),

@@ -7,6 +7,7 @@
 #include "ViewSystem/Controls/SeasonalStamp.h"
 #include "ViewSystem/Controls/ScrollArrow.h"
 #include "ViewSystem/Controls/SongStamp.h"
+#include "ViewSystem/Controls/SpecialButton.h"
 #include "ViewSystem/Controls/SoundStamp.h"
 #include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/Controls/StickyButton.h"
@@ -24,4 +25,5 @@ void EnterControlsRoutines() {
   EnterScrollArrowRoutines();
   EnterSoundStampRoutines();
   EnterSongStampRoutines();
+  EnterSpecialButtonRoutines();
 }

@@ -69,6 +69,7 @@ constexpr ClassNumber kImageCouponClass{58};
 // level wraps around at the ends.
 constexpr OperationNumber kControlsActiveOperation{0x6f3};
 constexpr OperationNumber kControlsWrapOperation{0x6f4};
+constexpr OperationNumber kShowChoiceMenuOperation{0x4b};
 
 constexpr int32_t kOne = 0x10000;
 // Value modes 0 to 3 are those stored controls use (bits 3 and 4); the
@@ -246,16 +247,23 @@ uint32_t InputTime(RAMReference input) { return uint32_t(Send(input, kInputTimeO
 
 // The step arrows: a touch in the left zone steps down, in the right zone
 // up; inactive arrows only honk. Answers whether a step was taken.
-bool PlusMinus(RAMReference self, int32_t& level, const Dot& point) {
+bool PlusMinus(RAMReference self, int32_t& level, const Dot& point, bool& menuShown) {
   if (!Editable(self)) return false;
   const Box content = BoxAnswer(self, operation_ContentBox);
   bool down;
-  if (point.h < content.left + kControlArrowWidth)
+  if (point.h < content.left + kControlArrowWidth) {
     down = true;
-  else if (point.h >= content.right - kControlArrowWidth)
+  } else if (point.h >= content.right - kControlArrowWidth) {
     down = false;
-  else
+  } else {
+    // Between the arrows of a choice box: its list of choices, and the
+    // stroke ends there.
+    if (Object_Implements(self, kChoiceBoxClass)) {
+      Send(self, kShowChoiceMenuOperation);
+      menuShown = true;
+    }
     return false;
+  }
   const bool meter = Object_Implements(self, kMeterClass);
   if (meter && !Answers(self, kControlsActiveOperation)) {
     Honk();
@@ -312,7 +320,7 @@ void RunPhase(RAMReference self, Stroke& stroke, int phase, const Dot& point) {
       stepped = Editable(self);
       break;
     case kValueActionToggle: Send(self, operation_Action); return;
-    case kValueActionPlusMinus: stepped = PlusMinus(self, level, point); break;
+    case kValueActionPlusMinus: stepped = PlusMinus(self, level, point, stroke.menuShown); break;
     case kValueActionPosition: level = PositionLevel(self, point); break;
     default: return;
   }

@@ -46,6 +46,7 @@
 #include "ViewSystem/ViewFramework/Swallower.h"
 #include "ViewSystem/ViewFramework/Control.h"
 #include "ViewSystem/ViewFramework/Meter.h"
+#include "ViewSystem/ViewFramework/ChoiceBox.h"
 #include "ViewSystem/ViewFramework/Switch.h"
 #include "ViewSystem/ViewFramework/HasScrolling.h"
 #include "ViewSystem/ViewFramework/ScrollableByMicron.h"
@@ -1109,4 +1110,5 @@ void EnterViewableRoutines() {
   EnterHasBuiltInScrollArrowsRoutines();
   EnterSliderRoutines();
   EnterNamedStateSwitchRoutines();
+  EnterChoiceBoxRoutines();
 }

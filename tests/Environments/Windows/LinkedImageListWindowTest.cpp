@@ -6,6 +6,7 @@
 // lower half.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -137,8 +138,11 @@ TEST_F(LinkedImageListWindowTest, TheWindowFitsAListThatShowsWholeAndMakesRoomFo
     EXPECT_EQ(Visible(up), c.arrows);
     EXPECT_EQ(Visible(down), c.arrows);
     const Box list = BoxOf(listView, operation_BoundsBox), content = BoxOf(window, operation_ContentBox);
+    // The list view sizes itself to its rows, at most twelve.
+    const int32_t row = int32_t(ObjectMethod(listView.Value(), operation_RowHeight, Arguments(1u)));
+    EXPECT_GT(row, 0);
     EXPECT_GE(list.right - list.left, Px(100));
-    EXPECT_GE(list.bottom - list.top, Px(60));
+    EXPECT_EQ(list.bottom - list.top, int32_t(std::min(c.rows, 12u)) * row);
     // The list lies at the window's top left corner, moved there with it.
     EXPECT_EQ(list.left, content.left);
     EXPECT_EQ(list.top, content.top);

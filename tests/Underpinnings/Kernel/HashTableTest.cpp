@@ -580,3 +580,38 @@ TEST_F(HashTableTest, AdditionsAndRemovalsCutOffByAPowerLossLeaveEveryOtherEntry
 }
 
 }  // namespace
+
+namespace {
+
+// A damaged method table can send a find (a key and an entry buffer) to
+// the walks, which read their function from the argument words: a function
+// that is a record on the caller's stack, in the system's memory or nil is
+// refused as a bad object format before anything is called, and a walk
+// with a real function still runs.
+TEST_F(HashTableTest, AWalkWhoseFunctionIsARecordIsRefusedBeforeItCallsIt) {
+  iBadObjectFormat = world.classes.World().NewObject(ClassNumber(600), 8);
+  RAMReference table = NewTable();
+  Add(table, 1, 1);
+  uint8_t key[4] = {}, entry[8] = {};
+  struct Case {
+    const char* name;
+    ArgumentWord function;
+  };
+  std::vector<Case> cases = {{"the caller's entry buffer", HostWord(entry)}, {"nil", 0}};
+#if TAVEL_SPACE_IN_ONE_RESERVATION
+  // (A host of 32-bit pointers maps the space in pieces: there only the
+  // stack is told apart.)
+  cases.push_back({"the system's memory", ArgumentWord(Board::HostAddress(Object_PeekExtra(table)))});
+#endif
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(Try([&] { Send(table, kEachHashEntryOperation, 0, c.function, 0); }), iBadObjectFormat);
+    EXPECT_EQ(Try([&] { Send(table, kEachMatchingHashEntryOperation, HostWord(key), 0, 0, c.function, 0); }),
+              iBadObjectFormat);
+  }
+  Visit all;
+  EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, HostWord(reinterpret_cast<void*>(&Record)), HostWord(&all)), 1u);
+  EXPECT_EQ(all.keys, (std::vector<uint32_t>{1}));
+}
+
+}  // namespace
