@@ -2,10 +2,14 @@
 
 #include "Hardware/PowerManagement/BackupBatteryServer.h"
 #include "Hardware/PowerManagement/BatteryServer.h"
+#include "Hardware/PowerManagement/CanPreventSleep.h"
 #include "Hardware/PowerManagement/MainBatteryServer.h"
+#include "Hardware/PowerManagement/UsesExtraPower.h"
 
 void InstallPowerManagementRoutines() {
   InstallBatteryServerRoutines();
   InstallMainBatteryServerRoutines();
   InstallBackupBatteryServerRoutines();
+  InstallUsesExtraPowerRoutines();
+  InstallCanPreventSleepRoutines();
 }
