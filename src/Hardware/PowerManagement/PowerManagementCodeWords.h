@@ -10,4 +10,5 @@ inline constexpr CodeWord kMainBatteryServerFirst = SystemCode(21930);    // to 
 inline constexpr CodeWord kBackupBatteryServerFirst = SystemCode(21935);  // to 21939
 inline constexpr CodeWord kUsesExtraPowerFirst = SystemCode(21940);       // to 21949
 inline constexpr CodeWord kCanPreventSleepFirst = SystemCode(21950);      // to 21969
+inline constexpr CodeWord kPowerSupplyFirst = SystemCode(21970);          // to 21989
 }  // namespace power_management_code_words

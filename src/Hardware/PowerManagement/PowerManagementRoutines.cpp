@@ -4,6 +4,7 @@
 #include "Hardware/PowerManagement/BatteryServer.h"
 #include "Hardware/PowerManagement/CanPreventSleep.h"
 #include "Hardware/PowerManagement/MainBatteryServer.h"
+#include "Hardware/PowerManagement/PowerSupplyGen2KTV.h"
 #include "Hardware/PowerManagement/UsesExtraPower.h"
 
 void InstallPowerManagementRoutines() {
@@ -12,4 +13,5 @@ void InstallPowerManagementRoutines() {
   InstallBackupBatteryServerRoutines();
   InstallUsesExtraPowerRoutines();
   InstallCanPreventSleepRoutines();
+  power_supply::InstallPowerSupplyRoutines();
 }

@@ -1,5 +1,6 @@
-// Enters the routines of the battery servers and the power mixins in the
-// native code table, bound by their "Class_Operation" names.
+// Enters the routines of the battery servers, the power mixins and the power
+// supply in the native code table (the classes' bound by their
+// "Class_Operation" names).
 #pragma once
 
 void InstallPowerManagementRoutines();
