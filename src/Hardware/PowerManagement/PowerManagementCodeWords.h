@@ -11,4 +11,5 @@ inline constexpr CodeWord kBackupBatteryServerFirst = SystemCode(21935);  // to 
 inline constexpr CodeWord kUsesExtraPowerFirst = SystemCode(21940);       // to 21949
 inline constexpr CodeWord kCanPreventSleepFirst = SystemCode(21950);      // to 21969
 inline constexpr CodeWord kPowerSupplyFirst = SystemCode(21970);          // to 21989
+inline constexpr CodeWord kPowerFirst = SystemCode(21990);                // to 22039
 }  // namespace power_management_code_words

@@ -4,6 +4,7 @@
 #include "Hardware/PowerManagement/BatteryServer.h"
 #include "Hardware/PowerManagement/CanPreventSleep.h"
 #include "Hardware/PowerManagement/MainBatteryServer.h"
+#include "Hardware/PowerManagement/Power.h"
 #include "Hardware/PowerManagement/PowerSupplyGen2KTV.h"
 #include "Hardware/PowerManagement/UsesExtraPower.h"
 
@@ -14,4 +15,5 @@ void InstallPowerManagementRoutines() {
   InstallUsesExtraPowerRoutines();
   InstallCanPreventSleepRoutines();
   power_supply::InstallPowerSupplyRoutines();
+  InstallPowerRoutines();
 }

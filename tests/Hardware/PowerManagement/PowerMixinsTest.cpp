@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "../Servers/ServerWorld.h"
+#include "PowerMixinClasses.h"
 #include "Hardware/PowerManagement/CanPreventSleep.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/PowerManagement/UsesExtraPower.h"
@@ -81,36 +82,7 @@ class PowerMixinsTest : public ::testing::Test, public ServerWorld {
                }),
     };
     world.classes.DefineClass(kRecordingPowerClass, {.precedence = {1141, 1}, .operations = Sorted(power)});
-    const std::vector<MethodEntry> uses = {
-        Native(op::kMicroampLoad, "UsesExtraPower_MicroampLoad"),
-        Native(op::kSetMicroampLoad, "UsesExtraPower_SetMicroampLoad"),
-        Native(OperationNumber(operation_Reinitialize), "UsesExtraPower_Reinitialize"),
-        Native(OperationNumber(operation_Finalize), "UsesExtraPower_Finalize"),
-        Native(OperationNumber(operation_Copying), "UsesExtraPower_Copying"),
-        Native(OperationNumber(operation_Init), "UsesExtraPower_Init"),
-    };
-    world.classes.DefineClass(kUsesExtraPowerClass, {.precedence = {593, 1}, .operations = Sorted(uses)});
-    std::vector<MethodEntry> can;
-    for (const auto& [operation, name] : std::vector<std::pair<OperationNumber, const char*>>{
-             {op::kCanSleep, "CanPreventSleep_CanSleep"},
-             {op::kAccessDoze, "CanPreventSleep_AccessDoze"},
-             {op::kReleaseDoze, "CanPreventSleep_ReleaseDoze"},
-             {op::kReleasePowerAndSleep, "CanPreventSleep_ReleasePowerAndSleep"},
-             {op::kAccessSleep, "CanPreventSleep_AccessSleep"},
-             {op::kReleaseSleep, "CanPreventSleep_ReleaseSleep"},
-             {op::kDozeCount, "CanPreventSleep_DozeCount"},
-             {op::kSetDozeCount, "CanPreventSleep_SetDozeCount"},
-             {op::kSleepCount, "CanPreventSleep_SleepCount"},
-             {op::kSetSleepCount, "CanPreventSleep_SetSleepCount"},
-             {OperationNumber(operation_Reinitialize), "CanPreventSleep_Reinitialize"},
-             {OperationNumber(operation_Finalize), "CanPreventSleep_Finalize"},
-             {OperationNumber(operation_Copying), "CanPreventSleep_Copying"},
-             {OperationNumber(operation_Init), "CanPreventSleep_Init"}})
-      can.push_back(Native(operation, name));
-    world.classes.DefineClass(kCanPreventSleepClass, {.precedence = {594, 1}, .operations = Sorted(can)});
-    world.classes.DefineClass(kClientClass, {.precedence = {1974, 594, 593, 1},
-                                             .mixinOffsets = {{kUsesExtraPowerClass, 0}, {kCanPreventSleepClass, 4}}});
-    world.SetFixedWords(kClientClass, 3);
+    DefinePowerMixinClasses(world, kClientClass);
     iPower = Object_NewTransient(kRecordingPowerClass, kNoInitParameters);
   }
   ~PowerMixinsTest() override { iPower = nilObject; }
