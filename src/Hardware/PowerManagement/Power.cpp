@@ -82,6 +82,10 @@ int32_t Sum(RAMReference self, uint32_t offset, OperationNumber count) {
 }
 
 bool Flag(RAMReference self, uint32_t bit) { return (ReadWordField(self, f::kPowerFlags) & bit) != 0; }
+void SetFlag(RAMReference self, uint32_t bit, bool set) {
+  const uint32_t flags = ReadWordField(self, f::kPowerFlags);
+  WriteWordField(self, f::kPowerFlags, set ? flags | bit : flags & ~bit);
+}
 
 }  // namespace
 
@@ -167,6 +171,47 @@ int32_t Power_CountdownToSleep(RAMReference self) {
   return int32_t(int64_t(remaining / 1000) * 65536 / 60);
 }
 
+OperationNumber PowerEventOperation(PowerEvent event) {
+  namespace e = power_event_operations;
+  switch (event) {
+    case PowerEvent::kUnitPowerDown: return e::kPoweringDown;
+    case PowerEvent::kUnitPowerUp: return e::kPoweringUp;
+    case PowerEvent::kUnitPowerLow: return e::kMainBatteryIsLow;
+    case PowerEvent::kUnitPowerGood: return e::kMainBatteryIsGood;
+    default: return OperationNumber{};
+  }
+}
+
+void SendPowerEventNotifications(RAMReference power, PowerEvent event) {
+  const OperationNumber operation = PowerEventOperation(event);
+  if (operation == OperationNumber{}) return;
+  EachMember(power, f::kPowerEventsList, [&](RAMReference member) {
+    ObjectMethod(member.Value(), operation);
+    return true;
+  });
+}
+
+bool Power_LowPowerMode(RAMReference self) { return Flag(self, power_flags::kLowPowerMode); }
+
+void Power_PowerLow(RAMReference self) {
+  if (Flag(self, power_flags::kLowPowerMode)) return;
+  SetFlag(self, power_flags::kLowPowerMode | power_flags::kPowerLow, true);
+  SendPowerEventNotifications(self, PowerEvent::kUnitPowerLow);
+}
+
+void Power_PowerGood(RAMReference self) {
+  if (!Flag(self, power_flags::kLowPowerMode)) return;
+  SetFlag(self, power_flags::kPowerLow, false);
+  SendPowerEventNotifications(self, PowerEvent::kUnitPowerGood);
+  SetFlag(self, power_flags::kLowPowerMode, false);
+}
+
+void Power_PowerDown(RAMReference self) {
+  SendPowerEventNotifications(self, PowerEvent::kUnitPowerDown);
+  SetFlag(self, power_flags::kSleepEnabledBeforePowerDown, Flag(self, power_flags::kSleepEnabled));
+  SetFlag(self, power_flags::kSleepEnabled, false);
+}
+
 uint32_t SleepAlarmDelay(int32_t minutesTillSleep) {
   if (minutesTillSleep <= 0) return 0;
   const uint64_t milliseconds = ((uint64_t(uint32_t(minutesTillSleep)) * 60) >> 16) * 1000;
@@ -246,6 +291,23 @@ const NamedRoutine kRoutines[] = {
        return 0;
      },
      "Power_MoveToFrontOfSleepPrevention"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Power_PowerLow(Ref(s));
+       return 0;
+     },
+     "Power_PowerLow"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Power_PowerGood(Ref(s));
+       return 0;
+     },
+     "Power_PowerGood"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Power_PowerDown(Ref(s));
+       return 0;
+     },
+     "Power_PowerDown"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Power_LowPowerMode(Ref(s)) ? 1 : 0; },
+     "Power_LowPowerMode"},
 };
 
 }  // namespace

@@ -17,6 +17,12 @@
 //                      later than the one already asked for changes nothing
 //   CountdownToSleep   16.16 minutes until the automatic sleep; 0 with sleep
 //                      disabled, on AC without sleep when docked, or past it
+//   PowerLow           into low-power mode once: the power-low bit set and
+//                      kUnitPowerLow sent
+//   PowerGood          out of it: the power-low bit cleared, kUnitPowerGood
+//                      sent, then the mode left (its clients still see it)
+//   PowerDown          kUnitPowerDown sent; sleep disabled, what it was kept
+// A power event goes to each power-event client in order.
 // Members that no longer exist are taken out of a list as it is walked.
 #pragma once
 
@@ -75,7 +81,34 @@ inline constexpr OperationNumber kRegisterForExtraPower = operation_RegisterForE
 inline constexpr OperationNumber kRegisterForSleepPrevention = operation_RegisterForSleepPrevention;
 inline constexpr OperationNumber kMoveToFrontOfPowerEvents = operation_MoveToFrontOfPowerEvents;
 inline constexpr OperationNumber kMoveToFrontOfSleepPrevention = operation_MoveToFrontOfSleepPrevention;
+inline constexpr OperationNumber kPowerLow = operation_PowerLow;
+inline constexpr OperationNumber kPowerGood = operation_PowerGood;
+inline constexpr OperationNumber kPowerDown = operation_PowerDown;
+inline constexpr OperationNumber kLowPowerMode = operation_LowPowerMode;
 }  // namespace power_class_operations
+
+// The power events, and the operation each is delivered as.
+enum class PowerEvent : uint8_t {
+  kUnitPowerDown = 0,
+  kUnitPowerUp = 1,
+  kUnitPowerLow = 2,
+  kUnitPowerGood = 3,
+  kACAdapterRemoved = 4,
+  kACAdapterInserted = 5,
+  kBatteryCoverRemoved = 6,
+  kBatteryCoverInstalled = 7,
+  kBatteryLevelChanged = 8,
+};
+namespace power_event_operations {
+inline constexpr OperationNumber kPoweringDown{0xa6a};
+inline constexpr OperationNumber kPoweringUp{0xa69};
+inline constexpr OperationNumber kMainBatteryIsLow{17978};   // 0x463a
+inline constexpr OperationNumber kMainBatteryIsGood{17979};  // 0x463b
+}  // namespace power_event_operations
+// The event's operation; nil for the events whose operations have no number
+// yet (the adapter, cover and level events).
+OperationNumber PowerEventOperation(PowerEvent event);
+void SendPowerEventNotifications(RAMReference power, PowerEvent event);
 
 bool Power_CanSleep(RAMReference self, bool ask);
 bool Power_CanDoze(RAMReference self);
@@ -90,6 +123,10 @@ void Power_RegisterForExtraPower(RAMReference self, RAMReference object, bool ad
 void Power_RegisterForSleepPrevention(RAMReference self, RAMReference object, bool add);
 void Power_MoveToFrontOfPowerEvents(RAMReference self, RAMReference object);
 void Power_MoveToFrontOfSleepPrevention(RAMReference self, RAMReference object);
+void Power_PowerLow(RAMReference self);
+void Power_PowerGood(RAMReference self);
+void Power_PowerDown(RAMReference self);
+bool Power_LowPowerMode(RAMReference self);
 
 // The sleep timer's delay for 16.16 minutes: whole seconds of it, in
 // milliseconds, worked out in 64 bits and capped at the longest delay a

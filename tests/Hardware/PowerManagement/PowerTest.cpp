@@ -62,6 +62,10 @@ class PowerTest : public ::testing::Test, public ServerWorld {
         Native(op::kRegisterForSleepPrevention, "Power_RegisterForSleepPrevention"),
         Native(op::kMoveToFrontOfPowerEvents, "Power_MoveToFrontOfPowerEvents"),
         Native(op::kMoveToFrontOfSleepPrevention, "Power_MoveToFrontOfSleepPrevention"),
+        Native(op::kPowerLow, "Power_PowerLow"),
+        Native(op::kPowerGood, "Power_PowerGood"),
+        Native(op::kPowerDown, "Power_PowerDown"),
+        Native(op::kLowPowerMode, "Power_LowPowerMode"),
     };
     world.classes.DefineClass(kPowerClass, {.precedence = {1141, 1}, .operations = Sorted(power)});
     world.SetFixedWords(kPowerClass, f::kFixedWords);
@@ -223,6 +227,62 @@ TEST_F(PowerTest, TheCountdownIsTheRemainingMinutesUnlessSleepIsOffDockedOrPast)
     WriteWordField(iPower, f::kSleepTime, Now() + uint32_t(c.remaining));
     EXPECT_EQ(int32_t(Call(iPower, op::kCountdownToSleep)), c.countdown);
   }
+}
+
+// What each power-event client received, in order, by its operation.
+std::vector<std::pair<RAMReference, uint32_t>> gEvents;
+
+TEST_F(PowerTest, PowerLowIsSentOnceAndPowerGoodBeforeLeavingLowPowerMode) {
+  namespace e = power_event_operations;
+  gEvents.clear();
+  const auto record = [](CodeWord code) {
+    NativeCodeTable::RegisterSystemRoutine(code, [](ArgumentWord self, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      // Which event, and whether the manager was still in low-power mode as the client saw it.
+      gEvents.push_back({RAMReference(uint32_t(self)), uint32_t(ObjectMethod(iPower.Value(), op::kLowPowerMode) & 0xFF)});
+      return 0;
+    });
+  };
+  record(SystemCode(22080));
+  record(SystemCode(22081));
+  record(SystemCode(22082));
+  // The client class answers the three events through its own routines.
+  world.classes.DefineClass(kClientClass, {.precedence = {1974, 594, 593, 1},
+                                           .operations = Sorted({NativeEntry(e::kMainBatteryIsLow.Value(), SystemCode(22080)),
+                                                                 NativeEntry(e::kMainBatteryIsGood.Value(), SystemCode(22081)),
+                                                                 NativeEntry(e::kPoweringDown.Value(), SystemCode(22082))}),
+                                           .mixinOffsets = {{kUsesExtraPowerClass, 0}, {kCanPreventSleepClass, 4}}});
+  const RAMReference a = NewClient();
+  const RAMReference gone = NewClient();
+  const RAMReference b = NewClient();
+  for (const RAMReference client : {a, gone, b}) Call(iPower, op::kRegisterForPowerEvents, client.Value(), 1);
+  Object_Destroy(gone);
+  struct Step {
+    const char* what;
+    OperationNumber operation;
+    std::vector<std::pair<RAMReference, uint32_t>> events;  // each client and the mode it saw
+    bool lowPowerMode;
+  };
+  const Step steps[] = {
+      {"good while not low: nothing", op::kPowerGood, {}, false},
+      {"low", op::kPowerLow, {{a, 1}, {b, 1}}, true},
+      {"low again: once", op::kPowerLow, {}, true},
+      {"good: sent while still in the mode, then left", op::kPowerGood, {{a, 1}, {b, 1}}, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    gEvents.clear();
+    Call(iPower, s.operation);
+    EXPECT_EQ(gEvents, s.events);
+    EXPECT_EQ(Call(iPower, op::kLowPowerMode) & 0xFF, s.lowPowerMode ? 1u : 0u);
+    EXPECT_EQ((ReadWordField(iPower, f::kPowerFlags) & power_flags::kPowerLow) != 0, s.lowPowerMode);
+  }
+  EXPECT_EQ(Members(f::kPowerEventsList), (std::vector<RAMReference>{a, b})) << "the gone client was taken out";
+  WriteWordField(iPower, f::kPowerFlags, power_flags::kSleepEnabled);
+  gEvents.clear();
+  Call(iPower, op::kPowerDown);
+  EXPECT_EQ(gEvents.size(), 2u);
+  EXPECT_EQ(ReadWordField(iPower, f::kPowerFlags), power_flags::kSleepEnabledBeforePowerDown)
+      << "sleep disabled, what it was kept";
 }
 
 TEST(PowerArithmeticTest, TheSleepTimersDelayIsWholeSecondsAndSettingsPast546MinutesDoNotWrap) {
