@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr uint32_t kDozeCountOffset = 0;
-constexpr uint32_t kSleepCountOffset = 4;
+constexpr uint32_t kDozeCountOffset = _CanPreventSleep_dozeCount_fixedOffset_;
+constexpr uint32_t kSleepCountOffset = _CanPreventSleep_sleepCount_fixedOffset_;
 
 void StoreDozeCount(RAMReference self, int32_t count) {
   WriteMixinField(FieldType::kWord, self, kDozeCountOffset, 0, uint32_t(count), kCanPreventSleepClass);

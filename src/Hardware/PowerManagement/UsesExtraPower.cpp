@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr uint32_t kMicroampLoadOffset = 0;
+constexpr uint32_t kMicroampLoadOffset = _UsesExtraPower_microampLoad_fixedOffset_;
 
 void Register(RAMReference self, bool add) {
   SendIfThere(iPower, power_operations::kRegisterForExtraPower, self.Value(), add ? 1 : 0);
