@@ -64,6 +64,7 @@
 #include "Hardware/Basics/DisplayServer.h"
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
+#include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/Servers/SibServer.h"
 #include "Input/InputLayerSetUp.h"
 #include "Input/TouchCalibration.h"
@@ -319,6 +320,8 @@ void EnterDeviceRoutines() {
   InstallTestToolLayer();
   InstallSystemCode();
   InstallMemoryDeviceRoutines();
+  // The battery servers and the power mixins.
+  InstallPowerManagementRoutines();
   InstallProtectionServerRoutines();
   InstallHiBootRoutines();
   InstallTextAndTimeLayer();

@@ -38,6 +38,7 @@
 #include "Environments/Windows/WindowsStream.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
+#include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Input/InputLayerSetUp.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -158,6 +159,8 @@ void PrepareSimulatedDevice() {
   InstallTestToolLayer();
   InstallSystemCode();
   InstallMemoryDeviceRoutines();
+  // The battery servers and the power mixins.
+  InstallPowerManagementRoutines();
   InstallProtectionServerRoutines();
   InstallHiBootRoutines();
   InstallTextAndTimeLayer();

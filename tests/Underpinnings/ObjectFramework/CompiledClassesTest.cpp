@@ -138,6 +138,12 @@ const Accepted kAccepted[] = {
      "step, no full caption) and its additions (their fields, merging them on open and taking them out on "
      "close, its local stamps, installing into them); the written image's scenes are not views and have no "
      "additions"},
+    {"Power: fixed words 0 in the row, 29 in the image",
+     "the power manager's fields come with its library above the core; the core's row keeps its intrinsics only"},
+    {"Power: operations only in the image: 0x595 0x8a9 0x461a 0x461d 0x461e 0x4628 0x4629 0x462a 0x462b 0x462d "
+     "0x462e 0x462f 0x4630 0x4631 0x4632 0x4633 0x4634 0x4635 0x4636 0x4637 0x4638 0x4639",
+     "the power manager's lists, sums, wake-up time, countdown and power events are routines of its library above the core, "
+     "which the core's rows cannot name; the written image has no power manager object"},
     {"Cache: ancestors only in the image: 1930",
      "the mixin of the owners of purgeable objects declares Purging only; the rows name no mixin without methods"},
 };

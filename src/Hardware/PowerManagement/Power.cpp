@@ -1,0 +1,317 @@
+#include "Hardware/PowerManagement/Power.h"
+
+#include <algorithm>
+
+#include "Hardware/PowerManagement/CanPreventSleep.h"
+#include "Hardware/PowerManagement/PowerManagementCodeWords.h"
+#include "Hardware/PowerManagement/PowerSupplyOperations.h"
+#include "Hardware/PowerManagement/UsesExtraPower.h"
+#include "Hardware/Servers/HardwareServersCodeWords.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/Scheduler.h"
+#include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+
+namespace {
+
+namespace f = power_fields;
+namespace mixin = power_mixin_operations;
+
+RAMReference List(RAMReference self, uint32_t offset) { return ReadReferenceField(self, offset); }
+
+RAMReference ListMadeIfNeeded(RAMReference self, uint32_t offset) {
+  RAMReference list = List(self, offset);
+  if (!Object_HasObject(list.Value())) {
+    list = ObjectList_NewNonOwningList();
+    WriteReferenceField(self, offset, list);
+  }
+  return list;
+}
+
+// Each member that still exists, in order; a gone one is taken out (a list
+// that does not shrink when told to is walked past it, so the walk ends).
+// The visit answers false to stop the walk.
+template <class Visit>
+void EachMember(RAMReference self, uint32_t offset, Visit visit) {
+  const RAMReference list = List(self, offset);
+  if (!Object_HasObject(list.Value())) return;
+  for (uint32_t i = 1; i <= list_calls::Count(list);) {
+    const RAMReference member = list_calls::At(list, i);
+    if (!Object_HasObject(member.Value())) {
+      const uint32_t before = list_calls::Count(list);
+      list_calls::RemoveAt(list, i);
+      if (list_calls::Count(list) >= before) ++i;
+      continue;
+    }
+    if (!visit(member)) return;
+    ++i;
+  }
+}
+
+void Register(RAMReference self, uint32_t offset, RAMReference object, bool add) {
+  if (add) {
+    const RAMReference list = ListMadeIfNeeded(self, offset);
+    if (list_calls::Search(list, object) == 0) list_calls::AddLast(list, object);
+    return;
+  }
+  const RAMReference list = List(self, offset);
+  if (!Object_HasObject(list.Value())) return;
+  if (const uint32_t at = list_calls::Search(list, object); at != 0) list_calls::RemoveAt(list, at);
+}
+
+void MoveToFront(RAMReference self, uint32_t offset, RAMReference object) {
+  const RAMReference list = List(self, offset);
+  const uint32_t at = list_calls::Search(list, object);
+  if (at <= 1) return;
+  list_calls::RemoveAt(list, at);
+  ObjectMethod(list.Value(), kAddFirstOperation, Arguments(object.Value()));
+}
+
+int32_t Sum(RAMReference self, uint32_t offset, OperationNumber count) {
+  int64_t total = 0;
+  EachMember(self, offset, [&](RAMReference member) {
+    total += int32_t(uint32_t(ObjectMethod(member.Value(), count)));
+    return true;
+  });
+  return int32_t(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
+}
+
+bool Flag(RAMReference self, uint32_t bit) { return (ReadWordField(self, f::kPowerFlags) & bit) != 0; }
+void SetFlag(RAMReference self, uint32_t bit, bool set) {
+  const uint32_t flags = ReadWordField(self, f::kPowerFlags);
+  WriteWordField(self, f::kPowerFlags, set ? flags | bit : flags & ~bit);
+}
+
+}  // namespace
+
+void Power_RegisterForPowerEvents(RAMReference self, RAMReference object, bool add) {
+  Register(self, f::kPowerEventsList, object, add);
+}
+
+void Power_RegisterForExtraPower(RAMReference self, RAMReference object, bool add) {
+  Register(self, f::kExtraPowerList, object, add);
+  Power_UpdatePowerLoad(self);
+}
+
+void Power_RegisterForSleepPrevention(RAMReference self, RAMReference object, bool add) {
+  Register(self, f::kSleepPreventionList, object, add);
+  Power_UpdateDozeCount(self);
+  Power_UpdateSleepCount(self);
+}
+
+void Power_MoveToFrontOfPowerEvents(RAMReference self, RAMReference object) {
+  MoveToFront(self, f::kPowerEventsList, object);
+}
+void Power_MoveToFrontOfSleepPrevention(RAMReference self, RAMReference object) {
+  MoveToFront(self, f::kSleepPreventionList, object);
+}
+
+uint32_t Power_UpdatePowerLoad(RAMReference self) {
+  uint32_t load = 0;
+  EachMember(self, f::kExtraPowerList, [&](RAMReference member) {
+    load += uint32_t(ObjectMethod(member.Value(), mixin::kMicroampLoad));
+    return true;
+  });
+  ObjectMethod(self.Value(), power_class_operations::kSetCurrentPowerLoad, Arguments(load));
+  return load;
+}
+
+void Power_PowerLoadChanged(RAMReference self, RAMReference object, uint32_t microamps) {
+  const uint32_t held = uint32_t(ObjectMethod(object.Value(), mixin::kMicroampLoad));
+  const uint32_t load = ReadWordField(self, f::kCurrentPowerLoad) + microamps - held;
+  ObjectMethod(self.Value(), power_class_operations::kSetCurrentPowerLoad, Arguments(load));
+}
+
+void Power_UpdateDozeCount(RAMReference self) {
+  WriteWordField(self, f::kTotalDozeCount, uint32_t(Sum(self, f::kSleepPreventionList, mixin::kDozeCount)));
+}
+void Power_UpdateSleepCount(RAMReference self) {
+  WriteWordField(self, f::kTotalSleepCount, uint32_t(Sum(self, f::kSleepPreventionList, mixin::kSleepCount)));
+}
+
+bool Power_CanDoze(RAMReference self) { return int32_t(ReadWordField(self, f::kTotalDozeCount)) <= 0; }
+
+bool Power_CanSleep(RAMReference self, bool ask) {
+  Power_UpdateSleepCount(self);
+  if (int32_t(ReadWordField(self, f::kTotalSleepCount)) <= 0) return true;
+  if (Object_HasObject(iScheduler.Value()) && Scheduler_SwitchingDisabled(iScheduler)) return true;
+  if (!ask) return false;
+  bool refused = false;
+  EachMember(self, f::kSleepPreventionList, [&](RAMReference member) {
+    if (int32_t(uint32_t(ObjectMethod(member.Value(), mixin::kSleepCount))) > 0 &&
+        (ObjectMethod(member.Value(), mixin::kCanSleep, Arguments(1u)) & 0xFF) == 0)
+      refused = true;
+    return !refused;
+  });
+  return !refused;
+}
+
+void Power_SetWakeUpTime(RAMReference self, uint32_t time, uint32_t wakeUpClass) {
+  const uint32_t stored = ReadWordField(self, f::kWakeUpTime);
+  // Both times as distances from Now, so that a request across the wrap of
+  // the 32-bit millisecond clock compares as the later or sooner it is.
+  const uint32_t now = Now();
+  if (time != 0 && stored != 0 && int32_t(stored - now) <= int32_t(time - now)) return;
+  WriteWordField(self, f::kWakeUpTime, time);
+  WriteWordField(self, f::kWakeUpClass, wakeUpClass);
+}
+
+int32_t Power_CountdownToSleep(RAMReference self) {
+  if (!Flag(self, power_flags::kSleepEnabled)) return 0;
+  if (SendIfThere(iPowerSupply, power_supply_operations::kACAdapterAttached) != 0 &&
+      !Flag(self, power_flags::kAutoSleepWhenDocked))
+    return 0;
+  const int32_t remaining = int32_t(ReadWordField(self, f::kSleepTime) - Now());
+  if (remaining <= 0) return 0;
+  return int32_t(int64_t(remaining / 1000) * 65536 / 60);
+}
+
+OperationNumber PowerEventOperation(PowerEvent event) {
+  namespace e = power_event_operations;
+  switch (event) {
+    case PowerEvent::kUnitPowerDown: return e::kPoweringDown;
+    case PowerEvent::kUnitPowerUp: return e::kPoweringUp;
+    case PowerEvent::kUnitPowerLow: return e::kMainBatteryIsLow;
+    case PowerEvent::kUnitPowerGood: return e::kMainBatteryIsGood;
+    default: return OperationNumber{};
+  }
+}
+
+void SendPowerEventNotifications(RAMReference power, PowerEvent event) {
+  const OperationNumber operation = PowerEventOperation(event);
+  if (operation == OperationNumber{}) return;
+  EachMember(power, f::kPowerEventsList, [&](RAMReference member) {
+    ObjectMethod(member.Value(), operation);
+    return true;
+  });
+}
+
+bool Power_LowPowerMode(RAMReference self) { return Flag(self, power_flags::kLowPowerMode); }
+
+void Power_PowerLow(RAMReference self) {
+  if (Flag(self, power_flags::kLowPowerMode)) return;
+  SetFlag(self, power_flags::kLowPowerMode | power_flags::kPowerLow, true);
+  SendPowerEventNotifications(self, PowerEvent::kUnitPowerLow);
+}
+
+void Power_PowerGood(RAMReference self) {
+  if (!Flag(self, power_flags::kLowPowerMode)) return;
+  SetFlag(self, power_flags::kPowerLow, false);
+  SendPowerEventNotifications(self, PowerEvent::kUnitPowerGood);
+  SetFlag(self, power_flags::kLowPowerMode, false);
+}
+
+void Power_PowerDown(RAMReference self) {
+  SendPowerEventNotifications(self, PowerEvent::kUnitPowerDown);
+  SetFlag(self, power_flags::kSleepEnabledBeforePowerDown, Flag(self, power_flags::kSleepEnabled));
+  SetFlag(self, power_flags::kSleepEnabled, false);
+}
+
+uint32_t SleepAlarmDelay(int32_t minutesTillSleep) {
+  if (minutesTillSleep <= 0) return 0;
+  const uint64_t milliseconds = ((uint64_t(uint32_t(minutesTillSleep)) * 60) >> 16) * 1000;
+  return uint32_t(std::min<uint64_t>(milliseconds, kLongestTimerDelay));
+}
+
+AlarmWords AlarmWordsAfter(uint32_t rtcHigh, uint32_t rtcLow, uint64_t ticks) {
+  const uint32_t low = rtcLow + uint32_t(ticks);
+  const uint32_t carry = low < rtcLow ? 1 : 0;
+  return {((rtcHigh & 0xFF) + uint32_t(ticks >> 32) + carry) & 0xFF, low};
+}
+
+namespace {
+
+using namespace native_routine_table;
+using hardware_server_code_words::NamedRoutine;
+
+bool Flag8(ArgumentWord word) { return (word & 0xFF) != 0; }
+
+const NamedRoutine kRoutines[] = {
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Power_CanSleep(Ref(s), Flag8(a.words[0])) ? 1 : 0; },
+     "Power_CanSleep"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Power_CanDoze(Ref(s)) ? 1 : 0; }, "Power_CanDoze"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return uint32_t(Power_CountdownToSleep(Ref(s))); },
+     "Power_CountdownToSleep"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Power_PowerLoadChanged(Ref(s), Ref(a.words[0]), uint32_t(a.words[1]));
+       return 0;
+     },
+     "Power_PowerLoadChanged"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Power_SetWakeUpTime(Ref(s), uint32_t(a.words[0]), uint32_t(a.words[1]));
+       return 0;
+     },
+     "Power_SetWakeUpTime"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Power_UpdatePowerLoad(Ref(s)); },
+     "Power_UpdatePowerLoad"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadWordField(Ref(s), f::kCurrentPowerLoad); },
+     "Power_CurrentPowerLoad"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WriteWordField(Ref(s), f::kCurrentPowerLoad, uint32_t(a.words[0]));
+       return 0;
+     },
+     "Power_SetCurrentPowerLoad"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Power_UpdateDozeCount(Ref(s));
+       return 0;
+     },
+     "Power_UpdateDozeCount"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Power_UpdateSleepCount(Ref(s));
+       return 0;
+     },
+     "Power_UpdateSleepCount"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Power_RegisterForPowerEvents(Ref(s), Ref(a.words[0]), Flag8(a.words[1]));
+       return 0;
+     },
+     "Power_RegisterForPowerEvents"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Power_RegisterForExtraPower(Ref(s), Ref(a.words[0]), Flag8(a.words[1]));
+       return 0;
+     },
+     "Power_RegisterForExtraPower"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Power_RegisterForSleepPrevention(Ref(s), Ref(a.words[0]), Flag8(a.words[1]));
+       return 0;
+     },
+     "Power_RegisterForSleepPrevention"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Power_MoveToFrontOfPowerEvents(Ref(s), Ref(a.words[0]));
+       return 0;
+     },
+     "Power_MoveToFrontOfPowerEvents"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Power_MoveToFrontOfSleepPrevention(Ref(s), Ref(a.words[0]));
+       return 0;
+     },
+     "Power_MoveToFrontOfSleepPrevention"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Power_PowerLow(Ref(s));
+       return 0;
+     },
+     "Power_PowerLow"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Power_PowerGood(Ref(s));
+       return 0;
+     },
+     "Power_PowerGood"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Power_PowerDown(Ref(s));
+       return 0;
+     },
+     "Power_PowerDown"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Power_LowPowerMode(Ref(s)) ? 1 : 0; },
+     "Power_LowPowerMode"},
+};
+
+}  // namespace
+
+void InstallPowerRoutines() {
+  hardware_server_code_words::InstallNamedRoutines(kRoutines, power_management_code_words::kPowerFirst);
+}

@@ -1,0 +1,147 @@
+// Power: the power manager's object (iPower, Underpinnings/Kernel/PowerStandIn.h
+// until the stand-in's part is the object's too).
+//   RegisterForPowerEvents, RegisterForExtraPower, RegisterForSleepPrevention
+//       (object, add): the object added to its list once, or taken out;
+//       the extra-power list's change sums the load again, the
+//       sleep-prevention list's both counts
+//   MoveToFrontOf...   the object (when in the list) to its first place
+//   UpdatePowerLoad    the extra loads' sum, stored as the current load
+//   PowerLoadChanged   (object, microamps): the current load moves by the
+//                      difference from the load the object still holds
+//   UpdateDozeCount, UpdateSleepCount  the members' counts summed
+//   CanDoze            the doze total at most 0
+//   CanSleep(ask)      the sleep total at most 0, or actor switching
+//                      disabled; else, when asked, true unless a member
+//                      holding sleep off refuses when it is asked itself
+//   SetWakeUpTime      (time, class): 0 clears the request; otherwise a time
+//                      later than the one already asked for changes nothing
+//   CountdownToSleep   16.16 minutes until the automatic sleep; 0 with sleep
+//                      disabled, on AC without sleep when docked, or past it
+//   PowerLow           into low-power mode once: the power-low bit set and
+//                      kUnitPowerLow sent
+//   PowerGood          out of it: the power-low bit cleared, kUnitPowerGood
+//                      sent, then the mode left (its clients still see it)
+//   PowerDown          kUnitPowerDown sent; sleep disabled, what it was kept
+// A power event goes to each power-event client in order.
+// Members that no longer exist are taken out of a list as it is walked.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+#define TAVEL_GENERATED_HEADER "Power.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kPowerClass{1141};
+
+namespace power_fields {
+inline constexpr uint32_t kMinutesTillSleep = _Power_minutesTillSleep_fixedOffset_;
+inline constexpr uint32_t kSleepTime = _Power_sleepTime_fixedOffset_;
+inline constexpr uint32_t kTotalDozeCount = _Power_totalDozeCount_fixedOffset_;
+inline constexpr uint32_t kTotalSleepCount = _Power_totalSleepCount_fixedOffset_;
+inline constexpr uint32_t kPowerEventsList = _Power_powerEventsList_fixedOffset_;
+inline constexpr uint32_t kExtraPowerList = _Power_extraPowerList_fixedOffset_;
+inline constexpr uint32_t kSleepPreventionList = _Power_sleepPreventionList_fixedOffset_;
+inline constexpr uint32_t kCurrentPowerLoad = _Power_currentPowerLoad_fixedOffset_;
+inline constexpr uint32_t kWakeUpTime = _Power_wakeUpTime_fixedOffset_;
+inline constexpr uint32_t kWakeUpClass = _Power_wakeUpClass_fixedOffset_;
+inline constexpr uint32_t kPowerFlags = _Power_powerFlags_fixedOffset_;
+inline constexpr uint32_t kFixedWords = 29;
+}  // namespace power_fields
+
+// The flag bits of powerFlags.
+namespace power_flags {
+inline constexpr uint32_t kAutoSleepWhenDocked = 1u << 0;
+inline constexpr uint32_t kSleepEnabled = 1u << 1;
+inline constexpr uint32_t kSleepEnabledBeforePowerDown = 1u << 2;
+inline constexpr uint32_t kBatteryMonitorEnabled = 1u << 3;
+inline constexpr uint32_t kPowerLow = 1u << 4;
+inline constexpr uint32_t kLowPowerMode = 1u << 5;
+inline constexpr uint32_t kWakeUpPending = 1u << 6;
+}  // namespace power_flags
+
+namespace power_class_operations {
+inline constexpr OperationNumber kCanSleep = operation_CanSleep;
+inline constexpr OperationNumber kCanDoze = operation_CanDoze;
+inline constexpr OperationNumber kCountdownToSleep = operation_CountdownToSleep;
+inline constexpr OperationNumber kPowerLoadChanged = operation_PowerLoadChanged;
+inline constexpr OperationNumber kWakeUpTime = operation_WakeUpTime;
+inline constexpr OperationNumber kSetWakeUpTime = operation_SetWakeUpTime;
+inline constexpr OperationNumber kUpdatePowerLoad = operation_UpdatePowerLoad;
+inline constexpr OperationNumber kCurrentPowerLoad = operation_CurrentPowerLoad;
+inline constexpr OperationNumber kSetCurrentPowerLoad = operation_SetCurrentPowerLoad;
+inline constexpr OperationNumber kTotalDozeCount = operation_TotalDozeCount;
+inline constexpr OperationNumber kTotalSleepCount = operation_TotalSleepCount;
+inline constexpr OperationNumber kUpdateDozeCount = operation_UpdateDozeCount;
+inline constexpr OperationNumber kUpdateSleepCount = operation_UpdateSleepCount;
+inline constexpr OperationNumber kRegisterForPowerEvents = operation_RegisterForPowerEvents;
+inline constexpr OperationNumber kRegisterForExtraPower = operation_RegisterForExtraPower;
+inline constexpr OperationNumber kRegisterForSleepPrevention = operation_RegisterForSleepPrevention;
+inline constexpr OperationNumber kMoveToFrontOfPowerEvents = operation_MoveToFrontOfPowerEvents;
+inline constexpr OperationNumber kMoveToFrontOfSleepPrevention = operation_MoveToFrontOfSleepPrevention;
+inline constexpr OperationNumber kPowerLow = operation_PowerLow;
+inline constexpr OperationNumber kPowerGood = operation_PowerGood;
+inline constexpr OperationNumber kPowerDown = operation_PowerDown;
+inline constexpr OperationNumber kLowPowerMode = operation_LowPowerMode;
+}  // namespace power_class_operations
+
+// The power events, and the operation each is delivered as.
+enum class PowerEvent : uint8_t {
+  kUnitPowerDown = 0,
+  kUnitPowerUp = 1,
+  kUnitPowerLow = 2,
+  kUnitPowerGood = 3,
+  kACAdapterRemoved = 4,
+  kACAdapterInserted = 5,
+  kBatteryCoverRemoved = 6,
+  kBatteryCoverInstalled = 7,
+  kBatteryLevelChanged = 8,
+};
+namespace power_event_operations {
+inline constexpr OperationNumber kPoweringDown{0xa6a};
+inline constexpr OperationNumber kPoweringUp{0xa69};
+inline constexpr OperationNumber kMainBatteryIsLow{17978};   // 0x463a
+inline constexpr OperationNumber kMainBatteryIsGood{17979};  // 0x463b
+}  // namespace power_event_operations
+// The event's operation; nil for the events whose operations have no number
+// yet (the adapter, cover and level events).
+OperationNumber PowerEventOperation(PowerEvent event);
+void SendPowerEventNotifications(RAMReference power, PowerEvent event);
+
+bool Power_CanSleep(RAMReference self, bool ask);
+bool Power_CanDoze(RAMReference self);
+int32_t Power_CountdownToSleep(RAMReference self);
+void Power_PowerLoadChanged(RAMReference self, RAMReference object, uint32_t microamps);
+void Power_SetWakeUpTime(RAMReference self, uint32_t time, uint32_t wakeUpClass);
+uint32_t Power_UpdatePowerLoad(RAMReference self);
+void Power_UpdateDozeCount(RAMReference self);
+void Power_UpdateSleepCount(RAMReference self);
+void Power_RegisterForPowerEvents(RAMReference self, RAMReference object, bool add);
+void Power_RegisterForExtraPower(RAMReference self, RAMReference object, bool add);
+void Power_RegisterForSleepPrevention(RAMReference self, RAMReference object, bool add);
+void Power_MoveToFrontOfPowerEvents(RAMReference self, RAMReference object);
+void Power_MoveToFrontOfSleepPrevention(RAMReference self, RAMReference object);
+void Power_PowerLow(RAMReference self);
+void Power_PowerGood(RAMReference self);
+void Power_PowerDown(RAMReference self);
+bool Power_LowPowerMode(RAMReference self);
+
+// The sleep timer's delay for 16.16 minutes: whole seconds of it, in
+// milliseconds, worked out in 64 bits and capped at the longest delay a
+// timer takes (a long setting would otherwise wrap into a sleep at once).
+uint32_t SleepAlarmDelay(int32_t minutesTillSleep);
+inline constexpr uint32_t kLongestTimerDelay = 0x7FFFFFFF;
+
+// The real-time clock's alarm words for a wake-up `ticks` from the counter
+// at (rtcHigh, rtcLow): the low word plus the ticks' low part, and the high
+// byte plus the high part plus the low word's carry, in 8 bits.
+struct AlarmWords {
+  uint32_t alarmHigh;
+  uint32_t alarmLow;
+  bool operator==(const AlarmWords&) const = default;
+};
+AlarmWords AlarmWordsAfter(uint32_t rtcHigh, uint32_t rtcLow, uint64_t ticks);
+
+void InstallPowerRoutines();

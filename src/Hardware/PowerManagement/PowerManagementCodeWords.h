@@ -1,0 +1,15 @@
+// The code words of the power manager's routines above the core: one block
+// of the system's index space (21900 to 22099), a range per class.
+#pragma once
+
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+
+namespace power_management_code_words {
+inline constexpr CodeWord kBatteryServerFirst = SystemCode(21900);        // to 21929
+inline constexpr CodeWord kMainBatteryServerFirst = SystemCode(21930);    // to 21934
+inline constexpr CodeWord kBackupBatteryServerFirst = SystemCode(21935);  // to 21939
+inline constexpr CodeWord kUsesExtraPowerFirst = SystemCode(21940);       // to 21949
+inline constexpr CodeWord kCanPreventSleepFirst = SystemCode(21950);      // to 21969
+inline constexpr CodeWord kPowerSupplyFirst = SystemCode(21970);          // to 21989
+inline constexpr CodeWord kPowerFirst = SystemCode(21990);                // to 22039
+}  // namespace power_management_code_words

@@ -1,0 +1,320 @@
+// The power manager's lists, sums and requests on a world with its class as
+// the system defines it and clients that mix in both power mixins: the
+// registration through the mixins' life cycle, the load, the counts and the
+// sleep question, the wake-up time near the clock's wrap, the countdown to
+// the automatic sleep, the sleep timer's delay and the alarm words.
+#include "Hardware/PowerManagement/Power.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "../Servers/ServerWorld.h"
+#include "Hardware/PowerManagement/PowerManagementRoutines.h"
+#include "Hardware/PowerManagement/PowerSupplyOperations.h"
+#include "PowerMixinClasses.h"
+#include "Platform/Board/SystemControllerClock.h"
+#include "Underpinnings/Kernel/PowerStandIn.h"
+#include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+
+namespace {
+
+using namespace server_world;
+namespace op = power_class_operations;
+namespace mixin = power_mixin_operations;
+namespace f = power_fields;
+
+inline constexpr ClassNumber kClientClass{1974};
+inline constexpr ClassNumber kStandInSupplyClass{1142};  // the power supply's number: its adapter only
+inline constexpr CodeWord kAdapterCode = SystemCode(22099);
+bool gAdapter = false;
+// Clients refuse sleep when asked while this holds them.
+inline constexpr CodeWord kRefusingCanSleepCode = SystemCode(22089);
+
+class PowerTest : public ::testing::Test, public ServerWorld {
+ protected:
+  PowerTest() {
+    InstallPowerManagementRoutines();
+    DefinePowerMixinClasses(world, kClientClass);
+    const std::vector<MethodEntry> power = {
+        Native(op::kCanSleep, "Power_CanSleep"),
+        Native(op::kCanDoze, "Power_CanDoze"),
+        Native(op::kCountdownToSleep, "Power_CountdownToSleep"),
+        Native(op::kPowerLoadChanged, "Power_PowerLoadChanged"),
+        Getter(op::kWakeUpTime, f::kWakeUpTime),
+        Native(op::kSetWakeUpTime, "Power_SetWakeUpTime"),
+        Native(op::kUpdatePowerLoad, "Power_UpdatePowerLoad"),
+        Native(op::kCurrentPowerLoad, "Power_CurrentPowerLoad"),
+        Native(op::kSetCurrentPowerLoad, "Power_SetCurrentPowerLoad"),
+        Getter(op::kTotalDozeCount, f::kTotalDozeCount),
+        Getter(op::kTotalSleepCount, f::kTotalSleepCount),
+        Native(op::kUpdateDozeCount, "Power_UpdateDozeCount"),
+        Native(op::kUpdateSleepCount, "Power_UpdateSleepCount"),
+        Native(op::kRegisterForPowerEvents, "Power_RegisterForPowerEvents"),
+        Native(op::kRegisterForExtraPower, "Power_RegisterForExtraPower"),
+        Native(op::kRegisterForSleepPrevention, "Power_RegisterForSleepPrevention"),
+        Native(op::kMoveToFrontOfPowerEvents, "Power_MoveToFrontOfPowerEvents"),
+        Native(op::kMoveToFrontOfSleepPrevention, "Power_MoveToFrontOfSleepPrevention"),
+        Native(op::kPowerLow, "Power_PowerLow"),
+        Native(op::kPowerGood, "Power_PowerGood"),
+        Native(op::kPowerDown, "Power_PowerDown"),
+        Native(op::kLowPowerMode, "Power_LowPowerMode"),
+    };
+    world.classes.DefineClass(kPowerClass, {.precedence = {1141, 1}, .operations = Sorted(power)});
+    world.SetFixedWords(kPowerClass, f::kFixedWords);
+    NativeCodeTable::RegisterSystemRoutine(kAdapterCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gAdapter ? 1 : 0;
+    });
+    world.classes.DefineClass(
+        kStandInSupplyClass,
+        {.precedence = {1142, 1},
+         .operations = {NativeEntry(power_supply_operations::kACAdapterAttached.Value(), kAdapterCode)}});
+    gAdapter = false;
+    iPower = Object_NewTransient(kPowerClass, kNoInitParameters);
+    iPowerSupply = Object_NewTransient(kStandInSupplyClass, kNoInitParameters);
+  }
+  ~PowerTest() override { iPower = iPowerSupply = nilObject; }
+
+  static uint32_t Call(RAMReference object, OperationNumber operation) {
+    return uint32_t(ObjectMethod(object.Value(), operation));
+  }
+  static uint32_t Call(RAMReference object, OperationNumber operation, uint32_t a, uint32_t b = 0) {
+    return uint32_t(ObjectMethod(object.Value(), operation, Arguments(a, b)));
+  }
+  static RAMReference NewClient() { return Object_NewTransient(kClientClass, 0); }
+  static std::vector<RAMReference> Members(uint32_t offset) {
+    std::vector<RAMReference> members;
+    const RAMReference list = ReadReferenceField(iPower, offset);
+    for (uint32_t i = 1; i <= list_calls::Count(list); ++i) members.push_back(list_calls::At(list, i));
+    return members;
+  }
+  static int32_t Total(OperationNumber total) { return int32_t(Call(iPower, total)); }
+};
+
+TEST_F(PowerTest, ClientsAreListedOnceAndTakenOutWhenFinalizedOrGone) {
+  const RAMReference a = NewClient();
+  const RAMReference b = NewClient();
+  EXPECT_EQ(Members(f::kExtraPowerList), (std::vector<RAMReference>{a, b}));
+  EXPECT_EQ(Members(f::kSleepPreventionList), (std::vector<RAMReference>{a, b}));
+  Call(iPower, op::kRegisterForExtraPower, a.Value(), 1);
+  EXPECT_EQ(Members(f::kExtraPowerList), (std::vector<RAMReference>{a, b})) << "registering again changes nothing";
+  Call(iPower, op::kMoveToFrontOfSleepPrevention, b.Value());
+  EXPECT_EQ(Members(f::kSleepPreventionList), (std::vector<RAMReference>{b, a}));
+  ObjectMethod(a.Value(), OperationNumber(operation_Finalize));
+  EXPECT_EQ(Members(f::kExtraPowerList), (std::vector<RAMReference>{b}));
+  EXPECT_EQ(Members(f::kSleepPreventionList), (std::vector<RAMReference>{b}));
+  Call(iPower, op::kRegisterForPowerEvents, a.Value(), 1);
+  Call(iPower, op::kRegisterForPowerEvents, b.Value(), 1);
+  Call(iPower, op::kRegisterForPowerEvents, b.Value(), 0);
+  Call(iPower, op::kRegisterForPowerEvents, b.Value(), 0);
+  EXPECT_EQ(Members(f::kPowerEventsList), (std::vector<RAMReference>{a})) << "unregistering twice is harmless";
+  // A copy is a member of its own.
+  const RAMReference copy = Object_CopyNear(b, b);
+  EXPECT_EQ(Members(f::kExtraPowerList), (std::vector<RAMReference>{b, copy}));
+}
+
+TEST_F(PowerTest, TheLoadIsTheSumOfTheClientsLoadsAndMovesByEachChange) {
+  const RAMReference a = NewClient();
+  const RAMReference b = NewClient();
+  Call(a, mixin::kSetMicroampLoad, 44000);
+  Call(b, mixin::kSetMicroampLoad, 5000);
+  EXPECT_EQ(Call(iPower, op::kCurrentPowerLoad), 49000u);
+  Call(a, mixin::kSetMicroampLoad, 40000);
+  Call(a, mixin::kSetMicroampLoad, 40000);
+  EXPECT_EQ(Call(iPower, op::kCurrentPowerLoad), 45000u) << "the difference, once";
+  ObjectMethod(b.Value(), OperationNumber(operation_Finalize));
+  EXPECT_EQ(Call(iPower, op::kCurrentPowerLoad), 40000u) << "unregistering sums the load again";
+  EXPECT_EQ(Call(iPower, op::kUpdatePowerLoad), 40000u);
+}
+
+TEST_F(PowerTest, TheCountsDecideDozingAndSleeping) {
+  const RAMReference a = NewClient();
+  const RAMReference b = NewClient();
+  EXPECT_EQ(Call(iPower, op::kCanDoze) & 0xFF, 1u);
+  Call(a, mixin::kAccessDoze);
+  EXPECT_EQ(Total(op::kTotalDozeCount), 1);
+  EXPECT_EQ(Call(iPower, op::kCanDoze) & 0xFF, 0u);
+  Call(b, mixin::kReleaseDoze);
+  EXPECT_EQ(Total(op::kTotalDozeCount), 0) << "a negative count makes up for another";
+  EXPECT_EQ(Call(iPower, op::kCanDoze) & 0xFF, 1u);
+  Call(b, mixin::kReleaseDoze);
+  Call(a, mixin::kReleaseDoze);
+  EXPECT_EQ(Total(op::kTotalDozeCount), -2);
+  EXPECT_EQ(Call(iPower, op::kCanDoze) & 0xFF, 1u) << "the device still dozes";
+
+  struct Case {
+    const char* what;
+    int32_t sleepA, sleepB;
+    bool ask;
+    bool canSleep;
+  };
+  const Case cases[] = {
+      {"no one holds sleep off", 0, 0, false, true},
+      {"a holder, not asked", 1, 0, false, false},
+      {"a holder asked: its own CanSleep is its count", 1, 0, true, false},
+      {"counts that make up for each other", 1, -1, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Call(a, mixin::kSetSleepCount, uint32_t(c.sleepA));
+    Call(b, mixin::kSetSleepCount, uint32_t(c.sleepB));
+    EXPECT_EQ((Call(iPower, op::kCanSleep, c.ask ? 1 : 0) & 0xFF) != 0, c.canSleep);
+    EXPECT_EQ(Total(op::kTotalSleepCount), c.sleepA + c.sleepB) << "summed when asked";
+  }
+}
+
+TEST_F(PowerTest, ALaterWakeUpTimeChangesNothingAndZeroClearsAlsoAcrossTheClocksWrap) {
+  struct Case {
+    const char* what;
+    uint32_t now;
+    uint32_t stored;
+    uint32_t requested;
+    uint32_t kept;
+    uint32_t keptClass;  // 7 the stored one's, 9 the request's
+  };
+  const Case cases[] = {
+      {"none stored", 1000, 0, 5000, 5000, 9},
+      {"sooner", 1000, 9000, 5000, 5000, 9},
+      {"later", 1000, 5000, 9000, 5000, 7},
+      {"the same", 1000, 5000, 5000, 5000, 7},
+      {"zero clears", 1000, 5000, 0, 0, 9},
+      {"sooner, across the wrap of Now", 0xFFFFF000, 0x00001000, 0xFFFFF800, 0xFFFFF800, 9},
+      {"later, across the wrap of Now", 0xFFFFF000, 0xFFFFF800, 0x00001000, 0xFFFFF800, 7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // Now() at c.now: its ticks at 1000 per 1024 (the milliseconds are counted from the ticks).
+    Board::SetClockTicks(uint64_t(c.now) * 4096 / 125 + 32);
+    ASSERT_EQ(Now(), c.now);
+    WriteWordField(iPower, f::kWakeUpTime, c.stored);
+    WriteWordField(iPower, f::kWakeUpClass, 7);
+    Call(iPower, op::kSetWakeUpTime, c.requested, 9);
+    EXPECT_EQ(Call(iPower, op::kWakeUpTime), c.kept);
+    EXPECT_EQ(ReadWordField(iPower, f::kWakeUpClass), c.keptClass);
+  }
+}
+
+TEST_F(PowerTest, TheCountdownIsTheRemainingMinutesUnlessSleepIsOffDockedOrPast) {
+  namespace flags = power_flags;
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    bool adapter;
+    int32_t remaining;
+    int32_t countdown;
+  };
+  const Case cases[] = {
+      {"five minutes", flags::kSleepEnabled, false, 300000, 5 * 65536},
+      {"ninety seconds and a half", flags::kSleepEnabled, false, 90500, 98304},
+      {"sleep disabled", 0, false, 300000, 0},
+      {"on AC", flags::kSleepEnabled, true, 300000, 0},
+      {"on AC, sleeping when docked", flags::kSleepEnabled | flags::kAutoSleepWhenDocked, true, 300000, 5 * 65536},
+      {"past", flags::kSleepEnabled, false, -1000, 0},
+      {"a long way off", flags::kSleepEnabled, false, 0x7FFFFFFF, int32_t(int64_t(0x7FFFFFFF / 1000) * 65536 / 60)},
+  };
+  Board::SetClockTicks(uint64_t(100000) * 4096 / 125);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteWordField(iPower, f::kPowerFlags, c.flags);
+    gAdapter = c.adapter;
+    WriteWordField(iPower, f::kSleepTime, Now() + uint32_t(c.remaining));
+    EXPECT_EQ(int32_t(Call(iPower, op::kCountdownToSleep)), c.countdown);
+  }
+}
+
+// What each power-event client received, in order, by its operation.
+std::vector<std::pair<RAMReference, uint32_t>> gEvents;
+
+TEST_F(PowerTest, PowerLowIsSentOnceAndPowerGoodBeforeLeavingLowPowerMode) {
+  namespace e = power_event_operations;
+  gEvents.clear();
+  const auto record = [](CodeWord code) {
+    NativeCodeTable::RegisterSystemRoutine(code, [](ArgumentWord self, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      // Which event, and whether the manager was still in low-power mode as the client saw it.
+      gEvents.push_back({RAMReference(uint32_t(self)), uint32_t(ObjectMethod(iPower.Value(), op::kLowPowerMode) & 0xFF)});
+      return 0;
+    });
+  };
+  record(SystemCode(22080));
+  record(SystemCode(22081));
+  record(SystemCode(22082));
+  // The client class answers the three events through its own routines.
+  world.classes.DefineClass(kClientClass, {.precedence = {1974, 594, 593, 1},
+                                           .operations = Sorted({NativeEntry(e::kMainBatteryIsLow.Value(), SystemCode(22080)),
+                                                                 NativeEntry(e::kMainBatteryIsGood.Value(), SystemCode(22081)),
+                                                                 NativeEntry(e::kPoweringDown.Value(), SystemCode(22082))}),
+                                           .mixinOffsets = {{kUsesExtraPowerClass, 0}, {kCanPreventSleepClass, 4}}});
+  const RAMReference a = NewClient();
+  const RAMReference gone = NewClient();
+  const RAMReference b = NewClient();
+  for (const RAMReference client : {a, gone, b}) Call(iPower, op::kRegisterForPowerEvents, client.Value(), 1);
+  Object_Destroy(gone);
+  struct Step {
+    const char* what;
+    OperationNumber operation;
+    std::vector<std::pair<RAMReference, uint32_t>> events;  // each client and the mode it saw
+    bool lowPowerMode;
+  };
+  const Step steps[] = {
+      {"good while not low: nothing", op::kPowerGood, {}, false},
+      {"low", op::kPowerLow, {{a, 1}, {b, 1}}, true},
+      {"low again: once", op::kPowerLow, {}, true},
+      {"good: sent while still in the mode, then left", op::kPowerGood, {{a, 1}, {b, 1}}, false},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    gEvents.clear();
+    Call(iPower, s.operation);
+    EXPECT_EQ(gEvents, s.events);
+    EXPECT_EQ(Call(iPower, op::kLowPowerMode) & 0xFF, s.lowPowerMode ? 1u : 0u);
+    EXPECT_EQ((ReadWordField(iPower, f::kPowerFlags) & power_flags::kPowerLow) != 0, s.lowPowerMode);
+  }
+  EXPECT_EQ(Members(f::kPowerEventsList), (std::vector<RAMReference>{a, b})) << "the gone client was taken out";
+  WriteWordField(iPower, f::kPowerFlags, power_flags::kSleepEnabled);
+  gEvents.clear();
+  Call(iPower, op::kPowerDown);
+  EXPECT_EQ(gEvents.size(), 2u);
+  EXPECT_EQ(ReadWordField(iPower, f::kPowerFlags), power_flags::kSleepEnabledBeforePowerDown)
+      << "sleep disabled, what it was kept";
+}
+
+TEST(PowerArithmeticTest, TheSleepTimersDelayIsWholeSecondsAndSettingsPast546MinutesDoNotWrap) {
+  struct Case {
+    int32_t minutes;  // 16.16
+    uint32_t delay;
+  };
+  for (const Case c : {Case{5 * 65536, 300000}, Case{65536 / 2, 30000}, Case{1, 0}, Case{1093, 1000},
+                       Case{0, 0}, Case{-65536, 0}, Case{546 * 65536, 32760000}, Case{600 * 65536, 36000000},
+                       Case{0x7FFFFFFF, 1966079000}}) {
+    SCOPED_TRACE(c.minutes);
+    EXPECT_EQ(SleepAlarmDelay(c.minutes), c.delay);
+  }
+}
+
+TEST(PowerArithmeticTest, TheAlarmWordsCarryTheLowWordsOverflowIntoTheHighByte) {
+  struct Case {
+    uint32_t rtcHigh, rtcLow;
+    uint64_t ticks;
+    AlarmWords alarm;
+  };
+  const Case cases[] = {
+      {0x12, 0x00001000, 0x800, {0x12, 0x00001800}},
+      {0x12, 0xFFFFF000, 0x2000, {0x13, 0x00001000}},    // the low word's carry
+      {0xFF, 0xFFFFFFFF, 1, {0x00, 0x00000000}},           // the 40-bit counter's rollover
+      {0x1FE, 0x80000000, 0x180000000, {0x00, 0x00000000}},  // the high part too, in 8 bits
+      {0x05, 0x10, 0, {0x05, 0x10}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.rtcLow);
+    EXPECT_EQ(AlarmWordsAfter(c.rtcHigh, c.rtcLow, c.ticks), c.alarm);
+  }
+}
+
+}  // namespace
