@@ -242,17 +242,19 @@ endfunction()
 
 # GoogleTest's header, precompiled once for all the test binaries: parsing
 # it is much of what a small test file costs. One target makes it, and each
-# test binary's compiles include it first (before the forced include of the
-# build's paths, which would come first if the build's own reuse of a
-# precompiled header were asked for, and which would turn it off). A
-# binary whose flags differ where the header looks (the threads' macros,
+# test binary's compiles include it first, ahead of the forced include of
+# the build's paths (CMake's own reuse of a precompiled header would name
+# it after that include, where GCC can no longer use it). A binary whose
+# flags differ where the header looks (the threads' macros,
 # position-independent code) cannot use it, and the compiler then reads
 # the header itself, quietly: the same result, a little slower.
 # Off by default: a compiler cache serves a compile that reads a
 # precompiled header only when told to overlook its macros, and the header
 # is a large file of this build folder, not shared between checkouts.
 function(tavel_test_precompiled_header target)
-  if(NOT TAVEL_PRECOMPILED_HEADERS)
+  # GCC finds the precompiled form beside the header that -include names;
+  # other compilers are given it differently, and build without it.
+  if(NOT TAVEL_PRECOMPILED_HEADERS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
   set(maker TestPrecompiledHeader)
@@ -270,7 +272,7 @@ function(tavel_test_precompiled_header target)
   # the pragmas would have kept them from doing. A configuration without
   # the precompiled header (the device build in CI) keeps these warnings
   # on the tests' code.
-  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
   endif()
 endfunction()
