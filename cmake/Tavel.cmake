@@ -240,6 +240,43 @@ function(tavel_write_path_definitions target)
   target_compile_options(${target} PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${folder}/${target}_paths.h>")
 endfunction()
 
+# GoogleTest's header, precompiled once for all the test binaries: parsing
+# it is much of what a small test file costs. One target makes it, and each
+# test binary's compiles include it first, ahead of the forced include of
+# the build's paths (CMake's own reuse of a precompiled header would name
+# it after that include, where GCC can no longer use it). A binary whose
+# flags differ where the header looks (the threads' macros,
+# position-independent code) cannot use it, and the compiler then reads
+# the header itself, quietly: the same result, a little slower.
+# Off by default: a compiler cache serves a compile that reads a
+# precompiled header only when told to overlook its macros, and the header
+# is a large file of this build folder, not shared between checkouts.
+function(tavel_test_precompiled_header target)
+  # GCC finds the precompiled form beside the header that -include names;
+  # other compilers are given it differently, and build without it.
+  if(NOT TAVEL_PRECOMPILED_HEADERS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    return()
+  endif()
+  set(maker TestPrecompiledHeader)
+  if(NOT TARGET ${maker})
+    add_library(${maker} OBJECT ${PROJECT_SOURCE_DIR}/tests/TestSupport/PrecompiledHeader.cpp)
+    target_link_libraries(${maker} PRIVATE GTest::gtest)
+    target_precompile_headers(${maker} PRIVATE <gtest/gtest.h>)
+  endif()
+  # Where the build writes the header of a target that precompiles one.
+  set(header "$<TARGET_PROPERTY:${maker},BINARY_DIR>/CMakeFiles/${maker}.dir/cmake_pch.hxx")
+  target_compile_options(${target} BEFORE PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${header}>")
+  add_dependencies(${target} ${maker})
+  # GCC before 13 drops the standard library's own "#pragma GCC diagnostic"
+  # from a precompiled header, and its inlined string copies then warn as
+  # the pragmas would have kept them from doing. A configuration without
+  # the precompiled header (the device build in CI) keeps these warnings
+  # on the tests' code.
+  if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+    target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
+endfunction()
+
 # A GoogleTest binary for one folder of tests. PROGRAMS names the deliverables
 # the tests run as subprocesses: they are built first, and the tests find them
 # in TAVEL_BIN_DIR. TIMEOUT gives every test of the binary that limit in
@@ -260,6 +297,7 @@ function(tavel_test)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/src ${PROJECT_SOURCE_DIR}/tests)
   tavel_harness_deps(harness_deps ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${harness_deps} GTest::gmock GTest::gtest_main)
+  tavel_test_precompiled_header(${name})
   tavel_path_definitions(${name} TAVEL_BIN_DIR ${CMAKE_BINARY_DIR}/bin TAVEL_FIXTURES_DIR ${TAVEL_FIXTURES_DIR}
                                  ${ARG_PATHS})
   # The tests run under an emulator's user mode (the cross-compiled
