@@ -60,6 +60,7 @@
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
+#include "ViewSystem/Drawing/DrawingRoutines.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
@@ -166,6 +167,7 @@ void PrepareSimulatedDevice() {
   EnterAnnouncementRoutines();
   EnterViewableRoutines();
   EnterControlsRoutines();
+  EnterDrawingRoutines();
   EnterListViewsRoutines();
   EnterWindowsRoutines();
   EnterHostRoutines();

@@ -42,6 +42,10 @@ bool StrokeWriter::Room(uint32_t count) {
 }
 
 void StrokeWriter::Put8(uint8_t value) {
+  if (counting_) {
+    ++length_;
+    return;
+  }
   if (!Room(1)) return;
   Board::Store8(base_ + length_, value);
   ++length_;
@@ -52,6 +56,10 @@ void StrokeWriter::Put32(uint32_t value) {
 }
 
 void StrokeWriter::PutBytes(Address from, uint32_t count) {
+  if (counting_) {
+    length_ += count;
+    return;
+  }
   if (count == 0 || !Room(count)) return;
   CopyBytesWithoutDispatching(from, base_ + length_, count);
   length_ += count;

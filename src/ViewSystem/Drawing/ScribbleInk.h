@@ -46,6 +46,12 @@ class StrokeWriter {
 
   StrokeWriter(Address base, uint32_t capacity, Grow grow = {})
       : base_(base), capacity_(capacity), grow_(std::move(grow)) {}
+  // A writer that stores nothing and only counts the bytes.
+  static StrokeWriter Counter() {
+    StrokeWriter counter(Address(), 0);
+    counter.counting_ = true;
+    return counter;
+  }
 
   void Put8(uint8_t value);
   void Put32(uint32_t value);
@@ -64,6 +70,7 @@ class StrokeWriter {
   uint32_t capacity_;
   uint32_t length_ = 0;
   bool overflowed_ = false;
+  bool counting_ = false;
   Grow grow_;
 };
 
