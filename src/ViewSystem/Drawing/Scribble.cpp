@@ -23,6 +23,7 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Utilities/ByteCopying.h"
 #include "ViewSystem/Drawing/DrawingCodeWords.h"
+#include "ViewSystem/Drawing/ScribbleDrawing.h"
 #include "ViewSystem/Drawing/ScribbleInk.h"
 #include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
@@ -435,6 +436,27 @@ int32_t Scribble_CanDrawIn(RAMReference self) {
   return int32_t(Inherited(self, operation_CanDrawIn));
 }
 
+void Scribble_Draw(RAMReference self) {
+  const Box content = ContentBoxOf(self);
+  Dot original{};
+  Scribble_OriginalSize(self, &original);
+  scribble_drawing::ScribbleStroker stroker;
+  if (!scribble_drawing::SetUpScribbleDraw(&stroker, &content, &original, HasLineStyleAttribute_LineStyle(self),
+                                           Viewable_Highlighted(self)))
+    return;
+  if (!stroker.shouldScale) {
+    scribble_drawing::DrawStrokes(stroker, self, 0, Scribble_UsedSize(self), {content.left, content.top});
+    return;
+  }
+  // Stretched ink is drawn from a stretched copy, which goes afterwards.
+  const RAMReference copy = Scribble_StretchedCopy(self, stroker.srcBox, stroker.dstBox);
+  const Box placed = ContentBoxOf(copy);
+  scribble_drawing::DrawStrokes(stroker, copy, 0, Scribble_UsedSize(copy), {placed.left, placed.top});
+  DontDirty();
+  Object_Destroy(copy);
+  DoDirty();
+}
+
 void Scribble_ReinitializeClass() {
   gScribbleEraseBuffer = Address();
   gScribbleEraseBufferSize = 0;
@@ -545,6 +567,11 @@ constexpr GraphicsRoutine kOperations[] = {
        Scribble_Init(Ref(s), P<const NewScribbleParameters>(a.words[0]));
        return 0;
      }},
+    {operation_Draw.Value(), Code(25),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Scribble_Draw(Ref(s));
+       return 0;
+     }},
 };
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
@@ -575,6 +602,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Scribble_AdjustSize", Code(22)},
     {"Scribble_ErasablePiece", Code(23)},
     {"Scribble_Init", Code(24)},
+    {"Scribble_Draw", Code(25)},
 };
 
 }  // namespace

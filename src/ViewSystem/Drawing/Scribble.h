@@ -73,6 +73,8 @@ void Scribble_CollapseErasedSegments(RAMReference self);
 RAMReference Scribble_StretchedCopy(RAMReference self, const Box& source, const Box& destination);
 bool Scribble_CanAcceptCoupon(RAMReference self, RAMReference coupon, int32_t part);
 int32_t Scribble_CanDrawIn(RAMReference self);
+// Draws the ink on the current canvas, stretched to the content box.
+void Scribble_Draw(RAMReference self);
 
 // The erasing gesture's output buffer (a locked buffer without references)
 // and its size, kept from one EraseRegion to the next until

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "BuildingBlocks/Fonts/FontNumbers.h"
@@ -20,6 +21,8 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SharedObjectTables.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "TestSupport/PicturePng.h"
 #include "ViewSystem/Drawing/ScribbleInk.h"
 #include "ViewSystem/ViewFramework/HasLineStyle.h"
 #include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
@@ -99,7 +102,7 @@ class ScribbleTest : public ViewWorld, public ::testing::Test {
     shared_object_tables::DefineSharedObjectTables(world.classes);
     scratch = world.classes.World().ReserveBelowHeap(0x2000);
     CentreScreen();
-    thin = NewLineStyle(0xFF000000, 2 * P, 2 * P);
+    thin = NewLineStyle(0xFFFFFFFF, 2 * P, 2 * P);
   }
 
   void Define(ClassNumber number, std::vector<uint32_t> precedence, std::vector<MethodEntry> methods, uint32_t words) {
@@ -390,6 +393,90 @@ TEST_F(ScribbleTest, AStretchedCopyThatShrinksBelowAPixelIsItsStartAndADot) {
   // Doubled: every move twice as long.
   const RAMReference doubled = Scribble_StretchedCopy(scribble, source, {0, 0, 40 * P, 40 * P});
   EXPECT_EQ(InkOf(doubled), Cat({Start(P, P), {0x80, 14, 14, 0x80, 14, 0, 0x00}}));
+}
+
+// Drawing on a 2-bit screen: the pen's pixels set to black, and nothing
+// else.
+class ScribbleDrawingTest : public ScribbleTest {
+ protected:
+  ScribbleDrawingTest() {
+    UseScreenCanvases();
+    SetCurrentCanvas(screenCanvas);
+    SetCurrentClip(nilObject);
+  }
+  // The screen's pixels in the box, '.' for white, digits for the rest.
+  std::vector<std::string> Drawn(Box pixels) const {
+    std::vector<std::string> rows;
+    for (int32_t v = pixels.top; v < pixels.bottom; ++v) {
+      std::string row;
+      for (int32_t h = pixels.left; h < pixels.right; ++h) {
+        const uint32_t p = Raw(screenCanvas, h, v);
+        row += p == 0 ? '.' : char('0' + p);
+      }
+      rows.push_back(row);
+    }
+    return rows;
+  }
+  void ClearMap(RAMReference map) {
+    const PixelMapRecord f = Fields(map);
+    Board::FillBytes(PixelsOf(map), 0, uint32_t(f.portRow) * uint32_t(f.portBounds.bottom));
+  }
+  uint32_t InkedPixels() const {
+    uint32_t count = 0;
+    for (int32_t v = 0; v < 320; ++v)
+      for (int32_t h = 0; h < 480; ++h) count += Raw(screenCanvas, h, v) != 0 ? 1 : 0;
+    return count;
+  }
+};
+
+TEST_F(ScribbleDrawingTest, ATapIsItsPenAtTheStartPoint) {
+  struct Case {
+    const char* what;
+    int32_t pen;
+    bool highlighted;
+    std::vector<std::string> rows;
+  } cases[] = {
+      {"a 1-pixel pen", 1, false, {".....", ".....", "..3..", ".....", "....."}},
+      {"highlighted, 3 pixels wide and high", 1, true, {".....", ".333.", ".333.", ".333.", "....."}},
+      {"a 2-pixel pen", 2, false, {".....", ".33..", ".33..", ".....", "....."}},
+  };
+  for (const Case& c : cases) {
+    const RAMReference style = NewLineStyle(0xFFFFFFFF, c.pen * P, c.pen * P);
+    const RAMReference tap = NewScribble(kTap, {10, 20, 20, 40}, nilObject, style);
+    Viewable_SetHighlighted(tap, c.highlighted);
+    ClearMap(screenCanvas);
+    ObjectMethod(tap.Value(), operation_Draw);
+    EXPECT_EQ(Drawn({11, 22, 16, 27}), c.rows) << c.what;
+    EXPECT_EQ(InkedPixels(), uint32_t(c.highlighted ? 9 : c.pen * c.pen)) << c.what << ": nothing else";
+  }
+}
+
+TEST_F(ScribbleDrawingTest, AStrokeLeavesOutItsLastPointAndErasedMoves) {
+  const RAMReference style = NewLineStyle(0xFFFFFFFF, P, P);
+  const RAMReference scribble =
+      NewScribble(Cat({Start(0, 0), {0x30, 0x81, 2, 0, 0x30, 0x00}}), {100, 50, 120, 60}, nilObject, style);
+  ClearMap(screenCanvas);
+  ObjectMethod(scribble.Value(), operation_Draw);
+  EXPECT_EQ(Drawn({99, 50, 110, 51}), (std::vector<std::string>{".333..333.."}));
+  EXPECT_EQ(InkedPixels(), 6u);
+  Picture("ScribbleDrawing-stroke", screenCanvas);
+}
+
+TEST_F(ScribbleDrawingTest, InkIsDrawnStretchedToTheContentBox) {
+  const RAMReference style = NewLineStyle(0xFFFFFFFF, P, P);
+  const RAMReference scribble = NewScribble(Cat({Start(0, 0), {0x80, 10, 0, 0x00}}), {100, 50, 120, 60}, nilObject, style);
+  // Twice as wide as the ink was written.
+  const Dot wider{40 * P, 10 * P};
+  ObjectMethod(scribble.Value(), operation_SetContentSize, Arguments(HostWord(&wider)));
+  const Box box = ContentBox(scribble);
+  ClearMap(screenCanvas);
+  ObjectMethod(scribble.Value(), operation_Draw);
+  EXPECT_EQ(InkedPixels(), 20u);
+  EXPECT_EQ(Raw(screenCanvas, box.left / P, box.top / P), 3u);
+  EXPECT_EQ(Raw(screenCanvas, box.left / P + 19, box.top / P), 3u);
+  EXPECT_EQ(Raw(screenCanvas, box.left / P + 20, box.top / P), 0u);
+  // The copy it drew from is gone.
+  EXPECT_EQ(Viewable_Count(screen), 1u);
 }
 
 }  // namespace
