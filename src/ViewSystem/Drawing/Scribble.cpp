@@ -4,6 +4,7 @@
 
 #include "SystemNumbers.h"
 
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -25,6 +26,7 @@
 #include "ViewSystem/Drawing/DrawingCodeWords.h"
 #include "ViewSystem/Drawing/ScribbleDrawing.h"
 #include "ViewSystem/Drawing/ScribbleInk.h"
+#include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -47,6 +49,7 @@ using namespace scribble_ink;
 namespace {
 
 constexpr ClassNumber kShadowCouponClass{25};
+constexpr ClassNumber kEraseToolClass{259};
 // Room a growth leaves at the end of the stream.
 constexpr uint32_t kGrowthSlack = 128;
 // The room a stretched copy keeps ahead of the next move, and its steps.
@@ -370,6 +373,8 @@ bool Scribble_HitTest(RAMReference self, const Box& box) {
 }
 
 int32_t Scribble_CalcInsidePart(RAMReference self, const Dot& dot) {
+  // The eraser passes through ink to the container, which erases it.
+  if (Exists(iCurrentTool) && Object_Implements(iCurrentTool, kEraseToolClass)) return 0;
   Box box{dot.h - kHitSlop, dot.v - kHitSlop, dot.h + kHitSlop, dot.v + kHitSlop};
   if (!ClampToScreen(&box)) return 0;
   return Scribble_HitTest(self, box) ? 5 : 0;
@@ -455,6 +460,25 @@ void Scribble_Draw(RAMReference self) {
   DontDirty();
   Object_Destroy(copy);
   DoDirty();
+}
+
+void DrawScribbleDataAt(Address block, const Dot& at, RAMReference lineStyle) {
+  const ScribbleDataView view(block);
+  const uint32_t count = view.ByteCount();
+  if (count < ScribbleDataView::kHeaderBytes) return;
+  const Dot size = view.OriginalSize();
+  const Box destination{at.h, at.v, at.h + size.h, at.v + size.v};
+  scribble_drawing::ScribbleStroker stroker;
+  if (!scribble_drawing::SetUpScribbleDraw(&stroker, &destination, &size, lineStyle, false)) return;
+  scribble_drawing::DrawStrokes(stroker, nilObject, view.Stream().Value(), count - ScribbleDataView::kHeaderBytes, at);
+}
+
+void Scribble_ConstrainToolTarget(RAMReference self, RAMReference touchInput, RAMReference* tool,
+                                  RAMReference* target) {
+  Inherited(self, operation_ConstrainToolTarget, Arguments(touchInput.Value(), HostWord(tool), HostWord(target)));
+  if (!IsWritingOrTouchTool(*tool) || Scribble_StampLike(self)) return;
+  if (Exists(touchInput) && Answers(touchInput, operation_StartOptionKey)) return;
+  if (Exists(*target)) *target = Viewable_Superview(*target);
 }
 
 void Scribble_ReinitializeClass() {
@@ -572,6 +596,11 @@ constexpr GraphicsRoutine kOperations[] = {
        Scribble_Draw(Ref(s));
        return 0;
      }},
+    {operation_ConstrainToolTarget.Value(), Code(26),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Scribble_ConstrainToolTarget(Ref(s), Ref(a.words[0]), P<RAMReference>(a.words[1]), P<RAMReference>(a.words[2]));
+       return 0;
+     }},
 };
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
@@ -603,6 +632,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Scribble_ErasablePiece", Code(23)},
     {"Scribble_Init", Code(24)},
     {"Scribble_Draw", Code(25)},
+    {"Scribble_ConstrainToolTarget", Code(26)},
 };
 
 }  // namespace

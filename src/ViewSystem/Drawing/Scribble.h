@@ -75,6 +75,13 @@ bool Scribble_CanAcceptCoupon(RAMReference self, RAMReference coupon, int32_t pa
 int32_t Scribble_CanDrawIn(RAMReference self);
 // Draws the ink on the current canvas, stretched to the content box.
 void Scribble_Draw(RAMReference self);
+// Draws a ScribbleData block's ink unstretched with its top-left at `at`.
+void DrawScribbleDataAt(Board::Address block, const Dot& at, RAMReference lineStyle);
+// New ink goes into the container, never into a scribble: a writing or
+// touch tool's target becomes the scribble's superview (unless the option
+// key was down at the touch's start, or the scribble acts as a stamp).
+void Scribble_ConstrainToolTarget(RAMReference self, RAMReference touchInput, RAMReference* tool,
+                                  RAMReference* target);
 
 // The erasing gesture's output buffer (a locked buffer without references)
 // and its size, kept from one EraseRegion to the next until

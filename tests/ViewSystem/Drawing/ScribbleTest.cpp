@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/SharedObjectTables.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "TestSupport/PicturePng.h"
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "ViewSystem/Drawing/ScribbleInk.h"
 #include "ViewSystem/ViewFramework/HasLineStyle.h"
 #include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
@@ -100,6 +101,10 @@ class ScribbleTest : public ViewWorld, public ::testing::Test {
     Define(kShadowCouponClass, {1}, {}, 0);
     cluster_class_world::ClusterClassWorld::PrepareObjectClusters(world);
     shared_object_tables::DefineSharedObjectTables(world.classes);
+    // A cluster with its table of shared objects, for the scribbles' shared
+    // copies of their line styles.
+    cluster = cluster_class_world::ClusterClassWorld::NewObjectClusterIn(world);
+    anchor = world.AddObject(cluster, 4, kColorObjectClass);
     scratch = world.classes.World().ReserveBelowHeap(0x2000);
     CentreScreen();
     thin = NewLineStyle(0xFFFFFFFF, 2 * P, 2 * P);
@@ -147,7 +152,7 @@ class ScribbleTest : public ViewWorld, public ::testing::Test {
     const NewScribbleParameters parameters{container.IsNil() ? screen.Value() : container.Value(),
                                            (style.IsNil() ? thin : style).Value(), 0, bytes.Value(),
                                            uint32_t(strokes.size()), &bounds};
-    return Object_NewNear(kScribbleClass, transientCluster, HostWord(&parameters));
+    return Object_NewNear(kScribbleClass, anchor, HostWord(&parameters));
   }
 
   // Slack at the end of the stream, as a growth leaves it.
@@ -159,6 +164,7 @@ class ScribbleTest : public ViewWorld, public ::testing::Test {
   static uint32_t Used(RAMReference s) { return uint32_t(ObjectMethod(s.Value(), operation_ExtraSizeActuallyUsed)); }
 
   Board::Address scratch;
+  RAMReference cluster, anchor;
   RAMReference thin;
 };
 
@@ -178,7 +184,7 @@ TEST_F(ScribbleTest, ATapExportsAsAFortyTwoByteBlockAndComesBackTheSame) {
                               kTap});
   EXPECT_EQ(Read(scratch, 42), expected);
   // Taken into a fresh scribble: the same box, flags, size and ink.
-  const RAMReference fresh = Object_NewNear(kScribbleClass, transientCluster, 0);
+  const RAMReference fresh = Object_NewNear(kScribbleClass, anchor, 0);
   ObjectMethod(fresh.Value(), operation_SetScribbleData, Arguments(scratch.Value()));
   EXPECT_EQ(ContentBox(fresh), (Box{10 * P, 20 * P, 20 * P, 40 * P}));
   EXPECT_EQ(Scribble_Flags(fresh), kScribbleCheckGesture | kScribbleIsPositioned);
@@ -245,7 +251,7 @@ TEST_F(ScribbleTest, ResizingTakesFromTheSlackGrowsByTheNeedPlus128AndShrinksItA
 }
 
 TEST_F(ScribbleTest, AnEmptyScribbleIsAHeaderAloneAndTidyingDestroysIt) {
-  const RAMReference empty = Object_NewNear(kScribbleClass, transientCluster, 0);
+  const RAMReference empty = Object_NewNear(kScribbleClass, anchor, 0);
   EXPECT_EQ(ObjectMethod(empty.Value(), operation_ScribbleDataSize), 32u);
   ObjectMethod(empty.Value(), operation_CollapseErasedSegments);
   EXPECT_FALSE(Object_HasObject(empty.Value()));
@@ -380,6 +386,52 @@ TEST_F(ScribbleTest, TouchesWithinTwoPixelsOfTheInkHitTheLinePart) {
         << c.dot.h / P << "," << c.dot.v / P;
 }
 
+TEST_F(ScribbleTest, WritingToolsWriteIntoTheContainerAndTheEraserPassesThrough) {
+  // A tool class that writes and one that does not; the touch input's
+  // option key at the start of the touch.
+  static bool optionKey = false;
+  constexpr ClassNumber kPen{1995}, kPointer{1996}, kTouchInputStandIn{1994}, kEraseTool{259};
+  constexpr CodeWord kYes = SystemCode(21570), kNo = SystemCode(21571), kOption = SystemCode(21572);
+  using R = NativeCodeTable;
+  R::RegisterSystemRoutine(kYes, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 1; });
+  R::RegisterSystemRoutine(kNo, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 0; });
+  R::RegisterSystemRoutine(kOption, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return optionKey ? 1 : 0;
+  });
+  constexpr ClassNumber kTool{179};
+  Define(kTool, {1}, {}, 0);
+  Define(kPen, {kTool.Value(), 1}, {NativeEntry(operation_IsWritingOrTouchTool.Value(), kYes)}, 0);
+  Define(kPointer, {kTool.Value(), 1}, {NativeEntry(operation_IsWritingOrTouchTool.Value(), kNo)}, 0);
+  Define(kEraseTool, {1}, {}, 0);
+  Define(kTouchInputStandIn, {1}, {NativeEntry(operation_StartOptionKey.Value(), kOption)}, 0);
+  const RAMReference pen = Object_NewNear(kPen, transientCluster, 0),
+                     pointer = Object_NewNear(kPointer, transientCluster, 0),
+                     touch = Object_NewNear(kTouchInputStandIn, transientCluster, 0);
+  const RAMReference container = PlaceView(screen, {0, 0, 200, 200});
+  const RAMReference scribble = NewScribble(kTap, {10, 10, 20, 20}, container);
+  auto targetFor = [&](RAMReference tool) {
+    RAMReference t = tool, target = scribble;
+    ObjectMethod(scribble.Value(), operation_ConstrainToolTarget,
+                 Arguments(touch.Value(), HostWord(&t), HostWord(&target)));
+    return target;
+  };
+  ASSERT_EQ(Viewable_Superview(scribble), container);
+  EXPECT_EQ(targetFor(pen), container);
+  EXPECT_EQ(targetFor(pointer), scribble);
+  optionKey = true;
+  EXPECT_EQ(targetFor(pen), scribble) << "the option key writes into the scribble";
+  optionKey = false;
+  Scribble_SetFlags(scribble, kScribbleStampLike);
+  EXPECT_EQ(targetFor(pen), scribble) << "a stamp-like scribble is touched";
+  // Under the eraser a touch on the ink misses, for the container to take.
+  const Dot onInk{13 * P, 14 * P};
+  EXPECT_EQ(Scribble_CalcInsidePart(scribble, onInk), 5);
+  const RAMReference before = iCurrentTool;
+  iCurrentTool = Object_NewNear(kEraseTool, transientCluster, 0);
+  EXPECT_EQ(Scribble_CalcInsidePart(scribble, onInk), 0);
+  iCurrentTool = before;
+}
+
 TEST_F(ScribbleTest, AStretchedCopyThatShrinksBelowAPixelIsItsStartAndADot) {
   const RAMReference scribble = NewScribble(Cat({Start(0, 0), {0x77, 0x70, 0x00}}), {0, 0, 20, 20});
   const Box source{0, 0, 20 * P, 20 * P}, destination{0, 0, 20, 20};
@@ -477,6 +529,16 @@ TEST_F(ScribbleDrawingTest, InkIsDrawnStretchedToTheContentBox) {
   EXPECT_EQ(Raw(screenCanvas, box.left / P + 20, box.top / P), 0u);
   // The copy it drew from is gone.
   EXPECT_EQ(Viewable_Count(screen), 1u);
+}
+
+TEST_F(ScribbleDrawingTest, ABlockIsDrawnWhereItIsAskedAtItsOwnSize) {
+  const RAMReference tap = NewScribble(Cat({Start(0, 0), {0x30, 0x00}}), {10, 20, 20, 30}, nilObject,
+                                       NewLineStyle(0xFFFFFFFF, P, P));
+  ObjectMethod(tap.Value(), operation_ConvertToScribbleData, Arguments(scratch.Value()));
+  ClearMap(screenCanvas);
+  DrawScribbleDataAt(scratch, {200 * P, 100 * P}, NewLineStyle(0xFFFFFFFF, P, P));
+  EXPECT_EQ(Drawn({199, 100, 204, 101}), (std::vector<std::string>{".333."}));
+  EXPECT_EQ(InkedPixels(), 3u);
 }
 
 }  // namespace
