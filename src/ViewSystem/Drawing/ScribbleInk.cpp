@@ -162,44 +162,42 @@ const char* CheckScribbleData(Address block, uint32_t received) {
   return CheckStrokeStream(block + ScribbleDataView::kHeaderBytes, count - ScribbleDataView::kHeaderBytes);
 }
 
-uint32_t StrokeCount(Address stream, uint32_t used) {
+namespace {
+
+// Calls `each`(start point, offset of the stroke) for every stroke.
+template <class Each>
+void EachStroke(Address stream, uint32_t used, Each&& each) {
   StrokeWalk walk(stream, used);
-  Dot point, move;
+  Dot start, move;
   bool erased = false;
-  uint32_t count = 0;
-  while (walk.NextStroke(&point)) {
-    ++count;
+  while (walk.NextStroke(&start)) {
+    each(start, walk.StrokeOffset());
     while (walk.NextMove(&move, &erased)) {
     }
   }
+}
+
+}  // namespace
+
+uint32_t StrokeCount(Address stream, uint32_t used) {
+  uint32_t count = 0;
+  EachStroke(stream, used, [&](Dot, uint32_t) { ++count; });
   return count;
 }
 
 uint32_t LastStrokeOffset(Address stream, uint32_t used) {
-  StrokeWalk walk(stream, used);
-  Dot point, move;
-  bool erased = false;
   uint32_t last = 0;
-  while (walk.NextStroke(&point)) {
-    last = walk.StrokeOffset();
-    while (walk.NextMove(&move, &erased)) {
-    }
-  }
+  EachStroke(stream, used, [&](Dot, uint32_t offset) { last = offset; });
   return last;
 }
 
 void OffsetStartPoints(Address stream, uint32_t used, Dot delta, uint32_t from) {
   if (from >= used) return;
-  StrokeWalk walk(stream + from, used - from);
-  Dot start, move;
-  bool erased = false;
-  while (walk.NextStroke(&start)) {
-    const Address at = stream + from + walk.StrokeOffset();
-    Board::Store32(at, uint32_t(start.h + delta.h));
-    Board::Store32(at + 4, uint32_t(start.v + delta.v));
-    while (walk.NextMove(&move, &erased)) {
-    }
-  }
+  const Address part = stream + from;
+  EachStroke(part, used - from, [&](Dot start, uint32_t offset) {
+    Board::Store32(part + offset, uint32_t(start.h + delta.h));
+    Board::Store32(part + offset + 4, uint32_t(start.v + delta.v));
+  });
 }
 
 bool InkExtent(Address stream, uint32_t used, Box* extent) {

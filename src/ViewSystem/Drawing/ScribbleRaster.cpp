@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "ViewSystem/Drawing/ScribbleInk.h"
 
 namespace scribble_raster {
 
@@ -85,19 +86,11 @@ Address StrokeScribble(const InkRaster& raster, const PixelBox* clip, uint32_t p
     const uint8_t byte = Board::Load8(at);
     if (byte == 0x00) return at + 1;
     if (IsInvalid(byte)) return Address();
-    int32_t dh, dv;
-    bool erased = false;
-    if ((byte & 0xF0) == 0x80) {
-      if (limit - at < 3) return Address();
-      dh = int8_t(Board::Load8(at + 1));
-      dv = int8_t(Board::Load8(at + 2));
-      erased = byte == 0x81;
-      at += 3;
-    } else {
-      dh = (byte >> 4) >= 8 ? int32_t(byte >> 4) - 16 : int32_t(byte >> 4);
-      dv = (byte & 15) >= 8 ? int32_t(byte & 15) - 16 : int32_t(byte & 15);
-      at += 1;
-    }
+    if ((byte & 0xF0) == 0x80 && limit - at < 3) return Address();
+    Dot move{};
+    const bool erased = byte == scribble_ink::kOpcodeLongErase;
+    at += scribble_ink::GetNextOffset(at, &move);
+    const int32_t dh = move.h / scribble_ink::kOffsetUnit, dv = move.v / scribble_ink::kOffsetUnit;
     const int32_t ah = std::abs(dh), av = std::abs(dv);
     const int32_t steps = std::max(ah, av);
     int32_t eh = steps / 2, ev = steps / 2;
