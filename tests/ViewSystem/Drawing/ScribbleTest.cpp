@@ -531,6 +531,25 @@ TEST_F(ScribbleDrawingTest, InkIsDrawnStretchedToTheContentBox) {
   EXPECT_EQ(Viewable_Count(screen), 1u);
 }
 
+TEST_F(ScribbleDrawingTest, APenTooWideForTheRasteriserIsDrawnWithFillLineAndNotThickened) {
+  // Nine pixels at two bits is 18 bits of pen: FillLine draws each segment.
+  const RAMReference style = NewLineStyle(0xFFFFFFFF, 9 * P, 9 * P);
+  const RAMReference line = NewScribble(Cat({Start(10 * P, 10 * P), {0x80, 20, 0, 0x00}}), {100, 100, 140, 130},
+                                        nilObject, style);
+  for (bool highlighted : {false, true}) {
+    Viewable_SetHighlighted(line, highlighted);
+    ClearMap(screenCanvas);
+    ObjectMethod(line.Value(), operation_Draw);
+    // A band nine pixels high along the 20-pixel segment from (110, 110).
+    uint32_t rows = 0;
+    for (int32_t v = 100; v < 125; ++v) rows += Raw(screenCanvas, 120, v) != 0 ? 1 : 0;
+    EXPECT_EQ(rows, 9u) << (highlighted ? "highlighted" : "plain");
+    EXPECT_NE(Raw(screenCanvas, 112, 110), 0u);
+    EXPECT_EQ(Raw(screenCanvas, 120, 105), 0u) << "above the band";
+    EXPECT_EQ(Raw(screenCanvas, 120, 115), 0u) << "below the band";
+  }
+}
+
 TEST_F(ScribbleDrawingTest, ABlockIsDrawnWhereItIsAskedAtItsOwnSize) {
   const RAMReference tap = NewScribble(Cat({Start(0, 0), {0x30, 0x00}}), {10, 20, 20, 30}, nilObject,
                                        NewLineStyle(0xFFFFFFFF, P, P));
