@@ -603,6 +603,27 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
 };
 
+// An intrinsic's first argument comes as the first word, the rest after it.
+constexpr GraphicsRoutine kIntrinsics[] = {
+    {intrinsic_DrawScribbleDataAt.Value(), Code(27),
+     [](ArgumentWord block, A a, uint32_t) -> ArgumentWord {
+       DrawScribbleDataAt(Address(W(block)), *P<const Dot>(a.words[0]), Ref(a.words[1]));
+       return 0;
+     }},
+    {intrinsic_GetLogicalDataSize.Value(), Code(28),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Scribble_UsedSize(Ref(s)); }},
+    {intrinsic_SizeOfBox.Value(), Code(29),
+     [](ArgumentWord box, A a, uint32_t) -> ArgumentWord {
+       *P<Dot>(a.words[0]) = SizeOf(*P<const Box>(box));
+       return 0;
+     }},
+    {intrinsic_ResizeScribbleData.Value(), Code(30),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Scribble_ResizeScribbleData(Ref(s), I(a.words[0]));
+       return 0;
+     }},
+};
+
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
 const native_routine_table::RoutineName kRoutineNames[] = {
@@ -633,13 +654,20 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Scribble_Init", Code(24)},
     {"Scribble_Draw", Code(25)},
     {"Scribble_ConstrainToolTarget", Code(26)},
+    {"Scribble_DrawScribbleDataAt", Code(27)},
+    {"Scribble_GetLogicalDataSize", Code(28)},
+    {"Scribble_SizeOfBox", Code(29)},
+    {"Scribble_ResizeScribbleData", Code(30)},
 };
 
 }  // namespace
 
 std::span<const SystemMethod> ScribbleOperations() { return kOperationMethods; }
 
+std::span<const GraphicsRoutine> ScribbleIntrinsics() { return kIntrinsics; }
+
 void EnterScribbleRoutines() {
   RegisterGraphicsRoutines(kOperations);
+  RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

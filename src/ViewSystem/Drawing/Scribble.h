@@ -93,4 +93,5 @@ extern uint32_t gScribbleEraseBufferSize;
 void Scribble_ReinitializeClass();
 
 std::span<const SystemMethod> ScribbleOperations();
+std::span<const GraphicsRoutine> ScribbleIntrinsics();
 void EnterScribbleRoutines();

@@ -70,6 +70,7 @@ class ScribbleTest : public ViewWorld, public ::testing::Test {
   ScribbleTest() {
     EnterStyleRoutines();
     EnterScribbleRoutines();
+    EnterGraphicsIntrinsics(IntrinsicList(), ScribbleIntrinsics());
     Scribble_ReinitializeClass();
     using R = NativeCodeTable;
     R::RegisterSystemRoutine(kWord0, [](ArgumentWord s, const ArgumentWords&, uint32_t) { return Word(s, 0); });
@@ -248,6 +249,19 @@ TEST_F(ScribbleTest, ResizingTakesFromTheSlackGrowsByTheNeedPlus128AndShrinksItA
     EXPECT_EQ(Scribble_FreeBytes(scribble), c.freeAfter) << c.change;
     EXPECT_EQ(Read(Object_PeekExtra(scribble), 20), Cat({kTap, kTap})) << "the ink is kept";
   }
+}
+
+TEST_F(ScribbleTest, TheIntrinsicsAnswerTheUsedSizeAndABoxsSizeAndResize) {
+  const RAMReference scribble = NewScribble(Cat({kTap, kTap}), {0, 0, 50, 50});
+  AddSlack(scribble, 10);
+  EXPECT_EQ(Intrinsic(intrinsic_GetLogicalDataSize, scribble.Value()), 20u);
+  Intrinsic(intrinsic_ResizeScribbleData, scribble.Value(), Arguments(uint32_t(-3)));
+  EXPECT_EQ(Intrinsic(intrinsic_GetLogicalDataSize, scribble.Value()), 17u);
+  EXPECT_EQ(Object_ExtraSize(scribble), 17u) << "a shrink gives back the slack";
+  const Box box{10, 20, 110, 60};
+  Dot size{};
+  Intrinsic(intrinsic_SizeOfBox, HostWord(&box), Arguments(HostWord(&size)));
+  EXPECT_EQ(size, (Dot{100, 40}));
 }
 
 TEST_F(ScribbleTest, AnEmptyScribbleIsAHeaderAloneAndTidyingDestroysIt) {
