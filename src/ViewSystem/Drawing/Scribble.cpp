@@ -15,6 +15,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -230,6 +231,13 @@ void Scribble_SetOriginalSize(RAMReference self, const Dot& size) {
   WriteWordField(self, _Scribble_originalSize_v_fixedOffset_, uint32_t(size.v));
 }
 
+uint32_t Scribble_InitialExtraSize(ClassNumber classNumber, ExtraBehest& behest,
+                                   const NewScribbleParameters* parameters) {
+  const uint32_t inherited = uint32_t(InheritedClassMethod(kScribbleClass, classNumber, kInitialExtraSizeClassOperation,
+                                                           Arguments(HostWord(&behest), HostWord(parameters))));
+  return parameters == nullptr ? inherited : inherited + parameters->dataSize;
+}
+
 void Scribble_Init(RAMReference self, const NewScribbleParameters* parameters) {
   if (parameters == nullptr) {
     Inherited(self, operation_Init, Arguments(0u));
@@ -242,7 +250,7 @@ void Scribble_Init(RAMReference self, const NewScribbleParameters* parameters) {
   SetFreeBytes(self, 0);
   if (parameters->dataSize != 0) {
     const RAMReference data(parameters->data);
-    Object_SetExtraSize(self, parameters->dataSize);
+    if (Object_ExtraSize(self) != parameters->dataSize) Object_SetExtraSize(self, parameters->dataSize);
     const Address from = data.IsNil() ? Address(parameters->dataOffset) : Object_PeekExtra(data) + parameters->dataOffset;
     const Address to = Object_BeginModifyExtra(self);
     CopyBytesWithoutDispatching(from, to, parameters->dataSize);
@@ -658,16 +666,32 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Scribble_GetLogicalDataSize", Code(28)},
     {"Scribble_SizeOfBox", Code(29)},
     {"Scribble_ResizeScribbleData", Code(30)},
+    {"Scribble_InitialExtraSize", Code(31)},
 };
 
 }  // namespace
 
 std::span<const SystemMethod> ScribbleOperations() { return kOperationMethods; }
 
+constexpr CodeWord kInitialExtraSizeCode = Code(31);
+
+const native_routine_table::Routine kClassRoutines[] = {
+    {kInitialExtraSizeCode,
+     [](ArgumentWord k, A a, uint32_t) -> ArgumentWord {
+       return Scribble_InitialExtraSize(ClassNumber(uint32_t(k)), *reinterpret_cast<ExtraBehest*>(a.words[0]),
+                                        reinterpret_cast<const NewScribbleParameters*>(a.words[1]));
+     }},
+};
+
 std::span<const GraphicsRoutine> ScribbleIntrinsics() { return kIntrinsics; }
+
+std::vector<SystemMethod> ScribbleClassOperations() {
+  return {{kInitialExtraSizeClassOperation.Value(), kNativeMethodKind, kInitialExtraSizeCode}};
+}
 
 void EnterScribbleRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kIntrinsics);
+  native_routine_table::RegisterSystemRoutines(kClassRoutines);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

@@ -9,10 +9,12 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "Platform/Board/Address.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
 
@@ -57,6 +59,9 @@ void Scribble_Clear(RAMReference self);
 void Scribble_OriginalSize(RAMReference self, Dot* size);
 void Scribble_SetOriginalSize(RAMReference self, const Dot& size);
 
+// The class operation: room for the stroke bytes the parameters bring.
+uint32_t Scribble_InitialExtraSize(ClassNumber classNumber, ExtraBehest& behest,
+                                   const NewScribbleParameters* parameters);
 void Scribble_Init(RAMReference self, const NewScribbleParameters* parameters);
 void Scribble_AdjustSize(RAMReference self);
 void Scribble_CalcBoundsBox(RAMReference self, Box* box);
@@ -94,4 +99,5 @@ void Scribble_ReinitializeClass();
 
 std::span<const SystemMethod> ScribbleOperations();
 std::span<const GraphicsRoutine> ScribbleIntrinsics();
+std::vector<SystemMethod> ScribbleClassOperations();
 void EnterScribbleRoutines();

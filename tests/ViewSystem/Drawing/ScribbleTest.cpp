@@ -95,8 +95,11 @@ class ScribbleTest : public ViewWorld, public ::testing::Test {
                    lined = kHasLineStyleClass.Value();
     Define(kHasLineStyleAttributeClass, {1}, EntriesOf(HasLineStyleAttributeOperations()), 0);
     Define(kHasLineStyleClass, {attribute, view, 1}, EntriesOf(HasLineStyleOperations()), 0);
+    std::vector<MethodEntry> classOperations;
+    for (const SystemMethod& m : ScribbleClassOperations()) classOperations.push_back(m.Entry());
     world.classes.DefineClass(kScribbleClass, {.precedence = {lined, attribute, view, 1},
                                                .operations = Sorted(Listed(ScribbleOperations())),
+                                               .classOperations = classOperations,
                                                .mixinOffsets = {{kHasLineStyleAttributeClass, kViewWords * 4}}});
     world.SetFixedWords(kScribbleClass, kScribbleWords);
     Define(kShadowCouponClass, {1}, {}, 0);
@@ -194,6 +197,15 @@ TEST_F(ScribbleTest, ATapExportsAsAFortyTwoByteBlockAndComesBackTheSame) {
   EXPECT_EQ(original, (Dot{10 * P, 20 * P}));
   EXPECT_EQ(InkOf(fresh), kTap);
   EXPECT_EQ(Scribble_FreeBytes(fresh), 0u);
+  // A new scribble is made with room for exactly the bytes it brings.
+  EXPECT_EQ(Object_ExtraSize(tap), 10u);
+  ExtraBehest behest;
+  const NewScribbleParameters brings{0, 0, 0, 0, 25, nullptr};
+  EXPECT_EQ(
+      ClassMethod(kScribbleClass, kInitialExtraSizeClassOperation, Arguments(HostWord(&behest), HostWord(&brings))),
+      25u);
+  const NewScribbleParameters none{0, 0, 0, 0, 0, nullptr};
+  EXPECT_EQ(Object_ExtraSize(Object_NewNear(kScribbleClass, anchor, HostWord(&none))), 0u);
 }
 
 TEST_F(ScribbleTest, MalformedBlocksAreRefusedAndLeaveTheScribbleAsItWas) {
