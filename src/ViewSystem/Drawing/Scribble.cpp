@@ -1,28 +1,28 @@
 #include "ViewSystem/Drawing/Scribble.h"
 
-#include <algorithm>
-
 #include "SystemNumbers.h"
+
+#include <algorithm>
 
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
-#include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
+#include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
-#include "Underpinnings/Debugging/DebugLog.h"
 #include "Utilities/ByteCopying.h"
 #include "ViewSystem/Drawing/DrawingCodeWords.h"
 #include "ViewSystem/Drawing/ScribbleDrawing.h"
@@ -74,7 +74,9 @@ Box ContentBoxOf(RAMReference view) {
   Ask(view, operation_ContentBox, Arguments(HostWord(&box)));
   return box;
 }
-void SetContentBoxOf(RAMReference view, const Box& box) { Ask(view, operation_SetContentBox, Arguments(HostWord(&box))); }
+void SetContentBoxOf(RAMReference view, const Box& box) {
+  Ask(view, operation_SetContentBox, Arguments(HostWord(&box)));
+}
 Dot SizeOf(const Box& box) { return {box.right - box.left, box.bottom - box.top}; }
 
 bool IsScribble(RAMReference view) { return Exists(view) && Object_Implements(view, kScribbleClass); }
@@ -182,7 +184,9 @@ void Scribble_ResizeScribbleData(RAMReference self, int32_t change) {
   SetFreeBytes(self, kGrowthSlack);
 }
 
-uint32_t Scribble_ScribbleDataSize(RAMReference self) { return Scribble_UsedSize(self) + ScribbleDataView::kHeaderBytes; }
+uint32_t Scribble_ScribbleDataSize(RAMReference self) {
+  return Scribble_UsedSize(self) + ScribbleDataView::kHeaderBytes;
+}
 
 void Scribble_ConvertToScribbleData(RAMReference self, Address buffer) {
   const uint32_t used = Scribble_UsedSize(self);
@@ -251,7 +255,8 @@ void Scribble_Init(RAMReference self, const NewScribbleParameters* parameters) {
   if (parameters->dataSize != 0) {
     const RAMReference data(parameters->data);
     if (Object_ExtraSize(self) != parameters->dataSize) Object_SetExtraSize(self, parameters->dataSize);
-    const Address from = data.IsNil() ? Address(parameters->dataOffset) : Object_PeekExtra(data) + parameters->dataOffset;
+    const Address from =
+        data.IsNil() ? Address(parameters->dataOffset) : Object_PeekExtra(data) + parameters->dataOffset;
     const Address to = Object_BeginModifyExtra(self);
     CopyBytesWithoutDispatching(from, to, parameters->dataSize);
     Object_EndModifyExtra(self);
@@ -280,8 +285,8 @@ void Scribble_AdjustSize(RAMReference self) {
     const int32_t w = LineStyleMeasure(self, operation_LineWidth) / 2;
     const int32_t h = LineStyleMeasure(self, operation_LineHeight) / 2;
     const Box old = ContentBoxOf(self);
-    const Box fitted{old.left + extent.left - w, old.top + extent.top - h, old.left + extent.right + pixel.h + w + pixel.h,
-                     old.top + extent.bottom + pixel.v + h + pixel.v};
+    const Box fitted{old.left + extent.left - w, old.top + extent.top - h,
+                     old.left + extent.right + pixel.h + w + pixel.h, old.top + extent.bottom + pixel.v + h + pixel.v};
     DontDirty();
     SetContentBoxOf(self, fitted);
     DoDirty();
@@ -356,8 +361,8 @@ RAMReference Scribble_ErasablePiece(RAMReference self) {
   const uint32_t last = LastStrokeOffset(Stream(self), used);
   Ask(self, operation_DirtyHide);
   DontDirty();
-  const NewScribbleParameters parameters{0, HasLineStyleAttribute_LineStyle(self).Value(), self.Value(), last,
-                                         used - last, nullptr};
+  const NewScribbleParameters parameters{
+      0, HasLineStyleAttribute_LineStyle(self).Value(), self.Value(), last, used - last, nullptr};
   const RAMReference piece = Object_NewNear(kScribbleClass, self, HostWord(&parameters));
   Scribble_ResizeScribbleData(self, -int32_t(used - last));
   Dot origin{}, size{};
@@ -365,7 +370,8 @@ RAMReference Scribble_ErasablePiece(RAMReference self) {
   Ask(self, operation_ContentSize, Arguments(HostWord(&size)));
   Ask(piece, operation_SetRelativeOrigin, Arguments(HostWord(&origin)));
   Ask(piece, operation_SetContentSize, Arguments(HostWord(&size)));
-  WriteReferenceField(piece, _Viewable_labelStyle_fixedOffset_, ReadReferenceField(self, _Viewable_labelStyle_fixedOffset_));
+  WriteReferenceField(piece, _Viewable_labelStyle_fixedOffset_,
+                      ReadReferenceField(self, _Viewable_labelStyle_fixedOffset_));
   const RAMReference superview = Viewable_Superview(self);
   if (Exists(superview)) Viewable_SwitchContainerAt(piece, superview, Viewable_Search(superview, self) + 1, false);
   Scribble_AdjustSize(piece);
@@ -414,7 +420,8 @@ void Scribble_CollapseErasedSegments(RAMReference self) {
   const Address stream = Object_BeginModifyExtra(self);
   const uint32_t tidied = CollapseErasedMoves(stream, used);
   Object_EndModifyExtra(self);
-  if (tidied != used || Scribble_FreeBytes(self) != 0) Scribble_ResizeScribbleData(self, int32_t(tidied) - int32_t(used));
+  if (tidied != used || Scribble_FreeBytes(self) != 0)
+    Scribble_ResizeScribbleData(self, int32_t(tidied) - int32_t(used));
   if (Scribble_UsedSize(self) == 0) Object_Destroy(self);
 }
 

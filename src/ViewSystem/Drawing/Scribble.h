@@ -85,8 +85,7 @@ void DrawScribbleDataAt(Board::Address block, const Dot& at, RAMReference lineSt
 // New ink goes into the container, never into a scribble: a writing or
 // touch tool's target becomes the scribble's superview (unless the option
 // key was down at the touch's start, or the scribble acts as a stamp).
-void Scribble_ConstrainToolTarget(RAMReference self, RAMReference touchInput, RAMReference* tool,
-                                  RAMReference* target);
+void Scribble_ConstrainToolTarget(RAMReference self, RAMReference touchInput, RAMReference* tool, RAMReference* target);
 
 // The erasing gesture's output buffer (a locked buffer without references)
 // and its size, kept from one EraseRegion to the next until

@@ -1,8 +1,8 @@
 #include "ViewSystem/Drawing/ScribbleDrawing.h"
 
-#include <algorithm>
-
 #include "SystemNumbers.h"
+
+#include <algorithm>
 
 #include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
@@ -68,8 +68,7 @@ Address StreamAt(RAMReference holder, uint32_t offset) {
 
 // One stroke with FillLine, from its first move; answers the bytes
 // consumed through the zero byte, 0 when the stroke is cut short.
-uint32_t StrokeWithFillLine(ScribbleStroker& stroker, RAMReference holder, uint32_t offset, uint32_t end,
-                            Dot start) {
+uint32_t StrokeWithFillLine(ScribbleStroker& stroker, RAMReference holder, uint32_t offset, uint32_t end, Dot start) {
   uint32_t at = offset;
   Dot point = start;
   const scribble_raster::InkPen& pen = stroker.pen;
@@ -187,9 +186,8 @@ void DrawStrokes(ScribbleStroker& stroker, RAMReference holder, uint32_t offset,
       const PixelBox* clip = &stroker.clipRect;
       // Black ink wholly inside the visible box needs no clipping; the
       // port still bounds it.
-      consumed = scribble_raster::StrokeWithPen(stroker.raster, stroker.clipped ? clip : nullptr,
-                                                stroker.fillPattern, stroker.pen, pixel, StreamAt(holder, at),
-                                                StreamAt(holder, end));
+      consumed = scribble_raster::StrokeWithPen(stroker.raster, stroker.clipped ? clip : nullptr, stroker.fillPattern,
+                                                stroker.pen, pixel, StreamAt(holder, at), StreamAt(holder, end));
       EndModifyPixels(handle.buffer);
     } else {
       consumed = StrokeWithFillLine(stroker, holder, at, end, start);

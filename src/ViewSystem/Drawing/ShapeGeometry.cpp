@@ -20,13 +20,25 @@ Dot OctagonCut(int32_t w, int32_t h, uint8_t rounding) {
   const int32_t m = std::min(w, h);
   int32_t c = 0;
   switch (rounding) {
-    case 1: c = 15 * kPixel; break;
-    case 2: c = 31 * kPixel; break;
-    case 3: c = 41 * kPixel; break;
-    case 4: c = m / 3; break;
+    case 1:
+      c = 15 * kPixel;
+      break;
+    case 2:
+      c = 31 * kPixel;
+      break;
+    case 3:
+      c = 41 * kPixel;
+      break;
+    case 4:
+      c = m / 3;
+      break;
     case 5:
-    case 6: c = m / 2; break;
-    default: c = 0; break;
+    case 6:
+      c = m / 2;
+      break;
+    default:
+      c = 0;
+      break;
   }
   c = std::min(c, m / 2);
   return {c, c};
@@ -36,8 +48,8 @@ std::vector<Edge> OctagonEdges(const Box& box, uint8_t rounding) {
   const int32_t L = box.left, T = box.top, R = box.right, B = box.bottom;
   const Dot c = OctagonCut(R - L, B - T, rounding);
   const int32_t L1 = L + c.h, T1 = T + c.v, R1 = R - c.h, B1 = B - c.v;
-  return {{{L1, T}, {L, T1}},  {{L1, T}, {R1, T}},  {{R1, T}, {R, T1}},  {{L, T1}, {L, B1}},
-          {{R, T1}, {R, B1}},  {{L, B1}, {L1, B}},  {{R, B1}, {R1, B}},  {{L1, B}, {R1, B}}};
+  return {{{L1, T}, {L, T1}}, {{L1, T}, {R1, T}}, {{R1, T}, {R, T1}}, {{L, T1}, {L, B1}},
+          {{R, T1}, {R, B1}}, {{L, B1}, {L1, B}}, {{R, B1}, {R1, B}}, {{L1, B}, {R1, B}}};
 }
 
 int32_t NotchSize(int32_t w, int32_t h) { return std::min(std::min(w, h) / 3, 6 * kPixel); }
@@ -45,8 +57,8 @@ int32_t NotchSize(int32_t w, int32_t h) { return std::min(std::min(w, h) / 3, 6 
 std::vector<Dot> NotchedOutline(const Box& box) {
   const int32_t L = box.left, T = box.top, R = box.right, B = box.bottom;
   const int32_t n = NotchSize(R - L, B - T);
-  return {{L, T + n}, {L + n, T + n}, {L + n, T},     {R - n, T},     {R - n, T + n}, {R, T + n},
-          {R, B - n}, {R - n, B - n}, {R - n, B},     {L + n, B},     {L + n, B - n}, {L, B - n}};
+  return {{L, T + n}, {L + n, T + n}, {L + n, T}, {R - n, T}, {R - n, T + n}, {R, T + n},
+          {R, B - n}, {R - n, B - n}, {R - n, B}, {L + n, B}, {L + n, B - n}, {L, B - n}};
 }
 
 Dot OrientPolygonPoint(uint8_t x, uint8_t y, uint8_t orientation) {

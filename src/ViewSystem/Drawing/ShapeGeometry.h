@@ -40,7 +40,9 @@ std::vector<Dot> PolygonOutline(std::span<const uint8_t> points, const Box& box,
 
 // The shape flags word: orientation × 4096 + rounding; taken apart from
 // bits 12 to 14 and 0 to 2.
-constexpr uint32_t ShapeFlags(uint8_t orientation, uint8_t rounding) { return uint32_t(orientation) * 4096u + rounding; }
+constexpr uint32_t ShapeFlags(uint8_t orientation, uint8_t rounding) {
+  return uint32_t(orientation) * 4096u + rounding;
+}
 constexpr uint8_t OrientationOfFlags(uint32_t flags) { return uint8_t((flags >> 12) & 7); }
 constexpr uint8_t RoundingOfFlags(uint32_t flags) { return uint8_t(flags & 7); }
 

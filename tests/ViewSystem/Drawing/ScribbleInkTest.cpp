@@ -2,8 +2,6 @@
 // they are encoded and decoded, a block written out by hand, the refusal of
 // malformed blocks, and the walks that rewrite ink (erasing inside a box,
 // tidying erased moves, stretched copies) and read it (extent, hit test).
-#include "ViewSystem/Drawing/ScribbleInk.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +9,7 @@
 
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "ViewSystem/Drawing/ScribbleInk.h"
 
 namespace {
 
@@ -70,8 +69,8 @@ TEST_F(ScribbleInkTest, MovesAreEncodedInTheirShortAndLongForms) {
       {{0, 0}, {-P, -P}, false, {0xFF}},
       {{0, 0}, {-7 * P, 7 * P}, false, {0x97}},
       {{0, 0}, {0, -8 * P}, false, {0x80, 0x00, 0xF8}},
-      {{0, 0}, {0, 0}, false, {}},                  // no move for a point that rounds to the last
-      {{0, 0}, {127, -127}, false, {}},             // both still round to 0
+      {{0, 0}, {0, 0}, false, {}},                 // no move for a point that rounds to the last
+      {{0, 0}, {127, -127}, false, {}},            // both still round to 0
       {{0, 0}, {0, 0}, true, {0x81, 0x00, 0x00}},  // an erased move is always written
       {{0, 0}, {2 * P, P}, true, {0x81, 0x02, 0x01}},
       {{127, 0}, {129, 0}, false, {0x10}},  // rounding, not truncation: 0 to 1
@@ -100,8 +99,12 @@ TEST_F(ScribbleInkTest, MovesDecodeFromBothForms) {
     Dot move;
     uint32_t length;
   } cases[] = {
-      {{0x10}, {P, 0}, 1},          {{0x79}, {7 * P, -7 * P}, 1}, {{0xF9}, {-P, -7 * P}, 1},
-      {{0x0F}, {0, -P}, 1},         {{0x97}, {-7 * P, 7 * P}, 1}, {{0x80, 0x81, 0x03}, {-127 * P, 3 * P}, 3},
+      {{0x10}, {P, 0}, 1},
+      {{0x79}, {7 * P, -7 * P}, 1},
+      {{0xF9}, {-P, -7 * P}, 1},
+      {{0x0F}, {0, -P}, 1},
+      {{0x97}, {-7 * P, 7 * P}, 1},
+      {{0x80, 0x81, 0x03}, {-127 * P, 3 * P}, 3},
       {{0x81, 0x00, 0x80}, {0, -128 * P}, 3},
   };
   for (const Case& c : cases) {
@@ -183,7 +186,8 @@ TEST_F(ScribbleInkTest, MalformedBlocksAreRefused) {
   auto with = [&](Bytes stream, int32_t skew = 0) {
     const uint32_t count = uint32_t(32 + stream.size() + skew);
     Bytes block = Cat({{uint8_t(count >> 24), uint8_t(count >> 16), uint8_t(count >> 8), uint8_t(count)},
-                       Bytes(tap.begin() + 4, tap.begin() + 32), stream});
+                       Bytes(tap.begin() + 4, tap.begin() + 32),
+                       stream});
     return block;
   };
   const Bytes start = Start(0, 0);
@@ -246,7 +250,7 @@ TEST_F(ScribbleInkTest, SegmentsAreClassifiedAndClippedAgainstAClosedBox) {
       {{0, 15 * P}, {30 * P, 15 * P}, 2, true, {10 * P, 15 * P}, {20 * P, 15 * P}},
       {{20 * P, 20 * P}, {20 * P, 20 * P}, 1, true, {20 * P, 20 * P}, {20 * P, 20 * P}},  // closed corner
       {{0, 0}, {30 * P, 0}, 0, false, {}, {}},                                            // above
-      {{0, 15 * P}, {15 * P, 0}, 2, false, {}, {}},  // passes the corner outside
+      {{0, 15 * P}, {15 * P, 0}, 2, false, {}, {}},                                       // passes the corner outside
       {{15 * P, 0}, {15 * P, 15 * P}, 2, true, {15 * P, 10 * P}, {15 * P, 15 * P}},
   };
   for (const Case& c : cases) {
@@ -307,9 +311,11 @@ TEST_F(ScribbleInkTest, TidyingMergesErasedRunsWithinASignedByteAndDropsTrailing
     Bytes moves, tidied;
   } cases[] = {
       {"beyond 127 stays two moves", {0x81, 100, 0, 0x81, 100, 0}, {0x81, 100, 0, 0x81, 100, 0}},
-      {"down to -128 merges", {0x81, 0, static_cast<uint8_t>(-100), 0x81, 0, static_cast<uint8_t>(-28)},
+      {"down to -128 merges",
+       {0x81, 0, static_cast<uint8_t>(-100), 0x81, 0, static_cast<uint8_t>(-28)},
        {0x81, 0, 0x80}},
-      {"three merge then one more starts anew", {0x81, 60, 0, 0x81, 60, 0, 0x81, 7, 0, 0x81, 1, 0},
+      {"three merge then one more starts anew",
+       {0x81, 60, 0, 0x81, 60, 0, 0x81, 7, 0, 0x81, 1, 0},
        {0x81, 127, 0, 0x81, 1, 0}},
       {"erased ink after ink is dropped", {0x11, 0x81, 5, 5, 0x81, 1, 1}, {0x11}},
       {"erased before the ink carries the pen", {0x81, 5, 5, 0x81, 1, 1, 0x80, 9, 0}, {0x81, 6, 6, 0x80, 9, 0}},
@@ -364,8 +370,10 @@ TEST_F(ScribbleInkTest, StretchedCopiesMapEveryPointAndKeepDotsVisible) {
     Box to;
     Bytes bytes;
   } cases[] = {
-      {"to the same size", from, Cat({Start(10 * P, 0), {0x30, 0x80, 10, 0, 0x81, 0, 2, 0x00}, Start(0, 0), {0x10, 0x00}})},
-      {"to half", {0, 0, 10 * P, 10 * P},
+      {"to the same size", from,
+       Cat({Start(10 * P, 0), {0x30, 0x80, 10, 0, 0x81, 0, 2, 0x00}, Start(0, 0), {0x10, 0x00}})},
+      {"to half",
+       {0, 0, 10 * P, 10 * P},
        Cat({Start(5 * P, 0), {0x20, 0x50, 0x81, 0, 1, 0x00}, Start(0, 0), {0x10, 0x00}})},
       {"below one pixel", {0, 0, 10, 10}, Cat({Start(5, 0), {0x81, 0, 0, 0x00}, Start(0, 0), {0x10, 0x00}})},
   };

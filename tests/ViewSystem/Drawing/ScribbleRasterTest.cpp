@@ -1,8 +1,6 @@
 // The direct ink rasteriser against a per-pixel oracle: the pixels a
 // stroke sets at 1, 2 and 4 bits a pixel, with and without a clip and a
 // pattern, pens and nibs, and the strokes it refuses to draw.
-#include "ViewSystem/Drawing/ScribbleRaster.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -13,6 +11,7 @@
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "TestSupport/PicturePng.h"
+#include "ViewSystem/Drawing/ScribbleRaster.h"
 
 namespace {
 
@@ -103,7 +102,8 @@ class ScribbleRasterTest : public ::testing::Test {
           if (clip != nullptr && (c < clip->left || c >= clip->right || py < clip->top || py >= clip->bottom)) continue;
           uint8_t v = uint8_t(max);
           if (clip != nullptr) {
-            const uint32_t index = uint32_t(((c - raster.portBounds.left - phase) % int32_t(perWord) + perWord) % perWord);
+            const uint32_t index =
+                uint32_t(((c - raster.portBounds.left - phase) % int32_t(perWord) + perWord) % perWord);
             v = uint8_t((pattern >> (32 - (index + 1) * bits)) & max);
           }
           picture->At(c, py) = v;
@@ -127,7 +127,8 @@ class ScribbleRasterTest : public ::testing::Test {
     const uint32_t max = (1u << (1u << raster.power)) - 1;
     std::vector<uint8_t> ink(size_t(kWidth) * kHeight);
     for (int32_t y = 0; y < kHeight; ++y)
-      for (int32_t x = 0; x < kWidth; ++x) ink[size_t(y) * kWidth + size_t(x)] = uint8_t(Peek(raster, x, y) * 255 / max);
+      for (int32_t x = 0; x < kWidth; ++x)
+        ink[size_t(y) * kWidth + size_t(x)] = uint8_t(Peek(raster, x, y) * 255 / max);
     testsupport::WritePicturePng(name, kWidth, kHeight, ink);
   }
   // Only the pixels set, on a white map.

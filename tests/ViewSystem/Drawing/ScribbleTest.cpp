@@ -2,16 +2,17 @@
 // (and refused when malformed), the slack at the end of its stream, erasing
 // and tidying, merging the scribbles that follow it, splitting off its last
 // stroke, fitting its box to the ink, hit testing and stretched copies.
-#include "ViewSystem/Drawing/Scribble.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "BuildingBlocks/Fonts/FontNumbers.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "TestSupport/PicturePng.h"
 #include "Underpinnings/ObjectFramework/ClusterClassWorld.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -21,9 +22,7 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SharedObjectTables.h"
-#include "BuildingBlocks/Graphics/Canvas.h"
-#include "TestSupport/PicturePng.h"
-#include "Boot/DeviceIndependent/BootServices.h"
+#include "ViewSystem/Drawing/Scribble.h"
 #include "ViewSystem/Drawing/ScribbleInk.h"
 #include "ViewSystem/ViewFramework/HasLineStyle.h"
 #include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
@@ -143,9 +142,7 @@ class ScribbleTest : public ViewWorld, public ::testing::Test {
     Board::ReadBytes(at, bytes.data(), count);
     return bytes;
   }
-  static Bytes InkOf(RAMReference scribble) {
-    return Read(Object_PeekExtra(scribble), Scribble_UsedSize(scribble));
-  }
+  static Bytes InkOf(RAMReference scribble) { return Read(Object_PeekExtra(scribble), Scribble_UsedSize(scribble)); }
 
   // A scribble in the container holding the strokes, its content box the
   // box in screen pixels.
@@ -154,8 +151,11 @@ class ScribbleTest : public ViewWorld, public ::testing::Test {
     const Board::Address bytes = Put(strokes, 0x1000);
     const Box bounds{pixels.left * P, pixels.top * P, pixels.right * P, pixels.bottom * P};
     const NewScribbleParameters parameters{container.IsNil() ? screen.Value() : container.Value(),
-                                           (style.IsNil() ? thin : style).Value(), 0, bytes.Value(),
-                                           uint32_t(strokes.size()), &bounds};
+                                           (style.IsNil() ? thin : style).Value(),
+                                           0,
+                                           bytes.Value(),
+                                           uint32_t(strokes.size()),
+                                           &bounds};
     return Object_NewNear(kScribbleClass, anchor, HostWord(&parameters));
   }
 
@@ -211,8 +211,8 @@ TEST_F(ScribbleTest, ATapExportsAsAFortyTwoByteBlockAndComesBackTheSame) {
 TEST_F(ScribbleTest, MalformedBlocksAreRefusedAndLeaveTheScribbleAsItWas) {
   const RAMReference scribble = NewScribble(kTap, {10, 20, 20, 40});
   const Box before = ContentBox(scribble);
-  const Bytes header = {0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0,
-                        0,    0,    1,    0,    0, 0, 1, 0, 0, 0, 0, 0};
+  const Bytes header = {0x00, 0x00, 0x00, 0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0,
+                        0,    0,    1,    0,    0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0};
   auto block = [&](Bytes stream, int32_t skew = 0) {
     Bytes all = Cat({header, stream});
     const uint32_t count = uint32_t(int32_t(all.size()) + skew);
@@ -247,7 +247,7 @@ TEST_F(ScribbleTest, ResizingTakesFromTheSlackGrowsByTheNeedPlus128AndShrinksItA
     int32_t change;
     uint32_t extraAfter, freeAfter;
   } cases[] = {
-      {+5, 30, 5},          // within the slack: nothing reallocated
+      {+5, 30, 5},           // within the slack: nothing reallocated
       {+20, 30 + 138, 128},  // beyond it: grows by 20 - 10 + 128
       {-3, 30 - 13, 0},      // a shrink gives back the slack too
       {0, 20, 0},
@@ -421,9 +421,8 @@ TEST_F(ScribbleTest, WritingToolsWriteIntoTheContainerAndTheEraserPassesThrough)
   using R = NativeCodeTable;
   R::RegisterSystemRoutine(kYes, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 1; });
   R::RegisterSystemRoutine(kNo, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 0; });
-  R::RegisterSystemRoutine(kOption, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
-    return optionKey ? 1 : 0;
-  });
+  R::RegisterSystemRoutine(
+      kOption, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return optionKey ? 1 : 0; });
   constexpr ClassNumber kTool{179};
   Define(kTool, {1}, {}, 0);
   Define(kPen, {kTool.Value(), 1}, {NativeEntry(operation_IsWritingOrTouchTool.Value(), kYes)}, 0);
@@ -542,7 +541,8 @@ TEST_F(ScribbleDrawingTest, AStrokeLeavesOutItsLastPointAndErasedMoves) {
 
 TEST_F(ScribbleDrawingTest, InkIsDrawnStretchedToTheContentBox) {
   const RAMReference style = NewLineStyle(0xFFFFFFFF, P, P);
-  const RAMReference scribble = NewScribble(Cat({Start(0, 0), {0x80, 10, 0, 0x00}}), {100, 50, 120, 60}, nilObject, style);
+  const RAMReference scribble =
+      NewScribble(Cat({Start(0, 0), {0x80, 10, 0, 0x00}}), {100, 50, 120, 60}, nilObject, style);
   // Twice as wide as the ink was written.
   const Dot wider{40 * P, 10 * P};
   ObjectMethod(scribble.Value(), operation_SetContentSize, Arguments(HostWord(&wider)));
@@ -560,8 +560,8 @@ TEST_F(ScribbleDrawingTest, InkIsDrawnStretchedToTheContentBox) {
 TEST_F(ScribbleDrawingTest, APenTooWideForTheRasteriserIsDrawnWithFillLineAndNotThickened) {
   // Nine pixels at two bits is 18 bits of pen: FillLine draws each segment.
   const RAMReference style = NewLineStyle(0xFFFFFFFF, 9 * P, 9 * P);
-  const RAMReference line = NewScribble(Cat({Start(10 * P, 10 * P), {0x80, 20, 0, 0x00}}), {100, 100, 140, 130},
-                                        nilObject, style);
+  const RAMReference line =
+      NewScribble(Cat({Start(10 * P, 10 * P), {0x80, 20, 0, 0x00}}), {100, 100, 140, 130}, nilObject, style);
   for (bool highlighted : {false, true}) {
     Viewable_SetHighlighted(line, highlighted);
     ClearMap(screenCanvas);
@@ -577,8 +577,8 @@ TEST_F(ScribbleDrawingTest, APenTooWideForTheRasteriserIsDrawnWithFillLineAndNot
 }
 
 TEST_F(ScribbleDrawingTest, ABlockIsDrawnWhereItIsAskedAtItsOwnSize) {
-  const RAMReference tap = NewScribble(Cat({Start(0, 0), {0x30, 0x00}}), {10, 20, 20, 30}, nilObject,
-                                       NewLineStyle(0xFFFFFFFF, P, P));
+  const RAMReference tap =
+      NewScribble(Cat({Start(0, 0), {0x30, 0x00}}), {10, 20, 20, 30}, nilObject, NewLineStyle(0xFFFFFFFF, P, P));
   ObjectMethod(tap.Value(), operation_ConvertToScribbleData, Arguments(scratch.Value()));
   ClearMap(screenCanvas);
   DrawScribbleDataAt(scratch, {200 * P, 100 * P}, NewLineStyle(0xFFFFFFFF, P, P));

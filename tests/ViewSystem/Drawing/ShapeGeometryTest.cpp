@@ -1,11 +1,11 @@
 // The outlines of the shape types, the shape flags word, a line's end
 // points and its hit test, in dot units against values worked out by hand.
-#include "ViewSystem/Drawing/ShapeGeometry.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "ViewSystem/Drawing/ShapeGeometry.h"
 
 namespace {
 
@@ -34,9 +34,14 @@ TEST(ShapeGeometryTest, OctagonCornersAreCutByTheRoundingCode) {
   // The diamond's edges, in the order they are added.
   const std::vector<Edge> diamond = OctagonEdges(Pixels(0, 0, 100, 60), 0);
   const std::vector<Edge> expected = {
-      {{50 * P, 0}, {0, 30 * P}},       {{50 * P, 0}, {50 * P, 0}},       {{50 * P, 0}, {100 * P, 30 * P}},
-      {{0, 30 * P}, {0, 30 * P}},       {{100 * P, 30 * P}, {100 * P, 30 * P}}, {{0, 30 * P}, {50 * P, 60 * P}},
-      {{100 * P, 30 * P}, {50 * P, 60 * P}}, {{50 * P, 60 * P}, {50 * P, 60 * P}},
+      {{50 * P, 0}, {0, 30 * P}},
+      {{50 * P, 0}, {50 * P, 0}},
+      {{50 * P, 0}, {100 * P, 30 * P}},
+      {{0, 30 * P}, {0, 30 * P}},
+      {{100 * P, 30 * P}, {100 * P, 30 * P}},
+      {{0, 30 * P}, {50 * P, 60 * P}},
+      {{100 * P, 30 * P}, {50 * P, 60 * P}},
+      {{50 * P, 60 * P}, {50 * P, 60 * P}},
   };
   EXPECT_EQ(diamond, expected);
 }
@@ -65,8 +70,8 @@ TEST(ShapeGeometryTest, PolygonPointsAreOrientedThenScaledToTheBox) {
       {255, 250, 0, {240, 240}},  // beyond 240 counts as 240
   };
   for (const Case& c : cases)
-    EXPECT_EQ(OrientPolygonPoint(c.x, c.y, c.orientation), c.oriented) << int(c.x) << "," << int(c.y) << " o"
-                                                                        << int(c.orientation);
+    EXPECT_EQ(OrientPolygonPoint(c.x, c.y, c.orientation), c.oriented)
+        << int(c.x) << "," << int(c.y) << " o" << int(c.orientation);
   // The triangle in a 120 x 60 box at (10, 20), and turned a quarter.
   const uint8_t triangle[] = {120, 0, 240, 240, 0, 240};
   const Box box = Pixels(10, 20, 130, 80);

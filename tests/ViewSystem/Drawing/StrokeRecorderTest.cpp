@@ -1,12 +1,12 @@
 // Recording pen samples into a stroke: the two-pixel threshold, merging
 // within a slope class, long moves, the dot of a tap, and the local buffer
 // handed over in pieces without losing a merge across the cut.
-#include "ViewSystem/Drawing/StrokeRecorder.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
+
+#include "ViewSystem/Drawing/StrokeRecorder.h"
 
 namespace {
 
@@ -41,9 +41,8 @@ Bytes After(Bytes moves) {
 TEST(StrokeRecorderTest, SlopeClassesPointRightOrDown) {
   struct Case {
     uint8_t move, slope;
-  } cases[] = {{0x10, 0x10}, {0xF0, 0xF0}, {0x20, 0x10}, {0xD0, 0xF0}, {0x01, 0x01}, {0x0F, 0x01},
-               {0x22, 0x11}, {0xDD, 0x11}, {0x1F, 0x1F}, {0xF1, 0x1F}, {0x42, 0x21}, {0xCE, 0x21},
-               {0x36, 0x12}, {0x00, 0x00}};
+  } cases[] = {{0x10, 0x10}, {0xF0, 0xF0}, {0x20, 0x10}, {0xD0, 0xF0}, {0x01, 0x01}, {0x0F, 0x01}, {0x22, 0x11},
+               {0xDD, 0x11}, {0x1F, 0x1F}, {0xF1, 0x1F}, {0x42, 0x21}, {0xCE, 0x21}, {0x36, 0x12}, {0x00, 0x00}};
   for (const Case& c : cases) EXPECT_EQ(SlopeClass(c.move), c.slope) << std::hex << int(c.move);
 }
 
