@@ -413,25 +413,26 @@ TEST_F(ScribbleTest, TouchesWithinTwoPixelsOfTheInkHitTheLinePart) {
 }
 
 TEST_F(ScribbleTest, WritingToolsWriteIntoTheContainerAndTheEraserPassesThrough) {
-  // A tool class that writes and one that does not; the touch input's
-  // option key at the start of the touch.
+  // A tool class that writes, and one that does not which also stands in
+  // for the touch input with its option key at the start of the touch.
   static bool optionKey = false;
-  constexpr ClassNumber kPen{1995}, kPointer{1996}, kTouchInputStandIn{1994}, kEraseTool{259};
+  constexpr ClassNumber kPen{1995}, kPointer{1996}, kEraseTool{259};
   constexpr CodeWord kYes = SystemCode(21570), kNo = SystemCode(21571), kOption = SystemCode(21572);
   using R = NativeCodeTable;
   R::RegisterSystemRoutine(kYes, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 1; });
   R::RegisterSystemRoutine(kNo, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 0; });
-  R::RegisterSystemRoutine(
-      kOption, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return optionKey ? 1 : 0; });
+  R::RegisterSystemRoutine(kOption, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return optionKey ? 1 : 0;
+  });
   constexpr ClassNumber kTool{179};
   Define(kTool, {1}, {}, 0);
   Define(kPen, {kTool.Value(), 1}, {NativeEntry(operation_IsWritingOrTouchTool.Value(), kYes)}, 0);
-  Define(kPointer, {kTool.Value(), 1}, {NativeEntry(operation_IsWritingOrTouchTool.Value(), kNo)}, 0);
+  Define(kPointer, {kTool.Value(), 1},
+         {NativeEntry(operation_IsWritingOrTouchTool.Value(), kNo), NativeEntry(operation_StartOptionKey.Value(), kOption)},
+         0);
   Define(kEraseTool, {1}, {}, 0);
-  Define(kTouchInputStandIn, {1}, {NativeEntry(operation_StartOptionKey.Value(), kOption)}, 0);
   const RAMReference pen = Object_NewNear(kPen, transientCluster, 0),
-                     pointer = Object_NewNear(kPointer, transientCluster, 0),
-                     touch = Object_NewNear(kTouchInputStandIn, transientCluster, 0);
+                     pointer = Object_NewNear(kPointer, transientCluster, 0), touch = pointer;
   const RAMReference container = PlaceView(screen, {0, 0, 200, 200});
   const RAMReference scribble = NewScribble(kTap, {10, 10, 20, 20}, container);
   auto targetFor = [&](RAMReference tool) {
