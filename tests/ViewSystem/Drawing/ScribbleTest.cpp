@@ -421,14 +421,14 @@ TEST_F(ScribbleTest, WritingToolsWriteIntoTheContainerAndTheEraserPassesThrough)
   using R = NativeCodeTable;
   R::RegisterSystemRoutine(kYes, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 1; });
   R::RegisterSystemRoutine(kNo, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 0; });
-  R::RegisterSystemRoutine(kOption, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
-    return optionKey ? 1 : 0;
-  });
+  R::RegisterSystemRoutine(
+      kOption, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return optionKey ? 1 : 0; });
   constexpr ClassNumber kTool{179};
   Define(kTool, {1}, {}, 0);
   Define(kPen, {kTool.Value(), 1}, {NativeEntry(operation_IsWritingOrTouchTool.Value(), kYes)}, 0);
   Define(kPointer, {kTool.Value(), 1},
-         {NativeEntry(operation_IsWritingOrTouchTool.Value(), kNo), NativeEntry(operation_StartOptionKey.Value(), kOption)},
+         {NativeEntry(operation_IsWritingOrTouchTool.Value(), kNo),
+          NativeEntry(operation_StartOptionKey.Value(), kOption)},
          0);
   Define(kEraseTool, {1}, {}, 0);
   const RAMReference pen = Object_NewNear(kPen, transientCluster, 0),
