@@ -23,7 +23,9 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SharedObjectTables.h"
 #include "ViewSystem/Drawing/Scribble.h"
+#include "ViewSystem/Drawing/PenStrokes.h"
 #include "ViewSystem/Drawing/ScribbleInk.h"
+#include "ViewSystem/Drawing/StrokeRecorder.h"
 #include "ViewSystem/ViewFramework/HasLineStyle.h"
 #include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
 #include "ViewSystem/ViewFramework/Style.h"
@@ -274,6 +276,23 @@ TEST_F(ScribbleTest, TheIntrinsicsAnswerTheUsedSizeAndABoxsSizeAndResize) {
   Dot size{};
   Intrinsic(intrinsic_SizeOfBox, HostWord(&box), Arguments(HostWord(&size)));
   EXPECT_EQ(size, (Dot{100, 40}));
+}
+
+TEST_F(ScribbleTest, ARecordedTapBecomesAScribbleAroundThePen) {
+  // A tap at (100, 50) recorded as its absolute start point and a dot.
+  Bytes recorded;
+  stroke_recorder::StrokeRecorder recorder({100, 50}, {100 * P, 50 * P}, [&](const uint8_t* bytes, uint32_t n) {
+    recorded.insert(recorded.end(), bytes, bytes + n);
+  });
+  const uint32_t length = recorder.Finish();
+  const Board::Address stroke = Put(recorded, 0x1800);
+  const RAMReference tap = pen_strokes::NewStrokeScribble(anchor, screen, thin, stroke, length, {100 * P, 50 * P},
+                                                          {100 * P, 50 * P});
+  // Half the 2-pixel pen before, half the pen and a pixel after.
+  EXPECT_EQ(ContentBox(tap), (Box{99 * P, 49 * P, 102 * P, 52 * P}));
+  EXPECT_EQ(InkOf(tap), Cat({Start(P, P), {0x10, 0x00}}));
+  EXPECT_EQ(Viewable_Superview(tap), screen);
+  EXPECT_EQ(Scribble_FreeBytes(tap), 0u);
 }
 
 TEST_F(ScribbleTest, AnEmptyScribbleIsAHeaderAloneAndTidyingDestroysIt) {
