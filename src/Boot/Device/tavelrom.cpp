@@ -94,6 +94,7 @@
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
+#include "ViewSystem/Drawing/DrawingRoutines.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
@@ -330,6 +331,7 @@ void EnterDeviceRoutines() {
   EnterToolRoutines();
   EnterAnnouncementRoutines();
   EnterControlsRoutines();
+  EnterDrawingRoutines();
   EnterListViewsRoutines();
   EnterWindowsRoutines();
   EnterCardsRoutines();

@@ -61,6 +61,7 @@
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
+#include "ViewSystem/Drawing/DrawingRoutines.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
@@ -170,6 +171,7 @@ void PrepareSimulatedDevice() {
   EnterAnnouncementRoutines();
   EnterViewableRoutines();
   EnterControlsRoutines();
+  EnterDrawingRoutines();
   EnterListViewsRoutines();
   EnterWindowsRoutines();
   EnterCardsRoutines();
