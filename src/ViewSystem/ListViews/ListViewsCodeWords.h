@@ -22,5 +22,6 @@ constexpr CodeWord IndexedListViewCode(uint32_t slot) { return SystemCode(21000 
 constexpr CodeWord OutlineListViewCode(uint32_t slot) { return SystemCode(21020 + slot); }
 constexpr CodeWord ViewableListViewCode(uint32_t slot) { return SystemCode(21040 + slot); }
 constexpr CodeWord BrowsingListViewSceneCode(uint32_t slot) { return SystemCode(21080 + slot); }
+constexpr CodeWord ChoiceBoxListViewCode(uint32_t slot) { return SystemCode(22140 + slot); }
 
 }  // namespace list_views_code_words

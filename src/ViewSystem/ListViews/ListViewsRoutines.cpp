@@ -2,6 +2,7 @@
 
 #include "ViewSystem/ListViews/BrowsingListViewScene.h"
 #include "ViewSystem/ListViews/CheckboxListView.h"
+#include "ViewSystem/ListViews/ChoiceBoxListView.h"
 #include "ViewSystem/ListViews/FixedHeightListView.h"
 #include "ViewSystem/ListViews/GridView.h"
 #include "ViewSystem/ListViews/IndexedListView.h"
@@ -22,4 +23,5 @@ void EnterListViewsRoutines() {
   EnterOutlineListViewRoutines();
   EnterViewableListViewRoutines();
   EnterBrowsingListViewSceneRoutines();
+  EnterChoiceBoxListViewRoutines();
 }

@@ -82,12 +82,13 @@ constexpr GraphicsRoutine kOperations[] = {
     {operation_SetTarget.Value(), TargetedListViewCode(5),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        WriteReferenceField(Ref(s), _TargetedListView_target_fixedOffset_, Ref(a.words[0]));
-       TargetedListView_SynchronizeWithTarget(Ref(s));
+       // By dispatch, so that a subclass's own synchronizing serves.
+       Send(Ref(s), operation_SynchronizeWithTarget);
        return 0;
      }},
     {operation_AboutToShow.Value(), TargetedListViewCode(6),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       TargetedListView_SynchronizeWithTarget(Ref(s));
+       Send(Ref(s), operation_SynchronizeWithTarget);
        return InheritedObjectMethod(kTargetedListViewClass, s, operation_AboutToShow, a);
      }},
 };

@@ -28,10 +28,17 @@
 #include "ViewSystem/ViewFramework/Control.h"
 #include "ViewSystem/ViewFramework/Touch.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
+#include "ViewSystem/ListViews/ChoiceBoxListView.h"
+#include "ViewSystem/ListViews/ListView.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
+#include "ViewSystem/Windows/ListWindow.h"
+#include "ViewSystem/Windows/Window.h"
 
 #define TAVEL_GENERATED_HEADER "ChoiceBox.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Control.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "GridView.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -193,6 +200,72 @@ TEST_F(LinkedImageChoiceBoxTest, TheBootKeepsEveryLayersRegisteredGlobals) {
                                    [&](const ImageIndexical& r) { return std::string(r.name) == name; });
     EXPECT_TRUE(found) << name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The shared pop-up list: a tap on a box's centre shows the list window
+// with the box's choices, its own row selected; a tap on a row of the list
+// chooses it and puts the window away; a second tap on the centre closes
+// it, and another box takes it over.
+TEST_F(LinkedImageChoiceBoxTest, TheCentreOpensThePopUpListWhoseTouchedRowIsTheChoice) {
+  const NewViewableParameters at{iScreen.Value(), {0, 0}};
+  const RAMReference window = Object_NewTransient(kListWindowClass, HostWord(&at));
+  ObjectMethod(window.Value(), operation_SetVisible, Arguments(0u));
+  Viewable_SwitchContainer(window, nilObject);
+  const Dot room{Px(140), Px(100)};
+  ObjectMethod(window.Value(), operation_SetContentSize, Arguments(HostWord(&room)));
+  const NewViewableParameters inside{window.Value(), {0, 0}};
+  const RAMReference list = Object_NewTransient(kChoiceBoxListViewClass, HostWord(&inside));
+  const Dot size{Px(100), Px(60)};
+  ObjectMethod(list.Value(), operation_SetContentSize, Arguments(HostWord(&size)));
+  WriteReferenceField(list, _GridView_cellTextStyle_fixedOffset_, iBook12);
+  ObjectMethod(list.Value(), operation_SetColumnCount, Arguments(1u));
+  iChoiceBoxListWindow = window;
+
+  const RAMReference box = NewBox(0);
+  WriteWordField(box, _Control_level_fixedOffset_, uint32_t(2 * F));
+  Box content{};
+  ObjectMethod(box.Value(), operation_ContentBox, Arguments(HostWord(&content)));
+  const Dot centre{(content.left + content.right) / 2, (content.top + content.bottom) / 2};
+  Viewable_TapHere(box, centre, false);
+  ASSERT_TRUE(Window_IsOnScreen(window));
+  EXPECT_EQ(ChoiceBoxListView_RowCount(list), 3u);
+  EXPECT_EQ(ObjectMethod(list.Value(), operation_SelectedRow), 2u) << "the box's own choice";
+  std::vector<std::string> rows;
+  for (uint32_t r = 1; r <= 3; ++r) {
+    const RAMReference value = ChoiceBoxListView_CellValue(list, 1, r);
+    rows.push_back(Object_HasObject(value.Value()) ? TextToString(value) : "(nil)");
+  }
+  EXPECT_EQ(rows, (std::vector<std::string>{"red", "green", "blue"}));
+
+  // The third row, half way down it.
+  Box listContent{};
+  ObjectMethod(list.Value(), operation_ContentBox, Arguments(HostWord(&listContent)));
+  const int32_t row = int32_t(ObjectMethod(list.Value(), operation_RowHeight, Arguments(1u)));
+  ASSERT_GT(row, 0);
+  Viewable_TapHere(list, {listContent.left + Px(10), listContent.top + 2 * row + row / 2}, false);
+  EXPECT_EQ(Level(box), 3 * F);
+  EXPECT_EQ(Shown(box), "blue");
+  EXPECT_FALSE(Window_IsOnScreen(window)) << "choosing puts the list away";
+
+  // A second tap on the centre closes the list; another box takes it.
+  Viewable_TapHere(box, centre, false);
+  ASSERT_TRUE(Window_IsOnScreen(window));
+  Viewable_TapHere(box, centre, false);
+  EXPECT_FALSE(Window_IsOnScreen(window));
+  const RAMReference other = NewBox(0);
+  Viewable_TapHere(box, centre, false);
+  Box otherContent{};
+  ObjectMethod(other.Value(), operation_ContentBox, Arguments(HostWord(&otherContent)));
+  Viewable_TapHere(other, {(otherContent.left + otherContent.right) / 2, (otherContent.top + otherContent.bottom) / 2},
+                   false);
+  ASSERT_TRUE(Window_IsOnScreen(window));
+  EXPECT_EQ(Object_DirectID(RAMReference(uint32_t(ObjectMethod(window.Value(), operation_Target)))),
+            Object_DirectID(other));
+  iChoiceBoxListWindow = nilObject;
 }
 
 }  // namespace
