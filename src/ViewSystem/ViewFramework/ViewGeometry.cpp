@@ -373,6 +373,27 @@ void Viewable_SubviewUnionBounds(RAMReference self, Box* box) {
   Viewable_ShallowEachSubview(self, UniteBounds, box);
 }
 
+namespace {
+// The move along one axis that brings [start, end) inside [low, high):
+// none when it already lies inside or overflows both ends.
+int32_t MoveInside(int32_t start, int32_t end, int32_t low, int32_t high) {
+  const bool before = start < low, after = end > high;
+  if (before && !after) return low - start;
+  if (after && !before) return high - end;
+  return 0;
+}
+}  // namespace
+
+void Viewable_KeepOnScreen(RAMReference self) {
+  if (iScreen.IsNil() || self.IsNil()) return;
+  Box view, screen;
+  Send(self, operation_BorderBox, &view);
+  Send(iScreen, operation_ContentBox, &screen);
+  const Dot move{MoveInside(view.left, view.right, screen.left, screen.right),
+                 MoveInside(view.top, view.bottom, screen.top, screen.bottom)};
+  if (move.h != 0 || move.v != 0) ObjectMethod(self.Value(), operation_MoveBy, Arguments(HostWord(&move)));
+}
+
 int32_t Viewable_CalcInsidePart(RAMReference self, const Dot& dot) {
   if (ShowsLabel(self)) {
     Box label;
@@ -597,6 +618,11 @@ const GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_BoundsPath(Ref(s)).Value(); }},
     {operation_RelativeOrigin.Value(), GeometryCode(34), DotRoutine<Viewable_RelativeOrigin>},
     {operation_SetRelativeOrigin.Value(), GeometryCode(35), DotSetterRoutine<Viewable_SetRelativeOrigin>},
+    {operation_KeepOnScreen.Value(), GeometryCode(41),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Viewable_KeepOnScreen(Ref(s));
+       return 0;
+     }},
 };
 
 const GraphicsRoutine kIntrinsics[] = {
@@ -669,6 +695,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_InvalViewCacheEntry", GeometryCode(38)},
     {"Viewable_OffsetSubviewsCacheEntries", GeometryCode(39)},
     {"Viewable_OffsetViewCacheEntry", GeometryCode(40)},
+    {"Viewable_KeepOnScreen", GeometryCode(41)},
 };
 
 }  // namespace

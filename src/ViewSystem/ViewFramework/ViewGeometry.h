@@ -55,6 +55,9 @@ void Viewable_SetContentSize(RAMReference self, const Dot& size);
 void Viewable_SetContentBox(RAMReference self, const Box& box);
 void Viewable_Thickness(RAMReference self, Box* thickness);
 void Viewable_SubviewUnionBounds(RAMReference self, Box* box);
+// Moves the view the least that brings its border box inside the screen's
+// content box, on each axis where it overflows one end only.
+void Viewable_KeepOnScreen(RAMReference self);
 int32_t Viewable_CalcInsidePart(RAMReference self, const Dot& dot);
 int32_t Viewable_InsidePart(RAMReference self, const Dot& dot);
 // New paths: the area the view may draw on, and its content less a label

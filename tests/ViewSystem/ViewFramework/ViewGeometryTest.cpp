@@ -181,3 +181,33 @@ TEST_F(ViewGeometryTest, AGeometryMethodThatSendsItselfAgainEndsAtTheNestingLimi
 }
 
 }  // namespace
+
+namespace {
+
+// On each axis a view overflowing one end of the screen comes back inside
+// by the least move; one inside stays, and one larger than the screen
+// that overflows both ends does not move on that axis.
+TEST_F(ViewGeometryTest, KeepOnScreenMovesAViewBackInsideOnEachAxisThatOverflowsOneEnd) {
+  CentreScreen();
+  struct Case {
+    const char* name;
+    Box pixels;  // the view's content box
+    Box kept;
+  } cases[] = {
+      {"inside", {10, 10, 50, 40}, {10, 10, 50, 40}},
+      {"off the left", {-20, 10, 20, 40}, {0, 10, 40, 40}},
+      {"off the bottom", {100, 300, 140, 340}, {100, 280, 140, 320}},
+      {"off the right and the top", {460, -5, 500, 25}, {440, 0, 480, 30}},
+      {"wider than the screen", {-10, 300, 500, 330}, {-10, 290, 500, 320}},
+      {"wider and taller", {-10, -10, 490, 330}, {-10, -10, 490, 330}},
+  };
+  for (const Case& c : cases) {
+    const RAMReference view = PlaceView(screen, c.pixels);
+    ObjectMethod(view.Value(), operation_KeepOnScreen);
+    const Box kept{c.kept.left * 256, c.kept.top * 256, c.kept.right * 256, c.kept.bottom * 256};
+    EXPECT_EQ(BorderBox(view), kept) << c.name;
+    Object_Destroy(view);
+  }
+}
+
+}  // namespace
