@@ -679,9 +679,18 @@ bool HashTable_ReadHashEntryHeaderAt(RAMReference self, uint32_t index, uint32_t
   return (word & kHashEntryDeletedBit) != 0;
 }
 
+// Whether entry `index` lies within the entries list's stored bytes. A
+// damaged table (a free-list link or count past its entries) would have a
+// write land in whatever block follows the list: it fails as a bad object
+// format instead.
+bool EntryStored(RAMReference entries, uint32_t stride, uint32_t index) {
+  return index != 0 && stride != 0 && uint64_t(index) * stride <= Object_ExtraSize(entries);
+}
+
 void HashTable_WriteHashEntryAt(RAMReference self, uint32_t index, const uint8_t* entry) {
   RAMReference entries = Entries(self);
   uint32_t stride = EntriesStride(entries);
+  if (!EntryStored(entries, stride, index)) FailBadObjectFormat();
   Address stored = Object_BeginModifyExtra(entries) + (index - 1) * stride + 4;
   // Word stores, first byte first: the bytes land in the order a byte at
   // a time would store them. A damaged stride wider than an entry takes no
@@ -692,6 +701,7 @@ void HashTable_WriteHashEntryAt(RAMReference self, uint32_t index, const uint8_t
 
 void HashTable_WriteHashEntryHeaderAt(RAMReference self, uint32_t index, uint32_t link, bool deleted) {
   RAMReference entries = Entries(self);
+  if (!EntryStored(entries, EntriesStride(entries), index)) FailBadObjectFormat();
   Address header = Object_BeginModifyExtra(entries) + (index - 1) * EntriesStride(entries);
   Board::Store32(header, (deleted ? kHashEntryDeletedBit : 0) | (link & kHashEntryLinkMask));
   Object_EndModifyExtra(entries);

@@ -442,6 +442,30 @@ TEST_F(HashTableTest, AKeyHashingPastTheStoredHeadsIsRefusedWithoutWritingPastTh
   }
 }
 
+// A free-list link damaged to point past the entries list would have the
+// next addition written over whatever block follows the list: it is
+// refused as a bad object format, and nothing outside the list changes.
+TEST_F(HashTableTest, AFreeEntryPastTheEntriesIsRefusedWithoutWritingPastThem) {
+  iBadObjectFormat = world.classes.World().NewObject(ClassNumber(600), 8);
+  for (uint32_t index : {7u, 8u, 1000u}) {
+    SCOPED_TRACE(index);
+    RAMReference table = NewTable();
+    for (uint32_t i = 1; i <= 6; ++i) Add(table, i * 10, i);
+    RemoveOne(table, 30);
+    WriteWordField(table, HashTableFields::firstFreeEntryOffset, index);
+    const RAMReference entries = Entries(table);
+    const uint32_t stride = ReadWordField(entries, kDataListStrideOffset);
+    // The words entry `index` would take, past the list's stored bytes.
+    const Address past = Object_PeekExtra(entries) + (index - 1) * stride;
+    const std::vector<uint8_t> before = Bytes(past, 8);
+
+    EXPECT_EQ(Try([&] { Add(table, 77, 7); }), iBadObjectFormat);
+    EXPECT_EQ(Bytes(past, 8), before);
+    EXPECT_EQ(MainRAMHeap().CheckConsistency(3), 0u);
+    EXPECT_EQ(Find(table, 60), 6u) << "the table's own entries are untouched";
+  }
+}
+
 // A stride damaged wider than an entry, with the entries still inside their
 // list, copies no more than an entry each way: a read fills the caller's
 // entry and nothing past it, a write stores the entry and leaves the
