@@ -33,6 +33,7 @@
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/Windows/ListWindow.h"
 #include "ViewSystem/Windows/Window.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 
 #define TAVEL_GENERATED_HEADER "ChoiceBox.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -211,19 +212,16 @@ namespace {
 // chooses it and puts the window away; a second tap on the centre closes
 // it, and another box takes it over.
 TEST_F(LinkedImageChoiceBoxTest, TheCentreOpensThePopUpListWhoseTouchedRowIsTheChoice) {
-  const NewViewableParameters at{iScreen.Value(), {0, 0}};
-  const RAMReference window = Object_NewTransient(kListWindowClass, HostWord(&at));
-  ObjectMethod(window.Value(), operation_SetVisible, Arguments(0u));
-  Viewable_SwitchContainer(window, nilObject);
-  const Dot room{Px(140), Px(100)};
-  ObjectMethod(window.Value(), operation_SetContentSize, Arguments(HostWord(&room)));
-  const NewViewableParameters inside{window.Value(), {0, 0}};
-  const RAMReference list = Object_NewTransient(kChoiceBoxListViewClass, HostWord(&inside));
-  const Dot size{Px(100), Px(60)};
-  ObjectMethod(list.Value(), operation_SetContentSize, Arguments(HostWord(&size)));
-  WriteReferenceField(list, _GridView_cellTextStyle_fixedOffset_, iBook12);
-  ObjectMethod(list.Value(), operation_SetColumnCount, Arguments(1u));
-  iChoiceBoxListWindow = window;
+  // The image's own window, over its choice-box list view.
+  const RAMReference window = Object_DirectID(iChoiceBoxListWindow);
+  ASSERT_TRUE(Object_HasObject(window.Value()));
+  ASSERT_TRUE(Object_Implements(window, kListWindowClass));
+  const RAMReference list = ListWindow_GetListView(window);
+  ASSERT_TRUE(Object_HasObject(list.Value()));
+  ASSERT_TRUE(Object_Implements(list, kChoiceBoxListViewClass));
+  EXPECT_EQ(Object_DirectID(Viewable_Superview(list)), window);
+  EXPECT_FALSE(Window_IsOnScreen(window));
+  EXPECT_EQ(ObjectMethod(list.Value(), operation_ColumnCount), 1u) << "one column, as the image gives it";
 
   const RAMReference box = NewBox(0);
   WriteWordField(box, _Control_level_fixedOffset_, uint32_t(2 * F));
@@ -265,7 +263,6 @@ TEST_F(LinkedImageChoiceBoxTest, TheCentreOpensThePopUpListWhoseTouchedRowIsTheC
   ASSERT_TRUE(Window_IsOnScreen(window));
   EXPECT_EQ(Object_DirectID(RAMReference(uint32_t(ObjectMethod(window.Value(), operation_Target)))),
             Object_DirectID(other));
-  iChoiceBoxListWindow = nilObject;
 }
 
 }  // namespace
