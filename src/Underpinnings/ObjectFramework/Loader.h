@@ -264,9 +264,9 @@ enum BootIndexical : uint32_t {
 };
 // The image's other indexicals, those of layers above the core, by name:
 // the boot binds the ones a layer registered (RegisterImageIndexicals).
-// The limit leaves room for the layers still to come: the image holds 64
-// today, 21 of them the script assembler's signature objects.
-inline constexpr uint32_t kMaxImageIndexicals = 128;
+// The limit leaves room for the layers still to come: the layers register
+// about 130 today, 21 of them the script assembler's signature objects.
+inline constexpr uint32_t kMaxImageIndexicals = 256;
 inline constexpr uint32_t kMaxImageIndexicalName = 47;
 struct NamedIndexicalLocator {
   char name[kMaxImageIndexicalName + 1];  // zero-terminated
