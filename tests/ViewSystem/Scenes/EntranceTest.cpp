@@ -54,7 +54,6 @@ class EntranceTest : public SceneWorld, public ::testing::Test {
       Record("touched", s);
       return gTouchAnswer.Value();
     });
-    R::RegisterSystemRoutine(code(1), [](ArgumentWord s, const ArgumentWords&, uint32_t) { return Record("tapped", s); });
     R::RegisterSystemRoutine(code(2), [](ArgumentWord s, const ArgumentWords&, uint32_t) { return Record("acted", s); });
     R::RegisterSystemRoutine(code(3), [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
       const Dot& to = *reinterpret_cast<const Dot*>(a.words[0]);
@@ -100,7 +99,7 @@ class EntranceTest : public SceneWorld, public ::testing::Test {
     world.classes.DefineClass(
         kRecorderClass,
         {.precedence = {1},
-         .operations = Sorted({{operation_Touch.Value(), kNativeMethodKind, code(0)}, {operation_Tap.Value(), kNativeMethodKind, code(1)},
+         .operations = Sorted({{operation_Touch.Value(), kNativeMethodKind, code(0)},
                                {operation_Action.Value(), kNativeMethodKind, code(2)},
                                {operation_HopFancy.Value(), kNativeMethodKind, code(3)},
                                {operation_SetHighlighted.Value(), kNativeMethodKind, code(4)},
@@ -352,17 +351,32 @@ TEST_F(EntranceTest, ATouchLightsTheIconAndUnlightsWhatItAnswers) {
   }
 }
 
-TEST_F(EntranceTest, ATapPlaysTheTouchSoundOnlyForAnIconWithoutASoundOfItsOwn) {
+// A tap plays the touch sound unless the icon has a sound of its own (which
+// the view's tap plays), then takes the icon to its destination.
+TEST_F(EntranceTest, ATapPlaysTheTouchSoundUnlessTheIconHasOneAndGoesToTheDestination) {
   iTouchSound = NewNamed(kRecorderClass, "touch sound");
-  const RAMReference silent = NewIcon("icon", place);
-  gEvents.clear();
-  ObjectMethod(silent.Value(), operation_Tap);
-  EXPECT_EQ(gEvents, (std::vector<std::string>{"played touch sound", "tapped icon"}));
-  const RAMReference sounding = NewIcon("icon", place);
-  WriteReferenceField(sounding, _Viewable_sound_fixedOffset_, NewView());
-  gEvents.clear();
-  ObjectMethod(sounding.Value(), operation_Tap);
-  EXPECT_EQ(gEvents, (std::vector<std::string>{"tapped icon"}));
+  const RAMReference own = NewNamed(kRecorderClass, "own sound");
+  struct Case {
+    const char* name;
+    RAMReference sound;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"without a sound", nilObject, {"played touch sound"}},
+      {"with its own sound", own, {"played own sound"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Go(here);
+    const RAMReference icon = NewIcon("icon", place, there);
+    WriteReferenceField(icon, _Viewable_sound_fixedOffset_, c.sound);
+    gEvents.clear();
+    ObjectMethod(icon.Value(), operation_Tap);
+    std::vector<std::string> events = gEvents;
+    events.resize(std::min(events.size(), c.events.size()));
+    EXPECT_EQ(events, c.events);
+    EXPECT_EQ(Object_DirectID(CurrentScene()), Object_DirectID(there));
+    EXPECT_EQ(ReadReferenceField(there, _Scene_stepBackSpot_fixedOffset_), icon);
+  }
 }
 
 TEST_F(EntranceTest, TheDefaultReceiverIsTheHomeOrElseTheGameRoomShelf) {
