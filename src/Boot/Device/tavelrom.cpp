@@ -97,6 +97,7 @@
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/Corridors/Shelf.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -328,6 +329,7 @@ void EnterDeviceRoutines() {
   EnterControlsRoutines();
   EnterListViewsRoutines();
   EnterWindowsRoutines();
+  EnterShelfRoutines();
   EnterViewableRoutines();
   InstallPixelClassRoutines();
   InstallFontClassRoutines();

@@ -64,6 +64,7 @@
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/Corridors/Shelf.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -168,6 +169,7 @@ void PrepareSimulatedDevice() {
   EnterControlsRoutines();
   EnterListViewsRoutines();
   EnterWindowsRoutines();
+  EnterShelfRoutines();
   EnterHostRoutines();
   EnterWindowsHostRoutines();
   EnterCardSlotSimulatedRoutines();
