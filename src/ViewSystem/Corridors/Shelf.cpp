@@ -127,16 +127,7 @@ void Shelf_InsertIntoShelf(RAMReference self, RAMReference item) {
   const Box q = BoxOf(self, operation_ContentBox);
   const bool occupied = ReadBitField(self, _Shelf_firstOccupied_fixedOffset_) != 0;
   const Dot at{q.left + (occupied ? kShelfInsertOffsetWhenOccupied : kShelfInsertOffset), q.top + kShelfInsertOffset};
-  DontDirty();
-  try {
-    ObjectMethod(item.Value(), operation_SwitchContainer, Arguments(self.Value()));
-    ObjectMethod(item.Value(), operation_SetOrigin, Arguments(HostWord(&at)));
-  } catch (...) {
-    DoDirty();
-    throw;
-  }
-  DoDirty();
-  ObjectMethod(item.Value(), operation_DirtyShow);
+  MoveIntoWithoutDirtying(item, self, &at);
   ObjectMethod(self.Value(), operation_MovedContents, Arguments(item.Value()));
 }
 

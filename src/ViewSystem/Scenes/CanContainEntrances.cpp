@@ -45,16 +45,21 @@ void CanContainEntrances_InstallInto(RAMReference self, RAMReference item) {
   ObjectMethod(item.Value(), operation_InstallingInto, Arguments(self.Value()));
 }
 
-void CanContainEntrances_InstallEntrance(RAMReference self, RAMReference entrance) {
+void MoveIntoWithoutDirtying(RAMReference view, RAMReference container, const Dot* origin) {
   DontDirty();
   try {
-    ObjectMethod(entrance.Value(), operation_SwitchContainer, Arguments(self.Value()));
+    ObjectMethod(view.Value(), operation_SwitchContainer, Arguments(container.Value()));
+    if (origin != nullptr) ObjectMethod(view.Value(), operation_SetOrigin, Arguments(HostWord(origin)));
   } catch (...) {
     DoDirty();
     throw;
   }
   DoDirty();
-  ObjectMethod(entrance.Value(), operation_DirtyShow);
+  ObjectMethod(view.Value(), operation_DirtyShow);
+}
+
+void CanContainEntrances_InstallEntrance(RAMReference self, RAMReference entrance) {
+  MoveIntoWithoutDirtying(entrance, self);
   ObjectMethod(self.Value(), operation_MovedContents, Arguments(entrance.Value()));
 }
 

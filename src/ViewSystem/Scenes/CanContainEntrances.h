@@ -9,11 +9,16 @@
 
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
+#include "Utilities/Geometry.h"
 
 inline constexpr ClassNumber kCanContainEntrancesClass{761};
 
 // The icon every new entrance is copied from.
 extern RAMReference iPrototypeIcon;
+
+// Moves the view into the container (and to the origin, when given) with
+// dirtying suspended, then shows it and dirties it where it now is.
+void MoveIntoWithoutDirtying(RAMReference view, RAMReference container, const Dot* origin = nullptr);
 
 void CanContainEntrances_InstallInto(RAMReference self, RAMReference item);
 void CanContainEntrances_InstallEntrance(RAMReference self, RAMReference entrance);

@@ -11,6 +11,7 @@
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Corridors/Shelf.h"
 #include "ViewSystem/Scenes/CanContainEntrances.h"
 #include "../ViewFramework/ViewWorld.h"
@@ -134,6 +135,20 @@ TEST_F(ShelfTest, AdjustingTheSizeShrinksToTheObjectsButNotBelowTheMinimum) {
     ObjectMethod(shelf.Value(), operation_AdjustSize);
     ExpectPixels(shelf, {0, 60, c.right, 124});
     for (size_t i = 0; i < views.size(); ++i) ExpectPixels(views[i], c.objects[i]);
+  }
+}
+
+// An installed view goes in 32 units from the top and 32 from the left (64
+// with the first spot taken), then stands on the row its bottom lies in.
+TEST_F(ShelfTest, AnInstalledViewGoesInAtTheInsertionPointAndStandsOnItsRow) {
+  for (bool occupied : {false, true}) {
+    SCOPED_TRACE(occupied ? "first spot taken" : "first spot free");
+    const RAMReference shelf = NewShelf({0, 60, 200, 124}, 200);
+    WriteBitField(shelf, _Shelf_firstOccupied_fixedOffset_, occupied ? 1 : 0);
+    const RAMReference item = PlaceView(screen, {300, 10, 320, 30});
+    ObjectMethod(shelf.Value(), operation_InstallInto, Arguments(item.Value()));
+    EXPECT_EQ(Viewable_Superview(item), Object_DirectID(shelf));
+    ExpectPixels(item, occupied ? Box{54, 103, 74, 123} : Box{22, 103, 42, 123});
   }
 }
 
