@@ -10,6 +10,7 @@
 #include "SystemNumbers.h"
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Corridors/Shelf.h"
@@ -150,6 +151,59 @@ TEST_F(ShelfTest, AnInstalledViewGoesInAtTheInsertionPointAndStandsOnItsRow) {
     EXPECT_EQ(Viewable_Superview(item), Object_DirectID(shelf));
     ExpectPixels(item, occupied ? Box{54, 103, 74, 123} : Box{22, 103, 42, 123});
   }
+}
+
+// A door is not put on a shelf: an icon copied from the prototype, leading
+// to the door's destination with the door's picture, goes there instead.
+TEST_F(ShelfTest, ADoorInstalledOnAShelfBecomesAnIconForItsDestination) {
+  constexpr ClassNumber kDoorClass{213}, kPrototypeClass{1975};
+  static RAMReference destination, picture;
+  static std::vector<std::pair<std::string, uint32_t>> told;
+  told.clear();
+  using R = NativeCodeTable;
+  R::RegisterSystemRoutine(SystemCode(22551), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return destination.Value();
+  });
+  R::RegisterSystemRoutine(SystemCode(22552), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return picture.Value();
+  });
+  R::RegisterSystemRoutine(SystemCode(22553), [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    told.emplace_back("destination", uint32_t(a.words[0]));
+    return 0;
+  });
+  R::RegisterSystemRoutine(SystemCode(22554), [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    told.emplace_back("image", uint32_t(a.words[0]));
+    return 0;
+  });
+  R::RegisterSystemRoutine(SystemCode(22555), [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    told.emplace_back("home", uint32_t(a.words[0]));
+    return 0;
+  });
+  const uint16_t view = uint16_t(kViewableClass.Value());
+  world.classes.DefineClass(kDoorClass, {.precedence = {view, 1},
+                                         .operations = Sorted({{operation_Destination.Value(), kNativeMethodKind, SystemCode(22551)},
+                                                               {operation_FallbackImage.Value(), kNativeMethodKind, SystemCode(22552)}})});
+  world.SetFixedWords(kDoorClass, kViewWords);
+  world.classes.DefineClass(kPrototypeClass,
+                            {.precedence = {view, 1},
+                             .operations = Sorted({{operation_SetDestination.Value(), kNativeMethodKind, SystemCode(22553)},
+                                                   {operation_SetImage.Value(), kNativeMethodKind, SystemCode(22554)},
+                                                   {operation_SetNativeContainer.Value(), kNativeMethodKind, SystemCode(22555)}})});
+  world.SetFixedWords(kPrototypeClass, kViewWords);
+  destination = NewView();
+  picture = NewView();
+  iPrototypeIcon = PlaceView(screen, {300, 10, 320, 30}, kPrototypeClass);
+  const RAMReference shelf = NewShelf({0, 60, 200, 124}, 200);
+  const RAMReference door = PlaceView(screen, {300, 40, 320, 60}, kDoorClass);
+  ObjectMethod(shelf.Value(), operation_InstallEntrance, Arguments(door.Value()));
+  ASSERT_EQ(Viewable_Count(shelf), 1u);
+  const RAMReference icon = Viewable_At(shelf, 1);
+  EXPECT_TRUE(Object_Implements(icon, kPrototypeClass));
+  EXPECT_NE(Object_DirectID(icon), Object_DirectID(iPrototypeIcon));
+  EXPECT_EQ(Viewable_Superview(door), Object_DirectID(screen));
+  EXPECT_EQ(told, (std::vector<std::pair<std::string, uint32_t>>{
+                      {"destination", destination.Value()}, {"image", picture.Value()}, {"home", shelf.Value()}}));
+  iPrototypeIcon = destination = picture = nilObject;
 }
 
 TEST_F(ShelfTest, SettingTheShelfBorderSetsTheMarginAndTheBoardAlike) {
