@@ -100,6 +100,7 @@
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/Corridors/Shelf.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -335,6 +336,7 @@ void EnterDeviceRoutines() {
   EnterListViewsRoutines();
   EnterWindowsRoutines();
   EnterCardsRoutines();
+  EnterShelfRoutines();
   EnterViewableRoutines();
   InstallPixelClassRoutines();
   InstallFontClassRoutines();

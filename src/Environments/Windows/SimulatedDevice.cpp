@@ -67,6 +67,7 @@
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/Corridors/Shelf.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -175,6 +176,7 @@ void PrepareSimulatedDevice() {
   EnterListViewsRoutines();
   EnterWindowsRoutines();
   EnterCardsRoutines();
+  EnterShelfRoutines();
   EnterHostRoutines();
   EnterWindowsHostRoutines();
   EnterCardSlotSimulatedRoutines();

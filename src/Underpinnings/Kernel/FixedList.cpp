@@ -317,7 +317,13 @@ void FixedListGrowPlain(const PlainList& plain, uint32_t newCount, ObjectSizeSet
   const uint32_t stride = FixedListStride(self);
   const uint32_t bytes = CheckedListBytes(newCount, stride);
   const uint32_t header = plain.marked ? 4 : 0;
-  setSize(self, plain.fixedSize + header + bytes);
+  // Growing never shrinks: a block already long enough (room left by
+  // removals, or a damaged object whose class gives a smaller size than its
+  // block holds) keeps its length; cutting a damaged one would free what
+  // may still be in use.
+  const Address before = Locator::Of(self).BlockPointer();
+  if (before.IsNil() || MovableBlock::FromData(before).LogicalLength() < plain.fixedSize + header + bytes)
+    setSize(self, plain.fixedSize + header + bytes);
   // The block may have moved. A resize that reached other code (a
   // cluster's own override) may have changed the list: read it afresh.
   const Locator locator = Locator::Of(self);

@@ -23,6 +23,10 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "ViewSystem/Scenes/CanContainEntrances.h"
+#include "ViewSystem/Scenes/Entrance.h"
+#include "ViewSystem/Scenes/HasDestination.h"
+#include "ViewSystem/Scenes/Icon.h"
 #include "ViewSystem/Scenes/SceneAdditions.h"
 #include "ViewSystem/Scenes/SceneCodeWords.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
@@ -699,4 +703,8 @@ void EnterSceneRoutines() {
   native_routine_table::RegisterRoutineNames(kRoutineNames);
   RegisterImageIndexicals(kIndexicals);
   EnterSceneAdditionsRoutines();
+  EnterHasDestinationRoutines();
+  EnterEntranceRoutines();
+  EnterIconRoutines();
+  EnterCanContainEntrancesRoutines();
 }

@@ -17,6 +17,7 @@
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/EarlyVolumeProxy.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/Kernel/ListGrowth.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
@@ -134,6 +135,24 @@ TEST_F(FixedListTest, GrowingAListWhoseBlockDidNotGrowIsRefusedWithoutWritingPas
     for (uint32_t b = 0; b < 68; ++b) EXPECT_EQ(Board::Load8(end + b), after[b]) << b;
     EXPECT_EQ(Object_ObjectSize(list), 4 * kFixedWords);
   }
+}
+
+// A list whose locator names a class of fewer fixed words than its block
+// was made with (a damaged object) reads a smaller list than the block
+// holds. Growing it keeps the block's length: cutting the block to the
+// grown size freed the rest of it, which may still be in use.
+TEST_F(FixedListTest, GrowingAListWhoseBlockHoldsMoreThanItsClassSaysKeepsTheBlock) {
+  constexpr ClassNumber kShortClass{1975};
+  world.classes.DefineClass(kShortClass, {.precedence = {486, 1}});
+  world.SetFixedWords(kShortClass, 0);
+  RAMReference list = ListOf({1, 2, 3, 4, 5, 6});
+  const uint32_t size = Object_ObjectSize(list);
+  ASSERT_GT(size, 4 * kFixedWords + 8);
+  const Locator locator = Locator::Of(list);
+  locator.SetFlagsAndClass((locator.FlagsAndClass() & ~Locator::classMask) | kShortClass.Value());
+  ListGrowth growth;
+  growth.GrowByOne(list);
+  EXPECT_EQ(Object_ObjectSize(list), size);
 }
 
 TEST_F(FixedListTest, StabilizeDropsTheMarkOnlyOfAnEmptyListInItsInitialFormat) {

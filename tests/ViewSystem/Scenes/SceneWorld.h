@@ -75,7 +75,7 @@ inline const GraphicsRoutine kToolIntrinsics[] = {
 
 class SceneWorld : public ViewWorld {
  protected:
-  SceneWorld() {
+  explicit SceneWorld(uint32_t heapSize = 0x100000) : ViewWorld(heapSize) {
     EnterSceneRoutines();
     EnterScreenCaptureRoutines();
     RegisterGraphicsRoutines(kToolIntrinsics);

@@ -48,7 +48,7 @@ inline ArgumentWord CountCalcBorderBox(ArgumentWord s, const ArgumentWords& a, u
 
 class ViewWorld : public PixelWorld {
  protected:
-  ViewWorld() : PixelWorld(0x100000) {
+  explicit ViewWorld(uint32_t heapSize = 0x100000) : PixelWorld(heapSize) {
     EnterViewableRoutines();
     EnterViewableIntrinsics(IntrinsicList());
     NativeCodeTable::RegisterSystemRoutine(kCountCalcBorderBox, CountCalcBorderBox);
