@@ -726,14 +726,17 @@ using namespace SystemRoutineCode;
 // The walks' function comes in an argument word. A damaged method table
 // that sends another operation here (finding an entry, with a key and an
 // entry buffer) hands over the caller's record instead: a function never
-// lies on the running stack or in the system's memory, and the call fails
-// as a bad object format rather than jumping there.
+// lies in the callers' frames (the stack above this one) or in the
+// system's memory, and the call fails as a bad object format rather than
+// jumping there. Only the stack above is taken: below the running frame a
+// program's code can lie near the stack (a 32-bit emulated target loads
+// it there).
 HashEntryFunction WalkFunction(ArgumentWord word) {
   const uintptr_t at = uintptr_t(word);
   const char here = 0;
   const uintptr_t stack = reinterpret_cast<uintptr_t>(&here);
-  constexpr uintptr_t kStackReach = uintptr_t(8) << 20;
-  bool record = at == 0 || (at > stack ? at - stack : stack - at) < kStackReach;
+  constexpr uintptr_t kCallersReach = uintptr_t(1) << 20;
+  bool record = at == 0 || (at >= stack && at - stack < kCallersReach);
 #if TAVEL_SPACE_IN_ONE_RESERVATION
   record = record || (at >= Board::kMemoryBaseAddress && at - Board::kMemoryBaseAddress < (uintptr_t(1) << 32));
 #endif
