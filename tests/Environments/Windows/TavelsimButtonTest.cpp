@@ -14,12 +14,11 @@
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/HostTick.h"
+#include "HeadlessTavelsim.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "Input/AcceptsTyping.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/System/SystemServices.h"
-#include "TestSupport/PicturePng.h"
-#include "TestSupport/TempDir.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -44,20 +43,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
-constexpr uint32_t kWhite = 0xFFFFFF;
-using Pixels = std::vector<uint32_t>;
+using namespace headless_tavelsim;
 
-Pixels WindowPixels() {
-  const std::span<uint32_t> pixels = MainWindow()->Pixels();
-  return {pixels.begin(), pixels.end()};
-}
-
-void Picture(const std::string& name, const Pixels& pixels) {
-  if (!testsupport::PicturesWanted()) return;
-  std::vector<uint8_t> ink;
-  for (uint32_t p : pixels) ink.push_back(uint8_t(255 - (p & 0xFF)));
-  testsupport::WritePicturePng(name.c_str(), 480, 320, ink);
-}
+Pixels WindowPixels() { return headless_tavelsim::WindowPixels(MainWindow()); }
 
 // Where the pen is lifted, as pixels from the button's content box's
 // top left.
@@ -135,20 +123,10 @@ void PutTheButtonOnTheScreenAndPressIt() {
   MainLoop()->Post({Host::MessageKind::kClose});
 }
 
-class TavelsimButtonTest : public ::testing::Test {
+class TavelsimButtonTest : public headless_tavelsim::Folder, public ::testing::Test {
  protected:
-  TavelsimButtonTest() {
-    fs::copy_file(std::string(TAVEL_BIN_DIR) + "/Tavelsim.image", dir / "Tavelsim.image");
-    fs::copy_file(std::string(TAVEL_BIN_DIR) + "/System.o", dir / "System.o");
-    setenv("TAVEL_REGISTRY", (dir / "registry").c_str(), 1);
-    gSeen = {};
-  }
-  ~TavelsimButtonTest() override {
-    gField = gButton = nilObject;
-    unsetenv("TAVEL_REGISTRY");
-  }
-
-  testsupport::TempDir dir;
+  TavelsimButtonTest() { gSeen = {}; }
+  ~TavelsimButtonTest() override { gField = gButton = nilObject; }
 };
 
 bool Inside(const Box& b, int32_t h, int32_t v) {

@@ -14,14 +14,13 @@
 #include "BuildingBlocks/Graphics/PixelNumbers.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "Environments/Windows/HostTick.h"
+#include "HeadlessTavelsim.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "Input/AcceptsTyping.h"
 #include "ImagePictureRows.h"
 #include "MapPixels.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/System/SystemServices.h"
-#include "TestSupport/PicturePng.h"
-#include "TestSupport/TempDir.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "ViewSystem/TextEditing/TextField.h"
@@ -38,20 +37,9 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
-constexpr uint32_t kWhite = 0xFFFFFF;
-using Pixels = std::vector<uint32_t>;
+using namespace headless_tavelsim;
 
-Pixels WindowPixels() {
-  const std::span<uint32_t> pixels = MainWindow()->Pixels();
-  return {pixels.begin(), pixels.end()};
-}
-
-void Picture(const char* name, const Pixels& pixels) {
-  if (!testsupport::PicturesWanted()) return;
-  std::vector<uint8_t> ink;
-  for (uint32_t p : pixels) ink.push_back(uint8_t(255 - (p & 0xFF)));
-  testsupport::WritePicturePng(name, 480, 320, ink);
-}
+Pixels WindowPixels() { return headless_tavelsim::WindowPixels(MainWindow()); }
 
 // What the run saw.
 struct Seen {
@@ -130,20 +118,10 @@ void PutTheFieldOnTheScreenAndType() {
   MainLoop()->Post({Host::MessageKind::kClose});
 }
 
-class TavelsimTextFieldTest : public ::testing::Test {
+class TavelsimTextFieldTest : public headless_tavelsim::Folder, public ::testing::Test {
  protected:
-  TavelsimTextFieldTest() {
-    fs::copy_file(std::string(TAVEL_BIN_DIR) + "/Tavelsim.image", dir / "Tavelsim.image");
-    fs::copy_file(std::string(TAVEL_BIN_DIR) + "/System.o", dir / "System.o");
-    setenv("TAVEL_REGISTRY", (dir / "registry").c_str(), 1);
-    gSeen = {};
-  }
-  ~TavelsimTextFieldTest() override {
-    gField = nilObject;
-    unsetenv("TAVEL_REGISTRY");
-  }
-
-  testsupport::TempDir dir;
+  TavelsimTextFieldTest() { gSeen = {}; }
+  ~TavelsimTextFieldTest() override { gField = nilObject; }
 };
 
 TEST_F(TavelsimTextFieldTest, ATappedFieldTakesTheTypingAndShowsWhatWasTyped) {

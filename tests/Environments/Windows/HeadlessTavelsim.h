@@ -1,0 +1,51 @@
+// What the tests that run a headless Tavelsim on the built image share: a
+// folder holding copies of the image and the system object file, with its
+// own registry, and the window's pixels (screen row r is window row r + 1),
+// written out as a picture when pictures are wanted.
+#pragma once
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "Platform/Host/HostWindow.h"
+#include "TestSupport/PicturePng.h"
+#include "TestSupport/TempDir.h"
+
+namespace headless_tavelsim {
+
+using Pixels = std::vector<uint32_t>;
+inline constexpr uint32_t kWhite = 0xFFFFFF;
+inline constexpr int32_t kWindowWidth = 480, kWindowHeight = 320;
+
+inline Pixels WindowPixels(Host::Window* window) {
+  const std::span<uint32_t> pixels = window->Pixels();
+  return {pixels.begin(), pixels.end()};
+}
+
+inline void Picture(const std::string& name, const Pixels& pixels) {
+  if (!testsupport::PicturesWanted()) return;
+  std::vector<uint8_t> ink;
+  for (uint32_t p : pixels) ink.push_back(uint8_t(255 - (p & 0xFF)));
+  testsupport::WritePicturePng(name.c_str(), kWindowWidth, kWindowHeight, ink);
+}
+
+// The run's folder: the image and the object file beside the program, and
+// a registry of its own while the test lasts.
+class Folder {
+ public:
+  Folder() {
+    namespace fs = std::filesystem;
+    fs::copy_file(std::string(TAVEL_BIN_DIR) + "/Tavelsim.image", dir / "Tavelsim.image");
+    fs::copy_file(std::string(TAVEL_BIN_DIR) + "/System.o", dir / "System.o");
+    setenv("TAVEL_REGISTRY", (dir / "registry").c_str(), 1);
+  }
+  ~Folder() { unsetenv("TAVEL_REGISTRY"); }
+
+  testsupport::TempDir dir;
+};
+
+}  // namespace headless_tavelsim
