@@ -68,7 +68,17 @@ void SetEntryCount(RAMReference self, uint32_t count) {
 void SetFirstFree(RAMReference self, uint32_t index) {
   WriteWordField(self, HashTableFields::firstFreeEntryOffset, index);
 }
-uint32_t Mask(RAMReference self) { return (1u << LgCount(self)) - 1; }
+// A damaged table can give a head count of 2^32 or more: the mask is then
+// every bit (shifting by 32 or more is no number), and the slots past the
+// stored heads read as empty chains.
+uint32_t Mask(RAMReference self) {
+  const uint32_t lg = LgCount(self);
+  return lg >= 32 ? 0xFFFFFFFFu : (1u << lg) - 1;
+}
+// The slots that hold a head: the mask's, but never more than are stored.
+uint32_t StoredSlots(RAMReference self) {
+  return uint32_t(std::min<uint64_t>(uint64_t(Mask(self)) + 1, Object_ExtraSize(self) / 4));
+}
 
 uint32_t Count(RAMReference list) { return uint32_t(TAVEL_OBJECT_METHOD(list.Value(), kCountOperation)); }
 void SetCount(RAMReference list, uint32_t count) {
@@ -214,7 +224,7 @@ uint32_t WalkRoom(RAMReference entries) {
 // The walk through the table's operations, over a copy of each entry.
 // Without a key every chain is walked.
 bool GeneralWalk(RAMReference self, const uint8_t* key, bool modify, HashEntryFunction function, void* parameters) {
-  uint32_t firstSlot = 1, lastSlot = Mask(self) + 1;
+  uint32_t firstSlot = 1, lastSlot = StoredSlots(self);
   // A keyed walk reads its one chain's head once; nothing stores between.
   uint32_t keyedHead = 0;
   HashTableKeyProbe probe(key != nullptr ? self : nilObject);
@@ -592,7 +602,7 @@ void HashTable_RehashTable(RAMReference self, uint32_t newLgCount, uint32_t* tra
     WriteWordField(self, HashTableFields::lgCountOffset, newLgCount);
     SetCount(self, 1u << newLgCount);
   }
-  ZeroMem(Object_BeginModifyExtra(self), 4 * (Mask(self) + 1));
+  ZeroMem(Object_BeginModifyExtra(self), 4 * StoredSlots(self));
   Object_EndModifyExtra(self);
   SetFirstFree(self, 0);
 

@@ -10,6 +10,7 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/RenumberableHashTable.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -498,8 +499,13 @@ bool HashTableKeyProbe::FindAndKeep(RAMReference table, const uint8_t* key, uint
   // EachMatchingHashEntry's test, then GeneralWalk's slot and head.
   if (ReadWordField(table, HashTableFields::entryCountOffset) == 0) return true;
   uint32_t keyWord = LoadEntryWord(key);
-  uint32_t mask = (1u << ReadWordField(table, HashTableFields::lgCountOffset)) - 1;
-  uint32_t head = Board::Load32(Object_PeekExtra(table) + 4 * (probe.Hash(key) & mask));
+  // A damaged head count is left to the general walk; a slot past the
+  // stored heads is an empty chain, never a read beyond them.
+  const uint32_t lgCount = ReadWordField(table, HashTableFields::lgCountOffset);
+  if (lgCount >= 32) return false;
+  const uint32_t slot = probe.Hash(key) & ((1u << lgCount) - 1);
+  if (uint64_t(slot) * 4 + 4 > Object_ExtraSize(table)) return true;
+  uint32_t head = Board::Load32(Object_PeekExtra(table) + 4 * slot);
   if (head == 0) return true;
   probe.Place();
   probe.KeepPlacing();

@@ -442,6 +442,23 @@ TEST_F(HashTableTest, AKeyHashingPastTheStoredHeadsIsRefusedWithoutWritingPastTh
   }
 }
 
+// A head count damaged to 2^31 or past 2^32 (no shift gives a mask for
+// it): a walk visits the stored heads' chains and ends, and a find reads
+// a slot past them as an empty chain.
+TEST_F(HashTableTest, AHeadCountDamagedBeyondTheStoredHeadsWalksOnlyTheStoredOnes) {
+  for (uint32_t lgCount : {31u, 32u, 40u}) {
+    SCOPED_TRACE(lgCount);
+    RAMReference table = NewTable();
+    for (uint32_t key : {1u, 2u, 3u}) Add(table, key, key);
+    WriteWordField(table, HashTableFields::lgCountOffset, lgCount);
+    Visit all;
+    EXPECT_EQ(Send(table, kEachHashEntryOperation, 0, HostWord(reinterpret_cast<void*>(&Record)), HostWord(&all)), 1u);
+    EXPECT_EQ(all.keys, (std::vector<uint32_t>{1, 2, 3}));
+    EXPECT_EQ(Find(table, 0x12345, 0), 0u);
+    EXPECT_EQ(MainRAMHeap().CheckConsistency(3), 0u);
+  }
+}
+
 // A free-list link damaged to point past the entries list would have the
 // next addition written over whatever block follows the list: it is
 // refused as a bad object format, and nothing outside the list changes.
