@@ -219,11 +219,15 @@ bool ClassWithFields_HasClassMethod(RAMReference classObject, ClassOperationNumb
   return !list.IsNil() && !SearchMethodList(MethodData(list), number.Value()).IsNil();
 }
 
+// A mixin's precedence list names only mixins. A class descending from
+// Object has Object in its list, though not always last: the linker puts
+// the mixins a class mixes in after its superclass chain, Object included.
 bool IsMixinOrClassObject(ClassObject classObject) {
   uint32_t offset = classObject.ImplementationSuperOffset();
   uint32_t count = classObject.SuperclassCount(offset);
-  if (count == 0) return true;
-  return classObject.SuperclassAt(offset, count - 1) != kObjectClass;
+  for (uint32_t i = count; i-- > 0;)
+    if (classObject.SuperclassAt(offset, i) == kObjectClass) return false;
+  return true;
 }
 
 bool IsMixin(ClassNumber classNumber) {

@@ -152,7 +152,10 @@ TEST_F(ClassObjectTest, MixinsAndCommonAncestors) {
   world.DefineClass(ClassNumber(11), {.precedence = {41, 40, 1}});
   world.DefineClass(ClassNumber(12), {.precedence = {10, 40, 1}});
   world.DefineClass(ClassNumber(13), {.precedence = {10, 40, 1}});
+  // As the linker lays a list out: the mixin after the superclass chain.
+  world.DefineClass(ClassNumber(14), {.precedence = {12, 10, 1, 41, 40}});
   EXPECT_FALSE(IsMixin(ClassNumber(1)));
+  EXPECT_FALSE(IsMixin(ClassNumber(14)));
   EXPECT_TRUE(IsMixin(ClassNumber(40)));
   EXPECT_TRUE(IsMixin(ClassNumber(41)));
   EXPECT_FALSE(IsMixin(ClassNumber(10)));
@@ -160,6 +163,7 @@ TEST_F(ClassObjectTest, MixinsAndCommonAncestors) {
     uint32_t a, b, ancestor;
   } cases[] = {
       {10, 10, 10}, {10, 11, 1}, {11, 10, 1}, {12, 13, 10}, {12, 10, 10}, {10, 12, 10}, {12, 11, 1}, {1, 12, 1},
+      {14, 14, 14}, {14, 12, 12}, {13, 14, 10}, {14, 11, 1},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ClassWithMethods_ClosestCommonAncestor(ClassNumber(c.a), ClassNumber(c.b)), ClassNumber(c.ancestor))
