@@ -16,6 +16,7 @@
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/IdeLink.h"
 #include "Environments/Windows/SimulatedDevice.h"
+#include "Environments/Windows/SimulatorKeys.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Environments/Windows/SimulatorStrings.h"
 #include "Environments/Windows/SystemImageFile.h"
@@ -139,14 +140,9 @@ void Dispatch(const Host::Message& message) {
     case MessageKind::kPaint: RefreshSimulatedScreen(); break;
     case MessageKind::kCharacter:
       // Text typed at once reaches the system as one batch.
-      QueueHostKey(message.code, !gLoop->NextIs(MessageKind::kCharacter));
+      HandleHostCharacter(message.code, message.keyFlags, !gLoop->NextIs(MessageKind::kCharacter));
       break;
-    case MessageKind::kKeyDown:
-      if (message.keyFlags & Host::kControlKeyFlag) {
-        if (message.code == 'Q') QuitSimulator();
-        if (message.code == 'P') DispatchCommand(kPowerCommand);
-      }
-      break;
+    case MessageKind::kKeyDown: HandleHostKeyDown(message.code, message.keyFlags); break;
     default: break;
   }
 }

@@ -40,9 +40,12 @@ inline constexpr uint32_t kLeftButtonFlag = 1;
 inline constexpr uint32_t kRightButtonFlag = 2;
 inline constexpr uint32_t kShiftKeyFlag = 4;
 inline constexpr uint32_t kControlKeyFlag = 8;
+// With a key-down message: the key is one of the keyboard's extended keys
+// (the keypad's Enter among them).
+inline constexpr uint32_t kExtendedKeyFlag = 0x100;
 
 // The host virtual key of Escape, which comes as kKeyDown without flags.
-inline constexpr uint32_t kEscapeKey = 0x1B;
+inline constexpr uint32_t kEscapeKey = 0x1B;  // kVirtualKeyEscape
 
 struct Message {
   MessageKind kind = MessageKind::kUser;

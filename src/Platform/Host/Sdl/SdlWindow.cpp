@@ -12,6 +12,7 @@
 #include "Platform/Host/HostGraphics.h"
 #include "Platform/Host/HostKeyboard.h"
 #include "Platform/Host/HostMessageBox.h"
+#include "Platform/Host/HostVirtualKeys.h"
 
 namespace Host {
 
@@ -28,6 +29,29 @@ bool StartVideo() {
     return false;
   }
   return true;
+}
+
+// The desktop's virtual key of an SDL key that the simulator reads as a key
+// (not as a character); 0 for the others.
+uint32_t VirtualKeyOf(SDL_Keycode key) {
+  switch (key) {
+    case SDLK_TAB: return kVirtualKeyTab;
+    case SDLK_KP_ENTER: return kVirtualKeyReturn;
+    case SDLK_ESCAPE: return kVirtualKeyEscape;
+    case SDLK_PAGEUP: return kVirtualKeyPageUp;
+    case SDLK_PAGEDOWN: return kVirtualKeyPageDown;
+    case SDLK_END: return kVirtualKeyEnd;
+    case SDLK_HOME: return kVirtualKeyHome;
+    case SDLK_LEFT: return kVirtualKeyLeft;
+    case SDLK_UP: return kVirtualKeyUp;
+    case SDLK_RIGHT: return kVirtualKeyRight;
+    case SDLK_DOWN: return kVirtualKeyDown;
+    case SDLK_INSERT: return kVirtualKeyInsert;
+    case SDLK_DELETE: return kVirtualKeyDelete;
+    default: break;
+  }
+  if (key >= SDLK_F1 && key <= SDLK_F12) return kVirtualKeyF1 + uint32_t(key - SDLK_F1);
+  return 0;
 }
 
 // The next Unicode character of UTF-8 text; 0xFFFD for a damaged sequence.
@@ -208,15 +232,19 @@ class SdlWindow final : public Window {
       case SDL_KEYDOWN: {
         const SDL_Keycode key = event.key.keysym.sym;
         const bool control = (event.key.keysym.mod & KMOD_CTRL) != 0;
+        const uint32_t flags = (control ? kControlKeyFlag : 0) | ((event.key.keysym.mod & KMOD_SHIFT) ? kShiftKeyFlag : 0);
         const uint32_t window = event.key.windowID;
         if (control && key >= SDLK_a && key <= SDLK_z)
-          post({MessageKind::kKeyDown, uint32_t('A' + (key - SDLK_a)), 0, 0, kControlKeyFlag}, window);
+          post({MessageKind::kKeyDown, uint32_t('A' + (key - SDLK_a)), 0, 0, flags}, window);
+        else if (control && key >= SDLK_0 && key <= SDLK_9)
+          post({MessageKind::kKeyDown, uint32_t('0' + (key - SDLK_0)), 0, 0, flags}, window);
         else if (key == SDLK_RETURN)
           post({MessageKind::kCharacter, 13}, window);
         else if (key == SDLK_BACKSPACE)
           post({MessageKind::kCharacter, 8}, window);
-        else if (key == SDLK_ESCAPE)
-          post({MessageKind::kKeyDown, kEscapeKey}, window);
+        else if (const uint32_t virtualKey = VirtualKeyOf(key))
+          post({MessageKind::kKeyDown, virtualKey, 0, 0, flags | (key == SDLK_KP_ENTER ? kExtendedKeyFlag : 0)},
+               window);
         break;
       }
       default:

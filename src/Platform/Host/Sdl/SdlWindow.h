@@ -8,8 +8,11 @@
 // and moves with the button and the Control and Shift keys as key flags;
 // text input as code-page-1252 characters (one kCharacter per byte; what
 // the code page cannot hold is dropped); Return as the character 13,
-// Backspace 8; a key with Control held as kKeyDown with the host virtual
-// key of its letter and the Control flag; Escape as kKeyDown of kEscapeKey.
+// Backspace 8; a letter or digit with Control held as kKeyDown with the
+// host virtual key of its character and the Control flag; Tab, Escape,
+// the keypad's Enter (with kExtendedKeyFlag), the page, arrow, Insert and
+// Delete keys and F1 to F12 as kKeyDown of their virtual keys
+// (HostVirtualKeys.h), with the Control and Shift flags.
 // Each message names the window it came from. While the window lives, message
 // boxes, the plain-text clipboard and the modifier keys are the desktop's.
 #pragma once
