@@ -17,6 +17,7 @@
 #include "Environments/Windows/IdeLink.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Environments/Windows/SimulatorKeys.h"
+#include "Environments/Windows/SimulatorMenus.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Environments/Windows/SimulatorStrings.h"
 #include "Environments/Windows/SystemImageFile.h"
@@ -152,6 +153,7 @@ void Dispatch(const Host::Message& message) {
 void FinishBootingOnHost() {
   CreateHostObject();
   SetUpSimulatedCards();
+  UpdateWindowTitle();
   InstallQueuedPackageFiles();
 }
 
@@ -218,12 +220,16 @@ void DispatchCommand(uint32_t command) {
     else
       RestartSimulatedDevice();
     ReleaseHostMutex();
+    UpdateMenuStates();
     return;
   }
   SimulatorEntry entry(true);
-  if (command == kExitCommand) QuitSimulator();
-  if (command == kRamSizeCommand) FlipRamSizeFlag();
-  if (const char* name = LogCommandSwitch(command)) FlipLogSwitch(command, name);
+  if (!DispatchMenuCommand(command)) {
+    if (command == kExitCommand) QuitSimulator();
+    if (command == kRamSizeCommand) FlipRamSizeFlag();
+    if (const char* name = LogCommandSwitch(command)) FlipLogSwitch(command, name);
+  }
+  UpdateMenuStates();
 }
 
 void QuitSimulator() {
@@ -269,6 +275,8 @@ int RunTavelsim(const TavelsimStart& start) {
   gLoop = &loop;
   std::unique_ptr<Host::Window> window = OpenWindow(start.headless);
   gWindow = window.get();
+  SetDevelopmentMode(Settings().developmentMode);
+  UpdateWindowTitle();
   // A simulator without the link runs on: the add-in cannot reach it.
   (void)OpenIdeLink(start.programPath);
   SetFailedCheckStop(&Benchhand_StopInDebugger);
