@@ -15,6 +15,7 @@
 #include "Environments/Windows/HostInterrupts.h"
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/IdeLink.h"
+#include "Environments/Windows/OrvikTavelInterface.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Environments/Windows/SimulatorKeys.h"
 #include "Environments/Windows/SimulatorMenus.h"
@@ -42,6 +43,7 @@ uint32_t gCleanUps = 0;
 std::deque<uint32_t> gDeferredCommands;
 bool gQuitting = false;
 std::atomic<int> gSignal{0};
+std::thread::id gSimulatorThread;
 // The registered number of the splash program's quit message.
 constexpr uint32_t kSplashQuitMessage = 0xC100;
 
@@ -167,6 +169,8 @@ void PostWarmReset() {
 }  // namespace
 
 Host::EventLoop* MainLoop() { return gLoop; }
+bool SimulatorThreadKnown() { return gSimulatorThread != std::thread::id(); }
+std::thread::id SimulatorThread() { return gSimulatorThread; }
 Host::Window* MainWindow() { return gWindow; }
 
 void ShowErrorBox(uint32_t stringId) {
@@ -242,6 +246,8 @@ void QuitSimulator() {
 
 int RunTavelsim(const TavelsimStart& start) {
   const SignalsEndTheRun signals;
+  gSimulatorThread = std::this_thread::get_id();
+  ResetInterfaceState();
   ResetSettings();
   ResetCommandLine();
   Host::ClearMessageBoxesShown();
@@ -348,5 +354,6 @@ int RunTavelsim(const TavelsimStart& start) {
   gWindow = nullptr;
   window.reset();
   gLoop = nullptr;
+  gSimulatorThread = std::thread::id();
   return exitCode;
 }

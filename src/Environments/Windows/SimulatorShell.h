@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Host/HostEventLoop.h"
@@ -48,6 +49,9 @@ int RunTavelsim(const TavelsimStart& start);
 // The running program's loop and window (null outside RunTavelsim).
 Host::EventLoop* MainLoop();
 Host::Window* MainWindow();
+// The thread the running program's loop is on; none outside a run.
+bool SimulatorThreadKnown();
+std::thread::id SimulatorThread();
 
 // The boxes of the host: caption "Error:" and "Fatal Exit" (which then ends
 // the loop); the text from the string table.
