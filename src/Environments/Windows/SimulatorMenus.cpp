@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <iterator>
+#include <utility>
 
 #include "Environments/Windows/CardSlotSimulated.h"
 #include "Environments/Windows/HostTick.h"
@@ -17,6 +18,10 @@
 namespace {
 
 MenuBar gInstalled;
+DevelopmentToggles gToggles;
+// The contrast item's mark, put on by its command and taken off by the
+// update after the one that showed it.
+bool gContrastMarked = false;
 uint32_t gChosenDevelopmentMenu = kDevelopmentMenu;
 
 constexpr uint32_t kRamSizeCommandNumber = kRamSizeCommand;
@@ -40,11 +45,24 @@ constexpr uint32_t kNeedTheDevice[] = {32771, 57665, 57635, 57634, 57637, 2002, 
 struct DebugFlagItem {
   uint32_t command;
   uint32_t index;
+  const char* name;
 };
-constexpr DebugFlagItem kDebugFlagItems[] = {{kRequireViewCacheCoherencyCommand, 9},
-                                             {kRequireInheritedCallsCommand, 11},
-                                             {kRequireCardFormAlignmentCommand, 16},
-                                             {kFasterValidatesCommand, 19}};
+constexpr DebugFlagItem kDebugFlagItems[] = {{kRequireViewCacheCoherencyCommand, 9, "viewCacheDebug"},
+                                             {kRequireInheritedCallsCommand, 11, "inheritedDebug"},
+                                             {kRequireCardFormAlignmentCommand, 16, "requireCardFormAlignment"},
+                                             {kFasterValidatesCommand, 19, "omitSlowValidate"}};
+
+constexpr uint32_t kShowTimingDataCommand = 32891;
+constexpr uint32_t kSimulateDeviceContrastCommand = 32894;
+constexpr uint32_t kSimulateMultipleServicesCommand = 32896;
+
+struct ToggleItem {
+  uint32_t command;
+  bool DevelopmentToggles::*toggle;
+};
+constexpr ToggleItem kToggleItems[] = {{kShowTimingDataCommand, &DevelopmentToggles::showTimingData},
+                                       {kSimulateMultipleServicesCommand, &DevelopmentToggles::simulateMultipleServices},
+                                       {kLogOutputToDebuggerCommand, &DevelopmentToggles::logOutputToDebugger}};
 
 MenuItem Item(uint32_t command, const char* text) { return {command, text}; }
 MenuItem Separator() { return {}; }
@@ -213,6 +231,8 @@ void UpdateMenuStates() {
   Check(kRamSizeCommandNumber, RamSizeFlag());
   for (uint32_t command : kLogItems) Check(command, GetLogSwitchByName(LogCommandSwitch(command)) != 0);
   for (const DebugFlagItem& flag : kDebugFlagItems) Check(flag.command, LogSwitch(flag.index) != 0);
+  for (const ToggleItem& item : kToggleItems) Check(item.command, gToggles.*item.toggle);
+  Check(kSimulateDeviceContrastCommand, std::exchange(gContrastMarked, false));
   for (uint32_t command : kNeedTheDevice) Enable(command, on);
   bool keyboard = false;
   if (on && !iSystem.IsNil()) {
@@ -266,10 +286,26 @@ void UpdateWindowTitle() {
   if (Host::Window* window = MainWindow()) window->SetTitle(WindowTitle());
 }
 
+DevelopmentToggles& Toggles() { return gToggles; }
+
 bool DispatchMenuCommand(uint32_t command) {
+  for (const DebugFlagItem& flag : kDebugFlagItems) {
+    if (flag.command != command) continue;
+    // The debug flags change only with the development tools on.
+    if (Settings().developmentTools) SetLogSwitchByName(flag.name, LogSwitch(flag.index) == 0 ? 1 : 0);
+    return true;
+  }
+  for (const ToggleItem& item : kToggleItems) {
+    if (item.command != command) continue;
+    gToggles.*item.toggle = !(gToggles.*item.toggle);
+    return true;
+  }
   switch (command) {
     case kShowDevelopmentToolsCommand: SetDevelopmentMode(true); return true;
     case kHideDevelopmentToolsCommand: SetDevelopmentMode(false); return true;
+    case kSimulateDeviceContrastCommand:
+      if (const MenuItem* item = FindItem(command)) gContrastMarked = !item->checked;
+      return true;
     case kEjectCardFromSlot1Command:
     case kEjectCardFromSlot2Command:
       EjectSimulatedCard(command == kEjectCardFromSlot1Command ? 1 : 2);

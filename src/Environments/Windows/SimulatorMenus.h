@@ -77,7 +77,16 @@ void EnablePopupItems(size_t popup);
 std::string WindowTitle();
 void UpdateWindowTitle();
 
+// The testing toggles the host keeps (start values off), checked in the
+// Testing and Log menus.
+struct DevelopmentToggles {
+  bool showTimingData = false;
+  bool simulateMultipleServices = false;
+  bool logOutputToDebugger = false;
+};
+DevelopmentToggles& Toggles();
+
 // The commands of the model's own (the development tools, ejecting a card,
-// the phone line and the hardware keyboard, the Reset Tests entries):
-// answers whether it took the command.
+// the hardware keyboard, the Reset Tests entries, the debug flags of the
+// Discipline menu, the testing toggles): answers whether it took the command.
 bool DispatchMenuCommand(uint32_t command);

@@ -248,6 +248,7 @@ int RunTavelsim(const TavelsimStart& start) {
   const SignalsEndTheRun signals;
   gSimulatorThread = std::this_thread::get_id();
   ResetInterfaceState();
+  Toggles() = {};
   ResetSettings();
   ResetCommandLine();
   Host::ClearMessageBoxesShown();

@@ -167,10 +167,30 @@ TEST_F(SimulatorMenusWorldTest, DevelopmentToolsSwitchTheBarAndTheDisciplineChec
   UpdateMenuStates();
   EXPECT_TRUE(Item(2000).checked);  // Faster Validates
 
+  // The Discipline flags flip their switches with the development tools on.
+  DispatchCommand(32883);  // Require Inherited Calls
+  EXPECT_EQ(GetLogSwitchByName("inheritedDebug"), 1);
+  EXPECT_TRUE(Item(32883).checked);
+  DispatchCommand(2000);
+  EXPECT_EQ(GetLogSwitchByName("omitSlowValidate"), 0);
+  EXPECT_FALSE(Item(2000).checked);
+  // The testing toggles are the host's; the contrast item's mark lasts one update.
+  DispatchCommand(32896);
+  EXPECT_TRUE(Toggles().simulateMultipleServices);
+  EXPECT_TRUE(Item(32896).checked);
+  DispatchCommand(32896);
+  EXPECT_FALSE(Toggles().simulateMultipleServices);
+  DispatchCommand(32894);
+  EXPECT_TRUE(Item(32894).checked);
+  UpdateMenuStates();
+  EXPECT_FALSE(Item(32894).checked);
+
   SetChosenDevelopmentMenu(kWideFontDevelopmentMenu);
   DispatchCommand(kHideDevelopmentToolsCommand);
   EXPECT_EQ(InstalledMenuBar().number, kPlainMenu);
   EXPECT_FALSE(Settings().developmentTools);
+  DispatchCommand(32883);  // no item in this menu, and the tools are off: nothing
+  EXPECT_EQ(GetLogSwitchByName("inheritedDebug"), 1);
   DispatchCommand(kShowDevelopmentToolsCommand);
   EXPECT_EQ(InstalledMenuBar().number, kWideFontDevelopmentMenu);
   EXPECT_EQ(AcceleratorCommand(CurrentAcceleratorTable(), 'O', Host::kControlKeyFlag), kOpenCopyOfPackageCommand);
