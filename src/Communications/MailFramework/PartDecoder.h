@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
@@ -48,6 +49,17 @@ extern RAMReference iMIMETransferDecoders;
 
 // The bytes a decoding copy reads at a time.
 inline constexpr uint32_t kDecodingChunkBytes = 512;
+
+// Reads `count` bytes from the stream, over as many reads as it takes (a
+// stream may hand out fewer bytes than asked while more follow); a read
+// that delivers nothing first fails with iStreamError.
+void ReadExactlyFrom(RAMReference stream, uint8_t* bytes, uint32_t count);
+// Reads `count` bytes in pieces of kDecodingChunkBytes, the room growing
+// with what arrives: a size a header declares cannot make the reader ask
+// for more memory than the part holds. Fails like ReadExactlyFrom.
+std::vector<uint8_t> ReadDeclaredBytes(RAMReference stream, uint32_t count);
+// Tells the mail decoder (when there is one) that the message misses a part.
+void TellMissingParts(RAMReference mailDecoder);
 
 // Dispatched.
 int32_t DecoderPrecedence(RAMReference decoder);

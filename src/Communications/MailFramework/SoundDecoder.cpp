@@ -34,16 +34,7 @@ uint32_t Little(const uint8_t* at, uint32_t bytes) {
   return value;
 }
 
-// A stream may hand out fewer bytes than asked while more follow: only a
-// read that delivers nothing ends the data.
-void ReadExactly(RAMReference stream, uint8_t* bytes, uint32_t count) {
-  for (uint32_t got = 0; got < count;) {
-    const uint32_t n =
-        uint32_t(ObjectMethod(stream.Value(), kStreamReadOperation, Arguments(HostWord(bytes + got), count - got)));
-    if (n == 0 || n > count - got) Fail(iStreamError);
-    got += n;
-  }
-}
+void ReadExactly(RAMReference stream, uint8_t* bytes, uint32_t count) { ReadExactlyFrom(stream, bytes, count); }
 
 uint32_t ReadLittle32(RAMReference stream) {
   uint8_t b[4];
@@ -160,7 +151,7 @@ RAMReference SoundDecoder_DecodePart(RAMReference self, RAMReference partStream,
   const RAMReference caught = CatchException(iStreamError, [&] { sound = ReadWaveSound(stream, near).Value(); });
   if (!caught.IsNil()) {
     sound = 0;
-    ObjectMethod(mailDecoder.Value(), OperationNumber(operation_SetHasMissingParts), Arguments(1u));
+    TellMissingParts(mailDecoder);
   }
   FinishedWithDecodingStream(self, stream, label);
   return RAMReference(sound);
