@@ -182,6 +182,10 @@ constexpr NamedMethod kMethods[] = {
     {kFinishedWithDecodingStreamOperation.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return PartDecoder_FinishedWithDecodingStream(Ref(s), Ref(a.words[0])), 0; },
      "PartDecoder_FinishedWithDecodingStream"},
+    // The default placement puts an undecoded part's stamp on the card;
+    // until that stamp is built the decoded object is left to the caller.
+    {kApplyPartToTelecardOperation.Value(), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; },
+     "PartDecoder_ApplyPartToTelecard"},
     // A decoder without a contentDecoder field keeps no transfer decoder.
     {kContentDecoderOperation.Value(), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; },
      "PartDecoder_ContentDecoder"},

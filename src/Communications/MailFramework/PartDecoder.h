@@ -18,6 +18,10 @@
 //   DecodePart (part stream, label, mail decoder, near)
 //                                   the decoded bytes in a new Buffer near
 //                                   `near`
+//   ApplyPartToTelecard (decoded object, label, card)
+//                                   puts the decoded object on the card
+//                                   (by default: nothing yet, the undecoded
+//                                   part's stamp is not built)
 // CanDecodePart (label) every concrete decoder supplies.
 #pragma once
 
@@ -39,6 +43,7 @@ inline constexpr OperationNumber kDecoderPrecedenceOperation = operation_Decoder
 inline constexpr OperationNumber kDecodePartOperation = operation_DecodePart;
 inline constexpr OperationNumber kGetDecodingStreamOperation = operation_GetDecodingStream;
 inline constexpr OperationNumber kFinishedWithDecodingStreamOperation = operation_FinishedWithDecodingStream;
+inline constexpr OperationNumber kApplyPartToTelecardOperation = operation_ApplyPartToTelecard;
 inline constexpr OperationNumber kCanDecodePartOperation = operation_CanDecodePart;
 
 // The registered part decoders (a NumericalList by DecoderPrecedence,

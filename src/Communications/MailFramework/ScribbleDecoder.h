@@ -22,7 +22,6 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kScribbleDecoderClass = ScribbleDecoder_;
-inline constexpr OperationNumber kApplyPartToTelecardOperation = operation_ApplyPartToTelecard;
 
 namespace scribble_decoder_fields {
 inline constexpr uint32_t kContentDecoder = _ScribbleDecoder_contentDecoder_fixedOffset_;
