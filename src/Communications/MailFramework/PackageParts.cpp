@@ -8,6 +8,7 @@
 #include "Underpinnings/FrozenObjects/FrozenObjectReader.h"
 #include "Underpinnings/FrozenObjects/FrozenObjectWriter.h"
 #include "Underpinnings/FrozenObjects/FrozenPackageReader.h"
+#include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -39,7 +40,9 @@ RAMReference ContentOf(RAMReference box) { return Answer(ObjectMethod(box.Value(
 bool PackageEncoder_CanEncodePart(RAMReference part) {
   if (part.IsNil() || !Object_Implements(part, StorageBox_)) return false;
   const RAMReference content = ContentOf(part);
-  return !content.IsNil() && Object_Implements(content, StoreroomPackageAdaptor_);
+  // An adaptor that presents no package leaves nothing to send.
+  return !content.IsNil() && Object_Implements(content, StoreroomPackageAdaptor_) &&
+         ObjectMethod(content.Value(), operation_AdaptedPackage) != 0;
 }
 
 void PackageEncoder_EncodePart(RAMReference box, RAMReference stream) {
@@ -63,11 +66,19 @@ bool PackageDecoder_CanDecodePart(RAMReference label) {
 }
 
 RAMReference PackageDecoder_DecodePart(RAMReference self, RAMReference partStream, RAMReference label,
-                                       RAMReference near) {
+                                       RAMReference mailDecoder, RAMReference near) {
   const RAMReference stream = GetDecodingStream(self, partStream, label);
   const RAMReference container = Answer(ObjectMethod(iNewItemsGoHere.Value(), operation_ShadowContainer));
-  const RAMReference package = Flattener_ReadFrozenPackageWithFailAnnouncements(
-      stream, container, {.decodingError = iMailDecodingError, .otherFailure = iMailMemoryError, .raiseAgain = false});
+  RAMReference package = nilObject;
+  // A body cut short loses this part, not the rest of the message.
+  const RAMReference cut = CatchException(iStreamError, [&] {
+    package = Flattener_ReadFrozenPackageWithFailAnnouncements(
+        stream, container, {.decodingError = iMailDecodingError, .otherFailure = iMailMemoryError, .raiseAgain = false});
+  });
+  if (!cut.IsNil()) {
+    package = nilObject;
+    TellMissingParts(mailDecoder);
+  }
   FinishedWithDecodingStream(self, stream, label);
   if (package.IsNil()) return nilObject;
   const RAMReference box = Object_CopyNear(iPrototypeStorageBoxForReceiving, near.IsNil() ? package : near);
@@ -119,7 +130,8 @@ constexpr NamedMethod kDecoderMethods[] = {
      nullptr},
     {kDecodePartOperation.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return PackageDecoder_DecodePart(Ref(s), Ref(a.words[0]), Ref(a.words[1]), Ref(a.words[3])).Value();
+       return PackageDecoder_DecodePart(Ref(s), Ref(a.words[0]), Ref(a.words[1]), Ref(a.words[2]), Ref(a.words[3]))
+           .Value();
      },
      "PackageDecoder_DecodePart"},
     {kApplyPartToTelecardOperation.Value(),

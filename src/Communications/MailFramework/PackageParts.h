@@ -1,12 +1,14 @@
 // PackageEncoder (632) and PackageDecoder (631): a package travels frozen
 // as "application/X-Orvik-Tavel-Package-2.0". The encoder claims a storage
-// box (319) whose content is a package adaptor and writes the adaptor's
+// box (319) whose content is a package adaptor presenting a package, and
+// writes the adaptor's
 // package, with its committed changes when the box is one for sending that
 // asks for them. A package that lives in ROM, or that is changed while it
 // is written, is announced and stops the whole transfer with
 // iTransferAborted. The decoder reads the package into the container new
 // items go to; a package that cannot be read gives no box (the reading has
-// announced why), one that can arrives in a copy of the box for received
+// announced why), one cut short gives none either and tells the mail
+// decoder that the message misses a part; one that can be read arrives in a copy of the box for received
 // packages, named after it, and is placed at the card's next attachment
 // position.
 //
@@ -49,7 +51,7 @@ void PackageEncoder_EncodePart(RAMReference box, RAMReference stream);
 
 bool PackageDecoder_CanDecodePart(RAMReference label);
 RAMReference PackageDecoder_DecodePart(RAMReference self, RAMReference partStream, RAMReference label,
-                                       RAMReference near);
+                                       RAMReference mailDecoder, RAMReference near);
 void PackageDecoder_ApplyPartToTelecard(RAMReference box, RAMReference card);
 
 std::span<const SystemMethod> PackageEncoderOperations();

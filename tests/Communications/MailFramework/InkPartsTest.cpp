@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "BuildingBlocks/Text/TextWorld.h"
+#include "LabelWorld.h"
 #include "Communications/MailFramework/ContentTypeLabel.h"
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PartDecoder.h"
@@ -45,16 +45,9 @@ class InkPartsTest : public ScribbleWorld, public ::testing::Test {
   static constexpr CodeWord kMissing = SystemCode(24390);
 
   InkPartsTest() {
-    text_world::DefineTextClasses(world, false);
-    InstallStreamRoutines();
-    InstallMailFrameworkRoutines();
+    label_world::EnterLabels(world);
     world.SetFixedWords(kBufferClass, 0);
     world.SetFixedWords(kMemoryStreamClass, 3);
-    std::vector<MethodEntry> label;
-    for (const SystemMethod& m : ContentTypeLabelOperations()) label.push_back(m.Entry());
-    world.classes.DefineClass(kContentTypeLabelClass,
-                              {.precedence = {kObjectListClass.Value(), 81, 65, 486, 42, 329, 1}, .operations = label});
-    world.SetFixedWords(kContentTypeLabelClass, content_type_label_fields::kFixedWords);
     DefineCoder(kPartEncoderClass, {}, {}, 0);
     DefineCoder(kPartDecoderClass, {}, {}, 0);
     DefineCoder(kScribbleEncoderClass, ScribbleEncoderOperations(), PartEncoderOperations(), 0);
@@ -78,18 +71,13 @@ class InkPartsTest : public ScribbleWorld, public ::testing::Test {
                               {.precedence = {1},
                                .operations = {NativeEntry(OperationNumber(operation_SetHasMissingParts).Value(), kMissing)}});
     world.SetFixedWords(kMailDecoderStandInClass, 0);
-    // The texts' objects, but not text_world's stand-in for sharing: the
-    // scribbles share their line styles through the cluster's table.
-    iMarkSameAsContextConstant = Object_NewTransient(ClassNumber(1), 0);
-    MakeSystemTranscoders();
-    MakeUSCaseConverter();
 
     iPrototypeScribble = Object_NewNear(kScribbleClass, anchor, 0);
     iLineStyleBlack1 = NewLineStyle(0, 1 * P, 1 * P);
     mailDecoder = Object_NewNear(kMailDecoderStandInClass, anchor, 0);
   }
   ~InkPartsTest() override {
-    text_world::ForgetTextObjects();
+    label_world::ForgetLabels();
     iPrototypeScribble = iLineStyleBlack1 = nilObject;
   }
 
