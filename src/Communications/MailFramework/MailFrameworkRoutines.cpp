@@ -2,6 +2,7 @@
 
 #include "Communications/MailFramework/ContentTypeLabel.h"
 #include "Communications/MailFramework/PartDecoder.h"
+#include "Communications/MailFramework/OrvikTavelObjectDecoder.h"
 #include "Communications/MailFramework/PackageParts.h"
 #include "Communications/MailFramework/PartEncoder.h"
 #include "Communications/MailFramework/ScribbleDecoder.h"
@@ -48,6 +49,7 @@ void InstallMailFrameworkRoutines() {
   InstallScribbleEncoderRoutines();
   InstallScribbleDecoderRoutines();
   InstallPackagePartRoutines();
+  InstallOrvikTavelObjectDecoderRoutines();
   // The loader's table has room for them: a refusal is a fault of this
   // file, which the linked image's mail test shows.
   RegisterImageIndexicals(kIndexicals);

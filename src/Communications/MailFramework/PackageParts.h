@@ -37,8 +37,8 @@ static_assert(kContentDecoder == 0);
 }  // namespace package_decoder_fields
 
 // The exception that stops a whole transfer; the announcements of a
-// package that cannot be sent or read; the box received packages arrive
-// in. All nil until the system image binds them.
+// package that cannot be sent and of a part that cannot be read; the box
+// received packages arrive in. All nil until the system image binds them.
 extern RAMReference iTransferAborted;
 extern RAMReference iMailModifiedWhileEncodingError;
 extern RAMReference iMailSendingROMPackageError;
