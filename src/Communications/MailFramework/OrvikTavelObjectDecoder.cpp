@@ -56,7 +56,8 @@ bool OrvikTavelObjectDecoder_CanDecodePart(RAMReference label) {
 
 RAMReference OutsideObjectsOfMessage(RAMReference mailDecoder) {
   const RAMReference outside = ObjectList_NewNonOwningList();
-  const uint32_t count = mailDecoder.IsNil() ? 0 : uint32_t(ObjectMethod(mailDecoder.Value(), operation_DecodedPartCount));
+  const uint32_t count =
+      mailDecoder.IsNil() ? 0 : uint32_t(ObjectMethod(mailDecoder.Value(), operation_DecodedPartCount));
   for (uint32_t i = 1; i <= count; ++i) {
     const RAMReference label = Answer(ObjectMethod(mailDecoder.Value(), operation_DecodedPartLabel, Arguments(i)));
     if (label.IsNil()) continue;
@@ -87,31 +88,30 @@ bool RepairBackReferences(RAMReference list) {
 
 RAMReference OrvikTavelObjectDecoder_DecodePart(RAMReference self, RAMReference partStream, RAMReference label,
                                                 RAMReference mailDecoder, RAMReference near) {
-  const RAMReference stream = GetDecodingStream(self, partStream, label);
-  const RAMReference outside = OutsideObjectsOfMessage(mailDecoder);
-  bool complete = true;
-  RAMReference list = nilObject;
-  const RAMReference failed = Try([&] {
-    StreamInput input(stream);
-    list = Flattener_ReadFrozenObjectListWithFailAnnouncements(
-        input, near, {.withHeader = true, .outList = outside}, &complete,
-        {.decodingError = iMailDecodingError, .otherFailure = iMailMemoryError, .raiseAgain = false});
-  });
-  Destroy(outside);
-  if (!failed.IsNil()) {
-    FinishedWithDecodingStream(self, stream, label);
-    // A body cut short loses the extras, not the rest of the message.
-    if (failed != iStreamError) Fail(failed);
-    TellMissingParts(mailDecoder);
-    return nilObject;
-  }
+  bool complete = true, cut = true;
+  const auto readList = [&](RAMReference stream) {
+    const RAMReference outside = OutsideObjectsOfMessage(mailDecoder);
+    RAMReference read = nilObject;
+    const RAMReference failed = Try([&] {
+      StreamInput input(stream);
+      read = Flattener_ReadFrozenObjectListWithFailAnnouncements(
+          input, near, {.withHeader = true, .outList = outside}, &complete,
+          {.decodingError = iMailDecodingError, .otherFailure = iMailMemoryError, .raiseAgain = false});
+    });
+    Destroy(outside);
+    if (!failed.IsNil()) Fail(failed);
+    cut = false;
+    for (uint32_t i = 1, n = read.IsNil() ? 0 : list_support::CountOf(read); i <= n; ++i)
+      if (const RAMReference object = list_support::AtOf(read, i); !object.IsNil())
+        ObjectMethod(object.Value(), operation_Acclimatize);
+    return read;
+  };
+  const RAMReference list = DecodeLosingOnlyAShortPart(self, partStream, label, mailDecoder, readList);
+  // A cut body has told the mail decoder already.
+  if (cut) return nilObject;
+  if (list.IsNil() || !RepairBackReferences(list)) complete = false;
+  if (!complete) TellMissingParts(mailDecoder);
   const uint32_t count = list.IsNil() ? 0 : list_support::CountOf(list);
-  for (uint32_t i = 1; i <= count; ++i)
-    if (const RAMReference object = list_support::AtOf(list, i); !object.IsNil())
-      ObjectMethod(object.Value(), operation_Acclimatize);
-  FinishedWithDecodingStream(self, stream, label);
-  if (!list.IsNil() && !RepairBackReferences(list)) complete = false;
-  if (list.IsNil() || !complete) TellMissingParts(mailDecoder);
   return count == 0 ? nilObject : list_support::AtOf(list, 1);
 }
 
@@ -119,18 +119,10 @@ namespace {
 
 using namespace native_routine_table;
 using namespace mail_code_words;
-using orvik_tavel_object_decoder_fields::kContentDecoder;
 
 constexpr NamedMethod kMethods[] = {
-    {kContentDecoderOperation.Value(),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadReferenceField(Ref(s), kContentDecoder).Value(); },
-     nullptr},
-    {kSetContentDecoderOperation.Value(),
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       WriteReferenceField(Ref(s), kContentDecoder, Ref(a.words[0]));
-       return 0;
-     },
-     nullptr},
+    {kContentDecoderOperation.Value(), ContentDecoderInFirstField, nullptr},
+    {kSetContentDecoderOperation.Value(), SetContentDecoderInFirstField, nullptr},
     {kDecodePartOperation.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return OrvikTavelObjectDecoder_DecodePart(Ref(s), Ref(a.words[0]), Ref(a.words[1]), Ref(a.words[2]),

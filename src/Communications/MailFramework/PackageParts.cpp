@@ -67,19 +67,13 @@ bool PackageDecoder_CanDecodePart(RAMReference label) {
 
 RAMReference PackageDecoder_DecodePart(RAMReference self, RAMReference partStream, RAMReference label,
                                        RAMReference mailDecoder, RAMReference near) {
-  const RAMReference stream = GetDecodingStream(self, partStream, label);
   const RAMReference container = Answer(ObjectMethod(iNewItemsGoHere.Value(), operation_ShadowContainer));
-  RAMReference package = nilObject;
-  // A body cut short loses this part, not the rest of the message.
-  const RAMReference cut = CatchException(iStreamError, [&] {
-    package = Flattener_ReadFrozenPackageWithFailAnnouncements(
-        stream, container, {.decodingError = iMailDecodingError, .otherFailure = iMailMemoryError, .raiseAgain = false});
-  });
-  if (!cut.IsNil()) {
-    package = nilObject;
-    TellMissingParts(mailDecoder);
-  }
-  FinishedWithDecodingStream(self, stream, label);
+  const FrozenFailAnnouncements announcements{
+      .decodingError = iMailDecodingError, .otherFailure = iMailMemoryError, .raiseAgain = false};
+  const auto readPackage = [&](RAMReference stream) {
+    return Flattener_ReadFrozenPackageWithFailAnnouncements(stream, container, announcements);
+  };
+  const RAMReference package = DecodeLosingOnlyAShortPart(self, partStream, label, mailDecoder, readPackage);
   if (package.IsNil()) return nilObject;
   const RAMReference box = Object_CopyNear(iPrototypeStorageBoxForReceiving, near.IsNil() ? package : near);
   const RAMReference adaptor = Object_NewNear(StoreroomPackageAdaptor_, box, 0);
@@ -101,7 +95,6 @@ namespace {
 
 using namespace native_routine_table;
 using namespace mail_code_words;
-using package_decoder_fields::kContentDecoder;
 
 constexpr NamedMethod kEncoderMethods[] = {
     {kEncodePartOperation.Value(),
@@ -119,15 +112,8 @@ constexpr NamedMethod kEncoderMethods[] = {
      "PackageEncoder_CanEncodePart"},
 };
 constexpr NamedMethod kDecoderMethods[] = {
-    {kContentDecoderOperation.Value(),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadReferenceField(Ref(s), kContentDecoder).Value(); },
-     nullptr},
-    {kSetContentDecoderOperation.Value(),
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       WriteReferenceField(Ref(s), kContentDecoder, Ref(a.words[0]));
-       return 0;
-     },
-     nullptr},
+    {kContentDecoderOperation.Value(), ContentDecoderInFirstField, nullptr},
+    {kSetContentDecoderOperation.Value(), SetContentDecoderInFirstField, nullptr},
     {kDecodePartOperation.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return PackageDecoder_DecodePart(Ref(s), Ref(a.words[0]), Ref(a.words[1]), Ref(a.words[2]), Ref(a.words[3]))

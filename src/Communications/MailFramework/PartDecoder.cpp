@@ -72,6 +72,15 @@ std::vector<uint8_t> ReadDeclaredBytes(RAMReference stream, uint32_t count) {
   return bytes;
 }
 
+ArgumentWord ContentDecoderInFirstField(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  return ReadReferenceField(RAMReference(uint32_t(self)), 0).Value();
+}
+
+ArgumentWord SetContentDecoderInFirstField(ArgumentWord self, const ArgumentWords& arguments, uint32_t) {
+  WriteReferenceField(RAMReference(uint32_t(self)), 0, RAMReference(uint32_t(arguments.words[0])));
+  return 0;
+}
+
 void TellMissingParts(RAMReference mailDecoder) {
   if (!mailDecoder.IsNil())
     ObjectMethod(mailDecoder.Value(), OperationNumber(operation_SetHasMissingParts), Arguments(1u));

@@ -29,7 +29,9 @@
 #include <span>
 #include <vector>
 
+#include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
@@ -66,6 +68,18 @@ std::vector<uint8_t> ReadDeclaredBytes(RAMReference stream, uint32_t count);
 // Tells the mail decoder (when there is one) that the message misses a part.
 void TellMissingParts(RAMReference mailDecoder);
 
+// Decodes a part with `read` (stream → object) over the decoder's decoding
+// stream; a body that ends short (iStreamError) loses only this part: no
+// object, and the mail decoder is told. Other failures pass.
+template <typename Read>
+RAMReference DecodeLosingOnlyAShortPart(RAMReference decoder, RAMReference partStream, RAMReference label,
+                                        RAMReference mailDecoder, Read&& read);
+
+// The accessors of a contentDecoder field that is its class's first (the
+// image makes its own accessors; the class worlds use these).
+ArgumentWord ContentDecoderInFirstField(ArgumentWord self, const ArgumentWords& arguments, uint32_t);
+ArgumentWord SetContentDecoderInFirstField(ArgumentWord self, const ArgumentWords& arguments, uint32_t);
+
 // Dispatched.
 int32_t DecoderPrecedence(RAMReference decoder);
 bool CanDecodePart(RAMReference decoder, RAMReference label);
@@ -88,3 +102,17 @@ RAMReference PartDecoder_DecodePart(RAMReference self, RAMReference partStream, 
 
 std::span<const SystemMethod> PartDecoderOperations();
 void InstallPartDecoderRoutines();
+
+template <typename Read>
+RAMReference DecodeLosingOnlyAShortPart(RAMReference decoder, RAMReference partStream, RAMReference label,
+                                        RAMReference mailDecoder, Read&& read) {
+  const RAMReference stream = GetDecodingStream(decoder, partStream, label);
+  uint32_t decoded = 0;
+  const RAMReference caught = CatchException(iStreamError, [&] { decoded = read(stream).Value(); });
+  if (!caught.IsNil()) {
+    decoded = 0;
+    TellMissingParts(mailDecoder);
+  }
+  FinishedWithDecodingStream(decoder, stream, label);
+  return RAMReference(decoded);
+}

@@ -87,16 +87,8 @@ RAMReference ReadScribbleImage(RAMReference stream, RAMReference near) {
 
 RAMReference ScribbleDecoder_DecodePart(RAMReference self, RAMReference partStream, RAMReference label,
                                         RAMReference mailDecoder, RAMReference near) {
-  const RAMReference stream = GetDecodingStream(self, partStream, label);
-  uint32_t scribble = 0;
-  const RAMReference caught =
-      CatchException(iStreamError, [&] { scribble = ReadScribbleImage(stream, near).Value(); });
-  if (!caught.IsNil()) {
-    scribble = 0;
-    TellMissingParts(mailDecoder);
-  }
-  FinishedWithDecodingStream(self, stream, label);
-  return RAMReference(scribble);
+  return DecodeLosingOnlyAShortPart(self, partStream, label, mailDecoder,
+                                    [&](RAMReference stream) { return ReadScribbleImage(stream, near); });
 }
 
 void ScribbleDecoder_ApplyPartToTelecard(RAMReference scribble, RAMReference label, RAMReference card) {
@@ -116,18 +108,10 @@ namespace {
 
 using namespace native_routine_table;
 using namespace mail_code_words;
-using scribble_decoder_fields::kContentDecoder;
 
 constexpr NamedMethod kMethods[] = {
-    {kContentDecoderOperation.Value(),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadReferenceField(Ref(s), kContentDecoder).Value(); },
-     nullptr},
-    {kSetContentDecoderOperation.Value(),
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       WriteReferenceField(Ref(s), kContentDecoder, Ref(a.words[0]));
-       return 0;
-     },
-     nullptr},
+    {kContentDecoderOperation.Value(), ContentDecoderInFirstField, nullptr},
+    {kSetContentDecoderOperation.Value(), SetContentDecoderInFirstField, nullptr},
     {kDecodePartOperation.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return ScribbleDecoder_DecodePart(Ref(s), Ref(a.words[0]), Ref(a.words[1]), Ref(a.words[2]), Ref(a.words[3]))

@@ -106,7 +106,9 @@ constexpr NamedMethod kMethods[] = {
      },
      "ScribbleEncoder_EncodePart"},
     {kContentTypeForPartOperation.Value(),
-     [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return ScribbleEncoder_ContentTypeForPart(Ref(a.words[0])).Value(); },
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       return ScribbleEncoder_ContentTypeForPart(Ref(a.words[0])).Value();
+     },
      "ScribbleEncoder_ContentTypeForPart"},
     {kCanEncodePartOperation.Value(),
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return ScribbleEncoder_CanEncodePart(Ref(a.words[0])); },

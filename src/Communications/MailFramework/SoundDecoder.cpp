@@ -146,22 +146,14 @@ RAMReference ReadWaveSound(RAMReference stream, RAMReference near) {
 
 RAMReference SoundDecoder_DecodePart(RAMReference self, RAMReference partStream, RAMReference label,
                                      RAMReference mailDecoder, RAMReference near) {
-  const RAMReference stream = GetDecodingStream(self, partStream, label);
-  uint32_t sound = 0;
-  const RAMReference caught = CatchException(iStreamError, [&] { sound = ReadWaveSound(stream, near).Value(); });
-  if (!caught.IsNil()) {
-    sound = 0;
-    TellMissingParts(mailDecoder);
-  }
-  FinishedWithDecodingStream(self, stream, label);
-  return RAMReference(sound);
+  return DecodeLosingOnlyAShortPart(self, partStream, label, mailDecoder,
+                                    [&](RAMReference stream) { return ReadWaveSound(stream, near); });
 }
 
 namespace {
 
 using namespace native_routine_table;
 using namespace mail_code_words;
-using sound_decoder_fields::kContentDecoder;
 #define kCameFromOrvikTavel _SoundDecoder_messageCameFromOrvikTavel_fixedOffset_
 
 // The field accessors are the class world's (the image makes its own).
@@ -178,15 +170,8 @@ constexpr NamedMethod kMethods[] = {
        return 0;
      },
      nullptr},
-    {kContentDecoderOperation.Value(),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadReferenceField(Ref(s), kContentDecoder).Value(); },
-     nullptr},
-    {kSetContentDecoderOperation.Value(),
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       WriteReferenceField(Ref(s), kContentDecoder, Ref(a.words[0]));
-       return 0;
-     },
-     nullptr},
+    {kContentDecoderOperation.Value(), ContentDecoderInFirstField, nullptr},
+    {kSetContentDecoderOperation.Value(), SetContentDecoderInFirstField, nullptr},
     {kDecodePartOperation.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return SoundDecoder_DecodePart(Ref(s), Ref(a.words[0]), Ref(a.words[1]), Ref(a.words[2]), Ref(a.words[3])).Value();

@@ -77,12 +77,8 @@ class ExtrasPartsTest : public FrozenWorldTest {
     world.classes.DefineClass(kFrozenPairClass,
                               {.precedence = {1}, .operations = {NativeEntry(operation_Acclimatize.Value(), kCode + 5)}});
     SetFormats(kFrozenPairClass, {0x03, 0xD4, 0xE0});
-    std::vector<MethodEntry> decoder;
-    for (const SystemMethod& m : OrvikTavelObjectDecoderOperations()) decoder.push_back(m.Entry());
-    for (const SystemMethod& m : PartDecoderOperations())
-      if (std::none_of(decoder.begin(), decoder.end(), [&](const MethodEntry& e) { return e.Number() == m.number; }))
-        decoder.push_back(m.Entry());
-    Define(kOrvikTavelObjectDecoderClass, decoder, orvik_tavel_object_decoder_fields::kFixedWords);
+    label_world::DefineCoder(world, kOrvikTavelObjectDecoderClass, {1}, OrvikTavelObjectDecoderOperations(),
+                             PartDecoderOperations(), orvik_tavel_object_decoder_fields::kFixedWords);
     mailDecoder = world.AddObject(cluster, 4, kMailDecoderStandInClass);
   }
   ~ExtrasPartsTest() override {
@@ -91,10 +87,7 @@ class ExtrasPartsTest : public FrozenWorldTest {
   }
 
   void Define(ClassNumber number, std::vector<MethodEntry> methods, uint32_t words = 0) {
-    std::sort(methods.begin(), methods.end(),
-              [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
-    world.classes.DefineClass(number, {.precedence = {1}, .operations = methods});
-    world.SetFixedWords(number, words);
+    label_world::DefineClass(world, number, {1}, std::move(methods), words);
   }
 
   // A label of the type with the Content-ID (none when null).

@@ -48,11 +48,12 @@ class InkPartsTest : public ScribbleWorld, public ::testing::Test {
     label_world::EnterLabels(world);
     world.SetFixedWords(kBufferClass, 0);
     world.SetFixedWords(kMemoryStreamClass, 3);
-    DefineCoder(kPartEncoderClass, {}, {}, 0);
-    DefineCoder(kPartDecoderClass, {}, {}, 0);
-    DefineCoder(kScribbleEncoderClass, ScribbleEncoderOperations(), PartEncoderOperations(), 0);
-    DefineCoder(kScribbleDecoderClass, ScribbleDecoderOperations(), PartDecoderOperations(),
-                scribble_decoder_fields::kFixedWords);
+    label_world::DefineClass(world, kPartEncoderClass, {1}, {}, 0);
+    label_world::DefineClass(world, kPartDecoderClass, {1}, {}, 0);
+    label_world::DefineCoder(world, kScribbleEncoderClass, {1, kPartEncoderClass.Value()}, ScribbleEncoderOperations(),
+                             PartEncoderOperations(), 0);
+    label_world::DefineCoder(world, kScribbleDecoderClass, {1, kPartDecoderClass.Value()}, ScribbleDecoderOperations(),
+                             PartDecoderOperations(), scribble_decoder_fields::kFixedWords);
     // The message card: a view of the card's number.
     const uint32_t view = kViewableClass.Value();
     world.classes.DefineClass(kTelecardClass, {.precedence = {view, 1}});
@@ -79,18 +80,6 @@ class InkPartsTest : public ScribbleWorld, public ::testing::Test {
   ~InkPartsTest() override {
     label_world::ForgetLabels();
     iPrototypeScribble = iLineStyleBlack1 = nilObject;
-  }
-
-  void DefineCoder(ClassNumber number, std::span<const SystemMethod> own, std::span<const SystemMethod> inherited,
-                   uint32_t words) {
-    std::vector<MethodEntry> entries = EntriesOf(own);
-    for (const SystemMethod& m : inherited)
-      if (std::none_of(own.begin(), own.end(), [&](const SystemMethod& o) { return o.number == m.number; }))
-        entries.push_back(m.Entry());
-    std::vector<uint32_t> precedence = {1};
-    if (number == kScribbleEncoderClass) precedence.push_back(kPartEncoderClass.Value());
-    if (number == kScribbleDecoderClass) precedence.push_back(kPartDecoderClass.Value());
-    Define(number, precedence, entries, words);
   }
 
   // A scribble whose box is fitted to its ink and pen, as drawn ink is.

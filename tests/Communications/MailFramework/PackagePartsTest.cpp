@@ -98,15 +98,16 @@ class PackagePartsTest : public FrozenPackageReaderTest {
       Record::said.push_back(a.words[0] == 0 ? "name from the package" : "another name");
       return 0;
     });
-    std::vector<MethodEntry> box = EntriesOf(StorageBoxOperations());
+    std::vector<MethodEntry> box = label_world::EntriesOf(StorageBoxOperations());
     box.push_back(NativeEntry(kSetNameOperation.Value(), kCode + 8));
     box.push_back(NativeEntry(OperationNumber(operation_SwitchContainer).Value(), kCode + 3));
     box.push_back(NativeEntry(OperationNumber(operation_SetOrigin).Value(), kCode + 4));
     const uint32_t storage = kStorageBoxClass.Value();
     Define(kStorageBoxClass, {1}, box, kBoxWords);
-    Define(kStorageBoxForSendingClass, {storage, 1}, EntriesOf(StorageBoxForSendingOperations()), kBoxWords + 1);
+    Define(kStorageBoxForSendingClass, {storage, 1}, label_world::EntriesOf(StorageBoxForSendingOperations()),
+           kBoxWords + 1);
     Define(kStorageBoxForReceivingClass, {storage, 1}, {}, kBoxWords);
-    Define(kStoreroomPackageAdaptorClass, {1}, EntriesOf(StoreroomPackageAdaptorOperations()), 1);
+    Define(kStoreroomPackageAdaptorClass, {1}, label_world::EntriesOf(StoreroomPackageAdaptorOperations()), 1);
     // The card answers (30, 40) as its next attachment position.
     R::RegisterSystemRoutine(kCode + 5, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
       *HostPointer<Dot*>(a.words[1]) = {30, 40};
@@ -133,9 +134,9 @@ class PackagePartsTest : public FrozenPackageReaderTest {
            {NativeEntry(OperationNumber(operation_SetHasMissingParts).Value(), kCode + 7)}, 0);
     mailDecoder = world.AddObject(cluster, 4, kMailDecoderStandInClass);
 
-    DefineCoder(kPackageEncoderClass, PackageEncoderOperations(), PartEncoderOperations(), 0);
-    DefineCoder(kPackageDecoderClass, PackageDecoderOperations(), PartDecoderOperations(),
-                package_decoder_fields::kFixedWords);
+    label_world::DefineCoder(world, kPackageEncoderClass, {1}, PackageEncoderOperations(), PartEncoderOperations(), 0);
+    label_world::DefineCoder(world, kPackageDecoderClass, {1}, PackageDecoderOperations(), PartDecoderOperations(),
+                             package_decoder_fields::kFixedWords);
     iPrototypeStorageBoxForReceiving = world.AddObject(cluster, kBoxWords * 4, kStorageBoxForReceivingClass);
   }
   ~PackagePartsTest() override {
@@ -150,23 +151,7 @@ class PackagePartsTest : public FrozenPackageReaderTest {
   static inline Address gRoster = kNilAddress;
 
   void Define(ClassNumber number, std::vector<uint32_t> precedence, std::vector<MethodEntry> methods, uint32_t words) {
-    std::sort(methods.begin(), methods.end(),
-              [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
-    world.classes.DefineClass(number, {.precedence = precedence, .operations = methods});
-    world.SetFixedWords(number, words);
-  }
-  static std::vector<MethodEntry> EntriesOf(std::span<const SystemMethod> methods) {
-    std::vector<MethodEntry> entries;
-    for (const SystemMethod& m : methods) entries.push_back(m.Entry());
-    return entries;
-  }
-  void DefineCoder(ClassNumber number, std::span<const SystemMethod> own, std::span<const SystemMethod> inherited,
-                   uint32_t words) {
-    std::vector<MethodEntry> entries = EntriesOf(own);
-    for (const SystemMethod& m : inherited)
-      if (std::none_of(own.begin(), own.end(), [&](const SystemMethod& o) { return o.number == m.number; }))
-        entries.push_back(m.Entry());
-    Define(number, {1}, entries, words);
+    label_world::DefineClass(world, number, std::move(precedence), std::move(methods), words);
   }
 
   // An announcement whose first word tells which it is.
