@@ -31,6 +31,11 @@ inline constexpr CodeWord kUTF8DecoderFirst = SystemCode(11360);
 inline constexpr CodeWord kTranscodingDecoderFirst = SystemCode(11370);
 inline constexpr CodeWord kSoundEncoderFirst = SystemCode(20400);
 inline constexpr CodeWord kSoundDecoderFirst = SystemCode(20410);
+inline constexpr CodeWord kScribbleEncoderFirst = SystemCode(24100);
+inline constexpr CodeWord kScribbleDecoderFirst = SystemCode(24110);
+inline constexpr CodeWord kPackageEncoderFirst = SystemCode(24120);
+inline constexpr CodeWord kPackageDecoderFirst = SystemCode(24130);
+inline constexpr CodeWord kOrvikTavelObjectDecoderFirst = SystemCode(24140);
 inline constexpr uint32_t kPerClass = 10;
 
 // One native method: its operation, its routine and the "Class_Operation"

@@ -2,7 +2,11 @@
 
 #include "Communications/MailFramework/ContentTypeLabel.h"
 #include "Communications/MailFramework/PartDecoder.h"
+#include "Communications/MailFramework/OrvikTavelObjectDecoder.h"
+#include "Communications/MailFramework/PackageParts.h"
 #include "Communications/MailFramework/PartEncoder.h"
+#include "Communications/MailFramework/ScribbleDecoder.h"
+#include "Communications/MailFramework/ScribbleEncoder.h"
 #include "Communications/MailFramework/SingleByteCharacterSets.h"
 #include "Communications/MailFramework/SoundDecoder.h"
 #include "Communications/MailFramework/SoundEncoder.h"
@@ -42,6 +46,10 @@ void InstallMailFrameworkRoutines() {
   InstallTranscodingRoutines();
   InstallSoundEncoderRoutines();
   InstallSoundDecoderRoutines();
+  InstallScribbleEncoderRoutines();
+  InstallScribbleDecoderRoutines();
+  InstallPackagePartRoutines();
+  InstallOrvikTavelObjectDecoderRoutines();
   // The loader's table has room for them: a refusal is a fault of this
   // file, which the linked image's mail test shows.
   RegisterImageIndexicals(kIndexicals);

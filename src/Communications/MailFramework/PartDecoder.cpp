@@ -1,5 +1,7 @@
 #include "Communications/MailFramework/PartDecoder.h"
 
+#include <algorithm>
+
 #include "Communications/MailFramework/ContentTypeLabel.h"
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
 #include "Communications/MailFramework/TextPartDecoder.h"
@@ -12,6 +14,7 @@
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -19,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
+#include "SystemNumbers.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iMIMEPartDecoders;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iMIMETransferDecoders;
@@ -47,6 +51,40 @@ RAMReference TransferDecoderNamed(const std::u16string& encoding) {
 }
 
 }  // namespace
+
+void ReadExactlyFrom(RAMReference stream, uint8_t* bytes, uint32_t count) {
+  for (uint32_t got = 0; got < count;) {
+    const uint32_t n =
+        uint32_t(ObjectMethod(stream.Value(), kStreamReadOperation, Arguments(HostWord(bytes + got), count - got)));
+    if (n == 0 || n > count - got) Fail(iStreamError);
+    got += n;
+  }
+}
+
+std::vector<uint8_t> ReadDeclaredBytes(RAMReference stream, uint32_t count) {
+  std::vector<uint8_t> bytes;
+  while (bytes.size() < count) {
+    const uint32_t at = uint32_t(bytes.size());
+    const uint32_t want = std::min(count - at, kDecodingChunkBytes);
+    bytes.resize(at + want);
+    ReadExactlyFrom(stream, bytes.data() + at, want);
+  }
+  return bytes;
+}
+
+ArgumentWord ContentDecoderInFirstField(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  return ReadReferenceField(RAMReference(uint32_t(self)), 0).Value();
+}
+
+ArgumentWord SetContentDecoderInFirstField(ArgumentWord self, const ArgumentWords& arguments, uint32_t) {
+  WriteReferenceField(RAMReference(uint32_t(self)), 0, RAMReference(uint32_t(arguments.words[0])));
+  return 0;
+}
+
+void TellMissingParts(RAMReference mailDecoder) {
+  if (!mailDecoder.IsNil())
+    ObjectMethod(mailDecoder.Value(), OperationNumber(operation_SetHasMissingParts), Arguments(1u));
+}
 
 RAMReference CopyDecoderForUse(RAMReference prototype) {
   const RAMReference copy = Object_CopyTransient(prototype);
@@ -153,6 +191,10 @@ constexpr NamedMethod kMethods[] = {
     {kFinishedWithDecodingStreamOperation.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return PartDecoder_FinishedWithDecodingStream(Ref(s), Ref(a.words[0])), 0; },
      "PartDecoder_FinishedWithDecodingStream"},
+    // The default placement puts an undecoded part's stamp on the card;
+    // until that stamp is built the decoded object is left to the caller.
+    {kApplyPartToTelecardOperation.Value(), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; },
+     "PartDecoder_ApplyPartToTelecard"},
     // A decoder without a contentDecoder field keeps no transfer decoder.
     {kContentDecoderOperation.Value(), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; },
      "PartDecoder_ContentDecoder"},

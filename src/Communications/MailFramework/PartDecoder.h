@@ -18,13 +18,20 @@
 //   DecodePart (part stream, label, mail decoder, near)
 //                                   the decoded bytes in a new Buffer near
 //                                   `near`
+//   ApplyPartToTelecard (decoded object, label, card)
+//                                   puts the decoded object on the card
+//                                   (by default: nothing yet, the undecoded
+//                                   part's stamp is not built)
 // CanDecodePart (label) every concrete decoder supplies.
 #pragma once
 
 #include <cstdint>
 #include <span>
+#include <vector>
 
+#include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
@@ -38,6 +45,7 @@ inline constexpr OperationNumber kDecoderPrecedenceOperation = operation_Decoder
 inline constexpr OperationNumber kDecodePartOperation = operation_DecodePart;
 inline constexpr OperationNumber kGetDecodingStreamOperation = operation_GetDecodingStream;
 inline constexpr OperationNumber kFinishedWithDecodingStreamOperation = operation_FinishedWithDecodingStream;
+inline constexpr OperationNumber kApplyPartToTelecardOperation = operation_ApplyPartToTelecard;
 inline constexpr OperationNumber kCanDecodePartOperation = operation_CanDecodePart;
 
 // The registered part decoders (a NumericalList by DecoderPrecedence,
@@ -48,6 +56,29 @@ extern RAMReference iMIMETransferDecoders;
 
 // The bytes a decoding copy reads at a time.
 inline constexpr uint32_t kDecodingChunkBytes = 512;
+
+// Reads `count` bytes from the stream, over as many reads as it takes (a
+// stream may hand out fewer bytes than asked while more follow); a read
+// that delivers nothing first fails with iStreamError.
+void ReadExactlyFrom(RAMReference stream, uint8_t* bytes, uint32_t count);
+// Reads `count` bytes in pieces of kDecodingChunkBytes, the room growing
+// with what arrives: a size a header declares cannot make the reader ask
+// for more memory than the part holds. Fails like ReadExactlyFrom.
+std::vector<uint8_t> ReadDeclaredBytes(RAMReference stream, uint32_t count);
+// Tells the mail decoder (when there is one) that the message misses a part.
+void TellMissingParts(RAMReference mailDecoder);
+
+// Decodes a part with `read` (stream → object) over the decoder's decoding
+// stream; a body that ends short (iStreamError) loses only this part: no
+// object, and the mail decoder is told. Other failures pass.
+template <typename Read>
+RAMReference DecodeLosingOnlyAShortPart(RAMReference decoder, RAMReference partStream, RAMReference label,
+                                        RAMReference mailDecoder, Read&& read);
+
+// The accessors of a contentDecoder field that is its class's first (the
+// image makes its own accessors; the class worlds use these).
+ArgumentWord ContentDecoderInFirstField(ArgumentWord self, const ArgumentWords& arguments, uint32_t);
+ArgumentWord SetContentDecoderInFirstField(ArgumentWord self, const ArgumentWords& arguments, uint32_t);
 
 // Dispatched.
 int32_t DecoderPrecedence(RAMReference decoder);
@@ -71,3 +102,17 @@ RAMReference PartDecoder_DecodePart(RAMReference self, RAMReference partStream, 
 
 std::span<const SystemMethod> PartDecoderOperations();
 void InstallPartDecoderRoutines();
+
+template <typename Read>
+RAMReference DecodeLosingOnlyAShortPart(RAMReference decoder, RAMReference partStream, RAMReference label,
+                                        RAMReference mailDecoder, Read&& read) {
+  const RAMReference stream = GetDecodingStream(decoder, partStream, label);
+  uint32_t decoded = 0;
+  const RAMReference caught = CatchException(iStreamError, [&] { decoded = read(stream).Value(); });
+  if (!caught.IsNil()) {
+    decoded = 0;
+    TellMissingParts(mailDecoder);
+  }
+  FinishedWithDecodingStream(decoder, stream, label);
+  return RAMReference(decoded);
+}

@@ -34,16 +34,7 @@ uint32_t Little(const uint8_t* at, uint32_t bytes) {
   return value;
 }
 
-// A stream may hand out fewer bytes than asked while more follow: only a
-// read that delivers nothing ends the data.
-void ReadExactly(RAMReference stream, uint8_t* bytes, uint32_t count) {
-  for (uint32_t got = 0; got < count;) {
-    const uint32_t n =
-        uint32_t(ObjectMethod(stream.Value(), kStreamReadOperation, Arguments(HostWord(bytes + got), count - got)));
-    if (n == 0 || n > count - got) Fail(iStreamError);
-    got += n;
-  }
-}
+void ReadExactly(RAMReference stream, uint8_t* bytes, uint32_t count) { ReadExactlyFrom(stream, bytes, count); }
 
 uint32_t ReadLittle32(RAMReference stream) {
   uint8_t b[4];
@@ -155,22 +146,14 @@ RAMReference ReadWaveSound(RAMReference stream, RAMReference near) {
 
 RAMReference SoundDecoder_DecodePart(RAMReference self, RAMReference partStream, RAMReference label,
                                      RAMReference mailDecoder, RAMReference near) {
-  const RAMReference stream = GetDecodingStream(self, partStream, label);
-  uint32_t sound = 0;
-  const RAMReference caught = CatchException(iStreamError, [&] { sound = ReadWaveSound(stream, near).Value(); });
-  if (!caught.IsNil()) {
-    sound = 0;
-    ObjectMethod(mailDecoder.Value(), OperationNumber(operation_SetHasMissingParts), Arguments(1u));
-  }
-  FinishedWithDecodingStream(self, stream, label);
-  return RAMReference(sound);
+  return DecodeLosingOnlyAShortPart(self, partStream, label, mailDecoder,
+                                    [&](RAMReference stream) { return ReadWaveSound(stream, near); });
 }
 
 namespace {
 
 using namespace native_routine_table;
 using namespace mail_code_words;
-using sound_decoder_fields::kContentDecoder;
 #define kCameFromOrvikTavel _SoundDecoder_messageCameFromOrvikTavel_fixedOffset_
 
 // The field accessors are the class world's (the image makes its own).
@@ -187,15 +170,8 @@ constexpr NamedMethod kMethods[] = {
        return 0;
      },
      nullptr},
-    {kContentDecoderOperation.Value(),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadReferenceField(Ref(s), kContentDecoder).Value(); },
-     nullptr},
-    {kSetContentDecoderOperation.Value(),
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       WriteReferenceField(Ref(s), kContentDecoder, Ref(a.words[0]));
-       return 0;
-     },
-     nullptr},
+    {kContentDecoderOperation.Value(), ContentDecoderInFirstField, nullptr},
+    {kSetContentDecoderOperation.Value(), SetContentDecoderInFirstField, nullptr},
     {kDecodePartOperation.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return SoundDecoder_DecodePart(Ref(s), Ref(a.words[0]), Ref(a.words[1]), Ref(a.words[2]), Ref(a.words[3])).Value();

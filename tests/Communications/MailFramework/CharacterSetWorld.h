@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BuildingBlocks/Text/TextWorld.h"
+#include "LabelWorld.h"
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Communications/MailFramework/ContentTypeLabel.h"
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
@@ -83,13 +84,7 @@ class CharacterSetWorld {
     world.SetFixedWords(kPartEncoderClass, 0);
     world.classes.DefineClass(kPartDecoderClass, {.precedence = {1}});
     world.SetFixedWords(kPartDecoderClass, 0);
-    {
-      std::vector<MethodEntry> operations;
-      for (const SystemMethod& m : ContentTypeLabelOperations()) operations.push_back(m.Entry());
-      world.classes.DefineClass(kContentTypeLabelClass,
-                                {.precedence = {kObjectListClass.Value(), 81, 65, 486, 42, 329, 1}, .operations = operations});
-      world.SetFixedWords(kContentTypeLabelClass, content_type_label_fields::kFixedWords);
-    }
+    label_world::DefineContentTypeLabelClass(world);
     Define(kUnknownPartDecoderClass, {1, kPartDecoderClass.Value()}, UnknownPartDecoderOperations(), 0);
     Define(kBase64DecoderClass, {kReaderClass.Value(), 1}, Base64DecoderOperations(), kBase64DecoderFixedWords);
     Define(kQuotedPrintableDecoderClass, {kReaderClass.Value(), 1}, QuotedPrintableDecoderOperations(),

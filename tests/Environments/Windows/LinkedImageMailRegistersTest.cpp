@@ -1,13 +1,20 @@
 // The mail's three registers as the linked image holds them: bound at the
 // boot, empty until the mail package fills them, and the two of coders kept
-// in ascending signed order of their precedences; and the image's sound
+// in ascending signed order of their precedences; the image's sound
 // coders, which send a copy of the image's blank sound and read it back
-// through the image's own classes.
+// through the image's own classes; and the image's ink, package and
+// extras coders and storage boxes, bound to their routines and accessors.
 #include <gtest/gtest.h>
 
+#include "Applications/Storeroom/StorageBoxes.h"
+#include "Communications/MailFramework/ContentTypeLabel.h"
+#include "Communications/MailFramework/OrvikTavelObjectDecoder.h"
+#include "Communications/MailFramework/PackageParts.h"
 #include "Communications/MailFramework/PartDecoder.h"
 #include "Communications/MailFramework/PartEncoder.h"
 #include "Communications/MailFramework/SoundDecoder.h"
+#include "Communications/MailFramework/ScribbleDecoder.h"
+#include "Communications/MailFramework/ScribbleEncoder.h"
 #include "Communications/MailFramework/SoundEncoder.h"
 #include "Communications/Streams/MemoryStream.h"
 #include "Hardware/SoundObjects/SoundSamples.h"
@@ -92,6 +99,46 @@ TEST(LinkedImageMailRegistersTest, TheImagesSoundCodersSendTheBlankSoundsCopyAnd
   EXPECT_EQ(uint32_t(ObjectMethod(back.Value(), kSampleRateOperation)), 8000u << 16);
   ASSERT_EQ(Object_ExtraSize(back), sizeof samples);
   for (uint32_t i = 0; i < sizeof samples; ++i) EXPECT_EQ(Board::Load8(Object_PeekExtra(back) + i), samples[i]) << i;
+}
+
+TEST(LinkedImageMailRegistersTest, TheImagesInkPackageAndExtrasCodersAndBoxesAnswerThroughTheImagesClasses) {
+  SimulatorWorld world;
+  PowerOnSimulatedDevice();
+  ASSERT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+  const RAMReference near = iMIMEPartDecoders;
+  const struct {
+    ClassNumber decoder;
+    const char* type;
+    const char* subtype;
+  } decoders[] = {
+      {kScribbleDecoderClass, "IMAGE", "x-orvik-tavel-scribble"},
+      {kPackageDecoderClass, "Application", "X-ORVIK-TAVEL-PACKAGE-2.0"},
+      {kOrvikTavelObjectDecoderClass, "application", "X-Orvik-Tavel-Extras"},
+  };
+  const RAMReference text = NewContentTypeLabel("text", "plain", nullptr);
+  for (const auto& d : decoders) {
+    const RAMReference decoder = Object_NewNear(d.decoder, near, 0);
+    ASSERT_TRUE(Object_Implements(decoder, kPartDecoderClass)) << d.subtype;
+    EXPECT_TRUE(CanDecodePart(decoder, NewContentTypeLabel(d.type, d.subtype, nullptr))) << d.subtype;
+    EXPECT_FALSE(CanDecodePart(decoder, text)) << d.subtype;
+  }
+  // A box for sending holding an adaptor, through the accessors the image
+  // made for their fields, is the package encoder's; its content type is
+  // the package's.
+  const RAMReference box = Object_NewNear(kStorageBoxForSendingClass, near, 0);
+  const RAMReference adaptor = Object_NewNear(kStoreroomPackageAdaptorClass, near, 0);
+  ASSERT_TRUE(Object_Implements(box, kStorageBoxClass));
+  ObjectMethod(adaptor.Value(), operation_SetAdaptedPackage, Arguments(near.Value()));
+  ObjectMethod(box.Value(), operation_SetContent, Arguments(adaptor.Value()));
+  ObjectMethod(box.Value(), operation_SetShouldSendChanges, Arguments(1u));
+  EXPECT_EQ(uint32_t(ObjectMethod(box.Value(), operation_Content)), adaptor.Value());
+  EXPECT_NE(ObjectMethod(box.Value(), operation_ShouldSendChanges) & 0xFF, 0);
+  const RAMReference packages = Object_NewNear(kPackageEncoderClass, near, 0);
+  EXPECT_TRUE(CanEncodePart(packages, box));
+  EXPECT_FALSE(CanEncodePart(packages, adaptor));
+  EXPECT_EQ(LabelSubtype(ContentTypeForPart(packages, box)), u"X-Orvik-Tavel-Package-2.0");
+  const RAMReference ink = Object_NewNear(kScribbleEncoderClass, near, 0);
+  EXPECT_FALSE(CanEncodePart(ink, box));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "FrozenBytes.h"
 #include "FrozenClusterObjects.h"
 #include "FrozenClusterTables.h"
+#include "FrozenPackageWorld.h"
 #include "FrozenWorldTest.h"
 #include "Communications/Streams/MemoryStream.h"
 #include "Communications/Streams/StreamRoutines.h"
@@ -50,101 +51,8 @@
 
 namespace {
 
-using C = CodePackageClusterFields;
+using namespace frozen_package_world;
 
-// The package heap's table, range-structured.
-constexpr uint32_t kPackageRange = kPackageFrozenHeap << 1 | kAddressingRangeKind;
-constexpr uint32_t kLaterRange = kUnspecifiedFrozenHeap << 1 | kAddressingRangeKind;
-
-uint32_t ObjectHeader(ClassNumber classNumber, uint32_t generation = kFrozenNoGeneration) {
-  return FrozenObjectHeader::Make(
-             {.kind = kFrozenFastDispatchedRAMKind, .generation = generation, .classNumber = classNumber.Value()})
-      .Word();
-}
-
-// A code attribute and the cluster field its buffer lands in.
-struct CodeAttribute {
-  uint32_t tag;
-  uint32_t flags;
-  Bytes payload;
-  uint32_t fieldOffset;
-  bool writeProtected;
-};
-
-class FrozenPackageReaderTest : public FrozenWorldTest {
- protected:
-  FrozenPackageReaderTest() {
-    world.SetFixedWords(kPackageClusterClass, PackageClusterFields::size / 4);
-    world.SetFixedWords(kCodePackageClusterClass, C::size / 4);
-    world.SetFixedWords(kBufferClass, 0);
-    gAllPackagesList = ObjectList_NewNonOwningList();
-    ForgetPackageCommitRequests();
-  }
-
-  // A code package cluster (sender reference 0x1000) and two objects
-  // (0x2000, 0x2008): the first refers to the second and to the cluster.
-  static Bytes Package(const std::vector<CodeAttribute>& code, ClassNumber clusterClass = kCodePackageClusterClass) {
-    FrozenBytesWriter w;
-    w.PackageHeader();
-    w.Attribute(kObjectAddressingTableAttribute, kPackageRange).Words({0x1000, 1, 0x2000, 2, 0});
-    for (const CodeAttribute& a : code) w.Attribute(a.tag, a.flags, uint32_t(a.payload.size())).Raw(a.payload);
-    w.Attribute(kHeapAttribute);
-    w.Word(ObjectHeader(clusterClass, kFrozenPackagePristineGeneration)).Word(C::size);
-    for (uint32_t i = 0; i < C::size / 4; ++i) w.Word(0);
-    w.Word(ObjectHeader(kFrozenPairClass)).Words({12, 0x2008, 7, 0x1000});
-    w.Word(ObjectHeader(kFrozenPlainClass)).Words({8, 1, 2});
-    w.Word(0).Word(0);
-    return w.Result();
-  }
-
-  static std::vector<CodeAttribute> EveryCodeAttribute() {
-    return {
-        {kCodeAttribute, 0xB, HexBytes("00000000 27BDFFF8 03E00008"), C::codeBufferOffset, true},
-        {kGlobalDataInitializationAttribute, 0, HexBytes("00000010 00000001 E0000000"),
-         C::dataInitializationScriptOffset, true},
-        {kFunctionOffsetsAttribute, 0, HexBytes("00000001 00000004"), C::methodInformationOffset, true},
-    };
-  }
-
-  // The heap as a failed read must leave it. A cluster's first pages grow
-  // the page directory and the heap's cluster list, which the memory
-  // manager keeps for later clusters: one package read and undone first
-  // makes them, so that what is left after a failure is only the stream's.
-  HeapState Settled(const Bytes& package) {
-    RAMReference made = Read(package);
-    ObjectMethod(gAllPackagesList.Value(), kRemoveOperation, Arguments(made.Value()));
-    ObjectMethod(made.Value(), kFailCreatePackageOperation);
-    return State();
-  }
-
-  static uint32_t Listed() { return uint32_t(ObjectMethod(gAllPackagesList.Value(), kCountOperation)); }
-  static RAMReference ListedAt(uint32_t position) {
-    return RAMReference(uint32_t(ObjectMethod(gAllPackagesList.Value(), kAtOperation, Arguments(position))));
-  }
-
-  // This world has no hash table or name dictionary classes.
-  static FrozenPackageRead Options(bool withHeader = true) {
-    return {.withHeader = withHeader, .createNameDictionary = false, .createSharingTables = false};
-  }
-
-  RAMReference Read(const Bytes& bytes, bool withHeader = true) {
-    BytesInput input(bytes, streamError);
-    return Flattener_ReadFrozenPackage(input, world.heap, Options(withHeader));
-  }
-
-  static Bytes ExtraOf(RAMReference buffer) {
-    Bytes bytes(Object_ExtraSize(buffer));
-    for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = Board::Load8(Object_PeekExtra(buffer) + uint32_t(i));
-    return bytes;
-  }
-  static bool WriteProtected(RAMReference object) {
-    return MovableBlock::FromData(Locator::Of(object).BlockPointer()).Header().ProhibitWrites();
-  }
-
-  // With these the package cluster's default Init makes its name
-  // dictionary and sharing tables.
-  FrozenClusterTables tables{*this};
-};
 
 TEST_F(FrozenPackageReaderTest, AHandWrittenPackageBecomesAListedClusterOfItsClassHoldingItsObjects) {
   // Written out word by word: header, version; a range-structured package
