@@ -22,13 +22,10 @@
 
 namespace {
 
-float gZoom = 1.0f;
-bool gZoomSet = false;
-int32_t gOriginH = 0, gOriginV = 0;
-
+// The zoom and the origins are the display's, which draws with them.
 // Caller units to the simulator's: divided by the zoom, cut toward zero.
-int32_t In(int32_t value) { return int32_t(std::trunc(float(value) / gZoom)); }
-int32_t Out(int32_t value) { return int32_t(std::trunc(float(value) * gZoom)); }
+int32_t In(int32_t value) { return int32_t(std::trunc(float(value) / ScreenZoomFactor())); }
+int32_t Out(int32_t value) { return int32_t(std::trunc(float(value) * ScreenZoomFactor())); }
 
 // The two entries are for other threads: on the simulator's own they would
 // wait for the host mutex the thread may hold itself, so they only report.
@@ -36,11 +33,6 @@ bool OnTheSimulatorsThread() {
   const bool own = SimulatorThreadKnown() && std::this_thread::get_id() == SimulatorThread();
   TAVEL_CHECK_TEXT(!own, "GetCurrentThreadId() != gOrvikTavelThread");
   return own;
-}
-
-void ApplyScreenTransform() {
-  SetScreenZoom(gZoomSet, gZoom);
-  SetScreenOffsets(gOriginH, gOriginV);
 }
 
 // The file's name without its folder and extension.
@@ -79,9 +71,7 @@ Host::Window* OrvikTavelInterface::SetHostWindow(Host::Window* window) {
 }
 
 float OrvikTavelInterface::SetZoom(float zoom) {
-  gZoom = zoom;
-  gZoomSet = true;
-  ApplyScreenTransform();
+  SetScreenZoom(true, zoom);
   return zoom;
 }
 
@@ -158,14 +148,12 @@ uint32_t OrvikTavelInterface::FindOrInstallPackage(const char* path) {
 uint32_t OrvikTavelInterface::DumpPackage(uint32_t, uint32_t, uint32_t) { return 0; }
 
 int32_t OrvikTavelInterface::SetScreenOriginX(int32_t origin) {
-  gOriginH = origin;
-  ApplyScreenTransform();
+  SetScreenOffsets(origin, ScreenOffsetV());
   return origin;
 }
 
 int32_t OrvikTavelInterface::SetScreenOriginY(int32_t origin) {
-  gOriginV = origin;
-  ApplyScreenTransform();
+  SetScreenOffsets(ScreenOffsetH(), origin);
   return origin;
 }
 
@@ -190,13 +178,9 @@ OrvikTavelInterface& TheOrvikTavelInterface() {
   return face;
 }
 
-float InterfaceZoom() { return gZoom; }
-
 void ResetInterfaceState() {
-  gZoom = 1.0f;
-  gZoomSet = false;
-  gOriginH = gOriginV = 0;
-  ApplyScreenTransform();
+  SetScreenZoom(false, 1.0f);
+  SetScreenOffsets(0, 0);
 }
 
 extern "C" int Windows_GetInterface(OrvikTavelInterface** result) {

@@ -68,7 +68,6 @@ class OrvikTavelInterface {
 
 // The process's one interface object.
 OrvikTavelInterface& TheOrvikTavelInterface();
-float InterfaceZoom();
 // The start values: zoom 1.0 and not set, origins 0 (tests; the program's start).
 void ResetInterfaceState();
 

@@ -111,6 +111,10 @@ void SetScreenOffsets(int32_t h, int32_t v) {
   gOffsetV = v;
 }
 
+float ScreenZoomFactor() { return gZoom; }
+int32_t ScreenOffsetH() { return gOffsetH; }
+int32_t ScreenOffsetV() { return gOffsetV; }
+
 void SetUpDisplay() {
   if (gDisplay.screenBitmap != 0) return;
   HostPixelMap map;

@@ -47,6 +47,9 @@ Host::Window* ScreenImageWindow();
 // pixels, subtracted from where the screen is drawn.
 void SetScreenZoom(bool zoomed, float factor);
 void SetScreenOffsets(int32_t h, int32_t v);
+float ScreenZoomFactor();
+int32_t ScreenOffsetH();
+int32_t ScreenOffsetV();
 
 // Makes the screen bitmap, its palette and header once; later calls do
 // nothing. A failure leaves it unset and updates are ignored.
