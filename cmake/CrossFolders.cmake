@@ -5,7 +5,8 @@
 # (but for graphics and fonts, whose exact geometry needs the compiler's
 # 128-bit integers, which a 32-bit target does not have). The rest needs
 # libraries the target does not have (SDL, fontconfig, the kit's own, which
-# run on the build host) or links layers above the core. A trailing /* takes
+# run on the build host) or links layers above the core (the mail framework
+# too: its ink and view parts stand on the view system). A trailing /* takes
 # every folder below.
 set(TAVEL_CROSS_FOLDERS
   src/Platform/Board src/Platform/Checksum src/Platform/Host
@@ -19,7 +20,7 @@ set(TAVEL_CROSS_FOLDERS
   src/softmodem/*
   src/BuildingBlocks/Text src/BuildingBlocks/Text/TextComparison src/BuildingBlocks/Text/Transcoding
   src/BuildingBlocks/Time src/BuildingBlocks/Searching
-  src/Communications/MailFramework src/Communications/Streams
+  src/Communications/Streams
   src/Hardware/MemoryDevices
   src/ViewSystem/Announcements
   tests/TestSupport tests/SystemClassRows tests/ClassWorldFixture tests/ObjectWorldFixture tests/SchedulerWorldFixture
