@@ -14,6 +14,7 @@
 #include "ViewSystem/Cards/CardFormCopy.h"
 #include "ViewSystem/Cards/CardFormUse.h"
 #include "ViewSystem/Cards/CardGeometry.h"
+#include "ViewSystem/Cards/CardPlaces.h"
 #include "ViewSystem/Cards/CardRendering.h"
 #include "ViewSystem/Cards/CardsCodeWords.h"
 #include "ViewSystem/Cards/Form.h"
@@ -132,11 +133,19 @@ namespace {
 
 using namespace graphics_routines;
 using cards_code_words::CardCode;
+using cards_code_words::CardPlacesCode;
 
 ArgumentWord Nothing(ArgumentWord, A, uint32_t) { return 0; }
 
 // In slot order.
 constexpr GraphicsRoutine kOperations[] = {
+    {operation_Stack.Value(), CardPlacesCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_StackHolding(Ref(s)).Value(); }},
+    {operation_SetStack.Value(), CardPlacesCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Card_SetStack(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
     {operation_InsidePart.Value(), CardCode(19),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        if (Card_IsBeingRendered(Ref(s))) return 0;
@@ -144,6 +153,16 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     // Going to a card comes with the cards in stacks and places.
     {operation_GoTo.Value(), CardCode(0), Nothing},
+    {operation_MoveToStack.Value(), CardPlacesCode(2),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Card_MoveToStack(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {operation_DetachCard.Value(), CardPlacesCode(3),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_DetachCard(Ref(s));
+       return 0;
+     }},
     {operation_SetSentFlag.Value(), CardCode(1),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Card_SetSentFlag(Ref(s), (W(a.words[0]) & 0xFF) != 0);
@@ -224,8 +243,12 @@ constexpr GraphicsRoutine kOperations[] = {
 constexpr auto kMethods = MethodsOf(kOperations);
 
 const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Card_Stack", CardPlacesCode(0)},
+    {"Card_SetStack", CardPlacesCode(1)},
     {"Card_InsidePart", CardCode(19)},
     {"Card_GoTo", CardCode(0)},
+    {"Card_MoveToStack", CardPlacesCode(2)},
+    {"Card_DetachCard", CardPlacesCode(3)},
     {"Card_SetSentFlag", CardCode(1)},
     {"Card_AboutToHide", CardCode(21)},
     {"Card_WasSent", CardCode(2)},

@@ -1,9 +1,15 @@
 #include "ViewSystem/Cards/CardsRoutines.h"
 
 #include "ViewSystem/Cards/Card.h"
+#include "ViewSystem/Cards/CardScene.h"
 #include "ViewSystem/Cards/Form.h"
+#include "ViewSystem/Cards/StackOfCards.h"
+#include "ViewSystem/Cards/StackScene.h"
 
 void EnterCardsRoutines() {
   EnterCardRoutines();
   EnterFormRoutines();
+  EnterStackOfCardsRoutines();
+  EnterCardSceneRoutines();
+  EnterStackSceneRoutines();
 }

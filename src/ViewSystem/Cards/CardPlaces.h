@@ -1,0 +1,22 @@
+// Where a card is filed: its stack. The card's stack field may name the
+// stack by its indexical (the one of iStackIndexicalList whose value it
+// is); the card counts as in that stack only while the stack holds it.
+// Moving a card between stacks detaches it from the old one first, so it
+// is never in two.
+#pragma once
+
+#include "Underpinnings/ObjectFramework/References.h"
+
+// The stack the card's field names, but only when that stack holds the
+// card; else nil.
+RAMReference Card_StackHolding(RAMReference card);
+// Stores the stack's indexical when it has one (and is not one itself),
+// else the stack.
+void Card_SetStack(RAMReference card, RAMReference stack);
+// Nothing when the card is already in that stack. Otherwise the card is
+// detached, and for a stack that is not nil filed at the end of it (sorted
+// into a sorted stack); a scene that showed no card of the stack shows it.
+void Card_MoveToStack(RAMReference card, RAMReference stack);
+// Out of its stack (through the scene when the scene shows it), its stack
+// cleared, and out of its superview.
+void Card_DetachCard(RAMReference card);
