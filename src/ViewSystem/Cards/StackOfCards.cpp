@@ -7,7 +7,6 @@
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
-#include "Underpinnings/Kernel/DenseListValidity.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListSupport.h"
@@ -70,6 +69,10 @@ uint32_t WordAt(RAMReference stack, uint32_t index) {
   list_support::Send(stack, kElementAtOperation, Arguments(index, HostWord(bytes.data())));
   return (uint32_t(bytes[0]) << 24) | (uint32_t(bytes[1]) << 16) | (uint32_t(bytes[2]) << 8) | bytes[3];
 }
+
+// An entry validation drops: nil, a word that is not a RAM reference, or a
+// reference whose object is gone.
+bool Dangles(uint32_t word) { return word == 0 || (word & 0x80000007u) != 4 || !Object_HasObject(word); }
 
 }  // namespace
 
@@ -150,7 +153,7 @@ void MakeValid(RAMReference stack) {
     const RAMReference scene = StackOfCards_StackSceneIfShouldTrackCardNum(stack);
     if (!scene.IsNil()) {
       for (uint32_t index = CountOf(stack); index >= 1; --index) {
-        if (index > CountOf(stack) || !DenseListDropsWord(WordAt(stack, index))) continue;
+        if (index > CountOf(stack) || !Dangles(WordAt(stack, index))) continue;
         const bool shown = index == StackScene_CardNumber(scene);
         list_support::Send(stack, kRemoveAtOperation, Arguments(index));
         if (shown && Exists(iMakeActiveList))

@@ -11,8 +11,7 @@
 
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
-
-inline constexpr ClassNumber kStackSceneClass{110};
+#include "ViewSystem/ViewFramework/Screen.h"  // kStackSceneClass
 
 // Whether the object is a stack scene with all of its fields.
 bool IsStackScene(RAMReference object);
