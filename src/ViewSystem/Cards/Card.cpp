@@ -173,6 +173,15 @@ constexpr GraphicsRoutine kOperations[] = {
        Card_AboutToHide(Ref(s));
        return 0;
      }},
+    {operation_DefaultTool.Value(), CardPlacesCode(4),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_DefaultTool(Ref(s)).Value(); }},
+    {operation_Locked.Value(), CardPlacesCode(5),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_Locked(Ref(s)) ? 1 : 0; }},
+    {operation_SetLocked.Value(), CardPlacesCode(6),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Card_SetLocked(Ref(s), (W(a.words[0]) & 0xFF) != 0);
+       return 0;
+     }},
     {operation_WasSent.Value(), CardCode(2),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_WasSent(Ref(s)) ? 1 : 0; }},
     {operation_ExtractCardData.Value(), CardCode(3),
@@ -223,6 +232,8 @@ constexpr GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return card_data::ObjectCount(Ref(s)); }},
     {operation_CurrentForm.Value(), CardCode(14),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_CurrentForm(Ref(s)).Value(); }},
+    {operation_CanDrawIn.Value(), CardPlacesCode(7),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_CanDrawIn(Ref(s)); }},
     {operation_AboutToShow.Value(), CardCode(22),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Card_AboutToShow(Ref(s));
@@ -251,6 +262,9 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Card_DetachCard", CardPlacesCode(3)},
     {"Card_SetSentFlag", CardCode(1)},
     {"Card_AboutToHide", CardCode(21)},
+    {"Card_DefaultTool", CardPlacesCode(4)},
+    {"Card_Locked", CardPlacesCode(5)},
+    {"Card_SetLocked", CardPlacesCode(6)},
     {"Card_WasSent", CardCode(2)},
     {"Card_ExtractCardData", CardCode(3)},
     {"Card_WasSeen", CardCode(4)},
@@ -266,6 +280,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Card_InstalledForm", CardCode(12)},
     {"Card_ExtraListObjectsUsedBySubclasses", CardCode(13)},
     {"Card_CurrentForm", CardCode(14)},
+    {"Card_CanDrawIn", CardPlacesCode(7)},
     {"Card_AboutToShow", CardCode(22)},
     {"Card_BeginActorUseOfForm", CardCode(15)},
     {"Card_EndActorUseOfForm", CardCode(16)},

@@ -13,6 +13,7 @@
 #include "ViewSystem/Cards/Card.h"
 #include "ViewSystem/Cards/StackOfCards.h"
 #include "ViewSystem/Cards/StackScene.h"
+#include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "Card.xph"
@@ -73,4 +74,26 @@ void Card_MoveToStack(RAMReference card, RAMReference stack) {
   if (showedNone) ObjectMethod(scene.Value(), operation_InstallCurrentCard);
   const RAMReference current = CurrentScene();
   if (Same(current, scene) && Exists(iNameBar)) ObjectMethod(iNameBar.Value(), operation_InvalidateNameBar);
+}
+
+bool Card_Locked(RAMReference card) {
+  if (Card_Flag(card, CardFlag::kLocked)) return true;
+  const RAMReference superview = Exists(card) ? Viewable_Superview(card) : nilObject;
+  if (!Exists(superview)) return false;
+  if (Object_Implements(superview, kCardClass)) return Card_Locked(superview);
+  return HasSceneFields(superview) && Scene_Flag(superview, SceneFlag::kLocked);
+}
+
+void Card_SetLocked(RAMReference card, bool flag) {
+  if (Card_Flag(card, CardFlag::kLocked) == flag) return;
+  Card_SetFlag(card, CardFlag::kLocked, flag);
+}
+
+uint32_t Card_CanDrawIn(RAMReference card) {
+  if (Card_Flag(card, CardFlag::kNoDrawing)) return 0;
+  return Card_Locked(card) ? 2 : 1;
+}
+
+RAMReference Card_DefaultTool(RAMReference card) {
+  return Card_Flag(card, CardFlag::kAutoPencil) && Card_CanDrawIn(card) == 1 ? iLastDrawingTool : nilObject;
 }

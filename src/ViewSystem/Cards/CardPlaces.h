@@ -20,3 +20,14 @@ void Card_MoveToStack(RAMReference card, RAMReference stack);
 // Out of its stack (through the scene when the scene shows it), its stack
 // cleared, and out of its superview.
 void Card_DetachCard(RAMReference card);
+
+// The superview is locked (a locked card or scene) or the card's locked
+// flag is set.
+bool Card_Locked(RAMReference card);
+// Writes the flag when it changes.
+void Card_SetLocked(RAMReference card, bool flag);
+// 0 when drawing is not allowed, 2 when the card is locked, else 1.
+uint32_t Card_CanDrawIn(RAMReference card);
+// The last drawing tool for a card that asks for the pencil and can be
+// drawn in; else nil.
+RAMReference Card_DefaultTool(RAMReference card);
