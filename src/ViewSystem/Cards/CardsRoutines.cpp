@@ -3,12 +3,14 @@
 #include "ViewSystem/Cards/Card.h"
 #include "ViewSystem/Cards/CardScene.h"
 #include "ViewSystem/Cards/Form.h"
+#include "ViewSystem/Cards/FormButton.h"
 #include "ViewSystem/Cards/StackOfCards.h"
 #include "ViewSystem/Cards/StackScene.h"
 
 void EnterCardsRoutines() {
   EnterCardRoutines();
   EnterFormRoutines();
+  EnterFormButtonRoutines();
   EnterStackOfCardsRoutines();
   EnterCardSceneRoutines();
   EnterStackSceneRoutines();
