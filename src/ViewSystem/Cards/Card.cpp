@@ -16,6 +16,7 @@
 #include "ViewSystem/Cards/CardGeometry.h"
 #include "ViewSystem/Cards/CardPlaces.h"
 #include "ViewSystem/Cards/CardRendering.h"
+#include "ViewSystem/Cards/CardScrolling.h"
 #include "ViewSystem/Cards/CardsCodeWords.h"
 #include "ViewSystem/Cards/Form.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -163,9 +164,36 @@ constexpr GraphicsRoutine kOperations[] = {
        Card_DetachCard(Ref(s));
        return 0;
      }},
+    {operation_PageUp.Value(), CardPlacesCode(8),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_PageUp(Ref(s));
+       return 0;
+     }},
+    {operation_PageDown.Value(), CardPlacesCode(9),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_PageDown(Ref(s));
+       return 0;
+     }},
+    {operation_ScrollToTop.Value(), CardPlacesCode(10),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_ScrollToTop(Ref(s));
+       return 0;
+     }},
+    {operation_ScrollToBottom.Value(), CardPlacesCode(11),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_ScrollToBottom(Ref(s));
+       return 0;
+     }},
     {operation_SetSentFlag.Value(), CardCode(1),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Card_SetSentFlag(Ref(s), (W(a.words[0]) & 0xFF) != 0);
+       return 0;
+     }},
+    {operation_ArrowState.Value(), CardPlacesCode(12),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_ArrowState(Ref(s)); }},
+    {operation_ConstrainMove.Value(), CardPlacesCode(13),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Card_ConstrainMove(Ref(s), P<Dot>(a.words[0]), false);
        return 0;
      }},
     {operation_AboutToHide.Value(), CardCode(21),
@@ -226,6 +254,11 @@ constexpr GraphicsRoutine kOperations[] = {
        Card_SetIsStationery(Ref(s), (W(a.words[0]) & 0xFF) != 0);
        return 0;
      }},
+    {operation_ExtendBottomBy.Value(), CardPlacesCode(14),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Card_ExtendBottomBy(Ref(s), int32_t(W(a.words[0])));
+       return 0;
+     }},
     {operation_InstalledForm.Value(), CardCode(12),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_InstalledForm(Ref(s)).Value(); }},
     {operation_ExtraListObjectsUsedBySubclasses.Value(), CardCode(13),
@@ -234,6 +267,11 @@ constexpr GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_CurrentForm(Ref(s)).Value(); }},
     {operation_CanDrawIn.Value(), CardPlacesCode(7),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_CanDrawIn(Ref(s)); }},
+    {operation_AdjustSize.Value(), CardPlacesCode(15),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_AdjustSize(Ref(s));
+       return 0;
+     }},
     {operation_AboutToShow.Value(), CardCode(22),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Card_AboutToShow(Ref(s));
@@ -260,7 +298,13 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Card_GoTo", CardCode(0)},
     {"Card_MoveToStack", CardPlacesCode(2)},
     {"Card_DetachCard", CardPlacesCode(3)},
+    {"Card_PageUp", CardPlacesCode(8)},
+    {"Card_PageDown", CardPlacesCode(9)},
+    {"Card_ScrollToTop", CardPlacesCode(10)},
+    {"Card_ScrollToBottom", CardPlacesCode(11)},
     {"Card_SetSentFlag", CardCode(1)},
+    {"Card_ArrowState", CardPlacesCode(12)},
+    {"Card_ConstrainMove", CardPlacesCode(13)},
     {"Card_AboutToHide", CardCode(21)},
     {"Card_DefaultTool", CardPlacesCode(4)},
     {"Card_Locked", CardPlacesCode(5)},
@@ -277,10 +321,12 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Card_MinimumHeight", CardCode(9)},
     {"Card_IsStationery", CardCode(10)},
     {"Card_SetIsStationery", CardCode(11)},
+    {"Card_ExtendBottomBy", CardPlacesCode(14)},
     {"Card_InstalledForm", CardCode(12)},
     {"Card_ExtraListObjectsUsedBySubclasses", CardCode(13)},
     {"Card_CurrentForm", CardCode(14)},
     {"Card_CanDrawIn", CardPlacesCode(7)},
+    {"Card_AdjustSize", CardPlacesCode(15)},
     {"Card_AboutToShow", CardCode(22)},
     {"Card_BeginActorUseOfForm", CardCode(15)},
     {"Card_EndActorUseOfForm", CardCode(16)},
