@@ -4,6 +4,7 @@
 #include "ViewSystem/Cards/CardScene.h"
 #include "ViewSystem/Cards/Form.h"
 #include "ViewSystem/Cards/FormButton.h"
+#include "ViewSystem/Cards/MiniCard.h"
 #include "ViewSystem/Cards/StackOfCards.h"
 #include "ViewSystem/Cards/StackScene.h"
 
@@ -11,6 +12,7 @@ void EnterCardsRoutines() {
   EnterCardRoutines();
   EnterFormRoutines();
   EnterFormButtonRoutines();
+  EnterMiniCardRoutines();
   EnterStackOfCardsRoutines();
   EnterCardSceneRoutines();
   EnterStackSceneRoutines();
