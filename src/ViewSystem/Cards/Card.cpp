@@ -18,6 +18,7 @@
 #include "ViewSystem/Cards/CardRendering.h"
 #include "ViewSystem/Cards/CardScrolling.h"
 #include "ViewSystem/Cards/CardsCodeWords.h"
+#include "ViewSystem/Cards/FlagPlaces.h"
 #include "ViewSystem/Cards/Form.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -30,11 +31,7 @@ static_assert(kCardClass == Card_);
 
 namespace {
 
-struct BitPlace {
-  uint32_t offset;
-  uint32_t bit;
-};
-constexpr BitPlace kFlagPlaces[] = {
+constexpr FlagPlace kFlagPlaces[] = {
     {_Card_noEnvelope_fixedOffset_},      {_Card_sentFlag_fixedOffset_},
     {_Card_isEnvelope_fixedOffset_},      {_Card_isStationery_fixedOffset_},
     {_Card_substitute_fixedOffset_},      {_Card_suppressCardData_fixedOffset_},
@@ -72,13 +69,11 @@ uint32_t FindForm(RAMReference subview, void* parameters) {
 }  // namespace
 
 bool Card_Flag(RAMReference card, CardFlag flag) {
-  const BitPlace place = kFlagPlaces[uint32_t(flag)];
-  return HasFields(card) && ReadBitField(card, place.offset, place.bit) != 0;
+  return ReadFlag(card, HasFields(card), kFlagPlaces[uint32_t(flag)]);
 }
 
 void Card_SetFlag(RAMReference card, CardFlag flag, bool on) {
-  const BitPlace place = kFlagPlaces[uint32_t(flag)];
-  if (HasFields(card)) WriteBitField(card, place.offset, place.bit, on ? 1 : 0);
+  WriteFlag(card, HasFields(card), kFlagPlaces[uint32_t(flag)], on);
 }
 
 RAMReference Card_PrototypeForm(RAMReference card) {

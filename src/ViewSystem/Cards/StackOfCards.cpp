@@ -21,6 +21,7 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "ViewSystem/Cards/CardTracking.h"
 #include "ViewSystem/Cards/CardsCodeWords.h"
+#include "ViewSystem/Cards/FlagPlaces.h"
 #include "ViewSystem/Cards/StackScene.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -43,11 +44,7 @@ namespace {
 using list_support::AtOf;
 using list_support::CountOf;
 
-struct BitPlace {
-  uint32_t offset;
-  uint32_t bit;
-};
-constexpr BitPlace kFlagPlaces[] = {
+constexpr FlagPlace kFlagPlaces[] = {
     {_StackOfCards_canWrap_fixedOffset_},
     {_StackOfCards_canDelete_fixedOffset_},
     {_StackOfCards_containsNewItems_fixedOffset_},
@@ -82,13 +79,11 @@ bool IsStackOfCards(RAMReference object) {
 }
 
 bool StackOfCards_Flag(RAMReference stack, StackFlag flag) {
-  const BitPlace place = kFlagPlaces[uint32_t(flag)];
-  return IsStackOfCards(stack) && ReadBitField(stack, place.offset, place.bit) != 0;
+  return ReadFlag(stack, IsStackOfCards(stack), kFlagPlaces[uint32_t(flag)]);
 }
 
 void StackOfCards_SetFlag(RAMReference stack, StackFlag flag, bool on) {
-  const BitPlace place = kFlagPlaces[uint32_t(flag)];
-  if (IsStackOfCards(stack)) WriteBitField(stack, place.offset, place.bit, on ? 1 : 0);
+  WriteFlag(stack, IsStackOfCards(stack), kFlagPlaces[uint32_t(flag)], on);
 }
 
 RAMReference StackOfCards_ProtoCard(RAMReference stack) {
