@@ -20,6 +20,7 @@
 #include "ViewSystem/Cards/CardsCodeWords.h"
 #include "ViewSystem/Cards/FlagPlaces.h"
 #include "ViewSystem/Cards/Form.h"
+#include "ViewSystem/Cards/StackOfCards.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "Card.xh"
@@ -131,7 +132,6 @@ using namespace graphics_routines;
 using cards_code_words::CardCode;
 using cards_code_words::CardPlacesCode;
 
-ArgumentWord Nothing(ArgumentWord, A, uint32_t) { return 0; }
 
 // In slot order.
 constexpr GraphicsRoutine kOperations[] = {
@@ -147,8 +147,11 @@ constexpr GraphicsRoutine kOperations[] = {
        if (Card_IsBeingRendered(Ref(s))) return 0;
        return InheritedObjectMethod(kCardClass, s, operation_InsidePart, a);
      }},
-    // Going to a card comes with the cards in stacks and places.
-    {operation_GoTo.Value(), CardCode(0), Nothing},
+    {operation_GoTo.Value(), CardCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_GoToVia(Ref(s), nilObject, true);
+       return 0;
+     }},
     {operation_MoveToStack.Value(), CardPlacesCode(2),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Card_MoveToStack(Ref(s), Ref(a.words[0]));
@@ -212,6 +215,8 @@ constexpr GraphicsRoutine kOperations[] = {
        Card_ExtractCardData(Ref(s), Ref(a.words[0]), (W(a.words[1]) & 0xFF) != 0);
        return 0;
      }},
+    {operation_DefaultScene.Value(), CardPlacesCode(16),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return iSingleCardScene.Value(); }},
     {operation_WasSeen.Value(), CardCode(4),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_Flag(Ref(s), CardFlag::kWasSeen) ? 1 : 0; }},
     {operation_SetWasSeen.Value(), CardCode(5),
@@ -267,6 +272,16 @@ constexpr GraphicsRoutine kOperations[] = {
        Card_AdjustSize(Ref(s));
        return 0;
      }},
+    {operation_StepBackToCard.Value(), CardPlacesCode(17),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_GoToVia(Ref(s), nilObject, false);
+       return 0;
+     }},
+    {operation_GoToVia.Value(), CardPlacesCode(18),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Card_GoToVia(Ref(s), Ref(a.words[0]), true);
+       return 0;
+     }},
     {operation_AboutToShow.Value(), CardCode(22),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Card_AboutToShow(Ref(s));
@@ -306,6 +321,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Card_SetLocked", CardPlacesCode(6)},
     {"Card_WasSent", CardCode(2)},
     {"Card_ExtractCardData", CardCode(3)},
+    {"Card_DefaultScene", CardPlacesCode(16)},
     {"Card_WasSeen", CardCode(4)},
     {"Card_SetWasSeen", CardCode(5)},
     {"Card_StoreFormData", CardCode(6)},
@@ -322,6 +338,8 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Card_CurrentForm", CardCode(14)},
     {"Card_CanDrawIn", CardPlacesCode(7)},
     {"Card_AdjustSize", CardPlacesCode(15)},
+    {"Card_StepBackToCard", CardPlacesCode(17)},
+    {"Card_GoToVia", CardPlacesCode(18)},
     {"Card_AboutToShow", CardCode(22)},
     {"Card_BeginActorUseOfForm", CardCode(15)},
     {"Card_EndActorUseOfForm", CardCode(16)},

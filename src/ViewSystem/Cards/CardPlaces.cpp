@@ -13,6 +13,7 @@
 #include "ViewSystem/Cards/Card.h"
 #include "ViewSystem/Cards/StackOfCards.h"
 #include "ViewSystem/Cards/StackScene.h"
+#include "ViewSystem/Cards/MiniCard.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -96,4 +97,58 @@ uint32_t Card_CanDrawIn(RAMReference card) {
 
 RAMReference Card_DefaultTool(RAMReference card) {
   return Card_Flag(card, CardFlag::kAutoPencil) && Card_CanDrawIn(card) == 1 ? iLastDrawingTool : nilObject;
+}
+
+namespace {
+
+struct MiniCardSearch {
+  RAMReference card;
+  RAMReference found;
+};
+uint32_t FindMiniCard(RAMReference view, void* parameters) {
+  auto* search = static_cast<MiniCardSearch*>(parameters);
+  if (!Exists(view) || !Object_Implements(view, kMiniCardClass)) return 0;
+  const RAMReference target(uint32_t(ObjectMethod(view.Value(), operation_Target)));
+  if (!Same(target, search->card)) return 0;
+  search->found = view;
+  return 1;
+}
+
+}  // namespace
+
+RAMReference Card_MiniCardIn(RAMReference card, RAMReference place) {
+  if (!Exists(card) || !Exists(place)) return nilObject;
+  MiniCardSearch search{card, nilObject};
+  Viewable_EachSubview(place, FindMiniCard, &search);
+  return search.found;
+}
+
+void Card_GoToVia(RAMReference card, RAMReference via, bool searchMiniCards) {
+  if (!Exists(card)) return;
+  RAMReference stack = Card_StackHolding(card);
+  RAMReference scene;
+  if (stack.IsNil()) {
+    if (searchMiniCards) {
+      const RAMReference mini = Card_MiniCardIn(card, iDesk);
+      if (!mini.IsNil()) {
+        ObjectMethod(mini.Value(), operation_GoTo);
+        return;
+      }
+    }
+    scene = RAMReference(uint32_t(ObjectMethod(card.Value(), operation_DefaultScene)));
+    if (!IsStackScene(scene)) return;
+    // A scene that shows one card at a time is emptied first.
+    for (uint32_t left = list_support::CountOf(StackScene_Stack(scene)); left > 0; --left) {
+      if (StackScene_CurrentCard(scene).IsNil()) break;
+      ObjectMethod(scene.Value(), operation_DetachCard);
+    }
+    stack = StackScene_Stack(scene);
+    Card_SetStack(card, stack);
+  } else {
+    scene = StackOfCards_StackScene(Object_DirectID(stack));
+    if (!Exists(scene)) return;
+    ObjectMethod(scene.Value(), operation_SetStack, Arguments(stack.Value()));
+  }
+  ObjectMethod(scene.Value(), operation_SetCurrentCard, Arguments(card.Value()));
+  ObjectMethod(scene.Value(), operation_GoToVia, Arguments(via.Value()));
 }

@@ -31,3 +31,11 @@ uint32_t Card_CanDrawIn(RAMReference card);
 // The last drawing tool for a card that asks for the pencil and can be
 // drawn in; else nil.
 RAMReference Card_DefaultTool(RAMReference card);
+
+// The mini card of the card lying (at any depth) in the place, or nil.
+RAMReference Card_MiniCardIn(RAMReference card, RAMReference place);
+// Going to the card: a card without a stack whose mini card lies on the
+// desk goes to that mini card (when searchMiniCards); otherwise it is shown
+// in its stack's scene, or in its default scene (emptied first, whose stack
+// becomes the card's), which is gone to via `via`.
+void Card_GoToVia(RAMReference card, RAMReference via, bool searchMiniCards);

@@ -3,6 +3,8 @@
 // cards, pinning on opening, and the card scene's place name and tool.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "StackWorld.h"
 
@@ -260,6 +262,53 @@ TEST_F(StackSceneTest, ACardsDrawingAnswersFollowItsFlagsAndWhatHoldsIt) {
               c.canDrawIn == 1 ? pencil : nilObject);
   }
   iLastDrawingTool = nilObject;
+}
+
+// Going to a card: in its stack's scene; without a stack, to its mini card
+// on the desk, else in the single-card scene emptied of its cards.
+TEST_F(StackSceneTest, GoingToACardShowsItInItsScenesOrGoesToItsMiniCardOnTheDesk) {
+  constexpr ClassNumber kRecordingMiniCardClass{2015};
+  constexpr CodeWord kMiniGoToCode = SystemCode(23190);
+  NativeCodeTable::RegisterSystemRoutine(kMiniGoToCode, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    gEvents.push_back("go to " + NameOf(RAMReference(uint32_t(s))));
+    return 0;
+  });
+  world.classes.DefineClass(kRecordingMiniCardClass,
+                            {.precedence = {kMiniCardClass.Value(), kViewableClass.Value(), 1},
+                             .operations = {NativeEntry(operation_GoTo.Value(), kMiniGoToCode)}});
+  world.SetFixedWords(kRecordingMiniCardClass, kViewWords + 1);
+
+  for (const RAMReference card : cards) ObjectMethod(card.Value(), operation_SetStack, Arguments(stack.Value()));
+  Go(NewScene("elsewhere"));
+  ObjectMethod(cards[2].Value(), operation_GoTo);
+  EXPECT_EQ(CurrentScene(), scene);
+  EXPECT_EQ(Shown(scene), "C");
+
+  // A loose card whose mini card lies on the desk.
+  iDesk = NewScene("desk");
+  const RAMReference loose = NewCard("L");
+  const RAMReference holder = NewView(kViewableClass, iDesk);
+  const RAMReference mini = NewNamed(kRecordingMiniCardClass, "mini", holder);
+  WriteReferenceField(mini, gReferenceOffset, loose);
+  gEvents.clear();
+  ObjectMethod(loose.Value(), operation_GoTo);
+  EXPECT_EQ(gEvents, std::vector<std::string>{"go to mini"});
+  EXPECT_EQ(CurrentScene(), scene) << "no scene is gone to";
+
+  // Stepping back to it skips the mini card: the single-card scene shows it
+  // alone.
+  const RAMReference singleStack = NewStack();
+  Fill(singleStack, "O");
+  iSingleCardScene = NewStackScene(singleStack, "single");
+  ASSERT_EQ(Shown(iSingleCardScene), "O");
+  gEvents.clear();
+  ObjectMethod(loose.Value(), operation_StepBackToCard);
+  EXPECT_EQ(std::count(gEvents.begin(), gEvents.end(), "go to mini"), 0);
+  EXPECT_EQ(CurrentScene(), iSingleCardScene);
+  EXPECT_EQ(Names(singleStack), "L") << "emptied of its cards first";
+  EXPECT_EQ(Shown(iSingleCardScene), "L");
+  EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(loose.Value(), operation_Stack))), singleStack);
+  iDesk = nilObject;
 }
 
 }  // namespace
