@@ -277,6 +277,11 @@ constexpr GraphicsRoutine kOperations[] = {
        Card_GoToVia(Ref(s), nilObject, false);
        return 0;
      }},
+    {operation_Finalize.Value(), CardPlacesCode(19),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Card_Finalize(Ref(s));
+       return InheritedObjectMethod(kCardClass, s, operation_Finalize, a);
+     }},
     {operation_GoToVia.Value(), CardPlacesCode(18),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Card_GoToVia(Ref(s), Ref(a.words[0]), true);
@@ -339,6 +344,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Card_CanDrawIn", CardPlacesCode(7)},
     {"Card_AdjustSize", CardPlacesCode(15)},
     {"Card_StepBackToCard", CardPlacesCode(17)},
+    {"Card_Finalize", CardPlacesCode(19)},
     {"Card_GoToVia", CardPlacesCode(18)},
     {"Card_AboutToShow", CardCode(22)},
     {"Card_BeginActorUseOfForm", CardCode(15)},

@@ -7,6 +7,7 @@
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -151,4 +152,11 @@ void Card_GoToVia(RAMReference card, RAMReference via, bool searchMiniCards) {
   }
   ObjectMethod(scene.Value(), operation_SetCurrentCard, Arguments(card.Value()));
   ObjectMethod(scene.Value(), operation_GoToVia, Arguments(via.Value()));
+}
+
+void Card_Finalize(RAMReference card) {
+  const RAMReference stack = Card_Stack(card);
+  const RAMReference scene = Exists(stack) ? StackOfCards_StackScene(Object_DirectID(stack)) : nilObject;
+  if (Exists(stack) && !Object_Finalized(Object_DirectID(stack))) Card_DetachCard(card);
+  if (HasSceneFields(scene) && Same(Scene_StepBackSpot(scene), card)) Scene_SetStepBackSpot(scene, nilObject);
 }

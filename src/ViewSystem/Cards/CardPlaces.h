@@ -39,3 +39,7 @@ RAMReference Card_MiniCardIn(RAMReference card, RAMReference place);
 // in its stack's scene, or in its default scene (emptied first, whose stack
 // becomes the card's), which is gone to via `via`.
 void Card_GoToVia(RAMReference card, RAMReference via, bool searchMiniCards);
+
+// Before a card goes: out of its stack (unless the stack is going itself,
+// taking its cards along), and no scene steps back to it.
+void Card_Finalize(RAMReference card);

@@ -174,6 +174,28 @@ TEST_F(StackSceneTest, SettingTheCurrentCardAddsACardTheStackLacksAndShowsIt) {
   EXPECT_EQ(Shown(scene), "S");
 }
 
+// A card that goes leaves its stack and is no scene's step-back spot; a
+// stack that goes takes its cards along without detaching them one by one.
+TEST_F(StackSceneTest, ADestroyedCardLeavesItsStackAndTheSceneShowsTheNext) {
+  for (const RAMReference card : cards) ObjectMethod(card.Value(), operation_SetStack, Arguments(stack.Value()));
+  GoTo(2);
+  Scene_SetStepBackSpot(scene, cards[1]);
+  Object_Destroy(cards[1]);
+  EXPECT_EQ(Names(stack), "AC");
+  EXPECT_EQ(Number(), 2u);
+  EXPECT_EQ(Shown(scene), "C");
+  EXPECT_TRUE(Scene_StepBackSpot(scene).IsNil());
+  Object_Destroy(cards[0]);
+  EXPECT_EQ(Names(stack), "C");
+  EXPECT_EQ(Shown(scene), "C");
+  EXPECT_EQ(Number(), 1u);
+  // The stack going: its scene shows nothing of it any more.
+  Object_Destroy(stack);
+  EXPECT_TRUE(StackScene_Stack(scene).IsNil());
+  EXPECT_EQ(Number(), 0u);
+  EXPECT_EQ(Shown(scene), "");
+}
+
 // Opening pins a number past the end, takes the number of a card of the
 // stack found in the scene, drops a stranger, and clears the new-items mark.
 TEST_F(StackSceneTest, OpeningPinsTheNumberAndTakesTheInstalledCard) {
