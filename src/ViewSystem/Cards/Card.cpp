@@ -142,6 +142,11 @@ constexpr GraphicsRoutine kOperations[] = {
        Card_SetStack(Ref(s), Ref(a.words[0]));
        return 0;
      }},
+    {operation_MoveToSorted.Value(), CardPlacesCode(20),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_MoveToSorted(Ref(s));
+       return 0;
+     }},
     {operation_InsidePart.Value(), CardCode(19),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        if (Card_IsBeingRendered(Ref(s))) return 0;
@@ -156,6 +161,10 @@ constexpr GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Card_MoveToStack(Ref(s), Ref(a.words[0]));
        return 0;
+     }},
+    {operation_CompareCards.Value(), CardPlacesCode(21),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return uint32_t(int32_t(int16_t(Card_CompareCards(Ref(s), Ref(a.words[0])))));
      }},
     {operation_DetachCard.Value(), CardPlacesCode(3),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
@@ -309,9 +318,11 @@ constexpr auto kMethods = MethodsOf(kOperations);
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"Card_Stack", CardPlacesCode(0)},
     {"Card_SetStack", CardPlacesCode(1)},
+    {"Card_MoveToSorted", CardPlacesCode(20)},
     {"Card_InsidePart", CardCode(19)},
     {"Card_GoTo", CardCode(0)},
     {"Card_MoveToStack", CardPlacesCode(2)},
+    {"Card_CompareCards", CardPlacesCode(21)},
     {"Card_DetachCard", CardPlacesCode(3)},
     {"Card_PageUp", CardPlacesCode(8)},
     {"Card_PageDown", CardPlacesCode(9)},

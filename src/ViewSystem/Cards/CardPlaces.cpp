@@ -6,6 +6,7 @@
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -159,4 +160,25 @@ void Card_Finalize(RAMReference card) {
   const RAMReference scene = Exists(stack) ? StackOfCards_StackScene(Object_DirectID(stack)) : nilObject;
   if (Exists(stack) && !Object_Finalized(Object_DirectID(stack))) Card_DetachCard(card);
   if (HasSceneFields(scene) && Same(Scene_StepBackSpot(scene), card)) Scene_SetStepBackSpot(scene, nilObject);
+}
+
+int32_t Card_CompareCards(RAMReference a, RAMReference b) {
+  if (Same(a, b)) return 0;
+  if (!Exists(b)) return 1;
+  const RAMReference labelA(uint32_t(ObjectMethod(a.Value(), operation_Label)));
+  const RAMReference labelB(uint32_t(ObjectMethod(b.Value(), operation_Label)));
+  return int32_t(Intrinsic(intrinsic_CompareTextCharacters, labelA.Value(), Arguments(labelB.Value())));
+}
+
+void Card_MoveToSorted(RAMReference card) {
+  const RAMReference stack = Card_StackHolding(card);
+  if (stack.IsNil() || !Object_Implements(stack, kSortedListClass)) return;
+  const RAMReference scene = StackOfCards_StackSceneIfShouldTrackCardNum(Object_DirectID(stack));
+  const bool current = !scene.IsNil() && Same(StackScene_CurrentCard(scene), card);
+  if (!scene.IsNil()) ObjectMethod(scene.Value(), operation_RemoveCurrentCard);
+  list_support::Send(stack, kRemoveOperation, Arguments(card.Value()));
+  list_support::Send(stack, kAddToOperation, Arguments(card.Value()));
+  if (scene.IsNil()) return;
+  if (current) StackScene_SetCardNumber(scene, list_support::Send(stack, kSearchOperation, Arguments(card.Value())));
+  ObjectMethod(scene.Value(), operation_InstallCurrentCard);
 }

@@ -5,6 +5,8 @@
 // is never in two.
 #pragma once
 
+#include <cstdint>
+
 #include "Underpinnings/ObjectFramework/References.h"
 
 // The stack the card's field names, but only when that stack holds the
@@ -43,3 +45,10 @@ void Card_GoToVia(RAMReference card, RAMReference via, bool searchMiniCards);
 // Before a card goes: out of its stack (unless the stack is going itself,
 // taking its cards along), and no scene steps back to it.
 void Card_Finalize(RAMReference card);
+
+// 0 for the same card, 1 when `b` is nil, else the comparison of the two
+// labels' characters.
+int32_t Card_CompareCards(RAMReference a, RAMReference b);
+// In a sorted stack that holds it: the card is taken out and added again
+// in its sorted place; a scene showing it shows it at the new place.
+void Card_MoveToSorted(RAMReference card);

@@ -299,6 +299,11 @@ const GraphicsRoutine kIntrinsics[] = {
 };
 
 constexpr GraphicsRoutine kSortedOperations[] = {
+    {operation_CompareItems.Value(), SortedStackCode(2),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       // Cards compare themselves.
+       return ObjectMethod(a.words[2], operation_CompareCards, Arguments(a.words[3]));
+     }},
     {operation_MakeSorted.Value(), SortedStackCode(0),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Resorted(Ref(s), operation_MakeSorted, a);
@@ -338,6 +343,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"StackOfCards_Finalize", StackOfCardsCode(19)},
     {"StackOfCards_Init", StackOfCardsCode(20)},
     {"StackOfCards_IndexicalFromStack", StackOfCardsCode(30)},
+    {"SortedStackOfCards_CompareItems", SortedStackCode(2)},
     {"SortedStackOfCards_MakeSorted", SortedStackCode(0)},
     {"SortedStackOfCards_ItemChanged", SortedStackCode(1)},
 };

@@ -5,9 +5,17 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "BuildingBlocks/Text/HasText.h"
+#include "BuildingBlocks/Text/Text.h"
+#include "ViewSystem/Cards/CardPlaces.h"
+#include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
+#include "Underpinnings/Kernel/SortedList.h"
+#include "../../BuildingBlocks/Text/TextComparison/SortOrderClasses.h"
+#include "../../BuildingBlocks/Text/TextWorld.h"
 #include "StackWorld.h"
 
 namespace stack_tests {
@@ -214,6 +222,59 @@ TEST_F(StackOfCardsTest, MovingACardBetweenStacksLeavesItInExactlyOne) {
   EXPECT_TRUE(Card_Stack(cards[0]).IsNil());
   EXPECT_EQ(Shown(toScene), "");
   EXPECT_EQ(StackScene_CardNumber(toScene), 0u);
+}
+
+// A sorted stack of cards orders its cards by their labels' characters;
+// moving a card whose label changed to its sorted place keeps it shown.
+TEST_F(StackOfCardsTest, ASortedStackOrdersCardsByTheirLabelsAndMovesARelabelledCardKeepingItShown) {
+  constexpr ClassNumber kCardsSortedClass{2016}, kLabelledCardClass{2017};
+  constexpr CodeWord kLabelCode = SystemCode(23191);
+  static std::map<uint32_t, RAMReference> labels;
+  labels.clear();
+  text_world::DefineTextClasses(world);
+  iMarkSameAsContextConstant = Object_NewTransient(ClassNumber(1), 0);
+  MakeSystemTranscoders();
+  EnterSortOrderClasses(world);
+  iDefaultSortOrder = MakeUSSortOrder();
+  NativeCodeTable::RegisterSystemRoutine(kLabelCode, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return labels[Object_DirectID(RAMReference(uint32_t(s))).Value()].Value();
+  });
+  std::vector<uint32_t> precedence = {uint16_t(kSortedStackOfCardsClass.Value()), uint16_t(kSortedListClass.Value()),
+                                      uint16_t(kStackOfCardsClass.Value()), 429, 20, 81, 65, 486, 42, 329, 1};
+  world.classes.DefineClass(kCardsSortedClass, {.precedence = precedence});
+  world.SetFixedWords(kCardsSortedClass, (_StackOfCards_fixedOffset_ + _StackOfCards_leafSize_) / 4);
+  world.classes.DefineClass(kLabelledCardClass, {.precedence = {uint16_t(kCardClass.Value()), kViewableClass.Value(), 1},
+                                                 .operations = {NativeEntry(operation_Label.Value(), kLabelCode)}});
+  world.SetFixedWords(kLabelledCardClass, (_Card_fixedOffset_ + _Card_leafSize_) / 4);
+  const RAMReference stack = NewStack(kCardsSortedClass);
+  const RAMReference scene = NewStackScene(stack);
+  auto card = [&](const char* label, const char* name) {
+    const RAMReference c = NewNamed(kLabelledCardClass, name);
+    labels[Object_DirectID(c).Value()] = NewTextFromLiteral(label);
+    ObjectMethod(c.Value(), operation_SetStack, Arguments(stack.Value()));
+    list_support::Send(stack, kAddToOperation, Arguments(c.Value()));
+    return c;
+  };
+  const RAMReference p = card("pear", "P"), a = card("apple", "A"), f = card("fig", "F");
+  EXPECT_EQ(Names(stack), "AFP");
+  EXPECT_EQ(Card_CompareCards(a, a), 0);
+  EXPECT_EQ(Card_CompareCards(a, nilObject), 1);
+  EXPECT_LT(Card_CompareCards(a, f), 0);
+  EXPECT_GT(int16_t(ObjectMethod(p.Value(), operation_CompareCards, Arguments(f.Value()))), 0);
+  ObjectMethod(scene.Value(), operation_SetCurrentCard, Arguments(a.Value()));
+  ASSERT_EQ(StackScene_CardNumber(scene), 1u);
+  labels[Object_DirectID(a).Value()] = NewTextFromLiteral("zucchini");
+  ObjectMethod(a.Value(), operation_MoveToSorted);
+  EXPECT_EQ(Names(stack), "FPA");
+  EXPECT_EQ(StackScene_CardNumber(scene), 3u);
+  EXPECT_EQ(Shown(scene), "A");
+  // Another card moving leaves the shown one shown.
+  labels[Object_DirectID(f).Value()] = NewTextFromLiteral("quince");
+  ObjectMethod(f.Value(), operation_MoveToSorted);
+  EXPECT_EQ(Names(stack), "PFA");
+  EXPECT_EQ(Shown(scene), "A");
+  EXPECT_EQ(StackScene_CardNumber(scene), 3u);
+  iMarkSameAsContextConstant = iDefaultSortOrder = nilObject;
 }
 
 }  // namespace
