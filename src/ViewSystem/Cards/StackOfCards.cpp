@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "ViewSystem/Cards/Card.h"
 #include "ViewSystem/Cards/CardTracking.h"
 #include "ViewSystem/Cards/CardsCodeWords.h"
 #include "ViewSystem/Cards/FlagPlaces.h"
@@ -273,6 +274,17 @@ constexpr GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return IndexicalFromStack(Ref(s)).Value(); }},
     {operation_StackSceneIfShouldTrackCardNum.Value(), StackOfCardsCode(15),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return StackOfCards_StackSceneIfShouldTrackCardNum(Ref(s)).Value(); }},
+    // A card installed into the stack moves there and is told so; anything
+    // else is installed as into any list.
+    {operation_InstallInto.Value(), StackOfCardsCode(21),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference object = Ref(a.words[0]);
+       if (!Exists(object) || !Object_Implements(object, kCardClass))
+         return InheritedObjectMethod(kStackOfCardsClass, s, operation_InstallInto, a);
+       ObjectMethod(object.Value(), operation_MoveToStack, Arguments(s));
+       ObjectMethod(object.Value(), operation_InstallingInto, Arguments(s));
+       return 0;
+     }},
     // Hooks for the stacks that react to their scene showing or hiding.
     {operation_AboutToShowStack.Value(), StackOfCardsCode(16), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
     {operation_AboutToHideStack.Value(), StackOfCardsCode(17), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
@@ -337,6 +349,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"StackOfCards_EachStorageObject", StackOfCardsCode(13)},
     {"StackOfCards_StorageInstallIndexical", StackOfCardsCode(14)},
     {"StackOfCards_StackSceneIfShouldTrackCardNum", StackOfCardsCode(15)},
+    {"StackOfCards_InstallInto", StackOfCardsCode(21)},
     {"StackOfCards_AboutToShowStack", StackOfCardsCode(16)},
     {"StackOfCards_AboutToHideStack", StackOfCardsCode(17)},
     {"StackOfCards_MakeValid", StackOfCardsCode(18)},

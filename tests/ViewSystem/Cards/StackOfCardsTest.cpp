@@ -213,6 +213,14 @@ TEST_F(StackOfCardsTest, MovingACardBetweenStacksLeavesItInExactlyOne) {
   EXPECT_EQ(Shown(fromScene), "B") << "the next card is shown in the old stack's scene";
   EXPECT_EQ(Shown(toScene), "A");
   EXPECT_EQ(StackScene_CardNumber(toScene), 1u);
+  // Installing a card into a stack moves it there.
+  ObjectMethod(from.Value(), operation_InstallInto, Arguments(cards[0].Value()));
+  EXPECT_EQ(Names(from), "BA");
+  EXPECT_EQ(Names(to), "");
+  EXPECT_EQ(Shown(toScene), "");
+  ObjectMethod(to.Value(), operation_InstallInto, Arguments(cards[0].Value()));
+  EXPECT_EQ(Names(from), "B");
+  EXPECT_EQ(Names(to), "A");
   // Moving to the stack it is in already changes nothing.
   ObjectMethod(cards[0].Value(), operation_MoveToStack, Arguments(to.Value()));
   EXPECT_EQ(Names(to), "A");
