@@ -14,9 +14,13 @@
 #include "ViewSystem/Cards/CardFormCopy.h"
 #include "ViewSystem/Cards/CardFormUse.h"
 #include "ViewSystem/Cards/CardGeometry.h"
+#include "ViewSystem/Cards/CardPlaces.h"
 #include "ViewSystem/Cards/CardRendering.h"
+#include "ViewSystem/Cards/CardScrolling.h"
 #include "ViewSystem/Cards/CardsCodeWords.h"
+#include "ViewSystem/Cards/FlagPlaces.h"
 #include "ViewSystem/Cards/Form.h"
+#include "ViewSystem/Cards/StackOfCards.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "Card.xh"
@@ -28,11 +32,7 @@ static_assert(kCardClass == Card_);
 
 namespace {
 
-struct BitPlace {
-  uint32_t offset;
-  uint32_t bit;
-};
-constexpr BitPlace kFlagPlaces[] = {
+constexpr FlagPlace kFlagPlaces[] = {
     {_Card_noEnvelope_fixedOffset_},      {_Card_sentFlag_fixedOffset_},
     {_Card_isEnvelope_fixedOffset_},      {_Card_isStationery_fixedOffset_},
     {_Card_substitute_fixedOffset_},      {_Card_suppressCardData_fixedOffset_},
@@ -70,13 +70,11 @@ uint32_t FindForm(RAMReference subview, void* parameters) {
 }  // namespace
 
 bool Card_Flag(RAMReference card, CardFlag flag) {
-  const BitPlace place = kFlagPlaces[uint32_t(flag)];
-  return HasFields(card) && ReadBitField(card, place.offset, place.bit) != 0;
+  return ReadFlag(card, HasFields(card), kFlagPlaces[uint32_t(flag)]);
 }
 
 void Card_SetFlag(RAMReference card, CardFlag flag, bool on) {
-  const BitPlace place = kFlagPlaces[uint32_t(flag)];
-  if (HasFields(card)) WriteBitField(card, place.offset, place.bit, on ? 1 : 0);
+  WriteFlag(card, HasFields(card), kFlagPlaces[uint32_t(flag)], on);
 }
 
 RAMReference Card_PrototypeForm(RAMReference card) {
@@ -132,26 +130,91 @@ namespace {
 
 using namespace graphics_routines;
 using cards_code_words::CardCode;
+using cards_code_words::CardPlacesCode;
 
-ArgumentWord Nothing(ArgumentWord, A, uint32_t) { return 0; }
 
 // In slot order.
 constexpr GraphicsRoutine kOperations[] = {
+    {operation_Stack.Value(), CardPlacesCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_StackHolding(Ref(s)).Value(); }},
+    {operation_SetStack.Value(), CardPlacesCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Card_SetStack(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {operation_MoveToSorted.Value(), CardPlacesCode(20),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_MoveToSorted(Ref(s));
+       return 0;
+     }},
     {operation_InsidePart.Value(), CardCode(19),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        if (Card_IsBeingRendered(Ref(s))) return 0;
        return InheritedObjectMethod(kCardClass, s, operation_InsidePart, a);
      }},
-    // Going to a card comes with the cards in stacks and places.
-    {operation_GoTo.Value(), CardCode(0), Nothing},
+    {operation_GoTo.Value(), CardCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_GoToVia(Ref(s), nilObject, true);
+       return 0;
+     }},
+    {operation_MoveToStack.Value(), CardPlacesCode(2),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Card_MoveToStack(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {operation_CompareCards.Value(), CardPlacesCode(21),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return uint32_t(int32_t(int16_t(Card_CompareCards(Ref(s), Ref(a.words[0])))));
+     }},
+    {operation_DetachCard.Value(), CardPlacesCode(3),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_DetachCard(Ref(s));
+       return 0;
+     }},
+    {operation_PageUp.Value(), CardPlacesCode(8),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_PageUp(Ref(s));
+       return 0;
+     }},
+    {operation_PageDown.Value(), CardPlacesCode(9),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_PageDown(Ref(s));
+       return 0;
+     }},
+    {operation_ScrollToTop.Value(), CardPlacesCode(10),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_ScrollToTop(Ref(s));
+       return 0;
+     }},
+    {operation_ScrollToBottom.Value(), CardPlacesCode(11),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_ScrollToBottom(Ref(s));
+       return 0;
+     }},
     {operation_SetSentFlag.Value(), CardCode(1),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Card_SetSentFlag(Ref(s), (W(a.words[0]) & 0xFF) != 0);
        return 0;
      }},
+    {operation_ArrowState.Value(), CardPlacesCode(12),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_ArrowState(Ref(s)); }},
+    {operation_ConstrainMove.Value(), CardPlacesCode(13),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Card_ConstrainMove(Ref(s), P<Dot>(a.words[0]), false);
+       return 0;
+     }},
     {operation_AboutToHide.Value(), CardCode(21),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Card_AboutToHide(Ref(s));
+       return 0;
+     }},
+    {operation_DefaultTool.Value(), CardPlacesCode(4),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_DefaultTool(Ref(s)).Value(); }},
+    {operation_Locked.Value(), CardPlacesCode(5),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_Locked(Ref(s)) ? 1 : 0; }},
+    {operation_SetLocked.Value(), CardPlacesCode(6),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Card_SetLocked(Ref(s), (W(a.words[0]) & 0xFF) != 0);
        return 0;
      }},
     {operation_WasSent.Value(), CardCode(2),
@@ -161,6 +224,8 @@ constexpr GraphicsRoutine kOperations[] = {
        Card_ExtractCardData(Ref(s), Ref(a.words[0]), (W(a.words[1]) & 0xFF) != 0);
        return 0;
      }},
+    {operation_DefaultScene.Value(), CardPlacesCode(16),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return iSingleCardScene.Value(); }},
     {operation_WasSeen.Value(), CardCode(4),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_Flag(Ref(s), CardFlag::kWasSeen) ? 1 : 0; }},
     {operation_SetWasSeen.Value(), CardCode(5),
@@ -198,12 +263,39 @@ constexpr GraphicsRoutine kOperations[] = {
        Card_SetIsStationery(Ref(s), (W(a.words[0]) & 0xFF) != 0);
        return 0;
      }},
+    {operation_ExtendBottomBy.Value(), CardPlacesCode(14),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Card_ExtendBottomBy(Ref(s), int32_t(W(a.words[0])));
+       return 0;
+     }},
     {operation_InstalledForm.Value(), CardCode(12),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_InstalledForm(Ref(s)).Value(); }},
     {operation_ExtraListObjectsUsedBySubclasses.Value(), CardCode(13),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return card_data::ObjectCount(Ref(s)); }},
     {operation_CurrentForm.Value(), CardCode(14),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_CurrentForm(Ref(s)).Value(); }},
+    {operation_CanDrawIn.Value(), CardPlacesCode(7),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Card_CanDrawIn(Ref(s)); }},
+    {operation_AdjustSize.Value(), CardPlacesCode(15),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_AdjustSize(Ref(s));
+       return 0;
+     }},
+    {operation_StepBackToCard.Value(), CardPlacesCode(17),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Card_GoToVia(Ref(s), nilObject, false);
+       return 0;
+     }},
+    {operation_Finalize.Value(), CardPlacesCode(19),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Card_Finalize(Ref(s));
+       return InheritedObjectMethod(kCardClass, s, operation_Finalize, a);
+     }},
+    {operation_GoToVia.Value(), CardPlacesCode(18),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Card_GoToVia(Ref(s), Ref(a.words[0]), true);
+       return 0;
+     }},
     {operation_AboutToShow.Value(), CardCode(22),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Card_AboutToShow(Ref(s));
@@ -224,12 +316,28 @@ constexpr GraphicsRoutine kOperations[] = {
 constexpr auto kMethods = MethodsOf(kOperations);
 
 const native_routine_table::RoutineName kRoutineNames[] = {
+    {"Card_Stack", CardPlacesCode(0)},
+    {"Card_SetStack", CardPlacesCode(1)},
+    {"Card_MoveToSorted", CardPlacesCode(20)},
     {"Card_InsidePart", CardCode(19)},
     {"Card_GoTo", CardCode(0)},
+    {"Card_MoveToStack", CardPlacesCode(2)},
+    {"Card_CompareCards", CardPlacesCode(21)},
+    {"Card_DetachCard", CardPlacesCode(3)},
+    {"Card_PageUp", CardPlacesCode(8)},
+    {"Card_PageDown", CardPlacesCode(9)},
+    {"Card_ScrollToTop", CardPlacesCode(10)},
+    {"Card_ScrollToBottom", CardPlacesCode(11)},
     {"Card_SetSentFlag", CardCode(1)},
+    {"Card_ArrowState", CardPlacesCode(12)},
+    {"Card_ConstrainMove", CardPlacesCode(13)},
     {"Card_AboutToHide", CardCode(21)},
+    {"Card_DefaultTool", CardPlacesCode(4)},
+    {"Card_Locked", CardPlacesCode(5)},
+    {"Card_SetLocked", CardPlacesCode(6)},
     {"Card_WasSent", CardCode(2)},
     {"Card_ExtractCardData", CardCode(3)},
+    {"Card_DefaultScene", CardPlacesCode(16)},
     {"Card_WasSeen", CardCode(4)},
     {"Card_SetWasSeen", CardCode(5)},
     {"Card_StoreFormData", CardCode(6)},
@@ -240,9 +348,15 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Card_MinimumHeight", CardCode(9)},
     {"Card_IsStationery", CardCode(10)},
     {"Card_SetIsStationery", CardCode(11)},
+    {"Card_ExtendBottomBy", CardPlacesCode(14)},
     {"Card_InstalledForm", CardCode(12)},
     {"Card_ExtraListObjectsUsedBySubclasses", CardCode(13)},
     {"Card_CurrentForm", CardCode(14)},
+    {"Card_CanDrawIn", CardPlacesCode(7)},
+    {"Card_AdjustSize", CardPlacesCode(15)},
+    {"Card_StepBackToCard", CardPlacesCode(17)},
+    {"Card_Finalize", CardPlacesCode(19)},
+    {"Card_GoToVia", CardPlacesCode(18)},
     {"Card_AboutToShow", CardCode(22)},
     {"Card_BeginActorUseOfForm", CardCode(15)},
     {"Card_EndActorUseOfForm", CardCode(16)},

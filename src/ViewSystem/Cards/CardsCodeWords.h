@@ -10,5 +10,12 @@ namespace cards_code_words {
 
 constexpr CodeWord CardCode(uint32_t slot) { return SystemCode(21100 + slot); }
 constexpr CodeWord FormCode(uint32_t slot) { return SystemCode(21200 + slot); }
+constexpr CodeWord StackOfCardsCode(uint32_t slot) { return SystemCode(22900 + slot); }
+constexpr CodeWord SortedStackCode(uint32_t slot) { return SystemCode(22940 + slot); }
+constexpr CodeWord StackSceneCode(uint32_t slot) { return SystemCode(22960 + slot); }
+constexpr CodeWord CardSceneCode(uint32_t slot) { return SystemCode(23000 + slot); }
+constexpr CodeWord CardPlacesCode(uint32_t slot) { return SystemCode(23030 + slot); }
+constexpr CodeWord MiniCardCode(uint32_t slot) { return SystemCode(23060 + slot); }
+constexpr CodeWord FormButtonCode(uint32_t slot) { return SystemCode(23100 + slot); }
 
 }  // namespace cards_code_words

@@ -1,9 +1,19 @@
 #include "ViewSystem/Cards/CardsRoutines.h"
 
 #include "ViewSystem/Cards/Card.h"
+#include "ViewSystem/Cards/CardScene.h"
 #include "ViewSystem/Cards/Form.h"
+#include "ViewSystem/Cards/FormButton.h"
+#include "ViewSystem/Cards/MiniCard.h"
+#include "ViewSystem/Cards/StackOfCards.h"
+#include "ViewSystem/Cards/StackScene.h"
 
 void EnterCardsRoutines() {
   EnterCardRoutines();
   EnterFormRoutines();
+  EnterFormButtonRoutines();
+  EnterMiniCardRoutines();
+  EnterStackOfCardsRoutines();
+  EnterCardSceneRoutines();
+  EnterStackSceneRoutines();
 }

@@ -1,0 +1,174 @@
+#include "ViewSystem/Cards/MiniCard.h"
+
+#include "SystemNumbers.h"
+
+#include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "ViewSystem/Cards/Card.h"
+#include "ViewSystem/Cards/CardPlaces.h"
+#include "ViewSystem/Cards/CardsCodeWords.h"
+#include "ViewSystem/Cards/StackOfCards.h"
+#include "ViewSystem/Scenes/Scene.h"
+
+#define TAVEL_GENERATED_HEADER "MiniCard.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "MiniCard.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+static_assert(kMiniCardClass == MiniCard_);
+
+namespace {
+
+constexpr uint32_t kFieldsEnd = _MiniCard_fixedOffset_ + _MiniCard_leafSize_;
+
+bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+bool HasFields(RAMReference mini) {
+  return Exists(mini) && Object_Implements(mini, kMiniCardClass) && Object_FixedSize(Object_DirectID(mini)) >= kFieldsEnd;
+}
+bool Yes(ArgumentWord answer) { return (answer & 0xFF) != 0; }
+bool KeepsName(RAMReference mini) {
+  return HasFields(mini) && ReadBitField(mini, _MiniCard_keepNameAsIs_fixedOffset_) != 0;
+}
+void WriteTarget(RAMReference mini, RAMReference target) {
+  if (HasFields(mini)) WriteReferenceField(mini, _MiniCard_target_fixedOffset_, target);
+}
+
+}  // namespace
+
+RAMReference MiniCard_Target(RAMReference mini) {
+  return HasFields(mini) ? ReadReferenceField(mini, _MiniCard_target_fixedOffset_) : nilObject;
+}
+
+void MiniCard_UpdateName(RAMReference mini) {
+  const RAMReference target = MiniCard_Target(mini);
+  if (KeepsName(mini) || !Exists(target)) return;
+  const RAMReference label(uint32_t(ObjectMethod(target.Value(), operation_Label)));
+  InheritedObjectMethod(kMiniCardClass, mini.Value(), operation_SetName, Arguments(label.Value()));
+}
+
+void MiniCard_SetTarget(RAMReference mini, RAMReference target) {
+  if (!HasFields(mini)) return;
+  ObjectMethod(mini.Value(), operation_DirtyHide);
+  WriteTarget(mini, target);
+  ObjectMethod(mini.Value(), operation_BoundsChanged);
+  ObjectMethod(mini.Value(), operation_DirtyShow);
+  MiniCard_UpdateName(mini);
+}
+
+bool MiniCard_DestroyIfTargetGone(RAMReference mini) {
+  if (!HasFields(mini) || Exists(MiniCard_Target(mini))) return false;
+  WriteTarget(mini, nilObject);
+  Object_Destroy(mini);
+  return true;
+}
+
+namespace {
+
+// Before the mini card goes: a scene that would step back to it no longer
+// does, and a target that may not be destroyed is let go first, so that it
+// does not go with the mini card.
+void Finalize(RAMReference mini) {
+  const RAMReference target = MiniCard_Target(mini);
+  if (Exists(target)) {
+    const RAMReference stack = Object_Implements(target, kCardClass) ? Card_StackHolding(target) : nilObject;
+    const RAMReference scene = Exists(stack) ? StackOfCards_StackScene(Object_DirectID(stack)) : nilObject;
+    if (HasSceneFields(scene) && Scene_StepBackSpot(scene) == Object_DirectID(mini))
+      Scene_SetStepBackSpot(scene, nilObject);
+    if (!Yes(ObjectMethod(target.Value(), operation_CanDeleteDeep))) WriteTarget(mini, nilObject);
+  }
+  InheritedObjectMethod(kMiniCardClass, mini.Value(), operation_Finalize);
+}
+
+using namespace graphics_routines;
+using cards_code_words::MiniCardCode;
+
+// In slot order.
+constexpr GraphicsRoutine kOperations[] = {
+    // Opening the card is left to the card for now: nothing when it is gone.
+    {operation_GoTo.Value(), MiniCardCode(12),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       const RAMReference target = MiniCard_Target(Ref(s));
+       if (Exists(target)) ObjectMethod(target.Value(), operation_GoTo);
+       return 0;
+     }},
+    {operation_Stationery.Value(), MiniCardCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return HasFields(Ref(s)) ? ReadReferenceField(Ref(s), _MiniCard_stationery_fixedOffset_).Value() : 0;
+     }},
+    {operation_SetStationery.Value(), MiniCardCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       if (HasFields(Ref(s))) WriteReferenceField(Ref(s), _MiniCard_stationery_fixedOffset_, Ref(a.words[0]));
+       return 0;
+     }},
+    {operation_UpdateName.Value(), MiniCardCode(2),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       MiniCard_UpdateName(Ref(s));
+       return 0;
+     }},
+    {operation_KeepNameAsIs.Value(), MiniCardCode(3),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return KeepsName(Ref(s)) ? 1 : 0; }},
+    {operation_SetKeepNameAsIs.Value(), MiniCardCode(4),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       if (HasFields(Ref(s))) WriteBitField(Ref(s), _MiniCard_keepNameAsIs_fixedOffset_, Yes(a.words[0]) ? 1 : 0);
+       return 0;
+     }},
+    {operation_Idle.Value(), MiniCardCode(5),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       if (MiniCard_DestroyIfTargetGone(Ref(s))) return 0;
+       return InheritedObjectMethod(kMiniCardClass, s, operation_Idle, a);
+     }},
+    {operation_Target.Value(), MiniCardCode(6),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return MiniCard_Target(Ref(s)).Value(); }},
+    {operation_SetTarget.Value(), MiniCardCode(7),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       MiniCard_SetTarget(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {operation_SetName.Value(), MiniCardCode(8),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const ArgumentWord answer = InheritedObjectMethod(kMiniCardClass, s, operation_SetName, a);
+       const RAMReference target = MiniCard_Target(Ref(s));
+       if (Exists(target) && Yes(ObjectMethod(target.Value(), operation_CanSetName)))
+         ObjectMethod(target.Value(), operation_SetName, a);
+       return answer;
+     }},
+    {operation_Finalize.Value(), MiniCardCode(9),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Finalize(Ref(s));
+       return 0;
+     }},
+    {operation_CanGoTo.Value(), MiniCardCode(10),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Exists(MiniCard_Target(Ref(s))) ? 1 : 0; }},
+    {operation_AboutToShow.Value(), MiniCardCode(11),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       MiniCard_UpdateName(Ref(s));
+       return InheritedObjectMethod(kMiniCardClass, s, operation_AboutToShow, a);
+     }},
+};
+
+constexpr auto kMethods = MethodsOf(kOperations);
+
+const native_routine_table::RoutineName kRoutineNames[] = {
+    {"MiniCard_GoTo", MiniCardCode(12)},
+    {"MiniCard_Stationery", MiniCardCode(0)},  {"MiniCard_SetStationery", MiniCardCode(1)},
+    {"MiniCard_UpdateName", MiniCardCode(2)},  {"MiniCard_KeepNameAsIs", MiniCardCode(3)},
+    {"MiniCard_SetKeepNameAsIs", MiniCardCode(4)}, {"MiniCard_Idle", MiniCardCode(5)},
+    {"MiniCard_Target", MiniCardCode(6)},      {"MiniCard_SetTarget", MiniCardCode(7)},
+    {"MiniCard_SetName", MiniCardCode(8)},     {"MiniCard_Finalize", MiniCardCode(9)},
+    {"MiniCard_CanGoTo", MiniCardCode(10)},    {"MiniCard_AboutToShow", MiniCardCode(11)},
+};
+
+}  // namespace
+
+std::span<const SystemMethod> MiniCardOperations() { return kMethods; }
+
+void EnterMiniCardRoutines() {
+  RegisterGraphicsRoutines(kOperations);
+  native_routine_table::RegisterRoutineNames(kRoutineNames);
+}

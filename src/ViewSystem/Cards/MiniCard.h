@@ -1,0 +1,23 @@
+// MiniCard (class 113): a stamp standing for its target (a card, a folder,
+// a note or name card). Unless keepNameAsIs is set it is named after its
+// target's label, through its own inherited naming so that the target's
+// name stays; naming the mini card names a target that can be named. At
+// Idle a mini card whose target is gone untargets and destroys itself.
+#pragma once
+
+#include <span>
+
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
+
+inline constexpr ClassNumber kMiniCardClass{113};
+
+RAMReference MiniCard_Target(RAMReference mini);
+void MiniCard_SetTarget(RAMReference mini, RAMReference target);
+// Takes the target's label as the name (unless keepNameAsIs).
+void MiniCard_UpdateName(RAMReference mini);
+// True, and the mini card destroyed, when its target is gone.
+bool MiniCard_DestroyIfTargetGone(RAMReference mini);
+
+std::span<const SystemMethod> MiniCardOperations();
+void EnterMiniCardRoutines();

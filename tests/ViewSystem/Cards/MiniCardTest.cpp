@@ -1,0 +1,112 @@
+// Mini cards in a view world: named after their target's label unless they
+// keep their own name, naming the target when renamed, and gone at the
+// first idle after their target is.
+#include "ViewSystem/Cards/MiniCard.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "SystemNumbers.h"
+
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "../ViewFramework/ViewWorld.h"
+
+#define TAVEL_GENERATED_HEADER "MiniCard.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+namespace {
+
+// Views whose names the test keeps (the world's cluster keeps none), and
+// their labels are their names.
+constexpr ClassNumber kNamedViewClass{2014};
+constexpr CodeWord kNameCode = SystemCode(23187), kSetNameCode = SystemCode(23188), kCanSetNameCode = SystemCode(23189);
+std::map<uint32_t, uint32_t> gNames;  // direct ID -> a marker standing for a text
+bool gTargetsCanBeNamed = true;
+uint32_t Id(ArgumentWord object) { return Object_DirectID(RAMReference(uint32_t(object))).Value(); }
+
+class MiniCardTest : public ::testing::Test, public ViewWorld {
+ protected:
+  MiniCardTest() {
+    gNames.clear();
+    gTargetsCanBeNamed = true;
+    EnterMiniCardRoutines();
+    using R = NativeCodeTable;
+    R::RegisterSystemRoutine(kNameCode, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gNames[Id(s)];
+    });
+    R::RegisterSystemRoutine(kSetNameCode, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gNames[Id(s)] = uint32_t(a.words[0]);
+      return 0;
+    });
+    R::RegisterSystemRoutine(kCanSetNameCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gTargetsCanBeNamed ? 1 : 0;
+    });
+    world.classes.DefineClass(kNamedViewClass, {.precedence = {kViewableClass.Value(), 1},
+                                                .operations = Sorted({{operation_CanSetName.Value(), kNativeMethodKind, kCanSetNameCode},
+                                                                      {operation_Label.Value(), kNativeMethodKind, kNameCode},
+                                                                      {operation_Name.Value(), kNativeMethodKind, kNameCode},
+                                                                      {operation_SetName.Value(), kNativeMethodKind, kSetNameCode}})});
+    world.SetFixedWords(kNamedViewClass, kViewWords);
+    world.classes.DefineClass(kMiniCardClass, {.precedence = {kNamedViewClass.Value(), kViewableClass.Value(), 1},
+                                               .operations = Sorted(Listed(MiniCardOperations()))});
+    world.SetFixedWords(kMiniCardClass, (_MiniCard_fixedOffset_ + _MiniCard_leafSize_) / 4);
+  }
+
+  RAMReference NewTarget(uint32_t name) {
+    const RAMReference target = NewView(kNamedViewClass, screen);
+    gNames[Object_DirectID(target).Value()] = name;
+    return target;
+  }
+  RAMReference NewMini(RAMReference target) {
+    const RAMReference mini = NewView(kMiniCardClass, screen);
+    ObjectMethod(mini.Value(), operation_SetTarget, Arguments(target.Value()));
+    return mini;
+  }
+  static uint32_t NameOf(RAMReference view) { return uint32_t(ObjectMethod(view.Value(), operation_Name)); }
+};
+
+TEST_F(MiniCardTest, AMiniCardTakesItsTargetsLabelUnlessItKeepsItsOwnName) {
+  const RAMReference target = NewTarget(0x1111);
+  const RAMReference mini = NewMini(target);
+  EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(mini.Value(), operation_Target))), target);
+  EXPECT_EQ(NameOf(mini), 0x1111u);
+  EXPECT_EQ(ObjectMethod(mini.Value(), operation_CanGoTo) & 0xFF, 1u);
+
+  // Renaming the mini card renames a target that can be named.
+  ObjectMethod(mini.Value(), operation_SetName, Arguments(0x2222u));
+  EXPECT_EQ(NameOf(target), 0x2222u);
+  gTargetsCanBeNamed = false;
+  ObjectMethod(mini.Value(), operation_SetName, Arguments(0x3333u));
+  EXPECT_EQ(NameOf(mini), 0x3333u);
+  EXPECT_EQ(NameOf(target), 0x2222u);
+  // The target's label comes back with UpdateName and with showing...
+  ObjectMethod(mini.Value(), operation_UpdateName);
+  EXPECT_EQ(NameOf(mini), 0x2222u);
+  // ...but not for a mini card that keeps its name.
+  ObjectMethod(mini.Value(), operation_SetKeepNameAsIs, Arguments(1));
+  EXPECT_EQ(ObjectMethod(mini.Value(), operation_KeepNameAsIs) & 0xFF, 1u);
+  gNames[Object_DirectID(mini).Value()] = 0x4444;
+  gNames[Object_DirectID(target).Value()] = 0x5555;
+  ObjectMethod(mini.Value(), operation_UpdateName);
+  ObjectMethod(mini.Value(), operation_SetTarget, Arguments(target.Value()));
+  EXPECT_EQ(NameOf(mini), 0x4444u);
+  EXPECT_EQ(NameOf(target), 0x5555u) << "taking a name never renames the target";
+}
+
+TEST_F(MiniCardTest, AMiniCardWhoseTargetIsGoneDestroysItselfAtIdle) {
+  const RAMReference target = NewTarget(1), kept = NewTarget(2);
+  const RAMReference mini = NewMini(target), staying = NewMini(kept);
+  ObjectMethod(staying.Value(), operation_Idle);
+  EXPECT_TRUE(Object_HasObject(staying.Value()));
+  Object_Destroy(target);
+  EXPECT_EQ(ObjectMethod(mini.Value(), operation_CanGoTo) & 0xFF, 0u);
+  EXPECT_EQ(ObjectMethod(mini.Value(), operation_Idle), 0u);
+  EXPECT_FALSE(Object_HasObject(mini.Value()));
+  EXPECT_TRUE(Object_HasObject(staying.Value()));
+  EXPECT_TRUE(Object_HasObject(kept.Value()));
+}
+
+}  // namespace
