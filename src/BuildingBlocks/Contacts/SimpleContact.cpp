@@ -13,6 +13,11 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "BuildingBlocks/Contacts/ContactsCodeWords.h"
+#include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
 
 namespace {
 
@@ -119,3 +124,122 @@ RAMReference SimpleContact_FullContact(RAMReference self) {
 
 void ClearMatchedContactPair() { gCachedSimpleContact = gCachedFullContact = nilObject; }
 RAMReference MatchedFullContact() { return gCachedFullContact; }
+
+RAMReference SimpleContact_FormattedName(RAMReference self, uint32_t format) {
+  const RAMReference full = SimpleContact_FullContact(self);
+  if (!full.IsNil()) {
+    if (format == kIdentifyingNameKind) return FullContact_IdentifyingName(full);
+    return FullContact_FormattedName(full, format);
+  }
+  if (iDefaultNameFormatter.IsNil()) return nilObject;
+  const uint32_t category = SimpleContact_Category(self);
+  const RAMReference parts = SystemNameFormatter_ParseName(iDefaultNameFormatter, category, NameOf(self));
+  return SystemNameFormatter_FormatNameParts(iDefaultNameFormatter, parts, format, category == kCategoryPerson);
+}
+
+RAMReference MakeIncomingSimpleContactNear(RAMReference near, RAMReference name, RAMReference addressText,
+                                           uint32_t type) {
+  const RAMReference made = NewSimpleContactNear(near);
+  ObjectMethod(made.Value(), kSetNameOperation, Arguments(name.Value()));
+  SimpleContact_SetAddressText(made, addressText);
+  SimpleContact_SetAddressType(made, type);
+  return Object_MakeShared(made);
+}
+
+namespace {
+
+using namespace native_routine_table;
+using namespace contact_code_words;
+
+template <uint32_t kFormat>
+ArgumentWord NameOfFormat(ArgumentWord s, A, uint32_t) {
+  return SimpleContact_FormattedName(Ref(s), kFormat).Value();
+}
+
+constexpr ContactMethod kMethods[] = {
+    {operation_Empty.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Text_HasCharacters(Ref(s)); },
+     "SimpleContact_Empty"},
+    {operation_SetSimpleContactSortName.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SimpleContact_SetSimpleContactSortName(Ref(s), Ref(a.words[0]));
+       return 0;
+     },
+     "SimpleContact_SetSimpleContactSortName"},
+    {operation_Category.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return SimpleContact_Category(Ref(s)); },
+     "SimpleContact_Category"},
+    {operation_SetCategory.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SimpleContact_SetCategory(Ref(s), W(a.words[0]));
+       return 0;
+     },
+     "SimpleContact_SetCategory"},
+    {operation_PhoneCount.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return SimpleContact_PhoneCount(Ref(s)); },
+     "SimpleContact_PhoneCount"},
+    {operation_AddressText.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return SimpleContact_AddressText(Ref(s)).Value(); },
+     "SimpleContact_AddressText"},
+    {operation_SetAddressText.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SimpleContact_SetAddressText(Ref(s), Ref(a.words[0]));
+       return 0;
+     },
+     "SimpleContact_SetAddressText"},
+    {operation_Surname.Value(), NameOfFormat<kSurnameKind>, "SimpleContact_Surname"},
+    {operation_GivenName.Value(), NameOfFormat<kGivenNameKind>, "SimpleContact_GivenName"},
+    {operation_SortName.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return SimpleContact_SortName(Ref(s)).Value(); },
+     "SimpleContact_SortName"},
+    {operation_AddressType.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return SimpleContact_AddressType(Ref(s)); },
+     "SimpleContact_AddressType"},
+    {operation_SetAddressType.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SimpleContact_SetAddressType(Ref(s), W(a.words[0]));
+       return 0;
+     },
+     "SimpleContact_SetAddressType"},
+    {operation_FullContact.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return SimpleContact_FullContact(Ref(s)).Value(); },
+     "SimpleContact_FullContact"},
+    {operation_IdentifyingName.Value(), NameOfFormat<kIdentifyingNameKind>, "SimpleContact_IdentifyingName"},
+    {operation_SalutationName.Value(), NameOfFormat<kSalutationNameKind>, "SimpleContact_SalutationName"},
+    {operation_Finalize.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SimpleContact_Finalize(Ref(s));
+       InheritedObjectMethod(kSimpleContactClass, s, operation_Finalize, a);
+       return 0;
+     },
+     "SimpleContact_Finalize"},
+    {operation_Init.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       InheritedObjectMethod(kSimpleContactClass, s, kInitOperation, a);
+       SimpleContact_Init(Ref(s));
+       return 0;
+     },
+     "SimpleContact_Init"},
+};
+constexpr auto kEntries = MethodEntries(kMethods, kSimpleContactFirst);
+constexpr CodeWord kMakeIncomingCode = kContactIntrinsicsFirst + 1;
+
+const NativeRoutine kMakeIncoming = [](ArgumentWord near, A a, uint32_t) -> ArgumentWord {
+  return MakeIncomingSimpleContactNear(Ref(near), Ref(a.words[0]), Ref(a.words[1]), W(a.words[2])).Value();
+};
+
+}  // namespace
+
+std::span<const SystemMethod> SimpleContactOperations() { return kEntries; }
+
+void InstallSimpleContactRoutines() {
+  InstallMethods(kMethods, kSimpleContactFirst);
+  NativeCodeTable::RegisterSystemRoutine(kMakeIncomingCode, kMakeIncoming);
+  NativeCodeTable::RegisterRoutineName("SimpleContact_MakeIncomingSimpleContactNear", kMakeIncomingCode);
+}
+
+void EnterSimpleContactIntrinsics(IntrinsicTable table) {
+  InstallSimpleContactRoutines();
+  const uint32_t number = intrinsic_MakeIncomingSimpleContactNear.Value();
+  if (!table.IsNil() && number <= table.Count())
+    table.SetEntry(number, TransitionVector{kMakeIncomingCode, CachedRegisterForCodeMethod(kMakeIncomingCode)});
+}

@@ -12,13 +12,20 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
-inline constexpr ClassNumber kSimpleContactClass{1736};  // provisional
+#define TAVEL_GENERATED_HEADER "SimpleContact.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kSimpleContactClass = SimpleContact_;
 inline constexpr uint32_t kSimpleContactFixedWords = 1;
+static_assert(_SimpleContact_simpleContactFlags_fixedOffset_ == 0);
 inline constexpr char16_t kSectionSeparator = 0x1E;
 
 // iContactsMasterList, the list of every full contact, is the kernel's
@@ -51,3 +58,18 @@ RAMReference SimpleContact_FullContact(RAMReference self);
 void ClearMatchedContactPair();
 // The full contact of the pair, for the full contacts that must clear it.
 RAMReference MatchedFullContact();
+
+// The name of the format (2 given name, 3 surname, 5 identifying, 6
+// salutation): the matching full contact's, else the contact's own name
+// parsed and formatted by iDefaultNameFormatter (nil without one).
+RAMReference SimpleContact_FormattedName(RAMReference self, uint32_t format);
+// A new shared simple contact near `near`: a person with the name, the
+// address text and the address type.
+RAMReference MakeIncomingSimpleContactNear(RAMReference near, RAMReference name, RAMReference addressText,
+                                           uint32_t type);
+
+std::span<const SystemMethod> SimpleContactOperations();
+void InstallSimpleContactRoutines();
+// MakeIncomingSimpleContactNear, entered in the intrinsic table by its
+// number.
+void EnterSimpleContactIntrinsics(IntrinsicTable table);
