@@ -13,6 +13,7 @@
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -279,7 +280,7 @@ bool AddressInfo_MakeUniqueDescription(RAMReference self, RAMReference contact) 
   FullContact_RemoveAddress(contact, index);
   std::vector<std::u16string> others;
   for (uint32_t n = 1, count = FullContact_InternalCount(contact); n <= count; ++n) {
-    RAMReference other = FullContact_AddressInfoNear(contact, nilObject, n);
+    RAMReference other = FullContact_AddressInfoNear(contact, InternalTransientCluster(), n);
     if (other.IsNil()) continue;
     others.push_back(AddressInfo_Description(other));
     Object_Destroy(other);

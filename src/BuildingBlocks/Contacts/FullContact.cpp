@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "BuildingBlocks/Text/Character.h"
 #include "BuildingBlocks/Text/SystemCaseConverter.h"
@@ -258,7 +259,7 @@ namespace {
 RAMReference NameOrAddress(RAMReference self, uint32_t flags, bool guess) {
   RAMReference name = FullContact_FormattedName(self, flags);
   if (Text_HasCharacters(name) || FullContact_InternalCount(self) == 0) return name;
-  RAMReference address = FullContact_AddressInfoNear(self, nilObject, 1);
+  RAMReference address = FullContact_AddressInfoNear(self, InternalTransientCluster(), 1);
   std::u16string full = address.IsNil() ? u"" : AddressInfo_FullAddress(address);
   if (!address.IsNil()) Object_Destroy(address);
   if (guess) full = BestGuessName(full);

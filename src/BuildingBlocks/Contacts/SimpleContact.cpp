@@ -10,6 +10,7 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
@@ -46,7 +47,7 @@ bool NameAndAddressMatch(RAMReference simple, RAMReference full) {
   if (!Text_HasCharacters(text)) return true;
   uint32_t type = SimpleContact_AddressType(simple);
   for (uint32_t i = 1, count = FullContact_CountByType(full, type); i <= count; ++i) {
-    RAMReference address = FullContact_AddressInfoByTypeNear(full, nilObject, i, type);
+    RAMReference address = FullContact_AddressInfoByTypeNear(full, InternalTransientCluster(), i, type);
     if (address.IsNil()) continue;
     std::u16string full = AddressInfo_FullAddress(address);
     Object_Destroy(address);
