@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <span>
 
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
@@ -51,5 +53,16 @@ inline void InstallMethods(std::span<const ContactMethod> methods, CodeWord firs
     if (methods[i].name != nullptr) NativeCodeTable::RegisterRoutineName(methods[i].name, first + i);
     if (methods[i].alsoName != nullptr) NativeCodeTable::RegisterRoutineName(methods[i].alsoName, first + i);
   }
+}
+// An intrinsic's routine under the name the image binds it by, and its
+// entry in a table of a world that makes its own (a table too short for
+// the number is left as it is).
+inline void InstallIntrinsic(CodeWord code, NativeRoutine routine, const char* name) {
+  NativeCodeTable::RegisterSystemRoutine(code, routine);
+  NativeCodeTable::RegisterRoutineName(name, code);
+}
+inline void EnterIntrinsic(IntrinsicTable table, IntrinsicNumber number, CodeWord code) {
+  if (!table.IsNil() && number.Value() != 0 && number.Value() <= table.Count())
+    table.SetEntry(number.Value(), TransitionVector{code, CachedRegisterForCodeMethod(code)});
 }
 }  // namespace contact_code_words

@@ -511,13 +511,10 @@ std::span<const SystemMethod> FullContactOperations() { return kEntries; }
 
 void InstallFullContactRoutines() {
   InstallMethods(kMethods, kFullContactFirst);
-  NativeCodeTable::RegisterSystemRoutine(kFindFullContactByNameCode, kFindFullContactByName);
-  NativeCodeTable::RegisterRoutineName("FullContact_FindFullContactByName", kFindFullContactByNameCode);
+  InstallIntrinsic(kFindFullContactByNameCode, kFindFullContactByName, "FullContact_FindFullContactByName");
 }
 
 void EnterFullContactIntrinsics(IntrinsicTable table) {
   InstallFullContactRoutines();
-  const uint32_t number = intrinsic_FindFullContactByName.Value();
-  if (!table.IsNil() && number <= table.Count())
-    table.SetEntry(number, TransitionVector{kFindFullContactByNameCode, CachedRegisterForCodeMethod(kFindFullContactByNameCode)});
+  EnterIntrinsic(table, intrinsic_FindFullContactByName, kFindFullContactByNameCode);
 }

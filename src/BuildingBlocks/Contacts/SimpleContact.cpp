@@ -234,13 +234,10 @@ std::span<const SystemMethod> SimpleContactOperations() { return kEntries; }
 
 void InstallSimpleContactRoutines() {
   InstallMethods(kMethods, kSimpleContactFirst);
-  NativeCodeTable::RegisterSystemRoutine(kMakeIncomingCode, kMakeIncoming);
-  NativeCodeTable::RegisterRoutineName("SimpleContact_MakeIncomingSimpleContactNear", kMakeIncomingCode);
+  InstallIntrinsic(kMakeIncomingCode, kMakeIncoming, "SimpleContact_MakeIncomingSimpleContactNear");
 }
 
 void EnterSimpleContactIntrinsics(IntrinsicTable table) {
   InstallSimpleContactRoutines();
-  const uint32_t number = intrinsic_MakeIncomingSimpleContactNear.Value();
-  if (!table.IsNil() && number <= table.Count())
-    table.SetEntry(number, TransitionVector{kMakeIncomingCode, CachedRegisterForCodeMethod(kMakeIncomingCode)});
+  EnterIntrinsic(table, intrinsic_MakeIncomingSimpleContactNear, kMakeIncomingCode);
 }
