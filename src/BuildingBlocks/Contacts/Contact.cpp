@@ -2,6 +2,7 @@
 
 #include "BuildingBlocks/Contacts/ContactsCodeWords.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
+#include "BuildingBlocks/Contacts/SimpleContact.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -17,6 +18,9 @@ using namespace native_routine_table;
 using namespace contact_code_words;
 
 constexpr ContactMethod kMethods[] = {
+    {operation_IsSameCorrespondent.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Contact_IsSameCorrespondent(Ref(s), Ref(a.words[0])); },
+     "Contact_IsSameCorrespondent"},
     {operation_FullContactIfAny.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Contact_FullContactIfAny(Ref(s)).Value(); },
      "Contact_FullContactIfAny"},

@@ -16,6 +16,7 @@
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "BuildingBlocks/Contacts/ContactsCodeWords.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
@@ -136,6 +137,24 @@ RAMReference SimpleContact_FormattedName(RAMReference self, uint32_t format) {
   const uint32_t category = SimpleContact_Category(self);
   const RAMReference parts = SystemNameFormatter_ParseName(iDefaultNameFormatter, category, NameOf(self));
   return SystemNameFormatter_FormatNameParts(iDefaultNameFormatter, parts, format, category == kCategoryPerson);
+}
+
+bool Contact_IsSameCorrespondent(RAMReference a, RAMReference b) {
+  if (a == b) return true;
+  const bool aSimple = Object_Implements(a, kSimpleContactClass), bSimple = Object_Implements(b, kSimpleContactClass);
+  if (aSimple != bSimple) {
+    const RAMReference simple = aSimple ? a : b, other = aSimple ? b : a;
+    if (!iContactsMasterList.IsNil() &&
+        uint32_t(ObjectMethod(iContactsMasterList.Value(), kSearchOperation, Arguments(other.Value()))) != 0)
+      return NameAndAddressMatch(simple, other);
+  }
+  const RAMReference fullA(uint32_t(ObjectMethod(a.Value(), operation_FullContact)));
+  const RAMReference fullB(uint32_t(ObjectMethod(b.Value(), operation_FullContact)));
+  if (!fullA.IsNil() && !fullB.IsNil()) {
+    if (fullA == fullB) return true;
+    return (ObjectMethod(fullA.Value(), kIsEqualOperation, Arguments(fullB.Value())) & 0xFF) != 0;
+  }
+  return (ObjectMethod(a.Value(), kIsEqualOperation, Arguments(b.Value())) & 0xFF) != 0;
 }
 
 RAMReference MakeIncomingSimpleContactNear(RAMReference near, RAMReference name, RAMReference addressText,

@@ -63,6 +63,11 @@ RAMReference MatchedFullContact();
 // salutation): the matching full contact's, else the contact's own name
 // parsed and formatted by iDefaultNameFormatter (nil without one).
 RAMReference SimpleContact_FormattedName(RAMReference self, uint32_t format);
+// Whether two contacts stand for the same correspondent: the same object;
+// a simple contact and a contact the contacts list holds when the simple
+// one's name and address match it; else their full contacts, the same or
+// equal (without both, the contacts themselves equal).
+bool Contact_IsSameCorrespondent(RAMReference a, RAMReference b);
 // A new shared simple contact near `near`: a person with the name, the
 // address text and the address type.
 RAMReference MakeIncomingSimpleContactNear(RAMReference near, RAMReference name, RAMReference addressText,

@@ -322,3 +322,44 @@ TEST_F(LinkedImageContactsTest, ASimpleContactsSettersEachKeepTheirOwnFieldOfThe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LinkedImageContactsTest, SameCorrespondentsAreFoundByNameAndAddressOrByTheirFullContacts) {
+  const RAMReference near = NewContact();
+  auto incoming = [&](const char16_t* name, const char16_t* address) {
+    return RAMReference(uint32_t(Intrinsic(intrinsic_MakeIncomingSimpleContactNear, near.Value(),
+                                           Arguments(Text(name).Value(), Text(address).Value(), 3u))));
+  };
+  auto withEMail = [&](const char16_t* name, const char16_t* address) {
+    const RAMReference full = Person(name);
+    Send(full, operation_AddNewAddress, Arguments(3u));
+    EditAddress(full, 1, [&](RAMReference a) { Send(a, operation_SetAddressText, Arguments(Text(address).Value())); });
+    return full;
+  };
+  const RAMReference jane = withEMail(u"Jane Doe", u"jane@x.com");
+  const RAMReference otherJane = withEMail(u"Jane Doe", u"other@x.com");
+  const RAMReference outside = withEMail(u"Jane Doe", u"jane@y.com");
+  const RAMReference list = ObjectList_NewList();
+  for (RAMReference held : {jane, otherJane}) ObjectMethod(list.Value(), operation_AddLast, Arguments(held.Value()));
+  iContactsMasterList = list;
+  ClearMatchedContactPair();
+  const RAMReference simple = incoming(u"Jane Doe", u"jane@x.com");
+  const struct {
+    const char* what;
+    RAMReference a, b;
+    bool same;
+  } cases[] = {
+      {"the same object", simple, simple, true},
+      {"a listed contact with the name and the address", simple, jane, true},
+      {"either way round", jane, simple, true},
+      {"a listed contact with the name but another address", simple, otherJane, false},
+      {"an unlisted contact: the full contacts compared", simple, outside, false},
+      {"two full contacts", jane, otherJane, false},
+      {"two simple contacts of one full contact", simple, incoming(u"jane doe", u"JANE@x.com"), true},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(Yes(Send(c.a, operation_IsSameCorrespondent, Arguments(c.b.Value()))), c.same) << c.what;
+}
+
+}  // namespace
