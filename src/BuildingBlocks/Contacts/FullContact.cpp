@@ -349,6 +349,28 @@ using namespace native_routine_table;
 using namespace contact_code_words;
 
 ArgumentWord Named(RAMReference self, uint32_t flags) { return FullContact_FormattedName(self, flags).Value(); }
+
+// The formatted names of the Roman and native scripts.
+template <uint32_t kFlags>
+ArgumentWord NameOfFlags(ArgumentWord s, A, uint32_t) {
+  return Named(Ref(s), kFlags);
+}
+// A stored part as it is.
+template <uint32_t kPart>
+ArgumentWord PartOf(ArgumentWord s, A, uint32_t) {
+  const std::optional<std::u16string> part = FullContact_NamePart(Ref(s), kPart);
+  return part && !part->empty() ? NewTextOfCharacters(*part).Value() : 0;
+}
+// A part stored through the formatter, or as it is.
+template <uint32_t kPart, bool kThroughFormatter>
+ArgumentWord SetPartOf(ArgumentWord s, A a, uint32_t) {
+  if (kThroughFormatter)
+    FullContact_EnterNamePart(Ref(s), kPart, Ref(a.words[0]));
+  else
+    FullContact_SetNamePart(Ref(s), kPart, TextCharacters(Ref(a.words[0])));
+  return 0;
+}
+bool IsPerson(ArgumentWord s) { return FullContact_Category(Ref(s)) == kCategoryPerson; }
 bool IsCompanyCategory(uint32_t category) { return category == kCategoryCompany || category == kCategoryService; }
 
 // The operations sent to a full contact; the field accessors of the image
@@ -454,6 +476,48 @@ constexpr ContactMethod kMethods[] = {
        return 0;
      },
      "FullContact_SetNamePart"},
+    {operation_AllNameParts.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FullContact_AllNameParts(Ref(s)).Value(); },
+     "FullContact_AllNameParts"},
+    {operation_SetAllNameParts.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FullContact_SetAllNameParts(Ref(s), Ref(a.words[0]));
+       return 0;
+     },
+     "FullContact_SetAllNameParts"},
+    {operation_RomanName.Value(), NameOfFlags<kFullNameKind | kNameFormatRequireRoman>, "FullContact_RomanName"},
+    {operation_RomanGivenName.Value(), NameOfFlags<kGivenNameKind | kNameFormatRequireRoman>,
+     "FullContact_RomanGivenName"},
+    {operation_SetRomanGivenName.Value(), SetPartOf<kRomanGivenName, false>, "FullContact_SetRomanGivenName"},
+    {operation_RomanSurname.Value(), NameOfFlags<kSurnameKind | kNameFormatRequireRoman>, "FullContact_RomanSurname"},
+    {operation_SetRomanSurname.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return IsPerson(s) ? SetPartOf<kRomanSurname, false>(s, a, 0) : SetPartOf<kRomanCompanyName, false>(s, a, 0);
+     },
+     "FullContact_SetRomanSurname"},
+    {operation_SortNameGivenName.Value(), PartOf<kSortNameGivenName>, "FullContact_SortNameGivenName"},
+    {operation_SetSortNameGivenName.Value(), SetPartOf<kSortNameGivenName, true>, "FullContact_SetSortNameGivenName"},
+    {operation_SortNameSurname.Value(), PartOf<kSortNameSurname>, "FullContact_SortNameSurname"},
+    {operation_SetSortNameSurname.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SetPartOf<kSortNameSurname, true>(s, a, 0);
+       // The sort name is kept with the sort order it was made for.
+       if (!iDefaultSortOrder.IsNil())
+         FullContact_EnterNamePart(Ref(s), kSortOrderLocale,
+                                   RAMReference(uint32_t(ObjectMethod(iDefaultSortOrder.Value(), operation_LocaleCode))));
+       return 0;
+     },
+     "FullContact_SetSortNameSurname"},
+    {operation_NativeSurname.Value(), NameOfFlags<kSurnameKind | kNameFormatRequireNative>,
+     "FullContact_NativeSurname"},
+    {operation_SetNativeSurname.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return IsPerson(s) ? SetPartOf<kNativeSurname, true>(s, a, 0) : SetPartOf<kNativeCompanyName, true>(s, a, 0);
+     },
+     "FullContact_SetNativeSurname"},
+    {operation_NativeGivenName.Value(), NameOfFlags<kGivenNameKind | kNameFormatRequireNative>,
+     "FullContact_NativeGivenName"},
+    {operation_SetNativeGivenName.Value(), SetPartOf<kNativeGivenName, true>, "FullContact_SetNativeGivenName"},
     {operation_AddAddress.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        FullContact_AddAddress(Ref(s), Ref(a.words[0]));

@@ -4,6 +4,7 @@
 // of the image's classes and worked with only through dispatch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 
 #include "BuildingBlocks/Contacts/AddressInfo.h"
@@ -18,6 +19,7 @@
 #include "SimulatorWorld.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -360,6 +362,56 @@ TEST_F(LinkedImageContactsTest, SameCorrespondentsAreFoundByNameAndAddressOrByTh
   };
   for (const auto& c : cases)
     EXPECT_EQ(Yes(Send(c.a, operation_IsSameCorrespondent, Arguments(c.b.Value()))), c.same) << c.what;
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LinkedImageContactsTest, TheNameSettersStoreTheirPartsDirectlyOrThroughTheFormatter) {
+  const struct {
+    const char* what;
+    OperationNumber setter;
+    uint32_t category;
+    uint32_t part;
+  } setters[] = {
+      {"Roman given name", operation_SetRomanGivenName, 1, 1},
+      {"Roman surname", operation_SetRomanSurname, 1, 2},
+      {"a company's Roman name", operation_SetRomanSurname, 2, 5},
+      // The built-in locale has no script of its own: native parts are
+      // stored as the Roman ones.
+      {"native given name", operation_SetNativeGivenName, 1, 1},
+      {"native surname", operation_SetNativeSurname, 1, 2},
+      {"a company's native name", operation_SetNativeSurname, 2, 5},
+      {"sort-name given name", operation_SetSortNameGivenName, 1, 12},
+      {"sort-name surname", operation_SetSortNameSurname, 1, 6},
+  };
+  for (const auto& s : setters) {
+    const RAMReference contact = NewContact();
+    Send(contact, operation_SetCategory, Arguments(s.category));
+    Send(contact, s.setter, Arguments(Text(u"Lee").Value()));
+    EXPECT_EQ(TextAnswer(contact, operation_NamePart, Arguments(s.part)), u"Lee") << s.what;
+  }
+  const RAMReference contact = Person(u"Ann Lee");
+  EXPECT_EQ(TextAnswer(contact, operation_RomanGivenName), u"Ann");
+  EXPECT_EQ(TextAnswer(contact, operation_RomanSurname), u"Lee");
+  EXPECT_EQ(TextAnswer(contact, operation_RomanName), u"Ann Lee");
+  Send(contact, operation_SetSortNameSurname, Arguments(Text(u"Li").Value()));
+  EXPECT_EQ(TextAnswer(contact, operation_SortNameSurname), u"Li");
+  // The sort name is kept with the locale of the sort order it is for.
+  ASSERT_FALSE(iDefaultSortOrder.IsNil());
+  const std::u16string localeCode = TextAnswer(iDefaultSortOrder, operation_LocaleCode);
+  EXPECT_NE(localeCode, u"(nil)");
+  EXPECT_EQ(TextAnswer(contact, operation_NamePart, Arguments(7u)), localeCode);
+
+  // All the parts, one a line, and back into another contact.
+  const std::u16string all = TextAnswer(contact, operation_AllNameParts);
+  EXPECT_EQ(std::count(all.begin(), all.end(), u'\n'), 14);
+  const RAMReference copy = NewContact();
+  Send(copy, operation_SetAllNameParts, Arguments(Text(all).Value()));
+  EXPECT_EQ(TextAnswer(copy, operation_AllNameParts), all);
+  EXPECT_EQ(TextAnswer(copy, kNameOperation), u"Ann Lee");
+  EXPECT_EQ(Board::Load32(Object_PeekExtra(copy)) & 0xC0000000u, 0u) << "the name block";
 }
 
 }  // namespace
