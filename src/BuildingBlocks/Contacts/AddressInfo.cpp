@@ -4,6 +4,7 @@
 
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "BuildingBlocks/Contacts/FullContactBlocks.h"
+#include "BuildingBlocks/Contacts/ContactsRoutines.h"
 #include "BuildingBlocks/Contacts/PostalAddressFormatter.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/HasTextComparison.h"
@@ -227,10 +228,7 @@ void PostalAddressInfo_SetPart(RAMReference self, PostalLine line, const std::u1
 }
 
 std::u16string PostalAddressInfo_AddressExceptCountry(RAMReference self, bool includeCode) {
-  PostalParts parts{PostalAddressInfo_Part(self, kStreetLine), PostalAddressInfo_Part(self, kCityLine),
-                    PostalAddressInfo_Part(self, kRegionLine),
-                    includeCode ? PostalAddressInfo_Part(self, kPostalCodeLine) : u""};
-  return FormatPostalLayout(1, BuiltInPostalSeparators(1), parts);
+  return PostalAddressFormatter_FormatPostalAddress(iDefaultPostalAddressFormatter, self, includeCode);
 }
 
 std::u16string EMailAddressInfo_AddressText(RAMReference self) {

@@ -113,7 +113,8 @@ enum PostalLine : uint32_t {
 };
 std::u16string PostalAddressInfo_Part(RAMReference self, PostalLine line);
 void PostalAddressInfo_SetPart(RAMReference self, PostalLine line, const std::u16string& text);
-// Street, city, region and (with includeCode) postal code, laid out.
+// Street, city, region and (with includeCode) postal code, laid out by
+// iDefaultPostalAddressFormatter (by the built-in separators without one).
 std::u16string PostalAddressInfo_AddressExceptCountry(RAMReference self, bool includeCode);
 
 // E-mail addresses.

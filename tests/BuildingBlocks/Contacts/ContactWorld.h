@@ -8,6 +8,8 @@
 
 #include "../Text/TextWorld.h"
 #include "BuildingBlocks/Contacts/AddressInfo.h"
+#include "BuildingBlocks/Contacts/ContactsRoutines.h"
+#include "BuildingBlocks/Contacts/PostalAddressFormatter.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "BuildingBlocks/Contacts/FullContactBlocks.h"
 #include "BuildingBlocks/Contacts/SimpleContact.h"
@@ -44,7 +46,7 @@ class ContactWorld : public TextWorld {
     }
   }
   ~ContactWorld() {
-    iDefaultNameFormatter = iContactsMasterList = nilObject;
+    iDefaultNameFormatter = iContactsMasterList = iDefaultPostalAddressFormatter = nilObject;
     ClearMatchedContactPair();
   }
 
