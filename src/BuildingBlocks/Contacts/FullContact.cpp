@@ -476,6 +476,21 @@ constexpr ContactMethod kMethods[] = {
        return 0;
      },
      "FullContact_SetNamePart"},
+    {operation_MakeSimpleContactNear.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return FullContact_MakeSimpleContactNear(Ref(s), Ref(a.words[0]), true, 0).Value();
+     },
+     "FullContact_MakeSimpleContactNear"},
+    {operation_MakeSimpleContactWithAddressNear.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return FullContact_MakeSimpleContactNear(Ref(s), Ref(a.words[0]), true, W(a.words[1])).Value();
+     },
+     "FullContact_MakeSimpleContactWithAddressNear"},
+    {operation_MakeSimpleContactWithNoAddressNear.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return FullContact_MakeSimpleContactNear(Ref(s), Ref(a.words[0]), false, 0).Value();
+     },
+     "FullContact_MakeSimpleContactWithNoAddressNear"},
     {operation_AllNameParts.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FullContact_AllNameParts(Ref(s)).Value(); },
      "FullContact_AllNameParts"},

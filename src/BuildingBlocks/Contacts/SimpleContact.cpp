@@ -2,6 +2,7 @@
 
 #include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
+#include "BuildingBlocks/Contacts/FullContactBlocks.h"
 #include "BuildingBlocks/Contacts/SystemNameFormatter.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/HasTextComparison.h"
@@ -157,6 +158,35 @@ bool Contact_IsSameCorrespondent(RAMReference a, RAMReference b) {
   return (ObjectMethod(a.Value(), kIsEqualOperation, Arguments(b.Value())) & 0xFF) != 0;
 }
 
+RAMReference FullContact_MakeSimpleContactNear(RAMReference full, RAMReference near, bool withAddress, uint32_t index) {
+  const RAMReference made = NewSimpleContactNear(near);
+  SimpleContact_SetCategory(made, FullContact_Category(full));
+  ObjectMethod(made.Value(), kSetNameOperation, Arguments(FullContact_DisplayName(full).Value()));
+  SimpleContact_SetSimpleContactSortName(made, FullContact_FormattedName(full, kSortNameKind));
+  const uint32_t count = FullContact_InternalCount(full);
+  if (withAddress && count != 0) {
+    if (index == 0 || index > count) {
+      index = FullContact_MapIndexWithFilter(full, 1, contact_blocks::kEMailAddressType);
+      if (index == 0) index = FullContact_MapIndexWithFilter(full, 1, contact_blocks::kTelephoneAddressType);
+      if (index == 0) index = 1;
+    }
+    const RAMReference address = FullContact_AddressInfoNear(full, InternalTransientCluster(), index);
+    if (!address.IsNil()) {
+      SimpleContact_SetAddressText(made, NewTextOfCharacters(AddressInfo_FullAddress(address)));
+      SimpleContact_SetAddressType(made, AddressInfo_AddressType(address));
+      Object_Destroy(address);
+    }
+  }
+  return Object_MakeShared(made);
+}
+
+RAMReference SimpleContact_MakeSimpleContactWithNoAddressNear(RAMReference self, RAMReference near) {
+  const RAMReference made = NewSimpleContactNear(near);
+  ObjectMethod(made.Value(), kSetNameOperation, Arguments(NameOf(self).Value()));
+  SimpleContact_SetSimpleContactSortName(made, SimpleContact_SortName(self));
+  return Object_MakeShared(made);
+}
+
 RAMReference MakeIncomingSimpleContactNear(RAMReference near, RAMReference name, RAMReference addressText,
                                            uint32_t type) {
   const RAMReference made = NewSimpleContactNear(near);
@@ -223,6 +253,14 @@ constexpr ContactMethod kMethods[] = {
     {operation_FullContact.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return SimpleContact_FullContact(Ref(s)).Value(); },
      "SimpleContact_FullContact"},
+    {operation_MakeSimpleContactNear.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Object_CopySharedNear(Ref(s), Ref(a.words[0])).Value(); },
+     "SimpleContact_MakeSimpleContactNear"},
+    {operation_MakeSimpleContactWithNoAddressNear.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return SimpleContact_MakeSimpleContactWithNoAddressNear(Ref(s), Ref(a.words[0])).Value();
+     },
+     "SimpleContact_MakeSimpleContactWithNoAddressNear"},
     {operation_IdentifyingName.Value(), NameOfFormat<kIdentifyingNameKind>, "SimpleContact_IdentifyingName"},
     {operation_SalutationName.Value(), NameOfFormat<kSalutationNameKind>, "SimpleContact_SalutationName"},
     {operation_Finalize.Value(),

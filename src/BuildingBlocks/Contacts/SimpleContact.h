@@ -68,6 +68,14 @@ RAMReference SimpleContact_FormattedName(RAMReference self, uint32_t format);
 // one's name and address match it; else their full contacts, the same or
 // equal (without both, the contacts themselves equal).
 bool Contact_IsSameCorrespondent(RAMReference a, RAMReference b);
+// Simple contacts made from a full contact: its category, its display name
+// and its sort name, made shared. With an address, the text and type of
+// address `index` (1 to the count), else of the first e-mail address, the
+// first telephone or the first address.
+RAMReference FullContact_MakeSimpleContactNear(RAMReference full, RAMReference near, bool withAddress, uint32_t index);
+// Another simple contact of the receiver's name and sort name, a person
+// without an address, made shared.
+RAMReference SimpleContact_MakeSimpleContactWithNoAddressNear(RAMReference self, RAMReference near);
 // A new shared simple contact near `near`: a person with the name, the
 // address text and the address type.
 RAMReference MakeIncomingSimpleContactNear(RAMReference near, RAMReference name, RAMReference addressText,

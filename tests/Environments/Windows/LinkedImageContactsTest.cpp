@@ -415,3 +415,55 @@ TEST_F(LinkedImageContactsTest, TheNameSettersStoreTheirPartsDirectlyOrThroughTh
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LinkedImageContactsTest, SimpleContactsAreMadeFromAFullContactAndFromEachOther) {
+  const RAMReference full = Person(u"Jane Doe");
+  Send(full, operation_AddNewAddress, Arguments(1u));
+  EditAddress(full, 1, [&](RAMReference a) {
+    Send(a, operation_SetTelephone, Arguments(Text(u"5550123").Value()));
+    Send(a, operation_SetCountryCode, Arguments(Text(u"+1").Value()));
+  });
+  Send(full, operation_AddNewAddress, Arguments(3u));
+  EditAddress(full, 2, [&](RAMReference a) { Send(a, operation_SetAddressText, Arguments(Text(u"jane@x.com").Value())); });
+  const RAMReference near = NewContact();
+  const struct {
+    const char* what;
+    RAMReference made;
+    uint32_t type;
+    const char16_t* addressText;
+  } cases[] = {
+      {"the first e-mail address by choice", SendForObject(full, operation_MakeSimpleContactNear, Arguments(near.Value())),
+       3, u"jane@x.com"},
+      {"the address asked for",
+       SendForObject(full, operation_MakeSimpleContactWithAddressNear, Arguments(near.Value(), 1u)), 1,
+       u"+1\t5550123"},
+      {"an index beyond the addresses: the choice",
+       SendForObject(full, operation_MakeSimpleContactWithAddressNear, Arguments(near.Value(), 9u)), 3,
+       u"jane@x.com"},
+      {"no address", SendForObject(full, operation_MakeSimpleContactWithNoAddressNear, Arguments(near.Value())), 0,
+       u"(nil)"},
+  };
+  for (const auto& c : cases) {
+    ASSERT_FALSE(c.made.IsNil()) << c.what;
+    EXPECT_EQ(Object_ClassNumberOfObject(c.made), kSimpleContactClass) << c.what;
+    EXPECT_EQ(TextAnswer(c.made, kNameOperation), u"Jane Doe") << c.what;
+    EXPECT_EQ(TextAnswer(c.made, operation_SortName), u"Doe\nJane") << c.what;
+    EXPECT_EQ(Send(c.made, operation_Category), 1u) << c.what;
+    EXPECT_EQ(Send(c.made, operation_AddressType), c.type) << c.what;
+    EXPECT_EQ(TextAnswer(c.made, operation_AddressText), c.addressText) << c.what;
+  }
+  const RAMReference simple = cases[0].made;
+  const RAMReference copy = SendForObject(simple, operation_MakeSimpleContactNear, Arguments(near.Value()));
+  // A shared copy of a shared object is the object itself, one more owner.
+  EXPECT_EQ(copy, simple);
+  EXPECT_EQ(TextAnswer(copy, operation_AddressText), u"jane@x.com");
+  const RAMReference bare = SendForObject(simple, operation_MakeSimpleContactWithNoAddressNear, Arguments(near.Value()));
+  EXPECT_EQ(TextAnswer(bare, kNameOperation), u"Jane Doe");
+  EXPECT_EQ(Send(bare, operation_AddressType), 0u);
+  EXPECT_TRUE(SendForObject(bare, operation_AddressText).IsNil());
+  EXPECT_EQ(TextAnswer(bare, operation_SortName), u"Doe\nJane");
+}
+
+}  // namespace
