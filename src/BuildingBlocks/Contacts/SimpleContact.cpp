@@ -2,6 +2,7 @@
 
 #include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
+#include "BuildingBlocks/Contacts/Dialing.h"
 #include "BuildingBlocks/Contacts/FullContactBlocks.h"
 #include "BuildingBlocks/Contacts/SystemNameFormatter.h"
 #include "BuildingBlocks/Text/HasText.h"
@@ -9,6 +10,8 @@
 #include "BuildingBlocks/Text/HasTextSections.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Runtime/System/SystemLocale.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
@@ -180,6 +183,44 @@ RAMReference FullContact_MakeSimpleContactNear(RAMReference full, RAMReference n
   return Object_MakeShared(made);
 }
 
+RAMReference MakeFullContactFromSimpleContactNear(RAMReference simple, RAMReference near) {
+  const RAMReference full = Object_NewNear(kFullContactClass, near, 0);
+  FullContact_SetCategory(full, SimpleContact_Category(simple));
+  FullContact_SetName(full, NameOf(simple));
+  const uint32_t type = SimpleContact_AddressType(simple);
+  const RAMReference text = SimpleContact_AddressText(simple);
+  if (type != 0 && Text_HasCharacters(text)) {
+    const uint32_t index = FullContact_AddNewAddress(full, type);
+    const RAMReference address = index == 0 ? nilObject : FullContact_AddressInfoNear(full, InternalTransientCluster(), index);
+    if (!address.IsNil()) {
+      const std::u16string characters = TextCharacters(text);
+      auto part = [&](uint32_t n) { return TextCharacters(PhoneNumberPartText(text, n)); };
+      if (type == contact_blocks::kTelephoneAddressType || type == contact_blocks::kFaxAddressType) {
+        // A global number gives its parts; a text without a tab is the
+        // domestic number itself (the whole global text as the number would
+        // name the country twice).
+        const bool global = characters.find(u'\t') != std::u16string::npos;
+        std::u16string code = global ? part(0) : u"";
+        if (code.empty() && !iDefaultDialingCountry.IsNil())
+          code = TextCharacters(RAMReference(uint32_t(ObjectMethod(iDefaultDialingCountry.Value(), operation_CountryCode))));
+        TelephoneAddressInfo_SetCountryCode(address, code);
+        TelephoneAddressInfo_SetTelephone(address, global ? part(1) : characters);
+        TelephoneAddressInfo_SetExtension(address, part(2));
+      } else if (type == contact_blocks::kPostalAddressType) {
+        // The layout's parts are not told apart again: the text is the
+        // street.
+        PostalAddressInfo_SetPart(address, kStreetLine, characters);
+      } else if (type == contact_blocks::kEMailAddressType) {
+        EMailAddressInfo_SetAddressText(address, characters);
+      }
+      FullContact_ChangedAddress(full, address);
+      Object_Destroy(address);
+    }
+  }
+  FullContact_SetFlags(full, FullContact_Flags(full) & ~kFullContactUserEditedBit);
+  return full;
+}
+
 RAMReference SimpleContact_MakeSimpleContactWithNoAddressNear(RAMReference self, RAMReference near) {
   const RAMReference made = NewSimpleContactNear(near);
   ObjectMethod(made.Value(), kSetNameOperation, Arguments(NameOf(self).Value()));
@@ -280,9 +321,14 @@ constexpr ContactMethod kMethods[] = {
 };
 constexpr auto kEntries = MethodEntries(kMethods, kSimpleContactFirst);
 constexpr CodeWord kMakeIncomingCode = kContactIntrinsicsFirst + 1;
+constexpr CodeWord kMakeFullContactCode = kContactIntrinsicsFirst + 2;
 
 const NativeRoutine kMakeIncoming = [](ArgumentWord near, A a, uint32_t) -> ArgumentWord {
   return MakeIncomingSimpleContactNear(Ref(near), Ref(a.words[0]), Ref(a.words[1]), W(a.words[2])).Value();
+};
+
+const NativeRoutine kMakeFullContact = [](ArgumentWord simple, A a, uint32_t) -> ArgumentWord {
+  return MakeFullContactFromSimpleContactNear(Ref(simple), Ref(a.words[0])).Value();
 };
 
 }  // namespace
@@ -292,9 +338,11 @@ std::span<const SystemMethod> SimpleContactOperations() { return kEntries; }
 void InstallSimpleContactRoutines() {
   InstallMethods(kMethods, kSimpleContactFirst);
   InstallIntrinsic(kMakeIncomingCode, kMakeIncoming, "SimpleContact_MakeIncomingSimpleContactNear");
+  InstallIntrinsic(kMakeFullContactCode, kMakeFullContact, "FullContact_MakeFullContactFromSimpleContactNear");
 }
 
 void EnterSimpleContactIntrinsics(IntrinsicTable table) {
   InstallSimpleContactRoutines();
   EnterIntrinsic(table, intrinsic_MakeIncomingSimpleContactNear, kMakeIncomingCode);
+  EnterIntrinsic(table, intrinsic_MakeFullContactFromSimpleContactNear, kMakeFullContactCode);
 }

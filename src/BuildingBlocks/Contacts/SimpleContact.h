@@ -73,6 +73,12 @@ bool Contact_IsSameCorrespondent(RAMReference a, RAMReference b);
 // address `index` (1 to the count), else of the first e-mail address, the
 // first telephone or the first address.
 RAMReference FullContact_MakeSimpleContactNear(RAMReference full, RAMReference near, bool withAddress, uint32_t index);
+// A new full contact near `near` with the simple contact's category and
+// name and, when it has an address type and text, an address of that type
+// filled from the text (a telephone's or fax's country code from part 0,
+// else the system dialing country's, its number from part 1, or the whole
+// text without a tab, its extension from part 2); not user-edited.
+RAMReference MakeFullContactFromSimpleContactNear(RAMReference simple, RAMReference near);
 // Another simple contact of the receiver's name and sort name, a person
 // without an address, made shared.
 RAMReference SimpleContact_MakeSimpleContactWithNoAddressNear(RAMReference self, RAMReference near);

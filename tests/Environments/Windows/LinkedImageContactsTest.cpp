@@ -467,3 +467,44 @@ TEST_F(LinkedImageContactsTest, SimpleContactsAreMadeFromAFullContactAndFromEach
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(LinkedImageContactsTest, AFullContactIsMadeFromASimpleContactsNameAndAddress) {
+  const RAMReference near = NewContact();
+  const struct {
+    const char* what;
+    const char16_t* addressText;
+    uint32_t type;
+    uint32_t addresses;
+    std::vector<std::u16string> lines;
+  } cases[] = {
+      {"a global telephone number", u"+44\t20 7946\t12", 1, 1, {u"", u"20 7946", u"12", u"+44"}},
+      {"a domestic telephone number", u"555 0123", 1, 1, {u"", u"555 0123", u""}},
+      {"a fax: its domestic part", u"+44\t20 7946", 6, 1, {u"", u"20 7946", u"", u"+44"}},
+      {"an e-mail address", u"jane@x.com", 3, 1, {u"", u"jane", u"x.com"}},
+      {"no address type", u"jane@x.com", 0, 0, {}},
+      {"no address text", u"", 3, 0, {}},
+  };
+  for (const auto& c : cases) {
+    const RAMReference simple = RAMReference(uint32_t(Intrinsic(
+        intrinsic_MakeIncomingSimpleContactNear, near.Value(),
+        Arguments(Text(u"Jane Doe").Value(), Text(c.addressText).Value(), c.type))));
+    const RAMReference full =
+        RAMReference(uint32_t(Intrinsic(intrinsic_MakeFullContactFromSimpleContactNear, simple.Value(),
+                                        Arguments(near.Value()))));
+    ASSERT_FALSE(full.IsNil()) << c.what;
+    EXPECT_EQ(Object_ClassNumberOfObject(full), kFullContactClass) << c.what;
+    EXPECT_EQ(TextAnswer(full, kNameOperation), u"Jane Doe") << c.what;
+    EXPECT_EQ(Send(full, operation_Category), 1u) << c.what;
+    EXPECT_FALSE(Yes(Send(full, operation_UserEdited))) << c.what;
+    ASSERT_EQ(Send(full, kCountOperation), c.addresses) << c.what;
+    if (c.addresses == 0) continue;
+    const RAMReference address = SendForObject(full, operation_AddressInfoNear, Arguments(full.Value(), 1u));
+    for (uint32_t line = 2; line <= c.lines.size(); ++line)
+      EXPECT_EQ(TextAnswer(address, operation_AddressPart, Arguments(line)), c.lines[line - 1])
+          << c.what << " line " << line;
+  }
+}
+
+}  // namespace
