@@ -25,15 +25,7 @@ std::u16string Trimmed(const std::u16string& text) {
   return text.substr(first, end - first);
 }
 
-std::vector<std::u16string> Parts(const std::u16string& number) {
-  std::vector<std::u16string> parts;
-  for (size_t at = 0;;) {
-    const size_t tab = number.find(u'\t', at);
-    parts.push_back(number.substr(at, tab == std::u16string::npos ? std::u16string::npos : tab - at));
-    if (tab == std::u16string::npos) return parts;
-    at = tab + 1;
-  }
-}
+std::vector<std::u16string> Parts(const std::u16string& number) { return PhoneNumberParts(number); }
 
 bool HasTab(const std::u16string& number) { return number.find(u'\t') != std::u16string::npos; }
 bool IsQuoted(const std::u16string& number) { return number.find_first_of(u"\"'") != std::u16string::npos; }
