@@ -43,7 +43,9 @@ struct RecordedCall {
 class ClassWorldFixture {
  public:
   static constexpr uint32_t kSystemGlobalPointer = 0x00010000;
-  static constexpr uint32_t kIntrinsicCount = 0x500;
+  // Room for every number the system gives an intrinsic (the contacts'
+  // reach past 1800).
+  static constexpr uint32_t kIntrinsicCount = 0x800;
 
   ClassWorldFixture();
   ~ClassWorldFixture();

@@ -55,6 +55,7 @@
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
+#include "BuildingBlocks/Contacts/ContactsRoutines.h"
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/Streams/StreamRoutines.h"
@@ -353,6 +354,7 @@ void EnterDeviceRoutines() {
   InstallStreamRoutines();
   InstallPostOfficeRoutines();
   InstallMailFrameworkRoutines();
+  InstallContactsRoutines();
   // The I/O controller's reset asks the shutdown reason the boot read from
   // the vault whether the supply was off (then it calibrates the crystal).
   SetSupplyWasOffQuery([] { return LastShutdownWasWithVccOff() != 0; });

@@ -4,6 +4,7 @@
 
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "BuildingBlocks/Contacts/FullContactBlocks.h"
+#include "BuildingBlocks/Contacts/ContactsRoutines.h"
 #include "BuildingBlocks/Contacts/PostalAddressFormatter.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/HasTextComparison.h"
@@ -13,12 +14,15 @@
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "BuildingBlocks/Contacts/ContactsCodeWords.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 
 using namespace contact_blocks;
 
@@ -224,10 +228,7 @@ void PostalAddressInfo_SetPart(RAMReference self, PostalLine line, const std::u1
 }
 
 std::u16string PostalAddressInfo_AddressExceptCountry(RAMReference self, bool includeCode) {
-  PostalParts parts{PostalAddressInfo_Part(self, kStreetLine), PostalAddressInfo_Part(self, kCityLine),
-                    PostalAddressInfo_Part(self, kRegionLine),
-                    includeCode ? PostalAddressInfo_Part(self, kPostalCodeLine) : u""};
-  return FormatPostalLayout(1, BuiltInPostalSeparators(1), parts);
+  return PostalAddressFormatter_FormatPostalAddress(iDefaultPostalAddressFormatter, self, includeCode);
 }
 
 std::u16string EMailAddressInfo_AddressText(RAMReference self) {
@@ -277,7 +278,7 @@ bool AddressInfo_MakeUniqueDescription(RAMReference self, RAMReference contact) 
   FullContact_RemoveAddress(contact, index);
   std::vector<std::u16string> others;
   for (uint32_t n = 1, count = FullContact_InternalCount(contact); n <= count; ++n) {
-    RAMReference other = FullContact_AddressInfoNear(contact, nilObject, n);
+    RAMReference other = FullContact_AddressInfoNear(contact, InternalTransientCluster(), n);
     if (other.IsNil()) continue;
     others.push_back(AddressInfo_Description(other));
     Object_Destroy(other);
@@ -291,4 +292,231 @@ bool AddressInfo_MakeUniqueDescription(RAMReference self, RAMReference contact) 
   if (changed) AddressInfo_SetAddressPart(self, 1, description);
   FullContact_AddAddress(contact, self);
   return changed;
+}
+
+bool AddressInfo_Visible(RAMReference self) { return (AddressInfo_Flags(self) & kAddressHiddenBit) == 0; }
+void AddressInfo_SetVisible(RAMReference self, bool visible) { SetFlagBit(self, kAddressHiddenBit, !visible); }
+
+namespace {
+
+using namespace native_routine_table;
+using namespace contact_code_words;
+
+ArgumentWord TextOf(const std::u16string& characters) { return NewTextOfCharacters(characters).Value(); }
+std::u16string CharactersOf(ArgumentWord text) { return TextCharacters(Ref(text)); }
+bool Flag(ArgumentWord word) { return uint8_t(word) != 0; }
+
+// A line of the text and its setter, which then updates the contact.
+template <uint32_t kLine>
+ArgumentWord LineOf(ArgumentWord s, A, uint32_t) {
+  return TextOf(AddressInfo_AddressPart(Ref(s), kLine));
+}
+template <uint32_t kLine>
+ArgumentWord SetLineOf(ArgumentWord s, A a, uint32_t) {
+  AddressInfo_SetAddressPart(Ref(s), kLine, CharactersOf(a.words[0]));
+  AddressInfo_UpdateIfNecessary(Ref(s));
+  return 0;
+}
+// A postal part, read with its line feeds.
+template <PostalLine kLine>
+ArgumentWord PostalPartOf(ArgumentWord s, A, uint32_t) {
+  return TextOf(PostalAddressInfo_Part(Ref(s), kLine));
+}
+template <PostalLine kLine>
+ArgumentWord SetPostalPartOf(ArgumentWord s, A a, uint32_t) {
+  PostalAddressInfo_SetPart(Ref(s), kLine, CharactersOf(a.words[0]));
+  return 0;
+}
+
+ArgumentWord EmptyOf(ArgumentWord s, A, uint32_t) { return AddressInfo_Empty(Ref(s)); }
+ArgumentWord FullAddressOf(ArgumentWord s, A, uint32_t) { return TextOf(AddressInfo_FullAddress(Ref(s))); }
+
+constexpr ContactMethod kAddressMethods[] = {
+    {operation_Empty.Value(), EmptyOf, "AddressInfo_Empty", "TelephoneAddressInfo_Empty"},
+    {operation_Visible.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return AddressInfo_Visible(Ref(s)); }, "AddressInfo_Visible"},
+    {operation_SetVisible.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       AddressInfo_SetVisible(Ref(s), Flag(a.words[0]));
+       return 0;
+     },
+     "AddressInfo_SetVisible"},
+    {operation_SetEntity.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       AddressInfo_SetEntity(Ref(s), Ref(a.words[0]));
+       return 0;
+     },
+     "AddressInfo_SetEntity"},
+    {operation_FullAddress.Value(), FullAddressOf, "AddressInfo_FullAddress", "TelephoneAddressInfo_FullAddress"},
+    {operation_Description.Value(), LineOf<1>, "AddressInfo_Description"},
+    {operation_SetDescription.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       AddressInfo_SetDescription(Ref(s), CharactersOf(a.words[0]));
+       return 0;
+     },
+     "AddressInfo_SetDescription"},
+    {operation_Index.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return AddressInfo_Index(Ref(s)); },
+     "AddressInfo_Index"},
+    {operation_OptimizeForLocale.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return AddressInfo_OptimizeForLocale(Ref(s)); },
+     "AddressInfo_OptimizeForLocale"},
+    {operation_SetOptimizeForLocale.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       AddressInfo_SetOptimizeForLocale(Ref(s), Flag(a.words[0]));
+       return 0;
+     },
+     "AddressInfo_SetOptimizeForLocale"},
+    {operation_MakeUniqueDescription.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return AddressInfo_MakeUniqueDescription(Ref(s), Ref(a.words[0]));
+     },
+     "AddressInfo_MakeUniqueDescription"},
+    {operation_Unlisted.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return AddressInfo_Unlisted(Ref(s)); }, "AddressInfo_Unlisted"},
+    {operation_SetUnlisted.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       AddressInfo_SetUnlisted(Ref(s), Flag(a.words[0]));
+       return 0;
+     },
+     "AddressInfo_SetUnlisted"},
+    {operation_AddressSubtype.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return AddressInfo_AddressSubtype(Ref(s)); },
+     "AddressInfo_AddressSubtype"},
+    {operation_SetAddressSubtype.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       AddressInfo_SetAddressSubtype(Ref(s), W(a.words[0]));
+       return 0;
+     },
+     "AddressInfo_SetAddressSubtype"},
+    {operation_AddressType.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return AddressInfo_AddressType(Ref(s)); },
+     "AddressInfo_AddressType"},
+    {operation_SetAddressType.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       AddressInfo_SetAddressType(Ref(s), W(a.words[0]));
+       return 0;
+     },
+     "AddressInfo_SetAddressType"},
+    {operation_AutoUpdate.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return AddressInfo_AutoUpdate(Ref(s)); },
+     "AddressInfo_AutoUpdate"},
+    {operation_SetAutoUpdate.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       AddressInfo_SetAutoUpdate(Ref(s), Flag(a.words[0]));
+       return 0;
+     },
+     "AddressInfo_SetAutoUpdate"},
+    {operation_UpdateIfNecessary.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       AddressInfo_UpdateIfNecessary(Ref(s));
+       return 0;
+     },
+     "AddressInfo_UpdateIfNecessary"},
+    {operation_AddressPart.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return TextOf(AddressInfo_AddressPart(Ref(s), W(a.words[0]))); },
+     "AddressInfo_AddressPart"},
+    {operation_SetAddressPart.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       AddressInfo_SetAddressPart(Ref(s), W(a.words[0]), CharactersOf(a.words[1]));
+       return 0;
+     },
+     "AddressInfo_SetAddressPart"},
+    // The CRC field's accessors, which the image makes itself.
+    {operation_AddressCRC.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return AddressInfo_AddressCRC(Ref(s)); }, nullptr},
+    {operation_SetAddressCRC.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       AddressInfo_SetAddressCRC(Ref(s), W(a.words[0]));
+       return 0;
+     },
+     nullptr},
+};
+
+// Lines 2 to 4; the country code needs no update of its own (the contact
+// keeps it with the number).
+constexpr ContactMethod kTelephoneMethods[] = {
+    {operation_Telephone.Value(), LineOf<2>, "TelephoneAddressInfo_Telephone"},
+    {operation_SetTelephone.Value(), SetLineOf<2>, "TelephoneAddressInfo_SetTelephone"},
+    {operation_Extension.Value(), LineOf<3>, "TelephoneAddressInfo_Extension"},
+    {operation_SetExtension.Value(), SetLineOf<3>, "TelephoneAddressInfo_SetExtension"},
+    {operation_CountryCode.Value(), LineOf<4>, "TelephoneAddressInfo_CountryCode"},
+    {operation_SetCountryCode.Value(), SetLineOf<4>, "TelephoneAddressInfo_SetCountryCode"},
+};
+
+constexpr ContactMethod kPostalMethods[] = {
+    {operation_FullAddress.Value(), FullAddressOf, "PostalAddressInfo_FullAddress"},
+    {operation_JobTitle.Value(), PostalPartOf<kJobTitleLine>, "PostalAddressInfo_JobTitle"},
+    {operation_SetJobTitle.Value(), SetPostalPartOf<kJobTitleLine>, "PostalAddressInfo_SetJobTitle"},
+    {operation_CompanyName.Value(), PostalPartOf<kCompanyLine>, "PostalAddressInfo_CompanyName"},
+    {operation_SetCompanyName.Value(), SetPostalPartOf<kCompanyLine>, "PostalAddressInfo_SetCompanyName"},
+    {operation_StreetAddress.Value(), PostalPartOf<kStreetLine>, "PostalAddressInfo_StreetAddress"},
+    {operation_SetStreetAddress.Value(), SetPostalPartOf<kStreetLine>, "PostalAddressInfo_SetStreetAddress"},
+    {operation_City.Value(), PostalPartOf<kCityLine>, "PostalAddressInfo_City"},
+    {operation_SetCity.Value(), SetPostalPartOf<kCityLine>, "PostalAddressInfo_SetCity"},
+    {operation_PostalCode.Value(), PostalPartOf<kPostalCodeLine>, "PostalAddressInfo_PostalCode"},
+    {operation_SetPostalCode.Value(), SetPostalPartOf<kPostalCodeLine>, "PostalAddressInfo_SetPostalCode"},
+    {operation_PostalRegion.Value(), PostalPartOf<kRegionLine>, "PostalAddressInfo_PostalRegion"},
+    {operation_SetPostalRegion.Value(), SetPostalPartOf<kRegionLine>, "PostalAddressInfo_SetPostalRegion"},
+    {operation_CountryName.Value(), PostalPartOf<kCountryLine>, "PostalAddressInfo_CountryName"},
+    {operation_SetCountryName.Value(), SetPostalPartOf<kCountryLine>, "PostalAddressInfo_SetCountryName"},
+    {operation_AddressExceptCountry.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return TextOf(PostalAddressInfo_AddressExceptCountry(Ref(s), Flag(a.words[0])));
+     },
+     "PostalAddressInfo_AddressExceptCountry"},
+};
+
+constexpr ContactMethod kEMailMethods[] = {
+    {operation_Empty.Value(), EmptyOf, "EMailAddressInfo_Empty"},
+    {operation_FullAddress.Value(), FullAddressOf, "EMailAddressInfo_FullAddress"},
+    {operation_AddressText.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TextOf(EMailAddressInfo_AddressText(Ref(s))); },
+     "EMailAddressInfo_AddressText"},
+    {operation_SetAddressText.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       EMailAddressInfo_SetAddressText(Ref(s), CharactersOf(a.words[0]));
+       return 0;
+     },
+     "EMailAddressInfo_SetAddressText"},
+    {operation_UserName.Value(), LineOf<2>, "EMailAddressInfo_UserName"},
+    {operation_SetUserName.Value(), SetLineOf<2>, "EMailAddressInfo_SetUserName"},
+    {operation_DomainName.Value(), LineOf<3>, "EMailAddressInfo_DomainName"},
+    {operation_SetDomainName.Value(), SetLineOf<3>, "EMailAddressInfo_SetDomainName"},
+};
+
+constexpr ContactMethod kDataMethods[] = {
+    {operation_AddressSize.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return uint32_t(DataAddressInfo_AddressData(Ref(s)).size()); },
+     "DataAddressInfo_AddressSize"},
+    // The kind field's accessors, which the image makes itself.
+    {operation_DataKind.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return DataAddressInfo_DataKind(Ref(s)); }, nullptr},
+    {operation_SetDataKind.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       DataAddressInfo_SetDataKind(Ref(s), W(a.words[0]));
+       return 0;
+     },
+     nullptr},
+};
+
+constexpr auto kAddressEntries = MethodEntries(kAddressMethods, kAddressInfoFirst);
+constexpr auto kTelephoneEntries = MethodEntries(kTelephoneMethods, kTelephoneAddressInfoFirst);
+constexpr auto kPostalEntries = MethodEntries(kPostalMethods, kPostalAddressInfoFirst);
+constexpr auto kEMailEntries = MethodEntries(kEMailMethods, kEMailAddressInfoFirst);
+constexpr auto kDataEntries = MethodEntries(kDataMethods, kDataAddressInfoFirst);
+
+}  // namespace
+
+std::span<const SystemMethod> AddressInfoOperations() { return kAddressEntries; }
+std::span<const SystemMethod> TelephoneAddressInfoOperations() { return kTelephoneEntries; }
+std::span<const SystemMethod> PostalAddressInfoOperations() { return kPostalEntries; }
+std::span<const SystemMethod> EMailAddressInfoOperations() { return kEMailEntries; }
+std::span<const SystemMethod> DataAddressInfoOperations() { return kDataEntries; }
+
+void InstallAddressInfoRoutines() {
+  InstallMethods(kAddressMethods, kAddressInfoFirst);
+  InstallMethods(kTelephoneMethods, kTelephoneAddressInfoFirst);
+  InstallMethods(kPostalMethods, kPostalAddressInfoFirst);
+  InstallMethods(kEMailMethods, kEMailAddressInfoFirst);
+  InstallMethods(kDataMethods, kDataAddressInfoFirst);
 }

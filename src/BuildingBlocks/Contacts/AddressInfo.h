@@ -15,21 +15,32 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
-inline constexpr ClassNumber kAddressInfoClass{1731};           // provisional
-inline constexpr ClassNumber kTelephoneAddressInfoClass{1732};  // provisional
-inline constexpr ClassNumber kPostalAddressInfoClass{1733};     // provisional
-inline constexpr ClassNumber kEMailAddressInfoClass{1734};      // provisional
-inline constexpr ClassNumber kDataAddressInfoClass{1735};       // provisional
+#define TAVEL_GENERATED_HEADER "AddressInfo.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kAddressInfoClass = AddressInfo_;
+inline constexpr ClassNumber kTelephoneAddressInfoClass = TelephoneAddressInfo_;
+inline constexpr ClassNumber kPostalAddressInfoClass = PostalAddressInfo_;
+inline constexpr ClassNumber kEMailAddressInfoClass = EMailAddressInfo_;
+inline constexpr ClassNumber kDataAddressInfoClass = DataAddressInfo_;
 
 inline constexpr uint32_t kAddressInfoFixedWords = 4;
 inline constexpr uint32_t kPostalAddressInfoFixedWords = 6;
 inline constexpr uint32_t kDataAddressInfoFixedWords = 6;
+// The fields as the class definition lays them out.
+static_assert(_AddressInfo_addressFlags_fixedOffset_ == 0 && _AddressInfo_image_fixedOffset_ == 4 &&
+              _AddressInfo_contact_fixedOffset_ == 8 && _AddressInfo_addressCRC_fixedOffset_ == 12 &&
+              _PostalAddressInfo_postalCountry_fixedOffset_ == 16 &&
+              _PostalAddressInfo_computedFullAddress_fixedOffset_ == 20 &&
+              _DataAddressInfo_dataKind_fixedOffset_ == 16 && _DataAddressInfo_dataObject_fixedOffset_ == 20);
 
 inline constexpr uint32_t kAddressUnlistedBit = 1u << 8;
 inline constexpr uint32_t kAddressAutoUpdateBit = 1u << 9;
@@ -102,7 +113,8 @@ enum PostalLine : uint32_t {
 };
 std::u16string PostalAddressInfo_Part(RAMReference self, PostalLine line);
 void PostalAddressInfo_SetPart(RAMReference self, PostalLine line, const std::u16string& text);
-// Street, city, region and (with includeCode) postal code, laid out.
+// Street, city, region and (with includeCode) postal code, laid out by
+// iDefaultPostalAddressFormatter (by the built-in separators without one).
 std::u16string PostalAddressInfo_AddressExceptCountry(RAMReference self, bool includeCode);
 
 // E-mail addresses.
@@ -116,3 +128,15 @@ uint32_t DataAddressInfo_DataKind(RAMReference self);
 void DataAddressInfo_SetDataKind(RAMReference self, uint32_t kind);
 std::vector<uint8_t> DataAddressInfo_AddressData(RAMReference self);
 void DataAddressInfo_SetAddressData(RAMReference self, const std::vector<uint8_t>& bytes);
+
+// Bit 11: the address is hidden.
+bool AddressInfo_Visible(RAMReference self);
+void AddressInfo_SetVisible(RAMReference self, bool visible);
+
+std::span<const SystemMethod> AddressInfoOperations();
+std::span<const SystemMethod> TelephoneAddressInfoOperations();
+std::span<const SystemMethod> PostalAddressInfoOperations();
+std::span<const SystemMethod> EMailAddressInfoOperations();
+std::span<const SystemMethod> DataAddressInfoOperations();
+// The routines of the five address classes.
+void InstallAddressInfoRoutines();

@@ -10,9 +10,7 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 
-namespace {
-
-std::vector<std::u16string> Parts(const std::u16string& number) {
+std::vector<std::u16string> PhoneNumberParts(const std::u16string& number) {
   std::vector<std::u16string> parts;
   size_t at = 0;
   for (;;) {
@@ -22,6 +20,10 @@ std::vector<std::u16string> Parts(const std::u16string& number) {
     at = tab + 1;
   }
 }
+
+namespace {
+
+std::vector<std::u16string> Parts(const std::u16string& number) { return PhoneNumberParts(number); }
 
 void Replace(RAMReference text, const std::u16string& characters) {
   ReplaceTextWithCharacters(text, characters.data(), uint32_t(characters.size()));

@@ -14,11 +14,14 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "Underpinnings/ObjectFramework/References.h"
 
 inline constexpr uint32_t kMaxLettersPerDigit = 32;
 
+// The parts of a number's characters (one for a text without a tab).
+std::vector<std::u16string> PhoneNumberParts(const std::u16string& number);
 // Part n as a new text, nil when the number is empty or has fewer parts.
 RAMReference PhoneNumberPartText(RAMReference number, uint32_t part);
 // Replaces part n in place, adding the tabs of missing parts.

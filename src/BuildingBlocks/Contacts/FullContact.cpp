@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "BuildingBlocks/Text/Character.h"
 #include "BuildingBlocks/Text/SystemCaseConverter.h"
@@ -22,6 +23,10 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "BuildingBlocks/Contacts/ContactsCodeWords.h"
+#include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectNames.h"
 
 using namespace contact_blocks;
 
@@ -254,7 +259,7 @@ namespace {
 RAMReference NameOrAddress(RAMReference self, uint32_t flags, bool guess) {
   RAMReference name = FullContact_FormattedName(self, flags);
   if (Text_HasCharacters(name) || FullContact_InternalCount(self) == 0) return name;
-  RAMReference address = FullContact_AddressInfoNear(self, nilObject, 1);
+  RAMReference address = FullContact_AddressInfoNear(self, InternalTransientCluster(), 1);
   std::u16string full = address.IsNil() ? u"" : AddressInfo_FullAddress(address);
   if (!address.IsNil()) Object_Destroy(address);
   if (guess) full = BestGuessName(full);
@@ -297,4 +302,298 @@ void FullContact_DisambiguateDisplayNameInList(RAMReference self, RAMReference l
     FullContact_SetDisambiguatingInteger(self, 0);
   else if (sameNumber)
     FullContact_SetDisambiguatingInteger(self, largest + 1);
+}
+
+RAMReference FullContact_AllNameParts(RAMReference self) {
+  std::u16string lines;
+  for (uint32_t part = 1; part <= kLastNamePart; ++part) {
+    if (part > 1) lines += u'\n';
+    lines += FullContact_NamePart(self, part).value_or(u"");
+  }
+  return NewTextOfCharacters(lines);
+}
+
+void FullContact_SetAllNameParts(RAMReference self, RAMReference parts) {
+  const std::u16string lines = TextCharacters(parts);
+  size_t at = 0;
+  for (uint32_t part = 1; part <= kLastNamePart; ++part) {
+    size_t end = at <= lines.size() ? std::min(lines.find(u'\n', at), lines.size()) : lines.size();
+    const std::u16string line = at <= lines.size() ? lines.substr(at, end - at) : u"";
+    // A part that is already so changes nothing, so that an unchanged
+    // name leaves the blocks as they are.
+    if (FullContact_NamePart(self, part).value_or(u"") != line) FullContact_SetNamePart(self, part, line);
+    at = end + 1;
+  }
+}
+
+void FullContact_SetName(RAMReference self, RAMReference name) {
+  const uint32_t category = FullContact_Category(self);
+  if (!iDefaultNameFormatter.IsNil()) {
+    FullContact_SetAllNameParts(self, SystemNameFormatter_ParseName(iDefaultNameFormatter, category, name));
+    return;
+  }
+  std::u16string lines(category == kCategoryPerson ? 3 : 13, u'\n');
+  FullContact_SetAllNameParts(self, NewTextOfCharacters(lines + TextCharacters(name)));
+}
+
+void FullContact_EnterNamePart(RAMReference self, uint32_t part, RAMReference text) {
+  if (!iDefaultNameFormatter.IsNil())
+    SystemNameFormatter_EnterNamePart(iDefaultNameFormatter, self, part, TextCharacters(text));
+  else
+    FullContact_SetNamePart(self, part, TextCharacters(text));
+}
+
+namespace {
+
+using namespace native_routine_table;
+using namespace contact_code_words;
+
+ArgumentWord Named(RAMReference self, uint32_t flags) { return FullContact_FormattedName(self, flags).Value(); }
+
+// The formatted names of the Roman and native scripts.
+template <uint32_t kFlags>
+ArgumentWord NameOfFlags(ArgumentWord s, A, uint32_t) {
+  return Named(Ref(s), kFlags);
+}
+// A stored part as it is.
+template <uint32_t kPart>
+ArgumentWord PartOf(ArgumentWord s, A, uint32_t) {
+  const std::optional<std::u16string> part = FullContact_NamePart(Ref(s), kPart);
+  return part && !part->empty() ? NewTextOfCharacters(*part).Value() : 0;
+}
+// A part stored through the formatter, or as it is.
+template <uint32_t kPart, bool kThroughFormatter>
+ArgumentWord SetPartOf(ArgumentWord s, A a, uint32_t) {
+  if (kThroughFormatter)
+    FullContact_EnterNamePart(Ref(s), kPart, Ref(a.words[0]));
+  else
+    FullContact_SetNamePart(Ref(s), kPart, TextCharacters(Ref(a.words[0])));
+  return 0;
+}
+bool IsPerson(ArgumentWord s) { return FullContact_Category(Ref(s)) == kCategoryPerson; }
+bool IsCompanyCategory(uint32_t category) { return category == kCategoryCompany || category == kCategoryService; }
+
+// The operations sent to a full contact; the field accessors of the image
+// are none (its two fields are read only here).
+constexpr ContactMethod kMethods[] = {
+    {operation_Empty.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FullContact_Empty(Ref(s)); },
+     "FullContact_Empty"},
+    {kCountOperation.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FullContact_InternalCount(Ref(s)); },
+     "FullContact_Count"},
+    {operation_Category.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FullContact_Category(Ref(s)); },
+     "FullContact_Category"},
+    {operation_SetCategory.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FullContact_SetCategory(Ref(s), W(a.words[0]));
+       return 0;
+     },
+     "FullContact_SetCategory"},
+    {operation_PhoneCount.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FullContact_CountByType(Ref(s), kTelephoneAddressType); },
+     "FullContact_PhoneCount"},
+    {operation_AddressCount.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return FullContact_InternalCount(Ref(s)) - FullContact_CountByType(Ref(s), kTelephoneAddressType);
+     },
+     "FullContact_AddressCount"},
+    {operation_UserEdited.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return (FullContact_Flags(Ref(s)) & kFullContactUserEditedBit) != 0;
+     },
+     "FullContact_UserEdited"},
+    {operation_SetUserEdited.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const uint32_t flags = FullContact_Flags(Ref(s));
+       FullContact_SetFlags(Ref(s), uint8_t(a.words[0]) != 0 ? flags | kFullContactUserEditedBit
+                                                             : flags & ~kFullContactUserEditedBit);
+       return 0;
+     },
+     "FullContact_SetUserEdited"},
+    {operation_Nickname.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return Named(Ref(s), kGivenNameKind | kNameFormatNicknameForGiven);
+     },
+     "FullContact_Nickname"},
+    {operation_SetNickname.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FullContact_EnterNamePart(Ref(s), kNativeNickname, Ref(a.words[0]));
+       return 0;
+     },
+     "FullContact_SetNickname"},
+    {operation_LetterIndex.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FullContact_LetterIndex(Ref(s)); },
+     "FullContact_LetterIndex"},
+    {operation_Surname.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Named(Ref(s), kSurnameKind); },
+     "FullContact_Surname"},
+    {operation_GivenName.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Named(Ref(s), kGivenNameKind); },
+     "FullContact_GivenName"},
+    {operation_SortName.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Named(Ref(s), kSortNameKind); },
+     "FullContact_SortName"},
+    {operation_AddressInfoNear.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return FullContact_AddressInfoNear(Ref(s), Ref(a.words[0]), W(a.words[1])).Value();
+     },
+     "FullContact_AddressInfoNear"},
+    {operation_ChangedAddress.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return FullContact_ChangedAddress(Ref(s), Ref(a.words[0])); },
+     "FullContact_ChangedAddress"},
+    {operation_AddressInfoByTypeNear.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return FullContact_AddressInfoByTypeNear(Ref(s), Ref(a.words[0]), W(a.words[1]), W(a.words[2])).Value();
+     },
+     "FullContact_AddressInfoByTypeNear"},
+    {operation_CountByType.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return FullContact_CountByType(Ref(s), W(a.words[0])); },
+     "FullContact_CountByType"},
+    {operation_RemoveAddressInfo.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FullContact_RemoveAddressInfo(Ref(s), Ref(a.words[0]));
+       return 0;
+     },
+     "FullContact_RemoveAddressInfo"},
+    {operation_AddNewAddress.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return FullContact_AddNewAddress(Ref(s), W(a.words[0])); },
+     "FullContact_AddNewAddress"},
+    {operation_RemoveAddress.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FullContact_RemoveAddress(Ref(s), W(a.words[0]));
+       return 0;
+     },
+     "FullContact_RemoveAddress"},
+    {operation_AddressIndex.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return FullContact_AddressIndex(Ref(s), Ref(a.words[0])); },
+     "FullContact_AddressIndex"},
+    {operation_NamePart.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const std::optional<std::u16string> part = FullContact_NamePart(Ref(s), W(a.words[0]));
+       return part && !part->empty() ? NewTextOfCharacters(*part).Value() : 0;
+     },
+     "FullContact_NamePart"},
+    {operation_SetNamePart.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FullContact_SetNamePart(Ref(s), W(a.words[0]), TextCharacters(Ref(a.words[1])));
+       return 0;
+     },
+     "FullContact_SetNamePart"},
+    {operation_MakeSimpleContactNear.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return FullContact_MakeSimpleContactNear(Ref(s), Ref(a.words[0]), true, 0).Value();
+     },
+     "FullContact_MakeSimpleContactNear"},
+    {operation_MakeSimpleContactWithAddressNear.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return FullContact_MakeSimpleContactNear(Ref(s), Ref(a.words[0]), true, W(a.words[1])).Value();
+     },
+     "FullContact_MakeSimpleContactWithAddressNear"},
+    {operation_MakeSimpleContactWithNoAddressNear.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return FullContact_MakeSimpleContactNear(Ref(s), Ref(a.words[0]), false, 0).Value();
+     },
+     "FullContact_MakeSimpleContactWithNoAddressNear"},
+    {operation_AllNameParts.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FullContact_AllNameParts(Ref(s)).Value(); },
+     "FullContact_AllNameParts"},
+    {operation_SetAllNameParts.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FullContact_SetAllNameParts(Ref(s), Ref(a.words[0]));
+       return 0;
+     },
+     "FullContact_SetAllNameParts"},
+    {operation_RomanName.Value(), NameOfFlags<kFullNameKind | kNameFormatRequireRoman>, "FullContact_RomanName"},
+    {operation_RomanGivenName.Value(), NameOfFlags<kGivenNameKind | kNameFormatRequireRoman>,
+     "FullContact_RomanGivenName"},
+    {operation_SetRomanGivenName.Value(), SetPartOf<kRomanGivenName, false>, "FullContact_SetRomanGivenName"},
+    {operation_RomanSurname.Value(), NameOfFlags<kSurnameKind | kNameFormatRequireRoman>, "FullContact_RomanSurname"},
+    {operation_SetRomanSurname.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return IsPerson(s) ? SetPartOf<kRomanSurname, false>(s, a, 0) : SetPartOf<kRomanCompanyName, false>(s, a, 0);
+     },
+     "FullContact_SetRomanSurname"},
+    {operation_SortNameGivenName.Value(), PartOf<kSortNameGivenName>, "FullContact_SortNameGivenName"},
+    {operation_SetSortNameGivenName.Value(), SetPartOf<kSortNameGivenName, true>, "FullContact_SetSortNameGivenName"},
+    {operation_SortNameSurname.Value(), PartOf<kSortNameSurname>, "FullContact_SortNameSurname"},
+    {operation_SetSortNameSurname.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SetPartOf<kSortNameSurname, true>(s, a, 0);
+       // The sort name is kept with the sort order it was made for.
+       if (!iDefaultSortOrder.IsNil())
+         FullContact_EnterNamePart(Ref(s), kSortOrderLocale,
+                                   RAMReference(uint32_t(ObjectMethod(iDefaultSortOrder.Value(), operation_LocaleCode))));
+       return 0;
+     },
+     "FullContact_SetSortNameSurname"},
+    {operation_NativeSurname.Value(), NameOfFlags<kSurnameKind | kNameFormatRequireNative>,
+     "FullContact_NativeSurname"},
+    {operation_SetNativeSurname.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return IsPerson(s) ? SetPartOf<kNativeSurname, true>(s, a, 0) : SetPartOf<kNativeCompanyName, true>(s, a, 0);
+     },
+     "FullContact_SetNativeSurname"},
+    {operation_NativeGivenName.Value(), NameOfFlags<kGivenNameKind | kNameFormatRequireNative>,
+     "FullContact_NativeGivenName"},
+    {operation_SetNativeGivenName.Value(), SetPartOf<kNativeGivenName, true>, "FullContact_SetNativeGivenName"},
+    {operation_AddAddress.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FullContact_AddAddress(Ref(s), Ref(a.words[0]));
+       return 0;
+     },
+     "FullContact_AddAddress"},
+    {operation_FullContact.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return s; }, "FullContact_FullContact"},
+    {operation_IdentifyingName.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FullContact_IdentifyingName(Ref(s)).Value(); },
+     "FullContact_IdentifyingName"},
+    {operation_SalutationName.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Named(Ref(s), kSalutationNameKind); },
+     "FullContact_SalutationName"},
+    {operation_DisambiguatingInteger.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FullContact_DisambiguatingInteger(Ref(s)); },
+     "FullContact_DisambiguatingInteger"},
+    {operation_SetDisambiguatingInteger.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FullContact_SetDisambiguatingInteger(Ref(s), W(a.words[0]));
+       return 0;
+     },
+     "FullContact_SetDisambiguatingInteger"},
+    {kDisplayNameOperation.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FullContact_DisplayName(Ref(s)).Value(); },
+     "FullContact_DisplayName"},
+    {kNameOperation.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Named(Ref(s), kFullNameKind); },
+     "FullContact_Name"},
+    {kSetNameOperation.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       FullContact_SetName(Ref(s), Ref(a.words[0]));
+       return 0;
+     },
+     "FullContact_SetName"},
+    {operation_IsCompany.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return IsCompanyCategory(FullContact_Category(Ref(s))); },
+     "FullContact_IsCompany"},
+    {kInitOperation.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       InheritedObjectMethod(kFullContactClass, s, kInitOperation, Arguments(a.words[0]));
+       FullContact_Init(Ref(s));
+       return 0;
+     },
+     "FullContact_Init"},
+};
+constexpr auto kEntries = MethodEntries(kMethods, kFullContactFirst);
+constexpr CodeWord kFindFullContactByNameCode = kContactIntrinsicsFirst;
+
+const NativeRoutine kFindFullContactByName = [](ArgumentWord collection, A a, uint32_t) -> ArgumentWord {
+  return FindFullContactByName(Ref(collection), Ref(a.words[0])).Value();
+};
+
+}  // namespace
+
+std::span<const SystemMethod> FullContactOperations() { return kEntries; }
+
+void InstallFullContactRoutines() {
+  InstallMethods(kMethods, kFullContactFirst);
+  InstallIntrinsic(kFindFullContactByNameCode, kFindFullContactByName, "FullContact_FindFullContactByName");
+}
+
+void EnterFullContactIntrinsics(IntrinsicTable table) {
+  InstallFullContactRoutines();
+  EnterIntrinsic(table, intrinsic_FindFullContactByName, kFindFullContactByNameCode);
 }

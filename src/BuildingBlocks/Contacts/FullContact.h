@@ -12,16 +12,24 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
-inline constexpr ClassNumber kFullContactClass{1730};  // provisional
+#define TAVEL_GENERATED_HEADER "FullContact.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kFullContactClass = FullContact_;
 inline constexpr uint32_t kFullContactFixedWords = 2;
 inline constexpr uint32_t kFullContactFlagsOffset = 0;
 inline constexpr uint32_t kFullContactAttachmentsOffset = 4;
 inline constexpr uint32_t kFullContactInitialExtraSize = 4;
+static_assert(kFullContactFlagsOffset == _FullContact_flags_fixedOffset_ &&
+              kFullContactAttachmentsOffset == _FullContact_attachments_fixedOffset_);
 
 inline constexpr uint32_t kCategoryPerson = 1;
 inline constexpr uint32_t kCategoryCompany = 2;
@@ -118,3 +126,18 @@ RAMReference FullContact_DisplayName(RAMReference self);
 // identically named neighbour, one more than the largest neighbour's when a
 // neighbour has the contact's own number, else its number unchanged.
 void FullContact_DisambiguateDisplayNameInList(RAMReference self, RAMReference letterList);
+
+// The whole name, one part a line (parts 1 to 15), and the setter that
+// stores line n as part n.
+RAMReference FullContact_AllNameParts(RAMReference self);
+void FullContact_SetAllNameParts(RAMReference self, RAMReference parts);
+// SetName: the formatter's parse of the text; without a formatter the text
+// is the native surname (a person) or the native company name.
+void FullContact_SetName(RAMReference self, RAMReference name);
+// Stores a name part through the formatter where there is one.
+void FullContact_EnterNamePart(RAMReference self, uint32_t part, RAMReference text);
+
+std::span<const SystemMethod> FullContactOperations();
+void InstallFullContactRoutines();
+// FindFullContactByName, entered in the intrinsic table by its number.
+void EnterFullContactIntrinsics(IntrinsicTable table);

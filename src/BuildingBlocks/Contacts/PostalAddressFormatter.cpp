@@ -2,8 +2,11 @@
 
 #include <algorithm>
 
+#include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "BuildingBlocks/Contacts/ContactsCodeWords.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 
 namespace {
 
@@ -74,3 +77,42 @@ std::u16string PostalPartForStoring(std::u16string text) {
   std::replace(text.begin(), text.end(), u'\n', u'\0');
   return text;
 }
+
+std::u16string PostalAddressFormatter_FormatPostalAddress(RAMReference self, RAMReference address, bool includeCode) {
+  const PostalParts parts{PostalAddressInfo_Part(address, kStreetLine), PostalAddressInfo_Part(address, kCityLine),
+                          PostalAddressInfo_Part(address, kRegionLine),
+                          includeCode ? PostalAddressInfo_Part(address, kPostalCodeLine) : u""};
+  return FormatPostalLayout(1, self.IsNil() ? BuiltInPostalSeparators(1) : PostalAddressFormatter_Separators(self, 1),
+                            parts);
+}
+
+void PostalAddressFormatter_EnterPostalAddressPart(RAMReference address, uint32_t part, const std::u16string& text) {
+  AddressInfo_SetAddressPart(address, part, PostalPartForStoring(text));
+}
+
+namespace {
+
+using namespace native_routine_table;
+using namespace contact_code_words;
+
+constexpr ContactMethod kMethods[] = {
+    {operation_FormatPostalAddress.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return NewTextOfCharacters(
+                  PostalAddressFormatter_FormatPostalAddress(Ref(s), Ref(a.words[0]), uint8_t(a.words[1]) != 0))
+           .Value();
+     },
+     "PostalAddressFormatter_FormatPostalAddress"},
+    {operation_EnterPostalAddressPart.Value(),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       PostalAddressFormatter_EnterPostalAddressPart(Ref(a.words[0]), W(a.words[1]), TextCharacters(Ref(a.words[2])));
+       return 0;
+     },
+     "PostalAddressFormatter_EnterPostalAddressPart"},
+};
+constexpr auto kEntries = MethodEntries(kMethods, kPostalAddressFormatterFirst);
+
+}  // namespace
+
+std::span<const SystemMethod> PostalAddressFormatterOperations() { return kEntries; }
+void InstallPostalAddressFormatterRoutines() { InstallMethods(kMethods, kPostalAddressFormatterFirst); }

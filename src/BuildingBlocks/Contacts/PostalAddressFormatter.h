@@ -9,11 +9,20 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
+#define TAVEL_GENERATED_HEADER "PostalAddressFormatter.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kPostalAddressFormatterClass = PostalAddressFormatter_;
 inline constexpr uint32_t kPostalAddressFormatterFixedWords = 6;
+static_assert(_PostalAddressFormatter_separators1_fixedOffset_ == 0 &&
+              _PostalAddressFormatter_separators6_fixedOffset_ == 20);
 inline constexpr uint32_t kLastPostalLayout = 6;
 
 struct PostalParts {
@@ -30,3 +39,13 @@ std::u16string FormatPostalLayout(uint32_t layout, const PostalSeparators& separ
 PostalSeparators PostalAddressFormatter_Separators(RAMReference self, uint32_t layout);
 // A part as an address keeps it: one line, its line feeds character 0.
 std::u16string PostalPartForStoring(std::u16string text);
+
+// The postal address's street, city, region and (with includeCode) postal
+// code laid out by layout 1 with the formatter's separators (the built-in
+// ones where the formatter is nil).
+std::u16string PostalAddressFormatter_FormatPostalAddress(RAMReference self, RAMReference address, bool includeCode);
+// Stores the part as the address keeps it (line feeds as character 0).
+void PostalAddressFormatter_EnterPostalAddressPart(RAMReference address, uint32_t part, const std::u16string& text);
+
+std::span<const SystemMethod> PostalAddressFormatterOperations();
+void InstallPostalAddressFormatterRoutines();

@@ -12,6 +12,8 @@
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "BuildingBlocks/Contacts/ContactsCodeWords.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDefaultNameFormatter;
 
@@ -262,3 +264,45 @@ RAMReference SystemNameFormatter_FormatNameParts(RAMReference self, RAMReference
   }
   return NewTextOf(name);
 }
+
+namespace {
+
+using namespace native_routine_table;
+using namespace contact_code_words;
+
+constexpr ContactMethod kMethods[] = {
+    {operation_ParseName.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return SystemNameFormatter_ParseName(Ref(s), W(a.words[0]), Ref(a.words[1])).Value();
+     },
+     "SystemNameFormatter_ParseName"},
+    {operation_FormatName.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return SystemNameFormatter_FormatName(Ref(s), Ref(a.words[0]), W(a.words[1])).Value();
+     },
+     "SystemNameFormatter_FormatName"},
+    {operation_EnterNamePart.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SystemNameFormatter_EnterNamePart(Ref(s), Ref(a.words[0]), W(a.words[1]), TextCharacters(Ref(a.words[2])));
+       return 0;
+     },
+     "SystemNameFormatter_EnterNamePart"},
+    {operation_FormatNameParts.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return SystemNameFormatter_FormatNameParts(Ref(s), Ref(a.words[0]), W(a.words[1]), uint8_t(a.words[2]) != 0)
+           .Value();
+     },
+     "SystemNameFormatter_FormatNameParts"},
+    // The field accessors, which the image makes itself.
+    {operation_LocaleCode.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return ReadReferenceField(Ref(s), kNameFormatterLocaleCodeOffset).Value();
+     },
+     nullptr},
+};
+constexpr auto kEntries = MethodEntries(kMethods, kSystemNameFormatterFirst);
+
+}  // namespace
+
+std::span<const SystemMethod> SystemNameFormatterOperations() { return kEntries; }
+void InstallSystemNameFormatterRoutines() { InstallMethods(kMethods, kSystemNameFormatterFirst); }

@@ -9,14 +9,24 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <string>
 
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
+#define TAVEL_GENERATED_HEADER "SystemNameFormatter.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kSystemNameFormatterClass = SystemNameFormatter_;
 inline constexpr uint32_t kSystemNameFormatterFixedWords = 3;
 inline constexpr uint32_t kNameFormatterLocaleCodeOffset = 0;
 inline constexpr uint32_t kNameFormatterFlagsOffset = 4;
 inline constexpr uint32_t kNameFormatTextsOffset = 8;
+static_assert(_SystemNameFormatter_localeCode_fixedOffset_ == kNameFormatterLocaleCodeOffset &&
+              _SystemNameFormatter_formatterFlags_fixedOffset_ == kNameFormatterFlagsOffset &&
+              _SystemNameFormatter_nameFormatTexts_fixedOffset_ == kNameFormatTextsOffset);
 // The built-in locale's formatterFlags.
 inline constexpr uint32_t kBuiltInNameFormatterFlags = 0x003030A3;
 
@@ -55,3 +65,6 @@ struct BrokenName {
   std::u16string given;
 };
 BrokenName BreakName(const std::u16string& name, bool split, bool atLastSpace, bool surnameFirst, bool singleIsSurname);
+
+std::span<const SystemMethod> SystemNameFormatterOperations();
+void InstallSystemNameFormatterRoutines();

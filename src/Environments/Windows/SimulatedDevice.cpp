@@ -16,6 +16,7 @@
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
+#include "BuildingBlocks/Contacts/ContactsRoutines.h"
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
@@ -201,6 +202,7 @@ void PrepareSimulatedDevice() {
   InstallWindowsStreamRoutines();
   InstallPostOfficeRoutines();
   InstallMailFrameworkRoutines();
+  InstallContactsRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();

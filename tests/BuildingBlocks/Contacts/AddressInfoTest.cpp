@@ -36,6 +36,21 @@ TEST_F(AddressInfoTest, AMultiLinePartKeepsCharacter0InTheObjectsText) {
   EXPECT_EQ(Of(postal), std::u16string(u"Work\n1 Main St\0Suite 5\nSpringfield", 34));
 }
 
+TEST_F(AddressInfoTest, ThePostalLayoutIsThePostalFormattersOwn) {
+  RAMReference postal =
+      NewAddress(kPostalAddressInfoClass, kPostalAddressType, {u"Home", u"12 Main", u"Springfield", u"OR", u"97403"});
+  EXPECT_EQ(Of(NewTextOfCharacters(AddressInfo_FullAddress(postal))), u"12 Main\nSpringfield, OR\n97403");
+  // A formatter whose first layout puts the region after a dash.
+  world.classes.DefineClass(kPostalAddressFormatterClass, {.precedence = {1}});
+  world.SetFixedWords(kPostalAddressFormatterClass, kPostalAddressFormatterFixedWords);
+  RAMReference formatter = Object_New(kPostalAddressFormatterClass, 0);
+  WriteReferenceField(formatter, 0, CopyTextNear(Text(u"\n\r\n - \n\r"), formatter));
+  iDefaultPostalAddressFormatter = formatter;
+  EXPECT_EQ(Of(NewTextOfCharacters(AddressInfo_FullAddress(postal))), u"12 Main\nSpringfield - OR\n97403");
+  EXPECT_EQ(PostalAddressInfo_AddressExceptCountry(postal, false), u"12 Main\nSpringfield - OR");
+  iDefaultPostalAddressFormatter = nilObject;
+}
+
 TEST_F(AddressInfoTest, AFullAddressNamesTheCountryOnlyAbroad) {
   RAMReference postal = NewAddress(kPostalAddressInfoClass, kPostalAddressType,
                                    {u"Work", u"1 Main St", u"Springfield", u"OR", u"97403", u"Canada"});

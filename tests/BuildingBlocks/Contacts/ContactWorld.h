@@ -8,6 +8,8 @@
 
 #include "../Text/TextWorld.h"
 #include "BuildingBlocks/Contacts/AddressInfo.h"
+#include "BuildingBlocks/Contacts/ContactsRoutines.h"
+#include "BuildingBlocks/Contacts/PostalAddressFormatter.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "BuildingBlocks/Contacts/FullContactBlocks.h"
 #include "BuildingBlocks/Contacts/SimpleContact.h"
@@ -24,12 +26,11 @@
 class ContactWorld : public TextWorld {
  protected:
   static constexpr ClassNumber kContactClass = kFullContactClass;
-  static constexpr ClassNumber kFormatterClass{1387};
+  static constexpr ClassNumber kFormatterClass = kSystemNameFormatterClass;
 
   ContactWorld() {
-    WidenAbbreviatedTable();
     world.classes.DefineClass(kContactClass, {.precedence = {1}});
-    SetWideFixedWords(kContactClass, kFullContactFixedWords);
+    world.SetFixedWords(kContactClass, kFullContactFixedWords);
     world.classes.DefineClass(kFormatterClass, {.precedence = {1}});
     world.SetFixedWords(kFormatterClass, kSystemNameFormatterFixedWords);
     // The address classes are texts with fields of their own.
@@ -41,35 +42,13 @@ class ContactWorld : public TextWorld {
                                  {kDataAddressInfoClass, kDataAddressInfoFixedWords},
                                  {kSimpleContactClass, kSimpleContactFixedWords}}) {
       world.classes.DefineClass(number, {.precedence = {kTextClass.Value(), 1}, .operations = textOperations});
-      SetWideFixedWords(number, words);
+      world.SetFixedWords(number, words);
     }
   }
   ~ContactWorld() {
-    iDefaultNameFormatter = iContactsMasterList = nilObject;
+    iDefaultNameFormatter = iContactsMasterList = iDefaultPostalAddressFormatter = nilObject;
     ClearMatchedContactPair();
   }
-
-  // The cluster world's table of fixed sizes ends below the contacts'
-  // class numbers: a copy with room for them takes its place.
-  static constexpr uint32_t kWideClassCount = 1800;
-  void WidenAbbreviatedTable() {
-    RAMReference wide = world.classes.World().NewObject(ClassNumber(1127), 4 + 4 * kWideClassCount);
-    Address to = Locator::Of(wide).BlockPointer();
-    Board::Store32(to, kWideClassCount);
-    for (uint32_t n = 1; n < ClusterWorld::kClassCount; ++n) {
-      RAMReference entry = Object_AbbreviatedClassFromNumber(ClassNumber(n));
-      Board::Store32(to + 4 * n, entry.Value());
-    }
-    Object_SetAbbreviatedClassList(wide);
-    widened = to;
-  }
-  void SetWideFixedWords(ClassNumber number, uint32_t words) {
-    RAMReference abbreviated = world.classes.World().NewObject(ClassNumber(1127), 1 + (words + 1) / 2);
-    Board::Store8(Locator::Of(abbreviated).BlockPointer(), uint8_t(words));
-    Board::Store32(widened + 4 * number.Value(), abbreviated.Value());
-    Object_ForgetFixedSizes();
-  }
-  Address widened{0};
 
   // A name formatter with the built-in templates.
   static RAMReference NewFormatter(uint32_t flags = kBuiltInNameFormatterFlags) {

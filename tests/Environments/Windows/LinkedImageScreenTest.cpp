@@ -117,6 +117,18 @@ TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextFieldsClassesIsCalledByThe
   ExpectTheImageCallsEveryRoutineOf({"TextContainer_", "TextField_", "CanBeSearched_"}, 69);
 }
 
+TEST(LinkedImageContactClassesTest, EveryRoutineOfTheContactClassesIsCalledByTheImage) {
+  // The contact's 2; the full contact's 53 and its 2 intrinsics; the simple
+  // contact's 19 and its intrinsic; the address's 22, the telephone's 6 and
+  // the 2 names of the address's routines it overrides with, the postal
+  // address's 16, the e-mail address's 8 and the binary address's 1; the
+  // name formatter's 4 and the postal formatter's 2.
+  ExpectTheImageCallsEveryRoutineOf({"Contact_", "FullContact_", "SimpleContact_", "AddressInfo_",
+                                     "TelephoneAddressInfo_", "PostalAddressInfo_", "EMailAddressInfo_",
+                                     "DataAddressInfo_", "SystemNameFormatter_", "PostalAddressFormatter_"},
+                                    138);
+}
+
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextClassesIsCalledByTheImage) {
   // The text holder's 73 operations and the text layer's 26 intrinsics,
   // the text's own 16 and the holder's 2 it names for itself (it mixes the

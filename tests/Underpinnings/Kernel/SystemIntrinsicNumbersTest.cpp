@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+#include "BuildingBlocks/Contacts/FullContact.h"
+#include "BuildingBlocks/Contacts/SimpleContact.h"
 #include "BuildingBlocks/Fonts/Font.h"
 #include "BuildingBlocks/Fonts/FontDescription.h"
 #include "BuildingBlocks/Graphics/Blitter.h"
@@ -64,6 +66,8 @@ const std::vector<Enterer>& Enterers() {
            table.SetEntry(entry.number, TransitionVector{entry.code, 0});
        }},
       {"PostOffice", EnterPostOfficeIntrinsics},
+      {"FullContact", EnterFullContactIntrinsics},
+      {"SimpleContact", EnterSimpleContactIntrinsics},
   };
   return enterers;
 }
