@@ -30,7 +30,7 @@ inline constexpr OperationNumber kOnScreenOperation{0x56};
 inline constexpr OperationNumber kShowOrHideOperation{0x103d};  // Hide when on screen, otherwise Show
 // Sent to views, windows and the corridor as to the system object.
 inline constexpr OperationNumber kViewSetAuthoringModeOperation{0x19c};
-inline constexpr OperationNumber kCorridorOperation{0x13a6};  // provisional: the hallway's corridor
+inline constexpr OperationNumber kCorridorOperation{0x4700};  // provisional: the hallway's corridor
 inline constexpr OperationNumber kSetHighlightedOperation{0xffe};
 // The pixel map that shows a canvas turned by half a turn: Init's
 // parameter record names the canvas it wraps, and the automatic getter
