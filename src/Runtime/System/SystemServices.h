@@ -48,11 +48,11 @@ inline constexpr IntrinsicNumber kRetractListIntrinsic{0x15f};
 inline constexpr OperationNumber kSetPurgingTargetOperation{0x98a};
 inline constexpr OperationNumber kSetInfoOperation{0xfbf};
 // The owner's password lock.
-inline constexpr OperationNumber kLockEmptyOperation{0x13ac};         // provisional
-inline constexpr OperationNumber kLockMillisecondsOperation{0x13ad};  // provisional
-inline constexpr OperationNumber kLockDaysOperation{0x13ae};          // provisional
-inline constexpr OperationNumber kLockClearOperation{0x13af};         // provisional
-inline constexpr OperationNumber kLockSetTargetOperation{0x13b0};     // provisional
+inline constexpr OperationNumber kLockEmptyOperation{0x4347};         // the lock's Empty (provisional)
+inline constexpr OperationNumber kLockMillisecondsOperation{0x1f80};  // provisional
+inline constexpr OperationNumber kLockDaysOperation{0x1f82};          // provisional
+inline constexpr OperationNumber kLockClearOperation{0x103b};
+inline constexpr OperationNumber kLockSetTargetOperation{0x1025};
 // Texts of a field (the password scene's message field) and of mappings
 // (CopyLine is the object runtime's, TextServices.h).
 inline constexpr OperationNumber kReplaceTextOperation{0xfcc};

@@ -23,6 +23,7 @@
 #include "ViewSystem/Corridors/CorridorsCodeWords.h"
 #include "ViewSystem/Corridors/Door.h"
 #include "ViewSystem/Corridors/HasDoorway.h"
+#include "ViewSystem/Corridors/Lock.h"
 #include "ViewSystem/Scenes/Entrance.h"
 #include "ViewSystem/Scenes/EntrancesAsking.h"
 #include "ViewSystem/Scenes/NameBarDrawing.h"
@@ -483,6 +484,7 @@ void EnterCorridorRoutines() {
   EnterHasDoorwayRoutines();
   EnterDoorRoutines();
   EnterCorridorSceneRoutines();
+  EnterLockRoutines();
   RegisterGraphicsRoutines(kOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
 }
