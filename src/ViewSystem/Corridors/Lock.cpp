@@ -374,6 +374,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
 const ImageIndexical kIndexicals[] = {
     {"iPasswordPrompts", &iPasswordPrompts},
     {"iSwitchSound", &iSwitchSound},
+    {"iPasswordText", &iPasswordText},
 };
 
 }  // namespace
