@@ -338,10 +338,12 @@ void Corridor_InstallEntrance(RAMReference self, RAMReference entrance) {
 
 void Corridor_MovedContents(RAMReference self, RAMReference item) {
   if (!Is(item, kHasDoorwayClass)) return;
-  Box box = BoxOf(item, operation_ContentBox);
-  if (Is(item, kDoorClass)) box.bottom += 256;
+  // A door counts a pixel taller when measured against the corridor: it
+  // stands on the floor line, which is drawn under it.
+  const Box box = BoxOf(item, operation_ContentBox);
+  const int32_t height = box.bottom - box.top + (Is(item, kDoorClass) ? 256 : 0);
   const Box corridor = BoxOf(self, operation_ContentBox);
-  if (int64_t(box.bottom - box.top) * 2 < int64_t(corridor.bottom - corridor.top)) return;
+  if (int64_t(height) * 2 < int64_t(corridor.bottom - corridor.top)) return;
   const Dot by{0, FloorLine(self) - box.bottom};
   if (by.v != 0) Ask(item, operation_MoveBy, Arguments(HostWord(&by)));
 }

@@ -475,3 +475,62 @@ TEST_F(CorridorTest, TheSceneHandsItsCorridorWhatIsInstalledAndPagesItByTheArrow
 }
 
 }  // namespace
+
+namespace {
+
+// A doorway dropped at least half as tall as the corridor (a door counting
+// a pixel more) stands on the floor line; a smaller one and a plain view
+// stay where dropped.
+TEST_F(CorridorTest, ADroppedDoorwayAtLeastHalfAsTallAsTheCorridorStandsOnTheFloor) {
+  struct Case {
+    const char* name;
+    Box dropped;
+    bool door;
+    Box after;
+  } cases[] = {
+      {"a tall door", {100, 60, 190, 150}, true, {100, 90, 190, 180}},
+      {"a door a pixel short of half", {100, 60, 190, 139}, true, {100, 101, 190, 180}},
+      {"a door two pixels short of half", {100, 60, 190, 138}, true, {100, 60, 190, 138}},
+      {"a plain view", {100, 60, 190, 150}, false, {100, 60, 190, 150}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RAMReference corridor = NewCorridor();
+    const RAMReference item = c.door ? NewDoor(corridor, c.dropped) : PlaceView(corridor, c.dropped);
+    ObjectMethod(corridor.Value(), operation_MovedContents, Arguments(item.Value()));
+    EXPECT_EQ(Pixels(ContentBox(item)), c.after);
+    Viewable_Unlink(corridor);
+  }
+}
+
+// Leaving authoring mode takes the authoring-only doors out (the corridor
+// closes up) and keeps them; entering it again puts them back on the floor.
+TEST_F(CorridorTest, AuthoringOnlyDoorsLeaveWithAuthoringModeAndComeBackWithIt) {
+  const RAMReference corridor = NewCorridor(1000);
+  WriteBitField(corridor, _Corridor_authoringMode_fixedOffset_, 1);
+  const RAMReference plain = NewDoor(corridor, {8, 100, 98, 180});
+  const RAMReference a = NewDoor(corridor, {106, 100, 196, 180});
+  const RAMReference b = NewDoor(corridor, {204, 100, 294, 180});
+  for (RAMReference door : {a, b}) HasDoorway_SetAuthoringModeOnly(door, true);
+  ObjectMethod(corridor.Value(), operation_SetAuthoringMode, Arguments(1u));
+  EXPECT_EQ(Viewable_Count(corridor), 3u) << "already in authoring mode";
+
+  ObjectMethod(corridor.Value(), operation_SetAuthoringMode, Arguments(0u));
+  EXPECT_EQ(Viewable_Count(corridor), 1u);
+  EXPECT_EQ(Size(corridor), (1000 - 2 * 98) * U);
+  const RAMReference inactive = ReadReferenceField(corridor, _Corridor_inactiveList_fixedOffset_);
+  ASSERT_TRUE(Object_HasObject(inactive.Value()));
+  EXPECT_EQ(ObjectMethod(inactive.Value(), operation_Count), 2u);
+  EXPECT_EQ(Pixels(BoundsBox(plain)), (Box{8, 100, 98, 180}));
+
+  ObjectMethod(corridor.Value(), operation_SetAuthoringMode, Arguments(1u));
+  EXPECT_EQ(ObjectMethod(inactive.Value(), operation_Count), 0u);
+  EXPECT_EQ(Viewable_Count(corridor), 3u);
+  EXPECT_EQ(Size(corridor), 1000 * U);
+  for (RAMReference door : {a, b}) {
+    EXPECT_EQ(Viewable_Superview(door), corridor);
+    EXPECT_EQ(BoundsBox(door).bottom, 180 * U) << "on the floor";
+  }
+}
+
+}  // namespace
