@@ -24,6 +24,7 @@
 #include "ViewSystem/Corridors/Door.h"
 #include "ViewSystem/Corridors/HasDoorway.h"
 #include "ViewSystem/Corridors/Lock.h"
+#include "ViewSystem/Corridors/Road.h"
 #include "ViewSystem/Scenes/Entrance.h"
 #include "ViewSystem/Scenes/EntrancesAsking.h"
 #include "ViewSystem/Scenes/NameBarDrawing.h"
@@ -487,6 +488,7 @@ void EnterCorridorRoutines() {
   EnterDoorRoutines();
   EnterCorridorSceneRoutines();
   EnterLockRoutines();
+  EnterRoadRoutines();
   RegisterGraphicsRoutines(kOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

@@ -24,6 +24,7 @@
 #include "ViewSystem/Corridors/CorridorScene.h"
 #include "ViewSystem/Corridors/Door.h"
 #include "ViewSystem/Corridors/HasDoorway.h"
+#include "ViewSystem/Corridors/Road.h"
 #include "ViewSystem/Scenes/CanContainEntrances.h"
 #include "ViewSystem/Scenes/Entrance.h"
 #include "ViewSystem/Scenes/HasDestination.h"
@@ -38,6 +39,8 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Door.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Road.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -48,6 +51,7 @@ constexpr ClassNumber kTestTouchClass{2002};
 constexpr ClassNumber kSoundClass{2003};
 constexpr ClassNumber kTrackerClass{2004};  // under the corridor: ScrollTrack
 constexpr uint32_t kCorridorWords = _Corridor_knownItemNames_fixedOffset_ / 4 + 1;
+constexpr uint32_t kRoadWords = _Road_stripeGap_fixedOffset_ / 4 + 1;
 // The door's mixins after its own fields: the lock, the destination, then
 // the doorway's picture and flag.
 constexpr uint32_t kDoorMixins = _Door_knobImage_fixedOffset_ + 4;
@@ -144,6 +148,12 @@ class CorridorTest : public ViewWorld, public ::testing::Test {
                                .operations = Sorted(Listed(CorridorOperations())),
                                .mixinOffsets = {border, {kHasScrollingClass, kCorridorWords * 4}}});
     world.SetFixedWords(kCorridorClass, kCorridorWords + 2);
+    world.classes.DefineClass(kRoadClass,
+                              {.precedence = {uint32_t(kCorridorClass.Value()), arrows, entrances, tracker, scroller, micron,
+                                              hasScrolling, box, hasBorder, background, view, 1},
+                               .operations = Sorted(Listed(RoadOperations())),
+                               .mixinOffsets = {border, {kHasScrollingClass, kRoadWords * 4}}});
+    world.SetFixedWords(kRoadClass, kRoadWords + 2);
     world.classes.DefineClass(kCorridorSceneClass, {.precedence = {view, 1},
                                                     .operations = Sorted(Listed(CorridorSceneOperations()))});
     world.SetFixedWords(kCorridorSceneClass, kViewWords);
@@ -167,8 +177,8 @@ class CorridorTest : public ViewWorld, public ::testing::Test {
   }
   ~CorridorTest() override { iTouchSound = nilObject; }
 
-  RAMReference NewCorridor(int32_t size = 480) {
-    const RAMReference corridor = PlaceView(screen, {0, 40, 480, 200}, kCorridorClass);
+  RAMReference NewCorridor(int32_t size = 480, ClassNumber kind = kCorridorClass) {
+    const RAMReference corridor = PlaceView(screen, {0, 40, 480, 200}, kind);
     Set(corridor, _Corridor_floorColor_fixedOffset_, int32_t(0xFFAAAAAA));
     Set(corridor, _Corridor_floorColorHighlighted_fixedOffset_, int32_t(kBlackColour));
     Set(corridor, _Corridor_floorHeight_fixedOffset_, 20 * U);
@@ -530,6 +540,40 @@ TEST_F(CorridorTest, AuthoringOnlyDoorsLeaveWithAuthoringModeAndComeBackWithIt) 
   for (RAMReference door : {a, b}) {
     EXPECT_EQ(Viewable_Superview(door), corridor);
     EXPECT_EQ(BoundsBox(door).bottom, 180 * U) << "on the floor";
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The road's dashes: 16 pixels long, 16 apart, 4 high with their bottoms
+// at row 200 - (40 + 4) / 2 = 178, moving left with the scroll; the floor
+// under them and its line as in any corridor.
+TEST_F(CorridorTest, TheRoadsDashesScrollWithItPixelForPixel) {
+  const RAMReference road = NewCorridor(960, kRoadClass);
+  Set(road, _Corridor_floorHeight_fixedOffset_, 40 * U);
+  Set(road, _Road_stripeColor_fixedOffset_, int32_t(kBlackColour));
+  Set(road, _Road_stripeLength_fixedOffset_, 16 * U);
+  Set(road, _Road_stripeGap_fixedOffset_, 16 * U);
+  for (int32_t scroll : {0, 40}) {
+    SCOPED_TRACE(scroll);
+    Scroll(road, scroll * U);
+    DirtyAll();
+    RedrawNow();
+    std::vector<uint8_t> ink;
+    int32_t wrong = 0;
+    for (int32_t v = 0; v < 320; ++v)
+      for (int32_t h = 0; h < 480; ++h) {
+        uint32_t expected = 0;
+        if (v == 160) expected = 3;
+        if (v > 160 && v < 200) expected = v >= 174 && v < 178 && (h + scroll) % 32 < 16 ? 3 : 2;
+        const uint32_t got = Raw(screenCanvas, h, v);
+        wrong += got != expected;
+        ink.push_back(uint8_t(got * 85));
+      }
+    testsupport::WritePicturePng("road-" + std::to_string(scroll), 480, 320, ink);
+    EXPECT_EQ(wrong, 0);
   }
 }
 
