@@ -12,6 +12,7 @@
 #include "BuildingBlocks/Text/Text.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
@@ -289,6 +290,55 @@ RAMReference Corridor_Touch(RAMReference self, RAMReference touch) {
   return self;
 }
 
+RAMReference Corridor_MoveTouch(RAMReference self, RAMReference touch) {
+  const Dot start = DotOf(touch, operation_StartPoint);
+  std::vector<RAMReference> group;
+  int32_t leftmost = 0, fixedRight = 0;
+  for (RAMReference view : Subviews(self)) {
+    const Box b = BoxOf(view, operation_BoundsBox);
+    if (b.right >= start.h) {
+      leftmost = group.empty() ? b.left : std::min(leftmost, b.left);
+      group.push_back(view);
+    } else {
+      fixedRight = std::max(fixedRight, b.right);
+    }
+  }
+  if (group.empty()) {
+    IntrinsicIfEntered(system_services::kHonkIntrinsic);
+    return self;
+  }
+  IntrinsicIfEntered(intrinsic_HideFingerprintNow);
+  const int32_t limit = fixedRight - leftmost + kCorridorDragMargin;
+  const int32_t size0 = Word(self, _Corridor_corridorSize_fixedOffset_);
+  int32_t previous = 0, lastH = start.h;
+  bool honk = true;
+  for (;;) {
+    const bool done = Answers(touch, operation_Done);
+    const Dot latest = DotOf(touch, operation_LatestPoint);
+    if (latest.h != lastH) {
+      lastH = latest.h;
+      const int32_t delta = std::max(latest.h - start.h, limit);
+      const int32_t step = delta - previous;
+      if (step != 0) {
+        const Dot by{step, 0};
+        for (RAMReference view : group) {
+          Ask(view, operation_DirtyHide);
+          Ask(view, operation_MoveBy, Arguments(HostWord(&by)));
+        }
+        honk = true;
+      } else if (honk) {
+        IntrinsicIfEntered(system_services::kHonkIntrinsic);
+        honk = false;
+      }
+      SetWord(self, _Corridor_corridorSize_fixedOffset_, size0 + delta);
+      previous = delta;
+    }
+    if (done) break;
+    IdleNow();
+  }
+  return self;
+}
+
 void Corridor_DrawFloor(RAMReference self) {
   const Box content = BoxOf(self, operation_ContentBox);
   const int32_t floorHeight = Word(self, _Corridor_floorHeight_fixedOffset_);
@@ -388,6 +438,8 @@ constexpr GraphicsRoutine kOperations[] = {
        Corridor_InsertSpace(Ref(s), int32_t(W(a.words[0])), int32_t(W(a.words[1])));
        return 0;
      }},
+    {operation_MoveTouch.Value(), CorridorCode(23),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Corridor_MoveTouch(Ref(s), Ref(a.words[0])).Value(); }},
     {operation_PageLeft.Value(), CorridorCode(6),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Corridor_PageLeftOrRight(Ref(s), true);
@@ -476,7 +528,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Corridor_PartColor", CorridorCode(16)},          {"Corridor_Touch", CorridorCode(17)},
     {"Corridor_UseBuiltInScrollArrows", CorridorCode(18)}, {"Corridor_ScrollsHorizontally", CorridorCode(19)},
     {"Corridor_MakeValid", CorridorCode(20)},          {"Corridor_AdjustSize", CorridorCode(21)},
-    {"Corridor_CorridorSize", CorridorCode(22)},
+    {"Corridor_CorridorSize", CorridorCode(22)},       {"Corridor_MoveTouch", CorridorCode(23)},
 };
 
 }  // namespace

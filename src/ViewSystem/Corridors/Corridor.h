@@ -27,6 +27,10 @@ void Corridor_AdjustSize(RAMReference self);
 void Corridor_SetAuthoringMode(RAMReference self, bool on);
 void Corridor_PageLeftOrRight(RAMReference self, bool left);
 RAMReference Corridor_Touch(RAMReference self, RAMReference touch);
+// The floor drag that opens or closes space: everything at or right of the
+// pen moves with it, never closer than 1024 units to what stays (a honk at
+// the limit); nothing there, a honk.
+RAMReference Corridor_MoveTouch(RAMReference self, RAMReference touch);
 void Corridor_Draw(RAMReference self);
 void Corridor_DrawFloor(RAMReference self);
 void Corridor_InstallInto(RAMReference self, RAMReference item);

@@ -59,6 +59,10 @@ constexpr uint32_t kDoorWords = kDoorMixins / 4 + 4;
 
 std::vector<std::string> gEvents;
 Dot gTouchStart{};
+// A drag's later points, in pixels, one read at a time; it is done at the
+// last.
+std::vector<int32_t> gDrag;
+size_t gDragAt = 0;
 // The screen's pixels when the door zoomed.
 std::vector<uint32_t> gPixelsAtZoom;
 RAMReference gScreenMap;
@@ -74,6 +78,8 @@ class CorridorTest : public ViewWorld, public ::testing::Test {
     EnterHasBuiltInScrollArrowsRoutines();
     gEvents.clear();
     gPixelsAtZoom.clear();
+    gDrag.clear();
+    gDragAt = 0;
     using R = NativeCodeTable;
     const auto code = [](uint32_t n) { return SystemCode(22800 + n); };
     R::RegisterSystemRoutine(code(0), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
@@ -103,6 +109,20 @@ class CorridorTest : public ViewWorld, public ::testing::Test {
       return 0;
     });
     R::RegisterSystemRoutine(code(6), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 0; });
+    R::RegisterSystemRoutine(code(7), [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      const int32_t h = gDrag.empty() ? gTouchStart.h / U : gDrag[std::min(gDragAt, gDrag.size() - 1)];
+      if (gDragAt < gDrag.size()) ++gDragAt;
+      *reinterpret_cast<Dot*>(a.words[0]) = {h * U, gTouchStart.v};
+      return 0;
+    });
+    R::RegisterSystemRoutine(code(8), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gDrag.empty() || gDragAt + 1 >= gDrag.size() ? 1 : 0;
+    });
+    R::RegisterSystemRoutine(code(9), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      gEvents.push_back("honk");
+      return 0;
+    });
+    IntrinsicList().SetEntry(system_services::kHonkIntrinsic.Value(), TransitionVector{code(9), 0});
 
     const uint16_t view = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
                    hasBorder = uint16_t(kHasBorderClass.Value()), background = uint16_t(kBackgroundWithBorderClass.Value()),
@@ -164,7 +184,9 @@ class CorridorTest : public ViewWorld, public ::testing::Test {
     world.SetFixedWords(kTestLockClass, 1);
     world.classes.DefineClass(kTestTouchClass,
                               {.precedence = {1},
-                               .operations = Sorted({{operation_StartPoint.Value(), kNativeMethodKind, code(3)}})});
+                               .operations = Sorted({{operation_StartPoint.Value(), kNativeMethodKind, code(3)},
+                                                     {operation_LatestPoint.Value(), kNativeMethodKind, code(7)},
+                                                     {operation_Done.Value(), kNativeMethodKind, code(8)}})});
     world.SetFixedWords(kTestTouchClass, 1);
     world.classes.DefineClass(kSoundClass,
                               {.precedence = {1},
@@ -574,6 +596,44 @@ TEST_F(CorridorTest, TheRoadsDashesScrollWithItPixelForPixel) {
       }
     testsupport::WritePicturePng("road-" + std::to_string(scroll), 480, 320, ink);
     EXPECT_EQ(wrong, 0);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Dragging the floor moves everything at or right of the pen and the
+// corridor's size with it; leftward it stops 1024 units right of what
+// stays, honking once there; with nothing to move it honks.
+TEST_F(CorridorTest, DraggingTheFloorMovesWhatIsRightOfThePenUpToTheLimit) {
+  struct Case {
+    const char* name;
+    int32_t start;
+    std::vector<int32_t> drag;
+    Box second;  // where the second door ends
+    int32_t size;
+    std::vector<std::string> events;
+  } cases[] = {
+      {"to the right", 150, {170, 190}, {146, 100, 236, 180}, 520, {}},
+      {"to the left, up to the limit", 150, {148, 140, 130, 120}, {102, 100, 192, 180}, 476, {"honk"}},
+      {"back from the limit", 150, {140, 120, 160}, {116, 100, 206, 180}, 490, {"honk"}},
+      {"nothing right of the pen", 300, {320}, {106, 100, 196, 180}, 480, {"honk"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gEvents.clear();
+    const RAMReference corridor = NewCorridor();
+    const RAMReference first = NewDoor(corridor, {8, 100, 98, 180});
+    const RAMReference second = NewDoor(corridor, {106, 100, 196, 180});
+    gDrag = c.drag;
+    gDragAt = 0;
+    ObjectMethod(corridor.Value(), operation_MoveTouch, Arguments(Touch({c.start, 190}).Value()));
+    EXPECT_EQ(Pixels(BoundsBox(first)), (Box{8, 100, 98, 180}));
+    EXPECT_EQ(Pixels(BoundsBox(second)), c.second);
+    EXPECT_EQ(Size(corridor), c.size * U);
+    EXPECT_EQ(gEvents, c.events);
+    Viewable_Unlink(corridor);
   }
 }
 
