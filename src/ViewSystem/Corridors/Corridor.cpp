@@ -10,6 +10,7 @@
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Text/HasTextSections.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/Idle.h"
@@ -18,6 +19,8 @@
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "ViewSystem/Corridors/CorridorLayout.h"
 #include "ViewSystem/Corridors/CorridorScene.h"
@@ -39,6 +42,9 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "System.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCorridor;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iDoor;
 
 static_assert(kCorridorClass == Corridor_);
 
@@ -387,6 +393,18 @@ void Corridor_InstallEntrance(RAMReference self, RAMReference entrance) {
   Corridor_InsertIntoCorridor(self, entrance, 0);
 }
 
+RAMReference Corridor_CreateEntrance(RAMReference self, RAMReference destination, RAMReference image) {
+  if (!Exists(iCorridor) || Object_DirectID(self) != Object_DirectID(iCorridor) || !Exists(iDoor))
+    return RAMReference(uint32_t(InheritedObjectMethod(kCorridorClass, self.Value(), operation_CreateEntrance,
+                                                       Arguments(destination.Value(), image.Value()))));
+  const RAMReference door = Object_CopyNear(iDoor, Exists(destination) ? destination : self);
+  if (Exists(destination)) Ask(door, operation_CopyName, Arguments(destination.Value()));
+  Ask(door, operation_AdjustSize);
+  Ask(door, operation_SetDestination, Arguments(destination.Value()));
+  if (Exists(image)) Ask(door, operation_SetImage, Arguments(image.Value()));
+  return door;
+}
+
 void Corridor_MovedContents(RAMReference self, RAMReference item) {
   if (!Is(item, kHasDoorwayClass)) return;
   // A door counts a pixel taller when measured against the corridor: it
@@ -477,6 +495,10 @@ constexpr GraphicsRoutine kOperations[] = {
        Corridor_InstallEntrance(Ref(s), Ref(a.words[0]));
        return 0;
      }},
+    {operation_CreateEntrance.Value(), CorridorCode(24),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Corridor_CreateEntrance(Ref(s), Ref(a.words[0]), Ref(a.words[1])).Value();
+     }},
     {operation_Draw.Value(), CorridorCode(14),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Corridor_Draw(Ref(s));
@@ -529,6 +551,12 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Corridor_UseBuiltInScrollArrows", CorridorCode(18)}, {"Corridor_ScrollsHorizontally", CorridorCode(19)},
     {"Corridor_MakeValid", CorridorCode(20)},          {"Corridor_AdjustSize", CorridorCode(21)},
     {"Corridor_CorridorSize", CorridorCode(22)},       {"Corridor_MoveTouch", CorridorCode(23)},
+    {"Corridor_CreateEntrance", CorridorCode(24)},
+};
+
+const ImageIndexical kIndexicals[] = {
+    {"iCorridor", &iCorridor},
+    {"iDoor", &iDoor},
 };
 
 }  // namespace
@@ -543,4 +571,5 @@ void EnterCorridorRoutines() {
   EnterRoadRoutines();
   RegisterGraphicsRoutines(kOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }

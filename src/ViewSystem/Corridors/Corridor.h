@@ -15,6 +15,11 @@
 
 inline constexpr ClassNumber kCorridorClass{2372};
 
+// The hallway's corridor, where new doors are made, and the door they are
+// made from.
+extern RAMReference iCorridor;
+extern RAMReference iDoor;
+
 // The floor line (content bottom less the floor's height) of the view's
 // superview when that is a corridor.
 std::optional<int32_t> CorridorFloorLineAbove(RAMReference view);
@@ -35,6 +40,10 @@ void Corridor_Draw(RAMReference self);
 void Corridor_DrawFloor(RAMReference self);
 void Corridor_InstallInto(RAMReference self, RAMReference item);
 void Corridor_InstallEntrance(RAMReference self, RAMReference entrance);
+// In the hallway's corridor a copy of the prototype door, named after the
+// destination, sized to its label, leading there and showing the image
+// when one is given; any other corridor makes what a place makes.
+RAMReference Corridor_CreateEntrance(RAMReference self, RAMReference destination, RAMReference image);
 void Corridor_MovedContents(RAMReference self, RAMReference item);
 
 std::span<const SystemMethod> CorridorOperations();

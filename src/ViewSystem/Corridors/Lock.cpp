@@ -375,6 +375,7 @@ const ImageIndexical kIndexicals[] = {
     {"iPasswordPrompts", &iPasswordPrompts},
     {"iSwitchSound", &iSwitchSound},
     {"iPasswordText", &iPasswordText},
+    {"iSystemLock", &iSystemLock},
 };
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -59,6 +60,19 @@ TEST_F(LinkedImageLockTest, ALockOfTheImagesClassTakesANewPasswordByItsKeys) {
   EXPECT_EQ(ObjectMethod(lock.Value(), operation_Empty), 0u);
   EXPECT_EQ(ObjectMethod(lock.Value(), operation_Mode), 0u);
   Object_Destroy(lock);
+}
+
+}  // namespace
+
+namespace {
+
+// The communicator's own lock is in the image, empty: the security check
+// lets the owner in until a password is set.
+TEST_F(LinkedImageLockTest, TheCommunicatorsOwnLockIsThereWithoutAPassword) {
+  ASSERT_TRUE(Object_IsIndexical(iSystemLock));
+  EXPECT_TRUE(Object_Implements(iSystemLock, kLockClass));
+  EXPECT_NE(ObjectMethod(iSystemLock.Value(), operation_Empty), 0u);
+  EXPECT_EQ(ObjectMethod(iSystemLock.Value(), operation_Mode), 0u);
 }
 
 }  // namespace

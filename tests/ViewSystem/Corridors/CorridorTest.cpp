@@ -17,6 +17,7 @@
 #include "Runtime/System/SystemServices.h"
 #include "TestSupport/PicturePng.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -635,6 +636,35 @@ TEST_F(CorridorTest, DraggingTheFloorMovesWhatIsRightOfThePenUpToTheLimit) {
     EXPECT_EQ(gEvents, c.events);
     Viewable_Unlink(corridor);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// In the hallway's corridor a new entrance is a copy of the prototype door
+// leading to the destination, as narrow as a door may be with no name to
+// show; another corridor makes none of its own.
+TEST_F(CorridorTest, TheHallwaysCorridorMakesNewEntrancesFromThePrototypeDoor) {
+  const RAMReference corridor = NewCorridor();
+  const RAMReference other = NewCorridor();
+  const RAMReference prototype = NewView(kDoorClass, nilObject, {0, 0});
+  SetSize(prototype, {50 * U, 90 * U});
+  iCorridor = corridor;
+  iDoor = prototype;
+  const RAMReference destination = NewView();
+  const RAMReference door(uint32_t(
+      ObjectMethod(corridor.Value(), operation_CreateEntrance, Arguments(destination.Value(), 0u))));
+  ASSERT_TRUE(Object_HasObject(door.Value()));
+  EXPECT_NE(door, prototype);
+  EXPECT_TRUE(Object_Implements(door, kDoorClass));
+  EXPECT_EQ(HasDestination_Destination(door), destination);
+  EXPECT_EQ(ContentBox(door).right - ContentBox(door).left, 23040);
+  EXPECT_TRUE(HasDestination_Destination(prototype).IsNil()) << "the prototype is untouched";
+  const RAMReference none(uint32_t(
+      ObjectMethod(other.Value(), operation_CreateEntrance, Arguments(destination.Value(), 0u))));
+  EXPECT_FALSE(Object_HasObject(none.Value()) && Object_Implements(none, kDoorClass));
+  iCorridor = iDoor = nilObject;
 }
 
 }  // namespace
