@@ -405,6 +405,21 @@ RAMReference Corridor_CreateEntrance(RAMReference self, RAMReference destination
   return door;
 }
 
+void Corridor_RevealViewable(RAMReference self, RAMReference view) {
+  if (Exists(view) && Same(Viewable_Superview(view), self)) {
+    const Box box = BoxOf(view, operation_BoundsBox);
+    const Box content = BoxOf(self, operation_ContentBox);
+    Dot by{0, 0};
+    if (box.left < content.left) {
+      by.h = -(content.left - box.left + kCorridorRevealMargin);
+    } else if (box.right > content.right) {
+      by.h = box.right - content.right + kCorridorRevealMargin;
+    }
+    if (by.h != 0) Ask(self, operation_ScrollBy, Arguments(HostWord(&by)));
+  }
+  InheritedObjectMethod(kCorridorClass, self.Value(), operation_RevealViewable, Arguments(view.Value()));
+}
+
 void Corridor_MovedContents(RAMReference self, RAMReference item) {
   if (!Is(item, kHasDoorwayClass)) return;
   // A door counts a pixel taller when measured against the corridor: it
@@ -499,6 +514,29 @@ constexpr GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return Corridor_CreateEntrance(Ref(s), Ref(a.words[0]), Ref(a.words[1])).Value();
      }},
+    {operation_ChangedContents.Value(), CorridorCode(25),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference item = Ref(a.words[0]);
+       const RAMReference list = RefField(Ref(s), _Corridor_directoryList_fixedOffset_);
+       if ((W(a.words[1]) & 0xFF) == 0) {
+         RemoveFrom(list, item);
+       } else if (Is(item, kHasDoorwayClass)) {
+         AddUnique(list, item);
+       }
+       return InheritedObjectMethod(kCorridorClass, s, operation_ChangedContents, a);
+     }},
+    {operation_RevealViewable.Value(), CorridorCode(26),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Corridor_RevealViewable(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {operation_SetPartColor.Value(), CorridorCode(27),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       if (W(a.words[1]) != kFloorPart) return InheritedObjectMethod(kCorridorClass, s, operation_SetPartColor, a);
+       WriteWordField(Ref(s), _Corridor_floorColor_fixedOffset_, W(a.words[0]));
+       ObjectMethod(s, operation_DirtyContent);
+       return 0;
+     }},
     {operation_Draw.Value(), CorridorCode(14),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Corridor_Draw(Ref(s));
@@ -551,7 +589,8 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Corridor_UseBuiltInScrollArrows", CorridorCode(18)}, {"Corridor_ScrollsHorizontally", CorridorCode(19)},
     {"Corridor_MakeValid", CorridorCode(20)},          {"Corridor_AdjustSize", CorridorCode(21)},
     {"Corridor_CorridorSize", CorridorCode(22)},       {"Corridor_MoveTouch", CorridorCode(23)},
-    {"Corridor_CreateEntrance", CorridorCode(24)},
+    {"Corridor_CreateEntrance", CorridorCode(24)},    {"Corridor_ChangedContents", CorridorCode(25)},
+    {"Corridor_RevealViewable", CorridorCode(26)},    {"Corridor_SetPartColor", CorridorCode(27)},
 };
 
 const ImageIndexical kIndexicals[] = {

@@ -45,6 +45,8 @@ void Corridor_InstallEntrance(RAMReference self, RAMReference entrance);
 // when one is given; any other corridor makes what a place makes.
 RAMReference Corridor_CreateEntrance(RAMReference self, RAMReference destination, RAMReference image);
 void Corridor_MovedContents(RAMReference self, RAMReference item);
+// A subview outside the visible part is brought 8192 units inside it.
+void Corridor_RevealViewable(RAMReference self, RAMReference view);
 
 std::span<const SystemMethod> CorridorOperations();
 // The corridor's routines and those of its doorways, doors and scene.

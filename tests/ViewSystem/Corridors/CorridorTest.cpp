@@ -668,3 +668,45 @@ TEST_F(CorridorTest, TheHallwaysCorridorMakesNewEntrancesFromThePrototypeDoor) {
 }
 
 }  // namespace
+
+namespace {
+
+// A subview out of sight is scrolled 32 pixels inside the visible part;
+// one in sight leaves the scroll alone.
+TEST_F(CorridorTest, RevealingASubviewOutOfSightScrollsItInside) {
+  struct Case {
+    const char* name;
+    int32_t scroll;
+    Box at;  // in the corridor, unscrolled
+    int32_t scrollAfter;
+  } cases[] = {
+      {"past the right edge", 0, {500, 150, 540, 180}, 92},
+      {"before the left edge", 300, {200, 150, 240, 180}, 168},
+      {"in sight", 300, {400, 150, 440, 180}, 300},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RAMReference corridor = NewCorridor(1440);
+    const RAMReference view = PlaceView(corridor, c.at);
+    Scroll(corridor, c.scroll * U);
+    ObjectMethod(corridor.Value(), operation_RevealViewable, Arguments(view.Value()));
+    EXPECT_EQ(ScrollH(corridor), c.scrollAfter * U);
+    Viewable_Unlink(corridor);
+  }
+}
+
+// The floor's colour is part 0x80's: set and read as a part, and a touch
+// below the floor line hits it.
+TEST_F(CorridorTest, TheFloorIsItsOwnPart) {
+  const RAMReference corridor = NewCorridor();
+  ObjectMethod(corridor.Value(), operation_SetPartColor, Arguments(0xFF555555u, 0x80u));
+  EXPECT_EQ(ObjectMethod(corridor.Value(), operation_PartColor, Arguments(0x80u)), 0xFF555555u);
+  EXPECT_EQ(ReadWordField(corridor, _Corridor_floorColor_fixedOffset_), 0xFF555555u);
+  for (const auto& [v, part] : {std::pair{181, 0x80u}, std::pair{179, 1u}}) {
+    SCOPED_TRACE(v);
+    const Dot dot{240 * U, v * U};
+    EXPECT_EQ(ObjectMethod(corridor.Value(), operation_CalcInsidePart, Arguments(HostWord(&dot))), part);
+  }
+}
+
+}  // namespace
