@@ -68,6 +68,11 @@ void SetScrollH(RAMReference self, int32_t h) {
   offset.h = h;
   Ask(self, operation_SetScrollOffset, Arguments(HostWord(&offset)));
 }
+// Where the corridor begins, in the coordinates of its subviews: its
+// content's left less the scroll offset. Corridor positions (the size,
+// the last furniture's right edge) are measured from here.
+int32_t Start(RAMReference self) { return BoxOf(self, operation_ContentBox).left - ScrollH(self); }
+
 int32_t FloorLine(RAMReference self) {
   return BoxOf(self, operation_ContentBox).bottom - Word(self, _Corridor_floorHeight_fixedOffset_);
 }
@@ -109,7 +114,8 @@ void SetOriginOf(RAMReference item, Dot origin) { Ask(item, operation_SetOrigin,
 void InsertFurniture(RAMReference self, int32_t& point) {
   const RAMReference prototypes = RefField(self, _Corridor_insertList_fixedOffset_);
   const uint32_t count = ListCount(prototypes);
-  if (!CorridorNeedsFurniture(count, Word(self, _Corridor_insertInterval_fixedOffset_), point, ScrollH(self),
+  const int32_t start = Start(self);
+  if (!CorridorNeedsFurniture(count, Word(self, _Corridor_insertInterval_fixedOffset_), point - start, 0,
                               Word(self, _Corridor_lastInsert_fixedOffset_)))
     return;
   const uint32_t index = NextFurnitureIndex(ReadWordField(self, _Corridor_insertIndex_fixedOffset_), count);
@@ -119,7 +125,7 @@ void InsertFurniture(RAMReference self, int32_t& point) {
   WriteWordField(self, _Corridor_insertIndex_fixedOffset_, index);
   const Box b = BoxOf(copy, operation_BoundsBox);
   const int32_t width = b.right - b.left, spacing = Word(self, _Corridor_itemSpacing_fixedOffset_);
-  SetWord(self, _Corridor_lastInsert_fixedOffset_, point + ScrollH(self) + width);
+  SetWord(self, _Corridor_lastInsert_fixedOffset_, point - start + width);
   RAMReference removable = RefField(self, _Corridor_removableItemsList_fixedOffset_);
   if (!Exists(removable)) {
     removable = ObjectList_NewNonOwningList();
@@ -148,9 +154,9 @@ int32_t InsertionPoint(RAMReference self, RAMReference item) {
     for (RAMReference view : views) lines.push_back(KnownLine(names, view));
     const uint32_t after = KnownItemInsertAfter(lines, line);
     const RAMReference found = after != 0 ? views[after - 1] : insertAfter;
-    return Exists(found) ? BoxOf(found, operation_BoundsBox).right : 0;
+    return Exists(found) ? BoxOf(found, operation_BoundsBox).right : Start(self);
   }
-  int32_t point = Exists(insertAfter) ? BoxOf(insertAfter, operation_BoundsBox).right : 0;
+  int32_t point = Exists(insertAfter) ? BoxOf(insertAfter, operation_BoundsBox).right : Start(self);
   for (RAMReference view : views)
     if (Is(view, kHasDoorwayClass) || KnownLine(names, view) != 0)
       point = std::max(point, BoxOf(view, operation_BoundsBox).right);
@@ -230,9 +236,10 @@ void Corridor_MakeActive(RAMReference self) {
 }
 
 void Corridor_AdjustSize(RAMReference self) {
-  int32_t rightmost = 0;
+  const int32_t start = Start(self);
+  int32_t rightmost = start;
   for (RAMReference view : Subviews(self)) rightmost = std::max(rightmost, BoxOf(view, operation_BoundsBox).right);
-  const int32_t size = rightmost + ScrollH(self) + kCorridorEndMargin;
+  const int32_t size = rightmost - start + kCorridorEndMargin;
   if (size == Word(self, _Corridor_corridorSize_fixedOffset_)) return;
   const Box content = BoxOf(self, operation_ContentBox);
   const int32_t width = content.right - content.left;
