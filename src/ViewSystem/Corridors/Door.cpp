@@ -194,6 +194,21 @@ void Door_SetHighlighted(RAMReference self, bool on) {
   Ask(self, operation_DirtyBounds);
 }
 
+void Door_SetRelativeOrigin(RAMReference self, Dot origin) {
+  if (DotOf(self, operation_RelativeOrigin) == origin) return;
+  Ask(self, operation_DirtyHide);
+  DontDirty();
+  try {
+    InheritedObjectMethod(kDoorClass, self.Value(), operation_SetRelativeOrigin, Arguments(HostWord(&origin)));
+  } catch (...) {
+    DoDirty();
+    throw;
+  }
+  DoDirty();
+  Ask(self, operation_BoundsChanged);
+  Ask(self, operation_DirtyShow);
+}
+
 namespace {
 
 using namespace graphics_routines;
@@ -227,6 +242,11 @@ constexpr GraphicsRoutine kOperations[] = {
        Door_SetHighlighted(Ref(s), (W(a.words[0]) & 0xFF) != 0);
        return 0;
      }},
+    {operation_SetRelativeOrigin.Value(), DoorCode(6),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Door_SetRelativeOrigin(Ref(s), *P<const Dot>(a.words[0]));
+       return 0;
+     }},
     {operation_AdjustSize.Value(), DoorCode(5),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Door_AdjustSize(Ref(s));
@@ -240,6 +260,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Door_DefaultReceiverForSelf", DoorCode(0)}, {"Door_Draw", DoorCode(1)},
     {"Door_CalcOpaqueBox", DoorCode(2)},          {"Door_SetImage", DoorCode(3)},
     {"Door_SetHighlighted", DoorCode(4)},         {"Door_AdjustSize", DoorCode(5)},
+    {"Door_SetRelativeOrigin", DoorCode(6)},
 };
 
 }  // namespace

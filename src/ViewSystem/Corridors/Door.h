@@ -19,6 +19,9 @@ void DrawOpenHighlight(const Box& box, int32_t depth, bool frameOnly);
 void Door_Draw(RAMReference self);
 void Door_AdjustSize(RAMReference self);
 void Door_SetHighlighted(RAMReference self, bool on);
+// Moves the door only when the origin changes: hidden, moved with dirtying
+// suspended, its bounds recomputed, shown again.
+void Door_SetRelativeOrigin(RAMReference self, Dot origin);
 
 std::span<const SystemMethod> DoorOperations();
 void EnterDoorRoutines();
