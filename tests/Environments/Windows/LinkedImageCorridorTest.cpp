@@ -7,6 +7,7 @@
 
 #include "Environments/Windows/SimulatedDevice.h"
 #include "SimulatorWorld.h"
+#include "BuildingBlocks/Text/Text.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -72,6 +73,36 @@ TEST_F(LinkedImageCorridorTest, ACorridorOfTheImagesClassStandsAViewOnItsFloor) 
   EXPECT_EQ(b.left, c.left + 8 * U) << "the spacing in from the corridor's start";
   EXPECT_EQ(b.right - b.left, 40 * U);
   EXPECT_EQ(ObjectMethod(corridor.Value(), operation_CorridorSize), uint32_t(528 * U));
+  Object_Destroy(corridor);
+}
+
+// Known objects keep the corridor's order whatever order they come in:
+// each goes after the object with the highest line below its own; an
+// unlisted one goes after the rightmost known object.
+TEST_F(LinkedImageCorridorTest, KnownObjectsTakeTheirPlacesInTheKnownOrder) {
+  const RAMReference corridor = NewView(kCorridorClass, nilObject, {240 * U, 80 * U}, {480 * U, 160 * U});
+  WriteWordField(corridor, _Corridor_floorHeight_fixedOffset_, uint32_t(20 * U));
+  WriteWordField(corridor, _Corridor_itemSpacing_fixedOffset_, uint32_t(8 * U));
+  WriteWordField(corridor, _Corridor_corridorSize_fixedOffset_, uint32_t(480 * U));
+  WriteReferenceField(corridor, _Corridor_knownItemNames_fixedOffset_,
+                      NewTextFromLiteral("Desk\nStoreroom\nMail\nNotebook"));
+  const auto insert = [&](const char* name) {
+    const RAMReference item = NewView(kViewableClass, nilObject, {0, 0}, {30 * U, 40 * U});
+    ObjectMethod(item.Value(), operation_SetName, Arguments(NewTextFromLiteral(name).Value()));
+    ObjectMethod(corridor.Value(), operation_InsertIntoCorridor, Arguments(item.Value(), 0u));
+    return item;
+  };
+  const RAMReference notebook = insert("Notebook");
+  const RAMReference storeroom = insert("Storeroom");
+  const RAMReference mail = insert("Mail");
+  const RAMReference games = insert("Games");
+  Box c{};
+  ObjectMethod(corridor.Value(), operation_ContentBox, Arguments(HostWord(&c)));
+  EXPECT_EQ(Bounds(storeroom).left, c.left + 8 * U);
+  EXPECT_EQ(Bounds(mail).left, Bounds(storeroom).right + 8 * U);
+  EXPECT_EQ(Bounds(notebook).left, Bounds(mail).right + 8 * U);
+  EXPECT_EQ(Bounds(games).left, Bounds(notebook).right + 8 * U);
+  EXPECT_EQ(ObjectMethod(corridor.Value(), operation_CorridorSize), uint32_t((480 + 4 * 38) * U));
   Object_Destroy(corridor);
 }
 
