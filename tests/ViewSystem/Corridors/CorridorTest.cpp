@@ -710,3 +710,17 @@ TEST_F(CorridorTest, TheFloorIsItsOwnPart) {
 }
 
 }  // namespace
+
+namespace {
+
+// A door reaching below the floor line hides nothing under the floor: its
+// opaque box stops at the line; outside a corridor it is the inherited.
+TEST_F(CorridorTest, ADoorsOpaqueBoxStopsAtTheFloorLine) {
+  const RAMReference corridor = NewCorridor();
+  const RAMReference door = NewDoor(corridor, {100, 100, 190, 195});
+  EXPECT_EQ(Pixels(OpaqueBox(door)).bottom, 180);
+  const RAMReference alone = PlaceView(screen, {100, 100, 190, 195}, kDoorClass);
+  EXPECT_EQ(Pixels(OpaqueBox(alone)).bottom, 195);
+}
+
+}  // namespace
