@@ -101,6 +101,7 @@
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/Corridors/Corridor.h"
 #include "ViewSystem/Corridors/Shelf.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -338,6 +339,7 @@ void EnterDeviceRoutines() {
   EnterWindowsRoutines();
   EnterCardsRoutines();
   EnterShelfRoutines();
+  EnterCorridorRoutines();
   EnterViewableRoutines();
   InstallPixelClassRoutines();
   InstallFontClassRoutines();

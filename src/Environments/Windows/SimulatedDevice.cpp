@@ -68,6 +68,7 @@
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/Corridors/Corridor.h"
 #include "ViewSystem/Corridors/Shelf.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -178,6 +179,7 @@ void PrepareSimulatedDevice() {
   EnterWindowsRoutines();
   EnterCardsRoutines();
   EnterShelfRoutines();
+  EnterCorridorRoutines();
   EnterHostRoutines();
   EnterWindowsHostRoutines();
   EnterCardSlotSimulatedRoutines();

@@ -30,7 +30,7 @@ inline constexpr OperationNumber kOnScreenOperation{0x56};
 inline constexpr OperationNumber kShowOrHideOperation{0x103d};  // Hide when on screen, otherwise Show
 // Sent to views, windows and the corridor as to the system object.
 inline constexpr OperationNumber kViewSetAuthoringModeOperation{0x19c};
-inline constexpr OperationNumber kCorridorOperation{0x13a6};  // provisional: the hallway's corridor
+inline constexpr OperationNumber kCorridorOperation{0x4700};  // provisional: the hallway's corridor
 inline constexpr OperationNumber kSetHighlightedOperation{0xffe};
 // The pixel map that shows a canvas turned by half a turn: Init's
 // parameter record names the canvas it wraps, and the automatic getter
@@ -48,11 +48,11 @@ inline constexpr IntrinsicNumber kRetractListIntrinsic{0x15f};
 inline constexpr OperationNumber kSetPurgingTargetOperation{0x98a};
 inline constexpr OperationNumber kSetInfoOperation{0xfbf};
 // The owner's password lock.
-inline constexpr OperationNumber kLockEmptyOperation{0x13ac};         // provisional
-inline constexpr OperationNumber kLockMillisecondsOperation{0x13ad};  // provisional
-inline constexpr OperationNumber kLockDaysOperation{0x13ae};          // provisional
-inline constexpr OperationNumber kLockClearOperation{0x13af};         // provisional
-inline constexpr OperationNumber kLockSetTargetOperation{0x13b0};     // provisional
+inline constexpr OperationNumber kLockEmptyOperation{0x4347};         // the lock's Empty (provisional)
+inline constexpr OperationNumber kLockMillisecondsOperation{0x1f80};  // provisional
+inline constexpr OperationNumber kLockDaysOperation{0x1f82};          // provisional
+inline constexpr OperationNumber kLockClearOperation{0x103b};
+inline constexpr OperationNumber kLockSetTargetOperation{0x1025};
 // Texts of a field (the password scene's message field) and of mappings
 // (CopyLine is the object runtime's, TextServices.h).
 inline constexpr OperationNumber kReplaceTextOperation{0xfcc};

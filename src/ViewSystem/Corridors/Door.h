@@ -1,0 +1,27 @@
+// A door (class 2371): a box in a corridor leading to its destination.
+// Drawn with its knob, its lock and its picture, and open while
+// highlighted; its width follows its label.
+#pragma once
+
+#include <span>
+
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
+#include "Utilities/Geometry.h"
+
+inline constexpr ClassNumber kDoorClass{2371};
+
+// An open door over a box, `depth` deep, on the current canvas and clip:
+// the frame, the opening's edge and, unless `frameOnly`, the leaf swung in
+// eight slices.
+void DrawOpenHighlight(const Box& box, int32_t depth, bool frameOnly);
+
+void Door_Draw(RAMReference self);
+void Door_AdjustSize(RAMReference self);
+void Door_SetHighlighted(RAMReference self, bool on);
+// Moves the door only when the origin changes: hidden, moved with dirtying
+// suspended, its bounds recomputed, shown again.
+void Door_SetRelativeOrigin(RAMReference self, Dot origin);
+
+std::span<const SystemMethod> DoorOperations();
+void EnterDoorRoutines();
