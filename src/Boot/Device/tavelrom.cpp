@@ -100,6 +100,7 @@
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "Applications/Desk/DeskScene.h"
 #include "ViewSystem/Corridors/Shelf.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -337,6 +338,7 @@ void EnterDeviceRoutines() {
   EnterWindowsRoutines();
   EnterCardsRoutines();
   EnterShelfRoutines();
+  EnterDeskRoutines();
   EnterViewableRoutines();
   InstallPixelClassRoutines();
   InstallFontClassRoutines();

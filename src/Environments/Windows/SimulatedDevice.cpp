@@ -67,6 +67,7 @@
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "Applications/Desk/DeskScene.h"
 #include "ViewSystem/Corridors/Shelf.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -177,6 +178,7 @@ void PrepareSimulatedDevice() {
   EnterWindowsRoutines();
   EnterCardsRoutines();
   EnterShelfRoutines();
+  EnterDeskRoutines();
   EnterHostRoutines();
   EnterWindowsHostRoutines();
   EnterCardSlotSimulatedRoutines();
