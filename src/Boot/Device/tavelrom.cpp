@@ -100,6 +100,7 @@
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "Applications/ControlPanel/ControlScene.h"
 #include "Applications/Desk/DeskScene.h"
 #include "ViewSystem/Corridors/Shelf.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
@@ -339,6 +340,7 @@ void EnterDeviceRoutines() {
   EnterCardsRoutines();
   EnterShelfRoutines();
   EnterDeskRoutines();
+  EnterControlPanelRoutines();
   EnterViewableRoutines();
   InstallPixelClassRoutines();
   InstallFontClassRoutines();

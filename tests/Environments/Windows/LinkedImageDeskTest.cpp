@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "Applications/ControlPanel/ControlScene.h"
 #include "Applications/Desk/DeskScene.h"
 #include "Applications/Desk/Desktop.h"
 #include "Applications/Desk/MainDesktop.h"
@@ -29,6 +30,8 @@
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Desktop.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HasDestination.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -92,6 +95,16 @@ TEST_F(LinkedImageDeskTest, TheBootShowsTheDeskWhoseSurfaceDrawsItsOracle) {
   // The slant, the front edge and the bands all show.
   EXPECT_EQ(drawn[size_t(18 * kWidth + 240)], 0u) << "the slant's top rows";
   EXPECT_NE(drawn[size_t(17 * kWidth + 240)], desk_oracle::Level(fields.deskColour));
+
+  // Its entrances lead to the control panel and to the storeroom (their
+  // destination is a field of a mixin the entrance takes from another).
+  const RAMReference entrances[] = {desk_oracle::Subview(Object_DirectID(iDesk), desk_oracle::kIconClass, 1),
+                                    desk_oracle::Subview(Object_DirectID(iDesk), desk_oracle::kIconClass, 2)};
+  ASSERT_FALSE(entrances[1].IsNil());
+  EXPECT_EQ(Object_DirectID(RAMReference(uint32_t(ObjectMethod(entrances[0].Value(), operation_Destination)))),
+            Object_DirectID(iControlPanel));
+  EXPECT_EQ(Object_DirectID(RAMReference(uint32_t(ObjectMethod(entrances[1].Value(), operation_Destination)))),
+            Object_DirectID(iStoreroom));
 
   Box opaque{};
   ObjectMethod(surface.Value(), operation_CalcOpaqueBox, Arguments(HostWord(&opaque)));
