@@ -23,6 +23,12 @@
 
 #define TAVEL_GENERATED_HEADER "CanContainEntrances.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ControlPanelButton.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CanInstallSelf.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HasDestination.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "ControlPanelButton.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "System.xph"
@@ -114,6 +120,25 @@ TEST_F(LinkedImageControlPanelTest, AButtonForAuthoringOnlyShowsOnlyInAuthoringM
   Go(iDesk);
   Go(iControlPanel);
   EXPECT_TRUE(SameBoxes(Shown(), normal));
+}
+
+// A button belongs to the panel; its action goes to its place, and
+// revealing it goes to the panel, from wherever the user is.
+TEST_F(LinkedImageControlPanelTest, AButtonsActionGoesToItsPlaceAndRevealingItGoesToThePanel) {
+  Go(iControlPanel);
+  const auto shown = Shown();
+  ASSERT_EQ(shown.size(), 7u);
+  const RAMReference button = shown[1].first;
+  EXPECT_EQ(Object_DirectID(RAMReference(uint32_t(ObjectMethod(button.Value(), operation_DefaultReceiverForSelf)))),
+            Panel());
+  const RAMReference place =
+      Object_DirectID(RAMReference(uint32_t(ObjectMethod(button.Value(), operation_Destination))));
+  ASSERT_FALSE(place.IsNil());
+  ObjectMethod(button.Value(), operation_Action);
+  EXPECT_EQ(Object_DirectID(CurrentScene()), place);
+  Go(iDesk);
+  ObjectMethod(button.Value(), operation_GoToAndReveal);
+  EXPECT_EQ(Object_DirectID(CurrentScene()), Panel());
 }
 
 }  // namespace

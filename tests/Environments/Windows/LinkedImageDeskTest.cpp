@@ -19,6 +19,7 @@
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -30,6 +31,8 @@
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Desktop.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "CanContainEntrances.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "HasDestination.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -157,6 +160,21 @@ TEST_F(LinkedImageDeskTest, DeskPositionPutsEachItemInItsPileAtItsPlace) {
   // The surface takes no coupon, whatever is offered.
   for (const RAMReference coupon : {nilObject, Object_DirectID(iDesk)})
     EXPECT_EQ(ObjectMethod(surface.Value(), operation_CanAcceptCoupon, Arguments(coupon.Value(), 0u)) & 0xFF, 0u);
+}
+
+// An entrance without a doorway (an icon) is installed into the desk as it
+// is: the desk then holds it among its own subviews.
+TEST_F(LinkedImageDeskTest, AnIconInstalledIntoTheDeskBecomesOneOfItsViews) {
+  const RAMReference desk = Object_DirectID(iDesk);
+  const RAMReference model = desk_oracle::Subview(desk, desk_oracle::kIconClass, 2);
+  ASSERT_FALSE(model.IsNil());
+  const uint32_t before = Viewable_Count(desk);
+  const RAMReference icon = Object_CopyNear(model, desk);
+  Viewable_Unlink(icon);
+  ASSERT_TRUE(Viewable_Superview(icon).IsNil());
+  ObjectMethod(desk.Value(), operation_InstallEntrance, Arguments(icon.Value()));
+  EXPECT_EQ(Object_DirectID(Viewable_Superview(icon)), desk);
+  EXPECT_EQ(Viewable_Count(desk), before + 1);
 }
 
 }  // namespace
