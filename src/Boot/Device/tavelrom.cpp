@@ -102,6 +102,8 @@
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Corridors/Corridor.h"
+#include "Applications/ControlPanel/ControlScene.h"
+#include "Applications/Desk/DeskScene.h"
 #include "ViewSystem/Corridors/Shelf.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -340,6 +342,8 @@ void EnterDeviceRoutines() {
   EnterCardsRoutines();
   EnterShelfRoutines();
   EnterCorridorRoutines();
+  EnterDeskRoutines();
+  EnterControlPanelRoutines();
   EnterViewableRoutines();
   InstallPixelClassRoutines();
   InstallFontClassRoutines();

@@ -69,6 +69,8 @@
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Corridors/Corridor.h"
+#include "Applications/ControlPanel/ControlScene.h"
+#include "Applications/Desk/DeskScene.h"
 #include "ViewSystem/Corridors/Shelf.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
@@ -180,6 +182,8 @@ void PrepareSimulatedDevice() {
   EnterCardsRoutines();
   EnterShelfRoutines();
   EnterCorridorRoutines();
+  EnterDeskRoutines();
+  EnterControlPanelRoutines();
   EnterHostRoutines();
   EnterWindowsHostRoutines();
   EnterCardSlotSimulatedRoutines();

@@ -5,6 +5,7 @@
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/UserActor.h"  // IntrinsicIfEntered
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
@@ -67,10 +68,11 @@ void System_MakeActive(RAMReference self) {
   }
   if (Missing(CurrentScene()) && !Missing(iDesk)) {
     // The whole screen is redrawn after the holes are fixed; showing the
-    // desk must not draw it half-repaired now.
-    Intrinsic(kDontDirtyIntrinsic);
+    // desk must not draw it half-repaired now. The hold is the view
+    // system's: without it (as for the package repair's pass) none is kept.
+    IntrinsicIfEntered(kDontDirtyIntrinsic);
     Send(iDesk, kGoToOperation);
-    Intrinsic(kDoDirtyIntrinsic);
+    IntrinsicIfEntered(kDoDirtyIntrinsic);
   }
   if (!Missing(iNameBar)) Send(iNameBar, kSetHorizontalOriginOperation, Arguments(0u));
   iCurrentMailLabel = !Missing(iCurrentCard) && Object_Implements(iCurrentCard, kTelecardClass)

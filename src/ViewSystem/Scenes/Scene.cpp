@@ -276,6 +276,9 @@ RAMReference Scene_StepBackScene(RAMReference scene) {
 }
 
 void Scene_SetStepBackScene(RAMReference scene, RAMReference stepBack) {
+  // No scene steps back to itself (the desk, gone to with nothing current,
+  // would otherwise name itself).
+  if (Same(stepBack, scene)) stepBack = nilObject;
   const RAMReference stored = Scene_StoredStepBackScene(scene);
   if (stepBack == stored) return;
   if (Same(stepBack, iPasswordScene)) {
@@ -425,7 +428,7 @@ void Scene_MakeValid(RAMReference scene) {
   if (Exists(capture)) Object_Destroy(capture);
   const RAMReference stepBack = Scene_StoredStepBackScene(scene);
   if (!Exists(stepBack) || (!Object_IsIndexical(stepBack) && !Answers(stepBack, operation_IsValid)))
-    WriteField(scene, kStepBackSceneOffset, Direct(iDesk));
+    WriteField(scene, kStepBackSceneOffset, Same(scene, iDesk) ? nilObject : Direct(iDesk));
   InheritedObjectMethod(kSceneClass, scene.Value(), operation_MakeValid);
 }
 

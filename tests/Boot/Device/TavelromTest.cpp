@@ -442,7 +442,7 @@ TEST_F(TavelromTest, ABadCommandLineIsRefusedWithItsUsage) {
 // the boot scene as the image draws it, read back with the PNG library: the
 // name bar's 16 rows (white, the scene's name in black near its left end;
 // the simulator's booted-screen tests pin its glyphs pixel for pixel), the
-// scene's grey line below it, white below that.
+// scene's grey line below it, the desk's surface below that.
 TEST_F(TavelromTest, ATapOnTheBootedScreenIsSampledAndTheScreenComesAsAPng) {
   const std::string png = folder / "screen.png";
   std::unique_ptr<Console> console = Start({"--screen", png, "--tap", "240,160"});
@@ -470,9 +470,33 @@ TEST_F(TavelromTest, ATapOnTheBootedScreenIsSampledAndTheScreenComesAsAPng) {
       inked += pixel == 0 ? 1 : 0;
     }
   EXPECT_GT(inked, 40u) << "the scene's name is drawn in the bar";
-  for (uint32_t v = kBarRows; v < 320; ++v)
+  for (uint32_t h = 0; h < 480; ++h) ASSERT_EQ(grey[kBarRows * 480 + h], 170) << "the grey line at " << h;
+  // Below it the boot scene, the desk: its surface from row 17, whose
+  // exact rows are those of plain levels (the desk's own light colour is
+  // dithered on the device's four greys): its top row and the slant's
+  // nearest row white, the next light grey and then black between white
+  // ends stepping in a pixel a row; the dotted front edge 64 rows above the
+  // bottom, the white row 6 below it and the four rows of darker shadow.
+  auto row = [&](uint32_t v, uint32_t from, uint32_t to, uint8_t inside) {
     for (uint32_t h = 0; h < 480; ++h)
-      ASSERT_EQ(grey[v * 480 + h], v == kBarRows ? 170 : 255) << "pixel " << h << "," << v;
+      ASSERT_EQ(grey[v * 480 + h], h >= from && h < to ? inside : 255) << "pixel " << h << "," << v;
+  };
+  row(17, 0, 0, 255);
+  row(18, 0, 0, 255);
+  row(19, 12, 468, 170);
+  row(20, 11, 469, 0);
+  for (uint32_t v : {255u, 256u})
+    for (uint32_t h = 0; h < 480; h += 2) ASSERT_EQ(grey[v * 480 + h], 0) << "the front edge at " << h << "," << v;
+  row(262, 0, 0, 255);
+  for (uint32_t v = 263; v < 267; ++v) row(v, 0, 480, 85);
+  uint32_t light = 0;
+  for (uint32_t h = 0; h < 480; ++h) {
+    const uint8_t pixel = grey[150 * 480 + h];
+    ASSERT_TRUE(pixel == 255 || pixel == 170) << "the desk's colour at " << h << ",150";
+    light += pixel == 170;
+  }
+  EXPECT_GT(light, 0u);
+  EXPECT_LT(light, 480u);
   StopAndExpectACleanEnd();
 }
 

@@ -8,6 +8,9 @@
 // indexicals of the image, so that a warm boot finds the scene it left;
 // the program enters the scenes' and tools' stand-ins, as a program built
 // over the core does.
+#include "Applications/ControlPanel/ControlScene.h"
+#include "Applications/Desk/DeskScene.h"
+#include "ViewSystem/Controls/ControlsRoutines.h"
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -144,6 +147,9 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();
     EnterViewableRoutines();
+    EnterControlsRoutines();
+    EnterDeskRoutines();
+    EnterControlPanelRoutines();
     indicator_graphics::EnterIndicatorGraphics();
     // The boot reinitialises the image class and ends the mail transfers,
     // as every program that boots the linked image enters their routines.

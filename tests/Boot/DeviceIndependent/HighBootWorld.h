@@ -4,6 +4,9 @@
 // boots made forgotten.
 #pragma once
 
+#include "Applications/ControlPanel/ControlScene.h"
+#include "Applications/Desk/DeskScene.h"
+#include "ViewSystem/Controls/ControlsRoutines.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Graphics/Image.h"
 #include "IndicatorGraphicsFixture/IndicatorGraphicsRecorder.h"
@@ -65,6 +68,10 @@ class HighBootWorld {
     InstallImageClassRoutines();
     InstallTextAndTimeLayer();
     InstallPostOfficeRoutines();
+    // The image's desk and control panel, which a fresh boot shows.
+    EnterControlsRoutines();
+    EnterDeskRoutines();
+    EnterControlPanelRoutines();
     world.BindAgain();
   }
 

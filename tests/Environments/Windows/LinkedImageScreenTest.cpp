@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "BootedNameBar.h"
+#include "DeskOracle.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/ImagePixels.h"
@@ -189,12 +190,24 @@ TEST_F(LinkedImageScreenTest, TheBootMakesTheHostScreenAndItsDrawingShowsInTheWi
     uint32_t rgb;
   } rows[] = {
       {100, 51, 0x000000}, {139, 60, 0x000000}, {120, 55, 0x000000},  // raster rows 50 to 59, one row down
-      {99, 51, 0xFFFFFF},  {140, 51, 0xFFFFFF}, {100, 50, 0xFFFFFF}, {100, 61, 0xFFFFFF},  // erased around it
-      {0, 18, 0xFFFFFF},   {479, 319, 0xFFFFFF},  // the boot erased the whole screen
-      {0, 17, 0xA0A0A0},   {479, 17, 0xA0A0A0},  // but for the boot scene's grey line along its top
+      // around it the desk shows, as the loop below checks
+      {0, 17, 0xA0A0A0},   {479, 17, 0xA0A0A0},  // the boot scene's grey line along its top
       {0, 0, 0xFFFFFF},  // above the raster: the boot picture whitened the whole client first
   };
   for (const Row& row : rows) EXPECT_EQ(At(row.h, row.v), row.rgb) << row.h << ", " << row.v;
+  // Below the line the boot scene, the desk, shows its surface, its
+  // entrances aside; the painted box and the grey dot are the test's.
+  const desk_oracle::BootedDesk desk = desk_oracle::TheBootedDesk();
+  ASSERT_TRUE(desk.found);
+  size_t notDesk = 0;
+  for (int32_t v = 18; v < 320; ++v)
+    for (int32_t h = 0; h < 480; ++h) {
+      if ((h >= 100 && h < 140 && v >= 51 && v < 61) || (h >= 200 && h < 202 && v == 101)) continue;
+      if (desk_oracle::InAnEntrance(desk, h, v - 1)) continue;
+      const uint32_t expected = desk_oracle::HostGrey(desk.levels[size_t(v - 1) * 480 + size_t(h)]);
+      if (At(h, v) != expected && notDesk++ < 5) ADD_FAILURE() << "not the desk at " << h << ", " << v;
+    }
+  EXPECT_EQ(notDesk, 0u);
   // Above the scene, the name bar names the boot scene, pixel for pixel.
   const std::vector<uint32_t> bar = booted_name_bar::ExpectedBarColours();
   EXPECT_GT(std::count(bar.begin(), bar.end(), 0u), 0) << "the name has ink";

@@ -16,6 +16,7 @@
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BootedNameBar.h"
+#include "DeskOracle.h"
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "Environments/Windows/WindowsDisplay.h"
@@ -59,6 +60,7 @@ void Picture(const char* name, const Pixels& pixels) {
 struct Seen {
   Pixels whileBooting, afterPaint, afterBox;
   Pixels bar;  // the name bar's expected colours, 480 x 16
+  desk_oracle::BootedDesk desk;  // the desk the boot shows under the bar
   uint32_t paints = 0;
   uint32_t touches = 0;
   ClassNumber inputClass{0};
@@ -82,6 +84,28 @@ void TrackTheTouch(RAMReference, RAMReference, RAMReference input) {
 void ExpectTheBar() {
   SimulatorEntry entry(true);
   gSeen.bar = booted_name_bar::ExpectedBarColours();
+  gSeen.desk = desk_oracle::TheBootedDesk();
+}
+
+// Below the grey line the window shows the desk's surface (the screen's
+// row v in the window's row v + 1), its entrances aside; the answer is the
+// count of pixels that differ.
+size_t DeskDifferences(const Pixels& pixels) {
+  const desk_oracle::BootedDesk& desk = gSeen.desk;
+  if (!desk.found) {
+    ADD_FAILURE() << "the booted system has no desk";
+    return 1;
+  }
+  size_t wrong = 0;
+  for (int32_t v = booted_name_bar::kGreyLineRow + 1; v < 319; ++v)
+    for (int32_t h = 0; h < 480; ++h) {
+      if (desk_oracle::InAnEntrance(desk, h, v)) continue;
+      const uint32_t expected = desk_oracle::HostGrey(desk.levels[size_t(v) * 480 + size_t(h)]);
+      if (At(pixels, h, v + 1) != expected && wrong++ < 5)
+        ADD_FAILURE() << "not the desk at " << h << ", " << v + 1 << ": " << std::hex << At(pixels, h, v + 1)
+                      << " not " << expected;
+    }
+  return wrong;
 }
 
 // The window's rows 1 to 16 (the screen's 0 to 15, as the screen does not
@@ -157,16 +181,16 @@ TEST_F(TavelsimScreenTest, TheBootPictureGivesWayToTheSystemsScreenWhichShowsWha
   // brought its screen, white where nothing is drawn, over the boot picture.
   const Pixels& booting = gSeen.whileBooting;
   EXPECT_EQ(At(booting, 0, 0), kWhite);
-  EXPECT_EQ(At(booting, 479, 319), kWhite);
   size_t ink = 0;
   for (int32_t v = kPictureTop; v < kPictureTop + kPictureHeight; ++v)
-    for (int32_t h = kPictureLeft; h < kPictureLeft + kPictureWidth; ++h) ink += At(booting, h, v) != kWhite;
+    for (int32_t h = kPictureLeft; h < kPictureLeft + kPictureWidth; ++h)
+      ink += At(booting, h, v) != At(gSeen.afterPaint, h, v);
   EXPECT_EQ(ink, 0u) << "the system's screen covers the boot picture";
 
   // The paint shows the system's screen: the boot erased it, the name bar
   // along its top names the boot scene, and the boot scene drew its grey
-  // line along the top of its area, the row under the bar; the window is
-  // white below.
+  // line along the top of its area, the row under the bar; the desk's
+  // surface lies below.
   ASSERT_EQ(gSeen.bar.size(), size_t(480 * booted_name_bar::kBarHeight));
   EXPECT_GT(std::count(gSeen.bar.begin(), gSeen.bar.end(), 0u), 0) << "the name has ink";
   EXPECT_EQ(BarDifferences(gSeen.afterPaint), 0u);
@@ -178,13 +202,7 @@ TEST_F(TavelsimScreenTest, TheBootPictureGivesWayToTheSystemsScreenWhichShowsWha
       ADD_FAILURE() << "not the scene's grey line at " << h << ", " << kLineRow;
       break;
     }
-  for (int32_t v = kLineRow + 1; v < 320; ++v)
-    for (int32_t h = 0; h < 480; ++h)
-      if (At(gSeen.afterPaint, h, v) != kWhite) {
-        ADD_FAILURE() << "not the system's erased screen at " << h << ", " << v;
-        v = 320;
-        break;
-      }
+  EXPECT_EQ(DeskDifferences(gSeen.afterPaint), 0u);
 
   // The box and the gray, and nothing else changed.
   const uint32_t gray = At(gSeen.afterBox, 200, 101);
@@ -237,15 +255,14 @@ TEST_F(TavelsimScreenTest, WithoutAVisibleWindowTheSystemsDrawingShowsOverTheBoo
   for (int32_t v = 0; v < 320; ++v)
     for (int32_t h = 0; h < 480; ++h) {
       const uint32_t before = At(gSeen.whileBooting, h, v), now = At(gSeen.afterBox, h, v);
-      if (v == kLineRow)
-        ink += before != kSceneLineGrey;
-      else if (v < 1 || v > booted_name_bar::kBarHeight)
-        ink += before != kWhite;
+      if (v == kLineRow) ink += before != kSceneLineGrey;
+      else if (v < 1) ink += before != kWhite;
       if (InBox(h, v) || InGray(h, v)) continue;
       if (now != before && changed++ < 5) ADD_FAILURE() << h << ", " << v << ": " << std::hex << now;
     }
   EXPECT_EQ(changed, 0u) << "the screen stays as it was around the drawing";
   EXPECT_EQ(ink, 0u) << "the system's screen covers the boot picture";
+  EXPECT_EQ(DeskDifferences(gSeen.whileBooting), 0u) << "the desk covers the boot picture";
   EXPECT_EQ(At(gSeen.afterBox, 120, 55), 0u);
   EXPECT_EQ(gSeen.touches, 1u);
   EXPECT_EQ(gSeen.inputClass, kWindowsMouseInputClass);

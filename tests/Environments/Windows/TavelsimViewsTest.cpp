@@ -363,8 +363,17 @@ TEST_F(TavelsimViewsTest, TheBootedScreenShowsATreeOfViewsExactlyAsABackToFrontO
       {170, 101, kDark},  {329, 220, kDark},  {330, 220, kWhite}, {250, 221, kWhite},  // the front view
       {350, 50, kWhite},  // the hidden view
   };
+  // The spots in white are outside the tree: they show the booted screen
+  // (the desk) as it was.
   for (const Spot& spot : spots)
-    EXPECT_EQ(At(gSeen.drawn, spot.h, spot.v), WindowColour(spot.colour)) << spot.h << ", " << spot.v;
+    EXPECT_EQ(At(gSeen.drawn, spot.h, spot.v),
+              spot.colour == kWhite ? At(gSeen.booted, spot.h, spot.v) : WindowColour(spot.colour))
+        << spot.h << ", " << spot.v;
+  for (const Spot& spot : spots) {
+    if (spot.colour != kWhite) continue;
+    for (uint32_t colour : {kLight, kDark, kBlack})
+      EXPECT_NE(At(gSeen.booted, spot.h, spot.v), WindowColour(colour)) << "the background shows no view's colour";
+  }
   EXPECT_NE(WindowColour(kLight), WindowColour(kDark));
   EXPECT_NE(WindowColour(kDark), WindowColour(kBlack));
   EXPECT_EQ(gSeen.actions, 0u);

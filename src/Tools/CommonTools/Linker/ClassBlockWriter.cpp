@@ -109,12 +109,15 @@ AncestorLists ancestorLists(ClassNumbers first, ClassNumbers second) {
 }
 
 // A mixin expanded at the running offset: one with an "inherits from"
-// list stands for those classes.
+// list lays out those classes first and then its own fields, which its
+// own entry finds (a mixin's fields sit after those it inherits).
 void expandMixin(ClassDescriptor* entry, uint32_t& offset, std::vector<MixinEntry>& entries) {
   DefinedClassDescriptor* mixin = definitionOf(entry);
   if (!mixin || !mixin->isMixin()) fatalError("clas->getIsMixin()");
   if (mixin->inheritsFromList.count() != 0) {
     forEachItem(mixin->inheritsFromList, [&](ClassDescriptor* each) { expandMixin(each, offset, entries); });
+    entries.push_back({static_cast<uint16_t>(mixin->getNumber()), static_cast<uint16_t>(offset)});
+    offset += mixin->ownFixedLength;
     return;
   }
   entries.push_back({static_cast<uint16_t>(mixin->getNumber()), static_cast<uint16_t>(offset)});
