@@ -382,7 +382,7 @@ void Announcement_DoInstallAnnouncement(RAMReference announcement, bool quietly)
   } else if (current.IsNil()) {
     present = urgentNow;
   } else if ((urgent && !Announcement_Flag(current, AnnouncementFlag::kUrgent)) ||
-             Answers(announcement, operation_KeepFrontmost)) {
+             Announcement_Flag(announcement, AnnouncementFlag::kKeepFrontmost)) {
     present = preempted = true;
     // Hiding the pushed-aside one now must not retract it.
     rememberedDisplayOnce = Announcement_Flag(current, AnnouncementFlag::kDisplayOnce);
