@@ -10,11 +10,14 @@
 #include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "ViewSystem/Announcements/Announcement.h"
 #include "ViewSystem/Announcements/AnnouncementStamp.h"
+#include "ViewSystem/Announcements/Carousel.h"
 #include "ViewSystem/Announcements/AnnouncementsCodeWords.h"
 #include "ViewSystem/Announcements/Announcer.h"
 #include "ViewSystem/Announcements/StatusAnnouncement.h"
 #include "ViewSystem/Announcements/TargetedAnnouncement.h"
 
+#define TAVEL_GENERATED_HEADER "Carousel.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "StatusAnnouncement.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #include "SystemNumbers.h"
@@ -193,12 +196,49 @@ constexpr NumberedRoutine kTargetedAnnouncementRoutines[] = {
        TargetedAnnouncement_SetTarget(Ref(s), Ref(a.words[0]));
        return 0;
      }},
+    {operation_Notice.Value(), "TargetedAnnouncement_Notice", TargetedAnnouncementCode(0),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TargetedAnnouncement_Notice(Ref(s), Ref(a.words[0]), Flag(a.words[1]));
+       return 0;
+     }},
+    {operation_RetractWithoutHiding.Value(), "TargetedAnnouncement_RetractWithoutHiding", TargetedAnnouncementCode(1),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       TargetedAnnouncement_RetractWithoutHiding(Ref(s));
+       return 0;
+     }},
 };
 
 constexpr NumberedRoutine kAnnouncementStampRoutines[] = {
     {operation_Action.Value(), "AnnouncementStamp_Action", AnnouncementStampCode(0),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        AnnouncementStamp_Action(Ref(s));
+       return 0;
+     }},
+};
+
+constexpr NumberedRoutine kCarouselRoutines[] = {
+    {operation_ChangedContents.Value(), "Carousel_ChangedContents", CarouselCode(0),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Carousel_ChangedContents(Ref(s), Ref(a.words[0]), Flag(a.words[1]));
+       return 0;
+     }},
+    {operation_InNameBar.Value(), "Carousel_InNameBar", CarouselCode(1),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Carousel_InNameBar(Ref(s)) ? 1 : 0; }},
+    {operation_Idle.Value(), "Carousel_Idle", CarouselCode(2),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Carousel_Idle(Ref(s)); }},
+    {operation_Action.Value(), "Carousel_Action", CarouselCode(3),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Carousel_Action(Ref(s));
+       return 0;
+     }},
+    {operation_SetTarget.Value(), "Carousel_SetTarget", CarouselCode(4),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Carousel_SetTarget(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {operation_AdjustSize.Value(), "Carousel_AdjustSize", CarouselCode(5),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Carousel_AdjustSize(Ref(s));
        return 0;
      }},
 };
@@ -251,6 +291,7 @@ constexpr auto kAnnouncerMethods = MethodsOf(kAnnouncerRoutines);
 constexpr auto kStatusAnnouncementMethods = MethodsOf(kStatusAnnouncementRoutines);
 constexpr auto kAnnouncementStampMethods = MethodsOf(kAnnouncementStampRoutines);
 constexpr auto kTargetedAnnouncementMethods = MethodsOf(kTargetedAnnouncementRoutines);
+constexpr auto kCarouselMethods = MethodsOf(kCarouselRoutines);
 
 }  // namespace
 
@@ -259,6 +300,7 @@ std::span<const SystemMethod> AnnouncerOperations() { return kAnnouncerMethods; 
 std::span<const SystemMethod> StatusAnnouncementOperations() { return kStatusAnnouncementMethods; }
 std::span<const SystemMethod> AnnouncementStampOperations() { return kAnnouncementStampMethods; }
 std::span<const SystemMethod> TargetedAnnouncementOperations() { return kTargetedAnnouncementMethods; }
+std::span<const SystemMethod> CarouselOperations() { return kCarouselMethods; }
 
 void EnterAnnouncementRoutines() {
   Register(kAnnouncementRoutines);
@@ -267,6 +309,7 @@ void EnterAnnouncementRoutines() {
   Register(kStatusAnnouncementRoutines);
   Register(kTargetedAnnouncementRoutines);
   Register(kAnnouncementStampRoutines);
+  Register(kCarouselRoutines);
   RegisterSystemRoutines(kQueueRoutines);
   RegisterImageIndexicals(kIndexicals);
 }

@@ -11,7 +11,7 @@
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // Enters the routines of Announcement, Announcer, StatusAnnouncement,
-// TargetedAnnouncement and AnnouncementStamp, the deferral queue's run-soon
+// TargetedAnnouncement, AnnouncementStamp and Carousel, the deferral queue's run-soon
 // work, and binds the announcements' indexicals by name.
 void EnterAnnouncementRoutines();
 
@@ -22,3 +22,4 @@ std::span<const SystemMethod> AnnouncerOperations();
 std::span<const SystemMethod> StatusAnnouncementOperations();
 std::span<const SystemMethod> AnnouncementStampOperations();
 std::span<const SystemMethod> TargetedAnnouncementOperations();
+std::span<const SystemMethod> CarouselOperations();

@@ -236,6 +236,34 @@ TEST_F(AnnouncementTest, AnAnnouncementThatDestroysItselfGoesOnRetraction) {
   EXPECT_TRUE(gCarousel.empty());
 }
 
+TEST_F(AnnouncementTest, ATargetedOneIsRetractedWhenItsTargetIsDestroyedAndLetsGoOfItWhenRetracted) {
+  struct Case {
+    const char* what;
+    bool sameObject, destroyed, retracted;
+  };
+  const Case cases[] = {
+      {"its target destroyed", true, true, true},
+      {"its target changed", true, false, false},
+      {"another object destroyed", false, true, false},
+  };
+  for (const Case& c : cases) {
+    const RAMReference a = NewAnnouncement(c.what, kTargetedAnnouncementClass);
+    const RAMReference card = Object_NewTransient(kServerClass, 0), other = Object_NewTransient(kServerClass, 0);
+    Send(a, operation_SetTarget, card.Value());
+    ASSERT_EQ(TargetedAnnouncement_Target(a), card);
+    Announcement_SetFlag(a, AnnouncementFlag::kUrgent, true);
+    Send(a, operation_Announce);
+    ASSERT_TRUE(Shown(a));
+    Send(a, operation_Notice, (c.sameObject ? card : other).Value(), c.destroyed ? 1 : 0);
+    EXPECT_EQ(Shown(a), !c.retracted) << c.what;
+    EXPECT_EQ(HasStampInCarousel(a), !c.retracted) << c.what;
+    EXPECT_EQ(TargetedAnnouncement_Target(a).IsNil(), c.retracted) << c.what;
+    Send(a, operation_Retract);
+    EXPECT_TRUE(TargetedAnnouncement_Target(a).IsNil()) << c.what;
+    iCurrentAnnouncement = nilObject;
+  }
+}
+
 TEST_F(AnnouncementTest, TheScopeNarrowsAsNestedStepsAskAndTheValueFollowsIt) {
   const RAMReference status = NewAnnouncement("status", kStatusAnnouncementClass);
   // Not announced: nothing changes.

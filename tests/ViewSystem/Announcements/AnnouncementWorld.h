@@ -32,10 +32,13 @@
 #include "ViewSystem/Announcements/Announcement.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Announcements/StatusAnnouncement.h"
+#include "ViewSystem/Announcements/TargetedAnnouncement.h"
 
 #define TAVEL_GENERATED_HEADER "Announcement.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "StatusAnnouncement.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "TargetedAnnouncement.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #include "SystemNumbers.h"
 
@@ -48,13 +51,14 @@ inline constexpr ClassNumber kAnnouncerClass{1417};
 inline constexpr ClassNumber kStampClass{485};
 inline constexpr ClassNumber kControlClass{61};
 inline constexpr ClassNumber kPublicAddressClass{2040};  // a stand-in window
-inline constexpr ClassNumber kCarouselClass{2041};
+inline constexpr ClassNumber kCarouselStandInClass{2041};
 inline constexpr ClassNumber kSoundClass{2042};
 inline constexpr ClassNumber kRecordingAnnouncerClass{2043};
 inline constexpr ClassNumber kLevelControlClass{2044};
 inline constexpr ClassNumber kServerClass{2045};
 inline constexpr uint32_t kAnnouncementWords = (_Announcement_fixedOffset_ + _Announcement_leafSize_) / 4;
 inline constexpr uint32_t kStatusWords = (_StatusAnnouncement_fixedOffset_ + _StatusAnnouncement_leafSize_) / 4;
+inline constexpr uint32_t kTargetedWords = (_TargetedAnnouncement_fixedOffset_ + _TargetedAnnouncement_leafSize_) / 4;
 inline constexpr uint32_t kHighConfirmModeBit = 0x08000000;
 
 inline uint32_t Id(RAMReference object) { return Object_DirectID(object).Value(); }
@@ -98,7 +102,7 @@ class AnnouncementWorld {
     Semaphore_CreateUserRunList();
     iSystem = Object_NewTransient(kSystemClass, 0);
     iAnnouncer = Object_NewTransient(kAnnouncerClass, 0);
-    iSystemCarousel = Object_NewTransient(kCarouselClass, 0);
+    iSystemCarousel = Object_NewTransient(kCarouselStandInClass, 0);
     iPrototypeAnnouncementStamp = Named(Object_NewTransient(kStampClass, 0), "prototype stamp");
     iCurrentAnnouncement = nilObject;
     iCurrentStatusAnnouncement = nilObject;
@@ -294,6 +298,11 @@ class AnnouncementWorld {
                          .operations = Entries({StatusAnnouncementOperations().begin(),
                                                 StatusAnnouncementOperations().end()})});
     world.SetFixedWords(kStatusAnnouncementClass, kStatusWords);
+    classes.DefineClass(kTargetedAnnouncementClass,
+                        {.precedence = {314, 1},
+                         .operations = Entries({TargetedAnnouncementOperations().begin(),
+                                                TargetedAnnouncementOperations().end()})});
+    world.SetFixedWords(kTargetedAnnouncementClass, kTargetedWords);
     classes.DefineClass(kAnnouncerClass,
                         {.precedence = {1},
                          .operations = Entries({AnnouncerOperations().begin(), AnnouncerOperations().end()})});
@@ -310,10 +319,10 @@ class AnnouncementWorld {
                                                 M(operation_SetCurrentAnnouncement, 23903), M(operation_Count, 23904),
                                                 M(operation_At, 23905)})});
     world.SetFixedWords(kPublicAddressClass, 0);
-    classes.DefineClass(kCarouselClass, {.precedence = {1},
+    classes.DefineClass(kCarouselStandInClass, {.precedence = {1},
                                          .operations = Entries({M(operation_Count, 23906), M(operation_At, 23907),
                                                                 M(operation_Target, 23908)})});
-    world.SetFixedWords(kCarouselClass, 0);
+    world.SetFixedWords(kCarouselStandInClass, 0);
     classes.DefineClass(kStampClass,
                         {.precedence = {1},
                          .operations = Entries({M(operation_Announcement, 23910), M(operation_SetAnnouncement, 23911),
