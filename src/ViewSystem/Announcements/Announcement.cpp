@@ -1,5 +1,6 @@
 #include "ViewSystem/Announcements/Announcement.h"
 
+#include "BuildingBlocks/Text/MappedText.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/ByteList.h"
@@ -162,9 +163,34 @@ void RemoveThroughAnnouncer(RAMReference announcement) {
     Announcement_DoRemoveAnnouncement(announcement);
 }
 
+// With mapText set, the info is shown through the standard text mapping:
+// a mapped text is mapped again, a plain text is put under a mapped text.
+void MapAnnouncementText(RAMReference announcement) {
+  if (!Announcement_Flag(announcement, AnnouncementFlag::kMapText)) return;
+  const RAMReference info = Announcement_Info(announcement);
+  if (!Exists(info)) return;
+  if (Is(info, kMappedTextClass)) {
+    Send(info, kRemapTextOperation);
+    return;
+  }
+  // The mapped text keeps a copy of the source: the announcement owns its
+  // info, so the plain one goes.
+  const RAMReference mapped = NewMappedText(info, Ask(announcement, operation_TextMapping), nilObject);
+  if (!Exists(mapped)) return;
+  WriteField(announcement, kInfoOffset, mapped);
+  Object_Destroy(info);
+}
+// After a retraction the info is the source text again.
+void UnmapAnnouncementText(RAMReference announcement) {
+  if (!Announcement_Flag(announcement, AnnouncementFlag::kMapText)) return;
+  const RAMReference info = Announcement_Info(announcement);
+  if (Is(info, kMappedTextClass)) WriteField(announcement, kInfoOffset, Ask(info, kDestroyKeepOriginalOperation));
+}
+
 void AnnounceCommon(RAMReference announcement, bool quietly) {
   RecordMade(announcement);
   if (!HasAnnouncementFields(announcement)) return;
+  MapAnnouncementText(announcement);
   if (!Announcement_Flag(announcement, AnnouncementFlag::kSurviveBoot) && ShouldEffectSoon()) {
     AnnounceRetractSoon(announcement, quietly ? actionAnnounceQuietly : actionAnnounce);
     return;
@@ -435,6 +461,7 @@ void Announcement_RetractWithoutHiding(RAMReference announcement) {
     Object_Destroy(announcement);
   } else {
     Announcement_SetFlag(announcement, AnnouncementFlag::kPresented, false);
+    UnmapAnnouncementText(announcement);
   }
   Semaphore_RunSoon(true, TransitionVector{announcements_code_words::kAnnounceAnotherNowCode, 0}, 0);
 }

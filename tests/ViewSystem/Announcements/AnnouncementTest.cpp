@@ -6,6 +6,7 @@
 
 #include "AnnouncementWorld.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
+#include "BuildingBlocks/Text/MappedText.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 
 namespace {
@@ -261,6 +262,39 @@ TEST_F(AnnouncementTest, ATargetedOneIsRetractedWhenItsTargetIsDestroyedAndLetsG
     Send(a, operation_Retract);
     EXPECT_TRUE(TargetedAnnouncement_Target(a).IsNil()) << c.what;
     iCurrentAnnouncement = nilObject;
+  }
+}
+
+TEST_F(AnnouncementTest, AMappedInfoIsMappedAgainWhenAnnouncedAndIsItsSourceAgainAfterTheRetraction) {
+  // A mapped text that records its remapping and hands back its source.
+  static RAMReference gSource;
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(23950), [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+    gEvents.push_back("remap");
+    return 0;
+  });
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(23951), [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+    gEvents.push_back("unmap");
+    return gSource.Value();
+  });
+  world.classes.DefineClass(
+      kMappedTextClass, {.precedence = {1},
+                         .operations = {MethodEntry::Make(kNativeMethodKind, kRemapTextOperation.Value(), SystemCode(23950)),
+                                        MethodEntry::Make(kNativeMethodKind, kDestroyKeepOriginalOperation.Value(),
+                                                          SystemCode(23951))}});
+  world.SetFixedWords(kMappedTextClass, 0);
+  for (bool mapText : {true, false}) {
+    const RAMReference a = NewAnnouncement("a");
+    const RAMReference mapped = Object_NewTransient(kMappedTextClass, 0);
+    gSource = Object_NewTransient(kServerClass, 0);
+    WriteReferenceField(a, _Announcement_info_fixedOffset_, mapped);
+    Announcement_SetFlag(a, AnnouncementFlag::kMapText, mapText);
+    gEvents.clear();
+    Send(a, operation_Announce);
+    Send(a, operation_Retract);
+    const std::vector<std::string> seen(gEvents.begin(), gEvents.end());
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "remap"), mapText ? 1 : 0) << mapText;
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), "unmap"), mapText ? 1 : 0) << mapText;
+    EXPECT_EQ(Announcement_Info(a), mapText ? gSource : mapped) << mapText;
   }
 }
 
