@@ -298,6 +298,47 @@ TEST_F(AnnouncementTest, AMappedInfoIsMappedAgainWhenAnnouncedAndIsItsSourceAgai
   }
 }
 
+TEST_F(AnnouncementTest, AShownOneGivenAnotherWindowMovesThereAndOneNotShownOnlyTakesIt) {
+  for (bool shown : {true, false}) {
+    const RAMReference a = NewAnnouncement("a");
+    const RAMReference first = WindowOf(a);
+    const RAMReference second = Named(Object_NewTransient(kPublicAddressClass, 0), "second window");
+    Announcement_SetFlag(a, AnnouncementFlag::kUrgent, shown);
+    Send(a, operation_Announce);
+    ASSERT_EQ(Shown(a), shown);
+    gEvents.clear();
+    Send(a, operation_SetPublicAddress, second.Value());
+    EXPECT_EQ(WindowOf(a), second) << shown;
+    EXPECT_FALSE(gWindows[Id(first)].onScreen) << shown;
+    EXPECT_EQ(gWindows[Id(second)].onScreen, shown) << shown;
+    EXPECT_EQ(Id(gWindows[Id(second)].current) == Id(a), shown) << shown;
+    if (!shown) {
+      EXPECT_TRUE(gEvents.empty());
+    }
+    // The same window again changes nothing.
+    gEvents.clear();
+    Send(a, operation_SetPublicAddress, second.Value());
+    EXPECT_TRUE(gEvents.empty()) << shown;
+    Send(a, operation_Retract);
+    iCurrentAnnouncement = nilObject;
+  }
+}
+
+TEST_F(AnnouncementTest, NewInfoIsACopyAndThePreviousInfoIsDestroyed) {
+  const RAMReference a = NewAnnouncement("a");
+  const RAMReference first = Object_NewTransient(kServerClass, 0), second = Object_NewTransient(kServerClass, 0);
+  Send(a, operation_SetInfo, first.Value());
+  const RAMReference kept = Announcement_Info(a);
+  EXPECT_TRUE(Object_HasObject(kept.Value()));
+  EXPECT_NE(Id(kept), Id(first)) << "a copy is kept";
+  Send(a, operation_SetInfo, second.Value());
+  EXPECT_FALSE(Object_HasObject(kept.Value()));
+  EXPECT_TRUE(Object_HasObject(first.Value())) << "what the caller gave stays the caller's";
+  EXPECT_NE(Id(Announcement_Info(a)), Id(second));
+  Send(a, operation_SetInfo, nilObject.Value());
+  EXPECT_TRUE(Announcement_Info(a).IsNil());
+}
+
 TEST_F(AnnouncementTest, TheScopeNarrowsAsNestedStepsAskAndTheValueFollowsIt) {
   const RAMReference status = NewAnnouncement("status", kStatusAnnouncementClass);
   // Not announced: nothing changes.
