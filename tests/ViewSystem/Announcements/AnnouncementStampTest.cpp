@@ -44,11 +44,7 @@ class AnnouncementStampTest : public ::testing::Test, public AnnouncementWorld {
     std::vector<SystemMethod> methods(AnnouncementStampOperations().begin(), AnnouncementStampOperations().end());
     methods.push_back({operation_Announcement.Value(), kNativeMethodKind, SystemCode(23940)});
     methods.push_back({operation_SetAnnouncement.Value(), kNativeMethodKind, SystemCode(23941)});
-    std::sort(methods.begin(), methods.end(),
-              [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
-    std::vector<MethodEntry> entries;
-    for (const SystemMethod& m : methods) entries.push_back(m.Entry());
-    classes.DefineClass(kStampClass, {.precedence = {2048, 1}, .operations = entries});
+    classes.DefineClass(kStampClass, {.precedence = {2048, 1}, .operations = Entries(methods)});
     world.SetFixedWords(kStampClass, kStampWords);
     iTouchSound = Named(Object_NewTransient(kSoundClass, 0), "touch");
   }

@@ -158,6 +158,18 @@ class AnnouncementWorld {
   }
   RAMReference NewActor(bool forUser) { return NewActorRecord(world.classes.World(), forUser); }
 
+  // Method entries sorted by number, as class definitions take them.
+  static std::vector<MethodEntry> Entries(std::vector<SystemMethod> methods) {
+    std::sort(methods.begin(), methods.end(),
+              [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
+    std::vector<MethodEntry> entries;
+    for (const SystemMethod& m : methods) entries.push_back(m.Entry());
+    return entries;
+  }
+  static SystemMethod M(OperationNumber operation, uint32_t word) {
+    return {operation.Value(), kNativeMethodKind, SystemCode(word)};
+  }
+
   ClusterWorld world;
 
  private:
@@ -274,17 +286,6 @@ class AnnouncementWorld {
     ObjectMethod(announcement.Value(),
                  AnnouncementInterceptionOperation(AnnouncementInterception::kDoInstallAnnouncement),
                  Arguments(quietly ? 1u : 0u));
-  }
-
-  static std::vector<MethodEntry> Entries(std::vector<SystemMethod> methods) {
-    std::sort(methods.begin(), methods.end(),
-              [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
-    std::vector<MethodEntry> entries;
-    for (const SystemMethod& m : methods) entries.push_back(m.Entry());
-    return entries;
-  }
-  static SystemMethod M(OperationNumber operation, uint32_t word) {
-    return {operation.Value(), kNativeMethodKind, SystemCode(word)};
   }
 
   void DefineClasses() {

@@ -72,14 +72,14 @@ class CarouselTest : public ::testing::Test, public AnnouncementWorld {
         {operation_DirtyShow.Value(), kNativeMethodKind, SystemCode(23917)},
         {operation_Action.Value(), kNativeMethodKind, SystemCode(23917)},
     };
-    classes.DefineClass(kViewBaseClass, {.precedence = {1}, .operations = Sorted(base)});
+    classes.DefineClass(kViewBaseClass, {.precedence = {1}, .operations = Entries(base)});
     world.SetFixedWords(kViewBaseClass, 0);
-    classes.DefineClass(kCarouselClass, {.precedence = {2046, 1}, .operations = Sorted({CarouselOperations().begin(),
+    classes.DefineClass(kCarouselClass, {.precedence = {2046, 1}, .operations = Entries({CarouselOperations().begin(),
                                                                                       CarouselOperations().end()})});
     world.SetFixedWords(kCarouselClass, kCarouselWords);
     // Stamps that show and hide, are as wide as set, and are tapped.
     classes.DefineClass(kStampClass, {.precedence = {1},
-                                      .operations = Sorted({{operation_SetVisible.Value(), kNativeMethodKind,
+                                      .operations = Entries({{operation_SetVisible.Value(), kNativeMethodKind,
                                                              SystemCode(23930)},
                                                             {operation_ContentSize.Value(), kNativeMethodKind,
                                                              SystemCode(23932)},
@@ -89,7 +89,7 @@ class CarouselTest : public ::testing::Test, public AnnouncementWorld {
                                                              SystemCode(23922)}})});
     classes.DefineClass(kListWindowClass,
                         {.precedence = {1},
-                         .operations = Sorted({{operation_OnScreen.Value(), kNativeMethodKind, SystemCode(23900)},
+                         .operations = Entries({{operation_OnScreen.Value(), kNativeMethodKind, SystemCode(23900)},
                                                {operation_Hide.Value(), kNativeMethodKind, SystemCode(23901)},
                                                {operation_ShowOrHide.Value(), kNativeMethodKind, SystemCode(23935)}})});
     world.SetFixedWords(kListWindowClass, 0);
@@ -100,13 +100,6 @@ class CarouselTest : public ::testing::Test, public AnnouncementWorld {
   }
   ~CarouselTest() override { iNameBar = nilObject; }
 
-  static std::vector<MethodEntry> Sorted(std::vector<SystemMethod> methods) {
-    std::sort(methods.begin(), methods.end(),
-              [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
-    std::vector<MethodEntry> entries;
-    for (const SystemMethod& m : methods) entries.push_back(m.Entry());
-    return entries;
-  }
   RAMReference AddStamp(const std::string& name, int32_t width = 20 * 256) {
     const RAMReference stamp = Named(Object_NewTransient(kStampClass, 0), name);
     gWidths[Id(stamp)] = width;
