@@ -11,11 +11,14 @@
 #include "ViewSystem/Announcements/Announcement.h"
 #include "ViewSystem/Announcements/AnnouncementStamp.h"
 #include "ViewSystem/Announcements/Carousel.h"
+#include "ViewSystem/Announcements/PublicAddress.h"
 #include "ViewSystem/Announcements/AnnouncementsCodeWords.h"
 #include "ViewSystem/Announcements/Announcer.h"
 #include "ViewSystem/Announcements/StatusAnnouncement.h"
 #include "ViewSystem/Announcements/TargetedAnnouncement.h"
 
+#define TAVEL_GENERATED_HEADER "PublicAddress.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Carousel.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "StatusAnnouncement.xh"
@@ -243,6 +246,43 @@ constexpr NumberedRoutine kCarouselRoutines[] = {
      }},
 };
 
+constexpr NumberedRoutine kInfoWindowRoutines[] = {
+    {operation_ShowInfoTopic.Value(), "InfoWindow_ShowInfoTopic", InfoWindowCode(0),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       InfoWindow_ShowInfoTopic(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {operation_HideInfoTopic.Value(), "InfoWindow_HideInfoTopic", InfoWindowCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       InfoWindow_HideInfoTopic(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+};
+
+constexpr NumberedRoutine kPublicAddressRoutines[] = {
+    {operation_ShowInfoTopic.Value(), "PublicAddress_ShowInfoTopic", PublicAddressCode(0),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       PublicAddress_ShowInfoTopic(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {operation_SetCurrentAnnouncement.Value(), "PublicAddress_SetCurrentAnnouncement", PublicAddressCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       PublicAddress_SetCurrentAnnouncement(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {operation_Disappear.Value(), "PublicAddress_Disappear", PublicAddressCode(2),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       PublicAddress_Disappear(Ref(s));
+       return 0;
+     }},
+    // A public address never zooms.
+    {operation_ZoomFromWhere.Value(), "PublicAddress_ZoomFromWhere", PublicAddressCode(3), &Nothing},
+    {operation_PersistentWindow.Value(), "PublicAddress_PersistentWindow", PublicAddressCode(4),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return PublicAddress_PersistentWindow(Ref(s)) ? 1 : 0; }},
+    {operation_KeepFrontmost.Value(), "PublicAddress_KeepFrontmost", PublicAddressCode(5),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return PublicAddress_KeepFrontmost(Ref(s)) ? 1 : 0; }},
+};
+
 // The deferral queue's batch and the look for another announcement after a
 // retraction, run soon on the user actor.
 const Routine kQueueRoutines[] = {
@@ -292,6 +332,8 @@ constexpr auto kStatusAnnouncementMethods = MethodsOf(kStatusAnnouncementRoutine
 constexpr auto kAnnouncementStampMethods = MethodsOf(kAnnouncementStampRoutines);
 constexpr auto kTargetedAnnouncementMethods = MethodsOf(kTargetedAnnouncementRoutines);
 constexpr auto kCarouselMethods = MethodsOf(kCarouselRoutines);
+constexpr auto kInfoWindowMethods = MethodsOf(kInfoWindowRoutines);
+constexpr auto kPublicAddressMethods = MethodsOf(kPublicAddressRoutines);
 
 }  // namespace
 
@@ -301,6 +343,8 @@ std::span<const SystemMethod> StatusAnnouncementOperations() { return kStatusAnn
 std::span<const SystemMethod> AnnouncementStampOperations() { return kAnnouncementStampMethods; }
 std::span<const SystemMethod> TargetedAnnouncementOperations() { return kTargetedAnnouncementMethods; }
 std::span<const SystemMethod> CarouselOperations() { return kCarouselMethods; }
+std::span<const SystemMethod> InfoWindowOperations() { return kInfoWindowMethods; }
+std::span<const SystemMethod> PublicAddressOperations() { return kPublicAddressMethods; }
 
 void EnterAnnouncementRoutines() {
   Register(kAnnouncementRoutines);
@@ -310,6 +354,8 @@ void EnterAnnouncementRoutines() {
   Register(kTargetedAnnouncementRoutines);
   Register(kAnnouncementStampRoutines);
   Register(kCarouselRoutines);
+  Register(kInfoWindowRoutines);
+  Register(kPublicAddressRoutines);
   RegisterSystemRoutines(kQueueRoutines);
   RegisterImageIndexicals(kIndexicals);
 }

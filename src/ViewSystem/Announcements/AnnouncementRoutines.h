@@ -11,7 +11,8 @@
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // Enters the routines of Announcement, Announcer, StatusAnnouncement,
-// TargetedAnnouncement, AnnouncementStamp and Carousel, the deferral queue's run-soon
+// TargetedAnnouncement, AnnouncementStamp, Carousel, InfoWindow and
+// PublicAddress, the deferral queue's run-soon
 // work, and binds the announcements' indexicals by name.
 void EnterAnnouncementRoutines();
 
@@ -23,3 +24,5 @@ std::span<const SystemMethod> StatusAnnouncementOperations();
 std::span<const SystemMethod> AnnouncementStampOperations();
 std::span<const SystemMethod> TargetedAnnouncementOperations();
 std::span<const SystemMethod> CarouselOperations();
+std::span<const SystemMethod> InfoWindowOperations();
+std::span<const SystemMethod> PublicAddressOperations();

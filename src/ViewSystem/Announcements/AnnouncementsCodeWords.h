@@ -16,6 +16,8 @@ constexpr CodeWord StatusAnnouncementCode(uint32_t slot) { return SystemCode(238
 constexpr CodeWord TargetedAnnouncementCode(uint32_t slot) { return SystemCode(23870 + slot); }
 constexpr CodeWord AnnouncementStampCode(uint32_t slot) { return SystemCode(23880 + slot); }
 constexpr CodeWord CarouselCode(uint32_t slot) { return SystemCode(23890 + slot); }
+constexpr CodeWord InfoWindowCode(uint32_t slot) { return SystemCode(23960 + slot); }
+constexpr CodeWord PublicAddressCode(uint32_t slot) { return SystemCode(23970 + slot); }
 // Run-soon work of the deferral queue and after a retraction.
 inline constexpr CodeWord kAnnounceRetractNowCode = SystemCode(23990);
 inline constexpr CodeWord kAnnounceAnotherNowCode = SystemCode(23991);

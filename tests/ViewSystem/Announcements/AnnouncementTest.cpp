@@ -302,7 +302,7 @@ TEST_F(AnnouncementTest, AShownOneGivenAnotherWindowMovesThereAndOneNotShownOnly
   for (bool shown : {true, false}) {
     const RAMReference a = NewAnnouncement("a");
     const RAMReference first = WindowOf(a);
-    const RAMReference second = Named(Object_NewTransient(kPublicAddressClass, 0), "second window");
+    const RAMReference second = Named(Object_NewTransient(kPublicAddressStandInClass, 0), "second window");
     Announcement_SetFlag(a, AnnouncementFlag::kUrgent, shown);
     Send(a, operation_Announce);
     ASSERT_EQ(Shown(a), shown);

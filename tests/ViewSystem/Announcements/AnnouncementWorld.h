@@ -50,7 +50,7 @@ inline constexpr ClassNumber kAnnouncementClass{314};
 inline constexpr ClassNumber kAnnouncerClass{1417};
 inline constexpr ClassNumber kStampClass{485};
 inline constexpr ClassNumber kControlClass{61};
-inline constexpr ClassNumber kPublicAddressClass{2040};  // a stand-in window
+inline constexpr ClassNumber kPublicAddressStandInClass{2040};  // a stand-in window
 inline constexpr ClassNumber kCarouselStandInClass{2041};
 inline constexpr ClassNumber kSoundClass{2042};
 inline constexpr ClassNumber kRecordingAnnouncerClass{2043};
@@ -123,7 +123,7 @@ class AnnouncementWorld {
   // An announcement with its own public address and sound.
   RAMReference NewAnnouncement(const std::string& name, ClassNumber classNumber = kAnnouncementClass) {
     RAMReference announcement = Named(Object_NewTransient(classNumber, 0), name);
-    RAMReference window = Named(Object_NewTransient(kPublicAddressClass, 0), name + "'s window");
+    RAMReference window = Named(Object_NewTransient(kPublicAddressStandInClass, 0), name + "'s window");
     RAMReference sound = Named(Object_NewTransient(kSoundClass, 0), name + "'s sound");
     WriteReferenceField(announcement, _Announcement_publicAddress_fixedOffset_, window);
     WriteReferenceField(announcement, _Announcement_sound_fixedOffset_, sound);
@@ -313,13 +313,13 @@ class AnnouncementWorld {
                          .operations = Entries({M(operation_InstallAnnouncement, 23918),
                                                 M(operation_RemoveAnnouncement, 23919)})});
     world.SetFixedWords(kRecordingAnnouncerClass, 0);
-    classes.DefineClass(kPublicAddressClass,
+    classes.DefineClass(kPublicAddressStandInClass,
                         {.precedence = {1},
                          .operations = Entries({M(operation_OnScreen, 23900), M(operation_OnScreenNotAboutToHide, 23900),
                                                 M(operation_Hide, 23901), M(operation_CurrentAnnouncement, 23902),
                                                 M(operation_SetCurrentAnnouncement, 23903), M(operation_Count, 23904),
                                                 M(operation_At, 23905)})});
-    world.SetFixedWords(kPublicAddressClass, 0);
+    world.SetFixedWords(kPublicAddressStandInClass, 0);
     classes.DefineClass(kCarouselStandInClass, {.precedence = {1},
                                          .operations = Entries({M(operation_Count, 23906), M(operation_At, 23907),
                                                                 M(operation_Target, 23908)})});
