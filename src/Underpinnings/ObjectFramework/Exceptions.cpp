@@ -248,6 +248,10 @@ uint32_t RecoverAfter(RAMReference exception, uint32_t reason) {
   return 0;
 }
 
+namespace {
+constexpr ClassNumber kAnnouncementClassForRecovery{314};
+}  // namespace
+
 void RecoverCommon(RAMReference exception, uint32_t reason) {
   mostRecentUncaughtException = exception;
   bool outOfMemory = IsOutOfMemoryException(exception);
@@ -259,7 +263,10 @@ void RecoverCommon(RAMReference exception, uint32_t reason) {
     if (outOfMemory) {
       IntrinsicIfEntered(memory_reports::kHideFingerprintIntrinsic);
       ReportOutOfMemoryAndRebootIfNeeded();
-    } else {
+    } else if (Object_HasObject(iSystemUnknownException.Value()) &&
+               Object_Implements(iSystemUnknownException, kAnnouncementClassForRecovery)) {
+      // Only an announcement can be announced: the boot's own exception
+      // objects are plain objects until the image gives an announcement.
       TAVEL_OBJECT_METHOD(iSystemUnknownException.Value(), kAnnounceOperation);
     }
   });

@@ -6,7 +6,23 @@
 // and again after every restart.
 #pragma once
 
-// Enters the routines of Announcement's Announce (0x3ed) and Retract
-// (0x3ee), of its intrinsic RetractList (0x15f) and of a targeted
-// announcement's SetTarget (0x1025) under their system code words.
+#include <span>
+
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
+
+// Enters the routines of Announcement, Announcer, StatusAnnouncement,
+// TargetedAnnouncement, AnnouncementStamp, Carousel, InfoWindow and
+// PublicAddress, the deferral queue's run-soon
+// work, and binds the announcements' indexicals by name.
 void EnterAnnouncementRoutines();
+
+// The method entries of each class, in slot order, for worlds that define
+// the classes themselves.
+std::span<const SystemMethod> AnnouncementOperations();
+std::span<const SystemMethod> AnnouncerOperations();
+std::span<const SystemMethod> StatusAnnouncementOperations();
+std::span<const SystemMethod> AnnouncementStampOperations();
+std::span<const SystemMethod> TargetedAnnouncementOperations();
+std::span<const SystemMethod> CarouselOperations();
+std::span<const SystemMethod> InfoWindowOperations();
+std::span<const SystemMethod> PublicAddressOperations();

@@ -489,9 +489,13 @@ TEST_F(TavelsimTest, AMissingOrStaleImageStopsItBeforeTheWindowOpens) {
                           {{"missing", [](const fs::path& image) { fs::remove(image); }},
                            {"another build",
                             [](const fs::path& image) {
+                              // Another build's stamp differs from this one's, whatever
+                              // this one's byte is.
                               std::fstream file(image, std::ios::in | std::ios::out | std::ios::binary);
+                              file.seekg(8);
+                              const char was = char(file.get());
                               file.seekp(8);
-                              file.put('\x5a');
+                              file.put(char(was ^ 0x5a));
                             }},
                            {"cut short", [](const fs::path& image) { fs::resize_file(image, fs::file_size(image) - 1); }}});
 }

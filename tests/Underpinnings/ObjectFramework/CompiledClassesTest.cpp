@@ -144,6 +144,17 @@ const Accepted kAccepted[] = {
      "0x462e 0x462f 0x4630 0x4631 0x4632 0x4633 0x4634 0x4635 0x4636 0x4637 0x4638 0x4639",
      "the power manager's lists, sums, wake-up time, countdown and power events are routines of its library above the core, "
      "which the core's rows cannot name; the written image has no power manager object"},
+    {"Announcement: ancestors only in the image: 249 250",
+     "an announcement is the text it shows (a text container over its info); the row keeps the core's "
+     "Announce and Retract, which the recovery and the memory reports send"},
+    {"Announcement: fixed words 0 in the row, 5 in the image",
+     "the two flag bytes, the info, the stamp, the sound and the public address come with the announcements' "
+     "library above the core"},
+    {"Announcement: operations only in the image: 0x56 0x61 0x62 0xe4 0x193 0x1f0 0x2e5 0x2e6 0x362 0x421 0x422 "
+     "0x55d 0x5bb 0x5bc 0x5bd 0x5be 0x5bf 0x5c0 0x70a 0x70b 0xfbe 0xfbf 0x106c 0x13b9 0x13ba 0x4247 0x4248 0x424a "
+     "0x424b",
+     "showing, installing and removing an announcement and its accessors are routines of the announcements' "
+     "library above the core, which the core's rows cannot name"},
     {"Cache: ancestors only in the image: 1930",
      "the mixin of the owners of purgeable objects declares Purging only; the rows name no mixin without methods"},
 };

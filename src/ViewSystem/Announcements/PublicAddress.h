@@ -1,0 +1,25 @@
+// InfoWindow (class 215) and PublicAddress (class 313): the window that
+// shows an object's information, and the one of them that shows
+// announcements. A public address shows its current announcement's info
+// with a close box when the announcement asks for one; dismissed, it hands
+// the shown one back (iCurrentAnnouncement becomes the covered status
+// announcement) and retracts it when it is shown only once. It never zooms,
+// is persistent and in front as its announcement asks.
+#pragma once
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
+inline constexpr ClassNumber kInfoWindowClass{215};
+inline constexpr ClassNumber kPublicAddressClass{313};
+
+RAMReference InfoWindow_CurrentTopic(RAMReference window);
+void InfoWindow_ShowInfoTopic(RAMReference window, RAMReference topic);
+void InfoWindow_HideInfoTopic(RAMReference window, RAMReference topic);
+
+RAMReference PublicAddress_CurrentAnnouncement(RAMReference window);
+void PublicAddress_SetCurrentAnnouncement(RAMReference window, RAMReference announcement);
+void PublicAddress_ShowInfoTopic(RAMReference window, RAMReference topic);
+void PublicAddress_Disappear(RAMReference window);
+bool PublicAddress_PersistentWindow(RAMReference window);
+bool PublicAddress_KeepFrontmost(RAMReference window);
