@@ -57,6 +57,8 @@
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
+#include "Communications/PDUs/PDU.h"
+#include "Communications/SerialServers/SerialServers.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
@@ -353,6 +355,8 @@ void EnterDeviceRoutines() {
   InstallStreamRoutines();
   InstallPostOfficeRoutines();
   InstallMailFrameworkRoutines();
+  InstallSerialServersRoutines();
+  InstallPDURoutines();
   // The I/O controller's reset asks the shutdown reason the boot read from
   // the vault whether the supply was off (then it calibrates the crystal).
   SetSupplyWasOffQuery([] { return LastShutdownWasWithVccOff() != 0; });

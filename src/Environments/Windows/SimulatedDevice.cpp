@@ -18,6 +18,8 @@
 #include "Boot/DeviceIndependent/SystemCode.h"
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
+#include "Communications/PDUs/PDU.h"
+#include "Communications/SerialServers/SerialServers.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Environments/Windows/CardSlotSimulated.h"
@@ -201,6 +203,8 @@ void PrepareSimulatedDevice() {
   InstallWindowsStreamRoutines();
   InstallPostOfficeRoutines();
   InstallMailFrameworkRoutines();
+  InstallSerialServersRoutines();
+  InstallPDURoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();
