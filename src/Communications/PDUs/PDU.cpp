@@ -1,5 +1,8 @@
 #include "Communications/PDUs/PDU.h"
 
+#include "Communications/PDUs/PDUActor.h"
+#include "Communications/PDUs/PDUServer.h"
+#include "Communications/PDUs/PDUServiceInterface.h"
 #include "Communications/PDUs/PDUsCodeWords.h"
 #include "Hardware/Servers/HardwareServersCodeWords.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -84,4 +87,9 @@ const NamedRoutine kRoutines[] = {
 
 }  // namespace
 
-void InstallPDURoutines() { InstallNamedRoutines(kRoutines, pdu_code_words::kPDUFirst); }
+void InstallPDURoutines() {
+  InstallNamedRoutines(kRoutines, pdu_code_words::kPDUFirst);
+  InstallPDUServiceInterfaceRoutines();
+  InstallPDUServerRoutines();
+  InstallPDUActorRoutines();
+}

@@ -83,4 +83,5 @@ uint32_t PDU_CopyPDUData(PDUInfoView pdu, Address destination, uint32_t capacity
 void PDU_EachChunk(PDUInfoView pdu, CodeWord callback, uint32_t params);
 void PDU_EachByte(PDUInfoView pdu, CodeWord callback, uint32_t params);
 
+// The routines of the packet classes, all of them.
 void InstallPDURoutines();
