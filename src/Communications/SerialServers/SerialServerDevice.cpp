@@ -166,6 +166,26 @@ void StoreInRing(SerialStorageView storage, uint8_t byte) {
   if (next == storage.Tail()) storage.SetTail((next + 1) & mask);
 }
 
+// A transfer in the read or the write turn: the turn is taken (after any
+// transfer a destroyed actor left is reclaimed), the caller's claim lasts
+// while the body runs, the transmitter is off again after a write, and the
+// turn is given back before a failure is passed on.
+template <class Body>
+void WithTurn(RAMReference self, bool read, Body&& body) {
+  const RAMReference turn = Semaphore(self, read ? f::kReadSemaphore : f::kWriteSemaphore);
+  const SerialStorageView storage = StorageOf(self);
+  ReclaimDeadTransfers(PortOf(self), storage, false);
+  Semaphore_AccessAll(turn);
+  RAMReference failure;
+  {
+    const TransferClaim claim(self, storage, read);
+    failure = Try([&] { body(storage); });
+  }
+  if (!read) EnableTransmitter(self, false);
+  Semaphore_Release(turn);
+  if (!failure.IsNil()) Fail(failure);
+}
+
 }  // namespace
 
 SerialStorageView SerialStorageOfPort(uint32_t port) {
@@ -282,141 +302,96 @@ uint32_t SerialServerDevice_CountWritePending(RAMReference self) {
 uint32_t SerialServerDevice_Read(RAMReference self, uint8_t* buffer, uint32_t count) {
   FailIfAborted(self);
   if (count == 0) return 0;
-  const RAMReference readSemaphore = Semaphore(self, f::kReadSemaphore);
-  const SerialStorageView storage = StorageOf(self);
-  ReclaimDeadTransfers(PortOf(self), storage, false);
-  Semaphore_AccessAll(readSemaphore);
-  const IoRequestView request = storage.ReadRecord();
-  uint32_t got = 0;
-  RAMReference failure;
-  {
-    const TransferClaim claim(self, storage, true);
-    failure = Try([&] {
-        while (got < count) {
-          const uint32_t wanted = count - got;
-          const uint32_t n = CountPending(self);
-          if (n > 0) {
-            got += ReadLocalBuf(storage, buffer + got, std::min(n, wanted));
-            continue;
-          }
-          request.Clear();
-          request.SetTotalCount(wanted);
-          BytesOfPort(PortOf(self)).readDestination = buffer + got;
-          EnableReceiver(self, false);
-          if (CountPending(self) > 0) {
-            EnableReceiver(self, true);
-            continue;
-          }
-          storage.SetReadRequest(request);
-          EnableReceiver(self, true);
-          TimeoutSemaphore_Access(storage.ReadDoneSemaphore());
-          got += request.ActualCount();
-          BytesOfPort(PortOf(self)).readDestination = nullptr;
-        }
-      });
-  }
-  Semaphore_Release(readSemaphore);
-  if (!failure.IsNil()) Fail(failure);
+  WithTurn(self, true, [&](SerialStorageView storage) {
+    const IoRequestView request = storage.ReadRecord();
+    uint32_t got = 0;
+    while (got < count) {
+      const uint32_t wanted = count - got;
+      const uint32_t n = CountPending(self);
+      if (n > 0) {
+        got += ReadLocalBuf(storage, buffer + got, std::min(n, wanted));
+        continue;
+      }
+      request.Clear();
+      request.SetTotalCount(wanted);
+      BytesOfPort(PortOf(self)).readDestination = buffer + got;
+      EnableReceiver(self, false);
+      if (CountPending(self) > 0) {
+        EnableReceiver(self, true);
+        continue;
+      }
+      storage.SetReadRequest(request);
+      EnableReceiver(self, true);
+      TimeoutSemaphore_Access(storage.ReadDoneSemaphore());
+      got += request.ActualCount();
+      BytesOfPort(PortOf(self)).readDestination = nullptr;
+    }
+  });
   return count;
 }
 
 void SerialServerDevice_Write(RAMReference self, const uint8_t* buffer, uint32_t count) {
   FailIfAborted(self);
   if (count == 0) return;
-  const RAMReference writeSemaphore = Semaphore(self, f::kWriteSemaphore);
-  const SerialStorageView storage = StorageOf(self);
-  ReclaimDeadTransfers(PortOf(self), storage, false);
-  Semaphore_AccessAll(writeSemaphore);
-  RAMReference failure;
-  {
-    const TransferClaim claim(self, storage, false);
-    failure = Try([&] {
-        const IoRequestView request = storage.WriteRecord();
-        request.Clear();
-        request.SetTotalCount(count - 1);
-        BytesOfPort(PortOf(self)).writeSource = buffer + 1;
-        storage.SetWriteRequest(request);
-        Semaphore_SetReleaseCount(storage.WriteDoneSemaphore(), 0);
-        EnableTransmitter(self, true);
-        ObjectMethod(self.Value(), op::kWriteFirstChar, Arguments(uint32_t(buffer[0])));
-        TimeoutSemaphore_Access(storage.WriteDoneSemaphore());
-      });
-  }
-  EnableTransmitter(self, false);
-  Semaphore_Release(writeSemaphore);
-  if (!failure.IsNil()) Fail(failure);
+  WithTurn(self, false, [&](SerialStorageView storage) {
+    const IoRequestView request = storage.WriteRecord();
+    request.Clear();
+    request.SetTotalCount(count - 1);
+    BytesOfPort(PortOf(self)).writeSource = buffer + 1;
+    storage.SetWriteRequest(request);
+    Semaphore_SetReleaseCount(storage.WriteDoneSemaphore(), 0);
+    EnableTransmitter(self, true);
+    ObjectMethod(self.Value(), op::kWriteFirstChar, Arguments(uint32_t(buffer[0])));
+    TimeoutSemaphore_Access(storage.WriteDoneSemaphore());
+  });
 }
 
 uint32_t SerialServerDevice_ReadWithCallback(RAMReference self, CodeWord callback, uint32_t params) {
   FailIfAborted(self);
-  const RAMReference readSemaphore = Semaphore(self, f::kReadSemaphore);
-  const SerialStorageView storage = StorageOf(self);
-  ReclaimDeadTransfers(PortOf(self), storage, false);
-  Semaphore_AccessAll(readSemaphore);
-  const IoRequestView request = storage.ReadRecord();
-  request.Clear();
-  request.SetCallback(callback);
-  request.SetParams(params);
-  request.SetTotalCount(0xFFFFFFFF);
-  RAMReference failure;
-  {
-    const TransferClaim claim(self, storage, true);
-    failure = Try([&] {
-        for (;;) {
-          EnableReceiver(self, false);
-          const uint32_t n = CountPending(self);
-          if (n == 0) {
-            storage.SetReadRequest(request);
-            EnableReceiver(self, true);
-            TimeoutSemaphore_Access(storage.ReadDoneSemaphore());
-            return;
-          }
-          EnableReceiver(self, true);
-          bool more = true;
-          for (uint32_t k = 0; k < n && more; ++k) {
-            uint8_t byte = 0;
-            if (ReadLocalBuf(storage, &byte, 1) == 0) continue;
-            more = CallByteFunction(callback, byte, params);
-            request.SetActualCount(request.ActualCount() + 1);
-          }
-          if (!more) return;
-        }
-      });
-  }
-  Semaphore_Release(readSemaphore);
-  if (!failure.IsNil()) Fail(failure);
-  return request.ActualCount();
+  uint32_t delivered = 0;
+  WithTurn(self, true, [&](SerialStorageView storage) {
+    const IoRequestView request = storage.ReadRecord();
+    request.Clear();
+    request.SetCallback(callback);
+    request.SetParams(params);
+    request.SetTotalCount(0xFFFFFFFF);
+    for (bool more = true; more;) {
+      EnableReceiver(self, false);
+      const uint32_t n = CountPending(self);
+      if (n == 0) {
+        storage.SetReadRequest(request);
+        EnableReceiver(self, true);
+        TimeoutSemaphore_Access(storage.ReadDoneSemaphore());
+        break;
+      }
+      EnableReceiver(self, true);
+      for (uint32_t k = 0; k < n && more; ++k) {
+        uint8_t byte = 0;
+        if (ReadLocalBuf(storage, &byte, 1) == 0) continue;
+        more = CallByteFunction(callback, byte, params);
+        request.SetActualCount(request.ActualCount() + 1);
+      }
+    }
+    delivered = request.ActualCount();
+  });
+  return delivered;
 }
 
 void SerialServerDevice_WriteWithCallback(RAMReference self, CodeWord callback, uint32_t params) {
   FailIfAborted(self);
-  const RAMReference writeSemaphore = Semaphore(self, f::kWriteSemaphore);
-  const SerialStorageView storage = StorageOf(self);
-  ReclaimDeadTransfers(PortOf(self), storage, false);
-  Semaphore_AccessAll(writeSemaphore);
-  RAMReference failure;
-  {
-    const TransferClaim claim(self, storage, false);
-    failure = Try([&] {
-        const IoRequestView request = storage.WriteRecord();
-        request.Clear();
-        request.SetCallback(callback);
-        request.SetParams(params);
-        storage.SetWriteRequest(request);
-        Semaphore_SetReleaseCount(storage.WriteDoneSemaphore(), 0);
-        uint8_t first = 0;
-        if (CallByteFunction(callback, first, params)) {
-          EnableTransmitter(self, true);
-          ObjectMethod(self.Value(), op::kWriteFirstChar, Arguments(uint32_t(first)));
-          TimeoutSemaphore_Access(storage.WriteDoneSemaphore());
-          EnableTransmitter(self, false);
-        }
-        storage.SetWriteRequest(IoRequestView());
-      });
-  }
-  if (!failure.IsNil()) EnableTransmitter(self, false);
-  Semaphore_Release(writeSemaphore);
-  if (!failure.IsNil()) Fail(failure);
+  WithTurn(self, false, [&](SerialStorageView storage) {
+    const IoRequestView request = storage.WriteRecord();
+    request.Clear();
+    request.SetCallback(callback);
+    request.SetParams(params);
+    storage.SetWriteRequest(request);
+    Semaphore_SetReleaseCount(storage.WriteDoneSemaphore(), 0);
+    uint8_t first = 0;
+    if (!CallByteFunction(callback, first, params)) return;
+    EnableTransmitter(self, true);
+    ObjectMethod(self.Value(), op::kWriteFirstChar, Arguments(uint32_t(first)));
+    TimeoutSemaphore_Access(storage.WriteDoneSemaphore());
+  });
 }
 
 bool SerialServerDevice_InitHardware(RAMReference self) {
