@@ -25,8 +25,37 @@ constexpr Address kBlock = Board::kSystemControllerRegisterBlock;
 
 RegisterWrite At(uint32_t offset, uint32_t value) { return {kBlock + offset, 4, value}; }
 
+// The per-byte callbacks of the tests: a reader that keeps each byte and
+// wants more until a newline, a writer that hands out a text byte by byte,
+// and the transmitter's done callback, counted.
+constexpr CodeWord kKeepUntilNewline = SystemCode(23710);
+constexpr CodeWord kNextOfText = SystemCode(23711);
+constexpr CodeWord kCountTxDone = SystemCode(23712);
+std::string gKept;
+std::string gToSend;
+uint32_t gTxDone = 0;
+
 class SerialServerTest : public ::testing::Test, public SerialServerWorld {
  protected:
+  SerialServerTest() {
+    NativeCodeTable::RegisterSystemRoutine(kKeepUntilNewline, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      const char byte = char(*HostPointer<const uint8_t*>(a.words[0]));
+      gKept.push_back(byte);
+      return byte == '\n' ? 0 : 1;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kNextOfText, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      if (gToSend.empty()) return 0;
+      *HostPointer<uint8_t*>(a.words[0]) = uint8_t(gToSend.front());
+      gToSend.erase(0, 1);
+      return 1;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kCountTxDone, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return ++gTxDone, 0;
+    });
+    gKept.clear();
+    gToSend.clear();
+    gTxDone = 0;
+  }
   RAMReference OpenA() {
     const RAMReference server = NewServer(kSerialServerOstraClass, 0);
     Call(server, sop::kOpenSerialPort);
@@ -257,6 +286,36 @@ TEST_F(SerialServerTest, AWriteSendsEveryByteThroughTheTransmitInterrupt) {
     EXPECT_EQ(lineA.TakeSent(), c.bytes);
     EXPECT_EQ(Register(kInterrupt2Enable) & kTransmitBit[0], 0u) << "the transmitter is off again";
   }
+}
+
+TEST_F(SerialServerTest, TheCallbackFormsTakeAndGiveBytesOneByOneFromTheRingAndTheInterrupt) {
+  const RAMReference a = OpenA();
+  lineA.Type("ab");
+  TakeInterrupts();
+  uint32_t delivered = 0;
+  NewActor([&] { delivered = uint32_t(Call(a, dop::kReadWithCallback, kKeepUntilNewline, 0u)); });
+  RunNextFromHost();
+  EXPECT_EQ(gKept, "ab") << "the ring's bytes first, then the reader waits";
+  lineA.Type("c\nleft");
+  TakeInterrupts();
+  RunNextFromHost();
+  EXPECT_TRUE(AllEnded());
+  EXPECT_EQ(gKept, "abc\n");
+  EXPECT_EQ(delivered, 4u) << "by the loop and at interrupt level";
+  EXPECT_EQ(uint32_t(Call(a, dop::kCountReadPending)), 4u) << "what the callback did not want stays";
+
+  Call(a, dop::kSetTxDoneCallback, kCountTxDone, 0u);
+  lineA.TakeSent();
+  gToSend = "sent one by one";
+  NewActor([&] { Call(a, dop::kWriteWithCallback, kNextOfText, 0u); });
+  RunNextFromHost();
+  EXPECT_TRUE(AllEnded());
+  EXPECT_EQ(lineA.TakeSent(), "sent one by one");
+  EXPECT_EQ(gTxDone, 1u) << "once, when the transmitter ran out";
+  NewActor([&] { Call(a, dop::kWriteWithCallback, kNextOfText, 0u); });  // nothing to send: no wait
+  RunNextFromHost();
+  EXPECT_TRUE(AllEnded());
+  EXPECT_EQ(lineA.TakeSent(), "");
 }
 
 TEST_F(SerialServerTest, WithXonXoffTheFlowBytesNeverReachAReaderAndXoffHoldsTheTransmitter) {
