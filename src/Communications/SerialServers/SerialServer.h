@@ -1,6 +1,8 @@
-// SerialServer (class 1201): the device-independent level of the serial
-// ports, over the chip levels below it (SerialServerDevice.h,
-// SerialServerOstra.h).
+// SerialServer (class 1201, a CommunicationStream and so a HardwareStream):
+// the device-independent level of the serial ports, over the chip levels
+// below it (SerialServerDevice.h, SerialServerOstra.h). Abort, ClearAbort,
+// Aborted and the callback transfers are the communication stream's
+// operations, which the serial levels give for the hardware.
 //   OpenSerialPort   fails with iPortIsInUse when open, with
 //                    iNotEnoughPowerForComms while iPower is in low-power
 //                    mode; allocates the receive buffer as a locked buffer
