@@ -58,6 +58,8 @@
 #include "BuildingBlocks/Contacts/ContactsRoutines.h"
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
+#include "Communications/PDUs/PDU.h"
+#include "Communications/SerialServers/SerialServers.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
@@ -361,6 +363,8 @@ void EnterDeviceRoutines() {
   InstallPostOfficeRoutines();
   InstallMailFrameworkRoutines();
   InstallContactsRoutines();
+  InstallSerialServersRoutines();
+  InstallPDURoutines();
   // The I/O controller's reset asks the shutdown reason the boot read from
   // the vault whether the supply was off (then it calibrates the crystal).
   SetSupplyWasOffQuery([] { return LastShutdownWasWithVccOff() != 0; });

@@ -13,6 +13,7 @@ inline constexpr CodeWord kReaderFirst = SystemCode(11000);  // to 11039
 inline constexpr CodeWord kWriterFirst = SystemCode(11040);  // to 11069
 inline constexpr CodeWord kStreamMixinFirst = SystemCode(11070);  // to 11079
 inline constexpr CodeWord kStreamReaderFirst = SystemCode(11080);  // to 11084
+inline constexpr CodeWord kCommunicationStreamFirst = SystemCode(23740);  // to 23749
 // Ten code words per class, in this order.
 inline constexpr CodeWord kBase64EncoderFirst = SystemCode(11100);
 inline constexpr CodeWord kBase64DecoderFirst = SystemCode(11110);

@@ -2,6 +2,7 @@
 
 #include "Communications/Streams/Base64Decoder.h"
 #include "Communications/Streams/Base64Encoder.h"
+#include "Communications/Streams/CommunicationStream.h"
 #include "Communications/Streams/MemoryStream.h"
 #include "Communications/Streams/PositionStream.h"
 #include "Communications/Streams/QuotedPrintableDecoder.h"
@@ -147,4 +148,5 @@ void InstallStreamRoutines() {
   InstallQuotedPrintableEncoderRoutines();
   InstallQuotedPrintableDecoderRoutines();
   InstallRFC1522QEncoderRoutines();
+  InstallCommunicationStreamRoutines();
 }

@@ -19,6 +19,8 @@
 #include "BuildingBlocks/Contacts/ContactsRoutines.h"
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
+#include "Communications/PDUs/PDU.h"
+#include "Communications/SerialServers/SerialServers.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Environments/Windows/CardSlotSimulated.h"
@@ -209,6 +211,8 @@ void PrepareSimulatedDevice() {
   InstallPostOfficeRoutines();
   InstallMailFrameworkRoutines();
   InstallContactsRoutines();
+  InstallSerialServersRoutines();
+  InstallPDURoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();

@@ -1,0 +1,4 @@
+// The serial servers' routines, entered all at once.
+#pragma once
+
+void InstallSerialServersRoutines();
