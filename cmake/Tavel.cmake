@@ -241,32 +241,49 @@ function(tavel_write_path_definitions target)
 endfunction()
 
 # GoogleTest's header, precompiled once for all the test binaries: parsing
-# it is much of what a small test file costs. One target makes it, and each
-# test binary's compiles include it first, ahead of the forced include of
-# the build's paths (CMake's own reuse of a precompiled header would name
-# it after that include, where GCC can no longer use it). A binary whose
-# flags differ where the header looks (the threads' macros,
-# position-independent code) cannot use it, and the compiler then reads
-# the header itself, quietly: the same result, a little slower.
+# it is much of what a small test file costs. Each test binary's compiles
+# include it first, ahead of the forced include of the build's paths
+# (CMake's own reuse of a precompiled header would name it after that
+# include, where GCC can no longer use it). It is made twice: as the test
+# binaries are compiled, and with _REENTRANT defined, as the binaries that
+# take the window library's flags are. GCC, given a folder of precompiled
+# forms beside the header, takes the one made for the compile's own flags;
+# a compile that fits neither reads the header itself, quietly: the same
+# result, a little slower.
 # Off by default: a compiler cache serves a compile that reads a
 # precompiled header only when told to overlook its macros, and the header
 # is a large file of this build folder, not shared between checkouts.
 function(tavel_test_precompiled_header target)
-  # GCC finds the precompiled form beside the header that -include names;
+  # GCC finds the precompiled forms beside the header that -include names;
   # other compilers are given it differently, and build without it.
   if(NOT TAVEL_PRECOMPILED_HEADERS OR NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     return()
   endif()
-  set(maker TestPrecompiledHeader)
-  if(NOT TARGET ${maker})
-    add_library(${maker} OBJECT ${PROJECT_SOURCE_DIR}/tests/TestSupport/PrecompiledHeader.cpp)
-    target_link_libraries(${maker} PRIVATE GTest::gtest)
-    target_precompile_headers(${maker} PRIVATE <gtest/gtest.h>)
+  set(folder ${CMAKE_BINARY_DIR}/TestPrecompiledHeader)
+  set(header ${folder}/TestHeader.hxx)
+  if(NOT TARGET TestPrecompiledHeader)
+    # The forms, each where the build writes the header of a target that
+    # precompiles one, are linked into the folder beside the header.
+    file(MAKE_DIRECTORY ${header}.gch)
+    file(CONFIGURE OUTPUT ${header} CONTENT "#pragma GCC system_header\n#ifdef __cplusplus\n#include <gtest/gtest.h>\n#endif\n")
+    foreach(form Plain Reentrant)
+      if(form STREQUAL "Plain")
+        set(maker TestPrecompiledHeader)
+      else()
+        set(maker TestPrecompiledHeader${form})
+      endif()
+      add_library(${maker} OBJECT ${PROJECT_SOURCE_DIR}/tests/TestSupport/PrecompiledHeader.cpp)
+      target_link_libraries(${maker} PRIVATE GTest::gtest)
+      target_precompile_headers(${maker} PRIVATE <gtest/gtest.h>)
+      if(form STREQUAL "Reentrant")
+        target_compile_options(${maker} PRIVATE -D_REENTRANT)
+      endif()
+      get_target_property(binary ${maker} BINARY_DIR)
+      file(CREATE_LINK ${binary}/CMakeFiles/${maker}.dir/cmake_pch.hxx.gch ${header}.gch/${form}.gch SYMBOLIC)
+    endforeach()
   endif()
-  # Where the build writes the header of a target that precompiles one.
-  set(header "$<TARGET_PROPERTY:${maker},BINARY_DIR>/CMakeFiles/${maker}.dir/cmake_pch.hxx")
   target_compile_options(${target} BEFORE PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${header}>")
-  add_dependencies(${target} ${maker})
+  add_dependencies(${target} TestPrecompiledHeader TestPrecompiledHeaderReentrant)
   # GCC before 13 drops the standard library's own "#pragma GCC diagnostic"
   # from a precompiled header, and its inlined string copies then warn as
   # the pragmas would have kept them from doing. A configuration without

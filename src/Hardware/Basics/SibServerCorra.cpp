@@ -1,5 +1,8 @@
 #include "Hardware/Basics/SibServerCorra.h"
 
+#include <algorithm>
+#include <cstdint>
+
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/ProcessorMode.h"
@@ -547,6 +550,31 @@ constexpr MacroBody kMacroImages[kMacroCount] = {
 // itself whenever the frame latches it.
 // The whole spin runs masked, so that no delivered interrupt runs a step
 // beside it.
+// A running wait as all the engine has to do: the steps that only count
+// it down, short of the one that ends it (0 when there is other work).
+uint32_t StepsOfIdleWait() {
+  const SibGlobalsView g = G();
+  if (g.IrqState() != 0) return 0;
+  uint32_t steps = UINT32_MAX;
+  for (const bool high : {true, false}) {
+    const SibLevelView level = LevelOf(high);
+    if (level.WaitCount() != 0) {
+      steps = std::min(steps, level.WaitCount() - 1);
+    } else if (level.Macro() || !QueueEmpty(high ? g.ExpressQueue() : g.RegularQueue())) {
+      return 0;
+    }
+  }
+  return steps == UINT32_MAX ? 0 : steps;
+}
+
+// Counts the running waits down by `steps` at once.
+void CountWaitsDown(uint32_t steps) {
+  for (const bool high : {true, false}) {
+    const SibLevelView level = LevelOf(high);
+    if (level.WaitCount() != 0) level.SetWaitCount(level.WaitCount() - steps);
+  }
+}
+
 void SpinUntilEarlyDone() {
   const uint32_t limit = 64 * kQueueEntries * PollLimit();
   const ProcessorModeBits mode = SetSupervisorMode();
@@ -554,6 +582,15 @@ void SpinUntilEarlyDone() {
   for (uint32_t n = 0; n < limit && !G().EarlyCommandDone(); ++n) {
     if ((Read(kInterrupt1) & kSubFrame0Bit) == 0) continue;
     if ((Read(kInterrupt1Enable) & kSubFrame0Bit) == 0 && G().Quiet()) continue;
+    // Each turn of a wait with nothing beside it is one frame and one step
+    // of the count. Where the board can pass such frames at once without
+    // anyone telling the difference (on the virtual clock, no store watched)
+    // the count skips them too, and the turn left ends the wait as usual.
+    if (const uint32_t steps = StepsOfIdleWait(); steps != 0) {
+      const uint32_t skipped = Board::PassIdleSerialInterfaceFrames(std::min(steps, limit - n - 1));
+      if (skipped != 0) CountWaitsDown(skipped);
+      n += skipped;
+    }
     SibSf0InterruptHandler();
   }
   G().SetEarlyCommandDone(1);

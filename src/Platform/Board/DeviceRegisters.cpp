@@ -13,6 +13,7 @@
 #include "Platform/Board/SerialLines.h"
 #include "Platform/Board/SerialNumberChip.h"
 #include "Platform/Board/SibDmaEngines.h"
+#include "Platform/Board/StoreHook.h"
 #include "Platform/Board/SystemControllerPower.h"
 #include "Platform/Board/SystemControllerClock.h"
 
@@ -299,6 +300,19 @@ void StoreRegister(Address address, uint32_t value) {
   if (d.block == Block::kCardOverFlash) return;
   if (d.block == Block::kFlash) return StoreFlash(address, 4, value);
   WriteControllerLanes(d.offset, value, 0xFFFFFFFF);
+}
+
+uint32_t PassIdleSerialInterfaceFrames(uint32_t frames) {
+  if (frames == 0 || !StoresUnwatched() || gRecording || !SerialInterfaceBusRuns() || SerialInterfaceCommandFresh() ||
+      ClockDrivenFromHost() || !SibDmaEnginesIdle())
+    return 0;
+  const uint32_t held = gPlainRegisters[kInterrupt1Register / 4];
+  const uint32_t latched = kSibFrameBits | kSibSoundHoldEmptyBit;
+  if ((held & latched) != latched) return 0;
+  uint32_t& status = gPlainRegisters[kSibSf0StatusRegister / 4];
+  status = RunSerialInterfaceFrames(gPlainRegisters[kSibSf0AuxRegister / 4], status, frames);
+  ForgetInterruptLinesKnownLow();
+  return frames;
 }
 
 void StartRecordingRegisterWrites() {

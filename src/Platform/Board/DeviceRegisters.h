@@ -135,6 +135,18 @@ inline constexpr uint32_t kUartABreakRouteBit = 1u << 11;
 // devices, which look at the registers that drive them.
 uint32_t HeldControllerWord(uint32_t offset);
 
+// Up to `frames` frames of the running serial interface bus at once, as a
+// driver that waits for each frame in turn, does its count and clears
+// the subframe-0 event again would pass them one poll at a time: the chip's
+// counters and the virtual clock move on as far, the frame events stay
+// latched. Only where nothing could tell the frames apart: answers 0,
+// passing none, unless both frame events are latched, the bus runs with no
+// write waiting for its frame, no DMA engine runs, the clock is the
+// virtual one, no register writes are recorded and no store is watched (so
+// the driver's own count may skip the stores in between). Answers the
+// frames passed.
+uint32_t PassIdleSerialInterfaceFrames(uint32_t frames);
+
 // As at the first power-on: every register reads 0 again.
 void ResetDeviceRegisters();
 

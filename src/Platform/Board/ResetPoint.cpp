@@ -7,6 +7,8 @@ namespace {
 
 ResetPoint* gFirst = nullptr;
 const char* gPostedReset = nullptr;
+// Moves on whenever the list changes (a point registered, the list emptied).
+uint64_t gListVersion = 1;
 
 // Character by character after lower-casing; a name that ends first orders first.
 bool OrdersBefore(const char* a, const char* b) {
@@ -21,11 +23,25 @@ bool OrdersBefore(const char* a, const char* b) {
 }  // namespace
 
 void ResetPoint::Register(const char* name) {
+  // A point already listed moves to its new place: linked in twice, it
+  // would close the list into a ring.
+  for (ResetPoint** at = &gFirst; *at != nullptr; at = &(*at)->next_) {
+    if (*at != this) continue;
+    *at = next_;
+    break;
+  }
   name_ = name;
   ResetPoint** link = &gFirst;
   while (*link != nullptr && OrdersBefore((*link)->name_, name)) link = &(*link)->next_;
   next_ = *link;
   *link = this;
+  ++gListVersion;
+}
+
+void ResetPoint::RegisterUnlessFound(const char* name) {
+  if (foundAtVersion_ == gListVersion) return;
+  if (FindResetPoint(name) != this) Register(name);
+  foundAtVersion_ = gListVersion;
 }
 
 void ResetPoint::CountDown() {
@@ -41,6 +57,7 @@ void ResetPoint::EmptyList() {
     point = next;
   }
   gFirst = nullptr;
+  ++gListVersion;
 }
 
 ResetPoint* FindResetPoint(const char* name) {

@@ -26,6 +26,10 @@ class ResetPoint {
 
   // Names the point and links it into the list; the count is left alone.
   void Register(const char* name);
+  // Registers the point unless it is already the one FindResetPoint(name)
+  // answers. The answer is kept until the list next changes, so a point
+  // looked up at every pass of long work costs no walk of the names.
+  void RegisterUnlessFound(const char* name);
 
   void Pass() {
 #if TAVEL_BOARD_HARNESS
@@ -50,6 +54,9 @@ class ResetPoint {
   const char* name_ = nullptr;
   uint32_t count_ = 0;
   ResetPoint* next_ = nullptr;
+  // The list's version at which this point was last found by its name (0:
+  // never; the list starts at version 1).
+  uint64_t foundAtVersion_ = 0;
 };
 
 // The first point in list order with exactly this name, or nullptr.

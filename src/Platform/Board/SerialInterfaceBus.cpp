@@ -1,5 +1,6 @@
 #include "Platform/Board/SerialInterfaceBus.h"
 
+#include <algorithm>
 #include <array>
 
 #include "Platform/Board/DeviceRegisters.h"
@@ -91,9 +92,11 @@ uint16_t AdcData() {
 
 void NoticeSerialInterfaceCommand() { gChip.commandFresh = true; }
 
-void LetFrameTimePass() {
+// The frames' time: the remainder carries over, so frames passed in one
+// lump move the clock exactly as far as the same frames one at a time.
+void LetFrameTimePass(uint32_t frames) {
   if (gChip.frameMicroseconds == 0) return;
-  gChip.clockRemainder += uint64_t(gChip.frameMicroseconds) * 32768;
+  gChip.clockRemainder += uint64_t(gChip.frameMicroseconds) * 32768 * frames;
   const uint64_t ticks = gChip.clockRemainder / 1000000;
   gChip.clockRemainder %= 1000000;
   if (ticks == 0) return;
@@ -102,22 +105,32 @@ void LetFrameTimePass() {
 }
 
 uint32_t RunSerialInterfaceFrame(uint32_t command, uint32_t status) {
-  ++gChip.transactions;
-  LetFrameTimePass();
+  return RunSerialInterfaceFrames(command, status, 1);
+}
+
+uint32_t RunSerialInterfaceFrames(uint32_t command, uint32_t status, uint32_t frames) {
+  if (frames == 0) return status;
+  gChip.transactions += frames;
+  LetFrameTimePass(frames);
   const bool inputValid = (gChip.registers[8] & kSoundInputOnBit) != 0 &&
                           (HeldControllerWord(kSibControlRegister) & kSibSoundChannelBit) != 0;
   status = (status & ~kSibSoundInputValidBit) | (inputValid ? kSibSoundInputValidBit : 0);
-  if (gChip.conversionFrames != 0) --gChip.conversionFrames;
   const uint32_t number = RegisterOf(command);
   if (command & kWriteBit) {
-    // A write is carried out once, in the frame after it was given.
+    // A write is carried out once, in the frame after it was given; the
+    // conversion it may start counts the frames after its own.
+    if (gChip.conversionFrames != 0) --gChip.conversionFrames;
     if (gChip.commandFresh) Write(number, uint16_t(command));
     gChip.commandFresh = false;
+    gChip.conversionFrames -= std::min(gChip.conversionFrames, frames - 1);
     return status;
   }
+  gChip.conversionFrames -= std::min(gChip.conversionFrames, frames);
   gChip.commandFresh = false;
   return (status & 0xFFFF0000u) | IoControllerRegister(number);
 }
+
+bool SerialInterfaceCommandFresh() { return gChip.commandFresh; }
 
 void NoticePowerControl(uint32_t before, uint32_t after) {
   if ((before & kIoControllerResetBit) != 0 || (after & kIoControllerResetBit) == 0) return;

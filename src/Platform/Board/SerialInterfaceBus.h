@@ -84,6 +84,11 @@ inline constexpr uint16_t kDefaultIoControllerId = 0x1002;
 // One frame of the running bus: the command carried out; answers the new
 // sibSf0Status.
 uint32_t RunSerialInterfaceFrame(uint32_t command, uint32_t status);
+// That many frames in a row with the same command word, as that many calls
+// of RunSerialInterfaceFrame (a write is carried out by the first alone).
+uint32_t RunSerialInterfaceFrames(uint32_t command, uint32_t status, uint32_t frames);
+// Whether a write given in sibSf0Aux still waits for its frame.
+bool SerialInterfaceCommandFresh();
 // A store to sibSf0Aux: the next frame carries the new command out.
 void NoticeSerialInterfaceCommand();
 // After a store to powerControl: a rising reset bit resets the chip and

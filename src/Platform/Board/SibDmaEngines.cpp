@@ -161,12 +161,16 @@ void RunSibDmaEngines() {
   RunSibDmaEnginesTo(ClockTicks());
 }
 
+bool SibDmaEnginesIdle() {
+  constexpr uint32_t kAllDmaBits =
+      kSibSoundOutDmaBit | kSibSoundInDmaBit | kSibTelecomReceiveDmaBit | kSibTelecomTransmitDmaBit;
+  return !gEngines.anyRunning && (HeldControllerWord(kSibDmaRegister) & kAllDmaBits) == 0;
+}
+
 void RunSibDmaEnginesTo(uint64_t tick) {
   if (gEngines.working) return;
   // Most looks find every engine off and nothing asked of them.
-  constexpr uint32_t kAllDmaBits =
-      kSibSoundOutDmaBit | kSibSoundInDmaBit | kSibTelecomReceiveDmaBit | kSibTelecomTransmitDmaBit;
-  if (!gEngines.anyRunning && (HeldControllerWord(kSibDmaRegister) & kAllDmaBits) == 0) {
+  if (SibDmaEnginesIdle()) {
     gEngines.lastTick = tick;
     return;
   }

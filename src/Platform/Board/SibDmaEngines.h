@@ -80,6 +80,8 @@ constexpr uint64_t SibDmaSamplesIn(uint64_t ticks, uint32_t divisor) {
 // Works the engines off up to the virtual clock's present (or the given)
 // tick: the clock, the bus's frames and the register accesses call it.
 void RunSibDmaEngines();
+// No direction runs and none is asked for in sibDMA.
+bool SibDmaEnginesIdle();
 void RunSibDmaEnginesTo(uint64_t tick);
 
 // The ticks from now until the next half or full event of a running

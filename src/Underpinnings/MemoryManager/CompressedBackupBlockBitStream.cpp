@@ -272,6 +272,34 @@ uint32_t CompressedBackupBlockBitStream::ReadBit() {
 }
 
 void CompressedBackupBlockBitStream::WriteBits(uint32_t value, uint32_t count) {
+  // Where no store is watched, the bits going into one byte of the block
+  // are one store, which leaves the byte as the stores of its bits would.
+  // A byte past the block's end goes bit by bit, which moves on to the next
+  // block or notes the overrun.
+  if (Board::StoresUnwatched()) {
+    while (count != 0) {
+      const Address byte = begin_ + position_.byteOffset;
+      if (byte >= end_) {
+        WriteBit(value & 1);
+        value >>= 1;
+        --count;
+        continue;
+      }
+      const uint32_t at = position_.bitPos;
+      const uint32_t n = std::min(8 - at, count);
+      const uint32_t mask = ((1u << n) - 1) << at;
+      const uint8_t old = at == 0 ? 0 : Board::Load8(byte);
+      Board::Store8(byte, uint8_t((old & ~mask) | ((value << at) & mask)));
+      value >>= n;
+      count -= n;
+      position_.bitPos = uint8_t(at + n);
+      if (position_.bitPos == 8) {
+        position_.bitPos = 0;
+        ++position_.byteOffset;
+      }
+    }
+    return;
+  }
   // Whole bytes first, least significant first, while eight bits remain;
   // a byte at bit position 0 is one store.
   for (; count >= 8; count -= 8, value >>= 8) {
@@ -287,8 +315,26 @@ void CompressedBackupBlockBitStream::WriteBits(uint32_t value, uint32_t count) {
 }
 
 uint32_t CompressedBackupBlockBitStream::ReadBits(uint32_t count) {
+  // The bits within one byte of the block at once; a byte past its end bit
+  // by bit, as ReadBit moves on or notes the overrun.
   uint32_t value = 0;
-  for (uint32_t k = 0; k < count; ++k) value |= ReadBit() << k;
+  for (uint32_t k = 0; k < count;) {
+    const Address byte = begin_ + position_.byteOffset;
+    if (byte >= end_) {
+      value |= ReadBit() << k;
+      ++k;
+      continue;
+    }
+    const uint32_t at = position_.bitPos;
+    const uint32_t n = std::min(8 - at, count - k);
+    value |= ((uint32_t(Board::Load8(byte)) >> at) & ((1u << n) - 1)) << k;
+    k += n;
+    position_.bitPos = uint8_t(at + n);
+    if (position_.bitPos == 8) {
+      position_.bitPos = 0;
+      ++position_.byteOffset;
+    }
+  }
   return value;
 }
 

@@ -64,7 +64,7 @@ ResetPoint& CompactionResetPoint(CompactionPoint which) {
   static ResetPoint points[kNumCompactionPoints];
   ResetPoint& point = points[which];
   // Entered again when a test has emptied the list of points.
-  if (FindResetPoint(kCompactionPointNames[which]) != &point) point.Register(kCompactionPointNames[which]);
+  point.RegisterUnlessFound(kCompactionPointNames[which]);
   return point;
 }
 

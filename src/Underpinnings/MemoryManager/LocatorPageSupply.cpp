@@ -10,7 +10,7 @@ ResetPoint& AllocatingLocatorPagesResetPoint() {
   static constexpr const char* kName = "allocating locator pages";
   static ResetPoint point;
   // Entered again when a test has emptied the list of points.
-  if (FindResetPoint(kName) != &point) point.Register(kName);
+  point.RegisterUnlessFound(kName);
   return point;
 }
 

@@ -523,7 +523,7 @@ ResetPoint& CheckpointResetPoint(bool restore) {
   static ResetPoint points[2];
   ResetPoint& point = points[restore ? 1 : 0];
   // Entered again when a test has emptied the list of points.
-  if (FindResetPoint(kNames[restore ? 1 : 0]) != &point) point.Register(kNames[restore ? 1 : 0]);
+  point.RegisterUnlessFound(kNames[restore ? 1 : 0]);
   return point;
 }
 

@@ -36,10 +36,6 @@ Address RelocationVolumeProxy::RelocatePointer(Address pointer) const {
   return kNilAddress;
 }
 
-bool RelocationVolumeProxy::InsideImage(Address address, uint32_t length) const {
-  return volumeImage <= address && address <= volumeImageEnd && length <= volumeImageEnd - address;
-}
-
 bool RelocationVolumeProxy::ImageBytesReadable(Address address, uint32_t length) const {
   return InsideImage(address, length) && Board::AddressSpace::IsCommittedRange(address, length);
 }

@@ -44,7 +44,10 @@ class RelocationVolumeProxy : public SimpleVolumeProxy {
   Address RelocatePointer(Address pointer) const;
 
   // Whether [address, address + length) lies inside the image as it is now.
-  bool InsideImage(Address address, uint32_t length) const;
+  // (In the header: every boot's integration asks it for each word it reads.)
+  bool InsideImage(Address address, uint32_t length) const {
+    return volumeImage <= address && address <= volumeImageEnd && length <= volumeImageEnd - address;
+  }
   // Whether those bytes lie inside the image and in committed memory, so
   // that a damaged image's words may lead there.
   bool ImageBytesReadable(Address address, uint32_t length) const;

@@ -14,6 +14,7 @@
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SerialInterfaceBus.h"
 #include "Platform/Board/SibDmaEngines.h"
+#include "Platform/Board/StoreHook.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Platform/Board/TouchConverter.h"
@@ -389,6 +390,97 @@ TEST_F(SibServerCorraTest, ForceResetFixesTheInitMacroUpMeasuresTheFrameAndReads
   EXPECT_EQ(Board::IoControllerRegister(10), 0x0002);
   EXPECT_NE(Read(kInterrupt1Enable) & 0x40, 0u);
   EXPECT_EQ(Globals().EarlyCommandDone(), 1);
+}
+
+// What a boot leaves of the engine and the board: the engine's record, the
+// chip's registers and transaction count, the clock, the bus's status and
+// events as held.
+struct EngineAndBoard {
+  std::vector<uint8_t> record;
+  std::vector<uint16_t> chip;
+  uint32_t transactions;
+  uint64_t ticks;
+  uint32_t interrupt1, enabled, status;
+  bool operator==(const EngineAndBoard&) const = default;
+};
+EngineAndBoard Snapshot() {
+  EngineAndBoard s{{}, {}, Board::SerialInterfaceTransactions(), Board::ClockTicks(),
+                   Board::HeldControllerWord(kInterrupt1), Board::HeldControllerWord(kInterrupt1Enable),
+                   Board::HeldControllerWord(136)};
+  for (uint32_t i = 0; i < SibGlobalsView::size; ++i) s.record.push_back(Board::Load8(kSibGlobalsAddress + i));
+  for (uint32_t r = 0; r < 16; ++r) s.chip.push_back(Board::IoControllerRegister(r));
+  return s;
+}
+
+// The reset's half-second wait passes its frames at once where no store is
+// watched; watched (a count of stores, as a power-loss sweep takes), every
+// step of the count is a store of its own. Both end in the same state.
+TEST_F(SibServerCorraTest, TheResetsWaitEndsInTheSameStateWhetherItsStepsAreWatchedOrPassedAtOnce) {
+  EngineAndBoard after[2];
+  uint64_t stores = 0;
+  for (const bool watched : {true, false}) {
+    SCOPED_TRACE(watched ? "watched" : "unwatched");
+    Board::ResetDeviceRegisters();
+    Board::ResetTouchConverter();
+    Board::SetClockTicks(1000);
+    Board::SetSerialInterfaceFrameTime(40);
+    ResetEngineState();
+    const uint32_t before = Board::SerialInterfaceTransactions();
+    if (watched) Board::StartCountingStores();
+    ForceReset(true);
+    if (watched) {
+      stores = Board::StoresCounted();
+      Board::StopCountingStores();
+    }
+    EXPECT_NEAR(double(Globals().MicroSecPerSubFrame()), 40.0, 1.0);
+    EXPECT_GT(Board::SerialInterfaceTransactions() - before, 9997u);
+    after[watched ? 0 : 1] = Snapshot();
+  }
+  EXPECT_GT(stores, 9997u) << "each step of the wait's count is a store";
+  EXPECT_TRUE(after[0] == after[1]);
+  EXPECT_EQ(after[0].ticks, after[1].ticks);
+  EXPECT_EQ(after[0].transactions, after[1].transactions);
+  EXPECT_EQ(after[0].record, after[1].record);
+}
+
+// The board passes frames at once only where nothing can tell them apart.
+TEST_F(SibServerCorraTest, FramesPassAtOnceOnlyOnARunningBusWithNothingToTellThemApart) {
+  struct Case {
+    const char* what;
+    void (*set)();
+    uint32_t passed;
+  };
+  const Case cases[] = {
+      {"an idle running bus", [] {}, 5},
+      {"a stopped bus", [] { Board::StoreRegister(Board::kSystemControllerRegisterBlock + kSibControl, 0); }, 0},
+      {"a write waiting for its frame",
+       [] { Board::StoreRegister(Board::kSystemControllerRegisterBlock + kSibSf0Aux, 0x2C000001); }, 0},
+      {"stores counted", [] { Board::StartCountingStores(); }, 0},
+      {"register writes recorded", [] { Board::StartRecordingRegisterWrites(); }, 0},
+      {"the clock driven from the host", [] { Board::DriveClockFromHost(true); }, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board::ResetDeviceRegisters();
+    Board::SetSerialInterfaceFrameTime(50);
+    Board::StoreRegister(Board::kSystemControllerRegisterBlock + kMasterClock, 0x800);
+    Board::StoreRegister(Board::kSystemControllerRegisterBlock + kSibControl, 1);
+    Board::StoreRegister(Board::kSystemControllerRegisterBlock + kSibSf0Aux, 0x78000000);
+    Read(kInterrupt1);  // a frame: the command carried out, the events latched
+    c.set();
+    const uint32_t transactions = Board::SerialInterfaceTransactions();
+    const uint64_t ticks = Board::ClockTicks();
+    const uint32_t passed = Board::PassIdleSerialInterfaceFrames(5);
+    Board::StopCountingStores();
+    Board::StopRecordingRegisterWrites();
+    Board::DriveClockFromHost(false);
+    EXPECT_EQ(passed, c.passed);
+    EXPECT_EQ(Board::SerialInterfaceTransactions() - transactions, c.passed);
+    // 5 frames of 50 µs: 8.192 ticks of 1/32768 s, with what the frame before left over.
+    if (c.passed != 0) {
+      EXPECT_EQ(Board::ClockTicks() - ticks, 8u);
+    }
+  }
 }
 
 TEST_F(SibServerCorraTest, OnlyVendor0AfterTheSupplyWasOffCalibratesTheCrystalWithBoundedPolls) {

@@ -63,4 +63,37 @@ TEST_F(ResetPointTest, TheListIsInNameOrderIgnoringCase) {
   EXPECT_EQ(c.Count(), 2u);
 }
 
+// A point looked up by name at every pass: linked in once, again after the
+// list was emptied, and again when a point of the same name went in front
+// of it, so that it stays the one found by its name (moved there, never
+// linked in twice).
+TEST_F(ResetPointTest, APointRegisteredUnlessFoundIsLinkedOnceAndStaysTheOneFound) {
+  ResetPoint point, other;
+  point.RegisterUnlessFound("allocating locator pages");
+  point.RegisterUnlessFound("allocating locator pages");
+  other.Register("updating free locators");
+  point.RegisterUnlessFound("allocating locator pages");
+  EXPECT_EQ(NthResetPoint(1), &point);
+  EXPECT_EQ(NthResetPoint(2), &other);
+  EXPECT_EQ(NthResetPoint(3), nullptr);
+
+  ResetPoint sameName;
+  sameName.Register("allocating locator pages");
+  EXPECT_EQ(FindResetPoint("allocating locator pages"), &sameName);
+  point.RegisterUnlessFound("allocating locator pages");
+  EXPECT_EQ(FindResetPoint("allocating locator pages"), &point);
+  // Moved in front, not linked in twice (which would make the list a ring).
+  EXPECT_EQ(NthResetPoint(2), &sameName);
+  EXPECT_EQ(NthResetPoint(3), &other);
+  EXPECT_EQ(NthResetPoint(4), nullptr);
+
+  ResetPoint::EmptyList();
+  point.RegisterUnlessFound("allocating locator pages");
+  EXPECT_EQ(NthResetPoint(1), &point);
+  EXPECT_EQ(NthResetPoint(2), nullptr);
+  point.SetCount(1);
+  point.Pass();
+  EXPECT_STREQ(Board::TakePostedWarmReset(), "allocating locator pages");
+}
+
 }  // namespace

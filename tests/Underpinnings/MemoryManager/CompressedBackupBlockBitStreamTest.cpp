@@ -2,13 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/StoreHook.h"
 
 namespace {
 
@@ -185,6 +188,54 @@ TEST_F(CompressedBackupBlockBitStreamTest, AStreamThatEndsEarlyStopsTheDecoderWi
   CompressedBackupBlockBitStream reader(kStream, kStream + 8);
   reader.ReadCompressBlock(kDest, kDest + 100);
   EXPECT_TRUE(reader.Overrun());
+}
+
+// Bits written where no store is watched go into each byte at once; the
+// bytes, the position and the overrun are those of the bit-by-bit stores a
+// watched write makes, whether the writing ends inside a byte or runs over
+// the stream's end, and the reader, which takes a byte's bits at once too,
+// gives each field back.
+TEST_F(CompressedBackupBlockBitStreamTest, BitsWrittenWatchedOrNotLeaveTheSameBytesAndReadBack) {
+  constexpr uint32_t kBytes = 40;
+  for (const uint64_t total : {uint64_t(kBytes) * 8 - 3, uint64_t(kBytes) * 8 + 40}) {
+    SCOPED_TRACE(total);
+    std::mt19937 random{uint32_t(total)};
+    std::vector<std::pair<uint32_t, uint32_t>> fields;  // value (with bits above its width), width
+    for (uint64_t widths = 0; widths < total;) {
+      const uint32_t width = uint32_t(std::min<uint64_t>(1 + random() % 32, total - widths));
+      fields.emplace_back(uint32_t(random()), width);
+      widths += width;
+    }
+    const bool runsOver = total > kBytes * 8;
+    std::vector<uint8_t> written[2];
+    uint64_t bits[2];
+    for (const bool watched : {true, false}) {
+      SCOPED_TRACE(watched ? "watched" : "unwatched");
+      for (uint32_t k = 0; k < kBytes + 8; ++k) Board::Store8(kStream + k, 0xA5);
+      CompressedBackupBlockBitStream writer(kStream, kStream + kBytes);
+      if (watched) Board::StartCountingStores();
+      for (const auto& [value, width] : fields) writer.WriteBits(value, width);
+      if (watched) Board::StopCountingStores();
+      EXPECT_EQ(writer.Overrun(), runsOver);
+      bits[watched ? 0 : 1] = writer.BitsWritten();
+      written[watched ? 0 : 1] = StreamBytes(kBytes + 8);
+    }
+    EXPECT_EQ(written[0], written[1]);
+    EXPECT_EQ(bits[0], bits[1]);
+    EXPECT_EQ(written[1][kBytes], 0xA5) << "nothing is stored past the stream's end";
+
+    CompressedBackupBlockBitStream reader(kStream, kStream + kBytes);
+    uint64_t at = 0;
+    for (const auto& [value, width] : fields) {
+      const uint32_t mask = width == 32 ? 0xFFFFFFFFu : (1u << width) - 1;
+      const uint32_t read = reader.ReadBits(width);
+      if (at + width <= kBytes * 8) {
+        EXPECT_EQ(read, value & mask) << "the field at bit " << at;
+      }
+      at += width;
+    }
+    EXPECT_EQ(reader.Overrun(), runsOver);
+  }
 }
 
 }  // namespace
