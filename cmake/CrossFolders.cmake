@@ -6,8 +6,8 @@
 # 128-bit integers, which a 32-bit target does not have). The rest needs
 # libraries the target does not have (SDL, fontconfig, the kit's own, which
 # run on the build host) or links layers above the core (the mail framework
-# too: its ink and view parts stand on the view system). A trailing /* takes
-# every folder below.
+# and the announcements too: they stand on the view system and the scenes).
+# A trailing /* takes every folder below.
 set(TAVEL_CROSS_FOLDERS
   src/Platform/Board src/Platform/Checksum src/Platform/Host
   src/Environments/Windows/ActorStacks
@@ -22,7 +22,6 @@ set(TAVEL_CROSS_FOLDERS
   src/BuildingBlocks/Time src/BuildingBlocks/Searching
   src/Communications/Streams
   src/Hardware/MemoryDevices
-  src/ViewSystem/Announcements
   tests/TestSupport tests/SystemClassRows tests/ClassWorldFixture tests/ObjectWorldFixture tests/SchedulerWorldFixture
   tests/SystemImageFixture tests/SystemImageFixture/Tests tests/ToolRecordFixture
   tests/Platform/Board tests/Platform/Host
