@@ -1,0 +1,131 @@
+// The calibration pad's arithmetic and stages. The targets are the system
+// image's: 23 pixels in from the top-left and bottom-right corners of a
+// 480 x 320 screen of 256-unit pixels, and the centre twice.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "Applications/ControlPanel/CalibrationPad.h"
+
+namespace {
+
+constexpr Dot kPixel{256, 256};
+constexpr Box kScreen{0, 0, 122880, 81920};
+constexpr Dot kFirst{5888, 5888};
+constexpr Dot kSecond{116992, 76032};
+constexpr Dot kCentre{61440, 40960};
+
+// The oracle: the straight line through the two readings, taken out to
+// each edge in exact rational arithmetic and rounded to the nearest unit.
+int32_t ExtrapolatedEdge(int32_t r1, int32_t r2, int32_t o1, int32_t o2, int32_t edge) {
+  const double slope = double(r2 - r1) / double(o2 - o1);
+  const double value = r1 + slope * double(edge - o1);
+  return int32_t(value < 0 ? value - 0.5 : value + 0.5);
+}
+
+TEST(CalibrationPadTest, TwoReadingsCommitTheEdgeReadingsInTheOrderHMinVMinHMaxVMax) {
+  struct Case {
+    const char* name;
+    Dot minReading, maxReading;
+    RawBounds expected;  // worked out by hand, each division truncating
+  } cases[] = {
+      // 2 raw units a pixel on both axes: 23 pixels are 46 units exactly.
+      {"an exact two units a pixel", {146, 246}, {1014, 794}, {{100, 200}, {1060, 840}}},
+      // kH = 850 x 262144 / 111104 = 2005, kV = 650 x 262144 / 70144 = 2429;
+      // 5888 x 2005 / 256 / 1024 = 45, 5888 x 2429 / 256 / 1024 = 54.
+      {"a scale that truncates", {150, 220}, {1000, 870}, {{105, 166}, {1045, 924}}},
+      // A converter wired the other way round: the readings fall across the
+      // screen, and the truncation goes toward zero on the negative scale.
+      {"readings falling across the screen", {959, 885}, {136, 212}, {{1002, 941}, {93, 156}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::optional<RawBounds> bounds = CommittedBounds(c.minReading, c.maxReading, kFirst, kSecond, kScreen, kPixel);
+    ASSERT_TRUE(bounds.has_value());
+    EXPECT_EQ(*bounds, c.expected);
+    // Within a unit of the exact line through the readings.
+    const int32_t oracle[4] = {
+        ExtrapolatedEdge(c.minReading.h, c.maxReading.h, kFirst.h, kSecond.h, kScreen.left),
+        ExtrapolatedEdge(c.minReading.v, c.maxReading.v, kFirst.v, kSecond.v, kScreen.top),
+        ExtrapolatedEdge(c.minReading.h, c.maxReading.h, kFirst.h, kSecond.h, kScreen.right),
+        ExtrapolatedEdge(c.minReading.v, c.maxReading.v, kFirst.v, kSecond.v, kScreen.bottom)};
+    const int32_t got[4] = {bounds->min.h, bounds->min.v, bounds->max.h, bounds->max.v};
+    for (int i = 0; i < 4; ++i) EXPECT_LE(std::abs(got[i] - oracle[i]), 1) << "value " << i;
+    // The committed bounds expect the readings back at the targets.
+    EXPECT_TRUE(CloseEnough(*bounds, c.minReading, kFirst, 1, kPixel));
+    EXPECT_TRUE(CloseEnough(*bounds, c.maxReading, kSecond, 1, kPixel));
+  }
+}
+
+TEST(CalibrationPadTest, TargetsThatShareACoordinateOrAnEmptyPixelCommitNothing) {
+  EXPECT_FALSE(CommittedBounds({146, 246}, {1014, 794}, kFirst, {kFirst.h, kSecond.v}, kScreen, kPixel));
+  EXPECT_FALSE(CommittedBounds({146, 246}, {1014, 794}, kFirst, {kSecond.h, kFirst.v}, kScreen, kPixel));
+  EXPECT_FALSE(CommittedBounds({146, 246}, {1014, 794}, kFirst, kSecond, kScreen, {0, 256}));
+}
+
+TEST(CalibrationPadTest, ACalibrationTouchMissesBeyond175RawUnitsOnEitherAxis) {
+  const RawBounds bounds{{136, 212}, {959, 885}};
+  // 5888 x 823 / 122880 + 136 = 175, 5888 x 673 / 81920 + 212 = 260.
+  const Dot expected = ExpectedRawPoint(bounds, kFirst, kPixel);
+  ASSERT_EQ(expected, (Dot{175, 260}));
+  struct Case {
+    Dot raw;
+    bool close;
+  } cases[] = {
+      {{175, 260}, true},        {{175 + 175, 260}, true},  {{175, 260 - 175}, true},
+      {{175 - 175, 260 + 175}, true}, {{175 + 176, 260}, false}, {{175, 260 - 176}, false},
+      {{175 - 176, 260 + 176}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.raw.h << ", " << c.raw.v);
+    EXPECT_EQ(CloseEnough(bounds, c.raw, kFirst, kUntrainedRawMissTolerance, kPixel), c.close);
+  }
+}
+
+TEST(CalibrationPadTest, ACheckingTouchHitsWithin2560UnitsOfTheTarget) {
+  struct Case {
+    Dot point;
+    bool hit;
+  } cases[] = {
+      {kCentre, true},
+      {{kCentre.h + 2560, kCentre.v - 2560}, true},
+      {{kCentre.h - 2561, kCentre.v}, false},
+      {{kCentre.h, kCentre.v + 2561}, false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CheckTouchHits(c.point, kCentre), c.hit);
+}
+
+TEST(CalibrationPadTest, TheStageTable) {
+  struct Case {
+    const char* name;
+    uint32_t stage;
+    bool hit;
+    StageStep step;
+  } cases[] = {
+      {"idle: a touch opens stage 1", 0, true, {.stage = 1, .redraw = true}},
+      {"hit at 1: to 2", 1, true, {.stage = 2, .redraw = true}},
+      {"hit at 2: to 3, the indicator back on", 2, true, {.stage = 3, .redraw = true, .indicatorOn = true}},
+      {"hit at 3: complete, the stage kept", 3, true, {.stage = 3, .redraw = true, .complete = true}},
+      {"hit at 4: complete, the stage kept", 4, true, {.stage = 4, .redraw = true, .complete = true}},
+      {"miss at 1: honk, stay at 1", 1, false, {.stage = 1, .honk = true, .redraw = true, .indicatorOff = true}},
+      {"miss at 2: honk, back to 1", 2, false, {.stage = 1, .honk = true, .redraw = true, .indicatorOff = true}},
+      {"miss at 3: to 4 without redrawing", 3, false, {.stage = 4, .honk = true}},
+      {"miss at 4: back to 1", 4, false, {.stage = 1, .honk = true, .redraw = true, .indicatorOff = true}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(StepAfterTouch(c.stage, c.hit), c.step);
+  }
+}
+
+TEST(CalibrationPadTest, UpsideDownTheTwoCalibrationStagesSwapTheirDots) {
+  const uint32_t upright[] = {0, 1, 2, 3, 4};
+  const uint32_t turned[] = {0, 2, 1, 3, 4};
+  for (uint32_t stage = 0; stage <= 4; ++stage) {
+    EXPECT_EQ(JudgedDot(stage, false), upright[stage]);
+    EXPECT_EQ(JudgedDot(stage, true), turned[stage]);
+  }
+}
+
+}  // namespace
