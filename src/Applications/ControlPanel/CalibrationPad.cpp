@@ -1,5 +1,12 @@
 #include "Applications/ControlPanel/CalibrationPad.h"
 
+#include "Boot/DeviceIndependent/BootServices.h"
+#include "Runtime/System/CommitChanges.h"
+#include "Runtime/System/System.h"
+#include "Runtime/Vault/Vault.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+
 namespace {
 
 // One axis of the expected reading; 64 bits, as a raw span times a dot in
@@ -49,6 +56,20 @@ std::optional<RawBounds> CommittedBounds(Dot minReading, Dot maxReading, Dot o1,
   const Axis h = CommitAxis(minReading.h, maxReading.h, o1.h, o2.h, box.left, box.right, pixelSize.h);
   const Axis v = CommitAxis(minReading.v, maxReading.v, o1.v, o2.v, box.top, box.bottom, pixelSize.v);
   return RawBounds{{h.min, v.min}, {h.max, v.max}};
+}
+
+void CommitCalibration(const RawBounds& bounds) {
+  const int32_t values[4] = {bounds.min.h, bounds.min.v, bounds.max.h, bounds.max.v};
+  const OperationNumber setters[4] = {boot_services::kSetHorizontalMinOperation, boot_services::kSetVerticalMinOperation,
+                                      boot_services::kSetHorizontalMaxOperation, boot_services::kSetVerticalMaxOperation};
+  if (!iTouchServer.IsNil() && Object_HasObject(iTouchServer.Value()))
+    for (int i = 0; i < 4; ++i) ObjectMethod(iTouchServer.Value(), setters[i], Arguments(uint32_t(values[i])));
+  const VaultRecord copy = VaultWorkingCopy();
+  ReadVaultFields(copy);
+  for (uint32_t side = 0; side < 4; ++side) copy.SetCalibration(side, values[side]);
+  copy.SetFlag1(VaultRecord::calibrationValid, true);
+  WriteVaultFields(copy);
+  System_CommitAllChangesSoon(kSystemClass);
 }
 
 uint32_t JudgedDot(uint32_t stage, bool upsideDown) {

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
 
 inline constexpr uint32_t kCalibrationPadClassNumber = 1136;
@@ -55,6 +56,12 @@ bool CheckTouchHits(Dot point, Dot dot);
 // by zero).
 std::optional<RawBounds> CommittedBounds(Dot minReading, Dot maxReading, Dot o1, Dot o2, const Box& box,
                                          Dot pixelSize);
+
+// Puts committed bounds in force and keeps them: hands them to the touch
+// server (iTouchServer, when there is one) in the order h min, v min,
+// h max, v max, stores them as the vault's calibration with
+// calibrationValid set, and asks for the changes to be committed soon.
+void CommitCalibration(const RawBounds& bounds);
 
 // The dot (1 to 4) that a touch at a stage is judged against: the stage's
 // own, except that on an upside-down screen stages 1 and 2 use each other's.

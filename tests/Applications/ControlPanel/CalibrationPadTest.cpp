@@ -7,6 +7,12 @@
 #include <cstdlib>
 
 #include "Applications/ControlPanel/CalibrationPad.h"
+#include "Boot/DeviceIndependent/BootServices.h"
+#include "ClassWorldFixture/ClusterWorld.h"
+#include "Runtime/System/CommitChanges.h"
+#include "Runtime/Vault/Vault.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 
 namespace {
 
@@ -126,6 +132,53 @@ TEST(CalibrationPadTest, UpsideDownTheTwoCalibrationStagesSwapTheirDots) {
     EXPECT_EQ(JudgedDot(stage, false), upright[stage]);
     EXPECT_EQ(JudgedDot(stage, true), turned[stage]);
   }
+}
+
+// A touch server of a test class whose four setters record their calls.
+class CalibrationCommitTest : public ::testing::Test {
+ protected:
+  static constexpr ClassNumber kRecordingServerClass{2080};
+  CalibrationCommitTest() {
+    world.classes.DefineClass(kRecordingServerClass,
+                              {.precedence = {1},
+                               .operations = {NativeEntry(0x130f, MethodCode<60>()), NativeEntry(0x1311, MethodCode<61>()),
+                                              NativeEntry(0x1313, MethodCode<62>()),
+                                              NativeEntry(0x1315, MethodCode<63>())}});
+    world.SetFixedWords(kRecordingServerClass, 0);
+    gCurrentCluster = world.NewCluster();
+    iTouchServer = Object_NewTransient(kRecordingServerClass, 0);
+    ClassWorldFixture::ClearCalls();
+  }
+  ~CalibrationCommitTest() override {
+    iTouchServer = RAMReference();
+    gCurrentCluster = RAMReference();
+  }
+  ClusterWorld world;
+};
+
+TEST_F(CalibrationCommitTest, TheServerGetsTheBoundsInOrderAndTheVaultKeepsThemValid) {
+  const VaultRecord before = VaultWorkingCopy();
+  ReadVaultFields(before);
+  const uint32_t reason = before.ShutdownReason();
+  gShouldCommitSoonFlag = 0;
+  const std::optional<RawBounds> bounds = CommittedBounds({150, 220}, {1000, 870}, kFirst, kSecond, kScreen, kPixel);
+  ASSERT_TRUE(bounds.has_value());
+  CommitCalibration(*bounds);
+  const auto& calls = ClassWorldFixture::Calls();
+  ASSERT_EQ(calls.size(), 4u);
+  const int methods[4] = {60, 61, 62, 63};
+  const uint32_t values[4] = {105, 166, 1045, 924};
+  for (size_t i = 0; i < 4; ++i) {
+    EXPECT_EQ(calls[i].method, methods[i]) << "h min, v min, h max, v max";
+    EXPECT_EQ(calls[i].receiver, iTouchServer.Value());
+    EXPECT_EQ(uint32_t(calls[i].arguments.words[0]), values[i]);
+  }
+  const VaultRecord vault = TheVault();
+  EXPECT_TRUE(VaultIsValid());
+  EXPECT_TRUE(vault.Flag1(VaultRecord::calibrationValid));
+  for (uint32_t side = 0; side < 4; ++side) EXPECT_EQ(uint32_t(vault.Calibration(side)), values[side]) << side;
+  EXPECT_EQ(vault.ShutdownReason(), reason) << "the rest of the vault is kept";
+  EXPECT_NE(gShouldCommitSoonFlag, 0);
 }
 
 }  // namespace
