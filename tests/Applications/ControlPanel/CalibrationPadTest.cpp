@@ -64,6 +64,25 @@ TEST(CalibrationPadTest, TwoReadingsCommitTheEdgeReadingsInTheOrderHMinVMinHMaxV
   }
 }
 
+// Touching the two targets exactly where a converter's bounds put them and
+// committing gives those bounds back, to the unit the truncations lose:
+// the chip revisions' defaults, and a converter wired the other way round.
+TEST(CalibrationPadTest, ReadingsWhereBoundsExpectThemCommitThoseBoundsBack) {
+  const RawBounds converters[] = {
+      {{136, 212}, {959, 885}}, {{28, 65}, {751, 763}}, {{148, 191}, {1023, 1023}}, {{959, 885}, {136, 212}}};
+  for (const RawBounds& converter : converters) {
+    SCOPED_TRACE(testing::Message() << converter.min.h << " ... " << converter.max.h);
+    const Dot first = ExpectedRawPoint(converter, kFirst, kPixel);
+    const Dot second = ExpectedRawPoint(converter, kSecond, kPixel);
+    const std::optional<RawBounds> bounds = CommittedBounds(first, second, kFirst, kSecond, kScreen, kPixel);
+    ASSERT_TRUE(bounds.has_value());
+    EXPECT_LE(std::abs(bounds->min.h - converter.min.h), 1);
+    EXPECT_LE(std::abs(bounds->min.v - converter.min.v), 1);
+    EXPECT_LE(std::abs(bounds->max.h - converter.max.h), 1);
+    EXPECT_LE(std::abs(bounds->max.v - converter.max.v), 1);
+  }
+}
+
 TEST(CalibrationPadTest, TargetsThatShareACoordinateOrAnEmptyPixelCommitNothing) {
   EXPECT_FALSE(CommittedBounds({146, 246}, {1014, 794}, kFirst, {kFirst.h, kSecond.v}, kScreen, kPixel));
   EXPECT_FALSE(CommittedBounds({146, 246}, {1014, 794}, kFirst, {kSecond.h, kFirst.v}, kScreen, kPixel));
