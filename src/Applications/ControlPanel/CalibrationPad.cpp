@@ -98,3 +98,24 @@ StageStep StepAfterTouch(uint32_t stage, bool hit) {
   if (stage == 3) return {.stage = 4, .honk = true};
   return {.stage = 1, .honk = true, .redraw = true, .indicatorOff = true};
 }
+
+TouchJudgement JudgeCalibrationTouch(CalibrationReadings& readings, const CalibrationTargets& targets,
+                                     const RawBounds& current, Dot raw, Dot startPoint, bool upsideDown) {
+  const uint32_t stage = readings.stage;
+  const uint32_t dotNumber = JudgedDot(stage, upsideDown);
+  const Dot dot = dotNumber >= 1 && dotNumber <= 4 ? targets.origins[dotNumber - 1] : Dot{};
+  TouchJudgement judgement;
+  bool hit = true;
+  if (stage == 1 || stage == 2) {
+    hit = CloseEnough(current, raw, dot, kUntrainedRawMissTolerance, targets.pixelSize);
+    if (hit) ((stage == 1) != upsideDown ? readings.minCorrection : readings.maxCorrection) = raw;
+    if (hit && stage == 2)
+      judgement.committed = CommittedBounds(readings.minCorrection, readings.maxCorrection, targets.origins[0],
+                                            targets.origins[1], targets.box, targets.pixelSize);
+  } else if (stage == 3 || stage == 4) {
+    hit = CheckTouchHits(startPoint, dot);
+  }
+  judgement.step = StepAfterTouch(stage, hit);
+  readings.stage = judgement.step.stage;
+  return judgement;
+}

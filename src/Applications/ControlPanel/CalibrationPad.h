@@ -87,3 +87,34 @@ StageStep AdvanceStep(uint32_t stage);
 // without redrawing; any other miss switches the indicator off and goes
 // back to stage 1; a hit advances.
 StageStep StepAfterTouch(uint32_t stage, bool hit);
+
+// The pad's readings and stage, as its fields keep them.
+struct CalibrationReadings {
+  uint32_t stage = 0;
+  Dot minCorrection{};  // the reading at the first dot
+  Dot maxCorrection{};  // the reading at the second dot
+};
+
+// Where the pad shows its targets: the four dots of the stages, its content
+// box and the screen's pixel size, all in view units.
+struct CalibrationTargets {
+  Dot origins[4];
+  Box box;
+  Dot pixelSize;
+};
+
+// One touch judged: where it takes the stage, and the bounds it commits
+// (a hit at stage 2 only).
+struct TouchJudgement {
+  StageStep step;
+  std::optional<RawBounds> committed;
+};
+
+// Judges a touch with its raw and calibrated start points against the
+// current bounds and moves the readings' stage on. Stages 1 and 2 compare
+// the raw point with what the current bounds expect at the dot (upside
+// down, at each other's dot, the reading then kept as the other
+// correction), and a hit at stage 2 commits the two readings; stages 3 and
+// 4 check the calibrated point.
+TouchJudgement JudgeCalibrationTouch(CalibrationReadings& readings, const CalibrationTargets& targets,
+                                     const RawBounds& current, Dot raw, Dot startPoint, bool upsideDown);

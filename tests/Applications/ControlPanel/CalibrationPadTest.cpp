@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <vector>
 
 #include "Applications/ControlPanel/CalibrationPad.h"
 #include "Boot/DeviceIndependent/BootServices.h"
@@ -151,6 +152,81 @@ TEST(CalibrationPadTest, UpsideDownTheTwoCalibrationStagesSwapTheirDots) {
     EXPECT_EQ(JudgedDot(stage, false), upright[stage]);
     EXPECT_EQ(JudgedDot(stage, true), turned[stage]);
   }
+}
+
+// Touches through the stages on revision 0's default bounds, where the
+// targets' readings are (175, 260) at the first dot and (919, 836) at the
+// second.
+constexpr CalibrationTargets kTargets{{kFirst, kSecond, kCentre, kCentre}, kScreen, kPixel};
+constexpr RawBounds kDefaults{{136, 212}, {959, 885}};
+constexpr Dot kAtFirst{175, 260};
+constexpr Dot kAtSecond{919, 836};
+
+TEST(CalibrationPadTest, TouchesMoveThroughTheStagesAndTheSecondReadingCommits) {
+  struct Touch {
+    Dot raw;
+    Dot start;
+    uint32_t stageAfter;
+    bool honk = false;
+    bool commits = false;
+    bool complete = false;
+  };
+  const Dot near{kCentre.h + 2560, kCentre.v - 2560};
+  const Dot far{kCentre.h + 2561, kCentre.v};
+  struct Case {
+    const char* name;
+    std::vector<Touch> touches;
+  } cases[] = {
+      {"two readings and a check", {{kAtFirst, {}, 2}, {kAtSecond, {}, 3, false, true}, {{}, near, 3, false, false, true}}},
+      {"176 raw units off the first target", {{{kAtFirst.h + 176, kAtFirst.v}, {}, 1, true}, {kAtFirst, {}, 2}}},
+      {"a miss at the second target starts again",
+       {{kAtFirst, {}, 2}, {{kAtSecond.h, kAtSecond.v - 176}, {}, 1, true}, {kAtFirst, {}, 2}}},
+      {"a missed check checks again at the fourth dot",
+       {{kAtFirst, {}, 2}, {kAtSecond, {}, 3, false, true}, {{}, far, 4, true}, {{}, near, 4, false, false, true}}},
+      {"two missed checks start again with the readings kept",
+       {{kAtFirst, {}, 2}, {kAtSecond, {}, 3, false, true}, {{}, far, 4, true}, {{}, far, 1, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CalibrationReadings readings{.stage = 1};
+    for (size_t i = 0; i < c.touches.size(); ++i) {
+      SCOPED_TRACE(i);
+      const Touch& t = c.touches[i];
+      const TouchJudgement judgement = JudgeCalibrationTouch(readings, kTargets, kDefaults, t.raw, t.start, false);
+      EXPECT_EQ(readings.stage, t.stageAfter);
+      EXPECT_EQ(judgement.step.honk, t.honk);
+      EXPECT_EQ(judgement.step.complete, t.complete);
+      EXPECT_EQ(judgement.committed.has_value(), t.commits);
+      if (t.commits) {
+        EXPECT_EQ(*judgement.committed, CommittedBounds(kAtFirst, kAtSecond, kFirst, kSecond, kScreen, kPixel));
+      }
+    }
+  }
+  // A miss keeps the readings the hits stored.
+  CalibrationReadings readings{.stage = 1};
+  JudgeCalibrationTouch(readings, kTargets, kDefaults, kAtFirst, {}, false);
+  JudgeCalibrationTouch(readings, kTargets, kDefaults, {0, 0}, {}, false);
+  EXPECT_EQ(readings.stage, 1u);
+  EXPECT_EQ(readings.minCorrection, kAtFirst);
+  EXPECT_EQ(readings.maxCorrection, (Dot{}));
+}
+
+// Upside down the first target shows at the second dot's physical place:
+// its reading is judged against the second dot and kept as maxCorrection,
+// and the bounds come out as an upright screen's touched at the same
+// places.
+TEST(CalibrationPadTest, UpsideDownTheFirstReadingIsTheMaximumAndTheBoundsAreTheSame) {
+  CalibrationReadings readings{.stage = 1};
+  EXPECT_EQ(JudgeCalibrationTouch(readings, kTargets, kDefaults, kAtFirst, {}, true).step.stage, 1u)
+      << "the first dot's reading misses the second dot";
+  JudgeCalibrationTouch(readings, kTargets, kDefaults, kAtSecond, {}, true);
+  EXPECT_EQ(readings.stage, 2u);
+  EXPECT_EQ(readings.maxCorrection, kAtSecond);
+  EXPECT_EQ(readings.minCorrection, (Dot{}));
+  const TouchJudgement judgement = JudgeCalibrationTouch(readings, kTargets, kDefaults, kAtFirst, {}, true);
+  EXPECT_EQ(readings.minCorrection, kAtFirst);
+  ASSERT_TRUE(judgement.committed.has_value());
+  EXPECT_EQ(*judgement.committed, CommittedBounds(kAtFirst, kAtSecond, kFirst, kSecond, kScreen, kPixel));
 }
 
 // A touch server of a test class whose four setters record their calls.
