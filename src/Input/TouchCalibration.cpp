@@ -23,14 +23,12 @@ Pair UsablePair(uint32_t min, uint32_t max, uint32_t defaultMin, uint32_t defaul
   return {int32_t(defaultMin), int32_t(defaultMax)};
 }
 
-Pair HorizontalPair() {
-  const TouchCalibration c = gTouchCalibration;
+Pair HorizontalPair(const TouchCalibration& c) {
   const TouchCalibration d = DefaultTouchCalibration(Board::TouchChipRevision());
   return UsablePair(c.horizontalMin, c.horizontalMax, d.horizontalMin, d.horizontalMax);
 }
 
-Pair VerticalPair() {
-  const TouchCalibration c = gTouchCalibration;
+Pair VerticalPair(const TouchCalibration& c) {
   const TouchCalibration d = DefaultTouchCalibration(Board::TouchChipRevision());
   return UsablePair(c.verticalMin, c.verticalMax, d.verticalMin, d.verticalMax);
 }
@@ -87,16 +85,19 @@ TouchScreenGeometry CurrentTouchScreenGeometry() { return gGeometryHook != nullp
 
 Dot ScaleRawTouchPoint(uint16_t x, uint16_t y) {
   const TouchScreenGeometry screen = CurrentTouchScreenGeometry();
-  Dot dot{ScaleCoordinate(x, HorizontalPair(), screen.width), ScaleCoordinate(y, VerticalPair(), screen.height)};
+  const TouchCalibration c = gTouchCalibration;
+  Dot dot{ScaleCoordinate(x, HorizontalPair(c), screen.width), ScaleCoordinate(y, VerticalPair(c), screen.height)};
   if (screen.upsideDown) dot = {screen.width - (dot.h + 1), screen.height - (dot.v + 1)};
   return dot;
 }
 
-Dot MicronToRaw(Dot screen) {
+Dot MicronToRaw(Dot screen) { return MicronToRawThrough(gTouchCalibration, screen); }
+
+Dot MicronToRawThrough(const TouchCalibration& calibration, Dot screen) {
   const TouchScreenGeometry geometry = CurrentTouchScreenGeometry();
   if (geometry.width <= 0 || geometry.height <= 0) return {};
   if (geometry.upsideDown) screen = {geometry.width - (screen.h + 1), geometry.height - (screen.v + 1)};
-  const Pair h = HorizontalPair();
-  const Pair v = VerticalPair();
+  const Pair h = HorizontalPair(calibration);
+  const Pair v = VerticalPair(calibration);
   return {UnscaleCoordinate(screen.h, h, geometry.width), UnscaleCoordinate(screen.v, v, geometry.height)};
 }

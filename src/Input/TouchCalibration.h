@@ -57,3 +57,6 @@ Dot ScaleRawTouchPoint(uint16_t x, uint16_t y);
 // The other way: a screen point to raw units (mirrored first on an
 // upside-down screen), point x (max - min) / extent + min.
 Dot MicronToRaw(Dot screen);
+// The same mapping through the given calibration (its unusable pairs
+// replaced by the chip revision's defaults, as for the current one).
+Dot MicronToRawThrough(const TouchCalibration& calibration, Dot screen);

@@ -3,6 +3,7 @@
 #include "Input/Fingerprint.h"
 #include "Input/Input.h"
 #include "Input/InputQueue.h"
+#include "Input/TouchCalibration.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Platform/Board/TouchConverter.h"
@@ -77,6 +78,10 @@ void TouchInput_LatestPoint(RAMReference self, Dot* dot) {
 
 void TouchInput_StartPoint(RAMReference self, Dot* dot) {
   if (dot != nullptr) *dot = TouchInput_StoredStartPoint(self);
+}
+
+void TouchInput_RawStartPoint(RAMReference self, Dot* dot) {
+  if (dot != nullptr) *dot = MicronToRaw(TouchInput_StoredStartPoint(self));
 }
 
 void TouchInput_LatestPointDetailed(RAMReference self, bool, Dot* dot, uint8_t* optionKey, uint32_t* time,

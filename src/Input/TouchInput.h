@@ -29,6 +29,7 @@ inline constexpr OperationNumber kStartPointDetailedOperation = operation_StartP
 inline constexpr OperationNumber kAnyOptionKeyOperation = operation_AnyOptionKey;
 inline constexpr OperationNumber kOptionDisabledOperation = operation_OptionDisabled;
 inline constexpr OperationNumber kSetOptionDisabledOperation = operation_SetOptionDisabled;
+inline constexpr OperationNumber kRawStartPointOperation = operation_RawStartPoint;
 inline constexpr IntrinsicNumber kHardwareOptionKeyIntrinsic = intrinsic_HardwareOptionKey;
 inline constexpr IntrinsicNumber kOptionKeyIntrinsic = intrinsic_OptionKey;
 inline constexpr ClassOperationNumber kUpdateTouchIndicatorClassOperation{0x10};
@@ -94,6 +95,10 @@ bool TouchInput_StartOptionKey(RAMReference self);
 bool TouchInput_AnyOptionKey(RAMReference self);
 void TouchInput_LatestPoint(RAMReference self, Dot* dot);
 void TouchInput_StartPoint(RAMReference self, Dot* dot);
+// The converter's reading where the touch started: for a touch that holds
+// no reading of its own, what the current calibration maps to its start
+// point.
+void TouchInput_RawStartPoint(RAMReference self, Dot* dot);
 // Each result that is not null, through the dispatched LatestPoint,
 // LatestOptionKey, InputTime and Done.
 void TouchInput_LatestPointDetailed(RAMReference self, bool wait, Dot* dot, uint8_t* optionKey, uint32_t* time,

@@ -203,6 +203,11 @@ const Routine kRoutines[] = {
        RecordedInput_Init(Ref(s), PointerOf<const RecordedInputParameters>(a.words[0]));
        return 0;
      }},
+    {SystemRoutineCode::kTouchInputRawStartPointCode,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TouchInput_RawStartPoint(Ref(s), PointerOf<Dot>(a.words[0]));
+       return 0;
+     }},
 };
 
 
@@ -215,6 +220,7 @@ const RoutineName kRoutineNames[] = {
     {"TouchInput_DispatchInput", TouchCode(4)},
     {"TouchInput_LatestPointDetailed", TouchCode(5)},
     {"TouchInput_StartPointDetailed", TouchCode(6)},
+    {"TouchInput_RawStartPoint", SystemRoutineCode::kTouchInputRawStartPointCode},
     {"TouchInput_AnyOptionKey", TouchCode(7)},
     {"TouchInput_Init", TouchCode(8)},
     {"TouchInput_UpdateTouchIndicator", TouchCode(9)},

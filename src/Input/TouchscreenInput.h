@@ -23,7 +23,6 @@
 
 inline constexpr ClassNumber kTouchscreenInputClass = TouchscreenInput_;
 
-inline constexpr OperationNumber kRawStartPointOperation = operation_RawStartPoint;
 inline constexpr OperationNumber kRawLatestPointOperation = operation_RawLatestPoint;
 inline constexpr OperationNumber kRawStartPressureOperation = operation_RawStartPressure;
 inline constexpr OperationNumber kRawLatestPressureOperation = operation_RawLatestPressure;

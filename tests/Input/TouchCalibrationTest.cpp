@@ -120,6 +120,18 @@ TEST_F(TouchCalibrationTest, MicronToRawMapsTheScreenBackToConverterUnits) {
   EXPECT_EQ(MicronToRaw({kWidth - 1, kHeight - 1}), (Dot{136, 212}));
 }
 
+// Through a calibration of its own, whatever is in force: the simulator's
+// pen reads its raw points through the chip revision's defaults.
+TEST_F(TouchCalibrationTest, MicronToRawThroughAGivenCalibrationIgnoresTheCurrentOne) {
+  SetCurrentTouchCalibration({300, 300, 700, 700, 55, 55});
+  const TouchCalibration revision3 = DefaultTouchCalibration(3);  // 148 ... 1,023 and 191 ... 1,023
+  EXPECT_EQ(MicronToRawThrough(revision3, {0, 0}), (Dot{148, 191}));
+  EXPECT_EQ(MicronToRawThrough(revision3, {23 * 256, 23 * 256}), (Dot{23 * 256 * 875 / kWidth + 148, 23 * 256 * 832 / kHeight + 191}));
+  EXPECT_EQ(MicronToRaw({0, 0}), (Dot{300, 300})) << "the current calibration is left alone";
+  gScreen.upsideDown = true;
+  EXPECT_EQ(MicronToRawThrough(revision3, {kWidth - 1, kHeight - 1}), (Dot{148, 191})) << "mirrored first";
+}
+
 TEST_F(TouchCalibrationTest, APairWithoutExtentMapsWithTheRevisionsDefaultPair) {
   Board::SetTouchChipRevision(3);  // defaults 148 ... 1,023 and 191 ... 1,023
   struct Case {

@@ -2521,6 +2521,7 @@ constexpr SystemMethod kTouchInputOperations[] = {
     {operation_SetOptionDisabled.Value(), 2 * kOptionDisabledBit + 1,
      kTouchInputOptionBitsOffset},
     {operation_Init.Value(), N, TouchCode(8)},
+    {operation_RawStartPoint.Value(), N, kTouchInputRawStartPointCode},
 };
 constexpr SystemMethod kTouchInputClassOperations[] = {
     {operation_UpdateTouchIndicator.Value(), N, TouchCode(9)},
@@ -2567,6 +2568,7 @@ constexpr SystemMethod kWindowsMouseInputOperations[] = {
     {operation_LatestPoint.Value(), N, kWindowsMouseInputFirst + 2},
     {operation_AnyOptionKey.Value(), N, kWindowsMouseInputFirst + 3},
     {operation_Init.Value(), N, kWindowsMouseInputFirst + 4},
+    {operation_RawStartPoint.Value(), N, kWindowsMouseInputRawStartPointCode},
     {operation_ObjectAt.Value(), N, kWindowsMouseInputFirst + 5},
 };
 constexpr uint16_t kTouchServerPrecedence[] = {201, 1};

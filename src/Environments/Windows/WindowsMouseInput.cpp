@@ -5,7 +5,9 @@
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/WindowsScreenWindow.h"
 #include "Input/Input.h"
+#include "Input/TouchCalibration.h"
 #include "Input/TouchInput.h"
+#include "Platform/Board/TouchConverter.h"
 #include "Platform/Host/HostEventLoop.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -122,6 +124,13 @@ RAMReference WindowsMouseInput_ObjectAt(RAMReference self) {
   return target;
 }
 
+void WindowsMouseInput_RawStartPoint(RAMReference self, Dot* dot) {
+  if (dot == nullptr) return;
+  Dot startPoint;
+  TouchInput_StartPoint(self, &startPoint);
+  *dot = MicronToRawThrough(DefaultTouchCalibration(Board::TouchChipRevision()), startPoint);
+}
+
 RAMReference NewWindowsMouseInput(int32_t h, int32_t v, bool control, bool shift) {
   WindowsMouseInputParameters parameters{h, v, 0, uint8_t(control ? 1 : 0), uint8_t(shift ? 1 : 0)};
   return Object_NewTransient(kWindowsMouseInputClass, HostWord(&parameters));
@@ -157,6 +166,11 @@ const Routine kRoutines[] = {
      }},
     {kWindowsMouseInputFirst + 5,
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return WindowsMouseInput_ObjectAt(Ref(s)).Value(); }},
+    {SystemRoutineCode::kWindowsMouseInputRawStartPointCode,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WindowsMouseInput_RawStartPoint(Ref(s), P<Dot>(a.words[0]));
+       return 0;
+     }},
 };
 
 constexpr SystemMethod kOperations[] = {
@@ -165,6 +179,7 @@ constexpr SystemMethod kOperations[] = {
     {kLatestPointOperation.Value(), kNativeMethodKind, kWindowsMouseInputFirst + 2},
     {kAnyOptionKeyOperation.Value(), kNativeMethodKind, kWindowsMouseInputFirst + 3},
     {kInputInitOperation.Value(), kNativeMethodKind, kWindowsMouseInputFirst + 4},
+    {kRawStartPointOperation.Value(), kNativeMethodKind, SystemRoutineCode::kWindowsMouseInputRawStartPointCode},
     {kObjectAtOperation.Value(), kNativeMethodKind, kWindowsMouseInputFirst + 5},
 };
 
@@ -176,6 +191,7 @@ const RoutineName kRoutineNames[] = {
     {"WindowsMouseInput_AnyOptionKey", kWindowsMouseInputFirst + 3},
     {"WindowsMouseInput_Init", kWindowsMouseInputFirst + 4},
     {"WindowsMouseInput_ObjectAt", kWindowsMouseInputFirst + 5},
+    {"WindowsMouseInput_RawStartPoint", SystemRoutineCode::kWindowsMouseInputRawStartPointCode},
 };
 
 }  // namespace

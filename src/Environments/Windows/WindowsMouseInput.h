@@ -42,6 +42,11 @@ bool WindowsMouseInput_LatestOptionKey(RAMReference self);
 bool WindowsMouseInput_AnyOptionKey(RAMReference self);
 void WindowsMouseInput_LatestPoint(RAMReference self, Dot* dot);
 RAMReference WindowsMouseInput_ObjectAt(RAMReference self);
+// What the chip revision's converter reads where the pen went down: the
+// start point through the revision's default calibration, backwards (the
+// host's points need no calibration, so the pad's readings come out as the
+// converter's would).
+void WindowsMouseInput_RawStartPoint(RAMReference self, Dot* dot);
 
 // The input a press makes (the host's pen factory).
 RAMReference NewWindowsMouseInput(int32_t h, int32_t v, bool control, bool shift);

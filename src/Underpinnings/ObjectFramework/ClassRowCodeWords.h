@@ -28,6 +28,11 @@ constexpr CodeWord JournalCode(uint32_t slot) { return kJournalFirst + slot; }
 // src/Input.
 inline constexpr CodeWord kTouchFirst = SystemCode(3701);
 constexpr CodeWord TouchCode(uint32_t slot) { return kTouchFirst + slot; }
+// The converter's reading where a touch started: TouchInput's answer from
+// the current calibration, and the simulator's pen's from the chip
+// revision's converter.
+inline constexpr CodeWord kTouchInputRawStartPointCode = SystemCode(24800);
+inline constexpr CodeWord kWindowsMouseInputRawStartPointCode = SystemCode(24801);
 // The memory devices' stand-in (Hardware/MemoryDevices enters the routines).
 inline constexpr CodeWord kMemoryDevice_LowOnMemory = SystemCode(2700);
 inline constexpr CodeWord kMemoryDevice_SetContainsNewObjects = SystemCode(2701);

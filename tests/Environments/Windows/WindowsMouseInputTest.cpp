@@ -14,6 +14,7 @@
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
+#include "Platform/Board/TouchConverter.h"
 #include "Platform/Host/HostEventLoop.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
@@ -224,6 +225,37 @@ TEST_F(WindowsMouseInputTest, HostPointsAndUnitsConvertBothWays) {
     EXPECT_EQ(h, row.h);
     EXPECT_EQ(v, row.v);
   }
+}
+
+// The pen's raw reading is what the chip revision's converter reads at the
+// pixel pressed: the revision's default bounds, worked out by hand at the
+// calibration pad's three targets (23 pixels in from the corners, and the
+// centre).
+TEST_F(WindowsMouseInputTest, ThePensRawStartPointIsTheChipRevisionsReadingAtThePixel) {
+  struct Row {
+    uint32_t revision;
+    Dot pixel;
+    Dot raw;
+  } rows[] = {
+      // Revision 0: 136 ... 959 across, 212 ... 885 down.
+      {0, {23, 23}, {175, 260}},   {0, {457, 297}, {919, 836}}, {0, {240, 160}, {547, 548}},
+      // Revision 3: 148 ... 1023 and 191 ... 1023.
+      {3, {23, 23}, {189, 250}},   {3, {457, 297}, {981, 963}}, {3, {240, 160}, {585, 607}},
+  };
+  const uint32_t revision = Board::TouchChipRevision();
+  for (const Row& row : rows) {
+    SCOPED_TRACE(testing::Message() << "revision " << row.revision << " at " << row.pixel.h << ", " << row.pixel.v);
+    Board::SetTouchChipRevision(row.revision);
+    int32_t x = 0, y = 0;
+    DotToHostPoint(row.pixel.h * 256, row.pixel.v * 256, &x, &y);
+    const RAMReference input = NewWindowsMouseInput(x, y, false, false);
+    Dot start, raw;
+    ObjectMethod(input.Value(), kStartPointOperation, Arguments(&start));
+    ASSERT_EQ(start, (Dot{row.pixel.h * 256, row.pixel.v * 256}));
+    ObjectMethod(input.Value(), kRawStartPointOperation, Arguments(&raw));
+    EXPECT_EQ(raw, row.raw);
+  }
+  Board::SetTouchChipRevision(revision);
 }
 
 }  // namespace
