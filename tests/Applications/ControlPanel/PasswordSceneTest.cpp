@@ -26,6 +26,7 @@ namespace {
 constexpr ClassNumber kBaseSceneClass{2070};
 constexpr ClassNumber kRuleClass{2071};
 constexpr ClassNumber kControlBarClass{2072};
+constexpr ClassNumber kPowerClass{2073};
 constexpr uint32_t kSceneWords = _PasswordScene_errorLimit_fixedOffset_ / 4 + 1;
 constexpr uint32_t kCount = _PasswordScene_errorCount_fixedOffset_;
 constexpr uint32_t kLimit = _PasswordScene_errorLimit_fixedOffset_;
@@ -58,6 +59,9 @@ class PasswordSceneTest : public ViewWorld, public ::testing::Test {
     R::RegisterSystemRoutine(code(4), [](ArgumentWord, const ArgumentWords& a, uint32_t) {
       return Record(std::string("bar ") + ((a.words[0] & 0xFF) != 0 ? "disabled" : "enabled"));
     });
+    R::RegisterSystemRoutine(code(5), [](ArgumentWord, const ArgumentWords& a, uint32_t) {
+      return Record("sleep " + std::to_string(uint32_t(a.words[0])));
+    });
     const auto entry = [](OperationNumber op, CodeWord c) { return SystemMethod{op.Value(), kNativeMethodKind, c}; };
     world.classes.DefineClass(kBaseSceneClass, {.precedence = {1},
                                                 .operations = Sorted({entry(operation_OpenScene, code(0)),
@@ -74,13 +78,16 @@ class PasswordSceneTest : public ViewWorld, public ::testing::Test {
     world.classes.DefineClass(kControlBarClass,
                               {.precedence = {1}, .operations = Sorted({entry(operation_SetDisabled, code(4))})});
     world.SetFixedWords(kControlBarClass, 1);
+    world.classes.DefineClass(kPowerClass,
+                              {.precedence = {1}, .operations = Sorted({entry(kTryToSleepOperation, code(5))})});
+    world.SetFixedWords(kPowerClass, 1);
     iControlBar = New(kControlBarClass);
     iPhoneLineConnectedRule = nilObject;
     scene_ = New(kPasswordSceneClass);
     WriteWordField(scene_, kLimit, 3);
   }
   ~PasswordSceneTest() override {
-    iControlBar = iPhoneLineConnectedRule = nilObject;
+    iControlBar = iPhoneLineConnectedRule = iPower = nilObject;
     PowerStandIn::Reset();
     OrvikBeamStandIn::Reset();
   }
@@ -112,6 +119,17 @@ TEST_F(PasswordSceneTest, WrongPasswordsPastTheLimitEachAskForSleep) {
     EXPECT_EQ(PowerStandIn::SleepRequests(), steps[i].sleeps);
   }
   EXPECT_EQ(ReadWordField(scene_, kLimit), 3u) << "the limit is never touched";
+}
+
+// Once the power manager exists the sleep is its TryToSleep, asked to
+// power off, and the stand-in hears nothing.
+TEST_F(PasswordSceneTest, PastTheLimitThePowerManagerIsAskedToSleepWhenItExists) {
+  iPower = New(kPowerClass);
+  Send(operation_OpenScene);
+  gEvents.clear();
+  for (int i = 0; i < 5; ++i) Send(operation_BadPassword);
+  EXPECT_EQ(gEvents, (Events{"sleep 1", "sleep 1"}));
+  EXPECT_EQ(PowerStandIn::SleepRequests(), 0u);
 }
 
 // Opening again starts the count over; a limit word whose top bit is set
