@@ -113,4 +113,21 @@ TEST_F(LinkedImagePasswordSceneTest, ThePowerOnCheckShowsTheSceneAndTheRightDigi
   EXPECT_EQ(Field(_PasswordScene_errorCount_fixedOffset_), 0u);
 }
 
+// Power Off and On again (the host's command): the boot's check asks for
+// the password the owner set, with the beam listener stopped.
+TEST_F(LinkedImagePasswordSceneTest, AfterPowerOffAndOnThePasswordSceneShows) {
+  SetOwnerPassword(u"135");
+  TogglePower();
+  ASSERT_FALSE(SimulatedPowerIsOn());
+  OrvikBeamStandIn::Reset();
+  TogglePower();
+  ASSERT_TRUE(SimulatedPowerIsOn());
+  ASSERT_EQ(ObjectMethod(iSystemLock.Value(), operation_Empty), 0u) << "the password survives the power-off";
+  ASSERT_EQ(Object_DirectID(CurrentScene()), Scene());
+  EXPECT_FALSE(OrvikBeamStandIn::Listening());
+  Type(u"135");
+  EXPECT_NE(Object_DirectID(CurrentScene()), Scene());
+  EXPECT_TRUE(OrvikBeamStandIn::Listening());
+}
+
 }  // namespace
