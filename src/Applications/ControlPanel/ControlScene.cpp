@@ -4,6 +4,7 @@
 
 #include "Applications/ControlPanel/ControlPanelButton.h"
 #include "Applications/ControlPanel/ControlPanelCodeWords.h"
+#include "Applications/ControlPanel/PasswordScene.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "Input/TouchInput.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -217,5 +218,6 @@ void EnterControlPanelRoutines() {
   RegisterGraphicsRoutines(kOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
   EnterControlPanelButtonRoutines();
+  EnterPasswordSceneRoutines();
   RegisterImageIndexicals(kIndexicals);
 }

@@ -310,6 +310,9 @@ void PowerOnSimulatedDevice() {
   TAVEL_CHECK(!SystemBooting());
   SetTickHeld(false);
   PowerStandIn::PowerUp();
+  // The boot found "RSET" in the vault, as at every power-on of the host's:
+  // after the owner's Power Off the owner's password is asked for here.
+  if (gPreviousReason == kPOFF) Board::RunUntilStopped([] { System_CheckSecurity(iSystem); });
   ++gPowerOns;
 }
 

@@ -1,0 +1,64 @@
+#include "Applications/OrvikBeam/OrvikBeamStandIn.h"
+
+#include "SystemNumbers.h"
+
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iOrvikBeam;
+
+namespace {
+
+struct StandIn {
+  bool listening = true;
+  bool enabled = true;
+  uint32_t stops = 0;
+  uint32_t starts = 0;
+};
+TAVEL_SYSTEM_GLOBAL constinit StandIn gStandIn;
+
+bool There(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+
+const ImageIndexical kIndexicals[] = {
+    {"iOrvikBeam", &iOrvikBeam},
+};
+
+}  // namespace
+
+void OrvikBeam_StopListener() {
+  if (There(iOrvikBeam)) {
+    ObjectMethod(iOrvikBeam.Value(), operation_StopListener);
+    return;
+  }
+  gStandIn.listening = false;
+  ++gStandIn.stops;
+}
+
+void OrvikBeam_StartListener() {
+  if (There(iOrvikBeam)) {
+    ObjectMethod(iOrvikBeam.Value(), operation_StartListener);
+    return;
+  }
+  gStandIn.listening = true;
+  ++gStandIn.starts;
+}
+
+bool OrvikBeam_Enabled() {
+  if (There(iOrvikBeam)) return (ObjectMethod(iOrvikBeam.Value(), operation_Enabled) & 0xFF) != 0;
+  return gStandIn.enabled;
+}
+
+namespace OrvikBeamStandIn {
+
+bool Listening() { return gStandIn.listening; }
+uint32_t StopCount() { return gStandIn.stops; }
+uint32_t StartCount() { return gStandIn.starts; }
+bool Enabled() { return gStandIn.enabled; }
+void SetEnabled(bool enabled) { gStandIn.enabled = enabled; }
+void Reset() { gStandIn = StandIn{}; }
+
+}  // namespace OrvikBeamStandIn
+
+void EnterOrvikBeamRoutines() { RegisterImageIndexicals(kIndexicals); }
