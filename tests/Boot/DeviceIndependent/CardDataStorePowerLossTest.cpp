@@ -112,21 +112,7 @@ TEST_F(CardDataStorePowerLossTest, AStoreAndItsCommitCutAtAnyStoreLeaveTheOldIte
   ASSERT_NE(stored, old);
 
   uint32_t newer = 0, older = 0;
-  for (uint64_t n = 1; n <= total; ++n) {
-    SCOPED_TRACE(testing::Message() << "cut after " << n << " of " << total << " stores");
-    prepare();
-    Board::ArmPowerLoss(n);
-    const Board::BoardStop stop = Board::RunUntilStopped(storeAndCommit);
-    const FailedChecksSince checks;
-    Board::DisarmPowerLoss();
-    ClearDebugLog();
-    if (stop == Board::BoardStop::kPowerLoss) {
-      harness.Reboot();
-    } else {
-      ASSERT_EQ(n, total) << "only the last cut may come after the work";
-      ASSERT_EQ(harness.Run([] { WellKnownReset(kResetKeepingVault); }), Board::BoardStop::kWarmReset);
-    }
-    Scheduler_RunUntilQuiet();
+  SweepCutsWithBoots(total, prepare, storeAndCommit, [&] {
     const Bytes now = card_data::Bytes(card);
     ASSERT_TRUE(now == old || now == stored) << "the old items or the new ones, never a mix";
     (now == stored ? newer : older) += 1;
@@ -135,10 +121,7 @@ TEST_F(CardDataStorePowerLossTest, AStoreAndItsCommitCutAtAnyStoreLeaveTheOldIte
     const char* const* expected = now == stored ? after : before;
     for (uint32_t i = 1; i <= 3; ++i)
       EXPECT_TRUE(IsTextIdentical(list_support::AtOf(items, i), NewTextFromLiteral(expected[i - 1]))) << i;
-    ASSERT_EQ(MainRAMHeap().CheckConsistency(2), 0u);
-    checks.ExpectNone();
-    if (HasFailure()) break;
-  }
+  });
   EXPECT_GT(newer, 0u);
   EXPECT_GT(older, 0u);
   RecordProperty("Cuts", std::to_string(total));

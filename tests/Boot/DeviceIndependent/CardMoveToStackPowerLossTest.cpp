@@ -99,31 +99,14 @@ TEST_F(CardMoveToStackPowerLossTest, AMoveAndItsCommitCutAtAnyStoreLeaveTheCardI
   ASSERT_TRUE(Holds(to, card));
 
   uint32_t moved = 0, stayed = 0;
-  for (uint64_t n = 1; n <= total; ++n) {
-    SCOPED_TRACE(testing::Message() << "cut after " << n << " of " << total << " stores");
-    prepare();
-    Board::ArmPowerLoss(n);
-    const Board::BoardStop stop = Board::RunUntilStopped(moveAndCommit);
-    const FailedChecksSince checks;
-    Board::DisarmPowerLoss();
-    ClearDebugLog();
-    if (stop == Board::BoardStop::kPowerLoss) {
-      harness.Reboot();
-    } else {
-      ASSERT_EQ(n, total) << "only the last cut may come after the work";
-      ASSERT_EQ(harness.Run([] { WellKnownReset(kResetKeepingVault); }), Board::BoardStop::kWarmReset);
-    }
-    Scheduler_RunUntilQuiet();
+  SweepCutsWithBoots(total, prepare, moveAndCommit, [&] {
     ASSERT_TRUE(Object_HasObject(card.Value()));
     const bool inOld = Holds(from, card), inNew = Holds(to, card);
     EXPECT_NE(inOld, inNew) << "in exactly one stack";
     const RAMReference stack(uint32_t(ObjectMethod(card.Value(), operation_Stack)));
     EXPECT_EQ(Object_DirectID(stack), Object_DirectID(inNew ? to : from)) << "the card's stack holds it";
     (inNew ? moved : stayed) += 1;
-    ASSERT_EQ(MainRAMHeap().CheckConsistency(2), 0u);
-    checks.ExpectNone();
-    if (HasFailure()) break;
-  }
+  });
   EXPECT_GT(moved, 0u);
   EXPECT_GT(stayed, 0u);
   RecordProperty("Cuts", std::to_string(total));

@@ -4,12 +4,19 @@
 // boots made forgotten.
 #pragma once
 
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+
 #include "Applications/ControlPanel/ControlScene.h"
 #include "Applications/Desk/DeskScene.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Graphics/Image.h"
+#include "Hardware/Basics/WellKnownReset.h"
 #include "IndicatorGraphicsFixture/IndicatorGraphicsRecorder.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
@@ -18,6 +25,10 @@
 #include "ObjectWorldFixture/SystemRoutineStandIns.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/RebootHarness.h"
+#include "Platform/Board/StoreHook.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/Scheduler.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/Kernel/ActorSwitch.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
@@ -73,6 +84,37 @@ class HighBootWorld {
     EnterDeskRoutines();
     EnterControlPanelRoutines();
     world.BindAgain();
+  }
+
+  // The cut of work whose `total` stores were counted, at each store in
+  // turn: `prepare`, then the work with the power failing after n stores,
+  // then a real boot (a warm reset keeping the vault when the work ended
+  // first, which only the last cut may see) and the scheduler run until
+  // quiet; then `check` looks at what survived, the heap must be whole and
+  // the boot must have failed no check of the system. The first failing cut
+  // ends the sweep.
+  void SweepCutsWithBoots(uint64_t total, const std::function<void()>& prepare, const std::function<void()>& work,
+                          const std::function<void()>& check) {
+    for (uint64_t n = 1; n <= total; ++n) {
+      SCOPED_TRACE(testing::Message() << "cut after " << n << " of " << total << " stores");
+      prepare();
+      Board::ArmPowerLoss(n);
+      const Board::BoardStop stop = Board::RunUntilStopped(work);
+      const FailedChecksSince checks;
+      Board::DisarmPowerLoss();
+      ClearDebugLog();
+      if (stop == Board::BoardStop::kPowerLoss) {
+        harness.Reboot();
+      } else {
+        ASSERT_EQ(n, total) << "only the last cut may come after the work";
+        ASSERT_EQ(harness.Run([] { WellKnownReset(kResetKeepingVault); }), Board::BoardStop::kWarmReset);
+      }
+      Scheduler_RunUntilQuiet();
+      check();
+      ASSERT_EQ(MainRAMHeap().CheckConsistency(2), 0u);
+      checks.ExpectNone();
+      if (testing::Test::HasFailure()) break;
+    }
   }
 
   BootWorld world;

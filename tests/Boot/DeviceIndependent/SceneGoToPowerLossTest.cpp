@@ -108,21 +108,7 @@ TEST_F(SceneGoToPowerLossTest, AGoToAndItsCommitCutAtAnyStoreBootsIntoASceneWith
   EXPECT_EQ(Scene_StoredStepBackScene(Object_DirectID(iBootScene)), nilObject);
 
   uint32_t gone = 0, stayed = 0;
-  for (uint64_t n = 1; n <= total; ++n) {
-    SCOPED_TRACE(testing::Message() << "cut after " << n << " of " << total << " stores");
-    prepare();
-    Board::ArmPowerLoss(n);
-    const Board::BoardStop stop = Board::RunUntilStopped(goAndCommit);
-    const FailedChecksSince checks;
-    Board::DisarmPowerLoss();
-    ClearDebugLog();
-    if (stop == Board::BoardStop::kPowerLoss) {
-      harness.Reboot();
-    } else {
-      ASSERT_EQ(n, total) << "only the last cut may come after the work";
-      ASSERT_EQ(harness.Run([] { WellKnownReset(kResetKeepingVault); }), Board::BoardStop::kWarmReset);
-    }
-    Scheduler_RunUntilQuiet();
+  SweepCutsWithBoots(total, prepare, goAndCommit, [&] {
     const RAMReference current = CurrentScene();
     ASSERT_TRUE(IsScene(current)) << "a scene is current after the boot";
     (Object_DirectID(current) == Object_DirectID(iBootScene) ? gone : stayed) += 1;
@@ -132,10 +118,7 @@ TEST_F(SceneGoToPowerLossTest, AGoToAndItsCommitCutAtAnyStoreBootsIntoASceneWith
       EXPECT_TRUE(back.IsNil() || IsScene(back)) << "a repaired chain holds scenes only";
       EXPECT_EQ(Scene_Capture(Object_DirectID(scene)), nilObject) << "no capture outlives a restart";
     }
-    ASSERT_EQ(MainRAMHeap().CheckConsistency(2), 0u);
-    checks.ExpectNone();
-    if (HasFailure()) break;
-  }
+  });
   EXPECT_GT(gone, 0u);
   RecordProperty("Cuts", std::to_string(total));
   RecordProperty("Stayed", std::to_string(stayed));
