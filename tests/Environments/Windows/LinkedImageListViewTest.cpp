@@ -85,6 +85,9 @@ class LinkedImageListViewTest : public ::testing::Test {
     ObjectMethod(view.Value(), operation_MoveBy, Arguments(HostWord(&delta)));
     WriteWordField(view, _GridView_flags_fixedOffset_, flags);
     WriteWordField(view, _Viewable_viewFlags_fixedOffset_, Viewable_ViewFlags(view) | view_flags::kVisible);
+    // A new view's colour is black; the list is drawn on white paper, as
+    // the image's list views are.
+    WriteWordField(view, _Viewable_color_fixedOffset_, 0xFF000000u);
     ObjectMethod(view.Value(), operation_SetColumnCount, Arguments(1u));
     ObjectMethod(view.Value(), operation_SetColumnKey, Arguments(1u, kSearchNameOperation.Value()));
     ObjectMethod(view.Value(), operation_SetList, Arguments(list_.Value()));

@@ -194,6 +194,19 @@ TEST_F(TavelsimControlPanelTest, ATapOnTheEntranceOpensThePanelWhoseButtonLeadsO
   const Box first = gSeen.buttons[0];
   EXPECT_EQ((first.left + first.right) / 2, 120);
   EXPECT_EQ((first.top + first.bottom) / 2, 88);
+  // The panel paints its own white paper below the name bar: nothing of
+  // the desk behind it shows between the buttons (their frames aside).
+  ASSERT_FALSE(gSeen.pictures.empty());
+  const auto nearAButton = [](int32_t h, int32_t v) {
+    for (const Box& b : gSeen.buttons)
+      if (h >= b.left - 2 && h < b.right + 2 && v >= b.top - 2 && v < b.bottom + 2) return true;
+    return false;
+  };
+  size_t notPaper = 0;
+  for (int32_t v = 18; v < 320; ++v)
+    for (int32_t h = 0; h < 480; ++h)
+      if (!nearAButton(h, v) && (gSeen.pictures[0][size_t(v * 480 + h)] & 0xFFFFFF) != 0xFFFFFF) ++notPaper;
+  EXPECT_EQ(notPaper, 0u);
 
   // The button: to its place; stepping back: to the panel again.
   EXPECT_EQ(gSeen.before[1], gSeen.panel);

@@ -71,23 +71,44 @@ class AncestorWalk {
 
   void walk(DefinedClassDescriptor& from) {
     if (inheritsFromOnly) {
-      walkList(from.inheritsFromList);
+      walkInheritance(from.inheritsFromList);
       return;
     }
-    if (recursive) walkList(from.inheritsFromList);
+    if (recursive) walkInheritance(from.inheritsFromList);
     walkList(from.mixesInWith);
   }
 
   ClassNumbers numbers;
 
  private:
-  void walkList(List<ClassDescriptor*>& list) {
+  // A class lists the base it extends before the mixins it takes in, but
+  // the mixins come first in its precedence: their methods override the
+  // base's defaults, and the base's chain ends the list with Object. The
+  // immediate list keeps the declared order, which field layout follows.
+  void walkInheritance(List<ClassDescriptor*>& list) {
+    if (!recursive) return walkList(list);
     forEachItem(list, [&](ClassDescriptor* entry) {
-      if (!taken.insert(entry->displayName()).second) return;
-      numbers.push_back(static_cast<uint16_t>(entry->getNumber()));
-      if (!recursive) return;
-      if (DefinedClassDescriptor* definition = definitionOf(entry)) walk(*definition);
+      if (isMixinEntry(entry)) take(entry);
     });
+    forEachItem(list, [&](ClassDescriptor* entry) {
+      if (!isMixinEntry(entry)) take(entry);
+    });
+  }
+
+  static bool isMixinEntry(ClassDescriptor* entry) {
+    DefinedClassDescriptor* definition = definitionOf(entry);
+    return definition && definition->isMixin();
+  }
+
+  void walkList(List<ClassDescriptor*>& list) {
+    forEachItem(list, [&](ClassDescriptor* entry) { take(entry); });
+  }
+
+  void take(ClassDescriptor* entry) {
+    if (!taken.insert(entry->displayName()).second) return;
+    numbers.push_back(static_cast<uint16_t>(entry->getNumber()));
+    if (!recursive) return;
+    if (DefinedClassDescriptor* definition = definitionOf(entry)) walk(*definition);
   }
 
   bool inheritsFromOnly;

@@ -273,12 +273,13 @@ TEST_F(ClassBlocksTest, PreLinkedBlocksFollowTheirMetaclass) {
   const std::vector<Case> cases = {
       // Abstract: ClassWithFields, no second ancestors, no mixin table.
       {"Shape", kClassWithFields, {W(0x80000403), W(Local(1)), H(8), H(0), H(0), H(0), H(1), H(kObject)}},
-      // The second list equals the first, sorted: one list. Printable's
-      // field starts after Counter's 8 bytes.
+      // The second list equals the first, sorted: one list. The mixin
+      // Printable comes before the base Counter it is listed after, so its
+      // methods override Counter's; its field starts after Counter's 8 bytes.
       {"Report",
        1300,
-       {W(0x80000405), W(Local(1)), H(12), H(0), H(0), H(0), H(12), H(20), H(3), H(kCounter), H(kObject),
-        H(kPrintable), H(1), H(0), H(kPrintable), H(8)}},
+       {W(0x80000405), W(Local(1)), H(12), H(0), H(0), H(0), H(12), H(20), H(3), H(kPrintable), H(kCounter),
+        H(kObject), H(1), H(0), H(kPrintable), H(8)}},
       // No mixins: an empty table all the same.
       {"Triple",
        1300,
