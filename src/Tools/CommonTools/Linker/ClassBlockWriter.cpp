@@ -84,9 +84,10 @@ class AncestorWalk {
   // A class lists the base it extends before the mixins it takes in, but
   // the mixins come first in its precedence: their methods override the
   // base's defaults, and the base's chain ends the list with Object. The
-  // immediate list keeps the declared order, which field layout follows.
+  // immediate list of the unlinked block is put in the same order, so a
+  // class linked at run time has the same precedence and its base's fields
+  // first. Field layout here keeps the declared order.
   void walkInheritance(List<ClassDescriptor*>& list) {
-    if (!recursive) return walkList(list);
     forEachItem(list, [&](ClassDescriptor* entry) {
       if (isMixinEntry(entry)) take(entry);
     });

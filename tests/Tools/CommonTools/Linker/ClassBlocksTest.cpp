@@ -199,8 +199,9 @@ TEST_F(ClassBlocksTest, UnlinkedContentsCarryTheAncestorsListsAndFieldFormats) {
       // Five words: a record of the count and three code bytes.
       {"Quintet", false, {H(12), H(0), H(16), H(0), H(0), H(0), H(1), H(kObject), B(5), B(0x44), B(0xD4), B(0x40)}},
       // No words of its own (Counter's two and the mixin's one are
-      // theirs); no second list.
-      {"Report", true, {H(12), H(0), H(0), H(0), H(0), H(0), H(2), H(kCounter), H(kPrintable), H(0)}},
+      // theirs); no second list. The mixin comes ahead of the base Counter
+      // it is declared after.
+      {"Report", true, {H(12), H(0), H(0), H(0), H(0), H(0), H(2), H(kPrintable), H(kCounter), H(0)}},
       // Only its own word, after Counter's two.
       {"Tally", false, {H(12), H(0), H(0x900D), H(0), H(0), H(0), H(1), H(kCounter)}},
       // A hint only in the system image.
@@ -457,8 +458,14 @@ TEST_F(ClassBlocksTest, EveryUnlinkedBlockReadsBackAsItsClass) {
         harness.placeLocator(*Object(("Main.script" + std::to_string(i)).c_str()), nextLocatorIndex());
       harness.placeClass(*linked, nextLocatorIndex());
       ReadBack read = ReadUnlinkedContents(Contents(harness.emitClass(*linked).unlinked), form.bigEndian);
+      // The immediate list: the mixins ahead of the bases, each in its
+      // declared order.
       ClassNumbers first, second;
-      forEachItem(linked->inheritsFromList, [&](ClassDescriptor* each) { first.push_back(each->getNumber()); });
+      for (bool mixins : {true, false})
+        forEachItem(linked->inheritsFromList, [&](ClassDescriptor* each) {
+          DefinedClassDescriptor* definition = definitionOf(each);
+          if ((definition && definition->isMixin()) == mixins) first.push_back(each->getNumber());
+        });
       forEachItem(linked->mixesInWith, [&](ClassDescriptor* each) { second.push_back(each->getNumber()); });
       std::sort(second.begin(), second.end());
       ReadBack expected{first,
