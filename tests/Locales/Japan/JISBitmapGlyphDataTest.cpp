@@ -5,6 +5,7 @@
 #include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "BuildingBlocks/Graphics/PixelWorld.h"
 #include "Locales/Japan/JISBitmapGlyphData.h"
+#include "Locales/Japan/JISGlyphWriting.h"
 #include "Locales/Japan/JapaneseNumbers.h"
 #include "Locales/Japan/TableAccess.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -240,6 +241,142 @@ TEST_F(JISBitmapGlyphDataTest, TheDecodeTreeGivesTheGlyphsColumnByColumn) {
   Draw(large, {0}, 20, {0}, map);
   EXPECT_EQ(DebugLogContains("assertion failed: srcBytes*height<=sizeof(myBuffer)"), kSimulatorBuild);
   EXPECT_EQ(row(2), 0u);
+}
+
+// The package writer's compression, read back by the drawing's decoder.
+
+// The writer's streams under the hand-made tree are the hand-written bytes.
+TEST_F(JISBitmapGlyphDataTest, CompressionUnderAGivenTreeGivesItsCodes) {
+  PlainGlyphSet set{.rowBytes = 2, .height = 2, .bytes = {0x11, 0x33, 0x22, 0x77, 0x55, 0x99, 0x66, 0x44}};
+  std::vector<uint8_t> data;
+  std::string error;
+  ASSERT_TRUE(CompressJISGlyphs(set, DecodeTableBytes(), data, error)) << error;
+  EXPECT_EQ(data, kCompressed);
+
+  // A byte the table has no code for, and a tree that reaches the invalid
+  // node, are refused.
+  PlainGlyphSet unknown{.rowBytes = 1, .height = 1, .bytes = {0x12}};
+  EXPECT_FALSE(CompressJISGlyphs(unknown, DecodeTableBytes(), data, error));
+  EXPECT_EQ(error, "the decode table has no code for a byte of the glyphs");
+  PlainGlyphSet belowBB{.rowBytes = 1, .height = 2, .bytes = {0xBB, 0x11}};
+  EXPECT_FALSE(CompressJISGlyphs(belowBB, DecodeTableBytes(), data, error));
+  EXPECT_EQ(error, "a decode tree leads outside its table or nowhere");
+  EXPECT_FALSE(CompressJISGlyphs(set, std::vector<uint8_t>(512, 0), data, error));
+}
+
+// A table built from two small glyphs, written out by hand: the tree of no
+// byte above (0x00 four times, 0xFF once) is F0 FF 00, the tree below 0xFF
+// (0xFF alone) F0 FF FF at offset 3, its root entry at bytes 508 and 509.
+TEST_F(JISBitmapGlyphDataTest, TheBuiltTableIsOneHuffmanTreeAContext) {
+  PlainGlyphSet set{.rowBytes = 1, .height = 3, .bytes = {0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00}};
+  const PlainGlyphSet* sets[] = {&set};
+  std::vector<uint8_t> table, data;
+  std::string error;
+  ASSERT_TRUE(BuildJISDecodeTable(sets, table, error)) << error;
+  std::vector<uint8_t> expected(512, 0);
+  expected[509] = 3;
+  expected.insert(expected.end(), {0xF0, 0xFF, 0x00, 0xF0, 0xFF, 0xFF});
+  EXPECT_EQ(table, expected);
+  ASSERT_TRUE(CompressJISGlyphs(set, table, data, error)) << error;
+  // Glyph 0: 1 0 0; glyph 1 on the next word of four bytes: 1 1 1.
+  EXPECT_EQ(data, (std::vector<uint8_t>{0x00, 0x04, 0x00, 0x01, 0x80, 0x00, 0x00, 0x00, 0xE0}));
+}
+
+// Glyph sets of the two compressed sizes share one table; every glyph
+// decodes to its plain bytes, and draws the same pixels as plain. The
+// bytes are drawn from every value, so that large trees (and their long
+// node forms) are laid out.
+TEST_F(JISBitmapGlyphDataTest, CompressedSetsDecodeToTheirPlainGlyphs) {
+  uint32_t seed = 12345;
+  auto next = [&] { return seed = seed * 1103515245u + 12345u, (seed >> 16) & 0xFF; };
+  auto makeSet = [&](uint32_t width, uint32_t height, uint32_t count) {
+    PlainGlyphSet set{.rowBytes = (width + 7) / 8, .height = height, .bytes = {}};
+    for (uint32_t g = 0; g < count; ++g)
+      for (uint32_t r = 0; r < height; ++r)
+        for (uint32_t b = 0; b < set.rowBytes; ++b) {
+          // Mostly strokes carried down from the row above, some noise;
+          // the last byte of a row keeps the glyph's width.
+          uint32_t v = r > 0 && next() < 160 ? set.bytes[set.bytes.size() - set.rowBytes] : next();
+          if (b + 1 == set.rowBytes && width % 8 != 0) v &= 0xFF00u >> (width % 8);
+          set.bytes.push_back(uint8_t(v));
+        }
+    return set;
+  };
+  PlainGlyphSet small = makeSet(18, 18, 60), large = makeSet(24, 24, 60);
+  // One-byte glyphs of every value make the tree of no byte above so wide
+  // that its root's second subtree lies beyond the shorter moves.
+  PlainGlyphSet bytes{.rowBytes = 1, .height = 1, .bytes = {}};
+  for (uint32_t i = 0; i < 2048; ++i) bytes.bytes.push_back(uint8_t(next()));
+  const PlainGlyphSet* sets[] = {&small, &large, &bytes};
+  std::vector<uint8_t> table;
+  std::string error;
+  ASSERT_TRUE(BuildJISDecodeTable(sets, table, error)) << error;
+  RAMReference tableObject = Object(kBufferClass, table);
+  for (const PlainGlyphSet* set : sets) {
+    std::vector<uint8_t> data;
+    ASSERT_TRUE(CompressJISGlyphs(*set, table, data, error)) << error;
+    if (set != &bytes) {  // streams of one byte take a word each
+      EXPECT_LT(data.size(), set->bytes.size());
+    }
+    japanese_objects::OpenTable tree(tableObject), stream(Object(kBufferClass, data));
+    const uint32_t glyphBytes = set->rowBytes * set->height;
+    for (uint32_t g = 0; g < set->Count(); ++g) {
+      uint32_t start = g == 0 ? Board::Load16(stream.Data()) : Board::Load16(stream.Data()) + 4 * Board::Load16(stream.Data() + 2 * g);
+      std::vector<uint8_t> out(glyphBytes);
+      DecodeJISGlyph(tree.Data(), tree.Bytes(), stream.Data() + start, stream.Bytes() - start, set->rowBytes,
+                     set->height, out.data());
+      ASSERT_EQ(out, std::vector<uint8_t>(set->bytes.begin() + g * glyphBytes, set->bytes.begin() + (g + 1) * glyphBytes))
+          << "glyph " << g << " of " << set->rowBytes * 8;
+    }
+    // Drawn: a run of glyphs compressed gives the pixels of the run plain.
+    uint16_t width = uint16_t(set->rowBytes * 8);
+    RAMReference plainMap = NewMapOf(4 * width, 32, 1), compressedMap = NewMapOf(4 * width, 32, 1);
+    std::vector<int16_t> positions = {0, int16_t(width - 1), int16_t(2 * width + 3)};
+    Draw(GlyphData(width, uint16_t(set->height), set->bytes), {5, 17, 59}, 24, positions, plainMap);
+    Draw(GlyphData(width, uint16_t(set->height), data, 1, tableObject), {5, 17, 59}, 24, positions, compressedMap);
+    EXPECT_EQ(Snapshot(compressedMap), Snapshot(plainMap));
+  }
+}
+
+// Glyphs of a BDF font land in their cells by their boxes: offsets move
+// them, what overhangs the cell is cut, unencoded glyphs are left out.
+TEST_F(JISBitmapGlyphDataTest, BDFGlyphsAreReadIntoCells) {
+  const char* font =
+      "STARTFONT 2.1\nFONT -test\nFONTBOUNDINGBOX 8 8 0 -2\nCHARS 3\n"
+      "STARTCHAR a\nENCODING 8481\nBBX 3 2 1 0\nBITMAP\nE0\nA0\nENDCHAR\n"
+      "STARTCHAR b\nENCODING 8482\nBBX 10 1 -1 -3\nBITMAP\nFFC0\nENDCHAR\n"
+      "STARTCHAR c\nENCODING -1\nBBX 1 1 0 0\nBITMAP\n80\nENDCHAR\nENDFONT\n";
+  BitmapFontGlyphs glyphs;
+  std::string error;
+  ASSERT_TRUE(ReadBDFGlyphs(font, 8, 8, 6, glyphs, error)) << error;
+  ASSERT_EQ(glyphs.glyphs.size(), 2u);
+  // "a": 3 x 2 on the baseline (rows 4 and 5), from pixel 1.
+  EXPECT_EQ(glyphs.glyphs[0x2121], (std::vector<uint8_t>{0, 0, 0, 0, 0x70, 0x50, 0, 0}));
+  // "b": one row three below the baseline would be row 8: cut.
+  EXPECT_EQ(glyphs.glyphs[0x2122], std::vector<uint8_t>(8, 0));
+  ASSERT_TRUE(ReadBDFGlyphs(font, 8, 8, 4, glyphs, error)) << error;
+  // Two rows higher in the cell it is row 6, its pixel -1 and 8, 9 cut.
+  EXPECT_EQ(glyphs.glyphs[0x2122][6], 0xFF);
+
+  struct Bad {
+    const char* text;
+    const char* error;
+  } bad[] = {
+      {"FONT x\nENDFONT\n", "line 1: not a BDF font"},
+      {"STARTFONT 2.1\nSTARTCHAR a\nENCODING 1\nBITMAP\nENDCHAR\nENDFONT\n", "line 4: BITMAP before BBX"},
+      {"STARTFONT 2.1\nSTARTCHAR a\nENCODING 1\nBBX 8 1 0 0\nBITMAP\nZZ\nENDCHAR\nENDFONT\n",
+       "line 6: a bitmap row that is not hexadecimal"},
+      {"STARTFONT 2.1\nSTARTCHAR a\nENCODING 1\nBBX 9 1 0 0\nBITMAP\nFF\nENDCHAR\nENDFONT\n",
+       "line 6: a short bitmap row"},
+      {"STARTFONT 2.1\nSTARTCHAR a\nBBX 8 2 0 0\nBITMAP\n00\nENDCHAR\nENDFONT\n", "line 6: a short bitmap row"},
+      {"STARTFONT 2.1\nSTARTCHAR a\nBBX 8 2 0 0\nBITMAP\n00\n", "line 5: the font ends inside a glyph"},
+      {"STARTFONT 2.1\nSTARTCHAR a\nBBX 8 x 0 0\n", "line 3: a bad BBX"},
+      {"STARTFONT 2.1\n", "line 1: no ENDFONT"},
+  };
+  for (const Bad& b : bad) {
+    EXPECT_FALSE(ReadBDFGlyphs(b.text, 8, 8, 6, glyphs, error)) << b.text;
+    EXPECT_EQ(error, b.error) << b.text;
+  }
 }
 
 }  // namespace

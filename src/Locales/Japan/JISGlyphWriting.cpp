@@ -1,0 +1,384 @@
+#include "Locales/Japan/JISGlyphWriting.h"
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <memory>
+#include <queue>
+#include <tuple>
+
+namespace {
+
+constexpr uint32_t kNodeArea = 512;
+constexpr uint32_t kContexts = 256;
+
+// The context of a byte: the byte above it in its column, 0 for none.
+template <typename Visit>
+void ForEachByteInOrder(const PlainGlyphSet& set, uint32_t glyph, Visit visit) {
+  const uint8_t* g = set.bytes.data() + size_t(glyph) * set.rowBytes * set.height;
+  for (uint32_t column = 0; column < set.rowBytes; ++column)
+    for (uint32_t row = 0; row < set.height; ++row)
+      visit(row == 0 ? uint8_t(0) : g[(row - 1) * set.rowBytes + column], g[row * set.rowBytes + column]);
+}
+
+// A Huffman tree of one context: leaves hold a byte, inner nodes two
+// children.
+struct Node {
+  uint64_t weight = 0;
+  int symbol = -1;  // a leaf's byte
+  int child[2] = {-1, -1};
+  uint32_t size = 0;  // bytes of the laid-out subtree (inner nodes)
+};
+
+struct Tree {
+  std::vector<Node> nodes;
+  int root = -1;
+  bool IsLeaf(int n) const { return nodes[size_t(n)].symbol >= 0; }
+};
+
+Tree HuffmanTree(const std::array<uint64_t, 256>& counts) {
+  Tree tree;
+  // (weight, order) ascending, so that equal weights combine in a fixed
+  // order and the table is the same at every run.
+  using Entry = std::tuple<uint64_t, int>;
+  std::priority_queue<Entry, std::vector<Entry>, std::greater<Entry>> queue;
+  for (int b = 0; b < 256; ++b) {
+    if (counts[size_t(b)] == 0) continue;
+    tree.nodes.push_back({.weight = counts[size_t(b)], .symbol = b});
+    queue.emplace(counts[size_t(b)], int(tree.nodes.size() - 1));
+  }
+  if (queue.empty()) return tree;
+  if (queue.size() == 1) {
+    // One byte only: an inner node whose two ways both give it (a code
+    // takes at least one bit).
+    int leaf = std::get<1>(queue.top());
+    tree.nodes.push_back({.weight = tree.nodes[size_t(leaf)].weight, .child = {leaf, leaf}});
+    tree.root = int(tree.nodes.size() - 1);
+    return tree;
+  }
+  while (queue.size() > 1) {
+    auto [wa, a] = queue.top();
+    queue.pop();
+    auto [wb, b] = queue.top();
+    queue.pop();
+    tree.nodes.push_back({.weight = wa + wb, .child = {a, b}});
+    queue.emplace(wa + wb, int(tree.nodes.size() - 1));
+  }
+  tree.root = std::get<1>(queue.top());
+  return tree;
+}
+
+// Sizes the subtrees bottom-up and orders each node's children so that
+// both fit a node form: an inner child goes first (on bit 0), and of two
+// inner children the smaller. False when a move is too long for any form.
+bool Lay(Tree& tree, int n, std::string& error) {
+  Node& node = tree.nodes[size_t(n)];
+  int& c0 = node.child[0];
+  int& c1 = node.child[1];
+  bool inner0 = !tree.IsLeaf(c0), inner1 = !tree.IsLeaf(c1);
+  if (inner0 && !Lay(tree, c0, error)) return false;
+  if (inner1 && !Lay(tree, c1, error)) return false;
+  if (!inner0 && !inner1) {
+    node.size = 3;  // F0 a b
+  } else if (inner0 != inner1) {
+    if (!inner0) std::swap(c0, c1);
+    node.size = 2 + tree.nodes[size_t(c0)].size;  // 80+move, output
+  } else {
+    if (tree.nodes[size_t(c0)].size > tree.nodes[size_t(c1)].size) std::swap(c0, c1);
+    uint32_t first = tree.nodes[size_t(c0)].size;
+    uint32_t own = 1 + first <= 7 ? 1 : 2 + first <= 255 ? 2 : 3;
+    if (own == 3 && 3 + first > 1023) {
+      error = "a decode tree's subtree is too large for its node's move";
+      return false;
+    }
+    node.size = own + first + tree.nodes[size_t(c1)].size;
+  }
+  return true;
+}
+
+void Emit(const Tree& tree, int n, std::vector<uint8_t>& out) {
+  const Node& node = tree.nodes[size_t(n)];
+  int c0 = node.child[0], c1 = node.child[1];
+  bool inner0 = !tree.IsLeaf(c0), inner1 = !tree.IsLeaf(c1);
+  if (!inner0 && !inner1) {
+    out.insert(out.end(), {0xF0, uint8_t(tree.nodes[size_t(c0)].symbol), uint8_t(tree.nodes[size_t(c1)].symbol)});
+    return;
+  }
+  if (!inner1) {
+    out.insert(out.end(), {uint8_t(0x80 | 2), uint8_t(tree.nodes[size_t(c1)].symbol)});
+    Emit(tree, c0, out);
+    return;
+  }
+  uint32_t first = tree.nodes[size_t(c0)].size;
+  if (1 + first <= 7) {
+    out.push_back(uint8_t((1 << 3) | (1 + first)));
+  } else if (2 + first <= 255) {
+    out.insert(out.end(), {uint8_t(0x40 | 2), uint8_t(2 + first)});
+  } else {
+    uint32_t second = 3 + first;
+    out.insert(out.end(), {uint8_t(0xE0), uint8_t((3 << 2) | (second >> 8)), uint8_t(second & 0xFF)});
+  }
+  Emit(tree, c0, out);
+  Emit(tree, c1, out);
+}
+
+using Code = std::vector<uint8_t>;  // bits, first first
+
+// The codes of the bytes the tree at `root` gives, found by following the
+// node forms as the drawing does (the first, shortest path of a byte
+// wins). False for a node outside the table or a move that goes nowhere.
+bool TreeCodes(std::span<const uint8_t> area, uint32_t root, std::array<Code, 256>& codes,
+               std::array<bool, 256>& known, std::string& error) {
+  struct Step {
+    uint32_t at;
+    Code code;
+  };
+  std::vector<Step> pending{{root, {}}};
+  for (size_t next = 0; next < pending.size(); ++next) {
+    if (pending.size() > 4 * 65536) {
+      error = "a decode tree without end";
+      return false;
+    }
+    uint32_t at = pending[next].at;
+    Code code = pending[next].code;
+    auto byte = [&](uint32_t k, bool& ok) -> uint32_t {
+      if (at + k >= area.size()) return ok = false, 0;
+      return area[at + k];
+    };
+    bool ok = true;
+    uint32_t node = byte(0, ok);
+    for (uint32_t bit = 0; bit < 2 && ok; ++bit) {
+      uint32_t move = 0;
+      int output = -1;
+      if (node <= 0x3F) {
+        move = bit == 0 ? (node >> 3) & 7 : node & 7;
+      } else if (node <= 0x7F) {
+        move = bit == 0 ? node & 0x3F : byte(1, ok);
+      } else if (node <= 0x9F) {
+        bit == 0 ? void(move = node & 0x1F) : void(output = int(byte(1, ok)));
+      } else if (node <= 0xBF) {
+        bit == 0 ? void(output = int(byte(1, ok))) : void(move = node & 0x1F);
+      } else if (node <= 0xCF) {
+        bit == 0 ? void(move = (node & 0xF) * 256 + byte(1, ok)) : void(output = int(byte(2, ok)));
+      } else if (node <= 0xDF) {
+        bit == 0 ? void(output = int(byte(2, ok))) : void(move = (node & 0xF) * 256 + byte(1, ok));
+      } else if (node <= 0xEF) {
+        move = bit == 0 ? (node & 0xF) * 64 + byte(1, ok) / 4 : (byte(1, ok) & 3) * 256 + byte(2, ok);
+      } else if (node == 0xF0) {
+        output = int(byte(bit + 1, ok));
+      } else {
+        ok = false;
+      }
+      if (!ok) break;
+      Code longer = code;
+      longer.push_back(uint8_t(bit));
+      if (output >= 0) {
+        if (!known[size_t(output)]) known[size_t(output)] = true, codes[size_t(output)] = longer;
+      } else if (move == 0) {
+        ok = false;
+      } else {
+        pending.push_back({at + move, longer});
+      }
+    }
+    if (!ok) {
+      error = "a decode tree leads outside its table or nowhere";
+      return false;
+    }
+  }
+  return true;
+}
+
+class BitWriter {
+ public:
+  explicit BitWriter(std::vector<uint8_t>& out) : out_(out) {}
+  void Put(const Code& code) {
+    for (uint8_t bit : code) {
+      if (used_ == 0) out_.push_back(0);
+      if (bit) out_.back() = uint8_t(out_.back() | (0x80 >> used_));
+      used_ = (used_ + 1) % 8;
+    }
+  }
+
+ private:
+  std::vector<uint8_t>& out_;
+  uint32_t used_ = 0;
+};
+
+}  // namespace
+
+bool BuildJISDecodeTable(std::span<const PlainGlyphSet* const> sets, std::vector<uint8_t>& table,
+                         std::string& error) {
+  std::vector<std::array<uint64_t, 256>> counts(kContexts);
+  for (auto& c : counts) c.fill(0);
+  for (const PlainGlyphSet* set : sets)
+    for (uint32_t g = 0; g < set->Count(); ++g)
+      ForEachByteInOrder(*set, g, [&](uint8_t above, uint8_t byte) { ++counts[above][byte]; });
+  // The tree of no byte above must exist, at offset 0.
+  if (std::all_of(counts[0].begin(), counts[0].end(), [](uint64_t n) { return n == 0; })) counts[0][0] = 1;
+
+  table.assign(kNodeArea, 0);
+  std::vector<uint8_t> area;
+  for (uint32_t context = 0; context < kContexts; ++context) {
+    Tree tree = HuffmanTree(counts[context]);
+    if (tree.root < 0) continue;
+    if (!Lay(tree, tree.root, error)) return false;
+    if (context != 0) {
+      if (area.size() > 0xFFFF) {
+        error = "the decode trees outgrow the table's 16-bit root offsets";
+        return false;
+      }
+      table[2 * (context - 1)] = uint8_t(area.size() >> 8);
+      table[2 * (context - 1) + 1] = uint8_t(area.size());
+    }
+    Emit(tree, tree.root, area);
+  }
+  table.insert(table.end(), area.begin(), area.end());
+  return true;
+}
+
+bool CompressJISGlyphs(const PlainGlyphSet& set, std::span<const uint8_t> table, std::vector<uint8_t>& data,
+                       std::string& error) {
+  if (table.size() <= kNodeArea) {
+    error = "the decode table has no nodes";
+    return false;
+  }
+  std::span<const uint8_t> area = table.subspan(kNodeArea);
+  // The codes of every context the set uses, read back from the table.
+  std::vector<std::unique_ptr<std::array<Code, 256>>> codes(kContexts);
+  std::vector<std::array<bool, 256>> known(kContexts);
+  auto codeOf = [&](uint8_t above, uint8_t byte, const Code*& code) {
+    if (!codes[above]) {
+      codes[above] = std::make_unique<std::array<Code, 256>>();
+      known[above].fill(false);
+      uint32_t root = above == 0 ? 0 : uint32_t(table[2 * (above - 1)]) << 8 | table[2 * (above - 1) + 1];
+      if (!TreeCodes(area, root, *codes[above], known[above], error)) return false;
+    }
+    if (!known[above][byte]) {
+      error = "the decode table has no code for a byte of the glyphs";
+      return false;
+    }
+    code = &(*codes[above])[byte];
+    return true;
+  };
+
+  const uint32_t count = set.Count();
+  const uint32_t directory = 2 * count;
+  if (count == 0 || directory > 0xFFFF) {
+    error = "a compressed set holds 1 to 32767 glyphs";
+    return false;
+  }
+  data.assign(directory, 0);
+  data[0] = uint8_t(directory >> 8);
+  data[1] = uint8_t(directory);
+  for (uint32_t g = 0; g < count; ++g) {
+    if (g != 0) {
+      // Each stream after the first starts on a word of four bytes.
+      while ((data.size() - directory) % 4 != 0) data.push_back(0);
+      uint32_t word = uint32_t(data.size() - directory) / 4;
+      if (word > 0xFFFF) {
+        error = "the glyphs' streams outgrow the directory's offsets";
+        return false;
+      }
+      data[2 * g] = uint8_t(word >> 8);
+      data[2 * g + 1] = uint8_t(word);
+    }
+    BitWriter bits(data);
+    bool ok = true;
+    ForEachByteInOrder(set, g, [&](uint8_t above, uint8_t byte) {
+      const Code* code = nullptr;
+      if (ok && (ok = codeOf(above, byte, code))) bits.Put(*code);
+    });
+    if (!ok) return false;
+  }
+  return true;
+}
+
+namespace {
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> words;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    size_t start = i;
+    while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r') ++i;
+    if (i > start) words.push_back(line.substr(start, i - start));
+  }
+  return words;
+}
+
+bool Number(std::string_view word, int32_t& value, int base = 10) {
+  auto [end, ec] = std::from_chars(word.data(), word.data() + word.size(), value, base);
+  return ec == std::errc() && end == word.data() + word.size();
+}
+
+}  // namespace
+
+bool ReadBDFGlyphs(std::string_view text, uint32_t width, uint32_t height, uint32_t ascent, BitmapFontGlyphs& font,
+                   std::string& error) {
+  font = {.width = width, .height = height, .glyphs = {}};
+  const uint32_t rowBytes = (width + 7) / 8;
+  uint32_t lineNumber = 0;
+  auto fail = [&](const char* why) {
+    error = "line " + std::to_string(lineNumber) + ": " + why;
+    return false;
+  };
+  int32_t encoding = -1, w = 0, h = 0, xoff = 0, yoff = 0;
+  bool inChar = false, haveBox = false, ended = false;
+  int32_t bitmapRows = -1;  // rows still to read, -1 outside BITMAP
+  std::vector<uint8_t> cell;
+  size_t at = 0;
+  while (at < text.size() && !ended) {
+    size_t end = text.find('\n', at);
+    if (end == std::string_view::npos) end = text.size();
+    std::string_view line = text.substr(at, end - at);
+    at = end + 1;
+    ++lineNumber;
+    std::vector<std::string_view> words = Words(line);
+    if (lineNumber == 1 && (words.empty() || words[0] != "STARTFONT")) return fail("not a BDF font");
+    if (words.empty()) continue;
+    if (bitmapRows > 0) {
+      // One row of the glyph in hexadecimal, its first pixel in the first
+      // byte's most significant bit.
+      std::string_view hex = words[0];
+      int32_t row = h - bitmapRows;
+      if (hex.size() % 2 != 0 || hex.size() < size_t((w + 7) / 8) * 2) return fail("a short bitmap row");
+      int32_t cellRow = int32_t(ascent) - (yoff + h) + row;
+      for (int32_t x = 0; x < w; ++x) {
+        int32_t byte = 0;
+        if (!Number(hex.substr(size_t(x / 8) * 2, 2), byte, 16)) return fail("a bitmap row that is not hexadecimal");
+        if (!((byte >> (7 - x % 8)) & 1)) continue;
+        int32_t cellX = xoff + x;
+        if (cellRow < 0 || cellRow >= int32_t(height) || cellX < 0 || cellX >= int32_t(width)) continue;
+        cell[size_t(cellRow) * rowBytes + size_t(cellX / 8)] |= uint8_t(0x80 >> (cellX % 8));
+      }
+      --bitmapRows;
+      continue;
+    }
+    std::string_view key = words[0];
+    if (key == "STARTCHAR") {
+      if (inChar) return fail("STARTCHAR inside a glyph");
+      inChar = true, haveBox = false, encoding = -1;
+    } else if (key == "ENCODING" && inChar) {
+      if (words.size() < 2 || !Number(words[1], encoding)) return fail("a bad ENCODING");
+    } else if (key == "BBX" && inChar) {
+      if (words.size() < 5 || !Number(words[1], w) || !Number(words[2], h) || !Number(words[3], xoff) ||
+          !Number(words[4], yoff) || w < 0 || h < 0 || w > 1024 || h > 1024)
+        return fail("a bad BBX");
+      haveBox = true;
+    } else if (key == "BITMAP" && inChar) {
+      if (!haveBox) return fail("BITMAP before BBX");
+      cell.assign(size_t(rowBytes) * height, 0);
+      bitmapRows = h;
+    } else if (key == "ENDCHAR") {
+      if (!inChar || bitmapRows != 0) return fail("ENDCHAR without a whole bitmap");
+      if (encoding >= 0) font.glyphs[uint32_t(encoding)] = cell;
+      inChar = false, bitmapRows = -1;
+    } else if (key == "ENDFONT") {
+      ended = true;
+    }
+  }
+  if (bitmapRows > 0 || inChar) return fail("the font ends inside a glyph");
+  if (!ended) return fail("no ENDFONT");
+  return true;
+}

@@ -1,0 +1,56 @@
+// How the Japanese package's glyph sets are made from bitmap fonts: the
+// glyphs of a font read from its BDF text into cells of one size, and the
+// compression of whole sets into bit streams with one shared decode table
+// (JISBitmapGlyphData.h gives the formats). The package's writer uses it;
+// nothing of it runs in the system.
+//
+// The decode table holds one tree per "byte above" context: the tree at
+// offset 0 of the node area for a byte with nothing (or 0) above it, the
+// tree at root entry k - 1 for a byte below the byte k. Each tree is a
+// Huffman code of the bytes that follow its context in the sets given, laid
+// out in preorder with the smaller subtree first so that every move fits
+// the node forms.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Plain glyphs of one size: glyph n is bytes n x rowBytes x height onward,
+// rows of rowBytes bytes, pixels from the most significant bit.
+struct PlainGlyphSet {
+  uint32_t rowBytes = 0;
+  uint32_t height = 0;
+  std::vector<uint8_t> bytes;
+  uint32_t Count() const { return rowBytes * height == 0 ? 0 : uint32_t(bytes.size() / (rowBytes * height)); }
+};
+
+// The decode table's extra data (root offsets, then the node area).
+// False, with the reason, when the trees do not fit the table's offsets.
+bool BuildJISDecodeTable(std::span<const PlainGlyphSet* const> sets, std::vector<uint8_t>& table,
+                         std::string& error);
+
+// The extra data of a compressed set (the directory, then each glyph's
+// bit stream) under a table built from sets that include this one. False,
+// with the reason, when a byte has no code in the table or the streams
+// outgrow the directory's offsets.
+bool CompressJISGlyphs(const PlainGlyphSet& set, std::span<const uint8_t> table, std::vector<uint8_t>& data,
+                       std::string& error);
+
+// A bitmap font's glyphs by their encoding (JIS codes in a font encoded by
+// JIS X 0208, character codes otherwise), each cut or padded to a cell of
+// width x height whose baseline lies `ascent` rows below its top.
+struct BitmapFontGlyphs {
+  uint32_t width = 0;
+  uint32_t height = 0;
+  std::map<uint32_t, std::vector<uint8_t>> glyphs;  // (width + 7) / 8 bytes a row
+};
+
+// Reads the glyphs of a BDF font into cells of width x height with the
+// baseline `ascent` rows down. False, with the reason and line, for text
+// that is not a BDF font.
+bool ReadBDFGlyphs(std::string_view text, uint32_t width, uint32_t height, uint32_t ascent, BitmapFontGlyphs& font,
+                   std::string& error);
