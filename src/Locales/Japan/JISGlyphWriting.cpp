@@ -7,6 +7,8 @@
 #include <queue>
 #include <tuple>
 
+#include "Locales/Japan/JISCodeTable.h"
+
 namespace {
 
 constexpr uint32_t kNodeArea = 512;
@@ -381,4 +383,43 @@ bool ReadBDFGlyphs(std::string_view text, uint32_t width, uint32_t height, uint3
   if (bitmapRows > 0 || inChar) return fail("the font ends inside a glyph");
   if (!ended) return fail("no ENDFONT");
   return true;
+}
+
+std::vector<uint16_t> JISGlyphCodes(bool withKanji) {
+  std::vector<uint16_t> codes;
+  for (const JISCode& c : CommittedJISCodes())
+    if (c.row <= 0x28 || (withKanji && c.row >= 0x30 && c.row <= 0x74)) codes.push_back(uint16_t(c.row << 8 | c.cell));
+  return codes;
+}
+
+std::vector<uint8_t> JISGlyphNumberEntries(std::span<const uint16_t> codes) {
+  std::vector<uint8_t> entries;
+  auto put = [&](uint32_t code, uint32_t glyph) {
+    entries.insert(entries.end(), {uint8_t(code >> 8), uint8_t(code), uint8_t(glyph >> 8), uint8_t(glyph)});
+  };
+  for (size_t i = 0; i < codes.size(); ++i) {
+    if (i == 0 || codes[i] != codes[i - 1] + 1) {
+      if (i != 0) put(codes[i - 1] + 1u, 0);
+      put(codes[i], uint32_t(i + 1));
+    }
+  }
+  if (!codes.empty()) put(codes.back() + 1u, 0);
+  return entries;
+}
+
+PlainGlyphSet JISPlainGlyphSet(const BitmapFontGlyphs& font, std::span<const uint16_t> codes,
+                               std::vector<uint16_t>& missing) {
+  const uint32_t glyphBytes = (font.width + 7) / 8 * font.height;
+  PlainGlyphSet set{.rowBytes = (font.width + 7) / 8, .height = font.height, .bytes = {}};
+  set.bytes.assign(size_t(glyphBytes) * (codes.size() + 1), 0);
+  missing.clear();
+  for (size_t i = 0; i < codes.size(); ++i) {
+    auto glyph = font.glyphs.find(codes[i]);
+    if (glyph == font.glyphs.end() || glyph->second.size() != glyphBytes) {
+      missing.push_back(codes[i]);
+      continue;
+    }
+    std::copy(glyph->second.begin(), glyph->second.end(), set.bytes.begin() + ptrdiff_t((i + 1) * glyphBytes));
+  }
+  return set;
 }

@@ -54,3 +54,20 @@ struct BitmapFontGlyphs {
 // that is not a BDF font.
 bool ReadBDFGlyphs(std::string_view text, uint32_t width, uint32_t height, uint32_t ascent, BitmapFontGlyphs& font,
                    std::string& error);
+
+// The JIS codes whose glyphs a set holds, in glyph order from glyph 1
+// (glyph 0 is the cell of no character): the non-kanji rows 1 to 8 of the
+// committed list, and for a full set the level 1 and 2 kanji of rows 16 to
+// 84 after them (so that row 16 starts at glyph 525).
+std::vector<uint16_t> JISGlyphCodes(bool withKanji);
+
+// The extra data of a JIS glyph number table for the codes in glyph order:
+// sparse {7-bit JIS code, glyph number} entries, one a run of consecutive
+// codes, a gap closed by an entry of glyph 0.
+std::vector<uint8_t> JISGlyphNumberEntries(std::span<const uint16_t> codes);
+
+// The plain set of a font's glyphs for the codes (a blank glyph 0, then one
+// glyph a code); the codes the font lacks are left blank and listed in
+// `missing`.
+PlainGlyphSet JISPlainGlyphSet(const BitmapFontGlyphs& font, std::span<const uint16_t> codes,
+                               std::vector<uint16_t>& missing);
