@@ -5,8 +5,10 @@
 #include <charconv>
 #include <memory>
 #include <queue>
+#include <sstream>
 #include <tuple>
 
+#include "BuildingBlocks/Text/Transcoding/WrittenObjectDefinitions.h"
 #include "Locales/Japan/JISCodeTable.h"
 
 namespace {
@@ -422,4 +424,107 @@ PlainGlyphSet JISPlainGlyphSet(const BitmapFontGlyphs& font, std::span<const uin
     std::copy(glyph->second.begin(), glyph->second.end(), set.bytes.begin() + ptrdiff_t((i + 1) * glyphBytes));
   }
   return set;
+}
+
+std::vector<uint16_t> JISHalfWidthCodes() {
+  std::vector<uint16_t> codes;
+  for (uint16_t c = 0x20; c <= 0x7E; ++c) codes.push_back(c);
+  for (uint16_t c = 0xA1; c <= 0xDF; ++c) codes.push_back(c);
+  return codes;
+}
+
+std::vector<uint8_t> JISHalfWidthGlyphNumberEntries() {
+  std::vector<uint8_t> entries;
+  auto put = [&](uint32_t character, uint32_t glyph) {
+    entries.insert(entries.end(),
+                   {uint8_t(character >> 8), uint8_t(character), uint8_t(glyph >> 8), uint8_t(glyph)});
+  };
+  const uint32_t katakana = 0x7F - 0x20 + 1;  // glyph of 0xA1
+  put(0x20, 1);
+  put(0x7F, 0);
+  put(0xA5, 0x5C - 0x20 + 1);
+  put(0xA6, 0);
+  put(0x203E, 0x7E - 0x20 + 1);
+  put(0x203F, 0);
+  put(0xFF61, katakana);
+  put(0xFFA0, 0);
+  return entries;
+}
+
+BitmapFontGlyphs ReduceBitmapFont(const BitmapFontGlyphs& font, uint32_t width, uint32_t height) {
+  BitmapFontGlyphs reduced{.width = width, .height = height, .glyphs = {}};
+  const uint32_t fromRow = (font.width + 7) / 8, toRow = (width + 7) / 8;
+  for (const auto& [code, glyph] : font.glyphs) {
+    std::vector<uint8_t> cell(size_t(toRow) * height, 0);
+    for (uint32_t y = 0; y < height; ++y)
+      for (uint32_t x = 0; x < width; ++x) {
+        // The old cell's area under the new pixel, in units of
+        // 1 / (width x height) of an old pixel: old pixel (i, j) spans
+        // [i * width, (i + 1) * width) against [x * font.width, ...).
+        uint64_t ink = 0, area = uint64_t(font.width) * font.height;
+        for (uint32_t j = y * font.height / height; j < font.height && j * height < (y + 1) * font.height; ++j) {
+          uint64_t dy = std::min<uint64_t>((j + 1) * height, (y + 1) * font.height) -
+                        std::max<uint64_t>(j * height, y * font.height);
+          for (uint32_t i = x * font.width / width; i < font.width && i * width < (x + 1) * font.width; ++i) {
+            if (!((glyph[j * fromRow + i / 8] >> (7 - i % 8)) & 1)) continue;
+            uint64_t dx = std::min<uint64_t>((i + 1) * width, (x + 1) * font.width) -
+                          std::max<uint64_t>(i * width, x * font.width);
+            ink += dx * dy;
+          }
+        }
+        if (2 * ink >= area) cell[y * toRow + x / 8] |= uint8_t(0x80 >> (x % 8));
+      }
+    reduced.glyphs[code] = std::move(cell);
+  }
+  return reduced;
+}
+
+bool JISGlyphDataDefinitions(std::span<const WrittenGlyphSet> sets, const std::string& decodeTableName,
+                             std::string& text, std::string& error) {
+  std::vector<const PlainGlyphSet*> compressedSets;
+  for (const WrittenGlyphSet& set : sets)
+    if (set.compressed) compressedSets.push_back(&set.glyphs);
+  std::vector<uint8_t> table;
+  if (!compressedSets.empty() && !BuildJISDecodeTable(compressedSets, table, error)) return false;
+
+  std::ostringstream out;
+  out << "// Written by the Japanese package's glyph writer from bitmap fonts.\n";
+  if (!compressedSets.empty()) {
+    out << "\ninstance MappingTable " << decodeTableName << ";\n";
+    written_object_definitions::WriteData(out, table);
+    out << "end instance;\n";
+  }
+  for (const WrittenGlyphSet& set : sets) {
+    std::vector<uint8_t> data = set.glyphs.bytes;
+    if (set.compressed && !CompressJISGlyphs(set.glyphs, table, data, error)) {
+      error = set.name + ": " + error;
+      return false;
+    }
+    out << "\ninstance JISBitmapGlyphData " << set.name << ";\n"
+        << "  decodeTable: " << (set.compressed ? "(MappingTable " + decodeTableName + ")" : "nilObject") << ";\n"
+        << "  glyphOffset: " << set.glyphs.rowBytes * set.glyphs.height << ";\n"
+        << "  glyphWidth: " << set.width << ";\n"
+        << "  glyphHeight: " << set.glyphs.height << ";\n"
+        << "  glyphRowBytes: " << set.glyphs.rowBytes << ";\n"
+        << "  pixelDepth: 1;\n";
+    written_object_definitions::WriteData(out, data);
+    out << "end instance;\n";
+  }
+  struct Numbers {
+    const char* name;
+    const char* className;
+    std::vector<uint8_t> entries;
+  };
+  const Numbers numbers[] = {
+      {"jisHikanjiTable", "JISGlyphNumberTable", JISGlyphNumberEntries(JISGlyphCodes(false))},
+      {"jisLevel12Table", "JISGlyphNumberTable", JISGlyphNumberEntries(JISGlyphCodes(true))},
+      {"jisHalfWidthTable", "GlyphNumberTable", JISHalfWidthGlyphNumberEntries()},
+  };
+  for (const Numbers& n : numbers) {
+    out << "\ninstance " << n.className << " " << n.name << ";\n";
+    written_object_definitions::WriteData(out, n.entries);
+    out << "end instance;\n";
+  }
+  text = out.str();
+  return true;
 }

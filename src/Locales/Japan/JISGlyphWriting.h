@@ -71,3 +71,31 @@ std::vector<uint8_t> JISGlyphNumberEntries(std::span<const uint16_t> codes);
 // `missing`.
 PlainGlyphSet JISPlainGlyphSet(const BitmapFontGlyphs& font, std::span<const uint16_t> codes,
                                std::vector<uint16_t>& missing);
+
+// The codes of a half-width set from a font encoded by JIS X 0201, in
+// glyph order from glyph 1: 0x20 to 0x7E, then the katakana 0xA1 to 0xDF.
+std::vector<uint16_t> JISHalfWidthCodes();
+// The plain glyph number table of the half-width sets, keyed by Unicode
+// characters: ASCII, U+00A5 and U+203E on the glyphs of 0x5C and 0x7E, the
+// half-width katakana U+FF61 to U+FF9F.
+std::vector<uint8_t> JISHalfWidthGlyphNumberEntries();
+
+// A font's glyphs made to another cell size: a pixel of the new cell is ink
+// when at least half of the area of the old cell it covers is ink. This is
+// how sizes that no source font has are made (18 dots from 24).
+BitmapFontGlyphs ReduceBitmapFont(const BitmapFontGlyphs& font, uint32_t width, uint32_t height);
+
+// One set as the package holds it: its instance name and glyphs, compressed
+// under the shared decode table or plain.
+struct WrittenGlyphSet {
+  std::string name;
+  uint32_t width = 0;
+  PlainGlyphSet glyphs;
+  bool compressed = false;
+};
+
+// The object definitions of the sets, the shared decode table (when a set
+// is compressed) and the glyph number tables. False, with the reason, when
+// a set cannot be compressed.
+bool JISGlyphDataDefinitions(std::span<const WrittenGlyphSet> sets, const std::string& decodeTableName,
+                             std::string& text, std::string& error);

@@ -379,4 +379,54 @@ TEST_F(JISBitmapGlyphDataTest, BDFGlyphsAreReadIntoCells) {
   }
 }
 
+// A reduced font: each new pixel is ink when half the old area under it
+// is. 4 x 4 to 3 x 3: a new pixel spans 4/3 old pixels a side.
+TEST_F(JISBitmapGlyphDataTest, ReducedGlyphsKeepInkCoveringHalfTheirArea) {
+  BitmapFontGlyphs font{.width = 4, .height = 4, .glyphs = {}};
+  font.glyphs[1] = {0xF0, 0xF0, 0xF0, 0xF0};  // all ink
+  font.glyphs[2] = {0x80, 0x00, 0x00, 0x00};  // the top-left pixel: 9/16 of the new pixel
+  font.glyphs[3] = {0x40, 0x00, 0x00, 0x00};  // pixel (1, 0): 3/16 of pixel 0, 6/16 of pixel 1
+  // Pixels 1 and 2 of rows 0 and 1: the whole of the top middle pixel,
+  // half of the centre one.
+  font.glyphs[4] = {0x60, 0x60, 0x00, 0x00};
+  BitmapFontGlyphs reduced = ReduceBitmapFont(font, 3, 3);
+  EXPECT_EQ(reduced.glyphs[1], (std::vector<uint8_t>{0xE0, 0xE0, 0xE0}));
+  EXPECT_EQ(reduced.glyphs[2], (std::vector<uint8_t>{0x80, 0x00, 0x00}));
+  EXPECT_EQ(reduced.glyphs[3], (std::vector<uint8_t>{0x00, 0x00, 0x00}));
+  EXPECT_EQ(reduced.glyphs[4], (std::vector<uint8_t>{0x40, 0x40, 0x00}));
+  // The same size changes nothing.
+  EXPECT_EQ(ReduceBitmapFont(font, 4, 4).glyphs, font.glyphs);
+}
+
+// The package's definitions: the shared table before the sets, the
+// compressed set's stream and the plain set's bytes as data, and the glyph
+// number tables after them.
+TEST_F(JISBitmapGlyphDataTest, TheWrittenDefinitionsHoldTheSetsAndTheirTables) {
+  WrittenGlyphSet plain{.name = "plainSet", .width = 7, .glyphs = {.rowBytes = 1, .height = 2, .bytes = {0xFE, 0x80}}};
+  WrittenGlyphSet compressed{.name = "smallSet", .width = 8,
+                             .glyphs = {.rowBytes = 1, .height = 3, .bytes = {0x00, 0xFF, 0xFF, 0x00, 0x00, 0x00}},
+                             .compressed = true};
+  const WrittenGlyphSet sets[] = {plain, compressed};
+  std::string text, error;
+  ASSERT_TRUE(JISGlyphDataDefinitions(sets, "sharedTable", text, error)) << error;
+  auto at = [&](const std::string& piece) { return text.find(piece); };
+  EXPECT_NE(at("instance MappingTable sharedTable;\n  data: $ 0000"), std::string::npos);
+  EXPECT_NE(at("        $ 0000 0000 0000 0000 0000 0000 0003 0000\n        $ F0FF 00F0 FFFF;\n"), std::string::npos);
+  EXPECT_NE(at("instance JISBitmapGlyphData plainSet;\n  decodeTable: nilObject;\n  glyphOffset: 2;\n"
+               "  glyphWidth: 7;\n  glyphHeight: 2;\n  glyphRowBytes: 1;\n  pixelDepth: 1;\n  data: $ FE80;\n"),
+            std::string::npos);
+  EXPECT_NE(at("instance JISBitmapGlyphData smallSet;\n  decodeTable: (MappingTable sharedTable);\n  glyphOffset: 3;\n"
+               "  glyphWidth: 8;\n  glyphHeight: 3;\n  glyphRowBytes: 1;\n  pixelDepth: 1;\n"
+               "  data: $ 0004 0001 8000 0000 E0;\n"),
+            std::string::npos);
+  EXPECT_LT(at("sharedTable;"), at("plainSet;"));
+  EXPECT_NE(at("instance JISGlyphNumberTable jisLevel12Table;\n  data: $ 2121 0001 217F 0000"), std::string::npos);
+  EXPECT_NE(at("instance GlyphNumberTable jisHalfWidthTable;\n"
+               "  data: $ 0020 0001 007F 0000 00A5 003D 00A6 0000\n        $ 203E 005F 203F 0000 FF61 0060 FFA0 0000;\n"),
+            std::string::npos);
+  // Without a compressed set there is no table.
+  ASSERT_TRUE(JISGlyphDataDefinitions(std::span(sets, 1), "sharedTable", text, error)) << error;
+  EXPECT_EQ(at("sharedTable"), std::string::npos);
+}
+
 }  // namespace
