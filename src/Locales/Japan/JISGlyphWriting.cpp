@@ -9,6 +9,7 @@
 #include <tuple>
 
 #include "BuildingBlocks/Text/Transcoding/WrittenObjectDefinitions.h"
+#include "Locales/Japan/JISBitmapGlyphData.h"
 #include "Locales/Japan/JISCodeTable.h"
 
 namespace {
@@ -130,18 +131,22 @@ using Code = std::vector<uint8_t>;  // bits, first first
 
 // The codes of the bytes the tree at `root` gives, found by following the
 // node forms as the drawing does (the first, shortest path of a byte
-// wins). False for a node outside the table or a move that goes nowhere.
+// wins). False for a node outside the table, an invalid node or a move of
+// 0.
 bool TreeCodes(std::span<const uint8_t> area, uint32_t root, std::array<Code, 256>& codes,
                std::array<bool, 256>& known, std::string& error) {
   struct Step {
     uint32_t at;
     Code code;
   };
+  // Breadth first, each node once: the first path to a node is its
+  // shortest, and a move back to a node already seen adds nothing.
   std::vector<Step> pending{{root, {}}};
+  std::vector<bool> seen(area.size() + 1, false);
   for (size_t next = 0; next < pending.size(); ++next) {
-    if (pending.size() > 4 * 65536) {
-      error = "a decode tree without end";
-      return false;
+    if (pending[next].at < seen.size()) {
+      if (seen[pending[next].at]) continue;
+      seen[pending[next].at] = true;
     }
     uint32_t at = pending[next].at;
     Code code = pending[next].code;
@@ -152,36 +157,17 @@ bool TreeCodes(std::span<const uint8_t> area, uint32_t root, std::array<Code, 25
     bool ok = true;
     uint32_t node = byte(0, ok);
     for (uint32_t bit = 0; bit < 2 && ok; ++bit) {
-      uint32_t move = 0;
-      int output = -1;
-      if (node <= 0x3F) {
-        move = bit == 0 ? (node >> 3) & 7 : node & 7;
-      } else if (node <= 0x7F) {
-        move = bit == 0 ? node & 0x3F : byte(1, ok);
-      } else if (node <= 0x9F) {
-        bit == 0 ? void(move = node & 0x1F) : void(output = int(byte(1, ok)));
-      } else if (node <= 0xBF) {
-        bit == 0 ? void(output = int(byte(1, ok))) : void(move = node & 0x1F);
-      } else if (node <= 0xCF) {
-        bit == 0 ? void(move = (node & 0xF) * 256 + byte(1, ok)) : void(output = int(byte(2, ok)));
-      } else if (node <= 0xDF) {
-        bit == 0 ? void(output = int(byte(2, ok))) : void(move = (node & 0xF) * 256 + byte(1, ok));
-      } else if (node <= 0xEF) {
-        move = bit == 0 ? (node & 0xF) * 64 + byte(1, ok) / 4 : (byte(1, ok) & 3) * 256 + byte(2, ok);
-      } else if (node == 0xF0) {
-        output = int(byte(bit + 1, ok));
-      } else {
-        ok = false;
-      }
+      JISTreeStep step = JISDecodeTreeStep(node, bit, [&](uint32_t k) { return byte(k, ok); });
+      if (!step.valid) ok = false;
       if (!ok) break;
       Code longer = code;
       longer.push_back(uint8_t(bit));
-      if (output >= 0) {
-        if (!known[size_t(output)]) known[size_t(output)] = true, codes[size_t(output)] = longer;
-      } else if (move == 0) {
+      if (step.output) {
+        if (!known[step.value]) known[step.value] = true, codes[step.value] = longer;
+      } else if (step.value == 0) {
         ok = false;
       } else {
-        pending.push_back({at + move, longer});
+        pending.push_back({at + step.value, longer});
       }
     }
     if (!ok) {
