@@ -302,6 +302,12 @@ bool Number(std::string_view word, int32_t& value, int base = 10) {
   return ec == std::errc() && end == word.data() + word.size();
 }
 
+// Sets the pixel (x, y) of a cell (rows from its top), when it lies in it.
+void SetCellPixel(std::vector<uint8_t>& cell, uint32_t width, uint32_t height, int32_t x, int32_t y) {
+  if (x < 0 || y < 0 || x >= int32_t(width) || y >= int32_t(height)) return;
+  cell[size_t(y) * ((width + 7) / 8) + size_t(x / 8)] |= uint8_t(0x80 >> (x % 8));
+}
+
 }  // namespace
 
 bool ReadBDFGlyphs(std::string_view text, uint32_t width, uint32_t height, uint32_t ascent, BitmapFontGlyphs& font,
@@ -333,14 +339,10 @@ bool ReadBDFGlyphs(std::string_view text, uint32_t width, uint32_t height, uint3
       std::string_view hex = words[0];
       int32_t row = h - bitmapRows;
       if (hex.size() % 2 != 0 || hex.size() < size_t((w + 7) / 8) * 2) return fail("a short bitmap row");
-      int32_t cellRow = int32_t(ascent) - (yoff + h) + row;
       for (int32_t x = 0; x < w; ++x) {
         int32_t byte = 0;
         if (!Number(hex.substr(size_t(x / 8) * 2, 2), byte, 16)) return fail("a bitmap row that is not hexadecimal");
-        if (!((byte >> (7 - x % 8)) & 1)) continue;
-        int32_t cellX = xoff + x;
-        if (cellRow < 0 || cellRow >= int32_t(height) || cellX < 0 || cellX >= int32_t(width)) continue;
-        cell[size_t(cellRow) * rowBytes + size_t(cellX / 8)] |= uint8_t(0x80 >> (cellX % 8));
+        if ((byte >> (7 - x % 8)) & 1) SetCellPixel(cell, width, height, xoff + x, int32_t(ascent) - (yoff + h) + row);
       }
       --bitmapRows;
       continue;
@@ -512,5 +514,148 @@ bool JISGlyphDataDefinitions(std::span<const WrittenGlyphSet> sets, const std::s
     out << "end instance;\n";
   }
   text = out.str();
+  return true;
+}
+
+namespace {
+
+// The tables of a PCF font that the glyphs need.
+constexpr uint32_t kPCFAccelerators = 1 << 1, kPCFMetrics = 1 << 2, kPCFBitmaps = 1 << 3;
+constexpr uint32_t kPCFEncodings = 1 << 5, kPCFBDFAccelerators = 1 << 8;
+
+// Reads a PCF file's numbers: the table of contents is least significant
+// byte first, each table's contents in the byte order its format word
+// names (bit 2: most significant first).
+class PCFReader {
+ public:
+  explicit PCFReader(std::span<const uint8_t> bytes) : bytes_(bytes) {}
+  bool Fits(size_t at, size_t size) const { return at <= bytes_.size() && size <= bytes_.size() - at; }
+  uint32_t Unsigned(size_t at, uint32_t size, bool msbFirst) const {
+    uint32_t v = 0;
+    for (uint32_t i = 0; i < size; ++i) {
+      uint32_t b = bytes_[at + (msbFirst ? i : size - 1 - i)];
+      v = v << 8 | b;
+    }
+    return v;
+  }
+  uint8_t Byte(size_t at) const { return bytes_[at]; }
+
+ private:
+  std::span<const uint8_t> bytes_;
+};
+
+struct PCFTable {
+  uint32_t format = 0, size = 0, offset = 0;
+  bool present = false;
+};
+
+}  // namespace
+
+bool ReadPCFGlyphs(std::span<const uint8_t> bytes, uint32_t width, uint32_t height, int32_t ascent,
+                   BitmapFontGlyphs& font, std::string& error) {
+  font = {.width = width, .height = height, .glyphs = {}};
+  PCFReader r(bytes);
+  auto fail = [&](const char* why) {
+    error = why;
+    return false;
+  };
+  if (!r.Fits(0, 8) || r.Unsigned(0, 4, true) != 0x01666370) return fail("not a PCF font");
+  const uint32_t count = r.Unsigned(4, 4, false);
+  if (count > 64 || !r.Fits(8, size_t(count) * 16)) return fail("a PCF table of contents beyond the file");
+  PCFTable metrics, bitmaps, encodings, accelerators;
+  for (uint32_t t = 0; t < count; ++t) {
+    size_t at = 8 + size_t(t) * 16;
+    uint32_t type = r.Unsigned(at, 4, false);
+    PCFTable table{.format = r.Unsigned(at + 4, 4, false), .size = r.Unsigned(at + 8, 4, false),
+                   .offset = r.Unsigned(at + 12, 4, false), .present = true};
+    if (!r.Fits(table.offset, table.size) || table.size < 4) return fail("a PCF table beyond the file");
+    if (type == kPCFMetrics) metrics = table;
+    if (type == kPCFBitmaps) bitmaps = table;
+    if (type == kPCFEncodings) encodings = table;
+    if (type == kPCFBDFAccelerators || (type == kPCFAccelerators && !accelerators.present)) accelerators = table;
+  }
+  if (!metrics.present || !bitmaps.present || !encodings.present) return fail("a PCF font without its glyph tables");
+  // Each table repeats its format word first; its numbers may not pass its
+  // end.
+  auto within = [&](const PCFTable& table, size_t at, size_t size) { return at + size <= table.size; };
+
+  if (ascent < 0) {
+    // The font's ascent from its accelerators: eight flag bytes, then the
+    // ascent.
+    if (!accelerators.present || !within(accelerators, 12, 4)) return fail("a PCF font without its ascent");
+    ascent = int32_t(r.Unsigned(accelerators.offset + 12, 4, accelerators.format & 4));
+  }
+
+  struct Metric {
+    int32_t left, right, ascent, descent;
+  };
+  std::vector<Metric> metricList;
+  {
+    const bool msb = metrics.format & 4;
+    const size_t base = metrics.offset;
+    if (metrics.format & 0x100) {
+      if (!within(metrics, 4, 2)) return fail("a short PCF metrics table");
+      uint32_t n = r.Unsigned(base + 4, 2, msb);
+      if (!within(metrics, 6, size_t(n) * 5)) return fail("a short PCF metrics table");
+      for (uint32_t i = 0; i < n; ++i) {
+        size_t at = base + 6 + size_t(i) * 5;
+        auto v = [&](size_t k) { return int32_t(r.Byte(at + k)) - 0x80; };
+        metricList.push_back({v(0), v(1), v(3), v(4)});
+      }
+    } else {
+      if (!within(metrics, 4, 4)) return fail("a short PCF metrics table");
+      uint32_t n = r.Unsigned(base + 4, 4, msb);
+      if (n > 65536 || !within(metrics, 8, size_t(n) * 12)) return fail("a short PCF metrics table");
+      for (uint32_t i = 0; i < n; ++i) {
+        size_t at = base + 8 + size_t(i) * 12;
+        auto v = [&](size_t k) { return int32_t(int16_t(r.Unsigned(at + 2 * k, 2, msb))); };
+        metricList.push_back({v(0), v(1), v(3), v(4)});
+      }
+    }
+  }
+
+  const bool bitmapMSB = bitmaps.format & 4, bitMSB = bitmaps.format & 8;
+  const uint32_t pad = 1u << (bitmaps.format & 3), unit = 1u << ((bitmaps.format >> 4) & 3);
+  if (!within(bitmaps, 4, 4)) return fail("a short PCF bitmaps table");
+  const uint32_t glyphCount = r.Unsigned(bitmaps.offset + 4, 4, bitmapMSB);
+  if (glyphCount != metricList.size() || !within(bitmaps, 8, size_t(glyphCount) * 4 + 16))
+    return fail("a PCF bitmaps table that does not match its metrics");
+  const size_t dataAt = 8 + size_t(glyphCount) * 4 + 16;
+  const uint32_t dataSize = r.Unsigned(bitmaps.offset + 8 + size_t(glyphCount) * 4 + 4 * (bitmaps.format & 3), 4,
+                                       bitmapMSB);
+  if (!within(bitmaps, dataAt, dataSize)) return fail("a short PCF bitmaps table");
+
+  const bool encMSB = encodings.format & 4;
+  if (!within(encodings, 4, 10)) return fail("a short PCF encodings table");
+  auto enc = [&](size_t k) { return r.Unsigned(encodings.offset + 4 + 2 * k, 2, encMSB); };
+  const uint32_t min2 = enc(0), max2 = enc(1), min1 = enc(2), max1 = enc(3);
+  if (max2 < min2 || max1 < min1 || max2 > 0xFF || max1 > 0xFF) return fail("a bad PCF encodings table");
+  const uint32_t across = max2 - min2 + 1;
+  if (!within(encodings, 14, size_t(across) * (max1 - min1 + 1) * 2)) return fail("a short PCF encodings table");
+
+  for (uint32_t b1 = min1; b1 <= max1; ++b1)
+    for (uint32_t b2 = min2; b2 <= max2; ++b2) {
+      uint32_t index = r.Unsigned(encodings.offset + 14 + 2 * (size_t(b1 - min1) * across + (b2 - min2)), 2, encMSB);
+      if (index == 0xFFFF) continue;
+      if (index >= glyphCount) return fail("a PCF encoding of a glyph that is not there");
+      const Metric& m = metricList[index];
+      const int32_t w = m.right - m.left, h = m.ascent + m.descent;
+      if (w < 0 || h < 0 || w > 1024 || h > 1024) return fail("a PCF glyph of a bad size");
+      const uint32_t rowBytes = (uint32_t(w) + 8 * pad - 1) / (8 * pad) * pad;
+      const uint32_t offset = r.Unsigned(bitmaps.offset + 8 + size_t(index) * 4, 4, bitmapMSB);
+      if (size_t(offset) + size_t(rowBytes) * uint32_t(h) > dataSize) return fail("a PCF glyph beyond its bitmaps");
+      std::vector<uint8_t> cell(size_t((width + 7) / 8) * height, 0);
+      for (int32_t y = 0; y < h; ++y)
+        for (int32_t x = 0; x < w; ++x) {
+          // The byte of the pixel within its scan unit, swapped when the
+          // unit's byte order is not its bit order.
+          uint32_t inRow = uint32_t(x) / 8;
+          if (unit > 1 && bitmapMSB != bitMSB) inRow = inRow / unit * unit + (unit - 1 - inRow % unit);
+          uint8_t byte = r.Byte(bitmaps.offset + dataAt + offset + size_t(y) * rowBytes + inRow);
+          uint32_t bit = bitMSB ? 7 - uint32_t(x) % 8 : uint32_t(x) % 8;
+          if ((byte >> bit) & 1) SetCellPixel(cell, width, height, m.left + x, ascent - m.ascent + y);
+        }
+      font.glyphs[b1 << 8 | b2] = std::move(cell);
+    }
   return true;
 }

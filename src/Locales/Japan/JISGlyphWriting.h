@@ -55,6 +55,12 @@ struct BitmapFontGlyphs {
 bool ReadBDFGlyphs(std::string_view text, uint32_t width, uint32_t height, uint32_t ascent, BitmapFontGlyphs& font,
                    std::string& error);
 
+// The same from the bytes of a PCF font (as the system's X fonts are
+// installed, once unpacked), its glyphs by byte1 << 8 | byte2 of its
+// encodings. An ascent below 0 takes the font's own (its accelerators').
+bool ReadPCFGlyphs(std::span<const uint8_t> bytes, uint32_t width, uint32_t height, int32_t ascent,
+                   BitmapFontGlyphs& font, std::string& error);
+
 // The JIS codes whose glyphs a set holds, in glyph order from glyph 1
 // (glyph 0 is the cell of no character): the non-kanji rows 1 to 8 of the
 // committed list, and for a full set the level 1 and 2 kanji of rows 16 to

@@ -1,21 +1,24 @@
 // Writes the object definitions of the Japanese package's glyph sets from
-// BDF bitmap fonts: each set's glyphs in the order of the JIS glyph number
+// bitmap fonts (BDF text, or PCF as the X fonts are installed, gzipped or
+// not): each set's glyphs in the order of the JIS glyph number
 // tables (or of the half-width table), plain or, for the sets named
 // compressed, under one decode table shared by all of them; the glyph
 // number tables follow. A size the source fonts lack is made by reducing
 // a larger font (ReduceBitmapFont).
 //
 // Usage: WriteJISGlyphData output.odef SET...
-//   SET is name,kind,WxH,font.bdf[,from=WxH][,compressed]
+//   SET is name,kind,WxH,font[,from=WxH][,compressed]; a font whose name
+//   ends in .pcf or .pcf.gz is read as PCF, any other as BDF
 //   kind: full (non-kanji rows and level 1 and 2 kanji), hikanji (the
 //   non-kanji rows) or halfwidth (a font encoded by JIS X 0201).
 //   from=WxH: the font's cell, reduced to WxH.
 // The codes a font lacks are named on the error stream; they stay blank.
 #include <cstdio>
-#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include <zlib.h>
 
 #include "BuildingBlocks/Text/Transcoding/WrittenObjectDefinitions.h"
 #include "Locales/Japan/JISGlyphWriting.h"
@@ -50,6 +53,24 @@ uint32_t FontAscent(const std::string& text, uint32_t height) {
   return (3 * height + 3) / 4;
 }
 
+// The file's bytes, unpacked when it is gzipped (zlib reads a plain file
+// as it is).
+bool ReadFontFile(const std::string& path, std::string& bytes) {
+  gzFile file = gzopen(path.c_str(), "rb");
+  if (file == nullptr) return false;
+  char buffer[65536];
+  int n = 0;
+  while ((n = gzread(file, buffer, sizeof buffer)) > 0) bytes.append(buffer, size_t(n));
+  bool ok = n == 0;
+  gzclose(file);
+  return ok;
+}
+
+bool EndsWith(const std::string& text, const char* end) {
+  std::string e = end;
+  return text.size() >= e.size() && text.compare(text.size() - e.size(), e.size(), e) == 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -79,14 +100,15 @@ int main(int argc, char** argv) {
     else if (parts[1] == "halfwidth") codes = JISHalfWidthCodes();
     else return Fail("an unknown kind " + parts[1]);
 
-    std::ifstream file(parts[3], std::ios::binary);
-    std::stringstream text;
-    text << file.rdbuf();
-    if (!file) return Fail("cannot read " + parts[3]);
+    std::string bytes;
+    if (!ReadFontFile(parts[3], bytes)) return Fail("cannot read " + parts[3]);
     BitmapFontGlyphs font;
     std::string error;
-    if (!ReadBDFGlyphs(text.str(), fromWidth, fromHeight, FontAscent(text.str(), fromHeight), font, error))
-      return Fail(parts[3] + ": " + error);
+    bool read = EndsWith(parts[3], ".pcf") || EndsWith(parts[3], ".pcf.gz")
+                    ? ReadPCFGlyphs(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
+                                    fromWidth, fromHeight, -1, font, error)
+                    : ReadBDFGlyphs(bytes, fromWidth, fromHeight, FontAscent(bytes, fromHeight), font, error);
+    if (!read) return Fail(parts[3] + ": " + error);
     if (fromWidth != width || fromHeight != height) font = ReduceBitmapFont(font, width, height);
     std::vector<uint16_t> missing;
     set.glyphs = JISPlainGlyphSet(font, codes, missing);

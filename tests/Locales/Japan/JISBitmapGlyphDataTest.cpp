@@ -429,4 +429,107 @@ TEST_F(JISBitmapGlyphDataTest, TheWrittenDefinitionsHoldTheSetsAndTheirTables) {
   EXPECT_EQ(at("sharedTable"), std::string::npos);
 }
 
+// A PCF file of the tables (type, contents): the magic, the table of
+// contents least significant byte first, the tables one after another.
+std::vector<uint8_t> PCFFile(const std::vector<std::pair<uint32_t, std::vector<uint8_t>>>& tables) {
+  std::vector<uint8_t> file = {0x01, 0x66, 0x63, 0x70};
+  auto lsb = [&](uint32_t v) {
+    for (int i = 0; i < 4; ++i) file.push_back(uint8_t(v >> (8 * i)));
+  };
+  lsb(uint32_t(tables.size()));
+  uint32_t offset = 8 + 16 * uint32_t(tables.size());
+  for (const auto& [type, bytes] : tables) {
+    lsb(type);
+    lsb(uint32_t(bytes[0]) | uint32_t(bytes[1]) << 8);  // the table's own format word
+    lsb(uint32_t(bytes.size()));
+    lsb(offset);
+    offset += uint32_t(bytes.size());
+  }
+  for (const auto& table : tables) file.insert(file.end(), table.second.begin(), table.second.end());
+  return file;
+}
+
+// Two glyphs as hand-written PCF tables in three of its forms give the
+// cells their BDF form gives: "a" at 0x2121, 3 x 2 from pixel 1 on the
+// baseline (rows 111 and 101), "b" at 0x2122, 9 x 2 from pixel 0, one row
+// below the baseline (rows 1 0000 0001 and 0 1000 0000). The font's ascent
+// is 6.
+TEST_F(JISBitmapGlyphDataTest, PCFGlyphsAreReadIntoCellsInEachByteAndBitOrder) {
+  const char* bdf =
+      "STARTFONT 2.1\nSTARTCHAR a\nENCODING 8481\nBBX 3 2 1 0\nBITMAP\nE0\nA0\nENDCHAR\n"
+      "STARTCHAR b\nENCODING 8482\nBBX 9 2 0 -1\nBITMAP\n8080\n4000\nENDCHAR\nENDFONT\n";
+  BitmapFontGlyphs expected, glyphs;
+  std::string error;
+  ASSERT_TRUE(ReadBDFGlyphs(bdf, 12, 8, 6, expected, error)) << error;
+
+  const std::vector<uint8_t> msbAccelerators = {0x0C, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 2};
+  const std::vector<uint8_t> lsbAccelerators = {0x00, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 6, 0, 0, 0, 2, 0, 0, 0};
+  // Compressed metrics (each value + 0x80): left, right, width, ascent,
+  // descent.
+  const std::vector<uint8_t> compressedMetrics = {0x0C, 0x01, 0, 0, 0x00, 0x02, 0x81, 0x84, 0x83, 0x82,
+                                                  0x80, 0x80, 0x89, 0x89, 0x81, 0x81};
+  const std::vector<uint8_t> lsbMetrics = {0x00, 0, 0, 0, 2, 0, 0, 0,  // count
+                                           1, 0, 4, 0, 3, 0, 2, 0, 0, 0, 0, 0,
+                                           0, 0, 9, 0, 9, 0, 1, 0, 1, 0, 0, 0};
+  const std::vector<uint8_t> msbEncodings = {0x0C, 0, 0, 0, 0x00, 0x21, 0x00, 0x22, 0x00, 0x21,
+                                             0x00, 0x21, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01};
+  const std::vector<uint8_t> lsbEncodings = {0x00, 0, 0, 0, 0x21, 0x00, 0x22, 0x00, 0x21, 0x00,
+                                             0x21, 0x00, 0x00, 0x00, 0x00, 0x00, 0x01, 0x00};
+  struct Form {
+    const char* name;
+    std::vector<uint8_t> file;
+  };
+  const Form forms[] = {
+      // Bytes and bits most significant first, rows padded to a byte.
+      {"msb", PCFFile({{2, msbAccelerators},
+                       {4, compressedMetrics},
+                       {8, {0x0C, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 6, 0, 0, 0, 8, 0, 0, 0, 12,
+                            0, 0, 0, 16, 0xE0, 0xA0, 0x80, 0x80, 0x40, 0x00}},
+                       {0x20, msbEncodings}})},
+      // Least significant first, rows padded to four bytes.
+      {"lsb", PCFFile({{2, lsbAccelerators},
+                       {4, lsbMetrics},
+                       {8, {0x02, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 8, 0, 0, 0, 2, 0, 0, 0, 4, 0, 0, 0, 16, 0, 0, 0,
+                            32, 0, 0, 0, 0x07, 0, 0, 0, 0x05, 0, 0, 0, 0x01, 0x01, 0, 0, 0x02, 0, 0, 0}},
+                       {0x20, lsbEncodings}})},
+      // Bytes most significant first in units of two, bits least: each
+      // unit's two bytes swapped.
+      {"swapped", PCFFile({{0x100, msbAccelerators},
+                           {4, compressedMetrics},
+                           {8, {0x15, 0, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0, 4, 0, 0, 0, 8, 0, 0, 0,
+                                16, 0, 0, 0, 16, 0x00, 0x07, 0x00, 0x05, 0x01, 0x01, 0x00, 0x02}},
+                           {0x20, msbEncodings}})},
+  };
+  for (const Form& form : forms) {
+    ASSERT_TRUE(ReadPCFGlyphs(form.file, 12, 8, -1, glyphs, error)) << form.name << ": " << error;
+    EXPECT_EQ(glyphs.glyphs, expected.glyphs) << form.name;
+  }
+  EXPECT_EQ(expected.glyphs[0x2121], (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 0, 0x70, 0, 0x50, 0, 0, 0, 0, 0}));
+
+  // Damaged files are refused with the reason.
+  std::vector<uint8_t> good = forms[0].file;
+  auto damaged = [&](auto change) {
+    std::vector<uint8_t> file = good;
+    change(file);
+    return file;
+  };
+  struct Bad {
+    std::vector<uint8_t> file;
+    const char* error;
+  } bad[] = {
+      {damaged([](auto& f) { f[0] = 0x02; }), "not a PCF font"},
+      {damaged([](auto& f) { f.resize(30); }), "a PCF table of contents beyond the file"},
+      {damaged([](auto& f) { f.resize(f.size() - 1); }), "a PCF table beyond the file"},
+      {damaged([](auto& f) { f[8 + 48] = 0x40; }), "a PCF font without its glyph tables"},  // no encodings
+      {damaged([](auto& f) { f[f.size() - 1] = 0x02; }), "a PCF encoding of a glyph that is not there"},
+      // The bitmaps' glyph count (its last byte at 8 + 64 + 20 + 16 + 7).
+      {damaged([](auto& f) { f[115] = 0x03; }), "a PCF bitmaps table that does not match its metrics"},
+  };
+  for (const Bad& b : bad) {
+    EXPECT_FALSE(ReadPCFGlyphs(b.file, 12, 8, -1, glyphs, error)) << b.error;
+    EXPECT_EQ(error, b.error);
+  }
+  EXPECT_FALSE(ReadPCFGlyphs(std::vector<uint8_t>{}, 12, 8, -1, glyphs, error));
+}
+
 }  // namespace
