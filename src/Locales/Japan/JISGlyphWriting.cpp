@@ -382,11 +382,18 @@ std::vector<uint16_t> JISGlyphCodes(bool withKanji) {
   return codes;
 }
 
+namespace {
+
+// One {key, glyph number} entry of a glyph number table, big-endian.
+void PutGlyphNumberEntry(std::vector<uint8_t>& entries, uint32_t key, uint32_t glyph) {
+  entries.insert(entries.end(), {uint8_t(key >> 8), uint8_t(key), uint8_t(glyph >> 8), uint8_t(glyph)});
+}
+
+}  // namespace
+
 std::vector<uint8_t> JISGlyphNumberEntries(std::span<const uint16_t> codes) {
   std::vector<uint8_t> entries;
-  auto put = [&](uint32_t code, uint32_t glyph) {
-    entries.insert(entries.end(), {uint8_t(code >> 8), uint8_t(code), uint8_t(glyph >> 8), uint8_t(glyph)});
-  };
+  auto put = [&](uint32_t code, uint32_t glyph) { PutGlyphNumberEntry(entries, code, glyph); };
   for (size_t i = 0; i < codes.size(); ++i) {
     if (i == 0 || codes[i] != codes[i - 1] + 1) {
       if (i != 0) put(codes[i - 1] + 1u, 0);
@@ -423,10 +430,7 @@ std::vector<uint16_t> JISHalfWidthCodes() {
 
 std::vector<uint8_t> JISHalfWidthGlyphNumberEntries() {
   std::vector<uint8_t> entries;
-  auto put = [&](uint32_t character, uint32_t glyph) {
-    entries.insert(entries.end(),
-                   {uint8_t(character >> 8), uint8_t(character), uint8_t(glyph >> 8), uint8_t(glyph)});
-  };
+  auto put = [&](uint32_t character, uint32_t glyph) { PutGlyphNumberEntry(entries, character, glyph); };
   const uint32_t katakana = 0x7F - 0x20 + 1;  // glyph of 0xA1
   put(0x20, 1);
   put(0x7F, 0);
