@@ -5,7 +5,9 @@
 // The glyphs are the benchmark's own (strokes placed by a fixed-seed
 // generator, about as dense as a Mincho kanji), and so is the code: a zero
 // byte takes one bit, every other byte nine, through one tree for every
-// context, so that each byte of ink walks nine nodes of the tree.
+// context, so that each byte of ink walks nine nodes of the tree. The
+// second pair draws the same glyphs compressed as the package's glyph
+// writer compresses them (a Huffman tree for each byte-above context).
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -15,6 +17,7 @@
 #include "BuildingBlocks/Graphics/PixelWorld.h"
 #include "Common/SideBySide.h"
 #include "Locales/Japan/JISBitmapGlyphData.h"
+#include "Locales/Japan/JISGlyphWriting.h"
 #include "Locales/Japan/JapaneseNumbers.h"
 #include "Locales/Japan/TableAccess.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -125,6 +128,15 @@ struct GlyphBenchWorld : PixelWorld {
     std::vector<uint8_t> tableBytes = DecodeTable();
     Object_AppendBytes(table, tableBytes.data(), uint32_t(tableBytes.size()));
     compressed = GlyphData(Compressed(), table);
+    PlainGlyphSet set{.rowBytes = kRowBytes, .height = kSide, .bytes = plainBytes};
+    const PlainGlyphSet* sets[] = {&set};
+    std::vector<uint8_t> writtenTable, writtenData;
+    std::string error;
+    if (BuildJISDecodeTable(sets, writtenTable, error) && CompressJISGlyphs(set, writtenTable, writtenData, error)) {
+      RAMReference tree = Object_NewNear(kObjectClass, transientCluster, 0);
+      Object_AppendBytes(tree, writtenTable.data(), uint32_t(writtenTable.size()));
+      written = GlyphData(writtenData, tree);
+    }
     map = NewMapOf(480, 480, 1);
   }
   RAMReference GlyphData(const std::vector<uint8_t>& bytes, RAMReference table) {
@@ -146,7 +158,7 @@ struct GlyphBenchWorld : PixelWorld {
                    Arguments(glyphs, 20u, 18u + 24u * line, positions, map.Value()));
     }
   }
-  RAMReference plain, compressed, map;
+  RAMReference plain, compressed, written = nilObject, map;
 };
 
 void BM_CompressedGlyphsBesidePlainOnes(benchmark::State& state) {
@@ -161,6 +173,18 @@ void BM_CompressedGlyphsBesidePlainOnes(benchmark::State& state) {
   bench::SideBySide(state, kGlyphs, 3, [&] { w.DrawAll(w.plain); }, [&] { w.DrawAll(w.compressed); });
 }
 BENCHMARK(BM_CompressedGlyphsBesidePlainOnes);
+
+void BM_WriterCompressedGlyphsBesidePlainOnes(benchmark::State& state) {
+  GlyphBenchWorld w;
+  if (w.written.IsNil()) return state.SkipWithError("the glyph writer refused the glyphs");
+  w.DrawAll(w.written);
+  std::vector<uint32_t> fromWritten = PixelWorld::Snapshot(w.map);
+  w.map = w.NewMapOf(480, 480, 1);
+  w.DrawAll(w.plain);
+  if (PixelWorld::Snapshot(w.map) != fromWritten) state.SkipWithError("the two forms draw different glyphs");
+  bench::SideBySide(state, kGlyphs, 3, [&] { w.DrawAll(w.plain); }, [&] { w.DrawAll(w.written); });
+}
+BENCHMARK(BM_WriterCompressedGlyphsBesidePlainOnes);
 
 }  // namespace
 TAVEL_BENCHMARK_MAIN();

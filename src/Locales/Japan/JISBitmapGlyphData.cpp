@@ -77,37 +77,17 @@ bool DecodeByte(Address table, uint32_t tableBytes, uint32_t root, BitReader& bi
     if (!ok) return false;
     uint32_t bit = bits.Next();
     // The two ways of the node: a move by an offset, or an output byte.
-    auto next = [&](uint32_t k) { return byteAt(at + k, ok); };
-    uint32_t move = 0;
-    bool output = false;
-    uint32_t value = 0;
-    if (node <= 0x3F) {
-      move = bit == 0 ? (node >> 3) & 7 : node & 7;
-    } else if (node <= 0x7F) {
-      move = bit == 0 ? node & 0x3F : next(1);
-    } else if (node <= 0x9F) {
-      if (bit == 0) move = node & 0x1F; else output = true, value = next(1);
-    } else if (node <= 0xBF) {
-      if (bit == 0) output = true, value = next(1); else move = node & 0x1F;
-    } else if (node <= 0xCF) {
-      if (bit == 0) move = (node & 0xF) * 256 + next(1); else output = true, value = next(2);
-    } else if (node <= 0xDF) {
-      if (bit == 0) output = true, value = next(2); else move = (node & 0xF) * 256 + next(1);
-    } else if (node <= 0xEF) {
-      move = bit == 0 ? (node & 0xF) * 64 + next(1) / 4 : (next(1) & 3) * 256 + next(2);
-    } else if (node == 0xF0) {
-      output = true;
-      value = bit == 0 ? next(1) : next(2);
-    } else {
+    JISTreeStep step = JISDecodeTreeStep(node, bit, [&](uint32_t k) { return byteAt(at + k, ok); });
+    if (!step.valid) {
       Check(false, __LINE__, "false");
       continue;
     }
     if (!ok) return false;
-    if (output) {
-      out = uint8_t(value);
+    if (step.output) {
+      out = uint8_t(step.value);
       return true;
     }
-    at += move;
+    at += step.value;
   }
   return false;
 }

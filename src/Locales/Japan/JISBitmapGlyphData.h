@@ -27,6 +27,30 @@ inline constexpr uint32_t kWords = 4;
 inline constexpr uint32_t kDecodeBufferSize = 72;
 }  // namespace jis_glyph_data
 
+// One step through a decode tree: the node byte `node` given one bit of the
+// stream either moves on by an offset from the node or ends with an output
+// byte; nodes 0xF1 to 0xFF are invalid. `next(k)` answers the k-th byte
+// after the node (1 or 2), read only when the node's form has it.
+struct JISTreeStep {
+  bool valid = true;
+  bool output = false;
+  uint32_t value = 0;  // the move, or the output byte
+};
+template <typename Next>
+JISTreeStep JISDecodeTreeStep(uint32_t node, uint32_t bit, Next next) {
+  auto move = [](uint32_t by) { return JISTreeStep{.valid = true, .output = false, .value = by}; };
+  auto output = [](uint32_t byte) { return JISTreeStep{.valid = true, .output = true, .value = byte}; };
+  if (node <= 0x3F) return move(bit == 0 ? (node >> 3) & 7 : node & 7);
+  if (node <= 0x7F) return move(bit == 0 ? node & 0x3F : next(1));
+  if (node <= 0x9F) return bit == 0 ? move(node & 0x1F) : output(next(1));
+  if (node <= 0xBF) return bit == 0 ? output(next(1)) : move(node & 0x1F);
+  if (node <= 0xCF) return bit == 0 ? move((node & 0xF) * 256 + next(1)) : output(next(2));
+  if (node <= 0xDF) return bit == 0 ? output(next(2)) : move((node & 0xF) * 256 + next(1));
+  if (node <= 0xEF) return move(bit == 0 ? (node & 0xF) * 64 + next(1) / 4 : (next(1) & 3) * 256 + next(2));
+  if (node == 0xF0) return output(bit == 0 ? next(1) : next(2));
+  return JISTreeStep{.valid = false, .output = false, .value = 0};
+}
+
 // Rows above the baseline.
 constexpr uint32_t JISGlyphAscent(uint32_t glyphHeight) { return (3 * glyphHeight + 3) / 4; }
 
