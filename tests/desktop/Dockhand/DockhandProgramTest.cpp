@@ -1,7 +1,9 @@
 // Dockhand as a program, with its console stand-in for the window shell.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 #include "Platform/Host/HostRegistry.h"
 #include "ProgramFixture.h"
@@ -75,6 +77,61 @@ TEST_F(DockhandProgramTest, ConnectsAtStartUpAndStoresWhatTheHandheldSends) {
   EXPECT_EQ(handheld.Violations(), std::vector<std::string>{});
   // The settings were written back at the end, the missing ones included.
   EXPECT_EQ(registry.QueryValue(kCommunicationKey, "PortNumber").value()->data, std::string("\1\0\0\0", 4));
+  EXPECT_TRUE(registry.QueryValue(kLookKey, "PositionIconA").value());
+}
+
+// In its window, as its users run it (SDL's dummy video driver): the
+// connection opened at start-up shows on the taskbar icon's lines as the
+// states go by, the package the handheld sends is stored, and after the
+// handheld's goodbye the program waits for the user until the desktop asks it
+// to end; then it ends normally with the window's position written.
+TEST_F(DockhandProgramTest, InItsWindowItConnectsAtStartUpAndStoresWhatTheHandheldSends) {
+  ASSERT_TRUE(StoreSettings());
+  const fs::path stored = dir.path() / "c" / "packages" / "Notes.package";
+
+  testsupport::ScriptedHandheld handheld(pty);
+  handheld.Start();
+  testsupport::RunOptions run = Environment();
+  run.env["SDL_VIDEODRIVER"] = "dummy";
+  run.keepInputOpen = true;
+  auto program = testsupport::StartProgram(
+      "/bin/sh", {"-c", "exec \"$0\" 2>&1", testsupport::ProgramPath("Dockhand")}, run);
+  // A step that fails leaves a program that would never end by itself.
+  bool waited = false;
+  struct EndOnFailure {
+    testsupport::StartedProgram& program;
+    bool& waited;
+    ~EndOnFailure() {
+      if (!waited) program.Kill();
+    }
+  } endOnFailure{program, waited};
+
+  ASSERT_TRUE(program.WaitForOutput("taskbar add 112 Dockhand\n", 60000));
+  ASSERT_TRUE(handheld.Connect(2, u"Owner"));
+  ASSERT_TRUE(program.WaitForOutput("taskbar modify 111\n", 15000));
+  handheld.SendBox(u"Notes", "frozen\x0f\x10 bytes");
+  const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+  while (!fs::exists(stored) && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  handheld.SendGoodbye();
+  ASSERT_TRUE(program.WaitForOutput("taskbar modify 110\n", 15000));
+  // Closed, the window program waits for its user.
+  EXPECT_FALSE(program.Ended(200));
+  program.Terminate();
+  waited = true;
+  testsupport::RunResult result = program.Wait();
+  handheld.Stop();
+
+  EXPECT_EQ(result.status, 0) << result.out;
+  EXPECT_EQ(result.out.find("Dockhand Error:"), std::string::npos) << result.out;
+  // The icon's lines in order: waiting from the start, connected, whatever
+  // the reception showed, connected again, closed.
+  const size_t connected = result.out.find("taskbar modify 111\n");
+  EXPECT_LT(result.out.find("taskbar add 112 Dockhand\n"), connected) << result.out;
+  EXPECT_LT(connected, result.out.find("taskbar modify 110\n")) << result.out;
+  EXPECT_EQ(testsupport::ReadFile(stored), "frozen\x0f\x10 bytes");
+  EXPECT_TRUE(fs::is_empty(dir.path() / "tmp"));
+  EXPECT_EQ(handheld.Violations(), std::vector<std::string>{});
   EXPECT_TRUE(registry.QueryValue(kLookKey, "PositionIconA").value());
 }
 
