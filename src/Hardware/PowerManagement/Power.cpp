@@ -212,6 +212,20 @@ void Power_PowerDown(RAMReference self) {
   SetFlag(self, power_flags::kSleepEnabled, false);
 }
 
+uint32_t Power_UpdateGarbageTimeRunning(RAMReference self) {
+  const uint32_t now = Now();
+  const uint32_t running =
+      ReadWordField(self, f::kRunningTimeSinceGarbageCollection) + (now - ReadWordField(self, f::kGarbageClock));
+  WriteWordField(self, f::kRunningTimeSinceGarbageCollection, running);
+  WriteWordField(self, f::kGarbageClock, now);
+  return running;
+}
+
+void Power_ResetTimedGarbageCollection(RAMReference self) {
+  WriteWordField(self, f::kRunningTimeSinceGarbageCollection, 0);
+  WriteWordField(self, f::kGarbageClock, Now());
+}
+
 uint32_t SleepAlarmDelay(int32_t minutesTillSleep) {
   if (minutesTillSleep <= 0) return 0;
   const uint64_t milliseconds = ((uint64_t(uint32_t(minutesTillSleep)) * 60) >> 16) * 1000;

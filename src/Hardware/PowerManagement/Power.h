@@ -22,6 +22,24 @@
 //   PowerGood          out of it: the power-low bit cleared, kUnitPowerGood
 //                      sent, then the mode left (its clients still see it)
 //   PowerDown          kUnitPowerDown sent; sleep disabled, what it was kept
+//   SetWakeUpEventEnabled (index, enabled, class): the source's enabled
+//                      byte; enabling also names the class whose WakeUp
+//                      is asked after a wake-up it caused (0: none, the
+//                      device stays awake)
+//   ResetDeviceWakeUpEvents  every source disabled, its caused byte and
+//                      class cleared (register and bit stay)
+//   SetDeviceWakeUp    the power button always, and the alarm when a
+//                      wake-up time is asked for (the alarm loaded for it):
+//                      the enabled sources' bits in the wake mirrors, which
+//                      the shutdown arms; the wake-up then is pending
+//   CausedWakeUp       (index, element): the element's bit in its mirror
+//                      (after the wake-up, the status the boot copied)
+//   WakeUpEventNotify  true when the device goes back to sleep at once: a
+//                      pending wake-up caused only by sources whose
+//                      class's WakeUp answers true (the alarm's by the
+//                      wake-up class); the power button as cause or held,
+//                      or the vault's debugging flag 0x02, keeps it awake
+//   ResetTimedGarbageCollection  the running time 0, its clock at Now
 // A power event goes to each power-event client in order.
 // Members that no longer exist are taken out of a list as it is walked.
 #pragma once
@@ -48,6 +66,11 @@ inline constexpr uint32_t kCurrentPowerLoad = _Power_currentPowerLoad_fixedOffse
 inline constexpr uint32_t kWakeUpTime = _Power_wakeUpTime_fixedOffset_;
 inline constexpr uint32_t kWakeUpClass = _Power_wakeUpClass_fixedOffset_;
 inline constexpr uint32_t kPowerFlags = _Power_powerFlags_fixedOffset_;
+inline constexpr uint32_t kWakeUpEventsList = _Power_wakeUpEventsList_fixedOffset_;
+inline constexpr uint32_t kWakeUpEventClassesList = _Power_wakeUpEventClassesList_fixedOffset_;
+inline constexpr uint32_t kGarbageClock = _Power_garbageClock_fixedOffset_;
+inline constexpr uint32_t kRunningTimeSinceGarbageCollection = _Power_runningTimeSinceGarbageCollection_fixedOffset_;
+inline constexpr uint32_t kGarbageCollectInterval = _Power_garbageCollectInterval_fixedOffset_;
 inline constexpr uint32_t kFixedWords = 29;
 }  // namespace power_fields
 
@@ -85,7 +108,43 @@ inline constexpr OperationNumber kPowerLow = operation_PowerLow;
 inline constexpr OperationNumber kPowerGood = operation_PowerGood;
 inline constexpr OperationNumber kPowerDown = operation_PowerDown;
 inline constexpr OperationNumber kLowPowerMode = operation_LowPowerMode;
+inline constexpr OperationNumber kSetWakeUpEventEnabled = operation_SetWakeUpEventEnabled;
+inline constexpr OperationNumber kWakeUpEventEnabled = operation_WakeUpEventEnabled;
+inline constexpr OperationNumber kResetDeviceWakeUpEvents = operation_ResetDeviceWakeUpEvents;
+inline constexpr OperationNumber kLastDeviceWakeUp = operation_LastDeviceWakeUp;
+inline constexpr OperationNumber kCausedWakeUp = operation_CausedWakeUp;
+inline constexpr OperationNumber kWakeUpEventNotify = operation_WakeUpEventNotify;
+inline constexpr OperationNumber kSetDeviceWakeUp = operation_SetDeviceWakeUp;
+inline constexpr OperationNumber kGarbageCollectInterval = operation_GarbageCollectInterval;
+inline constexpr OperationNumber kSetGarbageCollectInterval = operation_SetGarbageCollectInterval;
+inline constexpr OperationNumber kResetTimedGarbageCollection = operation_ResetTimedGarbageCollection;
+// Sent to the power button (iPowerButton): whether it is held down now.
+inline constexpr OperationNumber kButtonPushed{19335};  // 0x4b87
 }  // namespace power_class_operations
+
+// The class operation a wake-up source's class answers: true when the
+// device may go back to sleep after what it did.
+inline constexpr uint32_t kWakeUpClassOperation = 13;
+
+// The power button, bound by the hardware buttons (nil until then: not held).
+extern RAMReference iPowerButton;
+
+// The wake-up sources' elements: bits 24-31 enabled, 16-23 caused the last
+// wake-up, 8-15 the interrupt status register (1 to 5), 0-7 its bit.
+namespace wake_up_events {
+inline constexpr uint32_t kCount = 14;
+inline constexpr uint32_t kAlarm = 1;
+inline constexpr uint32_t kClockRollover = 2;
+inline constexpr uint32_t kPowerButtonPressed = 3;
+inline constexpr uint32_t kPowerButtonReleased = 4;
+constexpr uint32_t Pack(bool enabled, bool caused, uint32_t reg, uint32_t bit) {
+  return (enabled ? 1u << 24 : 0) | (caused ? 1u << 16 : 0) | ((reg & 0xFF) << 8) | (bit & 0xFF);
+}
+constexpr bool Enabled(uint32_t element) { return (element >> 24) != 0; }
+constexpr bool Caused(uint32_t element) { return ((element >> 16) & 0xFF) != 0; }
+constexpr uint32_t Register(uint32_t element) { return (element >> 8) & 0xFF; }
+constexpr uint32_t Bit(uint32_t element) { return element & 0xFF; }
+}  // namespace wake_up_events
 
 // The power events, and the operation each is delivered as.
 enum class PowerEvent : uint8_t {
@@ -127,6 +186,17 @@ void Power_PowerLow(RAMReference self);
 void Power_PowerGood(RAMReference self);
 void Power_PowerDown(RAMReference self);
 bool Power_LowPowerMode(RAMReference self);
+void Power_SetWakeUpEventEnabled(RAMReference self, uint32_t index, bool enabled, uint32_t wakeUpClass);
+bool Power_WakeUpEventEnabled(RAMReference self, uint32_t index);
+void Power_ResetDeviceWakeUpEvents(RAMReference self);
+bool Power_LastDeviceWakeUp(RAMReference self, uint32_t index);
+bool Power_CausedWakeUp(RAMReference self, uint32_t index, uint32_t element);
+void Power_SetDeviceWakeUp(RAMReference self);
+bool Power_WakeUpEventNotify(RAMReference self);
+void Power_ResetTimedGarbageCollection(RAMReference self);
+// The running time since the last collection brought up to Now, and
+// whether it has passed the collect interval.
+uint32_t Power_UpdateGarbageTimeRunning(RAMReference self);
 
 // The sleep timer's delay for 16.16 minutes: whole seconds of it, in
 // milliseconds, worked out in 64 bits and capped at the longest delay a
@@ -145,3 +215,4 @@ struct AlarmWords {
 AlarmWords AlarmWordsAfter(uint32_t rtcHigh, uint32_t rtcLow, uint64_t ticks);
 
 void InstallPowerRoutines();
+void InstallPowerWakeUpRoutines();

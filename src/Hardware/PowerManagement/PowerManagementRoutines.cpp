@@ -16,4 +16,5 @@ void InstallPowerManagementRoutines() {
   InstallCanPreventSleepRoutines();
   power_supply::InstallPowerSupplyRoutines();
   InstallPowerRoutines();
+  InstallPowerWakeUpRoutines();
 }

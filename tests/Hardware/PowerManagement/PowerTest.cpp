@@ -2,7 +2,9 @@
 // the system defines it and clients that mix in both power mixins: the
 // registration through the mixins' life cycle, the load, the counts and the
 // sleep question, the wake-up time near the clock's wrap, the countdown to
-// the automatic sleep, the sleep timer's delay and the alarm words.
+// the automatic sleep, the sleep timer's delay and the alarm words; the
+// wake-up sources armed in the mirrors and judged after the wake-up, and the
+// running time of the timed collection.
 #include "Hardware/PowerManagement/Power.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,10 @@
 #include "Hardware/PowerManagement/PowerSupplyOperations.h"
 #include "PowerMixinClasses.h"
 #include "Platform/Board/SystemControllerClock.h"
+#include "Hardware/Power/WakeMirrors.h"
+#include "Runtime/Vault/Vault.h"
+#include "Underpinnings/Kernel/ClassNumberList.h"
+#include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
@@ -66,6 +72,16 @@ class PowerTest : public ::testing::Test, public ServerWorld {
         Native(op::kPowerGood, "Power_PowerGood"),
         Native(op::kPowerDown, "Power_PowerDown"),
         Native(op::kLowPowerMode, "Power_LowPowerMode"),
+        Native(op::kSetWakeUpEventEnabled, "Power_SetWakeUpEventEnabled"),
+        Native(op::kWakeUpEventEnabled, "Power_WakeUpEventEnabled"),
+        Native(op::kResetDeviceWakeUpEvents, "Power_ResetDeviceWakeUpEvents"),
+        Native(op::kLastDeviceWakeUp, "Power_LastDeviceWakeUp"),
+        Native(op::kCausedWakeUp, "Power_CausedWakeUp"),
+        Native(op::kWakeUpEventNotify, "Power_WakeUpEventNotify"),
+        Native(op::kSetDeviceWakeUp, "Power_SetDeviceWakeUp"),
+        Getter(op::kGarbageCollectInterval, f::kGarbageCollectInterval),
+        Setter(op::kSetGarbageCollectInterval, f::kGarbageCollectInterval),
+        Native(op::kResetTimedGarbageCollection, "Power_ResetTimedGarbageCollection"),
     };
     world.classes.DefineClass(kPowerClass, {.precedence = {1141, 1}, .operations = Sorted(power)});
     world.SetFixedWords(kPowerClass, f::kFixedWords);
@@ -283,6 +299,196 @@ TEST_F(PowerTest, PowerLowIsSentOnceAndPowerGoodBeforeLeavingLowPowerMode) {
   EXPECT_EQ(gEvents.size(), 2u);
   EXPECT_EQ(ReadWordField(iPower, f::kPowerFlags), power_flags::kSleepEnabledBeforePowerDown)
       << "sleep disabled, what it was kept";
+}
+
+// Wake-up classes whose WakeUp answers true (back to sleep) or false, and a
+// power button whose ButtonPushed a test sets; WakeUp's calls are counted.
+inline constexpr ClassNumber kSleepyClass{2105};
+inline constexpr ClassNumber kWakefulClass{2106};
+inline constexpr ClassNumber kPowerButtonClass{2107};
+inline constexpr CodeWord kSleepyWakeUpCode = SystemCode(25880);
+inline constexpr CodeWord kWakefulWakeUpCode = SystemCode(25881);
+inline constexpr CodeWord kButtonPushedCode = SystemCode(25882);
+uint32_t gWakeUps = 0;
+bool gButtonHeld = false;
+
+class PowerWakeUpTest : public PowerTest {
+ protected:
+  PowerWakeUpTest() {
+    NativeCodeTable::RegisterSystemRoutine(kSleepyWakeUpCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      ++gWakeUps;
+      return 1;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kWakefulWakeUpCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      ++gWakeUps;
+      return 0;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kButtonPushedCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gButtonHeld ? 1 : 0;
+    });
+    world.classes.DefineClass(kSleepyClass, {.precedence = {2105, 1},
+                                             .classOperations = {NativeEntry(kWakeUpClassOperation, kSleepyWakeUpCode)}});
+    world.classes.DefineClass(kWakefulClass, {.precedence = {2106, 1},
+                                              .classOperations = {NativeEntry(kWakeUpClassOperation, kWakefulWakeUpCode)}});
+    world.classes.DefineClass(
+        kPowerButtonClass,
+        {.precedence = {2107, 1}, .operations = {NativeEntry(op::kButtonPushed.Value(), kButtonPushedCode)}});
+    iPowerButton = Object_NewTransient(kPowerButtonClass, kNoInitParameters);
+    gWakeUps = 0;
+    gButtonHeld = false;
+    TheVault().SetDebuggingFlags(0);
+  }
+  ~PowerWakeUpTest() override {
+    iPowerButton = nilObject;
+    TheVault().SetDebuggingFlags(0);
+  }
+  static uint32_t* Mirror(uint32_t reg) {
+    uint32_t* const mirrors[] = {&wakeInterrupt1mirror, &wakeInterrupt2mirror, &wakeInterrupt3mirror,
+                                 &wakeInterrupt4mirror, &wakeInterrupt5mirror};
+    return mirrors[reg - 1];
+  }
+  static std::vector<uint32_t> Mirrors() {
+    return {wakeInterrupt1mirror, wakeInterrupt2mirror, wakeInterrupt3mirror, wakeInterrupt4mirror,
+            wakeInterrupt5mirror};
+  }
+  static uint32_t Element(uint32_t index) {
+    return list_calls::IntegerAt(ReadReferenceField(iPower, f::kWakeUpEventsList), index);
+  }
+  static uint32_t ClassOf(uint32_t index) {
+    return uint32_t(ObjectMethod(ReadReferenceField(iPower, f::kWakeUpEventClassesList).Value(),
+                                 kClassNumberAtOperation, Arguments(index)));
+  }
+  static void Enable(uint32_t index, ClassNumber wakeUpClass) {
+    ObjectMethod(iPower.Value(), op::kSetWakeUpEventEnabled, Arguments(index, 1u, wakeUpClass.Value()));
+  }
+};
+
+TEST_F(PowerWakeUpTest, TheSourcesAreEnabledResetAndArmedInTheMirrors) {
+  // The elements as words: enabled byte, caused byte, register, bit.
+  const uint32_t expected[] = {0x0000051E, 0x0000051F, 0x00000517, 0x00000516, 0x0000051B, 0x0000051A, 0x00000203,
+                               0x00000202, 0x00000508, 0x00000501, 0x00000507, 0x00000500, 0x00000300, 0x00000400};
+  EXPECT_EQ(Call(iPower, op::kWakeUpEventEnabled, 7) & 0xFF, 0u);
+  for (uint32_t i = 1; i <= 14; ++i) EXPECT_EQ(Element(i), expected[i - 1]) << i;
+  EXPECT_EQ(Call(iPower, op::kWakeUpEventEnabled, 0) & 0xFF, 0u) << "no source 0";
+  EXPECT_EQ(Call(iPower, op::kWakeUpEventEnabled, 15) & 0xFF, 0u) << "nor 15";
+  Call(iPower, op::kSetWakeUpEventEnabled, 15, 1);  // ignored, not a fault
+
+  Enable(7, kSleepyClass);
+  Enable(13, ClassNumber(0));
+  EXPECT_EQ(Element(7), 0x01000203u);
+  EXPECT_EQ(ClassOf(7), kSleepyClass.Value());
+  Call(iPower, op::kSetDeviceWakeUp);
+  EXPECT_EQ(Mirrors(), (std::vector<uint32_t>{0, 1u << 3, 1u << 0, 0, 0}))
+      << "the power button's own bits are left out of the mirror";
+  EXPECT_EQ(Call(iPower, op::kWakeUpEventEnabled, 3) & 0xFF, 1u) << "the power button always";
+  EXPECT_EQ(Call(iPower, op::kWakeUpEventEnabled, 1) & 0xFF, 0u) << "no alarm without a wake-up time";
+  EXPECT_NE(ReadWordField(iPower, f::kPowerFlags) & power_flags::kWakeUpPending, 0u);
+
+  Call(iPower, op::kResetDeviceWakeUpEvents);
+  for (uint32_t i = 1; i <= 14; ++i) {
+    EXPECT_EQ(Element(i), expected[i - 1]) << "disabled, register and bit kept: " << i;
+    EXPECT_EQ(ClassOf(i), 0u) << i;
+  }
+  // Disabling keeps the class; only enabling names one.
+  Enable(8, kWakefulClass);
+  ObjectMethod(iPower.Value(), op::kSetWakeUpEventEnabled, Arguments(8u, 0u, kSleepyClass.Value()));
+  EXPECT_EQ(Element(8), 0x00000202u);
+  EXPECT_EQ(ClassOf(8), kWakefulClass.Value());
+}
+
+TEST_F(PowerWakeUpTest, TheAlarmIsLoadedForTheWakeUpTimeAlsoAcrossTheCountersRollover) {
+  struct Case {
+    const char* what;
+    uint64_t ticks;     // the clock
+    uint32_t aheadMs;   // the wake-up time from Now
+    uint32_t alarmHigh, alarmLow;
+  };
+  const Case cases[] = {
+      {"a second ahead", 0x0012'0000'1000, 1000, 0x12, 0x00009000},
+      {"the low word's carry", 0x0012'FFFF'F000, 1000, 0x13, 0x00007000},
+      {"the 40-bit counter's rollover", 0xFF'FFFF'F000, 1000, 0x00, 0x00007000},
+      {"a time already passed wakes at once: 1 ms, 32 ticks", 0x0012'0000'1000, 0, 0x12, 0x00001020},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board::SetClockTicks(c.ticks);
+    const uint32_t now = Now();
+    WriteWordField(iPower, f::kWakeUpTime, now + c.aheadMs);
+    Call(iPower, op::kSetDeviceWakeUp);
+    EXPECT_EQ(Board::ReadClockRegister(Board::kClockAlarmHighRegister) & 0xFF, c.alarmHigh);
+    EXPECT_EQ(Board::ReadClockRegister(Board::kClockAlarmLowRegister), c.alarmLow);
+    EXPECT_EQ(Call(iPower, op::kWakeUpEventEnabled, 1) & 0xFF, 1u);
+    EXPECT_EQ(wakeInterrupt5mirror, 1u << 30) << "the alarm's bit alone in the fifth mirror";
+  }
+}
+
+TEST_F(PowerWakeUpTest, OnlyAWakeUpForSourcesThatWantToSleepAgainGoesBackToSleep) {
+  struct Source {
+    uint32_t index;
+    ClassNumber wakeUpClass;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Source> enabled;
+    uint32_t wakeUpClass;   // with a wake-up time set when non-zero
+    std::vector<std::pair<uint32_t, uint32_t>> status;  // register, bit as the boot found them
+    bool held, debugging;
+    bool sleepAgain;
+    std::vector<uint32_t> caused;
+    uint32_t wakeUps;
+  };
+  const Case cases[] = {
+      {"the alarm for a class that sleeps again", {}, 2105, {{5, 30}}, false, false, true, {1}, 1},
+      {"the alarm for a class that keeps it awake", {}, 2106, {{5, 30}}, false, false, false, {1}, 1},
+      {"a peripheral's request, its class sleeps again", {{7, kSleepyClass}}, 0, {{2, 3}}, false, false, true, {7}, 1},
+      {"a ring with no class", {{13, ClassNumber(0)}}, 0, {{3, 0}}, false, false, false, {13}, 0},
+      {"a source not armed counts for nothing", {{7, kWakefulClass}}, 0, {{2, 2}}, false, false, true, {}, 0},
+      {"two causes, one keeps it awake", {{7, kSleepyClass}, {8, kWakefulClass}}, 0, {{2, 3}, {2, 2}}, false, false,
+       false, {7, 8}, 2},
+      {"the power button as the cause", {}, 2105, {{5, 30}, {5, 23}}, false, false, false, {1, 3}, 1},
+      {"the power button held", {}, 2105, {{5, 30}}, true, false, false, {1}, 1},
+      {"the debugging flag", {}, 2105, {{5, 30}}, false, true, false, {1}, 1},
+  };
+  Board::SetClockTicks(0x1000'0000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Call(iPower, op::kResetDeviceWakeUpEvents);
+    for (const Source& s : c.enabled) Enable(s.index, s.wakeUpClass);
+    WriteWordField(iPower, f::kWakeUpTime, c.wakeUpClass != 0 ? Now() + 60000 : 0);
+    WriteWordField(iPower, f::kWakeUpClass, c.wakeUpClass);
+    Call(iPower, op::kSetDeviceWakeUp);
+    // The boot's copy of the status registers.
+    for (uint32_t reg = 1; reg <= 5; ++reg) *Mirror(reg) = 0;
+    for (const auto& [reg, bit] : c.status) *Mirror(reg) |= 1u << bit;
+    gButtonHeld = c.held;
+    TheVault().SetDebuggingFlags(c.debugging ? 0x02 : 0);
+    gWakeUps = 0;
+    EXPECT_EQ((Call(iPower, op::kWakeUpEventNotify) & 0xFF) != 0, c.sleepAgain);
+    std::vector<uint32_t> caused;
+    for (uint32_t i = 1; i <= 14; ++i)
+      if (Call(iPower, op::kLastDeviceWakeUp, i) & 0xFF) caused.push_back(i);
+    EXPECT_EQ(caused, c.caused);
+    EXPECT_EQ(gWakeUps, c.wakeUps);
+    if (c.wakeUpClass != 0 || !c.sleepAgain) {
+      EXPECT_EQ(Call(iPower, op::kWakeUpTime), 0u) << "the request is done";
+    }
+    EXPECT_EQ(Call(iPower, op::kWakeUpEventNotify) & 0xFF, 0u) << "the wake-up is judged once";
+  }
+}
+
+TEST_F(PowerTest, TheTimedCollectionsRunningTimeAddsUpUntilItIsReset) {
+  Board::SetClockTicks(uint64_t(10000) * 4096 / 125);
+  Call(iPower, op::kSetGarbageCollectInterval, 604800000);
+  EXPECT_EQ(Call(iPower, op::kGarbageCollectInterval), 604800000u) << "the setter the watcher sends (0x8fc)";
+  Call(iPower, op::kResetTimedGarbageCollection);
+  EXPECT_EQ(Power_UpdateGarbageTimeRunning(iPower), 0u);
+  Board::AdvanceClock(uint64_t(2500) * 4096 / 125);
+  EXPECT_EQ(Power_UpdateGarbageTimeRunning(iPower), 2500u);
+  Board::AdvanceClock(uint64_t(1500) * 4096 / 125);
+  EXPECT_EQ(Power_UpdateGarbageTimeRunning(iPower), 4000u) << "counted from the last update, not twice";
+  Call(iPower, op::kResetTimedGarbageCollection);
+  EXPECT_EQ(ReadWordField(iPower, f::kRunningTimeSinceGarbageCollection), 0u);
+  EXPECT_EQ(ReadWordField(iPower, f::kGarbageClock), Now());
 }
 
 TEST(PowerArithmeticTest, TheSleepTimersDelayIsWholeSecondsAndSettingsPast546MinutesDoNotWrap) {
