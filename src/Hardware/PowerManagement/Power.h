@@ -40,6 +40,22 @@
 //                      wake-up class); the power button as cause or held,
 //                      or the vault's debugging flag 0x02, keeps it awake
 //   ResetTimedGarbageCollection  the running time 0, its clock at Now
+//   UpdateBatteryStatus (battery): only while the battery monitor is on
+//                      (off while it runs): no battery is warning 4; else
+//                      the level against the battery's thresholds (none for
+//                      the main battery on AC), a level above them taking
+//                      the battery's announcement back; the backup's
+//                      warnings are 4 higher
+//   InformUserPowerWarning (battery, warning): the warning's announcement,
+//                      unless it is the battery's last one and its next
+//                      alert time has not come; the very low main battery
+//                      goes into low-power mode, the empty one also records
+//                      'BATT' as the shutdown reason
+//   BatteryStateChanged (cover attached): off, both batteries' announcements
+//                      back and the open door announced; on, the door's
+//                      back and both batteries measured afresh
+//   ACAdapterChanged   (attached): the main battery measured afresh; power
+//                      good when attached; sleep postponed
 // A power event goes to each power-event client in order.
 // Members that no longer exist are taken out of a list as it is walked.
 #pragma once
@@ -71,6 +87,10 @@ inline constexpr uint32_t kWakeUpEventClassesList = _Power_wakeUpEventClassesLis
 inline constexpr uint32_t kGarbageClock = _Power_garbageClock_fixedOffset_;
 inline constexpr uint32_t kRunningTimeSinceGarbageCollection = _Power_runningTimeSinceGarbageCollection_fixedOffset_;
 inline constexpr uint32_t kGarbageCollectInterval = _Power_garbageCollectInterval_fixedOffset_;
+inline constexpr uint32_t kNextTimeToAlertUserMain = _Power_nextTimeToAlertUserMain_fixedOffset_;
+inline constexpr uint32_t kLastMainWarningLevel = _Power_lastMainWarningLevel_fixedOffset_;
+inline constexpr uint32_t kNextTimeToAlertUserBackup = _Power_nextTimeToAlertUserBackup_fixedOffset_;
+inline constexpr uint32_t kLastBackupWarningLevel = _Power_lastBackupWarningLevel_fixedOffset_;
 inline constexpr uint32_t kFixedWords = 29;
 }  // namespace power_fields
 
@@ -118,6 +138,12 @@ inline constexpr OperationNumber kSetDeviceWakeUp = operation_SetDeviceWakeUp;
 inline constexpr OperationNumber kGarbageCollectInterval = operation_GarbageCollectInterval;
 inline constexpr OperationNumber kSetGarbageCollectInterval = operation_SetGarbageCollectInterval;
 inline constexpr OperationNumber kResetTimedGarbageCollection = operation_ResetTimedGarbageCollection;
+inline constexpr OperationNumber kUpdateBatteryStatus = operation_UpdateBatteryStatus;
+inline constexpr OperationNumber kInformUserPowerWarning = operation_InformUserPowerWarning;
+inline constexpr OperationNumber kBatteryStateChanged = operation_BatteryStateChanged;
+inline constexpr OperationNumber kACAdapterChanged = operation_ACAdapterChanged;
+inline constexpr OperationNumber kBatteryMonitorEnable = operation_BatteryMonitorEnable;
+inline constexpr OperationNumber kSetBatteryMonitorEnable = operation_SetBatteryMonitorEnable;
 // Sent to the power button (iPowerButton): whether it is held down now.
 inline constexpr OperationNumber kButtonPushed{19335};  // 0x4b87
 }  // namespace power_class_operations
@@ -128,6 +154,35 @@ inline constexpr uint32_t kWakeUpClassOperation = 13;
 
 // The power button, bound by the hardware buttons (nil until then: not held).
 extern RAMReference iPowerButton;
+
+// The warnings of the two batteries; the backup's are the main's plus 4.
+namespace power_warning_levels {
+inline constexpr uint32_t kNone = 0;
+inline constexpr uint32_t kMainLow = 1;
+inline constexpr uint32_t kMainVeryLow = 2;
+inline constexpr uint32_t kMainEmpty = 3;
+inline constexpr uint32_t kNoMainBattery = 4;
+inline constexpr uint32_t kBackupNearlyOut = 5;
+inline constexpr uint32_t kBackupVeryLow = 6;
+inline constexpr uint32_t kBackupEmpty = 7;
+inline constexpr uint32_t kNoBackupBattery = 8;
+}  // namespace power_warning_levels
+// The time until the same warning may be shown again (the empty main
+// battery's is 0: it shuts the device down).
+uint32_t PowerWarningAlertDelay(uint32_t warning);
+inline constexpr uint32_t kBatteryOutShutdown = 0x42415454;  // 'BATT'
+
+// The announcements of the battery watch, nil while their objects are not
+// made (a warning without its announcement shows nothing), and what is shown
+// for each battery (taken back when its level is good again).
+extern RAMReference iPowerIsOut;
+extern RAMReference iNoMainBatteryInstalled;
+extern RAMReference iBackupBatteryIsNearlyOut;
+extern RAMReference iBackupBatteryIsOut;
+extern RAMReference iNoBackupBatteryInstalled;
+extern RAMReference iBatteryDoorOpen;
+extern RAMReference iMainPowerPublicAddress;
+extern RAMReference iBackupPowerPublicAddress;
 
 // The wake-up sources' elements: bits 24-31 enabled, 16-23 caused the last
 // wake-up, 8-15 the interrupt status register (1 to 5), 0-7 its bit.
@@ -197,6 +252,12 @@ void Power_ResetTimedGarbageCollection(RAMReference self);
 // The running time since the last collection brought up to Now, and
 // whether it has passed the collect interval.
 uint32_t Power_UpdateGarbageTimeRunning(RAMReference self);
+bool Power_BatteryMonitorEnable(RAMReference self);
+void Power_SetBatteryMonitorEnable(RAMReference self, bool enabled);
+void Power_UpdateBatteryStatus(RAMReference self, RAMReference battery);
+void Power_InformUserPowerWarning(RAMReference self, RAMReference battery, uint32_t warning);
+void Power_BatteryStateChanged(RAMReference self, bool coverAttached);
+void Power_ACAdapterChanged(RAMReference self, bool attached);
 
 // The sleep timer's delay for 16.16 minutes: whole seconds of it, in
 // milliseconds, worked out in 64 bits and capped at the longest delay a
@@ -216,3 +277,4 @@ AlarmWords AlarmWordsAfter(uint32_t rtcHigh, uint32_t rtcLow, uint64_t ticks);
 
 void InstallPowerRoutines();
 void InstallPowerWakeUpRoutines();
+void InstallPowerBatteryWatchRoutines();

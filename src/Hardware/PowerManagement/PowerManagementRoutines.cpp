@@ -17,4 +17,5 @@ void InstallPowerManagementRoutines() {
   power_supply::InstallPowerSupplyRoutines();
   InstallPowerRoutines();
   InstallPowerWakeUpRoutines();
+  InstallPowerBatteryWatchRoutines();
 }

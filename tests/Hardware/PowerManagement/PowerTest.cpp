@@ -4,11 +4,14 @@
 // sleep question, the wake-up time near the clock's wrap, the countdown to
 // the automatic sleep, the sleep timer's delay and the alarm words; the
 // wake-up sources armed in the mirrors and judged after the wake-up, and the
-// running time of the timed collection.
+// running time of the timed collection; the batteries' warnings, their
+// throttle and the cover's and the adapter's changes.
 #include "Hardware/PowerManagement/Power.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "../Servers/ServerWorld.h"
@@ -17,6 +20,9 @@
 #include "PowerMixinClasses.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Hardware/Power/WakeMirrors.h"
+#include "Hardware/PowerManagement/BackupBatteryServer.h"
+#include "Hardware/PowerManagement/BatteryServer.h"
+#include "Hardware/PowerManagement/MainBatteryServer.h"
 #include "Runtime/Vault/Vault.h"
 #include "Underpinnings/Kernel/ClassNumberList.h"
 #include "Underpinnings/Kernel/IntegerList.h"
@@ -82,6 +88,12 @@ class PowerTest : public ::testing::Test, public ServerWorld {
         Getter(op::kGarbageCollectInterval, f::kGarbageCollectInterval),
         Setter(op::kSetGarbageCollectInterval, f::kGarbageCollectInterval),
         Native(op::kResetTimedGarbageCollection, "Power_ResetTimedGarbageCollection"),
+        Native(op::kUpdateBatteryStatus, "Power_UpdateBatteryStatus"),
+        Native(op::kInformUserPowerWarning, "Power_InformUserPowerWarning"),
+        Native(op::kBatteryStateChanged, "Power_BatteryStateChanged"),
+        Native(op::kACAdapterChanged, "Power_ACAdapterChanged"),
+        Native(op::kBatteryMonitorEnable, "Power_BatteryMonitorEnable"),
+        Native(op::kSetBatteryMonitorEnable, "Power_SetBatteryMonitorEnable"),
     };
     world.classes.DefineClass(kPowerClass, {.precedence = {1141, 1}, .operations = Sorted(power)});
     world.SetFixedWords(kPowerClass, f::kFixedWords);
@@ -489,6 +501,237 @@ TEST_F(PowerTest, TheTimedCollectionsRunningTimeAddsUpUntilItIsReset) {
   Call(iPower, op::kResetTimedGarbageCollection);
   EXPECT_EQ(ReadWordField(iPower, f::kRunningTimeSinceGarbageCollection), 0u);
   EXPECT_EQ(ReadWordField(iPower, f::kGarbageClock), Now());
+}
+
+// Two batteries whose type and level a test sets, with the thresholds 5, 10
+// and 25 per cent; and announcements that record what is done with them.
+inline constexpr ClassNumber kScriptedBatteryClass{2108};
+inline constexpr ClassNumber kRecordingAnnouncementClass{2109};
+inline constexpr uint32_t kPercent = 65536;
+struct ScriptedBattery {
+  int32_t type = 1;
+  int32_t nextType = 1;  // what the next UpdateBatteryType finds
+  int32_t level = 50 * kPercent;
+  uint32_t levelReads = 0;
+  uint32_t resets = 0;
+};
+ScriptedBattery gMain, gBackup;
+ScriptedBattery& Scripted(ArgumentWord self) { return RAMReference(uint32_t(self)) == iBackupBatteryServer ? gBackup : gMain; }
+// Each Announce (+) and Retract (-), by the announcement's name.
+std::vector<std::string> gAnnouncements;
+std::vector<std::pair<RAMReference, std::string>> gNames;
+
+class PowerBatteryTest : public PowerTest {
+ protected:
+  PowerBatteryTest() {
+    namespace b = battery_server_operations;
+    using R = ArgumentWord (*)(ArgumentWord, const ArgumentWords&, uint32_t);
+    const std::vector<std::pair<OperationNumber, R>> battery = {
+        {b::kBatteryType, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord { return uint32_t(Scripted(s).type); }},
+        {b::kUpdateBatteryType,
+         [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+           return uint32_t(Scripted(s).type = Scripted(s).nextType);
+         }},
+        {b::kUpdateBatteryLevel,
+         [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+           ++Scripted(s).levelReads;
+           return uint32_t(Scripted(s).level);
+         }},
+        {b::kVeryLowToEmptyThreshold, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 5 * kPercent; }},
+        {b::kLowToVeryLowThreshold, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 10 * kPercent; }},
+        {b::kHalfToLowThreshold, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 25 * kPercent; }},
+        {b::kResetBatteryInformation,
+         [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+           ++Scripted(s).resets;
+           return 0;
+         }},
+    };
+    std::vector<MethodEntry> entries;
+    uint32_t code = 25883;
+    for (const auto& [operation, routine] : battery) {
+      NativeCodeTable::RegisterSystemRoutine(SystemCode(code), routine);
+      entries.push_back(NativeEntry(operation.Value(), SystemCode(code++)));
+    }
+    world.classes.DefineClass(kScriptedBatteryClass, {.precedence = {2108, 1}, .operations = Sorted(entries)});
+    const auto record = [](const char* sign) {
+      return [sign](ArgumentWord self) {
+        for (const auto& [object, name] : gNames)
+          if (object == RAMReference(uint32_t(self))) gAnnouncements.push_back(sign + name);
+      };
+    };
+    static std::function<void(ArgumentWord)> announced, retracted;
+    announced = record("+");
+    retracted = record("-");
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(25895), [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      announced(s);
+      return 0;
+    });
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(25896), [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      retracted(s);
+      return 0;
+    });
+    world.classes.DefineClass(kRecordingAnnouncementClass,
+                              {.precedence = {2109, 1},
+                               .operations = Sorted({NativeEntry(kAnnounceOperation.Value(), SystemCode(25895)),
+                                                     NativeEntry(0x3ee, SystemCode(25896))})});
+    gMain = gBackup = ScriptedBattery{};
+    gAnnouncements.clear();
+    gNames.clear();
+    iMainBatteryServer = Object_NewTransient(kScriptedBatteryClass, kNoInitParameters);
+    iBackupBatteryServer = Object_NewTransient(kScriptedBatteryClass, kNoInitParameters);
+    for (auto& [indexical, name] : std::vector<std::pair<RAMReference*, std::string>>{
+             {&iPowerIsOut, "PowerIsOut"},
+             {&iNoMainBatteryInstalled, "NoMainBattery"},
+             {&iBackupBatteryIsNearlyOut, "BackupNearlyOut"},
+             {&iBackupBatteryIsOut, "BackupOut"},
+             {&iNoBackupBatteryInstalled, "NoBackupBattery"},
+             {&iBatteryDoorOpen, "DoorOpen"}}) {
+      *indexical = Object_NewTransient(kRecordingAnnouncementClass, kNoInitParameters);
+      gNames.push_back({*indexical, name});
+    }
+    iMainPowerPublicAddress = iBackupPowerPublicAddress = nilObject;
+    Board::SetClockTicks(uint64_t(1000000) * 4096 / 125);
+    Call(iPower, op::kSetBatteryMonitorEnable, 1);
+  }
+  ~PowerBatteryTest() override {
+    for (RAMReference* indexical : {&iPowerIsOut, &iNoMainBatteryInstalled, &iBackupBatteryIsNearlyOut,
+                                    &iBackupBatteryIsOut, &iNoBackupBatteryInstalled, &iBatteryDoorOpen,
+                                    &iMainPowerPublicAddress, &iBackupPowerPublicAddress, &iMainBatteryServer,
+                                    &iBackupBatteryServer})
+      *indexical = nilObject;
+  }
+  static void Update(RAMReference battery) { Call(iPower, op::kUpdateBatteryStatus, battery.Value()); }
+  static void Advance(uint32_t ms) { Board::AdvanceClock(uint64_t(ms) * 4096 / 125); }
+  static uint32_t NextAlert(bool backup) {
+    return ReadWordField(iPower, backup ? f::kNextTimeToAlertUserBackup : f::kNextTimeToAlertUserMain) - Now();
+  }
+};
+
+TEST_F(PowerBatteryTest, EachLevelGivesItsWarningItsAnnouncementAndItsNextAlert) {
+  struct Case {
+    const char* what;
+    bool backup;
+    int32_t type;
+    int32_t percent;
+    bool adapter;
+    std::vector<std::string> announcements;
+    uint32_t warning;  // the battery's last warning level after it
+    uint32_t nextAlert;
+    bool lowPowerMode;
+  };
+  const Case cases[] = {
+      {"main low: the question needs its window", false, 1, 20, false, {}, 1, 300000, false},
+      {"main very low", false, 1, 8, false, {"+PowerIsOut"}, 2, 5000, true},
+      {"main empty", false, 1, 3, false, {"+PowerIsOut"}, 3, 0, true},
+      {"no main battery", false, -1, 50, false, {"+NoMainBattery"}, 4, 1800000, false},
+      {"backup nearly out", true, 1, 20, false, {"+BackupNearlyOut"}, 5, 1800000, false},
+      {"backup very low", true, 1, 8, false, {"+BackupOut"}, 6, 1800000, false},
+      {"backup empty", true, 1, 0, false, {"+BackupOut"}, 7, 1800000, false},
+      {"no backup battery", true, -1, 50, false, {"+NoBackupBattery"}, 8, 1800000, false},
+      {"main good", false, 1, 26, false, {}, 0, 100, false},
+      {"main empty on AC", false, 1, 0, true, {}, 0, 100, false},
+      {"backup low on AC: warned all the same", true, 1, 20, true, {"+BackupNearlyOut"}, 5, 1800000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteWordField(iPower, f::kPowerFlags, power_flags::kBatteryMonitorEnabled);
+    for (const uint32_t field : {f::kLastMainWarningLevel, f::kLastBackupWarningLevel, f::kNextTimeToAlertUserMain,
+                                 f::kNextTimeToAlertUserBackup})
+      WriteWordField(iPower, field, 0);
+    iMainPowerPublicAddress = iBackupPowerPublicAddress = nilObject;
+    TheVault().SetShutdownReason(0);
+    ScriptedBattery& battery = c.backup ? gBackup : gMain;
+    battery = ScriptedBattery{.type = c.type, .nextType = c.type, .level = c.percent * int32_t(kPercent)};
+    gAdapter = c.adapter;
+    gAnnouncements.clear();
+    Update(c.backup ? iBackupBatteryServer : iMainBatteryServer);
+    EXPECT_EQ(gAnnouncements, c.announcements);
+    EXPECT_EQ(ReadWordField(iPower, c.backup ? f::kLastBackupWarningLevel : f::kLastMainWarningLevel), c.warning);
+    if (c.warning != 0 || c.nextAlert != 0) {
+      EXPECT_EQ(NextAlert(c.backup), c.nextAlert);
+    }
+    EXPECT_EQ(Call(iPower, op::kLowPowerMode) & 0xFF, c.lowPowerMode ? 1u : 0u);
+    EXPECT_EQ(TheVault().ShutdownReason(), c.warning == 3 ? kBatteryOutShutdown : 0u);
+    EXPECT_EQ(Call(iPower, op::kBatteryMonitorEnable) & 0xFF, 1u) << "the monitor on again after it";
+    EXPECT_EQ(battery.levelReads, c.type == -1 ? 0u : 1u);
+  }
+}
+
+TEST_F(PowerBatteryTest, AWarningIsNotRepeatedBeforeItsAlertTimeAndAGoodLevelTakesItBack) {
+  struct Step {
+    const char* what;
+    uint32_t advance;
+    int32_t percent;
+    std::vector<std::string> announcements;
+  };
+  const Step steps[] = {
+      {"nearly out", 0, 20, {"+BackupNearlyOut"}},
+      {"the same, a second later", 1000, 20, {}},
+      {"the same, just before its time", 1798875, 20, {}},
+      {"the same, at its time", 125, 20, {"+BackupNearlyOut"}},
+      {"lower: the new warning at once, the old one back", 1000, 8, {"-BackupNearlyOut", "+BackupOut"}},
+      {"good again: back", 1000, 50, {"-BackupOut"}},
+      {"nothing shown: nothing to take back", 1000, 50, {}},
+      {"out again after the retract's short wait", 125, 8, {"+BackupOut"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    Advance(s.advance);
+    gBackup.level = s.percent * int32_t(kPercent);
+    gAnnouncements.clear();
+    Update(iBackupBatteryServer);
+    EXPECT_EQ(gAnnouncements, s.announcements);
+  }
+  // With the monitor off nothing is read or shown.
+  Call(iPower, op::kSetBatteryMonitorEnable, 0);
+  const uint32_t reads = gBackup.levelReads;
+  Advance(2000000);
+  gAnnouncements.clear();
+  Update(iBackupBatteryServer);
+  EXPECT_EQ(gBackup.levelReads, reads);
+  EXPECT_TRUE(gAnnouncements.empty());
+}
+
+TEST_F(PowerBatteryTest, ABackupBatteryPutInIsMeasuredAtOnceAndTheMainOnACIsQuiet) {
+  gBackup = ScriptedBattery{.type = -1, .nextType = -1};
+  Update(iBackupBatteryServer);
+  EXPECT_EQ(gAnnouncements, (std::vector<std::string>{"+NoBackupBattery"}));
+  gBackup.nextType = 2;
+  gBackup.level = 20 * kPercent;
+  Advance(1000);
+  gAnnouncements.clear();
+  Update(iBackupBatteryServer);
+  EXPECT_EQ(gAnnouncements, (std::vector<std::string>{"-NoBackupBattery", "+BackupNearlyOut"}));
+  EXPECT_EQ(NextAlert(true), 1800000u);
+
+  gMain = ScriptedBattery{.type = -1, .nextType = -1};
+  Update(iMainBatteryServer);
+  gMain = ScriptedBattery{.level = 3 * kPercent};
+  gAdapter = true;
+  gAnnouncements.clear();
+  Call(iPower, op::kACAdapterChanged, 1);
+  EXPECT_EQ(gAnnouncements, (std::vector<std::string>{"-NoMainBattery"})) << "on AC the main battery's is taken back";
+  EXPECT_EQ(gMain.resets, 1u);
+  EXPECT_EQ(Call(iPower, op::kLowPowerMode) & 0xFF, 0u);
+}
+
+TEST_F(PowerBatteryTest, TheCoverOffTakesBothBackAndSaysSoAndTheCoverBackMeasuresBoth) {
+  gMain.level = 8 * kPercent;
+  gBackup.level = 20 * kPercent;
+  Update(iMainBatteryServer);
+  Update(iBackupBatteryServer);
+  gAnnouncements.clear();
+  Call(iPower, op::kBatteryStateChanged, 0);
+  EXPECT_EQ(gAnnouncements, (std::vector<std::string>{"-PowerIsOut", "-BackupNearlyOut", "+DoorOpen"}));
+  gAnnouncements.clear();
+  gMain.level = gBackup.level = 50 * kPercent;
+  const uint32_t mainReads = gMain.levelReads, backupReads = gBackup.levelReads;
+  Call(iPower, op::kBatteryStateChanged, 1);
+  EXPECT_EQ(gAnnouncements, (std::vector<std::string>{"-DoorOpen"}));
+  EXPECT_EQ(gMain.resets, 1u);
+  EXPECT_EQ(gBackup.resets, 1u);
+  EXPECT_EQ(gMain.levelReads, mainReads + 1);
+  EXPECT_EQ(gBackup.levelReads, backupReads + 1);
 }
 
 TEST(PowerArithmeticTest, TheSleepTimersDelayIsWholeSecondsAndSettingsPast546MinutesDoNotWrap) {
