@@ -148,10 +148,6 @@ inline constexpr OperationNumber kSetBatteryMonitorEnable = operation_SetBattery
 inline constexpr OperationNumber kButtonPushed{19335};  // 0x4b87
 }  // namespace power_class_operations
 
-// The class operation a wake-up source's class answers: true when the
-// device may go back to sleep after what it did.
-inline constexpr uint32_t kWakeUpClassOperation = 13;
-
 // The power button, bound by the hardware buttons (nil until then: not held).
 extern RAMReference iPowerButton;
 

@@ -13,6 +13,7 @@
 #include "Underpinnings/Kernel/ClassNumberList.h"
 #include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
@@ -75,10 +76,11 @@ void SetClassAt(RAMReference self, uint32_t index, uint32_t wakeUpClass) {
   ObjectMethod(Classes(self).Value(), kReplaceClassNumberAtOperation, Arguments(index, wakeUpClass));
 }
 
-// WakeUp of the class; a class of 0 answers false (it keeps the device awake).
+// WakeUp of the class (true: the device may go back to sleep after what it
+// did); a class of 0 answers false (it keeps the device awake).
 bool ClassWantsToSleepAgain(uint32_t wakeUpClass) {
   if (wakeUpClass == 0) return false;
-  return (ClassMethod(ClassNumber(wakeUpClass), ClassOperationNumber(kWakeUpClassOperation)) & 0xFF) != 0;
+  return (ClassMethod(ClassNumber(wakeUpClass), kWakeUpClassOperation) & 0xFF) != 0;
 }
 
 bool Flag(RAMReference self, uint32_t bit) { return (ReadWordField(self, f::kPowerFlags) & bit) != 0; }

@@ -28,6 +28,7 @@
 #include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -339,9 +340,9 @@ class PowerWakeUpTest : public PowerTest {
       return gButtonHeld ? 1 : 0;
     });
     world.classes.DefineClass(kSleepyClass, {.precedence = {2105, 1},
-                                             .classOperations = {NativeEntry(kWakeUpClassOperation, kSleepyWakeUpCode)}});
+                                             .classOperations = {NativeEntry(kWakeUpClassOperation.Value(), kSleepyWakeUpCode)}});
     world.classes.DefineClass(kWakefulClass, {.precedence = {2106, 1},
-                                              .classOperations = {NativeEntry(kWakeUpClassOperation, kWakefulWakeUpCode)}});
+                                              .classOperations = {NativeEntry(kWakeUpClassOperation.Value(), kWakefulWakeUpCode)}});
     world.classes.DefineClass(
         kPowerButtonClass,
         {.precedence = {2107, 1}, .operations = {NativeEntry(op::kButtonPushed.Value(), kButtonPushedCode)}});
