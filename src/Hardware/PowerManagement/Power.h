@@ -56,6 +56,11 @@
 //                      back and both batteries measured afresh
 //   ACAdapterChanged   (attached): the main battery measured afresh; power
 //                      good when attached; sleep postponed
+//   PoweringUp         the battery monitor on, the cover's state taken as a
+//                      change, sleep enabled again if it was before
+// The battery timers' completions mark their battery in powerEventFlags and
+// measure what is marked (the main battery with the load summed again),
+// each timer armed again for its battery's monitor period.
 // A power event goes to each power-event client in order.
 // Members that no longer exist are taken out of a list as it is walked.
 #pragma once
@@ -91,6 +96,8 @@ inline constexpr uint32_t kNextTimeToAlertUserMain = _Power_nextTimeToAlertUserM
 inline constexpr uint32_t kLastMainWarningLevel = _Power_lastMainWarningLevel_fixedOffset_;
 inline constexpr uint32_t kNextTimeToAlertUserBackup = _Power_nextTimeToAlertUserBackup_fixedOffset_;
 inline constexpr uint32_t kLastBackupWarningLevel = _Power_lastBackupWarningLevel_fixedOffset_;
+inline constexpr uint32_t kMainBatteryTimer = _Power_mainBatteryTimer_fixedOffset_;
+inline constexpr uint32_t kBackupBatteryTimer = _Power_backupBatteryTimer_fixedOffset_;
 inline constexpr uint32_t kFixedWords = 29;
 }  // namespace power_fields
 
@@ -254,6 +261,17 @@ void Power_UpdateBatteryStatus(RAMReference self, RAMReference battery);
 void Power_InformUserPowerWarning(RAMReference self, RAMReference battery, uint32_t warning);
 void Power_BatteryStateChanged(RAMReference self, bool coverAttached);
 void Power_ACAdapterChanged(RAMReference self, bool attached);
+void Power_PoweringUp(RAMReference self);
+// Bit 0 the main battery's timer fired, bit 1 the backup's (both at the
+// first completion after a reset, which sets 2).
+extern uint16_t powerEventFlags;
+inline constexpr uint16_t kMainBatteryTimerFired = 1;
+inline constexpr uint16_t kBackupBatteryTimerFired = 2;
+void PowerCompletionFunction();
+void PowerCompletionResetMainBatteryTimer();
+void PowerCompletionResetBackupBatteryTimer();
+void Power_ResetMainBatteryTimer();
+void Power_ResetBackupBatteryTimer();
 
 // The sleep timer's delay for 16.16 minutes: whole seconds of it, in
 // milliseconds, worked out in 64 bits and capped at the longest delay a

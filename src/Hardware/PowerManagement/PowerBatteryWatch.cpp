@@ -7,12 +7,14 @@
 #include "Hardware/PowerManagement/MainBatteryServer.h"
 #include "Hardware/PowerManagement/Power.h"
 #include "Hardware/PowerManagement/PowerManagementCodeWords.h"
+#include "Hardware/PowerManagement/PowerSupplyGen2KTV.h"
 #include "Hardware/PowerManagement/PowerSupplyOperations.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Hardware/Servers/HardwareServersCodeWords.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -27,6 +29,7 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iBackupBatteryIsNearlyOut;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iBackupBatteryIsOut;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iNoBackupBatteryInstalled;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iBatteryDoorOpen;
+TAVEL_SYSTEM_GLOBAL constinit uint16_t powerEventFlags = 0;
 
 namespace {
 
@@ -191,6 +194,59 @@ void Power_ACAdapterChanged(RAMReference self, bool attached) {
 
 namespace {
 
+// The two completions' places in the routine table below.
+inline constexpr uint32_t kMainCompletionIndex = 6;
+inline constexpr uint32_t kBackupCompletionIndex = 7;
+
+void ResetBatteryTimer(uint32_t timerField, RAMReference battery, uint32_t completionIndex) {
+  const RAMReference timer = ReadReferenceField(iPower, timerField);
+  if (!Object_HasObject(timer.Value()) || !Object_HasObject(battery.Value())) return;
+  const uint32_t period = uint32_t(ObjectMethod(battery.Value(), b::kMonitorPeriod));
+  Timer_RunSoonIn(timer, period, true,
+                  TransitionVector{power_management_code_words::kPowerBatteryWatchFirst + completionIndex, 0}, 0);
+}
+
+}  // namespace
+
+void Power_ResetMainBatteryTimer() { ResetBatteryTimer(f::kMainBatteryTimer, iMainBatteryServer, kMainCompletionIndex); }
+void Power_ResetBackupBatteryTimer() {
+  ResetBatteryTimer(f::kBackupBatteryTimer, iBackupBatteryServer, kBackupCompletionIndex);
+}
+
+void PowerCompletionFunction() {
+  if (!Object_HasObject(iPower.Value())) {
+    powerEventFlags = 0;
+    return;
+  }
+  if (powerEventFlags & kMainBatteryTimerFired) {
+    Power_UpdatePowerLoad(iPower);
+    Power_UpdateBatteryStatus(iPower, iMainBatteryServer);
+    Power_ResetMainBatteryTimer();
+  }
+  if (powerEventFlags & kBackupBatteryTimerFired) {
+    Power_UpdateBatteryStatus(iPower, iBackupBatteryServer);
+    Power_ResetBackupBatteryTimer();
+  }
+  powerEventFlags = 0;
+}
+
+void PowerCompletionResetMainBatteryTimer() {
+  powerEventFlags |= kMainBatteryTimerFired;
+  PowerCompletionFunction();
+}
+void PowerCompletionResetBackupBatteryTimer() {
+  powerEventFlags |= kBackupBatteryTimerFired;
+  PowerCompletionFunction();
+}
+
+void Power_PoweringUp(RAMReference self) {
+  SetFlag(self, power_flags::kBatteryMonitorEnabled, true);
+  Power_BatteryStateChanged(self, power_supply::BatteryCoverAttached());
+  SetFlag(self, power_flags::kSleepEnabled, Flag(self, power_flags::kSleepEnabledBeforePowerDown));
+}
+
+namespace {
+
 using namespace native_routine_table;
 using hardware_server_code_words::NamedRoutine;
 
@@ -224,7 +280,23 @@ const NamedRoutine kRoutines[] = {
        return 0;
      },
      "Power_SetBatteryMonitorEnable"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       PowerCompletionResetMainBatteryTimer();
+       return 0;
+     },
+     "PowerCompletionResetMainBatteryTimer"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       PowerCompletionResetBackupBatteryTimer();
+       return 0;
+     },
+     "PowerCompletionResetBackupBatteryTimer"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Power_PoweringUp(Ref(s));
+       return 0;
+     },
+     "Power_PoweringUp"},
 };
+static_assert(std::size(kRoutines) > kBackupCompletionIndex);
 
 }  // namespace
 

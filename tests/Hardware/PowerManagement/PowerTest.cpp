@@ -16,6 +16,7 @@
 
 #include "../Servers/ServerWorld.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
+#include "Hardware/PowerManagement/PowerSupplyGen2KTV.h"
 #include "Hardware/PowerManagement/PowerSupplyOperations.h"
 #include "PowerMixinClasses.h"
 #include "Platform/Board/SystemControllerClock.h"
@@ -95,6 +96,7 @@ class PowerTest : public ::testing::Test, public ServerWorld {
         Native(op::kACAdapterChanged, "Power_ACAdapterChanged"),
         Native(op::kBatteryMonitorEnable, "Power_BatteryMonitorEnable"),
         Native(op::kSetBatteryMonitorEnable, "Power_SetBatteryMonitorEnable"),
+        Native(power_event_operations::kPoweringUp, "Power_PoweringUp"),
     };
     world.classes.DefineClass(kPowerClass, {.precedence = {1141, 1}, .operations = Sorted(power)});
     world.SetFixedWords(kPowerClass, f::kFixedWords);
@@ -733,6 +735,56 @@ TEST_F(PowerBatteryTest, TheCoverOffTakesBothBackAndSaysSoAndTheCoverBackMeasure
   EXPECT_EQ(gBackup.resets, 1u);
   EXPECT_EQ(gMain.levelReads, mainReads + 1);
   EXPECT_EQ(gBackup.levelReads, backupReads + 1);
+}
+
+TEST_F(PowerBatteryTest, EachBatteryTimersCompletionMeasuresItsBatteryAndTheFirstAfterAResetBoth) {
+  struct Case {
+    const char* what;
+    uint16_t flagsBefore;
+    bool mainTimer;  // which completion runs
+    uint32_t mainReads, backupReads;
+  };
+  const Case cases[] = {
+      {"the main battery's timer", 0, true, 1, 0},
+      {"the backup battery's timer", 0, false, 0, 1},
+      {"the first after a reset: both", kBackupBatteryTimerFired, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gMain.levelReads = gBackup.levelReads = 0;
+    Call(iPower, op::kSetCurrentPowerLoad, 123);
+    powerEventFlags = c.flagsBefore;
+    // No timers made in this world: nothing is armed again, and nothing fails.
+    if (c.mainTimer) {
+      PowerCompletionResetMainBatteryTimer();
+    } else {
+      PowerCompletionResetBackupBatteryTimer();
+    }
+    EXPECT_EQ(gMain.levelReads, c.mainReads);
+    EXPECT_EQ(gBackup.levelReads, c.backupReads);
+    EXPECT_EQ(powerEventFlags, 0);
+    EXPECT_EQ(Call(iPower, op::kCurrentPowerLoad), c.mainReads != 0 ? 0u : 123u)
+        << "the main battery's completion sums the load again (no clients: 0)";
+  }
+}
+
+TEST_F(PowerBatteryTest, PoweringUpTurnsTheMonitorOnTakesTheCoverAsItIsAndGivesSleepBack) {
+  gMain.level = 8 * kPercent;
+  WriteWordField(iPower, f::kPowerFlags, power_flags::kSleepEnabledBeforePowerDown);
+  ObjectMethod(iPower.Value(), power_event_operations::kPoweringUp);
+  const uint32_t flags = ReadWordField(iPower, f::kPowerFlags);
+  EXPECT_NE(flags & power_flags::kBatteryMonitorEnabled, 0u);
+  EXPECT_NE(flags & power_flags::kSleepEnabled, 0u);
+  if (power_supply::BatteryCoverAttached()) {
+    EXPECT_EQ(gAnnouncements, (std::vector<std::string>{"-DoorOpen", "+PowerIsOut"}));
+    EXPECT_EQ(gMain.resets, 1u);
+  } else {
+    EXPECT_EQ(gAnnouncements, (std::vector<std::string>{"+DoorOpen"}));
+  }
+  WriteWordField(iPower, f::kPowerFlags, power_flags::kBatteryMonitorEnabled | power_flags::kSleepEnabled);
+  ObjectMethod(iPower.Value(), power_event_operations::kPoweringUp);
+  EXPECT_EQ(ReadWordField(iPower, f::kPowerFlags) & power_flags::kSleepEnabled, 0u)
+      << "sleep as it was before the power-down";
 }
 
 TEST(PowerArithmeticTest, TheSleepTimersDelayIsWholeSecondsAndSettingsPast546MinutesDoNotWrap) {
