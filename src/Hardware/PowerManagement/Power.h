@@ -98,6 +98,7 @@ inline constexpr uint32_t kNextTimeToAlertUserBackup = _Power_nextTimeToAlertUse
 inline constexpr uint32_t kLastBackupWarningLevel = _Power_lastBackupWarningLevel_fixedOffset_;
 inline constexpr uint32_t kMainBatteryTimer = _Power_mainBatteryTimer_fixedOffset_;
 inline constexpr uint32_t kBackupBatteryTimer = _Power_backupBatteryTimer_fixedOffset_;
+inline constexpr uint32_t kGarbageTimer = _Power_garbageTimer_fixedOffset_;
 inline constexpr uint32_t kFixedWords = 29;
 }  // namespace power_fields
 
@@ -111,6 +112,8 @@ inline constexpr uint32_t kPowerLow = 1u << 4;
 inline constexpr uint32_t kLowPowerMode = 1u << 5;
 inline constexpr uint32_t kWakeUpPending = 1u << 6;
 }  // namespace power_flags
+bool PowerFlag(RAMReference power, uint32_t bit);
+void SetPowerFlag(RAMReference power, uint32_t bit, bool set);
 
 namespace power_class_operations {
 inline constexpr OperationNumber kCanSleep = operation_CanSleep;
@@ -252,9 +255,13 @@ bool Power_CausedWakeUp(RAMReference self, uint32_t index, uint32_t element);
 void Power_SetDeviceWakeUp(RAMReference self);
 bool Power_WakeUpEventNotify(RAMReference self);
 void Power_ResetTimedGarbageCollection(RAMReference self);
-// The running time since the last collection brought up to Now, and
-// whether it has passed the collect interval.
+// The running time since the last collection brought up to Now; whether it
+// has passed the collect interval; the garbage timer armed again, for 5
+// minutes while the system boots, else for 1 (nothing without the timer).
 uint32_t Power_UpdateGarbageTimeRunning(RAMReference self);
+bool Power_GarbageCollectionDue(RAMReference self);
+uint32_t GarbageTimerDelay(bool booting);
+void Power_ResetGarbageTimer(RAMReference self);
 bool Power_BatteryMonitorEnable(RAMReference self);
 void Power_SetBatteryMonitorEnable(RAMReference self, bool enabled);
 void Power_UpdateBatteryStatus(RAMReference self, RAMReference battery);

@@ -40,12 +40,6 @@ namespace level = power_warning_levels;
 inline constexpr OperationNumber kRetractOperation{0x3ee};
 inline constexpr uint32_t kRetractedAlertDelay = 100;
 
-bool Flag(RAMReference self, uint32_t bit) { return (ReadWordField(self, f::kPowerFlags) & bit) != 0; }
-void SetFlag(RAMReference self, uint32_t bit, bool set) {
-  const uint32_t flags = ReadWordField(self, f::kPowerFlags);
-  WriteWordField(self, f::kPowerFlags, set ? flags | bit : flags & ~bit);
-}
-
 bool IsBackup(RAMReference battery) { return battery == iBackupBatteryServer; }
 
 struct Throttle {
@@ -89,14 +83,14 @@ int32_t Word(RAMReference battery, OperationNumber operation, uint32_t argument 
 
 }  // namespace
 
-bool Power_BatteryMonitorEnable(RAMReference self) { return Flag(self, power_flags::kBatteryMonitorEnabled); }
+bool Power_BatteryMonitorEnable(RAMReference self) { return PowerFlag(self, power_flags::kBatteryMonitorEnabled); }
 void Power_SetBatteryMonitorEnable(RAMReference self, bool enabled) {
-  SetFlag(self, power_flags::kBatteryMonitorEnabled, enabled);
+  SetPowerFlag(self, power_flags::kBatteryMonitorEnabled, enabled);
 }
 
 void Power_UpdateBatteryStatus(RAMReference self, RAMReference battery) {
-  if (!Flag(self, power_flags::kBatteryMonitorEnabled) || !Object_HasObject(battery.Value())) return;
-  SetFlag(self, power_flags::kBatteryMonitorEnabled, false);
+  if (!PowerFlag(self, power_flags::kBatteryMonitorEnabled) || !Object_HasObject(battery.Value())) return;
+  SetPowerFlag(self, power_flags::kBatteryMonitorEnabled, false);
   const bool backup = IsBackup(battery);
   if (backup) {
     const int32_t before = Word(battery, b::kBatteryType);
@@ -121,7 +115,7 @@ void Power_UpdateBatteryStatus(RAMReference self, RAMReference battery) {
     SendPowerEventNotifications(self, PowerEvent::kBatteryLevelChanged);
   }
   if (warning != level::kNone) Power_InformUserPowerWarning(self, battery, backup ? warning + 4 : warning);
-  SetFlag(self, power_flags::kBatteryMonitorEnabled, true);
+  SetPowerFlag(self, power_flags::kBatteryMonitorEnabled, true);
 }
 
 uint32_t PowerWarningAlertDelay(uint32_t warning) {
@@ -142,7 +136,7 @@ void Power_InformUserPowerWarning(RAMReference self, RAMReference, uint32_t warn
     return;
   WriteWordField(self, throttle.lastLevel, warning);
   AlertIn(self, backup, PowerWarningAlertDelay(warning));
-  const bool powerLow = Flag(self, power_flags::kPowerLow);
+  const bool powerLow = PowerFlag(self, power_flags::kPowerLow);
   switch (warning) {
     case level::kMainLow:
       // The question whether to turn the device off needs the power
@@ -240,9 +234,9 @@ void PowerCompletionResetBackupBatteryTimer() {
 }
 
 void Power_PoweringUp(RAMReference self) {
-  SetFlag(self, power_flags::kBatteryMonitorEnabled, true);
+  SetPowerFlag(self, power_flags::kBatteryMonitorEnabled, true);
   Power_BatteryStateChanged(self, power_supply::BatteryCoverAttached());
-  SetFlag(self, power_flags::kSleepEnabled, Flag(self, power_flags::kSleepEnabledBeforePowerDown));
+  SetPowerFlag(self, power_flags::kSleepEnabled, PowerFlag(self, power_flags::kSleepEnabledBeforePowerDown));
 }
 
 namespace {

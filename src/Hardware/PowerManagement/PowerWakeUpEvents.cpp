@@ -83,12 +83,6 @@ bool ClassWantsToSleepAgain(uint32_t wakeUpClass) {
   return (ClassMethod(ClassNumber(wakeUpClass), kWakeUpClassOperation) & 0xFF) != 0;
 }
 
-bool Flag(RAMReference self, uint32_t bit) { return (ReadWordField(self, f::kPowerFlags) & bit) != 0; }
-void SetFlag(RAMReference self, uint32_t bit, bool set) {
-  const uint32_t flags = ReadWordField(self, f::kPowerFlags);
-  WriteWordField(self, f::kPowerFlags, set ? flags | bit : flags & ~bit);
-}
-
 // The counter as the chip shows it, the low word read twice to agree.
 void ReadCounter(uint32_t* high, uint32_t* low) {
   for (;;) {
@@ -150,12 +144,12 @@ void Power_SetDeviceWakeUp(RAMReference self) {
       *mirror |= 1u << w::Bit(element);
   }
   wakeInterrupt5mirror &= ~((1u << 22) | (1u << 23));
-  SetFlag(self, power_flags::kWakeUpPending, true);
+  SetPowerFlag(self, power_flags::kWakeUpPending, true);
 }
 
 bool Power_WakeUpEventNotify(RAMReference self) {
-  if (!Flag(self, power_flags::kWakeUpPending)) return false;
-  SetFlag(self, power_flags::kWakeUpPending, false);
+  if (!PowerFlag(self, power_flags::kWakeUpPending)) return false;
+  SetPowerFlag(self, power_flags::kWakeUpPending, false);
   bool sleepAgain = true;
   const RAMReference events = Events(self);
   for (uint32_t index = 1; index <= w::kCount; ++index) {

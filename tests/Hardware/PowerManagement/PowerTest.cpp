@@ -504,6 +504,16 @@ TEST_F(PowerTest, TheTimedCollectionsRunningTimeAddsUpUntilItIsReset) {
   Call(iPower, op::kResetTimedGarbageCollection);
   EXPECT_EQ(ReadWordField(iPower, f::kRunningTimeSinceGarbageCollection), 0u);
   EXPECT_EQ(ReadWordField(iPower, f::kGarbageClock), Now());
+
+  // Due only once the running time has passed the interval.
+  Call(iPower, op::kSetGarbageCollectInterval, 1000);
+  Board::AdvanceClock(uint64_t(1000) * 4096 / 125);
+  EXPECT_FALSE(Power_GarbageCollectionDue(iPower)) << "at the interval";
+  Board::AdvanceClock(Board::ClockTicksForMilliseconds(Now() + 1) - Board::ClockTicks());
+  EXPECT_TRUE(Power_GarbageCollectionDue(iPower)) << "a millisecond past it";
+  EXPECT_EQ(GarbageTimerDelay(true), 300000u);
+  EXPECT_EQ(GarbageTimerDelay(false), 60000u);
+  Power_ResetGarbageTimer(iPower);  // no timer made in this world: nothing armed, nothing fails
 }
 
 // Two batteries whose type and level a test sets, with the thresholds 5, 10
