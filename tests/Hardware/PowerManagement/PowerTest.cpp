@@ -29,7 +29,9 @@
 #include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Ticks.h"
+#include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Timer.h"
+#include "Underpinnings/Kernel/TimerQueue.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -795,6 +797,34 @@ TEST_F(PowerBatteryTest, PoweringUpTurnsTheMonitorOnTakesTheCoverAsItIsAndGivesS
   ObjectMethod(iPower.Value(), power_event_operations::kPoweringUp);
   EXPECT_EQ(ReadWordField(iPower, f::kPowerFlags) & power_flags::kSleepEnabled, 0u)
       << "sleep as it was before the power-down";
+}
+
+TEST_F(PowerTest, TheGarbageTimerIsArmedForFiveMinutesWhileBootingElseForOne) {
+  // The supply's stand-in also answers Booting as the system object, from gBooting.
+  static bool booting = false;
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(25897), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return booting ? 1 : 0;
+  });
+  world.classes.DefineClass(kStandInSupplyClass,
+                            {.precedence = {1142, 1},
+                             .operations = Sorted({NativeEntry(power_supply_operations::kACAdapterAttached.Value(), kAdapterCode),
+                                                   NativeEntry(kBootingOperation.Value(), SystemCode(25897))})});
+  iSystem = Object_NewTransient(kStandInSupplyClass, kNoInitParameters);
+  InitTimerGlobals();
+  const RAMReference timer = NewClient();  // the queue needs only the reference
+  WriteReferenceField(iPower, f::kGarbageTimer, timer);
+  Board::SetClockTicks(uint64_t(50000) * 4096 / 125);
+  for (const auto& [isBooting, delay] : {std::pair{true, 300000u}, std::pair{false, 60000u}}) {
+    SCOPED_TRACE(isBooting);
+    booting = isBooting;
+    Power_ResetGarbageTimer(iPower);
+    const TimerQueueElem element = QueuedTimerElement(timer);
+    ASSERT_FALSE(element.IsNil());
+    EXPECT_EQ(element.Deadline(), uint64_t(Now()) + delay);
+    EXPECT_EQ(QueuedTimerCount(), 1u) << "armed again, not twice";
+  }
+  iSystem = nilObject;
+  timerGlobals = Address();  // the queue lived in this world's heap
 }
 
 TEST(PowerArithmeticTest, TheSleepTimersDelayIsWholeSecondsAndSettingsPast546MinutesDoNotWrap) {
