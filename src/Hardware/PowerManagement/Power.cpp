@@ -6,6 +6,7 @@
 #include "Hardware/PowerManagement/PowerManagementCodeWords.h"
 #include "Hardware/PowerManagement/PowerSupplyOperations.h"
 #include "Hardware/PowerManagement/UsesExtraPower.h"
+#include "Hardware/Power/ShutdownReason.h"
 #include "Hardware/Servers/HardwareServersCodeWords.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -24,8 +25,10 @@ namespace {
 
 namespace f = power_fields;
 
-// GarbageTimerFired's place in the routine table at the end of this file.
+// GarbageTimerFired's and AdvanceSleepState's places in the routine table at
+// the end of this file.
 inline constexpr uint32_t kGarbageTimerFiredIndex = 19;
+inline constexpr uint32_t kAdvanceSleepStateIndex = 20;
 namespace mixin = power_mixin_operations;
 
 RAMReference List(RAMReference self, uint32_t offset) { return ReadReferenceField(self, offset); }
@@ -247,6 +250,34 @@ bool Power_GarbageCollectionDue(RAMReference self) {
   return Power_UpdateGarbageTimeRunning(self) > ReadWordField(self, f::kGarbageCollectInterval);
 }
 
+void Power_ResetSleepAlarm(RAMReference self) {
+  const RAMReference timer = ReadReferenceField(self, f::kSleepTimer);
+  const bool hasTimer = Object_HasObject(timer.Value());
+  if (!PowerFlag(self, power_flags::kSleepEnabled) ||
+      (SendIfThere(iPowerSupply, power_supply_operations::kACAdapterAttached) != 0 &&
+       !PowerFlag(self, power_flags::kAutoSleepWhenDocked))) {
+    if (hasTimer) Timer_StopTimer(timer);
+    return;
+  }
+  const uint32_t sleepTime = Now() + SleepAlarmDelay(int32_t(ReadWordField(self, f::kMinutesTillSleep)));
+  WriteWordField(self, f::kSleepTime, sleepTime);
+  if (hasTimer)
+    Timer_RunAt(timer, sleepTime, TransitionVector{power_management_code_words::kPowerFirst + kAdvanceSleepStateIndex, 0},
+                0);
+}
+
+void Power_AdvanceSleepState() {
+  SetShutdownReason(kSleepTimerShutdown);
+  PowerStandIn::TryToSleep(false);
+}
+
+void Power_PostponeSleep(RAMReference self) {
+  if (!PowerStandIn::PostResetFlag()) return;
+  WriteWordField(self, f::kLastActivityTime, Now());
+  Power_ResetGarbageTimer(self);
+  Power_ResetSleepAlarm(self);
+}
+
 uint32_t SleepAlarmDelay(int32_t minutesTillSleep) {
   if (minutesTillSleep <= 0) return 0;
   const uint64_t milliseconds = ((uint64_t(uint32_t(minutesTillSleep)) * 60) >> 16) * 1000;
@@ -354,8 +385,26 @@ const NamedRoutine kRoutines[] = {
        return 0;
      },
      "GarbageTimerFired"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       Power_AdvanceSleepState();
+       return 0;
+     },
+     "AdvanceSleepState"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Power_PostponeSleep(Ref(s));
+       return 0;
+     },
+     "Power_PostponeSleep"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return PowerFlag(Ref(s), power_flags::kSleepEnabled) ? 1 : 0; },
+     "Power_SleepEnabled"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SetPowerFlag(Ref(s), power_flags::kSleepEnabled, Flag8(a.words[0]));
+       return 0;
+     },
+     "Power_SetSleepEnabled"},
 };
-static_assert(std::size(kRoutines) == kGarbageTimerFiredIndex + 1);
+static_assert(std::size(kRoutines) > kAdvanceSleepStateIndex);
+static_assert(std::size(kRoutines) <= 50);  // the class's code words
 
 }  // namespace
 

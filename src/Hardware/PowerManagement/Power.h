@@ -22,6 +22,13 @@
 //   PowerGood          out of it: the power-low bit cleared, kUnitPowerGood
 //                      sent, then the mode left (its clients still see it)
 //   PowerDown          kUnitPowerDown sent; sleep disabled, what it was kept
+//   PostponeSleep      once the boot is done (the post-reset flag): the
+//                      last activity now, the garbage timer and the sleep
+//                      alarm armed again
+//   ResetSleepAlarm    the sleep timer stopped with sleep disabled or on AC
+//                      without sleep when docked; else armed for the sleep
+//                      time, the minutes till sleep from now; when it fires
+//                      the reason is 'SLEE' and sleep is asked for
 //   SetWakeUpEventEnabled (index, enabled, class): the source's enabled
 //                      byte; enabling also names the class whose WakeUp
 //                      is asked after a wake-up it caused (0: none, the
@@ -99,6 +106,8 @@ inline constexpr uint32_t kLastBackupWarningLevel = _Power_lastBackupWarningLeve
 inline constexpr uint32_t kMainBatteryTimer = _Power_mainBatteryTimer_fixedOffset_;
 inline constexpr uint32_t kBackupBatteryTimer = _Power_backupBatteryTimer_fixedOffset_;
 inline constexpr uint32_t kGarbageTimer = _Power_garbageTimer_fixedOffset_;
+inline constexpr uint32_t kSleepTimer = _Power_sleepTimer_fixedOffset_;
+inline constexpr uint32_t kLastActivityTime = _Power_lastActivityTime_fixedOffset_;
 inline constexpr uint32_t kFixedWords = 29;
 }  // namespace power_fields
 
@@ -148,6 +157,11 @@ inline constexpr OperationNumber kSetDeviceWakeUp = operation_SetDeviceWakeUp;
 inline constexpr OperationNumber kGarbageCollectInterval = operation_GarbageCollectInterval;
 inline constexpr OperationNumber kSetGarbageCollectInterval = operation_SetGarbageCollectInterval;
 inline constexpr OperationNumber kResetTimedGarbageCollection = operation_ResetTimedGarbageCollection;
+inline constexpr OperationNumber kPostponeSleep = operation_PostponeSleep;
+inline constexpr OperationNumber kMinutesTillSleep = operation_MinutesTillSleep;
+inline constexpr OperationNumber kSetMinutesTillSleep = operation_SetMinutesTillSleep;
+inline constexpr OperationNumber kSleepEnabled = operation_SleepEnabled;
+inline constexpr OperationNumber kSetSleepEnabled = operation_SetSleepEnabled;
 inline constexpr OperationNumber kUpdateBatteryStatus = operation_UpdateBatteryStatus;
 inline constexpr OperationNumber kInformUserPowerWarning = operation_InformUserPowerWarning;
 inline constexpr OperationNumber kBatteryStateChanged = operation_BatteryStateChanged;
@@ -262,6 +276,10 @@ uint32_t Power_UpdateGarbageTimeRunning(RAMReference self);
 bool Power_GarbageCollectionDue(RAMReference self);
 uint32_t GarbageTimerDelay(bool booting);
 void Power_ResetGarbageTimer(RAMReference self);
+void Power_PostponeSleep(RAMReference self);
+void Power_ResetSleepAlarm(RAMReference self);
+void Power_AdvanceSleepState();
+inline constexpr uint32_t kSleepTimerShutdown = 0x534C4545;  // 'SLEE'
 bool Power_BatteryMonitorEnable(RAMReference self);
 void Power_SetBatteryMonitorEnable(RAMReference self, bool enabled);
 void Power_UpdateBatteryStatus(RAMReference self, RAMReference battery);

@@ -99,6 +99,11 @@ class PowerTest : public ::testing::Test, public ServerWorld {
         Native(op::kBatteryMonitorEnable, "Power_BatteryMonitorEnable"),
         Native(op::kSetBatteryMonitorEnable, "Power_SetBatteryMonitorEnable"),
         Native(power_event_operations::kPoweringUp, "Power_PoweringUp"),
+        Native(op::kPostponeSleep, "Power_PostponeSleep"),
+        Getter(op::kMinutesTillSleep, f::kMinutesTillSleep),
+        Setter(op::kSetMinutesTillSleep, f::kMinutesTillSleep),
+        Native(op::kSleepEnabled, "Power_SleepEnabled"),
+        Native(op::kSetSleepEnabled, "Power_SetSleepEnabled"),
     };
     world.classes.DefineClass(kPowerClass, {.precedence = {1141, 1}, .operations = Sorted(power)});
     world.SetFixedWords(kPowerClass, f::kFixedWords);
@@ -825,6 +830,60 @@ TEST_F(PowerTest, TheGarbageTimerIsArmedForFiveMinutesWhileBootingElseForOne) {
   }
   iSystem = nilObject;
   timerGlobals = Address();  // the queue lived in this world's heap
+}
+
+TEST_F(PowerTest, PostponingSleepArmsTheSleepTimerUnlessSleepIsOffOrDockedAndItsFiringAsksForSleep) {
+  InitTimerGlobals();
+  const RAMReference sleepTimer = NewClient();  // the queue needs only the references
+  WriteReferenceField(iPower, f::kSleepTimer, sleepTimer);
+  Board::SetClockTicks(uint64_t(50000) * 4096 / 125);
+  PowerStandIn::Reset();
+  PowerStandIn::SetPostResetFlag(true);
+  struct Case {
+    const char* what;
+    bool enabled, adapter, docked;
+    int32_t minutes;         // 16.16
+    uint32_t armedAfter;     // 0: the timer stopped
+  };
+  const Case cases[] = {
+      {"five minutes", true, false, false, 5 * 65536, 300000},
+      {"sleep disabled: stopped", false, false, false, 5 * 65536, 0},
+      {"on AC: stopped", true, true, false, 5 * 65536, 0},
+      {"on AC, sleeping when docked", true, true, true, 5 * 65536, 300000},
+      {"past 546 minutes, no wrap", true, false, false, 600 * 65536, 36000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Call(iPower, op::kSetSleepEnabled, c.enabled ? 1 : 0);
+    SetPowerFlag(iPower, power_flags::kAutoSleepWhenDocked, c.docked);
+    gAdapter = c.adapter;
+    Call(iPower, op::kSetMinutesTillSleep, uint32_t(c.minutes));
+    Call(iPower, op::kPostponeSleep);
+    const TimerQueueElem element = QueuedTimerElement(sleepTimer);
+    EXPECT_EQ(element.IsNil(), c.armedAfter == 0);
+    if (c.armedAfter != 0) {
+      EXPECT_EQ(element.Deadline(), uint64_t(Now()) + c.armedAfter);
+      EXPECT_EQ(ReadWordField(iPower, f::kSleepTime), Now() + c.armedAfter);
+    }
+    EXPECT_EQ(ReadWordField(iPower, f::kLastActivityTime), Now());
+  }
+  // Before the boot is done nothing moves.
+  PowerStandIn::SetPostResetFlag(false);
+  Board::AdvanceClock(uint64_t(1000) * 4096 / 125);
+  Call(iPower, op::kSetMinutesTillSleep, 65536);
+  Call(iPower, op::kPostponeSleep);
+  EXPECT_NE(ReadWordField(iPower, f::kLastActivityTime), Now());
+  // The timer's firing: the reason 'SLEE' and a request for sleep.
+  PowerStandIn::SetPostResetFlag(true);
+  Call(iPower, op::kPostponeSleep);
+  TheVault().SetShutdownReason(0);
+  Board::AdvanceClock(uint64_t(60000) * 4096 / 125 + 64);
+  FireTimers();
+  EXPECT_EQ(TheVault().ShutdownReason(), kSleepTimerShutdown);
+  EXPECT_EQ(PowerStandIn::SleepRequests(), 1u);
+  EXPECT_TRUE(QueuedTimerElement(sleepTimer).IsNil());
+  timerGlobals = Address();  // the queue lived in this world's heap
+  PowerStandIn::Reset();
 }
 
 TEST(PowerArithmeticTest, TheSleepTimersDelayIsWholeSecondsAndSettingsPast546MinutesDoNotWrap) {
