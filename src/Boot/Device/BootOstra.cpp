@@ -30,11 +30,6 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "monitor/NormalInterrupt.h"
 
-TAVEL_SYSTEM_GLOBAL constinit uint32_t wakeInterrupt1mirror = 0;
-TAVEL_SYSTEM_GLOBAL constinit uint32_t wakeInterrupt2mirror = 0;
-TAVEL_SYSTEM_GLOBAL constinit uint32_t wakeInterrupt3mirror = 0;
-TAVEL_SYSTEM_GLOBAL constinit uint32_t wakeInterrupt4mirror = 0;
-TAVEL_SYSTEM_GLOBAL constinit uint32_t wakeInterrupt5mirror = 0;
 
 namespace {
 

@@ -5,18 +5,14 @@
 
 #include <cstdint>
 
+#include "Hardware/Power/WakeMirrors.h"
 #include "Platform/Board/Address.h"
 
 inline constexpr uint32_t kBackupStreamBytes = 120;
 inline constexpr uint32_t kBootRAMHeapRecordBytes = 964;
 
-// Copies of interrupt1 to interrupt5 taken by the device-dependent boot
-// before anything clears them: what woke the device.
-extern uint32_t wakeInterrupt1mirror;
-extern uint32_t wakeInterrupt2mirror;
-extern uint32_t wakeInterrupt3mirror;
-extern uint32_t wakeInterrupt4mirror;
-extern uint32_t wakeInterrupt5mirror;
+// The wake mirrors (Hardware/Power/WakeMirrors.h) are taken by the
+// device-dependent boot before anything clears the status registers.
 
 // The Status value the entry starts the boot with: interrupts enabled for
 // the two software interrupts, the I/O controller and the high-priority

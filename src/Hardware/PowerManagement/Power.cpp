@@ -6,11 +6,15 @@
 #include "Hardware/PowerManagement/PowerManagementCodeWords.h"
 #include "Hardware/PowerManagement/PowerSupplyOperations.h"
 #include "Hardware/PowerManagement/UsesExtraPower.h"
+#include "Hardware/Power/ShutdownReason.h"
 #include "Hardware/Servers/HardwareServersCodeWords.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Scheduler.h"
+#include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
@@ -20,6 +24,11 @@
 namespace {
 
 namespace f = power_fields;
+
+// GarbageTimerFired's and AdvanceSleepState's places in the routine table at
+// the end of this file.
+inline constexpr uint32_t kGarbageTimerFiredIndex = 19;
+inline constexpr uint32_t kAdvanceSleepStateIndex = 20;
 namespace mixin = power_mixin_operations;
 
 RAMReference List(RAMReference self, uint32_t offset) { return ReadReferenceField(self, offset); }
@@ -81,11 +90,6 @@ int32_t Sum(RAMReference self, uint32_t offset, OperationNumber count) {
   return int32_t(std::clamp<int64_t>(total, INT32_MIN, INT32_MAX));
 }
 
-bool Flag(RAMReference self, uint32_t bit) { return (ReadWordField(self, f::kPowerFlags) & bit) != 0; }
-void SetFlag(RAMReference self, uint32_t bit, bool set) {
-  const uint32_t flags = ReadWordField(self, f::kPowerFlags);
-  WriteWordField(self, f::kPowerFlags, set ? flags | bit : flags & ~bit);
-}
 
 }  // namespace
 
@@ -162,9 +166,9 @@ void Power_SetWakeUpTime(RAMReference self, uint32_t time, uint32_t wakeUpClass)
 }
 
 int32_t Power_CountdownToSleep(RAMReference self) {
-  if (!Flag(self, power_flags::kSleepEnabled)) return 0;
+  if (!PowerFlag(self, power_flags::kSleepEnabled)) return 0;
   if (SendIfThere(iPowerSupply, power_supply_operations::kACAdapterAttached) != 0 &&
-      !Flag(self, power_flags::kAutoSleepWhenDocked))
+      !PowerFlag(self, power_flags::kAutoSleepWhenDocked))
     return 0;
   const int32_t remaining = int32_t(ReadWordField(self, f::kSleepTime) - Now());
   if (remaining <= 0) return 0;
@@ -191,25 +195,87 @@ void SendPowerEventNotifications(RAMReference power, PowerEvent event) {
   });
 }
 
-bool Power_LowPowerMode(RAMReference self) { return Flag(self, power_flags::kLowPowerMode); }
+bool Power_LowPowerMode(RAMReference self) { return PowerFlag(self, power_flags::kLowPowerMode); }
 
 void Power_PowerLow(RAMReference self) {
-  if (Flag(self, power_flags::kLowPowerMode)) return;
-  SetFlag(self, power_flags::kLowPowerMode | power_flags::kPowerLow, true);
+  if (PowerFlag(self, power_flags::kLowPowerMode)) return;
+  SetPowerFlag(self, power_flags::kLowPowerMode | power_flags::kPowerLow, true);
   SendPowerEventNotifications(self, PowerEvent::kUnitPowerLow);
 }
 
 void Power_PowerGood(RAMReference self) {
-  if (!Flag(self, power_flags::kLowPowerMode)) return;
-  SetFlag(self, power_flags::kPowerLow, false);
+  if (!PowerFlag(self, power_flags::kLowPowerMode)) return;
+  SetPowerFlag(self, power_flags::kPowerLow, false);
   SendPowerEventNotifications(self, PowerEvent::kUnitPowerGood);
-  SetFlag(self, power_flags::kLowPowerMode, false);
+  SetPowerFlag(self, power_flags::kLowPowerMode, false);
 }
 
 void Power_PowerDown(RAMReference self) {
   SendPowerEventNotifications(self, PowerEvent::kUnitPowerDown);
-  SetFlag(self, power_flags::kSleepEnabledBeforePowerDown, Flag(self, power_flags::kSleepEnabled));
-  SetFlag(self, power_flags::kSleepEnabled, false);
+  SetPowerFlag(self, power_flags::kSleepEnabledBeforePowerDown, PowerFlag(self, power_flags::kSleepEnabled));
+  SetPowerFlag(self, power_flags::kSleepEnabled, false);
+}
+
+bool PowerFlag(RAMReference self, uint32_t bit) { return (ReadWordField(self, f::kPowerFlags) & bit) != 0; }
+void SetPowerFlag(RAMReference self, uint32_t bit, bool set) {
+  const uint32_t flags = ReadWordField(self, f::kPowerFlags);
+  WriteWordField(self, f::kPowerFlags, set ? flags | bit : flags & ~bit);
+}
+
+uint32_t Power_UpdateGarbageTimeRunning(RAMReference self) {
+  const uint32_t now = Now();
+  const uint32_t running =
+      ReadWordField(self, f::kRunningTimeSinceGarbageCollection) + (now - ReadWordField(self, f::kGarbageClock));
+  WriteWordField(self, f::kRunningTimeSinceGarbageCollection, running);
+  WriteWordField(self, f::kGarbageClock, now);
+  return running;
+}
+
+void Power_ResetTimedGarbageCollection(RAMReference self) {
+  WriteWordField(self, f::kRunningTimeSinceGarbageCollection, 0);
+  WriteWordField(self, f::kGarbageClock, Now());
+}
+
+uint32_t GarbageTimerDelay(bool booting) { return booting ? 300000 : 60000; }
+
+void Power_ResetGarbageTimer(RAMReference self) {
+  const RAMReference timer = ReadReferenceField(self, f::kGarbageTimer);
+  if (!Object_HasObject(timer.Value())) return;
+  const bool booting = (SendIfThere(iSystem, kBootingOperation) & 0xFF) != 0;
+  Timer_RunSoonIn(timer, GarbageTimerDelay(booting), true,
+                  TransitionVector{power_management_code_words::kPowerFirst + kGarbageTimerFiredIndex, 0}, 0);
+}
+
+bool Power_GarbageCollectionDue(RAMReference self) {
+  return Power_UpdateGarbageTimeRunning(self) > ReadWordField(self, f::kGarbageCollectInterval);
+}
+
+void Power_ResetSleepAlarm(RAMReference self) {
+  const RAMReference timer = ReadReferenceField(self, f::kSleepTimer);
+  const bool hasTimer = Object_HasObject(timer.Value());
+  if (!PowerFlag(self, power_flags::kSleepEnabled) ||
+      (SendIfThere(iPowerSupply, power_supply_operations::kACAdapterAttached) != 0 &&
+       !PowerFlag(self, power_flags::kAutoSleepWhenDocked))) {
+    if (hasTimer) Timer_StopTimer(timer);
+    return;
+  }
+  const uint32_t sleepTime = Now() + SleepAlarmDelay(int32_t(ReadWordField(self, f::kMinutesTillSleep)));
+  WriteWordField(self, f::kSleepTime, sleepTime);
+  if (hasTimer)
+    Timer_RunAt(timer, sleepTime, TransitionVector{power_management_code_words::kPowerFirst + kAdvanceSleepStateIndex, 0},
+                0);
+}
+
+void Power_AdvanceSleepState() {
+  SetShutdownReason(kSleepTimerShutdown);
+  PowerStandIn::TryToSleep(false);
+}
+
+void Power_PostponeSleep(RAMReference self) {
+  if (!PowerStandIn::PostResetFlag()) return;
+  WriteWordField(self, f::kLastActivityTime, Now());
+  Power_ResetGarbageTimer(self);
+  Power_ResetSleepAlarm(self);
 }
 
 uint32_t SleepAlarmDelay(int32_t minutesTillSleep) {
@@ -308,7 +374,37 @@ const NamedRoutine kRoutines[] = {
      "Power_PowerDown"},
     {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Power_LowPowerMode(Ref(s)) ? 1 : 0; },
      "Power_LowPowerMode"},
+    // The garbage timer's run-soon work: the collection and sleep attempt
+    // itself is the sleep side's; until it is there a due collection only
+    // waits for the next round, as one found not due does.
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       if (Object_HasObject(iPower.Value())) {
+         Power_GarbageCollectionDue(iPower);
+         Power_ResetGarbageTimer(iPower);
+       }
+       return 0;
+     },
+     "GarbageTimerFired"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       Power_AdvanceSleepState();
+       return 0;
+     },
+     "AdvanceSleepState"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Power_PostponeSleep(Ref(s));
+       return 0;
+     },
+     "Power_PostponeSleep"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return PowerFlag(Ref(s), power_flags::kSleepEnabled) ? 1 : 0; },
+     "Power_SleepEnabled"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SetPowerFlag(Ref(s), power_flags::kSleepEnabled, Flag8(a.words[0]));
+       return 0;
+     },
+     "Power_SetSleepEnabled"},
 };
+static_assert(std::size(kRoutines) > kAdvanceSleepStateIndex);
+static_assert(std::size(kRoutines) <= 50);  // the class's code words
 
 }  // namespace
 

@@ -12,4 +12,6 @@ inline constexpr CodeWord kUsesExtraPowerFirst = SystemCode(21940);       // to 
 inline constexpr CodeWord kCanPreventSleepFirst = SystemCode(21950);      // to 21969
 inline constexpr CodeWord kPowerSupplyFirst = SystemCode(21970);          // to 21989
 inline constexpr CodeWord kPowerFirst = SystemCode(21990);                // to 22039
+inline constexpr CodeWord kPowerWakeUpFirst = SystemCode(25700);          // to 25739
+inline constexpr CodeWord kPowerBatteryWatchFirst = SystemCode(25740);    // to 25779
 }  // namespace power_management_code_words

@@ -16,4 +16,6 @@ void InstallPowerManagementRoutines() {
   InstallCanPreventSleepRoutines();
   power_supply::InstallPowerSupplyRoutines();
   InstallPowerRoutines();
+  InstallPowerWakeUpRoutines();
+  InstallPowerBatteryWatchRoutines();
 }

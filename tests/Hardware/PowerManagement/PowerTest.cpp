@@ -2,20 +2,36 @@
 // the system defines it and clients that mix in both power mixins: the
 // registration through the mixins' life cycle, the load, the counts and the
 // sleep question, the wake-up time near the clock's wrap, the countdown to
-// the automatic sleep, the sleep timer's delay and the alarm words.
+// the automatic sleep, the sleep timer's delay and the alarm words; the
+// wake-up sources armed in the mirrors and judged after the wake-up, and the
+// running time of the timed collection; the batteries' warnings, their
+// throttle and the cover's and the adapter's changes.
 #include "Hardware/PowerManagement/Power.h"
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "../Servers/ServerWorld.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
+#include "Hardware/PowerManagement/PowerSupplyGen2KTV.h"
 #include "Hardware/PowerManagement/PowerSupplyOperations.h"
 #include "PowerMixinClasses.h"
 #include "Platform/Board/SystemControllerClock.h"
+#include "Hardware/Power/WakeMirrors.h"
+#include "Hardware/PowerManagement/BackupBatteryServer.h"
+#include "Hardware/PowerManagement/BatteryServer.h"
+#include "Hardware/PowerManagement/MainBatteryServer.h"
+#include "Runtime/Vault/Vault.h"
+#include "Underpinnings/Kernel/ClassNumberList.h"
+#include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Ticks.h"
+#include "Runtime/System/System.h"
+#include "Underpinnings/Kernel/Timer.h"
+#include "Underpinnings/Kernel/TimerQueue.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -66,6 +82,28 @@ class PowerTest : public ::testing::Test, public ServerWorld {
         Native(op::kPowerGood, "Power_PowerGood"),
         Native(op::kPowerDown, "Power_PowerDown"),
         Native(op::kLowPowerMode, "Power_LowPowerMode"),
+        Native(op::kSetWakeUpEventEnabled, "Power_SetWakeUpEventEnabled"),
+        Native(op::kWakeUpEventEnabled, "Power_WakeUpEventEnabled"),
+        Native(op::kResetDeviceWakeUpEvents, "Power_ResetDeviceWakeUpEvents"),
+        Native(op::kLastDeviceWakeUp, "Power_LastDeviceWakeUp"),
+        Native(op::kCausedWakeUp, "Power_CausedWakeUp"),
+        Native(op::kWakeUpEventNotify, "Power_WakeUpEventNotify"),
+        Native(op::kSetDeviceWakeUp, "Power_SetDeviceWakeUp"),
+        Getter(op::kGarbageCollectInterval, f::kGarbageCollectInterval),
+        Setter(op::kSetGarbageCollectInterval, f::kGarbageCollectInterval),
+        Native(op::kResetTimedGarbageCollection, "Power_ResetTimedGarbageCollection"),
+        Native(op::kUpdateBatteryStatus, "Power_UpdateBatteryStatus"),
+        Native(op::kInformUserPowerWarning, "Power_InformUserPowerWarning"),
+        Native(op::kBatteryStateChanged, "Power_BatteryStateChanged"),
+        Native(op::kACAdapterChanged, "Power_ACAdapterChanged"),
+        Native(op::kBatteryMonitorEnable, "Power_BatteryMonitorEnable"),
+        Native(op::kSetBatteryMonitorEnable, "Power_SetBatteryMonitorEnable"),
+        Native(power_event_operations::kPoweringUp, "Power_PoweringUp"),
+        Native(op::kPostponeSleep, "Power_PostponeSleep"),
+        Getter(op::kMinutesTillSleep, f::kMinutesTillSleep),
+        Setter(op::kSetMinutesTillSleep, f::kMinutesTillSleep),
+        Native(op::kSleepEnabled, "Power_SleepEnabled"),
+        Native(op::kSetSleepEnabled, "Power_SetSleepEnabled"),
     };
     world.classes.DefineClass(kPowerClass, {.precedence = {1141, 1}, .operations = Sorted(power)});
     world.SetFixedWords(kPowerClass, f::kFixedWords);
@@ -283,6 +321,569 @@ TEST_F(PowerTest, PowerLowIsSentOnceAndPowerGoodBeforeLeavingLowPowerMode) {
   EXPECT_EQ(gEvents.size(), 2u);
   EXPECT_EQ(ReadWordField(iPower, f::kPowerFlags), power_flags::kSleepEnabledBeforePowerDown)
       << "sleep disabled, what it was kept";
+}
+
+// Wake-up classes whose WakeUp answers true (back to sleep) or false, and a
+// power button whose ButtonPushed a test sets; WakeUp's calls are counted.
+inline constexpr ClassNumber kSleepyClass{2105};
+inline constexpr ClassNumber kWakefulClass{2106};
+inline constexpr ClassNumber kPowerButtonClass{2107};
+inline constexpr CodeWord kSleepyWakeUpCode = SystemCode(25880);
+inline constexpr CodeWord kWakefulWakeUpCode = SystemCode(25881);
+inline constexpr CodeWord kButtonPushedCode = SystemCode(25882);
+uint32_t gWakeUps = 0;
+bool gButtonHeld = false;
+
+class PowerWakeUpTest : public PowerTest {
+ protected:
+  PowerWakeUpTest() {
+    NativeCodeTable::RegisterSystemRoutine(kSleepyWakeUpCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      ++gWakeUps;
+      return 1;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kWakefulWakeUpCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      ++gWakeUps;
+      return 0;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kButtonPushedCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gButtonHeld ? 1 : 0;
+    });
+    world.classes.DefineClass(kSleepyClass, {.precedence = {2105, 1},
+                                             .classOperations = {NativeEntry(kWakeUpClassOperation.Value(), kSleepyWakeUpCode)}});
+    world.classes.DefineClass(kWakefulClass, {.precedence = {2106, 1},
+                                              .classOperations = {NativeEntry(kWakeUpClassOperation.Value(), kWakefulWakeUpCode)}});
+    world.classes.DefineClass(
+        kPowerButtonClass,
+        {.precedence = {2107, 1}, .operations = {NativeEntry(op::kButtonPushed.Value(), kButtonPushedCode)}});
+    iPowerButton = Object_NewTransient(kPowerButtonClass, kNoInitParameters);
+    gWakeUps = 0;
+    gButtonHeld = false;
+    TheVault().SetDebuggingFlags(0);
+  }
+  ~PowerWakeUpTest() override {
+    iPowerButton = nilObject;
+    TheVault().SetDebuggingFlags(0);
+  }
+  static uint32_t* Mirror(uint32_t reg) {
+    uint32_t* const mirrors[] = {&wakeInterrupt1mirror, &wakeInterrupt2mirror, &wakeInterrupt3mirror,
+                                 &wakeInterrupt4mirror, &wakeInterrupt5mirror};
+    return mirrors[reg - 1];
+  }
+  static std::vector<uint32_t> Mirrors() {
+    return {wakeInterrupt1mirror, wakeInterrupt2mirror, wakeInterrupt3mirror, wakeInterrupt4mirror,
+            wakeInterrupt5mirror};
+  }
+  static uint32_t Element(uint32_t index) {
+    return list_calls::IntegerAt(ReadReferenceField(iPower, f::kWakeUpEventsList), index);
+  }
+  static uint32_t ClassOf(uint32_t index) {
+    return uint32_t(ObjectMethod(ReadReferenceField(iPower, f::kWakeUpEventClassesList).Value(),
+                                 kClassNumberAtOperation, Arguments(index)));
+  }
+  static void Enable(uint32_t index, ClassNumber wakeUpClass) {
+    ObjectMethod(iPower.Value(), op::kSetWakeUpEventEnabled, Arguments(index, 1u, wakeUpClass.Value()));
+  }
+};
+
+TEST_F(PowerWakeUpTest, TheSourcesAreEnabledResetAndArmedInTheMirrors) {
+  // The elements as words: enabled byte, caused byte, register, bit.
+  const uint32_t expected[] = {0x0000051E, 0x0000051F, 0x00000517, 0x00000516, 0x0000051B, 0x0000051A, 0x00000203,
+                               0x00000202, 0x00000508, 0x00000501, 0x00000507, 0x00000500, 0x00000300, 0x00000400};
+  EXPECT_EQ(Call(iPower, op::kWakeUpEventEnabled, 7) & 0xFF, 0u);
+  for (uint32_t i = 1; i <= 14; ++i) EXPECT_EQ(Element(i), expected[i - 1]) << i;
+  EXPECT_EQ(Call(iPower, op::kWakeUpEventEnabled, 0) & 0xFF, 0u) << "no source 0";
+  EXPECT_EQ(Call(iPower, op::kWakeUpEventEnabled, 15) & 0xFF, 0u) << "nor 15";
+  Call(iPower, op::kSetWakeUpEventEnabled, 15, 1);  // ignored, not a fault
+
+  Enable(7, kSleepyClass);
+  Enable(13, ClassNumber(0));
+  EXPECT_EQ(Element(7), 0x01000203u);
+  EXPECT_EQ(ClassOf(7), kSleepyClass.Value());
+  Call(iPower, op::kSetDeviceWakeUp);
+  EXPECT_EQ(Mirrors(), (std::vector<uint32_t>{0, 1u << 3, 1u << 0, 0, 0}))
+      << "the power button's own bits are left out of the mirror";
+  EXPECT_EQ(Call(iPower, op::kWakeUpEventEnabled, 3) & 0xFF, 1u) << "the power button always";
+  EXPECT_EQ(Call(iPower, op::kWakeUpEventEnabled, 1) & 0xFF, 0u) << "no alarm without a wake-up time";
+  EXPECT_NE(ReadWordField(iPower, f::kPowerFlags) & power_flags::kWakeUpPending, 0u);
+
+  Call(iPower, op::kResetDeviceWakeUpEvents);
+  for (uint32_t i = 1; i <= 14; ++i) {
+    EXPECT_EQ(Element(i), expected[i - 1]) << "disabled, register and bit kept: " << i;
+    EXPECT_EQ(ClassOf(i), 0u) << i;
+  }
+  // Disabling keeps the class; only enabling names one.
+  Enable(8, kWakefulClass);
+  ObjectMethod(iPower.Value(), op::kSetWakeUpEventEnabled, Arguments(8u, 0u, kSleepyClass.Value()));
+  EXPECT_EQ(Element(8), 0x00000202u);
+  EXPECT_EQ(ClassOf(8), kWakefulClass.Value());
+}
+
+TEST_F(PowerWakeUpTest, TheAlarmIsLoadedForTheWakeUpTimeAlsoAcrossTheCountersRollover) {
+  struct Case {
+    const char* what;
+    uint64_t ticks;     // the clock
+    uint32_t aheadMs;   // the wake-up time from Now
+    uint32_t alarmHigh, alarmLow;
+  };
+  const Case cases[] = {
+      {"a second ahead", 0x0012'0000'1000, 1000, 0x12, 0x00009000},
+      {"the low word's carry", 0x0012'FFFF'F000, 1000, 0x13, 0x00007000},
+      {"the 40-bit counter's rollover", 0xFF'FFFF'F000, 1000, 0x00, 0x00007000},
+      {"a time already passed wakes at once: 1 ms, 32 ticks", 0x0012'0000'1000, 0, 0x12, 0x00001020},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board::SetClockTicks(c.ticks);
+    const uint32_t now = Now();
+    WriteWordField(iPower, f::kWakeUpTime, now + c.aheadMs);
+    Call(iPower, op::kSetDeviceWakeUp);
+    EXPECT_EQ(Board::ReadClockRegister(Board::kClockAlarmHighRegister) & 0xFF, c.alarmHigh);
+    EXPECT_EQ(Board::ReadClockRegister(Board::kClockAlarmLowRegister), c.alarmLow);
+    EXPECT_EQ(Call(iPower, op::kWakeUpEventEnabled, 1) & 0xFF, 1u);
+    EXPECT_EQ(wakeInterrupt5mirror, 1u << 30) << "the alarm's bit alone in the fifth mirror";
+  }
+}
+
+TEST_F(PowerWakeUpTest, OnlyAWakeUpForSourcesThatWantToSleepAgainGoesBackToSleep) {
+  struct Source {
+    uint32_t index;
+    ClassNumber wakeUpClass;
+  };
+  struct Case {
+    const char* what;
+    std::vector<Source> enabled;
+    uint32_t wakeUpClass;   // with a wake-up time set when non-zero
+    std::vector<std::pair<uint32_t, uint32_t>> status;  // register, bit as the boot found them
+    bool held, debugging;
+    bool sleepAgain;
+    std::vector<uint32_t> caused;
+    uint32_t wakeUps;
+  };
+  const Case cases[] = {
+      {"the alarm for a class that sleeps again", {}, 2105, {{5, 30}}, false, false, true, {1}, 1},
+      {"the alarm for a class that keeps it awake", {}, 2106, {{5, 30}}, false, false, false, {1}, 1},
+      {"a peripheral's request, its class sleeps again", {{7, kSleepyClass}}, 0, {{2, 3}}, false, false, true, {7}, 1},
+      {"a ring with no class", {{13, ClassNumber(0)}}, 0, {{3, 0}}, false, false, false, {13}, 0},
+      {"a source not armed counts for nothing", {{7, kWakefulClass}}, 0, {{2, 2}}, false, false, true, {}, 0},
+      {"two causes, one keeps it awake", {{7, kSleepyClass}, {8, kWakefulClass}}, 0, {{2, 3}, {2, 2}}, false, false,
+       false, {7, 8}, 2},
+      {"the power button as the cause", {}, 2105, {{5, 30}, {5, 23}}, false, false, false, {1, 3}, 1},
+      {"the power button held", {}, 2105, {{5, 30}}, true, false, false, {1}, 1},
+      {"the debugging flag", {}, 2105, {{5, 30}}, false, true, false, {1}, 1},
+  };
+  Board::SetClockTicks(0x1000'0000);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Call(iPower, op::kResetDeviceWakeUpEvents);
+    for (const Source& s : c.enabled) Enable(s.index, s.wakeUpClass);
+    WriteWordField(iPower, f::kWakeUpTime, c.wakeUpClass != 0 ? Now() + 60000 : 0);
+    WriteWordField(iPower, f::kWakeUpClass, c.wakeUpClass);
+    Call(iPower, op::kSetDeviceWakeUp);
+    // The boot's copy of the status registers.
+    for (uint32_t reg = 1; reg <= 5; ++reg) *Mirror(reg) = 0;
+    for (const auto& [reg, bit] : c.status) *Mirror(reg) |= 1u << bit;
+    gButtonHeld = c.held;
+    TheVault().SetDebuggingFlags(c.debugging ? 0x02 : 0);
+    gWakeUps = 0;
+    EXPECT_EQ((Call(iPower, op::kWakeUpEventNotify) & 0xFF) != 0, c.sleepAgain);
+    std::vector<uint32_t> caused;
+    for (uint32_t i = 1; i <= 14; ++i)
+      if (Call(iPower, op::kLastDeviceWakeUp, i) & 0xFF) caused.push_back(i);
+    EXPECT_EQ(caused, c.caused);
+    EXPECT_EQ(gWakeUps, c.wakeUps);
+    if (c.wakeUpClass != 0 || !c.sleepAgain) {
+      EXPECT_EQ(Call(iPower, op::kWakeUpTime), 0u) << "the request is done";
+    }
+    EXPECT_EQ(Call(iPower, op::kWakeUpEventNotify) & 0xFF, 0u) << "the wake-up is judged once";
+  }
+}
+
+TEST_F(PowerTest, TheTimedCollectionsRunningTimeAddsUpUntilItIsReset) {
+  Board::SetClockTicks(uint64_t(10000) * 4096 / 125);
+  Call(iPower, op::kSetGarbageCollectInterval, 604800000);
+  EXPECT_EQ(Call(iPower, op::kGarbageCollectInterval), 604800000u) << "the setter the watcher sends (0x8fc)";
+  Call(iPower, op::kResetTimedGarbageCollection);
+  EXPECT_EQ(Power_UpdateGarbageTimeRunning(iPower), 0u);
+  Board::AdvanceClock(uint64_t(2500) * 4096 / 125);
+  EXPECT_EQ(Power_UpdateGarbageTimeRunning(iPower), 2500u);
+  Board::AdvanceClock(uint64_t(1500) * 4096 / 125);
+  EXPECT_EQ(Power_UpdateGarbageTimeRunning(iPower), 4000u) << "counted from the last update, not twice";
+  Call(iPower, op::kResetTimedGarbageCollection);
+  EXPECT_EQ(ReadWordField(iPower, f::kRunningTimeSinceGarbageCollection), 0u);
+  EXPECT_EQ(ReadWordField(iPower, f::kGarbageClock), Now());
+
+  // Due only once the running time has passed the interval.
+  Call(iPower, op::kSetGarbageCollectInterval, 1000);
+  Board::AdvanceClock(uint64_t(1000) * 4096 / 125);
+  EXPECT_FALSE(Power_GarbageCollectionDue(iPower)) << "at the interval";
+  Board::AdvanceClock(Board::ClockTicksForMilliseconds(Now() + 1) - Board::ClockTicks());
+  EXPECT_TRUE(Power_GarbageCollectionDue(iPower)) << "a millisecond past it";
+  EXPECT_EQ(GarbageTimerDelay(true), 300000u);
+  EXPECT_EQ(GarbageTimerDelay(false), 60000u);
+  Power_ResetGarbageTimer(iPower);  // no timer made in this world: nothing armed, nothing fails
+}
+
+// Two batteries whose type and level a test sets, with the thresholds 5, 10
+// and 25 per cent; and announcements that record what is done with them.
+inline constexpr ClassNumber kScriptedBatteryClass{2108};
+inline constexpr ClassNumber kRecordingAnnouncementClass{2109};
+inline constexpr uint32_t kPercent = 65536;
+struct ScriptedBattery {
+  int32_t type = 1;
+  int32_t nextType = 1;  // what the next UpdateBatteryType finds
+  int32_t level = 50 * kPercent;
+  uint32_t levelReads = 0;
+  uint32_t resets = 0;
+};
+ScriptedBattery gMain, gBackup;
+ScriptedBattery& Scripted(ArgumentWord self) { return RAMReference(uint32_t(self)) == iBackupBatteryServer ? gBackup : gMain; }
+// Each Announce (+) and Retract (-), by the announcement's name.
+std::vector<std::string> gAnnouncements;
+std::vector<std::pair<RAMReference, std::string>> gNames;
+
+class PowerBatteryTest : public PowerTest {
+ protected:
+  PowerBatteryTest() {
+    namespace b = battery_server_operations;
+    using R = ArgumentWord (*)(ArgumentWord, const ArgumentWords&, uint32_t);
+    const std::vector<std::pair<OperationNumber, R>> battery = {
+        {b::kBatteryType, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord { return uint32_t(Scripted(s).type); }},
+        {b::kUpdateBatteryType,
+         [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+           return uint32_t(Scripted(s).type = Scripted(s).nextType);
+         }},
+        {b::kUpdateBatteryLevel,
+         [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+           ++Scripted(s).levelReads;
+           return uint32_t(Scripted(s).level);
+         }},
+        {b::kVeryLowToEmptyThreshold, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 5 * kPercent; }},
+        {b::kLowToVeryLowThreshold, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 10 * kPercent; }},
+        {b::kHalfToLowThreshold, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 25 * kPercent; }},
+        {b::kResetBatteryInformation,
+         [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+           ++Scripted(s).resets;
+           return 0;
+         }},
+    };
+    std::vector<MethodEntry> entries;
+    uint32_t code = 25883;
+    for (const auto& [operation, routine] : battery) {
+      NativeCodeTable::RegisterSystemRoutine(SystemCode(code), routine);
+      entries.push_back(NativeEntry(operation.Value(), SystemCode(code++)));
+    }
+    world.classes.DefineClass(kScriptedBatteryClass, {.precedence = {2108, 1}, .operations = Sorted(entries)});
+    const auto record = [](const char* sign) {
+      return [sign](ArgumentWord self) {
+        for (const auto& [object, name] : gNames)
+          if (object == RAMReference(uint32_t(self))) gAnnouncements.push_back(sign + name);
+      };
+    };
+    static std::function<void(ArgumentWord)> announced, retracted;
+    announced = record("+");
+    retracted = record("-");
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(25895), [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      announced(s);
+      return 0;
+    });
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(25896), [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      retracted(s);
+      return 0;
+    });
+    world.classes.DefineClass(kRecordingAnnouncementClass,
+                              {.precedence = {2109, 1},
+                               .operations = Sorted({NativeEntry(kAnnounceOperation.Value(), SystemCode(25895)),
+                                                     NativeEntry(0x3ee, SystemCode(25896))})});
+    gMain = gBackup = ScriptedBattery{};
+    gAnnouncements.clear();
+    gNames.clear();
+    iMainBatteryServer = Object_NewTransient(kScriptedBatteryClass, kNoInitParameters);
+    iBackupBatteryServer = Object_NewTransient(kScriptedBatteryClass, kNoInitParameters);
+    for (auto& [indexical, name] : std::vector<std::pair<RAMReference*, std::string>>{
+             {&iPowerIsOut, "PowerIsOut"},
+             {&iNoMainBatteryInstalled, "NoMainBattery"},
+             {&iBackupBatteryIsNearlyOut, "BackupNearlyOut"},
+             {&iBackupBatteryIsOut, "BackupOut"},
+             {&iNoBackupBatteryInstalled, "NoBackupBattery"},
+             {&iBatteryDoorOpen, "DoorOpen"}}) {
+      *indexical = Object_NewTransient(kRecordingAnnouncementClass, kNoInitParameters);
+      gNames.push_back({*indexical, name});
+    }
+    iMainPowerPublicAddress = iBackupPowerPublicAddress = nilObject;
+    Board::SetClockTicks(uint64_t(1000000) * 4096 / 125);
+    Call(iPower, op::kSetBatteryMonitorEnable, 1);
+  }
+  ~PowerBatteryTest() override {
+    for (RAMReference* indexical : {&iPowerIsOut, &iNoMainBatteryInstalled, &iBackupBatteryIsNearlyOut,
+                                    &iBackupBatteryIsOut, &iNoBackupBatteryInstalled, &iBatteryDoorOpen,
+                                    &iMainPowerPublicAddress, &iBackupPowerPublicAddress, &iMainBatteryServer,
+                                    &iBackupBatteryServer})
+      *indexical = nilObject;
+  }
+  static void Update(RAMReference battery) { Call(iPower, op::kUpdateBatteryStatus, battery.Value()); }
+  static void Advance(uint32_t ms) { Board::AdvanceClock(uint64_t(ms) * 4096 / 125); }
+  static uint32_t NextAlert(bool backup) {
+    return ReadWordField(iPower, backup ? f::kNextTimeToAlertUserBackup : f::kNextTimeToAlertUserMain) - Now();
+  }
+};
+
+TEST_F(PowerBatteryTest, EachLevelGivesItsWarningItsAnnouncementAndItsNextAlert) {
+  struct Case {
+    const char* what;
+    bool backup;
+    int32_t type;
+    int32_t percent;
+    bool adapter;
+    std::vector<std::string> announcements;
+    uint32_t warning;  // the battery's last warning level after it
+    uint32_t nextAlert;
+    bool lowPowerMode;
+  };
+  const Case cases[] = {
+      {"main low: the question needs its window", false, 1, 20, false, {}, 1, 300000, false},
+      {"main very low", false, 1, 8, false, {"+PowerIsOut"}, 2, 5000, true},
+      {"main empty", false, 1, 3, false, {"+PowerIsOut"}, 3, 0, true},
+      {"no main battery", false, -1, 50, false, {"+NoMainBattery"}, 4, 1800000, false},
+      {"backup nearly out", true, 1, 20, false, {"+BackupNearlyOut"}, 5, 1800000, false},
+      {"backup very low", true, 1, 8, false, {"+BackupOut"}, 6, 1800000, false},
+      {"backup empty", true, 1, 0, false, {"+BackupOut"}, 7, 1800000, false},
+      {"no backup battery", true, -1, 50, false, {"+NoBackupBattery"}, 8, 1800000, false},
+      {"main good", false, 1, 26, false, {}, 0, 100, false},
+      {"main empty on AC", false, 1, 0, true, {}, 0, 100, false},
+      {"backup low on AC: warned all the same", true, 1, 20, true, {"+BackupNearlyOut"}, 5, 1800000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    WriteWordField(iPower, f::kPowerFlags, power_flags::kBatteryMonitorEnabled);
+    for (const uint32_t field : {f::kLastMainWarningLevel, f::kLastBackupWarningLevel, f::kNextTimeToAlertUserMain,
+                                 f::kNextTimeToAlertUserBackup})
+      WriteWordField(iPower, field, 0);
+    iMainPowerPublicAddress = iBackupPowerPublicAddress = nilObject;
+    TheVault().SetShutdownReason(0);
+    ScriptedBattery& battery = c.backup ? gBackup : gMain;
+    battery = ScriptedBattery{.type = c.type, .nextType = c.type, .level = c.percent * int32_t(kPercent)};
+    gAdapter = c.adapter;
+    gAnnouncements.clear();
+    Update(c.backup ? iBackupBatteryServer : iMainBatteryServer);
+    EXPECT_EQ(gAnnouncements, c.announcements);
+    EXPECT_EQ(ReadWordField(iPower, c.backup ? f::kLastBackupWarningLevel : f::kLastMainWarningLevel), c.warning);
+    if (c.warning != 0 || c.nextAlert != 0) {
+      EXPECT_EQ(NextAlert(c.backup), c.nextAlert);
+    }
+    EXPECT_EQ(Call(iPower, op::kLowPowerMode) & 0xFF, c.lowPowerMode ? 1u : 0u);
+    EXPECT_EQ(TheVault().ShutdownReason(), c.warning == 3 ? kBatteryOutShutdown : 0u);
+    EXPECT_EQ(Call(iPower, op::kBatteryMonitorEnable) & 0xFF, 1u) << "the monitor on again after it";
+    EXPECT_EQ(battery.levelReads, c.type == -1 ? 0u : 1u);
+  }
+}
+
+TEST_F(PowerBatteryTest, AWarningIsNotRepeatedBeforeItsAlertTimeAndAGoodLevelTakesItBack) {
+  struct Step {
+    const char* what;
+    uint32_t advance;
+    int32_t percent;
+    std::vector<std::string> announcements;
+  };
+  const Step steps[] = {
+      {"nearly out", 0, 20, {"+BackupNearlyOut"}},
+      {"the same, a second later", 1000, 20, {}},
+      {"the same, just before its time", 1798875, 20, {}},
+      {"the same, at its time", 125, 20, {"+BackupNearlyOut"}},
+      {"lower: the new warning at once, the old one back", 1000, 8, {"-BackupNearlyOut", "+BackupOut"}},
+      {"good again: back", 1000, 50, {"-BackupOut"}},
+      {"nothing shown: nothing to take back", 1000, 50, {}},
+      {"out again after the retract's short wait", 125, 8, {"+BackupOut"}},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.what);
+    Advance(s.advance);
+    gBackup.level = s.percent * int32_t(kPercent);
+    gAnnouncements.clear();
+    Update(iBackupBatteryServer);
+    EXPECT_EQ(gAnnouncements, s.announcements);
+  }
+  // With the monitor off nothing is read or shown.
+  Call(iPower, op::kSetBatteryMonitorEnable, 0);
+  const uint32_t reads = gBackup.levelReads;
+  Advance(2000000);
+  gAnnouncements.clear();
+  Update(iBackupBatteryServer);
+  EXPECT_EQ(gBackup.levelReads, reads);
+  EXPECT_TRUE(gAnnouncements.empty());
+}
+
+TEST_F(PowerBatteryTest, ABackupBatteryPutInIsMeasuredAtOnceAndTheMainOnACIsQuiet) {
+  gBackup = ScriptedBattery{.type = -1, .nextType = -1};
+  Update(iBackupBatteryServer);
+  EXPECT_EQ(gAnnouncements, (std::vector<std::string>{"+NoBackupBattery"}));
+  gBackup.nextType = 2;
+  gBackup.level = 20 * kPercent;
+  Advance(1000);
+  gAnnouncements.clear();
+  Update(iBackupBatteryServer);
+  EXPECT_EQ(gAnnouncements, (std::vector<std::string>{"-NoBackupBattery", "+BackupNearlyOut"}));
+  EXPECT_EQ(NextAlert(true), 1800000u);
+
+  gMain = ScriptedBattery{.type = -1, .nextType = -1};
+  Update(iMainBatteryServer);
+  gMain = ScriptedBattery{.level = 3 * kPercent};
+  gAdapter = true;
+  gAnnouncements.clear();
+  Call(iPower, op::kACAdapterChanged, 1);
+  EXPECT_EQ(gAnnouncements, (std::vector<std::string>{"-NoMainBattery"})) << "on AC the main battery's is taken back";
+  EXPECT_EQ(gMain.resets, 1u);
+  EXPECT_EQ(Call(iPower, op::kLowPowerMode) & 0xFF, 0u);
+}
+
+TEST_F(PowerBatteryTest, TheCoverOffTakesBothBackAndSaysSoAndTheCoverBackMeasuresBoth) {
+  gMain.level = 8 * kPercent;
+  gBackup.level = 20 * kPercent;
+  Update(iMainBatteryServer);
+  Update(iBackupBatteryServer);
+  gAnnouncements.clear();
+  Call(iPower, op::kBatteryStateChanged, 0);
+  EXPECT_EQ(gAnnouncements, (std::vector<std::string>{"-PowerIsOut", "-BackupNearlyOut", "+DoorOpen"}));
+  gAnnouncements.clear();
+  gMain.level = gBackup.level = 50 * kPercent;
+  const uint32_t mainReads = gMain.levelReads, backupReads = gBackup.levelReads;
+  Call(iPower, op::kBatteryStateChanged, 1);
+  EXPECT_EQ(gAnnouncements, (std::vector<std::string>{"-DoorOpen"}));
+  EXPECT_EQ(gMain.resets, 1u);
+  EXPECT_EQ(gBackup.resets, 1u);
+  EXPECT_EQ(gMain.levelReads, mainReads + 1);
+  EXPECT_EQ(gBackup.levelReads, backupReads + 1);
+}
+
+TEST_F(PowerBatteryTest, EachBatteryTimersCompletionMeasuresItsBatteryAndTheFirstAfterAResetBoth) {
+  struct Case {
+    const char* what;
+    uint16_t flagsBefore;
+    bool mainTimer;  // which completion runs
+    uint32_t mainReads, backupReads;
+  };
+  const Case cases[] = {
+      {"the main battery's timer", 0, true, 1, 0},
+      {"the backup battery's timer", 0, false, 0, 1},
+      {"the first after a reset: both", kBackupBatteryTimerFired, true, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gMain.levelReads = gBackup.levelReads = 0;
+    Call(iPower, op::kSetCurrentPowerLoad, 123);
+    powerEventFlags = c.flagsBefore;
+    // No timers made in this world: nothing is armed again, and nothing fails.
+    if (c.mainTimer) {
+      PowerCompletionResetMainBatteryTimer();
+    } else {
+      PowerCompletionResetBackupBatteryTimer();
+    }
+    EXPECT_EQ(gMain.levelReads, c.mainReads);
+    EXPECT_EQ(gBackup.levelReads, c.backupReads);
+    EXPECT_EQ(powerEventFlags, 0);
+    EXPECT_EQ(Call(iPower, op::kCurrentPowerLoad), c.mainReads != 0 ? 0u : 123u)
+        << "the main battery's completion sums the load again (no clients: 0)";
+  }
+}
+
+TEST_F(PowerBatteryTest, PoweringUpTurnsTheMonitorOnTakesTheCoverAsItIsAndGivesSleepBack) {
+  gMain.level = 8 * kPercent;
+  WriteWordField(iPower, f::kPowerFlags, power_flags::kSleepEnabledBeforePowerDown);
+  ObjectMethod(iPower.Value(), power_event_operations::kPoweringUp);
+  const uint32_t flags = ReadWordField(iPower, f::kPowerFlags);
+  EXPECT_NE(flags & power_flags::kBatteryMonitorEnabled, 0u);
+  EXPECT_NE(flags & power_flags::kSleepEnabled, 0u);
+  if (power_supply::BatteryCoverAttached()) {
+    EXPECT_EQ(gAnnouncements, (std::vector<std::string>{"-DoorOpen", "+PowerIsOut"}));
+    EXPECT_EQ(gMain.resets, 1u);
+  } else {
+    EXPECT_EQ(gAnnouncements, (std::vector<std::string>{"+DoorOpen"}));
+  }
+  WriteWordField(iPower, f::kPowerFlags, power_flags::kBatteryMonitorEnabled | power_flags::kSleepEnabled);
+  ObjectMethod(iPower.Value(), power_event_operations::kPoweringUp);
+  EXPECT_EQ(ReadWordField(iPower, f::kPowerFlags) & power_flags::kSleepEnabled, 0u)
+      << "sleep as it was before the power-down";
+}
+
+TEST_F(PowerTest, TheGarbageTimerIsArmedForFiveMinutesWhileBootingElseForOne) {
+  // The supply's stand-in also answers Booting as the system object, from gBooting.
+  static bool booting = false;
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(25897), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return booting ? 1 : 0;
+  });
+  world.classes.DefineClass(kStandInSupplyClass,
+                            {.precedence = {1142, 1},
+                             .operations = Sorted({NativeEntry(power_supply_operations::kACAdapterAttached.Value(), kAdapterCode),
+                                                   NativeEntry(kBootingOperation.Value(), SystemCode(25897))})});
+  iSystem = Object_NewTransient(kStandInSupplyClass, kNoInitParameters);
+  InitTimerGlobals();
+  const RAMReference timer = NewClient();  // the queue needs only the reference
+  WriteReferenceField(iPower, f::kGarbageTimer, timer);
+  Board::SetClockTicks(uint64_t(50000) * 4096 / 125);
+  for (const auto& [isBooting, delay] : {std::pair{true, 300000u}, std::pair{false, 60000u}}) {
+    SCOPED_TRACE(isBooting);
+    booting = isBooting;
+    Power_ResetGarbageTimer(iPower);
+    const TimerQueueElem element = QueuedTimerElement(timer);
+    ASSERT_FALSE(element.IsNil());
+    EXPECT_EQ(element.Deadline(), uint64_t(Now()) + delay);
+    EXPECT_EQ(QueuedTimerCount(), 1u) << "armed again, not twice";
+  }
+  iSystem = nilObject;
+  timerGlobals = Address();  // the queue lived in this world's heap
+}
+
+TEST_F(PowerTest, PostponingSleepArmsTheSleepTimerUnlessSleepIsOffOrDockedAndItsFiringAsksForSleep) {
+  InitTimerGlobals();
+  const RAMReference sleepTimer = NewClient();  // the queue needs only the references
+  WriteReferenceField(iPower, f::kSleepTimer, sleepTimer);
+  Board::SetClockTicks(uint64_t(50000) * 4096 / 125);
+  PowerStandIn::Reset();
+  PowerStandIn::SetPostResetFlag(true);
+  struct Case {
+    const char* what;
+    bool enabled, adapter, docked;
+    int32_t minutes;         // 16.16
+    uint32_t armedAfter;     // 0: the timer stopped
+  };
+  const Case cases[] = {
+      {"five minutes", true, false, false, 5 * 65536, 300000},
+      {"sleep disabled: stopped", false, false, false, 5 * 65536, 0},
+      {"on AC: stopped", true, true, false, 5 * 65536, 0},
+      {"on AC, sleeping when docked", true, true, true, 5 * 65536, 300000},
+      {"past 546 minutes, no wrap", true, false, false, 600 * 65536, 36000000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Call(iPower, op::kSetSleepEnabled, c.enabled ? 1 : 0);
+    SetPowerFlag(iPower, power_flags::kAutoSleepWhenDocked, c.docked);
+    gAdapter = c.adapter;
+    Call(iPower, op::kSetMinutesTillSleep, uint32_t(c.minutes));
+    Call(iPower, op::kPostponeSleep);
+    const TimerQueueElem element = QueuedTimerElement(sleepTimer);
+    EXPECT_EQ(element.IsNil(), c.armedAfter == 0);
+    if (c.armedAfter != 0) {
+      EXPECT_EQ(element.Deadline(), uint64_t(Now()) + c.armedAfter);
+      EXPECT_EQ(ReadWordField(iPower, f::kSleepTime), Now() + c.armedAfter);
+    }
+    EXPECT_EQ(ReadWordField(iPower, f::kLastActivityTime), Now());
+  }
+  // Before the boot is done nothing moves.
+  PowerStandIn::SetPostResetFlag(false);
+  Board::AdvanceClock(uint64_t(1000) * 4096 / 125);
+  Call(iPower, op::kSetMinutesTillSleep, 65536);
+  Call(iPower, op::kPostponeSleep);
+  EXPECT_NE(ReadWordField(iPower, f::kLastActivityTime), Now());
+  // The timer's firing: the reason 'SLEE' and a request for sleep.
+  PowerStandIn::SetPostResetFlag(true);
+  Call(iPower, op::kPostponeSleep);
+  TheVault().SetShutdownReason(0);
+  Board::AdvanceClock(uint64_t(60000) * 4096 / 125 + 64);
+  FireTimers();
+  EXPECT_EQ(TheVault().ShutdownReason(), kSleepTimerShutdown);
+  EXPECT_EQ(PowerStandIn::SleepRequests(), 1u);
+  EXPECT_TRUE(QueuedTimerElement(sleepTimer).IsNil());
+  timerGlobals = Address();  // the queue lived in this world's heap
+  PowerStandIn::Reset();
 }
 
 TEST(PowerArithmeticTest, TheSleepTimersDelayIsWholeSecondsAndSettingsPast546MinutesDoNotWrap) {
