@@ -59,6 +59,7 @@
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/DataLinks/DataLinkServer.h"
+#include "Communications/PPP/PPPServer.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Communications/Streams/StreamRoutines.h"
@@ -367,6 +368,7 @@ void EnterDeviceRoutines() {
   InstallSerialServersRoutines();
   InstallPDURoutines();
   InstallDataLinkServerRoutines();
+  InstallPPPServerRoutines();
   // The I/O controller's reset asks the shutdown reason the boot read from
   // the vault whether the supply was off (then it calibrates the crystal).
   SetSupplyWasOffQuery([] { return LastShutdownWasWithVccOff() != 0; });

@@ -17,6 +17,7 @@
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "SystemNumbers.h"
 
 #define TAVEL_GENERATED_HEADER "DataLinkServer.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -33,7 +34,7 @@ inline constexpr OperationNumber kLocalIPAddress = operation_LocalIPAddress;
 inline constexpr OperationNumber kSetLocalIPAddress = operation_SetLocalIPAddress;
 inline constexpr OperationNumber kStartDataLink = operation_StartDataLink;
 inline constexpr OperationNumber kStopDataLink = operation_StopDataLink;
-inline constexpr OperationNumber kDetachDataLink = operation_DetachDataLink;
+inline constexpr OperationNumber kDetachDataLink = operation_DetachDataLink;  // the IP switch's
 }  // namespace data_link_operations
 
 namespace data_link_fields {

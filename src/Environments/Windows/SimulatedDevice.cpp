@@ -20,6 +20,7 @@
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/DataLinks/DataLinkServer.h"
+#include "Communications/PPP/PPPServer.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
@@ -215,6 +216,7 @@ void PrepareSimulatedDevice() {
   InstallSerialServersRoutines();
   InstallPDURoutines();
   InstallDataLinkServerRoutines();
+  InstallPPPServerRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();
