@@ -4,18 +4,15 @@
 #include "Hardware/Servers/HardwareServersCodeWords.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
-#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-
-namespace f = account_info_fields;
 
 std::u16string HiddenPasswordOf(const std::u16string& characters) {
   return std::u16string(std::min<size_t>(characters.size(), kMostPasswordBullets), kPasswordBullet);
 }
 
 RAMReference HasAccountInfo_HiddenPassword(RAMReference self) {
-  const RAMReference password(ReadWordField(self, f::kPassword));
+  const RAMReference password(uint32_t(ObjectMethod(self.Value(), account_info_operations::kPassword)));
   if (!Object_HasObject(password.Value())) return nilObject;
   return NewTextOfCharacters(HiddenPasswordOf(TextCharacters(password)));
 }
@@ -31,29 +28,7 @@ using namespace native_routine_table;
 using hardware_server_code_words::InstallNamedRoutines;
 using hardware_server_code_words::NamedRoutine;
 
-template <uint32_t Offset>
-ArgumentWord Get(ArgumentWord s, A, uint32_t) {
-  return ReadWordField(Ref(s), Offset);
-}
-
-template <uint32_t Offset>
-ArgumentWord Set(ArgumentWord s, A a, uint32_t) {
-  WriteWordField(Ref(s), Offset, uint32_t(a.words[0]));
-  return 0;
-}
-
 const NamedRoutine kRoutines[] = {
-    {&Get<f::kAccountName>, "HasAccountInfo_AccountName"},
-    {&Set<f::kAccountName>, "HasAccountInfo_SetAccountName"},
-    {&Get<f::kPassword>, "HasAccountInfo_Password"},
-    {&Set<f::kPassword>, "HasAccountInfo_SetPassword"},
-    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadWordField(Ref(s), f::kPromptForPassword) != 0; },
-     "HasAccountInfo_PromptForPassword"},
-    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       WriteWordField(Ref(s), f::kPromptForPassword, (a.words[0] & 0xFF) != 0 ? 1 : 0);
-       return 0;
-     },
-     "HasAccountInfo_SetPromptForPassword"},
     {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return HasAccountInfo_HiddenPassword(Ref(s)).Value(); },
      "HasAccountInfo_HiddenPassword"},
     {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {

@@ -1,7 +1,9 @@
-// HasAccountInfo (provisional class 2423): an account name, a password and
-// the prompt-for-password flag.
+// HasAccountInfo (provisional class 2423, a mixin): an account name, a
+// password and the prompt-for-password flag.
 //   AccountName, SetAccountName, Password, SetPassword, PromptForPassword,
-//   SetPromptForPassword  the fields (texts are kept, not copied)
+//   SetPromptForPassword  the fields, kept by the classes that mix it in
+//                        (texts are kept, not copied); AccountInfoGetters
+//                        gives them the routines over their own offsets
 //   HiddenPassword       a new text of one U+2022 per character of the
 //                        password, at most 50; none without a password
 //   SetHiddenPassword (text)  ignored when the text holds U+2022 anywhere
@@ -33,11 +35,6 @@ inline constexpr OperationNumber kHiddenPassword = operation_HiddenPassword;
 inline constexpr OperationNumber kSetHiddenPassword = operation_SetHiddenPassword;
 }  // namespace account_info_operations
 
-namespace account_info_fields {
-inline constexpr uint32_t kAccountName = _HasAccountInfo_accountName_fixedOffset_;
-inline constexpr uint32_t kPassword = _HasAccountInfo_password_fixedOffset_;
-inline constexpr uint32_t kPromptForPassword = _HasAccountInfo_promptForPassword_fixedOffset_;
-}  // namespace account_info_fields
 
 // The characters of the bullets shown for a password of `characters`.
 std::u16string HiddenPasswordOf(const std::u16string& characters);

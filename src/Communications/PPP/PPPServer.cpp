@@ -202,8 +202,8 @@ void RequestConfigure(RAMReference self) {
       SendControl(self, p::kIPCP, kConfigureRequest, id, body, n);
       return;
     case p::kPAP: {
-      std::string name = Narrow(F(self, account_info_fields::kAccountName), 255);
-      std::string password = Narrow(F(self, account_info_fields::kPassword), 255);
+      std::string name = Narrow(F(self, f::kAccountName), 255);
+      std::string password = Narrow(F(self, f::kPassword), 255);
       // A field that does not fit in the packet goes empty.
       if (4 + 1 + name.size() + 1 > kPPPMostPAPPacket) name.clear();
       if (4 + 1 + name.size() + 1 + password.size() > kPPPMostPAPPacket) password.clear();
@@ -232,7 +232,7 @@ void AnswerChallenge(RAMReference self) {
     PPPChapDigest(bytes.data(), std::min<uint32_t>(count, uint32_t(bytes.size())), &body[n]);
     n += 16;
   }
-  for (const char c : Narrow(F(self, account_info_fields::kAccountName), kPPPMostControlPacket)) {
+  for (const char c : Narrow(F(self, f::kAccountName), kPPPMostControlPacket)) {
     if (4 + n >= kPPPMostControlPacket) break;
     body[n++] = uint8_t(c);
   }
@@ -518,6 +518,9 @@ void EnterIPCP(RAMReference self) {
   Set(self, f::kLinkPhase, uint32_t(LinkPhase::network));
   Set(self, f::kNegotiationLayer, p::kIPCP);
   Set(self, f::kRetryCount, 0);
+  // The start loop waits for this layer too, however far the reader actors
+  // have got before it looked.
+  Set(self, f::kNegotiating, 1);
   SetState(self, LCPState::req_sent);
   RequestConfigure(self);
   Set(self, f::kBaseTime, Now());
@@ -646,7 +649,7 @@ void HandleCHAP(RAMReference self, const uint8_t* packet, uint32_t chain) {
   if (code == 1) {
     if (length < 5 || 5u + packet[4] > length) return;
     const uint32_t valueSize = packet[4];
-    const std::string secret = Narrow(F(self, account_info_fields::kPassword), 255);
+    const std::string secret = Narrow(F(self, f::kPassword), 255);
     const uint32_t count = 1 + uint32_t(secret.size()) + valueSize;
     const Address stored = NewLockedBufferWithoutReferences(4 + count);
     Board::Store32(stored, count);
@@ -836,7 +839,7 @@ void PPPServer_ReadPDU(RAMReference self) {
 
 void PPPServer_StartDataLink(RAMReference self, RAMReference announcement) {
   // The terminal window (useTerminalWindow) is not in the image yet.
-  if (F(self, account_info_fields::kPromptForPassword) != 0 && Object_HasObject(iPPPAccountInfoEditSteps.Value()))
+  if (F(self, f::kPromptForPassword) != 0 && Object_HasObject(iPPPAccountInfoEditSteps.Value()))
     ObjectMethod(iPPPAccountInfoEditSteps.Value(), OperationNumber(operation_PromptForAccountInfo),
                  Arguments(self.Value(), announcement.Value(), kPPPPromptMilliseconds));
   Set(self, f::kLocalId, 30);
@@ -931,6 +934,17 @@ ArgumentWord Constant(ArgumentWord, A, uint32_t) {
   return Value;
 }
 
+template <uint32_t Offset>
+ArgumentWord Get(ArgumentWord s, A, uint32_t) {
+  return F(Ref(s), Offset);
+}
+
+template <uint32_t Offset>
+ArgumentWord Set(ArgumentWord s, A a, uint32_t) {
+  Set(Ref(s), Offset, uint32_t(a.words[0]));
+  return 0;
+}
+
 const NamedRoutine kRoutines[] = {
     {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return F(Ref(s), f::kServiceEnabled); }, "PPPServer_Enabled"},
     {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -1006,6 +1020,17 @@ const NamedRoutine kRoutines[] = {
      },
      "PPPServer_Init"},
     {[](ArgumentWord, A, uint32_t) -> ArgumentWord { Fail(iCannotDoThatYet); }, "PPPServer_HandlePDU"},
+    {&Get<f::kAccountName>, "PPPServer_AccountName"},
+    {&Set<f::kAccountName>, "PPPServer_SetAccountName"},
+    {&Get<f::kPassword>, "PPPServer_Password"},
+    {&Set<f::kPassword>, "PPPServer_SetPassword"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return F(Ref(s), f::kPromptForPassword) != 0; },
+     "PPPServer_PromptForPassword"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Set(Ref(s), f::kPromptForPassword, (a.words[0] & 0xFF) != 0 ? 1 : 0);
+       return 0;
+     },
+     "PPPServer_SetPromptForPassword"},
 };
 
 const NamedRoutine kFramingOnlyRoutines[] = {

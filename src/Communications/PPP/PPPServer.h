@@ -37,6 +37,9 @@ inline constexpr ClassNumber kPPPServerClass{2421};             // provisional
 inline constexpr ClassNumber kPPPFramingOnlyServerClass{2422};  // provisional
 
 namespace ppp_fields {
+inline constexpr uint32_t kAccountName = _PPPServer_accountName_fixedOffset_;
+inline constexpr uint32_t kPassword = _PPPServer_password_fixedOffset_;
+inline constexpr uint32_t kPromptForPassword = _PPPServer_promptForPassword_fixedOffset_;
 inline constexpr uint32_t kTxOptions = _PPPServer_txOptions_fixedOffset_;
 inline constexpr uint32_t kTxCharMap = _PPPServer_txCharMap_fixedOffset_;
 inline constexpr uint32_t kRxCharMap = _PPPServer_rxCharMap_fixedOffset_;
