@@ -8,6 +8,7 @@
 #include <string>
 
 #include "Communications/DataLinks/DataLinkServer.h"
+#include "Communications/HeaderCompression/SlCompress.h"
 #include "Communications/PDUs/PDUServer.h"
 #include "Communications/PDUs/PDUServiceInterface.h"
 #include "Communications/PPP/HasAccountInfo.h"
@@ -92,6 +93,33 @@ void Announce(RAMReference self, RAMReference announcement, bool onlyOnce) {
   if (onlyOnce && F(self, f::kAnnouncedError) != 0) return;
   Set(self, f::kAnnouncedError, 1);
   if (Object_HasObject(announcement.Value())) ObjectMethod(announcement.Value(), kPresentOperation);
+}
+
+// --- header compression ------------------------------------------------------
+
+void StopVJCompression(RAMReference self) {
+  const Address state(F(self, f::kCompState));
+  Set(self, f::kCompState, 0);
+  DestroyLockedBuffer(state);
+}
+
+void StartVJCompression(RAMReference self, uint32_t receiveSlots, uint32_t sendSlots, bool compressSlotId) {
+  StopVJCompression(self);
+  const Address state = NewLockedBufferWithoutReferences(slcompress::StateSize(receiveSlots, sendSlots));
+  slcompress::Init(slcompress::SlCompressView(state), receiveSlots, sendSlots, compressSlotId);
+  Set(self, f::kCompState, state.Value());
+}
+
+// Runs a received packet through decompression; false: drop it.
+bool UncompressPacket(RAMReference self, ReceivedFrame& packet) {
+  const Address state(F(self, f::kCompState));
+  if (state.IsNil()) return packet.protocol != p::kCompressedTCP && packet.protocol != p::kUncompressedTCP;
+  slcompress::Packet vj{packet.protocol, packet.packet, packet.length};
+  if (!slcompress::UncompressTCP(slcompress::SlCompressView(state), vj)) return false;
+  packet.protocol = vj.protocol;
+  packet.packet = vj.bytes;
+  packet.length = vj.length;
+  return true;
 }
 
 // --- the driver ------------------------------------------------------------
@@ -559,6 +587,9 @@ void ProtocolOpen(RAMReference self) {
       const uint32_t local = F(self, f::kLocalOptions), remote = F(self, f::kRemoteOptions);
       const uint32_t receiveSlots = (local & o::kVJ) ? F(self, f::kLocalVJSlots) : 0;
       const uint32_t sendSlots = (remote & o::kVJ) ? F(self, f::kRemoteVJSlots) : 0;
+      if ((local | remote) & o::kVJ)
+        StartVJCompression(self, receiveSlots, sendSlots,
+                           (remote & o::kVJ) != 0 && (remote & o::kVJSlotCompression) != 0);
       SetState(self, LCPState::opened);
       Set(self, f::kNegotiating, 0);
       if constexpr (kSimulatorBuild) {
@@ -679,6 +710,10 @@ void HandleFrame(RAMReference self, Address frame, uint32_t length) {
   Set(self, f::kInBytes, F(self, f::kInBytes) + length);
   if (!GoodFrameCheck(frame, length)) {
     Set(self, f::kInErrors, F(self, f::kInErrors) + 1);
+    if (const Address state(F(self, f::kCompState)); !state.IsNil() && (F(self, f::kLocalOptions) & o::kVJ)) {
+      slcompress::Packet lost{0, kNilAddress, 0};
+      slcompress::UncompressTCP(slcompress::SlCompressView(state), lost);
+    }
     if constexpr (kSimulatorBuild)
       DebugWarning("PPP FCS error %04x, length %ld", unsigned(ComputeFCSAt(kInitialFCS, frame, length)), long(length));
     return;
@@ -686,10 +721,16 @@ void HandleFrame(RAMReference self, Address frame, uint32_t length) {
   ReceivedFrame parsed;
   if (!ParseFrame(frame, length, parsed)) return;
   Set(self, f::kInPackets, F(self, f::kInPackets) + 1);
-  if (!parsed.packet.IsAligned(4)) {
-    const Address to(parsed.packet.Value() & ~3u);
-    MoveDown(to, parsed.packet, parsed.length);
-    parsed.packet = to;
+  const bool vj = (F(self, f::kLocalOptions) & o::kVJ) != 0;
+  if (parsed.protocol == p::kCompressedTCP && vj) {
+    if (!UncompressPacket(self, parsed)) return;
+  } else {
+    if (!parsed.packet.IsAligned(4)) {
+      const Address to(parsed.packet.Value() & ~3u);
+      MoveDown(to, parsed.packet, parsed.length);
+      parsed.packet = to;
+    }
+    if (parsed.protocol == p::kUncompressedTCP && vj && !UncompressPacket(self, parsed)) return;
   }
   const RAMReference client(F(self, f::kClient));
   if (parsed.protocol == F(self, f::kProtocol) && Object_HasObject(client.Value())) {
@@ -789,19 +830,31 @@ void PPPServer_Init(RAMReference self, const NewPPPServerParameters* parameters)
   Set(self, f::kNeedEcho, 0);
   Set(self, f::kAnnouncedError, 0);
   Set(self, f::kServiceEnabled, 0);
+  Set(self, f::kCompState, 0);
   Set(self, f::kRemoteMaxRecvUnit, 1500);
 }
 
 void PPPServer_WritePDU(RAMReference self, DataLinkPDUInfoView pdu) {
   ObjectMethod(self.Value(), sop::kExclusiveWriter);
   const RAMReference failure = Try([&] {
-    // Header compression is not in the image yet: IP packets go as they
-    // are, and compression is never asked for unless it is.
-    const uint16_t protocol = pdu.Protocol();
     DriverSink sink(self);
-    WithLockedBuffer(PPPWriteProcDataView::size, [&](Address writer) {
-      WriteFrame(sink, protocol, PDUInfoView(pdu.GetAddress()), F(self, f::kTxOptions), F(self, f::kTxCharMap),
-                 PPPWriteProcDataView(writer));
+    WithLockedBuffer(PPPWriteProcDataView::size + DataLinkPDUInfoView::size + 2, [&](Address writer) {
+      // A copy of the packet's first record, which compression may change.
+      const DataLinkPDUInfoView copy(writer + PPPWriteProcDataView::size);
+      copy.SetNext(pdu.Next());
+      copy.SetBufPtr(pdu.BufPtr());
+      copy.SetLength(pdu.Length());
+      copy.SetProtocol(pdu.Protocol());
+      const Address state(F(self, f::kCompState));
+      if (copy.Protocol() == p::kIP && (F(self, f::kRemoteOptions) & o::kVJ) && !state.IsNil()) {
+        slcompress::Packet vj{copy.Protocol(), copy.BufPtr(), copy.Length()};
+        slcompress::CompressTCP(slcompress::SlCompressView(state), vj);
+        copy.SetProtocol(vj.protocol);
+        copy.SetBufPtr(vj.bytes);
+        copy.SetLength(vj.length);
+      }
+      WriteFrame(sink, copy.Protocol(), PDUInfoView(copy.GetAddress()), F(self, f::kTxOptions),
+                 F(self, f::kTxCharMap), PPPWriteProcDataView(writer));
     });
     Set(self, f::kOutBytes, F(self, f::kOutBytes) + PDU_PDULength(PDUInfoView(pdu.GetAddress())));
     Set(self, f::kOutPackets, F(self, f::kOutPackets) + 1);
@@ -1010,6 +1063,7 @@ const NamedRoutine kRoutines[] = {
      "PPPServer_CheckDataLink"},
     {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Set(Ref(s), f::kLinkPhase, uint32_t(LinkPhase::dead));
+       StopVJCompression(Ref(s));
        ForgetChallenge(Ref(s));
        return InheritedObjectMethod(kPPPServerClass, s, OperationNumber(operation_Finalize));
      },

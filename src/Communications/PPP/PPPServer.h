@@ -79,6 +79,7 @@ inline constexpr uint32_t kInErrors = _PPPServer_inErrors_fixedOffset_;
 inline constexpr uint32_t kOutBytes = _PPPServer_outBytes_fixedOffset_;
 inline constexpr uint32_t kOutPackets = _PPPServer_outPackets_fixedOffset_;
 inline constexpr uint32_t kServiceEnabled = _PPPServer_serviceEnabled_fixedOffset_;
+inline constexpr uint32_t kCompState = _PPPServer_compState_fixedOffset_;
 inline constexpr uint32_t kFixedWords = (_PPPServer_fixedOffset_ + _PPPServer_leafSize_) / 4;
 }  // namespace ppp_fields
 

@@ -55,6 +55,8 @@ namespace vop = pdu_service_operations;
 namespace dop = data_link_operations;
 using Bytes = std::vector<uint8_t>;
 
+constexpr ClassNumber kTestClientClass{2095};
+constexpr CodeWord kClientHandle = SystemCode(25389);
 constexpr ClassNumber kTestLineClass{2098};
 constexpr ClassNumber kTestAnnouncementClass{2099};
 constexpr CodeWord kLineWrite = SystemCode(25383);
@@ -157,6 +159,12 @@ struct Peer {
 
 Peer* gPeer = nullptr;
 std::vector<uint32_t> gPresented;
+struct Handed {
+  uint16_t protocol;
+  uint32_t address;
+  Bytes bytes;
+};
+std::vector<Handed> gHanded;  // what the registered client was handed
 
 ArgumentWord LineWrite(ArgumentWord, const ArgumentWords& a, uint32_t) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(a.words[0]);
@@ -316,6 +324,15 @@ class PPPServerTest : public ::testing::Test, public semaphore_world::SemaphoreW
                                NativeEntry(kCountReadPendingOperation.Value(), kLinePending),
                                NativeEntry(communication_stream_operations::kConnected.Value(), kLineConnected),
                                NativeEntry(communication_stream_operations::kAbort.Value(), kLineAbort)})});
+    NativeCodeTable::RegisterSystemRoutine(kClientHandle, [](ArgumentWord, const ArgumentWords& a, uint32_t) {
+      const DataLinkPDUInfoView pdu(Address(uint32_t(a.words[0])));
+      Handed handed{pdu.Protocol(), pdu.BufPtr().Value(), {}};
+      for (uint32_t i = 0; i < pdu.Length(); ++i) handed.bytes.push_back(Board::Load8(pdu.BufPtr() + i));
+      gHanded.push_back(handed);
+      return ArgumentWord(0);
+    });
+    world.classes.DefineClass(kTestClientClass,
+                              {.precedence = {1}, .operations = {NativeEntry(vop::kHandlePDU.Value(), kClientHandle)}});
     world.classes.DefineClass(kTestAnnouncementClass, {.precedence = {1}, .operations = {NativeEntry(0xe4, kPresented)}});
     for (RAMReference* exception : {&iServerAborted, &iCannotDoThatYet, &iErrorPDUServerTermination, &iCommHardwareError})
       *exception = Object_NewTransient(ClassNumber(1), 0);
@@ -323,6 +340,7 @@ class PPPServerTest : public ::testing::Test, public semaphore_world::SemaphoreW
       *announcement = Object_NewTransient(kTestAnnouncementClass, 0);
     gPeer = &peer;
     gPresented.clear();
+    gHanded.clear();
     line = Object_NewTransient(kTestLineClass, 0);
   }
   ~PPPServerTest() override {
@@ -482,6 +500,72 @@ TEST_F(PPPServerTest, LCPAndIPCPComeUpAndTheLinkTakesTheAddressThePeerSuggests) 
   EXPECT_EQ(written.protocol, p::kIP);
   ASSERT_EQ(written.bytes.size(), 1500u);
   for (uint32_t i = 0; i < 1500; ++i) ASSERT_EQ(written.bytes[i], uint8_t(i)) << i;
+  Stop();
+}
+
+// A bare TCP acknowledgment of 40 bytes.
+Bytes Acknowledgment(uint16_t id, uint32_t ack) {
+  Bytes b = {0x45, 0, 0, 40, uint8_t(id >> 8), uint8_t(id), 0, 0, 64, 6, 0, 0, 10, 0, 2, 15, 10, 0, 2, 2,
+             0x04, 0x01, 0x00, 0x50, 0, 0, 0x03, 0xE8, uint8_t(ack >> 24), uint8_t(ack >> 16), uint8_t(ack >> 8),
+             uint8_t(ack), 0x50, 0x10, 0x20, 0x00, 0x12, 0x34, 0, 0};
+  uint32_t sum = 0;
+  for (size_t i = 0; i < 20; i += 2) sum += uint32_t(b[i] << 8 | b[i + 1]);
+  while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+  b[10] = uint8_t(~sum >> 8);
+  b[11] = uint8_t(~sum);
+  return b;
+}
+
+TEST_F(PPPServerTest, WithCompressionNegotiatedTCPHeadersGoCompressedAndComeBackWhole) {
+  peer.answer = AgreeingPeer({2, 6, 0, 0, 0, 0}, {3, 6, 10, 0, 2, 2, 2, 6, 0, 0x2D, 15, 1});
+  NewServer();
+  ASSERT_TRUE(Start().IsNil());
+  ASSERT_NE(Field(f::kCompState), 0u);
+  const RAMReference client = Object_NewTransient(kTestClientClass, 0);
+  ObjectMethod(server.Value(), vop::kRegisterClient, Arguments(client.Value()));
+  // Out: the first acknowledgment whole (its slot in the protocol byte),
+  // the next as 4 bytes: change byte, checksum, ack delta.
+  const size_t before = peer.received.packets.size();
+  InActor([&] {
+    for (uint32_t i = 0; i < 2; ++i) {
+      const Bytes packet = Acknowledgment(uint16_t(7 + i), 5000 + i);
+      const Address buffer = NewLockedBuffer(16 + 40);
+      for (uint32_t j = 0; j < 40; ++j) Board::Store8(buffer + 16 + j, packet[j]);
+      const DataLinkPDUInfoView pdu(buffer);
+      pdu.SetNext(PDUInfoView());
+      pdu.SetBufPtr(buffer + 16);
+      pdu.SetLength(40);
+      pdu.SetProtocol(p::kIP);
+      ObjectMethod(server.Value(), vop::kWritePDU, Arguments(buffer.Value()));
+    }
+  });
+  ASSERT_EQ(peer.received.packets.size(), before + 2);
+  EXPECT_EQ(peer.received.packets[before].protocol, p::kUncompressedTCP);
+  EXPECT_EQ(peer.received.packets[before].bytes[9], 3) << "slot 3 of 4";
+  EXPECT_EQ(peer.received.packets[before + 1].protocol, p::kCompressedTCP);
+  EXPECT_EQ(peer.received.packets[before + 1].bytes, (Bytes{0x04, 0x12, 0x34, 0x01}));
+
+  // In: a full header for slot 0, then its compressed successor, a frame
+  // with a bad check that starts a toss, a compressed packet dropped for
+  // it, and one naming its slot that ends it.
+  Bytes whole = Acknowledgment(40, 9000);
+  whole[9] = 0;
+  peer.Send(p::kUncompressedTCP, whole);
+  peer.Send(p::kCompressedTCP, {0x04, 0x12, 0x34, 0x02});
+  Bytes bad = PeerFrame(p::kIP, Acknowledgment(1, 1));
+  bad[10] ^= 0x01;
+  peer.toServer.insert(peer.toServer.end(), bad.begin(), bad.end());
+  peer.Send(p::kCompressedTCP, {0x04, 0x12, 0x34, 0x03});
+  peer.Send(p::kCompressedTCP, {0x44, 0, 0x12, 0x34, 0x04});
+  InActor([] { DelayMilliseconds(100); });
+  ASSERT_EQ(gHanded.size(), 3u);
+  const Bytes expected[] = {Acknowledgment(40, 9000), Acknowledgment(41, 9002), Acknowledgment(42, 9006)};
+  for (size_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(gHanded[i].protocol, p::kIP);
+    EXPECT_EQ(gHanded[i].address % 4, 0u);
+    EXPECT_EQ(gHanded[i].bytes, expected[i]);
+  }
   Stop();
 }
 
