@@ -476,8 +476,10 @@ TEST_F(PPPServerTest, LCPAndIPCPComeUpAndTheLinkTakesTheAddressThePeerSuggests) 
   EXPECT_EQ(Field(f::kTxCharMap), 0u) << "the map the peer asked for";
   EXPECT_EQ(Field(f::kTxOptions) & 3, 3u);
   EXPECT_EQ(Field(f::kRemoteVJSlots), 4u) << "16 slots offered, 4 kept";
-  EXPECT_NE(capture.Output().find("IPCP negotiated srcIP=10.0.2.15, compression 4(s)/4(r)"), std::string::npos)
-      << capture.Output();
+  if constexpr (kSimulatorBuild) {  // the device build writes no trace lines
+    EXPECT_NE(capture.Output().find("IPCP negotiated srcIP=10.0.2.15, compression 4(s)/4(r)"), std::string::npos)
+        << capture.Output();
+  }
   // After LCP the frames go with the negotiated map and compressed headers:
   // the IPCP Configure-Request's id byte and length are not escaped.
   const std::vector<Packet> ipcp = Sent(p::kIPCP, 1);
@@ -677,7 +679,9 @@ TEST_F(PPPServerTest, CHAPAnswersWithTheDigestOfIdSecretAndChallengeThenTheName)
   DebuggerOutputCapture capture;
   EXPECT_TRUE(Start().IsNil());
   SetEchoToDebugger(false);
-  EXPECT_NE(capture.Output().find("PAP/CHAP done, entering IPCP"), std::string::npos) << "the log was caught";
+  if constexpr (kSimulatorBuild) {
+    EXPECT_NE(capture.Output().find("PAP/CHAP done, entering IPCP"), std::string::npos) << "the log was caught";
+  }
   EXPECT_EQ(capture.Output().find("secret"), std::string::npos) << "the password never reaches the log";
   const Bytes expected = {2,    1,    0,    23,   16,   0x74, 0x0e, 0x86, 0x46, 0x3b, 0xda, 0x3a,
                           0x4d, 0x70, 0x17, 0xd6, 0xe0, 0xfb, 0xa0, 0x69, 0x9d, 'm',  'e'};
