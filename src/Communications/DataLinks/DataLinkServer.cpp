@@ -44,31 +44,20 @@ using namespace native_routine_table;
 using hardware_server_code_words::InstallNamedRoutines;
 using hardware_server_code_words::NamedRoutine;
 
-template <uint32_t Offset>
-ArgumentWord Get(ArgumentWord s, A, uint32_t) {
-  return ReadWordField(Ref(s), Offset);
-}
-
-template <uint32_t Offset>
-ArgumentWord Set(ArgumentWord s, A a, uint32_t) {
-  WriteWordField(Ref(s), Offset, uint32_t(a.words[0]));
-  return 0;
-}
-
 const NamedRoutine kRoutines[] = {
     {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        DataLinkServer_Abort(Ref(s));
        return 0;
      },
      "DataLinkServer_Abort"},
-    {&Get<f::kDriver>, "DataLinkServer_Driver"},
-    {&Set<f::kDriver>, "DataLinkServer_SetDriver"},
-    {&Get<f::kUseCount>, "DataLinkServer_UseCount"},
-    {&Set<f::kUseCount>, "DataLinkServer_SetUseCount"},
+    {&WordFieldGetter<f::kDriver>, "DataLinkServer_Driver"},
+    {&WordFieldSetter<f::kDriver>, "DataLinkServer_SetDriver"},
+    {&WordFieldGetter<f::kUseCount>, "DataLinkServer_UseCount"},
+    {&WordFieldSetter<f::kUseCount>, "DataLinkServer_SetUseCount"},
     {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return DataLinkServer_CheckDataLink(Ref(s)) ? 1 : 0; },
      "DataLinkServer_CheckDataLink"},
-    {&Get<f::kLocalIPAddress>, "DataLinkServer_LocalIPAddress"},
-    {&Set<f::kLocalIPAddress>, "DataLinkServer_SetLocalIPAddress"},
+    {&WordFieldGetter<f::kLocalIPAddress>, "DataLinkServer_LocalIPAddress"},
+    {&WordFieldSetter<f::kLocalIPAddress>, "DataLinkServer_SetLocalIPAddress"},
     {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        DataLinkServer_Init(Ref(s), HostPointer<const NewDataLinkServerParameters*>(a.words[0]));
        return 0;

@@ -16,6 +16,8 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "SystemNumbers.h"
 
@@ -56,5 +58,17 @@ extern RAMReference iIPSwitch;
 void DataLinkServer_Init(RAMReference self, const NewDataLinkServerParameters* parameters);
 bool DataLinkServer_CheckDataLink(RAMReference self);
 void DataLinkServer_Abort(RAMReference self);
+
+// The routines of a word field's automatic getter and setter, for the data
+// links and their subclasses.
+template <uint32_t Offset>
+ArgumentWord WordFieldGetter(ArgumentWord self, const ArgumentWords&, uint32_t) {
+  return ReadWordField(RAMReference(uint32_t(self)), Offset);
+}
+template <uint32_t Offset>
+ArgumentWord WordFieldSetter(ArgumentWord self, const ArgumentWords& arguments, uint32_t) {
+  WriteWordField(RAMReference(uint32_t(self)), Offset, uint32_t(arguments.words[0]));
+  return 0;
+}
 
 void InstallDataLinkServerRoutines();

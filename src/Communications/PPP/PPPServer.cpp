@@ -987,17 +987,6 @@ ArgumentWord Constant(ArgumentWord, A, uint32_t) {
   return Value;
 }
 
-template <uint32_t Offset>
-ArgumentWord Get(ArgumentWord s, A, uint32_t) {
-  return F(Ref(s), Offset);
-}
-
-template <uint32_t Offset>
-ArgumentWord Set(ArgumentWord s, A a, uint32_t) {
-  Set(Ref(s), Offset, uint32_t(a.words[0]));
-  return 0;
-}
-
 const NamedRoutine kRoutines[] = {
     {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return F(Ref(s), f::kServiceEnabled); }, "PPPServer_Enabled"},
     {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -1074,10 +1063,10 @@ const NamedRoutine kRoutines[] = {
      },
      "PPPServer_Init"},
     {[](ArgumentWord, A, uint32_t) -> ArgumentWord { Fail(iCannotDoThatYet); }, "PPPServer_HandlePDU"},
-    {&Get<f::kAccountName>, "PPPServer_AccountName"},
-    {&Set<f::kAccountName>, "PPPServer_SetAccountName"},
-    {&Get<f::kPassword>, "PPPServer_Password"},
-    {&Set<f::kPassword>, "PPPServer_SetPassword"},
+    {&WordFieldGetter<f::kAccountName>, "PPPServer_AccountName"},
+    {&WordFieldSetter<f::kAccountName>, "PPPServer_SetAccountName"},
+    {&WordFieldGetter<f::kPassword>, "PPPServer_Password"},
+    {&WordFieldSetter<f::kPassword>, "PPPServer_SetPassword"},
     {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return F(Ref(s), f::kPromptForPassword) != 0; },
      "PPPServer_PromptForPassword"},
     {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {

@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "ClassWorldFixture/ClassWorldFixture.h"
+#include "Communications/DataLinks/DataLinkClassWorld.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/PDUs/PDUActor.h"
 #include "Communications/PDUs/PDUServer.h"
@@ -46,20 +46,11 @@ RAMReference gPacket;  // a reader waits on it for ever
 bool gConnected = false;
 std::vector<uint32_t> gDetached;
 
-CodeWord Code(const char* name) { return NativeCodeTable::RoutineNames().at(name); }
-MethodEntry Native(OperationNumber operation, const char* name) { return NativeEntry(operation.Value(), Code(name)); }
+using data_link_class_world::Native;
 
-std::vector<MethodEntry> Sorted(std::vector<MethodEntry> entries) {
-  std::sort(entries.begin(), entries.end(), &CompareMethodEntries);
-  return entries;
-}
-
-class DataLinkServerTest : public ::testing::Test, public semaphore_world::SemaphoreWorld {
+class DataLinkServerTest : public ::testing::Test, public data_link_class_world::DataLinkClassWorld {
  protected:
   DataLinkServerTest() {
-    InstallHardwareServerRoutines();
-    InstallPDURoutines();
-    InstallDataLinkServerRoutines();
     NativeCodeTable::RegisterSystemRoutine(kTestReadPDU, [](ArgumentWord s, const ArgumentWords&, uint32_t) {
       ObjectMethod(s, sop::kExclusiveReader);
       TimeoutSemaphore_Access(gPacket);
@@ -72,39 +63,6 @@ class DataLinkServerTest : public ::testing::Test, public semaphore_world::Semap
       gDetached.push_back(uint32_t(a.words[0]));
       return ArgumentWord(0);
     });
-    world.SetFixedWords(kTimeoutSemaphoreClass, kTimeoutSemaphoreFixedWords);
-    world.classes.DefineClass(kServerClass, {.precedence = {1},
-                                             .operations = Sorted({Native(kInstancesOperation, "Server_Instances"),
-                                                                   Native(kMaxInstancesOperation, "Server_MaxInstances"),
-                                                                   Native(OperationNumber(operation_Enabled), "Server_Enabled"),
-                                                                   Native(kInitOperation, "Server_Init")})});
-    world.classes.DefineClass(kPDUServiceInterfaceClass, {.precedence = {211, 1}});
-    world.classes.DefineClass(
-        kPDUServerClass,
-        {.precedence = {2412, 211, 1},
-         .operations = Sorted({Native(OperationNumber(operation_SetEnabled), "PDUServer_SetEnabled"),
-                               Native(sop::kExclusiveReader, "PDUServer_ExclusiveReader"),
-                               Native(sop::kEndExclusiveReader, "PDUServer_EndExclusiveReader"),
-                               Native(sop::kAbort, "PDUServer_Abort"),
-                               Native(sop::kAddPDUActor, "PDUServer_AddPDUActor"),
-                               Native(sop::kRemovePDUActor, "PDUServer_RemovePDUActor"),
-                               Native(sop::kEnoughPendingReaders, "PDUServer_EnoughPendingReaders"),
-                               Native(sop::kExclusiveWriter, "PDUServer_ExclusiveWriter"),
-                               Native(sop::kEndExclusiveWriter, "PDUServer_EndExclusiveWriter"),
-                               Native(OperationNumber(operation_Finalize), "PDUServer_Finalize"),
-                               Native(kInitOperation, "PDUServer_Init")})});
-    world.classes.DefineClass(
-        kDataLinkServerClass,
-        {.precedence = {2410, 2412, 211, 1},
-         .operations = Sorted({Native(sop::kAbort, "DataLinkServer_Abort"),
-                               Native(dop::kDriver, "DataLinkServer_Driver"),
-                               Native(dop::kSetDriver, "DataLinkServer_SetDriver"),
-                               Native(dop::kUseCount, "DataLinkServer_UseCount"),
-                               Native(dop::kSetUseCount, "DataLinkServer_SetUseCount"),
-                               Native(dop::kCheckDataLink, "DataLinkServer_CheckDataLink"),
-                               Native(dop::kLocalIPAddress, "DataLinkServer_LocalIPAddress"),
-                               Native(dop::kSetLocalIPAddress, "DataLinkServer_SetLocalIPAddress"),
-                               Native(kInitOperation, "DataLinkServer_Init")})});
     world.classes.DefineClass(kTestLinkClass, {.precedence = {2420, 2410, 2412, 211, 1},
                                                .operations = {NativeEntry(vop::kReadPDU.Value(), kTestReadPDU)}});
     world.SetFixedWords(kTestLinkClass, data_link_fields::kFixedWords);
@@ -112,23 +70,12 @@ class DataLinkServerTest : public ::testing::Test, public semaphore_world::Semap
                               {.precedence = {1}, .operations = {NativeEntry(communication_stream_operations::kConnected.Value(), kTestConnected)}});
     world.classes.DefineClass(kTestSwitchClass,
                               {.precedence = {1}, .operations = {NativeEntry(dop::kDetachDataLink.Value(), kTestDetach)}});
-    world.classes.DefineClass(kPDUActorClass,
-                              {.precedence = {3, 1},
-                               .operations = Sorted({Native(OperationNumber(operation_Validate), "PDUActor_Validate"),
-                                                     Native(kMainOperation, "PDUActor_Main"),
-                                                     Native(OperationNumber(operation_Finalize), "PDUActor_Finalize"),
-                                                     Native(kInitOperation, "PDUActor_Init")})});
-    world.SetFixedWords(kPDUActorClass, kPDUActorFixedWords);
-    for (RAMReference* exception : {&iServerAborted, &iCannotDoThatYet, &iErrorPDUServerTermination})
-      *exception = Object_NewTransient(ClassNumber(1), 0);
     gPacket = Object_NewTransient(kTimeoutSemaphoreClass, 0);
     Semaphore_SetReleaseCount(gPacket, 0);
     gConnected = false;
     gDetached.clear();
-    iIPSwitch = nilObject;
     driver = Object_NewTransient(kTestDriverClass, 0);
   }
-  ~DataLinkServerTest() override { iIPSwitch = nilObject; }
 
   RAMReference NewLink(const NewDataLinkServerParameters* parameters) {
     return Object_NewTransient(kTestLinkClass, parameters != nullptr ? HostWord(parameters) : 0);

@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "BuildingBlocks/Text/Text.h"
-#include "ClassWorldFixture/ClassWorldFixture.h"
+#include "Communications/DataLinks/DataLinkClassWorld.h"
 #include "Communications/DataLinks/DataLinkServer.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/PDUs/PDUActor.h"
@@ -190,12 +190,8 @@ ArgumentWord LineRead(ArgumentWord, const ArgumentWords& a, uint32_t) {
   return count;
 }
 
-CodeWord Code(const char* name) { return NativeCodeTable::RoutineNames().at(name); }
-MethodEntry Native(OperationNumber operation, const char* name) { return NativeEntry(operation.Value(), Code(name)); }
-std::vector<MethodEntry> Sorted(std::vector<MethodEntry> entries) {
-  std::sort(entries.begin(), entries.end(), &CompareMethodEntries);
-  return entries;
-}
+using data_link_class_world::Native;
+using data_link_class_world::Sorted;
 
 // Configure packets of the peer.
 Bytes Configure(uint8_t code, uint8_t id, const Bytes& options) {
@@ -208,19 +204,15 @@ Bytes With(Bytes packet, uint8_t code) {
   return packet;
 }
 
-class PPPServerTest : public ::testing::Test, public semaphore_world::SemaphoreWorld {
+class PPPServerTest : public ::testing::Test, public data_link_class_world::DataLinkClassWorld {
  protected:
   PPPServerTest() {
-    InstallHardwareServerRoutines();
-    InstallPDURoutines();
-    InstallDataLinkServerRoutines();
     InstallPPPServerRoutines();
     InstallTextRoutines();
     EnterTextIntrinsics(IntrinsicList());
     world.SetFixedWords(kTimerClass, kSemaphoreFixedWords);
     Timer_ReinitializeClass();
     Timer_ResetClass();
-    world.SetFixedWords(kTimeoutSemaphoreClass, kTimeoutSemaphoreFixedWords);
     {
       std::vector<MethodEntry> operations;
       for (const SystemMethod& m : TextClassOperations()) operations.push_back(m.Entry());
@@ -243,38 +235,6 @@ class PPPServerTest : public ::testing::Test, public semaphore_world::SemaphoreW
       gPresented.push_back(uint32_t(s));
       return ArgumentWord(0);
     });
-    world.classes.DefineClass(kServerClass, {.precedence = {1},
-                                             .operations = Sorted({Native(kInstancesOperation, "Server_Instances"),
-                                                                   Native(kMaxInstancesOperation, "Server_MaxInstances"),
-                                                                   Native(OperationNumber(operation_Enabled), "Server_Enabled"),
-                                                                   Native(kInitOperation, "Server_Init")})});
-    world.classes.DefineClass(kPDUServiceInterfaceClass, {.precedence = {211, 1}});
-    world.classes.DefineClass(
-        kPDUServerClass,
-        {.precedence = {2412, 211, 1},
-         .operations = Sorted({Native(OperationNumber(operation_SetEnabled), "PDUServer_SetEnabled"),
-                               Native(sop::kExclusiveReader, "PDUServer_ExclusiveReader"),
-                               Native(sop::kEndExclusiveReader, "PDUServer_EndExclusiveReader"),
-                               Native(sop::kAbort, "PDUServer_Abort"),
-                               Native(sop::kAddPDUActor, "PDUServer_AddPDUActor"),
-                               Native(sop::kRemovePDUActor, "PDUServer_RemovePDUActor"),
-                               Native(sop::kEnoughPendingReaders, "PDUServer_EnoughPendingReaders"),
-                               Native(sop::kExclusiveWriter, "PDUServer_ExclusiveWriter"),
-                               Native(sop::kEndExclusiveWriter, "PDUServer_EndExclusiveWriter"),
-                               Native(OperationNumber(operation_Finalize), "PDUServer_Finalize"),
-                               Native(kInitOperation, "PDUServer_Init")})});
-    world.classes.DefineClass(
-        kDataLinkServerClass,
-        {.precedence = {2410, 2412, 211, 1},
-         .operations = Sorted({Native(sop::kAbort, "DataLinkServer_Abort"),
-                               Native(dop::kDriver, "DataLinkServer_Driver"),
-                               Native(dop::kSetDriver, "DataLinkServer_SetDriver"),
-                               Native(dop::kUseCount, "DataLinkServer_UseCount"),
-                               Native(dop::kSetUseCount, "DataLinkServer_SetUseCount"),
-                               Native(dop::kCheckDataLink, "DataLinkServer_CheckDataLink"),
-                               Native(dop::kLocalIPAddress, "DataLinkServer_LocalIPAddress"),
-                               Native(dop::kSetLocalIPAddress, "DataLinkServer_SetLocalIPAddress"),
-                               Native(kInitOperation, "DataLinkServer_Init")})});
     namespace ao = account_info_operations;
     world.classes.DefineClass(
         kPPPServerClass,
@@ -309,13 +269,6 @@ class PPPServerTest : public ::testing::Test, public semaphore_world::SemaphoreW
                               {.precedence = {2421, 2420, 2410, 2412, 211, 1},
                                .operations = {Native(dop::kStartDataLink, "PPPFramingOnlyServer_StartDataLink")}});
     world.SetFixedWords(kPPPFramingOnlyServerClass, f::kFixedWords);
-    world.classes.DefineClass(kPDUActorClass,
-                              {.precedence = {3, 1},
-                               .operations = Sorted({Native(OperationNumber(operation_Validate), "PDUActor_Validate"),
-                                                     Native(kMainOperation, "PDUActor_Main"),
-                                                     Native(OperationNumber(operation_Finalize), "PDUActor_Finalize"),
-                                                     Native(kInitOperation, "PDUActor_Init")})});
-    world.SetFixedWords(kPDUActorClass, kPDUActorFixedWords);
     world.classes.DefineClass(
         kTestLineClass,
         {.precedence = {1},
@@ -334,8 +287,6 @@ class PPPServerTest : public ::testing::Test, public semaphore_world::SemaphoreW
     world.classes.DefineClass(kTestClientClass,
                               {.precedence = {1}, .operations = {NativeEntry(vop::kHandlePDU.Value(), kClientHandle)}});
     world.classes.DefineClass(kTestAnnouncementClass, {.precedence = {1}, .operations = {NativeEntry(0xe4, kPresented)}});
-    for (RAMReference* exception : {&iServerAborted, &iCannotDoThatYet, &iErrorPDUServerTermination, &iCommHardwareError})
-      *exception = Object_NewTransient(ClassNumber(1), 0);
     for (RAMReference* announcement : {&iCommunicationsError, &iServiceDown, &iPPPAuthenticationError})
       *announcement = Object_NewTransient(kTestAnnouncementClass, 0);
     gPeer = &peer;
