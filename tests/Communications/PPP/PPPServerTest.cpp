@@ -31,6 +31,7 @@
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/Scheduler.h"
+#include "Underpinnings/Kernel/SchedulerCalls.h"
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Kernel/Ticks.h"
@@ -150,6 +151,8 @@ struct Peer {
   std::function<std::vector<Bytes>(const Packet&)> answer;
   bool connected = true;
   uint32_t aborts = 0;
+  bool slowWrites = false;  // each write waits a little, as a real line's does
+  std::function<void()> onWrite;
 
   void Send(uint16_t protocol, const Bytes& packet) {
     const Bytes frame = PeerFrame(protocol, packet);
@@ -171,6 +174,12 @@ ArgumentWord LineWrite(ArgumentWord, const ArgumentWords& a, uint32_t) {
   const uint32_t count = uint32_t(a.words[1]);
   gPeer->wire.insert(gPeer->wire.end(), bytes, bytes + count);
   gPeer->writeSizes.push_back(count);
+  if (gPeer->onWrite) gPeer->onWrite();
+  if (gPeer->slowWrites) {
+    // The line takes its time, and the other actors run meanwhile.
+    DelayMilliseconds(1);
+    RunNext();
+  }
   const size_t before = gPeer->received.packets.size();
   gPeer->received.Take(bytes, count);
   for (size_t i = before; i < gPeer->received.packets.size(); ++i)
@@ -519,6 +528,50 @@ TEST_F(PPPServerTest, WithCompressionNegotiatedTCPHeadersGoCompressedAndComeBack
     EXPECT_EQ(gHanded[i].address % 4, 0u);
     EXPECT_EQ(gHanded[i].bytes, expected[i]);
   }
+  Stop();
+}
+
+TEST_F(PPPServerTest, ALongPacketWrittenWhileTheReaderAnswersThePeerLeavesWhole) {
+  peer.answer = AgreeingPeer({2, 6, 0, 0, 0, 0, 5, 6, 0, 0, 0, 9});
+  NewServer();
+  ASSERT_TRUE(Start().IsNil());
+  // The peer's echo requests arrive while the packet goes out in slow
+  // writes: the reader's replies wait for the write turn.
+  peer.slowWrites = true;
+  const size_t writesBefore = peer.writeSizes.size();
+  peer.onWrite = [&] {
+    // Once the packet's frame has begun.
+    if (peer.writeSizes.size() == writesBefore + 5)
+      for (uint8_t id = 1; id <= 3; ++id) peer.Send(p::kLCP, {9, id, 0, 8, 0, 0, 0, 7});
+  };
+  const size_t before = peer.received.packets.size();
+  InActor([&] {
+    const Address buffer = NewLockedBuffer(16 + 1500);
+    for (uint32_t i = 0; i < 1500; ++i) Board::Store8(buffer + 16 + i, uint8_t(i * 3));
+    const DataLinkPDUInfoView pdu(buffer);
+    pdu.SetNext(PDUInfoView());
+    pdu.SetBufPtr(buffer + 16);
+    pdu.SetLength(1500);
+    pdu.SetProtocol(p::kIP);
+    ObjectMethod(server.Value(), vop::kWritePDU, Arguments(buffer.Value()));
+    DelayMilliseconds(200);
+  });
+  EXPECT_EQ(peer.received.badFrames, 0u) << "no frame was cut into another";
+  uint32_t replies = 0, packets = 0;
+  for (size_t i = before; i < peer.received.packets.size(); ++i) {
+    const Packet& packet = peer.received.packets[i];
+    if (packet.protocol == p::kLCP && packet.bytes[0] == 10) ++replies;
+    if (packet.protocol == p::kIP) {
+      ++packets;
+      ASSERT_EQ(packet.bytes.size(), 1500u);
+      for (uint32_t j = 0; j < 1500; ++j) ASSERT_EQ(packet.bytes[j], uint8_t(j * 3)) << j;
+    }
+  }
+  EXPECT_EQ(packets, 1u);
+  EXPECT_EQ(replies, 3u);
+
+  peer.slowWrites = false;
+  peer.onWrite = nullptr;
   Stop();
 }
 
