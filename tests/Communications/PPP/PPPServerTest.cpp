@@ -58,6 +58,8 @@ using Bytes = std::vector<uint8_t>;
 
 constexpr ClassNumber kTestClientClass{2095};
 constexpr CodeWord kClientHandle = SystemCode(25389);
+constexpr ClassNumber kTestPromptClass{2096};
+constexpr CodeWord kPrompted = SystemCode(25390);
 constexpr ClassNumber kTestLineClass{2098};
 constexpr ClassNumber kTestAnnouncementClass{2099};
 constexpr CodeWord kLineWrite = SystemCode(25383);
@@ -168,6 +170,10 @@ struct Handed {
   Bytes bytes;
 };
 std::vector<Handed> gHanded;  // what the registered client was handed
+struct Prompt {
+  uint32_t target, announcement, timeout, sentBefore;
+};
+std::vector<Prompt> gPrompts;  // the account prompts asked for
 
 ArgumentWord LineWrite(ArgumentWord, const ArgumentWords& a, uint32_t) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(a.words[0]);
@@ -293,6 +299,15 @@ class PPPServerTest : public ::testing::Test, public data_link_class_world::Data
       gHanded.push_back(handed);
       return ArgumentWord(0);
     });
+    NativeCodeTable::RegisterSystemRoutine(kPrompted, [](ArgumentWord, const ArgumentWords& a, uint32_t) {
+      gPrompts.push_back({uint32_t(a.words[0]), uint32_t(a.words[1]), uint32_t(a.words[2]),
+                          uint32_t(gPeer->received.packets.size())});
+      // The user types a password.
+      ObjectMethod(a.words[0], account_info_operations::kSetPassword, Arguments(NewTextOfCharacters(u"typed").Value()));
+      return ArgumentWord(0);
+    });
+    world.classes.DefineClass(kTestPromptClass, {.precedence = {1},
+                                                 .operations = {NativeEntry(OperationNumber(operation_PromptForAccountInfo).Value(), kPrompted)}});
     world.classes.DefineClass(kTestClientClass,
                               {.precedence = {1}, .operations = {NativeEntry(vop::kHandlePDU.Value(), kClientHandle)}});
     world.classes.DefineClass(kTestAnnouncementClass, {.precedence = {1}, .operations = {NativeEntry(0xe4, kPresented)}});
@@ -301,11 +316,13 @@ class PPPServerTest : public ::testing::Test, public data_link_class_world::Data
     gPeer = &peer;
     gPresented.clear();
     gHanded.clear();
+    gPrompts.clear();
     line = Object_NewTransient(kTestLineClass, 0);
   }
   ~PPPServerTest() override {
     gPeer = nullptr;
-    for (RAMReference* r : {&iCommunicationsError, &iServiceDown, &iPPPAuthenticationError}) *r = nilObject;
+    for (RAMReference* r : {&iCommunicationsError, &iServiceDown, &iPPPAuthenticationError, &iPPPAccountInfoEditSteps})
+      *r = nilObject;
   }
 
   RAMReference NewServer(const std::u16string& name = u"", const std::u16string& password = u"",
@@ -722,6 +739,36 @@ TEST_F(PPPServerTest, PAPSendsNameAndPasswordAndAFieldThatDoesNotFitGoesEmpty) {
     EXPECT_EQ(request[3], 4 + c.fields.size());
     Stop();
   }
+}
+
+TEST_F(PPPServerTest, ASetToPromptAsksTheStepListBeforeNegotiatingAndUsesWhatWasTyped) {
+  Bytes request;
+  peer.answer = [&, inner = AgreeingPeer({2, 6, 0, 0, 0, 0, 3, 4, 0xC0, 0x23})](const Packet& packet) mutable {
+    std::vector<Bytes> answers = inner(packet);
+    if (packet.protocol == p::kPAP && packet.bytes[0] == 1) {
+      request = packet.bytes;
+      answers.push_back(PeerFrame(p::kPAP, {2, packet.bytes[1], 0, 5, 0}));
+    }
+    return answers;
+  };
+  iPPPAccountInfoEditSteps = Object_NewTransient(kTestPromptClass, 0);
+  NewServer(u"me", u"old");
+  ObjectMethod(server.Value(), account_info_operations::kSetPromptForPassword, Arguments(1u));
+  ASSERT_TRUE(Start().IsNil());
+  ASSERT_EQ(gPrompts.size(), 1u);
+  EXPECT_EQ(gPrompts[0].target, server.Value());
+  EXPECT_EQ(gPrompts[0].timeout, 60000u);
+  EXPECT_EQ(gPrompts[0].sentBefore, 0u) << "nothing was sent before the prompt";
+  EXPECT_EQ(Bytes(request.begin() + 4, request.end()), (Bytes{2, 'm', 'e', 5, 't', 'y', 'p', 'e', 'd'}));
+  Stop();
+  // Not set to prompt: no prompt.
+  peer = Peer();
+  gPrompts.clear();
+  peer.answer = AgreeingPeer({2, 6, 0, 0, 0, 0});
+  NewServer(u"me", u"old");
+  ASSERT_TRUE(Start().IsNil());
+  EXPECT_TRUE(gPrompts.empty());
+  Stop();
 }
 
 TEST_F(PPPServerTest, AnAuthenticationNakIsAnnouncedOnceHoweverOftenItComes) {
