@@ -709,6 +709,26 @@ TEST_F(PPPServerTest, CHAPAnswersWithTheDigestOfIdSecretAndChallengeThenTheName)
   EXPECT_EQ(response, expected);
   EXPECT_EQ(Field(f::kChapChallenge), 0u) << "the stored challenge goes with the Success";
   Stop();
+
+  // A name too long for the packet is cut where the packet reaches 256
+  // bytes.
+  peer = Peer();
+  response.clear();
+  peer.answer = [&, inner = AgreeingPeer({2, 6, 0, 0, 0, 0, 3, 5, 0xC2, 0x23, 5})](const Packet& packet) mutable {
+    std::vector<Bytes> answers = inner(packet);
+    if (packet.protocol == p::kLCP && packet.bytes[0] == 2) answers.push_back(PeerFrame(p::kCHAP, {1, 9, 0, 6, 1, 0x55}));
+    if (packet.protocol == p::kCHAP && packet.bytes[0] == 2) {
+      response = packet.bytes;
+      answers.push_back(PeerFrame(p::kCHAP, {3, packet.bytes[1], 0, 4}));
+    }
+    return answers;
+  };
+  NewServer(std::u16string(300, u'n'), u"secret");
+  EXPECT_TRUE(Start().IsNil());
+  ASSERT_EQ(response.size(), 256u);
+  EXPECT_EQ(response[2] << 8 | response[3], 256);
+  EXPECT_EQ(Bytes(response.begin() + 21, response.end()), Bytes(235, 'n'));
+  Stop();
 }
 
 TEST_F(PPPServerTest, PAPSendsNameAndPasswordAndAFieldThatDoesNotFitGoesEmpty) {
