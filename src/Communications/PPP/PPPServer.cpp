@@ -14,6 +14,7 @@
 #include "Communications/PPP/HasAccountInfo.h"
 #include "Communications/PPP/PPPCodeWords.h"
 #include "Communications/PPP/PPPFraming.h"
+#include "Communications/PPP/PPPFramingOnlyServer.h"
 #include "Communications/Streams/CommunicationStream.h"
 #include "Hardware/Servers/HardwareServersCodeWords.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -961,21 +962,6 @@ bool PPPServer_CheckDataLink(RAMReference self) {
   return failure.IsNil() && alive;
 }
 
-void PPPFramingOnlyServer_StartDataLink(RAMReference self) {
-  Set(self, f::kLocalOptions, 0);
-  Set(self, f::kLocalIP, 0);
-  Set(self, f::kRemoteOptions, 0);
-  Set(self, f::kTxOptions, 0);
-  Set(self, f::kRemoteMaxRecvUnit, 1500);
-  Set(self, f::kTxCharMap, 0x000A0000);
-  Set(self, f::kRxCharMap, 0x000A0000);
-  Set(self, f::kNegotiationLayer, 0);
-  Set(self, f::kLinkPhase, uint32_t(LinkPhase::network));
-  SetState(self, LCPState::opened);
-  Set(self, f::kNegotiating, 0);
-  ObjectMethod(self.Value(), data_link_operations::kSetLocalIPAddress, Arguments(0u));
-}
-
 namespace {
 
 using namespace native_routine_table;
@@ -1076,18 +1062,10 @@ const NamedRoutine kRoutines[] = {
      "PPPServer_SetPromptForPassword"},
 };
 
-const NamedRoutine kFramingOnlyRoutines[] = {
-    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       PPPFramingOnlyServer_StartDataLink(Ref(s));
-       return 0;
-     },
-     "PPPFramingOnlyServer_StartDataLink"},
-};
-
 }  // namespace
 
 void InstallPPPServerRoutines() {
   InstallNamedRoutines(kRoutines, ppp_code_words::kPPPServerFirst);
-  InstallNamedRoutines(kFramingOnlyRoutines, ppp_code_words::kPPPFramingOnlyServerFirst);
+  InstallPPPFramingOnlyServerRoutines();
   InstallHasAccountInfoRoutines();
 }

@@ -34,7 +34,6 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kPPPServerClass{2421};             // provisional
-inline constexpr ClassNumber kPPPFramingOnlyServerClass{2422};  // provisional
 
 namespace ppp_fields {
 inline constexpr uint32_t kAccountName = _PPPServer_accountName_fixedOffset_;
@@ -143,10 +142,10 @@ void PPPServer_WritePDU(RAMReference self, DataLinkPDUInfoView pdu);
 void PPPServer_ReadPDU(RAMReference self);
 void PPPServer_StartDataLink(RAMReference self, RAMReference announcement);
 bool PPPServer_CheckDataLink(RAMReference self);
-void PPPFramingOnlyServer_StartDataLink(RAMReference self);
 
 // The CHAP digest over the identifier, the secret and the challenge, in
 // that order.
 void PPPChapDigest(const uint8_t* bytes, uint32_t count, uint8_t digest[16]);
 
+// With those of the framing-only server and of the account information.
 void InstallPPPServerRoutines();

@@ -21,6 +21,7 @@
 #include "Communications/PDUs/PDUServer.h"
 #include "Communications/PDUs/PDUServiceInterface.h"
 #include "Communications/PPP/HasAccountInfo.h"
+#include "Communications/PPP/PPPFramingOnlyServer.h"
 #include "Communications/Streams/CommunicationStream.h"
 #include "Hardware/Servers/HardwareServers.h"
 #include "Hardware/Servers/Server.h"
