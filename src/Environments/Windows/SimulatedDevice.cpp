@@ -19,6 +19,8 @@
 #include "BuildingBlocks/Contacts/ContactsRoutines.h"
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
+#include "Communications/DataLinks/DataLinkServer.h"
+#include "Communications/PPP/PPPServer.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
@@ -213,6 +215,8 @@ void PrepareSimulatedDevice() {
   InstallContactsRoutines();
   InstallSerialServersRoutines();
   InstallPDURoutines();
+  InstallDataLinkServerRoutines();
+  InstallPPPServerRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();
