@@ -1,0 +1,585 @@
+#include "WindowsSDK/Benchhand/DebugTarget.h"
+
+#include <poll.h>
+#include <sys/syscall.h>
+#include <sys/uio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdarg>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <semaphore>
+#include <thread>
+
+#include "Platform/Host/HostMessageBox.h"
+#include "Platform/Host/Ide/DeveloperLinkBlock.h"
+#include "WindowsSDK/Benchhand/AddInServices.h"
+#include "WindowsSDK/Benchhand/SimulatorLink.h"
+
+namespace Benchhand {
+namespace {
+
+using namespace Ide::LinkBlock;
+
+// ---- state
+
+struct DebugTargetState {
+  std::atomic<PeerglassTarget*> target{nullptr};
+  std::atomic<PeerglassInterface*> interface{nullptr};
+  std::atomic<bool> ready{false};
+  std::atomic<bool> connectEnded{false};
+  // The attached simulator: its id and a descriptor that follows its end.
+  std::mutex processMutex;
+  pid_t pid = 0;
+  int processDescriptor = -1;
+  std::thread connectThread, watcherThread, stopThread;
+  std::mutex pathMutex;
+  std::string packagePath[2];
+  // One listing at a time: the capture state below is the process's one.
+  std::mutex listingMutex;
+};
+
+// Never destroyed: the threads may outlive the statics of an ending
+// process.
+DebugTargetState& State() {
+  static DebugTargetState* state = new DebugTargetState;
+  return *state;
+}
+
+uint8_t* Block() { return TheSimulatorLink().Block(); }
+
+uint8_t Flags() {
+  uint8_t* block = Block();
+  return block ? __atomic_load_n(block + kFlags, __ATOMIC_SEQ_CST) : 0;
+}
+void SetFlags(uint8_t flags) {
+  if (uint8_t* block = Block()) __atomic_fetch_or(block + kFlags, flags, __ATOMIC_SEQ_CST);
+}
+void ClearFlags(uint8_t flags) {
+  if (uint8_t* block = Block()) __atomic_fetch_and(block + kFlags, uint8_t(~flags), __ATOMIC_SEQ_CST);
+}
+
+uint32_t BlockWord(size_t offset) {
+  uint32_t word = 0;
+  if (uint8_t* block = Block()) std::memcpy(&word, block + offset, 4);
+  return word;
+}
+void SetBlockWord(size_t offset, uint32_t word) {
+  if (uint8_t* block = Block()) std::memcpy(block + offset, &word, 4);
+}
+
+std::string BlockText(size_t offset, size_t size) {
+  uint8_t* block = Block();
+  if (!block) return {};
+  const char* text = reinterpret_cast<const char*>(block + offset);
+  return std::string(text, strnlen(text, size));
+}
+
+uint32_t TableWord(const uint8_t* table, size_t index) {
+  uint32_t word = 0;
+  if (table) std::memcpy(&word, table + 4 * index, 4);
+  return word;
+}
+uint64_t TableWord64(const uint8_t* table, size_t offset) {
+  uint64_t word = 0;
+  if (table) std::memcpy(&word, table + offset, 8);
+  return word;
+}
+
+// Whether the add-in is shutting down, looking for up to `milliseconds`.
+bool WaitForShutdown(uint32_t milliseconds) {
+  const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+  while (!TheAddInState().ShutdownRequested()) {
+    if (std::chrono::steady_clock::now() >= until) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return true;
+}
+
+// ---- messages
+
+std::string Format(size_t room, const char* format, va_list arguments) {
+  std::string text(room, '\0');
+  const int length = std::vsnprintf(text.data(), room + 1, format, arguments);
+  text.resize(length < 0 ? 0 : std::min(size_t(length), room));
+  return text;
+}
+
+void ShowError(const std::string& text) {
+  Host::ShowMessageBox(text, "PeerglassError:", Host::kStopIconBox | Host::kSystemModalBox);
+}
+
+int PrintToNowhere(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const std::string text = Format(255, format, arguments);
+  va_end(arguments);
+  return int(text.size());
+}
+
+int ShowDebugError(const char* format, ...) {
+  va_list arguments;
+  va_start(arguments, format);
+  const std::string text = Format(255, format, arguments);
+  va_end(arguments);
+  ShowError(text);
+  return int(text.size());
+}
+
+// The library asks whether to stop a long walk: a headless add-in has no
+// keyboard to hold Ctrl and C on, so never.
+unsigned char BreakRequested() { return 0; }
+
+// ---- the loading gate
+
+std::counting_semaphore<1>& GateSemaphore() {
+  static std::counting_semaphore<1> gate(1);
+  return gate;
+}
+
+// Held by the loaders while they call the library. After a wait of 30 s it
+// is taken all the same, with a warning: the loading it waited for may
+// still run, and whoever goes on takes that risk knowingly.
+class DebugTargetGate {
+ public:
+  DebugTargetGate() {
+    held_ = GateSemaphore().try_acquire_for(std::chrono::milliseconds(30000));
+    if (!held_) ShowDebugError("The PeerglassLibrary is permanently locked debugging from now on may be dangerous\n");
+  }
+  ~DebugTargetGate() {
+    if (held_) GateSemaphore().release();
+  }
+  DebugTargetGate(const DebugTargetGate&) = delete;
+  DebugTargetGate& operator=(const DebugTargetGate&) = delete;
+
+ private:
+  bool held_ = false;
+};
+
+// Every other use of the library waits until no loader holds the gate.
+void WaitUntilGateFree() { DebugTargetGate pass; }
+
+// ---- the simulator's process
+
+int OpenProcess(pid_t pid) { return int(syscall(SYS_pidfd_open, pid, 0)); }
+
+bool ProcessEnded(int descriptor) {
+  pollfd entry{descriptor, POLLIN, 0};
+  return poll(&entry, 1, 0) != 0;
+}
+
+void Attach(pid_t pid, int descriptor) {
+  std::lock_guard guard(State().processMutex);
+  if (State().processDescriptor >= 0) close(State().processDescriptor);
+  State().pid = pid;
+  State().processDescriptor = descriptor;
+}
+
+pid_t ProcessId() {
+  std::lock_guard guard(State().processMutex);
+  return State().pid;
+}
+
+// ---- the connect thread and the watchers
+
+void MakeTarget() {
+  if (State().ready.load()) return;  // made at an earlier connection
+  DebugTargetGate gate;
+  PeerglassTarget* target =
+      PeerglassTargetConstruct(1, LookupDispatcherSymbol, SymbolAtAddress, LookupConstant, ReadSimulatorMemory,
+                               WriteSimulatorMemory, nullptr, nullptr, PrintToNowhere, ShowDebugError, BreakRequested);
+  if (!target) {
+    ShowDebugError("Unable to connect to debug target. Please contact technical support.\n");
+    return;
+  }
+  State().target.store(target);
+  PeerglassInterface* interface = PeerglassInterfaceConstruct(target);
+  if (!interface) {
+    ShowDebugError("Unable to create interface to debug target. Please contact technical support.\n");
+    return;
+  }
+  State().interface.store(interface);
+  State().ready.store(true);
+}
+
+// A simulator already running is ignored until it starts again: its
+// process id goes, and the watcher waits for the next.
+void ConnectDebugTarget() {
+  ClearFlags(Ide::kLinkAttached);
+  SetBlockWord(kProcessId, 0);
+  MakeTarget();
+  State().connectEnded.store(true);
+}
+
+void ReloadWorkspacePackage() {
+  std::string path;
+  {
+    std::lock_guard guard(State().pathMutex);
+    if (State().packagePath[0].empty() || State().packagePath[1].empty()) return;
+    path = State().packagePath[0];
+  }
+  LoadPackageSymbolFile(path, std::string(), 0);
+}
+
+void PackageLoaded() {
+  std::string name, path;
+  uint32_t reference = 0;
+  {
+    Host::NamedMutex& mutex = TheSimulatorLink().PackageLoadMutex();
+    const bool held = mutex.Lock();
+    name = BlockText(kPackageName, kPackageNameSize);
+    path = BlockText(kPath, kPathSize);
+    reference = BlockWord(kPackageReference);
+    if (held) mutex.Unlock();
+  }
+  LoadPackageSymbolFile(path, name, reference);
+}
+
+void SimulatorWatcher() {
+  for (;;) {
+    while (BlockWord(kProcessId) == 0 || !State().connectEnded.load())
+      if (WaitForShutdown(100)) {
+        ClearSymbolFiles();
+        SetBlockWord(kProcessId, 0);
+        return;
+      }
+    std::string program;
+    {
+      Host::NamedMutex& mutex = TheSimulatorLink().PackageLoadMutex();
+      const bool held = mutex.Lock();
+      program = BlockText(kPath, kPathSize);
+      if (held) mutex.Unlock();
+    }
+    const pid_t pid = pid_t(BlockWord(kProcessId));
+    LoadSystemSymbolFile(program);
+    const int descriptor = OpenProcess(pid);
+    if (descriptor < 0) {
+      SetBlockWord(kProcessId, 0);
+      continue;
+    }
+    Attach(pid, descriptor);
+    SimulatorConnectionChanged(true);
+    for (;;) {
+      if (TheAddInState().ShutdownRequested()) {
+        ClearSymbolFiles();
+        SetBlockWord(kProcessId, 0);
+        return;
+      }
+      if (TheSimulatorLink().PackageLoadEvent().Wait(50)) {
+        PackageLoaded();
+        continue;
+      }
+      if (ProcessEnded(descriptor)) break;
+    }
+    SimulatorConnectionChanged(false);
+    SetBlockWord(kProcessId, 0);
+    Attach(0, -1);
+    if (State().target.load()) {
+      ClearSymbolFiles();
+      ReloadWorkspacePackage();
+    }
+  }
+}
+
+void RestorePlantedByte() {
+  const uint32_t planted = BlockWord(kBreakpoint);
+  if (planted == 0) return;
+  const uint8_t saved = Block()[kSavedByte];
+  WriteSimulatorMemory(planted, &saved, 1);
+  SetBlockWord(kBreakpoint, 0);
+  Block()[kSavedByte] = 0;
+}
+
+void StopWatcher() {
+  struct Stop {
+    uint8_t flag;
+    const char* text;
+    const char* caption;
+  };
+  static constexpr Stop kStops[] = {
+      {Ide::kLinkStoppedOnMethodNotFound, "Method not found!", "OrvikTavel: Error"},
+      {Ide::kLinkStoppedOnNilDispatch, "Dispatched Against Nil Object !", "OrvikTavel: Error"},
+      {Ide::kLinkStoppedOnFailedCheck, "Assertion Failed!", "OrvikTavel: Assertion"},
+  };
+  while (!WaitForShutdown(100)) {
+    for (const Stop& stop : kStops) {
+      if ((Flags() & stop.flag) == 0) continue;
+      RestorePlantedByte();
+      ClearFlags(stop.flag);
+      Host::ShowMessageBox(stop.text, stop.caption, Host::kStopIconBox);
+    }
+  }
+}
+
+// ---- listing capture
+
+ClusterCallback gClusterCallback = nullptr;
+void* gClusterContext = nullptr;
+std::atomic<bool> gListingAborted{false};
+
+int CaptureClusterRow(const char* format, ...) {
+  if (gListingAborted.load()) return 0;
+  va_list arguments;
+  va_start(arguments, format);
+  if (std::strcmp(format, "0x%08lx    %s\n") == 0) {
+    const unsigned long reference = va_arg(arguments, unsigned long);
+    const char* name = va_arg(arguments, const char*);
+    if (gClusterCallback) gClusterCallback(gClusterContext, ClusterEntry{name, uint32_t(reference)});
+  }
+  va_end(arguments);
+  return 0;
+}
+
+// The library's error ends the listing: nothing more is captured and the
+// listing answers false.
+int AbortListing(const char*, ...) {
+  gListingAborted.store(true);
+  return 0;
+}
+
+// Whether the library, the target and the simulator can serve a listing.
+bool CanList() {
+  return State().ready.load() && State().target.load() && State().interface.load() && ProcessId() != 0;
+}
+
+}  // namespace
+
+// ---- operations
+
+bool StartDebugTarget() {
+  {
+    std::lock_guard guard(State().pathMutex);
+    State().packagePath[0].clear();
+    State().packagePath[1].clear();
+  }
+  DebugTargetState& state = State();
+  if (!state.connectThread.joinable()) state.connectThread = std::thread(ConnectDebugTarget);
+  if (!state.watcherThread.joinable()) state.watcherThread = std::thread(SimulatorWatcher);
+  if (!state.stopThread.joinable()) state.stopThread = std::thread(StopWatcher);
+  return true;
+}
+
+bool StopDebugTarget() {
+  DebugTargetState& state = State();
+  for (std::thread* thread : {&state.connectThread, &state.watcherThread, &state.stopThread})
+    if (thread->joinable()) thread->join();
+  Attach(0, -1);
+  return true;
+}
+
+void ClearSymbolFiles() {
+  PeerglassTarget* target = State().target.load();
+  if (!target) return;
+  DebugTargetGate gate;
+  PeerglassTargetNewSystemSymbolFile(target);
+}
+
+bool LoadSystemSymbolFile(const std::string& programPath) {
+  PeerglassTarget* target = State().target.load();
+  if (!target) return false;
+  std::string candidate = std::filesystem::path(programPath).replace_extension(".debug.x").string();
+  ClearFlags(Ide::kLinkAttached);
+  DebugTargetGate gate;
+  if (PeerglassTargetLoadSystemXFile(target, candidate.c_str()) == 0) {
+    SetFlags(Ide::kLinkAttached);
+    return true;
+  }
+  if ((Flags() & Ide::kLinkAttached) == 0) {
+    char question[2400];
+    std::snprintf(question, sizeof question,
+                  "File: %s, not found.\nShould I stop or continue and try to look in the standard places?\n"
+                  "(Yes=continue) (No=stop)",
+                  candidate.c_str());
+    if (!Host::AskYesNo(question, "Missing system .debug.x file", Host::kStopIconBox)) return false;
+  }
+  struct Place {
+    const char* variable;
+    const char* rest;
+  };
+  static constexpr Place kPlaces[] = {
+      {"HALVARDSDK", "/debug/win32/OrvikTavel-USA.debug.x"},
+      {"TAVEL", "/win32/result/OrvikTavel-USA.debug.x"},
+      {"TAVEL", "/win32-smalldebug/result/OrvikTavel-USA.debug.x"},
+  };
+  for (const Place& place : kPlaces) {
+    if ((Flags() & Ide::kLinkAttached) != 0) break;
+    const char* value = std::getenv(place.variable);
+    if (!value) continue;
+    candidate = std::string(value) + place.rest;
+    if (PeerglassTargetLoadSystemXFile(target, candidate.c_str()) == 0) SetFlags(Ide::kLinkAttached);
+  }
+  if ((Flags() & Ide::kLinkAttached) == 0) {
+    char text[2400];
+    std::snprintf(text, sizeof text, "Can't locate system debugging file \"%s\"", candidate.c_str());
+    ShowError(text);
+  }
+  return (Flags() & Ide::kLinkAttached) != 0;
+}
+
+bool LoadPackageSymbolFile(const std::string& packagePath, const std::string&, uint32_t reference) {
+  PeerglassTarget* target = State().target.load();
+  if (!target) return false;
+  const std::string file = std::filesystem::path(packagePath).replace_extension(".debug.x").string();
+  int result;
+  {
+    DebugTargetGate gate;
+    result = PeerglassTargetLoadPackageXFile(target, file.c_str(), reference);
+  }
+  if (reference != 0) {
+    if (result == 0) return true;
+    char text[2400];
+    std::snprintf(text, sizeof text, "Failed to load %s (0x%08lx). Try restarting Visual C++\n", file.c_str(),
+                  static_cast<unsigned long>(reference));
+    ShowError(text);
+    return false;
+  }
+  std::lock_guard guard(State().pathMutex);
+  State().packagePath[0] = State().packagePath[1] = packagePath.substr(0, 255);
+  return true;
+}
+
+void WaitForSimulatorProcess() {
+  if (ProcessId() != 0) return;
+  for (int i = 0; i < 5 && ProcessId() == 0; ++i)
+    if (WaitForShutdown(3000)) return;
+  if (ProcessId() == 0) {
+    ShowError("The BenchhandAddIn can't connect with the OrvikTavel Simulator");
+    return;
+  }
+  ClearFlags(Ide::kLinkStepIntoMethod | Ide::kLinkStoppedOnFailedCheck | Ide::kLinkStoppedOnMethodNotFound);
+  SetBlockWord(kBreakpoint, 0);
+}
+
+bool EachClassInWorkspacePackage(uint32_t packageReference, PeerglassEachClassMethod callback, void* context) {
+  PeerglassTarget* target = State().target.load();
+  if (!target) return false;
+  WaitUntilGateFree();
+  return PeerglassTargetEachClassInPackage(target, packageReference, callback, context) == 0;
+}
+
+bool EachObjectInWorkspacePackage(uint32_t packageReference, PeerglassEachObjectMethod callback, void* context) {
+  PeerglassTarget* target = State().target.load();
+  if (!target) return false;
+  WaitUntilGateFree();
+  return PeerglassTargetEachObjectInPackage(target, packageReference, callback, context) == 0;
+}
+
+bool ListClustersInto(ClusterCallback callback, void* context) {
+  if (!CanList()) return false;
+  std::unique_lock listing(State().listingMutex, std::try_to_lock);
+  if (!listing.owns_lock()) return false;
+  WaitUntilGateFree();
+  PeerglassTarget* target = State().target.load();
+  gClusterCallback = callback;
+  gClusterContext = context;
+  gListingAborted.store(false);
+  PeerglassPrintMethod print = PeerglassTargetSetPrintMethod(target, CaptureClusterRow);
+  PeerglassPrintMethod error = PeerglassTargetSetErrorMethod(target, AbortListing);
+  const int result = PeerglassInterfaceListClusters(State().interface.load());
+  PeerglassTargetSetPrintMethod(target, print);
+  PeerglassTargetSetErrorMethod(target, error);
+  gClusterCallback = nullptr;
+  gClusterContext = nullptr;
+  return result == 0 && !gListingAborted.load();
+}
+
+// ---- host callbacks
+
+PeerglassAddress LookupDispatcherSymbol(const char* name) {
+  const uint8_t* symbols = TheSimulatorLink().Symbols();
+  for (size_t i = 0; i < Ide::kLinkSymbolWords; ++i)
+    if (Ide::kLinkSymbolNames[i] && std::strcmp(name, Ide::kLinkSymbolNames[i]) == 0) return TableWord(symbols, i);
+  PeerglassUint32 value = 0;
+  return LookupConstant(name, &value) == 0 ? value : 0;
+}
+
+const char* SymbolAtAddress(PeerglassAddress address) {
+  const uint8_t* symbols = TheSimulatorLink().Symbols();
+  for (size_t i = 0; i < Ide::kLinkSymbolWords; ++i)
+    if (TableWord(symbols, i) == address) return Ide::kLinkSymbolNames[i];
+  return nullptr;
+}
+
+int LookupConstant(const char* name, PeerglassUint32* value) {
+  const uint8_t* constants = TheSimulatorLink().Constants();
+  for (size_t i = 0; i < Ide::kLinkConstantWords; ++i)
+    if (std::strcmp(name, Ide::kLinkConstantNames[i]) == 0) {
+      *value = TableWord(constants, i);
+      return 0;
+    }
+  if ((Flags() & Ide::kLinkAttached) == 0) return -1;
+  unsigned number = 0;
+  char rest = 0;
+  if (std::sscanf(name, "0x%x%c", &number, &rest) == 1) {
+    *value = number;
+    return 0;
+  }
+  // The IDE's debugger of the stand-in evaluates no expressions.
+  return -1;
+}
+
+int ReadSimulatorMemory(PeerglassAddress address, void* buffer, PeerglassUint32 count) {
+  WaitForSimulatorProcess();
+  std::lock_guard guard(State().processMutex);
+  const pid_t pid = State().pid;
+  if (pid == 0) return -1;
+  const uint8_t* symbols = TheSimulatorLink().Symbols();
+  const uint64_t rootEnd = uint64_t(Ide::kLinkRootPage) + 4 * Ide::kLinkRootCount;
+  if (address >= Ide::kLinkRootPage) {
+    if (uint64_t(address) + count > rootEnd) return -1;
+    uint8_t words[4 * Ide::kLinkRootCount];
+    for (size_t i = 0; i < Ide::kLinkRootCount; ++i) {
+      uint32_t word = 0;
+      iovec local{&word, 4};
+      iovec remote{reinterpret_cast<void*>(uintptr_t(TableWord64(symbols, Ide::kLinkRootHostAddresses + 8 * i))), 4};
+      if (process_vm_readv(pid, &local, 1, &remote, 1, 0) != 4) return -1;
+      for (int b = 0; b < 4; ++b) words[4 * i + b] = uint8_t(word >> (24 - 8 * b));
+    }
+    std::memcpy(buffer, words + (address - Ide::kLinkRootPage), count);
+    return 0;
+  }
+  if (uint64_t(address) + count > Ide::kLinkRootPage) return -1;
+  const uint64_t base = TableWord64(symbols, Ide::kLinkSpaceBase);
+  iovec local{buffer, count};
+  iovec remote{reinterpret_cast<void*>(uintptr_t(base + address)), count};
+  return process_vm_readv(pid, &local, 1, &remote, 1, 0) == ssize_t(count) ? 0 : -1;
+}
+
+int WriteSimulatorMemory(PeerglassAddress address, const void* buffer, PeerglassUint32 count) {
+  WaitForSimulatorProcess();
+  ssize_t moved = -1;
+  {
+    std::lock_guard guard(State().processMutex);
+    const pid_t pid = State().pid;
+    if (pid == 0) return -1;
+    if (uint64_t(address) + count <= Ide::kLinkRootPage) {
+      const uint64_t base = TableWord64(TheSimulatorLink().Symbols(), Ide::kLinkSpaceBase);
+      iovec local{const_cast<void*>(buffer), count};
+      iovec remote{reinterpret_cast<void*>(uintptr_t(base + address)), count};
+      moved = process_vm_writev(pid, &local, 1, &remote, 1, 0);
+    }
+  }
+  if (moved == ssize_t(count)) return 0;
+  char text[128];
+  std::snprintf(text, sizeof text, "Failed to write target memory at address 0x%08lx, nbytes %ld",
+                static_cast<unsigned long>(address), static_cast<long>(count));
+  ShowError(text);
+  return -1;
+}
+
+bool DebugTargetReady() { return State().ready.load(); }
+
+pid_t AttachedSimulator() { return ProcessId(); }
+
+std::string RememberedPackagePath() {
+  std::lock_guard guard(State().pathMutex);
+  return State().packagePath[0];
+}
+
+}  // namespace Benchhand

@@ -1,0 +1,74 @@
+// The add-in's debugger over the running simulator: the debugger library's
+// target and command interface, fed by callbacks that read the simulator's
+// memory through its process and learn the dispatcher's labels, the
+// memory manager's roots and the records' layout from the two tables the
+// simulator publishes. Three threads follow the simulator: the connect
+// thread makes the target once; the simulator watcher loads the system's
+// symbol file when a simulator starts and a package's whenever it loads
+// one, and notices the process's end; the stop watcher tells why the
+// simulator stopped. Symbol-file loading holds the loading gate, and every
+// other use of the library waits until the gate is free.
+#pragma once
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+#include "Tools/CommonTools/Debugger/Peerglass.h"
+
+namespace Benchhand {
+
+// Starts the three threads; true.
+bool StartDebugTarget();
+// Ends the threads (each sees the add-in's shutdown within its next short
+// wait) and forgets them; true. The target and interface stay.
+bool StopDebugTarget();
+
+// The library's system symbols and package files are forgotten.
+void ClearSymbolFiles();
+// The system's symbol file beside the simulator's program (its extension
+// replaced by ".debug.x"), or after a Yes from the user in the standard
+// places; sets and returns the block's symbols-loaded flag.
+bool LoadSystemSymbolFile(const std::string& programPath);
+// The package's symbol file beside its path. A running package (reference
+// not 0) must load; reference 0 is the workspace's package offline, kept
+// in the remembered paths whatever the library answers.
+bool LoadPackageSymbolFile(const std::string& packagePath, const std::string& packageName, uint32_t reference);
+// Waits up to five times 3 s for the simulator's process; says so when it
+// does not come.
+void WaitForSimulatorProcess();
+
+// The package walks; false without a target or when a callback stopped it.
+bool EachClassInWorkspacePackage(uint32_t packageReference, PeerglassEachClassMethod callback, void* context);
+bool EachObjectInWorkspacePackage(uint32_t packageReference, PeerglassEachObjectMethod callback, void* context);
+
+// One cluster of the listing: its name and reference.
+struct ClusterEntry {
+  const char* name;
+  uint32_t reference;
+};
+using ClusterCallback = void (*)(void* context, const ClusterEntry& entry);
+// Lists the simulator's clusters, one call a row. False without a ready
+// target and an attached simulator, when the listing was aborted by an
+// error of the library, or while another listing runs.
+bool ListClustersInto(ClusterCallback callback, void* context);
+
+// The host callbacks the target is made with.
+PeerglassAddress LookupDispatcherSymbol(const char* name);
+const char* SymbolAtAddress(PeerglassAddress address);
+int LookupConstant(const char* name, PeerglassUint32* value);
+// 0 when every byte moved, -1 otherwise. The roots' page is served from the
+// roots' host words and cannot be written; anything outside the space's
+// committed windows fails.
+int ReadSimulatorMemory(PeerglassAddress address, void* buffer, PeerglassUint32 count);
+int WriteSimulatorMemory(PeerglassAddress address, const void* buffer, PeerglassUint32 count);
+
+// What the threads have reached.
+bool DebugTargetReady();
+// The attached simulator's process id; 0 when none is attached.
+pid_t AttachedSimulator();
+// The remembered offline package path; empty when none.
+std::string RememberedPackagePath();
+
+}  // namespace Benchhand

@@ -1,0 +1,326 @@
+// The add-in's debugger over a running headless simulator: the tables the
+// simulator publishes against the debugger's layout table, a simulator
+// already running ignored until it starts again, the system's symbol file
+// beside the program, the callbacks reading the live process (the roots'
+// page served from the host's words), a listing of its clusters, the stop
+// watcher putting a planted byte back, and the simulator's end; and the
+// search for the system's symbol file when none lies beside the program.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "Platform/Host/HostClock.h"
+#include "Platform/Host/HostMessageBox.h"
+#include "Platform/Host/HostSharedMemory.h"
+#include "Platform/Host/Ide/DeveloperLinkBlock.h"
+#include "WindowsSDK/Benchhand/AddInServices.h"
+#include "WindowsSDK/Benchhand/DebugTarget.h"
+#include "WindowsSDK/Benchhand/SimulatorLink.h"
+#include "BenchhandTestScope.h"
+#include "TestSupport/TempDir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace Ide::LinkBlock;
+
+const bool scoped = benchhandtest::ScopeThisProcess();
+
+uint32_t Word(const uint8_t* block, size_t offset) {
+  uint32_t word;
+  std::memcpy(&word, block + offset, 4);
+  return word;
+}
+
+// Waits for `done` up to a bound far beyond what any machine needs; the
+// outcome never depends on how fast it came.
+bool Eventually(const std::function<bool()>& done, uint32_t milliseconds = 60000) {
+  for (uint32_t start = Host::TickCount(); Host::TickCount() - start < milliseconds; Host::SleepMilliseconds(20))
+    if (done()) return true;
+  return done();
+}
+
+class DebugTargetTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(scoped);
+    scope_ = benchhandtest::ProcessScope() + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-";
+    setenv("TAVEL_NAMED_OBJECT_SCOPE", scope_.c_str(), 1);
+    setenv("TAVEL_REGISTRY", registry_.c_str(), 1);  // the session of the started simulators
+    Host::ClearMessageBoxesShown();
+    Host::SetScriptedAnswers({});
+  }
+  void TearDown() override {
+    if (started_) Benchhand::ShutdownAddIn();
+    for (pid_t pid : simulators_) Kill(pid);
+    benchhandtest::RemoveLinkObjects();
+    unsetenv("TAVEL_REGISTRY");
+  }
+
+  // The add-in's services, as its connection starts them.
+  void StartAddIn() {
+    ASSERT_TRUE(Benchhand::InitializeAddIn());
+    started_ = true;
+  }
+
+  // The built simulator, headless, in the test's scope and registry.
+  pid_t StartSimulator(const std::string& errors) {
+    std::vector<std::string> words{program_, "-no-visible-window"};
+    std::vector<char*> argv;
+    for (auto& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env{"TAVEL_REGISTRY=" + registry_, "SDL_VIDEODRIVER=dummy",
+                                 "PATH=/usr/bin:/bin", "TAVEL_NAMED_OBJECT_SCOPE=" + scope_};
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    pid_t pid = -1;
+    const int error = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (error != 0) return -1;
+    simulators_.push_back(pid);
+    return pid;
+  }
+
+  static bool Booted(const std::string& errors) {
+    return Eventually([&] { return testsupport::ReadFile(errors).find("the system has booted") != std::string::npos; });
+  }
+
+  void Kill(pid_t pid) {
+    if (std::erase(simulators_, pid) == 0) return;
+    kill(pid, SIGKILL);
+    waitpid(pid, nullptr, 0);
+  }
+
+  static uint8_t Flags() { return Benchhand::TheSimulatorLink().Block()[kFlags]; }
+
+  static std::vector<std::string> BoxTexts() {
+    std::vector<std::string> texts;
+    for (const auto& box : Host::MessageBoxesShown()) texts.push_back(box.caption + "|" + box.text);
+    return texts;
+  }
+
+  testsupport::TempDir dir;
+  std::string registry_ = dir / "registry";
+  std::string program_ = fs::canonical(BENCHHAND_SIMULATOR).string();
+  std::string scope_;
+  std::vector<pid_t> simulators_;
+  bool started_ = false;
+};
+
+// The layout table the debugger's tests answer from, by expression.
+std::map<std::string, uint32_t> LayoutTable() {
+  std::map<std::string, uint32_t> table;
+  std::ifstream in(BENCHHAND_LAYOUT_TABLE);
+  std::string expression;
+  uint32_t value = 0;
+  while (in >> expression >> value) table[expression] = value;
+  return table;
+}
+
+TEST_F(DebugTargetTest, TheSimulatorPublishesItsLabelsRootsAndLayoutsInTheTables) {
+  const std::string errors = dir / "simulator.err";
+  const pid_t pid = StartSimulator(errors);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(Booted(errors)) << testsupport::ReadFile(errors);
+  auto symbols = Host::OpenSharedMemory(Ide::LinkObjectName(Ide::kLinkSymbolsName), Ide::kLinkTableSize);
+  auto constants = Host::OpenSharedMemory(Ide::LinkObjectName(Ide::kLinkConstantsName), Ide::kLinkTableSize);
+  ASSERT_TRUE(symbols && constants);
+  EXPECT_FALSE(symbols.value().created);
+  EXPECT_FALSE(constants.value().created);
+  const uint8_t* s = symbols.value().data;
+  // The dispatcher's seven entries are distinct native code words (bit
+  // 28), its end one more; the roots lie in the top page, one word each.
+  for (size_t i = 0; i < 10; ++i) {
+    EXPECT_NE(Word(s, 4 * i) & (1u << 28), 0u) << i;
+    for (size_t j = 0; j < i && j < 7; ++j) EXPECT_NE(Word(s, 4 * i), Word(s, 4 * j)) << i << " " << j;
+  }
+  EXPECT_EQ(Word(s, 28), Word(s, 32));
+  EXPECT_EQ(Word(s, 28), Word(s, 36));
+  for (size_t i = 0; i < Ide::kLinkRootCount; ++i)
+    EXPECT_EQ(Word(s, 4 * (Ide::kLinkFirstRoot + i)), Ide::kLinkRootPage + 4 * i);
+  EXPECT_EQ(Word(s, 68), 0u);
+  uint64_t base = 0;
+  std::memcpy(&base, s + Ide::kLinkSpaceBase, 8);
+  EXPECT_NE(base, 0u);
+
+  // Every constant the debugger's layout table knows has its value there.
+  const auto table = LayoutTable();
+  ASSERT_GE(table.size(), 30u);
+  size_t compared = 0;
+  for (size_t i = 0; i < Ide::kLinkConstantWords; ++i) {
+    auto found = table.find(Ide::kLinkConstantNames[i]);
+    if (found == table.end()) continue;
+    EXPECT_EQ(Word(constants.value().data, 4 * i), found->second) << Ide::kLinkConstantNames[i];
+    ++compared;
+  }
+  EXPECT_EQ(compared, table.size()) << "a name of the layout table is missing from the constants";
+  Host::CloseSharedMemory(symbols.value());
+  Host::CloseSharedMemory(constants.value());
+}
+
+TEST_F(DebugTargetTest, ARunningSimulatorIsAttachedOnceItRestartsAndServesTheDebugger) {
+  const std::string firstErrors = dir / "first.err";
+  const pid_t first = StartSimulator(firstErrors);
+  ASSERT_GT(first, 0);
+  ASSERT_TRUE(Booted(firstErrors)) << testsupport::ReadFile(firstErrors);
+  StartAddIn();
+  Benchhand::SimulatorLink& link = Benchhand::TheSimulatorLink();
+  ASSERT_TRUE(Eventually([] { return Benchhand::DebugTargetReady(); }));
+  // The running simulator's id went at connect: it is not attached.
+  EXPECT_EQ(Word(link.Block(), kProcessId), 0u);
+  EXPECT_EQ(Flags() & Ide::kLinkAttached, 0);
+  EXPECT_EQ(Benchhand::AttachedSimulator(), 0);
+  EXPECT_FALSE(link.Connected());
+  EXPECT_EQ(Benchhand::LookupConstant("0x1f", nullptr), -1) << "no hexadecimal text before the symbols load";
+  Kill(first);
+
+  const std::string errors = dir / "second.err";
+  const pid_t pid = StartSimulator(errors);
+  ASSERT_GT(pid, 0);
+  ASSERT_TRUE(Eventually([&] { return link.Connected(); })) << testsupport::ReadFile(errors);
+  EXPECT_EQ(Benchhand::AttachedSimulator(), pid);
+  EXPECT_NE(Flags() & Ide::kLinkAttached, 0) << "the system's symbol file beside the program loaded";
+  EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+  ASSERT_TRUE(Booted(errors)) << testsupport::ReadFile(errors);
+
+  // Lookups over the published tables.
+  const uint8_t* symbols = link.Symbols();
+  EXPECT_EQ(Benchhand::LookupDispatcherSymbol("_EndDispatcher"), Word(symbols, 28));
+  EXPECT_STREQ(Benchhand::SymbolAtAddress(Word(symbols, 36)), "_EndDispatcher");
+  EXPECT_STREQ(Benchhand::SymbolAtAddress(Word(symbols, 0)), "_DispatchObjectMethodSetup");
+  EXPECT_EQ(Benchhand::SymbolAtAddress(0x12345678), nullptr);
+  EXPECT_EQ(Benchhand::LookupDispatcherSymbol("sizeof(Locator)"), 8u) << "a constant when no label has the name";
+  PeerglassUint32 value = 0;
+  EXPECT_EQ(Benchhand::LookupConstant("0x1f", &value), 0);
+  EXPECT_EQ(value, 31u);
+  EXPECT_EQ(Benchhand::LookupConstant("noSuchThing", &value), -1);
+
+  // The roots' page: big-endian words read live from the host's globals;
+  // the main RAM roster lies in the space and reads through it.
+  uint8_t roots[4 * Ide::kLinkRootCount];
+  ASSERT_EQ(Benchhand::ReadSimulatorMemory(Ide::kLinkRootPage, roots, sizeof roots), 0);
+  const uint32_t mainRAMRoster = uint32_t(roots[8]) << 24 | uint32_t(roots[9]) << 16 | roots[10] << 8 | roots[11];
+  ASSERT_NE(mainRAMRoster, 0u);
+  uint8_t roster[36];
+  EXPECT_EQ(Benchhand::ReadSimulatorMemory(mainRAMRoster, roster, sizeof roster), 0);
+  struct Refused {
+    const char* what;
+    uint32_t address, count;
+    bool write;
+  } refused[] = {
+      {"a guard between windows", 0x08000000, 4, false},
+      {"past the roots' words", Ide::kLinkRootPage + 4 * Ide::kLinkRootCount, 4, false},
+      {"across the roots' end", Ide::kLinkRootPage + 4 * Ide::kLinkRootCount - 2, 4, false},
+      {"the roots' page, written", Ide::kLinkRootPage, 4, true},
+      {"a guard, written", 0x08000000, 4, true},
+  };
+  uint8_t bytes[4] = {};
+  for (const Refused& r : refused) {
+    const int result = r.write ? Benchhand::WriteSimulatorMemory(r.address, bytes, r.count)
+                               : Benchhand::ReadSimulatorMemory(r.address, bytes, r.count);
+    EXPECT_EQ(result, -1) << r.what;
+  }
+  EXPECT_EQ(BoxTexts().size(), 2u) << "each failed write says so";
+  Host::ClearMessageBoxesShown();
+
+  // The cluster listing, captured row by row.
+  std::vector<Benchhand::ClusterEntry> rows;
+  std::vector<std::string> names;
+  auto add = [](void* context, const Benchhand::ClusterEntry& entry) {
+    auto* out = static_cast<std::pair<std::vector<Benchhand::ClusterEntry>*, std::vector<std::string>*>*>(context);
+    out->first->push_back(entry);
+    out->second->push_back(entry.name);
+  };
+  std::pair<std::vector<Benchhand::ClusterEntry>*, std::vector<std::string>*> out{&rows, &names};
+  ASSERT_TRUE(Benchhand::ListClustersInto(add, &out));
+  ASSERT_FALSE(rows.empty());
+  for (const auto& row : rows) EXPECT_NE(row.reference, 0u);
+
+  // A stop the simulator reported: the planted byte goes back into its
+  // memory, the flag goes, and the box says why.
+  uint8_t original = 0;
+  ASSERT_EQ(Benchhand::ReadSimulatorMemory(mainRAMRoster + 35, &original, 1), 0);
+  const uint8_t planted = uint8_t(original ^ 0x5A);
+  ASSERT_EQ(Benchhand::WriteSimulatorMemory(mainRAMRoster + 35, &planted, 1), 0);
+  uint8_t* block = link.Block();
+  block[kSavedByte] = original;
+  const uint32_t at = mainRAMRoster + 35;
+  std::memcpy(block + kBreakpoint, &at, 4);
+  block[kFlags] |= Ide::kLinkStoppedOnFailedCheck;
+  ASSERT_TRUE(Eventually([] { return (Flags() & Ide::kLinkStoppedOnFailedCheck) == 0; }));
+  ASSERT_TRUE(Eventually([] { return !Host::MessageBoxesShown().empty(); }));
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"OrvikTavel: Assertion|Assertion Failed!"});
+  EXPECT_EQ(Word(block, kBreakpoint), 0u);
+  uint8_t restored = 0;
+  ASSERT_EQ(Benchhand::ReadSimulatorMemory(mainRAMRoster + 35, &restored, 1), 0);
+  EXPECT_EQ(restored, original);
+
+  // The simulator's end: detached, its symbols gone.
+  Kill(pid);
+  ASSERT_TRUE(Eventually([&] { return !link.Connected(); }));
+  EXPECT_EQ(Benchhand::AttachedSimulator(), 0);
+  EXPECT_EQ(Word(link.Block(), kProcessId), 0u);
+  EXPECT_FALSE(Benchhand::ListClustersInto(add, &out)) << "no listing without a simulator";
+}
+
+// With no file beside the program: the question, then the standard places
+// when the answer is Yes, each only when its variable is set.
+TEST_F(DebugTargetTest, TheSystemSymbolFileIsSoughtInTheStandardPlacesOnlyAfterAYes) {
+  StartAddIn();
+  ASSERT_TRUE(Eventually([] { return Benchhand::DebugTargetReady(); }));
+  const fs::path tavel = dir / "tavel";
+  fs::create_directories(tavel / "win32" / "result");
+  fs::copy_file(fs::path(program_).replace_extension(".debug.x"), tavel / "win32/result/OrvikTavel-USA.debug.x");
+  const fs::path nowhere = fs::path(dir / "nowhere");
+  const std::string program = nowhere / "Tavelsim";
+  const std::string beside = nowhere / "Tavelsim.debug.x";
+  const std::string question =
+      "Missing system .debug.x file|File: " + beside +
+      ", not found.\nShould I stop or continue and try to look in the standard places?\n(Yes=continue) (No=stop)";
+  struct Case {
+    const char* what;
+    bool answer;
+    const char* tavel;  // null: unset
+    bool loaded;
+    std::vector<std::string> boxes;
+  } cases[] = {
+      {"No stops the search", false, tavel.c_str(), false, {question}},
+      {"Yes finds the TAVEL place", true, tavel.c_str(), true, {question}},
+      {"Yes with no place set", true, nullptr, false,
+       {question, "PeerglassError:|Can't locate system debugging file \"" +
+                      beside + "\""}},
+  };
+  unsetenv("HALVARDSDK");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.tavel)
+      setenv("TAVEL", c.tavel, 1);
+    else
+      unsetenv("TAVEL");
+    Host::ClearMessageBoxesShown();
+    Host::SetScriptedAnswers({c.answer});
+    EXPECT_EQ(Benchhand::LoadSystemSymbolFile(program), c.loaded);
+    EXPECT_EQ((Flags() & Ide::kLinkAttached) != 0, c.loaded);
+    EXPECT_EQ(BoxTexts(), c.boxes);
+  }
+  unsetenv("TAVEL");
+}
+
+}  // namespace
