@@ -14,6 +14,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <semaphore>
 #include <thread>
 
@@ -343,6 +344,39 @@ int AbortListing(const char*, ...) {
   return 0;
 }
 
+// The dump in progress: its window and the chunk being filled.
+DumpWindow* gDumpWindow = nullptr;
+std::string gDumpChunk;
+constexpr size_t kDumpChunkCharacters = 4095;
+
+void SendDumpChunk() {
+  if (gDumpWindow->Exists()) {
+    gDumpWindow->DataReady(gDumpChunk.c_str());
+  } else {
+    gListingAborted.store(true);
+  }
+  gDumpChunk.clear();
+}
+
+int CaptureDumpPiece(const char* format, ...) {
+  if (gListingAborted.load()) return 0;
+  va_list arguments;
+  va_start(arguments, format);
+  const std::string piece = Format(511, format, arguments);
+  va_end(arguments);
+  for (char c : piece) {
+    if (c == '\n') {
+      gDumpChunk += '\r';
+      if (gDumpChunk.size() == kDumpChunkCharacters) SendDumpChunk();
+      if (gListingAborted.load()) return 0;
+    }
+    gDumpChunk += c;
+    if (gDumpChunk.size() == kDumpChunkCharacters) SendDumpChunk();
+    if (gListingAborted.load()) return 0;
+  }
+  return int(piece.size());
+}
+
 // Whether the library, the target and the simulator can serve a listing.
 bool CanList() {
   return State().ready.load() && State().target.load() && State().interface.load() && ProcessId() != 0;
@@ -487,6 +521,111 @@ bool ListClustersInto(ClusterCallback callback, void* context) {
   gClusterCallback = nullptr;
   gClusterContext = nullptr;
   return result == 0 && !gListingAborted.load();
+}
+
+bool EvaluateToReference(const std::string& expression, PeerglassUint32* reference) {
+  if (LookupConstant(expression.c_str(), reference) == 0) return true;
+  PeerglassInterface* interface = State().interface.load();
+  if (!interface) return false;
+  WaitUntilGateFree();
+  return PeerglassInterfaceEvaluateExpression(interface, expression.c_str(), reference) == 0;
+}
+
+PeerglassAddress ObjectAddressOfExpression(const std::string& expression) {
+  if (!CanList()) return 0;
+  PeerglassUint32 reference = 0;
+  if (!EvaluateToReference(expression, &reference)) return 0;
+  PeerglassDereference* dereference = PeerglassDereferenceConstruct(State().target.load(), reference);
+  if (!dereference) return 0;
+  PeerglassInstance* referent = PeerglassDereferenceReferent(dereference);
+  const PeerglassAddress address = referent ? PeerglassInstanceExtraDataAddress(referent) : 0;
+  PeerglassDereferenceDelete(dereference);
+  return address;
+}
+
+bool SetFieldFromText(const std::string& object, const std::string& field, const std::string& value) {
+  if (!CanList()) return false;
+  PeerglassUint32 reference = 0;
+  if (!EvaluateToReference(object, &reference)) return false;
+  return PeerglassInterfaceSetObjectField(State().interface.load(), reference, field.c_str(), value.c_str()) != -1;
+}
+
+bool DumpExpressionToWindow(const std::string& expression, DumpWindow* window) {
+  if (!window || !CanList()) return false;
+  std::unique_lock listing(State().listingMutex, std::try_to_lock);
+  if (!listing.owns_lock()) return false;
+  PeerglassUint32 reference = 0;
+  if (!EvaluateToReference(expression, &reference)) return false;
+  WaitUntilGateFree();
+  PeerglassTarget* target = State().target.load();
+  gDumpWindow = window;
+  gDumpChunk.clear();
+  gListingAborted.store(false);
+  PeerglassPrintMethod print = PeerglassTargetSetPrintMethod(target, CaptureDumpPiece);
+  PeerglassPrintMethod error = PeerglassTargetSetErrorMethod(target, AbortListing);
+  PeerglassInterfaceDumpObject(State().interface.load(), reference, 60);
+  PeerglassTargetSetPrintMethod(target, print);
+  PeerglassTargetSetErrorMethod(target, error);
+  // The rest goes as a last piece; a window gone by then lost it.
+  if (!gListingAborted.load() && !gDumpChunk.empty()) SendDumpChunk();
+  const bool completed = !gListingAborted.load();
+  gDumpChunk.clear();
+  gDumpWindow = nullptr;
+  return completed;
+}
+
+namespace {
+
+// Decimal digits, or "0x" and hexadecimal digits; empty text is 0.
+std::optional<PeerglassUint32> NumberOfText(const std::string& text) {
+  if (text.empty()) return 0;
+  if (text.find_first_not_of("0123456789") == std::string::npos) return PeerglassUint32(std::strtoul(text.c_str(), nullptr, 10));
+  unsigned number = 0;
+  char rest = 0;
+  if (std::sscanf(text.c_str(), "0x%x%c", &number, &rest) == 1) return number;
+  return std::nullopt;
+}
+
+void CopyName(char* buffer, const std::string& text) {
+  if (!buffer) return;
+  std::snprintf(buffer, PEERGLASS_TEXT_BUFFER_SIZE, "%s", text.c_str());
+}
+
+}  // namespace
+
+PeerglassUint32 LookupClass(const std::string& text, char* name, char* package) {
+  PeerglassTarget* target = State().target.load();
+  if (!target) return 0;
+  WaitUntilGateFree();
+  if (const auto number = NumberOfText(text))
+    return PeerglassTargetClassNameFromNumber(target, *number, name, package) == 0 ? *number : 0;
+  CopyName(name, text);
+  return PeerglassTargetClassNumberFromName(target, text.c_str(), package);
+}
+
+bool LookupOperation(const std::string& text, PeerglassUint32* number, char* name, char* kindText, char* package) {
+  PeerglassTarget* target = State().target.load();
+  if (!target) return false;
+  WaitUntilGateFree();
+  if (const auto value = NumberOfText(text)) {
+    *number = *value;
+    // Every kind is asked; the first that knows the number gives the texts.
+    bool known = false;
+    for (int kind = 1; kind <= 3; ++kind) {
+      char kindName[PEERGLASS_TEXT_BUFFER_SIZE] = {}, kindKind[PEERGLASS_TEXT_BUFFER_SIZE] = {},
+           kindPackage[PEERGLASS_TEXT_BUFFER_SIZE] = {};
+      if (PeerglassTargetOperationFromNumber(target, *value, kind, kindName, kindKind, kindPackage) != 0 || known)
+        continue;
+      known = true;
+      CopyName(name, kindName);
+      CopyName(kindText, kindKind);
+      CopyName(package, kindPackage);
+    }
+    return known;
+  }
+  CopyName(name, text);
+  *number = PeerglassTargetNumberFromOperation(target, text.c_str(), kindText, package);
+  return *number != 0;
 }
 
 // ---- host callbacks

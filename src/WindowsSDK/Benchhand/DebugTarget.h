@@ -54,6 +54,38 @@ using ClusterCallback = void (*)(void* context, const ClusterEntry& entry);
 // error of the library, or while another listing runs.
 bool ListClustersInto(ClusterCallback callback, void* context);
 
+// An expression's reference: a constant of the tables, else the library's
+// evaluation; false when neither knows it.
+bool EvaluateToReference(const std::string& expression, PeerglassUint32* reference);
+// The extra data's address of the object the expression names; 0 when
+// there is none.
+PeerglassAddress ObjectAddressOfExpression(const std::string& expression);
+// Sets the named field of the object the expression names from the text.
+bool SetFieldFromText(const std::string& object, const std::string& field, const std::string& value);
+
+// Where an object dump goes: a Dump Object window, or what stands in for it.
+class DumpWindow {
+ public:
+  virtual bool Exists() = 0;
+  // A piece of the dump, a terminated text with "\r\n" line ends.
+  virtual void DataReady(const char* text) = 0;
+
+ protected:
+  ~DumpWindow() = default;
+};
+// Dumps the object the expression names into the window in pieces of at
+// most 4095 characters. False when the expression names nothing, another
+// listing runs, or the window went away during the dump.
+bool DumpExpressionToWindow(const std::string& expression, DumpWindow* window);
+
+// A class by number (decimal digits or "0x" and hexadecimal digits; empty
+// text is 0) or else by name: its number, 0 when unknown. The name and the
+// package go into buffers of PEERGLASS_TEXT_BUFFER_SIZE bytes.
+PeerglassUint32 LookupClass(const std::string& text, char* name, char* package);
+// An operation likewise; a number is tried as an operation, a class
+// operation and an intrinsic, all three. True when one knows it.
+bool LookupOperation(const std::string& text, PeerglassUint32* number, char* name, char* kindText, char* package);
+
 // The host callbacks the target is made with.
 PeerglassAddress LookupDispatcherSymbol(const char* name);
 const char* SymbolAtAddress(PeerglassAddress address);

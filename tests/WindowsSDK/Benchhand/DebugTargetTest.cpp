@@ -3,8 +3,10 @@
 // already running ignored until it starts again, the system's symbol file
 // beside the program, the callbacks reading the live process (the roots'
 // page served from the host's words), a listing of its clusters, the stop
-// watcher putting a planted byte back, and the simulator's end; and the
-// search for the system's symbol file when none lies beside the program.
+// watcher putting a planted byte back, and the simulator's end; the
+// lookups of classes and operations by number and name and the object dump
+// in pieces of a chunk; and the search for the system's symbol file when
+// none lies beside the program.
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -321,6 +323,107 @@ TEST_F(DebugTargetTest, TheSystemSymbolFileIsSoughtInTheStandardPlacesOnlyAfterA
     EXPECT_EQ(BoxTexts(), c.boxes);
   }
   unsetenv("TAVEL");
+}
+
+}  // namespace
+
+namespace {
+
+// A Dump Object window as the dump sees it: the pieces it was sent, and
+// whether it still exists (it may close after a number of pieces).
+class RecordingWindow final : public Benchhand::DumpWindow {
+ public:
+  explicit RecordingWindow(size_t closeAfter = SIZE_MAX) : closeAfter_(closeAfter) {}
+  bool Exists() override { return pieces.size() < closeAfter_; }
+  void DataReady(const char* text) override { pieces.emplace_back(text); }
+  std::vector<std::string> pieces;
+
+ private:
+  size_t closeAfter_;
+};
+
+TEST_F(DebugTargetTest, TheAttachedSimulatorAnswersLookupsAndDumps) {
+  StartAddIn();
+  ASSERT_TRUE(Eventually([] { return Benchhand::DebugTargetReady(); }));
+  const std::string errors = dir / "simulator.err";
+  ASSERT_GT(StartSimulator(errors), 0);
+  Benchhand::SimulatorLink& link = Benchhand::TheSimulatorLink();
+  ASSERT_TRUE(Eventually([&] { return link.Connected(); })) << testsupport::ReadFile(errors);
+  ASSERT_TRUE(Booted(errors)) << testsupport::ReadFile(errors);
+
+  // A class by name, by its number in decimal and in hexadecimal; empty
+  // text is number 0, which is no class.
+  char name[PEERGLASS_TEXT_BUFFER_SIZE] = {}, package[PEERGLASS_TEXT_BUFFER_SIZE] = {};
+  const PeerglassUint32 cluster = Benchhand::LookupClass("SystemPackageCluster", name, package);
+  ASSERT_NE(cluster, 0u);
+  EXPECT_STREQ(name, "SystemPackageCluster");
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "0x%X", cluster);
+  for (const std::string& text : {std::to_string(cluster), std::string(hex)}) {
+    char found[PEERGLASS_TEXT_BUFFER_SIZE] = {};
+    EXPECT_EQ(Benchhand::LookupClass(text, found, package), cluster) << text;
+    EXPECT_STREQ(found, "SystemPackageCluster") << text;
+  }
+  EXPECT_EQ(Benchhand::LookupClass("", name, package), 0u);
+  EXPECT_EQ(Benchhand::LookupClass("NoSuchClassAnywhere", name, package), 0u);
+
+  // An operation by number, then by the name it gave.
+  PeerglassUint32 number = 0;
+  char kind[PEERGLASS_TEXT_BUFFER_SIZE] = {};
+  ASSERT_TRUE(Benchhand::LookupOperation("5", &number, name, kind, package));
+  EXPECT_EQ(number, 5u);
+  const std::string operation = name;
+  ASSERT_FALSE(operation.empty());
+  PeerglassUint32 again = 0;
+  EXPECT_TRUE(Benchhand::LookupOperation(operation, &again, name, kind, package));
+  EXPECT_EQ(again, 5u);
+  EXPECT_FALSE(Benchhand::LookupOperation("noSuchOperationAnywhere", &again, name, kind, package));
+
+  // The system cluster's dump: one piece, its line ends "\r\n".
+  RecordingWindow small;
+  ASSERT_TRUE(Benchhand::DumpExpressionToWindow("systemCluster", &small));
+  ASSERT_EQ(small.pieces.size(), 1u);
+  EXPECT_TRUE(small.pieces[0].find("Object Name: System\r\n") != std::string::npos) << small.pieces[0];
+  EXPECT_NE(Benchhand::ObjectAddressOfExpression("systemCluster"), 0u);
+  EXPECT_FALSE(Benchhand::DumpExpressionToWindow("noSuchExpression", &small));
+
+  // An object whose dump is longer than a chunk, among the first locators.
+  std::string big;
+  std::vector<std::string> pieces;
+  for (uint32_t reference = 0x01000004; reference < 0x01000004 + 8 * 400 && big.empty(); reference += 8) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%x", reference);
+    RecordingWindow window;
+    if (Benchhand::DumpExpressionToWindow(text, &window) && window.pieces.size() > 1) {
+      big = text;
+      pieces = window.pieces;
+    }
+  }
+  ASSERT_FALSE(big.empty()) << "no object with a dump longer than 4095 characters";
+  std::string whole;
+  for (size_t i = 0; i < pieces.size(); ++i) {
+    if (i + 1 < pieces.size()) {
+      EXPECT_EQ(pieces[i].size(), 4095u) << i;
+    }
+    EXPECT_FALSE(pieces[i].empty());
+    whole += pieces[i];
+  }
+  for (size_t at = whole.find('\n'); at != std::string::npos; at = whole.find('\n', at + 1))
+    ASSERT_TRUE(at > 0 && whole[at - 1] == '\r') << "a line end without its return at " << at;
+
+  // The window closing after the first piece ends the dump; the library's
+  // print methods are back, so a listing runs as before.
+  RecordingWindow closing(1);
+  EXPECT_FALSE(Benchhand::DumpExpressionToWindow(big, &closing));
+  EXPECT_EQ(closing.pieces, std::vector<std::string>{pieces[0]});
+  std::vector<uint32_t> clusters;
+  EXPECT_TRUE(Benchhand::ListClustersInto(
+      [](void* context, const Benchhand::ClusterEntry& entry) {
+        static_cast<std::vector<uint32_t>*>(context)->push_back(entry.reference);
+      },
+      &clusters));
+  EXPECT_FALSE(clusters.empty());
+  EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
 }
 
 }  // namespace
