@@ -43,7 +43,7 @@ struct DebugTargetState {
   std::mutex pathMutex;
   std::string packagePath[2];
   // One listing at a time: the capture state below is the process's one.
-  std::mutex listingMutex;
+  std::atomic<bool> listing{false};
 };
 
 // Never destroyed: the threads may outlive the statics of an ending
@@ -377,6 +377,23 @@ int CaptureDumpPiece(const char* format, ...) {
   return int(piece.size());
 }
 
+// Holds the one capture state for a listing's length; a listing asked for
+// while another runs (on any thread, a callback of the first included) is
+// refused.
+class ListingTurn {
+ public:
+  ListingTurn() : held_(!State().listing.exchange(true)) {}
+  ~ListingTurn() {
+    if (held_) State().listing.store(false);
+  }
+  ListingTurn(const ListingTurn&) = delete;
+  ListingTurn& operator=(const ListingTurn&) = delete;
+  bool Held() const { return held_; }
+
+ private:
+  bool held_;
+};
+
 // Whether the library, the target and the simulator can serve a listing.
 bool CanList() {
   return State().ready.load() && State().target.load() && State().interface.load() && ProcessId() != 0;
@@ -506,8 +523,8 @@ bool EachObjectInWorkspacePackage(uint32_t packageReference, PeerglassEachObject
 
 bool ListClustersInto(ClusterCallback callback, void* context) {
   if (!CanList()) return false;
-  std::unique_lock listing(State().listingMutex, std::try_to_lock);
-  if (!listing.owns_lock()) return false;
+  ListingTurn turn;
+  if (!turn.Held()) return false;
   WaitUntilGateFree();
   PeerglassTarget* target = State().target.load();
   gClusterCallback = callback;
@@ -552,8 +569,8 @@ bool SetFieldFromText(const std::string& object, const std::string& field, const
 
 bool DumpExpressionToWindow(const std::string& expression, DumpWindow* window) {
   if (!window || !CanList()) return false;
-  std::unique_lock listing(State().listingMutex, std::try_to_lock);
-  if (!listing.owns_lock()) return false;
+  ListingTurn turn;
+  if (!turn.Held()) return false;
   PeerglassUint32 reference = 0;
   if (!EvaluateToReference(expression, &reference)) return false;
   WaitUntilGateFree();

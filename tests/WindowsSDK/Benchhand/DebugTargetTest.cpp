@@ -416,13 +416,25 @@ TEST_F(DebugTargetTest, TheAttachedSimulatorAnswersLookupsAndDumps) {
   RecordingWindow closing(1);
   EXPECT_FALSE(Benchhand::DumpExpressionToWindow(big, &closing));
   EXPECT_EQ(closing.pieces, std::vector<std::string>{pieces[0]});
-  std::vector<uint32_t> clusters;
+  // A listing asked for while one runs is refused, on the listing's own
+  // thread as on any other: the capture state is the process's one.
+  struct Nested {
+    std::vector<uint32_t> clusters;
+    int refused = 0;
+  } nested;
   EXPECT_TRUE(Benchhand::ListClustersInto(
       [](void* context, const Benchhand::ClusterEntry& entry) {
-        static_cast<std::vector<uint32_t>*>(context)->push_back(entry.reference);
+        auto* n = static_cast<Nested*>(context);
+        n->clusters.push_back(entry.reference);
+        RecordingWindow window;
+        n->refused += !Benchhand::ListClustersInto([](void*, const Benchhand::ClusterEntry&) {}, nullptr);
+        n->refused += !Benchhand::DumpExpressionToWindow("systemCluster", &window);
       },
-      &clusters));
-  EXPECT_FALSE(clusters.empty());
+      &nested));
+  EXPECT_FALSE(nested.clusters.empty());
+  EXPECT_EQ(nested.refused, int(2 * nested.clusters.size()));
+  RecordingWindow after;
+  EXPECT_TRUE(Benchhand::DumpExpressionToWindow("systemCluster", &after)) << "the turn was given back";
   EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
 }
 

@@ -6,6 +6,8 @@
 
 #include <unistd.h>
 
+#include "Platform/Host/HostClock.h"
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -14,6 +16,7 @@
 #include "Platform/Host/Ide/IdeStandInApplication.h"
 #include "WindowsSDK/Benchhand/AddInServices.h"
 #include "WindowsSDK/Benchhand/ClassFactory.h"
+#include "WindowsSDK/Benchhand/DebugTarget.h"
 #include "WindowsSDK/Benchhand/BenchhandModule.h"
 #include "WindowsSDK/Benchhand/BenchhandTypeLibrary.h"
 #include "WindowsSDK/Benchhand/PackageMakefile.h"
@@ -160,6 +163,32 @@ TEST_F(WorkspaceTest, AFinishedBuildReloadsOnlyAWorkspaceWithAKnownFolder) {
   ASSERT_TRUE(application_->RaiseWorkspaceClose());
   ASSERT_TRUE(application_->RaiseBuildFinish(0, 0));
   EXPECT_EQ(Loads(), 2u) << "a closed workspace is not loaded again";
+  fs::current_path(before);
+}
+
+// The workspace's package symbol file loads offline (reference 0) at the
+// workspace's open: the debugger keeps its path and lists its classes.
+TEST_F(WorkspaceTest, TheWorkspacePackageSymbolFileLoadsOfflineAndListsItsClasses) {
+  for (uint32_t start = Host::TickCount(); !Benchhand::DebugTargetReady() && Host::TickCount() - start < 60000;)
+    Host::SleepMilliseconds(10);
+  ASSERT_TRUE(Benchhand::DebugTargetReady());
+  std::ofstream(dir / "MakeGarden.mak") << "PACKAGE_NAME = Garden\n";
+  fs::create_directories(dir.path() / "win32/Debug/USA");
+  fs::copy_file(BENCHHAND_PACKAGE_SYMBOL_FILE, dir.path() / "win32/Debug/USA/Garden.debug.x");
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());  // the IDE's folder: the debug path is relative to it
+  application_->SetWorkspace(dir.path().string(), "Garden", "Win32 USA Debug");
+  ASSERT_TRUE(application_->RaiseWorkspaceOpen());
+  EXPECT_EQ(Benchhand::RememberedPackagePath(), "win32/Debug/USA/Garden.x");
+  std::vector<std::string> classes;
+  EXPECT_TRUE(Benchhand::EachClassInWorkspacePackage(
+      0,
+      [](void* context, const PeerglassClassRecord* record) {
+        static_cast<std::vector<std::string>*>(context)->push_back(record->name);
+        return 0;
+      },
+      &classes));
+  EXPECT_FALSE(classes.empty());
   fs::current_path(before);
 }
 
