@@ -11,7 +11,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,6 +31,7 @@
 #include "WindowsSDK/Benchhand/DebugTarget.h"
 #include "WindowsSDK/Benchhand/SimulatorLink.h"
 #include "BenchhandTestScope.h"
+#include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
 
 namespace {
@@ -80,23 +80,12 @@ class DebugTargetTest : public ::testing::Test {
 
   // The built simulator, headless, in the test's scope and registry.
   pid_t StartSimulator(const std::string& errors) {
-    std::vector<std::string> words{program_, "-no-visible-window"};
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env{"TAVEL_REGISTRY=" + registry_, "SDL_VIDEODRIVER=dummy",
-                                 "PATH=/usr/bin:/bin", "TAVEL_NAMED_OBJECT_SCOPE=" + scope_};
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (error != 0) return -1;
-    simulators_.push_back(pid);
+    const pid_t pid = testsupport::SpawnWithErrorsInto(
+        program_, {"-no-visible-window"},
+        {"TAVEL_REGISTRY=" + registry_, "SDL_VIDEODRIVER=dummy", "PATH=/usr/bin:/bin",
+         "TAVEL_NAMED_OBJECT_SCOPE=" + scope_},
+        errors);
+    if (pid > 0) simulators_.push_back(pid);
     return pid;
   }
 
