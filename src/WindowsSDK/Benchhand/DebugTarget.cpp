@@ -39,7 +39,8 @@ struct DebugTargetState {
   std::mutex processMutex;
   pid_t pid = 0;
   int processDescriptor = -1;
-  std::thread connectThread, watcherThread, stopThread;
+  std::thread connectThread, watcherThread, stopThread, breakpointThread;
+  std::atomic<bool> breakpointWaiting{false};
   std::mutex pathMutex;
   std::string packagePath[2];
   // One listing at a time: the capture state below is the process's one.
@@ -418,7 +419,7 @@ bool StartDebugTarget() {
 
 bool StopDebugTarget() {
   DebugTargetState& state = State();
-  for (std::thread* thread : {&state.connectThread, &state.watcherThread, &state.stopThread})
+  for (std::thread* thread : {&state.connectThread, &state.watcherThread, &state.stopThread, &state.breakpointThread})
     if (thread->joinable()) thread->join();
   Attach(0, -1);
   return true;
@@ -506,6 +507,20 @@ void WaitForSimulatorProcess() {
   ClearFlags(Ide::kLinkStepIntoMethod | Ide::kLinkStoppedOnFailedCheck | Ide::kLinkStoppedOnMethodNotFound);
   SetBlockWord(kBreakpoint, 0);
 }
+
+bool HandleBreakpointHit() {
+  if (ProcessId() != 0) return false;
+  DebugTargetState& state = State();
+  if (state.breakpointWaiting.exchange(true)) return false;  // one wait at a time
+  if (state.breakpointThread.joinable()) state.breakpointThread.join();
+  state.breakpointThread = std::thread([] {
+    WaitForSimulatorProcess();
+    State().breakpointWaiting.store(false);
+  });
+  return true;
+}
+
+bool WaitingForSimulatorAfterBreakpoint() { return State().breakpointWaiting.load(); }
 
 bool EachClassInWorkspacePackage(uint32_t packageReference, PeerglassEachClassMethod callback, void* context) {
   PeerglassTarget* target = State().target.load();

@@ -38,6 +38,13 @@ bool LoadPackageSymbolFile(const std::string& packagePath, const std::string& pa
 // Waits up to five times 3 s for the simulator's process; says so when it
 // does not come.
 void WaitForSimulatorProcess();
+// The IDE's debugger stopped at a breakpoint while the link is connected:
+// with no simulator attached yet the wait for it runs on a thread of its
+// own, never on the IDE's thread, whose modal runs it would hold up to
+// 15 s. True when such a wait was started.
+bool HandleBreakpointHit();
+// Whether a wait started by HandleBreakpointHit is still running.
+bool WaitingForSimulatorAfterBreakpoint();
 
 // The package walks; false without a target or when a callback stopped it.
 bool EachClassInWorkspacePackage(uint32_t packageReference, PeerglassEachClassMethod callback, void* context);

@@ -13,7 +13,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Host/HostMessageBox.h"
 #include "Platform/Host/Ide/IdeStandInApplication.h"
+#include "Platform/Host/Ide/IdeStandInDebugger.h"
 #include "WindowsSDK/Benchhand/AddInServices.h"
 #include "WindowsSDK/Benchhand/ClassFactory.h"
 #include "WindowsSDK/Benchhand/DebugTarget.h"
@@ -73,7 +75,8 @@ TEST(PackageMakefileTest, ThePackageNameIsTheLastAssignmentOfItsVariable) {
   EXPECT_EQ(Benchhand::MakefilePackageName(dir / "missing.mak"), std::nullopt);
 }
 
-class WorkspaceTest : public ::testing::Test {
+// An add-in connected to the stand-in IDE, as the IDE connects it.
+class ConnectedAddInTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(scoped);
@@ -106,7 +109,7 @@ class WorkspaceTest : public ::testing::Test {
   Ide::AddIn* addIn_ = nullptr;
 };
 
-TEST_F(WorkspaceTest, OpeningReadsTheMakefileAndClosingForgetsIt) {
+TEST_F(ConnectedAddInTest, OpeningReadsTheMakefileAndClosingForgetsIt) {
   std::ofstream(dir / "MakeGarden.mak") << "PACKAGE_NAME = Garden\n";
   struct Case {
     const char* project;
@@ -145,7 +148,7 @@ TEST_F(WorkspaceTest, OpeningReadsTheMakefileAndClosingForgetsIt) {
   EXPECT_EQ(Benchhand::TheAddInState().PackageReference(), -1);
 }
 
-TEST_F(WorkspaceTest, AFinishedBuildReloadsOnlyAWorkspaceWithAKnownFolder) {
+TEST_F(ConnectedAddInTest, AFinishedBuildReloadsOnlyAWorkspaceWithAKnownFolder) {
   const fs::path before = fs::current_path();
   application_->ClearCalls();
   ASSERT_TRUE(application_->RaiseBuildFinish(0, 0));
@@ -168,7 +171,7 @@ TEST_F(WorkspaceTest, AFinishedBuildReloadsOnlyAWorkspaceWithAKnownFolder) {
 
 // The workspace's package symbol file loads offline (reference 0) at the
 // workspace's open: the debugger keeps its path and lists its classes.
-TEST_F(WorkspaceTest, TheWorkspacePackageSymbolFileLoadsOfflineAndListsItsClasses) {
+TEST_F(ConnectedAddInTest, TheWorkspacePackageSymbolFileLoadsOfflineAndListsItsClasses) {
   for (uint32_t start = Host::TickCount(); !Benchhand::DebugTargetReady() && Host::TickCount() - start < 60000;)
     Host::SleepMilliseconds(10);
   ASSERT_TRUE(Benchhand::DebugTargetReady());
@@ -190,6 +193,24 @@ TEST_F(WorkspaceTest, TheWorkspacePackageSymbolFileLoadsOfflineAndListsItsClasse
       &classes));
   EXPECT_FALSE(classes.empty());
   fs::current_path(before);
+}
+
+// A breakpoint hit while the link is connected but no simulator is
+// attached: the wait for the simulator runs beside the IDE's thread, which
+// goes on at once; the shutdown ends the wait without a message.
+TEST_F(ConnectedAddInTest, ABreakpointHitNeverHoldsTheIdeThread) {
+  Host::ClearMessageBoxesShown();
+  Benchhand::TheSimulatorLink().SetConnected(true);
+  ASSERT_TRUE(application_->DebuggerObject()->RaiseBreakpointHit());
+  EXPECT_TRUE(Benchhand::WaitingForSimulatorAfterBreakpoint()) << "the wait runs on after the event returned";
+  EXPECT_FALSE(Benchhand::HandleBreakpointHit()) << "one wait at a time";
+  EXPECT_TRUE(Host::MessageBoxesShown().empty());
+  Benchhand::TheSimulatorLink().SetConnected(false);
+  EXPECT_EQ(addIn_->OnDisconnection(true), Ide::kOk);
+  EXPECT_FALSE(Benchhand::WaitingForSimulatorAfterBreakpoint());
+  EXPECT_TRUE(Host::MessageBoxesShown().empty()) << "a shutdown is no failure to connect";
+  bool connected = false;
+  ASSERT_EQ(addIn_->OnConnection(application_, false, 41, &connected), Ide::kOk);  // for the fixture's end
 }
 
 }  // namespace
