@@ -376,10 +376,13 @@ TEST_F(DebugTargetTest, TheAttachedSimulatorAnswersLookupsAndDumps) {
   EXPECT_NE(Benchhand::ObjectAddressOfExpression("systemCluster"), 0u);
   EXPECT_FALSE(Benchhand::DumpExpressionToWindow("noSuchExpression", &small));
 
-  // An object whose dump is longer than a chunk, among the first locators.
+  // An object whose dump is longer than a chunk, among the locators that
+  // follow the system cluster's.
+  PeerglassUint32 first = 0;
+  ASSERT_TRUE(Benchhand::EvaluateToReference("systemCluster", &first));
   std::string big;
   std::vector<std::string> pieces;
-  for (uint32_t reference = 0x01000004; reference < 0x01000004 + 8 * 400 && big.empty(); reference += 8) {
+  for (uint32_t reference = first; reference < first + 8 * 400 && big.empty(); reference += 8) {
     char text[16];
     std::snprintf(text, sizeof text, "0x%x", reference);
     RecordingWindow window;
