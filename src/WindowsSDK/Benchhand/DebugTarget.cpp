@@ -378,6 +378,55 @@ int CaptureDumpPiece(const char* format, ...) {
   return int(piece.size());
 }
 
+// The cluster details in progress. The library writes each row whole, in
+// the columns "0x%08lx  0x%08lx  %-22.21s%-9s%-12s%s\n": reference,
+// address, class, length, generation and the flag letters; the heading
+// and the count of objects shown are no rows.
+const ListProducer* gProducer = nullptr;
+uint32_t gPrinted = 0;
+
+std::string Column(const std::string& row, size_t at, size_t width) {
+  if (at >= row.size()) return {};
+  std::string text = row.substr(at, width);
+  while (!text.empty() && text.back() == ' ') text.pop_back();
+  return text;
+}
+
+// Every print counts toward the batch; past it the list is asked whether
+// it wants more.
+bool CountTowardBatch() {
+  if (++gPrinted <= gProducer->batchSize) return true;
+  gPrinted = 0;
+  if (gProducer->waitForDemand && !gProducer->waitForDemand(gProducer->demandContext)) {
+    gListingAborted.store(true);
+    return false;
+  }
+  return true;
+}
+
+int CaptureClusterDetail(const char* format, ...) {
+  if (gListingAborted.load()) return 0;
+  va_list arguments;
+  va_start(arguments, format);
+  const std::string text = Format(511, format, arguments);
+  va_end(arguments);
+  if (!CountTowardBatch()) return 0;
+  unsigned long reference = 0, address = 0;
+  if (text.size() < 24 || text.back() != '\n' ||
+      std::sscanf(text.c_str(), "0x%8lx  0x%8lx  ", &reference, &address) != 2)
+    return int(text.size());
+  const std::string row = text.substr(0, text.size() - 1);
+  ClusterDetailRow detail;
+  detail.reference = uint32_t(reference);
+  detail.address = uint32_t(address);
+  detail.className = Column(row, 24, 22);
+  detail.length = Column(row, 46, 9);
+  detail.generation = Column(row, 55, 12);
+  detail.flags = Column(row, 67, std::string::npos);
+  gProducer->addRow(gProducer->context, &detail);
+  return int(text.size());
+}
+
 // Holds the one capture state for a listing's length; a listing asked for
 // while another runs (on any thread, a callback of the first included) is
 // refused.
@@ -553,6 +602,24 @@ bool ListClustersInto(ClusterCallback callback, void* context) {
   gClusterCallback = nullptr;
   gClusterContext = nullptr;
   return result == 0 && !gListingAborted.load();
+}
+
+bool FillClusterDetails(const ListProducer& producer, uint32_t clusterReference) {
+  if (!producer.addRow || !State().target.load() || !State().interface.load()) return false;
+  ListingTurn turn;
+  if (!turn.Held()) return false;
+  WaitUntilGateFree();
+  PeerglassTarget* target = State().target.load();
+  gProducer = &producer;
+  gPrinted = 0;
+  gListingAborted.store(false);
+  PeerglassPrintMethod print = PeerglassTargetSetPrintMethod(target, CaptureClusterDetail);
+  PeerglassPrintMethod error = PeerglassTargetSetErrorMethod(target, AbortListing);
+  PeerglassInterfaceDumpCluster(State().interface.load(), clusterReference, 0, nullptr, 0, 0, 0);
+  PeerglassTargetSetPrintMethod(target, print);
+  PeerglassTargetSetErrorMethod(target, error);
+  gProducer = nullptr;
+  return !gListingAborted.load();
 }
 
 bool EvaluateToReference(const std::string& expression, PeerglassUint32* reference) {

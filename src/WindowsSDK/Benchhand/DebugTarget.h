@@ -93,6 +93,30 @@ PeerglassUint32 LookupClass(const std::string& text, char* name, char* package);
 // operation and an intrinsic, all three. True when one knows it.
 bool LookupOperation(const std::string& text, PeerglassUint32* number, char* name, char* kindText, char* package);
 
+// What a list's producer is given (its list asks for rows in batches):
+// the row callback, and the wait for demand that says whether to go on
+// once a batch's worth of printing has passed.
+struct ListProducer {
+  void (*addRow)(void* context, const void* row);
+  void* context;
+  bool (*waitForDemand)(void* demandContext);
+  void* demandContext;
+  uint32_t batchSize;
+};
+// One object of a cluster's details: its texts as the listing shows them.
+struct ClusterDetailRow {
+  std::string className;
+  std::string generation;
+  std::string flags;
+  std::string length;
+  uint32_t reference = 0;
+  uint32_t address = 0;
+};
+// The objects of the cluster, one ClusterDetailRow each, unfiltered. False
+// when the listing could not run, another runs, or the wait for demand
+// said to stop.
+bool FillClusterDetails(const ListProducer& producer, uint32_t clusterReference);
+
 // The host callbacks the target is made with.
 PeerglassAddress LookupDispatcherSymbol(const char* name);
 const char* SymbolAtAddress(PeerglassAddress address);

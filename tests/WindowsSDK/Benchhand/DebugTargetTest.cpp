@@ -408,6 +408,50 @@ TEST_F(DebugTargetTest, TheAttachedSimulatorAnswersLookupsAndDumps) {
   RecordingWindow closing(1);
   EXPECT_FALSE(Benchhand::DumpExpressionToWindow(big, &closing));
   EXPECT_EQ(closing.pieces, std::vector<std::string>{pieces[0]});
+  // The system cluster's objects, one row each; a list that wants no more
+  // after its first batch ends the listing there.
+  struct Details {
+    std::vector<Benchhand::ClusterDetailRow> rows;
+    int demands = 0;
+    int allowed = 1000000;
+  };
+  auto producerFor = [](Details& details, uint32_t batch) {
+    return Benchhand::ListProducer{
+        [](void* context, const void* row) {
+          static_cast<Details*>(context)->rows.push_back(*static_cast<const Benchhand::ClusterDetailRow*>(row));
+        },
+        &details,
+        [](void* context) {
+          auto* d = static_cast<Details*>(context);
+          return ++d->demands <= d->allowed;
+        },
+        &details, batch};
+  };
+  Details all;
+  ASSERT_TRUE(Benchhand::FillClusterDetails(producerFor(all, 1000000), first));
+  ASSERT_GT(all.rows.size(), 4u);
+  EXPECT_EQ(all.demands, 0);
+  bool sawItself = false;
+  for (const auto& row : all.rows) {
+    EXPECT_NE(row.reference, 0u);
+    EXPECT_NE(row.address, 0u);
+    EXPECT_FALSE(row.className.empty());
+    EXPECT_FALSE(row.length.empty());
+    EXPECT_LE(row.className.size(), 21u);
+    if (row.reference == first) {
+      sawItself = true;
+      EXPECT_EQ(row.className, "SystemPackageCluster");
+      EXPECT_EQ(row.length, "204+8") << "the length as the dump's heading gave it";
+    }
+  }
+  EXPECT_TRUE(sawItself) << "the system cluster lists itself";
+  Details cut;
+  cut.allowed = 1;
+  EXPECT_FALSE(Benchhand::FillClusterDetails(producerFor(cut, 2), first));
+  EXPECT_EQ(cut.demands, 2);
+  EXPECT_LT(cut.rows.size(), all.rows.size());
+  EXPECT_FALSE(cut.rows.empty());
+
   // A listing asked for while one runs is refused, on the listing's own
   // thread as on any other: the capture state is the process's one.
   struct Nested {
