@@ -427,6 +427,105 @@ int CaptureClusterDetail(const char* format, ...) {
   return int(text.size());
 }
 
+// The heap listings look only at whole lines, which the library prints
+// with "%s\n".
+uint32_t gListedHeap = 0;
+SubheapCallback gSubheapCallback = nullptr;
+void* gSubheapContext = nullptr;
+
+uint32_t HexAfter(const std::string& line, const char* label) {
+  const size_t at = line.find(label);
+  if (at == std::string::npos) return 0;
+  return uint32_t(std::strtoul(line.c_str() + at + std::strlen(label), nullptr, 16));
+}
+
+size_t SkipBlanks(const std::string& line, size_t at) {
+  while (at < line.size() && line[at] == ' ') ++at;
+  return at;
+}
+
+// The word from `at`, and where it ends.
+std::string WordAt(const std::string& line, size_t& at) {
+  at = SkipBlanks(line, at);
+  const size_t end = std::min(line.find(' ', at), line.size());
+  std::string word = line.substr(at, end - at);
+  at = end;
+  return word;
+}
+
+const char* kNonRelocatable = "Non rel.   => ";
+
+int CaptureHeapBlock(const char* format, ...) {
+  if (gListingAborted.load()) return 0;
+  if (!CountTowardBatch()) return 0;
+  if (std::strcmp(format, "%s\n") != 0) return 0;
+  va_list arguments;
+  va_start(arguments, format);
+  const std::string line = va_arg(arguments, const char*);
+  va_end(arguments);
+  if (line.find('=') == std::string::npos || line.find("RAM Heap") != std::string::npos ||
+      line.find("SubHeap ") != std::string::npos)
+    return int(line.size());
+  HeapBlockRow row;
+  size_t at = 0;
+  if (line.starts_with(kNonRelocatable)) {
+    // No locator: no reference, the address right after the arrow.
+    at = std::strlen(kNonRelocatable);
+  } else {
+    char* end = nullptr;
+    row.reference = uint32_t(std::strtoul(line.c_str(), &end, 16));
+    at = size_t(end - line.c_str()) + 4;  // past the marker and "=> "
+    if (end == line.c_str() || at > line.size()) return int(line.size());
+  }
+  char* end = nullptr;
+  row.address = uint32_t(std::strtoul(line.c_str() + at, &end, 16));
+  at = size_t(end - line.c_str());
+  row.className = WordAt(line, at).substr(0, 63);
+  const size_t open = line.find('[', at);
+  if (open != std::string::npos) {
+    const size_t close = line.find(']', open);
+    row.elements = line.substr(open, close == std::string::npos ? std::string::npos : close - open + 1).substr(0, 15);
+    at = close == std::string::npos ? line.size() : close + 1;
+  }
+  row.flags = WordAt(line, at).substr(0, 15);
+  at = SkipBlanks(line, at);
+  std::string rest = line.substr(std::min(at, line.size()));
+  while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+  row.length = rest.substr(0, 15);
+  gProducer->addRow(gProducer->context, &row);
+  return int(line.size());
+}
+
+int CaptureSubheap(const char* format, ...) {
+  if (gListingAborted.load() || std::strcmp(format, "%s\n") != 0) return 0;
+  va_list arguments;
+  va_start(arguments, format);
+  const std::string line = va_arg(arguments, const char*);
+  va_end(arguments);
+  SubheapEntry entry;
+  entry.parent = gListedHeap;
+  if (line.starts_with("SubHeap    => ")) {
+    entry.start = HexAfter(line, "Start=");
+    if (entry.start == gListedHeap) return int(line.size());
+    entry.end = HexAfter(line, "End=");
+    entry.available = HexAfter(line, "Avail.=");
+  } else if (line.starts_with(kNonRelocatable)) {
+    size_t at = std::strlen(kNonRelocatable);
+    char* end = nullptr;
+    entry.start = uint32_t(std::strtoul(line.c_str() + at, &end, 16));
+    // The length is the row's last number, written in decimal.
+    std::string rest = line;
+    while (!rest.empty() && rest.back() == ' ') rest.pop_back();
+    const size_t last = rest.find_last_of(' ');
+    entry.end = uint32_t(std::strtoul(rest.c_str() + (last == std::string::npos ? 0 : last + 1), nullptr, 10));
+    entry.nonRelocatable = true;
+  } else {
+    return int(line.size());
+  }
+  gSubheapCallback(gSubheapContext, entry);
+  return int(line.size());
+}
+
 // Holds the one capture state for a listing's length; a listing asked for
 // while another runs (on any thread, a callback of the first included) is
 // refused.
@@ -619,6 +718,43 @@ bool FillClusterDetails(const ListProducer& producer, uint32_t clusterReference)
   PeerglassTargetSetPrintMethod(target, print);
   PeerglassTargetSetErrorMethod(target, error);
   gProducer = nullptr;
+  return !gListingAborted.load();
+}
+
+bool FillHeapBlocks(const ListProducer& producer, uint32_t heapAddress) {
+  if (!producer.addRow || !State().target.load() || !State().interface.load()) return false;
+  ListingTurn turn;
+  if (!turn.Held()) return false;
+  WaitUntilGateFree();
+  PeerglassTarget* target = State().target.load();
+  gProducer = &producer;
+  gPrinted = 0;
+  gListingAborted.store(false);
+  PeerglassPrintMethod print = PeerglassTargetSetPrintMethod(target, CaptureHeapBlock);
+  PeerglassPrintMethod error = PeerglassTargetSetErrorMethod(target, AbortListing);
+  PeerglassInterfaceDumpHeap(State().interface.load(), heapAddress, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 1);
+  PeerglassTargetSetPrintMethod(target, print);
+  PeerglassTargetSetErrorMethod(target, error);
+  gProducer = nullptr;
+  return !gListingAborted.load();
+}
+
+bool ListSubheaps(SubheapCallback callback, void* context, uint32_t heapAddress) {
+  if (!callback || !CanList()) return false;
+  ListingTurn turn;
+  if (!turn.Held()) return false;
+  WaitUntilGateFree();
+  PeerglassTarget* target = State().target.load();
+  gSubheapCallback = callback;
+  gSubheapContext = context;
+  gListedHeap = heapAddress;
+  gListingAborted.store(false);
+  PeerglassPrintMethod print = PeerglassTargetSetPrintMethod(target, CaptureSubheap);
+  PeerglassPrintMethod error = PeerglassTargetSetErrorMethod(target, AbortListing);
+  PeerglassInterfaceDumpHeap(State().interface.load(), heapAddress, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0);
+  PeerglassTargetSetPrintMethod(target, print);
+  PeerglassTargetSetErrorMethod(target, error);
+  gSubheapCallback = nullptr;
   return !gListingAborted.load();
 }
 

@@ -117,6 +117,34 @@ struct ClusterDetailRow {
 // said to stop.
 bool FillClusterDetails(const ListProducer& producer, uint32_t clusterReference);
 
+// One block of a heap listing: reference (0 for a block without a
+// locator), address, and the texts of its class, element count (the
+// bracketed part, or empty), flag letters and length.
+struct HeapBlockRow {
+  std::string className;
+  std::string elements;
+  std::string flags;
+  std::string length;
+  uint32_t reference = 0;
+  uint32_t address = 0;
+};
+// The blocks of the heap at the address, subheaps entered; like
+// FillClusterDetails.
+bool FillHeapBlocks(const ListProducer& producer, uint32_t heapAddress);
+
+// A subheap or a non-relocatable block directly in the listed heap.
+struct SubheapEntry {
+  uint32_t start = 0;
+  uint32_t end = 0;  // for a block: its length
+  uint32_t available = 0;
+  uint32_t parent = 0;
+  bool nonRelocatable = false;
+};
+using SubheapCallback = void (*)(void* context, const SubheapEntry& entry);
+// The heap's subheaps and non-relocatable blocks, subheaps not entered.
+// False without an attached simulator or while another listing runs.
+bool ListSubheaps(SubheapCallback callback, void* context, uint32_t heapAddress);
+
 // The host callbacks the target is made with.
 PeerglassAddress LookupDispatcherSymbol(const char* name);
 const char* SymbolAtAddress(PeerglassAddress address);

@@ -47,6 +47,10 @@ uint32_t Word(const uint8_t* block, size_t offset) {
   return word;
 }
 
+uint32_t BigEndian(const uint8_t* bytes) {
+  return uint32_t(bytes[0]) << 24 | uint32_t(bytes[1]) << 16 | uint32_t(bytes[2]) << 8 | bytes[3];
+}
+
 // Waits for `done` up to a bound far beyond what any machine needs; the
 // outcome never depends on how fast it came.
 bool Eventually(const std::function<bool()>& done, uint32_t milliseconds = 60000) {
@@ -207,7 +211,7 @@ TEST_F(DebugTargetTest, ARunningSimulatorIsAttachedOnceItRestartsAndServesTheDeb
   // the main RAM roster lies in the space and reads through it.
   uint8_t roots[4 * Ide::kLinkRootCount];
   ASSERT_EQ(Benchhand::ReadSimulatorMemory(Ide::kLinkRootPage, roots, sizeof roots), 0);
-  const uint32_t mainRAMRoster = uint32_t(roots[8]) << 24 | uint32_t(roots[9]) << 16 | roots[10] << 8 | roots[11];
+  const uint32_t mainRAMRoster = BigEndian(roots + 8);
   ASSERT_NE(mainRAMRoster, 0u);
   uint8_t roster[36];
   EXPECT_EQ(Benchhand::ReadSimulatorMemory(mainRAMRoster, roster, sizeof roster), 0);
@@ -451,6 +455,53 @@ TEST_F(DebugTargetTest, TheAttachedSimulatorAnswersLookupsAndDumps) {
   EXPECT_EQ(cut.demands, 2);
   EXPECT_LT(cut.rows.size(), all.rows.size());
   EXPECT_FALSE(cut.rows.empty());
+
+  // The main RAM heap: the library's heap at address 0.
+  const uint32_t heap = 0;
+  struct Blocks {
+    std::vector<Benchhand::HeapBlockRow> rows;
+  } blocks;
+  const Benchhand::ListProducer blockProducer{
+      [](void* context, const void* row) {
+        static_cast<Blocks*>(context)->rows.push_back(*static_cast<const Benchhand::HeapBlockRow*>(row));
+      },
+      &blocks, [](void*) { return true; }, nullptr, 100};
+  EXPECT_TRUE(Benchhand::FillHeapBlocks(blockProducer, heap));
+  ASSERT_GT(blocks.rows.size(), 4u);
+  const Benchhand::HeapBlockRow* itself = nullptr;
+  for (const auto& row : blocks.rows)
+    if (row.reference == first) itself = &row;
+  ASSERT_NE(itself, nullptr) << "the system cluster's block";
+  EXPECT_EQ(itself->className, "SystemPackageCluster");
+  EXPECT_EQ(itself->elements, "[8 b]");
+  EXPECT_FALSE(itself->flags.empty());
+  EXPECT_FALSE(itself->length.empty());
+  std::vector<Benchhand::SubheapEntry> subheaps;
+  EXPECT_TRUE(Benchhand::ListSubheaps(
+      [](void* context, const Benchhand::SubheapEntry& entry) {
+        static_cast<std::vector<Benchhand::SubheapEntry>*>(context)->push_back(entry);
+      },
+      &subheaps, heap));
+  // The subheaps and the blocks without a locator, these also among the
+  // heap's rows with reference 0 at the same address.
+  size_t subheapCount = 0, blockCount = 0;
+  for (const auto& entry : subheaps) {
+    EXPECT_EQ(entry.parent, heap);
+    EXPECT_NE(entry.start, 0u);
+    if (entry.nonRelocatable) {
+      ++blockCount;
+      EXPECT_GT(entry.end, 0u) << "a block's length";
+      bool listed = false;
+      for (const auto& row : blocks.rows) listed |= row.reference == 0 && row.address == entry.start;
+      EXPECT_TRUE(listed) << std::hex << entry.start;
+    } else {
+      ++subheapCount;
+      EXPECT_GT(entry.end, entry.start);
+      EXPECT_LE(entry.available, entry.end - entry.start);
+    }
+  }
+  EXPECT_GE(subheapCount, 1u);
+  EXPECT_GE(blockCount, 1u);
 
   // A listing asked for while one runs is refused, on the listing's own
   // thread as on any other: the capture state is the process's one.
