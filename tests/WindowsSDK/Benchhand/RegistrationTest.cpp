@@ -3,6 +3,7 @@
 // the headless IDE.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "Platform/Host/HostRegistry.h"
@@ -196,3 +197,29 @@ TEST(BenchhandModuleTest, AMalformedCommandLineIsRefused) {
 }
 
 }  // namespace
+
+// The headless IDE's workspace commands reach the add-in through the
+// module: the open asks for the project, configuration and folder, a
+// finished build asks again, and after the close a build asks nothing.
+TEST(BenchhandModuleTest, TheWorkspaceCommandsReachTheAddInThroughTheModule) {
+  testsupport::TempDir dir;
+  std::ofstream(dir / "MakeGarden.mak") << "PACKAGE_NAME = Garden\n";
+  testsupport::RunOptions options;
+  options.env["TAVEL_REGISTRY"] = dir / "registry";
+  options.env["TAVEL_NAMED_OBJECT_SCOPE"] = benchhandtest::ProcessScope() + "workspace-";
+  options.input = "register\nconnect\nworkspace " + dir.path().string() +
+                  " Garden Win32 USA Debug\nbuild-finished\nworkspace-close\nbuild-finished\ndisconnect\nunregister\n";
+  const testsupport::RunResult run =
+      testsupport::RunProgram(BENCHHAND_IDE, {"--module", BENCHHAND_MODULE}, options);
+  setenv("TAVEL_NAMED_OBJECT_SCOPE", options.env["TAVEL_NAMED_OBJECT_SCOPE"].c_str(), 1);
+  setenv("TAVEL_REGISTRY", options.env["TAVEL_REGISTRY"].c_str(), 1);
+  benchhandtest::RemoveLinkObjects();
+  unsetenv("TAVEL_REGISTRY");
+  setenv("TAVEL_NAMED_OBJECT_SCOPE", benchhandtest::ProcessScope().c_str(), 1);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  const std::string asked = "ide: get_ActiveProject\nide: get_ActiveConfiguration\nide: get_CurrentDirectory\n";
+  EXPECT_NE(run.out.find("workspace opened\n" + asked), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("build finished\n" + asked), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("workspace closed\nbuild finished\ndisconnect "), std::string::npos)
+      << "the build after the close asks nothing: " << run.out;
+}
