@@ -552,7 +552,22 @@ bool CanList() {
 
 // ---- operations
 
+namespace {
+// A process that ends (or unloads the add-in) without disconnecting it ends
+// the threads first: they use the link's objects, which go with the
+// statics. Registered after those were made, so it runs before they go.
+void EndThreadsAtExit() {
+  TheAddInState().SetShutdown(true);
+  StopDebugTarget();
+}
+}  // namespace
+
 bool StartDebugTarget() {
+  static const bool registered = [] {
+    TheSimulatorLink();
+    return std::atexit(EndThreadsAtExit) == 0;
+  }();
+  (void)registered;
   {
     std::lock_guard guard(State().pathMutex);
     State().packagePath[0].clear();
