@@ -548,6 +548,24 @@ bool CanList() {
   return State().ready.load() && State().target.load() && State().interface.load() && ProcessId() != 0;
 }
 
+// Runs a listing's library call with the capture as the target's print
+// method and the abort as its error method, both put back afterwards (also
+// after an abort); false when the capture or the library ended it. The
+// call's own result is handed back through `result` when asked.
+template <class Call>
+bool Captured(PeerglassPrintMethod capture, Call call, int* result = nullptr) {
+  WaitUntilGateFree();
+  PeerglassTarget* target = State().target.load();
+  gListingAborted.store(false);
+  PeerglassPrintMethod print = PeerglassTargetSetPrintMethod(target, capture);
+  PeerglassPrintMethod error = PeerglassTargetSetErrorMethod(target, AbortListing);
+  const int answer = call(State().interface.load());
+  PeerglassTargetSetPrintMethod(target, print);
+  PeerglassTargetSetErrorMethod(target, error);
+  if (result) *result = answer;
+  return !gListingAborted.load();
+}
+
 }  // namespace
 
 // ---- operations
@@ -703,74 +721,56 @@ bool ListClustersInto(ClusterCallback callback, void* context) {
   if (!CanList()) return false;
   ListingTurn turn;
   if (!turn.Held()) return false;
-  WaitUntilGateFree();
-  PeerglassTarget* target = State().target.load();
   gClusterCallback = callback;
   gClusterContext = context;
-  gListingAborted.store(false);
-  PeerglassPrintMethod print = PeerglassTargetSetPrintMethod(target, CaptureClusterRow);
-  PeerglassPrintMethod error = PeerglassTargetSetErrorMethod(target, AbortListing);
-  const int result = PeerglassInterfaceListClusters(State().interface.load());
-  PeerglassTargetSetPrintMethod(target, print);
-  PeerglassTargetSetErrorMethod(target, error);
+  int result = -1;
+  const bool completed =
+      Captured(CaptureClusterRow, [](PeerglassInterface* interface) { return PeerglassInterfaceListClusters(interface); },
+               &result);
   gClusterCallback = nullptr;
   gClusterContext = nullptr;
-  return result == 0 && !gListingAborted.load();
+  return completed && result == 0;
 }
 
 bool FillClusterDetails(const ListProducer& producer, uint32_t clusterReference) {
   if (!producer.addRow || !State().target.load() || !State().interface.load()) return false;
   ListingTurn turn;
   if (!turn.Held()) return false;
-  WaitUntilGateFree();
-  PeerglassTarget* target = State().target.load();
   gProducer = &producer;
   gPrinted = 0;
-  gListingAborted.store(false);
-  PeerglassPrintMethod print = PeerglassTargetSetPrintMethod(target, CaptureClusterDetail);
-  PeerglassPrintMethod error = PeerglassTargetSetErrorMethod(target, AbortListing);
-  PeerglassInterfaceDumpCluster(State().interface.load(), clusterReference, 0, nullptr, 0, 0, 0);
-  PeerglassTargetSetPrintMethod(target, print);
-  PeerglassTargetSetErrorMethod(target, error);
+  const bool completed = Captured(CaptureClusterDetail, [&](PeerglassInterface* interface) {
+    PeerglassInterfaceDumpCluster(interface, clusterReference, 0, nullptr, 0, 0, 0);
+    return 0;
+  });
   gProducer = nullptr;
-  return !gListingAborted.load();
+  return completed;
 }
 
 bool FillHeapBlocks(const ListProducer& producer, uint32_t heapAddress) {
   if (!producer.addRow || !State().target.load() || !State().interface.load()) return false;
   ListingTurn turn;
   if (!turn.Held()) return false;
-  WaitUntilGateFree();
-  PeerglassTarget* target = State().target.load();
   gProducer = &producer;
   gPrinted = 0;
-  gListingAborted.store(false);
-  PeerglassPrintMethod print = PeerglassTargetSetPrintMethod(target, CaptureHeapBlock);
-  PeerglassPrintMethod error = PeerglassTargetSetErrorMethod(target, AbortListing);
-  PeerglassInterfaceDumpHeap(State().interface.load(), heapAddress, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 1);
-  PeerglassTargetSetPrintMethod(target, print);
-  PeerglassTargetSetErrorMethod(target, error);
+  const bool completed = Captured(CaptureHeapBlock, [&](PeerglassInterface* interface) {
+    return PeerglassInterfaceDumpHeap(interface, heapAddress, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 1);
+  });
   gProducer = nullptr;
-  return !gListingAborted.load();
+  return completed;
 }
 
 bool ListSubheaps(SubheapCallback callback, void* context, uint32_t heapAddress) {
   if (!callback || !CanList()) return false;
   ListingTurn turn;
   if (!turn.Held()) return false;
-  WaitUntilGateFree();
-  PeerglassTarget* target = State().target.load();
   gSubheapCallback = callback;
   gSubheapContext = context;
   gListedHeap = heapAddress;
-  gListingAborted.store(false);
-  PeerglassPrintMethod print = PeerglassTargetSetPrintMethod(target, CaptureSubheap);
-  PeerglassPrintMethod error = PeerglassTargetSetErrorMethod(target, AbortListing);
-  PeerglassInterfaceDumpHeap(State().interface.load(), heapAddress, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0);
-  PeerglassTargetSetPrintMethod(target, print);
-  PeerglassTargetSetErrorMethod(target, error);
+  const bool completed = Captured(CaptureSubheap, [&](PeerglassInterface* interface) {
+    return PeerglassInterfaceDumpHeap(interface, heapAddress, nullptr, nullptr, nullptr, nullptr, nullptr, 0, 0);
+  });
   gSubheapCallback = nullptr;
-  return !gListingAborted.load();
+  return completed;
 }
 
 bool EvaluateToReference(const std::string& expression, PeerglassUint32* reference) {
@@ -806,18 +806,15 @@ bool DumpExpressionToWindow(const std::string& expression, DumpWindow* window) {
   if (!turn.Held()) return false;
   PeerglassUint32 reference = 0;
   if (!EvaluateToReference(expression, &reference)) return false;
-  WaitUntilGateFree();
-  PeerglassTarget* target = State().target.load();
   gDumpWindow = window;
   gDumpChunk.clear();
-  gListingAborted.store(false);
-  PeerglassPrintMethod print = PeerglassTargetSetPrintMethod(target, CaptureDumpPiece);
-  PeerglassPrintMethod error = PeerglassTargetSetErrorMethod(target, AbortListing);
-  PeerglassInterfaceDumpObject(State().interface.load(), reference, 60);
-  PeerglassTargetSetPrintMethod(target, print);
-  PeerglassTargetSetErrorMethod(target, error);
   // The rest goes as a last piece; a window gone by then lost it.
-  if (!gListingAborted.load() && !gDumpChunk.empty()) SendDumpChunk();
+  if (Captured(CaptureDumpPiece, [&](PeerglassInterface* interface) {
+        PeerglassInterfaceDumpObject(interface, reference, 60);
+        return 0;
+      }) &&
+      !gDumpChunk.empty())
+    SendDumpChunk();
   const bool completed = !gListingAborted.load();
   gDumpChunk.clear();
   gDumpWindow = nullptr;

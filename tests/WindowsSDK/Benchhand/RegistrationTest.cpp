@@ -17,6 +17,15 @@
 
 namespace {
 
+// The headless IDE's link objects, by the names of its scope and session.
+void RemoveLinkObjectsOf(testsupport::RunOptions& options) {
+  setenv("TAVEL_NAMED_OBJECT_SCOPE", options.env["TAVEL_NAMED_OBJECT_SCOPE"].c_str(), 1);
+  setenv("TAVEL_REGISTRY", options.env["TAVEL_REGISTRY"].c_str(), 1);
+  benchhandtest::RemoveLinkObjects();
+  unsetenv("TAVEL_REGISTRY");
+  setenv("TAVEL_NAMED_OBJECT_SCOPE", benchhandtest::ProcessScope().c_str(), 1);
+}
+
 const bool scoped = benchhandtest::ScopeThisProcess();
 
 std::string Text(Host::Registry& registry, const std::string& key, const std::string& name) {
@@ -119,12 +128,7 @@ TEST(BenchhandModuleTest, TheHeadlessIdeLoadsRegistersConnectsAndRunsTheModule) 
                   "key SHIFT+F8\ndisconnect\ncan-unload\nunregister\n";
   const testsupport::RunResult run =
       testsupport::RunProgram(BENCHHAND_IDE, {"--module", BENCHHAND_MODULE}, options);
-  // The headless IDE's objects, by the names of its scope and session.
-  setenv("TAVEL_NAMED_OBJECT_SCOPE", options.env["TAVEL_NAMED_OBJECT_SCOPE"].c_str(), 1);
-  setenv("TAVEL_REGISTRY", options.env["TAVEL_REGISTRY"].c_str(), 1);
-  benchhandtest::RemoveLinkObjects();
-  unsetenv("TAVEL_REGISTRY");
-  setenv("TAVEL_NAMED_OBJECT_SCOPE", benchhandtest::ProcessScope().c_str(), 1);
+  RemoveLinkObjectsOf(options);
   // The first connect fails: nothing is registered yet.
   EXPECT_EQ(run.status, 1) << run.err;
   const std::string& out = run.out;
@@ -160,11 +164,7 @@ TEST(BenchhandModuleTest, ARefusedCommandFailsTheConnectionThroughTheModule) {
   options.input = "register\nconnect\ndisconnect\nunregister\n";
   const testsupport::RunResult run =
       testsupport::RunProgram(BENCHHAND_IDE, {"--module", BENCHHAND_MODULE, "--refuse-command", "5"}, options);
-  setenv("TAVEL_NAMED_OBJECT_SCOPE", options.env["TAVEL_NAMED_OBJECT_SCOPE"].c_str(), 1);
-  setenv("TAVEL_REGISTRY", options.env["TAVEL_REGISTRY"].c_str(), 1);
-  benchhandtest::RemoveLinkObjects();
-  unsetenv("TAVEL_REGISTRY");
-  setenv("TAVEL_NAMED_OBJECT_SCOPE", benchhandtest::ProcessScope().c_str(), 1);
+  RemoveLinkObjectsOf(options);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("connect 0x00000000 connected false\n"), std::string::npos) << run.out;
   size_t added = 0, buttons = 0;
@@ -211,11 +211,7 @@ TEST(BenchhandModuleTest, TheWorkspaceCommandsReachTheAddInThroughTheModule) {
                   " Garden Win32 USA Debug\nbuild-finished\nworkspace-close\nbuild-finished\ndisconnect\nunregister\n";
   const testsupport::RunResult run =
       testsupport::RunProgram(BENCHHAND_IDE, {"--module", BENCHHAND_MODULE}, options);
-  setenv("TAVEL_NAMED_OBJECT_SCOPE", options.env["TAVEL_NAMED_OBJECT_SCOPE"].c_str(), 1);
-  setenv("TAVEL_REGISTRY", options.env["TAVEL_REGISTRY"].c_str(), 1);
-  benchhandtest::RemoveLinkObjects();
-  unsetenv("TAVEL_REGISTRY");
-  setenv("TAVEL_NAMED_OBJECT_SCOPE", benchhandtest::ProcessScope().c_str(), 1);
+  RemoveLinkObjectsOf(options);
   EXPECT_EQ(run.status, 0) << run.out << run.err;
   const std::string asked = "ide: get_ActiveProject\nide: get_ActiveConfiguration\nide: get_CurrentDirectory\n";
   EXPECT_NE(run.out.find("workspace opened\n" + asked), std::string::npos) << run.out;
