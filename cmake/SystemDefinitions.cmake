@@ -200,18 +200,21 @@ function(tavel_system_definitions)
   file(GENERATE OUTPUT ${dir}/System.inputs CONTENT "${link_inputs}\n")
   # A link that cannot write the whole image exits 1 and leaves no output,
   # so the build stops there.
-  # The simulator boots the copy beside itself.
+  # The simulator boots the copy beside itself; the IDE add-in's debugger
+  # finds the system's debug file beside the program as Tavelsim.debug.x.
   set(beside ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/System.o)
+  set(debug_beside ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}/Tavelsim.debug.x)
   add_custom_command(
-    OUTPUT ${dir}/System.o ${dir}/System.debug.x ${beside}
+    OUTPUT ${dir}/System.o ${dir}/System.debug.x ${beside} ${debug_beside}
     COMMAND ${knotter} -system -output-elf -o System.o -og System.debug.x ${linked}
     COMMAND ${CMAKE_COMMAND} -E make_directory ${CMAKE_RUNTIME_OUTPUT_DIRECTORY}
     COMMAND ${CMAKE_COMMAND} -E copy System.o ${beside}
+    COMMAND ${CMAKE_COMMAND} -E copy System.debug.x ${debug_beside}
     WORKING_DIRECTORY ${dir}
     DEPENDS ${linked} ${image_targets}
     COMMENT "Linking the system image System.o"
     VERBATIM)
-  add_custom_target(SystemImage ALL DEPENDS ${dir}/System.o ${dir}/System.debug.x ${beside})
+  add_custom_target(SystemImage ALL DEPENDS ${dir}/System.o ${dir}/System.debug.x ${beside} ${debug_beside})
   add_dependencies(SystemImage SystemDefinitionsPruned)
   set_property(GLOBAL APPEND PROPERTY TAVEL_PROGRAM_PARTS SystemImage)
   foreach(core Core Core_Harness)

@@ -71,4 +71,10 @@ class StartedProgram {
 StartedProgram StartProgram(const std::string& program, const std::vector<std::string>& args,
                             const RunOptions& options = {});
 
+// Starts the program with exactly the environment given ("NAME=value"
+// lines) and its standard error into the file, leaving the rest to the
+// caller (it waits for the process itself). The process id, or -1.
+int SpawnWithErrorsInto(const std::string& program, const std::vector<std::string>& args,
+                        const std::vector<std::string>& environment, const std::string& errorsFile);
+
 }  // namespace testsupport

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "Environments/Windows/HostTick.h"
+#include "Environments/Windows/IdeLinkTables.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Platform/Host/HostNamedEvent.h"
 #include "Platform/Host/HostNamedMutex.h"
@@ -67,6 +68,7 @@ void LetGoOfTheBlock(bool remove) {
   state.block = Host::SharedMemory{};
   state.mutex.reset();
   state.packageLoadEvent.reset();
+  UnpublishIdeLinkTables(remove);
   if (remove) {
     Host::RemoveSharedMemory(Ide::LinkObjectName(Ide::kLinkBlockName));
     Host::NamedMutex::Remove(Ide::LinkObjectName(Ide::kPackageLoadMutexName));
@@ -94,6 +96,7 @@ bool OpenIdeLink(const std::string& programPath) {
   if (!state.packageLoadEvent)
     if (auto event = Host::NamedEvent::Open(Ide::LinkObjectName(Ide::kPackageLoadEventName)))
       state.packageLoadEvent = std::move(event.value());
+  if (!PublishIdeLinkTables()) return false;
   uint8_t* block = state.block.data;
   {
     PackageLoadLock lock;

@@ -13,6 +13,7 @@ namespace Host {
 enum MessageBoxStyle : uint32_t {
   kStopIconBox = 1u << 0,
   kSystemModalBox = 1u << 1,
+  kYesNoBox = 1u << 2,  // a question: Yes or No
 };
 
 struct MessageBoxShown {
@@ -26,6 +27,16 @@ void SetMessageBoxPresenter(MessageBoxPresenter presenter);
 
 // Shows the box and waits until it is dismissed (OK is its only answer).
 void ShowMessageBox(const std::string& text, const std::string& caption, uint32_t style);
+
+// Asks a Yes/No question and waits for the answer: true for Yes. The box
+// is recorded with kYesNoBox in its style. Without a presenter of answers
+// the scripted answers are taken in order, and once they run out (or when
+// none were given) the answer is No: a run without a user never goes on
+// with what it asked about.
+bool AskYesNo(const std::string& text, const std::string& caption, uint32_t style);
+using MessageBoxAnswerer = bool (*)(const MessageBoxShown& box);
+void SetMessageBoxAnswerer(MessageBoxAnswerer answerer);
+void SetScriptedAnswers(const std::vector<bool>& answers);
 
 std::vector<MessageBoxShown> MessageBoxesShown();
 void ClearMessageBoxesShown();

@@ -1,5 +1,6 @@
 #include "WindowsSDK/Benchhand/AddInServices.h"
 
+#include "WindowsSDK/Benchhand/DebugTarget.h"
 #include "WindowsSDK/Benchhand/SimulatorLink.h"
 
 namespace Benchhand {
@@ -63,10 +64,13 @@ AddInState& TheAddInState() {
 bool InitializeAddIn() {
   if (!TheSimulatorLink().OpenSharedMemory()) return false;
   TheAddInState().SetShutdown(false);
-  return true;
+  return StartDebugTarget();
 }
 
-void ShutdownAddIn() { TheAddInState().SetShutdown(true); }
+void ShutdownAddIn() {
+  TheAddInState().SetShutdown(true);
+  StopDebugTarget();
+}
 
 void SimulatorConnectionChanged(bool connected) {
   TheAddInState().SetPackageReference(-1);

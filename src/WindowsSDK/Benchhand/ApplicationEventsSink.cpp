@@ -1,5 +1,7 @@
 #include "WindowsSDK/Benchhand/ApplicationEventsSink.h"
 
+#include "WindowsSDK/Benchhand/Workspace.h"
+
 namespace Benchhand {
 
 ApplicationEventsSink* ApplicationEventsSink::Create(Commands* commands) {
@@ -10,15 +12,20 @@ Ide::HResult ApplicationEventsSink::QueryInterface(const Ide::Guid& iid, void** 
   return Answer(iid, object, {Ide::kIidUnknown, Ide::kIidApplicationEvents});
 }
 
-// A build only reloads a workspace that was loaded; without the makefile
-// database no workspace folder is ever known, so there is nothing to do.
-Ide::HResult ApplicationEventsSink::BuildFinish(int32_t, int32_t) { return Ide::kOk; }
+// A build reloads the workspace only when its folder is known.
+Ide::HResult ApplicationEventsSink::BuildFinish(int32_t, int32_t) {
+  BuildFinished();
+  return Ide::kOk;
+}
 
-// Loading the workspace reads its package makefile, which this build
-// cannot read yet.
-Ide::HResult ApplicationEventsSink::WorkspaceOpen() { return Ide::kNotImplemented; }
+Ide::HResult ApplicationEventsSink::WorkspaceOpen() {
+  WorkspaceOpened();
+  return Ide::kOk;
+}
 
-// No workspace data is ever kept, so closing one forgets nothing.
-Ide::HResult ApplicationEventsSink::WorkspaceClose() { return Ide::kOk; }
+Ide::HResult ApplicationEventsSink::WorkspaceClose() {
+  WorkspaceClosed();
+  return Ide::kOk;
+}
 
 }  // namespace Benchhand

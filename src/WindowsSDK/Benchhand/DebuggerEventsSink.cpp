@@ -1,5 +1,6 @@
 #include "WindowsSDK/Benchhand/DebuggerEventsSink.h"
 
+#include "WindowsSDK/Benchhand/DebugTarget.h"
 #include "WindowsSDK/Benchhand/SimulatorLink.h"
 
 namespace Benchhand {
@@ -10,8 +11,10 @@ Ide::HResult DebuggerEventsSink::QueryInterface(const Ide::Guid& iid, void** obj
   return Answer(iid, object, {Ide::kIidUnknown, Ide::kIidDebuggerEvents});
 }
 
+// The wait for the simulator's process runs beside the IDE's thread.
 Ide::HResult DebuggerEventsSink::BreakpointHit(Ide::Unknown*) {
-  return TheSimulatorLink().Connected() ? Ide::kNotImplemented : Ide::kOk;
+  if (TheSimulatorLink().Connected()) HandleBreakpointHit();
+  return Ide::kOk;
 }
 
 }  // namespace Benchhand

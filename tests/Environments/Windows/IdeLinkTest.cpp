@@ -7,7 +7,6 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <sys/ptrace.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,6 +27,7 @@
 #include "Platform/Host/Ide/DeveloperLinkBlock.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Debugging/FailedCheckStop.h"
+#include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
 
 namespace {
@@ -58,23 +58,10 @@ class IdeLinkTest : public ::testing::Test {
   // Starts the built program headless with the test's registry and scope;
   // its standard error goes to a file.
   pid_t Start(const std::vector<std::string>& arguments) {
-    std::vector<std::string> words{program_};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& w : words) argv.push_back(w.data());
-    argv.push_back(nullptr);
-    std::vector<std::string> env{"TAVEL_REGISTRY=" + registry_, "SDL_VIDEODRIVER=dummy", "PATH=/usr/bin:/bin",
-                                 "TAVEL_NAMED_OBJECT_SCOPE=" + scope_};
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 2, errors_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-    pid_t pid = -1;
-    const int error = posix_spawn(&pid, program_.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    return error == 0 ? pid : -1;
+    return testsupport::SpawnWithErrorsInto(program_, arguments,
+                                            {"TAVEL_REGISTRY=" + registry_, "SDL_VIDEODRIVER=dummy",
+                                             "PATH=/usr/bin:/bin", "TAVEL_NAMED_OBJECT_SCOPE=" + scope_},
+                                            errors_);
   }
 
   // Waits for the line the program writes once the system is up.

@@ -3,6 +3,7 @@
 // the headless IDE.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <string>
 
 #include "Platform/Host/HostRegistry.h"
@@ -15,6 +16,15 @@
 #include "BenchhandTestScope.h"
 
 namespace {
+
+// The headless IDE's link objects, by the names of its scope and session.
+void RemoveLinkObjectsOf(testsupport::RunOptions& options) {
+  setenv("TAVEL_NAMED_OBJECT_SCOPE", options.env["TAVEL_NAMED_OBJECT_SCOPE"].c_str(), 1);
+  setenv("TAVEL_REGISTRY", options.env["TAVEL_REGISTRY"].c_str(), 1);
+  benchhandtest::RemoveLinkObjects();
+  unsetenv("TAVEL_REGISTRY");
+  setenv("TAVEL_NAMED_OBJECT_SCOPE", benchhandtest::ProcessScope().c_str(), 1);
+}
 
 const bool scoped = benchhandtest::ScopeThisProcess();
 
@@ -118,12 +128,7 @@ TEST(BenchhandModuleTest, TheHeadlessIdeLoadsRegistersConnectsAndRunsTheModule) 
                   "key SHIFT+F8\ndisconnect\ncan-unload\nunregister\n";
   const testsupport::RunResult run =
       testsupport::RunProgram(BENCHHAND_IDE, {"--module", BENCHHAND_MODULE}, options);
-  // The headless IDE's objects, by the names of its scope and session.
-  setenv("TAVEL_NAMED_OBJECT_SCOPE", options.env["TAVEL_NAMED_OBJECT_SCOPE"].c_str(), 1);
-  setenv("TAVEL_REGISTRY", options.env["TAVEL_REGISTRY"].c_str(), 1);
-  benchhandtest::RemoveLinkObjects();
-  unsetenv("TAVEL_REGISTRY");
-  setenv("TAVEL_NAMED_OBJECT_SCOPE", benchhandtest::ProcessScope().c_str(), 1);
+  RemoveLinkObjectsOf(options);
   // The first connect fails: nothing is registered yet.
   EXPECT_EQ(run.status, 1) << run.err;
   const std::string& out = run.out;
@@ -159,11 +164,7 @@ TEST(BenchhandModuleTest, ARefusedCommandFailsTheConnectionThroughTheModule) {
   options.input = "register\nconnect\ndisconnect\nunregister\n";
   const testsupport::RunResult run =
       testsupport::RunProgram(BENCHHAND_IDE, {"--module", BENCHHAND_MODULE, "--refuse-command", "5"}, options);
-  setenv("TAVEL_NAMED_OBJECT_SCOPE", options.env["TAVEL_NAMED_OBJECT_SCOPE"].c_str(), 1);
-  setenv("TAVEL_REGISTRY", options.env["TAVEL_REGISTRY"].c_str(), 1);
-  benchhandtest::RemoveLinkObjects();
-  unsetenv("TAVEL_REGISTRY");
-  setenv("TAVEL_NAMED_OBJECT_SCOPE", benchhandtest::ProcessScope().c_str(), 1);
+  RemoveLinkObjectsOf(options);
   EXPECT_EQ(run.status, 1);
   EXPECT_NE(run.out.find("connect 0x00000000 connected false\n"), std::string::npos) << run.out;
   size_t added = 0, buttons = 0;
@@ -196,3 +197,25 @@ TEST(BenchhandModuleTest, AMalformedCommandLineIsRefused) {
 }
 
 }  // namespace
+
+// The headless IDE's workspace commands reach the add-in through the
+// module: the open asks for the project, configuration and folder, a
+// finished build asks again, and after the close a build asks nothing.
+TEST(BenchhandModuleTest, TheWorkspaceCommandsReachTheAddInThroughTheModule) {
+  testsupport::TempDir dir;
+  std::ofstream(dir / "MakeGarden.mak") << "PACKAGE_NAME = Garden\n";
+  testsupport::RunOptions options;
+  options.env["TAVEL_REGISTRY"] = dir / "registry";
+  options.env["TAVEL_NAMED_OBJECT_SCOPE"] = benchhandtest::ProcessScope() + "workspace-";
+  options.input = "register\nconnect\nworkspace " + dir.path().string() +
+                  " Garden Win32 USA Debug\nbuild-finished\nworkspace-close\nbuild-finished\ndisconnect\nunregister\n";
+  const testsupport::RunResult run =
+      testsupport::RunProgram(BENCHHAND_IDE, {"--module", BENCHHAND_MODULE}, options);
+  RemoveLinkObjectsOf(options);
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  const std::string asked = "ide: get_ActiveProject\nide: get_ActiveConfiguration\nide: get_CurrentDirectory\n";
+  EXPECT_NE(run.out.find("workspace opened\n" + asked), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("build finished\n" + asked), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("workspace closed\nbuild finished\ndisconnect "), std::string::npos)
+      << "the build after the close asks nothing: " << run.out;
+}

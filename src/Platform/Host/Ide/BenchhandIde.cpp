@@ -23,6 +23,7 @@
 #include <cstdlib>
 #include <iostream>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -86,6 +87,23 @@ class IdeHost {
       ok = Report("unregister", module_.unregisterServer());
     } else if (command == "can-unload") {
       ok = Report("can-unload", module_.canUnloadNow());
+    } else if (command == "workspace") {
+      // workspace FOLDER PROJECT CONFIGURATION: the configuration is the rest
+      // of the line, as its name may hold blanks.
+      std::istringstream words(argument);
+      std::string folder, project, configuration;
+      words >> folder >> project;
+      std::getline(words >> std::ws, configuration);
+      application_->SetWorkspace(folder, project, configuration);
+      ok = application_->RaiseWorkspaceOpen();
+      std::cout << "workspace " << (ok ? "opened" : "not followed") << "\n";
+    } else if (command == "workspace-close") {
+      application_->SetWorkspace("", "", "");
+      ok = application_->RaiseWorkspaceClose();
+      std::cout << "workspace " << (ok ? "closed" : "not followed") << "\n";
+    } else if (command == "build-finished") {
+      ok = application_->RaiseBuildFinish(0, 0);
+      std::cout << "build " << (ok ? "finished" : "not followed") << "\n";
     } else if (command == "key") {
       const std::string bound = application_->CommandOfKey(argument, "Main");
       std::cout << "key " << argument << " runs " << (bound.empty() ? "nothing" : bound) << "\n";

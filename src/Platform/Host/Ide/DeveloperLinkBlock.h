@@ -59,4 +59,66 @@ inline constexpr uint8_t kLinkStoppedOnFailedCheck = 0x10;
 inline constexpr size_t kLinkSymbolWords = 18;
 inline constexpr size_t kLinkConstantWords = 38;
 
+// The names of the symbol block's words; the last word has none. A name
+// found by lookup is its first word (the dispatcher's end has three).
+inline constexpr const char* kLinkSymbolNames[kLinkSymbolWords] = {
+    "_DispatchObjectMethodSetup", "_DispatchInheritedObjectMethodSetup", "_DispatchDelegatedObjectMethodSetup",
+    "_DispatchClassMethodSetup",  "_DispatchInheritedClassMethodSetup",  "_DispatchDelegatedClassMethodSetup",
+    "_DispatchIntrinsic",         "_EndDispatcher",                      "_EndDispatcher",
+    "_EndDispatcher",             "gAllPackagesList",                    "mainROMVolumeRoster",
+    "mainRAMVolumeRoster",        "romVolumeRostersHead",                "systemCluster",
+    "transientCluster",           "systemRAMLocators",                   nullptr};
+// The roots are words 10 to 16.
+inline constexpr size_t kLinkFirstRoot = 10;
+inline constexpr size_t kLinkRootCount = 7;
+// The page at the top of the space, where no window lies, that holds the
+// roots' words as the debugger sees them (big-endian, one word a root).
+inline constexpr uint32_t kLinkRootPage = 0xFFFFF000u;
+// Past the symbol words: the space's host base, then the roots' host
+// addresses, each a u64.
+inline constexpr size_t kLinkSpaceBase = 72;
+inline constexpr size_t kLinkRootHostAddresses = 80;
+
+// The expressions of the constant block's words, in order.
+inline constexpr const char* kLinkConstantNames[kLinkConstantWords] = {
+    "&VolumeRoster::heap",
+    "&VolumeRoster::heapBegin",
+    "&VolumeRoster::heapEnd",
+    "&VolumeRoster::nextRoster",
+    "&ROMVolumeRoster::heap",
+    "&ROMVolumeRoster::heapBegin",
+    "&ROMVolumeRoster::heapEnd",
+    "&ROMVolumeRoster::nextROMRoster",
+    "&ROMVolumeRoster::pageIndirectionArray",
+    "&ROMVolumeRoster::volumeBase",
+    "&LocatorPageDirectory::numLocatorPages",
+    "&LocatorPageDirectory::pageDirectoryArray",
+    "&LocatorPageDirectory::locatorPageArray",
+    "&PageDirectoryEntry::cluster",
+    "&PageDirectoryEntry::numFree",
+    "&PageDirectoryEntry::nextClusterPageIndex",
+    "sizeof(PageDirectoryEntry)",
+    "&RAMHeap::firstBlock",
+    "&RAMHeap::locatorArray",
+    "&RAMHeap::locatorArrayLength",
+    "&RAMHeap::freeSpace",
+    "&RAMHeap::heapEnd",
+    "&Heap::pageDirectory",
+    "&BlockHeader::flagsAndLength",
+    "&LargeMovableHeader::flags",
+    "&LargeNonrelocatableHeader::flags",
+    "&SmallMovableHeader::handle",
+    "&LargeMovableHeader::handle",
+    "&Subheap::availableSpace",
+    "sizeof(Subheap)",
+    "sizeof(SubheapTail)",
+    "sizeof(Locator)",
+    "sizeof(SmallMovableHeader)",
+    "sizeof(LargeMovableHeader)",
+    "&_systemROMLocators",
+    "&_volumeROMLocators",
+    "sizeof(HashTableEntry)",
+    "&HashTableEntry::entryBitsAndKey",
+};
+
 }  // namespace Ide

@@ -92,6 +92,12 @@ class Application : public ConnectionPoints {
   virtual HResult EnableModeless(bool enable) = 0;
   // The debugger object, with a reference taken; null when there is none.
   virtual HResult GetDebugger(Debugger** debugger) = 0;
+  // The open workspace: the active project's name, the active
+  // configuration's name and the IDE's current directory; kFail when no
+  // workspace is open.
+  virtual HResult GetActiveProjectName(std::string* name) = 0;
+  virtual HResult GetActiveConfigurationName(std::string* name) = 0;
+  virtual HResult GetCurrentDirectory(std::string* directory) = 0;
 
  protected:
   ~Application() = default;

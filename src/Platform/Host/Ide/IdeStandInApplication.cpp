@@ -148,6 +148,37 @@ HResult StandInApplication::RunMethod(const std::string& method) {
   return result;
 }
 
+void StandInApplication::SetWorkspace(std::string folder, std::string project, std::string configuration) {
+  std::lock_guard guard(mutex_);
+  workspaceFolder_ = std::move(folder);
+  workspaceProject_ = std::move(project);
+  workspaceConfiguration_ = std::move(configuration);
+}
+
+HResult StandInApplication::GetActiveProjectName(std::string* name) {
+  Record("get_ActiveProject");
+  std::lock_guard guard(mutex_);
+  if (workspaceFolder_.empty()) return kFail;
+  *name = workspaceProject_;
+  return kOk;
+}
+
+HResult StandInApplication::GetActiveConfigurationName(std::string* name) {
+  Record("get_ActiveConfiguration");
+  std::lock_guard guard(mutex_);
+  if (workspaceFolder_.empty()) return kFail;
+  *name = workspaceConfiguration_;
+  return kOk;
+}
+
+HResult StandInApplication::GetCurrentDirectory(std::string* directory) {
+  Record("get_CurrentDirectory");
+  std::lock_guard guard(mutex_);
+  if (workspaceFolder_.empty()) return kFail;
+  *directory = workspaceFolder_;
+  return kOk;
+}
+
 template <class Raise>
 bool StandInApplication::RaiseApplicationEvent(Raise raise) {
   auto sinks = subscriptions_.Of(kIidApplicationEvents);

@@ -40,6 +40,12 @@ class StandInApplication final : public CountedObject<Application> {
   HResult AddKeyBinding(const std::string& key, const std::string& command, const std::string& editor) override;
   HResult EnableModeless(bool enable) override;
   HResult GetDebugger(Debugger** debugger) override;
+  HResult GetActiveProjectName(std::string* name) override;
+  HResult GetActiveConfigurationName(std::string* name) override;
+  HResult GetCurrentDirectory(std::string* directory) override;
+
+  // The workspace the IDE shows open from now on; an empty folder: none.
+  void SetWorkspace(std::string folder, std::string project, std::string configuration);
 
   // What the add-in was given and asked for.
   std::vector<std::string> Calls();
@@ -89,6 +95,7 @@ class StandInApplication final : public CountedObject<Application> {
   };
   std::vector<Binding> bindings_;
   int addCommandCalls_ = 0;
+  std::string workspaceFolder_, workspaceProject_, workspaceConfiguration_;
   Dispatch* commandObject_ = nullptr;
   Subscriptions subscriptions_;
   StandInDebugger* debugger_ = nullptr;
