@@ -114,12 +114,14 @@ void Unqueue(RAMReference processed) {
   Destroy(processed);
 }
 
-// A ticket whose connection was made elsewhere and has gone can no longer
-// be started: only a ticket of the Internet services keeps one in its
-// stream before it starts.
+// The Internet services' tickets (reached by number: they lie above).
+constexpr ClassNumber kInternetTransferTicketClass{551};
+
+// An Internet ticket keeps the stream of its connection before it starts;
+// once that stream is gone the ticket can no longer be started.
 bool TicketIsValid(RAMReference ticket) {
   if (!Exists(ticket)) return false;
-  if (Object_ClassNumberOfObjectIgnoreScript(ticket) == kTransferTicketClass) return true;
+  if (!Object_Implements(ticket, kInternetTransferTicketClass)) return true;
   const RAMReference stream = Field(ticket, tf::kStream);
   return stream.IsNil() || Exists(stream);
 }
@@ -201,7 +203,7 @@ void PostOffice_AddToSendQueue(RAMReference self, RAMReference card) {
   if (Exists(message)) Ask(message, operation_ResolveAddressing);
   // A card that is not ready goes back to its sender, who is shown what
   // is missing; nothing is queued.
-  if (!Yes(Ask(card, operation_VerifyDeliveryChoices))) return;
+  if (!Yes(Ask(card, operation_VerifyDeliveryChoices))) return PostOffice_ProcessTransfers(self);
   const RAMReference processed = ProcessedCard_NewNear(card, iCardOutQueue);
   const RAMReference choices = ObjectList_NewNonOwningList();
   const RAMReference deliveries = Exists(message) ? RAMReference(Ask(message, operation_DeliveryChoices)) : nilObject;
