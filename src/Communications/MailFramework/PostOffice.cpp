@@ -432,6 +432,19 @@ bool PostOffice_CanReboot(RAMReference self) {
   return false;
 }
 
+bool PostOffice_CanSleep(RAMReference self, bool) { return PostOffice_CanReboot(self); }
+
+void PostOffice_ReleasePowerAndSleep(RAMReference) {
+  DebugWarning("PostOffice: aborting all transfers at user's request to power down.");
+  gUserInitiatedPowerDown = 1;
+  PostOffice_AbortAll();
+}
+
+void PostOffice_MainBatteryIsLow(RAMReference) {
+  DebugWarning("PostOffice: aborting all transfers at user's request due to low battery power.");
+  PostOffice_AbortAll();
+}
+
 void PostOffice_EmergencyAbortAll() {
   ++gEmergencyAbortCount;
   if (!Exists(iPostOffice)) return;

@@ -76,6 +76,13 @@ void PostOffice_AbortTransfer(RAMReference self, RAMReference ticket);
 // Sleep and reboot are allowed unless a transfer in progress has a service
 // that wants the user warned.
 bool PostOffice_CanReboot(RAMReference self);
+// The same answer for sleep; the confirmation the user may be asked for is
+// not offered yet.
+bool PostOffice_CanSleep(RAMReference self, bool mayPrompt);
+// The user powers down, or the main battery runs low, while mail may be
+// moving: every transfer is aborted, the cards stay in the out box.
+void PostOffice_ReleasePowerAndSleep(RAMReference self);
+void PostOffice_MainBatteryIsLow(RAMReference self);
 
 void PostOffice_QueueMessageToSend(RAMReference ticket, RAMReference choice, RAMReference processedCard);
 void PostOffice_QueueMessagesToSend(RAMReference tickets, RAMReference choice, RAMReference processedCard);

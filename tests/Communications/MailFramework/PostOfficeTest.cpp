@@ -18,6 +18,7 @@
 #include "Communications/MailFramework/TransferTicket.h"
 #include "LabelWorld.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Runtime/System/System.h"
@@ -516,6 +517,41 @@ TEST_F(PostOfficeTest, RebootIsRefusedDuringATransferWhoseServiceWarns) {
   EXPECT_FALSE(PostOffice_CanReboot(office));
   Script::warns = false;
   EXPECT_TRUE(PostOffice_CanReboot(office));
+}
+
+TEST_F(PostOfficeTest, PoweringDownOrALowBatteryAbortsEveryTransferAndKeepsTheCard) {
+  struct Case {
+    const char* name;
+    void (*run)(RAMReference);
+    const char* logged;
+    bool userPowerDown;
+  };
+  const Case cases[] = {
+      {"power down", PostOffice_ReleasePowerAndSleep,
+       "PostOffice: aborting all transfers at user's request to power down.", true},
+      {"low battery", PostOffice_MainBatteryIsLow,
+       "PostOffice: aborting all transfers at user's request due to low battery power.", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script::Reset();
+    gUserInitiatedPowerDown = 0;
+    const RAMReference card = CardFor({choice});
+    PostOffice_AddToSendQueue(office, card);
+    ASSERT_EQ(Count(InProgress()), 1u);
+    Said();
+    ClearDebugLog();
+    c.run(office);
+    ASSERT_FALSE(DebugLogLines().empty());
+    EXPECT_NE(DebugLogLines().front().find(c.logged), std::string::npos) << DebugLogLines().front();
+    EXPECT_EQ(SaidWithoutSemaphore(), (Lines{"AbortTransfer t1"}));
+    EXPECT_EQ(gUserInitiatedPowerDown, c.userPowerDown);
+    EXPECT_TRUE(Exists(card));
+    EXPECT_EQ(Count(InProgress()), 0u);
+    EXPECT_EQ(Count(iCardOutQueue), 0u);
+    EXPECT_EQ(Count(iTransferOutQueue), 0u);
+    EXPECT_FALSE(gPostOfficeHoldsSleep);
+  }
 }
 
 TEST_F(PostOfficeTest, AbortAllHealsTheQueues) {
