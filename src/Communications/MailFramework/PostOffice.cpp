@@ -161,8 +161,8 @@ void PostOffice_QueueMessagesToSend(RAMReference tickets, RAMReference choice, R
   if (!Exists(tickets)) return;
   if (!Object_Implements(tickets, kObjectListClass)) return PostOffice_QueueMessageToSend(tickets, choice, processed);
   for (uint32_t i = Count(tickets); i >= 1; --i) PostOffice_QueueMessageToSend(At(tickets, i), choice, processed);
-  ObjectList_SetOwnsElements(tickets, false);
-  Send(tickets, kDestroyContentsOperation);
+  // The tickets now live on the queues: the list is emptied before it goes.
+  while (const uint32_t count = Count(tickets)) Send(tickets, OperationNumber(operation_RemoveAt), Arguments(count));
   Destroy(tickets);
 }
 

@@ -2,6 +2,7 @@
 
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
+#include "Communications/MailFramework/FaxService.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/MailFramework/TransferTicket.h"
 #include "SystemNumbers.h"
@@ -116,6 +117,7 @@ void InstallPostOfficeRoutines() {
   InstallMethods(kMethods, kPostOfficeFirst);
   InstallMethods(kIntrinsics, kPostOfficeIntrinsicFirst);
   InstallTransferTicketRoutines();
+  InstallFaxServiceRoutines();
 }
 
 void EnterPostOfficeIntrinsics(IntrinsicTable table) {

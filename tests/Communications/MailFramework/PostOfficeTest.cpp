@@ -12,6 +12,7 @@
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "Communications/MailFramework/FaxService.h"
 #include "Communications/MailFramework/PackageParts.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
@@ -28,6 +29,7 @@
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -50,7 +52,7 @@ constexpr ClassNumber kMessageClass{2102};  // its delivery choices in word 0
 constexpr ClassNumber kDeliveryClass{2103}; // its service choice in word 0
 constexpr ClassNumber kRecorderClass{2104}; // announcements, the semaphore, the system
 constexpr ClassNumber kInternetTicketClass{551};
-constexpr CodeWord kCode = SystemCode(25450);
+constexpr CodeWord kCode = SystemCode(25500);  // to 25549
 
 // What the service is scripted to do, and what everyone was asked.
 struct Script {
@@ -64,7 +66,13 @@ struct Script {
   static inline RAMReference failure;  // raised by InitiateConnection
   static inline std::vector<RAMReference> tickets;  // every ticket made, in order
   static inline ClassNumber ticketClass = kTransferTicketClass;
+  // The modem the fax service asks.
+  static inline bool modemFaxes = true;
+  static inline bool modemCanConnect = true;
+  static inline RAMReference openFailure;
   static void Reset() {
+    modemFaxes = modemCanConnect = true;
+    openFailure = nilObject;
     ticketClass = kTransferTicketClass;
     said.clear();
     tickets.clear();
@@ -101,6 +109,10 @@ class PostOfficeTest : public ::testing::Test {
     world.SetFixedWords(kProcessedCardClass, cf::kFixedWords);
     Define(kServiceChoiceClass, {kServiceChoiceClass.Value(), 1}, ServiceChoiceOperations(), sf::kFixedWords);
     Define(kElectronicMailServiceClass, {kElectronicMailServiceClass.Value(), 1}, ElectronicMailServiceOperations(), 0);
+    Define(kFaxTransferTicketClass, {kFaxTransferTicketClass.Value(), kTransferTicketClass.Value(), 1},
+           TransferTicketOperations(), fax_transfer_ticket_fields::kFixedWords);
+    Define(kFaxServiceClass, {kFaxServiceClass.Value(), kElectronicMailServiceClass.Value(), 1},
+           FaxServiceOperations(), 0);
     DefineScriptedClasses();
     for (RAMReference* exception : {&iCannotOpenPort, &iCommHardwareError, &iServerAborted, &iDestinationNotResponding,
                                     &iNoMemoryToSendCardError, &iTransferAborted, &other})
@@ -126,7 +138,8 @@ class PostOfficeTest : public ::testing::Test {
     for (RAMReference* r : {&iCannotOpenPort, &iCommHardwareError, &iServerAborted, &iDestinationNotResponding,
                             &iNoMemoryToSendCardError, &iTransferAborted, &iNotEnoughMemoryToSendCard,
                             &iMemoryAnnouncements, &iTransferOutQueue, &iCardOutQueue, &iSentCardsQueue,
-                            &postOfficeAbortSemaphore, &iSystem, &iPostOffice})
+                            &postOfficeAbortSemaphore, &iSystem, &iPostOffice, &iModem, &iTelephoneLineInUse,
+                            &iNotEnoughPowerForComms, &iPortIsInUse})
       *r = nilObject;
     gUserInitiatedPowerDown = 0;
     gPostOfficeHoldsSleep = 0;
@@ -195,6 +208,9 @@ class PostOfficeTest : public ::testing::Test {
     add(card, operation_VerifyDeliveryChoices,
         [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::verifies; });
     add(card, operation_SetDateSent, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Say("SetDateSent"), 0; });
+    add(card, operation_SetSentFlag, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      return Say("SetSentFlag " + std::to_string(uint32_t(a.words[0]))), 0;
+    });
     label_world::DefineClass(world, kCardClass, {kCardClass.Value(), 1}, card, 1);
 
     std::vector<MethodEntry> message;
@@ -207,13 +223,16 @@ class PostOfficeTest : public ::testing::Test {
     std::vector<MethodEntry> delivery;
     add(delivery, operation_ServiceChoice,
         [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadWordField(Ref(s), 0); });
-    label_world::DefineClass(world, kDeliveryClass, {kDeliveryClass.Value(), 1}, delivery, 1);
+    add(delivery, operation_Recipient,
+        [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadWordField(Ref(s), 4); });
+    label_world::DefineClass(world, kDeliveryClass, {kDeliveryClass.Value(), 1}, delivery, 2);
 
     // Word 0 tells which recorder it is.
     std::vector<MethodEntry> recorder;
-    static constexpr const char* kNames[] = {"?", "NotEnoughMemoryToSendCard", "MemoryAnnouncement",
-                                             "DestinationNotResponding", "AbortSemaphore", "System"};
-    auto name = [](ArgumentWord s) { return std::string(kNames[ReadWordField(Ref(s), 0) % 6]); };
+    static constexpr const char* kNames[] = {"?",      "NotEnoughMemoryToSendCard", "MemoryAnnouncement",
+                                             "DestinationNotResponding", "AbortSemaphore", "System", "Modem",
+                                             "CommHardwareError", "TelephoneLineInUse", "NotEnoughPowerForComms"};
+    auto name = [](ArgumentWord s) { return std::string(kNames[ReadWordField(Ref(s), 0) % 10]); };
     static decltype(name) sName = name;
     add(recorder, operation_Announce, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
       return Say("Announce " + sName(s)), 0;
@@ -228,6 +247,16 @@ class PostOfficeTest : public ::testing::Test {
       return Say("Release " + sName(s)), 0;
     });
     add(recorder, operation_Booting, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::booting; });
+    add(recorder, operation_FaxCapable, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::modemFaxes; });
+    add(recorder, operation_CanConnect,
+        [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::modemCanConnect; });
+    add(recorder, operation_OpenModemPort, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      Say("OpenModemPort");
+      if (!Script::openFailure.IsNil()) Fail(Script::openFailure);
+      return 0;
+    });
+    add(recorder, operation_CloseModemPort,
+        [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Say("CloseModemPort"), 0; });
     label_world::DefineClass(world, kRecorderClass, {kRecorderClass.Value(), 1}, recorder, 1);
   }
 
@@ -251,6 +280,7 @@ class PostOfficeTest : public ::testing::Test {
     for (RAMReference c : choices) {
       const RAMReference delivery = Object_NewNear(kDeliveryClass, message, kNoInitParameters);
       WriteReferenceField(delivery, 0, c);
+      WriteReferenceField(delivery, 4, recipient);
       list_support::Send(list, kAddLastOperation, Arguments(delivery.Value()));
     }
     WriteReferenceField(message, 0, list);
@@ -280,6 +310,7 @@ class PostOfficeTest : public ::testing::Test {
     return kept;
   }
 
+  RAMReference recipient;  // of the delivery choices CardFor makes
   RAMReference office, service, otherService, choice, otherChoice, other, announcedNotResponding;
 };
 
@@ -612,6 +643,84 @@ TEST_F(PostOfficeTest, SettingTheMeansHeldChangesNothingAndAnotherReplacesTheOld
   ServiceChoice_SetMeans(choice, means);
   EXPECT_FALSE(Exists(held));
   EXPECT_TRUE(Exists(ReadReferenceField(choice, sf::kMeans)));
+}
+
+// The fax service, over a scripted modem.
+class FaxServiceTest : public PostOfficeTest {
+ protected:
+  FaxServiceTest() {
+    fax = Object_NewTransient(kFaxServiceClass, kNoInitParameters);
+    faxChoice = ChoiceFor(fax);
+    iModem = Recorder(6);
+    iCommHardwareError = Recorder(7);
+    iTelephoneLineInUse = Recorder(8);
+    iNotEnoughPowerForComms = Recorder(9);
+    iPortIsInUse = Object_NewTransient(ClassNumber(1), kNoInitParameters);
+    recipient = Object_NewTransient(ClassNumber(1), kNoInitParameters);
+  }
+  RAMReference fax, faxChoice;
+};
+
+TEST_F(FaxServiceTest, ACardGetsOneFaxTicketPerFaxDestinationPointingAtIt) {
+  const RAMReference card = CardFor({faxChoice, choice, faxChoice});
+  const RAMReference tickets = FaxService_MakeCardTransferTickets(fax, card, faxChoice);
+  ASSERT_EQ(Count(tickets), 2u);
+  for (uint32_t i = 1; i <= 2; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_TRUE(Object_Implements(At(tickets, i), kFaxTransferTicketClass));
+    EXPECT_EQ(ReadWordField(At(tickets, i), fax_transfer_ticket_fields::kDeliveryChoicesIndex), 2 * i - 1);
+  }
+  // A card with no fax destination gets an empty list.
+  EXPECT_EQ(Count(FaxService_MakeCardTransferTickets(fax, CardFor({choice}), faxChoice)), 0u);
+}
+
+TEST_F(FaxServiceTest, ConnectingIsRefusedWithTheReasonAnnounced) {
+  struct Case {
+    const char* name;
+    bool faxes, canConnect;
+    RAMReference* openFailure;
+    bool answer;
+    Lines said;
+  };
+  RAMReference none = nilObject;
+  const Case cases[] = {
+      {"modem without fax", false, true, &none, false, {"Announce CommHardwareError"}},
+      {"modem cannot connect", true, false, &none, false, {}},
+      {"line in use", true, true, &iPortIsInUse, false, {"OpenModemPort", "Announce TelephoneLineInUse"}},
+      {"port will not open", true, true, &iCannotOpenPort, false, {"OpenModemPort", "Announce CommHardwareError"}},
+      {"too little power", true, true, &iNotEnoughPowerForComms, false,
+       {"OpenModemPort", "Announce NotEnoughPowerForComms"}},
+      {"port opened", true, true, &none, true, {"OpenModemPort"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script::Reset();
+    Script::modemFaxes = c.faxes;
+    Script::modemCanConnect = c.canConnect;
+    Script::openFailure = *c.openFailure;
+    EXPECT_EQ(FaxService_CanConnectNow(fax, nilObject), c.answer);
+    EXPECT_EQ(Said(), c.said);
+  }
+  iModem = nilObject;
+  EXPECT_FALSE(FaxService_CanConnectNow(fax, nilObject));
+  EXPECT_EQ(Said(), (Lines{"Announce CommHardwareError"}));
+}
+
+TEST_F(FaxServiceTest, AFaxThatCannotGoIsAbortedNotLeftInProgress) {
+  for (bool withRecipient : {false, true}) {
+    SCOPED_TRACE(withRecipient);
+    Script::Reset();
+    recipient = withRecipient ? Object_NewTransient(ClassNumber(1), kNoInitParameters) : nilObject;
+    const RAMReference card = CardFor({faxChoice});
+    PostOffice_AddToSendQueue(office, card);
+    EXPECT_EQ(SaidWithoutSemaphore(),
+              (Lines{"ResolveAddressing", "OpenModemPort", "SetDateSent", "CloseModemPort", "SetSentFlag 0"}));
+    EXPECT_EQ(Count(InProgress()), 0u);
+    EXPECT_FALSE(gPostOfficeHoldsSleep);
+    EXPECT_EQ(Count(iTransferOutQueue), 0u);
+    EXPECT_EQ(Count(iCardOutQueue), 0u);
+    EXPECT_TRUE(Exists(card));
+  }
 }
 
 }  // namespace
