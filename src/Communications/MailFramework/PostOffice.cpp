@@ -153,7 +153,7 @@ void PostOffice_QueueMessageToSend(RAMReference ticket, RAMReference choice, RAM
     AddLast(MessageListOf(processed), ticket);
   }
   if (!Exists(Field(ticket, tf::kServiceChoice)) && Exists(choice))
-    WriteReferenceField(ticket, tf::kServiceChoice, Object_CopyNear(choice, ticket));
+    WriteReferenceField(ticket, tf::kServiceChoice, ServiceChoice_CopyNear(choice, ticket));
   AddLast(iTransferOutQueue, ticket);
 }
 
@@ -373,7 +373,7 @@ namespace {
 // service's other queued tickets wait out the retry interval.
 void AbortThroughService(RAMReference ticket, bool inProgress) {
   const RAMReference choice = Field(ticket, tf::kServiceChoice);
-  const RAMReference copy = Exists(choice) ? Object_CopyTransient(choice) : nilObject;
+  const RAMReference copy = Exists(choice) ? ServiceChoice_CopyNear(choice, nilObject) : nilObject;
   const RAMReference service = TransferTicket_Service(ticket);
   if (Exists(service)) Ask(service, operation_AbortTransfer, Arguments(ticket.Value()));
   const RAMReference processed = Exists(ticket) ? ProcessedCardOf(ticket) : nilObject;

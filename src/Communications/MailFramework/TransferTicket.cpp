@@ -94,6 +94,17 @@ RAMReference ProcessedCard_NewNear(RAMReference card, RAMReference near) {
   return made;
 }
 
+RAMReference ServiceChoice_CopyNear(RAMReference choice, RAMReference near) {
+  const RAMReference copy = near.IsNil() ? Object_CopyTransient(choice) : Object_CopyNear(choice, near);
+  const RAMReference service = ReadReferenceField(choice, s::kService);
+  const RAMReference copied = ReadReferenceField(copy, s::kService);
+  if (copied != service) {
+    WriteReferenceField(copy, s::kService, service);
+    if (Exists(copied)) Intrinsic(kDestroyIntrinsic, copied.Value());
+  }
+  return copy;
+}
+
 void ServiceChoice_SetMeans(RAMReference self, RAMReference means) {
   const RAMReference held = ReadReferenceField(self, s::kMeans);
   if (held == means) return;

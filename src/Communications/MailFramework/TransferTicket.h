@@ -32,10 +32,12 @@ inline constexpr uint32_t kServiceChoice = _TransferTicket_serviceChoice_fixedOf
 inline constexpr uint32_t kProcessedCard = _TransferTicket_processedCard_fixedOffset_;
 inline constexpr uint32_t kFollowOn = _TransferTicket_followOn_fixedOffset_;
 inline constexpr uint32_t kStatusAnnouncement = _TransferTicket_statusAnnouncement_fixedOffset_;
-// The two flags share the byte after the references.
+// The two flags share the byte after the references. The class headers
+// count a flag's bit from the byte's most significant bit; the bit
+// accessors count from its least.
 inline constexpr uint32_t kFlagsByte = TAVEL_FIELD_BYTE(_TransferTicket_transferDone_fixedOffset_);
-inline constexpr uint32_t kTransferFailedBit = TAVEL_FIELD_BIT(_TransferTicket_transferFailed_fixedOffset_);
-inline constexpr uint32_t kTransferDoneBit = TAVEL_FIELD_BIT(_TransferTicket_transferDone_fixedOffset_);
+inline constexpr uint32_t kTransferFailedBit = 7 - TAVEL_FIELD_BIT(_TransferTicket_transferFailed_fixedOffset_);
+inline constexpr uint32_t kTransferDoneBit = 7 - TAVEL_FIELD_BIT(_TransferTicket_transferDone_fixedOffset_);
 inline constexpr uint32_t kFixedWords = 7;
 static_assert(kLastAttempt == 0 && kStatusAnnouncement == 20 && kFlagsByte == 24 &&
               TAVEL_FIELD_BYTE(_TransferTicket_transferFailed_fixedOffset_) == 24);
@@ -64,6 +66,10 @@ bool TransferTicket_TransferDone(RAMReference ticket);
 void TransferTicket_SetTransferDone(RAMReference ticket, bool done);
 // A new processed card for the card, near `near`, with its own ticket list.
 RAMReference ProcessedCard_NewNear(RAMReference card, RAMReference near);
+// A copy of the choice near `near` (transient for nil), with its own
+// means but the same service: there is one object per service, which the
+// post office compares tickets' services by.
+RAMReference ServiceChoice_CopyNear(RAMReference choice, RAMReference near);
 // Stores a near copy of the means and destroys the old one, unless the
 // means is the one held.
 void ServiceChoice_SetMeans(RAMReference self, RAMReference means);

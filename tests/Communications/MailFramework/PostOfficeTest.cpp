@@ -613,9 +613,10 @@ TEST_F(PostOfficeTest, ATicketsWordsAreItsTimeSixReferencesAndAByteOfFlags) {
   const RAMReference ticket = Object_NewTransient(kTransferTicketClass, kNoInitParameters);
   const Address words = Locator::Of(ticket).BlockPointer();
   // Written by hand: lastAttempt 0x12345678, the processed card (word 3)
-  // and both flags, transferFailed in bit 0 and transferDone in bit 1.
+  // and both flags, transferFailed in the byte's top bit and transferDone
+  // in the next.
   const uint8_t bytes[28] = {0x12, 0x34, 0x56, 0x78, 0, 0, 0, 0, 0, 0, 0, 0, 0x00, 0x00, 0x10, 0x04,
-                             0, 0, 0, 0, 0, 0, 0, 0, 0x03, 0, 0, 0};
+                             0, 0, 0, 0, 0, 0, 0, 0, 0xC0, 0, 0, 0};
   for (uint32_t i = 0; i < sizeof bytes; ++i) Board::Store8(words + i, bytes[i]);
   EXPECT_EQ(ReadWordField(ticket, tf::kLastAttempt), 0x12345678u);
   EXPECT_EQ(ReadWordField(ticket, tf::kProcessedCard), 0x1004u);
@@ -624,10 +625,10 @@ TEST_F(PostOfficeTest, ATicketsWordsAreItsTimeSixReferencesAndAByteOfFlags) {
   // Clearing one flag leaves the other; queueing clears transferDone.
   WriteReferenceField(ticket, tf::kProcessedCard, nilObject);
   PostOffice_QueueMessageToSend(ticket, nilObject, nilObject);
-  EXPECT_EQ(Board::Load8(words + 24), 0x01u);
+  EXPECT_EQ(Board::Load8(words + 24), 0x80u);
   EXPECT_FALSE(TransferTicket_TransferDone(ticket));
   TransferTicket_SetTransferDone(ticket, true);
-  EXPECT_EQ(Board::Load8(words + 24), 0x03u);
+  EXPECT_EQ(Board::Load8(words + 24), 0xC0u);
   EXPECT_EQ(Board::Load32(words), 0x12345678u);
 }
 
