@@ -1,5 +1,6 @@
 #include "Communications/MailFramework/PostOffice.h"
 
+#include "Communications/MailFramework/InternetTransferTicket.h"
 #include "Communications/MailFramework/PackageParts.h"
 #include "Communications/MailFramework/TransferTicket.h"
 #include "SystemNumbers.h"
@@ -113,9 +114,6 @@ void Unqueue(RAMReference processed) {
   Remove(iCardOutQueue, processed);
   Destroy(processed);
 }
-
-// The Internet services' tickets (reached by number: they lie above).
-constexpr ClassNumber kInternetTransferTicketClass{551};
 
 // An Internet ticket keeps the stream of its connection before it starts;
 // once that stream is gone the ticket can no longer be started.

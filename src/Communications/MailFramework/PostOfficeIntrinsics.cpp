@@ -3,6 +3,7 @@
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
 #include "Communications/MailFramework/FaxService.h"
+#include "Communications/MailFramework/InternetTransferTicket.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/MailFramework/TransferTicket.h"
 #include "SystemNumbers.h"
@@ -118,6 +119,7 @@ void InstallPostOfficeRoutines() {
   InstallMethods(kIntrinsics, kPostOfficeIntrinsicFirst);
   InstallTransferTicketRoutines();
   InstallFaxServiceRoutines();
+  InstallInternetTransferTicketRoutines();
 }
 
 void EnterPostOfficeIntrinsics(IntrinsicTable table) {

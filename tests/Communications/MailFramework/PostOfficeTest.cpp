@@ -13,6 +13,7 @@
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Communications/MailFramework/FaxService.h"
+#include "Communications/MailFramework/InternetTransferTicket.h"
 #include "Communications/MailFramework/PackageParts.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
@@ -70,7 +71,16 @@ struct Script {
   static inline bool modemFaxes = true;
   static inline bool modemCanConnect = true;
   static inline RAMReference openFailure;
+  // The means, its data link and the IP switch.
+  static inline bool meansComplete = true;
+  static inline RAMReference startFailure;
+  static inline RAMReference activeLink;
+  static inline RAMReference driver;
+  static inline uint32_t linksMade = 0;
   static void Reset() {
+    meansComplete = true;
+    startFailure = activeLink = driver = nilObject;
+    linksMade = 0;
     modemFaxes = modemCanConnect = true;
     openFailure = nilObject;
     ticketClass = kTransferTicketClass;
@@ -139,7 +149,8 @@ class PostOfficeTest : public ::testing::Test {
                             &iNoMemoryToSendCardError, &iTransferAborted, &iNotEnoughMemoryToSendCard,
                             &iMemoryAnnouncements, &iTransferOutQueue, &iCardOutQueue, &iSentCardsQueue,
                             &postOfficeAbortSemaphore, &iSystem, &iPostOffice, &iModem, &iTelephoneLineInUse,
-                            &iNotEnoughPowerForComms, &iPortIsInUse})
+                            &iNotEnoughPowerForComms, &iPortIsInUse, &iIPSwitch, &iDNSResolver,
+                            &iInternetConfigurationError})
       *r = nilObject;
     gUserInitiatedPowerDown = 0;
     gPostOfficeHoldsSleep = 0;
@@ -231,8 +242,10 @@ class PostOfficeTest : public ::testing::Test {
     std::vector<MethodEntry> recorder;
     static constexpr const char* kNames[] = {"?",      "NotEnoughMemoryToSendCard", "MemoryAnnouncement",
                                              "DestinationNotResponding", "AbortSemaphore", "System", "Modem",
-                                             "CommHardwareError", "TelephoneLineInUse", "NotEnoughPowerForComms"};
-    auto name = [](ArgumentWord s) { return std::string(kNames[ReadWordField(Ref(s), 0) % 10]); };
+                                             "CommHardwareError", "TelephoneLineInUse", "NotEnoughPowerForComms",
+                                             "IPSwitch", "Resolver", "Means", "Driver", "Link",
+                                             "InternetConfigurationError"};
+    auto name = [](ArgumentWord s) { return std::string(kNames[ReadWordField(Ref(s), 0) % 16]); };
     static decltype(name) sName = name;
     add(recorder, operation_Announce, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
       return Say("Announce " + sName(s)), 0;
@@ -257,7 +270,48 @@ class PostOfficeTest : public ::testing::Test {
     });
     add(recorder, operation_CloseModemPort,
         [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Say("CloseModemPort"), 0; });
-    label_world::DefineClass(world, kRecorderClass, {kRecorderClass.Value(), 1}, recorder, 1);
+    add(recorder, operation_IsComplete,
+        [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::meansComplete; });
+    add(recorder, operation_Driver,
+        [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::driver.Value(); });
+    add(recorder, operation_NewDataLink, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      Say("NewDataLink");
+      ++Script::linksMade;
+      const RAMReference link = Object_NewTransient(kRecorderClass, kNoInitParameters);
+      WriteWordField(link, 0, 14);
+      return link.Value();
+    });
+    add(recorder, operation_Connect, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      return Say("Connect " + sName(s)), 0;
+    });
+    add(recorder, operation_Disconnect, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      return Say("Disconnect " + sName(s)), 0;
+    });
+    add(recorder, operation_UseCount,
+        [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadWordField(Ref(s), 4); });
+    add(recorder, operation_SetUseCount, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+      WriteWordField(Ref(s), 4, uint32_t(a.words[0]));
+      return Say("SetUseCount " + std::to_string(uint32_t(a.words[0]))), 0;
+    });
+    add(recorder, operation_StartDataLink, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      Say("StartDataLink");
+      if (!Script::startFailure.IsNil()) Fail(Script::startFailure);
+      return 0;
+    });
+    add(recorder, operation_StopDataLink, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Say("StopDataLink"), 0; });
+    add(recorder, operation_FindActiveDataLink,
+        [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::activeLink.Value(); });
+    add(recorder, operation_AttachDataLink, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      Script::activeLink = Ref(a.words[0]);
+      return Say("AttachDataLink"), 0;
+    });
+    add(recorder, operation_DetachDataLink, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      Script::activeLink = nilObject;
+      return Say("DetachDataLink"), 0;
+    });
+    add(recorder, operation_UnregisterAllDNS,
+        [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Say("UnregisterAllDNS"), 0; });
+    label_world::DefineClass(world, kRecorderClass, {kRecorderClass.Value(), 1}, recorder, 2);
   }
 
   RAMReference Recorder(uint32_t which) {
@@ -721,6 +775,81 @@ TEST_F(FaxServiceTest, AFaxThatCannotGoIsAbortedNotLeftInProgress) {
     EXPECT_EQ(Count(iTransferOutQueue), 0u);
     EXPECT_EQ(Count(iCardOutQueue), 0u);
     EXPECT_TRUE(Exists(card));
+  }
+}
+
+// An Internet ticket's data link, over a scripted means, driver, link, IP
+// switch and name resolver.
+class InternetTicketTest : public PostOfficeTest {
+ protected:
+  InternetTicketTest() {
+    iIPSwitch = Recorder(10);
+    iDNSResolver = Recorder(11);
+    iInternetConfigurationError = Recorder(15);
+    means = Recorder(12);
+    Script::driver = Recorder(13);
+    WriteReferenceField(choice, sf::kMeans, means);
+  }
+  ~InternetTicketTest() override { Script::Reset(); }
+  RAMReference Ticket() {
+    const RAMReference ticket = Object_NewTransient(kInternetTicketClass, kNoInitParameters);
+    WriteReferenceField(ticket, tf::kServiceChoice, choice);
+    return ticket;
+  }
+  static RAMReference LinkOf(RAMReference ticket) {
+    return ReadReferenceField(ticket, internet_transfer_ticket_fields::kDataLink);
+  }
+  RAMReference means;
+};
+
+TEST_F(InternetTicketTest, TwoTicketsShareOneLinkWhichGoesWithTheSecondRelease) {
+  const RAMReference first = Ticket(), second = Ticket();
+  InternetTransferTicket_AcquireDataLink(first);
+  EXPECT_EQ(Said(), (Lines{"Connect Driver", "NewDataLink", "SetUseCount 1", "StartDataLink", "AttachDataLink"}));
+  const RAMReference link = LinkOf(first);
+  ASSERT_TRUE(Exists(link));
+  InternetTransferTicket_AcquireDataLink(second);
+  EXPECT_EQ(Said(), (Lines{"SetUseCount 2"}));
+  EXPECT_EQ(LinkOf(second), link);
+  InternetTransferTicket_ReleaseDataLink(second);
+  EXPECT_EQ(Said(), (Lines{"SetUseCount 1"}));
+  EXPECT_TRUE(Exists(link));
+  EXPECT_TRUE(LinkOf(second).IsNil());
+  InternetTransferTicket_ReleaseDataLink(first);
+  EXPECT_EQ(Said(), (Lines{"SetUseCount 0", "StopDataLink", "DetachDataLink", "Disconnect Driver", "UnregisterAllDNS"}));
+  EXPECT_FALSE(Exists(link));
+  EXPECT_TRUE(LinkOf(first).IsNil());
+  // Releasing again does nothing.
+  InternetTransferTicket_ReleaseDataLink(first);
+  EXPECT_EQ(Said(), Lines{});
+}
+
+TEST_F(InternetTicketTest, ALinkThatCannotComeUpLeavesNoLinkAndNoConnection) {
+  struct Case {
+    const char* name;
+    bool complete, canConnect;
+    RAMReference* startFailure;
+    RAMReference* raised;
+    Lines said;
+  };
+  RAMReference none = nilObject;
+  const Case cases[] = {
+      {"incomplete means", false, true, &none, &iCannotOpenPort, {"Announce InternetConfigurationError"}},
+      {"driver cannot connect", true, false, &none, &iCannotOpenPort, {}},
+      {"link will not start", true, true, &other, &other,
+       {"Connect Driver", "NewDataLink", "SetUseCount 1", "StartDataLink", "Disconnect Driver"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script::meansComplete = c.complete;
+    Script::modemCanConnect = c.canConnect;
+    Script::startFailure = *c.startFailure;
+    Script::linksMade = 0;
+    const RAMReference ticket = Ticket();
+    EXPECT_EQ(Try([&] { InternetTransferTicket_AcquireDataLink(ticket); }), *c.raised);
+    EXPECT_EQ(Said(), c.said);
+    EXPECT_TRUE(LinkOf(ticket).IsNil());
+    EXPECT_TRUE(Script::activeLink.IsNil());
   }
 }
 
