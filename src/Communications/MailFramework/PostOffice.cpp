@@ -300,11 +300,16 @@ void PostOffice_CheckTransfersInProgress(RAMReference self) {
     const RAMReference service = TransferTicket_Service(ticket);
     const RAMReference processed = ProcessedCardOf(ticket);
     const RAMReference tickets = MessageListOf(processed);
-    Ask(service, operation_CompleteTransfer, Arguments(ticket.Value()));
+    // A ticket whose service has gone is finished without it.
+    const bool served = Exists(service);
+    if (served) Ask(service, operation_CompleteTransfer, Arguments(ticket.Value()));
+    const RAMReference card = CardOf(processed);
+    if (served && Exists(card) && Yes(Ask(card, operation_RequestDeliveryReport)))
+      Ask(service, operation_UpdateReportFromDelivery, Arguments(ticket.Value(), Ask(card, operation_Message), 2u));
     RAMReference next = Field(ticket, tf::kFollowOn);
     if (!Exists(next)) {
       next = nilObject;
-      for (uint32_t k = 1; next.IsNil() && k <= Count(iTransferOutQueue); ++k) {
+      for (uint32_t k = 1; served && next.IsNil() && k <= Count(iTransferOutQueue); ++k) {
         const RAMReference candidate = At(iTransferOutQueue, k);
         if (Exists(candidate) && Object_Implements(candidate, kTransferTicketClass) &&
             TransferTicket_Service(candidate) == service &&
@@ -312,7 +317,7 @@ void PostOffice_CheckTransfersInProgress(RAMReference self) {
           next = candidate;
       }
     }
-    if (next.IsNil()) Ask(service, operation_TerminateConnection, Arguments(ticket.Value()));
+    if (next.IsNil() && served) Ask(service, operation_TerminateConnection, Arguments(ticket.Value()));
     RAMReference pending = nilObject;
     bool abortNext = false;
     if (!next.IsNil()) {

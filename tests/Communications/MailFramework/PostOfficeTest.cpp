@@ -62,6 +62,7 @@ struct Script {
   static inline bool sameConnection = false;
   static inline bool warns = true;
   static inline bool verifies = true;
+  static inline bool wantsReport = false;
   static inline bool booting = false;
   static inline bool powerDownWhileStarting = false;
   static inline RAMReference failure;  // raised by InitiateConnection
@@ -87,6 +88,7 @@ struct Script {
     said.clear();
     tickets.clear();
     canConnect = verifies = warns = true;
+    wantsReport = false;
     sameConnection = booting = powerDownWhileStarting = false;
     failure = nilObject;
   }
@@ -202,6 +204,10 @@ class PostOfficeTest : public ::testing::Test {
       Say("AbortTransfer " + NameOf(Ref(a.words[0])));
       return 0;
     });
+    add(service, operation_UpdateReportFromDelivery, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      Say("UpdateReportFromDelivery " + NameOf(Ref(a.words[0])) + " " + std::to_string(uint32_t(a.words[2])));
+      return 0;
+    });
     add(service, operation_WarnServiceWithPowerDownPrompt,
         [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::warns; });
     // One ticket per card and choice, made near the card.
@@ -218,6 +224,8 @@ class PostOfficeTest : public ::testing::Test {
         [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadWordField(Ref(s), 0); });
     add(card, operation_VerifyDeliveryChoices,
         [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::verifies; });
+    add(card, operation_RequestDeliveryReport,
+        [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::wantsReport; });
     add(card, operation_SetDateSent, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Say("SetDateSent"), 0; });
     add(card, operation_SetSentFlag, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
       return Say("SetSentFlag " + std::to_string(uint32_t(a.words[0]))), 0;
@@ -555,7 +563,15 @@ TEST_F(PostOfficeTest, ACardMovesToTheSentQueueWithItsLastTicketOnly) {
   const RAMReference processed = At(iCardOutQueue, 1);
   EXPECT_EQ(Count(ReadReferenceField(processed, cf::kMessageList)), 2u);
   const RAMReference started = At(InProgress(), 1);
+  // The card asks for a delivery report: each finished ticket updates it.
+  Script::wantsReport = true;
+  Said();
   Finish(started);
+  const Lines said = Said();
+  ASSERT_GE(said.size(), 2u);
+  EXPECT_EQ(Lines(said.begin(), said.begin() + 2),
+            (Lines{"CompleteTransfer " + NameOf(started), "UpdateReportFromDelivery " + NameOf(started) + " 2"}));
+  Script::wantsReport = false;
   EXPECT_EQ(Count(iSentCardsQueue), 0u);
   EXPECT_EQ(Count(iCardOutQueue), 1u);
   Finish(At(InProgress(), 1));
@@ -563,6 +579,18 @@ TEST_F(PostOfficeTest, ACardMovesToTheSentQueueWithItsLastTicketOnly) {
   EXPECT_EQ(Count(iCardOutQueue), 0u);
   EXPECT_FALSE(Exists(processed));
   EXPECT_FALSE(gPostOfficeHoldsSleep);
+}
+
+TEST_F(PostOfficeTest, ATicketWhoseServiceChoiceIsGoneIsStillFinished) {
+  PostOffice_AddToSendQueue(office, CardFor({choice}));
+  const RAMReference ticket = At(InProgress(), 1);
+  Intrinsic(kDestroyIntrinsic, ReadReferenceField(ticket, tf::kServiceChoice).Value());
+  Said();
+  Finish(ticket);
+  EXPECT_EQ(Said(), Lines{});
+  EXPECT_EQ(Count(InProgress()), 0u);
+  EXPECT_FALSE(gPostOfficeHoldsSleep);
+  EXPECT_EQ(Count(iSentCardsQueue), 1u);
 }
 
 TEST_F(PostOfficeTest, TransferringCountsTicketsInProgressAndQueuedTicketsWithACard) {
