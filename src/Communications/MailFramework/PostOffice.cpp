@@ -30,6 +30,7 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iNoMemoryToSendCardError;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iNotEnoughMemoryToSendCard;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iNotEnoughMemoryForMail;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference postOfficeAbortSemaphore;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iMailServices;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t gUserInitiatedPowerDown = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t gPostOfficeHoldsSleep = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gEmergencyAbortCount = 0;
@@ -201,7 +202,10 @@ void PostOffice_AddToSendQueue(RAMReference self, RAMReference card) {
   if (Exists(message)) Ask(message, operation_ResolveAddressing);
   // A card that is not ready goes back to its sender, who is shown what
   // is missing; nothing is queued.
-  if (!Yes(Ask(card, operation_VerifyDeliveryChoices))) return PostOffice_ProcessTransfers(self);
+  if (!Yes(Ask(card, operation_VerifyDeliveryChoices))) {
+    Ask(card, operation_IsReadyToSend, Arguments(1u));
+    return PostOffice_ProcessTransfers(self);
+  }
   const RAMReference processed = ProcessedCard_NewNear(card, iCardOutQueue);
   const RAMReference choices = ObjectList_NewNonOwningList();
   const RAMReference deliveries = Exists(message) ? RAMReference(Ask(message, operation_DeliveryChoices)) : nilObject;
@@ -225,6 +229,50 @@ void PostOffice_AddToSendQueue(RAMReference self, RAMReference card) {
   else
     Destroy(processed);
   PostOffice_ProcessTransfers(self);
+}
+
+void PostOffice_CollectMailForServiceChoice(RAMReference self, RAMReference choice) {
+  const RAMReference service = Exists(choice) ? Field(choice, service_choice_fields::kService) : nilObject;
+  if (!Exists(service)) return;
+  MakeQueues();
+  PostOffice_QueueMessagesToSend(RAMReference(Ask(service, operation_MakeCollectionTransferTicket, Arguments(choice.Value()))),
+                                 choice, nilObject);
+  PostOffice_ProcessTransfers(self);
+}
+
+void PostOffice_HandlePendingIO(RAMReference self, RAMReference stream, RAMReference service) {
+  if (!Exists(service)) return;
+  const RAMReference choice = Object_NewTransient(kServiceChoiceClass, kNoInitParameters);
+  WriteReferenceField(choice, service_choice_fields::kService, service);
+  const RAMReference ticket = RAMReference(Ask(service, operation_MakeCollectionTransferTicket, Arguments(choice.Value())));
+  if (!Exists(ticket)) return Destroy(choice);
+  WriteReferenceField(ticket, tf::kStream, stream);
+  if (!Exists(Field(ticket, tf::kServiceChoice)))
+    WriteReferenceField(ticket, tf::kServiceChoice, ServiceChoice_CopyNear(choice, ticket));
+  Destroy(choice);
+  AddInProgress(self, ticket);
+  Ask(service, operation_Receive, Arguments(ticket.Value()));
+}
+
+namespace {
+
+uint32_t CollectChoices(OperationNumber operation, RAMReference list) {
+  uint32_t count = 0;
+  for (uint32_t i = 1; i <= Count(iMailServices); ++i) {
+    const RAMReference service = At(iMailServices, i);
+    if (Exists(service)) count += Ask(service, operation, Arguments(list.Value()));
+  }
+  return count;
+}
+
+}  // namespace
+
+uint32_t PostOffice_CollectServiceChoicesForSendingMail(RAMReference, RAMReference list) {
+  return CollectChoices(operation_CollectServiceChoicesForSendingMail, list);
+}
+
+uint32_t PostOffice_CollectServiceChoicesForCollectingMail(RAMReference, RAMReference list) {
+  return CollectChoices(operation_CollectServiceChoicesForCollectingMail, list);
 }
 
 void PostOffice_RemoveFromSendQueue(RAMReference, RAMReference card) {

@@ -61,6 +61,18 @@ RAMReference PostOffice_New();
 void PostOffice_Init(RAMReference self);
 
 void PostOffice_AddToSendQueue(RAMReference self, RAMReference card);
+// Queues the collection tickets the choice's service makes for it.
+void PostOffice_CollectMailForServiceChoice(RAMReference self, RAMReference choice);
+// A connection that came in for the service: a collection ticket for it,
+// holding the stream, goes straight to the transfers in progress and the
+// service receives it.
+void PostOffice_HandlePendingIO(RAMReference self, RAMReference stream, RAMReference service);
+// How many sending (collecting) choices the services of iMailServices add
+// to the list.
+uint32_t PostOffice_CollectServiceChoicesForSendingMail(RAMReference self, RAMReference list);
+uint32_t PostOffice_CollectServiceChoicesForCollectingMail(RAMReference self, RAMReference list);
+// The services the system knows (an object list; nil while there are none).
+extern RAMReference iMailServices;
 void PostOffice_RemoveFromSendQueue(RAMReference self, RAMReference card);
 bool PostOffice_CanRemoveFromSendQueue(RAMReference self, RAMReference card);
 // Asks for a wake-up; with no post office actor to wake, the wake-up's

@@ -68,6 +68,16 @@ constexpr NamedMethod kMethods[] = {
     {operation_AbortTransfer.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return PostOffice_AbortTransfer(Ref(s), Ref(a.words[0])), 0; },
      "PostOffice_AbortTransfer"},
+    {operation_CollectMailForServiceChoice.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return PostOffice_CollectMailForServiceChoice(Ref(s), Ref(a.words[0])), 0;
+     },
+     "PostOffice_CollectMailForServiceChoice"},
+    {operation_HandlePendingIO.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return PostOffice_HandlePendingIO(Ref(s), Ref(a.words[0]), Ref(a.words[1])), 0;
+     },
+     "PostOffice_HandlePendingIO"},
 };
 
 // Intrinsics take their first argument in the receiver's place.

@@ -59,6 +59,11 @@ constexpr NamedMethod kServiceMethods[] = {
     {operation_UpdateReportFromDelivery.Value(), Nothing, "ElectronicMailService_UpdateReportFromDelivery"},
     {operation_WarnServiceWithPowerDownPrompt.Value(), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; },
      "ElectronicMailService_WarnServiceWithPowerDownPrompt"},
+    // A service offers no choices of its own unless its class does.
+    {operation_CollectServiceChoicesForCollectingMail.Value(), Nothing,
+     "ElectronicMailService_CollectServiceChoicesForCollectingMail"},
+    {operation_CollectServiceChoicesForSendingMail.Value(), Nothing,
+     "ElectronicMailService_CollectServiceChoicesForSendingMail"},
 };
 
 constexpr auto kTicketEntries = MethodEntries(kTicketMethods, kTransferTicketFirst);

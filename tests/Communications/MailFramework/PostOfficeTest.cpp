@@ -208,6 +208,16 @@ class PostOfficeTest : public ::testing::Test {
       Say("UpdateReportFromDelivery " + NameOf(Ref(a.words[0])) + " " + std::to_string(uint32_t(a.words[2])));
       return 0;
     });
+    add(service, operation_MakeCollectionTransferTicket, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      const RAMReference ticket = Object_NewTransient(kTransferTicketClass, kNoInitParameters);
+      Script::tickets.push_back(ticket);
+      return ticket.Value();
+    });
+    add(service, operation_Receive, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      return Say("Receive " + NameOf(Ref(a.words[0]))), 0;
+    });
+    add(service, operation_CollectServiceChoicesForSendingMail,
+        [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 2; });
     add(service, operation_WarnServiceWithPowerDownPrompt,
         [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::warns; });
     // One ticket per card and choice, made near the card.
@@ -224,6 +234,9 @@ class PostOfficeTest : public ::testing::Test {
         [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadWordField(Ref(s), 0); });
     add(card, operation_VerifyDeliveryChoices,
         [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::verifies; });
+    add(card, operation_IsReadyToSend, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      return Say("IsReadyToSend " + std::to_string(uint32_t(a.words[0]))), 0;
+    });
     add(card, operation_RequestDeliveryReport,
         [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::wantsReport; });
     add(card, operation_SetDateSent, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Say("SetDateSent"), 0; });
@@ -579,6 +592,48 @@ TEST_F(PostOfficeTest, ACardMovesToTheSentQueueWithItsLastTicketOnly) {
   EXPECT_EQ(Count(iCardOutQueue), 0u);
   EXPECT_FALSE(Exists(processed));
   EXPECT_FALSE(gPostOfficeHoldsSleep);
+}
+
+TEST_F(PostOfficeTest, ACardThatIsNotReadyIsShownWhatIsMissingAndNotQueued) {
+  Script::verifies = false;
+  PostOffice_AddToSendQueue(office, CardFor({choice}));
+  EXPECT_EQ(Said(), (Lines{"ResolveAddressing", "IsReadyToSend 1"}));
+  EXPECT_TRUE(Script::tickets.empty());
+  EXPECT_EQ(Count(iCardOutQueue), 0u);
+}
+
+TEST_F(PostOfficeTest, CollectingAndAnIncomingConnectionUseTicketsWithoutACard) {
+  PostOffice_CollectMailForServiceChoice(office, choice);
+  ASSERT_EQ(Script::tickets.size(), 1u);
+  EXPECT_EQ(Said(), (Lines{"InitiateConnection t1", "Transfer t1"}));
+  Finish(Script::tickets[0]);
+  EXPECT_EQ(Said(), (Lines{"CompleteTransfer t1", "TerminateConnection t1"}));
+  EXPECT_EQ(Count(iSentCardsQueue), 0u);
+  EXPECT_FALSE(gPostOfficeHoldsSleep);
+
+  const RAMReference stream = Object_NewTransient(ClassNumber(1), kNoInitParameters);
+  PostOffice_HandlePendingIO(office, stream, service);
+  ASSERT_EQ(Script::tickets.size(), 2u);
+  const RAMReference incoming = Script::tickets[1];
+  EXPECT_EQ(Said(), (Lines{"Receive t2"}));
+  EXPECT_EQ(ReadReferenceField(incoming, tf::kStream), stream);
+  EXPECT_EQ(TransferTicket_Service(incoming), service);
+  ASSERT_EQ(Count(InProgress()), 1u);
+  EXPECT_TRUE(gPostOfficeHoldsSleep);
+  // Collection tickets do not count as mail being sent, but one in
+  // progress does.
+  EXPECT_TRUE(PostOffice_Transferring(office));
+}
+
+TEST_F(PostOfficeTest, TheServicesChoicesAreCountedOverAllServices) {
+  iMailServices = ObjectList_NewNonOwningList();
+  const RAMReference fax = Object_NewTransient(kFaxServiceClass, kNoInitParameters);
+  for (RAMReference s : {service, fax, otherService})
+    list_support::Send(iMailServices, kAddLastOperation, Arguments(s.Value()));
+  const RAMReference list = ObjectList_NewList();
+  EXPECT_EQ(PostOffice_CollectServiceChoicesForSendingMail(office, list), 4u);
+  EXPECT_EQ(PostOffice_CollectServiceChoicesForCollectingMail(office, list), 0u);
+  iMailServices = nilObject;
 }
 
 TEST_F(PostOfficeTest, ATicketWhoseServiceChoiceIsGoneIsStillFinished) {
