@@ -66,6 +66,7 @@ struct Script {
   static inline bool booting = false;
   static inline bool powerDownWhileStarting = false;
   static inline RAMReference failure;  // raised by InitiateConnection
+  static inline RAMReference followOnFailure;  // raised by TransferAnother
   static inline std::vector<RAMReference> tickets;  // every ticket made, in order
   static inline ClassNumber ticketClass = kTransferTicketClass;
   // The modem the fax service asks.
@@ -90,7 +91,7 @@ struct Script {
     canConnect = verifies = warns = true;
     wantsReport = false;
     sameConnection = booting = powerDownWhileStarting = false;
-    failure = nilObject;
+    failure = followOnFailure = nilObject;
   }
 };
 
@@ -190,6 +191,7 @@ class PostOfficeTest : public ::testing::Test {
     });
     add(service, operation_TransferAnother, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
       Say("TransferAnother " + NameOf(Ref(a.words[0])) + " " + NameOf(Ref(a.words[1])));
+      if (!Script::followOnFailure.IsNil()) Fail(Script::followOnFailure);
       return 0;
     });
     add(service, operation_CompleteTransfer, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
@@ -422,6 +424,46 @@ TEST_F(PostOfficeTest, TwoCardsForOneServiceShareTheConnectionOnlyWhenTheService
     EXPECT_EQ(Count(iCardOutQueue), 0u);
     EXPECT_EQ(Count(iSentCardsQueue), 2u);
     list_support::Send(iSentCardsQueue, kDestroyContentsOperation);
+  }
+}
+
+TEST_F(PostOfficeTest, AFollowOnThatFailsIsAbortedAfterTheFinishedTicketIsFiled) {
+  struct Case {
+    const char* name;
+    RAMReference* exception;
+    Lines announced;
+    bool reachesCaller;
+  };
+  const Case cases[] = {
+      {"destination not responding", &iDestinationNotResponding, {"Announce DestinationNotResponding"}, false},
+      {"cannot open port", &iCannotOpenPort, {}, false},
+      {"another exception", &other, {}, true},
+  };
+  iDestinationNotResponding = announcedNotResponding;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Script::Reset();
+    Script::sameConnection = true;
+    const RAMReference first = CardFor({choice}), second = CardFor({choice});
+    PostOffice_AddToSendQueue(office, first);
+    PostOffice_AddToSendQueue(office, second);
+    Said();
+    Script::followOnFailure = *c.exception;
+    TransferTicket_SetTransferDone(Script::tickets[0], true);
+    EXPECT_EQ(Try([&] { PostOffice_ProcessTransfers(office); }), c.reachesCaller ? other : nilObject);
+    Lines expected{"CompleteTransfer t1", "SetDateSent", "TransferAnother t2 t1"};
+    expected.insert(expected.end(), c.announced.begin(), c.announced.end());
+    expected.push_back("AbortTransfer t2");
+    EXPECT_EQ(SaidWithoutSemaphore(), expected);
+    // The first card was sent; the second stays in the out box.
+    ASSERT_EQ(Count(iSentCardsQueue), 1u);
+    EXPECT_EQ(At(iSentCardsQueue, 1), first);
+    EXPECT_TRUE(Exists(second));
+    EXPECT_EQ(Count(InProgress()), 0u);
+    EXPECT_FALSE(gPostOfficeHoldsSleep);
+    EXPECT_EQ(Count(iTransferOutQueue), 0u);
+    EXPECT_EQ(Count(iCardOutQueue), 0u);
+    list_support::Send(iSentCardsQueue, OperationNumber(operation_RemoveAt), Arguments(1u));
   }
 }
 
