@@ -11,6 +11,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Boot/DeviceIndependent/BootCodeWords.h"
@@ -107,6 +108,13 @@ constexpr NamedMethod kIntrinsics[] = {
 
 constexpr auto kEntries = MethodEntries(kMethods, kPostOfficeFirst);
 
+// The queues are objects of the system image (PostOfficeObjects.odef).
+const ImageIndexical kIndexicals[] = {
+    {"iTransferOutQueue", &iTransferOutQueue},
+    {"iCardOutQueue", &iCardOutQueue},
+    {"iSentCardsQueue", &iSentCardsQueue},
+};
+
 // The system image binds each intrinsic by its "Class_Name" name.
 const RoutineName kRoutineNames[] = {
     {"PostOffice_EmergencyAbortAll", kEmergencyAbortAllCode},
@@ -130,6 +138,9 @@ void InstallPostOfficeRoutines() {
   InstallTransferTicketRoutines();
   InstallFaxServiceRoutines();
   InstallInternetTransferTicketRoutines();
+  // The loader's table has room for them: a refusal is a fault of this
+  // file, which the linked image's post office test shows.
+  RegisterImageIndexicals(kIndexicals);
 }
 
 void EnterPostOfficeIntrinsics(IntrinsicTable table) {

@@ -112,4 +112,38 @@ TEST_F(LinkedImagePostOfficeTest, TheEndOfBootAbortHealsTheQueues) {
   EXPECT_FALSE(Exists(lost));
 }
 
+TEST_F(LinkedImagePostOfficeTest, TheQueuesAreTheImagesAndWhatTheyHoldOutlivesAReboot) {
+  ASSERT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+  for (RAMReference queue : {iTransferOutQueue, iCardOutQueue, iSentCardsQueue}) {
+    ASSERT_TRUE(Exists(queue));
+    EXPECT_EQ(Object_ClassNumberOfObject(queue), kObjectListClass);
+    EXPECT_EQ(Count(queue), 0u);
+  }
+  const RAMReference service = Object_NewSystemPersistent(kFaxServiceClass, kNoInitParameters);
+  const RAMReference choice = Object_NewSystemPersistent(kServiceChoiceClass, kNoInitParameters);
+  ObjectMethod(choice.Value(), operation_SetService, Arguments(service.Value()));
+  const RAMReference card = Object_NewSystemPersistent(ClassNumber(1), kNoInitParameters);
+  const RAMReference processed = ProcessedCard_NewNear(card, iCardOutQueue);
+  const RAMReference ticket = Object_NewNear(kFaxTransferTicketClass, processed, kNoInitParameters);
+  PostOffice_QueueMessageToSend(ticket, choice, processed);
+  list_support::Send(iCardOutQueue, kAddLastOperation, Arguments(processed.Value()));
+  // A collection ticket does not outlive the boot's healing.
+  const RAMReference collection = Object_NewNear(kTransferTicketClass, iTransferOutQueue, kNoInitParameters);
+  PostOffice_QueueMessageToSend(collection, choice, nilObject);
+  ASSERT_EQ(Count(iTransferOutQueue), 2u);
+
+  PowerOffSimulatedDevice();
+  iTransferOutQueue = iCardOutQueue = iSentCardsQueue = nilObject;
+  PowerOnSimulatedDevice();
+  ASSERT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+  ASSERT_TRUE(Exists(iTransferOutQueue));
+  ASSERT_EQ(Count(iTransferOutQueue), 1u);
+  EXPECT_EQ(list_support::AtOf(iTransferOutQueue, 1), ticket);
+  ASSERT_EQ(Count(iCardOutQueue), 1u);
+  EXPECT_EQ(list_support::AtOf(iCardOutQueue, 1), processed);
+  EXPECT_EQ(ReadReferenceField(processed, processed_card_fields::kCard), card);
+  EXPECT_EQ(TransferTicket_Service(ticket), service);
+  EXPECT_FALSE(Exists(collection));
+}
+
 }  // namespace
