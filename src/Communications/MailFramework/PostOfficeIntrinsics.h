@@ -17,3 +17,10 @@ void InstallPostOfficeRoutines();
 // Boot/DeviceIndependent/BootServices.h) in the table, for a world that
 // makes its own table; a table too short for a number is left as it is.
 void EnterPostOfficeIntrinsics(IntrinsicTable table);
+
+#include <span>
+
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
+
+// The post office's method entries, sorted by operation number.
+std::span<const SystemMethod> PostOfficeOperations();
