@@ -93,6 +93,10 @@ void LosePowerNow();
 
 // The power failed and has not come back: every store is refused.
 bool PowerLost();
+// What cleanup that runs while a loss unwinds asks: with the power off the
+// device has stopped, and work on a half-written heap would only trip its
+// checks.
+inline bool PowerIsOn() { return !PowerLost(); }
 // Stores refused since the last arming.
 uint64_t StoresRefused();
 // The power comes back (the board's restarts call it).
@@ -116,6 +120,7 @@ void DeliverHeldBackPowerLoss();
 
 inline constexpr bool StoresUnwatched() { return true; }
 inline constexpr bool BeforeStore(Address, uint32_t) { return true; }
+inline constexpr bool PowerIsOn() { return true; }
 
 #endif
 

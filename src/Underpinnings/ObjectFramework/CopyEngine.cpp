@@ -1,6 +1,7 @@
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/StoreHook.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/PermitInput.h"
@@ -55,8 +56,11 @@ struct CopyEngineParameters {
   bool addingScriptClass = false;
   bool allowUnattached = false;
 
-  // The lists go when the run ends, however it ends.
-  ~CopyEngineParameters() {
+  // The lists go when the run ends, however it ends. Destroying them
+  // stores, so a power loss can end the run here; after one, nothing more
+  // is done.
+  ~CopyEngineParameters() noexcept(false) {
+    if (!Board::PowerIsOn()) return;
     for (RAMReference list : {copies, referenceCounts, sharedOriginals, scriptedObjects}) DestroyOwnedObjectsList(list);
   }
 };
