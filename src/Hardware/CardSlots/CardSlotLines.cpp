@@ -1,5 +1,6 @@
 #include "Hardware/CardSlots/CardSlotLines.h"
 
+#include <initializer_list>
 #include <optional>
 
 #include "Platform/Board/CardMemory.h"
