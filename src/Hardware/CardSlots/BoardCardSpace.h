@@ -15,7 +15,7 @@ inline constexpr uint32_t kSlot1AttributeWindow = 0xA8000000;
 inline constexpr uint32_t kSlot2AttributeWindow = 0xAC000000;
 
 class BoardCardSpace : public CardSpace {
-public:
+ public:
   // Slot 1 or 2.
   explicit BoardCardSpace(uint32_t slot) : slot_(slot) {}
   uint32_t CommonAddress() const override;
@@ -23,14 +23,13 @@ public:
   uint32_t WindowSize() const override;
   uint8_t ReadByte(uint32_t address) override;
 
-private:
+ private:
   uint32_t slot_;
 };
 
 // Sets the slot's common and attribute access times from the card's device
 // tuple (250 ns for a card inserted with the option held or one without a
 // device tuple).
-void SetupSlotSpeed(uint32_t slot, CardInformation &information,
-                    bool cardOptionInserted);
+void SetupSlotSpeed(uint32_t slot, CardInformation &information, bool cardOptionInserted);
 
-} // namespace CardSlots
+}  // namespace CardSlots

@@ -32,7 +32,7 @@ inline constexpr uint32_t kMaximumNullTuples = 255;
 // bytes from its base, and a byte read (made in supervisor mode on the
 // device).
 class CardSpace {
-public:
+ public:
   virtual ~CardSpace() = default;
   virtual uint32_t CommonAddress() const = 0;
   virtual uint32_t AttributeAddress() const = 0;
@@ -49,35 +49,32 @@ public:
 
 // Where the tuple after `tuple` starts; *endOfChain tells whether the
 // tuple's link byte was 0xFF.
-uint32_t NextTupleAddress(CardSpace &space, bool inAttributeSpace,
-                          uint32_t tuple, bool *endOfChain);
+uint32_t NextTupleAddress(CardSpace &space, bool inAttributeSpace, uint32_t tuple, bool *endOfChain);
 
 // Where a long link tuple at `tuple` points, before its space's base is
 // added: four bytes after the code and link bytes, least significant first.
-uint32_t LinkDestinationAddress(CardSpace &space, bool inAttributeSpace,
-                                uint32_t tuple);
+uint32_t LinkDestinationAddress(CardSpace &space, bool inAttributeSpace, uint32_t tuple);
 
 struct FoundTuple {
-  uint32_t body = 0; // the tuple's body
+  uint32_t body = 0;  // the tuple's body
   bool inAttributeSpace = false;
-  uint32_t next = 0; // where a following search goes on
+  uint32_t next = 0;  // where a following search goes on
 };
 
 // Searches the chain from `start` for a tuple with `code`.
-bool FindTuple(CardSpace &space, uint32_t start, uint8_t code,
-               FoundTuple *found);
+bool FindTuple(CardSpace &space, uint32_t start, uint8_t code, FoundTuple *found);
 
 // A search record, as card servers hand it in.
 struct TupleSearchInfo {
   uint32_t desiredTuple = 0;
-  uint8_t *buffer = nullptr; // nil: find without copying
+  uint8_t *buffer = nullptr;  // nil: find without copying
   uint32_t bufferLength = 0;
-  uint32_t reserved = 0; // where NextTuple goes on
+  uint32_t reserved = 0;  // where NextTuple goes on
 };
 
 // The searches of one slot's card, with the slot's valid-structure mark.
 class CardInformation {
-public:
+ public:
   explicit CardInformation(CardSpace &space) : space_(space) {}
 
   bool ValidCIS() const { return validCIS_; }
@@ -100,11 +97,11 @@ public:
   // one without a device tuple.
   uint32_t SlotSpeed(bool cardOptionInserted);
 
-private:
+ private:
   void ReadTuple(const FoundTuple &found, uint8_t *buffer, uint32_t length);
 
   CardSpace &space_;
   bool validCIS_ = false;
 };
 
-} // namespace CardSlots
+}  // namespace CardSlots

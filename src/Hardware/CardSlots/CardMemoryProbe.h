@@ -26,7 +26,7 @@ bool EmergencyCardMatch(const CardEmergencyInfo &info, CardSpace &space);
 
 // Word and byte access to card memory for the probes that write to it.
 class CardMemoryAccess {
-public:
+ public:
   virtual ~CardMemoryAccess() = default;
   virtual uint32_t Load32(uint32_t address) = 0;
   virtual void Store32(uint32_t address, uint32_t value) = 0;
@@ -39,12 +39,10 @@ public:
 // first location that is no image of a lower one (each lower one 64 KB × k
 // below it is tried) ends the card; 0 when every one is an image. The probe
 // overwrites the card: only for a card about to be initialised.
-uint32_t CalculateCardSize(CardMemoryAccess &memory, uint32_t base,
-                           uint32_t windowSize);
+uint32_t CalculateCardSize(CardMemoryAccess &memory, uint32_t base, uint32_t windowSize);
 
 // Whether writes to the first common byte show through the first attribute
 // byte (a card without attribute memory of its own). Leaves the byte 0.
-bool CardHasNoSeparateAttribute(CardMemoryAccess &memory, uint32_t attribute,
-                                uint32_t common);
+bool CardHasNoSeparateAttribute(CardMemoryAccess &memory, uint32_t attribute, uint32_t common);
 
-} // namespace CardSlots
+}  // namespace CardSlots

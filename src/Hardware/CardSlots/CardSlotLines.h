@@ -19,8 +19,7 @@ inline constexpr uint16_t kCardReadyLine = 0x0004;
 inline constexpr uint16_t kLockSwitchLine = 0x0008;
 inline constexpr uint16_t kCardDetect1Line = 0x0400;
 inline constexpr uint16_t kCardDetect2Line = 0x0800;
-inline constexpr uint16_t kCardDetectLines =
-    kCardDetect1Line | kCardDetect2Line;
+inline constexpr uint16_t kCardDetectLines = kCardDetect1Line | kCardDetect2Line;
 inline constexpr uint16_t kLeverLine = 0x1000;
 // The bits of the edge enables that belong to the slot logic.
 inline constexpr uint16_t kSlotInterruptBits = 0x1C0E;
@@ -41,10 +40,10 @@ Address SlotModule(uint32_t slot);
 uint32_t SlotOfAddress(uint32_t address);
 
 // The lines as they stand.
-bool CardDetectHardwareLevel(uint32_t slot); // both detect lines low
+bool CardDetectHardwareLevel(uint32_t slot);  // both detect lines low
 bool CardReadyHardwareLevel(uint32_t slot);
 bool LockSwitchHardwareLevel(uint32_t slot);
-bool SlotLockedHardwareLevel(uint32_t slot); // the lever line low
+bool SlotLockedHardwareLevel(uint32_t slot);  // the lever line low
 
 // The clock the debounce waits read, in milliseconds: the system's
 // early-safe clock, a test's virtual one.
@@ -53,15 +52,12 @@ using MillisecondClock = uint32_t (*)();
 // Waits until the masked bits of the slot's input lines have not changed
 // for more than `stableMs` (every change restarts the wait), then answers
 // whether they are all 0 (`activeLow`) or all 1.
-bool CardDebounce(uint32_t slot, uint16_t mask, bool activeLow,
-                  uint32_t stableMs, MillisecondClock now);
+bool CardDebounce(uint32_t slot, uint16_t mask, bool activeLow, uint32_t stableMs, MillisecondClock now);
 // Detect line 1 alone for 62 ms, line 2 alone for 62 ms, then both together
 // for 125 ms when the two agreed, 1000 ms when they did not.
 bool CardDetectHardwareLevelDebounced(uint32_t slot, MillisecondClock now);
-bool LockSwitchHardwareLevelDebounced(
-    uint32_t slot, MillisecondClock now); // 500 ms, answers high
-bool SlotLockedHardwareLevelDebounced(
-    uint32_t slot, MillisecondClock now); // 250 ms, answers low
+bool LockSwitchHardwareLevelDebounced(uint32_t slot, MillisecondClock now);  // 500 ms, answers high
+bool SlotLockedHardwareLevelDebounced(uint32_t slot, MillisecondClock now);  // 250 ms, answers low
 
 // Access times: wait states = ((ns + 26) >> 1) / 27 with ns at most 837,
 // read back as 54 × wait states + 27.
@@ -103,4 +99,4 @@ void StoreByteTo8BitCard(uint32_t address, uint8_t value);
 // then the odd ones in one stretch of odd-byte mode.
 void Copy8BitCardBytes(uint32_t source, uint32_t destination, uint32_t count);
 
-} // namespace CardSlots
+}  // namespace CardSlots

@@ -18,16 +18,15 @@ inline constexpr uint32_t kNoStateChange = 0xFFFFFFFF;
 
 // What the step asks, in the order each row needs it.
 class SlotConditions {
-public:
+ public:
   virtual ~SlotConditions() = default;
-  virtual bool CardDetected() = 0; // D: debounced detect lines
-  virtual bool SlotLocked() = 0;   // L: debounced lever closed
-  virtual bool
-  LockswitchAllowed() = 0;          // A: the debounced switch level is allowed
-  virtual bool CardNeeded() = 0;    // N
-  virtual bool SeatCard() = 0;      // S: powers and resets the card
-  virtual bool CorrectCard() = 0;   // M: the card the system expects
-  virtual bool GraceTimeOver() = 0; // T: 3000 ms since the last change
+  virtual bool CardDetected() = 0;       // D: debounced detect lines
+  virtual bool SlotLocked() = 0;         // L: debounced lever closed
+  virtual bool LockswitchAllowed() = 0;  // A: the debounced switch level is allowed
+  virtual bool CardNeeded() = 0;         // N
+  virtual bool SeatCard() = 0;           // S: powers and resets the card
+  virtual bool CorrectCard() = 0;        // M: the card the system expects
+  virtual bool GraceTimeOver() = 0;      // T: 3000 ms since the last change
   virtual void UnseatCard() = 0;
   // In state 0 with a card detected: the option button is held (the slot
   // notes it before the lever is looked at).
@@ -42,28 +41,20 @@ uint32_t NextSlotState(uint32_t state, SlotConditions &conditions);
 bool FrozenForCard(uint32_t combinedState);
 
 // The message a state shows, none for 0, 1, 5 and 8.
-enum class SlotMessage : uint8_t {
-  kNone,
-  kWriteProtected,
-  kReinsert,
-  kWrongCard,
-  kLockSlot,
-  kRelockSlot
-};
+enum class SlotMessage : uint8_t { kNone, kWriteProtected, kReinsert, kWrongCard, kLockSlot, kRelockSlot };
 SlotMessage MessageForState(uint32_t state);
 
 // What is drawn for a change of `slot`'s state: the message of its own
 // state, else that of the other slot's state with the other slot's frame.
 struct SlotBlit {
   SlotMessage message = SlotMessage::kNone;
-  uint32_t frameSlot = 0; // 0: nothing drawn
+  uint32_t frameSlot = 0;  // 0: nothing drawn
 };
 SlotBlit BlitForState(uint32_t combinedState, uint32_t slot);
 
 // The status flags (16 bits) and event flags (slot 2's shifted by 16).
-inline constexpr uint32_t kStatusLevel1Allowed =
-    0x0001; // slot 1; slot 2 0x0002
-inline constexpr uint32_t kStatusLevel0Allowed = 0x0004; // slot 2 0x0008
+inline constexpr uint32_t kStatusLevel1Allowed = 0x0001;  // slot 1; slot 2 0x0002
+inline constexpr uint32_t kStatusLevel0Allowed = 0x0004;  // slot 2 0x0008
 inline constexpr uint32_t kStatusCardNeeded = 0x0010;
 inline constexpr uint32_t kStatusOptionInserted = 0x0040;
 inline constexpr uint32_t kStatusLockswitchLevel = 0x0100;
@@ -77,15 +68,11 @@ inline constexpr uint32_t kEventRemovedAtPowerUp = 0x0100;
 inline constexpr uint32_t kEventScreenDrawn = 0x80000000;
 
 // A slot's bit of a per-slot status flag (slot 2's is the next bit up).
-inline uint32_t SlotStatusBit(uint32_t slot1Bit, uint32_t slot) {
-  return slot == 2 ? slot1Bit << 1 : slot1Bit;
-}
-inline uint32_t SlotEventBit(uint32_t slot1Bit, uint32_t slot) {
-  return slot == 2 ? slot1Bit << 16 : slot1Bit;
-}
+inline uint32_t SlotStatusBit(uint32_t slot1Bit, uint32_t slot) { return slot == 2 ? slot1Bit << 1 : slot1Bit; }
+inline uint32_t SlotEventBit(uint32_t slot1Bit, uint32_t slot) { return slot == 2 ? slot1Bit << 16 : slot1Bit; }
 
 struct CardSlotWords {
-  uint16_t state = 0; // combined
+  uint16_t state = 0;  // combined
   uint16_t status = 0;
   uint32_t events = 0;
 };
@@ -103,7 +90,6 @@ bool RecordStateChange(CardSlotWords &words, uint32_t slot, uint32_t state);
 // After a step, with a card detected: a raw switch level apart from the
 // remembered one is remembered, and when `allowed` an event of the new
 // level is recorded.
-void NoteLockswitchLevel(CardSlotWords &words, uint32_t slot, bool level1,
-                         bool allowed);
+void NoteLockswitchLevel(CardSlotWords &words, uint32_t slot, bool level1, bool allowed);
 
-} // namespace CardSlots
+}  // namespace CardSlots

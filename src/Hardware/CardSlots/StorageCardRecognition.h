@@ -21,8 +21,7 @@ inline constexpr uint8_t kTupleSystemMark = 0xA0;
 // device with the mark, or none at all (a blank card or one without a
 // valid structure); and then not a card with a valid structure but no
 // current header of ours unless the option was held at insertion.
-bool StorageCardServerTakesCard(CardInformation &information,
-                                bool headerCurrent, bool optionHeld);
+bool StorageCardServerTakesCard(CardInformation &information, bool headerCurrent, bool optionHeld);
 
 // What a taken card may do: a current header marking writable RAM gives a
 // battery and writing (the write-protect switch deciding); any other card
@@ -32,15 +31,13 @@ struct StorageCardAbilities {
   bool writable = false;
   bool writeProtected = true;
 };
-StorageCardAbilities StorageCardAbilitiesOf(bool headerCurrent,
-                                            uint32_t cardFlags,
-                                            bool lockswitchLevel);
+StorageCardAbilities StorageCardAbilitiesOf(bool headerCurrent, uint32_t cardFlags, bool lockswitchLevel);
 
 enum class InsertedCardAction : uint8_t {
-  kAnnounceOnly, // the password scene is up: announced, nothing else
-  kMount,        // mount it
-  kReportLocked, // a locked or read-only card whose mount failed
-  kAskErase,     // initialise prompts, by cause
+  kAnnounceOnly,  // the password scene is up: announced, nothing else
+  kMount,         // mount it
+  kReportLocked,  // a locked or read-only card whose mount failed
+  kAskErase,      // initialise prompts, by cause
   kAskConflicting,
   kAskDamaged,
 };
@@ -58,7 +55,6 @@ struct InsertedCard {
 // gives the next: the locked report for a card that cannot be written,
 // else the prompt for the conflict or the damage.
 InsertedCardAction FirstActionFor(const InsertedCard &card);
-InsertedCardAction AfterFailedMount(const InsertedCard &card,
-                                    bool volumeConflict);
+InsertedCardAction AfterFailedMount(const InsertedCard &card, bool volumeConflict);
 
-} // namespace CardSlots
+}  // namespace CardSlots

@@ -1,5 +1,3 @@
-#include "Hardware/CardSlots/CardSlotLines.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -7,6 +5,7 @@
 #include <utility>
 #include <vector>
 
+#include "Hardware/CardSlots/CardSlotLines.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/CardMemory.h"
@@ -17,23 +16,18 @@ namespace {
 
 using Board::RegisterWrite;
 
-constexpr uint16_t kNoCard =
-    CardSlots::kCardDetectLines | CardSlots::kLeverLine;
+constexpr uint16_t kNoCard = CardSlots::kCardDetectLines | CardSlots::kLeverLine;
 
 class CardSlotLinesTest : public ::testing::Test {
-protected:
+ protected:
   CardSlotLinesTest() {
     Board::PowerOnBoard();
     Board::RemoveAllCards();
   }
   ~CardSlotLinesTest() override { Board::RemoveAllCards(); }
 
-  static Address Module(uint32_t slot, uint32_t offset) {
-    return CardSlots::SlotModule(slot) + offset;
-  }
-  static uint16_t Read16(uint32_t slot, uint32_t offset) {
-    return Board::LoadRegister16(Module(slot, offset));
-  }
+  static Address Module(uint32_t slot, uint32_t offset) { return CardSlots::SlotModule(slot) + offset; }
+  static uint16_t Read16(uint32_t slot, uint32_t offset) { return Board::LoadRegister16(Module(slot, offset)); }
   static void Write16(uint32_t slot, uint32_t offset, uint16_t value) {
     Board::StoreRegister16(Module(slot, offset), value);
   }
@@ -51,11 +45,9 @@ uint32_t ScriptedClock() {
   ++gNow;
   uint16_t lines = gScript.empty() ? kNoCard : gScript.front().second;
   for (const auto &[from, value] : gScript) {
-    if (from <= gNow)
-      lines = value;
+    if (from <= gNow) lines = value;
   }
-  Board::StoreRegister16(CardSlots::SlotModule(1) + Board::kCardSlotIoDataIn,
-                         lines);
+  Board::StoreRegister16(CardSlots::SlotModule(1) + Board::kCardSlotIoDataIn, lines);
   return gNow;
 }
 
@@ -64,11 +56,10 @@ struct DebounceCase {
   std::vector<std::pair<uint32_t, uint16_t>> script;
   bool (*debounced)(uint32_t, CardSlots::MillisecondClock);
   bool answer;
-  uint32_t earliest, latest; // when it answers
+  uint32_t earliest, latest;  // when it answers
 };
 
-class CardSlotDebounce : public CardSlotLinesTest,
-                         public ::testing::WithParamInterface<DebounceCase> {};
+class CardSlotDebounce : public CardSlotLinesTest, public ::testing::WithParamInterface<DebounceCase> {};
 
 TEST_P(CardSlotDebounce, AnswersOnlyAfterTheLinesHeldStill) {
   const DebounceCase &c = GetParam();
@@ -81,10 +72,8 @@ TEST_P(CardSlotDebounce, AnswersOnlyAfterTheLinesHeldStill) {
 }
 
 std::vector<std::pair<uint32_t, uint16_t>> BouncingLever() {
-  std::vector<std::pair<uint32_t, uint16_t>> script = {
-      {0, CardSlots::kCardDetectLines}};
-  for (uint32_t t = 10; t <= 100; t += 10)
-    script.push_back({t, t % 20 == 0 ? 0 : CardSlots::kLeverLine});
+  std::vector<std::pair<uint32_t, uint16_t>> script = {{0, CardSlots::kCardDetectLines}};
+  for (uint32_t t = 10; t <= 100; t += 10) script.push_back({t, t % 20 == 0 ? 0 : CardSlots::kLeverLine});
   return script;
 }
 
@@ -100,9 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
          10 + 62 + 62 + 125 + 10},
         // Line 2 settles long after line 1: a full second of both together.
         {"DetectApart",
-         {{0, kNoCard},
-          {10, 0x0800 | CardSlots::kLeverLine},
-          {300, CardSlots::kLeverLine}},
+         {{0, kNoCard}, {10, 0x0800 | CardSlots::kLeverLine}, {300, CardSlots::kLeverLine}},
          CardSlots::CardDetectHardwareLevelDebounced,
          true,
          300 + 1000,
@@ -114,34 +101,21 @@ INSTANTIATE_TEST_SUITE_P(
          62 + 62 + 125,
          62 + 62 + 125 + 10},
         // The lever's last bounce at 100 ms restarts its 250 ms.
-        {"BouncingLever", BouncingLever(),
-         CardSlots::SlotLockedHardwareLevelDebounced, true, 100 + 250,
-         100 + 250 + 5},
-        {"OpenLever",
-         {{0, kNoCard}},
-         CardSlots::SlotLockedHardwareLevelDebounced,
-         false,
-         250,
-         255},
+        {"BouncingLever", BouncingLever(), CardSlots::SlotLockedHardwareLevelDebounced, true, 100 + 250, 100 + 250 + 5},
+        {"OpenLever", {{0, kNoCard}}, CardSlots::SlotLockedHardwareLevelDebounced, false, 250, 255},
         {"LockSwitchOn",
          {{0, CardSlots::kLockSwitchLine}},
          CardSlots::LockSwitchHardwareLevelDebounced,
          true,
          500,
          505},
-        {"LockSwitchOff",
-         {{0, 0}},
-         CardSlots::LockSwitchHardwareLevelDebounced,
-         false,
-         500,
-         505},
+        {"LockSwitchOff", {{0, 0}}, CardSlots::LockSwitchHardwareLevelDebounced, false, 500, 505},
     }),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(CardSlotLinesTest, LevelsReadTheModulesLines) {
   Write16(1, Board::kCardSlotIoDataIn, kNoCard);
-  Write16(2, Board::kCardSlotIoDataIn,
-          CardSlots::kCardReadyLine | CardSlots::kLockSwitchLine);
+  Write16(2, Board::kCardSlotIoDataIn, CardSlots::kCardReadyLine | CardSlots::kLockSwitchLine);
   EXPECT_FALSE(CardSlots::CardDetectHardwareLevel(1));
   EXPECT_FALSE(CardSlots::SlotLockedHardwareLevel(1));
   EXPECT_FALSE(CardSlots::CardReadyHardwareLevel(1));
@@ -160,17 +134,12 @@ TEST_F(CardSlotLinesTest, LevelsReadTheModulesLines) {
 TEST_F(CardSlotLinesTest, SpeedsBecomeWaitStatesInEachSlotsOwnField) {
   const struct {
     uint32_t ns, waitStates, readBack;
-  } cases[] = {{250, 5, 297}, {837, 15, 837}, {5000, 15, 837},
-               {0, 0, 27},    {100, 2, 135},  {200, 4, 243}};
+  } cases[] = {{250, 5, 297}, {837, 15, 837}, {5000, 15, 837}, {0, 0, 27}, {100, 2, 135}, {200, 4, 243}};
   for (const auto &c : cases) {
     EXPECT_EQ(CardSlots::WaitStatesForSpeed(c.ns), c.waitStates) << c.ns;
-    EXPECT_EQ(CardSlots::SpeedOfWaitStates(c.waitStates),
-              c.readBack == 837 ? 837u : c.readBack)
-        << c.ns;
+    EXPECT_EQ(CardSlots::SpeedOfWaitStates(c.waitStates), c.readBack == 837 ? 837u : c.readBack) << c.ns;
   }
-  Board::StoreRegister(Board::kSystemControllerRegisterBlock +
-                           CardSlots::kMemoryConfiguration3,
-                       0x0000000F);
+  Board::StoreRegister(Board::kSystemControllerRegisterBlock + CardSlots::kMemoryConfiguration3, 0x0000000F);
   CardSlots::SetCommonSpeed(1, 250);
   CardSlots::SetCommonSpeed(2, 100);
   CardSlots::SetAttributeIOSpeed(1, 837);
@@ -194,10 +163,8 @@ TEST_F(CardSlotLinesTest, EachStateEnablesItsEdgesAndKeepsTheOtherBits) {
   const struct {
     uint32_t state;
     uint16_t rising, falling;
-  } rows[] = {{0, 0, 0x1C00},      {1, 0x1C08, 0x0008}, {2, 0x1C08, 0x0008},
-              {3, 0, 0x0C00},      {4, 0x1C00, 0},      {5, 0x1C00, 0x1000},
-              {6, 0x1C00, 0x1000}, {7, 0x1C00, 0x1000}, {8, 0x1C00, 0x1000},
-              {9, 0x1C00, 0x1000}};
+  } rows[] = {{0, 0, 0x1C00},      {1, 0x1C08, 0x0008}, {2, 0x1C08, 0x0008}, {3, 0, 0x0C00},      {4, 0x1C00, 0},
+              {5, 0x1C00, 0x1000}, {6, 0x1C00, 0x1000}, {7, 0x1C00, 0x1000}, {8, 0x1C00, 0x1000}, {9, 0x1C00, 0x1000}};
   for (const auto &row : rows) {
     for (uint32_t other : {0u, 4u}) {
       Board::PowerOnBoard();
@@ -207,28 +174,16 @@ TEST_F(CardSlotLinesTest, EachStateEnablesItsEdgesAndKeepsTheOtherBits) {
       Write16(1, Board::kCardSlotIoNegInterruptEnable, 0x4000);
       Board::StartRecordingRegisterWrites();
       CardSlots::SetupIrqsForState(row.state | other << 8);
-      const std::vector<RegisterWrite> writes =
-          Board::StopRecordingRegisterWrites();
-      EXPECT_EQ(Read16(1, Board::kCardSlotIoPosInterruptEnable),
-                0x2001 | row.rising)
-          << row.state;
-      EXPECT_EQ(Read16(1, Board::kCardSlotIoNegInterruptEnable),
-                0x4000 | row.falling)
-          << row.state;
-      EXPECT_EQ(Read16(2, Board::kCardSlotIoPosInterruptEnable),
-                CardSlots::SlotInterruptEnables(other).rising);
-      EXPECT_EQ(Read16(2, Board::kCardSlotIoNegInterruptEnable),
-                CardSlots::SlotInterruptEnables(other).falling);
-      EXPECT_EQ(Controller(CardSlots::kInterrupt3Enable) &
-                    CardSlots::kCardSlotSummaryBit,
+      const std::vector<RegisterWrite> writes = Board::StopRecordingRegisterWrites();
+      EXPECT_EQ(Read16(1, Board::kCardSlotIoPosInterruptEnable), 0x2001 | row.rising) << row.state;
+      EXPECT_EQ(Read16(1, Board::kCardSlotIoNegInterruptEnable), 0x4000 | row.falling) << row.state;
+      EXPECT_EQ(Read16(2, Board::kCardSlotIoPosInterruptEnable), CardSlots::SlotInterruptEnables(other).rising);
+      EXPECT_EQ(Read16(2, Board::kCardSlotIoNegInterruptEnable), CardSlots::SlotInterruptEnables(other).falling);
+      EXPECT_EQ(Controller(CardSlots::kInterrupt3Enable) & CardSlots::kCardSlotSummaryBit,
                 CardSlots::kCardSlotSummaryBit);
       ASSERT_GE(writes.size(), 2u);
-      EXPECT_EQ(writes[0],
-                (RegisterWrite{Module(1, Board::kCardSlotIoPosInterrupt), 2,
-                               row.rising & ~0x0400u}));
-      EXPECT_EQ(writes[1],
-                (RegisterWrite{Module(1, Board::kCardSlotIoNegInterrupt), 2,
-                               row.falling}));
+      EXPECT_EQ(writes[0], (RegisterWrite{Module(1, Board::kCardSlotIoPosInterrupt), 2, row.rising & ~0x0400u}));
+      EXPECT_EQ(writes[1], (RegisterWrite{Module(1, Board::kCardSlotIoNegInterrupt), 2, row.falling}));
     }
   }
   EXPECT_EQ(CardSlots::SlotInterruptEnables(4).rising, 0x1C00);
@@ -236,19 +191,15 @@ TEST_F(CardSlotLinesTest, EachStateEnablesItsEdgesAndKeepsTheOtherBits) {
 
 TEST_F(CardSlotLinesTest, OddBytesOfAnEightBitCardGoThroughOddByteMode) {
   std::vector<uint8_t> image(64);
-  for (uint32_t i = 0; i < image.size(); ++i)
-    image[i] = static_cast<uint8_t>(0x40 + i);
+  for (uint32_t i = 0; i < image.size(); ++i) image[i] = static_cast<uint8_t>(0x40 + i);
   std::string error;
   ASSERT_TRUE(Board::InsertCard(1, image, error)) << error;
   const Address control = Module(1, Board::kCardSlotControl);
-  const Address mfio =
-      Board::kSystemControllerRegisterBlock + OstraRegister::kMfioDataOutput;
+  const Address mfio = Board::kSystemControllerRegisterBlock + OstraRegister::kMfioDataOutput;
   Write16(1, Board::kCardSlotControl, 0x0007);
   Board::StoreRegister(mfio, 0x00000800);
-  const std::vector<RegisterWrite> raiseAndLower = {{control, 2, 0x000F},
-                                                    {mfio, 4, 0x02000800},
-                                                    {mfio, 4, 0x00000800},
-                                                    {control, 2, 0x0007}};
+  const std::vector<RegisterWrite> raiseAndLower = {
+      {control, 2, 0x000F}, {mfio, 4, 0x02000800}, {mfio, 4, 0x00000800}, {control, 2, 0x0007}};
 
   Board::StartRecordingRegisterWrites();
   EXPECT_EQ(CardSlots::LoadByteFrom8BitCard(0x24000004), 0x44);
@@ -267,19 +218,15 @@ TEST_F(CardSlotLinesTest, OddBytesOfAnEightBitCardGoThroughOddByteMode) {
   // from an odd start and with an odd count.
   const Address ram = Board::kLowGlobalsBase + 0x200;
   for (uint32_t start : {0u, 1u}) {
-    for (uint32_t i = 0; i < 16; ++i)
-      Board::Store8(ram + i, 0);
+    for (uint32_t i = 0; i < 16; ++i) Board::Store8(ram + i, 0);
     Board::StartRecordingRegisterWrites();
     CardSlots::Copy8BitCardBytes(0x24000010 + start, ram.Value(), 11);
     EXPECT_EQ(Board::StopRecordingRegisterWrites(), raiseAndLower);
-    for (uint32_t i = 0; i < 11; ++i)
-      EXPECT_EQ(Board::Load8(ram + i), image[0x10 + start + i])
-          << start << " " << i;
+    for (uint32_t i = 0; i < 11; ++i) EXPECT_EQ(Board::Load8(ram + i), image[0x10 + start + i]) << start << " " << i;
     EXPECT_EQ(Board::Load8(ram + 11), 0);
   }
   // And into it.
-  for (uint32_t i = 0; i < 5; ++i)
-    Board::Store8(ram + i, static_cast<uint8_t>(0xB0 + i));
+  for (uint32_t i = 0; i < 5; ++i) Board::Store8(ram + i, static_cast<uint8_t>(0xB0 + i));
   CardSlots::Copy8BitCardBytes(ram.Value(), 0x24000021, 5);
   const std::vector<uint8_t> after = Board::CardContents(1, 0x28);
   EXPECT_EQ(std::vector<uint8_t>(after.begin() + 0x20, after.begin() + 0x27),
@@ -289,15 +236,11 @@ TEST_F(CardSlotLinesTest, OddBytesOfAnEightBitCardGoThroughOddByteMode) {
 TEST_F(CardSlotLinesTest, ClearingASlotsInterruptsWritesBothEdges) {
   Board::StartRecordingRegisterWrites();
   CardSlots::ClearAllSlotInterrupts(2);
-  const Address pos = Module(2, Board::kCardSlotIoPosInterrupt),
-                neg = Module(2, Board::kCardSlotIoNegInterrupt);
-  EXPECT_EQ(Board::StopRecordingRegisterWrites(),
-            (std::vector<RegisterWrite>{{pos, 2, 0x0C00},
-                                        {neg, 2, 0x0C00},
-                                        {pos, 2, 0x1000},
-                                        {neg, 2, 0x1000},
-                                        {pos, 2, 0x0008},
-                                        {neg, 2, 0x0008}}));
+  const Address pos = Module(2, Board::kCardSlotIoPosInterrupt), neg = Module(2, Board::kCardSlotIoNegInterrupt);
+  EXPECT_EQ(
+      Board::StopRecordingRegisterWrites(),
+      (std::vector<RegisterWrite>{
+          {pos, 2, 0x0C00}, {neg, 2, 0x0C00}, {pos, 2, 0x1000}, {neg, 2, 0x1000}, {pos, 2, 0x0008}, {neg, 2, 0x0008}}));
 }
 
-} // namespace
+}  // namespace

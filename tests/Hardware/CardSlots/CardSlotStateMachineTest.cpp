@@ -1,10 +1,10 @@
-#include "Hardware/CardSlots/CardSlotStateMachine.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "Hardware/CardSlots/CardSlotStateMachine.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ enum : uint32_t { kD = 1, kL = 2, kA = 4, kN = 8, kS = 16, kM = 32, kT = 64 };
 constexpr const char *kLetters = "DLANSMT";
 
 class ScriptedConditions : public CardSlots::SlotConditions {
-public:
+ public:
   explicit ScriptedConditions(uint32_t bits) : bits_(bits) {}
   bool CardDetected() override { return Ask(kD); }
   bool SlotLocked() override { return Ask(kL); }
@@ -34,7 +34,7 @@ public:
   uint32_t asked = 0;
   int seats = 0, unseats = 0, optionNotes = 0;
 
-private:
+ private:
   bool Ask(uint32_t bit) {
     asked |= bit;
     return (bits_ & bit) != 0;
@@ -53,38 +53,28 @@ struct Row {
 };
 constexpr uint32_t kStay = kNoStateChange;
 const std::vector<Row> kRows = {
-    {0, "0------", kStay, false}, {0, "10-----", 5, false},
-    {0, "11--1--", 1, false},     {0, "11--0--", kStay, false},
-    {1, "0--1---", 3, true},      {1, "0--0---", 0, true},
-    {1, "10-1---", 7, false},     {1, "10-0---", 8, false},
-    {1, "111----", kStay, false}, {1, "110----", 2, false},
-    {2, "0--1---", 3, true},      {2, "0--0---", 0, true},
-    {2, "10-----", 7, false},     {2, "111----", 1, false},
-    {2, "110----", kStay, false}, {3, "0------", kStay, false},
-    {3, "10-----", 9, false},     {3, "11--10-", 4, false},
-    {3, "111-11-", 1, false},     {3, "110-11-", 2, false},
-    {3, "11--0--", kStay, false}, {4, "0------", 3, true},
-    {4, "1------", kStay, true},  {5, "0------", 0, false},
-    {5, "10----1", 6, false},     {5, "10----0", kStay, false},
-    {5, "11--1--", 1, false},     {5, "11--0--", 0, false},
-    {6, "0------", 0, false},     {6, "10-----", kStay, false},
-    {6, "11--1--", 1, false},     {6, "11--0--", 0, false},
-    {7, "0--1---", 3, true},      {7, "0--0---", 0, true},
-    {7, "10-----", kStay, false}, {7, "111----", 1, false},
-    {7, "110----", 2, false},     {8, "0------", 0, true},
-    {8, "10-----", kStay, false}, {8, "111----", 1, false},
-    {8, "110----", 2, false},     {9, "0--1---", 3, false},
-    {9, "0--0---", 0, false},     {9, "10-----", kStay, false},
-    {9, "11--10-", 4, false},     {9, "111-11-", 1, false},
-    {9, "110-11-", 2, false},     {9, "11--0--", 0, false},
+    {0, "0------", kStay, false}, {0, "10-----", 5, false},     {0, "11--1--", 1, false},
+    {0, "11--0--", kStay, false}, {1, "0--1---", 3, true},      {1, "0--0---", 0, true},
+    {1, "10-1---", 7, false},     {1, "10-0---", 8, false},     {1, "111----", kStay, false},
+    {1, "110----", 2, false},     {2, "0--1---", 3, true},      {2, "0--0---", 0, true},
+    {2, "10-----", 7, false},     {2, "111----", 1, false},     {2, "110----", kStay, false},
+    {3, "0------", kStay, false}, {3, "10-----", 9, false},     {3, "11--10-", 4, false},
+    {3, "111-11-", 1, false},     {3, "110-11-", 2, false},     {3, "11--0--", kStay, false},
+    {4, "0------", 3, true},      {4, "1------", kStay, true},  {5, "0------", 0, false},
+    {5, "10----1", 6, false},     {5, "10----0", kStay, false}, {5, "11--1--", 1, false},
+    {5, "11--0--", 0, false},     {6, "0------", 0, false},     {6, "10-----", kStay, false},
+    {6, "11--1--", 1, false},     {6, "11--0--", 0, false},     {7, "0--1---", 3, true},
+    {7, "0--0---", 0, true},      {7, "10-----", kStay, false}, {7, "111----", 1, false},
+    {7, "110----", 2, false},     {8, "0------", 0, true},      {8, "10-----", kStay, false},
+    {8, "111----", 1, false},     {8, "110----", 2, false},     {9, "0--1---", 3, false},
+    {9, "0--0---", 0, false},     {9, "10-----", kStay, false}, {9, "11--10-", 4, false},
+    {9, "111-11-", 1, false},     {9, "110-11-", 2, false},     {9, "11--0--", 0, false},
 };
 
 bool Matches(const char *pattern, uint32_t bits) {
   for (uint32_t i = 0; i < 7; ++i) {
-    if (pattern[i] == '-')
-      continue;
-    if ((pattern[i] == '1') != ((bits >> i & 1) != 0))
-      return false;
+    if (pattern[i] == '-') continue;
+    if ((pattern[i] == '1') != ((bits >> i & 1) != 0)) return false;
   }
   return true;
 }
@@ -97,37 +87,29 @@ TEST_P(CardSlotTransitions, EveryConditionSetGoesWhereItsRowSays) {
     const Row *row = nullptr;
     for (const Row &r : kRows) {
       if (r.state == state && Matches(r.pattern, bits)) {
-        ASSERT_EQ(row, nullptr)
-            << "two rows for state " << state << " conditions " << bits;
+        ASSERT_EQ(row, nullptr) << "two rows for state " << state << " conditions " << bits;
         row = &r;
       }
     }
-    ASSERT_NE(row, nullptr)
-        << "no row for state " << state << " conditions " << bits;
+    ASSERT_NE(row, nullptr) << "no row for state " << state << " conditions " << bits;
     ScriptedConditions conditions(bits);
     const uint32_t next = CardSlots::NextSlotState(state, conditions);
-    EXPECT_EQ(next, row->next) << "state " << state << " row " << row->pattern
-                               << " conditions " << bits;
-    EXPECT_EQ(conditions.unseats, row->unseats ? 1 : 0)
-        << "state " << state << " row " << row->pattern;
+    EXPECT_EQ(next, row->next) << "state " << state << " row " << row->pattern << " conditions " << bits;
+    EXPECT_EQ(conditions.unseats, row->unseats ? 1 : 0) << "state " << state << " row " << row->pattern;
     // Seating powers the card: asked only where the row depends on it.
-    EXPECT_EQ(conditions.seats, row->pattern[4] == '-' ? 0 : 1)
-        << "state " << state << " row " << row->pattern;
+    EXPECT_EQ(conditions.seats, row->pattern[4] == '-' ? 0 : 1) << "state " << state << " row " << row->pattern;
     // The option is noted in state 0 with a card detected, nowhere else.
-    EXPECT_EQ(conditions.optionNotes, state == 0 && (bits & kD) ? 1 : 0)
-        << state;
+    EXPECT_EQ(conditions.optionNotes, state == 0 && (bits & kD) ? 1 : 0) << state;
     // A question the row does not need is not asked.
     for (uint32_t i = 0; i < 7; ++i) {
       if (row->pattern[i] == '-') {
-        EXPECT_EQ(conditions.asked >> i & 1, 0u)
-            << "state " << state << " asked " << kLetters[i];
+        EXPECT_EQ(conditions.asked >> i & 1, 0u) << "state " << state << " asked " << kLetters[i];
       }
     }
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(States, CardSlotTransitions,
-                         ::testing::Range(0u, 10u));
+INSTANTIATE_TEST_SUITE_P(States, CardSlotTransitions, ::testing::Range(0u, 10u));
 
 TEST(CardSlotStateMachine, StatesTenAndAboveStayWithoutAskingAnything) {
   for (uint32_t state : {10u, 11u, 0xFFu}) {
@@ -142,39 +124,30 @@ TEST(CardSlotStateMachine, FreezesMessagesAndTheSlotWhoseFrameIsDrawn) {
   const struct {
     uint32_t combined;
     bool frozen;
-  } freezes[] = {{0x0000, false}, {0x0001, false}, {0x0100, false},
-                 {0x0101, false}, {0x0005, true},  {0x0800, true},
-                 {0x0201, true},  {0x0A00, true}};
-  for (const auto &f : freezes)
-    EXPECT_EQ(CardSlots::FrozenForCard(f.combined), f.frozen)
-        << std::hex << f.combined;
+  } freezes[] = {{0x0000, false}, {0x0001, false}, {0x0100, false}, {0x0101, false},
+                 {0x0005, true},  {0x0800, true},  {0x0201, true},  {0x0A00, true}};
+  for (const auto &f : freezes) EXPECT_EQ(CardSlots::FrozenForCard(f.combined), f.frozen) << std::hex << f.combined;
 
   using CardSlots::SlotMessage;
-  const SlotMessage messages[10] = {
-      SlotMessage::kNone,           SlotMessage::kNone,
-      SlotMessage::kWriteProtected, SlotMessage::kReinsert,
-      SlotMessage::kWrongCard,      SlotMessage::kNone,
-      SlotMessage::kLockSlot,       SlotMessage::kRelockSlot,
-      SlotMessage::kNone,           SlotMessage::kRelockSlot};
-  for (uint32_t s = 0; s < 10; ++s)
-    EXPECT_EQ(CardSlots::MessageForState(s), messages[s]) << s;
+  const SlotMessage messages[10] = {SlotMessage::kNone,      SlotMessage::kNone,       SlotMessage::kWriteProtected,
+                                    SlotMessage::kReinsert,  SlotMessage::kWrongCard,  SlotMessage::kNone,
+                                    SlotMessage::kLockSlot,  SlotMessage::kRelockSlot, SlotMessage::kNone,
+                                    SlotMessage::kRelockSlot};
+  for (uint32_t s = 0; s < 10; ++s) EXPECT_EQ(CardSlots::MessageForState(s), messages[s]) << s;
 
   const struct {
     uint32_t combined, slot;
     SlotMessage message;
     uint32_t frame;
   } blits[] = {
-      {0x0003, 1, SlotMessage::kReinsert, 1}, // own state
-      {0x0305, 1, SlotMessage::kReinsert,
-       2}, // slot 1 in 5 has none: slot 2's image and frame
-      {0x0603, 2, SlotMessage::kLockSlot,
-       2},                                // both have one: the changed slot's
-      {0x0805, 2, SlotMessage::kNone, 0}, // neither
+      {0x0003, 1, SlotMessage::kReinsert, 1},  // own state
+      {0x0305, 1, SlotMessage::kReinsert, 2},  // slot 1 in 5 has none: slot 2's image and frame
+      {0x0603, 2, SlotMessage::kLockSlot, 2},  // both have one: the changed slot's
+      {0x0805, 2, SlotMessage::kNone, 0},      // neither
       {0x0001, 1, SlotMessage::kNone, 0},
   };
   for (const auto &b : blits) {
-    const CardSlots::SlotBlit blit =
-        CardSlots::BlitForState(b.combined, b.slot);
+    const CardSlots::SlotBlit blit = CardSlots::BlitForState(b.combined, b.slot);
     EXPECT_EQ(blit.message, b.message) << std::hex << b.combined;
     EXPECT_EQ(blit.frameSlot, b.frame) << std::hex << b.combined;
   }
@@ -208,7 +181,7 @@ TEST(CardSlotStateMachine, StateChangesKeepTheFlagsAndSayWhenAFreezeStarts) {
   NoteLockswitchLevel(words, 1, true, false);
   EXPECT_EQ(words.status & kStatusLockswitchLevel, kStatusLockswitchLevel);
   EXPECT_EQ(words.events, 0u);
-  NoteLockswitchLevel(words, 1, true, true); // same level: nothing
+  NoteLockswitchLevel(words, 1, true, true);  // same level: nothing
   EXPECT_EQ(words.events, 0u);
   NoteLockswitchLevel(words, 2, true, true);
   EXPECT_EQ(words.events, kEventLevel1 << 16);
@@ -216,4 +189,4 @@ TEST(CardSlotStateMachine, StateChangesKeepTheFlagsAndSayWhenAFreezeStarts) {
   EXPECT_EQ(words.events, kEventLevel1 << 16 | kEventLevel0);
 }
 
-} // namespace
+}  // namespace

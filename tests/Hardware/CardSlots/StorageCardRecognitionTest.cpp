@@ -1,10 +1,10 @@
-#include "Hardware/CardSlots/StorageCardRecognition.h"
-
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "Hardware/CardSlots/StorageCardRecognition.h"
 
 namespace {
 
@@ -16,7 +16,7 @@ constexpr uint32_t kAttribute = 0xA8000000;
 // Attribute bytes at even addresses, common bytes one per address; the
 // rest reads 0xFF.
 class Card : public CardSlots::CardSpace {
-public:
+ public:
   Card(std::vector<uint8_t> attribute, std::vector<uint8_t> common)
       : attribute_(std::move(attribute)), common_(std::move(common)) {}
   uint32_t CommonAddress() const override { return kCommon; }
@@ -25,15 +25,13 @@ public:
   uint8_t ReadByte(uint32_t address) override {
     if (InAttributeWindow(address)) {
       const uint32_t offset = address - kAttribute;
-      return offset % 2 == 0 && offset / 2 < attribute_.size()
-                 ? attribute_[offset / 2]
-                 : 0xFF;
+      return offset % 2 == 0 && offset / 2 < attribute_.size() ? attribute_[offset / 2] : 0xFF;
     }
     const uint32_t offset = address - kCommon;
     return offset < common_.size() ? common_[offset] : 0xFF;
   }
 
-private:
+ private:
   std::vector<uint8_t> attribute_;
   std::vector<uint8_t> common_;
 };
@@ -44,18 +42,15 @@ struct Case {
   bool headerCurrent;
   bool optionHeld;
   bool taken;
-  InsertedCardAction first; // when taken, with a writable card
+  InsertedCardAction first;  // when taken, with a writable card
 };
 
 // A maker's information structure for static RAM (device type 6), with a
 // version tuple after the device tuple.
-const std::vector<uint8_t> kForeignSRAM = {0x01, 0x03, 0x62, 0x1F, 0xFF, 0x15,
-                                           0x04, 0x04, 0x01, 0x41, 0x00, 0xFF};
+const std::vector<uint8_t> kForeignSRAM = {0x01, 0x03, 0x62, 0x1F, 0xFF, 0x15, 0x04, 0x04, 0x01, 0x41, 0x00, 0xFF};
 // No device, with the system's mark; and with a mark of another kind.
-const std::vector<uint8_t> kMarked = {0x01, 0x02, 0x00, 0xFF, 0xA0, 0x04,
-                                      'K',  'V',  'R',  'B',  0xFF};
-const std::vector<uint8_t> kOtherMark = {0x01, 0x02, 0x00, 0xFF, 0xA0, 0x04,
-                                         'K',  'V',  'R',  'C',  0xFF};
+const std::vector<uint8_t> kMarked = {0x01, 0x02, 0x00, 0xFF, 0xA0, 0x04, 'K', 'V', 'R', 'B', 0xFF};
+const std::vector<uint8_t> kOtherMark = {0x01, 0x02, 0x00, 0xFF, 0xA0, 0x04, 'K', 'V', 'R', 'C', 0xFF};
 const std::vector<uint8_t> kMarkless = {0x01, 0x02, 0x00, 0xFF, 0xFF};
 // A device tuple of ROM (device type 1).
 const std::vector<uint8_t> kROM = {0x01, 0x03, 0x12, 0x1F, 0xFF, 0xFF};
@@ -67,59 +62,43 @@ TEST_P(StorageCardRecognition, TakesTheCardsItCanServe) {
   Card card(c.attribute, {});
   CardSlots::CardInformation information(card);
   information.CheckForValidCIS();
-  EXPECT_EQ(CardSlots::StorageCardServerTakesCard(information, c.headerCurrent,
-                                                  c.optionHeld),
-            c.taken);
+  EXPECT_EQ(CardSlots::StorageCardServerTakesCard(information, c.headerCurrent, c.optionHeld), c.taken);
   if (c.taken) {
-    CardSlots::InsertedCard inserted{
-        false, c.headerCurrent, !c.headerCurrent, c.optionHeld, true, false};
+    CardSlots::InsertedCard inserted{false, c.headerCurrent, !c.headerCurrent, c.optionHeld, true, false};
     EXPECT_EQ(CardSlots::FirstActionFor(inserted), c.first);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, StorageCardRecognition,
-    ::testing::ValuesIn(std::vector<Case>{
-        {"ForeignSRAMRefused", kForeignSRAM, false, false, false,
-         InsertedCardAction::kAskErase},
-        {"ForeignSRAMWithOption", kForeignSRAM, false, true, true,
-         InsertedCardAction::kAskErase},
-        {"SRAMWithHeaderMounts", kForeignSRAM, true, false, true,
-         InsertedCardAction::kMount},
-        {"SRAMWithHeaderAndOption", kForeignSRAM, true, true, true,
-         InsertedCardAction::kAskErase},
-        {"BlankCard", {}, false, false, true, InsertedCardAction::kAskErase},
-        {"ZeroedCard", std::vector<uint8_t>(64, 0x00), false, false, true,
-         InsertedCardAction::kAskErase},
-        {"MarkedNoDevice", kMarked, true, false, true,
-         InsertedCardAction::kMount},
-        {"OtherMarkRefused", kOtherMark, true, false, false,
-         InsertedCardAction::kMount},
-        {"NoMarkRefused", kMarkless, true, true, false,
-         InsertedCardAction::kMount},
-        {"ROMRefused", kROM, true, true, false, InsertedCardAction::kMount},
-    }),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, StorageCardRecognition,
+                         ::testing::ValuesIn(std::vector<Case>{
+                             {"ForeignSRAMRefused", kForeignSRAM, false, false, false, InsertedCardAction::kAskErase},
+                             {"ForeignSRAMWithOption", kForeignSRAM, false, true, true, InsertedCardAction::kAskErase},
+                             {"SRAMWithHeaderMounts", kForeignSRAM, true, false, true, InsertedCardAction::kMount},
+                             {"SRAMWithHeaderAndOption", kForeignSRAM, true, true, true, InsertedCardAction::kAskErase},
+                             {"BlankCard", {}, false, false, true, InsertedCardAction::kAskErase},
+                             {"ZeroedCard", std::vector<uint8_t>(64, 0x00), false, false, true,
+                              InsertedCardAction::kAskErase},
+                             {"MarkedNoDevice", kMarked, true, false, true, InsertedCardAction::kMount},
+                             {"OtherMarkRefused", kOtherMark, true, false, false, InsertedCardAction::kMount},
+                             {"NoMarkRefused", kMarkless, true, true, false, InsertedCardAction::kMount},
+                             {"ROMRefused", kROM, true, true, false, InsertedCardAction::kMount},
+                         }),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST(StorageCardRecognitionActions, PasswordLockedCardsAndFailedMounts) {
   using CardSlots::InsertedCard;
   // Only announced while the password scene is up.
-  EXPECT_EQ(CardSlots::FirstActionFor({true, true, false, false, true, false}),
-            InsertedCardAction::kAnnounceOnly);
+  EXPECT_EQ(CardSlots::FirstActionFor({true, true, false, false, true, false}), InsertedCardAction::kAnnounceOnly);
   // A locked card with our header is mounted read-only; when that fails it
   // is reported, not offered for erasing.
   const InsertedCard locked{false, true, false, false, true, true};
   EXPECT_EQ(CardSlots::FirstActionFor(locked), InsertedCardAction::kMount);
-  EXPECT_EQ(CardSlots::AfterFailedMount(locked, false),
-            InsertedCardAction::kReportLocked);
+  EXPECT_EQ(CardSlots::AfterFailedMount(locked, false), InsertedCardAction::kReportLocked);
   const InsertedCard readOnly{false, true, false, false, false, true};
-  EXPECT_EQ(CardSlots::AfterFailedMount(readOnly, true),
-            InsertedCardAction::kReportLocked);
+  EXPECT_EQ(CardSlots::AfterFailedMount(readOnly, true), InsertedCardAction::kReportLocked);
   const InsertedCard writable{false, true, false, false, true, false};
-  EXPECT_EQ(CardSlots::AfterFailedMount(writable, true),
-            InsertedCardAction::kAskConflicting);
-  EXPECT_EQ(CardSlots::AfterFailedMount(writable, false),
-            InsertedCardAction::kAskDamaged);
+  EXPECT_EQ(CardSlots::AfterFailedMount(writable, true), InsertedCardAction::kAskConflicting);
+  EXPECT_EQ(CardSlots::AfterFailedMount(writable, false), InsertedCardAction::kAskDamaged);
 
   // What a taken card may do.
   const struct {
@@ -131,12 +110,11 @@ TEST(StorageCardRecognitionActions, PasswordLockedCardsAndFailedMounts) {
                    {true, 0x40000000, false, false, false, true},
                    {false, 0x80000000, false, false, false, true}};
   for (const auto &a : abilities) {
-    const CardSlots::StorageCardAbilities got =
-        CardSlots::StorageCardAbilitiesOf(a.current, a.flags, a.level);
+    const CardSlots::StorageCardAbilities got = CardSlots::StorageCardAbilitiesOf(a.current, a.flags, a.level);
     EXPECT_EQ(got.hasBattery, a.battery) << std::hex << a.flags;
     EXPECT_EQ(got.writable, a.writable) << std::hex << a.flags;
     EXPECT_EQ(got.writeProtected, a.writeProtected) << std::hex << a.flags;
   }
 }
 
-} // namespace
+}  // namespace
