@@ -9,21 +9,25 @@
 #include <cstdint>
 
 #include "Hardware/CardSlots/CardSlotStateMachine.h"
+#include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/SerialNumberChip.h"
+#include "Platform/Board/SystemControllerClock.h"
 
 namespace CardSlots {
 
-// The system controller's registers the freeze uses, as offsets in its block.
-inline constexpr uint32_t kSibSoundHold = 0x078;
-inline constexpr uint32_t kSibDMA = 0x090;
-inline constexpr uint32_t kInterrupt3 = 0x108;
-inline constexpr uint32_t kInterrupt5 = 0x110;
-inline constexpr uint32_t kInterrupt1Enable = 0x118;
-inline constexpr uint32_t kInterrupt5Enable = 0x128;
-inline constexpr uint32_t kTimerControl = 0x150;
-inline constexpr uint32_t kPerTimer = 0x154;
-inline constexpr uint32_t kMasterClock = 0x1C0;
-inline constexpr uint32_t kPeriodicTimerBit = 0x20000000;  // of interrupt5
-inline constexpr uint32_t kTimerRunningBit = 0x10;         // of timerControl
+// The system controller's registers the freeze uses, as offsets in its
+// block, by the board's names.
+inline constexpr uint32_t kSibSoundHold = OstraRegister::kSibSoundHold;
+inline constexpr uint32_t kSibDMA = OstraRegister::kSibDMA;
+inline constexpr uint32_t kInterrupt3 = Board::kInterrupt3Register;
+inline constexpr uint32_t kInterrupt5 = Board::kInterrupt5StatusRegister;
+inline constexpr uint32_t kInterrupt1Enable = OstraRegister::kInterrupt1Enable;
+inline constexpr uint32_t kInterrupt5Enable = Board::kInterrupt5EnableRegister;
+inline constexpr uint32_t kTimerControl = Board::kClockControlRegister;
+inline constexpr uint32_t kPerTimer = Board::kPerTimerRegister;
+inline constexpr uint32_t kMasterClock = OstraRegister::kMasterClock;
+inline constexpr uint32_t kPeriodicTimerBit = Board::kTimerExpiredBit;  // of interrupt5
+inline constexpr uint32_t kTimerRunningBit = Board::kTimerCountingBit;  // of timerControl
 inline constexpr uint32_t kMasterClockTimerBit = 0x8000;
 
 // What SaveIrqs keeps: the controller's five enables, the serial bus's DMA

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "Platform/Board/Address.h"
+#include "Platform/Board/DeviceRegisters.h"
 
 namespace CardSlots {
 
@@ -29,8 +30,8 @@ inline constexpr uint16_t kControlOddByte = 0x0008;
 
 // The system controller's registers this layer uses, as offsets in its block.
 inline constexpr uint32_t kMemoryConfiguration3 = 0x00C;
-inline constexpr uint32_t kInterrupt3Enable = 0x120;
-inline constexpr uint32_t kCardSlotSummaryBit = 0x4;
+inline constexpr uint32_t kInterrupt3Enable = Board::kInterrupt3Register + Board::kInterruptEnableDistance;
+inline constexpr uint32_t kCardSlotSummaryBit = Board::kCardSlotModulesBit;
 // Raised during an odd-byte access to an 8-bit card.
 inline constexpr uint32_t kOddByteMfioBit = 0x02000000;
 

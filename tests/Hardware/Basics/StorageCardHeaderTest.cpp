@@ -1,9 +1,10 @@
+#include "Hardware/Basics/StorageCardHeader.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "Hardware/Basics/StorageCardHeader.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/SimulatedMemory.h"

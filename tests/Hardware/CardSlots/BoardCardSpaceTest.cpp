@@ -1,10 +1,11 @@
+#include "Hardware/CardSlots/BoardCardSpace.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "Hardware/CardSlots/BoardCardSpace.h"
 #include "Hardware/CardSlots/CardSlotLines.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/CardMemory.h"

@@ -1,3 +1,5 @@
+#include "Hardware/CardSlots/CardInformation.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -5,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "Hardware/CardSlots/CardInformation.h"
+#include "Hardware/CardSlots/TupleCard.h"
 
 namespace {
 
@@ -13,42 +15,10 @@ using CardSlots::CardInformation;
 using CardSlots::FoundTuple;
 using CardSlots::TupleSearchInfo;
 
-constexpr uint32_t kCommon = 0x24000000;
-constexpr uint32_t kAttribute = 0xA8000000;
-constexpr uint32_t kWindow = 0x1000;
-
-// A card with small windows: attribute bytes sit at even addresses (odd ones
-// read 0), common bytes one per address; the rest of each window reads 0xFF.
-// It counts reads, so a search that runs away shows.
-class Card : public CardSlots::CardSpace {
- public:
-  Card(std::vector<uint8_t> attribute, std::vector<uint8_t> common)
-      : attribute_(std::move(attribute)), common_(std::move(common)) {}
-
-  uint32_t CommonAddress() const override { return kCommon; }
-  uint32_t AttributeAddress() const override { return kAttribute; }
-  uint32_t WindowSize() const override { return kWindow; }
-  uint8_t ReadByte(uint32_t address) override {
-    ++reads;
-    EXPECT_TRUE(InCommonWindow(address) || InAttributeWindow(address)) << std::hex << address;
-    if (InAttributeWindow(address)) {
-      const uint32_t offset = address - kAttribute;
-      if (offset % 2 != 0) return 0;
-      return offset / 2 < attribute_.size() ? attribute_[offset / 2] : 0xFF;
-    }
-    if (InCommonWindow(address)) {
-      const uint32_t offset = address - kCommon;
-      return offset < common_.size() ? common_[offset] : 0xFF;
-    }
-    return 0xFF;
-  }
-
-  uint32_t reads = 0;
-
- private:
-  std::vector<uint8_t> attribute_;
-  std::vector<uint8_t> common_;
-};
+using CardSlotsTest::kAttribute;
+using CardSlotsTest::kCommon;
+using CardSlotsTest::kWindow;
+using Card = CardSlotsTest::TupleCard;
 
 // Attribute chains.
 const std::vector<uint8_t> kDeviceThenEnd = {0x01, 0x03, 0x53, 0x52, 0xFF, 0xFF};

@@ -1,9 +1,9 @@
+#include "Hardware/CardSlots/CardMemoryProbe.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
-
-#include "Hardware/CardSlots/CardMemoryProbe.h"
 
 namespace {
 

@@ -1,9 +1,10 @@
+#include "Hardware/CardSlots/CardSlotFreeze.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <vector>
 
-#include "Hardware/CardSlots/CardSlotFreeze.h"
 #include "Hardware/CardSlots/CardSlotLines.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/DeviceRegisters.h"

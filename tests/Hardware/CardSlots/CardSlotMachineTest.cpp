@@ -1,10 +1,10 @@
+#include "Hardware/CardSlots/CardSlotMachine.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <functional>
 #include <vector>
-
-#include "Hardware/CardSlots/CardSlotMachine.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
+#include "Hardware/CardSlots/CardSlotStateMachine.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
-
-#include "Hardware/CardSlots/CardSlotStateMachine.h"
 
 namespace {
 

@@ -1,40 +1,21 @@
+#include "Hardware/CardSlots/StorageCardRecognition.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "Hardware/CardSlots/StorageCardRecognition.h"
+#include "Hardware/CardSlots/TupleCard.h"
 
 namespace {
 
 using CardSlots::InsertedCardAction;
 
-constexpr uint32_t kCommon = 0x24000000;
-constexpr uint32_t kAttribute = 0xA8000000;
-
-// Attribute bytes at even addresses, common bytes one per address; the
-// rest reads 0xFF.
-class Card : public CardSlots::CardSpace {
- public:
-  Card(std::vector<uint8_t> attribute, std::vector<uint8_t> common)
-      : attribute_(std::move(attribute)), common_(std::move(common)) {}
-  uint32_t CommonAddress() const override { return kCommon; }
-  uint32_t AttributeAddress() const override { return kAttribute; }
-  uint32_t WindowSize() const override { return 0x1000; }
-  uint8_t ReadByte(uint32_t address) override {
-    if (InAttributeWindow(address)) {
-      const uint32_t offset = address - kAttribute;
-      return offset % 2 == 0 && offset / 2 < attribute_.size() ? attribute_[offset / 2] : 0xFF;
-    }
-    const uint32_t offset = address - kCommon;
-    return offset < common_.size() ? common_[offset] : 0xFF;
-  }
-
- private:
-  std::vector<uint8_t> attribute_;
-  std::vector<uint8_t> common_;
-};
+using CardSlotsTest::kAttribute;
+using CardSlotsTest::kCommon;
+using CardSlotsTest::kWindow;
+using Card = CardSlotsTest::TupleCard;
 
 struct Case {
   const char *name;
