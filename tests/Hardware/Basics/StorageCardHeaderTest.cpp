@@ -135,7 +135,7 @@ TEST_F(StorageCardHeaderTest, RewritesKeepTheChecksumTrueAndTheNameOutsideIt) {
 
 // A power loss at any store of a rewrite leaves the header current, holding
 // either the old words or the new ones.
-TEST_F(StorageCardHeaderTest, APowerLossDuringARewriteLeavesTheHeaderAsItWasOrAsRewritten) {
+TEST_F(StorageCardHeaderTest, ACutAtAnyStoreOfARewriteLeavesTheHeaderAsItWasOrAsRewritten) {
   struct Rewrite {
     const char* name;
     void (*run)(const StorageCardHeader&);
