@@ -29,6 +29,13 @@ inline constexpr uint32_t kStorageCardHeaderVersion = 0x00020001;
 // one that takes new objects.
 inline constexpr uint32_t kStorageCardWritableRAMFlag = 0x80000000;
 inline constexpr uint32_t kStorageCardTakesNewObjectsFlag = 0x40000000;
+// The most characters a card's name holds.
+inline constexpr uint32_t kStorageCardNameCapacity = 64;
+
+// A new card's identity: the sum of the three 16-bit big-endian halves of
+// the device's six-byte hardware ID in the upper half, the low 16 bits of
+// the local time in the lower.
+uint32_t ManufactureStorageCardUniqueID(const uint8_t hardwareID[6], uint32_t localTime);
 
 class StorageCardHeader {
  public:
@@ -67,6 +74,13 @@ class StorageCardHeader {
 
   uint32_t OffsetToVolumeHeader() const;
   uint32_t CardFlags() const;
+  uint32_t UniqueID() const;
+  uint32_t DateModified() const;
+  uint32_t TimeModified() const;
+  // The name's length as stored, never more than the name holds (a damaged
+  // card's larger count is read as 64), and its characters.
+  uint32_t CardNameLength() const;
+  uint16_t CardNameCharacter(uint32_t index) const;
   // Where the card's volume header lies.
   Address VolumeHeader() const { return address_ + OffsetToVolumeHeader(); }
 
@@ -75,7 +89,20 @@ class StorageCardHeader {
   // byte zero (no date, no name), and the checksum over the first 40 bytes.
   void WriteCurrent(uint32_t cardFlags, uint32_t uniqueID) const;
 
+  // The rewrites of a mounted card. Each changes the checked words and then
+  // the checksum with interrupts masked, so that a power loss finds the
+  // header either as it was or as rewritten; the name lies outside the
+  // checked bytes.
+  // Sets or clears the takes-new-objects flag.
+  void SetTakesNewObjects(bool takes) const;
+  // The date and time of the last change.
+  void SetModified(uint32_t date, uint32_t time) const;
+  // The first 64 characters of the name and their count.
+  void SetName(const uint16_t* characters, uint32_t count) const;
+
  private:
+  void StoreCrc() const;
+
   Address address_;
 };
 static_assert(RecordFieldsFit(kStorageCardHeaderSize, StorageCardHeader::signatureOffset,
