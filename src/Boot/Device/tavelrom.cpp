@@ -58,6 +58,7 @@
 #include "BuildingBlocks/Contacts/ContactsRoutines.h"
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
+#include "Communications/Modems/Modem.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Communications/Streams/StreamRoutines.h"
@@ -365,6 +366,7 @@ void EnterDeviceRoutines() {
   InstallContactsRoutines();
   InstallSerialServersRoutines();
   InstallPDURoutines();
+  InstallModemRoutines();
   // The I/O controller's reset asks the shutdown reason the boot read from
   // the vault whether the supply was off (then it calibrates the crystal).
   SetSupplyWasOffQuery([] { return LastShutdownWasWithVccOff() != 0; });

@@ -19,6 +19,7 @@
 #include "BuildingBlocks/Contacts/ContactsRoutines.h"
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
+#include "Communications/Modems/Modem.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
@@ -213,6 +214,7 @@ void PrepareSimulatedDevice() {
   InstallContactsRoutines();
   InstallSerialServersRoutines();
   InstallPDURoutines();
+  InstallModemRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();

@@ -90,9 +90,9 @@ inline std::vector<MethodEntry> Natives(const Row& row) {
 
 }  // namespace detail
 
-// The serial servers' classes (and the CanPreventSleep mixin they carry)
-// as the system defines them, their routines found by name.
-inline void DefineSerialServerClasses(ClusterWorld& world) {
+// The CanPreventSleep mixin, whose counts the ports' holds keep, as the
+// system defines it.
+inline void DefineCanPreventSleepClass(ClusterWorld& world) {
   using namespace detail;
   namespace pm = power_mixin_operations;
   const OperationNumber reinitialize(operation_Reinitialize), finalize(operation_Finalize), copying(operation_Copying),
@@ -113,6 +113,15 @@ inline void DefineSerialServerClasses(ClusterWorld& world) {
                                      {finalize, "CanPreventSleep_Finalize"},
                                      {copying, "CanPreventSleep_Copying"},
                                      {init, "CanPreventSleep_Init"}}))});
+}
+
+// The serial servers' classes (and the CanPreventSleep mixin they carry)
+// as the system defines them, their routines found by name.
+inline void DefineSerialServerClasses(ClusterWorld& world) {
+  using namespace detail;
+  namespace pm = power_mixin_operations;
+  const OperationNumber reinitialize(operation_Reinitialize), init(operation_Init);
+  DefineCanPreventSleepClass(world);
   namespace f = serial_server_fields;
   std::vector<MethodEntry> server = Natives({{pm::kCanSleep, "SerialServer_CanSleep"},
                                              {sop::kAbort, "SerialServer_Abort"},
