@@ -60,6 +60,7 @@
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/Modems/Modem.h"
 #include "Communications/PDUs/PDU.h"
+#include "Communications/Terminal/TTYTerminal.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
@@ -367,6 +368,7 @@ void EnterDeviceRoutines() {
   InstallSerialServersRoutines();
   InstallPDURoutines();
   InstallModemRoutines();
+  InstallTTYTerminalRoutines();
   // The I/O controller's reset asks the shutdown reason the boot read from
   // the vault whether the supply was off (then it calibrates the crystal).
   SetSupplyWasOffQuery([] { return LastShutdownWasWithVccOff() != 0; });

@@ -21,6 +21,7 @@
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/Modems/Modem.h"
 #include "Communications/PDUs/PDU.h"
+#include "Communications/Terminal/TTYTerminal.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
@@ -215,6 +216,7 @@ void PrepareSimulatedDevice() {
   InstallSerialServersRoutines();
   InstallPDURoutines();
   InstallModemRoutines();
+  InstallTTYTerminalRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();
