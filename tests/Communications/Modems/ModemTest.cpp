@@ -36,7 +36,7 @@ inline constexpr ClassNumber kRecordingModemClass{2091};
 inline constexpr ClassNumber kTestAnnouncementClass{2092};
 // The communication stream's level, under a test number of its own.
 inline constexpr ClassNumber kTestStreamClass{2093};
-inline constexpr CodeWord kTestFirst = SystemCode(24980);  // to 25019
+inline constexpr CodeWord kTestFirst = SystemCode(25040);  // to 25059
 
 // What the stand-in of the line keeps: the commands the modem received,
 // each with the millisecond it was complete, and the bytes still to read.
