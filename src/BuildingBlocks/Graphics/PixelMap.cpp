@@ -105,6 +105,9 @@ void DestroyReplacedStorage(RAMReference storage) { Object_Destroy(storage); }
 // 64-bit forms, so that no sum of 32-bit units overflows; the callers
 // store their 16- or 32-bit parts.
 int64_t ToRaster(int64_t v, int32_t r) {
+  // Only a damaged map has no resolution: its units are taken as pixels
+  // rather than divided by zero.
+  if (r == 0) return v;
   int64_t h = r >> 1;
   return v >= 0 ? (v + h) / r : (v - h + 1) / r;
 }

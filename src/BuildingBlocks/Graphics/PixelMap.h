@@ -92,7 +92,8 @@ struct RasterState {
 using ReadRasterFunction = void (*)(RasterState* state, Address destination);
 void ReadRaster(RasterState* state, Address destination);
 
-// Rounding of units to pixels: to nearest, halves up for even r.
+// Rounding of units to pixels: to nearest, halves up for even r; a
+// resolution of 0 (a damaged map) leaves the units as they are.
 int32_t MapToRaster(int32_t v, int16_t r);
 int32_t MapToRasterOnePixel(int32_t v);
 int16_t CalculateRoundPixelSize(int16_t r);

@@ -15,8 +15,6 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Utilities/QualityAssurance/SerialWatcher.h"
 
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iTelephoneLineInUse;
-
 namespace {
 
 using namespace native_routine_table;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "Communications/Modems/Modem.h"  // iTelephoneLineInUse
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
@@ -27,9 +28,6 @@ inline constexpr uint32_t kDeliveryChoicesIndex = _FaxTransferTicket_deliveryCho
 inline constexpr uint32_t kFixedWords = 8;
 static_assert(kDeliveryChoicesIndex == 28);
 }  // namespace fax_transfer_ticket_fields
-
-// Announced when the telephone line is taken.
-extern RAMReference iTelephoneLineInUse;
 
 RAMReference FaxService_MakeCardTransferTickets(RAMReference self, RAMReference card, RAMReference choice);
 bool FaxService_CanConnectNow(RAMReference self, RAMReference ticket);

@@ -7,6 +7,7 @@
 #include "Hardware/Servers/HardwareServersCodeWords.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 
@@ -87,8 +88,21 @@ const NamedRoutine kRoutines[] = {
 
 }  // namespace
 
+namespace {
+
+// The failures of PDUObjects.odef.
+const ImageIndexical kIndexicals[] = {
+    {"iCannotDoThatYet", &iCannotDoThatYet},
+    {"iErrorPDUServerTermination", &iErrorPDUServerTermination},
+};
+
+}  // namespace
+
 void InstallPDURoutines() {
   InstallNamedRoutines(kRoutines, pdu_code_words::kPDUFirst);
+  // The loader's table has room for them: a refusal is a fault of this
+  // file, which the linked image's serial-server test shows.
+  RegisterImageIndexicals(kIndexicals);
   InstallPDUServiceInterfaceRoutines();
   InstallPDUServerRoutines();
   InstallPDUActorRoutines();

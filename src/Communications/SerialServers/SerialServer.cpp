@@ -154,6 +154,21 @@ const NamedRoutine kRoutines[] = {
     {&Switch<SerialServer_SetDtr>, "SerialServer_SetDtr"},
     {&Plain<SerialServer_OpenSerialPort>, "SerialServer_OpenSerialPort"},
     {&Plain<SerialServer_CloseSerialPort>, "SerialServer_CloseSerialPort"},
+    // The format and the flow control are plain words at this level.
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return SerialField(Ref(s), f::kSerialDataFormat); },
+     "SerialServer_SerialDataFormat"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SetSerialField(Ref(s), f::kSerialDataFormat, W(a.words[0]));
+       return 0;
+     },
+     "SerialServer_SetSerialDataFormat"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return SerialField(Ref(s), f::kFlowControl); },
+     "SerialServer_FlowControl"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SetSerialField(Ref(s), f::kFlowControl, W(a.words[0]));
+       return 0;
+     },
+     "SerialServer_SetFlowControl"},
 };
 
 }  // namespace

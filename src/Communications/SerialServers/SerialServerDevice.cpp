@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Utilities/QualityAssurance/SerialWatcher.h"
 
 TAVEL_SYSTEM_GLOBAL constinit Address serialPortAStorage = kNilAddress;
@@ -395,6 +396,14 @@ void SerialServerDevice_WriteWithCallback(RAMReference self, CodeWord callback, 
 }
 
 bool SerialServerDevice_InitHardware(RAMReference self) {
+  // The image's servers are never made by Init, and the transient
+  // semaphores of a server do not outlive a restart: a port without them
+  // gets its four here, before its record copies them.
+  for (uint32_t offset : {f::kReadSemaphore, f::kWriteSemaphore, f::kReadDoneSemaphore, f::kWriteDoneSemaphore})
+    if (!Object_HasObject(SerialField(self, offset))) {
+      SerialServerDevice_InstallSemaphores(self);
+      break;
+    }
   const SerialStorageView storage(NewLockedBufferWithoutReferences(SerialStorageView::size));
   for (uint32_t offset = 0; offset < SerialStorageView::size; offset += 4) Board::Store32(storage.GetAddress() + offset, 0);
   SetSerialField(self, f::kSerialStorage, storage.GetAddress().Value());

@@ -21,7 +21,9 @@
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/DataLinks/DataLinkServer.h"
 #include "Communications/PPP/PPPServer.h"
+#include "Communications/Modems/Modem.h"
 #include "Communications/PDUs/PDU.h"
+#include "Communications/Terminal/TTYTerminal.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
@@ -217,6 +219,8 @@ void PrepareSimulatedDevice() {
   InstallPDURoutines();
   InstallDataLinkServerRoutines();
   InstallPPPServerRoutines();
+  InstallModemRoutines();
+  InstallTTYTerminalRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();

@@ -10,6 +10,8 @@
 // over the core does.
 #include "Applications/ControlPanel/ControlScene.h"
 #include "Applications/Desk/DeskScene.h"
+#include "Communications/SerialServers/SerialServers.h"
+#include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include <gtest/gtest.h>
 
@@ -159,6 +161,9 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     // name dictionary) and the timed events' list in it, which every boot
     // gives a timer.
     InstallTextAndTimeLayer();
+    // And the image's serial ports, which every boot reinitialises.
+    InstallSerialServersRoutines();
+    InstallPowerManagementRoutines();
     UseHiBoot();
     world.BindAgain();
   }

@@ -42,7 +42,9 @@
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "../../Underpinnings/ObjectFramework/BootWorld.h"
+#include "Communications/SerialServers/SerialServers.h"
 #include "DeviceBoot.h"
+#include "Hardware/PowerManagement/PowerManagementRoutines.h"
 
 class HighBootWorld {
  public:
@@ -79,6 +81,9 @@ class HighBootWorld {
     InstallImageClassRoutines();
     InstallTextAndTimeLayer();
     InstallPostOfficeRoutines();
+    // The image's serial ports, which every boot reinitialises.
+    InstallSerialServersRoutines();
+    InstallPowerManagementRoutines();
     // The image's desk and control panel, which a fresh boot shows.
     EnterControlsRoutines();
     EnterDeskRoutines();

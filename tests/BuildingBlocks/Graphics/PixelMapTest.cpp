@@ -21,7 +21,9 @@ TEST(MapToRasterTest, RoundsToTheNearestPixelWithTheTwoBranchesOfOddResolutions)
     int32_t raster;
   };
   const Case cases[] = {{-128, 256, 0}, {-129, 256, -1}, {127, 256, 0}, {128, 256, 1}, {0, 256, 0},
-                        {256, 256, 1},  {255, 256, 1},   {-2, 3, 0},    {2, 3, 1},     {-128, 3, -42}};
+                        {256, 256, 1},  {255, 256, 1},   {-2, 3, 0},    {2, 3, 1},     {-128, 3, -42},
+                        // A damaged map's resolution of 0 divides nothing.
+                        {-7, 0, -7},    {300, 0, 300}};
   for (const Case& c : cases) {
     EXPECT_EQ(MapToRaster(c.v, c.r), c.raster) << c.v << " at " << c.r;
     if (c.r == 256) {

@@ -1,8 +1,9 @@
 // The serial watcher through a pseudo-terminal: the watcher's serial port A
-// is the server on a host terminal device, and the test speaks the host's
+// is the host's serial server (its classes as the system defines them) on a
+// host terminal device, and the test speaks the host's
 // side of the protocol on the master, from an actor that also plays the
 // user actor's part.
-#include "Communications/SerialServers/HostSerialServer.h"
+#include "Communications/SerialServers/SerialServerWindows.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,7 @@
 #include "Input/TouchInput.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Runtime/Vault/Vault.h"
+#include "SerialServerWorld.h"
 #include "TestSupport/PseudoTerminal.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Delays.h"
@@ -27,16 +29,18 @@ using testsupport::PseudoTerminal;
 
 const std::string kEnd(1, char(kEndMarker));
 
-class HostSerialServerTest : public ::testing::Test, public WatcherWorld {
+class SerialServerWindowsTest : public ::testing::Test, public WatcherWorld {
  protected:
-  HostSerialServerTest() {
-    world.SetFixedWords(kHostSerialServerClass, kHostSerialServerFixedWords);
-    world.classes.DefineClass(kHostSerialServerClass, {.precedence = {1}, .operations = HostSerialServerOperations()});
-    InstallHostSerialServerRoutines();
+  SerialServerWindowsTest() {
+    InstallSerialServersRoutines();
+    InstallPowerManagementRoutines();
+    serial_world::DefineSerialServerClasses(world);
+    for (RAMReference* exception : {&iNotEnoughPowerForComms, &iCannotOpenPort})
+      *exception = Object_NewTransient(ClassNumber(1), 0);
     SetHostSerialLineName(0, pty.SlavePath());
     iSerialAServer = NewHostSerialServer(0);
   }
-  ~HostSerialServerTest() override {
+  ~SerialServerWindowsTest() override {
     CloseHostSerialLines();
     SetHostSerialLineName(0, "");
   }
@@ -52,7 +56,7 @@ class HostSerialServerTest : public ::testing::Test, public WatcherWorld {
   PseudoTerminal pty;
 };
 
-TEST_F(HostSerialServerTest, TheWatcherSpeaksItsProtocolOnTheHostsTerminal) {
+TEST_F(SerialServerWindowsTest, TheWatcherSpeaksItsProtocolOnTheHostsTerminal) {
   for (uint32_t i = 0; i < Board::kFrameBufferSize; ++i) Board::Store8(DisplayServer::FrameBuffer() + i, uint8_t(i * 7));
   std::string tap = "none";
   Converse([&] {
@@ -76,7 +80,7 @@ TEST_F(HostSerialServerTest, TheWatcherSpeaksItsProtocolOnTheHostsTerminal) {
   EXPECT_EQ(TheVault().DebuggingFlags(), 0u);
 }
 
-TEST_F(HostSerialServerTest, APortOpenAlreadyIsInUseAndAMissingDeviceCannotBeOpened) {
+TEST_F(SerialServerWindowsTest, APortOpenAlreadyIsInUseAndAMissingDeviceCannotBeOpened) {
   iSerialBServer = NewHostSerialServer(1);
   ObjectMethod(iSerialAServer.Value(), serial_services::kOpenSerialPortOperation);
   EXPECT_EQ(Try([] { ObjectMethod(iSerialAServer.Value(), serial_services::kOpenSerialPortOperation); }), iPortIsInUse);
