@@ -5,15 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "TavelromFixture.h"
+#include "TestSupport/PseudoTerminal.h"
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
 
@@ -23,6 +26,76 @@ using tavelromtest::Console;
 
 constexpr size_t kImageAt = 0x400000, kImageSize = 0x80000, kBlock = 0x40000;
 constexpr const char* kMainLoop = "tavelrom: the system runs its main loop (bring-up stage 14)";
+
+// A line between Wirefeed and the board's console that passes every byte
+// both ways until the board has answered `afterAnswer` and then shown its
+// prompt, that is, until it has programmed the block that answer names:
+// from then on nothing more reaches the board, so a kill then finds exactly
+// the blocks programmed so far, however slow the machine.
+class CutLine {
+ public:
+  CutLine(const std::string& boardLine, std::string afterAnswer)
+      : board_(::open(boardLine.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC)), afterAnswer_(std::move(afterAnswer)) {
+    if (board_ < 0) return;
+    termios line{};
+    ::tcgetattr(board_, &line);
+    ::cfmakeraw(&line);
+    ::tcsetattr(board_, TCSANOW, &line);
+    relay_ = std::thread([this] { Relay(); });
+  }
+  ~CutLine() {
+    stop_ = true;
+    if (relay_.joinable()) relay_.join();
+    if (board_ >= 0) ::close(board_);
+  }
+  bool Ok() const { return board_ >= 0; }
+  // The line Wirefeed opens.
+  const std::string& Path() const { return feed_.SlavePath(); }
+  // Waits until the line is cut (the block is programmed).
+  bool WaitForCut(int ms) const {
+    const auto end = tavelromtest::Clock::now() + std::chrono::milliseconds(ms);
+    while (!cut_ && tavelromtest::Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    return cut_;
+  }
+
+ private:
+  void Relay() {
+    std::string answers;
+    char bytes[4096];
+    while (!stop_) {
+      pollfd ready[2] = {{feed_.Master(), POLLIN, 0}, {board_, POLLIN, 0}};
+      if (::poll(ready, 2, 20) <= 0) continue;
+      if (ready[0].revents & POLLIN) {
+        const ssize_t n = ::read(feed_.Master(), bytes, sizeof bytes);
+        if (n > 0 && !cut_) Pass(board_, bytes, size_t(n));
+      }
+      if (ready[1].revents & POLLIN) {
+        const ssize_t n = ::read(board_, bytes, sizeof bytes);
+        if (n <= 0) continue;
+        if (!cut_) {
+          answers.append(bytes, size_t(n));
+          const size_t answer = answers.find(afterAnswer_);
+          if (answer != std::string::npos && answers.find("<ZUZ>", answer) != std::string::npos) cut_ = true;
+        }
+        Pass(feed_.Master(), bytes, size_t(n));
+      }
+    }
+  }
+  static void Pass(int fd, const char* bytes, size_t count) {
+    while (count > 0) {
+      const ssize_t n = ::write(fd, bytes, count);
+      if (n <= 0) return;
+      bytes += n;
+      count -= size_t(n);
+    }
+  }
+
+  testsupport::PseudoTerminal feed_;
+  int board_;
+  std::string afterAnswer_;
+  std::atomic<bool> cut_{false}, stop_{false};
+  std::thread relay_;
+};
 
 class TavelromReliabilityTest : public tavelromtest::TavelromTest {
  protected:
@@ -112,10 +185,10 @@ TEST_F(TavelromReliabilityTest, AKillRightAfterProgrammingKeepsTheProgrammedBloc
 }
 
 // Wirefeed programs the ROM image (the system's block, the padding block,
-// the monitor's block last); the board is killed right after the system's
-// block in one run, and right after the whole image in the next: each time
-// the file holds every block programmed so far, and the board boots from
-// it.
+// the monitor's block last); the board is killed right after programming
+// the system's block in one run, and right after the whole image in the
+// next: each time the file holds every block programmed so far and none
+// after, and the board boots from it.
 TEST_F(TavelromReliabilityTest, AKillDuringWirefeedKeepsTheProgrammedBlocksAndTheBoardBootsFromThem) {
   ASSERT_NO_FATAL_FAILURE(NewFlashFile(Flash()));
   std::string bank = testsupport::ReadFile(Flash());
@@ -127,22 +200,24 @@ TEST_F(TavelromReliabilityTest, AKillDuringWirefeedKeepsTheProgrammedBlocksAndTh
   bank.replace(kImageAt + 28, kImageSize - 28, kImageSize - 28, '\0');
   testsupport::WriteFile(Flash(), bank);
   struct Case {
-    const char* killAfter;  // in Wirefeed's log: the monitor's answer to that block's "pf"
+    const char* killAfter;  // the monitor's answer to that block's "pf", as it starts programming it
     size_t blocksKept;      // from the system's block on; 2 is all of the image
   };
   const Case cases[] = {{"bytes starting at 0xB3C40000", 1}, {"bytes starting at 0xB3C00000", 2}};
   for (const Case& c : cases) {
     std::unique_ptr<Console> console = StartAtThePrompt();
     ASSERT_TRUE(console && console->Ok());
+    const CutLine line(ConsoleLink(), c.killAfter);
+    ASSERT_TRUE(line.Ok());
     testsupport::RunOptions run;
-    run.env = {{"TAVEL_SETTINGS_FILE", folder / "no-settings"}, {"TAVEL_COM2", ConsoleLink()}};
-    // Its log on standard output, to be watched while it runs.
+    run.env = {{"TAVEL_SETTINGS_FILE", folder / "no-settings"}, {"TAVEL_COM2", line.Path()}};
     testsupport::StartedProgram feed = testsupport::StartProgram(
         "/bin/sh",
         {"-c", "exec \"$0\" -sysrom -debug -base 0xB3C00000 \"$1\" 2>&1", testsupport::ProgramPath("Wirefeed"),
          imageFile},
         run);
-    ASSERT_TRUE(feed.WaitForOutput(c.killAfter, 120000)) << c.killAfter;
+    // The board has programmed the block and hears nothing more.
+    ASSERT_TRUE(line.WaitForCut(120000)) << c.killAfter;
     KillHard();
     feed.Kill();
     feed.Ended(10000);
@@ -150,12 +225,8 @@ TEST_F(TavelromReliabilityTest, AKillDuringWirefeedKeepsTheProgrammedBlocksAndTh
     size_t firstDifference = 0;
     while (firstDifference < kBlock && kept[kImageAt + kBlock + firstDifference] == image[kBlock + firstDifference])
       ++firstDifference;
-    // Right after the monitor answers the system block's "pf", that block's
-    // last word is not yet in the file (by the end of the whole download it
-    // is; seen, still to be explained): the first kill checks up to it.
-    const size_t checked = c.blocksKept == 2 ? kBlock : kBlock - 4;
-    EXPECT_GE(firstDifference, checked) << c.killAfter << ": the system's block is not in the file from 0x"
-                                        << std::hex << firstDifference;
+    EXPECT_EQ(firstDifference, kBlock) << c.killAfter << ": the system's block is not in the file from 0x"
+                                       << std::hex << firstDifference;
     const bool monitorKept = kept.substr(kImageAt, kBlock) == image.substr(0, kBlock);
     EXPECT_EQ(monitorKept, c.blocksKept == 2) << c.killAfter;
   }
