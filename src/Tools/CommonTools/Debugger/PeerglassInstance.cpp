@@ -54,6 +54,11 @@ PeerglassInstance::PeerglassInstance(PeerglassTarget* target, PeerglassUint32 cl
   ReadHeader();
 }
 
+PeerglassInstance::PeerglassInstance(const PeerglassClass& record, PeerglassAddress address)
+    : target(record.getTarget()), record(record), dataAddress(address) {
+  ReadHeader();
+}
+
 PeerglassInstance::~PeerglassInstance() = default;
 
 PeerglassInstance* PeerglassInstance::Clone() const {
@@ -120,15 +125,40 @@ PeerglassInt32 PeerglassInstance::ExtraDataLength() const {
   return static_cast<PeerglassInt32>(logicalLength - static_cast<PeerglassUint32>(fixed));
 }
 
+namespace {
+
+// The flag letters of every value of the header's bits 20 to 28 (one
+// letter of "FRIENTLHX" or "-" each, bit 28 first) and of its bits 12 to
+// 17 ("!" for 17, "O" for 16, "$Ss?" by 14 and 15, "P" when 12 or 13 is
+// set), made when the library is built: a listing writes them for every
+// row.
+struct FlagLetterTables {
+  char high[512][9];
+  char low[64][4];
+};
+
+constexpr FlagLetterTables MakeFlagLetterTables() {
+  FlagLetterTables tables{};
+  const char letters[] = "FRIENTLHX";
+  for (unsigned value = 0; value < 512; ++value)
+    for (int bit = 8; bit >= 0; --bit) tables.high[value][8 - bit] = (value >> bit) & 1 ? letters[8 - bit] : '-';
+  for (unsigned value = 0; value < 64; ++value) {
+    tables.low[value][0] = value & 0x20 ? '!' : '-';
+    tables.low[value][1] = value & 0x10 ? 'O' : '-';
+    tables.low[value][2] = "$Ss?"[(value >> 2) & 3];
+    tables.low[value][3] = value & 3 ? 'P' : '-';
+  }
+  return tables;
+}
+
+constexpr FlagLetterTables kFlagLetterTables = MakeFlagLetterTables();
+
+}  // namespace
+
 int PeerglassInstance::FormatFlags(char* buffer) const {
-  static const char kLetters[] = "FRIENTLHX";
-  int at = 0;
-  for (int bit = 28; bit >= 20; --bit) buffer[at++] = (headerFlags >> bit) & 1 ? kLetters[28 - bit] : '-';
-  buffer[at++] = headerFlags & (1u << 17) ? '!' : '-';
-  buffer[at++] = headerFlags & (1u << 16) ? 'O' : '-';
-  buffer[at++] = "$Ss?"[(headerFlags >> 14) & 3];
-  buffer[at++] = IsPurgeable() ? 'P' : '-';
-  buffer[at] = 0;
+  std::memcpy(buffer, kFlagLetterTables.high[(headerFlags >> 20) & 0x1FF], 9);
+  std::memcpy(buffer + 9, kFlagLetterTables.low[(headerFlags >> 12) & 0x3F], 4);
+  buffer[kFlagLetters] = 0;
   return kFlagLetters;
 }
 

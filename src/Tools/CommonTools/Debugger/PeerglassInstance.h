@@ -78,6 +78,9 @@ class PeerglassInstance {
 
  protected:
   PeerglassInstance(PeerglassTarget* target, PeerglassUint32 classNumber, PeerglassAddress address);
+  // The instance over a copy of a class record made already (of the
+  // record's target), for callers that make many instances of few classes.
+  PeerglassInstance(const PeerglassClass& record, PeerglassAddress address);
   // What a clone keeps of the original: the header's length and flags.
   void CopyHeaderTo(PeerglassInstance& copy) const;
 
