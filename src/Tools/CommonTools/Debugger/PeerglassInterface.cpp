@@ -276,6 +276,7 @@ struct ClusterDump {
               bool lockedOnly, bool purgeableOnly)
       : target(target), lowest(lowest), pattern(pattern && *pattern ? pattern : nullptr), classNumber(classNumber),
         lockedOnly(lockedOnly), purgeableOnly(purgeableOnly) {
+    pool.reserve(kClassSlots);
     for (PeerglassUint32 generation = 0; generation < 4; ++generation) {
       const char* text = PeerglassLocator(target, 0, generation << 28, 0).GenerationText();
       std::size_t length = std::min(std::strlen(text), kGenerationColumn);
@@ -294,12 +295,20 @@ struct ClusterDump {
   ListingClass* Find(PeerglassUint32 number) {
     const std::size_t home = (number * 2654435761u) >> 24;
     for (std::size_t probe = 0; probe < kProbes; ++probe) {
-      std::unique_ptr<ListingClass>& slot = classes[(home + probe) % kClassSlots];
-      if (!slot) slot.reset(new (std::nothrow) ListingClass(target, number));
-      if (!slot || slot->record.number() == number) return slot.get();
+      ListingClass*& slot = classes[(home + probe) % kClassSlots];
+      if (!slot) return slot = Make(number, nullptr);
+      if (slot->record.number() == number) return slot;
     }
-    classes[home].reset(new (std::nothrow) ListingClass(target, number));
-    return classes[home].get();
+    return classes[home] = Make(number, classes[home]);
+  }
+  // A new entry in the pool; once the pool is full, the entry the slot
+  // held (or one the number picks) takes the number. Every lookup compares
+  // numbers, so a slot left pointing at a replaced entry only misses.
+  ListingClass* Make(PeerglassUint32 number, ListingClass* replaced) {
+    if (pool.size() < pool.capacity()) return &pool.emplace_back(target, number);
+    if (!replaced) replaced = &pool[number % pool.size()];
+    *replaced = ListingClass(target, number);
+    return replaced;
   }
 
   static constexpr std::size_t kClassSlots = 256;
@@ -314,7 +323,9 @@ struct ClusterDump {
   int shown = 0;
   char generations[4][kGenerationColumn];
   bool percent[4] = {};
-  std::unique_ptr<ListingClass> classes[kClassSlots];
+  // The entries, in one allocation that never grows: the slots point into it.
+  std::vector<ListingClass> pool;
+  ListingClass* classes[kClassSlots] = {};
   ListingClass* last = nullptr;
 };
 

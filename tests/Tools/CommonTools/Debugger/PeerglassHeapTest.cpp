@@ -524,6 +524,36 @@ TEST_F(PeerglassClusterTest, EachListingRowIsTheRowFormatOfItsObject) {
   EXPECT_EQ(listedCalls, static_cast<int>(rows.size()) + 2);
 }
 
+// A listing keeps what it worked out for a few hundred classes: past that
+// its entries are reused, and a class met again is worked out again.
+TEST_F(PeerglassClusterTest, AListingOfMoreClassesThanItKeepsShowsEachRowsOwnClass) {
+  constexpr int kPages = 10;
+  host.addWindow(kPage + 256, std::vector<uint8_t>(256 * kPages));
+  for (int page = 1; page <= kPages; ++page) {
+    Word(0x6300 + 16 * page, Handle(4));
+    Layout(0x6300 + 16 * page, "PageDirectoryEntry::nextClusterPageIndex", page < kPages ? page + 1 : 0xFFFF, 2);
+  }
+  Place(4, "PersistentCluster", 0x18100, {{"sourceRoster", 0x6000}, {"shadowRoster", 0x6000}, {"firstPageIndex", 1}});
+  Word(0x19000, 3);  // 16 bytes of data at 0x19008
+  std::string expected = "Reference   Address     Class                 Length   Generation  Flags\n";
+  const int objects = 32 * kPages;
+  for (int i = 0; i < objects; ++i) {
+    // 300 classes, then the first 20 again.
+    PeerglassUint32 number = 0x80000 + 7 * static_cast<PeerglassUint32>(i % 300);
+    Locator(32 + i, 0x02000000 | number, 0x19008);
+    expected += Hex(Handle(32 + i)) + "  0x00019008  " + Padded("<unknown " + std::to_string(number) + ">", 22) +
+                "16       none        -----------$-\n";
+  }
+  ASSERT_EQ(PeerglassClass(target.get(), 0x80000).name(), nullptr);
+  expected += std::to_string(objects) + " objects displayed.\n";
+  std::unique_ptr<PeerglassInterface> face(PeerglassInterfaceConstruct(target.get()));
+  PeerglassPrintMethod previous = PeerglassTargetSetPrintMethod(target.get(), ListingPrint);
+  listed.clear();
+  PeerglassInterfaceDumpCluster(face.get(), Handle(4), 0, nullptr, 0, 0, 0);
+  PeerglassTargetSetPrintMethod(target.get(), previous);
+  EXPECT_EQ(listed, expected);
+}
+
 TEST_F(PeerglassClusterTest, ObjectsAreNamedByTheirOwningClustersDictionary) {
   std::unique_ptr<PeerglassInstance> object(PeerglassTargetDereference(target.get(), Handle(8)));
   ASSERT_NE(object, nullptr);
