@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -435,19 +434,6 @@ std::string Padded(const std::string& text, size_t width) {
   return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
 }
 
-std::string listed;
-int listedCalls = 0;
-int ListingPrint(const char* format, ...) {
-  char text[1024];
-  va_list arguments;
-  va_start(arguments, format);
-  int count = std::vsnprintf(text, sizeof text, format, arguments);
-  va_end(arguments);
-  listed += text;
-  ++listedCalls;
-  return count;
-}
-
 }  // namespace
 
 // The listing's rows against the row format applied to what each object
@@ -515,13 +501,11 @@ TEST_F(PeerglassClusterTest, EachListingRowIsTheRowFormatOfItsObject) {
   for (const std::string& row : rows) expected += row;
   expected += std::to_string(rows.size()) + " objects displayed.\n";
   std::unique_ptr<PeerglassInterface> face(PeerglassInterfaceConstruct(target.get()));
-  PeerglassPrintMethod previous = PeerglassTargetSetPrintMethod(target.get(), ListingPrint);
-  listed.clear();
-  listedCalls = 0;
+  host.printed.clear();
+  host.printCalls = 0;
   PeerglassInterfaceDumpCluster(face.get(), Handle(4), 0, nullptr, 0, 0, 0);
-  PeerglassTargetSetPrintMethod(target.get(), previous);
-  EXPECT_EQ(listed, expected);
-  EXPECT_EQ(listedCalls, static_cast<int>(rows.size()) + 2);
+  EXPECT_EQ(host.printed, expected);
+  EXPECT_EQ(host.printCalls, static_cast<int>(rows.size()) + 2);
 }
 
 // A listing keeps what it worked out for a few hundred classes: past that
@@ -547,11 +531,9 @@ TEST_F(PeerglassClusterTest, AListingOfMoreClassesThanItKeepsShowsEachRowsOwnCla
   ASSERT_EQ(PeerglassClass(target.get(), 0x80000).name(), nullptr);
   expected += std::to_string(objects) + " objects displayed.\n";
   std::unique_ptr<PeerglassInterface> face(PeerglassInterfaceConstruct(target.get()));
-  PeerglassPrintMethod previous = PeerglassTargetSetPrintMethod(target.get(), ListingPrint);
-  listed.clear();
+  host.printed.clear();
   PeerglassInterfaceDumpCluster(face.get(), Handle(4), 0, nullptr, 0, 0, 0);
-  PeerglassTargetSetPrintMethod(target.get(), previous);
-  EXPECT_EQ(listed, expected);
+  EXPECT_EQ(host.printed, expected);
 }
 
 TEST_F(PeerglassClusterTest, ObjectsAreNamedByTheirOwningClustersDictionary) {
