@@ -54,11 +54,6 @@ PeerglassInstance::PeerglassInstance(PeerglassTarget* target, PeerglassUint32 cl
   ReadHeader();
 }
 
-PeerglassInstance::PeerglassInstance(const PeerglassClass& record, PeerglassAddress address)
-    : target(record.getTarget()), record(record), dataAddress(address) {
-  ReadHeader();
-}
-
 PeerglassInstance::~PeerglassInstance() = default;
 
 PeerglassInstance* PeerglassInstance::Clone() const {
@@ -97,21 +92,26 @@ PeerglassCluster* PeerglassInstance::OwningCluster() {
 }
 
 void PeerglassInstance::ReadHeader() {
-  logicalLength = headerFlags = 0;
+  BlockHeader header = ReadBlockHeader(*target, dataAddress);
+  logicalLength = header.length;
+  headerFlags = header.flags;
+}
+
+PeerglassInstance::BlockHeader PeerglassInstance::ReadBlockHeader(const PeerglassTarget& target,
+                                                                  PeerglassAddress data) {
   PeerglassUint32 word = 0;
-  if (target->ReadUnsigned(dataAddress - kHeaderWordDistance, 4, &word) != 0) return;
+  if (target.ReadUnsigned(data - kHeaderWordDistance, 4, &word) != 0) return {};
   PeerglassUint32 units = word & 0xFF;
   PeerglassUint32 headerUnits = 1;
   if (units == 0) {
-    if (target->ReadUnsigned(dataAddress - kLargeLengthDistance, 4, &units) != 0) return;
+    if (target.ReadUnsigned(data - kLargeLengthDistance, 4, &units) != 0) return {};
     units &= 0x1FFFFFFF;
     headerUnits = 2;
   }
   PeerglassUint32 tail = (word >> 8) & 0xF;
   // A header claiming less than itself and its tail holds no data.
-  if (units < headerUnits || (units - headerUnits) * 8 < tail) return;
-  logicalLength = (units - headerUnits) * 8 - tail;
-  headerFlags = word & kFlagsMask;
+  if (units < headerUnits || (units - headerUnits) * 8 < tail) return {};
+  return {(units - headerUnits) * 8 - tail, word & kFlagsMask};
 }
 
 PeerglassAddress PeerglassInstance::ExtraDataAddress() const {
@@ -119,10 +119,11 @@ PeerglassAddress PeerglassInstance::ExtraDataAddress() const {
   return fixed < 0 ? 0 : dataAddress + static_cast<PeerglassUint32>(fixed);
 }
 
-PeerglassInt32 PeerglassInstance::ExtraDataLength() const {
-  PeerglassInt32 fixed = FixedFieldsLength();
-  if (fixed < 0 || static_cast<PeerglassUint32>(fixed) > logicalLength) return -1;
-  return static_cast<PeerglassInt32>(logicalLength - static_cast<PeerglassUint32>(fixed));
+PeerglassInt32 PeerglassInstance::ExtraDataLength() const { return Header().ExtraLength(FixedFieldsLength()); }
+
+PeerglassInt32 PeerglassInstance::BlockHeader::ExtraLength(PeerglassInt32 fixed) const {
+  if (fixed < 0 || static_cast<PeerglassUint32>(fixed) > length) return -1;
+  return static_cast<PeerglassInt32>(length - static_cast<PeerglassUint32>(fixed));
 }
 
 namespace {
@@ -155,9 +156,9 @@ constexpr FlagLetterTables kFlagLetterTables = MakeFlagLetterTables();
 
 }  // namespace
 
-int PeerglassInstance::FormatFlags(char* buffer) const {
-  std::memcpy(buffer, kFlagLetterTables.high[(headerFlags >> 20) & 0x1FF], 9);
-  std::memcpy(buffer + 9, kFlagLetterTables.low[(headerFlags >> 12) & 0x3F], 4);
+int PeerglassInstance::BlockHeader::FormatFlags(char* buffer) const {
+  std::memcpy(buffer, kFlagLetterTables.high[(flags >> 20) & 0x1FF], 9);
+  std::memcpy(buffer + 9, kFlagLetterTables.low[(flags >> 12) & 0x3F], 4);
   buffer[kFlagLetters] = 0;
   return kFlagLetters;
 }

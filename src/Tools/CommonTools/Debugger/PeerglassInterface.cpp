@@ -373,9 +373,9 @@ class ListingRow {
     out = at + count;
   }
   void Number(PeerglassUint32 value) { out = AppendDecimal(out, value); }
-  void Flags(const PeerglassInstance& object) {
+  void Flags(const PeerglassInstance::BlockHeader& header) {
     char* at = out;
-    out = at + object.FormatFlags(at);
+    out = at + header.FormatFlags(at);
   }
   std::size_t Used() const { return static_cast<std::size_t>(out - buffer); }
   // The row with its newline and terminator.
@@ -394,43 +394,37 @@ class ListingRow {
   char* out = buffer;
 };
 
-// The object of one row, made on the listing's stack rather than in the
-// heap, over the class record the listing keeps for its class: a row
-// needs only the block header and the class record, which a cluster's
-// instance reads as any other's.
-class RowObject : public PeerglassInstance {
- public:
-  RowObject(const PeerglassClass& record, PeerglassAddress address) : PeerglassInstance(record, address) {}
-};
-
 int DumpClusterLocator(PeerglassLocator* locator, void* userData) {
   auto& dump = *static_cast<ClusterDump*>(userData);
   if (dump.target->UserWantsStop()) return 0;
   if (!locator->Resolves()) return 1;
   ListingClass* listed = dump.ClassOf(locator->ClassNumber());
   if (!listed) return 1;
+  // What a row shows of its object: the class record the listing keeps
+  // and the block header, read as the object's instance would read it.
   const PeerglassClass& record = listed->record;
-  RowObject object(record, locator->second());
-  if (dump.lowest && object.address() < dump.lowest) return 1;
+  const PeerglassAddress address = locator->second();
+  const PeerglassInstance::BlockHeader header = PeerglassInstance::ReadBlockHeader(*dump.target, address);
+  if (dump.lowest && address < dump.lowest) return 1;
   if (dump.pattern && record.name()) {
     if (listed->matches < 0) listed->matches = PeerglassInterface::WildcardMatch(dump.pattern, record.name(), true);
     if (!listed->matches) return 1;
   }
   if (dump.classNumber && record.number() != dump.classNumber) return 1;
-  if (dump.lockedOnly && !object.IsLocked()) return 1;
-  if (dump.purgeableOnly && !object.IsPurgeable()) return 1;
+  if (dump.lockedOnly && !header.IsLocked()) return 1;
+  if (dump.purgeableOnly && !header.IsPurgeable()) return 1;
   ListingRow row;
   row.Hex(locator->AsReference());
   row.Blanks(2);
-  row.Hex(object.address());
+  row.Hex(address);
   row.Blanks(2);
   row.Copy(listed->column, ListingClass::kColumn);
   // "%ld+%ld" with the fixed and extra lengths, or "%ld" with the length
   // when either is unknown; padded to 9.
-  const PeerglassInt32 extra = object.ExtraDataLength();
+  const PeerglassInt32 extra = header.ExtraLength(record.fixedFieldsLength());
   const std::size_t lengthAt = row.Used();
   if (listed->fixedLength == 0 || extra < 0) {
-    row.Number(object.length());
+    row.Number(header.length);
   } else {
     row.Copy(listed->fixed, listed->fixedLength);
     row.Number(PeerglassUint32(extra));
@@ -438,7 +432,7 @@ int DumpClusterLocator(PeerglassLocator* locator, void* userData) {
   const std::size_t lengthWidth = row.Used() - lengthAt;
   if (lengthWidth < 9) row.Blanks(9 - lengthWidth);
   row.Copy(dump.generations[locator->Generation()], ClusterDump::kGenerationColumn);
-  row.Flags(object);
+  row.Flags(header);
   // A row without a "%" is its own format, which the host's formatter
   // copies without looking for an argument. Only the class and generation
   // columns could hold one.

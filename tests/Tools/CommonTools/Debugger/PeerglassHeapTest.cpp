@@ -506,6 +506,40 @@ TEST_F(PeerglassClusterTest, EachListingRowIsTheRowFormatOfItsObject) {
   PeerglassInterfaceDumpCluster(face.get(), Handle(4), 0, nullptr, 0, 0, 0);
   EXPECT_EQ(host.printed, expected);
   EXPECT_EQ(host.printCalls, static_cast<int>(rows.size()) + 2);
+
+  // The filters keep the rows of the objects that pass them all.
+  auto rowOf = [&](int slot) {
+    for (const std::string& row : rows)
+      if (row.rfind(Hex(Handle(slot)), 0) == 0) return row;
+    ADD_FAILURE() << slot;
+    return std::string();
+  };
+  struct Filter {
+    PeerglassAddress lowest;
+    const char* pattern;
+    const char* className;
+    bool lockedOnly, purgeableOnly;
+    std::vector<int> slots;
+  } filters[] = {
+      {0, nullptr, nullptr, true, false, {20, 23}},
+      {0, nullptr, nullptr, false, true, {22, 23}},
+      {0, nullptr, nullptr, true, true, {23}},
+      {0x19200, nullptr, nullptr, false, false, {22, 23}},
+      {0, "Unlinked*", nullptr, false, false, {20, 22}},  // a class without a name is not filtered by name
+      {0, nullptr, "Scheduler", false, false, {8, 9, 21, 23}},
+      {0x19000, "Sched*", "Scheduler", false, false, {21, 23}},
+  };
+  for (const Filter& f : filters) {
+    SCOPED_TRACE(testing::Message() << std::hex << f.lowest << " " << (f.pattern ? f.pattern : "-") << " "
+                                    << (f.className ? f.className : "-") << f.lockedOnly << f.purgeableOnly);
+    std::string want = "Reference   Address     Class                 Length   Generation  Flags\n";
+    for (int slot : f.slots) want += rowOf(slot);
+    want += std::to_string(f.slots.size()) + " objects displayed.\n";
+    host.printed.clear();
+    const PeerglassUint32 number = f.className ? ClassNumber(f.className) : 0;
+    PeerglassInterfaceDumpCluster(face.get(), Handle(4), f.lowest, f.pattern, number, f.lockedOnly, f.purgeableOnly);
+    EXPECT_EQ(host.printed, want);
+  }
 }
 
 // A listing keeps what it worked out for a few hundred classes: past that
