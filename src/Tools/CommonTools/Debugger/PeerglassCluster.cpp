@@ -87,8 +87,16 @@ void PeerglassCluster::ReadFilterTables() {
   std::sort(pristineTable.begin(), pristineTable.end());
 }
 
-bool PeerglassCluster::InTable(const std::vector<PeerglassUint32>& table, PeerglassUint32 reference) const {
-  return std::binary_search(table.begin(), table.end(), reference);
+// A page's locators come in ascending order: each table is sought once
+// for the page's first reference, and its cursor then only moves on.
+bool PeerglassCluster::TableCursor::Holds(PeerglassUint32 reference) {
+  while (at != end && *at < reference) ++at;
+  return at != end && *at == reference;
+}
+
+PeerglassCluster::TableCursor PeerglassCluster::CursorFrom(const std::vector<PeerglassUint32>& table,
+                                                           PeerglassUint32 reference) const {
+  return {std::lower_bound(table.begin(), table.end(), reference), table.end()};
 }
 
 int PeerglassCluster::EachLocatorOfHeap(PeerglassAddress heap, bool generationFilter,
@@ -111,14 +119,16 @@ int PeerglassCluster::EachLocatorOfHeap(PeerglassAddress heap, bool generationFi
     unsigned char page[kPageBytes];
     PeerglassAddress pageAddress = page0 + index * kPageBytes;
     if (target->ReadMemory(pageAddress, page, kPageBytes) != 0) return -1;
+    if (generationFilter) ReadFilterTables();
+    TableCursor committed = CursorFrom(committedTable, pageAddress + 4);
+    TableCursor pristine = CursorFrom(pristineTable, pageAddress + 4);
     for (int i = 0; i < kLocatorsPerPage; ++i) {
       PeerglassLocator locator(target, pageAddress + 8 * i, target->ConvertUnsigned(page + 8 * i, 4),
                                target->ConvertUnsigned(page + 8 * i + 4, 4));
       if (locator.IsUnattached() || locator.IsIndirect() || locator.ClassNumber() == 0) continue;
       if (generationFilter) {
-        ReadFilterTables();
-        if (locator.Generation() == 2 && InTable(committedTable, locator.AsReference())) continue;
-        if (locator.Generation() == 3 && InTable(pristineTable, locator.AsReference())) continue;
+        if (locator.Generation() == 2 && committed.Holds(locator.AsReference())) continue;
+        if (locator.Generation() == 3 && pristine.Holds(locator.AsReference())) continue;
       }
       if (callback(&locator, userData) == 0) break;
     }

@@ -41,7 +41,12 @@ class PeerglassCluster : public PeerglassInstance {
   bool HeapOfRoster(const char* heapName, PeerglassAddress* heap);
   int EachLocatorOfHeap(PeerglassAddress heap, bool generationFilter, PeerglassEachLocatorMethod callback,
                         void* userData);
-  bool InTable(const std::vector<PeerglassUint32>& table, PeerglassUint32 reference) const;
+  // A place in a sorted table from which ascending references are sought.
+  struct TableCursor {
+    std::vector<PeerglassUint32>::const_iterator at, end;
+    bool Holds(PeerglassUint32 reference);
+  };
+  TableCursor CursorFrom(const std::vector<PeerglassUint32>& table, PeerglassUint32 reference) const;
   void ReadFilterTables();
   int NameInDictionary(PeerglassUint32 dictionary, PeerglassUint32 reference, char* buffer, std::size_t length);
 

@@ -92,21 +92,26 @@ PeerglassCluster* PeerglassInstance::OwningCluster() {
 }
 
 void PeerglassInstance::ReadHeader() {
-  logicalLength = headerFlags = 0;
+  BlockHeader header = ReadBlockHeader(*target, dataAddress);
+  logicalLength = header.length;
+  headerFlags = header.flags;
+}
+
+PeerglassInstance::BlockHeader PeerglassInstance::ReadBlockHeader(const PeerglassTarget& target,
+                                                                  PeerglassAddress data) {
   PeerglassUint32 word = 0;
-  if (target->ReadUnsigned(dataAddress - kHeaderWordDistance, 4, &word) != 0) return;
+  if (target.ReadUnsigned(data - kHeaderWordDistance, 4, &word) != 0) return {};
   PeerglassUint32 units = word & 0xFF;
   PeerglassUint32 headerUnits = 1;
   if (units == 0) {
-    if (target->ReadUnsigned(dataAddress - kLargeLengthDistance, 4, &units) != 0) return;
+    if (target.ReadUnsigned(data - kLargeLengthDistance, 4, &units) != 0) return {};
     units &= 0x1FFFFFFF;
     headerUnits = 2;
   }
   PeerglassUint32 tail = (word >> 8) & 0xF;
   // A header claiming less than itself and its tail holds no data.
-  if (units < headerUnits || (units - headerUnits) * 8 < tail) return;
-  logicalLength = (units - headerUnits) * 8 - tail;
-  headerFlags = word & kFlagsMask;
+  if (units < headerUnits || (units - headerUnits) * 8 < tail) return {};
+  return {(units - headerUnits) * 8 - tail, word & kFlagsMask};
 }
 
 PeerglassAddress PeerglassInstance::ExtraDataAddress() const {
@@ -114,21 +119,47 @@ PeerglassAddress PeerglassInstance::ExtraDataAddress() const {
   return fixed < 0 ? 0 : dataAddress + static_cast<PeerglassUint32>(fixed);
 }
 
-PeerglassInt32 PeerglassInstance::ExtraDataLength() const {
-  PeerglassInt32 fixed = FixedFieldsLength();
-  if (fixed < 0 || static_cast<PeerglassUint32>(fixed) > logicalLength) return -1;
-  return static_cast<PeerglassInt32>(logicalLength - static_cast<PeerglassUint32>(fixed));
+PeerglassInt32 PeerglassInstance::ExtraDataLength() const { return Header().ExtraLength(FixedFieldsLength()); }
+
+PeerglassInt32 PeerglassInstance::BlockHeader::ExtraLength(PeerglassInt32 fixed) const {
+  if (fixed < 0 || static_cast<PeerglassUint32>(fixed) > length) return -1;
+  return static_cast<PeerglassInt32>(length - static_cast<PeerglassUint32>(fixed));
 }
 
-int PeerglassInstance::FormatFlags(char* buffer) const {
-  static const char kLetters[] = "FRIENTLHX";
-  int at = 0;
-  for (int bit = 28; bit >= 20; --bit) buffer[at++] = (headerFlags >> bit) & 1 ? kLetters[28 - bit] : '-';
-  buffer[at++] = headerFlags & (1u << 17) ? '!' : '-';
-  buffer[at++] = headerFlags & (1u << 16) ? 'O' : '-';
-  buffer[at++] = "$Ss?"[(headerFlags >> 14) & 3];
-  buffer[at++] = IsPurgeable() ? 'P' : '-';
-  buffer[at] = 0;
+namespace {
+
+// The flag letters of every value of the header's bits 20 to 28 (one
+// letter of "FRIENTLHX" or "-" each, bit 28 first) and of its bits 12 to
+// 17 ("!" for 17, "O" for 16, "$Ss?" by 14 and 15, "P" when 12 or 13 is
+// set), made when the library is built: a listing writes them for every
+// row.
+struct FlagLetterTables {
+  char high[512][9];
+  char low[64][4];
+};
+
+constexpr FlagLetterTables MakeFlagLetterTables() {
+  FlagLetterTables tables{};
+  const char letters[] = "FRIENTLHX";
+  for (unsigned value = 0; value < 512; ++value)
+    for (int bit = 8; bit >= 0; --bit) tables.high[value][8 - bit] = (value >> bit) & 1 ? letters[8 - bit] : '-';
+  for (unsigned value = 0; value < 64; ++value) {
+    tables.low[value][0] = value & 0x20 ? '!' : '-';
+    tables.low[value][1] = value & 0x10 ? 'O' : '-';
+    tables.low[value][2] = "$Ss?"[(value >> 2) & 3];
+    tables.low[value][3] = value & 3 ? 'P' : '-';
+  }
+  return tables;
+}
+
+constexpr FlagLetterTables kFlagLetterTables = MakeFlagLetterTables();
+
+}  // namespace
+
+int PeerglassInstance::BlockHeader::FormatFlags(char* buffer) const {
+  std::memcpy(buffer, kFlagLetterTables.high[(flags >> 20) & 0x1FF], 9);
+  std::memcpy(buffer + 9, kFlagLetterTables.low[(flags >> 12) & 0x3F], 4);
+  buffer[kFlagLetters] = 0;
   return kFlagLetters;
 }
 

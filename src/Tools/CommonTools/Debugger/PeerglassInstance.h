@@ -47,12 +47,27 @@ class PeerglassInstance {
   // -1 when the class is unknown or claims more than the block holds.
   PeerglassInt32 ExtraDataLength() const;
 
-  bool IsLocked() const { return headerFlags & (1u << 22); }
+  bool IsLocked() const { return Header().IsLocked(); }
   bool ExtraIsList() const { return headerFlags & (1u << 20); }
-  bool IsPurgeable() const { return (headerFlags >> 12) & 3u; }
+  bool IsPurgeable() const { return Header().IsPurgeable(); }
   // The flag letters, 13 of them and a terminator: always 13.
   static constexpr int kFlagLetters = 13;
-  int FormatFlags(char* buffer) const;
+  int FormatFlags(char* buffer) const { return Header().FormatFlags(buffer); }
+
+  // What an instance reads of its block header: the data's logical length
+  // and the header flags, both 0 when the header cannot be read or holds
+  // no data. A listing of many objects reads only this of each.
+  struct BlockHeader {
+    PeerglassUint32 length = 0;
+    PeerglassUint32 flags = 0;
+    bool IsLocked() const { return flags & (1u << 22); }
+    bool IsPurgeable() const { return (flags >> 12) & 3u; }
+    int FormatFlags(char* buffer) const;
+    // The extra data's length after fixed fields of that length: -1 when
+    // it is unknown (below 0) or claims more than the block holds.
+    PeerglassInt32 ExtraLength(PeerglassInt32 fixed) const;
+  };
+  static BlockHeader ReadBlockHeader(const PeerglassTarget& target, PeerglassAddress data);
   // The extra list's element count, kind, element size and kind text; 0
   // with nothing stored for a kind the library does not know.
   int ExtraListDetails(PeerglassUint32* count, PeerglassUint32* kind, PeerglassUint32* elementSize,
@@ -83,6 +98,7 @@ class PeerglassInstance {
 
  private:
   void ReadHeader();
+  BlockHeader Header() const { return {logicalLength, headerFlags}; }
   bool LayOutFields();
   bool ReadFixedFields();
 

@@ -1,5 +1,6 @@
 #include "Tools/CommonTools/Debugger/PeerglassInterface.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <cmath>
@@ -218,7 +219,101 @@ int PeerglassInterface::ListClusters() {
 
 namespace {
 
+// A whole number's decimal digits at the text; where they end.
+char* AppendDecimal(char* text, PeerglassUint32 value) {
+  char digits[10];
+  int count = 0;
+  do {
+    digits[count++] = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (count > 0) *text++ = digits[--count];
+  return text;
+}
+
+// What a listing keeps of one class number for its rows: the class
+// record, the class column as the row shows it (the name, or
+// "<unknown N>", cut to 21 characters and padded to 22), the fixed
+// fields' length with the "+" that follows it (none for a class whose
+// length is unknown) and, once a pattern asked, whether the name matches.
+struct ListingClass {
+  static constexpr std::size_t kColumn = 22;
+  ListingClass(PeerglassTarget* target, PeerglassUint32 number) : record(target, number) {
+    const char* name = record.name();
+    char unknown[24];
+    if (!name) {
+      char* end = AppendDecimal(std::strcpy(unknown, "<unknown ") + 9, number);
+      end[0] = '>';
+      end[1] = 0;
+      name = unknown;
+    }
+    std::size_t length = std::strlen(name);
+    if (length > kColumn - 1) length = kColumn - 1;
+    std::memcpy(column, name, length);
+    std::memset(column + length, ' ', kColumn - length);
+    if (record.fixedFieldsLength() >= 0) {
+      char* end = AppendDecimal(fixed, static_cast<PeerglassUint32>(record.fixedFieldsLength()));
+      *end++ = '+';
+      fixedLength = static_cast<std::size_t>(end - fixed);
+    }
+    percent = std::memchr(column, '%', kColumn) != nullptr;
+  }
+  PeerglassClass record;
+  char column[kColumn];
+  char fixed[12];
+  std::size_t fixedLength = 0;
+  signed char matches = -1;
+  // Whether the class column holds a "%".
+  bool percent = false;
+};
+
+// The listing's filters, its count of rows, the generation column (each
+// generation's text padded to 12) and the classes met so far, in a small
+// open table: a number is sought from its slot a few slots on, and one
+// that finds them all taken by others takes its own slot's place.
 struct ClusterDump {
+  ClusterDump(PeerglassTarget* target, PeerglassAddress lowest, const char* pattern, PeerglassUint32 classNumber,
+              bool lockedOnly, bool purgeableOnly)
+      : target(target), lowest(lowest), pattern(pattern && *pattern ? pattern : nullptr), classNumber(classNumber),
+        lockedOnly(lockedOnly), purgeableOnly(purgeableOnly) {
+    pool.reserve(kClassSlots);
+    for (PeerglassUint32 generation = 0; generation < 4; ++generation) {
+      const char* text = PeerglassLocator(target, 0, generation << 28, 0).GenerationText();
+      std::size_t length = std::min(std::strlen(text), kGenerationColumn);
+      std::memcpy(generations[generation], text, length);
+      std::memset(generations[generation] + length, ' ', kGenerationColumn - length);
+      percent[generation] = std::memchr(text, '%', length) != nullptr;
+    }
+  }
+
+  ListingClass* ClassOf(PeerglassUint32 number) {
+    // Objects of one class often come one after another.
+    if (last && last->record.number() == number) return last;
+    last = Find(number);
+    return last;
+  }
+  ListingClass* Find(PeerglassUint32 number) {
+    const std::size_t home = (number * 2654435761u) >> 24;
+    for (std::size_t probe = 0; probe < kProbes; ++probe) {
+      ListingClass*& slot = classes[(home + probe) % kClassSlots];
+      if (!slot) return slot = Make(number, nullptr);
+      if (slot->record.number() == number) return slot;
+    }
+    return classes[home] = Make(number, classes[home]);
+  }
+  // A new entry in the pool; once the pool is full, the entry the slot
+  // held (or one the number picks) takes the number. Every lookup compares
+  // numbers, so a slot left pointing at a replaced entry only misses.
+  ListingClass* Make(PeerglassUint32 number, ListingClass* replaced) {
+    if (pool.size() < pool.capacity()) return &pool.emplace_back(target, number);
+    if (!replaced) replaced = &pool[number % pool.size()];
+    *replaced = ListingClass(target, number);
+    return replaced;
+  }
+
+  static constexpr std::size_t kClassSlots = 256;
+  static constexpr std::size_t kProbes = 8;
+  static constexpr std::size_t kGenerationColumn = 12;
   PeerglassTarget* target;
   PeerglassAddress lowest;
   const char* pattern;
@@ -226,116 +321,126 @@ struct ClusterDump {
   bool lockedOnly;
   bool purgeableOnly;
   int shown = 0;
+  char generations[4][kGenerationColumn];
+  bool percent[4] = {};
+  // The entries, in one allocation that never grows: the slots point into it.
+  std::vector<ListingClass> pool;
+  ListingClass* classes[kClassSlots] = {};
+  ListingClass* last = nullptr;
 };
+
+// The two lower-case hexadecimal digits of each byte.
+struct HexPairs {
+  char pairs[256][2];
+};
+constexpr HexPairs MakeHexPairs() {
+  HexPairs table{};
+  for (unsigned byte = 0; byte < 256; ++byte) {
+    table.pairs[byte][0] = "0123456789abcdef"[byte >> 4];
+    table.pairs[byte][1] = "0123456789abcdef"[byte & 0xF];
+  }
+  return table;
+}
+constexpr HexPairs kHexPairs = MakeHexPairs();
 
 // One row of the cluster listing, laid out as the format
 // "0x%08lx  0x%08lx  %-22.21s%-9s%-12s%s\n" would lay it out, written
 // without the formatter: a listing writes a row for every object, and
-// formatting each field through printf was most of its cost. The host's
-// print then only copies the row.
+// formatting each field through printf was most of its cost. Every column
+// but the length has a fixed width (the class column is kept whole per
+// class, the generation column per generation, the flags are 13
+// letters), so the row is laid out by copying whole pieces; the room
+// holds the widest row.
 class ListingRow {
  public:
+  // Each piece goes through a local cursor: a cursor kept only in the
+  // row would be read again after every character, which may alias it.
   void Hex(PeerglassUint32 value) {
-    char* out = buffer + used;
-    if (out + 10 > Limit()) return;
-    out[0] = '0';
-    out[1] = 'x';
-    for (int i = 0; i < 8; ++i) out[2 + i] = "0123456789abcdef"[(value >> (28 - 4 * i)) & 0xF];
-    used += 10;
+    char* at = out;
+    at[0] = '0';
+    at[1] = 'x';
+    for (int i = 0; i < 4; ++i) std::memcpy(at + 2 + 2 * i, kHexPairs.pairs[(value >> (24 - 8 * i)) & 0xFF], 2);
+    out = at + 10;
   }
-  // The text cut to `most` characters and padded with spaces to `width`,
-  // both cut to the room left before the terminator. The characters go
-  // through a local cursor, which the compiler keeps in a register.
-  void Text(const char* text, std::size_t width, std::size_t most = SIZE_MAX) {
-    char* out = buffer + used;
-    char* const limit = Limit();
-    char* const cut = most < std::size_t(limit - out) ? out + most : limit;
-    while (*text && out < cut) *out++ = *text++;
-    char* const padded = width < std::size_t(limit - (buffer + used)) ? buffer + used + width : limit;
-    while (out < padded) *out++ = ' ';
-    used = std::size_t(out - buffer);
+  void Blanks(std::size_t count) {
+    char* at = out;
+    std::memset(at, ' ', count);
+    out = at + count;
   }
-  void Put(const char* text) { Text(text, 0); }
-  void Put(char c) {
-    if (buffer + used < Limit()) buffer[used++] = c;
+  void Copy(const char* piece, std::size_t count) {
+    char* at = out;
+    std::memcpy(at, piece, count);
+    out = at + count;
   }
+  void Number(PeerglassUint32 value) { out = AppendDecimal(out, value); }
+  void Flags(const PeerglassInstance::BlockHeader& header) {
+    char* at = out;
+    out = at + header.FormatFlags(at);
+  }
+  std::size_t Used() const { return static_cast<std::size_t>(out - buffer); }
+  // The row with its newline and terminator.
   const char* Finish() {
-    buffer[used] = 0;
+    char* at = out;
+    at[0] = '\n';
+    at[1] = 0;
     return buffer;
   }
 
  private:
-  char* Limit() { return buffer + sizeof buffer - 1; }
-
-  char buffer[192];
-  std::size_t used = 0;
-};
-
-// A whole number as decimal digits and a terminator at the text; where
-// the terminator went.
-char* AppendNumber(char* text, PeerglassUint32 value) {
-  char digits[12];
-  int count = 0;
-  do {
-    digits[count++] = static_cast<char>('0' + value % 10);
-    value /= 10;
-  } while (value != 0);
-  while (count > 0) *text++ = digits[--count];
-  *text = 0;
-  return text;
-}
-
-// The object of one row, made on the listing's stack rather than in the
-// heap: a row needs only the block header and the class record, which a
-// cluster's instance reads as any other's.
-class RowObject : public PeerglassInstance {
- public:
-  RowObject(PeerglassTarget* target, PeerglassUint32 classNumber, PeerglassAddress address)
-      : PeerglassInstance(target, classNumber, address) {}
+  // Two addresses with their gaps (24), the class (22), the widest length
+  // "4294967295+4294967295" (21), the generation (12), the flags (13),
+  // the newline and the terminator.
+  char buffer[24 + ListingClass::kColumn + 21 + ClusterDump::kGenerationColumn + PeerglassInstance::kFlagLetters + 2];
+  char* out = buffer;
 };
 
 int DumpClusterLocator(PeerglassLocator* locator, void* userData) {
   auto& dump = *static_cast<ClusterDump*>(userData);
   if (dump.target->UserWantsStop()) return 0;
   if (!locator->Resolves()) return 1;
-  RowObject object(dump.target, locator->ClassNumber(), locator->second());
-  PeerglassClass& record = object.classRecord();
-  if (dump.lowest && object.address() < dump.lowest) return 1;
-  if (dump.pattern && *dump.pattern && record.name() &&
-      !PeerglassInterface::WildcardMatch(dump.pattern, record.name(), true))
-    return 1;
+  ListingClass* listed = dump.ClassOf(locator->ClassNumber());
+  if (!listed) return 1;
+  // What a row shows of its object: the class record the listing keeps
+  // and the block header, read as the object's instance would read it.
+  const PeerglassClass& record = listed->record;
+  const PeerglassAddress address = locator->second();
+  const PeerglassInstance::BlockHeader header = PeerglassInstance::ReadBlockHeader(*dump.target, address);
+  if (dump.lowest && address < dump.lowest) return 1;
+  if (dump.pattern && record.name()) {
+    if (listed->matches < 0) listed->matches = PeerglassInterface::WildcardMatch(dump.pattern, record.name(), true);
+    if (!listed->matches) return 1;
+  }
   if (dump.classNumber && record.number() != dump.classNumber) return 1;
-  if (dump.lockedOnly && !object.IsLocked()) return 1;
-  if (dump.purgeableOnly && !object.IsPurgeable()) return 1;
-  const char* name = record.name();
-  char unknown[24], length[24];
-  if (!name) {
-    char* end = AppendNumber(std::strcpy(unknown, "<unknown ") + 9, record.number());
-    end[0] = '>';
-    end[1] = 0;
-    name = unknown;
-  }
-  const PeerglassInt32 fixed = object.FixedFieldsLength(), extra = object.ExtraDataLength();
-  if (fixed < 0 || extra < 0) {
-    AppendNumber(length, object.length());
-  } else {
-    char* plus = AppendNumber(length, PeerglassUint32(fixed));
-    *plus++ = '+';
-    AppendNumber(plus, PeerglassUint32(extra));
-  }
-  char flags[PeerglassInstance::kFlagLetters + 1];
-  object.FormatFlags(flags);
+  if (dump.lockedOnly && !header.IsLocked()) return 1;
+  if (dump.purgeableOnly && !header.IsPurgeable()) return 1;
   ListingRow row;
   row.Hex(locator->AsReference());
-  row.Put("  ");
-  row.Hex(object.address());
-  row.Put("  ");
-  row.Text(name, 22, 21);
-  row.Text(length, 9);
-  row.Text(locator->GenerationText(), 12);
-  row.Put(flags);
-  row.Put('\n');
-  dump.target->PrintMethod()("%s", row.Finish());
+  row.Blanks(2);
+  row.Hex(address);
+  row.Blanks(2);
+  row.Copy(listed->column, ListingClass::kColumn);
+  // "%ld+%ld" with the fixed and extra lengths, or "%ld" with the length
+  // when either is unknown; padded to 9.
+  const PeerglassInt32 extra = header.ExtraLength(record.fixedFieldsLength());
+  const std::size_t lengthAt = row.Used();
+  if (listed->fixedLength == 0 || extra < 0) {
+    row.Number(header.length);
+  } else {
+    row.Copy(listed->fixed, listed->fixedLength);
+    row.Number(PeerglassUint32(extra));
+  }
+  const std::size_t lengthWidth = row.Used() - lengthAt;
+  if (lengthWidth < 9) row.Blanks(9 - lengthWidth);
+  row.Copy(dump.generations[locator->Generation()], ClusterDump::kGenerationColumn);
+  row.Flags(header);
+  // A row without a "%" is its own format, which the host's formatter
+  // copies without looking for an argument. Only the class and generation
+  // columns could hold one.
+  const char* text = row.Finish();
+  if (listed->percent || dump.percent[locator->Generation()])
+    dump.target->PrintMethod()("%s", text);
+  else
+    dump.target->PrintMethod()(text);
   ++dump.shown;
   return 1;
 }
@@ -353,7 +458,7 @@ void PeerglassInterface::DumpCluster(PeerglassUint32 clusterReference, Peerglass
   target->PrintMethod()("Reference   Address     Class                 Length   Generation  Flags\n");
   // One run of the tool foundation for the whole listing's class records.
   PeerglassToolScope scope;
-  ClusterDump dump{target, lowest, pattern, classNumber, lockedOnly, purgeableOnly};
+  ClusterDump dump(target, lowest, pattern, classNumber, lockedOnly, purgeableOnly);
   int walked = cluster->EachLocator(true, DumpClusterLocator, &dump);
   target->PrintMethod()("%d objects displayed.\n", dump.shown);
   if (walked != 0) target->ErrorMethod()("encountered while dumping cluster  0x%08lx\n", Hex(clusterReference));

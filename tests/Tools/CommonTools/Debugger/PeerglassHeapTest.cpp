@@ -4,6 +4,7 @@
 // system's main heap and system cluster.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -387,6 +388,186 @@ TEST_F(PeerglassClusterTest, EachLocatorVisitsTheObjectLocatorsOfTheClustersPage
   // An instance that is no cluster has no cluster view.
   std::unique_ptr<PeerglassInstance> object(PeerglassTargetDereference(target.get(), Handle(8)));
   EXPECT_EQ(PeerglassInstanceAsCluster(object.get()), nullptr);
+}
+
+// The tables are sought page by page: here the chain runs from page 1 to
+// page 0, and each table holds locators of both pages out of order.
+TEST_F(PeerglassClusterTest, TheGenerationFilterFindsItsTablesEntriesOnEveryPageOfTheChain) {
+  host.addWindow(kPage + 256, std::vector<uint8_t>(256));
+  Word(0x6300 + 16, Handle(4));
+  Layout(0x6300 + 16, "PageDirectoryEntry::nextClusterPageIndex", 0, 2);
+  Place(33, "Scheduler", 0x19000, {});         // pristine, in the pristine table
+  Place(34, "Scheduler", 0x19100, {}, {}, 2);  // committed, in the committed table
+  Place(35, "Scheduler", 0x19200, {}, {}, 2);  // committed, in neither
+  Place(36, "Scheduler", 0x19300, {}, {}, 3);  // pristine, in the committed table only
+  Place(7, "TextHeapWithoutGenerations", 0x18400, {}, {0, 0, 0, 3, 0, 'b', 0, 't', 0, 'n'}, 2);  // committed, in it
+  auto table = [](std::vector<PeerglassUint32> references) {
+    std::vector<uint8_t> bytes(4 + 8 * references.size());
+    for (size_t i = 0; i < references.size(); ++i) Put(bytes, 4 + 8 * i, references[i]);
+    return bytes;
+  };
+  Place(13, "PristineTable", 0x19400, {{"numEntries", 3}}, table({Handle(9), Handle(33), Handle(8)}));
+  Place(14, "PristineTable", 0x19500, {{"numEntries", 3}}, table({Handle(36), Handle(34), Handle(7)}));
+  Place(4, "PersistentCluster", 0x18100,
+        {{"sourceRoster", 0x6000}, {"shadowRoster", 0x6000}, {"firstPageIndex", 1},
+         {"pristineTable", Handle(13)}, {"committedTable", Handle(14)}});
+  std::unique_ptr<PeerglassInstance> cluster = Cluster();
+  visited.clear();
+  returnValue = 1;
+  ASSERT_EQ(PeerglassClusterEachLocator(PeerglassInstanceAsCluster(cluster.get()), 1, Visit, nullptr), 0);
+  // Slot 9 is of generation 0, slot 36 pristine but only in the committed
+  // table: both stay, as do the objects in no table.
+  const std::vector<PeerglassAddress> expected = {kPage + 8 * 35, kPage + 8 * 36, kPage + 8 * 4, kPage + 8 * 5,
+                                                  kPage + 8 * 6,  kPage + 8 * 9,  kPage + 8 * 13, kPage + 8 * 14};
+  EXPECT_EQ(visited, expected);
+}
+
+namespace {
+
+std::string Hex(PeerglassUint32 value) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lx", static_cast<unsigned long>(value));
+  return text;
+}
+
+std::string Padded(const std::string& text, size_t width) {
+  return text.size() < width ? text + std::string(width - text.size(), ' ') : text;
+}
+
+}  // namespace
+
+// The listing's rows against the row format applied to what each object
+// is, one print for each row, over objects written in the forms a row can
+// take: a class no symbol file knows, a block shorter than its class's
+// fixed fields, a name longer than its column, a length wider than its
+// column, each generation and a spread of flag letters.
+TEST_F(PeerglassClusterTest, EachListingRowIsTheRowFormatOfItsObject) {
+  const PeerglassUint32 unknownClass = 0xFFFF0;
+  Locator(20, 0x32000000 | unknownClass, 0x19008);
+  Word(0x19000, 3 | 0x00400000);  // three units, locked
+  Locator(21, 0x12000000 | ClassNumber("Scheduler"), 0x19108);
+  Word(0x19100, 1);  // no data
+  Place(22, "UnlinkedClassWithInstances", 0x19200, {}, {}, 0, (1u << 28) | (2u << 14) | (1u << 12));
+  Place(23, "Scheduler", 0x19400, {}, {1, 2, 3}, 2, 0x1FF3F000);
+  Word(0x19400 - 16, 0x0FFFFFFF);  // a length of ten digits
+  char column[32];
+  std::snprintf(column, sizeof column, "<unknown %lu>", static_cast<unsigned long>(unknownClass));
+
+  std::unique_ptr<PeerglassInstance> cluster = Cluster();
+  std::vector<std::string> rows;
+  returnValue = 1;
+  visited.clear();
+  ASSERT_EQ(PeerglassClusterEachLocator(PeerglassInstanceAsCluster(cluster.get()), 1, Visit, nullptr), 0);
+  for (PeerglassAddress address : visited) {
+    PeerglassLocator locator(target.get(), address);
+    std::unique_ptr<PeerglassInstance> object(locator.ResolveLocator());
+    ASSERT_NE(object, nullptr) << std::hex << address;
+    const char* name = object->classRecord().name();
+    char unknown[32], length[48], flags[PEERGLASS_FLAGS_BUFFER_SIZE], row[256];
+    if (!name) {
+      std::snprintf(unknown, sizeof unknown, "<unknown %ld>", static_cast<long>(locator.ClassNumber()));
+      name = unknown;
+    }
+    if (object->FixedFieldsLength() < 0 || object->ExtraDataLength() < 0)
+      std::snprintf(length, sizeof length, "%ld", static_cast<long>(object->length()));
+    else
+      std::snprintf(length, sizeof length, "%ld+%ld", static_cast<long>(object->FixedFieldsLength()),
+                    static_cast<long>(object->ExtraDataLength()));
+    object->FormatFlags(flags);
+    std::snprintf(row, sizeof row, "0x%08lx  0x%08lx  %-22.21s%-9s%-12s%s\n",
+                  static_cast<unsigned long>(locator.AsReference()), static_cast<unsigned long>(object->address()),
+                  name, length, locator.GenerationText(), flags);
+    rows.push_back(row);
+  }
+  // The hand-written forms, as the format lays them out.
+  auto fixedOf = [&](const char* className) {
+    return static_cast<PeerglassUint32>(PeerglassClass(target.get(), ClassNumber(className)).fixedFieldsLength());
+  };
+  const PeerglassUint32 fixed = fixedOf("Scheduler");
+  ASSERT_GT(fixed, 0u);
+  const std::string wide =
+      std::to_string(fixed) + "+" + std::to_string((0x0FFFFFFFu - 2) * 8 - (8 - (fixed + 3) % 8) % 8 - fixed);
+  ASSERT_GE(wide.size(), 10u);
+  const std::vector<std::string> forms = {
+      Hex(Handle(20)) + "  0x00019008  " + Padded(column, 22) + "16       pristine    ------L----$-\n",
+      Hex(Handle(21)) + "  0x00019108  Scheduler             0        uncommitted -----------$-\n",
+      Hex(Handle(22)) + "  0x00019200  UnlinkedClassWithInst " +
+          Padded(std::to_string(fixedOf("UnlinkedClassWithInstances")) + "+0", 9) + "none        F----------sP\n",
+      Hex(Handle(23)) + "  0x00019400  Scheduler             " + wide + "committed   FRIENTLHX!O?P\n",
+  };
+  for (const std::string& form : forms) EXPECT_NE(std::find(rows.begin(), rows.end(), form), rows.end()) << form;
+
+  std::string expected = "Reference   Address     Class                 Length   Generation  Flags\n";
+  for (const std::string& row : rows) expected += row;
+  expected += std::to_string(rows.size()) + " objects displayed.\n";
+  std::unique_ptr<PeerglassInterface> face(PeerglassInterfaceConstruct(target.get()));
+  host.printed.clear();
+  host.printCalls = 0;
+  PeerglassInterfaceDumpCluster(face.get(), Handle(4), 0, nullptr, 0, 0, 0);
+  EXPECT_EQ(host.printed, expected);
+  EXPECT_EQ(host.printCalls, static_cast<int>(rows.size()) + 2);
+
+  // The filters keep the rows of the objects that pass them all.
+  auto rowOf = [&](int slot) {
+    for (const std::string& row : rows)
+      if (row.rfind(Hex(Handle(slot)), 0) == 0) return row;
+    ADD_FAILURE() << slot;
+    return std::string();
+  };
+  struct Filter {
+    PeerglassAddress lowest;
+    const char* pattern;
+    const char* className;
+    bool lockedOnly, purgeableOnly;
+    std::vector<int> slots;
+  } filters[] = {
+      {0, nullptr, nullptr, true, false, {20, 23}},
+      {0, nullptr, nullptr, false, true, {22, 23}},
+      {0, nullptr, nullptr, true, true, {23}},
+      {0x19200, nullptr, nullptr, false, false, {22, 23}},
+      {0, "Unlinked*", nullptr, false, false, {20, 22}},  // a class without a name is not filtered by name
+      {0, nullptr, "Scheduler", false, false, {8, 9, 21, 23}},
+      {0x19000, "Sched*", "Scheduler", false, false, {21, 23}},
+  };
+  for (const Filter& f : filters) {
+    SCOPED_TRACE(testing::Message() << std::hex << f.lowest << " " << (f.pattern ? f.pattern : "-") << " "
+                                    << (f.className ? f.className : "-") << f.lockedOnly << f.purgeableOnly);
+    std::string want = "Reference   Address     Class                 Length   Generation  Flags\n";
+    for (int slot : f.slots) want += rowOf(slot);
+    want += std::to_string(f.slots.size()) + " objects displayed.\n";
+    host.printed.clear();
+    const PeerglassUint32 number = f.className ? ClassNumber(f.className) : 0;
+    PeerglassInterfaceDumpCluster(face.get(), Handle(4), f.lowest, f.pattern, number, f.lockedOnly, f.purgeableOnly);
+    EXPECT_EQ(host.printed, want);
+  }
+}
+
+// A listing keeps what it worked out for a few hundred classes: past that
+// its entries are reused, and a class met again is worked out again.
+TEST_F(PeerglassClusterTest, AListingOfMoreClassesThanItKeepsShowsEachRowsOwnClass) {
+  constexpr int kPages = 10;
+  host.addWindow(kPage + 256, std::vector<uint8_t>(256 * kPages));
+  for (int page = 1; page <= kPages; ++page) {
+    Word(0x6300 + 16 * page, Handle(4));
+    Layout(0x6300 + 16 * page, "PageDirectoryEntry::nextClusterPageIndex", page < kPages ? page + 1 : 0xFFFF, 2);
+  }
+  Place(4, "PersistentCluster", 0x18100, {{"sourceRoster", 0x6000}, {"shadowRoster", 0x6000}, {"firstPageIndex", 1}});
+  Word(0x19000, 3);  // 16 bytes of data at 0x19008
+  std::string expected = "Reference   Address     Class                 Length   Generation  Flags\n";
+  const int objects = 32 * kPages;
+  for (int i = 0; i < objects; ++i) {
+    // 300 classes, then the first 20 again.
+    PeerglassUint32 number = 0x80000 + 7 * static_cast<PeerglassUint32>(i % 300);
+    Locator(32 + i, 0x02000000 | number, 0x19008);
+    expected += Hex(Handle(32 + i)) + "  0x00019008  " + Padded("<unknown " + std::to_string(number) + ">", 22) +
+                "16       none        -----------$-\n";
+  }
+  ASSERT_EQ(PeerglassClass(target.get(), 0x80000).name(), nullptr);
+  expected += std::to_string(objects) + " objects displayed.\n";
+  std::unique_ptr<PeerglassInterface> face(PeerglassInterfaceConstruct(target.get()));
+  host.printed.clear();
+  PeerglassInterfaceDumpCluster(face.get(), Handle(4), 0, nullptr, 0, 0, 0);
+  EXPECT_EQ(host.printed, expected);
 }
 
 TEST_F(PeerglassClusterTest, ObjectsAreNamedByTheirOwningClustersDictionary) {

@@ -394,6 +394,94 @@ TEST_F(PeerglassSetFieldTest, ListEntriesAreSetByNumberWithinTheCount) {
   EXPECT_EQ(PeerglassInterfaceSetObjectField(face.get(), 0x1104, "element1", "1"), -1);
 }
 
+// Extra data dumped from objects written by hand, each at 0x30408 with a
+// large block header: a raw dump cut at 1024 bytes, a list of references
+// of a class that is a "Viewable", and a list of doublewords followed by
+// bytes that are no elements.
+TEST_F(PeerglassSetFieldTest, ExtraDataIsDumpedRawOrAsAListWithinItsLimit) {
+  ASSERT_EQ(PeerglassTargetLoadSystemXFile(target.get(), TAVEL_SYSTEM_DEBUG_FILE), 0);
+  auto place = [&](const char* className, bool list, const std::vector<uint8_t>& extra) {
+    PeerglassUint32 number = PeerglassTargetClassNumberFromName(target.get(), className, nullptr);
+    EXPECT_NE(number, 0u) << className;
+    PeerglassUint32 fixed = static_cast<PeerglassUint32>(PeerglassClass(target.get(), number).fixedFieldsLength());
+    PeerglassUint32 total = fixed + static_cast<PeerglassUint32>(extra.size());
+    PeerglassUint32 units = (total + 7) / 8 + 2;
+    std::vector<uint8_t> block(16 + 8 * (units - 2));
+    // The length word in units, then the header word: its low byte 0 for
+    // a large block, the tail bytes in bits 8 to 11, the list bit 20.
+    block[3] = static_cast<uint8_t>(units);
+    block[2] = static_cast<uint8_t>(units >> 8);
+    block[9] = list ? 0x10 : 0;
+    block[10] = static_cast<uint8_t>(8 * (units - 2) - total);
+    std::copy(extra.begin(), extra.end(), block.begin() + 16 + fixed);
+    host.addWindow(0x30408 - 16, block);
+    host.addWindow(0x1100, {0x02, static_cast<uint8_t>(number >> 16), static_cast<uint8_t>(number >> 8),
+                            static_cast<uint8_t>(number), 0, 0x03, 0x04, 0x08});
+    std::unique_ptr<PeerglassInstance> object(PeerglassTargetDereference(target.get(), 0x1104));
+    EXPECT_NE(object, nullptr);
+    host.printed.clear();
+    PeerglassInterfaceDumpObject(face.get(), 0x1104, 0x08);
+    std::vector<std::string> lines = Lines(host.printed);
+    struct Dumped {
+      std::vector<std::string> lines;
+      int width;
+      PeerglassUint32 extraAt;
+    };
+    return Dumped{lines, object ? PeerglassInstanceMaxFieldNameLength(object.get()) : 0, 0x30408 + fixed};
+  };
+  auto address = [](PeerglassUint32 value) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%08lx", static_cast<unsigned long>(value));
+    return std::string(text);
+  };
+
+  // 1030 bytes, each its offset's low byte: 64 lines of 16, then the rest
+  // counted.
+  std::vector<uint8_t> raw(1030);
+  for (size_t i = 0; i < raw.size(); ++i) raw[i] = static_cast<uint8_t>(i);
+  auto dumped = place("Object", false, raw);
+  ASSERT_EQ(dumped.lines.size(), 1u + 1 + 1 + 64 + 1 + 1) << host.printed;
+  EXPECT_EQ(dumped.lines[1], std::string(dumped.width + 11, '-') + " Extra data:");
+  EXPECT_EQ(dumped.lines[2], "");
+  EXPECT_EQ(dumped.lines[3], address(dumped.extraAt) +
+                                 ": 00 01 02 03 04 05 06 07 08 09 0a 0b 0c 0d 0e 0f | ................ |");
+  EXPECT_EQ(dumped.lines[3 + 3], address(dumped.extraAt + 0x30) +
+                                     ": 30 31 32 33 34 35 36 37 38 39 3a 3b 3c 3d 3e 3f | 0123456789:;<=>? |");
+  EXPECT_EQ(dumped.lines[3 + 63], address(dumped.extraAt + 0x3F0) +
+                                      ": f0 f1 f2 f3 f4 f5 f6 f7 f8 f9 fa fb fc fd fe ff | ................ |");
+  EXPECT_EQ(dumped.lines[3 + 64], "(6 bytes of extra data remaining but not displayed.)");
+  EXPECT_EQ(dumped.lines.back(), "");
+
+  // Three strong references (kind 13) of a view, labelled "subview".
+  dumped = place("Viewable", true, {13, 0, 0, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  ASSERT_GE(dumped.lines.size(), 5u) << host.printed;
+  const int width = dumped.width ? dumped.width : 10;
+  EXPECT_EQ(dumped.lines[1],
+            std::string(dumped.width + 11, '-') + " Extra list of strong object references, 3 elements:");
+  char line[512];
+  for (int n = 1; n <= 3; ++n) {
+    std::snprintf(line, sizeof line, "%s: %*s: nilObject", address(dumped.extraAt + 4 * n).c_str(), width,
+                  ("subview" + std::to_string(n)).c_str());
+    EXPECT_EQ(dumped.lines[1 + n], line);
+  }
+
+  // Two doublewords (kind 5) and two bytes after them.
+  dumped = place("ObjectList", true, {5, 0, 0, 2, 1, 2, 3, 4, 5, 6, 7, 8, 0xF1, 0xF2, 0xF3, 0xF4, 0xF5, 0xF6, 0xF7,
+                                      0xF8, 'o', 'k'});
+  ASSERT_EQ(dumped.lines.size(), 7u) << host.printed;
+  const int listWidth = dumped.width ? dumped.width : 10;
+  EXPECT_EQ(dumped.lines[1], std::string(dumped.width + 11, '-') + " Extra list of doublewords, 2 elements:");
+  std::snprintf(line, sizeof line, "%s: %*s: 0x0102030405060708", address(dumped.extraAt + 4).c_str(), listWidth,
+                "entry1");
+  EXPECT_EQ(dumped.lines[2], line);
+  std::snprintf(line, sizeof line, "%s: %*s: 0xf1f2f3f4f5f6f7f8", address(dumped.extraAt + 12).c_str(), listWidth,
+                "entry2");
+  EXPECT_EQ(dumped.lines[3], line);
+  EXPECT_EQ(dumped.lines[4], "(2 additional bytes of unstructured extra data.)");
+  EXPECT_EQ(dumped.lines[5], address(dumped.extraAt + 20) + ": 6f 6b | ok |");
+  EXPECT_EQ(dumped.lines[6], "");
+}
+
 }  // namespace
 
 namespace {

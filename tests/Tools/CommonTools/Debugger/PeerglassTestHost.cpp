@@ -104,6 +104,7 @@ int PeerglassTestHost::Print(const char* format, ...) {
   va_start(arguments, format);
   int count = AppendFormatted(current->printed, format, arguments);
   va_end(arguments);
+  ++current->printCalls;
   return count;
 }
 

@@ -43,6 +43,8 @@ class PeerglassTestHost {
   std::vector<std::string> symbolsAsked;
   std::vector<std::string> evaluated;
   std::string printed;
+  // The print method's calls.
+  int printCalls = 0;
   std::string errors;
 
  private:
