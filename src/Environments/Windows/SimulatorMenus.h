@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Host/Menus/HostMenuBar.h"
+#include "Platform/Host/HostWindow.h"
+
 inline constexpr uint32_t kPlainMenu = 2;
 inline constexpr uint32_t kDevelopmentMenu = 190;
 inline constexpr uint32_t kWideFontDevelopmentMenu = 191;
@@ -71,6 +74,14 @@ void UpdateMenuStates();
 // The enabling of the installed bar's popup at this index, just before it
 // opens.
 void EnablePopupItems(size_t popup);
+
+// Shows the installed bar on the window when its back end draws menu bars
+// (the development menu then chosen by the width of "X" in the bar's font)
+// and keeps it up to date from then on; null or a window that draws none
+// takes the bar away. A chosen item comes back as the loop's command.
+void ShowMenuBarOn(Host::Window* window);
+// The bar shown, or null.
+Host::MenuBar* ShownHostMenuBar();
 
 // The title, string 79 and the card slots that hold cards; UpdateWindowTitle
 // puts it on the main window.

@@ -45,6 +45,7 @@
 #include "Platform/Host/HostClock.h"
 #include "Platform/Host/HostMessageBox.h"
 #include "Platform/Host/HostRegistry.h"
+#include "Platform/Host/Menus/HostMenuBar.h"
 #include "Platform/Host/Sdl/SdlWindow.h"
 #include "TestSupport/TempDir.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -517,8 +518,9 @@ TEST_F(TavelsimTest, OnSdlsDummyDriverTheWindowsInputReachesTheSystemAndItsClose
     SDL_Event event{};
     event.type = SDL_MOUSEBUTTONDOWN;
     event.button.button = SDL_BUTTON_LEFT;
+    // The window's menu bar lies above the client area.
     event.button.x = 40;
-    event.button.y = 50;
+    event.button.y = 50 + Host::kMenuBarHeight;
     SDL_PushEvent(&event);
     event = {};
     event.type = SDL_TEXTINPUT;
