@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -335,6 +336,45 @@ TEST_F(SdlMenuBarTest, TheBarLiesAboveTheClientPixelsAndItsChoicesComeAsCommands
   EXPECT_EQ(messages[2].kind, MessageKind::kButtonUp);
   EXPECT_EQ(bar.OpenMenu(), -1);
   EXPECT_EQ(FirstDifference(Shown(*window), closed.Pixels(), kWidth), "");
+}
+
+TEST_F(SdlMenuBarTest, AltWithAMnemonicOpensTheMenuAndItsKeysAreNotTyped) {
+  std::unique_ptr<Window> window = OpenSdlWindow({"menus", 0, 0, kWidth, kHeight - kMenuBarHeight});
+  if (!window) GTEST_SKIP() << "SDL's dummy video driver did not start";
+  MenuBar bar;
+  bar.SetMenus(SampleMenus());
+  window->SetMenuBar(&bar);
+  const auto key = [&](SDL_Keycode code, uint16_t mod, const char* text) {
+    SDL_Event event{};
+    event.type = SDL_KEYDOWN;
+    event.key.windowID = window->Id();
+    event.key.keysym.sym = code;
+    event.key.keysym.mod = mod;
+    SDL_PushEvent(&event);
+    if (text == nullptr) return;
+    event = {};
+    event.type = SDL_TEXTINPUT;
+    event.text.windowID = window->Id();
+    std::strcpy(event.text.text, text);
+    SDL_PushEvent(&event);
+  };
+  EventLoop loop;
+  key(SDLK_w, KMOD_LALT, "w");
+  window->PumpEvents(loop);
+  EXPECT_EQ(bar.OpenMenu(), 1);
+  key(SDLK_ESCAPE, KMOD_NONE, nullptr);
+  key(SDLK_f, KMOD_LALT, "f");
+  key(SDLK_c, KMOD_NONE, "c");  // Checked's mnemonic
+  key(SDLK_x, KMOD_NONE, "x");  // typed, as no menu is open any more
+  window->PumpEvents(loop);
+  std::vector<Message> messages;
+  for (Message message; loop.Peek(message);) messages.push_back(message);
+  ASSERT_EQ(messages.size(), 2u);
+  EXPECT_EQ(messages[0].kind, MessageKind::kCommand);
+  EXPECT_EQ(messages[0].code, 3u);
+  EXPECT_EQ(messages[1].kind, MessageKind::kCharacter);
+  EXPECT_EQ(messages[1].code, uint32_t('x'));
+  EXPECT_EQ(bar.OpenMenu(), -1);
 }
 
 }  // namespace
