@@ -182,12 +182,7 @@ bool SlotHoldsCard(uint32_t slot) { return SimulatedCardInserted(slot); }
 // once when the titles changed.
 void SyncHostBar() {
   if (!gHostBar) return;
-  std::vector<Host::MenuBarMenu> menus;
-  for (const Popup& popup : gInstalled.popups) {
-    Host::MenuBarMenu menu{popup.title, {}};
-    for (const MenuItem& item : popup.items) menu.items.push_back({item.command, item.text, item.enabled, item.checked});
-    menus.push_back(std::move(menu));
-  }
+  std::vector<Popup> menus = gInstalled.popups;
   bool titlesChanged = menus.size() != gHostBar->Menus().size();
   for (size_t i = 0; !titlesChanged && i < menus.size(); ++i)
     titlesChanged = menus[i].title != gHostBar->Menus()[i].title;

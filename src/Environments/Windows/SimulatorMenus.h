@@ -34,16 +34,10 @@ inline constexpr uint32_t kEjectCardFromSlot1Command = 32911;
 inline constexpr uint32_t kEjectCardFromSlot2Command = 32912;
 inline constexpr uint32_t kFirstResetTestCommand = 3000;
 
-struct MenuItem {
-  uint32_t command = 0;  // 0: a separator
-  std::string text;      // "&" marks the mnemonic, "\t" starts the accelerator's text
-  bool enabled = true;
-  bool checked = false;
-};
-struct Popup {
-  std::string title;
-  std::vector<MenuItem> items;
-};
+// An item (command 0: a separator) and a popup are what the drawn bar
+// shows.
+using MenuItem = Host::MenuBarItem;
+using Popup = Host::MenuBarMenu;
 struct MenuBar {
   uint32_t number = 0;
   std::vector<Popup> popups;

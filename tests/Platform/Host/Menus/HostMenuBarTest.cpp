@@ -287,6 +287,13 @@ class SdlMenuBarTest : public ::testing::Test {
     event.button.y = y;
     SDL_PushEvent(&event);
   }
+  // The messages of the events waiting for the window.
+  static std::vector<Message> Pumped(Window& window, EventLoop& loop) {
+    window.PumpEvents(loop);
+    std::vector<Message> messages;
+    for (Message message; loop.Peek(message);) messages.push_back(message);
+    return messages;
+  }
   static void Click(Window& window, int x, int y) {
     Push(window, SDL_MOUSEBUTTONDOWN, x, y);
     Push(window, SDL_MOUSEBUTTONUP, x, y);
@@ -324,9 +331,7 @@ TEST_F(SdlMenuBarTest, TheBarLiesAboveTheClientPixelsAndItsChoicesComeAsCommands
   // the client reaches it below the bar's height.
   Click(*window, 30, 80);
   Click(*window, 40, 100);
-  window->PumpEvents(loop);
-  std::vector<Message> messages;
-  for (Message message; loop.Peek(message);) messages.push_back(message);
+  const std::vector<Message> messages = Pumped(*window, loop);
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0].kind, MessageKind::kCommand);
   EXPECT_EQ(messages[0].code, 3u);
@@ -366,9 +371,7 @@ TEST_F(SdlMenuBarTest, AltWithAMnemonicOpensTheMenuAndItsKeysAreNotTyped) {
   key(SDLK_f, KMOD_LALT, "f");
   key(SDLK_c, KMOD_NONE, "c");  // Checked's mnemonic
   key(SDLK_x, KMOD_NONE, "x");  // typed, as no menu is open any more
-  window->PumpEvents(loop);
-  std::vector<Message> messages;
-  for (Message message; loop.Peek(message);) messages.push_back(message);
+  const std::vector<Message> messages = Pumped(*window, loop);
   ASSERT_EQ(messages.size(), 2u);
   EXPECT_EQ(messages[0].kind, MessageKind::kCommand);
   EXPECT_EQ(messages[0].code, 3u);
