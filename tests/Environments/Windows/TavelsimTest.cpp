@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -549,7 +550,8 @@ TEST_F(TavelsimTest, OnSdlsDummyDriverTheWindowsInputReachesTheSystemAndItsClose
 // The menu bar of the SDL window, clicked: File's second item shows the
 // development tools (the bar becomes the one chosen by the bar's font) and,
 // clicked again, hides them; the strip shows the installed titles above
-// the client pixels, and no press on the bar reaches the pen.
+// the client pixels, the Hardware drop-down opened between shows the
+// device's states, and no press on the bar reaches the pen.
 struct MenuRun {
   int step = 0;
   int paints = 0;
@@ -557,6 +559,8 @@ struct MenuRun {
   std::vector<std::string> shownTitles;
   bool stripAsPainted = false;
   bool clientBelowIt = false;
+  std::vector<Host::MenuBarItem> hardwareItems;  // as the open drop-down showed them
+  bool dropDownAsPainted = false;
 };
 MenuRun gMenuRun;
 
@@ -579,17 +583,39 @@ void ChooseFilesSecondItem() {
   MainWindow()->Invalidate();
 }
 
-void LookAtTheStrip() {
-  SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(MainWindow()->Id()));
-  if (surface == nullptr) return;
-  SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
-  const uint32_t width = kSimulatorScreenWidth;
+// The window's pixels as shown, the bar's strip and the client area.
+std::vector<uint32_t> ShownFrame() {
   std::vector<uint32_t> shown;
+  SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(MainWindow()->Id()));
+  if (surface == nullptr) return shown;
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
   for (int y = 0; y < copy->h; ++y)
     for (int x = 0; x < copy->w; ++x)
       shown.push_back(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(copy->pixels) + y * copy->pitch)[x] &
                       0xFFFFFF);
   SDL_FreeSurface(copy);
+  return shown;
+}
+
+// The open drop-down, painted by a bar of the same menus over the client
+// pixels, is what the window shows.
+void LookAtTheOpenDropDown() {
+  Host::MenuBar* shownBar = ShownHostMenuBar();
+  gMenuRun.hardwareItems = shownBar->Menus()[size_t(shownBar->OpenMenu())].items;
+  Host::MenuBar oracle;
+  oracle.SetMenus(shownBar->Menus());
+  oracle.Press(oracle.TitleBoxes()[size_t(shownBar->OpenMenu())].left + 2, 5);
+  const std::span<uint32_t> client = MainWindow()->Pixels();
+  std::vector<uint32_t> frame(size_t(kSimulatorScreenWidth) * Host::kMenuBarHeight);
+  frame.insert(frame.end(), client.begin(), client.end());
+  oracle.Paint(frame, kSimulatorScreenWidth);
+  MainWindow()->Present();
+  gMenuRun.dropDownAsPainted = ShownFrame() == frame;
+}
+
+void LookAtTheStrip() {
+  const uint32_t width = kSimulatorScreenWidth;
+  const std::vector<uint32_t> shown = ShownFrame();
   Host::MenuBar oracle;
   oracle.SetMenus(ShownHostMenuBar()->Menus());
   std::vector<uint32_t> strip(size_t(width) * Host::kMenuBarHeight);
@@ -610,6 +636,15 @@ void StepTheMenuRun() {
     for (const Host::MenuBarMenu& menu : ShownHostMenuBar()->Menus()) run.shownTitles.push_back(menu.title);
     MainWindow()->Present();
     LookAtTheStrip();
+    // The Hardware title, third in the bar.
+    ClickInWindow(ShownHostMenuBar()->TitleBoxes()[2].left + 2, 5);
+    run.step = 10;
+    MainWindow()->Invalidate();
+    return;
+  }
+  if (run.step == 10 && ShownHostMenuBar()->OpenMenu() == 2) {
+    LookAtTheOpenDropDown();
+    ClickInWindow(470, 300);  // closes it, reaching nothing below
     run.step = 2;
     ChooseFilesSecondItem();
     return;
@@ -625,7 +660,7 @@ void StepTheMenuRun() {
     SDL_PushEvent(&quit);
     return;
   }
-  if (run.step < 3) MainWindow()->Invalidate();
+  if (run.step < 3 || run.step == 10) MainWindow()->Invalidate();
 }
 
 TEST_F(TavelsimTest, OnSdlsDummyDriverTheMenuBarsClicksReachTheirCommands) {
@@ -655,6 +690,17 @@ TEST_F(TavelsimTest, OnSdlsDummyDriverTheMenuBarsClicksReachTheirCommands) {
   EXPECT_EQ(gMenuRun.shownTitles, titles);
   EXPECT_TRUE(gMenuRun.stripAsPainted);
   EXPECT_TRUE(gMenuRun.clientBelowIt);
+  // The Hardware drop-down as the device on and the empty slots have it.
+  EXPECT_TRUE(gMenuRun.dropDownAsPainted);
+  const auto shownItem = [](uint32_t command) {
+    for (const Host::MenuBarItem& item : gMenuRun.hardwareItems)
+      if (item.command == command) return item;
+    return Host::MenuBarItem{0, "(none)"};
+  };
+  EXPECT_EQ(shownItem(kPowerCommand).text, "&Power Off\tCtrl-P");
+  EXPECT_TRUE(shownItem(kInsertCardInSlot1Command).enabled);
+  EXPECT_FALSE(shownItem(kEjectCardFromSlot1Command).enabled);
+  EXPECT_FALSE(shownItem(kPhoneLineCommand).enabled);
   EXPECT_TRUE(gPresses.empty()) << "a press on the menu bar reached the pen";
   EXPECT_EQ(ShownHostMenuBar(), nullptr) << "the bar goes with the window";
 }
