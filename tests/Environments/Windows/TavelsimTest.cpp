@@ -37,6 +37,7 @@
 #include "Environments/Windows/SimulatorStrings.h"
 #include "Environments/Windows/WindowsMouseInput.h"
 #include "TestSupport/OutputCapture.h"
+#include "TestSupport/PicturePng.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -610,7 +611,15 @@ void LookAtTheOpenDropDown() {
   frame.insert(frame.end(), client.begin(), client.end());
   oracle.Paint(frame, kSimulatorScreenWidth);
   MainWindow()->Present();
-  gMenuRun.dropDownAsPainted = ShownFrame() == frame;
+  const std::vector<uint32_t> shown = ShownFrame();
+  gMenuRun.dropDownAsPainted = shown == frame;
+  if (testsupport::PicturesWanted()) {
+    std::vector<uint8_t> ink;
+    for (uint32_t pixel : shown)
+      ink.push_back(uint8_t(255 - ((pixel >> 16 & 0xFF) * 30 + (pixel >> 8 & 0xFF) * 59 + (pixel & 0xFF) * 11) / 100));
+    testsupport::WritePicturePng("tavelsim-hardware-menu", kSimulatorScreenWidth,
+                                 uint32_t(shown.size() / kSimulatorScreenWidth), ink);
+  }
 }
 
 void LookAtTheStrip() {
