@@ -30,7 +30,8 @@ char MenuMnemonic(const std::string& text) {
 
 void MenuBar::SetMenus(std::vector<MenuBarMenu> menus) {
   menus_ = std::move(menus);
-  if (open_ >= int(menus_.size())) open_ = -1;
+  if (open_ >= int(menus_.size())) Close();
+  if (open_ >= 0 && lit_ >= int(menus_[size_t(open_)].items.size())) lit_ = -1;
 }
 
 std::vector<PixelBox> MenuBar::TitleBoxes() {
@@ -61,6 +62,23 @@ std::vector<MenuRow> MenuBar::DropDownRows() { return LayOutDropDown().rows; }
 void MenuBar::Open(size_t index) {
   if (opening_) opening_(index);
   open_ = index < menus_.size() ? int(index) : -1;
+  lit_ = -1;
+}
+
+bool MenuBar::Move(int x, int y) {
+  if (open_ < 0) return false;
+  const int wasOpen = open_, wasLit = lit_;
+  if (y >= 0 && y < kMenuBarHeight) {
+    const std::vector<PixelBox> titles = TitleBoxes();
+    for (size_t i = 0; i < titles.size(); ++i)
+      if (x >= titles[i].left && x < titles[i].right && int(i) != open_) Open(i);
+    return open_ != wasOpen || lit_ != wasLit;
+  }
+  const Layout layout = LayOutDropDown();
+  lit_ = -1;
+  for (size_t i = 0; i < layout.rows.size(); ++i)
+    if (layout.rows[i].box.Contains(x, y) && !layout.rows[i].separator && layout.rows[i].enabled) lit_ = int(i);
+  return lit_ != wasLit;
 }
 
 MenuBarOutcome MenuBar::Press(int x, int y) {
@@ -136,7 +154,7 @@ void MenuBar::Paint(std::span<uint32_t> frame, uint32_t width) {
   }
   if (open_ < 0) return;
   const Layout layout = LayOutDropDown();
-  PaintMenuPane(frame, width, layout.box, layout.rows, -1, font_);
+  PaintMenuPane(frame, width, layout.box, layout.rows, lit_, font_);
 }
 
 }  // namespace Host

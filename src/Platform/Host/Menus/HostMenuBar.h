@@ -10,6 +10,8 @@
 // press on an enabled item of the open drop-down closes it and answers the
 // item's command; a press anywhere else while a drop-down is open closes it
 // and is taken; a press with none open outside the strip is not the bar's.
+// While a drop-down is open the pointer's moves light the enabled item
+// under it and, over another title, open that title's drop-down instead.
 // The keys: Alt with a title's mnemonic opens that title; with a drop-down
 // open, an item's mnemonic chooses it, Escape closes it.
 #pragma once
@@ -60,7 +62,10 @@ class MenuBar {
 
   // The open drop-down's index, or -1.
   int OpenMenu() const { return open_; }
-  void Close() { open_ = -1; }
+  void Close() {
+    open_ = -1;
+    lit_ = -1;
+  }
 
   // The titles' boxes in the strip, in order.
   std::vector<PixelBox> TitleBoxes();
@@ -70,6 +75,10 @@ class MenuBar {
   std::vector<MenuRow> DropDownRows();
 
   MenuBarOutcome Press(int x, int y);
+  // A move of the pointer: answers whether the bar looks different.
+  bool Move(int x, int y);
+  // The lit row of the open drop-down, or -1.
+  int LitRow() const { return lit_; }
   // Alt with a character: opens the title of that mnemonic.
   MenuBarOutcome AltKey(char key);
   // A character or Escape (27) while a drop-down is open.
@@ -92,6 +101,7 @@ class MenuBar {
   std::vector<MenuBarMenu> menus_;
   std::function<void(size_t)> opening_;
   int open_ = -1;
+  int lit_ = -1;
   MenuFont font_;
 };
 

@@ -274,7 +274,11 @@ class SdlWindow final : public Window {
              event.button.windowID);
         break;
       case SDL_MOUSEMOTION:
-        if (MenuOpen() || pressInBar_) break;
+        if (MenuOpen()) {
+          if (ShownMenuBar()->Move(event.motion.x, event.motion.y)) Present();
+          break;
+        }
+        if (pressInBar_) break;
         post({MessageKind::kMouseMove, 0, event.motion.x, event.motion.y - BarHeight(), KeyFlags(event.motion.state)},
              event.motion.windowID);
         break;

@@ -83,15 +83,17 @@ class Oracle {
   // The File drop-down under its title: a black frame, rows of 20 and the
   // separator's 8 from 2 pixels in, marks 6 in, texts 20 in, accelerators
   // ending 20 from the row's right.
-  PixelBox FileDropDown() {
+  PixelBox FileDropDown(bool openLit = false) {
     const int text = std::max({font_.Width("Open") + 24 + font_.Width("Ctrl-O"), font_.Width("Greyed"),
                                font_.Width("Checked")});
     const int width = std::max(100, 20 + text + 20 + 4);
     const PixelBox pane{0, 20, width, 20 + 2 + 20 + 8 + 20 + 20 + 2};
     Fill(pane.left, pane.top, pane.right, pane.bottom, kTextColour);
     Fill(pane.left + 1, pane.top + 1, pane.right - 1, pane.bottom - 1, kMenuColour);
-    Text(22, 22 + 2 + 12, "Open", 0, kTextColour);
-    font_.Draw(pixels_, width_, width - 2 - 20 - font_.Width("Ctrl-O"), 36, "Ctrl-O", kTextColour);
+    const uint32_t openInk = openLit ? kHighlightTextColour : kTextColour;
+    if (openLit) Fill(2, 22, width - 2, 42, kHighlightColour);
+    Text(22, 22 + 2 + 12, "Open", 0, openInk);
+    font_.Draw(pixels_, width_, width - 2 - 20 - font_.Width("Ctrl-O"), 36, "Ctrl-O", openInk);
     Fill(3, 45, width - 3, 46, kGreyedTextColour);  // the separator, rows 42 to 50
     Fill(3, 46, width - 3, 47, kFieldColour);
     Text(22, 50 + 14, "Greyed", 0, kGreyedTextColour);
@@ -219,6 +221,48 @@ TEST(HostMenuBarTest, PressesOpenCloseAndChoose) {
   EXPECT_EQ(opened, (std::vector<size_t>{0, 0, 1, 0, 0, 0}));
 }
 
+TEST(HostMenuBarTest, MovesLightTheEnabledItemUnderThePointerAndSwitchTitles) {
+  MenuBar bar;
+  std::vector<size_t> opened;
+  bar.SetMenus(SampleMenus());
+  bar.WhenOpening([&](size_t index) { opened.push_back(index); });
+  EXPECT_FALSE(bar.Move(20, 30)) << "nothing is open";
+  bar.Press(2, 5);
+  struct Step {
+    const char* what;
+    int x, y;
+    bool changed;
+    int open, lit;
+  } steps[] = {
+      {"onto Open", 20, 30, true, 0, 0},
+      {"within Open", 40, 35, false, 0, 0},
+      {"onto the separator", 20, 46, true, 0, -1},
+      {"onto the greyed item", 20, 60, false, 0, -1},
+      {"onto Checked", 20, 80, true, 0, 3},
+      {"out of the drop-down", 250, 120, true, 0, -1},
+      {"onto the open title", 2, 5, false, 0, -1},
+      {"onto Open again", 20, 30, true, 0, 0},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    EXPECT_EQ(bar.Move(step.x, step.y), step.changed);
+    EXPECT_EQ(bar.OpenMenu(), step.open);
+    EXPECT_EQ(bar.LitRow(), step.lit);
+  }
+  std::vector<uint32_t> frame(kWidth * kHeight, kClient);
+  bar.Paint(frame, kWidth);
+  Oracle lit(bar.Font(), kWidth, kHeight);
+  lit.Strip(0);
+  lit.FileDropDown(true);
+  EXPECT_EQ(FirstDifference(frame, lit.Pixels(), kWidth), "");
+  Picture(frame, kWidth, "host-menu-bar-lit");
+  EXPECT_TRUE(bar.Move(bar.TitleBoxes()[1].left + 2, 5)) << "onto the other title";
+  EXPECT_EQ(bar.OpenMenu(), 1);
+  EXPECT_EQ(bar.LitRow(), -1);
+  EXPECT_EQ(opened, (std::vector<size_t>{0, 1}));
+  EXPECT_EQ(bar.Press(bar.TitleBoxes()[1].left + 20, 30).command, 4u);
+}
+
 TEST(HostMenuBarTest, TheOpeningHookBringsTheItemsUpToDateBeforeTheyAreShown) {
   MenuBar bar;
   bar.SetMenus(SampleMenus());
@@ -326,6 +370,16 @@ TEST_F(SdlMenuBarTest, TheBarLiesAboveTheClientPixelsAndItsChoicesComeAsCommands
   Picture(open, kWidth, "sdl-menu-bar-open");
   EXPECT_TRUE(std::all_of(window->Pixels().begin(), window->Pixels().end(), [](uint32_t p) { return p == kClient; }))
       << "the drop-down is drawn over the frame, not into the client pixels";
+
+  // A move while it is open lights an item and is not the client's.
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.windowID = window->Id();
+  motion.motion.x = 30;
+  motion.motion.y = 80;
+  SDL_PushEvent(&motion);
+  EXPECT_TRUE(Pumped(*window, loop).empty());
+  EXPECT_EQ(bar.LitRow(), 3);
 
   // The checked item: a command, nothing for the client; then a press in
   // the client reaches it below the bar's height.
