@@ -308,7 +308,20 @@ TEST(HostMenuBarTest, AltWithAMnemonicOpensAndTheItemsMnemonicsChoose) {
 class SdlMenuBarTest : public ::testing::Test {
  protected:
   SdlMenuBarTest() { setenv("SDL_VIDEODRIVER", "dummy", 1); }
-  ~SdlMenuBarTest() override { unsetenv("SDL_VIDEODRIVER"); }
+  ~SdlMenuBarTest() override {
+    window.reset();
+    unsetenv("SDL_VIDEODRIVER");
+  }
+
+  // The window with the sample bar above its client area; false when the
+  // driver does not start.
+  bool OpenWithBar() {
+    window = OpenSdlWindow({"menus", 0, 0, kWidth, kHeight - kMenuBarHeight});
+    if (!window) return false;
+    bar.SetMenus(SampleMenus());
+    window->SetMenuBar(&bar);
+    return true;
+  }
 
   static std::vector<uint32_t> Shown(Window& window) {
     SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(window.Id()));
@@ -342,14 +355,13 @@ class SdlMenuBarTest : public ::testing::Test {
     Push(window, SDL_MOUSEBUTTONDOWN, x, y);
     Push(window, SDL_MOUSEBUTTONUP, x, y);
   }
+
+  MenuBar bar;  // outlives the window, which shows it
+  std::unique_ptr<Window> window;
 };
 
 TEST_F(SdlMenuBarTest, TheBarLiesAboveTheClientPixelsAndItsChoicesComeAsCommands) {
-  std::unique_ptr<Window> window = OpenSdlWindow({"menus", 0, 0, kWidth, kHeight - kMenuBarHeight});
-  if (!window) GTEST_SKIP() << "SDL's dummy video driver did not start";
-  MenuBar bar;
-  bar.SetMenus(SampleMenus());
-  window->SetMenuBar(&bar);
+  if (!OpenWithBar()) GTEST_SKIP() << "SDL's dummy video driver did not start";
   EXPECT_EQ(window->ClientHeight(), kHeight - kMenuBarHeight);
   std::fill(window->Pixels().begin(), window->Pixels().end(), kClient);
   window->Show();
@@ -398,11 +410,7 @@ TEST_F(SdlMenuBarTest, TheBarLiesAboveTheClientPixelsAndItsChoicesComeAsCommands
 }
 
 TEST_F(SdlMenuBarTest, AltWithAMnemonicOpensTheMenuAndItsKeysAreNotTyped) {
-  std::unique_ptr<Window> window = OpenSdlWindow({"menus", 0, 0, kWidth, kHeight - kMenuBarHeight});
-  if (!window) GTEST_SKIP() << "SDL's dummy video driver did not start";
-  MenuBar bar;
-  bar.SetMenus(SampleMenus());
-  window->SetMenuBar(&bar);
+  if (!OpenWithBar()) GTEST_SKIP() << "SDL's dummy video driver did not start";
   const auto key = [&](SDL_Keycode code, uint16_t mod, const char* text) {
     SDL_Event event{};
     event.type = SDL_KEYDOWN;
