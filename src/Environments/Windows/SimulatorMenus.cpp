@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 #include "Environments/Windows/CardSlotSimulated.h"
@@ -23,6 +24,9 @@ DevelopmentToggles gToggles;
 // update after the one that showed it.
 bool gContrastMarked = false;
 uint32_t gChosenDevelopmentMenu = kDevelopmentMenu;
+// The bar drawn on the main window, and that window.
+std::unique_ptr<Host::MenuBar> gHostBar;
+Host::Window* gHostBarWindow = nullptr;
 
 constexpr uint32_t kRamSizeCommandNumber = kRamSizeCommand;
 constexpr uint32_t kLogOutputToDebuggerCommand = 32833;
@@ -174,6 +178,18 @@ void FillResetTests() {
 
 bool SlotHoldsCard(uint32_t slot) { return SimulatedCardInserted(slot); }
 
+// The drawn bar's menus from the installed bar; the window shows them at
+// once when the titles changed.
+void SyncHostBar() {
+  if (!gHostBar) return;
+  std::vector<Popup> menus = gInstalled.popups;
+  bool titlesChanged = menus.size() != gHostBar->Menus().size();
+  for (size_t i = 0; !titlesChanged && i < menus.size(); ++i)
+    titlesChanged = menus[i].title != gHostBar->Menus()[i].title;
+  gHostBar->SetMenus(std::move(menus));
+  if (titlesChanged && gHostBarWindow != nullptr) gHostBarWindow->Present();
+}
+
 }  // namespace
 
 MenuBar LoadMenuBar(uint32_t number) {
@@ -209,7 +225,26 @@ void SetDevelopmentMode(bool on) {
   // The serial port scan's label and enabling of its item come with the
   // scan; until it has run the item keeps its text and stays grey.
   Enable(kSerialToggleCommand, false);
+  SyncHostBar();
 }
+
+void ShowMenuBarOn(Host::Window* window) {
+  if (gHostBarWindow != nullptr) gHostBarWindow->SetMenuBar(nullptr);
+  gHostBarWindow = nullptr;
+  gHostBar.reset();
+  if (window == nullptr || !window->DrawsMenuBar()) return;
+  gHostBar = std::make_unique<Host::MenuBar>();
+  SetChosenDevelopmentMenu(DevelopmentMenuForFont(gHostBar->Font().Width("X")));
+  gHostBar->WhenOpening([](size_t index) {
+    EnablePopupItems(index);
+    SyncHostBar();
+  });
+  gHostBarWindow = window;
+  SyncHostBar();
+  window->SetMenuBar(gHostBar.get());
+}
+
+Host::MenuBar* ShownHostMenuBar() { return gHostBar.get(); }
 
 const MenuItem* FindMenuItem(uint32_t command) { return FindItem(command); }
 
@@ -246,6 +281,7 @@ void UpdateMenuStates() {
   uint32_t i = 0;
   for (ResetPoint* point = ResetPoint::First(); point != nullptr; point = point->Next(), ++i)
     Check(kFirstResetTestCommand + i, point->Count() != 0);
+  SyncHostBar();
 }
 
 void EnablePopupItems(size_t index) {

@@ -14,6 +14,9 @@
 #include <string>
 #include <vector>
 
+#include "Platform/Host/Menus/HostMenuBar.h"
+#include "Platform/Host/HostWindow.h"
+
 inline constexpr uint32_t kPlainMenu = 2;
 inline constexpr uint32_t kDevelopmentMenu = 190;
 inline constexpr uint32_t kWideFontDevelopmentMenu = 191;
@@ -31,16 +34,10 @@ inline constexpr uint32_t kEjectCardFromSlot1Command = 32911;
 inline constexpr uint32_t kEjectCardFromSlot2Command = 32912;
 inline constexpr uint32_t kFirstResetTestCommand = 3000;
 
-struct MenuItem {
-  uint32_t command = 0;  // 0: a separator
-  std::string text;      // "&" marks the mnemonic, "\t" starts the accelerator's text
-  bool enabled = true;
-  bool checked = false;
-};
-struct Popup {
-  std::string title;
-  std::vector<MenuItem> items;
-};
+// An item (command 0: a separator) and a popup are what the drawn bar
+// shows.
+using MenuItem = Host::MenuBarItem;
+using Popup = Host::MenuBarMenu;
 struct MenuBar {
   uint32_t number = 0;
   std::vector<Popup> popups;
@@ -71,6 +68,14 @@ void UpdateMenuStates();
 // The enabling of the installed bar's popup at this index, just before it
 // opens.
 void EnablePopupItems(size_t popup);
+
+// Shows the installed bar on the window when its back end draws menu bars
+// (the development menu then chosen by the width of "X" in the bar's font)
+// and keeps it up to date from then on; null or a window that draws none
+// takes the bar away. A chosen item comes back as the loop's command.
+void ShowMenuBarOn(Host::Window* window);
+// The bar shown, or null.
+Host::MenuBar* ShownHostMenuBar();
 
 // The title, string 79 and the card slots that hold cards; UpdateWindowTitle
 // puts it on the main window.

@@ -282,6 +282,7 @@ int RunTavelsim(const TavelsimStart& start) {
   gLoop = &loop;
   std::unique_ptr<Host::Window> window = OpenWindow(start.headless);
   gWindow = window.get();
+  ShowMenuBarOn(gWindow);
   SetDevelopmentMode(Settings().developmentMode);
   UpdateWindowTitle();
   // A simulator without the link runs on: the add-in cannot reach it.
@@ -352,6 +353,7 @@ int RunTavelsim(const TavelsimStart& start) {
   SetFailedCheckStop(nullptr);
   CloseIdeLink();
   CleanUpHost();
+  ShowMenuBarOn(nullptr);
   gWindow = nullptr;
   window.reset();
   gLoop = nullptr;

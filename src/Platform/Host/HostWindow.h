@@ -15,6 +15,8 @@
 
 namespace Host {
 
+class MenuBar;
+
 struct WindowPlacement {
   std::string title;
   int32_t x = 0;
@@ -53,6 +55,16 @@ class Window {
   // Whether the back end shows message boxes itself.
   virtual bool ShowsMessageBoxes() const = 0;
 
+  // Whether the back end draws a menu bar above the client area. One that
+  // does is as much taller as the bar; the client area, its pixels and the
+  // pointer's coordinates stay where they were, below the bar.
+  virtual bool DrawsMenuBar() const { return false; }
+  // The bar shown above the client area, or null for none (the start); the
+  // bar outlives its time on the window. A back end that draws no bar keeps
+  // it undrawn.
+  virtual void SetMenuBar(MenuBar* bar) { menuBar_ = bar; }
+  MenuBar* ShownMenuBar() const { return menuBar_; }
+
   // Whether files may be dropped on the window (at first they may not).
   virtual void AcceptDroppedFiles(bool accept) = 0;
   // The paths of the files dropped since the last call, whole and in order.
@@ -68,6 +80,7 @@ class Window {
 
  private:
   bool invalid_ = false;
+  MenuBar* menuBar_ = nullptr;
   std::vector<std::string> dropped_;
 };
 

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <initializer_list>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,7 @@
 #include "Environments/Windows/HostMemory.h"
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatedBoot.h"
+#include "Environments/Windows/SimulatorMenus.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -35,6 +37,7 @@
 #include "Environments/Windows/SimulatorStrings.h"
 #include "Environments/Windows/WindowsMouseInput.h"
 #include "TestSupport/OutputCapture.h"
+#include "TestSupport/PicturePng.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -45,6 +48,7 @@
 #include "Platform/Host/HostClock.h"
 #include "Platform/Host/HostMessageBox.h"
 #include "Platform/Host/HostRegistry.h"
+#include "Platform/Host/Menus/HostMenuBar.h"
 #include "Platform/Host/Sdl/SdlWindow.h"
 #include "TestSupport/TempDir.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -517,8 +521,9 @@ TEST_F(TavelsimTest, OnSdlsDummyDriverTheWindowsInputReachesTheSystemAndItsClose
     SDL_Event event{};
     event.type = SDL_MOUSEBUTTONDOWN;
     event.button.button = SDL_BUTTON_LEFT;
+    // The window's menu bar lies above the client area.
     event.button.x = 40;
-    event.button.y = 50;
+    event.button.y = 50 + Host::kMenuBarHeight;
     SDL_PushEvent(&event);
     event = {};
     event.type = SDL_TEXTINPUT;
@@ -541,6 +546,172 @@ TEST_F(TavelsimTest, OnSdlsDummyDriverTheWindowsInputReachesTheSystemAndItsClose
   EXPECT_EQ(gPresses, (std::vector<std::pair<int32_t, int32_t>>{{40, 50}}));
   EXPECT_EQ(typist::TypedRuns(), (std::vector<std::vector<uint16_t>>{{'t', 'a', 'v', 0xE9}}));
   EXPECT_EQ(SavedNumber("2MegAtBoot"), 1u) << "the close saved the settings";
+}
+
+// The menu bar of the SDL window, clicked: File's second item shows the
+// development tools (the bar becomes the one chosen by the bar's font) and,
+// clicked again, hides them; the strip shows the installed titles above
+// the client pixels, the Hardware drop-down opened between shows the
+// device's states, and no press on the bar reaches the pen.
+struct MenuRun {
+  int step = 0;
+  int paints = 0;
+  std::vector<uint32_t> barNumbers;
+  std::vector<std::string> shownTitles;
+  bool stripAsPainted = false;
+  bool clientBelowIt = false;
+  std::vector<Host::MenuBarItem> hardwareItems;  // as the open drop-down showed them
+  bool dropDownAsPainted = false;
+};
+MenuRun gMenuRun;
+
+void ClickInWindow(int x, int y) {
+  for (uint32_t type : {SDL_MOUSEBUTTONDOWN, SDL_MOUSEBUTTONUP}) {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = MainWindow()->Id();
+    event.button.button = SDL_BUTTON_LEFT;
+    event.button.x = x;
+    event.button.y = y;
+    SDL_PushEvent(&event);
+  }
+}
+
+// A click on File and then on its second item.
+void ChooseFilesSecondItem() {
+  ClickInWindow(8, 5);
+  ClickInWindow(30, Host::kMenuBarHeight + Host::kMenuInset + Host::kMenuItemHeight + Host::kMenuItemHeight / 2);
+  MainWindow()->Invalidate();
+}
+
+// The window's pixels as shown, the bar's strip and the client area.
+std::vector<uint32_t> ShownFrame() {
+  std::vector<uint32_t> shown;
+  SDL_Surface* surface = SDL_GetWindowSurface(SDL_GetWindowFromID(MainWindow()->Id()));
+  if (surface == nullptr) return shown;
+  SDL_Surface* copy = SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGB888, 0);
+  for (int y = 0; y < copy->h; ++y)
+    for (int x = 0; x < copy->w; ++x)
+      shown.push_back(reinterpret_cast<const uint32_t*>(static_cast<const uint8_t*>(copy->pixels) + y * copy->pitch)[x] &
+                      0xFFFFFF);
+  SDL_FreeSurface(copy);
+  return shown;
+}
+
+// The open drop-down, painted by a bar of the same menus over the client
+// pixels, is what the window shows.
+void LookAtTheOpenDropDown() {
+  Host::MenuBar* shownBar = ShownHostMenuBar();
+  gMenuRun.hardwareItems = shownBar->Menus()[size_t(shownBar->OpenMenu())].items;
+  Host::MenuBar oracle;
+  oracle.SetMenus(shownBar->Menus());
+  oracle.Press(oracle.TitleBoxes()[size_t(shownBar->OpenMenu())].left + 2, 5);
+  const std::span<uint32_t> client = MainWindow()->Pixels();
+  std::vector<uint32_t> frame(size_t(kSimulatorScreenWidth) * Host::kMenuBarHeight);
+  frame.insert(frame.end(), client.begin(), client.end());
+  oracle.Paint(frame, kSimulatorScreenWidth);
+  MainWindow()->Present();
+  const std::vector<uint32_t> shown = ShownFrame();
+  gMenuRun.dropDownAsPainted = shown == frame;
+  if (testsupport::PicturesWanted()) {
+    std::vector<uint8_t> ink;
+    for (uint32_t pixel : shown)
+      ink.push_back(uint8_t(255 - ((pixel >> 16 & 0xFF) * 30 + (pixel >> 8 & 0xFF) * 59 + (pixel & 0xFF) * 11) / 100));
+    testsupport::WritePicturePng("tavelsim-hardware-menu", kSimulatorScreenWidth,
+                                 uint32_t(shown.size() / kSimulatorScreenWidth), ink);
+  }
+}
+
+void LookAtTheStrip() {
+  const uint32_t width = kSimulatorScreenWidth;
+  const std::vector<uint32_t> shown = ShownFrame();
+  Host::MenuBar oracle;
+  oracle.SetMenus(ShownHostMenuBar()->Menus());
+  std::vector<uint32_t> strip(size_t(width) * Host::kMenuBarHeight);
+  oracle.Paint(strip, width);
+  const size_t stripSize = strip.size();
+  gMenuRun.stripAsPainted = shown.size() == stripSize + MainWindow()->Pixels().size() &&
+                            std::equal(strip.begin(), strip.end(), shown.begin());
+  gMenuRun.clientBelowIt = shown.size() > stripSize && std::equal(MainWindow()->Pixels().begin(), MainWindow()->Pixels().end(),
+                                                                  shown.begin() + std::ptrdiff_t(stripSize));
+}
+
+void StepTheMenuRun() {
+  MenuRun& run = gMenuRun;
+  const uint32_t number = InstalledMenuBar().number;
+  if (++run.paints > 200) run.step = 3;  // given up: the run ends and the assertions say why
+  if (run.step == 1 && number != kPlainMenu) {
+    run.barNumbers.push_back(number);
+    for (const Host::MenuBarMenu& menu : ShownHostMenuBar()->Menus()) run.shownTitles.push_back(menu.title);
+    MainWindow()->Present();
+    LookAtTheStrip();
+    // The Hardware title, third in the bar.
+    ClickInWindow(ShownHostMenuBar()->TitleBoxes()[2].left + 2, 5);
+    run.step = 10;
+    MainWindow()->Invalidate();
+    return;
+  }
+  if (run.step == 10 && ShownHostMenuBar()->OpenMenu() == 2) {
+    LookAtTheOpenDropDown();
+    ClickInWindow(470, 300);  // closes it, reaching nothing below
+    run.step = 2;
+    ChooseFilesSecondItem();
+    return;
+  }
+  if (run.step == 2 && number == kPlainMenu) {
+    run.barNumbers.push_back(number);
+    run.step = 3;
+  }
+  if (run.step == 3) {
+    run.step = 4;
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    return;
+  }
+  if (run.step < 3 || run.step == 10) MainWindow()->Invalidate();
+}
+
+TEST_F(TavelsimTest, OnSdlsDummyDriverTheMenuBarsClicksReachTheirCommands) {
+  setenv("SDL_VIDEODRIVER", "dummy", 1);
+  gPresses.clear();
+  gMenuRun = {};
+  TavelsimStart start = Start({}, [] {
+    SetPenInputFactory([](int32_t h, int32_t v, bool, bool) {
+      gPresses.push_back({h, v});
+      return nilObject;
+    });
+    gMenuRun.barNumbers.push_back(InstalledMenuBar().number);
+    gMenuRun.step = 1;
+    ChooseFilesSecondItem();
+  });
+  start.painted = &StepTheMenuRun;
+  start.headless = false;
+  const int code = RunTavelsim(start);
+  SetPenInputFactory(nullptr);
+  unsetenv("SDL_VIDEODRIVER");
+  EXPECT_EQ(code, 0);
+  Host::MenuFont font;
+  const uint32_t development = DevelopmentMenuForFont(font.Width("X"));
+  EXPECT_EQ(gMenuRun.barNumbers, (std::vector<uint32_t>{kPlainMenu, development, kPlainMenu}));
+  std::vector<std::string> titles;
+  for (const Popup& popup : LoadMenuBar(development).popups) titles.push_back(popup.title);
+  EXPECT_EQ(gMenuRun.shownTitles, titles);
+  EXPECT_TRUE(gMenuRun.stripAsPainted);
+  EXPECT_TRUE(gMenuRun.clientBelowIt);
+  // The Hardware drop-down as the device on and the empty slots have it.
+  EXPECT_TRUE(gMenuRun.dropDownAsPainted);
+  const auto shownItem = [](uint32_t command) {
+    for (const Host::MenuBarItem& item : gMenuRun.hardwareItems)
+      if (item.command == command) return item;
+    return Host::MenuBarItem{0, "(none)"};
+  };
+  EXPECT_EQ(shownItem(kPowerCommand).text, "&Power Off\tCtrl-P");
+  EXPECT_TRUE(shownItem(kInsertCardInSlot1Command).enabled);
+  EXPECT_FALSE(shownItem(kEjectCardFromSlot1Command).enabled);
+  EXPECT_FALSE(shownItem(kPhoneLineCommand).enabled);
+  EXPECT_TRUE(gPresses.empty()) << "a press on the menu bar reached the pen";
+  EXPECT_EQ(ShownHostMenuBar(), nullptr) << "the bar goes with the window";
 }
 
 // The pen as the host mouse, in the headless program: a press, a move and

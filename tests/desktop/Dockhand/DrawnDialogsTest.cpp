@@ -19,7 +19,7 @@
 #include "TestSupport/TempDir.h"
 #include "desktop/Dockhand/DockhandMenu.h"
 #include "desktop/Dockhand/Window/DrawnDialogs.h"
-#include "desktop/Dockhand/Window/ShellPainter.h"
+#include "Platform/Host/Menus/HostMenuPainter.h"
 
 namespace dockhand::test {
 namespace {

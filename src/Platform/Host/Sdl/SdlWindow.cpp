@@ -2,6 +2,7 @@
 
 #include <SDL2/SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -13,6 +14,7 @@
 #include "Platform/Host/HostKeyboard.h"
 #include "Platform/Host/HostMessageBox.h"
 #include "Platform/Host/HostVirtualKeys.h"
+#include "Platform/Host/Menus/HostMenuBar.h"
 
 namespace Host {
 
@@ -148,7 +150,14 @@ class SdlWindow final : public Window {
   uint32_t ClientHeight() const override {
     int w = 0, h = 0;
     SDL_GetWindowSize(window_, &w, &h);
-    return uint32_t(h);
+    return uint32_t(std::max(0, h - BarHeight()));
+  }
+  bool DrawsMenuBar() const override { return true; }
+  void SetMenuBar(MenuBar* bar) override {
+    Window::SetMenuBar(bar);
+    pressInBar_ = false;
+    SDL_SetWindowSize(window_, int(placement_.clientWidth), int(placement_.clientHeight) + BarHeight());
+    Invalidate();
   }
   int32_t X() const override {
     int x = 0, y = 0;
@@ -163,12 +172,22 @@ class SdlWindow final : public Window {
   void Move(int32_t x, int32_t y) override { SDL_SetWindowPosition(window_, x, y); }
   std::span<uint32_t> Pixels() override { return pixels_; }
 
+  // With a bar, the frame is the bar's strip over the client pixels, the
+  // open drop-down over both.
   void Present() override {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (!surface) return;
+    const uint32_t width = placement_.clientWidth;
+    uint32_t* shown = pixels_.data();
+    if (MenuBar* bar = ShownMenuBar()) {
+      const size_t strip = size_t(width) * size_t(kMenuBarHeight);
+      frame_.assign(strip + pixels_.size(), 0);
+      std::copy(pixels_.begin(), pixels_.end(), frame_.begin() + std::ptrdiff_t(strip));
+      bar->Paint(frame_, width);
+      shown = frame_.data();
+    }
     SDL_Surface* source = SDL_CreateRGBSurfaceWithFormatFrom(
-        pixels_.data(), int(placement_.clientWidth), int(placement_.clientHeight), 32,
-        int(placement_.clientWidth * 4), SDL_PIXELFORMAT_RGB888);
+        shown, int(width), int(placement_.clientHeight) + BarHeight(), 32, int(width * 4), SDL_PIXELFORMAT_RGB888);
     if (!source) return;
     SDL_BlitSurface(source, nullptr, surface, nullptr);
     SDL_FreeSurface(source);
@@ -186,6 +205,41 @@ class SdlWindow final : public Window {
   }
 
  private:
+  int BarHeight() const { return ShownMenuBar() != nullptr ? kMenuBarHeight : 0; }
+
+  // A press for the bar: a chosen item's command is posted; what the bar
+  // took is shown at once. Answers whether the press was the bar's.
+  bool PressForBar(int x, int y, EventLoop& loop) {
+    MenuBar* bar = ShownMenuBar();
+    if (bar == nullptr) return false;
+    const MenuBarOutcome outcome = bar->Press(x, y);
+    return TookForBar(outcome, loop);
+  }
+  bool TookForBar(const MenuBarOutcome& outcome, EventLoop& loop) {
+    if (outcome.kind == MenuBarOutcome::kNotTheBars) return false;
+    if (outcome.kind == MenuBarOutcome::kChosen) loop.PostCommand(outcome.command);
+    Present();
+    return true;
+  }
+  bool MenuOpen() const { return ShownMenuBar() != nullptr && ShownMenuBar()->OpenMenu() >= 0; }
+
+  // Keys while the bar is open or with Alt: answers whether the bar took it.
+  bool KeyForBar(const SDL_Keysym& key, EventLoop& loop) {
+    MenuBar* bar = ShownMenuBar();
+    if (bar == nullptr) return false;
+    const char character = key.sym >= SDLK_a && key.sym <= SDLK_z   ? char('a' + (key.sym - SDLK_a))
+                           : key.sym >= SDLK_0 && key.sym <= SDLK_9 ? char('0' + (key.sym - SDLK_0))
+                                                                    : 0;
+    MenuBarOutcome outcome;
+    if (bar->OpenMenu() >= 0)
+      outcome = bar->Key(key.sym == SDLK_ESCAPE ? char(27) : character);
+    else if ((key.mod & KMOD_ALT) != 0 && character != 0)
+      outcome = bar->AltKey(character);
+    if (!TookForBar(outcome, loop)) return false;
+    dropText_ = character != 0;
+    return true;
+  }
+
   void Translate(const SDL_Event& event, EventLoop& loop) {
     // Every message names the window the event came from.
     auto post = [&loop](Message message, uint32_t window) {
@@ -203,17 +257,29 @@ class SdlWindow final : public Window {
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
+        // The bar takes the presses on it and, while a drop-down is open,
+        // every press and the release that follows the press it took.
+        if (event.type == SDL_MOUSEBUTTONDOWN && (MenuOpen() || event.button.y < BarHeight())) {
+          pressInBar_ = PressForBar(event.button.x, event.button.y, loop);
+          if (pressInBar_) break;
+        }
+        if (event.type == SDL_MOUSEBUTTONUP && std::exchange(pressInBar_, false)) break;
         if (event.button.button == SDL_BUTTON_RIGHT && event.type == SDL_MOUSEBUTTONDOWN)
-          post({MessageKind::kRightButtonDown, 0, event.button.x, event.button.y,
+          post({MessageKind::kRightButtonDown, 0, event.button.x, event.button.y - BarHeight(),
                 KeyFlags(SDL_GetMouseState(nullptr, nullptr))},
                event.button.windowID);
         if (event.button.button != SDL_BUTTON_LEFT) break;
         post({event.type == SDL_MOUSEBUTTONDOWN ? MessageKind::kButtonDown : MessageKind::kButtonUp, 0,
-              event.button.x, event.button.y, KeyFlags(SDL_GetMouseState(nullptr, nullptr))},
+              event.button.x, event.button.y - BarHeight(), KeyFlags(SDL_GetMouseState(nullptr, nullptr))},
              event.button.windowID);
         break;
       case SDL_MOUSEMOTION:
-        post({MessageKind::kMouseMove, 0, event.motion.x, event.motion.y, KeyFlags(event.motion.state)},
+        if (MenuOpen()) {
+          if (ShownMenuBar()->Move(event.motion.x, event.motion.y)) Present();
+          break;
+        }
+        if (pressInBar_) break;
+        post({MessageKind::kMouseMove, 0, event.motion.x, event.motion.y - BarHeight(), KeyFlags(event.motion.state)},
              event.motion.windowID);
         break;
       case SDL_DROPFILE:
@@ -226,6 +292,8 @@ class SdlWindow final : public Window {
         post({MessageKind::kFilesDropped}, event.drop.windowID);
         break;
       case SDL_TEXTINPUT:
+        // The text of a key the bar took, or typed while a drop-down is open, is not typed.
+        if (std::exchange(dropText_, false) || MenuOpen()) break;
         for (const char* p = event.text.text; *p;)
           if (uint8_t c = CodePage1252Character(NextUtf8(p))) post({MessageKind::kCharacter, c}, event.text.windowID);
         break;
@@ -234,6 +302,7 @@ class SdlWindow final : public Window {
         const bool control = (event.key.keysym.mod & KMOD_CTRL) != 0;
         const uint32_t flags = (control ? kControlKeyFlag : 0) | ((event.key.keysym.mod & KMOD_SHIFT) ? kShiftKeyFlag : 0);
         const uint32_t window = event.key.windowID;
+        if (KeyForBar(event.key.keysym, loop)) break;
         if (control && key >= SDLK_a && key <= SDLK_z)
           post({MessageKind::kKeyDown, uint32_t('A' + (key - SDLK_a)), 0, 0, flags}, window);
         else if (control && key >= SDLK_0 && key <= SDLK_9)
@@ -255,6 +324,9 @@ class SdlWindow final : public Window {
   SDL_Window* window_;
   WindowPlacement placement_;
   std::vector<uint32_t> pixels_;
+  std::vector<uint32_t> frame_;  // the bar's strip and the client pixels, as shown
+  bool pressInBar_ = false;      // the release of a press the bar took is the bar's
+  bool dropText_ = false;        // the text input of a key the bar took
 };
 
 }  // namespace

@@ -13,6 +13,11 @@
 // the keypad's Enter (with kExtendedKeyFlag), the page, arrow, Insert and
 // Delete keys and F1 to F12 as kKeyDown of their virtual keys
 // (HostVirtualKeys.h), with the Control and Shift flags.
+// With a menu bar set (Platform/Host/Menus), the window is the bar's
+// height taller, the bar above the client area: presses on the bar, and
+// any press or key while a drop-down is open, are the bar's, a chosen item
+// posted as kCommand of its command; Alt with a title's mnemonic opens it.
+// The pointer's coordinates stay the client area's.
 // Each message names the window it came from. While the window lives, message
 // boxes, the plain-text clipboard and the modifier keys are the desktop's.
 #pragma once

@@ -13,13 +13,7 @@ namespace {
 using Host::Message;
 using Host::MessageKind;
 
-// The menu's rows.
-constexpr int kItemHeight = 20;
-constexpr int kSeparatorHeight = 8;
-constexpr int kMenuInset = 2;
-constexpr int kMarkColumn = 20;   // the mark's column, left of the text
-constexpr int kArrowColumn = 20;  // the submenu's arrow, right of the text
-constexpr int kMinimumMenuWidth = 100;
+using Host::kMenuInset;
 
 // The dialogs' layout.
 constexpr int kDialogWidth = 360;
@@ -28,17 +22,12 @@ constexpr int kMargin = 8;
 constexpr int kButtonWidth = 70;
 constexpr int kButtonHeight = 24;
 
-struct Row {
-  MenuItem item;
-  bool submenu = false;
-  PixelBox box;
-  bool Chooseable() const { return item.id != 0 && item.enabled && !submenu; }
-};
-
-// One window of the menu: its rows laid out and the row under the cursor.
+// One window of the menu: its rows laid out, the entries' ids beside them,
+// and the row under the cursor.
 struct Pane {
   std::unique_ptr<Host::Window> window;
-  std::vector<Row> rows;
+  std::vector<Host::MenuRow> rows;
+  std::vector<int> ids;
   int hover = -1;
 
   int RowAt(int x, int y) const {
@@ -46,66 +35,42 @@ struct Pane {
       if (rows[i].box.Contains(x, y)) return int(i);
     return -1;
   }
-};
-
-int MenuWidth(ShellFont& font, const std::vector<Row>& rows) {
-  int text = 0;
-  for (const Row& row : rows) text = std::max(text, font.Width(row.item.text));
-  return std::max(kMinimumMenuWidth, kMarkColumn + text + kArrowColumn + 2 * kMenuInset);
-}
-
-// Lays the rows out from the top; answers the pane's height.
-int LayOut(std::vector<Row>& rows, int width) {
-  int y = kMenuInset;
-  for (Row& row : rows) {
-    const int height = row.item.id == 0 && !row.submenu ? kSeparatorHeight : kItemHeight;
-    row.box = {kMenuInset, y, width - kMenuInset, y + height};
-    y += height;
+  bool Chooseable(int at) const {
+    const Host::MenuRow& row = rows[size_t(at)];
+    return ids[size_t(at)] != 0 && row.enabled && !row.submenu;
   }
-  return y + kMenuInset;
-}
+  void Add(const MenuItem& item, bool submenu) {
+    Host::MenuRow row;
+    row.text = item.text;
+    row.enabled = item.enabled;
+    row.checked = item.marked;
+    row.submenu = submenu;
+    row.separator = item.id == 0 && !submenu;
+    rows.push_back(std::move(row));
+    ids.push_back(item.id);
+  }
+  // Lays the rows out; answers the pane's size.
+  std::pair<int, int> LayOut(ShellFont& font) {
+    const int width = Host::MenuPaneWidth(font, rows);
+    return {width, Host::LayOutMenuPane(rows, 0, 0, width)};
+  }
+};
 
 void PaintPane(Pane& pane, ShellFont& font) {
   Host::Window& window = *pane.window;
-  const std::span<uint32_t> pixels = window.Pixels();
   const uint32_t width = window.ClientWidth();
-  const PixelBox whole{0, 0, int(width), int(window.ClientHeight())};
-  FillBox(pixels, width, whole, kMenuColour);
-  FrameBox(pixels, width, whole, kTextColour);
-  for (size_t i = 0; i < pane.rows.size(); ++i) {
-    const Row& row = pane.rows[i];
-    const PixelBox& box = row.box;
-    if (row.item.id == 0 && !row.submenu) {
-      const int middle = (box.top + box.bottom) / 2;
-      FillBox(pixels, width, {box.left + 1, middle - 1, box.right - 1, middle}, kGreyedTextColour);
-      FillBox(pixels, width, {box.left + 1, middle, box.right - 1, middle + 1}, kFieldColour);
-      continue;
-    }
-    const bool lit = int(i) == pane.hover && row.item.enabled;
-    if (lit) FillBox(pixels, width, box, kHighlightColour);
-    const uint32_t ink = !row.item.enabled ? kGreyedTextColour : lit ? kHighlightTextColour : kTextColour;
-    const int top = box.top + (kItemHeight - font.LineHeight()) / 2;
-    if (row.item.marked) DrawCheckMark(pixels, width, box.left + 6, box.top + 6, ink);
-    font.Draw(pixels, width, box.left + kMarkColumn, top + font.Baseline(), row.item.text, ink);
-    if (row.submenu) DrawRightArrow(pixels, width, box.right - 12, box.top + 6, ink);
-  }
+  Host::PaintMenuPane(window.Pixels(), width, {0, 0, int(width), int(window.ClientHeight())}, pane.rows, pane.hover,
+                      font);
   window.Present();
 }
 
-std::vector<Row> MainRows(const DockhandMenu& menu) {
-  std::vector<Row> rows;
-  Row ports;
-  ports.item = {-1, menu.portMenuTitle, false, true};
-  ports.submenu = true;
-  rows.push_back(ports);
-  for (const MenuItem& item : menu.entries) rows.push_back(Row{item, false, {}});
-  return rows;
+void AddMainRows(Pane& pane, const DockhandMenu& menu) {
+  pane.Add({-1, menu.portMenuTitle, false, true}, true);
+  for (const MenuItem& item : menu.entries) pane.Add(item, false);
 }
 
-std::vector<Row> PortRows(const DockhandMenu& menu) {
-  std::vector<Row> rows;
-  for (const MenuItem& item : menu.ports) rows.push_back(Row{item, false, {}});
-  return rows;
+void AddPortRows(Pane& pane, const DockhandMenu& menu) {
+  for (const MenuItem& item : menu.ports) pane.Add(item, false);
 }
 
 bool HasWildcard(const std::string& path) { return path.find_first_of("*?") != std::string::npos; }
@@ -169,21 +134,19 @@ void DrawnDialogs::Shown(Host::Window& window) {
 
 int DrawnDialogs::TrackMenu(const DockhandMenu& menu, int32_t x, int32_t y) {
   Pane main;
-  main.rows = MainRows(menu);
-  const int mainWidth = MenuWidth(font_, main.rows);
-  const int mainHeight = LayOut(main.rows, mainWidth);
+  AddMainRows(main, menu);
+  const auto [mainWidth, mainHeight] = main.LayOut(font_);
   main.window = Open("", x, y, mainWidth, mainHeight);
   if (!main.window) return 0;
   PaintPane(main, font_);
   Shown(*main.window);
   std::optional<Pane> sub;
 
-  auto openSubmenu = [&](const Row& row) {
+  auto openSubmenu = [&](const Host::MenuRow& row) {
     if (sub || menu.ports.empty()) return;
     sub.emplace();
-    sub->rows = PortRows(menu);
-    const int width = MenuWidth(font_, sub->rows);
-    const int height = LayOut(sub->rows, width);
+    AddPortRows(*sub, menu);
+    const auto [width, height] = sub->LayOut(font_);
     sub->window = Open("", main.window->X() + mainWidth - kMenuInset, main.window->Y() + row.box.top - kMenuInset,
                        width, height);
     if (!sub->window) {
@@ -228,11 +191,11 @@ int DrawnDialogs::TrackMenu(const DockhandMenu& menu, int32_t x, int32_t y) {
           return 0;
         break;
       case MessageKind::kButtonUp:
-        if (at >= 0 && pane->rows[size_t(at)].Chooseable()) return pane->rows[size_t(at)].item.id;
+        if (at >= 0 && pane->Chooseable(at)) return pane->ids[size_t(at)];
         break;
       case MessageKind::kCharacter:
-        if (message.code == 13 && pane->hover >= 0 && pane->rows[size_t(pane->hover)].Chooseable())
-          return pane->rows[size_t(pane->hover)].item.id;
+        if (message.code == 13 && pane->hover >= 0 && pane->Chooseable(pane->hover))
+          return pane->ids[size_t(pane->hover)];
         break;
       case MessageKind::kClose: return 0;
       default: break;

@@ -20,10 +20,22 @@
 
 #include "Platform/Host/HostEventLoop.h"
 #include "Platform/Host/HostWindow.h"
-#include "desktop/Dockhand/Window/ShellPainter.h"
+#include "Platform/Host/Menus/HostMenuPainter.h"
 #include "desktop/Dockhand/WindowShell.h"
 
 namespace dockhand {
+
+// The shell paints with the host layer's menu painter.
+using Host::FillBox;
+using Host::FrameBox;
+using Host::kFieldColour;
+using Host::kGreyedTextColour;
+using Host::kHighlightColour;
+using Host::kHighlightTextColour;
+using Host::kMenuColour;
+using Host::kTextColour;
+using Host::PixelBox;
+using ShellFont = Host::MenuFont;
 
 class DrawnDialogs : public ShellDialogs {
  public:
