@@ -90,6 +90,7 @@ void ipInit() {
   if (gIPInitialized != 0) return;
   gIPId = uint16_t(Now() / 1000);
   ClearSlot();
+  if (gDaemonHooks.forget != nullptr) gDaemonHooks.forget();
   gIPLogLevel = 0;
   gTCPStreamClass = 0;
   udpInit(gIPLogLevel != 0);

@@ -130,9 +130,11 @@ void icmpErr(uint8_t type, uint8_t code, Address datagram, uint32_t length);
 void icmpRequest(RAMReference link, uint8_t type);
 
 // The routines the IP switch gives for its daemon: start one unless it
-// runs, and stop it (after TCP's connections are ended).
+// runs, stop it (after TCP's connections are ended), and forget the one a
+// restart left behind (ipInit).
 struct IPDaemonHooks {
   void (*start)() = nullptr;
   void (*stop)() = nullptr;
+  void (*forget)() = nullptr;
 };
 void SetIPDaemonHooks(IPDaemonHooks hooks);

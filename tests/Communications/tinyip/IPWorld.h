@@ -33,6 +33,8 @@ inline constexpr CodeWord kFakeMaxRead = SystemCode(27591);
 inline constexpr CodeWord kFakeMaxWrite = SystemCode(27592);
 inline constexpr CodeWord kFakeWritePDU = SystemCode(27593);
 inline constexpr CodeWord kRecordingHandler = SystemCode(27594);
+inline constexpr CodeWord kFakeRegisterClient = SystemCode(27595);
+inline constexpr CodeWord kFakeUnregisterClient = SystemCode(27596);
 
 inline constexpr uint32_t kLinuxSide = 0xC0000201;  // 192.0.2.1
 inline constexpr uint32_t kOurSide = 0xC0000202;    // 192.0.2.2
@@ -53,6 +55,7 @@ struct FakeLinkState {
   uint32_t address = kOurSide;
   uint32_t maxRead = 1500, maxWrite = 1500;
   RAMReference failure;
+  RAMReference client;  // the last registered
   std::vector<Written> written;
   std::vector<Received> received;
 };
@@ -78,12 +81,45 @@ inline ArgumentWord FakeWritePDU(ArgumentWord, const ArgumentWords& a, uint32_t)
   gLink.written.push_back(w);
   return 0;
 }
+inline ArgumentWord FakeRegisterClient(ArgumentWord, const ArgumentWords& a, uint32_t) {
+  gLink.client = RAMReference(uint32_t(a.words[0]));
+  return 0;
+}
+inline ArgumentWord FakeUnregisterClient(ArgumentWord, const ArgumentWords&, uint32_t) {
+  gLink.client = nilObject;
+  return 0;
+}
 inline ArgumentWord RecordingHandler(ArgumentWord, const ArgumentWords& a, uint32_t) {
   const UDPPDUInfoView info{Address(uint32_t(a.words[1]))};
   EXPECT_TRUE(info.Next().GetAddress().IsNil());
   gLink.received.push_back({Read(info.BufPtr(), info.Length()), info.LocalIP(), info.LocalPort(),
                             Address(uint32_t(a.words[0]))});
   return 0;
+}
+
+// Enters the fake link's class and routines in the world and makes one.
+template <class World>
+RAMReference DefineFakeLink(World& world) {
+  gLink = FakeLinkState{};
+  NativeCodeTable::RegisterSystemRoutine(kFakeLocalAddress, &FakeLocalAddress);
+  NativeCodeTable::RegisterSystemRoutine(kFakeMaxRead, &FakeMaxRead);
+  NativeCodeTable::RegisterSystemRoutine(kFakeMaxWrite, &FakeMaxWrite);
+  NativeCodeTable::RegisterSystemRoutine(kFakeWritePDU, &FakeWritePDU);
+  NativeCodeTable::RegisterSystemRoutine(kRecordingHandler, &RecordingHandler);
+  NativeCodeTable::RegisterSystemRoutine(kFakeRegisterClient, &FakeRegisterClient);
+  NativeCodeTable::RegisterSystemRoutine(kFakeUnregisterClient, &FakeUnregisterClient);
+  std::vector<MethodEntry> operations{
+      NativeEntry(data_link_operations::kLocalIPAddress.Value(), kFakeLocalAddress),
+      NativeEntry(pdu_service_operations::kMaximumReadPDUSize.Value(), kFakeMaxRead),
+      NativeEntry(pdu_service_operations::kMaximumWritePDUSize.Value(), kFakeMaxWrite),
+      NativeEntry(pdu_service_operations::kWritePDU.Value(), kFakeWritePDU),
+      NativeEntry(pdu_service_operations::kRegisterClient.Value(), kFakeRegisterClient),
+      NativeEntry(pdu_service_operations::kUnregisterClient.Value(), kFakeUnregisterClient)};
+  std::sort(operations.begin(), operations.end(), &CompareMethodEntries);
+  world.classes.DefineClass(kFakeLinkClass, {.precedence = {1}, .operations = operations});
+  gLink.failure = nilObject;
+  gLink.client = nilObject;
+  return Object_NewTransient(kFakeLinkClass, 0);
 }
 
 // The system's globals as a restart leaves them, before the world is made,
@@ -95,21 +131,7 @@ struct RestartedGlobals {
 class IPWorld : private RestartedGlobals, public semaphore_world::SemaphoreWorld {
  public:
   IPWorld() {
-    gLink = FakeLinkState{};
-    NativeCodeTable::RegisterSystemRoutine(kFakeLocalAddress, &FakeLocalAddress);
-    NativeCodeTable::RegisterSystemRoutine(kFakeMaxRead, &FakeMaxRead);
-    NativeCodeTable::RegisterSystemRoutine(kFakeMaxWrite, &FakeMaxWrite);
-    NativeCodeTable::RegisterSystemRoutine(kFakeWritePDU, &FakeWritePDU);
-    NativeCodeTable::RegisterSystemRoutine(kRecordingHandler, &RecordingHandler);
-    std::vector<MethodEntry> operations{
-        NativeEntry(data_link_operations::kLocalIPAddress.Value(), kFakeLocalAddress),
-        NativeEntry(pdu_service_operations::kMaximumReadPDUSize.Value(), kFakeMaxRead),
-        NativeEntry(pdu_service_operations::kMaximumWritePDUSize.Value(), kFakeMaxWrite),
-        NativeEntry(pdu_service_operations::kWritePDU.Value(), kFakeWritePDU)};
-    std::sort(operations.begin(), operations.end(), &CompareMethodEntries);
-    world.classes.DefineClass(kFakeLinkClass, {.precedence = {kFakeLinkClass.Value(), 1}, .operations = operations});
-    link = Object_NewTransient(kFakeLinkClass, 0);
-    gLink.failure = nilObject;
+    link = DefineFakeLink(world);
     ipInit();
   }
 
