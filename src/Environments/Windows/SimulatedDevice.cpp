@@ -20,6 +20,7 @@
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/DataLinks/DataLinkServer.h"
+#include "Communications/IPSwitch/IPSwitch.h"
 #include "Communications/PPP/PPPServer.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/SerialServers/SerialServers.h"
@@ -217,6 +218,7 @@ void PrepareSimulatedDevice() {
   InstallPDURoutines();
   InstallDataLinkServerRoutines();
   InstallPPPServerRoutines();
+  InstallIPSwitchRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();
