@@ -99,8 +99,6 @@ RAMReference IPSwitch_FindActiveDataLink(RAMReference, RAMReference provider) {
   return link.Value() == 0 ? nilObject : link;
 }
 
-void IPSwitch_ReinitializeClass() { ipInit(); }
-
 namespace {
 
 using namespace native_routine_table;
@@ -149,11 +147,6 @@ const NamedRoutine kRoutines[] = {
        return IPSwitch_FindActiveDataLink(Ref(s), Ref(a.words[0])).Value();
      },
      "IPSwitch_FindActiveDataLink"},
-    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
-       IPSwitch_ReinitializeClass();
-       return 0;
-     },
-     "IPSwitch_ReinitializeClass"},
 };
 
 }  // namespace

@@ -15,8 +15,10 @@
 //   NotifyNetworkChange (link, up)  when the link's enabled state changes,
 //                        tells each registered object DataLinkUp and
 //                        ProviderUp (or DataLinkDown and ProviderDown)
-//   ReinitializeClass    ipInit
-// The IP daemon the layer starts and stops is kept in the daemon field.
+// The IP layer is set up afresh by the first AttachDataLink after a boot
+// (a restart reads its state 0 again), so the class needs no step of its
+// own at boot. The IP daemon the layer starts and stops is kept in the
+// daemon field.
 #pragma once
 
 #include <cstdint>
@@ -59,7 +61,6 @@ void IPSwitch_NotifyNetworkChange(RAMReference self, RAMReference link, bool up)
 void IPSwitch_AttachDataLink(RAMReference self, RAMReference link, RAMReference provider);
 void IPSwitch_DetachDataLink(RAMReference self, RAMReference link);
 RAMReference IPSwitch_FindActiveDataLink(RAMReference self, RAMReference provider);
-void IPSwitch_ReinitializeClass();
 
 // Enters the routines of the switch, the daemon, the UDP server and the
 // network-events mixin, and gives the IP layer the daemon's start and stop.
