@@ -4,6 +4,8 @@
 // with the layer set up afresh and the link attached at 192.0.2.2.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <vector>
