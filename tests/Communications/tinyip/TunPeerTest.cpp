@@ -12,6 +12,8 @@
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +26,10 @@
 #include <cstring>
 #include <string>
 
+#include "Communications/DNSResolver/DNSMessage.h"
 #include "IPWorld.h"
+
+extern char** environ;
 
 namespace {
 
@@ -57,9 +62,9 @@ TEST(TunPeerTest, TheCasesRunInANamespaceOfTheirOwn) {
   const int status = RunCommand(std::string(kInsideVariable) + "=1 unshare -rn " + self +
                              " --gtest_filter='TunPeerInside.*'",
                          &output);
-  if (output.find("[  SKIPPED ] 3 tests") != std::string::npos) GTEST_SKIP() << output;
+  if (output.find("[  SKIPPED ] 4 tests") != std::string::npos) GTEST_SKIP() << output;
   EXPECT_EQ(status, 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 3 tests"), std::string::npos) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 4 tests"), std::string::npos) << output;
 }
 
 class TunPeerInside : public ::testing::Test, public IPWorld {
@@ -208,6 +213,73 @@ TEST_F(TunPeerInside, DatagramsGoBothWaysWithALinuxUDPSocket) {
   EXPECT_EQ(ntohl(from.sin_addr.s_addr), kOurSide);
   EXPECT_EQ(ntohs(from.sin_port), 4000);
   close(s);
+}
+
+TEST_F(TunPeerInside, DnsmasqAnswersTheQueriesBuiltHere) {
+  namespace dns = dns_message;
+  if (access("/usr/sbin/dnsmasq", X_OK) != 0) GTEST_SKIP() << "no dnsmasq";
+  char hosts[] = "/tmp/tun-peer-hosts-XXXXXX";
+  const int file = mkstemp(hosts);
+  ASSERT_GE(file, 0);
+  const std::string entry = "10.0.2.99 mail.test\n";
+  ASSERT_EQ(write(file, entry.data(), entry.size()), ssize_t(entry.size()));
+  close(file);
+  // Changing to another account (or group) is what a namespace refuses.
+  const std::string addnHosts = std::string("--addn-hosts=") + hosts;
+  const char* argv[] = {"/usr/sbin/dnsmasq", "--keep-in-foreground", "--no-resolv", "--no-hosts",
+                        addnHosts.c_str(), "--local=/test/", "--cname=alias.test,mail.test",
+                        "--listen-address=192.0.2.1", "--bind-interfaces", "--pid-file=", "--user=root",
+                        "--group=", "--log-facility=/dev/null", nullptr};
+  pid_t server = 0;
+  ASSERT_EQ(posix_spawn(&server, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  const Address socket = udpOpen(0, kRecordingHandler, true);
+  uint16_t id = 100;
+  // Asks the name server at 192.0.2.1 and takes apart its answer, asking
+  // again while it is starting (a bounded number of times).
+  auto ask = [&](const std::string& name, uint16_t type, dns::Answer* answer, Bytes* response) {
+    const Address query = NewLockedBuffer(dns::kMostQuery);
+    const uint32_t n = dns::BuildQuery(query, name, type, ++id);
+    const UDPPDUInfoView chunk(NewLockedBuffer(UDPPDUInfoView::size));
+    chunk.SetNext(PDUInfoView(Address()));
+    chunk.SetBufPtr(query);
+    chunk.SetLength(n);
+    chunk.SetRemoteIP(kLinuxSide);
+    chunk.SetRemotePort(53);
+    for (int attempt = 0; attempt < 20 && gLink.received.empty(); ++attempt) {
+      udpWrite(socket, chunk.GetAddress());
+      Flush();
+      int polls = 0;
+      Pump([&] { return !gLink.received.empty() || ++polls > 4; });
+    }
+    if (gLink.received.empty()) return false;
+    *response = gLink.received.back().payload;
+    gLink.received.clear();
+    const Address at = Place(*response);
+    return dns::ReadAnswer({at, uint32_t(response->size())}, answer);
+  };
+  dns::Answer a;
+  Bytes response;
+  ASSERT_TRUE(ask("mail.test", dns::kTypeA, &a, &response));
+  const uint16_t flags = Get16(response, 2);
+  EXPECT_EQ(flags & dns::kFlagRecursionAvailable, dns::kFlagRecursionAvailable) << "the resolver needs it";
+  EXPECT_EQ(a.id, id);
+  EXPECT_TRUE(a.found);
+  EXPECT_EQ(a.address, 0x0A000263u);
+  ASSERT_TRUE(ask("alias.test", dns::kTypeA, &a, &response));
+  EXPECT_TRUE(a.found) << "through the alias";
+  EXPECT_EQ(a.address, 0x0A000263u);
+  ASSERT_TRUE(ask("nosuch.test", dns::kTypeA, &a, &response));
+  EXPECT_EQ(a.rcode, dns::kNameError);
+  EXPECT_FALSE(a.found);
+  ASSERT_TRUE(ask(dns::ReverseLookupName(0x0A000263), dns::kTypePTR, &a, &response));
+  EXPECT_TRUE(a.found);
+  EXPECT_TRUE(a.isPointer);
+  EXPECT_EQ(a.address, 0x0A000263u);
+  const Address at = Place(response);
+  EXPECT_EQ(dns::NameText({at, uint32_t(response.size())}, a.ptrNameOffset), "mail.test.");
+  kill(server, SIGTERM);
+  waitpid(server, nullptr, 0);
+  unlink(hosts);
 }
 
 }  // namespace
