@@ -293,4 +293,12 @@ bool ReadAnswer(const Message& m, Answer* a) {
   return true;
 }
 
+bool AnswersQuery(const Message& response, const Answer& a, const Message& query) {
+  uint32_t after = 0;
+  if (query.length < kHeaderSize || Half(query, 0) != a.id) return false;
+  if (!ValidName(query, kHeaderSize, &after) || after + 4 > query.length) return false;
+  return Half(query, after) == a.questionType && Half(query, after + 2) == a.questionClass &&
+         NamesEqual(response, a.questionOffset, query, kHeaderSize);
+}
+
 }  // namespace dns_message

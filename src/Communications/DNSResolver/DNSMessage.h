@@ -109,4 +109,10 @@ struct Answer {
 // any other message.
 bool ReadAnswer(const Message& message, Answer* answer);
 
+// Whether the response read into the answer is the one to the query (a
+// message BuildQuery wrote): the same id and the same question name, type
+// and class. A response that answers no query still waiting is not taken,
+// so that a forged datagram with a made-up question cannot fill the cache.
+bool AnswersQuery(const Message& response, const Answer& answer, const Message& query);
+
 }  // namespace dns_message

@@ -268,4 +268,28 @@ TEST_F(DNSMessageTest, AQueryReadBackAsAResponseKeepsItsQuestion) {
   }
 }
 
+TEST_F(DNSMessageTest, AResponseIsTakenOnlyForTheQueryStillWaiting) {
+  const Message m = Place(kAliasAnswer);
+  Answer a;
+  ASSERT_TRUE(ReadAnswer(m, &a));
+  struct Case {
+    const char* what;
+    std::string name;
+    uint16_t type, id;
+    bool taken;
+  } cases[] = {
+      {"its query", "alias.test", kTypeA, 1, true},
+      {"its query, other case", "ALIAS.Test.", kTypeA, 1, true},
+      {"another id", "alias.test", kTypeA, 2, false},
+      {"another name", "mail.test", kTypeA, 1, false},
+      {"a longer name", "alias.test.x", kTypeA, 1, false},
+      {"another type", "alias.test", kTypePTR, 1, false},
+  };
+  for (const Case& c : cases) {
+    const Bytes q = Query(c.name, c.type, c.id);
+    EXPECT_EQ(AnswersQuery(m, a, Place(q)), c.taken) << c.what;
+  }
+  EXPECT_FALSE(AnswersQuery(m, a, Place(Bytes{0x00, 0x01}))) << "no query";
+}
+
 }  // namespace
