@@ -59,6 +59,7 @@
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/DataLinks/DataLinkServer.h"
+#include "Communications/IPSwitch/IPSwitch.h"
 #include "Communications/PPP/PPPServer.h"
 #include "Communications/Modems/Modem.h"
 #include "Communications/PDUs/PDU.h"
@@ -373,6 +374,7 @@ void EnterDeviceRoutines() {
   InstallPPPServerRoutines();
   InstallModemRoutines();
   InstallTTYTerminalRoutines();
+  InstallIPSwitchRoutines();
   // The I/O controller's reset asks the shutdown reason the boot read from
   // the vault whether the supply was off (then it calibrates the crystal).
   SetSupplyWasOffQuery([] { return LastShutdownWasWithVccOff() != 0; });

@@ -20,6 +20,7 @@
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/DataLinks/DataLinkServer.h"
+#include "Communications/IPSwitch/IPSwitch.h"
 #include "Communications/PPP/PPPServer.h"
 #include "Communications/Modems/Modem.h"
 #include "Communications/PDUs/PDU.h"
@@ -221,6 +222,7 @@ void PrepareSimulatedDevice() {
   InstallPPPServerRoutines();
   InstallModemRoutines();
   InstallTTYTerminalRoutines();
+  InstallIPSwitchRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();
