@@ -21,6 +21,25 @@ void PrefetchNeighbours(Address header, uint32_t length) {
   if (MovableBlock(header).Header().PreviousFree()) Board::PrefetchForStore(Address(Board::Load32(header - 4)));
 }
 
+// The free block before a block whose header says one lies there: the
+// word before the block points back at its start. A damaged pointer (one
+// outside the subheap, at no free block, or at one that does not end where
+// the block starts) gives none, so nothing is read or written through it.
+FreeBlock PrecedingFreeBlock(Subheap subheap, Address block) {
+  if (!MovableBlock(block).Header().PreviousFree()) return FreeBlock();
+  const Address start(Board::Load32(block - 4));
+  if (!(subheap.FirstBlock() <= start && start < block)) {
+    TAVEL_CHECK_TEXT(false, "the free block before a block lies in its subheap");
+    return FreeBlock();
+  }
+  const FreeBlock before(start);
+  if (BlockHeader(start).Kind() != kFreeBlockKind || before.Length() != block.Value() - start.Value()) {
+    TAVEL_CHECK_TEXT(false, "the free block before a block ends where it starts");
+    return FreeBlock();
+  }
+  return before;
+}
+
 // The first subheap is never used up: the emergency buffer grows and
 // shrinks through a subheap at firstBlock.
 bool LeavesFirstSubheap(RAMHeap heap, Subheap subheap, uint32_t amount) {
@@ -125,8 +144,7 @@ uint32_t RAMHeap::DestroyMovableBlock(Address header, uint32_t length) const {
   FreeBlockLookupTable table = LookupTable();
   Address start = header;
   uint32_t total = length;
-  if (MovableBlock(header).Header().PreviousFree()) {
-    FreeBlock before(Address(Board::Load32(header - 4)));
+  if (FreeBlock before = PrecedingFreeBlock(subheap, header); !before.IsNil()) {
     uint32_t beforeLength = before.Length();
     table.DetachNode(before, beforeLength);
     start = before.GetAddress();
@@ -339,8 +357,7 @@ Address RAMHeap::GrowMovableBlock(Subheap subheap, Address block, uint32_t physi
       if (!EjectAfter(subheap, block, delta + 128).IsNil()) continue;
     }
     // c. Slide down into the free block before it.
-    FreeBlock before = MovableBlock(block).Header().PreviousFree() ? FreeBlock(Address(Board::Load32(block - 4)))
-                                                                    : FreeBlock();
+    FreeBlock before = PrecedingFreeBlock(subheap, block);
     uint32_t around = (before.IsNil() ? 0 : before.Length()) + (after.IsNil() ? 0 : after.Length());
     if (!before.IsNil() && around >= delta) {
       table.DetachNode(before);
@@ -370,12 +387,12 @@ Address RAMHeap::GrowMovableBlock(Subheap subheap, Address block, uint32_t physi
     }
     // f. Compact the rest of the heap for a place to move to.
     FreeBlock target = CompactAndFreeBlockLookup(physicalLength, subheap);
-    before = MovableBlock(block).Header().PreviousFree() ? FreeBlock(Address(Board::Load32(block - 4))) : FreeBlock();
+    before = PrecedingFreeBlock(subheap, block);
     if (!target.IsNil() && !(target == before)) return MoveMovableBlockTo(subheap, block, target, physicalLength);
     // g. Gather the subheap's free space around the block.
     if (subheap.AvailableSpace() < delta) return kNilAddress;
     CompactSubheapBeforeBlock(subheap, block);
-    before = MovableBlock(block).Header().PreviousFree() ? FreeBlock(Address(Board::Load32(block - 4))) : FreeBlock();
+    before = PrecedingFreeBlock(subheap, block);
     uint32_t beforeLength = before.IsNil() ? 0 : before.Length();
     if (beforeLength >= delta) continue;
     FreeBlock gathered = CompactSubheapAfterBlock(subheap, delta - beforeLength, block);

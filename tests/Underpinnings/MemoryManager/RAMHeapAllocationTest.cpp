@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "ObjectWorldFixture/TestHeap.h"
@@ -506,6 +507,46 @@ TEST(RAMHeapDamageTest, ASubheapTopMoveEndsAtAFreeBlockOfLengthZero) {
   ASSERT_EQ(Subheap::BlockLength(BlockHeader(first + 1024)), 0u);
   const Subheap moved = heap.MoveSubheapTop(subheap, 512);
   EXPECT_EQ(moved.GetAddress(), subheap.GetAddress() + 512) << "the move is made with the space gathered";
+}
+
+// A block whose header says a free block lies before it, with the word that
+// points back to that free block damaged: growing the block, which would
+// slide it down into the free block, and destroying it, which would merge
+// them, follow no such pointer; the damage is reported and the data kept.
+TEST(RAMHeapDamageTest, ADamagedPointerToTheFreeBlockBeforeABlockIsNotFollowed) {
+  struct Case {
+    const char* name;
+    uint32_t pointer;  // from the heap's first block; 0 is the block a
+    bool outside;      // an address below the heap instead
+    const char* report;
+  };
+  const Case cases[] = {
+      {"outside the heap", 0, true, "assertion failed: the free block before a block lies in its subheap"},
+      {"at a block in use", 0, false, "assertion failed: the free block before a block ends where it starts"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TestHeap test;
+    RAMHeap heap = test.heap;
+    heap.SetHeapChecks(0);
+    heap.SetHeapChecksOnExit(0);
+    ClearDebugLog();
+    const RAMReference a = test.NewObject(64), b = test.NewObject(64), grown = test.NewObject(64), d = test.NewObject(64);
+    heap.DestroyRelocatableBlock(b);
+    ASSERT_TRUE(BlockOf(grown).Header().PreviousFree());
+    const Address first = BlockOf(a).GetAddress();
+    Board::Store32(BlockOf(grown).GetAddress() - 4, c.outside ? 0x1000u : first.Value() + c.pointer);
+    Fill(grown, 64, 3);
+    const uint32_t aHeader = Load32(first);
+    // Grown by more than the free space after it (d is in the way): the
+    // block moves elsewhere instead of sliding down.
+    ASSERT_TRUE(heap.SetRelocatableBlockLength(grown, 150));
+    EXPECT_TRUE(Intact(grown, 64, 3));
+    EXPECT_EQ(Load32(first), aHeader) << "the block in use is left alone";
+    ASSERT_FALSE(DebugLogLines().empty());
+    EXPECT_NE(DebugLogLines().front().find(c.report), std::string::npos) << DebugLogLines().front();
+    (void)d;
+  }
 }
 
 }  // namespace
