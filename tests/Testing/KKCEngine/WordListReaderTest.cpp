@@ -1,0 +1,145 @@
+#include "Testing/KKCEngine/WordListReader.h"
+
+#include <gtest/gtest.h>
+
+#include "KKCFixture.h"
+#include "Testing/KKCEngine/KanjiStrings.h"
+
+namespace kkc_test {
+namespace {
+
+using namespace kkc;
+
+// 漢 字 幹 事 書 (the JIS codes a test list knows).
+const uint16_t kCodes[] = {0x3441, 0x3B7A, 0x3434, 0x3B76, 0x3D71};
+
+uint8_t Classes(char letter, uint8_t c, uint8_t (&out)[26]) {
+  std::fill(out, out + 26, 0);
+  out[letter - 'a'] = c;
+  return c;
+}
+
+TEST(WordListReaderTest, EUCCharactersBecomeShiftJISOfTheKnownCodesOnly) {
+  const KnownJISCodes known(kCodes);
+  struct Case {
+    uint8_t b1, b2;
+    bool ok;
+    uint8_t s1, s2;
+  };
+  const Case cases[] = {
+      {0xB4, 0xC1, true, 0x8A, 0xBF},   // 漢, an even row
+      {0xBB, 0xFA, true, 0x8E, 0x9A},   // 字, an odd row, a high cell
+      {0xBD, 0xF1, true, 0x8F, 0x91},   // 書
+      {0xB0, 0xA1, false, 0, 0},        // 亜: not in the list
+      {0x8E, 0xB1, false, 0, 0},        // half-width katakana
+      {0xA1, 0x20, false, 0, 0},
+  };
+  for (const Case& c : cases) {
+    uint8_t out[2] = {};
+    EXPECT_EQ(known.ToShiftJIS(c.b1, c.b2, out), c.ok) << int{c.b1} << " " << int{c.b2};
+    if (c.ok) {
+      EXPECT_EQ(Bytes(out, out + 2), (Bytes{c.s1, c.s2}));
+    }
+  }
+  // The formula agrees with the row tables at both ends of the range.
+  const uint16_t ends[] = {0x2121, 0x7426};
+  const KnownJISCodes edge(ends);
+  uint8_t out[2];
+  ASSERT_TRUE(edge.ToShiftJIS(0xA1, 0xA1, out));
+  EXPECT_EQ(Bytes(out, out + 2), (Bytes{0x81, 0x40}));
+  ASSERT_TRUE(edge.ToShiftJIS(0xF4, 0xA6, out));
+  EXPECT_EQ(Bytes(out, out + 2), (Bytes{0xEA, 0xA4}));
+}
+
+TEST(WordListReaderTest, LinesGiveWordsAndWhatCannotBeHeldIsCounted) {
+  uint8_t classes[26];
+  Classes('k', 0x70, classes);
+  // clang-format off
+  const Bytes text = {
+      ';', ' ', 'n', 'o', 't', 'e', '\n',                                          // a comment
+      0xA4, 0xAB, 0xA4, 0xF3, 0xA4, 0xB8, ' ', '/', 0xB4, 0xC1, 0xBB, 0xFA, '/',   // かんじ /漢字/
+      0xB4, 0xB4, 0xBB, 0xF6, ';', 'x', '/', 0xB0, 0xA1, '/', '(', 'a', ')', '/', '\r', '\n',  // 幹事;x/亜/(a)/
+      0xA4, 0xAB, 'k', ' ', '/', 0xBD, 0xF1, '/', '\n',                              // かk /書/
+      0xA4, 0xAB, 'x', ' ', '/', 0xBD, 0xF1, '/', '\n',                              // no class for x
+      0xA5, 0xAB, ' ', '/', 0xBD, 0xF1, '/', '\n',                                   // a katakana reading
+      0xA1, 0xBC, ' ', '/', 0xBD, 0xF1, '/', '\n',                                   // ー first
+      0xA4, 0xAB, ' ', '/', 'A', 'B', '/', 0xBD, 0xF1,                               // an open last word
+  };
+  // clang-format on
+  const WordList list = ReadWordList(text, classes, KnownJISCodes(kCodes));
+  ASSERT_EQ(list.words.size(), 4u);
+  const Bytes kanji = {0x0A, 0xBF, 0x8E, 0x9A};
+  const Bytes kanji2 = {0x0A, 0xB2, 0x8E, 0x96};
+  const Bytes kaku = {0x8F, 0x91};
+  const Bytes ab = {0x00, 'A', 0x80, 'B'};
+  EXPECT_EQ(list.words[0].reading, (Bytes{0x58, 0xA0, 0x65}));
+  EXPECT_EQ(list.words[0].wordClass, kNounClass);
+  EXPECT_EQ(list.words[0].string, kanji);
+  EXPECT_EQ(list.words[1].string, kanji2);
+  EXPECT_EQ(list.words[2].reading, (Bytes{0x58}));
+  EXPECT_EQ(list.words[2].wordClass, 0x70);
+  EXPECT_EQ(list.words[2].string, kaku);
+  EXPECT_EQ(list.words[3].reading, (Bytes{0x58}));
+  EXPECT_EQ(list.words[3].string, ab);
+  EXPECT_EQ(list.lines, 6u);
+  EXPECT_EQ(list.skippedLines, 3u);
+  EXPECT_EQ(list.skippedWords, 2u);
+}
+
+TEST(WordListReaderTest, ReadingsTheEngineCannotHoldAreSkipped) {
+  uint8_t classes[26];
+  Classes('k', 0x70, classes);
+  Bytes text;
+  for (int i = 0; i < 32; ++i) text.insert(text.end(), {0xA4, 0xA2});  // 32 あ
+  text.insert(text.end(), {' ', '/', 0xBD, 0xF1, '/', '\n'});
+  text.insert(text.end(), {0xA4, 0xA2, '/', 0xBD, 0xF1, '/', '\n'});  // no space
+  text.insert(text.end(), {0xA4, 0xA2, ' ', 'x', '/', '\n'});          // no slash first
+  text.insert(text.end(), {0xA4, '\n', 0xA4});                         // cut characters
+  const WordList list = ReadWordList(text, classes, KnownJISCodes(kCodes));
+  EXPECT_TRUE(list.words.empty());
+  EXPECT_EQ(list.skippedLines, list.lines);
+  for (size_t cut = 0; cut < text.size(); ++cut)  // any cut of the text is read safely
+    ReadWordList(std::span<const uint8_t>(text.data(), cut), classes, KnownJISCodes(kCodes));
+}
+
+// What the reader gives, written as a dictionary, is found again at each
+// reading and writes each word.
+class WordListDictionaryTest : public KKCCoreTest {};
+
+TEST_F(WordListDictionaryTest, EachWordIsFoundAtItsReading) {
+  uint8_t classes[26];
+  Classes('k', 0x70, classes);
+  const Bytes text = {0xA4, 0xAB, 0xA4, 0xF3, 0xA4, 0xB8, ' ', '/', 0xB4, 0xC1, 0xBB, 0xFA, '/', 0xB4, 0xB4,
+                      0xBB, 0xF6, '/', '\n', 0xA4, 0xAB, 'k', ' ', '/', 0xBD, 0xF1, '/', '\n'};
+  const WordList list = ReadWordList(text, classes, KnownJISCodes(kCodes));
+  const DictionaryBuild build = WriteDictionary(list.words);
+  ASSERT_EQ(build.error, "");
+  dictionary_ = build.bytes;
+  Init();
+  for (const DictionaryWord& w : list.words) {
+    SetReading(w.reading);
+    ASSERT_TRUE(SelectDictionary(wp_.get(), 0));
+    const uint8_t* e = nullptr;
+    const uint8_t* found = nullptr;
+    while ((e = NextEntry(wp_.get(), e)) != nullptr)
+      if (wp_->matchedLength == w.reading.size()) found = e;
+    ASSERT_NE(found, nullptr);
+    bool written = false;
+    const uint8_t* r = EntryRecords(found);
+    for (const uint8_t* const end = found + EntryLength(found); r < end && !written; ++r) {
+      const uint8_t wordClass = *r++;
+      for (; *r != 0xFF; r = SkipString(wp_.get(), r)) {
+        uint8_t out[64];
+        const size_t n = KanjiLength(wp_.get(), r, out, out + sizeof out, nullptr, nullptr, 0);
+        Bytes want;
+        for (size_t k = 0; k < w.string.size(); k += 2) want.insert(want.end(), {uint8_t(w.string[k] | 0x80), w.string[k + 1]});
+        written = written || (wordClass == w.wordClass && Bytes(out, out + n) == want);
+      }
+    }
+    EXPECT_TRUE(written);
+  }
+  EXPECT_TRUE(NewFailedChecks().empty());
+}
+
+}  // namespace
+}  // namespace kkc_test
