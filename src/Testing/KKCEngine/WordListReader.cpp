@@ -1,5 +1,7 @@
 #include "Testing/KKCEngine/WordListReader.h"
 
+#include <map>
+
 namespace kkc {
 namespace {
 
@@ -107,6 +109,31 @@ WordList ReadWordList(std::span<const uint8_t> text, const uint8_t (&okuriganaCl
     if (kept == 0) ++list.skippedLines;
   }
   return list;
+}
+
+DictionaryBuild FitDictionary(const std::vector<DictionaryWord>& words, unsigned& dropped, unsigned maxSegments) {
+  DictionaryBuild build = WriteDictionary(words, maxSegments);
+  dropped = 0;
+  if (build.error.empty()) return build;
+  std::vector<DictionaryWord> kept;
+  for (const unsigned cap : {16u, 8u, 4u, 2u, 1u}) {
+    std::map<std::vector<uint8_t>, unsigned> taken;
+    kept.clear();
+    for (const DictionaryWord& w : words)
+      if (taken[w.reading]++ < cap) kept.push_back(w);
+    build = WriteDictionary(kept, maxSegments);
+    if (build.error.empty()) {
+      dropped = static_cast<unsigned>(words.size() - kept.size());
+      return build;
+    }
+  }
+  for (size_t longest = kMaxDictionaryReading - 1; longest >= 1; --longest) {
+    std::erase_if(kept, [&](const DictionaryWord& w) { return w.reading.size() > longest; });
+    build = WriteDictionary(kept, maxSegments);
+    if (build.error.empty() || kept.empty()) break;
+  }
+  dropped = static_cast<unsigned>(words.size() - kept.size());
+  return build;
 }
 
 }  // namespace kkc

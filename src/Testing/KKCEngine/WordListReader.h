@@ -45,4 +45,12 @@ class KnownJISCodes {
 WordList ReadWordList(std::span<const uint8_t> eucText, const uint8_t (&okuriganaClass)[26],
                       const KnownJISCodes& known);
 
+// Writes the dictionary of a word list, leaving words out by a fixed rule
+// until it fits the segments and the index block: first each reading keeps
+// only its first 16, 8, 4, 2 and at last 1 words (a list gives a reading's
+// words in the order they are preferred), then the longest readings go.
+// `dropped` gets the number of words left out.
+DictionaryBuild FitDictionary(const std::vector<DictionaryWord>& words, unsigned& dropped,
+                              unsigned maxSegments = kMaxDictionarySegments);
+
 }  // namespace kkc

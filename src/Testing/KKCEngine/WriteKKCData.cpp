@@ -73,14 +73,17 @@ int main(int argc, char** argv) {
     std::vector<uint16_t> codes;
     for (const JISCode& c : CommittedJISCodes()) codes.push_back(static_cast<uint16_t>(c.row << 8 | c.cell));
     const kkc::WordList list = kkc::ReadWordList(text, grammar.okuriganaClass, kkc::KnownJISCodes(codes));
-    const kkc::DictionaryBuild build = kkc::WriteDictionary(list.words);
+    unsigned dropped = 0;
+    const kkc::DictionaryBuild build = kkc::FitDictionary(list.words, dropped);
     if (!build.error.empty()) {
       std::fprintf(stderr, "%s: %s\n", argv[3], build.error.c_str());
       return 1;
     }
-    std::fprintf(stderr, "%s: %u readings, %zu words in %u entries and %u segments; %u readings and %u words left out\n",
-                 argv[3], list.lines, list.words.size(), build.entries, build.segments, list.skippedLines,
-                 list.skippedWords);
+    std::fprintf(stderr,
+                 "%s: %u readings, %zu words read, %u readings and %u words left out; %u more words left out to fit, "
+                 "%u entries in %u segments\n",
+                 argv[3], list.lines, list.words.size(), list.skippedLines, list.skippedWords, dropped, build.entries,
+                 build.segments);
     if (!WriteFile(argv[4], build.bytes)) return 1;
   }
   return WriteFile(argv[2], grammar.tables) ? 0 : 1;

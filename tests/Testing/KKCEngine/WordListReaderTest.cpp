@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <map>
+
 #include "KKCFixture.h"
+#include "Locales/Japan/JISCodeTable.h"
+#include "Testing/KKCEngine/GrammarSource.h"
 #include "Testing/KKCEngine/KanjiStrings.h"
 
 namespace kkc_test {
@@ -139,6 +145,142 @@ TEST_F(WordListDictionaryTest, EachWordIsFoundAtItsReading) {
     EXPECT_TRUE(written);
   }
   EXPECT_TRUE(NewFailedChecks().empty());
+}
+
+}  // namespace
+}  // namespace kkc_test
+
+namespace kkc_test {
+namespace {
+
+using namespace kkc;
+
+// Readings of two to five characters, each with `perReading` two-character
+// words, the first of each reading marked by its second character.
+std::vector<DictionaryWord> ManyWords(unsigned readings, unsigned perReading) {
+  std::vector<DictionaryWord> words;
+  for (unsigned r = 0; r < readings; ++r) {
+    Bytes reading = {static_cast<uint8_t>(0x4F + r % 80), static_cast<uint8_t>(0x4F + r / 80)};
+    for (unsigned k = 0; k < r % 4; ++k) reading.push_back(0x58);
+    for (unsigned k = 0; k < perReading; ++k) {
+      KanjiStringBuilder s;
+      const uint8_t a[2] = {0x88, static_cast<uint8_t>(0x9F + k)}, b[2] = {0x89, static_cast<uint8_t>(0x40 + r % 60)};
+      s.AddCharacter(a, 2);
+      s.AddCharacter(b, 2);
+      words.push_back({reading, kNounClass, s.Finish()});
+    }
+  }
+  return words;
+}
+
+class FitDictionaryTest : public KKCCoreTest {
+ protected:
+  // Every kept word is found again at its reading and writes its string.
+  void ExpectFound(const DictionaryBuild& build, const std::vector<DictionaryWord>& words) {
+    dictionary_ = build.bytes;
+    Init();
+    ASSERT_EQ(wp_->dictionaries[0].segunit, build.segments);
+    for (const DictionaryWord& w : words) {
+      SetReading(w.reading);
+      ASSERT_TRUE(SelectDictionary(wp_.get(), 0));
+      const uint8_t* e = nullptr;
+      const uint8_t* found = nullptr;
+      while ((e = NextEntry(wp_.get(), e)) != nullptr)
+        if (wp_->matchedLength == w.reading.size()) found = e;
+      ASSERT_NE(found, nullptr);
+      Bytes want;
+      for (size_t k = 0; k < w.string.size(); k += 2) want.insert(want.end(), {uint8_t(w.string[k] | 0x80), w.string[k + 1]});
+      bool written = false;
+      const uint8_t* r = EntryRecords(found);
+      for (const uint8_t* const end = found + EntryLength(found); r < end && !written; ++r)
+        for (++r; *r != 0xFF; r = SkipString(wp_.get(), r)) {
+          uint8_t out[64];
+          const size_t n = KanjiLength(wp_.get(), r, out, out + sizeof out, nullptr, nullptr, 0);
+          written = written || Bytes(out, out + n) == want;
+        }
+      EXPECT_TRUE(written);
+    }
+    EXPECT_TRUE(NewFailedChecks().empty());
+  }
+};
+
+TEST_F(FitDictionaryTest, WordsAreLeftOutByTheRuleUntilTheDictionaryFits) {
+  const std::vector<DictionaryWord> words = ManyWords(120, 12);
+  unsigned dropped = 0;
+  // What fits is written whole.
+  DictionaryBuild build = FitDictionary(words, dropped);
+  ASSERT_EQ(build.error, "");
+  EXPECT_EQ(dropped, 0u);
+  ASSERT_GT(build.segments, 2u);
+  // Fewer segments: each reading keeps its first words, the largest share
+  // that fits.
+  struct Case {
+    unsigned segments, share;
+  };
+  for (const Case c : {Case{2, 4}, Case{1, 2}}) {
+    build = FitDictionary(words, dropped, c.segments);
+    ASSERT_EQ(build.error, "");
+    EXPECT_LE(build.segments, c.segments);
+    EXPECT_EQ(dropped, 120u * (12 - c.share));
+    std::vector<DictionaryWord> kept, twice;
+    for (size_t i = 0; i < words.size(); ++i) {
+      if (i % 12 < c.share) kept.push_back(words[i]);
+      if (i % 12 < 2 * c.share) twice.push_back(words[i]);
+    }
+    EXPECT_NE(WriteDictionary(twice, c.segments).error, "");
+    ExpectFound(build, kept);
+  }
+}
+
+TEST_F(FitDictionaryTest, WhenOneWordEachIsTooMuchTheLongestReadingsGo) {
+  const std::vector<DictionaryWord> words = ManyWords(400, 2);
+  unsigned dropped = 0;
+  const DictionaryBuild build = FitDictionary(words, dropped, 1);
+  ASSERT_EQ(build.error, "");
+  EXPECT_EQ(build.segments, 1u);
+  // Readings of two to five characters: those of three and fewer fit.
+  std::vector<DictionaryWord> kept, four;
+  for (size_t i = 0; i < words.size(); i += 2) {
+    if (words[i].reading.size() <= 3) kept.push_back(words[i]);
+    if (words[i].reading.size() <= 4) four.push_back(words[i]);
+  }
+  EXPECT_NE(WriteDictionary(four, 1).error, "");
+  EXPECT_EQ(dropped, words.size() - kept.size());
+  ExpectFound(build, kept);
+}
+
+// The installed word list, when there is one: what the package's dictionary
+// is written from.
+TEST_F(FitDictionaryTest, TheInstalledWordListIsFoundWhole) {
+  std::ifstream in(KKC_WORD_LIST, std::ios::binary);
+  if (!in) GTEST_SKIP() << "no word list installed";
+  const Bytes text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::ifstream g(KKC_GRAMMAR_SOURCE, std::ios::binary);
+  const CompiledGrammar grammar = CompileGrammar(std::string((std::istreambuf_iterator<char>(g)), {}));
+  ASSERT_EQ(grammar.error, "");
+  std::vector<uint16_t> codes;
+  for (const JISCode& c : CommittedJISCodes()) codes.push_back(static_cast<uint16_t>(c.row << 8 | c.cell));
+  const WordList list = ReadWordList(text, grammar.okuriganaClass, KnownJISCodes(codes));
+  ASSERT_GT(list.words.size(), 1000u);
+  unsigned dropped = 0;
+  const DictionaryBuild build = FitDictionary(list.words, dropped);
+  ASSERT_EQ(build.error, "");
+  // The words kept: each reading's first ones, by the rule.
+  std::map<Bytes, unsigned> perReading;
+  for (const DictionaryWord& w : list.words) ++perReading[w.reading];
+  std::vector<DictionaryWord> kept;
+  unsigned cap = 0;
+  for (cap = 1; cap <= 16; cap *= 2) {
+    size_t n = 0;
+    for (const auto& [r, count] : perReading) n += std::min(count, cap);
+    if (n == list.words.size() - dropped) break;
+  }
+  std::map<Bytes, unsigned> taken;
+  for (const DictionaryWord& w : list.words)
+    if (taken[w.reading]++ < cap) kept.push_back(w);
+  if (dropped == 0) kept = list.words;
+  ASSERT_EQ(kept.size(), list.words.size() - dropped);
+  ExpectFound(build, kept);
 }
 
 }  // namespace
