@@ -9,7 +9,6 @@
 #include "KKCFixture.h"
 #include "Locales/Japan/JISCodeTable.h"
 #include "Testing/KKCEngine/GrammarSource.h"
-#include "Testing/KKCEngine/KanjiStrings.h"
 
 namespace kkc_test {
 namespace {
@@ -123,26 +122,9 @@ TEST_F(WordListDictionaryTest, EachWordIsFoundAtItsReading) {
   dictionary_ = build.bytes;
   Init();
   for (const DictionaryWord& w : list.words) {
-    SetReading(w.reading);
-    ASSERT_TRUE(SelectDictionary(wp_.get(), 0));
-    const uint8_t* e = nullptr;
-    const uint8_t* found = nullptr;
-    while ((e = NextEntry(wp_.get(), e)) != nullptr)
-      if (wp_->matchedLength == w.reading.size()) found = e;
+    const uint8_t* const found = EntryOf(w.reading);
     ASSERT_NE(found, nullptr);
-    bool written = false;
-    const uint8_t* r = EntryRecords(found);
-    for (const uint8_t* const end = found + EntryLength(found); r < end && !written; ++r) {
-      const uint8_t wordClass = *r++;
-      for (; *r != 0xFF; r = SkipString(wp_.get(), r)) {
-        uint8_t out[64];
-        const size_t n = KanjiLength(wp_.get(), r, out, out + sizeof out, nullptr, nullptr, 0);
-        Bytes want;
-        for (size_t k = 0; k < w.string.size(); k += 2) want.insert(want.end(), {uint8_t(w.string[k] | 0x80), w.string[k + 1]});
-        written = written || (wordClass == w.wordClass && Bytes(out, out + n) == want);
-      }
-    }
-    EXPECT_TRUE(written);
+    EXPECT_TRUE(EntryWrites(found, w.wordClass, CharactersOf(w.string)));
   }
   EXPECT_TRUE(NewFailedChecks().empty());
 }
@@ -181,24 +163,9 @@ class FitDictionaryTest : public KKCCoreTest {
     Init();
     ASSERT_EQ(wp_->dictionaries[0].segunit, build.segments);
     for (const DictionaryWord& w : words) {
-      SetReading(w.reading);
-      ASSERT_TRUE(SelectDictionary(wp_.get(), 0));
-      const uint8_t* e = nullptr;
-      const uint8_t* found = nullptr;
-      while ((e = NextEntry(wp_.get(), e)) != nullptr)
-        if (wp_->matchedLength == w.reading.size()) found = e;
+      const uint8_t* const found = EntryOf(w.reading);
       ASSERT_NE(found, nullptr);
-      Bytes want;
-      for (size_t k = 0; k < w.string.size(); k += 2) want.insert(want.end(), {uint8_t(w.string[k] | 0x80), w.string[k + 1]});
-      bool written = false;
-      const uint8_t* r = EntryRecords(found);
-      for (const uint8_t* const end = found + EntryLength(found); r < end && !written; ++r)
-        for (++r; *r != 0xFF; r = SkipString(wp_.get(), r)) {
-          uint8_t out[64];
-          const size_t n = KanjiLength(wp_.get(), r, out, out + sizeof out, nullptr, nullptr, 0);
-          written = written || Bytes(out, out + n) == want;
-        }
-      EXPECT_TRUE(written);
+      EXPECT_TRUE(EntryWrites(found, w.wordClass, CharactersOf(w.string)));
     }
     EXPECT_TRUE(NewFailedChecks().empty());
   }
