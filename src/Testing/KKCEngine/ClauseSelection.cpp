@@ -291,6 +291,7 @@ void FlushAll(WorkArea* wp) {
 size_t convert_yomi(WorkArea* wp, const uint8_t* sjis, size_t length, uint8_t* result, size_t size) {
   if (size == 0) return 0;
   result[0] = 0;
+  if (wp->tables == nullptr) return 0;  // no tables bound
   const int codes = ToInternalReading(wp->symbolMap, sjis, length, wp->yomi, sizeof wp->yomi);
   if (codes < 0) return 0;
   ReleaseAllRecords(wp);
