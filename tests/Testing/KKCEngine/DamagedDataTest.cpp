@@ -70,7 +70,7 @@ TEST_F(DamagedDataTest, ADamagedDictionaryNeverCrashesTheCore) {
   ASSERT_EQ(FirstClause(wp_.get(), Sjis("かんじを")), "\x8A\xBF\x8E\x9A\x82\xF0");  // 漢字を, undamaged
   Exercise();
   uint32_t seed = 176;
-  for (int variant = 0; variant < 120; ++variant) {
+  for (int variant = 0; variant < 1400; ++variant) {
     dictionary_ = good;
     // A few bytes anywhere, or many in one segment's entries.
     const unsigned n = variant % 3 == 0 ? 40 : 4;
@@ -86,11 +86,11 @@ TEST_F(DamagedDataTest, ADamagedDictionaryNeverCrashesTheCore) {
 
 TEST_F(DamagedDataTest, DamagedConstantTablesNeverCrashTheCore) {
   uint32_t seed = 2125;
-  for (int variant = 0; variant < 120; ++variant) {
+  for (int variant = 0; variant < 300; ++variant) {
     tables_ = grammar_;
     // The grammar's lists and the class directory, where offsets and lengths
-    // are read.
-    const size_t from = variant % 2 ? kConjugationOffset : kAncillaryRulesOffset;
+    // are read, or anywhere.
+    const size_t from = variant % 3 == 0 ? kConjugationOffset : variant % 3 == 1 ? kAncillaryRulesOffset : 0;
     for (unsigned k = 0; k < 6; ++k)
       tables_[from + Next(seed) % (tables_.size() - from)] = static_cast<uint8_t>(Next(seed));
     dictionary_ = FixtureDictionary();
