@@ -65,6 +65,7 @@ class Compiler {
   CompiledGrammar Run(std::string_view source) {
     result_.tables = WriteFixedTableRows();
     result_.tables.resize(kTablesHeadSize);
+    fixed_ = result_.tables;
     std::fill(bitmapOf_, bitmapOf_ + 256, 0xFF);
     std::fill(endingsOf_, endingsOf_ + 256, 0xFFFF);
     unsigned lineNumber = 0;
@@ -126,7 +127,15 @@ class Compiler {
         why = "no right class is kept for class " + w[1];
         return false;
       }
-      *T((verb == "flags" ? kClassFlagsOffset : kRightClassOffset) + a) = static_cast<uint8_t>(b);
+      const size_t at = (verb == "flags" ? kClassFlagsOffset : kRightClassOffset) + a;
+      if (fixed_[at] != 0 && fixed_[at] != b) {
+        char text[80];
+        std::snprintf(text, sizeof text, "the shared rows give class %s's %s as 0x%02X", w[1].c_str(),
+                      verb == "flags" ? "flags" : "right class", fixed_[at]);
+        why = text;
+        return false;
+      }
+      *T(at) = static_cast<uint8_t>(b);
       return true;
     }
     if (verb == "prefix") {
@@ -151,8 +160,15 @@ class Compiler {
         return false;
       }
       const size_t columns = clause ? kClauseConnectColumns : kNumberClassConnectColumns;
-      return Values(w, 2, columns, clause ? 20 : 15,
-                    T((clause ? kClauseConnectOffset : kNumberClassConnectOffset) + a * columns), why);
+      const size_t at = (clause ? kClauseConnectOffset : kNumberClassConnectOffset) + a * columns;
+      if (!Values(w, 2, columns, clause ? 20 : 15, T(at), why)) return false;
+      const auto given = fixed_.begin() + static_cast<long>(at);
+      if (std::any_of(given, given + static_cast<long>(columns), [](uint8_t v) { return v != 0; }) &&
+          !std::equal(given, given + static_cast<long>(columns), T(at))) {
+        why = "the shared rows give " + verb.substr(0, verb.size() - 3) + " row " + w[1];
+        return false;
+      }
+      return true;
     }
     if (verb == "bitmap") {
       if (w.size() < 2 || bitmaps_.count(w[1])) {
@@ -349,6 +365,7 @@ class Compiler {
   }
 
   CompiledGrammar result_;
+  Bytes fixed_;  // the shared rows, which the source may not change
   std::map<std::string, unsigned> bitmaps_;
   uint8_t bitmapOf_[256];
   uint16_t endingsOf_[256];

@@ -21,8 +21,10 @@
 //                        class C (read by the word-list reader)
 //   role C TEXT          class C is one the core's algorithms assume
 //
-// Classes given a role must have flags, a right class or a bitmap; the
-// compiler reports each one that has none.
+// Values the shared rows give (the sample flags, right classes and
+// connection rows) may be repeated but not changed. Classes given a role
+// must have flags, a right class or a bitmap; the compiler reports each one
+// that has none.
 #pragma once
 
 #include <cstdint>

@@ -123,6 +123,14 @@ TEST(GrammarSourceTest, AFaultySourceIsRefusedWithItsLine) {
       {"rule を 1 2 0\n", "line 1: not a strength (1 to 256): 0"},
       {"rule あいうえおかきくけ 1 2\n", "an ancillary word too long to follow the one before it"},
       {"okurigana K 1\n", "line 1: okurigana takes a letter and a class"},
+      // The shared rows stay as given.
+      {"flags 5 0x87\nflags 5 0x80\n", "line 2: the shared rows give class 5's flags as 0x87"},
+      {"right 0x1D 0xF7\n", "line 1: the shared rows give class 0x1D's right class as 0xFD"},
+      {"numberrow 0 0 7 7 7 7 7 7 7 7 7 7 7 2 4 4 4 4 4 0 0 0 4 4 4 4 4 4 4 4 4 4\n"
+       "numberrow 0 0 7 7 7 7 7 7 7 7 7 7 7 2 4 4 4 4 4 0 0 0 4 4 4 4 4 4 4 4 4 5\n",
+       "line 2: the shared rows give number row 0"},
+      {"clauserow 5 0 8 8 8 8 8 7 8 8 8 8 8 3 6 7 3 3 5 0 3 3 3 3 3 3 3 5 5 5 5 5 5 5 5 5 5 8 8 11 5 7 7 7 7 8\n",
+       "line 1: the shared rows give clause row 5"},
   };
   for (const Case& c : cases) EXPECT_EQ(CompileGrammar(c.source).error, c.error) << c.source;
   // Endings beyond their region.
