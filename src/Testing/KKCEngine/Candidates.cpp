@@ -358,6 +358,7 @@ size_t list_candidates(WorkArea* wp, const uint8_t* sjis, size_t length, uint8_t
   wp->numberCandidateCount = 0;
   wp->currentCandidate = 0;
   ClearOutput(result, size);
+  if (wp->tables == nullptr) return 0;  // no tables bound
   // At most 128 bytes, a two-byte character only whole.
   size_t take = 0;
   while (take < length) {
@@ -390,7 +391,7 @@ size_t list_candidates(WorkArea* wp, const uint8_t* sjis, size_t length, uint8_t
 
 size_t next_candidate(WorkArea* wp, uint8_t* result, size_t size, unsigned mode) {
   ClearOutput(result, size);
-  if (wp->candidateCount == 0 || wp->keptClauseList == nullptr) return 0;
+  if (wp->tables == nullptr || wp->candidateCount == 0 || wp->keptClauseList == nullptr) return 0;
   if (mode == 0 && wp->currentCandidate < wp->candidateCount) {
     ++wp->currentCandidate;
   } else {

@@ -7,6 +7,7 @@
 #include "Testing/KKCEngine/Dictionary.h"
 #include "Testing/KKCEngine/GrammarTables.h"
 #include "Testing/KKCEngine/InternalCode.h"
+#include "Testing/KKCEngine/KKCCheck.h"
 #include "Testing/KKCEngine/RecordPools.h"
 #include "Testing/KKCEngine/WordLookup.h"
 
@@ -291,6 +292,7 @@ void FlushAll(WorkArea* wp) {
 size_t convert_yomi(WorkArea* wp, const uint8_t* sjis, size_t length, uint8_t* result, size_t size) {
   if (size == 0) return 0;
   result[0] = 0;
+  if (wp->tables == nullptr) return 0;  // no tables bound
   const int codes = ToInternalReading(wp->symbolMap, sjis, length, wp->yomi, sizeof wp->yomi);
   if (codes < 0) return 0;
   ReleaseAllRecords(wp);
@@ -310,6 +312,11 @@ size_t convert_yomi(WorkArea* wp, const uint8_t* sjis, size_t length, uint8_t* r
       if (l.clauses == nullptr) break;  // no record to be had
     }
     ClauseRecord* const chosen = ChooseClause(wp);
+    // Only damaged tables make a clause that covers nothing or runs past the
+    // reading: the conversion ends there rather than standing still.
+    const bool sound = chosen->length != 0 && chosen->length <= wp->charsLeft;
+    KKC_CHECK(sound, "chosen->length != 0 && chosen->length <= wp->charsLeft");
+    if (!sound) break;
     wp->prevWordClass = chosen->jnode->wordClass;
     wp->prevRightClass = chosen->rightClass;
     // Keep the clauses of the chosen length, the chosen one first.
@@ -317,7 +324,8 @@ size_t convert_yomi(WorkArea* wp, const uint8_t* sjis, size_t length, uint8_t* r
     ClauseRecord** tail = &chosen->next;
     ClauseRecord* rest = nullptr;
     ClauseRecord** restTail = &rest;
-    for (ClauseRecord* c = wp->keptClauseList; c != nullptr;) {
+    unsigned steps = 0;
+    for (ClauseRecord* c = wp->keptClauseList; c != nullptr && steps <= kMaxClrecCount; ++steps) {
       ClauseRecord* const next = c->next;
       if (c != chosen) {
         ClauseRecord*** to = c->length == chosen->length ? &tail : &restTail;
@@ -325,6 +333,13 @@ size_t convert_yomi(WorkArea* wp, const uint8_t* sjis, size_t length, uint8_t* r
         *to = &c->next;
       }
       c = next;
+    }
+    // A list longer than the pool has come round on itself (damaged data
+    // can bring that about): give up the conversion and every record.
+    KKC_CHECK(steps <= kMaxClrecCount, "steps <= MaxClrecCount");
+    if (steps > kMaxClrecCount) {
+      ReleaseAllRecords(wp);
+      break;
     }
     *tail = nullptr;
     *restTail = nullptr;

@@ -249,8 +249,9 @@ class SegmentPacker {
 
 }  // namespace
 
-DictionaryBuild WriteDictionary(const std::vector<DictionaryWord>& words) {
+DictionaryBuild WriteDictionary(const std::vector<DictionaryWord>& words, unsigned maxSegments) {
   DictionaryBuild build;
+  maxSegments = std::min(maxSegments, kMaxDictionarySegments);
   for (const DictionaryWord& w : words) {
     build.error = CheckWord(w);
     if (!build.error.empty()) return build;
@@ -275,9 +276,9 @@ DictionaryBuild WriteDictionary(const std::vector<DictionaryWord>& words) {
     packer.Add(e);
   }
   if (!packer.Empty()) close();
-  if (segments.size() > kMaxDictionarySegments) {
+  if (segments.size() > maxSegments) {
     build.error = "the words need " + std::to_string(segments.size()) + " segments; a dictionary holds at most " +
-                  std::to_string(kMaxDictionarySegments);
+                  std::to_string(maxSegments);
     return build;
   }
   if (index.size() > kIdxLen) {

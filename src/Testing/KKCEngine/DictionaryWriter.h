@@ -46,7 +46,9 @@ struct DictionaryBuild {
 };
 
 // Words of equal reading share an entry, words of equal reading and class a
-// record; a repeated string of a record is written once.
-DictionaryBuild WriteDictionary(const std::vector<DictionaryWord>& words);
+// record; a repeated string of a record is written once. More segments than
+// `maxSegments` (at most kMaxDictionarySegments) are refused.
+DictionaryBuild WriteDictionary(const std::vector<DictionaryWord>& words,
+                                unsigned maxSegments = kMaxDictionarySegments);
 
 }  // namespace kkc

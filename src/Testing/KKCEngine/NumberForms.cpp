@@ -46,23 +46,32 @@ bool Cut(const WorkArea* wp, const uint8_t* p, const uint8_t* end, Tokens& t) {
 
 class Writer {
  public:
-  Writer(uint8_t* out, uint8_t* end) : out_(out), end_(end) {}
-  // Character i of a two-byte string.
+  Writer(const WorkArea* wp, uint8_t* out, uint8_t* end) : wp_(wp), out_(out), end_(end) {}
+  // Character i of one of the number strings (the digit strings have 12
+  // characters, the unit strings 3); a character the string does not have,
+  // as damaged number words may ask for, ends the output.
   void Char(const uint8_t* table, unsigned i) {
-    if (table == nullptr || end_ - out_ < 2) {
+    const unsigned chars = table == wp_->n1tbl || table == wp_->n2tbl || table == wp_->n4tbl ? 12 : 3;
+    if (table == nullptr || i >= chars) {
       end_ = out_;
       return;
     }
-    *out_++ = table[2 * i];
-    *out_++ = table[2 * i + 1];
+    Put(table[2 * i], table[2 * i + 1]);
   }
-  void Comma() {
-    static const uint8_t kComma[] = {0x81, 0x43};
-    Char(kComma, 0);
-  }
+  void Comma() { Put(0x81, 0x43); }
   uint8_t* Out() const { return out_; }
 
  private:
+  void Put(uint8_t lead, uint8_t trail) {
+    if (end_ - out_ < 2) {
+      end_ = out_;
+      return;
+    }
+    *out_++ = lead;
+    *out_++ = trail;
+  }
+
+  const WorkArea* wp_;
   uint8_t* out_;
   uint8_t* end_;
 };
@@ -213,7 +222,7 @@ uint8_t* WriteNumber(WorkArea* wp, unsigned form, const uint8_t* reading, const 
   if (form >= kNumberFormCount) return nullptr;
   const NumberForm& f = wp->cvtnum[form];
   Tokens t;
-  Writer w(out, outEnd);
+  Writer w(wp, out, outEnd);
   bool parsed = Cut(wp, reading, end, t);
   if (parsed) {
     switch (f.func) {

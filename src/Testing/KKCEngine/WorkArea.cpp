@@ -1,5 +1,9 @@
 #include "Testing/KKCEngine/WorkArea.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <cstring>
+#include <iterator>
 #include <type_traits>
 
 #include "Testing/KKCEngine/ConstantTableWriter.h"
@@ -143,6 +147,21 @@ void SetTablePointers(WorkArea* wp, const uint8_t* end) {
   SetClassLists(wp, SetAncillaryRules(wp, end), end);
 }
 
+// Nothing of refused tables stays bound, nor of tables bound before them
+// (they may have moved or gone): the core calls refuse to work until tables
+// are bound again.
+void ClearTablePointers(WorkArea* wp) {
+  const size_t from = offsetof(WorkArea, tables), to = offsetof(WorkArea, gJrecCount);
+  std::memset(reinterpret_cast<uint8_t*>(wp) + from, 0, to - from);
+  std::fill(std::begin(wp->prefixStrings), std::end(wp->prefixStrings), nullptr);
+  std::fill(std::begin(wp->suffixTables), std::end(wp->suffixTables), nullptr);
+  std::fill(std::begin(wp->numberForms), std::end(wp->numberForms), nullptr);
+  std::fill(std::begin(wp->ancillaryRules), std::end(wp->ancillaryRules), nullptr);
+  std::fill(std::begin(wp->connectBitmaps), std::end(wp->connectBitmaps), nullptr);
+  std::fill(std::begin(wp->conjugationLists), std::end(wp->conjugationLists), nullptr);
+  for (NumberForm& f : wp->cvtnum) f.suuji = f.kurai = nullptr;
+}
+
 }  // namespace
 
 WorkArea* KKCWorkPtr() { return gCurrentWorkArea; }
@@ -153,7 +172,7 @@ size_t WorkAreaSize() { return sizeof(WorkArea); }
 void BindConstantTables(WorkArea* wp, std::span<const uint8_t> tables) {
   KKC_CHECK(tables.size() > kAncillaryRulesOffset, "tableSize > kAncillaryRulesOffset");
   if (tables.size() <= kAncillaryRulesOffset) {
-    wp->tables = nullptr;
+    ClearTablePointers(wp);
     return;
   }
   const bool dispatchUnset = wp->makekan_func[0] == nullptr;

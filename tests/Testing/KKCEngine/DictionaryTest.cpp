@@ -364,12 +364,7 @@ TEST_F(DictionaryRoundTripTest, EveryWordIsFoundAtItsReadingAndWritesItsString) 
   ASSERT_EQ(wp_->dictionaries[0].segunit, build.segments);
   size_t commonUses = 0;
   for (const DictionaryWord& w : words) {
-    SetReading(w.reading);
-    ASSERT_TRUE(SelectDictionary(wp_.get(), 0));
-    const uint8_t* e = nullptr;
-    const uint8_t* found = nullptr;
-    while ((e = NextEntry(wp_.get(), e)) != nullptr)
-      if (wp_->matchedLength == w.reading.size()) found = e;
+    const uint8_t* const found = EntryOf(w.reading);
     ASSERT_NE(found, nullptr);
     // The record of the word's class holds a string that writes the word's.
     // The entry's segment is the current one: nothing was searched since.

@@ -14,6 +14,7 @@
 #include "Testing/KKCEngine/ConstantTableWriter.h"
 #include "Testing/KKCEngine/ConstantTables.h"
 #include "Testing/KKCEngine/Dictionary.h"
+#include "Testing/KKCEngine/KanjiStrings.h"
 #include "Testing/KKCEngine/WorkArea.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 
@@ -77,6 +78,13 @@ inline Bytes Sjis(std::string_view utf8) {
     out.push_back(static_cast<uint8_t>(code >> 8));
     out.push_back(static_cast<uint8_t>(code));
   }
+  return out;
+}
+
+// What a string of two-byte character items writes.
+inline Bytes CharactersOf(const Bytes& items) {
+  Bytes out;
+  for (size_t k = 0; k + 1 < items.size(); k += 2) out.insert(out.end(), {uint8_t(items[k] | 0x80), items[k + 1]});
   return out;
 }
 
@@ -165,6 +173,33 @@ class KKCCoreTest : public ::testing::Test {
     while ((e = kkc::NextEntry(wp_.get(), e)) != nullptr && lengths.size() < 64)
       lengths.push_back(wp_->matchedLength);
     return lengths;
+  }
+
+  // The entry NextEntry yields for the whole reading (internal code); nil
+  // when there is none.
+  const uint8_t* EntryOf(const Bytes& reading) {
+    SetReading(reading);
+    EXPECT_TRUE(kkc::SelectDictionary(wp_.get(), 0));
+    const uint8_t* e = nullptr;
+    const uint8_t* found = nullptr;
+    while ((e = kkc::NextEntry(wp_.get(), e)) != nullptr)
+      if (wp_->matchedLength == reading.size()) found = e;
+    return found;
+  }
+
+  // Whether a string of the entry's records of the class writes `want` (its
+  // runs over no reading).
+  bool EntryWrites(const uint8_t* entry, unsigned wordClass, const Bytes& want) {
+    const uint8_t* r = kkc::EntryRecords(entry);
+    for (const uint8_t* const end = entry + kkc::EntryLength(entry); r < end; ++r) {
+      const uint8_t c = *r++;
+      for (; *r != 0xFF; r = kkc::SkipString(wp_.get(), r)) {
+        uint8_t out[128];
+        const size_t n = kkc::KanjiLength(wp_.get(), r, out, out + sizeof out, nullptr, nullptr, 0);
+        if (c == wordClass && Bytes(out, out + n) == want) return true;
+      }
+    }
+    return false;
   }
 
   std::vector<std::string> NewFailedChecks() const {
