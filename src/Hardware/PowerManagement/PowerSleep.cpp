@@ -31,6 +31,7 @@
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iInterruptAndSleep;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iInterruptTryToSleep;
@@ -214,6 +215,7 @@ void Power_ScavengeAndGarbageCollect(bool beforeSleep) {
 }
 
 void Power_RestartAndThenPowerDown() {
+  if (Object_HasObject(iSystem.Value())) Intrinsic(kDriveBusyCursorIntrinsic);
   CommitAllChangesOfTheSystem();
   if (Object_HasObject(iSystem.Value())) ClassMethod(kSystemClass, kScheduledShutdownClassOperation);
   SetShutdownReason(kRestartPowerDownShutdown);
@@ -241,18 +243,6 @@ void Power_ShutDownProperly(RAMReference self, bool canPreserve) {
 }
 
 namespace {
-
-template <class Change>
-void ChangeVault(Change change) {
-  VaultRecord copy = VaultWorkingCopy();
-  ReadVaultFields(copy);
-  change(copy);
-  WriteVaultFields(copy);
-}
-
-void SetCanPreserveTransient(bool canPreserve) {
-  ChangeVault([&](VaultRecord copy) { copy.SetFlag2(VaultRecord::canPreserveTransient, canPreserve); });
-}
 
 // The first pass: everything kept, the wake-up sources armed, the display
 // off and the supply told to shut down, which does not return.

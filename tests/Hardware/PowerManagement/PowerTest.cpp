@@ -1107,6 +1107,7 @@ TEST_F(PowerSleepTest, TheScavengingIsEndedByThePowerButtonAndAbandonedForOtherA
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     gSleep.shutdowns = gSleep.compactions = 0;
+    gBusyCursorDrives = 0;
     gSleep.powerHeld = c.power;
     gSleep.optionHeld = c.option;
     gSleep.touchBusy = c.touch;
@@ -1127,6 +1128,7 @@ TEST_F(PowerSleepTest, TheScavengingIsEndedByThePowerButtonAndAbandonedForOtherA
     EXPECT_EQ(restarted, c.restarts);
     if (c.restarts) {
       EXPECT_EQ(TheVault().ShutdownReason(), kRestartPowerDownShutdown);
+      EXPECT_EQ(gBusyCursorDrives, 1u) << "the busy cursor while everything is committed";
     }
     EXPECT_EQ(ReadWordField(iPower, f::kLastActivityTime) == Now(), c.postponed || c.sleeps);
     abortIdle = 0;
