@@ -17,6 +17,10 @@
 #include "../Servers/ServerWorld.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/PowerManagement/PowerSleep.h"
+#include "Hardware/PowerManagement/PowerDoze.h"
+#include "Hardware/Power/ProcessorDoze.h"
+#include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/InterruptPoints.h"
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Platform/Board/BoardReset.h"
@@ -24,6 +28,7 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/Semaphore/PendingSemaphores.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "Hardware/PowerManagement/PowerSupplyGen2KTV.h"
@@ -1164,4 +1169,56 @@ TEST_F(PowerSleepTest, AnAttemptWithoutItsBufferTravelsInTheParameterAndARefusal
   EXPECT_EQ(gSleep.shutdowns, 2u);
   EXPECT_EQ(powerButtonAlreadyPushed, 0);
   EXPECT_EQ(ReadWordField(iPower, f::kLastActivityTime), Now()) << "sleep postponed";
+}
+
+// Sleep asked for by an interrupt while the processor dozes (the first
+// interrupt point of a doze is the doze's own).
+void AskForSleepWhileDozing() {
+  if (PowerStandIn::SleepState() == 1) PowerStandIn::SetSleepState(2);
+}
+
+TEST_F(PowerSleepTest, TheProcessorDozesOnlyWhenAllowedIdleAndWithNothingMadeRunnable) {
+  const Address powerControl = Board::kSystemControllerRegisterBlock + ostra_registers::kPowerControl;
+  const RAMReference holder = NewClient();
+  Call(iPower, op::kRegisterForSleepPrevention, holder.Value(), 1);
+  struct Case {
+    const char* what;
+    bool holdDoze, touchBusy, runnable, sleepAsked;
+    bool dozed;
+  };
+  const Case cases[] = {
+      {"idle: it dozes", false, false, false, false, true},
+      {"a member holds dozing off", true, false, false, false, false},
+      {"the touch server busy", false, true, false, false, false},
+      {"work an interrupt made runnable: back at once", false, false, true, false, false},
+      {"sleep asked for while dozing: the attempt follows", false, false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Call(holder, mixin::kSetDozeCount, c.holdDoze ? 1 : 0);
+    Call(iPower, op::kUpdateDozeCount);
+    gSleep.touchBusy = c.touchBusy;
+    // A release an interrupt left pending (its object need not be a
+    // semaphore for the doze to see it).
+    if (c.runnable) Semaphore_ReleaseSoon(holder);
+    TheVault().SetShutdownReason(0);
+    Board::SetInterruptPointObserver(c.sleepAsked ? &AskForSleepWhileDozing : nullptr);
+    Board::StoreRegister(powerControl, 0x20000001);
+    Board::StartRecordingRegisterWrites();
+    EXPECT_EQ(Power_TryToDoze(iPower), c.dozed);
+    std::vector<uint32_t> powerWrites;
+    for (const Board::RegisterWrite& w : Board::StopRecordingRegisterWrites())
+      if (w.address == powerControl) powerWrites.push_back(w.value);
+    Board::SetInterruptPointObserver(nullptr);
+    const std::vector<uint32_t> dozeWrites = {0x20000001, 0x20000011};
+    EXPECT_EQ(powerWrites, c.dozed ? dozeWrites : std::vector<uint32_t>())
+        << "bit 4 cleared, then set to stop the processor";
+    EXPECT_EQ(TheVault().ShutdownReason(), c.sleepAsked ? kSleepTimerShutdown : 0u);
+    RunTheQueue();
+    EXPECT_EQ(gSleep.shutdowns, c.sleepAsked ? 1u : 0u) << "the attempt to sleep ran";
+    EXPECT_EQ(PowerStandIn::SleepState(), 0) << "awake again";
+    while (!Semaphore_CheckPendingSemaphore().IsNil()) {
+    }
+    gSleep.shutdowns = 0;
+  }
 }
