@@ -269,7 +269,7 @@ void Power_ResetSleepAlarm(RAMReference self) {
 
 void Power_AdvanceSleepState() {
   SetShutdownReason(kSleepTimerShutdown);
-  PowerStandIn::TryToSleep(false);
+  if (Object_HasObject(iPower.Value())) Power_RunSoonTryToGCAndSleep(iPower, false, true);
 }
 
 void Power_PostponeSleep(RAMReference self) {

@@ -895,8 +895,11 @@ TEST_F(PowerTest, PostponingSleepArmsTheSleepTimerUnlessSleepIsOffOrDockedAndIts
   Board::AdvanceClock(uint64_t(60000) * 4096 / 125 + 64);
   FireTimers();
   EXPECT_EQ(TheVault().ShutdownReason(), kSleepTimerShutdown);
-  EXPECT_EQ(PowerStandIn::SleepRequests(), 1u);
   EXPECT_TRUE(QueuedTimerElement(sleepTimer).IsNil());
+  // The attempt runs soon: with a collection due (no interval set) it
+  // collects and then restarts to power down.
+  EXPECT_THROW(Semaphore_CheckPendingRun(false), Board::WarmReset);
+  EXPECT_EQ(TheVault().ShutdownReason(), kRestartPowerDownShutdown);
   timerGlobals = Address();  // the queue lived in this world's heap
   PowerStandIn::Reset();
 }
