@@ -956,6 +956,10 @@ struct SleepWorldState {
   std::vector<uint32_t> wakeCauses;  // bits of interrupt5 found by the boot, per wake-up
   uint32_t shutdowns = 0, compactions = 0, commits = 0, poweringUps = 0, poweringDowns = 0;
   bool outOfMemory = false;
+  // As the supply found them when told to shut down.
+  bool preservingAtShutdown = false, poweringDownAtShutdown = false;
+  uint32_t mirror5AtShutdown = 0;
+  uint8_t sleepStateAtShutdown = 0;
 };
 SleepWorldState gSleep;
 
@@ -993,6 +997,10 @@ class PowerSleepTest : public PowerWakeUpTest {
     });
     const CodeWord shutdown = routine(27156, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
       const uint32_t at = gSleep.shutdowns++;
+      gSleep.preservingAtShutdown = TheVault().Flag2(VaultRecord::canPreserveTransient);
+      gSleep.poweringDownAtShutdown = PowerStandIn::PoweringDown();
+      gSleep.mirror5AtShutdown = wakeInterrupt5mirror;
+      gSleep.sleepStateAtShutdown = PowerStandIn::SleepState();
       wakeInterrupt1mirror = wakeInterrupt2mirror = wakeInterrupt3mirror = wakeInterrupt4mirror = 0;
       wakeInterrupt5mirror = at < gSleep.wakeCauses.size() ? gSleep.wakeCauses[at] : 1u << 23;
       Fail(iWarmStartException);
@@ -1073,9 +1081,20 @@ TEST_F(PowerSleepTest, TheUsersRequestRecordsPOFFAndSleepsAndTheWakeUpPowersUpOn
   EXPECT_EQ(gSleep.poweringDowns, 1u);
   EXPECT_EQ(gSleep.poweringUps, 1u) << "woken by the power button: powered up exactly once";
   EXPECT_GE(gSleep.commits, 2u) << "everything committed before sleeping";
+  EXPECT_TRUE(gSleep.preservingAtShutdown) << "the transient objects may be kept";
+  EXPECT_TRUE(gSleep.poweringDownAtShutdown);
+  EXPECT_EQ(gSleep.sleepStateAtShutdown, 2);
+  EXPECT_EQ(gSleep.mirror5AtShutdown, 0u) << "the power button's source armed (its own bits left out)";
   EXPECT_EQ(PowerStandIn::SleepState(), 0);
   EXPECT_FALSE(PowerStandIn::PoweringDown());
   EXPECT_FALSE(TheVault().Flag2(VaultRecord::canPreserveTransient)) << "cleared by the resume";
+  // Asked to discard the transient objects: the next sleep may not keep them.
+  discardTransientOnNextBoot = 1;
+  Power_TryToSleep(iPower, true);
+  RunTheQueue();
+  EXPECT_EQ(gSleep.shutdowns, 2u);
+  EXPECT_FALSE(gSleep.preservingAtShutdown);
+  discardTransientOnNextBoot = 0;
   EXPECT_EQ(Call(iPower, op::kWakeUpEventEnabled, 3) & 0xFF, 1u) << "the power button armed for the sleep";
   EXPECT_TRUE(Call(iPower, op::kLastDeviceWakeUp, 3) & 0xFF) << "and judged the cause";
 }
