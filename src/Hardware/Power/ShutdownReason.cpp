@@ -4,18 +4,6 @@
 
 static_assert(kExceptionShutdown == FourCharacterCode("EXPT"));
 
-namespace {
-
-template <class Change>
-void ChangeVault(Change change) {
-  VaultRecord copy = VaultWorkingCopy();
-  ReadVaultFields(copy);
-  change(copy);
-  WriteVaultFields(copy);
-}
-
-}  // namespace
-
 // The power manager's own copy of the reason comes with the power manager;
 // until then the vault is the only place that keeps it.
 void SetShutdownReason(uint32_t reason) { EarlySetShutdownReason(reason); }
@@ -30,4 +18,8 @@ void SetShutdownExceptionAndReason(uint32_t exception, uint32_t reason) {
 
 void EarlySetShutdownReason(uint32_t reason) {
   ChangeVault([&](VaultRecord copy) { copy.SetShutdownReason(reason); });
+}
+
+void SetCanPreserveTransient(bool canPreserve) {
+  ChangeVault([&](VaultRecord copy) { copy.SetFlag2(VaultRecord::canPreserveTransient, canPreserve); });
 }

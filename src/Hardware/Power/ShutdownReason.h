@@ -3,6 +3,8 @@
 
 #include <cstdint>
 
+#include "Runtime/Vault/Vault.h"
+
 // The system reaches these as intrinsics 0x375 and 0x376 (the core enters
 // them in its intrinsic table); the words are stored as they come.
 
@@ -15,3 +17,14 @@ inline constexpr uint32_t kExceptionShutdown = 0x45585054;  // "EXPT"
 void SetShutdownExceptionAndReason(uint32_t exception, uint32_t reason);
 // The shutdown reason, before the object runtime exists.
 void EarlySetShutdownReason(uint32_t reason);
+
+// The vault read into its working copy, changed there and written back.
+template <class Change>
+void ChangeVault(Change change) {
+  VaultRecord copy = VaultWorkingCopy();
+  ReadVaultFields(copy);
+  change(copy);
+  WriteVaultFields(copy);
+}
+// The vault's canPreserveTransient bit: whether the next wake-up may resume.
+void SetCanPreserveTransient(bool canPreserve);

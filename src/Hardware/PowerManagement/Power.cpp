@@ -4,6 +4,7 @@
 
 #include "Hardware/PowerManagement/CanPreventSleep.h"
 #include "Hardware/PowerManagement/PowerManagementCodeWords.h"
+#include "Hardware/PowerManagement/PowerSleep.h"
 #include "Hardware/PowerManagement/PowerSupplyOperations.h"
 #include "Hardware/PowerManagement/UsesExtraPower.h"
 #include "Hardware/Power/ShutdownReason.h"
@@ -268,7 +269,7 @@ void Power_ResetSleepAlarm(RAMReference self) {
 
 void Power_AdvanceSleepState() {
   SetShutdownReason(kSleepTimerShutdown);
-  PowerStandIn::TryToSleep(false);
+  if (Object_HasObject(iPower.Value())) Power_RunSoonTryToGCAndSleep(iPower, false, true);
 }
 
 void Power_PostponeSleep(RAMReference self) {
@@ -374,14 +375,10 @@ const NamedRoutine kRoutines[] = {
      "Power_PowerDown"},
     {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Power_LowPowerMode(Ref(s)) ? 1 : 0; },
      "Power_LowPowerMode"},
-    // The garbage timer's run-soon work: the collection and sleep attempt
-    // itself is the sleep side's; until it is there a due collection only
-    // waits for the next round, as one found not due does.
+    // The garbage timer's run-soon work: a due collection is an attempt
+    // that does not sleep after it (PowerSleep.cpp).
     {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
-       if (Object_HasObject(iPower.Value())) {
-         Power_GarbageCollectionDue(iPower);
-         Power_ResetGarbageTimer(iPower);
-       }
+       Power_GarbageTimerFired();
        return 0;
      },
      "GarbageTimerFired"},

@@ -14,4 +14,5 @@ inline constexpr CodeWord kPowerSupplyFirst = SystemCode(21970);          // to 
 inline constexpr CodeWord kPowerFirst = SystemCode(21990);                // to 22039
 inline constexpr CodeWord kPowerWakeUpFirst = SystemCode(25700);          // to 25739
 inline constexpr CodeWord kPowerBatteryWatchFirst = SystemCode(25740);    // to 25779
+inline constexpr CodeWord kPowerSleepFirst = SystemCode(27000);          // to 27049
 }  // namespace power_management_code_words

@@ -5,6 +5,7 @@
 #include "Hardware/PowerManagement/CanPreventSleep.h"
 #include "Hardware/PowerManagement/MainBatteryServer.h"
 #include "Hardware/PowerManagement/Power.h"
+#include "Hardware/PowerManagement/PowerSleep.h"
 #include "Hardware/PowerManagement/PowerSupplyGen2KTV.h"
 #include "Hardware/PowerManagement/UsesExtraPower.h"
 
@@ -18,4 +19,5 @@ void InstallPowerManagementRoutines() {
   InstallPowerRoutines();
   InstallPowerWakeUpRoutines();
   InstallPowerBatteryWatchRoutines();
+  InstallPowerSleepRoutines();
 }

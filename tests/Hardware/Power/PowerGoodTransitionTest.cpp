@@ -26,7 +26,8 @@ TEST(PowerGoodTransitionTest, ALostPowerShutsDownAndAGoodOneIsAcknowledged) {
   };
   const Case cases[] = {
       {"came good", kPowerCameGoodBit | 0x10, false, 0x10},
-      {"lost", kPowerLostBit | 0x10, true, 0x10},
+      // The common shutdown clears every interrupt status before the cut.
+      {"lost", kPowerLostBit | 0x10, true, 0},
       {"both", kPowerGoodTransitionBits, true, 0},
       {"neither", 0x10, false, 0x10},
   };

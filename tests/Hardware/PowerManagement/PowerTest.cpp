@@ -16,6 +16,21 @@
 
 #include "../Servers/ServerWorld.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
+#include "Hardware/PowerManagement/PowerSleep.h"
+#include "Hardware/PowerManagement/PowerDoze.h"
+#include "Hardware/Power/ProcessorDoze.h"
+#include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/InterruptPoints.h"
+#include "Boot/DeviceIndependent/Boot.h"
+#include "Boot/DeviceIndependent/BootServices.h"
+#include "Platform/Board/BoardReset.h"
+#include "Runtime/System/CommitChanges.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Kernel/Idle.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/Kernel/Semaphore/PendingSemaphores.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "Hardware/PowerManagement/PowerSupplyGen2KTV.h"
 #include "Hardware/PowerManagement/PowerSupplyOperations.h"
 #include "PowerMixinClasses.h"
@@ -880,8 +895,11 @@ TEST_F(PowerTest, PostponingSleepArmsTheSleepTimerUnlessSleepIsOffOrDockedAndIts
   Board::AdvanceClock(uint64_t(60000) * 4096 / 125 + 64);
   FireTimers();
   EXPECT_EQ(TheVault().ShutdownReason(), kSleepTimerShutdown);
-  EXPECT_EQ(PowerStandIn::SleepRequests(), 1u);
   EXPECT_TRUE(QueuedTimerElement(sleepTimer).IsNil());
+  // The attempt runs soon: with a collection due (no interval set) it
+  // collects and then restarts to power down.
+  EXPECT_THROW(Semaphore_CheckPendingRun(false), Board::WarmReset);
+  EXPECT_EQ(TheVault().ShutdownReason(), kRestartPowerDownShutdown);
   timerGlobals = Address();  // the queue lived in this world's heap
   PowerStandIn::Reset();
 }
@@ -919,3 +937,310 @@ TEST(PowerArithmeticTest, TheAlarmWordsCarryTheLowWordsOverflowIntoTheHighByte) 
 }
 
 }  // namespace
+
+// The attempt to sleep on the class world: a system whose class operations
+// are counted, a memory device whose compaction is the scavenging (it runs
+// the interruption check as the scheduler would, at a time a case picks),
+// buttons and a touch server a case holds, and a supply whose Shutdown
+// stands for the power going off and the wake-up after it: it copies the
+// case's wake-up causes into the mirrors, as the boot does, and raises the
+// warm-start exception, which resumes SleepNow.
+inline constexpr ClassNumber kSleepSystemClass = kSystemClass;
+inline constexpr ClassNumber kSleepMemoryDeviceClass{710};
+inline constexpr ClassNumber kSleepButtonClass{2130};
+inline constexpr ClassNumber kSleepSupplyClass{2131};
+inline constexpr ClassNumber kSleepPowerEventClientClass{2132};
+struct SleepWorldState {
+  bool powerHeld = false, optionHeld = false, touchBusy = false, abortIdle = false;
+  uint32_t checkAfterMs = 200;  // the compaction's check, after the scavenging started
+  std::vector<uint32_t> wakeCauses;  // bits of interrupt5 found by the boot, per wake-up
+  uint32_t shutdowns = 0, compactions = 0, commits = 0, poweringUps = 0, poweringDowns = 0;
+  bool outOfMemory = false;
+  // As the supply found them when told to shut down.
+  bool preservingAtShutdown = false, poweringDownAtShutdown = false;
+  uint32_t mirror5AtShutdown = 0;
+  uint8_t sleepStateAtShutdown = 0;
+};
+SleepWorldState gSleep;
+
+class PowerSleepTest : public PowerWakeUpTest {
+ protected:
+  PowerSleepTest() {
+    gSleep = {};
+    const auto routine = [](uint32_t code, NativeRoutine r) {
+      NativeCodeTable::RegisterSystemRoutine(SystemCode(code), r);
+      return SystemCode(code);
+    };
+    const CodeWord zero = routine(27150, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 0; });
+    const CodeWord commit = routine(27151, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      ++gSleep.commits;
+      return 0;
+    });
+    const CodeWord outOfMemory = routine(27152, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gSleep.outOfMemory ? 1 : 0;
+    });
+    const CodeWord compact = routine(27153, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      ++gSleep.compactions;
+      Board::AdvanceClock(uint64_t(gSleep.checkAfterMs) * 4096 / 125);
+      gButtonHeld = gSleep.powerHeld;
+      if (gSleep.abortIdle) abortIdle = 1;
+      const RAMReference interrupted = Try([] { Power_CheckScavengeButtons(); });
+      gButtonHeld = false;  // released before the attempt waits for it
+      if (!interrupted.IsNil()) Fail(interrupted);
+      return 0;
+    });
+    const CodeWord optionPushed = routine(27154, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gSleep.optionHeld ? 1 : 0;
+    });
+    const CodeWord busy = routine(27155, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gSleep.touchBusy ? 1 : 0;
+    });
+    const CodeWord shutdown = routine(27156, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      const uint32_t at = gSleep.shutdowns++;
+      gSleep.preservingAtShutdown = TheVault().Flag2(VaultRecord::canPreserveTransient);
+      gSleep.poweringDownAtShutdown = PowerStandIn::PoweringDown();
+      gSleep.mirror5AtShutdown = wakeInterrupt5mirror;
+      gSleep.sleepStateAtShutdown = PowerStandIn::SleepState();
+      wakeInterrupt1mirror = wakeInterrupt2mirror = wakeInterrupt3mirror = wakeInterrupt4mirror = 0;
+      wakeInterrupt5mirror = at < gSleep.wakeCauses.size() ? gSleep.wakeCauses[at] : 1u << 23;
+      Fail(iWarmStartException);
+    });
+    const CodeWord poweringUp = routine(27157, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      ++gSleep.poweringUps;
+      return 0;
+    });
+    const CodeWord poweringDown = routine(27158, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      ++gSleep.poweringDowns;
+      return 0;
+    });
+    world.classes.DefineClass(
+        kSleepSystemClass,
+        {.precedence = {kSleepSystemClass.Value(), 1},
+         .operations = Sorted({NativeEntry(power_sleep_operations::kOutOfMemory.Value(), outOfMemory),
+                               NativeEntry(memory_reports::kLowOnMemoryOperation.Value(), zero),
+                               NativeEntry(kSetShuttingDownOperation.Value(), zero),
+                               NativeEntry(kSetBootingOperation.Value(), zero),
+                               NativeEntry(kBootingOperation.Value(), zero)}),
+         .classOperations = Sorted({NativeEntry(kCommitAllChangesClassOperation.Value(), commit),
+                                    NativeEntry(kScheduledShutdownClassOperation.Value(), zero),
+                                    NativeEntry(kScheduledPowerUpClassOperation.Value(), zero)})});
+    world.classes.DefineClass(
+        kSleepMemoryDeviceClass,
+        {.precedence = {710, 1},
+         .classOperations = Sorted({NativeEntry(system_services::kCompactAllClassOperation.Value(), compact),
+                                    NativeEntry(kRunAllHousekeepersOperationForTest.Value(), compact)})});
+    world.classes.DefineClass(kSleepButtonClass,
+                              {.precedence = {2130, 1},
+                               .operations = Sorted({NativeEntry(op::kButtonPushed.Value(), optionPushed),
+                                                     NativeEntry(power_sleep_operations::kBusy.Value(), busy)})});
+    world.classes.DefineClass(
+        kSleepSupplyClass,
+        {.precedence = {2131, 1},
+         .operations = Sorted({NativeEntry(power_supply_operations::kACAdapterAttached.Value(), kAdapterCode),
+                               NativeEntry(power_sleep_operations::kShutdown.Value(), shutdown)})});
+    world.classes.DefineClass(
+        kSleepPowerEventClientClass,
+        {.precedence = {2132, 1},
+         .operations = Sorted({NativeEntry(power_event_operations::kPoweringUp.Value(), poweringUp),
+                               NativeEntry(power_event_operations::kPoweringDown.Value(), poweringDown)})});
+    iSystem = Object_NewTransient(kSleepSystemClass, kNoInitParameters);
+    iPowerSupply = Object_NewTransient(kSleepSupplyClass, kNoInitParameters);
+    iOptionButton = Object_NewTransient(kSleepButtonClass, kNoInitParameters);
+    iTouchServer = iOptionButton;  // the same stand-in answers Busy
+    iWarmStartException = NewClient();
+    iInterruptAndSleep = NewClient();
+    iInterruptTryToSleep = NewClient();
+    Call(iPower, op::kRegisterForPowerEvents, Object_NewTransient(kSleepPowerEventClientClass, 0).Value(), 1);
+    Call(iPower, op::kResetDeviceWakeUpEvents);
+    PowerStandIn::Reset();
+    PowerStandIn::SetPostResetFlag(true);
+    Board::SetClockTicks(uint64_t(50000) * 4096 / 125);
+    Power_ResetTimedGarbageCollection(iPower);
+    TheVault().SetShutdownReason(0);
+  }
+  ~PowerSleepTest() override {
+    iSystem = iOptionButton = iTouchServer = iWarmStartException = iInterruptAndSleep = iInterruptTryToSleep = nilObject;
+    PowerStandIn::Reset();
+  }
+  static constexpr ClassOperationNumber kRunAllHousekeepersOperationForTest{0x65};
+  // A collection made due: the interval passed.
+  static void MakeCollectionDue() {
+    WriteWordField(iPower, f::kGarbageCollectInterval, 1000);
+    Board::AdvanceClock(uint64_t(2000) * 4096 / 125);
+  }
+  static void RunTheQueue() { Semaphore_CheckPendingRun(false); }
+};
+
+TEST_F(PowerSleepTest, TheUsersRequestRecordsPOFFAndSleepsAndTheWakeUpPowersUpOnce) {
+  Power_TryToSleep(iPower, true);
+  EXPECT_EQ(TheVault().ShutdownReason(), kUserSleepShutdown);
+  EXPECT_EQ(gSleep.shutdowns, 0u) << "the attempt runs soon, not inside the request";
+  RunTheQueue();
+  EXPECT_EQ(gSleep.shutdowns, 1u);
+  EXPECT_EQ(TheVault().ShutdownReason(), kUserSleepShutdown) << "the user's reason is kept";
+  EXPECT_EQ(gSleep.poweringDowns, 1u);
+  EXPECT_EQ(gSleep.poweringUps, 1u) << "woken by the power button: powered up exactly once";
+  EXPECT_GE(gSleep.commits, 2u) << "everything committed before sleeping";
+  EXPECT_TRUE(gSleep.preservingAtShutdown) << "the transient objects may be kept";
+  EXPECT_TRUE(gSleep.poweringDownAtShutdown);
+  EXPECT_EQ(gSleep.sleepStateAtShutdown, 2);
+  EXPECT_EQ(gSleep.mirror5AtShutdown, 0u) << "the power button's source armed (its own bits left out)";
+  EXPECT_EQ(PowerStandIn::SleepState(), 0);
+  EXPECT_FALSE(PowerStandIn::PoweringDown());
+  EXPECT_FALSE(TheVault().Flag2(VaultRecord::canPreserveTransient)) << "cleared by the resume";
+  // Asked to discard the transient objects: the next sleep may not keep them.
+  discardTransientOnNextBoot = 1;
+  Power_TryToSleep(iPower, true);
+  RunTheQueue();
+  EXPECT_EQ(gSleep.shutdowns, 2u);
+  EXPECT_FALSE(gSleep.preservingAtShutdown);
+  discardTransientOnNextBoot = 0;
+  EXPECT_EQ(Call(iPower, op::kWakeUpEventEnabled, 3) & 0xFF, 1u) << "the power button armed for the sleep";
+  EXPECT_TRUE(Call(iPower, op::kLastDeviceWakeUp, 3) & 0xFF) << "and judged the cause";
+}
+
+TEST_F(PowerSleepTest, AWakeUpOnlyForASourceThatSleepsAgainSleepsAgainWithoutPoweringUp) {
+  // The first wake-up: a peripheral's request whose class sleeps again;
+  // the second: the power button.
+  gSleep.wakeCauses = {1u << 30, 1u << 23};
+  WriteWordField(iPower, f::kWakeUpClass, kSleepyClass.Value());
+  WriteWordField(iPower, f::kWakeUpTime, Now() + 60000);
+  // ShutDownProperly resets the sources; the alarm comes back with the time.
+  Power_ShutDownProperly(iPower, true);
+  EXPECT_EQ(gSleep.shutdowns, 2u) << "asleep again after the alarm's class wanted it";
+  EXPECT_EQ(gWakeUps, 1u);
+  EXPECT_EQ(gSleep.poweringUps, 1u) << "only the real wake-up powers up";
+  EXPECT_EQ(gSleep.poweringDowns, 2u) << "each sleep is announced";
+  EXPECT_EQ(TheVault().ShutdownReason(), kSleepTimerShutdown) << "no other reason set: 'SLEE'";
+}
+
+TEST_F(PowerSleepTest, TheScavengingIsEndedByThePowerButtonAndAbandonedForOtherActivity) {
+  struct Case {
+    const char* what;
+    bool power, option, touch, abort;
+    uint32_t checkAfterMs;
+    bool sleeps, postponed, restarts;
+  };
+  const Case cases[] = {
+      {"the power button: the collection ends and the device sleeps", true, false, false, false, 200, true, false, false},
+      {"the option button: abandoned", false, true, false, false, 200, false, true, false},
+      {"a touch: abandoned", false, false, true, false, 200, false, true, false},
+      {"abortIdle: abandoned", false, false, false, true, 200, false, true, false},
+      {"a check within 100 ms does nothing: the restart that powers down", true, true, true, true, 50, false, false,
+       true},
+      {"nothing: the collection, then the restart that powers down", false, false, false, false, 200, false, false,
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gSleep.shutdowns = gSleep.compactions = 0;
+    gBusyCursorDrives = 0;
+    gSleep.powerHeld = c.power;
+    gSleep.optionHeld = c.option;
+    gSleep.touchBusy = c.touch;
+    gSleep.abortIdle = c.abort;
+    gSleep.checkAfterMs = c.checkAfterMs;
+    WriteWordField(iPower, f::kLastActivityTime, 0);
+    TheVault().SetShutdownReason(0);
+    MakeCollectionDue();
+    Power_TryToSleep(iPower, false);
+    bool restarted = false;
+    try {
+      RunTheQueue();
+    } catch (const Board::WarmReset&) {
+      restarted = true;
+    }
+    EXPECT_EQ(gSleep.compactions, 1u);
+    EXPECT_EQ(gSleep.shutdowns != 0, c.sleeps);
+    EXPECT_EQ(restarted, c.restarts);
+    if (c.restarts) {
+      EXPECT_EQ(TheVault().ShutdownReason(), kRestartPowerDownShutdown);
+      EXPECT_EQ(gBusyCursorDrives, 1u) << "the busy cursor while everything is committed";
+    }
+    EXPECT_EQ(ReadWordField(iPower, f::kLastActivityTime) == Now(), c.postponed || c.sleeps);
+    abortIdle = 0;
+    Power_ResetTimedGarbageCollection(iPower);
+  }
+}
+
+TEST_F(PowerSleepTest, AnAttemptWithoutItsBufferTravelsInTheParameterAndARefusalPostpones) {
+  // No buffer could be had: the values packed in the parameter still sleep.
+  Power_DoTryToGCAndSleep(PackedAttempt(true, true));
+  EXPECT_EQ(gSleep.shutdowns, 1u);
+  // The garbage timer's attempt without a buffer never sleeps after it.
+  MakeCollectionDue();
+  Power_DoTryToGCAndSleep(0);
+  EXPECT_EQ(gSleep.shutdowns, 1u);
+  RunTheQueue();  // the collection on the fly
+  EXPECT_EQ(gSleep.compactions, 1u);
+  EXPECT_EQ(gSleep.shutdowns, 1u);
+  // Out of memory: the collection waits for the timer's next round.
+  gSleep.outOfMemory = true;
+  MakeCollectionDue();
+  Power_DoTryToGCAndSleep(PackedAttempt(false, true));
+  EXPECT_EQ(gSleep.compactions, 1u);
+  EXPECT_EQ(gSleep.shutdowns, 2u);
+  gSleep.outOfMemory = false;
+  // A member that holds sleep off and refuses when asked: postponed.
+  const RAMReference holder = NewClient();
+  Call(iPower, op::kRegisterForSleepPrevention, holder.Value(), 1);
+  Call(holder, mixin::kSetSleepCount, 1);
+  WriteWordField(iPower, f::kLastActivityTime, 0);
+  powerButtonAlreadyPushed = 1;
+  Power_DoTryToGCAndSleep(PackedAttempt(false, true));
+  EXPECT_EQ(gSleep.shutdowns, 2u);
+  EXPECT_EQ(powerButtonAlreadyPushed, 0);
+  EXPECT_EQ(ReadWordField(iPower, f::kLastActivityTime), Now()) << "sleep postponed";
+}
+
+// Sleep asked for by an interrupt while the processor dozes (the first
+// interrupt point of a doze is the doze's own).
+void AskForSleepWhileDozing() {
+  if (PowerStandIn::SleepState() == 1) PowerStandIn::SetSleepState(2);
+}
+
+TEST_F(PowerSleepTest, TheProcessorDozesOnlyWhenAllowedIdleAndWithNothingMadeRunnable) {
+  const Address powerControl = Board::kSystemControllerRegisterBlock + ostra_registers::kPowerControl;
+  const RAMReference holder = NewClient();
+  Call(iPower, op::kRegisterForSleepPrevention, holder.Value(), 1);
+  struct Case {
+    const char* what;
+    bool holdDoze, touchBusy, runnable, sleepAsked;
+    bool dozed;
+  };
+  const Case cases[] = {
+      {"idle: it dozes", false, false, false, false, true},
+      {"a member holds dozing off", true, false, false, false, false},
+      {"the touch server busy", false, true, false, false, false},
+      {"work an interrupt made runnable: back at once", false, false, true, false, false},
+      {"sleep asked for while dozing: the attempt follows", false, false, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Call(holder, mixin::kSetDozeCount, c.holdDoze ? 1 : 0);
+    Call(iPower, op::kUpdateDozeCount);
+    gSleep.touchBusy = c.touchBusy;
+    // A release an interrupt left pending (its object need not be a
+    // semaphore for the doze to see it).
+    if (c.runnable) Semaphore_ReleaseSoon(holder);
+    TheVault().SetShutdownReason(0);
+    Board::SetInterruptPointObserver(c.sleepAsked ? &AskForSleepWhileDozing : nullptr);
+    Board::StoreRegister(powerControl, 0x20000001);
+    Board::StartRecordingRegisterWrites();
+    EXPECT_EQ(Power_TryToDoze(iPower), c.dozed);
+    std::vector<uint32_t> powerWrites;
+    for (const Board::RegisterWrite& w : Board::StopRecordingRegisterWrites())
+      if (w.address == powerControl) powerWrites.push_back(w.value);
+    Board::SetInterruptPointObserver(nullptr);
+    const std::vector<uint32_t> dozeWrites = {0x20000001, 0x20000011};
+    EXPECT_EQ(powerWrites, c.dozed ? dozeWrites : std::vector<uint32_t>())
+        << "bit 4 cleared, then set to stop the processor";
+    EXPECT_EQ(TheVault().ShutdownReason(), c.sleepAsked ? kSleepTimerShutdown : 0u);
+    RunTheQueue();
+    EXPECT_EQ(gSleep.shutdowns, c.sleepAsked ? 1u : 0u) << "the attempt to sleep ran";
+    EXPECT_EQ(PowerStandIn::SleepState(), 0) << "awake again";
+    while (!Semaphore_CheckPendingSemaphore().IsNil()) {
+    }
+    gSleep.shutdowns = 0;
+  }
+}
