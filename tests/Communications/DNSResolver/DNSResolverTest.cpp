@@ -35,6 +35,7 @@ struct Query {
   uint32_t at;
   uint32_t to;
   Bytes message;
+  uint16_t fromPort;
 };
 
 std::vector<Query> gQueries;
@@ -47,7 +48,7 @@ void Yield() {
   for (; gSeen < gLink.written.size(); ++gSeen) {
     const Bytes& b = gLink.written[gSeen].bytes;
     if (b.size() < 28 || b[9] != 17 || Get16(b, 22) != 53) continue;
-    gQueries.push_back({Now(), Get32(b, 16), Bytes(b.begin() + 28, b.end())});
+    gQueries.push_back({Now(), Get32(b, 16), Bytes(b.begin() + 28, b.end()), Get16(b, 20)});
     if (gPeer) gPeer(gQueries.back());
   }
   Board::AdvanceClock(Board::ClockTicksForMilliseconds(kStep));
@@ -133,6 +134,21 @@ class DNSResolverTest : public ::testing::Test,
     pdu.SetLocalIP(from);
     pdu.SetLocalPort(53);
     ObjectMethod(resolver.Value(), vop::kHandlePDU, Arguments(pdu.GetAddress().Value()));
+  }
+  // The message as an IP datagram from the server's port 53 to the port
+  // the query came from, through the IP and UDP layers (no UDP checksum).
+  void DeliverByIP(const Bytes& message, uint32_t from, uint16_t toPort) {
+    Bytes d = {0x45, 0, 0, 0, 0x12, 0x34, 0, 0, 64, 17, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 53, 0, 0, 0, 0, 0, 0};
+    d.insert(d.end(), message.begin(), message.end());
+    Put16(d, 2, uint32_t(d.size()));
+    Put16(d, 12, from >> 16);
+    Put16(d, 14, from);
+    Put16(d, 16, kOurSide >> 16);
+    Put16(d, 18, kOurSide);
+    Put16(d, 22, toPort);
+    Put16(d, 24, uint32_t(d.size()) - 20);
+    FixIPChecksum(d);
+    ipIn(link, IPWorld::Place(d), uint32_t(d.size()));
   }
   uint32_t Lookup(const std::string& name, RAMReference* failure = nullptr) {
     uint32_t address = 0;
@@ -254,14 +270,15 @@ TEST_F(DNSResolverTest, ResponsesNotToBeTakenAreIgnored) {
 
 TEST_F(DNSResolverTest, AnAliasedAddressIsKeptUnderTheQuestionsName) {
   Register(kServerA);
-  // Written out by hand: mail.test is an alias of alias.test (CNAME), whose
+  // Through the IP and UDP layers to the resolver's UDP server. Written out
+  // by hand: mail.test is an alias of alias.test (CNAME), whose
   // address is 10.0.2.99.
   gPeer = [&](const Query& q) {
     Bytes r = {q.message[0], q.message[1], 0x81, 0x80, 0, 1, 0, 2, 0, 0, 0, 0,
                4, 'm', 'a', 'i', 'l', 4, 't', 'e', 's', 't', 0, 0, 1, 0, 1,
                0xC0, 0x0C, 0, 5, 0, 1, 0, 0, 0x0E, 0x10, 0, 8, 5, 'a', 'l', 'i', 'a', 's', 0xC0, 0x11,
                0xC0, 0x27, 0, 1, 0, 1, 0, 0, 0x0E, 0x10, 0, 4, 10, 0, 2, 99};
-    Deliver(r, kServerA);
+    DeliverByIP(r, kServerA, q.fromPort);
   };
   EXPECT_EQ(Lookup("mail.test"), 0x0A000263u);
   gPeer = nullptr;
