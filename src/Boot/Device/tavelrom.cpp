@@ -59,6 +59,7 @@
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/DataLinks/DataLinkServer.h"
+#include "Communications/DNSResolver/DNSResolver.h"
 #include "Communications/IPSwitch/IPSwitch.h"
 #include "Communications/PPP/PPPServer.h"
 #include "Communications/Modems/Modem.h"
@@ -375,6 +376,7 @@ void EnterDeviceRoutines() {
   InstallModemRoutines();
   InstallTTYTerminalRoutines();
   InstallIPSwitchRoutines();
+  InstallDNSResolverRoutines();
   // The I/O controller's reset asks the shutdown reason the boot read from
   // the vault whether the supply was off (then it calibrates the crystal).
   SetSupplyWasOffQuery([] { return LastShutdownWasWithVccOff() != 0; });

@@ -13,7 +13,6 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Utilities/QualityAssurance/SerialWatcher.h"
 
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iDNSResolver;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iInternetConfigurationError;
 
 namespace {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <span>
 
+#include "Communications/DNSResolver/DNSResolver.h"
 #include "Communications/DataLinks/DataLinkServer.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
@@ -26,10 +27,9 @@ inline constexpr uint32_t kFixedWords = 8;
 static_assert(kDataLink == 28);
 }  // namespace internet_transfer_ticket_fields
 
-// The name resolver (nil until the IP layer makes it; the IP switch is the
-// data links' iIPSwitch), and the announcement of a means that is not set
-// up completely.
-extern RAMReference iDNSResolver;
+// The announcement of a means that is not set up completely. The name
+// resolver, iDNSResolver, is the resolver module's (nil until it is made);
+// the IP switch is the data links' iIPSwitch.
 extern RAMReference iInternetConfigurationError;
 
 void InternetTransferTicket_AcquireDataLink(RAMReference self);

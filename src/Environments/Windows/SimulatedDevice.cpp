@@ -20,6 +20,7 @@
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/DataLinks/DataLinkServer.h"
+#include "Communications/DNSResolver/DNSResolver.h"
 #include "Communications/IPSwitch/IPSwitch.h"
 #include "Communications/PPP/PPPServer.h"
 #include "Communications/Modems/Modem.h"
@@ -223,6 +224,7 @@ void PrepareSimulatedDevice() {
   InstallModemRoutines();
   InstallTTYTerminalRoutines();
   InstallIPSwitchRoutines();
+  InstallDNSResolverRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();
