@@ -1,4 +1,5 @@
 #include "Communications/Terminal/TTYTerminal.h"
+#include "Communications/Terminal/TTYTerminalField.h"
 
 #include <algorithm>
 
@@ -98,4 +99,7 @@ const NamedRoutine kRoutines[] = {
 
 }  // namespace
 
-void InstallTTYTerminalRoutines() { InstallNamedRoutines(kRoutines, kTTYTerminalFirst); }
+void InstallTTYTerminalRoutines() {
+  InstallNamedRoutines(kRoutines, kTTYTerminalFirst);
+  InstallTTYTerminalFieldRoutines();
+}
