@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Path.h"
+#include "BuildingBlocks/Graphics/PixelNumbers.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/HasTextSections.h"
 #include "BuildingBlocks/Text/Text.h"
@@ -16,6 +19,7 @@
 #include "Communications/Terminal/TTYTerminal.h"
 #include "Communications/Terminal/TTYTerminalField.h"
 #include "Environments/Windows/SimulatedDevice.h"
+#include "MapPixels.h"
 #include "SimulatorWorld.h"
 #include "TestSupport/PseudoTerminal.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -173,6 +177,37 @@ TEST_F(LinkedImageTerminalFieldTest, HidingClearsTheTextAndClosesTheTerminal) {
   Receive("more");
   ObjectMethod(field.Value(), operation_AboutToHide);
   EXPECT_EQ(HasText_TextLength(field), 0u);
+}
+
+// The field's picture of what arrived, against the lines drawn by
+// FillText from the left of its formatting box on baselines 13 pixels
+// apart (the field's margins and its Book 12 style).
+TEST_F(LinkedImageTerminalFieldTest, TheReceivedLinesAreDrawnAsTheFieldDrawsItsText) {
+  constexpr int32_t kWidth = 420, kHeight = 280;  // the screen's part that holds the field
+  ObjectMethod(field.Value(), operation_SetTextStyle, Arguments(iBook12.Value(), uint32_t(kTextPart)));
+  Receive("Welcome\r\n\xECogin: ");
+  const RAMReference map = map_pixels::NewMap(kWidth, kHeight);
+  const RAMReference canvas = SetCurrentCanvas(map);
+  const RAMReference clip = SetCurrentClip(nilObject);
+  ObjectMethod(field.Value(), operation_Draw);
+  SetCurrentCanvas(canvas);
+  SetCurrentClip(clip);
+  const std::vector<uint32_t> drawn = map_pixels::Pixels(map, kWidth, kHeight);
+  map_pixels::Picture("terminal-field-login", drawn, kWidth, kHeight);
+
+  const RAMReference expected = map_pixels::NewMap(kWidth, kHeight);
+  Box content{};
+  Viewable_ContentBox(field, &content);
+  const RAMReference path = NewBoxPath(&content);
+  const std::u16string lines[] = {u"Welcome", u"login: "};
+  for (size_t i = 0; i < std::size(lines); ++i) {
+    Dot at{content.left + Px(5), content.top + Px(7) + Px(11) + int32_t(i) * Px(13)};
+    ObjectMethod(expected.Value(), kFillTextOperation,
+                 Arguments(path.Value(), HostWord(lines[i].data()), uint32_t(lines[i].size()), HostWord(&at),
+                           iBook12.Value(), 0u));
+  }
+  EXPECT_GT(map_pixels::Ink(drawn), 60u);
+  EXPECT_EQ(drawn, map_pixels::Pixels(expected, kWidth, kHeight));
 }
 
 }  // namespace
