@@ -7,10 +7,12 @@
 #include "Input/TouchInput.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/Idle.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "ViewSystem/TextEditing/TextFieldEditing.h"
+#include "ViewSystem/ViewFramework/HasScrolling.h"
 #include "SystemNumbers.h"
 
 #define TAVEL_GENERATED_HEADER "TTYTerminalField.xph"
@@ -74,6 +76,10 @@ void TTYTerminalField_HandleTerminalBytes(RAMReference field, const uint8_t* byt
     if (n == kTerminalBatchSize) Flush(field, buffer, n);
   }
   Flush(field, buffer, n);
+  // A window that scrolls keeps the newest line in sight.
+  const RAMReference window(uint32_t(ObjectMethod(field.Value(), operation_EnclosingWindow)));
+  if (!window.IsNil() && Object_Implements(window, kHasScrollingClass))
+    ObjectMethod(window.Value(), operation_ScrollToBottom);
   ObjectMethod(field.Value(), system_services::kDirtyContentOperation);
   PermitRedraw();
 }
