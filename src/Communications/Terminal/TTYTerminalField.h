@@ -5,7 +5,9 @@
 //                    not yet shown (the field's last one when none is
 //                    waiting). Characters go to the text in batches of at
 //                    most 256, and after each batch the first lines go
-//                    while there are more than maxLines.
+//                    while there are more than maxLines. A scrolling
+//                    window round the field is scrolled to the bottom, and
+//                    the field is redrawn once a call.
 //   TypeKeys         sends each typed character below 0x80 to the
 //                    terminal as a byte (a carriage return as CR LF with
 //                    useCRLF or the option key); nothing typed is shown.
