@@ -1,9 +1,12 @@
 #include "Communications/Terminal/TTYTerminal.h"
+#include "Communications/Terminal/TTYTerminalField.h"
 
 #include <algorithm>
 
 #include "Hardware/Servers/HardwareServersCodeWords.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -19,6 +22,19 @@ namespace {
 // The code words of the terminal's routines: 24990 to 24999 of the
 // system's index space.
 constexpr CodeWord kTTYTerminalFirst = SystemCode(24990);
+// OpenTerminalWindow and the steps it asks of the user actor: 27710 to
+// 27713.
+constexpr CodeWord kTTYTerminalWindowFirst = SystemCode(27710);
+constexpr CodeWord kShowWindowCode = kTTYTerminalWindowFirst + 1;
+constexpr CodeWord kHideWindowCode = kTTYTerminalWindowFirst + 2;
+constexpr CodeWord kPresentCode = kTTYTerminalWindowFirst + 3;
+
+bool OnScreen(RAMReference view) {
+  return !view.IsNil() && (ObjectMethod(view.Value(), operation_OnScreen) & 0xFF) != 0;
+}
+void OnUserActor(CodeWord step, RAMReference object) {
+  Semaphore_RunSoon(true, TransitionVector{step, 0}, object.Value());
+}
 
 void SetStream(RAMReference self, RAMReference stream) {
   WriteReferenceField(self, _TTYTerminal_stream_fixedOffset_, stream);
@@ -72,6 +88,28 @@ void TTYTerminal_SendTerminalBytes(RAMReference self, const uint8_t* bytes, uint
 
 void TTYTerminal_CloseTerminal(RAMReference self) { SetClosed(self, true); }
 
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iTTYTerminalWindow;
+
+void TTYTerminal_OpenTerminalWindow(RAMReference self, RAMReference stream, RAMReference announcement) {
+  const bool announced = OnScreen(announcement);
+  const RAMReference window = iTTYTerminalWindow;
+  const RAMReference field =
+      window.IsNil() ? nilObject
+                     : RAMReference(uint32_t(ObjectMethod(window.Value(), operation_FirstSubviewOfClass,
+                                                          Arguments(kTTYTerminalClientClass.Value()))));
+  if (field.IsNil()) Fail(iServerAborted);
+  OnUserActor(kShowWindowCode, window);
+  while (!OnScreen(window)) RunNext();
+  const RAMReference failure = Try([&] { TTYTerminal_OpenTerminal(self, stream, field); });
+  OnUserActor(kHideWindowCode, window);
+  while (OnScreen(window)) RunNext();
+  if (announced) {
+    OnUserActor(kPresentCode, announcement);
+    RunNext();
+  }
+  if (!failure.IsNil()) Fail(failure);
+}
+
 namespace {
 
 using namespace native_routine_table;
@@ -96,6 +134,34 @@ const NamedRoutine kRoutines[] = {
      "TTYTerminal_CloseTerminal"},
 };
 
+// The window's routines: 27710 on.
+const NamedRoutine kWindowRoutines[] = {
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TTYTerminal_OpenTerminalWindow(Ref(s), Ref(a.words[0]), Ref(a.words[1]));
+       return 0;
+     },
+     "TTYTerminal_OpenTerminalWindow"},
+    {[](ArgumentWord window, A, uint32_t) -> ArgumentWord {
+       ObjectMethod(window, operation_Show);
+       return 0;
+     },
+     nullptr},
+    {[](ArgumentWord window, A, uint32_t) -> ArgumentWord {
+       ObjectMethod(window, operation_Hide);
+       return 0;
+     },
+     nullptr},
+    {[](ArgumentWord announcement, A, uint32_t) -> ArgumentWord {
+       ObjectMethod(announcement, operation_Present);
+       return 0;
+     },
+     nullptr},
+};
+
 }  // namespace
 
-void InstallTTYTerminalRoutines() { InstallNamedRoutines(kRoutines, kTTYTerminalFirst); }
+void InstallTTYTerminalRoutines() {
+  InstallNamedRoutines(kRoutines, kTTYTerminalFirst);
+  InstallNamedRoutines(kWindowRoutines, kTTYTerminalWindowFirst);
+  InstallTTYTerminalFieldRoutines();
+}

@@ -13,6 +13,14 @@
 //                    with iServerAborted records it as the closing
 //                    exception and closes the terminal.
 //   CloseTerminal    sets closed; the loop sees it at its next pass.
+//   OpenTerminalWindow  shows iTTYTerminalWindow (on the user actor,
+//                    waiting with yields until it is on screen), runs the
+//                    terminal into the window's first terminal client until
+//                    the window is hidden, hides it, presents the
+//                    announcement again when it was on screen, and raises
+//                    what the terminal failed with. Without the window or a
+//                    client in it the terminal could never be closed: it
+//                    fails at once with iServerAborted, showing nothing.
 #pragma once
 
 #include <cstdint>
@@ -28,5 +36,9 @@ void TTYTerminal_OpenTerminal(RAMReference self, RAMReference stream, RAMReferen
 void TTYTerminal_SendTerminalBytes(RAMReference self, const uint8_t* bytes, uint32_t count);
 void TTYTerminal_CloseTerminal(RAMReference self);
 bool TTYTerminal_Closed(RAMReference self);
+void TTYTerminal_OpenTerminalWindow(RAMReference self, RAMReference stream, RAMReference announcement);
+
+// The terminal's window; nil while the image has none.
+extern RAMReference iTTYTerminalWindow;
 
 void InstallTTYTerminalRoutines();

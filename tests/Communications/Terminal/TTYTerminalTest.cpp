@@ -16,6 +16,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Utilities/QualityAssurance/SerialWatcher.h"
 #include "SystemNumbers.h"
 
@@ -23,6 +24,9 @@ namespace {
 
 inline constexpr ClassNumber kTestStreamClass{2090};
 inline constexpr ClassNumber kTestClientClass{2094};
+inline constexpr ClassNumber kTestWindowClass{2143};
+inline constexpr ClassNumber kTestAnnouncementClass{2144};
+inline constexpr CodeWord kTestWindowFirst = SystemCode(27740);  // to 27749
 inline constexpr CodeWord kTestFirst = SystemCode(25020);  // to 25039
 
 // The stream: what the far end has sent and not yet been read, what the
@@ -37,6 +41,14 @@ std::vector<uint32_t> gClientTerminals;
 size_t gCloseAfter = 1;
 std::string gReply;
 RAMReference gClient;
+// The window and the announcement: what happened to them, in order, and
+// whether each is on screen. Asked whether it is on screen, either lets the
+// user actor run what was asked of it first, as it would between the
+// asker's yields.
+std::vector<std::string> gEvents;
+bool gWindowShown = false;
+bool gAnnouncementShown = false;
+bool gWindowHasClient = true;
 
 using A = const ArgumentWords&;
 
@@ -77,10 +89,55 @@ class TTYTerminalTest : public ::testing::Test, public semaphore_world::Semaphor
             ObjectMethod(terminal.Value(), operation_SendTerminalBytes,
                          Arguments(HostWord(gReply.data()), uint32_t(gReply.size())));
           if (gBatches.size() >= gCloseAfter) ObjectMethod(terminal.Value(), operation_CloseTerminal);
+          gEvents.push_back(gWindowShown ? "bytes in the shown window" : "bytes in a hidden window");
           return 0;
         },
     };
     for (uint32_t i = 0; i < std::size(routines); ++i) NativeCodeTable::RegisterSystemRoutine(kTestFirst + i, routines[i]);
+    const NativeRoutine windowRoutines[] = {
+        // The window's OnScreen, Show, Hide and FirstSubviewOfClass.
+        [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+          Semaphore_CheckPendingRun(true);
+          return gWindowShown;
+        },
+        [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+          gEvents.push_back("show");
+          gWindowShown = true;
+          return 0;
+        },
+        [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+          gEvents.push_back("hide");
+          gWindowShown = false;
+          return 0;
+        },
+        [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+          return gWindowHasClient && a.words[0] == kTTYTerminalClientClass.Value() ? gClient.Value() : 0;
+        },
+        // The announcement's OnScreen and Present.
+        [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+          Semaphore_CheckPendingRun(true);
+          return gAnnouncementShown;
+        },
+        [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+          gEvents.push_back("present");
+          gAnnouncementShown = true;
+          return 0;
+        },
+    };
+    for (uint32_t i = 0; i < std::size(windowRoutines); ++i)
+      NativeCodeTable::RegisterSystemRoutine(kTestWindowFirst + i, windowRoutines[i]);
+    std::vector<MethodEntry> window = {NativeEntry(operation_OnScreen.Value(), kTestWindowFirst),
+                                       NativeEntry(operation_Show.Value(), kTestWindowFirst + 1),
+                                       NativeEntry(operation_Hide.Value(), kTestWindowFirst + 2),
+                                       NativeEntry(operation_FirstSubviewOfClass.Value(), kTestWindowFirst + 3)};
+    std::sort(window.begin(), window.end(), &CompareMethodEntries);
+    world.classes.DefineClass(kTestWindowClass, {.precedence = {1}, .operations = window});
+    world.SetFixedWords(kTestWindowClass, 0);
+    std::vector<MethodEntry> announcement = {NativeEntry(operation_OnScreen.Value(), kTestWindowFirst + 4),
+                                             NativeEntry(operation_Present.Value(), kTestWindowFirst + 5)};
+    std::sort(announcement.begin(), announcement.end(), &CompareMethodEntries);
+    world.classes.DefineClass(kTestAnnouncementClass, {.precedence = {1}, .operations = announcement});
+    world.SetFixedWords(kTestAnnouncementClass, 0);
     std::vector<MethodEntry> stream = {NativeEntry(operation_CountReadPending.Value(), kTestFirst),
                                        NativeEntry(operation_Read.Value(), kTestFirst + 1),
                                        NativeEntry(operation_Write.Value(), kTestFirst + 2)};
@@ -95,7 +152,8 @@ class TTYTerminalTest : public ::testing::Test, public semaphore_world::Semaphor
     world.SetFixedWords(kTestClientClass, 1);
     std::vector<MethodEntry> terminal = {NativeEntry(operation_OpenTerminal.Value(), Code("TTYTerminal_OpenTerminal")),
                                          NativeEntry(operation_SendTerminalBytes.Value(), Code("TTYTerminal_SendTerminalBytes")),
-                                         NativeEntry(operation_CloseTerminal.Value(), Code("TTYTerminal_CloseTerminal"))};
+                                         NativeEntry(operation_CloseTerminal.Value(), Code("TTYTerminal_CloseTerminal")),
+                                         NativeEntry(operation_OpenTerminalWindow.Value(), Code("TTYTerminal_OpenTerminalWindow"))};
     std::sort(terminal.begin(), terminal.end(), &CompareMethodEntries);
     world.classes.DefineClass(kTTYTerminalClass, {.precedence = {1}, .operations = terminal});
     world.SetFixedWords(kTTYTerminalClass, 3);
@@ -106,6 +164,10 @@ class TTYTerminalTest : public ::testing::Test, public semaphore_world::Semaphor
     gClientTerminals.clear();
     gCloseAfter = 1;
     gReply.clear();
+    gEvents.clear();
+    gWindowShown = gAnnouncementShown = false;
+    gWindowHasClient = true;
+    iTTYTerminalWindow = Object_NewTransient(kTestWindowClass, 0);
     stream_ = Object_NewTransient(kTestStreamClass, 0);
     gClient = Object_NewTransient(kTestClientClass, 0);
     terminal_ = Object_NewTransient(kTTYTerminalClass, 0);
@@ -113,6 +175,13 @@ class TTYTerminalTest : public ::testing::Test, public semaphore_world::Semaphor
 
   RAMReference Open() {
     return Try([&] { ObjectMethod(terminal_.Value(), operation_OpenTerminal, Arguments(stream_.Value(), gClient.Value())); });
+  }
+
+  ~TTYTerminalTest() override { iTTYTerminalWindow = nilObject; }
+  RAMReference OpenWindow(RAMReference announcement) {
+    return Try([&] {
+      ObjectMethod(terminal_.Value(), operation_OpenTerminalWindow, Arguments(stream_.Value(), announcement.Value()));
+    });
   }
 
   RAMReference stream_;
@@ -158,6 +227,55 @@ TEST_F(TTYTerminalTest, AnAbortedWriteClosesTheTerminalAndTheLoopRaisesIt) {
   gBatches.clear();
   gArriving = "$ ";
   EXPECT_TRUE(Open().IsNil());
+}
+
+// The window is shown before the terminal runs into its field and hidden
+// after; the announcement comes back only when it was on screen; what the
+// terminal failed with reaches the caller once the window is hidden.
+TEST_F(TTYTerminalTest, TheWindowShowsWhileTheTerminalRunsAndTheAnnouncementComesBack) {
+  struct Case {
+    const char* name;
+    bool announcement, announced, aborts;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"no announcement", false, false, false, {"show", "bytes in the shown window", "hide"}},
+      {"an announcement off screen stays off", true, false, false, {"show", "bytes in the shown window", "hide"}},
+      {"an announcement on screen is presented again", true, true, false,
+       {"show", "bytes in the shown window", "hide", "present"}},
+      {"an aborted write is raised after hiding", true, true, true,
+       {"show", "bytes in the shown window", "hide", "present"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gEvents.clear();
+    gBatches.clear();
+    gArriving = "login: ";
+    gReply = c.aborts ? "guest\r" : "";
+    gWriteAborts = c.aborts;
+    gCloseAfter = c.aborts ? 100 : 1;
+    gAnnouncementShown = c.announced;
+    const RAMReference announcement = c.announcement ? Object_NewTransient(kTestAnnouncementClass, 0) : nilObject;
+    EXPECT_EQ(OpenWindow(announcement), c.aborts ? iServerAborted : nilObject);
+    Semaphore_CheckPendingRun(true);  // the user actor's turn after the call
+    EXPECT_EQ(gEvents, c.events);
+    EXPECT_FALSE(gWindowShown);
+    EXPECT_TRUE(ReadReferenceField(gClient, 0).IsNil()) << "the field let go";
+  }
+}
+
+// Without a window, or a window without a terminal client, nothing could
+// ever close the terminal: the call fails at once and shows nothing.
+TEST_F(TTYTerminalTest, AWindowWithoutAClientFailsAtOnceWithoutShowing) {
+  gArriving = "login: ";
+  gWindowHasClient = false;
+  EXPECT_EQ(OpenWindow(nilObject), iServerAborted);
+  iTTYTerminalWindow = nilObject;
+  EXPECT_EQ(OpenWindow(nilObject), iServerAborted);
+  Semaphore_CheckPendingRun(true);
+  EXPECT_TRUE(gEvents.empty());
+  EXPECT_TRUE(gBatches.empty());
+  EXPECT_EQ(gArriving, "login: ") << "nothing read";
 }
 
 }  // namespace
