@@ -543,8 +543,12 @@ TEST(RAMHeapDamageTest, ADamagedPointerToTheFreeBlockBeforeABlockIsNotFollowed) 
     ASSERT_TRUE(heap.SetRelocatableBlockLength(grown, 150));
     EXPECT_TRUE(Intact(grown, 64, 3));
     EXPECT_EQ(Load32(first), aHeader) << "the block in use is left alone";
-    ASSERT_FALSE(DebugLogLines().empty());
-    EXPECT_NE(DebugLogLines().front().find(c.report), std::string::npos) << DebugLogLines().front();
+    // The simulator build reports the damage; the device's build checks
+    // the pointer all the same but keeps no debug log of it.
+    if (kSimulatorBuild) {
+      ASSERT_FALSE(DebugLogLines().empty());
+      EXPECT_NE(DebugLogLines().front().find(c.report), std::string::npos) << DebugLogLines().front();
+    }
     (void)d;
   }
 }
