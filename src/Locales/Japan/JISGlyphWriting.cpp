@@ -572,7 +572,11 @@ bool ReadPCFGlyphs(std::span<const uint8_t> bytes, uint32_t width, uint32_t heig
     uint32_t type = r.Unsigned(at, 4, false);
     PCFTable table{.format = r.Unsigned(at + 4, 4, false), .size = r.Unsigned(at + 8, 4, false),
                    .offset = r.Unsigned(at + 12, 4, false), .present = true};
-    if (!r.Fits(table.offset, table.size) || table.size < 4) return fail("a PCF table beyond the file");
+    // The installed X fonts' last table declares its padded size, more than
+    // the file holds: a table keeps the bytes that are there, and its reads
+    // stay within those.
+    if (!r.Fits(table.offset, 4) || table.size < 4) return fail("a PCF table beyond the file");
+    if (!r.Fits(table.offset, table.size)) table.size = uint32_t(bytes.size() - table.offset);
     if (type == kPCFMetrics) metrics = table;
     if (type == kPCFBitmaps) bitmaps = table;
     if (type == kPCFEncodings) encodings = table;

@@ -77,45 +77,45 @@ int main(int argc, char** argv) {
   if (argc < 3) return Fail("usage: WriteJISGlyphData output.odef name,kind,WxH,font.bdf[,from=WxH][,compressed]...");
   std::vector<WrittenGlyphSet> sets;
   for (int a = 2; a < argc; ++a) {
-    std::vector<std::string> parts;
-    std::stringstream spec(argv[a]);
-    for (std::string part; std::getline(spec, part, ',');) parts.push_back(part);
-    if (parts.size() < 4) return Fail(std::string("a set is name,kind,WxH,font.bdf: ") + argv[a]);
-    WrittenGlyphSet set{.name = parts[0], .width = 0, .glyphs = {}, .compressed = false};
+    std::vector<std::string> fields;
+    std::stringstream argument(argv[a]);
+    for (std::string field; std::getline(argument, field, ',');) fields.push_back(field);
+    if (fields.size() < 4) return Fail(std::string("a set is name,kind,WxH,font.bdf: ") + argv[a]);
+    WrittenGlyphSet set{.name = fields[0], .width = 0, .glyphs = {}, .compressed = false};
     uint32_t width = 0, height = 0, fromWidth = 0, fromHeight = 0;
-    if (!Size(parts[2], width, height)) return Fail("a bad size " + parts[2]);
+    if (!Size(fields[2], width, height)) return Fail("a bad size " + fields[2]);
     fromWidth = width, fromHeight = height;
-    for (size_t i = 4; i < parts.size(); ++i) {
-      if (parts[i] == "compressed") {
+    for (size_t i = 4; i < fields.size(); ++i) {
+      if (fields[i] == "compressed") {
         set.compressed = true;
-      } else if (parts[i].rfind("from=", 0) == 0) {
-        if (!Size(parts[i].substr(5), fromWidth, fromHeight)) return Fail("a bad size " + parts[i]);
+      } else if (fields[i].rfind("from=", 0) == 0) {
+        if (!Size(fields[i].substr(5), fromWidth, fromHeight)) return Fail("a bad size " + fields[i]);
       } else {
-        return Fail("an unknown option " + parts[i]);
+        return Fail("an unknown option " + fields[i]);
       }
     }
     std::vector<uint16_t> codes;
-    if (parts[1] == "full") codes = JISGlyphCodes(true);
-    else if (parts[1] == "hikanji") codes = JISGlyphCodes(false);
-    else if (parts[1] == "halfwidth") codes = JISHalfWidthCodes();
-    else return Fail("an unknown kind " + parts[1]);
+    if (fields[1] == "full") codes = JISGlyphCodes(true);
+    else if (fields[1] == "hikanji") codes = JISGlyphCodes(false);
+    else if (fields[1] == "halfwidth") codes = JISHalfWidthCodes();
+    else return Fail("an unknown kind " + fields[1]);
 
     std::string bytes;
-    if (!ReadFontFile(parts[3], bytes)) return Fail("cannot read " + parts[3]);
+    if (!ReadFontFile(fields[3], bytes)) return Fail("cannot read " + fields[3]);
     BitmapFontGlyphs font;
     std::string error;
-    bool read = EndsWith(parts[3], ".pcf") || EndsWith(parts[3], ".pcf.gz")
+    bool read = EndsWith(fields[3], ".pcf") || EndsWith(fields[3], ".pcf.gz")
                     ? ReadPCFGlyphs(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()),
                                     fromWidth, fromHeight, -1, font, error)
                     : ReadBDFGlyphs(bytes, fromWidth, fromHeight, FontAscent(bytes, fromHeight), font, error);
-    if (!read) return Fail(parts[3] + ": " + error);
+    if (!read) return Fail(fields[3] + ": " + error);
     if (fromWidth != width || fromHeight != height) font = ReduceBitmapFont(font, width, height);
     std::vector<uint16_t> missing;
     set.glyphs = JISPlainGlyphSet(font, codes, missing);
     set.width = width;
     if (!missing.empty())
       std::fprintf(stderr, "%s (0) : %s lacks %zu of its %zu glyphs (the first 0x%04X); they stay blank\n", kProgram,
-                   parts[3].c_str(), missing.size(), codes.size(), unsigned(missing[0]));
+                   fields[3].c_str(), missing.size(), codes.size(), unsigned(missing[0]));
     sets.push_back(std::move(set));
   }
   std::string text, error;

@@ -519,12 +519,22 @@ TEST_F(JISBitmapGlyphDataTest, PCFGlyphsAreReadIntoCellsInEachByteAndBitOrder) {
   } bad[] = {
       {damaged([](auto& f) { f[0] = 0x02; }), "not a PCF font"},
       {damaged([](auto& f) { f.resize(30); }), "a PCF table of contents beyond the file"},
-      {damaged([](auto& f) { f.resize(f.size() - 1); }), "a PCF table beyond the file"},
+      // The last table (the encodings) starting past the file's end.
+      {damaged([](auto& f) { f[8 + 4 * 16 - 1] = 0x7F; }), "a PCF table beyond the file"},
+      // Cut in its last entry: the encodings keep what the file holds, too
+      // little for their glyphs.
+      {damaged([](auto& f) { f.resize(f.size() - 1); }), "a short PCF encodings table"},
       {damaged([](auto& f) { f[8 + 48] = 0x40; }), "a PCF font without its glyph tables"},  // no encodings
       {damaged([](auto& f) { f[f.size() - 1] = 0x02; }), "a PCF encoding of a glyph that is not there"},
       // The bitmaps' glyph count (its last byte at 8 + 64 + 20 + 16 + 7).
       {damaged([](auto& f) { f[115] = 0x03; }), "a PCF bitmaps table that does not match its metrics"},
   };
+  // As the installed X fonts have it, the last table declaring its padded
+  // size, more than the file holds: read all the same.
+  std::vector<uint8_t> padded = good;
+  padded[8 + 48 + 8] = uint8_t(padded[8 + 48 + 8] + 8);
+  ASSERT_TRUE(ReadPCFGlyphs(padded, 12, 8, -1, glyphs, error)) << error;
+  EXPECT_EQ(glyphs.glyphs, expected.glyphs);
   for (const Bad& b : bad) {
     EXPECT_FALSE(ReadPCFGlyphs(b.file, 12, 8, -1, glyphs, error)) << b.error;
     EXPECT_EQ(error, b.error);
