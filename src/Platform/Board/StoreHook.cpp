@@ -66,6 +66,16 @@ bool StoreHookSlowPath(Address address, uint32_t width) {
   return true;
 }
 
+bool TakeStoresAtOnce(uint64_t count) {
+  if (gPowerOff || gWriteBreaks || (gCounting && gWatcher != nullptr)) return false;
+  if (gArmed) {
+    if (gStoresBeforeLoss < count) return false;
+    gStoresBeforeLoss -= count;
+  }
+  if (gCounting) gStoresCounted += count;
+  return true;
+}
+
 void ArmPowerLoss(uint64_t storesBeforeLoss) {
   gArmed = true;
   gUnmaskable = false;

@@ -71,6 +71,13 @@ inline bool BeforeStore(Address address, uint32_t width) {
 }
 
 // Lets `storesBeforeLoss` more stores reach memory; the next one fails.
+// Takes `count` stores as made without making them one by one: when no
+// cut can fall among them (the power is on and an armed loss has at least
+// that many stores left), no write break is set and no watcher asks for
+// their addresses. Then they are counted and the caller writes the bytes
+// they would leave; otherwise nothing changes and it stores one by one.
+bool TakeStoresAtOnce(uint64_t count);
+
 void ArmPowerLoss(uint64_t storesBeforeLoss);
 // The same, but no masked section holds this loss back: it cuts wherever it
 // comes due, as a reset line or a brown-out does on the device. It is how a
@@ -119,6 +126,7 @@ void DeliverHeldBackPowerLoss();
 #else
 
 inline constexpr bool StoresUnwatched() { return true; }
+inline constexpr bool TakeStoresAtOnce(uint64_t) { return true; }
 inline constexpr bool BeforeStore(Address, uint32_t) { return true; }
 inline constexpr bool PowerIsOn() { return true; }
 

@@ -119,6 +119,39 @@ constexpr std::array<uint16_t, kLongestCode + 2> CodeLengthStarts() {
 }
 constexpr std::array<uint16_t, kLongestCode + 2> kCodeLengthStarts = CodeLengthStarts();
 
+// What the next kLongestCode bits of a stream decode to, indexed by those
+// bits (the first read in bit 0): the token of the shortest code they
+// start with, as the bit-by-bit reading below finds it (the two-bit code
+// first, then the lengths from 4 up), or length 0 where none matches.
+struct WindowEntry {
+  uint8_t length;
+  ReadCompressedTokenType type;
+  uint16_t decoded;
+};
+constexpr uint32_t kWindowBits = kLongestCode;
+
+constexpr std::array<WindowEntry, 1u << kWindowBits> DecodingWindows() {
+  std::array<WindowEntry, 1u << kWindowBits> windows{};
+  auto fill = [&windows](uint32_t length, uint32_t value, ReadCompressedTokenType type, uint16_t decoded) {
+    for (uint32_t high = 0; high < (1u << (kWindowBits - length)); ++high) {
+      WindowEntry& entry = windows[value | (high << length)];
+      if (entry.length == 0) entry = {uint8_t(length), type, decoded};
+    }
+  };
+  fill(kSameAs4Before.length, kSameAs4Before.value, ReadCompressedTokenSameAs4Before, 0);
+  for (const DecodedCode& code : kSortedCodes)
+    if (code.length >= 4) fill(code.length, code.value, code.type, code.decoded);
+  return windows;
+}
+constexpr std::array<WindowEntry, 1u << kWindowBits> kDecodingWindows = DecodingWindows();
+
+constexpr bool EveryCodeFitsItsLength() {
+  for (const DecodedCode& code : kSortedCodes)
+    if (code.value >> code.length != 0) return false;
+  return true;
+}
+static_assert(EveryCodeFitsItsLength(), "a code has bits beyond its length");
+
 const DecodedCode* FindCode(uint32_t length, uint32_t value) {
   const DecodedCode* first = kSortedCodes.data() + kCodeLengthStarts[length];
   const DecodedCode* last = kSortedCodes.data() + kCodeLengthStarts[length + 1];
@@ -271,33 +304,52 @@ uint32_t CompressedBackupBlockBitStream::ReadBit() {
   return bit;
 }
 
+void CompressedBackupBlockBitStream::WriteBitsByBytes(uint32_t value, uint32_t count, bool counted) {
+  while (count != 0) {
+    const Address byte = begin_ + position_.byteOffset;
+    if (byte >= end_) {
+      WriteBit(value & 1);
+      value >>= 1;
+      --count;
+      continue;
+    }
+    const uint32_t at = position_.bitPos;
+    const uint32_t n = std::min(8 - at, count);
+    const uint32_t mask = ((1u << n) - 1) << at;
+    const uint8_t old = at == 0 ? 0 : Board::Load8(byte);
+    const uint8_t bits = uint8_t((old & ~mask) | ((value << at) & mask));
+    if (counted)
+      *Board::HostPointer(byte) = std::byte{bits};
+    else
+      Board::Store8(byte, bits);
+    value >>= n;
+    count -= n;
+    position_.bitPos = uint8_t(at + n);
+    if (position_.bitPos == 8) {
+      position_.bitPos = 0;
+      ++position_.byteOffset;
+    }
+  }
+}
+
 void CompressedBackupBlockBitStream::WriteBits(uint32_t value, uint32_t count) {
   // Where no store is watched, the bits going into one byte of the block
   // are one store, which leaves the byte as the stores of its bits would.
   // A byte past the block's end goes bit by bit, which moves on to the next
   // block or notes the overrun.
   if (Board::StoresUnwatched()) {
-    while (count != 0) {
-      const Address byte = begin_ + position_.byteOffset;
-      if (byte >= end_) {
-        WriteBit(value & 1);
-        value >>= 1;
-        --count;
-        continue;
-      }
-      const uint32_t at = position_.bitPos;
-      const uint32_t n = std::min(8 - at, count);
-      const uint32_t mask = ((1u << n) - 1) << at;
-      const uint8_t old = at == 0 ? 0 : Board::Load8(byte);
-      Board::Store8(byte, uint8_t((old & ~mask) | ((value << at) & mask)));
-      value >>= n;
-      count -= n;
-      position_.bitPos = uint8_t(at + n);
-      if (position_.bitPos == 8) {
-        position_.bitPos = 0;
-        ++position_.byteOffset;
-      }
-    }
+    WriteBitsByBytes(value, count, false);
+    return;
+  }
+  // Watched, the field takes the stores of the loops below: one for each
+  // whole byte at bit position 0, one per bit otherwise. When it lies
+  // inside the block and no cut or watcher can fall among those stores,
+  // they are taken as made and the bytes they would leave written at once.
+  const uint32_t at = position_.bitPos;
+  const uint64_t lastBit = uint64_t(position_.byteOffset) * 8 + at + count;
+  if (count != 0 && lastBit <= uint64_t(end_ - begin_) * 8 &&
+      Board::TakeStoresAtOnce((count / 8) * (at == 0 ? 1 : 8) + count % 8)) {
+    WriteBitsByBytes(value, count, true);
     return;
   }
   // Whole bytes first, least significant first, while eight bits remain;
@@ -414,6 +466,21 @@ bool CompressedBackupBlockBitStream::WriteDataBlock(Address source, uint32_t len
 }
 
 ReadCompressedTokenType CompressedBackupBlockBitStream::ReadCompressedToken(uint32_t* value) {
+  // Inside the block a token is looked up from the next bits at once; the
+  // three bytes read hold them at any bit position. Near the block's end it
+  // is read bit by bit, which moves on to the next block or notes an overrun.
+  const Address at = begin_ + position_.byteOffset;
+  if (at + 3 <= end_) {
+    const uint32_t bytes = Board::Load8(at) | uint32_t(Board::Load8(at + 1)) << 8 | uint32_t(Board::Load8(at + 2)) << 16;
+    const WindowEntry& entry = kDecodingWindows[(bytes >> position_.bitPos) & ((1u << kWindowBits) - 1)];
+    // An unknown token takes the bits the bit-by-bit reading gives up after.
+    const uint32_t taken = position_.bitPos + (entry.length != 0 ? entry.length : kUnknownAfterBits);
+    position_.byteOffset += taken / 8;
+    position_.bitPos = uint8_t(taken % 8);
+    if (entry.length == 0) return ReadCompressedTokenUnknown;
+    *value = entry.decoded;
+    return entry.type;
+  }
   uint32_t code = ReadBits(2);
   if (code == kSameAs4Before.value) return ReadCompressedTokenSameAs4Before;
   code |= ReadBit() << 2;

@@ -118,6 +118,9 @@ class CompressedBackupBlockBitStream {
  private:
   void WriteBit(uint32_t bit);
   uint32_t ReadBit();
+  // The bits a byte of the block at a time; `counted`: their stores were
+  // already taken as made, so they go to memory without the store hook.
+  void WriteBitsByBytes(uint32_t value, uint32_t count, bool counted);
   // Over the ring, the next block when the position reached the current
   // block's end; false when there is none (an overrun).
   bool AdvanceForWrite();

@@ -159,6 +159,15 @@ bool SwallowsAnother(const std::vector<uint32_t>& headers, Address block) {
   return after != headers.end() && *after - block.Value() < BlockLength(BlockHeader(block));
 }
 
+// The first confirmed block after `block`: what SearchLocatorsForBlockAfter
+// finds, taken from the headers collected before the walk (the walk
+// changes no locator and writes only below the block it stands on), so a
+// run of damage costs a search of the table, not a walk of every locator.
+Address NextValidHeaderAfter(const std::vector<uint32_t>& headers, Address block, Address end) {
+  auto after = std::upper_bound(headers.begin(), headers.end(), block.Value());
+  return after != headers.end() && Address(*after) < end ? Address(*after) : end;
+}
+
 struct UnlockParams {
   Address heap;
   bool unlocked;
@@ -229,8 +238,7 @@ void RAMHeap::RepairHeap() const {
     }
     if (LooksMovable(block)) SetFlags(Flags() | kRepairFoundMovableDamage);
     if (runStart.IsNil()) runStart = block;
-    Address next = SearchLocatorsForBlockAfter(block);
-    block = next.IsNil() ? end : next;
+    block = NextValidHeaderAfter(headers, block, end);
   }
   if (!runStart.IsNil()) FreeRun(runStart, end);
   TAVEL_CHECK_TEXT(!firstValidBlock.IsNil(), "firstValidBlock != nil");

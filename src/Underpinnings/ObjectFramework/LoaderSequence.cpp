@@ -94,8 +94,15 @@ uint32_t gImageIndexicalCount = 0;
 }  // namespace
 
 Address OtherIndexicalLocator(const SystemImageSymbols& symbols, std::string_view name) {
-  for (uint32_t i = 0; i < symbols.otherIndexicalCount && i < kMaxImageIndexicals; ++i)
-    if (name == symbols.otherIndexicals[i].name) return symbols.otherIndexicals[i].locator;
+  // Every boot binds each registered indexical by name: a comparison that
+  // stops at the first differing character, not one that measures every
+  // entry's name first.
+  if (name.empty() || name.size() > kMaxImageIndexicalName) return Address(0);
+  for (uint32_t i = 0; i < symbols.otherIndexicalCount && i < kMaxImageIndexicals; ++i) {
+    const NamedIndexicalLocator& entry = symbols.otherIndexicals[i];
+    if (std::strncmp(entry.name, name.data(), name.size()) == 0 && entry.name[name.size()] == '\0')
+      return entry.locator;
+  }
   return Address(0);
 }
 

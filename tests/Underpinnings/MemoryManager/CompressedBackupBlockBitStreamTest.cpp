@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -235,6 +236,75 @@ TEST_F(CompressedBackupBlockBitStreamTest, BitsWrittenWatchedOrNotLeaveTheSameBy
       at += width;
     }
     EXPECT_EQ(reader.Overrun(), runsOver);
+  }
+}
+
+// Under an armed power loss a field whose stores all come before the cut
+// is written at once; one the cut falls in goes store by store. A watcher
+// on the stores keeps every field store by store, so with one the stream
+// makes the reference: at every cut both leave the same bytes, the same
+// count of stores and the cut at the same place.
+TEST_F(CompressedBackupBlockBitStreamTest, ACutAtAnyStoreOfAWatchedWriteLeavesWhatStoreByStoreWritingLeaves) {
+  constexpr uint32_t kBytes = 24;
+  const std::pair<uint32_t, uint32_t> fields[] = {{5, 3},     {0xABCD, 16}, {0x3F, 6},   {0x12345678, 32},
+                                                  {1, 1},     {0x1FF, 9},   {0xC3, 8},   {0x7A5E1BAC, 32},
+                                                  {0x2, 2},   {0xFFF, 13},  {0x0, 8},    {0x55, 7}};
+  struct Outcome {
+    std::vector<uint8_t> bytes;
+    uint64_t counted;
+    bool cut;
+    bool operator==(const Outcome&) const = default;
+  };
+  auto run = [&](uint64_t cutAfter, bool storeByStore) {
+    for (uint32_t k = 0; k < kBytes; ++k) Board::Store8(kStream + k, 0xA5);
+    CompressedBackupBlockBitStream writer(kStream, kStream + kBytes);
+    Board::StartCountingStores();
+    if (storeByStore) Board::WatchCountedStores([](Address, uint32_t) {});
+    Board::ArmPowerLoss(cutAfter);
+    bool cut = false;
+    try {
+      for (const auto& [value, width] : fields) writer.WriteBits(value, width);
+    } catch (const Board::PowerLoss&) {
+      cut = true;
+    }
+    Board::DisarmPowerLoss();
+    Outcome outcome{{}, Board::StoresCounted(), cut};
+    Board::StopCountingStores();
+    Board::WatchCountedStores(nullptr);
+    outcome.bytes = StreamBytes(kBytes);
+    return outcome;
+  };
+  const Outcome whole = run(~uint64_t(0), true);
+  ASSERT_FALSE(whole.cut);
+  for (uint64_t cutAfter = 0; cutAfter <= whole.counted; ++cutAfter) {
+    SCOPED_TRACE("cut after " + std::to_string(cutAfter) + " stores");
+    const Outcome reference = run(cutAfter, true);
+    EXPECT_EQ(reference.cut, cutAfter < whole.counted);
+    EXPECT_EQ(run(cutAfter, false), reference);
+  }
+}
+
+// A token inside the stream is looked up from its next bits at once, one
+// in the last bytes of the stream is read bit by bit: for every pattern of
+// the longest code and one bit more, at the bit positions both ways can
+// start at, both give the same token, value and bits taken.
+TEST_F(CompressedBackupBlockBitStreamTest, ATokenLookedUpAtOnceIsTheTokenReadBitByBit) {
+  for (uint32_t bitPos = 0; bitPos <= 2; ++bitPos) {
+    for (uint32_t pattern = 0; pattern < (1u << 14); ++pattern) {
+      const uint32_t bits = pattern << bitPos;
+      for (uint32_t k = 0; k < 4; ++k) Board::Store8(kStream + k, uint8_t(bits >> (8 * k)));
+      CompressedBackupBlockBitStream inside(kStream, kStream + 4);
+      CompressedBackupBlockBitStream atTheEnd(kStream, kStream + 2);
+      inside.ReadBits(bitPos);
+      atTheEnd.ReadBits(bitPos);
+      uint32_t insideValue = 0, atTheEndValue = 0;
+      const ReadCompressedTokenType insideToken = inside.ReadCompressedToken(&insideValue);
+      const ReadCompressedTokenType atTheEndToken = atTheEnd.ReadCompressedToken(&atTheEndValue);
+      ASSERT_EQ(insideToken, atTheEndToken) << "pattern " << pattern << " at bit " << bitPos;
+      ASSERT_EQ(insideValue, atTheEndValue) << "pattern " << pattern << " at bit " << bitPos;
+      ASSERT_EQ(inside.BitsWritten(), atTheEnd.BitsWritten()) << "pattern " << pattern << " at bit " << bitPos;
+      ASSERT_FALSE(atTheEnd.Overrun());
+    }
   }
 }
 
