@@ -97,64 +97,70 @@ uint32_t ReceiveRate(const std::vector<StatusRecord>& statuses) {
   return bit;
 }
 
-TEST(V32BackToBack, EachLineConditionConnectsInBothRolesAndStaysBelowItsErrorBound) {
-  struct Row {
-    const char* name;
-    double snr, carrierHz, gain;
-    double nearGain, farGain, farCarrierHz;
-    uint32_t farDelay;  // samples: 144 is 20 ms, 288 is 40 ms
-    uint32_t dataRates, bit;  // bit: the rate both directions must reach
-    double errorBound;
-    double ppm = 0;  // the caller's clock against the answerer's
-    double jitterDegrees = 0;  // at 120 Hz, both ways
-  };
-  const Row rows[] = {
-      {"14400 at 35 dB, far echo at 20 ms", 35, 7, 0.5, 0.3, 0.02, 2, 144, 0x07C0, 0x400, 1e-5},
-      {"14400 at 35 dB, far echo at 40 ms", 35, -7, 0.5, 0.3, 0.02, -3, 288, 0x07C0, 0x400, 1e-5},
-      {"19200 with the warp on a clean line", INFINITY, 5, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x1000, 0},
-      {"a far echo keeps 16800", INFINITY, 5, 0.5, 0.3, 0.02, 2, 216, 0x1FC0, 0x800, 0},
-      {"16800 with the warp at low gain", INFINITY, 0, 0.25, 0.1, 0, 0, 0, 0x0FC0, 0x800, 0},
-      {"a noisy line keeps a lower rate", 25, 3, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x400, 1e-4},
-      {"14400 at 35 dB with 5 degrees of jitter", 35, 7, 0.5, 0.3, 0.02, 2, 144, 0x07C0, 0x400, 1e-5, 0, 5},
-      {"19200 on a clean line with 2 degrees of jitter", INFINITY, -5, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x1000, 0, 0, 2},
-      {"14400 at 35 dB, far echo at 30 ms, clocks 100 ppm apart", 35, 3, 0.5, 0.3, 0.02, 2, 216, 0x07C0, 0x400, 1e-5,
-       100},
-      {"14400 at 35 dB, far echo at 20 ms, clocks 100 ppm apart the other way", 35, -7, 0.5, 0.3, 0.02, -2, 144, 0x07C0,
-       0x400, 1e-5, -100},
-      {"19200 on a clean line, clocks 30 ppm apart, 5 degrees of jitter", INFINITY, 5, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x1000, 0,
-       30, 5},
-      {"19200 on a clean line, clocks 100 ppm apart", INFINITY, -3, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x1000, 0, -100},
-      {"14400 at 35 dB, far echo at 40 ms, 100 ppm and 5 degrees of jitter", 35, 7, 0.5, 0.3, 0.02, 3, 288, 0x07C0, 0x400,
-       1e-5, 100, 5},
-  };
-  // The time-domain canceller's reference must see the echo: the hybrid's
-  // delay, 160 samples in the harness, in 1/16 ms.
-  constexpr uint32_t kHybridDelay = 355;
-  for (size_t i = 0; i < std::size(rows); i += kLineStride) {
-    const Row& r = rows[i];
-    LineSettings ab = Line(100, r.snr, r.carrierHz, r.ppm, 1), ba = Line(103, r.snr, -r.carrierHz, -r.ppm, 2);
-    ab.gain = ba.gain = r.gain;
-    ab.jitterDegrees = ba.jitterDegrees = r.jitterDegrees;
-    ab.jitterHz = ba.jitterHz = 120;
-    HybridEcho echo{r.nearGain, 20, r.farGain, r.farDelay, r.farCarrierHz};
-    LineHarness line(ab, ba, echo, echo);
-    line.SetHybridDelay(kHybridDelay);
-    line.StartData(kV32, r.dataRates, kTrellis | kRateControl, kTracking, kUnitAdjust);
-    // Within the start-up's time-outs: 24000 symbols waiting, 19200 for a
-    // rate word, 9600 elsewhere.
-    EXPECT_LT(RunToData(line, 25 * kSecond), 25 * kSecond) << r.name;
-    EXPECT_EQ(ReceiveRate(line.A().TakeOwnStatuses()), r.bit) << r.name;
-    EXPECT_EQ(ReceiveRate(line.B().TakeOwnStatuses()), r.bit) << r.name;
-    line.Run(kLineDataSeconds * kSecond);
-    for (int side : {0, 1}) {
-      const PrbsChecker& c = line.Checker(side);
-      EXPECT_TRUE(c.Synchronised()) << r.name << " side " << side;
-      EXPECT_GT(c.Bits(), (kLineDataSeconds - 2) * 2400) << r.name << " side " << side;
-      EXPECT_LE(c.ErrorRate(), r.errorBound) << r.name << " side " << side;
-    }
-    EXPECT_TRUE(InData(line.A()) && InData(line.B())) << r.name;
+// The line conditions, each a test of its own: each connects in both
+// roles and stays below its error bound.
+struct LineConditionRow {
+  const char* name;
+  double snr, carrierHz, gain;
+  double nearGain, farGain, farCarrierHz;
+  uint32_t farDelay;  // samples: 144 is 20 ms, 288 is 40 ms
+  uint32_t dataRates, bit;  // bit: the rate both directions must reach
+  double errorBound;
+  double ppm = 0;  // the caller's clock against the answerer's
+  double jitterDegrees = 0;  // at 120 Hz, both ways
+};
+const LineConditionRow kLineConditionRows[] = {
+    {"14400 at 35 dB, far echo at 20 ms", 35, 7, 0.5, 0.3, 0.02, 2, 144, 0x07C0, 0x400, 1e-5},
+    {"14400 at 35 dB, far echo at 40 ms", 35, -7, 0.5, 0.3, 0.02, -3, 288, 0x07C0, 0x400, 1e-5},
+    {"19200 with the warp on a clean line", INFINITY, 5, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x1000, 0},
+    {"a far echo keeps 16800", INFINITY, 5, 0.5, 0.3, 0.02, 2, 216, 0x1FC0, 0x800, 0},
+    {"16800 with the warp at low gain", INFINITY, 0, 0.25, 0.1, 0, 0, 0, 0x0FC0, 0x800, 0},
+    {"a noisy line keeps a lower rate", 25, 3, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x400, 1e-4},
+    {"14400 at 35 dB with 5 degrees of jitter", 35, 7, 0.5, 0.3, 0.02, 2, 144, 0x07C0, 0x400, 1e-5, 0, 5},
+    {"19200 on a clean line with 2 degrees of jitter", INFINITY, -5, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x1000, 0, 0, 2},
+    {"14400 at 35 dB, far echo at 30 ms, clocks 100 ppm apart", 35, 3, 0.5, 0.3, 0.02, 2, 216, 0x07C0, 0x400, 1e-5,
+     100},
+    {"14400 at 35 dB, far echo at 20 ms, clocks 100 ppm apart the other way", 35, -7, 0.5, 0.3, 0.02, -2, 144, 0x07C0,
+     0x400, 1e-5, -100},
+    {"19200 on a clean line, clocks 30 ppm apart, 5 degrees of jitter", INFINITY, 5, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x1000, 0,
+     30, 5},
+    {"19200 on a clean line, clocks 100 ppm apart", INFINITY, -3, 0.5, 0.3, 0, 0, 0, 0x1FC0, 0x1000, 0, -100},
+    {"14400 at 35 dB, far echo at 40 ms, 100 ppm and 5 degrees of jitter", 35, 7, 0.5, 0.3, 0.02, 3, 288, 0x07C0, 0x400,
+     1e-5, 100, 5},
+};
+// The time-domain canceller's reference must see the echo: the hybrid's
+// delay, 160 samples in the harness, in 1/16 ms.
+constexpr uint32_t kHybridDelay = 355;
+
+class V32LineCondition : public ::testing::TestWithParam<size_t> {};
+
+TEST_P(V32LineCondition, ConnectsInBothRolesAndStaysBelowItsErrorBound) {
+  const LineConditionRow& r = kLineConditionRows[GetParam()];
+  LineSettings ab = Line(100, r.snr, r.carrierHz, r.ppm, 1), ba = Line(103, r.snr, -r.carrierHz, -r.ppm, 2);
+  ab.gain = ba.gain = r.gain;
+  ab.jitterDegrees = ba.jitterDegrees = r.jitterDegrees;
+  ab.jitterHz = ba.jitterHz = 120;
+  HybridEcho echo{r.nearGain, 20, r.farGain, r.farDelay, r.farCarrierHz};
+  LineHarness line(ab, ba, echo, echo);
+  line.SetHybridDelay(kHybridDelay);
+  line.StartData(kV32, r.dataRates, kTrellis | kRateControl, kTracking, kUnitAdjust);
+  // Within the start-up's time-outs: 24000 symbols waiting, 19200 for a
+  // rate word, 9600 elsewhere.
+  EXPECT_LT(RunToData(line, 25 * kSecond), 25 * kSecond) << r.name;
+  EXPECT_EQ(ReceiveRate(line.A().TakeOwnStatuses()), r.bit) << r.name;
+  EXPECT_EQ(ReceiveRate(line.B().TakeOwnStatuses()), r.bit) << r.name;
+  line.Run(kLineDataSeconds * kSecond);
+  for (int side : {0, 1}) {
+    const PrbsChecker& c = line.Checker(side);
+    EXPECT_TRUE(c.Synchronised()) << r.name << " side " << side;
+    EXPECT_GT(c.Bits(), (kLineDataSeconds - 2) * 2400) << r.name << " side " << side;
+    EXPECT_LE(c.ErrorRate(), r.errorBound) << r.name << " side " << side;
   }
+  EXPECT_TRUE(InData(line.A()) && InData(line.B())) << r.name;
 }
+
+INSTANTIATE_TEST_SUITE_P(Rows, V32LineCondition,
+                         ::testing::Range(size_t(0), std::size(kLineConditionRows), kLineStride));
 
 // A report and the block and side it came in.
 struct Timed {
