@@ -9,7 +9,8 @@
 #include "BuildingBlocks/Time/GregorianCalendar.h"
 #include "Communications/MailFramework/ContentTypeLabel.h"
 #include "Communications/MailFramework/PartDecoder.h"
-#include "Communications/Streams/MemoryStream.h"
+#include "Communications/Streams/TextReader.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Communications/Streams/Reader.h"
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -179,7 +180,7 @@ bool AllSpaceOrTab(u16string_view text) {
 
 // The characters the decoder for the charset and transfer encoding reads
 // from the bytes; false when no registered decoder takes them.
-bool DecodeWordBytes(u16string_view charset, bool base64, const std::vector<uint8_t>& bytes, u16string& decoded) {
+bool DecodeWordBytes(u16string_view charset, bool base64, const u16string& encoded, u16string& decoded) {
   const RAMReference label = NewContentTypeLabel("text", "plain", nullptr);
   const RAMReference charsetText = NewTextOf(charset);
   ContentTypeLabel_SetContentParameterValue(label, "charset", charsetText);
@@ -195,18 +196,17 @@ bool DecodeWordBytes(u16string_view charset, bool base64, const std::vector<uint
     return false;
   }
   const RAMReference decoder = CopyDecoderForUse(registered);
-  const RAMReference stream = Object_NewTransient(kMemoryStreamClass, 0);
-  MemoryStream_Open(stream, 0, true);
-  if (!bytes.empty()) MemoryStream_Write(stream, bytes.data(), uint32_t(bytes.size()));
-  MemoryStream_Open(stream, 0, false);
+  const RAMReference source = NewTextOf(encoded);
+  const RAMReference reader = NewTextReader(source);
   RAMReference text;
   const RAMReference caught =
-      CatchException(iStreamError, [&] { text = DecodePart(decoder, stream, label, RAMReference(), stream); });
-  const bool ok = caught.IsNil() && !text.IsNil();
+      CatchException(iStreamError, [&] { text = DecodePart(decoder, reader, label, RAMReference(), reader); });
+  // A text decoder answers a text; nothing else is characters.
+  const bool ok = caught.IsNil() && !text.IsNil() && Object_Implements(text, kHasTextClass);
   if (ok) decoded = CharactersOf(text);
-  // A part decoder answers a text; anything else is not characters.
   Destroy(text);
-  Destroy(stream);
+  Destroy(reader);
+  Destroy(source);
   Destroy(decoder);
   Destroy(label);
   return ok;
@@ -470,13 +470,9 @@ bool DecodeEncodedWord(const char16_t* characters, size_t& length, std::u16strin
   ++i;
   if (!token(encoded)) return false;
   if (at(i + 1) != u'=') return false;
-  std::vector<uint8_t> bytes;
-  bytes.reserve(encoded.size());
-  for (char16_t c : encoded) {
-    if (!base64 && c == u'_') c = u' ';
-    bytes.push_back(c < 0x100 ? uint8_t(c) : uint8_t('?'));
-  }
-  if (!DecodeWordBytes(charset, base64, bytes, decoded)) return false;
+  // The reader hands the decoder each character as a byte.
+  if (!base64) std::replace(encoded.begin(), encoded.end(), u'_', u' ');
+  if (!DecodeWordBytes(charset, base64, encoded, decoded)) return false;
   length = i + 2;
   return true;
 }

@@ -10,6 +10,7 @@
 #include "BuildingBlocks/Time/GregorianCalendar.h"
 #include "CharacterSetWorld.h"
 #include "Communications/MailFramework/RFC822Headers.h"
+#include "Communications/Streams/TextReader.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SortedList.h"
@@ -52,6 +53,8 @@ class HeaderParsingTest : public ::testing::Test, protected CharacterSetWorld {
     world.classes.DefineClass(kWindowReaderClass, {.precedence = {kReaderClass.Value(), 1},
                                                    .operations = {NativeEntry(kDoSeekReaderOperation.Value(), kReaderCode)}});
     world.SetFixedWords(kWindowReaderClass, reader_fields::kFixedWords);
+    label_world::DefineClass(world, kTextReaderClass, {kReaderClass.Value(), 1},
+                             label_world::EntriesOf(TextReaderOperations()), reader_fields::kFixedWords);
 
     const RAMReference decoders = Object_NewTransient(kNumericalListClass, 0);
     ObjectMethod(decoders.Value(), kSetSortKeyOperation, Arguments(kDecoderPrecedenceOperation.Value()));
