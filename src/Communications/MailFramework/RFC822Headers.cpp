@@ -205,6 +205,7 @@ bool DecodeWordBytes(u16string_view charset, bool base64, const u16string& encod
   const bool ok = caught.IsNil() && !text.IsNil() && Object_Implements(text, kHasTextClass);
   if (ok) decoded = CharactersOf(text);
   Destroy(text);
+  Reader_CloseReader(reader);
   Destroy(reader);
   Destroy(source);
   Destroy(decoder);
