@@ -24,16 +24,18 @@ bool ReadOne(RAMReference target, uint8_t& byte) {
   return uint32_t(ObjectMethod(target.Value(), kStreamReadOperation, Arguments(HostWord(&byte), 1u))) == 1;
 }
 
-bool IsDivider(const uint8_t* bytes, uint32_t count, const std::u16string& boundary, bool& last) {
-  // "\r\n--" boundary "\r\n", or with "--" before the final CR LF.
-  const size_t plain = 4 + boundary.size() + 2;
+// "\r\n--" boundary "\r\n", or with "--" before the final CR LF; when
+// the data ended the line, without the final CR LF.
+bool IsDivider(const uint8_t* bytes, uint32_t count, const std::u16string& boundary, bool terminated, bool& last) {
+  const size_t ending = terminated ? 2 : 0;
+  const size_t plain = 4 + boundary.size() + ending;
   if (count != plain && count != plain + 2) return false;
   if (bytes[0] != '\r' || bytes[1] != '\n' || bytes[2] != '-' || bytes[3] != '-') return false;
   for (size_t i = 0; i < boundary.size(); ++i)
     if (bytes[4 + i] != boundary[i]) return false;
   last = count == plain + 2;
   if (last && (bytes[4 + boundary.size()] != '-' || bytes[5 + boundary.size()] != '-')) return false;
-  return bytes[count - 2] == '\r' && bytes[count - 1] == '\n';
+  return !terminated || (bytes[count - 2] == '\r' && bytes[count - 1] == '\n');
 }
 
 }  // namespace
@@ -57,8 +59,10 @@ uint32_t MIMEPartStream_DoSeekReader(RAMReference self, uint32_t position) {
   bool lineComplete = false;
   const RAMReference target = ReadReferenceField(self, reader_fields::kTarget);
   uint8_t byte;
+  bool dataEnded = false;
   while (count < kMIMEPartGatherBytes) {
     if (!ReadOne(target, byte)) {
+      dataEnded = true;
       // A CR the body ends with is data.
       if (sawCR) buffer[count++] = '\r';
       sawCR = false;
@@ -101,15 +105,17 @@ uint32_t MIMEPartStream_DoSeekReader(RAMReference self, uint32_t position) {
     SetBit(self, f::kMessageDoneBit, true);
     return kReaderEndOfData;
   }
-  if (lineComplete) {
+  // A divider ends its line, or is the last line of the data: the CR LF
+  // after a nested part's closing divider belongs to the enclosing one.
+  if (lineComplete || (dataEnded && leading)) {
     bool last = false;
-    if (IsDivider(buffer, count, CharactersOf(ReadReferenceField(self, f::kMIMEBoundary)), last)) {
+    if (IsDivider(buffer, count, CharactersOf(ReadReferenceField(self, f::kMIMEBoundary)), lineComplete, last)) {
       SetBit(self, f::kMessageDoneBit, true);
       if (last) SetBit(self, f::kLastDividerFoundBit, true);
       return kReaderEndOfData;
     }
-    count -= 2;  // the next fill starts with this line break
   }
+  if (lineComplete) count -= 2;  // the next fill starts with this line break
   Reader_SetWindow(self, position, buffer + first, count - first);
   return kReaderFilled;
 }

@@ -79,6 +79,11 @@ TEST_F(MIMEPartStreamTest, APartEndsAtItsDividerWithoutTheLineBreakBeforeIt) {
       {"a\r\n--B\r\nc\r\n--b\r\n", "a\r\n--B\r\nc", false, ""},
       {"a\r\n--bb\r\n--b-\r\n--b--x\r\n--b\r\n", "a\r\n--bb\r\n--b-\r\n--b--x", false, ""},
       {"a--b\r\n--b\r\n", "a--b", false, ""},
+      // A divider that the data ends (a nested part's last, whose CR LF
+      // went with the enclosing divider).
+      {"abc\r\n--b--", "abc", true, ""},
+      {"abc\r\n--b", "abc", false, ""},
+      {"abc\r\n--b-", "abc\r\n--b-", false, ""},
       // No divider at all: the part is the rest of the body.
       {"abc\r\ndef", "abc\r\ndef", false, ""},
       {"abc\r\n", "abc\r\n", false, ""},
