@@ -318,3 +318,38 @@ TEST_F(HeaderParsingTest, MalformedTextIsAbsorbed) {
 }
 
 }  // namespace
+
+namespace {
+
+// Many windows' worth of fields: each is delivered once, whole.
+TEST_F(HeaderParsingTest, ALongBlockDeliversEachFieldOnce) {
+  std::string block;
+  std::vector<std::string> bodies;
+  for (int i = 0; block.size() < 20000; ++i) {
+    std::string body = "value " + std::to_string(i) + std::string(size_t(20 + i % 70), char('a' + i % 26));
+    block += "X-" + std::to_string(i) + ": " + body;
+    if (i % 5 == 0) {
+      block += "\r\n more";
+      body += " more";
+    }
+    block += "\r\n";
+    bodies.push_back(body);
+  }
+  block += "\r\nbody";
+  struct Seen {
+    std::vector<std::string> bodies;
+  } seen;
+  const rfc822::HeaderFilter record = [](RAMReference, RAMReference body, void* parameter) -> uint32_t {
+    if (!body.IsNil()) static_cast<Seen*>(parameter)->bodies.push_back(Printable(CharactersOf(body)));
+    return 1;
+  };
+  for (uint32_t window : {240u, 13u}) {
+    seen.bodies.clear();
+    const RAMReference reader = ReaderOver(block, window);
+    rfc822::ReadMessageHeaders(reader, nilObject, true, record, &seen);
+    EXPECT_EQ(seen.bodies, bodies) << window;
+    EXPECT_EQ(Rest(reader), "body");
+  }
+}
+
+}  // namespace
