@@ -8,27 +8,15 @@
 #include <vector>
 
 #include "BuildingBlocks/Time/GregorianCalendar.h"
-#include "CharacterSetWorld.h"
 #include "Communications/MailFramework/RFC822Headers.h"
-#include "Communications/Streams/TextReader.h"
-#include "Underpinnings/Kernel/ListSupport.h"
-#include "Underpinnings/Kernel/ObjectList.h"
-#include "Underpinnings/Kernel/SortedList.h"
+#include "HeaderTextWorld.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 Bytes B(const std::string& text) { return Bytes(text.begin(), text.end()); }
-std::u16string U(const std::string& text) {
-  std::u16string out;
-  for (char c : text) out.push_back(char16_t(uint8_t(c)));
-  return out;
-}
-std::string Printable(const std::u16string& text) {
-  std::string out;
-  for (char16_t c : text) out.push_back(c < 0x80 ? char(c) : '?');
-  return out;
-}
+using header_text::Printable;
+using header_text::U;
 
 // A reader handing out `source` in windows of `window` bytes.
 struct WindowScript {
@@ -36,7 +24,7 @@ struct WindowScript {
   static inline uint32_t window = 240;
 };
 
-class HeaderParsingTest : public ::testing::Test, protected CharacterSetWorld {
+class HeaderParsingTest : public ::testing::Test, protected header_text::HeaderTextWorld {
  protected:
   static constexpr ClassNumber kWindowReaderClass{2151};
   static constexpr CodeWord kReaderCode = SystemCode(28390);
@@ -53,20 +41,7 @@ class HeaderParsingTest : public ::testing::Test, protected CharacterSetWorld {
     world.classes.DefineClass(kWindowReaderClass, {.precedence = {kReaderClass.Value(), 1},
                                                    .operations = {NativeEntry(kDoSeekReaderOperation.Value(), kReaderCode)}});
     world.SetFixedWords(kWindowReaderClass, reader_fields::kFixedWords);
-    label_world::DefineClass(world, kTextReaderClass, {kReaderClass.Value(), 1},
-                             label_world::EntriesOf(TextReaderOperations()), reader_fields::kFixedWords);
-
-    const RAMReference decoders = Object_NewTransient(kNumericalListClass, 0);
-    ObjectMethod(decoders.Value(), kSetSortKeyOperation, Arguments(kDecoderPrecedenceOperation.Value()));
-    ObjectMethod(decoders.Value(), kSetSignedCompareOperation, Arguments(1u));
-    for (ClassNumber c : {kASCIIDecoderClass, kLatin1DecoderClass, kUTF8DecoderClass})
-      ObjectMethod(decoders.Value(), kAddSortedOperation, Arguments(New(c).Value()));
-    iMIMEPartDecoders = decoders;
-    iMIMETransferDecoders = ObjectList_NewList();
-    for (ClassNumber c : {kNamedQuotedPrintableDecoderClass, kNamedBase64DecoderClass})
-      list_support::Send(iMIMETransferDecoders, kAddLastOperation, Arguments(New(c).Value()));
   }
-  ~HeaderParsingTest() override { iMIMEPartDecoders = iMIMETransferDecoders = nilObject; }
 
   static RAMReference ReaderOver(const std::string& bytes, uint32_t window) {
     WindowScript::source = B(bytes);

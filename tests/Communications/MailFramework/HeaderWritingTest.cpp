@@ -12,32 +12,17 @@
 
 #include "BuildingBlocks/Text/Transcoding/TranscoderTables.h"
 #include "BuildingBlocks/Time/GregorianCalendar.h"
-#include "CharacterSetWorld.h"
-#include "Communications/MailFramework/MIMEPartStream.h"
 #include "Communications/MailFramework/RFC822HeaderWriter.h"
 #include "Communications/MailFramework/RFC822Headers.h"
-#include "Communications/Streams/Base64Encoder.h"
-#include "Communications/Streams/RFC1522QEncoder.h"
-#include "Communications/Streams/TextReader.h"
-#include "TestSupport/Subprocess.h"
-#include "Underpinnings/Kernel/ListSupport.h"
-#include "Underpinnings/Kernel/ObjectList.h"
-#include "Underpinnings/Kernel/SortedList.h"
+#include "HeaderTextWorld.h"
 
 namespace {
 
 using rfc822::Addressee;
 
-std::u16string U(const std::string& text) {
-  std::u16string out;
-  for (char c : text) out.push_back(char16_t(uint8_t(c)));
-  return out;
-}
-std::string Printable(const std::u16string& text) {
-  std::string out;
-  for (char16_t c : text) out.push_back(c < 0x80 ? char(c) : '?');
-  return out;
-}
+using header_text::Printable;
+using header_text::Sorted;
+using header_text::U;
 std::vector<size_t> LineLengths(const std::string& lines) {
   std::vector<size_t> lengths;
   size_t start = 0;
@@ -45,36 +30,8 @@ std::vector<size_t> LineLengths(const std::string& lines) {
   return lengths;
 }
 
-class HeaderWritingTest : public ::testing::Test, protected CharacterSetWorld {
+class HeaderWritingTest : public ::testing::Test, protected header_text::HeaderTextWorld {
  protected:
-  HeaderWritingTest() {
-    label_world::DefineClass(world, kRFC1522QEncoderClass, {kWriterClass.Value(), 1},
-                             label_world::EntriesOf(RFC1522QEncoderOperations()), kRFC1522QEncoderFixedWords);
-    label_world::DefineClass(world, kBase64EncoderClass, {kWriterClass.Value(), 1},
-                             label_world::EntriesOf(Base64EncoderOperations()), kBase64EncoderFixedWords);
-    label_world::DefineClass(world, kTextReaderClass, {kReaderClass.Value(), 1},
-                             label_world::EntriesOf(TextReaderOperations()), reader_fields::kFixedWords);
-    label_world::DefineClass(world, kMIMEPartStreamClass, {kReaderClass.Value(), 1},
-                             label_world::EntriesOf(MIMEPartStreamOperations()), mime_part_stream_fields::kFixedWords);
-    iBase64Encoder = New(kBase64EncoderClass);
-    iMIMEPartEncoders = Sorted(kEncoderPrecedenceOperation,
-                               {New(kASCIIEncoderClass), New(kLatin1EncoderClass), New(kUTF8EncoderClass)});
-    iMIMEPartDecoders = Sorted(kDecoderPrecedenceOperation,
-                               {New(kASCIIDecoderClass), New(kLatin1DecoderClass), New(kUTF8DecoderClass)});
-    iMIMETransferDecoders = ObjectList_NewList();
-    for (ClassNumber c : {kNamedQuotedPrintableDecoderClass, kNamedBase64DecoderClass})
-      list_support::Send(iMIMETransferDecoders, kAddLastOperation, Arguments(New(c).Value()));
-  }
-  ~HeaderWritingTest() override {
-    iMIMEPartEncoders = iMIMEPartDecoders = iMIMETransferDecoders = nilObject;
-  }
-  static RAMReference Sorted(OperationNumber key, std::initializer_list<RAMReference> items) {
-    const RAMReference list = Object_NewTransient(kNumericalListClass, 0);
-    ObjectMethod(list.Value(), kSetSortKeyOperation, Arguments(key.Value()));
-    ObjectMethod(list.Value(), kSetSignedCompareOperation, Arguments(1u));
-    for (RAMReference item : items) ObjectMethod(list.Value(), kAddSortedOperation, Arguments(item.Value()));
-    return list;
-  }
   // The encoded words of a header value, split at its spaces.
   static std::vector<std::u16string> Words(const std::u16string& value) {
     std::vector<std::u16string> words;
@@ -306,11 +263,6 @@ TEST_F(HeaderWritingTest, ATwoPartMessageHasDividersAndContentIDs) {
 // Runs python3's email package over the message: its defects, subject,
 // address pairs, and for each part its type, Content-ID and body.
 std::string PythonReads(const std::string& message) {
-  const std::string python = "/usr/bin/python3";
-  if (!std::filesystem::exists(python)) {
-    ADD_FAILURE() << python << " is missing: scripts/setup installs it";
-    return {};
-  }
   const std::string script =
       "import sys, email, email.policy, email.utils\n"
       "m = email.message_from_bytes(sys.stdin.buffer.read(), policy=email.policy.default)\n"
@@ -323,11 +275,7 @@ std::string PythonReads(const std::string& message) {
       "    if not p.is_multipart():\n"
       "        out.append('body=' + repr(p.get_payload(decode=True)))\n"
       "sys.stdout.buffer.write(('\\n'.join(out) + '\\n').encode('utf-8'))\n";
-  testsupport::RunOptions options;
-  options.input = message;
-  const testsupport::RunResult run = testsupport::RunProgram(python, {"-c", script}, options);
-  EXPECT_EQ(run.status, 0) << run.err;
-  return run.out;
+  return header_text::RunPython(script, message);
 }
 
 std::string Utf8(const std::u16string& text) {

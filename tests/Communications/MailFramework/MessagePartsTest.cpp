@@ -10,23 +10,13 @@
 #include <string>
 #include <vector>
 
-#include "CharacterSetWorld.h"
-#include "Communications/MailFramework/MIMEPartStream.h"
 #include "Communications/MailFramework/MessageParts.h"
 #include "Communications/MailFramework/RFC822Headers.h"
-#include "Communications/Streams/TextReader.h"
-#include "TestSupport/Subprocess.h"
-#include "Underpinnings/Kernel/ListSupport.h"
-#include "Underpinnings/Kernel/ObjectList.h"
-#include "Underpinnings/Kernel/SortedList.h"
+#include "HeaderTextWorld.h"
 
 namespace {
 
-std::string Printable(const std::u16string& text) {
-  std::string out;
-  for (char16_t c : text) out.push_back(c < 0x80 ? char(c) : '?');
-  return out;
-}
+using header_text::Printable;
 
 std::string Fixture(const std::string& name) {
   std::ifstream file(std::string(TAVEL_FIXTURES_DIR) + "/Mail/" + name, std::ios::binary);
@@ -60,23 +50,8 @@ class RecordingSink : public rfc822::PartSink {
   bool missing = false;
 };
 
-class MessagePartsTest : public ::testing::Test, protected CharacterSetWorld {
+class MessagePartsTest : public ::testing::Test, protected header_text::HeaderTextWorld {
  protected:
-  MessagePartsTest() {
-    label_world::DefineClass(world, kTextReaderClass, {kReaderClass.Value(), 1},
-                             label_world::EntriesOf(TextReaderOperations()), reader_fields::kFixedWords);
-    label_world::DefineClass(world, kMIMEPartStreamClass, {kReaderClass.Value(), 1},
-                             label_world::EntriesOf(MIMEPartStreamOperations()), mime_part_stream_fields::kFixedWords);
-    const RAMReference decoders = Object_NewTransient(kNumericalListClass, 0);
-    ObjectMethod(decoders.Value(), kSetSortKeyOperation, Arguments(kDecoderPrecedenceOperation.Value()));
-    ObjectMethod(decoders.Value(), kSetSignedCompareOperation, Arguments(1u));
-    ObjectMethod(decoders.Value(), kAddSortedOperation, Arguments(New(kLatin1DecoderClass).Value()));
-    iMIMEPartDecoders = decoders;
-    iMIMETransferDecoders = ObjectList_NewList();
-    for (ClassNumber c : {kNamedQuotedPrintableDecoderClass, kNamedBase64DecoderClass})
-      list_support::Send(iMIMETransferDecoders, kAddLastOperation, Arguments(New(c).Value()));
-  }
-  ~MessagePartsTest() override { iMIMEPartDecoders = iMIMETransferDecoders = nilObject; }
   struct Walked {
     RecordingSink sink;
     RAMReference details;
@@ -101,11 +76,6 @@ class MessagePartsTest : public ::testing::Test, protected CharacterSetWorld {
 // The types of the parts python3 finds at the level of the message (a
 // forwarded message counts as one part).
 std::vector<std::string> PythonParts(const std::string& message) {
-  const std::string python = "/usr/bin/python3";
-  if (!std::filesystem::exists(python)) {
-    ADD_FAILURE() << python << " is missing: scripts/setup installs it";
-    return {};
-  }
   const std::string script =
       "import sys, email, email.policy\n"
       "m = email.message_from_bytes(sys.stdin.buffer.read(), policy=email.policy.default)\n"
@@ -114,12 +84,8 @@ std::vector<std::string> PythonParts(const std::string& message) {
       "        for q in p.get_payload(): leaves(q)\n"
       "    else: print(p.get_content_type())\n"
       "leaves(m)\n";
-  testsupport::RunOptions options;
-  options.input = message;
-  const testsupport::RunResult run = testsupport::RunProgram(python, {"-c", script}, options);
-  EXPECT_EQ(run.status, 0) << run.err;
   std::vector<std::string> types;
-  std::istringstream lines(run.out);
+  std::istringstream lines(header_text::RunPython(script, message));
   for (std::string line; std::getline(lines, line);) types.push_back(line);
   return types;
 }
