@@ -557,7 +557,9 @@ AddressInfo ExtractRFC822Info(std::u16string_view text, std::u16string_view defa
     }
   }
   info.consumed = cursor.Consumed();
-  const u16string finalWord = current();
+  // The white space around a bare local part is not part of it: an empty
+  // item gets no address, and the default domain follows the name at once.
+  const u16string finalWord = sawAddress ? current() : Stripped(current());
   if (!sawAddress && !finalWord.empty()) {
     localPart = finalWord;
     info.address = finalWord;
@@ -587,6 +589,17 @@ AddressInfo ExtractRFC822Info(std::u16string_view text, std::u16string_view defa
   info.name = Stripped(info.name);
   info.address = Stripped(info.address);
   return info;
+}
+
+std::vector<AddressInfo> AddressList(std::u16string_view text, std::u16string_view defaultDomain) {
+  std::vector<AddressInfo> list;
+  for (size_t at = 0; at < text.size();) {
+    AddressInfo info = ExtractRFC822Info(text.substr(at), defaultDomain);
+    // Every call takes at least one character while any are left.
+    at += std::max<size_t>(info.consumed, 1);
+    if (!info.name.empty() || !info.address.empty()) list.push_back(std::move(info));
+  }
+  return list;
 }
 
 void ExtractRFC822Info(RAMReference text, AddressRange* range, RAMReference defaultDomain, RAMReference name,

@@ -30,6 +30,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -72,6 +73,10 @@ struct AddressInfo {
   size_t consumed = 0;
 };
 AddressInfo ExtractRFC822Info(std::u16string_view text, std::u16string_view defaultDomain);
+// Every address of an address list, in order, read one after the other by
+// their consumed lengths; entries with neither a name nor an address (an
+// empty item between two commas) are left out.
+std::vector<AddressInfo> AddressList(std::u16string_view text, std::u16string_view defaultDomain);
 // The objects' form: fills the two texts; with a range (start, length) reads
 // from its start at most its length and sets the length to the characters
 // consumed.

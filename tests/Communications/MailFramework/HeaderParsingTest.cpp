@@ -211,6 +211,16 @@ TEST_F(HeaderParsingTest, AddressesGiveTheirNameAddressAndLength) {
   EXPECT_EQ(range.length, 9u);
 }
 
+TEST_F(HeaderParsingTest, AnAddressListGivesEachAddressInOrder) {
+  const std::vector<rfc822::AddressInfo> list =
+      rfc822::AddressList(u"\"Lee, Ann\" <ann@x.org>, , bo (Bo B.);Team: cy@z.org, <@r.org:di@d.org>;,", u"home.org");
+  std::vector<std::string> entries;
+  for (const rfc822::AddressInfo& info : list) entries.push_back(Printable(info.name) + "|" + Printable(info.address));
+  EXPECT_EQ(entries, (std::vector<std::string>{"Lee, Ann|ann@x.org", "Bo B.|bo@home.org", "cy|cy@z.org",
+                                               "di|@r.org:di@d.org"}));
+  EXPECT_TRUE(rfc822::AddressList(u" , ;", u"").empty());
+}
+
 TEST_F(HeaderParsingTest, DateLinesGiveUniversalDateAndTime) {
   DateIntegers february1{.day = 1, .month = 2, .year = 1996};
   const int32_t feb1 = GregorianDayNumber(february1);
