@@ -147,7 +147,11 @@ bool SameToken(std::u16string_view a, std::string_view b) {
 std::u16string LabelType(RAMReference label) { return CharactersOf(ReadReferenceField(label, f::kContentType)); }
 std::u16string LabelSubtype(RAMReference label) { return CharactersOf(ReadReferenceField(label, f::kContentSubtype)); }
 std::u16string LabelParameter(RAMReference label, const char* name) {
-  return CharactersOf(ContentTypeLabel_ContentParameterValue(label, name));
+  // The value is a copy made for the asking: it goes once read.
+  const RAMReference value = ContentTypeLabel_ContentParameterValue(label, name);
+  std::u16string characters = CharactersOf(value);
+  if (!value.IsNil()) Intrinsic(kDestroyIntrinsic, value.Value());
+  return characters;
 }
 
 std::u16string QuotedForStructuredHeader(std::u16string_view text) {

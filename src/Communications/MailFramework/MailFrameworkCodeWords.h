@@ -36,6 +36,7 @@ inline constexpr CodeWord kScribbleDecoderFirst = SystemCode(24110);
 inline constexpr CodeWord kPackageEncoderFirst = SystemCode(24120);
 inline constexpr CodeWord kPackageDecoderFirst = SystemCode(24130);
 inline constexpr CodeWord kOrvikTavelObjectDecoderFirst = SystemCode(24140);
+inline constexpr CodeWord kMIMEPartStreamFirst = SystemCode(28100);
 inline constexpr uint32_t kPerClass = 10;
 
 // One native method: its operation, its routine and the "Class_Operation"

@@ -1,6 +1,7 @@
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 
 #include "Communications/MailFramework/ContentTypeLabel.h"
+#include "Communications/MailFramework/MIMEPartStream.h"
 #include "Communications/MailFramework/PartDecoder.h"
 #include "Communications/MailFramework/OrvikTavelObjectDecoder.h"
 #include "Communications/MailFramework/PackageParts.h"
@@ -50,6 +51,7 @@ void InstallMailFrameworkRoutines() {
   InstallScribbleDecoderRoutines();
   InstallPackagePartRoutines();
   InstallOrvikTavelObjectDecoderRoutines();
+  InstallMIMEPartStreamRoutines();
   // The loader's table has room for them: a refusal is a fault of this
   // file, which the linked image's mail test shows.
   RegisterImageIndexicals(kIndexicals);

@@ -20,4 +20,6 @@ inline constexpr CodeWord kBase64DecoderFirst = SystemCode(11110);
 inline constexpr CodeWord kQuotedPrintableEncoderFirst = SystemCode(11120);
 inline constexpr CodeWord kQuotedPrintableDecoderFirst = SystemCode(11130);
 inline constexpr CodeWord kRFC1522QEncoderFirst = SystemCode(11140);
+inline constexpr CodeWord kTextReaderFirst = SystemCode(28110);
+inline constexpr CodeWord kTextWriterFirst = SystemCode(28120);
 }  // namespace stream_code_words

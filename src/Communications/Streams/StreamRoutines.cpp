@@ -12,6 +12,8 @@
 #include "Communications/Streams/Stream.h"
 #include "Communications/Streams/StreamForwarding.h"
 #include "Communications/Streams/StreamReader.h"
+#include "Communications/Streams/TextReader.h"
+#include "Communications/Streams/TextWriter.h"
 #include "Communications/Streams/Writer.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
@@ -149,4 +151,6 @@ void InstallStreamRoutines() {
   InstallQuotedPrintableDecoderRoutines();
   InstallRFC1522QEncoderRoutines();
   InstallCommunicationStreamRoutines();
+  InstallTextReaderRoutines();
+  InstallTextWriterRoutines();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "CharacterSetWorld.h"
+#include "HeaderTextWorld.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SortedList.h"
@@ -38,11 +39,7 @@ class PartCodersTest : public ::testing::Test, protected CharacterSetWorld {
     return label;
   }
   static RAMReference SortedBy(OperationNumber key, std::initializer_list<RAMReference> items) {
-    const RAMReference list = Object_NewTransient(kNumericalListClass, 0);
-    ObjectMethod(list.Value(), kSetSortKeyOperation, Arguments(key.Value()));
-    ObjectMethod(list.Value(), kSetSignedCompareOperation, Arguments(1u));
-    for (RAMReference item : items) ObjectMethod(list.Value(), kAddSortedOperation, Arguments(item.Value()));
-    return list;
+    return header_text::Sorted(key, items);
   }
   static std::u16string Charset(RAMReference label) { return LabelParameter(label, "charset"); }
 };
