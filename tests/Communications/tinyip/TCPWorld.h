@@ -31,7 +31,7 @@ struct Upcall {
 
 struct OwnerState {
   std::vector<Upcall> upcalls;
-  int32_t giveBack = 0;
+  int32_t giveBack = 0;  // -1: all that was given
   std::function<void(const Upcall&)> then;
 };
 inline OwnerState gOwner;
@@ -42,7 +42,7 @@ inline ArgumentWord TCPRecorder(ArgumentWord, const ArgumentWords& a, uint32_t) 
   if (u.length < 0) u.error = TCBView(u.block).Error();
   gOwner.upcalls.push_back(u);
   if (gOwner.then) gOwner.then(u);
-  return uint32_t(u.length > 0 ? gOwner.giveBack : 0);
+  return uint32_t(u.length <= 0 ? 0 : gOwner.giveBack < 0 ? u.length : gOwner.giveBack);
 }
 
 // A segment as it appears on the wire.
@@ -140,8 +140,23 @@ class TCPWorld : public IPWorld {
     sentAt.clear();
     return out;
   }
+  // Hands the packet to the IP layer from a buffer released afterwards.
+  void Deliver(const Bytes& packet) {
+    const Address at = Place(packet);
+    ipIn(link, at, uint32_t(packet.size()));
+    DestroyLockedBuffer(at);
+  }
   void Send(const Segment& s) {
-    In(Build(s));
+    Deliver(Build(s));
+    NoteSends();
+  }
+  // Sends what tcpSend takes of the bytes from `sent` on.
+  void Feed(Address block, const Bytes& bytes, size_t* sent) {
+    if (*sent >= bytes.size()) return;
+    const uint32_t n = uint32_t(std::min<size_t>(bytes.size() - *sent, kTCPSendBufferSize));
+    const Address at = Place(Bytes(bytes.begin() + long(*sent), bytes.begin() + long(*sent + n)));
+    *sent += tcpSend(block, at, n);
+    DestroyLockedBuffer(at);
     NoteSends();
   }
 
@@ -195,7 +210,9 @@ class TCPWorld : public IPWorld {
     return b;
   }
   uint32_t SendBytes(Address block, const Bytes& bytes) {
-    const uint32_t n = tcpSend(block, Place(bytes), uint32_t(bytes.size()));
+    const Address at = Place(bytes);
+    const uint32_t n = tcpSend(block, at, uint32_t(bytes.size()));
+    DestroyLockedBuffer(at);
     NoteSends();
     return n;
   }

@@ -620,7 +620,7 @@ TEST_F(TinyTCPTest, AConnectionToOurselvesCarriesBytesBothWaysIntact) {
     for (int i = 0; i < 1000 && !gLink.written.empty(); ++i) {
       const Written w = gLink.written.front();
       gLink.written.erase(gLink.written.begin());
-      In(w.bytes);
+      Deliver(w.bytes);
     }
   };
   pump();
@@ -630,11 +630,8 @@ TEST_F(TinyTCPTest, AConnectionToOurselvesCarriesBytesBothWaysIntact) {
   const Bytes up = Pattern(20000, 9), down = Pattern(7000, 4);
   size_t sentUp = 0, sentDown = 0;
   for (int round = 0; round < 2000 && (atServer.size() < up.size() || atClient.size() < down.size()); ++round) {
-    if (sentUp < up.size())
-      sentUp += tcpSend(client, Place(Bytes(up.begin() + long(sentUp), up.end())), uint32_t(up.size() - sentUp));
-    if (sentDown < down.size())
-      sentDown +=
-          tcpSend(server, Place(Bytes(down.begin() + long(sentDown), down.end())), uint32_t(down.size() - sentDown));
+    Feed(client, up, &sentUp);
+    Feed(server, down, &sentDown);
     pump();
     RunClock(500, 500);
     pump();
