@@ -204,9 +204,11 @@ void tcpTransmit(TCBView b) {
     if ((state == tcp_SYNREC || state == tcp_ESTAB || state == tcp_CLOSEWT) && sent >= 0) {
       const int32_t unsent = int32_t(b.DataSize()) - sent;
       if (unsent > 0) {
-        // A window the peer shrank below what is in flight leaves no room
-        // (never a negative, so never a send beyond the window).
-        const int32_t usable = std::max<int32_t>(0, int32_t(b.SndWnd()) - sent);
+        // The room left before the peer's right edge (snd_una + snd_wnd),
+        // which also counts a SYN not yet acknowledged; a window the peer
+        // shrank below what is in flight leaves none (never a negative, so
+        // never a send beyond the window).
+        const int32_t usable = std::max<int32_t>(0, int32_t(b.SndUna() + b.SndWnd() - dataSeq));
         amount = uint32_t(std::min(unsent, usable));
         if (b.SndWnd() == 0 && b.SndNxt() == b.SndUna()) {
           amount = 1;
@@ -252,7 +254,7 @@ void tcpTransmit(TCBView b) {
       if (endsData) sendFlags |= kPSH;
       if (!probe) {
         b.SetSndNxt(b.SndNxt() + amount);
-        more = !endsData && from + amount != b.SndWnd();
+        more = !endsData && b.SndNxt() != b.SndUna() + b.SndWnd();
       }
       b.SetPoll(true);
     }
