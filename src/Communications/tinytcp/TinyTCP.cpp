@@ -720,7 +720,8 @@ uint32_t tcpSend(Address block, Address bytes, uint32_t count) {
   const uint32_t unsent = b.DataSize() - std::min(sentData, b.DataSize());
   if (synchronized && unsent > 0 && inFlight < b.SndWnd() && (inFlight == 0 || unsent >= b.SndMSS())) {
     if (!b.Pending()) tcpTransmit(b);
-  } else if (!b.Poll()) {
+  } else if (!b.Poll() && state != tcp_LISTEN) {
+    // (A listener has no peer yet: its bytes wait for the connection.)
     b.SetTimeout(5000);
     b.SetPoll(true);
   }

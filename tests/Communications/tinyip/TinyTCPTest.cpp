@@ -353,6 +353,32 @@ TEST_F(TinyTCPTest, TheSendRingTakesAtMost1608BytesAndWraps) {
   EXPECT_EQ(wire, Bytes(rest.begin(), rest.begin() + 1000));
 }
 
+TEST_F(TinyTCPTest, BytesWrittenBeforeTheSynArrivesGoWithTheSynAckInsideThePeersWindow) {
+  // The peer's window counts our SYN too: of 600, 599 are left for data.
+  const Address listener = tcpListen(80, kTCPRecorder, 1, 4096);
+  const Bytes data = Pattern(1000);
+  EXPECT_EQ(SendBytes(listener, data), 1000u);
+  // A listener has nothing to retransmit: its timer does not run.
+  RunClock(30000, 500);
+  EXPECT_TRUE(Sent().empty());
+  EXPECT_EQ(TCBView(listener).State(), tcp_LISTEN);
+  Segment syn;
+  syn.seq = 1000;
+  syn.flags = kSYN;
+  syn.win = 600;
+  Send(syn);
+  const std::vector<Segment> sent = Sent();
+  ASSERT_EQ(sent.size(), 2u);
+  EXPECT_EQ(sent[0].flags, kSYN | kACK);
+  const uint32_t iss = sent[0].seq;
+  Bytes wire;
+  for (const Segment& s : sent) {
+    wire.insert(wire.end(), s.data.begin(), s.data.end());
+    EXPECT_LE(int32_t(s.seq + ((s.flags & kSYN) != 0 ? 1 : 0) + uint32_t(s.data.size()) - (iss + 600)), 0);
+  }
+  EXPECT_EQ(wire, Bytes(data.begin(), data.begin() + 599));
+}
+
 TEST_F(TinyTCPTest, ASmallSendBehindAFullSegmentWaitsForTheAckOrTheTimer) {
   for (const bool acknowledged : {true, false}) {
     SCOPED_TRACE(acknowledged);
