@@ -25,6 +25,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "Communications/DNSResolver/DNSMessage.h"
@@ -332,10 +333,25 @@ class TunTCPInside : public ::testing::Test, public TCPWorld {
             << "a segment beyond the window Linux advertised";
         if (linuxWindow == 0) ++probes;
       }
-      EXPECT_EQ(write(tun, w.bytes.data(), w.bytes.size()), ssize_t(w.bytes.size()));
+      if (!s.data.empty()) {
+        if (!sentSeqs.insert(s.seq).second) ++retransmitted;
+        const int index = outData++;
+        if (faults.dropOut.count(index) != 0) continue;
+        if (faults.swapOut == index) {
+          held = w.bytes;
+          continue;
+        }
+        if (faults.repeatOut.count(index) != 0) ToLinux(w.bytes);
+      }
+      ToLinux(w.bytes);
+      if (!held.empty() && w.bytes != held) {
+        ToLinux(held);
+        held.clear();
+      }
     }
     gLink.written.clear();
   }
+  void ToLinux(const Bytes& bytes) { EXPECT_EQ(write(tun, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
   template <class Done>
   void Pump(Done&& done, int polls = 400) {
     Flush();
@@ -358,8 +374,20 @@ class TunTCPInside : public ::testing::Test, public TCPWorld {
           seenWindow = true;
           if (s.win == 0) sawZeroWindow = true;
         }
+        if (!s.data.empty()) {
+          const int index = inData++;
+          if (faults.dropIn.count(index) != 0) continue;
+          if (faults.swapIn == index) {
+            heldIn = bytes;
+            continue;
+          }
+        }
       }
       Deliver(bytes);
+      if (!heldIn.empty()) {
+        Deliver(heldIn);
+        heldIn.clear();
+      }
       Flush();
     }
   }
@@ -380,6 +408,16 @@ class TunTCPInside : public ::testing::Test, public TCPWorld {
     return false;
   }
 
+  // The data segments to drop, repeat or send after the next one, counted
+  // from 0 in each direction.
+  struct Faults {
+    std::set<int> dropOut, repeatOut, dropIn;
+    int swapOut = -1, swapIn = -1;
+  } faults;
+  int outData = 0, inData = 0, retransmitted = 0;
+  std::set<uint32_t> sentSeqs;
+  Bytes held, heldIn;
+
   int tun = -1;
   pid_t server = 0;
   uint32_t linuxAck = 0;
@@ -396,34 +434,52 @@ TEST_F(TunTCPInside, KilobytesToAPythonEchoComeBackByteForByteAndACloseEndsBoth)
       "import socket\n"
       "s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
       "s.bind(('192.0.2.1', 7000)); s.listen(1)\n"
-      "c, _ = s.accept()\n"
-      "while True:\n"
-      "    b = c.recv(4096)\n"
-      "    if not b: break\n"
-      "    c.sendall(b)\n"
-      "c.close()\n");
+      "for _ in range(2):\n"
+      "    c, _ = s.accept()\n"
+      "    while True:\n"
+      "        b = c.recv(4096)\n"
+      "        if not b: break\n"
+      "        c.sendall(b)\n"
+      "    c.close()\n");
   CreditAll();
-  // The listener may not be up yet: a refusal is tried again.
-  Address b;
-  for (int attempt = 0; attempt < 50; ++attempt) {
-    gOwner.upcalls.clear();
-    b = tcpOpen(0, kLinuxSide, 7000, kTCPRecorder, 1, 8192);
-    Pump([&] { return TCBView(b).State() == tcp_ESTAB || Ended(1, -1); }, 50);
-    if (!Ended(1, -1)) break;
-    usleep(20000);
+  struct Case {
+    const char* what;
+    Faults faults;
+  } cases[] = {
+      {"as sent", {}},
+      {"chosen segments dropped, repeated and swapped both ways", {{4, 20}, {7}, {3, 15}, 10, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    faults = c.faults;
+    outData = inData = retransmitted = 0;
+    sentSeqs.clear();
+    // The listener may not be up yet: a refusal is tried again.
+    Address b;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      gOwner.upcalls.clear();
+      b = tcpOpen(0, kLinuxSide, 7000, kTCPRecorder, 1, 8192);
+      Pump([&] { return TCBView(b).State() == tcp_ESTAB || Ended(1, -1); }, 50);
+      if (!Ended(1, -1)) break;
+      usleep(20000);
+    }
+    ASSERT_FALSE(Ended(1, -1)) << "no echo listener";
+    ASSERT_EQ(TCBView(b).State(), tcp_ESTAB);
+    const Bytes data = Pattern(24000, 11);
+    size_t sent = 0;
+    Pump([&] {
+      Feed(b, data, &sent);
+      return Received(1).size() >= data.size();
+    }, 4000);
+    EXPECT_EQ(Received(1), data);
+    if (!c.faults.dropOut.empty()) {
+      EXPECT_GT(retransmitted, 0) << "the lost segments were sent again";
+    }
+    tcpClose(b);
+    Pump([&] { return Ended(1, 0); });
+    EXPECT_TRUE(Ended(1, 0)) << "the echo closed after our FIN";
+    RunClock(6000, 500);
   }
-  ASSERT_FALSE(Ended(1, -1)) << "no echo listener";
-  ASSERT_EQ(TCBView(b).State(), tcp_ESTAB);
-  const Bytes data = Pattern(24000, 11);
-  size_t sent = 0;
-  Pump([&] {
-    Feed(b, data, &sent);
-    return Received(1).size() >= data.size();
-  }, 4000);
-  EXPECT_EQ(Received(1), data);
-  tcpClose(b);
-  Pump([&] { return Ended(1, 0); });
-  EXPECT_TRUE(Ended(1, 0)) << "the echo closed after our FIN";
   int status = -1;
   for (int i = 0; i < 100 && waitpid(server, &status, WNOHANG) == 0; ++i) usleep(10000);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
