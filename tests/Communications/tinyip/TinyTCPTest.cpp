@@ -5,6 +5,8 @@
 // and a connection from the system to itself.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "TCPWorld.h"
 
 namespace {
@@ -64,6 +66,55 @@ TEST_F(TinyTCPTest, SegmentsForNoConnectionAreAnsweredWithResetsButResetsNeverAr
   EXPECT_EQ(Get32(reset, 12), kOurSide);
   EXPECT_EQ(Get32(reset, 16), kLinuxSide);
   Sent();
+}
+
+TEST_F(TinyTCPTest, SegmentsFailingTheChecksAreDroppedWithoutAnAnswer) {
+  Establish();
+  const Bytes good = Build(FromPeer(kACK, {'o', 'k'}));
+  struct Case {
+    const char* what;
+    std::function<void(Bytes&)> spoil;
+  } cases[] = {
+      {"a bad checksum", [](Bytes& p) { p[36] ^= 0x01; }},
+      {"a data offset below 20",
+       [](Bytes& p) {
+         p[32] = 0x40;
+         Put16(p, 36, 0);
+         Put16(p, 36, PseudoSum(p));
+       }},
+      {"a data offset beyond the segment",
+       [](Bytes& p) {
+         p[32] = 0x70;
+         Put16(p, 36, 0);
+         Put16(p, 36, PseudoSum(p));
+       }},
+      {"a runt: 19 bytes of TCP",
+       [](Bytes& p) {
+         p.resize(39);
+         Put16(p, 2, 39);
+         FixIPChecksum(p);
+       }},
+  };
+  for (const Case& c : cases) {
+    Bytes packet = good;
+    c.spoil(packet);
+    Deliver(packet);
+    EXPECT_TRUE(Sent().empty()) << c.what;
+    EXPECT_TRUE(gOwner.upcalls.empty()) << c.what;
+  }
+  Deliver(good);
+  ASSERT_EQ(gOwner.upcalls.size(), 1u) << "the unspoilt segment";
+  EXPECT_EQ(gOwner.upcalls[0].data, Bytes({'o', 'k'}));
+  // The last link going ends every connection with tcp_timedout.
+  tcpListen(99, kTCPRecorder, 3, 4096);
+  gOwner.upcalls.clear();
+  ASSERT_EQ(ipDetach(link), 0);
+  ASSERT_EQ(gOwner.upcalls.size(), 2u);
+  for (const Upcall& u : gOwner.upcalls) {
+    EXPECT_EQ(u.length, -1);
+    EXPECT_EQ(u.error, tcp_timedout);
+  }
+  EXPECT_TRUE(tcpConnections().IsNil());
 }
 
 TEST_F(TinyTCPTest, ASynAckAcknowledgingMoreOrLessThanTheSynIsResetAndTheOpenerWaits) {
