@@ -924,6 +924,9 @@ void tcpTimer() {
           if constexpr (kSimulatorBuild) DebugNote("Timeout");
           tcpSignalError(b, b.Error() != 0 ? b.Error() : uint8_t(tcp_timedout));
           tcpFree(b);
+          // The owner's upcall may have ended the next block too: the rest
+          // wait for the next tick.
+          if (next.GetAddress() && !Listed(next.GetAddress())) return;
         }
       }
     }

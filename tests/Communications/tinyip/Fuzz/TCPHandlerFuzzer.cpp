@@ -47,11 +47,13 @@ ArgumentWord CheckingOwner(ArgumentWord, const ArgumentWords& a, uint32_t) {
   } else if (length < -1) {
     std::abort();
   }
-  // Sometimes the owner closes or aborts from inside the upcall.
+  // Sometimes the owner closes or aborts from inside the upcall, this
+  // connection or the newest.
   const uint8_t action = gUpcallAction;
   gUpcallAction = uint8_t(action >> 2);
   if ((action & 3) == 1) tcpClose(block);
   if ((action & 3) == 2) tcpAbort(block);
+  if ((action & 3) == 3 && !tcpConnections().IsNil()) tcpAbort(tcpConnections());  // another one, or itself
   return length > 0 && (action & 4) != 0 ? uint32_t(length) : 0;
 }
 
