@@ -66,7 +66,8 @@ TEST(TunPeerTest, TheCasesRunInANamespaceOfTheirOwn) {
                          &output);
   if (output.find("[  SKIPPED ] 8 tests") != std::string::npos) GTEST_SKIP() << output;
   EXPECT_EQ(status, 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 8 tests"), std::string::npos) << output;
+  EXPECT_NE(output.find("[==========] 8 tests"), std::string::npos) << output;
+  EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
 }
 
 sockaddr_in At(uint32_t address, uint16_t port) {
@@ -103,17 +104,28 @@ int OpenTun(std::string* why) {
   return tun;
 }
 
-class TunPeerInside : public ::testing::Test, public IPWorld {
+// A world with tun0 open, skipped outside the namespace or without it.
+template <class World>
+class TunFixture : public ::testing::Test, public World {
  protected:
   void SetUp() override {
     if (!Inside()) GTEST_SKIP() << "run by TunPeerTest in its namespace";
     std::string why;
     tun = OpenTun(&why);
     if (tun < 0) GTEST_SKIP() << why;
-    Attach();
   }
   void TearDown() override {
     if (tun >= 0) close(tun);
+  }
+
+  int tun = -1;
+};
+
+class TunPeerInside : public TunFixture<IPWorld> {
+ protected:
+  void SetUp() override {
+    TunFixture::SetUp();
+    if (tun >= 0) Attach();
   }
 
   // Gives Linux what the layer wrote.
@@ -138,8 +150,6 @@ class TunPeerInside : public ::testing::Test, public IPWorld {
       Flush();
     }
   }
-
-  int tun = -1;
 };
 
 TEST_F(TunPeerInside, LinuxEchoRequestsEachGetOneReply) {
@@ -309,16 +319,10 @@ TEST_F(TunPeerInside, DnsmasqAnswersTheQueriesBuiltHere) {
 // written, each checked against the window Linux last advertised; Linux's
 // come back through the layer; when the device is quiet the virtual clock
 // moves by a tick so that the system's timers run.
-class TunTCPInside : public ::testing::Test, public TCPWorld {
+class TunTCPInside : public TunFixture<TCPWorld> {
  protected:
-  void SetUp() override {
-    if (!Inside()) GTEST_SKIP() << "run by TunPeerTest in its namespace";
-    std::string why;
-    tun = OpenTun(&why);
-    if (tun < 0) GTEST_SKIP() << why;
-  }
   void TearDown() override {
-    if (tun >= 0) close(tun);
+    TunFixture::TearDown();
     if (server > 0) {
       kill(server, SIGTERM);
       waitpid(server, nullptr, 0);
@@ -391,10 +395,13 @@ class TunTCPInside : public ::testing::Test, public TCPWorld {
       Flush();
     }
   }
-  // Starts a Python program in the namespace, given its source.
-  void StartPython(const std::string& source) {
+  // Starts a Python program in the namespace, given its source; false
+  // when there is no python3 to run it.
+  bool StartPython(const std::string& source) {
     const char* argv[] = {"python3", "-c", source.c_str(), nullptr};
-    ASSERT_EQ(posix_spawnp(&server, "python3", nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+    if (posix_spawnp(&server, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) == 0) return true;
+    server = 0;
+    return false;
   }
   Bytes Received(uint32_t link) const {
     Bytes got;
@@ -418,7 +425,6 @@ class TunTCPInside : public ::testing::Test, public TCPWorld {
   std::set<uint32_t> sentSeqs;
   Bytes held, heldIn;
 
-  int tun = -1;
   pid_t server = 0;
   uint32_t linuxAck = 0;
   uint16_t linuxWindow = 0;
@@ -430,7 +436,7 @@ class TunTCPInside : public ::testing::Test, public TCPWorld {
 void CreditAll() { gOwner.giveBack = -1; }
 
 TEST_F(TunTCPInside, KilobytesToAPythonEchoComeBackByteForByteAndACloseEndsBoth) {
-  StartPython(
+  const bool started = StartPython(
       "import socket\n"
       "s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
       "s.bind(('192.0.2.1', 7000)); s.listen(1)\n"
@@ -441,6 +447,7 @@ TEST_F(TunTCPInside, KilobytesToAPythonEchoComeBackByteForByteAndACloseEndsBoth)
       "        if not b: break\n"
       "        c.sendall(b)\n"
       "    c.close()\n");
+  if (!started) GTEST_SKIP() << "no python3 for the echo listener";
   CreditAll();
   struct Case {
     const char* what;
