@@ -9,6 +9,7 @@
 #include "Communications/PDUs/PDU.h"
 #include "Communications/PDUs/PDUServiceInterface.h"
 #include "Communications/tinyip/TinyIP.h"
+#include "Communications/tinytcp/TinyTCP.h"
 #include "Hardware/Servers/HardwareServersCodeWords.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -157,4 +158,5 @@ void InstallIPSwitchRoutines() {
   InstallUDPServerRoutines();
   InstallWantsNetworkEventsRoutines();
   SetIPDaemonHooks({&IPDaemon_Start, &IPDaemon_Stop, &IPDaemon_Forget});
+  tcpInstall();
 }

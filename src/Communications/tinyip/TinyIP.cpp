@@ -32,6 +32,7 @@ TAVEL_SYSTEM_GLOBAL constinit uint32_t gTCPStreamClass;
 namespace {
 
 IPDaemonHooks gDaemonHooks;
+TCPHooks gTCPHooks;
 
 bool LinkExists(uint32_t link) { return link != 0 && link != nilObject.Value() && Object_HasObject(link); }
 
@@ -62,6 +63,8 @@ void TraceLink(RAMReference link, const char* state) {
 }  // namespace
 
 void SetIPDaemonHooks(IPDaemonHooks hooks) { gDaemonHooks = hooks; }
+
+void SetTCPHooks(TCPHooks hooks) { gTCPHooks = hooks; }
 
 uint32_t lcsum(Address buffer, uint32_t n) {
   uint32_t sum = 0;
@@ -94,6 +97,7 @@ void ipInit() {
   gIPLogLevel = 0;
   gTCPStreamClass = 0;
   udpInit(gIPLogLevel != 0);
+  if (gTCPHooks.init != nullptr) gTCPHooks.init(gIPLogLevel != 0);
   gIPInitialized = 1;
 }
 
@@ -121,7 +125,10 @@ int32_t ipDetach(RAMReference link) {
   if (gIPIfcLink == 0 || gIPIfcLink != link.Value()) return -1;
   TraceLink(link, "down");
   ClearSlot();
-  if (ipCount() == 0) ipStopDaemon();
+  if (ipCount() == 0) {
+    if (gTCPHooks.abortStreams != nullptr) gTCPHooks.abortStreams();
+    ipStopDaemon();
+  }
   return 0;
 }
 
@@ -150,7 +157,7 @@ void ipFlushServers() {
 }
 
 void ipMonitor() {
-  // TCP's timers run here once the system has a TCP stream class.
+  if (gTCPHooks.poll != nullptr) gTCPHooks.poll();
 }
 
 uint32_t ipMRU() {
@@ -204,7 +211,7 @@ void ipIn(RAMReference, Address packet, uint32_t length) {
   }
   switch (ip.Protocol()) {
     case kProtocolTCP:
-      // Handed to the TCP stream class once there is one; dropped until then.
+      if (gTCPHooks.handler != nullptr) gTCPHooks.handler(packet);
       break;
     case kProtocolICMP:
       icmpIn(RAMReference(gIPIfcLink), packet, length);
@@ -258,10 +265,12 @@ void icmpIn(RAMReference link, Address packet, uint32_t length) {
     case 4:
     case 11:
     case 12:
-      // The quoted header's protocol picks the transport; UDP takes no
-      // notice and TCP is told once there is a TCP stream class.
-      if (icmpLength >= 8 + IPHeaderView::size && Board::Load8(packet + hlen + 17) == kProtocolUDP)
-        udpNotify(packet, packet + hlen + 8);
+      // The quoted header's protocol picks the transport.
+      if (icmpLength >= 8 + IPHeaderView::size) {
+        const uint8_t quoted = Board::Load8(packet + hlen + 17);
+        if (quoted == kProtocolUDP) udpNotify(packet, packet + hlen + 8);
+        if (quoted == kProtocolTCP && gTCPHooks.notify != nullptr) gTCPHooks.notify(packet, packet + hlen + 8);
+      }
       break;
     default:
       break;

@@ -6,8 +6,8 @@
 // buffer and record comes from ipAlloc (a locked buffer, so running out
 // raises iCannotAllocateMemory and never answers 0). Received datagrams are
 // checked and handed on by protocol: 17 to UDP, 1 to ICMP (echo requests
-// are answered in their own buffer), 6 to the TCP stream class when there
-// is one (until then TCP packets are dropped). Nothing is fragmented or
+// are answered in their own buffer), 6 to TCP through the hooks it
+// installs (SetTCPHooks; without them TCP packets are dropped). Nothing is fragmented or
 // reassembled and no options are sent; a received header's options are
 // skipped.
 //
@@ -138,3 +138,15 @@ struct IPDaemonHooks {
   void (*forget)() = nullptr;
 };
 void SetIPDaemonHooks(IPDaemonHooks hooks);
+
+// TCP's routines as the IP layer reaches them: its set-up (run by
+// ipInit), input, ICMP errors quoting a TCP header, the tick run by
+// ipMonitor, and the end of every connection when the last link goes.
+struct TCPHooks {
+  void (*init)(bool logging) = nullptr;
+  void (*handler)(Address datagram) = nullptr;
+  void (*notify)(Address icmpDatagram, Address quotedHeader) = nullptr;
+  void (*poll)() = nullptr;
+  void (*abortStreams)() = nullptr;
+};
+void SetTCPHooks(TCPHooks hooks);

@@ -1,9 +1,10 @@
-// The IP and UDP layers against Linux's own stack over a TUN device, inside
-// a network namespace of their own (unshare -rn): Linux at 192.0.2.1, the
-// system at 192.0.2.2 (TEST-NET, no route out). The outer test runs this
-// program again in the namespace for the TunPeerInside cases, which skip
-// when they are not there; it skips, saying why, when the namespace or the
-// TUN device cannot be had. Every wait is bounded by a count of polls.
+// The IP, UDP and TCP layers against Linux's own stack over a TUN device,
+// inside a network namespace of their own (unshare -rn): Linux at
+// 192.0.2.1, the system at 192.0.2.2 (TEST-NET, no route out). The outer
+// test runs this program again in the namespace for the TunPeerInside and
+// TunTCPInside cases, which skip when they are not there; it skips, saying
+// why, when the namespace or the TUN device cannot be had. Every wait is
+// bounded by a count of polls.
 #include <fcntl.h>
 #include <linux/if.h>
 #include <linux/if_tun.h>
@@ -24,16 +25,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <set>
 #include <string>
 
 #include "Communications/DNSResolver/DNSMessage.h"
-#include "IPWorld.h"
+#include "TCPWorld.h"
 
 extern char** environ;
 
 namespace {
 
-using namespace ip_world;
+using namespace tcp_world;
 
 constexpr char kInsideVariable[] = "TAVEL_TUN_PEER_INSIDE";
 constexpr int kPolls = 100;      // at most this many waits for one packet
@@ -60,30 +62,70 @@ TEST(TunPeerTest, TheCasesRunInANamespaceOfTheirOwn) {
   ASSERT_GT(n, 0);
   std::string output;
   const int status = RunCommand(std::string(kInsideVariable) + "=1 unshare -rn " + self +
-                             " --gtest_filter='TunPeerInside.*'",
+                             " --gtest_filter='TunPeerInside.*:TunTCPInside.*'",
                          &output);
-  if (output.find("[  SKIPPED ] 4 tests") != std::string::npos) GTEST_SKIP() << output;
+  if (output.find("[  SKIPPED ] 8 tests") != std::string::npos) GTEST_SKIP() << output;
   EXPECT_EQ(status, 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 4 tests"), std::string::npos) << output;
+  EXPECT_NE(output.find("[==========] 8 tests"), std::string::npos) << output;
+  EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
 }
 
-class TunPeerInside : public ::testing::Test, public IPWorld {
+sockaddr_in At(uint32_t address, uint16_t port) {
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(address);
+  a.sin_port = htons(port);
+  return a;
+}
+
+// Opens tun0 with Linux's end at 192.0.2.1; -1 with the reason when it
+// cannot be had.
+int OpenTun(std::string* why) {
+  std::string output;
+  RunCommand("ip link set lo up", &output);
+  const int tun = open("/dev/net/tun", O_RDWR | O_NONBLOCK);
+  if (tun < 0) {
+    *why = std::string("no TUN device: ") + std::strerror(errno);
+    return -1;
+  }
+  ifreq request{};
+  request.ifr_flags = IFF_TUN | IFF_NO_PI;
+  std::strncpy(request.ifr_name, "tun0", IFNAMSIZ - 1);
+  if (ioctl(tun, TUNSETIFF, &request) != 0) {
+    *why = std::string("no TUN device: ") + std::strerror(errno);
+    close(tun);
+    return -1;
+  }
+  if (RunCommand("ip addr add 192.0.2.1 peer 192.0.2.2 dev tun0 && ip link set tun0 up", &output) != 0) {
+    *why = "tun0 not configured: " + output;
+    close(tun);
+    return -1;
+  }
+  return tun;
+}
+
+// A world with tun0 open, skipped outside the namespace or without it.
+template <class World>
+class TunFixture : public ::testing::Test, public World {
  protected:
   void SetUp() override {
     if (!Inside()) GTEST_SKIP() << "run by TunPeerTest in its namespace";
-    std::string output;
-    RunCommand("ip link set lo up", &output);
-    tun = open("/dev/net/tun", O_RDWR | O_NONBLOCK);
-    if (tun < 0) GTEST_SKIP() << "no TUN device: " << std::strerror(errno);
-    ifreq request{};
-    request.ifr_flags = IFF_TUN | IFF_NO_PI;
-    std::strncpy(request.ifr_name, "tun0", IFNAMSIZ - 1);
-    if (ioctl(tun, TUNSETIFF, &request) != 0) GTEST_SKIP() << "no TUN device: " << std::strerror(errno);
-    ASSERT_EQ(RunCommand("ip addr add 192.0.2.1 peer 192.0.2.2 dev tun0 && ip link set tun0 up", &output), 0) << output;
-    Attach();
+    std::string why;
+    tun = OpenTun(&why);
+    if (tun < 0) GTEST_SKIP() << why;
   }
   void TearDown() override {
     if (tun >= 0) close(tun);
+  }
+
+  int tun = -1;
+};
+
+class TunPeerInside : public TunFixture<IPWorld> {
+ protected:
+  void SetUp() override {
+    TunFixture::SetUp();
+    if (tun >= 0) Attach();
   }
 
   // Gives Linux what the layer wrote.
@@ -108,15 +150,6 @@ class TunPeerInside : public ::testing::Test, public IPWorld {
       Flush();
     }
   }
-  static sockaddr_in At(uint32_t address, uint16_t port) {
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(address);
-    a.sin_port = htons(port);
-    return a;
-  }
-
-  int tun = -1;
 };
 
 TEST_F(TunPeerInside, LinuxEchoRequestsEachGetOneReply) {
@@ -280,6 +313,296 @@ TEST_F(TunPeerInside, DnsmasqAnswersTheQueriesBuiltHere) {
   kill(server, SIGTERM);
   waitpid(server, nullptr, 0);
   unlink(hosts);
+}
+
+// TCP against Linux's: the system's segments go to tun0 as they are
+// written, each checked against the window Linux last advertised; Linux's
+// come back through the layer; when the device is quiet the virtual clock
+// moves by a tick so that the system's timers run.
+class TunTCPInside : public TunFixture<TCPWorld> {
+ protected:
+  void TearDown() override {
+    TunFixture::TearDown();
+    if (server > 0) {
+      kill(server, SIGTERM);
+      waitpid(server, nullptr, 0);
+    }
+  }
+
+  void Flush() {
+    for (const Written& w : gLink.written) {
+      const Segment s = Parse(w.bytes);
+      if (seenWindow && !s.data.empty()) {
+        EXPECT_LE(int32_t(s.seq + uint32_t(s.data.size()) - (linuxAck + linuxWindow)), 0)
+            << "a segment beyond the window Linux advertised";
+        if (linuxWindow == 0) ++probes;
+      }
+      if (!s.data.empty()) {
+        if (!sentSeqs.insert(s.seq).second) ++retransmitted;
+        const int index = outData++;
+        if (faults.dropOut.count(index) != 0) continue;
+        if (faults.swapOut == index) {
+          held = w.bytes;
+          continue;
+        }
+        if (faults.repeatOut.count(index) != 0) ToLinux(w.bytes);
+      }
+      ToLinux(w.bytes);
+      if (!held.empty() && w.bytes != held) {
+        ToLinux(held);
+        held.clear();
+      }
+    }
+    gLink.written.clear();
+  }
+  void ToLinux(const Bytes& bytes) { EXPECT_EQ(write(tun, bytes.data(), bytes.size()), ssize_t(bytes.size())); }
+  template <class Done>
+  void Pump(Done&& done, int polls = 400) {
+    Flush();
+    for (int i = 0; i < polls && !done(); ++i) {
+      pollfd p{tun, POLLIN, 0};
+      if (poll(&p, 1, 10) <= 0) {
+        RunClock(500, 500);
+        Flush();
+        continue;
+      }
+      uint8_t packet[2048];
+      const ssize_t n = read(tun, packet, sizeof packet);
+      if (n <= 0) continue;
+      const Bytes bytes(packet, packet + n);
+      if (n >= 40 && (packet[0] >> 4) == 4 && packet[9] == 6) {
+        const Segment s = Parse(bytes);
+        if ((s.flags & kACK) != 0) {
+          linuxAck = s.ack;
+          linuxWindow = s.win;
+          seenWindow = true;
+          if (s.win == 0) sawZeroWindow = true;
+        }
+        if (!s.data.empty()) {
+          const int index = inData++;
+          if (faults.dropIn.count(index) != 0) continue;
+          if (faults.swapIn == index) {
+            heldIn = bytes;
+            continue;
+          }
+        }
+      }
+      Deliver(bytes);
+      if (!heldIn.empty()) {
+        Deliver(heldIn);
+        heldIn.clear();
+      }
+      Flush();
+    }
+  }
+  // Starts a Python program in the namespace, given its source; false
+  // when there is no python3 to run it.
+  bool StartPython(const std::string& source) {
+    const char* argv[] = {"python3", "-c", source.c_str(), nullptr};
+    if (posix_spawnp(&server, "python3", nullptr, nullptr, const_cast<char**>(argv), environ) == 0) return true;
+    server = 0;
+    return false;
+  }
+  Bytes Received(uint32_t link) const {
+    Bytes got;
+    for (const Upcall& u : gOwner.upcalls)
+      if (u.link == link && u.length > 0) got.insert(got.end(), u.data.begin(), u.data.end());
+    return got;
+  }
+  bool Ended(uint32_t link, int32_t length) const {
+    for (const Upcall& u : gOwner.upcalls)
+      if (u.link == link && u.length == length) return true;
+    return false;
+  }
+
+  // The data segments to drop, repeat or send after the next one, counted
+  // from 0 in each direction.
+  struct Faults {
+    std::set<int> dropOut, repeatOut, dropIn;
+    int swapOut = -1, swapIn = -1;
+  } faults;
+  int outData = 0, inData = 0, retransmitted = 0;
+  std::set<uint32_t> sentSeqs;
+  Bytes held, heldIn;
+
+  pid_t server = 0;
+  uint32_t linuxAck = 0;
+  uint16_t linuxWindow = 0;
+  bool seenWindow = false, sawZeroWindow = false;
+  int probes = 0;
+};
+
+// The owner gives every byte back to the window at once.
+void CreditAll() { gOwner.giveBack = -1; }
+
+TEST_F(TunTCPInside, KilobytesToAPythonEchoComeBackByteForByteAndACloseEndsBoth) {
+  const bool started = StartPython(
+      "import socket\n"
+      "s = socket.socket(); s.setsockopt(socket.SOL_SOCKET, socket.SO_REUSEADDR, 1)\n"
+      "s.bind(('192.0.2.1', 7000)); s.listen(1)\n"
+      "for _ in range(2):\n"
+      "    c, _ = s.accept()\n"
+      "    while True:\n"
+      "        b = c.recv(4096)\n"
+      "        if not b: break\n"
+      "        c.sendall(b)\n"
+      "    c.close()\n");
+  if (!started) GTEST_SKIP() << "no python3 for the echo listener";
+  CreditAll();
+  struct Case {
+    const char* what;
+    Faults faults;
+  } cases[] = {
+      {"as sent", {}},
+      {"chosen segments dropped, repeated and swapped both ways", {{4, 20}, {7}, {3, 15}, 10, 6}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    faults = c.faults;
+    outData = inData = retransmitted = 0;
+    sentSeqs.clear();
+    // The listener may not be up yet: a refusal is tried again.
+    Address b;
+    for (int attempt = 0; attempt < 50; ++attempt) {
+      gOwner.upcalls.clear();
+      b = tcpOpen(0, kLinuxSide, 7000, kTCPRecorder, 1, 8192);
+      Pump([&] { return TCBView(b).State() == tcp_ESTAB || Ended(1, -1); }, 50);
+      if (!Ended(1, -1)) break;
+      usleep(20000);
+    }
+    ASSERT_FALSE(Ended(1, -1)) << "no echo listener";
+    ASSERT_EQ(TCBView(b).State(), tcp_ESTAB);
+    const Bytes data = Pattern(24000, 11);
+    size_t sent = 0;
+    Pump([&] {
+      Feed(b, data, &sent);
+      return Received(1).size() >= data.size();
+    }, 4000);
+    EXPECT_EQ(Received(1), data);
+    if (!c.faults.dropOut.empty()) {
+      EXPECT_GT(retransmitted, 0) << "the lost segments were sent again";
+    }
+    tcpClose(b);
+    Pump([&] { return Ended(1, 0); });
+    EXPECT_TRUE(Ended(1, 0)) << "the echo closed after our FIN";
+    RunClock(6000, 500);
+  }
+  int status = -1;
+  for (int i = 0; i < 100 && waitpid(server, &status, WNOHANG) == 0; ++i) usleep(10000);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  server = 0;
+}
+
+TEST_F(TunTCPInside, AClosedLinuxPortRefusesTheOpen) {
+  tcpOpen(0, kLinuxSide, 7001, kTCPRecorder, 1, 8192);
+  Pump([&] { return Ended(1, -1); });
+  ASSERT_TRUE(Ended(1, -1));
+  EXPECT_EQ(gOwner.upcalls.back().error, tcp_refused);
+  EXPECT_TRUE(tcpConnections().IsNil());
+}
+
+TEST_F(TunTCPInside, ALinuxClientIsAcceptedAndEitherSideMayCloseOrReset) {
+  CreditAll();
+  struct Case {
+    const char* what;
+    int ending;  // 0: Linux shuts down writing; 1: the system closes; 2: Linux resets
+  } cases[] = {{"Linux closes", 0}, {"the system closes", 1}, {"Linux resets", 2}};
+  uint16_t port = 8000;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gOwner.upcalls.clear();
+    const Address listener = tcpListen(++port, kTCPRecorder, 2, 8192);
+    const int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+    ASSERT_GE(s, 0);
+    const sockaddr_in to = At(kOurSide, port);
+    connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+    Pump([&] { return TCBView(listener).State() == tcp_ESTAB; });
+    ASSERT_EQ(TCBView(listener).State(), tcp_ESTAB);
+    const Bytes up = Pattern(5000, 3);
+    size_t written = 0;
+    Pump([&] {
+      if (written < up.size()) {
+        const ssize_t n = send(s, up.data() + written, up.size() - written, 0);
+        if (n > 0) written += size_t(n);
+      }
+      return Received(2).size() >= up.size();
+    });
+    EXPECT_EQ(Received(2), up);
+    const Bytes down = Pattern(3000, 8);
+    size_t sent = 0;
+    Bytes atLinux;
+    Pump([&] {
+      Feed(listener, down, &sent);
+      uint8_t buffer[4096];
+      for (ssize_t n; (n = recv(s, buffer, sizeof buffer, 0)) > 0;) atLinux.insert(atLinux.end(), buffer, buffer + n);
+      return atLinux.size() >= down.size();
+    });
+    EXPECT_EQ(atLinux, down);
+    bool linuxSawEnd = false;
+    auto linuxEnd = [&] {
+      uint8_t buffer[64];
+      const ssize_t n = recv(s, buffer, sizeof buffer, 0);
+      if (n == 0) linuxSawEnd = true;
+      return linuxSawEnd;
+    };
+    if (c.ending == 0) {
+      shutdown(s, SHUT_WR);
+      Pump([&] { return Ended(2, 0); });
+      ASSERT_TRUE(Ended(2, 0));
+      tcpClose(listener);
+      Pump(linuxEnd);
+      EXPECT_TRUE(linuxSawEnd);
+      Pump([&] { return tcpConnections().IsNil(); });
+    } else if (c.ending == 1) {
+      tcpClose(listener);
+      Pump(linuxEnd);
+      EXPECT_TRUE(linuxSawEnd);
+      close(s);
+      Pump([&] { return Ended(2, 0); });
+      EXPECT_TRUE(Ended(2, 0));
+    } else {
+      const linger hard{1, 0};
+      ASSERT_EQ(setsockopt(s, SOL_SOCKET, SO_LINGER, &hard, sizeof hard), 0);
+      close(s);
+      Pump([&] { return Ended(2, -1); });
+      ASSERT_TRUE(Ended(2, -1));
+      EXPECT_EQ(gOwner.upcalls.back().error, tcp_reset);
+    }
+    if (c.ending != 1) close(s);
+    EXPECT_TRUE(tcpConnections().IsNil() || TCBView(tcpConnections()).State() == tcp_TIMEWT);
+    RunClock(6000, 500);
+    EXPECT_TRUE(tcpConnections().IsNil());
+  }
+}
+
+TEST_F(TunTCPInside, ALinuxReaderThatStopsUntilTheWindowIsZeroStillGetsEveryByte) {
+  CreditAll();
+  const Address listener = tcpListen(8100, kTCPRecorder, 2, 8192);
+  const int s = socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK, 0);
+  ASSERT_GE(s, 0);
+  const int small = 2048;
+  ASSERT_EQ(setsockopt(s, SOL_SOCKET, SO_RCVBUF, &small, sizeof small), 0);
+  const sockaddr_in to = At(kOurSide, 8100);
+  connect(s, reinterpret_cast<const sockaddr*>(&to), sizeof to);
+  Pump([&] { return TCBView(listener).State() == tcp_ESTAB; });
+  ASSERT_EQ(TCBView(listener).State(), tcp_ESTAB);
+  const Bytes down = Pattern(60000, 5);
+  size_t sent = 0;
+  Pump([&] {
+    Feed(listener, down, &sent);
+    return sawZeroWindow;
+  }, 2000);
+  ASSERT_TRUE(sawZeroWindow) << "Linux's window never closed";
+  Bytes atLinux;
+  Pump([&] {
+    Feed(listener, down, &sent);
+    uint8_t buffer[4096];
+    for (ssize_t n; (n = recv(s, buffer, sizeof buffer, 0)) > 0;) atLinux.insert(atLinux.end(), buffer, buffer + n);
+    return atLinux.size() >= down.size();
+  }, 8000);
+  EXPECT_EQ(atLinux.size(), down.size());
+  EXPECT_TRUE(atLinux == down);
+  close(s);
 }
 
 }  // namespace
