@@ -8,11 +8,13 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Cards/Card.h"
+#include "ViewSystem/Cards/CardOutBox.h"
 #include "ViewSystem/Cards/StackOfCards.h"
 #include "ViewSystem/Cards/StackScene.h"
 #include "ViewSystem/Cards/MiniCard.h"
@@ -117,6 +119,15 @@ uint32_t FindMiniCard(RAMReference view, void* parameters) {
 }
 
 }  // namespace
+
+RAMReference Card_NewMiniCard(RAMReference card) {
+  if (!Exists(card) || !Exists(iPrototypeMiniCard)) return nilObject;
+  const RAMReference mini = Object_CopyNear(iPrototypeMiniCard, card);
+  if (!Exists(mini)) return nilObject;
+  MiniCard_SetTarget(mini, card);
+  ObjectMethod(mini.Value(), operation_AdjustSize);
+  return mini;
+}
 
 RAMReference Card_MiniCardIn(RAMReference card, RAMReference place) {
   if (!Exists(card) || !Exists(place)) return nilObject;

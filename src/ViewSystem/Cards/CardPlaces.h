@@ -34,6 +34,9 @@ uint32_t Card_CanDrawIn(RAMReference card);
 // drawn in; else nil.
 RAMReference Card_DefaultTool(RAMReference card);
 
+// A new mini card for the card: a copy of iPrototypeMiniCard near the
+// card, targeted at it and sized; nil without a prototype.
+RAMReference Card_NewMiniCard(RAMReference card);
 // The mini card of the card lying (at any depth) in the place, or nil.
 RAMReference Card_MiniCardIn(RAMReference card, RAMReference place);
 // Going to the card: a card without a stack whose mini card lies on the

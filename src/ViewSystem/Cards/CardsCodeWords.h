@@ -17,5 +17,10 @@ constexpr CodeWord CardSceneCode(uint32_t slot) { return SystemCode(23000 + slot
 constexpr CodeWord CardPlacesCode(uint32_t slot) { return SystemCode(23030 + slot); }
 constexpr CodeWord MiniCardCode(uint32_t slot) { return SystemCode(23060 + slot); }
 constexpr CodeWord FormButtonCode(uint32_t slot) { return SystemCode(23100 + slot); }
+// Sending, deleting and emptying: a second range each for the mini card,
+// the stack scene and the stack.
+constexpr CodeWord MiniCardSendingCode(uint32_t slot) { return SystemCode(29000 + slot); }
+constexpr CodeWord StackSceneSendingCode(uint32_t slot) { return SystemCode(29020 + slot); }
+constexpr CodeWord StackOfCardsFilingCode(uint32_t slot) { return SystemCode(29040 + slot); }
 
 }  // namespace cards_code_words

@@ -2,6 +2,8 @@
 
 #include "SystemNumbers.h"
 
+#include "Runtime/System/SystemServices.h"
+
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
@@ -11,10 +13,14 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "ViewSystem/Cards/Card.h"
+#include "ViewSystem/Cards/CardOutBox.h"
 #include "ViewSystem/Cards/CardPlaces.h"
 #include "ViewSystem/Cards/CardsCodeWords.h"
 #include "ViewSystem/Cards/StackOfCards.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/ViewFramework/Dragging.h"
+#include "ViewSystem/ViewFramework/Hopping.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "MiniCard.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -68,6 +74,23 @@ bool MiniCard_DestroyIfTargetGone(RAMReference mini) {
   return true;
 }
 
+void MiniCard_HopToOutBox(RAMReference mini) {
+  if (!HasFields(mini)) return;
+  const RAMReference target = MiniCard_Target(mini);
+  if (Exists(target)) {
+    // The out-box icon is where the mini card goes when it can be seen.
+    const RAMReference destination = OutBox_InCurrentScene(iOutBoxIcon) ? iOutBoxIcon : nilObject;
+    if (!destination.IsNil()) Viewable_HopToViewable(mini, destination);
+    if (Exists(iChangedContainer)) ObjectMethod(iChangedContainer.Value(), system_services::kPlaySoundOperation);
+    Viewable_Unlink(mini);
+    ObjectMethod(target.Value(), operation_MoveToStack, Arguments(iOutBoxStack.Value()));
+    OutBox_UpdateTrayImage(destination);
+    if (!Yes(Intrinsic(intrinsic_OptionKey))) OutBox_PostNewCard(target);
+  }
+  WriteTarget(mini, nilObject);
+  Object_Destroy(mini);
+}
+
 namespace {
 
 // Before the mini card goes: a scene that would step back to it no longer
@@ -87,6 +110,7 @@ void Finalize(RAMReference mini) {
 
 using namespace graphics_routines;
 using cards_code_words::MiniCardCode;
+using cards_code_words::MiniCardSendingCode;
 
 // In slot order.
 constexpr GraphicsRoutine kOperations[] = {
@@ -116,6 +140,11 @@ constexpr GraphicsRoutine kOperations[] = {
     {operation_SetKeepNameAsIs.Value(), MiniCardCode(4),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        if (HasFields(Ref(s))) WriteBitField(Ref(s), _MiniCard_keepNameAsIs_fixedOffset_, Yes(a.words[0]) ? 1 : 0);
+       return 0;
+     }},
+    {operation_HopToOutBox.Value(), MiniCardSendingCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       MiniCard_HopToOutBox(Ref(s));
        return 0;
      }},
     {operation_Idle.Value(), MiniCardCode(5),
@@ -158,7 +187,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"MiniCard_GoTo", MiniCardCode(12)},
     {"MiniCard_Stationery", MiniCardCode(0)},  {"MiniCard_SetStationery", MiniCardCode(1)},
     {"MiniCard_UpdateName", MiniCardCode(2)},  {"MiniCard_KeepNameAsIs", MiniCardCode(3)},
-    {"MiniCard_SetKeepNameAsIs", MiniCardCode(4)}, {"MiniCard_Idle", MiniCardCode(5)},
+    {"MiniCard_SetKeepNameAsIs", MiniCardCode(4)}, {"MiniCard_HopToOutBox", MiniCardSendingCode(0)}, {"MiniCard_Idle", MiniCardCode(5)},
     {"MiniCard_Target", MiniCardCode(6)},      {"MiniCard_SetTarget", MiniCardCode(7)},
     {"MiniCard_SetName", MiniCardCode(8)},     {"MiniCard_Finalize", MiniCardCode(9)},
     {"MiniCard_CanGoTo", MiniCardCode(10)},    {"MiniCard_AboutToShow", MiniCardCode(11)},

@@ -16,6 +16,11 @@ RAMReference MiniCard_Target(RAMReference mini);
 void MiniCard_SetTarget(RAMReference mini, RAMReference target);
 // Takes the target's label as the name (unless keepNameAsIs).
 void MiniCard_UpdateName(RAMReference mini);
+// Sends the target to the out box: the mini card hops to the out-box icon
+// when the current scene shows it, the target moves to the out box's stack
+// and, unless the option key is held, the new-card trigger is posted with
+// it; the mini card is untargeted and destroyed (also for a gone target).
+void MiniCard_HopToOutBox(RAMReference mini);
 // True, and the mini card destroyed, when its target is gone.
 bool MiniCard_DestroyIfTargetGone(RAMReference mini);
 

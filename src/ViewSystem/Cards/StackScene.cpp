@@ -9,6 +9,7 @@
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -17,12 +18,17 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "ViewSystem/Cards/Card.h"
+#include "ViewSystem/Cards/CardOutBox.h"
+#include "ViewSystem/Cards/CardPlaces.h"
 #include "ViewSystem/Cards/CardScene.h"
 #include "ViewSystem/Cards/CardTracking.h"
 #include "ViewSystem/Cards/CardsCodeWords.h"
+#include "ViewSystem/Cards/MiniCard.h"
 #include "ViewSystem/Cards/StackOfCards.h"
 #include "ViewSystem/Scenes/HasNumberedPages.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "StackScene.xh"
@@ -47,6 +53,12 @@ uint32_t PositionOf(RAMReference stack, RAMReference card) {
   return list_support::Send(stack, kSearchOperation, Arguments(card.Value()));
 }
 void Install(RAMReference scene) { ObjectMethod(scene.Value(), operation_InstallCurrentCard); }
+bool Yes(ArgumentWord answer) { return (answer & 0xFF) != 0; }
+bool OptionKey() { return Yes(Intrinsic(intrinsic_OptionKey)); }
+bool IsMiniCard(RAMReference object) { return Exists(object) && Object_Implements(object, kMiniCardClass); }
+// The mixin of the objects and scenes that keep a content list.
+constexpr ClassNumber kHasContentListClass{358};
+bool HasContentList(RAMReference object) { return Exists(object) && Object_Implements(object, kHasContentListClass); }
 void Remove(RAMReference scene) { ObjectMethod(scene.Value(), operation_RemoveCurrentCard); }
 
 }  // namespace
@@ -163,6 +175,78 @@ RAMReference StackScene_CreateNewCardAt(RAMReference scene, RAMReference near, u
   return card;
 }
 
+bool StackScene_ShouldStepBackAfterDeletingCard(RAMReference scene, RAMReference* miniCard) {
+  // The mini card that stands for the card: the last of the mini-card trail
+  // when that is one, else the step-back spot.
+  const uint32_t trail = Exists(iMiniCardStack) ? list_support::CountOf(iMiniCardStack) : 0;
+  const RAMReference last = trail != 0 ? list_support::AtOf(iMiniCardStack, trail) : nilObject;
+  RAMReference mini = IsMiniCard(last) ? last : Scene_StepBackSpot(scene);
+  if (!Exists(mini)) mini = nilObject;
+  if (miniCard != nullptr) *miniCard = mini;
+  if (Scene_Flag(scene, SceneFlag::kStepBackWhenEmpty) && CountOf(StackScene_Stack(scene)) == 1) return true;
+  const RAMReference back = Scene_StepBackScene(scene);
+  if (IsMiniCard(mini) || HasContentList(back) || Same(back, iFolderScene) || HasContentList(mini)) return !OptionKey();
+  return false;
+}
+
+void StackScene_DeleteCard(RAMReference scene) {
+  const RAMReference card = StackScene_CurrentCard(scene);
+  if (card.IsNil() || !Yes(ObjectMethod(card.Value(), operation_CanDeleteDeep))) {
+    Intrinsic(intrinsic_Honk);
+    return;
+  }
+  RAMReference mini;
+  const bool stepBack = StackScene_ShouldStepBackAfterDeletingCard(scene, &mini);
+  if (!IsMiniCard(mini)) {
+    // The card leaves as a mini card: the step-back spot when it stands for
+    // this card, else a new one in the step-back scene at this scene's origin.
+    const RAMReference spot = Scene_StepBackSpot(scene);
+    if (IsMiniCard(spot) && Same(MiniCard_Target(spot), card)) {
+      mini = spot;
+    } else {
+      mini = Card_NewMiniCard(card);
+      const RAMReference place = Scene_StepBackScene(scene);
+      if (Exists(mini) && Exists(place)) {
+        Viewable_SwitchContainer(mini, place);
+        Dot origin{};
+        Viewable_Origin(scene, &origin);
+        Viewable_SetOrigin(mini, origin);
+      }
+      if (stepBack && Exists(mini)) Scene_SetStepBackSpot(scene, mini);
+    }
+  }
+  if (Exists(iScreen)) ObjectMethod(iScreen.Value(), system_services::kCloseAllWindowsOperation);
+  StackScene_DetachCard(scene);
+  if (stepBack) {
+    Scene_StepBack(scene);
+    if (Same(Scene_StepBackSpot(scene), mini)) Scene_SetStepBackSpot(scene, nilObject);
+  }
+  RedrawNow();
+  if (Exists(mini)) ObjectMethod(mini.Value(), operation_HopToTrash);
+}
+
+bool StackScene_PlaceInOutBox(RAMReference scene) {
+  const RAMReference card = StackScene_CurrentCard(scene);
+  if (card.IsNil()) {
+    Intrinsic(intrinsic_Honk);
+    return false;
+  }
+  if (!Yes(ObjectMethod(card.Value(), operation_IsReadyToSend, Arguments(1)))) return false;
+  const RAMReference spot = Scene_StepBackSpot(scene);
+  if (Exists(CurrentScene())) Scene_StepBack(CurrentScene());
+  RedrawNow();
+  const bool option = OptionKey();
+  if (IsMiniCard(spot) && Same(MiniCard_Target(spot), card)) {
+    SyncDelayMilliseconds(kOutBoxHopDelayMilliseconds);
+    MiniCard_HopToOutBox(spot);
+  } else {
+    ObjectMethod(card.Value(), operation_MoveToStack, Arguments(iOutBoxStack.Value()));
+    if (!option) OutBox_PostNewCard(card);
+  }
+  OutBox_UpdateTrayImage(iOutBoxIcon);
+  return true;
+}
+
 bool StackScene_IsValid(RAMReference scene) {
   return CountOf(StackScene_Stack(scene)) != 0 || !Scene_Flag(scene, SceneFlag::kStepBackWhenEmpty);
 }
@@ -171,6 +255,7 @@ namespace {
 
 using namespace graphics_routines;
 using cards_code_words::StackSceneCode;
+using cards_code_words::StackSceneSendingCode;
 
 constexpr ArgumentWord Flag(bool on) { return on ? 1 : 0; }
 ArgumentWord AskStack(ArgumentWord s, OperationNumber operation) {
@@ -199,6 +284,11 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     {operation_IsValid.Value(), StackSceneCode(4),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Flag(StackScene_IsValid(Ref(s))); }},
+    {operation_DeleteCard.Value(), StackSceneSendingCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       StackScene_DeleteCard(Ref(s));
+       return 0;
+     }},
     {operation_OpenScene.Value(), StackSceneCode(5),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        StackScene_OpenScene(Ref(s));
@@ -215,6 +305,8 @@ constexpr GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return StackScene_CreateNewCardAt(Ref(s), Ref(a.words[0]), CountOf(StackScene_Stack(Ref(s))) + 1).Value();
      }},
+    {operation_PlaceInOutBox.Value(), StackSceneSendingCode(1),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Flag(StackScene_PlaceInOutBox(Ref(s))); }},
     {operation_DetachCard.Value(), StackSceneCode(9),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        StackScene_DetachCard(Ref(s));
@@ -244,6 +336,16 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     {operation_CardNumber.Value(), StackSceneCode(15),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return StackScene_CardNumber(Ref(s)); }},
+    // The mini card found is added to `result` when that is a list.
+    {operation_ShouldStepBackAfterDeletingCard.Value(), StackSceneSendingCode(2),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       RAMReference mini;
+       const bool stepBack = StackScene_ShouldStepBackAfterDeletingCard(Ref(s), &mini);
+       const RAMReference result = Ref(a.words[0]);
+       if (Exists(result) && Object_Implements(result, kObjectListClass))
+         list_support::Send(result, kAddLastOperation, Arguments(mini.Value()));
+       return Flag(stepBack);
+     }},
     {operation_PageNumber.Value(), StackSceneCode(16),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return StackScene_CardNumber(Ref(s)); }},
     {operation_SetPageNumber.Value(), StackSceneCode(17),
@@ -276,10 +378,12 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"StackScene_CloseScene", StackSceneCode(2)},
     {"StackScene_GoToCardNum", StackSceneCode(3)},
     {"StackScene_IsValid", StackSceneCode(4)},
+    {"StackScene_DeleteCard", StackSceneSendingCode(0)},
     {"StackScene_OpenScene", StackSceneCode(5)},
     {"StackScene_CurrentCard", StackSceneCode(6)},
     {"StackScene_SetCurrentCard", StackSceneCode(7)},
     {"StackScene_CreateNewCard", StackSceneCode(8)},
+    {"StackScene_PlaceInOutBox", StackSceneSendingCode(1)},
     {"StackScene_DetachCard", StackSceneCode(9)},
     {"StackScene_MoveToStack", StackSceneCode(10)},
     {"StackScene_InstalledReceiver", StackSceneCode(11)},
@@ -287,6 +391,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"StackScene_AboutToHide", StackSceneCode(13)},
     {"StackScene_CreateNewCardAt", StackSceneCode(14)},
     {"StackScene_CardNumber", StackSceneCode(15)},
+    {"StackScene_ShouldStepBackAfterDeletingCard", StackSceneSendingCode(2)},
     {"StackScene_PageNumber", StackSceneCode(16)},
     {"StackScene_SetPageNumber", StackSceneCode(17)},
     {"StackScene_PageCount", StackSceneCode(18)},

@@ -36,5 +36,24 @@ void StackScene_DetachCard(RAMReference scene);
 RAMReference StackScene_CreateNewCardAt(RAMReference scene, RAMReference near, uint32_t index);
 bool StackScene_IsValid(RAMReference scene);
 
+// Whether deleting the shown card steps back: always for the last card of
+// a scene that steps back when empty; otherwise, unless the option key is
+// held, when a mini card stands for the card or the card came from a place
+// that keeps a content list (or the folders' scene). `miniCard` gets that
+// mini card (the last of the mini-card trail, else the step-back spot;
+// nil when gone).
+bool StackScene_ShouldStepBackAfterDeletingCard(RAMReference scene, RAMReference* miniCard);
+// Deletes the shown card (a honk without one, or for one that cannot be
+// deleted): it leaves the scene and the stack as a mini card that hops to
+// the trash, from the step-back scene when the scene steps back.
+void StackScene_DeleteCard(RAMReference scene);
+// Sends the shown card: false (nothing done) when it is not ready to send;
+// else the current scene steps back and the card goes to the out box
+// (through the mini card it came from, when it came from one), the
+// new-card trigger posted for it unless the option key is held. True.
+bool StackScene_PlaceInOutBox(RAMReference scene);
+// The pause before the mini card a sent card came from hops to the out box.
+inline constexpr uint32_t kOutBoxHopDelayMilliseconds = 200;
+
 std::span<const SystemMethod> StackSceneOperations();
 void EnterStackSceneRoutines();
