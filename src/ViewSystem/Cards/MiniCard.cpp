@@ -1,14 +1,20 @@
 #include "ViewSystem/Cards/MiniCard.h"
 
+#include <string>
+
 #include "SystemNumbers.h"
 
 #include "Runtime/System/SystemServices.h"
 
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "BuildingBlocks/Text/Text.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -18,8 +24,11 @@
 #include "ViewSystem/Cards/CardsCodeWords.h"
 #include "ViewSystem/Cards/StackOfCards.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/TextEditing/OneLineFormatter.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/Dragging.h"
 #include "ViewSystem/ViewFramework/Hopping.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "MiniCard.xh"
@@ -28,6 +37,9 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 static_assert(kMiniCardClass == MiniCard_);
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iItemSingularText;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iItemPluralText;
 
 namespace {
 
@@ -38,6 +50,7 @@ bool HasFields(RAMReference mini) {
   return Exists(mini) && Object_Implements(mini, kMiniCardClass) && Object_FixedSize(Object_DirectID(mini)) >= kFieldsEnd;
 }
 bool Yes(ArgumentWord answer) { return (answer & 0xFF) != 0; }
+constexpr ClassNumber kFolderClass{260};
 bool KeepsName(RAMReference mini) {
   return HasFields(mini) && ReadBitField(mini, _MiniCard_keepNameAsIs_fixedOffset_) != 0;
 }
@@ -72,6 +85,33 @@ bool MiniCard_DestroyIfTargetGone(RAMReference mini) {
   WriteTarget(mini, nilObject);
   Object_Destroy(mini);
   return true;
+}
+
+RAMReference MiniCard_ItemCountText(uint32_t count) {
+  std::u16string characters;
+  for (const char c : std::to_string(count)) characters.push_back(char16_t(c));
+  const RAMReference item = count == 1 ? iItemSingularText : iItemPluralText;
+  if (Exists(item))
+    for (const char c : TextToString(item)) characters.push_back(char16_t(uint8_t(c)));
+  return NewTextFromCharacters(characters.data(), uint32_t(characters.size()));
+}
+
+void MiniCard_DrawItemCount(RAMReference mini, uint32_t count) {
+  const RAMReference text = MiniCard_ItemCountText(count);
+  const RAMReference style(uint32_t(ObjectMethod(mini.Value(), operation_TextStyle, Arguments(uint32_t(-2)))));
+  Box bounds{};
+  Viewable_ContentBox(mini, &bounds);
+  const int32_t width = TextWidthInStyle(text, style);
+  const Dot at{((bounds.left + bounds.right) >> 1) - (width >> 1),
+               (bounds.top + bounds.bottom + TextStyle_Ascent(style) - TextStyle_Descent(style)) >> 1};
+  PaintText(text, &at, style);
+}
+
+uint32_t MiniCard_FolderCount(RAMReference mini) {
+  const RAMReference target = MiniCard_Target(mini);
+  if (!Exists(target) || !Object_Implements(target, kFolderClass)) return 0;
+  const RAMReference list(uint32_t(ObjectMethod(target.Value(), operation_List)));
+  return Exists(list) ? list_support::CountOf(list) : 0;
 }
 
 void MiniCard_HopToOutBox(RAMReference mini) {
@@ -147,6 +187,12 @@ constexpr GraphicsRoutine kOperations[] = {
        MiniCard_HopToOutBox(Ref(s));
        return 0;
      }},
+    {operation_Draw.Value(), MiniCardSendingCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const ArgumentWord answer = InheritedObjectMethod(kMiniCardClass, s, operation_Draw, a);
+       if (const uint32_t count = MiniCard_FolderCount(Ref(s))) MiniCard_DrawItemCount(Ref(s), count);
+       return answer;
+     }},
     {operation_Idle.Value(), MiniCardCode(5),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        if (MiniCard_DestroyIfTargetGone(Ref(s))) return 0;
@@ -187,10 +233,16 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"MiniCard_GoTo", MiniCardCode(12)},
     {"MiniCard_Stationery", MiniCardCode(0)},  {"MiniCard_SetStationery", MiniCardCode(1)},
     {"MiniCard_UpdateName", MiniCardCode(2)},  {"MiniCard_KeepNameAsIs", MiniCardCode(3)},
-    {"MiniCard_SetKeepNameAsIs", MiniCardCode(4)}, {"MiniCard_HopToOutBox", MiniCardSendingCode(0)}, {"MiniCard_Idle", MiniCardCode(5)},
+    {"MiniCard_SetKeepNameAsIs", MiniCardCode(4)}, {"MiniCard_HopToOutBox", MiniCardSendingCode(0)},
+    {"MiniCard_Draw", MiniCardSendingCode(1)}, {"MiniCard_Idle", MiniCardCode(5)},
     {"MiniCard_Target", MiniCardCode(6)},      {"MiniCard_SetTarget", MiniCardCode(7)},
     {"MiniCard_SetName", MiniCardCode(8)},     {"MiniCard_Finalize", MiniCardCode(9)},
     {"MiniCard_CanGoTo", MiniCardCode(10)},    {"MiniCard_AboutToShow", MiniCardCode(11)},
+};
+
+const ImageIndexical kIndexicals[] = {
+    {"iItemSingularText", &iItemSingularText},
+    {"iItemPluralText", &iItemPluralText},
 };
 
 }  // namespace
@@ -200,4 +252,5 @@ std::span<const SystemMethod> MiniCardOperations() { return kMethods; }
 void EnterMiniCardRoutines() {
   RegisterGraphicsRoutines(kOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }

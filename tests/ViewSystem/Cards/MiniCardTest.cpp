@@ -10,6 +10,8 @@
 
 #include "SystemNumbers.h"
 
+#include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "../ViewFramework/ViewWorld.h"
@@ -107,6 +109,33 @@ TEST_F(MiniCardTest, AMiniCardWhoseTargetIsGoneDestroysItselfAtIdle) {
   EXPECT_FALSE(Object_HasObject(mini.Value()));
   EXPECT_TRUE(Object_HasObject(staying.Value()));
   EXPECT_TRUE(Object_HasObject(kept.Value()));
+}
+
+TEST_F(MiniCardTest, OnlyAFolderTargetWithCardsHasACountToDraw) {
+  // A folder stand-in answering its list of cards.
+  constexpr ClassNumber kFolderClass{260};
+  constexpr CodeWord kListCode = SystemCode(29110);
+  static RAMReference list;
+  list = Object_NewTransient(kObjectListClass, 0);
+  NativeCodeTable::RegisterSystemRoutine(kListCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return list.Value();
+  });
+  world.classes.DefineClass(kFolderClass, {.precedence = {kNamedViewClass.Value(), kViewableClass.Value(), 1},
+                                           .operations = {NativeEntry(operation_List.Value(), kListCode)}});
+  world.SetFixedWords(kFolderClass, kViewWords);
+  const RAMReference folder = NewView(kFolderClass, screen);
+  const RAMReference mini = NewMini(folder);
+  EXPECT_EQ(MiniCard_FolderCount(mini), 0u) << "an empty folder";
+  for (uint32_t n = 1; n <= 3; ++n) {
+    list_support::Send(list, kAddLastOperation, Arguments(NewTarget(n).Value()));
+    EXPECT_EQ(MiniCard_FolderCount(mini), n);
+  }
+  // Any other target has none, and neither has a mini card without one.
+  EXPECT_EQ(MiniCard_FolderCount(NewMini(NewTarget(7))), 0u);
+  EXPECT_EQ(MiniCard_FolderCount(NewView(kMiniCardClass, screen)), 0u);
+  Object_Destroy(folder);
+  EXPECT_EQ(MiniCard_FolderCount(mini), 0u) << "a gone folder";
+  list = nilObject;
 }
 
 }  // namespace
