@@ -154,11 +154,18 @@ using cards_code_words::MiniCardSendingCode;
 
 // In slot order.
 constexpr GraphicsRoutine kOperations[] = {
-    // Opening the card is left to the card for now: nothing when it is gone.
+    // Opening the card: shown in its stack's scene (or its default scene),
+    // gone to via the mini card. Asking the card to go to itself would come
+    // back here, since a loose card goes to its mini card on the desk. Any
+    // other target goes to itself; nothing when it is gone.
     {operation_GoTo.Value(), MiniCardCode(12),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        const RAMReference target = MiniCard_Target(Ref(s));
-       if (Exists(target)) ObjectMethod(target.Value(), operation_GoTo);
+       if (!Exists(target)) return 0;
+       if (Object_Implements(target, kCardClass))
+         Card_GoToVia(target, Ref(s), false);
+       else
+         ObjectMethod(target.Value(), operation_GoTo);
        return 0;
      }},
     {operation_Stationery.Value(), MiniCardCode(0),

@@ -17,6 +17,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Communications/MailFramework/PostOffice.h"
 #include "ViewSystem/Cards/Card.h"
 #include "ViewSystem/Cards/CardOutBox.h"
 #include "ViewSystem/Cards/CardPlaces.h"
@@ -244,6 +245,8 @@ bool StackScene_PlaceInOutBox(RAMReference scene) {
     if (!option) OutBox_PostNewCard(card);
   }
   OutBox_UpdateTrayImage(iOutBoxIcon);
+  // With the option key the post office sends at once.
+  if (option && Exists(iPostOffice)) ObjectMethod(iPostOffice.Value(), operation_InitiateMailServices, Arguments(0));
   return true;
 }
 

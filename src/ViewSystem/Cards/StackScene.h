@@ -50,7 +50,8 @@ void StackScene_DeleteCard(RAMReference scene);
 // Sends the shown card: false (nothing done) when it is not ready to send;
 // else the current scene steps back and the card goes to the out box
 // (through the mini card it came from, when it came from one), the
-// new-card trigger posted for it unless the option key is held. True.
+// new-card trigger posted for it unless the option key is held, when the
+// post office is asked to send at once. True.
 bool StackScene_PlaceInOutBox(RAMReference scene);
 // The pause before the mini card a sent card came from hops to the out box.
 inline constexpr uint32_t kOutBoxHopDelayMilliseconds = 200;

@@ -12,7 +12,9 @@
 #include "StackWorld.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Communications/MailFramework/PostOffice.h"
 #include "ViewSystem/Cards/CardOutBox.h"
+#include "ViewSystem/Cards/CardPlaces.h"
 #include "ViewSystem/Cards/MiniCard.h"
 
 #define TAVEL_GENERATED_HEADER "MiniCard.xph"
@@ -30,9 +32,10 @@ constexpr ClassNumber kIconClass{2168};
 constexpr ClassNumber kListPlaceClass{358};
 constexpr CodeWord kReadyCode = SystemCode(29100), kDeletableCode = SystemCode(29101), kFileToCode = SystemCode(29102),
                    kPostCode = SystemCode(29103), kTrayCode = SystemCode(29104), kTrashCode = SystemCode(29105),
-                   kOptionCode = SystemCode(29106), kBusyCode = SystemCode(29107), kAdjustCode = SystemCode(29108);
+                   kOptionCode = SystemCode(29106), kBusyCode = SystemCode(29107), kAdjustCode = SystemCode(29108),
+                   kCanRemoveCode = SystemCode(29111), kRemoveCode = SystemCode(29112), kInitiateCode = SystemCode(29113);
 
-bool gReady = true, gOptionKey = false;
+bool gReady = true, gOptionKey = false, gPostOfficeReleases = true;
 std::set<uint32_t> gUndeletable;  // direct IDs
 uint32_t gBusy = 0;
 uint32_t Id(ArgumentWord object) { return Object_DirectID(RAMReference(uint32_t(object))).Value(); }
@@ -51,6 +54,7 @@ class CardSendingTest : public StackWorld, public ::testing::Test {
   CardSendingTest() {
     gReady = true;
     gOptionKey = false;
+    gPostOfficeReleases = true;
     gUndeletable.clear();
     gBusy = 0;
     EnterMiniCardRoutines();
@@ -81,6 +85,18 @@ class CardSendingTest : public StackWorld, public ::testing::Test {
       gEvents.push_back("trash " + NameOf(MiniCard_Target(Ref(s))));
       return 0;
     });
+    // The post office: whether it lets a card out of its send queue, and
+    // what it is asked.
+    R::RegisterSystemRoutine(kCanRemoveCode,
+                             [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gPostOfficeReleases ? 1 : 0; });
+    R::RegisterSystemRoutine(kRemoveCode, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      gEvents.push_back("unqueue " + NameOf(Ref(a.words[0])));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kInitiateCode, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      gEvents.push_back("send now " + std::to_string(a.words[0]));
+      return 0;
+    });
     R::RegisterSystemRoutine(kAdjustCode, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; });
     const uint16_t view = uint16_t(kViewableClass.Value()), card = uint16_t(kCardClass.Value());
     world.classes.DefineClass(kMessageCardClass, {.precedence = {card, view, 1},
@@ -97,6 +113,12 @@ class CardSendingTest : public StackWorld, public ::testing::Test {
     world.classes.DefineClass(kIconClass,
                               {.precedence = {view, 1}, .operations = {NativeEntry(operation_UpdateTrayImage.Value(), kTrayCode)}});
     world.SetFixedWords(kIconClass, kViewWords);
+    world.classes.DefineClass(kPostOfficeClass,
+                              {.precedence = {1},
+                               .operations = Sorted({{operation_CanRemoveFromSendQueue.Value(), kNativeMethodKind, kCanRemoveCode},
+                                                     {operation_RemoveFromSendQueue.Value(), kNativeMethodKind, kRemoveCode},
+                                                     {operation_InitiateMailServices.Value(), kNativeMethodKind, kInitiateCode}})});
+    iPostOffice = Object_NewTransient(kPostOfficeClass, 0);
     world.classes.DefineClass(kListPlaceClass, {.precedence = {1}, .operations = {}});
     world.SetFixedWords(kListPlaceClass, 0);
 
@@ -118,7 +140,7 @@ class CardSendingTest : public StackWorld, public ::testing::Test {
     gEvents.clear();
   }
   ~CardSendingTest() override {
-    iOutBoxStack = iOutBoxIcon = iNewOutBoxCardTrigger = iPrototypeMiniCard = iFolderScene = nilObject;
+    iOutBoxStack = iOutBoxIcon = iNewOutBoxCardTrigger = iPrototypeMiniCard = iFolderScene = iPostOffice = nilObject;
   }
 
   static RAMReference Ref(ArgumentWord word) { return RAMReference(uint32_t(word)); }
@@ -185,6 +207,7 @@ TEST_F(CardSendingTest, SendingTheShownCardMovesItToTheOutBoxAndPostsTheTriggerU
     EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(cards[1].Value(), operation_Stack))), iOutBoxStack);
     EXPECT_EQ(CurrentScene(), back) << "the scene steps back";
     EXPECT_FALSE(Events("tray").empty());
+    EXPECT_EQ(Events("send now"), c.option ? std::vector<std::string>{"send now 0"} : std::vector<std::string>{});
     if (c.fromMiniCard) {
       EXPECT_FALSE(Object_HasObject(mini.Value())) << "the mini card went with it";
     }
@@ -226,6 +249,43 @@ TEST_F(CardSendingTest, AMiniCardHopsToTheOutBoxWithItsTargetOrJustGoesWhenTheTa
   EXPECT_FALSE(Object_HasObject(orphan.Value()));
   EXPECT_EQ(Names(iOutBoxStack), "LM");
   EXPECT_TRUE(gEvents.empty());
+}
+
+TEST_F(CardSendingTest, AnOutBoxCardIsUnlockedOnlyWhenThePostOfficeLetsItGo) {
+  iDesk = NewScene("desk");
+  ObjectMethod(cards[1].Value(), operation_MoveToStack, Arguments(iOutBoxStack.Value()));
+  Card_SetLocked(cards[1], true);
+  ASSERT_TRUE(Card_Locked(cards[1]));
+  // Refused: a honk, and the card stays locked in the out box.
+  gPostOfficeReleases = false;
+  Card_SetLocked(cards[1], false);
+  EXPECT_EQ(gHonks, 1u);
+  EXPECT_TRUE(Card_Locked(cards[1]));
+  EXPECT_EQ(Names(iOutBoxStack), "B");
+  EXPECT_TRUE(Events("unqueue").empty());
+  // Let go: unlocked, out of the queue and the out box, its mini card on
+  // the desk, which opens the card in the single-card scene.
+  const RAMReference singleStack = NewStack();
+  iSingleCardScene = NewStackScene(singleStack, "single");
+  gPostOfficeReleases = true;
+  gEvents.clear();
+  Card_SetLocked(cards[1], false);
+  EXPECT_EQ(gHonks, 1u);
+  EXPECT_FALSE(Card_Locked(cards[1]));
+  EXPECT_EQ(Names(iOutBoxStack), "");
+  EXPECT_EQ(Events("unqueue"), std::vector<std::string>{"unqueue B"});
+  EXPECT_EQ(Events("tray"), std::vector<std::string>{"tray icon"});
+  EXPECT_FALSE(Card_MiniCardIn(cards[1], iDesk).IsNil());
+  EXPECT_EQ(CurrentScene(), iSingleCardScene);
+  EXPECT_EQ(Shown(iSingleCardScene), "B");
+  EXPECT_EQ(Card_StackHolding(cards[1]), singleStack);
+  // A card anywhere else is unlocked without asking.
+  Card_SetLocked(cards[0], true);
+  gPostOfficeReleases = false;
+  Card_SetLocked(cards[0], false);
+  EXPECT_FALSE(Card_Locked(cards[0]));
+  EXPECT_EQ(gHonks, 1u);
+  iDesk = iSingleCardScene = nilObject;
 }
 
 TEST_F(CardSendingTest, DeletingTheShownCardSendsItsMiniCardToTheTrashAndStepsBackWhenItShould) {
