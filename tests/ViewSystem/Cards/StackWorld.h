@@ -46,7 +46,11 @@ inline const GraphicsRoutine kHonk[] = {
 
 class StackWorld : public SceneWorld {
  protected:
-  StackWorld() {
+  // The classes' operation numbers reach past 20000, and the direct
+  // dispatch list grows (by moving, into the blocks below the cluster's
+  // heap) as each class with a higher one is defined: a smaller heap leaves
+  // the blocks that room.
+  StackWorld() : SceneWorld(0xC0000) {
     EnterHasNumberedPagesRoutines();
     EnterCardRoutines();
     EnterStackOfCardsRoutines();
