@@ -28,6 +28,7 @@
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/Dragging.h"
 #include "ViewSystem/ViewFramework/Hopping.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -200,6 +201,29 @@ constexpr GraphicsRoutine kOperations[] = {
        if (const uint32_t count = MiniCard_FolderCount(Ref(s))) MiniCard_DrawItemCount(Ref(s), count);
        return answer;
      }},
+    // Moving a mini card never copies it.
+    {operation_SwitchContainersWithoutCopying.Value(), MiniCardSendingCode(2),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
+    {operation_CanSetName.Value(), MiniCardSendingCode(3),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       const RAMReference target = MiniCard_Target(Ref(s));
+       return Exists(target) && Yes(ObjectMethod(target.Value(), operation_CanSetName)) ? 1 : 0;
+     }},
+    // A tap opens the card, except in the window that shows what is open.
+    {operation_Tap.Value(), MiniCardSendingCode(4),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const ArgumentWord answer = InheritedObjectMethod(kMiniCardClass, s, operation_Tap, a);
+       if (!(Exists(iOrvikWindow) && Viewable_IsSubviewOf(Ref(s), iOrvikWindow))) ObjectMethod(s, operation_GoTo);
+       return answer;
+     }},
+    // A touch shows the mini card highlighted for a moment first.
+    {operation_Touch.Value(), MiniCardSendingCode(5),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       ObjectMethod(s, operation_SetHighlighted, Arguments(1));
+       RedrawNow();
+       ObjectMethod(s, operation_SetHighlighted, Arguments(0));
+       return InheritedObjectMethod(kMiniCardClass, s, operation_Touch, a);
+     }},
     {operation_Idle.Value(), MiniCardCode(5),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        if (MiniCard_DestroyIfTargetGone(Ref(s))) return 0;
@@ -241,7 +265,11 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"MiniCard_Stationery", MiniCardCode(0)},  {"MiniCard_SetStationery", MiniCardCode(1)},
     {"MiniCard_UpdateName", MiniCardCode(2)},  {"MiniCard_KeepNameAsIs", MiniCardCode(3)},
     {"MiniCard_SetKeepNameAsIs", MiniCardCode(4)}, {"MiniCard_HopToOutBox", MiniCardSendingCode(0)},
-    {"MiniCard_Draw", MiniCardSendingCode(1)}, {"MiniCard_Idle", MiniCardCode(5)},
+    {"MiniCard_Draw", MiniCardSendingCode(1)},
+    {"MiniCard_SwitchContainersWithoutCopying", MiniCardSendingCode(2)},
+    {"MiniCard_CanSetName", MiniCardSendingCode(3)},
+    {"MiniCard_Tap", MiniCardSendingCode(4)},
+    {"MiniCard_Touch", MiniCardSendingCode(5)}, {"MiniCard_Idle", MiniCardCode(5)},
     {"MiniCard_Target", MiniCardCode(6)},      {"MiniCard_SetTarget", MiniCardCode(7)},
     {"MiniCard_SetName", MiniCardCode(8)},     {"MiniCard_Finalize", MiniCardCode(9)},
     {"MiniCard_CanGoTo", MiniCardCode(10)},    {"MiniCard_AboutToShow", MiniCardCode(11)},

@@ -288,6 +288,24 @@ TEST_F(CardSendingTest, AnOutBoxCardIsUnlockedOnlyWhenThePostOfficeLetsItGo) {
   iDesk = iSingleCardScene = nilObject;
 }
 
+TEST_F(CardSendingTest, TappingAMiniCardOpensItsCardExceptInTheOpenThingsWindow) {
+  for (const bool inWindow : {false, true}) {
+    SCOPED_TRACE(inWindow);
+    Go(back);
+    const RAMReference window = NewNamed(kViewableClass, "window", back);
+    iOrvikWindow = inWindow ? window : nilObject;
+    const RAMReference mini = MiniFor(cards[2], window);
+    ObjectMethod(mini.Value(), operation_Tap, Arguments(nilObject.Value()));
+    EXPECT_EQ(CurrentScene(), inWindow ? back : scene);
+    if (!inWindow) {
+      EXPECT_EQ(Shown(scene), "C");
+    }
+    // It moves without being copied.
+    EXPECT_EQ(ObjectMethod(mini.Value(), operation_SwitchContainersWithoutCopying) & 0xFF, 1u);
+  }
+  iOrvikWindow = nilObject;
+}
+
 TEST_F(CardSendingTest, DeletingTheShownCardSendsItsMiniCardToTheTrashAndStepsBackWhenItShould) {
   // Nothing to delete: a honk each, nothing changed.
   gUndeletable.insert(Object_DirectID(cards[0]).Value());
