@@ -14,6 +14,7 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iOutBoxIcon;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iNewOutBoxCardTrigger;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPrototypeMiniCard;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iFolderScene;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iDeskFileCabinet;
 
 namespace {
 
@@ -25,6 +26,7 @@ const ImageIndexical kIndexicals[] = {
     {"iNewOutBoxCardTrigger", &iNewOutBoxCardTrigger},
     {"iPrototypeMiniCard", &iPrototypeMiniCard},
     {"iFolderScene", &iFolderScene},
+    {"iDeskFileCabinet", &iDeskFileCabinet},
 };
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -28,6 +29,7 @@
 #include "ViewSystem/Cards/StackOfCards.h"
 #include "ViewSystem/Scenes/HasNumberedPages.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/ViewFramework/Dragging.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -59,6 +61,8 @@ bool OptionKey() { return Yes(Intrinsic(intrinsic_OptionKey)); }
 bool IsMiniCard(RAMReference object) { return Exists(object) && Object_Implements(object, kMiniCardClass); }
 // The mixin of the objects and scenes that keep a content list.
 constexpr ClassNumber kHasContentListClass{358};
+// The file cabinet's tray of folders (a provisional number).
+constexpr ClassNumber kFolderTrayClass{2379};
 bool HasContentList(RAMReference object) { return Exists(object) && Object_Implements(object, kHasContentListClass); }
 void Remove(RAMReference scene) { ObjectMethod(scene.Value(), operation_RemoveCurrentCard); }
 
@@ -226,6 +230,46 @@ void StackScene_DeleteCard(RAMReference scene) {
   if (Exists(mini)) ObjectMethod(mini.Value(), operation_HopToTrash);
 }
 
+void StackScene_PlaceInFileCabinet(RAMReference scene, RAMReference target) {
+  const RAMReference card = StackScene_CurrentCard(scene);
+  if (card.IsNil()) {
+    Intrinsic(intrinsic_Honk);
+    return;
+  }
+  const RAMReference spot = Scene_StepBackSpot(scene);
+  // With the option key the scene stays, unless it is left empty and steps
+  // back when it is.
+  const bool stepBack = !OptionKey() || (CountOf(StackScene_Stack(scene)) < 2 &&
+                                         Scene_Flag(scene, SceneFlag::kStepBackWhenEmpty));
+  if (stepBack && Exists(CurrentScene())) Scene_StepBack(CurrentScene());
+  StackScene_DetachCard(scene);
+  RAMReference mini = spot;
+  if (!IsMiniCard(spot)) {
+    mini = Card_NewMiniCard(card);
+    if (Exists(mini) && Exists(iScreen)) {
+      Viewable_SwitchContainer(mini, iScreen);
+      Dot origin{};
+      Viewable_Origin(scene, &origin);
+      Viewable_SetOrigin(mini, origin);
+      RedrawNow();
+    }
+  }
+  if (Exists(mini)) Viewable_Unlink(mini);
+  RedrawNow();
+  if (Exists(target) && !Object_Implements(target, kFolderTrayClass) && Exists(mini)) {
+    const Dot at{0, 0};
+    ObjectMethod(target.Value(), operation_Swallow, Arguments(mini.Value(), HostWord(&at), 1));
+  } else {
+    if (Exists(mini)) {
+      MiniCard_SetTarget(mini, nilObject);
+      Object_Destroy(mini);
+    }
+    const RAMReference tray = Exists(target) ? target : iDeskFileCabinet;
+    if (Exists(tray)) ObjectMethod(tray.Value(), operation_FileCard, Arguments(card.Value()));
+  }
+  if (Exists(iSwallowSound)) ObjectMethod(iSwallowSound.Value(), system_services::kPlaySoundOperation);
+}
+
 bool StackScene_PlaceInOutBox(RAMReference scene) {
   const RAMReference card = StackScene_CurrentCard(scene);
   if (card.IsNil()) {
@@ -310,6 +354,11 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     {operation_PlaceInOutBox.Value(), StackSceneSendingCode(1),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Flag(StackScene_PlaceInOutBox(Ref(s))); }},
+    {operation_PlaceInFileCabinet.Value(), StackSceneSendingCode(3),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       StackScene_PlaceInFileCabinet(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
     {operation_DetachCard.Value(), StackSceneCode(9),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        StackScene_DetachCard(Ref(s));
@@ -387,6 +436,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"StackScene_SetCurrentCard", StackSceneCode(7)},
     {"StackScene_CreateNewCard", StackSceneCode(8)},
     {"StackScene_PlaceInOutBox", StackSceneSendingCode(1)},
+    {"StackScene_PlaceInFileCabinet", StackSceneSendingCode(3)},
     {"StackScene_DetachCard", StackSceneCode(9)},
     {"StackScene_MoveToStack", StackSceneCode(10)},
     {"StackScene_InstalledReceiver", StackSceneCode(11)},

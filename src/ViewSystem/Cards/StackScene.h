@@ -53,6 +53,12 @@ void StackScene_DeleteCard(RAMReference scene);
 // new-card trigger posted for it unless the option key is held, when the
 // post office is asked to send at once. True.
 bool StackScene_PlaceInOutBox(RAMReference scene);
+// Files the shown card (a honk without one): the scene steps back (with the
+// option key only when it is left empty and steps back when empty), the
+// card leaves it as its mini card (the step-back spot when that is one),
+// which the target swallows; a file cabinet's tray, or no target (the
+// desk's file cabinet), files the card itself and the mini card goes.
+void StackScene_PlaceInFileCabinet(RAMReference scene, RAMReference target);
 // The pause before the mini card a sent card came from hops to the out box.
 inline constexpr uint32_t kOutBoxHopDelayMilliseconds = 200;
 

@@ -306,6 +306,73 @@ TEST_F(CardSendingTest, TappingAMiniCardOpensItsCardExceptInTheOpenThingsWindow)
   iOrvikWindow = nilObject;
 }
 
+TEST_F(CardSendingTest, FilingTheShownCardHandsItsMiniCardToTheTargetOrTheCardToATray) {
+  // A place that swallows what is dropped on it, and a file cabinet's tray.
+  constexpr ClassNumber kSwallowingClass{2169}, kTrayClass{2379};
+  constexpr CodeWord kSwallowCode = SystemCode(29114), kFileCardCode = SystemCode(29115);
+  NativeCodeTable::RegisterSystemRoutine(kSwallowCode, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    gEvents.push_back(NameOf(Ref(s)) + " swallows the mini card of " + NameOf(MiniCard_Target(Ref(a.words[0]))) +
+                      (a.words[2] != 0 ? ", really" : ""));
+    return 1;
+  });
+  NativeCodeTable::RegisterSystemRoutine(kFileCardCode, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    gEvents.push_back(NameOf(Ref(s)) + " files " + NameOf(Ref(a.words[0])));
+    return 0;
+  });
+  world.classes.DefineClass(kSwallowingClass, {.precedence = {uint16_t(kViewableClass.Value()), 1},
+                                               .operations = {NativeEntry(operation_Swallow.Value(), kSwallowCode)}});
+  world.SetFixedWords(kSwallowingClass, kViewWords);
+  world.classes.DefineClass(kTrayClass, {.precedence = {uint16_t(kViewableClass.Value()), 1},
+                                         .operations = {NativeEntry(operation_FileCard.Value(), kFileCardCode)}});
+  world.SetFixedWords(kTrayClass, kViewWords);
+  const RAMReference folder = NewNamed(kSwallowingClass, "folder"), tray = NewNamed(kTrayClass, "tray");
+  iDeskFileCabinet = NewNamed(kTrayClass, "cabinet");
+
+  struct Case {
+    const char* what;
+    char target;  // f folder, t tray, - none
+    bool option, fromMiniCard, oneCardLeft;
+    const char* filed;
+    bool steppedBack;
+  };
+  const Case cases[] = {
+      {"into a folder", 'f', false, false, false, "folder swallows the mini card of B, really", true},
+      {"into a folder through its mini card", 'f', false, true, false, "folder swallows the mini card of B, really", true},
+      {"into a tray", 't', false, false, false, "tray files B", true},
+      {"nowhere: the desk's file cabinet", '-', false, true, false, "cabinet files B", true},
+      {"option key: the scene stays", 'f', true, false, false, "folder swallows the mini card of B, really", false},
+      {"option key, the last card of a scene that steps back when empty", 't', true, false, true, "tray files B", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RAMReference s = NewStackScene(NewStack(), "files");
+    const RAMReference b = NewNamed(kMessageCardClass, "B");
+    ObjectMethod(b.Value(), operation_MoveToStack, Arguments(StackScene_Stack(s).Value()));
+    if (!c.oneCardLeft) Fill(StackScene_Stack(s), "X");
+    Scene_SetFlag(s, SceneFlag::kStepBackWhenEmpty, c.oneCardLeft);
+    ObjectMethod(s.Value(), operation_GoToCardNum, Arguments(1));
+    Go(back);
+    Go(s);
+    const RAMReference mini = c.fromMiniCard ? MiniFor(b, back) : nilObject;
+    Scene_SetStepBackSpot(s, mini);
+    gOptionKey = c.option;
+    gEvents.clear();
+    const RAMReference target = c.target == 'f' ? folder : c.target == 't' ? tray : nilObject;
+    ObjectMethod(s.Value(), operation_PlaceInFileCabinet, Arguments(target.Value()));
+    std::vector<std::string> filed;
+    for (const std::string& e : gEvents)
+      if (e.find(" files ") != std::string::npos || e.find(" swallows ") != std::string::npos) filed.push_back(e);
+    EXPECT_EQ(filed, std::vector<std::string>{c.filed});
+    EXPECT_EQ(Names(StackScene_Stack(s)).find('B'), std::string::npos) << "the card left its stack";
+    EXPECT_EQ(CurrentScene(), c.steppedBack ? back : s);
+    if (c.fromMiniCard) {
+      EXPECT_EQ(Object_HasObject(mini.Value()), c.target == 'f') << "a tray files the card, and the mini card goes";
+    }
+  }
+  ObjectMethod(NewStackScene(NewStack(), "empty").Value(), operation_PlaceInFileCabinet, Arguments(folder.Value()));
+  EXPECT_EQ(gHonks, 1u);
+}
+
 TEST_F(CardSendingTest, DeletingTheShownCardSendsItsMiniCardToTheTrashAndStepsBackWhenItShould) {
   // Nothing to delete: a honk each, nothing changed.
   gUndeletable.insert(Object_DirectID(cards[0]).Value());
