@@ -103,6 +103,11 @@ constexpr GraphicsRoutine kOperations[] = {
        CardScene_InstallCurrentCard(Ref(s));
        return 0;
      }},
+    {operation_ForwardCard.Value(), CardSceneMailCode(2),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       CardScene_ForwardCard(Ref(s));
+       return 0;
+     }},
     {operation_ReplyToCard.Value(), CardSceneMailCode(1),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        CardScene_ReplyToCard(Ref(s));
@@ -135,6 +140,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"CardScene_ToggleEnvelope", CardSceneMailCode(0)},
     {"CardScene_RemoveCurrentCard", CardSceneCode(1)},
     {"CardScene_InstallCurrentCard", CardSceneCode(2)},
+    {"CardScene_ForwardCard", CardSceneMailCode(2)},
     {"CardScene_ReplyToCard", CardSceneMailCode(1)},
     {"CardScene_PlaceName", CardSceneCode(3)},
     {"CardScene_DefaultTool", CardSceneCode(4)},

@@ -22,13 +22,14 @@
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iReplyCard;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPrototypeReplyButton;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iPeoplePicker;
 
 namespace {
 
 constexpr ClassNumber kStationeryClass{154};
 constexpr ClassNumber kTelecardClass{543};
 // The two ways a subject is reworded for a new card: replying, forwarding.
-constexpr uint32_t kReplySubject = 1;
+constexpr uint32_t kReplySubject = 1, kForwardSubject = 2;
 
 bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
 bool Is(RAMReference object, ClassNumber classNumber) { return Exists(object) && Object_Implements(object, classNumber); }
@@ -76,9 +77,31 @@ void FillOutDeliveryChoices(RAMReference reply, RAMReference message) {
   ObjectMethod(message.Value(), operation_SetDeliveryChoiceIndex, Arguments(1));
 }
 
+bool NoOwner() {
+  return Exists(iSystem) && (ObjectMethod(iSystem.Value(), operation_AnnounceIfDeviceHasNoOwner) & 0xFF) != 0;
+}
+
+// The new card lies on the desk as a mini card, which opens it.
+void ShowOnDesk(RAMReference card) {
+  const RAMReference mini = Card_NewMiniCard(card);
+  if (!Exists(mini) || !Exists(iDesk)) return;
+  Viewable_SwitchContainer(mini, iDesk);
+  ObjectMethod(iDesk.Value(), operation_GoTo);
+  ObjectMethod(mini.Value(), operation_GoTo);
+}
+
+// The people picker, aimed at the card, shows itself for the user to pick
+// the recipients.
+void PickPeopleFor(RAMReference card) {
+  if (!Exists(iPeoplePicker)) return;
+  ObjectMethod(iPeoplePicker.Value(), operation_SetTarget, Arguments(card.Value()));
+  ObjectMethod(iPeoplePicker.Value(), operation_Show);
+}
+
 const ImageIndexical kIndexicals[] = {
     {"iReplyCard", &iReplyCard},
     {"iPrototypeReplyButton", &iPrototypeReplyButton},
+    {"iPeoplePicker", &iPeoplePicker},
 };
 
 }  // namespace
@@ -102,7 +125,7 @@ RAMReference CardScene_NewReplyCard() {
 }
 
 void CardScene_ReplyToCard(RAMReference scene) {
-  if (Exists(iSystem) && (ObjectMethod(iSystem.Value(), operation_AnnounceIfDeviceHasNoOwner) & 0xFF) != 0) return;
+  if (NoOwner()) return;
   const RAMReference shown = Ask(scene, operation_CurrentCard);
   const RAMReference answered = Ask(shown, operation_Message);
   const RAMReference reply = CardScene_NewReplyCard();
@@ -142,13 +165,34 @@ void CardScene_ReplyToCard(RAMReference scene) {
   const RAMReference related = ListCopyNear(Ask(answered, operation_RelatedMessages), message);
   AddLast(related, Exists(id) ? Object_CopyNear(id, message) : id);
   ObjectMethod(message.Value(), operation_SetRelatedMessages, Arguments(related.Value()));
-  // The reply lies on the desk as a mini card, which opens it.
-  const RAMReference mini = Card_NewMiniCard(reply);
-  if (Exists(mini) && Exists(iDesk)) {
-    Viewable_SwitchContainer(mini, iDesk);
-    ObjectMethod(iDesk.Value(), operation_GoTo);
-    ObjectMethod(mini.Value(), operation_GoTo);
+  ShowOnDesk(reply);
+}
+
+void CardScene_ForwardCard(RAMReference scene) {
+  const RAMReference shown = Ask(scene, operation_CurrentCard);
+  if (!Exists(shown)) {
+    Intrinsic(intrinsic_Honk);
+    return;
   }
+  if (NoOwner()) return;
+  // An envelope forwards the message it stands for.
+  const RAMReference forwarded = Card_Flag(shown, CardFlag::kIsEnvelope) ? Ask(shown, operation_Envelope) : shown;
+  if (!Exists(forwarded)) return;
+  const RAMReference card = CardScene_NewReplyCard();
+  if (!Exists(card)) return;
+  const RAMReference subject = Ask(forwarded, operation_Subject);
+  if (!subject.IsNil())
+    ObjectMethod(card.Value(), operation_SetModifiedSubject, Arguments(subject.Value(), kForwardSubject));
+  // The forwarded card travels as an enclosure: its copy's mini card lies
+  // on the new card. A card shown here is out of the scene while copied.
+  const bool inScene = Viewable_Superview(forwarded) == Object_DirectID(scene);
+  if (inScene) ObjectMethod(scene.Value(), operation_RemoveCurrentCard);
+  const RAMReference copy = Object_CopyNear(forwarded, card);
+  if (inScene) ObjectMethod(scene.Value(), operation_InstallCurrentCard);
+  const RAMReference enclosure = Card_NewMiniCard(copy);
+  if (Exists(enclosure)) Viewable_SwitchContainer(enclosure, card);
+  ShowOnDesk(card);
+  PickPeopleFor(card);
 }
 
 void CardScene_ToggleEnvelope(RAMReference scene) {

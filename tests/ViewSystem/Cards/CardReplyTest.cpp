@@ -16,7 +16,14 @@
 #include "Runtime/System/System.h"
 #include "StackWorld.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "ViewSystem/Cards/CardOutBox.h"
+#include "ViewSystem/Cards/CardPlaces.h"
 #include "ViewSystem/Cards/CardSceneMail.h"
+#include "ViewSystem/Cards/MiniCard.h"
+
+#define TAVEL_GENERATED_HEADER "MiniCard.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace stack_tests {
 namespace {
@@ -26,6 +33,7 @@ constexpr ClassNumber kStationeryClass{154};
 constexpr ClassNumber kMessageClass{2166};
 constexpr ClassNumber kRecipientsClass{2167};
 constexpr ClassNumber kOwnerCheckClass{2168};
+constexpr ClassNumber kPickerClass{2169};
 constexpr uint32_t kCode = 29120;  // the stand-ins' routines from here
 
 // A message's fields, by the message's direct ID.
@@ -83,6 +91,7 @@ class CardReplyTest : public StackWorld, public ::testing::Test {
       gEvents.push_back("update choice " + std::to_string(Msg(gMessageOf[Id(Ref(s))].Value()).choice));
       return 0;
     });
+    add(telecard, operation_Envelope, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return envelopes[Id(Ref(s))].Value(); });
     add(telecard, operation_ToggleEnvelope, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
       gEvents.push_back("toggle " + NameOf(Ref(s)));
       return 0;
@@ -118,7 +127,16 @@ class CardReplyTest : public StackWorld, public ::testing::Test {
     });
     // The stationery makes a new telecard with an empty message; the owner
     // check answers whether the device has no owner.
-    std::vector<MethodEntry> stationery, owner;
+    std::vector<MethodEntry> stationery, owner, picker, mini;
+    add(picker, operation_SetTarget, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      gEvents.push_back("pick for " + NameOf(Ref(a.words[0])));
+      return 0;
+    });
+    add(picker, operation_Show, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      gEvents.push_back("picker shown");
+      return 0;
+    });
+    add(mini, operation_AdjustSize, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; });
     add(stationery, operation_CreateNewCard, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
       return makerFunction().Value();
     });
@@ -138,6 +156,12 @@ class CardReplyTest : public StackWorld, public ::testing::Test {
     world.SetFixedWords(kRecipientsClass, 0);
     world.classes.DefineClass(kStationeryClass, {.precedence = {view, 1}, .operations = sorted(stationery)});
     world.SetFixedWords(kStationeryClass, kViewWords);
+    world.classes.DefineClass(kPickerClass, {.precedence = {1}, .operations = sorted(picker)});
+    world.SetFixedWords(kPickerClass, 0);
+    EnterMiniCardRoutines();
+    for (const SystemMethod& m : MiniCardOperations()) mini.push_back(m.Entry());
+    world.classes.DefineClass(::kMiniCardClass, {.precedence = {view, 1}, .operations = sorted(mini)});
+    world.SetFixedWords(::kMiniCardClass, (_MiniCard_fixedOffset_ + _MiniCard_leafSize_) / 4);
     world.classes.DefineClass(kOwnerCheckClass, {.precedence = {1}, .operations = sorted(owner)});
     world.SetFixedWords(kOwnerCheckClass, 0);
     RegisterGraphicsRoutines(kOption);
@@ -166,6 +190,8 @@ class CardReplyTest : public StackWorld, public ::testing::Test {
     iCurrentUser = iPostCardStationery = iReplyCard = iPrototypeReplyButton = nilObject;
     makerFunction = nullptr;
     subjects.clear();
+    envelopes.clear();
+    iPeoplePicker = iPrototypeMiniCard = nilObject;
   }
 
   RAMReference Recipients(const std::vector<RAMReference>& who) {
@@ -201,7 +227,7 @@ class CardReplyTest : public StackWorld, public ::testing::Test {
   }
   MessageFields& Of(RAMReference card) { return gMessages[Id(gMessageOf[Id(card)])]; }
 
-  static inline std::map<uint32_t, RAMReference> subjects;
+  static inline std::map<uint32_t, RAMReference> subjects, envelopes;
   static inline const GraphicsRoutine kOption[] = {
       {intrinsic_OptionKey.Value(), SystemCode(kCode + 90),
        [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return gOptionKey ? 1 : 0; }},
@@ -306,6 +332,46 @@ TEST_F(CardReplyTest, TheReplyAnswersTheMessageAndComesFromThePostcardWhenTheRep
   // A device without an owner: announced, and no reply made.
   gNoOwner = true;
   EXPECT_TRUE(Reply(false).IsNil());
+}
+
+TEST_F(CardReplyTest, ForwardingEnclosesACopyOfTheCardAndAsksWhoToSendItTo) {
+  iPeoplePicker = Object_NewTransient(kPickerClass, 0);
+  iPrototypeMiniCard = NewNamed(::kMiniCardClass, "prototype");
+  iDesk = NewScene("desk");
+  gEvents.clear();
+  ObjectMethod(scene.Value(), operation_ForwardCard);
+  ASSERT_EQ(replies.size(), 2u);
+  const RAMReference forward = replies.back();
+  auto picked = [] {
+    std::vector<std::string> seen;
+    for (const std::string& e : gEvents)
+      if (e.rfind("subject", 0) == 0 || e.rfind("pick", 0) == 0) seen.push_back(e);
+    return seen;
+  };
+  EXPECT_EQ(picked(), (std::vector<std::string>{"subject Lunch 2", "pick for reply", "picker shown"}));
+  // The enclosure: a mini card on the new card for a copy of the shown one,
+  // which is back in its scene.
+  ASSERT_EQ(Viewable_Count(forward), 1u);
+  const RAMReference enclosure = Viewable_At(forward, 1);
+  const RAMReference copy = MiniCard_Target(enclosure);
+  ASSERT_TRUE(Object_HasObject(copy.Value()));
+  EXPECT_FALSE(Same(copy, shown));
+  EXPECT_TRUE(Object_Implements(copy, kTelecardClass));
+  EXPECT_EQ(Shown(scene), "shown");
+  EXPECT_FALSE(Card_MiniCardIn(forward, iDesk).IsNil()) << "the new card waits on the desk";
+
+  // An envelope forwards the message it stands for.
+  const RAMReference message = NewTelecard("the message");
+  subjects[Id(message)] = NewNamed(kViewableClass, "Tea");
+  envelopes[Id(shown)] = message;
+  Card_SetFlag(shown, CardFlag::kIsEnvelope, true);
+  gEvents.clear();
+  ObjectMethod(scene.Value(), operation_ForwardCard);
+  EXPECT_EQ(picked(), (std::vector<std::string>{"subject Tea 2", "pick for reply", "picker shown"}));
+  // Nothing shown: a honk.
+  ObjectMethod(NewStackScene(NewStack(), "empty").Value(), operation_ForwardCard);
+  EXPECT_EQ(gHonks, 1u);
+  iDesk = nilObject;
 }
 
 TEST_F(CardReplyTest, ATelecardsEnvelopeTogglesAndAnythingElseHonks) {
