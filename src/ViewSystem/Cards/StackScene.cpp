@@ -11,6 +11,7 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -270,6 +271,25 @@ void StackScene_PlaceInFileCabinet(RAMReference scene, RAMReference target) {
   if (Exists(iSwallowSound)) ObjectMethod(iSwallowSound.Value(), system_services::kPlaySoundOperation);
 }
 
+int32_t StackScene_Swallow(RAMReference scene, RAMReference object, bool really, bool* handled) {
+  *handled = false;
+  if (!Scene_Flag(scene, SceneFlag::kExpandMiniCards) || !IsMiniCard(object) || OptionKey()) return 0;
+  const RAMReference stack = StackScene_Stack(scene);
+  const RAMReference prototype = StackOfCards_ProtoCard(Object_DirectID(stack));
+  const RAMReference target = MiniCard_Target(object);
+  if (!Exists(prototype) || !Exists(target) || !Object_Implements(target, Object_ClassNumberOfObject(prototype)))
+    return 0;
+  *handled = true;
+  if (really) {
+    MiniCard_SetTarget(object, nilObject);
+    Object_Destroy(object);
+    ObjectMethod(target.Value(), operation_MoveToStack, Arguments(stack.Value()));
+    if (Viewable_OnScreen(scene)) ObjectMethod(target.Value(), operation_GoTo);
+    ObjectMethod(scene.Value(), operation_DirtyContent);
+  }
+  return 1;
+}
+
 bool StackScene_PlaceInOutBox(RAMReference scene) {
   const RAMReference card = StackScene_CurrentCard(scene);
   if (card.IsNil()) {
@@ -407,6 +427,14 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     {operation_PageCount.Value(), StackSceneCode(18),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return CountOf(StackScene_Stack(Ref(s))); }},
+    // A mini card of a card of the stack's kind dropped on a scene that
+    // expands mini cards: its card joins the stack.
+    {operation_Swallow.Value(), StackSceneSendingCode(4),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       bool handled = false;
+       const int32_t answer = StackScene_Swallow(Ref(s), Ref(a.words[0]), (a.words[2] & 0xFF) != 0, &handled);
+       return handled ? uint32_t(answer) : InheritedObjectMethod(kStackSceneClass, s, operation_Swallow, a);
+     }},
     {operation_SetName.Value(), StackSceneCode(19),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        const ArgumentWord answer = InheritedObjectMethod(kStackSceneClass, s, operation_SetName, a);
@@ -445,6 +473,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"StackScene_CreateNewCardAt", StackSceneCode(14)},
     {"StackScene_CardNumber", StackSceneCode(15)},
     {"StackScene_ShouldStepBackAfterDeletingCard", StackSceneSendingCode(2)},
+    {"StackScene_Swallow", StackSceneSendingCode(4)},
     {"StackScene_PageNumber", StackSceneCode(16)},
     {"StackScene_SetPageNumber", StackSceneCode(17)},
     {"StackScene_PageCount", StackSceneCode(18)},

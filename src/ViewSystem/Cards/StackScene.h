@@ -59,6 +59,11 @@ bool StackScene_PlaceInOutBox(RAMReference scene);
 // which the target swallows; a file cabinet's tray, or no target (the
 // desk's file cabinet), files the card itself and the mini card goes.
 void StackScene_PlaceInFileCabinet(RAMReference scene, RAMReference target);
+// Dropping a mini card on a scene that expands mini cards (without the
+// option key) whose target is of the stack's prototype's class: `handled`,
+// and when `really` the mini card goes and its card moves into the stack
+// (gone to when the scene is on screen). Otherwise not handled.
+int32_t StackScene_Swallow(RAMReference scene, RAMReference object, bool really, bool* handled);
 // The pause before the mini card a sent card came from hops to the out box.
 inline constexpr uint32_t kOutBoxHopDelayMilliseconds = 200;
 

@@ -373,6 +373,39 @@ TEST_F(CardSendingTest, FilingTheShownCardHandsItsMiniCardToTheTargetOrTheCardTo
   EXPECT_EQ(gHonks, 1u);
 }
 
+TEST_F(CardSendingTest, AStackSceneThatExpandsMiniCardsTakesTheCardOfOneOfItsKindDroppedOnIt) {
+  ObjectMethod(stack.Value(), operation_SetProtoCard, Arguments(NewNamed(kMessageCardClass, "proto").Value()));
+  struct Case {
+    const char* what;
+    bool expands, option, sameKind, really;
+    uint32_t answer;
+    bool taken;
+  };
+  const Case cases[] = {
+      {"taken", true, false, true, true, 1, true},
+      {"only asked", true, false, true, false, 1, false},
+      {"option key", true, true, true, true, 0, false},
+      {"another kind of card", true, false, false, true, 0, false},
+      {"a scene that does not expand mini cards", false, false, true, true, 0, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Scene_SetFlag(scene, SceneFlag::kExpandMiniCards, c.expands);
+    const RAMReference card = c.sameKind ? NewNamed(kMessageCardClass, "D") : NewCard("D");
+    const RAMReference mini = MiniFor(card, back);
+    gOptionKey = c.option;
+    const Dot at{0, 0};
+    const uint32_t answer = uint32_t(
+        ObjectMethod(scene.Value(), operation_Swallow, Arguments(mini.Value(), HostWord(&at), c.really ? 1 : 0)));
+    EXPECT_EQ(answer & 0xFF, c.answer);
+    EXPECT_EQ(Object_HasObject(mini.Value()), !c.taken);
+    EXPECT_EQ(list_support::Send(stack, kSearchOperation, Arguments(card.Value())) != 0, c.taken);
+    if (c.taken) {
+      EXPECT_EQ(Current(scene), card) << "the scene on screen goes to it";
+    }
+  }
+}
+
 TEST_F(CardSendingTest, DeletingTheShownCardSendsItsMiniCardToTheTrashAndStepsBackWhenItShould) {
   // Nothing to delete: a honk each, nothing changed.
   gUndeletable.insert(Object_DirectID(cards[0]).Value());
