@@ -7,6 +7,7 @@
 #include "Runtime/System/SystemServices.h"
 
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "BuildingBlocks/Searching/CanBeSearched.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/ListSupport.h"
@@ -224,6 +225,18 @@ constexpr GraphicsRoutine kOperations[] = {
        ObjectMethod(s, operation_SetHighlighted, Arguments(0));
        return InheritedObjectMethod(kMiniCardClass, s, operation_Touch, a);
      }},
+    // Searching: the mini card is a result when its text or image matches,
+    // and its target is one more place to search.
+    {operation_SearchForObject.Value(), MiniCardSendingCode(6),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference window = Ref(a.words[1]);
+       if (!Exists(window)) return 0;
+       if (Yes(ObjectMethod(s, kMatchTextOrImageOperation, Arguments(a.words[0]))))
+         ObjectMethod(window.Value(), kAddSearchResultOperation, Arguments(s));
+       const RAMReference target = MiniCard_Target(Ref(s));
+       if (Exists(target)) ObjectMethod(window.Value(), kAddSearchCandidateOperation, Arguments(target.Value()));
+       return 0;
+     }},
     {operation_Idle.Value(), MiniCardCode(5),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        if (MiniCard_DestroyIfTargetGone(Ref(s))) return 0;
@@ -269,7 +282,8 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"MiniCard_SwitchContainersWithoutCopying", MiniCardSendingCode(2)},
     {"MiniCard_CanSetName", MiniCardSendingCode(3)},
     {"MiniCard_Tap", MiniCardSendingCode(4)},
-    {"MiniCard_Touch", MiniCardSendingCode(5)}, {"MiniCard_Idle", MiniCardCode(5)},
+    {"MiniCard_Touch", MiniCardSendingCode(5)},
+    {"MiniCard_SearchForObject", MiniCardSendingCode(6)}, {"MiniCard_Idle", MiniCardCode(5)},
     {"MiniCard_Target", MiniCardCode(6)},      {"MiniCard_SetTarget", MiniCardCode(7)},
     {"MiniCard_SetName", MiniCardCode(8)},     {"MiniCard_Finalize", MiniCardCode(9)},
     {"MiniCard_CanGoTo", MiniCardCode(10)},    {"MiniCard_AboutToShow", MiniCardCode(11)},
