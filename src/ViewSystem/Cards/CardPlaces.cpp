@@ -8,15 +8,19 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Communications/MailFramework/PostOffice.h"
 #include "ViewSystem/Cards/Card.h"
+#include "ViewSystem/Cards/CardOutBox.h"
 #include "ViewSystem/Cards/StackOfCards.h"
 #include "ViewSystem/Cards/StackScene.h"
 #include "ViewSystem/Cards/MiniCard.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/ViewFramework/Dragging.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "Card.xph"
@@ -30,6 +34,9 @@ bool Same(RAMReference a, RAMReference b) {
 }
 bool Holds(RAMReference stack, RAMReference card) {
   return Exists(stack) && Exists(card) && list_support::Send(stack, kSearchOperation, Arguments(card.Value())) != 0;
+}
+void PlaySoundIfAny(RAMReference sound) {
+  if (Exists(sound)) ObjectMethod(sound.Value(), system_services::kPlaySoundOperation);
 }
 void WriteStackField(RAMReference card, RAMReference stack) {
   if (Exists(card) && Object_Implements(card, kCardClass)) WriteReferenceField(card, _Card_stack_fixedOffset_, stack);
@@ -89,7 +96,32 @@ bool Card_Locked(RAMReference card) {
 
 void Card_SetLocked(RAMReference card, bool flag) {
   if (Card_Flag(card, CardFlag::kLocked) == flag) return;
-  Card_SetFlag(card, CardFlag::kLocked, flag);
+  if (flag) {
+    Card_SetFlag(card, CardFlag::kLocked, true);
+    return;
+  }
+  // A card waiting in the out box is unlocked only when the post office
+  // lets it out of its send queue; it then comes back to the desk.
+  const bool inOutBox = Exists(iOutBoxStack) && Same(Card_StackHolding(card), iOutBoxStack);
+  const bool postOffice = Exists(iPostOffice);
+  if (inOutBox && postOffice &&
+      (ObjectMethod(iPostOffice.Value(), operation_CanRemoveFromSendQueue, Arguments(card.Value())) & 0xFF) == 0) {
+    Intrinsic(intrinsic_Honk);
+    return;
+  }
+  PlaySoundIfAny(iOrvikSound);
+  Card_SetFlag(card, CardFlag::kLocked, false);
+  if (!inOutBox) return;
+  if (Exists(iDesk)) ObjectMethod(iDesk.Value(), operation_GoTo);
+  Card_DetachCard(card);
+  if (postOffice) ObjectMethod(iPostOffice.Value(), operation_RemoveFromSendQueue, Arguments(card.Value()));
+  OutBox_UpdateTrayImage(iOutBoxIcon);
+  PlaySoundIfAny(iChangedContainer);
+  const RAMReference mini = Card_NewMiniCard(card);
+  if (Exists(mini) && Exists(iDesk)) {
+    Viewable_SwitchContainer(mini, iDesk);
+    ObjectMethod(mini.Value(), operation_GoTo);
+  }
 }
 
 uint32_t Card_CanDrawIn(RAMReference card) {
@@ -117,6 +149,15 @@ uint32_t FindMiniCard(RAMReference view, void* parameters) {
 }
 
 }  // namespace
+
+RAMReference Card_NewMiniCard(RAMReference card) {
+  if (!Exists(card) || !Exists(iPrototypeMiniCard)) return nilObject;
+  const RAMReference mini = Object_CopyNear(iPrototypeMiniCard, card);
+  if (!Exists(mini)) return nilObject;
+  MiniCard_SetTarget(mini, card);
+  ObjectMethod(mini.Value(), operation_AdjustSize);
+  return mini;
+}
 
 RAMReference Card_MiniCardIn(RAMReference card, RAMReference place) {
   if (!Exists(card) || !Exists(place)) return nilObject;

@@ -26,7 +26,9 @@ void Card_DetachCard(RAMReference card);
 // The superview is locked (a locked card or scene) or the card's locked
 // flag is set.
 bool Card_Locked(RAMReference card);
-// Writes the flag when it changes.
+// Writes the flag when it changes. A card in the out box is unlocked only
+// when the post office lets it out of the send queue (else a honk, and it
+// stays locked); it then leaves the out box for the desk as a mini card.
 void Card_SetLocked(RAMReference card, bool flag);
 // 0 when drawing is not allowed, 2 when the card is locked, else 1.
 uint32_t Card_CanDrawIn(RAMReference card);
@@ -34,6 +36,9 @@ uint32_t Card_CanDrawIn(RAMReference card);
 // drawn in; else nil.
 RAMReference Card_DefaultTool(RAMReference card);
 
+// A new mini card for the card: a copy of iPrototypeMiniCard near the
+// card, targeted at it and sized; nil without a prototype.
+RAMReference Card_NewMiniCard(RAMReference card);
 // The mini card of the card lying (at any depth) in the place, or nil.
 RAMReference Card_MiniCardIn(RAMReference card, RAMReference place);
 // Going to the card: a card without a stack whose mini card lies on the

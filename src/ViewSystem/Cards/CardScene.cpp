@@ -10,6 +10,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Cards/Card.h"
+#include "ViewSystem/Cards/CardSceneMail.h"
 #include "ViewSystem/Cards/CardsCodeWords.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -81,11 +82,17 @@ namespace {
 
 using namespace graphics_routines;
 using cards_code_words::CardSceneCode;
+using cards_code_words::CardSceneMailCode;
 
 // In slot order.
 constexpr GraphicsRoutine kOperations[] = {
     {operation_CurrentCard.Value(), CardSceneCode(0),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return CardScene_FirstCard(Ref(s)).Value(); }},
+    {operation_ToggleEnvelope.Value(), CardSceneMailCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       CardScene_ToggleEnvelope(Ref(s));
+       return 0;
+     }},
     {operation_RemoveCurrentCard.Value(), CardSceneCode(1),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        CardScene_RemoveCurrentCard(Ref(s));
@@ -94,6 +101,16 @@ constexpr GraphicsRoutine kOperations[] = {
     {operation_InstallCurrentCard.Value(), CardSceneCode(2),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        CardScene_InstallCurrentCard(Ref(s));
+       return 0;
+     }},
+    {operation_ForwardCard.Value(), CardSceneMailCode(2),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       CardScene_ForwardCard(Ref(s));
+       return 0;
+     }},
+    {operation_ReplyToCard.Value(), CardSceneMailCode(1),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       CardScene_ReplyToCard(Ref(s));
        return 0;
      }},
     {operation_PlaceName.Value(), CardSceneCode(3),
@@ -120,8 +137,11 @@ constexpr auto kMethods = MethodsOf(kOperations);
 
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"CardScene_CurrentCard", CardSceneCode(0)},
+    {"CardScene_ToggleEnvelope", CardSceneMailCode(0)},
     {"CardScene_RemoveCurrentCard", CardSceneCode(1)},
     {"CardScene_InstallCurrentCard", CardSceneCode(2)},
+    {"CardScene_ForwardCard", CardSceneMailCode(2)},
+    {"CardScene_ReplyToCard", CardSceneMailCode(1)},
     {"CardScene_PlaceName", CardSceneCode(3)},
     {"CardScene_DefaultTool", CardSceneCode(4)},
     {"CardScene_IgnoreCardDefaultTool", CardSceneCode(5)},
@@ -136,4 +156,5 @@ std::span<const SystemMethod> CardSceneOperations() { return kMethods; }
 void EnterCardSceneRoutines() {
   RegisterGraphicsRoutines(kOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  EnterCardSceneMailIndexicals();
 }

@@ -17,5 +17,11 @@ constexpr CodeWord CardSceneCode(uint32_t slot) { return SystemCode(23000 + slot
 constexpr CodeWord CardPlacesCode(uint32_t slot) { return SystemCode(23030 + slot); }
 constexpr CodeWord MiniCardCode(uint32_t slot) { return SystemCode(23060 + slot); }
 constexpr CodeWord FormButtonCode(uint32_t slot) { return SystemCode(23100 + slot); }
+// Sending, deleting, emptying and replying: a second range each for the
+// mini card, the stack scene, the stack and the card scene.
+constexpr CodeWord MiniCardSendingCode(uint32_t slot) { return SystemCode(29000 + slot); }
+constexpr CodeWord StackSceneSendingCode(uint32_t slot) { return SystemCode(29020 + slot); }
+constexpr CodeWord StackOfCardsFilingCode(uint32_t slot) { return SystemCode(29040 + slot); }
+constexpr CodeWord CardSceneMailCode(uint32_t slot) { return SystemCode(29060 + slot); }
 
 }  // namespace cards_code_words

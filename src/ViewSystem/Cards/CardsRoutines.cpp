@@ -1,6 +1,7 @@
 #include "ViewSystem/Cards/CardsRoutines.h"
 
 #include "ViewSystem/Cards/Card.h"
+#include "ViewSystem/Cards/CardOutBox.h"
 #include "ViewSystem/Cards/CardScene.h"
 #include "ViewSystem/Cards/Form.h"
 #include "ViewSystem/Cards/FormButton.h"
@@ -13,6 +14,7 @@ void EnterCardsRoutines() {
   EnterFormRoutines();
   EnterFormButtonRoutines();
   EnterMiniCardRoutines();
+  EnterCardOutBoxRoutines();
   EnterStackOfCardsRoutines();
   EnterCardSceneRoutines();
   EnterStackSceneRoutines();

@@ -1,6 +1,7 @@
 #include "ViewSystem/Cards/StackOfCards.h"
 
 #include <array>
+#include <vector>
 
 #include "SystemNumbers.h"
 
@@ -13,12 +14,14 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "ViewSystem/Cards/Card.h"
 #include "ViewSystem/Cards/CardTracking.h"
 #include "ViewSystem/Cards/CardsCodeWords.h"
@@ -207,9 +210,42 @@ void Resorted(RAMReference stack, OperationNumber operation, const ArgumentWords
     StackScene_SetCardNumber(scene, list_support::Send(stack, kSearchOperation, Arguments(shown.Value())));
 }
 
+}  // namespace
+
+void StackOfCards_DestroySystemStorageContents(RAMReference stack) {
+  if (!Exists(stack)) return;
+  // From the last card to the first; a destroyed card leaves the stack, and
+  // the position is checked again since destroying may take others along.
+  for (uint32_t i = CountOf(stack); i >= 1; --i) {
+    if (i > CountOf(stack)) continue;
+    const RAMReference card = AtOf(stack, i);
+    if (!Exists(card) || !Object_NearBuiltIn(card)) continue;
+    if ((ObjectMethod(card.Value(), operation_CanDeleteDeep) & 0xFF) == 0) continue;
+    Intrinsic(intrinsic_DriveBusyCursor);
+    Object_Destroy(card);
+  }
+}
+
+void StackOfCards_FileTo(RAMReference stack, RAMReference container, RAMReference where, bool move) {
+  if (!Exists(stack)) return;
+  if (move) {
+    const RAMReference scene = StackOfCards_StackScene(stack);
+    if (IsStackScene(scene)) ObjectMethod(scene.Value(), operation_SetPageNumber, Arguments(1));
+  }
+  // Filing a card takes it out of the stack: the cards are taken first.
+  std::vector<RAMReference> cards;
+  for (uint32_t i = 1; i <= CountOf(stack); ++i) cards.push_back(AtOf(stack, i));
+  for (const RAMReference card : cards)
+    if (Exists(card))
+      ObjectMethod(card.Value(), operation_FileTo, Arguments(container.Value(), where.Value(), move ? 1u : 0u));
+}
+
+namespace {
+
 using namespace graphics_routines;
 using cards_code_words::SortedStackCode;
 using cards_code_words::StackOfCardsCode;
+using cards_code_words::StackOfCardsFilingCode;
 
 constexpr ArgumentWord Flag(bool on) { return on ? 1 : 0; }
 bool On(ArgumentWord word) { return (W(word) & 0xFF) != 0; }
@@ -223,6 +259,11 @@ constexpr GraphicsRoutine kOperations[] = {
     {operation_SetProtoCard.Value(), StackOfCardsCode(2),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        if (IsStackOfCards(Ref(s))) WriteReferenceField(Ref(s), _StackOfCards_protoCard_fixedOffset_, Ref(a.words[0]));
+       return 0;
+     }},
+    {operation_DestroySystemStorageContents.Value(), StackOfCardsFilingCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       StackOfCards_DestroySystemStorageContents(Ref(s));
        return 0;
      }},
     {operation_AddElementAt.Value(), StackOfCardsCode(3),
@@ -272,6 +313,11 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     {operation_StorageInstallIndexical.Value(), StackOfCardsCode(14),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return IndexicalFromStack(Ref(s)).Value(); }},
+    {operation_FileTo.Value(), StackOfCardsFilingCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       StackOfCards_FileTo(Ref(s), Ref(a.words[0]), Ref(a.words[1]), On(a.words[2]));
+       return 0;
+     }},
     {operation_StackSceneIfShouldTrackCardNum.Value(), StackOfCardsCode(15),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return StackOfCards_StackSceneIfShouldTrackCardNum(Ref(s)).Value(); }},
     // A card installed into the stack moves there and is told so; anything
@@ -353,6 +399,8 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"StackOfCards_AboutToShowStack", StackOfCardsCode(16)},
     {"StackOfCards_AboutToHideStack", StackOfCardsCode(17)},
     {"StackOfCards_MakeValid", StackOfCardsCode(18)},
+    {"StackOfCards_DestroySystemStorageContents", StackOfCardsFilingCode(0)},
+    {"StackOfCards_FileTo", StackOfCardsFilingCode(1)},
     {"StackOfCards_Finalize", StackOfCardsCode(19)},
     {"StackOfCards_Init", StackOfCardsCode(20)},
     {"StackOfCards_IndexicalFromStack", StackOfCardsCode(30)},

@@ -31,6 +31,12 @@ RAMReference StackOfCards_StackScene(RAMReference stack);
 void StackOfCards_SetStackScene(RAMReference stack, RAMReference scene);
 // The scene when it tracks this stack's card number, else nil.
 RAMReference StackOfCards_StackSceneIfShouldTrackCardNum(RAMReference stack);
+// Destroys, from the last card to the first, every card in built-in
+// storage that can be deleted deep, driving the busy cursor for each.
+void StackOfCards_DestroySystemStorageContents(RAMReference stack);
+// Files every card into the container (FileTo of each card, over the
+// cards as they were); moving first turns the stack's scene to card 1.
+void StackOfCards_FileTo(RAMReference stack, RAMReference container, RAMReference where, bool move);
 // The indexical of iStackIndexicalList whose value is the stack, or nil.
 RAMReference IndexicalFromStack(RAMReference stack);
 // Whether the object is a stack of cards (with the stack's fields).

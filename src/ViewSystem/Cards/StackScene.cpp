@@ -9,20 +9,30 @@
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Communications/MailFramework/PostOffice.h"
 #include "ViewSystem/Cards/Card.h"
+#include "ViewSystem/Cards/CardOutBox.h"
+#include "ViewSystem/Cards/CardPlaces.h"
 #include "ViewSystem/Cards/CardScene.h"
 #include "ViewSystem/Cards/CardTracking.h"
 #include "ViewSystem/Cards/CardsCodeWords.h"
+#include "ViewSystem/Cards/MiniCard.h"
 #include "ViewSystem/Cards/StackOfCards.h"
 #include "ViewSystem/Scenes/HasNumberedPages.h"
 #include "ViewSystem/Scenes/Scene.h"
+#include "ViewSystem/ViewFramework/Dragging.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "StackScene.xh"
@@ -47,6 +57,14 @@ uint32_t PositionOf(RAMReference stack, RAMReference card) {
   return list_support::Send(stack, kSearchOperation, Arguments(card.Value()));
 }
 void Install(RAMReference scene) { ObjectMethod(scene.Value(), operation_InstallCurrentCard); }
+bool Yes(ArgumentWord answer) { return (answer & 0xFF) != 0; }
+bool OptionKey() { return Yes(Intrinsic(intrinsic_OptionKey)); }
+bool IsMiniCard(RAMReference object) { return Exists(object) && Object_Implements(object, kMiniCardClass); }
+// The mixin of the objects and scenes that keep a content list.
+constexpr ClassNumber kHasContentListClass{358};
+// The file cabinet's tray of folders (a provisional number).
+constexpr ClassNumber kFolderTrayClass{2379};
+bool HasContentList(RAMReference object) { return Exists(object) && Object_Implements(object, kHasContentListClass); }
 void Remove(RAMReference scene) { ObjectMethod(scene.Value(), operation_RemoveCurrentCard); }
 
 }  // namespace
@@ -163,6 +181,139 @@ RAMReference StackScene_CreateNewCardAt(RAMReference scene, RAMReference near, u
   return card;
 }
 
+bool StackScene_ShouldStepBackAfterDeletingCard(RAMReference scene, RAMReference* miniCard) {
+  // The mini card that stands for the card: the last of the mini-card trail
+  // when that is one, else the step-back spot.
+  const uint32_t trail = Exists(iMiniCardStack) ? list_support::CountOf(iMiniCardStack) : 0;
+  const RAMReference last = trail != 0 ? list_support::AtOf(iMiniCardStack, trail) : nilObject;
+  RAMReference mini = IsMiniCard(last) ? last : Scene_StepBackSpot(scene);
+  if (!Exists(mini)) mini = nilObject;
+  if (miniCard != nullptr) *miniCard = mini;
+  if (Scene_Flag(scene, SceneFlag::kStepBackWhenEmpty) && CountOf(StackScene_Stack(scene)) == 1) return true;
+  const RAMReference back = Scene_StepBackScene(scene);
+  if (IsMiniCard(mini) || HasContentList(back) || Same(back, iFolderScene) || HasContentList(mini)) return !OptionKey();
+  return false;
+}
+
+void StackScene_DeleteCard(RAMReference scene) {
+  const RAMReference card = StackScene_CurrentCard(scene);
+  if (card.IsNil() || !Yes(ObjectMethod(card.Value(), operation_CanDeleteDeep))) {
+    Intrinsic(intrinsic_Honk);
+    return;
+  }
+  RAMReference mini;
+  const bool stepBack = StackScene_ShouldStepBackAfterDeletingCard(scene, &mini);
+  if (!IsMiniCard(mini)) {
+    // The card leaves as a mini card: the step-back spot when it stands for
+    // this card, else a new one in the step-back scene at this scene's origin.
+    const RAMReference spot = Scene_StepBackSpot(scene);
+    if (IsMiniCard(spot) && Same(MiniCard_Target(spot), card)) {
+      mini = spot;
+    } else {
+      mini = Card_NewMiniCard(card);
+      const RAMReference place = Scene_StepBackScene(scene);
+      if (Exists(mini) && Exists(place)) {
+        Viewable_SwitchContainer(mini, place);
+        Dot origin{};
+        Viewable_Origin(scene, &origin);
+        Viewable_SetOrigin(mini, origin);
+      }
+      if (stepBack && Exists(mini)) Scene_SetStepBackSpot(scene, mini);
+    }
+  }
+  if (Exists(iScreen)) ObjectMethod(iScreen.Value(), system_services::kCloseAllWindowsOperation);
+  StackScene_DetachCard(scene);
+  if (stepBack) {
+    Scene_StepBack(scene);
+    if (Same(Scene_StepBackSpot(scene), mini)) Scene_SetStepBackSpot(scene, nilObject);
+  }
+  RedrawNow();
+  if (Exists(mini)) ObjectMethod(mini.Value(), operation_HopToTrash);
+}
+
+void StackScene_PlaceInFileCabinet(RAMReference scene, RAMReference target) {
+  const RAMReference card = StackScene_CurrentCard(scene);
+  if (card.IsNil()) {
+    Intrinsic(intrinsic_Honk);
+    return;
+  }
+  const RAMReference spot = Scene_StepBackSpot(scene);
+  // With the option key the scene stays, unless it is left empty and steps
+  // back when it is.
+  const bool stepBack = !OptionKey() || (CountOf(StackScene_Stack(scene)) < 2 &&
+                                         Scene_Flag(scene, SceneFlag::kStepBackWhenEmpty));
+  if (stepBack && Exists(CurrentScene())) Scene_StepBack(CurrentScene());
+  StackScene_DetachCard(scene);
+  RAMReference mini = spot;
+  if (!IsMiniCard(spot)) {
+    mini = Card_NewMiniCard(card);
+    if (Exists(mini) && Exists(iScreen)) {
+      Viewable_SwitchContainer(mini, iScreen);
+      Dot origin{};
+      Viewable_Origin(scene, &origin);
+      Viewable_SetOrigin(mini, origin);
+      RedrawNow();
+    }
+  }
+  if (Exists(mini)) Viewable_Unlink(mini);
+  RedrawNow();
+  if (Exists(target) && !Object_Implements(target, kFolderTrayClass) && Exists(mini)) {
+    const Dot at{0, 0};
+    ObjectMethod(target.Value(), operation_Swallow, Arguments(mini.Value(), HostWord(&at), 1));
+  } else {
+    if (Exists(mini)) {
+      MiniCard_SetTarget(mini, nilObject);
+      Object_Destroy(mini);
+    }
+    const RAMReference tray = Exists(target) ? target : iDeskFileCabinet;
+    if (Exists(tray)) ObjectMethod(tray.Value(), operation_FileCard, Arguments(card.Value()));
+  }
+  if (Exists(iSwallowSound)) ObjectMethod(iSwallowSound.Value(), system_services::kPlaySoundOperation);
+}
+
+int32_t StackScene_Swallow(RAMReference scene, RAMReference object, bool really, bool* handled) {
+  *handled = false;
+  if (!Scene_Flag(scene, SceneFlag::kExpandMiniCards) || !IsMiniCard(object) || OptionKey()) return 0;
+  const RAMReference stack = StackScene_Stack(scene);
+  const RAMReference prototype = StackOfCards_ProtoCard(Object_DirectID(stack));
+  const RAMReference target = MiniCard_Target(object);
+  if (!Exists(prototype) || !Exists(target) || !Object_Implements(target, Object_ClassNumberOfObject(prototype)))
+    return 0;
+  *handled = true;
+  if (really) {
+    MiniCard_SetTarget(object, nilObject);
+    Object_Destroy(object);
+    ObjectMethod(target.Value(), operation_MoveToStack, Arguments(stack.Value()));
+    if (Viewable_OnScreen(scene)) ObjectMethod(target.Value(), operation_GoTo);
+    ObjectMethod(scene.Value(), operation_DirtyContent);
+  }
+  return 1;
+}
+
+bool StackScene_PlaceInOutBox(RAMReference scene) {
+  const RAMReference card = StackScene_CurrentCard(scene);
+  if (card.IsNil()) {
+    Intrinsic(intrinsic_Honk);
+    return false;
+  }
+  if (!Yes(ObjectMethod(card.Value(), operation_IsReadyToSend, Arguments(1)))) return false;
+  const RAMReference spot = Scene_StepBackSpot(scene);
+  if (Exists(CurrentScene())) Scene_StepBack(CurrentScene());
+  RedrawNow();
+  const bool option = OptionKey();
+  if (IsMiniCard(spot) && Same(MiniCard_Target(spot), card)) {
+    SyncDelayMilliseconds(kOutBoxHopDelayMilliseconds);
+    MiniCard_HopToOutBox(spot);
+  } else {
+    ObjectMethod(card.Value(), operation_MoveToStack, Arguments(iOutBoxStack.Value()));
+    if (!option) OutBox_PostNewCard(card);
+  }
+  OutBox_UpdateTrayImage(iOutBoxIcon);
+  // With the option key the post office sends at once.
+  if (option && Exists(iPostOffice)) ObjectMethod(iPostOffice.Value(), operation_InitiateMailServices, Arguments(0));
+  return true;
+}
+
 bool StackScene_IsValid(RAMReference scene) {
   return CountOf(StackScene_Stack(scene)) != 0 || !Scene_Flag(scene, SceneFlag::kStepBackWhenEmpty);
 }
@@ -171,6 +322,7 @@ namespace {
 
 using namespace graphics_routines;
 using cards_code_words::StackSceneCode;
+using cards_code_words::StackSceneSendingCode;
 
 constexpr ArgumentWord Flag(bool on) { return on ? 1 : 0; }
 ArgumentWord AskStack(ArgumentWord s, OperationNumber operation) {
@@ -199,6 +351,11 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     {operation_IsValid.Value(), StackSceneCode(4),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Flag(StackScene_IsValid(Ref(s))); }},
+    {operation_DeleteCard.Value(), StackSceneSendingCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       StackScene_DeleteCard(Ref(s));
+       return 0;
+     }},
     {operation_OpenScene.Value(), StackSceneCode(5),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        StackScene_OpenScene(Ref(s));
@@ -214,6 +371,13 @@ constexpr GraphicsRoutine kOperations[] = {
     {operation_CreateNewCard.Value(), StackSceneCode(8),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return StackScene_CreateNewCardAt(Ref(s), Ref(a.words[0]), CountOf(StackScene_Stack(Ref(s))) + 1).Value();
+     }},
+    {operation_PlaceInOutBox.Value(), StackSceneSendingCode(1),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Flag(StackScene_PlaceInOutBox(Ref(s))); }},
+    {operation_PlaceInFileCabinet.Value(), StackSceneSendingCode(3),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       StackScene_PlaceInFileCabinet(Ref(s), Ref(a.words[0]));
+       return 0;
      }},
     {operation_DetachCard.Value(), StackSceneCode(9),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
@@ -244,6 +408,16 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     {operation_CardNumber.Value(), StackSceneCode(15),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return StackScene_CardNumber(Ref(s)); }},
+    // The mini card found is added to `result` when that is a list.
+    {operation_ShouldStepBackAfterDeletingCard.Value(), StackSceneSendingCode(2),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       RAMReference mini;
+       const bool stepBack = StackScene_ShouldStepBackAfterDeletingCard(Ref(s), &mini);
+       const RAMReference result = Ref(a.words[0]);
+       if (Exists(result) && Object_Implements(result, kObjectListClass))
+         list_support::Send(result, kAddLastOperation, Arguments(mini.Value()));
+       return Flag(stepBack);
+     }},
     {operation_PageNumber.Value(), StackSceneCode(16),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return StackScene_CardNumber(Ref(s)); }},
     {operation_SetPageNumber.Value(), StackSceneCode(17),
@@ -253,6 +427,14 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     {operation_PageCount.Value(), StackSceneCode(18),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return CountOf(StackScene_Stack(Ref(s))); }},
+    // A mini card of a card of the stack's kind dropped on a scene that
+    // expands mini cards: its card joins the stack.
+    {operation_Swallow.Value(), StackSceneSendingCode(4),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       bool handled = false;
+       const int32_t answer = StackScene_Swallow(Ref(s), Ref(a.words[0]), (a.words[2] & 0xFF) != 0, &handled);
+       return handled ? uint32_t(answer) : InheritedObjectMethod(kStackSceneClass, s, operation_Swallow, a);
+     }},
     {operation_SetName.Value(), StackSceneCode(19),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        const ArgumentWord answer = InheritedObjectMethod(kStackSceneClass, s, operation_SetName, a);
@@ -276,10 +458,13 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"StackScene_CloseScene", StackSceneCode(2)},
     {"StackScene_GoToCardNum", StackSceneCode(3)},
     {"StackScene_IsValid", StackSceneCode(4)},
+    {"StackScene_DeleteCard", StackSceneSendingCode(0)},
     {"StackScene_OpenScene", StackSceneCode(5)},
     {"StackScene_CurrentCard", StackSceneCode(6)},
     {"StackScene_SetCurrentCard", StackSceneCode(7)},
     {"StackScene_CreateNewCard", StackSceneCode(8)},
+    {"StackScene_PlaceInOutBox", StackSceneSendingCode(1)},
+    {"StackScene_PlaceInFileCabinet", StackSceneSendingCode(3)},
     {"StackScene_DetachCard", StackSceneCode(9)},
     {"StackScene_MoveToStack", StackSceneCode(10)},
     {"StackScene_InstalledReceiver", StackSceneCode(11)},
@@ -287,6 +472,8 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"StackScene_AboutToHide", StackSceneCode(13)},
     {"StackScene_CreateNewCardAt", StackSceneCode(14)},
     {"StackScene_CardNumber", StackSceneCode(15)},
+    {"StackScene_ShouldStepBackAfterDeletingCard", StackSceneSendingCode(2)},
+    {"StackScene_Swallow", StackSceneSendingCode(4)},
     {"StackScene_PageNumber", StackSceneCode(16)},
     {"StackScene_SetPageNumber", StackSceneCode(17)},
     {"StackScene_PageCount", StackSceneCode(18)},

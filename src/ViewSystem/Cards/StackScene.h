@@ -36,5 +36,36 @@ void StackScene_DetachCard(RAMReference scene);
 RAMReference StackScene_CreateNewCardAt(RAMReference scene, RAMReference near, uint32_t index);
 bool StackScene_IsValid(RAMReference scene);
 
+// Whether deleting the shown card steps back: always for the last card of
+// a scene that steps back when empty; otherwise, unless the option key is
+// held, when a mini card stands for the card or the card came from a place
+// that keeps a content list (or the folders' scene). `miniCard` gets that
+// mini card (the last of the mini-card trail, else the step-back spot;
+// nil when gone).
+bool StackScene_ShouldStepBackAfterDeletingCard(RAMReference scene, RAMReference* miniCard);
+// Deletes the shown card (a honk without one, or for one that cannot be
+// deleted): it leaves the scene and the stack as a mini card that hops to
+// the trash, from the step-back scene when the scene steps back.
+void StackScene_DeleteCard(RAMReference scene);
+// Sends the shown card: false (nothing done) when it is not ready to send;
+// else the current scene steps back and the card goes to the out box
+// (through the mini card it came from, when it came from one), the
+// new-card trigger posted for it unless the option key is held, when the
+// post office is asked to send at once. True.
+bool StackScene_PlaceInOutBox(RAMReference scene);
+// Files the shown card (a honk without one): the scene steps back (with the
+// option key only when it is left empty and steps back when empty), the
+// card leaves it as its mini card (the step-back spot when that is one),
+// which the target swallows; a file cabinet's tray, or no target (the
+// desk's file cabinet), files the card itself and the mini card goes.
+void StackScene_PlaceInFileCabinet(RAMReference scene, RAMReference target);
+// Dropping a mini card on a scene that expands mini cards (without the
+// option key) whose target is of the stack's prototype's class: `handled`,
+// and when `really` the mini card goes and its card moves into the stack
+// (gone to when the scene is on screen). Otherwise not handled.
+int32_t StackScene_Swallow(RAMReference scene, RAMReference object, bool really, bool* handled);
+// The pause before the mini card a sent card came from hops to the out box.
+inline constexpr uint32_t kOutBoxHopDelayMilliseconds = 200;
+
 std::span<const SystemMethod> StackSceneOperations();
 void EnterStackSceneRoutines();

@@ -7,9 +7,14 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "SystemNumbers.h"
 
+#include "BuildingBlocks/Searching/CanBeSearched.h"
+
+#include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "../ViewFramework/ViewWorld.h"
@@ -22,7 +27,11 @@ namespace {
 // Views whose names the test keeps (the world's cluster keeps none), and
 // their labels are their names.
 constexpr ClassNumber kNamedViewClass{2014};
-constexpr CodeWord kNameCode = SystemCode(23187), kSetNameCode = SystemCode(23188), kCanSetNameCode = SystemCode(23189);
+constexpr CodeWord kNameCode = SystemCode(23187), kSetNameCode = SystemCode(23188), kCanSetNameCode = SystemCode(23189),
+                   kMatchCode = SystemCode(29250), kCandidateCode = SystemCode(29251), kResultCode = SystemCode(29252);
+constexpr ClassNumber kSearchingWindowClass{2166};
+bool gMatches = false;
+std::vector<std::string> gSearched;
 std::map<uint32_t, uint32_t> gNames;  // direct ID -> a marker standing for a text
 bool gTargetsCanBeNamed = true;
 uint32_t Id(ArgumentWord object) { return Object_DirectID(RAMReference(uint32_t(object))).Value(); }
@@ -32,6 +41,7 @@ class MiniCardTest : public ::testing::Test, public ViewWorld {
   MiniCardTest() {
     gNames.clear();
     gTargetsCanBeNamed = true;
+    gMatches = false;
     EnterMiniCardRoutines();
     using R = NativeCodeTable;
     R::RegisterSystemRoutine(kNameCode, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
@@ -44,8 +54,25 @@ class MiniCardTest : public ::testing::Test, public ViewWorld {
     R::RegisterSystemRoutine(kCanSetNameCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
       return gTargetsCanBeNamed ? 1 : 0;
     });
+    R::RegisterSystemRoutine(kMatchCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return gMatches ? 1 : 0;
+    });
+    R::RegisterSystemRoutine(kCandidateCode, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gSearched.push_back("candidate " + std::to_string(gNames[Id(a.words[0])]));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kResultCode, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gSearched.push_back("result " + std::to_string(gNames[Id(a.words[0])]));
+      return 0;
+    });
+    world.classes.DefineClass(kSearchingWindowClass,
+                              {.precedence = {1},
+                               .operations = Sorted({{kAddSearchCandidateOperation.Value(), kNativeMethodKind, kCandidateCode},
+                                                     {kAddSearchResultOperation.Value(), kNativeMethodKind, kResultCode}})});
+    world.SetFixedWords(kSearchingWindowClass, 0);
     world.classes.DefineClass(kNamedViewClass, {.precedence = {kViewableClass.Value(), 1},
-                                                .operations = Sorted({{operation_CanSetName.Value(), kNativeMethodKind, kCanSetNameCode},
+                                                .operations = Sorted({{kMatchTextOrImageOperation.Value(), kNativeMethodKind, kMatchCode},
+                                                                      {operation_CanSetName.Value(), kNativeMethodKind, kCanSetNameCode},
                                                                       {operation_Label.Value(), kNativeMethodKind, kNameCode},
                                                                       {operation_Name.Value(), kNativeMethodKind, kNameCode},
                                                                       {operation_SetName.Value(), kNativeMethodKind, kSetNameCode}})});
@@ -107,6 +134,53 @@ TEST_F(MiniCardTest, AMiniCardWhoseTargetIsGoneDestroysItselfAtIdle) {
   EXPECT_FALSE(Object_HasObject(mini.Value()));
   EXPECT_TRUE(Object_HasObject(staying.Value()));
   EXPECT_TRUE(Object_HasObject(kept.Value()));
+}
+
+TEST_F(MiniCardTest, SearchingFindsTheMiniCardWhenItMatchesAndSearchesItsTarget) {
+  const RAMReference target = NewTarget(7);
+  const RAMReference mini = NewMini(target);
+  gNames[Object_DirectID(mini).Value()] = 9;
+  const RAMReference window = Object_NewTransient(kSearchingWindowClass, 0);
+  for (const bool matches : {false, true}) {
+    gMatches = matches;
+    gSearched.clear();
+    ObjectMethod(mini.Value(), operation_SearchForObject, Arguments(0u, window.Value()));
+    const std::vector<std::string> expected =
+        matches ? std::vector<std::string>{"result 9", "candidate 7"} : std::vector<std::string>{"candidate 7"};
+    EXPECT_EQ(gSearched, expected);
+  }
+  // Without a target only the mini card itself is looked at.
+  Object_Destroy(target);
+  gSearched.clear();
+  ObjectMethod(mini.Value(), operation_SearchForObject, Arguments(0u, window.Value()));
+  EXPECT_EQ(gSearched, std::vector<std::string>{"result 9"});
+}
+
+TEST_F(MiniCardTest, OnlyAFolderTargetWithCardsHasACountToDraw) {
+  // A folder stand-in answering its list of cards.
+  constexpr ClassNumber kFolderClass{260};
+  constexpr CodeWord kListCode = SystemCode(29253);
+  static RAMReference list;
+  list = Object_NewTransient(kObjectListClass, 0);
+  NativeCodeTable::RegisterSystemRoutine(kListCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return list.Value();
+  });
+  world.classes.DefineClass(kFolderClass, {.precedence = {kNamedViewClass.Value(), kViewableClass.Value(), 1},
+                                           .operations = {NativeEntry(operation_List.Value(), kListCode)}});
+  world.SetFixedWords(kFolderClass, kViewWords);
+  const RAMReference folder = NewView(kFolderClass, screen);
+  const RAMReference mini = NewMini(folder);
+  EXPECT_EQ(MiniCard_FolderCount(mini), 0u) << "an empty folder";
+  for (uint32_t n = 1; n <= 3; ++n) {
+    list_support::Send(list, kAddLastOperation, Arguments(NewTarget(n).Value()));
+    EXPECT_EQ(MiniCard_FolderCount(mini), n);
+  }
+  // Any other target has none, and neither has a mini card without one.
+  EXPECT_EQ(MiniCard_FolderCount(NewMini(NewTarget(7))), 0u);
+  EXPECT_EQ(MiniCard_FolderCount(NewView(kMiniCardClass, screen)), 0u);
+  Object_Destroy(folder);
+  EXPECT_EQ(MiniCard_FolderCount(mini), 0u) << "a gone folder";
+  list = nilObject;
 }
 
 }  // namespace

@@ -34,6 +34,11 @@ inline constexpr ClassNumber kSortedStackClass{2011};  // sorted by the keys in 
 inline constexpr CodeWord kNotDenseCode = SystemCode(23180), kCompareKeysCode = SystemCode(23181),
                           kHonkCode = SystemCode(23182);
 
+// The highest operation number of the cards' provisional ones, and a
+// class that answers it.
+inline constexpr uint32_t kHighestCardsOperation = 0x4ebf;
+inline constexpr ClassNumber kDispatchSizingClass{2170};
+
 inline uint32_t gHonks = 0;
 inline std::map<uint32_t, int> gSortKeys;  // by direct ID
 
@@ -46,7 +51,14 @@ inline const GraphicsRoutine kHonk[] = {
 
 class StackWorld : public SceneWorld {
  protected:
-  StackWorld() {
+  // The classes' operation numbers reach past 20000, and the direct
+  // dispatch list grows (by moving, into the blocks below the cluster's
+  // heap) as each class with a higher one is defined: a smaller heap leaves
+  // the blocks room, and a first class answering the highest number the
+  // cards use has it grow once.
+  StackWorld() : SceneWorld(0xC0000) {
+    world.classes.DefineClass(kDispatchSizingClass,
+                              {.precedence = {1}, .operations = {NativeEntry(kHighestCardsOperation, kHonkCode)}});
     EnterHasNumberedPagesRoutines();
     EnterCardRoutines();
     EnterStackOfCardsRoutines();
