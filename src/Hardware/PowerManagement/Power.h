@@ -314,6 +314,22 @@ struct AlarmWords {
 };
 AlarmWords AlarmWordsAfter(uint32_t rtcHigh, uint32_t rtcLow, uint64_t ticks);
 
+// PowerUp: kUnitPowerUp to every power-event client.
+void Power_PowerUp(RAMReference self);
+// The class's bring-up: iPower made when there is none, with its four
+// timers (transient, made again when an earlier boot's are gone), the
+// battery monitor off, the counts, the wake-up time and its pending flag
+// cleared and the garbage clock at Now; then its reset: both batteries
+// marked for the first timer completion, out of low-power mode, the
+// battery timers and the garbage timer armed, the last activity a minute
+// ago.
+void Power_ReinitializeClass();
+// The running time after which a new power manager's collection is due (an
+// interval of 0 would make every attempt to sleep a collection and a
+// restart).
+inline constexpr uint32_t kDefaultGarbageCollectInterval = 3600000;
+void Power_ResetClass();
+
 void InstallPowerRoutines();
 void InstallPowerWakeUpRoutines();
 void InstallPowerBatteryWatchRoutines();

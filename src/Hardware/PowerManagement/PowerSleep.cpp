@@ -86,10 +86,20 @@ void CommitAllChangesOfTheSystem() {
   if (Object_HasObject(iSystem.Value())) ClassMethod(kSystemClass, kCommitAllChangesClassOperation);
 }
 
+// Host state: the program's own power-off, installed once at start-up by a
+// host that powers the device off itself.
+HostSleep gHostSleep = nullptr;
+
 }  // namespace
+
+void SetHostSleep(HostSleep sleep) { gHostSleep = sleep; }
 
 void Power_TryToSleep(RAMReference self, bool userRequested) {
   if (userRequested) SetShutdownReason(kUserSleepShutdown);
+  if (gHostSleep != nullptr) {
+    gHostSleep(userRequested);
+    return;
+  }
   Power_RunSoonTryToGCAndSleep(self, userRequested, true);
 }
 
