@@ -315,7 +315,7 @@ void Power_ResetClass() {
 uint32_t SleepAlarmDelay(int32_t minutesTillSleep) {
   if (minutesTillSleep <= 0) return 0;
   const uint64_t milliseconds = ((uint64_t(uint32_t(minutesTillSleep)) * 60) >> 16) * 1000;
-  return uint32_t(std::min<uint64_t>(milliseconds, kLongestTimerDelay));
+  return uint32_t(std::min<uint64_t>(milliseconds, kLongestSleepTimerDelay));
 }
 
 AlarmWords AlarmWordsAfter(uint32_t rtcHigh, uint32_t rtcLow, uint64_t ticks) {

@@ -302,7 +302,7 @@ void Power_ResetBackupBatteryTimer();
 // milliseconds, worked out in 64 bits and capped at the longest delay a
 // timer takes (a long setting would otherwise wrap into a sleep at once).
 uint32_t SleepAlarmDelay(int32_t minutesTillSleep);
-inline constexpr uint32_t kLongestTimerDelay = 0x7FFFFFFF;
+inline constexpr uint32_t kLongestSleepTimerDelay = 0x7FFFFFFF;
 
 // The real-time clock's alarm words for a wake-up `ticks` from the counter
 // at (rtcHigh, rtcLow): the low word plus the ticks' low part, and the high
