@@ -272,8 +272,8 @@ void GoToSleep(RAMReference self, bool canPreserve) {
   const bool lowOnMemory = (SendIfThere(iSystem, memory_reports::kLowOnMemoryOperation) & 0xFF) != 0;
   SetCanPreserveTransient(!lowOnMemory && canPreserve && discardTransientOnNextBoot == 0);
   SendIfThere(iPowerSupply, s::kShutdown);
-  // Without a supply object the common shutdown itself.
-  CommonShutdown();
+  // Without a supply object the supply's own way into the common shutdown.
+  CallCommonShutdown();
 }
 
 // The resume: true when the wake-up only served sources that sleep again.
