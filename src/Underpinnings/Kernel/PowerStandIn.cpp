@@ -77,6 +77,8 @@ void SetPoweringDown(bool poweringDown) { gPoweringDown = poweringDown; }
 
 void SetWakeUpEventEnabled(uint32_t event, bool enabled, uint32_t requester) {
   if (event < kMaximumWakeUpEvents) gWakeUpRequesters[event] = enabled ? requester : 0;
+  if (Bound())
+    ObjectMethod(iPower.Value(), kSetWakeUpEventEnabledOperation, Arguments(event, enabled ? 1u : 0u, requester));
 }
 bool WakeUpEventEnabled(uint32_t event) { return event < kMaximumWakeUpEvents && gWakeUpRequesters[event] != 0; }
 uint32_t WakeUpEventRequester(uint32_t event) { return event < kMaximumWakeUpEvents ? gWakeUpRequesters[event] : 0; }

@@ -3,9 +3,9 @@
 // that returns after an interrupt or at once, whether the device is
 // powering down, and the wake-up events it is asked to keep enabled.
 // Once bring-up has made iPower, the idle doze, the power events, the
-// registrations for them, postponing sleep, the timed collection's reset
-// and the requests for sleep go to it by number (the counts here still
-// count them).
+// registrations for them, postponing sleep, the timed collection's reset,
+// the wake-up sources asked for and the requests for sleep go to it by
+// number (the counts and records here still keep them).
 //
 // On this host the processor's halt is ProcessorHalt (ProcessorDoze.h):
 // when nothing can happen any more, TryToDoze says so, and the scheduler
@@ -31,6 +31,7 @@ inline constexpr OperationNumber kPowerDownOperation = operation_PowerDown;
 inline constexpr OperationNumber kPostponeSleepOperation = operation_PostponeSleep;
 inline constexpr OperationNumber kRegisterForPowerEventsOperation = operation_RegisterForPowerEvents;  // (object, add)
 inline constexpr OperationNumber kResetTimedGarbageCollectionOperation = operation_ResetTimedGarbageCollection;
+inline constexpr OperationNumber kSetWakeUpEventEnabledOperation = operation_SetWakeUpEventEnabled;  // (index, enabled, class)
 
 namespace PowerStandIn {
 

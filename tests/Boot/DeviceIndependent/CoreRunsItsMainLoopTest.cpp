@@ -740,7 +740,8 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, TheBootArmsTheClockAndThePenAndAnAr
 
 // Every boot makes the power manager, cold and warm: the Power object with
 // four timers of its own and the garbage timer armed; what registers for
-// power events during the boot (the timed events' list) is in its list;
+// power events during the boot (the timed events' list) is in its list,
+// and so is the rollover watcher's wake-up source;
 // and a quiet run's doze goes through it: powerControl's bit 4 cleared,
 // then set to stop the processor, and awake again after it.
 TEST_P(CoreRunsItsMainLoopOnEitherImageTest, EveryBootMakesThePowerManagerAndTheIdleSchedulerDozesThroughIt) {
@@ -763,6 +764,12 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, EveryBootMakesThePowerManagerAndThe
     const RAMReference clients = ReadReferenceField(iPower, f::kPowerEventsList);
     ASSERT_TRUE(Object_HasObject(clients.Value()));
     EXPECT_NE(list_calls::Search(clients, iTimedEvents), 0u) << "the timed events' list registered with it";
+    // The clock's rollover watcher asks for its wake-up source through the
+    // kernel's side: the power manager's source 2.
+    PowerStandIn::SetWakeUpEventEnabled(kRolloverWakeUpEvent, true, kRTCRolloverWatcherClass.Value());
+    EXPECT_TRUE(Power_WakeUpEventEnabled(iPower, wake_up_events::kClockRollover));
+    PowerStandIn::SetWakeUpEventEnabled(kRolloverWakeUpEvent, false, 0);
+    EXPECT_FALSE(Power_WakeUpEventEnabled(iPower, wake_up_events::kClockRollover));
 
     Board::StoreRegister(powerControl, Board::LoadRegister(powerControl) & ~kDozeBit);
     Board::StartRecordingRegisterWrites();
