@@ -48,6 +48,7 @@
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
+#include "Hardware/PowerManagement/PowerSleep.h"
 #include "Input/InputLayerSetUp.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -104,6 +105,7 @@ bool gRestarting = false;
 bool gPowerOffPending = false;
 uint32_t gRestartDepth = 0;
 PowerOffRecord gLastPowerOff;
+uint32_t gSleepRequests = 0;
 SaveInsertedCardsRoutine gSaveInsertedCards = nullptr;
 
 bool SystemBooting() {
@@ -173,8 +175,11 @@ void PrepareSimulatedDevice() {
   InstallTestToolLayer();
   InstallSystemCode();
   InstallMemoryDeviceRoutines();
-  // The battery servers and the power mixins.
+  // The power manager (its class makes iPower at bring-up), the battery
+  // servers and the power mixins. The simulated device's power-off is the
+  // host's own: the system's requests for sleep are handed to it.
   InstallPowerManagementRoutines();
+  SetHostSleep([](bool) { ++gSleepRequests; });
   InstallProtectionServerRoutines();
   InstallHiBootRoutines();
   InstallTextAndTimeLayer();
@@ -374,6 +379,7 @@ bool Restarting() { return gRestarting; }
 uint32_t PreviousShutdownReason() { return gPreviousReason; }
 uint32_t PowerOnCount() { return gPowerOns; }
 PowerOffRecord LastPowerOff() { return gLastPowerOff; }
+uint32_t SleepRequestsHandedToHost() { return gSleepRequests; }
 void SetSaveInsertedCardsRoutine(SaveInsertedCardsRoutine routine) { gSaveInsertedCards = routine; }
 
 void GetSimulatedScreenSize(int32_t* width, int32_t* height) {

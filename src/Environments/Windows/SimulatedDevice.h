@@ -52,6 +52,9 @@ struct PowerOffRecord {
   bool committed = false;
 };
 PowerOffRecord LastPowerOff();
+// The requests for sleep the power manager handed to the host since the
+// program started (the host's power-off is its own command).
+uint32_t SleepRequestsHandedToHost();
 
 // Power-off's last step writes the inserted cards to their files
 // (SaveInsertedCards); a test may put its own routine in its place, and

@@ -146,6 +146,12 @@ void SetConstantsBracket(ConstantsBracket bracket) { gConstantsBracket = bracket
 void SetInputSemaphoreDrop(InputSemaphoreDrop drop) { gInputSemaphoreDrop = drop; }
 void SetTransitionVectorCaller(TransitionVectorCaller caller) { gTransitionVectorCaller = caller; }
 
+bool CallTransitionVector(Address vector) {
+  if (gTransitionVectorCaller == nullptr) return false;
+  gTransitionVectorCaller(vector);
+  return true;
+}
+
 void NullHandler(uint32_t) { Board::TakeException(Board::kExceptionBreakpoint, kNullHandlerTrapAddress); }
 
 void HandleTundrelIOInterrupt(uint16_t pending, uint32_t base, Address statusRegister) {

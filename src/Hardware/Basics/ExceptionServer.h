@@ -106,6 +106,9 @@ void SetInputSemaphoreDrop(InputSemaphoreDrop drop);
 // are installed as without one.
 using TransitionVectorCaller = void (*)(Address vector);
 void SetTransitionVectorCaller(TransitionVectorCaller caller);
+// Calls the transition vector at `vector` through the core's routine; false
+// (nothing called) while no routine is set.
+bool CallTransitionVector(Address vector);
 
 // The table's NullHandler: a breakpoint trap (code 6 in the trap word) with
 // the entry's index as the argument; the exception goes to the monitor.

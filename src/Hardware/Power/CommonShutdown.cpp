@@ -1,5 +1,6 @@
 #include "Hardware/Power/CommonShutdown.h"
 
+#include "Hardware/Basics/ExceptionServer.h"
 #include "Hardware/Power/WakeMirrors.h"
 #include "Platform/Board/BoardDescription.h"
 #include "Platform/Board/DeviceRegisters.h"
@@ -115,4 +116,10 @@ void CommonShutdown() {
   Board::LosePowerNow();
 #endif
   throw Board::PowerLoss{};
+}
+
+void CallCommonShutdown() {
+  const uint32_t hook = TheVault().CommonShutdownHook();
+  if (hook != 0 && VaultIsValid()) ExceptionServer::CallTransitionVector(Address(hook));
+  CommonShutdown();
 }

@@ -18,6 +18,12 @@
 
 [[noreturn]] void CommonShutdown();
 
+// The way every shutdown enters it: through the vault's commonShutdownHook
+// (a transition vector) when it is set and the vault is valid, else
+// CommonShutdown itself. A hook that comes back is followed by
+// CommonShutdown, so the device goes off all the same.
+[[noreturn]] void CallCommonShutdown();
+
 // The interrupt enables the shutdown arms: interrupt1Enable to
 // interrupt5Enable, then interrupt6Enable.
 struct ShutdownWakeEnables {

@@ -16,7 +16,7 @@ void EarlyPwrOKTransition(uint32_t) {
   MaskAllInterrupts();
   if ((Board::LoadRegister(Interrupt5()) & kPowerLostBit) != 0) {
     Board::StoreRegister(Interrupt5(), kPowerGoodTransitionBits);
-    CommonShutdown();
+    CallCommonShutdown();
   }
   Board::StoreRegister(Interrupt5(), kPowerCameGoodBit);
   RestoreMode(mode);

@@ -1,5 +1,6 @@
 #include "Hardware/Power/ProcessorDoze.h"
 
+#include "Hardware/Basics/ExceptionServer.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/InterruptPoints.h"
 
@@ -16,14 +17,45 @@ void IdleTurns(uint32_t turns) {
   while (turn < turns) turn = turn + 1;
 }
 
+// Host state: the device program's wait, installed once at start-up.
+DozeWait gDozeWait = nullptr;
+// Host state: the bound a host run on the virtual clock sets for its time.
+uint64_t gDozeHorizon = kNoHorizon;
+
 }  // namespace
 
-void Doze() {
+bool ProcessorHalt() {
+  // What counts is whether a handler ran.
+  const uint32_t before = ExceptionServer::DeliveredInterrupts();
+  if (gDozeWait == nullptr) {
+    Board::DozeNoLaterThan(gDozeHorizon);
+  } else {
+    // A clock that follows the host's latches its alarm in host time: the
+    // device program waits for that instead of running the clock on.
+    Board::TakeAdmittedInterrupts();
+    if (ExceptionServer::DeliveredInterrupts() == before) {
+      if (!gDozeWait()) return false;
+      Board::TakeAdmittedInterrupts();
+    }
+  }
+  return ExceptionServer::DeliveredInterrupts() != before;
+}
+
+void SetDozeWait(DozeWait wait) { gDozeWait = wait; }
+
+uint64_t SetDozeHorizon(uint64_t lastTick) {
+  const uint64_t previous = gDozeHorizon;
+  gDozeHorizon = lastTick;
+  return previous;
+}
+
+bool Doze() {
   const uint32_t power = Read(r::kPowerControl);
   Board::StoreRegister(Controller(r::kPowerControl), power & ~kDozeBit);
   Board::StoreRegister(Controller(r::kPowerControl), power | kDozeBit);
-  Board::Doze();
+  const bool taken = ProcessorHalt();
   IdleTurns(21);
+  return taken;
 }
 
 bool AnyOstraRxDmaActive() {

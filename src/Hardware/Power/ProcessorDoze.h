@@ -2,8 +2,26 @@
 // controller's registers:
 //   Doze                 powerControl written with bit 4 cleared, then set:
 //                        the processor stops until an enabled interrupt
-//                        (on this host the board's doze: the virtual clock
-//                        runs on to an armed alarm), then 21 idle turns
+//                        (ProcessorHalt), then 21 idle turns; true when an
+//                        interrupt was taken
+//   ProcessorHalt        the stop itself on this host: interrupts already
+//                        pending are taken at once; otherwise, on the
+//                        virtual clock, with the alarm interrupt enabled
+//                        and an alarm loaded that has not gone off yet, the
+//                        clock runs on to the alarm and what that latched is
+//                        taken. With neither, or on a clock the host drives
+//                        (whose alarm comes in the host's time), nothing can
+//                        happen now: false. True when a handler ran.
+//   SetDozeWait          a host whose clock runs in real time (the device
+//                        program) waits in its own time instead: with a wait
+//                        installed, a halt that finds nothing pending calls
+//                        it, and it answers once an interrupt may be pending
+//                        (false: none ever will). Nil: the clock's jump.
+//   SetDozeHorizon       while a horizon is set, a halt that finds nothing
+//                        pending runs the clock on only to an alarm due at
+//                        or before that tick; a later alarm stays armed and
+//                        the halt answers false. Answers the horizon it
+//                        replaced; kNoHorizon lets the clock run on.
 //   AnyOstraRxDmaActive  a receive DMA running: sibDMA bit 1 or 17, bit 15
 //                        of either UART's first control register,
 //                        obusControl1 bit 16 or chiSize bit 1 (the data
@@ -23,5 +41,11 @@ inline constexpr uint32_t kChiSize = 496;
 
 inline constexpr uint32_t kDozeBit = 1u << 4;  // of powerControl
 
-void Doze();
+bool Doze();
 bool AnyOstraRxDmaActive();
+
+bool ProcessorHalt();
+using DozeWait = bool (*)();
+void SetDozeWait(DozeWait wait);
+inline constexpr uint64_t kNoHorizon = UINT64_MAX;
+uint64_t SetDozeHorizon(uint64_t lastTick);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Hardware/PowerManagement/CanPreventSleep.h"
+#include "Hardware/PowerManagement/PowerDoze.h"
 #include "Hardware/PowerManagement/PowerManagementCodeWords.h"
 #include "Hardware/PowerManagement/PowerSleep.h"
 #include "Hardware/PowerManagement/PowerSupplyOperations.h"
@@ -20,6 +21,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 
 namespace {
@@ -269,7 +271,7 @@ void Power_ResetSleepAlarm(RAMReference self) {
 
 void Power_AdvanceSleepState() {
   SetShutdownReason(kSleepTimerShutdown);
-  if (Object_HasObject(iPower.Value())) Power_RunSoonTryToGCAndSleep(iPower, false, true);
+  if (Object_HasObject(iPower.Value())) Power_TryToSleep(iPower, false);
 }
 
 void Power_PostponeSleep(RAMReference self) {
@@ -279,10 +281,41 @@ void Power_PostponeSleep(RAMReference self) {
   Power_ResetSleepAlarm(self);
 }
 
+void Power_PowerUp(RAMReference self) { SendPowerEventNotifications(self, PowerEvent::kUnitPowerUp); }
+
+void Power_ReinitializeClass() {
+  if (!Object_HasObject(iPower.Value())) {
+    iPower = Object_NewTransient(kPowerClass, kNoInitParameters);
+    WriteWordField(iPower, f::kGarbageCollectInterval, kDefaultGarbageCollectInterval);
+  }
+  // The timers are transient: those an earlier boot made are gone.
+  for (const uint32_t timer : {f::kGarbageTimer, f::kSleepTimer, f::kMainBatteryTimer, f::kBackupBatteryTimer})
+    if (!Object_HasObject(ReadReferenceField(iPower, timer).Value()))
+      WriteReferenceField(iPower, timer, Object_NewTransient(kTimerClass, 0));
+  Power_SetBatteryMonitorEnable(iPower, false);
+  WriteWordField(iPower, f::kTotalDozeCount, 0);
+  WriteWordField(iPower, f::kTotalSleepCount, 0);
+  WriteWordField(iPower, f::kWakeUpTime, 0);
+  SetPowerFlag(iPower, power_flags::kWakeUpPending, false);
+  WriteWordField(iPower, f::kGarbageClock, Now());
+}
+
+void Power_ResetClass() {
+  if (!Object_HasObject(iPower.Value())) return;
+  powerEventFlags = kBackupBatteryTimerFired;
+  SetPowerFlag(iPower, power_flags::kPowerLow | power_flags::kLowPowerMode, false);
+  Power_SetBatteryMonitorEnable(iPower, false);
+  Power_ResetMainBatteryTimer();
+  Power_ResetBackupBatteryTimer();
+  WriteWordField(iPower, f::kLastActivityTime, Now() - 60000);
+  WriteWordField(iPower, f::kGarbageClock, Now());
+  Power_ResetGarbageTimer(iPower);
+}
+
 uint32_t SleepAlarmDelay(int32_t minutesTillSleep) {
   if (minutesTillSleep <= 0) return 0;
   const uint64_t milliseconds = ((uint64_t(uint32_t(minutesTillSleep)) * 60) >> 16) * 1000;
-  return uint32_t(std::min<uint64_t>(milliseconds, kLongestTimerDelay));
+  return uint32_t(std::min<uint64_t>(milliseconds, kLongestSleepTimerDelay));
 }
 
 AlarmWords AlarmWordsAfter(uint32_t rtcHigh, uint32_t rtcLow, uint64_t ticks) {
@@ -399,6 +432,23 @@ const NamedRoutine kRoutines[] = {
        return 0;
      },
      "Power_SetSleepEnabled"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Power_DozeWhenIdle(Ref(s)) ? 1 : 0; },
+     "Power_TryToDoze"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Power_PowerUp(Ref(s));
+       return 0;
+     },
+     "Power_PowerUp"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       Power_ReinitializeClass();
+       return 0;
+     },
+     "Power_ReinitializeClass"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       Power_ResetClass();
+       return 0;
+     },
+     "Power_ResetClass"},
 };
 static_assert(std::size(kRoutines) > kAdvanceSleepStateIndex);
 static_assert(std::size(kRoutines) <= 50);  // the class's code words

@@ -302,7 +302,7 @@ void Power_ResetBackupBatteryTimer();
 // milliseconds, worked out in 64 bits and capped at the longest delay a
 // timer takes (a long setting would otherwise wrap into a sleep at once).
 uint32_t SleepAlarmDelay(int32_t minutesTillSleep);
-inline constexpr uint32_t kLongestTimerDelay = 0x7FFFFFFF;
+inline constexpr uint32_t kLongestSleepTimerDelay = 0x7FFFFFFF;
 
 // The real-time clock's alarm words for a wake-up `ticks` from the counter
 // at (rtcHigh, rtcLow): the low word plus the ticks' low part, and the high
@@ -313,6 +313,22 @@ struct AlarmWords {
   bool operator==(const AlarmWords&) const = default;
 };
 AlarmWords AlarmWordsAfter(uint32_t rtcHigh, uint32_t rtcLow, uint64_t ticks);
+
+// PowerUp: kUnitPowerUp to every power-event client.
+void Power_PowerUp(RAMReference self);
+// The class's bring-up: iPower made when there is none, with its four
+// timers (transient, made again when an earlier boot's are gone), the
+// battery monitor off, the counts, the wake-up time and its pending flag
+// cleared and the garbage clock at Now; then its reset: both batteries
+// marked for the first timer completion, out of low-power mode, the
+// battery timers and the garbage timer armed, the last activity a minute
+// ago.
+void Power_ReinitializeClass();
+// The running time after which a new power manager's collection is due (an
+// interval of 0 would make every attempt to sleep a collection and a
+// restart).
+inline constexpr uint32_t kDefaultGarbageCollectInterval = 3600000;
+void Power_ResetClass();
 
 void InstallPowerRoutines();
 void InstallPowerWakeUpRoutines();

@@ -1,6 +1,7 @@
 #include "Hardware/PowerManagement/PowerDoze.h"
 
 #include "Boot/DeviceIndependent/Boot.h"
+#include "Hardware/Basics/ExceptionServer.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Hardware/Power/ProcessorDoze.h"
 #include "Hardware/Power/ShutdownReason.h"
@@ -11,16 +12,20 @@
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Semaphore/PendingSemaphores.h"
 
-bool Power_TryToDoze(RAMReference self) {
-  if (!Power_CanDoze(self)) return false;
-  if ((SendIfThere(iTouchServer, power_sleep_operations::kBusy) & 0xFF) != 0) return false;
+namespace {
+
+enum class DozeOutcome { kRefused, kWorkWaiting, kDozed };
+
+DozeOutcome TryToDoze(RAMReference self) {
+  if (!Power_CanDoze(self)) return DozeOutcome::kRefused;
+  if ((SendIfThere(iTouchServer, power_sleep_operations::kBusy) & 0xFF) != 0) return DozeOutcome::kRefused;
   PowerStandIn::SetSleepState(1);
   const ProcessorModeBits mode = CurrentProcessorMode();
   MaskInterrupts();
   if (Semaphore_SomethingMadeRunableByInterrupt()) {
     PowerStandIn::SetSleepState(0);
     RestoreMode(mode);
-    return false;
+    return DozeOutcome::kWorkWaiting;
   }
   const bool receiving = AnyOstraRxDmaActive();
   Doze();
@@ -33,5 +38,27 @@ bool Power_TryToDoze(RAMReference self) {
   } else {
     PowerStandIn::SetSleepState(0);
   }
-  return true;
+  return DozeOutcome::kDozed;
+}
+
+}  // namespace
+
+bool Power_TryToDoze(RAMReference self) { return TryToDoze(self) == DozeOutcome::kDozed; }
+
+bool Power_DozeWhenIdle(RAMReference self) {
+  const uint32_t before = ExceptionServer::DeliveredInterrupts();
+  switch (TryToDoze(self)) {
+    case DozeOutcome::kWorkWaiting:
+      return true;
+    case DozeOutcome::kRefused:
+      // The idle loop turns without stopping the processor until an
+      // interrupt comes: on this host, the same wait.
+      return ProcessorHalt();
+    case DozeOutcome::kDozed:
+      break;
+  }
+  // Interrupts are taken as the mode comes back after the doze; an attempt
+  // to sleep asked for meanwhile is work to run soon.
+  return ExceptionServer::DeliveredInterrupts() != before || PowerStandIn::SleepState() == 2 ||
+         Semaphore_SomethingMadeRunableByInterrupt();
 }

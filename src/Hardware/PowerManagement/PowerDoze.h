@@ -10,4 +10,9 @@
 
 #include "Underpinnings/ObjectFramework/References.h"
 
+//   Power_DozeWhenIdle  the scheduler's doze when no actor can run (the
+//                    TryToDoze operation): a refused doze still waits, as
+//                    the idle loop turns, for an interrupt; true when
+//                    something may be ready to run now.
 bool Power_TryToDoze(RAMReference self);
+bool Power_DozeWhenIdle(RAMReference self);

@@ -86,10 +86,20 @@ void CommitAllChangesOfTheSystem() {
   if (Object_HasObject(iSystem.Value())) ClassMethod(kSystemClass, kCommitAllChangesClassOperation);
 }
 
+// Host state: the program's own power-off, installed once at start-up by a
+// host that powers the device off itself.
+HostSleep gHostSleep = nullptr;
+
 }  // namespace
+
+void SetHostSleep(HostSleep sleep) { gHostSleep = sleep; }
 
 void Power_TryToSleep(RAMReference self, bool userRequested) {
   if (userRequested) SetShutdownReason(kUserSleepShutdown);
+  if (gHostSleep != nullptr) {
+    gHostSleep(userRequested);
+    return;
+  }
   Power_RunSoonTryToGCAndSleep(self, userRequested, true);
 }
 
@@ -262,8 +272,8 @@ void GoToSleep(RAMReference self, bool canPreserve) {
   const bool lowOnMemory = (SendIfThere(iSystem, memory_reports::kLowOnMemoryOperation) & 0xFF) != 0;
   SetCanPreserveTransient(!lowOnMemory && canPreserve && discardTransientOnNextBoot == 0);
   SendIfThere(iPowerSupply, s::kShutdown);
-  // Without a supply object the common shutdown itself.
-  CommonShutdown();
+  // Without a supply object the supply's own way into the common shutdown.
+  CallCommonShutdown();
 }
 
 // The resume: true when the wake-up only served sources that sleep again.

@@ -68,6 +68,12 @@ inline constexpr uint32_t kRestartPowerDownShutdown = 0x504F4632;  // 'POF2'
 inline constexpr uint32_t kEmergencyShutdown = 0x454D4552;     // 'EMER'
 
 void Power_TryToSleep(RAMReference self, bool userRequested);
+// A host that powers the simulated device off itself (the desktop
+// simulator, whose power-off is the host's) takes the requests for sleep:
+// with its routine installed, TryToSleep records the reason and hands the
+// request over instead of running the attempt. Nil: the device's own.
+using HostSleep = void (*)(bool userRequested);
+void SetHostSleep(HostSleep sleep);
 void Power_RunSoonTryToGCAndSleep(RAMReference self, bool userRequested, bool sleepAfter);
 // The run-soon parameter of an attempt whose values did not get a buffer:
 // bit 0 marks it (a buffer's address is word-aligned), bit 1 user-requested,

@@ -192,7 +192,7 @@ void EmergencyShutdownRoutine() {
   SetSupervisorMode();
   MaskAllInterrupts();
   EarlySetShutdownReason(kEmergencyShutdown);
-  CommonShutdown();
+  CallCommonShutdown();
 }
 
 void SetShutdownRoutine(TransitionVector routine) { shutdownRoutinePtr = routine; }

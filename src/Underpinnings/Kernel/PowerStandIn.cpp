@@ -1,6 +1,6 @@
 #include "Underpinnings/Kernel/PowerStandIn.h"
 
-#include "Hardware/Basics/ExceptionServer.h"
+#include "Hardware/Power/ProcessorDoze.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Runtime/Vault/Vault.h"
 #include "Platform/Board/InterruptPoints.h"
@@ -8,6 +8,7 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/Timer.h"  // PoweringUp, PoweringDown
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -48,41 +49,27 @@ void SendPowerEvent(OperationNumber event) {
   }
 }
 
-// Host state: the device program's wait, installed once at start-up.
-DozeWait gDozeWait = nullptr;
-// Host state: the bound a host run on the virtual clock sets for its time.
-uint64_t gDozeHorizon = kNoHorizon;
+// The power manager's object when bring-up made it (nil in the worlds that
+// do without it, a double of another class in those that bind their own).
+bool Bound() { return Object_HasObject(iPower.Value()) && Object_Implements(iPower, Power_); }
 }  // namespace
 
 bool CanDoze() { return true; }
 
 bool TryToDoze() {
-  // The processor's doze runs the clock on to an armed alarm when nothing
-  // is pending; what counts is whether a handler ran.
-  const uint32_t before = ExceptionServer::DeliveredInterrupts();
-  if (gDozeWait == nullptr) {
-    Board::DozeNoLaterThan(gDozeHorizon);
-  } else {
-    // A clock that follows the host's latches its alarm in host time: the
-    // device program waits for that instead of running the clock on.
-    Board::TakeAdmittedInterrupts();
-    if (ExceptionServer::DeliveredInterrupts() == before) {
-      if (!gDozeWait()) return false;
-      Board::TakeAdmittedInterrupts();
-    }
-  }
-  if (ExceptionServer::DeliveredInterrupts() == before) return false;
+  if (!ProcessorHalt()) return false;
   ++gDozes;
   return true;
 }
 
-uint32_t DozeCount() { return gDozes; }
-void SetDozeWait(DozeWait wait) { gDozeWait = wait; }
-uint64_t SetDozeHorizon(uint64_t lastTick) {
-  const uint64_t previous = gDozeHorizon;
-  gDozeHorizon = lastTick;
-  return previous;
+bool DozeWhenIdle() {
+  if (!Bound()) return TryToDoze();
+  return (ObjectMethod(iPower.Value(), kTryToDozeOperation) & 0xFF) != 0;
 }
+
+uint32_t DozeCount() { return gDozes; }
+void SetDozeWait(DozeWait wait) { ::SetDozeWait(wait); }
+uint64_t SetDozeHorizon(uint64_t lastTick) { return ::SetDozeHorizon(lastTick); }
 uint8_t SleepState() { return gSleepState; }
 void SetSleepState(uint8_t state) { gSleepState = state; }
 bool PoweringDown() { return gPoweringDown; }
@@ -90,6 +77,8 @@ void SetPoweringDown(bool poweringDown) { gPoweringDown = poweringDown; }
 
 void SetWakeUpEventEnabled(uint32_t event, bool enabled, uint32_t requester) {
   if (event < kMaximumWakeUpEvents) gWakeUpRequesters[event] = enabled ? requester : 0;
+  if (Bound())
+    ObjectMethod(iPower.Value(), kSetWakeUpEventEnabledOperation, Arguments(event, enabled ? 1u : 0u, requester));
 }
 bool WakeUpEventEnabled(uint32_t event) { return event < kMaximumWakeUpEvents && gWakeUpRequesters[event] != 0; }
 uint32_t WakeUpEventRequester(uint32_t event) { return event < kMaximumWakeUpEvents ? gWakeUpRequesters[event] : 0; }
@@ -97,11 +86,16 @@ uint32_t WakeUpEventRequester(uint32_t event) { return event < kMaximumWakeUpEve
 void PostponeSleep() {
   gLastPostponeSleepTime = Now();
   ++gPostponeSleepCount;
+  if (Bound()) ObjectMethod(iPower.Value(), kPostponeSleepOperation);
 }
 uint32_t LastPostponeSleepTime() { return gLastPostponeSleepTime; }
 uint32_t PostponeSleepCount() { return gPostponeSleepCount; }
 
 void RegisterForPowerEvents(RAMReference object, bool add) {
+  if (Bound()) {
+    ObjectMethod(iPower.Value(), kRegisterForPowerEventsOperation, Arguments(object.Value(), add ? 1u : 0u));
+    return;
+  }
   if (!add) {
     if (!gPowerEventClients.IsNil()) ObjectMethod(gPowerEventClients.Value(), kRemoveOperation, Arguments(object.Value()));
     return;
@@ -113,24 +107,37 @@ RAMReference PowerEventClients() { return gPowerEventClients; }
 
 void PowerUp() {
   ++gPowerUps;
-  SendPowerEvent(kPoweringUpOperation);
+  if (Bound())
+    ObjectMethod(iPower.Value(), kPowerUpOperation);
+  else
+    SendPowerEvent(kPoweringUpOperation);
 }
 void EveryPowerUp() { ++gEveryPowerUps; }
 uint32_t PowerUpCount() { return gPowerUps; }
 void PowerDown() {
   ++gPowerDowns;
-  SendPowerEvent(kPoweringDownOperation);
+  if (Bound())
+    ObjectMethod(iPower.Value(), kPowerDownOperation);
+  else
+    SendPowerEvent(kPoweringDownOperation);
 }
 uint32_t PowerDownCount() { return gPowerDowns; }
 uint32_t EveryPowerUpCount() { return gEveryPowerUps; }
 void SetPostResetFlag(bool set) { gPostReset = set; }
 bool PostResetFlag() { return gPostReset; }
-void ResetTimedGarbageCollection() { ++gTimedCollectionResets; }
+void ResetTimedGarbageCollection() {
+  ++gTimedCollectionResets;
+  if (Bound()) ObjectMethod(iPower.Value(), kResetTimedGarbageCollectionOperation);
+}
 uint32_t TimedGarbageCollectionResets() { return gTimedCollectionResets; }
 
 void TryToSleep(bool powerOff) {
-  if (powerOff) SetShutdownReason(FourCharacterCode("POFF"));
   ++gSleepRequests;
+  if (Bound()) {
+    ObjectMethod(iPower.Value(), kTryToSleepOperation, Arguments(powerOff ? 1u : 0u));
+    return;
+  }
+  if (powerOff) SetShutdownReason(FourCharacterCode("POFF"));
 }
 uint32_t SleepRequests() { return gSleepRequests; }
 

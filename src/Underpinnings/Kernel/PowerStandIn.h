@@ -1,21 +1,22 @@
-// What the kernel asks of the power manager until the power manager exists:
-// whether it may doze, a doze that returns after an interrupt or at once,
-// whether the device is powering down, and the wake-up events it is asked
-// to keep enabled.
+// What the kernel asks of the power manager, and what it does where the
+// power manager's object (iPower) is not made: whether it may doze, a doze
+// that returns after an interrupt or at once, whether the device is
+// powering down, and the wake-up events it is asked to keep enabled.
+// Once bring-up has made iPower, the idle doze, the power events, the
+// registrations for them, postponing sleep, the timed collection's reset,
+// the wake-up sources asked for and the requests for sleep go to it by
+// number (the counts and records here still keep them).
 //
-// On this host a doze is the processor's (Board::Doze): interrupts already
-// pending are taken at once; otherwise, on the virtual clock, with the
-// alarm interrupt enabled and an alarm loaded that has not gone off yet,
-// the clock is advanced to the alarm and what that latched is taken. With
-// neither, or on a clock the host drives (whose alarm comes in the host's
-// time), nothing can happen now: TryToDoze says so, and the scheduler hands
-// control back to the host context.
+// On this host the processor's halt is ProcessorHalt (ProcessorDoze.h):
+// when nothing can happen any more, TryToDoze says so, and the scheduler
+// hands control back to the host context.
 #pragma once
 
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "SystemNumbers.h"
 
 // The power manager's object, bound by the power subsystem (nil until
 // then), and the operations other subsystems send it.
@@ -24,23 +25,26 @@ inline constexpr OperationNumber kTryToSleepOperation{0x16d};        // (power o
 inline constexpr OperationNumber kSetWakeUpTimeOperation{0x595};     // (time in Now milliseconds, 0)
 inline constexpr OperationNumber kTotalSleepCountOperation{0x8a9};
 inline constexpr OperationNumber kSetGarbageCollectIntervalOperation{0x8fc};  // (milliseconds)
+inline constexpr OperationNumber kTryToDozeOperation = operation_TryToDoze;   // true: something may be ready
+inline constexpr OperationNumber kPowerUpOperation = operation_PowerUp;
+inline constexpr OperationNumber kPowerDownOperation = operation_PowerDown;
+inline constexpr OperationNumber kPostponeSleepOperation = operation_PostponeSleep;
+inline constexpr OperationNumber kRegisterForPowerEventsOperation = operation_RegisterForPowerEvents;  // (object, add)
+inline constexpr OperationNumber kResetTimedGarbageCollectionOperation = operation_ResetTimedGarbageCollection;
+inline constexpr OperationNumber kSetWakeUpEventEnabledOperation = operation_SetWakeUpEventEnabled;  // (index, enabled, class)
 
 namespace PowerStandIn {
 
 bool CanDoze();
 // True when an interrupt was delivered, false when nothing can happen.
 bool TryToDoze();
-// A host whose clock runs in real time (the device program) waits in its
-// own time instead of jumping the virtual clock: with a wait installed, a
-// doze that finds nothing pending calls it, and it answers once an
-// interrupt may be pending (false: none ever will). Nil: the jump.
+// The scheduler's doze when no actor can run: iPower's TryToDoze once it
+// is made, else TryToDoze above. True when something may be ready now.
+bool DozeWhenIdle();
+// The processor halt's wait and horizon (ProcessorDoze.h), set through
+// here by the hosts and runs that set them.
 using DozeWait = bool (*)();
 void SetDozeWait(DozeWait wait);
-// The virtual clock's jump may be bounded: while a horizon is set, a doze
-// that finds nothing pending runs the clock on only to an alarm due at or
-// before that tick; a later alarm stays armed and the doze says nothing
-// can happen. SetDozeHorizon answers the horizon it replaced; kNoHorizon
-// lets the clock run on to any alarm.
 inline constexpr uint64_t kNoHorizon = UINT64_MAX;
 uint64_t SetDozeHorizon(uint64_t lastTick);
 // How many dozes delivered an interrupt since the last Reset.

@@ -279,7 +279,7 @@ void Switch(RAMReference self, RAMReference from, RAMReference target) {
       Actor(from).SetStatus(kRunning);
     }
     if (!from.IsNil() && Actor(from).Status() == kRunning) return;
-    const bool somethingHappened = !gHostWantsControl && PowerStandIn::CanDoze() && PowerStandIn::TryToDoze();
+    const bool somethingHappened = !gHostWantsControl && PowerStandIn::CanDoze() && PowerStandIn::DozeWhenIdle();
     if (somethingHappened) continue;
     if (HandToHost(from)) return;
     // Switched to again: the processor is this actor's now, ahead of the
@@ -433,7 +433,7 @@ void Scheduler_SwitchTo(RAMReference self, RAMReference target) {
   // Powering down: the current actor runs alone, woken only by releases.
   while (mustPowerDown != 0 && !currentActor.IsNil() && Actor(currentActor).Status() == kWaiting) {
     if (!Scheduler_DispatchPendingSemaphores(self).IsNil()) continue;
-    if (!PowerStandIn::TryToDoze()) break;
+    if (!PowerStandIn::DozeWhenIdle()) break;
   }
 }
 

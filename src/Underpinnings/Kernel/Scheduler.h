@@ -11,7 +11,7 @@
 //
 // A switch first runs the system-level run-soon work and dispatches the
 // semaphore releases recorded at interrupt level; when no actor can run it
-// dozes through the power stand-in (PowerStandIn.h), and when nothing can
+// dozes through the power manager (PowerStandIn.h), and when nothing can
 // happen any more (or the host asked for control back) it resumes the host
 // context, so that a RunNext made from the host returns. Every yield of a
 // running actor lets one millisecond of virtual time pass (and delivers what

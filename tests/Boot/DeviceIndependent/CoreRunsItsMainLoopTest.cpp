@@ -15,6 +15,8 @@
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <functional>
 #include <iterator>
 #include <set>
@@ -42,7 +44,10 @@
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
 #include "Hardware/Basics/WellKnownReset.h"
+#include "BuildingBlocks/Time/TimedEvents.h"
+#include "Hardware/Power/ProcessorDoze.h"
 #include "Hardware/Power/ShutdownReason.h"
+#include "Hardware/PowerManagement/Power.h"
 #include "../../Input/Typist.h"
 #include "Input/AcceptsTyping.h"
 #include "Input/InputJournal.h"
@@ -64,6 +69,7 @@
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "ObjectWorldFixture/RAMImage.h"
 #include "Platform/Board/AddressSpaceLayout.h"
+#include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/StoreHook.h"
 #include "Platform/Board/SystemControllerClock.h"
@@ -90,6 +96,7 @@
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/Kernel/TimerQueue.h"
 #include "Underpinnings/Kernel/UserActor.h"
@@ -97,6 +104,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/GarbageCollector.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -728,6 +736,59 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, TheBootArmsTheClockAndThePenAndAnAr
 
   SwitchOffAndOnAgain();
   expectArmed("warm");
+}
+
+// Every boot makes the power manager, cold and warm: the Power object with
+// four timers of its own and the garbage timer armed; what registers for
+// power events during the boot (the timed events' list) is in its list,
+// and so is the rollover watcher's wake-up source;
+// and a quiet run's doze goes through it: powerControl's bit 4 cleared,
+// then set to stop the processor, and awake again after it.
+TEST_P(CoreRunsItsMainLoopOnEitherImageTest, EveryBootMakesThePowerManagerAndTheIdleSchedulerDozesThroughIt) {
+  namespace f = power_fields;
+  const Address powerControl = Board::kSystemControllerRegisterBlock + ostra_registers::kPowerControl;
+  const auto expectPowerManager = [&](const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(Object_HasObject(iPower.Value()));
+    EXPECT_TRUE(Object_Implements(iPower, kPowerClass));
+    std::vector<uint32_t> timers;
+    for (const uint32_t field : {f::kGarbageTimer, f::kSleepTimer, f::kMainBatteryTimer, f::kBackupBatteryTimer}) {
+      const RAMReference timer = ReadReferenceField(iPower, field);
+      EXPECT_TRUE(Object_HasObject(timer.Value()) && Object_Implements(timer, kTimerClass));
+      timers.push_back(timer.Value());
+    }
+    std::sort(timers.begin(), timers.end());
+    EXPECT_EQ(std::unique(timers.begin(), timers.end()), timers.end()) << "four timers";
+    EXPECT_FALSE(QueuedTimerElement(ReadReferenceField(iPower, f::kGarbageTimer)).IsNil()) << "the garbage timer armed";
+    EXPECT_EQ(ReadWordField(iPower, f::kGarbageCollectInterval), kDefaultGarbageCollectInterval);
+    const RAMReference clients = ReadReferenceField(iPower, f::kPowerEventsList);
+    ASSERT_TRUE(Object_HasObject(clients.Value()));
+    EXPECT_NE(list_calls::Search(clients, iTimedEvents), 0u) << "the timed events' list registered with it";
+    // The clock's rollover watcher asks for its wake-up source through the
+    // kernel's side: the power manager's source 2.
+    PowerStandIn::SetWakeUpEventEnabled(kRolloverWakeUpEvent, true, kRTCRolloverWatcherClass.Value());
+    EXPECT_TRUE(Power_WakeUpEventEnabled(iPower, wake_up_events::kClockRollover));
+    PowerStandIn::SetWakeUpEventEnabled(kRolloverWakeUpEvent, false, 0);
+    EXPECT_FALSE(Power_WakeUpEventEnabled(iPower, wake_up_events::kClockRollover));
+
+    Board::StoreRegister(powerControl, Board::LoadRegister(powerControl) & ~kDozeBit);
+    Board::StartRecordingRegisterWrites();
+    RunUntilEveryActorWaits();
+    std::vector<uint32_t> writes;
+    for (const Board::RegisterWrite& w : Board::StopRecordingRegisterWrites())
+      if (w.address == powerControl) writes.push_back(w.value & kDozeBit);
+    ASSERT_GE(writes.size(), 2u);
+    EXPECT_EQ(writes[0], 0u);
+    EXPECT_EQ(writes[1], kDozeBit);
+    EXPECT_EQ(PowerStandIn::SleepState(), 0) << "awake again";
+  };
+  harness.PowerOn();
+  RunUntilEveryActorWaits();
+  ExpectBootedAndWaiting("cold");
+  expectPowerManager("cold");
+
+  SwitchOffAndOnAgain();
+  expectPowerManager("warm");
 }
 
 // The current scene is the image's indexical: what was committed before a

@@ -850,7 +850,11 @@ TEST_F(LinkedFinishBootingTest, AWarmBootPutsTheTouchToolBackForACurrentToolThat
 
 TEST_F(LinkedFinishBootingTest, AfterPOF2TheDeviceGoesBackToSleep) {
   PowerOnAndRun();
-  RestartAfter({kPOF2, false, true});
+  RestartUpToTheUserActor({kPOF2, false, true});
+  // The power manager's attempt runs soon after the boot and ends with the
+  // supply cut.
+  EXPECT_EQ(Board::RunUntilStopped([] { Scheduler_RunUntilQuiet(); }), Board::BoardStop::kPowerLoss);
+  ExpectEverySendAnswered();
   EXPECT_EQ(hiBootRetry, 1);
   EXPECT_EQ(PowerStandIn::SleepRequests(), 1u);
   EXPECT_EQ(TheVault().ShutdownReason(), kPOFF);  // asked to sleep with power off

@@ -15,6 +15,7 @@
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
+#include "Runtime/Vault/Vault.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -34,6 +35,7 @@ class LinkedImagePasswordSceneTest : public ::testing::Test {
     PowerOnSimulatedDevice();
     PowerStandIn::Reset();
     OrvikBeamStandIn::Reset();
+    sleepsBefore_ = SleepRequestsHandedToHost();
   }
   ~LinkedImagePasswordSceneTest() override {
     OrvikBeamStandIn::Reset();
@@ -57,7 +59,11 @@ class LinkedImagePasswordSceneTest : public ::testing::Test {
     System_SetSecurityMode(iSystem, 3);
   }
 
+  // The power manager's requests for sleep, handed to the host.
+  uint32_t Sleeps() const { return SleepRequestsHandedToHost() - sleepsBefore_; }
+
   SimulatorWorld world_;
+  uint32_t sleepsBefore_ = 0;
 };
 
 TEST_F(LinkedImagePasswordSceneTest, TheImagesSceneToleratesThreeWrongPasswords) {
@@ -95,7 +101,7 @@ TEST_F(LinkedImagePasswordSceneTest, ThePowerOnCheckShowsTheSceneAndTheRightDigi
     SCOPED_TRACE(i + 1);
     Type(u"13#");
     EXPECT_EQ(Field(_PasswordScene_errorCount_fixedOffset_), steps[i].count);
-    EXPECT_EQ(PowerStandIn::SleepRequests(), steps[i].sleeps);
+    EXPECT_EQ(Sleeps(), steps[i].sleeps);
     EXPECT_EQ(Object_DirectID(CurrentScene()), Scene()) << "a wrong password leaves the scene up";
   }
 
@@ -105,7 +111,8 @@ TEST_F(LinkedImagePasswordSceneTest, ThePowerOnCheckShowsTheSceneAndTheRightDigi
   EXPECT_EQ(Object_DirectID(CurrentScene()), Object_DirectID(before)) << "the last digit opens, no Enter";
   EXPECT_TRUE(OrvikBeamStandIn::Listening());
   EXPECT_EQ(OrvikBeamStandIn::StartCount(), 1u);
-  EXPECT_EQ(PowerStandIn::SleepRequests(), 2u);
+  EXPECT_EQ(Sleeps(), 2u);
+  EXPECT_EQ(TheVault().ShutdownReason(), FourCharacterCode("POFF")) << "asked to power off";
 
   // The next power-on asks again, and counts from 0 again.
   System_CheckSecurity(iSystem);

@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "../Servers/ServerWorld.h"
+#include "Boot/DeviceIndependent/ExceptionServerRoutines.h"
+#include "Hardware/Basics/ExceptionServer.h"
+#include "Hardware/Power/CommonShutdown.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/Power/ShutdownReason.h"
 #include "Platform/Board/BoardReset.h"
@@ -282,6 +285,40 @@ TEST(PowerSupplyEmergencyTest, LosingTheLastSupplyShutsDownWithTheEmergencyReaso
   }
   SetShutdownRoutine({});
   Board::RestartBoard();
+}
+
+// Every shutdown goes in through the vault's hook when the vault is valid
+// and holds one; a damaged vault's hook is not trusted. Either way the
+// power is cut (a hook that comes back is followed by the shutdown).
+TEST(PowerSupplyEmergencyTest, TheCommonShutdownIsEnteredThroughTheVaultsHookOnlyInAValidVault) {
+  static std::vector<Address> called;
+  ExceptionServer::SetTransitionVectorCaller([](Address vector) { called.push_back(vector); });
+  struct Case {
+    const char* what;
+    uint32_t hook;
+    bool damaged;
+    bool hookCalled;
+  };
+  const Case cases[] = {
+      {"no hook", 0, false, false},
+      {"a hook in a valid vault", 0x40001000, false, true},
+      {"a hook in a damaged vault", 0x40001000, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Board::PowerOnBoard();
+    VaultRecord vault = VaultWorkingCopy();
+    ReadVaultFields(vault);
+    vault.SetCommonShutdownHook(c.hook);
+    WriteVaultFields(vault);
+    ASSERT_TRUE(VaultIsValid());
+    if (c.damaged) Board::Store32(Board::kVaultAddress, Board::Load32(Board::kVaultAddress) ^ 1);
+    called.clear();
+    EXPECT_EQ(Board::RunUntilStopped([] { CallCommonShutdown(); }), Board::BoardStop::kPowerLoss);
+    EXPECT_EQ(called, c.hookCalled ? std::vector<Address>{Address(c.hook)} : std::vector<Address>{});
+    Board::RestartBoard();
+  }
+  ExceptionServer::SetTransitionVectorCaller(&CallTransitionVectorAt);
 }
 
 }  // namespace

@@ -847,6 +847,70 @@ TEST_F(PowerTest, TheGarbageTimerIsArmedForFiveMinutesWhileBootingElseForOne) {
   timerGlobals = Address();  // the queue lived in this world's heap
 }
 
+// The class's bring-up makes iPower once, with four timers of its own, made
+// again only when gone, and clears the counts, the wake-up time and the
+// battery monitor every time; its reset marks both batteries for the first
+// completion, leaves low-power mode, puts the last activity a minute back
+// and arms the garbage timer.
+TEST_F(PowerTest, TheClassMakesThePowerManagerOnceWithFourTimersAndItsResetArmsTheGarbageTimer) {
+  world.classes.DefineClass(kTimerClass, {.precedence = {14, 1}});
+  world.SetFixedWords(kTimerClass, 4);
+  InitTimerGlobals();
+  Board::SetClockTicks(uint64_t(90000) * 4096 / 125);
+  const uint32_t timerFields[] = {f::kGarbageTimer, f::kSleepTimer, f::kMainBatteryTimer, f::kBackupBatteryTimer};
+  const auto timers = [&] {
+    std::vector<uint32_t> made;
+    for (const uint32_t field : timerFields) made.push_back(ReadReferenceField(iPower, field).Value());
+    return made;
+  };
+  iPower = nilObject;
+  Power_ReinitializeClass();
+  ASSERT_TRUE(Object_HasObject(iPower.Value()));
+  const RAMReference made = iPower;
+  const std::vector<uint32_t> first = timers();
+  for (size_t i = 0; i < first.size(); ++i) {
+    EXPECT_TRUE(Object_HasObject(first[i])) << i;
+    for (size_t j = 0; j < i; ++j) EXPECT_NE(first[i], first[j]) << "a timer each";
+  }
+  EXPECT_EQ(ReadWordField(iPower, f::kGarbageCollectInterval), kDefaultGarbageCollectInterval);
+  EXPECT_EQ(ReadWordField(iPower, f::kGarbageClock), Now());
+
+  WriteWordField(iPower, f::kTotalDozeCount, 2);
+  WriteWordField(iPower, f::kTotalSleepCount, 3);
+  WriteWordField(iPower, f::kWakeUpTime, Now() + 5000);
+  WriteWordField(iPower, f::kGarbageCollectInterval, 1000);
+  SetPowerFlag(iPower, power_flags::kWakeUpPending | power_flags::kBatteryMonitorEnabled, true);
+  Object_Destroy(ReadReferenceField(iPower, f::kSleepTimer));
+  Power_ReinitializeClass();
+  EXPECT_EQ(iPower, made) << "the same power manager";
+  const std::vector<uint32_t> second = timers();
+  EXPECT_NE(second[1], first[1]) << "the gone sleep timer made again";
+  EXPECT_TRUE(Object_HasObject(second[1]));
+  EXPECT_EQ(second[0], first[0]);
+  EXPECT_EQ(second[2], first[2]);
+  EXPECT_EQ(second[3], first[3]);
+  EXPECT_EQ(ReadWordField(iPower, f::kTotalDozeCount), 0u);
+  EXPECT_EQ(ReadWordField(iPower, f::kTotalSleepCount), 0u);
+  EXPECT_EQ(ReadWordField(iPower, f::kWakeUpTime), 0u);
+  EXPECT_EQ(ReadWordField(iPower, f::kGarbageCollectInterval), 1000u) << "a setting kept";
+  EXPECT_FALSE(PowerFlag(iPower, power_flags::kWakeUpPending));
+  EXPECT_FALSE(PowerFlag(iPower, power_flags::kBatteryMonitorEnabled));
+
+  powerEventFlags = 0;
+  SetPowerFlag(iPower, power_flags::kPowerLow | power_flags::kLowPowerMode, true);
+  Power_ResetClass();
+  EXPECT_EQ(powerEventFlags, kBackupBatteryTimerFired);
+  EXPECT_FALSE(PowerFlag(iPower, power_flags::kPowerLow));
+  EXPECT_FALSE(PowerFlag(iPower, power_flags::kLowPowerMode));
+  EXPECT_EQ(ReadWordField(iPower, f::kLastActivityTime), Now() - 60000);
+  const TimerQueueElem garbage = QueuedTimerElement(ReadReferenceField(iPower, f::kGarbageTimer));
+  ASSERT_FALSE(garbage.IsNil());
+  EXPECT_EQ(garbage.Deadline(), uint64_t(Now()) + 60000) << "not booting: a minute";
+  EXPECT_EQ(QueuedTimerCount(), 1u) << "no battery server: no battery timer armed";
+  powerEventFlags = 0;
+  timerGlobals = Address();  // the queue lived in this world's heap
+}
+
 TEST_F(PowerTest, PostponingSleepArmsTheSleepTimerUnlessSleepIsOffOrDockedAndItsFiringAsksForSleep) {
   InitTimerGlobals();
   const RAMReference sleepTimer = NewClient();  // the queue needs only the references
@@ -1191,6 +1255,41 @@ TEST_F(PowerSleepTest, AnAttemptWithoutItsBufferTravelsInTheParameterAndARefusal
   EXPECT_EQ(gSleep.shutdowns, 2u);
   EXPECT_EQ(powerButtonAlreadyPushed, 0);
   EXPECT_EQ(ReadWordField(iPower, f::kLastActivityTime), Now()) << "sleep postponed";
+}
+
+// The scheduler's doze answers whether something may be ready: work an
+// interrupt made runnable is, at once; a doze held off still waits as the
+// idle loop does (nothing pending here: nothing happened) without touching
+// powerControl; an idle doze that took no interrupt is not.
+TEST_F(PowerSleepTest, TheSchedulersDozeAnswersWhetherSomethingMayBeReady) {
+  const Address powerControl = Board::kSystemControllerRegisterBlock + ostra_registers::kPowerControl;
+  const RAMReference holder = NewClient();
+  Call(iPower, op::kRegisterForSleepPrevention, holder.Value(), 1);
+  struct Case {
+    const char* what;
+    bool holdDoze, runnable;
+    bool ready;
+    size_t powerWrites;
+  };
+  const Case cases[] = {
+      {"work an interrupt made runnable", false, true, true, 0},
+      {"dozing held off", true, false, false, 0},
+      {"idle, no interrupt comes", false, false, false, 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Call(holder, mixin::kSetDozeCount, c.holdDoze ? 1 : 0);
+    Call(iPower, op::kUpdateDozeCount);
+    if (c.runnable) Semaphore_ReleaseSoon(holder);
+    Board::StartRecordingRegisterWrites();
+    EXPECT_EQ(Power_DozeWhenIdle(iPower), c.ready);
+    size_t writes = 0;
+    for (const Board::RegisterWrite& w : Board::StopRecordingRegisterWrites()) writes += w.address == powerControl;
+    EXPECT_EQ(writes, c.powerWrites);
+    EXPECT_EQ(PowerStandIn::SleepState(), 0);
+    while (!Semaphore_CheckPendingSemaphore().IsNil()) {
+    }
+  }
 }
 
 // Sleep asked for by an interrupt while the processor dozes (the first

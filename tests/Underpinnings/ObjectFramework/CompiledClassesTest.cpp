@@ -140,13 +140,15 @@ const Accepted kAccepted[] = {
      "additions"},
     {"Power: fixed words 0 in the row, 29 in the image",
      "the power manager's fields come with its library above the core; the core's row keeps its intrinsics only"},
-    {"Power: operations only in the image: 0x595 0x8a9 0x8fb 0x8fc 0xa69 0x461a 0x461d 0x461e 0x4628 0x4629 0x462a "
-     "0x462b 0x462d 0x462e 0x462f 0x4630 0x4631 0x4632 0x4633 0x4634 0x4635 0x4636 0x4637 0x4638 0x4639 0x4b80 "
-     "0x4b81 0x4b82 0x4b83 0x4b84 0x4b85 0x4b86 0x4b89 0x4b8a 0x4b8b 0x4b8c 0x4b8d 0x4b8e 0x4b8f 0x4b90 0x4b91 "
-     "0x4b92 0x4b93 0x4b94",
-     "the power manager's lists, sums, wake-up time and sources, countdown, sleep alarm, timed collection, battery watch and "
-     "power events are routines of its library above the core, which the core's rows cannot name; the written "
-     "image has no power manager object"},
+    {"Power: operations only in the image: 0x16d 0x595 0x8a9 0x8fb 0x8fc 0xa69 0x461a 0x461d 0x461e 0x4628 0x4629 "
+     "0x462a 0x462b 0x462d 0x462e 0x462f 0x4630 0x4631 0x4632 0x4633 0x4634 0x4635 0x4636 0x4637 0x4638 0x4639 "
+     "0x4b80 0x4b81 0x4b82 0x4b83 0x4b84 0x4b85 0x4b86 0x4b89 0x4b8a 0x4b8b 0x4b8c 0x4b8d 0x4b8e 0x4b8f 0x4b90 "
+     "0x4b91 0x4b92 0x4b93 0x4b94 0x4f40 0x4f41",
+     "the power manager's lists, sums, wake-up time and sources, countdown, sleep alarm, timed collection, battery watch, "
+     "attempt to sleep, doze and power events are routines of its library above the core, which the core's rows "
+     "cannot name; the written image has no power manager object"},
+    {"Power: class operations only in the image: 0x16 0x17",
+     "the power manager's object and timers are made by its class's bring-up, in its library above the core"},
     {"Power: ancestors only in the image: 592",
      "the power manager is told of power events itself (WantsPowerEvents); the core's row keeps its intrinsics only"},
     {"Announcement: ancestors only in the image: 249 250",
