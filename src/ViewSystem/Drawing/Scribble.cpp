@@ -25,6 +25,7 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Utilities/ByteCopying.h"
 #include "ViewSystem/Drawing/DrawingCodeWords.h"
+#include "ViewSystem/Drawing/EraseTool.h"
 #include "ViewSystem/Drawing/ScribbleDrawing.h"
 #include "ViewSystem/Drawing/ScribbleInk.h"
 #include "ViewSystem/Tools/Tool.h"
@@ -50,7 +51,6 @@ using namespace scribble_ink;
 namespace {
 
 constexpr ClassNumber kShadowCouponClass{25};
-constexpr ClassNumber kEraseToolClass{259};
 // Room a growth leaves at the end of the stream.
 constexpr uint32_t kGrowthSlack = 128;
 // The room a stretched copy keeps ahead of the next move, and its steps.
