@@ -74,9 +74,10 @@ Box BoxOf(RAMReference view, OperationNumber operation) {
 }
 Box ThicknessOf(RAMReference image) { return BoxOf(image, operation_Thickness); }
 
-// The pen's size in dot units, from the line style (one pixel without).
+// The pen's size in dot units, from the line style (none without: the
+// stroke's box is then its points and a pixel more).
 Dot PenOf(RAMReference style) {
-  if (!Exists(style)) return {kOffsetUnit, kOffsetUnit};
+  if (!Exists(style)) return {0, 0};
   return {int32_t(Ask(style, operation_LineWidth)), int32_t(Ask(style, operation_LineHeight))};
 }
 
