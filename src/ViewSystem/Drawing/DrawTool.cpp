@@ -32,6 +32,7 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "ViewSystem/Drawing/DrawingCalls.h"
 #include "ViewSystem/Drawing/DrawingCodeWords.h"
 #include "ViewSystem/Drawing/PenStrokes.h"
 #include "ViewSystem/Drawing/Scribble.h"
@@ -63,15 +64,9 @@ constexpr uint32_t kBlackInk = 0xFFFFFFFFu, kTintAlpha = 0xFF000000u;
 // Ten pixels and one pixel, in dot units.
 constexpr int32_t kImageInset = 10 * kOffsetUnit, kImageDrop = kOffsetUnit;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
-Box BoxOf(RAMReference view, OperationNumber operation) {
-  Box box{};
-  Ask(view, operation, Arguments(HostWord(&box)));
-  return box;
-}
+using drawing_calls::Ask;
+using drawing_calls::BoxOf;
+using drawing_calls::Exists;
 Box ThicknessOf(RAMReference image) { return BoxOf(image, operation_Thickness); }
 
 // The pen's size in dot units, from the line style (none without: the
@@ -333,8 +328,8 @@ using namespace graphics_routines;
 
 constexpr CodeWord Code(uint32_t slot) { return drawing_code_words::kDrawTool + slot; }
 
-ArgumentWord Yes(ArgumentWord, A, uint32_t) { return 1; }
-ArgumentWord No(ArgumentWord, A, uint32_t) { return 0; }
+using drawing_calls::No;
+using drawing_calls::Yes;
 
 constexpr GraphicsRoutine kOperations[] = {
     {operation_SetLineStyle.Value(), Code(0),

@@ -21,6 +21,7 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/Drawing/DrawingCalls.h"
 #include "ViewSystem/Drawing/DrawingCodeWords.h"
 #include "ViewSystem/Drawing/EraserSteps.h"
 #include "ViewSystem/Drawing/Scribble.h"
@@ -40,15 +41,9 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iEraser;
 
 namespace {
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
-Box BoxOf(RAMReference view, OperationNumber operation) {
-  Box box{};
-  Ask(view, operation, Arguments(HostWord(&box)));
-  return box;
-}
+using drawing_calls::Ask;
+using drawing_calls::BoxOf;
+using drawing_calls::Exists;
 
 Dot ReadDot(RAMReference self, uint32_t offset) {
   return {int32_t(ReadWordField(self, offset)), int32_t(ReadWordField(self, offset + 4))};
@@ -202,8 +197,8 @@ using namespace graphics_routines;
 
 constexpr CodeWord Code(uint32_t slot) { return drawing_code_words::kEraser + slot; }
 
-ArgumentWord Yes(ArgumentWord, A, uint32_t) { return 1; }
-ArgumentWord No(ArgumentWord, A, uint32_t) { return 0; }
+using drawing_calls::No;
+using drawing_calls::Yes;
 
 constexpr GraphicsRoutine kOperations[] = {
     {operation_SetOrigin.Value(), Code(0),
