@@ -428,8 +428,8 @@ TEST_F(TavelsimViewsTest, TouchesAViewFlushesAreDroppedWhenTheNextRedrawEndsAndA
 // Ink end to end: a white view that takes ink below the tree, the pen tool
 // chosen, a stroke dragged with the host mouse along a screen row, then
 // the eraser dragged over its middle.
-constexpr ClassNumber kInkViewClass{1782};
-constexpr CodeWord kDrawInHere = SystemCode(14393);
+constexpr ClassNumber kInkViewClass{2180};
+constexpr CodeWord kDrawInHere = SystemCode(29808);
 constexpr Box kInkBox{20, 240, 460, 300};
 constexpr int32_t kInkRow = 270, kInkFrom = 100, kInkTo = 140, kEraserAt = 120;
 
