@@ -9,5 +9,8 @@
 namespace drawing_code_words {
 
 inline constexpr CodeWord kScribble = SystemCode(21500);
+inline constexpr CodeWord kDrawTool = SystemCode(29600);
+inline constexpr CodeWord kEraseTool = SystemCode(29620);
+inline constexpr CodeWord kEraser = SystemCode(29640);
 
 }  // namespace drawing_code_words

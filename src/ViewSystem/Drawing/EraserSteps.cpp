@@ -9,6 +9,10 @@ std::vector<Box> EraserSteps::MoveTo(Dot origin, Dot size, const Box& borderBox)
   if (previous_.has_value() && *previous_ == origin) return {};
   const std::optional<Dot> from = previous_;
   previous_ = origin;
+  return ErasingBoxes(from, origin, size, borderBox);
+}
+
+std::vector<Box> ErasingBoxes(std::optional<Dot> from, Dot origin, Dot size, const Box& borderBox) {
   std::vector<Box> boxes;
   const int32_t side = std::max(size.h, size.v);
   if (from.has_value() && side > 0) {

@@ -12,6 +12,11 @@
 
 namespace eraser_steps {
 
+// The boxes a move of the stamp from `from` (none: the gesture's first
+// place) to `origin` erases, in order: the squares along a jump longer than
+// the stamp, then `borderBox`, the stamp's own box at the new place.
+std::vector<Box> ErasingBoxes(std::optional<Dot> from, Dot origin, Dot size, const Box& borderBox);
+
 class EraserSteps {
  public:
   // A new gesture: no previous position.

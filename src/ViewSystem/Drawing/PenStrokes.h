@@ -20,5 +20,9 @@ Box StrokeBox(Dot lowest, Dot highest, int32_t penWidth, int32_t penHeight);
 // point absolute) in `target` with the line style, near `near`.
 RAMReference NewStrokeScribble(RAMReference near, RAMReference target, RAMReference lineStyle, Board::Address stroke,
                                uint32_t length, Dot lowest, Dot highest);
+// The same for a stroke at the start of `holder`'s extra data, which the
+// new scribble copies from wherever making it moves the data.
+RAMReference NewStrokeScribble(RAMReference near, RAMReference target, RAMReference lineStyle, RAMReference holder,
+                               uint32_t length, Dot lowest, Dot highest);
 
 }  // namespace pen_strokes

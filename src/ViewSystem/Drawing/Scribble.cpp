@@ -24,7 +24,9 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Utilities/ByteCopying.h"
+#include "ViewSystem/Drawing/DrawingCalls.h"
 #include "ViewSystem/Drawing/DrawingCodeWords.h"
+#include "ViewSystem/Drawing/EraseTool.h"
 #include "ViewSystem/Drawing/ScribbleDrawing.h"
 #include "ViewSystem/Drawing/ScribbleInk.h"
 #include "ViewSystem/Tools/Tool.h"
@@ -50,7 +52,6 @@ using namespace scribble_ink;
 namespace {
 
 constexpr ClassNumber kShadowCouponClass{25};
-constexpr ClassNumber kEraseToolClass{259};
 // Room a growth leaves at the end of the stream.
 constexpr uint32_t kGrowthSlack = 128;
 // The room a stretched copy keeps ahead of the next move, and its steps.
@@ -58,10 +59,8 @@ constexpr uint32_t kResizeSlop = 12;
 // A hit is a touch within two pixels of the ink.
 constexpr int32_t kHitSlop = 512;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
+using drawing_calls::Ask;
+using drawing_calls::Exists;
 bool Answers(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return (Ask(object, operation, arguments) & 0xFF) != 0;
 }
@@ -507,8 +506,8 @@ using namespace graphics_routines;
 
 constexpr CodeWord Code(uint32_t slot) { return drawing_code_words::kScribble + slot; }
 
-ArgumentWord Yes(ArgumentWord, A, uint32_t) { return 1; }
-ArgumentWord No(ArgumentWord, A, uint32_t) { return 0; }
+using drawing_calls::No;
+using drawing_calls::Yes;
 
 constexpr GraphicsRoutine kOperations[] = {
     {operation_CollapseErasedSegments.Value(), Code(0),

@@ -44,6 +44,12 @@
 #include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
+#include "ViewSystem/Drawing/DrawTool.h"
+#include "ViewSystem/Drawing/EraseTool.h"
+#include "ViewSystem/Drawing/Scribble.h"
+#include "ViewSystem/Tools/ChooseableTool.h"
+#include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -417,6 +423,132 @@ TEST_F(TavelsimViewsTest, TouchesAViewFlushesAreDroppedWhenTheNextRedrawEndsAndA
     EXPECT_FALSE(gFlushing.stillToFlush) << flush << ": the mark goes with the redraw that acted on it";
     EXPECT_EQ(gSeen.actions, flush ? 1u : 2u) << flush << ": the queued tap was dropped, or handled next";
   }
+}
+
+// Ink end to end: a white view that takes ink below the tree, the pen tool
+// chosen, a stroke dragged with the host mouse along a screen row, then
+// the eraser dragged over its middle.
+constexpr ClassNumber kInkViewClass{2180};
+constexpr CodeWord kDrawInHere = SystemCode(29808);
+constexpr Box kInkBox{20, 240, 460, 300};
+constexpr int32_t kInkRow = 270, kInkFrom = 100, kInkTo = 140, kEraserAt = 120;
+
+struct Ink {
+  RAMReference view, scribble;
+  std::vector<uint8_t> stream;
+  Box box{};
+  Pixels before, inked, erased;
+};
+Ink gInk;
+
+// The scribble in the ink view (nil: none yet); inside the simulator.
+RAMReference InkScribble() {
+  const RAMReference first = Viewable_Count(gInk.view) == 0 ? nilObject : Viewable_At(gInk.view, 1);
+  return !first.IsNil() && Object_Implements(first, kScribbleClass) ? first : nilObject;
+}
+
+// The pen dragged one pixel at a time along the screen row (a window row
+// lower), served until the pen is up and the tool is done with the touch.
+void DragAlong(int32_t from, int32_t to, bool (*done)()) {
+  std::vector<Host::Message> messages = {{Host::MessageKind::kButtonDown, 0, from, kInkRow + 1, Host::kLeftButtonFlag}};
+  for (int32_t h = from + 1; h <= to; ++h)
+    messages.push_back({Host::MessageKind::kMouseMove, 0, h, kInkRow + 1, Host::kLeftButtonFlag});
+  messages.push_back({Host::MessageKind::kButtonUp, 0, to, kInkRow + 1, 0});
+  for (const Host::Message& message : messages) MainLoop()->Post(message);
+  const int posted = int(messages.size());
+  for (int served = 0; served < 3000 && (served < posted || !done() || MouseCaptured()); ++served)
+    Windows_PumpMessage();
+}
+
+void ChooseTool(ClassNumber toolClass) {
+  SimulatorEntry entry(true);
+  ChooseableTool_SetTool(Object_NewTransient(toolClass, 0));
+}
+
+void DrawAndEraseInk() {
+  {
+    SimulatorEntry entry(true);
+    NativeCodeTable::RegisterSystemRoutine(kDrawInHere, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return 1;
+    });
+    EnterViewClass(kInkViewClass, kFillingViewClass, {Native(operation_CanDrawIn, kDrawInHere)});
+    gInk.view = Place(kInkViewClass, iScreen, kInkBox, kWhite);
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  RefreshSimulatedScreen();
+  gInk.before = WindowPixels();
+  ChooseTool(kDrawToolClass);
+  DragAlong(kInkFrom, kInkTo, [] { return At(WindowPixels(), kInkTo - 1, kInkRow + 1) != At(gInk.before, kInkTo - 1, kInkRow + 1); });
+  RefreshSimulatedScreen();
+  gInk.inked = WindowPixels();
+  {
+    SimulatorEntry entry(true);
+    gInk.scribble = InkScribble();
+    if (!gInk.scribble.IsNil()) {
+      gInk.stream.resize(Scribble_UsedSize(gInk.scribble));
+      Board::ReadBytes(Object_PeekExtra(gInk.scribble), gInk.stream.data(), uint32_t(gInk.stream.size()));
+      Viewable_ContentBox(gInk.scribble, &gInk.box);
+    }
+  }
+  ChooseTool(kEraseToolClass);
+  DragAlong(kEraserAt, kEraserAt, [] { return !MouseCaptured(); });
+  {
+    SimulatorEntry entry(true);
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  RefreshSimulatedScreen();
+  gInk.erased = WindowPixels();
+}
+
+// The window's row of the ink: which pixels differ from before.
+std::string InkRow(const Pixels& pixels) {
+  std::string row;
+  for (int32_t h = kInkBox.left; h < kInkBox.right; ++h)
+    row += At(pixels, h, kInkRow + 1) != At(gInk.before, h, kInkRow + 1) ? '#' : '.';
+  return row;
+}
+size_t ChangedPixels(const Pixels& pixels) {
+  size_t changed = 0;
+  for (size_t i = 0; i < pixels.size(); ++i) changed += pixels[i] != gInk.before[i] ? 1 : 0;
+  return changed;
+}
+
+TEST_F(TavelsimViewsTest, AStrokeOfTheHostMouseWithThePenToolIsInkAndTheEraserTakesItsMiddleAway) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gInk = {};
+  Run(&DrawAndEraseInk);
+  Picture("tavelsim-ink-stroke", gInk.inked);
+  Picture("tavelsim-ink-erased", gInk.erased);
+  ASSERT_FALSE(gInk.scribble.IsNil()) << "the stroke became a scribble in the view under the pen";
+  // The start point at the box's corner (no line style: the box is the
+  // points and a pixel more), then one-byte moves to the right that add up
+  // to the 40 pixels, none of which could have merged into the one before
+  // (their sum would pass 7), and the zero byte.
+  ASSERT_GE(gInk.stream.size(), 8u + 6u + 1u);
+  EXPECT_EQ(std::vector<uint8_t>(gInk.stream.begin(), gInk.stream.begin() + 8), std::vector<uint8_t>(8, 0));
+  EXPECT_EQ(gInk.stream.back(), 0);
+  int32_t run = 0;
+  for (size_t i = 8; i + 1 < gInk.stream.size(); ++i) {
+    const uint8_t move = gInk.stream[i];
+    EXPECT_TRUE((move & 0x0F) == 0 && move >= 0x20 && move <= 0x70) << i << ": " << int(move);
+    if (i > 8) {
+      EXPECT_GT((move >> 4) + (gInk.stream[i - 1] >> 4), 7) << i;
+    }
+    run += move >> 4;
+  }
+  EXPECT_EQ(run, kInkTo - kInkFrom);
+  EXPECT_EQ(gInk.box, (Box{kInkFrom * P, kInkRow * P, (kInkTo + 1) * P, (kInkRow + 1) * P}));
+  // A one-pixel black line from the start up to the last point.
+  const std::string line = std::string(kInkFrom - kInkBox.left, '.') + std::string(kInkTo - kInkFrom, '#') +
+                           std::string(kInkBox.right - kInkTo, '.');
+  EXPECT_EQ(InkRow(gInk.inked), line);
+  EXPECT_EQ(ChangedPixels(gInk.inked), size_t(kInkTo - kInkFrom)) << "nothing else changed";
+  EXPECT_EQ(At(gInk.inked, kInkFrom, kInkRow + 1), WindowColour(kBlack));
+  // The 22-pixel eraser put down at 120 takes the ink from 109 to 130.
+  std::string erased = line;
+  for (int32_t h = kEraserAt - 11; h < kEraserAt + 11; ++h) erased[size_t(h - kInkBox.left)] = '.';
+  EXPECT_EQ(InkRow(gInk.erased), erased);
+  EXPECT_EQ(ChangedPixels(gInk.erased), size_t(kInkTo - kInkFrom - 22)) << "the eraser left nothing of its own";
 }
 
 }  // namespace

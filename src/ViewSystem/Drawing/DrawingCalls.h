@@ -1,0 +1,28 @@
+// What the drawing classes' code asks of objects: whether a reference is a
+// live object, an operation's answer, a box an operation fills in, and the
+// routines of operations that answer a constant.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Utilities/Geometry.h"
+
+namespace drawing_calls {
+
+inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+inline uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
+  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
+}
+inline Box BoxOf(RAMReference view, OperationNumber operation) {
+  Box box{};
+  Ask(view, operation, Arguments(HostWord(&box)));
+  return box;
+}
+
+inline ArgumentWord Yes(ArgumentWord, native_routine_table::A, uint32_t) { return 1; }
+inline ArgumentWord No(ArgumentWord, native_routine_table::A, uint32_t) { return 0; }
+
+}  // namespace drawing_calls
