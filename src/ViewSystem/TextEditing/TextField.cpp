@@ -14,6 +14,7 @@
 #include "ViewSystem/TextEditing/TextFieldLayout.h"
 #include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
+#include "ViewSystem/TextEditing/TextFieldCoupons.h"
 #include "ViewSystem/TextEditing/TextFieldFitting.h"
 #include "ViewSystem/TextEditing/TextFieldTools.h"
 #include "ViewSystem/TextEditing/TextFieldDrawing.h"
@@ -225,4 +226,5 @@ void InstallTextFieldRoutines() {
   InstallTextFieldCaretRoutines();
   InstallTextFieldFittingRoutines();
   InstallTextFieldToolsRoutines();
+  InstallTextFieldCouponsRoutines();
 }

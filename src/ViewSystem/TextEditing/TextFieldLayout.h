@@ -61,6 +61,7 @@ inline constexpr int32_t kFieldMinimumHeight = 4096;
 Dot GrowthDelta(const FieldGrowth& growth);
 
 // After a cut at `at`: when the character there and the one before it are
-// both spaces, one of them goes, so that the words around the cut keep a
-// single space.
+// both spaces (SpacesMeetAt), one of them goes, so that the words around
+// the cut keep a single space.
+bool SpacesMeetAt(RAMReference text, uint32_t at);
 void CollapseSpacesAtCut(RAMReference text, uint32_t at);

@@ -22,13 +22,17 @@
 #include "SimulatorWorld.h"
 #include "Underpinnings/Kernel/Cache.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
+#include "ViewSystem/TextEditing/TextCoupon.h"
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextFieldCaret.h"
+#include "ViewSystem/TextEditing/TextFieldCoupons.h"
 #include "ViewSystem/TextEditing/TextFieldDrawing.h"
 #include "ViewSystem/TextEditing/TextFieldFitting.h"
 #include "ViewSystem/TextEditing/TextFieldTools.h"
@@ -1026,6 +1030,134 @@ TEST_F(LinkedImageTextFieldDrawingTest, AFieldThatOwnsTheSelectionDrawsWithoutIt
                                                  Arguments(field.Value(), kFieldFormatterSubkey))))
                   .IsNil())
       << "the layout made meanwhile is not left in the cache";
+}
+
+// The text coupons on the screen, and a coupon's text.
+std::vector<RAMReference> TextCouponsOnTheScreen() {
+  std::vector<RAMReference> coupons;
+  for (uint32_t i = 1, n = Viewable_Count(iScreen); i <= n; ++i) {
+    const RAMReference view = Viewable_At(iScreen, i);
+    if (!view.IsNil() && Object_Implements(view, kTextCouponClass)) coupons.push_back(view);
+  }
+  return coupons;
+}
+std::u16string CharactersOf(RAMReference text) {
+  std::u16string s;
+  for (uint32_t i = 0; !text.IsNil() && i < HasText_TextLength(text); ++i)
+    s += char16_t(ObjectMethod(text.Value(), operation_CharacterAfter, Arguments(i)));
+  return s;
+}
+std::u16string CouponText(RAMReference coupon) {
+  return CharactersOf(RAMReference(uint32_t(ObjectMethod(coupon.Value(), operation_CouponObject))));
+}
+
+// Text leaving the field: to the trash (fewer than 10 characters are just
+// deleted, 10 leave as a coupon), to the tote bag (cut or copied, the
+// field no longer the typing target). A coupon lies on the screen centred
+// on the selection, one line of the text 8 pixels wider than it; a cut
+// leaves one space between the words around it. Nothing leaves without a
+// selected range. The system has no hops to the trash and the tote bag
+// yet, so the coupons stay where they were made.
+TEST_F(LinkedImageTextFieldEditingTest, SelectedTextLeavesTheFieldAsACouponOrIsDeleted) {
+  Viewable_SetContentSize(field, {Px(150), Px(30)});
+  struct Case {
+    const char* name;
+    OperationNumber operation;
+    std::u16string text;
+    Selected selected;
+    std::u16string left, coupon;  // coupon empty: none made
+    bool stillTyping;
+  };
+  const Case cases[] = {
+      {"nine to the trash", operation_DeleteToTrash, u"0123456789ab", {1, 9}, u"0ab", u"", true},
+      {"ten to the trash", operation_DeleteToTrash, u"0123456789ab", {1, 10}, u"0b", u"123456789a", true},
+      {"an insertion point to the trash", operation_DeleteToTrash, u"0123456789ab", {3, 0}, u"0123456789ab", u"", true},
+      {"the middle word cut", operation_CutToToteBag, u"one two three", {4, 3}, u"one three", u"two", false},
+      {"the middle word with a space cut", operation_CutToToteBag, u"one two three", {3, 4}, u"one three", u" two",
+       false},
+      {"the middle word copied", operation_CopyToToteBag, u"one two three", {4, 3}, u"one two three", u"two", false},
+      {"an insertion point copied", operation_CopyToToteBag, u"one two three", {4, 0}, u"one two three", u"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText(c.text);
+    Select(c.selected.start, c.selected.length);
+    const Box content = Content();
+    const int32_t left = content.left + Px(5) + int32_t(c.selected.start) * Px(6);
+    const Dot centre{left + int32_t(c.selected.length) * Px(3), content.top + Px(7) + Px(13) / 2};
+    Send(c.operation);
+    EXPECT_EQ(Text(), c.left);
+    EXPECT_EQ(CurrentTypingTarget() == field, c.stillTyping);
+    const std::vector<RAMReference> coupons = TextCouponsOnTheScreen();
+    if (c.coupon.empty()) {
+      EXPECT_TRUE(coupons.empty());
+      continue;
+    }
+    ASSERT_EQ(coupons.size(), 1u);
+    EXPECT_EQ(CouponText(coupons[0]), c.coupon);
+    Box box{};
+    Viewable_ContentBox(coupons[0], &box);
+    const int32_t width = int32_t(c.coupon.size()) * Px(6) + Px(8);
+    const int32_t height = TextStyle_Height(iBook12) + TextStyle_Descent(iBook12) + Px(2);
+    const Box expected{centre.h - width / 2, centre.v - height / 2, centre.h - width / 2 + width,
+                       centre.v - height / 2 + height};
+    EXPECT_EQ(box, expected);
+    Object_Destroy(coupons[0]);
+  }
+}
+
+// A text coupon dropped on the text of an editable field: the field takes
+// the typing, the insertion point goes to the start of the word under the
+// dot, and the dropped text is put there; while the coupon is only over
+// the field nothing is put. A one-line field that fits its style cuts the
+// dropped text to fit. A read-only field, and a drop beside the text, take
+// nothing; the coupon is not accepted as a coupon on the text part either.
+TEST_F(LinkedImageTextFieldEditingTest, ATextCouponDroppedOnTheTextIsPutAtTheDot) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    std::u16string text;
+    uint32_t overCharacter;  // 99: beside the field
+    bool really;
+    uint32_t answer;
+    std::u16string after;
+    Selected selected;
+  };
+  const Case cases[] = {
+      {"dropped in a word", 0, u"abc def", 5, true, 1, u"abc XYZdef", {7, 0}},
+      {"only over the field", 0, u"abc def", 5, false, 1, u"abc def", {4, 0}},
+      // 92 pixels: "abcde fghij" leaves 37 at 8 points, for 7 characters.
+      {"cut to fit a one-line field", 1 | 0x20000, u"abcde fghij", 7, true, 1, u"abcde 0123456fghij", {13, 0}},
+      {"a read-only field", 0x80000000, u"abc def", 5, true, 0, u"abc def", {99, 99}},
+      {"beside the field", 0, u"abc def", 99, true, 0, u"abc def", {99, 99}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCurrentTypingTarget(nilObject);
+    Send(operation_SetFieldFlags, c.flags);
+    SetText(c.text);
+    const std::u16string carried = c.flags & 0x20000 ? u"0123456789" : u"XYZ";
+    const RAMReference coupon = NewTextCouponNear(iScreen);
+    ASSERT_TRUE(Object_Implements(coupon, kTextCouponClass));
+    const RAMReference text = NewTextFromCharacters(carried.data(), uint32_t(carried.size()));
+    ObjectMethod(coupon.Value(), operation_GiveObjectToCoupon, Arguments(text.Value(), 0u));
+    EXPECT_FALSE(ObjectMethod(field.Value(), operation_CanAcceptCoupon, Arguments(coupon.Value(), 7u)) & 0xFF);
+    const Box content = Content();
+    const Dot dot = c.overCharacter == 99
+                        ? Dot{content.right + Px(20), content.top}
+                        : Dot{content.left + Px(5) + int32_t(c.overCharacter) * Px(6) + Px(3), content.top + Px(10)};
+    const uint32_t answer = uint32_t(
+        ObjectMethod(field.Value(), operation_Swallow, Arguments(coupon.Value(), HostWord(&dot), c.really ? 1 : 0)) &
+        0xFF);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(Text(), c.after);
+    EXPECT_EQ(Selection(), c.selected);
+    EXPECT_EQ(CurrentTypingTarget() == field, c.answer == 1);
+    EXPECT_EQ(TextField_FieldFlags(field), c.flags) << "no selection gesture is left in progress";
+    const bool swallowed = c.answer == 1 && c.really;
+    EXPECT_EQ(Object_HasObject(coupon.Value()), !swallowed) << "a swallowed coupon is gone";
+    if (!swallowed) Object_Destroy(coupon);
+  }
 }
 
 }  // namespace
