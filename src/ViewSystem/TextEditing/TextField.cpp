@@ -21,6 +21,7 @@
 #include "ViewSystem/TextEditing/TextFieldEditing.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
+#include "ViewSystem/TextEditing/TextSelectionIntrinsics.h"
 #include "ViewSystem/TextEditing/ViewableTextContainer.h"
 
 #define TAVEL_GENERATED_HEADER "TextField.xph"
@@ -227,4 +228,5 @@ void InstallTextFieldRoutines() {
   InstallTextFieldFittingRoutines();
   InstallTextFieldToolsRoutines();
   InstallTextFieldCouponsRoutines();
+  InstallTextSelectionRoutines();
 }

@@ -27,6 +27,9 @@ constexpr CodeWord TextFieldToolsCode(uint32_t slot) { return SystemCode(20600 +
 // and entering it (28420 to 28469).
 constexpr CodeWord TextCouponCode(uint32_t slot) { return SystemCode(28400 + slot); }
 constexpr CodeWord TextFieldCouponsCode(uint32_t slot) { return SystemCode(28420 + slot); }
+// The selection's intrinsics and the operations on its outline (28470 to
+// 28499).
+constexpr CodeWord TextSelectionCode(uint32_t slot) { return SystemCode(28470 + slot); }
 
 // A routine of the text field's modules and the name the image binds it
 // by; the modules enter theirs under the code words of their slots.

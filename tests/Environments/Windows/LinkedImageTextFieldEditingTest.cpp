@@ -1160,4 +1160,74 @@ TEST_F(LinkedImageTextFieldEditingTest, ATextCouponDroppedOnTheTextIsPutAtTheDot
   }
 }
 
+// The one selection through the system's intrinsics and the field's
+// operations on its outline: taking it (once), storing and reading it, its
+// flags, the range's box and a copy of its outline, the path lent out and
+// taken back, the caret's place and box with a formatter lent out, the
+// union of two selections, and giving the selection up.
+TEST_F(LinkedImageTextFieldEditingTest, TheSelectionIsReachedThroughItsIntrinsicsAndOperations) {
+  SetText(u"abcdefghij");
+  const Box content = Content();
+  const auto yes = [](ArgumentWord answer) { return (answer & 0xFF) != 0; };
+  EXPECT_FALSE(yes(Intrinsic(intrinsic_OwnsSelection, field.Value())));
+  EXPECT_TRUE(yes(Intrinsic(intrinsic_GrabSelection, field.Value())));
+  EXPECT_FALSE(yes(Intrinsic(intrinsic_GrabSelection, field.Value()))) << "owned already";
+  EXPECT_TRUE(yes(Intrinsic(intrinsic_OwnsSelection, field.Value())));
+
+  const TextRange range{2, 3};
+  Intrinsic(intrinsic_DoSelect, field.Value(), Arguments(0u, HostWord(&range), 0u));
+  TextSelection got{};
+  EXPECT_TRUE(yes(Intrinsic(intrinsic_DoGetSelection, field.Value(), Arguments(HostWord(&got), 0u))));
+  EXPECT_EQ(got, (TextSelection{{2, 3}, {0, 1}}));
+  EXPECT_TRUE(yes(Intrinsic(intrinsic_GlobalFlags, kFlagTest, Arguments(kSelectionSet))));
+  const Box strip{content.left + Px(5 + 12), content.top + Px(7), content.left + Px(5 + 30), content.top + Px(20)};
+  Box bounds{};
+  EXPECT_TRUE(SendPointer(operation_SelectedBounds, &bounds) & 0xFF);
+  EXPECT_EQ(bounds, strip);
+  RAMReference copy = nilObject;
+  EXPECT_TRUE(SendPointer(operation_SelectedPath, &copy) & 0xFF);
+  ASSERT_FALSE(copy.IsNil());
+  Box copied{};
+  Path_PathBounds(copy, &copied);
+  EXPECT_EQ(copied, strip);
+  Object_Destroy(copy);
+  uint32_t kind = 9;
+  Dot caretDot{};
+  const RAMReference path(uint32_t(ObjectMethod(
+      field.Value(), operation_CheckOutSelectionPath, Arguments(0u, 0u, HostWord(&kind), HostWord(&caretDot)))));
+  EXPECT_EQ(kind, 2u) << "a range";
+  ASSERT_FALSE(path.IsNil());
+  Intrinsic(intrinsic_CheckInSelectionPath, field.Value(), Arguments(path.Value()));
+  EXPECT_TRUE(yes(Intrinsic(intrinsic_GlobalFlags, kFlagTest, Arguments(0x8u)))) << "the path kept is valid";
+
+  const TextRange point{4, 0};
+  Intrinsic(intrinsic_DoSelect, field.Value(), Arguments(0u, HostWord(&point), 0u));
+  uint8_t fromCache = 9;
+  const RAMReference formatter(
+      uint32_t(Intrinsic(intrinsic_CheckOutFormatter, field.Value(), Arguments(1u, HostWord(&fromCache)))));
+  ASSERT_FALSE(formatter.IsNil());
+  EXPECT_EQ(fromCache, 0) << "the owner's formatter is not the cache's";
+  EXPECT_TRUE(iCurrentTextFormatter.IsNil()) << "lent out";
+  const TextSelection caret{{4, 0}, {0, 1}};
+  Dot dot{};
+  Box box{}, dirty{};
+  EXPECT_TRUE(yes(Intrinsic(intrinsic_CaretPosition, field.Value(),
+                            Arguments(formatter.Value(), HostWord(&caret), HostWord(&dot), HostWord(&box)))));
+  EXPECT_EQ(box, FirstLineCaretBox(content, 4));
+  Intrinsic(intrinsic_TextSelectionToDirtyBox, field.Value(),
+            Arguments(formatter.Value(), HostWord(&caret), HostWord(&dirty)));
+  EXPECT_EQ(dirty, box);
+  Intrinsic(intrinsic_CheckInFormatter, field.Value(), Arguments(formatter.Value(), 0u));
+  EXPECT_EQ(iCurrentTextFormatter, formatter) << "taken back";
+
+  const TextSelection a{{1, 2}, {0, 1}}, b{{5, 3}, {1, 2}};
+  TextSelection both{};
+  Intrinsic(intrinsic_UnionTextSelection, HostWord(&a), Arguments(HostWord(&b), HostWord(&both)));
+  EXPECT_EQ(both, (TextSelection{{1, 7}, {0, 3}}));
+
+  Intrinsic(intrinsic_RemoveSelection, field.Value());
+  EXPECT_FALSE(yes(Intrinsic(intrinsic_OwnsSelection, field.Value())));
+  EXPECT_FALSE(yes(Intrinsic(intrinsic_DoGetSelection, field.Value(), Arguments(HostWord(&got), 0u))));
+}
+
 }  // namespace
