@@ -19,6 +19,7 @@
 #include "ViewSystem/TextEditing/TextFieldTools.h"
 #include "ViewSystem/TextEditing/TextFieldDrawing.h"
 #include "ViewSystem/TextEditing/TextFieldEditing.h"
+#include "ViewSystem/TextEditing/TextFieldSearch.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
 #include "ViewSystem/TextEditing/TextSelectionIntrinsics.h"
@@ -229,4 +230,5 @@ void InstallTextFieldRoutines() {
   InstallTextFieldToolsRoutines();
   InstallTextFieldCouponsRoutines();
   InstallTextSelectionRoutines();
+  InstallTextFieldSearchRoutines();
 }

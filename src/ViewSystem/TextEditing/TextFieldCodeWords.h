@@ -30,6 +30,8 @@ constexpr CodeWord TextFieldCouponsCode(uint32_t slot) { return SystemCode(28420
 // The selection's intrinsics and the operations on its outline (28470 to
 // 28499).
 constexpr CodeWord TextSelectionCode(uint32_t slot) { return SystemCode(28470 + slot); }
+// The field's search and its results (28500 to 28519).
+constexpr CodeWord TextFieldSearchCode(uint32_t slot) { return SystemCode(28500 + slot); }
 
 // A routine of the text field's modules and the name the image binds it
 // by; the modules enter theirs under the code words of their slots.

@@ -21,6 +21,7 @@
 #include "MapPixels.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/Kernel/Cache.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
@@ -37,6 +38,7 @@
 #include "ViewSystem/TextEditing/TextFieldFitting.h"
 #include "ViewSystem/TextEditing/TextFieldTools.h"
 #include "ViewSystem/TextEditing/TextFieldEditing.h"
+#include "ViewSystem/TextEditing/TextFieldSearch.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -1228,6 +1230,43 @@ TEST_F(LinkedImageTextFieldEditingTest, TheSelectionIsReachedThroughItsIntrinsic
   Intrinsic(intrinsic_RemoveSelection, field.Value());
   EXPECT_FALSE(yes(Intrinsic(intrinsic_OwnsSelection, field.Value())));
   EXPECT_FALSE(yes(Intrinsic(intrinsic_DoGetSelection, field.Value(), Arguments(HostWord(&got), 0u))));
+}
+
+// The search of a field's text: a result near the field for every place
+// the text searched for is found, from the start to the end, each naming
+// the field and the found range (a field on the screen lies in no card,
+// scene or window); none where it is not found.
+TEST_F(LinkedImageTextFieldEditingTest, EveryPlaceTheSearchedTextIsFoundIsAResult) {
+  struct Case {
+    const char* name;
+    std::u16string text, searched;
+    std::vector<Selected> hits;
+  };
+  const Case cases[] = {
+      {"twice", u"one two one", u"one", {{0, 3}, {8, 3}}},
+      {"side by side", u"ababab", u"ab", {{0, 2}, {2, 2}, {4, 2}}},
+      {"after each hit, not inside it", u"aaaaa", u"aa", {{0, 2}, {2, 2}}},
+      {"in another case", u"One one", u"one", {{0, 3}, {4, 3}}},
+      {"not there", u"one two", u"three", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText(c.text);
+    const RAMReference criteria = NewTextFromCharacters(c.searched.data(), uint32_t(c.searched.size()));
+    const RAMReference list = ObjectList_NewList();
+    Send(operation_CollectTextSearchResults, field.Value(), criteria.Value(), list.Value());
+    std::vector<Selected> hits;
+    for (uint32_t i = 1, n = uint32_t(ObjectMethod(list.Value(), operation_Count)); i <= n; ++i) {
+      const RAMReference result = ObjectList_At(list, i);
+      ASSERT_TRUE(Object_Implements(result, kTextSearchResultClass));
+      const TextSearchHit hit = ReadTextSearchResult(result);
+      EXPECT_EQ(hit.textField, field);
+      EXPECT_TRUE(hit.container.IsNil());
+      EXPECT_EQ(hit.formItemNumber, 0u);
+      hits.push_back({hit.rangeStart, hit.rangeLength});
+    }
+    EXPECT_EQ(hits, c.hits);
+  }
 }
 
 }  // namespace
