@@ -1,6 +1,7 @@
 #include "ViewSystem/TextEditing/TextField.h"
 
 #include "BuildingBlocks/Text/HasText.h"
+#include "Input/AcceptsTyping.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -119,6 +120,27 @@ void TextField_DestroyFormatter(RAMReference field) {
   ObjectMethod(field.Value(), operation_DirtyContent);
 }
 
+void TextField_Finalize(RAMReference field) {
+  // A field going away takes its layout with it and leaves no selection or
+  // typing behind that would name it.
+  Intrinsic(intrinsic_DontDirty);
+  try {
+    TextField_DestroyFormatter(field);
+    AcceptsTyping_DoneTyping(field);
+    if (OwnsSelection(field)) TextField_RemoveSelection(field);
+  } catch (...) {
+    Intrinsic(intrinsic_DoDirty);
+    throw;
+  }
+  Intrinsic(intrinsic_DoDirty);
+  InheritedObjectMethod(kTextFieldClass, field.Value(), operation_Finalize);
+}
+
+void TextField_SetVisible(RAMReference field, bool visible) {
+  if (!visible) AcceptsTyping_DoneTyping(field);
+  InheritedObjectMethod(kTextFieldClass, field.Value(), operation_SetVisible, Arguments(visible ? 1u : 0u));
+}
+
 RAMReference TextField_TextStyleOfPart(RAMReference field, int32_t part) {
   if (part == kTextPart) return TextField_TextStyle(field);
   return RAMReference(uint32_t(
@@ -215,6 +237,16 @@ const Routine kRoutines[] = {
     {"TextField_SetTextStyle",
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        TextField_SetTextStyle(Ref(s), Ref(a.words[0]), int32_t(a.words[1]));
+       return 0;
+     }},
+    {"TextField_Finalize",
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       TextField_Finalize(Ref(s));
+       return 0;
+     }},
+    {"TextField_SetVisible",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TextField_SetVisible(Ref(s), (a.words[0] & 0xFF) != 0);
        return 0;
      }},
 };

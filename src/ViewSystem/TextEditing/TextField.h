@@ -60,5 +60,11 @@ RAMReference TextField_TextStyleOfPart(RAMReference field, int32_t part);
 // one destroyed) and the text is laid out again; other parts are the view's.
 void TextField_SetTextStyle(RAMReference field, RAMReference style, int32_t part);
 
+// A field going away drops its formatter and ends typing and the
+// selection it holds (nothing is redrawn meanwhile); hiding a field ends
+// its typing first.
+void TextField_Finalize(RAMReference field);
+void TextField_SetVisible(RAMReference field, bool visible);
+
 // Enters the routines and the names the system image binds them by.
 void InstallTextFieldRoutines();

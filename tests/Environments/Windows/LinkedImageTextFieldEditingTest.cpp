@@ -1269,4 +1269,55 @@ TEST_F(LinkedImageTextFieldEditingTest, EveryPlaceTheSearchedTextIsFoundIsAResul
   }
 }
 
+// A field that goes away, or is hidden, while it takes the typing and owns
+// the selection leaves nothing that names it: no typing target, no owner
+// of the selection, no formatter of its own (for the owner or in the
+// cache). A field without the selection going away takes its cached
+// formatter with it.
+TEST_F(LinkedImageTextFieldEditingTest, AFieldGoingAwayOrHiddenLeavesNoTypingSelectionOrLayoutNamingIt) {
+  const auto cached = [](RAMReference f) {
+    return RAMReference(uint32_t(ObjectMethod(iTextGeometryCache.Value(), kGetCacheEntryOperation,
+                                              Arguments(f.Value(), kFieldFormatterSubkey))));
+  };
+  struct Case {
+    const char* name;
+    bool destroy;
+  };
+  for (const Case& c : {Case{"destroyed", true}, Case{"hidden", false}}) {
+    SCOPED_TRACE(c.name);
+    const RAMReference f = NewField(0);
+    SetCurrentTypingTarget(f);
+    const TextRange range{0, 0};
+    TextField_SelectTextRange(f, &range);
+    {
+      const CheckedOutFormatter formatter(f, true);
+      ASSERT_TRUE(formatter);
+    }
+    ASSERT_TRUE(OwnsSelection(f));
+    ASSERT_FALSE(iCurrentTextFormatter.IsNil());
+    if (c.destroy) {
+      Object_Destroy(f);
+    } else {
+      ObjectMethod(f.Value(), operation_SetVisible, Arguments(0u));
+    }
+    EXPECT_TRUE(CurrentTypingTarget().IsNil());
+    EXPECT_TRUE(iTextSelectionOwner.IsNil());
+    EXPECT_TRUE(iCurrentTextFormatter.IsNil());
+    if (c.destroy) {
+      EXPECT_TRUE(cached(f).IsNil());
+    } else {
+      EXPECT_FALSE(cached(f).IsNil()) << "a hidden field's formatter waits in the cache";
+    }
+  }
+  // A field without the selection: its formatter in the cache goes with it.
+  const RAMReference other = NewField(0);
+  {
+    const CheckedOutFormatter formatter(other, true);
+    ASSERT_TRUE(formatter);
+  }
+  ASSERT_FALSE(cached(other).IsNil());
+  Object_Destroy(other);
+  EXPECT_TRUE(cached(other).IsNil());
+}
+
 }  // namespace
