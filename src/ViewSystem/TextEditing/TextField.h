@@ -66,5 +66,16 @@ void TextField_SetTextStyle(RAMReference field, RAMReference style, int32_t part
 void TextField_Finalize(RAMReference field);
 void TextField_SetVisible(RAMReference field, bool visible);
 
+// Wide margins on or off; a change lays the text out again.
+void TextField_SetWideMargins(RAMReference field, bool on);
+// The height of a line of the field's layout.
+int32_t TextField_LineHeight(RAMReference field);
+// A new size redraws the field; a new width lays the text out again.
+void TextField_SetContentSize(RAMReference field, const Dot& size);
+// The text part's colour is its base style's: a new one is a shared copy
+// of the style in that colour. Part 3 is the view's colour (1).
+uint32_t TextField_PartColor(RAMReference field, int32_t part);
+void TextField_SetPartColor(RAMReference field, uint32_t colour, int32_t part);
+
 // Enters the routines and the names the system image binds them by.
 void InstallTextFieldRoutines();

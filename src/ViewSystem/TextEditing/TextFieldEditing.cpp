@@ -296,8 +296,6 @@ void TextField_Retype(RAMReference field, char16_t character) {
 
 namespace {
 
-constexpr uint32_t kFieldCanExtendBottom = 0x80000;
-
 // The text's own lines (not the formatter's): its line feeds.
 uint32_t TextLines(RAMReference field) {
   const RAMReference store = TextField_DataStore(field);

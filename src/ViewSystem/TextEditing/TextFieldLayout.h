@@ -14,6 +14,7 @@
 inline constexpr uint32_t kFieldModeBit0 = 0x4;
 inline constexpr uint32_t kFieldOneLineUnpadded = 0x10;
 inline constexpr uint32_t kFieldGrowsWide = 0x200;
+inline constexpr uint32_t kFieldCanExtendBottom = 0x80000;
 inline constexpr uint32_t kFieldAutoSelectOff = 0x40000;
 inline constexpr uint32_t kFieldModeBit1 = 0x800000;
 inline constexpr uint32_t kFieldWideMarginsOff = 0x2000000;

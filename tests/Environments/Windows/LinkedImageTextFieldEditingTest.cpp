@@ -1320,4 +1320,75 @@ TEST_F(LinkedImageTextFieldEditingTest, AFieldGoingAwayOrHiddenLeavesNoTypingSel
   EXPECT_TRUE(cached(other).IsNil());
 }
 
+// The accessors over the flag word (each stores its bit, the inverse for
+// the margins and auto-select; wide margins off widen the formatting box),
+// the layout's measures, a new size (a new width lays the text out again,
+// the same size redraws nothing) and the colours (the text part's is its
+// style's; part 3 is the view's colour).
+TEST_F(LinkedImageTextFieldEditingTest, TheFlagAccessorsMeasuresSizeAndTextColour) {
+  const auto yes = [this](OperationNumber operation) { return (Send(operation) & 0xFF) != 0; };
+  struct Step {
+    const char* name;
+    OperationNumber operation;
+    uint32_t value;
+    uint32_t flags;
+  };
+  const Step steps[] = {
+      {"wide margins off", operation_SetWideMargins, 0, 0x2000000},
+      {"auto-select off", operation_SetAutoSelect, 0, 0x2040000},
+      {"mode 3", operation_SetModeAlteration, 3, 0x2840004},
+      {"mode 2", operation_SetModeAlteration, 2, 0x2840000},
+      {"read-only", operation_SetEditable, 0, 0x82840000},
+      {"editable again", operation_SetEditable, 1, 0x2840000},
+      {"wide margins on", operation_SetWideMargins, 1, 0x840000},
+      {"auto-select on", operation_SetAutoSelect, 1, 0x800000},
+  };
+  EXPECT_TRUE(yes(operation_WideMargins));
+  EXPECT_TRUE(yes(operation_AutoSelect));
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Send(step.operation, step.value);
+    EXPECT_EQ(TextField_FieldFlags(field), step.flags);
+    EXPECT_EQ(yes(operation_WideMargins), (step.flags & 0x2000000) == 0);
+    EXPECT_EQ(yes(operation_AutoSelect), (step.flags & 0x40000) == 0);
+    EXPECT_EQ(Send(operation_ModeAlteration), (step.flags & 0x800000 ? 2u : 0u) + (step.flags & 4 ? 1u : 0u));
+    EXPECT_EQ(yes(operation_Editable), (step.flags & 0x80000000) == 0);
+  }
+  Box format{}, content{};
+  Send(operation_SetWideMargins, 0);
+  TextField_TextFormattingBoxes(field, &format, &content);
+  EXPECT_EQ(format.left, content.left) << "no wide margin on the left";
+  Send(operation_SetFieldFlags, 0x80000);
+  EXPECT_TRUE(yes(operation_CanExtendBottom));
+  Send(operation_SetFieldFlags, 0);
+  EXPECT_FALSE(yes(operation_CanExtendBottom));
+  EXPECT_EQ(int32_t(Send(operation_MinimumHeight)), Px(16));
+  EXPECT_TRUE(yes(operation_RectangularFormat));
+  EXPECT_TRUE(yes(operation_CanBeTransparent));
+  EXPECT_EQ(int32_t(Send(operation_LineHeight)), Px(13));
+
+  // 17 characters, 102 pixels: two lines in the 92 pixels of a field 100
+  // wide, one in a field 200 wide.
+  SetText(u"abcdefghij klmnop");
+  const auto lines = [this] {
+    const CheckedOutFormatter formatter(field, true);
+    return TextFormatter_Lines(formatter.Formatter());
+  };
+  EXPECT_EQ(lines(), 2u);
+  ClearDirtyBoxes();
+  const Dot same{Px(100), Px(30)}, wider{Px(200), Px(30)};
+  SendPointer(operation_SetContentSize, &same);
+  EXPECT_EQ(NumDirtyBoxes(), 0u) << "the same size";
+  SendPointer(operation_SetContentSize, &wider);
+  EXPECT_EQ(Content().right - Content().left, Px(200));
+  EXPECT_EQ(lines(), 1u);
+
+  // The image's styles carry no colour object (the colour class is not in
+  // the image), so the text part answers 0 and the view's colour stays.
+  EXPECT_EQ(Send(operation_PartColor, uint32_t(kTextPart)), 0u);
+  EXPECT_EQ(Send(operation_PartColor, 1), kFieldInkColour);
+  Send(operation_SetPartColor, 0xFF00FF00, 3);
+  EXPECT_EQ(Send(operation_PartColor, 1), 0xFF00FF00u) << "part 3 is the view's colour";
+}
+
 }  // namespace
