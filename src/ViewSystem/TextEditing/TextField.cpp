@@ -4,7 +4,9 @@
 
 #include "BuildingBlocks/Text/HasText.h"
 #include "Input/AcceptsTyping.h"
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -137,6 +139,22 @@ void TextField_Finalize(RAMReference field) {
   }
   Intrinsic(intrinsic_DoDirty);
   InheritedObjectMethod(kTextFieldClass, field.Value(), operation_Finalize);
+}
+
+void TextField_AboutToShow(RAMReference field) {
+  ViewableTextContainer_AboutToShow(field, kTextFieldClass);
+  const uint32_t flags = TextField_FieldFlags(field);
+  if ((flags & kFieldTypesWhenShown) != 0 && (ObjectMethod(field.Value(), operation_Visible) & 0xFF) != 0)
+    SetCurrentTypingTarget(field);
+  const RAMReference store = TextField_DataStore(field);
+  if ((flags & kFieldMapsTextWhenShown) != 0 && !store.IsNil() && !iStandardTextMapping.IsNil() &&
+      Object_HasObject(iStandardTextMapping.Value()))
+    ObjectMethod(iStandardTextMapping.Value(), system_services::kMapTextOperation, Arguments(store.Value(), 0u));
+}
+
+void TextField_AboutToHide(RAMReference field) {
+  ViewableTextContainer_AboutToHide(field, kTextFieldClass);
+  AcceptsTyping_DoneTyping(field);
 }
 
 void TextField_SetVisible(RAMReference field, bool visible) {
@@ -291,12 +309,12 @@ const Routine kRoutines[] = {
      }},
     {"TextField_AboutToShow",
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       ViewableTextContainer_AboutToShow(Ref(s), kTextFieldClass);
+       TextField_AboutToShow(Ref(s));
        return 0;
      }},
     {"TextField_AboutToHide",
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       ViewableTextContainer_AboutToHide(Ref(s), kTextFieldClass);
+       TextField_AboutToHide(Ref(s));
        return 0;
      }},
     {"TextField_MakeGeometry",

@@ -64,6 +64,13 @@ void TextField_SetTextStyle(RAMReference field, RAMReference style, int32_t part
 // selection it holds (nothing is redrawn meanwhile); hiding a field ends
 // its typing first.
 void TextField_Finalize(RAMReference field);
+// Shown, a field with 0x400000 takes the typing and one with 0x20000000
+// has its text mapped by the standard text mapping; hidden, it ends its
+// typing.
+inline constexpr uint32_t kFieldTypesWhenShown = 0x00400000;
+inline constexpr uint32_t kFieldMapsTextWhenShown = 0x20000000;
+void TextField_AboutToShow(RAMReference field);
+void TextField_AboutToHide(RAMReference field);
 void TextField_SetVisible(RAMReference field, bool visible);
 
 // Wide margins on or off; a change lays the text out again.

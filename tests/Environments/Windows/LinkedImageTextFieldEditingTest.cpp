@@ -1391,4 +1391,19 @@ TEST_F(LinkedImageTextFieldEditingTest, TheFlagAccessorsMeasuresSizeAndTextColou
   EXPECT_EQ(Send(operation_PartColor, 1), 0xFF00FF00u) << "part 3 is the view's colour";
 }
 
+// Shown, a field with 0x400000 takes the typing (one without does not);
+// about to hide, the typing target gives it up.
+TEST_F(LinkedImageTextFieldEditingTest, AFieldShownWithItsFlagTakesTheTypingAndHiddenEndsIt) {
+  for (const uint32_t flags : {0u, 0x400000u}) {
+    SCOPED_TRACE(flags);
+    SetCurrentTypingTarget(nilObject);
+    Send(operation_SetFieldFlags, flags);
+    Send(operation_AboutToShow);
+    EXPECT_EQ(CurrentTypingTarget() == field, flags != 0);
+    SetCurrentTypingTarget(field);
+    Send(operation_AboutToHide);
+    EXPECT_TRUE(CurrentTypingTarget().IsNil());
+  }
+}
+
 }  // namespace
