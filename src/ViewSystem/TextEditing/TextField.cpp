@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
@@ -139,6 +140,18 @@ void TextField_Finalize(RAMReference field) {
   }
   Intrinsic(intrinsic_DoDirty);
   InheritedObjectMethod(kTextFieldClass, field.Value(), operation_Finalize);
+}
+
+RAMReference EnclosingCardOf(RAMReference view) {
+  constexpr ClassNumber kCardClass{50};
+  // A longer climb than this is a damaged tree.
+  constexpr uint32_t kLongestClimb = 4096;
+  RAMReference v = view;
+  for (uint32_t climb = 0; !v.IsNil() && Object_HasObject(v.Value()) && climb < kLongestClimb; ++climb) {
+    if (Object_Implements(v, kCardClass)) return Object_DirectID(v);
+    v = RAMReference(uint32_t(ObjectMethod(v.Value(), operation_Superview)));
+  }
+  return nilObject;
 }
 
 void TextField_AboutToShow(RAMReference field) {

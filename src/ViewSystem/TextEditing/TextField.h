@@ -84,5 +84,9 @@ void TextField_SetContentSize(RAMReference field, const Dot& size);
 uint32_t TextField_PartColor(RAMReference field, int32_t part);
 void TextField_SetPartColor(RAMReference field, uint32_t colour, int32_t part);
 
+// The card the view lies on (the view itself when it is one), nil for
+// none.
+RAMReference EnclosingCardOf(RAMReference view);
+
 // Enters the routines and the names the system image binds them by.
 void InstallTextFieldRoutines();

@@ -33,10 +33,7 @@ namespace {
 constexpr ClassNumber kShadowCouponClass{25};
 constexpr ClassNumber kColorCouponClass{27};
 constexpr ClassNumber kTextStyleCouponClass{28};
-constexpr ClassNumber kCardClass{50};
 constexpr OperationNumber kColorValueOperation{0x10e};
-// A longer climb than this is a damaged tree.
-constexpr uint32_t kLongestClimb = 4096;
 
 bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
 bool Is(RAMReference object, ClassNumber number) { return Exists(object) && Object_Implements(object, number); }
@@ -93,15 +90,6 @@ bool Answers(RAMReference object, OperationNumber operation) {
 // the screen where it was made.
 void Hop(RAMReference coupon, OperationNumber hop) {
   if (Exists(coupon) && Answers(coupon, hop)) Send(coupon, hop);
-}
-
-RAMReference EnclosingCard(RAMReference view) {
-  RAMReference v = view;
-  for (uint32_t climb = 0; Exists(v) && climb < kLongestClimb; ++climb) {
-    if (Object_Implements(v, kCardClass)) return Object_DirectID(v);
-    v = Send(v, operation_Superview);
-  }
-  return nilObject;
 }
 
 bool OverTheText(RAMReference field, const Dot& dot) {
@@ -199,7 +187,7 @@ void TextField_CopyToToteBag(RAMReference field) {
 }
 
 void TextField_CutToToteBag(RAMReference field) {
-  const RAMReference card = EnclosingCard(field);
+  const RAMReference card = EnclosingCardOf(field);
   const RAMReference coupon = TextField_CutOrCopyCoupon(field, true);
   if (coupon.IsNil()) return;
   SetCurrentTypingTarget(nilObject);

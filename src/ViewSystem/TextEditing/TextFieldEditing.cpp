@@ -186,7 +186,10 @@ void TextField_Deactivate(RAMReference field) { TextField_RemoveSelection(field)
 
 bool TextField_Editable(RAMReference field) {
   const bool lifted = Exists(iSystem) && (Send(iSystem, operation_ViewLockOverride) & 0xFF) != 0;
-  return EditableOf(TextField_FieldFlags(field), lifted, false);
+  if (lifted) return true;
+  const RAMReference card = EnclosingCardOf(field);
+  const bool locked = !card.IsNil() && (Send(card, operation_Locked) & 0xFF) != 0;
+  return EditableOf(TextField_FieldFlags(field), false, locked);
 }
 
 // ---- Editing -------------------------------------------------------------------------------

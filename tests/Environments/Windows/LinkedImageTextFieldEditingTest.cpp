@@ -1406,4 +1406,26 @@ TEST_F(LinkedImageTextFieldEditingTest, AFieldShownWithItsFlagTakesTheTypingAndH
   }
 }
 
+// On a locked card a field is not editable, whatever its flags; the card
+// unlocked, or the system's lifting of the view restrictions, makes it
+// editable again.
+TEST_F(LinkedImageTextFieldEditingTest, AFieldOnALockedCardIsNotEditable) {
+  constexpr ClassNumber kCard{50};
+  const NewViewableParameters parameters{iScreen.Value(), {Px(0), Px(0)}};
+  const RAMReference card = Object_NewTransient(kCard, HostWord(&parameters));
+  Viewable_SetContentSize(card, {Px(200), Px(100)});
+  Viewable_SwitchContainer(field, card);
+  const auto editable = [this] { return (Send(operation_Editable) & 0xFF) != 0; };
+  EXPECT_TRUE(editable());
+  ObjectMethod(card.Value(), operation_SetLocked, Arguments(1u));
+  ASSERT_TRUE(ObjectMethod(card.Value(), operation_Locked) & 0xFF);
+  EXPECT_FALSE(editable());
+  SetText(u"abc");
+  Select(3, 0);
+  EXPECT_EQ(Type(u"d"), 0u) << "text is not typed on a locked card";
+  EXPECT_EQ(Text(), u"abc");
+  ObjectMethod(card.Value(), operation_SetLocked, Arguments(0u));
+  EXPECT_TRUE(editable());
+}
+
 }  // namespace
