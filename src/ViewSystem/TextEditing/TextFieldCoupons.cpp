@@ -259,6 +259,22 @@ void TextField_SwallowFeedback(RAMReference field, RAMReference coupon, const Do
                         Arguments(coupon.Value(), HostWord(&at), on ? 1u : 0u, wasOn ? 1u : 0u));
 }
 
+RAMReference TextField_CopyPress(RAMReference field, RAMReference touchInput) {
+  AcceptsTyping_DoneTyping(field);
+  return RAMReference(uint32_t(
+      InheritedObjectMethod(kTextFieldClass, field.Value(), operation_CopyPress, Arguments(touchInput.Value()))));
+}
+
+bool TextField_BalloonDot(RAMReference field, Dot* dot) {
+  Box box{};
+  if (TextField_SelectedBounds(field, &box)) {
+    *dot = Dot{(box.left + box.right) >> 1, (box.top + box.bottom) >> 1};
+    return true;
+  }
+  return (InheritedObjectMethod(kTextFieldClass, field.Value(), operation_BalloonDot, Arguments(HostWord(dot))) &
+          0xFF) != 0;
+}
+
 namespace {
 
 using native_routine_table::A;
@@ -303,6 +319,14 @@ const Routine kRoutines[] = {
        TextField_SwallowFeedback(Ref(s), Ref(a.words[0]), Out<const Dot>(a.words[1]), Flag(a.words[2]),
                                  Flag(a.words[3]));
        return 0;
+     }},
+    {"TextField_CopyPress",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return TextField_CopyPress(Ref(s), Ref(a.words[0])).Value();
+     }},
+    {"TextField_BalloonDot",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return TextField_BalloonDot(Ref(s), &Out<Dot>(a.words[0])) ? 1 : 0;
      }},
 };
 

@@ -39,5 +39,11 @@ bool TextField_CanAcceptCoupon(RAMReference field, RAMReference coupon, int32_t 
 uint32_t TextField_Swallow(RAMReference field, RAMReference coupon, const Dot& dot, bool really);
 void TextField_SwallowFeedback(RAMReference field, RAMReference coupon, const Dot& dot, bool on, bool wasOn);
 
+// Copying the field with the pen ends its typing first.
+RAMReference TextField_CopyPress(RAMReference field, RAMReference touchInput);
+// A balloon points at the centre of the selection, else where the view's
+// would.
+bool TextField_BalloonDot(RAMReference field, Dot* dot);
+
 // Enters the routines and the names the system image binds them by.
 void InstallTextFieldCouponsRoutines();

@@ -1428,4 +1428,25 @@ TEST_F(LinkedImageTextFieldEditingTest, AFieldOnALockedCardIsNotEditable) {
   EXPECT_TRUE(editable());
 }
 
+// A balloon points at the centre of the selection: of a range's box, of
+// an insertion point's caret; without a selection at the field's origin,
+// as any view's.
+TEST_F(LinkedImageTextFieldEditingTest, ABalloonPointsAtTheSelection) {
+  SetText(u"abcdef");
+  const Box content = Content();
+  const auto balloonDot = [this] {
+    Dot dot{};
+    EXPECT_TRUE(SendPointer(operation_BalloonDot, &dot) & 0xFF);
+    return dot;
+  };
+  Dot origin{};
+  ObjectMethod(field.Value(), operation_Origin, Arguments(HostWord(&origin)));
+  EXPECT_EQ(balloonDot(), origin) << "no selection";
+  Select(1, 3);
+  EXPECT_EQ(balloonDot(), (Dot{content.left + Px(5 + 6) + Px(9), content.top + Px(7) + Px(13) / 2}));
+  Select(2, 0);
+  const Box caret = FirstLineCaretBox(content, 2);
+  EXPECT_EQ(balloonDot(), (Dot{(caret.left + caret.right) / 2, (caret.top + caret.bottom) / 2}));
+}
+
 }  // namespace
