@@ -1449,4 +1449,26 @@ TEST_F(LinkedImageTextFieldEditingTest, ABalloonPointsAtTheSelection) {
   EXPECT_EQ(balloonDot(), (Dot{(caret.left + caret.right) / 2, (caret.top + caret.bottom) / 2}));
 }
 
+// The field's outline takes in its shown caret where the caret reaches
+// past the content: at the start of a field without wide margins, 2
+// pixels to the left and below the first line's caret.
+TEST_F(LinkedImageTextFieldEditingTest, TheOutlineTakesInTheShownCaret) {
+  Send(operation_SetFieldFlags, 0x2000000);
+  SetText(u"abc");
+  const Box content = Content();
+  const auto outline = [this] {
+    const RAMReference path(uint32_t(Send(operation_BoundsPath)));
+    Box box{};
+    Path_PathBounds(path, &box);
+    Object_Destroy(path);
+    return box;
+  };
+  EXPECT_EQ(outline(), content) << "no selection";
+  Select(0, 0);
+  // The caret on the middle of the first line, 3 pixels of margin above.
+  const int32_t h = content.left, v = content.top + Px(3) + Px(13) / 2;
+  const Box caret{h - Px(2), v - Px(7), h + Px(3), v + Px(8)};
+  EXPECT_EQ(outline(), (Box{caret.left, content.top, content.right, content.bottom}));
+}
+
 }  // namespace
