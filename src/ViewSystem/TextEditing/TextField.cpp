@@ -154,6 +154,19 @@ RAMReference EnclosingCardOf(RAMReference view) {
   return nilObject;
 }
 
+bool TextField_IsFormElement(RAMReference field) {
+  constexpr ClassNumber kAttributeTextClass{186}, kFormClass{111};
+  constexpr uint32_t kLongestClimb = 4096;
+  const RAMReference store = TextField_DataStore(field);
+  if (!store.IsNil() && Object_HasObject(store.Value()) && Object_Implements(store, kAttributeTextClass)) return false;
+  RAMReference v = RAMReference(uint32_t(ObjectMethod(field.Value(), operation_Superview)));
+  for (uint32_t climb = 0; !v.IsNil() && Object_HasObject(v.Value()) && climb < kLongestClimb; ++climb) {
+    if (Object_Implements(v, kFormClass)) return (TextField_FieldFlags(field) & kFieldNotFormElement) == 0;
+    v = RAMReference(uint32_t(ObjectMethod(v.Value(), operation_Superview)));
+  }
+  return false;
+}
+
 void TextField_AboutToShow(RAMReference field) {
   ViewableTextContainer_AboutToShow(field, kTextFieldClass);
   const uint32_t flags = TextField_FieldFlags(field);
@@ -422,6 +435,8 @@ const Routine kRoutines[] = {
        TextField_SetPartColor(Ref(s), uint32_t(a.words[0]), int32_t(uint32_t(a.words[1])));
        return 0;
      }},
+    {"TextField_IsFormElement",
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TextField_IsFormElement(Ref(s)) ? 1 : 0; }},
 };
 
 }  // namespace

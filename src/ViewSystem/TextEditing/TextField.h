@@ -88,5 +88,10 @@ void TextField_SetPartColor(RAMReference field, uint32_t colour, int32_t part);
 // none.
 RAMReference EnclosingCardOf(RAMReference view);
 
+// A field inside a form is one of its elements, unless its text is an
+// attribute text's or it says otherwise (0x100000).
+inline constexpr uint32_t kFieldNotFormElement = 0x00100000;
+bool TextField_IsFormElement(RAMReference field);
+
 // Enters the routines and the names the system image binds them by.
 void InstallTextFieldRoutines();

@@ -1471,4 +1471,20 @@ TEST_F(LinkedImageTextFieldEditingTest, TheOutlineTakesInTheShownCaret) {
   EXPECT_EQ(outline(), (Box{caret.left, content.top, content.right, content.bottom}));
 }
 
+// A field is a form element inside a form (however deep), unless it says
+// otherwise with 0x100000; outside a form it is none.
+TEST_F(LinkedImageTextFieldEditingTest, AFieldInsideAFormIsOneOfItsElements) {
+  const auto element = [this] { return (Send(operation_IsFormElement) & 0xFF) != 0; };
+  EXPECT_FALSE(element()) << "on the screen";
+  constexpr ClassNumber kForm{111};
+  const NewViewableParameters onScreen{iScreen.Value(), {Px(0), Px(0)}};
+  const RAMReference form = Object_NewTransient(kForm, HostWord(&onScreen));
+  const NewViewableParameters inForm{form.Value(), {Px(0), Px(0)}};
+  const RAMReference group = Object_NewTransient(kViewableClass, HostWord(&inForm));
+  Viewable_SwitchContainer(field, group);
+  EXPECT_TRUE(element()) << "inside a view inside the form";
+  Send(operation_SetFieldFlags, 0x100000);
+  EXPECT_FALSE(element());
+}
+
 }  // namespace
