@@ -1487,4 +1487,34 @@ TEST_F(LinkedImageTextFieldEditingTest, AFieldInsideAFormIsOneOfItsElements) {
   EXPECT_FALSE(element());
 }
 
+// A label beside the first line stands on its baseline: from the label
+// style's ascent (11 pixels) above the first baseline to its descent (2)
+// and 4 pixels below, 4 pixels wider than the label (4 characters of 6
+// pixels), left of the border box at locations 4 and 12 of a field of
+// several lines; a label below the field is the view's.
+TEST_F(LinkedImageTextFieldEditingTest, ALabelBesideTheFirstLineStandsOnItsBaseline) {
+  const std::u16string name = u"Name";
+  ObjectMethod(field.Value(), operation_SetName,
+               Arguments(NewTextFromCharacters(name.data(), uint32_t(name.size())).Value()));
+  SetText(u"abc");
+  const Box content = Content();
+  const int32_t baseline = content.top + Px(7) + Px(11);
+  const Box left{content.left - Px(28), baseline - Px(11), content.left, baseline + Px(2) + Px(4)};
+  struct Case {
+    uint32_t location;
+    Box box;
+  };
+  for (const Case& c : {Case{12, left}, Case{4, left}}) {
+    SCOPED_TRACE(c.location);
+    ObjectMethod(field.Value(), operation_SetLabelLoc, Arguments(c.location));
+    Box box{};
+    EXPECT_FALSE(SendPointer(operation_CalcLabelBox, &box) & 0xFF);
+    EXPECT_EQ(box, c.box);
+  }
+  ObjectMethod(field.Value(), operation_SetLabelLoc, Arguments(8u));
+  Box below{};
+  SendPointer(operation_CalcLabelBox, &below);
+  EXPECT_EQ(below.top, content.bottom) << "below the field, as any view's";
+}
+
 }  // namespace
