@@ -154,17 +154,22 @@ RAMReference EnclosingCardOf(RAMReference view) {
   return nilObject;
 }
 
-bool TextField_IsFormElement(RAMReference field) {
-  constexpr ClassNumber kAttributeTextClass{186}, kFormClass{111};
+RAMReference EnclosingFormOf(RAMReference view) {
+  constexpr ClassNumber kFormClass{111};
   constexpr uint32_t kLongestClimb = 4096;
-  const RAMReference store = TextField_DataStore(field);
-  if (!store.IsNil() && Object_HasObject(store.Value()) && Object_Implements(store, kAttributeTextClass)) return false;
-  RAMReference v = RAMReference(uint32_t(ObjectMethod(field.Value(), operation_Superview)));
+  RAMReference v = RAMReference(uint32_t(ObjectMethod(view.Value(), operation_Superview)));
   for (uint32_t climb = 0; !v.IsNil() && Object_HasObject(v.Value()) && climb < kLongestClimb; ++climb) {
-    if (Object_Implements(v, kFormClass)) return (TextField_FieldFlags(field) & kFieldNotFormElement) == 0;
+    if (Object_Implements(v, kFormClass)) return Object_DirectID(v);
     v = RAMReference(uint32_t(ObjectMethod(v.Value(), operation_Superview)));
   }
-  return false;
+  return nilObject;
+}
+
+bool TextField_IsFormElement(RAMReference field) {
+  constexpr ClassNumber kAttributeTextClass{186};
+  const RAMReference store = TextField_DataStore(field);
+  if (!store.IsNil() && Object_HasObject(store.Value()) && Object_Implements(store, kAttributeTextClass)) return false;
+  return !EnclosingFormOf(field).IsNil() && (TextField_FieldFlags(field) & kFieldNotFormElement) == 0;
 }
 
 void TextField_AboutToShow(RAMReference field) {

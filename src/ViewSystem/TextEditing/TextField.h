@@ -92,6 +92,8 @@ RAMReference EnclosingCardOf(RAMReference view);
 // attribute text's or it says otherwise (0x100000).
 inline constexpr uint32_t kFieldNotFormElement = 0x00100000;
 bool TextField_IsFormElement(RAMReference field);
+// The form the view lies in, nil for none.
+RAMReference EnclosingFormOf(RAMReference view);
 
 // Enters the routines and the names the system image binds them by.
 void InstallTextFieldRoutines();

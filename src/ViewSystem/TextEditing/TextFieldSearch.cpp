@@ -69,13 +69,21 @@ void TextField_CollectTextSearchResults(RAMReference field, RAMReference text, R
                                         RAMReference list) {
   if (!Exists(text) || !Exists(criteria) || !Exists(list)) return;
   const RAMReference container = SearchContainerOf(field);
+  // A form element is named by its place among the form's items instead.
+  const bool element = TextField_IsFormElement(field);
+  uint32_t item = 0;
+  if (element) {
+    const RAMReference items(uint32_t(ObjectMethod(EnclosingFormOf(field).Value(), operation_FormItems)));
+    if (!items.IsNil() && Object_HasObject(items.Value())) item = ObjectList_FindAfter(items, field, 0);
+  }
   const uint32_t length = HasText_TextLength(text);
   TextRange range{0, length};
   TextRange hit{};
   while (range.length != 0 && HasText_FindText(text, criteria, &range, kFieldSearchMask, &hit)) {
     // A hit outside what was searched, or of nothing, would never end.
     if (hit.length == 0 || hit.start < range.start || hit.start + hit.length > length) break;
-    const NewTextSearchResultParameters parameters{container.Value(), field.Value(), hit.start, hit.length, 0};
+    const NewTextSearchResultParameters parameters{container.Value(), element ? 0u : field.Value(), hit.start,
+                                                   hit.length, item};
     const RAMReference result = Object_NewNear(kTextSearchResultClass, field, HostWord(&parameters));
     ObjectMethod(list.Value(), kAddToOperation, Arguments(result.Value()));
     const uint32_t next = hit.start + hit.length;

@@ -30,7 +30,8 @@ TextSearchHit ReadTextSearchResult(RAMReference result);
 RAMReference SearchContainerOf(RAMReference field);
 // Adds to the list a result for every occurrence of the criteria in the
 // text (the field's own for a field), from its start to its end, each made
-// near the field.
+// near the field; a form element's results name its place among the
+// items of the form it lies in, not the field.
 void TextField_CollectTextSearchResults(RAMReference field, RAMReference text, RAMReference criteria,
                                         RAMReference list);
 // The searchable's search, then the field's own hits handed to the window.

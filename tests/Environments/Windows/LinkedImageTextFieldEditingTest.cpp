@@ -1235,7 +1235,8 @@ TEST_F(LinkedImageTextFieldEditingTest, TheSelectionIsReachedThroughItsIntrinsic
 // The search of a field's text: a result near the field for every place
 // the text searched for is found, from the start to the end, each naming
 // the field and the found range (a field on the screen lies in no card,
-// scene or window); none where it is not found.
+// scene or window); none where it is not found. A form element's results
+// name its place among the form's items instead of the field.
 TEST_F(LinkedImageTextFieldEditingTest, EveryPlaceTheSearchedTextIsFoundIsAResult) {
   struct Case {
     const char* name;
@@ -1267,6 +1268,26 @@ TEST_F(LinkedImageTextFieldEditingTest, EveryPlaceTheSearchedTextIsFoundIsAResul
     }
     EXPECT_EQ(hits, c.hits);
   }
+  // A form element's hits name its place among the form's items (second
+  // here), not the field.
+  constexpr ClassNumber kForm{111};
+  const NewViewableParameters onScreen{iScreen.Value(), {Px(0), Px(0)}};
+  const RAMReference form = Object_NewTransient(kForm, HostWord(&onScreen));
+  Viewable_SwitchContainer(field, form);
+  const RAMReference items = ObjectList_NewList();
+  ObjectMethod(items.Value(), kAddToOperation, Arguments(NewField(0).Value()));
+  ObjectMethod(items.Value(), kAddToOperation, Arguments(field.Value()));
+  ObjectMethod(form.Value(), operation_SetFormItems, Arguments(items.Value()));
+  SetText(u"a form");
+  const std::u16string searched = u"form";
+  const RAMReference list = ObjectList_NewList();
+  Send(operation_CollectTextSearchResults, field.Value(),
+       NewTextFromCharacters(searched.data(), uint32_t(searched.size())).Value(), list.Value());
+  ASSERT_EQ(uint32_t(ObjectMethod(list.Value(), operation_Count)), 1u);
+  const TextSearchHit hit = ReadTextSearchResult(ObjectList_At(list, 1));
+  EXPECT_TRUE(hit.textField.IsNil());
+  EXPECT_EQ(hit.formItemNumber, 2u);
+  EXPECT_EQ((Selected{hit.rangeStart, hit.rangeLength}), (Selected{2, 4}));
 }
 
 // A field that goes away, or is hidden, while it takes the typing and owns
