@@ -142,28 +142,19 @@ void TextField_Finalize(RAMReference field) {
   InheritedObjectMethod(kTextFieldClass, field.Value(), operation_Finalize);
 }
 
-RAMReference EnclosingCardOf(RAMReference view) {
-  constexpr ClassNumber kCardClass{50};
+RAMReference EnclosingViewOfClass(RAMReference view, ClassNumber number) {
   // A longer climb than this is a damaged tree.
   constexpr uint32_t kLongestClimb = 4096;
   RAMReference v = view;
   for (uint32_t climb = 0; !v.IsNil() && Object_HasObject(v.Value()) && climb < kLongestClimb; ++climb) {
-    if (Object_Implements(v, kCardClass)) return Object_DirectID(v);
+    if (Object_Implements(v, number)) return Object_DirectID(v);
     v = RAMReference(uint32_t(ObjectMethod(v.Value(), operation_Superview)));
   }
   return nilObject;
 }
 
-RAMReference EnclosingFormOf(RAMReference view) {
-  constexpr ClassNumber kFormClass{111};
-  constexpr uint32_t kLongestClimb = 4096;
-  RAMReference v = RAMReference(uint32_t(ObjectMethod(view.Value(), operation_Superview)));
-  for (uint32_t climb = 0; !v.IsNil() && Object_HasObject(v.Value()) && climb < kLongestClimb; ++climb) {
-    if (Object_Implements(v, kFormClass)) return Object_DirectID(v);
-    v = RAMReference(uint32_t(ObjectMethod(v.Value(), operation_Superview)));
-  }
-  return nilObject;
-}
+RAMReference EnclosingCardOf(RAMReference view) { return EnclosingViewOfClass(view, ClassNumber{50}); }
+RAMReference EnclosingFormOf(RAMReference view) { return EnclosingViewOfClass(view, ClassNumber{111}); }
 
 bool TextField_IsFormElement(RAMReference field) {
   constexpr ClassNumber kAttributeTextClass{186};

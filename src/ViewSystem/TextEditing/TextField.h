@@ -94,6 +94,8 @@ inline constexpr uint32_t kFieldNotFormElement = 0x00100000;
 bool TextField_IsFormElement(RAMReference field);
 // The form the view lies in, nil for none.
 RAMReference EnclosingFormOf(RAMReference view);
+// The view, or the nearest view it lies in, of the class; nil for none.
+RAMReference EnclosingViewOfClass(RAMReference view, ClassNumber number);
 
 // Enters the routines and the names the system image binds them by.
 void InstallTextFieldRoutines();
