@@ -80,7 +80,7 @@ int32_t TextField_LineHeight(RAMReference field);
 // A new size redraws the field; a new width lays the text out again.
 void TextField_SetContentSize(RAMReference field, const Dot& size);
 // The text part's colour is its base style's: a new one is a shared copy
-// of the style in that colour. Part 3 is the view's colour (1).
+// of the style in that colour. The view part 3 stands for its colour (1).
 uint32_t TextField_PartColor(RAMReference field, int32_t part);
 void TextField_SetPartColor(RAMReference field, uint32_t colour, int32_t part);
 
