@@ -60,5 +60,42 @@ RAMReference TextField_TextStyleOfPart(RAMReference field, int32_t part);
 // one destroyed) and the text is laid out again; other parts are the view's.
 void TextField_SetTextStyle(RAMReference field, RAMReference style, int32_t part);
 
+// A field going away drops its formatter and ends typing and the
+// selection it holds (nothing is redrawn meanwhile); hiding a field ends
+// its typing first.
+void TextField_Finalize(RAMReference field);
+// Shown, a field with 0x400000 takes the typing and one with 0x20000000
+// has its text mapped by the standard text mapping; hidden, it ends its
+// typing.
+inline constexpr uint32_t kFieldTypesWhenShown = 0x00400000;
+inline constexpr uint32_t kFieldMapsTextWhenShown = 0x20000000;
+void TextField_AboutToShow(RAMReference field);
+void TextField_AboutToHide(RAMReference field);
+void TextField_SetVisible(RAMReference field, bool visible);
+
+// Wide margins on or off; a change lays the text out again.
+void TextField_SetWideMargins(RAMReference field, bool on);
+// The height of a line of the field's layout.
+int32_t TextField_LineHeight(RAMReference field);
+// A new size redraws the field; a new width lays the text out again.
+void TextField_SetContentSize(RAMReference field, const Dot& size);
+// The text part's colour is its base style's: a new one is a shared copy
+// of the style in that colour. The view part 3 stands for its colour (1).
+uint32_t TextField_PartColor(RAMReference field, int32_t part);
+void TextField_SetPartColor(RAMReference field, uint32_t colour, int32_t part);
+
+// The card the view lies on (the view itself when it is one), nil for
+// none.
+RAMReference EnclosingCardOf(RAMReference view);
+
+// A field inside a form is one of its elements, unless its text is an
+// attribute text's or it says otherwise (0x100000).
+inline constexpr uint32_t kFieldNotFormElement = 0x00100000;
+bool TextField_IsFormElement(RAMReference field);
+// The form the view lies in, nil for none.
+RAMReference EnclosingFormOf(RAMReference view);
+// The view, or the nearest view it lies in, of the class; nil for none.
+RAMReference EnclosingViewOfClass(RAMReference view, ClassNumber number);
+
 // Enters the routines and the names the system image binds them by.
 void InstallTextFieldRoutines();

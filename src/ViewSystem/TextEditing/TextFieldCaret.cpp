@@ -5,6 +5,7 @@
 #include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
 #include "BuildingBlocks/Graphics/Path.h"
+#include "BuildingBlocks/Graphics/PathOperations.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
@@ -193,6 +194,15 @@ void DrawCaretAt(const Dot& dot) {
   ObjectMethod(iInsertionSpot.Value(), kDrawImageOperation, Arguments(HostWord(&at)));
 }
 
+RAMReference TextField_BoundsPath(RAMReference field) {
+  const RAMReference path(uint32_t(InheritedObjectMethod(kTextFieldClass, field.Value(), operation_BoundsPath)));
+  if (path.IsNil()) return path;
+  const CheckedOutSelectionPath selection(field, true, nilObject);
+  if (selection.Kind() != SelectionPathKind::kNone && !selection.Path().IsNil())
+    UnionPath(path, path, selection.Path());
+  return path;
+}
+
 namespace {
 
 using native_routine_table::A;
@@ -212,6 +222,8 @@ const Routine kRoutines[] = {
        TextField_LayoutBox(Ref(s), &Out<Box>(a.words[0]));
        return 0;
      }},
+    {"TextField_BoundsPath",
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TextField_BoundsPath(Ref(s)).Value(); }},
 };
 
 const ImageIndexical kIndexicals[] = {

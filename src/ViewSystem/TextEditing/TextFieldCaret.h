@@ -76,6 +76,9 @@ void TextField_CalcBoundsBox(RAMReference field, Box* box);
 // The box the field takes in a layout: its bounds, with room below for the
 // caret of its last line.
 void TextField_LayoutBox(RAMReference field, Box* box);
+// The view's outline with the shown selection's added, so that a caret
+// beyond the content is taken in.
+RAMReference TextField_BoundsPath(RAMReference field);
 
 // Draws the caret's picture centred at the dot.
 void DrawCaretAt(const Dot& dot);

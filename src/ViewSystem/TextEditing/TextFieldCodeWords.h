@@ -23,6 +23,15 @@ constexpr CodeWord TextFieldDrawingCode(uint32_t slot) { return SystemCode(20100
 constexpr CodeWord TextFieldCaretCode(uint32_t slot) { return SystemCode(20500 + slot); }
 constexpr CodeWord TextFieldFittingCode(uint32_t slot) { return SystemCode(20550 + slot); }
 constexpr CodeWord TextFieldToolsCode(uint32_t slot) { return SystemCode(20600 + slot); }
+// The text coupon (28400 to 28419) and the field's coupons: text leaving
+// and entering it (28420 to 28469).
+constexpr CodeWord TextCouponCode(uint32_t slot) { return SystemCode(28400 + slot); }
+constexpr CodeWord TextFieldCouponsCode(uint32_t slot) { return SystemCode(28420 + slot); }
+// The selection's intrinsics and the operations on its outline (28470 to
+// 28499).
+constexpr CodeWord TextSelectionCode(uint32_t slot) { return SystemCode(28470 + slot); }
+// The field's search and its results (28500 to 28519).
+constexpr CodeWord TextFieldSearchCode(uint32_t slot) { return SystemCode(28500 + slot); }
 
 // A routine of the text field's modules and the name the image binds it
 // by; the modules enter theirs under the code words of their slots.

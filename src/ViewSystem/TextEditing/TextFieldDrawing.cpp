@@ -9,12 +9,15 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Utilities/Geometry.h"
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
+#include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
 #include "ViewSystem/TextEditing/TextGeometry.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/TextEditing/ViewableTextContainer.h"
 
 #include "SystemNumbers.h"
@@ -82,6 +85,37 @@ ArgumentWord TextField_DrawWithLabel(RAMReference field, const ArgumentWords& ar
   return answer;
 }
 
+bool TextField_CalcLabelBox(RAMReference field, Box* box) {
+  const uint32_t location = uint32_t(ObjectMethod(field.Value(), operation_LabelLoc));
+  const bool aligned = TextField_MaxLines(field) == 1 ? (location == kLabelRightOfLastLine || location == kLabelLeftOfLastLine)
+                                                      : (location == kLabelRightOfFirstLine || location == kLabelLeftOfFirstLine);
+  const RAMReference label(uint32_t(ObjectMethod(field.Value(), operation_Label)));
+  const RAMReference style(uint32_t(ObjectMethod(field.Value(), operation_TextStyle, Arguments(uint32_t(kLabelPart)))));
+  if (aligned && !label.IsNil() && !style.IsNil()) {
+    const CheckedOutFormatter formatter(field, true);
+    if (formatter) {
+      const int32_t baseline = TextFormatter_FirstBaseline(formatter.Formatter());
+      int32_t ascent = 0, descent = 0, height = 0;
+      TextStyle_LineMetrics(style, &ascent, &descent, &height);
+      const int32_t width = TextWidthInStyle(label, style) + kLabelWidthMargin;
+      Box border{};
+      ObjectMethod(field.Value(), operation_BorderBox, Arguments(HostWord(&border)));
+      box->top = baseline - ascent;
+      box->bottom = baseline + descent + kLabelWidthMargin;
+      if (location == kLabelRightOfLastLine) {
+        box->left = border.right;
+        box->right = border.right + width;
+      } else {
+        box->right = border.left;
+        box->left = border.left - width;
+      }
+      return false;
+    }
+  }
+  return (InheritedObjectMethod(kTextFieldClass, field.Value(), operation_CalcLabelBox, Arguments(HostWord(box))) &
+          0xFF) != 0;
+}
+
 namespace {
 
 using native_routine_table::A;
@@ -97,6 +131,10 @@ const Routine kRoutines[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        TextField_Draw(Ref(s));
        return 0;
+     }},
+    {"TextField_CalcLabelBox",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return TextField_CalcLabelBox(Ref(s), &native_routine_table::Out<Box>(a.words[0])) ? 1 : 0;
      }},
 };
 

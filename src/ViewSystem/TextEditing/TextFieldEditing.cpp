@@ -186,7 +186,10 @@ void TextField_Deactivate(RAMReference field) { TextField_RemoveSelection(field)
 
 bool TextField_Editable(RAMReference field) {
   const bool lifted = Exists(iSystem) && (Send(iSystem, operation_ViewLockOverride) & 0xFF) != 0;
-  return EditableOf(TextField_FieldFlags(field), lifted, false);
+  if (lifted) return true;
+  const RAMReference card = EnclosingCardOf(field);
+  const bool locked = !card.IsNil() && (Send(card, operation_Locked) & 0xFF) != 0;
+  return EditableOf(TextField_FieldFlags(field), false, locked);
 }
 
 // ---- Editing -------------------------------------------------------------------------------
@@ -295,8 +298,6 @@ void TextField_Retype(RAMReference field, char16_t character) {
 // ---- Size ----------------------------------------------------------------------------------
 
 namespace {
-
-constexpr uint32_t kFieldCanExtendBottom = 0x80000;
 
 // The text's own lines (not the formatter's): its line feeds.
 uint32_t TextLines(RAMReference field) {

@@ -82,9 +82,13 @@ Dot GrowthDelta(const FieldGrowth& g) {
   return delta;
 }
 
+bool SpacesMeetAt(RAMReference text, uint32_t at) {
+  if (at == 0 || at >= HasText_TextLength(text)) return false;
+  return CharacterAfter(text, at) == u' ' && CharacterAfter(text, at - 1) == u' ';
+}
+
 void CollapseSpacesAtCut(RAMReference text, uint32_t at) {
-  if (at == 0 || at >= HasText_TextLength(text)) return;
-  if (CharacterAfter(text, at) != u' ' || CharacterAfter(text, at - 1) != u' ') return;
+  if (!SpacesMeetAt(text, at)) return;
   const TextRange one{at, 1};
   DeleteTextRange(text, &one);
 }

@@ -14,6 +14,7 @@
 inline constexpr uint32_t kFieldModeBit0 = 0x4;
 inline constexpr uint32_t kFieldOneLineUnpadded = 0x10;
 inline constexpr uint32_t kFieldGrowsWide = 0x200;
+inline constexpr uint32_t kFieldCanExtendBottom = 0x80000;
 inline constexpr uint32_t kFieldAutoSelectOff = 0x40000;
 inline constexpr uint32_t kFieldModeBit1 = 0x800000;
 inline constexpr uint32_t kFieldWideMarginsOff = 0x2000000;
@@ -61,6 +62,7 @@ inline constexpr int32_t kFieldMinimumHeight = 4096;
 Dot GrowthDelta(const FieldGrowth& growth);
 
 // After a cut at `at`: when the character there and the one before it are
-// both spaces, one of them goes, so that the words around the cut keep a
-// single space.
+// both spaces (SpacesMeetAt), one of them goes, so that the words around
+// the cut keep a single space.
+bool SpacesMeetAt(RAMReference text, uint32_t at);
 void CollapseSpacesAtCut(RAMReference text, uint32_t at);

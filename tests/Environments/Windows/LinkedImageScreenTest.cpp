@@ -111,11 +111,16 @@ TEST(LinkedImageCollectorClassTest, EveryRoutineOfTheCollectorsClassIsCalledByTh
 }
 
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextFieldsClassesIsCalledByTheImage) {
-  // The text container's 15, the text field's 53 (13 of its making, layout
-  // and store, 31 of its selection, keys, edits, size and pen, 2 of its
-  // drawing, 2 of its caret's bounds and layout, 2 of its styles, 3 of the
-  // pen's tools and parts) and the searchable's 1.
-  ExpectTheImageCallsEveryRoutineOf({"TextContainer_", "TextField_", "CanBeSearched_"}, 69);
+  // The text container's 15; the text field's 103: 15 of its making,
+  // layout, store and life, 17 of its flag accessors, measures, colours and
+  // form, 31 of its selection, keys, edits, size and pen, 3 of its drawing
+  // and label, 3 of its caret's bounds, layout and outline, 2 of its
+  // styles, 3 of the pen's tools and parts, 9 of its coupons, copying and
+  // balloon, 15 intrinsics of the one selection and 3 operations on its
+  // outline, 2 of its search; the searchable's 1, the text coupon's 4 and
+  // the search result's 1.
+  ExpectTheImageCallsEveryRoutineOf({"TextContainer_", "TextField_", "CanBeSearched_", "TextCoupon_", "TextSearchResult_"},
+                                    124);
 }
 
 TEST(LinkedImageContactClassesTest, EveryRoutineOfTheContactClassesIsCalledByTheImage) {

@@ -21,18 +21,24 @@
 #include "MapPixels.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/Kernel/Cache.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
+#include "ViewSystem/TextEditing/TextCoupon.h"
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextFieldCaret.h"
+#include "ViewSystem/TextEditing/TextFieldCoupons.h"
 #include "ViewSystem/TextEditing/TextFieldDrawing.h"
 #include "ViewSystem/TextEditing/TextFieldFitting.h"
 #include "ViewSystem/TextEditing/TextFieldTools.h"
 #include "ViewSystem/TextEditing/TextFieldEditing.h"
+#include "ViewSystem/TextEditing/TextFieldSearch.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -1026,6 +1032,510 @@ TEST_F(LinkedImageTextFieldDrawingTest, AFieldThatOwnsTheSelectionDrawsWithoutIt
                                                  Arguments(field.Value(), kFieldFormatterSubkey))))
                   .IsNil())
       << "the layout made meanwhile is not left in the cache";
+}
+
+// The text coupons on the screen, and a coupon's text.
+std::vector<RAMReference> TextCouponsOnTheScreen() {
+  std::vector<RAMReference> coupons;
+  for (uint32_t i = 1, n = Viewable_Count(iScreen); i <= n; ++i) {
+    const RAMReference view = Viewable_At(iScreen, i);
+    if (!view.IsNil() && Object_Implements(view, kTextCouponClass)) coupons.push_back(view);
+  }
+  return coupons;
+}
+std::u16string CharactersOf(RAMReference text) {
+  std::u16string s;
+  for (uint32_t i = 0; !text.IsNil() && i < HasText_TextLength(text); ++i)
+    s += char16_t(ObjectMethod(text.Value(), operation_CharacterAfter, Arguments(i)));
+  return s;
+}
+std::u16string CouponText(RAMReference coupon) {
+  return CharactersOf(RAMReference(uint32_t(ObjectMethod(coupon.Value(), operation_CouponObject))));
+}
+
+// Text leaving the field: to the trash (fewer than 10 characters are just
+// deleted, 10 leave as a coupon), to the tote bag (cut or copied, the
+// field no longer the typing target). A coupon lies on the screen centred
+// on the selection, one line of the text 8 pixels wider than it; a cut
+// leaves one space between the words around it. Nothing leaves without a
+// selected range. The system has no hops to the trash and the tote bag
+// yet, so the coupons stay where they were made.
+TEST_F(LinkedImageTextFieldEditingTest, SelectedTextLeavesTheFieldAsACouponOrIsDeleted) {
+  Viewable_SetContentSize(field, {Px(150), Px(30)});
+  struct Case {
+    const char* name;
+    OperationNumber operation;
+    std::u16string text;
+    Selected selected;
+    std::u16string left, coupon;  // coupon empty: none made
+    bool stillTyping;
+  };
+  const Case cases[] = {
+      {"nine to the trash", operation_DeleteToTrash, u"0123456789ab", {1, 9}, u"0ab", u"", true},
+      {"ten to the trash", operation_DeleteToTrash, u"0123456789ab", {1, 10}, u"0b", u"123456789a", true},
+      {"an insertion point to the trash", operation_DeleteToTrash, u"0123456789ab", {3, 0}, u"0123456789ab", u"", true},
+      {"the middle word cut", operation_CutToToteBag, u"one two three", {4, 3}, u"one three", u"two", false},
+      {"the middle word with a space cut", operation_CutToToteBag, u"one two three", {3, 4}, u"one three", u" two",
+       false},
+      {"the middle word copied", operation_CopyToToteBag, u"one two three", {4, 3}, u"one two three", u"two", false},
+      {"an insertion point copied", operation_CopyToToteBag, u"one two three", {4, 0}, u"one two three", u"", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText(c.text);
+    Select(c.selected.start, c.selected.length);
+    const Box content = Content();
+    const int32_t left = content.left + Px(5) + int32_t(c.selected.start) * Px(6);
+    const Dot centre{left + int32_t(c.selected.length) * Px(3), content.top + Px(7) + Px(13) / 2};
+    Send(c.operation);
+    EXPECT_EQ(Text(), c.left);
+    EXPECT_EQ(CurrentTypingTarget() == field, c.stillTyping);
+    const std::vector<RAMReference> coupons = TextCouponsOnTheScreen();
+    if (c.coupon.empty()) {
+      EXPECT_TRUE(coupons.empty());
+      continue;
+    }
+    ASSERT_EQ(coupons.size(), 1u);
+    EXPECT_EQ(CouponText(coupons[0]), c.coupon);
+    Box box{};
+    Viewable_ContentBox(coupons[0], &box);
+    const int32_t width = int32_t(c.coupon.size()) * Px(6) + Px(8);
+    const int32_t height = TextStyle_Height(iBook12) + TextStyle_Descent(iBook12) + Px(2);
+    const Box expected{centre.h - width / 2, centre.v - height / 2, centre.h - width / 2 + width,
+                       centre.v - height / 2 + height};
+    EXPECT_EQ(box, expected);
+    Object_Destroy(coupons[0]);
+  }
+}
+
+// A text coupon dropped on the text of an editable field: the field takes
+// the typing, the insertion point goes to the start of the word under the
+// dot, and the dropped text is put there; while the coupon is only over
+// the field nothing is put. A one-line field that fits its style cuts the
+// dropped text to fit. A read-only field, and a drop beside the text, take
+// nothing; the coupon is not accepted as a coupon on the text part either.
+TEST_F(LinkedImageTextFieldEditingTest, ATextCouponDroppedOnTheTextIsPutAtTheDot) {
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    std::u16string text;
+    uint32_t overCharacter;  // 99: beside the field
+    bool really;
+    uint32_t answer;
+    std::u16string after;
+    Selected selected;
+  };
+  const Case cases[] = {
+      {"dropped in a word", 0, u"abc def", 5, true, 1, u"abc XYZdef", {7, 0}},
+      {"only over the field", 0, u"abc def", 5, false, 1, u"abc def", {4, 0}},
+      // 92 pixels: "abcde fghij" leaves 37 at 8 points, for 7 characters.
+      {"cut to fit a one-line field", 1 | 0x20000, u"abcde fghij", 7, true, 1, u"abcde 0123456fghij", {13, 0}},
+      {"a read-only field", 0x80000000, u"abc def", 5, true, 0, u"abc def", {99, 99}},
+      {"beside the field", 0, u"abc def", 99, true, 0, u"abc def", {99, 99}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCurrentTypingTarget(nilObject);
+    Send(operation_SetFieldFlags, c.flags);
+    SetText(c.text);
+    const std::u16string carried = c.flags & 0x20000 ? u"0123456789" : u"XYZ";
+    const RAMReference coupon = NewTextCouponNear(iScreen);
+    ASSERT_TRUE(Object_Implements(coupon, kTextCouponClass));
+    const RAMReference text = NewTextFromCharacters(carried.data(), uint32_t(carried.size()));
+    ObjectMethod(coupon.Value(), operation_GiveObjectToCoupon, Arguments(text.Value(), 0u));
+    EXPECT_FALSE(ObjectMethod(field.Value(), operation_CanAcceptCoupon, Arguments(coupon.Value(), 7u)) & 0xFF);
+    const Box content = Content();
+    const Dot dot = c.overCharacter == 99
+                        ? Dot{content.right + Px(20), content.top}
+                        : Dot{content.left + Px(5) + int32_t(c.overCharacter) * Px(6) + Px(3), content.top + Px(10)};
+    const uint32_t answer = uint32_t(
+        ObjectMethod(field.Value(), operation_Swallow, Arguments(coupon.Value(), HostWord(&dot), c.really ? 1 : 0)) &
+        0xFF);
+    EXPECT_EQ(answer, c.answer);
+    EXPECT_EQ(Text(), c.after);
+    EXPECT_EQ(Selection(), c.selected);
+    EXPECT_EQ(CurrentTypingTarget() == field, c.answer == 1);
+    EXPECT_EQ(TextField_FieldFlags(field), c.flags) << "no selection gesture is left in progress";
+    const bool swallowed = c.answer == 1 && c.really;
+    EXPECT_EQ(Object_HasObject(coupon.Value()), !swallowed) << "a swallowed coupon is gone";
+    if (!swallowed) Object_Destroy(coupon);
+  }
+}
+
+// The one selection through the system's intrinsics and the field's
+// operations on its outline: taking it (once), storing and reading it, its
+// flags, the range's box and a copy of its outline, the path lent out and
+// taken back, the caret's place and box with a formatter lent out, the
+// union of two selections, and giving the selection up.
+TEST_F(LinkedImageTextFieldEditingTest, TheSelectionIsReachedThroughItsIntrinsicsAndOperations) {
+  SetText(u"abcdefghij");
+  const Box content = Content();
+  const auto yes = [](ArgumentWord answer) { return (answer & 0xFF) != 0; };
+  EXPECT_FALSE(yes(Intrinsic(intrinsic_OwnsSelection, field.Value())));
+  EXPECT_TRUE(yes(Intrinsic(intrinsic_GrabSelection, field.Value())));
+  EXPECT_FALSE(yes(Intrinsic(intrinsic_GrabSelection, field.Value()))) << "owned already";
+  EXPECT_TRUE(yes(Intrinsic(intrinsic_OwnsSelection, field.Value())));
+
+  const TextRange range{2, 3};
+  Intrinsic(intrinsic_DoSelect, field.Value(), Arguments(0u, HostWord(&range), 0u));
+  TextSelection got{};
+  EXPECT_TRUE(yes(Intrinsic(intrinsic_DoGetSelection, field.Value(), Arguments(HostWord(&got), 0u))));
+  EXPECT_EQ(got, (TextSelection{{2, 3}, {0, 1}}));
+  EXPECT_TRUE(yes(Intrinsic(intrinsic_GlobalFlags, kFlagTest, Arguments(kSelectionSet))));
+  const Box strip{content.left + Px(5 + 12), content.top + Px(7), content.left + Px(5 + 30), content.top + Px(20)};
+  Box bounds{};
+  EXPECT_TRUE(SendPointer(operation_SelectedBounds, &bounds) & 0xFF);
+  EXPECT_EQ(bounds, strip);
+  RAMReference copy = nilObject;
+  EXPECT_TRUE(SendPointer(operation_SelectedPath, &copy) & 0xFF);
+  ASSERT_FALSE(copy.IsNil());
+  Box copied{};
+  Path_PathBounds(copy, &copied);
+  EXPECT_EQ(copied, strip);
+  Object_Destroy(copy);
+  uint32_t kind = 9;
+  Dot caretDot{};
+  const RAMReference path(uint32_t(ObjectMethod(
+      field.Value(), operation_CheckOutSelectionPath, Arguments(0u, 0u, HostWord(&kind), HostWord(&caretDot)))));
+  EXPECT_EQ(kind, 2u) << "a range";
+  ASSERT_FALSE(path.IsNil());
+  Intrinsic(intrinsic_CheckInSelectionPath, field.Value(), Arguments(path.Value()));
+  EXPECT_TRUE(yes(Intrinsic(intrinsic_GlobalFlags, kFlagTest, Arguments(0x8u)))) << "the path kept is valid";
+
+  const TextRange point{4, 0};
+  Intrinsic(intrinsic_DoSelect, field.Value(), Arguments(0u, HostWord(&point), 0u));
+  uint8_t fromCache = 9;
+  const RAMReference formatter(
+      uint32_t(Intrinsic(intrinsic_CheckOutFormatter, field.Value(), Arguments(1u, HostWord(&fromCache)))));
+  ASSERT_FALSE(formatter.IsNil());
+  EXPECT_EQ(fromCache, 0) << "the owner's formatter is not the cache's";
+  EXPECT_TRUE(iCurrentTextFormatter.IsNil()) << "lent out";
+  const TextSelection caret{{4, 0}, {0, 1}};
+  Dot dot{};
+  Box box{}, dirty{};
+  EXPECT_TRUE(yes(Intrinsic(intrinsic_CaretPosition, field.Value(),
+                            Arguments(formatter.Value(), HostWord(&caret), HostWord(&dot), HostWord(&box)))));
+  EXPECT_EQ(box, FirstLineCaretBox(content, 4));
+  Intrinsic(intrinsic_TextSelectionToDirtyBox, field.Value(),
+            Arguments(formatter.Value(), HostWord(&caret), HostWord(&dirty)));
+  EXPECT_EQ(dirty, box);
+  Intrinsic(intrinsic_CheckInFormatter, field.Value(), Arguments(formatter.Value(), 0u));
+  EXPECT_EQ(iCurrentTextFormatter, formatter) << "taken back";
+
+  const TextSelection a{{1, 2}, {0, 1}}, b{{5, 3}, {1, 2}};
+  TextSelection both{};
+  Intrinsic(intrinsic_UnionTextSelection, HostWord(&a), Arguments(HostWord(&b), HostWord(&both)));
+  EXPECT_EQ(both, (TextSelection{{1, 7}, {0, 3}}));
+
+  Intrinsic(intrinsic_RemoveSelection, field.Value());
+  EXPECT_FALSE(yes(Intrinsic(intrinsic_OwnsSelection, field.Value())));
+  EXPECT_FALSE(yes(Intrinsic(intrinsic_DoGetSelection, field.Value(), Arguments(HostWord(&got), 0u))));
+}
+
+// The search of a field's text: a result near the field for every place
+// the text searched for is found, from the start to the end, each naming
+// the field and the found range (a field on the screen lies in no card,
+// scene or window); none where it is not found. A form element's results
+// name its place among the form's items instead of the field.
+TEST_F(LinkedImageTextFieldEditingTest, EveryPlaceTheSearchedTextIsFoundIsAResult) {
+  struct Case {
+    const char* name;
+    std::u16string text, searched;
+    std::vector<Selected> hits;
+  };
+  const Case cases[] = {
+      {"twice", u"one two one", u"one", {{0, 3}, {8, 3}}},
+      {"side by side", u"ababab", u"ab", {{0, 2}, {2, 2}, {4, 2}}},
+      {"after each hit, not inside it", u"aaaaa", u"aa", {{0, 2}, {2, 2}}},
+      {"in another case", u"One one", u"one", {{0, 3}, {4, 3}}},
+      {"not there", u"one two", u"three", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetText(c.text);
+    const RAMReference criteria = NewTextFromCharacters(c.searched.data(), uint32_t(c.searched.size()));
+    const RAMReference list = ObjectList_NewList();
+    Send(operation_CollectTextSearchResults, field.Value(), criteria.Value(), list.Value());
+    std::vector<Selected> hits;
+    for (uint32_t i = 1, n = uint32_t(ObjectMethod(list.Value(), operation_Count)); i <= n; ++i) {
+      const RAMReference result = ObjectList_At(list, i);
+      ASSERT_TRUE(Object_Implements(result, kTextSearchResultClass));
+      const TextSearchHit hit = ReadTextSearchResult(result);
+      EXPECT_EQ(hit.textField, field);
+      EXPECT_TRUE(hit.container.IsNil());
+      EXPECT_EQ(hit.formItemNumber, 0u);
+      hits.push_back({hit.rangeStart, hit.rangeLength});
+    }
+    EXPECT_EQ(hits, c.hits);
+  }
+  // A form element's hits name its place among the form's items (second
+  // here), not the field.
+  constexpr ClassNumber kForm{111};
+  const NewViewableParameters onScreen{iScreen.Value(), {Px(0), Px(0)}};
+  const RAMReference form = Object_NewTransient(kForm, HostWord(&onScreen));
+  Viewable_SwitchContainer(field, form);
+  const RAMReference items = ObjectList_NewList();
+  ObjectMethod(items.Value(), kAddToOperation, Arguments(NewField(0).Value()));
+  ObjectMethod(items.Value(), kAddToOperation, Arguments(field.Value()));
+  ObjectMethod(form.Value(), operation_SetFormItems, Arguments(items.Value()));
+  SetText(u"a form");
+  const std::u16string searched = u"form";
+  const RAMReference list = ObjectList_NewList();
+  Send(operation_CollectTextSearchResults, field.Value(),
+       NewTextFromCharacters(searched.data(), uint32_t(searched.size())).Value(), list.Value());
+  ASSERT_EQ(uint32_t(ObjectMethod(list.Value(), operation_Count)), 1u);
+  const TextSearchHit hit = ReadTextSearchResult(ObjectList_At(list, 1));
+  EXPECT_TRUE(hit.textField.IsNil());
+  EXPECT_EQ(hit.formItemNumber, 2u);
+  EXPECT_EQ((Selected{hit.rangeStart, hit.rangeLength}), (Selected{2, 4}));
+}
+
+// A field that goes away, or is hidden, while it takes the typing and owns
+// the selection leaves nothing that names it: no typing target, no owner
+// of the selection, no formatter of its own (for the owner or in the
+// cache). A field without the selection going away takes its cached
+// formatter with it.
+TEST_F(LinkedImageTextFieldEditingTest, AFieldGoingAwayOrHiddenLeavesNoTypingSelectionOrLayoutNamingIt) {
+  const auto cached = [](RAMReference f) {
+    return RAMReference(uint32_t(ObjectMethod(iTextGeometryCache.Value(), kGetCacheEntryOperation,
+                                              Arguments(f.Value(), kFieldFormatterSubkey))));
+  };
+  struct Case {
+    const char* name;
+    bool destroy;
+  };
+  for (const Case& c : {Case{"destroyed", true}, Case{"hidden", false}}) {
+    SCOPED_TRACE(c.name);
+    const RAMReference f = NewField(0);
+    SetCurrentTypingTarget(f);
+    const TextRange range{0, 0};
+    TextField_SelectTextRange(f, &range);
+    {
+      const CheckedOutFormatter formatter(f, true);
+      ASSERT_TRUE(formatter);
+    }
+    ASSERT_TRUE(OwnsSelection(f));
+    ASSERT_FALSE(iCurrentTextFormatter.IsNil());
+    if (c.destroy) {
+      Object_Destroy(f);
+    } else {
+      ObjectMethod(f.Value(), operation_SetVisible, Arguments(0u));
+    }
+    EXPECT_TRUE(CurrentTypingTarget().IsNil());
+    EXPECT_TRUE(iTextSelectionOwner.IsNil());
+    EXPECT_TRUE(iCurrentTextFormatter.IsNil());
+    if (c.destroy) {
+      EXPECT_TRUE(cached(f).IsNil());
+    } else {
+      EXPECT_FALSE(cached(f).IsNil()) << "a hidden field's formatter waits in the cache";
+    }
+  }
+  // A field without the selection: its formatter in the cache goes with it.
+  const RAMReference other = NewField(0);
+  {
+    const CheckedOutFormatter formatter(other, true);
+    ASSERT_TRUE(formatter);
+  }
+  ASSERT_FALSE(cached(other).IsNil());
+  Object_Destroy(other);
+  EXPECT_TRUE(cached(other).IsNil());
+}
+
+// The accessors over the flag word (each stores its bit, the inverse for
+// the margins and auto-select; wide margins off widen the formatting box),
+// the layout's measures, a new size (a new width lays the text out again,
+// the same size redraws nothing) and the colours (the text part's is its
+// style's; part 3 is the view's colour).
+TEST_F(LinkedImageTextFieldEditingTest, TheFlagAccessorsMeasuresSizeAndTextColour) {
+  const auto yes = [this](OperationNumber operation) { return (Send(operation) & 0xFF) != 0; };
+  struct Step {
+    const char* name;
+    OperationNumber operation;
+    uint32_t value;
+    uint32_t flags;
+  };
+  const Step steps[] = {
+      {"wide margins off", operation_SetWideMargins, 0, 0x2000000},
+      {"auto-select off", operation_SetAutoSelect, 0, 0x2040000},
+      {"mode 3", operation_SetModeAlteration, 3, 0x2840004},
+      {"mode 2", operation_SetModeAlteration, 2, 0x2840000},
+      {"read-only", operation_SetEditable, 0, 0x82840000},
+      {"editable again", operation_SetEditable, 1, 0x2840000},
+      {"wide margins on", operation_SetWideMargins, 1, 0x840000},
+      {"auto-select on", operation_SetAutoSelect, 1, 0x800000},
+  };
+  EXPECT_TRUE(yes(operation_WideMargins));
+  EXPECT_TRUE(yes(operation_AutoSelect));
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    Send(step.operation, step.value);
+    EXPECT_EQ(TextField_FieldFlags(field), step.flags);
+    EXPECT_EQ(yes(operation_WideMargins), (step.flags & 0x2000000) == 0);
+    EXPECT_EQ(yes(operation_AutoSelect), (step.flags & 0x40000) == 0);
+    EXPECT_EQ(Send(operation_ModeAlteration), (step.flags & 0x800000 ? 2u : 0u) + (step.flags & 4 ? 1u : 0u));
+    EXPECT_EQ(yes(operation_Editable), (step.flags & 0x80000000) == 0);
+  }
+  Box format{}, content{};
+  Send(operation_SetWideMargins, 0);
+  TextField_TextFormattingBoxes(field, &format, &content);
+  EXPECT_EQ(format.left, content.left) << "no wide margin on the left";
+  Send(operation_SetFieldFlags, 0x80000);
+  EXPECT_TRUE(yes(operation_CanExtendBottom));
+  Send(operation_SetFieldFlags, 0);
+  EXPECT_FALSE(yes(operation_CanExtendBottom));
+  EXPECT_EQ(int32_t(Send(operation_MinimumHeight)), Px(16));
+  EXPECT_TRUE(yes(operation_RectangularFormat));
+  EXPECT_TRUE(yes(operation_CanBeTransparent));
+  EXPECT_EQ(int32_t(Send(operation_LineHeight)), Px(13));
+
+  // 17 characters, 102 pixels: two lines in the 92 pixels of a field 100
+  // wide, one in a field 200 wide.
+  SetText(u"abcdefghij klmnop");
+  const auto lines = [this] {
+    const CheckedOutFormatter formatter(field, true);
+    return TextFormatter_Lines(formatter.Formatter());
+  };
+  EXPECT_EQ(lines(), 2u);
+  ClearDirtyBoxes();
+  const Dot same{Px(100), Px(30)}, wider{Px(200), Px(30)};
+  SendPointer(operation_SetContentSize, &same);
+  EXPECT_EQ(NumDirtyBoxes(), 0u) << "the same size";
+  SendPointer(operation_SetContentSize, &wider);
+  EXPECT_EQ(Content().right - Content().left, Px(200));
+  EXPECT_EQ(lines(), 1u);
+
+  // The image's styles carry no colour object (the colour class is not in
+  // the image), so the text part answers 0 and the view's colour stays.
+  EXPECT_EQ(Send(operation_PartColor, uint32_t(kTextPart)), 0u);
+  EXPECT_EQ(Send(operation_PartColor, 1), kFieldInkColour);
+  Send(operation_SetPartColor, 0xFF00FF00, 3);
+  EXPECT_EQ(Send(operation_PartColor, 1), 0xFF00FF00u) << "part 3 is the view's colour";
+}
+
+// Shown, a field with 0x400000 takes the typing (one without does not);
+// about to hide, the typing target gives it up.
+TEST_F(LinkedImageTextFieldEditingTest, AFieldShownWithItsFlagTakesTheTypingAndHiddenEndsIt) {
+  for (const uint32_t flags : {0u, 0x400000u}) {
+    SCOPED_TRACE(flags);
+    SetCurrentTypingTarget(nilObject);
+    Send(operation_SetFieldFlags, flags);
+    Send(operation_AboutToShow);
+    EXPECT_EQ(CurrentTypingTarget() == field, flags != 0);
+    SetCurrentTypingTarget(field);
+    Send(operation_AboutToHide);
+    EXPECT_TRUE(CurrentTypingTarget().IsNil());
+  }
+}
+
+// On a locked card a field is not editable, whatever its flags; the card
+// unlocked, or the system's lifting of the view restrictions, makes it
+// editable again.
+TEST_F(LinkedImageTextFieldEditingTest, AFieldOnALockedCardIsNotEditable) {
+  constexpr ClassNumber kCard{50};
+  const NewViewableParameters parameters{iScreen.Value(), {Px(0), Px(0)}};
+  const RAMReference card = Object_NewTransient(kCard, HostWord(&parameters));
+  Viewable_SetContentSize(card, {Px(200), Px(100)});
+  Viewable_SwitchContainer(field, card);
+  const auto editable = [this] { return (Send(operation_Editable) & 0xFF) != 0; };
+  EXPECT_TRUE(editable());
+  ObjectMethod(card.Value(), operation_SetLocked, Arguments(1u));
+  ASSERT_TRUE(ObjectMethod(card.Value(), operation_Locked) & 0xFF);
+  EXPECT_FALSE(editable());
+  SetText(u"abc");
+  Select(3, 0);
+  EXPECT_EQ(Type(u"d"), 0u) << "text is not typed on a locked card";
+  EXPECT_EQ(Text(), u"abc");
+  ObjectMethod(card.Value(), operation_SetLocked, Arguments(0u));
+  EXPECT_TRUE(editable());
+}
+
+// A balloon points at the centre of the selection: of a range's box, of
+// an insertion point's caret; without a selection at the field's origin,
+// as any view's.
+TEST_F(LinkedImageTextFieldEditingTest, ABalloonPointsAtTheSelection) {
+  SetText(u"abcdef");
+  const Box content = Content();
+  const auto balloonDot = [this] {
+    Dot dot{};
+    EXPECT_TRUE(SendPointer(operation_BalloonDot, &dot) & 0xFF);
+    return dot;
+  };
+  Dot origin{};
+  ObjectMethod(field.Value(), operation_Origin, Arguments(HostWord(&origin)));
+  EXPECT_EQ(balloonDot(), origin) << "no selection";
+  Select(1, 3);
+  EXPECT_EQ(balloonDot(), (Dot{content.left + Px(5 + 6) + Px(9), content.top + Px(7) + Px(13) / 2}));
+  Select(2, 0);
+  const Box caret = FirstLineCaretBox(content, 2);
+  EXPECT_EQ(balloonDot(), (Dot{(caret.left + caret.right) / 2, (caret.top + caret.bottom) / 2}));
+}
+
+// The field's outline takes in its shown caret where the caret reaches
+// past the content: at the start of a field without wide margins, 2
+// pixels to the left and below the first line's caret.
+TEST_F(LinkedImageTextFieldEditingTest, TheOutlineTakesInTheShownCaret) {
+  Send(operation_SetFieldFlags, 0x2000000);
+  SetText(u"abc");
+  const Box content = Content();
+  const auto outline = [this] {
+    const RAMReference path(uint32_t(Send(operation_BoundsPath)));
+    Box box{};
+    Path_PathBounds(path, &box);
+    Object_Destroy(path);
+    return box;
+  };
+  EXPECT_EQ(outline(), content) << "no selection";
+  Select(0, 0);
+  // The caret on the middle of the first line, 3 pixels of margin above.
+  const int32_t h = content.left, v = content.top + Px(3) + Px(13) / 2;
+  const Box caret{h - Px(2), v - Px(7), h + Px(3), v + Px(8)};
+  EXPECT_EQ(outline(), (Box{caret.left, content.top, content.right, content.bottom}));
+}
+
+// A field is a form element inside a form (however deep), unless it says
+// otherwise with 0x100000; outside a form it is none.
+TEST_F(LinkedImageTextFieldEditingTest, AFieldInsideAFormIsOneOfItsElements) {
+  const auto element = [this] { return (Send(operation_IsFormElement) & 0xFF) != 0; };
+  EXPECT_FALSE(element()) << "on the screen";
+  constexpr ClassNumber kForm{111};
+  const NewViewableParameters onScreen{iScreen.Value(), {Px(0), Px(0)}};
+  const RAMReference form = Object_NewTransient(kForm, HostWord(&onScreen));
+  const NewViewableParameters inForm{form.Value(), {Px(0), Px(0)}};
+  const RAMReference group = Object_NewTransient(kViewableClass, HostWord(&inForm));
+  Viewable_SwitchContainer(field, group);
+  EXPECT_TRUE(element()) << "inside a view inside the form";
+  Send(operation_SetFieldFlags, 0x100000);
+  EXPECT_FALSE(element());
+}
+
+// A label beside the first line stands on its baseline: from the label
+// style's ascent (11 pixels) above the first baseline to its descent (2)
+// and 4 pixels below, 4 pixels wider than the label (4 characters of 6
+// pixels), left of the border box at locations 4 and 12 of a field of
+// several lines; a label below the field is the view's.
+TEST_F(LinkedImageTextFieldEditingTest, ALabelBesideTheFirstLineStandsOnItsBaseline) {
+  const std::u16string name = u"Name";
+  ObjectMethod(field.Value(), operation_SetName,
+               Arguments(NewTextFromCharacters(name.data(), uint32_t(name.size())).Value()));
+  SetText(u"abc");
+  const Box content = Content();
+  const int32_t baseline = content.top + Px(7) + Px(11);
+  const Box left{content.left - Px(28), baseline - Px(11), content.left, baseline + Px(2) + Px(4)};
+  struct Case {
+    uint32_t location;
+    Box box;
+  };
+  for (const Case& c : {Case{12, left}, Case{4, left}}) {
+    SCOPED_TRACE(c.location);
+    ObjectMethod(field.Value(), operation_SetLabelLoc, Arguments(c.location));
+    Box box{};
+    EXPECT_FALSE(SendPointer(operation_CalcLabelBox, &box) & 0xFF);
+    EXPECT_EQ(box, c.box);
+  }
+  ObjectMethod(field.Value(), operation_SetLabelLoc, Arguments(8u));
+  Box below{};
+  SendPointer(operation_CalcLabelBox, &below);
+  EXPECT_EQ(below.top, content.bottom) << "below the field, as any view's";
 }
 
 }  // namespace
