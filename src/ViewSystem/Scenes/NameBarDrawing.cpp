@@ -81,15 +81,17 @@ int32_t ImageWidth(RAMReference image) {
 }
 
 // Draws an image whose left edge is at `left`, its reference point on the
-// vertical line `v`; answers its right edge.
+// vertical line `v`; answers its right edge. The edge is the drawn one: a
+// mirrored image lies on the other side of its reference point.
 int32_t DrawImageFrom(RAMReference image, int32_t left, int32_t v, uint32_t rotation, bool highlighted) {
   if (!Exists(image)) return left;
-  Box thickness{};
-  ObjectMethod(image.Value(), kThicknessOperation, Arguments(HostWord(&thickness)));
-  Dot at{left + thickness.left, v};
+  Dot at{left, v};
+  Box bounds{};
+  ObjectMethod(image.Value(), kImageBoundsBoxRotatedOperation, Arguments(HostWord(&at), rotation, HostWord(&bounds)));
+  at.h += left - bounds.left;
   ObjectMethod(image.Value(), kDrawImageRotatedColoredOperation,
                Arguments(HostWord(&at), rotation, highlighted ? 1u : 0u, kArrowForeground, kArrowBackground));
-  return left + thickness.left + thickness.right;
+  return left + (bounds.right - bounds.left);
 }
 
 RAMReference BarStyle(RAMReference self) {
