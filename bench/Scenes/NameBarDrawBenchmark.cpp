@@ -7,13 +7,9 @@
 
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "Common/BootedImage.h"
 #include "Common/SideBySide.h"
-#include "Environments/Windows/HostTick.h"
-#include "Environments/Windows/SimulatedDevice.h"
-#include "Environments/Windows/SystemObjectFile.h"
 #include "Environments/Windows/MapPixels.h"
-#include "Platform/Board/AddressSpace.h"
-#include "Platform/Board/AddressSpaceLayout.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
@@ -31,22 +27,6 @@ namespace {
 constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
 constexpr ClassNumber kSceneClass{277};
 
-// Once per program: the linked image placed and the simulator switched on.
-// Empty, or why it could not be.
-const std::string& SetUpOnce() {
-  static const std::string error = [] {
-    SetTickHeld(true);
-    PrepareSimulatedDevice();
-    Board::AddressSpace::Clear(Board::kROMImage);
-    std::string why;
-    if (!LoadSystemObjectFile(std::string(TAVEL_SYSTEM_DEFINITIONS_DIR) + "/" + kSystemObjectFileName, why))
-      return "the linked image: " + why;
-    PowerOnSimulatedDevice();
-    return std::string();
-  }();
-  return error;
-}
-
 RAMReference Text(const std::u16string& s) { return NewTextFromCharacters(s.data(), uint32_t(s.size())); }
 RAMReference NewScene(const std::u16string& name) {
   const NewViewableParameters parameters{0, {0, 0}};
@@ -60,8 +40,8 @@ void Go(RAMReference scene) {
 }
 
 void BM_NameBarDrawWithItsLayoutBesideAfterInvalidating(benchmark::State& state) {
-  if (!SetUpOnce().empty()) {
-    state.SkipWithError(SetUpOnce().c_str());
+  if (!bench::BootLinkedImageOnce().empty()) {
+    state.SkipWithError(bench::BootLinkedImageOnce().c_str());
     return;
   }
   const RAMReference back = NewScene(u"Porch"), scene = NewScene(u"Workshop");
