@@ -7,7 +7,7 @@
 
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Text/Text.h"
-#include "Common/BootedImage.h"
+#include "Environments/Windows/BootedImage.h"
 #include "Common/SideBySide.h"
 #include "Environments/Windows/MapPixels.h"
 #include "Runtime/System/SystemServices.h"

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "BuildingBlocks/Text/Text.h"
-#include "Common/BootedImage.h"
+#include "Environments/Windows/BootedImage.h"
 #include "Common/SideBySide.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"

@@ -14,6 +14,7 @@
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
+#include "BootedScenes.h"
 #include "ImagePictureRows.h"
 #include "MapPixels.h"
 #include "Runtime/System/SystemServices.h"
@@ -38,8 +39,9 @@
 
 namespace {
 
+using namespace booted_scenes;
+
 constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
-constexpr ClassNumber kSceneClass{277};
 constexpr uint32_t kWhite = 0xFF000000;
 const Box kBar{0, 0, Px(480), Px(16)};
 
@@ -61,13 +63,6 @@ class LinkedImageNameBarTest : public ::testing::Test {
     PowerOffSimulatedDevice();
   }
 
-  static RAMReference Text(const std::u16string& s) { return NewTextFromCharacters(s.data(), uint32_t(s.size())); }
-  static RAMReference NewScene(const std::u16string& name) {
-    const NewViewableParameters parameters{0, {0, 0}};
-    const RAMReference scene = Object_NewTransient(kSceneClass, HostWord(&parameters));
-    ObjectMethod(scene.Value(), operation_SetName, Arguments(Text(name).Value()));
-    return scene;
-  }
   // A stack scene over a stack of `pages` cards, showing the first.
   static RAMReference NewPagedScene(const std::u16string& name, uint32_t pages) {
     const NewViewableParameters parameters{0, {0, 0}};
@@ -82,7 +77,6 @@ class LinkedImageNameBarTest : public ::testing::Test {
     return scene;
   }
   static uint32_t PageOf(RAMReference scene) { return uint32_t(ObjectMethod(scene.Value(), operation_PageNumber)); }
-  static void Go(RAMReference scene) { ObjectMethod(scene.Value(), operation_GoTo); }
   static int32_t Width(const std::u16string& s) { return TextWidthInStyle(Text(s), iBook12); }
 
   void Clear() { FillBox(map_, nilObject, &kBar, kWhite, 0); }

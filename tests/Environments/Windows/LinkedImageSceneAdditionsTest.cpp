@@ -10,6 +10,7 @@
 
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "BootedScenes.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
@@ -30,7 +31,8 @@
 
 namespace {
 
-constexpr ClassNumber kSceneClass{277};
+using namespace booted_scenes;
+
 
 using Ids = std::vector<uint32_t>;
 
@@ -60,14 +62,6 @@ class LinkedImageSceneAdditionsTest : public ::testing::Test {
   LinkedImageSceneAdditionsTest() { PowerOnSimulatedDevice(); }
   ~LinkedImageSceneAdditionsTest() override { PowerOffSimulatedDevice(); }
 
-  static RAMReference Text(const std::u16string& s) { return NewTextFromCharacters(s.data(), uint32_t(s.size())); }
-  static RAMReference NewScene(const std::u16string& name) {
-    const NewViewableParameters parameters{0, {0, 0}};
-    const RAMReference scene = Object_NewTransient(kSceneClass, HostWord(&parameters));
-    ObjectMethod(scene.Value(), operation_SetName, Arguments(Text(name).Value()));
-    return scene;
-  }
-  static void Go(RAMReference scene) { ObjectMethod(scene.Value(), operation_GoTo); }
   static RAMReference List(std::initializer_list<RAMReference> items) {
     const RAMReference list = ObjectList_NewList();
     for (const RAMReference item : items) ObjectMethod(list.Value(), operation_AddLast, Arguments(item.Value()));

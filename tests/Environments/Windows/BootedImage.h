@@ -1,4 +1,4 @@
-// The booted system image for benchmarks that measure on it: once per
+// The booted system image for programs that measure on it: once per
 // program the linked image is placed and the simulated device switched on,
 // its tick held so that no timer work lands in the timed parts. The target
 // names the folder of the built image in TAVEL_SYSTEM_DEFINITIONS_DIR.
