@@ -20,10 +20,12 @@
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/TextServices.h"
 #include "ViewSystem/Cards/Card.h"
 #include "ViewSystem/Cards/StackOfCards.h"
 #include "ViewSystem/Cards/StackScene.h"
@@ -278,6 +280,27 @@ TEST_F(LinkedImageNameBarTest, APagedScenesCaptionAndArrowsDrawPixelForPixel) {
     EXPECT_EQ(Differences(drawn, expected), 0u);
     map_pixels::Picture("name-bar-page-" + std::to_string(c.page) + "-of-3", drawn, 480, 16);
   }
+}
+
+// What the bar shows stays its own between inputs: its texts are copies
+// near it, not working objects of the moment, which are given back after an
+// input and handed out again as other texts. Drawn again without a new
+// layout after that, the bar shows the same pixels.
+TEST_F(LinkedImageNameBarTest, TheBarsTextsOutliveTheWorkingObjectsOfAnInput) {
+  Go(iBootScene);
+  const RAMReference notes = NewScene(u"Notes");
+  Go(notes);
+  const std::vector<uint32_t> first = Drawn();
+  for (const uint32_t offset : {uint32_t(_NameBar_sceneNameText_fixedOffset_), uint32_t(_NameBar_stepBackText_fixedOffset_)}) {
+    const RAMReference text = ReadReferenceField(iNameBar, offset);
+    ASSERT_TRUE(Object_HasObject(text.Value()));
+    EXPECT_FALSE(Object_IsEphemeral(text));
+  }
+  RecycleCurrentActorEphemerals();
+  for (int i = 0; i < 8; ++i) CopyOfText(Text(u"something else entirely"));
+  Clear();
+  ObjectMethod(iNameBar.Value(), operation_Draw);
+  EXPECT_EQ(Differences(Pixels(), first), 0u);
 }
 
 // Taps on the arrows turn the page (the option key going to the end); a
