@@ -7,12 +7,8 @@
 #include <string>
 
 #include "BuildingBlocks/Text/Text.h"
+#include "Environments/Windows/BootedImage.h"
 #include "Common/SideBySide.h"
-#include "Environments/Windows/HostTick.h"
-#include "Environments/Windows/SimulatedDevice.h"
-#include "Environments/Windows/SystemObjectFile.h"
-#include "Platform/Board/AddressSpace.h"
-#include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -41,23 +37,9 @@ constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
 TAVEL_SYSTEM_GLOBAL constinit RAMReference gList;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference gView;
 
-const std::string& SetUpOnce() {
-  static const std::string error = [] {
-    SetTickHeld(true);
-    PrepareSimulatedDevice();
-    Board::AddressSpace::Clear(Board::kROMImage);
-    std::string why;
-    if (!LoadSystemObjectFile(std::string(TAVEL_SYSTEM_DEFINITIONS_DIR) + "/" + kSystemObjectFileName, why))
-      return "the linked image: " + why;
-    PowerOnSimulatedDevice();
-    return std::string();
-  }();
-  return error;
-}
-
 void BM_ListViewScrollByOneRowAgainstWholeRedraw(benchmark::State& state) {
-  if (!SetUpOnce().empty()) {
-    state.SkipWithError(SetUpOnce().c_str());
+  if (!bench::BootLinkedImageOnce().empty()) {
+    state.SkipWithError(bench::BootLinkedImageOnce().c_str());
     return;
   }
   gList = ObjectList_NewList();

@@ -8,9 +8,11 @@
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Graphics/Path.h"
+#include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -81,15 +83,17 @@ int32_t ImageWidth(RAMReference image) {
 }
 
 // Draws an image whose left edge is at `left`, its reference point on the
-// vertical line `v`; answers its right edge.
+// vertical line `v`; answers its right edge. The edge is the drawn one: a
+// mirrored image lies on the other side of its reference point.
 int32_t DrawImageFrom(RAMReference image, int32_t left, int32_t v, uint32_t rotation, bool highlighted) {
   if (!Exists(image)) return left;
-  Box thickness{};
-  ObjectMethod(image.Value(), kThicknessOperation, Arguments(HostWord(&thickness)));
-  Dot at{left + thickness.left, v};
+  Dot at{left, v};
+  Box bounds{};
+  ObjectMethod(image.Value(), kImageBoundsBoxRotatedOperation, Arguments(HostWord(&at), rotation, HostWord(&bounds)));
+  at.h += left - bounds.left;
   ObjectMethod(image.Value(), kDrawImageRotatedColoredOperation,
                Arguments(HostWord(&at), rotation, highlighted ? 1u : 0u, kArrowForeground, kArrowBackground));
-  return left + thickness.left + thickness.right;
+  return left + (bounds.right - bounds.left);
 }
 
 RAMReference BarStyle(RAMReference self) {
@@ -108,19 +112,22 @@ int32_t WidthIn(RAMReference text, RAMReference style) {
 }
 
 // A text field of the bar takes the text's contents: the text it holds is
-// rewritten, or a copy made when it holds none.
+// rewritten (emptied for none), or a copy made near the bar when it holds
+// none. The texts are the bar's own: a working copy of the moment would be
+// given back after the input and handed out again as something else, which
+// the field would then rewrite.
 void StoreText(RAMReference self, uint32_t offset, RAMReference text) {
   const RAMReference held = ReadReferenceField(self, offset);
+  if (Exists(held)) {
+    const RAMReference contents = Exists(text) ? text : NewText();
+    ObjectMethod(held.Value(), operation_ReplaceText, Arguments(contents.Value()));
+    return;
+  }
   if (!TextHasCharacters(text)) {
     if (!held.IsNil()) WriteReferenceField(self, offset, nilObject);
-    if (Exists(held)) Object_Destroy(held);
     return;
   }
-  if (Exists(held)) {
-    ObjectMethod(held.Value(), operation_ReplaceText, Arguments(text.Value()));
-    return;
-  }
-  WriteReferenceField(self, offset, CopyOfText(text));
+  WriteReferenceField(self, offset, Object_CopyNear(text, self));
 }
 
 constexpr uint32_t kDateTextOffsets[] = {_NameBar_fullDateText_fixedOffset_, _NameBar_noYearDateText_fixedOffset_,

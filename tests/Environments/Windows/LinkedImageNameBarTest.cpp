@@ -14,15 +14,21 @@
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
+#include "BootedScenes.h"
 #include "ImagePictureRows.h"
 #include "MapPixels.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/TextServices.h"
+#include "ViewSystem/Cards/Card.h"
+#include "ViewSystem/Cards/StackOfCards.h"
+#include "ViewSystem/Cards/StackScene.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
@@ -35,8 +41,9 @@
 
 namespace {
 
+using namespace booted_scenes;
+
 constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
-constexpr ClassNumber kSceneClass{277};
 constexpr uint32_t kWhite = 0xFF000000;
 const Box kBar{0, 0, Px(480), Px(16)};
 
@@ -58,14 +65,20 @@ class LinkedImageNameBarTest : public ::testing::Test {
     PowerOffSimulatedDevice();
   }
 
-  static RAMReference Text(const std::u16string& s) { return NewTextFromCharacters(s.data(), uint32_t(s.size())); }
-  static RAMReference NewScene(const std::u16string& name) {
+  // A stack scene over a stack of `pages` cards, showing the first.
+  static RAMReference NewPagedScene(const std::u16string& name, uint32_t pages) {
     const NewViewableParameters parameters{0, {0, 0}};
-    const RAMReference scene = Object_NewTransient(kSceneClass, HostWord(&parameters));
+    const RAMReference scene = Object_NewTransient(kStackSceneClass, HostWord(&parameters));
     ObjectMethod(scene.Value(), operation_SetName, Arguments(Text(name).Value()));
+    const RAMReference stack = Object_NewTransient(kStackOfCardsClass, 0);
+    for (uint32_t n = 0; n < pages; ++n)
+      ObjectMethod(stack.Value(), operation_AddLast,
+                   Arguments(Object_NewTransient(kCardClass, HostWord(&parameters)).Value()));
+    StackOfCards_SetStackScene(stack, scene);
+    ObjectMethod(scene.Value(), operation_SetStack, Arguments(stack.Value()));
     return scene;
   }
-  static void Go(RAMReference scene) { ObjectMethod(scene.Value(), operation_GoTo); }
+  static uint32_t PageOf(RAMReference scene) { return uint32_t(ObjectMethod(scene.Value(), operation_PageNumber)); }
   static int32_t Width(const std::u16string& s) { return TextWidthInStyle(Text(s), iBook12); }
 
   void Clear() { FillBox(map_, nilObject, &kBar, kWhite, 0); }
@@ -194,6 +207,137 @@ TEST_F(LinkedImageNameBarTest, ATapOnTheStepBackAreaStepsBackAndOtherTapsStay) {
     Viewable_TapHere(iNameBar, {c.h, Px(8)}, c.option);
     const RAMReference expected = c.stepsBack ? iBootScene : notes;
     EXPECT_EQ(Object_DirectID(CurrentScene()), Object_DirectID(expected));
+    EXPECT_EQ(name_bar_state::HighlightOf(NameBar_State(Object_DirectID(iNameBar))), 0u);
+  }
+}
+
+// The rows of a picture mirrored left to right, its reference point moved
+// to its left edge.
+picture_rows::Picture Mirrored(picture_rows::Picture p) {
+  for (std::string& row : p.rows) std::reverse(row.begin(), row.end());
+  p.centerH = 0;
+  return p;
+}
+
+// A paged scene's caption ("2 of 3") sits centred in its area at the
+// middle of the room between the scene's name and the step back, the page
+// arrows around it (the left one mirrored), each arrow's left edge 5 pixels
+// into its area; a scene that cannot wrap shows no arrow towards an end it
+// is at. The areas are worked out here from the widths: the name 8 pixels
+// in and 8 after, the step back's image, gaps and name, each arrow 10
+// pixels wider than its image, the caption at least 60 pixels.
+TEST_F(LinkedImageNameBarTest, APagedScenesCaptionAndArrowsDrawPixelForPixel) {
+  const picture_rows::Picture goBack = picture_rows::Read("ViewSystem/Scenes/NameBarPictures.odef", "goBackPicture");
+  const picture_rows::Picture arrow = picture_rows::Read("ViewSystem/Scenes/NameBarPictures.odef", "pageArrowPicture");
+  ASSERT_FALSE(goBack.rows.empty());
+  ASSERT_FALSE(arrow.rows.empty());
+  const picture_rows::Picture leftArrow = Mirrored(arrow);
+  const auto goBackWidth = int32_t(goBack.rows[0].size()), arrowWidth = int32_t(arrow.rows[0].size());
+  const std::u16string name = u"Orchard", start = u"Start";
+  struct Case {
+    uint32_t page;
+    const char16_t* caption;
+    bool left, right;
+  };
+  const Case cases[] = {
+      {1, u"1 of 3", false, true},
+      {2, u"2 of 3", true, true},
+      {3, u"3 of 3", true, false},
+  };
+  Go(iBootScene);
+  const RAMReference scene = NewPagedScene(name, 3);
+  Go(scene);
+  const RAMReference captionStyle =
+      RAMReference(uint32_t(ObjectMethod(scene.Value(), operation_TextStyle, Arguments(uint32_t(-2)))));
+  ASSERT_FALSE(captionStyle.IsNil());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    ObjectMethod(scene.Value(), operation_SetPageNumber, Arguments(c.page));
+    ASSERT_EQ(PageOf(scene), c.page);
+    const std::vector<uint32_t> drawn = Drawn();
+
+    Clear();
+    PaintAt(name, Px(8));
+    PaintAt(start, Px(480 - 8) - Width(start));
+    const int32_t nameRight = Px(8 + 8) + Width(name);
+    const int32_t stepBackLeft = Px(480 - 8 - 6 - goBackWidth - 8) - Width(start);
+    const int32_t arrowArea = Px(arrowWidth + 10);
+    const RAMReference caption = Text(c.caption);
+    const int32_t captionWidth = std::max(TextWidthInStyle(caption, captionStyle), Px(60));
+    const int32_t leftWidth = c.left ? arrowArea : 0, rightWidth = c.right ? arrowArea : 0;
+    const int32_t middle =
+        ((nameRight + stepBackLeft) >> 1) - ((leftWidth >> 1) + (captionWidth >> 1) + (rightWidth >> 1));
+    const int32_t captionLeft = middle + leftWidth, captionRight = captionLeft + captionWidth;
+    const Dot pen{((captionLeft + captionRight) >> 1) - (TextWidthInStyle(caption, captionStyle) >> 1), baseline_};
+    PaintText(caption, &pen, captionStyle);
+    std::vector<uint32_t> expected = Pixels();
+    const int32_t stepBackImage = 480 - 8 - 6 - goBackWidth - Width(start) / Px(1);
+    picture_rows::Paint(goBack, stepBackImage + goBack.centerH, 8, expected, 480);
+    // An edge between pixels goes to the nearer one, a half to the right.
+    auto pixel = [](int32_t units) { return (units + Px(1) / 2) >> 8; };
+    if (c.left) picture_rows::Paint(leftArrow, pixel(middle + Px(5)) + leftArrow.centerH, 8, expected, 480);
+    if (c.right) picture_rows::Paint(arrow, pixel(captionRight + Px(5)) + arrow.centerH, 8, expected, 480);
+    EXPECT_EQ(Differences(drawn, expected), 0u);
+    map_pixels::Picture("name-bar-page-" + std::to_string(c.page) + "-of-3", drawn, 480, 16);
+  }
+}
+
+// What the bar shows stays its own between inputs: its texts are copies
+// near it, not working objects of the moment, which are given back after an
+// input and handed out again as other texts. Drawn again without a new
+// layout after that, the bar shows the same pixels.
+TEST_F(LinkedImageNameBarTest, TheBarsTextsOutliveTheWorkingObjectsOfAnInput) {
+  Go(iBootScene);
+  const RAMReference notes = NewScene(u"Notes");
+  Go(notes);
+  const std::vector<uint32_t> first = Drawn();
+  for (const uint32_t offset : {uint32_t(_NameBar_sceneNameText_fixedOffset_), uint32_t(_NameBar_stepBackText_fixedOffset_)}) {
+    const RAMReference text = ReadReferenceField(iNameBar, offset);
+    ASSERT_TRUE(Object_HasObject(text.Value()));
+    EXPECT_FALSE(Object_IsEphemeral(text));
+  }
+  RecycleCurrentActorEphemerals();
+  for (int i = 0; i < 8; ++i) CopyOfText(Text(u"something else entirely"));
+  Clear();
+  ObjectMethod(iNameBar.Value(), operation_Draw);
+  EXPECT_EQ(Differences(Pixels(), first), 0u);
+}
+
+// Taps on the arrows turn the page (the option key going to the end); a
+// tap where an arrow is not shown turns nothing.
+TEST_F(LinkedImageNameBarTest, TheArrowsTurnThePagesOfAPagedScene) {
+  Go(iBootScene);
+  const RAMReference scene = NewPagedScene(u"Garden", 3);
+  Go(scene);
+  auto areaOf = [](uint32_t hOffset) {
+    const auto a = int32_t(ReadWordField(iNameBar, hOffset)), b = int32_t(ReadWordField(iNameBar, hOffset + 4));
+    return (a + b) / 2;
+  };
+  struct Step {
+    const char* name;
+    bool right, option;
+    uint32_t pageAfter;
+  };
+  const Step steps[] = {
+      {"right", true, false, 2},
+      {"right again", true, false, 3},
+      {"right at the end: no arrow", true, false, 3},
+      {"left", false, false, 2},
+      {"left with the option key", false, true, 1},
+      {"left at the start: no arrow", false, false, 1},
+  };
+  int32_t lastLeft = 0, lastRight = 0;
+  for (const Step& s : steps) {
+    SCOPED_TRACE(s.name);
+    Drawn();
+    const int32_t left = areaOf(_NameBar_leftArrowArea_h_fixedOffset_), right = areaOf(_NameBar_rightArrowArea_h_fixedOffset_);
+    if (left != 0) lastLeft = left;
+    if (right != 0) lastRight = right;
+    const int32_t h = s.right ? (right != 0 ? right : lastRight) : (left != 0 ? left : lastLeft);
+    ASSERT_NE(h, 0);
+    Viewable_TapHere(iNameBar, {h, Px(8)}, s.option);
+    EXPECT_EQ(PageOf(scene), s.pageAfter);
+    EXPECT_EQ(Object_DirectID(CurrentScene()), Object_DirectID(scene));
     EXPECT_EQ(name_bar_state::HighlightOf(NameBar_State(Object_DirectID(iNameBar))), 0u);
   }
 }
