@@ -24,10 +24,13 @@
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "HeadlessTavelsim.h"
+#include "SimulatorWorld.h"
+#include "Environments/Windows/SimulatedDevice.h"
 #include "Input/TouchInput.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -256,6 +259,74 @@ TEST_F(LinkedImageConfirmationTest, AQuestionOnTheBootSceneIsAnsweredByTapsOnIts
     EXPECT_GT(labelInk, 8u) << "the name is written";
     EXPECT_GT(labelPaper, labelInk);
   }
+}
+
+// The image's dialog on the booted image: a long prompt grows it by whole
+// steps with its buttons moved down by as much, and a second question
+// while it asks comes up in a copy whose own buttons answer it.
+class LinkedImageConfirmationWorldTest : public ::testing::Test {
+ protected:
+  LinkedImageConfirmationWorldTest() {
+    PowerOnSimulatedDevice();
+    System_SetHighConfirmMode(iSystem, true);
+  }
+  ~LinkedImageConfirmationWorldTest() override { PowerOffSimulatedDevice(); }
+
+  static RAMReference NewText(const std::u16string& s) {
+    return NewTextFromCharacters(s.data(), uint32_t(s.size()));
+  }
+  static void Ask(RAMReference dialog, RAMReference target, const std::u16string& prompt) {
+    ObjectMethod(dialog.Value(), operation_PerformWithConfirmationFancy,
+                 Arguments(NewText(prompt).Value(), target.Value(), operation_DeleteText.Value(), 0u, 0u, 0u, 0u));
+  }
+  static Box ContentBox(RAMReference view) {
+    Box box{};
+    Viewable_ContentBox(view, &box);
+    return box;
+  }
+
+  SimulatorWorld world_;
+};
+
+TEST_F(LinkedImageConfirmationWorldTest, ALongPromptGrowsTheDialogByStepsAndMovesItsButtons) {
+  const RAMReference dialog = Dialog();
+  const RAMReference yes = Button(_ConfirmationDialog_yesButton_fixedOffset_);
+  const Box dialogBefore = ContentBox(dialog), yesBefore = ContentBox(yes);
+  Ask(dialog, NewText(u"x"), u"Empty this text? It is a long question, which needs three lines or more to be read whole.");
+  ASSERT_TRUE(Window_IsOnScreen(dialog));
+  const int32_t grown = ContentBox(dialog).bottom - dialogBefore.bottom;
+  EXPECT_GT(grown, 0);
+  EXPECT_EQ(grown % kConfirmationStep, 0);
+  EXPECT_EQ(ContentBox(dialog).top, dialogBefore.top);
+  EXPECT_EQ(ContentBox(yes).top - yesBefore.top, grown);
+  ObjectMethod(dialog.Value(), operation_Hide);
+  EXPECT_EQ(ContentBox(dialog).bottom, dialogBefore.bottom) << "emptied, it is as small as before";
+  EXPECT_EQ(ContentBox(yes).top, yesBefore.top);
+}
+
+TEST_F(LinkedImageConfirmationWorldTest, ASecondQuestionIsAskedInACopyThatItsOwnButtonsAnswer) {
+  const RAMReference dialog = Dialog();
+  const RAMReference first = NewText(u"first"), second = NewText(u"second");
+  Ask(dialog, first, u"Empty the first?");
+  Ask(dialog, second, u"Empty the second?");
+  RAMReference copy;
+  for (uint32_t i = 1; i <= Viewable_Count(iScreen); ++i) {
+    const RAMReference view = Viewable_At(iScreen, i);
+    if (Object_DirectID(view) != dialog && Object_Implements(view, kConfirmationDialogClass)) copy = view;
+  }
+  ASSERT_FALSE(copy.IsNil());
+  EXPECT_TRUE(Window_IsOnScreen(dialog));
+  const RAMReference copiedYes = ReadReferenceField(copy, _ConfirmationDialog_yesButton_fixedOffset_);
+  ASSERT_NE(Object_DirectID(copiedYes), Button(_ConfirmationDialog_yesButton_fixedOffset_));
+  EXPECT_EQ(Object_DirectID(Viewable_Superview(copiedYes)), Object_DirectID(copy));
+  ObjectMethod(copiedYes.Value(), operation_TapCenter);
+  EXPECT_FALSE(Object_HasObject(copy.Value())) << "answered, the copy goes";
+  EXPECT_EQ(HasText_TextLength(second), 0u);
+  EXPECT_EQ(HasText_TextLength(first), 5u);
+  EXPECT_TRUE(Window_IsOnScreen(dialog)) << "the first question is still asked";
+  ObjectMethod(Button(_ConfirmationDialog_noButton_fixedOffset_).Value(), operation_TapCenter);
+  EXPECT_FALSE(Window_IsOnScreen(dialog));
+  EXPECT_EQ(HasText_TextLength(first), 5u);
 }
 
 }  // namespace
