@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "Platform/Board/AddressSpace.h"
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "Runtime/System/System.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
@@ -445,6 +446,35 @@ TEST_F(ConfirmationDialogTest, TheVariantsPassTheirArgument) {
     EXPECT_EQ(ReadBitField(boolean, _ConfirmationDialogBoolean_operationParameter_fixedOffset_), 0u);
     EXPECT_TRUE(ReadReferenceField(object, _ConfirmationDialogObject_operationParameter_fixedOffset_).IsNil());
   }
+}
+
+// A change of the target under the question takes it away (a notice with
+// the flag clear does not); drops onto the dialog are refused without the
+// option key and for a writing or touch tool.
+TEST_F(ConfirmationDialogTest, AChangedTargetTakesTheQuestionAwayAndDropsAreRefused) {
+  Ask(dialog, target, operation_DeleteText);
+  ObjectMethod(dialog.Value(), operation_Notice, Arguments(other.Value(), 1u));
+  EXPECT_TRUE(Up(dialog)) << "another object's change";
+  ObjectMethod(dialog.Value(), operation_Notice, Arguments(target.Value(), 0u));
+  EXPECT_TRUE(Up(dialog));
+  ObjectMethod(dialog.Value(), operation_Notice, Arguments(target.Value(), 1u));
+  EXPECT_FALSE(Up(dialog));
+  EXPECT_TRUE(Ran().empty());
+
+  const RAMReference dropped = NewView(kViewableClass, nilObject, {0, 0});
+  Dot at{240 * P, 160 * P};
+  struct Case {
+    const char* name;
+    bool option, touchTool;
+  };
+  for (const Case& c : {Case{"no option key", false, false}, Case{"a touch tool", true, true}}) {
+    SCOPED_TRACE(c.name);
+    gOptionKey = c.option;
+    iCurrentTool = c.touchTool ? Object_NewTransient(kTouchToolClass, 0) : nilObject;
+    EXPECT_EQ(ObjectMethod(dialog.Value(), operation_CanAccept, Arguments(dropped.Value(), HostWord(&at))) & 0xFF,
+              0u);
+  }
+  iCurrentTool = nilObject;
 }
 
 }  // namespace
