@@ -25,8 +25,8 @@ namespace {
 constexpr ClassNumber kModalTargetClass{2171};  // a mode of its own and a scene it lies in
 constexpr ClassNumber kSceneTargetClass{2172};  // a scene with modes
 const uint16_t kScene = uint16_t(Scene_.Value());
-constexpr CodeWord kViewModeCode = SystemCode(21730), kSetViewModeCode = SystemCode(21731),
-                   kEnclosingSceneCode = SystemCode(21732), kGoToCode = SystemCode(21733);
+constexpr CodeWord kViewModeCode = SystemCode(29530), kSetViewModeCode = SystemCode(29531),
+                   kEnclosingSceneCode = SystemCode(29532), kGoToCode = SystemCode(29533);
 
 std::vector<std::string> gSeen;  // modes set and scenes gone to
 RAMReference gEnclosing;         // the modal target's scene

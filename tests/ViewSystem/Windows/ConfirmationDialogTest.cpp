@@ -70,17 +70,17 @@ class ConfirmationDialogTest : public WindowWorld, public ::testing::Test {
     using R = NativeCodeTable;
     // The prompt: its text asks for a height, which AdjustSize takes from
     // its top down.
-    R::RegisterSystemRoutine(SystemCode(21710), [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+    R::RegisterSystemRoutine(SystemCode(29510), [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
       gPromptHeight = gPromptHeights[Id(a.words[0])];
       gEvents.push_back("prompt " + NameOf(a.words[0]));
       return 0;
     });
     // Emptied, it keeps one line.
-    R::RegisterSystemRoutine(SystemCode(21711), [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+    R::RegisterSystemRoutine(SystemCode(29511), [](ArgumentWord, A, uint32_t) -> ArgumentWord {
       gPromptHeight = 10 * P;
       return 0;
     });
-    R::RegisterSystemRoutine(SystemCode(21712), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+    R::RegisterSystemRoutine(SystemCode(29512), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
       const RAMReference view{uint32_t(s)};
       Box box = ContentBox(view);
       box.bottom = box.top + gPromptHeight;
@@ -89,48 +89,48 @@ class ConfirmationDialogTest : public WindowWorld, public ::testing::Test {
     });
     // The buttons name themselves and answer the dialog on a tap at their
     // centre; the image view records its image.
-    R::RegisterSystemRoutine(SystemCode(21713), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+    R::RegisterSystemRoutine(SystemCode(29513), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
       gNames[Id(s) + 1000000] = NameOf(a.words[0]);
       return 0;
     });
-    R::RegisterSystemRoutine(SystemCode(21714), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+    R::RegisterSystemRoutine(SystemCode(29514), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
       gEvents.push_back("tap " + NameOf(s));
       const RAMReference dialog = Viewable_Superview(RAMReference(uint32_t(s)));
       Send(dialog, NameOf(s) == "yes" ? operation_Confirm : operation_Hide);
       return 0;
     });
-    R::RegisterSystemRoutine(SystemCode(21715), [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+    R::RegisterSystemRoutine(SystemCode(29515), [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
       gEvents.push_back("image " + (a.words[0] == 0 ? std::string("nil") : NameOf(a.words[0])));
       return 0;
     });
     // The targets.
-    R::RegisterSystemRoutine(SystemCode(21716), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+    R::RegisterSystemRoutine(SystemCode(29516), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
       gEvents.push_back("delete " + NameOf(s));
       return 0;
     });
-    R::RegisterSystemRoutine(SystemCode(21717), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+    R::RegisterSystemRoutine(SystemCode(29517), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
       gEvents.push_back("visible " + std::to_string(a.words[0] & 0xFF) + " " + NameOf(s));
       return 0;
     });
-    R::RegisterSystemRoutine(SystemCode(21718), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+    R::RegisterSystemRoutine(SystemCode(29518), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
       gEvents.push_back("replace " + NameOf(s) + " with " + NameOf(a.words[0]));
       return 0;
     });
     // Names: line n of "names" is "names n".
-    R::RegisterSystemRoutine(SystemCode(21719), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+    R::RegisterSystemRoutine(SystemCode(29519), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
       return Named(Object_NewTransient(kNamesClass, 0), NameOf(s) + " " + std::to_string(uint32_t(a.words[0])))
           .Value();
     });
-    R::RegisterSystemRoutine(SystemCode(21720),
+    R::RegisterSystemRoutine(SystemCode(29520),
                              [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gOutOfMemory ? 1 : 0; });
-    R::RegisterSystemRoutine(SystemCode(21721),
+    R::RegisterSystemRoutine(SystemCode(29521),
                              [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gOptionKey ? 1 : 0; });
-    R::RegisterSystemRoutine(SystemCode(21722), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; });
+    R::RegisterSystemRoutine(SystemCode(29522), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; });
     IntrinsicList().SetEntry(intrinsic_SetUpConfirmationDialogViewables.Value(),
                              TransitionVector{windows_code_words::ConfirmationDialogCode(14), 0});
-    IntrinsicList().SetEntry(intrinsic_OptionKey.Value(), TransitionVector{SystemCode(21721), 0});
+    IntrinsicList().SetEntry(intrinsic_OptionKey.Value(), TransitionVector{SystemCode(29521), 0});
     for (IntrinsicNumber quiet : {intrinsic_PermitIdle, intrinsic_FlushTouches})
-      IntrinsicList().SetEntry(quiet.Value(), TransitionVector{SystemCode(21722), 0});
+      IntrinsicList().SetEntry(quiet.Value(), TransitionVector{SystemCode(29522), 0});
 
     const uint16_t view = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
                    background = uint16_t(kBackgroundWithBorderClass.Value()),
@@ -160,28 +160,28 @@ class ConfirmationDialogTest : public WindowWorld, public ::testing::Test {
     world.SetFixedWords(kConfirmationDialogObjectClass, kObjectWords);
     world.classes.DefineClass(
         kPromptClass, {.precedence = {view, 1},
-                       .operations = Sorted({{operation_ReplaceText.Value(), kNativeMethodKind, SystemCode(21710)},
-                                             {operation_DeleteText.Value(), kNativeMethodKind, SystemCode(21711)},
-                                             {operation_AdjustSize.Value(), kNativeMethodKind, SystemCode(21712)}})});
+                       .operations = Sorted({{operation_ReplaceText.Value(), kNativeMethodKind, SystemCode(29510)},
+                                             {operation_DeleteText.Value(), kNativeMethodKind, SystemCode(29511)},
+                                             {operation_AdjustSize.Value(), kNativeMethodKind, SystemCode(29512)}})});
     world.SetFixedWords(kPromptClass, kViewWords);
     world.classes.DefineClass(
         kPartClass, {.precedence = {view, 1},
-                     .operations = Sorted({{operation_SetName.Value(), kNativeMethodKind, SystemCode(21713)},
-                                           {operation_TapCenter.Value(), kNativeMethodKind, SystemCode(21714)},
-                                           {operation_SetImage.Value(), kNativeMethodKind, SystemCode(21715)}})});
+                     .operations = Sorted({{operation_SetName.Value(), kNativeMethodKind, SystemCode(29513)},
+                                           {operation_TapCenter.Value(), kNativeMethodKind, SystemCode(29514)},
+                                           {operation_SetImage.Value(), kNativeMethodKind, SystemCode(29515)}})});
     world.SetFixedWords(kPartClass, kViewWords);
     world.classes.DefineClass(
         kTargetClass, {.precedence = {1},
-                       .operations = Sorted({{operation_DeleteText.Value(), kNativeMethodKind, SystemCode(21716)},
-                                             {operation_SetVisible.Value(), kNativeMethodKind, SystemCode(21717)},
-                                             {operation_ReplaceText.Value(), kNativeMethodKind, SystemCode(21718)}})});
+                       .operations = Sorted({{operation_DeleteText.Value(), kNativeMethodKind, SystemCode(29516)},
+                                             {operation_SetVisible.Value(), kNativeMethodKind, SystemCode(29517)},
+                                             {operation_ReplaceText.Value(), kNativeMethodKind, SystemCode(29518)}})});
     world.SetFixedWords(kTargetClass, 0);
     world.classes.DefineClass(kNamesClass, {.precedence = {1},
-                                            .operations = {NativeEntry(operation_CopyLine.Value(), SystemCode(21719))}});
+                                            .operations = {NativeEntry(operation_CopyLine.Value(), SystemCode(29519))}});
     world.SetFixedWords(kNamesClass, 0);
     world.classes.DefineClass(kSystemClass,
                               {.precedence = {1},
-                               .operations = {NativeEntry(operation_OutOfMemory.Value(), SystemCode(21720))}});
+                               .operations = {NativeEntry(operation_OutOfMemory.Value(), SystemCode(29520))}});
     world.SetFixedWords(kSystemClass, 4);
 
     iSystem = Object_NewTransient(kSystemClass, 0);
