@@ -282,6 +282,17 @@ TEST_F(ConfirmationDialogTest, TheOperationRunsAtOnceUnlessConfirmationsAreWante
     EXPECT_FALSE(Up(dialog));
     EXPECT_TRUE(ConfirmationDialog_Target(dialog).IsNil());
   }
+  // The plain request: the fancy one with the default names.
+  gEvents.clear();
+  SetHighConfirmMode(true);
+  gOptionKey = false;
+  ObjectMethod(dialog.Value(), operation_PerformWithConfirmation,
+               Arguments(Prompt("question", 10 * P).Value(), other.Value(), operation_DeleteText.Value(),
+                         sound.Value(), 0u, 0u));
+  ASSERT_TRUE(Up(dialog));
+  EXPECT_EQ(ButtonName(Field(dialog, _ConfirmationDialog_noButton_fixedOffset_)), "yes-no 2");
+  Send(dialog, operation_Confirm);
+  EXPECT_THAT(Ran(), ElementsAre("sound trash", "delete note"));
 }
 
 // Yes (a tap, enter or return) hides, plays the sound and runs the
