@@ -279,6 +279,18 @@ uint32_t SetSubviewAuthoringMode(RAMReference view, void* mode) {
 
 }  // namespace
 
+bool System_HighConfirmMode(RAMReference self) {
+  self = Object_DirectID(self);
+  return (Board::Load8(Field(self, SystemFields::flagsOffset)) & SystemFields::kHighConfirmModeBit) != 0;
+}
+
+void System_SetHighConfirmMode(RAMReference self, bool on) {
+  self = Object_DirectID(self);
+  const uint8_t flags = Board::Load8(Field(self, SystemFields::flagsOffset));
+  Board::Store8(Field(self, SystemFields::flagsOffset), on ? uint8_t(flags | SystemFields::kHighConfirmModeBit)
+                                                           : uint8_t(flags & ~SystemFields::kHighConfirmModeBit));
+}
+
 void System_SetAuthoringMode(RAMReference self, bool on) {
   self = Object_DirectID(self);
   const uint8_t flags = Board::Load8(Field(self, SystemFields::flagsOffset));

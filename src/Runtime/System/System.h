@@ -93,6 +93,7 @@ class SystemFields {
   static constexpr uint8_t kEverCalibratedBit = 0x40;
   static constexpr uint8_t kShuttingDownBit = 0x20;
   static constexpr uint8_t kBootingBit = 0x10;
+  static constexpr uint8_t kHighConfirmModeBit = 0x08;
   static constexpr uint8_t kAuthoringModeBit = 0x04;
   static constexpr RecordField<uint32_t> masterVolumeOffset{_System_masterVolume_fixedOffset_};
   static constexpr RecordField<uint32_t> majorVersionOffset{_System_majorVersion_fixedOffset_};
@@ -184,6 +185,9 @@ void System_SetDeviceOwner(RAMReference self);
 bool System_AnnounceIfDeviceHasNoOwner(RAMReference self, RAMReference sound);
 // Stores the flag and tells every view, on the screen or waiting off it.
 void System_SetAuthoringMode(RAMReference self, bool on);
+// Whether the user wants operations confirmed before they are performed.
+bool System_HighConfirmMode(RAMReference self);
+void System_SetHighConfirmMode(RAMReference self, bool on);
 
 void System_SetUpsideDownScreen(RAMReference self, bool flag);
 void System_SetMasterVolume(RAMReference self, uint32_t volume);

@@ -69,10 +69,8 @@ constexpr OperationNumber kInterceptionNumbers[] = {operation_InstallAnnouncemen
                                                     operation_DoInstallAnnouncement, operation_DoRemoveAnnouncement};
 static_assert(kInterceptionNumbers[0].Value() == 0x13b7 && kInterceptionNumbers[3].Value() == 0x13ba);
 
-// The system's flags word: booting and highConfirmMode are the fourth and
-// fifth bits from the top.
+// The system's flags word: booting is its fourth bit from the top.
 constexpr uint32_t kBootingBit = uint32_t(SystemFields::kBootingBit) << 24;
-constexpr uint32_t kHighConfirmModeBit = 0x08u << 24;
 
 struct BitPlace {
   uint32_t offset;
@@ -107,7 +105,7 @@ uint32_t SystemFlags() {
   if (!Exists(iSystem)) return 0;
   return System_Word(iSystem, SystemFields::flagsOffset);
 }
-bool HighConfirmMode() { return (SystemFlags() & kHighConfirmModeBit) != 0; }
+bool HighConfirmMode() { return Exists(iSystem) && System_HighConfirmMode(iSystem); }
 bool Booting() { return (SystemFlags() & kBootingBit) != 0; }
 bool SystemOutOfMemory() { return Exists(iSystem) && Answers(iSystem, operation_OutOfMemory); }
 

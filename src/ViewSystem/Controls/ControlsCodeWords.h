@@ -15,5 +15,6 @@ constexpr CodeWord StampKindsCode(uint32_t slot) { return SystemCode(17500 + slo
 constexpr CodeWord ButtonBackdropCode(uint32_t slot) { return SystemCode(18250 + slot); }
 constexpr CodeWord ScrollArrowCode(uint32_t slot) { return SystemCode(19620 + slot); }
 constexpr CodeWord RepositioningScrollArrowCode(uint32_t slot) { return SystemCode(19640 + slot); }
+constexpr CodeWord ModeButtonCode(uint32_t slot) { return SystemCode(29400 + slot); }
 
 }  // namespace controls_code_words

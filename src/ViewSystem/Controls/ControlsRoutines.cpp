@@ -4,6 +4,7 @@
 #include "ViewSystem/Controls/Button.h"
 #include "ViewSystem/Controls/ButtonBackdrop.h"
 #include "ViewSystem/Controls/ButtonBorder.h"
+#include "ViewSystem/Controls/ModeButton.h"
 #include "ViewSystem/Controls/SeasonalStamp.h"
 #include "ViewSystem/Controls/ScrollArrow.h"
 #include "ViewSystem/Controls/SongStamp.h"
@@ -26,4 +27,5 @@ void EnterControlsRoutines() {
   EnterSoundStampRoutines();
   EnterSongStampRoutines();
   EnterSpecialButtonRoutines();
+  EnterModeButtonRoutines();
 }

@@ -127,7 +127,7 @@ void OfferToUnlock(RAMReference coupon, RAMReference card) {
   if (!Exists(iConfirmationWindowPassBoolean)) return;
   ObjectMethod(iConfirmationWindowPassBoolean.Value(), operation_PerformWithConfirmationFancyPassBoolean,
                Arguments(iEditReceivedMailPrompt.Value(), card.Value(), operation_SetLocked.Value(), 0u,
-                         iYesNoNames.Value()));
+                         nilObject.Value(), nilObject.Value(), iYesNoNames.Value(), 0u));
 }
 
 }  // namespace

@@ -17,5 +17,6 @@ constexpr CodeWord ContainerWindowCode(uint32_t slot) { return SystemCode(19900 
 constexpr CodeWord EditWindowCode(uint32_t slot) { return SystemCode(19930 + slot); }
 constexpr CodeWord SpoutedEditWindowCode(uint32_t slot) { return SystemCode(19940 + slot); }
 constexpr CodeWord ListWindowCode(uint32_t slot) { return SystemCode(22100 + slot); }
+constexpr CodeWord ConfirmationDialogCode(uint32_t slot) { return SystemCode(29300 + slot); }
 
 }  // namespace windows_code_words

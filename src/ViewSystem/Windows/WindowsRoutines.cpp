@@ -1,5 +1,6 @@
 #include "ViewSystem/Windows/WindowsRoutines.h"
 
+#include "ViewSystem/Windows/ConfirmationDialog.h"
 #include "ViewSystem/Windows/ContainerWindow.h"
 #include "ViewSystem/Windows/EditWindow.h"
 #include "ViewSystem/Windows/Gadget.h"
@@ -20,4 +21,5 @@ void EnterWindowsRoutines() {
   EnterEditWindowRoutines();
   EnterSpoutedEditWindowRoutines();
   EnterListWindowRoutines();
+  EnterConfirmationDialogRoutines();
 }

@@ -79,7 +79,7 @@ void EnterFakePlaces(ClusterWorld& world, uint32_t viewWords) {
     Record().push_back("asked " + NameOf(RAMReference(uint32_t(a.words[0]))) + " to " + operation + "(" +
                        std::to_string(uint32_t(a.words[3]) & 0xFF) + ") on " +
                        NameOf(RAMReference(uint32_t(a.words[1]))) + " with " +
-                       NameOf(RAMReference(uint32_t(a.words[4]))));
+                       NameOf(RAMReference(uint32_t(a.words[6]))));
     return 0;
   });
 
