@@ -907,6 +907,8 @@ const GraphicsRoutine kOperations[] = {
        PermitIdle();
        return 0;
      }},
+    // A plain view keeps its height as its contents grow.
+    {operation_CanExtendBottom.Value(), ViewableCode(84), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
 };
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
@@ -1010,6 +1012,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_SetHighlighted", ViewableCode(80)},
     {"Viewable_MakeValid", ViewableCode(82)},
     {"Viewable_MakeActive", ViewableCode(83)},
+    {"Viewable_CanExtendBottom", ViewableCode(84)},
     {"Viewable_ReinitializeClass", kReinitializeClassCode},
 };
 
