@@ -19,6 +19,7 @@
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Power/ShutdownReason.h"
+#include "Hardware/PowerManagement/Power.h"
 #include "Input/Fingerprint.h"
 #include "Input/TouchCalibration.h"
 #include "Input/TouchInput.h"
@@ -38,6 +39,7 @@
 #include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
@@ -98,7 +100,11 @@ std::vector<RAMReference> Pending() {
 RAMReference ListTimer() { return TimedEventList_NextEventTimer(iTimedEvents); }
 
 bool ListensForPowerEvents(RAMReference object) {
-  const RAMReference clients = PowerStandIn::PowerEventClients();
+  // The power manager keeps the list once bring-up made it; the stand-in
+  // in the worlds without it.
+  const RAMReference clients = Object_HasObject(iPower.Value()) && Object_Implements(iPower, kPowerClass)
+                                   ? RAMReference(ReadWordField(iPower, power_fields::kPowerEventsList))
+                                   : PowerStandIn::PowerEventClients();
   for (uint32_t i = 1, n = list_support::CountOf(clients); i <= n; ++i)
     if (Object_DirectID(RAMReference(uint32_t(ObjectMethod(clients.Value(), kAtOperation, Arguments(i))))) ==
         Object_DirectID(object))
