@@ -19,11 +19,7 @@
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Common/SideBySide.h"
-#include "Environments/Windows/HostTick.h"
-#include "Environments/Windows/SimulatedDevice.h"
-#include "Environments/Windows/SystemObjectFile.h"
-#include "Platform/Board/AddressSpace.h"
-#include "Platform/Board/AddressSpaceLayout.h"
+#include "Environments/Windows/BootedImage.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
@@ -38,22 +34,6 @@ constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
 
 // The label, where the collections the benchmark runs see it.
 TAVEL_SYSTEM_GLOBAL constinit RAMReference gLabel;
-
-// Once per program: the linked image placed and the simulator switched on.
-// Empty, or why it could not be.
-const std::string& SetUpOnce() {
-  static const std::string error = [] {
-    SetTickHeld(true);
-    PrepareSimulatedDevice();
-    Board::AddressSpace::Clear(Board::kROMImage);
-    std::string why;
-    if (!LoadSystemObjectFile(std::string(TAVEL_SYSTEM_DEFINITIONS_DIR) + "/" + kSystemObjectFileName, why))
-      return "the linked image: " + why;
-    PowerOnSimulatedDevice();
-    return std::string();
-  }();
-  return error;
-}
 
 RAMReference NewMap(int32_t width, int32_t height) {
   const RAMReference map = Object_NewTransient(kPixelMapClass, 0);
@@ -75,8 +55,8 @@ std::vector<uint8_t> Bytes(RAMReference map) {
 }
 
 void BM_PaintTextInBoxQuickAgainstSlowPath(benchmark::State& state) {
-  if (!SetUpOnce().empty()) {
-    state.SkipWithError(SetUpOnce().c_str());
+  if (!bench::BootLinkedImageOnce().empty()) {
+    state.SkipWithError(bench::BootLinkedImageOnce().c_str());
     return;
   }
   const std::u16string label = u"Tuesday 12";

@@ -11,12 +11,8 @@
 
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
-#include "Environments/Windows/HostTick.h"
-#include "Environments/Windows/SimulatedDevice.h"
-#include "Environments/Windows/SystemObjectFile.h"
-#include "Platform/Board/AddressSpace.h"
-#include "Platform/Board/AddressSpaceLayout.h"
 #include "Common/SideBySide.h"
+#include "Environments/Windows/BootedImage.h"
 #include "Input/AcceptsTyping.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
@@ -44,22 +40,6 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference gField;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference gPlainText;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference gPlainFormatter;
 
-// Once per program: the linked image placed and the simulator switched on.
-// Empty, or why it could not be.
-const std::string& SetUpOnce() {
-  static const std::string error = [] {
-    SetTickHeld(true);
-    PrepareSimulatedDevice();
-    Board::AddressSpace::Clear(Board::kROMImage);
-    std::string why;
-    if (!LoadSystemObjectFile(std::string(TAVEL_SYSTEM_DEFINITIONS_DIR) + "/" + kSystemObjectFileName, why))
-      return "the linked image: " + why;
-    PowerOnSimulatedDevice();
-    return std::string();
-  }();
-  return error;
-}
-
 // Words of five letters and a space.
 std::u16string Paragraph() {
   std::u16string s;
@@ -69,8 +49,8 @@ std::u16string Paragraph() {
 }
 
 void BM_TypeKeysAgainstWholeTextReplacement(benchmark::State& state) {
-  if (!SetUpOnce().empty()) {
-    state.SkipWithError(SetUpOnce().c_str());
+  if (!bench::BootLinkedImageOnce().empty()) {
+    state.SkipWithError(bench::BootLinkedImageOnce().c_str());
     return;
   }
   const std::u16string paragraph = Paragraph();

@@ -99,9 +99,10 @@ Address OtherIndexicalLocator(const SystemImageSymbols& symbols, std::string_vie
   // entry's name first.
   if (name.empty() || name.size() > kMaxImageIndexicalName) return Address(0);
   for (uint32_t i = 0; i < symbols.otherIndexicalCount && i < kMaxImageIndexicals; ++i) {
-    const NamedIndexicalLocator& entry = symbols.otherIndexicals[i];
-    if (std::strncmp(entry.name, name.data(), name.size()) == 0 && entry.name[name.size()] == '\0')
-      return entry.locator;
+    const char* other = symbols.otherIndexicals[i].name;
+    size_t same = 0;
+    while (same < name.size() && other[same] == name[same]) ++same;
+    if (same == name.size() && other[same] == '\0') return symbols.otherIndexicals[i].locator;
   }
   return Address(0);
 }
