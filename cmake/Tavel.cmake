@@ -297,9 +297,10 @@ endfunction()
 # A GoogleTest binary for one folder of tests. PROGRAMS names the deliverables
 # the tests run as subprocesses: they are built first, and the tests find them
 # in TAVEL_BIN_DIR. TIMEOUT gives every test of the binary that limit in
-# seconds (for tests that wait through real time-outs). A parameterized
-# test keeps GoogleTest's own name: a printed parameter would put spaces in
-# it, and ctest keeps no run times for such names (see scripts/ctest-costs).
+# seconds (for tests that wait through real time-outs). A parameterized or
+# typed test keeps GoogleTest's own name: a printed parameter or type would
+# put spaces in it, and ctest keeps no run times for such names (see
+# scripts/ctest-costs).
 function(tavel_test)
   cmake_parse_arguments(ARG "" "NAME;TIMEOUT" "SOURCES;DEPS;PROGRAMS;PATHS" ${ARGN})
   if(ARG_NAME)
@@ -335,10 +336,10 @@ function(tavel_test)
     elseif(TAVEL_SANITIZE OR TAVEL_THREAD_SANITIZE)
       math(EXPR ARG_TIMEOUT "${ARG_TIMEOUT} * 3")
     endif()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_TYPES NO_PRETTY_VALUES
                          PROPERTIES TIMEOUT ${ARG_TIMEOUT})
   else()
-    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES)
+    gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_TYPES NO_PRETTY_VALUES)
   endif()
   list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_SOURCE_DIR}/ REGEX "^[^/]")
   tavel_record_target(${name} FILES ${ARG_SOURCES} DEPS ${ARG_DEPS})
