@@ -325,7 +325,9 @@ RAMReference DeepCopy(RAMReference source, bool makeShared, CopiedFunction funct
       if (makeShared) ConvertToShared(first);
     }
   } catch (...) {
-    DestroyOwnedObjectsList(engine.copied);
+    // A power loss leaves the heap as the last store before it did: with
+    // the power off no code runs, so the list is not taken apart.
+    if (Board::PowerIsOn()) DestroyOwnedObjectsList(engine.copied);
     engine.copied = nilObject;
     throw;
   }
