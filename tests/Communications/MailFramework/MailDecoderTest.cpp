@@ -20,13 +20,7 @@ namespace {
 using header_text::U;
 using rfc822::Stationery;
 
-std::string Fixture(const std::string& name) {
-  std::ifstream file(std::string(TAVEL_FIXTURES_DIR) + "/Mail/" + name, std::ios::binary);
-  EXPECT_TRUE(file.good()) << name;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+using header_text::Fixture;
 
 std::vector<std::u16string> Pairs(const std::vector<rfc822::AddressInfo>& list) {
   std::vector<std::u16string> pairs;
