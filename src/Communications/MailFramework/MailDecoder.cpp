@@ -13,14 +13,8 @@ void Destroy(RAMReference object) {
   if (!object.IsNil()) Intrinsic(kDestroyIntrinsic, object.Value());
 }
 
-char16_t Lower(char16_t c) { return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c; }
-
-bool SameWord(std::u16string_view a, std::u16string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (Lower(a[i]) != Lower(b[i])) return false;
-  return true;
-}
+// Addresses compare as the texts are: an address on file twice is one
+// contact only when it is written the same.
 
 std::u16string Tag(RAMReference details, const char* name) {
   const RAMReference value = ContentTypeLabel_ContentTagValue(details, name);
@@ -39,7 +33,7 @@ std::vector<AddressInfo> Recipients(RAMReference details, const char* field, con
         context.contactName && !info.address.empty() ? context.contactName(info.address) : std::nullopt;
     if (name) {
       bool seen = false;
-      for (const std::u16string& k : known) seen = seen || SameWord(k, info.address);
+      for (const std::u16string& k : known) seen = seen || k == info.address;
       if (seen) continue;
       known.push_back(info.address);
       info.name = *name;
@@ -51,12 +45,12 @@ std::vector<AddressInfo> Recipients(RAMReference details, const char* field, con
 
 Stationery StationeryOf(std::u16string_view form, const DecodingContext& context, bool& plainForm) {
   plainForm = false;
-  if (SameWord(form, u"form-included"))
+  if (SameToken(form, "form-included"))
     return context.extrasNeedEnvelope ? Stationery::kLetter : Stationery::kPostcard;
-  if (SameWord(form, u"postcard")) return Stationery::kPostcard;
-  if (SameWord(form, u"business-letter")) return Stationery::kBusinessLetter;
-  if (SameWord(form, u"plain-letter")) return Stationery::kLetter;
-  if (!SameWord(form, u"memo")) plainForm = true;
+  if (SameToken(form, "postcard")) return Stationery::kPostcard;
+  if (SameToken(form, "business-letter")) return Stationery::kBusinessLetter;
+  if (SameToken(form, "plain-letter")) return Stationery::kLetter;
+  if (!SameToken(form, "memo")) plainForm = true;
   return Stationery::kMemo;
 }
 
@@ -67,7 +61,7 @@ class CardSink : public PartSink {
 
   void AddPart(RAMReference stream, RAMReference label) override {
     const std::u16string type = LabelType(label), subtype = LabelSubtype(label);
-    if (SameWord(type, u"message") && SameWord(subtype, u"rfc822")) {
+    if (SameToken(type, "message") && SameToken(subtype, "rfc822")) {
       if (level_ + 1 >= kMostForwardedLevels) {
         MissingParts();
         return;
@@ -75,11 +69,11 @@ class CardSink : public PartSink {
       card_.miniCards.push_back(DecodeMessage(stream, context_, level_ + 1));
       return;
     }
-    if (SameWord(type, u"application") && SameWord(subtype, u"X-Orvik-Tavel-Extras")) {
+    if (SameToken(type, "application") && SameToken(subtype, "X-Orvik-Tavel-Extras")) {
       card_.extrasFound = true;
       return;
     }
-    if (type.empty() || SameWord(type, u"text")) {
+    if (type.empty() || SameToken(type, "text")) {
       uint8_t piece[256];
       for (uint32_t n; (n = Reader_GetBytes(stream, piece, sizeof piece)) != 0;) card_.mainText.append(piece, piece + n);
       return;
