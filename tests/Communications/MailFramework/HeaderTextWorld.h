@@ -7,7 +7,9 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <fstream>
 #include <initializer_list>
+#include <sstream>
 #include <string>
 
 #include "CharacterSetWorld.h"
@@ -65,6 +67,15 @@ class HeaderTextWorld : public CharacterSetWorld {
   }
   ~HeaderTextWorld() { iMIMEPartEncoders = iMIMEPartDecoders = iMIMETransferDecoders = nilObject; }
 };
+
+// The bytes of a hand-written message in the mail fixtures.
+inline std::string Fixture(const std::string& name) {
+  std::ifstream file(std::string(TAVEL_FIXTURES_DIR) + "/Mail/" + name, std::ios::binary);
+  EXPECT_TRUE(file.good()) << name;
+  std::ostringstream bytes;
+  bytes << file.rdbuf();
+  return bytes.str();
+}
 
 // What python3 prints running the script with the message as its input.
 inline std::string RunPython(const std::string& script, const std::string& message) {

@@ -18,13 +18,7 @@ namespace {
 
 using header_text::Printable;
 
-std::string Fixture(const std::string& name) {
-  std::ifstream file(std::string(TAVEL_FIXTURES_DIR) + "/Mail/" + name, std::ios::binary);
-  EXPECT_TRUE(file.good()) << name;
-  std::ostringstream bytes;
-  bytes << file.rdbuf();
-  return bytes.str();
-}
+using header_text::Fixture;
 
 // Records each part: its type, Content-ID and the bytes it holds.
 class RecordingSink : public rfc822::PartSink {
