@@ -44,8 +44,18 @@ const NamedRoutine kRoutines[] = {
      "BackupBatteryServer_Charging"},
 };
 
+const NamedRoutine kClassRoutines[] = {
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       BackupBatteryServer_ResetClass();
+       return 0;
+     },
+     "BackupBatteryServer_ResetClass"},
+};
+
 }  // namespace
 
 void InstallBackupBatteryServerRoutines() {
   hardware_server_code_words::InstallNamedRoutines(kRoutines, power_management_code_words::kBackupBatteryServerFirst);
+  hardware_server_code_words::InstallNamedRoutines(kClassRoutines,
+                                                   power_management_code_words::kBackupBatteryServerClassFirst);
 }

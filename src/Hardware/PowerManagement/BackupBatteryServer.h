@@ -17,9 +17,10 @@ extern RAMReference iBackupBatteryServer;
 void BackupBatteryServer_InitializeBatteryFields(RAMReference self);
 void BackupBatteryServer_InitAtoDChannel(RAMReference self);
 int32_t BackupBatteryServer_Charging(RAMReference self);
-// The class's reset: the power manager runs it (the class's definition does
-// not override ResetClass, so a boot without the power manager leaves the
-// server alone).
+// The class's reset, run by every boot's class reset (before the power
+// manager's, whose battery timers take the server's monitor period): the
+// instance made when there is none, its converter input set and its
+// information read afresh.
 void BackupBatteryServer_ResetClass();
 
 void InstallBackupBatteryServerRoutines();

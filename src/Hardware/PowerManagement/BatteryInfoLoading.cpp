@@ -30,6 +30,10 @@ void ResetBatteryServerClass(RAMReference& instance, ClassNumber serverClass) {
     // A transient object of main RAM: a locator compaction renumbers it.
     RegisterLocatorCompactionException(&instance);
   }
+  // A new server has no period yet: a battery timer armed with 0 would fire
+  // again at once, for ever.
+  if (ReadWordField(instance, battery_server_fields::kMonitorPeriod) == 0)
+    WriteWordField(instance, battery_server_fields::kMonitorPeriod, kBatteryMonitorPeriod);
   ObjectMethod(instance.Value(), battery_server_operations::kInitAtoDChannel);
   ObjectMethod(instance.Value(), battery_server_operations::kResetBatteryInformation);
 }

@@ -9,6 +9,13 @@
 // server's fields (type, chargeable, cells, variance, thresholds, the full
 // and empty readings); the installed reading is the instance's own.
 void LoadBatteryInfo(RAMReference server, BatteryKind kind);
-// The class's ResetClass: the instance made when `instance` holds none,
-// its input set and its information measured afresh.
+#include <cstdint>
+
+// How often the power manager looks at each battery, in milliseconds: the
+// period a server starts with.
+inline constexpr uint32_t kBatteryMonitorPeriod = 60000;
+
+// The class's ResetClass: the instance made when `instance` holds none (with
+// the monitor period above while it has none), its input set and its
+// information measured afresh.
 void ResetBatteryServerClass(RAMReference& instance, ClassNumber serverClass);

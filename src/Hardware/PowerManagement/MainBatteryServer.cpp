@@ -36,8 +36,18 @@ const NamedRoutine kRoutines[] = {
      "MainBatteryServer_InitAtoDChannel"},
 };
 
+const NamedRoutine kClassRoutines[] = {
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       MainBatteryServer_ResetClass();
+       return 0;
+     },
+     "MainBatteryServer_ResetClass"},
+};
+
 }  // namespace
 
 void InstallMainBatteryServerRoutines() {
   hardware_server_code_words::InstallNamedRoutines(kRoutines, power_management_code_words::kMainBatteryServerFirst);
+  hardware_server_code_words::InstallNamedRoutines(kClassRoutines,
+                                                   power_management_code_words::kMainBatteryServerClassFirst);
 }

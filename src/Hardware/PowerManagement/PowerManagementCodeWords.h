@@ -15,4 +15,8 @@ inline constexpr CodeWord kPowerFirst = SystemCode(21990);                // to 
 inline constexpr CodeWord kPowerWakeUpFirst = SystemCode(25700);          // to 25739
 inline constexpr CodeWord kPowerBatteryWatchFirst = SystemCode(25740);    // to 25779
 inline constexpr CodeWord kPowerSleepFirst = SystemCode(27000);          // to 27049
+// The battery servers' class operations (their instance routines fill the
+// ranges above).
+inline constexpr CodeWord kMainBatteryServerClassFirst = SystemCode(30800);    // to 30801
+inline constexpr CodeWord kBackupBatteryServerClassFirst = SystemCode(30802);  // to 30803
 }  // namespace power_management_code_words

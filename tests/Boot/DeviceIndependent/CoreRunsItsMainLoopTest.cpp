@@ -47,6 +47,10 @@
 #include "BuildingBlocks/Time/TimedEvents.h"
 #include "Hardware/Power/ProcessorDoze.h"
 #include "Hardware/Power/ShutdownReason.h"
+#include "Hardware/PowerManagement/BackupBatteryServer.h"
+#include "Hardware/PowerManagement/BatteryInfoLoading.h"
+#include "Hardware/PowerManagement/BatteryServer.h"
+#include "Hardware/PowerManagement/MainBatteryServer.h"
 #include "Hardware/PowerManagement/Power.h"
 #include "../../Input/Typist.h"
 #include "Input/AcceptsTyping.h"
@@ -739,7 +743,8 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, TheBootArmsTheClockAndThePenAndAnAr
 }
 
 // Every boot makes the power manager, cold and warm: the Power object with
-// four timers of its own and the garbage timer armed; what registers for
+// four timers of its own and the garbage timer armed; both battery servers
+// on their converter inputs with their battery timers armed; what registers for
 // power events during the boot (the timed events' list) is in its list,
 // and so is the rollover watcher's wake-up source;
 // and a quiet run's doze goes through it: powerControl's bit 4 cleared,
@@ -764,6 +769,25 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, EveryBootMakesThePowerManagerAndThe
     const RAMReference clients = ReadReferenceField(iPower, f::kPowerEventsList);
     ASSERT_TRUE(Object_HasObject(clients.Value()));
     EXPECT_NE(list_calls::Search(clients, iTimedEvents), 0u) << "the timed events' list registered with it";
+    // The battery servers' class reset runs before the power manager's, so
+    // both battery timers are armed with each server's monitor period.
+    struct BatteryRow {
+      const char* what;
+      const RAMReference& server;
+      ClassNumber serverClass;
+      uint32_t input;
+      uint32_t timerField;
+    };
+    for (const BatteryRow& row : {BatteryRow{"main", iMainBatteryServer, kMainBatteryServerClass, 24, f::kMainBatteryTimer},
+                                  BatteryRow{"backup", iBackupBatteryServer, kBackupBatteryServerClass, 28,
+                                             f::kBackupBatteryTimer}}) {
+      SCOPED_TRACE(row.what);
+      ASSERT_TRUE(Object_HasObject(row.server.Value()));
+      EXPECT_TRUE(Object_Implements(row.server, row.serverClass));
+      EXPECT_EQ(ReadWordField(row.server, battery_server_fields::kAtodChannel), row.input);
+      EXPECT_EQ(ReadWordField(row.server, battery_server_fields::kMonitorPeriod), kBatteryMonitorPeriod);
+      EXPECT_FALSE(QueuedTimerElement(ReadReferenceField(iPower, row.timerField)).IsNil()) << "its battery timer armed";
+    }
     // The clock's rollover watcher asks for its wake-up source through the
     // kernel's side: the power manager's source 2.
     PowerStandIn::SetWakeUpEventEnabled(kRolloverWakeUpEvent, true, kRTCRolloverWatcherClass.Value());
