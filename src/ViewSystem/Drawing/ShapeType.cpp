@@ -8,6 +8,8 @@
 #include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Graphics/PathShapes.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -21,6 +23,22 @@
 static_assert(kShapeTypeClass == ShapeType_ && kRectangularShapeTypeClass == RectangularShapeType_ &&
               kOctagonShapeTypeClass == OctagonShapeType_ && kNotchedShapeTypeClass == NotchedShapeType_ &&
               kPolygonShapeTypeClass == PolygonShapeType_ && kOvalShapeTypeClass == OvalShapeType_);
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iRectangleShapeType;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iOvalShapeType;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iOctagonShapeType;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iNotchedShapeType;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iTriangleShapeType;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iDiamondShapeType;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iPentagonShapeType;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iHexagonShapeType;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iPolyOctagonShapeType;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iStarShapeType;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iStar6ShapeType;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCrossShapeType;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iArrowShapeType;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iHeartShapeType;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBalloonShapeType;
 
 namespace {
 
@@ -113,6 +131,24 @@ constexpr auto kNotchedMethods = MethodsOf(kNotched);
 constexpr auto kPolygonMethods = MethodsOf(kPolygon);
 constexpr auto kOvalMethods = MethodsOf(kOval);
 
+const ImageIndexical kIndexicals[] = {
+    {"iRectangleShapeType", &iRectangleShapeType},
+    {"iOvalShapeType", &iOvalShapeType},
+    {"iOctagonShapeType", &iOctagonShapeType},
+    {"iNotchedShapeType", &iNotchedShapeType},
+    {"iTriangleShapeType", &iTriangleShapeType},
+    {"iDiamondShapeType", &iDiamondShapeType},
+    {"iPentagonShapeType", &iPentagonShapeType},
+    {"iHexagonShapeType", &iHexagonShapeType},
+    {"iPolyOctagonShapeType", &iPolyOctagonShapeType},
+    {"iStarShapeType", &iStarShapeType},
+    {"iStar6ShapeType", &iStar6ShapeType},
+    {"iCrossShapeType", &iCrossShapeType},
+    {"iArrowShapeType", &iArrowShapeType},
+    {"iHeartShapeType", &iHeartShapeType},
+    {"iBalloonShapeType", &iBalloonShapeType},
+};
+
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"ShapeType_IsRectangular", Code(0)},
     {"ShapeType_ConstructShapePath", Code(1)},
@@ -142,4 +178,5 @@ void EnterShapeTypeRoutines() {
                                                  std::span<const GraphicsRoutine>(kOval)})
     RegisterGraphicsRoutines(table);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }

@@ -14,6 +14,23 @@
 inline constexpr ClassNumber kShapeTypeClass{144}, kRectangularShapeTypeClass{146}, kOctagonShapeTypeClass{147},
     kNotchedShapeTypeClass{148}, kPolygonShapeTypeClass{149}, kOvalShapeTypeClass{605};
 
+// The built-in shape types of the system image, bound at boot.
+extern RAMReference iRectangleShapeType;
+extern RAMReference iOvalShapeType;
+extern RAMReference iOctagonShapeType;
+extern RAMReference iNotchedShapeType;
+extern RAMReference iTriangleShapeType;
+extern RAMReference iDiamondShapeType;
+extern RAMReference iPentagonShapeType;
+extern RAMReference iHexagonShapeType;
+extern RAMReference iPolyOctagonShapeType;
+extern RAMReference iStarShapeType;
+extern RAMReference iStar6ShapeType;
+extern RAMReference iCrossShapeType;
+extern RAMReference iArrowShapeType;
+extern RAMReference iHeartShapeType;
+extern RAMReference iBalloonShapeType;
+
 bool ShapeType_IsRectangular(RAMReference self);
 // A type without a figure of its own leaves the path empty.
 void ShapeType_ConstructShapePath(RAMReference self, const Box* box, uint32_t orientation, uint32_t rounding,
