@@ -12,5 +12,6 @@ inline constexpr CodeWord kScribble = SystemCode(21500);
 inline constexpr CodeWord kDrawTool = SystemCode(29600);
 inline constexpr CodeWord kEraseTool = SystemCode(29620);
 inline constexpr CodeWord kEraser = SystemCode(29640);
+inline constexpr CodeWord kShapeType = SystemCode(30600);
 
 }  // namespace drawing_code_words

@@ -4,12 +4,14 @@
 #include "ViewSystem/Drawing/EraseTool.h"
 #include "ViewSystem/Drawing/Eraser.h"
 #include "ViewSystem/Drawing/Scribble.h"
+#include "ViewSystem/Drawing/ShapeType.h"
 
 void EnterDrawingRoutines() {
   EnterScribbleRoutines();
   EnterDrawToolRoutines();
   EnterEraseToolRoutines();
   EnterEraserRoutines();
+  EnterShapeTypeRoutines();
   // A boot starts without the erasing gesture's buffer.
   Scribble_ReinitializeClass();
 }

@@ -47,6 +47,10 @@
 #include "ViewSystem/Drawing/DrawTool.h"
 #include "ViewSystem/Drawing/EraseTool.h"
 #include "ViewSystem/Drawing/Scribble.h"
+#include "ViewSystem/Drawing/ShapeType.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "SystemNumbers.h"
+#include "BuildingBlocks/Graphics/Path.h"
 #include "ViewSystem/Tools/ChooseableTool.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -549,6 +553,75 @@ TEST_F(TavelsimViewsTest, AStrokeOfTheHostMouseWithThePenToolIsInkAndTheEraserTa
   for (int32_t h = kEraserAt - 11; h < kEraserAt + 11; ++h) erased[size_t(h - kInkBox.left)] = '.';
   EXPECT_EQ(InkRow(gInk.erased), erased);
   EXPECT_EQ(ChangedPixels(gInk.erased), size_t(kInkTo - kInkFrom - 22)) << "the eraser left nothing of its own";
+}
+
+// The built-in shape types of the booted image: each of its class, a
+// polygon with its points (two bytes each) in the order written, the
+// outline a type builds there.
+struct BuiltInType {
+  const char* name;
+  RAMReference type;
+  ClassNumber kind;
+  uint32_t points;
+  std::vector<uint8_t> firstAndLast;  // the first and the last point
+};
+// What the booted image showed of each.
+struct SeenType {
+  bool is = false, rectangular = false;
+  uint32_t extra = 0;
+  std::vector<uint8_t> seen;
+};
+std::vector<SeenType> gSeenTypes;
+std::vector<BuiltInType> gTypes;
+Box gHeartBounds{};
+
+void ReadShapeTypes() {
+  SimulatorEntry entry(true);
+  gTypes = {{"rectangle", iRectangleShapeType, kRectangularShapeTypeClass, 0, {}},
+            {"oval", iOvalShapeType, kOvalShapeTypeClass, 0, {}},
+            {"octagon", iOctagonShapeType, kOctagonShapeTypeClass, 0, {}},
+            {"notched", iNotchedShapeType, kNotchedShapeTypeClass, 0, {}},
+            {"triangle", iTriangleShapeType, kPolygonShapeTypeClass, 3, {120, 0, 0, 240}},
+            {"pentagon", iPentagonShapeType, kPolygonShapeTypeClass, 5, {120, 5, 0, 92}},
+            {"star", iStarShapeType, kPolygonShapeTypeClass, 10, {120, 6, 91, 93}},
+            {"heart", iHeartShapeType, kPolygonShapeTypeClass, 44, {120, 240, 120, 240}},
+            {"balloon", iBalloonShapeType, kPolygonShapeTypeClass, 47, {120, 0, 106, 1}}};
+  gSeenTypes.assign(gTypes.size(), {});
+  for (size_t i = 0; i < gTypes.size(); ++i) {
+    const BuiltInType& t = gTypes[i];
+    SeenType& s = gSeenTypes[i];
+    s.is = !t.type.IsNil() && Object_Implements(t.type, t.kind);
+    if (!s.is) continue;
+    s.rectangular = ObjectMethod(t.type.Value(), operation_IsRectangular) != 0;
+    s.extra = Object_ExtraSize(t.type);
+    if (t.points == 0 || s.extra != 2 * t.points) continue;
+    std::vector<uint8_t> bytes(s.extra);
+    Board::ReadBytes(Object_PeekExtra(t.type), bytes.data(), s.extra);
+    s.seen = {bytes[0], bytes[1], bytes[s.extra - 2], bytes[s.extra - 1]};
+  }
+  // The heart in a 240-pixel square: its points are whole pixels, from
+  // (1, 7) to (239, 240).
+  Box box{10 * P, 20 * P, 250 * P, 260 * P};
+  const RAMReference path = NewEmptyPath();
+  ObjectMethod(iHeartShapeType.Value(), operation_ConstructShapePath,
+               Arguments(HostWord(&box), 0, 0, path.Value()));
+  Path_PathBounds(path, &gHeartBounds);
+}
+
+TEST_F(TavelsimViewsTest, TheBootedImageHoldsTheBuiltInShapeTypes) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gSeenTypes.clear();
+  Run(&ReadShapeTypes);
+  ASSERT_EQ(gSeenTypes.size(), 9u);
+  for (size_t i = 0; i < gTypes.size(); ++i) {
+    const BuiltInType& t = gTypes[i];
+    const SeenType& s = gSeenTypes[i];
+    ASSERT_TRUE(s.is) << t.name;
+    EXPECT_EQ(s.rectangular, t.kind == kRectangularShapeTypeClass) << t.name;
+    EXPECT_EQ(s.extra, 2 * t.points) << t.name;
+    EXPECT_EQ(s.seen, t.firstAndLast) << t.name;
+  }
+  EXPECT_EQ(gHeartBounds, (Box{11 * P, 27 * P, 249 * P, 260 * P}));
 }
 
 }  // namespace
