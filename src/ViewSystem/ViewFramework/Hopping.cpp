@@ -2,22 +2,30 @@
 
 #include <vector>
 
+#include "Input/AcceptsTyping.h"
 #include "Input/Fingerprint.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/ViewFramework/Blinking.h"
+#include "ViewSystem/ViewFramework/Coupon.h"
 #include "ViewSystem/ViewFramework/DragEngine.h"
+#include "ViewSystem/ViewFramework/Dragging.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "Viewable.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iTrashGadget;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iToteBagGadget;
 
 namespace {
 
@@ -77,6 +85,32 @@ void Viewable_HopToViewable(RAMReference self, RAMReference view) {
   ObjectMethod(self.Value(), operation_Hop, Arguments(HostWord(&destination)));
 }
 
+bool Viewable_HopToSwallowingGadget(RAMReference self, RAMReference gadget) {
+  // Without the gadget (a world that has none) the view stays where it is.
+  if (gadget.IsNil() || !Object_HasObject(gadget.Value())) return false;
+  const RAMReference g = Object_DirectID(gadget);
+  Dot origin;
+  ObjectMethod(g.Value(), operation_Origin, Arguments(HostWord(&origin)));
+  if (Object_HasObject(iCurrentKeyboard.Value()) && Viewable_OnScreen(iCurrentKeyboard))
+    ObjectMethod(iCurrentKeyboard.Value(), kDisappearOperation);
+  ObjectMethod(g.Value(), operation_SetHighlighted, Arguments(1));
+  ObjectMethod(self.Value(), operation_HopToViewable, Arguments(g.Value()));
+  if (Object_HasObject(iSwallowSound.Value())) ObjectMethod(iSwallowSound.Value(), system_services::kPlaySoundOperation);
+  ObjectMethod(g.Value(), operation_Swallow, Arguments(self.Value(), HostWord(&origin), 1));
+  ObjectMethod(g.Value(), operation_SetHighlighted, Arguments(0));
+  return true;
+}
+
+void Viewable_HopToTrash(RAMReference self) {
+  if (!Viewable_CanDeleteDeep(self)) {
+    if (Object_HasObject(iCantMoveFromHere.Value())) ObjectMethod(iCantMoveFromHere.Value(), kAnnounceOperation);
+    return;
+  }
+  Viewable_HopToSwallowingGadget(self, iTrashGadget);
+}
+
+void Viewable_HopToToteBag(RAMReference self) { Viewable_HopToSwallowingGadget(self, iToteBagGadget); }
+
 void Viewable_RevealViewable(RAMReference self, RAMReference view) {
   if (view.IsNil() || (Object_DirectID(view) != Object_DirectID(self) && !Viewable_IsSubviewOf(view, self))) return;
   const RAMReference superview = Viewable_Superview(self);
@@ -96,6 +130,7 @@ namespace {
 using namespace graphics_routines;
 
 constexpr CodeWord HoppingCode(uint32_t slot) { return SystemCode(10180 + slot); }
+constexpr CodeWord GadgetHopCode(uint32_t slot) { return SystemCode(31000 + slot); }
 
 const GraphicsRoutine kOperations[] = {
     {operation_HopFancy.Value(), HoppingCode(0),
@@ -131,13 +166,24 @@ const GraphicsRoutine kOperations[] = {
        Viewable_PutAway(Ref(s));
        return 0;
      }},
+    {operation_HopToTrash.Value(), GadgetHopCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Viewable_HopToTrash(Ref(s));
+       return 0;
+     }},
+    {operation_HopToToteBag.Value(), GadgetHopCode(1),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Viewable_HopToToteBag(Ref(s));
+       return 0;
+     }},
 };
 
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_HopFancy", HoppingCode(0)},       {"Viewable_Hop", HoppingCode(1)},
     {"Viewable_HopToViewable", HoppingCode(2)},  {"Viewable_RevealViewable", HoppingCode(3)},
     {"Viewable_RevealSelection", HoppingCode(4)}, {"Viewable_DrawAttentionTo", HoppingCode(5)},
-    {"Viewable_PutAway", HoppingCode(6)},
+    {"Viewable_PutAway", HoppingCode(6)},        {"Viewable_HopToTrash", GadgetHopCode(0)},
+    {"Viewable_HopToToteBag", GadgetHopCode(1)},
 };
 
 }  // namespace

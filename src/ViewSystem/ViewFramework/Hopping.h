@@ -8,6 +8,11 @@
 // Bringing views into sight: RevealViewable passes the request up to the
 // containers that can scroll or turn to a view; DrawAttentionTo blinks the
 // view's highlight; PutAway puts away the subviews, the front one first.
+//
+// Discarding: HopToTrash and HopToToteBag hop a view onto the system's
+// trash or tote-bag gadget, which is highlighted meanwhile and then
+// swallows it (the keyboard in sight goes away first). A view that may not
+// be deleted is announced as unable to move and stays.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +33,13 @@ void Viewable_Hop(RAMReference self, const Dot& destination);
 void Viewable_HopToViewable(RAMReference self, RAMReference view);
 void Viewable_RevealViewable(RAMReference self, RAMReference view);
 void Viewable_PutAway(RAMReference self);
+// The gadgets a discarded view hops to.
+extern RAMReference iTrashGadget;
+extern RAMReference iToteBagGadget;
+// Answers false, doing nothing, when there is no such gadget.
+bool Viewable_HopToSwallowingGadget(RAMReference self, RAMReference gadget);
+void Viewable_HopToTrash(RAMReference self);
+void Viewable_HopToToteBag(RAMReference self);
 
 std::span<const GraphicsRoutine> HoppingOperations();
 void EnterHoppingRoutines();

@@ -35,8 +35,6 @@
 
 static_assert(kGadgetClass == Gadget_ && kCanBeWindowTargetClass == CanBeWindowTarget_);
 
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iTrashGadget;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iToteBagGadget;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDeskAccessoryWindow;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCantLeaveStoreroom;
 

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "ViewSystem/ViewFramework/DragEngine.h"
+#include "ViewSystem/ViewFramework/Dragging.h"
 #include "ViewWorld.h"
 
 namespace {
@@ -13,6 +16,11 @@ namespace {
 constexpr int32_t P = 256;
 constexpr ClassNumber kWatchedViewClass{1508};
 constexpr CodeWord kWatchSetOrigin = SystemCode(10463), kWatchPutAway = SystemCode(10464);
+// A gadget that writes down its highlighting and what it swallows, and an
+// announcement that counts how often it is made.
+constexpr ClassNumber kWatchedGadgetClass{2202}, kCountedAnnouncementClass{2203};
+constexpr CodeWord kWatchHighlight = SystemCode(31100), kWatchSwallow = SystemCode(31101),
+                   kCountAnnounce = SystemCode(31102);
 
 // Each place the hop sets: where, when, and how many redraws the screen
 // had finished by then.
@@ -24,6 +32,16 @@ struct Placed {
 std::vector<Placed> gPlaced;
 std::vector<RAMReference> gPutAway;
 RAMReference gScreen;
+// "on", "off", or "swallow" with the view, the point, whether really, and
+// where the view was then.
+struct GadgetEvent {
+  std::string what;
+  RAMReference view;
+  Dot point, viewOrigin;
+  bool really;
+};
+std::vector<GadgetEvent> gGadget;
+uint32_t gAnnounced;
 
 class HoppingTest : public ViewWorld, public ::testing::Test {
  protected:
@@ -40,6 +58,30 @@ class HoppingTest : public ViewWorld, public ::testing::Test {
                                                   .operations = {NativeEntry(operation_SetOrigin.Value(), kWatchSetOrigin),
                                                                  NativeEntry(operation_PutAway.Value(), kWatchPutAway)}});
     world.SetFixedWords(kWatchedViewClass, kViewWords);
+    NativeCodeTable::RegisterSystemRoutine(kWatchHighlight, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      gGadget.push_back({(a.words[0] & 0xFF) ? "on" : "off", nilObject, {}, {}, false});
+      return 0;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kWatchSwallow, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      const RAMReference view(uint32_t(a.words[0]));
+      gGadget.push_back({"swallow", view, *reinterpret_cast<const Dot*>(uintptr_t(a.words[1])), Origin(view),
+                         (a.words[2] & 0xFF) != 0});
+      Viewable_Unlink(view);
+      return 1;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kCountAnnounce, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      ++gAnnounced;
+      return 0;
+    });
+    world.classes.DefineClass(kWatchedGadgetClass,
+                              {.precedence = {kViewableClass.Value(), 1},
+                               .operations = {NativeEntry(operation_SetHighlighted.Value(), kWatchHighlight),
+                                              NativeEntry(operation_Swallow.Value(), kWatchSwallow)}});
+    world.SetFixedWords(kWatchedGadgetClass, kViewWords);
+    world.classes.DefineClass(kCountedAnnouncementClass,
+                              {.precedence = {1}, .operations = {NativeEntry(kAnnounceOperation.Value(), kCountAnnounce)}});
+    gGadget.clear();
+    gAnnounced = 0;
     CentreScreen();
     UseScreenCanvases();
     gScreen = screen;
@@ -47,6 +89,7 @@ class HoppingTest : public ViewWorld, public ::testing::Test {
     gPutAway.clear();
   }
   ~HoppingTest() override {
+    iTrashGadget = iToteBagGadget = iCantMoveFromHere = nilObject;
     screenCanvas = bufferCanvas = dragBufferCanvas = gScreen = nilObject;
     ResetRedrawEngine();
   }
@@ -103,6 +146,68 @@ TEST_F(HoppingTest, PutAwayPutsAwayTheSubviewsFrontFirstAndWithoutSubviewsNothin
   const RAMReference c = NewView(container, {0, 0}, {10 * P, 10 * P}, kWatchedViewClass);
   ObjectMethod(container.Value(), operation_PutAway);
   EXPECT_EQ(gPutAway, (std::vector<RAMReference>{c, b, a}));
+}
+
+// Discarding: the view is moved into the screen, hops onto the gadget
+// (which is lit meanwhile) and is swallowed there; the gadget's origin is
+// taken before the hop. A view holding anything that may not be deleted
+// is announced and stays where it was; a missing gadget leaves the view
+// alone.
+TEST_F(HoppingTest, ADiscardedViewHopsOntoItsGadgetWhichIsLitAndSwallowsItUnlessItMayNotBeDeleted) {
+  const RAMReference trash = NewView(screen, {300 * P, 200 * P}, {20 * P, 20 * P}, kWatchedGadgetClass);
+  const RAMReference toteBag = NewView(screen, {260 * P, 200 * P}, {20 * P, 20 * P}, kWatchedGadgetClass);
+  iCantMoveFromHere = world.classes.World().NewObject(kCountedAnnouncementClass, 4);
+  struct Case {
+    const char* name;
+    OperationNumber operation;
+    bool withGadgets, undeletableInside, swallowed;
+    RAMReference gadget;
+  };
+  const Case cases[] = {
+      {"to the trash", operation_HopToTrash, true, false, true, trash},
+      {"to the tote bag", operation_HopToToteBag, true, false, true, toteBag},
+      {"undeletable to the trash", operation_HopToTrash, true, true, false, trash},
+      {"undeletable to the tote bag", operation_HopToToteBag, true, true, true, toteBag},
+      {"without a trash", operation_HopToTrash, false, false, false, nilObject},
+      {"without a tote bag", operation_HopToToteBag, false, false, false, nilObject},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    iTrashGadget = c.withGadgets ? trash : nilObject;
+    iToteBagGadget = c.withGadgets ? toteBag : nilObject;
+    const RAMReference card = NewView(screen, {0, 0}, {200 * P, 200 * P});
+    const RAMReference view = NewView(card, {10 * P, 10 * P}, {40 * P, 30 * P}, kWatchedViewClass);
+    if (c.undeletableInside) {
+      const RAMReference inside = NewView(view, {0, 0}, {5 * P, 5 * P});
+      ObjectMethod(inside.Value(), operation_SetCanDelete, Arguments(0));
+    }
+    const Dot before = Origin(view);
+    gGadget.clear();
+    gPlaced.clear();
+    gAnnounced = 0;
+    ObjectMethod(view.Value(), c.operation);
+    if (c.swallowed) {
+      const Dot gadgetOrigin = Origin(c.gadget);
+      ASSERT_EQ(gGadget.size(), 3u);
+      EXPECT_EQ(gGadget[0].what, "on");
+      EXPECT_EQ(gGadget[1].what, "swallow");
+      EXPECT_EQ(gGadget[1].view, view);
+      EXPECT_EQ(gGadget[1].point, gadgetOrigin);
+      EXPECT_EQ(gGadget[1].viewOrigin, gadgetOrigin) << "it landed on the gadget before being swallowed";
+      EXPECT_TRUE(gGadget[1].really);
+      EXPECT_EQ(gGadget[2].what, "off");
+      EXPECT_EQ(gPlaced.size(), 10u) << "it hopped";
+      EXPECT_FALSE(Viewable_IsSubviewOf(view, card));
+      EXPECT_EQ(gAnnounced, 0u);
+    } else {
+      EXPECT_TRUE(gGadget.empty());
+      EXPECT_TRUE(gPlaced.empty());
+      EXPECT_EQ(Viewable_Superview(view), card);
+      EXPECT_EQ(Origin(view), before);
+      EXPECT_EQ(gAnnounced, c.undeletableInside ? 1u : 0u);
+    }
+    Viewable_Unlink(card);
+  }
 }
 
 }  // namespace
