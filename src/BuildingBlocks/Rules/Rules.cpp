@@ -5,6 +5,7 @@
 #include <iterator>
 #include <span>
 
+#include "BuildingBlocks/Rules/ScheduledRule.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"  // kDestroyIntrinsic
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -347,6 +348,7 @@ std::span<const SystemMethod> LocalRuleQualifierOperations() {
 }
 
 void InstallRulesRoutines() {
+  InstallScheduledRuleRoutines();
   Register(kRuleOperations, kRuleBase);
   Register(kRuleTemplateOperations, kRuleTemplateBase);
   Register(kTriggerOperations, kTriggerBase);

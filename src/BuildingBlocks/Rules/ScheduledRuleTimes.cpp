@@ -8,7 +8,7 @@ RuleMoment NextRuleMoment(const RuleTimeQuestion& q) {
   const uint32_t at = uint32_t(t + q.offset);
   const RuleMoment today{q.today, at};
   const RuleMoment tomorrow{q.today + 1, at};
-  if (at >= q.now) return today;
+  if (at > q.now || (at == q.now && !q.justFired)) return today;
   if (!q.periodic || q.end < q.now || q.interval == 0) return tomorrow;
   uint64_t stepped = at;
   while (stepped < q.now) stepped += q.interval;

@@ -35,6 +35,9 @@ struct RuleTimeQuestion {
   bool periodic = false;
   uint32_t interval = 0;
   uint32_t end = kNoEndTime;
+  // Asked by the rule that has just fired at its time: now is no longer
+  // due, or the rule would fire again at once.
+  bool justFired = false;
 };
 
 RuleMoment NextRuleMoment(const RuleTimeQuestion& question);

@@ -80,6 +80,7 @@ class RulesTest : public ::testing::Test {
   }
 
   void DefineRecorder() {
+    // Code words 31380 on (the scheduled rules' test takes 31399).
     auto code = [](uint32_t i) { return SystemCode(31380) + i; };
     const std::pair<OperationNumber, NativeRoutine> routines[] = {
         {rule_sends::kQueueSound,

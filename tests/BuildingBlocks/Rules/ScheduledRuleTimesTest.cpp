@@ -20,6 +20,8 @@ TEST(ScheduledRuleTimesTest, NextMomentFollowsItsRow) {
   const Row rows[] = {
       {"08:00 asked at 07:59", {kToday, 7 * kHour + 59 * kMinute, 8 * kHour}, {kToday, 8 * kHour}},
       {"08:00 asked at 08:00", {kToday, 8 * kHour, 8 * kHour}, {kToday, 8 * kHour}},
+      {"08:00 asked at 08:00 as it fires", {kToday, 8 * kHour, 8 * kHour, 0, false, 0, kNoEndTime, true},
+       {kToday + 1, 8 * kHour}},
       {"08:00 asked at 08:01", {kToday, 8 * kHour + kMinute, 8 * kHour}, {kToday + 1, 8 * kHour}},
       {"00:02 moved back 5 minutes", {kToday, 10 * kHour, 2 * kMinute, -5 * int32_t(kMinute)},
        {kToday, 23 * kHour + 57 * kMinute}},
