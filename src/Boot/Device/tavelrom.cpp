@@ -56,6 +56,7 @@
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "BuildingBlocks/Contacts/ContactsRoutines.h"
+#include "BuildingBlocks/Rules/Rules.h"
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/DataLinks/DataLinkServer.h"
@@ -369,6 +370,7 @@ void EnterDeviceRoutines() {
   InstallPostOfficeRoutines();
   InstallMailFrameworkRoutines();
   InstallContactsRoutines();
+  InstallRulesRoutines();
   InstallSerialServersRoutines();
   InstallPDURoutines();
   InstallDataLinkServerRoutines();

@@ -17,6 +17,7 @@
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
 #include "BuildingBlocks/Contacts/ContactsRoutines.h"
+#include "BuildingBlocks/Rules/Rules.h"
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/DataLinks/DataLinkServer.h"
@@ -222,6 +223,7 @@ void PrepareSimulatedDevice() {
   InstallPostOfficeRoutines();
   InstallMailFrameworkRoutines();
   InstallContactsRoutines();
+  InstallRulesRoutines();
   InstallSerialServersRoutines();
   InstallPDURoutines();
   InstallDataLinkServerRoutines();

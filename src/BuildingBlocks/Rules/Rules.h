@@ -1,0 +1,95 @@
+// Rules: when something happens and a test holds, something is done.
+//
+//   Rule                flags (enabled is bit 0), ruleTemplate, ruleTrigger,
+//                       description, ruleAction, ruleQualifier (nil: always)
+//   RuleTemplate        a rule that describes others: controlList, mapping,
+//                       textMapMask
+//   Trigger             the list of rules a subsystem posts with its data
+//   RuleAction          PerformRule does nothing
+//   RuleQualifier       QualifyRule passes
+//   LocalRuleAction     the built-in actions, by actionType
+//   LocalRuleQualifier  the built-in tests, by qualifierType
+//
+// A posted trigger first unbinds the three per-trigger indexicals: the
+// sound action acts only while iTriggeredSound is unbound, so one post
+// plays at most one rule sound, the first rule in list order winning.
+// When an action destroys the trigger data the rules after it get nil.
+//
+// A destroyed rule leaves its trigger's list and iSystemRules both, so
+// that no list keeps a reference to it.
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
+
+#define TAVEL_GENERATED_HEADER "Rules.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kRuleClass = Rule_;                              // provisional
+inline constexpr ClassNumber kRuleTemplateClass = RuleTemplate_;              // provisional
+inline constexpr ClassNumber kTriggerClass = Trigger_;                        // provisional
+inline constexpr ClassNumber kRuleActionClass = RuleAction_;                  // provisional
+inline constexpr ClassNumber kRuleQualifierClass = RuleQualifier_;            // provisional
+inline constexpr ClassNumber kLocalRuleActionClass = LocalRuleAction_;        // provisional
+inline constexpr ClassNumber kLocalRuleQualifierClass = LocalRuleQualifier_;  // provisional
+
+inline constexpr uint32_t kRuleFixedWords = 6;
+inline constexpr uint32_t kRuleTemplateFixedWords = 9;
+inline constexpr uint32_t kLocalRuleActionFixedWords = 5;
+inline constexpr uint32_t kLocalRuleQualifierFixedWords = 4;
+
+inline constexpr OperationNumber kInvokeRuleOperation = operation_InvokeRule;
+inline constexpr OperationNumber kRuleActionOperation = operation_RuleAction;
+inline constexpr OperationNumber kSetRuleActionOperation = operation_SetRuleAction;
+inline constexpr OperationNumber kRuleQualifierOperation = operation_RuleQualifier;
+inline constexpr OperationNumber kSetRuleQualifierOperation = operation_SetRuleQualifier;
+inline constexpr OperationNumber kRuleTriggerOperation = operation_RuleTrigger;
+inline constexpr OperationNumber kSetRuleTriggerOperation = operation_SetRuleTrigger;
+inline constexpr OperationNumber kTextMapMaskOperation = operation_TextMapMask;
+inline constexpr OperationNumber kPostTriggerOperation = operation_PostTrigger;
+inline constexpr OperationNumber kPerformRuleOperation = operation_PerformRule;
+inline constexpr OperationNumber kQualifyRuleOperation = operation_QualifyRule;
+// What the actions and qualifiers send to objects of other subsystems.
+namespace rule_sends {
+inline constexpr OperationNumber kQueueSound{0x502a};
+inline constexpr OperationNumber kHasCorrespondent{0x502b};
+inline constexpr OperationNumber kSender{0x4e8b};
+inline constexpr OperationNumber kCategory{0x448d};
+inline constexpr OperationNumber kIsSameCorrespondent{0x4494};
+inline constexpr OperationNumber kConnected{0x48b3};
+inline constexpr OperationNumber kAnnounce{0x3ed};
+inline constexpr OperationNumber kSetInfo{0xfbf};
+}  // namespace rule_sends
+
+// The category of a contact that is a group.
+inline constexpr uint32_t kGroupCategory = 5;
+// TextMapMask of a rule without a template: every line is the action's.
+inline constexpr int32_t kNoTemplateTextMapMask = -16;
+
+extern RAMReference iSystemRules;
+extern RAMReference iTriggeredSound;
+extern RAMReference iFiledIntoContainer;
+extern RAMReference iFiledCard;
+extern RAMReference iRuleAnnouncement;
+
+bool Rule_Enabled(RAMReference self);
+void Rule_SetEnabled(RAMReference self, bool enabled);
+void Rule_InvokeRule(RAMReference self, RAMReference triggerData);
+void Rule_InstallSelf(RAMReference self);
+int32_t Rule_TextMapMask(RAMReference self);
+void Trigger_PostTrigger(RAMReference self, RAMReference triggerData);
+void LocalRuleAction_PerformRule(RAMReference self, RAMReference triggerData, RAMReference rule);
+bool LocalRuleQualifier_QualifyRule(RAMReference self, RAMReference triggerData, RAMReference rule);
+
+std::span<const SystemMethod> RuleOperations();
+std::span<const SystemMethod> RuleTemplateOperations();
+std::span<const SystemMethod> TriggerOperations();
+std::span<const SystemMethod> RuleActionOperations();
+std::span<const SystemMethod> RuleQualifierOperations();
+std::span<const SystemMethod> LocalRuleActionOperations();
+std::span<const SystemMethod> LocalRuleQualifierOperations();
+void InstallRulesRoutines();
