@@ -62,6 +62,7 @@
 #include "Communications/DataLinks/DataLinkServer.h"
 #include "Communications/DNSResolver/DNSResolver.h"
 #include "Communications/IPSwitch/IPSwitch.h"
+#include "Communications/TCPStreams/TCPStream.h"
 #include "Communications/PPP/PPPServer.h"
 #include "Communications/Modems/Modem.h"
 #include "Communications/PDUs/PDU.h"
@@ -379,6 +380,7 @@ void EnterDeviceRoutines() {
   InstallTTYTerminalRoutines();
   InstallIPSwitchRoutines();
   InstallDNSResolverRoutines();
+  InstallTCPStreamRoutines();
   // The I/O controller's reset asks the shutdown reason the boot read from
   // the vault whether the supply was off (then it calibrates the crystal).
   SetSupplyWasOffQuery([] { return LastShutdownWasWithVccOff() != 0; });

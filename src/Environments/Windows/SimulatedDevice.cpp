@@ -23,6 +23,7 @@
 #include "Communications/DataLinks/DataLinkServer.h"
 #include "Communications/DNSResolver/DNSResolver.h"
 #include "Communications/IPSwitch/IPSwitch.h"
+#include "Communications/TCPStreams/TCPStream.h"
 #include "Communications/PPP/PPPServer.h"
 #include "Communications/Modems/Modem.h"
 #include "Communications/PDUs/PDU.h"
@@ -232,6 +233,7 @@ void PrepareSimulatedDevice() {
   InstallTTYTerminalRoutines();
   InstallIPSwitchRoutines();
   InstallDNSResolverRoutines();
+  InstallTCPStreamRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();
