@@ -48,7 +48,8 @@ class LinkedImageMiniCardTest : public ::testing::Test {
   // A mini card of the image's class with the image's go-back picture as
   // its stamp, at the origin.
   static RAMReference NewMiniCard(Dot origin) {
-    const NewViewableParameters parameters{0, {0, 0}};
+    // A mini card is a stamp: its Init takes a stamp's parameters.
+    const NewStampParameters parameters{0, 0, {0, 0}};
     const RAMReference mini = Object_NewTransient(kMiniCardClass, HostWord(&parameters));
     Stamp_SetImage(mini, iGoBackImage);
     ObjectMethod(mini.Value(), operation_SetOrigin, Arguments(HostWord(&origin)));
