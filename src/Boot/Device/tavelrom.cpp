@@ -107,6 +107,7 @@
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include "ViewSystem/Drawing/DrawingRoutines.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
+#include "ViewSystem/ControlBar/ControlBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
@@ -349,6 +350,7 @@ void EnterDeviceRoutines() {
   EnterDrawingRoutines();
   EnterListViewsRoutines();
   EnterWindowsRoutines();
+  EnterControlBarRoutines();
   EnterCardsRoutines();
   EnterShelfRoutines();
   EnterCorridorRoutines();

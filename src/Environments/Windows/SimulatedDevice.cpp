@@ -75,6 +75,7 @@
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include "ViewSystem/Drawing/DrawingRoutines.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
+#include "ViewSystem/ControlBar/ControlBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
@@ -194,6 +195,7 @@ void PrepareSimulatedDevice() {
   EnterDrawingRoutines();
   EnterListViewsRoutines();
   EnterWindowsRoutines();
+  EnterControlBarRoutines();
   EnterCardsRoutines();
   EnterShelfRoutines();
   EnterCorridorRoutines();

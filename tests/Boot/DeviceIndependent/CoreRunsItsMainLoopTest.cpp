@@ -122,6 +122,7 @@
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "ViewSystem/Scenes/NameBar.h"
+#include "ViewSystem/ControlBar/ControlBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -157,6 +158,7 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     EnterSceneRoutines();
     EnterNameBarRoutines();
     EnterWindowsRoutines();
+    EnterControlBarRoutines();
     EnterCardsRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();

@@ -50,6 +50,7 @@
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Announcements/TargetedAnnouncement.h"
 #include "ViewSystem/Scenes/NameBar.h"
+#include "ViewSystem/ControlBar/ControlBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -138,6 +139,7 @@ class FinishBootingTest : public ::testing::Test {
     EnterSceneRoutines();
     EnterNameBarRoutines();
     EnterWindowsRoutines();
+    EnterControlBarRoutines();
     EnterCardsRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();

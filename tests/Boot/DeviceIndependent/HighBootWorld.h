@@ -36,6 +36,7 @@
 #include "Underpinnings/Kernel/UserActor.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
+#include "ViewSystem/ControlBar/ControlBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ToolRecordFixture/RecordingTool.h"
@@ -73,6 +74,7 @@ class HighBootWorld {
     EnterSceneRoutines();
     EnterNameBarRoutines();
     EnterWindowsRoutines();
+    EnterControlBarRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();
     EnterAnnouncementRoutines();

@@ -111,6 +111,7 @@
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
+#include "ViewSystem/ControlBar/ControlBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -232,6 +233,7 @@ const std::vector<Installer>& Installers() {
       {"ListViews", EnterListViewsRoutines},
       {"NameBar", EnterNameBarRoutines},
       {"Windows", EnterWindowsRoutines},
+      {"ControlBar", EnterControlBarRoutines},
       {"Cards", EnterCardsRoutines},
   };
   return installers;

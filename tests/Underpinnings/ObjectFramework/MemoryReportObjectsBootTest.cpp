@@ -34,6 +34,7 @@
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
+#include "ViewSystem/ControlBar/ControlBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -88,6 +89,7 @@ class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
     EnterSceneRoutines();
     EnterNameBarRoutines();
     EnterWindowsRoutines();
+    EnterControlBarRoutines();
     EnterCardsRoutines();
     EnterAnnouncementRoutines();
     EnterControlsRoutines();

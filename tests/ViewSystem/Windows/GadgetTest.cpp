@@ -91,10 +91,18 @@ class GadgetTest : public WindowWorld, public ::testing::Test {
                    spout = uint16_t(kBalloonSpoutClass.Value()), stamp = uint16_t(kStampClass.Value()),
                    mark = uint16_t(kCanBeWindowTargetClass.Value());
     const std::vector<MixinFieldsOffset> borderField = {{kBackgroundWithBorderClass, kViewWords * 4}};
+    // A container window that is empty while it has no subviews. It holds
+    // the highest operation number and comes first, so that the dispatch
+    // list, as long as that number, grows once: the fixture's room is small.
+    R::RegisterSystemRoutine(SystemCode(19818), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      return Viewable_Count(RAMReference(uint32_t(s))) == 0 ? 1 : 0;
+    });
+    world.classes.DefineClass(kContainerWindowClass,
+                              {.precedence = {view, 1},
+                               .operations = {NativeEntry(operation_Empty.Value(), SystemCode(19818))}});
+    world.SetFixedWords(kContainerWindowClass, kViewWords);
     // One class serves as the control bar, the objects in the windows and
-    // the announcements. It holds the highest operation number and comes
-    // first, so that the dispatch list, as long as that number, grows once:
-    // the fixture's room is small.
+    // the announcements.
     const std::vector<MethodEntry> morselMethods =
         Sorted({{operation_AllowedToLeaveScene.Value(), kNativeMethodKind, SystemCode(19808)},
                 {operation_CanMove.Value(), kNativeMethodKind, SystemCode(19809)},
@@ -126,14 +134,6 @@ class GadgetTest : public WindowWorld, public ::testing::Test {
                               {.precedence = {view, 1},
                                .operations = {NativeEntry(operation_SetTarget.Value(), SystemCode(19950))}});
     world.SetFixedWords(kControlClass, kViewWords);
-    // A container window that is empty while it has no subviews.
-    R::RegisterSystemRoutine(SystemCode(19818), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-      return Viewable_Count(RAMReference(uint32_t(s))) == 0 ? 1 : 0;
-    });
-    world.classes.DefineClass(kContainerWindowClass,
-                              {.precedence = {view, 1},
-                               .operations = {NativeEntry(operation_Empty.Value(), SystemCode(19818))}});
-    world.SetFixedWords(kContainerWindowClass, kViewWords);
     world.SetFixedWords(kStorageBoxClass, kViewWords);
     world.classes.DefineClass(kTitledWindowClass,
                               {.precedence = {window, box, hasBorder, background, view, tool, 1},

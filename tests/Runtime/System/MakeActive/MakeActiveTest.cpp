@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "ViewSystem/Scenes/NameBar.h"
+#include "ViewSystem/ControlBar/ControlBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -63,6 +64,7 @@ class MakeActiveTest : public ::testing::Test, public SystemWorld {
     EnterSceneRoutines();
     EnterNameBarRoutines();
     EnterWindowsRoutines();
+    EnterControlBarRoutines();
     EnterCardsRoutines();
     EnterRecordingToolRoutines();
     ResetSceneRecord();
