@@ -15,7 +15,7 @@ namespace {
 // is not a usable reference (a damaged locator) ends it too, so that a bad
 // word is never followed into memory it does not describe.
 bool FollowIndirect(uint32_t target, Locator& next) {
-  if (!IsUsableReference(target)) return false;
+  if (!IsReadableReference(target)) return false;
   next = Locator::Of(RAMReference(target));
   return true;
 }

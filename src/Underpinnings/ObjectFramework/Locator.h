@@ -29,6 +29,7 @@
 
 #include <cstdint>
 
+#include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/RecordView.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
@@ -205,3 +206,17 @@ static_assert(Locator::ClassSelectorOf(0x00100000) == -0x100000);
 static_assert(Locator::KindOf(0xC7000000) == Locator::kFastDispatchedROMSlow);
 static_assert((Locator::kindMask | Locator::generationMask | Locator::hitchesMask | Locator::classSelectorMask |
                (7u << Locator::gcMarkOverflowPos) | (1u << Locator::archivePos)) == 0xFFFFFFFF);
+
+// Whether a usable reference's locator can be read at all: a damaged word
+// may name an address no memory answers at. Locators live in main RAM but
+// for a few (cards'), which the address space's own check covers.
+inline bool IsReadableReference(uint32_t value) {
+  if (!IsUsableReference(value)) return false;
+  const uint32_t offset = LocatorAddressOf(RAMReference(value)).Value() - Board::kMainRAM.base.Value();
+  if (offset <= Board::AddressSpace::MainRAMSize() - Locator::size) return true;
+  return Board::AddressSpace::IsCommittedRange(LocatorAddressOf(RAMReference(value)), Locator::size);
+}
+template <class Form>
+inline bool IsReadableReference(Reference<Form> reference) {
+  return IsReadableReference(reference.Value());
+}

@@ -7,12 +7,12 @@
 #include "Underpinnings/ObjectFramework/World.h"
 
 RAMReference Object_DirectID(RAMReference object) {
-  if (!IsUsableReference(object)) return nilObject;
+  if (!IsReadableReference(object)) return nilObject;
   return Locator::Of(object).DirectIDIfIndirect();
 }
 
 RAMReference Object_ShallowDirectID(RAMReference object) {
-  if (!IsUsableReference(object)) return nilObject;
+  if (!IsReadableReference(object)) return nilObject;
   Locator locator = Locator::Of(object);
   uint32_t flags = locator.FlagsAndClass();
   switch (Locator::KindOf(flags)) {
@@ -30,12 +30,12 @@ RAMReference Object_ShallowDirectID(RAMReference object) {
 }
 
 bool Object_HasObject(uint32_t value) {
-  if (!IsUsableReference(value)) return false;
+  if (!IsReadableReference(value)) return false;
   return Locator::Of(RAMReference(value)).IndirectHasObject();
 }
 
 bool Object_IsIndexical(RAMReference object) {
-  if (!IsUsableReference(object)) return false;
+  if (!IsReadableReference(object)) return false;
   return Locator::Of(object).Kind() == Locator::kIndirect;
 }
 

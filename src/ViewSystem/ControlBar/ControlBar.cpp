@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "ViewSystem/ControlBar/AbstractControlBar.h"
 #include "ViewSystem/ControlBar/ControlBarCodeWords.h"
+#include "ViewSystem/ControlBar/CommandWindow.h"
 #include "ViewSystem/ControlBar/ControlBarGadget.h"
 #include "ViewSystem/ControlBar/SimpleControlBar.h"
 #include "ViewSystem/ControlBar/TrashWindow.h"
@@ -405,4 +406,5 @@ void EnterControlBarRoutines() {
   EnterSimpleControlBarRoutines();
   EnterControlBarGadgetRoutines();
   EnterTrashRoutines();
+  EnterCommandWindowRoutines();
 }

@@ -13,5 +13,7 @@ constexpr CodeWord SimpleControlBarCode(uint32_t slot) { return SystemCode(34660
 constexpr CodeWord ControlBarGadgetCode(uint32_t slot) { return SystemCode(34680 + slot); }
 constexpr CodeWord TrashWindowCode(uint32_t slot) { return SystemCode(34700 + slot); }
 constexpr CodeWord TrashGadgetCode(uint32_t slot) { return SystemCode(34720 + slot); }
+constexpr CodeWord CommandWindowCode(uint32_t slot) { return SystemCode(34740 + slot); }
+constexpr CodeWord CommandGadgetCode(uint32_t slot) { return SystemCode(34760 + slot); }
 
 }  // namespace control_bar_code_words

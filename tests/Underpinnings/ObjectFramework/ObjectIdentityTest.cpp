@@ -54,6 +54,18 @@ TEST_F(ObjectIdentityTest, HasObjectReadsNothingForValuesThatAreNotReferences) {
     EXPECT_EQ(Object_DirectID(RAMReference(value)), nilObject);
     EXPECT_FALSE(Object_IsIndexical(RAMReference(value)));
   }
+  // A usable reference whose locator no memory answers at (a damaged word),
+  // as the object or as an indexical's target, reads nothing there.
+  const uint32_t unmapped = guard + kLocatorReferenceOffset;
+  ASSERT_TRUE(IsUsableReference(unmapped));
+  ASSERT_FALSE(Board::AddressSpace::IsCommitted(LocatorAddressOf(RAMReference(unmapped))));
+  EXPECT_FALSE(Object_HasObject(unmapped));
+  EXPECT_EQ(Object_DirectID(RAMReference(unmapped)), nilObject);
+  EXPECT_EQ(Object_ShallowDirectID(RAMReference(unmapped)), nilObject);
+  EXPECT_FALSE(Object_IsIndexical(RAMReference(unmapped)));
+  const RAMReference astray = world.NewIndexical(RAMReference(unmapped));
+  EXPECT_FALSE(Object_HasObject(astray.Value()));
+  EXPECT_EQ(Object_DirectID(astray), nilObject);
   EXPECT_FALSE(Object_HasObject(0));
   EXPECT_FALSE(Object_HasObject(world.NewUnattached(Locator::kDeleted).Value()));
   EXPECT_TRUE(Object_HasObject(world.NewObject(ClassNumber(3), 0).Value()));
