@@ -1,0 +1,590 @@
+// The infrared link-access layer on real actors, timers and the virtual
+// clock against a scripted peer: the port is a test line whose writes the
+// peer takes apart with its own unframing (its own bitwise check sequence)
+// and whose reads hand the listener actor what the peer sends. Frames are
+// compared with the bytes written out by hand in
+// fixtures/Communications/IrDA/irlap-frames.txt.
+#include "Communications/irlmp/IrLAP.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <fstream>
+#include <map>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "Platform/Board/SimulatedMemory.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
+#include "Underpinnings/Kernel/Delays.h"
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/Kernel/Timer.h"
+
+namespace {
+
+using namespace irlap;
+using Bytes = std::vector<uint8_t>;
+
+constexpr uint32_t kOwn = 0x11223344;
+constexpr uint32_t kPeer = 0xA1B2C3D4;
+const Bytes kOwnInfo = {0x02, 0x00, 'O', 'w', 'n'};
+
+// --- the fixture file: name, then bytes ("??" any) ----------------------------
+
+struct Pattern {
+  std::vector<int> bytes;  // -1: any
+  bool Matches(const Bytes& frame) const {
+    if (frame.size() != bytes.size()) return false;
+    for (size_t i = 0; i < frame.size(); ++i)
+      if (bytes[i] >= 0 && bytes[i] != frame[i]) return false;
+    return true;
+  }
+  Bytes With(uint8_t any) const {
+    Bytes out;
+    for (int b : bytes) out.push_back(b < 0 ? any : uint8_t(b));
+    return out;
+  }
+};
+
+const std::map<std::string, Pattern>& Fixtures() {
+  static const std::map<std::string, Pattern> frames = [] {
+    std::map<std::string, Pattern> m;
+    std::ifstream in(std::string(TAVEL_FIXTURES_DIR) + "/Communications/IrDA/irlap-frames.txt");
+    std::string line;
+    while (std::getline(in, line)) {
+      if (line.empty() || line[0] == '#') continue;
+      std::istringstream words(line);
+      std::string name, word;
+      words >> name;
+      name.pop_back();  // the colon
+      Pattern p;
+      while (words >> word) p.bytes.push_back(word == "??" ? -1 : std::stoi(word, nullptr, 16));
+      m[name] = p;
+    }
+    return m;
+  }();
+  return frames;
+}
+const Pattern& Fixture(const std::string& name) {
+  const auto found = Fixtures().find(name);
+  if (found == Fixtures().end()) throw std::runtime_error("no fixture " + name);
+  return found->second;
+}
+
+std::string Hex(const Bytes& bytes) {
+  std::string s;
+  char b[4];
+  for (uint8_t x : bytes) {
+    snprintf(b, sizeof b, "%02X ", x);
+    s += b;
+  }
+  return s;
+}
+
+// --- the peer's framing, written from the rules ------------------------------
+
+uint16_t BitwiseFCS(const Bytes& bytes) {
+  uint16_t fcs = 0xFFFF;
+  for (uint8_t b : bytes) {
+    fcs ^= b;
+    for (int i = 0; i < 8; ++i) fcs = (fcs & 1) ? uint16_t((fcs >> 1) ^ 0x8408) : uint16_t(fcs >> 1);
+  }
+  return fcs;
+}
+
+Bytes Escaped(const Bytes& body) {
+  Bytes out;
+  for (uint8_t b : body) {
+    if (b == 0xC0 || b == 0xC1 || b == 0x7D) {
+      out.push_back(0x7D);
+      out.push_back(b ^ 0x20);
+    } else {
+      out.push_back(b);
+    }
+  }
+  return out;
+}
+
+// A frame as the peer sends it: one start flag, the escaped body and check
+// bytes (low byte first), the end flag.
+Bytes PeerFrame(const Bytes& body) {
+  Bytes whole = body;
+  const uint16_t fcs = uint16_t(~BitwiseFCS(body));
+  whole.push_back(uint8_t(fcs));
+  whole.push_back(uint8_t(fcs >> 8));
+  Bytes out = {0xC0};
+  const Bytes esc = Escaped(whole);
+  out.insert(out.end(), esc.begin(), esc.end());
+  out.push_back(0xC1);
+  return out;
+}
+
+struct SentFrame {
+  Bytes body;     // without the check bytes
+  uint32_t at;    // virtual ms of the write
+  uint32_t xbofs;  // 0xFF bytes before its start flag
+};
+
+// The peer's receiver: frames between the start flag and the end flag,
+// checked with its own check sequence.
+struct PeerReceiver {
+  std::vector<SentFrame> frames;
+  uint32_t badFrames = 0;
+  Bytes current;
+  bool inFrame = false, escape = false;
+  uint32_t xbofs = 0;
+
+  void Take(const uint8_t* bytes, uint32_t count, uint32_t at) {
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint8_t b = bytes[i];
+      if (!inFrame) {
+        if (b == 0xFF) ++xbofs;
+        else if (b == 0xC0) inFrame = true, current.clear(), escape = false;
+        continue;
+      }
+      if (b == 0xC1) {
+        inFrame = false;
+        if (current.size() >= 4 && BitwiseFCS(current) == 0xF0B8) {
+          current.resize(current.size() - 2);
+          frames.push_back({current, at, xbofs});
+        } else {
+          ++badFrames;
+        }
+        xbofs = 0;
+      } else if (b == 0x7D) {
+        escape = true;
+      } else {
+        current.push_back(escape ? uint8_t(b ^ 0x20) : b);
+        escape = false;
+      }
+    }
+  }
+};
+
+struct Indication {
+  std::string kind;
+  uint32_t da = 0;
+  int32_t length = 0;
+  Bytes bytes;
+  uint32_t at = 0;
+};
+Indication Ind(std::string kind, uint32_t da = 0, int32_t length = 0, Bytes bytes = {}, uint32_t at = 0) {
+  return Indication{std::move(kind), da, length, std::move(bytes), at};
+}
+
+class IrLAPTest : public ::testing::Test, public semaphore_world::SemaphoreWorld {
+ protected:
+  IrLAPTest() {
+    world.SetFixedWords(kTimerClass, kSemaphoreFixedWords);
+    Timer_ReinitializeClass();
+    Timer_ResetClass();
+    InstallIrLAPRoutines();
+    irlapInit();
+    SetSeed(1);
+    gate_ = NewSemaphore(0);
+    SetPort({.read = [this](uint8_t* buffer, uint32_t count) -> int32_t {
+               while (incoming_.empty()) Semaphore_Access(gate_);
+               uint32_t n = 0;
+               while (n < count && !incoming_.empty()) {
+                 buffer[n++] = incoming_.front();
+                 incoming_.pop_front();
+               }
+               return int32_t(n);
+             },
+             .countReadPending = [this] { return uint32_t(incoming_.size()); },
+             .write =
+                 [this](const uint8_t* bytes, uint32_t count) {
+                   writes.emplace_back(bytes, bytes + count);
+                   const size_t before = peer.frames.size();
+                   peer.Take(bytes, count, Now() - start);
+                   for (size_t i = before; i < peer.frames.size(); ++i)
+                     if (answer) answer(peer.frames[i].body);
+                 },
+             .setBitRate = [this](uint32_t rate) { rates.push_back(rate); },
+             .bitRate = [] { return 9600u; }});
+    SetIndications({.discover =
+                        [this](StationView, bool own, uint32_t da, Address info, int32_t length) {
+                          up.push_back({own ? "discovered" : "discovered by", da, length, Read(info, length)});
+                        },
+                    .broadcast =
+                        [this](StationView, Address bytes, uint32_t length) {
+                          up.push_back({"broadcast", 0, int32_t(length), Read(bytes, int32_t(length))});
+                        },
+                    .connect = [this](ConnView c) { up.push_back(Ind("connect", c.Get(ConnView::peer_da))); },
+                    .disconnect =
+                        [this](ConnView, bool lost) { up.push_back({"disconnect", 0, lost ? 1 : 0, {}, Now() - start}); },
+                    .status = [this](ConnView, uint32_t s) { up.push_back({"status", 0, int32_t(s), {}, Now() - start}); },
+                    .reset = [this](ConnView, uint32_t) { up.push_back(Ind("reset")); },
+                    .demux =
+                        [this](ConnView, Address bytes, uint32_t length, bool sequenced) {
+                          up.push_back({sequenced ? "data" : "unsequenced", 0, int32_t(length),
+                                        Read(bytes, int32_t(length))});
+                        }});
+    station = irlapOpen(kOwnInfo.data(), uint32_t(kOwnInfo.size()), kOwn);
+    start = Now();
+  }
+  ~IrLAPTest() override {
+    SetPort({});
+    SetIndications({});
+  }
+
+  static Bytes Read(Address at, int32_t length) {
+    Bytes out;
+    for (int32_t i = 0; i < length; ++i) out.push_back(Board::Load8(at + uint32_t(i)));
+    return out;
+  }
+
+  // What the peer sends reaches the listener.
+  void Send(const Bytes& wire) {
+    incoming_.insert(incoming_.end(), wire.begin(), wire.end());
+    Semaphore_Release(gate_);
+  }
+  void SendFrame(const Bytes& body) { Send(PeerFrame(body)); }
+
+  // Runs the scenario on an actor beside the listener and the sender; the
+  // station is closed at its end, which lets everything come to rest.
+  void Run(std::function<void()> scenario) {
+    NewActor([] {
+      while (!Station().IsNil()) do_channel_out();
+    });
+    NewActor([] {
+      while (!Station().IsNil()) do_channel_in();
+    });
+    NewActor([this, scenario] {
+      scenario();
+      irlapClose(station);
+      Send({0xFF});  // the listener sees the station gone
+    });
+    RunNextFromHost();
+  }
+
+  // Frames the peer took that match a fixture.
+  size_t Count(const std::string& name) const {
+    size_t n = 0;
+    for (const SentFrame& f : peer.frames) n += Fixture(name).Matches(f.body) ? 1 : 0;
+    return n;
+  }
+  size_t CountControl(uint8_t control) const {
+    size_t n = 0;
+    for (const SentFrame& f : peer.frames) n += f.body.size() == 2 && f.body[1] == control ? 1 : 0;
+    return n;
+  }
+  std::vector<std::string> Kinds() const {
+    std::vector<std::string> k;
+    for (const Indication& i : up) k.push_back(i.kind);
+    return k;
+  }
+  ConnView Conn() const { return ConnView(station.Conn()); }
+
+  // Connects as the secondary: the peer's SNRM, answered with a UA.
+  void ConnectAsSecondary(const std::string& snrm = "peer-snrm") { SendFrame(Fixture(snrm).With(0)); }
+
+  StationView station;
+  uint32_t start = 0;
+  std::vector<Bytes> writes;
+  std::vector<uint32_t> rates;
+  PeerReceiver peer;
+  std::function<void(const Bytes&)> answer;
+  std::vector<Indication> up;
+
+ private:
+  RAMReference gate_;
+  std::deque<uint8_t> incoming_;
+};
+
+// --- framing ------------------------------------------------------------------
+
+TEST_F(IrLAPTest, SendingEscapesTheFlagBytesPrecedesEachFrameWithItsStartFlagsAndWritesOncePerFrame) {
+  struct Row {
+    uint32_t n_bofs;
+    uint32_t xbofs;
+  };
+  const Row rows[] = {{11, 10}, {4, 3}, {1, 0}, {0, 0}};
+  const Bytes data = {0x31, 0xC0, 0x32, 0xC1, 0x7D, 0x33};
+  Run([&] {
+    for (const Row& row : rows) {
+      station.SetNBofs(row.n_bofs);
+      MbufView f = alloc_buf(uint32_t(data.size()));
+      for (size_t i = 0; i < data.size(); ++i) f.SetAt(uint32_t(2 + i), data[i]);
+      f.SetLen(uint32_t(2 + data.size()));
+      EXPECT_EQ(irlapBroadcast(station, f), int32_t(data.size()));
+    }
+  });
+  ASSERT_EQ(writes.size(), std::size(rows));
+  Bytes body = {0xFF, 0x13};
+  body.insert(body.end(), data.begin(), data.end());
+  const uint16_t fcs = uint16_t(~BitwiseFCS(body));
+  Bytes tail = Escaped(body);
+  for (uint8_t b : Escaped({uint8_t(fcs), uint8_t(fcs >> 8)})) tail.push_back(b);
+  tail.push_back(0xC1);
+  // The escapes by hand: C0, C1 and 7D go as 7D E0, 7D E1, 7D 5D.
+  EXPECT_EQ(Bytes(tail.begin(), tail.begin() + 11), (Bytes{0xFF, 0x13, 0x31, 0x7D, 0xE0, 0x32, 0x7D, 0xE1, 0x7D, 0x5D, 0x33}));
+  for (size_t i = 0; i < std::size(rows); ++i) {
+    Bytes expected(rows[i].xbofs, 0xFF);
+    expected.push_back(0xC0);
+    expected.insert(expected.end(), tail.begin(), tail.end());
+    EXPECT_EQ(Hex(writes[i]), Hex(expected)) << "n_bofs " << rows[i].n_bofs;
+  }
+  EXPECT_EQ(peer.badFrames, 0u);
+}
+
+TEST_F(IrLAPTest, ReceivingTakesEscapedFramesBackAndDropsBadOnes) {
+  const Bytes good = {0xFF, 0x03, 0xC0, 0x7D, 0xC1, 0x41};
+  Bytes longest = {0xFF, 0x03};
+  longest.resize(514, 0x55);  // 514 bytes and the two check bytes: 516
+  Bytes tooLong = longest;
+  tooLong.push_back(0x55);
+  Bytes badCheck = PeerFrame(good);
+  badCheck[badCheck.size() - 2] ^= 0x01;
+  Bytes escapeBeforeEnd = PeerFrame(good);
+  escapeBeforeEnd.insert(escapeBeforeEnd.end() - 1, 0x7D);
+  Bytes restarted = {0xC0, 0x11, 0x22};  // cut off by a new start flag
+  for (uint8_t b : PeerFrame(good)) restarted.push_back(b);
+  Bytes withFill = {0xFF, 0xFF, 0xFF};
+  for (uint8_t b : PeerFrame(good)) withFill.push_back(b);
+  struct Row {
+    const char* name;
+    Bytes wire;
+    std::optional<Bytes> delivered;
+  };
+  const std::vector<Row> rows = {
+      {"escaped bytes", PeerFrame(good), Bytes(good.begin() + 2, good.end())},
+      {"516 bytes", PeerFrame(longest), Bytes(longest.begin() + 2, longest.end())},
+      {"517 bytes", PeerFrame(tooLong), std::nullopt},
+      {"bad check", badCheck, std::nullopt},
+      {"escape before the end", escapeBeforeEnd, std::nullopt},
+      {"restarted by a start flag", restarted, Bytes(good.begin() + 2, good.end())},
+      {"fill before the start", withFill, Bytes(good.begin() + 2, good.end())},
+      {"one byte", PeerFrame({0xFF}), std::nullopt},
+  };
+  for (const Row& row : rows) {
+    up.clear();
+    Run([&] {
+      Send(row.wire);
+      DelayMilliseconds(10);
+    });
+    if (row.delivered) {
+      ASSERT_EQ(up.size(), 1u) << row.name;
+      EXPECT_EQ(up[0].kind, "broadcast") << row.name;
+      EXPECT_EQ(Hex(up[0].bytes), Hex(*row.delivered)) << row.name;
+    } else {
+      EXPECT_TRUE(up.empty()) << row.name;
+    }
+    irlapInit();
+    station = irlapOpen(kOwnInfo.data(), uint32_t(kOwnInfo.size()), kOwn);
+  }
+}
+
+// --- discovery ------------------------------------------------------------------
+
+TEST_F(IrLAPTest, DiscoveryWithSixSlotsSendsTheSlotsEvery80MsAfter160MsThenTheFinalFrame) {
+  answer = [&](const Bytes& frame) {
+    if (frame.size() == 14 && frame[12] == 3) SendFrame(Fixture("peer-xid-answer").With(0));
+  };
+  Run([&] {
+    irlapDiscover(station, 6);
+    DelayMilliseconds(1000);
+  });
+  ASSERT_EQ(peer.frames.size(), 7u);
+  for (uint32_t slot = 0; slot < 6; ++slot) {
+    Bytes expected = Fixture("xid-slot-0").With(0);
+    expected[12] = uint8_t(slot);
+    EXPECT_EQ(Hex(peer.frames[slot].body), Hex(expected));
+    EXPECT_NEAR(peer.frames[slot].at, 160 + 80 * slot, 1);  // the clock counts 1/32768 s
+  }
+  EXPECT_TRUE(Fixture("xid-slot-5").Matches(peer.frames[5].body));
+  EXPECT_TRUE(Fixture("xid-final").Matches(peer.frames[6].body));
+  EXPECT_NEAR(peer.frames[6].at, 160 + 80 * 6, 1);
+  ASSERT_EQ(Kinds(), (std::vector<std::string>{"discovered", "discovered"}));
+  EXPECT_EQ(up[0].da, kPeer);
+  EXPECT_EQ(up[0].bytes, (Bytes{0x02, 0x00, 'F', 'a', 'r'}));
+  EXPECT_EQ(up[1].da, kOwn);
+  EXPECT_EQ(up[1].length, -1);
+}
+
+TEST_F(IrLAPTest, AResponderAnswersOnceInItsRandomSlotAndReportsThePeerOnTheFinalFrame) {
+  // The seed whose first draw of choose(0, 6) is slot 3, found with the
+  // generator's own rule.
+  uint32_t seed = 0;
+  while ((seed * 3141592621u + 1234567u) % 6 != 3) ++seed;
+  Run([&] {
+    SetSeed(seed);
+    for (uint32_t slot = 0; slot < 5; ++slot) {
+      SendFrame(Fixture("peer-xid-slot-" + std::to_string(slot)).With(0));
+      DelayMilliseconds(80);
+      EXPECT_EQ(Count("xid-answer"), slot >= 3 ? 1u : 0u) << "after slot " << slot;
+    }
+    SendFrame(Fixture("peer-xid-final").With(0));
+    DelayMilliseconds(10);
+    EXPECT_EQ(station.State(), ndm);
+  });
+  EXPECT_EQ(Count("xid-answer"), 1u);
+  ASSERT_EQ(Kinds(), (std::vector<std::string>{"discovered by"}));
+  EXPECT_EQ(up[0].da, kPeer);
+  EXPECT_EQ(up[0].bytes, (Bytes{0x02, 0x00, 'F', 'a', 'r'}));
+}
+
+// --- connection set-up ------------------------------------------------------------
+
+TEST_F(IrLAPTest, TheRequestCarriesTheBidsAndTheAnswerConnectsAsPrimary) {
+  answer = [&](const Bytes& frame) {
+    if (Fixture("snrm").Matches(frame)) SendFrame(Fixture("peer-ua").With(frame[10]));
+  };
+  Run([&] {
+    const ConnView c = irlapBind(station, kPeer);
+    ASSERT_FALSE(c.IsNil());
+    irlapConnect(c, false);
+    DelayMilliseconds(100);
+    EXPECT_EQ(station.State(), nrm);
+    EXPECT_TRUE(station.Master());
+    EXPECT_EQ(irlapMTU(c), 256u);  // cut to the turnaround budget
+  });
+  ASSERT_GE(peer.frames.size(), 2u);
+  EXPECT_EQ(peer.frames[0].body.size(), 32u);
+  EXPECT_TRUE(Fixture("snrm").Matches(peer.frames[0].body)) << Hex(peer.frames[0].body);
+  const uint8_t ca = peer.frames[0].body[10];
+  EXPECT_TRUE(ca != 0 && (ca & 1) == 0);
+  // The poll that follows the answer: RR with P, from the primary.
+  EXPECT_EQ(Hex(peer.frames[1].body), Hex({uint8_t(ca | 1), 0x11}));
+  EXPECT_EQ(Kinds()[0], "connect");
+}
+
+TEST_F(IrLAPTest, ARequestIsAnsweredWithTheNegotiatedParametersAndCutToTheTurnaroundBudget) {
+  struct Row {
+    const char* snrm;
+    const char* ua;
+  };
+  for (const Row row : {Row{"peer-snrm", "ua"}, Row{"peer-snrm-2400", "ua-2400"}}) {
+    peer.frames.clear();
+    rates.clear();
+    Run([&] {
+      ConnectAsSecondary(row.snrm);
+      DelayMilliseconds(20);
+      EXPECT_EQ(station.State(), nrm) << row.snrm;
+      const ConnView c = Conn();
+      ASSERT_FALSE(c.IsNil());
+      EXPECT_EQ(station.NBofs(), 4u);    // 48 at 115200 is 4 at 9600
+      EXPECT_EQ(irlapMTU(c), 256u);      // 2048 cut to fit 400 bytes
+      EXPECT_EQ(c.Rem(window_size), 0);  // window 7 cut to 1
+      EXPECT_EQ(irlapMRU(c), 128u);      // this side bids 64 and 128
+      EXPECT_EQ(station.Bps(), 9600u) << row.snrm;
+    });
+    ASSERT_GE(peer.frames.size(), 1u);
+    EXPECT_EQ(peer.frames[0].body.size(), 31u);
+    EXPECT_TRUE(Fixture(row.ua).Matches(peer.frames[0].body)) << Hex(peer.frames[0].body);
+    EXPECT_TRUE(rates.empty()) << row.snrm;  // 9600 all along
+    irlapInit();
+    station = irlapOpen(kOwnInfo.data(), uint32_t(kOwnInfo.size()), kOwn);
+  }
+}
+
+TEST_F(IrLAPTest, ARequestForAnotherDeviceIsIgnored) {
+  Run([&] {
+    ConnectAsSecondary("peer-snrm-other");
+    DelayMilliseconds(100);
+    EXPECT_EQ(station.State(), ndm);
+  });
+  EXPECT_TRUE(peer.frames.empty());
+  EXPECT_TRUE(up.empty());
+}
+
+TEST_F(IrLAPTest, AnUnansweredRequestIsRetriedFiveTimesThenTheConnectionIsDropped) {
+  Run([&] {
+    irlapConnect(irlapBind(station, kPeer), false);
+    DelayMilliseconds(10000);
+    EXPECT_EQ(station.State(), ndm);
+    EXPECT_TRUE(station.Conn().IsNil());
+  });
+  EXPECT_EQ(Count("snrm"), 6u);  // the first and five retries
+  EXPECT_EQ(Kinds(), (std::vector<std::string>{"disconnect"}));
+}
+
+// --- information transfer ----------------------------------------------------------
+
+TEST_F(IrLAPTest, AFrameAfterALostOneIsAnsweredWithTheOldReceiveNumberAndNotDelivered) {
+  Run([&] {
+    ConnectAsSecondary();
+    DelayMilliseconds(10);
+    // N(S) 1, N(R) 0, P: the frame with N(S) 0 was lost.
+    SendFrame({0x5B, 0x12, 'b'});
+    DelayMilliseconds(10);
+    SendFrame({0x5B, 0x10, 'a'});
+    DelayMilliseconds(10);
+  });
+  ASSERT_GE(peer.frames.size(), 3u);
+  EXPECT_EQ(Hex(peer.frames[1].body), Hex({0x5A, 0x11}));  // RR, N(R) 0, F
+  EXPECT_EQ(Hex(peer.frames[2].body), Hex({0x5A, 0x31}));  // RR, N(R) 1, F
+  std::vector<Bytes> delivered;
+  for (const Indication& i : up)
+    if (i.kind == "data") delivered.push_back(i.bytes);
+  EXPECT_EQ(delivered, (std::vector<Bytes>{{'a'}}));
+}
+
+TEST_F(IrLAPTest, SentFramesAreNumberedKeptUntilAcknowledgedAndSentAgainWhenThePeerAsks) {
+  Run([&] {
+    ConnectAsSecondary();
+    DelayMilliseconds(10);
+    const ConnView c = Conn();
+    for (uint8_t x : {'p', 'q'}) {
+      MbufView f = alloc_buf(1);
+      f.SetAt(2, x);
+      f.SetLen(3);
+      EXPECT_EQ(irlapSend(c, f, true), 1);
+    }
+    EXPECT_EQ(irlapStatus(c), 1u);
+    SendFrame({0x5B, 0x11});  // RR N(R) 0 with P: the line passes
+    DelayMilliseconds(10);
+    SendFrame({0x5B, 0x11});  // N(R) 0 again: the frame is sent again
+    DelayMilliseconds(10);
+    SendFrame({0x5B, 0x31});  // N(R) 1: acknowledged, the next goes
+    DelayMilliseconds(10);
+    EXPECT_TRUE(c.Store(0).IsNil());
+    EXPECT_FALSE(c.Store(1).IsNil());
+  });
+  std::vector<std::string> sent;
+  for (size_t i = 1; i < peer.frames.size(); ++i) sent.push_back(Hex(peer.frames[i].body));
+  // The window was cut to 1: one frame per turn, with P/F.
+  EXPECT_EQ(sent, (std::vector<std::string>{"5A 10 70 ", "5A 10 70 ", "5A 12 71 "}));
+}
+
+TEST_F(IrLAPTest, DisconnectingTwiceSendsOneDisconnectAndTheAnswerEndsTheLink) {
+  answer = [&](const Bytes& frame) {
+    if (Fixture("snrm").Matches(frame)) SendFrame(Fixture("peer-ua").With(frame[10]));
+    if (frame.size() == 2 && frame[1] == 0x53) SendFrame({uint8_t(frame[0] & 0xFE), 0x73});
+  };
+  Run([&] {
+    const ConnView c = irlapBind(station, kPeer);
+    irlapConnect(c, false);
+    DelayMilliseconds(10);
+    ASSERT_EQ(station.State(), nrm);
+    // The peer answers the poll with RR: this side holds the line.
+    const uint8_t ca = c.GetByte(ConnView::ca);
+    SendFrame({ca, 0x11});
+    DelayMilliseconds(10);
+    irlapDisconnect(c);
+    irlapDisconnect(c);
+    DelayMilliseconds(3000);
+    EXPECT_FALSE(valid_conn(c));
+  });
+  EXPECT_EQ(CountControl(0x53), 1u);
+  EXPECT_EQ(Kinds(), (std::vector<std::string>{"connect", "disconnect"}));
+}
+
+TEST_F(IrLAPTest, TimeoutsWithoutPollsRaiseTheThresholdStatusAtRetryN1AndDropTheLinkPastRetryN2) {
+  Run([&] {
+    ConnectAsSecondary();  // link disconnect time 12 s: N1 3, N2 12 at 1000 ms
+    DelayMilliseconds(10);
+    const ConnView c = Conn();
+    EXPECT_EQ(c.Get(ConnView::retry_N1), 3u);
+    EXPECT_EQ(c.Get(ConnView::retry_N2), 12u);
+    DelayMilliseconds(20000);
+  });
+  ASSERT_EQ(Kinds(), (std::vector<std::string>{"connect", "status", "disconnect"}));
+  EXPECT_NEAR(up[1].at, 500u + 2 * 1000u, 1);
+  EXPECT_NEAR(up[2].at, 500u + 12 * 1000u, 1);
+}
+
+}  // namespace
