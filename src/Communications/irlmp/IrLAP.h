@@ -191,8 +191,12 @@ class StationView : public RecordView {
   Address Info() const { return GetAddress() + info; }
   uint32_t InfoLen() const { return Word(info_len); }
   void SetInfoLen(uint32_t v) const { SetWord(info_len, v); }
+  uint32_t LmState() const { return Word(lm_state); }
   void SetLmState(uint32_t v) const { SetWord(lm_state, v); }
+  Address LmConn() const { return AddressAt(lm_conn); }
   void SetLmConn(Address a) const { SetAddressAt(lm_conn, a); }
+  CodeWord Client(uint32_t i) const { return Word(client.At(i)); }
+  void SetClient(uint32_t i, CodeWord code) const { SetWord(client.At(i), code); }
 };
 
 // The seven negotiated parameters, in the table's order.
