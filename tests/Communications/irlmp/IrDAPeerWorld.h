@@ -25,6 +25,12 @@
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/Timer.h"
 
+// The fuzz targets are built without the fixture folder: they send their
+// frames themselves.
+#ifndef TAVEL_FIXTURES_DIR
+#define TAVEL_FIXTURES_DIR ""
+#endif
+
 namespace irda_world {
 
 using namespace irlap;
@@ -257,10 +263,13 @@ class IrDAPeerWorld : public semaphore_world::SemaphoreWorld {
     });
     NewActor([this, scenario] {
       scenario();
+      const RAMReference xmit = station.XmitSemaphore();
       irlapClose(station);
-      Send({0xFF});  // the listener sees the station gone
+      Send({0xFF});              // the listener sees the station gone
+      Semaphore_Release(xmit);   // and so does the sender
     });
     RunNextFromHost();
+    ended = AllEnded();
   }
 
   // Frames the peer took that match a fixture.
@@ -285,6 +294,7 @@ class IrDAPeerWorld : public semaphore_world::SemaphoreWorld {
   void ConnectAsSecondary(const std::string& snrm = "peer-snrm") { SendFrame(Fixture(snrm).With(0)); }
 
   StationView station;
+  bool ended = false;  // every actor of the last Drive ended
   uint32_t start = 0;
   std::vector<Bytes> writes;
   std::vector<uint32_t> rates;

@@ -46,6 +46,7 @@ TEST_F(IrLAPTest, SendingEscapesTheFlagBytesPrecedesEachFrameWithItsStartFlagsAn
     EXPECT_EQ(Hex(writes[i]), Hex(expected)) << "n_bofs " << rows[i].n_bofs;
   }
   EXPECT_EQ(peer.badFrames, 0u);
+  EXPECT_TRUE(ended);
 }
 
 TEST_F(IrLAPTest, ReceivingTakesEscapedFramesBackAndDropsBadOnes) {
@@ -288,6 +289,7 @@ TEST_F(IrLAPTest, DisconnectingTwiceSendsOneDisconnectAndTheAnswerEndsTheLink) {
   });
   EXPECT_EQ(CountControl(0x53), 1u);
   EXPECT_EQ(Kinds(), (std::vector<std::string>{"connect", "disconnect"}));
+  EXPECT_TRUE(ended);  // nothing left waiting or armed
 }
 
 TEST_F(IrLAPTest, TimeoutsWithoutPollsRaiseTheThresholdStatusAtRetryN1AndDropTheLinkPastRetryN2) {
