@@ -338,6 +338,19 @@ MbufView PopQueued(ConnView c) {
   return f;
 }
 
+// The close: the primary sends DISC and goes to p_close (its retries
+// counted afresh), the secondary sends RD and goes to sclose.
+void send_close(ConnView c) {
+  if (c.Master()) {
+    c.Set(ConnView::n_retry, 0);
+    c.SetState(p_close);
+  } else {
+    c.SetState(sclose);
+  }
+  send_unnum(c, kDISC);
+  if (valid_conn(c)) StartConnTimer(c, c.Get(ConnView::max_turn));
+}
+
 void enter_xmit(ConnView c) {
   c.SetState(xmit);
   if (!c.GetAddressField(ConnView::tq_head).IsNil()) {
@@ -346,14 +359,7 @@ void enter_xmit(ConnView c) {
   }
   if (c.GetByte(ConnView::disconnect)) {
     c.SetByteField(ConnView::disconnect, 0);
-    if (c.Master()) {
-      c.Set(ConnView::n_retry, 0);
-      c.SetState(p_close);
-    } else {
-      c.SetState(sclose);
-    }
-    send_unnum(c, kDISC);
-    if (valid_conn(c)) StartConnTimer(c, c.Get(ConnView::max_turn));
+    send_close(c);
   } else if (c.GetByte(ConnView::reset_flag)) {
     c.SetByteField(ConnView::reset_flag, 0);
     c.SetState(reset);
@@ -412,14 +418,7 @@ void conn_reset(ConnView c) {
   StopConnTimer(c);
   if (gUp.reset) gUp.reset(c, 1);
   if (!valid_conn(c)) return;
-  if (c.Master()) {
-    c.Set(ConnView::n_retry, 0);
-    c.SetState(p_close);
-  } else {
-    c.SetState(sclose);
-  }
-  send_unnum(c, kDISC);
-  if (valid_conn(c)) StartConnTimer(c, c.Get(ConnView::max_turn));
+  send_close(c);
 }
 
 void conn_msg(ConnView c, MbufView f, uint32_t len) {
