@@ -71,26 +71,6 @@ IASState InRWaiting(IASData& d, const IASMessage& m, IASActions& actions, const 
 
 }  // namespace
 
-uint32_t ConstructUnitName(const std::u16string& name, uint8_t* buffer, uint32_t room, bool withLength) {
-  const uint32_t header = withLength ? 2 : 1;
-  if (room < header) return 0;
-  const bool oneByte = std::all_of(name.begin(), name.end(), [](char16_t c) { return c < 0x100; });
-  uint32_t n = 0;
-  if (oneByte) {
-    n = std::min<uint32_t>(uint32_t(name.size()), room - header);
-    for (uint32_t i = 0; i < n; ++i) buffer[header + i] = uint8_t(name[i]);
-  } else {
-    n = std::min<uint32_t>(uint32_t(name.size()) * 2, room - header) & ~1u;
-    for (uint32_t i = 0; i < n / 2; ++i) {
-      buffer[header + 2 * i] = uint8_t(name[i] >> 8);
-      buffer[header + 2 * i + 1] = uint8_t(name[i]);
-    }
-  }
-  buffer[0] = oneByte ? 0x00 : 0xFF;
-  if (withLength) buffer[1] = uint8_t(n);
-  return header + n;
-}
-
 uint32_t IASResponse(const IASData& d, uint8_t operation, const std::u16string& owner, uint8_t* answer,
                      uint32_t room) {
   if (operation != kGetValueByClass) {

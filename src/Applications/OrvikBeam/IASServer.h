@@ -18,6 +18,8 @@
 #include <cstdint>
 #include <string>
 
+#include "Applications/OrvikBeam/UnitName.h"
+
 namespace ias {
 
 enum IASState : uint8_t { r_disconnect = 0, r_waiting, r_receiving, r_execute, r_returning, r_last_state };
@@ -57,12 +59,5 @@ void HandleMessage(IASData& data, const IASMessage& message, IASActions& actions
 // The answer to a whole query (the operation of its last frame).
 uint32_t IASResponse(const IASData& data, uint8_t operation, const std::u16string& ownerName, uint8_t* answer,
                      uint32_t room);
-
-// The unit name: the character set byte (0x00 when every character fits
-// one byte, else 0xFF and 16-bit characters, most significant byte first),
-// with the length byte the number of name bytes, then as much of the name
-// as fits in room (an even number of bytes for 16-bit ones). The bytes
-// written.
-uint32_t ConstructUnitName(const std::u16string& name, uint8_t* buffer, uint32_t room, bool withLength);
 
 }  // namespace ias

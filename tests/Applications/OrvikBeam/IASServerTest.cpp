@@ -208,3 +208,46 @@ TEST(UnitName, OneByteNamesAreCutToTheRoomAndWideOnesToAnEvenCount) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(UnitName, TheDiscoveryInformationCarriesAHintAndAtMost21NameBytes) {
+  struct Row {
+    std::u16string name;
+    Bytes info;
+  };
+  const Row rows[] = {
+      {u"Ann", {0x02, 0x00, 'A', 'n', 'n'}},
+      {u"ABCDEFGHIJKLMNOPQRSTUVWXYZ", {0x02, 0x00, 'A', 'B', 'C', 'D', 'E', 'F', 'G', 'H', 'I', 'J', 'K', 'L', 'M',
+                                       'N', 'O', 'P', 'Q', 'R', 'S', 'T', 'U'}},
+      {u"\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC\u20AC",
+       {0x02, 0xFF, 0x20, 0xAC, 0x20, 0xAC, 0x20, 0xAC, 0x20, 0xAC, 0x20, 0xAC, 0x20, 0xAC, 0x20, 0xAC, 0x20, 0xAC, 0x20,
+        0xAC, 0x20, 0xAC}},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(Hex(ias::BeamDiscoveryInfo(row.name)), Hex(row.info));
+    const Bytes info = ias::BeamDiscoveryInfo(row.name);
+    EXPECT_EQ(ias::PeerName(info.data(), uint32_t(info.size())),
+              row.name.substr(0, row.info[1] == 0xFF ? 10 : 21));  // what fitted comes back
+  }
+}
+
+TEST(UnitName, APeersNameIsReadAfterItsHintBytes) {
+  struct Row {
+    Bytes info;
+    std::u16string name;
+  };
+  const Row rows[] = {
+      {{0x02, 0x00, 'B', 'o', 'b'}, u"Bob"},
+      {{0x82, 0x04, 0x00, 'B', 'o', 'b'}, u"Bob"},  // two hint bytes
+      {{0x82, 0x84, 0x04, 0xFF, 0x00, 'B', 0x20, 0xAC}, u"B\u20AC"},
+      {{0x82, 0x84}, u""},  // hints to the end
+      {{0x02}, u""},
+      {{}, u""},
+  };
+  for (const Row& row : rows) EXPECT_EQ(ias::PeerName(row.info.data(), uint32_t(row.info.size())), row.name);
+  const uint8_t withLength[] = {0x00, 0x09, 'A', 'n'};  // a length past the bytes is cut
+  EXPECT_EQ(ias::ParseUnitName(withLength, 4, true), u"An");
+}
+
+}  // namespace
