@@ -16,6 +16,7 @@ constexpr CodeWord kConnected = SystemCode(32190);
 constexpr CodeWord kDisconnected = SystemCode(32191);
 constexpr CodeWord kReceived = SystemCode(32192);
 constexpr CodeWord kBindAsked = SystemCode(32193);
+constexpr CodeWord kFound = SystemCode(32199);
 
 std::vector<std::string> gClient;
 bool gAcceptBinds = false;
@@ -51,11 +52,18 @@ class IrLMPTest : public ::testing::Test, public IrDAPeerWorld {
       irlmp::lmAddConToLsap(l, ConnView(Address(uint32_t(a.words[3]))));
       return l.GetAddress().Value();
     });
+    NativeCodeTable::RegisterSystemRoutine(kFound, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      char line[64];
+      snprintf(line, sizeof line, "found %u %08X %d", unsigned(a.words[0]), unsigned(a.words[1]), int32_t(uint32_t(a.words[3])));
+      gClient.push_back(line);
+      return 0;
+    });
     gClient.clear();
     gAcceptBinds = false;
     irlmp::irdaInit();
     SetSeed(1);
-    station = irlmp::irdaOpen(kOwnInfo.data(), uint32_t(kOwnInfo.size()), kOwn, {.bind = kBindAsked});
+    station = irlmp::irdaOpen(kOwnInfo.data(), uint32_t(kOwnInfo.size()), kOwn,
+                              {.bind = kBindAsked, .discover = kFound, .recv = kReceived});
   }
 
   // The peer as the secondary of this station's link: it answers the SNRM,
@@ -184,6 +192,43 @@ TEST_F(IrLMPTest, TwoLsapConnectionsShareOneLinkAndTheLastToCloseTakesItDown) {
   std::vector<std::string> lm;
   for (const Bytes& b : received) lm.push_back(Hex(b));
   EXPECT_EQ(lm, (std::vector<std::string>{"81 10 01 ", "82 11 01 00 61 62 ", "81 10 02 01 ", "82 11 02 01 "}));
+}
+
+TEST_F(IrLMPTest, DiscoveryResultsReachTheStationClientAndTheEndMakesItReadyAgain) {
+  answer = [&](const Bytes& frame) {
+    if (frame.size() == 14 && frame[12] == 1) SendFrame(Fixture("peer-xid-answer").With(0));
+  };
+  Drive([&] {
+    irlmp::lmDiscover(station);
+    irlmp::lmDiscover(station);  // one is running: nothing more
+    EXPECT_EQ(station.LmState(), irlmp::discover);
+    DelayMilliseconds(1000);
+    EXPECT_EQ(station.LmState(), irlmp::ready);
+  });
+  EXPECT_EQ(Count("xid-slot-0"), 1u);
+  EXPECT_EQ(gClient, (std::vector<std::string>{"found 1 A1B2C3D4 5", "found 1 11223344 -1"}));
+}
+
+TEST_F(IrLMPTest, DiscoveryWithALinkUpAnswersAtOnceWithThePeer) {
+  Drive([&] {
+    ConnectAsSecondary();
+    DelayMilliseconds(10);
+    irlmp::lmDiscover(station);
+  });
+  EXPECT_EQ(Count("xid-slot-0"), 0u);
+  ASSERT_GE(gClient.size(), 1u);
+  EXPECT_EQ(gClient[0], "found 1 A1B2C3D4 -1");
+}
+
+TEST_F(IrLMPTest, BroadcastsCarryTheConnectionlessSelectorsBothWays) {
+  Drive([&] {
+    EXPECT_EQ(irlmp::lmBroadcast(station, reinterpret_cast<const uint8_t*>("hey"), 3), 3);
+    SendFrame({0xFF, 0x13, 0x70, 0x70, 'y', 'o'});
+    DelayMilliseconds(10);
+  });
+  ASSERT_EQ(peer.frames.size(), 1u);
+  EXPECT_EQ(Hex(peer.frames[0].body), "FF 13 70 70 68 65 79 ");
+  EXPECT_EQ(gClient, (std::vector<std::string>{"received yo"}));
 }
 
 }  // namespace
