@@ -306,4 +306,36 @@ TEST_F(IrLAPTest, TimeoutsWithoutPollsRaiseTheThresholdStatusAtRetryN1AndDropThe
   EXPECT_NEAR(up[2].at, 500u + 12 * 1000u, 1);
 }
 
+TEST_F(IrLAPTest, AForcedDisconnectDropsQueuedDataSendsDiscAtOnceAndTheWaitForIdleEndsWithTheLink) {
+  answer = [&](const Bytes& frame) {
+    if (Fixture("snrm").Matches(frame)) SendFrame(Fixture("peer-ua").With(frame[10]));
+    if (frame.size() == 2 && frame[1] == 0x53) SendFrame({uint8_t(frame[0] & 0xFE), 0x73});
+  };
+  uint32_t waited = 0;
+  Drive([&] {
+    const ConnView c = irlapBind(station, kPeer);
+    irlapConnect(c, false);
+    DelayMilliseconds(10);
+    for (int i = 0; i < 2; ++i) {
+      MbufView f = alloc_buf(1);
+      f.SetLen(3);
+      irlapSend(c, f, true);
+    }
+    EXPECT_EQ(irlapStatus(c), 1u);
+    irlapPrepareToForceDisconnect();
+    EXPECT_EQ(irlapStatus(c), 0u);
+    irlapDisconnect(c);
+    EXPECT_EQ(CountControl(0x53), 1u);  // at once, without the peer's poll
+    const uint32_t before = Now();
+    irlapWaitForIdle(5000);
+    waited = Now() - before;
+    EXPECT_FALSE(valid_conn(c));
+  });
+  EXPECT_LT(waited, 100u);  // virtual time: the link ended, not the wait
+  size_t iframes = 0;
+  for (const SentFrame& f : peer.frames) iframes += (f.body[1] & 1) == 0 ? 1 : 0;
+  EXPECT_EQ(iframes, 0u);
+  EXPECT_TRUE(ended);
+}
+
 }  // namespace
