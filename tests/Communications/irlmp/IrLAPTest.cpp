@@ -338,4 +338,20 @@ TEST_F(IrLAPTest, AForcedDisconnectDropsQueuedDataSendsDiscAtOnceAndTheWaitForId
   EXPECT_TRUE(ended);
 }
 
+TEST_F(IrLAPTest, AFrameWhoseFirstByteIsEscapedIsTakenBackWhole) {
+  // Connection address C0: the peer's commands start with C1, sent as 7D E1
+  // right after the start flag.
+  Bytes snrm = Fixture("peer-snrm").With(0);
+  snrm[10] = 0xC0;
+  Drive([&] {
+    SendFrame(snrm);
+    DelayMilliseconds(10);
+    SendFrame({0xC1, 0x11});  // RR with P
+    DelayMilliseconds(10);
+  });
+  ASSERT_EQ(peer.frames.size(), 2u);
+  EXPECT_EQ(peer.frames[0].body[0], 0xC0);                // the UA
+  EXPECT_EQ(Hex(peer.frames[1].body), Hex({0xC0, 0x11}));  // the poll answered
+}
+
 }  // namespace
