@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "ClassWorldFixture/ClassWorldFixture.h"
+#include "Communications/SerialServers/SerialServerOstraIrDA.h"
 #include "Communications/irlmp/IrDAPeerWorld.h"
+#include "Hardware/PowerManagement/CanPreventSleep.h"
 
 namespace {
 
@@ -352,6 +357,59 @@ TEST_F(IrLAPTest, AFrameWhoseFirstByteIsEscapedIsTakenBackWhole) {
   ASSERT_EQ(peer.frames.size(), 2u);
   EXPECT_EQ(peer.frames[0].body[0], 0xC0);                // the UA
   EXPECT_EQ(Hex(peer.frames[1].body), Hex({0xC0, 0x11}));  // the poll answered
+}
+
+// A daemon stand-in that counts the holds the link layer takes on it.
+constexpr ClassNumber kHoldCountingClass{2215};
+constexpr CodeWord kHoldFirst = SystemCode(32180);  // to 32183
+int32_t gSleepHolds = 0, gDozeHolds = 0;
+
+template <bool kSleep, int32_t kStep>
+ArgumentWord CountHold(ArgumentWord, const ArgumentWords&, uint32_t) {
+  (kSleep ? gSleepHolds : gDozeHolds) += kStep;
+  return 0;
+}
+
+TEST_F(IrLAPTest, TheDaemonHoldsOffSleepAndDozeExactlyWhileALinkConnectionExists) {
+  namespace pm = power_mixin_operations;
+  const std::pair<OperationNumber, NativeRoutine> rows[] = {{pm::kAccessSleep, &CountHold<true, 1>},
+                                                            {pm::kAccessDoze, &CountHold<false, 1>},
+                                                            {pm::kReleaseSleep, &CountHold<true, -1>},
+                                                            {pm::kReleaseDoze, &CountHold<false, -1>}};
+  std::vector<MethodEntry> entries;
+  for (uint32_t i = 0; i < std::size(rows); ++i) {
+    NativeCodeTable::RegisterSystemRoutine(kHoldFirst + i, rows[i].second);
+    entries.push_back(NativeEntry(rows[i].first.Value(), kHoldFirst + i));
+  }
+  std::sort(entries.begin(), entries.end(), &CompareMethodEntries);
+  world.classes.DefineClass(kHoldCountingClass, {.precedence = {1}, .operations = entries});
+  iIRDaemonActor = world.classes.World().NewObject(kHoldCountingClass, 4);
+  gSleepHolds = gDozeHolds = 0;
+  std::vector<std::pair<int32_t, int32_t>> seen;
+  answer = [&](const Bytes& frame) {
+    if (Fixture("snrm").Matches(frame)) SendFrame(Fixture("peer-ua").With(frame[10]));
+    if (frame.size() == 2 && frame[1] == 0x53) SendFrame({uint8_t(frame[0] & 0xFE), 0x73});
+  };
+  Drive([&] {
+    seen.emplace_back(gSleepHolds, gDozeHolds);
+    const ConnView c = irlapBind(station, kPeer);
+    seen.emplace_back(gSleepHolds, gDozeHolds);  // bound: held
+    irlapConnect(c, false);
+    DelayMilliseconds(10);
+    seen.emplace_back(gSleepHolds, gDozeHolds);
+    const uint8_t ca = c.GetByte(ConnView::ca);
+    SendFrame({ca, 0x11});
+    DelayMilliseconds(10);
+    irlapDisconnect(c);
+    DelayMilliseconds(1000);
+    seen.emplace_back(gSleepHolds, gDozeHolds);  // gone: released
+    ConnectAsSecondary();
+    DelayMilliseconds(10);
+    seen.emplace_back(gSleepHolds, gDozeHolds);
+  });
+  seen.emplace_back(gSleepHolds, gDozeHolds);  // the station closed
+  iIRDaemonActor = RAMReference();
+  EXPECT_EQ(seen, (std::vector<std::pair<int32_t, int32_t>>{{0, 0}, {1, 1}, {1, 1}, {0, 0}, {1, 1}, {0, 0}}));
 }
 
 }  // namespace
