@@ -231,4 +231,30 @@ TEST_F(IrLMPTest, BroadcastsCarryTheConnectionlessSelectorsBothWays) {
   EXPECT_EQ(gClient, (std::vector<std::string>{"received yo"}));
 }
 
+TEST_F(IrLMPTest, ALinkResetEndsEveryMemberWithReason4AndTakesTheLinkDown) {
+  gAcceptBinds = true;
+  Drive([&] {
+    ConnectAsSecondary();
+    DelayMilliseconds(10);
+    SendFrame({0x5B, 0x00, 0x85, 0x10, 0x01, 0x00});  // connect, no P
+    DelayMilliseconds(10);
+    irlmp::lmConnectResponse(LsapView(station.LmConn()));
+    SendFrame({0x5B, 0x71});  // RR acknowledging frames never sent: the link resets
+    DelayMilliseconds(10);
+  });
+  EXPECT_EQ(gClient, (std::vector<std::string>{"bind 5", "disconnected 4"}));
+  EXPECT_EQ(CountControl(0x53), 1u);  // the secondary's RD
+}
+
+TEST_F(IrLMPTest, ConnectingAnUnansweredIncomingConnectionRefusesItLocally) {
+  Drive([&] {
+    const LsapView l = irlmp::lmBind(station, 0x10, 0x01, kPeer, kClient, RAMReference());
+    l.SetState(irlmp::connect_pend);
+    irlmp::lmConnect(l, false, nullptr, 0);
+    EXPECT_EQ(l.State(), irlmp::connect_pend);
+    EXPECT_TRUE(station.Conn().IsNil());  // nothing asked of the link layer
+  });
+  EXPECT_EQ(gClient, (std::vector<std::string>{"disconnected 255"}));
+}
+
 }  // namespace
