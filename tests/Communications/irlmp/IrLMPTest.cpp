@@ -83,6 +83,16 @@ class IrLMPTest : public ::testing::Test, public IrDAPeerWorld {
     };
   }
 
+  // The peer sets up a link and asks for LSAP 5 from its LSAP 0x10 (no P);
+  // the LSAP connection the station's client made, if any.
+  LsapView IncomingConnect() {
+    ConnectAsSecondary();
+    DelayMilliseconds(10);
+    SendFrame({0x5B, 0x00, 0x85, 0x10, 0x01, 0x00});
+    DelayMilliseconds(10);
+    return LsapView(station.LmConn());
+  }
+
   std::vector<Bytes> received;
   uint32_t peerVr = 0;
 };
@@ -149,11 +159,7 @@ TEST_F(IrLMPTest, FramesForLsapsWithoutAConnectionAreAnsweredByTheirKind) {
 TEST_F(IrLMPTest, AnAcceptedConnectIsConfirmedAndItsDataDelivered) {
   gAcceptBinds = true;
   Drive([&] {
-    ConnectAsSecondary();
-    DelayMilliseconds(10);
-    SendFrame({0x5B, 0x00, 0x85, 0x10, 0x01, 0x00});  // connect, no P
-    DelayMilliseconds(10);
-    LsapView l(station.LmConn());
+    const LsapView l = IncomingConnect();
     ASSERT_FALSE(l.IsNil());
     irlmp::lmConnectResponse(l);
     SendFrame({0x5B, 0x12, 0x05, 0x10, 'h', 'i'});  // data, N(S) 1, P
@@ -234,11 +240,7 @@ TEST_F(IrLMPTest, BroadcastsCarryTheConnectionlessSelectorsBothWays) {
 TEST_F(IrLMPTest, ALinkResetEndsEveryMemberWithReason4AndTakesTheLinkDown) {
   gAcceptBinds = true;
   Drive([&] {
-    ConnectAsSecondary();
-    DelayMilliseconds(10);
-    SendFrame({0x5B, 0x00, 0x85, 0x10, 0x01, 0x00});  // connect, no P
-    DelayMilliseconds(10);
-    irlmp::lmConnectResponse(LsapView(station.LmConn()));
+    irlmp::lmConnectResponse(IncomingConnect());
     SendFrame({0x5B, 0x71});  // RR acknowledging frames never sent: the link resets
     DelayMilliseconds(10);
   });
