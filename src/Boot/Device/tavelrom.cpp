@@ -67,6 +67,7 @@
 #include "Communications/Modems/ExternalModem.h"
 #include "Communications/Modems/Modem.h"
 #include "Communications/Modems/PCCardModem.h"
+#include "Communications/Modems/SoftwareModem.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/Terminal/TTYTerminal.h"
 #include "Communications/SerialServers/SerialServers.h"
@@ -381,6 +382,7 @@ void EnterDeviceRoutines() {
   InstallModemRoutines();
   InstallExternalModemRoutines();
   InstallPCCardModemRoutines();
+  InstallSoftwareModemRoutines();
   InstallTTYTerminalRoutines();
   InstallIPSwitchRoutines();
   InstallDNSResolverRoutines();

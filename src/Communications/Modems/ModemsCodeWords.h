@@ -9,4 +9,5 @@ namespace modem_code_words {
 inline constexpr CodeWord kModemFirst = SystemCode(24920);          // to 24979
 inline constexpr CodeWord kExternalModemFirst = SystemCode(32200);  // to 32259
 inline constexpr CodeWord kPCCardModemFirst = SystemCode(32260);    // to 32279
+inline constexpr CodeWord kSoftwareModemFirst = SystemCode(32280);  // to 32299
 }  // namespace modem_code_words

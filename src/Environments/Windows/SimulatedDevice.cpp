@@ -28,6 +28,7 @@
 #include "Communications/Modems/ExternalModem.h"
 #include "Communications/Modems/Modem.h"
 #include "Communications/Modems/PCCardModem.h"
+#include "Communications/Modems/SoftwareModem.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/Terminal/TTYTerminal.h"
 #include "Communications/SerialServers/SerialServers.h"
@@ -234,6 +235,7 @@ void PrepareSimulatedDevice() {
   InstallModemRoutines();
   InstallExternalModemRoutines();
   InstallPCCardModemRoutines();
+  InstallSoftwareModemRoutines();
   InstallTTYTerminalRoutines();
   InstallIPSwitchRoutines();
   InstallDNSResolverRoutines();

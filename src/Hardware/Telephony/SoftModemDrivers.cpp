@@ -1,8 +1,6 @@
 #include "Hardware/Telephony/SoftModemDrivers.h"
 
 #include "Platform/Board/SystemGlobals.h"
-#include "softmodem/src/Main/SoftModem.h"
-#include "softmodem/src/Util/Block/BlockOperations.h"
 
 namespace {
 
@@ -10,6 +8,8 @@ constexpr uint16_t kSpeakerVolumeScale[] = {363, 471, 610, 790, 1024, 1327, 1719
 
 }  // namespace
 
+// Installed once by the program (host state: a restart keeps it).
+const telephony::SoftModemEngine* gSoftModemEngine = nullptr;
 TAVEL_SYSTEM_GLOBAL constinit telephony::TelephoneLine* gTelephoneLine = nullptr;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t gDAAOffHook = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gDAAHookCommands = 0;
@@ -24,6 +24,8 @@ TAVEL_SYSTEM_GLOBAL constinit int16_t gTelecomMonitor[telephony::kTelecomBlock] 
 namespace telephony {
 
 void SetTelephoneLine(TelephoneLine* line) { gTelephoneLine = line; }
+void InstallSoftModemEngine(const SoftModemEngine* engine) { gSoftModemEngine = engine; }
+const SoftModemEngine* InstalledSoftModemEngine() { return gSoftModemEngine; }
 
 }  // namespace telephony
 
@@ -68,8 +70,9 @@ uint32_t RunTelecomUntil(uint32_t milliseconds) {
   while (gTelecomRunning != 0 && (gTelecomBlocks + 1) * 1000 <= uint64_t(milliseconds) * kBlocksPerSecond) {
     const uint64_t at = gTelecomBlocks * kTelecomBlock;
     if (gTelephoneLine != nullptr) gTelephoneLine->Exchange(at, kTelecomBlock, gTelecomReceive, gTelecomTransmit);
-    else BlockShortClear(kTelecomBlock, gTelecomReceive);
-    SoftModemLineHandler(kTelecomBlock, gTelecomReceive, gTelecomTransmit);
+    else
+      for (int16_t& sample : gTelecomReceive) sample = 0;
+    if (gSoftModemEngine != nullptr) gSoftModemEngine->lineHandler(kTelecomBlock, gTelecomReceive, gTelecomTransmit);
     MonitorBlockAdd(kTelecomBlock, gTelecomReceive, gTelecomTransmit, gTelecomMonitor);
     MonitorBlockScale(kTelecomBlock, uint16_t(gLineMonitorGain), gTelecomMonitor, gTelecomMonitor);
     ++gTelecomBlocks;

@@ -34,6 +34,20 @@ class TelephoneLine {
 // The line the stream and the hook talk to (nullptr: silence).
 void SetTelephoneLine(TelephoneLine* line);
 
+// The soft-modem engine's entry points (softmodem/src/Main/SoftModem.h),
+// installed by the program that links the engine; the drivers and the
+// software modem reach the engine only through them.
+struct SoftModemEngine {
+  uint32_t (*getMemorySize)();
+  void (*setMemoryPtr)(uint8_t* block);
+  void (*init)();
+  uint8_t (*command)(const uint8_t* record);
+  void (*lineHandler)(uint32_t count, int16_t* received, int16_t* transmitted);
+};
+void InstallSoftModemEngine(const SoftModemEngine* engine);
+// The installed engine, or nullptr.
+const SoftModemEngine* InstalledSoftModemEngine();
+
 }  // namespace telephony
 
 int32_t DAAInit();

@@ -12,6 +12,10 @@
 
 namespace {
 
+// The engine's entry points, as the program that links it installs them.
+const telephony::SoftModemEngine kEngine = {&SoftModemGetMemorySize, &SoftModemSetMemoryPtr, &SoftModemInit,
+                                            &SoftModemCommandHandler, &SoftModemLineHandler};
+
 // A line that records what it was asked and the hook, and brings in a
 // fixed sample.
 class RecordingLine : public telephony::TelephoneLine {
@@ -33,11 +37,13 @@ class SoftModemDriversTest : public ::testing::Test {
     SoftModemSetMemoryPtr(block.data());
     SoftModemInit();
     telephony::SetTelephoneLine(&line);
+    telephony::InstallSoftModemEngine(&kEngine);
     DAAOnHook();
   }
   ~SoftModemDriversTest() override {
     SoftModemKill();
     telephony::SetTelephoneLine(nullptr);
+    telephony::InstallSoftModemEngine(nullptr);
     SoftModemSetMemoryPtr(nullptr);
   }
   std::vector<uint8_t> block;
