@@ -18,6 +18,7 @@
 #include "Communications/Modems/Modem.h"
 #include "Communications/Modems/PCCardModem.h"
 #include "Communications/SerialServers/SerialServerWorld.h"
+#include "ScriptedModemLine.h"
 #include "Communications/Streams/CommunicationStream.h"
 #include "Hardware/PowerManagement/CanPreventSleep.h"
 #include "Platform/Board/SystemControllerClock.h"
@@ -46,11 +47,8 @@ inline constexpr ClassNumber kTestStreamClass{2223};
 inline constexpr CodeWord kTestFirst = SystemCode(32400);  // to 32459
 
 // The scripted modem behind its port.
-struct ScriptedModem {
-  std::map<std::string, std::string> answers;  // command -> bytes sent back
-  std::vector<std::string> commands;
-  std::string partial;
-  std::string pending;
+struct ScriptedModem : ScriptedModemLine {
+  ScriptedModem() { escapeIsACommand = true; }
   std::vector<std::string> port;  // the port's own events, in order
   bool dtr = false;
   bool open = false;
@@ -85,30 +83,13 @@ std::string NameOf(ArgumentWord self) {
 using A = const ArgumentWords&;
 
 const std::vector<std::pair<const char*, NativeRoutine>> kTestRoutines = {
-    {"port CountReadPending",
-     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
-       Board::SetClockTicks(Board::ClockTicks() + Board::ClockTicksForMilliseconds(1));
-       return gModem.pending.size();
-     }},
+    {"port CountReadPending", [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gModem.CountPending(); }},
     {"port Read",
-     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-       const size_t n = std::min<size_t>(a.words[1], gModem.pending.size());
-       std::memcpy(reinterpret_cast<void*>(a.words[0]), gModem.pending.data(), n);
-       gModem.pending.erase(0, n);
-       return n;
-     }},
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return gModem.Read(reinterpret_cast<void*>(a.words[0]), uint32_t(a.words[1])); }},
     {"port Write",
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-       const char* bytes = reinterpret_cast<const char*>(a.words[0]);
        if (!gModem.open) Event("written while closed");
-       for (uint32_t i = 0; i < a.words[1]; ++i) {
-         gModem.partial += bytes[i];
-         if (bytes[i] != '\r' && gModem.partial != "+++") continue;
-         gModem.commands.push_back(gModem.partial);
-         if (const auto answer = gModem.answers.find(gModem.partial); answer != gModem.answers.end())
-           gModem.pending += answer->second;
-         gModem.partial.clear();
-       }
+       gModem.Write(reinterpret_cast<const char*>(a.words[0]), uint32_t(a.words[1]));
        return 0;
      }},
     {"port SetBitRate", [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return Event("rate " + std::to_string(a.words[0])), 0; }},
@@ -227,7 +208,7 @@ class ExternalModemTest : public ::testing::Test, public semaphore_world::Semaph
   // The AT commands the modem received (CRs alone and escapes left out).
   static std::vector<std::string> ATCommands() {
     std::vector<std::string> at;
-    for (const std::string& command : gModem.commands)
+    for (const std::string& command : gModem.Commands())
       if (command.size() > 2 && (command[0] == 'A' || command[0] == 'a')) at.push_back(command);
     return at;
   }
@@ -544,7 +525,7 @@ TEST_F(ExternalModemTest, CanConnectAsksTheModemAndReportsOnlyWhenAsked) {
     if (c.openFailure == nullptr) {
       std::vector<std::string> sent = {"\r", "ate0v1\r", "at\r"};
       if (!c.answers) sent.insert(sent.end(), {"at\r", "at\r"});  // three tries
-      EXPECT_EQ(gModem.commands, sent);
+      EXPECT_EQ(gModem.Commands(), sent);
     }
   }
 }
@@ -554,7 +535,8 @@ TEST_F(ExternalModemTest, ThePCCardModemConfiguresItselfWithoutTheEscapeAndListe
   Answering("ATDT5551234\r", "CONNECT 9600");
   EXPECT_TRUE(Connect("5551234").IsNil());
   EXPECT_EQ(ATCommands(), (std::vector<std::string>{"ATE0V1&d2W2\r", "atl0\r", "at&n0&u0\r", "ATDT5551234\r"}));
-  EXPECT_EQ(std::count(gModem.commands.begin(), gModem.commands.end(), "+++"), 0);
+  const std::vector<std::string> sent = gModem.Commands();
+  EXPECT_EQ(std::count(sent.begin(), sent.end(), "+++"), 0);
   EXPECT_EQ(gModem.listener, modem.Value());
   EXPECT_EQ(ExternalModem_ConnectRate(modem), 9600u);
   Send(OperationNumber(operation_Disconnect));

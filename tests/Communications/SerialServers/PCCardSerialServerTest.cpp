@@ -166,6 +166,13 @@ class CardModel : public PCCardBus {
 class PCCardSerialServerTest : public ::testing::Test {
  protected:
   PCCardSerialServerTest() : server(card) { card.server = &server; }
+  // The port closed and a new card in the model, with or without a FIFO.
+  void FreshCard(bool fifo) {
+    server.Close();
+    card = CardModel();
+    card.server = &server;
+    card.fifo = fifo;
+  }
   void InsertAndOpen() {
     ASSERT_EQ(server.Insert(), Result::kOK);
     ASSERT_EQ(server.Open(), Result::kOK);
@@ -185,10 +192,7 @@ class PCCardSerialServerTest : public ::testing::Test {
 TEST_F(PCCardSerialServerTest, OpeningConfiguresTheCardAndTheUARTInOrderWithAndWithoutAFIFO) {
   for (bool fifo : {true, false}) {
     SCOPED_TRACE(fifo);
-    server.Close();
-    card = CardModel();
-    card.server = &server;
-    card.fifo = fifo;
+    FreshCard(fifo);
     ASSERT_EQ(server.Insert(), Result::kOK);
     EXPECT_EQ(server.RegisterMask(), 0x07);
     EXPECT_EQ(server.ConfigOffset(), kConfigOffset);
@@ -270,10 +274,7 @@ TEST_F(PCCardSerialServerTest, TheRingHoldsWhatNobodyAskedForAndAReadWaitsForThe
 TEST_F(PCCardSerialServerTest, CommandsGoOutThroughTheUARTAndTheModemsAnswerComesBack) {
   for (bool fifo : {true, false}) {
     SCOPED_TRACE(fifo);
-    server.Close();
-    card = CardModel();
-    card.server = &server;
-    card.fifo = fifo;
+    FreshCard(fifo);
     InsertAndOpen();
     const std::string command = "ATE0V1&d2W2\r";
     EXPECT_EQ(server.Write(reinterpret_cast<const uint8_t*>(command.data()), uint32_t(command.size())), Result::kOK);
