@@ -49,7 +49,8 @@ inline constexpr CodeWord kTestFirst = SystemCode(32400);  // to 32459
 // The scripted modem behind its port.
 struct ScriptedModem : ScriptedModemLine {
   ScriptedModem() { escapeIsACommand = true; }
-  std::vector<std::string> port;  // the port's own events, in order
+  std::vector<std::string> port;
+  std::string onDtrUp;  // what the modem says when DTR comes up  // the port's own events, in order
   bool dtr = false;
   bool open = false;
   bool enabled = true;
@@ -100,6 +101,7 @@ const std::vector<std::pair<const char*, NativeRoutine>> kTestRoutines = {
     {"port SetDtr",
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
        gModem.dtr = (a.words[0] & 0xFF) != 0;
+       if (gModem.dtr) gModem.pending += gModem.onDtrUp;
        return Event(gModem.dtr ? "dtr on" : "dtr off"), 0;
      }},
     {"port OpenSerialPort",
@@ -566,6 +568,47 @@ TEST_F(ExternalModemTest, TheMessageListsHaveSevenEntriesEach) {
   EXPECT_STREQ(ExternalModemMessage(false, 3), "Something is seriously wrong: the SerialServer object does not exist!");
   EXPECT_STREQ(ExternalModemMessage(true, 5),
                "The PC Card modem is not responding. Check to make sure the modem is plugged in and turned on.");
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(ExternalModemTest, TheEscapeFollowsTheDtrWinkOnlyWhenTheModemDoesNotAnswer) {
+  struct Case {
+    const char* what;
+    std::string afterWink;    // what the modem says after DTR comes back
+    std::string toEscape;     // its answer to "+++"
+    uint32_t escapes;
+  };
+  const Case cases[] = {
+      {"already in command mode", "\r\nOK\r\n", "", 0},
+      {"carrier gone", "\r\nNO CARRIER\r\n", "", 0},
+      {"answers the escape", "", "\r\nOK\r\n", 1},
+      {"silent", "", "", 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gModem = {};
+    gModem.dtr = true;
+    gModem.answers = {{"+++", c.toEscape}};
+    gModem.onDtrUp = c.afterWink;
+    gModem.pending = "\r\nOK\r\n";  // stale: dropped before the wink
+    const uint32_t start = Now();
+    Send(OperationNumber(operation_EnterCommandMode));
+    // The wink: DTR off for 500 ms, then on.
+    ASSERT_GE(gModem.port.size(), 2u);
+    EXPECT_EQ(gModem.port[0], "dtr off");
+    EXPECT_EQ(gModem.port[1], "dtr on");
+    EXPECT_GE(Now() - start, 500u);
+    const std::vector<std::string> sent = gModem.Commands();
+    EXPECT_EQ(uint32_t(std::count(sent.begin(), sent.end(), "+++")), c.escapes);
+    EXPECT_TRUE(gModem.pending.empty());
+  }
+  // Without DTR there is no wink.
+  gModem = {};
+  Send(OperationNumber(operation_EnterCommandMode));
+  EXPECT_EQ(std::count(gModem.port.begin(), gModem.port.end(), "dtr off"), 0);
 }
 
 }  // namespace
