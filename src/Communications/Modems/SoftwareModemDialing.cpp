@@ -70,4 +70,15 @@ const char* SoftModemRateString(uint32_t rateBit) {
   return "";
 }
 
+void SoftModemDialRecord(uint8_t* record, const char* dialString, const SoftModemTimings& timings, uint32_t hookHandler) {
+  const uint64_t address = uint64_t(reinterpret_cast<uintptr_t>(dialString));
+  const uint32_t words[13] = {kSoftModemDialCommand,   uint32_t(address >> 32),   uint32_t(address),
+                              timings.breakTime,       timings.makeTime,          timings.digitTime,
+                              timings.interDigitTime,  timings.pauseTime,         timings.signalWaitTimeout,
+                              kSoftModemDetectorSetup, 0,                         0,
+                              hookHandler};
+  for (uint32_t i = 0; i < 13; ++i)
+    for (uint32_t b = 0; b < 4; ++b) record[4 * i + b] = uint8_t(words[i] >> (24 - 8 * b));
+}
+
 bool IsJapanCountryCode(const std::string& countryCode) { return countryCode == "+81"; }

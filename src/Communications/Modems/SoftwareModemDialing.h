@@ -43,5 +43,13 @@ SoftModemTimings SoftModemDialTimings(uint32_t dialingSpeed, bool japan);
 int32_t SoftModemTransmitLevel(int32_t level, bool japan);
 uint32_t SoftModemAsyncFraming(uint32_t format);
 const char* SoftModemRateString(uint32_t rateBit);
+// The engine's dial command (code 32): 13 big-endian words, the code, the
+// dial string's address (high word, then low), the break, make, digit,
+// inter-digit and pause times, the signal wait, the call-progress detector
+// set-up (15), no detectors, and the hook handler's routine word.
+inline constexpr uint32_t kSoftModemDialCommand = 32;
+inline constexpr uint32_t kSoftModemDialRecordBytes = 52;
+inline constexpr uint32_t kSoftModemDetectorSetup = 15;
+void SoftModemDialRecord(uint8_t* record, const char* dialString, const SoftModemTimings& timings, uint32_t hookHandler);
 // Whether a dialing location's country code is Japan's.
 bool IsJapanCountryCode(const std::string& countryCode);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -76,6 +77,30 @@ TEST(SoftwareModemDialingTest, EveryRateBitHasItsTextAndOtherValuesNone) {
       {0x3, ""},         {0x0, ""},         {0x1, ""},          {0x100000, ""},
   };
   for (const auto& [bit, text] : cases) EXPECT_STREQ(SoftModemRateString(bit), text) << std::hex << bit;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(SoftwareModemDialingTest, TheDialRecordIsThirteenBigEndianWordsWrittenOutByHand) {
+  const char* dial = reinterpret_cast<const char*>(uintptr_t(0x0000123456789ABCull));
+  uint8_t record[kSoftModemDialRecordBytes];
+  SoftModemDialRecord(record, dial, SoftModemDialTimings(0, true), 0x01020304);
+  const uint8_t expected[kSoftModemDialRecordBytes] = {
+      0x00, 0x00, 0x00, 0x20,  // dial
+      0x00, 0x00, 0x12, 0x34, 0x56, 0x78, 0x9A, 0xBC,  // the string's address
+      0x00, 0x00, 0x00, 0x42,  // break 66
+      0x00, 0x00, 0x00, 0x21,  // make 33
+      0x00, 0x00, 0x00, 0xD2,  // digit 210
+      0x00, 0x00, 0x00, 0xD2,  // inter-digit 210
+      0x00, 0x00, 0x00, 0x00,  // pause
+      0x00, 0x00, 0x13, 0x88,  // signal wait 5000
+      0x00, 0x00, 0x00, 0x0F,  // detector set-up
+      0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00,  // no detectors
+      0x01, 0x02, 0x03, 0x04,  // hook handler
+  };
+  EXPECT_EQ(std::vector<uint8_t>(record, record + sizeof record), std::vector<uint8_t>(expected, expected + sizeof expected));
 }
 
 }  // namespace
