@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 
 namespace pccard_serial {
@@ -248,8 +249,19 @@ void PCCardSerialServer::ProcessChar(uint8_t byte) {
 void PCCardSerialServer::SendNextByte() {
   if (!write_.active) return;
   const uint32_t burst = hasFIFO_ ? std::min(kFIFOBurst, write_.total - write_.actual) : 1;
-  for (uint32_t i = 0; i < burst && write_.actual < write_.total; ++i) Out(kTHR, write_.source[write_.actual++]);
-  if (write_.actual == write_.total) {
+  bool ended = false;
+  for (uint32_t i = 0; i < burst && write_.actual < write_.total && !ended; ++i) {
+    uint8_t byte = 0;
+    if (write_.callback) {
+      ended = !write_.callback(&byte);
+      if (ended) break;
+    } else {
+      byte = write_.source[write_.actual];
+    }
+    Out(kTHR, byte);
+    ++write_.actual;
+  }
+  if (ended || write_.actual == write_.total) {
     write_.active = false;
     write_.done = true;
   }
@@ -361,7 +373,10 @@ Result PCCardSerialServer::Read(uint8_t* buffer, uint32_t count, uint32_t* deliv
     bus_.EnableInterrupt(true);
     return Result::kOK;
   }
-  read_ = {.buffer = buffer + held, .total = count - held, .active = true};
+  read_ = Request{};
+  read_.buffer = buffer + held;
+  read_.total = count - held;
+  read_.active = true;
   bus_.EnableInterrupt(true);
   const bool done = WaitFor(read_);
   *delivered = held + read_.actual;
@@ -373,11 +388,30 @@ Result PCCardSerialServer::Read(uint8_t* buffer, uint32_t count, uint32_t* deliv
   return Result::kServerAborted;
 }
 
+bool PCCardSerialServer::WriteRefused() {
+  return !inserted_ || !inUse_ || !bus_.CardPresent() || (In(kMSR) & kMSRCTS) == 0;
+}
+
 Result PCCardSerialServer::Write(const uint8_t* buffer, uint32_t count) {
-  if (!inserted_ || !inUse_ || !bus_.CardPresent()) return Result::kServerAborted;
-  if ((In(kMSR) & kMSRCTS) == 0) return Result::kServerAborted;
+  if (WriteRefused()) return Result::kServerAborted;
   if (count == 0) return Result::kOK;
-  write_ = {.source = buffer, .total = count, .active = true};
+  write_ = Request{};
+  write_.source = buffer;
+  write_.total = count;
+  write_.active = true;
+  return StartWrite();
+}
+
+Result PCCardSerialServer::WriteWithCallback(ByteSource source) {
+  if (WriteRefused()) return Result::kServerAborted;
+  write_ = Request{};
+  write_.callback = std::move(source);
+  write_.total = kCallbackWriteCount;
+  write_.active = true;
+  return StartWrite();
+}
+
+Result PCCardSerialServer::StartWrite() {
   bus_.EnableInterrupt(false);
   SendNextByte();
   bus_.EnableInterrupt(true);

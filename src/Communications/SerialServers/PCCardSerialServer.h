@@ -43,6 +43,8 @@ inline constexpr uint8_t kTupleConfig = 0x1A;
 inline constexpr uint8_t kTupleConfigEntry = 0x1B;
 inline constexpr uint8_t kFunctionSerialPort = 2;
 inline constexpr uint32_t kRingSize = 8192;
+// The count of a callback write, which no callback transfer reaches.
+inline constexpr uint32_t kCallbackWriteCount = 0xDEADBEEF;
 
 enum class Result : uint32_t { kOK = 0, kPortIsInUse, kNotEnoughPower, kCannotOpenPort, kCannotHandleHardware, kServerAborted };
 
@@ -96,7 +98,15 @@ class PCCardSerialServer {
   // `*delivered` the bytes given (the whole count on success).
   Result Read(uint8_t* buffer, uint32_t count, uint32_t* delivered);
   Result Write(const uint8_t* buffer, uint32_t count);
+  // As Write, each byte asked of the callback until it answers false.
+  using ByteSource = std::function<bool(uint8_t* byte)>;
+  Result WriteWithCallback(ByteSource source);
   uint32_t CountReadPending() const { return (head_ - tail_) & (kRingSize - 1); }
+  // The bytes of the pending write not yet sent; 0 for a callback write
+  // or none.
+  uint32_t CountWritePending() const {
+    return write_.active && !write_.callback ? write_.total - write_.actual : 0;
+  }
 
   void SetBitRate(uint32_t rate);
   uint32_t BitRate() const { return bitRate_; }
@@ -121,6 +131,7 @@ class PCCardSerialServer {
   struct Request {
     uint8_t* buffer = nullptr;
     const uint8_t* source = nullptr;
+    ByteSource callback;
     uint32_t total = 0;
     uint32_t actual = 0;
     bool active = false;
@@ -139,6 +150,9 @@ class PCCardSerialServer {
   void ClearRequests();
   void AbortRequests();
   bool WaitFor(const Request& request);
+  // Without the card, the open port or CTS a write fails at once.
+  bool WriteRefused();
+  Result StartWrite();
 
   PCCardBus& bus_;
   bool inserted_ = false;

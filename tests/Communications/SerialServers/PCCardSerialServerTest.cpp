@@ -280,6 +280,18 @@ TEST_F(PCCardSerialServerTest, CommandsGoOutThroughTheUARTAndTheModemsAnswerCome
     EXPECT_EQ(server.Write(reinterpret_cast<const uint8_t*>(command.data()), uint32_t(command.size())), Result::kOK);
     EXPECT_EQ(card.sent, command);
     EXPECT_EQ(ReadString(6), "\r\nOK\r\n");
+    // A callback write: its bytes until it says there are no more.
+    const std::string dial = "ATDT5551234\r";
+    size_t next = 0;
+    EXPECT_EQ(server.WriteWithCallback([&](uint8_t* byte) {
+      if (next == dial.size()) return false;
+      *byte = uint8_t(dial[next++]);
+      return true;
+    }),
+              Result::kOK);
+    EXPECT_EQ(card.sent, command + dial);
+    EXPECT_EQ(server.CountWritePending(), 0u);
+    EXPECT_EQ(ReadString(16), "\r\nCONNECT 9600\r\n");
   }
 }
 
