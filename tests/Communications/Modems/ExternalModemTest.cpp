@@ -612,3 +612,33 @@ TEST_F(ExternalModemTest, TheEscapeFollowsTheDtrWinkOnlyWhenTheModemDoesNotAnswe
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(ExternalModemTest, AVoiceDialEndsWithASemicolonAndAbortHangsUpOnlyAConnectedPort) {
+  gModem.answers = {{"ATDT5551234;\r", "\r\nOK\r\n"}};
+  EXPECT_EQ(int32_t(Send(OperationNumber(operation_DialNumberWithResultCode), Arguments(HostWord("5551234")))), 0);
+  EXPECT_EQ(gModem.Commands(), std::vector<std::string>{"ATDT5551234;\r"});
+
+  // The port reports no connection: Abort does nothing.
+  gModem = {};
+  Send(OperationNumber(operation_Abort));
+  EXPECT_TRUE(gModem.port.empty());
+  EXPECT_TRUE(gModem.commands.empty());
+
+  // Connected: the port aborted, closed and reopened, then the hang-up.
+  Answering("ATDT5551234\r", "CONNECT 2400");
+  ASSERT_TRUE(Connect("5551234").IsNil());
+  gModem.port.clear();
+  gModem.commands.clear();
+  gModem.connected = true;
+  Send(OperationNumber(operation_Abort));
+  ASSERT_GE(gModem.port.size(), 3u);
+  EXPECT_EQ(std::vector<std::string>(gModem.port.begin(), gModem.port.begin() + 3),
+            (std::vector<std::string>{"abort", "close", "open"}));
+  EXPECT_EQ(ATCommands(), std::vector<std::string>{"ath0\r"});
+  EXPECT_EQ(gModem.port.back(), "close");
+  EXPECT_EQ(State(), kStreamDisconnected);
+}
+
+}  // namespace
