@@ -64,7 +64,10 @@
 #include "Communications/IPSwitch/IPSwitch.h"
 #include "Communications/TCPStreams/TCPStream.h"
 #include "Communications/PPP/PPPServer.h"
+#include "Communications/Modems/ExternalModem.h"
 #include "Communications/Modems/Modem.h"
+#include "Communications/Modems/PCCardModem.h"
+#include "Communications/Modems/SoftwareModem.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/Terminal/TTYTerminal.h"
 #include "Communications/SerialServers/SerialServers.h"
@@ -379,6 +382,9 @@ void EnterDeviceRoutines() {
   InstallDataLinkServerRoutines();
   InstallPPPServerRoutines();
   InstallModemRoutines();
+  InstallExternalModemRoutines();
+  InstallPCCardModemRoutines();
+  InstallSoftwareModemRoutines();
   InstallTTYTerminalRoutines();
   InstallIPSwitchRoutines();
   InstallDNSResolverRoutines();

@@ -104,7 +104,11 @@ int16_t Modem_HayesResult(RAMReference self, uint32_t timeout) {
   return -1;
 }
 
-bool Modem_WaitForOK(RAMReference self, uint32_t timeout) { return Modem_HayesResult(self, timeout) == 0; }
+// The result is read by the modem's own HayesResult: a subclass that reads
+// results in words is waited on in words.
+bool Modem_WaitForOK(RAMReference self, uint32_t timeout) {
+  return int16_t(ObjectMethod(self.Value(), operation_HayesResult, Arguments(timeout))) == 0;
+}
 
 bool Modem_RepeatUntilOK(RAMReference self, const char* command) {
   bool ok = false;

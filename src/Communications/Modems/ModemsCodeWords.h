@@ -1,9 +1,13 @@
-// The code words of the modem base's routines: one block of the system's
-// index space (24920 to 24979).
+// The code words of the modems' routines: blocks of the system's index
+// space (24920 to 24979 for the modem base, 32200 to 32299 for the Hayes
+// drivers).
 #pragma once
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 
 namespace modem_code_words {
-inline constexpr CodeWord kModemFirst = SystemCode(24920);  // to 24979
+inline constexpr CodeWord kModemFirst = SystemCode(24920);          // to 24979
+inline constexpr CodeWord kExternalModemFirst = SystemCode(32200);  // to 32259
+inline constexpr CodeWord kPCCardModemFirst = SystemCode(32260);    // to 32279
+inline constexpr CodeWord kSoftwareModemFirst = SystemCode(32280);  // to 32299
 }  // namespace modem_code_words

@@ -1,5 +1,6 @@
 #include "Communications/SerialServers/SerialServers.h"
 
+#include "Communications/SerialServers/NoCardStreamServer.h"
 #include "Communications/SerialServers/SerialServer.h"
 #include "Communications/SerialServers/SerialServerDevice.h"
 #include "Communications/SerialServers/SerialServerOstra.h"
@@ -38,6 +39,7 @@ void InstallSerialServersRoutines() {
   InstallSerialServerOstraRoutines();
   InstallSerialServerOstraIrDARoutines();
   InstallSerialServerWindowsRoutines();
+  InstallNoCardStreamServerRoutines();
   RegisterImageIndexicals(kFailureIndexicals);
   if constexpr (kSimulatorBuild) {
     // The infrared server is the second host line, as port B is.

@@ -1,6 +1,6 @@
 // The code words of the serial servers' routines: one block of the system's
-// index space (23500 to 23639, and 24900 to 24919 for the host's server),
-// a range per class.
+// index space (23500 to 23639, 24900 to 24919 for the host's server, 32300
+// to 32319 for the stand-in of the PC-card server), a range per class.
 #pragma once
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -12,4 +12,5 @@ inline constexpr CodeWord kSerialServerOstraFirst = SystemCode(23580);      // t
 inline constexpr CodeWord kSerialInterruptHandlersFirst = SystemCode(23610);  // to 23619
 inline constexpr CodeWord kSerialServerOstraIrDAFirst = SystemCode(23620);  // to 23639
 inline constexpr CodeWord kSerialServerWindowsFirst = SystemCode(24900);   // to 24919
+inline constexpr CodeWord kNoCardStreamServerFirst = SystemCode(32300);   // to 32319
 }  // namespace serial_server_code_words

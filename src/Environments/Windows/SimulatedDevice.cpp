@@ -25,7 +25,10 @@
 #include "Communications/IPSwitch/IPSwitch.h"
 #include "Communications/TCPStreams/TCPStream.h"
 #include "Communications/PPP/PPPServer.h"
+#include "Communications/Modems/ExternalModem.h"
 #include "Communications/Modems/Modem.h"
+#include "Communications/Modems/PCCardModem.h"
+#include "Communications/Modems/SoftwareModem.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/Terminal/TTYTerminal.h"
 #include "Communications/SerialServers/SerialServers.h"
@@ -232,6 +235,9 @@ void PrepareSimulatedDevice() {
   InstallDataLinkServerRoutines();
   InstallPPPServerRoutines();
   InstallModemRoutines();
+  InstallExternalModemRoutines();
+  InstallPCCardModemRoutines();
+  InstallSoftwareModemRoutines();
   InstallTTYTerminalRoutines();
   InstallIPSwitchRoutines();
   InstallDNSResolverRoutines();

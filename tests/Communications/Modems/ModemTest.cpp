@@ -19,6 +19,7 @@
 #include "Hardware/PowerManagement/CanPreventSleep.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Communications/SerialServers/SerialServerWorld.h"
+#include "ScriptedModemLine.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -38,13 +39,8 @@ inline constexpr ClassNumber kTestAnnouncementClass{2092};
 inline constexpr ClassNumber kTestStreamClass{2093};
 inline constexpr CodeWord kTestFirst = SystemCode(25040);  // to 25059
 
-// What the stand-in of the line keeps: the commands the modem received,
-// each with the millisecond it was complete, and the bytes still to read.
-struct ScriptedLine {
-  std::map<std::string, std::string> answers;  // command -> bytes sent back
-  std::vector<std::pair<std::string, uint32_t>> commands;
-  std::string partial;
-  std::string pending;
+// The line's stand-in, and the rate and format set on it.
+struct ScriptedLine : ScriptedModemLine {
   uint32_t bitRate = 0;
   uint32_t format = 0;
 } gLine;
@@ -61,30 +57,12 @@ void Record(const std::string& what) { gHardware.push_back(what); }
 using A = const ArgumentWords&;
 
 const std::vector<std::pair<const char*, NativeRoutine>> kTestRoutines = {
-    {"line CountReadPending",
-     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
-       // Each look at the line lets a millisecond pass.
-       Board::SetClockTicks(Board::ClockTicks() + Board::ClockTicksForMilliseconds(1));
-       return gLine.pending.size();
-     }},
+    {"line CountReadPending", [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gLine.CountPending(); }},
     {"line Read",
-     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-       const size_t n = std::min<size_t>(a.words[1], gLine.pending.size());
-       std::memcpy(reinterpret_cast<void*>(a.words[0]), gLine.pending.data(), n);
-       gLine.pending.erase(0, n);
-       return n;
-     }},
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return gLine.Read(reinterpret_cast<void*>(a.words[0]), uint32_t(a.words[1])); }},
     {"line Write",
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-       const char* bytes = reinterpret_cast<const char*>(a.words[0]);
-       for (uint32_t i = 0; i < a.words[1]; ++i) {
-         gLine.partial += bytes[i];
-         if (bytes[i] != '\r') continue;
-         gLine.commands.emplace_back(gLine.partial, Now());
-         if (const auto answer = gLine.answers.find(gLine.partial); answer != gLine.answers.end())
-           gLine.pending += answer->second;
-         gLine.partial.clear();
-       }
+       gLine.Write(reinterpret_cast<const char*>(a.words[0]), uint32_t(a.words[1]));
        return 0;
      }},
     {"line SetBitRate", [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return gLine.bitRate = uint32_t(a.words[0]), 0; }},
@@ -156,11 +134,7 @@ class ModemTest : public ::testing::Test, public semaphore_world::SemaphoreWorld
   }
   // The bytes the modem will answer to its next look at the line.
   static void Arrive(const std::string& bytes) { gLine.pending += bytes; }
-  static std::vector<std::string> Commands() {
-    std::vector<std::string> sent;
-    for (const auto& [command, at] : gLine.commands) sent.push_back(command);
-    return sent;
-  }
+  static std::vector<std::string> Commands() { return gLine.Commands(); }
   void SetState(uint32_t state) { WriteWordField(modem, kStateOffset, state); }
   int32_t DozeCount() { return CanPreventSleep_DozeCount(modem); }
 
