@@ -1,0 +1,5 @@
+#include "Applications/Datebook/TaskOwner.h"
+
+#include "Runtime/System/System.h"
+
+bool TaskDeviceHasOwner() { return System_DeviceHasOwner(iSystem); }
