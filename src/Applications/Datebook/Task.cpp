@@ -4,11 +4,11 @@
 #include <array>
 #include <iterator>
 
+#include "Applications/Datebook/DatebookRoutines.h"
 #include "Applications/Datebook/TaskAlarms.h"
 #include "Applications/Datebook/TaskDatebook.h"
 #include "Applications/Datebook/TaskDates.h"
 #include "Applications/Datebook/TaskOwner.h"
-#include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
@@ -16,11 +16,11 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentTask;
 
 namespace task_fields {
 namespace {
@@ -246,6 +246,63 @@ bool Task_SameRequesterAndID(RAMReference task, RAMReference other) {
   return AppointmentID(task) == AppointmentID(other) && RequesterField(task) == RequesterField(other);
 }
 
+
+bool Task_HasAttachments(RAMReference task) {
+  const RAMReference list = Task_GetMasterOrSelfField(task, uint32_t(TaskField::kAttachments));
+  return Task_Exists(list) && list_calls::Count(list) != 0;
+}
+bool Task_HasEditorViewables(RAMReference task) {
+  const RAMReference list = Task_GetMasterOrSelfField(task, uint32_t(TaskField::kEditorViewables));
+  return Task_Exists(list) && list_calls::Count(list) != 0;
+}
+
+void Task_CleanTaskLists(RAMReference task) {
+  const auto clean = [](RAMReference list) {
+    if (Task_Exists(list)) ObjectMethod(list.Value(), kRemoveInvalidEntriesOperation);
+  };
+  for (RAMReference one : {task, Master(task)}) {
+    if (!Task_Exists(one)) continue;
+    clean(Participants(one));
+    clean(AttachmentsField(one));
+    clean(EditorViewablesField(one));
+  }
+}
+
+bool Task_NeedsInstallEntry(RAMReference task) {
+  if (RepeatStatus(task) == kRepeatInstance) return false;
+  return InheritedObjectMethod(kTaskClass, task.Value(), operation_NeedsInstallEntry) != 0;
+}
+
+namespace {
+uint32_t DestroyOneException(RAMReference exception, void*) {
+  if (Task_Exists(exception)) Object_Destroy(exception);
+  return 0;
+}
+}  // namespace
+
+void Task_GoTo(RAMReference task) {
+  iCurrentTask = task;
+  const RAMReference editor = TaskEditorField(task);
+  if (Task_Exists(editor)) ObjectMethod(editor.Value(), operation_GoTo);
+}
+
+void Task_Finalize(RAMReference task) {
+  if (RepeatStatus(task) == kRepeatMaster) task_datebook::EachException(task, DestroyOneException, nullptr);
+  const RAMReference participants = Participants(task);
+  if (Task_Exists(participants)) ObjectMethod(participants.Value(), kClearOperation);
+  SetTaskEditor(task, nilObject);
+  if (!iCurrentTask.IsNil() && (iCurrentTask == task || Master(iCurrentTask) == task)) {
+    const RAMReference viewables = EditorViewablesField(Task_Holder(task));
+    if (Task_Exists(viewables)) {
+      Task_SetMasterOrSelfField(task, uint32_t(TaskField::kEditorViewables), nilObject, false);
+      ObjectMethod(viewables.Value(), kDestroyContentsOperation);
+    }
+    iCurrentTask = nilObject;
+  }
+  task_datebook::ForgetTask(task);
+  InheritedObjectMethod(kTaskClass, task.Value(), operation_Finalize);
+}
+
 namespace {
 
 using namespace native_routine_table;
@@ -321,6 +378,16 @@ constexpr std::pair<OperationNumber, NativeRoutine> kOperations[] = {
                                                     W(a.words[2]) != 0, int32_t(W(a.words[3])), W(a.words[4]) != 0));
      }},
     {operation_CanDeleteAtWill, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {operation_HasAttachments, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_HasAttachments(Ref(s)); }},
+    {operation_HasEditorViewables,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_HasEditorViewables(Ref(s)); }},
+    {operation_CleanTaskLists, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_CleanTaskLists(Ref(s)), Done(); }},
+    {operation_InstalledReceiver, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return iDatebook.Value(); }},
+    {operation_DefaultInstallLocation, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return iDatebook.Value(); }},
+    {operation_DefaultReceiverForSelf, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return iDatebook.Value(); }},
+    {operation_NeedsInstallEntry, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_NeedsInstallEntry(Ref(s)); }},
+    {operation_GoTo, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_GoTo(Ref(s)), Done(); }},
+    {operation_Finalize, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_Finalize(Ref(s)), Done(); }},
     {operation_TimedAction, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_TimedAction(Ref(s)), Done(); }},
 };
 constexpr const char* kNames[] = {
@@ -331,20 +398,71 @@ constexpr const char* kNames[] = {
     "Task_SetRepeatStatus", "Task_YearlyRepeatMode", "Task_SetYearlyRepeatMode", "Task_RedefineMaster",
     "Task_MakeLikeMaster", "Task_SetHasCheckbox",  "Task_SetUncertainty",        "Task_SetDontPurge",
     "Task_ResetRequesterAndID", "Task_SameRequesterAndID", "Task_CrossesMidnight", "Task_NearestMatchingTaskDate",
-    "Task_CanDeleteAtWill", "Task_TimedAction",
+    "Task_CanDeleteAtWill", "Task_HasAttachments", "Task_HasEditorViewables", "Task_CleanTaskLists",
+    "Task_InstalledReceiver", "Task_DefaultInstallLocation", "Task_DefaultReceiverForSelf", "Task_NeedsInstallEntry",
+    "Task_GoTo", "Task_Finalize", "Task_TimedAction",
 };
 static_assert(std::size(kNames) == std::size(kOperations));
 
+
+// The automatic accessors: a field read or written, nothing else.
+#define TASK_GETTER(op, expr) {operation_##op, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return expr(Ref(s)); }}
+#define TASK_FLAG(op, flag) {operation_##op, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Get(Ref(s), Flag::flag); }}
+#define TASK_SETTER(op, expr) \
+  {operation_##op, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return expr(Ref(s), Ref(a.words[0])), Done(); }}
+uint32_t ValueOf(RAMReference r) { return r.Value(); }
+constexpr std::pair<OperationNumber, NativeRoutine> kAccessors[] = {
+    TASK_GETTER(AppointmentID, AppointmentID),
+    {operation_SetAppointmentID, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return SetAppointmentID(Ref(s), W(a.words[0])), Done();
+     }},
+    {operation_Participants, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ValueOf(Participants(Ref(s))); }},
+    TASK_SETTER(SetParticipants, SetParticipants),
+    TASK_GETTER(Duration, task_fields::Duration),
+    TASK_GETTER(RepeatStatus, RepeatStatus),
+    {operation_Master, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ValueOf(Master(Ref(s))); }},
+    TASK_SETTER(SetMaster, SetMaster),
+    TASK_GETTER(AlarmMode, AlarmMode),
+    {operation_Priority, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return uint32_t(Priority(Ref(s))); }},
+    TASK_GETTER(Uncertainty, Uncertainty),
+    TASK_FLAG(HasSpecificTime, kHasSpecificTime),
+    TASK_FLAG(HasCheckbox, kHasCheckbox),
+    TASK_FLAG(Checked, kChecked),
+    TASK_FLAG(NoExceptions, kNoExceptions),
+    TASK_FLAG(WholeDaysOnly, kWholeDaysOnly),
+    TASK_FLAG(RepeatsAreForever, kRepeatsAreForever),
+    TASK_FLAG(DontChangeParticipants, kDontChangeParticipants),
+    TASK_FLAG(MakeAlternativeHoliday, kMakeAlternativeHoliday),
+    TASK_FLAG(Locked, kLocked),
+    TASK_FLAG(DontPurge, kDontPurge),
+    TASK_SETTER(SetTaskEditor, SetTaskEditor),
+};
+constexpr const char* kAccessorNames[] = {
+    "Task_AppointmentID", "Task_SetAppointmentID", "Task_Participants", "Task_SetParticipants", "Task_Duration",
+    "Task_RepeatStatus", "Task_Master", "Task_SetMaster", "Task_AlarmMode", "Task_Priority", "Task_Uncertainty",
+    "Task_HasSpecificTime", "Task_HasCheckbox", "Task_Checked", "Task_NoExceptions", "Task_WholeDaysOnly",
+    "Task_RepeatsAreForever", "Task_DontChangeParticipants", "Task_MakeAlternativeHoliday", "Task_Locked",
+    "Task_DontPurge", "Task_SetTaskEditor",
+};
+static_assert(std::size(kAccessorNames) == std::size(kAccessors));
+#undef TASK_GETTER
+#undef TASK_FLAG
+#undef TASK_SETTER
+
 // Code words of the intrinsics follow the operations'.
+constexpr uint32_t kAccessorSlots = 60;
 constexpr uint32_t kIntrinsicSlots = 100;
+static_assert(std::size(kOperations) <= kAccessorSlots && kAccessorSlots + std::size(kAccessors) <= kIntrinsicSlots);
 
 }  // namespace
 
 std::span<const SystemMethod> TaskOperations() {
   static constexpr auto entries = [] {
-    std::array<SystemMethod, std::size(kOperations)> made{};
-    for (uint32_t i = 0; i < made.size(); ++i)
-      made[i] = {kOperations[i].first.Value(), kNativeMethodKind, TaskCode(i)};
+    constexpr uint32_t own = std::size(kOperations);
+    std::array<SystemMethod, own + std::size(kAccessors)> made{};
+    for (uint32_t i = 0; i < own; ++i) made[i] = {kOperations[i].first.Value(), kNativeMethodKind, TaskCode(i)};
+    for (uint32_t i = 0; i < std::size(kAccessors); ++i)
+      made[own + i] = {kAccessors[i].first.Value(), kNativeMethodKind, TaskCode(kAccessorSlots + i)};
     std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
     return made;
   }();
@@ -356,12 +474,18 @@ void InstallTaskRoutines() {
     NativeCodeTable::RegisterSystemRoutine(TaskCode(i), kOperations[i].second);
     NativeCodeTable::RegisterRoutineName(kNames[i], TaskCode(i));
   }
+  for (uint32_t i = 0; i < std::size(kAccessors); ++i) {
+    NativeCodeTable::RegisterSystemRoutine(TaskCode(kAccessorSlots + i), kAccessors[i].second);
+    NativeCodeTable::RegisterRoutineName(kAccessorNames[i], TaskCode(kAccessorSlots + i));
+  }
   NativeCodeTable::RegisterSystemRoutine(TaskCode(kIntrinsicSlots), [](ArgumentWord t, A, uint32_t) -> ArgumentWord {
     return uint32_t(Task_DefaultStopDate(Ref(t)));
   });
   NativeCodeTable::RegisterSystemRoutine(TaskCode(kIntrinsicSlots + 1), [](ArgumentWord m, A a, uint32_t) -> ArgumentWord {
     return Task_ChangeMasterDateToMatchInstance(Ref(m), Ref(a.words[0])), Done();
   });
+  NativeCodeTable::RegisterRoutineName("Task_DefaultStopDate", TaskCode(kIntrinsicSlots));
+  NativeCodeTable::RegisterRoutineName("Task_ChangeMasterDateToMatchInstance", TaskCode(kIntrinsicSlots + 1));
 }
 
 void EnterTaskIntrinsics(IntrinsicTable table) {
@@ -372,3 +496,7 @@ void EnterTaskIntrinsics(IntrinsicTable table) {
     table.SetEntry(number.Value(), TransitionVector{TaskCode(slot), CachedRegisterForCodeMethod(TaskCode(slot))});
   }
 }
+
+// iDatebook and iCurrentTask are host globals of the view system, which
+// binds them to the image's indexicals.
+void EnterDatebookRoutines() { InstallTaskRoutines(); }

@@ -59,6 +59,7 @@ struct SetOneIntegerFieldParams {
   uint8_t fieldNumber;
 };
 
+// Defined with the view system's globals (SpecialButton), which reads it too.
 extern RAMReference iCurrentTask;
 
 // The stored record, field by field.
@@ -160,6 +161,23 @@ void Task_SetDuration(RAMReference task, uint32_t duration);
 // has an owner, else nil.
 void Task_ResetRequesterAndID(RAMReference task);
 bool Task_SameRequesterAndID(RAMReference task, RAMReference other);
+
+bool Task_HasAttachments(RAMReference task);
+bool Task_HasEditorViewables(RAMReference task);
+// RemoveInvalidEntries on the participants, attachments and editor
+// viewables of the task and of its master.
+void Task_CleanTaskLists(RAMReference task);
+// False for an instance (never reinstalled by itself), else the inherited
+// answer.
+bool Task_NeedsInstallEntry(RAMReference task);
+// The item becomes the current one and its editor card, when it names
+// one, goes to it. (Showing it in the day view comes with the datebook's
+// scene.)
+void Task_GoTo(RAMReference task);
+// A master destroys its exceptions; the participants are emptied and the
+// editor dropped; the current task (or its master) gives up its editor
+// viewables and stops being current; the datebook forgets the task.
+void Task_Finalize(RAMReference task);
 
 class IntrinsicTable;
 

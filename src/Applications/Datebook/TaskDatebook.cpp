@@ -1,10 +1,7 @@
 #include "Applications/Datebook/TaskDatebook.h"
 
-#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iDatebook;
 
 namespace task_datebook {
 namespace {

@@ -13,6 +13,7 @@
 
 inline constexpr ClassNumber kDatebookClass = Datebook_;  // provisional
 
+// Defined with the view system's globals (SpecialButton), which asks it too.
 extern RAMReference iDatebook;
 
 // The walk's function: answers 0 to go on, non-zero to stop.
