@@ -8,6 +8,7 @@
 #include "Applications/Datebook/TaskAlarms.h"
 #include "Applications/Datebook/TaskDatebook.h"
 #include "Applications/Datebook/TaskDates.h"
+#include "Applications/Datebook/TaskDocument.h"
 #include "Applications/Datebook/TaskOwner.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
@@ -386,6 +387,11 @@ constexpr std::pair<OperationNumber, NativeRoutine> kOperations[] = {
     {operation_DefaultInstallLocation, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return iDatebook.Value(); }},
     {operation_DefaultReceiverForSelf, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return iDatebook.Value(); }},
     {operation_NeedsInstallEntry, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_NeedsInstallEntry(Ref(s)); }},
+    {operation_ConvertToStandalone,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_ConvertToStandalone(Ref(s)), Done(); }},
+    {operation_NewTask, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Task_NewTask(Ref(s), Ref(a.words[0]), int32_t(W(a.words[1]))).Value();
+     }},
     {operation_GoTo, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_GoTo(Ref(s)), Done(); }},
     {operation_Finalize, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_Finalize(Ref(s)), Done(); }},
     {operation_TimedAction, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_TimedAction(Ref(s)), Done(); }},
@@ -400,7 +406,7 @@ constexpr const char* kNames[] = {
     "Task_ResetRequesterAndID", "Task_SameRequesterAndID", "Task_CrossesMidnight", "Task_NearestMatchingTaskDate",
     "Task_CanDeleteAtWill", "Task_HasAttachments", "Task_HasEditorViewables", "Task_CleanTaskLists",
     "Task_InstalledReceiver", "Task_DefaultInstallLocation", "Task_DefaultReceiverForSelf", "Task_NeedsInstallEntry",
-    "Task_GoTo", "Task_Finalize", "Task_TimedAction",
+    "Task_ConvertToStandalone", "Task_NewTask", "Task_GoTo", "Task_Finalize", "Task_TimedAction",
 };
 static_assert(std::size(kNames) == std::size(kOperations));
 
