@@ -392,6 +392,7 @@ constexpr std::pair<OperationNumber, NativeRoutine> kOperations[] = {
     {operation_NewTask, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return Task_NewTask(Ref(s), Ref(a.words[0]), int32_t(W(a.words[1]))).Value();
      }},
+    {operation_CopyIntoSystem, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_CopyIntoSystem(Ref(s)).Value(); }},
     {operation_GoTo, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_GoTo(Ref(s)), Done(); }},
     {operation_Finalize, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_Finalize(Ref(s)), Done(); }},
     {operation_TimedAction, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_TimedAction(Ref(s)), Done(); }},
@@ -406,7 +407,7 @@ constexpr const char* kNames[] = {
     "Task_ResetRequesterAndID", "Task_SameRequesterAndID", "Task_CrossesMidnight", "Task_NearestMatchingTaskDate",
     "Task_CanDeleteAtWill", "Task_HasAttachments", "Task_HasEditorViewables", "Task_CleanTaskLists",
     "Task_InstalledReceiver", "Task_DefaultInstallLocation", "Task_DefaultReceiverForSelf", "Task_NeedsInstallEntry",
-    "Task_ConvertToStandalone", "Task_NewTask", "Task_GoTo", "Task_Finalize", "Task_TimedAction",
+    "Task_ConvertToStandalone", "Task_NewTask", "Task_CopyIntoSystem", "Task_GoTo", "Task_Finalize", "Task_TimedAction",
 };
 static_assert(std::size(kNames) == std::size(kOperations));
 

@@ -1,9 +1,12 @@
 #include "Applications/Datebook/TaskDocument.h"
 
 #include "Applications/Datebook/Task.h"
+#include "Applications/Datebook/TaskDatebook.h"
 #include "Applications/Datebook/TaskDates.h"
+#include "Applications/Datebook/TaskOwner.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 
 using namespace task_fields;
 
@@ -48,4 +51,53 @@ void Task_ConvertToStandalone(RAMReference task) {
     const RAMReference held = Task_GetMasterOrSelfField(master, field);
     if (Task_Exists(held)) Task_SetMasterOrSelfField(task, field, held, true);
   }
+}
+
+namespace {
+
+struct CopyExceptionsParams {
+  RAMReference newMaster;
+  RAMReference skip;  // the task being copied, which stands for itself
+};
+
+uint32_t CopyExceptionNearNewMaster(RAMReference exception, void* data) {
+  const auto& params = *static_cast<const CopyExceptionsParams*>(data);
+  if (exception == params.skip) return 0;
+  const RAMReference copy = Object_CopyNear(exception, params.newMaster);
+  SetMaster(copy, params.newMaster);
+  SetRequesterField(copy, RequesterField(params.newMaster));
+  SetAppointmentID(copy, AppointmentID(params.newMaster));
+  task_datebook::ScheduleTask(copy);
+  return 0;
+}
+
+}  // namespace
+
+RAMReference Task_CopyIntoSystem(RAMReference task) {
+  const RAMReference copy = Object_CopyDeletableNear(task, systemCluster);
+  Task_ResetRequesterAndID(copy);
+  const bool wasCurrent = !iCurrentTask.IsNil() && iCurrentTask == task;
+  const uint32_t status = RepeatStatus(copy);
+  if (status == kRepeatMaster) {
+    CopyExceptionsParams params{copy, nilObject};
+    task_datebook::EachException(task, CopyExceptionNearNewMaster, &params);
+  } else if (status >= kRepeatInstance && Task_Exists(Master(task))) {
+    const RAMReference oldMaster = Master(task);
+    const RAMReference masterCopy = Object_CopyDeletableNear(oldMaster, systemCluster);
+    SetRequesterField(masterCopy, RequesterField(copy));
+    SetAppointmentID(masterCopy, AppointmentID(copy));
+    SetMaster(copy, masterCopy);
+    task_datebook::ScheduleTask(masterCopy);
+    CopyExceptionsParams params{masterCopy, task};
+    task_datebook::EachException(oldMaster, CopyExceptionNearNewMaster, &params);
+  }
+  // Unlocked once it is linked to its own series, so that the source's
+  // series keeps its lock.
+  Task_SetLocked(copy, false);
+  task_datebook::ScheduleTask(copy);
+  if (wasCurrent) {
+    iCurrentTask = copy;
+    TaskRedrawNameBar();
+  }
+  return copy;
 }

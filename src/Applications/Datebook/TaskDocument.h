@@ -1,5 +1,5 @@
 // The task as a document: made from a prototype, and an occurrence taken
-// out of its series.
+// out of its series, and a task from elsewhere made the user's own.
 #pragma once
 
 #include <cstdint>
@@ -15,3 +15,9 @@ RAMReference Task_NewTask(RAMReference prototype, RAMReference near, int32_t dat
 // of the series' notes, attachments and editor viewables; a cancelled
 // exception gets the date of the occurrence it cancelled back.
 void Task_ConvertToStandalone(RAMReference task);
+// A copy in the system cluster with a fresh identity, unlocked and
+// scheduled, with its series: a master brings copies of its exceptions; an
+// instance or exception brings a copy of its master and of the master's
+// other exceptions. Each copy of the series takes the new master's
+// requester and number. The current task follows the copy.
+RAMReference Task_CopyIntoSystem(RAMReference task);

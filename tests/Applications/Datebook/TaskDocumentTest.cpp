@@ -1,14 +1,18 @@
 // The task as a document: new items from prototypes (a series starting on
-// the new date, a to-do with its limit a year on, today for kNoDate) and an
-// occurrence converted to a single item.
+// the new date, a to-do with its limit a year on, today for kNoDate), an
+// occurrence converted to a single item, and an exception copied into the
+// system with its series.
 #include "Applications/Datebook/TaskDocument.h"
 
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDates.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "TaskWorld.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 
 namespace {
 
@@ -79,6 +83,48 @@ TEST_F(TaskDocumentTest, ACancelledExceptionStandsAloneOnTheCancelledDate) {
   EXPECT_NE(own, notes);
   EXPECT_EQ(ReadWordField(own, 0), 0x6E6F7465u);
   EXPECT_EQ(NotesField(master), notes);
+}
+
+TEST_F(TaskDocumentTest, CopyingAnExceptionIntoTheSystemBringsItsWholeSeries) {
+  const RAMReference savedSystemCluster = systemCluster;
+  systemCluster = world.NewCluster();
+  RAMReference master = NewMaster(kWeekly, Date(2027, 1, 6), Date(2027, 6, 30));
+  Task_SetIntegerField(master, uint32_t(IntegerTaskField::kLocked), 1);
+  RAMReference first = NewOccurrence(master, Date(2027, 1, 13), true);
+  RAMReference second = NewOccurrence(master, Date(2027, 1, 20), true);
+  iCurrentTask = first;
+  const size_t scheduledBefore = datebook.scheduled.size();
+  RAMReference copy = Task_CopyIntoSystem(first);
+  const RAMReference newMaster = Master(copy);
+  ASSERT_TRUE(Task_Exists(newMaster));
+  EXPECT_NE(newMaster, master);
+  EXPECT_EQ(RepeatStatus(newMaster), kRepeatMaster);
+  // The master copy and the copies of both exceptions, the exception's own
+  // copy standing for it: three more scheduled, each numbered as the series.
+  EXPECT_EQ(datebook.scheduled.size(), scheduledBefore + 3);
+  std::vector<uint32_t> series;
+  for (uint32_t scheduled : datebook.scheduled) {
+    const RAMReference t(scheduled);
+    if (t == newMaster || Master(t) == newMaster) series.push_back(scheduled);
+  }
+  EXPECT_EQ(series.size(), 3u);
+  for (uint32_t member : series) {
+    EXPECT_EQ(AppointmentID(RAMReference(member)), AppointmentID(copy));
+    EXPECT_EQ(RequesterField(RAMReference(member)), RequesterField(copy));
+  }
+  const auto hasSecondsDate = [&] {
+    for (uint32_t member : series)
+      if (member != newMaster.Value() && StartDate(RAMReference(member)) == StartDate(second)) return true;
+    return false;
+  };
+  EXPECT_TRUE(hasSecondsDate());
+  EXPECT_EQ(iCurrentTask, copy);
+  // The copies are unlocked; the source series keeps its lock.
+  EXPECT_FALSE(Get(copy, Flag::kLocked));
+  EXPECT_FALSE(Get(newMaster, Flag::kLocked));
+  EXPECT_TRUE(Get(master, Flag::kLocked));
+  EXPECT_TRUE(Get(second, Flag::kLocked));
+  systemCluster = savedSystemCluster;
 }
 
 }  // namespace
