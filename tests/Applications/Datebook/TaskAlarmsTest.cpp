@@ -1,6 +1,7 @@
 // Task alarms: the alarm moment of an occurrence for timed and untimed
 // items, the occurrence date shown when an alarm has gone off, the next
-// alarm of a weekly master and of a multi-day event.
+// alarm of a weekly master and of a multi-day event, and the timed action
+// sent to what the series holds.
 #include "Applications/Datebook/TaskAlarms.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +9,9 @@
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDates.h"
 #include "TaskWorld.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 
 namespace {
 
@@ -110,6 +114,26 @@ TEST_F(TaskAlarmsTest, SettingTheAlarmModeTellsTheDatebook) {
   Task_SetAlarmMode(task, 4);
   EXPECT_EQ(datebook.notices,
             (std::vector<Notice>{{"ItemChanged", task.Value()}, {"UpdateTimedActions", 0}}));
+}
+
+TEST_F(TaskAlarmsTest, TheTimedActionGoesToWhatTheSeriesHoldsThatActs) {
+  // Editor viewables and attachments are the master's for an occurrence;
+  // only what has a timed action is sent one.
+  RAMReference master = NewMaster(kWeekly, Date(2027, 1, 6), Date(2027, 6, 30));
+  const auto newList = [] { return RAMReference(uint32_t(ClassMethod(kObjectListClass, kNewClassOperation, Arguments(0)))); };
+  RAMReference viewables = newList(), attachments = newList();
+  for (RAMReference list : {viewables, attachments}) {
+    ObjectMethod(list.Value(), kAddLastOperation, Arguments(Object_NewNear(kActingThingClass, cluster, 0).Value()));
+    ObjectMethod(list.Value(), kAddLastOperation, Arguments(NewThing(0).Value()));
+  }
+  Task_SetMasterOrSelfField(master, uint32_t(TaskField::kEditorViewables), viewables, false);
+  Task_SetMasterOrSelfField(master, uint32_t(TaskField::kAttachments), attachments, false);
+  RAMReference exception = NewOccurrence(master, Date(2027, 1, 13), true);
+  ObjectMethod(exception.Value(), operation_TimedAction);
+  EXPECT_EQ(gActed, 2u);
+  EXPECT_TRUE(Task_HasAttachments(exception));
+  EXPECT_TRUE(Task_HasEditorViewables(exception));
+  EXPECT_FALSE(Task_HasAttachments(NewTask(Date(2027, 1, 6))));
 }
 
 }  // namespace
