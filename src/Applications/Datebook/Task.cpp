@@ -20,6 +20,8 @@
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 
@@ -248,6 +250,49 @@ bool Task_SameRequesterAndID(RAMReference task, RAMReference other) {
 }
 
 
+RAMReference Task_SeriesListCopy(RAMReference task, uint32_t field) {
+  const RAMReference list = Task_GetMasterOrSelfField(task, field);
+  return Task_Exists(list) ? ObjectList_CopyList(list) : nilObject;
+}
+
+void Task_SetMasterOrSelfListField(RAMReference task, RAMReference list, uint32_t field) {
+  RAMReference own = Task_GetMasterOrSelfField(task, field);
+  if (!Task_Exists(own))
+    own = Object_NewNear(kObjectListClass, task, 0);
+  else if (own != list)
+    ObjectMethod(own.Value(), kClearOperation);
+  if (Task_Exists(list) && own != list) ObjectMethod(own.Value(), kAppendListOperation, Arguments(list.Value()));
+  const uint32_t count = list_calls::Count(own);
+  if (count == 0) {
+    Task_SetMasterOrSelfField(task, field, nilObject, false);
+    Object_Destroy(own);
+    return;
+  }
+  // Every element usable from the list: gone ones out, the rest
+  // modifiable near it.
+  for (uint32_t position = count; position >= 1; --position) {
+    const RAMReference element = list_calls::At(own, position);
+    if (!Task_Exists(element)) {
+      list_calls::RemoveAt(own, position);
+      continue;
+    }
+    const RAMReference usable = Object_MakeModifiableNear(element, own);
+    if (usable != element) ObjectMethod(own.Value(), kReplaceAtOperation, Arguments(position, usable.Value()));
+  }
+  Task_SetMasterOrSelfField(task, field, own, false);
+}
+
+void Task_SetAttachments(RAMReference task, RAMReference list) {
+  Task_SetMasterOrSelfListField(task, list, uint32_t(TaskField::kAttachments));
+  task_datebook::ItemChanged(task);
+  task_datebook::UpdateTimedActions();
+}
+
+void Task_SetEditorViewables(RAMReference task, RAMReference list) {
+  Task_SetMasterOrSelfListField(task, list, uint32_t(TaskField::kEditorViewables));
+  task_datebook::UpdateTimedActions();
+}
+
 bool Task_HasAttachments(RAMReference task) {
   const RAMReference list = Task_GetMasterOrSelfField(task, uint32_t(TaskField::kAttachments));
   return Task_Exists(list) && list_calls::Count(list) != 0;
@@ -295,8 +340,11 @@ void Task_Finalize(RAMReference task) {
   if (!iCurrentTask.IsNil() && (iCurrentTask == task || Master(iCurrentTask) == task)) {
     const RAMReference viewables = EditorViewablesField(Task_Holder(task));
     if (Task_Exists(viewables)) {
+      // Taken out whole rather than emptied through the list setter, so the
+      // list can go with its contents.
       Task_SetMasterOrSelfField(task, uint32_t(TaskField::kEditorViewables), nilObject, false);
       ObjectMethod(viewables.Value(), kDestroyContentsOperation);
+      Object_Destroy(viewables);
     }
     iCurrentTask = nilObject;
   }
@@ -393,6 +441,17 @@ constexpr std::pair<OperationNumber, NativeRoutine> kOperations[] = {
        return Task_NewTask(Ref(s), Ref(a.words[0]), int32_t(W(a.words[1]))).Value();
      }},
     {operation_CopyIntoSystem, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_CopyIntoSystem(Ref(s)).Value(); }},
+    {operation_Attachments, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return Task_SeriesListCopy(Ref(s), uint32_t(TaskField::kAttachments)).Value();
+     }},
+    {operation_SetAttachments,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Task_SetAttachments(Ref(s), Ref(a.words[0])), Done(); }},
+    {operation_EditorViewables, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return Task_SeriesListCopy(Ref(s), uint32_t(TaskField::kEditorViewables)).Value();
+     }},
+    {operation_SetEditorViewables, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Task_SetEditorViewables(Ref(s), Ref(a.words[0])), Done();
+     }},
     {operation_GoTo, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_GoTo(Ref(s)), Done(); }},
     {operation_Finalize, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_Finalize(Ref(s)), Done(); }},
     {operation_TimedAction, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Task_TimedAction(Ref(s)), Done(); }},
@@ -407,7 +466,8 @@ constexpr const char* kNames[] = {
     "Task_ResetRequesterAndID", "Task_SameRequesterAndID", "Task_CrossesMidnight", "Task_NearestMatchingTaskDate",
     "Task_CanDeleteAtWill", "Task_HasAttachments", "Task_HasEditorViewables", "Task_CleanTaskLists",
     "Task_InstalledReceiver", "Task_DefaultInstallLocation", "Task_DefaultReceiverForSelf", "Task_NeedsInstallEntry",
-    "Task_ConvertToStandalone", "Task_NewTask", "Task_CopyIntoSystem", "Task_GoTo", "Task_Finalize", "Task_TimedAction",
+    "Task_ConvertToStandalone", "Task_NewTask", "Task_CopyIntoSystem", "Task_Attachments", "Task_SetAttachments",
+    "Task_EditorViewables", "Task_SetEditorViewables", "Task_GoTo", "Task_Finalize", "Task_TimedAction",
 };
 static_assert(std::size(kNames) == std::size(kOperations));
 

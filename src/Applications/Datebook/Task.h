@@ -162,6 +162,14 @@ void Task_SetDuration(RAMReference task, uint32_t duration);
 void Task_ResetRequesterAndID(RAMReference task);
 bool Task_SameRequesterAndID(RAMReference task, RAMReference other);
 
+// A copy of the series' list (nil without one).
+RAMReference Task_SeriesListCopy(RAMReference task, uint32_t field);
+// The holder's list (made near the task when missing, else emptied) takes
+// the given list's elements, each made usable from it and the gone ones
+// left out; an empty result is destroyed and nil stored.
+void Task_SetMasterOrSelfListField(RAMReference task, RAMReference list, uint32_t field);
+void Task_SetAttachments(RAMReference task, RAMReference list);
+void Task_SetEditorViewables(RAMReference task, RAMReference list);
 bool Task_HasAttachments(RAMReference task);
 bool Task_HasEditorViewables(RAMReference task);
 // RemoveInvalidEntries on the participants, attachments and editor

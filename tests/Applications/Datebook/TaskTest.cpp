@@ -12,7 +12,10 @@
 #include "Applications/Datebook/TaskDates.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "TaskWorld.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 
 namespace {
@@ -120,6 +123,31 @@ TEST_F(TaskTest, SeriesListsAndNotesAreHeldByTheMaster) {
   EXPECT_TRUE(Task_GetMasterOrSelfField(instance, 3).IsNil());
 }
 
+TEST_F(TaskTest, SettingASeriesListFillsTheMastersOwnListAndDropsWhatIsGone) {
+  RAMReference master = NewMaster(kWeekly, Date(2027, 1, 6), Date(2027, 6, 30));
+  RAMReference exception = NewOccurrence(master, Date(2027, 1, 13), true);
+  const auto newList = [] { return RAMReference(uint32_t(ClassMethod(kObjectListClass, kNewClassOperation, Arguments(0)))); };
+  RAMReference given = newList();
+  RAMReference kept = NewThing(1), gone = NewThing(2);
+  for (RAMReference element : {kept, gone}) ObjectMethod(given.Value(), kAddLastOperation, Arguments(element.Value()));
+  Object_Destroy(gone);
+  Task_SetAttachments(exception, given);
+  const RAMReference held = AttachmentsField(master);
+  ASSERT_TRUE(Task_Exists(held));
+  EXPECT_NE(held, given);
+  EXPECT_TRUE(AttachmentsField(exception).IsNil());
+  ASSERT_EQ(list_calls::Count(held), 1u);
+  EXPECT_EQ(ReadWordField(list_calls::At(held, 1), 0), 1u);
+  EXPECT_EQ(datebook.notices, (std::vector<Notice>{{"ItemChanged", exception.Value()}, {"UpdateTimedActions", 0}}));
+  // Setting it again reuses the held list; an empty one leaves none.
+  Task_SetAttachments(exception, given);
+  EXPECT_EQ(AttachmentsField(master), held);
+  Task_SetAttachments(master, newList());
+  EXPECT_TRUE(AttachmentsField(master).IsNil());
+  EXPECT_FALSE(Object_HasObject(held.Value()));
+  EXPECT_FALSE(Task_HasAttachments(exception));
+}
+
 TEST_F(TaskTest, CopyingTheHoldersOwnNotesKeepsThem) {
   // Destroying the current value before copying the new one would copy a
   // destroyed object when both are the same.
@@ -198,8 +226,15 @@ TEST_F(TaskTest, DestroyingAMasterDestroysItsExceptionsAndForgetsTheCurrentTask)
   RAMReference master = NewMaster(kWeekly, Date(2027, 1, 6), Date(2027, 6, 30));
   RAMReference first = NewOccurrence(master, Date(2027, 1, 13), true);
   RAMReference second = NewOccurrence(master, Date(2027, 1, 20), true);
-  iCurrentTask = master;
+  RAMReference viewables(uint32_t(ClassMethod(kObjectListClass, kNewClassOperation, Arguments(0))));
+  RAMReference viewable = NewThing(3);
+  ObjectMethod(viewables.Value(), kAddLastOperation, Arguments(viewable.Value()));
+  Task_SetMasterOrSelfField(master, uint32_t(TaskField::kEditorViewables), viewables, false);
+  iCurrentTask = first;
   Object_Destroy(master);
+  // The current task's master took its editor viewables with it.
+  EXPECT_FALSE(Object_HasObject(viewables.Value()));
+  EXPECT_FALSE(Object_HasObject(viewable.Value()));
   EXPECT_FALSE(Object_HasObject(first.Value()));
   EXPECT_FALSE(Object_HasObject(second.Value()));
   EXPECT_TRUE(iCurrentTask.IsNil());
