@@ -11,7 +11,10 @@
 #include "Applications/Datebook/TaskDocument.h"
 #include "Applications/Datebook/TaskOwner.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/ObjectFramework/CanBeFiled.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -233,6 +236,10 @@ void Task_SetChecked(RAMReference task, bool checked) {
 void Task_SetRepeatStatus(RAMReference task, uint32_t status) {
   if (RepeatStatus(task) == status) return;
   SetRepeatStatusField(task, status);
+  // An instance is never reinstalled by itself: its package forgets it.
+  if (status == kRepeatInstance && !Object_NearBuiltIn(task))
+    if (const RAMReference contents = PackageContentsOf(task); !contents.IsNil())
+      PackageContents_RemoveInstallEntriesFor(contents, task);
 }
 
 void Task_SetDuration(RAMReference task, uint32_t duration) { task_fields::SetDuration(task, duration); }

@@ -5,7 +5,10 @@
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDatebook.h"
 #include "BuildingBlocks/Time/DateTime.h"
+#include "Underpinnings/ObjectFramework/CanBeFiled.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
@@ -306,6 +309,12 @@ void Task_SetRepeatMode(RAMReference task, uint32_t mode) {
         series = task;
       } else {
         series = Object_CopyNear(task, task);
+        // The package's reinstall entry goes to the master.
+        if (!Object_NearBuiltIn(task))
+          if (const RAMReference contents = PackageContentsOf(task); !contents.IsNil()) {
+            PackageContents_RemoveInstallEntriesFor(contents, task);
+            PackageContents_SetUpReinstallEntry(contents, series, iDatebook);
+          }
         SetMaster(task, series);
         Task_SetRepeatStatus(task, kRepeatInstance);
       }
