@@ -57,6 +57,7 @@
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "BuildingBlocks/Contacts/ContactsRoutines.h"
 #include "BuildingBlocks/Rules/Rules.h"
+#include "Applications/Datebook/DatebookRoutines.h"
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/DataLinks/DataLinkServer.h"
@@ -377,6 +378,7 @@ void EnterDeviceRoutines() {
   InstallMailFrameworkRoutines();
   InstallContactsRoutines();
   InstallRulesRoutines();
+  EnterDatebookRoutines();
   InstallSerialServersRoutines();
   InstallPDURoutines();
   InstallDataLinkServerRoutines();

@@ -18,6 +18,7 @@
 #include "Boot/DeviceIndependent/SystemCode.h"
 #include "BuildingBlocks/Contacts/ContactsRoutines.h"
 #include "BuildingBlocks/Rules/Rules.h"
+#include "Applications/Datebook/DatebookRoutines.h"
 #include "Communications/MailFramework/MailFrameworkRoutines.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Communications/DataLinks/DataLinkServer.h"
@@ -230,6 +231,7 @@ void PrepareSimulatedDevice() {
   InstallMailFrameworkRoutines();
   InstallContactsRoutines();
   InstallRulesRoutines();
+  EnterDatebookRoutines();
   InstallSerialServersRoutines();
   InstallPDURoutines();
   InstallDataLinkServerRoutines();

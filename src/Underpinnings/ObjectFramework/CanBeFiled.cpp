@@ -24,14 +24,13 @@ uint32_t Send(RAMReference object, OperationNumber operation, Values... values) 
   return uint32_t(ObjectMethod(object.Value(), operation, Arguments(values...)));
 }
 
-// The package contents of the object's cluster; nil outside a package.
+}  // namespace
+
 RAMReference PackageContentsOf(RAMReference object) {
   RAMReference cluster = Object_ShallowCluster(object);
   if (cluster.IsNil() || !Object_Implements(cluster, kPackageClusterClass)) return nilObject;
   return RAMReference(Send(cluster, kPackageContentsOperation));
 }
-
-}  // namespace
 
 bool CanBeFiled_FileIntoSystem(RAMReference self, bool destroySource) {
   RAMReference copy(Send(self, kCopyIntoSystemOperation, uint32_t(destroySource)));

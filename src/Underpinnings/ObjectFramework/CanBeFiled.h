@@ -30,6 +30,9 @@ extern RAMReference iFiledOriginals;
 extern RAMReference iFiledCopiesToReinstall;
 extern RAMReference iFiledCopyOfCurrentCard;
 
+// The package contents of the object's cluster; nil outside a package.
+RAMReference PackageContentsOf(RAMReference object);
+
 bool CanBeFiled_FileIntoSystem(RAMReference self, bool destroySource);
 bool CanBeFiled_NeedsInstallEntry(RAMReference self);
 void CanBeFiled_SetUpInstallEntryForCopy(RAMReference self, RAMReference source);

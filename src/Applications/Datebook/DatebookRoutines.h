@@ -1,0 +1,4 @@
+// What the boot enters for the datebook's classes: the task's routines.
+#pragma once
+
+void EnterDatebookRoutines();
