@@ -108,6 +108,7 @@
 #include "ViewSystem/Drawing/DrawingRoutines.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
+#include "ViewSystem/Keyboards/KeyboardsRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -349,6 +350,7 @@ void EnterDeviceRoutines() {
   EnterDrawingRoutines();
   EnterListViewsRoutines();
   EnterWindowsRoutines();
+  EnterKeyboardsRoutines();
   EnterCardsRoutines();
   EnterShelfRoutines();
   EnterCorridorRoutines();

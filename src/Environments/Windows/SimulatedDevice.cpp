@@ -76,6 +76,7 @@
 #include "ViewSystem/Drawing/DrawingRoutines.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
+#include "ViewSystem/Keyboards/KeyboardsRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -194,6 +195,7 @@ void PrepareSimulatedDevice() {
   EnterDrawingRoutines();
   EnterListViewsRoutines();
   EnterWindowsRoutines();
+  EnterKeyboardsRoutines();
   EnterCardsRoutines();
   EnterShelfRoutines();
   EnterCorridorRoutines();
