@@ -17,6 +17,7 @@
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "ViewSystem/Keyboards/FlagPlaces.h"
 #include "ViewSystem/Keyboards/KeyboardsCodeWords.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "ViewSystem/Windows/GadgetWindow.h"
@@ -32,6 +33,7 @@
 static_assert(kKeyboardClass == Keyboard_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iKeyboardCompositionTable;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBuiltInKeyboard;
 
 namespace {
 
@@ -43,17 +45,14 @@ constexpr ClassNumber kLessonToolClass{404};
 // The deepest walk over the screen's subviews.
 constexpr uint32_t kLongestWalk = 4096;
 
-struct BitPlace {
-  uint32_t offset;
-  uint32_t bit;
-};
-constexpr BitPlace kFlagPlaces[] = {
+constexpr FlagPlace kFlagPlaces[] = {
     {_Keyboard_accessoryEnabled_fixedOffset_}, {_Keyboard_hardwareKeyboardPresent_fixedOffset_},
     {_Keyboard_capsRequest_fixedOffset_},      {_Keyboard_blankSetCaps_fixedOffset_},
     {_Keyboard_lastPeriod_fixedOffset_},
 };
 // accessoryEnabled is its byte's most significant bit, the others follow.
-static_assert(kFlagPlaces[0].bit == 7 && kFlagPlaces[4].bit == 3 && kFlagPlaces[4].offset == kFlagPlaces[0].offset);
+static_assert(kFlagPlaces[0].bitFromTop == 0 && kFlagPlaces[4].bitFromTop == 4 &&
+              kFlagPlaces[4].offset == kFlagPlaces[0].offset);
 constexpr uint32_t kFieldsEnd = _Keyboard_fixedOffset_ + _Keyboard_leafSize_;
 
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
@@ -138,13 +137,13 @@ uint16_t ComposeKeysIn(RAMReference table, uint16_t first, uint16_t second) {
 }
 
 bool Keyboard_Flag(RAMReference keyboard, KeyboardFlag flag) {
-  const BitPlace place = kFlagPlaces[uint32_t(flag)];
-  return HasFields(keyboard) && ReadBitField(keyboard, place.offset, place.bit) != 0;
+  const FlagPlace place = kFlagPlaces[uint32_t(flag)];
+  return HasFields(keyboard) && ReadBitField(keyboard, place.offset, place.AccessorBit()) != 0;
 }
 
 void Keyboard_SetFlag(RAMReference keyboard, KeyboardFlag flag, bool on) {
-  const BitPlace place = kFlagPlaces[uint32_t(flag)];
-  if (HasFields(keyboard)) WriteBitField(keyboard, place.offset, place.bit, on ? 1 : 0);
+  const FlagPlace place = kFlagPlaces[uint32_t(flag)];
+  if (HasFields(keyboard)) WriteBitField(keyboard, place.offset, place.AccessorBit(), on ? 1 : 0);
 }
 
 uint16_t Keyboard_CompositionBuffer(RAMReference keyboard) {

@@ -35,6 +35,8 @@ uint16_t ComposeKeysIn(RAMReference table, uint16_t first, uint16_t second);
 
 // The table shared by the keyboards.
 extern RAMReference iKeyboardCompositionTable;
+// The keyboard built into the system, with its four alphabet panels.
+extern RAMReference iBuiltInKeyboard;
 
 // The bits of the keyboard's flag byte.
 enum class KeyboardFlag : uint32_t { kAccessoryEnabled, kHardwareKeyboardPresent, kCapsRequest, kBlankSetCaps, kLastPeriod };

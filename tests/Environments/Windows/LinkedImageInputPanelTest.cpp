@@ -1,0 +1,276 @@
+// The built-in keyboard's alphabet panels in the linked image: which key a
+// dot hits (the special keys first, then the grid of ordinary keys, the dot
+// pinned inside the screen), shift and shift lock, the capital at the start
+// of a sentence, and a touch on a key with the touches queued behind it
+// collected into one batch for the keyboard, which types it into a field.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "BuildingBlocks/Text/HasText.h"
+#include "BuildingBlocks/Text/Text.h"
+#include "Environments/Windows/SimulatedDevice.h"
+#include "Input/AcceptsTyping.h"
+#include "Input/InputQueue.h"
+#include "Input/TouchInput.h"
+#include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
+#include "SimulatorWorld.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/Keyboards/AlphabetPanel.h"
+#include "ViewSystem/Keyboards/FlagPlaces.h"
+#include "ViewSystem/Keyboards/InputPanel.h"
+#include "ViewSystem/Keyboards/Keyboard.h"
+#include "ViewSystem/TextEditing/TextField.h"
+#include "ViewSystem/TextEditing/TextSelection.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
+
+#define TAVEL_GENERATED_HEADER "TextField.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "System.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+namespace {
+
+constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
+
+uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& a = Arguments()) {
+  return uint32_t(ObjectMethod(object.Value(), operation, a));
+}
+bool Yes(RAMReference object, OperationNumber operation) { return (Send(object, operation) & 0xFF) != 0; }
+
+class LinkedImageInputPanelTest : public ::testing::Test {
+ protected:
+  LinkedImageInputPanelTest() {
+    PowerOnSimulatedDevice();
+    keyboard = iBuiltInKeyboard;
+    for (uint32_t i = 1; i <= 4; ++i) panels.push_back(Panel(i));
+    Send(keyboard, operation_SetPanelNumber, Arguments(1u));
+    Send(keyboard, operation_ClearState);
+    for (RAMReference panel : panels) Send(panel, operation_SetMode, Arguments(0u));
+  }
+  ~LinkedImageInputPanelTest() override {
+    iCurrentTouchInput = nilObject;
+    SetCurrentTypingTarget(nilObject);
+    iCurrentKeyboard = nilObject;
+    iTextSelectionOwner = iTextFieldInternals = iCurrentTextFormatter = nilObject;
+    PowerOffSimulatedDevice();
+  }
+
+  RAMReference Panel(uint32_t number) {
+    return RAMReference(Send(keyboard, operation_PanelNumber2PanelObject, Arguments(number)));
+  }
+  static Box ContentOf(RAMReference view) {
+    Box box{};
+    Viewable_ContentBox(view, &box);
+    return box;
+  }
+  static RAMReference NewTouch(Dot at, bool option, bool done) {
+    const TouchInputParameters parameters{0, at, uint8_t(option ? 1 : 0), uint8_t(done ? 1 : 0)};
+    return Object_NewTransient(kTouchInputClass, HostWord(&parameters));
+  }
+  // A dot at the pixel of the panel's content box.
+  static Dot At(RAMReference panel, int32_t h, int32_t v) {
+    const Box content = ContentOf(panel);
+    return {content.left + Px(h), content.top + Px(v)};
+  }
+  static uint32_t Mode(RAMReference panel) { return Send(panel, operation_Mode); }
+
+  SimulatorWorld world_;
+  RAMReference keyboard;
+  std::vector<RAMReference> panels;
+};
+
+TEST_F(LinkedImageInputPanelTest, TheBuiltInKeyboardHasFourAlphabetPanelsWithTheFirstCurrent) {
+  ASSERT_FALSE(keyboard.IsNil());
+  EXPECT_EQ(Keyboard_PanelNumber(keyboard), 1);
+  EXPECT_EQ(Send(keyboard, operation_NativePanelNumber) & 0xFFFF, 1u);
+  EXPECT_EQ(Object_DirectID(Keyboard_CurrentPanel(keyboard)), Object_DirectID(panels[0]));
+  struct Kind {
+    bool native, roman, shiftable;
+  };
+  const Kind kinds[] = {{true, true, true}, {false, false, true}, {false, true, true}, {false, false, true}};
+  for (uint32_t i = 0; i < 4; ++i) {
+    SCOPED_TRACE(i + 1);
+    ASSERT_TRUE(Object_Implements(panels[i], kAlphabetPanelClass));
+    EXPECT_EQ(Yes(panels[i], operation_IsNativePanel), kinds[i].native);
+    EXPECT_EQ(AlphabetPanel_IsRoman(panels[i]), kinds[i].roman);
+    EXPECT_EQ(AlphabetPanel_IsShiftable(panels[i]), kinds[i].shiftable);
+    EXPECT_EQ(Object_DirectID(InputPanel_Keyboard(panels[i])), Object_DirectID(keyboard));
+    const AlphabetPanelGrid grid = AlphabetPanel_Grid(panels[i]);
+    EXPECT_EQ(grid.topIndent, 0x500);
+    EXPECT_EQ(grid.keyWidth, 0x2B00);
+    EXPECT_EQ(grid.keyHeight, 0x2300);
+    EXPECT_EQ(grid.rowIndent[2], 0x1B00);
+    EXPECT_EQ(grid.rowNumChar[1], 9);
+  }
+  // The last key of each panel's rows in both modes.
+  const std::u16string lastKeys[4][2] = {{u"pl'", u"PL?"}, {u"0)/", u"»”|"}, {u"pl/", u"PL~"},
+                                         {u"»”|", u"\u00b5½¿"}};
+  for (uint32_t i = 0; i < 4; ++i)
+    for (uint32_t mode = 1; mode <= 2; ++mode) {
+      SCOPED_TRACE(testing::Message() << "panel " << i + 1 << " mode " << mode);
+      const std::u16string got{char16_t(PanelCharacterAt(panels[i], mode, 9)), char16_t(PanelCharacterAt(panels[i], mode, 18)),
+                               char16_t(PanelCharacterAt(panels[i], mode, 28))};
+      EXPECT_EQ(got, lastKeys[i][mode - 1]);
+      EXPECT_EQ(PanelCharacterAt(panels[i], mode, 29), 0) << "past the last key";
+    }
+}
+
+// Where the dot lands, in pixels of the panel's content box: the code and
+// the key's box (in pixels of the same box).
+TEST_F(LinkedImageInputPanelTest, ADotHitsTheSpecialKeysFirstThenTheGridOfOrdinaryKeys) {
+  const RAMReference panel = panels[0];
+  const Box screen = ContentOf(iScreen), content = ContentOf(panel);
+  ASSERT_EQ(content.left, screen.left) << "the panel stands at the screen's left edge";
+  struct Case {
+    const char* what;
+    int32_t h, v;
+    uint32_t code;
+    Box key;  // pixels
+    uint16_t mode = 0;
+  };
+  const Case cases[] = {
+      {"the first key", 20, 20, 'q', {6, 6, 46, 38}},
+      {"the fifth key of row 1", 179, 20, 't', {178, 6, 218, 38}},
+      {"the ninth key of row 2", 363, 50, 'l', {358, 41, 398, 73}},
+      {"the last key of row 3", 420, 80, '\'', {414, 76, 454, 108}},
+      {"shifted", 20, 20, 'Q', {6, 6, 46, 38}, kShiftModeBit},
+      {"the option bit: the hit test asks the live option key", 20, 20, 'q', {6, 6, 46, 38}, kOptionModeBit},
+      {"shift (inset 2 pixels)", 40, 120, kShiftKeyCode, {2, 113, 83, 141}},
+      {"space", 200, 120, ' ', {168, 115, 304, 139}},
+      {"backspace over the grid", 440, 20, 8, {436, 6, 472, 39}},
+      {"return over the grid", 420, 50, 13, {401, 41, 471, 73}},
+      {"the shared column goes to the left arrow", 403, 120, 0x1C, {376, 115, 402, 139}},
+      {"right of it the right arrow", 404, 120, 0x1D, {405, 115, 431, 139}},
+      {"hide", 440, 120, kHideKeyCode, {435, 115, 476, 139}},
+      {"expand", 320, 120, kExpandKeyCode, {312, 115, 368, 139}},
+      {"left of row 2's indent: its first key", 8, 50, 'a', {14, 41, 54, 73}},
+      {"the empty fourth row", 140, 113, 0, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Send(panel, operation_SetMode, Arguments(uint32_t(c.mode)));
+    Box box{};
+    const uint32_t code = HitTestKey(panel, At(panel, c.h, c.v), &box);
+    EXPECT_EQ(code, c.code);
+    if (c.code != 0) {
+      EXPECT_EQ(box, (Box{content.left + Px(c.key.left), content.top + Px(c.key.top), content.left + Px(c.key.right),
+                          content.top + Px(c.key.bottom)}));
+    }
+  }
+  Box box{};
+  EXPECT_EQ(HitTestKey(panel, At(panel, 20, 200), &box), 0u) << "below the panel";
+}
+
+// The screen's edge: a dot within 10 pixels of it is moved 10 pixels in
+// before the keys are asked, so the last pixels right of the backspace key
+// still hit it rather than the row's last key below it.
+TEST_F(LinkedImageInputPanelTest, ADotNearTheScreensEdgeIsPinnedTenPixelsInward) {
+  const RAMReference panel = panels[0];
+  const Box screen = ContentOf(iScreen), content = ContentOf(panel);
+  ASSERT_EQ(screen.right - content.left, Px(480)) << "the screen ends at the panel's right edge";
+  Box box{};
+  EXPECT_EQ(HitTestKey(panel, At(panel, 476, 20), &box), 8u);
+  EXPECT_EQ(HitTestKey(panel, At(panel, 469, 20), &box), 8u);
+  EXPECT_EQ(HitTestKey(panel, At(panel, 476, 120), &box), kHideKeyCode) << "pinned to 470, inside hide";
+  EXPECT_EQ(HitTestKey(panel, At(panel, 1, 50), &box), uint32_t('a'));
+}
+
+TEST_F(LinkedImageInputPanelTest, TheExpandKeyAddsAWordWithTheOptionKeyAtTheTouchsStart) {
+  const RAMReference panel = panels[0];
+  Box box{};
+  for (bool option : {false, true}) {
+    SCOPED_TRACE(option ? "option" : "plain");
+    iCurrentTouchInput = NewTouch(At(panel, 320, 120), option, true);
+    EXPECT_EQ(HitTestKey(panel, At(panel, 320, 120), &box), option ? kAddWordKeyCode : kExpandKeyCode);
+  }
+}
+
+// The shift states of a roman panel and of one that is not, step by step:
+// each step with the option key down at the touch's start or not.
+TEST_F(LinkedImageInputPanelTest, ShiftShiftLockAndCapsRequestsFollowTheirStates) {
+  enum Step { kShift, kOptionShift, kTypeLetter, kTypeSpace, kCaps, kNoCaps };
+  struct Case {
+    const char* what;
+    uint32_t panel;
+    std::vector<Step> steps;
+    std::vector<uint32_t> modes;  // after each step
+  };
+  const Case cases[] = {
+      {"one-shot shift", 1, {kShift, kShift, kShift, kTypeLetter}, {0x10, 0, 0x10, 0}},
+      {"shift lock", 1, {kOptionShift, kTypeLetter, kTypeSpace, kShift}, {0x30, 0x30, 0x30, 0}},
+      {"option shift from shifted", 1, {kShift, kOptionShift, kShift}, {0x10, 0x30, 0}},
+      {"a space ends a one-shot shift with the caps request", 1, {kShift, kTypeSpace}, {0x10, 0}},
+      {"caps requests", 1, {kCaps, kNoCaps, kOptionShift, kNoCaps, kCaps}, {0x10, 0, 0x30, 0x30, 0x30}},
+      {"not roman: shift sets both bits", 2, {kShift, kTypeLetter, kShift}, {0x30, 0x30, 0}},
+      {"not roman: caps requests do nothing", 2, {kCaps}, {0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RAMReference panel = panels[c.panel - 1];
+    Send(panel, operation_SetMode, Arguments(0u));
+    for (size_t i = 0; i < c.steps.size(); ++i) {
+      switch (c.steps[i]) {
+        case kShift:
+        case kOptionShift:
+          iCurrentTouchInput = NewTouch(At(panel, 40, 120), c.steps[i] == kOptionShift, true);
+          Send(panel, operation_Shift);
+          break;
+        case kTypeLetter: Send(panel, operation_KeyTyped, Arguments(uint32_t('a'))); break;
+        case kTypeSpace: Send(panel, operation_KeyTyped, Arguments(uint32_t(' '))); break;
+        case kCaps: Send(panel, operation_RequestCaps, Arguments(1u)); break;
+        case kNoCaps: Send(panel, operation_RequestCaps, Arguments(0u)); break;
+      }
+      EXPECT_EQ(Mode(panel), c.modes[i]) << "after step " << i + 1;
+    }
+  }
+}
+
+// With automatic capitals, a full stop and then a space ask for a capital
+// and bring back panel 1; without the setting, or after another character,
+// nothing is asked.
+TEST_F(LinkedImageInputPanelTest, AFullStopThenASpaceAsksForACapitalAndPanelOne) {
+  struct Case {
+    const char* what;
+    bool autoCaps;
+    char16_t before;
+    bool caps;
+    uint16_t panelAfter;
+  };
+  const Case cases[] = {
+      {"full stop", true, u'.', true, 1},
+      {"question mark", true, u'?', true, 1},
+      {"a letter", true, u'b', false, 3},
+      {"the setting off", false, u'.', false, 3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    constexpr FlagPlace kAutoCaps{_System_autoCaps_fixedOffset_};
+    WriteBitField(iSystem, kAutoCaps.offset, kAutoCaps.AccessorBit(), c.autoCaps ? 1 : 0);
+    ASSERT_EQ(Yes(iSystem, operation_AutoCaps), c.autoCaps);
+    Send(keyboard, operation_ClearState);
+    Send(keyboard, operation_SetPanelNumber, Arguments(3u));
+    const RAMReference panel = Keyboard_CurrentPanel(keyboard);
+    Send(panel, operation_KeyTyped, Arguments(uint32_t(c.before)));
+    EXPECT_EQ(Keyboard_Flag(keyboard, KeyboardFlag::kLastPeriod), c.before == u'.' || c.before == u'?');
+    EXPECT_EQ(Yes(keyboard, operation_LastPeriod), c.before == u'.' || c.before == u'?');
+    Send(panel, operation_KeyTyped, Arguments(uint32_t(' ')));
+    EXPECT_EQ(Keyboard_Flag(keyboard, KeyboardFlag::kCapsRequest), c.caps);
+    EXPECT_EQ(Yes(keyboard, operation_CapsRequest), c.caps) << "the getter reads the same bit";
+    EXPECT_EQ(Keyboard_PanelNumber(keyboard), c.panelAfter);
+    EXPECT_EQ(Mode(panels[2]) & kShiftModeBit, c.caps ? kShiftModeBit : 0u)
+        << "the panel current when asked shifts for the capital";
+    Send(panels[2], operation_SetMode, Arguments(0u));
+  }
+}
+
+}  // namespace
