@@ -114,11 +114,16 @@ struct NextKeyParameters {
   bool anyKey;
 };
 
+// The walk's answer for an input that is not a key touch: never 0, so that
+// the walk stops at the first input (without the system's object, a value
+// that is no input of the queue).
+uint32_t NotAppropriate() { return Exists(iInputNotAppropriate) ? iInputNotAppropriate.Value() : 1; }
+
 // Only the input at the head of the queue is looked at: the answer is
 // never nil, so the walk always stops there.
 uint32_t NextInputIfKeyboard(RAMReference input, void* raw) {
   auto* parameters = static_cast<NextKeyParameters*>(raw);
-  if (!Is(input, kTouchInputClass)) return iInputNotAppropriate.Value();
+  if (!Is(input, kTouchInputClass)) return NotAppropriate();
   const RAMReference previous = iCurrentTouchInput;
   iCurrentTouchInput = input;
   Dot start{};
@@ -128,7 +133,7 @@ uint32_t NextInputIfKeyboard(RAMReference input, void* raw) {
   const bool special = code == kAddWordKeyCode || code == kHideKeyCode || code == kShiftKeyCode;
   if (code == 0 || (special && !parameters->anyKey)) {
     iCurrentTouchInput = previous;
-    return iInputNotAppropriate.Value();
+    return NotAppropriate();
   }
   return input.Value();
 }
@@ -140,8 +145,10 @@ RAMReference NextKeyboardInput(RAMReference panel, uint32_t* code, Box* box, boo
   NextKeyParameters parameters{panel, 0, {}, anyKey};
   // The function never answers 0, so the walk stops at the head of the
   // queue; 0 means the queue was empty.
-  const uint32_t answer = InputQueue_EachPendingInput(iInputQueue, NextInputIfKeyboard, &parameters);
-  if (answer == 0 || answer == iInputNotAppropriate.Value()) return nilObject;
+  const PendingInputFunction function = NextInputIfKeyboard;
+  const uint32_t answer =
+      Send(iInputQueue, kEachPendingInputOperation, Arguments(HostWord(function), HostWord(&parameters)));
+  if (answer == 0 || answer == NotAppropriate()) return nilObject;
   *code = parameters.keyCode;
   *box = parameters.highlightBox;
   return RAMReference(answer);
@@ -150,7 +157,7 @@ RAMReference NextKeyboardInput(RAMReference panel, uint32_t* code, Box* box, boo
 void Release(RAMReference taken) {
   if (!Exists(taken)) return;
   iCurrentTouchInput = nilObject;
-  InputQueue_ReleaseInput(iInputQueue, taken);
+  Send(iInputQueue, kReleaseInputOperation, Arguments(taken.Value()));
 }
 
 }  // namespace
@@ -307,7 +314,7 @@ RAMReference InputPanel_Touch(RAMReference panel, RAMReference touch) {
       const RAMReference next = NextKeyboardInput(panel, &nextCode, &nextBox, false);
       if (next.IsNil()) break;
       UnhighlightKey(panel, box);
-      if (Exists(taken)) InputQueue_ReleaseInput(iInputQueue, taken);
+      if (Exists(taken)) Send(iInputQueue, kReleaseInputOperation, Arguments(taken.Value()));
       taken = latest = next;
       box = nextBox;
       PlaySound(iTypeKeySound);

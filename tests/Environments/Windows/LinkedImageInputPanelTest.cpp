@@ -13,6 +13,7 @@
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Input/AcceptsTyping.h"
 #include "Input/InputQueue.h"
+#include "Input/KeyInput.h"
 #include "Input/TouchInput.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
@@ -30,6 +31,7 @@
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
+#include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -271,6 +273,100 @@ TEST_F(LinkedImageInputPanelTest, AFullStopThenASpaceAsksForACapitalAndPanelOne)
         << "the panel current when asked shifts for the capital";
     Send(panels[2], operation_SetMode, Arguments(0u));
   }
+}
+
+// Touches on the keyboard shown on the screen, typing into a field: the
+// first touch is dispatched to the panel, the others wait in the input
+// queue behind it.
+class LinkedImageKeyboardTouchTest : public LinkedImageInputPanelTest {
+ protected:
+  LinkedImageKeyboardTouchTest() {
+    iTextFieldInternals = Object_NewTransient(kTextFieldInternalsClass, 0);
+    ReinitializeTextSelection();
+    const NewViewableParameters onScreen{iScreen.Value(), {Px(10), Px(200)}};
+    field = Object_NewTransient(kTextFieldClass, HostWord(&onScreen));
+    Viewable_SetContentSize(field, {Px(300), Px(30)});
+    Send(field, operation_SetTextStyle, Arguments(iBook12.Value(), uint32_t(kTextPart)));
+    SetCurrentTypingTarget(field);
+    Send(keyboard, operation_Show);
+    panel = Keyboard_CurrentPanel(keyboard);
+    // The keys drawn, as they are once the keyboard is up: a redraw while
+    // the keys are touched would let go of the touches still queued.
+    RedrawNow();
+  }
+  ~LinkedImageKeyboardTouchTest() override {
+    if (Yes(keyboard, operation_OnScreen)) Send(keyboard, operation_Hide);
+    InputQueue_Clear(iInputQueue);
+  }
+
+  // The middle of the key of the character on panel 1's plain set.
+  Dot KeyDot(char16_t character) {
+    const std::u16string rows[3] = {u"qwertyuiop", u"asdfghjkl", u"zxcvbnm,.'"};
+    const int32_t indents[3] = {6, 14, 27};
+    for (int32_t row = 0; row < 3; ++row) {
+      const size_t column = rows[row].find(character);
+      if (column != std::u16string::npos) return At(panel, indents[row] + int32_t(column) * 43 + 20, 5 + row * 35 + 17);
+    }
+    ADD_FAILURE() << "no key for " << uint32_t(character);
+    return {};
+  }
+  static void Queue(RAMReference input) { Send(iInputQueue, kQueueInputOperation, Arguments(input.Value())); }
+  std::u16string Text() {
+    std::u16string s;
+    for (uint32_t i = 0; i < HasText_TextLength(field); ++i)
+      s += char16_t(Send(field, operation_CharacterAfter, Arguments(i)));
+    return s;
+  }
+  // Dispatches a touch on the first key with touches on the others queued
+  // behind it.
+  void TouchKeys(const std::u16string& keys, const std::vector<RAMReference>& alsoQueued = {}) {
+    const RAMReference first = NewTouch(KeyDot(keys[0]), false, true);
+    for (size_t i = 1; i < keys.size(); ++i) Queue(NewTouch(KeyDot(keys[i]), false, true));
+    for (RAMReference input : alsoQueued) Queue(input);
+    iCurrentTouchInput = first;
+    EXPECT_EQ(Object_DirectID(RAMReference(Send(panel, operation_Touch, Arguments(first.Value())))),
+              Object_DirectID(panel));
+  }
+  static bool Queued() { return InputQueue_HasElements(Object_DirectID(iInputQueue)); }
+
+  RAMReference field, panel;
+};
+
+TEST_F(LinkedImageKeyboardTouchTest, SeventeenQuickKeyTouchesAreAllTypedInOrderAndReleased) {
+  ASSERT_TRUE(Yes(keyboard, operation_OnScreen));
+  EXPECT_EQ(Object_DirectID(iCurrentKeyboard), Object_DirectID(keyboard));
+  const std::u16string keys = u"qwertyuiopasdfghj";  // seventeen
+  TouchKeys(keys);
+  EXPECT_EQ(Text(), keys);
+  EXPECT_FALSE(Queued()) << "every queued touch was taken and released";
+  EXPECT_TRUE(iCurrentTouchInput.IsNil());
+}
+
+TEST_F(LinkedImageKeyboardTouchTest, AQueuedHideTouchBehindKeysTypesTheKeysFirstThenHides) {
+  const RAMReference hide = NewTouch(At(panel, 440, 120), false, true);
+  TouchKeys(u"qw", {hide});
+  EXPECT_EQ(Text(), u"qw");
+  EXPECT_FALSE(Yes(keyboard, operation_OnScreen));
+  EXPECT_FALSE(Queued());
+}
+
+TEST_F(LinkedImageKeyboardTouchTest, ATouchBehindAnotherKindOfInputIsLeftForTheQueue) {
+  const KeyInputParameters key{'z', 0};
+  const RAMReference other = Object_NewTransient(kKeyInputClass, HostWord(&key));
+  TouchKeys(u"q", {other, NewTouch(KeyDot(u'w'), false, true)});
+  EXPECT_EQ(Text(), u"q");
+  EXPECT_TRUE(Queued()) << "the key input and the touch behind it wait to be dispatched";
+  EXPECT_TRUE(Yes(keyboard, operation_OnScreen));
+}
+
+TEST_F(LinkedImageKeyboardTouchTest, ShiftThenALetterTypesACapitalAndEndsTheShift) {
+  const RAMReference shift = NewTouch(At(panel, 40, 120), false, true);
+  iCurrentTouchInput = shift;
+  Send(panel, operation_Touch, Arguments(shift.Value()));
+  EXPECT_EQ(Mode(panel) & kShiftModeBit, kShiftModeBit);
+  TouchKeys(u"ab");
+  EXPECT_EQ(Text(), u"Ab");
+  EXPECT_EQ(Mode(panel) & kShiftModeBit, 0u);
 }
 
 }  // namespace
