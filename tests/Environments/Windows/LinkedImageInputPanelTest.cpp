@@ -12,6 +12,7 @@
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Input/AcceptsTyping.h"
+#include "Input/Input.h"
 #include "Input/InputQueue.h"
 #include "Input/KeyInput.h"
 #include "Input/TouchInput.h"
@@ -367,6 +368,41 @@ TEST_F(LinkedImageKeyboardTouchTest, ShiftThenALetterTypesACapitalAndEndsTheShif
   TouchKeys(u"ab");
   EXPECT_EQ(Text(), u"Ab");
   EXPECT_EQ(Mode(panel) & kShiftModeBit, 0u);
+}
+
+// While the keyboard is up, a hardware keyboard's keys reach it in one
+// batch and are composed the same way.
+TEST_F(LinkedImageKeyboardTouchTest, HardwareKeysReachTheKeyboardInOneBatchAndCompose) {
+  const std::u16string keys = u"xe\u00B4";
+  std::vector<RAMReference> inputs;
+  for (char16_t key : keys) {
+    const KeyInputParameters parameters{uint16_t(key), 0};
+    inputs.push_back(Object_NewTransient(kKeyInputClass, HostWord(&parameters)));
+  }
+  for (size_t i = 1; i < inputs.size(); ++i) Queue(inputs[i]);
+  Send(inputs[0], kDispatchInputOperation);
+  EXPECT_EQ(Text(), u"x\u00E9");
+  EXPECT_EQ(Keyboard_CompositionBuffer(keyboard), 0xE9);
+}
+
+// Coming up, the keyboard becomes the current one with its state cleared
+// and the tool of the moment kept; going, it gives the tool back and leaves
+// no current keyboard or typing target.
+TEST_F(LinkedImageKeyboardTouchTest, AppearClearsTheStateAndKeepsTheToolDisappearGivesItBack) {
+  Send(keyboard, operation_Hide);
+  EXPECT_TRUE(iCurrentKeyboard.IsNil());
+  EXPECT_TRUE(CurrentTypingTarget().IsNil());
+  SetCurrentTypingTarget(field);
+  Keyboard_SetCompositionBuffer(keyboard, 'e');
+  Keyboard_SetFlag(keyboard, KeyboardFlag::kLastPeriod, true);
+  const RAMReference tool = RAMReference(uint32_t(Intrinsic(intrinsic_GetTool)));
+  Send(keyboard, operation_Show);
+  EXPECT_EQ(Object_DirectID(iCurrentKeyboard), Object_DirectID(keyboard));
+  EXPECT_EQ(Keyboard_CompositionBuffer(keyboard), 0) << "the first key composes with nothing typed before";
+  EXPECT_FALSE(Keyboard_Flag(keyboard, KeyboardFlag::kLastPeriod));
+  EXPECT_EQ(RAMReference(Send(keyboard, operation_SavedTool)), tool);
+  TouchKeys(u"q");
+  EXPECT_EQ(Text(), u"q");
 }
 
 }  // namespace
