@@ -44,9 +44,6 @@ bool HasFields(RAMReference panel) {
 }
 int32_t SignedField(RAMReference panel, uint32_t offset) { return int32_t(ReadWordField(panel, offset)); }
 bool Locked(uint32_t mode) { return (mode & kShiftLockModeBit) != 0; }
-bool StartedWithOptionKey() {
-  return Exists(iCurrentTouchInput) && Answers(iCurrentTouchInput, kStartOptionKeyOperation);
-}
 void SetMode(RAMReference panel, uint32_t mode) { Send(panel, operation_SetMode, Arguments(mode)); }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "BuildingBlocks/Graphics/Image.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Input/AcceptsTyping.h"
 #include "Input/InputQueue.h"
@@ -77,10 +78,6 @@ int16_t ShortListAt(RAMReference list, uint32_t position) {
   if (Is(list, kShortIntegerListClass))
     return int16_t(Send(list, operation_ShortIntegerAt, Arguments(position)) & 0xFFFF);
   return int16_t(list_calls::IntegerAt(list, position) & 0xFFFF);
-}
-
-bool StartedWithOptionKey() {
-  return Exists(iCurrentTouchInput) && Answers(iCurrentTouchInput, kStartOptionKeyOperation);
 }
 
 // The pressed key is inverted straight on the screen and in the buffer the
@@ -161,6 +158,10 @@ void Release(RAMReference taken) {
 }
 
 }  // namespace
+
+bool StartedWithOptionKey() {
+  return Exists(iCurrentTouchInput) && Answers(iCurrentTouchInput, kStartOptionKeyOperation);
+}
 
 RAMReference InputPanel_Keyboard(RAMReference panel) { return Field(panel, _InputPanel_keyboard_fixedOffset_); }
 
@@ -246,6 +247,33 @@ uint16_t PanelCharacterAt(RAMReference panel, uint32_t mode, uint32_t index) {
   const RAMReference direct = Object_DirectID(characters);
   if (index >= Object_ExtraSize(direct) / 2) return 0;
   return Board::Load16(Object_PeekExtra(direct) + 2 * index);
+}
+
+void InputPanel_DrawKeys(RAMReference panel) {
+  if (!HasFields(panel)) return;
+  WriteHalfwordField(panel, _InputPanel_kbdFlags_fixedOffset_, InputPanel_StoredFlags(panel) | kKeysDrawnModeBit);
+  Dot origin{};
+  Send(panel, operation_ImageOrigin, Arguments(HostWord(&origin)));
+  const RAMReference background = Field(panel, _InputPanel_backgroundImage_fixedOffset_);
+  if (Exists(background)) Send(background, kDrawImageOperation, Arguments(HostWord(&origin)));
+  const RAMReference keytops = Field(panel, _InputPanel_keytopImageList_fixedOffset_);
+  const uint32_t mode = InputPanel_InternalMode(panel, false);
+  if (Exists(keytops) && mode <= list_calls::Count(keytops)) {
+    const RAMReference keytop = list_calls::At(keytops, mode);
+    if (Exists(keytop)) Send(keytop, kDrawImageOperation, Arguments(HostWord(&origin)));
+  }
+}
+
+void InputPanel_DrawHighlight(RAMReference panel) {
+  const RAMReference queue = Field(panel, _InputPanel_keyDownQueue_fixedOffset_);
+  const uint32_t count = Exists(queue) ? list_calls::Count(queue) : 0;
+  const RAMReference canvas = CurrentCanvas();
+  if (!Exists(canvas)) return;
+  for (uint32_t i = 1; i + 3 <= count; i += 4) {
+    const Box box{int32_t(list_calls::IntegerAt(queue, i)), int32_t(list_calls::IntegerAt(queue, i + 1)),
+                  int32_t(list_calls::IntegerAt(queue, i + 2)), int32_t(list_calls::IntegerAt(queue, i + 3))};
+    Canvas_InvertBox(canvas, CurrentClip(), &box);
+  }
 }
 
 void InputPanel_Shift(RAMReference panel) {
@@ -361,12 +389,14 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     {operation_DrawKeys.Value(), InputPanelCode(3),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       const RAMReference self = Ref(s);
-       if (HasFields(self))
-         WriteHalfwordField(self, _InputPanel_kbdFlags_fixedOffset_, InputPanel_StoredFlags(self) | kKeysDrawnModeBit);
+       InputPanel_DrawKeys(Ref(s));
        return 0;
      }},
-    {operation_DrawHighlight.Value(), InputPanelCode(4), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {operation_DrawHighlight.Value(), InputPanelCode(4),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       InputPanel_DrawHighlight(Ref(s));
+       return 0;
+     }},
     {operation_HitTestStandardKeys.Value(), InputPanelCode(5),
      [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
     {operation_Shift.Value(), InputPanelCode(6),

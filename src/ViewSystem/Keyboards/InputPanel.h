@@ -46,6 +46,9 @@ struct KeyDescription {
   int16_t data;
 };
 
+// Whether the touch being handled began with the option key down.
+bool StartedWithOptionKey();
+
 RAMReference InputPanel_Keyboard(RAMReference panel);
 uint16_t InputPanel_Mode(RAMReference panel);
 void InputPanel_SetMode(RAMReference panel, uint32_t mode);
@@ -66,6 +69,11 @@ uint32_t HitTestKey(RAMReference panel, const Dot& dot, Box* box);
 // mode (1 plain, 2 shifted); 0 when the panel has none there.
 uint16_t PanelCharacterAt(RAMReference panel, uint32_t mode, uint32_t index);
 
+// The background, then the key tops of the internal mode, at the panel's
+// image origin; the keys count as drawn from then on.
+void InputPanel_DrawKeys(RAMReference panel);
+// The keys shown pressed, inverted within the current clip.
+void InputPanel_DrawHighlight(RAMReference panel);
 void InputPanel_Shift(RAMReference panel);
 void InputPanel_KeyTyped(RAMReference panel, uint16_t character);
 void InputPanel_AboutToShow(RAMReference panel);

@@ -5,12 +5,17 @@
 // collected into one batch for the keyboard, which types it into a field.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
+#include "Environments/Windows/WindowsDisplay.h"
+#include "Boot/PlatformSpecification.h"
+#include "Platform/Host/HostWindow.h"
+#include "TestSupport/PicturePng.h"
 #include "Input/AcceptsTyping.h"
 #include "Input/Input.h"
 #include "Input/InputQueue.h"
@@ -403,6 +408,85 @@ TEST_F(LinkedImageKeyboardTouchTest, AppearClearsTheStateAndKeepsTheToolDisappea
   EXPECT_EQ(RAMReference(Send(keyboard, operation_SavedTool)), tool);
   TouchKeys(u"q");
   EXPECT_EQ(Text(), u"q");
+}
+
+// The keyboard on the screen: every key of the panel framed, the grid's
+// from the panel's geometry and the special keys' from their boxes, exactly
+// and nothing else in the panel's area.
+class LinkedImageKeyboardPixelsTest : public ::testing::Test {
+ protected:
+  LinkedImageKeyboardPixelsTest() {
+    std::fill(window_.Pixels().begin(), window_.Pixels().end(), kUntouched);
+    SetScreenImageWindow(&window_);
+  }
+  ~LinkedImageKeyboardPixelsTest() override {
+    if (!iBuiltInKeyboard.IsNil() && Yes(iBuiltInKeyboard, operation_OnScreen)) Send(iBuiltInKeyboard, operation_Hide);
+    SetCurrentTypingTarget(nilObject);
+    iCurrentKeyboard = nilObject;
+    PowerOffSimulatedDevice();
+    SetScreenImageWindow(nullptr);
+  }
+  uint32_t At(int32_t h, int32_t v) { return window_.Pixels()[size_t(v) * 480 + size_t(h)] & 0xFFFFFF; }
+
+  static constexpr uint32_t kUntouched = 0x123456;
+  SimulatorWorld world_;
+  Host::HeadlessWindow window_{{"screen", 0, 0, 480, 320}};
+};
+
+// The frames of the built-in panels' keys, in pixels of the panel.
+std::vector<bool> KeyFrames(int32_t width, int32_t height) {
+  std::vector<bool> ink(size_t(width * height), false);
+  const auto frame = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
+    for (int32_t h = l; h < r; ++h) ink[size_t(t * width + h)] = ink[size_t((b - 1) * width + h)] = true;
+    for (int32_t v = t; v < b; ++v) ink[size_t(v * width + l)] = ink[size_t(v * width + r - 1)] = true;
+  };
+  const int32_t indents[3] = {6, 14, 27}, counts[3] = {10, 9, 10};
+  for (int32_t row = 0; row < 3; ++row)
+    for (int32_t column = 0; column < counts[row]; ++column) {
+      const int32_t left = indents[row] + column * 43, top = 5 + row * 35 + 1;
+      frame(left, top, left + 40, top + 32);
+    }
+  const Box special[8] = {{0, 111, 85, 143},   {166, 113, 306, 141}, {374, 113, 404, 141}, {403, 113, 433, 141},
+                          {434, 4, 474, 41},   {399, 39, 473, 75},   {433, 113, 478, 141}, {310, 113, 370, 141}};
+  for (const Box& b : special) frame(b.left, b.top, b.right, b.bottom);
+  return ink;
+}
+
+TEST_F(LinkedImageKeyboardPixelsTest, TheShownKeyboardDrawsAFrameRoundEveryKey) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  PowerOnSimulatedDevice();
+  ASSERT_FALSE(iBuiltInKeyboard.IsNil());
+  Send(iBuiltInKeyboard, operation_Show);
+  RedrawNow();
+  const RAMReference panel = Keyboard_CurrentPanel(iBuiltInKeyboard);
+  Box content{};
+  Viewable_ContentBox(panel, &content);
+  const int32_t left = content.left / 256;
+  // The window's drawing on the screen stands one row below its content
+  // box here (the screen's background shows in the box's first row); the
+  // panel is compared where it is drawn, that row apart.
+  int32_t top = content.top / 256;
+  if (At(left + 100, top) != 0xFFFFFF && At(left + 100, top + 1) == 0xFFFFFF) ++top;
+  ASSERT_EQ(top - content.top / 256, 1) << "the offset this test was written for";
+  constexpr int32_t kWidth = 480, kHeight = 144;
+  ASSERT_LE(top + kHeight, 320);
+  const std::vector<bool> frames = KeyFrames(kWidth, kHeight);
+  std::vector<uint8_t> picture;
+  uint32_t wrong = 0;
+  for (int32_t v = 0; v < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h) {
+      const uint32_t pixel = At(left + h, top + v);
+      picture.push_back(uint8_t(255 - (pixel & 0xFF)));
+      const uint32_t expected = frames[size_t(v * kWidth + h)] ? 0x000000 : 0xFFFFFF;
+      if (pixel != expected && ++wrong <= 5) ADD_FAILURE() << "pixel (" << h << ", " << v << ") is " << std::hex << pixel;
+    }
+  EXPECT_EQ(wrong, 0u);
+  Dot origin{};
+  Send(panel, operation_ImageOrigin, Arguments(HostWord(&origin)));
+  Box bounds{};
+  Send(panel, operation_BoundsBox, Arguments(HostWord(&bounds)));
+  EXPECT_NE(InputPanel_StoredFlags(panel) & kKeysDrawnModeBit, 0) << "the keys count as drawn";
+  if (testsupport::PicturesWanted()) testsupport::WritePicturePng("keyboard-panel-1", kWidth, kHeight, picture);
 }
 
 }  // namespace
