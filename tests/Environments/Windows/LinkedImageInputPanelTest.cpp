@@ -43,6 +43,8 @@
 
 #define TAVEL_GENERATED_HEADER "TextField.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "InputPanel.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "System.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
@@ -177,6 +179,38 @@ TEST_F(LinkedImageInputPanelTest, ADotHitsTheSpecialKeysFirstThenTheGridOfOrdina
   }
   Box box{};
   EXPECT_EQ(HitTestKey(panel, At(panel, 20, 200), &box), 0u) << "below the panel";
+}
+
+// A row indented by more than a key's pitch (the built-in panels have
+// none): a dot a whole pitch or more left of its first key gives a negative
+// column, which hits the row's first key, not its last.
+TEST_F(LinkedImageInputPanelTest, ADotWellLeftOfARowsIndentHitsItsFirstKey) {
+  const NewViewableParameters at{iScreen.Value(), {Px(20), Px(20)}};
+  const RAMReference panel = Object_NewTransient(kAlphabetPanelClass, HostWord(&at));
+  Viewable_SetContentSize(panel, {Px(400), Px(100)});
+  WriteReferenceField(panel, _InputPanel_rowCharsList_fixedOffset_,
+                      ReadReferenceField(panels[0], _InputPanel_rowCharsList_fixedOffset_));
+  AlphabetPanelGrid grid = AlphabetPanel_Grid(panels[0]);
+  grid.rowIndent[0] = Px(100);
+  AlphabetPanel_SetGrid(panel, grid);
+  struct Case {
+    const char* what;
+    int32_t h;
+    uint32_t code;
+    int32_t keyLeft;
+  };
+  const Case cases[] = {
+      {"two pitches left of the indent", 14, 'q', 100},
+      {"less than a pitch left of it", 70, 'q', 100},
+      {"the second key", 150, 'w', 143},
+      {"the fourth key", 234, 'r', 229},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Box box{};
+    EXPECT_EQ(HitTestKey(panel, At(panel, c.h, 20), &box), c.code);
+    EXPECT_EQ(box.left, ContentOf(panel).left + Px(c.keyLeft));
+  }
 }
 
 // The screen's edge: a dot within 10 pixels of it is moved 10 pixels in
@@ -420,17 +454,24 @@ class LinkedImageKeyboardPixelsTest : public ::testing::Test {
     SetScreenImageWindow(&window_);
   }
   ~LinkedImageKeyboardPixelsTest() override {
-    if (!iBuiltInKeyboard.IsNil() && Yes(iBuiltInKeyboard, operation_OnScreen)) Send(iBuiltInKeyboard, operation_Hide);
-    SetCurrentTypingTarget(nilObject);
-    iCurrentKeyboard = nilObject;
-    PowerOffSimulatedDevice();
+    if (poweredOn_) {
+      if (!iBuiltInKeyboard.IsNil() && Yes(iBuiltInKeyboard, operation_OnScreen)) Send(iBuiltInKeyboard, operation_Hide);
+      SetCurrentTypingTarget(nilObject);
+      iCurrentKeyboard = nilObject;
+      PowerOffSimulatedDevice();
+    }
     SetScreenImageWindow(nullptr);
+  }
+  void PowerOn() {
+    PowerOnSimulatedDevice();
+    poweredOn_ = true;
   }
   uint32_t At(int32_t h, int32_t v) { return window_.Pixels()[size_t(v) * 480 + size_t(h)] & 0xFFFFFF; }
 
   static constexpr uint32_t kUntouched = 0x123456;
   SimulatorWorld world_;
   Host::HeadlessWindow window_{{"screen", 0, 0, 480, 320}};
+  bool poweredOn_ = false;
 };
 
 // The frames of the built-in panels' keys, in pixels of the panel.
@@ -454,7 +495,7 @@ std::vector<bool> KeyFrames(int32_t width, int32_t height) {
 
 TEST_F(LinkedImageKeyboardPixelsTest, TheShownKeyboardDrawsAFrameRoundEveryKey) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
-  PowerOnSimulatedDevice();
+  PowerOn();
   ASSERT_FALSE(iBuiltInKeyboard.IsNil());
   Send(iBuiltInKeyboard, operation_Show);
   RedrawNow();
