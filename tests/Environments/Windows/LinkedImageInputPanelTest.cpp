@@ -503,12 +503,9 @@ TEST_F(LinkedImageKeyboardPixelsTest, TheShownKeyboardDrawsAFrameRoundEveryKey) 
   Box content{};
   Viewable_ContentBox(panel, &content);
   const int32_t left = content.left / 256;
-  // The window's drawing on the screen stands one row below its content
-  // box here (the screen's background shows in the box's first row); the
-  // panel is compared where it is drawn, that row apart.
-  int32_t top = content.top / 256;
-  if (At(left + 100, top) != 0xFFFFFF && At(left + 100, top + 1) == 0xFFFFFF) ++top;
-  ASSERT_EQ(top - content.top / 256, 1) << "the offset this test was written for";
+  // The host window's row r + 1 shows the screen's row r.
+  const int32_t top = content.top / 256 + 1;
+  ASSERT_NE(At(left + 100, top - 1), 0xFFFFFFu) << "above the panel is not the panel";
   constexpr int32_t kWidth = 480, kHeight = 144;
   ASSERT_LE(top + kHeight, 320);
   const std::vector<bool> frames = KeyFrames(kWidth, kHeight);
