@@ -23,6 +23,7 @@
 #include "Input/TouchInput.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
+#include "KeyboardFrames.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -474,25 +475,6 @@ class LinkedImageKeyboardPixelsTest : public ::testing::Test {
   bool poweredOn_ = false;
 };
 
-// The frames of the built-in panels' keys, in pixels of the panel.
-std::vector<bool> KeyFrames(int32_t width, int32_t height) {
-  std::vector<bool> ink(size_t(width * height), false);
-  const auto frame = [&](int32_t l, int32_t t, int32_t r, int32_t b) {
-    for (int32_t h = l; h < r; ++h) ink[size_t(t * width + h)] = ink[size_t((b - 1) * width + h)] = true;
-    for (int32_t v = t; v < b; ++v) ink[size_t(v * width + l)] = ink[size_t(v * width + r - 1)] = true;
-  };
-  const int32_t indents[3] = {6, 14, 27}, counts[3] = {10, 9, 10};
-  for (int32_t row = 0; row < 3; ++row)
-    for (int32_t column = 0; column < counts[row]; ++column) {
-      const int32_t left = indents[row] + column * 43, top = 5 + row * 35 + 1;
-      frame(left, top, left + 40, top + 32);
-    }
-  const Box special[8] = {{0, 111, 85, 143},   {166, 113, 306, 141}, {374, 113, 404, 141}, {403, 113, 433, 141},
-                          {434, 4, 474, 41},   {399, 39, 473, 75},   {433, 113, 478, 141}, {310, 113, 370, 141}};
-  for (const Box& b : special) frame(b.left, b.top, b.right, b.bottom);
-  return ink;
-}
-
 TEST_F(LinkedImageKeyboardPixelsTest, TheShownKeyboardDrawsAFrameRoundEveryKey) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
   PowerOn();
@@ -506,9 +488,9 @@ TEST_F(LinkedImageKeyboardPixelsTest, TheShownKeyboardDrawsAFrameRoundEveryKey) 
   // The host window's row r + 1 shows the screen's row r.
   const int32_t top = content.top / 256 + 1;
   ASSERT_NE(At(left + 100, top - 1), 0xFFFFFFu) << "above the panel is not the panel";
-  constexpr int32_t kWidth = 480, kHeight = 144;
+  constexpr int32_t kWidth = keyboard_frames::kPanelWidth, kHeight = keyboard_frames::kPanelHeight;
   ASSERT_LE(top + kHeight, 320);
-  const std::vector<bool> frames = KeyFrames(kWidth, kHeight);
+  const std::vector<bool> frames = keyboard_frames::KeyFrames();
   std::vector<uint8_t> picture;
   uint32_t wrong = 0;
   for (int32_t v = 0; v < kHeight; ++v)
