@@ -11,6 +11,7 @@
 #include "BuildingBlocks/Text/HasText.h"
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatorShell.h"
+#include "FieldOracle.h"
 #include "HeadlessTavelsim.h"
 #include "Input/AcceptsTyping.h"
 #include "KeyboardFrames.h"
@@ -34,7 +35,8 @@ using namespace headless_tavelsim;
 
 struct Seen {
   Pixels after;
-  Box panel{};
+  Box panel{}, field{};
+  std::vector<uint32_t> expected;  // the oracle's 2-bit pixels of the field
   std::u16string text;
   bool keyboardUp = false;
 };
@@ -60,9 +62,11 @@ void Tap(int32_t h, int32_t v) {
 void ShowTheKeyboardAndTapShiftAB() {
   {
     SimulatorEntry entry(true);
-    const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+    // Above the keyboard: the screen's origin is its centre.
+    const NewViewableParameters parameters{iScreen.Value(), {0, Px(-125)}};
     gField = Object_NewTransient(kTextFieldClass, HostWord(&parameters));
     Viewable_SetContentSize(gField, {Px(120), Px(30)});
+    ObjectMethod(gField.Value(), operation_SetFieldFlags, Arguments(2u));
     ObjectMethod(gField.Value(), operation_SetTextStyle, Arguments(iBook12.Value(), uint32_t(kTextPart)));
     ObjectMethod(gField.Value(), operation_DirtyShow);
     SetCurrentTypingTarget(gField);
@@ -77,6 +81,10 @@ void ShowTheKeyboardAndTapShiftAB() {
     SimulatorEntry entry(true);
     gSeen.text = TextOf(gField);
     gSeen.keyboardUp = (ObjectMethod(iBuiltInKeyboard.Value(), operation_OnScreen) & 0xFF) != 0;
+    Viewable_ContentBox(gField, &gSeen.field);
+    // The caret after the two letters (six pixels each), on the middle of
+    // the first line.
+    gSeen.expected = field_oracle::Oracle(gSeen.field, {u"Ab"}, 5 + 12, 7 + 7);
   }
   gSeen.after = WindowPixels(MainWindow());
   MainLoop()->Post({Host::MessageKind::kClose});
@@ -112,6 +120,20 @@ TEST_F(TavelsimKeyboardTest, TapsOnShiftAAndBTypeAbIntoTheField) {
       if (now != expected && wrong++ < 5) ADD_FAILURE() << h << ", " << v << ": " << std::hex << now;
     }
   EXPECT_EQ(wrong, 0u) << "no key is left shown pressed";
+
+  // The field shows the oracle's "Ab" and the caret.
+  wrong = 0;
+  size_t ink = 0;
+  for (int32_t v = gSeen.field.top / 256; v < gSeen.field.bottom / 256; ++v)
+    for (int32_t h = gSeen.field.left / 256; h < gSeen.field.right / 256; ++h) {
+      const uint32_t now = gSeen.after[size_t(v + 1) * kWindowWidth + size_t(h)] & 0xFFFFFF;
+      const uint32_t oracle = gSeen.expected[size_t(v) * kWindowWidth + size_t(h)];
+      const uint32_t expected = oracle == 0 ? kWhite : oracle == 3 ? 0u : 0x123456u;
+      ink += oracle != 0;
+      if (now != expected && wrong++ < 5) ADD_FAILURE() << "field " << h << ", " << v << ": " << std::hex << now;
+    }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_GT(ink, 20u) << "the oracle has the glyphs";
 }
 
 }  // namespace
