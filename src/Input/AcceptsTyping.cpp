@@ -84,18 +84,21 @@ void SetCurrentTypingTarget(RAMReference target) {
   if (!SendCatching(iCannotActivate, chosen, kActivateOperation).IsNil()) iCurrentTypingTarget = nilObject;
 }
 
+uint32_t TypeKeysWithRejection(RAMReference target, const uint16_t* keys, uint32_t count) {
+  if (keys == nullptr || count == 0) return 0;
+  uint32_t taken = Exists(target) ? Send(target, kTypeKeysOperation, Arguments(keys, count)) : 0;
+  if (taken == 0) {
+    RejectKey();
+    return 1;
+  }
+  gBadKeyCount = 0;
+  return taken > count ? count : taken;
+}
+
 void DispatchKeys(const uint16_t* keys, uint32_t count) {
   if (keys == nullptr) count = 0;
   while (count != 0) {
-    const RAMReference target = TargetForKeys();
-    uint32_t taken = Exists(target) ? Send(target, kTypeKeysOperation, Arguments(keys, count)) : 0;
-    if (taken == 0) {
-      RejectKey();
-      taken = 1;
-    } else {
-      gBadKeyCount = 0;
-    }
-    if (taken > count) taken = count;
+    const uint32_t taken = TypeKeysWithRejection(TargetForKeys(), keys, count);
     keys += taken;
     count -= taken;
   }

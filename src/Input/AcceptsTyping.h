@@ -71,6 +71,12 @@ extern uint32_t gBadKeyCount;
 RAMReference CurrentTypingTarget();
 void SetCurrentTypingTarget(RAMReference target);
 void DispatchKeys(const uint16_t* keys, uint32_t count);
+// Hands the keys to the target's TypeKeys and answers how many it took.
+// A target that takes none (or no target) has the first key rejected with
+// the feedback above, and that key counts as consumed: the answer is 1, so
+// that the caller goes on with the rest. Never more than count; 0 only for
+// no keys.
+uint32_t TypeKeysWithRejection(RAMReference target, const uint16_t* keys, uint32_t count);
 
 // AcceptsTyping's defaults that do something.
 RAMReference AcceptsTyping_DefaultKeyboard(RAMReference self);

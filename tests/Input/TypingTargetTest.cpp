@@ -291,3 +291,40 @@ TEST_F(TypingTargetTest, TheMixinsDefaults) {
 }
 
 }  // namespace
+
+// The keyboard's typing path: the count a target takes is passed back (never
+// more than was offered), a refusal or a missing target still consumes one
+// key with its feedback, and no keys is no call at all.
+TEST_F(TypingTargetTest, TypeKeysWithRejectionAnswersWhatWasConsumed) {
+  RAMReference typist = typist::NewTypist();
+  const Keys keys{'a', 'b', 'c'};
+  struct Case {
+    const char* what;
+    std::optional<uint32_t> takes;  // unset: all of them
+    RAMReference target;
+    uint32_t count, answer, honks, badKeys;
+  };
+  const Case cases[] = {
+      {"all taken", std::nullopt, typist, 3, 3, 0, 0},
+      {"two taken", 2u, typist, 3, 2, 0, 0},
+      {"more claimed than offered", 7u, typist, 3, 3, 0, 0},
+      {"refused", 0u, typist, 3, 1, 1, 1},
+      {"no target", std::nullopt, nilObject, 3, 1, 1, 1},
+      {"no keys", 0u, typist, 0, 0, 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    views.honks = 0;
+    gBadKeyCount = 0;
+    typist::records.events.clear();
+    BehaviourOf(typist).takes = c.takes;
+    EXPECT_EQ(TypeKeysWithRejection(c.target, keys.data(), c.count), c.answer);
+    EXPECT_EQ(views.honks, c.honks);
+    EXPECT_EQ(gBadKeyCount, c.badKeys);
+    EXPECT_EQ(views.reveals, 0u) << "revealing the selection is the caller's";
+  }
+  gBadKeyCount = 3;
+  BehaviourOf(typist).takes = 0;
+  EXPECT_EQ(TypeKeysWithRejection(typist, keys.data(), 3), 1u);
+  EXPECT_EQ(views.announced, (std::vector<uint32_t>{iNoTypingTarget.Value()})) << "the fourth refusal in a row";
+}

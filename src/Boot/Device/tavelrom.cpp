@@ -113,6 +113,7 @@
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/ControlBar/ControlBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
+#include "ViewSystem/Keyboards/KeyboardsRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -355,6 +356,7 @@ void EnterDeviceRoutines() {
   EnterListViewsRoutines();
   EnterWindowsRoutines();
   EnterControlBarRoutines();
+  EnterKeyboardsRoutines();
   EnterCardsRoutines();
   EnterShelfRoutines();
   EnterCorridorRoutines();

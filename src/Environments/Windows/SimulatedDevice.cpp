@@ -81,6 +81,7 @@
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/ControlBar/ControlBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
+#include "ViewSystem/Keyboards/KeyboardsRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -200,6 +201,7 @@ void PrepareSimulatedDevice() {
   EnterListViewsRoutines();
   EnterWindowsRoutines();
   EnterControlBarRoutines();
+  EnterKeyboardsRoutines();
   EnterCardsRoutines();
   EnterShelfRoutines();
   EnterCorridorRoutines();

@@ -18,6 +18,7 @@
 #include "Environments/Windows/SimulatorShell.h"
 #include "Input/AcceptsTyping.h"
 #include "ImagePictureRows.h"
+#include "FieldOracle.h"
 #include "MapPixels.h"
 #include "Platform/Host/HostWindow.h"
 #include "Runtime/System/SystemServices.h"
@@ -61,26 +62,6 @@ std::u16string TextOf(RAMReference field) {
   return s;
 }
 
-// The oracle: the screen's lines as FillText draws them from the left of
-// the field's formatting box (5 pixels in, 7 down, baseline 11 below that),
-// and the rows of the caret's picture with their reference point at the
-// pixel given (from the content's top left).
-std::vector<uint32_t> Oracle(const Box& content, const std::vector<std::u16string>& lines, int32_t caretH,
-                             int32_t caretV) {
-  const RAMReference map = map_pixels::NewMap(480, 320);
-  const RAMReference clip = NewBoxPath(&content);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    Dot at{content.left + Px(5), content.top + Px(7) + Px(11) + int32_t(i) * Px(13)};
-    ObjectMethod(map.Value(), kFillTextOperation,
-                 Arguments(clip.Value(), HostWord(lines[i].data()), uint32_t(lines[i].size()), HostWord(&at),
-                           iBook12.Value(), 0u));
-  }
-  std::vector<uint32_t> pixels = map_pixels::Pixels(map, 480, 320);
-  const picture_rows::Picture caret = picture_rows::Read("ViewSystem/ViewFramework/ViewPictures.odef", "caretPicture");
-  picture_rows::Paint(caret, content.left / 256 + caretH, content.top / 256 + caretV, pixels, 480);
-  return pixels;
-}
-
 void PutTheFieldOnTheScreenAndType() {
   gSeen.before = WindowPixels();
   {
@@ -112,7 +93,7 @@ void PutTheFieldOnTheScreenAndType() {
     ObjectMethod(gField.Value(), operation_BoundsBox, Arguments(HostWord(&gSeen.bounds)));
     // The caret at the start of the second line: at the text's left, on the
     // middle of the line (7 pixels of margin, a 13-pixel line, then 6.5).
-    gSeen.expected = Oracle(gSeen.content, {u"Hell"}, 5, 7 + 13 + 7);
+    gSeen.expected = field_oracle::Oracle(gSeen.content, {u"Hell"}, 5, 7 + 13 + 7);
   }
   gSeen.after = WindowPixels();
   MainLoop()->Post({Host::MessageKind::kClose});

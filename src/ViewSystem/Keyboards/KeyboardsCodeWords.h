@@ -1,0 +1,14 @@
+// The code words of the keyboards' native routines, one range per class.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+
+namespace keyboards_code_words {
+
+constexpr CodeWord KeyboardCode(uint32_t slot) { return SystemCode(33200 + slot); }
+constexpr CodeWord InputPanelCode(uint32_t slot) { return SystemCode(33300 + slot); }
+constexpr CodeWord AlphabetPanelCode(uint32_t slot) { return SystemCode(33400 + slot); }
+
+}  // namespace keyboards_code_words
