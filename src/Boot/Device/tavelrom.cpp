@@ -64,6 +64,7 @@
 #include "Communications/IPSwitch/IPSwitch.h"
 #include "Communications/TCPStreams/TCPStream.h"
 #include "Communications/PPP/PPPServer.h"
+#include "Communications/Ethernet/EtherServer.h"
 #include "Communications/Modems/Modem.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/Terminal/TTYTerminal.h"
@@ -376,6 +377,7 @@ void EnterDeviceRoutines() {
   InstallPDURoutines();
   InstallDataLinkServerRoutines();
   InstallPPPServerRoutines();
+  InstallEtherServerRoutines();
   InstallModemRoutines();
   InstallTTYTerminalRoutines();
   InstallIPSwitchRoutines();

@@ -25,6 +25,7 @@
 #include "Communications/IPSwitch/IPSwitch.h"
 #include "Communications/TCPStreams/TCPStream.h"
 #include "Communications/PPP/PPPServer.h"
+#include "Communications/Ethernet/EtherServer.h"
 #include "Communications/Modems/Modem.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/Terminal/TTYTerminal.h"
@@ -229,6 +230,7 @@ void PrepareSimulatedDevice() {
   InstallPDURoutines();
   InstallDataLinkServerRoutines();
   InstallPPPServerRoutines();
+  InstallEtherServerRoutines();
   InstallModemRoutines();
   InstallTTYTerminalRoutines();
   InstallIPSwitchRoutines();
