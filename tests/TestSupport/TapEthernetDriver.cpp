@@ -5,29 +5,14 @@
 #include <linux/if_tun.h>
 #include <poll.h>
 #include <sys/ioctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 
+#include "TestSupport/NetworkNamespace.h"
+
 namespace testsupport {
-
-namespace {
-
-// Runs a shell command; its exit status, its output kept.
-int Run(const std::string& command, std::string* output) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return -1;
-  std::array<char, 256> buffer{};
-  while (fgets(buffer.data(), int(buffer.size()), pipe) != nullptr) *output += buffer.data();
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-}  // namespace
 
 std::unique_ptr<TapDevice> TapDevice::Open(const std::string& name, const std::string& linuxAddress,
                                            std::string* why) {
@@ -45,7 +30,7 @@ std::unique_ptr<TapDevice> TapDevice::Open(const std::string& name, const std::s
     return nullptr;
   }
   std::string output;
-  if (Run("ip link set lo up && ip addr add " + linuxAddress + " dev " + name + " && ip link set " + name + " up",
+  if (RunShellCommand("ip link set lo up && ip addr add " + linuxAddress + " dev " + name + " && ip link set " + name + " up",
           &output) != 0) {
     *why = name + " not configured: " + output;
     close(descriptor);

@@ -4,7 +4,10 @@
 // semaphores of their turns. For the tests of the data links.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
@@ -16,6 +19,7 @@
 #include "Hardware/Servers/HardwareServers.h"
 #include "Hardware/Servers/Server.h"
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
+#include "Underpinnings/Kernel/Scheduler.h"
 #include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -90,6 +94,19 @@ class DataLinkClassWorld : public semaphore_world::SemaphoreWorld {
  public:
   DataLinkClassWorld() { DefineDataLinkClasses(world); }
   ~DataLinkClassWorld() { iIPSwitch = nilObject; }
+
+  // Runs an actor's body to its end and gives the host control back (the
+  // links' reader actors go on).
+  void InActor(const std::function<void()>& body) {
+    bool done = false;
+    NewActor([&] {
+      body();
+      done = true;
+      Scheduler_RequestHostControl();
+    });
+    RunNextFromHost();
+    EXPECT_TRUE(done);
+  }
 };
 
 }  // namespace data_link_class_world

@@ -181,17 +181,6 @@ class EtherWorld : public data_link_class_world::DataLinkClassWorld {
     NewEtherServerParameters parameters{driver, address};
     return Object_NewTransient(kEtherServerClass, HostWord(&parameters));
   }
-  // Runs the body in an actor to its end (a reader actor may go on).
-  void InActor(const std::function<void()>& body) {
-    bool done = false;
-    NewActor([&] {
-      body();
-      done = true;
-      Scheduler_RequestHostControl();
-    });
-    RunNextFromHost();
-    EXPECT_TRUE(done);
-  }
   static Address Table(RAMReference server) {
     return Address(ReadWordField(server, ether_server_fields::kARPState));
   }

@@ -15,8 +15,6 @@
 
 #include <gtest/gtest.h>
 
-#include <array>
-#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
@@ -26,9 +24,11 @@
 
 #include "Communications/IPSwitch/IPDaemon.h"
 #include "Communications/IPSwitch/IPSwitch.h"
+#include "Communications/IPSwitch/IPSwitchClasses.h"
 #include "Communications/tinyip/TCPWorld.h"
 #include "EtherWorld.h"
 #include "TapDriverClass.h"
+#include "TestSupport/NetworkNamespace.h"
 #include "TestSupport/TapEthernetDriver.h"
 
 extern char** environ;
@@ -46,29 +46,14 @@ constexpr int kPollMs = 10;
 
 bool Inside() { return std::getenv(kInsideVariable) != nullptr; }
 
-int RunCommand(const std::string& command, std::string* output) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return -1;
-  std::array<char, 512> buffer{};
-  while (fgets(buffer.data(), int(buffer.size()), pipe) != nullptr) *output += buffer.data();
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 TEST(TapEthernetTest, TheCasesRunInANamespaceOfTheirOwn) {
   if (Inside()) GTEST_SKIP() << "already inside";
-  std::string probe;
-  if (RunCommand("unshare -rn true", &probe) != 0) GTEST_SKIP() << "no network namespace: " << probe;
-  char self[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  ASSERT_GT(n, 0);
-  std::string output;
-  const int status = RunCommand(
-      std::string(kInsideVariable) + "=1 unshare -rn " + self + " --gtest_filter='TapEthernetInside.*'", &output);
-  if (output.find("[  SKIPPED ] 3 tests") != std::string::npos) GTEST_SKIP() << output;
-  EXPECT_EQ(status, 0) << output;
-  EXPECT_NE(output.find("[==========] 3 tests"), std::string::npos) << output;
-  EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
+  const testsupport::NamespaceRun run = testsupport::RunSelfInNetworkNamespace(kInsideVariable, "TapEthernetInside.*");
+  if (!run.available) GTEST_SKIP() << run.output;
+  if (run.output.find("[  SKIPPED ] 3 tests") != std::string::npos) GTEST_SKIP() << run.output;
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("[==========] 3 tests"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
 }
 
 class TapEthernetInside : public ::testing::Test,
@@ -76,28 +61,9 @@ class TapEthernetInside : public ::testing::Test,
                           public data_link_class_world::DataLinkClassWorld {
  protected:
   TapEthernetInside() {
-    namespace vop = pdu_service_operations;
-    namespace iop = ip_switch_operations;
     ether_world::DefineEtherServerClass(world);
     tap_ethernet_driver::DefineClass(world, kTapDriverClass, kTapDriverFirst);
-    InstallIPSwitchRoutines();
-    world.classes.DefineClass(
-        kIPSwitchClass,
-        {.precedence = {2412, 211, 1},
-         .operations = Sorted({Native(OperationNumber(operation_Enabled), "IPSwitch_Enabled"),
-                               Native(OperationNumber(operation_SetEnabled), "IPSwitch_SetEnabled"),
-                               Native(vop::kWritePDU, "IPSwitch_WritePDU"), Native(vop::kReadPDU, "IPSwitch_ReadPDU"),
-                               Native(vop::kHandlePDU, "IPSwitch_HandlePDU"),
-                               Native(iop::kRegisterForNetworkEvents, "IPSwitch_RegisterForNetworkEvents"),
-                               Native(iop::kNotifyNetworkChange, "IPSwitch_NotifyNetworkChange"),
-                               Native(iop::kAttachDataLink, "IPSwitch_AttachDataLink"),
-                               Native(iop::kDetachDataLink, "IPSwitch_DetachDataLink"),
-                               Native(iop::kFindActiveDataLink, "IPSwitch_FindActiveDataLink")})});
-    world.SetFixedWords(kIPSwitchClass, ip_switch_fields::kFixedWords);
-    world.classes.DefineClass(kIPDaemonClass, {.precedence = {3, 1},
-                                               .operations = Sorted({Native(kMainOperation, "IPDaemon_Main"),
-                                                                     Native(kInitOperation, "IPDaemon_Init")})});
-    world.SetFixedWords(kIPDaemonClass, kIPDaemonFixedWords);
+    ip_switch_classes::DefineIPSwitchClasses(world);
     gLink = FakeLinkState{};
     gOwner = OwnerState{};
     NativeCodeTable::RegisterSystemRoutine(kRecordingHandler, &RecordingHandler);
@@ -137,16 +103,6 @@ class TapEthernetInside : public ::testing::Test,
     device.reset();
   }
 
-  void InActor(const std::function<void()>& body) {
-    bool done = false;
-    NewActor([&] {
-      body();
-      done = true;
-      Scheduler_RequestHostControl();
-    });
-    RunNextFromHost();
-    EXPECT_TRUE(done);
-  }
   // In an actor: waits until `done`, at most `polls` times; whether it was.
   static bool WaitFor(const std::function<bool()>& done, int polls = 1000) {
     for (int i = 0; i < polls; ++i) {
