@@ -287,10 +287,22 @@ TEST_F(EtherServerTest, FifteenHundredBytesGoAndOneMoreFailsWritingNothingAndAbo
   EXPECT_TRUE(Write({full}, 0xC021).IsNil());
   EXPECT_TRUE(gDriver.written.empty());
   EXPECT_EQ(gDriver.aborts, 0u);
+  // Too long in two pieces, in one, and in one that would not fit the
+  // frame block at all: the length is known before a byte is copied.
   const Bytes over = Datagram(kOurSide, kLinuxSide, 1501 - 28);
-  EXPECT_EQ(Write({Bytes(over.begin(), over.begin() + 1000), Bytes(over.begin() + 1000, over.end())}), iServerAborted);
-  EXPECT_TRUE(gDriver.written.empty()) << "nothing of it was written";
-  EXPECT_EQ(gDriver.aborts, 1u) << "the link was aborted";
+  const Bytes far = Datagram(kOurSide, kLinuxSide, 4000);
+  for (const std::vector<Bytes>& pieces : std::vector<std::vector<Bytes>>{
+           {Bytes(over.begin(), over.begin() + 1000), Bytes(over.begin() + 1000, over.end())}, {over}, {far}}) {
+    SCOPED_TRACE(pieces.size());
+    gDriver = MemoryDriverState{};
+    gDriver.failWrite = nilObject;
+    Started();
+    Enter(server, kLinuxSide, kLinuxHardware);
+    EXPECT_EQ(Write(pieces), iServerAborted);
+    EXPECT_TRUE(gDriver.written.empty()) << "nothing of it was written";
+    EXPECT_EQ(gDriver.aborts, 1u) << "the link was aborted";
+    RunNextFromHost();
+  }
 }
 
 TEST_F(EtherServerTest, ADriverFailureAbortsTheLinkAndReachesTheWriter) {
