@@ -21,6 +21,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "Communications/IPSwitch/IPDaemon.h"
 #include "Communications/IPSwitch/IPSwitch.h"
@@ -148,7 +149,25 @@ class TapEthernetInside : public ::testing::Test,
   std::string output = "/tmp/tap-ethernet-" + std::to_string(getpid()) + ".out";
 };
 
+// What Linux counts as received on tap0: bytes and frames (the
+// namespace's own /proc/net/dev; /sys shows the first namespace's).
+std::pair<uint64_t, uint64_t> Received() {
+  std::ifstream in("/proc/net/dev");
+  std::string line;
+  while (std::getline(in, line)) {
+    const size_t at = line.find("tap0:");
+    if (at == std::string::npos) continue;
+    std::istringstream fields(line.substr(at + 5));
+    uint64_t bytes = 0, frames = 0;
+    fields >> bytes >> frames;
+    return {bytes, frames};
+  }
+  return {0, 0};
+}
+
 TEST_F(TapEthernetInside, LinuxPingsTheSystemThreeTimesAndGetsThreeReplies) {
+  // The start's announcement is all Linux has had from the system.
+  EXPECT_EQ(Received(), (std::pair<uint64_t, uint64_t>{42, 1}));
   bool started = false;
   int status = -1;
   InActor([&] {
@@ -160,6 +179,9 @@ TEST_F(TapEthernetInside, LinuxPingsTheSystemThreeTimesAndGetsThreeReplies) {
   EXPECT_EQ(status, 0) << said;
   EXPECT_NE(said.find("3 packets transmitted, 3 received"), std::string::npos) << said;
   EXPECT_EQ(said.find("DUP"), std::string::npos) << "one reply each: " << said;
+  std::string neighbour;
+  testsupport::RunShellCommand("ip neigh show 192.0.2.2 dev tap0", &neighbour);
+  EXPECT_NE(neighbour.find("lladdr 02:00:00:00:00:02"), std::string::npos) << "Linux took the ARP reply: " << neighbour;
 }
 
 TEST_F(TapEthernetInside, ALinuxUDPSocketGetsEachDatagramEchoedBack) {
