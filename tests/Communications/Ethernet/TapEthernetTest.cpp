@@ -102,6 +102,7 @@ class TapEthernetInside : public ::testing::Test,
     }
     tap_ethernet_driver::gTap = {};
     device.reset();
+    unlink(output.c_str());
   }
 
   // In an actor: waits until `done`, at most `polls` times; whether it was.
