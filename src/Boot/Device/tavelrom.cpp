@@ -66,6 +66,7 @@
 #include "Communications/TCPStreams/TCPStream.h"
 #include "Communications/PPP/PPPServer.h"
 #include "Communications/Modems/ExternalModem.h"
+#include "Communications/Ethernet/EtherServer.h"
 #include "Communications/Modems/Modem.h"
 #include "Communications/Modems/PCCardModem.h"
 #include "Communications/Modems/SoftwareModem.h"
@@ -385,6 +386,7 @@ void EnterDeviceRoutines() {
   InstallPDURoutines();
   InstallDataLinkServerRoutines();
   InstallPPPServerRoutines();
+  InstallEtherServerRoutines();
   InstallModemRoutines();
   InstallExternalModemRoutines();
   InstallPCCardModemRoutines();

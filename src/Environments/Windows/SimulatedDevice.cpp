@@ -27,6 +27,7 @@
 #include "Communications/TCPStreams/TCPStream.h"
 #include "Communications/PPP/PPPServer.h"
 #include "Communications/Modems/ExternalModem.h"
+#include "Communications/Ethernet/EtherServer.h"
 #include "Communications/Modems/Modem.h"
 #include "Communications/Modems/PCCardModem.h"
 #include "Communications/Modems/SoftwareModem.h"
@@ -238,6 +239,7 @@ void PrepareSimulatedDevice() {
   InstallPDURoutines();
   InstallDataLinkServerRoutines();
   InstallPPPServerRoutines();
+  InstallEtherServerRoutines();
   InstallModemRoutines();
   InstallExternalModemRoutines();
   InstallPCCardModemRoutines();

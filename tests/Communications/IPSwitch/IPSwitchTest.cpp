@@ -12,6 +12,7 @@
 #include "Boot/PlatformSpecification.h"
 #include "Communications/DataLinks/DataLinkClassWorld.h"
 #include "Communications/IPSwitch/IPDaemon.h"
+#include "Communications/IPSwitch/IPSwitchClasses.h"
 #include "Communications/IPSwitch/UDPServer.h"
 #include "Communications/IPSwitch/WantsNetworkEvents.h"
 #include "Communications/tinyip/IPWorld.h"
@@ -81,23 +82,7 @@ class IPSwitchTest : public ::testing::Test,
                                                                      NativeEntry(sop::kProviderDown.Value(), kListenerEvent + 3)})});
     world.classes.DefineClass(kClientClass,
                               {.precedence = {1}, .operations = {NativeEntry(vop::kHandlePDU.Value(), kClientHandlePDU)}});
-    world.classes.DefineClass(
-        kIPSwitchClass,
-        {.precedence = {2412, 211, 1},
-         .operations = Sorted({Native(OperationNumber(operation_Enabled), "IPSwitch_Enabled"),
-                               Native(OperationNumber(operation_SetEnabled), "IPSwitch_SetEnabled"),
-                               Native(vop::kWritePDU, "IPSwitch_WritePDU"), Native(vop::kReadPDU, "IPSwitch_ReadPDU"),
-                               Native(vop::kHandlePDU, "IPSwitch_HandlePDU"),
-                               Native(sop::kRegisterForNetworkEvents, "IPSwitch_RegisterForNetworkEvents"),
-                               Native(sop::kNotifyNetworkChange, "IPSwitch_NotifyNetworkChange"),
-                               Native(sop::kAttachDataLink, "IPSwitch_AttachDataLink"),
-                               Native(sop::kDetachDataLink, "IPSwitch_DetachDataLink"),
-                               Native(sop::kFindActiveDataLink, "IPSwitch_FindActiveDataLink")})});
-    world.SetFixedWords(kIPSwitchClass, ip_switch_fields::kFixedWords);
-    world.classes.DefineClass(kIPDaemonClass, {.precedence = {3, 1},
-                                               .operations = Sorted({Native(kMainOperation, "IPDaemon_Main"),
-                                                                     Native(kInitOperation, "IPDaemon_Init")})});
-    world.SetFixedWords(kIPDaemonClass, kIPDaemonFixedWords);
+    ip_switch_classes::DefineIPSwitchClasses(world);
     world.classes.DefineClass(
         kUDPServerClass,
         {.precedence = {2410, 2412, 211, 1},

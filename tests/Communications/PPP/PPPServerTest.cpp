@@ -339,26 +339,8 @@ class PPPServerTest : public ::testing::Test, public data_link_class_world::Data
   // host then has control back (the reader actors go on polling).
   RAMReference Start() {
     RAMReference failure;
-    bool done = false;
-    NewActor([&] {
-      failure = Try([&] { ObjectMethod(server.Value(), dop::kStartDataLink, Arguments(0u)); });
-      done = true;
-      Scheduler_RequestHostControl();
-    });
-    RunNextFromHost();
-    EXPECT_TRUE(done);
+    InActor([&] { failure = Try([&] { ObjectMethod(server.Value(), dop::kStartDataLink, Arguments(0u)); }); });
     return failure;
-  }
-  // Runs an actor's body to its end, the server's readers going on.
-  void InActor(const std::function<void()>& body) {
-    bool done = false;
-    NewActor([&] {
-      body();
-      done = true;
-      Scheduler_RequestHostControl();
-    });
-    RunNextFromHost();
-    EXPECT_TRUE(done);
   }
   std::vector<Packet> Sent(uint16_t protocol, uint8_t code) const {
     std::vector<Packet> sent;

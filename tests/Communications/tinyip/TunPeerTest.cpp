@@ -30,6 +30,7 @@
 
 #include "Communications/DNSResolver/DNSMessage.h"
 #include "TCPWorld.h"
+#include "TestSupport/NetworkNamespace.h"
 
 extern char** environ;
 
@@ -43,31 +44,17 @@ constexpr int kPollMs = 50;
 
 bool Inside() { return std::getenv(kInsideVariable) != nullptr; }
 
-// Runs a command, its output kept; its exit status.
-int RunCommand(const std::string& command, std::string* output) {
-  FILE* pipe = popen((command + " 2>&1").c_str(), "r");
-  if (pipe == nullptr) return -1;
-  std::array<char, 512> buffer{};
-  while (fgets(buffer.data(), int(buffer.size()), pipe) != nullptr) *output += buffer.data();
-  const int status = pclose(pipe);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+using testsupport::RunShellCommand;
 
 TEST(TunPeerTest, TheCasesRunInANamespaceOfTheirOwn) {
   if (Inside()) GTEST_SKIP() << "already inside";
-  std::string probe;
-  if (RunCommand("unshare -rn true", &probe) != 0) GTEST_SKIP() << "no network namespace: " << probe;
-  char self[4096] = {};
-  const ssize_t n = readlink("/proc/self/exe", self, sizeof self - 1);
-  ASSERT_GT(n, 0);
-  std::string output;
-  const int status = RunCommand(std::string(kInsideVariable) + "=1 unshare -rn " + self +
-                             " --gtest_filter='TunPeerInside.*:TunTCPInside.*'",
-                         &output);
-  if (output.find("[  SKIPPED ] 8 tests") != std::string::npos) GTEST_SKIP() << output;
-  EXPECT_EQ(status, 0) << output;
-  EXPECT_NE(output.find("[==========] 8 tests"), std::string::npos) << output;
-  EXPECT_EQ(output.find("FAILED"), std::string::npos) << output;
+  const testsupport::NamespaceRun run =
+      testsupport::RunSelfInNetworkNamespace(kInsideVariable, "TunPeerInside.*:TunTCPInside.*");
+  if (!run.available) GTEST_SKIP() << run.output;
+  if (run.output.find("[  SKIPPED ] 8 tests") != std::string::npos) GTEST_SKIP() << run.output;
+  EXPECT_EQ(run.status, 0) << run.output;
+  EXPECT_NE(run.output.find("[==========] 8 tests"), std::string::npos) << run.output;
+  EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
 }
 
 sockaddr_in At(uint32_t address, uint16_t port) {
@@ -82,7 +69,7 @@ sockaddr_in At(uint32_t address, uint16_t port) {
 // cannot be had.
 int OpenTun(std::string* why) {
   std::string output;
-  RunCommand("ip link set lo up", &output);
+  RunShellCommand("ip link set lo up", &output);
   const int tun = open("/dev/net/tun", O_RDWR | O_NONBLOCK);
   if (tun < 0) {
     *why = std::string("no TUN device: ") + std::strerror(errno);
@@ -96,7 +83,7 @@ int OpenTun(std::string* why) {
     close(tun);
     return -1;
   }
-  if (RunCommand("ip addr add 192.0.2.1 peer 192.0.2.2 dev tun0 && ip link set tun0 up", &output) != 0) {
+  if (RunShellCommand("ip addr add 192.0.2.1 peer 192.0.2.2 dev tun0 && ip link set tun0 up", &output) != 0) {
     *why = "tun0 not configured: " + output;
     close(tun);
     return -1;
