@@ -67,6 +67,7 @@
 #include "Communications/Modems/Modem.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/Terminal/TTYTerminal.h"
+#include "Communications/DesktopLink/ZOZuriCrcStream.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
@@ -373,6 +374,7 @@ void EnterDeviceRoutines() {
   InstallContactsRoutines();
   InstallRulesRoutines();
   InstallSerialServersRoutines();
+  InstallDesktopLinkRoutines();
   InstallPDURoutines();
   InstallDataLinkServerRoutines();
   InstallPPPServerRoutines();

@@ -1,5 +1,7 @@
 #include "Communications/Streams/EscapedStream.h"
 
+#include <string>
+
 #include "Communications/Streams/StreamCodeWords.h"
 #include "Communications/Streams/StreamForwarding.h"
 #include "Underpinnings/Kernel/StreamServices.h"
@@ -71,6 +73,18 @@ ArgumentWord ToTarget(ArgumentWord s, A a, uint32_t) {
   return target.IsNil() ? 0 : ObjectMethod(target.Value(), OperationNumber(kOperation), a);
 }
 
+struct Forwarded {
+  const char* operation;
+  CodeWord code;
+};
+constexpr Forwarded kForwarded[] = {
+    {"DiscardPendingData", kEscapedStreamFirst + 2}, {"SerialDataFormat", kEscapedStreamFirst + 3},
+    {"SetSerialDataFormat", kEscapedStreamFirst + 4}, {"FlowControl", kEscapedStreamFirst + 5},
+    {"SetFlowControl", kEscapedStreamFirst + 6}, {"InUse", kEscapedStreamFirst + 7},
+    {"SetInUse", kEscapedStreamFirst + 8}, {"LowPower", kEscapedStreamFirst + 9},
+    {"SetLowPower", kEscapedStreamFirst + 10}, {"MainBatteryIsLow", kEscapedStreamFirst + 11},
+};
+
 const Routine kRoutines[] = {
     {kEscapedStreamFirst + 0,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -94,16 +108,6 @@ const Routine kRoutines[] = {
 const RoutineName kRoutineNames[] = {
     {"EscapedStream_Read", kEscapedStreamFirst + 0},
     {"EscapedStream_Write", kEscapedStreamFirst + 1},
-    {"EscapedStream_DiscardPendingData", kEscapedStreamFirst + 2},
-    {"EscapedStream_SerialDataFormat", kEscapedStreamFirst + 3},
-    {"EscapedStream_SetSerialDataFormat", kEscapedStreamFirst + 4},
-    {"EscapedStream_FlowControl", kEscapedStreamFirst + 5},
-    {"EscapedStream_SetFlowControl", kEscapedStreamFirst + 6},
-    {"EscapedStream_InUse", kEscapedStreamFirst + 7},
-    {"EscapedStream_SetInUse", kEscapedStreamFirst + 8},
-    {"EscapedStream_LowPower", kEscapedStreamFirst + 9},
-    {"EscapedStream_SetLowPower", kEscapedStreamFirst + 10},
-    {"EscapedStream_MainBatteryIsLow", kEscapedStreamFirst + 11},
 };
 constexpr SystemMethod kOperations[] = {
     {kStreamReadOperation.Value(), kNativeMethodKind, kEscapedStreamFirst + 0},
@@ -114,7 +118,13 @@ constexpr SystemMethod kOperations[] = {
 
 std::span<const SystemMethod> EscapedStreamOperations() { return kOperations; }
 
+void RegisterLineSettingsForwarding(const char* className) {
+  for (const Forwarded& f : kForwarded)
+    NativeCodeTable::RegisterRoutineName((std::string(className) + "_" + f.operation).c_str(), f.code);
+}
+
 void InstallEscapedStreamRoutines() {
   RegisterSystemRoutines(kRoutines);
   RegisterRoutineNames(kRoutineNames);
+  RegisterLineSettingsForwarding("EscapedStream");
 }

@@ -34,5 +34,11 @@ inline constexpr uint8_t kEscapeXOFF = 0x13;
 uint32_t EscapedStream_Read(RAMReference self, uint8_t* bytes, uint32_t count);
 void EscapedStream_Write(RAMReference self, const uint8_t* bytes, uint32_t count);
 
+// The line's settings of a filter stream over a communication stream, asked
+// of its target: the routines are entered once (with the escaped stream's)
+// and each filter class names them as its own methods with this, for the
+// image to bind.
+void RegisterLineSettingsForwarding(const char* className);
+
 std::span<const SystemMethod> EscapedStreamOperations();
 void InstallEscapedStreamRoutines();

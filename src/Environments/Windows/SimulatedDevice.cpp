@@ -28,6 +28,7 @@
 #include "Communications/Modems/Modem.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/Terminal/TTYTerminal.h"
+#include "Communications/DesktopLink/ZOZuriCrcStream.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
@@ -226,6 +227,7 @@ void PrepareSimulatedDevice() {
   InstallContactsRoutines();
   InstallRulesRoutines();
   InstallSerialServersRoutines();
+  InstallDesktopLinkRoutines();
   InstallPDURoutines();
   InstallDataLinkServerRoutines();
   InstallPPPServerRoutines();
