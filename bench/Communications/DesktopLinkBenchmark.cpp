@@ -13,7 +13,7 @@
 #include "Common/SideBySide.h"
 #include "Communications/DesktopLink/ZOZuriCrcStream.h"
 #include "Communications/Streams/MemoryPipe.h"
-#include "Communications/Streams/StreamClassWorld.h"
+#include "StreamBenchWorld.h"
 #include "Hardware/Servers/HardwareStream.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -38,14 +38,6 @@ std::vector<uint8_t> Sample() {
   for (uint8_t& b : bytes) b = uint8_t(random());
   return bytes;
 }
-
-struct WholeMainRAM {
-  WholeMainRAM() : previous(Board::AddressSpace::MainRAMSize()) {
-    Board::AddressSpace::SetMainRAMSize(Board::kMainRAM.size);
-  }
-  ~WholeMainRAM() { Board::AddressSpace::SetMainRAMSize(previous); }
-  uint32_t previous;
-};
 
 struct BenchWorld : WholeMainRAM, StreamClassWorld {
   BenchWorld() : StreamClassWorld(0x600000) {
@@ -120,4 +112,3 @@ BENCHMARK(BM_FramingBesideACRCAndACopy)->Iterations(6);
 BENCHMARK(BM_PipeRoundTripBesideAMemoryStream)->Iterations(6);
 
 }  // namespace
-TAVEL_BENCHMARK_MAIN()

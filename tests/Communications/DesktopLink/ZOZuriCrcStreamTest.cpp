@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "Communications/Streams/StreamClassWorld.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Hardware/Servers/HardwareStream.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
@@ -87,7 +88,7 @@ class ZOZuriCrcStreamTest : public ::testing::Test, public semaphore_world::Sema
     for (RAMReference* failure :
          {&iStreamError, &iServerAborted, &iZOZuriTransmissionError, &iZOZuriTransferAborted, &iZOZuriReadTimeout})
       *failure = world.classes.World().NewObject(kTestExceptionClass, 8);
-    Define(kZOZuriCrcStreamClass, ZOZuriCrcStreamOperations(), f::kFixedWords);
+    DefineStreamClass(world, kZOZuriCrcStreamClass, {1}, ZOZuriCrcStreamOperations(), f::kFixedWords);
     NativeCodeTable::RegisterSystemRoutine(kLineRead, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
       auto* bytes = HostPointer<uint8_t*>(a.words[0]);
       uint32_t n = 0;
@@ -120,13 +121,6 @@ class ZOZuriCrcStreamTest : public ::testing::Test, public semaphore_world::Sema
   }
   ~ZOZuriCrcStreamTest() override { gGate = nilObject; }
 
-  void Define(ClassNumber number, std::span<const SystemMethod> methods, uint32_t words) {
-    std::vector<MethodEntry> operations;
-    for (const SystemMethod& m : methods) operations.push_back(m.Entry());
-    std::sort(operations.begin(), operations.end(), &CompareMethodEntries);
-    world.classes.DefineClass(number, {.precedence = {1}, .operations = operations});
-    world.SetFixedWords(number, words);
-  }
   // The stream operation of the Stream mixin that the name binds.
   static MethodEntry Native(const char* name) {
     static const std::vector<std::pair<std::string, OperationNumber>> kByName = {

@@ -281,10 +281,7 @@ class SlowMemoryPipeTest : public ::testing::Test, public semaphore_world::Semap
   }
   void Define(ClassNumber number, std::vector<uint32_t> precedence, std::span<const SystemMethod> methods,
               uint32_t words) {
-    std::vector<MethodEntry> operations;
-    for (const SystemMethod& m : methods) operations.push_back(m.Entry());
-    world.classes.DefineClass(number, {.precedence = precedence, .operations = operations});
-    world.SetFixedWords(number, words);
+    DefineStreamClass(world, number, std::move(precedence), methods, words);
   }
 };
 
