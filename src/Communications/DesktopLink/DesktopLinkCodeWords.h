@@ -6,4 +6,5 @@
 
 namespace desktop_link_code_words {
 inline constexpr CodeWord kZOZuriCrcStreamFirst = SystemCode(31500);  // to 31529
+inline constexpr CodeWord kZOZuriTimeoutStreamFirst = SystemCode(31530);  // to 31539
 }  // namespace desktop_link_code_words

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "Communications/DesktopLink/DesktopLinkCodeWords.h"
+#include "Communications/DesktopLink/ZOZuriTimeoutStream.h"
 #include "Communications/Streams/EscapedStream.h"
 #include "Communications/Streams/PositionStream.h"
 #include "Hardware/Servers/HardwareStream.h"
@@ -297,5 +298,6 @@ void InstallZOZuriCrcStreamRoutines() {
 
 void InstallDesktopLinkRoutines() {
   InstallZOZuriCrcStreamRoutines();
+  InstallZOZuriTimeoutStreamRoutines();
   RegisterImageIndexicals(kFailureIndexicals);
 }

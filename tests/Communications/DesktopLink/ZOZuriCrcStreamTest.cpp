@@ -3,6 +3,7 @@
 // frames written out by hand, and a flush from a second actor while a
 // writer waits on the line.
 #include "Communications/DesktopLink/ZOZuriCrcStream.h"
+#include "Communications/DesktopLink/ZOZuriTimeoutStream.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,9 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
+#include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
@@ -41,6 +45,9 @@ std::deque<uint8_t> gIncoming;
 Bytes gWritten;
 RAMReference gGate;
 bool gHoldNextWrite = false;
+// A read of the line first waits this long, or at the gate for ever.
+uint32_t gReadWait = 0;
+bool gReadStalls = false;
 
 // The checksum worked out bit by bit, apart from the table the code uses.
 uint32_t BitwiseCrc(const Bytes& bytes) {
@@ -90,6 +97,11 @@ class ZOZuriCrcStreamTest : public ::testing::Test, public semaphore_world::Sema
       *failure = world.classes.World().NewObject(kTestExceptionClass, 8);
     DefineStreamClass(world, kZOZuriCrcStreamClass, {1}, ZOZuriCrcStreamOperations(), f::kFixedWords);
     NativeCodeTable::RegisterSystemRoutine(kLineRead, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+      if (gReadStalls) Semaphore_Access(gGate);
+      if (gReadWait != 0) {
+        const RAMReference timer = Object_NewTransient(kTimerClass, 0);
+        ObjectMethod(timer.Value(), kBlockForOperation, Arguments(gReadWait));
+      }
       auto* bytes = HostPointer<uint8_t*>(a.words[0]);
       uint32_t n = 0;
       for (; n < uint32_t(a.words[1]) && !gIncoming.empty(); ++n) {
@@ -118,6 +130,17 @@ class ZOZuriCrcStreamTest : public ::testing::Test, public semaphore_world::Sema
     gIncoming.clear();
     gWritten.clear();
     gHoldNextWrite = false;
+    gReadWait = 0;
+    gReadStalls = false;
+    world.SetFixedWords(kTimerClass, kSemaphoreFixedWords);
+    world.SetFixedWords(kTimeoutSemaphoreClass, kTimeoutSemaphoreFixedWords);
+    Timer_ReinitializeClass();
+    Timer_ResetClass();
+    DefineStreamClass(world, kZOZuriTimeoutStreamClass, {1}, ZOZuriTimeoutStreamOperations(),
+                      zozuri_timeout_stream_fields::kFixedWords);
+    // The listener: an actor class of its own that runs a body.
+    world.classes.DefineClass(kZOZuriListenerActorClass, {.precedence = {semaphore_world::kBodyActorClass.Value(), 3, 1}});
+    world.SetFixedWords(kZOZuriListenerActorClass, Actor::fieldWords);
   }
   ~ZOZuriCrcStreamTest() override { gGate = nilObject; }
 
@@ -320,6 +343,59 @@ TEST_F(ZOZuriCrcStreamTest, AFlushWaitsForTheWriterItInterrupts) {
     Incoming(gWritten);
     EXPECT_EQ(Read(NewStreamOverTheLine(), uint32_t(all.size())), all);
   });
+}
+
+// Each read through the time-out stream has 60 s; only the listener is
+// failed when it runs out, and a read that finishes stops the timer.
+TEST_F(ZOZuriCrcStreamTest, AReadThatStallsFailsTheListenerAfterSixtySeconds) {
+  struct Case {
+    const char* name;
+    bool listener;
+    uint32_t wait;  // before the line answers (0: never)
+    bool fails;
+  };
+  const Case cases[] = {
+      {"the listener, answered in 59 s", true, 59000, false},
+      {"the listener, never answered", true, 0, true},
+      {"another actor, answered in 61 s", false, 61000, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gGate = NewSemaphore(0);
+    gIncoming.assign({'o', 'k'});
+    gReadWait = c.wait;
+    gReadStalls = c.wait == 0;
+    RAMReference failure = nilObject;
+    uint32_t took = 0;
+    Bytes read(2);
+    NewActor(
+        [&] {
+          const RAMReference stream = NewZOZuriTimeoutStream(Object_NewTransient(kLineClass, 0));
+          const uint32_t start = Now();
+          failure = Raised([&] {
+            ObjectMethod(stream.Value(), kStreamReadOperation, Arguments(HostWord(read.data()), 2u));
+          });
+          took = Now() - start;
+          // The timer is stopped: nothing fails the actor later on.
+          const RAMReference timer = Object_NewTransient(kTimerClass, 0);
+          if (Raised([&] { ObjectMethod(timer.Value(), kBlockForOperation, Arguments(5000u)); }) != nilObject)
+            failure = iStreamError;
+        },
+        0, c.listener ? kZOZuriListenerActorClass : semaphore_world::kBodyActorClass);
+    RunNextFromHost();
+    if (c.fails) {
+      EXPECT_EQ(failure, iZOZuriReadTimeout);
+      EXPECT_LE(took, kZOZuriReadTimeoutMilliseconds);
+      EXPECT_GE(took + 1, kZOZuriReadTimeoutMilliseconds);  // the alarm may fall a millisecond early
+      Semaphore_Release(gGate);  // the line's read still waits there
+      RunNextFromHost();
+    } else {
+      EXPECT_EQ(failure, nilObject);
+      EXPECT_EQ(read, (Bytes{'o', 'k'}));
+      EXPECT_GE(took + 1, c.wait);
+    }
+    EXPECT_TRUE(AllEnded());
+  }
 }
 
 }  // namespace
