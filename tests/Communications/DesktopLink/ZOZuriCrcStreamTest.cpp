@@ -3,6 +3,7 @@
 // frames written out by hand, and a flush from a second actor while a
 // writer waits on the line.
 #include "Communications/DesktopLink/ZOZuriCrcStream.h"
+#include "Communications/DesktopLink/ZOZuriRecords.h"
 #include "Communications/DesktopLink/ZOZuriTimeoutStream.h"
 
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "Communications/Streams/StreamClassWorld.h"
+#include "Communications/Streams/Stream.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Hardware/Servers/HardwareStream.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
@@ -95,7 +97,7 @@ class ZOZuriCrcStreamTest : public ::testing::Test, public semaphore_world::Sema
     for (RAMReference* failure :
          {&iStreamError, &iServerAborted, &iZOZuriTransmissionError, &iZOZuriTransferAborted, &iZOZuriReadTimeout})
       *failure = world.classes.World().NewObject(kTestExceptionClass, 8);
-    DefineStreamClass(world, kZOZuriCrcStreamClass, {1}, ZOZuriCrcStreamOperations(), f::kFixedWords);
+    DefineStreamClass(world, kZOZuriCrcStreamClass, {Stream_.Value(), 1}, ZOZuriCrcStreamOperations(), f::kFixedWords);
     NativeCodeTable::RegisterSystemRoutine(kLineRead, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
       if (gReadStalls) Semaphore_Access(gGate);
       if (gReadWait != 0) {
@@ -136,7 +138,7 @@ class ZOZuriCrcStreamTest : public ::testing::Test, public semaphore_world::Sema
     world.SetFixedWords(kTimeoutSemaphoreClass, kTimeoutSemaphoreFixedWords);
     Timer_ReinitializeClass();
     Timer_ResetClass();
-    DefineStreamClass(world, kZOZuriTimeoutStreamClass, {1}, ZOZuriTimeoutStreamOperations(),
+    DefineStreamClass(world, kZOZuriTimeoutStreamClass, {Stream_.Value(), 1}, ZOZuriTimeoutStreamOperations(),
                       zozuri_timeout_stream_fields::kFixedWords);
     // The listener: an actor class of its own that runs a body.
     world.classes.DefineClass(kZOZuriListenerActorClass, {.precedence = {semaphore_world::kBodyActorClass.Value(), 3, 1}});
@@ -342,6 +344,114 @@ TEST_F(ZOZuriCrcStreamTest, AFlushWaitsForTheWriterItInterrupts) {
   OnActor([&] {
     Incoming(gWritten);
     EXPECT_EQ(Read(NewStreamOverTheLine(), uint32_t(all.size())), all);
+  });
+}
+
+// The data of every frame on the line, joined (escapes still in).
+Bytes FramedData(const Bytes& line) {
+  Bytes data;
+  for (const Bytes& frame : Frames(line)) data.insert(data.end(), frame.begin(), frame.end());
+  return data;
+}
+Bytes Units(const std::u16string& text) {
+  Bytes bytes;
+  for (char16_t c : text) bytes.insert(bytes.end(), {uint8_t(c >> 8), uint8_t(c)});
+  return bytes;
+}
+
+TEST_F(ZOZuriCrcStreamTest, TheConnectRequestCarriesTheVersionAndAtMost255UnitsOfTheOwner) {
+  struct Case {
+    const char* name;
+    std::u16string owner;
+    uint16_t count;
+  };
+  const Case cases[] = {
+      {"no owner", u"", 0},
+      {"a short name", u"Ann \u00c9", 5},
+      {"300 characters", std::u16string(300, u'\u0152'), 255},
+  };
+  OnActor([&] {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.name);
+      gWritten.clear();
+      const RAMReference s = NewStreamOverTheLine();
+      zozuri::WriteConnectRequest(s, c.owner);
+      ObjectMethod(s.Value(), kStreamFlushOperation);
+      // Written out by hand from the record's table; no byte of it needs
+      // escaping here.
+      Bytes expected = {'C', 'n', 'c', 't', 0x00, 0x00, 0x04, 0x04, 0x00, 0x01, 0x00, 0x00,
+                        uint8_t(c.count >> 8), uint8_t(c.count)};
+      const Bytes units = Units(c.owner.substr(0, c.count));
+      expected.insert(expected.end(), units.begin(), units.end());
+      expected.resize(1036, 0x00);
+      EXPECT_EQ(FramedData(gWritten), expected);
+    }
+  });
+}
+
+TEST_F(ZOZuriCrcStreamTest, ThePackageHeaderNamesTheBoxInAtMost256Units) {
+  struct Case {
+    std::u16string name;
+    uint32_t count;
+  };
+  OnActor([&] {
+    for (const Case& c : {Case{u"Notes", 5}, Case{std::u16string(300, u'b'), 256}}) {
+      SCOPED_TRACE(c.count);
+      gWritten.clear();
+      const RAMReference s = NewStreamOverTheLine();
+      zozuri::WritePackageHeader(s, c.name);
+      ObjectMethod(s.Value(), kStreamFlushOperation);
+      Bytes expected = {'O', 'P', 'k', 'g', 0x00, 0x01, 0x00, 0x00, 0, 0, 0, 0, 0, 0, uint8_t(c.count >> 8),
+                        uint8_t(c.count)};
+      const Bytes units = Units(c.name.substr(0, c.count));
+      expected.insert(expected.end(), units.begin(), units.end());
+      expected.resize(528, 0x00);
+      EXPECT_EQ(FramedData(gWritten), expected);
+    }
+  });
+}
+
+// Records read back as written, a payload announced beyond 1,028 bytes is
+// read and dropped past the record, and the next record is read whole.
+TEST_F(ZOZuriCrcStreamTest, RecordsAreReadWithAtMost1028PayloadBytes) {
+  OnActor([&] {
+    const RAMReference out = NewStreamOverTheLine();
+    zozuri::WriteCommand(out, zozuri::kPing);
+    const Bytes free = {0, 0, 0, 1, 0x10, 0x0E, 0x0F, 0, 0, 0, 0, 9};
+    StreamWriteWord(out, zozuri::kFree);
+    StreamWriteWord(out, 12);
+    Write(out, free);
+    Bytes big(2000);
+    for (size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 13);
+    StreamWriteWord(out, zozuri::kAddPackage);
+    StreamWriteWord(out, 2000);
+    Write(out, big);
+    StreamWriteWord(out, zozuri::kBaud);
+    StreamWriteWord(out, 4);
+    StreamWriteWord(out, 38400);
+    zozuri::WriteCommand(out, zozuri::kGoodbye);
+    ObjectMethod(out.Value(), kStreamFlushOperation);
+    Incoming(gWritten);
+    const RAMReference in = NewStreamOverTheLine();
+    struct Expected {
+      uint32_t word;
+      Bytes payload;
+    };
+    const Expected expected[] = {{zozuri::kPing, {}},
+                                 {zozuri::kFree, free},
+                                 {zozuri::kAddPackage, Bytes(big.begin(), big.begin() + 1028)},
+                                 {zozuri::kBaud, {0x00, 0x00, 0x96, 0x00}},
+                                 {zozuri::kGoodbye, {}}};
+    for (const Expected& e : expected) {
+      const zozuri::TransferRequest record = zozuri::ReadRecord(in);
+      EXPECT_EQ(record.word, e.word);
+      EXPECT_EQ(Bytes(record.payload.begin(), record.payload.begin() + record.count), e.payload);
+      if (e.word == zozuri::kBaud) {
+        EXPECT_EQ(record.CommandData(), 38400u);
+      }
+    }
+    EXPECT_TRUE(gIncoming.empty());
+    EXPECT_EQ(ObjectMethod(in.Value(), kCountReadPendingOperation), 0u);
   });
 }
 
