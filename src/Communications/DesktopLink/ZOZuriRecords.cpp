@@ -26,20 +26,20 @@ void WriteCommand(RAMReference stream, uint32_t word) {
   StreamWriteWord(stream, 0);
 }
 
-void WriteConnectRequest(RAMReference stream, std::u16string_view owner) {
+void WriteConnectRequest(RAMReference stream, std::u16string_view owner, uint32_t version) {
   const auto count = uint32_t(std::min<size_t>(owner.size(), kOwnerNameLimit));
   StreamWriteWord(stream, kConnect);
   StreamWriteWord(stream, kPayloadLimit);
-  StreamWriteWord(stream, kZOZuriVersion);
+  StreamWriteWord(stream, version);
   StreamWriteHalfword(stream, uint16_t(count));
   // The units and the filler: 1,028 - 4 - 2 bytes, 511 units.
   WriteUnits(stream, owner, count, (kPayloadLimit - 6) / 2);
 }
 
-void WritePackageHeader(RAMReference stream, std::u16string_view boxName) {
+void WritePackageHeader(RAMReference stream, std::u16string_view boxName, uint32_t version) {
   const auto count = uint32_t(std::min<size_t>(boxName.size(), kBoxNameLimit));
   StreamWriteWord(stream, kOpenPackage);
-  StreamWriteWord(stream, kZOZuriVersion);
+  StreamWriteWord(stream, version);
   StreamWriteWord(stream, 0);
   StreamWriteWord(stream, count);
   WriteUnits(stream, boxName, count, kBoxNameLimit);

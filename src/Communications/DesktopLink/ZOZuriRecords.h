@@ -45,7 +45,7 @@ inline constexpr uint32_t kFlush = Word("Flsh");
 inline constexpr uint32_t kFree = Word("Free");
 
 // The protocol version of this build's link server, sent in "Cnct" and in
-// every package header.
+// every package header (a server passes its own).
 inline constexpr uint32_t kZOZuriVersion = 0x00010000;
 
 inline constexpr uint32_t kRecordHeaderBytes = 8;
@@ -69,8 +69,8 @@ struct TransferRequest {
 void WriteSyncWord(RAMReference port);
 // A bare 8-byte record: the word and a count of 0.
 void WriteCommand(RAMReference stream, uint32_t word);
-void WriteConnectRequest(RAMReference stream, std::u16string_view owner);
-void WritePackageHeader(RAMReference stream, std::u16string_view boxName);
+void WriteConnectRequest(RAMReference stream, std::u16string_view owner, uint32_t version = kZOZuriVersion);
+void WritePackageHeader(RAMReference stream, std::u16string_view boxName, uint32_t version = kZOZuriVersion);
 TransferRequest ReadRecord(RAMReference stream);
 
 }  // namespace zozuri

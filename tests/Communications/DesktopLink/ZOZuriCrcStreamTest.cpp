@@ -393,16 +393,17 @@ TEST_F(ZOZuriCrcStreamTest, ThePackageHeaderNamesTheBoxInAtMost256Units) {
   struct Case {
     std::u16string name;
     uint32_t count;
+    uint32_t version;
   };
   OnActor([&] {
-    for (const Case& c : {Case{u"Notes", 5}, Case{std::u16string(300, u'b'), 256}}) {
+    for (const Case& c : {Case{u"Notes", 5, zozuri::kZOZuriVersion}, Case{std::u16string(300, u'b'), 256, 0x01020304}}) {
       SCOPED_TRACE(c.count);
       gWritten.clear();
       const RAMReference s = NewStreamOverTheLine();
-      zozuri::WritePackageHeader(s, c.name);
+      zozuri::WritePackageHeader(s, c.name, c.version);
       ObjectMethod(s.Value(), kStreamFlushOperation);
-      Bytes expected = {'O', 'P', 'k', 'g', 0x00, 0x01, 0x00, 0x00, 0, 0, 0, 0, 0, 0, uint8_t(c.count >> 8),
-                        uint8_t(c.count)};
+      Bytes expected = {'O',  'P', 'k', 'g', uint8_t(c.version >> 24), uint8_t(c.version >> 16), uint8_t(c.version >> 8),
+                        uint8_t(c.version), 0, 0, 0, 0, 0, 0, uint8_t(c.count >> 8), uint8_t(c.count)};
       const Bytes units = Units(c.name.substr(0, c.count));
       expected.insert(expected.end(), units.begin(), units.end());
       expected.resize(528, 0x00);
