@@ -12,7 +12,7 @@
 
 #include "Common/SideBySide.h"
 #include "Communications/Streams/PositionStream.h"
-#include "Communications/Streams/StreamClassWorld.h"
+#include "StreamBenchWorld.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
@@ -35,16 +35,6 @@ std::vector<uint8_t> Sample() {
   }
   return bytes;
 }
-
-// The whole main RAM window, so that the world's heap holds an encoded
-// megabyte; the usual size again afterwards.
-struct WholeMainRAM {
-  WholeMainRAM() : previous(Board::AddressSpace::MainRAMSize()) {
-    Board::AddressSpace::SetMainRAMSize(Board::kMainRAM.size);
-  }
-  ~WholeMainRAM() { Board::AddressSpace::SetMainRAMSize(previous); }
-  uint32_t previous;
-};
 
 struct BenchWorld : WholeMainRAM, StreamClassWorld {
   BenchWorld() : StreamClassWorld(0x400000) { world.SetFixedWords(kPositionStreamClass, 3); }

@@ -72,6 +72,7 @@
 #include "Communications/Modems/SoftwareModem.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/Terminal/TTYTerminal.h"
+#include "Communications/DesktopLink/ZOZuriCrcStream.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
@@ -383,6 +384,7 @@ void EnterDeviceRoutines() {
   InstallRulesRoutines();
   EnterDatebookRoutines();
   InstallSerialServersRoutines();
+  InstallDesktopLinkRoutines();
   InstallPDURoutines();
   InstallDataLinkServerRoutines();
   InstallPPPServerRoutines();

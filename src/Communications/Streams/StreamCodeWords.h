@@ -22,4 +22,9 @@ inline constexpr CodeWord kQuotedPrintableDecoderFirst = SystemCode(11130);
 inline constexpr CodeWord kRFC1522QEncoderFirst = SystemCode(11140);
 inline constexpr CodeWord kTextReaderFirst = SystemCode(28110);
 inline constexpr CodeWord kTextWriterFirst = SystemCode(28120);
+inline constexpr CodeWord kCountStreamFirst = SystemCode(31400);
+inline constexpr CodeWord kEscapedStreamFirst = SystemCode(31410);  // to 31429
+inline constexpr CodeWord kMemoryReaderFirst = SystemCode(31430);
+inline constexpr CodeWord kMemoryPipeFirst = SystemCode(31440);
+inline constexpr CodeWord kSlowMemoryPipeFirst = SystemCode(31450);
 }  // namespace stream_code_words

@@ -3,6 +3,10 @@
 #include "Communications/Streams/Base64Decoder.h"
 #include "Communications/Streams/Base64Encoder.h"
 #include "Communications/Streams/CommunicationStream.h"
+#include "Communications/Streams/CountStream.h"
+#include "Communications/Streams/EscapedStream.h"
+#include "Communications/Streams/MemoryPipe.h"
+#include "Communications/Streams/MemoryReader.h"
 #include "Communications/Streams/MemoryStream.h"
 #include "Communications/Streams/PositionStream.h"
 #include "Communications/Streams/QuotedPrintableDecoder.h"
@@ -153,4 +157,8 @@ void InstallStreamRoutines() {
   InstallCommunicationStreamRoutines();
   InstallTextReaderRoutines();
   InstallTextWriterRoutines();
+  InstallCountStreamRoutines();
+  InstallEscapedStreamRoutines();
+  InstallMemoryReaderRoutines();
+  InstallMemoryPipeRoutines();
 }

@@ -33,6 +33,7 @@
 #include "Communications/Modems/SoftwareModem.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/Terminal/TTYTerminal.h"
+#include "Communications/DesktopLink/ZOZuriCrcStream.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Environments/Windows/ActorStacks/ActorStackArena.h"
 #include "Environments/Windows/ActorStacks/ActorStackScale.h"
@@ -236,6 +237,7 @@ void PrepareSimulatedDevice() {
   InstallRulesRoutines();
   EnterDatebookRoutines();
   InstallSerialServersRoutines();
+  InstallDesktopLinkRoutines();
   InstallPDURoutines();
   InstallDataLinkServerRoutines();
   InstallPPPServerRoutines();

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "BuildingBlocks/Text/Text.h"
@@ -37,9 +38,21 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
+
+// A class of a stream test world: its superclasses, its methods (in any
+// order: entered sorted by number) and its fixed words.
+inline void DefineStreamClass(ClusterWorld& world, ClassNumber number, std::vector<uint32_t> precedence,
+                              std::span<const SystemMethod> methods, uint32_t words) {
+  std::vector<MethodEntry> operations;
+  for (const SystemMethod& m : methods) operations.push_back(m.Entry());
+  std::sort(operations.begin(), operations.end(), &CompareMethodEntries);
+  world.classes.DefineClass(number, {.precedence = std::move(precedence), .operations = operations});
+  world.SetFixedWords(number, words);
+}
 
 struct StreamScript {
   static inline std::vector<uint8_t> source;
@@ -176,10 +189,7 @@ class StreamClassWorld {
 
   void Define(ClassNumber number, std::vector<uint32_t> precedence, std::span<const SystemMethod> methods,
               uint32_t words) {
-    std::vector<MethodEntry> operations;
-    for (const SystemMethod& m : methods) operations.push_back(m.Entry());
-    world.classes.DefineClass(number, {.precedence = precedence, .operations = operations});
-    world.SetFixedWords(number, words);
+    DefineStreamClass(world, number, std::move(precedence), methods, words);
   }
 
   static RAMReference New(ClassNumber number) { return RAMReference(uint32_t(ClassMethod(number, kNewClassOperation))); }
