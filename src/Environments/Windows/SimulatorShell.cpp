@@ -261,6 +261,14 @@ int RunTavelsim(const TavelsimStart& start) {
 
   const CommandLineOptions options = ParseCommandLine(start.arguments);
   if (options.usageError) return 1;
+  const bool logToFile = start.logToFile;
+  if (logToFile) UseDebugLogFile(true);
+  struct LogStoreRestored {
+    bool restore;
+    ~LogStoreRestored() {
+      if (restore) UseDebugLogFile(false);
+    }
+  } logStoreRestored{logToFile};
 
   PrepareSimulatedDevice();
   std::string error;

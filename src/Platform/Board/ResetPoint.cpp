@@ -50,6 +50,8 @@ void ResetPoint::CountDown() {
 
 ResetPoint* ResetPoint::First() { return gFirst; }
 
+uint64_t ResetPoint::ListVersion() { return gListVersion; }
+
 void ResetPoint::EmptyList() {
   for (ResetPoint* point = gFirst; point != nullptr;) {
     ResetPoint* next = point->next_;
