@@ -302,3 +302,46 @@ TEST_F(LeakFinderTest, TheTableKeepsAThousandItemsAndIsEmptiedAtTheNextStart) {
 }
 
 }  // namespace
+
+#include "Underpinnings/Debugging/PostalCountryCheck.h"
+
+namespace {
+
+TEST(PostalCountryCheckTest, TheFlagMustBeSetExactlyForTheListedCodes) {
+  struct Row {
+    const char* code;
+    bool flag;
+    const char* note;  // nullptr: none
+  };
+  const Row rows[] = {
+      {"US", true, nullptr},
+      {"US", false, "United States should have knownToAllVersions set to true, but doesn't"},
+      {"VE", false, "United States should have knownToAllVersions set to true, but doesn't"},
+      {"USA", true, "United States has knownToAllVersions set to true, but shouldn't"},
+      {"USA", false, nullptr},
+      {"us", true, "United States has knownToAllVersions set to true, but shouldn't"},
+      {"us", false, nullptr},
+      {"NO", false, nullptr},
+      {"", true, "United States has knownToAllVersions set to true, but shouldn't"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::string(row.code) + (row.flag ? " set" : " clear"));
+    ClearDebugLog();
+    EXPECT_EQ(CheckKnownToAllVersions("United States", row.code, row.flag), row.note == nullptr);
+    if (row.note == nullptr) {
+      EXPECT_TRUE(DebugLogLines().empty());
+    } else {
+      ASSERT_EQ(DebugLogLines().size(), 1u);
+      EXPECT_EQ(DebugLogLines()[0], std::string(35, ' ') + " # " + row.note);
+    }
+  }
+  ClearDebugLog();
+  size_t listed = 0;
+  for (const char* code : {"AU", "BE", "BR", "CA", "CN", "FR", "DE", "HK", "IE", "IL", "IT", "JP", "KR", "LU",
+                           "MY", "MX", "NL", "PH", "SA", "SG", "ES", "SE", "CH", "TW", "GB", "US", "VE"})
+    listed += PostalCountryKnownToAllVersions(code);
+  EXPECT_EQ(listed, 27u);
+  EXPECT_FALSE(PostalCountryKnownToAllVersions(std::string_view("U\0S", 3)));
+}
+
+}  // namespace
