@@ -79,12 +79,15 @@ TEST(DebugSwitchesTest, TogglingPastTheArrayGrowsItAndKeepsTheEarlierSwitches) {
     const uint8_t expected = i < 35 ? uint8_t(i % 3 == 0) : uint8_t(i == 40);
     EXPECT_EQ(bytes[i], expected) << i;
   }
-  EXPECT_TRUE(DebugSwitchOn(40));
+  // The device build reads every switch as off.
+  EXPECT_EQ(DebugSwitchOn(40), kSimulatorBuild);
   EXPECT_FALSE(DebugSwitchOn(71));
   ToggleDebugSwitch(0);
   EXPECT_FALSE(DebugSwitchOn(0));
+  EXPECT_EQ(DebugSwitchBytes()[0], 0);
   ToggleDebugSwitch(40);
   EXPECT_FALSE(DebugSwitchOn(40));
+  EXPECT_EQ(DebugSwitchBytes()[40], 0);
   UseDebugSwitches(nullptr, 0);
 }
 

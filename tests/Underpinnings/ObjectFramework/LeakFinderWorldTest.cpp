@@ -59,6 +59,7 @@ class LeakFinderWorldTest : public ::testing::Test {
 };
 
 TEST_F(LeakFinderWorldTest, ReferencedObjectsAndGarbageMadeWhileCheckingAreReported) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build's clusters record nothing for the leak finder";
   RAMReference before = w.Node(1);
   ASSERT_TRUE(ToggleLeakFinder());
   RAMReference kept = w.Node(2);
@@ -78,6 +79,7 @@ TEST_F(LeakFinderWorldTest, ReferencedObjectsAndGarbageMadeWhileCheckingAreRepor
 }
 
 TEST_F(LeakFinderWorldTest, NonrelocatableBlocksOfTheMainHeapAreRecordedUntilDestroyed) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build's heap records nothing for the leak finder";
   ToggleLeakFinder();
   const RAMHeap heap = MainRAMHeap();
   const Address kept = heap.NewNonrelocatableBlock(40, 0, nilObject, ClassNumber(0));
