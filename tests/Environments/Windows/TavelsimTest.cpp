@@ -38,6 +38,7 @@
 #include "Environments/Windows/WindowsMouseInput.h"
 #include "TestSupport/OutputCapture.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Debugging/LeakFinder.h"
 #include "TestSupport/PicturePng.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
@@ -243,6 +244,42 @@ TEST_F(TavelsimTest, EachRunStartsANewLogAndTheEarlierOneEndsTheOldLog) {
   EXPECT_EQ(firstLog.substr(0, start.size()), start);
   const std::string tail = std::string(300, 'w') + "\nend of the first run\n";
   EXPECT_EQ(firstLog.substr(firstLog.size() - tail.size()), tail);
+}
+
+// The debug menu's leak checking and validation run in the booted system and
+// write to its log.
+TEST_F(TavelsimTest, TheDebugMenusLeakCheckingAndValidationWriteTheirReports) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build has no debug menu";
+  static std::string leakReport;
+  static bool checking = false;
+  static std::vector<std::string> validating;
+  const int code = RunTavelsim(Start({"-no-visible-window"}, [] {
+    ClearDebugLog();
+    DispatchCommand(32881);
+    checking = LeakFinding();
+    DispatchCommand(32881);
+    std::string bytes(SizeLog(), '\0');
+    bytes.resize(ReadLog(0, uint32_t(bytes.size()), bytes.data()));
+    leakReport = bytes;
+    ClearDebugLog();
+    DispatchCommand(32867);
+    for (const std::string& line : DebugLogLines()) {
+      const std::string text = line.substr(line.find(" # ") + 3);
+      if (text.rfind("validating", 0) == 0) validating.push_back(text);
+    }
+    QuitSimulator();
+  }));
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(checking);
+  EXPECT_FALSE(LeakFinding());
+  const std::string end = "--- end of leak checking allocation report\n\n";
+  ASSERT_GE(leakReport.size(), end.size() + 1);
+  EXPECT_EQ(leakReport[0], '\n');
+  EXPECT_EQ(leakReport.substr(leakReport.size() - end.size()), end);
+  ASSERT_FALSE(validating.empty());
+  EXPECT_EQ(validating.front().rfind("validating ", 0), 0u);
+  EXPECT_EQ(validating.back(), "validating done");
+  EXPECT_EQ(LogOpenCount(), 0);
 }
 
 TEST_F(TavelsimTest, PackagesNamedOnTheCommandLineAreInstalledInOrderAsTheBootFinishes) {
