@@ -81,6 +81,10 @@ namespace Board {
 
 // A warm reset posted by a reset point and not yet taken by the host.
 bool WarmResetPosted();
+// Called when a point posts its reset (nullptr: nothing), so that a host
+// running the system outside a reboot harness can ask for the restart.
+using ResetPostedHook = void (*)();
+void SetResetPostedHook(ResetPostedHook hook);
 // Takes the posted reset: answers the name of the point that posted it (or
 // nullptr when none is posted) and clears it.
 const char* TakePostedWarmReset();

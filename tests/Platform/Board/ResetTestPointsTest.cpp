@@ -66,6 +66,18 @@ TEST_F(ResetTestPointsTest, AnArmedPointResetsAtTheNthPassAndKeepsItsCountAcross
   }
   EXPECT_EQ(resets, 1u);
   EXPECT_EQ(marked.Count(), 0u);
+  // The host hears of the posted reset once, when it is posted.
+  static uint32_t heard = 0;
+  heard = 0;
+  Board::SetResetPostedHook([] { ++heard; });
+  marked.SetCount(2);
+  PassResetPoint(SystemResetPoint::kLocatorReferencesMarked);
+  EXPECT_EQ(heard, 0u);
+  PassResetPoint(SystemResetPoint::kLocatorReferencesMarked);
+  PassResetPoint(SystemResetPoint::kLocatorReferencesMarked);
+  Board::SetResetPostedHook(nullptr);
+  EXPECT_EQ(heard, 1u);
+  EXPECT_STREQ(Board::TakePostedWarmReset(), "locator references marked");
   // Armed, a point nothing passes never resets.
   ArmResetPoint("rebuilding cluster lists");
   EXPECT_EQ(TheResetPoint(SystemResetPoint::kRebuildingClusterLists).Count(), 1u);
