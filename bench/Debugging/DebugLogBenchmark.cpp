@@ -19,8 +19,8 @@ constexpr uint32_t kLines = 10000;
 
 void BM_DebugLogLines(benchmark::State& state) {
   namespace fs = std::filesystem;
-  char pattern[] = "/tmp/tavel-bench-XXXXXX";
-  const char* folder = mkdtemp(pattern);
+  std::string pattern = (fs::temp_directory_path() / "tavel-bench-XXXXXX").string();
+  const char* folder = mkdtemp(pattern.data());
   if (folder == nullptr) {
     state.SkipWithError("no folder for the log");
     return;
