@@ -14,7 +14,10 @@
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Platform/Board/ResetTestPoints.h"
+#include "Underpinnings/Debugging/CallThroughLists.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Utilities/Diagnostics/DiagnosticsWorld.h"
 #include "Underpinnings/MemoryManager/LocatorCompaction.h"
 #include "Underpinnings/MemoryManager/LocatorPageSupply.h"
 #include "Underpinnings/MemoryManager/PowerFailSafeBackupStream.h"
@@ -34,14 +37,6 @@ Address gRAMBlock;
 uint32_t gRAMBlockSize = Board::kLargeMainRAMSize;
 SimulatedRAMRange gLastRange;
 SimulatedInitObjectRuntime gInitObjectRuntime = nullptr;
-
-void InitResetPoints() {
-  if constexpr (kSimulatorBuild) {
-    AllocatingLocatorPagesResetPoint();
-    RegisterLocatorCompactionResetPoints();
-    RegisterBackupResetPoints();
-  }
-}
 
 // The first boot's allocation; without the block the run cannot go on.
 Address TheRAMBlock() {
@@ -90,7 +85,13 @@ void BootSimulatedDevice() {
   // simulated board may have left on, the I/O controller's bus is the one
   // whose handlers come later in the boot (a restart can cut it running).
   SibServer::ResetSib();
-  InitResetPoints();
+  // Every point, in its order; the counts armed before the boot stay.
+  if constexpr (kSimulatorBuild) InitResetPoints();
+  // Each start of the device begins a new log (the earlier one goes to
+  // "Log.old") and makes the call-through lists anew.
+  StartNewDebugLog();
+  MakeCallThroughLists();
+  InstallDiagnosticsWorld();
   BringupStage::SetSystemStage(SystemBringupStage::kInitial);
   uint8_t warm = IsWarmBoot() ? 1 : 0;
   if (!warm) SetCardSlotStatusFlags(0);

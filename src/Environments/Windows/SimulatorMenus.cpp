@@ -14,7 +14,10 @@
 #include "Platform/Board/ResetPoint.h"
 #include "Platform/Host/HostClipboard.h"
 #include "Runtime/System/System.h"
+#include "Underpinnings/Debugging/LeakFinder.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
+#include "Utilities/Diagnostics/PackageValidation.h"
 
 namespace {
 
@@ -31,6 +34,9 @@ Host::Window* gHostBarWindow = nullptr;
 constexpr uint32_t kRamSizeCommandNumber = kRamSizeCommand;
 constexpr uint32_t kLogOutputToDebuggerCommand = 32833;
 constexpr uint32_t kFasterValidatesCommand = 2000;
+constexpr uint32_t kValidateSystemCommand = 32867;
+constexpr uint32_t kValidateSystemAndActivePackagesCommand = 32869;
+constexpr uint32_t kLeakCheckingCommand = 32881;
 constexpr uint32_t kRequireCardFormAlignmentCommand = 32882;
 constexpr uint32_t kRequireInheritedCallsCommand = 32883;
 constexpr uint32_t kRequireViewCacheCoherencyCommand = 32884;
@@ -348,6 +354,15 @@ bool DispatchMenuCommand(uint32_t command) {
       UpdateWindowTitle();
       return true;
     // The system keeps it as it is while it has no keyboard object.
+    // The diagnostics run inside the running system.
+    case kValidateSystemCommand:
+    case kValidateSystemAndActivePackagesCommand:
+      if (SimulatorPowerOn())
+        ValidateSystemOrPackages(command == kValidateSystemCommand ? systemCluster : nilObject);
+      return true;
+    case kLeakCheckingCommand:
+      if (SimulatorPowerOn()) ToggleLeakFinder();
+      return true;
     case kHardwareKeyboardCommand:
       TAVEL_CHECK_TEXT(SimulatorPowerOn(), "SimulatorPowerOn()");
       if (SimulatorPowerOn() && !iSystem.IsNil())

@@ -30,6 +30,7 @@
 #include "Platform/Host/HostProcess.h"
 #include "Platform/Host/HostRegistry.h"
 #include "Platform/Host/Sdl/SdlWindow.h"
+#include "Platform/Board/ResetPoint.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Debugging/FailedCheckStop.h"
 
@@ -261,6 +262,14 @@ int RunTavelsim(const TavelsimStart& start) {
 
   const CommandLineOptions options = ParseCommandLine(start.arguments);
   if (options.usageError) return 1;
+  const bool logToFile = start.logToFile;
+  if (logToFile) UseDebugLogFile(true);
+  struct LogStoreRestored {
+    bool restore;
+    ~LogStoreRestored() {
+      if (restore) UseDebugLogFile(false);
+    }
+  } logStoreRestored{logToFile};
 
   PrepareSimulatedDevice();
   std::string error;
@@ -277,6 +286,9 @@ int RunTavelsim(const TavelsimStart& start) {
   SetEchoToDebugger(true);
   gFinishBootingOnHost = &FinishBootingOnHost;
   gWellKnownResetOnHost = &PostWarmReset;
+  // A reset point that fires while the system runs asks for the restart as
+  // the system's own reset does (during a boot the boot's harness takes it).
+  Board::SetResetPostedHook(&PostWarmReset);
 
   Host::EventLoop loop;
   gLoop = &loop;
@@ -347,6 +359,7 @@ int RunTavelsim(const TavelsimStart& start) {
   SetPumpedLoop(nullptr, nullptr);
   gFinishBootingOnHost = nullptr;
   gWellKnownResetOnHost = nullptr;
+  Board::SetResetPostedHook(nullptr);
   RetireSimulatedDevice();
   Board::DriveClockFromHost(false);
   SetEchoToDebugger(echo);

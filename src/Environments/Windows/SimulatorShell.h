@@ -37,6 +37,10 @@ struct TavelsimStart {
   std::vector<std::string> arguments;  // after the program's name
   std::string programPath;             // the image and the splash program are beside it
   bool headless = false;               // never try a real window
+  // The debug log goes to the file "Log" of the current folder (the program
+  // asks for it; a test that runs the simulator in its own process keeps the
+  // log in memory unless it asks too).
+  bool logToFile = false;
   // Called once the loop is running and the device is on (tests drive the
   // running program from it; the loop goes on when it returns).
   void (*poweredOn)() = nullptr;

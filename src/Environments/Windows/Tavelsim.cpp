@@ -7,5 +7,6 @@ int main(int argc, char** argv) {
   start.arguments.assign(argv + 1, argv + argc);
   start.programPath = Host::ProgramPath();
   if (start.programPath.empty()) start.programPath = argv[0];
+  start.logToFile = true;
   return RunTavelsim(start);
 }

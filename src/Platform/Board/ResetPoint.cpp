@@ -7,6 +7,7 @@ namespace {
 
 ResetPoint* gFirst = nullptr;
 const char* gPostedReset = nullptr;
+Board::ResetPostedHook gResetPostedHook = nullptr;
 // Moves on whenever the list changes (a point registered, the list emptied).
 uint64_t gListVersion = 1;
 
@@ -45,10 +46,14 @@ void ResetPoint::RegisterUnlessFound(const char* name) {
 }
 
 void ResetPoint::CountDown() {
-  if (--count_ == 0) gPostedReset = name_;
+  if (--count_ != 0) return;
+  gPostedReset = name_;
+  if (gResetPostedHook != nullptr) gResetPostedHook();
 }
 
 ResetPoint* ResetPoint::First() { return gFirst; }
+
+uint64_t ResetPoint::ListVersion() { return gListVersion; }
 
 void ResetPoint::EmptyList() {
   for (ResetPoint* point = gFirst; point != nullptr;) {
@@ -86,6 +91,8 @@ void SetResetPointCount(const char* name, uint32_t count) {
 }
 
 bool Board::WarmResetPosted() { return gPostedReset != nullptr; }
+
+void Board::SetResetPostedHook(ResetPostedHook hook) { gResetPostedHook = hook; }
 
 const char* Board::TakePostedWarmReset() {
   const char* name = gPostedReset;

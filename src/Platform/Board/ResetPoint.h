@@ -10,12 +10,14 @@
 //
 // Points live for the whole process and keep their counts across simulated
 // restarts; the list of points is kept in name order (case ignored), a point
-// whose name equals an earlier one's going in front of it. Part of the board
-// harness: without TAVEL_BOARD_HARNESS passing a point does nothing.
+// whose name equals an earlier one's going in front of it. Passes count in
+// the simulator build and under the board harness; in the device build
+// passing a point does nothing.
 #pragma once
 
 #include <cstdint>
 
+#include "Boot/PlatformSpecification.h"
 #include "Platform/Board/StoreHook.h"
 
 class ResetPoint {
@@ -34,6 +36,10 @@ class ResetPoint {
   void Pass() {
 #if TAVEL_BOARD_HARNESS
     if (count_ != 0) CountDown();
+#else
+    if constexpr (kSimulatorBuild) {
+      if (count_ != 0) CountDown();
+    }
 #endif
   }
 
@@ -47,6 +53,8 @@ class ResetPoint {
   static ResetPoint* First();
   // Forgets every registered point (their counts stay).
   static void EmptyList();
+  // Moves on whenever the list changes.
+  static uint64_t ListVersion();
 
  private:
   void CountDown();
@@ -73,6 +81,10 @@ namespace Board {
 
 // A warm reset posted by a reset point and not yet taken by the host.
 bool WarmResetPosted();
+// Called when a point posts its reset (nullptr: nothing), so that a host
+// running the system outside a reboot harness can ask for the restart.
+using ResetPostedHook = void (*)();
+void SetResetPostedHook(ResetPostedHook hook);
 // Takes the posted reset: answers the name of the point that posted it (or
 // nullptr when none is posted) and clears it.
 const char* TakePostedWarmReset();

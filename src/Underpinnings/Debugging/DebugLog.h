@@ -8,8 +8,13 @@
 // the pending source location, left-justified in 35 columns, then " # " and
 // the text. Tests read the lines written so far with DebugLogLines().
 //
-// The log file "Log", the communications log and the stop in the host
-// debugger belong to the full diagnostics and are not here yet. The device
+// The log is kept in one of two stores. The simulator keeps it in the file
+// "Log" of its current folder (UseDebugLogFile), opened per line unless a
+// writer holds it open with OpenLog, and flushed after every line; each start
+// of the simulated device moves the earlier log to the end of "Log.old". A
+// program that has not asked for the file (the unit tests, which share their
+// folder with others running at once) keeps the same bytes in its memory.
+// Either way DebugLogLines reads the store, so there is one log. The device
 // build makes none of these calls.
 #pragma once
 
@@ -23,6 +28,10 @@
 // First step of every check and message: the place in the source that
 // reports. Up to four locations are pending; a fifth overwrites the fourth.
 void NoteDebugMessageLocation(const char* sourceFile, uint32_t line);
+// How many locations are pending (0 to 4).
+uint32_t PendingDebugLocations();
+// Drops the pending location taken last (none: nothing).
+void DropDebugMessageLocation();
 
 // A debug warning: a trace, progress or diagnostic line. Recorded; returns 0
 // and never stops the program.
@@ -33,6 +42,24 @@ int DebugNote(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Both record through this; returns 0.
 int VDoDebugLog(const char* format, va_list arguments);
+
+// A message that stops: formats and routes the text, and answers it (valid
+// until the next message). The caller prints it and stops (a failed check's
+// second step).
+const char* FormatDebugMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Whispers: format the message, record nothing and drop the pending
+// location; return 0. FormatSuppressedDebugMessage serves unfinished code
+// that may pass unnoticed.
+int DebugWhisper(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int DebugQuickWhisper(const char* format, ...) __attribute__((format(printf, 1, 2)));
+int FormatSuppressedDebugMessage(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes the bare text to the log: no location, no line end.
+void DoRawDebugLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// For code that cannot note a location itself: the text (cut at 255 bytes)
+// is reported as a complaint from the debug log's own source.
+void AsmDebugComplain(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Returns at once: the host output is written through when it returns.
+void DebugWaitUntilMessageSeen();
 
 // A failed check: notes the location and records "assertion failed: " and
 // the source text of the condition, then prints it to the host debugger
@@ -51,6 +78,44 @@ const char* ReportComplaint(const char* sourceFile, uint32_t line, const char* f
 
 // Writes the text and a line end to the host debugger output.
 void PrintDebugMessage(const char* text);
+
+// The log store (see the top). OpenLog raises the open count and opens the
+// file when it is not open; CloseLog lowers it and closes the file at 0.
+// LogPrintF writes inside its own OpenLog/CloseLog; a file that cannot be
+// opened loses the text, the count still balanced.
+void OpenLog();
+void CloseLog();
+void LogPrintF(const char* format, ...) __attribute__((format(printf, 1, 2)));
+void VLogPrintF(const char* format, va_list arguments);
+int32_t LogOpenCount();
+bool LogFileOpen();
+// Appends "Log" to "Log.old" (through a 256-byte line buffer, long lines in
+// pieces) and leaves "Log" empty; nothing when there is no "Log", nor in the
+// memory store.
+void StowPreviousLogFile();
+// The size of the log in bytes (0 without one); up to count bytes from the
+// offset (answers how many were read).
+uint32_t SizeLog();
+uint32_t ReadLog(uint32_t offset, uint32_t count, void* buffer);
+// The host has no clipboard for it: answers false.
+bool ReadLogToClipboard();
+// True: the file "Log" in the current folder; false: the process's memory.
+void UseDebugLogFile(bool on);
+bool DebugLogFileInUse();
+// The start of a new log at every start of the simulated device: the earlier
+// log stowed, then an empty line and "# starting Orvik Tavel at " with the
+// local time. The memory store is left as it is.
+void StartNewDebugLog();
+
+// The communications log: "COMM", an arrow whose dashes show the nesting,
+// then the text. Writes nothing while communications logging is off (off at
+// start; the host's debug menu turns it on).
+void CommLog(const char* text, bool outgoing);
+void SetCommunicationsLogging(bool on);
+bool CommunicationsLogging();
+
+// The stops made after failed checks and complaints while debugging was on.
+uint32_t DebugStopCount();
 
 // While a capture lives, what is written to the host debugger output goes
 // into it instead of to standard error, so that what reached the debugger
@@ -99,6 +164,17 @@ void UseDebugMessageBuffer(DebugMessageKeeper keeper);
 const char* DebugMessageBuffer();
 // Skipped by the memory manager's lock checks while a message is composed.
 bool DebugChecksEnabled();
+// Clears the checks-enabled flag while it lives, and restores it after.
+class DebugChecksHeldOff {
+ public:
+  DebugChecksHeldOff();
+  ~DebugChecksHeldOff();
+  DebugChecksHeldOff(const DebugChecksHeldOff&) = delete;
+  DebugChecksHeldOff& operator=(const DebugChecksHeldOff&) = delete;
+
+ private:
+  bool saved_;
+};
 
 // The numbered debug switches that turn optional logging on, one byte each.
 // The host's settings own them and show the log where they are; until then
@@ -108,8 +184,15 @@ inline constexpr uint32_t kLogIdleSwitch = 14;
 inline constexpr uint32_t kLogCopyEngineSwitch = 18;
 void UseDebugSwitches(const uint8_t* switches, uint32_t count);
 bool DebugSwitchOn(uint32_t index);
+// Flips switch `index` while debugging is on; an index past the array grows
+// it to index + 31 bytes (the earlier bytes kept, the new ones off). Off: no
+// change.
+void ToggleDebugSwitch(uint32_t index);
+uint32_t DebugSwitchCount();
+const uint8_t* DebugSwitchBytes();
 
-// The log lines written so far (without line ends), oldest first.
+// The log lines written so far (without line ends), oldest first: the log
+// store read (a last line without its line end included).
 const std::vector<std::string>& DebugLogLines();
 // Whether some line's text (after " # ") contains the given text.
 bool DebugLogContains(const std::string& text);

@@ -4,7 +4,7 @@
 
 #include "Boot/PlatformSpecification.h"
 #include "Platform/Board/BoardReset.h"
-#include "Platform/Board/ResetPoint.h"
+#include "Platform/Board/ResetTestPoints.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/ObjectListBlocks.h"
@@ -48,25 +48,22 @@ enum CompactionPoint : uint32_t {
   kNumCompactionPoints,
 };
 
-constexpr const char* kCompactionPointNames[kNumCompactionPoints] = {
-    "marking locator references for compaction",
-    "locator references marked",
-    "locator reference renumbering",
-    "marking exceptions",
-    "reseting volume import table entries",
-    "locator compacting in clusters",
-    "updating free locators",
-    "compacting locator pages in clusters",
-    "compacting locator pages",
+// Of the two points named "locator reference renumbering" and the two named
+// "compacting locator pages", the run passes the one listed first (found by
+// the name).
+constexpr SystemResetPoint kCompactionPoints[kNumCompactionPoints] = {
+    SystemResetPoint::kMarkingLocatorReferencesForCompaction,
+    SystemResetPoint::kLocatorReferencesMarked,
+    SystemResetPoint::kLocatorReferenceRenumberingOne,
+    SystemResetPoint::kMarkingExceptions,
+    SystemResetPoint::kResetingVolumeImportTableEntries,
+    SystemResetPoint::kLocatorCompactingInClusters,
+    SystemResetPoint::kUpdatingFreeLocators,
+    SystemResetPoint::kCompactingLocatorPagesInClusters,
+    SystemResetPoint::kCompactingLocatorPagesAgain,
 };
 
-ResetPoint& CompactionResetPoint(CompactionPoint which) {
-  static ResetPoint points[kNumCompactionPoints];
-  ResetPoint& point = points[which];
-  // Entered again when a test has emptied the list of points.
-  point.RegisterUnlessFound(kCompactionPointNames[which]);
-  return point;
-}
+ResetPoint& CompactionResetPoint(CompactionPoint which) { return TheResetPoint(kCompactionPoints[which]); }
 
 // The simulator forces the reset at the point itself: the step that follows
 // must be found undone by the next boot.

@@ -1,18 +1,12 @@
 #include "Underpinnings/MemoryManager/LocatorPageSupply.h"
 
 #include "Platform/Board/AddressSpace.h"
-#include "Platform/Board/ResetPoint.h"
+#include "Platform/Board/ResetTestPoints.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 
 static_assert(LocatorPageSupply::size == RAMHeap::kLocatorPageDirectorySize);
 
-ResetPoint& AllocatingLocatorPagesResetPoint() {
-  static constexpr const char* kName = "allocating locator pages";
-  static ResetPoint point;
-  // Entered again when a test has emptied the list of points.
-  point.RegisterUnlessFound(kName);
-  return point;
-}
+ResetPoint& AllocatingLocatorPagesResetPoint() { return TheResetPoint(SystemResetPoint::kAllocatingLocatorPages); }
 
 void LocatorPageSupply::SetUp(RAMHeap heap, Address locatorArray) {
   initAbstractTree();

@@ -6,7 +6,7 @@
 #include "Boot/PlatformSpecification.h"
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/BoardReset.h"
-#include "Platform/Board/ResetPoint.h"
+#include "Platform/Board/ResetTestPoints.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/ObjectListBlocks.h"
@@ -519,12 +519,7 @@ bool HeapEndOverGivenBackBlock(BackupRun& run) {
 }  // namespace
 
 ResetPoint& CheckpointResetPoint(bool restore) {
-  static constexpr const char* kNames[2] = {kBackupCheckpointResetPoint, kRestoreCheckpointResetPoint};
-  static ResetPoint points[2];
-  ResetPoint& point = points[restore ? 1 : 0];
-  // Entered again when a test has emptied the list of points.
-  point.RegisterUnlessFound(kNames[restore ? 1 : 0]);
-  return point;
+  return TheResetPoint(restore ? SystemResetPoint::kRestoreHeap : SystemResetPoint::kBackupHeap);
 }
 
 void RegisterBackupResetPoints() {

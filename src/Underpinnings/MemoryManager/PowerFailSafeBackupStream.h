@@ -217,8 +217,8 @@ static_assert(
 // backup and of a restore: a test sets a countdown to force a reset at the
 // n-th checkpoint. Registered at the simulator's start.
 class ResetPoint;
-inline constexpr const char* kBackupCheckpointResetPoint = "heap backup checkpoint";
-inline constexpr const char* kRestoreCheckpointResetPoint = "heap restore checkpoint";
+inline constexpr const char* kBackupCheckpointResetPoint = "backup heap";
+inline constexpr const char* kRestoreCheckpointResetPoint = "restore heap";
 ResetPoint& CheckpointResetPoint(bool restore);
 void RegisterBackupResetPoints();
 

@@ -5,7 +5,9 @@
 #include "Platform/Board/ProcessorMode.h"
 #include "Underpinnings/MemoryManager/RAMHeap.h"
 
+#include "Underpinnings/Debugging/LeakFinder.h"
 #include "Underpinnings/MemoryManager/HeapCheck.h"
+#include "Underpinnings/MemoryManager/MainRAMHeap.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 
 using namespace BlockHeaderBits;
@@ -484,7 +486,11 @@ Address RAMHeap::NewNonrelocatableBlock(uint32_t length, uint32_t flags, RAMRefe
     space = GetNonrelocatableSpace(physical, &found, &consumed, false);
     if (space.IsNil()) return kNilAddress;
   }
-  return DressNonrelocatableBlock(space, length, flags, cluster, classNumber, found, consumed);
+  const Address data = DressNonrelocatableBlock(space, length, flags, cluster, classNumber, found, consumed);
+  if constexpr (kSimulatorBuild) {
+    if (GetAddress() == MainRAMHeap().GetAddress()) LeakFinderNoteBlock(data.Value());
+  }
+  return data;
 }
 
 Address RAMHeap::NewNonrelocatableBlockIn(Subheap subheap, uint32_t length, uint32_t flags, RAMReference cluster,
@@ -518,6 +524,7 @@ uint32_t RAMHeap::DestroyNonrelocatableHeader(Address header) const {
 }
 
 uint32_t RAMHeap::DestroyNonrelocatableBlock(Address data) const {
+  if constexpr (kSimulatorBuild) LeakFinderForgetBlock(data.Value());
   return DestroyNonrelocatableHeader(NonrelocatableBlock::FromData(data).GetAddress());
 }
 

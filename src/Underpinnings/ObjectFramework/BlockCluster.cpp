@@ -3,6 +3,7 @@
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Debugging/LeakFinder.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/MemoryManager/LocatorPageDirectory.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
@@ -135,10 +136,12 @@ RAMReference BlockCluster_AddObject(RAMReference cluster, uint32_t logicalSize, 
                                                                     BlockHeaderBits::incompleteMask,
                                                                 cluster, classNumber);
   if (object.IsNil()) FailCannotAllocateMemoryIn(heap);
+  if constexpr (kSimulatorBuild) LeakFinderNoteObject(object.Value());
   return object;
 }
 
 void BlockCluster_OutOfMemoryRemoveObject(RAMReference cluster, RAMReference object) {
+  if constexpr (kSimulatorBuild) LeakFinderForgetObject(object.Value());
   HeapOf(cluster).DestroyRelocatableBlock(object);
 }
 
@@ -148,6 +151,7 @@ void BlockCluster_RemoveObject(RAMReference cluster, RAMReference object) {
 }
 
 void BlockCluster_RemoveReferenceFromCluster(RAMReference cluster, RAMReference reference) {
+  if constexpr (kSimulatorBuild) LeakFinderForgetObject(reference.Value());
   Locator::Of(reference).MakeDeleted();
   if (Object_NearTransient(cluster)) ++numRecentlyDeletedTransient;
 }

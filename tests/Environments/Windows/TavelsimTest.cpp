@@ -37,6 +37,8 @@
 #include "Environments/Windows/SimulatorStrings.h"
 #include "Environments/Windows/WindowsMouseInput.h"
 #include "TestSupport/OutputCapture.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Debugging/LeakFinder.h"
 #include "TestSupport/PicturePng.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
@@ -207,6 +209,77 @@ TEST_F(TavelsimTest, WithoutAVisibleWindowItBootsStartsTheSplashAndSavesTheSetti
   EXPECT_TRUE(gSeen.booted);
   EXPECT_EQ(ramSize, 2u * 1024 * 1024);
   EXPECT_EQ(SavedNumber("2MegAtBoot"), 0u);
+}
+
+// Run in a folder with the log in its file, each start of the program
+// begins a new "Log" and moves the earlier one to the end of "Log.old".
+TEST_F(TavelsimTest, EachRunStartsANewLogAndTheEarlierOneEndsTheOldLog) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps no log";
+  const fs::path saved = fs::current_path();
+  fs::current_path(dir.path());
+  testsupport::WriteFile(dir / "Log.old", "older runs\n");
+  TavelsimStart first = Start({"-no-visible-window"}, [] {
+    LogPrintF("%s\nend of the first run\n", std::string(300, 'w').c_str());
+    QuitSimulator();
+  });
+  first.logToFile = true;
+  ASSERT_EQ(RunTavelsim(first), 0);
+  const std::string firstLog = testsupport::ReadFile(dir / "Log");
+  TavelsimStart second = Start({"-no-visible-window"}, [] {
+    LogPrintF("the second run\n");
+    QuitSimulator();
+  });
+  second.logToFile = true;
+  ASSERT_EQ(RunTavelsim(second), 0);
+  fs::current_path(saved);
+  EXPECT_FALSE(DebugLogFileInUse());
+
+  const std::string log = testsupport::ReadFile(dir / "Log");
+  const std::string start = "\n# starting Orvik Tavel at ";
+  EXPECT_EQ(log.substr(0, start.size()), start);
+  EXPECT_EQ(log.find("end of the first run"), std::string::npos);
+  EXPECT_NE(log.find("the second run\n"), std::string::npos);
+  const std::string old = testsupport::ReadFile(dir / "Log.old");
+  EXPECT_EQ(old, "older runs\n" + firstLog);
+  EXPECT_EQ(firstLog.substr(0, start.size()), start);
+  const std::string tail = std::string(300, 'w') + "\nend of the first run\n";
+  EXPECT_EQ(firstLog.substr(firstLog.size() - tail.size()), tail);
+}
+
+// The debug menu's leak checking and validation run in the booted system and
+// write to its log.
+TEST_F(TavelsimTest, TheDebugMenusLeakCheckingAndValidationWriteTheirReports) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build has no debug menu";
+  static std::string leakReport;
+  static bool checking = false;
+  static std::vector<std::string> validating;
+  const int code = RunTavelsim(Start({"-no-visible-window"}, [] {
+    ClearDebugLog();
+    DispatchCommand(32881);
+    checking = LeakFinding();
+    DispatchCommand(32881);
+    std::string bytes(SizeLog(), '\0');
+    bytes.resize(ReadLog(0, uint32_t(bytes.size()), bytes.data()));
+    leakReport = bytes;
+    ClearDebugLog();
+    DispatchCommand(32867);
+    for (const std::string& line : DebugLogLines()) {
+      const std::string text = line.substr(line.find(" # ") + 3);
+      if (text.rfind("validating", 0) == 0) validating.push_back(text);
+    }
+    QuitSimulator();
+  }));
+  EXPECT_EQ(code, 0);
+  EXPECT_TRUE(checking);
+  EXPECT_FALSE(LeakFinding());
+  const std::string end = "--- end of leak checking allocation report\n\n";
+  ASSERT_GE(leakReport.size(), end.size() + 1);
+  EXPECT_EQ(leakReport[0], '\n');
+  EXPECT_EQ(leakReport.substr(leakReport.size() - end.size()), end);
+  ASSERT_FALSE(validating.empty());
+  EXPECT_EQ(validating.front().rfind("validating ", 0), 0u);
+  EXPECT_EQ(validating.back(), "validating done");
+  EXPECT_EQ(LogOpenCount(), 0);
 }
 
 TEST_F(TavelsimTest, PackagesNamedOnTheCommandLineAreInstalledInOrderAsTheBootFinishes) {

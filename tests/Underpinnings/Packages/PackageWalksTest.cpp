@@ -1,4 +1,7 @@
 #include "Underpinnings/Packages/PackageWalks.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Utilities/Diagnostics/PackageValidation.h"
+#include <string>
 
 #include <gtest/gtest.h>
 
@@ -185,6 +188,38 @@ TEST_F(PackageWalksTest, WalksOfROMAndOfOrdinaryPackagesAndOfOneVolume) {
   EXPECT_EQ(onVolume, (Visits{a, b, d, patch}));
   PackageCluster_EachPackageWithSourceOnVolume(kPackageClusterClass, w.NewObject(1), &Record, &onOther);
   EXPECT_TRUE(onOther.empty());
+}
+
+}  // namespace
+
+// Validation over the walk's packages: one "validating" line for each
+// active package, then "validating done", inside one open log. (The world's
+// packages have no Name method: the lines of that are left aside.)
+namespace {
+
+class PackageValidationTest : public PackageWalksTest {};
+
+TEST_F(PackageValidationTest, EachActivePackageIsValidatedInTurnAndTheRunEndsDone) {
+  DebuggerOutputCapture host;
+  auto validating = [] {
+    std::vector<std::string> texts;
+    for (const std::string& line : DebugLogLines()) {
+      const std::string text = line.substr(line.find(" # ") + 3);
+      if (text.rfind("validating", 0) == 0) texts.push_back(text);
+    }
+    return texts;
+  };
+  ClearDebugLog();
+  const int32_t before = LogOpenCount();
+  ValidateSystemOrPackages(nilObject);
+  EXPECT_EQ(LogOpenCount(), before);
+  const std::string one = "validating <debug text not available>";
+  EXPECT_EQ(validating(), (std::vector<std::string>{one, one, one, one, "validating done"}));
+  ClearDebugLog();
+  ValidateSystemOrPackages(b);
+  EXPECT_EQ(validating(), (std::vector<std::string>{one, "validating done"}));
+  EXPECT_EQ(LogOpenCount(), before);
+  ClearDebugLog();
 }
 
 }  // namespace

@@ -464,10 +464,11 @@ class ListViewTest : public ViewWorld, public ::testing::Test {
     return RAMReference(uint32_t(ObjectMethod(view.Value(), operation_Touch, Arguments(touch.Value()))));
   }
   static RAMReference NewText() { return Object_NewNear(kTextClass, transientCluster, 0); }
+  // The log read whole: a message may run over several lines.
   static bool LogHas(const std::string& text) {
-    for (const std::string& line : DebugLogLines())
-      if (line.find(text) != std::string::npos) return true;
-    return false;
+    std::string log;
+    for (const std::string& line : DebugLogLines()) log += line + "\n";
+    return log.find(text) != std::string::npos;
   }
 
   RAMReference list;
