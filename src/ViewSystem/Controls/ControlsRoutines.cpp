@@ -4,6 +4,8 @@
 #include "ViewSystem/Controls/Button.h"
 #include "ViewSystem/Controls/ButtonBackdrop.h"
 #include "ViewSystem/Controls/ButtonBorder.h"
+#include "ViewSystem/Controls/ClockFace.h"
+#include "ViewSystem/Controls/EditableClock.h"
 #include "ViewSystem/Controls/ModeButton.h"
 #include "ViewSystem/Controls/SeasonalStamp.h"
 #include "ViewSystem/Controls/ScrollArrow.h"
@@ -28,4 +30,6 @@ void EnterControlsRoutines() {
   EnterSongStampRoutines();
   EnterSpecialButtonRoutines();
   EnterModeButtonRoutines();
+  EnterClockFaceRoutines();
+  EnterEditableClockRoutines();
 }

@@ -1,0 +1,437 @@
+// The clock face and the editable clock: the constant tables of the hands
+// against the cosines and tangents they stand for, the sector search that
+// turns a dot into a sixtieth of a turn, the hands' end points, the hands
+// as drawn (exact pixels against boxes worked out by hand), and dragging
+// the hands with a scripted pen: the hour carried over twelve both ways,
+// a.m. and p.m. switched by the hour hand, the minute step, and the
+// touches that do nothing.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "BuildingBlocks/Time/DateTime.h"
+#include "ControlsWorld.h"
+#include "Input/Input.h"
+#include "Input/TouchInput.h"
+#include "TestSupport/PicturePng.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "ViewSystem/Controls/ClockFace.h"
+#include "ViewSystem/Controls/EditableClock.h"
+
+#include "SystemNumbers.h"
+
+#define TAVEL_GENERATED_HEADER "EditableClock.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+namespace {
+
+constexpr int32_t P = 256;
+constexpr uint32_t kHour = 3600000, kMinute = 60000;
+constexpr ClassNumber kTimeTargetClass{2228}, kClockPenClass{2229};
+constexpr CodeWord kGetTime = SystemCode(33100), kSetTime = SystemCode(33101), kPenDone = SystemCode(33102),
+                   kPenLatest = SystemCode(33103), kPenStart = SystemCode(33104), kPenTime = SystemCode(33105);
+using native_routine_table::A;
+using native_routine_table::W;
+
+uint32_t gSetCalls = 0;
+uint32_t gSetIndex = 0;
+std::vector<Dot> gPen;
+size_t gPenAt = 0;
+
+void StoreDot(ArgumentWord to, const Dot& dot) { *reinterpret_cast<Dot*>(uintptr_t(to)) = dot; }
+
+constexpr uint32_t Oclock(uint32_t h, uint32_t m, uint32_t s = 0, uint32_t ms = 0) {
+  return h * kHour + m * kMinute + s * 1000 + ms;
+}
+
+class ClockTest : public ControlsWorld, public ::testing::Test {
+ protected:
+  ClockTest() {
+    using R = NativeCodeTable;
+    gSetCalls = gSetIndex = 0;
+    gPen.clear();
+    gPenAt = 0;
+    R::RegisterSystemRoutine(kGetTime, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      return ReadWordField(RAMReference(uint32_t(s)), 0);
+    });
+    R::RegisterSystemRoutine(kSetTime, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+      ++gSetCalls;
+      gSetIndex = W(a.words[1]);
+      WriteWordField(RAMReference(uint32_t(s)), 0, W(a.words[0]));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kPenDone, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      if (gPenAt + 1 < gPen.size()) ++gPenAt;
+      return gPenAt + 1 == gPen.size() ? 1 : 0;
+    });
+    R::RegisterSystemRoutine(kPenLatest, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      return StoreDot(a.words[0], gPen[gPenAt]), 0;
+    });
+    R::RegisterSystemRoutine(kPenStart, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      return StoreDot(a.words[0], gPen.front()), 0;
+    });
+    R::RegisterSystemRoutine(kPenTime, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return uint32_t(gPenAt); });
+    world.classes.DefineClass(kTimeTargetClass,
+                              {.precedence = {1},
+                               .operations = Entries({{operation_IndexedTime.Value(), kGetTime},
+                                                      {operation_SetIndexedTime.Value(), kSetTime}})});
+    world.SetFixedWords(kTimeTargetClass, 1);
+    world.classes.DefineClass(kClockPenClass, {.precedence = {1},
+                                               .operations = Entries({{kDoneOperation.Value(), kPenDone},
+                                                                      {kInputTimeOperation.Value(), kPenTime},
+                                                                      {kLatestPointOperation.Value(), kPenLatest},
+                                                                      {kStartPointOperation.Value(), kPenStart}})});
+    world.SetFixedWords(kClockPenClass, 0);
+    EnterClockFaceRoutines();
+    EnterEditableClockRoutines();
+    const uint16_t view = uint16_t(kViewableClass.Value()), stamp = uint16_t(kStampClass.Value()),
+                   face = uint16_t(kClockFaceClass.Value());
+    world.classes.DefineClass(kClockFaceClass,
+                              {.precedence = {view, 1}, .operations = Sorted(Listed(ClockFaceOperations()))});
+    world.SetFixedWords(kClockFaceClass, kViewWords);
+    world.classes.DefineClass(kEditableClockClass, {.precedence = {stamp, face, view, 1},
+                                                    .operations = Sorted(Listed(EditableClockOperations()))});
+    world.SetFixedWords(kEditableClockClass, (_EditableClock_fixedOffset_ + _EditableClock_leafSize_) / 4);
+    target = Object_NewNear(kTimeTargetClass, transientCluster, 0);
+    pen = Object_NewNear(kClockPenClass, transientCluster, 0);
+  }
+
+  static std::vector<MethodEntry> Entries(std::vector<std::pair<uint32_t, CodeWord>> entries) {
+    std::sort(entries.begin(), entries.end());
+    std::vector<MethodEntry> sorted;
+    for (const auto& [number, code] : entries) sorted.push_back(NativeEntry(number, code));
+    return sorted;
+  }
+
+  // A clock whose face is a blank picture of the side (pixels) with its
+  // top left corner at screen pixel (20, 20), showing the target's time.
+  RAMReference NewClock(uint32_t time, int32_t side = 40, bool editable = true, uint32_t interval = 0,
+                        int32_t left = 20) {
+    Hold(time);
+    const Rows rows(size_t(side), std::string(size_t(side), '.'));
+    const RAMReference clock = NewStamp(ImageOfRows(rows), screen, OnScreen(left, 20), kEditableClockClass);
+    WriteWordField(clock, _EditableClock_dragInterval_fixedOffset_, interval);
+    ObjectMethod(clock.Value(), operation_SetTarget, Arguments(target.Value()));
+    if (editable) ObjectMethod(clock.Value(), operation_SetEditable, Arguments(1u));
+    gSetCalls = 0;
+    return clock;
+  }
+  // The screen dot (units) of a face position at a distance (pixels) from
+  // the centre of a 40-pixel clock at (20, 20): its face is 30 pixels
+  // across, the minute hand 12 pixels long and the hour hand 9.
+  static Dot Position(double sixtieths, double pixels, double centre = 40) {
+    const double angle = sixtieths * 6.0 * M_PI / 180.0;
+    return {int32_t(std::lround((centre + pixels * std::sin(angle)) * P)),
+            int32_t(std::lround((centre - pixels * std::cos(angle)) * P))};
+  }
+  void Drag(RAMReference clock, const std::vector<Dot>& dots) {
+    gPen.clear();
+    gPen = dots;
+    gPenAt = 0;
+    ObjectMethod(clock.Value(), operation_Touch, Arguments(pen.Value()));
+  }
+  uint32_t Held() const { return ReadWordField(target, 0); }
+  void Hold(uint32_t time) const { WriteWordField(target, 0, time); }
+  static uint32_t Displayed(RAMReference clock) {
+    return ReadWordField(clock, _EditableClock_displayedTime_fixedOffset_);
+  }
+
+  RAMReference target, pen;
+};
+
+// Written out by hand from round(65536 cos 6i) and round(65536 tan(87 - 6i)).
+TEST_F(ClockTest, TheHandTablesAreTheCosinesAndTangentsOfTheSixtieths) {
+  const uint8_t sineBytes[16][4] = {
+      {0x00, 0x01, 0x00, 0x00}, {0x00, 0x00, 0xfe, 0x99}, {0x00, 0x00, 0xfa, 0x68}, {0x00, 0x00, 0xf3, 0x78},
+      {0x00, 0x00, 0xe9, 0xde}, {0x00, 0x00, 0xdd, 0xb4}, {0x00, 0x00, 0xcf, 0x1c}, {0x00, 0x00, 0xbe, 0x3f},
+      {0x00, 0x00, 0xab, 0x4c}, {0x00, 0x00, 0x96, 0x79}, {0x00, 0x00, 0x80, 0x00}, {0x00, 0x00, 0x68, 0x20},
+      {0x00, 0x00, 0x4f, 0x1c}, {0x00, 0x00, 0x35, 0x3a}, {0x00, 0x00, 0x1a, 0xc2}, {0x00, 0x00, 0x00, 0x00}};
+  const uint8_t tanBytes[16][4] = {
+      {0x00, 0x13, 0x14, 0xc5}, {0x00, 0x06, 0x50, 0x52}, {0x00, 0x03, 0xbb, 0x68}, {0x00, 0x02, 0x9a, 0xe7},
+      {0x00, 0x01, 0xf6, 0x6e}, {0x00, 0x01, 0x8a, 0x35}, {0x00, 0x01, 0x3c, 0x22}, {0x00, 0x01, 0x00, 0x00},
+      {0x00, 0x00, 0xcf, 0x4e}, {0x00, 0x00, 0xa6, 0x40}, {0x00, 0x00, 0x82, 0x70}, {0x00, 0x00, 0x62, 0x45},
+      {0x00, 0x00, 0x44, 0x98}, {0x00, 0x00, 0x28, 0x8c}, {0x00, 0x00, 0x0d, 0x6b}, {0x00, 0x00, 0x00, 0x00}};
+  auto word = [](const uint8_t (&b)[4]) { return int32_t(uint32_t(b[0]) << 24 | b[1] << 16 | b[2] << 8 | b[3]); };
+  for (int i = 0; i < 16; ++i) {
+    SCOPED_TRACE(i);
+    EXPECT_EQ(gSineTable[i], word(sineBytes[i]));
+    EXPECT_EQ(gTan15Table[i], word(tanBytes[i]));
+    EXPECT_EQ(gSineTable[i], std::lround(65536.0 * std::cos(6.0 * i * M_PI / 180.0)));
+    if (i < 15) {
+      EXPECT_EQ(gTan15Table[i], std::lround(65536.0 * std::tan((87.0 - 6.0 * i) * M_PI / 180.0)));
+    }
+  }
+}
+
+TEST_F(ClockTest, ADotFallsInTheSixtiethWhoseThreeDegreesEitherSideHoldIt) {
+  const Dot c{10000, 10000};
+  auto at = [&](double degrees) {
+    const double a = degrees * M_PI / 180.0;
+    return Dot{c.h + int32_t(std::lround(20000 * std::sin(a))), c.v - int32_t(std::lround(20000 * std::cos(a)))};
+  };
+  for (uint32_t p = 0; p < 60; ++p) {
+    SCOPED_TRACE(p);
+    EXPECT_EQ(DotsToSixtieths(c, at(6.0 * p)), p);
+    EXPECT_EQ(DotsToSixtieths(c, at(6.0 * p + 2.8)), p);
+    EXPECT_EQ(DotsToSixtieths(c, at(6.0 * p - 2.8)), p);
+    EXPECT_EQ(DotsToSixtieths(c, at(6.0 * p + 3.2)), (p + 1) % 60);
+  }
+  struct Case {
+    Dot dot;
+    uint32_t position;
+  } cases[] = {{{c.h, c.v - 5}, 0}, {{c.h, c.v}, 0}, {{c.h, c.v + 5}, 30}, {{c.h + 5, c.v}, 15}, {{c.h - 5, c.v}, 45}};
+  for (const Case& k : cases) EXPECT_EQ(DotsToSixtieths(c, k.dot), k.position) << k.dot.h << "," << k.dot.v;
+}
+
+TEST_F(ClockTest, HandsEndWhereTheirPositionAndLengthPutThem) {
+  const RAMReference clock = NewClock(0);
+  const Dot c{1000, 2000};
+  struct Case {
+    uint32_t time, hand;
+    int32_t length, tail;
+    Dot base, tip;
+  } cases[] = {
+      // Three o'clock: the hour hand (3/5 of the length) points right.
+      {Oclock(3, 0), kHourHand, 1000, 0, c, {c.h + 600, c.v}},
+      {Oclock(15, 0), kHourHand, 1000, 100, {c.h - 100, c.v}, {c.h + 600, c.v}},
+      // Half past six: 5 * 6 + 30 / 12 = 32 sixtieths.
+      // Half past six: 5 * 6 + 30 / 12 = 32 sixtieths, 192 degrees:
+      // 600 sin 12 = 124.7 left, 600 cos 12 = 586.9 down.
+      {Oclock(6, 30), kHourHand, 1000, 0, c, {c.h - 125, c.v + 587}},
+      // The minute hand is 4/5 long; a tail reaches back through the centre.
+      {Oclock(9, 0), kMinuteHand, 1000, 100, {c.h, c.v + 100}, {c.h, c.v - 800}},
+      {Oclock(9, 45), kMinuteHand, 1000, 0, c, {c.h - 800, c.v}},
+      {Oclock(9, 30), kMinuteHand, 1000, 0, c, {c.h, c.v + 800}},
+      // Any other hand shows the seconds.
+      {Oclock(9, 0, 15), kSecondHand, 1000, 0, c, {c.h + 800, c.v}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.time << " hand " << k.hand);
+    Dot base{}, tip{};
+    ObjectMethod(clock.Value(), operation_ClockHandEndPoints,
+                 Arguments(k.time, k.hand, uint32_t(k.length), uint32_t(k.tail), HostWord(&c), HostWord(&base),
+                           HostWord(&tip)));
+    EXPECT_EQ(base.h, k.base.h);
+    EXPECT_EQ(base.v, k.base.v);
+    EXPECT_EQ(tip.h, k.tip.h);
+    EXPECT_EQ(tip.v, k.tip.v);
+  }
+}
+
+
+// The screen pixels a box in units covers: its edges fall to the nearest
+// pixel boundary.
+Rows Covered(const std::vector<Box>& boxes, Box area) {
+  Rows rows(size_t(area.bottom - area.top), std::string(size_t(area.right - area.left), '.'));
+  for (const Box& b : boxes)
+    for (int32_t v = (b.top + 128) >> 8; v < (b.bottom + 128) >> 8; ++v)
+      for (int32_t h = (b.left + 128) >> 8; h < (b.right + 128) >> 8; ++h)
+        rows[size_t(v - area.top)][size_t(h - area.left)] = '#';
+  return rows;
+}
+
+Rows Inked(Rows rows) {
+  for (std::string& row : rows)
+    for (char& p : row) p = p == '.' ? '.' : '#';
+  return rows;
+}
+
+void SavePicture(const std::string& name, const Rows& rows) {
+  if (!testsupport::PicturesWanted()) return;
+  std::vector<uint8_t> ink;
+  for (const std::string& row : rows)
+    for (char p : row) ink.push_back(p == '.' ? 0 : 255);
+  testsupport::WritePicturePng(name, uint32_t(rows.front().size()), uint32_t(rows.size()), ink);
+}
+
+// A plain picture has no content box of its own: the face is the view's
+// content box inset by an eighth each side. A 40-pixel clock at (20, 20):
+// face (25, 25) to (55, 55), centre c = (40, 40), radius 15 pixels (3,840
+// units): tails of 384, 512-unit pens, no shadows; the hour hand 2,304
+// units long, the minute hand 3,072. Each line is a box from base to tip
+// with the pen's half width (256) round it.
+TEST_F(ClockTest, TheHandsAreDrawnAsBoxesWorkedOutByHand) {
+  constexpr int32_t c = 40 * P;
+  struct Case {
+    const char* name;
+    uint32_t time;
+    std::vector<Box> hands;  // units
+  } cases[] = {
+      {"clock-3-00",
+       Oclock(3, 0),
+       {{c - 384 - 256, c - 256, c + 2304 + 256, c + 256}, {c - 256, c - 3072 - 256, c + 256, c + 384 + 256}}},
+      {"clock-6-00",
+       Oclock(6, 0),
+       {{c - 256, c - 384 - 256, c + 256, c + 2304 + 256}, {c - 256, c - 3072 - 256, c + 256, c + 384 + 256}}},
+      {"clock-9-45",
+       Oclock(9, 45),
+       // The hour hand at 5 * 9 + 45 / 12 = 48: not on an axis, checked
+       // only where the minute hand points left.
+       {}},
+      // A time above one day draws no hands.
+      {"clock-no-time", kOneDay + 1, {}},
+  };
+  int32_t left = 20;
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    // Each clock has a place of its own on the screen.
+    NewClock(k.time, 40, false, 0, left);
+    RedrawAll();
+    const Rows seen = Inked(Drawn({left, 20, left + 40, 60}));
+    left += 50;
+    SavePicture(k.name, seen);
+    if (k.time == Oclock(9, 45)) {
+      // The minute hand: from the tail 384 right of the centre to 3,072 left.
+      const Rows line = Covered({{c - 3072 - 256, c - 256, c + 384 + 256, c + 256}}, {20, 39, 60, 41});
+      Rows row = Rows(seen.begin() + 19, seen.begin() + 21);
+      for (size_t v = 0; v < 2; ++v)
+        for (size_t h = 0; h < 40; ++h)
+          if (line[v][h] == '#' && !(v == 1 && h == 20)) {
+            EXPECT_EQ(row[v][h], '#') << h;
+          }
+      EXPECT_EQ(row[0].substr(0, 7), ".......");
+      continue;
+    }
+    Rows expected = Covered(k.hands, {20, 20, 60, 60});
+    if (!k.hands.empty()) expected[20][20] = '.';  // the hub
+    EXPECT_EQ(seen, expected);
+  }
+}
+
+// A 32-pixel clock at (20, 20): face (24, 24) to (52, 52), centre (36, 36),
+// radius 12 pixels (3,072 units), below 15: no tails, 256-unit pens.
+TEST_F(ClockTest, ASmallFaceDrawsThinHandsWithoutTails) {
+  const RAMReference clock = NewClock(Oclock(3, 0), 32, false);
+  RedrawAll();
+  constexpr int32_t c = 36 * P;
+  // Hour hand 1,843 units, minute hand 2,457.
+  Rows expected = Covered({{c - 128, c - 128, c + 1843 + 128, c + 128}, {c - 128, c - 2457 - 128, c + 128, c + 128}},
+                          {20, 20, 52, 52});
+  expected[16][16] = '.';
+  const Rows seen = Inked(Drawn({20, 20, 52, 52}));
+  SavePicture("clock-small", seen);
+  EXPECT_EQ(seen, expected);
+  (void)clock;
+}
+
+TEST_F(ClockTest, DraggingTheMinuteHandCarriesTheHourOverTwelve) {
+  struct Case {
+    const char* name;
+    uint32_t from;
+    std::vector<double> positions;  // the pen's path, in sixtieths
+    uint32_t interval;
+    uint32_t to;
+  } cases[] = {
+      {"50 past to 5 past", Oclock(9, 50), {50, 55, 59, 2, 5}, 0, Oclock(10, 5)},
+      {"5 past back to 50 past", Oclock(10, 5), {5, 2, 59, 55, 50}, 0, Oclock(9, 50)},
+      {"11 p.m. forward", Oclock(23, 50), {50, 56, 1, 5}, 0, Oclock(0, 5)},
+      {"midnight back", Oclock(0, 5), {5, 1, 57, 50}, 0, Oclock(23, 50)},
+      {"round the face and back", Oclock(9, 50), {50, 55, 59, 2, 5, 2, 59, 55}, 0, Oclock(9, 55)},
+      {"steps of 5: 58 is 0", Oclock(9, 40), {40, 45, 50, 55, 58}, 5, Oclock(10, 0)},
+      {"steps of 5: 57 is 55", Oclock(9, 40), {40, 57}, 5, Oclock(9, 55)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const RAMReference clock = NewClock(k.from, 40, true, k.interval);
+    std::vector<Dot> dots;
+    // The pen comes down on the minute hand's tip.
+    for (double p : k.positions) dots.push_back(Position(p, 12));
+    Drag(clock, dots);
+    EXPECT_EQ(Held(), k.to);
+    // The target is written once, at the end.
+    EXPECT_EQ(gSetCalls, 1u);
+    EXPECT_EQ(gSetIndex, 1u);
+    EXPECT_EQ(ReadByteField(clock, _EditableClock_draggingHand_fixedOffset_), 0u);
+  }
+}
+
+TEST_F(ClockTest, DraggingTheHourHandAcrossTwelveSwitchesHalfDays) {
+  struct Case {
+    const char* name;
+    uint32_t from;
+    std::vector<double> positions;
+    uint32_t to;
+  } cases[] = {
+      {"11 a.m. forward past twelve", Oclock(11, 0), {55, 58, 0, 3, 5}, Oclock(13, 0)},
+      {"1 p.m. back past twelve", Oclock(13, 0), {5, 2, 0, 57, 55}, Oclock(11, 0)},
+      {"11 p.m. forward", Oclock(23, 0), {55, 59, 5}, Oclock(1, 0)},
+      {"9 a.m. to 3 a.m. the short way", Oclock(9, 0), {45, 40, 30, 20, 15}, Oclock(3, 0)},
+      {"within the half day", Oclock(14, 0), {10, 15, 20}, Oclock(16, 0)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const RAMReference clock = NewClock(k.from);
+    std::vector<Dot> dots;
+    // The pen comes down on the hour hand's tip.
+    for (double p : k.positions) dots.push_back(Position(p, 9));
+    Drag(clock, dots);
+    EXPECT_EQ(Held(), k.to);
+  }
+}
+
+TEST_F(ClockTest, TouchesThatMoveNoHand) {
+  struct Case {
+    const char* name;
+    bool editable;
+    int32_t side;
+    Dot start;  // screen units
+  } cases[] = {
+      {"not editable", false, 40, Position(0, 12)},
+      {"outside the face", true, 40, {24 * P, 24 * P}},
+      // A 160-pixel clock: centre (100, 100), the hour tip 36 pixels right
+      // of it and the minute tip 48 above; the dot 55 pixels out to the
+      // lower left is more than 40 pixels from both.
+      {"far from both tips", true, 160, Position(37.5, 55, 100)},
+      // At three the tips lie 2,304 units right of the centre and 3,072
+      // above it: 672 above the centre is as far from both.
+      {"as near to both", true, 40, {40 * P, 40 * P - 672}},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const RAMReference clock = NewClock(Oclock(3, 0), k.side, k.editable);
+    Drag(clock, {k.start, Position(20, 12), Position(25, 12)});
+    EXPECT_EQ(Held(), Oclock(3, 0));
+    EXPECT_EQ(Displayed(clock), Oclock(3, 0));
+    EXPECT_EQ(gSetCalls, 0u);
+  }
+  // Just inside reach the same clock moves its minute hand.
+  const RAMReference clock = NewClock(Oclock(3, 0), 40, true);
+  Drag(clock, {{40 * P, 40 * P - 680}, Position(20, 12)});
+  EXPECT_EQ(Held(), Oclock(3, 20));
+}
+
+TEST_F(ClockTest, TurningEditingOffDropsTheSecondsOfTheTarget) {
+  const RAMReference clock = NewClock(Oclock(10, 37, 25, 500));
+  ObjectMethod(clock.Value(), operation_SetEditable, Arguments(0u));
+  EXPECT_EQ(Held(), Oclock(10, 37));
+  EXPECT_EQ(gSetCalls, 1u);
+  // Off again changes nothing.
+  Hold(Oclock(10, 37, 5));
+  ObjectMethod(clock.Value(), operation_SetEditable, Arguments(0u));
+  EXPECT_EQ(Held(), Oclock(10, 37, 5));
+}
+
+TEST_F(ClockTest, TheClockFollowsItsTargetAtThePrecisionItShows) {
+  const RAMReference clock = NewClock(Oclock(8, 0), 40, false);
+  struct Case {
+    bool seconds;
+    uint32_t target, shown, idle;
+  } cases[] = {
+      {false, Oclock(8, 0, 30), Oclock(8, 0), 55000},
+      {false, Oclock(8, 1, 30), Oclock(8, 1, 30), 55000},
+      {true, Oclock(8, 1, 31), Oclock(8, 1, 31), 900},
+  };
+  for (const Case& k : cases) {
+    ObjectMethod(clock.Value(), operation_SetHasSecondHand, Arguments(k.seconds ? 1u : 0u));
+    Hold(k.target);
+    const uint32_t idle = uint32_t(ObjectMethod(clock.Value(), operation_Idle));
+    EXPECT_EQ(Displayed(clock), k.shown);
+    EXPECT_EQ(uint32_t(ObjectMethod(clock.Value(), operation_IndexedTime, Arguments(1u))), k.shown);
+    EXPECT_LE(idle, k.idle);
+    EXPECT_GT(idle, 0u);
+  }
+}
+
+}  // namespace
