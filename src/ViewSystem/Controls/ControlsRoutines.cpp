@@ -4,6 +4,7 @@
 #include "ViewSystem/Controls/Button.h"
 #include "ViewSystem/Controls/ButtonBackdrop.h"
 #include "ViewSystem/Controls/ButtonBorder.h"
+#include "ViewSystem/Controls/Clock.h"
 #include "ViewSystem/Controls/ClockFace.h"
 #include "ViewSystem/Controls/EditableClock.h"
 #include "ViewSystem/Controls/ModeButton.h"
@@ -30,6 +31,7 @@ void EnterControlsRoutines() {
   EnterSongStampRoutines();
   EnterSpecialButtonRoutines();
   EnterModeButtonRoutines();
+  EnterClockRoutines();
   EnterClockFaceRoutines();
   EnterEditableClockRoutines();
 }

@@ -17,11 +17,17 @@
 #include "Input/TouchInput.h"
 #include "TestSupport/PicturePng.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "ViewSystem/Controls/Clock.h"
 #include "ViewSystem/Controls/ClockFace.h"
+#include "ViewSystem/ViewFramework/Control.h"
 #include "ViewSystem/Controls/EditableClock.h"
 
 #include "SystemNumbers.h"
 
+#define TAVEL_GENERATED_HEADER "Control.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Clock.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "EditableClock.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
@@ -29,15 +35,21 @@ namespace {
 
 constexpr int32_t P = 256;
 constexpr uint32_t kHour = 3600000, kMinute = 60000;
-constexpr ClassNumber kTimeTargetClass{2228}, kClockPenClass{2229};
+constexpr ClassNumber kTimeTargetClass{2228}, kClockPenClass{2229}, kCityListClass{2230};
+// The target's integer attribute (getter) a digital clock may follow.
+constexpr uint32_t kTimeAttribute = 0x4000;
 constexpr CodeWord kGetTime = SystemCode(33100), kSetTime = SystemCode(33101), kPenDone = SystemCode(33102),
-                   kPenLatest = SystemCode(33103), kPenStart = SystemCode(33104), kPenTime = SystemCode(33105);
+                   kPenLatest = SystemCode(33103), kPenStart = SystemCode(33104), kPenTime = SystemCode(33105),
+                   kSearch = SystemCode(33106);
 using native_routine_table::A;
 using native_routine_table::W;
 
 uint32_t gSetCalls = 0;
 uint32_t gSetIndex = 0;
 std::vector<Dot> gPen;
+// What the city list stand-in answers, and the keys it was asked with.
+uint32_t gMatch = 0;
+std::vector<uint32_t> gSearchKeys;
 size_t gPenAt = 0;
 
 void StoreDot(ArgumentWord to, const Dot& dot) { *reinterpret_cast<Dot*>(uintptr_t(to)) = dot; }
@@ -51,6 +63,8 @@ class ClockTest : public ControlsWorld, public ::testing::Test {
   ClockTest() {
     using R = NativeCodeTable;
     gSetCalls = gSetIndex = 0;
+    gMatch = 0;
+    gSearchKeys.clear();
     gPen.clear();
     gPenAt = 0;
     R::RegisterSystemRoutine(kGetTime, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
@@ -72,11 +86,19 @@ class ClockTest : public ControlsWorld, public ::testing::Test {
     R::RegisterSystemRoutine(kPenStart, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
       return StoreDot(a.words[0], gPen.front()), 0;
     });
+    R::RegisterSystemRoutine(kSearch, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      gSearchKeys.push_back(W(a.words[0]));
+      return gMatch;
+    });
     R::RegisterSystemRoutine(kPenTime, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return uint32_t(gPenAt); });
     world.classes.DefineClass(kTimeTargetClass,
                               {.precedence = {1},
                                .operations = Entries({{operation_IndexedTime.Value(), kGetTime},
-                                                      {operation_SetIndexedTime.Value(), kSetTime}})});
+                                                      {operation_SetIndexedTime.Value(), kSetTime},
+                                                      {kTimeAttribute, kGetTime}})});
+    world.classes.DefineClass(kCityListClass, {.precedence = {1},
+                                               .operations = Entries({{operation_SearchForMatch.Value(), kSearch}})});
+    world.SetFixedWords(kCityListClass, 0);
     world.SetFixedWords(kTimeTargetClass, 1);
     world.classes.DefineClass(kClockPenClass, {.precedence = {1},
                                                .operations = Entries({{kDoneOperation.Value(), kPenDone},
@@ -94,9 +116,40 @@ class ClockTest : public ControlsWorld, public ::testing::Test {
     world.classes.DefineClass(kEditableClockClass, {.precedence = {stamp, face, view, 1},
                                                     .operations = Sorted(Listed(EditableClockOperations()))});
     world.SetFixedWords(kEditableClockClass, (_EditableClock_fixedOffset_ + _EditableClock_leafSize_) / 4);
+    // The digital clock: a control with its own fields before the
+    // border's.
+    EnterControlRoutines();
+    EnterClockRoutines();
+    const uint16_t hasBorder = uint16_t(kHasBorderClass.Value()),
+                   background = uint16_t(kBackgroundWithBorderClass.Value()), control = uint16_t(kControlClass.Value());
+    constexpr uint32_t controlBytes = _Control_fixedOffset_ + _Control_leafSize_,
+                       clockBytes = _Clock_fixedOffset_ + _Clock_leafSize_;
+    world.classes.DefineClass(kControlClass, {.precedence = {hasBorder, background, view, 1},
+                                              .operations = Sorted(Listed(ControlOperations())),
+                                              .mixinOffsets = {{kBackgroundWithBorderClass, controlBytes}}});
+    world.SetFixedWords(kControlClass, controlBytes / 4 + 1);
+    world.classes.DefineClass(kClockClass, {.precedence = {control, hasBorder, background, view, 1},
+                                            .operations = Sorted(Listed(ClockOperations())),
+                                            .mixinOffsets = {{kBackgroundWithBorderClass, clockBytes}}});
+    world.SetFixedWords(kClockClass, clockBytes / 4 + 1);
     target = Object_NewNear(kTimeTargetClass, transientCluster, 0);
     pen = Object_NewNear(kClockPenClass, transientCluster, 0);
+    city = Object_NewNear(kTimeTargetClass, transientCluster, 0);
   }
+  ~ClockTest() { iCityList = nilObject; }
+
+  // A digital clock on the screen (or off it), its level any time of day.
+  RAMReference NewDigital(uint8_t flags, uint32_t format, RAMReference ofCity, bool shown = true) {
+    const RAMReference c = shown ? PlaceView(screen, {100, 100, 200, 120}, kClockClass) : NewView(kClockClass);
+    WriteWordField(c, _Control_min_fixedOffset_, uint32_t(-1));
+    WriteWordField(c, _Control_max_fixedOffset_, 0x7fffffff);
+    WriteByteField(c, _Clock_clockFlags_fixedOffset_, flags);
+    WriteWordField(c, _Clock_clockTimeFormat_fixedOffset_, format);
+    WriteReferenceField(c, _Clock_city_fixedOffset_, ofCity);
+    return c;
+  }
+  static int32_t LevelOf(RAMReference c) { return int32_t(ReadWordField(c, _Control_level_fixedOffset_)); }
+  void SetCityTime(uint32_t time) const { WriteWordField(city, 0, time); }
 
   static std::vector<MethodEntry> Entries(std::vector<std::pair<uint32_t, CodeWord>> entries) {
     std::sort(entries.begin(), entries.end());
@@ -138,7 +191,7 @@ class ClockTest : public ControlsWorld, public ::testing::Test {
     return ReadWordField(clock, _EditableClock_displayedTime_fixedOffset_);
   }
 
-  RAMReference target, pen;
+  RAMReference target, pen, city;
 };
 
 // Written out by hand from round(65536 cos 6i) and round(65536 tan(87 - 6i)).
@@ -431,6 +484,114 @@ TEST_F(ClockTest, TheClockFollowsItsTargetAtThePrecisionItShows) {
     EXPECT_EQ(uint32_t(ObjectMethod(clock.Value(), operation_IndexedTime, Arguments(1u))), k.shown);
     EXPECT_LE(idle, k.idle);
     EXPECT_GT(idle, 0u);
+  }
+}
+
+// A running clock takes its city's time at the precision its format shows
+// and asks to idle again within a second or a minute.
+TEST_F(ClockTest, ADigitalClockShowsItsCitysTimeAtThePrecisionOfItsFormat) {
+  struct Case {
+    const char* name;
+    uint8_t flags;
+    uint32_t format;
+    bool shown;
+    uint32_t start, now;
+    int32_t level;
+    uint32_t idle;
+  } cases[] = {
+      {"minutes", kClockIsEnabledBit, 0, true, Oclock(8, 0), Oclock(8, 0, 40), int32_t(Oclock(8, 0)), 60000},
+      {"the next minute", kClockIsEnabledBit, 0, true, Oclock(8, 0), Oclock(8, 1, 5), int32_t(Oclock(8, 1, 5)), 60000},
+      {"seconds", kClockIsEnabledBit, kClockShowsSeconds, true, Oclock(8, 0), Oclock(8, 0, 40),
+       int32_t(Oclock(8, 0, 40)), 1000},
+      {"not enabled", 0, 0, true, Oclock(8, 0), Oclock(9, 0), int32_t(Oclock(8, 0)), 60000},
+      {"not on screen", kClockIsEnabledBit, 0, false, Oclock(8, 0), Oclock(9, 0), int32_t(Oclock(8, 0)), 60000},
+      {"a timer", kClockIsEnabledBit | kClockIsTimerBit, kClockShowsSeconds, true, Oclock(8, 0), Oclock(8, 5, 30),
+       int32_t(Oclock(0, 5, 30)), 1000},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const RAMReference clock = NewDigital(k.flags, k.format, city, k.shown);
+    SetCityTime(k.start);
+    WriteWordField(clock, _Control_level_fixedOffset_, k.start);
+    if (k.flags & kClockIsTimerBit) {
+      ObjectMethod(clock.Value(), operation_Start);
+      WriteWordField(clock, _Control_level_fixedOffset_, 0);
+    }
+    SetCityTime(k.now);
+    const uint32_t idle = uint32_t(ObjectMethod(clock.Value(), operation_Idle));
+    EXPECT_EQ(LevelOf(clock), k.level);
+    EXPECT_GT(idle, 0u);
+    EXPECT_LE(idle, k.idle);
+  }
+}
+
+TEST_F(ClockTest, ADigitalClockFollowsItsTargetsTimeAttribute) {
+  const RAMReference clock = NewDigital(kClockIsEnabledBit | kClockTimeFromTargetBit, kClockShowsSeconds, city);
+  WriteReferenceField(clock, _Control_target_fixedOffset_, target);
+  WriteOperationSelectorField(clock, _Control_targetAttribute_fixedOffset_, OperationNumber(kTimeAttribute));
+  SetCityTime(Oclock(1, 0));
+  Hold(Oclock(17, 45, 12));
+  ObjectMethod(clock.Value(), operation_UpdateLevel);
+  EXPECT_EQ(LevelOf(clock), int32_t(Oclock(17, 45, 12)));
+  // Stopping takes the last time, then the clock stands still.
+  Hold(Oclock(17, 45, 13));
+  ObjectMethod(clock.Value(), operation_Stop);
+  EXPECT_EQ(LevelOf(clock), int32_t(Oclock(17, 45, 13)));
+  Hold(Oclock(18, 0));
+  ObjectMethod(clock.Value(), operation_Idle);
+  EXPECT_EQ(LevelOf(clock), int32_t(Oclock(17, 45, 13)));
+}
+
+// A clock without a city asks the city list once, with itself as the key,
+// and keeps what it found; one that no city matches shows the local time.
+TEST_F(ClockTest, AClockFindsItsCityInTheCityListOrShowsTheLocalTime) {
+  SetCityTime(Oclock(4, 4));
+  const RAMReference list = Object_NewNear(kCityListClass, transientCluster, 0);
+  struct Case {
+    const char* name;
+    RAMReference cities;
+    uint32_t match;
+    bool local;
+  } cases[] = {
+      {"no city list", nilObject, 0, true},
+      {"no city matches", list, 0, true},
+      {"a city matches", list, city.Value(), false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    iCityList = k.cities;
+    gMatch = k.match;
+    gSearchKeys.clear();
+    const RAMReference clock = NewDigital(kClockIsEnabledBit, kClockShowsSeconds, nilObject);
+    ObjectMethod(clock.Value(), operation_AboutToShow);
+    EXPECT_EQ(LevelOf(clock), int32_t(k.local ? LocalTime() : Oclock(4, 4)));
+    // Shown, the clock asked (placing it on the screen showed it too).
+    const size_t asked = gSearchKeys.size();
+    EXPECT_EQ(asked == 0, k.cities.IsNil());
+    if (k.match != 0) {
+      EXPECT_EQ(asked, 1u);
+    }
+    for (uint32_t key : gSearchKeys) EXPECT_EQ(key, clock.Value());
+    // A city once found is kept: no second search; without one each use
+    // asks again.
+    ObjectMethod(clock.Value(), operation_City);
+    EXPECT_EQ(uint32_t(ObjectMethod(clock.Value(), operation_City)), k.match);
+    EXPECT_EQ(gSearchKeys.size(), asked + (k.match != 0 || k.cities.IsNil() ? 0 : 2));
+  }
+}
+
+// Shown again, a clock redraws even when its time is what it showed; a
+// timer keeps its count.
+TEST_F(ClockTest, ShowingAClockAgainRedrawsItUnlessItIsATimer) {
+  for (const bool timer : {false, true}) {
+    SCOPED_TRACE(timer);
+    const uint8_t flags = kClockIsEnabledBit | (timer ? kClockIsTimerBit : 0);
+    const RAMReference clock = NewDigital(flags, 0, city);
+    SetCityTime(Oclock(6, 30));
+    WriteWordField(clock, _Clock_clockData_fixedOffset_, Oclock(6, 0));
+    WriteWordField(clock, _Control_level_fixedOffset_, timer ? Oclock(0, 30) : Oclock(6, 30));
+    ObjectMethod(clock.Value(), operation_AboutToShow);
+    EXPECT_EQ(LevelOf(clock), int32_t(timer ? Oclock(0, 30) : Oclock(6, 30)));
   }
 }
 
