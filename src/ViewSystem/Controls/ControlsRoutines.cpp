@@ -15,6 +15,7 @@
 #include "ViewSystem/Controls/SoundStamp.h"
 #include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/Controls/StickyButton.h"
+#include "ViewSystem/Controls/TimePicker.h"
 #include "ViewSystem/Controls/TimeStamp.h"
 
 void EnterControlsRoutines() {
@@ -34,4 +35,5 @@ void EnterControlsRoutines() {
   EnterClockRoutines();
   EnterClockFaceRoutines();
   EnterEditableClockRoutines();
+  EnterTimePickerRoutines();
 }

@@ -21,6 +21,7 @@
 #include "ViewSystem/Controls/ClockFace.h"
 #include "ViewSystem/ViewFramework/Control.h"
 #include "ViewSystem/Controls/EditableClock.h"
+#include "ViewSystem/Controls/TimePicker.h"
 
 #include "SystemNumbers.h"
 
@@ -30,23 +31,34 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "EditableClock.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "TimePicker.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
 constexpr int32_t P = 256;
 constexpr uint32_t kHour = 3600000, kMinute = 60000;
-constexpr ClassNumber kTimeTargetClass{2228}, kClockPenClass{2229}, kCityListClass{2230};
+constexpr ClassNumber kTimeTargetClass{2228}, kClockPenClass{2229}, kCityListClass{2230},
+                      kPickerFormatterClass{2231}, kPickerStyleClass{2232};
 // The target's integer attribute (getter) a digital clock may follow.
 constexpr uint32_t kTimeAttribute = 0x4000;
 constexpr CodeWord kGetTime = SystemCode(33100), kSetTime = SystemCode(33101), kPenDone = SystemCode(33102),
                    kPenLatest = SystemCode(33103), kPenStart = SystemCode(33104), kPenTime = SystemCode(33105),
-                   kSearch = SystemCode(33106);
+                   kSearch = SystemCode(33106), kOption = SystemCode(33107), k24Hour = SystemCode(33108),
+                   kBefore = SystemCode(33109), kAscent = SystemCode(33110), kDescent = SystemCode(33111),
+                   kNoticeAction = SystemCode(33112);
 using native_routine_table::A;
 using native_routine_table::W;
 
 uint32_t gSetCalls = 0;
 uint32_t gSetIndex = 0;
 std::vector<Dot> gPen;
+// The pen's sample times (the sample's index when empty) and its option key.
+std::vector<uint32_t> gPenTimes;
+bool gOption = false;
+// What the formatter stand-in says.
+bool g24Hour = false, gBefore = false;
+uint32_t gActions = 0;
 // What the city list stand-in answers, and the keys it was asked with.
 uint32_t gMatch = 0;
 std::vector<uint32_t> gSearchKeys;
@@ -66,7 +78,10 @@ class ClockTest : public ControlsWorld, public ::testing::Test {
     gMatch = 0;
     gSearchKeys.clear();
     gPen.clear();
+    gPenTimes.clear();
     gPenAt = 0;
+    gOption = g24Hour = gBefore = false;
+    gActions = 0;
     R::RegisterSystemRoutine(kGetTime, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
       return ReadWordField(RAMReference(uint32_t(s)), 0);
     });
@@ -90,7 +105,15 @@ class ClockTest : public ControlsWorld, public ::testing::Test {
       gSearchKeys.push_back(W(a.words[0]));
       return gMatch;
     });
-    R::RegisterSystemRoutine(kPenTime, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return uint32_t(gPenAt); });
+    R::RegisterSystemRoutine(kPenTime, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      return gPenTimes.empty() ? uint32_t(gPenAt) : gPenTimes[gPenAt];
+    });
+    R::RegisterSystemRoutine(kOption, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gOption ? 1 : 0; });
+    R::RegisterSystemRoutine(k24Hour, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return g24Hour ? 1 : 0; });
+    R::RegisterSystemRoutine(kBefore, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gBefore ? 1 : 0; });
+    R::RegisterSystemRoutine(kAscent, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 8 * P; });
+    R::RegisterSystemRoutine(kDescent, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 2 * P; });
+    R::RegisterSystemRoutine(kNoticeAction, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return ++gActions, 0; });
     world.classes.DefineClass(kTimeTargetClass,
                               {.precedence = {1},
                                .operations = Entries({{operation_IndexedTime.Value(), kGetTime},
@@ -104,7 +127,8 @@ class ClockTest : public ControlsWorld, public ::testing::Test {
                                                .operations = Entries({{kDoneOperation.Value(), kPenDone},
                                                                       {kInputTimeOperation.Value(), kPenTime},
                                                                       {kLatestPointOperation.Value(), kPenLatest},
-                                                                      {kStartPointOperation.Value(), kPenStart}})});
+                                                                      {kStartPointOperation.Value(), kPenStart},
+                                                                      {kStartOptionKeyOperation.Value(), kOption}})});
     world.SetFixedWords(kClockPenClass, 0);
     EnterClockFaceRoutines();
     EnterEditableClockRoutines();
@@ -132,11 +156,31 @@ class ClockTest : public ControlsWorld, public ::testing::Test {
                                             .operations = Sorted(Listed(ClockOperations())),
                                             .mixinOffsets = {{kBackgroundWithBorderClass, clockBytes}}});
     world.SetFixedWords(kClockClass, clockBytes / 4 + 1);
+    // The time picker: a box with its fields before the border's, whose
+    // Action is counted.
+    EnterTimePickerRoutines();
+    constexpr uint32_t pickerBytes = _TimePicker_fixedOffset_ + _TimePicker_leafSize_;
+    std::vector<SystemMethod> pickerMethods = Listed(TimePickerOperations());
+    pickerMethods.push_back({operation_Action.Value(), kNativeMethodKind, kNoticeAction});
+    world.classes.DefineClass(kTimePickerClass,
+                              {.precedence = {uint16_t(kBoxClass.Value()), hasBorder, background, view, 1},
+                               .operations = Sorted(pickerMethods),
+                               .mixinOffsets = {{kBackgroundWithBorderClass, pickerBytes}}});
+    world.SetFixedWords(kTimePickerClass, pickerBytes / 4 + 1);
+    world.classes.DefineClass(kPickerFormatterClass,
+                              {.precedence = {1},
+                               .operations = Entries({{operation_Display24HourTime.Value(), k24Hour},
+                                                      {operation_ShowAMPMBeforeTime.Value(), kBefore}})});
+    world.SetFixedWords(kPickerFormatterClass, 0);
+    world.classes.DefineClass(kPickerStyleClass, {.precedence = {1},
+                                                  .operations = Entries({{operation_Ascent.Value(), kAscent},
+                                                                         {operation_Descent.Value(), kDescent}})});
+    world.SetFixedWords(kPickerStyleClass, 0);
     target = Object_NewNear(kTimeTargetClass, transientCluster, 0);
     pen = Object_NewNear(kClockPenClass, transientCluster, 0);
     city = Object_NewNear(kTimeTargetClass, transientCluster, 0);
   }
-  ~ClockTest() { iCityList = nilObject; }
+  ~ClockTest() { iCityList = iDefaultDateTimeFormatter = nilObject; }
 
   // A digital clock on the screen (or off it), its level any time of day.
   RAMReference NewDigital(uint8_t flags, uint32_t format, RAMReference ofCity, bool shown = true) {
@@ -148,6 +192,36 @@ class ClockTest : public ControlsWorld, public ::testing::Test {
     WriteReferenceField(c, _Clock_city_fixedOffset_, ofCity);
     return c;
   }
+  // A picker of 200 x 40 pixels at (100, 100) on the target's time 3. Its
+  // style is 8 pixels above the baseline and 2 below: number boxes 16
+  // pixels wide, the AM/PM box 24 and 24 pixels between them; the hour's
+  // centre is 32 pixels from the left, the minutes' 96, AM/PM's 36 from the
+  // right (with AM/PM after the time).
+  RAMReference NewPicker(uint32_t time, uint32_t unit, uint32_t step = 1, bool before = false, bool use24 = false) {
+    gBefore = before;
+    g24Hour = use24;
+    iDefaultDateTimeFormatter = Object_NewNear(kPickerFormatterClass, transientCluster, 0);
+    Hold(time);
+    const RAMReference picker = PlaceView(screen, {100, 100, 300, 140}, kTimePickerClass);
+    WriteReferenceField(picker, _TimePicker_timeStyle_fixedOffset_,
+                        Object_NewNear(kPickerStyleClass, transientCluster, 0));
+    WriteWordField(picker, _TimePicker_index_fixedOffset_, 3);
+    WriteWordField(picker, _TimePicker_stepMinutes_fixedOffset_, step);
+    WriteWordField(picker, _TimePicker_activeUnit_fixedOffset_, unit);
+    ObjectMethod(picker.Value(), operation_SetTarget, Arguments(target.Value()));
+    gSetCalls = 0;
+    return picker;
+  }
+  // A touch at the pixel, held (one sample a millisecond) to the time.
+  void Press(RAMReference picker, Dot pixel, uint32_t until = 0) {
+    gPen.assign(until + 1, Dot{pixel.h * P, pixel.v * P});
+    gPenTimes.clear();
+    for (uint32_t t = 0; t <= until; ++t) gPenTimes.push_back(t);
+    gPenAt = 0;
+    ObjectMethod(picker.Value(), operation_Touch, Arguments(pen.Value()));
+  }
+  static uint32_t Unit(RAMReference picker) { return ReadWordField(picker, _TimePicker_activeUnit_fixedOffset_); }
+
   static int32_t LevelOf(RAMReference c) { return int32_t(ReadWordField(c, _Control_level_fixedOffset_)); }
   void SetCityTime(uint32_t time) const { WriteWordField(city, 0, time); }
 
@@ -593,6 +667,162 @@ TEST_F(ClockTest, ShowingAClockAgainRedrawsItUnlessItIsATimer) {
     ObjectMethod(clock.Value(), operation_AboutToShow);
     EXPECT_EQ(LevelOf(clock), int32_t(timer ? Oclock(0, 30) : Oclock(6, 30)));
   }
+}
+
+TEST_F(ClockTest, ATimePickerStepWrapsWithinItsUnitsRange) {
+  struct Case {
+    const char* name;
+    uint32_t time, unit;
+    bool up;
+    uint32_t step;
+    bool halfDay;
+    uint32_t to;
+  } cases[] = {
+      {"to the next multiple up", Oclock(8, 7), kMinutesUnit, true, 5, false, Oclock(8, 10)},
+      {"then by the step", Oclock(8, 10), kMinutesUnit, true, 5, false, Oclock(8, 15)},
+      {"to the multiple below", Oclock(8, 7), kMinutesUnit, false, 5, false, Oclock(8, 5)},
+      {"down to the hour", Oclock(8, 5), kMinutesUnit, false, 5, false, Oclock(8, 0)},
+      {"below the hour, same hour", Oclock(8, 0), kMinutesUnit, false, 5, false, Oclock(8, 55)},
+      {"past the hour, same hour", Oclock(8, 58), kMinutesUnit, true, 5, false, Oclock(8, 0)},
+      {"seconds go", Oclock(8, 7, 30, 5), kMinutesUnit, true, 1, false, Oclock(8, 8)},
+      {"11 a.m. up", Oclock(11, 0), kHourUnit, true, 1, false, Oclock(12, 0)},
+      {"23 up", Oclock(23, 30), kHourUnit, true, 1, false, Oclock(0, 30)},
+      {"0 down", Oclock(0, 30), kHourUnit, false, 1, false, Oclock(23, 30)},
+      {"11 a.m. up within the half day", Oclock(11, 0), kHourUnit, true, 1, true, Oclock(0, 0)},
+      {"11 p.m. up within the half day", Oclock(23, 0), kHourUnit, true, 1, true, Oclock(12, 0)},
+      {"noon down within the half day", Oclock(12, 0), kHourUnit, false, 1, true, Oclock(23, 0)},
+      {"AM/PM", Oclock(9, 30), kAMPMUnit, true, 1, false, Oclock(21, 30)},
+      {"AM/PM back", Oclock(21, 30), kAMPMUnit, false, 1, false, Oclock(9, 30)},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    EXPECT_EQ(TimePicker_Step(k.time, k.unit, k.up, k.step, k.halfDay), k.to);
+  }
+}
+
+// The layout of a 200-pixel picker, worked out by hand (see NewPicker).
+TEST_F(ClockTest, ATimePickersSectionsLieAtTheirSpacings) {
+  struct Case {
+    bool before, use24;
+    int32_t hour, minutes, ampm;  // pixels from the left
+  } cases[] = {
+      {false, false, 132, 196, 264},
+      // AM/PM first: it is 24 + 12 from the left, the minutes 24 + 8 from
+      // the right, the hour three half-sections further.
+      {true, false, 204, 268, 136},
+      // 24 hours: (200 - 32) / 4 = 42 pixels between the boxes.
+      {false, true, 100 + 42 + 8, 100 + 3 * 50, 300 - 42},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(testing::Message() << k.before << k.use24);
+    const RAMReference picker = NewPicker(Oclock(9, 30), kHourUnit, 1, k.before, k.use24);
+    const TimePickerLayoutParameters l = TimePicker_GetLayoutParams(picker);
+    EXPECT_EQ(l.use24HourTime, k.use24);
+    EXPECT_EQ(TimePicker_SectionCenter(l, kHourUnit), k.hour * P);
+    EXPECT_EQ(TimePicker_SectionCenter(l, kMinutesUnit), k.minutes * P);
+    EXPECT_EQ(TimePicker_SectionCenter(l, kAMPMUnit), k.ampm * P);
+  }
+}
+
+TEST_F(ClockTest, TappingATimePickerSelectsAUnitOrStepsItWithTheArrows) {
+  struct Case {
+    const char* name;
+    uint32_t time, unit, step;
+    bool before, option;
+    Dot pixel;
+    uint32_t to, unitAfter, sets;
+  } cases[] = {
+      {"the minutes box", Oclock(9, 30), kHourUnit, 5, false, false, {196, 110}, Oclock(9, 30), kMinutesUnit, 0},
+      {"the active box", Oclock(9, 30), kHourUnit, 5, false, false, {132, 110}, Oclock(9, 30), kHourUnit, 0},
+      {"between the boxes", Oclock(9, 30), kHourUnit, 5, false, false, {164, 110}, Oclock(9, 30), kHourUnit, 0},
+      {"minutes up by 5 from 07", Oclock(9, 7), kMinutesUnit, 5, false, false, {200, 130}, Oclock(9, 10),
+       kMinutesUnit, 1},
+      {"minutes down by 5 from 07", Oclock(9, 7), kMinutesUnit, 5, false, false, {190, 130}, Oclock(9, 5),
+       kMinutesUnit, 1},
+      {"option: by 10 when the step is 1", Oclock(9, 10), kMinutesUnit, 1, false, true, {200, 130}, Oclock(9, 20),
+       kMinutesUnit, 1},
+      {"option: to the next ten", Oclock(9, 7), kMinutesUnit, 1, false, true, {200, 130}, Oclock(9, 10),
+       kMinutesUnit, 1},
+      {"option: by 1 otherwise", Oclock(9, 7), kMinutesUnit, 5, false, true, {200, 130}, Oclock(9, 8),
+       kMinutesUnit, 1},
+      {"hour up, AM/PM after", Oclock(11, 0), kHourUnit, 1, false, false, {140, 130}, Oclock(12, 0), kHourUnit, 1},
+      {"hour up, AM/PM before", Oclock(11, 0), kHourUnit, 1, true, false, {210, 130}, Oclock(0, 0), kHourUnit, 1},
+      {"AM/PM", Oclock(9, 30), kHourUnit, 1, false, false, {264, 110}, Oclock(21, 30), kHourUnit, 1},
+      {"outside the arrows", Oclock(9, 30), kHourUnit, 1, false, false, {190, 130}, Oclock(9, 30), kHourUnit, 0},
+      {"a time beyond a day", kOneDay + 1, kHourUnit, 1, false, false, {140, 130}, kOneDay + 1, kHourUnit, 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const RAMReference picker = NewPicker(k.time, k.unit, k.step, k.before);
+    gOption = k.option;
+    gActions = 0;
+    Press(picker, k.pixel);
+    EXPECT_EQ(Held(), k.to);
+    EXPECT_EQ(Unit(picker), k.unitAfter);
+    EXPECT_EQ(gSetCalls, k.sets);
+    if (k.sets != 0) {
+      EXPECT_EQ(gSetIndex, 3u);
+    }
+    EXPECT_EQ(ReadWordField(picker, _TimePicker_highlightArrow_fixedOffset_), 0u);
+    // Every touch but one on a time beyond a day ends in the action.
+    EXPECT_EQ(gActions, k.time > kOneDay ? 0u : 1u);
+  }
+}
+
+// Held down, an arrow steps at once, after 500 ms, then 20 ms sooner each
+// time (at 980, 1,440, 1,880 ...): the sample times are the input's own.
+TEST_F(ClockTest, AHeldTimePickerArrowRepeatsFasterAndAMPMChangesOncePerTouch) {
+  struct Case {
+    uint32_t until;
+    uint32_t minutes;
+  } cases[] = {{0, 1}, {499, 1}, {500, 2}, {979, 2}, {980, 3}, {1439, 3}, {1440, 4}, {1880, 5}};
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.until);
+    const RAMReference picker = NewPicker(Oclock(9, 0), kMinutesUnit, 1);
+    Press(picker, {200, 130}, k.until);
+    EXPECT_EQ(Held(), Oclock(9, k.minutes));
+    EXPECT_EQ(gSetCalls, 1u);
+  }
+  // The waits never fall below 20 ms: after 24 steps they stay at 20.
+  {
+    const RAMReference picker = NewPicker(Oclock(9, 0), kHourUnit, 1, false, true);
+    // Steps at 0, then 500, 980, ... the 25th after a wait of 20.
+    uint32_t at = 0, wait = 500, steps = 1;
+    while (steps < 30) {
+      at += wait;
+      wait = wait > 40 ? wait - 20 : 20;
+      ++steps;
+    }
+    // In 24 hours the hour's centre is 150 pixels from the left.
+    Press(picker, {160, 130}, at);
+    EXPECT_EQ(Held(), Oclock((9 + 30) % 24, 0));
+    Press(picker, {160, 130}, at - 1);
+    EXPECT_EQ(Held(), Oclock((15 + 29) % 24, 0));
+  }
+  // AM/PM held for two seconds changes once.
+  const RAMReference picker = NewPicker(Oclock(9, 30), kHourUnit, 1);
+  Press(picker, {264, 110}, 2000);
+  EXPECT_EQ(Held(), Oclock(21, 30));
+  Press(picker, {264, 110});
+  EXPECT_EQ(Held(), Oclock(9, 30));
+}
+
+TEST_F(ClockTest, ATimePickerFollowsItsTargetAndTheFormattersHours) {
+  const RAMReference picker = NewPicker(Oclock(7, 15), kHourUnit);
+  EXPECT_EQ(ReadWordField(picker, _TimePicker_displayedTime_fixedOffset_), Oclock(7, 15));
+  EXPECT_EQ(ReadByteField(picker, _TimePicker_pickerFlags_fixedOffset_) & kPickerUse24HourBit, 0u);
+  Hold(Oclock(7, 15, 40));
+  g24Hour = true;
+  const uint32_t idle = uint32_t(ObjectMethod(picker.Value(), operation_Idle));
+  EXPECT_GT(idle, 0u);
+  EXPECT_LE(idle, 55000u);
+  // Seconds alone do not count; the formatter's 24 hours do.
+  EXPECT_EQ(ReadWordField(picker, _TimePicker_displayedTime_fixedOffset_), Oclock(7, 15));
+  EXPECT_NE(ReadByteField(picker, _TimePicker_pickerFlags_fixedOffset_) & kPickerUse24HourBit, 0u);
+  Hold(Oclock(7, 16));
+  ObjectMethod(picker.Value(), operation_SetIndex, Arguments(4u));
+  EXPECT_EQ(ReadWordField(picker, _TimePicker_displayedTime_fixedOffset_), Oclock(7, 16));
+  EXPECT_EQ(uint32_t(ObjectMethod(picker.Value(), operation_Index)), 4u);
 }
 
 }  // namespace
