@@ -6,6 +6,7 @@
 #include "ViewSystem/Controls/ButtonBorder.h"
 #include "ViewSystem/Controls/Clock.h"
 #include "ViewSystem/Controls/ClockFace.h"
+#include "ViewSystem/Controls/DateChooser.h"
 #include "ViewSystem/Controls/EditableClock.h"
 #include "ViewSystem/Controls/ModeButton.h"
 #include "ViewSystem/Controls/SeasonalStamp.h"
@@ -36,4 +37,5 @@ void EnterControlsRoutines() {
   EnterClockFaceRoutines();
   EnterEditableClockRoutines();
   EnterTimePickerRoutines();
+  EnterDateChooserRoutines();
 }

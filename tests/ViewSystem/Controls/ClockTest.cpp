@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "BuildingBlocks/Time/DateTime.h"
+#include "BuildingBlocks/Time/TimeWorld.h"
 #include "ControlsWorld.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
@@ -19,6 +20,8 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "ViewSystem/Controls/Clock.h"
 #include "ViewSystem/Controls/ClockFace.h"
+#include "ViewSystem/Controls/DateChooser.h"
+#include "ViewSystem/Controls/SpecialButton.h"
 #include "ViewSystem/ViewFramework/Control.h"
 #include "ViewSystem/Controls/EditableClock.h"
 #include "ViewSystem/Controls/TimePicker.h"
@@ -33,6 +36,8 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "TimePicker.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "DateChooser.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -40,13 +45,17 @@ constexpr int32_t P = 256;
 constexpr uint32_t kHour = 3600000, kMinute = 60000;
 constexpr ClassNumber kTimeTargetClass{2228}, kClockPenClass{2229}, kCityListClass{2230},
                       kPickerFormatterClass{2231}, kPickerStyleClass{2232};
+// The datebook stand-in, by the organizer's number of a test class.
+constexpr ClassNumber kDatebookClass{2480};
 // The target's integer attribute (getter) a digital clock may follow.
 constexpr uint32_t kTimeAttribute = 0x4000;
 constexpr CodeWord kGetTime = SystemCode(33100), kSetTime = SystemCode(33101), kPenDone = SystemCode(33102),
                    kPenLatest = SystemCode(33103), kPenStart = SystemCode(33104), kPenTime = SystemCode(33105),
                    kSearch = SystemCode(33106), kOption = SystemCode(33107), k24Hour = SystemCode(33108),
                    kBefore = SystemCode(33109), kAscent = SystemCode(33110), kDescent = SystemCode(33111),
-                   kNoticeAction = SystemCode(33112);
+                   kNoticeAction = SystemCode(33112), kGetDate = SystemCode(33113), kSetDate = SystemCode(33114),
+                   kMinDate = SystemCode(33115), kMaxDate = SystemCode(33116), kHonk = SystemCode(33117),
+                   kStartTime = SystemCode(33118);
 using native_routine_table::A;
 using native_routine_table::W;
 
@@ -59,6 +68,10 @@ bool gOption = false;
 // What the formatter stand-in says.
 bool g24Hour = false, gBefore = false;
 uint32_t gActions = 0;
+// The datebook's range, the honks, and the dates written to the target.
+int32_t gMinDate = 0, gMaxDate = 0;
+uint32_t gHonks = 0;
+std::vector<std::pair<int32_t, uint32_t>> gDatesSet;
 // What the city list stand-in answers, and the keys it was asked with.
 uint32_t gMatch = 0;
 std::vector<uint32_t> gSearchKeys;
@@ -81,7 +94,8 @@ class ClockTest : public ControlsWorld, public ::testing::Test {
     gPenTimes.clear();
     gPenAt = 0;
     gOption = g24Hour = gBefore = false;
-    gActions = 0;
+    gActions = gHonks = 0;
+    gDatesSet.clear();
     R::RegisterSystemRoutine(kGetTime, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
       return ReadWordField(RAMReference(uint32_t(s)), 0);
     });
@@ -113,22 +127,45 @@ class ClockTest : public ControlsWorld, public ::testing::Test {
     R::RegisterSystemRoutine(kBefore, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gBefore ? 1 : 0; });
     R::RegisterSystemRoutine(kAscent, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 8 * P; });
     R::RegisterSystemRoutine(kDescent, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 2 * P; });
+    R::RegisterSystemRoutine(kGetDate, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      return ReadWordField(RAMReference(uint32_t(s)), 4);
+    });
+    R::RegisterSystemRoutine(kSetDate, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+      gDatesSet.push_back({int32_t(W(a.words[0])), W(a.words[1])});
+      WriteWordField(RAMReference(uint32_t(s)), 4, W(a.words[0]));
+      return 0;
+    });
+    R::RegisterSystemRoutine(kMinDate, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return uint32_t(gMinDate); });
+    R::RegisterSystemRoutine(kMaxDate, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return uint32_t(gMaxDate); });
+    R::RegisterSystemRoutine(kHonk, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return ++gHonks, 0; });
+    R::RegisterSystemRoutine(kStartTime, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      return gPenTimes.empty() ? 0 : gPenTimes.front();
+    });
+    IntrinsicList().SetEntry(system_services::kHonkIntrinsic.Value(), TransitionVector{kHonk, 0});
     R::RegisterSystemRoutine(kNoticeAction, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return ++gActions, 0; });
     world.classes.DefineClass(kTimeTargetClass,
                               {.precedence = {1},
                                .operations = Entries({{operation_IndexedTime.Value(), kGetTime},
                                                       {operation_SetIndexedTime.Value(), kSetTime},
+                                                      {operation_IndexedDate.Value(), kGetDate},
+                                                      {operation_SetIndexedDate.Value(), kSetDate},
                                                       {kTimeAttribute, kGetTime}})});
     world.classes.DefineClass(kCityListClass, {.precedence = {1},
                                                .operations = Entries({{operation_SearchForMatch.Value(), kSearch}})});
     world.SetFixedWords(kCityListClass, 0);
-    world.SetFixedWords(kTimeTargetClass, 1);
+    // Its time of day is its first word, its date the second.
+    world.SetFixedWords(kTimeTargetClass, 2);
+    world.classes.DefineClass(kDatebookClass, {.precedence = {1},
+                                               .operations = Entries({{operation_MinDate.Value(), kMinDate},
+                                                                      {operation_MaxDate.Value(), kMaxDate}})});
+    world.SetFixedWords(kDatebookClass, 0);
     world.classes.DefineClass(kClockPenClass, {.precedence = {1},
                                                .operations = Entries({{kDoneOperation.Value(), kPenDone},
                                                                       {kInputTimeOperation.Value(), kPenTime},
                                                                       {kLatestPointOperation.Value(), kPenLatest},
                                                                       {kStartPointOperation.Value(), kPenStart},
-                                                                      {kStartOptionKeyOperation.Value(), kOption}})});
+                                                                      {kStartOptionKeyOperation.Value(), kOption},
+                                                                      {kStartTimeOperation.Value(), kStartTime}})});
     world.SetFixedWords(kClockPenClass, 0);
     EnterClockFaceRoutines();
     EnterEditableClockRoutines();
@@ -176,11 +213,21 @@ class ClockTest : public ControlsWorld, public ::testing::Test {
                                                   .operations = Entries({{operation_Ascent.Value(), kAscent},
                                                                          {operation_Descent.Value(), kDescent}})});
     world.SetFixedWords(kPickerStyleClass, 0);
+    // The date chooser: a box with its fields before the border's.
+    EnterDateChooserRoutines();
+    constexpr uint32_t chooserBytes = _DateChooser_fixedOffset_ + _DateChooser_leafSize_;
+    std::vector<SystemMethod> chooserMethods = Listed(DateChooserOperations());
+    chooserMethods.push_back({operation_Action.Value(), kNativeMethodKind, kNoticeAction});
+    world.classes.DefineClass(kDateChooserClass,
+                              {.precedence = {uint16_t(kBoxClass.Value()), hasBorder, background, view, 1},
+                               .operations = Sorted(chooserMethods),
+                               .mixinOffsets = {{kBackgroundWithBorderClass, chooserBytes}}});
+    world.SetFixedWords(kDateChooserClass, chooserBytes / 4 + 1);
     target = Object_NewNear(kTimeTargetClass, transientCluster, 0);
     pen = Object_NewNear(kClockPenClass, transientCluster, 0);
     city = Object_NewNear(kTimeTargetClass, transientCluster, 0);
   }
-  ~ClockTest() { iCityList = iDefaultDateTimeFormatter = nilObject; }
+  ~ClockTest() { iCityList = iDefaultDateTimeFormatter = iDatebook = nilObject; }
 
   // A digital clock on the screen (or off it), its level any time of day.
   RAMReference NewDigital(uint8_t flags, uint32_t format, RAMReference ofCity, bool shown = true) {
@@ -221,6 +268,35 @@ class ClockTest : public ControlsWorld, public ::testing::Test {
     ObjectMethod(picker.Value(), operation_Touch, Arguments(pen.Value()));
   }
   static uint32_t Unit(RAMReference picker) { return ReadWordField(picker, _TimePicker_activeUnit_fixedOffset_); }
+
+  // A chooser of the content box (pixels) on the target's date 2, the week
+  // starting on Sunday; no styles and no arrows: the header and the footer
+  // are 8 pixels high.
+  RAMReference NewChooser(int32_t date, uint8_t flags, Box pixels = {100, 60, 240, 220}, bool withTarget = true) {
+    timeClasses.UseWeekFormatter(1);
+    WriteWordField(target, 4, uint32_t(date));
+    const RAMReference chooser = PlaceView(screen, pixels, kDateChooserClass);
+    WriteByteField(chooser, _DateChooser_chooserFlags_fixedOffset_, flags);
+    WriteWordField(chooser, _DateChooser_index_fixedOffset_, 2);
+    ObjectMethod(chooser.Value(), operation_SetTarget, Arguments(withTarget ? target.Value() : 0u));
+    gDatesSet.clear();
+    gActions = 0;
+    return chooser;
+  }
+  static int32_t ChosenDate(RAMReference chooser) {
+    return int32_t(ReadWordField(chooser, _DateChooser_date_fixedOffset_));
+  }
+  // A touch through the pixels at the times.
+  void Pen(RAMReference view, std::vector<std::pair<Dot, uint32_t>> samples) {
+    gPen.clear();
+    gPenTimes.clear();
+    for (const auto& [pixel, time] : samples) {
+      gPen.push_back({pixel.h * P, pixel.v * P});
+      gPenTimes.push_back(time);
+    }
+    gPenAt = 0;
+    ObjectMethod(view.Value(), operation_Touch, Arguments(pen.Value()));
+  }
 
   static int32_t LevelOf(RAMReference c) { return int32_t(ReadWordField(c, _Control_level_fixedOffset_)); }
   void SetCityTime(uint32_t time) const { WriteWordField(city, 0, time); }
@@ -266,6 +342,7 @@ class ClockTest : public ControlsWorld, public ::testing::Test {
   }
 
   RAMReference target, pen, city;
+  TimeClasses timeClasses{world};
 };
 
 // Written out by hand from round(65536 cos 6i) and round(65536 tan(87 - 6i)).
@@ -823,6 +900,184 @@ TEST_F(ClockTest, ATimePickerFollowsItsTargetAndTheFormattersHours) {
   ObjectMethod(picker.Value(), operation_SetIndex, Arguments(4u));
   EXPECT_EQ(ReadWordField(picker, _TimePicker_displayedTime_fixedOffset_), Oclock(7, 16));
   EXPECT_EQ(uint32_t(ObjectMethod(picker.Value(), operation_Index)), 4u);
+}
+
+int32_t Day(uint32_t day, uint32_t month, uint32_t year) { return TimeClasses::Pack(day, month, year); }
+
+TEST_F(ClockTest, AMonthTakesTheWeekRowsItsFirstDayAndLengthNeed) {
+  struct Case {
+    uint32_t days, first, rows;
+  } cases[] = {{28, 0, 4}, {28, 1, 5}, {29, 0, 5}, {30, 5, 5}, {31, 5, 6}, {31, 4, 5}, {30, 6, 6}};
+  for (const Case& k : cases) EXPECT_EQ(IntersectedWeeks(k.days, k.first), k.rows) << k.days << " from " << k.first;
+  // The day names' base date: 50137 + k falls on day of week k (Sunday 1).
+  for (int32_t k = 0; k < 14; ++k) {
+    EXPECT_EQ(TimeClasses::Unpack(kChooserDayNamesBase + k).dayOfWeek % 7, uint32_t(k % 7)) << k;
+  }
+  // February 2015 starts on a Sunday, January 2016 on a Friday.
+  timeClasses.UseWeekFormatter(1);
+  EXPECT_EQ(DayOfWeekToWeekDisplayIndex(TimeClasses::Unpack(Day(1, 2, 2015)).dayOfWeek), 0u);
+  EXPECT_EQ(DayOfWeekToWeekDisplayIndex(TimeClasses::Unpack(Day(1, 1, 2016)).dayOfWeek), 5u);
+}
+
+// The header arrows step the month (December forward is January of the
+// same year), the footer's the year (ten with the option key); a late day
+// keeps to the shorter months for the rest of the touch; a step at the
+// datebook's edge honks and changes nothing.
+TEST_F(ClockTest, TheDateChoosersArrowsStepTheMonthOrTheYearWithinTheRange) {
+  constexpr uint8_t editable = kChooserEditableBit | kChooserDrawYearBit;
+  // The header band is 60 to 68, the footer 212 to 220; the middle 170.
+  struct Case {
+    const char* name;
+    int32_t from;
+    Dot pixel;
+    bool option;
+    uint32_t until;  // held to this time (ms)
+    int32_t to;
+    uint32_t honks;
+  } cases[] = {
+      {"December forward", Day(10, 12, 2015), {200, 64}, false, 0, Day(10, 1, 2015), 0},
+      {"January back", Day(10, 1, 2015), {120, 64}, false, 0, Day(10, 12, 2015), 0},
+      // The first step comes with the first sample (1 ms), the next 500 ms
+      // after it.
+      {"31 January held: February", Day(31, 1, 2016), {200, 64}, false, 500, Day(29, 2, 2016), 0},
+      {"31 January held: then 29 March", Day(31, 1, 2016), {200, 64}, false, 501, Day(29, 3, 2016), 0},
+      {"31 January 2015 held", Day(31, 1, 2015), {200, 64}, false, 501, Day(28, 3, 2015), 0},
+      {"then 28 April", Day(31, 1, 2015), {200, 64}, false, 981, Day(28, 4, 2015), 0},
+      {"the year forward", Day(29, 2, 2016), {200, 216}, false, 0, Day(28, 2, 2017), 0},
+      {"ten years with the option key", Day(5, 6, 2015), {200, 216}, true, 0, Day(5, 6, 2025), 0},
+      {"ten years back", Day(5, 6, 2015), {120, 216}, true, 0, Day(5, 6, 2005), 0},
+      {"at the latest date", Day(20, 6, 2030), {200, 64}, false, 2000, Day(20, 6, 2030), 1},
+      {"a step pinned to the latest", Day(1, 6, 2030), {200, 64}, false, 0, Day(20, 6, 2030), 0},
+      {"at the earliest date", Day(1, 1, 2000), {120, 216}, false, 0, Day(1, 1, 2000), 1},
+  };
+  iDatebook = Object_NewNear(kDatebookClass, transientCluster, 0);
+  gMinDate = Day(1, 1, 2000);
+  gMaxDate = Day(20, 6, 2030);
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const RAMReference chooser = NewChooser(k.from, editable);
+    ASSERT_EQ(ChosenDate(chooser), k.from);
+    gOption = k.option;
+    gHonks = 0;
+    std::vector<std::pair<Dot, uint32_t>> samples;
+    for (uint32_t t = 0; t <= k.until; t += 1) samples.push_back({k.pixel, t});
+    Pen(chooser, samples);
+    EXPECT_EQ(ChosenDate(chooser), k.to);
+    EXPECT_EQ(gHonks, k.honks);
+    EXPECT_EQ(ReadWordField(chooser, _DateChooser_highlightArrow_fixedOffset_), 0u);
+    EXPECT_EQ(gActions, 1u);
+    // Nothing is written before the chooser confirms.
+    EXPECT_TRUE(gDatesSet.empty());
+  }
+  // A date read from the target is pinned into the range.
+  const RAMReference chooser = NewChooser(Day(1, 1, 1990), kChooserEditableBit);
+  EXPECT_EQ(ChosenDate(chooser), Day(1, 1, 2000));
+}
+
+// The grid of a 140 x 160 chooser at (100, 60): the day names' row is empty
+// (no style), the grid runs from 68 to 212 and from 112 to 228 (12 pixels
+// in), seven columns of 16.6 pixels.
+TEST_F(ClockTest, TheDateChoosersPenPicksADayOfTheShownMonth) {
+  struct Case {
+    const char* name;
+    int32_t from;
+    uint8_t flags;
+    std::vector<Dot> path;
+    int32_t to;
+    size_t written;
+  } cases[] = {
+      // February 2015: Sunday first, 4 rows of 36 pixels; day 14 is row 1,
+      // column 6.
+      {"slide to the 14th", Day(3, 2, 2015), kChooserEditableBit | kChooserDrawYearBit,
+       {{115, 80}, {150, 110}, {220, 110}}, Day(14, 2, 2015), 0},
+      {"and confirm on touch", Day(3, 2, 2015),
+       kChooserEditableBit | kChooserDrawYearBit | kChooserConfirmOnTouchBit, {{115, 80}, {220, 110}},
+       Day(14, 2, 2015), 1},
+      // Without the year the grid counts 29 days (5 rows of 28.8 pixels):
+      // row 4, column 0 would be day 29, which a common February lacks.
+      {"no 29 February 2015", Day(3, 2, 2015), kChooserEditableBit, {{115, 80}, {115, 200}}, Day(3, 2, 2015), 0},
+      {"but the 28th", Day(3, 2, 2015), kChooserEditableBit, {{115, 80}, {220, 180}}, Day(28, 2, 2015), 0},
+      {"not editable", Day(3, 2, 2015), kChooserDrawYearBit, {{115, 80}, {220, 110}}, Day(3, 2, 2015), 0},
+      // Without the year the footer band does nothing.
+      {"no footer", Day(3, 2, 2015), kChooserEditableBit, {{200, 216}}, Day(3, 2, 2015), 0},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const RAMReference chooser = NewChooser(k.from, k.flags);
+    std::vector<std::pair<Dot, uint32_t>> samples;
+    uint32_t t = 0;
+    for (const Dot& d : k.path) samples.push_back({d, t++});
+    Pen(chooser, samples);
+    EXPECT_EQ(ChosenDate(chooser), k.to);
+    EXPECT_EQ(gDatesSet.size(), k.written);
+    EXPECT_EQ(gActions, 1u);
+  }
+}
+
+TEST_F(ClockTest, TheDateChooserWritesItsTargetOnlyWhenItConfirms) {
+  const RAMReference chooser = NewChooser(Day(3, 2, 2015), kChooserEditableBit | kChooserDrawYearBit);
+  WriteWordField(chooser, _DateChooser_date_fixedOffset_, uint32_t(Day(14, 2, 2015)));
+  ObjectMethod(chooser.Value(), operation_Confirm);
+  ASSERT_EQ(gDatesSet.size(), 1u);
+  EXPECT_EQ(gDatesSet[0].first, Day(14, 2, 2015));
+  EXPECT_EQ(gDatesSet[0].second, 2u);
+  // Switching editing off confirms; on again does not.
+  ObjectMethod(chooser.Value(), operation_SetEditable, Arguments(0u));
+  EXPECT_EQ(gDatesSet.size(), 2u);
+  ObjectMethod(chooser.Value(), operation_SetEditable, Arguments(1u));
+  EXPECT_EQ(gDatesSet.size(), 2u);
+  // Without a target the chooser shows today and writes nothing.
+  timeClasses.BindOffset();
+  const RAMReference alone = NewChooser(0, kChooserEditableBit, {100, 60, 240, 220}, false);
+  EXPECT_EQ(ChosenDate(alone), LocalDate());
+  ObjectMethod(alone.Value(), operation_Confirm);
+  EXPECT_TRUE(gDatesSet.empty());
+  // Not editable, it follows its target on idle.
+  const RAMReference follower = NewChooser(Day(1, 3, 2015), 0);
+  WriteWordField(target, 4, uint32_t(Day(2, 3, 2015)));
+  const uint32_t idle = uint32_t(ObjectMethod(follower.Value(), operation_Idle));
+  EXPECT_EQ(ChosenDate(follower), Day(2, 3, 2015));
+  EXPECT_GT(idle, 0u);
+  EXPECT_LE(idle, 60000u);
+}
+
+// A tight, gridded chooser of 138 x 160 pixels at (100, 60): the grid
+// reaches one pixel beyond the content box on each side (99 to 239), seven
+// columns of 20 pixels; February 2015 in 4 rows of 36 from 68; the 14th's
+// cell (row 1, column 6) inverted one pixel inside its lines.
+TEST_F(ClockTest, ATightGridReachesAPixelBeyondTheContent) {
+  const RAMReference chooser = NewChooser(Day(14, 2, 2015), kChooserTightBorderBit | kChooserDrawGridBit |
+                                                                 kChooserDrawYearBit, {100, 60, 238, 220});
+  // A white body (the world's views default to black).
+  ObjectMethod(chooser.Value(), operation_SetPartColor, Arguments(0xFF000000u, 1u));
+  RedrawAll();
+  const Box area{96, 56, 244, 224};
+  Rows expected(size_t(area.bottom - area.top), std::string(size_t(area.right - area.left), '.'));
+  auto paint = [&](Box b) {
+    for (int32_t v = b.top; v < b.bottom; ++v)
+      for (int32_t h = b.left; h < b.right; ++h) {
+        char& c = expected[size_t(v - area.top)][size_t(h - area.left)];
+        c = c == '.' ? '#' : '.';
+      }
+  };
+  std::vector<Box> ink;
+  // The day-name band is one row high: its frame is the line at 68.
+  ink.push_back({99, 68, 240, 69});
+  for (int32_t k = 0; k <= 7; ++k) ink.push_back({99 + 20 * k, 68, 100 + 20 * k, 212});
+  for (int32_t r = 0; r <= 4; ++r) ink.push_back({99, 68 + 36 * r, 240, 69 + 36 * r});
+  for (const Box& b : ink)
+    for (int32_t v = b.top; v < b.bottom; ++v)
+      for (int32_t h = b.left; h < b.right; ++h) expected[size_t(v - area.top)][size_t(h - area.left)] = '#';
+  paint({99 + 6 * 20 + 1, 68 + 36 + 1, 99 + 7 * 20, 68 + 2 * 36});
+  Rows seen = Drawn(area);
+  for (std::string& row : seen)
+    for (char& p : row) p = p == '.' ? '.' : '#';
+  SavePicture("chooser-tight-grid", seen);
+  EXPECT_EQ(seen, expected);
+  for (size_t v = 0; v < seen.size(); ++v) {
+    if (seen[v] != expected[v]) ADD_FAILURE() << v + 56 << "\n" << seen[v] << "\n" << expected[v];
+  }
+  (void)chooser;
 }
 
 }  // namespace
