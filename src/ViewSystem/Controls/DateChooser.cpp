@@ -20,9 +20,9 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-#include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "ViewSystem/Controls/ControlsCodeWords.h"
 #include "ViewSystem/Controls/SpecialButton.h"
+#include "ViewSystem/ViewFramework/Control.h"
 #include "ViewSystem/ViewFramework/ViewIdle.h"
 #include "ViewSystem/ViewFramework/ViewSounds.h"
 
@@ -430,11 +430,7 @@ void SetTextStyle(RAMReference self, RAMReference style, int32_t part) {
     Inherited(self, operation_SetTextStyle, Arguments(style.Value(), uint32_t(part)));
     return;
   }
-  const RAMReference old = ReadReferenceField(self, offset);
-  if (old == style) return;
-  if (Exists(old) && !Object_IsIndexical(old)) Object_Destroy(old);
-  WriteReferenceField(self, offset, Exists(style) ? Object_CopySharedNear(style, self) : nilObject);
-  DirtyContent(self);
+  if (Control_ReplaceShared(self, offset, style)) DirtyContent(self);
 }
 
 // In slot order.

@@ -18,8 +18,8 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
-#include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "ViewSystem/Controls/ControlsCodeWords.h"
+#include "ViewSystem/ViewFramework/Control.h"
 #include "ViewSystem/ViewFramework/ViewIdle.h"
 #include "ViewSystem/ViewFramework/ViewSounds.h"
 
@@ -382,12 +382,7 @@ void SetTextStyle(RAMReference self, RAMReference style, int32_t part) {
     Inherited(self, operation_SetTextStyle, Arguments(style.Value(), uint32_t(part)));
     return;
   }
-  const RAMReference old = StyleOf(self);
-  if (old == style) return;
-  if (Exists(old) && !Object_IsIndexical(old)) Object_Destroy(old);
-  WriteReferenceField(self, _TimePicker_timeStyle_fixedOffset_,
-                      Exists(style) ? Object_CopySharedNear(style, self) : nilObject);
-  DirtyContent(self);
+  if (Control_ReplaceShared(self, _TimePicker_timeStyle_fixedOffset_, style)) DirtyContent(self);
 }
 
 bool CanAcceptCoupon(RAMReference self, RAMReference coupon, int32_t part) {

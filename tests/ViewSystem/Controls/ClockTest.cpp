@@ -1080,4 +1080,37 @@ TEST_F(ClockTest, ATightGridReachesAPixelBeyondTheContent) {
   (void)chooser;
 }
 
+// The text parts: a picker's digits are part 1; a chooser's day style
+// parts 1 and 7, its year style the header's and the footer's parts. A
+// new style is kept as a shared copy near the view; the same one again
+// changes nothing.
+TEST_F(ClockTest, ThePickerAndTheChooserKeepTheirStylesByPart) {
+  const RAMReference picker = NewPicker(Oclock(9, 30), kHourUnit);
+  const RAMReference chooser = NewChooser(Day(3, 2, 2015), 0);
+  struct Case {
+    RAMReference view;
+    int32_t part;
+    uint32_t offset;
+  } cases[] = {
+      {picker, 1, _TimePicker_timeStyle_fixedOffset_},
+      {chooser, 1, _DateChooser_dayStyle_fixedOffset_},
+      {chooser, 7, _DateChooser_dayStyle_fixedOffset_},
+      {chooser, kChooserHeaderPart, _DateChooser_yearStyle_fixedOffset_},
+      {chooser, kChooserFooterPart, _DateChooser_yearStyle_fixedOffset_},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.part);
+    const RAMReference style = Object_NewNear(kPickerStyleClass, transientCluster, 0);
+    ObjectMethod(k.view.Value(), operation_SetTextStyle, Arguments(style.Value(), uint32_t(k.part)));
+    const RAMReference kept = ReadReferenceField(k.view, k.offset);
+    EXPECT_FALSE(kept.IsNil());
+    EXPECT_EQ(uint32_t(ObjectMethod(k.view.Value(), operation_TextStyle, Arguments(uint32_t(k.part)))), kept.Value());
+    ObjectMethod(k.view.Value(), operation_SetTextStyle, Arguments(kept.Value(), uint32_t(k.part)));
+    EXPECT_EQ(ReadReferenceField(k.view, k.offset), kept);
+  }
+  // The chooser's day and year styles stay apart.
+  EXPECT_NE(ReadReferenceField(chooser, _DateChooser_dayStyle_fixedOffset_),
+            ReadReferenceField(chooser, _DateChooser_yearStyle_fixedOffset_));
+}
+
 }  // namespace
