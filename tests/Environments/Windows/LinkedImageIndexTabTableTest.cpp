@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "SimulatorWorld.h"
@@ -174,13 +175,14 @@ TEST_F(LinkedImageIndexTabTableTest, ATableThatDoesNotHoldItsFormatAnswersTheDef
     EXPECT_EQ(Ask(table, operation_FindTabIndex, k.sections == 0 ? 1 : k.sections), k.tabOfLast);
     EXPECT_EQ(Ask(table, operation_FindSectionIndex, 1), 99u);
   }
-  // An unsupported format says so in the simulator's log.
+  // An unsupported format says so in the simulator build's log.
   ClearDebugLog();
   const RAMReference table = NewTable(7, 26, 13, {u'A'});
   EXPECT_EQ(Ask(table, operation_FindTabIndex, 3), 77u);
   EXPECT_EQ(Initial(table, 3), "(nil)");
-  EXPECT_TRUE(DebugLogContains("FindTabIndex: unsupported mapping table format: 7"));
-  EXPECT_TRUE(DebugLogContains("IndexTabMappingTable_SectionIndexToIndexText: unsupported mapping table format: 7"));
+  EXPECT_EQ(DebugLogContains("FindTabIndex: unsupported mapping table format: 7"), kSimulatorBuild);
+  EXPECT_EQ(DebugLogContains("IndexTabMappingTable_SectionIndexToIndexText: unsupported mapping table format: 7"),
+            kSimulatorBuild);
 }
 
 }  // namespace
