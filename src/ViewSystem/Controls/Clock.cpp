@@ -7,6 +7,7 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -27,6 +28,12 @@ static_assert(kClockClass == Clock_);
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCityList;
 
 namespace {
+
+// What is made here for the moment is given back: an ephemeral object goes
+// back to its pool with the actor's others, any other is destroyed.
+void GiveBack(RAMReference object) {
+  if (!object.IsNil() && !Object_IsEphemeral(object)) Object_Destroy(object);
+}
 
 // The city's current time and date are its indexed time and date 0.
 constexpr uint32_t kNowIndex = 0;
@@ -109,8 +116,8 @@ RAMReference Clock_ValueAsText(RAMReference self, int32_t level) {
   const RAMReference day = DateAsTextWithFormat(CityDate(self), kDayFormat);
   if (day.IsNil()) return time;
   const RAMReference text = NewTextOfCharacters(TextCharacters(day) + u" " + TextCharacters(time));
-  Object_Destroy(day);
-  Object_Destroy(time);
+  GiveBack(day);
+  GiveBack(time);
   return text;
 }
 

@@ -17,6 +17,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -34,6 +35,12 @@
 static_assert(kDateChooserClass == DateChooser_);
 
 namespace {
+
+// What is made here for the moment is given back: an ephemeral object goes
+// back to its pool with the actor's others, any other is destroyed.
+void GiveBack(RAMReference object) {
+  if (!object.IsNil() && !Object_IsEphemeral(object)) Object_Destroy(object);
+}
 
 constexpr int32_t kPixel = 256;
 constexpr uint32_t kIdleAtLatest = 60000;
@@ -107,7 +114,7 @@ Box DayBox(const Box& grid, int32_t w, int32_t h, uint32_t row, uint32_t column)
 void PaintText(RAMReference text, RAMReference style, Dot at) {
   if (text.IsNil()) return;
   Intrinsic(intrinsic_PaintText, text.Value(), Arguments(HostWord(&at), style.Value()));
-  Object_Destroy(text);
+  GiveBack(text);
 }
 
 void PaintCentred(RAMReference text, RAMReference style, const Box& grid, int32_t baseline) {
@@ -320,7 +327,7 @@ void DateChooser_TrackDay(RAMReference self, const Box& grid, uint32_t rows, uin
     ObjectMethod(self.Value(), operation_Touching);
     IntrinsicIfEntered(intrinsic_IdleNow);
   }
-  Object_Destroy(clip);
+  GiveBack(clip);
   if (last.left != start.left || last.top != start.top || last.right != start.right || last.bottom != start.bottom) {
     DirtyBox(self, start);
     DirtyBox(self, last);

@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -31,6 +32,12 @@
 static_assert(kTimePickerClass == TimePicker_);
 
 namespace {
+
+// What is made here for the moment is given back: an ephemeral object goes
+// back to its pool with the actor's others, any other is destroyed.
+void GiveBack(RAMReference object) {
+  if (!object.IsNil() && !Object_IsEphemeral(object)) Object_Destroy(object);
+}
 
 constexpr uint32_t kOneDay = 86400000, kHour = 3600000;
 constexpr uint32_t kMinutesIdle = 55000;
@@ -79,7 +86,7 @@ void PaintAt(RAMReference text, RAMReference style, int32_t h, int32_t baseline,
   const int32_t width = TextWidth(text, style);
   Dot at{centred ? h - width / 2 : h - width, baseline};
   Intrinsic(intrinsic_PaintText, text.Value(), Arguments(HostWord(&at), style.Value()));
-  Object_Destroy(text);
+  GiveBack(text);
 }
 
 uint32_t BoxWidth(const TimePickerLayoutParameters& l, uint32_t unit) {
@@ -108,7 +115,7 @@ TimePickerLayoutParameters TimePicker_GetLayoutParams(RAMReference self) {
   const int32_t a = StyleMeasure(l.timeStyle, operation_Ascent), d = StyleMeasure(l.timeStyle, operation_Descent);
   const RAMReference zero = NewTextOfCharacters(u"0");
   l.digitWidth = uint32_t(TextWidth(zero, l.timeStyle));
-  Object_Destroy(zero);
+  GiveBack(zero);
   l.baseline = (l.content.top + l.content.bottom) / 2 - d;
   l.time = Displayed(self);
   l.activeUnit = ReadWordField(self, _TimePicker_activeUnit_fixedOffset_);

@@ -12,6 +12,7 @@
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -25,6 +26,12 @@
 static_assert(kIndexTabMappingTableClass == IndexTabMappingTable_);
 
 namespace {
+
+// What is made here for the moment is given back: an ephemeral object goes
+// back to its pool with the actor's others, any other is destroyed.
+void GiveBack(RAMReference object) {
+  if (!object.IsNil() && !Object_IsEphemeral(object)) Object_Destroy(object);
+}
 
 constexpr uint32_t kLongestInitial = 32;
 
@@ -121,8 +128,8 @@ IndexTabPlace IndexTabMappingTable_Place(RAMReference self, RAMReference text) {
         const RAMReference to = NewTextOfCharacters(t.Initial(*start, true));
         const bool inside =
             HasText_CompareTextCharacters(initial, from) >= 0 && HasText_CompareTextCharacters(initial, to) <= 0;
-        Object_Destroy(from);
-        Object_Destroy(to);
+        GiveBack(from);
+        GiveBack(to);
         if (inside) {
           place = {s, *t.At(*start)};
           break;
@@ -130,7 +137,7 @@ IndexTabPlace IndexTabMappingTable_Place(RAMReference self, RAMReference text) {
       }
     }
   }
-  Object_Destroy(initial);
+  GiveBack(initial);
   return place;
 }
 
