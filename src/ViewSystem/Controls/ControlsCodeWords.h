@@ -16,5 +16,10 @@ constexpr CodeWord ButtonBackdropCode(uint32_t slot) { return SystemCode(18250 +
 constexpr CodeWord ScrollArrowCode(uint32_t slot) { return SystemCode(19620 + slot); }
 constexpr CodeWord RepositioningScrollArrowCode(uint32_t slot) { return SystemCode(19640 + slot); }
 constexpr CodeWord ModeButtonCode(uint32_t slot) { return SystemCode(29400 + slot); }
+constexpr CodeWord ClockFaceCode(uint32_t slot) { return SystemCode(32800 + slot); }
+constexpr CodeWord EditableClockCode(uint32_t slot) { return SystemCode(32820 + slot); }
+constexpr CodeWord ClockCode(uint32_t slot) { return SystemCode(32850 + slot); }
+constexpr CodeWord TimePickerCode(uint32_t slot) { return SystemCode(32880 + slot); }
+constexpr CodeWord DateChooserCode(uint32_t slot) { return SystemCode(32920 + slot); }
 
 }  // namespace controls_code_words

@@ -4,6 +4,10 @@
 #include "ViewSystem/Controls/Button.h"
 #include "ViewSystem/Controls/ButtonBackdrop.h"
 #include "ViewSystem/Controls/ButtonBorder.h"
+#include "ViewSystem/Controls/Clock.h"
+#include "ViewSystem/Controls/ClockFace.h"
+#include "ViewSystem/Controls/DateChooser.h"
+#include "ViewSystem/Controls/EditableClock.h"
 #include "ViewSystem/Controls/ModeButton.h"
 #include "ViewSystem/Controls/SeasonalStamp.h"
 #include "ViewSystem/Controls/ScrollArrow.h"
@@ -12,6 +16,7 @@
 #include "ViewSystem/Controls/SoundStamp.h"
 #include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/Controls/StickyButton.h"
+#include "ViewSystem/Controls/TimePicker.h"
 #include "ViewSystem/Controls/TimeStamp.h"
 
 void EnterControlsRoutines() {
@@ -28,4 +33,9 @@ void EnterControlsRoutines() {
   EnterSongStampRoutines();
   EnterSpecialButtonRoutines();
   EnterModeButtonRoutines();
+  EnterClockRoutines();
+  EnterClockFaceRoutines();
+  EnterEditableClockRoutines();
+  EnterTimePickerRoutines();
+  EnterDateChooserRoutines();
 }

@@ -23,5 +23,6 @@ constexpr CodeWord OutlineListViewCode(uint32_t slot) { return SystemCode(21020 
 constexpr CodeWord ViewableListViewCode(uint32_t slot) { return SystemCode(21040 + slot); }
 constexpr CodeWord BrowsingListViewSceneCode(uint32_t slot) { return SystemCode(21080 + slot); }
 constexpr CodeWord ChoiceBoxListViewCode(uint32_t slot) { return SystemCode(22140 + slot); }
+constexpr CodeWord IndexTabMappingTableCode(uint32_t slot) { return SystemCode(32960 + slot); }
 
 }  // namespace list_views_code_words

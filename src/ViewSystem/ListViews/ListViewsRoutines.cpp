@@ -5,6 +5,7 @@
 #include "ViewSystem/ListViews/ChoiceBoxListView.h"
 #include "ViewSystem/ListViews/FixedHeightListView.h"
 #include "ViewSystem/ListViews/GridView.h"
+#include "ViewSystem/ListViews/IndexTabMappingTable.h"
 #include "ViewSystem/ListViews/IndexedListView.h"
 #include "ViewSystem/ListViews/ListView.h"
 #include "ViewSystem/ListViews/OutlineListView.h"
@@ -24,4 +25,5 @@ void EnterListViewsRoutines() {
   EnterViewableListViewRoutines();
   EnterBrowsingListViewSceneRoutines();
   EnterChoiceBoxListViewRoutines();
+  EnterIndexTabMappingTableRoutines();
 }
