@@ -16,7 +16,7 @@ set(TAVEL_CROSS_FOLDERS
   src/Hardware/Power src/Hardware/Sound src/Hardware/SoundObjects src/Hardware/Basics src/Hardware/Servers
   src/monitor src/Input
   src/Underpinnings/*
-  src/Utilities src/Utilities/QualityAssurance
+  src/Utilities src/Utilities/QualityAssurance src/Utilities/Diagnostics
   src/softmodem/*
   src/BuildingBlocks/Text src/BuildingBlocks/Text/TextComparison src/BuildingBlocks/Text/Transcoding
   src/BuildingBlocks/Time src/BuildingBlocks/Searching

@@ -1,9 +1,11 @@
 #include "ViewSystem/Keyboards/KeyboardsRoutines.h"
 
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "ViewSystem/Keyboards/AlphabetPanel.h"
 #include "ViewSystem/Keyboards/InputPanel.h"
 #include "ViewSystem/Keyboards/Keyboard.h"
+#include "ViewSystem/Keyboards/KeyboardGadget.h"
 
 namespace {
 
@@ -11,6 +13,8 @@ const ImageIndexical kIndexicals[] = {
     {"iKeyboardCompositionTable", &iKeyboardCompositionTable},
     {"iTypeKeySound", &iTypeKeySound},
     {"iBuiltInKeyboard", &iBuiltInKeyboard},
+    {"iKeyboardGadget", &iKeyboardGadget},
+    {"iKbdGadgetImage", &iKbdGadgetImage},
 };
 
 }  // namespace
@@ -19,5 +23,6 @@ void EnterKeyboardsRoutines() {
   EnterKeyboardRoutines();
   EnterInputPanelRoutines();
   EnterAlphabetPanelRoutines();
+  EnterKeyboardGadgetRoutines();
   RegisterImageIndexicals(kIndexicals);
 }
