@@ -31,7 +31,8 @@
 # another file, an anonymous namespace's or a function's static of another
 # file included, is not listed by it). The names are separated by ", "
 # outside parentheses and angle brackets. A line starting with [sanitizers]
-# names globals that only builds with the sanitizers have; [simulator] ones
+# names globals that only builds with the sanitizers have, [no sanitizers]
+# ones that only builds without them have; [simulator] ones
 # that only the simulator build has (the device build leaves out the
 # simulator's checks and test hooks); [32-bit] ones that only a 32-bit
 # host's build has.
@@ -99,6 +100,11 @@ foreach(line IN LISTS list_lines)
   set(allowed "${CMAKE_MATCH_1}")
   if(allowed MATCHES "^\\[sanitizers\\] *(.*)$")
     if(NOT SANITIZERS)
+      continue()
+    endif()
+    set(allowed "${CMAKE_MATCH_1}")
+  elseif(allowed MATCHES "^\\[no sanitizers\\] *(.*)$")
+    if(SANITIZERS)
       continue()
     endif()
     set(allowed "${CMAKE_MATCH_1}")
