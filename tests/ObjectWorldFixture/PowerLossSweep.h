@@ -20,10 +20,11 @@
 
 #include "Platform/Board/Address.h"
 
-// Under the sanitizers a cut of long work costs some twenty times what it
-// costs elsewhere: the sweeps of the whole boot and of the restarted
-// commit's reboot cut there at every kLongSweepStride-th store (a fixed,
-// evenly spread subset), and at every store in the other configurations.
+// Under the sanitizers a cut of long work costs several times what it
+// costs elsewhere: the sweeps of the whole boot (cold, warm and full) and
+// of the restarted commit's reboot cut there at every kLongSweepStride-th
+// store (a fixed, evenly spread subset), and at every store in the other
+// configurations.
 #if defined(__SANITIZE_ADDRESS__)
 inline constexpr uint32_t kLongSweepStride = 10;
 #else

@@ -59,6 +59,7 @@
 #include "Underpinnings/Volumes/VolumeHeapInfo.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
 #include "ObjectWorldFixture/KeptAcrossBoots.h"
+#include "ObjectWorldFixture/PowerLossSweep.h"
 #include "BootChangesWorld.h"
 #include "BootWorld.h"
 
@@ -681,7 +682,8 @@ TEST_P(EitherImageWarmBootTest, AWarmBootAfterAnAbnormalStopAbortsTheUncommitted
 // A cold boot cut off at any of its stores is followed by a boot through the
 // harness: the world always comes up, and its heap checks clean. The cuts
 // are dealt out over shards (cut n to shard n mod kShards) so that the
-// shards run side by side; together they cut at every store.
+// shards run side by side; together they cut at every store (under the
+// sanitizers at every kLongSweepStride-th of each shard's).
 constexpr uint32_t kShards = 16;
 
 class ColdBootPowerLossTest : public BootTest,
@@ -700,7 +702,7 @@ TEST_P(ColdBootPowerLossTest, AColdBootCutAtAnyStoreEndsInABootedWorld) {
   ASSERT_GT(total, 0u);
   const uint32_t classes = ClassListCount();
   uint64_t cuts = 0;
-  for (uint64_t n = shard; n <= total; n += kShards) {
+  for (uint64_t n = shard; n <= total; n += kShards * kLongSweepStride) {
     Board::PowerOnBoard();
     BootWorld::Stages().clear();
     Board::ArmPowerLoss(n);

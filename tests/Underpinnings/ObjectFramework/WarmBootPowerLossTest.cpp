@@ -74,7 +74,8 @@ class WarmBootSweepTest : public BootChangesTest {
 };
 
 // The warm boot's stores are many (some 30,000): its sweep is dealt out over
-// shards, cut n to shard n mod kShards.
+// shards, cut n to shard n mod kShards (under the sanitizers every
+// kLongSweepStride-th of each shard's cuts).
 class WarmBootPowerLossTest : public WarmBootSweepTest, public ::testing::WithParamInterface<uint32_t> {};
 
 // The cuts fall in every step of the boot, among them every store of the
@@ -88,7 +89,7 @@ TEST_P(WarmBootPowerLossTest, AWarmBootCutAnywhereIsFollowedByABootThatAbortsThe
   const uint64_t total = WarmBootStores(image);
   ASSERT_GT(total, 0u);
   uint64_t cuts = 0;
-  for (uint64_t n = GetParam(); n <= total; n += kShards) {
+  for (uint64_t n = GetParam(); n <= total; n += kShards * kLongSweepStride) {
     SCOPED_TRACE("cut after " + std::to_string(n) + " of " + std::to_string(total) + " stores");
     Board::BoardStop stop = CutWarmBoot(image, n);
     ASSERT_EQ(stop, n < total ? Board::BoardStop::kPowerLoss : Board::BoardStop::kReturned);
