@@ -275,6 +275,44 @@ TEST_F(DebugTargetTest, ARunningSimulatorIsAttachedOnceItRestartsAndServesTheDeb
   EXPECT_FALSE(Benchhand::ListClustersInto(add, &out)) << "no listing without a simulator";
 }
 
+// The add-in's commands reach the running simulator through its listener:
+// a validate runs "Validate System" inside the system, a discipline code
+// and a testing toggle change the host's state, and testing code 0 brings
+// that state back in the block.
+TEST_F(DebugTargetTest, TheAddInsCommandsReachTheRunningSimulator) {
+  StartAddIn();
+  Benchhand::SimulatorLink& link = Benchhand::TheSimulatorLink();
+  ASSERT_TRUE(Eventually([] { return Benchhand::DebugTargetReady(); }));
+  const std::string errors = dir / "simulator.err";
+  ASSERT_GT(StartSimulator(errors), 0);
+  ASSERT_TRUE(Eventually([&] { return link.Connected(); })) << testsupport::ReadFile(errors);
+  ASSERT_TRUE(Booted(errors)) << testsupport::ReadFile(errors);
+  const uint8_t* status = link.Block() + kTestingState;
+
+  ASSERT_TRUE(link.SendValidateCommand(0));
+  EXPECT_TRUE(Eventually([&] { return testsupport::ReadFile(errors).find("validating done") != std::string::npos; }))
+      << testsupport::ReadFile(errors);
+
+  // The status asked for until the toggles, run on the simulator's own
+  // thread, show in it.
+  auto statusShows = [&](size_t index) {
+    return Eventually([&] {
+      if (!link.SendTestingCommand(0)) return false;
+      Host::SleepMilliseconds(50);
+      return status[index] == 1;
+    });
+  };
+  // A second testing code sent before the listener takes the first would
+  // be served alone: the toggle's is taken first.
+  ASSERT_TRUE(link.SendTestingCommand(5));  // Simulate Multiple Services
+  ASSERT_TRUE(Eventually([&] { return !link.CommandEvent(1).IsSet(); }));
+  EXPECT_TRUE(statusShows(2));
+  ASSERT_TRUE(link.SendDisciplineCommand(3));  // Start Leak Checking
+  EXPECT_TRUE(statusShows(6));
+  EXPECT_EQ(status[0], 0) << "timing data was not asked for";
+  EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+}
+
 // With no file beside the program: the question, then the standard places
 // when the answer is Yes, each only when its variable is set.
 TEST_F(DebugTargetTest, TheSystemSymbolFileIsSoughtInTheStandardPlacesOnlyAfterAYes) {
