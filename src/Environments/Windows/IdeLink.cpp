@@ -189,7 +189,16 @@ void StopInDebugger(IdeStopReason reason) {
   if (Traced()) raise(SIGTRAP);
 }
 
-extern "C" void Benchhand_StopInDebugger() { StopInDebugger(IdeStopReason::kFailedCheck); }
+IdeStopReason IdeStopReasonOfMessage(const char* text) {
+  // The dispatcher's two complaints, word for word; everything else that
+  // stops is a failed check.
+  if (text != nullptr && std::strcmp(text, "dispatched against nil") == 0) return IdeStopReason::kNilDispatch;
+  if (text != nullptr && std::strcmp(text, "method not found") == 0) return IdeStopReason::kMethodNotFound;
+  return IdeStopReason::kFailedCheck;
+}
+
+// The stop comes right after its message: the message tells whose it is.
+extern "C" void Benchhand_StopInDebugger() { StopInDebugger(IdeStopReasonOfMessage(DebugMessageBuffer())); }
 
 void NotifyPackageLoad(const std::string& packageName, const std::string& libraryPath, uint32_t packageReference) {
   LinkState& state = State();

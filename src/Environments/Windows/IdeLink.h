@@ -62,5 +62,12 @@ enum class IdeStopReason : uint8_t { kFailedCheck, kNilDispatch, kMethodNotFound
 // development tools off.
 void StopInDebugger(IdeStopReason reason);
 
-// Every failed check and package code stop here (the program exports it).
+// Which stop a message that stopped the system asks for: the dispatcher's
+// complaints of a dispatch against nil and of a method not found, or else a
+// failed check.
+IdeStopReason IdeStopReasonOfMessage(const char* text);
+
+// Every failed check, the dispatcher's complaints and package code stop
+// here (the program exports it), just after the message: the message that
+// was formatted last tells the reason.
 extern "C" void Benchhand_StopInDebugger();

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Debugging/FailedCheckStop.h"
 #include "Underpinnings/Debugging/LeakFinder.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
 
@@ -218,13 +220,34 @@ TEST_F(IdeLinkTest, AStopWithTheAddInAttachedLeavesItsReasonInTheBlock) {
     StopInDebugger(c.reason);
     EXPECT_EQ(block[kFlags], c.after) << int(c.reason) << " " << c.tools;
   }
-  // Through the log's stop, as every failed check of the running system.
+  // Through the log's stop, as every failed check of the running system
+  // and the dispatcher's own complaints: each with its reason.
   Settings().developmentTools = true;
-  block[kFlags] = Ide::kLinkAttached;
   SetFailedCheckStop(&Benchhand_StopInDebugger);
-  ReportFailedCheck(__FILE__, __LINE__, "a condition that failed");
+  struct Stop {
+    const char* what;
+    std::function<void()> run;
+    uint8_t flag;
+  } stops[] = {
+      {"a failed check", [] { ReportFailedCheck(__FILE__, __LINE__, "a condition that failed"); },
+       Ide::kLinkStoppedOnFailedCheck},
+      {"a method not found", [] { MethodNotFound(0, kNoArguments, 0); }, Ide::kLinkStoppedOnMethodNotFound},
+      {"a dispatch against nil",
+       [] {
+         ArgumentWord receiver = 0;
+         uint32_t cached = 0;
+         EXPECT_EQ(DispatchObjectMethod(receiver, 0x4e60, kObjectDispatch, 0, cached), DispatcherCode::kDoNothing);
+       },
+       Ide::kLinkStoppedOnNilDispatch},
+      {"a complaint of another text", [] { ReportComplaint(__FILE__, __LINE__, "method not found here"); },
+       Ide::kLinkStoppedOnFailedCheck},
+  };
+  for (const Stop& stop : stops) {
+    block[kFlags] = Ide::kLinkAttached;
+    stop.run();
+    EXPECT_EQ(block[kFlags], Ide::kLinkAttached | stop.flag) << stop.what;
+  }
   SetFailedCheckStop(nullptr);
-  EXPECT_EQ(block[kFlags], Ide::kLinkAttached | Ide::kLinkStoppedOnFailedCheck);
   Settings().developmentTools = tools;
   CloseIdeLink();
 }
