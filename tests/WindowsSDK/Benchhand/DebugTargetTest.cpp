@@ -313,6 +313,17 @@ TEST_F(DebugTargetTest, TheAddInsCommandsReachTheRunningSimulator) {
   EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
 }
 
+// No simulator comes within the five waits of 3 s (slept, not spun): the
+// add-in says it cannot connect, once, in the library's error box.
+TEST_F(DebugTargetTest, WithoutASimulatorTheWaitForItEndsSayingItCannotConnect) {
+  StartAddIn();
+  ASSERT_TRUE(Eventually([] { return Benchhand::DebugTargetReady(); }));
+  Benchhand::WaitForSimulatorProcess();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                            "PeerglassError:|The BenchhandAddIn can't connect with the OrvikTavel Simulator"});
+  EXPECT_EQ(Benchhand::AttachedSimulator(), 0);
+}
+
 // With no file beside the program: the question, then the standard places
 // when the answer is Yes, each only when its variable is set.
 TEST_F(DebugTargetTest, TheSystemSymbolFileIsSoughtInTheStandardPlacesOnlyAfterAYes) {
