@@ -81,6 +81,8 @@ class PackageLoadLock {
 // their values, so that nothing points into it once it is gone. `remove`
 // takes the names away too.
 void LetGoOfTheBlock(bool remove) {
+  // The listener reads the block and waits on the events: it ends first.
+  StopIdeListener();
   LinkState& state = State();
   uint8_t values[kLoggingSwitchCount];
   for (uint32_t i = 0; i < kLoggingSwitchCount; ++i) values[i] = LogSwitch(i);
@@ -141,7 +143,7 @@ bool OpenIdeLink(const std::string& programPath) {
 // handle. Otherwise it stays mapped for the add-in, and the next run of
 // the process takes it up again.
 void CloseIdeLink() {
-  StopIdeListener();
+  StopIdeListener();  // even when the block stays
   LinkState& state = State();
   if (state.block.data && state.block.created && (state.block.data[kFlags] & Ide::kLinkAttached) == 0)
     LetGoOfTheBlock(true);

@@ -446,6 +446,21 @@ TEST_F(IdeListenerTest, CommandsReachTheLoopAsTheirMenuCommandsAndNotWhileTheDev
   }
 }
 
+// A run under another scope of names lets go of the block and the events:
+// the listener, which reads them, ends first.
+TEST_F(IdeListenerTest, ALinkOpenedUnderAnotherScopeEndsTheListenerFirst) {
+  ASSERT_TRUE(Listen());
+  const std::string other = scope_ + "other-";
+  setenv("TAVEL_NAMED_OBJECT_SCOPE", other.c_str(), 1);
+  const bool opened = OpenIdeLink(dir / "Tavelsim");
+  EXPECT_FALSE(IdeListenerRunning());
+  CloseIdeLink();  // the block this process made goes with its names
+  setenv("TAVEL_NAMED_OBJECT_SCOPE", scope_.c_str(), 1);
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(OpenIdeLink(dir / "Tavelsim"));  // the test's own again, for its end
+  block_ = IdeLinkBlock();
+}
+
 TEST_F(IdeListenerTest, TestingCodeZeroWritesTheSevenStatusBytesAndNothingElse) {
   std::vector<uint8_t> before(block_, block_ + Ide::kLinkBlockSize);
   std::memset(block_ + kTestingState, 0xEE, kTestingStateSize);
