@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/IdeLink.h"
 #include "Environments/Windows/SimulatorMenus.h"
@@ -245,7 +246,9 @@ TEST_F(IdeLinkTest, AStopWithTheAddInAttachedLeavesItsReasonInTheBlock) {
   for (const Stop& stop : stops) {
     block[kFlags] = Ide::kLinkAttached;
     stop.run();
-    EXPECT_EQ(block[kFlags], Ide::kLinkAttached | stop.flag) << stop.what;
+    // The device build's dispatcher does not complain: nothing stops.
+    const bool complains = kSimulatorBuild || stop.flag == Ide::kLinkStoppedOnFailedCheck;
+    EXPECT_EQ(block[kFlags], Ide::kLinkAttached | (complains ? stop.flag : 0)) << stop.what;
   }
   SetFailedCheckStop(nullptr);
   Settings().developmentTools = tools;

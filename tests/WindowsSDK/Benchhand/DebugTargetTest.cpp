@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
 #include "Platform/Host/HostClock.h"
 #include "Platform/Host/HostMessageBox.h"
 #include "Platform/Host/HostSharedMemory.h"
@@ -289,9 +290,14 @@ TEST_F(DebugTargetTest, TheAddInsCommandsReachTheRunningSimulator) {
   ASSERT_TRUE(Booted(errors)) << testsupport::ReadFile(errors);
   const uint8_t* status = link.Block() + kTestingState;
 
+  // The validation's progress is in the log, which only the simulator
+  // build keeps.
   ASSERT_TRUE(link.SendValidateCommand(0));
-  EXPECT_TRUE(Eventually([&] { return testsupport::ReadFile(errors).find("validating done") != std::string::npos; }))
-      << testsupport::ReadFile(errors);
+  if constexpr (kSimulatorBuild) {
+    EXPECT_TRUE(
+        Eventually([&] { return testsupport::ReadFile(errors).find("validating done") != std::string::npos; }))
+        << testsupport::ReadFile(errors);
+  }
 
   // The status asked for until the toggles, run on the simulator's own
   // thread, show in it.
