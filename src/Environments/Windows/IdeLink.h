@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 
 // Link start, at the main window's creation: the package-load mutex, then
@@ -14,9 +15,28 @@
 // False when the block cannot be made; the simulator then runs without the
 // link.
 bool OpenIdeLink(const std::string& programPath);
-// At the end of the run: a block that nobody else uses goes, names and all;
-// one an add-in may use stays mapped for the rest of the process.
+// The rest of link start: the four command events and the package-load
+// event, and the listener on a thread of its own. The listener hands each
+// command it takes to `runCommand` as the main window's menu command of the
+// same name (the window's thread runs it as if it had been chosen there).
+// False when an event cannot be made: the link then has no listener.
+bool StartIdeLink(std::function<void(uint32_t command)> runCommand);
+// Ends the listener; it sees the request within its next short wait.
+void StopIdeListener();
+bool IdeListenerRunning();
+// At the end of the run, after the listener has ended: a block that nobody
+// else uses goes, names and all; one an add-in may use stays mapped for the
+// rest of the process.
 void CloseIdeLink();
+
+// The add-in's command families, each with its code word in the block.
+enum class IdeCommandFamily : uint8_t { kValidate, kDiscipline, kTesting };
+// The menu command a family's code runs; 0 for a code that runs none
+// (testing code 0 writes the testing status instead).
+uint32_t IdeLinkMenuCommand(IdeCommandFamily family, uint32_t code);
+// Testing code 0: the seven status bytes at their place in the block. Runs
+// on the listener's thread inside the host mutex.
+void WriteIdeTestingStatus();
 // The mapped block; null without the link.
 uint8_t* IdeLinkBlock();
 
@@ -42,5 +62,12 @@ enum class IdeStopReason : uint8_t { kFailedCheck, kNilDispatch, kMethodNotFound
 // development tools off.
 void StopInDebugger(IdeStopReason reason);
 
-// Every failed check and package code stop here (the program exports it).
+// Which stop a message that stopped the system asks for: the dispatcher's
+// complaints of a dispatch against nil and of a method not found, or else a
+// failed check.
+IdeStopReason IdeStopReasonOfMessage(const char* text);
+
+// Every failed check, the dispatcher's complaints and package code stop
+// here (the program exports it), just after the message: the message that
+// was formatted last tells the reason.
 extern "C" void Benchhand_StopInDebugger();

@@ -297,8 +297,9 @@ int RunTavelsim(const TavelsimStart& start) {
   ShowMenuBarOn(gWindow);
   SetDevelopmentMode(Settings().developmentMode);
   UpdateWindowTitle();
-  // A simulator without the link runs on: the add-in cannot reach it.
-  (void)OpenIdeLink(start.programPath);
+  // A simulator without the link runs on: the add-in cannot reach it. The
+  // add-in's commands come to the loop as the menu's own.
+  if (OpenIdeLink(start.programPath)) (void)StartIdeLink([&loop](uint32_t command) { loop.PostCommand(command); });
   SetFailedCheckStop(&Benchhand_StopInDebugger);
   loop.SetEventSource([&](Host::EventLoop& l) { window->PumpEvents(l); });
   loop.SetPaintSource([&] { return window->TakeInvalidation(); });
@@ -348,6 +349,7 @@ int RunTavelsim(const TavelsimStart& start) {
     exitCode = 1;
   }
 
+  StopIdeListener();
   loop.KillTimer(gTickTimer);
   gTickTimer = 0;
   if (SimulatorPowerOn()) PowerOffSimulatedDevice();

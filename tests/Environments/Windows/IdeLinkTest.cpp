@@ -14,10 +14,15 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <mutex>
 #include <string>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
+#include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/IdeLink.h"
+#include "Environments/Windows/SimulatorMenus.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Platform/Host/HostClock.h"
 #include "Platform/Host/HostNamedEvent.h"
@@ -27,6 +32,8 @@
 #include "Platform/Host/Ide/DeveloperLinkBlock.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Debugging/FailedCheckStop.h"
+#include "Underpinnings/Debugging/LeakFinder.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
 
@@ -214,13 +221,36 @@ TEST_F(IdeLinkTest, AStopWithTheAddInAttachedLeavesItsReasonInTheBlock) {
     StopInDebugger(c.reason);
     EXPECT_EQ(block[kFlags], c.after) << int(c.reason) << " " << c.tools;
   }
-  // Through the log's stop, as every failed check of the running system.
+  // Through the log's stop, as every failed check of the running system
+  // and the dispatcher's own complaints: each with its reason.
   Settings().developmentTools = true;
-  block[kFlags] = Ide::kLinkAttached;
   SetFailedCheckStop(&Benchhand_StopInDebugger);
-  ReportFailedCheck(__FILE__, __LINE__, "a condition that failed");
+  struct Stop {
+    const char* what;
+    std::function<void()> run;
+    uint8_t flag;
+  } stops[] = {
+      {"a failed check", [] { ReportFailedCheck(__FILE__, __LINE__, "a condition that failed"); },
+       Ide::kLinkStoppedOnFailedCheck},
+      {"a method not found", [] { MethodNotFound(0, kNoArguments, 0); }, Ide::kLinkStoppedOnMethodNotFound},
+      {"a dispatch against nil",
+       [] {
+         ArgumentWord receiver = 0;
+         uint32_t cached = 0;
+         EXPECT_EQ(DispatchObjectMethod(receiver, 0x4e60, kObjectDispatch, 0, cached), DispatcherCode::kDoNothing);
+       },
+       Ide::kLinkStoppedOnNilDispatch},
+      {"a complaint of another text", [] { ReportComplaint(__FILE__, __LINE__, "method not found here"); },
+       Ide::kLinkStoppedOnFailedCheck},
+  };
+  for (const Stop& stop : stops) {
+    block[kFlags] = Ide::kLinkAttached;
+    stop.run();
+    // The device build's dispatcher does not complain: nothing stops.
+    const bool complains = kSimulatorBuild || stop.flag == Ide::kLinkStoppedOnFailedCheck;
+    EXPECT_EQ(block[kFlags], Ide::kLinkAttached | (complains ? stop.flag : 0)) << stop.what;
+  }
   SetFailedCheckStop(nullptr);
-  EXPECT_EQ(block[kFlags], Ide::kLinkAttached | Ide::kLinkStoppedOnFailedCheck);
   Settings().developmentTools = tools;
   CloseIdeLink();
 }
@@ -256,6 +286,202 @@ TEST_F(IdeLinkTest, UnderADebuggerTheStopIsATrapAfterTheFlagIsSet) {
   EXPECT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
   CloseIdeLink();
+}
+
+// Each code of the three families runs the development menu's item of the
+// name the add-in's settings give it; codes past a family's end run none.
+TEST(IdeLinkCommandsTest, EachCodeRunsTheMenuItemOfItsName) {
+  const MenuBar bar = LoadMenuBar(kDevelopmentMenu);
+  auto itemText = [&](uint32_t command) {
+    for (const Popup& popup : bar.popups)
+      for (const MenuItem& item : popup.items)
+        if (item.command == command && command != 0) {
+          std::string text;
+          for (char c : item.text.substr(0, item.text.find('\t')))
+            if (c != '&') text += c;
+          return text;
+        }
+    return std::string("(none)");
+  };
+  using F = IdeCommandFamily;
+  struct Case {
+    F family;
+    uint32_t code;
+    const char* name;
+  } cases[] = {
+      {F::kValidate, 0, "Validate System"},
+      {F::kValidate, 1, "Validate Package"},
+      {F::kValidate, 2, "Validate System and Active Packages"},
+      {F::kValidate, 3, "Validate Inspector Target"},
+      {F::kValidate, 4, "Faster Validates"},
+      {F::kDiscipline, 0, "Require View Cache Coherency"},
+      {F::kDiscipline, 1, "Require Inherited Calls"},
+      {F::kDiscipline, 2, "Require Card/Form Alignment"},
+      {F::kDiscipline, 3, "Start Leak Checking"},
+      {F::kTesting, 1, "Show Testing Timing Data"},
+      {F::kTesting, 2, "Send Package"},
+      {F::kTesting, 3, "Collect Garbage"},
+      {F::kTesting, 4, "Fill Memory"},
+      {F::kTesting, 5, "Simulate Multiple Services"},
+      {F::kTesting, 6, "Simulate Device Contrast"},
+      {F::kTesting, 7, "Present Sample Announcements"},
+      {F::kTesting, 8, "Toggle Journaling"},
+      {F::kTesting, 9, "Execute Standard System Test"},
+      {F::kTesting, 10, "Go To TestSite Scene"},
+      {F::kTesting, 11, "Place Fried Egg in Name Bar"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(itemText(IdeLinkMenuCommand(c.family, c.code)), c.name) << int(c.family) << " " << c.code;
+  struct Past {
+    F family;
+    uint32_t code;
+  } past[] = {{F::kValidate, 5}, {F::kDiscipline, 4}, {F::kTesting, 0}, {F::kTesting, 12}, {F::kTesting, 0xFFFFFFFF}};
+  for (const Past& p : past) EXPECT_EQ(IdeLinkMenuCommand(p.family, p.code), 0u) << int(p.family) << " " << p.code;
+}
+
+// The listener in this process, fed as the add-in feeds it: a code word,
+// then its family's event.
+class IdeListenerTest : public IdeLinkTest {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(OpenIdeLink(dir / "Tavelsim"));
+    block_ = IdeLinkBlock();
+    for (size_t i = 0; i < 4; ++i) {
+      auto event = Host::NamedEvent::Open(Ide::LinkObjectName(kEventNames[i]));
+      ASSERT_TRUE(event);
+      events_[i] = std::move(event.value());
+    }
+    SetDevice(true);
+  }
+  void TearDown() override {
+    StopIdeListener();
+    SetDevice(false);
+    Toggles() = {};
+    CloseIdeLink();
+  }
+
+  // The device's state, changed inside the host mutex as the window's
+  // thread changes it.
+  static void SetDevice(bool on) {
+    WaitHostMutex();
+    SetSimulatorPowerOn(on);
+    SetTickHeld(!on);
+    ReleaseHostMutex();
+  }
+
+  bool Listen() {
+    return StartIdeLink([this](uint32_t command) {
+      std::lock_guard lock(mutex_);
+      commands_.push_back(command);
+    });
+  }
+  std::vector<uint32_t> Commands() {
+    std::lock_guard lock(mutex_);
+    return commands_;
+  }
+  // The add-in's send: the code, then the event.
+  void Send(int event, size_t offset, uint32_t code) {
+    std::memcpy(block_ + offset, &code, 4);
+    events_[event].Set();
+  }
+  // Waits until the listener has taken the event.
+  bool Taken(int event) {
+    for (uint32_t start = Host::TickCount(); Host::TickCount() - start < 10000; Host::SleepMilliseconds(5))
+      if (!events_[event].IsSet()) return true;
+    return false;
+  }
+  bool Heard(size_t count) {
+    for (uint32_t start = Host::TickCount(); Host::TickCount() - start < 10000; Host::SleepMilliseconds(5))
+      if (Commands().size() >= count) return true;
+    return false;
+  }
+
+  static constexpr const char* kEventNames[] = {Ide::kInspectorEventName, Ide::kValidateEventName,
+                                                Ide::kDisciplineEventName, Ide::kTestingEventName};
+  enum { kInspector, kValidate, kDiscipline, kTesting };
+  uint8_t* block_ = nullptr;
+  Host::NamedEvent events_[4];
+  std::mutex mutex_;
+  std::vector<uint32_t> commands_;
+};
+
+TEST_F(IdeListenerTest, CommandsReachTheLoopAsTheirMenuCommandsAndNotWhileTheDeviceIsOff) {
+  // Two testing codes before the listener wakes: the second alone.
+  Send(kTesting, kTestingCode, 5);
+  Send(kTesting, kTestingCode, 3);
+  ASSERT_TRUE(Listen());
+  EXPECT_TRUE(IdeListenerRunning());
+  ASSERT_TRUE(Heard(1));
+  Send(kValidate, kValidateCode, 0);
+  ASSERT_TRUE(Heard(2));
+  Send(kDiscipline, kDisciplineCode, 3);
+  ASSERT_TRUE(Heard(3));
+  Send(kInspector, kTestingCode, 7);  // the inspector's event reads no code
+  ASSERT_TRUE(Heard(4));
+  EXPECT_EQ(Commands(), (std::vector<uint32_t>{32902, 32867, 32881, 32772}));
+
+  // Off, or starting: taken and dropped; a code that runs nothing likewise.
+  // Each time the listener ends before the device changes again, so that
+  // what it took has been served under the state the case gives.
+  StopIdeListener();
+  EXPECT_FALSE(IdeListenerRunning());
+  struct Dropped {
+    bool on, held;
+    int event;
+    size_t offset;
+    uint32_t code;
+  } dropped[] = {
+      {false, true, kValidate, kValidateCode, 0},     // off
+      {true, true, kDiscipline, kDisciplineCode, 0},  // starting
+      {true, false, kValidate, kValidateCode, 9},     // no such code
+      {true, false, kDiscipline, kDisciplineCode, 4},
+  };
+  for (const Dropped& d : dropped) {
+    WaitHostMutex();
+    SetSimulatorPowerOn(d.on);
+    SetTickHeld(d.held);
+    ReleaseHostMutex();
+    ASSERT_TRUE(Listen());
+    Send(d.event, d.offset, d.code);
+    ASSERT_TRUE(Taken(d.event));
+    StopIdeListener();
+    EXPECT_EQ(Commands().size(), 4u) << d.on << d.held << " " << d.code;
+  }
+}
+
+// A run under another scope of names lets go of the block and the events:
+// the listener, which reads them, ends first.
+TEST_F(IdeListenerTest, ALinkOpenedUnderAnotherScopeEndsTheListenerFirst) {
+  ASSERT_TRUE(Listen());
+  const std::string other = scope_ + "other-";
+  setenv("TAVEL_NAMED_OBJECT_SCOPE", other.c_str(), 1);
+  const bool opened = OpenIdeLink(dir / "Tavelsim");
+  EXPECT_FALSE(IdeListenerRunning());
+  CloseIdeLink();  // the block this process made goes with its names
+  setenv("TAVEL_NAMED_OBJECT_SCOPE", scope_.c_str(), 1);
+  ASSERT_TRUE(opened);
+  ASSERT_TRUE(OpenIdeLink(dir / "Tavelsim"));  // the test's own again, for its end
+  block_ = IdeLinkBlock();
+}
+
+TEST_F(IdeListenerTest, TestingCodeZeroWritesTheSevenStatusBytesAndNothingElse) {
+  std::vector<uint8_t> before(block_, block_ + Ide::kLinkBlockSize);
+  std::memset(block_ + kTestingState, 0xEE, kTestingStateSize);
+  Toggles().showTimingData = true;
+  Toggles().simulateMultipleServices = true;
+  ASSERT_TRUE(Listen());
+  Send(kTesting, kTestingCode, 0);
+  ASSERT_TRUE(Taken(kTesting));
+  StopIdeListener();
+  EXPECT_TRUE(Commands().empty()) << "the status runs no command";
+  const uint8_t expected[kTestingStateSize] = {1, 0, 1, 0, 0, 0, uint8_t(LeakFinding())};
+  EXPECT_EQ(std::vector<uint8_t>(block_ + kTestingState, block_ + kTestingState + kTestingStateSize),
+            std::vector<uint8_t>(expected, expected + kTestingStateSize));
+  for (size_t i = 0; i < Ide::kLinkBlockSize; ++i) {
+    if (i >= kTestingState && i < kTestingState + kTestingStateSize) continue;
+    if (i >= kTestingCode && i < kTestingCode + 4) continue;  // the code the test sent
+    EXPECT_EQ(block_[i], before[i]) << "byte " << i;
+  }
 }
 
 TEST(IdeLinkExportTest, TheProgramShowsItsStopByName) {

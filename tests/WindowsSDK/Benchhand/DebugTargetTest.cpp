@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "Boot/PlatformSpecification.h"
 #include "Platform/Host/HostClock.h"
 #include "Platform/Host/HostMessageBox.h"
 #include "Platform/Host/HostSharedMemory.h"
@@ -273,6 +274,60 @@ TEST_F(DebugTargetTest, ARunningSimulatorIsAttachedOnceItRestartsAndServesTheDeb
   EXPECT_EQ(Benchhand::AttachedSimulator(), 0);
   EXPECT_EQ(Word(link.Block(), kProcessId), 0u);
   EXPECT_FALSE(Benchhand::ListClustersInto(add, &out)) << "no listing without a simulator";
+}
+
+// The add-in's commands reach the running simulator through its listener:
+// a validate runs "Validate System" inside the system, a discipline code
+// and a testing toggle change the host's state, and testing code 0 brings
+// that state back in the block.
+TEST_F(DebugTargetTest, TheAddInsCommandsReachTheRunningSimulator) {
+  StartAddIn();
+  Benchhand::SimulatorLink& link = Benchhand::TheSimulatorLink();
+  ASSERT_TRUE(Eventually([] { return Benchhand::DebugTargetReady(); }));
+  const std::string errors = dir / "simulator.err";
+  ASSERT_GT(StartSimulator(errors), 0);
+  ASSERT_TRUE(Eventually([&] { return link.Connected(); })) << testsupport::ReadFile(errors);
+  ASSERT_TRUE(Booted(errors)) << testsupport::ReadFile(errors);
+  const uint8_t* status = link.Block() + kTestingState;
+
+  // The validation's progress is in the log, which only the simulator
+  // build keeps.
+  ASSERT_TRUE(link.SendValidateCommand(0));
+  if constexpr (kSimulatorBuild) {
+    EXPECT_TRUE(
+        Eventually([&] { return testsupport::ReadFile(errors).find("validating done") != std::string::npos; }))
+        << testsupport::ReadFile(errors);
+  }
+
+  // The status asked for until the toggles, run on the simulator's own
+  // thread, show in it.
+  auto statusShows = [&](size_t index) {
+    return Eventually([&] {
+      if (!link.SendTestingCommand(0)) return false;
+      Host::SleepMilliseconds(50);
+      return status[index] == 1;
+    });
+  };
+  // A second testing code sent before the listener takes the first would
+  // be served alone: the toggle's is taken first.
+  ASSERT_TRUE(link.SendTestingCommand(5));  // Simulate Multiple Services
+  ASSERT_TRUE(Eventually([&] { return !link.CommandEvent(1).IsSet(); }));
+  EXPECT_TRUE(statusShows(2));
+  ASSERT_TRUE(link.SendDisciplineCommand(3));  // Start Leak Checking
+  EXPECT_TRUE(statusShows(6));
+  EXPECT_EQ(status[0], 0) << "timing data was not asked for";
+  EXPECT_TRUE(BoxTexts().empty()) << BoxTexts().front();
+}
+
+// No simulator comes within the five waits of 3 s (slept, not spun): the
+// add-in says it cannot connect, once, in the library's error box.
+TEST_F(DebugTargetTest, WithoutASimulatorTheWaitForItEndsSayingItCannotConnect) {
+  StartAddIn();
+  ASSERT_TRUE(Eventually([] { return Benchhand::DebugTargetReady(); }));
+  Benchhand::WaitForSimulatorProcess();
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{
+                            "PeerglassError:|The BenchhandAddIn can't connect with the OrvikTavel Simulator"});
+  EXPECT_EQ(Benchhand::AttachedSimulator(), 0);
 }
 
 // With no file beside the program: the question, then the standard places
