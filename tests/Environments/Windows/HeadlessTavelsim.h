@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "Environments/Windows/SimulatorShell.h"
 #include "Platform/Host/HostWindow.h"
 #include "TestSupport/PicturePng.h"
 #include "TestSupport/TempDir.h"
@@ -31,6 +32,16 @@ inline void Picture(const std::string& name, const Pixels& pixels) {
   std::vector<uint8_t> ink;
   for (uint32_t p : pixels) ink.push_back(uint8_t(255 - (p & 0xFF)));
   testsupport::WritePicturePng(name.c_str(), kWindowWidth, kWindowHeight, ink);
+}
+
+// A run of the program in `dir` without a window, driven from poweredOn.
+inline TavelsimStart HeadlessStart(const testsupport::TempDir& dir, void (*poweredOn)()) {
+  TavelsimStart start;
+  start.arguments = {"-no-visible-window"};
+  start.programPath = dir / "Tavelsim";
+  start.headless = true;
+  start.poweredOn = poweredOn;
+  return start;
 }
 
 // The run's folder: the image and the object file beside the program, and

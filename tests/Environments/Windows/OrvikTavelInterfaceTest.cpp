@@ -132,11 +132,7 @@ class OrvikTavelInterfaceScreenTest : public headless_tavelsim::Folder, public :
 TEST_F(OrvikTavelInterfaceScreenTest, WithAnOriginOf10ScreenColumn10IsDrawnAtWindowColumn0) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build has no host window";
   gSeen = {};
-  TavelsimStart start;
-  start.arguments = {"-no-visible-window"};
-  start.programPath = dir / "Tavelsim";
-  start.headless = true;
-  start.poweredOn = &MoveTheScreenByTheOrigin;
+  const TavelsimStart start = headless_tavelsim::HeadlessStart(dir, &MoveTheScreenByTheOrigin);
   ASSERT_EQ(RunTavelsim(start), 0);
   EXPECT_EQ(gSeen.enterAnswer, 0x2000u);
   EXPECT_EQ(gSeen.nestingInside, 0);

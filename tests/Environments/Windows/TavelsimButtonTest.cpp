@@ -144,11 +144,7 @@ TEST_F(TavelsimButtonTest, AButtonActsWhenThePenIsLiftedInsideItAndNotWhenDragge
     gSeen = {};
     gLift = &lift;
     fs::remove_all(dir / "registry");
-    TavelsimStart start;
-    start.arguments = {"-no-visible-window"};
-    start.programPath = dir / "Tavelsim";
-    start.headless = true;
-    start.poweredOn = &PutTheButtonOnTheScreenAndPressIt;
+    const TavelsimStart start = headless_tavelsim::HeadlessStart(dir, &PutTheButtonOnTheScreenAndPressIt);
     ASSERT_EQ(RunTavelsim(start), 0);
     Picture(std::string("tavelsim-button-") + (lift.text.size() < 11 ? "acted" : "dragged-out"), gSeen.after);
 

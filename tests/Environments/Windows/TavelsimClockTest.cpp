@@ -16,6 +16,7 @@
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "HeadlessTavelsim.h"
 
 namespace {
 
@@ -72,11 +73,7 @@ TEST(TavelsimClockTest, TheSystemsClockKeepsWithTheHostsOverAMinuteAndTimersFire
   const std::string registry = dir / "registry";
   setenv("TAVEL_REGISTRY", registry.c_str(), 1);
   Host::ClearMessageBoxesShown();
-  TavelsimStart start;
-  start.arguments = {"-no-visible-window"};
-  start.programPath = dir / "Tavelsim";
-  start.headless = true;
-  start.poweredOn = &StartSampling;
+  const TavelsimStart start = headless_tavelsim::HeadlessStart(dir, &StartSampling);
   EXPECT_EQ(RunTavelsim(start), 0);
   unsetenv("TAVEL_REGISTRY");
 

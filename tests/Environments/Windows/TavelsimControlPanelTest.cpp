@@ -35,6 +35,7 @@
 
 #define TAVEL_GENERATED_HEADER "HasDestination.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "HeadlessTavelsim.h"
 
 namespace {
 
@@ -162,11 +163,7 @@ class TavelsimControlPanelTest : public ::testing::Test {
 
 TEST_F(TavelsimControlPanelTest, ATapOnTheEntranceOpensThePanelWhoseButtonLeadsOnAndSteppingBackReturns) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
-  TavelsimStart start;
-  start.arguments = {"-no-visible-window"};
-  start.programPath = dir / "Tavelsim";
-  start.headless = true;
-  start.poweredOn = &TapThePanelsEntrance;
+  const TavelsimStart start = headless_tavelsim::HeadlessStart(dir, &TapThePanelsEntrance);
   ASSERT_EQ(RunTavelsim(start), 0);
   const char* names[] = {"tavelsim-control-panel", "tavelsim-control-panel-button", "tavelsim-control-panel-back"};
   for (size_t i = 0; i < gSeen.pictures.size() && i < 3; ++i) Picture(names[i], gSeen.pictures[i]);

@@ -92,11 +92,7 @@ class TavelsimDateChooserTest : public headless_tavelsim::Folder, public ::testi
 TEST_F(TavelsimDateChooserTest, ATapOnTheFourteenthChoosesItAndInvertsItsCell) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
   fs::remove_all(dir / "registry");
-  TavelsimStart start;
-  start.arguments = {"-no-visible-window"};
-  start.programPath = dir / "Tavelsim";
-  start.headless = true;
-  start.poweredOn = &PutTheChooserOnTheScreenAndTapTheFourteenth;
+  const TavelsimStart start = headless_tavelsim::HeadlessStart(dir, &PutTheChooserOnTheScreenAndTapTheFourteenth);
   ASSERT_EQ(RunTavelsim(start), 0);
   Picture("tavelsim-date-chooser-14th", gSeen.after);
   EXPECT_EQ(gSeen.date, gSeen.first + 13);

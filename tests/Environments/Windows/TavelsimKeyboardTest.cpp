@@ -98,11 +98,7 @@ class TavelsimKeyboardTest : public headless_tavelsim::Folder, public ::testing:
 
 TEST_F(TavelsimKeyboardTest, TapsOnShiftAAndBTypeAbIntoTheField) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
-  TavelsimStart start;
-  start.arguments = {"-no-visible-window"};
-  start.programPath = dir / "Tavelsim";
-  start.headless = true;
-  start.poweredOn = &ShowTheKeyboardAndTapShiftAB;
+  const TavelsimStart start = headless_tavelsim::HeadlessStart(dir, &ShowTheKeyboardAndTapShiftAB);
   ASSERT_EQ(RunTavelsim(start), 0);
   Picture("tavelsim-keyboard", gSeen.after);
 

@@ -41,11 +41,7 @@ class TavelsimKeysTest : public headless_tavelsim::Folder, public ::testing::Tes
 
 TEST_F(TavelsimKeysTest, PostedKeysReachTheTypingTargetAndCtrlQEndsTheRun) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build has no host window";
-  TavelsimStart start;
-  start.arguments = {"-no-visible-window"};
-  start.programPath = dir / "Tavelsim";
-  start.headless = true;
-  start.poweredOn = &TypeThroughTheLoop;
+  const TavelsimStart start = headless_tavelsim::HeadlessStart(dir, &TypeThroughTheLoop);
   ASSERT_EQ(RunTavelsim(start), 0);
   std::vector<uint16_t> typed;
   for (const auto& run : typist::TypedRuns()) typed.insert(typed.end(), run.begin(), run.end());

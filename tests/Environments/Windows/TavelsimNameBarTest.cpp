@@ -26,6 +26,7 @@
 #include "ViewSystem/Tools/ChooseableTool.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
+#include "HeadlessTavelsim.h"
 
 namespace {
 
@@ -96,11 +97,7 @@ class TavelsimNameBarTest : public ::testing::Test {
 
 TEST_F(TavelsimNameBarTest, ATapOnTheStepBackAreaReturnsToTheBootScene) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
-  TavelsimStart start;
-  start.arguments = {"-no-visible-window"};
-  start.programPath = dir / "Tavelsim";
-  start.headless = true;
-  start.poweredOn = &GoToASecondSceneAndTapTheStepBack;
+  const TavelsimStart start = headless_tavelsim::HeadlessStart(dir, &GoToASecondSceneAndTapTheStepBack);
   ASSERT_EQ(RunTavelsim(start), 0);
   ASSERT_EQ(gSeen.touches, 1u);
   ASSERT_NE(gSeen.second, 0u);

@@ -107,11 +107,7 @@ class TavelsimTextFieldTest : public headless_tavelsim::Folder, public ::testing
 
 TEST_F(TavelsimTextFieldTest, ATappedFieldTakesTheTypingAndShowsWhatWasTyped) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
-  TavelsimStart start;
-  start.arguments = {"-no-visible-window"};
-  start.programPath = dir / "Tavelsim";
-  start.headless = true;
-  start.poweredOn = &PutTheFieldOnTheScreenAndType;
+  const TavelsimStart start = headless_tavelsim::HeadlessStart(dir, &PutTheFieldOnTheScreenAndType);
   ASSERT_EQ(RunTavelsim(start), 0);
   Picture("tavelsim-text-field", gSeen.after);
 

@@ -59,6 +59,7 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Viewable.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#include "HeadlessTavelsim.h"
 
 namespace {
 
@@ -331,11 +332,7 @@ class TavelsimViewsTest : public ::testing::Test {
 
   void Run(void (*withTheTree)()) {
     gWithTheTree = withTheTree;
-    TavelsimStart start;
-    start.arguments = {"-no-visible-window"};
-    start.programPath = dir / "Tavelsim";
-    start.headless = true;
-    start.poweredOn = &DrawTheTree;
+    const TavelsimStart start = headless_tavelsim::HeadlessStart(dir, &DrawTheTree);
     ASSERT_EQ(RunTavelsim(start), 0);
   }
   ~TavelsimViewsTest() override { unsetenv("TAVEL_REGISTRY"); }
