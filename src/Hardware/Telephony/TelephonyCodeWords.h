@@ -1,0 +1,11 @@
+// The code words of the telephone's routines: one block of the system's
+// index space (35500 to 35699), a range per class.
+#pragma once
+
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+
+namespace telephony_code_words {
+inline constexpr CodeWord kPhoneResourceFirst = SystemCode(35500);     // to 35519
+inline constexpr CodeWord kPhoneEventClientFirst = SystemCode(35520);  // to 35529
+inline constexpr CodeWord kHasPhoneEventsFirst = SystemCode(35530);    // to 35549
+}  // namespace telephony_code_words

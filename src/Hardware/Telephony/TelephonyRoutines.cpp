@@ -1,0 +1,11 @@
+#include "Hardware/Telephony/TelephonyRoutines.h"
+
+#include "Hardware/Telephony/HasPhoneEvents.h"
+#include "Hardware/Telephony/PhoneEventClient.h"
+#include "Hardware/Telephony/PhoneResource.h"
+
+void InstallTelephonyRoutines() {
+  InstallPhoneResourceRoutines();
+  InstallPhoneEventClientRoutines();
+  InstallHasPhoneEventsRoutines();
+}
