@@ -8,4 +8,7 @@ namespace telephony_code_words {
 inline constexpr CodeWord kPhoneResourceFirst = SystemCode(35500);     // to 35519
 inline constexpr CodeWord kPhoneEventClientFirst = SystemCode(35520);  // to 35529
 inline constexpr CodeWord kHasPhoneEventsFirst = SystemCode(35530);    // to 35549
+// The soft modem's line drivers: four interrupt handlers and the line
+// handler.
+inline constexpr CodeWord kSoftModemDriversFirst = SystemCode(35550);  // to 35559
 }  // namespace telephony_code_words

@@ -3,9 +3,11 @@
 #include "Hardware/Telephony/HasPhoneEvents.h"
 #include "Hardware/Telephony/PhoneEventClient.h"
 #include "Hardware/Telephony/PhoneResource.h"
+#include "Hardware/Telephony/SoftModemOstraDrivers.h"
 
 void InstallTelephonyRoutines() {
   InstallPhoneResourceRoutines();
   InstallPhoneEventClientRoutines();
   InstallHasPhoneEventsRoutines();
+  ostra_drivers::InstallSoftModemOstraDriverRoutines();
 }
