@@ -11,4 +11,6 @@ inline constexpr CodeWord kHasPhoneEventsFirst = SystemCode(35530);    // to 355
 // The soft modem's line drivers: four interrupt handlers and the line
 // handler.
 inline constexpr CodeWord kSoftModemDriversFirst = SystemCode(35550);  // to 35559
+// The land line's ring interrupt and its deferred work.
+inline constexpr CodeWord kLandLineRingFirst = SystemCode(35560);  // to 35569
 }  // namespace telephony_code_words

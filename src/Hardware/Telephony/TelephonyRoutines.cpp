@@ -1,6 +1,7 @@
 #include "Hardware/Telephony/TelephonyRoutines.h"
 
 #include "Hardware/Telephony/HasPhoneEvents.h"
+#include "Hardware/Telephony/LandLineRing.h"
 #include "Hardware/Telephony/PhoneEventClient.h"
 #include "Hardware/Telephony/PhoneResource.h"
 #include "Hardware/Telephony/SoftModemOstraDrivers.h"
@@ -10,4 +11,5 @@ void InstallTelephonyRoutines() {
   InstallPhoneEventClientRoutines();
   InstallHasPhoneEventsRoutines();
   ostra_drivers::InstallSoftModemOstraDriverRoutines();
+  land_line_ring::InstallLandLineRingRoutines();
 }
