@@ -23,6 +23,11 @@
 #include "Platform/Board/SystemControllerClock.h"
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "softmodem/LineHarness/LineModel.h"
+#include "softmodem/LineHarness/PrbsData.h"
+#include "softmodem/Support/RecordingClient.h"
+#include "softmodem/src/Main/Context/SoftModemRoutines.h"
+#include "softmodem/src/Main/SoftModem.h"
 
 namespace {
 
@@ -253,6 +258,59 @@ TEST_F(SoftModemOstraDriversTest, TheMonitorTakesTheSoundEntriesOnlyWhileTheStre
   ES::RegisterHandler(D::kSoundHalfEntry, kSoundHandlerCode, 5);
   D::PhoneLineSignalMonitor(false);
   EXPECT_EQ(ES::InterruptVector(D::kSoundHalfEntry), (ES::VectorEntry{kSoundHandlerCode, 5}));
+}
+
+// Two soft modems on an ideal line: A answers through the drivers (its line
+// handler runs in the telecom interrupts on the samples the board's DMA
+// moves), B calls directly, one block each per event. Each link layer is
+// synchronous with a pseudo-random source and a checker.
+std::array<PrbsSource, 2> gSources;
+std::array<PrbsChecker, 2> gCheckers;
+template <int Side>
+int32_t GiveData(int32_t count, uint8_t* bytes) {
+  for (int32_t i = 0; i < count; ++i) bytes[i] = gSources[Side].NextByte();
+  return count;
+}
+template <int Side>
+int32_t TakeData(int32_t count, uint8_t* bytes) {
+  for (int32_t i = 0; i < count; ++i) gCheckers[Side].TakeByte(bytes[i]);
+  return count;
+}
+
+TEST_F(SoftModemOstraDriversTest, ASecondModemAcrossTheLineConnectsWithV21ThroughTheDrivers) {
+  const telephony::SoftModemEngine engine = {&SoftModemGetMemorySize, &SoftModemSetMemoryPtr, &SoftModemInit,
+                                             &SoftModemCommandHandler, &SoftModemLineHandler};
+  telephony::InstallSoftModemEngine(&engine);
+  gSources = {};
+  gCheckers = {};
+  RecordingClient a, b;
+  a.Start();
+  b.Start();
+  namespace cmd = softmodem_command;
+  a.Command({cmd::kStartLinkLayer, 1, 0xFF, ClientRoutineWord(&TakeData<0>), ClientRoutineWord(&GiveData<0>)});
+  b.Command({cmd::kStartLinkLayer, 1, 0xFF, ClientRoutineWord(&TakeData<1>), ClientRoutineWord(&GiveData<1>)});
+  a.Command({cmd::kStartData, 1, 0x10, 0, 0x4, 0, 0, 0});
+  b.Command({cmd::kStartData, 0, 0x10, 0, 0x4, 0, 0, 0});
+  LineModel aToB(LineSettings{}), bToA(LineSettings{});
+  a.Select();
+  Spawn();
+  std::vector<int16_t> txB(48);
+  // 20 s of line time.
+  for (uint32_t k = 0; k < 3000; ++k) {
+    a.Select();
+    ASSERT_NE(NextDmaEvent(), 0u) << k;
+    std::vector<int16_t> rxB = ToSamples(aToB.Pass(Board::TakeSibDmaOutput(Board::SibDmaDirection::kTelecomTransmit)));
+    rxB.resize(48);
+    b.Run(rxB, txB);
+    Board::SetSibDmaInput(Board::SibDmaDirection::kTelecomReceive, ToSamples(bToA.Pass(txB)));
+  }
+  EXPECT_EQ(Board::SibDmaMissedEvents(Board::SibDmaDirection::kTelecomTransmit), 0u);
+  for (int side : {0, 1}) {
+    EXPECT_TRUE(gCheckers[side].Synchronised()) << side;
+    EXPECT_GT(gCheckers[side].Bits(), 600u) << side;
+    EXPECT_EQ(gCheckers[side].Errors(), 0u) << side << " of " << gCheckers[side].Bits();
+  }
+  D::SoftModemKill();
 }
 
 TEST(SoftModemOstraBlockOperationsTest, AddHalvesTheSumAndScaleSaturatesBeyondTwentyFiveBits) {
