@@ -37,6 +37,7 @@ TAVEL_SYSTEM_GLOBAL constinit uint8_t gTelecomDMARunning = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t gSyncSoundOutDma = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t gLineMonitorActive = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint8_t gSoundOutDMARunning = 0;
+TAVEL_SYSTEM_GLOBAL constinit uint8_t gSoundInDMARunning = 0;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gLineHandler = kLineHandlerCode;
 TAVEL_SYSTEM_GLOBAL constinit uint32_t gGain = 0;
 TAVEL_SYSTEM_GLOBAL constinit ExceptionServer::VectorEntry gSavedSoundHalf;
@@ -159,6 +160,12 @@ void SoftModemKill() {
 
 bool TelecomDMARunning() { return gTelecomDMARunning != 0; }
 bool SoundOutDMARunning() { return gSoundOutDMARunning != 0; }
+bool SoundInDMARunning() { return gSoundInDMARunning != 0; }
+void SetStreamsRunning(bool telecom, bool soundOut, bool soundIn) {
+  gTelecomDMARunning = telecom ? 1 : 0;
+  gSoundOutDMARunning = soundOut ? 1 : 0;
+  gSoundInDMARunning = soundIn ? 1 : 0;
+}
 
 void SoftModemHalfInterruptHandler() {
   RunHalf(0);
@@ -260,6 +267,7 @@ void BlockShortScale(uint32_t count, uint16_t gain, const int16_t* in, int16_t* 
 void ResetSoftModemDrivers() {
   gTelecomBuffers = Board::Address();
   gOffHook = gCidRcv = gTelecomDMARunning = gSyncSoundOutDma = gLineMonitorActive = gSoundOutDMARunning = 0;
+  gSoundInDMARunning = 0;
   gLineHandler = kLineHandlerCode;
   gGain = 0;
   gSavedSoundHalf = {};

@@ -69,6 +69,10 @@ int32_t SoftModemSpawn();
 void SoftModemKill();
 bool TelecomDMARunning();
 bool SoundOutDMARunning();
+bool SoundInDMARunning();
+// The three running flags together, for a driver that takes all three
+// streams (the speakerphone).
+void SetStreamsRunning(bool telecom, bool soundOut, bool soundIn);
 
 void PhoneLineSignalVolume(uint32_t volume);
 uint32_t PhoneLineSignalGain();

@@ -13,4 +13,6 @@ inline constexpr CodeWord kHasPhoneEventsFirst = SystemCode(35530);    // to 355
 inline constexpr CodeWord kSoftModemDriversFirst = SystemCode(35550);  // to 35559
 // The land line's ring interrupt and its deferred work.
 inline constexpr CodeWord kLandLineRingFirst = SystemCode(35560);  // to 35569
+// The speakerphone's two interrupt handlers.
+inline constexpr CodeWord kSpeakerPhoneStreamFirst = SystemCode(35570);  // to 35579
 }  // namespace telephony_code_words

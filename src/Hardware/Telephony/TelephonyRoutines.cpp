@@ -5,6 +5,7 @@
 #include "Hardware/Telephony/PhoneEventClient.h"
 #include "Hardware/Telephony/PhoneResource.h"
 #include "Hardware/Telephony/SoftModemOstraDrivers.h"
+#include "Hardware/Telephony/SpeakerPhoneStream.h"
 
 void InstallTelephonyRoutines() {
   InstallPhoneResourceRoutines();
@@ -12,4 +13,5 @@ void InstallTelephonyRoutines() {
   InstallHasPhoneEventsRoutines();
   ostra_drivers::InstallSoftModemOstraDriverRoutines();
   land_line_ring::InstallLandLineRingRoutines();
+  speaker_phone::InstallSpeakerPhoneStreamRoutines();
 }

@@ -14,6 +14,8 @@
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Hardware/Basics/SibServerCorra.h"
 #include "Hardware/Telephony/SoftModemDrivers.h"
+#include "Hardware/Telephony/SpeakerPhoneProcessing.h"
+#include "Hardware/Telephony/SpeakerPhoneStream.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/Processor.h"
@@ -22,6 +24,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
+#include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "softmodem/LineHarness/LineModel.h"
 #include "softmodem/LineHarness/PrbsData.h"
@@ -311,6 +314,78 @@ TEST_F(SoftModemOstraDriversTest, ASecondModemAcrossTheLineConnectsWithV21Throug
     EXPECT_EQ(gCheckers[side].Errors(), 0u) << side << " of " << gCheckers[side].Bits();
   }
   D::SoftModemKill();
+}
+
+// The speakerphone's streams: the telecom events served through entries 11
+// and 12 (the sound events are the handlers' to wait for and acknowledge).
+class SpeakerPhoneStreamTest : public SoftModemOstraDriversTest {
+ protected:
+  SpeakerPhoneStreamTest() {
+    record = NewLockedBufferWithoutReferences(speaker_phone::kRecordSize);
+    speaker_phone::InitRecord(record, speaker_phone::Settings{}, false);
+  }
+  // The next telecom event through its entry; false when none came.
+  bool NextTelecomEvent() {
+    for (uint32_t tries = 0; tries < 4; ++tries) {
+      Board::AdvanceClock(Board::TicksUntilSibDmaEvent());
+      const uint32_t status = Register(kInterrupt1) & Register(kInterrupt1Enable);
+      for (const auto& [bit, entry] : {std::pair{D::kTelecomHalfBit, D::kTelecomHalfEntry},
+                                       std::pair{D::kTelecomFullBit, D::kTelecomFullEntry}})
+        if ((status & bit) != 0) return ES::CallHandler(ES::InterruptVector(entry));
+    }
+    return false;
+  }
+  Board::Address record;
+};
+
+TEST_F(SpeakerPhoneStreamTest, EachTelecomEventWorksOneBlockInStepWithTheSoundStream) {
+  EXPECT_EQ(speaker_phone::kTelecomHalfAck, D::kTelecomHalfBit) << "the values the board's sources have";
+  EXPECT_EQ(speaker_phone::kSoundHalfWait, D::kSoundHalfBit);
+  EXPECT_EQ(speaker_phone::kTelecomFullAck, D::kTelecomFullBit);
+  EXPECT_EQ(speaker_phone::kSoundFullWait, D::kSoundFullBit);
+  Board::SetSibDmaInput(Board::SibDmaDirection::kTelecomReceive, Ramp(1000, 4800));
+  const uint32_t overruns = speaker_phone::SpeakerPhoneOverruns();
+  speaker_phone::StartSpeakerPhoneStreams(record);
+  RunUntilQuiet();
+  EXPECT_TRUE(D::TelecomDMARunning() && D::SoundOutDMARunning() && D::SoundInDMARunning());
+  for (uint32_t k = 0; k < 30; ++k) {
+    ASSERT_TRUE(NextTelecomEvent()) << k;
+    ASSERT_EQ(Register(kInterrupt1) & (0xFu << 19), 0u) << "both events acknowledged, " << k;
+  }
+  EXPECT_EQ(speaker_phone::SpeakerPhoneOverruns(), overruns);
+  ASSERT_EQ(gReceived.size(), 30u) << "the soft modem once a block";
+  for (uint32_t k = 0; k < 30; ++k) ASSERT_EQ(gReceived[k], Ramp(int16_t(1000 + 48 * k), 48)) << k;
+  // Calibrating, the line carries the modem's tones alone, a round later.
+  const std::vector<int16_t> sent = Board::TakeSibDmaOutput(Board::SibDmaDirection::kTelecomTransmit);
+  for (uint32_t k = 0; k + 2 < 30; ++k) {
+    std::vector<int16_t> expected;
+    for (int32_t i = 0; i < 48; ++i) expected.push_back(int16_t(-(100 * int32_t(k) + i)));
+    ASSERT_EQ(std::vector<int16_t>(sent.begin() + 48 * (k + 2), sent.begin() + 48 * (k + 3)), expected) << k;
+  }
+  speaker_phone::StopSpeakerPhoneStreams();
+  RunUntilQuiet();
+  EXPECT_FALSE(D::TelecomDMARunning() || D::SoundOutDMARunning() || D::SoundInDMARunning());
+  EXPECT_EQ(Board::TicksUntilSibDmaEvent(), UINT64_MAX);
+}
+
+TEST_F(SpeakerPhoneStreamTest, AMissingSoundEventEndsTheBlockAsSilenceInsteadOfHoldingTheInterrupt) {
+  speaker_phone::StartSpeakerPhoneStreams(record);
+  RunUntilQuiet();
+  for (uint32_t k = 0; k < 4; ++k) ASSERT_TRUE(NextTelecomEvent());
+  // The sound stream stops; the telecom one goes on.
+  SibServer::SibServerStopSoundOut(SibServer::kNoCompletion);
+  SibServer::SibServerStopSoundIn(SibServer::kNoCompletion);
+  RunUntilQuiet();
+  for (uint32_t half = 0; half < 2; ++half)
+    for (uint32_t i = 0; i < 48; ++i) Board::Store16(record + speaker_phone::kLineOutputBuffer + 96 * half + 2 * i, 77);
+  const uint32_t overruns = speaker_phone::SpeakerPhoneOverruns();
+  const size_t blocks = gReceived.size();
+  for (uint32_t k = 0; k < 6; ++k) ASSERT_TRUE(NextTelecomEvent()) << k;
+  EXPECT_EQ(speaker_phone::SpeakerPhoneOverruns() - overruns, 6u);
+  EXPECT_EQ(gReceived.size(), blocks) << "no block is worked";
+  EXPECT_EQ(SamplesAt(record + speaker_phone::kLineOutputBuffer, 96), std::vector<int16_t>(96, 0)) << "silence";
+  EXPECT_EQ(Register(kInterrupt1) & (D::kTelecomHalfBit | D::kTelecomFullBit), 0u);
+  speaker_phone::StopSpeakerPhoneStreams();
 }
 
 TEST(SoftModemOstraBlockOperationsTest, AddHalvesTheSumAndScaleSaturatesBeyondTwentyFiveBits) {
