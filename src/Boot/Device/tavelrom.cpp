@@ -83,6 +83,7 @@
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/Servers/SibServer.h"
+#include "Hardware/Telephony/TelephonyRoutines.h"
 #include "Input/InputLayerSetUp.h"
 #include "Input/TouchCalibration.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -393,6 +394,8 @@ void EnterDeviceRoutines() {
   InstallExternalModemRoutines();
   InstallPCCardModemRoutines();
   InstallSoftwareModemRoutines();
+  // The telephone's resources and their line events.
+  InstallTelephonyRoutines();
   InstallTTYTerminalRoutines();
   InstallIPSwitchRoutines();
   InstallDNSResolverRoutines();

@@ -57,6 +57,7 @@
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/PowerManagement/PowerSleep.h"
+#include "Hardware/Telephony/TelephonyRoutines.h"
 #include "Input/InputLayerSetUp.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Platform/Board/AddressSpaceLayout.h"
@@ -246,6 +247,8 @@ void PrepareSimulatedDevice() {
   InstallExternalModemRoutines();
   InstallPCCardModemRoutines();
   InstallSoftwareModemRoutines();
+  // The telephone's resources and their line events.
+  InstallTelephonyRoutines();
   InstallTTYTerminalRoutines();
   InstallIPSwitchRoutines();
   InstallDNSResolverRoutines();

@@ -1,10 +1,11 @@
 #include "Hardware/Telephony/SoftModemDrivers.h"
 
+#include "Hardware/Telephony/SoftModemOstraDrivers.h"
 #include "Platform/Board/SystemGlobals.h"
 
 namespace {
 
-constexpr uint16_t kSpeakerVolumeScale[] = {363, 471, 610, 790, 1024, 1327, 1719, 2227, 2886};
+using ostra_drivers::kSpeakerVolumeScale;
 
 }  // namespace
 
@@ -105,20 +106,11 @@ bool LineMonitorActive() { return gLineMonitorActive != 0; }
 namespace telephony {
 
 void MonitorBlockAdd(uint32_t count, const int16_t* a, const int16_t* b, int16_t* out) {
-  for (uint32_t i = 0; i < count; ++i) out[i] = int16_t(uint16_t(uint32_t((int32_t(a[i]) + int32_t(b[i])) >> 1)));
+  ostra_drivers::BlockShortAdd(count, a, b, out);
 }
 
 void MonitorBlockScale(uint32_t count, uint16_t gain, const int16_t* in, int16_t* out) {
-  for (uint32_t i = 0; i < count; ++i) {
-    if (gain == 0) {
-      out[i] = 0;
-      continue;
-    }
-    const int32_t p = int32_t(gain) * int32_t(in[i]);
-    const uint32_t top = uint32_t(p) >> 25;
-    if (top == 0 || top == 0x7F) out[i] = int16_t(p >> 10);
-    else out[i] = p > 0 ? int16_t(32767) : int16_t(-32767);
-  }
+  ostra_drivers::BlockShortScale(count, gain, in, out);
 }
 
 }  // namespace telephony

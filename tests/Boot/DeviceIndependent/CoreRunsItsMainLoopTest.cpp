@@ -52,6 +52,7 @@
 #include "Hardware/PowerManagement/BatteryServer.h"
 #include "Hardware/PowerManagement/MainBatteryServer.h"
 #include "Hardware/PowerManagement/Power.h"
+#include "Hardware/Telephony/TelephonyRoutines.h"
 #include "../../Input/Typist.h"
 #include "Input/AcceptsTyping.h"
 #include "Input/InputJournal.h"
@@ -159,6 +160,7 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     EnterNameBarRoutines();
     EnterWindowsRoutines();
     EnterControlBarRoutines();
+    InstallTelephonyRoutines();
     EnterCardsRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();

@@ -58,6 +58,7 @@
 #include "ViewSystem/Tools/Tool.h"
 #include "../../Runtime/System/SystemWorld.h"
 #include "Hardware/Basics/WellKnownReset.h"
+#include "Hardware/Telephony/TelephonyRoutines.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/Scheduler.h"
 #include "HighBootWorld.h"
@@ -140,6 +141,7 @@ class FinishBootingTest : public ::testing::Test {
     EnterNameBarRoutines();
     EnterWindowsRoutines();
     EnterControlBarRoutines();
+    InstallTelephonyRoutines();
     EnterCardsRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();

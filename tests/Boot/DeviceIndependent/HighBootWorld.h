@@ -46,6 +46,7 @@
 #include "Communications/SerialServers/SerialServers.h"
 #include "DeviceBoot.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
+#include "Hardware/Telephony/TelephonyRoutines.h"
 
 class HighBootWorld {
  public:
@@ -75,6 +76,7 @@ class HighBootWorld {
     EnterNameBarRoutines();
     EnterWindowsRoutines();
     EnterControlBarRoutines();
+    InstallTelephonyRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();
     EnterAnnouncementRoutines();

@@ -14,6 +14,7 @@
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Hardware/Basics/MemoryDeviceStandIn.h"
+#include "Hardware/Telephony/TelephonyRoutines.h"
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Runtime/System/System.h"
@@ -90,6 +91,7 @@ class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
     EnterNameBarRoutines();
     EnterWindowsRoutines();
     EnterControlBarRoutines();
+    InstallTelephonyRoutines();
     EnterCardsRoutines();
     EnterAnnouncementRoutines();
     EnterControlsRoutines();

@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "ViewSystem/Scenes/NameBar.h"
+#include "Hardware/Telephony/TelephonyRoutines.h"
 #include "ViewSystem/ControlBar/ControlBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
@@ -65,6 +66,7 @@ class MakeActiveTest : public ::testing::Test, public SystemWorld {
     EnterNameBarRoutines();
     EnterWindowsRoutines();
     EnterControlBarRoutines();
+    InstallTelephonyRoutines();
     EnterCardsRoutines();
     EnterRecordingToolRoutines();
     ResetSceneRecord();

@@ -1,0 +1,18 @@
+// The code words of the telephone's routines: one block of the system's
+// index space (35500 to 35699), a range per class.
+#pragma once
+
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+
+namespace telephony_code_words {
+inline constexpr CodeWord kPhoneResourceFirst = SystemCode(35500);     // to 35519
+inline constexpr CodeWord kPhoneEventClientFirst = SystemCode(35520);  // to 35529
+inline constexpr CodeWord kHasPhoneEventsFirst = SystemCode(35530);    // to 35549
+// The soft modem's line drivers: four interrupt handlers and the line
+// handler.
+inline constexpr CodeWord kSoftModemDriversFirst = SystemCode(35550);  // to 35559
+// The land line's ring interrupt and its deferred work.
+inline constexpr CodeWord kLandLineRingFirst = SystemCode(35560);  // to 35569
+// The speakerphone's two interrupt handlers.
+inline constexpr CodeWord kSpeakerPhoneStreamFirst = SystemCode(35570);  // to 35579
+}  // namespace telephony_code_words

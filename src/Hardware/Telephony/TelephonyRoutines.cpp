@@ -1,0 +1,17 @@
+#include "Hardware/Telephony/TelephonyRoutines.h"
+
+#include "Hardware/Telephony/HasPhoneEvents.h"
+#include "Hardware/Telephony/LandLineRing.h"
+#include "Hardware/Telephony/PhoneEventClient.h"
+#include "Hardware/Telephony/PhoneResource.h"
+#include "Hardware/Telephony/SoftModemOstraDrivers.h"
+#include "Hardware/Telephony/SpeakerPhoneStream.h"
+
+void InstallTelephonyRoutines() {
+  InstallPhoneResourceRoutines();
+  InstallPhoneEventClientRoutines();
+  InstallHasPhoneEventsRoutines();
+  ostra_drivers::InstallSoftModemOstraDriverRoutines();
+  land_line_ring::InstallLandLineRingRoutines();
+  speaker_phone::InstallSpeakerPhoneStreamRoutines();
+}
