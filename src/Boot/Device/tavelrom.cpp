@@ -48,6 +48,7 @@
 #include "Boot/DeviceIndependent/BootLogo.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
+#include "Boot/SystemRoutines/SystemRoutines.h"
 #include "BuildingBlocks/Fonts/Font.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Graphics/Image.h"
@@ -340,66 +341,11 @@ std::optional<Options> ParseOptions(int argc, char** argv) {
 }
 
 void EnterDeviceRoutines() {
-  // The core enters the input layer's and the test tools' routines with its own.
-  InstallInputLayer();
-  InstallTestToolLayer();
-  InstallSystemCode();
-  InstallMemoryDeviceRoutines();
-  // The battery servers and the power mixins.
-  InstallPowerManagementRoutines();
-  InstallProtectionServerRoutines();
-  InstallHiBootRoutines();
-  InstallTextAndTimeLayer();
-  EnterSceneRoutines();
-  EnterNameBarRoutines();
-  EnterToolRoutines();
-  EnterAnnouncementRoutines();
-  EnterControlsRoutines();
-  EnterDrawingRoutines();
-  EnterListViewsRoutines();
-  EnterWindowsRoutines();
-  EnterControlBarRoutines();
-  EnterKeyboardsRoutines();
-  EnterCardsRoutines();
-  EnterShelfRoutines();
-  EnterCorridorRoutines();
-  EnterDeskRoutines();
-  EnterControlPanelRoutines();
-  EnterViewableRoutines();
-  InstallPixelClassRoutines();
-  InstallFontClassRoutines();
-  InstallTextStyleRoutines();
-  InstallTextFormatterRoutines();
-  InstallOneLineFormatterRoutines();
-  InstallImageClassRoutines();
-  InstallBorderRoutines();
-  InstallBorderLineRoutines();
+  EnterSystemRoutines();
   InstallBootLogo();
   // The touch indicator draws on the screen canvas, and touch points
   // scale to its extent.
   EnterTouchIndicatorCanvas();
-  InstallStreamRoutines();
-  InstallPostOfficeRoutines();
-  InstallMailFrameworkRoutines();
-  InstallContactsRoutines();
-  InstallRulesRoutines();
-  EnterDatebookRoutines();
-  InstallSerialServersRoutines();
-  InstallDesktopLinkRoutines();
-  InstallPDURoutines();
-  InstallDataLinkServerRoutines();
-  InstallPPPServerRoutines();
-  InstallEtherServerRoutines();
-  InstallModemRoutines();
-  InstallExternalModemRoutines();
-  InstallPCCardModemRoutines();
-  InstallSoftwareModemRoutines();
-  // The telephone's resources and their line events.
-  InstallTelephonyRoutines();
-  InstallTTYTerminalRoutines();
-  InstallIPSwitchRoutines();
-  InstallDNSResolverRoutines();
-  InstallTCPStreamRoutines();
   // The I/O controller's reset asks the shutdown reason the boot read from
   // the vault whether the supply was off (then it calibrates the crystal).
   SetSupplyWasOffQuery([] { return LastShutdownWasWithVccOff() != 0; });

@@ -16,6 +16,7 @@
 #include "BuildingBlocks/Time/Time.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
+#include "Boot/SystemRoutines/SystemRoutines.h"
 #include "BuildingBlocks/Contacts/ContactsRoutines.h"
 #include "BuildingBlocks/Rules/Rules.h"
 #include "Applications/Datebook/DatebookRoutines.h"
@@ -181,46 +182,13 @@ void ShutDownTheSystem() {
 }  // namespace
 
 void PrepareSimulatedDevice() {
-  // The core enters the input layer's and the test tools' routines with its own.
-  InstallInputLayer();
-  InstallTestToolLayer();
-  InstallSystemCode();
-  InstallMemoryDeviceRoutines();
-  // The power manager (its class makes iPower at bring-up), the battery
-  // servers and the power mixins. The simulated device's power-off is the
-  // host's own: the system's requests for sleep are handed to it.
-  InstallPowerManagementRoutines();
+  EnterSystemRoutines();
+  // The simulated device's power-off is the host's own: the system's
+  // requests for sleep are handed to it.
   SetHostSleep([](bool) { ++gSleepRequests; });
-  InstallProtectionServerRoutines();
-  InstallHiBootRoutines();
-  InstallTextAndTimeLayer();
-  EnterSceneRoutines();
-  EnterNameBarRoutines();
-  EnterToolRoutines();
-  EnterAnnouncementRoutines();
-  EnterViewableRoutines();
-  EnterControlsRoutines();
-  EnterDrawingRoutines();
-  EnterListViewsRoutines();
-  EnterWindowsRoutines();
-  EnterControlBarRoutines();
-  EnterKeyboardsRoutines();
-  EnterCardsRoutines();
-  EnterShelfRoutines();
-  EnterCorridorRoutines();
-  EnterDeskRoutines();
-  EnterControlPanelRoutines();
   EnterHostRoutines();
   EnterWindowsHostRoutines();
   EnterCardSlotSimulatedRoutines();
-  InstallPixelClassRoutines();
-  InstallFontClassRoutines();
-  InstallTextStyleRoutines();
-  InstallTextFormatterRoutines();
-  InstallOneLineFormatterRoutines();
-  InstallImageClassRoutines();
-  InstallBorderRoutines();
-  InstallBorderLineRoutines();
   InstallScreenWindowRoutines();
   // The boot's hardware step draws the boot logo, which sets up the screens.
   InstallBootLogo();
@@ -230,29 +198,7 @@ void PrepareSimulatedDevice() {
   InstallWindowsMouseInputRoutines();
   InstallWindowsDLLHandlers();
   InstallHostBootScreen();
-  InstallStreamRoutines();
   InstallWindowsStreamRoutines();
-  InstallPostOfficeRoutines();
-  InstallMailFrameworkRoutines();
-  InstallContactsRoutines();
-  InstallRulesRoutines();
-  EnterDatebookRoutines();
-  InstallSerialServersRoutines();
-  InstallDesktopLinkRoutines();
-  InstallPDURoutines();
-  InstallDataLinkServerRoutines();
-  InstallPPPServerRoutines();
-  InstallEtherServerRoutines();
-  InstallModemRoutines();
-  InstallExternalModemRoutines();
-  InstallPCCardModemRoutines();
-  InstallSoftwareModemRoutines();
-  // The telephone's resources and their line events.
-  InstallTelephonyRoutines();
-  InstallTTYTerminalRoutines();
-  InstallIPSwitchRoutines();
-  InstallDNSResolverRoutines();
-  InstallTCPStreamRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();

@@ -12,6 +12,8 @@
 
 #include "Boot/DeviceIndependent/Boot.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
+#include "Boot/PlatformSpecification.h"
+#include "Boot/SystemRoutines/SystemRoutines.h"
 #include "BuildingBlocks/Graphics/Blitter.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/BorderImage.h"
@@ -265,6 +267,20 @@ TEST(SystemCodeWordsTest, NoInstallerReplacesARoutineOfAnother) {
     }
   }
   EXPECT_GT(owner.size(), 500u) << "the installers entered fewer routines than the system has";
+}
+
+// What the simulator and the device program enter for the image's classes,
+// as a whole: the list above names the core's installers one by one, this
+// one catches a word taken twice among all the modules'.
+TEST(SystemCodeWordsTest, TheSystemsRoutinesTakeNoWordTwice) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build's table refuses an entry without saying so";
+  for (uint32_t index = 0; index < kDirectSystemRoutines; ++index)
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(index), nullptr);
+  ClearDebugLog();
+  EnterSystemRoutines();
+  for (const std::string& line : DebugLogLines())
+    if (line.find("is taken again by") != std::string::npos || line.find("is out of range") != std::string::npos)
+      ADD_FAILURE() << line;
 }
 
 }  // namespace
