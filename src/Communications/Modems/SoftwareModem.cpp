@@ -4,6 +4,7 @@
 
 #include "Communications/Modems/Modem.h"
 #include "Communications/Modems/ModemsCodeWords.h"
+#include "Communications/Modems/SoftwareModemCalls.h"
 #include "Communications/Modems/SoftwareModemDialing.h"
 #include "Hardware/PowerManagement/Power.h"
 #include "Hardware/PowerManagement/PowerSupplyOperations.h"
@@ -94,6 +95,10 @@ bool SoftwareModemCommand(const uint8_t* record, uint32_t bytes) {
   const telephony::SoftModemEngine* engine = telephony::InstalledSoftModemEngine();
   return engine != nullptr && engine->command(record) != 0;
 }
+
+bool SoftwareModemSimpleCommand(uint32_t code, uint32_t word) { return Command(code, word); }
+
+const char* SoftwareModemCountryCode() { return gSoftModemCountryCode; }
 
 void SetSoftModemCommandRecorder(SoftModemCommandRecorder recorder) { gSoftModemCommandRecorder = recorder; }
 
@@ -198,7 +203,6 @@ const NamedRoutine kRoutines[] = {
     {&Nothing, "SoftwareModem_EnterCommandMode"},
     {&Plain<SoftwareModem_OpenModemPort>, "SoftwareModem_OpenModemPort"},
     {&Plain<SoftwareModem_CloseModemPort>, "SoftwareModem_CloseModemPort"},
-    {&Nothing, "SoftwareModem_MonitorDCD"},
     {&Nothing, "SoftwareModem_HasCarrier"},
     {&Nothing, "SoftwareModem_InitHardware"},
     {&Nothing, "SoftwareModem_InstallSoftModemPatches"},
@@ -211,4 +215,7 @@ const NamedRoutine kRoutines[] = {
 
 }  // namespace
 
-void InstallSoftwareModemRoutines() { InstallNamedRoutines(kRoutines, modem_code_words::kSoftwareModemFirst); }
+void InstallSoftwareModemRoutines() {
+  InstallNamedRoutines(kRoutines, modem_code_words::kSoftwareModemFirst);
+  InstallSoftwareModemCallRoutines();
+}

@@ -50,8 +50,12 @@ bool SoftwareModemCommand(const uint8_t* record, uint32_t bytes);
 using SoftModemCommandRecorder = void (*)(const uint8_t* record, uint32_t bytes);
 void SetSoftModemCommandRecorder(SoftModemCommandRecorder recorder);
 
+// A command with at most one word of its own after the code.
+bool SoftwareModemSimpleCommand(uint32_t code, uint32_t word = 0);
+
 // The current dialing location's country code ("+81" lowers the level).
 void SetSoftwareModemCountryCode(const char* code);
+const char* SoftwareModemCountryCode();
 
 void SoftwareModem_OpenModemPort(RAMReference self);
 void SoftwareModem_CloseModemPort(RAMReference self);
