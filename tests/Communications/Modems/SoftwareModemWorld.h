@@ -280,30 +280,33 @@ class SoftwareModemWorld : public ::testing::Test, public semaphore_world::Semap
     return false;
   }
 
-  // Runs the body on an actor while a line actor plays the sample
-  // interrupt every tick of the virtual clock; returns once both ended.
-  void OnCallActor(std::function<void()> body, uint32_t tick = 5) {
-    bool done = false;
-    NewActor([&] {
-      body();
-      done = true;
-    });
+  // Runs the bodies, each on an actor of its own, while a line actor plays
+  // the sample interrupt every tick of the virtual clock; returns once all
+  // ended.
+  void OnCallActors(std::vector<std::function<void()>> bodies, uint32_t tick = 5) {
+    size_t running = bodies.size();
+    for (std::function<void()>& body : bodies)
+      NewActor([&running, body] {
+        body();
+        --running;
+      });
     NewActor([&, tick] {
       uint32_t base = 0;
-      bool running = false;
-      while (!done) {
+      bool streaming = false;
+      while (running != 0) {
         DelayMilliseconds(tick);
         if (!SoftModemStreamRunning()) {
-          running = false;
+          streaming = false;
           continue;
         }
-        if (!running) base = Now() - tick;
-        running = true;
+        if (!streaming) base = Now() - tick;
+        streaming = true;
         RunTelecomUntil(Now() - base);
       }
     });
     RunNextFromHost();
   }
+  void OnCallActor(std::function<void()> body, uint32_t tick = 5) { OnCallActors({std::move(body)}, tick); }
 
   RAMReference modem;
 
