@@ -6,6 +6,7 @@
 #include "Communications/Modems/ModemsCodeWords.h"
 #include "Communications/Modems/SoftwareModemCalls.h"
 #include "Communications/Modems/SoftwareModemDialing.h"
+#include "Communications/Modems/SoftwareModemFax.h"
 #include "Hardware/PowerManagement/Power.h"
 #include "Hardware/PowerManagement/PowerSupplyOperations.h"
 #include "Hardware/Servers/HardwareServersCodeWords.h"
@@ -218,4 +219,5 @@ const NamedRoutine kRoutines[] = {
 void InstallSoftwareModemRoutines() {
   InstallNamedRoutines(kRoutines, modem_code_words::kSoftwareModemFirst);
   InstallSoftwareModemCallRoutines();
+  InstallSoftwareModemFaxRoutines();
 }

@@ -9,6 +9,7 @@
 #include "Communications/Modems/ModemsCodeWords.h"
 #include "Communications/Modems/SoftwareModem.h"
 #include "Communications/Modems/SoftwareModemDialing.h"
+#include "Communications/Modems/SoftwareModemFax.h"
 #include "Communications/Modems/SoftwareModemStatus.h"
 #include "Hardware/Servers/HardwareServersCodeWords.h"
 #include "Hardware/Telephony/SoftModemDrivers.h"
@@ -66,6 +67,10 @@ constexpr uint32_t kBlindDialWait = 2000;
 constexpr uint32_t kLAPMSettle = 3000;
 constexpr uint32_t kDialToneWait = 2000;
 constexpr uint32_t kCommandCallProgress = 3;
+constexpr uint32_t kCommandCallingTone = 33;
+constexpr uint32_t kCallingToneOn = 500;
+constexpr uint32_t kCallingToneOff = 3000;
+constexpr uint32_t kCallingToneHz = 1100;
 constexpr uint32_t kCommandStartData = 2;
 constexpr uint32_t kCommandLinkLayer = 6;
 constexpr uint32_t kCommandSetStatusHandler = 11;
@@ -100,17 +105,8 @@ uint32_t Word(const uint8_t* record, uint32_t index) {
 void PutWord(uint8_t* record, uint32_t index, uint32_t value) {
   for (uint32_t i = 0; i < 4; ++i) record[4 * index + i] = uint8_t(value >> (24 - 8 * i));
 }
-bool CommandWords(std::initializer_list<uint32_t> words) {
-  uint8_t record[kCommandRecordBytes] = {};
-  uint32_t i = 0;
-  for (uint32_t word : words) PutWord(record, i++, word);
-  return SoftwareModemCommand(record, sizeof record);
-}
-
-const SoftModemEngineQueues& Queues() {
-  if (gSoftModemEngineQueues == nullptr) Fail(iCommHardwareError);
-  return *gSoftModemEngineQueues;
-}
+bool CommandWords(std::initializer_list<uint32_t> words) { return SoftModemCommandWords(words); }
+const SoftModemEngineQueues& Queues() { return SoftModemQueues(); }
 
 void Defer(CodeWord code, uint32_t parameter) { Semaphore_RunSoon(false, TransitionVector{code, 0}, parameter); }
 
@@ -126,7 +122,9 @@ void DialingStatus(const uint8_t* record) {
   }
 }
 
-void DataConnectionStatus(const uint8_t* record) {
+}  // namespace
+
+void SoftwareModemDataStatus(const uint8_t* record) {
   switch (SoftModemDataStatus(gDataCall, Word(record, 0), Word(record, 1))) {
     case DataAction::kBusy: Defer(kFailConnectCode, kFailBusy); break;
     case DataAction::kCallCleared: Defer(kCarrierLostCode, 0); break;
@@ -142,6 +140,8 @@ void DataConnectionStatus(const uint8_t* record) {
   }
 }
 
+namespace {
+
 void DialToneStatus(const uint8_t* record) {
   if (Word(record, 0) == kCallProgress && (Word(record, 1) & kDialToneBit) != 0) Defer(kDialToneHeardCode, 0);
 }
@@ -153,9 +153,7 @@ void HookHandler(uint32_t onHook) {
   else DAAOffHook();
 }
 
-bool InstallStatusHandler(void (*handler)(const uint8_t*)) {
-  return CommandWords({kCommandSetStatusHandler, Queues().statusHandlerWord(handler)});
-}
+bool InstallStatusHandler(void (*handler)(const uint8_t*)) { return SoftModemInstallStatusHandler(handler); }
 void InstallQuietHandler() { CommandWords({kCommandSetStatusHandler, 0}); }
 
 // --- the deferred work (actor level) ---------------------------------------
@@ -172,7 +170,7 @@ void FailConnect(uint32_t failure) {
 void StartDataModem() {
   const RAMReference self = TheModem();
   if (!Exists(self)) return;
-  InstallStatusHandler(&DataConnectionStatus);
+  InstallStatusHandler(&SoftwareModemDataStatus);
   const uint32_t type = Field(self, _SoftwareModem_dataLinkLayerType_fixedOffset_);
   gDataCall.waitForLAPM = type == kLinkLayerLAPM;
   CommandWords({kCommandLinkLayer, type, Field(self, _SoftwareModem_dataLinkLayerFeatures_fixedOffset_)});
@@ -198,13 +196,8 @@ void CarrierLost() {
 
 // --- the calls ---------------------------------------------------------------
 
-void StopTimer() {
-  if (Exists(gConnectTimer)) Timer_StopTimer(gConnectTimer);
-}
-void StartTimer(uint32_t milliseconds) {
-  if (!Exists(gConnectTimer)) gConnectTimer = Object_NewTransient(kTimerClass, 0);
-  Timer_RunSoonIn(gConnectTimer, milliseconds, false, TransitionVector{kFailConnectCode, 0}, kFailNoAnswer);
-}
+void StopTimer() { SoftModemStopConnectTimer(); }
+void StartTimer(uint32_t milliseconds) { SoftModemRunConnectTimer(milliseconds, kFailConnectCode, kFailNoAnswer); }
 
 void ShowEmergencyWarning(const char* number) {
   if (Exists(iAccidental911WarningText) && Exists(iGeneralTextMapping)) {
@@ -215,10 +208,56 @@ void ShowEmergencyWarning(const char* number) {
   Announce(iAccidental911Warning);
 }
 
-// Takes the semaphore, waking on a failure it was handed.
-void Await(RAMReference semaphore) { TimeoutSemaphore_Access(semaphore); }
+void Await(RAMReference semaphore) { SoftModemAwait(semaphore); }
 
 }  // namespace
+
+bool SoftModemCommandWords(std::initializer_list<uint32_t> words) {
+  uint8_t record[kCommandRecordBytes] = {};
+  uint32_t i = 0;
+  for (uint32_t word : words) PutWord(record, i++, word);
+  return SoftwareModemCommand(record, sizeof record);
+}
+
+const SoftModemEngineQueues& SoftModemQueues() {
+  if (gSoftModemEngineQueues == nullptr) Fail(iCommHardwareError);
+  return *gSoftModemEngineQueues;
+}
+
+bool SoftModemInstallStatusHandler(void (*handler)(const uint8_t*)) {
+  return CommandWords({kCommandSetStatusHandler, Queues().statusHandlerWord(handler)});
+}
+
+void SoftModemRunConnectTimer(uint32_t milliseconds, CodeWord code, uint32_t parameter) {
+  if (!Exists(gConnectTimer)) gConnectTimer = Object_NewTransient(kTimerClass, 0);
+  Timer_RunSoonIn(gConnectTimer, milliseconds, false, TransitionVector{code, 0}, parameter);
+}
+
+void SoftModemStopConnectTimer() {
+  if (Exists(gConnectTimer)) Timer_StopTimer(gConnectTimer);
+}
+
+void SoftModemFailConnectBusySoon() { Defer(kFailConnectCode, kFailBusy); }
+
+void SoftModemAwait(RAMReference semaphore) { TimeoutSemaphore_Access(semaphore); }
+
+bool SoftModemTakeModemStarted() {
+  if (gDataCall.modemStarted) return false;
+  gDataCall.modemStarted = true;
+  return true;
+}
+void SoftModemSetModemStarted(bool started) { gDataCall.modemStarted = started; }
+void SoftwareModemSetWaitForLAPM(bool wait) { gDataCall.waitForLAPM = wait; }
+
+void SoftwareModemOpenAnnounced(RAMReference self) {
+  const RAMReference failure = Try([&] { SoftwareModem_OpenModemPort(self); });
+  if (failure.IsNil()) return;
+  if (failure == iPortIsInUse) Announce(iTelephoneLineInUse);
+  else if (failure == iNotEnoughPowerForComms) Announce(iNotEnoughPowerForComms);
+  else if (failure == iCannotOpenPort) Announce(iCommHardwareError);
+  else Fail(failure);
+  Fail(iCannotOpenPort);
+}
 
 void InstallSoftModemEngineQueues(const SoftModemEngineQueues* queues) { gSoftModemEngineQueues = queues; }
 
@@ -291,8 +330,10 @@ uint32_t SoftwareModem_ConnectToNumber(RAMReference self, const char* dialString
     if (SoftwareModem_DialNumberWithResultCode(self, dialString) != 0) Fail(iCommHardwareError);
     StartTimer(kConnectTimeout);
     SoftwareModemSimpleCommand(0);
-    InstallStatusHandler(&DataConnectionStatus);
+    const bool fax = B(Send(self, operation_FaxMode));
+    InstallStatusHandler(fax ? &SoftwareModemFaxStatus : &SoftwareModemDataStatus);
     CommandWords({kCommandCallProgress, kSoftModemDetectorSetup});
+    if (fax) CommandWords({kCommandCallingTone, kCallingToneOn, kCallingToneOff, kCallingToneHz});
     const RAMReference waited = Try([] { Await(gConnectSemaphore); });
     if (waited == iDestinationNotResponding) Announce(iNoAnswerAnnounce);
     else if (waited == iCommDestinationBusy) Announce(iLineBusy);
@@ -300,7 +341,8 @@ uint32_t SoftwareModem_ConnectToNumber(RAMReference self, const char* dialString
     StopTimer();
     Send(self, operation_SetPhoneLineMonitor, Arguments(0u));
     Send(self, operation_SetState, Arguments(kConnected));
-    if (Field(self, _SoftwareModem_dataLinkLayerType_fixedOffset_) == kLinkLayerLAPM) DelayMilliseconds(kLAPMSettle);
+    if (!fax && Field(self, _SoftwareModem_dataLinkLayerType_fixedOffset_) == kLinkLayerLAPM)
+      DelayMilliseconds(kLAPMSettle);
   });
   if (failure.IsNil()) return 0;
   StopTimer();
@@ -321,6 +363,7 @@ bool SoftwareModem_CheckDialTone(RAMReference) {
 }
 
 uint32_t SoftwareModem_Read(RAMReference, uint8_t* buffer, uint32_t count) {
+  if (count == 0) return 0;
   uint32_t have = 0;
   while (have < count) {
     Await(gReadSemaphore);
@@ -333,6 +376,7 @@ uint32_t SoftwareModem_Read(RAMReference, uint8_t* buffer, uint32_t count) {
 }
 
 void SoftwareModem_Write(RAMReference, const uint8_t* bytes, uint32_t count) {
+  if (count == 0) return;
   uint32_t sent = 0;
   while (sent < count) {
     Await(gWriteSemaphore);

@@ -28,7 +28,10 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string>
+
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 
 #include "Underpinnings/ObjectFramework/References.h"
 
@@ -75,5 +78,29 @@ void SoftwareModem_Write(RAMReference self, const uint8_t* bytes, uint32_t count
 uint32_t SoftwareModem_ReadFrame(RAMReference self, uint8_t* buffer, uint32_t maximum);
 void SoftwareModem_WriteFrame(RAMReference self, const uint8_t* bytes, uint32_t count);
 void SoftwareModem_MonitorDCD(RAMReference self, RAMReference listener, bool on);
+
+// What the calls and the fax operations share: engine commands of big-
+// endian words (the code first), the engine's queues (iCommHardwareError
+// when none are installed), a status handler installed by its routine
+// word, the connect timer running a deferred routine, a deferred failure
+// of the connect semaphore with busy, and a wait on a semaphore that
+// raises the failure it was handed.
+bool SoftModemCommandWords(std::initializer_list<uint32_t> words);
+const SoftModemEngineQueues& SoftModemQueues();
+bool SoftModemInstallStatusHandler(void (*handler)(const uint8_t* record));
+void SoftModemRunConnectTimer(uint32_t milliseconds, CodeWord code, uint32_t parameter);
+void SoftModemStopConnectTimer();
+void SoftModemFailConnectBusySoon();
+void SoftModemAwait(RAMReference semaphore);
+// Whether the far modem was heard in this call (set once a call).
+bool SoftModemTakeModemStarted();
+void SoftModemSetModemStarted(bool started);
+// Opens the port for Connect and AnswerModem: a port in use announces
+// iTelephoneLineInUse, low power iNotEnoughPowerForComms, an engine that
+// cannot start iCommHardwareError; each raises iCannotOpenPort.
+void SoftwareModemOpenAnnounced(RAMReference self);
+// The data call's status handler (engine context).
+void SoftwareModemDataStatus(const uint8_t* record);
+void SoftwareModemSetWaitForLAPM(bool wait);
 
 void InstallSoftwareModemCallRoutines();

@@ -207,7 +207,9 @@ class SoftwareModemWorld : public ::testing::Test, public semaphore_world::Semap
                                "SetXmtLevelAdjustment", "InstallSoftModemPatches", "HayesResult",
                                "SetPhoneLineMonitor", "DialNumberWithResultCode", "ConnectToNumber",
                                "CheckDialTone", "Read", "Write", "ReadFrame", "WriteFrame", "CountReadPending",
-                               "CountWritePending", "MonitorDCD"};
+                               "CountWritePending", "MonitorDCD", "InitFax", "SendFaxImageData",
+                               "StartFaxReceiveImage", "ReceiveFaxImageData", "SendFaxHDLCFrame",
+                               "ReceiveFaxHDLCFrame", "WaitForSilence", "AnswerModem"};
     const OperationNumber numbers[] = {Op(operation_OpenModemPort), Op(operation_CloseModemPort),
                                        Op(operation_HookControl), Op(operation_SetSerialDataFormat),
                                        Op(operation_SetXmtLevelAdjustment), Op(operation_InstallSoftModemPatches),
@@ -216,7 +218,11 @@ class SoftwareModemWorld : public ::testing::Test, public semaphore_world::Semap
                                        Op(operation_CheckDialTone), Op(operation_Read), Op(operation_Write),
                                        Op(operation_ReadFrame), Op(operation_WriteFrame),
                                        Op(operation_CountReadPending), Op(operation_CountWritePending),
-                                       Op(operation_MonitorDCD)};
+                                       Op(operation_MonitorDCD), Op(operation_InitFax),
+                                       Op(operation_SendFaxImageData), Op(operation_StartFaxReceiveImage),
+                                       Op(operation_ReceiveFaxImageData), Op(operation_SendFaxHDLCFrame),
+                                       Op(operation_ReceiveFaxHDLCFrame), Op(operation_WaitForSilence),
+                                       Op(operation_AnswerModem)};
     static_assert(std::size(own) == std::size(numbers));
     serial_world::detail::Row row;
     names_.reserve(std::size(own));
@@ -231,7 +237,8 @@ class SoftwareModemWorld : public ::testing::Test, public semaphore_world::Semap
                                   &iCommHardwareError, &iCommDestinationBusy, &iCommNoPhoneLine, &iSemaphoreTimeout})
       *failure = Object_NewTransient(ClassNumber(1), 0);
     for (RAMReference* announcement :
-         {&iDestinationNotResponding, &iNoPhoneLine, &iLineBusy, &iNoAnswerAnnounce, &iAccidental911Warning})
+         {&iDestinationNotResponding, &iNoPhoneLine, &iLineBusy, &iNoAnswerAnnounce, &iAccidental911Warning,
+          &iTelephoneLineInUse})
       *announcement = Object_NewTransient(kTestAnnouncementClass, 0);
     iPower = Object_NewTransient(kTestPowerClass, 0);
     SetSoftModemCommandRecorder([](const uint8_t* record, uint32_t bytes) {
@@ -291,10 +298,12 @@ class SoftwareModemWorld : public ::testing::Test, public semaphore_world::Semap
         --running;
       });
     NewActor([&, tick] {
+      // A timer of its own: the modem's delays keep the shared one.
+      const RAMReference timer = Object_NewTransient(kTimerClass, 0);
       uint32_t base = 0;
       bool streaming = false;
       while (running != 0) {
-        DelayMilliseconds(tick);
+        Timer_BlockFor(timer, tick);
         if (!SoftModemStreamRunning()) {
           streaming = false;
           continue;
