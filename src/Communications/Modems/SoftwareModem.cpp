@@ -27,6 +27,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Utilities/QualityAssurance/SerialWatcher.h"
+#include "SystemNumbers.h"
 
 #define TAVEL_GENERATED_HEADER "SoftwareModem.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -132,6 +133,27 @@ void SoftwareModem_OpenModemPort(RAMReference self) {
   SetFlag(self, kHangUpOnClose, true);
 }
 
+void SoftwareModem_ReinitializeClass() {
+  const RAMReference self = iSoftwareModem;
+  if (self.IsNil() || !Object_HasObject(self.Value())) return;
+  Send(self, operation_SetHasModemHardware, Arguments(1u));
+  Send(self, operation_SetEnabled, Arguments(1u));
+  Send(self, operation_SetInUse, Arguments(0u));
+  const telephony::SoftModemEngine* engine = telephony::InstalledSoftModemEngine();
+  if (engine != nullptr && gSoftModemBufferPtr.Value() == 0)
+    gSoftModemBufferPtr = NewLockedBufferWithoutReferences(engine->getMemorySize());
+  MakeSemaphores();
+  SoftModemMakeConnectTimer();
+  modemHookState = 0;
+  Send(self, operation_SetHookswitch, Arguments(0u));
+  SetField(self, _SoftwareModem_lastOnHookTime_fixedOffset_, 0);
+  SetFlag(self, kHangUpOnClose, true);
+  DAAInit();
+  DAAOnHook();
+  SoftModemDriversInit();
+  if (iModem.IsNil() || !Object_HasObject(iModem.Value()) || !B(Send(iModem, operation_Enabled))) iModem = self;
+}
+
 void SoftwareModem_CloseModemPort(RAMReference self) {
   if (!B(Send(self, operation_InUse))) return;
   Command(kCommandStop);
@@ -204,6 +226,11 @@ const NamedRoutine kRoutines[] = {
     {&Nothing, "SoftwareModem_EnterCommandMode"},
     {&Plain<SoftwareModem_OpenModemPort>, "SoftwareModem_OpenModemPort"},
     {&Plain<SoftwareModem_CloseModemPort>, "SoftwareModem_CloseModemPort"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       SoftwareModem_ReinitializeClass();
+       return 0;
+     },
+     "SoftwareModem_ReinitializeClass"},
     {&Nothing, "SoftwareModem_HasCarrier"},
     {&Nothing, "SoftwareModem_InitHardware"},
     {&Nothing, "SoftwareModem_InstallSoftModemPatches"},

@@ -57,6 +57,12 @@ bool SoftwareModemSimpleCommand(uint32_t code, uint32_t word = 0);
 void SetSoftwareModemCountryCode(const char* code);
 const char* SoftwareModemCountryCode();
 
+// The class's reinitialisation: iSoftwareModem has its hardware, is
+// enabled and not in use; the engine's block, the semaphores and the
+// connect timer are made; on hook (the line interface initialised), no
+// hang-up time, hanging up at close; it becomes iModem unless an enabled
+// modem is there already.
+void SoftwareModem_ReinitializeClass();
 void SoftwareModem_OpenModemPort(RAMReference self);
 void SoftwareModem_CloseModemPort(RAMReference self);
 void SoftwareModem_HookControl(RAMReference self, bool offHook);

@@ -228,8 +228,12 @@ bool SoftModemInstallStatusHandler(void (*handler)(const uint8_t*)) {
   return CommandWords({kCommandSetStatusHandler, Queues().statusHandlerWord(handler)});
 }
 
-void SoftModemRunConnectTimer(uint32_t milliseconds, CodeWord code, uint32_t parameter) {
+void SoftModemMakeConnectTimer() {
   if (!Exists(gConnectTimer)) gConnectTimer = Object_NewTransient(kTimerClass, 0);
+}
+
+void SoftModemRunConnectTimer(uint32_t milliseconds, CodeWord code, uint32_t parameter) {
+  SoftModemMakeConnectTimer();
   Timer_RunSoonIn(gConnectTimer, milliseconds, false, TransitionVector{code, 0}, parameter);
 }
 

@@ -90,6 +90,7 @@ const SoftModemEngineQueues& SoftModemQueues();
 bool SoftModemInstallStatusHandler(void (*handler)(const uint8_t* record));
 void SoftModemRunConnectTimer(uint32_t milliseconds, CodeWord code, uint32_t parameter);
 void SoftModemStopConnectTimer();
+void SoftModemMakeConnectTimer();
 void SoftModemFailConnectBusySoon();
 void SoftModemAwait(RAMReference semaphore);
 // Whether the far modem was heard in this call (set once a call).

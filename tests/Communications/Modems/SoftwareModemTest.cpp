@@ -110,4 +110,40 @@ TEST_F(SoftwareModemTest, HangingUpKeepsTheTimeAndPausesAndTheHookMovesOnlyOnACh
   EXPECT_EQ(DAAHookCommands() - commands, 2u);
 }
 
+TEST_F(SoftwareModemTest, ReinitialisingTheClassReadiesTheModemAndMakesItTheSystemsUnlessAnotherIsEnabled) {
+  struct Case {
+    const char* what;
+    bool otherModem;
+    bool otherEnabled;
+    bool becomesIModem;
+  };
+  const Case cases[] = {{"no modem", false, false, true},
+                        {"a disabled modem", true, false, true},
+                        {"an enabled modem", true, true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    gModemWorld.enabled.clear();
+    const RAMReference other = Object_NewTransient(kSoftwareModemClass, 0);
+    iModem = c.otherModem ? other : nilObject;
+    if (c.otherEnabled) gModemWorld.enabled.push_back(other.Value());
+    gConnectSemaphore = gReadSemaphore = gWriteSemaphore = gWriteDoneSemaphore = nilObject;
+    gSoftModemBufferPtr = kNilAddress;
+    WriteWordField(modem, _SoftwareModem_lastOnHookTime_fixedOffset_, 1234);
+    ObjectMethod(modem.Value(), operation_HookControl, Arguments(1u));
+    ASSERT_TRUE(DAAIsOffHook());
+    SoftwareModem_ReinitializeClass();
+    EXPECT_EQ(iModem == modem, c.becomesIModem);
+    EXPECT_TRUE(gModemWorld.hasHardware);
+    EXPECT_TRUE(std::find(gModemWorld.enabled.begin(), gModemWorld.enabled.end(), modem.Value()) != gModemWorld.enabled.end());
+    EXPECT_FALSE(InUse());
+    EXPECT_FALSE(DAAIsOffHook());
+    EXPECT_EQ(ReadWordField(modem, _SoftwareModem_lastOnHookTime_fixedOffset_), 0u);
+    EXPECT_NE(gSoftModemBufferPtr.Value(), 0u) << "the engine's block";
+    for (RAMReference semaphore : {gConnectSemaphore, gReadSemaphore, gWriteSemaphore, gWriteDoneSemaphore})
+      EXPECT_FALSE(semaphore.IsNil());
+    ASSERT_TRUE(Open().IsNil()) << "the modem opens after it";
+    Close();
+  }
+}
+
 }  // namespace

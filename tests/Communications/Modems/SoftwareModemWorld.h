@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -89,6 +90,9 @@ struct ModemWorldState {
   uint32_t state = 0;
   uint32_t disconnects = 0;
   std::vector<uint32_t> carrierChanges;
+  std::vector<uint32_t> enabled;  // the modems enabled
+  bool hasHardware = false;
+  uint32_t hookswitchSets = 0;
   uint32_t statusHandlerWord = 0;
 };
 inline ModemWorldState gModemWorld;
@@ -194,6 +198,26 @@ class SoftwareModemWorld : public ::testing::Test, public semaphore_world::Semap
            ObjectMethod(s, operation_CloseModemPort);
            return 0;
          }},
+        {Op(operation_SetHasModemHardware),
+         [](R, A a, uint32_t) -> R {
+           gModemWorld.hasHardware = (a.words[0] & 0xFF) != 0;
+           return 0;
+         }},
+        {Op(operation_SetEnabled),
+         [](R s, A a, uint32_t) -> R {
+           if ((a.words[0] & 0xFF) != 0) gModemWorld.enabled.push_back(uint32_t(s));
+           return 0;
+         }},
+        {Op(operation_Enabled),
+         [](R s, A, uint32_t) -> R {
+           const auto& e = gModemWorld.enabled;
+           return std::find(e.begin(), e.end(), uint32_t(s)) != e.end() ? 1 : 0;
+         }},
+        {Op(operation_SetHookswitch),
+         [](R, A, uint32_t) -> R {
+           ++gModemWorld.hookswitchSets;
+           return 0;
+         }},
         {Op(operation_CarrierChanged),
          [](R, A a, uint32_t) -> R {
            gModemWorld.carrierChanges.push_back(uint32_t(a.words[0]) & 0xFF);
@@ -264,7 +288,7 @@ class SoftwareModemWorld : public ::testing::Test, public semaphore_world::Semap
     InstallSoftModemEngineQueues(nullptr);
     gSoftModemBufferPtr = kNilAddress;
     for (RAMReference* global : {&gConnectSemaphore, &gReadSemaphore, &gWriteSemaphore, &gWriteDoneSemaphore, &iPower,
-                                 &iSoftwareModem})
+                                 &iSoftwareModem, &iModem})
       *global = nilObject;
   }
   RAMReference Open() { return Try([&] { ObjectMethod(modem.Value(), operation_OpenModemPort); }); }
