@@ -61,7 +61,9 @@ const char* SoftwareModemCountryCode();
 // enabled and not in use; the engine's block, the semaphores and the
 // connect timer are made; on hook (the line interface initialised), no
 // hang-up time, hanging up at close; it becomes iModem unless an enabled
-// modem is there already.
+// modem is there already. (Not yet the class's own ReinitializeClass
+// method: the boots of the linked image that the tests run do not install
+// the modems' routines, so a method of that name would be missing there.)
 void SoftwareModem_ReinitializeClass();
 void SoftwareModem_OpenModemPort(RAMReference self);
 void SoftwareModem_CloseModemPort(RAMReference self);
