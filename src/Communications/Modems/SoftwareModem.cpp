@@ -4,7 +4,9 @@
 
 #include "Communications/Modems/Modem.h"
 #include "Communications/Modems/ModemsCodeWords.h"
+#include "Communications/Modems/SoftwareModemCalls.h"
 #include "Communications/Modems/SoftwareModemDialing.h"
+#include "Communications/Modems/SoftwareModemFax.h"
 #include "Hardware/PowerManagement/Power.h"
 #include "Hardware/PowerManagement/PowerSupplyOperations.h"
 #include "Hardware/Servers/HardwareServersCodeWords.h"
@@ -25,6 +27,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Utilities/QualityAssurance/SerialWatcher.h"
+#include "SystemNumbers.h"
 
 #define TAVEL_GENERATED_HEADER "SoftwareModem.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -95,6 +98,10 @@ bool SoftwareModemCommand(const uint8_t* record, uint32_t bytes) {
   return engine != nullptr && engine->command(record) != 0;
 }
 
+bool SoftwareModemSimpleCommand(uint32_t code, uint32_t word) { return Command(code, word); }
+
+const char* SoftwareModemCountryCode() { return gSoftModemCountryCode; }
+
 void SetSoftModemCommandRecorder(SoftModemCommandRecorder recorder) { gSoftModemCommandRecorder = recorder; }
 
 void SetSoftwareModemCountryCode(const char* code) {
@@ -124,6 +131,27 @@ void SoftwareModem_OpenModemPort(RAMReference self) {
   Send(self, operation_SetFaxMode, Arguments(0u));
   Send(self, operation_SetInUse, Arguments(1u));
   SetFlag(self, kHangUpOnClose, true);
+}
+
+void SoftwareModem_ReinitializeClass() {
+  const RAMReference self = iSoftwareModem;
+  if (self.IsNil() || !Object_HasObject(self.Value())) return;
+  Send(self, operation_SetHasModemHardware, Arguments(1u));
+  Send(self, operation_SetEnabled, Arguments(1u));
+  Send(self, operation_SetInUse, Arguments(0u));
+  const telephony::SoftModemEngine* engine = telephony::InstalledSoftModemEngine();
+  if (engine != nullptr && gSoftModemBufferPtr.Value() == 0)
+    gSoftModemBufferPtr = NewLockedBufferWithoutReferences(engine->getMemorySize());
+  MakeSemaphores();
+  SoftModemMakeConnectTimer();
+  modemHookState = 0;
+  Send(self, operation_SetHookswitch, Arguments(0u));
+  SetField(self, _SoftwareModem_lastOnHookTime_fixedOffset_, 0);
+  SetFlag(self, kHangUpOnClose, true);
+  DAAInit();
+  DAAOnHook();
+  SoftModemDriversInit();
+  if (iModem.IsNil() || !Object_HasObject(iModem.Value()) || !B(Send(iModem, operation_Enabled))) iModem = self;
 }
 
 void SoftwareModem_CloseModemPort(RAMReference self) {
@@ -198,7 +226,11 @@ const NamedRoutine kRoutines[] = {
     {&Nothing, "SoftwareModem_EnterCommandMode"},
     {&Plain<SoftwareModem_OpenModemPort>, "SoftwareModem_OpenModemPort"},
     {&Plain<SoftwareModem_CloseModemPort>, "SoftwareModem_CloseModemPort"},
-    {&Nothing, "SoftwareModem_MonitorDCD"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       SoftwareModem_ReinitializeClass();
+       return 0;
+     },
+     "SoftwareModem_ReinitializeClass"},
     {&Nothing, "SoftwareModem_HasCarrier"},
     {&Nothing, "SoftwareModem_InitHardware"},
     {&Nothing, "SoftwareModem_InstallSoftModemPatches"},
@@ -211,4 +243,8 @@ const NamedRoutine kRoutines[] = {
 
 }  // namespace
 
-void InstallSoftwareModemRoutines() { InstallNamedRoutines(kRoutines, modem_code_words::kSoftwareModemFirst); }
+void InstallSoftwareModemRoutines() {
+  InstallNamedRoutines(kRoutines, modem_code_words::kSoftwareModemFirst);
+  InstallSoftwareModemCallRoutines();
+  InstallSoftwareModemFaxRoutines();
+}

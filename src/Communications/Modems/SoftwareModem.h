@@ -50,9 +50,21 @@ bool SoftwareModemCommand(const uint8_t* record, uint32_t bytes);
 using SoftModemCommandRecorder = void (*)(const uint8_t* record, uint32_t bytes);
 void SetSoftModemCommandRecorder(SoftModemCommandRecorder recorder);
 
+// A command with at most one word of its own after the code.
+bool SoftwareModemSimpleCommand(uint32_t code, uint32_t word = 0);
+
 // The current dialing location's country code ("+81" lowers the level).
 void SetSoftwareModemCountryCode(const char* code);
+const char* SoftwareModemCountryCode();
 
+// The class's reinitialisation: iSoftwareModem has its hardware, is
+// enabled and not in use; the engine's block, the semaphores and the
+// connect timer are made; on hook (the line interface initialised), no
+// hang-up time, hanging up at close; it becomes iModem unless an enabled
+// modem is there already. (Not yet the class's own ReinitializeClass
+// method: the boots of the linked image that the tests run do not install
+// the modems' routines, so a method of that name would be missing there.)
+void SoftwareModem_ReinitializeClass();
 void SoftwareModem_OpenModemPort(RAMReference self);
 void SoftwareModem_CloseModemPort(RAMReference self);
 void SoftwareModem_HookControl(RAMReference self, bool offHook);
