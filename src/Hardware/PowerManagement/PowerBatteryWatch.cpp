@@ -3,6 +3,7 @@
 // repeated before its next alert time, and the battery cover's and the
 // adapter's changes.
 #include "Hardware/PowerManagement/BackupBatteryServer.h"
+#include "Hardware/PowerManagement/BatteryInfoLoading.h"
 #include "Hardware/PowerManagement/BatteryServer.h"
 #include "Hardware/PowerManagement/MainBatteryServer.h"
 #include "Hardware/PowerManagement/Power.h"
@@ -195,7 +196,11 @@ inline constexpr uint32_t kBackupCompletionIndex = 7;
 void ResetBatteryTimer(uint32_t timerField, RAMReference battery, uint32_t completionIndex) {
   const RAMReference timer = ReadReferenceField(iPower, timerField);
   if (!Object_HasObject(timer.Value()) || !Object_HasObject(battery.Value())) return;
-  const uint32_t period = uint32_t(ObjectMethod(battery.Value(), b::kMonitorPeriod));
+  uint32_t period = uint32_t(ObjectMethod(battery.Value(), b::kMonitorPeriod));
+  // A battery that gives no period (a damaged image's, whose method is not
+  // found) is watched at the usual pace: a timer armed for 0 would fire at
+  // once for ever and the system would never be idle.
+  if (period == 0) period = kBatteryMonitorPeriod;
   Timer_RunSoonIn(timer, period, true,
                   TransitionVector{power_management_code_words::kPowerBatteryWatchFirst + completionIndex, 0}, 0);
 }

@@ -6,6 +6,7 @@
 // wake-up sources armed in the mirrors and judged after the wake-up, and the
 // running time of the timed collection; the batteries' warnings, their
 // throttle and the cover's and the adapter's changes.
+#include "Hardware/PowerManagement/BatteryInfoLoading.h"
 #include "Hardware/PowerManagement/Power.h"
 
 #include <gtest/gtest.h>
@@ -798,6 +799,33 @@ TEST_F(PowerBatteryTest, EachBatteryTimersCompletionMeasuresItsBatteryAndTheFirs
     EXPECT_EQ(Call(iPower, op::kCurrentPowerLoad), c.mainReads != 0 ? 0u : 123u)
         << "the main battery's completion sums the load again (no clients: 0)";
   }
+}
+
+// The scripted batteries answer no monitoring period: each completion arms
+// its battery's timer for the usual minute, not for 0 (which would fire
+// again at once for ever).
+TEST_F(PowerBatteryTest, ABatteryWithoutAPeriodIsWatchedEveryMinute) {
+  world.classes.DefineClass(kTimerClass, {.precedence = {14, 1}});
+  world.SetFixedWords(kTimerClass, 4);
+  InitTimerGlobals();
+  const RAMReference kept = iPower;
+  iPower = nilObject;
+  Power_ReinitializeClass();
+  const uint32_t timers[] = {f::kMainBatteryTimer, f::kBackupBatteryTimer};
+  for (const bool main : {true, false}) {
+    SCOPED_TRACE(main ? "the main battery" : "the backup battery");
+    if (main) {
+      PowerCompletionResetMainBatteryTimer();
+    } else {
+      PowerCompletionResetBackupBatteryTimer();
+    }
+    const TimerQueueElem armed = QueuedTimerElement(ReadReferenceField(iPower, timers[main ? 0 : 1]));
+    ASSERT_FALSE(armed.IsNil());
+    EXPECT_EQ(armed.Deadline(), uint64_t(Now()) + kBatteryMonitorPeriod);
+  }
+  powerEventFlags = 0;
+  iPower = kept;
+  timerGlobals = Address();  // the queue lived in this world's heap
 }
 
 TEST_F(PowerBatteryTest, PoweringUpTurnsTheMonitorOnTakesTheCoverAsItIsAndGivesSleepBack) {
