@@ -1,6 +1,7 @@
 #include "WindowsSDK/Benchhand/ToolWindows/ToolWindow.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 
 namespace Benchhand::ToolWindows {
@@ -8,6 +9,12 @@ namespace Benchhand::ToolWindows {
 std::string RectText(const Rect& r) {
   return "(" + std::to_string(r.left) + ", " + std::to_string(r.top) + ")-(" + std::to_string(r.right) + ", " +
          std::to_string(r.bottom) + ")";
+}
+
+std::string HexWord(uint32_t value) {
+  char text[12];
+  std::snprintf(text, sizeof text, "%08x", value);
+  return text;
 }
 
 namespace {

@@ -33,6 +33,8 @@ struct Rect {
 inline Rect RectOfSize(int left, int top, int width, int height) { return {left, top, left + width, top + height}; }
 // "(l, t)-(r, b)", as the tests and the printed models show a rectangle.
 std::string RectText(const Rect& rect);
+// "%08x".
+std::string HexWord(uint32_t value);
 
 // A font by face and point size.
 struct Font {

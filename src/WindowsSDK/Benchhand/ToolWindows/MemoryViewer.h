@@ -1,0 +1,20 @@
+// The memory window's tab control: two page slots, tab images from bitmap
+// 138, the cluster page as tab 0.
+#pragma once
+
+#include "WindowsSDK/Benchhand/ToolWindows/CSizeableTabCtrl.h"
+#include "WindowsSDK/Benchhand/ToolWindows/ClusterViewPage.h"
+
+namespace Benchhand::ToolWindows {
+
+class MemoryViewer : public CSizeableTabCtrl {
+ public:
+  MemoryViewer() : CSizeableTabCtrl(2, 138) {}
+  void InitPages() override;
+  ClusterViewPage& Clusters() { return clusters_; }
+
+ private:
+  ClusterViewPage clusters_;
+};
+
+}  // namespace Benchhand::ToolWindows
