@@ -5,6 +5,7 @@
 // that asks for a Dump Object window; without a target the root alone.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,40 @@ TEST_F(MemoryWindowTest, WithoutATargetTheTreeHasOnlyItsRoot) {
   EXPECT_EQ(tree.Title(), "Clusters");
   EXPECT_EQ(tree.Render(), "+ [0] *clusters*\n");
   EXPECT_TRUE(tree.Entries().empty());
+}
+
+// A producer that makes one batch of rows and then never another.
+struct OneBatch {
+  std::atomic<bool> stop{false};
+  static bool Produce(const Benchhand::ListProducer& p, void* context) {
+    auto* self = static_cast<OneBatch*>(context);
+    for (uint32_t i = 0; i < p.batchSize; ++i) {
+      Benchhand::ClusterDetailRow row;
+      row.reference = 0x01000200 + 8 * i;
+      row.className = "Thing";
+      p.addRow(p.context, &row);
+    }
+    p.waitForDemand(p.demandContext);
+    while (!self->stop) Host::SleepMilliseconds(5);
+    return false;
+  }
+};
+
+TEST_F(MemoryWindowTest, ARowWhoseReferenceHasNotComeOpensNothing) {
+  SetListTimeDivisor(10);
+  OneBatch producer;  // outlives the list, whose end stops its producer
+  CClusterDetailsList list;
+  ASSERT_TRUE(list.Create({0, 0, 300, 400}, nullptr));
+  list.StartFill(OneBatch::Produce, CClusterDetailsList::AddRow, &producer);
+  ASSERT_TRUE(Eventually([&] { return list.RowsAdded() == 120; }));
+  list.topRow = 200;
+  list.DoubleClick({10, kListHeaderHeight + 1}, false, false);
+  EXPECT_TRUE(KeptDumpWindowRequests().empty()) << "row 200 never came";
+  list.topRow = 119;
+  list.DoubleClick({10, kListHeaderHeight + 1}, false, false);
+  EXPECT_EQ(KeptDumpWindowRequests(), std::vector<std::string>{"0x" + HexWord(0x01000200 + 8 * 119)});
+  producer.stop = true;
+  SetListTimeDivisor(1);
 }
 
 TEST_F(MemoryWindowTest, TheClustersOfTheRunningSimulatorAndTheirObjectsOnDemand) {
