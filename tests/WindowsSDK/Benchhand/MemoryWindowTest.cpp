@@ -49,8 +49,12 @@ TEST_F(MemoryWindowTest, WithoutATargetTheTreeHasOnlyItsRoot) {
   EXPECT_EQ(frame->text, "Memory");
   EXPECT_EQ(frame->rect, (Rect{200, 100, 600, 500})) << "centred on the 800 x 600 screen";
   MemoryViewer& viewer = frame->Viewer();
-  ASSERT_EQ(viewer.Tabs().size(), 1u);
+  ASSERT_EQ(viewer.Tabs().size(), 2u);
   EXPECT_EQ(viewer.Tabs()[0].text, "ClusterView");
+  EXPECT_EQ(viewer.Tabs()[1].text, "HeapView");
+  EXPECT_TRUE(viewer.Clusters().visible);
+  EXPECT_FALSE(viewer.Heaps().visible);
+  EXPECT_EQ(viewer.Heaps().Tree().Render(), "+ [0] *heaps*\n");
   EXPECT_EQ(viewer.Images().bitmap, 138);
   EXPECT_EQ(viewer.SlotCount(), 2u);
   CClusterTreeCtrl& tree = viewer.Clusters().Tree();
@@ -91,6 +95,31 @@ TEST_F(MemoryWindowTest, ARowWhoseReferenceHasNotComeOpensNothing) {
   EXPECT_EQ(KeptDumpWindowRequests(), std::vector<std::string>{"0x" + HexWord(0x01000200 + 8 * 119)});
   producer.stop = true;
   SetListTimeDivisor(1);
+}
+
+TEST_F(MemoryWindowTest, ABlockWithoutALocatorHasAnEmptyReferenceAndOpensNothing) {
+  CHeapDetailsList list;
+  ASSERT_TRUE(list.Create({0, 0, 300, 400}, nullptr));
+  list.StartFill(
+      [](const Benchhand::ListProducer& p, void*) {
+        Benchhand::HeapBlockRow fixed;
+        fixed.address = 0x40001000;
+        fixed.className = "Block";
+        fixed.length = "64";
+        Benchhand::HeapBlockRow movable = fixed;
+        movable.reference = 0x01000208;
+        movable.elements = "[8 b]";
+        p.addRow(p.context, &fixed);
+        p.addRow(p.context, &movable);
+        return true;
+      },
+      CHeapDetailsList::AddRow, nullptr);
+  ASSERT_TRUE(list.WaitUntilIdle(10000));
+  EXPECT_EQ(list.Render(0, 5), "|40001000|Block|||64\n01000208|40001000|Block|[8 b]||64\n");
+  list.DoubleClick({10, kListHeaderHeight + 1}, false, false);
+  EXPECT_TRUE(KeptDumpWindowRequests().empty());
+  list.DoubleClick({10, kListHeaderHeight + kListRowHeight + 1}, false, false);
+  EXPECT_EQ(KeptDumpWindowRequests(), std::vector<std::string>{"0x01000208"});
 }
 
 TEST_F(MemoryWindowTest, TheClustersOfTheRunningSimulatorAndTheirObjectsOnDemand) {
@@ -187,6 +216,43 @@ TEST_F(MemoryWindowTest, TheClustersOfTheRunningSimulatorAndTheirObjectsOnDemand
               c.opens ? std::vector<std::string>{"0x" + HexWord(rows[2].reference)} : std::vector<std::string>{})
         << c.at.y << c.shift << c.ctrl;
   }
+
+  // The heap page, tab 1: the main heap's subheaps by start address and
+  // its non-relocatable blocks, these hidden and shown again by the menu.
+  std::vector<Benchhand::SubheapEntry> subheaps;
+  ASSERT_TRUE(Benchhand::ListSubheaps(
+      [](void* context, const Benchhand::SubheapEntry& entry) {
+        static_cast<std::vector<Benchhand::SubheapEntry>*>(context)->push_back(entry);
+      },
+      &subheaps, 0));
+  MemoryViewer& viewer = frame->Viewer();
+  viewer.SelectTab(1);
+  EXPECT_TRUE(viewer.Heaps().visible);
+  EXPECT_FALSE(viewer.Clusters().visible);
+  CHeapTreeCtrl& heaps = viewer.Heaps().Tree();
+  std::string shownHeaps = "+ [0] *heaps*\n", withoutBlocks = shownHeaps;
+  const TreeItem* subheapItem = nullptr;
+  for (const auto& entry : subheaps) {
+    const std::string line = (entry.nonRelocatable ? "  [4] " : "  + [5] ") + HexWord(entry.start) + "\n";
+    shownHeaps += line;
+    if (!entry.nonRelocatable) withoutBlocks += line;
+  }
+  EXPECT_EQ(heaps.Render(), shownHeaps);
+  heaps.MenuCommand(CHeapTreeCtrl::kShowNonRelocatableCommand);
+  EXPECT_EQ(heaps.Render(), withoutBlocks);
+  heaps.MenuCommand(CHeapTreeCtrl::kShowNonRelocatableCommand);
+  EXPECT_EQ(heaps.Render(), shownHeaps);
+  for (const auto& child : heaps.Roots()[0]->children)
+    if (child->image == 5 && !subheapItem) subheapItem = child.get();
+  ASSERT_NE(subheapItem, nullptr);
+  heaps.Select(const_cast<TreeItem*>(subheapItem));
+  heaps.DoubleClick();
+  CHeapDetailsList& blocks = viewer.Heaps().List();
+  ASSERT_EQ(blocks.Columns().size(), 6u);
+  EXPECT_EQ(blocks.Columns()[3].title, "Elements");
+  for (int row = 0; row < 12000 && !blocks.Finished(); row += 20) blocks.CellText(row, 0);
+  ASSERT_TRUE(blocks.WaitUntilIdle(60000));
+  EXPECT_GT(blocks.ItemCount(), 0);
 
   // The simulator gone: a refresh leaves the root alone.
   KillSimulator();

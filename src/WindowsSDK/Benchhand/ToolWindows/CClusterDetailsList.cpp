@@ -42,13 +42,17 @@ std::string CClusterDetailsList::FormatCell(int row, int column) const {
   }
 }
 
-void CClusterDetailsList::DoubleClick(Point at, bool shift, bool ctrl) {
+void OpenDumpWindowForRowAt(CDataOnDemandListCtrl& list, int topRow, Point at, bool shift, bool ctrl) {
   if (shift || ctrl) return;
-  if (at.y < kListHeaderHeight || at.x < 0 || at.x >= rect.Width()) return;
+  if (at.y < kListHeaderHeight || at.x < 0 || at.x >= list.rect.Width()) return;
   const int row = topRow + (at.y - kListHeaderHeight) / kListRowHeight;
-  if (row >= ItemCount()) return;
-  const std::string reference = CellText(row, 0);
+  if (row >= list.ItemCount()) return;
+  const std::string reference = list.CellText(row, 0);
   if (!reference.empty()) RequestDumpWindow("0x" + reference);
+}
+
+void CClusterDetailsList::DoubleClick(Point at, bool shift, bool ctrl) {
+  OpenDumpWindowForRowAt(*this, topRow, at, shift, ctrl);
 }
 
 }  // namespace Benchhand::ToolWindows

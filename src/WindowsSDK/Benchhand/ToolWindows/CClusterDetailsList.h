@@ -15,6 +15,11 @@ namespace Benchhand::ToolWindows {
 inline constexpr int kListHeaderHeight = 18;
 inline constexpr int kListRowHeight = 16;
 
+// A details list's double click of the left button at a point of its client
+// area, its first shown row at the top: without Shift or Ctrl, a row whose
+// reference cell is not empty asks for a Dump Object window on "0x" and it.
+void OpenDumpWindowForRowAt(CDataOnDemandListCtrl& list, int topRow, Point at, bool shift, bool ctrl);
+
 class CClusterDetailsList : public CDataOnDemandListCtrl {
  public:
   CClusterDetailsList();

@@ -30,7 +30,9 @@ CMemoryFrame* ShowMemoryWindow() {
 }
 
 void RefreshMemoryWindow() {
-  if (memoryWindow) memoryWindow->Viewer().Clusters().Tree().Refresh();
+  if (!memoryWindow) return;
+  memoryWindow->Viewer().Clusters().Tree().Refresh();
+  memoryWindow->Viewer().Heaps().Tree().Refresh();
 }
 
 void HideMemoryWindow() {

@@ -21,7 +21,7 @@ class CMemoryFrame : public CTabbedMiniFrameWnd {
 // refills the cluster tree when it was not showing, shows it, and brings
 // it to the top. Null when the window cannot be made.
 CMemoryFrame* ShowMemoryWindow();
-// Refills the cluster tree when the window exists.
+// Refills the cluster and heap trees when the window exists.
 void RefreshMemoryWindow();
 // The simulator went: the window hides.
 void HideMemoryWindow();
