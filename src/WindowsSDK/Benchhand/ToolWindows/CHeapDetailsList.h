@@ -4,32 +4,18 @@
 // Object window.
 #pragma once
 
-#include <memory>
-#include <vector>
-
-#include "WindowsSDK/Benchhand/ToolWindows/CClusterDetailsList.h"
+#include "WindowsSDK/Benchhand/ToolWindows/CDetailsList.h"
 
 namespace Benchhand::ToolWindows {
 
-class CHeapDetailsList : public CDataOnDemandListCtrl {
+class CHeapDetailsList : public CDetailsList<HeapBlockRow, FillHeapBlocks> {
  public:
-  ~CHeapDetailsList() override;
   // The columns from strings 125 to 130.
-  bool Create(const Rect& where, Window* owner);
-  void FillHeap(uint32_t heapAddress);
-  static void AddRow(CDataOnDemandListCtrl* list, const void* record);
-  void DoubleClick(Point at, bool shift, bool ctrl) { OpenDumpWindowForRowAt(*this, topRow, at, shift, ctrl); }
-  int topRow = 0;
+  bool Create(const Rect& where, Window* owner) { return CreateWithColumns(where, owner, 125, 130); }
+  void FillHeap(uint32_t heapAddress) { FillFor(heapAddress); }
 
  protected:
-  void ClearRows() override { rows_.clear(); }
-  int RowCount() const override { return int(rows_.size()) - 1; }
   std::string FormatCell(int row, int column) const override;
-
- private:
-  static bool Produce(const ListProducer& producer, void* context);
-  std::vector<HeapBlockRow> rows_;
-  std::vector<std::unique_ptr<uint32_t>> fillHeaps_;
 };
 
 }  // namespace Benchhand::ToolWindows
