@@ -268,6 +268,7 @@ class NumberList final : public CDataOnDemandListCtrl {
     InsertColumn("Row");
     InsertColumn("Twice");
   }
+  ~NumberList() override { StopFill(); }
   static void AddRow(CDataOnDemandListCtrl* list, const void* record) {
     auto* self = static_cast<NumberList*>(list);
     self->AppendRow([&] { self->rows_.push_back(*static_cast<const int*>(record)); });

@@ -42,7 +42,8 @@ class CDataOnDemandListCtrl : public Window {
   static constexpr int kProvisionalCount = 12000;
 
   CDataOnDemandListCtrl();
-  // Stops a running fill first.
+  // Stops a running fill first; a derived list whose rows the producer
+  // adds to stops it in its own destructor, before its rows go.
   ~CDataOnDemandListCtrl() override;
 
   // Report view with owner data; the columns follow, 8 pixels a character.
@@ -77,6 +78,9 @@ class CDataOnDemandListCtrl : public Window {
   // The index of the last row held: one less than the number of rows.
   virtual int RowCount() const = 0;
   virtual std::string FormatCell(int row, int column) const = 0;
+  // Ends the running fill: the stop, up to 500 ms for the producer to end,
+  // then it is left behind, its rows turned away.
+  void StopFill();
   // Appends under the row lock; the derived add-row function calls it.
   template <typename AppendFunction>
   void AppendRow(AppendFunction&& append) {
@@ -89,8 +93,6 @@ class CDataOnDemandListCtrl : public Window {
   static void ProducerThread(std::shared_ptr<Fill> fill);
   static void AddRowTrampoline(void* context, const void* record);
   static bool WaitForDemandTrampoline(void* context);
-  // Ends the running fill: stop, up to 500 ms, then leave it behind.
-  void StopFill();
   bool DemandRow(int row);
 
   std::vector<Column> columns_;

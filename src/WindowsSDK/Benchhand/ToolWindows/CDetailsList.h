@@ -25,7 +25,7 @@ void OpenDumpWindowForRowAt(CDataOnDemandListCtrl& list, int topRow, Point at, b
 template <typename Row, bool (*Listing)(const ListProducer&, uint32_t)>
 class CDetailsList : public CDataOnDemandListCtrl {
  public:
-  ~CDetailsList() override = default;
+  ~CDetailsList() override { StopFill(); }
   // The columns from the strings first to last.
   bool CreateWithColumns(const Rect& where, Window* owner, int firstString, int lastString) {
     if (!CDataOnDemandListCtrl::Create(where, owner)) return false;
