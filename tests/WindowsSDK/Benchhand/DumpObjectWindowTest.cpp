@@ -86,13 +86,28 @@ TEST_F(DumpObjectWindowTest, TheWindowsControlsPlaceAndLayout) {
   window->Tab(true);
   EXPECT_EQ(window->tabOrder[size_t(window->focus)], 2);
 
-  // The pin: a release over it toggles, elsewhere nothing.
+  // The pin: a release over it toggles, elsewhere nothing; its face.
+  using Face = CDumpObjectWnd::PinFace;
+  EXPECT_EQ(window->Face(), (Face{false, 146})) << "raised, up";
+  window->PinPressed();
+  EXPECT_EQ(window->Face(), (Face{true, 146})) << "held: sunken, up";
   window->PinReleased(false);
+  EXPECT_EQ(window->Face(), (Face{false, 146}));
+  EXPECT_FALSE(window->topmost);
+  window->PinPressed();
   window->PinReleased(true);
   EXPECT_TRUE(window->topmost);
+  EXPECT_EQ(window->Face(), (Face{true, 143})) << "pinned: sunken, down";
   window->PinReleased(true);
   EXPECT_FALSE(window->topmost);
   EXPECT_EQ(TheHeadlessPlatform().Events(), (std::vector<std::string>{"topmost on", "topmost off"}));
+
+  // Alt+O gives the box the focus; Esc closes.
+  window->Tab(false);
+  window->Accelerator('o');
+  EXPECT_EQ(window->tabOrder[size_t(window->focus)], 106);
+  window->Escape();
+  EXPECT_TRUE(window->closed);
 }
 
 TEST_F(DumpObjectWindowTest, TheHistoryRuleAndTheSelectionWithoutATarget) {
@@ -183,7 +198,9 @@ TEST_F(DumpObjectWindowTest, DumpsEditsAndChildWindowsOverTheRunningSimulator) {
   window.TimerFired();
   ASSERT_TRUE(window.editor.has_value());
   window.EditorChar('9');
-  window.EditorEscape();
+  EXPECT_NE(window.Render().find("\"9" + changed + "\" red\n"), std::string::npos) << window.Render();
+  window.Escape();  // the editor's, not the window's
+  EXPECT_FALSE(window.closed);
   EXPECT_NE(window.output.find("commitCount: " + changed + "\r\n"), std::string::npos);
 
   // A byte of the extra data: the last of "System..", at column 8.

@@ -289,7 +289,18 @@ void CDumpObjectWnd::Close() {
   visible = false;
 }
 
+void CDumpObjectWnd::Escape() {
+  if (editor) EditorEscape();
+  else Close();
+}
+
+CDumpObjectWnd::PinFace CDumpObjectWnd::Face() const {
+  if (pinned) return {true, kPinDownBitmap};
+  return {pinHeld, kPinUpBitmap};
+}
+
 void CDumpObjectWnd::PinReleased(bool inside) {
+  pinHeld = false;
   if (!inside) return;
   pinned = !pinned;
   ThePlatform().SetTopmost(*this, pinned);
@@ -325,7 +336,9 @@ std::string CDumpObjectWnd::Render() const {
   }
   for (const std::string& entry : box.entries) out += "  entry " + entry + "\n";
   for (const std::string& line : OutputLines()) out += "| " + line + "\n";
-  if (editor) out += "editor " + RectText(editor->rect) + " \"" + editor->text + "\"\n";
+  // A changed editor's text is painted red on white.
+  if (editor)
+    out += "editor " + RectText(editor->rect) + " \"" + editor->text + "\"" + (editor->changed ? " red" : "") + "\n";
   return out;
 }
 

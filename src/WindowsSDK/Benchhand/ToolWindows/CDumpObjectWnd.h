@@ -75,9 +75,22 @@ class CDumpObjectWnd final : public Window, public DumpWindow {
   void Tab(bool shift);
   void Enter();
   void Accelerator(char letter);
+  // Esc: the window closes (an open editor takes it first).
+  void Escape();
   void Close();
-  // The pin released over it (inside) or elsewhere.
+  // The pin: the left button pressed on it, then released over it
+  // (inside) or elsewhere.
+  void PinPressed() { pinHeld = true; }
   void PinReleased(bool inside);
+  // How the pin is painted: its 3-D frame and the bitmap drawn 2 pixels in.
+  struct PinFace {
+    bool sunken;
+    int bitmap;
+    bool operator==(const PinFace&) const = default;
+  };
+  PinFace Face() const;
+  static constexpr int kPinUpBitmap = 146;
+  static constexpr int kPinDownBitmap = 143;
   // The user drags the border: never below 328 x 160.
   void ResizeTo(int width, int height);
 
@@ -89,6 +102,7 @@ class CDumpObjectWnd final : public Window, public DumpWindow {
   std::vector<int> tabOrder{kExpression, kRecalculate, kClose};
   int focus = -1;  // index in the tab order
   bool pinned = false;
+  bool pinHeld = false;
   bool firstLayoutDone = false;
   bool timerRunning = false;
   Point pressAt;  // line, column
