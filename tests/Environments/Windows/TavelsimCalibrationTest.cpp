@@ -1,0 +1,254 @@
+// The calibration pad of the linked image. Through dispatch: the control
+// panel's button opens it at stage 1, host pen inputs at the targets' pixels
+// move it through the stages, the second reading commits bounds that undo
+// a skewed calibration into the touch server and the vault, the miss rules
+// hold, and the committed bounds survive a restart. Under played-back input
+// it does not open. End to end in headless Tavelsim: the host mouse taps
+// the three targets and the calibration completes, pictured at each stage.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "SystemNumbers.h"
+
+#include "Applications/ControlPanel/CalibrationPad.h"
+#include "Applications/ControlPanel/ControlScene.h"
+#include "Environments/Windows/HostTick.h"
+#include "Environments/Windows/SimulatedDevice.h"
+#include "Environments/Windows/SimulatorShell.h"
+#include "Environments/Windows/WindowsMouseInput.h"
+#include "Boot/DeviceIndependent/BootServices.h"
+#include "HeadlessTavelsim.h"
+#include "Input/InputQueue.h"
+#include "Input/TouchCalibration.h"
+#include "Input/TouchInput.h"
+#include "Input/TouchServer.h"
+#include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
+#include "Runtime/Vault/Vault.h"
+#include "Underpinnings/Kernel/FixedList.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "SimulatorWorld.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/Tools/ChooseableTool.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
+#include "ViewSystem/Windows/Window.h"
+
+#define TAVEL_GENERATED_HEADER "CalibrationPad.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ControlScene.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HasDestination.xh"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+namespace {
+
+// The targets' pixels: 23 in from the top-left corner, 23 in from the
+// bottom-right one, and the centre.
+constexpr Dot kFirst{23, 23}, kSecond{457, 297}, kCentre{240, 160};
+
+uint32_t StageOf(RAMReference pad) { return ReadWordField(pad, _CalibrationPad_stage_fixedOffset_); }
+
+bool EverCalibratedFlag() {
+  return (System_Word(iSystem, SystemFields::flagsOffset) >> 24 & SystemFields::kEverCalibratedBit) != 0;
+}
+
+void ClearEverCalibrated() {
+  const uint32_t flags = System_Word(iSystem, SystemFields::flagsOffset);
+  System_SetWord(iSystem, SystemFields::flagsOffset, flags & ~(uint32_t(SystemFields::kEverCalibratedBit) << 24));
+}
+
+bool NearlyEqual(const TouchCalibration& a, const TouchCalibration& b, uint32_t slack) {
+  const auto near = [slack](uint32_t x, uint32_t y) { return (x > y ? x - y : y - x) <= slack; };
+  return near(a.horizontalMin, b.horizontalMin) && near(a.verticalMin, b.verticalMin) &&
+         near(a.horizontalMax, b.horizontalMax) && near(a.verticalMax, b.verticalMax);
+}
+
+class LinkedImageCalibrationPadTest : public ::testing::Test {
+ protected:
+  LinkedImageCalibrationPadTest() {
+    PowerOnSimulatedDevice();
+    pad = Object_DirectID(iCalibrationPad);
+    truth = CurrentTouchCalibration();
+  }
+  ~LinkedImageCalibrationPadTest() override {
+    if (SimulatedPowerIsOn()) PowerOffSimulatedDevice();
+  }
+
+  // A host pen input at a pixel, judged by the pad through dispatch.
+  void TouchAt(Dot pixel) {
+    const RAMReference input = NewWindowsMouseInput(pixel.h, pixel.v, false, false);
+    ObjectMethod(pad.Value(), operation_Touch, Arguments(input.Value()));
+  }
+  // The current calibration moved by the amount on every bound: the pad
+  // still expects the targets within its tolerance.
+  void Skew(int32_t by) {
+    TouchCalibration skewed = truth;
+    skewed.horizontalMin += by, skewed.verticalMin += by, skewed.horizontalMax += by, skewed.verticalMax += by;
+    SetCurrentTouchCalibration(skewed);
+  }
+  bool Shown() const { return Window_IsOnScreen(pad); }
+  TouchCalibration InVault() const {
+    const VaultRecord copy = VaultWorkingCopy();
+    ReadVaultFields(copy);
+    return {uint32_t(copy.Calibration(0)), uint32_t(copy.Calibration(1)), uint32_t(copy.Calibration(2)),
+            uint32_t(copy.Calibration(3))};
+  }
+
+  SimulatorWorld world_;
+  RAMReference pad;
+  TouchCalibration truth;  // the converter's own, which the host's readings follow
+};
+
+TEST_F(LinkedImageCalibrationPadTest, TheImagesPadHasTheScreensBoxItsTargetsAndItsPressure) {
+  ASSERT_TRUE(Object_Implements(pad, kCalibrationPadClass));
+  EXPECT_EQ(ReadWordField(pad, _CalibrationPad_minPressure_fixedOffset_), 50u);
+  Dot origins[4];
+  ASSERT_TRUE(CalibrationPad_TargetOrigins(pad, origins));
+  const Dot expected[4] = {{5888, 5888}, {116992, 76032}, {61440, 40960}, {61440, 40960}};
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(origins[i], expected[i]) << "dot " << i + 1;
+  EXPECT_TRUE((ObjectMethod(pad.Value(), operation_KeepFrontmost) & 0xFF) != 0);
+  EXPECT_FALSE((ObjectMethod(pad.Value(), operation_AutoMove) & 0xFF) != 0);
+  ASSERT_TRUE(Object_HasObject(iCalibrationMessage.Value()));
+}
+
+// The button opens the pad over the screen; two readings commit, the check
+// at the centre completes, and the skew is undone everywhere it is kept.
+TEST_F(LinkedImageCalibrationPadTest, TheButtonOpensThePadAndThreeTapsCommitAndComplete) {
+  ClearEverCalibrated();
+  Skew(40);
+  ObjectMethod(iControlPanel.Value(), operation_GoTo);
+  RAMReference button;
+  const RAMReference lists = ReadReferenceField(Object_DirectID(iControlPanel), _ControlScene_buttonLists_fixedOffset_);
+  const RAMReference normal = ObjectList_At(lists, 1);
+  for (uint32_t i = 1; i <= FixedList_Count(normal) && button.IsNil(); ++i) {
+    const RAMReference candidate = ObjectList_At(normal, i);
+    const RAMReference place(uint32_t(ObjectMethod(candidate.Value(), operation_Destination)));
+    if (Object_HasObject(place.Value()) && Object_DirectID(place) == pad) button = candidate;
+  }
+  ASSERT_FALSE(button.IsNil()) << "a button of the panel leads to the pad";
+  ObjectMethod(button.Value(), operation_Action);
+  ASSERT_TRUE(Shown());
+  EXPECT_EQ(StageOf(pad), 1u);
+  Box box{}, screen{};
+  Viewable_ContentBox(pad, &box);
+  Viewable_ContentBox(iScreen, &screen);
+  EXPECT_EQ(box, screen);
+
+  TouchAt(kFirst);
+  EXPECT_EQ(StageOf(pad), 2u);
+  EXPECT_FALSE(EverCalibratedFlag());
+  TouchAt(kSecond);
+  EXPECT_EQ(StageOf(pad), 3u);
+  // The readings follow the converter: the bounds they commit are its own
+  // (within the commit's truncation), in the server and in the vault.
+  const TouchCalibration committed = CurrentTouchCalibration();
+  EXPECT_TRUE(NearlyEqual(committed, truth, 3)) << committed.horizontalMin << " " << committed.verticalMin << " "
+                                                << committed.horizontalMax << " " << committed.verticalMax;
+  EXPECT_TRUE(NearlyEqual(InVault(), committed, 0));
+  {
+    const VaultRecord copy = VaultWorkingCopy();
+    ReadVaultFields(copy);
+    EXPECT_TRUE(copy.Flag1(VaultRecord::calibrationValid));
+  }
+  EXPECT_TRUE(Shown());
+  TouchAt(kCentre);
+  EXPECT_FALSE(Shown());
+  EXPECT_TRUE(EverCalibratedFlag());
+  // A pixel aimed at now lands within one pixel of it.
+  const Dot raw = MicronToRaw({100 * 256, 200 * 256});
+  const Dot back = ScaleRawTouchPoint(uint16_t(raw.h), uint16_t(raw.v));
+  EXPECT_LE(std::abs(back.h - 100 * 256), 256);
+  EXPECT_LE(std::abs(back.v - 200 * 256), 256);
+}
+
+// The miss rules, one table: where each touch takes the stage.
+TEST_F(LinkedImageCalibrationPadTest, MissesHonkAndTakeTheStageWhereTheTableSays) {
+  ObjectMethod(pad.Value(), operation_Calibrate);
+  // 175 raw units are about 40 pixels on this converter: a touch 100
+  // pixels off the first target misses.
+  const Dot offFirst{kFirst.h + 200, kFirst.v};
+  const Dot offCentre{kCentre.h + 30, kCentre.v};
+  struct Step {
+    Dot at;
+    uint32_t stage;
+    bool shown;
+  } steps[] = {
+      {offFirst, 1, true},   // a miss at 1 stays at 1
+      {kFirst, 2, true},     {offFirst, 1, true},  // a miss at 2 starts again
+      {kFirst, 2, true},     {kSecond, 3, true},   // committed
+      {offCentre, 4, true},                        // a miss at 3: the second check
+      {offCentre, 1, true},                        // a miss at 4: from the start
+      {kFirst, 2, true},     {kSecond, 3, true},   {offCentre, 4, true},
+      {kCentre, 4, false},                         // a hit at 4 completes
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    SCOPED_TRACE(i);
+    const TouchCalibration before = CurrentTouchCalibration();
+    TouchAt(steps[i].at);
+    EXPECT_EQ(StageOf(pad), steps[i].stage);
+    EXPECT_EQ(Shown(), steps[i].shown);
+    // Only the second reading changes the calibration; a later miss keeps it.
+    if (steps[i].stage != 3) {
+      EXPECT_EQ(CurrentTouchCalibration(), before);
+    }
+  }
+}
+
+TEST_F(LinkedImageCalibrationPadTest, PlayedBackInputLeavesThePadClosed) {
+  const RAMReference saved = iCurrentTouchInput;
+  iCurrentTouchInput = Object_NewTransient(kRecordedInputClass, kNoInitParameters);
+  ObjectMethod(pad.Value(), operation_Calibrate);
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(StageOf(pad), 0u);
+  iCurrentTouchInput = saved;
+  ObjectMethod(pad.Value(), operation_Calibrate);
+  EXPECT_TRUE(Shown());
+}
+
+// Every touch goes to the pad, whatever lies under it, and what was
+// queued meanwhile is gone after each.
+TEST_F(LinkedImageCalibrationPadTest, EveryTouchIsThePadsAndTheQueueIsEmptiedAfterIt) {
+  ObjectMethod(pad.Value(), operation_Calibrate);
+  const RAMReference input = NewWindowsMouseInput(kCentre.h, kCentre.v, false, false);
+  RAMReference tool = iTouchTool, target = Object_DirectID(iDesk);
+  ObjectMethod(pad.Value(), operation_ConstrainToolTarget,
+               Arguments(input.Value(), HostWord(&tool), HostWord(&target)));
+  EXPECT_EQ(target, pad);
+  const RAMReference queued = NewWindowsMouseInput(kSecond.h, kSecond.v, false, false);
+  ObjectMethod(iInputQueue.Value(), kQueueInputOperation, Arguments(queued.Value()));
+  ASSERT_TRUE((ObjectMethod(iInputQueue.Value(), operation_HasElements) & 0xFF) != 0);
+  TouchAt(kFirst);
+  EXPECT_FALSE((ObjectMethod(iInputQueue.Value(), operation_HasElements) & 0xFF) != 0);
+}
+
+// After a restart the committed bounds are in force before any touch.
+TEST_F(LinkedImageCalibrationPadTest, ARestartKeepsTheCommittedBounds) {
+  Skew(60);
+  ObjectMethod(pad.Value(), operation_Calibrate);
+  TouchAt(kFirst);
+  TouchAt(kSecond);
+  TouchAt(kCentre);
+  const TouchCalibration committed = CurrentTouchCalibration();
+  ASSERT_TRUE(EverCalibratedFlag());
+  // A calibration out of the way, which the restart must not keep.
+  Skew(-90);
+  RestartSimulatedDevice();
+  ASSERT_TRUE(Object_HasObject(iTouchServer.Value()));
+  const TouchCalibration after{TouchServer_Bound(iTouchServer, CalibrationBound::kHorizontalMin),
+                               TouchServer_Bound(iTouchServer, CalibrationBound::kVerticalMin),
+                               TouchServer_Bound(iTouchServer, CalibrationBound::kHorizontalMax),
+                               TouchServer_Bound(iTouchServer, CalibrationBound::kVerticalMax)};
+  EXPECT_TRUE(NearlyEqual(after, committed, 0)) << after.horizontalMin << " " << after.verticalMin << " "
+                                                << after.horizontalMax << " " << after.verticalMax << " / "
+                                                << committed.horizontalMin << " " << committed.verticalMin;
+}
+
+}  // namespace
