@@ -19,6 +19,7 @@
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "Environments/Windows/WindowsMouseInput.h"
+#include "Platform/Host/HostWindow.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "HeadlessTavelsim.h"
 #include "Input/InputQueue.h"
@@ -249,6 +250,105 @@ TEST_F(LinkedImageCalibrationPadTest, ARestartKeepsTheCommittedBounds) {
   EXPECT_TRUE(NearlyEqual(after, committed, 0)) << after.horizontalMin << " " << after.verticalMin << " "
                                                 << after.horizontalMax << " " << after.verticalMax << " / "
                                                 << committed.horizontalMin << " " << committed.verticalMin;
+}
+
+}  // namespace
+
+namespace {
+
+// End to end: the host mouse taps the three targets of a pad opened on the
+// running simulator. Each touch first pictures the window as the last one
+// left it; a fourth tap, once the pad has closed, only pictures.
+struct Seen {
+  uint32_t pad = 0;
+  std::vector<uint32_t> targets;  // what each touch went to
+  std::vector<uint32_t> stages;   // the pad's stage after each
+  std::vector<headless_tavelsim::Pixels> pictures;
+  bool shownAtTheEnd = true, everCalibrated = false;
+  TouchCalibration vault{};
+  bool vaultValid = false;
+};
+Seen gSeen;
+
+void TapAt(Dot pixel) {
+  MainLoop()->Post({Host::MessageKind::kButtonDown, 0, pixel.h, pixel.v + 1, Host::kLeftButtonFlag});
+  MainLoop()->Post({Host::MessageKind::kButtonUp, 0, pixel.h, pixel.v + 1, 0});
+}
+
+void TrackTheTouch(RAMReference tool, RAMReference target, RAMReference input) {
+  gSeen.pictures.push_back(headless_tavelsim::WindowPixels(MainWindow()));
+  if (gSeen.stages.size() == 3) {
+    MainLoop()->Post({Host::MessageKind::kClose});
+    return;
+  }
+  gSeen.targets.push_back(Object_HasObject(target.Value()) ? Object_DirectID(target).Value() : 0);
+  DispatchTouchTarget(tool, target, input);
+  const RAMReference pad = Object_DirectID(iCalibrationPad);
+  gSeen.stages.push_back(StageOf(pad));
+  const Dot next[] = {kSecond, kCentre, {20, 8}};
+  TapAt(next[gSeen.stages.size() - 1]);
+  if (gSeen.stages.size() == 3) {
+    gSeen.shownAtTheEnd = Window_IsOnScreen(pad);
+    gSeen.everCalibrated = EverCalibratedFlag();
+    const VaultRecord copy = VaultWorkingCopy();
+    ReadVaultFields(copy);
+    gSeen.vaultValid = copy.Flag1(VaultRecord::calibrationValid);
+    gSeen.vault = {uint32_t(copy.Calibration(0)), uint32_t(copy.Calibration(1)), uint32_t(copy.Calibration(2)),
+                   uint32_t(copy.Calibration(3))};
+  }
+}
+
+void OpenThePadAndTapTheFirstTarget() {
+  {
+    SimulatorEntry entry(true);
+    gSeen.pad = Object_DirectID(iCalibrationPad).Value();
+    SetTouchToolHooks({&ChooseableTool_GetToolTarget, &TrackTheTouch});
+    ObjectMethod(iCalibrationPad.Value(), operation_Calibrate);
+  }
+  TapAt(kFirst);
+}
+
+bool Black(const headless_tavelsim::Pixels& pixels, Dot at) {
+  return (pixels[size_t((at.v + 1) * headless_tavelsim::kWindowWidth + at.h)] & 0xFFFFFF) == 0;
+}
+
+class TavelsimCalibrationTest : public ::testing::Test {
+ protected:
+  TavelsimCalibrationTest() { gSeen = {}; }
+  ~TavelsimCalibrationTest() override { SetTouchToolHooks({&ChooseableTool_GetToolTarget, &DispatchTouchTarget}); }
+  headless_tavelsim::Folder folder;
+};
+
+TEST_F(TavelsimCalibrationTest, TappingTheThreeTargetsCompletesTheCalibration) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  TavelsimStart start;
+  start.arguments = {"-no-visible-window"};
+  start.programPath = folder.dir / "Tavelsim";
+  start.headless = true;
+  start.poweredOn = &OpenThePadAndTapTheFirstTarget;
+  ASSERT_EQ(RunTavelsim(start), 0);
+  const char* names[] = {"tavelsim-calibration-1", "tavelsim-calibration-2", "tavelsim-calibration-3",
+                         "tavelsim-calibration-done"};
+  for (size_t i = 0; i < gSeen.pictures.size() && i < 4; ++i) headless_tavelsim::Picture(names[i], gSeen.pictures[i]);
+  ASSERT_NE(gSeen.pad, 0u);
+  ASSERT_EQ(gSeen.stages.size(), 3u);
+  // Every touch went to the pad, whatever lay under it.
+  for (uint32_t target : gSeen.targets) EXPECT_EQ(target, gSeen.pad);
+  EXPECT_EQ(gSeen.stages, (std::vector<uint32_t>{2, 3, 3})) << "complete: the stage stays at 3";
+  EXPECT_FALSE(gSeen.shownAtTheEnd);
+  EXPECT_TRUE(gSeen.everCalibrated);
+  EXPECT_TRUE(gSeen.vaultValid);
+  EXPECT_TRUE(gSeen.vault.horizontalMax > gSeen.vault.horizontalMin && gSeen.vault.verticalMax > gSeen.vault.verticalMin);
+  // Each stage's picture shows the target's centre at its pixel, and not
+  // at the others'.
+  ASSERT_EQ(gSeen.pictures.size(), 4u);
+  const Dot at[] = {kFirst, kSecond, kCentre};
+  for (size_t stage = 0; stage < 3; ++stage)
+    for (size_t other = 0; other < 3; ++other) {
+      if (at[other] == at[stage]) continue;
+      EXPECT_FALSE(Black(gSeen.pictures[stage], at[other])) << "stage " << stage + 1 << " at target " << other + 1;
+    }
+  for (size_t stage = 0; stage < 3; ++stage) EXPECT_TRUE(Black(gSeen.pictures[stage], at[stage])) << stage + 1;
 }
 
 }  // namespace
