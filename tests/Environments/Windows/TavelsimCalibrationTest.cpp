@@ -230,6 +230,24 @@ TEST_F(LinkedImageCalibrationPadTest, EveryTouchIsThePadsAndTheQueueIsEmptiedAft
   EXPECT_FALSE((ObjectMethod(iInputQueue.Value(), operation_HasElements) & 0xFF) != 0);
 }
 
+// Upside down, the first target shows where the second dot is seen: the
+// host pen touches the screen's bottom right first, that reading is kept as
+// the maximum, and the bounds come out as for an upright screen.
+TEST_F(LinkedImageCalibrationPadTest, UpsideDownTheFirstTouchIsTheMaximumAndTheBoundsAreTheSame) {
+  System_SetUpsideDownScreen(iSystem, true);
+  ObjectMethod(pad.Value(), operation_Calibrate);
+  TouchAt(kSecond);
+  EXPECT_EQ(StageOf(pad), 2u);
+  const Dot maxReading{int32_t(ReadWordField(pad, _CalibrationPad_maxCorrection_h_fixedOffset_)),
+                       int32_t(ReadWordField(pad, _CalibrationPad_maxCorrection_v_fixedOffset_))};
+  EXPECT_EQ(ReadWordField(pad, _CalibrationPad_minCorrection_h_fixedOffset_), 0u) << "no minimum yet";
+  EXPECT_GT(maxReading.h, int32_t(truth.horizontalMin + truth.horizontalMax) / 2);
+  TouchAt(kFirst);
+  EXPECT_EQ(StageOf(pad), 3u);
+  EXPECT_TRUE(NearlyEqual(CurrentTouchCalibration(), truth, 3));
+  System_SetUpsideDownScreen(iSystem, false);
+}
+
 // After a restart the committed bounds are in force before any touch.
 TEST_F(LinkedImageCalibrationPadTest, ARestartKeepsTheCommittedBounds) {
   Skew(60);
