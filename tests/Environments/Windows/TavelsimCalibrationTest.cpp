@@ -7,6 +7,7 @@
 // the three targets and the calibration completes, pictured at each stage.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -367,6 +368,27 @@ TEST_F(TavelsimCalibrationTest, TappingTheThreeTargetsCompletesTheCalibration) {
       EXPECT_FALSE(Black(gSeen.pictures[stage], at[other])) << "stage " << stage + 1 << " at target " << other + 1;
     }
   for (size_t stage = 0; stage < 3; ++stage) EXPECT_TRUE(Black(gSeen.pictures[stage], at[stage])) << stage + 1;
+
+  // The message: 23 pixels in from the left below the first target and for
+  // the checks, ending 24 pixels in from the right above the second.
+  struct Ink {
+    int32_t left = 480, right = -1;
+  };
+  const auto inkIn = [](const headless_tavelsim::Pixels& pixels, int32_t top, int32_t bottom) {
+    Ink ink;
+    for (int32_t v = top; v < bottom; ++v)
+      for (int32_t h = 0; h < 480; ++h)
+        if (Black(pixels, {h, v})) ink.left = std::min(ink.left, h), ink.right = std::max(ink.right, h);
+    return ink;
+  };
+  const Ink first = inkIn(gSeen.pictures[0], 35, 150), second = inkIn(gSeen.pictures[1], 150, 285),
+            check = inkIn(gSeen.pictures[2], 0, 140);
+  EXPECT_GE(first.left, 23);
+  EXPECT_LE(first.left, 24);
+  EXPECT_LE(second.right, 455);
+  EXPECT_GE(second.right, 450);
+  EXPECT_GE(check.left, 23);
+  EXPECT_LE(check.left, 24);
 }
 
 }  // namespace
