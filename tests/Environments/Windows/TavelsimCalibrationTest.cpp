@@ -249,26 +249,43 @@ TEST_F(LinkedImageCalibrationPadTest, UpsideDownTheFirstTouchIsTheMaximumAndTheB
   System_SetUpsideDownScreen(iSystem, false);
 }
 
-// After a restart the committed bounds are in force before any touch.
-TEST_F(LinkedImageCalibrationPadTest, ARestartKeepsTheCommittedBounds) {
-  Skew(60);
+// After a restart, and after the power goes off and on, the committed
+// bounds are in force before any touch. The targets are touched 10 pixels
+// off their centres, so that the bounds differ from the converter's own.
+TEST_F(LinkedImageCalibrationPadTest, ARestartAndPowerOffAndOnKeepTheCommittedBounds) {
   ObjectMethod(pad.Value(), operation_Calibrate);
-  TouchAt(kFirst);
-  TouchAt(kSecond);
+  TouchAt({kFirst.h + 10, kFirst.v + 10});
+  TouchAt({kSecond.h - 10, kSecond.v - 10});
   TouchAt(kCentre);
   const TouchCalibration committed = CurrentTouchCalibration();
   ASSERT_TRUE(EverCalibratedFlag());
-  // A calibration out of the way, which the restart must not keep.
-  Skew(-90);
-  RestartSimulatedDevice();
-  ASSERT_TRUE(Object_HasObject(iTouchServer.Value()));
-  const TouchCalibration after{TouchServer_Bound(iTouchServer, CalibrationBound::kHorizontalMin),
-                               TouchServer_Bound(iTouchServer, CalibrationBound::kVerticalMin),
-                               TouchServer_Bound(iTouchServer, CalibrationBound::kHorizontalMax),
-                               TouchServer_Bound(iTouchServer, CalibrationBound::kVerticalMax)};
-  EXPECT_TRUE(NearlyEqual(after, committed, 0)) << after.horizontalMin << " " << after.verticalMin << " "
-                                                << after.horizontalMax << " " << after.verticalMax << " / "
-                                                << committed.horizontalMin << " " << committed.verticalMin;
+  ASSERT_FALSE(NearlyEqual(committed, truth, 10)) << "the fixture's bounds are the converter's";
+  struct Case {
+    const char* what;
+    void (*again)();
+  } cases[] = {
+      {"restart", [] { RestartSimulatedDevice(); }},
+      {"power off and on",
+       [] {
+         PowerOffSimulatedDevice();
+         PowerOnSimulatedDevice();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    // A calibration out of the way, which must not be kept.
+    Skew(-90);
+    c.again();
+    ASSERT_TRUE(Object_HasObject(iTouchServer.Value()));
+    const TouchCalibration after{TouchServer_Bound(iTouchServer, CalibrationBound::kHorizontalMin),
+                                 TouchServer_Bound(iTouchServer, CalibrationBound::kVerticalMin),
+                                 TouchServer_Bound(iTouchServer, CalibrationBound::kHorizontalMax),
+                                 TouchServer_Bound(iTouchServer, CalibrationBound::kVerticalMax)};
+    EXPECT_TRUE(NearlyEqual(after, committed, 0)) << after.horizontalMin << " " << after.verticalMin << " "
+                                                  << after.horizontalMax << " " << after.verticalMax << " / "
+                                                  << committed.horizontalMin << " " << committed.verticalMin;
+    EXPECT_TRUE(NearlyEqual(CurrentTouchCalibration(), committed, 0));
+  }
 }
 
 }  // namespace
