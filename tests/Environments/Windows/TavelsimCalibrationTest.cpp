@@ -111,6 +111,10 @@ class LinkedImageCalibrationPadTest : public ::testing::Test {
 
 TEST_F(LinkedImageCalibrationPadTest, TheImagesPadHasTheScreensBoxItsTargetsAndItsPressure) {
   ASSERT_TRUE(Object_Implements(pad, kCalibrationPadClass));
+  Box box{};
+  Viewable_ContentBox(pad, &box);
+  EXPECT_EQ(box.right - box.left, 122880);
+  EXPECT_EQ(box.bottom - box.top, 81920);
   EXPECT_EQ(ReadWordField(pad, _CalibrationPad_minPressure_fixedOffset_), 50u);
   Dot origins[4];
   ASSERT_TRUE(CalibrationPad_TargetOrigins(pad, origins));
