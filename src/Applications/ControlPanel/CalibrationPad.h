@@ -4,16 +4,18 @@
 // next touch (and, after a miss, one more) checks the new calibration with
 // an ordinary calibrated touch.
 //
-// This file pair holds the pad's arithmetic and its stage table, which the
-// pad's methods and the tests share: the raw reading the current
-// calibration expects at a dot, the miss rule, the bounds a pair of
-// readings commits, and where a judged touch takes the stage.
+// The pad's arithmetic and its stage table come first, which the pad's
+// methods and the tests share: the raw reading the current calibration
+// expects at a dot, the miss rule, the bounds a pair of readings commits,
+// and where a judged touch takes the stage. The methods follow.
 #pragma once
 
 #include <cstdint>
 #include <optional>
+#include <span>
 
 #include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
 
 inline constexpr uint32_t kCalibrationPadClassNumber = 1136;
@@ -118,3 +120,31 @@ struct TouchJudgement {
 // 4 check the calibrated point.
 TouchJudgement JudgeCalibrationTouch(CalibrationReadings& readings, const CalibrationTargets& targets,
                                      const RawBounds& current, Dot raw, Dot startPoint, bool upsideDown);
+
+// The pad's methods (class 1136). Each reads and writes the pad's fields
+// and calls the arithmetic above.
+inline constexpr ClassNumber kCalibrationPadClass{kCalibrationPadClassNumber};
+
+// The pad's message (the pad itself, iCalibrationPad, is the windows').
+extern RAMReference iCalibrationMessage;
+
+// The dots of the four stages, read from the pad's targetOrigins.
+bool CalibrationPad_TargetOrigins(RAMReference self, Dot (&origins)[4]);
+// The current calibration's bounds, as the touch converter maps with them.
+RawBounds CurrentRawBounds();
+// The screen canvas's pixel size in view units (256 each when unknown).
+Dot CalibrationPixelSize();
+
+void CalibrationPad_Calibrate(RAMReference self);
+RAMReference CalibrationPad_Touch(RAMReference self, RAMReference touchInput);
+bool CalibrationPad_AdvanceStage(RAMReference self);
+void CalibrationPad_SetStage(RAMReference self, uint32_t stage);
+void CalibrationPad_Draw(RAMReference self);
+void CalibrationPad_ConstrainToolTarget(RAMReference self, RAMReference touchInput, RAMReference* tool,
+                                        RAMReference* target);
+void CalibrationPad_AboutToHide(RAMReference self);
+void CalibrationPad_ReinitializeClass();
+
+std::span<const SystemMethod> CalibrationPadOperations();
+// The pad's routines, intrinsics and the indexicals it reads from the image.
+void EnterCalibrationPadRoutines();

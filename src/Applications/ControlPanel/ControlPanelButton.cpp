@@ -2,9 +2,11 @@
 
 #include "SystemNumbers.h"
 
+#include "Applications/ControlPanel/CalibrationPad.h"
 #include "Applications/ControlPanel/ControlPanelCodeWords.h"
 #include "Applications/ControlPanel/ControlScene.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "ViewSystem/Scenes/EntrancesAsking.h"
@@ -22,9 +24,12 @@ bool ControlPanelButton_AuthoringModeOnly(RAMReference self) {
   return ReadBitField(self, _ControlPanelButton_authoringModeOnly_fixedOffset_) != 0;
 }
 
+// The calibration pad is a window, not a place: its button opens it.
 void ControlPanelButton_Action(RAMReference self) {
   const RAMReference destination = Ask(self, operation_Destination);
-  if (Exists(destination)) ObjectMethod(destination.Value(), operation_GoTo);
+  if (!Exists(destination)) return;
+  ObjectMethod(destination.Value(), Object_Implements(destination, kCalibrationPadClass) ? operation_Calibrate
+                                                                                          : operation_GoTo);
 }
 
 // Entrances reveal nothing of their own yet: going to the panel shows the

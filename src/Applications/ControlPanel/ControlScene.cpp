@@ -2,6 +2,7 @@
 
 #include "SystemNumbers.h"
 
+#include "Applications/ControlPanel/CalibrationPad.h"
 #include "Applications/ControlPanel/ControlPanelButton.h"
 #include "Applications/ControlPanel/ControlPanelCodeWords.h"
 #include "Applications/ControlPanel/PasswordScene.h"
@@ -219,5 +220,6 @@ void EnterControlPanelRoutines() {
   native_routine_table::RegisterRoutineNames(kRoutineNames);
   EnterControlPanelButtonRoutines();
   EnterPasswordSceneRoutines();
+  EnterCalibrationPadRoutines();
   RegisterImageIndexicals(kIndexicals);
 }
