@@ -4,6 +4,9 @@
 #include <functional>
 
 #include "Communications/DesktopLink/DesktopLinkCodeWords.h"
+#include "Communications/DesktopLink/ZOZuriListenerActor.h"
+#include "Communications/DesktopLink/ZOZuriServer.h"
+#include "Communications/DesktopLink/ZOZuriStamp.h"
 #include "Communications/DesktopLink/ZOZuriTimeoutStream.h"
 #include "Communications/Streams/EscapedStream.h"
 #include "Communications/Streams/PositionStream.h"
@@ -299,5 +302,8 @@ void InstallZOZuriCrcStreamRoutines() {
 void InstallDesktopLinkRoutines() {
   InstallZOZuriCrcStreamRoutines();
   InstallZOZuriTimeoutStreamRoutines();
+  InstallZOZuriServerRoutines();
+  InstallZOZuriStampRoutines();
+  InstallZOZuriListenerActorRoutines();
   RegisterImageIndexicals(kFailureIndexicals);
 }
