@@ -8,6 +8,7 @@
 #include "Communications/DesktopLink/ZOZuriServer.h"
 #include "Communications/DesktopLink/ZOZuriStamp.h"
 #include "Communications/DesktopLink/ZOZuriTimeoutStream.h"
+#include "Communications/DesktopLink/ZOZuriTransmitterActor.h"
 #include "Communications/Streams/EscapedStream.h"
 #include "Communications/Streams/PositionStream.h"
 #include "Hardware/Servers/HardwareStream.h"
@@ -305,5 +306,6 @@ void InstallDesktopLinkRoutines() {
   InstallZOZuriServerRoutines();
   InstallZOZuriStampRoutines();
   InstallZOZuriListenerActorRoutines();
+  InstallZOZuriTransmitterActorRoutines();
   RegisterImageIndexicals(kFailureIndexicals);
 }

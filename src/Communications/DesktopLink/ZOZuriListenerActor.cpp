@@ -9,7 +9,14 @@
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/FrozenObjects/FlattenerMessages.h"
+#include "Underpinnings/FrozenObjects/FrozenPackageReader.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
+#include "Underpinnings/Packages/PackageContents.h"
+#include "Underpinnings/Packages/PackageContentsFields.h"
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
@@ -63,6 +70,72 @@ void HandleListenerError(RAMReference self) {
   Semaphore_Access(semaphore);
 }
 
+bool Announced(RAMReference failure);
+
+// The frozen items of a package stream: each opens with this word and its
+// kind; a zero word ends the stream.
+constexpr uint32_t kFrozenItem = 0x0053414C;
+constexpr uint32_t kFrozenPackage = zozuri::Word("TCOD");
+constexpr uint32_t kFrozenObjectList = zozuri::Word("TCOO");
+// The activation of what a stream brought, run soon: the receiver is the
+// list of packages.
+constexpr uint32_t kActivateSoon = 11;
+
+bool ToBeActivated(RAMReference package) {
+  if (!Object_HasObject(package.Value())) return false;
+  const RAMReference contents(PackageClusterRecord(Locator::Of(package).BlockPointer()).PackageContents());
+  if (contents.IsNil() || !Object_HasObject(contents.Value()) || Object_Implements(contents, kDataPackageContentsClass))
+    return false;
+  return (ReadWordField(contents, 4 * PackageContentsFields::autoActivateField) & PackageContentsFields::kAutoActivateBit) != 0;
+}
+
+// Reads frozen items until the zero word. Only whole packages are kept;
+// packages are opened once the stream has ended, so that an error on the
+// way leaves what came before installed but closed.
+void ReadAndDecodeReceivedPackage(RAMReference stream) {
+  const RAMReference toActivate = ObjectList_NewNonOwningList();
+  const RAMReference failure = Try([&] {
+    for (;;) {
+      const uint32_t word = StreamReadWord(stream);
+      if (word == 0) break;
+      if (word != kFrozenItem) Fail(iFlattenerDecodingError);
+      const uint32_t kind = StreamReadWord(stream);
+      // Object lists need the storeroom's new packages, which the system
+      // does not make yet: they are refused as undecodable.
+      if (kind != kFrozenPackage) Fail(iFlattenerDecodingError);
+      const RAMReference container(uint32_t(Send(iNewItemsGoHere, OperationNumber(operation_ShadowContainer))));
+      const RAMReference package = Flattener_ReadFrozenPackageWithoutHeader(stream, container);
+      if (ToBeActivated(package)) ObjectMethod(toActivate.Value(), kAddLastOperation, Arguments(package.Value()));
+    }
+  });
+  if (!failure.IsNil()) {
+    Object_Destroy(toActivate);
+    Fail(failure);
+  }
+  Semaphore_RunSoon(false, TransitionVector{kZOZuriListenerActorFirst + kActivateSoon, 0}, toActivate.Value());
+  if (!iScreen.IsNil() && Object_HasObject(iScreen.Value())) Send(iScreen, OperationNumber(operation_DirtyContent));
+}
+
+void ReceivePackage(RAMReference self) {
+  const RAMReference server = Server(self);
+  const RAMReference timed = NewZOZuriTimeoutStream(Stream(self));
+  Send(server, so::kSetupProgressBarSoon, Arguments(iZOZuriReceiveAnnouncement.Value()));
+  Send(server, so::kUpdateProgressBarSoon, Arguments(25u));
+  RAMReference failure = Try([&] { ReadAndDecodeReceivedPackage(timed); });
+  WriteReferenceField(timed, hardware_stream_fields::kTarget, nilObject);
+  Object_Destroy(timed);
+  // The items come from outside: whatever else reading one raises (a
+  // package too big for the store, a format the reader gives up on) ends
+  // the connection as an undecodable package, never the listener's actor.
+  if (!failure.IsNil() && failure != iSilentException && !Announced(failure)) failure = iFlattenerDecodingError;
+  if (!failure.IsNil()) Fail(failure);
+  Send(server, so::kUpdateProgressBarSoon, Arguments(70u));
+  if (!iOrvikSound.IsNil() && Object_HasObject(iOrvikSound.Value()))
+    Send(iOrvikSound, system_services::kPlaySoundOperation);
+  Send(server, so::kUpdateProgressBarSoon, Arguments(90u));
+  Send(server, so::kHideProgressBarSoon);
+}
+
 bool Announced(RAMReference failure) {
   return failure == iServerAborted || failure == iStreamError || failure == iCommHardwareError ||
          failure == iZOZuriTransmissionError || failure == iZOZuriTransferAborted || failure == iZOZuriReadTimeout;
@@ -109,6 +182,13 @@ void ZOZuriListenerActor_RemoteRequest(RAMReference self, const zozuri::Transfer
     case zozuri::kAbort:
       Send(server, so::kAbort);
       return;
+    case zozuri::kSendPackage: {
+      Send(server, so::kBeginExclusiveUse);
+      const RAMReference failure = Try([&] { ReceivePackage(self); });
+      Send(server, so::kEndExclusiveUse);
+      if (!failure.IsNil()) Fail(failure);
+      return;
+    }
     case zozuri::kAddPackage:
     case zozuri::kFlush:
     case zozuri::kFree:
@@ -152,6 +232,17 @@ const Routine kRoutines[] = {
      }},
     {kZOZuriListenerActorFirst + kCleanUpSoon,
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Send(Ref(s), so::kCleanUp), 0; }},
+    {kZOZuriListenerActorFirst + kActivateSoon,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       const RAMReference list = Ref(s);
+       const uint32_t count = uint32_t(ObjectMethod(list.Value(), kCountOperation));
+       for (uint32_t i = 1; i <= count; ++i) {
+         const RAMReference package = ObjectList_At(list, i);
+         if (Object_HasObject(package.Value())) Send(package, OperationNumber(operation_SetActive), Arguments(1u));
+       }
+       Object_Destroy(list);
+       return 0;
+     }},
 };
 const RoutineName kRoutineNames[] = {
     {"ZOZuriListenerActor_Main", kZOZuriListenerActorFirst + 0},

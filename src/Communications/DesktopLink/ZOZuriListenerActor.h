@@ -9,6 +9,14 @@
 //                          that it never lands inside the package's data
 //   "GBye"                 the server's CleanUp, run soon
 //   "Abrt"                 the server's Abort
+//   "SPkg"                 with the server's exclusive use of the line, a
+//                          package stream behind a time-out stream (60 s a
+//                          read): frozen packages until a zero word, each
+//                          installed as it arrives, those marked to open
+//                          (and not data packages) opened once the stream
+//                          has ended; the progress announcement 25, 70, 90,
+//                          hidden. Object lists ("TCOO") are refused as
+//                          undecodable until the storeroom makes packages
 //   "APkg", "Flsh", "Free" nothing
 //   any other word         iZOZuriUnknownPacketType announced, then the
 //                          error clean-up
@@ -33,7 +41,6 @@
 #define TAVEL_GENERATED_HEADER "ZOZuriListenerActor.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kZOZuriTransmitterActorClass = ZOZuriTransmitterActor_;  // provisional
 
 namespace zozuri_listener_fields {
 inline constexpr uint32_t kStream = _ZOZuriListenerActor_stream_fixedOffset_;

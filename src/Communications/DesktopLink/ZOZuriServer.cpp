@@ -8,6 +8,7 @@
 #include "Communications/DesktopLink/ZOZuriListenerActor.h"
 #include "Communications/DesktopLink/ZOZuriRecords.h"
 #include "Communications/DesktopLink/ZOZuriTimeoutStream.h"
+#include "Communications/DesktopLink/ZOZuriTransmitterActor.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/Streams/CommunicationStream.h"
 #include "Hardware/Servers/HardwareStream.h"
@@ -385,13 +386,16 @@ const Routine kRoutines[] = {
     // Both error clean-ups run outside the failing actor.
     ZOZURI_STEP(21, return RunSoon(kTerminateSoon, W(s)), Done()),
     ZOZURI_STEP(22, return RunSoon(kTerminateSoon, W(s)), Done()),
-    ZOZURI_STEP(23, return Done()),  // SetupTransmitterActor: no sender yet
-    ZOZURI_STEP(24, return UpdateProgressBarSoon(Ref(s), 70), UpdateProgressBarSoon(Ref(s), 100),
-                       EndingActors([&] {
-                         HideProgressBarSoon(Ref(s));
-                         CleanUpTransmitterActor(Ref(s));
-                       }),
-                       Done()),
+    ZOZURI_STEP(23, return SetField(Ref(s), kTransmitterActor,
+                                    NewZOZuriTransmitterActor(Ref(a.words[0]), Field(Ref(s), kStream), Ref(s))),
+                Done()),
+    // The steps are sent, not called: work run soon is drained last in,
+    // first out, and each send first runs what the step before it queued,
+    // so that the announcement sees 70, 100 and its end in that order.
+    ZOZURI_STEP(24, return Send(Ref(s), OperationNumber(operation_UpdateProgressBarSoon), Arguments(70u)),
+                Send(Ref(s), OperationNumber(operation_UpdateProgressBarSoon), Arguments(100u)),
+                Send(Ref(s), OperationNumber(operation_HideProgressBarSoon)),
+                Send(Ref(s), OperationNumber(operation_CleanUpTransmitterActor)), Done()),
     ZOZURI_STEP(25, return SetField(Ref(s), kProgressAnnouncement, Ref(a.words[0])),
                        RunSoon(kShowProgressSoon, W(s)), Done()),
     ZOZURI_STEP(26, return UpdateProgressBarSoon(Ref(s), W(a.words[0])), Done()),

@@ -2,281 +2,17 @@
 // recording serial port: the connection's opening words, the two answers
 // it waits for, the commands the listener answers, the refusals, and the
 // ways a connection ends.
-#include "Communications/DesktopLink/ZOZuriServer.h"
-#include "Communications/DesktopLink/ZOZuriListenerActor.h"
-#include "Communications/DesktopLink/ZOZuriStamp.h"
+#include "Communications/DesktopLink/ZOZuriServerWorld.h"
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cstdint>
-#include <deque>
-#include <string>
-#include <vector>
-
-#include "Communications/DataLinks/DataLinkServer.h"
-#include "Communications/DesktopLink/ZOZuriCrcStream.h"
-#include "Communications/DesktopLink/ZOZuriFrames.h"
-#include "Communications/DesktopLink/ZOZuriRecords.h"
-#include "Communications/DesktopLink/ZOZuriTimeoutStream.h"
-#include "Communications/MailFramework/PostOffice.h"
-#include "Communications/Streams/CommunicationStream.h"
-#include "Communications/Streams/StreamClassWorld.h"
-#include "Communications/Streams/StreamRoutines.h"
-#include "Hardware/Servers/HardwareStream.h"
-#include "ObjectWorldFixture/SystemExceptions.h"
-#include "SchedulerWorldFixture/SemaphoreWorld.h"
-#include "Underpinnings/FrozenObjects/FlattenerMessages.h"
-#include "Underpinnings/Kernel/KernelGlobals.h"
-#include "Underpinnings/Kernel/ObjectList.h"
-#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
-#include "Underpinnings/Kernel/Semaphore/TimeoutSemaphore.h"
-#include "Underpinnings/Kernel/StreamServices.h"
-#include "Underpinnings/Kernel/Ticks.h"
-#include "Underpinnings/Kernel/Timer.h"
-#include "Underpinnings/ObjectFramework/Dispatcher.h"
-#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/FieldAccessors.h"
-#include "Underpinnings/ObjectFramework/ObjectCreation.h"
-#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-#include "Utilities/QualityAssurance/SerialWatcher.h"
-
-extern RAMReference iDestinationNotResponding;
+#include <functional>
 
 namespace {
 
-using namespace native_routine_table;
-using zozuri_frames::Bytes;
-using zozuri_frames::Frame;
-using zozuri_frames::Frames;
-namespace sf = zozuri_server_fields;
-namespace so = zozuri_server_operations;
+using namespace zozuri_server_world;
 
-constexpr ClassNumber kPortClass{2254};
-constexpr ClassNumber kAnnouncingFailureClass{2255};
-constexpr ClassNumber kSwitchClass{2256};  // the post office and the IP switch
-constexpr ClassNumber kBoxClass{2257};     // a storage box
-constexpr CodeWord kTestCode = SystemCode(35280);
-
-// The port: what the desktop has sent and not yet been read, what the
-// handheld wrote, and every setting it was given.
-std::deque<uint8_t> gIncoming;
-Bytes gWritten;
-std::vector<std::string> gPort;
-RAMReference gData;  // released when the desktop sends
-std::vector<RAMReference> gAnnounced;
-std::vector<uint32_t> gStreamRates;
-bool gTransferring = false;
-bool gSwitchEnabled = false;
-std::vector<std::string> gBox;
-std::vector<RAMReference> gImages;
-
-Bytes Record(uint32_t word, const Bytes& payload = {}, uint32_t count = UINT32_MAX) {
-  if (count == UINT32_MAX) count = uint32_t(payload.size());
-  Bytes bytes;
-  for (uint32_t v : {word, count})
-    for (int shift = 24; shift >= 0; shift -= 8) bytes.push_back(uint8_t(v >> shift));
-  bytes.insert(bytes.end(), payload.begin(), payload.end());
-  return bytes;
-}
-// Everything the handheld wrote after the raw sync word, unframed.
-Bytes Unframed(size_t from = 4) {
-  Bytes data;
-  for (const Bytes& f : Frames(Bytes(gWritten.begin() + long(std::min(from, gWritten.size())), gWritten.end())))
-    data.insert(data.end(), f.begin(), f.end());
-  return data;
-}
-uint32_t WordAt(const Bytes& bytes, size_t at) {
-  return uint32_t(bytes[at]) << 24 | uint32_t(bytes[at + 1]) << 16 | uint32_t(bytes[at + 2]) << 8 | bytes[at + 3];
-}
-
-class ZOZuriServerTest : public ::testing::Test, public semaphore_world::SemaphoreWorld {
- protected:
-  ZOZuriServerTest() {
-    InstallStreamRoutines();
-    InstallCommunicationStreamRoutines();
-    InstallDesktopLinkRoutines();
-    world.SetFixedWords(kSemaphoreClass, kSemaphoreFixedWords);
-    world.SetFixedWords(kTimerClass, kSemaphoreFixedWords);
-    world.SetFixedWords(kTimeoutSemaphoreClass, kTimeoutSemaphoreFixedWords);
-    Timer_ReinitializeClass();
-    Timer_ResetClass();
-    world.classes.DefineClass(kTestExceptionClass, {.precedence = {1}});
-    Register(0, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return gAnnounced.push_back(Ref(s)), 0; });
-    world.classes.DefineClass(kAnnouncementClass,
-                              {.precedence = {1}, .operations = {NativeEntry(operation_Announce.Value(), kTestCode + 0)}});
-    world.classes.DefineClass(kAnnouncingFailureClass, {.precedence = {kAnnouncementClass.Value(), 1}});
-    for (RAMReference* failure :
-         {&iStreamError, &iServerAborted, &iCommHardwareError, &iPortIsInUse, &iNotEnoughPowerForComms,
-          &iDestinationNotResponding, &iSemaphoreTimeout, &iFlattenerDecodingError, &iZOZuriTransmissionError,
-          &iZOZuriTransferAborted, &iZOZuriReadTimeout, &iZOZuriConnectTimeout, &iZOZuriCantUseWhileComms,
-          &iNotEnoughMemoryToLink, &iCantMoveMiscellaneousBox, &iZOZuriUnknownPacketType,
-          &iZOZuriPackageDecodingError})
-      *failure = world.classes.World().NewObject(kAnnouncingFailureClass, 8);
-    iSilentException = world.classes.World().NewObject(kTestExceptionClass, 8);
-
-    DefinePort();
-    const auto names = NativeCodeTable::RoutineNames();
-    // The image's automatic setter of the target.
-    Register(6, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-      return WriteReferenceField(Ref(s), hardware_stream_fields::kTarget, Ref(a.words[0])), 0;
-    });
-    world.classes.DefineClass(
-        kCommunicationStreamClass,
-        {.precedence = {1},
-         .operations = Sorted({NativeEntry(operation_Disconnect.Value(), names.at("CommunicationStream_Disconnect")),
-                               NativeEntry(kStreamSetTargetOperation.Value(), kTestCode + 6)})});
-    std::vector<MethodEntry> crc;
-    for (const SystemMethod& m : ZOZuriCrcStreamOperations()) crc.push_back(m.Entry());
-    Register(1, [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return gStreamRates.push_back(W(a.words[0])), 0; });
-    crc.push_back(NativeEntry(kSetBitRateOperation.Value(), kTestCode + 1));
-    crc.push_back(NativeEntry(kDiscardPendingDataOperation.Value(), kTestCode + 2));
-    Register(2, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; });
-    for (const char* name : kStreamNatives) crc.push_back(Native(name));
-    world.classes.DefineClass(kZOZuriCrcStreamClass,
-                              {.precedence = {kCommunicationStreamClass.Value(), Stream_.Value(), 1},
-                               .operations = Sorted(crc)});
-    world.SetFixedWords(kZOZuriCrcStreamClass, zozuri_crc_stream_fields::kFixedWords);
-    DefineStreamClass(world, kZOZuriTimeoutStreamClass, {Stream_.Value(), 1}, ZOZuriTimeoutStreamOperations(),
-                      zozuri_timeout_stream_fields::kFixedWords);
-    DefineStreamClass(world, kZOZuriListenerActorClass, {3, 1}, ZOZuriListenerActorOperations(),
-                      zozuri_listener_fields::kFixedWords);
-    world.classes.DefineClass(kHasZOZuriVersionClass, {.precedence = {1}});
-    DefineStreamClass(world, kZOZuriServerClass, {kHasZOZuriVersionClass.Value(), 1}, ZOZuriServerOperations(),
-                      sf::kFixedWords);
-
-    Register(3, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gTransferring; });
-    Register(4, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gSwitchEnabled; });
-    world.classes.DefineClass(kSwitchClass, {.precedence = {1},
-                                             .operations = Sorted({NativeEntry(operation_Transferring.Value(), kTestCode + 3),
-                                                                   NativeEntry(operation_Enabled.Value(), kTestCode + 4)})});
-    world.SetFixedWords(kSwitchClass, 0);
-    Register(5, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-      return gBox.push_back(s == iMiscellaneousBox.Value() ? "miscellaneous hops back" : "hops back"), 0;
-    });
-    world.classes.DefineClass(kBoxClass, {.precedence = {StorageBox_.Value(), 1},
-                                          .operations = {NativeEntry(operation_HopBack.Value(), kTestCode + 5)}});
-    world.classes.DefineClass(StorageBox_, {.precedence = {1}});
-    world.SetFixedWords(kBoxClass, 0);
-    // The stamp: the link's own operations over a Stamp that keeps each image
-    // it is given.
-    Register(7, [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return gImages.push_back(Ref(a.words[0])), 0; });
-    world.classes.DefineClass(Stamp_, {.precedence = {1},
-                                       .operations = {NativeEntry(operation_SetImage.Value(), kTestCode + 7)}});
-    world.SetFixedWords(Stamp_, 0);
-    DefineStreamClass(world, kZOZuriStampClass, {Stamp_.Value(), 1}, ZOZuriStampOperations(), 0);
-    iPostOffice = Object_NewTransient(kSwitchClass, 0);
-    iIPSwitch = Object_NewTransient(kSwitchClass, 0);
-
-    gIncoming.clear();
-    gWritten.clear();
-    gPort.clear();
-    gAnnounced.clear();
-    gStreamRates.clear();
-    gBox.clear();
-    gImages.clear();
-    gTransferring = gSwitchEnabled = false;
-    gData = NewSemaphore(0);
-    iSerialAServer = Object_NewTransient(kPortClass, 0);
-    server = Object_NewTransient(kZOZuriServerClass, 0);
-    WriteWordField(server, sf::kVersion, 0x00010002);
-  }
-  ~ZOZuriServerTest() override {
-    gData = nilObject;
-    iSerialAServer = iPostOffice = iIPSwitch = iMiscellaneousBox = iZOZuriTargets = nilObject;
-    iConnectedPC = iDisconnectedPC = nilObject;
-  }
-
-  static constexpr const char* kStreamNatives[] = {"Stream_ReadBytes", "Stream_ReadWord", "Stream_ReadHalfword",
-                                                   "Stream_WriteWord", "Stream_WriteHalfword"};
-
-  static void Register(uint32_t n, NativeRoutine routine) { NativeCodeTable::RegisterSystemRoutine(kTestCode + n, routine); }
-  static std::vector<MethodEntry> Sorted(std::vector<MethodEntry> entries) {
-    std::sort(entries.begin(), entries.end(), &CompareMethodEntries);
-    return entries;
-  }
-  static MethodEntry Native(const char* name) { return zozuri_frames::StreamNative(name); }
-
-  static constexpr const char* kSettingNames[] = {"input buffer", "open", "pulsed", "bit rate", "flow control",
-                                                  "close"};
-  // A setting of the port, kept with its argument (open and close have none).
-  template <size_t I>
-  static ArgumentWord Setting(ArgumentWord, const ArgumentWords& a, uint32_t) {
-    std::string entry = kSettingNames[I];
-    if (I != 1 && I != 5) entry += " " + std::to_string(W(a.words[0]));
-    gPort.push_back(entry);
-    return 0;
-  }
-
-  // The port: a read waits until the desktop has sent something.
-  void DefinePort() {
-    Register(10, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-      while (gIncoming.empty()) Semaphore_Access(gData);
-      auto* bytes = HostPointer<uint8_t*>(a.words[0]);
-      uint32_t n = 0;
-      for (; n < W(a.words[1]) && !gIncoming.empty(); ++n) {
-        bytes[n] = gIncoming.front();
-        gIncoming.pop_front();
-      }
-      return n;
-    });
-    Register(11, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-      const auto* bytes = HostPointer<const uint8_t*>(a.words[0]);
-      gWritten.insert(gWritten.end(), bytes, bytes + W(a.words[1]));
-      return 0;
-    });
-    const OperationNumber settings[] = {
-        OperationNumber(operation_SetInputBufferSize), OperationNumber(operation_OpenSerialPort),
-        OperationNumber(operation_SetPulsedMode),      kSetBitRateOperation,
-        OperationNumber(operation_SetFlowControl),     OperationNumber(operation_CloseSerialPort),
-    };
-    const NativeRoutine routines[] = {&Setting<0>, &Setting<1>, &Setting<2>, &Setting<3>, &Setting<4>, &Setting<5>};
-    std::vector<MethodEntry> port = {NativeEntry(kStreamReadOperation.Value(), kTestCode + 10),
-                                     NativeEntry(kStreamWriteOperation.Value(), kTestCode + 11)};
-    for (uint32_t i = 0; i < std::size(settings); ++i) {
-      Register(12 + i, routines[i]);
-      port.push_back(NativeEntry(settings[i].Value(), kTestCode + 12 + i));
-    }
-    for (const char* name : kStreamNatives) port.push_back(Native(name));
-    port.push_back(Native("Stream_Flush"));
-    world.classes.DefineClass(kPortClass, {.precedence = {1}, .operations = Sorted(port)});
-    world.SetFixedWords(kPortClass, 0);
-  }
-
-  // The desktop sends bytes: frames of records, or anything raw.
-  static void Send(const Bytes& bytes) {
-    gIncoming.insert(gIncoming.end(), bytes.begin(), bytes.end());
-    Semaphore_Release(gData);
-  }
-  static void SendRecord(uint32_t word, const Bytes& payload = {}, uint32_t count = UINT32_MAX) {
-    Send(Frame(Record(word, payload, count)));
-  }
-  // A tap on the stamp, run on an actor; the world then runs until nothing
-  // can happen.
-  void Tap() {
-    NewActor([this] { ObjectMethod(server.Value(), so::kRespondToTap); });
-    RunNextFromHost();
-  }
-  // The desktop's two answers wait on the line before the tap: the world
-  // runs the tap through to its end, time-outs included.
-  void Connect() {
-    SendRecord(zozuri::kConnected);
-    SendRecord(zozuri::kConnected);
-    Tap();
-    ASSERT_TRUE(Connected());
-    gWritten.clear();
-  }
-  bool Connected() const { return !ReadReferenceField(server, sf::kStream).IsNil(); }
-  // Nothing of the connection is left.
-  void ExpectClosed() {
-    for (uint32_t field : {sf::kStream, sf::kListenerActor, sf::kTransmitterActor, sf::kConnectSemaphore,
-                           sf::kExclusiveSemaphore, sf::kProgressAnnouncement})
-      EXPECT_TRUE(ReadReferenceField(server, field).IsNil()) << field;
-    EXPECT_TRUE(AllEnded());
-  }
-
-  RAMReference server;
-};
+class ZOZuriServerTest : public ::testing::Test, public ZOZuriServerWorld {};
 
 // A tap opens the port at 19,200 bit/s, sends the raw sync word and one
 // framed "Cnct" of 1,036 bytes; two "Cntd" make the server connected.
@@ -455,7 +191,8 @@ TEST_F(ZOZuriServerTest, PowerDownClosesWithoutGoodbyeAndTheNextTapStartsAfresh)
 }
 
 // Dropping things on the stamp: only a storage box, only while connected
-// and idle; the miscellaneous box goes back and nothing is sent.
+// and idle, goes back to its place and is sent; the miscellaneous box goes
+// back and nothing is sent.
 TEST_F(ZOZuriServerTest, OnlyAStorageBoxIsAcceptedAndTheMiscellaneousBoxGoesBack) {
   const RAMReference box = Object_NewTransient(kBoxClass, 0);
   const RAMReference other = Object_NewTransient(kSwitchClass, 0);
@@ -472,6 +209,17 @@ TEST_F(ZOZuriServerTest, OnlyAStorageBoxIsAcceptedAndTheMiscellaneousBoxGoesBack
   EXPECT_FALSE(accepts(other, true));
   EXPECT_TRUE(accepts(box, false));
   EXPECT_TRUE(gBox.empty());
+  // A box whose content is no package sends nothing; the sender shows its
+  // progress, ends, and leaves the line as it was.
+  gBoxContent = other;
+  EXPECT_TRUE(accepts(box, true));
+  EXPECT_EQ(gBox, std::vector<std::string>{"hops back"});
+  EXPECT_EQ(gProgress, (std::vector<std::string>{"shown", "30", "70", "100", "100", "retracted"}));
+  EXPECT_TRUE(ReadReferenceField(server, sf::kTransmitterActor).IsNil());
+  EXPECT_TRUE(gWritten.empty());
+  EXPECT_TRUE(gAnnounced.empty());
+  EXPECT_TRUE(Connected());
+  gBox.clear();
   iMiscellaneousBox = box;
   EXPECT_TRUE(accepts(box, true));
   EXPECT_EQ(gBox, std::vector<std::string>{"miscellaneous hops back"});
@@ -518,6 +266,94 @@ TEST_F(ZOZuriServerTest, TheStampDrivesTheNewestServerAndShowsItsState) {
   EXPECT_FALSE(Connected());
   EXPECT_EQ(gImages.back(), iDisconnectedPC);
   ExpectClosed();
+}
+
+// While a box is being sent the line carries its data: a Ping then is
+// answered only when the sending lets the connection go, after the box's
+// end character.
+TEST_F(ZOZuriServerTest, APingWhileABoxIsSentIsAnsweredAfterTheBox) {
+  Connect();
+  RAMReference gate = NewSemaphore(0);
+  // The sender: an actor that holds the connection until the gate opens.
+  NewActor([&] {
+    ObjectMethod(server.Value(), so::kBeginExclusiveUse);
+    WriteReferenceField(server, sf::kTransmitterActor, currentActor);
+    Semaphore_Access(gate);
+    const RAMReference stream = ReadReferenceField(server, sf::kStream);
+    ObjectMethod(stream.Value(), kWriteSpecialCharacterOperation, Arguments(uint32_t(kZOZuriEndOfData)));
+    WriteReferenceField(server, sf::kTransmitterActor, nilObject);
+    ObjectMethod(server.Value(), so::kEndExclusiveUse);
+  });
+  RunNextFromHost();
+  SendRecord(zozuri::kPing);
+  RunNextFromHost();
+  EXPECT_TRUE(gWritten.empty());
+  Semaphore_Release(gate);
+  RunNextFromHost();
+  const std::vector<Bytes> frames = Frames(gWritten);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0], Bytes{kZOZuriEndOfData});
+  EXPECT_EQ(frames[1], Record(zozuri::kPong));
+  Tap();
+  ExpectClosed();
+}
+
+// A package stream: the listener holds the line while it reads frozen
+// items to the zero word, shows its progress and hides it, and a stream it
+// cannot decode, or one that stalls for 60 s, ends the connection.
+TEST_F(ZOZuriServerTest, APackageStreamIsReadToItsZeroWordOrEndsTheConnection) {
+  struct Case {
+    const char* name;
+    Bytes stream;  // the frames after "SPkg"
+    RAMReference* announced;
+    uint32_t took;  // ms the stream held the listener
+  };
+  const Bytes zero = {0, 0, 0, 0};
+  const Case cases[] = {
+      {"only the zero word", Frame(zero), nullptr, 0},
+      {"a word that opens no item", Frame({0x12, 0x34, 0x56, 0x78}), &iZOZuriPackageDecodingError, 0},
+      {"an item of an unknown kind", Frame({0x00, 'S', 'A', 'L', 'X', 'X', 'X', 'X'}), &iZOZuriPackageDecodingError, 0},
+      {"an object list", Frame({0x00, 'S', 'A', 'L', 'T', 'C', 'O', 'O'}), &iZOZuriPackageDecodingError, 0},
+      // Whatever the store's reader raises for it, a package that is not
+      // one ends the connection, not the listener's actor.
+      {"a frozen package that is not one", [] {
+         Bytes item = {0x00, 'S', 'A', 'L', 'T', 'C', 'O', 'D'};
+         for (uint8_t b = 0; b < 40; ++b) item.push_back(uint8_t(0x40 + b));  // no byte the frames reserve
+         return Frame(item);
+       }(),
+       &iZOZuriPackageDecodingError, 0},
+      {"a stream that stops", {}, &iZOZuriReadTimeout, kZOZuriReadTimeoutMilliseconds},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Connect();
+    gAnnounced.clear();
+    gProgress.clear();
+    const uint32_t start = Now();
+    SendRecord(zozuri::kSendPackage);
+    if (!c.stream.empty()) Send(c.stream);
+    RunNextFromHost();
+    const uint32_t took = Now() - start;
+    EXPECT_EQ(gProgress, c.announced == nullptr
+                             ? (std::vector<std::string>{"shown", "25", "70", "90", "100", "retracted"})
+                             : (std::vector<std::string>{"shown", "25", "100", "retracted"}));
+    if (c.announced == nullptr) {
+      EXPECT_TRUE(gAnnounced.empty());
+      EXPECT_TRUE(gWritten.empty());
+      EXPECT_TRUE(Connected());
+      // The line is free again: a Ping is answered.
+      SendRecord(zozuri::kPing);
+      RunNextFromHost();
+      EXPECT_EQ(Unframed(0), Record(zozuri::kPong));
+      Tap();
+    } else {
+      EXPECT_EQ(gAnnounced, std::vector<RAMReference>{*c.announced});
+      EXPECT_EQ(Unframed(0), Record(zozuri::kGoodbye));
+      EXPECT_GE(took + 2, c.took);
+      EXPECT_LE(took, c.took + 100);
+    }
+    ExpectClosed();
+  }
 }
 
 }  // namespace
