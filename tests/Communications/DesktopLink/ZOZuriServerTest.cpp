@@ -356,4 +356,27 @@ TEST_F(ZOZuriServerTest, APackageStreamIsReadToItsZeroWordOrEndsTheConnection) {
   }
 }
 
+// "Abrt" while a box is being sent: the box's data is cut off with the
+// abort character, then "GBye", and the connection is closed.
+TEST_F(ZOZuriServerTest, AnAbortWhileABoxIsSentEndsTheBoxThenSaysGoodbye) {
+  Connect();
+  RAMReference gate = NewSemaphore(0);
+  NewActor([&] {
+    ObjectMethod(server.Value(), so::kBeginExclusiveUse);
+    WriteReferenceField(server, sf::kTransmitterActor, currentActor);
+    Semaphore_Access(gate);
+  });
+  RunNextFromHost();
+  SendRecord(zozuri::kAbort);
+  RunNextFromHost();
+  const std::vector<Bytes> frames = Frames(gWritten);
+  ASSERT_EQ(frames.size(), 2u);
+  EXPECT_EQ(frames[0], Bytes{kZOZuriAbortTransfer});
+  EXPECT_EQ(frames[1], Record(zozuri::kGoodbye));
+  EXPECT_FALSE(Connected());
+  Semaphore_Release(gate);  // the stand-in sender ends
+  RunNextFromHost();
+  ExpectClosed();
+}
+
 }  // namespace
