@@ -394,6 +394,7 @@ const Routine kRoutines[] = {
     // so that the announcement sees 70, 100 and its end in that order.
     ZOZURI_STEP(24, return Send(Ref(s), OperationNumber(operation_UpdateProgressBarSoon), Arguments(70u)),
                 Send(Ref(s), OperationNumber(operation_UpdateProgressBarSoon), Arguments(100u)),
+                Exists(iOrvikSound) ? Send(iOrvikSound, system_services::kPlaySoundOperation) : 0,
                 Send(Ref(s), OperationNumber(operation_HideProgressBarSoon)),
                 Send(Ref(s), OperationNumber(operation_CleanUpTransmitterActor)), Done()),
     ZOZURI_STEP(25, return SetField(Ref(s), kProgressAnnouncement, Ref(a.words[0])),

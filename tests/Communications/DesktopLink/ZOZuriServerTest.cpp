@@ -214,7 +214,7 @@ TEST_F(ZOZuriServerTest, OnlyAStorageBoxIsAcceptedAndTheMiscellaneousBoxGoesBack
   gBoxContent = other;
   EXPECT_TRUE(accepts(box, true));
   EXPECT_EQ(gBox, std::vector<std::string>{"hops back"});
-  EXPECT_EQ(gProgress, (std::vector<std::string>{"shown", "30", "70", "100", "100", "retracted"}));
+  EXPECT_EQ(gProgress, (std::vector<std::string>{"shown", "30", "70", "100", "sound", "100", "retracted"}));
   EXPECT_TRUE(ReadReferenceField(server, sf::kTransmitterActor).IsNil());
   EXPECT_TRUE(gWritten.empty());
   EXPECT_TRUE(gAnnounced.empty());
@@ -335,7 +335,7 @@ TEST_F(ZOZuriServerTest, APackageStreamIsReadToItsZeroWordOrEndsTheConnection) {
     RunNextFromHost();
     const uint32_t took = Now() - start;
     EXPECT_EQ(gProgress, c.announced == nullptr
-                             ? (std::vector<std::string>{"shown", "25", "70", "90", "100", "retracted"})
+                             ? (std::vector<std::string>{"shown", "25", "70", "sound", "90", "100", "retracted"})
                              : (std::vector<std::string>{"shown", "25", "100", "retracted"}));
     if (c.announced == nullptr) {
       EXPECT_TRUE(gAnnounced.empty());

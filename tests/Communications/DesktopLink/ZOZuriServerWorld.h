@@ -29,6 +29,7 @@
 #include "Communications/Streams/CommunicationStream.h"
 #include "Communications/Streams/StreamClassWorld.h"
 #include "Communications/Streams/StreamRoutines.h"
+#include "Runtime/System/SystemServices.h"
 #include "Hardware/Servers/HardwareStream.h"
 #include "ObjectWorldFixture/SystemExceptions.h"
 #include "SchedulerWorldFixture/SemaphoreWorld.h"
@@ -184,14 +185,18 @@ class ZOZuriServerWorld : public semaphore_world::SemaphoreWorld {
       return gProgress.push_back(std::to_string(W(a.words[0]))), 0;
     });
     Register(18, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gProgress.push_back("retracted"), 0; });
+    Register(20, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gProgress.push_back("sound"), 0; });
     world.classes.DefineClass(kProgressClass,
                               {.precedence = {1},
                                .operations = Sorted({NativeEntry(operation_AnnounceWithAbort.Value(), kTestCode + 8),
                                                      NativeEntry(operation_UpdateStatusIndicator.Value(), kTestCode + 9),
-                                                     NativeEntry(operation_Retract.Value(), kTestCode + 18)})});
+                                                     NativeEntry(operation_Retract.Value(), kTestCode + 18),
+                                                     NativeEntry(system_services::kPlaySoundOperation.Value(),
+                                                                 kTestCode + 20)})});
     world.SetFixedWords(kProgressClass, 0);
     iZOZuriReceiveAnnouncement = Object_NewTransient(kProgressClass, 0);
     iZOZuriSendAnnouncement = Object_NewTransient(kProgressClass, 0);
+    iOrvikSound = Object_NewTransient(kProgressClass, 0);  // its sound goes into the same log
     DefineStreamClass(world, kZOZuriTransmitterActorClass, {3, 1}, ZOZuriTransmitterActorOperations(),
                       zozuri_transmitter_fields::kFixedWords);
     iPostOffice = Object_NewTransient(kSwitchClass, 0);
@@ -214,7 +219,7 @@ class ZOZuriServerWorld : public semaphore_world::SemaphoreWorld {
   ~ZOZuriServerWorld() {
     gData = nilObject;
     iSerialAServer = iPostOffice = iIPSwitch = iMiscellaneousBox = iZOZuriTargets = nilObject;
-    iConnectedPC = iDisconnectedPC = iZOZuriReceiveAnnouncement = iZOZuriSendAnnouncement = gBoxContent = nilObject;
+    iConnectedPC = iDisconnectedPC = iZOZuriReceiveAnnouncement = iZOZuriSendAnnouncement = gBoxContent = iOrvikSound = nilObject;
   }
 
   static constexpr const char* kStreamNatives[] = {"Stream_ReadBytes", "Stream_ReadWord", "Stream_ReadHalfword",
