@@ -66,7 +66,7 @@ inline constexpr ClassNumber kAnnouncingFailureClass{2255};
 inline constexpr ClassNumber kSwitchClass{2256};  // the post office and the IP switch
 inline constexpr ClassNumber kBoxClass{2257};     // a storage box
 inline constexpr ClassNumber kProgressClass{2258};  // a progress announcement
-inline constexpr CodeWord kTestCode = SystemCode(35280);
+inline constexpr CodeWord kTestCode = SystemCode(35270);  // to 35290
 
 // The port: what the desktop has sent and not yet been read, what the
 // handheld wrote, and every setting it was given.
