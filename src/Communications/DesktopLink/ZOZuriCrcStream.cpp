@@ -4,7 +4,11 @@
 #include <functional>
 
 #include "Communications/DesktopLink/DesktopLinkCodeWords.h"
+#include "Communications/DesktopLink/ZOZuriListenerActor.h"
+#include "Communications/DesktopLink/ZOZuriServer.h"
+#include "Communications/DesktopLink/ZOZuriStamp.h"
 #include "Communications/DesktopLink/ZOZuriTimeoutStream.h"
+#include "Communications/DesktopLink/ZOZuriTransmitterActor.h"
 #include "Communications/Streams/EscapedStream.h"
 #include "Communications/Streams/PositionStream.h"
 #include "Hardware/Servers/HardwareStream.h"
@@ -299,5 +303,9 @@ void InstallZOZuriCrcStreamRoutines() {
 void InstallDesktopLinkRoutines() {
   InstallZOZuriCrcStreamRoutines();
   InstallZOZuriTimeoutStreamRoutines();
+  InstallZOZuriServerRoutines();
+  InstallZOZuriStampRoutines();
+  InstallZOZuriListenerActorRoutines();
+  InstallZOZuriTransmitterActorRoutines();
   RegisterImageIndexicals(kFailureIndexicals);
 }

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Communications/DesktopLink/ZOZuriFrames.h"
 #include "Communications/Streams/StreamClassWorld.h"
 #include "Communications/Streams/Stream.h"
 #include "Communications/Streams/StreamRoutines.h"
@@ -51,41 +52,9 @@ bool gHoldNextWrite = false;
 uint32_t gReadWait = 0;
 bool gReadStalls = false;
 
-// The checksum worked out bit by bit, apart from the table the code uses.
-uint32_t BitwiseCrc(const Bytes& bytes) {
-  uint32_t crc = 0xFFFFFFFF;
-  for (uint8_t b : bytes) {
-    crc ^= b;
-    for (int i = 0; i < 8; ++i) crc = (crc & 1) ? (crc >> 1) ^ 0xEDB88320 : crc >> 1;
-  }
-  return crc;
-}
-
-// A frame as the line carries it, the checksum given or worked out.
-Bytes Frame(const Bytes& data, uint32_t length, uint32_t crc) {
-  Bytes frame = {uint8_t(length >> 8), uint8_t(length)};
-  frame.insert(frame.end(), data.begin(), data.end());
-  for (int shift = 24; shift >= 0; shift -= 8) frame.push_back(uint8_t(crc >> shift));
-  return frame;
-}
-Bytes Frame(const Bytes& data) { return Frame(data, uint32_t(data.size()), BitwiseCrc(data)); }
-
-// The frames' data of a line, each frame checked.
-std::vector<Bytes> Frames(const Bytes& line) {
-  std::vector<Bytes> frames;
-  for (size_t at = 0; at < line.size();) {
-    EXPECT_LE(at + 6, line.size());
-    if (at + 6 > line.size()) break;
-    const uint32_t length = uint32_t(line[at]) << 8 | line[at + 1];
-    EXPECT_TRUE(length >= 1 && length <= 256 && at + 6 + length <= line.size()) << length;
-    if (at + 6 + length > line.size()) break;
-    Bytes data(line.begin() + long(at) + 2, line.begin() + long(at + 2 + length));
-    EXPECT_EQ(Frame(data), Bytes(line.begin() + long(at), line.begin() + long(at + 6 + length)));
-    frames.push_back(data);
-    at += 6 + length;
-  }
-  return frames;
-}
+using zozuri_frames::BitwiseCrc;
+using zozuri_frames::Frame;
+using zozuri_frames::Frames;
 
 class ZOZuriCrcStreamTest : public ::testing::Test, public semaphore_world::SemaphoreWorld {
  protected:
@@ -147,14 +116,7 @@ class ZOZuriCrcStreamTest : public ::testing::Test, public semaphore_world::Sema
   ~ZOZuriCrcStreamTest() override { gGate = nilObject; }
 
   // The stream operation of the Stream mixin that the name binds.
-  static MethodEntry Native(const char* name) {
-    static const std::vector<std::pair<std::string, OperationNumber>> kByName = {
-        {"Stream_ReadBytes", kReadBytesOperation},       {"Stream_ReadWord", kReadWordOperation},
-        {"Stream_ReadHalfword", kReadHalfwordOperation}, {"Stream_WriteWord", kWriteWordOperation},
-        {"Stream_WriteHalfword", kWriteHalfwordOperation}, {"Stream_Flush", kStreamFlushOperation}};
-    const auto found = std::find_if(kByName.begin(), kByName.end(), [&](const auto& p) { return p.first == name; });
-    return NativeEntry(found->second.Value(), NativeCodeTable::RoutineNames().at(name));
-  }
+  static MethodEntry Native(const char* name) { return zozuri_frames::StreamNative(name); }
 
   // Runs the body on an actor (the write lock is a semaphore) and waits.
   void OnActor(const std::function<void()>& body) {
