@@ -4,6 +4,8 @@
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
 #include "Communications/MailFramework/FaxService.h"
 #include "Communications/MailFramework/InternetTransferTicket.h"
+#include "Communications/MailFramework/MailHandler.h"
+#include "Communications/MailFramework/Means.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/MailFramework/TransferTicket.h"
 #include "SystemNumbers.h"
@@ -138,6 +140,8 @@ void InstallPostOfficeRoutines() {
   InstallTransferTicketRoutines();
   InstallFaxServiceRoutines();
   InstallInternetTransferTicketRoutines();
+  InstallMeansRoutines();
+  InstallMailHandlerRoutines();
   // The loader's table has room for them: a refusal is a fault of this
   // file, which the linked image's post office test shows.
   RegisterImageIndexicals(kIndexicals);

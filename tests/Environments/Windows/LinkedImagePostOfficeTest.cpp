@@ -5,7 +5,11 @@
 // healing what the queues hold.
 #include <gtest/gtest.h>
 
+#include "BuildingBlocks/Text/Text.h"
+#include "Communications/MailFramework/ContentTypeLabel.h"
 #include "Communications/MailFramework/FaxService.h"
+#include "Communications/MailFramework/MailHandler.h"
+#include "Communications/MailFramework/Means.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/MailFramework/TransferTicket.h"
 #include "SimulatorWorld.h"
@@ -19,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Communications/PPP/PPPServer.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
 namespace {
@@ -144,6 +149,84 @@ TEST_F(LinkedImagePostOfficeTest, TheQueuesAreTheImagesAndWhatTheyHoldOutlivesAR
   EXPECT_EQ(ReadReferenceField(processed, processed_card_fields::kCard), card);
   EXPECT_EQ(TransferTicket_Service(ticket), service);
   EXPECT_FALSE(Exists(collection));
+}
+
+RAMReference TextOf(const std::u16string& characters) {
+  return NewTextFromCharacters(characters.data(), uint32_t(characters.size()));
+}
+uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
+  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
+}
+
+// A dial-up means as the image's classes make it: the number kept without
+// its pauses and tone characters, complete only with a digit and a driver,
+// and a data link that is a PPP server carrying the means' account.
+TEST_F(LinkedImagePostOfficeTest, TheImagesDialupMeansKeepsItsNumberAndMakesItsPPPLink) {
+  ASSERT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+  const RAMReference means = Object_NewSystemPersistent(kDialupPPPMeansClass, kNoInitParameters);
+  EXPECT_TRUE(Object_Implements(means, kMeansClass));
+  const RAMReference driver = Object_NewTransient(ClassNumber(1), kNoInitParameters);
+  struct Case {
+    const char16_t* entered;
+    bool withDriver;
+    const char16_t* kept;
+    bool complete;
+  };
+  const Case cases[] = {
+      {u"9,,555-1234#", true, u"9555-1234", true},
+      {u"*70,,#", true, u"70", true},
+      {u",#*", true, u"", false},
+      {u"555 1234", false, u"555 1234", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.entered, c.entered + std::char_traits<char16_t>::length(c.entered)));
+    Ask(means, operation_SetDriver, Arguments((c.withDriver ? driver : nilObject).Value()));
+    const RAMReference entered = TextOf(c.entered);
+    const RAMReference before = RAMReference(Ask(means, operation_PhoneNumber));
+    Ask(means, operation_SetDomesticNumber, Arguments(entered.Value()));
+    const RAMReference kept = RAMReference(Ask(means, operation_PhoneNumber));
+    ASSERT_TRUE(Exists(kept));
+    EXPECT_NE(kept, entered);
+    EXPECT_TRUE(Exists(entered));
+    // The number held before is the means' own and goes.
+    if (!before.IsNil()) {
+      EXPECT_FALSE(Exists(before));
+    }
+    EXPECT_EQ(CharactersOf(kept), std::u16string(c.kept));
+    EXPECT_EQ(Ask(means, operation_IsComplete) & 0xFF, c.complete ? 1u : 0u);
+  }
+  // A plain means is complete with its driver alone, and offers its own
+  // edit steps as its option steps.
+  const RAMReference plain = Object_NewTransient(kMeansClass, kNoInitParameters);
+  EXPECT_EQ(Ask(plain, operation_IsComplete) & 0xFF, 0u);
+  Ask(plain, operation_SetDriver, Arguments(driver.Value()));
+  EXPECT_EQ(Ask(plain, operation_IsComplete) & 0xFF, 1u);
+  EXPECT_EQ(Ask(plain, operation_OptionEditSteps), 0u);
+
+  Ask(means, operation_SetDriver, Arguments(driver.Value()));
+  const RAMReference name = TextOf(u"pat");
+  Ask(means, operation_SetAccountName, Arguments(name.Value()));
+  Ask(means, operation_SetPromptForPassword, Arguments(1u));
+  Ask(means, operation_SetLocalIPAddress, Arguments(0x0A000002u));
+  Ask(means, operation_SetUseTerminalWindow, Arguments(1u));
+  EXPECT_EQ(Ask(means, operation_UseTerminalWindow) & 0xFF, 1u);
+  const RAMReference link = RAMReference(Ask(means, operation_NewDataLink));
+  ASSERT_TRUE(Exists(link));
+  EXPECT_EQ(Object_ClassNumberOfObject(link), kPPPServerClass);
+  EXPECT_EQ(RAMReference(Ask(link, operation_Driver)), driver);
+  EXPECT_EQ(CharactersOf(RAMReference(Ask(link, operation_AccountName))), u"pat");
+  EXPECT_EQ(Ask(link, operation_PromptForPassword) & 0xFF, 1u);
+  EXPECT_EQ(Ask(link, operation_LocalIPAddress), 0x0A000002u);
+}
+
+TEST_F(LinkedImagePostOfficeTest, TheImagesMailHandlerRaisesItsFlagOnlyWhilePreflighting) {
+  ASSERT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+  const RAMReference handler = Object_NewTransient(kMailHandlerClass, kNoInitParameters);
+  EXPECT_EQ(Ask(handler, operation_Preflighting) & 0xFF, 0u);
+  Ask(handler, operation_StartPreflightingMessage);
+  EXPECT_EQ(Ask(handler, operation_Preflighting) & 0xFF, 1u);
+  Ask(handler, operation_FinishPreflightingMessage);
+  EXPECT_EQ(Ask(handler, operation_Preflighting) & 0xFF, 0u);
 }
 
 }  // namespace
