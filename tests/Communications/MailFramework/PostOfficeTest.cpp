@@ -22,6 +22,8 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
@@ -53,7 +55,8 @@ constexpr ClassNumber kMessageClass{2102};  // its delivery choices in word 0
 constexpr ClassNumber kDeliveryClass{2103}; // its service choice in word 0
 constexpr ClassNumber kRecorderClass{2104}; // announcements, the semaphore, the system
 constexpr ClassNumber kInternetTicketClass{551};
-constexpr CodeWord kCode = SystemCode(25500);  // to 25549
+constexpr CodeWord kCode = SystemCode(35800);  // to 35879
+constexpr CodeWord kIntrinsicCode = SystemCode(35890);  // the option key and Honk
 
 // What the service is scripted to do, and what everyone was asked.
 struct Script {
@@ -79,7 +82,19 @@ struct Script {
   static inline RAMReference activeLink;
   static inline RAMReference driver;
   static inline uint32_t linksMade = 0;
+  // The send-and-collect command: the system's readiness and memory, the
+  // option key, the services offering a choice to collect by, and how many
+  // collection tickets were made.
+  static inline bool ready = true;
+  static inline bool lowMemory = false;
+  static inline bool option = false;
+  static inline std::vector<RAMReference> collectingServices;
+  static inline uint32_t collectionsMade = 0;
   static void Reset() {
+    ready = true;
+    lowMemory = option = false;
+    collectingServices.clear();
+    collectionsMade = 0;
     meansComplete = true;
     startFailure = activeLink = driver = nilObject;
     linksMade = 0;
@@ -211,6 +226,7 @@ class PostOfficeTest : public ::testing::Test {
       return 0;
     });
     add(service, operation_MakeCollectionTransferTicket, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      ++Script::collectionsMade;
       const RAMReference ticket = Object_NewTransient(kTransferTicketClass, kNoInitParameters);
       Script::tickets.push_back(ticket);
       return ticket.Value();
@@ -220,6 +236,17 @@ class PostOfficeTest : public ::testing::Test {
     });
     add(service, operation_CollectServiceChoicesForSendingMail,
         [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 2; });
+    // A service listed in collectingServices offers one choice, made near
+    // the list.
+    add(service, operation_CollectServiceChoicesForCollectingMail, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+      bool offers = false;
+      for (RAMReference r : Script::collectingServices) offers = offers || r == Ref(s);
+      if (!offers) return 0;
+      const RAMReference made = Object_NewNear(kServiceChoiceClass, Ref(a.words[0]), kNoInitParameters);
+      WriteReferenceField(made, sf::kService, Ref(s));
+      list_support::Send(Ref(a.words[0]), kAddLastOperation, Arguments(made.Value()));
+      return 1;
+    });
     add(service, operation_WarnServiceWithPowerDownPrompt,
         [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::warns; });
     // One ticket per card and choice, made near the card.
@@ -267,8 +294,8 @@ class PostOfficeTest : public ::testing::Test {
                                              "DestinationNotResponding", "AbortSemaphore", "System", "Modem",
                                              "CommHardwareError", "TelephoneLineInUse", "NotEnoughPowerForComms",
                                              "IPSwitch", "Resolver", "Means", "Driver", "Link",
-                                             "InternetConfigurationError"};
-    auto name = [](ArgumentWord s) { return std::string(kNames[ReadWordField(Ref(s), 0) % 16]); };
+                                             "InternetConfigurationError", "ChoicesWindow", "NoMailboxWindow"};
+    auto name = [](ArgumentWord s) { return std::string(kNames[ReadWordField(Ref(s), 0) % std::size(kNames)]); };
     static decltype(name) sName = name;
     add(recorder, operation_Announce, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
       return Say("Announce " + sName(s)), 0;
@@ -331,6 +358,23 @@ class PostOfficeTest : public ::testing::Test {
     add(recorder, operation_DetachDataLink, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
       Script::activeLink = nilObject;
       return Say("DetachDataLink"), 0;
+    });
+    add(recorder, operation_MakeReadyToCommunicate,
+        [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::ready; });
+    add(recorder, operation_LowOnMemory, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::lowMemory; });
+    // A window is on screen while its word 4 is set.
+    add(recorder, operation_OnScreen,
+        [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadWordField(Ref(s), 4) != 0; });
+    add(recorder, operation_Show, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      WriteWordField(Ref(s), 4, 1);
+      return Say("Show " + sName(s)), 0;
+    });
+    add(recorder, operation_Hide, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      WriteWordField(Ref(s), 4, 0);
+      return Say("Hide " + sName(s)), 0;
+    });
+    add(recorder, operation_ShowOrHide, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      return Say("ShowOrHide " + sName(s)), 0;
     });
     add(recorder, operation_UnregisterAllDNS,
         [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Say("UnregisterAllDNS"), 0; });
@@ -976,6 +1020,153 @@ TEST_F(InternetTicketTest, ALinkThatCannotComeUpLeavesNoLinkAndNoConnection) {
     EXPECT_TRUE(LinkOf(ticket).IsNil());
     EXPECT_TRUE(Script::activeLink.IsNil());
   }
+}
+
+// The send-and-collect command over the modes, the option key, the
+// choices to collect by and the out box. The option key and Honk are the
+// world's intrinsics while it runs.
+class MailServicesCommandTest : public PostOfficeTest {
+ protected:
+  MailServicesCommandTest() {
+    NativeCodeTable::RegisterSystemRoutine(kIntrinsicCode, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      return Script::option;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kIntrinsicCode + 1, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      return Say("Honk"), 0;
+    });
+    table = IntrinsicList();
+    for (uint32_t i = 0; i < 2; ++i) {
+      const uint32_t number = i == 0 ? intrinsic_OptionKey.Value() : intrinsic_Honk.Value();
+      saved[i] = table.Entry(number);
+      table.SetEntry(number, TransitionVector{kIntrinsicCode + i, CachedRegisterForCodeMethod(kIntrinsicCode + i)});
+    }
+    // The out box is the stack the image binds as iOutBoxStack; the cards'
+    // layer registers it, or this test does.
+    for (const ImageIndexical& indexical : RegisteredImageIndexicals())
+      if (std::string_view(indexical.name) == "iOutBoxStack") outBox = indexical.global;
+    if (outBox == nullptr) {
+      static RAMReference testOutBox;
+      static constexpr ImageIndexical kOutBox[] = {{"iOutBoxStack", &testOutBox}};
+      EXPECT_TRUE(RegisterImageIndexicals(kOutBox));
+      outBox = &testOutBox;
+    }
+    savedOutBox = *outBox;
+    *outBox = ObjectList_NewNonOwningList();
+    iMailServices = ObjectList_NewNonOwningList();
+    for (RAMReference s : {service, otherService}) list_support::Send(iMailServices, kAddLastOperation, Arguments(s.Value()));
+    iMailServiceChoicesWindow = Recorder(16);
+    iNoMailboxWindow = Recorder(17);
+    iCollectMailChoices = ObjectList_NewList();
+    iEnabledCollectMailChoices = ObjectList_NewNonOwningList();
+  }
+  ~MailServicesCommandTest() override {
+    table.SetEntry(intrinsic_OptionKey.Value(), saved[0]);
+    table.SetEntry(intrinsic_Honk.Value(), saved[1]);
+    *outBox = savedOutBox;
+    for (RAMReference* r : {&iMailServices, &iMailServiceChoicesWindow, &iNoMailboxWindow, &iCollectMailChoices,
+                            &iEnabledCollectMailChoices})
+      *r = nilObject;
+  }
+
+  IntrinsicTable table;
+  TransitionVector saved[2];
+  RAMReference* outBox = nullptr;
+  RAMReference savedOutBox;
+};
+
+TEST_F(MailServicesCommandTest, TheCommandSendsCollectsOrAsksAsItsModeKeyAndChoicesSay) {
+  enum Choices { kNone, kOne, kTwo };
+  struct Case {
+    const char* what;
+    uint32_t mode;
+    bool option;
+    bool card;
+    Choices choices;
+    bool windowUp;
+    Lines said;
+    uint32_t queued, collected;
+  } const cases[] = {
+      {"a card put in the out box", 0, false, true, kNone, false, {}, 1, 0},
+      {"nothing to send or collect by", 3, false, false, kNone, false, {"ShowOrHide NoMailboxWindow"}, 0, 0},
+      {"one choice is enabled and collected by", 3, false, false, kOne, false, {}, 0, 1},
+      {"one choice and a card", 1, false, true, kOne, false, {}, 1, 1},
+      {"two choices ask", 3, false, true, kTwo, false, {"Show ChoicesWindow"}, 0, 0},
+      {"the option key does not skip the window of the icon", 3, true, true, kTwo, false, {"Show ChoicesWindow"}, 0, 0},
+      {"the option key skips the window in mode 0", 0, true, true, kTwo, false, {}, 1, 0},
+      {"the option key in mode 1 sends nothing", 1, true, true, kNone, false, {"ShowOrHide NoMailboxWindow"}, 0, 0},
+      {"the option key in mode 2 collects nothing", 2, true, true, kTwo, false, {}, 1, 0},
+      {"mode 4 only sends", 4, false, true, kTwo, false, {}, 1, 0},
+      {"the window up is put away", 3, false, true, kTwo, true, {"Hide ChoicesWindow"}, 0, 0},
+      {"in mode 0 the window up is gone through", 0, false, true, kOne, true, {"Hide ChoicesWindow"}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script::Reset();
+    Script::canConnect = false;  // what is queued stays queued
+    Script::option = c.option;
+    if (c.choices != kNone) Script::collectingServices.push_back(service);
+    if (c.choices == kTwo) Script::collectingServices.push_back(otherService);
+    WriteWordField(iMailServiceChoicesWindow, 4, c.windowUp ? 1 : 0);
+    for (RAMReference list : {*outBox, iEnabledCollectMailChoices, iTransferOutQueue, iCardOutQueue})
+      while (const uint32_t n = Count(list)) list_support::Send(list, OperationNumber(operation_RemoveAt), Arguments(n));
+    if (c.card) list_support::Send(*outBox, kAddLastOperation, Arguments(CardFor({choice}).Value()));
+
+    PostOffice_InitiateMailServices(office, c.mode);
+    Lines said;
+    for (const std::string& line : Said())
+      if (line.find("Window") != std::string::npos || line == "Honk") said.push_back(line);
+    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(Count(iCardOutQueue), c.queued);
+    EXPECT_EQ(Script::collectionsMade, c.collected);
+  }
+}
+
+TEST_F(MailServicesCommandTest, NothingMovesWhileMailMovesOrTheSystemCannotCommunicate) {
+  Script::collectingServices = {service};
+  list_support::Send(*outBox, kAddLastOperation, Arguments(CardFor({choice}).Value()));
+  Script::ready = false;
+  PostOffice_InitiateMailServices(office, 3);
+  EXPECT_EQ(Said(), Lines{});
+  Script::ready = true;
+  const RAMReference ticket = Object_NewTransient(kTransferTicketClass, kNoInitParameters);
+  list_support::Send(InProgress(), kAddLastOperation, Arguments(ticket.Value()));
+  PostOffice_InitiateMailServices(office, 3);
+  EXPECT_EQ(Said(), Lines{"Honk"});
+  EXPECT_EQ(Count(iCardOutQueue), 0u);
+  EXPECT_EQ(Script::collectionsMade, 0u);
+  list_support::Send(InProgress(), kRemoveOperation, Arguments(ticket.Value()));
+  // With memory low collecting is refused with the announcement.
+  Script::lowMemory = true;
+  iNotEnoughMemoryForMail = Recorder(1);
+  PostOffice_CollectMail(office);
+  EXPECT_EQ(Said(), (Lines{"Retract MemoryAnnouncement", "Announce NotEnoughMemoryToSendCard"}));
+  EXPECT_EQ(Script::collectionsMade, 0u);
+  iNotEnoughMemoryForMail = nilObject;
+}
+
+TEST_F(MailServicesCommandTest, TheCollectChoicesFollowTheServicesAndKeepWhatWasEnabled) {
+  Script::collectingServices = {service, otherService};
+  PostOffice_UpdateCollectMailChoices(office);
+  ASSERT_EQ(Count(iCollectMailChoices), 2u);
+  EXPECT_EQ(Count(iEnabledCollectMailChoices), 0u);
+  const RAMReference first = At(iCollectMailChoices, 1), second = At(iCollectMailChoices, 2);
+  list_support::Send(iEnabledCollectMailChoices, kAddLastOperation, Arguments(second.Value()));
+  // Asked again, the services make new choices: the old ones go and the
+  // enabled one stands for its new self.
+  PostOffice_UpdateCollectMailChoices(office);
+  ASSERT_EQ(Count(iCollectMailChoices), 2u);
+  EXPECT_FALSE(Exists(first));
+  EXPECT_FALSE(Exists(second));
+  ASSERT_EQ(Count(iEnabledCollectMailChoices), 1u);
+  EXPECT_EQ(At(iEnabledCollectMailChoices, 1), At(iCollectMailChoices, 2));
+  // A service that no longer offers its choice takes it out of the enabled
+  // ones; the single choice left is enabled.
+  Script::collectingServices = {service};
+  PostOffice_UpdateCollectMailChoices(office);
+  ASSERT_EQ(Count(iCollectMailChoices), 1u);
+  ASSERT_EQ(Count(iEnabledCollectMailChoices), 1u);
+  EXPECT_EQ(At(iEnabledCollectMailChoices, 1), At(iCollectMailChoices, 1));
+  EXPECT_EQ(ReadReferenceField(At(iCollectMailChoices, 1), sf::kService), service);
 }
 
 }  // namespace

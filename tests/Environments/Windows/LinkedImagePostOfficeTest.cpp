@@ -24,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Communications/PPP/PPPServer.h"
+#include "Underpinnings/Kernel/Semaphore/FailsafeSemaphore.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
 namespace {
@@ -227,6 +228,27 @@ TEST_F(LinkedImagePostOfficeTest, TheImagesMailHandlerRaisesItsFlagOnlyWhilePref
   EXPECT_EQ(Ask(handler, operation_Preflighting) & 0xFF, 1u);
   Ask(handler, operation_FinishPreflightingMessage);
   EXPECT_EQ(Ask(handler, operation_Preflighting) & 0xFF, 0u);
+}
+
+// Every boot makes the post office anew, with its abort semaphore, and the
+// send-and-collect command answers by its number in the booted image.
+TEST_F(LinkedImagePostOfficeTest, EveryBootMakesAPostOfficeWithItsAbortSemaphore) {
+  PowerOffSimulatedDevice();
+  iPostOffice = postOfficeAbortSemaphore = nilObject;
+  PowerOnSimulatedDevice();
+  ASSERT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+  ASSERT_TRUE(Exists(iPostOffice));
+  EXPECT_EQ(Object_ClassNumberOfObject(iPostOffice), kPostOfficeClass);
+  EXPECT_NE(iPostOffice, office);
+  EXPECT_TRUE(Object_Implements(postOfficeAbortSemaphore, kFailsafeSemaphoreClass));
+  EXPECT_EQ(Count(ReadReferenceField(iPostOffice, post_office_fields::kTransfersInProgress)), 0u);
+  EXPECT_EQ(ReadWordField(iPostOffice, post_office_fields::kMinimumRetry), kMinimumRetryMilliseconds);
+  EXPECT_TRUE(Exists(iCollectMailChoices));
+  EXPECT_EQ(Ask(iPostOffice, operation_Transferring) & 0xFF, 0u);
+  // Nothing to send and no choice to collect by: nothing is queued.
+  Ask(iPostOffice, operation_InitiateMailServices, Arguments(3u));
+  EXPECT_EQ(Count(iTransferOutQueue), 0u);
+  EXPECT_EQ(Ask(iPostOffice, operation_CollectServiceChoicesForCollectingMail, Arguments(0u)), 0u);
 }
 
 }  // namespace
