@@ -23,3 +23,58 @@ std::u16string InternetServiceChoiceName(std::u16string_view providerName, uint3
 // A reply address is kept when something stands before its first at sign
 // and something after it.
 bool ReplyAddressIsAcceptable(std::u16string_view address);
+
+// InternetProvider (545) and InternetProviderList (1139): the provider's
+// means and service descriptions (object lists near it, made on first
+// use); its preferred means (the one last preferred while it is still
+// listed, else the first); the descriptions of a kind; and its name
+// servers, the type-53 descriptions whose host names are addresses,
+// registered with the name resolver and unregistered again. A provider
+// list finds the provider a name means (FindMatchingProviderPosition over
+// the providers' names).
+#include <span>
+
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
+
+#define TAVEL_GENERATED_HEADER "InternetProvider.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "InternetProviderList.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kInternetProviderClass = InternetProvider_;
+inline constexpr ClassNumber kInternetProviderListClass = InternetProviderList_;
+
+namespace internet_provider_fields {
+inline constexpr uint32_t kImage = _InternetProvider_image_fixedOffset_;
+inline constexpr uint32_t kPostageImage = _InternetProvider_postageImage_fixedOffset_;
+inline constexpr uint32_t kProviderSetup = _InternetProvider_providerSetup_fixedOffset_;
+inline constexpr uint32_t kMeansList = _InternetProvider_meansList_fixedOffset_;
+inline constexpr uint32_t kServiceInfoList = _InternetProvider_serviceInfoList_fixedOffset_;
+inline constexpr uint32_t kLastPreferredMeans = _InternetProvider_lastPreferredMeans_fixedOffset_;
+inline constexpr uint32_t kFixedWords = 6;
+static_assert(kImage == 0 && kLastPreferredMeans == 20);
+}  // namespace internet_provider_fields
+
+// The well-known port a name server's description has as its type.
+inline constexpr uint32_t kDNSServiceType = 53;
+
+// The user's providers (an InternetProviderList; nil while there are none).
+extern RAMReference iInternetProviders;
+
+RAMReference InternetProvider_MeansList(RAMReference self);
+RAMReference InternetProvider_ServiceInfoList(RAMReference self);
+void InternetProvider_CollectServiceInfo(RAMReference self, uint32_t type, RAMReference list);
+RAMReference InternetProvider_PreferredServiceInfo(RAMReference self, uint32_t type);
+RAMReference InternetProvider_PreferredMeans(RAMReference self);
+// The addresses of the provider's name servers, in its list's order (host
+// names that are no address left out).
+std::vector<uint32_t> InternetProvider_NameServerAddresses(RAMReference self);
+void InternetProvider_RegisterProviderDNS(RAMReference self);
+void InternetProvider_UnregisterProviderDNS(RAMReference self);
+// The provider of the list the name means, nil for none (or no list).
+RAMReference InternetProviderList_FindMatchingProvider(RAMReference list, RAMReference name);
+
+std::span<const SystemMethod> InternetProviderOperations();
+std::span<const SystemMethod> InternetProviderListOperations();
+void InstallInternetProviderRoutines();

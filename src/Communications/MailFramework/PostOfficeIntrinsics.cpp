@@ -6,6 +6,8 @@
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
 #include "Communications/MailFramework/FaxService.h"
+#include "Communications/MailFramework/InternetProvider.h"
+#include "Communications/MailFramework/InternetServiceInfo.h"
 #include "Communications/MailFramework/InternetTransferTicket.h"
 #include "Communications/MailFramework/MailHandler.h"
 #include "Communications/MailFramework/Means.h"
@@ -188,6 +190,8 @@ void InstallPostOfficeRoutines() {
   InstallInternetTransferTicketRoutines();
   InstallMeansRoutines();
   InstallMailHandlerRoutines();
+  InstallInternetProviderRoutines();
+  InstallInternetServiceInfoRoutines();
   // The loader's table has room for them: a refusal is a fault of this
   // file, which the linked image's post office test shows.
   RegisterImageIndexicals(kIndexicals);

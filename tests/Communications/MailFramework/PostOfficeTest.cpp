@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Communications/MailFramework/FaxService.h"
+#include "Communications/MailFramework/InternetProvider.h"
+#include "Communications/MailFramework/InternetServiceInfo.h"
 #include "Communications/MailFramework/InternetTransferTicket.h"
+#include "BuildingBlocks/Text/Text.h"
 #include "Communications/MailFramework/PackageParts.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
@@ -375,6 +379,11 @@ class PostOfficeTest : public ::testing::Test {
     });
     add(recorder, operation_ShowOrHide, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
       return Say("ShowOrHide " + sName(s)), 0;
+    });
+    add(recorder, operation_RegisterDNS, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      char hex[9];
+      std::snprintf(hex, sizeof hex, "%08X", uint32_t(a.words[0]));
+      return Say(std::string("RegisterDNS ") + hex), 0;
     });
     add(recorder, operation_UnregisterAllDNS,
         [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Say("UnregisterAllDNS"), 0; });
@@ -1167,6 +1176,94 @@ TEST_F(MailServicesCommandTest, TheCollectChoicesFollowTheServicesAndKeepWhatWas
   ASSERT_EQ(Count(iEnabledCollectMailChoices), 1u);
   EXPECT_EQ(At(iEnabledCollectMailChoices, 1), At(iCollectMailChoices, 1));
   EXPECT_EQ(ReadReferenceField(At(iCollectMailChoices, 1), sf::kService), service);
+}
+
+// The provider an Internet choice names gives it its preferred means, and
+// its name servers (the type-53 descriptions whose host names are
+// addresses) are registered once its link is up; a ticket sharing the link
+// registers nothing again, and the last release drops every server.
+TEST_F(InternetTicketTest, TheProvidersNameServersAreRegisteredWhileItsLinkIsUp) {
+  text_world::DefineTextClasses(world, false);
+  // A provider keeps its name in its seventh word here.
+  NativeCodeTable::RegisterSystemRoutine(kCode + 70, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+    return ReadWordField(Ref(s), 24);
+  });
+  std::vector<MethodEntry> providerMethods = label_world::EntriesOf(InternetProviderOperations());
+  providerMethods.push_back(NativeEntry(operation_Name.Value(), kCode + 70));
+  label_world::DefineClass(world, kInternetProviderClass, {kInternetProviderClass.Value(), 1}, providerMethods,
+                           internet_provider_fields::kFixedWords + 1);
+  Define(kInternetServiceInfoClass, {kInternetServiceInfoClass.Value(), 1}, InternetServiceInfoOperations(),
+         internet_service_info_fields::kFixedWords);
+  Define(kDNSServiceInfoClass, {kDNSServiceInfoClass.Value(), kInternetServiceInfoClass.Value(), 1},
+         InternetServiceInfoOperations(), internet_service_info_fields::kFixedWords);
+  Define(kInternetServiceChoiceClass, {kInternetServiceChoiceClass.Value(), kServiceChoiceClass.Value(), 1},
+         InternetServiceChoiceOperations(), internet_service_choice_fields::kFixedWords);
+  auto text = [](const char16_t* characters) {
+    return NewTextFromCharacters(characters, uint32_t(std::char_traits<char16_t>::length(characters)));
+  };
+  auto provider = [&](const char16_t* name) {
+    const RAMReference made = Object_NewTransient(kInternetProviderClass, kNoInitParameters);
+    WriteReferenceField(made, 24, text(name));
+    return made;
+  };
+  iInternetProviders = ObjectList_NewNonOwningList();
+  const RAMReference other = provider(u"Elsewhere"), example = provider(u"example");
+  for (RAMReference p : {other, example}) list_support::Send(iInternetProviders, kAddLastOperation, Arguments(p.Value()));
+  const RAMReference preferred = Recorder(12);
+  list_support::Send(InternetProvider_MeansList(example), kAddLastOperation, Arguments(preferred.Value()));
+  struct Info {
+    ClassNumber kind;
+    uint32_t type;
+    const char16_t* host;
+  } const infos[] = {
+      {kDNSServiceInfoClass, 53, u"10.0.0.53"},
+      {kInternetServiceInfoClass, 110, u"10.9.9.9"},  // a mailbox's host is no name server
+      {kDNSServiceInfoClass, 53, u"ns.example.net"},  // not an address
+      {kDNSServiceInfoClass, 53, u"10.0.0.54"},
+  };
+  for (const Info& i : infos) {
+    const RAMReference info = Object_NewTransient(i.kind, kNoInitParameters);
+    WriteWordField(info, internet_service_info_fields::kServiceType, i.type);
+    WriteReferenceField(info, internet_service_info_fields::kHostName, text(i.host));
+    list_support::Send(InternetProvider_ServiceInfoList(example), kAddLastOperation, Arguments(info.Value()));
+  }
+  const RAMReference internetChoice = Object_NewTransient(kInternetServiceChoiceClass, kNoInitParameters);
+  WriteReferenceField(internetChoice, sf::kService, service);
+  WriteReferenceField(internetChoice, internet_service_choice_fields::kInternetProviderName, text(u"Example Net"));
+  auto ticket = [&] {
+    const RAMReference made = Object_NewTransient(kInternetTicketClass, kNoInitParameters);
+    WriteReferenceField(made, tf::kServiceChoice, internetChoice);
+    return made;
+  };
+  const RAMReference first = ticket(), second = ticket();
+
+  InternetTransferTicket_AcquireDataLink(first);
+  EXPECT_EQ(Said(), (Lines{"Connect Driver", "NewDataLink", "SetUseCount 1", "StartDataLink", "AttachDataLink",
+                           "RegisterDNS 0A000035", "RegisterDNS 0A000036"}));
+  // The choice travels by its own copy of the provider's preferred means.
+  const RAMReference means = ReadReferenceField(internetChoice, sf::kMeans);
+  ASSERT_TRUE(Exists(means));
+  EXPECT_NE(means, preferred);
+  EXPECT_EQ(ReadWordField(means, 0), 12u);
+  InternetTransferTicket_AcquireDataLink(second);
+  EXPECT_EQ(Said(), (Lines{"SetUseCount 2"}));
+  // Each acquisition gives the choice a new copy, the old one going.
+  EXPECT_FALSE(Exists(means));
+  EXPECT_EQ(ReadWordField(ReadReferenceField(internetChoice, sf::kMeans), 0), 12u);
+  InternetTransferTicket_ReleaseDataLink(second);
+  InternetTransferTicket_ReleaseDataLink(first);
+  EXPECT_EQ(Said(), (Lines{"SetUseCount 1", "SetUseCount 0", "StopDataLink", "DetachDataLink", "Disconnect Driver",
+                           "UnregisterAllDNS"}));
+  // A name no provider has means none; the kinds are collected per type.
+  WriteReferenceField(internetChoice, internet_service_choice_fields::kInternetProviderName, text(u"Nowhere"));
+  EXPECT_TRUE(InternetServiceChoice_Provider(internetChoice).IsNil());
+  const RAMReference servers = ObjectList_NewNonOwningList();
+  InternetProvider_CollectServiceInfo(example, 53, servers);
+  InternetProvider_CollectServiceInfo(example, 53, servers);
+  EXPECT_EQ(Count(servers), 3u);
+  EXPECT_EQ(InternetProvider_PreferredServiceInfo(example, 110),
+            At(InternetProvider_ServiceInfoList(example), 2));
+  iInternetProviders = nilObject;
 }
 
 }  // namespace

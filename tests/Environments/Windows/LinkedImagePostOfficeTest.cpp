@@ -8,12 +8,15 @@
 #include "BuildingBlocks/Text/Text.h"
 #include "Communications/MailFramework/ContentTypeLabel.h"
 #include "Communications/MailFramework/FaxService.h"
+#include "Communications/MailFramework/InternetProvider.h"
+#include "Communications/MailFramework/InternetServiceInfo.h"
 #include "Communications/MailFramework/MailHandler.h"
 #include "Communications/MailFramework/Means.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/MailFramework/TransferTicket.h"
 #include "SimulatorWorld.h"
 #include "SystemNumbers.h"
+#include "Underpinnings/Kernel/DenseObjectList.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
@@ -249,6 +252,39 @@ TEST_F(LinkedImagePostOfficeTest, EveryBootMakesAPostOfficeWithItsAbortSemaphore
   Ask(iPostOffice, operation_InitiateMailServices, Arguments(3u));
   EXPECT_EQ(Count(iTransferOutQueue), 0u);
   EXPECT_EQ(Ask(iPostOffice, operation_CollectServiceChoicesForCollectingMail, Arguments(0u)), 0u);
+}
+
+// The image's provider classes: a provider list finds a provider by the
+// name the image's objects keep, and a provider's name servers are the
+// addresses among its type-53 descriptions.
+TEST_F(LinkedImagePostOfficeTest, TheImagesProvidersAreFoundByNameAndListTheirNameServers) {
+  ASSERT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+  const RAMReference list = Object_NewTransient(kInternetProviderListClass, kNoInitParameters);
+  EXPECT_TRUE(Object_Implements(list, kDenseObjectListClass));
+  const RAMReference first = Object_NewTransient(kInternetProviderClass, kNoInitParameters);
+  const RAMReference second = Object_NewTransient(kInternetProviderClass, kNoInitParameters);
+  Ask(first, operation_SetName, Arguments(TextOf(u"Example").Value()));
+  Ask(second, operation_SetName, Arguments(TextOf(u"Example Online").Value()));
+  for (RAMReference p : {first, second}) list_support::Send(list, kAddLastOperation, Arguments(p.Value()));
+  struct Case {
+    const char16_t* name;
+    RAMReference found;
+  } const cases[] = {{u"example", first}, {u"Online", second}, {u"Example Online Services", second}, {u"Other", nilObject}};
+  for (const Case& c : cases)
+    EXPECT_EQ(RAMReference(Ask(list, operation_FindMatchingProvider, Arguments(TextOf(c.name).Value()))), c.found);
+
+  const RAMReference server = Object_NewTransient(kDNSServiceInfoClass, kNoInitParameters);
+  EXPECT_TRUE(Object_Implements(server, kInternetServiceInfoClass));
+  Ask(server, operation_SetServiceType, Arguments(kDNSServiceType));
+  Ask(server, operation_SetHostName, Arguments(TextOf(u"192.168.1.1").Value()));
+  const RAMReference infos = RAMReference(Ask(first, operation_ServiceInfoList));
+  ASSERT_TRUE(Exists(infos));
+  EXPECT_EQ(RAMReference(Ask(first, operation_ServiceInfoList)), infos);
+  list_support::Send(infos, kAddLastOperation, Arguments(server.Value()));
+  EXPECT_EQ(InternetProvider_NameServerAddresses(first), std::vector<uint32_t>{0xC0A80101u});
+  EXPECT_EQ(RAMReference(Ask(first, operation_PreferredServiceInfo, Arguments(kDNSServiceType))), server);
+  EXPECT_EQ(CharactersOf(RAMReference(Ask(server, operation_ContentDescription))), u"192.168.1.1");
+  EXPECT_TRUE(Ask(first, operation_PreferredMeans) == 0);
 }
 
 }  // namespace
