@@ -5,6 +5,9 @@
 #include "Communications/MailFramework/ContentTypeLabel.h"
 #include "Communications/MailFramework/InternetServiceInfo.h"
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
+#include "Communications/MailFramework/TransferTicket.h"
+#include "BuildingBlocks/Text/Text.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "SystemNumbers.h"
 #include "Underpinnings/Kernel/ListSupport.h"
@@ -191,15 +194,72 @@ std::vector<uint32_t> InternetProvider_NameServerAddresses(RAMReference self) {
 void InternetProvider_RegisterProviderDNS(RAMReference self) { EachNameServer(self, operation_RegisterDNS); }
 void InternetProvider_UnregisterProviderDNS(RAMReference self) { EachNameServer(self, operation_UnregisterDNS); }
 
+namespace {
+
+RAMReference TextCopy(const std::u16string& characters, RAMReference near) {
+  const RAMReference made = NewTextFromCharacters(characters.data(), uint32_t(characters.size()));
+  const RAMReference copy = Object_CopyNear(made, near);
+  Intrinsic(kDestroyIntrinsic, made.Value());
+  return copy;
+}
+
+std::u16string NameOf(RAMReference object) {
+  const RAMReference name = Exists(object) ? RAMReference(uint32_t(ObjectMethod(object.Value(), operation_Name))) : nilObject;
+  return Exists(name) ? CharactersOf(name) : std::u16string();
+}
+
+}  // namespace
+
+uint32_t InternetProvider_CollectInternetServiceChoices(RAMReference self, const std::vector<uint32_t>* types,
+                                                        RAMReference service, RAMReference choices) {
+  std::vector<RAMReference> infos;
+  if (types != nullptr) {
+    const RAMReference gathered = ObjectList_NewNonOwningList();
+    for (const uint32_t type : *types) InternetProvider_CollectServiceInfo(self, type, gathered);
+    for (uint32_t i = 1; i <= Count(gathered); ++i) infos.push_back(At(gathered, i));
+    Intrinsic(kDestroyIntrinsic, gathered.Value());
+  } else {
+    infos.push_back(nilObject);
+  }
+  const uint32_t count = uint32_t(infos.size());
+  if (!Exists(choices)) return count;
+  const std::u16string providerName = NameOf(self);
+  const RAMReference means = InternetProvider_PreferredMeans(self);
+  for (const RAMReference info : infos) {
+    const RAMReference choice = Object_NewNear(kInternetServiceChoiceClass, choices, kNoInitParameters);
+    WriteReferenceField(choice, service_choice_fields::kService, service);
+    ServiceChoice_SetMeans(choice, means);
+    WriteReferenceField(choice, service_choice_fields::kImage, ReadReferenceField(self, p::kImage));
+    WriteReferenceField(choice, service_choice_fields::kPostageImage, ReadReferenceField(self, p::kPostageImage));
+    WriteReferenceField(choice, internet_service_choice_fields::kInternetProviderName, TextCopy(providerName, choice));
+    std::u16string description;
+    if (Exists(info)) {
+      WriteReferenceField(choice, internet_service_choice_fields::kInternetServiceInfo, Object_CopyNear(info, choice));
+      const RAMReference host = ReadReferenceField(info, internet_service_info_fields::kHostName);
+      if (Exists(host)) description = CharactersOf(host);
+    }
+    // The descriptions here have no short description (that of a mailbox
+    // is its account name): their content description, the host name, is
+    // taken.
+    const std::u16string name = InternetServiceChoiceName(providerName, count, u"", description);
+    ObjectMethod(choice.Value(), operation_SetName, Arguments(TextCopy(name, choice).Value()));
+    list_support::Send(choices, kAddLastOperation, Arguments(choice.Value()));
+  }
+  return count;
+}
+
+uint32_t InternetProviderList_CollectInternetServiceChoices(RAMReference list, const std::vector<uint32_t>* types,
+                                                            RAMReference service, RAMReference choices) {
+  uint32_t total = 0;
+  for (uint32_t i = 1; i <= Count(list); ++i)
+    if (Exists(At(list, i))) total += InternetProvider_CollectInternetServiceChoices(At(list, i), types, service, choices);
+  return total;
+}
+
 RAMReference InternetProviderList_FindMatchingProvider(RAMReference list, RAMReference name) {
   if (!Exists(list) || !Exists(name)) return nilObject;
   std::vector<std::u16string> names;
-  for (uint32_t i = 1; i <= Count(list); ++i) {
-    const RAMReference provider = At(list, i);
-    const RAMReference providerName =
-        Exists(provider) ? RAMReference(uint32_t(ObjectMethod(provider.Value(), operation_Name))) : nilObject;
-    names.push_back(Exists(providerName) ? CharactersOf(providerName) : std::u16string());
-  }
+  for (uint32_t i = 1; i <= Count(list); ++i) names.push_back(NameOf(At(list, i)));
   const uint32_t at = FindMatchingProviderPosition(names, CharactersOf(name));
   return at == 0 ? nilObject : At(list, at);
 }

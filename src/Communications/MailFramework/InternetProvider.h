@@ -72,6 +72,18 @@ RAMReference InternetProvider_PreferredMeans(RAMReference self);
 std::vector<uint32_t> InternetProvider_NameServerAddresses(RAMReference self);
 void InternetProvider_RegisterProviderDNS(RAMReference self);
 void InternetProvider_UnregisterProviderDNS(RAMReference self);
+// The service choices of the provider for the service, one for each of its
+// descriptions of the listed types (in the types' order), or one without a
+// description when there is no type list; each made near `choices` and
+// appended to it when it is given, with the provider's preferred means,
+// images, name and a near copy of the description, and named after the
+// provider alone when it is the only one, else "<description> @
+// <provider>". Answers how many there are (also without a list).
+uint32_t InternetProvider_CollectInternetServiceChoices(RAMReference self, const std::vector<uint32_t>* types,
+                                                        RAMReference service, RAMReference choices);
+// The same over every provider of the list, in its order; the total.
+uint32_t InternetProviderList_CollectInternetServiceChoices(RAMReference list, const std::vector<uint32_t>* types,
+                                                            RAMReference service, RAMReference choices);
 // The provider of the list the name means, nil for none (or no list).
 RAMReference InternetProviderList_FindMatchingProvider(RAMReference list, RAMReference name);
 

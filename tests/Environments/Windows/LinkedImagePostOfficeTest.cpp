@@ -287,4 +287,63 @@ TEST_F(LinkedImagePostOfficeTest, TheImagesProvidersAreFoundByNameAndListTheirNa
   EXPECT_TRUE(Ask(first, operation_PreferredMeans) == 0);
 }
 
+// A provider's choices for a service: one per description of the types
+// asked for, named after the provider alone when there is one, else after
+// the description's host and the provider; each with its own copies of the
+// provider's name, the description and the preferred means.
+TEST_F(LinkedImagePostOfficeTest, TheImagesProviderMakesOneChoicePerDescriptionNamedAfterIt) {
+  ASSERT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+  const RAMReference provider = Object_NewTransient(kInternetProviderClass, kNoInitParameters);
+  Ask(provider, operation_SetName, Arguments(TextOf(u"Example").Value()));
+  const RAMReference means = Object_NewTransient(kDialupPPPMeansClass, kNoInitParameters);
+  list_support::Send(RAMReference(Ask(provider, operation_MeansList)), kAddLastOperation, Arguments(means.Value()));
+  const RAMReference service = Object_NewTransient(kFaxServiceClass, kNoInitParameters);
+  auto addInfo = [&](uint32_t type, const char16_t* host) {
+    const RAMReference info = Object_NewTransient(kInternetServiceInfoClass, kNoInitParameters);
+    Ask(info, operation_SetServiceType, Arguments(type));
+    Ask(info, operation_SetHostName, Arguments(TextOf(host).Value()));
+    list_support::Send(RAMReference(Ask(provider, operation_ServiceInfoList)), kAddLastOperation,
+                       Arguments(info.Value()));
+    return info;
+  };
+  auto names = [&](const std::vector<uint32_t>* types, uint32_t* count) {
+    const RAMReference choices = ObjectList_NewList();
+    *count = InternetProvider_CollectInternetServiceChoices(provider, types, service, choices);
+    std::vector<std::u16string> made;
+    for (uint32_t i = 1; i <= Count(choices); ++i) {
+      const RAMReference choice = list_support::AtOf(choices, i);
+      EXPECT_EQ(Object_ClassNumberOfObject(choice), kInternetServiceChoiceClass);
+      EXPECT_EQ(ReadReferenceField(choice, service_choice_fields::kService), service);
+      const RAMReference own = ReadReferenceField(choice, service_choice_fields::kMeans);
+      EXPECT_TRUE(Exists(own) && own != means && Object_Implements(own, kDialupPPPMeansClass));
+      EXPECT_EQ(CharactersOf(ReadReferenceField(choice, internet_service_choice_fields::kInternetProviderName)),
+                u"Example");
+      made.push_back(CharactersOf(RAMReference(Ask(choice, operation_Name))));
+    }
+    return made;
+  };
+  const RAMReference pop = addInfo(110, u"pop.example.net");
+  addInfo(kDNSServiceType, u"10.0.0.53");
+  const std::vector<uint32_t> mailboxes{110};
+  uint32_t count = 0;
+  EXPECT_EQ(names(&mailboxes, &count), std::vector<std::u16string>{u"Example"});
+  EXPECT_EQ(count, 1u);
+  addInfo(110, u"mail2.example.net");
+  EXPECT_EQ(names(&mailboxes, &count),
+            (std::vector<std::u16string>{u"pop.example.net @ Example", u"mail2.example.net @ Example"}));
+  EXPECT_EQ(count, 2u);
+  // Without a type list there is one choice and no description; without a
+  // choice list only the count.
+  EXPECT_EQ(names(nullptr, &count), std::vector<std::u16string>{u"Example"});
+  EXPECT_EQ(InternetProvider_CollectInternetServiceChoices(provider, &mailboxes, service, nilObject), 2u);
+  // The choice's description is its own copy, the same choice as the
+  // provider's.
+  const RAMReference choices = ObjectList_NewList();
+  InternetProvider_CollectInternetServiceChoices(provider, &mailboxes, service, choices);
+  const RAMReference copy =
+      ReadReferenceField(list_support::AtOf(choices, 1), internet_service_choice_fields::kInternetServiceInfo);
+  EXPECT_NE(copy, pop);
+  EXPECT_EQ(Ask(copy, operation_IsSameChoice, Arguments(pop.Value())) & 0xFF, 1u);
+}
+
 }  // namespace
