@@ -5,6 +5,10 @@
 #include "Communications/MailFramework/ContentTypeLabel.h"
 #include "Communications/MailFramework/InternetServiceInfo.h"
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
+#include "Communications/MailFramework/Means.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/Packages/PackageContents.h"
 #include "Communications/MailFramework/TransferTicket.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
@@ -143,6 +147,15 @@ constexpr NamedMethod kListMethods[] = {
      "InternetProviderList_FindMatchingProvider"},
 };
 
+constexpr NamedMethod kReceiverMethods[] = {
+    {operation_InstallInto.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return InternetInstallReceiver_InstallInto(Ref(s), Ref(a.words[0])), 0;
+     },
+     "InternetInstallReceiver_InstallInto"},
+};
+inline constexpr CodeWord kInternetInstallReceiverFirst = SystemCode(35774);
+
 constexpr auto kProviderEntries = MethodEntries(kProviderMethods, kInternetProviderFirst);
 constexpr auto kListEntries = MethodEntries(kListMethods, kInternetProviderListFirst);
 
@@ -264,10 +277,25 @@ RAMReference InternetProviderList_FindMatchingProvider(RAMReference list, RAMRef
   return at == 0 ? nilObject : At(list, at);
 }
 
+void InternetInstallReceiver_InstallInto(RAMReference self, RAMReference installee) {
+  if (!Exists(installee)) return;
+  const bool means = Object_Implements(installee, kMeansClass);
+  if (!means && !Object_Implements(installee, kInternetServiceInfoClass)) return;
+  const RAMReference name = RAMReference(uint32_t(ObjectMethod(self.Value(), operation_Name)));
+  const RAMReference provider = InternetProviderList_FindMatchingProvider(iInternetProviders, name);
+  if (!Exists(provider)) {
+    Intrinsic(kDestroyIntrinsic, installee.Value());
+    Fail(iCannotReinstall);
+  }
+  const RAMReference list = means ? InternetProvider_MeansList(provider) : InternetProvider_ServiceInfoList(provider);
+  ObjectMethod(list.Value(), operation_InstallInto, Arguments(installee.Value()));
+}
+
 std::span<const SystemMethod> InternetProviderOperations() { return kProviderEntries; }
 std::span<const SystemMethod> InternetProviderListOperations() { return kListEntries; }
 
 void InstallInternetProviderRoutines() {
   InstallMethods(kProviderMethods, kInternetProviderFirst);
   InstallMethods(kListMethods, kInternetProviderListFirst);
+  InstallMethods(kReceiverMethods, kInternetInstallReceiverFirst);
 }

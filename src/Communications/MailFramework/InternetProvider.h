@@ -41,9 +41,12 @@ bool ReplyAddressIsAcceptable(std::u16string_view address);
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "InternetProviderList.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "InternetInstallReceiver.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kInternetProviderClass = InternetProvider_;
 inline constexpr ClassNumber kInternetProviderListClass = InternetProviderList_;
+inline constexpr ClassNumber kInternetInstallReceiverClass = InternetInstallReceiver_;
 
 namespace internet_provider_fields {
 inline constexpr uint32_t kImage = _InternetProvider_image_fixedOffset_;
@@ -86,6 +89,13 @@ uint32_t InternetProviderList_CollectInternetServiceChoices(RAMReference list, c
                                                             RAMReference service, RAMReference choices);
 // The provider of the list the name means, nil for none (or no list).
 RAMReference InternetProviderList_FindMatchingProvider(RAMReference list, RAMReference name);
+
+// A settings package installs a means or a server's description through
+// an install receiver named after the provider: it goes into the matching
+// provider's means or description list (anything else is left alone).
+// Without such a provider the installee is destroyed and the installing
+// fails with iCannotReinstall.
+void InternetInstallReceiver_InstallInto(RAMReference self, RAMReference installee);
 
 std::span<const SystemMethod> InternetProviderOperations();
 std::span<const SystemMethod> InternetProviderListOperations();

@@ -3,16 +3,21 @@
 #include <string>
 
 #include "BuildingBlocks/Text/Text.h"
+#include "Communications/IPSwitch/IPUtilities.h"
 #include "Communications/MailFramework/ContentTypeLabel.h"
 #include "Communications/MailFramework/InternetProvider.h"
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
 #include "Communications/MailFramework/TransferTicket.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "SystemNumbers.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBadIPAddress;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBadEmailAddress;
 
 namespace {
 
@@ -77,6 +82,36 @@ RAMReference InternetServiceChoice_PreferredMeans(RAMReference self) {
   if (Exists(own)) return own;
   const RAMReference provider = InternetServiceChoice_Provider(self);
   return Exists(provider) ? InternetProvider_PreferredMeans(provider) : nilObject;
+}
+
+namespace {
+
+void Tell(RAMReference announcement, bool refused) {
+  if (Exists(announcement)) ObjectMethod(announcement.Value(), refused ? operation_Announce : operation_Retract);
+}
+
+std::string Narrow(const std::u16string& text) {
+  std::string narrow;
+  for (const char16_t ch : text) narrow.push_back(ch < 0x80 ? char(ch) : '?');
+  return narrow;
+}
+
+}  // namespace
+
+bool DNSServiceInfo_AcceptHostName(RAMReference text) {
+  const std::u16string host = Exists(text) ? CharactersOf(text) : std::u16string();
+  if (host.empty()) return false;
+  const bool refused = TextToIPAddress(Narrow(host)) == 0;
+  Tell(iBadIPAddress, refused);
+  return !refused;
+}
+
+bool SMTPServiceInfo_AcceptReplyAddress(RAMReference text) {
+  const std::u16string address = Exists(text) ? CharactersOf(text) : std::u16string();
+  if (address.empty()) return false;
+  const bool refused = !ReplyAddressIsAcceptable(address);
+  Tell(iBadEmailAddress, refused);
+  return !refused;
 }
 
 std::span<const SystemMethod> InternetServiceInfoOperations() { return kInfoEntries; }

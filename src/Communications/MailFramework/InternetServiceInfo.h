@@ -16,12 +16,35 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "DNSServiceInfo.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "SMTPServiceInfo.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "InternetServiceChoice.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kInternetServiceInfoClass = InternetServiceInfo_;
 inline constexpr ClassNumber kDNSServiceInfoClass = DNSServiceInfo_;
+inline constexpr ClassNumber kSMTPServiceInfoClass = SMTPServiceInfo_;
 inline constexpr ClassNumber kInternetServiceChoiceClass = InternetServiceChoice_;
+
+namespace smtp_service_info_fields {
+inline constexpr uint32_t kReplyAddress = _SMTPServiceInfo_replyAddress_fixedOffset_;
+inline constexpr uint32_t kFixedWords = 5;
+static_assert(kReplyAddress == 16);
+}  // namespace smtp_service_info_fields
+
+// What the settings' editing announces: a name server's host that is no
+// address, and a reply address without text on both sides of its at sign
+// (nil: not announced).
+extern RAMReference iBadIPAddress;
+extern RAMReference iBadEmailAddress;
+
+// Whether an edited name server's host is kept: not empty and an address
+// (otherwise iBadIPAddress is announced; a kept one takes it back).
+bool DNSServiceInfo_AcceptHostName(RAMReference text);
+// Whether an edited reply address is kept: not empty, with text before and
+// after its first at sign (otherwise iBadEmailAddress is announced; a kept
+// one takes it back).
+bool SMTPServiceInfo_AcceptReplyAddress(RAMReference text);
 
 namespace internet_service_info_fields {
 inline constexpr uint32_t kImage = _InternetServiceInfo_image_fixedOffset_;

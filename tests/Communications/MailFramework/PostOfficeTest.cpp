@@ -298,7 +298,8 @@ class PostOfficeTest : public ::testing::Test {
                                              "DestinationNotResponding", "AbortSemaphore", "System", "Modem",
                                              "CommHardwareError", "TelephoneLineInUse", "NotEnoughPowerForComms",
                                              "IPSwitch", "Resolver", "Means", "Driver", "Link",
-                                             "InternetConfigurationError", "ChoicesWindow", "NoMailboxWindow"};
+                                             "InternetConfigurationError", "ChoicesWindow", "NoMailboxWindow",
+                                             "BadIPAddress", "BadEmailAddress"};
     auto name = [](ArgumentWord s) { return std::string(kNames[ReadWordField(Ref(s), 0) % std::size(kNames)]); };
     static decltype(name) sName = name;
     add(recorder, operation_Announce, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
@@ -1264,6 +1265,37 @@ TEST_F(InternetTicketTest, TheProvidersNameServersAreRegisteredWhileItsLinkIsUp)
   EXPECT_EQ(InternetProvider_PreferredServiceInfo(example, 110),
             At(InternetProvider_ServiceInfoList(example), 2));
   iInternetProviders = nilObject;
+}
+
+// The edited texts of the Internet settings that are kept or refused, with
+// the announcement a refusal makes and a kept one takes back.
+TEST_F(PostOfficeTest, AnEditedNameServerOrReplyAddressIsKeptOnlyWhenWellFormed) {
+  text_world::DefineTextClasses(world, false);
+  iBadIPAddress = Recorder(18);
+  iBadEmailAddress = Recorder(19);
+  struct Case {
+    bool (*accept)(RAMReference);
+    const char16_t* text;
+    bool kept;
+    Lines said;
+  } const cases[] = {
+      {DNSServiceInfo_AcceptHostName, u"10.0.0.53", true, {"Retract BadIPAddress"}},
+      {DNSServiceInfo_AcceptHostName, u"ns.example.net", false, {"Announce BadIPAddress"}},
+      {DNSServiceInfo_AcceptHostName, u"10.0.0", false, {"Announce BadIPAddress"}},
+      {DNSServiceInfo_AcceptHostName, u"", false, {}},
+      {SMTPServiceInfo_AcceptReplyAddress, u"pat@example.net", true, {"Retract BadEmailAddress"}},
+      {SMTPServiceInfo_AcceptReplyAddress, u"@example.net", false, {"Announce BadEmailAddress"}},
+      {SMTPServiceInfo_AcceptReplyAddress, u"pat@", false, {"Announce BadEmailAddress"}},
+      {SMTPServiceInfo_AcceptReplyAddress, u"pat.example.net", false, {"Announce BadEmailAddress"}},
+      {SMTPServiceInfo_AcceptReplyAddress, u"", false, {}},
+  };
+  for (const Case& c : cases) {
+    const std::u16string characters(c.text);
+    SCOPED_TRACE(std::string(characters.begin(), characters.end()));
+    EXPECT_EQ(c.accept(NewTextFromCharacters(characters.data(), uint32_t(characters.size()))), c.kept);
+    EXPECT_EQ(Said(), c.said);
+  }
+  iBadIPAddress = iBadEmailAddress = nilObject;
 }
 
 }  // namespace

@@ -28,6 +28,8 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Communications/PPP/PPPServer.h"
 #include "Underpinnings/Kernel/Semaphore/FailsafeSemaphore.h"
+#include "Underpinnings/Packages/PackageContents.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
 namespace {
@@ -344,6 +346,41 @@ TEST_F(LinkedImagePostOfficeTest, TheImagesProviderMakesOneChoicePerDescriptionN
       ReadReferenceField(list_support::AtOf(choices, 1), internet_service_choice_fields::kInternetServiceInfo);
   EXPECT_NE(copy, pop);
   EXPECT_EQ(Ask(copy, operation_IsSameChoice, Arguments(pop.Value())) & 0xFF, 1u);
+}
+
+// A settings package's means or description goes into the provider its
+// install receiver names; without that provider it is destroyed and the
+// installing fails with iCannotReinstall; anything else is left alone.
+TEST_F(LinkedImagePostOfficeTest, TheImagesInstallReceiverInstallsIntoTheProviderItNames) {
+  ASSERT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+  iInternetProviders = Object_NewTransient(kInternetProviderListClass, kNoInitParameters);
+  const RAMReference provider = Object_NewTransient(kInternetProviderClass, kNoInitParameters);
+  Ask(provider, operation_SetName, Arguments(TextOf(u"Example").Value()));
+  list_support::Send(iInternetProviders, kAddLastOperation, Arguments(provider.Value()));
+  const RAMReference receiver = Object_NewTransient(kInternetInstallReceiverClass, kNoInitParameters);
+  Ask(receiver, operation_SetName, Arguments(TextOf(u"Example").Value()));
+  const RAMReference means = Object_NewTransient(kDialupPPPMeansClass, kNoInitParameters);
+  const RAMReference server = Object_NewTransient(kSMTPServiceInfoClass, kNoInitParameters);
+  const RAMReference other = Object_NewTransient(ClassNumber(1), kNoInitParameters);
+  for (RAMReference installee : {means, server, other}) Ask(receiver, operation_InstallInto, Arguments(installee.Value()));
+  const RAMReference meansList = RAMReference(Ask(provider, operation_MeansList));
+  const RAMReference infos = RAMReference(Ask(provider, operation_ServiceInfoList));
+  ASSERT_EQ(Count(meansList), 1u);
+  EXPECT_EQ(list_support::AtOf(meansList, 1), means);
+  ASSERT_EQ(Count(infos), 1u);
+  EXPECT_EQ(list_support::AtOf(infos, 1), server);
+  EXPECT_TRUE(Exists(other));
+
+  // The image does not bind the exception yet: the test gives it one.
+  const RAMReference unbound = iCannotReinstall;
+  if (iCannotReinstall.IsNil()) iCannotReinstall = Object_NewTransient(ClassNumber(1), kNoInitParameters);
+  Ask(receiver, operation_SetName, Arguments(TextOf(u"Nowhere").Value()));
+  const RAMReference lost = Object_NewTransient(kMeansClass, kNoInitParameters);
+  EXPECT_EQ(Try([&] { Ask(receiver, operation_InstallInto, Arguments(lost.Value())); }), iCannotReinstall);
+  EXPECT_FALSE(Exists(lost));
+  EXPECT_EQ(Count(meansList), 1u);
+  iCannotReinstall = unbound;
+  iInternetProviders = nilObject;
 }
 
 }  // namespace
