@@ -616,8 +616,10 @@ void PostOffice_ReinitializeClass() {
   gUserInitiatedPowerDown = 0;
   PostOffice_New();
   postOfficeAbortSemaphore = Object_NewTransient(kFailsafeSemaphoreClass, 0);
-  if (!Exists(iCollectMailChoices)) iCollectMailChoices = NewTransientList();
-  if (!Exists(iEnabledCollectMailChoices)) iEnabledCollectMailChoices = ObjectList_NewNonOwningList();
+  // The transient cluster is new at every boot: what the lists referred to
+  // before is gone.
+  iCollectMailChoices = NewTransientList();
+  iEnabledCollectMailChoices = ObjectList_NewNonOwningList();
 }
 
 void PostOffice_UpdateCollectMailChoices(RAMReference self) {

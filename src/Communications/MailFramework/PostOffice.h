@@ -111,8 +111,8 @@ uint32_t PostOffice_AbortAllCount();
 void PostOffice_AbortAllCommsOutOfMemory();
 
 // Every boot: a new transient post office (iPostOffice), a new abort
-// semaphore, the collect-mail choice lists made when missing, and no
-// power-down by the user in progress.
+// semaphore, new (empty) collect-mail choice lists, and no power-down by
+// the user in progress.
 void PostOffice_ReinitializeClass();
 
 // The choices mail can be collected by (owned) and those of them the user
