@@ -1,11 +1,14 @@
 #include "Communications/MailFramework/InternetTransferTicket.h"
 
+#include "Communications/MailFramework/InternetProvider.h"
+#include "Communications/MailFramework/InternetServiceInfo.h"
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
 #include "Communications/MailFramework/TransferTicket.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "SystemNumbers.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -47,6 +50,12 @@ constexpr auto kEntries = MethodEntries(kMethods, kInternetTransferTicketFirst);
 
 void InternetTransferTicket_AcquireDataLink(RAMReference self) {
   const RAMReference status = ReadReferenceField(self, transfer_ticket_fields::kStatusAnnouncement);
+  // The provider the choice goes through gives it the means it prefers.
+  const RAMReference choice = ReadReferenceField(self, transfer_ticket_fields::kServiceChoice);
+  const RAMReference provider = Exists(choice) && Object_Implements(choice, kInternetServiceChoiceClass)
+                                    ? InternetServiceChoice_Provider(choice)
+                                    : nilObject;
+  if (Exists(provider)) ServiceChoice_SetMeans(choice, InternetProvider_PreferredMeans(provider));
   // A link already up is shared.
   const RAMReference active = AskForObject(iIPSwitch, operation_FindActiveDataLink, Arguments(0u));
   if (Exists(active)) {
@@ -74,7 +83,10 @@ void InternetTransferTicket_AcquireDataLink(RAMReference self) {
     Ask(driver, operation_Disconnect);
     Fail(failure);
   }
-  if (Exists(iIPSwitch)) Ask(iIPSwitch, operation_AttachDataLink, Arguments(link.Value(), 0u));
+  if (Exists(iIPSwitch)) Ask(iIPSwitch, operation_AttachDataLink, Arguments(link.Value(), provider.Value()));
+  // Names are resolved through the provider's own name servers while its
+  // link is up.
+  if (Exists(provider)) InternetProvider_RegisterProviderDNS(provider);
   WriteReferenceField(self, f::kDataLink, link);
 }
 

@@ -9,8 +9,11 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/CheckAbort.h"
+#include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/ListSupport.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/Semaphore/FailsafeSemaphore.h"
+#include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -18,6 +21,8 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Utilities/QualityAssurance/SerialWatcher.h"
@@ -451,8 +456,12 @@ void PostOffice_AbortTransfer(RAMReference self, RAMReference ticket) {
   DebugWarning("PostOffice_AbortTransfer(self %08X, ticket %08X)", self.Value(), ticket.Value());
   // The semaphore is given back only when this abort took it: during a
   // boot no wait is made, and a release then would let later aborts run
-  // together.
-  const bool took = !Booting() && Exists(postOfficeAbortSemaphore);
+  // together. It serialises the aborts of actors: outside every actor (the
+  // host's own calls) a kernel semaphore is not waited on, as its release,
+  // which hands the processor on, would not come back.
+  const bool outsideActors = currentActor.IsNil() && Exists(postOfficeAbortSemaphore) &&
+                             Object_Implements(postOfficeAbortSemaphore, kSemaphoreClass);
+  const bool took = !Booting() && Exists(postOfficeAbortSemaphore) && !outsideActors;
   if (took) Ask(postOfficeAbortSemaphore, operation_Access);
   const RAMReference failure = Try([&] {
     const RAMReference list = InProgress(self);
@@ -514,7 +523,10 @@ uint32_t PostOffice_EmergencyAbortCount() { return gEmergencyAbortCount; }
 
 void PostOffice_AbortAll() {
   ++gAbortAllCount;
-  if (Exists(iPostOffice)) Try([&] { PostOffice_AbortTransfer(iPostOffice, nilObject); });
+  // Every boot ends here: with no transfer in progress there is nothing to
+  // abort (and no abort to log).
+  if (Exists(iPostOffice) && Count(InProgress(iPostOffice)) > 0)
+    Try([&] { PostOffice_AbortTransfer(iPostOffice, nilObject); });
   for (uint32_t i = Count(iTransferOutQueue); i >= 1; --i) {
     const RAMReference ticket = At(iTransferOutQueue, i);
     if (!Exists(ticket)) {
@@ -556,4 +568,133 @@ void PostOffice_AbortAllCommsOutOfMemory() {
   RetractMemoryAnnouncements();
   Announce(iNotEnoughMemoryForMail);
   PostOffice_AbortAll();
+}
+
+// The send-and-collect command and the choices it collects by.
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCollectMailChoices;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iEnabledCollectMailChoices;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iMailServiceChoicesWindow;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iNoMailboxWindow;
+
+namespace {
+
+bool OnScreen(RAMReference window) { return Exists(window) && Yes(Ask(window, operation_OnScreen)); }
+void Hide(RAMReference window) {
+  if (OnScreen(window)) Ask(window, operation_Hide);
+}
+bool OptionKeyHeld() { return Yes(uint32_t(IntrinsicIfEntered(IntrinsicNumber(intrinsic_OptionKey)))); }
+void Honk() { IntrinsicIfEntered(IntrinsicNumber(intrinsic_Honk)); }
+bool ReadyToCommunicate() { return Exists(iSystem) && Yes(Ask(iSystem, operation_MakeReadyToCommunicate)); }
+bool MemoryIsLow() { return Exists(iSystem) && Yes(Ask(iSystem, operation_LowOnMemory)); }
+
+RAMReference NewTransientList() { return Object_NewTransient(kObjectListClass, 0); }
+
+// The position of a choice of the list that is the same choice, 0 for none.
+uint32_t FindSameChoice(RAMReference list, RAMReference choice) {
+  for (uint32_t i = 1; i <= Count(list); ++i)
+    if (ServiceChoice_IsSameChoice(At(list, i), choice)) return i;
+  return 0;
+}
+
+}  // namespace
+
+RAMReference PostOffice_OutBox() {
+  for (const ImageIndexical& indexical : RegisteredImageIndexicals())
+    if (std::string_view(indexical.name) == "iOutBoxStack") return *indexical.global;
+  return nilObject;
+}
+
+bool ServiceChoice_IsSameChoice(RAMReference choice, RAMReference other) {
+  if (choice == other) return Exists(choice);
+  if (!Exists(choice) || !Exists(other)) return false;
+  return Object_ClassNumberOfObject(choice) == Object_ClassNumberOfObject(other) &&
+         Field(choice, service_choice_fields::kService) == Field(other, service_choice_fields::kService);
+}
+
+void PostOffice_ReinitializeClass() {
+  gUserInitiatedPowerDown = 0;
+  PostOffice_New();
+  postOfficeAbortSemaphore = Object_NewTransient(kFailsafeSemaphoreClass, 0);
+  // The transient cluster is new at every boot: what the lists referred to
+  // before is gone.
+  iCollectMailChoices = NewTransientList();
+  iEnabledCollectMailChoices = ObjectList_NewNonOwningList();
+}
+
+void PostOffice_UpdateCollectMailChoices(RAMReference self) {
+  if (!Exists(iCollectMailChoices)) iCollectMailChoices = NewTransientList();
+  if (!Exists(iEnabledCollectMailChoices)) iEnabledCollectMailChoices = ObjectList_NewNonOwningList();
+  const RAMReference fresh = NewTransientList();
+  const uint32_t count = PostOffice_CollectServiceChoicesForCollectingMail(self, fresh);
+  // An enabled choice still offered stands for the fresh one, in its place.
+  const RAMReference enabled = ObjectList_NewNonOwningList();
+  for (uint32_t i = 1; i <= Count(iEnabledCollectMailChoices); ++i)
+    if (const uint32_t at = FindSameChoice(fresh, At(iEnabledCollectMailChoices, i)); at != 0)
+      AddLast(enabled, At(fresh, at));
+  while (const uint32_t n = Count(iEnabledCollectMailChoices))
+    Send(iEnabledCollectMailChoices, OperationNumber(operation_RemoveAt), Arguments(n));
+  for (uint32_t i = 1; i <= Count(enabled); ++i) AddLast(iEnabledCollectMailChoices, At(enabled, i));
+  Destroy(enabled);
+  // The old choices go; the fresh ones move into the list.
+  while (const uint32_t n = Count(iCollectMailChoices)) {
+    const RAMReference old = At(iCollectMailChoices, n);
+    Send(iCollectMailChoices, OperationNumber(operation_RemoveAt), Arguments(n));
+    Destroy(old);
+  }
+  for (uint32_t i = 1; i <= Count(fresh); ++i) AddLast(iCollectMailChoices, At(fresh, i));
+  while (const uint32_t n = Count(fresh)) Send(fresh, OperationNumber(operation_RemoveAt), Arguments(n));
+  Destroy(fresh);
+  if (count == 1 && Count(iEnabledCollectMailChoices) == 0 && Count(iCollectMailChoices) == 1)
+    AddLast(iEnabledCollectMailChoices, At(iCollectMailChoices, 1));
+}
+
+void PostOffice_CollectMail(RAMReference self) {
+  if (MemoryIsLow()) {
+    RetractMemoryAnnouncements();
+    Announce(iNotEnoughMemoryForMail);
+    return;
+  }
+  PostOffice_UpdateCollectMailChoices(self);
+  for (uint32_t i = 1; i <= Count(iEnabledCollectMailChoices); ++i)
+    PostOffice_CollectMailForServiceChoice(self, At(iEnabledCollectMailChoices, i));
+}
+
+void PostOffice_InitiateMailServices(RAMReference self, uint32_t mode) {
+  if (!ReadyToCommunicate()) return;
+  if (mode != 0 && OnScreen(iMailServiceChoicesWindow)) return Hide(iMailServiceChoicesWindow);
+  if (PostOffice_Transferring(self)) return Honk();
+  const bool option = OptionKeyHeld();
+  const RAMReference outBox = PostOffice_OutBox();
+  bool send = Count(outBox) > 0;
+  if (mode == 1 && option) send = false;
+  bool collect = false;
+  if (!((mode == 2 && option) || mode == 4)) {
+    PostOffice_UpdateCollectMailChoices(self);
+    const uint32_t choices = Count(iCollectMailChoices);
+    if (choices == 0) {
+      if (!send) {
+        if (Exists(iNoMailboxWindow)) Ask(iNoMailboxWindow, operation_ShowOrHide);
+        return;
+      }
+    } else {
+      collect = true;
+      const bool skipWindow = (option && mode != 3) || OnScreen(iMailServiceChoicesWindow);
+      if (!skipWindow && (choices >= 2 || Count(iEnabledCollectMailChoices) == 0)) {
+        if (Exists(iMailServiceChoicesWindow)) Ask(iMailServiceChoicesWindow, operation_Show);
+        return;
+      }
+    }
+  }
+  Hide(iMailServiceChoicesWindow);
+  if (send) {
+    // The out box queues its cards, each in the out box's order; a card
+    // sent at once may leave the out box while the others are queued.
+    const RAMReference cards = ObjectList_NewNonOwningList();
+    for (uint32_t i = 1; i <= Count(outBox); ++i) AddLast(cards, At(outBox, i));
+    for (uint32_t i = 1; i <= Count(cards); ++i)
+      if (Exists(At(cards, i))) PostOffice_AddToSendQueue(self, At(cards, i));
+    Destroy(cards);
+  }
+  if (collect) PostOffice_CollectMail(self);
 }

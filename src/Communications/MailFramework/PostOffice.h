@@ -110,3 +110,41 @@ void PostOffice_AbortAll();
 uint32_t PostOffice_AbortAllCount();
 void PostOffice_AbortAllCommsOutOfMemory();
 
+// Every boot: a new transient post office (iPostOffice), a new abort
+// semaphore, new (empty) collect-mail choice lists, and no power-down by
+// the user in progress.
+void PostOffice_ReinitializeClass();
+
+// The choices mail can be collected by (owned) and those of them the user
+// enabled (not owned): transient lists, made at every boot.
+extern RAMReference iCollectMailChoices;
+extern RAMReference iEnabledCollectMailChoices;
+// The windows the send-and-collect command shows: the choice of services
+// to collect by, and the one saying there is no mailbox (nil: none).
+extern RAMReference iMailServiceChoicesWindow;
+extern RAMReference iNoMailboxWindow;
+// The out box's cards: the stack the image binds as iOutBoxStack (a list
+// of cards; nil without one). The cards' layer lies above the post office,
+// which finds it among the image's registered indexicals.
+RAMReference PostOffice_OutBox();
+
+// The send-and-collect command. Modes: 0 a card put into the out box, 1 and
+// 2 the send and collect commands, 3 the in box or out box icon's action,
+// 4 send only. Nothing happens unless the system is ready to communicate;
+// a choices window on screen is hidden (but for mode 0); while mail moves
+// it honks; otherwise the out box's cards are queued and mail is
+// collected, the choices window shown first when there are several
+// collecting choices (or a single one not enabled), or the no-mailbox
+// window toggled when there is nothing to send or collect by.
+void PostOffice_InitiateMailServices(RAMReference self, uint32_t mode);
+// Gathers the current collecting choices into iCollectMailChoices: an
+// enabled choice still offered is replaced by the new one, one no longer
+// offered is dropped; a single choice is enabled when none is.
+void PostOffice_UpdateCollectMailChoices(RAMReference self);
+// With memory low (announced) nothing; otherwise collects mail for every
+// enabled choice.
+void PostOffice_CollectMail(RAMReference self);
+// Whether two choices stand for the same way of collecting: one object,
+// or choices of the same class for the same service.
+bool ServiceChoice_IsSameChoice(RAMReference choice, RAMReference other);
+

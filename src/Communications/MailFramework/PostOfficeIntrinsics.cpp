@@ -1,9 +1,16 @@
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 
+#include <algorithm>
+#include <array>
+
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
 #include "Communications/MailFramework/FaxService.h"
+#include "Communications/MailFramework/InternetProvider.h"
+#include "Communications/MailFramework/InternetServiceInfo.h"
 #include "Communications/MailFramework/InternetTransferTicket.h"
+#include "Communications/MailFramework/MailHandler.h"
+#include "Communications/MailFramework/Means.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/MailFramework/TransferTicket.h"
 #include "SystemNumbers.h"
@@ -16,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Boot/DeviceIndependent/BootCodeWords.h"
 #include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
 
 namespace {
 
@@ -106,7 +114,47 @@ constexpr NamedMethod kIntrinsics[] = {
      "PostOffice_ZapAllForServiceChoice"},
 };
 
-constexpr auto kEntries = MethodEntries(kMethods, kPostOfficeFirst);
+// The send-and-collect command and the choices it collects by.
+constexpr NamedMethod kServiceMethods[] = {
+    {operation_CollectServiceChoicesForCollectingMail.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return PostOffice_CollectServiceChoicesForCollectingMail(Ref(s), Ref(a.words[0]));
+     },
+     "PostOffice_CollectServiceChoicesForCollectingMail"},
+    {operation_CollectServiceChoicesForSendingMail.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return PostOffice_CollectServiceChoicesForSendingMail(Ref(s), Ref(a.words[0]));
+     },
+     "PostOffice_CollectServiceChoicesForSendingMail"},
+    {operation_InitiateMailServices.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return PostOffice_InitiateMailServices(Ref(s), W(a.words[0])), 0; },
+     "PostOffice_InitiateMailServices"},
+    {operation_CollectMail.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return PostOffice_CollectMail(Ref(s)), 0; },
+     "PostOffice_CollectMail"},
+    {operation_UpdateCollectMailChoices.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return PostOffice_UpdateCollectMailChoices(Ref(s)), 0; },
+     "PostOffice_UpdateCollectMailChoices"},
+};
+constexpr CodeWord kPostOfficeServicesFirst = SystemCode(35750);
+
+constexpr auto kEntries = [] {
+  const auto methods = MethodEntries(kMethods, kPostOfficeFirst);
+  const auto services = MethodEntries(kServiceMethods, kPostOfficeServicesFirst);
+  std::array<SystemMethod, methods.size() + services.size()> made{};
+  std::copy(methods.begin(), methods.end(), made.begin());
+  std::copy(services.begin(), services.end(), made.begin() + methods.size());
+  std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
+  return made;
+}();
+
+// The class operation every boot runs.
+constexpr NamedMethod kClassMethods[] = {
+    {kReinitializeClassOperation.Value(),
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return PostOffice_ReinitializeClass(), 0; },
+     "PostOffice_ReinitializeClass"},
+};
+constexpr CodeWord kPostOfficeClassMethodFirst = SystemCode(35740);
 
 // The queues are objects of the system image (PostOfficeObjects.odef).
 const ImageIndexical kIndexicals[] = {
@@ -134,10 +182,16 @@ void InstallPostOfficeRoutines() {
   RegisterSystemRoutines(kRoutines);
   RegisterRoutineNames(kRoutineNames);
   InstallMethods(kMethods, kPostOfficeFirst);
+  InstallMethods(kServiceMethods, kPostOfficeServicesFirst);
   InstallMethods(kIntrinsics, kPostOfficeIntrinsicFirst);
+  InstallMethods(kClassMethods, kPostOfficeClassMethodFirst);
   InstallTransferTicketRoutines();
   InstallFaxServiceRoutines();
   InstallInternetTransferTicketRoutines();
+  InstallMeansRoutines();
+  InstallMailHandlerRoutines();
+  InstallInternetProviderRoutines();
+  InstallInternetServiceInfoRoutines();
   // The loader's table has room for them: a refusal is a fault of this
   // file, which the linked image's post office test shows.
   RegisterImageIndexicals(kIndexicals);

@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "Communications/MailFramework/FaxService.h"
+#include "Communications/MailFramework/InternetProvider.h"
+#include "Communications/MailFramework/InternetServiceInfo.h"
 #include "Communications/MailFramework/InternetTransferTicket.h"
+#include "BuildingBlocks/Text/Text.h"
 #include "Communications/MailFramework/PackageParts.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
@@ -22,6 +26,8 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
@@ -53,7 +59,8 @@ constexpr ClassNumber kMessageClass{2102};  // its delivery choices in word 0
 constexpr ClassNumber kDeliveryClass{2103}; // its service choice in word 0
 constexpr ClassNumber kRecorderClass{2104}; // announcements, the semaphore, the system
 constexpr ClassNumber kInternetTicketClass{551};
-constexpr CodeWord kCode = SystemCode(25500);  // to 25549
+constexpr CodeWord kCode = SystemCode(35800);  // to 35879
+constexpr CodeWord kIntrinsicCode = SystemCode(35890);  // the option key and Honk
 
 // What the service is scripted to do, and what everyone was asked.
 struct Script {
@@ -79,7 +86,19 @@ struct Script {
   static inline RAMReference activeLink;
   static inline RAMReference driver;
   static inline uint32_t linksMade = 0;
+  // The send-and-collect command: the system's readiness and memory, the
+  // option key, the services offering a choice to collect by, and how many
+  // collection tickets were made.
+  static inline bool ready = true;
+  static inline bool lowMemory = false;
+  static inline bool option = false;
+  static inline std::vector<RAMReference> collectingServices;
+  static inline uint32_t collectionsMade = 0;
   static void Reset() {
+    ready = true;
+    lowMemory = option = false;
+    collectingServices.clear();
+    collectionsMade = 0;
     meansComplete = true;
     startFailure = activeLink = driver = nilObject;
     linksMade = 0;
@@ -211,6 +230,7 @@ class PostOfficeTest : public ::testing::Test {
       return 0;
     });
     add(service, operation_MakeCollectionTransferTicket, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      ++Script::collectionsMade;
       const RAMReference ticket = Object_NewTransient(kTransferTicketClass, kNoInitParameters);
       Script::tickets.push_back(ticket);
       return ticket.Value();
@@ -220,6 +240,17 @@ class PostOfficeTest : public ::testing::Test {
     });
     add(service, operation_CollectServiceChoicesForSendingMail,
         [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 2; });
+    // A service listed in collectingServices offers one choice, made near
+    // the list.
+    add(service, operation_CollectServiceChoicesForCollectingMail, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+      bool offers = false;
+      for (RAMReference r : Script::collectingServices) offers = offers || r == Ref(s);
+      if (!offers) return 0;
+      const RAMReference made = Object_NewNear(kServiceChoiceClass, Ref(a.words[0]), kNoInitParameters);
+      WriteReferenceField(made, sf::kService, Ref(s));
+      list_support::Send(Ref(a.words[0]), kAddLastOperation, Arguments(made.Value()));
+      return 1;
+    });
     add(service, operation_WarnServiceWithPowerDownPrompt,
         [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::warns; });
     // One ticket per card and choice, made near the card.
@@ -267,8 +298,9 @@ class PostOfficeTest : public ::testing::Test {
                                              "DestinationNotResponding", "AbortSemaphore", "System", "Modem",
                                              "CommHardwareError", "TelephoneLineInUse", "NotEnoughPowerForComms",
                                              "IPSwitch", "Resolver", "Means", "Driver", "Link",
-                                             "InternetConfigurationError"};
-    auto name = [](ArgumentWord s) { return std::string(kNames[ReadWordField(Ref(s), 0) % 16]); };
+                                             "InternetConfigurationError", "ChoicesWindow", "NoMailboxWindow",
+                                             "BadIPAddress", "BadEmailAddress"};
+    auto name = [](ArgumentWord s) { return std::string(kNames[ReadWordField(Ref(s), 0) % std::size(kNames)]); };
     static decltype(name) sName = name;
     add(recorder, operation_Announce, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
       return Say("Announce " + sName(s)), 0;
@@ -331,6 +363,28 @@ class PostOfficeTest : public ::testing::Test {
     add(recorder, operation_DetachDataLink, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
       Script::activeLink = nilObject;
       return Say("DetachDataLink"), 0;
+    });
+    add(recorder, operation_MakeReadyToCommunicate,
+        [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::ready; });
+    add(recorder, operation_LowOnMemory, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Script::lowMemory; });
+    // A window is on screen while its word 4 is set.
+    add(recorder, operation_OnScreen,
+        [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadWordField(Ref(s), 4) != 0; });
+    add(recorder, operation_Show, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      WriteWordField(Ref(s), 4, 1);
+      return Say("Show " + sName(s)), 0;
+    });
+    add(recorder, operation_Hide, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      WriteWordField(Ref(s), 4, 0);
+      return Say("Hide " + sName(s)), 0;
+    });
+    add(recorder, operation_ShowOrHide, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      return Say("ShowOrHide " + sName(s)), 0;
+    });
+    add(recorder, operation_RegisterDNS, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      char hex[9];
+      std::snprintf(hex, sizeof hex, "%08X", uint32_t(a.words[0]));
+      return Say(std::string("RegisterDNS ") + hex), 0;
     });
     add(recorder, operation_UnregisterAllDNS,
         [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Say("UnregisterAllDNS"), 0; });
@@ -976,6 +1030,272 @@ TEST_F(InternetTicketTest, ALinkThatCannotComeUpLeavesNoLinkAndNoConnection) {
     EXPECT_TRUE(LinkOf(ticket).IsNil());
     EXPECT_TRUE(Script::activeLink.IsNil());
   }
+}
+
+// The send-and-collect command over the modes, the option key, the
+// choices to collect by and the out box. The option key and Honk are the
+// world's intrinsics while it runs.
+class MailServicesCommandTest : public PostOfficeTest {
+ protected:
+  MailServicesCommandTest() {
+    NativeCodeTable::RegisterSystemRoutine(kIntrinsicCode, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      return Script::option;
+    });
+    NativeCodeTable::RegisterSystemRoutine(kIntrinsicCode + 1, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      return Say("Honk"), 0;
+    });
+    table = IntrinsicList();
+    for (uint32_t i = 0; i < 2; ++i) {
+      const uint32_t number = i == 0 ? intrinsic_OptionKey.Value() : intrinsic_Honk.Value();
+      saved[i] = table.Entry(number);
+      table.SetEntry(number, TransitionVector{kIntrinsicCode + i, CachedRegisterForCodeMethod(kIntrinsicCode + i)});
+    }
+    // The out box is the stack the image binds as iOutBoxStack; the cards'
+    // layer registers it, or this test does.
+    for (const ImageIndexical& indexical : RegisteredImageIndexicals())
+      if (std::string_view(indexical.name) == "iOutBoxStack") outBox = indexical.global;
+    if (outBox == nullptr) {
+      static RAMReference testOutBox;
+      static constexpr ImageIndexical kOutBox[] = {{"iOutBoxStack", &testOutBox}};
+      EXPECT_TRUE(RegisterImageIndexicals(kOutBox));
+      outBox = &testOutBox;
+    }
+    savedOutBox = *outBox;
+    *outBox = ObjectList_NewNonOwningList();
+    iMailServices = ObjectList_NewNonOwningList();
+    for (RAMReference s : {service, otherService}) list_support::Send(iMailServices, kAddLastOperation, Arguments(s.Value()));
+    iMailServiceChoicesWindow = Recorder(16);
+    iNoMailboxWindow = Recorder(17);
+    iCollectMailChoices = ObjectList_NewList();
+    iEnabledCollectMailChoices = ObjectList_NewNonOwningList();
+  }
+  ~MailServicesCommandTest() override {
+    table.SetEntry(intrinsic_OptionKey.Value(), saved[0]);
+    table.SetEntry(intrinsic_Honk.Value(), saved[1]);
+    *outBox = savedOutBox;
+    for (RAMReference* r : {&iMailServices, &iMailServiceChoicesWindow, &iNoMailboxWindow, &iCollectMailChoices,
+                            &iEnabledCollectMailChoices})
+      *r = nilObject;
+  }
+
+  IntrinsicTable table;
+  TransitionVector saved[2];
+  RAMReference* outBox = nullptr;
+  RAMReference savedOutBox;
+};
+
+TEST_F(MailServicesCommandTest, TheCommandSendsCollectsOrAsksAsItsModeKeyAndChoicesSay) {
+  enum Choices { kNone, kOne, kTwo };
+  struct Case {
+    const char* what;
+    uint32_t mode;
+    bool option;
+    bool card;
+    Choices choices;
+    bool windowUp;
+    Lines said;
+    uint32_t queued, collected;
+  } const cases[] = {
+      {"a card put in the out box", 0, false, true, kNone, false, {}, 1, 0},
+      {"nothing to send or collect by", 3, false, false, kNone, false, {"ShowOrHide NoMailboxWindow"}, 0, 0},
+      {"one choice is enabled and collected by", 3, false, false, kOne, false, {}, 0, 1},
+      {"one choice and a card", 1, false, true, kOne, false, {}, 1, 1},
+      {"two choices ask", 3, false, true, kTwo, false, {"Show ChoicesWindow"}, 0, 0},
+      {"the option key does not skip the window of the icon", 3, true, true, kTwo, false, {"Show ChoicesWindow"}, 0, 0},
+      {"the option key skips the window in mode 0", 0, true, true, kTwo, false, {}, 1, 0},
+      {"the option key in mode 1 sends nothing", 1, true, true, kNone, false, {"ShowOrHide NoMailboxWindow"}, 0, 0},
+      {"the option key in mode 2 collects nothing", 2, true, true, kTwo, false, {}, 1, 0},
+      {"mode 4 only sends", 4, false, true, kTwo, false, {}, 1, 0},
+      {"the window up is put away", 3, false, true, kTwo, true, {"Hide ChoicesWindow"}, 0, 0},
+      {"in mode 0 the window up is gone through", 0, false, true, kOne, true, {"Hide ChoicesWindow"}, 1, 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Script::Reset();
+    Script::canConnect = false;  // what is queued stays queued
+    Script::option = c.option;
+    if (c.choices != kNone) Script::collectingServices.push_back(service);
+    if (c.choices == kTwo) Script::collectingServices.push_back(otherService);
+    WriteWordField(iMailServiceChoicesWindow, 4, c.windowUp ? 1 : 0);
+    for (RAMReference list : {*outBox, iEnabledCollectMailChoices, iTransferOutQueue, iCardOutQueue})
+      while (const uint32_t n = Count(list)) list_support::Send(list, OperationNumber(operation_RemoveAt), Arguments(n));
+    if (c.card) list_support::Send(*outBox, kAddLastOperation, Arguments(CardFor({choice}).Value()));
+
+    PostOffice_InitiateMailServices(office, c.mode);
+    Lines said;
+    for (const std::string& line : Said())
+      if (line.find("Window") != std::string::npos || line == "Honk") said.push_back(line);
+    EXPECT_EQ(said, c.said);
+    EXPECT_EQ(Count(iCardOutQueue), c.queued);
+    EXPECT_EQ(Script::collectionsMade, c.collected);
+  }
+}
+
+TEST_F(MailServicesCommandTest, NothingMovesWhileMailMovesOrTheSystemCannotCommunicate) {
+  Script::collectingServices = {service};
+  list_support::Send(*outBox, kAddLastOperation, Arguments(CardFor({choice}).Value()));
+  Script::ready = false;
+  PostOffice_InitiateMailServices(office, 3);
+  EXPECT_EQ(Said(), Lines{});
+  Script::ready = true;
+  const RAMReference ticket = Object_NewTransient(kTransferTicketClass, kNoInitParameters);
+  list_support::Send(InProgress(), kAddLastOperation, Arguments(ticket.Value()));
+  PostOffice_InitiateMailServices(office, 3);
+  EXPECT_EQ(Said(), Lines{"Honk"});
+  EXPECT_EQ(Count(iCardOutQueue), 0u);
+  EXPECT_EQ(Script::collectionsMade, 0u);
+  list_support::Send(InProgress(), kRemoveOperation, Arguments(ticket.Value()));
+  // With memory low collecting is refused with the announcement.
+  Script::lowMemory = true;
+  iNotEnoughMemoryForMail = Recorder(1);
+  PostOffice_CollectMail(office);
+  EXPECT_EQ(Said(), (Lines{"Retract MemoryAnnouncement", "Announce NotEnoughMemoryToSendCard"}));
+  EXPECT_EQ(Script::collectionsMade, 0u);
+  iNotEnoughMemoryForMail = nilObject;
+}
+
+TEST_F(MailServicesCommandTest, TheCollectChoicesFollowTheServicesAndKeepWhatWasEnabled) {
+  Script::collectingServices = {service, otherService};
+  PostOffice_UpdateCollectMailChoices(office);
+  ASSERT_EQ(Count(iCollectMailChoices), 2u);
+  EXPECT_EQ(Count(iEnabledCollectMailChoices), 0u);
+  const RAMReference first = At(iCollectMailChoices, 1), second = At(iCollectMailChoices, 2);
+  list_support::Send(iEnabledCollectMailChoices, kAddLastOperation, Arguments(second.Value()));
+  // Asked again, the services make new choices: the old ones go and the
+  // enabled one stands for its new self.
+  PostOffice_UpdateCollectMailChoices(office);
+  ASSERT_EQ(Count(iCollectMailChoices), 2u);
+  EXPECT_FALSE(Exists(first));
+  EXPECT_FALSE(Exists(second));
+  ASSERT_EQ(Count(iEnabledCollectMailChoices), 1u);
+  EXPECT_EQ(At(iEnabledCollectMailChoices, 1), At(iCollectMailChoices, 2));
+  // A service that no longer offers its choice takes it out of the enabled
+  // ones; the single choice left is enabled.
+  Script::collectingServices = {service};
+  PostOffice_UpdateCollectMailChoices(office);
+  ASSERT_EQ(Count(iCollectMailChoices), 1u);
+  ASSERT_EQ(Count(iEnabledCollectMailChoices), 1u);
+  EXPECT_EQ(At(iEnabledCollectMailChoices, 1), At(iCollectMailChoices, 1));
+  EXPECT_EQ(ReadReferenceField(At(iCollectMailChoices, 1), sf::kService), service);
+}
+
+// The provider an Internet choice names gives it its preferred means, and
+// its name servers (the type-53 descriptions whose host names are
+// addresses) are registered once its link is up; a ticket sharing the link
+// registers nothing again, and the last release drops every server.
+TEST_F(InternetTicketTest, TheProvidersNameServersAreRegisteredWhileItsLinkIsUp) {
+  text_world::DefineTextClasses(world, false);
+  // A provider keeps its name in its seventh word here.
+  NativeCodeTable::RegisterSystemRoutine(kCode + 70, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+    return ReadWordField(Ref(s), 24);
+  });
+  std::vector<MethodEntry> providerMethods = label_world::EntriesOf(InternetProviderOperations());
+  providerMethods.push_back(NativeEntry(operation_Name.Value(), kCode + 70));
+  label_world::DefineClass(world, kInternetProviderClass, {kInternetProviderClass.Value(), 1}, providerMethods,
+                           internet_provider_fields::kFixedWords + 1);
+  Define(kInternetServiceInfoClass, {kInternetServiceInfoClass.Value(), 1}, InternetServiceInfoOperations(),
+         internet_service_info_fields::kFixedWords);
+  Define(kDNSServiceInfoClass, {kDNSServiceInfoClass.Value(), kInternetServiceInfoClass.Value(), 1},
+         InternetServiceInfoOperations(), internet_service_info_fields::kFixedWords);
+  Define(kInternetServiceChoiceClass, {kInternetServiceChoiceClass.Value(), kServiceChoiceClass.Value(), 1},
+         InternetServiceChoiceOperations(), internet_service_choice_fields::kFixedWords);
+  auto text = [](const char16_t* characters) {
+    return NewTextFromCharacters(characters, uint32_t(std::char_traits<char16_t>::length(characters)));
+  };
+  auto provider = [&](const char16_t* name) {
+    const RAMReference made = Object_NewTransient(kInternetProviderClass, kNoInitParameters);
+    WriteReferenceField(made, 24, text(name));
+    return made;
+  };
+  iInternetProviders = ObjectList_NewNonOwningList();
+  const RAMReference other = provider(u"Elsewhere"), example = provider(u"example");
+  for (RAMReference p : {other, example}) list_support::Send(iInternetProviders, kAddLastOperation, Arguments(p.Value()));
+  const RAMReference preferred = Recorder(12);
+  list_support::Send(InternetProvider_MeansList(example), kAddLastOperation, Arguments(preferred.Value()));
+  struct Info {
+    ClassNumber kind;
+    uint32_t type;
+    const char16_t* host;
+  } const infos[] = {
+      {kDNSServiceInfoClass, 53, u"10.0.0.53"},
+      {kInternetServiceInfoClass, 110, u"10.9.9.9"},  // a mailbox's host is no name server
+      {kDNSServiceInfoClass, 53, u"ns.example.net"},  // not an address
+      {kDNSServiceInfoClass, 53, u"10.0.0.54"},
+  };
+  for (const Info& i : infos) {
+    const RAMReference info = Object_NewTransient(i.kind, kNoInitParameters);
+    WriteWordField(info, internet_service_info_fields::kServiceType, i.type);
+    WriteReferenceField(info, internet_service_info_fields::kHostName, text(i.host));
+    list_support::Send(InternetProvider_ServiceInfoList(example), kAddLastOperation, Arguments(info.Value()));
+  }
+  const RAMReference internetChoice = Object_NewTransient(kInternetServiceChoiceClass, kNoInitParameters);
+  WriteReferenceField(internetChoice, sf::kService, service);
+  WriteReferenceField(internetChoice, internet_service_choice_fields::kInternetProviderName, text(u"Example Net"));
+  auto ticket = [&] {
+    const RAMReference made = Object_NewTransient(kInternetTicketClass, kNoInitParameters);
+    WriteReferenceField(made, tf::kServiceChoice, internetChoice);
+    return made;
+  };
+  const RAMReference first = ticket(), second = ticket();
+
+  InternetTransferTicket_AcquireDataLink(first);
+  EXPECT_EQ(Said(), (Lines{"Connect Driver", "NewDataLink", "SetUseCount 1", "StartDataLink", "AttachDataLink",
+                           "RegisterDNS 0A000035", "RegisterDNS 0A000036"}));
+  // The choice travels by its own copy of the provider's preferred means.
+  const RAMReference means = ReadReferenceField(internetChoice, sf::kMeans);
+  ASSERT_TRUE(Exists(means));
+  EXPECT_NE(means, preferred);
+  EXPECT_EQ(ReadWordField(means, 0), 12u);
+  InternetTransferTicket_AcquireDataLink(second);
+  EXPECT_EQ(Said(), (Lines{"SetUseCount 2"}));
+  // Each acquisition gives the choice a new copy, the old one going.
+  EXPECT_FALSE(Exists(means));
+  EXPECT_EQ(ReadWordField(ReadReferenceField(internetChoice, sf::kMeans), 0), 12u);
+  InternetTransferTicket_ReleaseDataLink(second);
+  InternetTransferTicket_ReleaseDataLink(first);
+  EXPECT_EQ(Said(), (Lines{"SetUseCount 1", "SetUseCount 0", "StopDataLink", "DetachDataLink", "Disconnect Driver",
+                           "UnregisterAllDNS"}));
+  // A name no provider has means none; the kinds are collected per type.
+  WriteReferenceField(internetChoice, internet_service_choice_fields::kInternetProviderName, text(u"Nowhere"));
+  EXPECT_TRUE(InternetServiceChoice_Provider(internetChoice).IsNil());
+  const RAMReference servers = ObjectList_NewNonOwningList();
+  InternetProvider_CollectServiceInfo(example, 53, servers);
+  InternetProvider_CollectServiceInfo(example, 53, servers);
+  EXPECT_EQ(Count(servers), 3u);
+  EXPECT_EQ(InternetProvider_PreferredServiceInfo(example, 110),
+            At(InternetProvider_ServiceInfoList(example), 2));
+  iInternetProviders = nilObject;
+}
+
+// The edited texts of the Internet settings that are kept or refused, with
+// the announcement a refusal makes and a kept one takes back.
+TEST_F(PostOfficeTest, AnEditedNameServerOrReplyAddressIsKeptOnlyWhenWellFormed) {
+  text_world::DefineTextClasses(world, false);
+  iBadIPAddress = Recorder(18);
+  iBadEmailAddress = Recorder(19);
+  struct Case {
+    bool (*accept)(RAMReference);
+    const char16_t* text;
+    bool kept;
+    Lines said;
+  } const cases[] = {
+      {DNSServiceInfo_AcceptHostName, u"10.0.0.53", true, {"Retract BadIPAddress"}},
+      {DNSServiceInfo_AcceptHostName, u"ns.example.net", false, {"Announce BadIPAddress"}},
+      {DNSServiceInfo_AcceptHostName, u"10.0.0", false, {"Announce BadIPAddress"}},
+      {DNSServiceInfo_AcceptHostName, u"", false, {}},
+      {SMTPServiceInfo_AcceptReplyAddress, u"pat@example.net", true, {"Retract BadEmailAddress"}},
+      {SMTPServiceInfo_AcceptReplyAddress, u"@example.net", false, {"Announce BadEmailAddress"}},
+      {SMTPServiceInfo_AcceptReplyAddress, u"pat@", false, {"Announce BadEmailAddress"}},
+      {SMTPServiceInfo_AcceptReplyAddress, u"pat.example.net", false, {"Announce BadEmailAddress"}},
+      {SMTPServiceInfo_AcceptReplyAddress, u"", false, {}},
+  };
+  for (const Case& c : cases) {
+    const std::u16string characters(c.text);
+    SCOPED_TRACE(std::string(characters.begin(), characters.end()));
+    EXPECT_EQ(c.accept(NewTextFromCharacters(characters.data(), uint32_t(characters.size()))), c.kept);
+    EXPECT_EQ(Said(), c.said);
+  }
+  iBadIPAddress = iBadEmailAddress = nilObject;
 }
 
 }  // namespace
