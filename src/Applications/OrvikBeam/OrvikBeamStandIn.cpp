@@ -2,6 +2,10 @@
 
 #include "SystemNumbers.h"
 
+#include "Applications/OrvikBeam/IRDaemonActor.h"
+#include "Applications/OrvikBeam/IRIASActor.h"
+#include "Communications/irlmp/IrLAP.h"
+
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
@@ -61,4 +65,9 @@ void Reset() { gStandIn = StandIn{}; }
 
 }  // namespace OrvikBeamStandIn
 
-void EnterOrvikBeamRoutines() { RegisterImageIndexicals(kIndexicals); }
+void EnterOrvikBeamRoutines() {
+  RegisterImageIndexicals(kIndexicals);
+  irlap::InstallIrLAPRoutines();
+  InstallIRDaemonActorRoutines();
+  InstallIRIASActorRoutines();
+}

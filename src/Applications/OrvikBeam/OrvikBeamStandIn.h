@@ -33,5 +33,6 @@ void Reset();
 
 }  // namespace OrvikBeamStandIn
 
-// Binds iOrvikBeam from the image by name (nil while the image has none).
+// Binds iOrvikBeam from the image by name (nil while the image has none)
+// and enters the routines of the infrared actors' classes.
 void EnterOrvikBeamRoutines();

@@ -83,6 +83,7 @@ class LsapView : public RecordView {
   void SetCs(Address a) const { SetAddressAt(cs, a); }
   CodeWord Client(uint32_t i) const { return Word(client.At(i)); }
   RAMReference Uplink() const { return RAMReference(Word(uplink)); }
+  void SetUplink(RAMReference object) const { SetWord(uplink, object.Value()); }
   Address LmNext() const { return AddressAt(lm_next); }
   void SetLmNext(Address a) const { SetAddressAt(lm_next, a); }
   MbufView ConnMsg() const { return MbufView(AddressAt(conn_msg)); }
