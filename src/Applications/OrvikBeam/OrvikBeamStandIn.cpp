@@ -4,6 +4,7 @@
 
 #include "Applications/OrvikBeam/IRDaemonActor.h"
 #include "Applications/OrvikBeam/IRIASActor.h"
+#include "Applications/OrvikBeam/IrDAStream.h"
 #include "Communications/irlmp/IrLAP.h"
 
 #include "Platform/Board/SystemGlobals.h"
@@ -70,4 +71,5 @@ void EnterOrvikBeamRoutines() {
   irlap::InstallIrLAPRoutines();
   InstallIRDaemonActorRoutines();
   InstallIRIASActorRoutines();
+  InstallIROrvikBeamActorRoutines();
 }

@@ -376,8 +376,11 @@ uint32_t Viewable_ViewFlags(RAMReference self) { return FlagsOf(self); }
 
 uint32_t Viewable_Count(RAMReference self) {
   const ObjectExtraListFormat format = ListFormat(self);
-  if (format.numElements == 0) return 0;
-  return format.numElements - UsedBySubclasses(self);
+  // A damaged view's list may claim more elements than its extra data
+  // holds, or fewer than its subclasses use: only what is there counts.
+  const uint32_t held = std::min<uint32_t>(format.numElements, Object_ExtraSize(self) / 4);
+  const uint32_t used = UsedBySubclasses(self);
+  return held > used ? held - used : 0;
 }
 
 RAMReference Viewable_At(RAMReference self, uint32_t index) {
