@@ -217,23 +217,13 @@ TEST_F(IRDaemonTest, PowerOffAsksFirstThenClosesEveryConnectionWithItsReason) {
   });
   bool idleAnswer = true, connectedAnswer = true;
   uint32_t confirmationsWhileIdle = 0;
-  // The daemon closes the station itself: the framers end when it is gone.
-  const RAMReference xmit = station.XmitSemaphore();
-  NewActor([] {
-    while (!Station().IsNil()) do_channel_out();
-  });
-  NewActor([] {
-    while (!Station().IsNil()) do_channel_in();
-  });
-  NewActor([&] {
+  // The daemon closes the station itself.
+  DriveOwnStation([&] {
     idleAnswer = IRDaemonActor_CanSleep(Daemon(), true);
     confirmationsWhileIdle = gConfirmations;
     Connect();
     connectedAnswer = IRDaemonActor_CanSleep(Daemon(), true);
-    Send({0xFF});
-    Semaphore_Release(xmit);
   });
-  RunNextFromHost();
   EXPECT_FALSE(idleAnswer);
   EXPECT_EQ(confirmationsWhileIdle, 0u);
   EXPECT_FALSE(connectedAnswer);

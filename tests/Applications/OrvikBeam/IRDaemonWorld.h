@@ -184,6 +184,26 @@ class IRDaemonWorld : public ::testing::Test, public IASPeerWorld {
     RunNextFromHost();
     station = IRDaemon_Station(Daemon());
   }
+  // Runs the scenario beside the framers on the daemon's station, which
+  // ends with it unless the daemon closed it itself; the daemon then
+  // forgets it.
+  void DriveOwnStation(std::function<void()> scenario) {
+    const RAMReference xmit = station.XmitSemaphore();
+    NewActor([] {
+      while (!Station().IsNil()) do_channel_out();
+    });
+    NewActor([] {
+      while (!Station().IsNil()) do_channel_in();
+    });
+    NewActor([this, xmit, scenario] {
+      scenario();
+      if (!Station().IsNil()) irlap::irlapClose(Station());
+      Send({0xFF});  // the listener sees the station gone
+      Semaphore_Release(xmit);
+    });
+    RunNextFromHost();
+    WriteWordField(Daemon(), ir_daemon_fields::kStation, 0);
+  }
   static void Request(RAMReference from, IRMsgType type, int32_t index, Address data = Address(), int32_t len = 0) {
     const IRMsgView m = NewMessage();
     m.Fill(from, iIRDaemonActor, type, request);

@@ -121,15 +121,7 @@ TEST_F(IrDAStreamTest, AReceiverGrantsCreditsInPairsAndHowTheBeamEndsDecidesTheR
       Open();
     }
     Bytes sent;
-    bool closedBySelf = false;
-    const RAMReference xmit = station.XmitSemaphore();
-    NewActor([] {
-      while (!Station().IsNil()) do_channel_out();
-    });
-    NewActor([] {
-      while (!Station().IsNil()) do_channel_in();
-    });
-    NewActor([&] {
+    DriveOwnStation([&] {
       ConnectAsSecondary();
       DelayMilliseconds(10);
       PeerData(kPeerConnect);
@@ -145,15 +137,7 @@ TEST_F(IrDAStreamTest, AReceiverGrantsCreditsInPairsAndHowTheBeamEndsDecidesTheR
       Poll(2);
       row.end();
       Poll(1);
-      closedBySelf = Station().IsNil();
-      if (!closedBySelf) {
-        irlap::irlapClose(station);
-      }
-      Send({0xFF});
-      Semaphore_Release(xmit);
     });
-    RunNextFromHost();
-    WriteWordField(Daemon(), ir_daemon_fields::kStation, 0);
     EXPECT_EQ(gForced, 1u);
     EXPECT_EQ(gPeerName, u"Bob");
     ASSERT_GE(received.size(), 1u);
