@@ -91,6 +91,17 @@ class IrDAStreamTest : public IRDaemonWorld {
     return p;
   }
 
+  // A receiver that reads once: it waits until the beam ends.
+  static void OnePieceReader(IrDAStreamView stream, const std::u16string&) {
+    ++gForced;
+    gTest->NewActorInAnActor([stream] {
+      gReading.failure = Try([&] {
+        uint8_t piece[8];
+        IrDAStream_Read(stream, piece, sizeof piece);
+      });
+    });
+  }
+
   static inline IrDAStreamTest* gTest = nullptr;
   static inline Reading gReading;
   static inline uint32_t gForced = 0;
@@ -222,6 +233,44 @@ TEST_F(IrDAStreamTest, ASenderSendsThreeFramesOfFrameSizeThenWaitsForCredits) {
     EXPECT_EQ(Hex(BeamFrames(0x8B, 0x0C)[1]), "02 01 01 ");
     DestroyIrDAStream(stream);
   }
+}
+
+TEST_F(IrDAStreamTest, ALinkThatFallsSilentWarnsOnceThenFailsTheReader) {
+  static uint32_t warnings = 0;
+  warnings = 0;
+  SetNotInRangeAnnouncer([] { ++warnings; });
+  DriveOwnStation([&] {
+    ConnectAsSecondary();
+    DelayMilliseconds(10);
+    PeerData(kPeerConnect);
+    PeerData(ToBeam({0x00, 'h', 'i'}));
+    DelayMilliseconds(20000);  // out of range: no polls, past the link's threshold and its end
+  });
+  SetNotInRangeAnnouncer(nullptr);
+  EXPECT_EQ(warnings, 1u);
+  EXPECT_EQ(Hex(gReading.bytes), Hex({'h', 'i'}));
+  EXPECT_EQ(gReading.failure, iServerAborted);
+  EXPECT_EQ(IncomingBeamStream().State(), kIdle);
+  EXPECT_EQ(IRDaemon_RegisteredLsaps(), 0u);
+}
+
+TEST_F(IrDAStreamTest, AbortingTwiceDisconnectsOnceAndFailsTheReader) {
+  SetForcedConnectionHandler(&OnePieceReader);
+  DriveOwnStation([&] {
+    ConnectAsSecondary();
+    DelayMilliseconds(10);
+    PeerData(kPeerConnect);
+    IrDAStream_Abort(IncomingBeamStream());
+    IrDAStream_Abort(IncomingBeamStream());
+    Poll(3);
+  });
+  EXPECT_EQ(gForced, 1u);
+  EXPECT_EQ(gReading.failure, iServerAborted);
+  // The accepted connect, then one disconnect without data (reason 1).
+  std::vector<std::string> lm;
+  for (const Bytes& b : received) lm.push_back(Hex(b));
+  EXPECT_EQ(lm, (std::vector<std::string>{"8C 0B 81 ", "8C 0B 02 01 "}));
+  EXPECT_EQ(IncomingBeamStream().State(), kIdle);
 }
 
 }  // namespace
