@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "Applications/OrvikBeam/BeamObject.h"
 #include "Applications/OrvikBeam/OrvikBeamCodeWords.h"
 #include "Applications/OrvikBeam/OrvikBeamStandIn.h"
 #include "Communications/SerialServers/SerialServerOstraIrDA.h"
@@ -461,6 +462,8 @@ void IRDaemonActor_ReleasePowerAndSleep(RAMReference self) {
   irlap::irlapWaitForIdle(3000);
   if (There(iOrvikBeam))
     ObjectMethod(iOrvikBeam.Value(), OperationNumber(operation_SetEnabled), Arguments(0u));
+  else if (orvik_beam::Made())
+    orvik_beam::SetEnabled(false);
   else
     OrvikBeamStandIn::SetEnabled(false);
   DoClose(self);

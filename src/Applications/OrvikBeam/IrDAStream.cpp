@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "Applications/OrvikBeam/BeamObject.h"
 #include "Applications/OrvikBeam/IRDaemonActor.h"
 #include "Applications/OrvikBeam/IRIASActor.h"
 #include "Applications/OrvikBeam/OrvikBeamCodeWords.h"
@@ -116,6 +117,7 @@ void FreeBuffers(S s) {
 }
 
 void Ended(S s) {
+  if (Connected(s)) orvik_beam::SetState(0);
   s.Set(S::lsapIndex, uint32_t(-1));
   s.Set(S::connectionState, kIdle);
 }
@@ -282,6 +284,7 @@ void BeamConnect(S s, int32_t index, const uint8_t* data, uint32_t length) {
   s.Set(S::frameSize, std::min<uint32_t>(mtu > 1 ? uint32_t(mtu) : 2, kMostFrameSize));
   s.Set(S::sendBuffer, NewLockedBuffer(s.Get(S::frameSize)).Value());
   s.Set(S::sendFill, 1);
+  orvik_beam::SetState(2);
   if (Semaphore_ReleaseCount(Sem(s, S::connectSemaphore)) < 0) Semaphore_Release(Sem(s, S::connectSemaphore));
   if (s.State() == kReceiving && gForced != nullptr) gForced(s, ias::ParseUnitName(data, length, false));
 }
@@ -396,6 +399,9 @@ void IROrvikBeamActor_Main(RAMReference self) {
         break;
       case connect_proceed:
         gAttemptedConnectionLsap = m.Index();
+        break;
+      case tdiscover:
+        orvik_beam::BeamDiscover(m);
         break;
       default:
         break;

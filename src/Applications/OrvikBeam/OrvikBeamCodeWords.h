@@ -10,4 +10,5 @@ inline constexpr CodeWord kIRDaemonActorFirst = SystemCode(34920);  // to 34939
 inline constexpr CodeWord kIRDaemonUpcallsFirst = SystemCode(34940);  // to 34949
 inline constexpr CodeWord kIRIASActorFirst = SystemCode(34950);     // to 34959
 inline constexpr CodeWord kIROrvikBeamActorFirst = SystemCode(34960);  // to 34969
+inline constexpr CodeWord kOrvikBeamFramersFirst = SystemCode(34970);  // to 34979
 }  // namespace orvik_beam_code_words

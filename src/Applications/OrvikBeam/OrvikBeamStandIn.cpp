@@ -2,6 +2,7 @@
 
 #include "SystemNumbers.h"
 
+#include "Applications/OrvikBeam/BeamObject.h"
 #include "Applications/OrvikBeam/IRDaemonActor.h"
 #include "Applications/OrvikBeam/IRIASActor.h"
 #include "Applications/OrvikBeam/IrDAStream.h"
@@ -37,6 +38,7 @@ void OrvikBeam_StopListener() {
     ObjectMethod(iOrvikBeam.Value(), operation_StopListener);
     return;
   }
+  if (orvik_beam::Made()) return orvik_beam::StopListener();
   gStandIn.listening = false;
   ++gStandIn.stops;
 }
@@ -46,12 +48,14 @@ void OrvikBeam_StartListener() {
     ObjectMethod(iOrvikBeam.Value(), operation_StartListener);
     return;
   }
+  if (orvik_beam::Made()) return orvik_beam::StartListener();
   gStandIn.listening = true;
   ++gStandIn.starts;
 }
 
 bool OrvikBeam_Enabled() {
   if (There(iOrvikBeam)) return (ObjectMethod(iOrvikBeam.Value(), operation_Enabled) & 0xFF) != 0;
+  if (orvik_beam::Made()) return orvik_beam::Enabled();
   return gStandIn.enabled;
 }
 
@@ -72,4 +76,5 @@ void EnterOrvikBeamRoutines() {
   InstallIRDaemonActorRoutines();
   InstallIRIASActorRoutines();
   InstallIROrvikBeamActorRoutines();
+  InstallOrvikBeamFramerRoutines();
 }

@@ -15,7 +15,9 @@
 #include <string>
 #include <vector>
 
+#include "Applications/OrvikBeam/BeamObject.h"
 #include "Applications/OrvikBeam/IASPeerWorld.h"
+#include "Applications/OrvikBeam/IrDAStream.h"
 #include "Applications/OrvikBeam/IRActor.h"
 #include "Applications/OrvikBeam/IRIASActor.h"
 #include "Applications/OrvikBeam/OrvikBeamStandIn.h"
@@ -122,6 +124,7 @@ class IRDaemonWorld : public ::testing::Test, public IASPeerWorld {
     SetOwnerNameSource([] { return gOwner; });
     SetBeamOffConfirmation(nullptr);
     OrvikBeamStandIn::Reset();
+    orvik_beam::Forget();
     // The world's own station goes: the daemon opens its own.
     irlap::irlapClose(station);
     station = StationView();
@@ -131,6 +134,7 @@ class IRDaemonWorld : public ::testing::Test, public IASPeerWorld {
     SetBeamOffConfirmation(nullptr);
     gBodies.clear();
     iIRDaemonActor = RAMReference();
+    orvik_beam::Forget();
   }
 
   // A test actor listening on the LSAP, running the body after its
@@ -151,6 +155,28 @@ class IRDaemonWorld : public ::testing::Test, public IASPeerWorld {
         DestroyMessage(m);
       }
     });
+  }
+
+  // The beam actor's class and the two framers', as the system defines them.
+  void DefineBeamClasses() {
+    InstallIROrvikBeamActorRoutines();
+    InstallOrvikBeamFramerRoutines();
+    const OperationNumber init(operation_Init), main(kMainOperation), finalize(operation_Finalize);
+    world.classes.DefineClass(kIROrvikBeamActorClass,
+                              {.precedence = {2500, 3, 1},
+                               .operations = Sorted({Native(main, "IROrvikBeamActor_Main"),
+                                                     Native(init, "IROrvikBeamActor_Init")})});
+    world.SetFixedWords(kIROrvikBeamActorClass, kIROrvikBeamFixedWords);
+    world.classes.DefineClass(kOrvikBeamListenerClass,
+                              {.precedence = {3, 1},
+                               .operations = Sorted({Native(main, "OrvikBeamListener_Main"),
+                                                     Native(init, "OrvikBeamListener_Init"),
+                                                     Native(finalize, "OrvikBeamListener_Finalize")})});
+    world.classes.DefineClass(kOrvikBeamSenderClass,
+                              {.precedence = {3, 1},
+                               .operations = Sorted({Native(main, "OrvikBeamSender_Main"),
+                                                     Native(init, "OrvikBeamSender_Init")})});
+    for (const ClassNumber k : {kOrvikBeamListenerClass, kOrvikBeamSenderClass}) world.SetFixedWords(k, Actor::fieldWords);
   }
 
   // An actor made by another actor, which has no current cluster of its

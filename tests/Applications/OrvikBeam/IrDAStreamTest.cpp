@@ -32,13 +32,7 @@ struct Reading {
 class IrDAStreamTest : public IRDaemonWorld {
  protected:
   IrDAStreamTest() {
-    InstallIROrvikBeamActorRoutines();
-    const OperationNumber init(operation_Init), main(kMainOperation);
-    world.classes.DefineClass(kIROrvikBeamActorClass,
-                              {.precedence = {2500, 3, 1},
-                               .operations = Sorted({Native(main, "IROrvikBeamActor_Main"),
-                                                     Native(init, "IROrvikBeamActor_Init")})});
-    world.SetFixedWords(kIROrvikBeamActorClass, kIROrvikBeamFixedWords);
+    DefineBeamClasses();
     iServerAborted = Object_NewTransient(ClassNumber(1), 0);
     iTransferAborted = Object_NewTransient(ClassNumber(1), 0);
     gTest = this;
