@@ -212,11 +212,17 @@ using hardware_server_code_words::NamedRoutine;
 
 TAVEL_SYSTEM_GLOBAL constinit bool gPortOpened = false;
 
+// A framer's Init: the actor with the creation record given, else with the
+// framer's stack and priority.
+void InitFramer(ClassNumber k, ArgumentWord self, ArgumentWord parameters, int16_t priority) {
+  NewActorParameters actor{kFramerStackSize, priority, 0};
+  if (parameters != 0 && !IsNoInitParameters(parameters)) actor = *reinterpret_cast<const NewActorParameters*>(parameters);
+  InheritedObjectMethod(k, self, kInitOperation, Arguments(HostWord(&actor)));
+}
+
 const NamedRoutine kRoutines[] = {
     {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       NewActorParameters actor{kFramerStackSize, 1, 0};
-       if (a.words[0] != 0 && !IsNoInitParameters(a.words[0])) actor = *reinterpret_cast<const NewActorParameters*>(a.words[0]);
-       InheritedObjectMethod(kOrvikBeamListenerClass, s, kInitOperation, Arguments(HostWord(&actor)));
+       InitFramer(kOrvikBeamListenerClass, s, a.words[0], 1);
        return 0;
      },
      "OrvikBeamListener_Init"},
@@ -242,9 +248,7 @@ const NamedRoutine kRoutines[] = {
      },
      "OrvikBeamListener_Finalize"},
     {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       NewActorParameters actor{kFramerStackSize, 2, 0};
-       if (a.words[0] != 0 && !IsNoInitParameters(a.words[0])) actor = *reinterpret_cast<const NewActorParameters*>(a.words[0]);
-       InheritedObjectMethod(kOrvikBeamSenderClass, s, kInitOperation, Arguments(HostWord(&actor)));
+       InitFramer(kOrvikBeamSenderClass, s, a.words[0], 2);
        return 0;
      },
      "OrvikBeamSender_Init"},
