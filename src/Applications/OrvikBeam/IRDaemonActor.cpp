@@ -394,6 +394,8 @@ void IRDaemon_Handle(RAMReference self, IRMsgView m) {
         const LsapView l = IRDaemon_LsapGetConForIndex(m.Index());
         if (l.IsNil()) break;
         const std::vector<uint8_t> data = Bytes(m.Data(), m.Len());
+        // A peer's connect its listener declined is answered on its link.
+        irlmp::lmRefuse(l, irlap::ConnView(gTables.lsapTable[m.Index()].link), irlmp::kNoClient);
         irlmp::lmDisconnect(l, data.data(), uint32_t(data.size()));
         IRDaemon_LsapRemove(m.Index());
         irlmp::lmUnbind(l);

@@ -147,6 +147,9 @@ TEST_F(IrDAStreamTest, AReceiverGrantsCreditsInPairsAndHowTheBeamEndsDecidesTheR
     EXPECT_EQ(gPeerName, u"Bob");
     ASSERT_GE(received.size(), 1u);
     EXPECT_EQ(Hex(received[0]), "8C 0B 81 ");  // the accepted connect
+    // The second beam declined with reason 8.
+    ASSERT_GE(received.size(), 2u);
+    EXPECT_EQ(Hex(received[1]), "8D 0B 02 08 ");
     // Three frames read one at a time: one credit frame of 2, after the
     // second; the third frame's credit waits for a partner.
     std::vector<std::string> credits;
