@@ -2,6 +2,12 @@
 
 #include "SystemNumbers.h"
 
+#include "Applications/OrvikBeam/BeamObject.h"
+#include "Applications/OrvikBeam/IRDaemonActor.h"
+#include "Applications/OrvikBeam/IRIASActor.h"
+#include "Applications/OrvikBeam/IrDAStream.h"
+#include "Communications/irlmp/IrLAP.h"
+
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
@@ -32,6 +38,7 @@ void OrvikBeam_StopListener() {
     ObjectMethod(iOrvikBeam.Value(), operation_StopListener);
     return;
   }
+  if (orvik_beam::Made()) return orvik_beam::StopListener();
   gStandIn.listening = false;
   ++gStandIn.stops;
 }
@@ -41,12 +48,14 @@ void OrvikBeam_StartListener() {
     ObjectMethod(iOrvikBeam.Value(), operation_StartListener);
     return;
   }
+  if (orvik_beam::Made()) return orvik_beam::StartListener();
   gStandIn.listening = true;
   ++gStandIn.starts;
 }
 
 bool OrvikBeam_Enabled() {
   if (There(iOrvikBeam)) return (ObjectMethod(iOrvikBeam.Value(), operation_Enabled) & 0xFF) != 0;
+  if (orvik_beam::Made()) return orvik_beam::Enabled();
   return gStandIn.enabled;
 }
 
@@ -61,4 +70,11 @@ void Reset() { gStandIn = StandIn{}; }
 
 }  // namespace OrvikBeamStandIn
 
-void EnterOrvikBeamRoutines() { RegisterImageIndexicals(kIndexicals); }
+void EnterOrvikBeamRoutines() {
+  RegisterImageIndexicals(kIndexicals);
+  irlap::InstallIrLAPRoutines();
+  InstallIRDaemonActorRoutines();
+  InstallIRIASActorRoutines();
+  InstallIROrvikBeamActorRoutines();
+  InstallOrvikBeamFramerRoutines();
+}

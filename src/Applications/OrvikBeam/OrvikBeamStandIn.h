@@ -13,7 +13,8 @@
 extern RAMReference iOrvikBeam;
 
 // StopListener, StartListener and Enabled on iOrvikBeam when it exists,
-// else on the stand-in below.
+// else on the beam object's state once it has been made ready
+// (BeamObject.h), else on the stand-in below.
 void OrvikBeam_StopListener();
 void OrvikBeam_StartListener();
 bool OrvikBeam_Enabled();
@@ -33,5 +34,6 @@ void Reset();
 
 }  // namespace OrvikBeamStandIn
 
-// Binds iOrvikBeam from the image by name (nil while the image has none).
+// Binds iOrvikBeam from the image by name (nil while the image has none)
+// and enters the routines of the infrared actors' classes.
 void EnterOrvikBeamRoutines();

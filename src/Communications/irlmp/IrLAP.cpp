@@ -773,7 +773,10 @@ StationView irlapOpen(const uint8_t* info, uint32_t infoLength, uint32_t address
   const uint32_t n = std::min<uint32_t>(infoLength, 23);
   for (uint32_t i = 0; i < n; ++i) Board::Store8(st.Info() + i, info[i]);
   st.SetInfoLen(n);
-  st.SetXmitSemaphore(NewSemaphore(0));
+  // In the transient cluster, as the timers: the daemon actor that opens
+  // the station has no current cluster of its own.
+  const int32_t zero = 0;
+  st.SetXmitSemaphore(Object_NewTransient(kSemaphoreClass, HostWord(&zero)));
   st.SetTimer(Object_NewTransient(kTimerClass, 0));
   Board::Store32(st.GetAddress() + StationView::parameters, st.GetAddress().Value());
   st.SetDiscoverSlot(0xFF);

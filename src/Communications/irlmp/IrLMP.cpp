@@ -236,6 +236,11 @@ void lmDisconnect(LsapView l, const uint8_t* data, uint32_t length) {
   lmUnlink(l);
 }
 
+void lmRefuse(LsapView l, ConnView link, uint8_t reason) {
+  if (l.IsNil() || l.State() != disconnected || !l.Cs().IsNil() || !irlap::valid_conn(link)) return;
+  lmReject(link, l.SrcLsap(), l.DstLsap(), reason);
+}
+
 int32_t lmSend(LsapView l, Address data, uint32_t length, bool reliable) {
   if (l.IsNil() || l.State() != dtr || l.Cs().IsNil()) return 0;
   const MbufView f = LmFrame(l.DstLsap(), l.SrcLsap(), length);

@@ -83,6 +83,7 @@ class LsapView : public RecordView {
   void SetCs(Address a) const { SetAddressAt(cs, a); }
   CodeWord Client(uint32_t i) const { return Word(client.At(i)); }
   RAMReference Uplink() const { return RAMReference(Word(uplink)); }
+  void SetUplink(RAMReference object) const { SetWord(uplink, object.Value()); }
   Address LmNext() const { return AddressAt(lm_next); }
   void SetLmNext(Address a) const { SetAddressAt(lm_next, a); }
   MbufView ConnMsg() const { return MbufView(AddressAt(conn_msg)); }
@@ -107,6 +108,9 @@ void lmConnect(LsapView lsap, bool sniff, const uint8_t* data, uint32_t length);
 void lmConnectResponse(LsapView lsap);
 void lmAddConToLsap(LsapView lsap, ConnView link);
 void lmDisconnect(LsapView lsap, const uint8_t* data, uint32_t length);
+// Declines a peer's connect that was never accepted: a disconnect with the
+// reason goes back on the link it came on.
+void lmRefuse(LsapView lsap, ConnView link, uint8_t reason);
 int32_t lmSend(LsapView lsap, Address data, uint32_t length, bool reliable);
 int32_t lmBroadcast(StationView station, const uint8_t* data, uint32_t length);
 void lmDiscover(StationView station);

@@ -154,9 +154,12 @@ RAMReference ElementOfWord(RAMReference view, uint32_t word) {
   return RAMReference(word);
 }
 
-// Element `index` (from 1) of the extra list, which holds at least that many.
+// Element `index` (from 1) of the extra list; nil past the list's bytes (a
+// damaged view's list may claim more elements than it holds).
 RAMReference ElementAt(RAMReference view, uint32_t index) {
-  return ElementOfWord(view, Board::Load32(Object_PeekExtraList(view) + 4 * (index - 1)));
+  const Address list = Object_PeekExtraList(view);
+  if (list.IsNil() || uint64_t(index) * 4 > Object_ExtraSize(view)) return nilObject;
+  return ElementOfWord(view, Board::Load32(list + 4 * (index - 1)));
 }
 
 void StoreCacheSlot(RAMReference view, RAMReference subview, uint32_t index) {
