@@ -153,6 +153,9 @@ bool RegisterImageIndexicals(std::span<const ImageIndexical> indexicals) {
                                    [&](const ImageIndexical& r) { return name == r.name; });
     if (!known) ++added;
   }
+  // A full table would leave a whole layer's globals unbound without a
+  // word, and the layer would fail far from here: say so.
+  TAVEL_CHECK_TEXT(gImageIndexicalCount + added <= kMaxImageIndexicals, "the image's indexical table has room");
   if (gImageIndexicalCount + added > kMaxImageIndexicals) return false;
   for (const ImageIndexical& entry : indexicals) {
     ImageIndexical* end = gImageIndexicals + gImageIndexicalCount;

@@ -3,6 +3,11 @@
 // boot indexical the image does not define stays nil.
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "Boot/PlatformSpecification.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 
 namespace {
@@ -99,6 +104,21 @@ TEST(ImageIndexicalRegistrationTest, ABootNameAnEmptyOrOverlongNameOrNoGlobalReg
     EXPECT_FALSE(RegisterImageIndexicals(call));
     EXPECT_EQ(RegisteredImageIndexicals().size(), before);
   }
+}
+
+// A registration past the table's end is refused whole, and loudly.
+TEST(ImageIndexicalRegistrationTest, ARegistrationPastTheTablesEndRegistersNothingAndFailsACheck) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps no checks";
+  static RAMReference global;
+  const size_t before = RegisteredImageIndexicals().size();
+  std::vector<std::string> names;
+  for (size_t i = before; i <= kMaxImageIndexicals; ++i) names.push_back("iRegistrationPastTheEnd" + std::to_string(i));
+  std::vector<ImageIndexical> call;
+  for (const std::string& name : names) call.push_back({name.c_str(), &global});
+  const size_t checks = FailedChecksReported().size();
+  EXPECT_FALSE(RegisterImageIndexicals(call));
+  EXPECT_EQ(RegisteredImageIndexicals().size(), before);
+  EXPECT_EQ(FailedChecksReported().size(), checks + 1);
 }
 
 TEST(ImageIndexicalRegistrationTest, ANameRegisteredAgainTakesTheNewerGlobal) {
