@@ -163,11 +163,7 @@ class LinkedImageConfirmationTest : public ::testing::Test {
 
 TEST_F(LinkedImageConfirmationTest, AQuestionOnTheBootSceneIsAnsweredByTapsOnItsButtons) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
-  TavelsimStart start;
-  start.arguments = {"-no-visible-window"};
-  start.programPath = folder.dir / "Tavelsim";
-  start.headless = true;
-  start.poweredOn = &AskOnTheBootScene;
+  const TavelsimStart start = headless_tavelsim::HeadlessStart(folder.dir, &AskOnTheBootScene);
   ASSERT_EQ(RunTavelsim(start), 0);
   const char* names[] = {"confirmation-before", "confirmation-asked", "confirmation-asked-again",
                          "confirmation-after"};

@@ -361,11 +361,7 @@ class TavelsimCalibrationTest : public ::testing::Test {
 
 TEST_F(TavelsimCalibrationTest, TappingTheThreeTargetsCompletesTheCalibration) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
-  TavelsimStart start;
-  start.arguments = {"-no-visible-window"};
-  start.programPath = folder.dir / "Tavelsim";
-  start.headless = true;
-  start.poweredOn = &OpenThePadAndTapTheFirstTarget;
+  const TavelsimStart start = headless_tavelsim::HeadlessStart(folder.dir, &OpenThePadAndTapTheFirstTarget);
   ASSERT_EQ(RunTavelsim(start), 0);
   const char* names[] = {"tavelsim-calibration-1", "tavelsim-calibration-2", "tavelsim-calibration-3",
                          "tavelsim-calibration-done"};
