@@ -266,24 +266,38 @@ function(tavel_test_precompiled_header target)
     # precompiles one, are linked into the folder beside the header.
     file(MAKE_DIRECTORY ${header}.gch)
     file(CONFIGURE OUTPUT ${header} CONTENT "#pragma GCC system_header\n#ifdef __cplusplus\n#include <gtest/gtest.h>\n#endif\n")
-    foreach(form Plain Reentrant)
+    # Under the sanitizers the test binaries' own sources are unoptimised
+    # (tavel_unoptimised_test_sources) and the test libraries not: GCC takes
+    # only a form made with the same optimisation, so both are made.
+    set(forms Plain Reentrant)
+    if(TAVEL_SANITIZE)
+      list(APPEND forms PlainUnoptimised ReentrantUnoptimised)
+    endif()
+    set(makers)
+    foreach(form ${forms})
       if(form STREQUAL "Plain")
         set(maker TestPrecompiledHeader)
       else()
         set(maker TestPrecompiledHeader${form})
       endif()
+      list(APPEND makers ${maker})
       add_library(${maker} OBJECT ${PROJECT_SOURCE_DIR}/tests/TestSupport/PrecompiledHeader.cpp)
       target_link_libraries(${maker} PRIVATE GTest::gtest)
       target_precompile_headers(${maker} PRIVATE <gtest/gtest.h>)
-      if(form STREQUAL "Reentrant")
+      if(form MATCHES "^Reentrant")
         target_compile_options(${maker} PRIVATE -D_REENTRANT)
+      endif()
+      if(form MATCHES "Unoptimised$")
+        target_compile_options(${maker} PRIVATE -O0)
       endif()
       get_target_property(binary ${maker} BINARY_DIR)
       file(CREATE_LINK ${binary}/CMakeFiles/${maker}.dir/cmake_pch.hxx.gch ${header}.gch/${form}.gch SYMBOLIC)
     endforeach()
+    set_property(GLOBAL PROPERTY TAVEL_TEST_HEADER_MAKERS ${makers})
   endif()
   target_compile_options(${target} BEFORE PRIVATE "$<$<COMPILE_LANGUAGE:CXX>:SHELL:-include ${header}>")
-  add_dependencies(${target} TestPrecompiledHeader TestPrecompiledHeaderReentrant)
+  get_property(makers GLOBAL PROPERTY TAVEL_TEST_HEADER_MAKERS)
+  add_dependencies(${target} ${makers})
   # GCC before 13 drops the standard library's own "#pragma GCC diagnostic"
   # from a precompiled header, and its inlined string copies then warn as
   # the pragmas would have kept them from doing. A configuration without
@@ -291,6 +305,18 @@ function(tavel_test_precompiled_header target)
   # on the tests' code.
   if(CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
     target_compile_options(${target} PRIVATE -Wno-array-bounds -Wno-stringop-overflow -Wno-stringop-overread)
+  endif()
+endfunction()
+
+# Under the sanitizers the system and the test libraries are optimised
+# (-O1), for the long sweeps that run through them; a test binary's own
+# sources, which mostly set up and compare, are compiled a quarter to a
+# third faster without it. The soft modem's tests stay optimised: they
+# simulate the telephone line (noise, offsets, the far modem) in their own
+# code, which runs half again as long unoptimised.
+function(tavel_unoptimised_test_sources target)
+  if(TAVEL_SANITIZE AND NOT target MATCHES "^test_softmodem")
+    target_compile_options(${target} PRIVATE -O0)
   endif()
 endfunction()
 
@@ -319,6 +345,7 @@ function(tavel_test)
   tavel_harness_deps(harness_deps ${ARG_DEPS})
   target_link_libraries(${name} PRIVATE ${harness_deps} GTest::gmock GTest::gtest_main)
   tavel_test_precompiled_header(${name})
+  tavel_unoptimised_test_sources(${name})
   tavel_path_definitions(${name} TAVEL_BIN_DIR ${CMAKE_BINARY_DIR}/bin TAVEL_FIXTURES_DIR ${TAVEL_FIXTURES_DIR}
                                  ${ARG_PATHS})
   # The tests run under an emulator's user mode (the cross-compiled
