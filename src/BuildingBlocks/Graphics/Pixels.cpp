@@ -15,14 +15,31 @@
 #include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
-PixelHandle ReadPixelsOf(RAMReference storage, const PixelBox* box) {
+namespace {
+
+// The handle a storage leaves when its class answers neither ReadPixels nor
+// ModifyPixels (a damaged method list): a buffer word naming no object,
+// which the Begin calls refuse. Left nil, the default, it would send the
+// caller's drawing to absolute address 0, over whatever lies there.
+constexpr uint32_t kUnansweredBuffer = 1;
+static_assert(!IsUsableReference(kUnansweredBuffer));
+
+PixelHandle UnansweredHandle() {
   PixelHandle handle;
+  handle.buffer = RAMReference(kUnansweredBuffer);
+  return handle;
+}
+
+}  // namespace
+
+PixelHandle ReadPixelsOf(RAMReference storage, const PixelBox* box) {
+  PixelHandle handle = UnansweredHandle();
   ObjectMethod(storage.Value(), kReadPixelsOperation, Arguments(box, &handle.buffer, &handle.offset));
   return handle;
 }
 
 PixelHandle ModifyPixelsOf(RAMReference storage, const PixelBox* box) {
-  PixelHandle handle;
+  PixelHandle handle = UnansweredHandle();
   ObjectMethod(storage.Value(), kModifyPixelsOperation, Arguments(box, &handle.buffer, &handle.offset));
   return handle;
 }

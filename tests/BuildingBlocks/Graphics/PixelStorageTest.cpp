@@ -71,6 +71,21 @@ TEST_F(PixelStorageTest, AHandleWhoseBufferNamesNoObjectFails) {
   }
 }
 
+// A storage whose class answers neither ReadPixels nor ModifyPixels (its
+// method list damaged) gives a handle the Begin calls refuse, not a nil
+// buffer with offset 0, which would have the caller draw at address 0.
+TEST_F(PixelStorageTest, AStorageThatAnswersNoPixelsGivesAHandleThatFails) {
+  InstallSystemExceptions(world.classes.World());
+  const RAMReference unanswering = Object_NewNear(kObjectClass, transientCluster, 0);
+  for (bool modify : {false, true}) {
+    SCOPED_TRACE(modify);
+    const PixelHandle handle = modify ? ModifyPixelsOf(unanswering, nullptr) : ReadPixelsOf(unanswering, nullptr);
+    EXPECT_FALSE(handle.buffer.IsNil());
+    const IntrinsicNumber begin = modify ? kBeginModifyPixelsIntrinsic : kBeginReadPixelsIntrinsic;
+    EXPECT_EQ(Try([&] { Call(begin, handle.buffer.Value(), handle.offset); }), iCannotFindObject);
+  }
+}
+
 TEST_F(PixelStorageTest, HandlesNameTheObjectOrTheAddress) {
   RAMReference pixels = NewStorage(kPixelsClass, 64);
   EXPECT_EQ(Object_ExtraSize(pixels), 64u);
