@@ -6,6 +6,7 @@
 #include "ViewSystem/Cards/Form.h"
 #include "ViewSystem/Cards/FormButton.h"
 #include "ViewSystem/Cards/MiniCard.h"
+#include "ViewSystem/Cards/ModalCard.h"
 #include "ViewSystem/Cards/ModalScene.h"
 #include "ViewSystem/Cards/StackOfCards.h"
 #include "ViewSystem/Cards/StackScene.h"
@@ -20,4 +21,5 @@ void EnterCardsRoutines() {
   EnterCardSceneRoutines();
   EnterStackSceneRoutines();
   EnterModalSceneRoutines();
+  EnterModalCardRoutines();
 }
