@@ -4,6 +4,7 @@
 #include "ViewSystem/Cards/CardOutBox.h"
 #include "ViewSystem/Cards/CardScene.h"
 #include "ViewSystem/Cards/Form.h"
+#include "ViewSystem/Cards/HasContentList.h"
 #include "ViewSystem/Cards/FormButton.h"
 #include "ViewSystem/Cards/MiniCard.h"
 #include "ViewSystem/Cards/ModalCard.h"
@@ -22,4 +23,5 @@ void EnterCardsRoutines() {
   EnterStackSceneRoutines();
   EnterModalSceneRoutines();
   EnterModalCardRoutines();
+  EnterHasContentListRoutines();
 }
