@@ -3,6 +3,7 @@
 #include "ViewSystem/Cards/Card.h"
 #include "ViewSystem/Cards/CardOutBox.h"
 #include "ViewSystem/Cards/CardScene.h"
+#include "ViewSystem/Cards/ContentListView.h"
 #include "ViewSystem/Cards/Form.h"
 #include "ViewSystem/Cards/HasContentList.h"
 #include "ViewSystem/Cards/FormButton.h"
@@ -24,4 +25,5 @@ void EnterCardsRoutines() {
   EnterModalSceneRoutines();
   EnterModalCardRoutines();
   EnterHasContentListRoutines();
+  EnterContentListViewRoutines();
 }
