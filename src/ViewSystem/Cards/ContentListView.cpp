@@ -21,6 +21,7 @@
 #include "ViewSystem/Cards/Card.h"
 #include "ViewSystem/Cards/CardOutBox.h"
 #include "ViewSystem/Cards/CardPlaces.h"
+#include "ViewSystem/Cards/CardsAsking.h"
 #include "ViewSystem/Cards/CardsCodeWords.h"
 #include "ViewSystem/Cards/HasContentList.h"
 #include "ViewSystem/Cards/MiniCard.h"
@@ -42,57 +43,39 @@
 static_assert(kContentListViewClass == ContentListView_);
 static_assert(kOneClassContentListViewClass == OneClassContentListView_);
 
+using namespace cards_asking;
+
 namespace {
 
 // A touch that turns into a drag, as WaitTouchKind answers it.
 constexpr uint32_t kDragTouch = 3;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-bool Is(RAMReference object, ClassNumber classNumber) { return Exists(object) && Object_Implements(object, classNumber); }
-bool Same(RAMReference a, RAMReference b) {
-  return Exists(a) && Exists(b) && Object_DirectID(a) == Object_DirectID(b);
-}
-RAMReference Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  if (!Exists(object)) return nilObject;
-  return RAMReference(uint32_t(ObjectMethod(object.Value(), operation, arguments)));
-}
-bool Yes(ArgumentWord answer) { return (answer & 0xFF) != 0; }
 bool IsMiniCard(RAMReference object) { return Is(object, kMiniCardClass); }
 ArgumentWord Inherited(RAMReference view, OperationNumber operation, const ArgumentWords& arguments) {
   return InheritedObjectMethod(kContentListViewClass, view.Value(), operation, arguments);
 }
 void Play(RAMReference sound) {
-  if (Exists(sound)) Send(sound, system_services::kPlaySoundOperation);
+  if (Exists(sound)) Ask(sound, system_services::kPlaySoundOperation);
 }
-RAMReference ListOf(RAMReference view) { return Send(view, operation_List); }
-RAMReference SelectedOf(RAMReference view) { return Send(view, operation_Selected); }
-void Select(RAMReference view, RAMReference element) { Send(view, operation_SetSelected, Arguments(element.Value())); }
+RAMReference ListOf(RAMReference view) { return Ask(view, operation_List); }
+RAMReference SelectedOf(RAMReference view) { return Ask(view, operation_Selected); }
+void Select(RAMReference view, RAMReference element) { Ask(view, operation_SetSelected, Arguments(element.Value())); }
 // The grid's flag word (0 for a view too small for it).
 bool GridFlag(RAMReference view, uint32_t flag) {
   constexpr uint32_t kFlagsEnd = _GridView_flags_fixedOffset_ + 4;
   if (Object_FixedSize(Object_DirectID(view)) < kFlagsEnd) return false;
   return (ReadWordField(view, _GridView_flags_fixedOffset_) & flag) != 0;
 }
-RAMReference EnclosingCard(RAMReference view) {
-  for (RAMReference up = Viewable_Superview(view); Exists(up); up = Viewable_Superview(up))
-    if (Is(up, kCardClass)) return up;
-  return nilObject;
-}
 // The list element in the row under the dot, nil outside the rows.
 RAMReference ElementAt(RAMReference view, const Dot& dot, uint32_t* columnOut = nullptr) {
   uint32_t column = 0, row = 0;
-  Send(view, operation_InsideCell, Arguments(HostWord(&dot), HostWord(&column), HostWord(&row)));
+  Ask(view, operation_InsideCell, Arguments(HostWord(&dot), HostWord(&column), HostWord(&row)));
   if (columnOut != nullptr) *columnOut = column;
   if (row == 0) return nilObject;
   const RAMReference list = ListOf(view);
   const uint32_t index = uint32_t(ObjectMethod(view.Value(), operation_CellToIndex, Arguments(1u, row)));
   if (!Is(list, kObjectListClass) || index == 0 || index > list_support::CountOf(list)) return nilObject;
   return list_support::AtOf(list, index);
-}
-void DropMiniCard(RAMReference mini) {
-  if (!Exists(mini)) return;
-  MiniCard_SetTarget(mini, nilObject);
-  Object_Destroy(mini);
 }
 // The card's mini card on the screen with its middle (or its origin) at
 // the dot.
@@ -119,7 +102,7 @@ bool ContentListView_Swallow(RAMReference view, RAMReference object, const Dot& 
   if (!IsMiniCard(object)) return false;
   *handled = true;
   RAMReference destination = SelectedOf(view);
-  if (!Exists(destination) && GridFlag(view, grid_view_flags::kUseContainerList)) destination = EnclosingCard(view);
+  if (!Exists(destination) && GridFlag(view, grid_view_flags::kUseContainerList)) destination = Enclosing(view, kCardClass);
   else if (!Exists(destination)) destination = Viewable_Superview(view);
   const RAMReference target = MiniCard_Target(object);
   // The card is not taken out of its stack ahead of the drop: a refused
@@ -131,7 +114,7 @@ bool ContentListView_Swallow(RAMReference view, RAMReference object, const Dot& 
   const RAMReference list = ListOf(view);
   if (!IsStackOfCards(list)) return false;
   if (really) {
-    Send(target, operation_MoveToStack, Arguments(list.Value()));
+    Ask(target, operation_MoveToStack, Arguments(list.Value()));
     DropMiniCard(object);
   }
   return true;
@@ -159,11 +142,11 @@ bool ContentListView_DeleteSelection(RAMReference view) {
     DirtyingSuspended quiet;
     Select(view, nilObject);
   }
-  Send(card, operation_MoveToStack, Arguments(0u));
-  Send(view, operation_DirtyContent);
+  Ask(card, operation_MoveToStack, Arguments(0u));
+  Ask(view, operation_DirtyContent);
   const Dot middle{(bounds.left + bounds.right) / 2, (bounds.top + bounds.bottom) / 2};
   const RAMReference mini = MiniCardOnScreen(card, middle, true);
-  Send(mini, operation_HopToTrash);
+  Ask(mini, operation_HopToTrash);
   return true;
 }
 
@@ -173,7 +156,7 @@ bool ContentListView_Touch(RAMReference view, RAMReference touch) {
       GridFlag(view, grid_view_flags::kDontTrack))
     return false;
   Dot start{};
-  Send(touch, kStartPointOperation, Arguments(HostWord(&start)));
+  Ask(touch, kStartPointOperation, Arguments(HostWord(&start)));
   uint32_t column = 0;
   RAMReference card = ElementAt(view, start, &column);
   if (column != 1) return false;
@@ -184,32 +167,32 @@ bool ContentListView_Touch(RAMReference view, RAMReference touch) {
     Play(iCopySound);
     card = Object_CopyNear(card, card);
   } else {
-    Send(view, operation_DirtyContent);
+    Ask(view, operation_DirtyContent);
     if (Same(list, iOutBoxStack)) {
       if (Exists(iPostOffice) && !Yes(ObjectMethod(iPostOffice.Value(), operation_CanRemoveFromSendQueue,
                                                   Arguments(card.Value())))) {
         Intrinsic(intrinsic_Honk);
         return true;
       }
-      Send(iPostOffice, operation_RemoveFromSendQueue, Arguments(card.Value()));
+      Ask(iPostOffice, operation_RemoveFromSendQueue, Arguments(card.Value()));
     }
     Play(iChangedContainer);
   }
-  Send(card, operation_MoveToStack, Arguments(0u));
+  Ask(card, operation_MoveToStack, Arguments(0u));
   const RAMReference mini = MiniCardOnScreen(card, start, false);
   if (Exists(mini)) ObjectMethod(mini.Value(), operation_DragTrack, Arguments(touch.Value(), 1u, 0u));
   return true;
 }
 
 void ContentListView_NoteTouchedCard(RAMReference view) {
-  const RAMReference card = EnclosingCard(view);
+  const RAMReference card = Enclosing(view, kCardClass);
   const RAMReference scene = CurrentScene();
   if (!Exists(card) || !Exists(scene) || !Scene_Flag(scene, SceneFlag::kMessageViewer) ||
       !Is(iMiniCardStack, kObjectListClass))
     return;
   if (list_support::CountOf(iMiniCardStack) == 0)
-    Send(iMiniCardStack, operation_AddLast, Arguments(Scene_StepBackSpot(scene).Value()));
-  Send(iMiniCardStack, operation_AddLast, Arguments(card.Value()));
+    Ask(iMiniCardStack, operation_AddLast, Arguments(Scene_StepBackSpot(scene).Value()));
+  Ask(iMiniCardStack, operation_AddLast, Arguments(card.Value()));
 }
 
 ClassNumber OneClassContentListView_CardClass(RAMReference view) {
@@ -262,7 +245,7 @@ constexpr GraphicsRoutine kOperations[] = {
     {operation_AboutToShow.Value(), ContentListCode(26),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        // The list may have changed while the view was hidden.
-       Send(Ref(s), operation_DirtyContent);
+       Ask(Ref(s), operation_DirtyContent);
        return Inherited(Ref(s), operation_AboutToShow, a);
      }},
 };

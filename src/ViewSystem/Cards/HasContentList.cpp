@@ -22,6 +22,7 @@
 #include "ViewSystem/Cards/Card.h"
 #include "ViewSystem/Cards/CardOutBox.h"
 #include "ViewSystem/Cards/CardPlaces.h"
+#include "ViewSystem/Cards/CardsAsking.h"
 #include "ViewSystem/Cards/CardsCodeWords.h"
 #include "ViewSystem/Cards/MiniCard.h"
 #include "ViewSystem/Cards/StackOfCards.h"
@@ -42,40 +43,19 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iFolder;
 static_assert(kHasContentListClass == HasContentList_);
 static_assert(kIndexSceneClass == IndexScene_);
 
+using namespace cards_asking;
+
 namespace {
 
 // The list views an index scene shows its list in (of another module).
 constexpr ClassNumber kListViewClass{160};
 constexpr uint32_t kContentListOffset = 0;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-bool Is(RAMReference object, ClassNumber classNumber) { return Exists(object) && Object_Implements(object, classNumber); }
-bool Same(RAMReference a, RAMReference b) {
-  return Exists(a) && Exists(b) && Object_DirectID(a) == Object_DirectID(b);
-}
-RAMReference Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  if (!Exists(object)) return nilObject;
-  return RAMReference(uint32_t(ObjectMethod(object.Value(), operation, arguments)));
-}
-bool Yes(ArgumentWord answer) { return (answer & 0xFF) != 0; }
-bool Answers(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return Exists(object) && Yes(ObjectMethod(object.Value(), operation, arguments));
-}
 bool IsMiniCard(RAMReference object) { return Is(object, kMiniCardClass); }
-uint32_t CountOf(RAMReference list) { return Is(list, kObjectListClass) ? list_support::CountOf(list) : 0; }
-RAMReference At(RAMReference list, uint32_t n) {
-  return n >= 1 && n <= CountOf(list) ? list_support::AtOf(list, n) : nilObject;
-}
 void Honk() { Intrinsic(intrinsic_Honk); }
 
-// The mini card goes: untargeted first, so that its card stays.
-void DropMiniCard(RAMReference mini) {
-  if (!Exists(mini)) return;
-  MiniCard_SetTarget(mini, nilObject);
-  Object_Destroy(mini);
-}
 void MoveToStack(RAMReference card, RAMReference stack) {
-  Send(card, operation_MoveToStack, Arguments(stack.Value()));
+  Ask(card, operation_MoveToStack, Arguments(stack.Value()));
 }
 bool IsReadyToSend(RAMReference card) { return Answers(card, operation_IsReadyToSend, Arguments(0u)); }
 // The telecards of a folder that would go to the out box.
@@ -95,11 +75,11 @@ void SendFolderContents(RAMReference mini, RAMReference folder) {
       Dot at{};
       Viewable_Origin(place, &at);
       DropMiniCard(place);
-      Send(mini, operation_HopToViewable, Arguments(iMainDesktop.Value()));
+      Ask(mini, operation_HopToViewable, Arguments(iMainDesktop.Value()));
       Viewable_SetOrigin(mini, at);
     }
   }
-  const RAMReference list = Send(folder, operation_List);
+  const RAMReference list = Ask(folder, operation_List);
   // Moving a card changes the folder's list: its cards are taken first.
   std::vector<RAMReference> cards;
   for (uint32_t n = 1, count = CountOf(list); n <= count; ++n) cards.push_back(At(list, n));
@@ -112,14 +92,14 @@ void SendFolderContents(RAMReference mini, RAMReference folder) {
         Viewable_Origin(mini, &at);
         Viewable_SwitchContainer(hopper, iMainDesktop);
         Viewable_SetOrigin(hopper, at);
-        Send(hopper, operation_HopToViewable, Arguments(iOutBoxIcon.Value()));
+        Ask(hopper, operation_HopToViewable, Arguments(iOutBoxIcon.Value()));
         DropMiniCard(hopper);
       }
     }
     MoveToStack(card, iOutBoxStack);
     OutBox_PostNewCard(card);
   }
-  Send(mini, operation_DirtyContent);
+  Ask(mini, operation_DirtyContent);
 }
 
 }  // namespace
@@ -148,18 +128,18 @@ uint32_t HasContentList_Swallow(RAMReference holder, RAMReference object, const 
     if (really) {
       DropMiniCard(object);
       MoveToStack(target, list);
-      Send(holder, operation_DirtyContent);
+      Ask(holder, operation_DirtyContent);
     }
     return kSwallowed;
   }
   // An envelope goes back to its message, and the message is what is sent.
   if (outBox && Card_Flag(target, CardFlag::kIsEnvelope)) {
-    Send(target, operation_ToggleEnvelope);
-    if (const RAMReference message = Send(target, operation_Envelope); Exists(message)) target = message;
+    Ask(target, operation_ToggleEnvelope);
+    if (const RAMReference message = Ask(target, operation_Envelope); Exists(message)) target = message;
   }
   if (Is(target, kFolderCardClass)) {
     if (inBox || !Same(CurrentScene(), iDesk)) return kRefused;
-    const RAMReference cards = Send(target, operation_List);
+    const RAMReference cards = Ask(target, operation_List);
     bool any = false;
     for (uint32_t n = 1, count = CountOf(cards); n <= count && !any; ++n) {
       const RAMReference card = At(cards, n);
@@ -168,7 +148,7 @@ uint32_t HasContentList_Swallow(RAMReference holder, RAMReference object, const 
     if (!any) return kRefused;
     if (really) {
       SendFolderContents(object, target);
-      Send(holder, operation_DirtyContent);
+      Ask(holder, operation_DirtyContent);
     }
     return kSwallowed;
   }
@@ -178,7 +158,7 @@ uint32_t HasContentList_Swallow(RAMReference holder, RAMReference object, const 
     DropMiniCard(object);
     MoveToStack(target, list);
     if (outBox) OutBox_PostNewCard(target);
-    Send(holder, operation_DirtyContent);
+    Ask(holder, operation_DirtyContent);
   }
   return kSwallowed;
 }
@@ -193,7 +173,7 @@ void HasContentList_HopContentsToTrash(RAMReference holder) {
   for (uint32_t n = 1; n <= count; ++n) {
     const RAMReference card = At(list, n);
     if (Exists(card) && !Answers(card, operation_CanDeleteDeep)) {
-      if (Exists(iCantClearError)) Send(iCantClearError, operation_Announce);
+      if (Exists(iCantClearError)) Ask(iCantClearError, operation_Announce);
       return;
     }
   }
@@ -208,7 +188,7 @@ void HasContentList_HopContentsToTrash(RAMReference holder) {
       return;
     }
     const RAMReference folder = Object_CopyNear(iFolder, InternalSystemCluster());
-    const RAMReference into = Send(folder, operation_List);
+    const RAMReference into = Ask(folder, operation_List);
     while (CountOf(list) != 0) {
       const uint32_t before = CountOf(list);
       MoveToStack(At(list, 1), into);
@@ -216,15 +196,15 @@ void HasContentList_HopContentsToTrash(RAMReference holder) {
       if (CountOf(list) == before) break;
     }
     mini = Card_NewMiniCard(folder);
-    Send(mini, operation_CopyName, Arguments(holder.Value()));
+    Ask(mini, operation_CopyName, Arguments(holder.Value()));
   }
-  Send(holder, operation_DirtyContent);
+  Ask(holder, operation_DirtyContent);
   if (!Exists(mini)) return;
   Dot origin{};
   Viewable_Origin(holder, &origin);
   Viewable_SwitchContainer(mini, holder);
   Viewable_SetOrigin(mini, origin);
-  Send(mini, operation_HopToTrash);
+  Ask(mini, operation_HopToTrash);
 }
 
 RAMReference IndexScene_Stack(RAMReference scene) {
@@ -278,7 +258,7 @@ constexpr GraphicsRoutine kSceneOperations[] = {
      }},
     {operation_InstalledReceiver.Value(), ContentListCode(12),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       return Send(IndexScene_Stack(Ref(s)), operation_InstalledReceiver).Value();
+       return Ask(IndexScene_Stack(Ref(s)), operation_InstalledReceiver).Value();
      }},
     // A mini card counts only over the content box of the scene's first
     // list view, where the holder takes it; other objects are the

@@ -17,6 +17,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "ViewSystem/Cards/Card.h"
+#include "ViewSystem/Cards/CardsAsking.h"
 #include "ViewSystem/Cards/CardsCodeWords.h"
 #include "ViewSystem/ViewFramework/ChoiceBox.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -26,27 +27,12 @@
 
 static_assert(kModalCardClass == ModalCard_);
 
+using namespace cards_asking;
+
 namespace {
 
 constexpr uint32_t kFieldsEnd = _ModalCard_fixedOffset_ + _ModalCard_leafSize_;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-bool Is(RAMReference object, ClassNumber classNumber) { return Exists(object) && Object_Implements(object, classNumber); }
-bool Same(RAMReference a, RAMReference b) {
-  return Exists(a) && Exists(b) && Object_DirectID(a) == Object_DirectID(b);
-}
-RAMReference Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  if (!Exists(object)) return nilObject;
-  return RAMReference(uint32_t(ObjectMethod(object.Value(), operation, arguments)));
-}
-bool IsList(RAMReference object) { return Is(object, kObjectListClass); }
-uint32_t CountOf(RAMReference list) { return IsList(list) ? uint32_t(ObjectMethod(list.Value(), operation_Count)) : 0; }
-RAMReference At(RAMReference list, uint32_t n) {
-  return n >= 1 && n <= CountOf(list) ? Send(list, operation_At, Arguments(n)) : nilObject;
-}
-uint32_t Find(RAMReference list, RAMReference object) {
-  return IsList(list) ? uint32_t(ObjectMethod(list.Value(), operation_FindAfter, Arguments(object.Value(), 0u))) : 0;
-}
 ArgumentWord Inherited(RAMReference card, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return InheritedObjectMethod(kModalCardClass, card.Value(), operation, arguments);
 }
@@ -58,7 +44,7 @@ RAMReference Mode(RAMReference card, uint32_t n) {
 void SetCardModeField(RAMReference card, uint32_t mode) { WriteWordField(card, _ModalCard_cardMode_fixedOffset_, mode); }
 void ShowEmptyMessage(RAMReference card, bool show) {
   const RAMReference message = ModalCard_EmptyMessage(card);
-  if (Exists(message)) Send(message, operation_SetVisible, Arguments(show ? 1u : 0u));
+  if (Exists(message)) Ask(message, operation_SetVisible, Arguments(show ? 1u : 0u));
 }
 bool BelongsToAMode(RAMReference card, RAMReference view) {
   if (!Exists(view)) return false;
@@ -82,13 +68,13 @@ void RemoveModeIndex(RAMReference card, uint32_t index) {
   const RAMReference modes = ModalCard_ModeList(card);
   const uint32_t shown = ModalCard_CardMode(card);
   const RAMReference shownMode = At(modes, shown);
-  Send(modes, operation_RemoveAt, Arguments(index));
+  Ask(modes, operation_RemoveAt, Arguments(index));
   const RAMReference box = ModalCard_ModeChoiceBox(card);
   if (!Exists(box)) return;
   const uint32_t count = CountOf(modes);
-  const RAMReference choices = Send(box, operation_Choices);
+  const RAMReference choices = Ask(box, operation_Choices);
   if (Exists(choices)) DeleteLine(choices, index);
-  Send(box, operation_SetMax, Arguments(count));
+  Ask(box, operation_SetMax, Arguments(count));
   SetCardModeField(card, shown == index || !Exists(shownMode) ? 0 : Find(modes, shownMode));
   ModalCard_SetCardMode(card, index <= count ? index : count);
   if (count == 0) ShowEmptyMessage(card, true);
@@ -158,7 +144,7 @@ void ModalCard_InstallMode(RAMReference card, RAMReference view) {
   ObjectList_SetOwnsElements(mode, false);
   while (Viewable_Count(view) != 0) {
     const RAMReference subview = Viewable_At(view, 1);
-    Send(mode, operation_AddLast, Arguments(subview.Value()));
+    Ask(mode, operation_AddLast, Arguments(subview.Value()));
     Viewable_Unlink(subview);
   }
   RAMReference modes = ModalCard_ModeList(card);
@@ -166,16 +152,16 @@ void ModalCard_InstallMode(RAMReference card, RAMReference view) {
     modes = Object_NewNear(kObjectListClass, card, 0);
     WriteReferenceField(card, _ModalCard_modeList_fixedOffset_, modes);
   }
-  Send(modes, operation_AddLast, Arguments(mode.Value()));
+  Ask(modes, operation_AddLast, Arguments(mode.Value()));
   const uint32_t count = CountOf(modes);
   if (const RAMReference box = ModalCard_ModeChoiceBox(card); Exists(box)) {
-    RAMReference choices = Send(box, operation_Choices);
+    RAMReference choices = Ask(box, operation_Choices);
     if (!Exists(choices)) choices = NewText();
     if (HasText_TextLength(choices) != 0) AppendLiteral(choices, "\n");
-    const RAMReference name = Send(view, operation_Name);
+    const RAMReference name = Ask(view, operation_Name);
     if (Exists(name)) InsertTextRange(choices, HasText_TextLength(choices), name, nullptr);
-    Send(box, operation_SetChoices, Arguments(choices.Value()));
-    Send(box, operation_SetMax, Arguments(count));
+    Ask(box, operation_SetChoices, Arguments(choices.Value()));
+    Ask(box, operation_SetMax, Arguments(count));
   }
   ModalCard_SetCardMode(card, count);
 }
@@ -200,7 +186,7 @@ void ModalCard_MakeValid(RAMReference card) {
   const RAMReference modes = ModalCard_ModeList(card);
   bool broken = false;
   for (uint32_t n = 1, count = CountOf(modes); n <= count && !broken; ++n) broken = !IsList(At(modes, n));
-  if (broken && IsList(iMakeActiveList)) Send(iMakeActiveList, operation_AddUnique, Arguments(card.Value()));
+  if (broken && IsList(iMakeActiveList)) Ask(iMakeActiveList, operation_AddUnique, Arguments(card.Value()));
 }
 
 namespace {
@@ -235,7 +221,7 @@ constexpr GraphicsRoutine kOperations[] = {
     {operation_InstallInto.Value(), ModalCardCode(5),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        ModalCard_InstallMode(Ref(s), Ref(a.words[0]));
-       Send(Ref(a.words[0]), operation_InstallingInto, Arguments(s));
+       Ask(Ref(a.words[0]), operation_InstallingInto, Arguments(s));
        return 0;
      }},
     {operation_MakeValid.Value(), ModalCardCode(6),

@@ -14,6 +14,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "ViewSystem/Cards/Card.h"
+#include "ViewSystem/Cards/CardsAsking.h"
 #include "ViewSystem/Cards/CardsCodeWords.h"
 #include "ViewSystem/Cards/StackScene.h"
 #include "ViewSystem/Scenes/HasDestination.h"
@@ -26,31 +27,12 @@
 
 static_assert(kModalSceneClass == ModalScene_);
 
+using namespace cards_asking;
+
 namespace {
 
 constexpr uint32_t kFieldsEnd = _ModalScene_fixedOffset_ + _ModalScene_leafSize_;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-bool Is(RAMReference object, ClassNumber classNumber) { return Exists(object) && Object_Implements(object, classNumber); }
-bool Same(RAMReference a, RAMReference b) {
-  return Exists(a) && Exists(b) && Object_DirectID(a) == Object_DirectID(b);
-}
-RAMReference Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  if (!Exists(object)) return nilObject;
-  return RAMReference(uint32_t(ObjectMethod(object.Value(), operation, arguments)));
-}
-bool Yes(ArgumentWord answer) { return (answer & 0xFF) != 0; }
-bool IsList(RAMReference object) { return Is(object, kObjectListClass); }
-uint32_t CountOf(RAMReference list) { return IsList(list) ? uint32_t(ObjectMethod(list.Value(), operation_Count)) : 0; }
-RAMReference At(RAMReference list, uint32_t n) {
-  return n >= 1 && n <= CountOf(list) ? Send(list, operation_At, Arguments(n)) : nilObject;
-}
-// Entry n of the list becomes the value; the list grows by nil entries to
-// reach it.
-void SetEntry(RAMReference list, uint32_t n, RAMReference value) {
-  while (CountOf(list) < n) Send(list, operation_AddLast, Arguments(0u));
-  Send(list, operation_ReplaceAt, Arguments(n, value.Value()));
-}
 bool IsRecord(RAMReference object) { return Is(object, kSceneAdditionsClass); }
 uint32_t CardCount(RAMReference scene) { return CountOf(StackScene_Stack(scene)); }
 ArgumentWord Inherited(RAMReference scene, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
@@ -62,7 +44,7 @@ ArgumentWord Inherited(RAMReference scene, OperationNumber operation, const Argu
 RAMReference CopyUserLevelListEntry(RAMReference entry, RAMReference near) {
   if (!IsList(entry)) return Exists(entry) ? entry : nilObject;
   const RAMReference copy = Object_NewNear(kDenseObjectListClass, near, 0);
-  Send(copy, operation_AppendList, Arguments(entry.Value()));
+  Ask(copy, operation_AppendList, Arguments(entry.Value()));
   return copy;
 }
 
@@ -91,15 +73,15 @@ void ModalScene_SetModalInfoList(RAMReference scene, RAMReference list) {
 uint32_t ModalScene_ViewMode(RAMReference scene) { return StackScene_CardNumber(scene); }
 
 void ModalScene_SetViewMode(RAMReference scene, uint32_t mode) {
-  Send(iScreen, operation_CloseAllWindows);
-  Send(scene, operation_GoToCardNum, Arguments(mode));
+  Ask(iScreen, operation_CloseAllWindows);
+  Ask(scene, operation_GoToCardNum, Arguments(mode));
 }
 
 void ModalScene_InstallAdditions(RAMReference scene) {
   const RAMReference modal = ModalScene_ModalAdditions(scene);
   if (!modal.IsNil()) {
     const RAMReference entry = At(modal, ModalScene_ViewMode(scene));
-    Send(scene, operation_SetAdditions, Arguments(IsRecord(entry) ? entry.Value() : 0u));
+    Ask(scene, operation_SetAdditions, Arguments(IsRecord(entry) ? entry.Value() : 0u));
   }
   Inherited(scene, operation_InstallAdditions);
 }
@@ -154,7 +136,7 @@ RAMReference ModalScene_GetOrMakeAdditionsForCard(RAMReference scene, uint32_t m
   // The mode shown reads its commands and rules through the scene's record,
   // which is its own from now on. What the scene merged into the shared
   // lists stays right: a new record holds nothing yet, a copy the same items.
-  if (mode == ModalScene_ViewMode(scene)) Send(scene, operation_SetAdditions, Arguments(own.Value()));
+  if (mode == ModalScene_ViewMode(scene)) Ask(scene, operation_SetAdditions, Arguments(own.Value()));
   return own;
 }
 
@@ -164,12 +146,12 @@ void ModalScene_InstallInto(RAMReference scene, RAMReference item) {
   const uint32_t index = parts.receiverCardIndex > count ? 0 : parts.receiverCardIndex;
   const ArgumentWords install = Arguments(parts.install.Value(), parts.second ? 1u : 0u);
   if (index != 0) {
-    Send(ModalScene_GetOrMakeAdditionsForCard(scene, index), operation_InstallNewAddition, install);
+    Ask(ModalScene_GetOrMakeAdditionsForCard(scene, index), operation_InstallNewAddition, install);
   } else if (ModalScene_ModalAdditions(scene).IsNil()) {
     Inherited(scene, operation_InstallInto, Arguments(item.Value()));
   } else {
     for (uint32_t n = 1; n <= count; ++n)
-      Send(ModalScene_GetOrMakeAdditionsForCard(scene, n), operation_InstallNewAddition, install);
+      Ask(ModalScene_GetOrMakeAdditionsForCard(scene, n), operation_InstallNewAddition, install);
   }
 }
 
@@ -182,8 +164,8 @@ RAMReference ModalScene_Info(RAMReference scene) {
 void ModalScene_GoToVia(RAMReference scene, RAMReference via) {
   if (Exists(via) && !Yes(Intrinsic(intrinsic_OptionKey))) {
     const bool towardsACard =
-        Is(via, kHasDestinationClass) && Is(Send(via, operation_Destination), kCardClass);
-    if (!towardsACard) Send(scene, operation_GoToCardNum, Arguments(1u));
+        Is(via, kHasDestinationClass) && Is(Ask(via, operation_Destination), kCardClass);
+    if (!towardsACard) Ask(scene, operation_GoToCardNum, Arguments(1u));
   }
   Inherited(scene, operation_GoToVia, Arguments(via.Value()));
 }
@@ -205,13 +187,13 @@ constexpr GraphicsRoutine kOperations[] = {
     {operation_RemoveCurrentCard.Value(), ModalSceneCode(2),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        const ArgumentWord answer = Inherited(Ref(s), operation_RemoveCurrentCard, a);
-       Send(Ref(s), operation_RemoveAdditions);
+       Ask(Ref(s), operation_RemoveAdditions);
        return answer;
      }},
     {operation_InstallCurrentCard.Value(), ModalSceneCode(3),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        const ArgumentWord answer = Inherited(Ref(s), operation_InstallCurrentCard, a);
-       Send(Ref(s), operation_InstallAdditions);
+       Ask(Ref(s), operation_InstallAdditions);
        return answer;
      }},
     // No arrows and no minimum width; the shown card's name while the name
@@ -222,7 +204,7 @@ constexpr GraphicsRoutine kOperations[] = {
        *P<uint32_t>(a.words[2]) = 0;
        *P<int32_t>(a.words[3]) = 0;
        if (!Yes(ObjectMethod(s, operation_ShowNameBarInfo))) return 0;
-       return Send(StackScene_CurrentCard(Ref(s)), operation_Name).Value();
+       return Ask(StackScene_CurrentCard(Ref(s)), operation_Name).Value();
      }},
     {operation_InstallAdditions.Value(), ModalSceneCode(5),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
