@@ -44,6 +44,7 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iSystemCarousel;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPrototypeAnnouncementStamp;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDefaultErrorAnnouncementName;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDefaultInformationAnnouncementName;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iNoInfoAvail;
 
 // The deferral queue: a non-owning list of announcements and a transient
 // byte list of their actions, both nil when nothing is queued.

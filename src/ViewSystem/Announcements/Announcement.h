@@ -71,6 +71,7 @@ extern RAMReference iSystemCarousel;
 extern RAMReference iPrototypeAnnouncementStamp;
 extern RAMReference iDefaultErrorAnnouncementName;
 extern RAMReference iDefaultInformationAnnouncementName;
+extern RAMReference iNoInfoAvail;
 // The indexicals are set through their object once the image bound them.
 void SetAnnouncementIndexical(RAMReference& indexical, RAMReference value);
 RAMReference AnnouncementIndexicalValue(RAMReference indexical);

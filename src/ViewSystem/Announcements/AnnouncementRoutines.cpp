@@ -257,6 +257,16 @@ constexpr NumberedRoutine kInfoWindowRoutines[] = {
        InfoWindow_HideInfoTopic(Ref(s), Ref(a.words[0]));
        return 0;
      }},
+    {operation_PopulateTextFields.Value(), "InfoWindow_PopulateTextFields", InfoWindowTextCode(0),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       InfoWindow_PopulateTextFields(Ref(a.words[0]), Ref(a.words[1]));
+       return 0;
+     }},
+    {operation_SetInfoTopic.Value(), "InfoWindow_SetInfoTopic", InfoWindowTextCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       InfoWindow_SetInfoTopic(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
 };
 
 constexpr NumberedRoutine kPublicAddressRoutines[] = {
@@ -306,6 +316,7 @@ const ImageIndexical kIndexicals[] = {
     {"iPrototypeAnnouncementStamp", &iPrototypeAnnouncementStamp},
     {"iDefaultErrorAnnouncementName", &iDefaultErrorAnnouncementName},
     {"iDefaultInformationAnnouncementName", &iDefaultInformationAnnouncementName},
+    {"iNoInfoAvail", &iNoInfoAvail},
 };
 
 template <size_t N>

@@ -18,6 +18,8 @@ constexpr CodeWord AnnouncementStampCode(uint32_t slot) { return SystemCode(2388
 constexpr CodeWord CarouselCode(uint32_t slot) { return SystemCode(23890 + slot); }
 constexpr CodeWord InfoWindowCode(uint32_t slot) { return SystemCode(23960 + slot); }
 constexpr CodeWord PublicAddressCode(uint32_t slot) { return SystemCode(23970 + slot); }
+// The info window's text.
+constexpr CodeWord InfoWindowTextCode(uint32_t slot) { return SystemCode(36760 + slot); }
 // Run-soon work of the deferral queue and after a retraction.
 inline constexpr CodeWord kAnnounceRetractNowCode = SystemCode(23990);
 inline constexpr CodeWord kAnnounceAnotherNowCode = SystemCode(23991);

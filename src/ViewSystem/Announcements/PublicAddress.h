@@ -16,6 +16,14 @@ inline constexpr ClassNumber kPublicAddressClass{313};
 RAMReference InfoWindow_CurrentTopic(RAMReference window);
 void InfoWindow_ShowInfoTopic(RAMReference window, RAMReference topic);
 void InfoWindow_HideInfoTopic(RAMReference window, RAMReference topic);
+// Shows the topic: its views when its Info is a list of them (else the
+// window's infoFields), its Info text over their text fields, and for a
+// topic without info "About " + its name + the text of iNoInfoAvail. A nil
+// topic only clears the current one.
+void InfoWindow_SetInfoTopic(RAMReference window, RAMReference topic);
+// The list's text fields in order take the text's lines one each, the last
+// field all the rest; with an empty text every field is cleared.
+void InfoWindow_PopulateTextFields(RAMReference fields, RAMReference text);
 
 RAMReference PublicAddress_CurrentAnnouncement(RAMReference window);
 void PublicAddress_SetCurrentAnnouncement(RAMReference window, RAMReference announcement);

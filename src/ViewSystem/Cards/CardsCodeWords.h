@@ -23,5 +23,10 @@ constexpr CodeWord MiniCardSendingCode(uint32_t slot) { return SystemCode(29000 
 constexpr CodeWord StackSceneSendingCode(uint32_t slot) { return SystemCode(29020 + slot); }
 constexpr CodeWord StackOfCardsFilingCode(uint32_t slot) { return SystemCode(29040 + slot); }
 constexpr CodeWord CardSceneMailCode(uint32_t slot) { return SystemCode(29060 + slot); }
+// The modal scene and the modal card.
+constexpr CodeWord ModalSceneCode(uint32_t slot) { return SystemCode(36600 + slot); }
+constexpr CodeWord ModalCardCode(uint32_t slot) { return SystemCode(36640 + slot); }
+// The holders of content lists and the index scene.
+constexpr CodeWord ContentListCode(uint32_t slot) { return SystemCode(36660 + slot); }
 
 }  // namespace cards_code_words

@@ -263,15 +263,17 @@ void SceneAdditions_InstallNewAddition(RAMReference additions, RAMReference item
   Send(item, operation_InstallingInto, Arguments(additions.Value()));
 }
 
+SceneInstallParts SceneInstallPartsOf(RAMReference item) {
+  if (!IsSpecifier(item)) return {.install = item};
+  return {.install = ReadReferenceField(item, InstallSpecifierFields::installOffset),
+          .second = ReadBitField(item, kSecondEntry.offset, kSecondEntry.bit) != 0,
+          .receiverCardIndex = ReadWordField(item, _PerSceneInstallSpecifier_receiverCardIndex_fixedOffset_)};
+}
+
 void Scene_InstallInto(RAMReference scene, RAMReference item) {
   const RAMReference additions = Scene_GetOrMakeAdditions(scene);
-  if (IsSpecifier(item)) {
-    const RAMReference install = ReadReferenceField(item, InstallSpecifierFields::installOffset);
-    const bool second = ReadBitField(item, kSecondEntry.offset, kSecondEntry.bit) != 0;
-    Send(additions, operation_InstallNewAddition, Arguments(install.Value(), second ? 1u : 0u));
-  } else {
-    Send(additions, operation_InstallNewAddition, Arguments(item.Value(), 0u));
-  }
+  const SceneInstallParts parts = SceneInstallPartsOf(item);
+  Send(additions, operation_InstallNewAddition, Arguments(parts.install.Value(), parts.second ? 1u : 0u));
 }
 
 void Scene_InstallAdditions(RAMReference scene) {

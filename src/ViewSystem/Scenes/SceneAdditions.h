@@ -66,6 +66,16 @@ void InstallOneItem(RAMReference twoEntryList, RAMReference item, bool second);
 void SceneAdditions_SetStamps(RAMReference additions, RAMReference list);
 void SceneAdditions_InstallNewAddition(RAMReference additions, RAMReference item, bool second);
 
+// What an item installs into a scene: a per-scene install specifier's
+// install object, entry flag and receiverCardIndex; any other item itself,
+// entry 1 and index 0.
+struct SceneInstallParts {
+  RAMReference install;
+  bool second = false;
+  uint32_t receiverCardIndex = 0;
+};
+SceneInstallParts SceneInstallPartsOf(RAMReference item);
+
 void Scene_InstallInto(RAMReference scene, RAMReference item);
 void Scene_InstallAdditions(RAMReference scene);
 void Scene_RemoveAdditions(RAMReference scene);
