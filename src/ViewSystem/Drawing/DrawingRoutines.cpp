@@ -4,6 +4,7 @@
 #include "ViewSystem/Drawing/EraseTool.h"
 #include "ViewSystem/Drawing/Eraser.h"
 #include "ViewSystem/Drawing/Scribble.h"
+#include "ViewSystem/Drawing/Shape.h"
 #include "ViewSystem/Drawing/ShapeType.h"
 
 void EnterDrawingRoutines() {
@@ -12,6 +13,7 @@ void EnterDrawingRoutines() {
   EnterEraseToolRoutines();
   EnterEraserRoutines();
   EnterShapeTypeRoutines();
+  EnterShapeRoutines();
   // A boot starts without the erasing gesture's buffer.
   Scribble_ReinitializeClass();
 }

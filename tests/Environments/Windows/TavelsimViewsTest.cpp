@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -48,6 +49,9 @@
 #include "ViewSystem/Drawing/EraseTool.h"
 #include "ViewSystem/Drawing/Scribble.h"
 #include "ViewSystem/Drawing/ShapeType.h"
+#include "ViewSystem/Drawing/Shape.h"
+#include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
+#include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "SystemNumbers.h"
 #include "BuildingBlocks/Graphics/Path.h"
@@ -619,6 +623,162 @@ TEST_F(TavelsimViewsTest, TheBootedImageHoldsTheBuiltInShapeTypes) {
     EXPECT_EQ(s.seen, t.firstAndLast) << t.name;
   }
   EXPECT_EQ(gHeartBounds, (Box{11 * P, 27 * P, 249 * P, 260 * P}));
+}
+
+// Shapes on the booted screen: a rectangle of the default type with a
+// two-pixel black outline, a diamond (an octagon with rounding 0), and a
+// shape whose fill is clear and that has no outline; what the cache lends
+// and what the flags, the quarter turn and the hit test answer.
+constexpr Box kFramedBox{40, 30, 100, 70}, kDiamondBox{200, 30, 300, 90}, kClearBox{340, 30, 400, 70};
+
+struct Shapes {
+  RAMReference framed, diamond, clear;
+  Pixels before, drawn;
+  uint32_t flags = 0, orientation = 0;
+  Box turned{};
+  bool again = false, sameAgain = false, afterFlags = true, movedFits = false;
+  Box movedBounds{}, movedContent{};
+  int32_t insideFramed = -9, cornerOfDiamond = -9, centreOfDiamond = -9;
+};
+Shapes gShapes;
+
+// A view of a class with a line style: its parameters come first.
+RAMReference PlaceLined(ClassNumber viewClass, Box pixels, uint32_t colour) {
+  const NewViewableParameters view{iScreen.Value(), {0, 0}};
+  const NewHasLineStyleAttributeParameters parameters{0, HostWord(&view)};
+  const RAMReference shape = Object_NewTransient(viewClass, HostWord(&parameters));
+  WriteWordField(shape, _Viewable_color_fixedOffset_, colour);
+  const Box box{pixels.left * P, pixels.top * P, pixels.right * P, pixels.bottom * P};
+  ObjectMethod(shape.Value(), operation_SetContentBox, Arguments(HostWord(&box)));
+  return shape;
+}
+
+// The booted image has no colour objects: the test's line style is its
+// own colour, black.
+constexpr ClassNumber kBlackLineStyleClass{2291};
+constexpr CodeWord kStyleIsItsColour = SystemCode(36990), kBlackValue = SystemCode(36991);
+
+RAMReference BlackLineStyle(int32_t pixels) {
+  static bool entered = false;
+  if (!entered) {
+    entered = true;
+    NativeCodeTable::RegisterSystemRoutine(kStyleIsItsColour,
+                                           [](ArgumentWord s, const ArgumentWords&, uint32_t) { return s; });
+    NativeCodeTable::RegisterSystemRoutine(
+        kBlackValue, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return kBlack; });
+    EnterViewClass(kBlackLineStyleClass, kLineStyleObjectClass,
+                   {Native(kColorOperation, kStyleIsItsColour), Native(kColorValueOperation, kBlackValue)});
+  }
+  const RAMReference style = Object_NewTransient(kBlackLineStyleClass, 0);
+  ObjectMethod(style.Value(), operation_SetLineWidth, Arguments(uint32_t(pixels * P)));
+  ObjectMethod(style.Value(), operation_SetLineHeight, Arguments(uint32_t(pixels * P)));
+  return style;
+}
+
+RAMReference NewShape(Box pixels, uint32_t fill, int32_t outline) {
+  const RAMReference shape = PlaceLined(kShapeClass, pixels, fill);
+  if (outline != 0) ObjectMethod(shape.Value(), operation_SetLineStyle, Arguments(BlackLineStyle(outline).Value()));
+  return shape;
+}
+
+int32_t PartAt(RAMReference view, int32_t h, int32_t v) {
+  const Dot dot{h * P + P / 2, v * P + P / 2};
+  return int32_t(ObjectMethod(view.Value(), operation_CalcInsidePart, Arguments(HostWord(&dot))));
+}
+
+void DrawShapes() {
+  RefreshSimulatedScreen();
+  gShapes.before = WindowPixels();
+  {
+    SimulatorEntry entry(true);
+    gShapes.framed = NewShape(kFramedBox, kLight, 2);
+    gShapes.diamond = NewShape(kDiamondBox, kBlack, 0);
+    ObjectMethod(gShapes.diamond.Value(), operation_SetShapeType, Arguments(iOctagonShapeType.Value()));
+    gShapes.clear = NewShape(kClearBox, 0x00FFFFFF, 0);
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  RefreshSimulatedScreen();
+  gShapes.drawn = WindowPixels();
+  SimulatorEntry entry(true);
+  gShapes.insideFramed = PartAt(gShapes.framed, 70, 50);
+  gShapes.cornerOfDiamond = PartAt(gShapes.diamond, 205, 35);
+  gShapes.centreOfDiamond = PartAt(gShapes.diamond, 250, 60);
+  // Drawn once, the figure is in the cache, in place.
+  bool fromCache = false;
+  RAMReference path = CheckOutShapePath(gShapes.diamond, 0, &fromCache);
+  gShapes.again = fromCache;
+  CheckInShapePath(gShapes.diamond, path, 0, fromCache);
+  const RAMReference first = path;
+  path = CheckOutShapePath(gShapes.diamond, 0, &fromCache);
+  gShapes.sameAgain = fromCache && path == first;
+  CheckInShapePath(gShapes.diamond, path, 0, fromCache);
+  // Moved, the cached figure no longer fits its box and is built anew
+  // there.
+  const Box moved{210 * P, 100 * P, 310 * P, 160 * P};
+  DontDirty();
+  ObjectMethod(gShapes.diamond.Value(), operation_SetContentBox, Arguments(HostWord(&moved)));
+  DoDirty();
+  path = CheckOutShapePath(gShapes.diamond, 0, &fromCache);
+  gShapes.movedFits = !fromCache;
+  gShapes.movedBounds = PathBoundsOf(path);
+  gShapes.movedContent = moved;
+  CheckInShapePath(gShapes.diamond, path, 0, fromCache);
+  // New flags: a new corner code, so the cached outline goes.
+  ObjectMethod(gShapes.diamond.Value(), operation_SetShapeFlags, Arguments(0x3005u));
+  gShapes.flags = uint32_t(ObjectMethod(gShapes.diamond.Value(), operation_ShapeFlags));
+  gShapes.orientation = uint32_t(ObjectMethod(gShapes.diamond.Value(), operation_Orientation));
+  path = CheckOutShapePath(gShapes.diamond, 0, &fromCache);
+  gShapes.afterFlags = fromCache;
+  CheckInShapePath(gShapes.diamond, path, 0, fromCache);
+  // A 100 by 40 box turned a quarter about its centre.
+  const Box wide{100 * P, 200 * P, 200 * P, 240 * P};
+  ObjectMethod(gShapes.clear.Value(), operation_SetContentBox, Arguments(HostWord(&wide)));
+  ObjectMethod(gShapes.clear.Value(), operation_RotateRight);
+  Viewable_ContentBox(gShapes.clear, &gShapes.turned);
+}
+
+TEST_F(TavelsimViewsTest, ShapesDrawTheirFiguresFromTheCacheAndAnswerTheirFlagsTurnsAndParts) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gShapes = {};
+  Run(&DrawShapes);
+  Picture("tavelsim-shapes", gShapes.drawn);
+  ASSERT_FALSE(gShapes.drawn.empty());
+  // The framed rectangle: a two-pixel black band inside its box, the light
+  // fill within, nothing outside; the diamond: every pixel whose centre is
+  // clearly inside it black, clearly outside untouched; the clear shape
+  // nothing at all.
+  size_t wrong = 0, checked = 0;
+  for (int32_t v = 0; v + 1 < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h) {
+      const uint32_t before = At(gShapes.before, h, v + 1), now = At(gShapes.drawn, h, v + 1);
+      uint32_t want = before;
+      bool certain = true;
+      if (BoxBoundsDot(kFramedBox, Dot{h, v}) && h < kFramedBox.right && v < kFramedBox.bottom) {
+        const bool band = h < kFramedBox.left + 2 || h >= kFramedBox.right - 2 || v < kFramedBox.top + 2 ||
+                          v >= kFramedBox.bottom - 2;
+        want = WindowColour(band ? kBlack : kLight);
+      } else {
+        const double dx = std::abs(h + 0.5 - 250) / 50, dy = std::abs(v + 0.5 - 60) / 30, d = dx + dy;
+        if (d < 0.97) want = WindowColour(kBlack);
+        else if (d <= 1.03) certain = false;
+      }
+      if (!certain) continue;
+      ++checked;
+      if (now != want && wrong++ < 5) ADD_FAILURE() << h << ", " << v << ": " << std::hex << now << " for " << want;
+    }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_GT(checked, size_t(kWidth * (kHeight - 1) - 400)) << "only the diamond's edge is uncertain";
+  EXPECT_EQ(gShapes.insideFramed, kShapeFillPart);
+  EXPECT_EQ(gShapes.cornerOfDiamond, 0) << "inside the box, outside the figure";
+  EXPECT_EQ(gShapes.centreOfDiamond, kShapeFillPart);
+  EXPECT_TRUE(gShapes.again) << "drawing left the figure in the cache";
+  EXPECT_TRUE(gShapes.sameAgain);
+  EXPECT_TRUE(gShapes.movedFits) << "a figure cached elsewhere is built anew";
+  EXPECT_EQ(gShapes.movedBounds, gShapes.movedContent);
+  EXPECT_FALSE(gShapes.afterFlags) << "new flags flush the outline";
+  EXPECT_EQ(gShapes.flags, 0x3005u);
+  EXPECT_EQ(gShapes.orientation, 3u);
+  EXPECT_EQ(gShapes.turned, (Box{130 * P, 170 * P, 170 * P, 270 * P}));
 }
 
 }  // namespace
