@@ -3,6 +3,7 @@
 #include "ViewSystem/Drawing/DrawTool.h"
 #include "ViewSystem/Drawing/EraseTool.h"
 #include "ViewSystem/Drawing/Eraser.h"
+#include "ViewSystem/Drawing/Line.h"
 #include "ViewSystem/Drawing/Scribble.h"
 #include "ViewSystem/Drawing/Shape.h"
 #include "ViewSystem/Drawing/ShapeType.h"
@@ -14,6 +15,7 @@ void EnterDrawingRoutines() {
   EnterEraserRoutines();
   EnterShapeTypeRoutines();
   EnterShapeRoutines();
+  EnterLineRoutines();
   // A boot starts without the erasing gesture's buffer.
   Scribble_ReinitializeClass();
 }

@@ -50,6 +50,7 @@
 #include "ViewSystem/Drawing/Scribble.h"
 #include "ViewSystem/Drawing/ShapeType.h"
 #include "ViewSystem/Drawing/Shape.h"
+#include "ViewSystem/Drawing/Line.h"
 #include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
 #include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -779,6 +780,82 @@ TEST_F(TavelsimViewsTest, ShapesDrawTheirFiguresFromTheCacheAndAnswerTheirFlagsT
   EXPECT_EQ(gShapes.flags, 0x3005u);
   EXPECT_EQ(gShapes.orientation, 3u);
   EXPECT_EQ(gShapes.turned, (Box{130 * P, 170 * P, 170 * P, 270 * P}));
+}
+
+// Lines on the booted screen, each in a 40 by 10 box with a two-pixel
+// black pen: a diagonal from (1, 1) to (39, 9), and a constrained one
+// across the middle from (1, 5) to (39, 5); a long line is hit eight
+// pixels beside it and missed beyond.
+constexpr Box kDiagonalBox{40, 120, 80, 130}, kLevelBox{40, 150, 80, 160};
+
+struct Lines {
+  Pixels before, drawn;
+  int32_t near = -9, far = -9, opaqueWidth = -1;
+  Box bounds{};
+};
+Lines gLines;
+
+void DrawLines() {
+  RefreshSimulatedScreen();
+  gLines.before = WindowPixels();
+  {
+    SimulatorEntry entry(true);
+    for (const Box& box : {kDiagonalBox, kLevelBox}) {
+      const RAMReference line = PlaceLined(kLineClass, box, kWhite);
+      ObjectMethod(line.Value(), operation_SetLineStyle, Arguments(BlackLineStyle(2).Value()));
+      Line_SetConstrained(line, box == kLevelBox);
+    }
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  RefreshSimulatedScreen();
+  gLines.drawn = WindowPixels();
+  SimulatorEntry entry(true);
+  // 300 across and 400 down: ten pixels to the side of the line is eight
+  // pixels from it, eleven is 8.8.
+  const RAMReference line = PlaceLined(kLineClass, {100, 40, 400, 440}, kWhite);
+  ObjectMethod(line.Value(), operation_SetVisible, Arguments(0u));
+  for (auto [h, part] : {std::pair{260, &gLines.near}, std::pair{261, &gLines.far}}) {
+    const Dot dot{h * P, 240 * P};
+    *part = int32_t(ObjectMethod(line.Value(), operation_CalcInsidePart, Arguments(HostWord(&dot))));
+  }
+  ObjectMethod(line.Value(), operation_CalcBoundsBox, Arguments(HostWord(&gLines.bounds)));
+  Box opaque{1, 1, 2, 2};
+  ObjectMethod(line.Value(), operation_CalcOpaqueBox, Arguments(HostWord(&opaque)));
+  gLines.opaqueWidth = opaque.right - opaque.left;
+}
+
+TEST_F(TavelsimViewsTest, LinesRunBetweenTheirEndsWithThePenAndAreHitWithinEightPixels) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gLines = {};
+  Run(&DrawLines);
+  Picture("tavelsim-lines", gLines.drawn);
+  ASSERT_FALSE(gLines.drawn.empty());
+  auto inked = [](int32_t h, int32_t v) { return At(gLines.drawn, h, v + 1) != At(gLines.before, h, v + 1); };
+  // The level line: rows 4 and 5 of its box, the pen about (1, 5) to
+  // (39, 5), and nothing else.
+  size_t changed = 0;
+  for (int32_t v = 0; v + 1 < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h) {
+      if (!inked(h, v)) continue;
+      ++changed;
+      const bool inDiagonal = h >= kDiagonalBox.left && h < kDiagonalBox.right && v >= kDiagonalBox.top &&
+                              v < kDiagonalBox.bottom;
+      const bool inLevel = h >= kLevelBox.left && h < kLevelBox.right && v >= kLevelBox.top + 4 &&
+                           v < kLevelBox.top + 6;
+      EXPECT_TRUE(inDiagonal || inLevel) << h << ", " << v << " is outside both lines";
+      EXPECT_EQ(At(gLines.drawn, h, v + 1), WindowColour(kBlack)) << h << ", " << v;
+    }
+  for (int32_t h = kLevelBox.left; h < kLevelBox.right; ++h)
+    for (int32_t v = kLevelBox.top + 4; v < kLevelBox.top + 6; ++v) EXPECT_TRUE(inked(h, v)) << h << ", " << v;
+  // The diagonal: the pen at both ends, the other corners empty.
+  const int32_t L = kDiagonalBox.left, T = kDiagonalBox.top;
+  for (auto [h, v] : {std::pair{0, 0}, {1, 1}, {38, 8}, {39, 9}, {20, 5}}) EXPECT_TRUE(inked(L + h, T + v)) << h << ", " << v;
+  for (auto [h, v] : {std::pair{39, 0}, {0, 9}, {30, 0}, {10, 9}}) EXPECT_FALSE(inked(L + h, T + v)) << h << ", " << v;
+  EXPECT_GT(changed, size_t(2 * 40 + 40));
+  EXPECT_EQ(gLines.near, kShapeLinePart);
+  EXPECT_EQ(gLines.far, 0);
+  EXPECT_EQ(gLines.bounds, (Box{92 * P, 32 * P, 408 * P, 448 * P}));
+  EXPECT_EQ(gLines.opaqueWidth, 0);
 }
 
 }  // namespace
