@@ -6,6 +6,8 @@
 #include "ViewSystem/Drawing/Line.h"
 #include "ViewSystem/Drawing/Scribble.h"
 #include "ViewSystem/Drawing/Shape.h"
+#include "ViewSystem/Drawing/ShapeCoupons.h"
+#include "ViewSystem/Drawing/ShapeTool.h"
 #include "ViewSystem/Drawing/ShapeType.h"
 
 void EnterDrawingRoutines() {
@@ -16,6 +18,8 @@ void EnterDrawingRoutines() {
   EnterShapeTypeRoutines();
   EnterShapeRoutines();
   EnterLineRoutines();
+  EnterShapeCouponRoutines();
+  EnterShapeToolRoutines();
   // A boot starts without the erasing gesture's buffer.
   Scribble_ReinitializeClass();
 }

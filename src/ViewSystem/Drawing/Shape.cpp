@@ -84,14 +84,24 @@ bool SameObject(RAMReference a, RAMReference b) {
 RAMReference TypeField(RAMReference self) { return ReadReferenceField(self, _Shape_shapeType_fixedOffset_); }
 uint8_t Rounding(RAMReference self) { return uint8_t(ReadByteField(self, _Shape_rounding_fixedOffset_)); }
 
+// The paths a shape builds and copies are its own transient ones, never
+// taken from the ephemeral pool: inside a redraw the pool has handed out
+// the very path that was the current clip.
+RAMReference NewWorkPath() {
+  const NewPathParameters parameters{};
+  return Object_NewTransient(kPathClass, HostWord(&parameters));
+}
+RAMReference CopyOf(RAMReference path) {
+  const RAMReference copy = NewWorkPath();
+  ReplacePathContents(copy, path);
+  return copy;
+}
+
 // A path the cache may keep: in the transient cluster and not one of the
 // ephemeral paths that go back to their pool after the input.
 RAMReference Keepable(RAMReference path) {
   if (!Object_IsEphemeral(path) && Object_NearTransient(path)) return path;
-  const NewPathParameters parameters{};
-  const RAMReference kept = Object_NewTransient(kPathClass, HostWord(&parameters));
-  ReplacePathContents(kept, path);
-  return kept;
+  return CopyOf(path);
 }
 
 }  // namespace
@@ -164,14 +174,14 @@ RAMReference CheckOutShapePath(RAMReference shape, int32_t inset, bool* fromCach
     Cache_FlushByKeyAndSubkey(cache, shape, subkey);
   }
   if (inset == 0) {
-    const RAMReference path = NewEmptyPath();
+    const RAMReference path = NewWorkPath();
     Ask(Shape_ShapeType(shape), operation_ConstructShapePath,
         Arguments(HostWord(&content), Shape_Orientation(shape), Rounding(shape), path.Value()));
     return path;
   }
   bool fullFromCache = false;
   const RAMReference full = CheckOutShapePath(shape, 0, &fullFromCache);
-  const RAMReference band = Path_CopyPath(full);
+  const RAMReference band = CopyOf(full);
   Path_InsetPath(band, inset, inset);
   DiffPath(band, full, band);
   CheckInShapePath(shape, full, 0, fullFromCache);
@@ -190,32 +200,43 @@ void CheckInShapePath(RAMReference shape, RAMReference path, int32_t inset, bool
   Cache_NewCacheEntry(cache, shape, subkey, Keepable(path));
 }
 
+void WarmShapePaths(RAMReference shape) {
+  if (!Exists(shape) || !Object_Implements(shape, kShapeClass)) return;
+  const int32_t width = HasLineStyleAttribute_LineWidth(shape);
+  for (int32_t inset : {0, width}) {
+    if (inset == 0 && (PartColour(shape, kShapeFillPart) >> 24) == 0) continue;
+    bool fromCache = false;
+    const RAMReference path = CheckOutShapePath(shape, inset, &fromCache);
+    CheckInShapePath(shape, path, inset, fromCache);
+    if (width == 0) break;
+  }
+}
+
 void Shape_Draw(RAMReference self) {
   const RAMReference canvas = CurrentCanvas(), clip = CurrentClip();
   if (!Exists(canvas)) return;
   const uint32_t fill = PartColour(self, kShapeFillPart);
   const int32_t width = HasLineStyleAttribute_LineWidth(self) + (Viewable_Highlighted(self) ? kHighlightWidth : 0);
-  RAMReference fillPath = nilObject, band = nilObject;
-  bool bandFromCache = false;
-  if ((fill >> 24) != 0) {
-    bool fullFromCache = false;
-    const RAMReference full = CheckOutShapePath(self, 0, &fullFromCache);
-    fillPath = Path_CopyPath(full);
-    CheckInShapePath(self, full, 0, fullFromCache);
-  }
+  // The lent paths are filled as they are (the shadow moves one and moves
+  // it back): a copy would be one more allocation in the middle of a
+  // redraw.
+  RAMReference full = nilObject, band = nilObject;
+  bool fullFromCache = false, bandFromCache = false;
+  if ((fill >> 24) != 0) full = CheckOutShapePath(self, 0, &fullFromCache);
   if (width != 0) band = CheckOutShapePath(self, width, &bandFromCache);
   const int32_t d = Viewable_ShadowOffset(self);
-  const RAMReference under = Exists(fillPath) ? fillPath : band;
+  const RAMReference under = Exists(full) ? full : band;
   if (Exists(Viewable_Shadow(self)) && d != 0 && Exists(under)) {
     Path_OffsetPath(under, d, d);
     FillPath(canvas, clip, under, PartColour(self, kShadowPart), kShadowMode);
     Path_OffsetPath(under, -d, -d);
   }
-  if (Exists(fillPath)) FillPath(canvas, clip, fillPath, fill, kFillMode);
+  if (Exists(full)) FillPath(canvas, clip, full, fill, kFillMode);
   if (Exists(band)) {
     FillPath(canvas, clip, band, PartColour(self, kShapeLinePart), kOutlineMode);
     CheckInShapePath(self, band, width, bandFromCache);
   }
+  if (Exists(full)) CheckInShapePath(self, full, 0, fullFromCache);
 }
 
 int32_t Shape_CalcInsidePart(RAMReference self, const Dot& point) {

@@ -37,6 +37,8 @@ void Shape_SetCanDrawIn(RAMReference self, bool on);
 RAMReference CheckOutShapePath(RAMReference shape, int32_t inset, bool* fromCache);
 void CheckInShapePath(RAMReference shape, RAMReference path, int32_t inset, bool fromCache);
 
+// Builds and caches the figure and the outline band Draw will ask for.
+void WarmShapePaths(RAMReference shape);
 void Shape_Draw(RAMReference self);
 int32_t Shape_CalcInsidePart(RAMReference self, const Dot& point);
 void Shape_CalcOpaqueBox(RAMReference self, Box* box);

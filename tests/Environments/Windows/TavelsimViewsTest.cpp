@@ -51,6 +51,8 @@
 #include "ViewSystem/Drawing/ShapeType.h"
 #include "ViewSystem/Drawing/Shape.h"
 #include "ViewSystem/Drawing/Line.h"
+#include "ViewSystem/Drawing/ShapeCoupons.h"
+#include "ViewSystem/Drawing/ShapeTool.h"
 #include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
 #include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -659,10 +661,12 @@ RAMReference PlaceLined(ClassNumber viewClass, Box pixels, uint32_t colour) {
 constexpr ClassNumber kBlackLineStyleClass{2291};
 constexpr CodeWord kStyleIsItsColour = SystemCode(36990), kBlackValue = SystemCode(36991);
 
+// Entered once a boot: each run starts with it false.
+bool gBlackLineStyleEntered = false;
+
 RAMReference BlackLineStyle(int32_t pixels) {
-  static bool entered = false;
-  if (!entered) {
-    entered = true;
+  if (!gBlackLineStyleEntered) {
+    gBlackLineStyleEntered = true;
     NativeCodeTable::RegisterSystemRoutine(kStyleIsItsColour,
                                            [](ArgumentWord s, const ArgumentWords&, uint32_t) { return s; });
     NativeCodeTable::RegisterSystemRoutine(
@@ -688,6 +692,7 @@ int32_t PartAt(RAMReference view, int32_t h, int32_t v) {
 }
 
 void DrawShapes() {
+  gBlackLineStyleEntered = false;
   RefreshSimulatedScreen();
   gShapes.before = WindowPixels();
   {
@@ -796,6 +801,7 @@ struct Lines {
 Lines gLines;
 
 void DrawLines() {
+  gBlackLineStyleEntered = false;
   RefreshSimulatedScreen();
   gLines.before = WindowPixels();
   {
@@ -856,6 +862,130 @@ TEST_F(TavelsimViewsTest, LinesRunBetweenTheirEndsWithThePenAndAreHitWithinEight
   EXPECT_EQ(gLines.far, 0);
   EXPECT_EQ(gLines.bounds, (Box{92 * P, 32 * P, 408 * P, 448 * P}));
   EXPECT_EQ(gLines.opaqueWidth, 0);
+}
+
+// The shape tool and the shape coupons on the booted system: a tap of the
+// host mouse with the tool on a view that takes drawing leaves the eight
+// pixels square prototype rectangle there, drawn at once; a shape coupon
+// gives a shape its figure and flags and draws a sample of the figure on
+// itself; an orientation coupon's quarter turn turns the content box.
+constexpr Box kToolViewBox{40, 100, 200, 200}, kCouponBox{300, 100, 360, 150};
+constexpr int32_t kToolTapH = 100, kToolTapV = 150;
+
+struct ShapeToolRun {
+  Pixels before, shownByTheTouch, tapped, withCoupon;
+  RAMReference view;
+  uint32_t subviews = 0;
+  bool isShape = false;
+  Box newBox{};
+  bool couponTypeIsOval = false;
+  uint32_t couponFlags = 0, turnedOrientation = 0;
+  Box turned{};
+};
+ShapeToolRun gTool;
+
+void TapAndServe(int32_t h, int32_t v, bool (*done)()) {
+  MainLoop()->Post({Host::MessageKind::kButtonDown, 0, h, v + 1, Host::kLeftButtonFlag});
+  MainLoop()->Post({Host::MessageKind::kButtonUp, 0, h, v + 1, 0});
+  for (int served = 0; served < 3000 && (served < 2 || !done() || MouseCaptured()); ++served) Windows_PumpMessage();
+}
+
+void UseTheShapeToolAndCoupons() {
+  {
+    SimulatorEntry entry(true);
+    NativeCodeTable::RegisterSystemRoutine(kDrawInHere, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return 1;
+    });
+    EnterViewClass(kInkViewClass, kFillingViewClass, {Native(operation_CanDrawIn, kDrawInHere)});
+    gTool.view = Place(kInkViewClass, iScreen, kToolViewBox, kWhite);
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  RefreshSimulatedScreen();
+  gTool.before = WindowPixels();
+  {
+    SimulatorEntry entry(true);
+    const RAMReference tool = Object_NewTransient(kShapeToolClass, 0);
+    ShapeTool_SetProtoShape(tool, iPrototypeRectangle);
+    ChooseableTool_SetTool(tool);
+  }
+  TapAndServe(kToolTapH, kToolTapV, [] { return Viewable_Count(gTool.view) != 0; });
+  // What the touch showed of it, and what a redraw of the view shows.
+  RefreshSimulatedScreen();
+  gTool.shownByTheTouch = WindowPixels();
+  {
+    SimulatorEntry redraw(true);
+    ObjectMethod(gTool.view.Value(), operation_DirtyContent);
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  RefreshSimulatedScreen();
+  gTool.tapped = WindowPixels();
+  SimulatorEntry entry(true);
+  gTool.subviews = Viewable_Count(gTool.view);
+  if (gTool.subviews == 1) {
+    const RAMReference shape = Viewable_At(gTool.view, 1);
+    gTool.isShape = Object_Implements(shape, kShapeClass);
+    Viewable_ContentBox(shape, &gTool.newBox);
+  }
+  // A shape coupon carrying the oval and the flags 0x1002.
+  const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+  const RAMReference coupon = Object_NewTransient(kShapeCouponClass, HostWord(&parameters));
+  ObjectMethod(coupon.Value(), operation_GiveObjectToCoupon, Arguments(iOvalShapeType.Value(), 1u));
+  ShapeCoupon_SetShapeFlags(coupon, 0x1002);
+  const Box couponBox{kCouponBox.left * P, kCouponBox.top * P, kCouponBox.right * P, kCouponBox.bottom * P};
+  ObjectMethod(coupon.Value(), operation_SetContentBox, Arguments(HostWord(&couponBox)));
+  const RAMReference target = PlaceLined(kShapeClass, {100, 220, 200, 260}, kBlack);
+  ObjectMethod(target.Value(), operation_SetVisible, Arguments(0u));
+  Dot at{};
+  ObjectMethod(coupon.Value(), operation_ApplyCoupon, Arguments(target.Value(), HostWord(&at)));
+  const RAMReference type{uint32_t(ObjectMethod(target.Value(), operation_ShapeType))};
+  gTool.couponTypeIsOval = Object_Implements(type, kOvalShapeTypeClass);
+  gTool.couponFlags = uint32_t(ObjectMethod(target.Value(), operation_ShapeFlags));
+  // A quarter turn from an orientation coupon.
+  const RAMReference orient = Object_NewTransient(kOrientCouponClass, HostWord(&parameters));
+  ObjectMethod(orient.Value(), operation_SetVisible, Arguments(0u));
+  OrientCoupon_SetChange(orient, 3);
+  ObjectMethod(orient.Value(), operation_ApplyCoupon, Arguments(target.Value(), HostWord(&at)));
+  gTool.turnedOrientation = uint32_t(ObjectMethod(target.Value(), operation_Orientation)) & 0xFF;
+  Viewable_ContentBox(target, &gTool.turned);
+  Intrinsic(intrinsic_RedrawNow);
+  RefreshSimulatedScreen();
+  gTool.withCoupon = WindowPixels();
+}
+
+TEST_F(TavelsimViewsTest, TheShapeToolLeavesAnEightPixelShapeWhereThePenTapsAndCouponsChangeShapes) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gTool = {};
+  Run(&UseTheShapeToolAndCoupons);
+  Picture("tavelsim-shape-tool", gTool.tapped);
+  Picture("tavelsim-shape-coupon", gTool.withCoupon);
+  ASSERT_EQ(gTool.subviews, 1u) << "the tap left one new view in the view under the pen";
+  EXPECT_TRUE(gTool.isShape);
+  EXPECT_EQ(gTool.newBox.right - gTool.newBox.left, 8 * P);
+  EXPECT_EQ(gTool.newBox.bottom - gTool.newBox.top, 8 * P);
+  // The new shape is drawn, black, exactly over its box, at the tap.
+  ASSERT_FALSE(gTool.tapped.empty());
+  const Box pixels{gTool.newBox.left / P, gTool.newBox.top / P, gTool.newBox.right / P, gTool.newBox.bottom / P};
+  EXPECT_TRUE(BoxBoundsDot(pixels, Dot{kToolTapH, kToolTapV})) << "the shape lies where the pen tapped";
+  size_t changed = 0;
+  for (int32_t v = 0; v + 1 < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h) {
+      const bool in = h >= pixels.left && h < pixels.right && v >= pixels.top && v < pixels.bottom;
+      const uint32_t now = At(gTool.tapped, h, v + 1);
+      if (now != At(gTool.before, h, v + 1)) ++changed;
+      if (in) {
+        EXPECT_EQ(now, WindowColour(kBlack)) << h << ", " << v;
+      }
+    }
+  EXPECT_EQ(changed, 64u) << "nothing but the new shape changed";
+  EXPECT_TRUE(gTool.couponTypeIsOval);
+  EXPECT_EQ(gTool.couponFlags, 0x1002u);
+  EXPECT_EQ(gTool.turnedOrientation, ChangeOrientation(3, 1));
+  EXPECT_EQ(gTool.turned, (Box{130 * P, 190 * P, 170 * P, 290 * P}));
+  // The coupon's sample: the oval four pixels inside the coupon, black at
+  // its middle, not at the corner of its box.
+  ASSERT_FALSE(gTool.withCoupon.empty());
+  EXPECT_EQ(At(gTool.withCoupon, 330, 125 + 1), WindowColour(kBlack));
+  EXPECT_NE(At(gTool.withCoupon, kCouponBox.left + 5, kCouponBox.top + 5 + 1), WindowColour(kBlack));
 }
 
 }  // namespace
