@@ -53,6 +53,8 @@
 #include "ViewSystem/Drawing/Line.h"
 #include "ViewSystem/Drawing/ShapeCoupons.h"
 #include "ViewSystem/Drawing/ShapeTool.h"
+#include "ViewSystem/Drawing/ScribbleDrawing.h"
+#include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
 #include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -986,6 +988,76 @@ TEST_F(TavelsimViewsTest, TheShapeToolLeavesAnEightPixelShapeWhereThePenTapsAndC
   ASSERT_FALSE(gTool.withCoupon.empty());
   EXPECT_EQ(At(gTool.withCoupon, 330, 125 + 1), WindowColour(kBlack));
   EXPECT_NE(At(gTool.withCoupon, kCouponBox.left + 5, kCouponBox.top + 5 + 1), WindowColour(kBlack));
+}
+
+// The ink intrinsics called as the image calls them: StrokeScribble writes
+// a stroke of whole-pixel moves into a small 2-bit map of its own, and
+// SetUpScribbleDraw readies a stroker for the screen and refuses a box
+// off it.
+struct CalledInk {
+  std::vector<uint8_t> pixels;
+  uint32_t consumed = 0, refusedStroke = 1;
+  bool ready = false, offScreen = true;
+  int32_t penWidth = 0;
+};
+CalledInk gCalled;
+
+void CallTheInkIntrinsics() {
+  gBlackLineStyleEntered = false;
+  SimulatorEntry entry(true);
+  // 16 by 4 pixels at 2 bits: 4 bytes a row. Moves (3, 0) and (0, 1),
+  // then a stroke with the invalid byte 0x82.
+  constexpr uint32_t kRowBytes = 4, kRows = 4;
+  const Address map = NewLockedBufferWithoutReferences(kRowBytes * kRows + 8);
+  for (uint32_t i = 0; i < kRowBytes * kRows; ++i) Board::Store8(map + i, 0);
+  const Address moves = map + kRowBytes * kRows;
+  const uint8_t stroke[] = {0x30, 0x01, 0x00, 0x82, 0x00};
+  Board::WriteBytes(moves, stroke, sizeof stroke);
+  PixelBox port{0, 0, 16, int16_t(kRows)};
+  PixelDot start{2, 1};
+  const uint32_t after = uint32_t(Intrinsic(intrinsic_StrokeScribble, map.Value(),
+                                            Arguments(HostWord(&port), kRowBytes, 1u, 0u, 0u, 1u, HostWord(&start),
+                                                      moves.Value())));
+  gCalled.consumed = after - moves.Value();
+  gCalled.refusedStroke = uint32_t(Intrinsic(intrinsic_StrokeScribble, map.Value(),
+                                             Arguments(HostWord(&port), kRowBytes, 1u, 0u, 0u, 1u, HostWord(&start),
+                                                       (moves + 3).Value())));
+  gCalled.pixels.resize(kRowBytes * kRows);
+  Board::ReadBytes(map, gCalled.pixels.data(), kRowBytes * kRows);
+  DestroyLockedBuffer(map);
+  // The stroker for the screen.
+  const RAMReference canvas = CurrentCanvas();
+  SetCurrentCanvas(ScreenCanvas());
+  const RAMReference style = BlackLineStyle(1);
+  scribble_drawing::ScribbleStroker stroker;
+  gCalled.ready = Intrinsic(intrinsic_SetUpScribbleDraw, HostWord(&stroker),
+                            Arguments(0u, 0u, style.Value(), 0u)) != 0;
+  gCalled.penWidth = stroker.width;
+  const Box away{1000 * P, 1000 * P, 1010 * P, 1010 * P};
+  const Dot size{10 * P, 10 * P};
+  scribble_drawing::ScribbleStroker missing;
+  gCalled.offScreen = Intrinsic(intrinsic_SetUpScribbleDraw, HostWord(&missing),
+                                Arguments(HostWord(&away), HostWord(&size), style.Value(), 0u)) != 0;
+  SetCurrentCanvas(canvas);
+}
+
+TEST_F(TavelsimViewsTest, TheInkIntrinsicsStrokeIntoPixelMemoryAndReadyAStroker) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gCalled = {};
+  Run(&CallTheInkIntrinsics);
+  // Row 1, pixels 2 to 5: the (3, 0) move plots 2, 3 and 4, its end (5, 1)
+  // is where the (0, 1) move starts and plots; the stroke's final point
+  // (5, 2) is not plotted. Every set pixel is 11.
+  const std::vector<uint8_t> expected = {0x00, 0x00, 0x00, 0x00,  //
+                                         0x0F, 0xF0, 0x00, 0x00,  //
+                                         0x00, 0x00, 0x00, 0x00,  //
+                                         0x00, 0x00, 0x00, 0x00};
+  EXPECT_EQ(gCalled.pixels, expected);
+  EXPECT_EQ(gCalled.consumed, 3u) << "the address after the zero byte";
+  EXPECT_EQ(gCalled.refusedStroke, 0u) << "an invalid move gives nil";
+  EXPECT_TRUE(gCalled.ready);
+  EXPECT_EQ(gCalled.penWidth, P);
+  EXPECT_FALSE(gCalled.offScreen);
 }
 
 }  // namespace
