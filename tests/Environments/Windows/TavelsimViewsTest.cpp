@@ -1060,4 +1060,106 @@ TEST_F(TavelsimViewsTest, TheInkIntrinsicsStrokeIntoPixelMemoryAndReadyAStroker)
   EXPECT_FALSE(gCalled.offScreen);
 }
 
+// The shape tool with the prototype line, dragged with the host mouse: the
+// new line starts at the pen and is stretched about that end to where the
+// pen goes, its slope following the pen (down to the right: the plain
+// diagonal; down to the left: the other one).
+struct LineDrags {
+  RAMReference view;
+  struct Drawn {
+    bool isLine = false, altSlope = true;
+    Box box{};
+  } right, left;
+  uint32_t lines = 0;
+  Pixels before, drawn;
+};
+LineDrags gDrags;
+
+void DragFromTo(Dot from, Dot to, uint32_t lines) {
+  std::vector<Host::Message> messages = {{Host::MessageKind::kButtonDown, 0, from.h, from.v + 1, Host::kLeftButtonFlag}};
+  for (int32_t i = 1; i <= 20; ++i)
+    messages.push_back({Host::MessageKind::kMouseMove, 0, from.h + (to.h - from.h) * i / 20,
+                        from.v + 1 + (to.v - from.v) * i / 20, Host::kLeftButtonFlag});
+  messages.push_back({Host::MessageKind::kButtonUp, 0, to.h, to.v + 1, 0});
+  for (const Host::Message& message : messages) MainLoop()->Post(message);
+  const int posted = int(messages.size());
+  for (int served = 0; served < 3000 && (served < posted || Viewable_Count(gDrags.view) < lines || MouseCaptured());
+       ++served)
+    Windows_PumpMessage();
+}
+
+LineDrags::Drawn LineNumber(uint32_t i) {
+  SimulatorEntry entry(true);
+  LineDrags::Drawn drawn;
+  if (Viewable_Count(gDrags.view) < i) return drawn;
+  const RAMReference line = Viewable_At(gDrags.view, i);
+  drawn.isLine = Object_Implements(line, kLineClass);
+  if (drawn.isLine) drawn.altSlope = Line_AltSlope(line);
+  Viewable_ContentBox(line, &drawn.box);
+  return drawn;
+}
+
+void DragLinesWithTheShapeTool() {
+  {
+    SimulatorEntry entry(true);
+    NativeCodeTable::RegisterSystemRoutine(kDrawInHere, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return 1;
+    });
+    EnterViewClass(kInkViewClass, kFillingViewClass, {Native(operation_CanDrawIn, kDrawInHere)});
+    gDrags.view = Place(kInkViewClass, iScreen, kToolViewBox, kWhite);
+    Intrinsic(intrinsic_RedrawNow);
+    const RAMReference tool = Object_NewTransient(kShapeToolClass, 0);
+    ShapeTool_SetProtoShape(tool, iPrototypeLine);
+    ChooseableTool_SetTool(tool);
+  }
+  RefreshSimulatedScreen();
+  gDrags.before = WindowPixels();
+  DragFromTo({100, 120}, {160, 150}, 1);
+  gDrags.right = LineNumber(1);
+  DragFromTo({100, 160}, {60, 190}, 2);
+  gDrags.left = LineNumber(2);
+  {
+    SimulatorEntry entry(true);
+    gDrags.lines = Viewable_Count(gDrags.view);
+    ObjectMethod(gDrags.view.Value(), operation_DirtyContent);
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  RefreshSimulatedScreen();
+  gDrags.drawn = WindowPixels();
+}
+
+TEST_F(TavelsimViewsTest, TheShapeToolStretchesANewLineFromThePenToWhereItGoes) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gDrags = {};
+  Run(&DragLinesWithTheShapeTool);
+  Picture("tavelsim-line-drags", gDrags.drawn);
+  EXPECT_EQ(gDrags.lines, 2u);
+  ASSERT_TRUE(gDrags.right.isLine);
+  ASSERT_TRUE(gDrags.left.isLine);
+  EXPECT_FALSE(gDrags.right.altSlope);
+  EXPECT_TRUE(gDrags.left.altSlope);
+  // Each box runs from the pen's start to where it was let go, to within
+  // the pixel the pen's point falls in.
+  auto near = [](int32_t units, int32_t pixel) { return std::abs(units - pixel * P) <= P; };
+  const Box r = gDrags.right.box, l = gDrags.left.box;
+  EXPECT_TRUE(near(r.left, 100) && near(r.top, 120) && near(r.right, 160) && near(r.bottom, 150))
+      << r.left << " " << r.top << " " << r.right << " " << r.bottom;
+  EXPECT_TRUE(near(l.left, 60) && near(l.top, 160) && near(l.right, 100) && near(l.bottom, 190))
+      << l.left << " " << l.top << " " << l.right << " " << l.bottom;
+  // Drawn: black at both ends of each line's diagonal, and nowhere outside
+  // the two boxes.
+  ASSERT_FALSE(gDrags.drawn.empty());
+  auto inked = [](int32_t h, int32_t v) { return At(gDrags.drawn, h, v + 1) != At(gDrags.before, h, v + 1); };
+  for (auto [h, v] : {std::pair{r.left / P, r.top / P}, {r.right / P - 1, r.bottom / P - 1},
+                      {l.right / P - 1, l.top / P}, {l.left / P, l.bottom / P - 1}})
+    EXPECT_TRUE(inked(h, v)) << h << ", " << v;
+  for (int32_t v = 0; v + 1 < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h) {
+      const Dot centre{h * P + P / 2, v * P + P / 2};
+      if (inked(h, v)) {
+        EXPECT_TRUE(BoxBoundsDot(r, centre) || BoxBoundsDot(l, centre)) << h << ", " << v << " is outside the lines";
+      }
+    }
+}
+
 }  // namespace
