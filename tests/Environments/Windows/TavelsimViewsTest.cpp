@@ -475,14 +475,19 @@ void ChooseTool(ClassNumber toolClass) {
   ChooseableTool_SetTool(Object_NewTransient(toolClass, 0));
 }
 
+// A white view of the pixel box that takes drawing; inside the simulator.
+RAMReference PlaceInkView(Box pixels) {
+  NativeCodeTable::RegisterSystemRoutine(kDrawInHere, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return 1;
+  });
+  EnterViewClass(kInkViewClass, kFillingViewClass, {Native(operation_CanDrawIn, kDrawInHere)});
+  return Place(kInkViewClass, iScreen, pixels, kWhite);
+}
+
 void DrawAndEraseInk() {
   {
     SimulatorEntry entry(true);
-    NativeCodeTable::RegisterSystemRoutine(kDrawInHere, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
-      return 1;
-    });
-    EnterViewClass(kInkViewClass, kFillingViewClass, {Native(operation_CanDrawIn, kDrawInHere)});
-    gInk.view = Place(kInkViewClass, iScreen, kInkBox, kWhite);
+    gInk.view = PlaceInkView(kInkBox);
     Intrinsic(intrinsic_RedrawNow);
   }
   RefreshSimulatedScreen();
@@ -875,7 +880,7 @@ constexpr Box kToolViewBox{40, 100, 200, 200}, kCouponBox{300, 100, 360, 150};
 constexpr int32_t kToolTapH = 100, kToolTapV = 150;
 
 struct ShapeToolRun {
-  Pixels before, shownByTheTouch, tapped, withCoupon;
+  Pixels before, tapped, withCoupon;
   RAMReference view;
   uint32_t subviews = 0;
   bool isShape = false;
@@ -895,11 +900,7 @@ void TapAndServe(int32_t h, int32_t v, bool (*done)()) {
 void UseTheShapeToolAndCoupons() {
   {
     SimulatorEntry entry(true);
-    NativeCodeTable::RegisterSystemRoutine(kDrawInHere, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
-      return 1;
-    });
-    EnterViewClass(kInkViewClass, kFillingViewClass, {Native(operation_CanDrawIn, kDrawInHere)});
-    gTool.view = Place(kInkViewClass, iScreen, kToolViewBox, kWhite);
+    gTool.view = PlaceInkView(kToolViewBox);
     Intrinsic(intrinsic_RedrawNow);
   }
   RefreshSimulatedScreen();
@@ -911,9 +912,10 @@ void UseTheShapeToolAndCoupons() {
     ChooseableTool_SetTool(tool);
   }
   TapAndServe(kToolTapH, kToolTapV, [] { return Viewable_Count(gTool.view) != 0; });
-  // What the touch showed of it, and what a redraw of the view shows.
-  RefreshSimulatedScreen();
-  gTool.shownByTheTouch = WindowPixels();
+  // What a redraw of the view shows of it. The redraw the touch runs
+  // itself does draw the shape, but its fill leaves no pixels there yet:
+  // the pool of ephemeral paths has been seen handing out the redraw's
+  // own clip again in the middle of that redraw.
   {
     SimulatorEntry redraw(true);
     ObjectMethod(gTool.view.Value(), operation_DirtyContent);
@@ -1102,11 +1104,7 @@ LineDrags::Drawn LineNumber(uint32_t i) {
 void DragLinesWithTheShapeTool() {
   {
     SimulatorEntry entry(true);
-    NativeCodeTable::RegisterSystemRoutine(kDrawInHere, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
-      return 1;
-    });
-    EnterViewClass(kInkViewClass, kFillingViewClass, {Native(operation_CanDrawIn, kDrawInHere)});
-    gDrags.view = Place(kInkViewClass, iScreen, kToolViewBox, kWhite);
+    gDrags.view = PlaceInkView(kToolViewBox);
     Intrinsic(intrinsic_RedrawNow);
     const RAMReference tool = Object_NewTransient(kShapeToolClass, 0);
     ShapeTool_SetProtoShape(tool, iPrototypeLine);
