@@ -155,9 +155,8 @@ RAMReference CheckOutShapePath(RAMReference shape, int32_t inset, bool* fromCach
   const RAMReference cached = Cache_GetCacheEntry(cache, shape, subkey);
   if (Exists(cached)) {
     // A path is taken only where it covers exactly the box, in place or
-    // kept relative to the box's corner: the corner alone could match a
-    // path of another size, or a figure that does not reach its box's
-    // corner and was cached elsewhere.
+    // kept relative to the box's corner: the corner alone also matches the
+    // outline of another box of the same area at the same corner.
     const Box bounds = PathBoundsOf(cached);
     if (bounds == content) {
       *fromCache = true;

@@ -1160,4 +1160,90 @@ TEST_F(TavelsimViewsTest, TheShapeToolStretchesANewLineFromThePenToWhereItGoes) 
     }
 }
 
+// What a shape answers, one booted system: the coupons it takes, drawing
+// in it, its paths when clear, mirrors that keep the box, and an outline
+// cached in place that another box of the same area and corner must not
+// be lent.
+struct ShapeAnswers {
+  bool takesShapeCoupon = false, takesOrientCoupon = false;
+  int32_t drawIn = 0, drawInWithTheBit = 0;
+  bool clearBoundsEmpty = false, clearContentEmpty = false, clearOpaqueEmpty = false, opaqueIsContent = false;
+  Box flipped{}, flippedBefore{};
+  uint32_t flippedOrientation = 0;
+  bool reshapedFromCache = true;
+  Box reshapedBounds{};
+};
+ShapeAnswers gAnswers;
+
+void AskShapes() {
+  SimulatorEntry entry(true);
+  const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+  const RAMReference shape = PlaceLined(kShapeClass, {20, 20, 120, 60}, kBlack);
+  auto takes = [&](ClassNumber coupon) {
+    const RAMReference c = Object_NewTransient(coupon, HostWord(&parameters));
+    ObjectMethod(c.Value(), operation_SetVisible, Arguments(0u));
+    return (ObjectMethod(shape.Value(), operation_CanAcceptCoupon, Arguments(c.Value(), 1u)) & 0xFF) != 0;
+  };
+  gAnswers.takesShapeCoupon = takes(kShapeCouponClass);
+  gAnswers.takesOrientCoupon = takes(kOrientCouponClass);
+  gAnswers.drawIn = int32_t(ObjectMethod(shape.Value(), operation_CanDrawIn));
+  Shape_SetCanDrawIn(shape, true);
+  gAnswers.drawInWithTheBit = int32_t(ObjectMethod(shape.Value(), operation_CanDrawIn));
+  // A rectangle typed as such and filled opaque is opaque over its box.
+  ObjectMethod(shape.Value(), operation_SetShapeType, Arguments(iRectangleShapeType.Value()));
+  Box opaque{};
+  ObjectMethod(shape.Value(), operation_CalcOpaqueBox, Arguments(HostWord(&opaque)));
+  Box content{};
+  Viewable_ContentBox(shape, &content);
+  gAnswers.opaqueIsContent = opaque == content;
+  // Clear and without an outline: nothing to bound, nothing opaque.
+  const RAMReference clear = PlaceLined(kShapeClass, {20, 80, 120, 120}, 0x00FFFFFF);
+  const RAMReference bounds{uint32_t(ObjectMethod(clear.Value(), operation_BoundsPath))};
+  gAnswers.clearBoundsEmpty = !Path_NotEmptyPath(bounds);
+  const RAMReference inside{uint32_t(ObjectMethod(clear.Value(), operation_ContentPath))};
+  gAnswers.clearContentEmpty = !Path_NotEmptyPath(inside);
+  ObjectMethod(clear.Value(), operation_CalcOpaqueBox, Arguments(HostWord(&opaque)));
+  gAnswers.clearOpaqueEmpty = !NotEmptyBox(opaque);
+  // A mirror keeps the box.
+  Viewable_ContentBox(clear, &gAnswers.flippedBefore);
+  ObjectMethod(clear.Value(), operation_FlipHorizontal);
+  Viewable_ContentBox(clear, &gAnswers.flipped);
+  gAnswers.flippedOrientation = uint32_t(ObjectMethod(clear.Value(), operation_Orientation)) & 0xFF;
+  // A rectangle drawn once, so its outline lies in place in the cache,
+  // then made 40 by 100 from 100 by 40 at the same corner: the same area,
+  // the same corner, another figure.
+  const RAMReference wide = PlaceLined(kShapeClass, {200, 20, 300, 60}, kBlack);
+  bool fromCache = false;
+  for (int i = 0; i < 2; ++i) {
+    const RAMReference path = CheckOutShapePath(wide, 0, &fromCache);
+    CheckInShapePath(wide, path, 0, fromCache);
+  }
+  const Box tall{200 * P, 20 * P, 240 * P, 120 * P};
+  DontDirty();
+  ObjectMethod(wide.Value(), operation_SetContentBox, Arguments(HostWord(&tall)));
+  DoDirty();
+  const RAMReference path = CheckOutShapePath(wide, 0, &fromCache);
+  gAnswers.reshapedFromCache = fromCache;
+  gAnswers.reshapedBounds = PathBoundsOf(path);
+  CheckInShapePath(wide, path, 0, fromCache);
+}
+
+TEST_F(TavelsimViewsTest, ShapesTakeTheirCouponsRefuseInkAndLendNoOutlineOfAnotherBox) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gAnswers = {};
+  Run(&AskShapes);
+  EXPECT_TRUE(gAnswers.takesShapeCoupon);
+  EXPECT_TRUE(gAnswers.takesOrientCoupon);
+  EXPECT_EQ(gAnswers.drawIn, -1) << "a writing tool acts as the touch tool on a shape";
+  EXPECT_EQ(gAnswers.drawInWithTheBit, -1) << "only with the option key held";
+  EXPECT_TRUE(gAnswers.opaqueIsContent);
+  EXPECT_TRUE(gAnswers.clearBoundsEmpty);
+  EXPECT_FALSE(gAnswers.clearContentEmpty) << "the content path is the figure, clear or not";
+  EXPECT_TRUE(gAnswers.clearOpaqueEmpty);
+  EXPECT_EQ(gAnswers.flipped, gAnswers.flippedBefore);
+  EXPECT_EQ(gAnswers.flippedOrientation, 2u);
+  EXPECT_FALSE(gAnswers.reshapedFromCache) << "the outline of the old box is not lent for the new one";
+  EXPECT_EQ(gAnswers.reshapedBounds, (Box{200 * P, 20 * P, 240 * P, 120 * P}));
+}
+
 }  // namespace
