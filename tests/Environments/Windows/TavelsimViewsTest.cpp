@@ -1172,6 +1172,7 @@ struct ShapeAnswers {
   uint32_t flippedOrientation = 0;
   bool reshapedFromCache = true;
   Box reshapedBounds{};
+  bool replacedIsStar = false, ovalStillThere = false;
 };
 ShapeAnswers gAnswers;
 
@@ -1189,6 +1190,13 @@ void AskShapes() {
   gAnswers.drawIn = int32_t(ObjectMethod(shape.Value(), operation_CanDrawIn));
   Shape_SetCanDrawIn(shape, true);
   gAnswers.drawInWithTheBit = int32_t(ObjectMethod(shape.Value(), operation_CanDrawIn));
+  // A type replaced by another leaves the built-in one as it was.
+  ObjectMethod(shape.Value(), operation_SetShapeType, Arguments(iOvalShapeType.Value()));
+  ObjectMethod(shape.Value(), operation_SetShapeType, Arguments(iStarShapeType.Value()));
+  const RAMReference now{uint32_t(ObjectMethod(shape.Value(), operation_ShapeType))};
+  gAnswers.replacedIsStar = Object_Implements(now, kPolygonShapeTypeClass) && Object_ExtraSize(now) == 20;
+  gAnswers.ovalStillThere = Object_HasObject(iOvalShapeType.Value()) &&
+                            Object_Implements(iOvalShapeType, kOvalShapeTypeClass);
   // A rectangle typed as such and filled opaque is opaque over its box.
   ObjectMethod(shape.Value(), operation_SetShapeType, Arguments(iRectangleShapeType.Value()));
   Box opaque{};
@@ -1236,6 +1244,8 @@ TEST_F(TavelsimViewsTest, ShapesTakeTheirCouponsRefuseInkAndLendNoOutlineOfAnoth
   EXPECT_TRUE(gAnswers.takesOrientCoupon);
   EXPECT_EQ(gAnswers.drawIn, -1) << "a writing tool acts as the touch tool on a shape";
   EXPECT_EQ(gAnswers.drawInWithTheBit, -1) << "only with the option key held";
+  EXPECT_TRUE(gAnswers.replacedIsStar);
+  EXPECT_TRUE(gAnswers.ovalStillThere) << "replacing a shape's type leaves the built-in object alone";
   EXPECT_TRUE(gAnswers.opaqueIsContent);
   EXPECT_TRUE(gAnswers.clearBoundsEmpty);
   EXPECT_FALSE(gAnswers.clearContentEmpty) << "the content path is the figure, clear or not";
