@@ -4,6 +4,11 @@
 // routine would. The segments' line paths are built before the timing, so
 // the baseline is FillLine less its path building: the ratio is if
 // anything too high. The goal: the rasteriser in under 0.3 of that time.
+//
+// Beside it, a shape's drawing from its cached outline against building
+// the outline anew for every drawing: the 44-point heart of the shape
+// types in a 40-pixel box, filled at depth 2. The goal: the cached drawing
+// in under half the time.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -18,6 +23,7 @@
 #include "Common/SideBySide.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "ViewSystem/Drawing/ScribbleRaster.h"
+#include "ViewSystem/Drawing/ShapeGeometry.h"
 
 static_assert(TAVEL_BOARD_HARNESS == 0, "the benchmark measures the release memory API");
 
@@ -67,6 +73,41 @@ void BM_StrokeScribbleBesideFillLine(benchmark::State& state) {
   state.counters["moves"] = kMoves;
 }
 BENCHMARK(BM_StrokeScribbleBesideFillLine);
+
+// The heart's 44 points, as the polygon type keeps them.
+constexpr uint8_t kHeart[] = {
+      120, 240, 103, 226, 77, 201, 56, 180, 39, 159, 26, 137, 14, 118, 6, 102,
+      2, 90, 1, 80, 1, 63, 6, 43, 16, 28, 33, 16, 49, 9, 59, 7,
+      70, 7, 86, 11, 96, 15, 105, 21, 115, 31, 120, 37, 125, 31, 139, 18,
+      150, 13, 165, 9, 182, 7, 198, 12, 212, 19, 223, 27, 233, 40, 237, 51,
+      239, 63, 239, 84, 236, 96, 230, 110, 220, 127, 209, 146, 199, 161, 184, 180,
+      158, 206, 141, 222, 130, 232, 120, 240,
+};
+
+// The heart's outline for the box, built as the polygon type builds it.
+void BuildHeart(RAMReference path, const Box& box) {
+  const std::vector<Dot> points = shape_geometry::PolygonOutline(kHeart, box, 0);
+  Path_SetEmptyPath(path);
+  Path_OpenPath(path);
+  for (size_t i = 0; i < points.size(); ++i) Path_AddLine(path, &points[i], &points[(i + 1) % points.size()]);
+  Path_ClosePath(path);
+}
+
+void BM_CachedShapeBesideRebuiltOutline(benchmark::State& state) {
+  StrokeWorld w;
+  const RAMReference map = w.NewMapOf(480, 320, 2);
+  const Box box{100 * 256, 100 * 256, 140 * 256, 140 * 256};
+  const RAMReference cached = PathWorld::Empty(), rebuilt = PathWorld::Empty();
+  BuildHeart(cached, box);
+  bench::SideBySide(
+      state, 1, 0.5,
+      [&] {
+        BuildHeart(rebuilt, box);
+        FillPath(map, nilObject, rebuilt, kBlackColour, 32);
+      },
+      [&] { FillPath(map, nilObject, cached, kBlackColour, 32); });
+}
+BENCHMARK(BM_CachedShapeBesideRebuiltOutline);
 
 }  // namespace
 

@@ -152,13 +152,6 @@ class InkPainter {
   bool screenReady_ = false, bufferReady_ = false;
 };
 
-// The tool gadget, the scenes' indexical, found by its name.
-RAMReference ToolGadget() {
-  for (const ImageIndexical& indexical : RegisteredImageIndexicals())
-    if (std::string_view(indexical.name) == "iToolGadget") return *indexical.global;
-  return nilObject;
-}
-
 // The buffer the strokes are assembled in: made at the first stroke after
 // a boot (a restart leaves the global nil), and again when a purge took it.
 RAMReference StrokeBuffer() {
@@ -234,7 +227,7 @@ void DrawTool_SetLineStyle(RAMReference self, RAMReference style) {
   const RAMReference colour = Exists(style) ? RAMReference(Ask(style, operation_Color)) : nilObject;
   Ask(self, operation_SetImage, Arguments((colour == iBlack ? iPencilImage : iCrayonImage).Value()));
   if (self != iCurrentTool) return;
-  const RAMReference gadget = ToolGadget();
+  const RAMReference gadget = drawing_calls::ToolGadget();
   if (Exists(gadget)) Ask(gadget, operation_DirtyContent);
 }
 

@@ -1,11 +1,13 @@
 // What the drawing classes' code asks of objects: whether a reference is a
-// live object, an operation's answer, a box an operation fills in, and the
-// routines of operations that answer a constant.
+// live object, an operation's answer, a box an operation fills in, the
+// tool gadget, and the routines of operations that answer a constant.
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Utilities/Geometry.h"
@@ -20,6 +22,13 @@ inline Box BoxOf(RAMReference view, OperationNumber operation) {
   Box box{};
   Ask(view, operation, Arguments(HostWord(&box)));
   return box;
+}
+
+// The tool gadget, the scenes' indexical, found by its name.
+inline RAMReference ToolGadget() {
+  for (const ImageIndexical& indexical : RegisteredImageIndexicals())
+    if (std::string_view(indexical.name) == "iToolGadget") return *indexical.global;
+  return nilObject;
 }
 
 inline ArgumentWord Yes(ArgumentWord, native_routine_table::A, uint32_t) { return 1; }

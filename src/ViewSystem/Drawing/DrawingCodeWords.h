@@ -13,5 +13,11 @@ inline constexpr CodeWord kDrawTool = SystemCode(29600);
 inline constexpr CodeWord kEraseTool = SystemCode(29620);
 inline constexpr CodeWord kEraser = SystemCode(29640);
 inline constexpr CodeWord kShapeType = SystemCode(30600);
+inline constexpr CodeWord kShape = SystemCode(36800);
+inline constexpr CodeWord kLine = SystemCode(36840);
+inline constexpr CodeWord kShapeCoupon = SystemCode(36860);
+inline constexpr CodeWord kOrientCoupon = SystemCode(36870);
+inline constexpr CodeWord kShapeTool = SystemCode(36880);
+inline constexpr CodeWord kScribbleDrawing = SystemCode(36900);
 
 }  // namespace drawing_code_words

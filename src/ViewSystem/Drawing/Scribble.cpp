@@ -29,6 +29,7 @@
 #include "ViewSystem/Drawing/EraseTool.h"
 #include "ViewSystem/Drawing/ScribbleDrawing.h"
 #include "ViewSystem/Drawing/ScribbleInk.h"
+#include "ViewSystem/Drawing/ScribbleRaster.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
@@ -495,6 +496,15 @@ void Scribble_ConstrainToolTarget(RAMReference self, RAMReference touchInput, RA
   if (Exists(*target)) *target = Viewable_Superview(*target);
 }
 
+Address StrokeScribbleIntrinsic(const scribble_raster::InkRaster& raster, const PixelBox* clip, uint32_t pattern,
+                                int32_t span, PixelDot start, Address moves) {
+  // The moves end at their zero byte; the limit only keeps a stroke that
+  // has none from walking on through memory.
+  const uint32_t end = moves.Value() + kLongestCalledStroke;
+  const Address limit(end < moves.Value() ? 0xFFFFFFFFu : end);
+  return scribble_raster::StrokeScribble(raster, clip, pattern, span, start, moves, limit);
+}
+
 void Scribble_ReinitializeClass() {
   gScribbleEraseBuffer = Address();
   gScribbleEraseBufferSize = 0;
@@ -636,6 +646,26 @@ constexpr GraphicsRoutine kIntrinsics[] = {
        Scribble_ResizeScribbleData(Ref(s), I(a.words[0]));
        return 0;
      }},
+    {intrinsic_StrokeScribble.Value(), drawing_code_words::kScribbleDrawing + 0,
+     [](ArgumentWord pixels, A a, uint32_t) -> ArgumentWord {
+       const PixelBox* port = P<const PixelBox>(a.words[0]);
+       const PixelDot* start = P<const PixelDot>(a.words[6]);
+       if (port == nullptr || start == nullptr) return 0;
+       const scribble_raster::InkRaster raster{Address(W(pixels)), *port, W(a.words[1]), W(a.words[2])};
+       const Address moves(W(a.words[7]));
+       return StrokeScribbleIntrinsic(raster, P<const PixelBox>(a.words[3]), W(a.words[4]), I(a.words[5]), *start,
+                                      moves)
+           .Value();
+     }},
+    {intrinsic_SetUpScribbleDraw.Value(), drawing_code_words::kScribbleDrawing + 1,
+     [](ArgumentWord stroker, A a, uint32_t) -> ArgumentWord {
+       if (P<scribble_drawing::ScribbleStroker>(stroker) == nullptr) return 0;
+       return scribble_drawing::SetUpScribbleDraw(P<scribble_drawing::ScribbleStroker>(stroker),
+                                                  P<const Box>(a.words[0]), P<const Dot>(a.words[1]),
+                                                  Ref(a.words[2]), (W(a.words[3]) & 0xFF) != 0)
+                  ? 1
+                  : 0;
+     }},
 };
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
@@ -673,6 +703,8 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Scribble_SizeOfBox", Code(29)},
     {"Scribble_ResizeScribbleData", Code(30)},
     {"Scribble_InitialExtraSize", Code(31)},
+    {"Scribble_StrokeScribble", drawing_code_words::kScribbleDrawing + 0},
+    {"Scribble_SetUpScribbleDraw", drawing_code_words::kScribbleDrawing + 1},
 };
 
 }  // namespace

@@ -7,6 +7,8 @@
 // the content box.
 #pragma once
 
+#include "ViewSystem/Drawing/ScribbleRaster.h"
+
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -92,6 +94,13 @@ void Scribble_ConstrainToolTarget(RAMReference self, RAMReference touchInput, RA
 // CollapseErasedSegments lets it go; nil and 0 while there is none.
 extern Board::Address gScribbleEraseBuffer;
 extern uint32_t gScribbleEraseBufferSize;
+
+// The intrinsic StrokeScribble: one stroke straight into pixel memory (see
+// ScribbleRaster.h), its moves read up to their zero byte and never more
+// than kLongestCalledStroke bytes; the address after the zero byte, or nil.
+inline constexpr uint32_t kLongestCalledStroke = 0x100000;
+Board::Address StrokeScribbleIntrinsic(const scribble_raster::InkRaster& raster, const PixelBox* clip,
+                                       uint32_t pattern, int32_t span, PixelDot start, Board::Address moves);
 
 // Forgets the erasing buffer, as a restart does.
 void Scribble_ReinitializeClass();

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -48,6 +49,14 @@
 #include "ViewSystem/Drawing/EraseTool.h"
 #include "ViewSystem/Drawing/Scribble.h"
 #include "ViewSystem/Drawing/ShapeType.h"
+#include "ViewSystem/Drawing/Shape.h"
+#include "ViewSystem/Drawing/Line.h"
+#include "ViewSystem/Drawing/ShapeCoupons.h"
+#include "ViewSystem/Drawing/ShapeTool.h"
+#include "ViewSystem/Drawing/ScribbleDrawing.h"
+#include "Underpinnings/ObjectFramework/LockedBuffers.h"
+#include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
+#include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "SystemNumbers.h"
 #include "BuildingBlocks/Graphics/Path.h"
@@ -466,14 +475,19 @@ void ChooseTool(ClassNumber toolClass) {
   ChooseableTool_SetTool(Object_NewTransient(toolClass, 0));
 }
 
+// A white view of the pixel box that takes drawing; inside the simulator.
+RAMReference PlaceInkView(Box pixels) {
+  NativeCodeTable::RegisterSystemRoutine(kDrawInHere, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return 1;
+  });
+  EnterViewClass(kInkViewClass, kFillingViewClass, {Native(operation_CanDrawIn, kDrawInHere)});
+  return Place(kInkViewClass, iScreen, pixels, kWhite);
+}
+
 void DrawAndEraseInk() {
   {
     SimulatorEntry entry(true);
-    NativeCodeTable::RegisterSystemRoutine(kDrawInHere, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
-      return 1;
-    });
-    EnterViewClass(kInkViewClass, kFillingViewClass, {Native(operation_CanDrawIn, kDrawInHere)});
-    gInk.view = Place(kInkViewClass, iScreen, kInkBox, kWhite);
+    gInk.view = PlaceInkView(kInkBox);
     Intrinsic(intrinsic_RedrawNow);
   }
   RefreshSimulatedScreen();
@@ -619,6 +633,627 @@ TEST_F(TavelsimViewsTest, TheBootedImageHoldsTheBuiltInShapeTypes) {
     EXPECT_EQ(s.seen, t.firstAndLast) << t.name;
   }
   EXPECT_EQ(gHeartBounds, (Box{11 * P, 27 * P, 249 * P, 260 * P}));
+}
+
+// Shapes on the booted screen: a rectangle of the default type with a
+// two-pixel black outline, a diamond (an octagon with rounding 0), and a
+// shape whose fill is clear and that has no outline; what the cache lends
+// and what the flags, the quarter turn and the hit test answer.
+constexpr Box kFramedBox{40, 30, 100, 70}, kDiamondBox{200, 30, 300, 90}, kClearBox{340, 30, 400, 70};
+
+struct Shapes {
+  RAMReference framed, diamond, clear;
+  Pixels before, drawn;
+  uint32_t flags = 0, orientation = 0;
+  Box turned{};
+  bool again = false, sameAgain = false, afterFlags = true, movedFits = false;
+  Box movedBounds{}, movedContent{};
+  int32_t insideFramed = -9, cornerOfDiamond = -9, centreOfDiamond = -9;
+};
+Shapes gShapes;
+
+// A view of a class with a line style: its parameters come first.
+RAMReference PlaceLined(ClassNumber viewClass, Box pixels, uint32_t colour) {
+  const NewViewableParameters view{iScreen.Value(), {0, 0}};
+  const NewHasLineStyleAttributeParameters parameters{0, HostWord(&view)};
+  const RAMReference shape = Object_NewTransient(viewClass, HostWord(&parameters));
+  WriteWordField(shape, _Viewable_color_fixedOffset_, colour);
+  const Box box{pixels.left * P, pixels.top * P, pixels.right * P, pixels.bottom * P};
+  ObjectMethod(shape.Value(), operation_SetContentBox, Arguments(HostWord(&box)));
+  return shape;
+}
+
+// The booted image has no colour objects: the test's line style is its
+// own colour, black.
+constexpr ClassNumber kBlackLineStyleClass{2291};
+constexpr CodeWord kStyleIsItsColour = SystemCode(36990), kBlackValue = SystemCode(36991);
+
+// Entered once a boot: each run starts with it false.
+bool gBlackLineStyleEntered = false;
+
+RAMReference BlackLineStyle(int32_t pixels) {
+  if (!gBlackLineStyleEntered) {
+    gBlackLineStyleEntered = true;
+    NativeCodeTable::RegisterSystemRoutine(kStyleIsItsColour,
+                                           [](ArgumentWord s, const ArgumentWords&, uint32_t) { return s; });
+    NativeCodeTable::RegisterSystemRoutine(
+        kBlackValue, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return kBlack; });
+    EnterViewClass(kBlackLineStyleClass, kLineStyleObjectClass,
+                   {Native(kColorOperation, kStyleIsItsColour), Native(kColorValueOperation, kBlackValue)});
+  }
+  const RAMReference style = Object_NewTransient(kBlackLineStyleClass, 0);
+  ObjectMethod(style.Value(), operation_SetLineWidth, Arguments(uint32_t(pixels * P)));
+  ObjectMethod(style.Value(), operation_SetLineHeight, Arguments(uint32_t(pixels * P)));
+  return style;
+}
+
+RAMReference NewShape(Box pixels, uint32_t fill, int32_t outline) {
+  const RAMReference shape = PlaceLined(kShapeClass, pixels, fill);
+  if (outline != 0) ObjectMethod(shape.Value(), operation_SetLineStyle, Arguments(BlackLineStyle(outline).Value()));
+  return shape;
+}
+
+int32_t PartAt(RAMReference view, int32_t h, int32_t v) {
+  const Dot dot{h * P + P / 2, v * P + P / 2};
+  return int32_t(ObjectMethod(view.Value(), operation_CalcInsidePart, Arguments(HostWord(&dot))));
+}
+
+void DrawShapes() {
+  gBlackLineStyleEntered = false;
+  RefreshSimulatedScreen();
+  gShapes.before = WindowPixels();
+  {
+    SimulatorEntry entry(true);
+    gShapes.framed = NewShape(kFramedBox, kLight, 2);
+    gShapes.diamond = NewShape(kDiamondBox, kBlack, 0);
+    ObjectMethod(gShapes.diamond.Value(), operation_SetShapeType, Arguments(iOctagonShapeType.Value()));
+    gShapes.clear = NewShape(kClearBox, 0x00FFFFFF, 0);
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  RefreshSimulatedScreen();
+  gShapes.drawn = WindowPixels();
+  SimulatorEntry entry(true);
+  gShapes.insideFramed = PartAt(gShapes.framed, 70, 50);
+  gShapes.cornerOfDiamond = PartAt(gShapes.diamond, 205, 35);
+  gShapes.centreOfDiamond = PartAt(gShapes.diamond, 250, 60);
+  // Drawn once, the figure is in the cache, in place.
+  bool fromCache = false;
+  RAMReference path = CheckOutShapePath(gShapes.diamond, 0, &fromCache);
+  gShapes.again = fromCache;
+  CheckInShapePath(gShapes.diamond, path, 0, fromCache);
+  const RAMReference first = path;
+  path = CheckOutShapePath(gShapes.diamond, 0, &fromCache);
+  gShapes.sameAgain = fromCache && path == first;
+  CheckInShapePath(gShapes.diamond, path, 0, fromCache);
+  // Moved, the cached figure no longer fits its box and is built anew
+  // there.
+  const Box moved{210 * P, 100 * P, 310 * P, 160 * P};
+  DontDirty();
+  ObjectMethod(gShapes.diamond.Value(), operation_SetContentBox, Arguments(HostWord(&moved)));
+  DoDirty();
+  path = CheckOutShapePath(gShapes.diamond, 0, &fromCache);
+  gShapes.movedFits = !fromCache;
+  gShapes.movedBounds = PathBoundsOf(path);
+  gShapes.movedContent = moved;
+  CheckInShapePath(gShapes.diamond, path, 0, fromCache);
+  // New flags: a new corner code, so the cached outline goes.
+  ObjectMethod(gShapes.diamond.Value(), operation_SetShapeFlags, Arguments(0x3005u));
+  gShapes.flags = uint32_t(ObjectMethod(gShapes.diamond.Value(), operation_ShapeFlags));
+  gShapes.orientation = uint32_t(ObjectMethod(gShapes.diamond.Value(), operation_Orientation));
+  path = CheckOutShapePath(gShapes.diamond, 0, &fromCache);
+  gShapes.afterFlags = fromCache;
+  CheckInShapePath(gShapes.diamond, path, 0, fromCache);
+  // A 100 by 40 box turned a quarter about its centre.
+  const Box wide{100 * P, 200 * P, 200 * P, 240 * P};
+  ObjectMethod(gShapes.clear.Value(), operation_SetContentBox, Arguments(HostWord(&wide)));
+  ObjectMethod(gShapes.clear.Value(), operation_RotateRight);
+  Viewable_ContentBox(gShapes.clear, &gShapes.turned);
+}
+
+TEST_F(TavelsimViewsTest, ShapesDrawTheirFiguresFromTheCacheAndAnswerTheirFlagsTurnsAndParts) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gShapes = {};
+  Run(&DrawShapes);
+  Picture("tavelsim-shapes", gShapes.drawn);
+  ASSERT_FALSE(gShapes.drawn.empty());
+  // The framed rectangle: a two-pixel black band inside its box, the light
+  // fill within, nothing outside; the diamond: every pixel whose centre is
+  // clearly inside it black, clearly outside untouched; the clear shape
+  // nothing at all.
+  size_t wrong = 0, checked = 0;
+  for (int32_t v = 0; v + 1 < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h) {
+      const uint32_t before = At(gShapes.before, h, v + 1), now = At(gShapes.drawn, h, v + 1);
+      uint32_t want = before;
+      bool certain = true;
+      if (BoxBoundsDot(kFramedBox, Dot{h, v}) && h < kFramedBox.right && v < kFramedBox.bottom) {
+        const bool band = h < kFramedBox.left + 2 || h >= kFramedBox.right - 2 || v < kFramedBox.top + 2 ||
+                          v >= kFramedBox.bottom - 2;
+        want = WindowColour(band ? kBlack : kLight);
+      } else {
+        const double dx = std::abs(h + 0.5 - 250) / 50, dy = std::abs(v + 0.5 - 60) / 30, d = dx + dy;
+        if (d < 0.97) want = WindowColour(kBlack);
+        else if (d <= 1.03) certain = false;
+      }
+      if (!certain) continue;
+      ++checked;
+      if (now != want && wrong++ < 5) ADD_FAILURE() << h << ", " << v << ": " << std::hex << now << " for " << want;
+    }
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_GT(checked, size_t(kWidth * (kHeight - 1) - 400)) << "only the diamond's edge is uncertain";
+  EXPECT_EQ(gShapes.insideFramed, kShapeFillPart);
+  EXPECT_EQ(gShapes.cornerOfDiamond, 0) << "inside the box, outside the figure";
+  EXPECT_EQ(gShapes.centreOfDiamond, kShapeFillPart);
+  EXPECT_TRUE(gShapes.again) << "drawing left the figure in the cache";
+  EXPECT_TRUE(gShapes.sameAgain);
+  EXPECT_TRUE(gShapes.movedFits) << "a figure cached elsewhere is built anew";
+  EXPECT_EQ(gShapes.movedBounds, gShapes.movedContent);
+  EXPECT_FALSE(gShapes.afterFlags) << "new flags flush the outline";
+  EXPECT_EQ(gShapes.flags, 0x3005u);
+  EXPECT_EQ(gShapes.orientation, 3u);
+  EXPECT_EQ(gShapes.turned, (Box{130 * P, 170 * P, 170 * P, 270 * P}));
+}
+
+// Lines on the booted screen, each in a 40 by 10 box with a two-pixel
+// black pen: a diagonal from (1, 1) to (39, 9), and a constrained one
+// across the middle from (1, 5) to (39, 5); a long line is hit eight
+// pixels beside it and missed beyond.
+constexpr Box kDiagonalBox{40, 120, 80, 130}, kLevelBox{40, 150, 80, 160};
+
+struct Lines {
+  Pixels before, drawn;
+  int32_t near = -9, far = -9, opaqueWidth = -1;
+  Box bounds{};
+};
+Lines gLines;
+
+void DrawLines() {
+  gBlackLineStyleEntered = false;
+  RefreshSimulatedScreen();
+  gLines.before = WindowPixels();
+  {
+    SimulatorEntry entry(true);
+    for (const Box& box : {kDiagonalBox, kLevelBox}) {
+      const RAMReference line = PlaceLined(kLineClass, box, kWhite);
+      ObjectMethod(line.Value(), operation_SetLineStyle, Arguments(BlackLineStyle(2).Value()));
+      Line_SetConstrained(line, box == kLevelBox);
+    }
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  RefreshSimulatedScreen();
+  gLines.drawn = WindowPixels();
+  SimulatorEntry entry(true);
+  // 300 across and 400 down: ten pixels to the side of the line is eight
+  // pixels from it, eleven is 8.8.
+  const RAMReference line = PlaceLined(kLineClass, {100, 40, 400, 440}, kWhite);
+  ObjectMethod(line.Value(), operation_SetVisible, Arguments(0u));
+  for (auto [h, part] : {std::pair{260, &gLines.near}, std::pair{261, &gLines.far}}) {
+    const Dot dot{h * P, 240 * P};
+    *part = int32_t(ObjectMethod(line.Value(), operation_CalcInsidePart, Arguments(HostWord(&dot))));
+  }
+  ObjectMethod(line.Value(), operation_CalcBoundsBox, Arguments(HostWord(&gLines.bounds)));
+  Box opaque{1, 1, 2, 2};
+  ObjectMethod(line.Value(), operation_CalcOpaqueBox, Arguments(HostWord(&opaque)));
+  gLines.opaqueWidth = opaque.right - opaque.left;
+}
+
+TEST_F(TavelsimViewsTest, LinesRunBetweenTheirEndsWithThePenAndAreHitWithinEightPixels) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gLines = {};
+  Run(&DrawLines);
+  Picture("tavelsim-lines", gLines.drawn);
+  ASSERT_FALSE(gLines.drawn.empty());
+  auto inked = [](int32_t h, int32_t v) { return At(gLines.drawn, h, v + 1) != At(gLines.before, h, v + 1); };
+  // The level line: rows 4 and 5 of its box, the pen about (1, 5) to
+  // (39, 5), and nothing else.
+  size_t changed = 0;
+  for (int32_t v = 0; v + 1 < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h) {
+      if (!inked(h, v)) continue;
+      ++changed;
+      const bool inDiagonal = h >= kDiagonalBox.left && h < kDiagonalBox.right && v >= kDiagonalBox.top &&
+                              v < kDiagonalBox.bottom;
+      const bool inLevel = h >= kLevelBox.left && h < kLevelBox.right && v >= kLevelBox.top + 4 &&
+                           v < kLevelBox.top + 6;
+      EXPECT_TRUE(inDiagonal || inLevel) << h << ", " << v << " is outside both lines";
+      EXPECT_EQ(At(gLines.drawn, h, v + 1), WindowColour(kBlack)) << h << ", " << v;
+    }
+  for (int32_t h = kLevelBox.left; h < kLevelBox.right; ++h)
+    for (int32_t v = kLevelBox.top + 4; v < kLevelBox.top + 6; ++v) EXPECT_TRUE(inked(h, v)) << h << ", " << v;
+  // The diagonal: the pen at both ends, the other corners empty.
+  const int32_t L = kDiagonalBox.left, T = kDiagonalBox.top;
+  for (auto [h, v] : {std::pair{0, 0}, {1, 1}, {38, 8}, {39, 9}, {20, 5}}) EXPECT_TRUE(inked(L + h, T + v)) << h << ", " << v;
+  for (auto [h, v] : {std::pair{39, 0}, {0, 9}, {30, 0}, {10, 9}}) EXPECT_FALSE(inked(L + h, T + v)) << h << ", " << v;
+  EXPECT_GT(changed, size_t(2 * 40 + 40));
+  EXPECT_EQ(gLines.near, kShapeLinePart);
+  EXPECT_EQ(gLines.far, 0);
+  EXPECT_EQ(gLines.bounds, (Box{92 * P, 32 * P, 408 * P, 448 * P}));
+  EXPECT_EQ(gLines.opaqueWidth, 0);
+}
+
+// The shape tool and the shape coupons on the booted system: a tap of the
+// host mouse with the tool on a view that takes drawing leaves the eight
+// pixels square prototype rectangle there, drawn at once; a shape coupon
+// gives a shape its figure and flags and draws a sample of the figure on
+// itself; an orientation coupon's quarter turn turns the content box.
+constexpr Box kToolViewBox{40, 100, 200, 200}, kCouponBox{300, 100, 360, 150};
+constexpr int32_t kToolTapH = 100, kToolTapV = 150;
+
+struct ShapeToolRun {
+  Pixels before, tapped, withCoupon;
+  RAMReference view;
+  uint32_t subviews = 0;
+  bool isShape = false;
+  Box newBox{};
+  bool couponTypeIsOval = false;
+  uint32_t couponFlags = 0, turnedOrientation = 0;
+  Box turned{};
+};
+ShapeToolRun gTool;
+
+void TapAndServe(int32_t h, int32_t v, bool (*done)()) {
+  MainLoop()->Post({Host::MessageKind::kButtonDown, 0, h, v + 1, Host::kLeftButtonFlag});
+  MainLoop()->Post({Host::MessageKind::kButtonUp, 0, h, v + 1, 0});
+  for (int served = 0; served < 3000 && (served < 2 || !done() || MouseCaptured()); ++served) Windows_PumpMessage();
+}
+
+void UseTheShapeToolAndCoupons() {
+  {
+    SimulatorEntry entry(true);
+    gTool.view = PlaceInkView(kToolViewBox);
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  RefreshSimulatedScreen();
+  gTool.before = WindowPixels();
+  {
+    SimulatorEntry entry(true);
+    const RAMReference tool = Object_NewTransient(kShapeToolClass, 0);
+    ShapeTool_SetProtoShape(tool, iPrototypeRectangle);
+    ChooseableTool_SetTool(tool);
+  }
+  TapAndServe(kToolTapH, kToolTapV, [] { return Viewable_Count(gTool.view) != 0; });
+  // What a redraw of the view shows of it. The redraw the touch runs
+  // itself does draw the shape, but its fill leaves no pixels there yet:
+  // the pool of ephemeral paths has been seen handing out the redraw's
+  // own clip again in the middle of that redraw.
+  {
+    SimulatorEntry redraw(true);
+    ObjectMethod(gTool.view.Value(), operation_DirtyContent);
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  RefreshSimulatedScreen();
+  gTool.tapped = WindowPixels();
+  SimulatorEntry entry(true);
+  gTool.subviews = Viewable_Count(gTool.view);
+  if (gTool.subviews == 1) {
+    const RAMReference shape = Viewable_At(gTool.view, 1);
+    gTool.isShape = Object_Implements(shape, kShapeClass);
+    Viewable_ContentBox(shape, &gTool.newBox);
+  }
+  // A shape coupon carrying the oval and the flags 0x1002.
+  const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+  const RAMReference coupon = Object_NewTransient(kShapeCouponClass, HostWord(&parameters));
+  ObjectMethod(coupon.Value(), operation_GiveObjectToCoupon, Arguments(iOvalShapeType.Value(), 1u));
+  ShapeCoupon_SetShapeFlags(coupon, 0x1002);
+  const Box couponBox{kCouponBox.left * P, kCouponBox.top * P, kCouponBox.right * P, kCouponBox.bottom * P};
+  ObjectMethod(coupon.Value(), operation_SetContentBox, Arguments(HostWord(&couponBox)));
+  const RAMReference target = PlaceLined(kShapeClass, {100, 220, 200, 260}, kBlack);
+  ObjectMethod(target.Value(), operation_SetVisible, Arguments(0u));
+  Dot at{};
+  ObjectMethod(coupon.Value(), operation_ApplyCoupon, Arguments(target.Value(), HostWord(&at)));
+  const RAMReference type{uint32_t(ObjectMethod(target.Value(), operation_ShapeType))};
+  gTool.couponTypeIsOval = Object_Implements(type, kOvalShapeTypeClass);
+  gTool.couponFlags = uint32_t(ObjectMethod(target.Value(), operation_ShapeFlags));
+  // A quarter turn from an orientation coupon.
+  const RAMReference orient = Object_NewTransient(kOrientCouponClass, HostWord(&parameters));
+  ObjectMethod(orient.Value(), operation_SetVisible, Arguments(0u));
+  OrientCoupon_SetChange(orient, 3);
+  ObjectMethod(orient.Value(), operation_ApplyCoupon, Arguments(target.Value(), HostWord(&at)));
+  gTool.turnedOrientation = uint32_t(ObjectMethod(target.Value(), operation_Orientation)) & 0xFF;
+  Viewable_ContentBox(target, &gTool.turned);
+  Intrinsic(intrinsic_RedrawNow);
+  RefreshSimulatedScreen();
+  gTool.withCoupon = WindowPixels();
+}
+
+TEST_F(TavelsimViewsTest, TheShapeToolLeavesAnEightPixelShapeWhereThePenTapsAndCouponsChangeShapes) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gTool = {};
+  Run(&UseTheShapeToolAndCoupons);
+  Picture("tavelsim-shape-tool", gTool.tapped);
+  Picture("tavelsim-shape-coupon", gTool.withCoupon);
+  ASSERT_EQ(gTool.subviews, 1u) << "the tap left one new view in the view under the pen";
+  EXPECT_TRUE(gTool.isShape);
+  EXPECT_EQ(gTool.newBox.right - gTool.newBox.left, 8 * P);
+  EXPECT_EQ(gTool.newBox.bottom - gTool.newBox.top, 8 * P);
+  // The new shape is drawn, black, exactly over its box, at the tap.
+  ASSERT_FALSE(gTool.tapped.empty());
+  const Box pixels{gTool.newBox.left / P, gTool.newBox.top / P, gTool.newBox.right / P, gTool.newBox.bottom / P};
+  EXPECT_TRUE(BoxBoundsDot(pixels, Dot{kToolTapH, kToolTapV})) << "the shape lies where the pen tapped";
+  size_t changed = 0;
+  for (int32_t v = 0; v + 1 < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h) {
+      const bool in = h >= pixels.left && h < pixels.right && v >= pixels.top && v < pixels.bottom;
+      const uint32_t now = At(gTool.tapped, h, v + 1);
+      if (now != At(gTool.before, h, v + 1)) ++changed;
+      if (in) {
+        EXPECT_EQ(now, WindowColour(kBlack)) << h << ", " << v;
+      }
+    }
+  EXPECT_EQ(changed, 64u) << "nothing but the new shape changed";
+  EXPECT_TRUE(gTool.couponTypeIsOval);
+  EXPECT_EQ(gTool.couponFlags, 0x1002u);
+  EXPECT_EQ(gTool.turnedOrientation, ChangeOrientation(3, 1));
+  EXPECT_EQ(gTool.turned, (Box{130 * P, 190 * P, 170 * P, 290 * P}));
+  // The coupon's sample: the oval four pixels inside the coupon, black at
+  // its middle, not at the corner of its box.
+  ASSERT_FALSE(gTool.withCoupon.empty());
+  EXPECT_EQ(At(gTool.withCoupon, 330, 125 + 1), WindowColour(kBlack));
+  EXPECT_NE(At(gTool.withCoupon, kCouponBox.left + 5, kCouponBox.top + 5 + 1), WindowColour(kBlack));
+}
+
+// The ink intrinsics called as the image calls them: StrokeScribble writes
+// a stroke of whole-pixel moves into a small 2-bit map of its own, and
+// SetUpScribbleDraw readies a stroker for the screen and refuses a box
+// off it.
+struct CalledInk {
+  std::vector<uint8_t> pixels;
+  uint32_t consumed = 0, refusedStroke = 1;
+  bool ready = false, offScreen = true;
+  int32_t penWidth = 0;
+};
+CalledInk gCalled;
+
+void CallTheInkIntrinsics() {
+  gBlackLineStyleEntered = false;
+  SimulatorEntry entry(true);
+  // 16 by 4 pixels at 2 bits: 4 bytes a row. Moves (3, 0) and (0, 1),
+  // then a stroke with the invalid byte 0x82.
+  constexpr uint32_t kRowBytes = 4, kRows = 4;
+  const Address map = NewLockedBufferWithoutReferences(kRowBytes * kRows + 8);
+  for (uint32_t i = 0; i < kRowBytes * kRows; ++i) Board::Store8(map + i, 0);
+  const Address moves = map + kRowBytes * kRows;
+  const uint8_t stroke[] = {0x30, 0x01, 0x00, 0x82, 0x00};
+  Board::WriteBytes(moves, stroke, sizeof stroke);
+  PixelBox port{0, 0, 16, int16_t(kRows)};
+  PixelDot start{2, 1};
+  const uint32_t after = uint32_t(Intrinsic(intrinsic_StrokeScribble, map.Value(),
+                                            Arguments(HostWord(&port), kRowBytes, 1u, 0u, 0u, 1u, HostWord(&start),
+                                                      moves.Value())));
+  gCalled.consumed = after - moves.Value();
+  gCalled.refusedStroke = uint32_t(Intrinsic(intrinsic_StrokeScribble, map.Value(),
+                                             Arguments(HostWord(&port), kRowBytes, 1u, 0u, 0u, 1u, HostWord(&start),
+                                                       (moves + 3).Value())));
+  gCalled.pixels.resize(kRowBytes * kRows);
+  Board::ReadBytes(map, gCalled.pixels.data(), kRowBytes * kRows);
+  DestroyLockedBuffer(map);
+  // The stroker for the screen.
+  const RAMReference canvas = CurrentCanvas();
+  SetCurrentCanvas(ScreenCanvas());
+  const RAMReference style = BlackLineStyle(1);
+  scribble_drawing::ScribbleStroker stroker;
+  gCalled.ready = Intrinsic(intrinsic_SetUpScribbleDraw, HostWord(&stroker),
+                            Arguments(0u, 0u, style.Value(), 0u)) != 0;
+  gCalled.penWidth = stroker.width;
+  const Box away{1000 * P, 1000 * P, 1010 * P, 1010 * P};
+  const Dot size{10 * P, 10 * P};
+  scribble_drawing::ScribbleStroker missing;
+  gCalled.offScreen = Intrinsic(intrinsic_SetUpScribbleDraw, HostWord(&missing),
+                                Arguments(HostWord(&away), HostWord(&size), style.Value(), 0u)) != 0;
+  SetCurrentCanvas(canvas);
+}
+
+TEST_F(TavelsimViewsTest, TheInkIntrinsicsStrokeIntoPixelMemoryAndReadyAStroker) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gCalled = {};
+  Run(&CallTheInkIntrinsics);
+  // Row 1, pixels 2 to 5: the (3, 0) move plots 2, 3 and 4, its end (5, 1)
+  // is where the (0, 1) move starts and plots; the stroke's final point
+  // (5, 2) is not plotted. Every set pixel is 11.
+  const std::vector<uint8_t> expected = {0x00, 0x00, 0x00, 0x00,  //
+                                         0x0F, 0xF0, 0x00, 0x00,  //
+                                         0x00, 0x00, 0x00, 0x00,  //
+                                         0x00, 0x00, 0x00, 0x00};
+  EXPECT_EQ(gCalled.pixels, expected);
+  EXPECT_EQ(gCalled.consumed, 3u) << "the address after the zero byte";
+  EXPECT_EQ(gCalled.refusedStroke, 0u) << "an invalid move gives nil";
+  EXPECT_TRUE(gCalled.ready);
+  EXPECT_EQ(gCalled.penWidth, P);
+  EXPECT_FALSE(gCalled.offScreen);
+}
+
+// The shape tool with the prototype line, dragged with the host mouse: the
+// new line starts at the pen and is stretched about that end to where the
+// pen goes, its slope following the pen (down to the right: the plain
+// diagonal; down to the left: the other one).
+struct LineDrags {
+  RAMReference view;
+  struct Drawn {
+    bool isLine = false, altSlope = true;
+    Box box{};
+  } right, left;
+  uint32_t lines = 0;
+  Pixels before, drawn;
+};
+LineDrags gDrags;
+
+void DragFromTo(Dot from, Dot to, uint32_t lines) {
+  std::vector<Host::Message> messages = {{Host::MessageKind::kButtonDown, 0, from.h, from.v + 1, Host::kLeftButtonFlag}};
+  for (int32_t i = 1; i <= 20; ++i)
+    messages.push_back({Host::MessageKind::kMouseMove, 0, from.h + (to.h - from.h) * i / 20,
+                        from.v + 1 + (to.v - from.v) * i / 20, Host::kLeftButtonFlag});
+  messages.push_back({Host::MessageKind::kButtonUp, 0, to.h, to.v + 1, 0});
+  for (const Host::Message& message : messages) MainLoop()->Post(message);
+  const int posted = int(messages.size());
+  for (int served = 0; served < 3000 && (served < posted || Viewable_Count(gDrags.view) < lines || MouseCaptured());
+       ++served)
+    Windows_PumpMessage();
+}
+
+LineDrags::Drawn LineNumber(uint32_t i) {
+  SimulatorEntry entry(true);
+  LineDrags::Drawn drawn;
+  if (Viewable_Count(gDrags.view) < i) return drawn;
+  const RAMReference line = Viewable_At(gDrags.view, i);
+  drawn.isLine = Object_Implements(line, kLineClass);
+  if (drawn.isLine) drawn.altSlope = Line_AltSlope(line);
+  Viewable_ContentBox(line, &drawn.box);
+  return drawn;
+}
+
+void DragLinesWithTheShapeTool() {
+  {
+    SimulatorEntry entry(true);
+    gDrags.view = PlaceInkView(kToolViewBox);
+    Intrinsic(intrinsic_RedrawNow);
+    const RAMReference tool = Object_NewTransient(kShapeToolClass, 0);
+    ShapeTool_SetProtoShape(tool, iPrototypeLine);
+    ChooseableTool_SetTool(tool);
+  }
+  RefreshSimulatedScreen();
+  gDrags.before = WindowPixels();
+  DragFromTo({100, 120}, {160, 150}, 1);
+  gDrags.right = LineNumber(1);
+  DragFromTo({100, 160}, {60, 190}, 2);
+  gDrags.left = LineNumber(2);
+  {
+    SimulatorEntry entry(true);
+    gDrags.lines = Viewable_Count(gDrags.view);
+    ObjectMethod(gDrags.view.Value(), operation_DirtyContent);
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  RefreshSimulatedScreen();
+  gDrags.drawn = WindowPixels();
+}
+
+TEST_F(TavelsimViewsTest, TheShapeToolStretchesANewLineFromThePenToWhereItGoes) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gDrags = {};
+  Run(&DragLinesWithTheShapeTool);
+  Picture("tavelsim-line-drags", gDrags.drawn);
+  EXPECT_EQ(gDrags.lines, 2u);
+  ASSERT_TRUE(gDrags.right.isLine);
+  ASSERT_TRUE(gDrags.left.isLine);
+  EXPECT_FALSE(gDrags.right.altSlope);
+  EXPECT_TRUE(gDrags.left.altSlope);
+  // Each box runs from the pen's start to where it was let go, to within
+  // the pixel the pen's point falls in.
+  auto near = [](int32_t units, int32_t pixel) { return std::abs(units - pixel * P) <= P; };
+  const Box r = gDrags.right.box, l = gDrags.left.box;
+  EXPECT_TRUE(near(r.left, 100) && near(r.top, 120) && near(r.right, 160) && near(r.bottom, 150))
+      << r.left << " " << r.top << " " << r.right << " " << r.bottom;
+  EXPECT_TRUE(near(l.left, 60) && near(l.top, 160) && near(l.right, 100) && near(l.bottom, 190))
+      << l.left << " " << l.top << " " << l.right << " " << l.bottom;
+  // Drawn: black at both ends of each line's diagonal, and nowhere outside
+  // the two boxes.
+  ASSERT_FALSE(gDrags.drawn.empty());
+  auto inked = [](int32_t h, int32_t v) { return At(gDrags.drawn, h, v + 1) != At(gDrags.before, h, v + 1); };
+  for (auto [h, v] : {std::pair{r.left / P, r.top / P}, {r.right / P - 1, r.bottom / P - 1},
+                      {l.right / P - 1, l.top / P}, {l.left / P, l.bottom / P - 1}})
+    EXPECT_TRUE(inked(h, v)) << h << ", " << v;
+  for (int32_t v = 0; v + 1 < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h) {
+      const Dot centre{h * P + P / 2, v * P + P / 2};
+      if (inked(h, v)) {
+        EXPECT_TRUE(BoxBoundsDot(r, centre) || BoxBoundsDot(l, centre)) << h << ", " << v << " is outside the lines";
+      }
+    }
+}
+
+// What a shape answers, one booted system: the coupons it takes, drawing
+// in it, its paths when clear, mirrors that keep the box, and an outline
+// cached in place that another box of the same area and corner must not
+// be lent.
+struct ShapeAnswers {
+  bool takesShapeCoupon = false, takesOrientCoupon = false;
+  int32_t drawIn = 0, drawInWithTheBit = 0;
+  bool clearBoundsEmpty = false, clearContentEmpty = false, clearOpaqueEmpty = false, opaqueIsContent = false;
+  Box flipped{}, flippedBefore{};
+  uint32_t flippedOrientation = 0;
+  bool reshapedFromCache = true;
+  Box reshapedBounds{};
+  bool replacedIsStar = false, ovalStillThere = false;
+};
+ShapeAnswers gAnswers;
+
+void AskShapes() {
+  SimulatorEntry entry(true);
+  const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+  const RAMReference shape = PlaceLined(kShapeClass, {20, 20, 120, 60}, kBlack);
+  auto takes = [&](ClassNumber coupon) {
+    const RAMReference c = Object_NewTransient(coupon, HostWord(&parameters));
+    ObjectMethod(c.Value(), operation_SetVisible, Arguments(0u));
+    return (ObjectMethod(shape.Value(), operation_CanAcceptCoupon, Arguments(c.Value(), 1u)) & 0xFF) != 0;
+  };
+  gAnswers.takesShapeCoupon = takes(kShapeCouponClass);
+  gAnswers.takesOrientCoupon = takes(kOrientCouponClass);
+  gAnswers.drawIn = int32_t(ObjectMethod(shape.Value(), operation_CanDrawIn));
+  Shape_SetCanDrawIn(shape, true);
+  gAnswers.drawInWithTheBit = int32_t(ObjectMethod(shape.Value(), operation_CanDrawIn));
+  // A type replaced by another leaves the built-in one as it was.
+  ObjectMethod(shape.Value(), operation_SetShapeType, Arguments(iOvalShapeType.Value()));
+  ObjectMethod(shape.Value(), operation_SetShapeType, Arguments(iStarShapeType.Value()));
+  const RAMReference now{uint32_t(ObjectMethod(shape.Value(), operation_ShapeType))};
+  gAnswers.replacedIsStar = Object_Implements(now, kPolygonShapeTypeClass) && Object_ExtraSize(now) == 20;
+  gAnswers.ovalStillThere = Object_HasObject(iOvalShapeType.Value()) &&
+                            Object_Implements(iOvalShapeType, kOvalShapeTypeClass);
+  // A rectangle typed as such and filled opaque is opaque over its box.
+  ObjectMethod(shape.Value(), operation_SetShapeType, Arguments(iRectangleShapeType.Value()));
+  Box opaque{};
+  ObjectMethod(shape.Value(), operation_CalcOpaqueBox, Arguments(HostWord(&opaque)));
+  Box content{};
+  Viewable_ContentBox(shape, &content);
+  gAnswers.opaqueIsContent = opaque == content;
+  // Clear and without an outline: nothing to bound, nothing opaque.
+  const RAMReference clear = PlaceLined(kShapeClass, {20, 80, 120, 120}, 0x00FFFFFF);
+  const RAMReference bounds{uint32_t(ObjectMethod(clear.Value(), operation_BoundsPath))};
+  gAnswers.clearBoundsEmpty = !Path_NotEmptyPath(bounds);
+  const RAMReference inside{uint32_t(ObjectMethod(clear.Value(), operation_ContentPath))};
+  gAnswers.clearContentEmpty = !Path_NotEmptyPath(inside);
+  ObjectMethod(clear.Value(), operation_CalcOpaqueBox, Arguments(HostWord(&opaque)));
+  gAnswers.clearOpaqueEmpty = !NotEmptyBox(opaque);
+  // A mirror keeps the box.
+  Viewable_ContentBox(clear, &gAnswers.flippedBefore);
+  ObjectMethod(clear.Value(), operation_FlipHorizontal);
+  Viewable_ContentBox(clear, &gAnswers.flipped);
+  gAnswers.flippedOrientation = uint32_t(ObjectMethod(clear.Value(), operation_Orientation)) & 0xFF;
+  // A rectangle drawn once, so its outline lies in place in the cache,
+  // then made 40 by 100 from 100 by 40 at the same corner: the same area,
+  // the same corner, another figure.
+  const RAMReference wide = PlaceLined(kShapeClass, {200, 20, 300, 60}, kBlack);
+  bool fromCache = false;
+  for (int i = 0; i < 2; ++i) {
+    const RAMReference path = CheckOutShapePath(wide, 0, &fromCache);
+    CheckInShapePath(wide, path, 0, fromCache);
+  }
+  const Box tall{200 * P, 20 * P, 240 * P, 120 * P};
+  DontDirty();
+  ObjectMethod(wide.Value(), operation_SetContentBox, Arguments(HostWord(&tall)));
+  DoDirty();
+  const RAMReference path = CheckOutShapePath(wide, 0, &fromCache);
+  gAnswers.reshapedFromCache = fromCache;
+  gAnswers.reshapedBounds = PathBoundsOf(path);
+  CheckInShapePath(wide, path, 0, fromCache);
+}
+
+TEST_F(TavelsimViewsTest, ShapesTakeTheirCouponsRefuseInkAndLendNoOutlineOfAnotherBox) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gAnswers = {};
+  Run(&AskShapes);
+  EXPECT_TRUE(gAnswers.takesShapeCoupon);
+  EXPECT_TRUE(gAnswers.takesOrientCoupon);
+  EXPECT_EQ(gAnswers.drawIn, -1) << "a writing tool acts as the touch tool on a shape";
+  EXPECT_EQ(gAnswers.drawInWithTheBit, -1) << "only with the option key held";
+  EXPECT_TRUE(gAnswers.replacedIsStar);
+  EXPECT_TRUE(gAnswers.ovalStillThere) << "replacing a shape's type leaves the built-in object alone";
+  EXPECT_TRUE(gAnswers.opaqueIsContent);
+  EXPECT_TRUE(gAnswers.clearBoundsEmpty);
+  EXPECT_FALSE(gAnswers.clearContentEmpty) << "the content path is the figure, clear or not";
+  EXPECT_TRUE(gAnswers.clearOpaqueEmpty);
+  EXPECT_EQ(gAnswers.flipped, gAnswers.flippedBefore);
+  EXPECT_EQ(gAnswers.flippedOrientation, 2u);
+  EXPECT_FALSE(gAnswers.reshapedFromCache) << "the outline of the old box is not lent for the new one";
+  EXPECT_EQ(gAnswers.reshapedBounds, (Box{200 * P, 20 * P, 240 * P, 120 * P}));
 }
 
 }  // namespace
