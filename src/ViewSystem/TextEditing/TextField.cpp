@@ -16,8 +16,10 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "ViewSystem/TextEditing/ActionDelegatingField.h"
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
+#include "ViewSystem/TextEditing/RestrictedField.h"
 #include "ViewSystem/TextEditing/TextFieldLayout.h"
 #include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
@@ -433,6 +435,7 @@ const Routine kRoutines[] = {
      }},
     {"TextField_IsFormElement",
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TextField_IsFormElement(Ref(s)) ? 1 : 0; }},
+    {"TextField_HandleHotText", [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
 };
 
 }  // namespace
@@ -447,4 +450,6 @@ void InstallTextFieldRoutines() {
   InstallTextFieldCouponsRoutines();
   InstallTextSelectionRoutines();
   InstallTextFieldSearchRoutines();
+  InstallActionDelegatingFieldRoutines();
+  InstallRestrictedFieldRoutines();
 }

@@ -1,0 +1,167 @@
+// The text field's variants in the linked image: fields that refuse
+// characters, a field whose Action is another object's. Each field lies on
+// the screen view with the 12-point Book font and is made the typing
+// target before it is typed into.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "BuildingBlocks/Text/HasText.h"
+#include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Time/DateTime.h"
+#include "Environments/Windows/SimulatedDevice.h"
+#include "Hardware/Sound/Speaker.h"
+#include "Input/AcceptsTyping.h"
+#include "SimulatorWorld.h"
+#include "Underpinnings/Kernel/SystemNumberFormatter.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/Controls/ActionButtons.h"
+#include "ViewSystem/TextEditing/ActionDelegatingField.h"
+#include "ViewSystem/TextEditing/RestrictedField.h"
+#include "ViewSystem/TextEditing/TextField.h"
+#include "ViewSystem/TextEditing/TextSelection.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
+#include "ViewSystem/ViewFramework/ViewGeometry.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
+
+#define TAVEL_GENERATED_HEADER "ActionDelegatingField.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "SimpleActionButton.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+namespace {
+
+constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
+
+class LinkedImageTextFieldVariantsTest : public ::testing::Test {
+ protected:
+  LinkedImageTextFieldVariantsTest() {
+    PowerOnSimulatedDevice();
+    iTextFieldInternals = Object_NewTransient(kTextFieldInternalsClass, 0);
+    ReinitializeTextSelection();
+  }
+  ~LinkedImageTextFieldVariantsTest() override {
+    SetCurrentTypingTarget(nilObject);
+    iTextSelectionOwner = iTextFieldInternals = iCurrentTextFormatter = nilObject;
+    PowerOffSimulatedDevice();
+  }
+
+  // A field of the class, 100 by 30 pixels at (10, 10) of the screen.
+  static RAMReference NewField(ClassNumber number) {
+    const NewViewableParameters parameters{iScreen.Value(), {Px(10), Px(10)}};
+    const RAMReference f = Object_NewTransient(number, HostWord(&parameters));
+    Viewable_SetContentSize(f, {Px(100), Px(30)});
+    ObjectMethod(f.Value(), operation_SetTextStyle, Arguments(iBook12.Value(), uint32_t(kTextPart)));
+    return f;
+  }
+  static void SetText(RAMReference f, const std::u16string& s) {
+    const RAMReference text = NewTextFromCharacters(s.data(), uint32_t(s.size()));
+    ObjectMethod(f.Value(), system_services::kReplaceTextOperation, Arguments(text.Value()));
+  }
+  static std::u16string Text(RAMReference f) {
+    std::u16string s;
+    for (uint32_t i = 0; i < HasText_TextLength(f); ++i)
+      s += char16_t(ObjectMethod(f.Value(), operation_CharacterAfter, Arguments(i)));
+    return s;
+  }
+  // The caret at the end of the text, the field the typing target.
+  static void CaretAtEnd(RAMReference f) {
+    SetCurrentTypingTarget(f);
+    const TextRange range{HasText_TextLength(f), 0};
+    ObjectMethod(f.Value(), operation_SelectTextRange, Arguments(HostWord(&range)));
+  }
+  static void Type(RAMReference f, const std::u16string& keys) {
+    ObjectMethod(f.Value(), operation_TypeKeys, Arguments(HostWord(keys.data()), uint32_t(keys.size())));
+  }
+  static void Paste(RAMReference f, const std::u16string& characters) {
+    ObjectMethod(f.Value(), operation_ReplaceSelectedData,
+                 Arguments(HostWord(characters.data()), uint32_t(characters.size()), nilObject.Value()));
+  }
+
+  SimulatorWorld world_;
+};
+
+// A refused character refuses its whole run, typed or pasted: the text is
+// left as it was and the field honks once; an accepted run goes in whole.
+TEST_F(LinkedImageTextFieldVariantsTest, RestrictedFieldsTakeARunWholeOrNotAtAll) {
+  ASSERT_FALSE(iDefaultNumberFormatter.IsNil()) << "the image's number formatter";
+  ASSERT_FALSE(iDefaultDateTimeFormatter.IsNil()) << "the image's date-time formatter";
+  struct Case {
+    const char* name;
+    ClassNumber fieldClass;
+    bool paste;
+    std::u16string run;
+    std::u16string after;
+    uint32_t honks;
+  };
+  const Case cases[] = {
+      {"digits and a space", kDigitFieldClass, false, u"12 345", u"712 345", 0},
+      {"the thousands separator", kDigitFieldClass, false, u"1,234", u"71,234", 0},
+      {"a minus sign", kDigitFieldClass, false, u"-5", u"7", 1},
+      {"a letter after digits", kDigitFieldClass, false, u"12a", u"7", 1},
+      {"pasted digits then a letter", kDigitFieldClass, true, u"123x", u"7", 1},
+      {"pasted digits", kDigitFieldClass, true, u"89", u"789", 0},
+      {"a decimal point", kDigitFieldClass, false, u"1.5", u"7", 1},
+      {"a time range", kTimeFieldClass, false, u":30 - 9:45", u"7:30 - 9:45", 0},
+      {"a time with a tilde", kTimeFieldClass, false, u"~8", u"7~8", 0},
+      {"a letter in a time", kTimeFieldClass, false, u"q", u"7", 1},
+      {"the base class takes anything", kRestrictedFieldClass, false, u"-a.", u"7-a.", 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RAMReference f = NewField(c.fieldClass);
+    SetText(f, u"7");
+    CaretAtEnd(f);
+    const uint32_t beeps = Speaker::BootBeepCount();
+    if (c.paste)
+      Paste(f, c.run);
+    else
+      Type(f, c.run);
+    EXPECT_EQ(Text(f), c.after);
+    EXPECT_EQ(Speaker::BootBeepCount() - beeps, c.honks);
+    SetCurrentTypingTarget(nilObject);
+  }
+}
+
+// The restricted fields are text fields with their own answers; a time
+// field never takes a tap for hot text.
+TEST_F(LinkedImageTextFieldVariantsTest, TheVariantsAreTextFieldsWithTheirOwnAnswers) {
+  for (const ClassNumber number : {kRestrictedFieldClass, kDigitFieldClass, kTimeFieldClass}) {
+    const RAMReference f = NewField(number);
+    EXPECT_TRUE(Object_Implements(f, kTextFieldClass));
+    const std::u16string empty;
+    EXPECT_TRUE(RestrictedField_AcceptsRun(f, empty.data(), 0, nilObject)) << "an empty run is valid";
+  }
+  const RAMReference time = NewField(kTimeFieldClass);
+  Dot dot{Px(12), Px(12)};
+  EXPECT_EQ(ObjectMethod(time.Value(), operation_HandleHotText, Arguments(HostWord(&dot), 1u)) & 0xFF, 0u);
+  EXPECT_TRUE(Object_Implements(time, kDigitFieldClass));
+}
+
+// The field's Action is its delegate's: here a button that deletes the
+// selected text of another field; without a delegate nothing happens.
+TEST_F(LinkedImageTextFieldVariantsTest, AnActionDelegatingFieldsActionIsItsDelegates) {
+  const RAMReference field = NewField(kActionDelegatingFieldClass);
+  EXPECT_EQ(ObjectMethod(field.Value(), operation_Action), 0u) << "no delegate";
+  const RAMReference other = NewField(kTextFieldClass);
+  SetText(other, u"abc");
+  SetCurrentTypingTarget(other);
+  const TextRange all{0, 3};
+  ObjectMethod(other.Value(), operation_SelectTextRange, Arguments(HostWord(&all)));
+  const NewViewableParameters parameters{nilObject.Value(), {0, 0}};
+  const RAMReference button = Object_NewTransient(kSimpleActionButtonClass, HostWord(&parameters));
+  WriteReferenceField(Object_DirectID(button), _SimpleActionButton_target_fixedOffset_, other);
+  WriteWordField(Object_DirectID(button), _SimpleActionButton_selector_fixedOffset_,
+                 operation_DeleteSelection.Value());
+  WriteReferenceField(Object_DirectID(field), _ActionDelegatingField_delegate_fixedOffset_, button);
+  EXPECT_TRUE(Object_DirectID(ActionDelegatingField_Delegate(field)) == Object_DirectID(button));
+  EXPECT_EQ(Text(other), u"abc") << "nothing before the action";
+  ObjectMethod(field.Value(), operation_Action);
+  EXPECT_EQ(Text(other), u"") << "the delegate deleted the other field's selection";
+}
+
+}  // namespace
