@@ -17,6 +17,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "ViewSystem/TextEditing/ActionDelegatingField.h"
+#include "ViewSystem/TextEditing/ElidedTextField.h"
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/RestrictedField.h"
@@ -452,4 +453,5 @@ void InstallTextFieldRoutines() {
   InstallTextFieldSearchRoutines();
   InstallActionDelegatingFieldRoutines();
   InstallRestrictedFieldRoutines();
+  InstallElidedTextFieldRoutines();
 }

@@ -5,13 +5,18 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Path.h"
+#include "BuildingBlocks/Graphics/PixelNumbers.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Hardware/Sound/Speaker.h"
 #include "Input/AcceptsTyping.h"
+#include "MapPixels.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -21,6 +26,8 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Controls/ActionButtons.h"
 #include "ViewSystem/TextEditing/ActionDelegatingField.h"
+#include "ViewSystem/TextEditing/ElidedTextField.h"
+#include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/RestrictedField.h"
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
@@ -162,6 +169,61 @@ TEST_F(LinkedImageTextFieldVariantsTest, AnActionDelegatingFieldsActionIsItsDele
   EXPECT_EQ(Text(other), u"abc") << "nothing before the action";
   ObjectMethod(field.Value(), operation_Action);
   EXPECT_EQ(Text(other), u"") << "the delegate deleted the other field's selection";
+}
+
+// An elided field draws its text on one line in its content box, centred
+// on it vertically (12-point Book: ascent 11, descent 2), cut where the
+// rest and an ellipsis would not fit; a long text's caret at its end is not
+// drawn, nor is a second line.
+TEST_F(LinkedImageTextFieldVariantsTest, AnElidedFieldDrawsOneLineEndingInAnEllipsis) {
+  constexpr int32_t kWidth = 320, kHeight = 200;
+  const std::u16string ellipsis = u"\u2026";
+  struct Case {
+    const char* picture;
+    std::u16string text;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"elided-field-short", u"abc", false},
+      {"elided-field-long", u"abcdefghijklmnopqrstuvwxyz0123456789", true},
+      {"elided-field-two-lines", u"abcdefghijklmnopq\nrstuvwxyz", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.picture);
+    const RAMReference field = NewField(kElidedTextFieldClass);
+    SetText(field, c.text);
+    CaretAtEnd(field);
+    Box content{};
+    Viewable_ContentBox(field, &content);
+    // The oracle's line: the longest start of the text that fits with the
+    // ellipsis, measured by the font.
+    std::u16string line = c.text;
+    if (c.cut) {
+      const auto width = [](const std::u16string& t) {
+        return TextWidthInStyle(NewTextFromCharacters(t.data(), uint32_t(t.size())), iBook12);
+      };
+      while (line.size() > 2 && width(line + ellipsis) > content.right - content.left) line.pop_back();
+      EXPECT_LT(line.size(), c.text.size());
+      line += ellipsis;
+    }
+    const RAMReference expected = map_pixels::NewMap(kWidth, kHeight);
+    const RAMReference clip = NewBoxPath(&content);
+    Dot at{content.left, (content.top + content.bottom + Px(11) - Px(2)) >> 1};
+    ObjectMethod(expected.Value(), kFillTextOperation,
+                 Arguments(clip.Value(), HostWord(line.data()), uint32_t(line.size()), HostWord(&at), iBook12.Value(),
+                           0u));
+    const RAMReference map = map_pixels::NewMap(kWidth, kHeight);
+    const RAMReference canvas = SetCurrentCanvas(map);
+    const RAMReference savedClip = SetCurrentClip(nilObject);
+    ObjectMethod(field.Value(), operation_Draw);
+    SetCurrentCanvas(canvas);
+    SetCurrentClip(savedClip);
+    const std::vector<uint32_t> drawn = map_pixels::Pixels(map, kWidth, kHeight);
+    map_pixels::Picture(c.picture, drawn, kWidth, kHeight);
+    EXPECT_GT(map_pixels::Ink(drawn), 40u);
+    EXPECT_EQ(drawn, map_pixels::Pixels(expected, kWidth, kHeight));
+    SetCurrentTypingTarget(nilObject);
+  }
 }
 
 }  // namespace
