@@ -21,6 +21,7 @@
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/RestrictedField.h"
+#include "ViewSystem/TextEditing/StructuredField.h"
 #include "ViewSystem/TextEditing/TextFieldLayout.h"
 #include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
@@ -454,4 +455,5 @@ void InstallTextFieldRoutines() {
   InstallActionDelegatingFieldRoutines();
   InstallRestrictedFieldRoutines();
   InstallElidedTextFieldRoutines();
+  InstallStructuredFieldRoutines();
 }

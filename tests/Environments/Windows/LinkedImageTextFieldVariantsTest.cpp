@@ -18,6 +18,8 @@
 #include "Input/AcceptsTyping.h"
 #include "MapPixels.h"
 #include "SimulatorWorld.h"
+#include "Runtime/System/System.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -29,6 +31,7 @@
 #include "ViewSystem/TextEditing/ElidedTextField.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/RestrictedField.h"
+#include "ViewSystem/TextEditing/StructuredField.h"
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -39,10 +42,18 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "SimpleActionButton.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "System.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
 constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
+
+struct Selected {
+  uint32_t start, length;
+  friend bool operator==(const Selected&, const Selected&) = default;
+};
+void PrintTo(const Selected& s, std::ostream* out) { *out << "{" << s.start << ", " << s.length << "}"; }
 
 class LinkedImageTextFieldVariantsTest : public ::testing::Test {
  protected:
@@ -89,8 +100,41 @@ class LinkedImageTextFieldVariantsTest : public ::testing::Test {
                  Arguments(HostWord(characters.data()), uint32_t(characters.size()), nilObject.Value()));
   }
 
+  static Selected Selection(RAMReference f) {
+    TextRange range{99, 99};
+    if ((ObjectMethod(f.Value(), operation_SelectedRange, Arguments(HostWord(&range))) & 0xFF) == 0) return {99, 99};
+    return {range.start, range.length};
+  }
+  static void SetAutoComplete(bool on) {
+    // The generated place counts the bit from its byte's top.
+    constexpr uint32_t kPlace[] = {_System_autoComplete_fixedOffset_};
+    WriteBitField(iSystem, kPlace[0], 7 - kPlace[1], on ? 1 : 0);
+    ASSERT_EQ((ObjectMethod(iSystem.Value(), operation_AutoComplete) & 0xFF) != 0, on);
+  }
+  static RAMReference NewList(const std::vector<std::u16string>& entries) {
+    const RAMReference list = ObjectList_NewList();
+    for (const std::u16string& e : entries)
+      ObjectMethod(list.Value(), kAddToOperation,
+                   Arguments(NewTextFromCharacters(e.data(), uint32_t(e.size())).Value()));
+    return list;
+  }
+  static std::vector<std::u16string> Entries(RAMReference list) {
+    std::vector<std::u16string> entries;
+    const uint32_t count = uint32_t(ObjectMethod(list.Value(), operation_Count));
+    for (uint32_t i = 1; i <= count; ++i) entries.push_back(Text(ObjectList_At(list, i)));
+    return entries;
+  }
+  static RAMReference NewStructuredField(RAMReference list, bool updates) {
+    const RAMReference f = NewField(kStructuredFieldClass);
+    ObjectMethod(f.Value(), operation_SetChoiceList, Arguments(list.Value()));
+    StructuredField_SetUpdatesChoiceList(f, updates);
+    return f;
+  }
+
   SimulatorWorld world_;
 };
+
+
 
 // A refused character refuses its whole run, typed or pasted: the text is
 // left as it was and the field honks once; an accepted run goes in whole.
@@ -224,6 +268,94 @@ TEST_F(LinkedImageTextFieldVariantsTest, AnElidedFieldDrawsOneLineEndingInAnElli
     EXPECT_EQ(drawn, map_pixels::Pixels(expected, kWidth, kHeight));
     SetCurrentTypingTarget(nilObject);
   }
+}
+
+// Typing completes the text from the one entry that begins with it, with
+// the caret at the end and the setting on: the rest is selected, and what
+// was typed keeps its case.
+TEST_F(LinkedImageTextFieldVariantsTest, AStructuredFieldCompletesFromTheOneEntryThatBeginsWithTheText) {
+  struct Case {
+    const char* name;
+    std::vector<std::u16string> entries;
+    bool autoComplete;
+    std::u16string before;
+    uint32_t caret;
+    std::u16string typed;
+    std::u16string after;
+    Selected selection;
+  };
+  const Case cases[] = {
+      {"one entry", {u"Denver"}, true, u"", 0, u"Den", u"Denver", {3, 3}},
+      {"two entries begin alike", {u"Denver", u"Dentonville"}, true, u"", 0, u"Den", u"Den", {3, 0}},
+      {"one of two entries", {u"Boston", u"Denver"}, true, u"", 0, u"De", u"Denver", {2, 4}},
+      {"the caret inside the text", {u"Denver"}, true, u"Dn", 1, u"e", u"Den", {2, 0}},
+      {"an entry equal to the text", {u"Den"}, true, u"", 0, u"Den", u"Den", {3, 0}},
+      {"the setting off", {u"Denver"}, false, u"", 0, u"Den", u"Den", {3, 0}},
+      {"the typed case kept", {u"denver"}, true, u"", 0, u"DEN", u"DENver", {3, 3}},
+      {"no entry begins so", {u"Denver"}, true, u"", 0, u"Dx", u"Dx", {2, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetAutoComplete(c.autoComplete);
+    const RAMReference f = NewStructuredField(NewList(c.entries), false);
+    SetText(f, c.before);
+    SetCurrentTypingTarget(f);
+    const TextRange caret{c.caret, 0};
+    ObjectMethod(f.Value(), operation_SelectTextRange, Arguments(HostWord(&caret)));
+    Type(f, c.typed);
+    EXPECT_EQ(Text(f), c.after);
+    EXPECT_EQ(Selection(f), c.selection);
+    SetCurrentTypingTarget(nilObject);
+  }
+}
+
+// Leaving the field records its text in the list when the field keeps the
+// list up to date and the setting is on: two characters or more, and only
+// when no entry is equal to it. Correcting the text replaces the old
+// entry, unless the correction is the same text; choosing an entry puts it
+// in the field.
+TEST_F(LinkedImageTextFieldVariantsTest, AStructuredFieldKeepsItsListUpToDate) {
+  struct Case {
+    const char* name;
+    bool updates, autoComplete;
+    std::u16string text;
+    std::vector<std::u16string> after;
+  };
+  const Case cases[] = {
+      {"one character", true, true, u"D", {u"Denver"}},
+      {"a new text", true, true, u"Dallas", {u"Denver", u"Dallas"}},
+      {"an equal entry", true, true, u"Denver", {u"Denver"}},
+      {"an entry that differs in case only", true, true, u"denver", {u"Denver"}},
+      {"not keeping the list", false, true, u"Dallas", {u"Denver"}},
+      {"the setting off", true, false, u"Dallas", {u"Denver"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetAutoComplete(c.autoComplete);
+    const RAMReference list = NewList({u"Denver"});
+    const RAMReference f = NewStructuredField(list, c.updates);
+    SetText(f, c.text);
+    ObjectMethod(f.Value(), operation_Deactivate);
+    EXPECT_EQ(Entries(list), c.after);
+    EXPECT_EQ(Text(f), c.text);
+  }
+  SetAutoComplete(true);
+  const RAMReference list = NewList({u"Denver", u"Boston"});
+  const RAMReference f = NewStructuredField(list, true);
+  SetText(f, u"Denver");
+  const std::u16string same = u"Denver", other = u"Dover";
+  ObjectMethod(f.Value(), operation_CorrectText,
+               Arguments(NewTextFromCharacters(same.data(), uint32_t(same.size())).Value()));
+  EXPECT_EQ(Entries(list), (std::vector<std::u16string>{u"Denver", u"Boston"})) << "the same text";
+  ObjectMethod(f.Value(), operation_CorrectText,
+               Arguments(NewTextFromCharacters(other.data(), uint32_t(other.size())).Value()));
+  EXPECT_EQ(Text(f), u"Dover");
+  EXPECT_EQ(Entries(list), (std::vector<std::u16string>{u"Boston", u"Dover"})) << "the entry corrected";
+  ObjectMethod(f.Value(), operation_ItemSelected, Arguments(1u));
+  EXPECT_EQ(Text(f), u"Boston");
+  EXPECT_EQ(Entries(list), (std::vector<std::u16string>{u"Boston", u"Dover"})) << "the entry is a copy of its own";
+  ObjectMethod(f.Value(), operation_ItemSelected, Arguments(9u));
+  EXPECT_EQ(Text(f), u"Boston") << "an index past the list";
 }
 
 }  // namespace
