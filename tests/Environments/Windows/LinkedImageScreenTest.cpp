@@ -132,6 +132,15 @@ TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextFieldsVariantsIsCalledByTh
                                     12);
 }
 
+TEST(LinkedImageTextInputClassesTest, EveryRoutineOfTheConversionEnginesIsCalledByTheImage) {
+  // The engine's 8 and its 2 intrinsics; the recognizer's 10 and 2
+  // intrinsics; the converter's 8; the segment array's 14 and 10
+  // intrinsics; the output pieces' 4 and 3 intrinsics.
+  ExpectTheImageCallsEveryRoutineOf({"PatternMatchingEngine_", "HandwritingRecognizer_", "TextInputConverter_",
+                                     "SegmentArray_", "OutputPieceArray_"},
+                                    61);
+}
+
 TEST(LinkedImageContactClassesTest, EveryRoutineOfTheContactClassesIsCalledByTheImage) {
   // The contact's 2; the full contact's 53 and its 2 intrinsics; the simple
   // contact's 19 and its intrinsic; the address's 22, the telephone's 6 and
