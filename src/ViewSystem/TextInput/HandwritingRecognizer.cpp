@@ -13,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Utilities/Geometry.h"
+#include "ViewSystem/TextInput/EngineData.h"
 #include "ViewSystem/TextInput/PatternMatchingEngine.h"
 #include "ViewSystem/TextInput/TextInputCodeWords.h"
 
@@ -30,45 +31,20 @@ TAVEL_SYSTEM_GLOBAL constinit uint32_t gFeedBackFunction;
 
 namespace {
 
-constexpr uint32_t kFieldsEnd = _HandwritingRecognizer_fixedOffset_ + _HandwritingRecognizer_leafSize_;
+RAMReference NewStrokeList() { return ObjectList_NewList(); }
+
+constexpr EngineDataPlaces kPlaces{kHandwritingRecognizerClass,
+                                   _HandwritingRecognizer_fixedOffset_ + _HandwritingRecognizer_leafSize_,
+                                   _HandwritingRecognizer_handwritingInputData_fixedOffset_,
+                                   _HandwritingRecognizer_handwritingRecognizedData_fixedOffset_,
+                                   _HandwritingRecognizer_handwritingTargetRangeStart_fixedOffset_,
+                                   _HandwritingRecognizer_handwritingTargetRangeLength_fixedOffset_,
+                                   &NewStrokeList};
 
 bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-// The engine's object when it has the recognizer's fields; nil otherwise.
-RAMReference Fields(RAMReference engine) {
-  if (!Exists(engine) || !Object_Implements(engine, kHandwritingRecognizerClass)) return nilObject;
-  const RAMReference object = Object_DirectID(engine);
-  return Object_FixedSize(object) >= kFieldsEnd ? object : nilObject;
-}
+RAMReference Fields(RAMReference engine) { return EngineFields(engine, kPlaces); }
 bool Inherited(RAMReference engine, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return (InheritedObjectMethod(kHandwritingRecognizerClass, engine.Value(), operation, arguments) & 0xFF) != 0;
-}
-void SetTargetRange(RAMReference object, InputPieceRange range) {
-  WriteHalfwordField(object, _HandwritingRecognizer_handwritingTargetRangeStart_fixedOffset_, range.start);
-  WriteHalfwordField(object, _HandwritingRecognizer_handwritingTargetRangeLength_fixedOffset_, range.length);
-}
-
-void DestroyData(RAMReference engine) {
-  const RAMReference object = Fields(engine);
-  if (object.IsNil()) return;
-  const RAMReference input = ReadReferenceField(object, _HandwritingRecognizer_handwritingInputData_fixedOffset_);
-  if (Exists(input)) Object_Destroy(input);
-  WriteReferenceField(object, _HandwritingRecognizer_handwritingInputData_fixedOffset_, nilObject);
-  const RAMReference result = ReadReferenceField(object, _HandwritingRecognizer_handwritingRecognizedData_fixedOffset_);
-  if (Exists(result)) DestroySegmentArray(result);
-  WriteReferenceField(object, _HandwritingRecognizer_handwritingRecognizedData_fixedOffset_, nilObject);
-}
-
-bool GetReady(RAMReference engine) {
-  const bool b = Inherited(engine, operation_PMEGetReady);
-  DestroyData(engine);
-  const RAMReference object = Fields(engine);
-  if (object.IsNil()) return b;
-  const RAMReference strokes = ObjectList_NewList();
-  const RAMReference result = Object_NewTransient(kSegmentArrayClass, 0);
-  WriteReferenceField(object, _HandwritingRecognizer_handwritingInputData_fixedOffset_, strokes);
-  WriteReferenceField(object, _HandwritingRecognizer_handwritingRecognizedData_fixedOffset_, result);
-  SetTargetRange(object, {0, 0});
-  return b;
+  return EngineInherited(engine, kPlaces, operation, arguments);
 }
 
 void Init(RAMReference engine, ArgumentWord parameters) {
@@ -78,29 +54,14 @@ void Init(RAMReference engine, ArgumentWord parameters) {
   WriteWordField(object, _HandwritingRecognizer_characterKind_fixedOffset_, 0xFFFFFFFF);
   WriteWordField(object, _HandwritingRecognizer_handwritingBoxSize_h_fixedOffset_, 0);
   WriteWordField(object, _HandwritingRecognizer_handwritingBoxSize_v_fixedOffset_, 0);
-  SetTargetRange(object, {0, 0});
-  WriteReferenceField(object, _HandwritingRecognizer_handwritingInputData_fixedOffset_, nilObject);
-  WriteReferenceField(object, _HandwritingRecognizer_handwritingRecognizedData_fixedOffset_, nilObject);
+  EngineInitData(engine, kPlaces);
 }
 
 }  // namespace
 
-RAMReference HandwritingRecognizer_InputData(RAMReference engine) {
-  const RAMReference object = Fields(engine);
-  return object.IsNil() ? nilObject
-                        : ReadReferenceField(object, _HandwritingRecognizer_handwritingInputData_fixedOffset_);
-}
-RAMReference HandwritingRecognizer_RecognizedData(RAMReference engine) {
-  const RAMReference object = Fields(engine);
-  return object.IsNil() ? nilObject
-                        : ReadReferenceField(object, _HandwritingRecognizer_handwritingRecognizedData_fixedOffset_);
-}
-InputPieceRange HandwritingRecognizer_TargetRange(RAMReference engine) {
-  const RAMReference object = Fields(engine);
-  if (object.IsNil()) return {};
-  return {uint16_t(ReadHalfwordField(object, _HandwritingRecognizer_handwritingTargetRangeStart_fixedOffset_)),
-          uint16_t(ReadHalfwordField(object, _HandwritingRecognizer_handwritingTargetRangeLength_fixedOffset_))};
-}
+RAMReference HandwritingRecognizer_InputData(RAMReference engine) { return EngineInput(engine, kPlaces); }
+RAMReference HandwritingRecognizer_RecognizedData(RAMReference engine) { return EngineResult(engine, kPlaces); }
+InputPieceRange HandwritingRecognizer_TargetRange(RAMReference engine) { return EngineTargetRange(engine, kPlaces); }
 
 bool HandwritingRecognizer_PMEInput(RAMReference engine, RAMReference input) {
   if (!Inherited(engine, operation_PMEInput, Arguments(input.Value()))) return false;
@@ -138,29 +99,19 @@ using A = const ArgumentWords&;
 
 const Routine kRoutines[] = {
     {"HandwritingRecognizer_PMEGetReady",
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return GetReady(Ref(s)) ? 1 : 0; }},
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return EngineGetReady(Ref(s), kPlaces) ? 1 : 0; }},
     {"HandwritingRecognizer_PMEInput",
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return HandwritingRecognizer_PMEInput(Ref(s), Ref(a.words[0])) ? 1 : 0;
      }},
     {"HandwritingRecognizer_PMEMatch",
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       const bool b = Inherited(Ref(s), operation_PMEMatch, a);
-       const SegmentationHint* hint = P<const SegmentationHint>(a.words[0]);
-       const RAMReference object = Fields(Ref(s));
-       if (b && hint != nullptr && !object.IsNil()) SetTargetRange(object, hint->inputPiece);
-       return b ? 1 : 0;
-     }},
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return EngineMatch(Ref(s), kPlaces, a) ? 1 : 0; }},
     {"HandwritingRecognizer_PMERematch",
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Inherited(Ref(s), operation_PMERematch, a) ? 1 : 0; }},
     {"HandwritingRecognizer_PMEAccept",
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Inherited(Ref(s), operation_PMEAccept, a) ? 1 : 0; }},
     {"HandwritingRecognizer_PMESleep",
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       const bool b = Inherited(Ref(s), operation_PMESleep);
-       DestroyData(Ref(s));
-       return b ? 1 : 0;
-     }},
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return EngineSleep(Ref(s), kPlaces) ? 1 : 0; }},
     {"HandwritingRecognizer_HandwritingBoxSize",
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Dot* size = P<Dot>(a.words[0]);

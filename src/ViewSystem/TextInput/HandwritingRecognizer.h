@@ -10,14 +10,10 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "ViewSystem/TextInput/EngineData.h"
 #include "ViewSystem/TextInput/SegmentArray.h"
 
 inline constexpr ClassNumber kHandwritingRecognizerClass{737};
-
-struct SegmentationHint {
-  uint16_t segHintType = 0, unused = 0;
-  InputPieceRange inputPiece;
-};
 
 RAMReference HandwritingRecognizer_InputData(RAMReference engine);
 RAMReference HandwritingRecognizer_RecognizedData(RAMReference engine);

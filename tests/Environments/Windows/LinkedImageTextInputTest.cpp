@@ -238,4 +238,41 @@ TEST_F(LinkedImageTextInputTest, TheSegmentArrayAnswersItsChoicesAndWhereEachCan
   EXPECT_EQ(Send(array, operation_DestroyCandidateAt, Arguments(5u)) & 0xFF, 0u) << "no such segment";
 }
 
+// The feedback function is one routine of the native table, kept by its
+// code word: a second is refused while the first is registered, and a
+// yield calls the registered one as many times as asked, with 0.
+uint32_t gFeedbackCalls = 0, gFeedbackArgument = 99;
+TEST_F(LinkedImageTextInputTest, OneFeedbackFunctionAtATimeIsCalledByItsCodeWord) {
+  constexpr CodeWord kFirst = SystemCode(37797), kSecond = SystemCode(37798);
+  const NativeRoutine counting = [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    ++gFeedbackCalls;
+    gFeedbackArgument = uint32_t(a.words[0]);
+    return 0;
+  };
+  const NativeRoutine other = [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    gFeedbackCalls += 100;
+    return 0;
+  };
+  NativeCodeTable::RegisterSystemRoutine(kFirst, counting);
+  NativeCodeTable::RegisterSystemRoutine(kSecond, other);
+  const auto registering = [](CodeWord code) {
+    return (Intrinsic(intrinsic_RegisterFeedBackFunction, code) & 0xFF) != 0;
+  };
+  gFeedbackCalls = 0;
+  Intrinsic(intrinsic_YieldToFeedBackFunction, 3u);
+  EXPECT_EQ(gFeedbackCalls, 0u) << "none registered";
+  EXPECT_TRUE(registering(kFirst));
+  EXPECT_FALSE(registering(kSecond)) << "one at a time";
+  Intrinsic(intrinsic_YieldToFeedBackFunction, 3u);
+  EXPECT_EQ(gFeedbackCalls, 3u) << "the first kept its place";
+  EXPECT_EQ(gFeedbackArgument, 0u);
+  EXPECT_TRUE(registering(0)) << "cleared";
+  EXPECT_TRUE(registering(kSecond));
+  Intrinsic(intrinsic_YieldToFeedBackFunction, 1u);
+  EXPECT_EQ(gFeedbackCalls, 103u);
+  registering(0);
+  NativeCodeTable::RegisterSystemRoutine(kFirst, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(kSecond, nullptr);
+}
+
 }  // namespace
