@@ -42,6 +42,7 @@
 #include "ViewSystem/Corridors/Shelf.h"
 #include "ViewSystem/Drawing/DrawingRoutines.h"
 #include "ViewSystem/Keyboards/KeyboardsRoutines.h"
+#include "ViewSystem/TextInput/TextInputRoutines.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -77,6 +78,7 @@ void EnterSystemRoutines() {
   EnterWindowsRoutines();
   EnterControlBarRoutines();
   EnterKeyboardsRoutines();
+  EnterTextInputRoutines();
   EnterCardsRoutines();
   EnterShelfRoutines();
   EnterCorridorRoutines();

@@ -11,5 +11,6 @@ constexpr CodeWord KeyboardCode(uint32_t slot) { return SystemCode(33200 + slot)
 constexpr CodeWord InputPanelCode(uint32_t slot) { return SystemCode(33300 + slot); }
 constexpr CodeWord AlphabetPanelCode(uint32_t slot) { return SystemCode(33400 + slot); }
 constexpr CodeWord KeyboardGadgetCode(uint32_t slot) { return SystemCode(34800 + slot); }
+constexpr CodeWord PanelChangeButtonCode(uint32_t slot) { return SystemCode(37700 + slot); }
 
 }  // namespace keyboards_code_words

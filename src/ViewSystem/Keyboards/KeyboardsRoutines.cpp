@@ -6,6 +6,7 @@
 #include "ViewSystem/Keyboards/InputPanel.h"
 #include "ViewSystem/Keyboards/Keyboard.h"
 #include "ViewSystem/Keyboards/KeyboardGadget.h"
+#include "ViewSystem/Keyboards/PanelChangeButton.h"
 
 namespace {
 
@@ -24,5 +25,6 @@ void EnterKeyboardsRoutines() {
   EnterInputPanelRoutines();
   EnterAlphabetPanelRoutines();
   EnterKeyboardGadgetRoutines();
+  EnterPanelChangeButtonRoutines();
   RegisterImageIndexicals(kIndexicals);
 }

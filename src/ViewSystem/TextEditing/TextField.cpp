@@ -16,8 +16,12 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "ViewSystem/TextEditing/ActionDelegatingField.h"
+#include "ViewSystem/TextEditing/ElidedTextField.h"
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
+#include "ViewSystem/TextEditing/RestrictedField.h"
+#include "ViewSystem/TextEditing/StructuredField.h"
 #include "ViewSystem/TextEditing/TextFieldLayout.h"
 #include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
@@ -433,6 +437,7 @@ const Routine kRoutines[] = {
      }},
     {"TextField_IsFormElement",
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TextField_IsFormElement(Ref(s)) ? 1 : 0; }},
+    {"TextField_HandleHotText", [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
 };
 
 }  // namespace
@@ -447,4 +452,8 @@ void InstallTextFieldRoutines() {
   InstallTextFieldCouponsRoutines();
   InstallTextSelectionRoutines();
   InstallTextFieldSearchRoutines();
+  InstallActionDelegatingFieldRoutines();
+  InstallRestrictedFieldRoutines();
+  InstallElidedTextFieldRoutines();
+  InstallStructuredFieldRoutines();
 }

@@ -33,6 +33,16 @@ constexpr CodeWord TextSelectionCode(uint32_t slot) { return SystemCode(28470 + 
 // The field's search and its results (28500 to 28519).
 constexpr CodeWord TextFieldSearchCode(uint32_t slot) { return SystemCode(28500 + slot); }
 
+// The field's variants, ten slots a class (37600 to 37699).
+constexpr CodeWord ActionDelegatingFieldCode(uint32_t slot) { return SystemCode(37600 + slot); }
+constexpr CodeWord RestrictedFieldCode(uint32_t slot) { return SystemCode(37610 + slot); }
+constexpr CodeWord DigitFieldCode(uint32_t slot) { return SystemCode(37620 + slot); }
+constexpr CodeWord TimeFieldCode(uint32_t slot) { return SystemCode(37630 + slot); }
+constexpr CodeWord ElidedTextFieldCode(uint32_t slot) { return SystemCode(37640 + slot); }
+constexpr CodeWord StructuredFieldCode(uint32_t slot) { return SystemCode(37650 + slot); }
+constexpr CodeWord BodyFieldCode(uint32_t slot) { return SystemCode(37670 + slot); }
+constexpr CodeWord FormStepFieldCode(uint32_t slot) { return SystemCode(37690 + slot); }
+
 // A routine of the text field's modules and the name the image binds it
 // by; the modules enter theirs under the code words of their slots.
 struct Routine {

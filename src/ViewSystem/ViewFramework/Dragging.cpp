@@ -40,7 +40,6 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iOriginalDragContainer;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iOriginalDragPosition;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDragShadow;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iAnnouncementForSpitOut;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iCopySound;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iLiftUpSound;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iChangedContainer;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPutDownSound;

@@ -37,7 +37,7 @@ extern RAMReference iOriginalDragContainer;
 extern RAMReference iOriginalDragPosition;
 extern RAMReference iDragShadow;
 extern RAMReference iAnnouncementForSpitOut;
-extern RAMReference iCopySound;
+extern RAMReference iCopySound;  // defined with the text field that completes entries
 extern RAMReference iLiftUpSound;
 extern RAMReference iChangedContainer;
 extern RAMReference iPutDownSound;

@@ -24,7 +24,10 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "ViewSystem/Keyboards/InputPanel.h"
 #include "ViewSystem/Keyboards/Keyboard.h"
+#include "ViewSystem/Keyboards/PanelChangeButton.h"
+#include "ViewSystem/Windows/ListWindow.h"
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -36,6 +39,10 @@
 #define TAVEL_GENERATED_HEADER "GadgetWindow.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Keyboard.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "InputPanel.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "PanelChangeButton.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -274,6 +281,51 @@ TEST_F(LinkedImageKeyboardTest, AMovableViewDroppedOnTheKeyboardHidesItAndFallsT
   EXPECT_FALSE(OnScreen(keyboard));
   EXPECT_TRUE(iCurrentKeyboard.IsNil()) << "hidden, it is no longer the current keyboard";
   EXPECT_EQ(Object_DirectID(ReadReferenceField(keyboard, _GadgetWindow_target_fixedOffset_)), Object_DirectID(field));
+}
+
+// A panel-change button changes the keyboard to its panel: set to a
+// number it shows that panel's button image and, for a native panel,
+// records it as the keyboard's native one; a tap changes back to its
+// panel; a row touched in its list window is the panel it changes to, and
+// the window hides.
+TEST_F(LinkedImageKeyboardTest, APanelChangeButtonChangesTheKeyboardToItsPanel) {
+  const NewViewableParameters loose{0, {0, 0}};
+  const RAMReference panels = ObjectList_NewList();
+  RAMReference panel[3];
+  for (RAMReference& p : panel) {
+    p = Object_NewTransient(kInputPanelClass, HostWord(&loose));
+    list_calls::AddLast(panels, p);
+  }
+  // The second panel is native and shows the gadget's image on buttons.
+  constexpr uint32_t kNative[] = {_InputPanel_isNativePanel_fixedOffset_};
+  WriteBitField(Object_DirectID(panel[1]), kNative[0], 7 - kNative[1], 1);
+  WriteReferenceField(Object_DirectID(panel[1]), _InputPanel_buttonImage_fixedOffset_, iKbdGadgetImage);
+  WriteReferenceField(keyboard, _Keyboard_inputPanelList_fixedOffset_, panels);
+  Send(keyboard, operation_SetPanelNumber, Arguments(1u));
+
+  const RAMReference button = Object_NewTransient(kPanelChangeButtonClass, HostWord(&loose));
+  WriteReferenceField(Object_DirectID(button), _PanelChangeButton_keyboard_fixedOffset_, keyboard);
+  Send(button, operation_SetPanelNumber, Arguments(2u));
+  EXPECT_EQ(Send(button, operation_PanelNumber), 2u);
+  EXPECT_EQ(Keyboard_PanelNumber(keyboard), 2);
+  EXPECT_EQ(Send(keyboard, operation_NativePanelNumber), 2u) << "the native panel recorded";
+  EXPECT_EQ(Object_DirectID(RAMReference(Send(button, operation_Image))), Object_DirectID(iKbdGadgetImage));
+
+  Send(keyboard, operation_SetPanelNumber, Arguments(3u));
+  Send(button, operation_Tap, Arguments(nilObject.Value()));
+  EXPECT_EQ(Keyboard_PanelNumber(keyboard), 2) << "a tap changes to the button's panel";
+
+  Send(button, operation_SetPanelNumber, Arguments(3u));
+  EXPECT_EQ(Keyboard_PanelNumber(keyboard), 3);
+  EXPECT_EQ(Send(keyboard, operation_NativePanelNumber), 2u) << "a panel that is not native is not recorded";
+
+  const RAMReference window = Object_NewTransient(kListWindowClass, HostWord(&loose));
+  const NewViewableParameters inWindow{window.Value(), {0, 0}};
+  const RAMReference list = Object_NewTransient(kPanelChangeListViewClass, HostWord(&inWindow));
+  ListWindow_SetTarget(window, button);
+  Send(list, operation_TouchedObject, Arguments(nilObject.Value(), nilObject.Value(), 1u, 1u));
+  EXPECT_EQ(Send(button, operation_PanelNumber), 1u) << "the touched row";
+  EXPECT_EQ(Keyboard_PanelNumber(keyboard), 1);
 }
 
 }  // namespace

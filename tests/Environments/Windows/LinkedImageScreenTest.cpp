@@ -111,16 +111,34 @@ TEST(LinkedImageCollectorClassTest, EveryRoutineOfTheCollectorsClassIsCalledByTh
 }
 
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextFieldsClassesIsCalledByTheImage) {
-  // The text container's 15; the text field's 103: 15 of its making,
-  // layout, store and life, 17 of its flag accessors, measures, colours and
-  // form, 31 of its selection, keys, edits, size and pen, 3 of its drawing
+  // The text container's 15; the text field's 104: 15 of its making,
+  // layout, store and life, 18 of its flag accessors, measures, colours,
+  // form and hot text, 31 of its selection, keys, edits, size and pen, 3 of its drawing
   // and label, 3 of its caret's bounds, layout and outline, 2 of its
   // styles, 3 of the pen's tools and parts, 9 of its coupons, copying and
   // balloon, 15 intrinsics of the one selection and 3 operations on its
   // outline, 2 of its search; the searchable's 1, the text coupon's 4 and
   // the search result's 1.
   ExpectTheImageCallsEveryRoutineOf({"TextContainer_", "TextField_", "CanBeSearched_", "TextCoupon_", "TextSearchResult_"},
-                                    124);
+                                    125);
+}
+
+TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextFieldsVariantsIsCalledByTheImage) {
+  // The delegating field's Action; the restricted field's 2, the digit
+  // field's 1 and the time field's 2; the elided field's Draw; the
+  // structured field's 5 (its list's accessors are automatic).
+  ExpectTheImageCallsEveryRoutineOf({"ActionDelegatingField_", "RestrictedField_", "DigitField_", "TimeField_",
+                                     "ElidedTextField_", "StructuredField_"},
+                                    12);
+}
+
+TEST(LinkedImageTextInputClassesTest, EveryRoutineOfTheConversionEnginesIsCalledByTheImage) {
+  // The engine's 8 and its 2 intrinsics; the recognizer's 10 and 2
+  // intrinsics; the converter's 8; the segment array's 14 and 10
+  // intrinsics; the output pieces' 4 and 3 intrinsics.
+  ExpectTheImageCallsEveryRoutineOf({"PatternMatchingEngine_", "HandwritingRecognizer_", "TextInputConverter_",
+                                     "SegmentArray_", "OutputPieceArray_"},
+                                    61);
 }
 
 TEST(LinkedImageContactClassesTest, EveryRoutineOfTheContactClassesIsCalledByTheImage) {
