@@ -72,7 +72,8 @@ inline ArgumentWord Go(ArgumentWord s, const char* how) {
 
 class AttributeEditorsWorld : public ViewWorld {
  protected:
-  AttributeEditorsWorld() {
+  // With a stand-in window of class 153, or (false) none: the caller defines it.
+  explicit AttributeEditorsWorld(bool standInWindow = true) {
     EnterAttributeStepRoutines();
     EnterAttributeStepListRoutines();
     EnterTogglingStepListRoutines();
@@ -138,8 +139,10 @@ class AttributeEditorsWorld : public ViewWorld {
     });
     for (const SystemMethod& m : ViewableOperations()) window.push_back(m);
     const uint16_t view = uint16_t(kViewableClass.Value());
-    world.classes.DefineClass(kFakeAttributeWindowClass, {.precedence = {view, 1}, .operations = Sorted(window)});
-    world.SetFixedWords(kFakeAttributeWindowClass, kViewWords);
+    if (standInWindow) {
+      world.classes.DefineClass(kFakeAttributeWindowClass, {.precedence = {view, 1}, .operations = Sorted(window)});
+      world.SetFixedWords(kFakeAttributeWindowClass, kViewWords);
+    }
 
     world.classes.DefineClass(kAttributeStepClass,
                               {.precedence = {1}, .operations = Sorted(Listed(AttributeStepOperations()))});
