@@ -6,12 +6,15 @@
 
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "Input/AcceptsTyping.h"
+#include "Platform/Board/SystemGlobals.h"
+#include "Underpinnings/Packages/PackageRestart.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
@@ -33,6 +36,8 @@
 
 static_assert(kAttributeWindowClass == AttributeWindow_);
 
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iNewEntryText;
+
 namespace {
 
 using namespace windows_asking;
@@ -40,6 +45,7 @@ namespace f = attribute_step_flags;
 
 constexpr ClassNumber kChoiceBoxClass{123};
 constexpr ClassNumber kListViewClass{160};
+constexpr ClassNumber kSortedListClass{143};
 constexpr ClassNumber kTextFieldClass{195};
 constexpr ClassNumber kHasTextClassNumber{249};
 constexpr ClassNumber kAcceptsTypingClassNumber{345};
@@ -603,6 +609,26 @@ void AttributeWindow_ToggleAttributeList(RAMReference window) {
 
 namespace {
 
+// An entry of a sorted list shown in the redraw object, closed on: an empty
+// one, the untouched new-entry text or one equal to another entry goes to
+// the trash; a changed one takes its place in the order again.
+void TidySortedEntry(RAMReference redraw, RAMReference entry) {
+  if (!Is(redraw, kListViewClass) || !Is(entry, kHasTextClassNumber)) return;
+  const RAMReference list = Ask(redraw, operation_List);
+  if (!Is(list, kSortedListClass)) return;
+  if (Send(list, operation_FindAfter, Arguments(entry.Value(), 0u)) == 0) return;
+  Send(list, operation_Remove, Arguments(entry.Value()));
+  const bool duplicate = Send(list, operation_SearchForMatch, Arguments(entry.Value())) != 0;
+  const bool untouched = Exists(iNewEntryText) && Answers(entry, operation_IsEqual, Arguments(iNewEntryText.Value()));
+  if (duplicate || untouched || !HasCharacters(entry)) {
+    PlaySound(iTrashSound);
+    Object_Destroy(entry);
+    Send(redraw, operation_DirtyContent);
+  } else {
+    Send(list, operation_AddSorted, Arguments(entry.Value()));
+  }
+}
+
 void AboutToShow(RAMReference window) {
   const RAMReference target = AttributeWindow_Target(window);
   Observe(window, target, true);
@@ -629,7 +655,10 @@ void AboutToHide(RAMReference window) {
   }
   SetFlag(window, AttributeWindowFlag::kIsActive, false);
   InheritedFrom(kAttributeWindowClass, window, operation_AboutToHide);
-  if (Exists(redraw)) Send(redraw, operation_Stabilize);
+  if (Exists(redraw)) {
+    Send(redraw, operation_Stabilize);
+    if (!switching && Exists(target)) TidySortedEntry(redraw, target);
+  }
   if (Same(iCurrentAttributeWindow, window)) iCurrentAttributeWindow = nilObject;
   PermitIdle();
 }
@@ -858,6 +887,10 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"AttributeWindow_SetupFieldFlags", AttributeWindowCode(28)},
 };
 
+const ImageIndexical kIndexicals[] = {
+    {"iNewEntryText", &iNewEntryText},
+};
+
 }  // namespace
 
 std::span<const SystemMethod> AttributeWindowOperations() { return kMethods; }
@@ -866,4 +899,5 @@ void EnterAttributeWindowRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }

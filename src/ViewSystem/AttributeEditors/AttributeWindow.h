@@ -23,6 +23,10 @@
 
 inline constexpr ClassNumber kAttributeWindowClass{153};
 
+// The text a new entry of a list starts with: an entry closed on still
+// holding it is thrown away.
+extern RAMReference iNewEntryText;
+
 // The walkers' functions: a non-zero answer ends the walk with it.
 using AttributeStepFunction = uint32_t (*)(RAMReference step, RAMReference field, RAMReference labelButton,
                                            void* parameters);

@@ -16,6 +16,7 @@
 #include <utility>
 
 #include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/Packages/PackageRestart.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "ViewSystem/AttributeEditors/AttributeWindow.h"
 #include "AttributeEditorsWorld.h"
@@ -31,6 +32,9 @@ namespace f = attribute_step_flags;
 
 constexpr ClassNumber kHasTextStandIn{249};
 constexpr ClassNumber kTextFieldStandIn{195};
+constexpr ClassNumber kListViewStandIn{160};
+constexpr ClassNumber kSortedListStandIn{143};
+RAMReference gSorted;  // the list the list view shows
 // The seven attributes the targets answer, getter first.
 const OperationNumber kAttributes[] = {operation_Telephone, operation_Extension,    operation_CountryCode,
                                        operation_JobTitle,  operation_CompanyName, operation_StreetAddress,
@@ -90,6 +94,15 @@ class AttributeWindowTest : public AttributeEditorsWorld, public ::testing::Test
       gEvents.push_back("confirm " + NameOf(s));
       return 0;
     });
+    R::RegisterSystemRoutine(SystemCode(37189), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      gEvents.push_back("sound " + NameOf(s));
+      return 0;
+    });
+    text.push_back({operation_PlaySound.Value(), kNativeMethodKind, SystemCode(37189)});
+    R::RegisterSystemRoutine(SystemCode(37197), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+      return TextOf(s) == TextOf(a.words[0]) ? 1 : 0;
+    });
+    text.push_back({operation_IsEqual.Value(), kNativeMethodKind, SystemCode(37197)});
     // What the window sets and asks of fields and things that need no
     // answer.
     for (OperationNumber quiet : {operation_FieldFlags, operation_SetFieldFlags, operation_SetModeAlteration,
@@ -108,6 +121,33 @@ class AttributeWindowTest : public AttributeEditorsWorld, public ::testing::Test
     world.SetFixedWords(kTextFieldStandIn, 0);
     world.classes.DefineClass(kThingClass, {.precedence = {195, 249, view, 1}});
     world.SetFixedWords(kThingClass, kViewWords);
+    // A list view of a sorted list whose entries are things, matched by
+    // their characters.
+    R::RegisterSystemRoutine(SystemCode(37179), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gSorted.Value(); });
+    world.classes.DefineClass(kListViewStandIn,
+                              {.precedence = {view, 1},
+                               .operations = Sorted([&] {
+                                 std::vector<SystemMethod> list{{operation_List.Value(), kNativeMethodKind, SystemCode(37179)}};
+                                 for (const SystemMethod& m : ViewableOperations()) list.push_back(m);
+                                 return list;
+                               }())});
+    world.SetFixedWords(kListViewStandIn, kViewWords);
+    R::RegisterSystemRoutine(SystemCode(37187), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+      const RAMReference list{uint32_t(s)};
+      for (uint32_t i = 1, n = uint32_t(ObjectMethod(s, operation_Count)); i <= n; ++i)
+        if (TextOf(ObjectMethod(s, operation_At, Arguments(i))) == TextOf(a.words[0])) return i;
+      return 0;
+    });
+    R::RegisterSystemRoutine(SystemCode(37188), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+      gEvents.push_back("sorted in " + TextOf(a.words[0]));
+      ObjectMethod(s, operation_AddLast, Arguments(a.words[0]));
+      return 1;
+    });
+    world.classes.DefineClass(kSortedListStandIn,
+                              {.precedence = {143, 20, 81, 65, 486, 42, 329, 1},
+                               .operations = Sorted({{operation_SearchForMatch.Value(), kNativeMethodKind, SystemCode(37187)},
+                                                     {operation_AddSorted.Value(), kNativeMethodKind, SystemCode(37188)}})});
+    world.SetFixedWords(kSortedListStandIn, 0);
     // The client: its edits refused while the test says so; the rest of
     // its protocol recorded.
     std::vector<SystemMethod> client;
@@ -145,7 +185,12 @@ class AttributeWindowTest : public AttributeEditorsWorld, public ::testing::Test
     for (IntrinsicNumber quiet : {intrinsic_PermitIdle})
       IntrinsicList().SetEntry(quiet.Value(), TransitionVector{code(7), 0});
   }
-  ~AttributeWindowTest() { iCurrentTypingTarget = nilObject; }
+  ~AttributeWindowTest() {
+    iCurrentTypingTarget = nilObject;
+    iNewEntryText = nilObject;
+    iTrashSound = nilObject;
+    gSorted = nilObject;
+  }
 
   template <size_t i>
   static ArgumentWord Getter(ArgumentWord s, A, uint32_t) {
@@ -365,6 +410,39 @@ TEST_F(AttributeWindowTest, AFieldOpensWithItsSelection) {
     const TextRange got = gSelection[Id(Field(window, 1).Value())];
     EXPECT_EQ(got.start, c.selection.start);
     EXPECT_EQ(got.length, c.selection.length);
+  }
+}
+
+// Closing on an entry of a sorted list: an empty one, the untouched new
+// entry and one equal to another go to the trash with its sound; a changed
+// one is sorted in again.
+TEST_F(AttributeWindowTest, ClosingOnASortedListsEntryTidiesIt) {
+  struct Case {
+    const char* text;
+    bool kept;
+  };
+  const Case cases[] = {{"", false}, {"New entry", false}, {"Bob", false}, {"Carol", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    iNewEntryText = TextThing("New entry");
+    iTrashSound = Named(TextThing(""), "trash");
+    gSorted = Object_NewTransient(kSortedListStandIn, 0);
+    ObjectMethod(gSorted.Value(), operation_SetOwnsElements, Arguments(0u));
+    const RAMReference entry = Named(TextThing(c.text), "entry");
+    for (RAMReference item : {TextThing("Alice"), TextThing("Bob"), entry})
+      ObjectMethod(gSorted.Value(), operation_AddLast, Arguments(item.Value()));
+    const RAMReference window = MakeWindow(1);
+    const RAMReference listView = NewView(kListViewStandIn);
+    AttributeWindow_SetTarget(window, entry);
+    AttributeWindow_SetRedrawObject(window, listView);
+    gEvents.clear();
+    ObjectMethod(window.Value(), operation_AboutToHide);
+    EXPECT_EQ(Object_HasObject(entry.Value()), c.kept);
+    if (c.kept)
+      EXPECT_THAT(gEvents, ElementsAre("sorted in Carol"));
+    else
+      EXPECT_THAT(gEvents, ElementsAre("sound trash"));
+    EXPECT_EQ(ObjectMethod(gSorted.Value(), operation_Count), c.kept ? 3u : 2u);
   }
 }
 
