@@ -35,6 +35,7 @@
 #include "Runtime/Protection/ProtectionServer.h"
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
+#include "ViewSystem/AttributeEditors/AttributeEditorsRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/ControlBar/ControlBar.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
@@ -82,6 +83,8 @@ void EnterSystemRoutines() {
   EnterCardsRoutines();
   EnterShelfRoutines();
   EnterCorridorRoutines();
+  // The attribute editors: steps, step lists, chains and clients.
+  EnterAttributeEditorsRoutines();
   EnterDeskRoutines();
   EnterControlPanelRoutines();
   InstallPixelClassRoutines();
