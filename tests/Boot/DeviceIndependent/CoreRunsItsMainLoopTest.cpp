@@ -931,6 +931,60 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, EveryBootMakesThePowerSupplyWhichTa
   expectPowerSupply("warm");
 }
 
+// The power manager's accessors, flags and loads,
+// each sent by number through the image's class: a binding lost or a slot
+// given the wrong routine answers another value.
+TEST_P(CoreRunsItsMainLoopOnEitherImageTest, ThePowerManagersAccessorsAndFlagsAnswerByDispatchOnTheImage) {
+  namespace f = power_fields;
+  harness.PowerOn();
+  RunUntilEveryActorWaits();
+  ExpectBootedAndWaiting("cold");
+  ASSERT_TRUE(Object_HasObject(iPower.Value()));
+  const auto send = [](uint32_t operation, uint32_t a = 0) {
+    return uint32_t(ObjectMethod(iPower.Value(), OperationNumber(operation), Arguments(a)));
+  };
+  const Address powerControl = Board::kSystemControllerRegisterBlock + ostra_registers::kPowerControl;
+  const uint32_t control = Board::LoadRegister(powerControl);
+  WriteWordField(iPower, f::kLoadWhenRunning, 50000);
+  WriteWordField(iPower, f::kLoadWhenDozing, 4000);
+  WriteWordField(iPower, f::kCurrentPowerLoad, 1500);
+  struct Row {
+    const char* what;
+    uint32_t set, argument;  // set 0: nothing sent first
+    uint32_t get;
+    uint32_t answer, mask;
+  };
+  const Row rows[] = {
+      {"never the first time", 0, 0, operation_FirstTime.Value(), 0, 0xFF},
+      {"always enabled", 0, 0, operation_Enabled.Value(), 1, 0xFF},
+      {"auto sleep when docked on", operation_SetAutoSleepWhenDocked.Value(), 1, operation_AutoSleepWhenDocked.Value(),
+       1, 0xFF},
+      {"and off", operation_SetAutoSleepWhenDocked.Value(), 0, operation_AutoSleepWhenDocked.Value(), 0, 0xFF},
+      {"the main battery's alert time", operation_SetNextTimeToAlertUserMain.Value(), 123456,
+       operation_NextTimeToAlertUserMain.Value(), 123456, ~0u},
+      {"the backup battery's alert time", operation_SetNextTimeToAlertUserBackup.Value(), 654321,
+       operation_NextTimeToAlertUserBackup.Value(), 654321, ~0u},
+      {"the running load", 0, 0, operation_LoadWhenRunning.Value(), 50000, ~0u},
+      {"the dozing load", 0, 0, operation_LoadWhenDozing.Value(), 4000, ~0u},
+      {"51.5 mA in 16.16", 0, 0, operation_CurrentPowerLoadFixed.Value(), 0x338000, ~0u},
+      {"low-power mode on", operation_SetLowPowerMode.Value(), 1, operation_LowPowerMode.Value(), 1, 0xFF},
+      {"and off", operation_SetLowPowerMode.Value(), 0, operation_LowPowerMode.Value(), 0, 0xFF},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.set != 0) send(row.set, row.argument);
+    EXPECT_EQ(send(row.get) & row.mask, row.answer);
+  }
+  EXPECT_EQ(ReadWordField(iPower, f::kNextTimeToAlertUserMain), 123456u) << "the field itself";
+  send(operation_SetCurrentPowerLoadFixed.Value(), 77);
+  EXPECT_EQ(ReadWordField(iPower, f::kFixedCurrentPowerLoad), 77u);
+  for (const bool adapter : {false, true}) {
+    Board::StoreRegister(powerControl, adapter ? control | Board::kAdapterAttachedBit : control & ~Board::kAdapterAttachedBit);
+    EXPECT_EQ(send(operation_TimeRemainingAtPowerLoad.Value(), 1000), adapter ? 0x7FFFFFFFu : 0u) << adapter;
+  }
+  Board::StoreRegister(powerControl, control);
+}
+
 // The current scene is the image's indexical: what was committed before a
 // stop is the scene the warm boot finds (an uncommitted change is undone
 // with the rest), and the boot scene comes only on a cold boot.
