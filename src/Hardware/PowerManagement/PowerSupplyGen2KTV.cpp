@@ -206,16 +206,7 @@ void EmergencyShutdownRoutine() {
   CallCommonShutdown();
 }
 
-void PwrOKTransition(uint32_t) {
-  const ProcessorModeBits mode = SetSupervisorMode();
-  MaskAllInterrupts();
-  if ((Board::LoadRegister(Interrupt5()) & kPowerLostBit) != 0) {
-    Board::StoreRegister(Interrupt5(), kPowerGoodTransitionBits);
-    CallShutdownRoutine();
-  }
-  Board::StoreRegister(Interrupt5(), kPowerCameGoodBit);
-  RestoreMode(mode);
-}
+void PwrOKTransition(uint32_t) { HandlePowerGoodTransition(&CallShutdownRoutine); }
 
 void RegisterPowerGoodHandlers() {
   for (const uint32_t entry : {ExceptionServer::kPowerGoodTransitionEntry, ExceptionServer::kPowerLostTransitionEntry})

@@ -1,7 +1,9 @@
 // The battery meter on the booted image in a headless Tavelsim: a meter of
-// the main battery on the screen, its level drawn as a bar, and each change
-// of the battery's type or of the adapter dirtying it through its own idle
-// so that the next redraw shows the new state, pixel for pixel.
+// the main battery and one of the backup battery on the screen, their
+// levels drawn as bars, and each change of the main battery's type or of
+// the adapter dirtying the main battery's meter through its own idle so
+// that the next redraw shows the new state, pixel for pixel; the adapter's
+// image is the main battery's meter's only.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +13,7 @@
 #include "Environments/Windows/HostTick.h"
 #include "Environments/Windows/SimulatorShell.h"
 #include "Environments/Windows/WindowsDisplay.h"
+#include "Hardware/PowerManagement/BackupBatteryServer.h"
 #include "Hardware/PowerManagement/BatteryServer.h"
 #include "Hardware/PowerManagement/MainBatteryServer.h"
 #include "Platform/Board/DeviceRegisters.h"
@@ -39,8 +42,10 @@ constexpr int32_t P = 256;
 constexpr int32_t F = 0x10000;
 constexpr uint32_t kWhite = 0xFF000000, kBlack = 0xFFFFFFFF;  // the system's colour words
 constexpr uint32_t kBarPart = 3;
-// The meter's pixel box on the screen; its bar at half the level's range.
+// The meters' pixel boxes on the screen, the main battery's and the backup
+// battery's; each bar at half the level's range.
 constexpr Box kMeterBox{300, 40, 380, 56};
+constexpr Box kBackupMeterBox{300, 80, 380, 96};
 constexpr int32_t kBarRight = 340;
 
 // What a colour shows as in the window: its ink on the host's 16 greys.
@@ -54,6 +59,8 @@ struct Step {
   bool adapter;
   bool bar;  // the bar drawn, else nothing (no image to draw)
 };
+// The backup battery's meter shows its bar throughout: the adapter's image
+// is only for the meter of the main battery.
 struct Seen {
   uint32_t idleAnswer = 0;
   Pixels window;
@@ -70,23 +77,30 @@ void SetAdapter(bool attached) {
   Board::StoreRegister(PowerControl(), attached ? value | Board::kAdapterAttachedBit : value & ~Board::kAdapterAttachedBit);
 }
 
+RAMReference NewMeter(Box pixels, RAMReference server) {
+  const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+  const RAMReference meter = Object_NewTransient(kBatteryMeterClass, HostWord(&parameters));
+  const Box box{pixels.left * P, pixels.top * P, pixels.right * P, pixels.bottom * P};
+  ObjectMethod(meter.Value(), operation_SetContentBox, Arguments(HostWord(&box)));
+  ObjectMethod(meter.Value(), operation_SetPartColor, Arguments(kWhite, uint32_t(kBodyPart)));
+  ObjectMethod(meter.Value(), operation_SetPartColor, Arguments(kBlack, kBarPart));
+  WriteWordField(meter, _Control_min_fixedOffset_, 0);
+  WriteWordField(meter, _Control_max_fixedOffset_, uint32_t(100 * F));
+  WriteWordField(meter, _Control_level_fixedOffset_, uint32_t(50 * F));
+  WriteReferenceField(meter, _Control_target_fixedOffset_, server);
+  return meter;
+}
+
 void DrawTheMeter() {
   gBooted = WindowPixels(MainWindow());
-  RAMReference meter;
+  RAMReference meter, backupMeter;
   {
     SimulatorEntry entry(true);
-    gMeterMade = Object_HasObject(iMainBatteryServer.Value());
+    gMeterMade = Object_HasObject(iMainBatteryServer.Value()) && Object_HasObject(iBackupBatteryServer.Value());
     if (!gMeterMade) return QuitSimulator();
-    const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
-    meter = Object_NewTransient(kBatteryMeterClass, HostWord(&parameters));
-    const Box box{kMeterBox.left * P, kMeterBox.top * P, kMeterBox.right * P, kMeterBox.bottom * P};
-    ObjectMethod(meter.Value(), operation_SetContentBox, Arguments(HostWord(&box)));
-    ObjectMethod(meter.Value(), operation_SetPartColor, Arguments(kWhite, uint32_t(kBodyPart)));
-    ObjectMethod(meter.Value(), operation_SetPartColor, Arguments(kBlack, kBarPart));
-    WriteWordField(meter, _Control_min_fixedOffset_, 0);
-    WriteWordField(meter, _Control_max_fixedOffset_, uint32_t(100 * F));
-    WriteWordField(meter, _Control_level_fixedOffset_, uint32_t(50 * F));
-    WriteReferenceField(meter, _Control_target_fixedOffset_, iMainBatteryServer);
+    meter = NewMeter(kMeterBox, iMainBatteryServer);
+    backupMeter = NewMeter(kBackupMeterBox, iBackupBatteryServer);
+    WriteWordField(iBackupBatteryServer, battery_server_fields::kBatteryType, 0);
   }
   for (const Step& step : gSteps) {
     Seen& seen = gSeen.emplace_back();
@@ -95,6 +109,7 @@ void DrawTheMeter() {
       WriteWordField(iMainBatteryServer, battery_server_fields::kBatteryType, uint32_t(step.batteryType));
       SetAdapter(step.adapter);
       seen.idleAnswer = uint32_t(ObjectMethod(meter.Value(), operation_Idle));
+      ObjectMethod(backupMeter.Value(), operation_Idle);
       Intrinsic(intrinsic_RedrawNow);
     }
     seen.window = WindowPixels(MainWindow());
@@ -106,14 +121,18 @@ void DrawTheMeter() {
   QuitSimulator();
 }
 
-// The window as booted, with the meter's box white and its bar black when
-// the bar is drawn (screen row r shows in window row r + 1).
+// The window as booted, with a meter's box white and its bar black where
+// its bar is drawn (screen row r shows in window row r + 1): the backup
+// battery's always, the main battery's when the step draws it.
+void PaintBar(Pixels& pixels, Box meter) {
+  for (int32_t v = meter.top; v < meter.bottom; ++v)
+    for (int32_t h = meter.left; h < meter.right; ++h)
+      pixels[size_t(v + 1) * kWindowWidth + size_t(h)] = WindowColour(h < kBarRight ? kBlack : kWhite);
+}
 Pixels Oracle(bool bar) {
   Pixels pixels = gBooted;
-  if (!bar) return pixels;
-  for (int32_t v = kMeterBox.top; v < kMeterBox.bottom; ++v)
-    for (int32_t h = kMeterBox.left; h < kMeterBox.right; ++h)
-      pixels[size_t(v + 1) * kWindowWidth + size_t(h)] = WindowColour(h < kBarRight ? kBlack : kWhite);
+  PaintBar(pixels, kBackupMeterBox);
+  if (bar) PaintBar(pixels, kMeterBox);
   return pixels;
 }
 
@@ -140,7 +159,7 @@ TEST(TavelsimBatteryMeterTest, AChangeOfBatteryTypeOrAdapterDirtiesTheMeterThrou
   gSeen.clear();
   Folder folder;
   ASSERT_EQ(RunTavelsim(HeadlessStart(folder.dir, &DrawTheMeter)), 0);
-  ASSERT_TRUE(gMeterMade) << "the booted image has its main battery's server";
+  ASSERT_TRUE(gMeterMade) << "the booted image has both batteries' servers";
   ASSERT_EQ(gSeen.size(), gSteps.size());
   for (size_t i = 0; i < gSteps.size(); ++i) {
     SCOPED_TRACE(gSteps[i].what);
