@@ -29,6 +29,7 @@
 #include "Communications/TCPStreams/TCPStream.h"
 #include "Communications/Terminal/TTYTerminal.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
+#include "ViewSystem/BatteryMeter/BatteryMeter.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
 #include "Input/InputLayerSetUp.h"
@@ -65,6 +66,8 @@ void EnterSystemRoutines() {
   // The power manager (its class makes iPower at bring-up), the battery
   // servers and the power mixins.
   InstallPowerManagementRoutines();
+  // The battery meter, a bar graph of a battery server's level.
+  InstallBatteryMeterRoutines();
   InstallProtectionServerRoutines();
   InstallHiBootRoutines();
   InstallTextAndTimeLayer();

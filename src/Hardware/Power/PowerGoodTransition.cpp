@@ -11,15 +11,17 @@ Address Interrupt5() { return Board::kSystemControllerRegisterBlock + Board::kIn
 
 }  // namespace
 
-void EarlyPwrOKTransition(uint32_t) {
+void HandlePowerGoodTransition(void (*shutDown)()) {
   const ProcessorModeBits mode = SetSupervisorMode();
   MaskAllInterrupts();
   if ((Board::LoadRegister(Interrupt5()) & kPowerLostBit) != 0) {
     Board::StoreRegister(Interrupt5(), kPowerGoodTransitionBits);
-    CallCommonShutdown();
+    shutDown();
   }
   Board::StoreRegister(Interrupt5(), kPowerCameGoodBit);
   RestoreMode(mode);
 }
+
+void EarlyPwrOKTransition(uint32_t) { HandlePowerGoodTransition(&CallCommonShutdown); }
 
 void EarlyPwrOKTransitionFromMonitor() { EarlyPwrOKTransition(0); }

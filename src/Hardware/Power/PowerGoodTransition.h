@@ -13,6 +13,10 @@ inline constexpr uint32_t kPowerGoodTransitionBits = 0x03000000;
 inline constexpr uint32_t kPowerCameGoodBit = 0x02000000;
 inline constexpr uint32_t kPowerLostBit = 0x01000000;
 
+// The work of either handler: with interrupts masked, a lost power clears
+// both flags and takes the given shutdown (which does not return); else the
+// transition is acknowledged.
+void HandlePowerGoodTransition(void (*shutDown)());
 // The table's handler; the parameter is its entry's index.
 void EarlyPwrOKTransition(uint32_t parameter);
 // The monitor's hook (no parameter).

@@ -281,6 +281,16 @@ void Power_PostponeSleep(RAMReference self) {
   Power_ResetSleepAlarm(self);
 }
 
+int32_t Power_CurrentPowerLoadFixed(RAMReference self) {
+  const uint64_t microamps =
+      uint64_t(ReadWordField(self, f::kLoadWhenRunning)) + ReadWordField(self, f::kCurrentPowerLoad);
+  return int32_t(uint32_t((microamps << 16) / 1000));
+}
+
+int32_t Power_TimeRemainingAtPowerLoad() {
+  return SendIfThere(iPowerSupply, power_supply_operations::kACAdapterAttached) != 0 ? 0x7FFFFFFF : 0;
+}
+
 void Power_PowerUp(RAMReference self) { SendPowerEventNotifications(self, PowerEvent::kUnitPowerUp); }
 
 void Power_ReinitializeClass() {
@@ -449,6 +459,31 @@ const NamedRoutine kRoutines[] = {
        return 0;
      },
      "Power_ResetClass"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }, "Power_FirstTime"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }, "Power_Enabled"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return PowerFlag(Ref(s), power_flags::kAutoSleepWhenDocked) ? 1 : 0;
+     },
+     "Power_AutoSleepWhenDocked"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SetPowerFlag(Ref(s), power_flags::kAutoSleepWhenDocked, Flag8(a.words[0]));
+       return 0;
+     },
+     "Power_SetAutoSleepWhenDocked"},
+    {[](ArgumentWord s, A, uint32_t) -> ArgumentWord { return uint32_t(Power_CurrentPowerLoadFixed(Ref(s))); },
+     "Power_CurrentPowerLoadFixed"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WriteWordField(Ref(s), f::kFixedCurrentPowerLoad, uint32_t(a.words[0]));
+       return 0;
+     },
+     "Power_SetCurrentPowerLoadFixed"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return uint32_t(Power_TimeRemainingAtPowerLoad()); },
+     "Power_TimeRemainingAtPowerLoad"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       SetPowerFlag(Ref(s), power_flags::kLowPowerMode, Flag8(a.words[0]));
+       return 0;
+     },
+     "Power_SetLowPowerMode"},
 };
 static_assert(std::size(kRoutines) > kAdvanceSleepStateIndex);
 static_assert(std::size(kRoutines) <= 50);  // the class's code words

@@ -108,6 +108,9 @@ inline constexpr uint32_t kBackupBatteryTimer = _Power_backupBatteryTimer_fixedO
 inline constexpr uint32_t kGarbageTimer = _Power_garbageTimer_fixedOffset_;
 inline constexpr uint32_t kSleepTimer = _Power_sleepTimer_fixedOffset_;
 inline constexpr uint32_t kLastActivityTime = _Power_lastActivityTime_fixedOffset_;
+inline constexpr uint32_t kLoadWhenRunning = _Power_loadWhenRunning_fixedOffset_;
+inline constexpr uint32_t kLoadWhenDozing = _Power_loadWhenDozing_fixedOffset_;
+inline constexpr uint32_t kFixedCurrentPowerLoad = _Power_fixedCurrentPowerLoad_fixedOffset_;
 inline constexpr uint32_t kFixedWords = 29;
 }  // namespace power_fields
 
@@ -261,6 +264,11 @@ void Power_PowerLow(RAMReference self);
 void Power_PowerGood(RAMReference self);
 void Power_PowerDown(RAMReference self);
 bool Power_LowPowerMode(RAMReference self);
+// The device's load, running, with the extra loads, in 16.16 milliamperes.
+int32_t Power_CurrentPowerLoadFixed(RAMReference self);
+// Without a battery model the time left is only known to be unending on AC:
+// 0x7FFFFFFF there, else 0.
+int32_t Power_TimeRemainingAtPowerLoad();
 void Power_SetWakeUpEventEnabled(RAMReference self, uint32_t index, bool enabled, uint32_t wakeUpClass);
 bool Power_WakeUpEventEnabled(RAMReference self, uint32_t index);
 void Power_ResetDeviceWakeUpEvents(RAMReference self);

@@ -19,4 +19,7 @@ inline constexpr CodeWord kPowerSleepFirst = SystemCode(27000);          // to 2
 // ranges above).
 inline constexpr CodeWord kMainBatteryServerClassFirst = SystemCode(30800);    // to 30801
 inline constexpr CodeWord kBackupBatteryServerClassFirst = SystemCode(30802);  // to 30803
+// The power supply's objects and the battery meter.
+inline constexpr CodeWord kPowerSupplyObjectFirst = SystemCode(37400);  // to 37449
+inline constexpr CodeWord kBatteryMeterFirst = SystemCode(37450);       // to 37459
 }  // namespace power_management_code_words

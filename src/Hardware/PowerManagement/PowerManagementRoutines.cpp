@@ -6,6 +6,7 @@
 #include "Hardware/PowerManagement/MainBatteryServer.h"
 #include "Hardware/PowerManagement/Power.h"
 #include "Hardware/PowerManagement/PowerSleep.h"
+#include "Hardware/PowerManagement/PowerSupply.h"
 #include "Hardware/PowerManagement/PowerSupplyGen2KTV.h"
 #include "Hardware/PowerManagement/UsesExtraPower.h"
 
@@ -16,6 +17,7 @@ void InstallPowerManagementRoutines() {
   InstallUsesExtraPowerRoutines();
   InstallCanPreventSleepRoutines();
   power_supply::InstallPowerSupplyRoutines();
+  InstallPowerSupplyObjectRoutines();
   InstallPowerRoutines();
   InstallPowerWakeUpRoutines();
   InstallPowerBatteryWatchRoutines();

@@ -341,6 +341,17 @@ const NamedRoutine kRoutines[] = {
      "Power_TryToSleep"},
     {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Power_SleepNow(Ref(s), (a.words[0] & 0xFF) != 0) ? 1 : 0; },
      "Power_SleepNow"},
+    // The intrinsic: the power manager comes as the receiver word.
+    {[](ArgumentWord power, A a, uint32_t) -> ArgumentWord {
+       Power_ShutDownProperly(Ref(power), (a.words[0] & 0xFF) != 0);
+       return 0;
+     },
+     "Power_ShutDownProperly"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       discardTransientOnNextBoot = 1;
+       return 0;
+     },
+     "Power_DiscardTransientOnPowerUp"},
 };
 
 }  // namespace

@@ -1,8 +1,11 @@
 #include "Hardware/PowerManagement/PowerSupplyGen2KTV.h"
 
 #include "Hardware/PowerManagement/PowerManagementCodeWords.h"
+#include "Hardware/Basics/ExceptionServer.h"
 #include "Hardware/Power/CommonShutdown.h"
+#include "Hardware/Power/PowerGoodTransition.h"
 #include "Hardware/Power/ShutdownReason.h"
+#include "Platform/Board/BoardDescription.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SystemControllerClock.h"
@@ -14,6 +17,7 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 
 #include <iterator>
+#include <utility>
 
 namespace power_supply {
 
@@ -25,6 +29,11 @@ TAVEL_SYSTEM_GLOBAL constinit TransitionVector statusChangedRoutine;
 
 constexpr CodeWord kCompletionCode = power_management_code_words::kPowerSupplyFirst;
 constexpr CodeWord kEmergencyShutdownCode = power_management_code_words::kPowerSupplyFirst + 1;
+constexpr CodeWord kPwrOKTransitionCode = power_management_code_words::kPowerSupplyFirst + 2;
+constexpr CodeWord kAdapterAttachedCode = power_management_code_words::kPowerSupplyFirst + 3;
+constexpr CodeWord kAdapterRemovedCode = power_management_code_words::kPowerSupplyFirst + 4;
+constexpr CodeWord kCoverRemovedCode = power_management_code_words::kPowerSupplyFirst + 5;
+constexpr CodeWord kCoverAttachedCode = power_management_code_words::kPowerSupplyFirst + 6;
 
 Address Controller(uint32_t offset) { return Board::kSystemControllerRegisterBlock + offset; }
 Address MfioDataOutput() { return Controller(OstraRegister::kMfioDataOutput); }
@@ -91,6 +100,8 @@ void SetLCDVccBacklightLevel(uint32_t level) { ChangeBits(MfioDataOutput(), kBac
 uint32_t VccLCDBacklightLevel() { return BitSet(MfioDataOutput(), kBacklightBit) ? kFullBacklight : 0; }
 void SetVccOrvikBusEnabled(bool on) { ChangeBits(MfioDataOutput(), kPeripheralBusSupplyOffBit, !on); }
 bool VccOrvikBusEnabled() { return !BitSet(MfioDataOutput(), kPeripheralBusSupplyOffBit); }
+void SetVccLCDEnabled(bool on) { ChangeBits(MfioDataOutput(), kLcdSupplyBit, on != (Board::PlatformType() == 2)); }
+bool VccLCDEnabled() { return BitSet(MfioDataOutput(), kLcdSupplyBit) != (Board::PlatformType() == 2); }
 
 void SetCardVccPowerSupply(uint32_t slot, uint32_t code) {
   const Address reg = CardSupply(slot);
@@ -195,6 +206,21 @@ void EmergencyShutdownRoutine() {
   CallCommonShutdown();
 }
 
+void PwrOKTransition(uint32_t) { HandlePowerGoodTransition(&CallShutdownRoutine); }
+
+void RegisterPowerGoodHandlers() {
+  for (const uint32_t entry : {ExceptionServer::kPowerGoodTransitionEntry, ExceptionServer::kPowerLostTransitionEntry})
+    ExceptionServer::RegisterHandler(entry, kPwrOKTransitionCode, entry);
+}
+
+void RegisterAdapterAndCoverHandlers() {
+  const std::pair<uint32_t, CodeWord> entries[] = {{kAdapterAttachedEntry, kAdapterAttachedCode},
+                                                   {kAdapterRemovedEntry, kAdapterRemovedCode},
+                                                   {kCoverRemovedEntry, kCoverRemovedCode},
+                                                   {kCoverAttachedEntry, kCoverAttachedCode}};
+  for (const auto& [entry, code] : entries) ExceptionServer::RegisterHandler(entry, code, entry);
+}
+
 void SetShutdownRoutine(TransitionVector routine) { shutdownRoutinePtr = routine; }
 TransitionVector ShutdownRoutine() { return shutdownRoutinePtr; }
 void InstallPowerSupplyShutdownRoutine() { shutdownRoutinePtr = TransitionVector{kEmergencyShutdownCode, 0}; }
@@ -212,6 +238,16 @@ void ArmPowerSupplyEdges() {
   RestoreMode(mode);
 }
 
+namespace {
+
+template <void (*Handler)(uint32_t)>
+ArgumentWord HandlerEntry(ArgumentWord parameter, const ArgumentWords&, uint32_t) {
+  Handler(uint32_t(parameter));
+  return 0;
+}
+
+}  // namespace
+
 void InstallPowerSupplyRoutines() {
   NativeCodeTable::RegisterSystemRoutine(kCompletionCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
     PowerSupplyCompletionProc();
@@ -221,6 +257,14 @@ void InstallPowerSupplyRoutines() {
                                          [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
                                            EmergencyShutdownRoutine();
                                          });
+  // A handler's one argument is its entry's parameter, passed as the
+  // receiver word.
+  const std::pair<CodeWord, NativeRoutine> handlers[] = {{kPwrOKTransitionCode, &HandlerEntry<&PwrOKTransition>},
+                                                         {kAdapterAttachedCode, &HandlerEntry<&ACAdapterAttachedInterrupt>},
+                                                         {kAdapterRemovedCode, &HandlerEntry<&ACAdapterRemovedInterrupt>},
+                                                         {kCoverRemovedCode, &HandlerEntry<&BatteryCoverRemovedInterrupt>},
+                                                         {kCoverAttachedCode, &HandlerEntry<&BatteryCoverAttachedInterrupt>}};
+  for (const auto& [code, handler] : handlers) NativeCodeTable::RegisterSystemRoutine(code, handler);
 }
 
 }  // namespace power_supply

@@ -58,6 +58,12 @@ void SetLCDVccBacklightLevel(uint32_t level);
 uint32_t VccLCDBacklightLevel();
 void SetVccOrvikBusEnabled(bool on);
 bool VccOrvikBusEnabled();
+// The LCD supply, mfioDataOutput bit 17: on is the bit set, except on
+// platform type 2, whose level is inverted. The reading follows the same
+// level, so that it answers what the setter switched.
+inline constexpr uint32_t kLcdSupplyBit = 1u << 17;
+void SetVccLCDEnabled(bool on);
+bool VccLCDEnabled();
 
 // Slots 1 and 2; another slot changes nothing and reads 0.
 void SetCardVccPowerSupply(uint32_t slot, uint32_t code);
@@ -79,6 +85,19 @@ void SetStatusChangedRoutine(TransitionVector routine);
 // Run soon after an edge: takes and clears the flags with interrupts masked,
 // then reports the cover (if a cover bit was set) and then the adapter.
 void PowerSupplyCompletionProc();
+
+// The power-good transitions once the class has taken them (entries 134
+// and 135): as the early handler, but a lost power shuts down through
+// shutdownRoutinePtr, the emergency shutdown.
+void PwrOKTransition(uint32_t parameter);
+// The class's reinitialisation: the power-good transitions' entries, and
+// the adapter's and cover's edges' (132, 133, 150, 157), taken.
+void RegisterPowerGoodHandlers();
+void RegisterAdapterAndCoverHandlers();
+inline constexpr uint32_t kAdapterAttachedEntry = 132;
+inline constexpr uint32_t kAdapterRemovedEntry = 133;
+inline constexpr uint32_t kCoverRemovedEntry = 150;
+inline constexpr uint32_t kCoverAttachedEntry = 157;
 
 // The emergency shutdown's routine: the reason 'EMER', then the common
 // shutdown (does not return).

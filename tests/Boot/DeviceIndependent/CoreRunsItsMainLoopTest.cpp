@@ -52,6 +52,9 @@
 #include "Hardware/PowerManagement/BatteryServer.h"
 #include "Hardware/PowerManagement/MainBatteryServer.h"
 #include "Hardware/PowerManagement/Power.h"
+#include "Hardware/PowerManagement/PowerSupply.h"
+#include "Hardware/PowerManagement/PowerSupplyGen2KTV.h"
+#include "Hardware/PowerManagement/PowerSupplyOperations.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
 #include "../../Input/Typist.h"
 #include "Input/AcceptsTyping.h"
@@ -78,6 +81,7 @@
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/StoreHook.h"
 #include "Platform/Board/SystemControllerClock.h"
+#include "Platform/Board/SystemControllerPower.h"
 #include "Runtime/System/CommitChanges.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
@@ -817,6 +821,168 @@ TEST_P(CoreRunsItsMainLoopOnEitherImageTest, EveryBootMakesThePowerManagerAndThe
 
   SwitchOffAndOnAgain();
   expectPowerManager("warm");
+}
+
+// Every boot makes the power supply (of this module's class) through the
+// classes' bring-up: the adapter's and cover's edges and the power-good
+// transitions taken by its handlers, the emergency shutdown in place, one
+// edge of each pair armed, and the times of the state found. Its operations
+// answer by dispatch through the image's classes (the backlight through
+// the family's override), and an adapter that arrives is timed and reaches
+// the power manager, which measures the main battery afresh.
+TEST_P(CoreRunsItsMainLoopOnEitherImageTest, EveryBootMakesThePowerSupplyWhichTakesItsEdgesAndAnswersByDispatch) {
+  namespace ps = power_supply;
+  namespace sf = power_supply_fields;
+  const Address powerControl = Board::kSystemControllerRegisterBlock + ostra_registers::kPowerControl;
+  const Address interrupt5Enable = Board::kSystemControllerRegisterBlock + Board::kInterrupt5EnableRegister;
+  const auto send = [](OperationNumber operation, uint32_t a = 0, uint32_t b = 0) {
+    return uint32_t(ObjectMethod(iPowerSupply.Value(), operation, Arguments(a, b)));
+  };
+  const auto expectPowerSupply = [&](const char* what) {
+    SCOPED_TRACE(what);
+    ASSERT_TRUE(Object_HasObject(iPowerSupply.Value()));
+    for (const ClassNumber c : {kPowerSupplyGen2KTVClass, kPowerSupplyOstraClass, kPowerSupplyClass})
+      EXPECT_TRUE(Object_Implements(iPowerSupply, c)) << c.Value();
+    std::set<uint32_t> edgeCodes;
+    for (const uint32_t entry : {ps::kAdapterAttachedEntry, ps::kAdapterRemovedEntry, ps::kCoverRemovedEntry,
+                                 ps::kCoverAttachedEntry}) {
+      const ExceptionServer::VectorEntry v = ExceptionServer::InterruptVector(entry);
+      EXPECT_NE(v.code, ExceptionServer::kNullHandlerCode) << entry;
+      edgeCodes.insert(v.code);
+    }
+    EXPECT_EQ(edgeCodes.size(), 4u) << "a handler of its own for each edge";
+    for (const uint32_t entry : {ExceptionServer::kPowerGoodTransitionEntry, ExceptionServer::kPowerLostTransitionEntry})
+      EXPECT_NE(ExceptionServer::InterruptVector(entry).code, ExceptionServer::kEarlyPwrOKTransitionCode) << entry;
+    EXPECT_NE(ps::ShutdownRoutine().code, 0u) << "the emergency shutdown installed";
+    const bool adapter = ps::ACAdapterAttached();
+    const uint32_t enabled = Board::LoadRegister(interrupt5Enable);
+    EXPECT_EQ(enabled & (ps::kAdapterAttachedEdge | ps::kAdapterRemovedEdge),
+              adapter ? ps::kAdapterRemovedEdge : ps::kAdapterAttachedEdge);
+    EXPECT_EQ(enabled & (ps::kCoverRemovedEdge | ps::kCoverAttachedEdge),
+              ps::BatteryCoverAttached() ? ps::kCoverRemovedEdge : ps::kCoverAttachedEdge);
+    const uint32_t attachedAt = ReadWordField(iPowerSupply, sf::kTimeACAdapterAttached);
+    const uint32_t removedAt = ReadWordField(iPowerSupply, sf::kTimeACAdapterRemoved);
+    EXPECT_EQ(adapter ? attachedAt - removedAt : removedAt - attachedAt, 1u) << "the adapter's state is the later time";
+    EXPECT_EQ(ReadWordField(iPowerSupply, sf::kTimeBatteryCoverAttached) -
+                  ReadWordField(iPowerSupply, sf::kTimeBatteryCoverRemoved),
+              1u);
+
+    struct Row {
+      const char* what;
+      OperationNumber set;
+      uint32_t a, b;
+      OperationNumber get;
+      uint32_t slot;
+      uint32_t answer;
+    };
+    const OperationNumber none{};
+    const Row rows[] = {
+        {"modem 2 is not switched", none, 0, 0, OperationNumber(operation_VccModem2Enabled), 0, 0},
+        {"no contrast control", none, 0, 0, OperationNumber(operation_VccLCDContrastLevel), 0, kNoLCDContrastControl},
+        {"sound always on", OperationNumber(operation_SetVccSoundEnabled), 0, 0,
+         OperationNumber(operation_VccSoundEnabled), 0, 1},
+        {"infrared always on", none, 0, 0, OperationNumber(operation_VccIREnabled), 0, 1},
+        {"modem 1 always on", none, 0, 0, OperationNumber(operation_VccModem1Enabled), 0, 1},
+        {"backlight on reads full", OperationNumber(operation_SetVccLCDBacklightLevel), 0x10000, 0,
+         OperationNumber(operation_VccLCDBacklightLevel), 0, ps::kFullBacklight},
+        {"backlight off", OperationNumber(operation_SetVccLCDBacklightLevel), 0, 0,
+         OperationNumber(operation_VccLCDBacklightLevel), 0, 0},
+        {"slot 1 Vcc 2", OperationNumber(operation_SetCardOperatingVoltage), 1, 0x80000002,
+         OperationNumber(operation_CardOperatingVoltage), 1, 2},
+        {"slot 1 Vpp 3", OperationNumber(operation_SetCardProgrammingVoltage), 1, 0x80000003,
+         OperationNumber(operation_CardProgrammingVoltage), 1, 3},
+        {"slot 1 off", OperationNumber(operation_SetCardOperatingVoltage), 1, 0,
+         OperationNumber(operation_CardOperatingVoltage), 1, 0},
+        {"peripheral bus off", OperationNumber(operation_SetVccOrvikBusEnabled), 0, 0,
+         OperationNumber(operation_VccOrvikBusEnabled), 0, 0},
+        {"peripheral bus on", OperationNumber(operation_SetVccOrvikBusEnabled), 1, 0,
+         OperationNumber(operation_VccOrvikBusEnabled), 0, 1},
+        {"LCD off", OperationNumber(operation_SetVccLCDEnabled), 0, 0, OperationNumber(operation_VccLCDEnabled), 0, 0},
+        {"LCD on", OperationNumber(operation_SetVccLCDEnabled), 1, 0, OperationNumber(operation_VccLCDEnabled), 0, 1},
+        {"the adapter", none, 0, 0, power_supply_operations::kACAdapterAttached, 0, adapter ? 1u : 0u},
+        {"the cover", none, 0, 0, OperationNumber(operation_BatteryCoverAttached), 0, ps::BatteryCoverAttached()},
+    };
+    for (const Row& row : rows) {
+      SCOPED_TRACE(row.what);
+      if (row.set != none) send(row.set, row.a, row.b);
+      EXPECT_EQ(send(row.get, row.slot) & 0xFFFFFF, row.answer);
+    }
+  };
+  harness.PowerOn();
+  RunUntilEveryActorWaits();
+  ExpectBootedAndWaiting("cold");
+  expectPowerSupply("cold");
+
+  // The adapter arrives: its edge's handler, then the completion run soon.
+  Board::StoreRegister(powerControl, Board::LoadRegister(powerControl) | Board::kAdapterAttachedBit);
+  WriteWordField(iPowerSupply, sf::kTimeACAdapterAttached, 0);
+  const uint32_t lastRead = Now() - 500;
+  WriteWordField(iMainBatteryServer, battery_server_fields::kLastBatteryAtoDReadingTime, lastRead);
+  ASSERT_TRUE(ExceptionServer::CallHandler(ExceptionServer::InterruptVector(ps::kAdapterAttachedEntry)));
+  EXPECT_EQ(Board::LoadRegister(interrupt5Enable) & (ps::kAdapterAttachedEdge | ps::kAdapterRemovedEdge),
+            ps::kAdapterRemovedEdge) << "its removal armed next";
+  RunUntilEveryActorWaits();
+  EXPECT_EQ(ps::PowerSupplyEventFlags(), 0u);
+  EXPECT_NE(ReadWordField(iPowerSupply, sf::kTimeACAdapterAttached), 0u) << "timed by the completion";
+  EXPECT_NE(ReadWordField(iMainBatteryServer, battery_server_fields::kLastBatteryAtoDReadingTime), lastRead)
+      << "the power manager measured the main battery afresh";
+
+  SwitchOffAndOnAgain();
+  expectPowerSupply("warm");
+}
+
+// The power manager's accessors, flags and loads,
+// each sent by number through the image's class: a binding lost or a slot
+// given the wrong routine answers another value.
+TEST_P(CoreRunsItsMainLoopOnEitherImageTest, ThePowerManagersAccessorsAndFlagsAnswerByDispatchOnTheImage) {
+  namespace f = power_fields;
+  harness.PowerOn();
+  RunUntilEveryActorWaits();
+  ExpectBootedAndWaiting("cold");
+  ASSERT_TRUE(Object_HasObject(iPower.Value()));
+  const auto send = [](uint32_t operation, uint32_t a = 0) {
+    return uint32_t(ObjectMethod(iPower.Value(), OperationNumber(operation), Arguments(a)));
+  };
+  const Address powerControl = Board::kSystemControllerRegisterBlock + ostra_registers::kPowerControl;
+  const uint32_t control = Board::LoadRegister(powerControl);
+  WriteWordField(iPower, f::kLoadWhenRunning, 50000);
+  WriteWordField(iPower, f::kLoadWhenDozing, 4000);
+  WriteWordField(iPower, f::kCurrentPowerLoad, 1500);
+  struct Row {
+    const char* what;
+    uint32_t set, argument;  // set 0: nothing sent first
+    uint32_t get;
+    uint32_t answer, mask;
+  };
+  const Row rows[] = {
+      {"never the first time", 0, 0, operation_FirstTime.Value(), 0, 0xFF},
+      {"always enabled", 0, 0, operation_Enabled.Value(), 1, 0xFF},
+      {"auto sleep when docked on", operation_SetAutoSleepWhenDocked.Value(), 1, operation_AutoSleepWhenDocked.Value(),
+       1, 0xFF},
+      {"and off", operation_SetAutoSleepWhenDocked.Value(), 0, operation_AutoSleepWhenDocked.Value(), 0, 0xFF},
+      {"the main battery's alert time", operation_SetNextTimeToAlertUserMain.Value(), 123456,
+       operation_NextTimeToAlertUserMain.Value(), 123456, ~0u},
+      {"the backup battery's alert time", operation_SetNextTimeToAlertUserBackup.Value(), 654321,
+       operation_NextTimeToAlertUserBackup.Value(), 654321, ~0u},
+      {"the running load", 0, 0, operation_LoadWhenRunning.Value(), 50000, ~0u},
+      {"the dozing load", 0, 0, operation_LoadWhenDozing.Value(), 4000, ~0u},
+      {"51.5 mA in 16.16", 0, 0, operation_CurrentPowerLoadFixed.Value(), 0x338000, ~0u},
+      {"low-power mode on", operation_SetLowPowerMode.Value(), 1, operation_LowPowerMode.Value(), 1, 0xFF},
+      {"and off", operation_SetLowPowerMode.Value(), 0, operation_LowPowerMode.Value(), 0, 0xFF},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.what);
+    if (row.set != 0) send(row.set, row.argument);
+    EXPECT_EQ(send(row.get) & row.mask, row.answer);
+  }
+  EXPECT_EQ(ReadWordField(iPower, f::kNextTimeToAlertUserMain), 123456u) << "the field itself";
+  send(operation_SetCurrentPowerLoadFixed.Value(), 77);
+  EXPECT_EQ(ReadWordField(iPower, f::kFixedCurrentPowerLoad), 77u);
+  for (const bool adapter : {false, true}) {
+    Board::StoreRegister(powerControl, adapter ? control | Board::kAdapterAttachedBit : control & ~Board::kAdapterAttachedBit);
+    EXPECT_EQ(send(operation_TimeRemainingAtPowerLoad.Value(), 1000), adapter ? 0x7FFFFFFFu : 0u) << adapter;
+  }
+  Board::StoreRegister(powerControl, control);
 }
 
 // The current scene is the image's indexical: what was committed before a

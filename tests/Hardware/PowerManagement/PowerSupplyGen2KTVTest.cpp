@@ -12,8 +12,10 @@
 #include "Boot/DeviceIndependent/ExceptionServerRoutines.h"
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Hardware/Power/CommonShutdown.h"
+#include "Hardware/Power/PowerGoodTransition.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/Power/ShutdownReason.h"
+#include "Platform/Board/BoardDescription.h"
 #include "Platform/Board/BoardReset.h"
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/DeviceRegisters.h"
@@ -92,6 +94,27 @@ TEST_F(PowerSupplyTest, TheBacklightAndPeripheralBusBitsAndTheirReadings) {
   EXPECT_TRUE(VccOrvikBusEnabled());
   EXPECT_EQ(VccLCDBacklightLevel(), 0u);
   EXPECT_EQ(Read(OstraRegister::kMfioDataOutput), 0u);
+}
+
+// The LCD supply's level is inverted on platform type 2: whichever the
+// platform, the reading answers what the switch last asked for.
+TEST_F(PowerSupplyTest, TheLCDSupplyReadsAsItWasSwitchedOnEitherPlatformsLevel) {
+  struct Case {
+    uint32_t platform;
+    bool on;
+    uint32_t bit;
+  };
+  const uint32_t platform = Board::PlatformType();
+  for (const Case c : {Case{3, true, kLcdSupplyBit}, Case{3, false, 0}, Case{6, true, kLcdSupplyBit},
+                       Case{2, true, 0}, Case{2, false, kLcdSupplyBit}}) {
+    SCOPED_TRACE(testing::Message() << "platform " << c.platform << (c.on ? " on" : " off"));
+    Board::SetPlatformType(c.platform);
+    Write(OstraRegister::kMfioDataOutput, (c.bit ^ kLcdSupplyBit) | kBacklightBit);
+    SetVccLCDEnabled(c.on);
+    EXPECT_EQ(Read(OstraRegister::kMfioDataOutput), c.bit | kBacklightBit) << "only bit 17 moves";
+    EXPECT_EQ(VccLCDEnabled(), c.on);
+  }
+  Board::SetPlatformType(platform);
 }
 
 TEST_F(PowerSupplyTest, CardSupplyCodesSetTheSlotsFieldsAndWaitUnlessBit31IsSet) {
@@ -260,12 +283,14 @@ TEST(PowerSupplyEmergencyTest, LosingTheLastSupplyShutsDownWithTheEmergencyReaso
     void (*handler)(uint32_t);
     bool adapter, cover;
     bool routineInstalled;
+    uint32_t latched = 0;  // interrupt5's status before the handler
   };
   const Case cases[] = {
       {"adapter removed with the cover off", &ACAdapterRemovedInterrupt, false, false, true},
       {"cover removed with no adapter", &BatteryCoverRemovedInterrupt, false, false, true},
       {"cover removed with no adapter, before the class set the routine", &BatteryCoverRemovedInterrupt, false,
        false, false},
+      {"the power lost once the class took its transitions", &PwrOKTransition, true, true, true, kPowerLostBit},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -277,6 +302,7 @@ TEST(PowerSupplyEmergencyTest, LosingTheLastSupplyShutsDownWithTheEmergencyReaso
     }
     SetSupply(c.adapter, c.cover);
     EarlySetShutdownReason(FourCharacterCode("SLEE"));
+    if (c.latched != 0) Board::LatchInterrupt(Board::kInterrupt5StatusRegister, c.latched);
     EXPECT_EQ(Board::RunUntilStopped([&] { c.handler(0); }), Board::BoardStop::kPowerLoss);
     Board::RestartBoard();
     VaultRecord vault = VaultWorkingCopy();
