@@ -208,7 +208,7 @@ IdeStopReason IdeStopReasonOfMessage(const char* text) {
 bool IdeDebugSystem() { return State().debugSystem.load(); }
 void SetIdeDebugSystem(bool on) { State().debugSystem.store(on); }
 
-uint32_t PlantBreakpoint(bool onlyOutsideOwnCode, uint32_t entry) {
+[[gnu::noinline]] uint32_t PlantBreakpoint(bool onlyOutsideOwnCode, uint32_t entry) {
   uint8_t* block = State().block.data;
   if (!block) return entry;
   if (onlyOutsideOwnCode && !IdeDebugSystem() && IsSystemCode(entry)) return entry;
@@ -219,7 +219,7 @@ uint32_t PlantBreakpoint(bool onlyOutsideOwnCode, uint32_t entry) {
   return entry;
 }
 
-uint32_t StepIntoMethod(uint32_t entry) {
+[[gnu::noinline]] uint32_t StepIntoMethod(uint32_t entry) {
   const uint8_t* block = State().block.data;
   if (!block || (__atomic_load_n(block + kFlags, __ATOMIC_SEQ_CST) & Ide::kLinkStepIntoMethod) == 0) return entry;
   return PlantBreakpoint(true, entry);

@@ -82,8 +82,9 @@ void PlaceWatchedSlots() {
 }
 
 // Where every watched routine ends: the hook sees the method about to be
-// entered and answers what to call.
-ArgumentWord EndDispatcher(CodeWord code, ArgumentWord receiver, const ArgumentWords& arguments,
+// entered and answers what to call. A function of its own, where a
+// debugger can stop.
+[[gnu::noinline]] ArgumentWord EndDispatcher(CodeWord code, ArgumentWord receiver, const ArgumentWords& arguments,
                            uint32_t cachedRegister) {
   if (MethodEntryHook hook = gMethodEntryHook) code = hook(code);
   return NativeCodeTable::Call(code, receiver, arguments, cachedRegister);
