@@ -19,10 +19,12 @@
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Platform/Host/HostNamedEvent.h"
 #include "Platform/Host/HostNamedMutex.h"
+#include "Platform/Host/HostRegistry.h"
 #include "Platform/Host/HostSharedMemory.h"
 #include "Platform/Host/Ide/DeveloperLinkBlock.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Debugging/LeakFinder.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 
 namespace {
 
@@ -39,6 +41,8 @@ struct LinkState {
   std::thread listener;
   std::atomic<bool> stopListening{false};
   std::function<void(uint32_t)> runCommand;
+  // Whether the system's own code stops too (the add-in's setting).
+  std::atomic<bool> debugSystem{true};
 };
 
 // The command events, in the order the listener serves them.
@@ -83,6 +87,8 @@ class PackageLoadLock {
 void LetGoOfTheBlock(bool remove) {
   // The listener reads the block and waits on the events: it ends first.
   StopIdeListener();
+  // Nothing is left to show the dispatches to.
+  if (DispatchesWatched()) WatchDispatches(nullptr);
   LinkState& state = State();
   uint8_t values[kLoggingSwitchCount];
   for (uint32_t i = 0; i < kLoggingSwitchCount; ++i) values[i] = LogSwitch(i);
@@ -199,6 +205,26 @@ IdeStopReason IdeStopReasonOfMessage(const char* text) {
   return IdeStopReason::kFailedCheck;
 }
 
+bool IdeDebugSystem() { return State().debugSystem.load(); }
+void SetIdeDebugSystem(bool on) { State().debugSystem.store(on); }
+
+[[gnu::noinline]] uint32_t PlantBreakpoint(bool onlyOutsideOwnCode, uint32_t entry) {
+  uint8_t* block = State().block.data;
+  if (!block) return entry;
+  if (onlyOutsideOwnCode && !IdeDebugSystem() && IsSystemCode(entry)) return entry;
+  // The address before the trap: the debugger reads it at the stop.
+  block[kSavedByte] = 0;
+  __atomic_store_n(reinterpret_cast<uint32_t*>(block + kBreakpoint), entry, __ATOMIC_SEQ_CST);
+  if (Traced()) raise(SIGTRAP);
+  return entry;
+}
+
+[[gnu::noinline]] uint32_t StepIntoMethod(uint32_t entry) {
+  const uint8_t* block = State().block.data;
+  if (!block || (__atomic_load_n(block + kFlags, __ATOMIC_SEQ_CST) & Ide::kLinkStepIntoMethod) == 0) return entry;
+  return PlantBreakpoint(true, entry);
+}
+
 // The stop comes right after its message: the message tells whose it is.
 extern "C" void Benchhand_StopInDebugger() { StopInDebugger(IdeStopReasonOfMessage(DebugMessageBuffer())); }
 
@@ -266,6 +292,12 @@ bool TakeHostMutexUnlessStopped() {
 // device's state and the host's toggles are read inside the host mutex,
 // where the window's thread changes them; the command itself runs on the
 // window's thread, as a command chosen there.
+// The watch the block asks for: on while the add-in is attached.
+bool WatchWanted() {
+  const uint8_t* block = State().block.data;
+  return block && (__atomic_load_n(block + kFlags, __ATOMIC_SEQ_CST) & Ide::kLinkAttached) != 0;
+}
+
 void ServeCommandEvent(int which) {
   LinkState& state = State();
   uint32_t command = 0;
@@ -303,10 +335,19 @@ void ListenForIde() {
   while (!state.stopListening.load()) {
     const int which = Host::NamedEvent::WaitAny(events, 50);
     if (which >= 0) ServeCommandEvent(which);
+    if (WatchWanted() != DispatchesWatched()) FollowIdeAttachment();
   }
 }
 
 }  // namespace
+
+bool FollowIdeAttachment() {
+  if (!TakeHostMutexUnlessStopped()) return false;
+  const bool wanted = WatchWanted();
+  if (wanted != DispatchesWatched()) WatchDispatches(wanted ? &StepIntoMethod : nullptr);
+  ReleaseHostMutex();
+  return true;
+}
 
 uint32_t IdeLinkMenuCommand(IdeCommandFamily family, uint32_t code) {
   switch (family) {
@@ -340,6 +381,10 @@ bool StartIdeLink(std::function<void(uint32_t command)> runCommand) {
   }
   if (!state.packageLoadEvent) return false;
   state.runCommand = std::move(runCommand);
+  // The system's own code stops too unless the add-in's settings say not.
+  state.debugSystem.store(true);
+  if (auto value = Host::Registry().QueryValue(kIdeDebuggingKey, "Debug System"); value && value.value())
+    if (auto number = Host::RegistryNumber(value.value()->data)) state.debugSystem.store(*number != 0);
   state.stopListening.store(false);
   state.listener = std::thread(&ListenForIde);
   return true;

@@ -62,6 +62,30 @@ enum class IdeStopReason : uint8_t { kFailedCheck, kNilDispatch, kMethodNotFound
 // development tools off.
 void StopInDebugger(IdeStopReason reason);
 
+// Stepping into methods. While the add-in is attached the dispatcher shows
+// the simulator every method it is about to enter (its watched end), and
+// with the add-in's step flag set the simulator stops before the method:
+// the method's code word goes where the block keeps the planted address
+// (a code word replaces no byte of code, so the saved byte is 0), then the
+// trap, which a debugger tracing the process sees. Host code is never
+// patched. Answers the code word to call, the entry itself.
+uint32_t StepIntoMethod(uint32_t entry);
+// The stop before a method: `onlyOutsideOwnCode` with the system's own
+// debugging off (`IdeDebugSystem`) leaves the simulator's own routines
+// alone, so that only package code stops.
+uint32_t PlantBreakpoint(bool onlyOutsideOwnCode, uint32_t entry);
+// Whether the system's own code is debugged too: 1 unless the current
+// user's key of the add-in's debugging settings holds "Debug System" 0;
+// read at link start.
+bool IdeDebugSystem();
+void SetIdeDebugSystem(bool on);
+inline constexpr const char* kIdeDebuggingKey = "HKEY_CURRENT_USER\\SOFTWARE\\Halvard\\Benchhand\\Debugging";
+// The dispatcher's watch follows the add-in's attachment: on once the
+// attached flag is set, off once it is clear or the block is gone. The
+// listener looks at every wait; the change is made inside the host mutex,
+// where the system does not run. True when the watch now matches.
+bool FollowIdeAttachment();
+
 // Which stop a message that stopped the system asks for: the dispatcher's
 // complaints of a dispatch against nil and of a method not found, or else a
 // failed check.

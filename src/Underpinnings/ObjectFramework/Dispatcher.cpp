@@ -50,7 +50,67 @@ namespace {
 std::bitset<0x10000> gHarmlessOnNil;
 CodeWord gAutoAccessorRoutines[2][kFirstAccessorWithoutRoutineKind];
 
+// Host state, not a system global: a debugger's watch outlives a restart.
+MethodEntryHook gMethodEntryHook = nullptr;
+
+// The slots that WatchDispatches changes besides slot 9, with their usual
+// and watched routines.
+struct WatchedSlot {
+  DispatchVectorSlot slot;
+  CodeWord usual, watched;
+};
+constexpr WatchedSlot kWatchedSlots[] = {
+    {kDispatchInheritedClassMethodSlot, DispatcherCode::kDispatchInheritedClassMethod,
+     DispatcherCode::kWatchedDispatchInheritedClassMethod},
+    {kDispatchDelegatedClassMethodSlot, DispatcherCode::kDispatchDelegatedClassMethod,
+     DispatcherCode::kWatchedDispatchDelegatedClassMethod},
+    {kDispatchClassMethodSlot, DispatcherCode::kDispatchClassMethod, DispatcherCode::kWatchedDispatchClassMethod},
+    {kDispatchInheritedObjectMethodSlot, DispatcherCode::kDispatchInheritedObjectMethod,
+     DispatcherCode::kWatchedDispatchInheritedObjectMethod},
+    {kDispatchDelegatedObjectMethodSlot, DispatcherCode::kDispatchDelegatedObjectMethod,
+     DispatcherCode::kWatchedDispatchDelegatedObjectMethod},
+    {kDispatchIntrinsicSlot, DispatcherCode::kDispatchIntrinsic, DispatcherCode::kWatchedDispatchIntrinsic},
+};
+
+// The slots as the watch asks; slot 9 only when it rests, since the
+// run-soon check puts back ObjectDispatchAtRest when it is done.
+void PlaceWatchedSlots() {
+  const bool watched = gMethodEntryHook != nullptr;
+  for (const WatchedSlot& entry : kWatchedSlots) gDispatchVectorBlock[entry.slot] = watched ? entry.watched : entry.usual;
+  if (gDispatchVectorBlock[kDispatchObjectMethodSlot] != DispatcherCode::kCheckRunSoon)
+    ChangeOperationVector(ObjectDispatchAtRest());
+}
+
+// Where every watched routine ends: the hook sees the method about to be
+// entered and answers what to call. A function of its own, where a
+// debugger can stop.
+[[gnu::noinline]] ArgumentWord EndDispatcher(CodeWord code, ArgumentWord receiver, const ArgumentWords& arguments,
+                           uint32_t cachedRegister) {
+  if (MethodEntryHook hook = gMethodEntryHook) code = hook(code);
+  return NativeCodeTable::Call(code, receiver, arguments, cachedRegister);
+}
+
+// The end of a routine: the watched one passes the hook.
+template <bool kWatched>
+[[gnu::always_inline]] inline ArgumentWord CallFound(CodeWord code, ArgumentWord receiver,
+                                                     const ArgumentWords& arguments, uint32_t cachedRegister) {
+  if constexpr (kWatched) return EndDispatcher(code, receiver, arguments, cachedRegister);
+  return NativeCodeTable::Call(code, receiver, arguments, cachedRegister);
+}
+
 }  // namespace
+
+void WatchDispatches(MethodEntryHook hook) {
+  gMethodEntryHook = hook;
+  PlaceWatchedSlots();
+}
+
+bool DispatchesWatched() { return gMethodEntryHook != nullptr; }
+
+CodeWord ObjectDispatchAtRest() {
+  return gMethodEntryHook != nullptr ? DispatcherCode::kWatchedDispatchObjectMethod
+                                     : DispatcherCode::kDispatchObjectMethod;
+}
 
 // Routines ---------------------------------------------------------------------------------
 
@@ -103,6 +163,13 @@ void InstallDispatcherRoutines() {
       {kDispatchDelegatedClassMethod, &__DispatchDelegatedClassMethod},
       {kCheckRunSoon, &CheckRunSoon},
       {kDispatchObjectMethodVector, &DispatchObjectMethodVector},
+      {kWatchedDispatchInheritedClassMethod, &WatchedDispatchInheritedClassMethod},
+      {kWatchedDispatchDelegatedClassMethod, &WatchedDispatchDelegatedClassMethod},
+      {kWatchedDispatchClassMethod, &WatchedDispatchClassMethod},
+      {kWatchedDispatchInheritedObjectMethod, &WatchedDispatchInheritedObjectMethod},
+      {kWatchedDispatchDelegatedObjectMethod, &WatchedDispatchDelegatedObjectMethod},
+      {kWatchedDispatchObjectMethod, &WatchedDispatchObjectMethod},
+      {kWatchedDispatchIntrinsic, &WatchedDispatchIntrinsic},
   };
   for (const auto& entry : routines) NativeCodeTable::RegisterSystemRoutine(entry.code, entry.routine);
   NativeCodeTable::SetFallbackRoutine(&MethodNotFound);
@@ -125,6 +192,8 @@ void InstallDispatcherRoutines() {
   for (uint32_t slot = kCallIntrinsicMethodReturnIntegerSlot; slot < kDispatchVectorSlotCount; ++slot)
     slots[slot] = 0;
   SetObjectDispatchSlot(kDispatchObjectMethod);
+  // A debugger's watch goes on across the restart.
+  if (DispatchesWatched()) PlaceWatchedSlots();
 }
 
 void CreateDispatcherCaches(uint32_t systemGlobalPointer) {
@@ -465,13 +534,14 @@ ArgumentWord __DispatchObjectMethod(ArgumentWord receiver, const ArgumentWords& 
 
 namespace {
 
+template <bool kWatched = false>
 ArgumentWord SlowObjectDispatch(ArgumentWord receiver, const ArgumentWords& arguments, DispatchKind kind) {
   uint32_t operation = DispatcherRecord().operationSelector;
   CheckOperationNumber(operation);
   uint32_t cachedRegister;
   CodeWord code =
       DispatchObjectMethod(receiver, operation, kind, DispatcherRecord().startingClass, cachedRegister);
-  return NativeCodeTable::Call(code, receiver, arguments, cachedRegister);
+  return CallFound<kWatched>(code, receiver, arguments, cachedRegister);
 }
 
 }  // namespace
@@ -482,6 +552,19 @@ ArgumentWord __DispatchInheritedObjectMethod(ArgumentWord receiver, const Argume
 
 ArgumentWord __DispatchDelegatedObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
   return SlowObjectDispatch(receiver, arguments, kDelegatedObjectDispatch);
+}
+
+// The full path, as the usual routine and the inline paths find the method.
+ArgumentWord WatchedDispatchObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
+  uint32_t cachedRegister;
+  CodeWord code = ResolveObjectMethod(receiver, DispatcherRecord().operationSelector, cachedRegister);
+  return EndDispatcher(code, receiver, arguments, cachedRegister);
+}
+ArgumentWord WatchedDispatchInheritedObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
+  return SlowObjectDispatch<true>(receiver, arguments, kInheritedObjectDispatch);
+}
+ArgumentWord WatchedDispatchDelegatedObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
+  return SlowObjectDispatch<true>(receiver, arguments, kDelegatedObjectDispatch);
 }
 
 // Class dispatch ---------------------------------------------------------------------------
@@ -517,13 +600,14 @@ CodeWord DispatchClassMethod(uint32_t classNumber, uint32_t operation, DispatchK
 
 namespace {
 
+template <bool kWatched = false>
 ArgumentWord ClassDispatch(ArgumentWord classNumber, const ArgumentWords& arguments, DispatchKind kind) {
   uint32_t operation = DispatcherRecord().operationSelector;
   CheckOperationNumber(operation);
   uint32_t cachedRegister;
   CodeWord code = DispatchClassMethod(uint32_t(classNumber), operation, kind, DispatcherRecord().startingClass,
                                       cachedRegister);
-  return NativeCodeTable::Call(code, classNumber, arguments, cachedRegister);
+  return CallFound<kWatched>(code, classNumber, arguments, cachedRegister);
 }
 
 }  // namespace
@@ -537,15 +621,41 @@ ArgumentWord __DispatchInheritedClassMethod(ArgumentWord classNumber, const Argu
 ArgumentWord __DispatchDelegatedClassMethod(ArgumentWord classNumber, const ArgumentWords& arguments, uint32_t) {
   return ClassDispatch(classNumber, arguments, kDelegatedClassDispatch);
 }
+ArgumentWord WatchedDispatchClassMethod(ArgumentWord classNumber, const ArgumentWords& arguments, uint32_t) {
+  return ClassDispatch<true>(classNumber, arguments, kClassDispatch);
+}
+ArgumentWord WatchedDispatchInheritedClassMethod(ArgumentWord classNumber, const ArgumentWords& arguments,
+                                                 uint32_t) {
+  return ClassDispatch<true>(classNumber, arguments, kInheritedClassDispatch);
+}
+ArgumentWord WatchedDispatchDelegatedClassMethod(ArgumentWord classNumber, const ArgumentWords& arguments,
+                                                 uint32_t) {
+  return ClassDispatch<true>(classNumber, arguments, kDelegatedClassDispatch);
+}
 
 // Intrinsics and the run-soon check --------------------------------------------------------
 
-ArgumentWord __DispatchIntrinsic(ArgumentWord first, const ArgumentWords& arguments, uint32_t) {
+namespace {
+
+template <bool kWatched = false>
+ArgumentWord IntrinsicDispatch(ArgumentWord first, const ArgumentWords& arguments) {
   uint32_t number = DispatcherRecord().operationSelector;
   IntrinsicTable table = IntrinsicList();
-  if (number == 0 || table.IsNil() || number > table.Count()) return MethodNotFound(first, arguments, 0);
+  if (number == 0 || table.IsNil() || number > table.Count()) {
+    if constexpr (kWatched) return EndDispatcher(DispatcherCode::kMethodNotFound, first, arguments, 0);
+    return MethodNotFound(first, arguments, 0);
+  }
   TransitionVector entry = table.Entry(number);
-  return NativeCodeTable::Call(entry.code, first, arguments, entry.globalPointer);
+  return CallFound<kWatched>(entry.code, first, arguments, entry.globalPointer);
+}
+
+}  // namespace
+
+ArgumentWord __DispatchIntrinsic(ArgumentWord first, const ArgumentWords& arguments, uint32_t) {
+  return IntrinsicDispatch(first, arguments);
+}
+ArgumentWord WatchedDispatchIntrinsic(ArgumentWord first, const ArgumentWords& arguments, uint32_t) {
+  return IntrinsicDispatch<true>(first, arguments);
 }
 
 ArgumentWord CheckRunSoon(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t) {
@@ -555,6 +665,8 @@ ArgumentWord CheckRunSoon(ArgumentWord receiver, const ArgumentWords& arguments,
   Board::TakeAdmittedInterrupts();
   if (!waitingForSomeone) Intrinsic(kCheckPendingRunIntrinsic, 0);
   DispatcherRecord() = saved;
+  // The dispatch that led here goes on as slot 9 goes on at rest.
+  if (DispatchesWatched()) return WatchedDispatchObjectMethod(receiver, arguments, 0);
   return __DispatchObjectMethod(receiver, arguments, 0);
 }
 

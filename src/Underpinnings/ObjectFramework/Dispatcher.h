@@ -118,6 +118,16 @@ inline constexpr CodeWord kRestoreSystemGlobalPointer = SystemCode(17);
 // holds, so that the run-soon hook takes effect for every caller.
 inline constexpr CodeWord kDispatchObjectMethodVector = SystemCode(18);
 inline constexpr CodeWord kFirstUnusedDispatcherCode = SystemCode(32);
+// The watched routines of the dispatch slots (WatchDispatches below), in
+// slot order: inherited class, delegated class, class, inherited object,
+// delegated object, object, intrinsic.
+inline constexpr CodeWord kWatchedDispatchInheritedClassMethod = SystemCode(37900);
+inline constexpr CodeWord kWatchedDispatchDelegatedClassMethod = SystemCode(37901);
+inline constexpr CodeWord kWatchedDispatchClassMethod = SystemCode(37902);
+inline constexpr CodeWord kWatchedDispatchInheritedObjectMethod = SystemCode(37903);
+inline constexpr CodeWord kWatchedDispatchDelegatedObjectMethod = SystemCode(37904);
+inline constexpr CodeWord kWatchedDispatchObjectMethod = SystemCode(37905);
+inline constexpr CodeWord kWatchedDispatchIntrinsic = SystemCode(37906);
 }  // namespace DispatcherCode
 
 // Slots of the dispatch vector block.
@@ -147,6 +157,22 @@ enum DispatchVectorSlot : uint32_t {
   kDispatchVectorSlotCount = 23,
 };
 extern CodeWord gDispatchVectorBlock[kDispatchVectorSlotCount];
+
+// The dispatcher's end, watched. While a debugger follows the dispatches,
+// the dispatch slots (4 to 10) hold watched routines: each finds the method
+// exactly as the usual routine does, then hands the method's code word to
+// the hook, and calls the code word the hook answers. The usual routines
+// and the inline paths know nothing of it: a slot other than the usual one
+// already sends every dispatch of its kind through the slot, as the
+// run-soon check does for slot 9. Null stops watching. The hook is host
+// state: it outlives a restart, whose bring-up puts the watched slots back.
+using MethodEntryHook = CodeWord (*)(CodeWord entry);
+void WatchDispatches(MethodEntryHook hook);
+bool DispatchesWatched();
+// What slot 9 holds while no work queued from interrupt level waits: the
+// watched object dispatch while dispatches are watched, else the usual one.
+// The kernel puts it back after the run-soon check.
+CodeWord ObjectDispatchAtRest();
 
 // The dispatcher's tables.
 extern Address directDispatchObjectListPtr;
@@ -256,6 +282,14 @@ ArgumentWord __DispatchDelegatedClassMethod(ArgumentWord classNumber, const Argu
 ArgumentWord __DispatchIntrinsic(ArgumentWord first, const ArgumentWords& arguments, uint32_t);
 ArgumentWord DispatchObjectMethodVector(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t);
 ArgumentWord CheckRunSoon(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t);
+// The watched routines (WatchDispatches).
+ArgumentWord WatchedDispatchObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t);
+ArgumentWord WatchedDispatchInheritedObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t);
+ArgumentWord WatchedDispatchDelegatedObjectMethod(ArgumentWord receiver, const ArgumentWords& arguments, uint32_t);
+ArgumentWord WatchedDispatchClassMethod(ArgumentWord classNumber, const ArgumentWords& arguments, uint32_t);
+ArgumentWord WatchedDispatchInheritedClassMethod(ArgumentWord classNumber, const ArgumentWords& arguments, uint32_t);
+ArgumentWord WatchedDispatchDelegatedClassMethod(ArgumentWord classNumber, const ArgumentWords& arguments, uint32_t);
+ArgumentWord WatchedDispatchIntrinsic(ArgumentWord first, const ArgumentWords& arguments, uint32_t);
 ArgumentWord DoNothing(ArgumentWord, const ArgumentWords&, uint32_t);
 ArgumentWord MethodNotFound(ArgumentWord, const ArgumentWords&, uint32_t);
 ArgumentWord UnknownAutoGetterSetterType(ArgumentWord, const ArgumentWords&, uint32_t);

@@ -3,6 +3,7 @@
 #include "WindowsSDK/Benchhand/AddInServices.h"
 #include "WindowsSDK/Benchhand/ApplicationEventsSink.h"
 #include "WindowsSDK/Benchhand/BenchhandTypeLibrary.h"
+#include "WindowsSDK/Benchhand/DebugTarget.h"
 #include "WindowsSDK/Benchhand/DebuggerEventsSink.h"
 #include "WindowsSDK/Benchhand/SimulatorLink.h"
 
@@ -80,16 +81,19 @@ Ide::HResult Commands::Invoke(int32_t dispid) {
 }
 
 // The windows (package viewer, settings sheets, Dump Object, memory,
-// class and operation dialogs) and the debug-target step are not in this
-// build: a method that would open one answers kNotImplemented, having done
-// nothing. Without a connected simulator the methods that need one do
+// class and operation dialogs) are not in this build: a method that would
+// open one answers kNotImplemented, having done nothing. The step runs
+// through the IDE's debugger. Without a connected simulator the methods that need one do
 // nothing and succeed.
 Ide::HResult Commands::Run(int32_t dispid) {
   const bool connected = TheSimulatorLink().Connected();
   switch (dispid) {
     case 1: return Ide::kNotImplemented;
-    case 2: case 3: case 4: case 5: case 6: case 8: case 29: case 30:
+    case 2: case 3: case 4: case 5: case 6: case 29: case 30:
       return connected ? Ide::kNotImplemented : Ide::kOk;
+    case 8:
+      if (connected) OrvikStep();
+      return Ide::kOk;
     case 7: TheSimulatorLink().RequestInspector(); return Ide::kOk;
     default: break;
   }

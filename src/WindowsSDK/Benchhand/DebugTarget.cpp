@@ -689,6 +689,27 @@ void WaitForSimulatorProcess() {
   SetBlockWord(kBreakpoint, 0);
 }
 
+void OrvikStep() {
+  Ide::Debugger* debugger = TheAddInState().Debugger();
+  if (!debugger) return;
+  SetBlockWord(kBreakpoint, 0);
+  SetFlags(Ide::kLinkStepIntoMethod);
+  // Each step that ends at the simulator's stop before a method steps on
+  // from there, into the method.
+  while (Ide::Succeeded(debugger->StepInto())) {
+    const uint32_t planted = BlockWord(kBreakpoint);
+    if (planted == 0) break;
+    if (!Ide::PlantedCodeWord(planted)) {
+      const uint8_t saved = Block()[kSavedByte];
+      WriteSimulatorMemory(planted, &saved, 1);
+    }
+    SetBlockWord(kBreakpoint, 0);
+  }
+  SetBlockWord(kBreakpoint, 0);
+  ClearFlags(Ide::kLinkStepIntoMethod);
+  debugger->Release();
+}
+
 bool HandleBreakpointHit() {
   if (ProcessId() != 0) return false;
   DebugTargetState& state = State();

@@ -38,6 +38,12 @@ bool LoadPackageSymbolFile(const std::string& packagePath, const std::string& pa
 // Waits up to five times 3 s for the simulator's process; says so when it
 // does not come.
 void WaitForSimulatorProcess();
+// The step that skips the dispatcher: with the step flag set the IDE's
+// debugger steps into, and while a step ends at the stop the simulator
+// made before a method (the planted address set) it steps on from there;
+// then the flag and the address are clear. Nothing without the IDE's
+// debugger. A failed step ends it too.
+void OrvikStep();
 // The IDE's debugger stopped at a breakpoint while the link is connected:
 // with no simulator attached yet the wait for it runs on a thread of its
 // own, never on the IDE's thread, whose modal runs it would hold up to

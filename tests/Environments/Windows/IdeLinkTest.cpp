@@ -34,6 +34,7 @@
 #include "Underpinnings/Debugging/FailedCheckStop.h"
 #include "Underpinnings/Debugging/LeakFinder.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "ClassWorldFixture/ClassWorldFixture.h"
 #include "TestSupport/Subprocess.h"
 #include "TestSupport/TempDir.h"
 
@@ -404,6 +405,94 @@ class IdeListenerTest : public IdeLinkTest {
   std::mutex mutex_;
   std::vector<uint32_t> commands_;
 };
+
+// Stepping into methods: the listener puts the dispatcher's watch on once
+// the add-in attaches and off once it lets go; while watched, with the
+// step flag set, the next dispatched method's code word is planted (no
+// byte saved) and the method still runs.
+TEST_F(IdeListenerTest, TheWatchFollowsTheAttachmentAndAStepPlantsTheNextDispatchedMethod) {
+  ClassWorldFixture world;
+  world.DefineClass(ClassNumber(1), {.operations = {NativeEntry(0x30, MethodCode<1>())}});
+  world.DefineClass(ClassNumber(5), {.precedence = {1}, .operations = {NativeEntry(0x31, MethodCode<2>())}});
+  const RAMReference object = world.World().NewObject(ClassNumber(5), 8);
+  ASSERT_TRUE(Listen());
+  auto watchedWithin = [](bool wanted) {
+    for (uint32_t start = Host::TickCount(); Host::TickCount() - start < 10000; Host::SleepMilliseconds(5))
+      if (DispatchesWatched() == wanted) return true;
+    return false;
+  };
+  block_[kFlags] = 0;
+  EXPECT_FALSE(DispatchesWatched());
+  block_[kFlags] = Ide::kLinkAttached;
+  ASSERT_TRUE(watchedWithin(true));
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kWatchedDispatchObjectMethod);
+  // Watched without the step flag: nothing is planted.
+  EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x31)), 2u);
+  EXPECT_EQ(Word(block_, kBreakpoint), 0u);
+  struct Case {
+    const char* what;
+    std::function<ArgumentWord()> send;
+    ArgumentWord answer;
+    CodeWord planted;
+  } cases[] = {
+      {"a method of the class", [&] { return ObjectMethod(object.Value(), OperationNumber(0x31)); }, 2,
+       MethodCode<2>()},
+      {"an inherited method", [&] { return InheritedObjectMethod(ClassNumber(5), object.Value(), OperationNumber(0x30)); },
+       1, MethodCode<1>()},
+      {"a dispatch against nil", [&] { return ObjectMethod(0, OperationNumber(0x31)); }, 0, DispatcherCode::kDoNothing},
+  };
+  for (const Case& c : cases) {
+    block_[kFlags] = Ide::kLinkAttached | Ide::kLinkStepIntoMethod;
+    block_[kSavedByte] = 0x5A;
+    EXPECT_EQ(c.send(), c.answer) << c.what;
+    EXPECT_EQ(Word(block_, kBreakpoint), c.planted) << c.what;
+    EXPECT_EQ(block_[kSavedByte], 0) << c.what;
+    std::memset(block_ + kBreakpoint, 0, 4);
+  }
+  block_[kFlags] = 0;
+  ASSERT_TRUE(watchedWithin(false));
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kDispatchObjectMethod);
+  block_[kFlags] = Ide::kLinkStepIntoMethod;  // the flag alone, not attached: no watch, no plant
+  EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x31)), 2u);
+  EXPECT_EQ(Word(block_, kBreakpoint), 0u);
+  block_[kFlags] = 0;
+}
+
+// With the system's own debugging off only package code stops; the
+// add-in's setting is read at link start.
+TEST_F(IdeListenerTest, WithTheSystemsOwnDebuggingOffOnlyPackageCodeIsPlanted) {
+  Host::Registry registry(registry_);
+  ASSERT_TRUE(registry.CreateKey(kIdeDebuggingKey, ""));
+  const std::string zero = Host::RegistryNumberBytes(0);
+  ASSERT_TRUE(registry.SetValue(kIdeDebuggingKey, "Debug System", Host::kRegistryNumber, zero.data(), zero.size()));
+  ASSERT_TRUE(Listen());
+  EXPECT_FALSE(IdeDebugSystem());
+  const CodeWord systemRoutine = MethodCode<3>(), packageRoutine = kFirstPackageCode + 7;
+  struct Case {
+    bool debugSystem, onlyOutside;
+    CodeWord entry;
+    uint32_t planted;
+  } cases[] = {
+      {false, true, systemRoutine, 0},  {false, true, packageRoutine, packageRoutine},
+      {false, false, systemRoutine, systemRoutine}, {true, true, systemRoutine, systemRoutine},
+  };
+  for (const Case& c : cases) {
+    SetIdeDebugSystem(c.debugSystem);
+    std::memset(block_ + kBreakpoint, 0, 4);
+    EXPECT_EQ(PlantBreakpoint(c.onlyOutside, c.entry), c.entry);
+    EXPECT_EQ(Word(block_, kBreakpoint), c.planted) << c.debugSystem << c.onlyOutside << " " << c.entry;
+  }
+  // The step's own plant is one "only outside own code".
+  SetIdeDebugSystem(false);
+  block_[kFlags] = Ide::kLinkStepIntoMethod;
+  std::memset(block_ + kBreakpoint, 0, 4);
+  EXPECT_EQ(StepIntoMethod(systemRoutine), systemRoutine);
+  EXPECT_EQ(Word(block_, kBreakpoint), 0u);
+  EXPECT_EQ(StepIntoMethod(packageRoutine), packageRoutine);
+  EXPECT_EQ(Word(block_, kBreakpoint), packageRoutine);
+  block_[kFlags] = 0;
+  SetIdeDebugSystem(true);
+}
 
 TEST_F(IdeListenerTest, CommandsReachTheLoopAsTheirMenuCommandsAndNotWhileTheDeviceIsOff) {
   // Two testing codes before the listener wakes: the second alone.

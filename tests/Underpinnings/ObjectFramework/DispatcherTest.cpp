@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <iterator>
+#include <vector>
 
 #include "Boot/PlatformSpecification.h"
 
@@ -748,6 +750,78 @@ TEST_F(DispatcherTest, AutomaticAccessorsAndScriptsGetTheirCachedRegisters) {
   EXPECT_EQ(ObjectMethod(object, OperationNumber(0x73)), 0u);  // an accessor kind without a routine
   EXPECT_EQ(DebugLogContains("unknown getter/setter type"), kSimulatorBuild);
   SetAutoGetterOrSetterAddress(false, 4, 0);
+}
+
+
+// A debugger's watch of the dispatches: every kind of dispatch finds the
+// method the usual routine finds, shows its code word to the hook once, and
+// runs what the hook answers; without the watch the slots are the usual
+// ones again and the hook sees nothing.
+std::vector<CodeWord> gSeenEntries;
+CodeWord gHookAnswer = 0;
+CodeWord RecordEntry(CodeWord entry) {
+  gSeenEntries.push_back(entry);
+  return gHookAnswer != 0 ? gHookAnswer : entry;
+}
+
+TEST_F(DispatcherTest, WatchedDispatchesShowEachMethodToTheHookAndRunWhatItAnswers) {
+  IntrinsicList().SetEntry(0x20, {MethodCode<15>(), 0x1234});
+  struct Case {
+    const char* what;
+    std::function<ArgumentWord()> send;
+    ArgumentWord answer;
+    CodeWord entry;
+  };
+  const Case cases[] = {
+      {"object, inline cover", [&] { return ObjectMethod(leaf.Value(), OperationNumber(0x30), Arguments(7)); }, 5,
+       MethodCode<5>()},
+      {"object, through the entry",
+       [&] {
+         DispatcherRecord().operationSelector = 0x50;
+         return NativeCodeTable::Call(DispatcherCode::kDispatchObjectMethodVector, middle.Value(), kNoArguments, 0);
+       },
+       7, MethodCode<7>()},
+      {"object, only implementer", [&] { return ObjectMethod(unrelated.Value(), OperationNumber(0x31)); }, 2,
+       MethodCode<2>()},
+      {"inherited", [&] { return InheritedObjectMethod(ClassNumber(11), leaf.Value(), OperationNumber(0x30)); }, 3,
+       MethodCode<3>()},
+      {"delegated", [&] { return DelegatedObjectMethod(ClassNumber(10), leaf.Value(), OperationNumber(0x50)); }, 7,
+       MethodCode<7>()},
+      {"class", [&] { return ClassMethod(ClassNumber(11), ClassOperationNumber(0x40)); }, 4, MethodCode<4>()},
+      {"intrinsic", [&] { return Intrinsic(IntrinsicNumber(0x20), 42); }, 15, MethodCode<15>()},
+      {"intrinsic out of the table", [&] { return Intrinsic(IntrinsicNumber(0xFFFFF)); }, 0,
+       DispatcherCode::kMethodNotFound},
+      {"nil", [&] { return ObjectMethod(0, OperationNumber(0x30)); }, 0, DispatcherCode::kDoNothing},
+      {"no method", [&] { return ObjectMethod(leaf.Value(), OperationNumber(0x77)); }, 0,
+       DispatcherCode::kMethodNotFound},
+  };
+  WatchDispatches(&RecordEntry);
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kWatchedDispatchObjectMethod);
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchClassMethodSlot], DispatcherCode::kWatchedDispatchClassMethod);
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchIntrinsicSlot], DispatcherCode::kWatchedDispatchIntrinsic);
+  for (const Case& c : cases) {
+    gSeenEntries.clear();
+    // Twice: the second finds the method in the caches, as the first left it.
+    for (int repeat = 0; repeat < 2; ++repeat) EXPECT_EQ(c.send(), c.answer) << c.what;
+    EXPECT_EQ(gSeenEntries, (std::vector<CodeWord>{c.entry, c.entry})) << c.what;
+  }
+  // What the hook answers is what runs.
+  gHookAnswer = MethodCode<9>();
+  EXPECT_EQ(ObjectMethod(leaf.Value(), OperationNumber(0x30)), 9u);
+  EXPECT_EQ(ClassMethod(ClassNumber(11), ClassOperationNumber(0x40)), 9u);
+  gHookAnswer = 0;
+  // A restart's bring-up keeps the watch.
+  InstallDispatcherRoutines();
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchInheritedObjectMethodSlot],
+            DispatcherCode::kWatchedDispatchInheritedObjectMethod);
+  EXPECT_EQ(ObjectDispatchAtRest(), DispatcherCode::kWatchedDispatchObjectMethod);
+  WatchDispatches(nullptr);
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kDispatchObjectMethod);
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchDelegatedClassMethodSlot], DispatcherCode::kDispatchDelegatedClassMethod);
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchIntrinsicSlot], DispatcherCode::kDispatchIntrinsic);
+  gSeenEntries.clear();
+  for (const Case& c : cases) EXPECT_EQ(c.send(), c.answer) << c.what;
+  EXPECT_TRUE(gSeenEntries.empty());
 }
 
 }  // namespace

@@ -234,9 +234,21 @@ TEST_F(AddInConnectionTest, EachMethodSendsItsFamilyAndCodeAndNothingWithoutASim
     // Only the first eight keep the IDE's windows disabled while they run.
     EXPECT_EQ(CallsStartingWith(application, "EnableModeless").size(), method.dispid <= 8 ? 2u : 0u);
   }
-  // The windows and the step of a connected simulator are not in this build.
-  for (int32_t dispid : {2, 3, 4, 5, 6, 8, 29, 30})
+  // The windows of a connected simulator are not in this build.
+  for (int32_t dispid : {2, 3, 4, 5, 6, 29, 30})
     EXPECT_EQ(application->RunMethod(Benchhand::kCommandMethods[dispid - 1].name), Ide::kNotImplemented) << dispid;
+  EXPECT_EQ(simulator.TakeEvents(), "");
+  // The step of a connected simulator goes to the IDE's debugger, which has
+  // no program to step here: one step, and the step flag and the planted
+  // word are clear again.
+  application->ClearCalls();
+  simulator.block.data[4] = Ide::kLinkAttached;
+  std::memset(simulator.block.data + 8, 0xA5, 4);
+  EXPECT_EQ(application->RunMethod(Benchhand::kCommandMethods[8 - 1].name), Ide::kOk);
+  EXPECT_EQ(CallsStartingWith(application, "StepInto").size(), 1u);
+  EXPECT_EQ(simulator.block.data[4], Ide::kLinkAttached);
+  EXPECT_EQ(simulator.Word(8), 0u);
+  simulator.block.data[4] = 0;
   EXPECT_EQ(simulator.TakeEvents(), "");
   // Through the IDE: the registered command, by its name and by its method's.
   EXPECT_EQ(application->RunCommand("BenchhandValidateSystem"), Ide::kOk);

@@ -28,6 +28,8 @@
 #include "Platform/Host/HostMessageBox.h"
 #include "Platform/Host/HostSharedMemory.h"
 #include "Platform/Host/Ide/DeveloperLinkBlock.h"
+#include "Platform/Host/Ide/IdeStandInDebugger.h"
+#include "Platform/Host/Ide/IdeStandInGdb.h"
 #include "WindowsSDK/Benchhand/AddInServices.h"
 #include "WindowsSDK/Benchhand/DebugTarget.h"
 #include "WindowsSDK/Benchhand/SimulatorLink.h"
@@ -321,6 +323,62 @@ TEST_F(DebugTargetTest, TheAddInsCommandsReachTheRunningSimulator) {
 
 // No simulator comes within the five waits of 3 s (slept, not spun): the
 // add-in says it cannot connect, once, in the library's error box.
+// Orvik Step through the stand-in IDE's debugger, gdb attached to a
+// running simulator that stopped at the dispatcher's end: the first step
+// ends at the simulator's own stop before the method, with the method's
+// code word planted; the add-in steps on from there into the method, and
+// once a step ends with nothing planted the flag and the address are
+// clear. The dispatcher and the simulator's stepping helpers are code
+// without source here, as for a package's developer.
+TEST_F(DebugTargetTest, AnOrvikStepSkipsTheDispatcherIntoTheNextMethodAndLeavesTheFlagAndAddressClear) {
+  StartAddIn();
+  const std::string errors = dir / "stepped.err";
+  const pid_t pid = StartSimulator(errors);
+  ASSERT_GT(pid, 0);
+  Benchhand::SimulatorLink& link = Benchhand::TheSimulatorLink();
+  ASSERT_TRUE(Eventually([&] { return link.Connected(); })) << testsupport::ReadFile(errors);
+  ASSERT_TRUE(Booted(errors)) << testsupport::ReadFile(errors);
+  const std::vector<std::string> withoutSource = {"/Underpinnings/ObjectFramework/", "func=\"StepIntoMethod",
+                                                  "func=\"PlantBreakpoint"};
+  auto session = Ide::GdbSession::Attach(
+      pid, {"skip -gfile */Underpinnings/ObjectFramework/*", "skip -rfunction ^(StepIntoMethod|PlantBreakpoint)"});
+  if (!session) GTEST_SKIP() << "gdb cannot attach to a process on this host";
+  session->SetWithoutSource(withoutSource);
+  ASSERT_EQ(session->Command("-break-insert EndDispatcher").rfind("^done", 0), 0u);
+  ASSERT_TRUE(link.SendValidateCommand(0));  // work for the system, with dispatches
+  const std::string atEnd = session->Continue();
+  ASSERT_NE(atEnd.find("reason=\"breakpoint-hit\""), std::string::npos) << atEnd;
+  ASSERT_EQ(session->Command("-break-delete").rfind("^done", 0), 0u);
+
+  std::vector<std::string> calls, ends;
+  std::vector<uint32_t> planted;
+  Ide::StandInDebugger* debugger = Ide::StandInDebugger::Create([&](std::string call) { calls.push_back(call); });
+  debugger->SetStepper([&] {
+    const std::string stop = session->Step();
+    ends.push_back(stop);
+    planted.push_back(Word(link.Block(), kBreakpoint));
+    return stop.empty() ? Ide::kFail : Ide::kOk;
+  });
+  Benchhand::TheAddInState().SetDebugger(debugger);
+  Benchhand::OrvikStep();
+  Benchhand::TheAddInState().SetDebugger(nullptr);
+  debugger->Release();
+
+  EXPECT_EQ(calls, (std::vector<std::string>{"StepInto", "StepInto"}));
+  ASSERT_EQ(planted.size(), 2u);
+  EXPECT_TRUE(Ide::PlantedCodeWord(planted[0])) << std::hex << planted[0];
+  EXPECT_EQ(planted[1], 0u);
+  EXPECT_NE(ends[0].find("signal-name=\"SIGTRAP\""), std::string::npos) << ends[0];
+  // The second step ends in code with source: the method, past the
+  // dispatcher and the simulator's stop.
+  EXPECT_NE(ends[1].find("reason=\"end-stepping-range\""), std::string::npos) << ends[1];
+  for (const std::string& text : withoutSource) EXPECT_EQ(ends[1].find(text), std::string::npos) << ends[1];
+  EXPECT_EQ(Flags() & Ide::kLinkStepIntoMethod, 0);
+  EXPECT_EQ(Word(link.Block(), kBreakpoint), 0u);
+  session.reset();  // detached, the simulator goes on
+  EXPECT_EQ(waitpid(pid, nullptr, WNOHANG), 0) << testsupport::ReadFile(errors);
+}
+
 TEST_F(DebugTargetTest, WithoutASimulatorTheWaitForItEndsSayingItCannotConnect) {
   StartAddIn();
   ASSERT_TRUE(Eventually([] { return Benchhand::DebugTargetReady(); }));

@@ -55,6 +55,14 @@ inline constexpr uint8_t kLinkStoppedOnNilDispatch = 0x04;
 inline constexpr uint8_t kLinkStoppedOnMethodNotFound = 0x08;
 inline constexpr uint8_t kLinkStoppedOnFailedCheck = 0x10;
 
+// What the simulator plants when it steps into a method: the method's
+// native code word (a system routine's, bit 28 with the three bits above
+// it clear, or a package routine's, 0x10000 to 0x10FFFF), which replaces
+// no byte, so nothing is put back for it.
+inline constexpr bool PlantedCodeWord(uint32_t word) {
+  return (word >> 28) == 1 || (word >= 0x00010000u && word < 0x00110000u);
+}
+
 // The symbol block's eighteen words and the constant block's thirty-eight.
 inline constexpr size_t kLinkSymbolWords = 18;
 inline constexpr size_t kLinkConstantWords = 38;

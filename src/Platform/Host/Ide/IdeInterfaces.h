@@ -68,6 +68,11 @@ class ConnectionPoints : public Unknown {
 
 // The IDE's debugger object.
 class Debugger : public ConnectionPoints {
+ public:
+  // Steps the program being debugged into the next line, or to the next
+  // stop it makes on its own first; returns once it has stopped again.
+  virtual HResult StepInto() = 0;
+
  protected:
   ~Debugger() = default;
 };

@@ -22,6 +22,11 @@ HResult StandInDebugger::Unadvise(const Guid& events, uint32_t cookie) {
   return subscriptions_.Unadvise(events, cookie);
 }
 
+HResult StandInDebugger::StepInto() {
+  record_("StepInto");
+  return stepper_ ? stepper_() : kFail;
+}
+
 bool StandInDebugger::RaiseBreakpointHit() {
   auto sinks = subscriptions_.Of(kIidDebuggerEvents);
   for (Unknown* sink : sinks) {

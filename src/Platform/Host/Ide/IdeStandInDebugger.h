@@ -20,6 +20,12 @@ class StandInDebugger final : public CountedObject<Debugger> {
   HResult Advise(const Guid& events, Unknown* sink, uint32_t* cookie) override;
   HResult Unadvise(const Guid& events, uint32_t cookie) override;
 
+  // Records the step and runs it through the stepper, when one is given
+  // (the session that drives the debugged program); without one the step
+  // fails, as with no program to step.
+  HResult StepInto() override;
+  void SetStepper(std::function<HResult()> stepper) { stepper_ = std::move(stepper); }
+
   // Raises BreakpointHit in every subscribed sink; false when none was.
   bool RaiseBreakpointHit();
   size_t Sinks() { return subscriptions_.Count(); }
@@ -29,6 +35,7 @@ class StandInDebugger final : public CountedObject<Debugger> {
   ~StandInDebugger() override = default;
 
   std::function<void(std::string)> record_;
+  std::function<HResult()> stepper_;
   Subscriptions subscriptions_;
 };
 

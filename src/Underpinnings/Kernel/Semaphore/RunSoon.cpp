@@ -221,7 +221,8 @@ void Semaphore_RunSoon(bool userLevel, TransitionVector proc, uint32_t parameter
 void Semaphore_CheckPendingRun(bool userLevel) {
   if (runSoonDisabled != 0 || mustPowerDown != 0) return;
   if (userLevel) return RunUserLevel();
-  ChangeOperationVector(DispatcherCode::kDispatchObjectMethod);
+  // Back to what slot 9 holds at rest: a debugger's watched dispatch stays.
+  ChangeOperationVector(ObjectDispatchAtRest());
   // As the pending stack's check: an empty queue stays empty through the
   // section that would find it so.
   if (runSoonQueue.Empty() && PassedEmptySectionShortly()) return;

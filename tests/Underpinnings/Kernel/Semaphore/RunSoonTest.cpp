@@ -73,6 +73,36 @@ TEST_F(RunSoonTest, QueuedWorkRunsAtTheNextDispatchWhichThenProceeds) {
   EXPECT_TRUE(runSoonQueue.Empty());
 }
 
+// A debugger's watch of the dispatches and the run-soon check share slot 9:
+// queued work still runs first, the dispatch that found it still passes
+// the watch, and the check puts back the watched routine, not the usual one.
+std::vector<CodeWord> gWatchedEntries;
+CodeWord WatchEntry(CodeWord entry) {
+  gWatchedEntries.push_back(entry);
+  return entry;
+}
+
+TEST_F(RunSoonTest, TheCheckAndAWatchOfTheDispatchesAgreeOnSlotNine) {
+  gWatchedEntries.clear();
+  WatchDispatches(&WatchEntry);
+  Semaphore_RunSoon(false, Proc(), 1);
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kCheckRunSoon);
+  EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x30)), 1u);
+  EXPECT_EQ(gRuns, (std::vector<ArgumentWord>{1}));
+  // The check's own call of the pending-run intrinsic is a dispatch too.
+  EXPECT_EQ(gWatchedEntries, (std::vector<CodeWord>{SystemRoutineCode::kSemaphore_CheckPendingRun, MethodCode<1>()}));
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kWatchedDispatchObjectMethod);
+  // The watch ending while work waits leaves the check in the slot; the
+  // check then puts back the usual routine.
+  Semaphore_RunSoon(false, Proc(), 2);
+  WatchDispatches(nullptr);
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kCheckRunSoon);
+  EXPECT_EQ(ObjectMethod(object.Value(), OperationNumber(0x30)), 1u);
+  EXPECT_EQ(gRuns, (std::vector<ArgumentWord>{1, 2}));
+  EXPECT_EQ(gWatchedEntries.size(), 2u);
+  EXPECT_EQ(gDispatchVectorBlock[kDispatchObjectMethodSlot], DispatcherCode::kDispatchObjectMethod);
+}
+
 TEST_F(RunSoonTest, TheCheckWaitsWhileTheSchedulerSwitchesOrWorkIsDisabled) {
   Semaphore_RunSoon(false, Proc(), 1);
   waitingForSomeone = true;
