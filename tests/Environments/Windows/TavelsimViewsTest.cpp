@@ -447,7 +447,7 @@ struct Ink {
   RAMReference view, scribble;
   std::vector<uint8_t> stream;
   Box box{};
-  Pixels before, inked, erased;
+  Pixels before, inked, erasing, erased;
 };
 Ink gInk;
 
@@ -507,6 +507,8 @@ void DrawAndEraseInk() {
   }
   ChooseTool(kEraseToolClass);
   DragAlong(kEraserAt, kEraserAt, [] { return !MouseCaptured(); });
+  RefreshSimulatedScreen();
+  gInk.erasing = WindowPixels();
   {
     SimulatorEntry entry(true);
     Intrinsic(intrinsic_RedrawNow);
@@ -562,6 +564,8 @@ TEST_F(TavelsimViewsTest, AStrokeOfTheHostMouseWithThePenToolIsInkAndTheEraserTa
   // The 22-pixel eraser put down at 120 takes the ink from 109 to 130.
   std::string erased = line;
   for (int32_t h = kEraserAt - 11; h < kEraserAt + 11; ++h) erased[size_t(h - kInkBox.left)] = '.';
+  EXPECT_EQ(InkRow(gInk.erasing), erased) << "erased as the eraser went, before any redraw";
+  EXPECT_EQ(ChangedPixels(gInk.erasing), size_t(kInkTo - kInkFrom - 22)) << "erased as the eraser went, before any redraw";
   EXPECT_EQ(InkRow(gInk.erased), erased);
   EXPECT_EQ(ChangedPixels(gInk.erased), size_t(kInkTo - kInkFrom - 22)) << "the eraser left nothing of its own";
 }
