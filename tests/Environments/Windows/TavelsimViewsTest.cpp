@@ -570,6 +570,51 @@ TEST_F(TavelsimViewsTest, AStrokeOfTheHostMouseWithThePenToolIsInkAndTheEraserTa
   EXPECT_EQ(ChangedPixels(gInk.erased), size_t(kInkTo - kInkFrom - 22)) << "the eraser left nothing of its own";
 }
 
+// A stroke drawn under a view in front of the ink: the pen's ink goes
+// over it as the pen moves, and the redraw the tool runs when the stroke
+// ends puts the view back over the stored ink, with no redraw from here.
+constexpr Box kCoverBox{120, 260, 131, 281};
+struct Covered {
+  Pixels before, drawn;
+  bool scribble = false;
+};
+Covered gCovered;
+
+void DrawUnderACover() {
+  {
+    SimulatorEntry entry(true);
+    gInk.view = PlaceInkView(kInkBox);
+    Place(kFillingViewClass, iScreen, kCoverBox, kDark);
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  RefreshSimulatedScreen();
+  gCovered.before = WindowPixels();
+  ChooseTool(kDrawToolClass);
+  DragAlong(kInkFrom, kInkTo, [] {
+    return !MouseCaptured() && At(WindowPixels(), kInkTo - 1, kInkRow + 1) == WindowColour(kBlack);
+  });
+  RefreshSimulatedScreen();
+  gCovered.drawn = WindowPixels();
+  SimulatorEntry entry(true);
+  gCovered.scribble = !InkScribble().IsNil();
+}
+
+TEST_F(TavelsimViewsTest, TheRedrawAtTheEndOfAStrokeUnderAViewPutsTheViewBackOverTheInk) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gInk = {};
+  gCovered = {};
+  Run(&DrawUnderACover);
+  Picture("tavelsim-ink-covered", gCovered.drawn);
+  ASSERT_TRUE(gCovered.scribble);
+  ASSERT_FALSE(gCovered.drawn.empty());
+  for (int32_t v = 0; v + 1 < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h) {
+      const bool ink = v == kInkRow && h >= kInkFrom && h < kInkTo && !BoxBoundsDot(kCoverBox, Dot{h, v});
+      const uint32_t expected = ink ? WindowColour(kBlack) : At(gCovered.before, h, v + 1);
+      ASSERT_EQ(At(gCovered.drawn, h, v + 1), expected) << h << ", " << v;
+    }
+}
+
 // The built-in shape types of the booted image: each of its class, a
 // polygon with its points (two bytes each) in the order written, the
 // outline a type builds there.
@@ -884,7 +929,7 @@ constexpr Box kToolViewBox{40, 100, 200, 200}, kCouponBox{300, 100, 360, 150};
 constexpr int32_t kToolTapH = 100, kToolTapV = 150;
 
 struct ShapeToolRun {
-  Pixels before, tapped, withCoupon;
+  Pixels before, byTouch, tapped, withCoupon;
   RAMReference view;
   uint32_t subviews = 0;
   bool isShape = false;
@@ -916,10 +961,10 @@ void UseTheShapeToolAndCoupons() {
     ChooseableTool_SetTool(tool);
   }
   TapAndServe(kToolTapH, kToolTapV, [] { return Viewable_Count(gTool.view) != 0; });
-  // What a redraw of the view shows of it. The redraw the touch runs
-  // itself does draw the shape, but its fill leaves no pixels there yet:
-  // the pool of ephemeral paths has been seen handing out the redraw's
-  // own clip again in the middle of that redraw.
+  // What the redraw the touch runs itself showed, and what a redraw of
+  // the view shows of it afterwards.
+  RefreshSimulatedScreen();
+  gTool.byTouch = WindowPixels();
   {
     SimulatorEntry redraw(true);
     ObjectMethod(gTool.view.Value(), operation_DirtyContent);
@@ -985,6 +1030,7 @@ TEST_F(TavelsimViewsTest, TheShapeToolLeavesAnEightPixelShapeWhereThePenTapsAndC
       }
     }
   EXPECT_EQ(changed, 64u) << "nothing but the new shape changed";
+  EXPECT_TRUE(gTool.byTouch == gTool.tapped) << "the touch's own redraw showed the shape";
   EXPECT_TRUE(gTool.couponTypeIsOval);
   EXPECT_EQ(gTool.couponFlags, 0x1002u);
   EXPECT_EQ(gTool.turnedOrientation, ChangeOrientation(3, 1));
