@@ -145,9 +145,10 @@ uint32_t KeepEphemeralOnStack(uint32_t word, void*) {
       if (pool.DeckAt(i) == word) pool.SetDeckActorAt(i, pool.DeckActorAt(i) & ~kScanMark);
     const uint8_t bytes[4] = {uint8_t(word >> 24), uint8_t(word >> 16), uint8_t(word >> 8), uint8_t(word)};
     RAMReference objects = pool.DeckOverflow(), actors = pool.DeckActorOverflow();
-    // The overflow list is searched in place: a pool whose overflow word
-    // names no list (a damaged pool) has no overflow to keep.
-    if (!Object_HasObject(objects.Value()) || !Object_Implements(objects, kObjectListClass)) continue;
+    // The overflow list (the integer list the pool was made with) is
+    // searched in place: a pool whose overflow word names no such list (a
+    // damaged pool) has no overflow to keep.
+    if (!Object_HasObject(objects.Value()) || !Object_Implements(objects, kIntegerListClass)) continue;
     for (uint32_t index = ObjectList_FindElementAfter(objects, bytes, 0); index != 0;
          index = ObjectList_FindElementAfter(objects, bytes, index))
       SetActorEntry(pool, index, true, Ask(actors, kIntegerAtOperation, index) & ~kScanMark);

@@ -447,7 +447,7 @@ struct Ink {
   RAMReference view, scribble;
   std::vector<uint8_t> stream;
   Box box{};
-  Pixels before, inked, erased;
+  Pixels before, inked, erasing, erased;
 };
 Ink gInk;
 
@@ -507,6 +507,8 @@ void DrawAndEraseInk() {
   }
   ChooseTool(kEraseToolClass);
   DragAlong(kEraserAt, kEraserAt, [] { return !MouseCaptured(); });
+  RefreshSimulatedScreen();
+  gInk.erasing = WindowPixels();
   {
     SimulatorEntry entry(true);
     Intrinsic(intrinsic_RedrawNow);
@@ -562,8 +564,55 @@ TEST_F(TavelsimViewsTest, AStrokeOfTheHostMouseWithThePenToolIsInkAndTheEraserTa
   // The 22-pixel eraser put down at 120 takes the ink from 109 to 130.
   std::string erased = line;
   for (int32_t h = kEraserAt - 11; h < kEraserAt + 11; ++h) erased[size_t(h - kInkBox.left)] = '.';
+  EXPECT_EQ(InkRow(gInk.erasing), erased) << "erased as the eraser went, before any redraw";
+  EXPECT_EQ(ChangedPixels(gInk.erasing), size_t(kInkTo - kInkFrom - 22)) << "erased as the eraser went, before any redraw";
   EXPECT_EQ(InkRow(gInk.erased), erased);
   EXPECT_EQ(ChangedPixels(gInk.erased), size_t(kInkTo - kInkFrom - 22)) << "the eraser left nothing of its own";
+}
+
+// A stroke drawn under a view in front of the ink: the pen's ink goes
+// over it as the pen moves, and the redraw the tool runs when the stroke
+// ends puts the view back over the stored ink, with no redraw from here.
+constexpr Box kCoverBox{120, 260, 131, 281};
+struct Covered {
+  Pixels before, drawn;
+  bool scribble = false;
+};
+Covered gCovered;
+
+void DrawUnderACover() {
+  {
+    SimulatorEntry entry(true);
+    gInk.view = PlaceInkView(kInkBox);
+    Place(kFillingViewClass, iScreen, kCoverBox, kDark);
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  RefreshSimulatedScreen();
+  gCovered.before = WindowPixels();
+  ChooseTool(kDrawToolClass);
+  DragAlong(kInkFrom, kInkTo, [] {
+    return !MouseCaptured() && At(WindowPixels(), kInkTo - 1, kInkRow + 1) == WindowColour(kBlack);
+  });
+  RefreshSimulatedScreen();
+  gCovered.drawn = WindowPixels();
+  SimulatorEntry entry(true);
+  gCovered.scribble = !InkScribble().IsNil();
+}
+
+TEST_F(TavelsimViewsTest, TheRedrawAtTheEndOfAStrokeUnderAViewPutsTheViewBackOverTheInk) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gInk = {};
+  gCovered = {};
+  Run(&DrawUnderACover);
+  Picture("tavelsim-ink-covered", gCovered.drawn);
+  ASSERT_TRUE(gCovered.scribble);
+  ASSERT_FALSE(gCovered.drawn.empty());
+  for (int32_t v = 0; v + 1 < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h) {
+      const bool ink = v == kInkRow && h >= kInkFrom && h < kInkTo && !BoxBoundsDot(kCoverBox, Dot{h, v});
+      const uint32_t expected = ink ? WindowColour(kBlack) : At(gCovered.before, h, v + 1);
+      ASSERT_EQ(At(gCovered.drawn, h, v + 1), expected) << h << ", " << v;
+    }
 }
 
 // The built-in shape types of the booted image: each of its class, a
@@ -880,7 +929,7 @@ constexpr Box kToolViewBox{40, 100, 200, 200}, kCouponBox{300, 100, 360, 150};
 constexpr int32_t kToolTapH = 100, kToolTapV = 150;
 
 struct ShapeToolRun {
-  Pixels before, tapped, withCoupon;
+  Pixels before, byTouch, tapped, withCoupon;
   RAMReference view;
   uint32_t subviews = 0;
   bool isShape = false;
@@ -912,10 +961,10 @@ void UseTheShapeToolAndCoupons() {
     ChooseableTool_SetTool(tool);
   }
   TapAndServe(kToolTapH, kToolTapV, [] { return Viewable_Count(gTool.view) != 0; });
-  // What a redraw of the view shows of it. The redraw the touch runs
-  // itself does draw the shape, but its fill leaves no pixels there yet:
-  // the pool of ephemeral paths has been seen handing out the redraw's
-  // own clip again in the middle of that redraw.
+  // What the redraw the touch runs itself showed, and what a redraw of
+  // the view shows of it afterwards.
+  RefreshSimulatedScreen();
+  gTool.byTouch = WindowPixels();
   {
     SimulatorEntry redraw(true);
     ObjectMethod(gTool.view.Value(), operation_DirtyContent);
@@ -981,6 +1030,7 @@ TEST_F(TavelsimViewsTest, TheShapeToolLeavesAnEightPixelShapeWhereThePenTapsAndC
       }
     }
   EXPECT_EQ(changed, 64u) << "nothing but the new shape changed";
+  EXPECT_TRUE(gTool.byTouch == gTool.tapped) << "the touch's own redraw showed the shape";
   EXPECT_TRUE(gTool.couponTypeIsOval);
   EXPECT_EQ(gTool.couponFlags, 0x1002u);
   EXPECT_EQ(gTool.turnedOrientation, ChangeOrientation(3, 1));

@@ -11,6 +11,7 @@
 #include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/Kernel/KernelGlobals.h"
 #include "Underpinnings/Kernel/Scheduler.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -123,6 +124,42 @@ TEST_F(CollectorActorStacksTest, RecyclingUnusedEphemeralsKeepsWhatIsStillOnItsA
   EXPECT_EQ(pool.DeckAt(0), kept);
   // The entry kept lost the scan's mark.
   EXPECT_EQ(pool.DeckActorAt(0) & 1, 0u);
+}
+
+// With the deck full, the ones handed out later are kept in the overflow
+// lists: a stack that still holds one keeps it there too.
+TEST_F(CollectorActorStacksTest, RecyclingKeepsWhatAStackHoldsBeyondTheDeck) {
+  SKIP_WHERE_FRAMES_KEEP_COPIES();
+  EphemeralPool pool = NewEphemeralPool(kHeldClass, 8, 1, 256);
+  // Three in the pool first: the actor's takes then scan nothing.
+  ASSERT_TRUE(currentActor.IsNil());
+  for (int i = 0; i < 3; ++i) NewEphemeral(pool);
+  RecycleActorEphemerals(nilObject);
+  ASSERT_EQ(pool.PoolCount(), 3u);
+  uint32_t first = 0, kept = 0;
+  volatile uint32_t dropped = 0;
+  bool recycled = false;
+  NewActor([&] {
+    volatile uint32_t inDeck = 0, beyond = 0;
+    Keep(&inDeck, &first, &MakeEphemeral, &pool);
+    Keep(&dropped, nullptr, &MakeEphemeral, &pool);
+    Keep(&beyond, &kept, &MakeEphemeral, &pool);
+    ScrubStackBelow();
+    Yield();
+    (void)inDeck;
+    (void)beyond;
+  });
+  NewActor([&] { recycled = RecycleUnusedEphemerals(); });
+  RunNextFromHost();
+  ASSERT_TRUE(AllEnded());
+  EXPECT_TRUE(recycled);
+  ASSERT_EQ(pool.PoolCount(), 1u);
+  EXPECT_EQ(pool.PoolAt(0), dropped) << "only the dropped one went back";
+  ASSERT_EQ(pool.DeckCount(), 1u);
+  EXPECT_EQ(pool.DeckAt(0), first);
+  const RAMReference overflow = pool.DeckOverflow();
+  EXPECT_EQ(uint32_t(ObjectMethod(overflow.Value(), kCountOperation)), 1u);
+  EXPECT_EQ(uint32_t(ObjectMethod(overflow.Value(), kIntegerAtOperation, Arguments(1u))), kept) << "the one held beyond the deck is still handed out";
 }
 
 TEST_F(CollectorActorStacksTest, AnEmptyPoolRecyclesWhatNoStackHoldsBeforeMakingANewObject) {
