@@ -2,8 +2,11 @@
 
 #include "Hardware/Telephony/HasPhoneEvents.h"
 #include "Hardware/Telephony/LandLineRing.h"
+#include "Hardware/Telephony/PhoneAudioList.h"
+#include "Hardware/Telephony/PhoneCircuit.h"
 #include "Hardware/Telephony/PhoneEventClient.h"
 #include "Hardware/Telephony/PhoneResource.h"
+#include "Hardware/Telephony/PhoneServer.h"
 #include "Hardware/Telephony/SoftModemOstraDrivers.h"
 #include "Hardware/Telephony/SpeakerPhoneStream.h"
 
@@ -11,6 +14,9 @@ void InstallTelephonyRoutines() {
   InstallPhoneResourceRoutines();
   InstallPhoneEventClientRoutines();
   InstallHasPhoneEventsRoutines();
+  InstallPhoneCircuitRoutines();
+  InstallPhoneAudioListRoutines();
+  InstallPhoneServerRoutines();
   ostra_drivers::InstallSoftModemOstraDriverRoutines();
   land_line_ring::InstallLandLineRingRoutines();
   speaker_phone::InstallSpeakerPhoneStreamRoutines();

@@ -1,0 +1,650 @@
+// The circuit, the audio list and the phone servers over the telephone's
+// classes as the image defines them. The resources a server takes are
+// stubs: real circuits (so that allocation and the circuit's flags are the
+// system's) whose audio, dialer, panel, semaphore and power operations
+// record each call and answer what the test scripts.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
+#include "Hardware/Telephony/TelephonyRoutines.h"
+#include "TelephonyClasses.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Kernel/DataList.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/PowerStandIn.h"
+#include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
+#include "Runtime/System/System.h"
+
+namespace {
+
+using namespace server_world;
+namespace rop = phone_resource_operations;
+namespace eop = phone_event_operations;
+namespace cop = phone_circuit_operations;
+namespace lop = phone_audio_list_operations;
+namespace aop = phone_audio_operations;
+namespace sop = phone_server_operations;
+namespace dop = phone_dialer_operations;
+namespace pop = phone_panel_operations;
+
+inline constexpr ClassNumber kStubClass{2295};
+inline constexpr ClassNumber kTestServerClass{2296};
+inline constexpr CodeWord kStubFirst = SystemCode(37300);  // to 37349
+
+// The operations a stub answers: each call is recorded; a getter answers
+// what was scripted or last set, a setter stores what its getter answers.
+struct Stubbed {
+  OperationNumber operation;
+  const char* name;
+  // The arguments recorded; a getter (-1) records nothing, what it
+  // answers shows in what follows.
+  int arguments;
+  int setterOf = -1;  // the index of the getter a setter feeds
+};
+inline constexpr int kGetter = -1;
+const Stubbed kStubbed[] = {
+    {aop::kSelected, "Selected", kGetter},
+    {aop::kSetSelected, "SetSelected", 1, 0},
+    {aop::kVolume, "Volume", kGetter},
+    {aop::kSetVolume, "SetVolume", 1, 2},
+    {aop::kMonitoring, "Monitoring", kGetter},
+    {aop::kSetMonitoring, "SetMonitoring", 1, 4},
+    {aop::kDialingInProgress, "DialingInProgress", 2},
+    {dop::kDialingMethod, "DialingMethod", kGetter},
+    {dop::kCheckDialTone, "CheckDialTone", 0},
+    {dop::kDialNumber, "DialNumber", 2},
+    {dop::kDialDigit, "DialDigit", 1},
+    {dop::kDialSemaphore, "DialSemaphore", kGetter},
+    {rop::kResourceHardwareAvailable, "ResourceHardwareAvailable", kGetter},
+    {dop::kContinueRingAction, "ContinueRingAction", 0},
+    {pop::kStartIncomingCall, "StartIncomingCall", 1},
+    {pop::kStopIncomingCall, "StopIncomingCall", 0},
+    {pop::kStopPhoneCall, "StopPhoneCall", 1},
+    {kAnnounceOperation, "Announce", 0},
+    {kAccessOperation, "Access", 0},
+    {kReleaseOperation, "Release", 0},
+    {cop::kAlwaysReportPhonelineConnected, "AlwaysReportPhonelineConnected", kGetter},
+    {sop::kRuleEnabled, "Enabled", kGetter},
+    {sop::kSetWakeUpEventEnabled, "SetWakeUpEventEnabled", 3},
+    {system_services::kOnScreenOperation, "OnScreen", kGetter},
+    {sop::kPerformWithConfirmationFancy, "PerformWithConfirmationFancy", 7},
+    {cop::kHardwareHookswitchLevel, "HardwareHookswitchLevel", kGetter},
+    {aop::kSetHeadsetEvents, "SetHeadsetEvents", 1},
+    {rop::kSuspendClient, "SuspendClient", 1},
+    {rop::kResumeClient, "ResumeClient", 1},
+    {eop::kAudioAction, "AudioAction", 1},
+    {eop::kRingAction, "RingAction", 1},
+};
+inline constexpr int kStubbedCount = int(std::size(kStubbed));
+// The test server's own: the sleep access a call holds.
+const Stubbed kServerStubbed[] = {{sop::kAccessSleep, "AccessSleep", 0}, {sop::kReleaseSleep, "ReleaseSleep", 0}};
+
+std::map<uint32_t, std::string> gLabels;
+std::vector<std::string> gCalls;
+std::map<std::pair<uint32_t, int>, uint32_t> gAnswers;
+// The stub operation that fails, on which object.
+std::pair<uint32_t, int> gFailOn{0, -1};
+RAMReference gTestFailure;
+
+std::string Label(uint32_t word) {
+  const auto found = gLabels.find(word);
+  return found != gLabels.end() ? found->second : std::to_string(word);
+}
+
+void Record(const std::string& name, ArgumentWord self, const ArgumentWords& a, uint32_t count) {
+  std::string call = name + " " + Label(uint32_t(self));
+  for (uint32_t i = 0; i < count; ++i) call += " " + Label(uint32_t(a.words[i]));
+  gCalls.push_back(call);
+}
+
+template <int Index>
+ArgumentWord Stub(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  const Stubbed& s = kStubbed[Index];
+  if (s.arguments != kGetter) Record(s.name, self, a, uint32_t(s.arguments));
+  if (gFailOn == std::pair<uint32_t, int>{uint32_t(self), Index}) Fail(gTestFailure);
+  if (s.setterOf >= 0) {
+    gAnswers[{uint32_t(self), s.setterOf}] = uint32_t(a.words[0]) & (Index == 3 ? 0xFFFFFFFF : 0xFF);
+    return 0;
+  }
+  return gAnswers[{uint32_t(self), Index}];
+}
+template <int Index>
+ArgumentWord ServerStub(ArgumentWord self, const ArgumentWords& a, uint32_t) {
+  Record(kServerStubbed[Index].name, self, a, 0);
+  return 0;
+}
+ArgumentWord KillSoundsStub(ArgumentWord, const ArgumentWords&, uint32_t) {
+  gCalls.push_back("KillSounds");
+  return 0;
+}
+
+template <int... I>
+void RegisterStubs(std::vector<MethodEntry>& entries, std::integer_sequence<int, I...>) {
+  ((NativeCodeTable::RegisterSystemRoutine(kStubFirst + I, &Stub<I>),
+    entries.push_back(NativeEntry(kStubbed[I].operation.Value(), kStubFirst + I))),
+   ...);
+}
+
+class PhoneServerTest : public ::testing::Test, public ServerWorld {
+ protected:
+  PhoneServerTest() {
+    InstallTelephonyRoutines();
+    gLabels.clear();
+    gCalls.clear();
+    gAnswers.clear();
+    gFailOn = {0, -1};
+    iPhoneResourceInUse = nilObject;
+
+    std::vector<MethodEntry> stub;
+    RegisterStubs(stub, std::make_integer_sequence<int, kStubbedCount>{});
+    world.classes.DefineClass(kStubClass, {.precedence = {2295, 683, 680, 211, 682, 1},
+                                           .operations = Sorted(stub),
+                                           .mixinOffsets = {{kHasPhoneEventsClass, telephony_classes::kCircuitEventsOffset}}});
+    world.SetFixedWords(kStubClass, phone_circuit_fields::kFixedWords);
+    // After the stub, whose operations' numbers are the highest: the world's
+    // dispatch list then grows once.
+    telephony_classes::DefineResourceClasses(world);
+    telephony_classes::DefinePhoneClasses(world);
+    world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
+    // A headset's audio is a stub of the headset's class.
+    world.classes.DefineClass(kHeadsetAudioClass, {.precedence = {688, 2295, 683, 680, 211, 682, 1},
+                                                   .mixinOffsets = {{kHasPhoneEventsClass, telephony_classes::kCircuitEventsOffset}}});
+    world.SetFixedWords(kHeadsetAudioClass, phone_circuit_fields::kFixedWords);
+    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 40, &ServerStub<0>);
+    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 41, &ServerStub<1>);
+    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 42, &KillSoundsStub);
+    world.classes.DefineClass(kTestServerClass,
+                              {.precedence = {2296, 1253, 690, 651, 681, 1},
+                               .operations = Sorted({NativeEntry(sop::kAccessSleep.Value(), kStubFirst + 40),
+                                                     NativeEntry(sop::kReleaseSleep.Value(), kStubFirst + 41)})});
+    world.SetFixedWords(kTestServerClass, phone_server_fields::kFixedWords);
+    IntrinsicList().SetEntry(memory_reports::kKillSoundsIntrinsic.Value(), TransitionVector{kStubFirst + 42, 0});
+
+    gTestFailure = Object_NewTransient(kObjectClass, 0);
+    circuit = NewStub("circuit");
+    dialer = NewStub("dialer");
+    handset = NewStub("handset");
+    speaker = NewStub("speaker");
+    audioList = Object_NewTransient(kPhoneAudioListClass, kNoInitParameters);
+    gLabels[audioList.Value()] = "list";
+    const RAMReference audios = Object_NewTransient(kObjectListClass, kNoInitParameters);
+    ObjectMethod(audios.Value(), kSetOwnsElementsOperation, Arguments(0u));
+    list_calls::AddLast(audios, handset);
+    list_calls::AddLast(audios, speaker);
+    WriteReferenceField(audioList, phone_audio_list_fields::kAudios, audios);
+    server = Object_NewTransient(kTestServerClass, kNoInitParameters);
+    gLabels[server.Value()] = "server";
+    WriteReferenceField(server, phone_server_fields::kDialer, dialer);
+    WriteReferenceField(server, phone_server_fields::kCircuit, circuit);
+    WriteReferenceField(server, phone_server_fields::kAudioList, audioList);
+    panel = NewStub("panel");
+    iPhonePanel = panel;
+    lineInUse = NewStub("lineInUse");
+    phone_server_indexicals::iTelephoneLineInUse = lineInUse;
+  }
+  ~PhoneServerTest() override {
+    iPhoneResourceInUse = nilObject;
+    iPhonePanel = nilObject;
+    iPhoneServerList = nilObject;
+    iPhoneCircuits = nilObject;
+    iPower = nilObject;
+    iSystem = nilObject;
+    iCallRingRule = nilObject;
+    iCallAnnounceRule = nilObject;
+    iPowerConfirmationWindow = nilObject;
+    phone_server_indexicals::iTelephoneLineInUse = nilObject;
+  }
+
+  RAMReference NewStub(const char* label, ClassNumber cls = kStubClass) {
+    const RAMReference stub = Object_NewTransient(cls, kNoInitParameters);
+    gLabels[stub.Value()] = label;
+    Answer(stub, rop::kResourceHardwareAvailable, 1);
+    return stub;
+  }
+  static int IndexOf(OperationNumber operation) {
+    for (int i = 0; i < kStubbedCount; ++i)
+      if (kStubbed[i].operation == operation) return i;
+    ADD_FAILURE() << "not stubbed";
+    return 0;
+  }
+  static void Answer(RAMReference stub, OperationNumber operation, uint32_t answer) {
+    gAnswers[{stub.Value(), IndexOf(operation)}] = answer;
+  }
+  static uint32_t Answered(RAMReference stub, OperationNumber operation) {
+    return gAnswers[{stub.Value(), IndexOf(operation)}];
+  }
+  static void FailOn(RAMReference stub, OperationNumber operation) { gFailOn = {stub.Value(), IndexOf(operation)}; }
+
+  static uint32_t Send(RAMReference target, OperationNumber operation, uint32_t a = 0, uint32_t b = 0) {
+    return uint32_t(ObjectMethod(target.Value(), operation, Arguments(a, b)));
+  }
+  static bool Flag(RAMReference target, OperationNumber operation) { return (Send(target, operation) & 0xFF) != 0; }
+  RAMReference TryOn(RAMReference target, OperationNumber operation, uint32_t a = 0, uint32_t b = 0) {
+    return Try([&] { Send(target, operation, a, b); });
+  }
+  static bool Holds(RAMReference resource, RAMReference client) {
+    return (Send(resource, rop::kClientAllocated, client.Value()) & 0xFF) != 0;
+  }
+  static RAMReference Audio(RAMReference server) { return ReadReferenceField(server, phone_server_fields::kAudio); }
+  static bool Active(RAMReference server) { return Flag(server, sop::kActive); }
+  // The calls recorded, without those of one kind.
+  static std::vector<std::string> CallsWithout(const std::string& prefix) {
+    std::vector<std::string> kept;
+    for (const std::string& c : gCalls)
+      if (c.rfind(prefix, 0) != 0) kept.push_back(c);
+    return kept;
+  }
+  static uint32_t CountOf(const std::string& call) {
+    uint32_t n = 0;
+    for (const std::string& c : gCalls) n += c == call ? 1 : 0;
+    return n;
+  }
+
+  RAMReference circuit, dialer, handset, speaker, audioList, server, panel, lineInUse;
+};
+
+using Calls = std::vector<std::string>;
+
+TEST_F(PhoneServerTest, TheCircuitsFlagsAndResetKeepToTheirOwnBits) {
+  const RAMReference line = Object_NewTransient(kPhoneCircuitClass, kNoInitParameters);
+  const RAMReference other = RAMReference(0x0DEADBEEu);
+  // Each flag's setter and getter, and no other flag moved.
+  const std::vector<std::pair<OperationNumber, OperationNumber>> flags = {
+      {cop::kHookswitch, cop::kSetHookswitch},   {cop::kIsRinging, cop::kSetIsRinging},
+      {cop::kRingEvents, cop::kSetRingEvents},   {cop::kCallerIDDetectionOn, cop::kSetCallerIDDetectionOn},
+      {cop::kConnectEvents, cop::kSetConnectEvents}, {cop::kConnected, cop::kSetConnected}};
+  for (size_t i = 0; i < flags.size(); ++i) {
+    SCOPED_TRACE(i);
+    Send(line, flags[i].second, 1);
+    for (size_t j = 0; j < flags.size(); ++j) EXPECT_EQ(Flag(line, flags[j].first), j == i) << j;
+    Send(line, flags[i].second, 0);
+    EXPECT_FALSE(Flag(line, flags[i].first));
+  }
+  (void)other;
+  // The reset puts the line on hook, stops the ring and frees it; the other
+  // flags stay.
+  const RAMReference holder = NewStub("holder");
+  Send(line, rop::kAllocateResource, holder.Value(), 2);
+  for (const auto& [get, set] : flags) Send(line, set, 1);
+  Send(line, rop::kResetResource);
+  EXPECT_FALSE(Flag(line, cop::kHookswitch));
+  EXPECT_FALSE(Flag(line, cop::kIsRinging));
+  EXPECT_TRUE(Flag(line, cop::kRingEvents));
+  EXPECT_TRUE(Flag(line, cop::kConnectEvents));
+  EXPECT_FALSE(Holds(line, holder));
+  Send(line, cop::kSetIsRinging, 1);
+  Send(line, cop::kSnoozeRing);
+  EXPECT_FALSE(Flag(line, cop::kIsRinging));
+  EXPECT_TRUE(Flag(line, cop::kHandlesRings));
+  EXPECT_FALSE(Flag(line, cop::kHardwareHookswitchLevel));
+}
+
+TEST_F(PhoneServerTest, ALineReadsAsConnectedWhenTheSystemSaysSo) {
+  const RAMReference line = Object_NewTransient(kPhoneCircuitClass, kNoInitParameters);
+  const RAMReference system = NewStub("system");
+  struct Case {
+    bool haveSystem;
+    uint32_t always;
+    bool connected;
+    bool reads;
+  };
+  const Case cases[] = {{false, 0, false, false}, {false, 0, true, true}, {true, 0, false, false},
+                        {true, 1, false, true},   {true, 1, true, true},  {true, 0, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.haveSystem << c.always << c.connected);
+    iSystem = c.haveSystem ? system : nilObject;
+    Answer(system, cop::kAlwaysReportPhonelineConnected, c.always);
+    Send(line, cop::kSetConnected, c.connected ? 1 : 0);
+    EXPECT_EQ(Flag(line, cop::kConnected), c.reads);
+  }
+}
+
+TEST_F(PhoneServerTest, TheClassResetsReachEveryCircuitAndServerOfTheirIndexicals) {
+  const RAMReference second = NewStub("second");
+  for (const RAMReference c : {circuit, second}) Send(c, cop::kSetHookswitch, 1);
+  // One circuit alone, then a list of them.
+  iPhoneCircuits = circuit;
+  PhoneCircuit_ResetClass();
+  EXPECT_FALSE(Flag(circuit, cop::kHookswitch));
+  EXPECT_TRUE(Flag(second, cop::kHookswitch));
+  Send(circuit, cop::kSetHookswitch, 1);
+  const RAMReference circuits = Object_NewTransient(kObjectListClass, kNoInitParameters);
+  ObjectMethod(circuits.Value(), kSetOwnsElementsOperation, Arguments(0u));
+  list_calls::AddLast(circuits, circuit);
+  list_calls::AddLast(circuits, second);
+  iPhoneCircuits = circuits;
+  PhoneCircuit_ResetClass();
+  EXPECT_FALSE(Flag(circuit, cop::kHookswitch));
+  EXPECT_FALSE(Flag(second, cop::kHookswitch));
+
+  // The server hears its circuit and each audio, and is idle.
+  Send(server, sop::kSetActive, 1);
+  iPhoneServerList = server;
+  PhoneServer_ResetClass();
+  Send(circuit, cop::kSetRingEvents, 1);
+  EXPECT_FALSE(Active(server));
+  gCalls.clear();
+  Send(circuit, eop::kTriggerRingAction);
+  Send(speaker, eop::kTriggerAudioAction);
+  Send(audioList, eop::kTriggerAudioAction);
+  EXPECT_EQ(gCalls, (Calls{"ContinueRingAction circuit", "StartIncomingCall panel 0"}))
+      << "a ring with ring events on reaches the land-line server; the audio events reach the server (which, idle, "
+         "does nothing)";
+}
+
+TEST_F(PhoneServerTest, ThePreferredAudioIsTheSelectedOneWhoseHardwareIsThere) {
+  struct Case {
+    const char* what;
+    uint32_t handsetSelected, handsetThere, speakerSelected, speakerThere;
+    const char* preferred;
+  };
+  const Case cases[] = {
+      {"none selected: the first there", 0, 1, 0, 1, "handset"},
+      {"the second selected", 0, 1, 1, 1, "speaker"},
+      {"selected but gone: the first there", 0, 1, 1, 0, "handset"},
+      {"the first gone: the second", 1, 0, 0, 1, "speaker"},
+      {"none there", 1, 0, 1, 0, "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Answer(handset, aop::kSelected, c.handsetSelected);
+    Answer(handset, rop::kResourceHardwareAvailable, c.handsetThere);
+    Answer(speaker, aop::kSelected, c.speakerSelected);
+    Answer(speaker, rop::kResourceHardwareAvailable, c.speakerThere);
+    EXPECT_EQ(Label(Send(audioList, lop::kPreferredAudio)), c.preferred);
+  }
+}
+
+TEST_F(PhoneServerTest, SelectingAnAudioDeselectsTheOthersAndTellsTheListsClients) {
+  const RAMReference hearer = NewStub("hearer");
+  Send(audioList, eop::kAddEventClient, hearer.Value(), 0);
+  gCalls.clear();
+  Send(speaker, eop::kTriggerAudioAction);
+  EXPECT_EQ(gCalls, (Calls{"AudioAction hearer speaker"})) << "added to each audio";
+  Answer(handset, aop::kSelected, 1);
+  gCalls.clear();
+  ASSERT_TRUE(TryOn(audioList, lop::kSelectAudio, speaker.Value()).IsNil());
+  EXPECT_EQ(gCalls, (Calls{"SetSelected handset 0", "SetSelected speaker 0", "SetSelected speaker 1",
+                           "AudioAction hearer list"}));
+  // Selected already: nothing; its hardware gone: refused, nothing changes.
+  gCalls.clear();
+  ASSERT_TRUE(TryOn(audioList, lop::kSelectAudio, speaker.Value()).IsNil());
+  Answer(handset, rop::kResourceHardwareAvailable, 0);
+  EXPECT_EQ(TryOn(audioList, lop::kSelectAudio, handset.Value()), iPhoneResourceInUse);
+  EXPECT_FALSE(iPhoneResourceInUse.IsNil());
+  EXPECT_EQ(gCalls, Calls{});
+  EXPECT_EQ(Answered(speaker, aop::kSelected), 1u);
+  Send(audioList, lop::kDeselectAll);
+  EXPECT_EQ(gCalls, (Calls{"SetSelected handset 0", "SetSelected speaker 0", "AudioAction hearer list"}));
+}
+
+TEST_F(PhoneServerTest, AudioEventsReachOnlyTheHeadsets) {
+  const RAMReference headset = NewStub("headset", kHeadsetAudioClass);
+  list_calls::AddLast(ReadReferenceField(audioList, phone_audio_list_fields::kAudios), headset);
+  Send(audioList, lop::kSetAudioEvents, 1);
+  EXPECT_TRUE(Flag(audioList, lop::kAudioEvents));
+  Send(audioList, lop::kSetAudioEvents, 0);
+  EXPECT_FALSE(Flag(audioList, lop::kAudioEvents));
+  EXPECT_EQ(gCalls, (Calls{"SetHeadsetEvents headset 1", "SetHeadsetEvents headset 0"}));
+}
+
+TEST_F(PhoneServerTest, ACallWithoutANumberTakesEverythingAndOnlyChecksForDialTone) {
+  ASSERT_TRUE(Flag(server, sop::kCanInitiateCall));
+  Send(circuit, cop::kSetRingEvents, 1);
+  ASSERT_TRUE(TryOn(server, sop::kInitiateCall, 0, 0).IsNil());
+  EXPECT_EQ(gCalls, (Calls{"AccessSleep server", "SetMonitoring handset 1", "CheckDialTone dialer"}));
+  EXPECT_TRUE(Active(server));
+  EXPECT_FALSE(Flag(server, sop::kCanReboot));
+  EXPECT_FALSE(Flag(circuit, cop::kRingEvents));
+  EXPECT_TRUE(Flag(circuit, cop::kHookswitch)) << "off hook";
+  EXPECT_TRUE(Flag(server, sop::kHookswitch));
+  for (const RAMReference r : {circuit, dialer, handset}) EXPECT_TRUE(Holds(r, server)) << Label(r.Value());
+  EXPECT_EQ(ReadHalfwordField(circuit, phone_resource_fields::kClientPriority), kPhoneServerPriority);
+  EXPECT_EQ(Audio(server), handset);
+  EXPECT_TRUE(Flag(audioList, lop::kAudioEvents));
+
+  // Hanging up gives everything back.
+  Answer(handset, aop::kVolume, 70);
+  gCalls.clear();
+  ASSERT_TRUE(TryOn(server, sop::kStopCall, 1).IsNil());
+  EXPECT_EQ(gCalls, (Calls{"SetVolume handset 0", "SetVolume handset 70", "SetMonitoring handset 0", "KillSounds",
+                           "ReleaseSleep server"}));
+  EXPECT_FALSE(Active(server));
+  EXPECT_TRUE(Flag(server, sop::kCanReboot));
+  EXPECT_FALSE(Flag(circuit, cop::kHookswitch));
+  EXPECT_FALSE(Flag(audioList, lop::kAudioEvents));
+  for (const RAMReference r : {circuit, dialer, handset}) EXPECT_FALSE(Holds(r, server)) << Label(r.Value());
+}
+
+TEST_F(PhoneServerTest, ADialedNumberIsFramedByDialingInProgress) {
+  struct Case {
+    uint32_t dialingMethod;
+    const char* tonesOnly;
+  };
+  for (const Case c : {Case{0, "1"}, Case{1, "0"}}) {
+    SCOPED_TRACE(c.dialingMethod);
+    Answer(dialer, dop::kDialingMethod, c.dialingMethod);
+    const RAMReference number = NewStub("number");
+    const RAMReference semaphore = NewStub("semaphore");
+    gCalls.clear();
+    ASSERT_TRUE(TryOn(server, sop::kInitiateCall, number.Value(), semaphore.Value()).IsNil());
+    const std::string tones = c.tonesOnly;
+    EXPECT_EQ(CallsWithout("AccessSleep"),
+              (Calls{"SetMonitoring handset 1", "CheckDialTone dialer", "DialingInProgress handset 1 " + tones,
+                     "DialNumber dialer number semaphore", "DialingInProgress handset 0 " + tones}));
+    // A digit while the server holds the dialer: it is not taken again.
+    gCalls.clear();
+    Send(server, sop::kDialDigit, '5');
+    EXPECT_EQ(gCalls, (Calls{"DialingInProgress handset 1 " + tones, "DialDigit dialer 53",
+                             "DialingInProgress handset 0 " + tones}));
+    ASSERT_TRUE(TryOn(server, sop::kStopCall, 1).IsNil());
+  }
+}
+
+TEST_F(PhoneServerTest, StopWithoutAudioRestoresNothingAndWaitsForTheDial) {
+  // The call never got an audio: no volume kept, no sounds stopped.
+  const RAMReference semaphore = NewStub("dialSemaphore");
+  Answer(dialer, dop::kDialSemaphore, semaphore.Value());
+  Send(server, sop::kSetActive, 1);
+  ASSERT_TRUE(TryOn(server, sop::kStopCall, 0).IsNil());
+  EXPECT_EQ(gCalls, (Calls{"Access dialSemaphore", "ReleaseSleep server", "Release dialSemaphore"}));
+  EXPECT_FALSE(Active(server));
+  EXPECT_EQ(Send(server, sop::kVolume), 0u);
+  EXPECT_FALSE(Flag(server, sop::kMuted));
+
+  // A failure while stopping still releases the dial semaphore: the
+  // circuit's release brings back the client the call suspended, whose
+  // return fails.
+  const RAMReference modem = NewStub("modem");
+  Send(circuit, rop::kAllocateResource, modem.Value(), 1);
+  ASSERT_TRUE(TryOn(server, sop::kInitiateCall, 0, 0).IsNil());
+  FailOn(modem, rop::kResumeClient);
+  gCalls.clear();
+  EXPECT_EQ(TryOn(server, sop::kStopCall, 1), gTestFailure);
+  gFailOn = {0, -1};
+  EXPECT_EQ(CountOf("Release dialSemaphore"), 1u);
+  EXPECT_EQ(gCalls.back(), "Release dialSemaphore");
+}
+
+TEST_F(PhoneServerTest, AFailedStartHangsUpAndRaisesAgainButALineInUseIsOnlyAnnounced) {
+  struct Case {
+    const char* what;
+    bool lineTaken;  // a client of higher priority holds the dialer
+    bool checkFails;
+    bool raised;
+  };
+  const Case cases[] = {
+      {"the dialer in use", true, false, false},
+      {"the dial-tone check fails", false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RAMReference other = NewStub("other");
+    if (c.lineTaken) Send(dialer, rop::kAllocateResource, other.Value(), 5);
+    if (c.checkFails) FailOn(dialer, dop::kCheckDialTone);
+    gCalls.clear();
+    const RAMReference failure = TryOn(server, sop::kInitiateCall, 0, 0);
+    gFailOn = {0, -1};
+    EXPECT_EQ(failure, c.raised ? gTestFailure : nilObject);
+    EXPECT_EQ(CountOf("Announce lineInUse"), c.lineTaken ? 1u : 0u);
+    EXPECT_FALSE(Active(server));
+    EXPECT_FALSE(Flag(circuit, cop::kHookswitch));
+    for (const RAMReference r : {circuit, dialer, handset}) EXPECT_FALSE(Holds(r, server)) << Label(r.Value());
+    EXPECT_EQ(CountOf("ReleaseSleep server"), c.raised ? 1u : 0u) << "a started call is stopped";
+    if (c.lineTaken) Send(dialer, rop::kDeallocateResource, other.Value());
+  }
+  // While another holds the circuit above the server, no call can start.
+  const RAMReference modem = NewStub("modem");
+  Send(circuit, rop::kAllocateResource, modem.Value(), 3);
+  Answer(circuit, rop::kResourceHardwareAvailable, 0);
+  gCalls.clear();
+  EXPECT_FALSE(Flag(server, sop::kCanInitiateCall));
+  EXPECT_EQ(gCalls, (Calls{"Announce lineInUse"}));
+}
+
+TEST_F(PhoneServerTest, TheHardwareHookAnswersStartsOrStopsACall) {
+  struct Case {
+    const char* what;
+    uint32_t offHook;
+    bool active;
+    bool ringing;
+    bool activeAfter;
+    bool dialToneChecked;
+  };
+  const Case cases[] = {
+      {"lifted while ringing: answered", 1, false, true, true, false},
+      {"lifted: a call without a number", 1, false, false, true, true},
+      {"put down during a call: stopped", 0, true, false, false, false},
+      {"lifted during a call: nothing", 1, true, false, true, false},
+      {"down while idle: nothing", 0, false, false, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.active) {
+      ASSERT_TRUE(TryOn(server, sop::kInitiateCall, 0, 0).IsNil());
+    }
+    Send(circuit, cop::kSetIsRinging, c.ringing ? 1 : 0);
+    Answer(circuit, cop::kHardwareHookswitchLevel, c.offHook);
+    gCalls.clear();
+    ASSERT_TRUE(TryOn(server, eop::kHookswitchAction, circuit.Value()).IsNil());
+    EXPECT_EQ(Active(server), c.activeAfter);
+    EXPECT_EQ(CountOf("CheckDialTone dialer"), c.dialToneChecked ? 1u : 0u);
+    if (c.ringing && c.offHook) {
+      EXPECT_FALSE(Flag(circuit, cop::kIsRinging)) << "an answered ring is over";
+    }
+    if (Active(server)) {
+      ASSERT_TRUE(TryOn(server, sop::kStopCall, 1).IsNil());
+    }
+  }
+}
+
+TEST_F(PhoneServerTest, AnsweringRaisesThePriorityTheCircuitIsHeldWith) {
+  Send(circuit, rop::kAllocateResource, server.Value(), 1);
+  Send(circuit, cop::kSetRingEvents, 1);
+  Send(circuit, cop::kSetIsRinging, 1);
+  ASSERT_TRUE(TryOn(server, sop::kAnswerCall).IsNil());
+  EXPECT_EQ(ReadHalfwordField(circuit, phone_resource_fields::kClientPriority), kPhoneServerPriority);
+  EXPECT_FALSE(Flag(circuit, cop::kRingEvents));
+  EXPECT_FALSE(Flag(circuit, cop::kIsRinging));
+  EXPECT_TRUE(Active(server));
+  EXPECT_TRUE(Flag(circuit, cop::kHookswitch));
+}
+
+TEST_F(PhoneServerTest, DuringACallTheServerFollowsThePreferredAudio) {
+  Send(server, sop::kResetPhone);
+  // Idle: a change of audio asks nothing.
+  Answer(speaker, aop::kSelected, 1);
+  gCalls.clear();
+  Send(audioList, eop::kTriggerAudioAction);
+  EXPECT_EQ(gCalls, Calls{});
+  ASSERT_TRUE(TryOn(server, sop::kInitiateCall, 0, 0).IsNil());
+  ASSERT_EQ(Audio(server), speaker);
+  ASSERT_TRUE(TryOn(audioList, lop::kSelectAudio, handset.Value()).IsNil());
+  EXPECT_EQ(Audio(server), handset);
+  EXPECT_TRUE(Holds(handset, server));
+  EXPECT_FALSE(Holds(speaker, server));
+  EXPECT_EQ(Answered(handset, aop::kMonitoring), 1u) << "the old audio's monitoring state carried over";
+  EXPECT_EQ(Answered(speaker, aop::kMonitoring), 0u);
+  // Holding turns the audio's monitoring as the flag says, once per change.
+  gCalls.clear();
+  Send(server, sop::kSetHolding, 1);
+  Send(server, sop::kSetHolding, 1);
+  Send(server, sop::kSetHolding, 0);
+  EXPECT_EQ(gCalls, (Calls{"SetMonitoring handset 1", "SetMonitoring handset 0"}));
+  EXPECT_FALSE(Flag(server, sop::kHolding));
+}
+
+TEST_F(PhoneServerTest, ARingIsTakenOnlyWhileRingEventsAreOn) {
+  const RAMReference later = NewStub("later");
+  Send(server, sop::kResetPhone);
+  Send(circuit, eop::kAddEventClient, later.Value(), 0);
+  struct Case {
+    uint32_t ringEvents;
+    Calls calls;
+    bool ringing;
+  };
+  const Case cases[] = {
+      {1, {"ContinueRingAction circuit", "StartIncomingCall panel 0", "RingAction later circuit"}, true},
+      {0, {}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.ringEvents);
+    Send(circuit, cop::kSetIsRinging, 0);
+    Send(circuit, cop::kSetRingEvents, c.ringEvents);
+    gCalls.clear();
+    const uint32_t answer = Send(circuit, eop::kTriggerRingAction);
+    EXPECT_EQ(answer, c.ringEvents ? 0u : server.Value()) << "ring events off: the server ends the walk";
+    EXPECT_EQ(gCalls, c.calls);
+    EXPECT_EQ(Flag(circuit, cop::kIsRinging), c.ringing);
+  }
+  // Letting the ring go: the panel stops the incoming call, the ring ends.
+  Send(circuit, cop::kSetIsRinging, 1);
+  gCalls.clear();
+  Send(server, sop::kRelinquishCall);
+  EXPECT_EQ(gCalls, (Calls{"StopIncomingCall panel"}));
+  EXPECT_FALSE(Flag(circuit, cop::kIsRinging));
+}
+
+TEST_F(PhoneServerTest, PowerQuestionsDuringACall) {
+  const RAMReference window = NewStub("window");
+  const RAMReference power = NewStub("power");
+  const RAMReference ringRule = NewStub("ringRule");
+  iPowerConfirmationWindow = window;
+  iPower = power;
+  iCallRingRule = ringRule;
+  // Idle: sleep is fine and power-down only arms the ring wake-up.
+  EXPECT_TRUE(Flag(server, sop::kCanSleep));
+  Send(server, sop::kPoweringDown);
+  EXPECT_EQ(gCalls, Calls{}) << "no rule enabled";
+  Answer(ringRule, sop::kRuleEnabled, 1);
+  Send(server, sop::kPoweringDown);
+  EXPECT_EQ(gCalls, (Calls{"SetWakeUpEventEnabled power 13 1 0"}));
+
+  ASSERT_TRUE(TryOn(server, sop::kInitiateCall, 0, 0).IsNil());
+  gCalls.clear();
+  EXPECT_FALSE(Flag(server, sop::kCanSleep)) << "not asking";
+  EXPECT_EQ(gCalls, Calls{});
+  EXPECT_FALSE(Send(server, sop::kCanSleep, 1) & 0xFF);
+  ASSERT_EQ(gCalls.size(), 1u);
+  EXPECT_EQ(gCalls[0].rfind("PerformWithConfirmationFancy window 0 server 17959", 0), 0u) << gCalls[0];
+  Answer(window, system_services::kOnScreenOperation, 1);
+  gCalls.clear();
+  EXPECT_FALSE(Send(server, sop::kCanSleep, 1) & 0xFF);
+  EXPECT_EQ(gCalls, Calls{}) << "the window already asks";
+  Send(server, sop::kMainBatteryIsLow);
+  Send(server, sop::kPoweringDown);
+  EXPECT_EQ(gCalls, (Calls{"StopPhoneCall panel 1", "StopPhoneCall panel 1", "SetWakeUpEventEnabled power 13 1 0"}));
+}
+
+}  // namespace
