@@ -19,4 +19,7 @@ inline constexpr CodeWord kSpeakerPhoneStreamFirst = SystemCode(35570);  // to 3
 inline constexpr CodeWord kPhoneCircuitFirst = SystemCode(37200);    // to 37209
 inline constexpr CodeWord kPhoneAudioListFirst = SystemCode(37210);  // to 37219
 inline constexpr CodeWord kPhoneServerFirst = SystemCode(37220);     // to 37279
+// The dialers.
+inline constexpr CodeWord kPhoneDialerFirst = SystemCode(37280);  // to 37294
+inline constexpr CodeWord kModemDialerFirst = SystemCode(37295);  // to 37309
 }  // namespace telephony_code_words

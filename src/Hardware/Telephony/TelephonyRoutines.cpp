@@ -2,8 +2,10 @@
 
 #include "Hardware/Telephony/HasPhoneEvents.h"
 #include "Hardware/Telephony/LandLineRing.h"
+#include "Hardware/Telephony/ModemDialer.h"
 #include "Hardware/Telephony/PhoneAudioList.h"
 #include "Hardware/Telephony/PhoneCircuit.h"
+#include "Hardware/Telephony/PhoneDialer.h"
 #include "Hardware/Telephony/PhoneEventClient.h"
 #include "Hardware/Telephony/PhoneResource.h"
 #include "Hardware/Telephony/PhoneServer.h"
@@ -17,6 +19,8 @@ void InstallTelephonyRoutines() {
   InstallPhoneCircuitRoutines();
   InstallPhoneAudioListRoutines();
   InstallPhoneServerRoutines();
+  InstallPhoneDialerRoutines();
+  InstallModemDialerRoutines();
   ostra_drivers::InstallSoftModemOstraDriverRoutines();
   land_line_ring::InstallLandLineRingRoutines();
   speaker_phone::InstallSpeakerPhoneStreamRoutines();

@@ -15,6 +15,10 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/DataList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/ObjectFramework/TextServices.h"
+#include "Utilities/QualityAssurance/SerialWatcher.h"
 #include "Underpinnings/Kernel/PowerStandIn.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -37,10 +41,11 @@ namespace aop = phone_audio_operations;
 namespace sop = phone_server_operations;
 namespace dop = phone_dialer_operations;
 namespace pop = phone_panel_operations;
+namespace mop = modem_operations_for_phone;
 
 inline constexpr ClassNumber kStubClass{2295};
 inline constexpr ClassNumber kTestServerClass{2296};
-inline constexpr CodeWord kStubFirst = SystemCode(37300);  // to 37349
+inline constexpr CodeWord kStubFirst = SystemCode(37340);  // to 37399
 
 // The operations a stub answers: each call is recorded; a getter answers
 // what was scripted or last set, a setter stores what its getter answers.
@@ -85,8 +90,23 @@ const Stubbed kStubbed[] = {
     {rop::kResumeClient, "ResumeClient", 1},
     {eop::kAudioAction, "AudioAction", 1},
     {eop::kRingAction, "RingAction", 1},
+    // A touch tone's.
+    {dop::kPlayNote, "PlayNote", 2},
+    {dop::kIsThisPlaying, "IsThisPlaying", kGetter},
+    // The modem's.
+    {mop::kInUse, "InUse", kGetter},
+    {mop::kHasModemHardware, "HasModemHardware", kGetter},
+    {mop::kBlindDial, "BlindDial", kGetter},
+    {mop::kSetBlindDial, "SetBlindDial", 1, 35},
+    {mop::kDialNumberWithResultCode, "DialNumberWithResultCode", 1},
+    {mop::kOpenModemPort, "OpenModemPort", 0},
+    {mop::kCloseModemPort, "CloseModemPort", 0},
+    // A text's: its characters are the test's.
+    {kHasCharactersOperation, "HasCharacters", kGetter},
+    {kTextLengthOperation, "TextLength", kGetter},
 };
 inline constexpr int kStubbedCount = int(std::size(kStubbed));
+static_assert(kStubbedCount <= 50, "the stubs' code words end where the test server's begin");
 // The test server's own: the sleep access a call holds.
 const Stubbed kServerStubbed[] = {{sop::kAccessSleep, "AccessSleep", 0}, {sop::kReleaseSleep, "ReleaseSleep", 0}};
 
@@ -124,6 +144,36 @@ ArgumentWord ServerStub(ArgumentWord self, const ArgumentWords& a, uint32_t) {
   Record(kServerStubbed[Index].name, self, a, 0);
   return 0;
 }
+// The texts of the test: a stub's characters.
+std::map<uint32_t, std::u16string> gTexts;
+int IndexOf(OperationNumber operation) {
+  for (int i = 0; i < kStubbedCount; ++i)
+    if (kStubbed[i].operation == operation) return i;
+  ADD_FAILURE() << "not stubbed";
+  return 0;
+}
+RAMReference NewText(const std::u16string& characters) {
+  const RAMReference text = Object_NewTransient(kStubClass, kNoInitParameters);
+  gTexts[text.Value()] = characters;
+  gAnswers[{text.Value(), IndexOf(kHasCharactersOperation)}] = characters.empty() ? 0 : 1;
+  gAnswers[{text.Value(), IndexOf(kTextLengthOperation)}] = uint32_t(characters.size());
+  return text;
+}
+ArgumentWord CopyTextStub(ArgumentWord text, const ArgumentWords& a, uint32_t) {
+  const std::u16string& characters = gTexts[uint32_t(text)];
+  auto* bytes = reinterpret_cast<uint8_t*>(a.words[1]);
+  for (size_t i = 0; i < characters.size(); ++i) {
+    bytes[2 * i] = uint8_t(characters[i] >> 8);
+    bytes[2 * i + 1] = uint8_t(characters[i]);
+  }
+  return 0;
+}
+ArgumentWord NewTextStub(ArgumentWord bytesWord, const ArgumentWords& a, uint32_t) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(bytesWord);
+  std::u16string characters;
+  for (uint32_t i = 0; i < uint32_t(a.words[0]); ++i) characters.push_back(char16_t(bytes[2 * i] << 8 | bytes[2 * i + 1]));
+  return NewText(characters).Value();
+}
 ArgumentWord KillSoundsStub(ArgumentWord, const ArgumentWords&, uint32_t) {
   gCalls.push_back("KillSounds");
   return 0;
@@ -156,20 +206,26 @@ class PhoneServerTest : public ::testing::Test, public ServerWorld {
     // dispatch list then grows once.
     telephony_classes::DefineResourceClasses(world);
     telephony_classes::DefinePhoneClasses(world);
+    telephony_classes::DefineDialerClasses(world);
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
     // A headset's audio is a stub of the headset's class.
     world.classes.DefineClass(kHeadsetAudioClass, {.precedence = {688, 2295, 683, 680, 211, 682, 1},
                                                    .mixinOffsets = {{kHasPhoneEventsClass, telephony_classes::kCircuitEventsOffset}}});
     world.SetFixedWords(kHeadsetAudioClass, phone_circuit_fields::kFixedWords);
-    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 40, &ServerStub<0>);
-    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 41, &ServerStub<1>);
-    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 42, &KillSoundsStub);
+    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 50, &ServerStub<0>);
+    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 51, &ServerStub<1>);
+    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 52, &KillSoundsStub);
     world.classes.DefineClass(kTestServerClass,
                               {.precedence = {2296, 1253, 690, 651, 681, 1},
-                               .operations = Sorted({NativeEntry(sop::kAccessSleep.Value(), kStubFirst + 40),
-                                                     NativeEntry(sop::kReleaseSleep.Value(), kStubFirst + 41)})});
+                               .operations = Sorted({NativeEntry(sop::kAccessSleep.Value(), kStubFirst + 50),
+                                                     NativeEntry(sop::kReleaseSleep.Value(), kStubFirst + 51)})});
     world.SetFixedWords(kTestServerClass, phone_server_fields::kFixedWords);
-    IntrinsicList().SetEntry(memory_reports::kKillSoundsIntrinsic.Value(), TransitionVector{kStubFirst + 42, 0});
+    IntrinsicList().SetEntry(memory_reports::kKillSoundsIntrinsic.Value(), TransitionVector{kStubFirst + 52, 0});
+    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 53, &CopyTextStub);
+    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 54, &NewTextStub);
+    IntrinsicList().SetEntry(kCopyTextRangeToBufferIntrinsic.Value(), TransitionVector{kStubFirst + 53, 0});
+    IntrinsicList().SetEntry(kNewTextFromCharactersIntrinsic.Value(), TransitionVector{kStubFirst + 54, 0});
+    gTexts.clear();
 
     gTestFailure = Object_NewTransient(kObjectClass, 0);
     circuit = NewStub("circuit");
@@ -192,6 +248,18 @@ class PhoneServerTest : public ::testing::Test, public ServerWorld {
     iPhonePanel = panel;
     lineInUse = NewStub("lineInUse");
     phone_server_indexicals::iTelephoneLineInUse = lineInUse;
+    // The device's dialer, its dial semaphore a stub, over a modem and the
+    // twelve touch tones.
+    modemDialer = Object_NewTransient(kModemDialerClass, kNoInitParameters);
+    gLabels[modemDialer.Value()] = "modemDialer";
+    dialSemaphore = NewStub("dialSemaphore");
+    WriteReferenceField(modemDialer, phone_dialer_fields::kDialSemaphore, dialSemaphore);
+    modem = NewStub("modem");
+    iModem = modem;
+    const RAMReference tones = Object_NewTransient(kObjectListClass, kNoInitParameters);
+    ObjectMethod(tones.Value(), kSetOwnsElementsOperation, Arguments(0u));
+    for (int n = 1; n <= 12; ++n) list_calls::AddLast(tones, NewStub(("tone" + std::to_string(n)).c_str()));
+    iTouchTones = tones;
   }
   ~PhoneServerTest() override {
     iPhoneResourceInUse = nilObject;
@@ -204,6 +272,8 @@ class PhoneServerTest : public ::testing::Test, public ServerWorld {
     iCallAnnounceRule = nilObject;
     iPowerConfirmationWindow = nilObject;
     phone_server_indexicals::iTelephoneLineInUse = nilObject;
+    iModem = nilObject;
+    iTouchTones = nilObject;
   }
 
   RAMReference NewStub(const char* label, ClassNumber cls = kStubClass) {
@@ -211,12 +281,6 @@ class PhoneServerTest : public ::testing::Test, public ServerWorld {
     gLabels[stub.Value()] = label;
     Answer(stub, rop::kResourceHardwareAvailable, 1);
     return stub;
-  }
-  static int IndexOf(OperationNumber operation) {
-    for (int i = 0; i < kStubbedCount; ++i)
-      if (kStubbed[i].operation == operation) return i;
-    ADD_FAILURE() << "not stubbed";
-    return 0;
   }
   static void Answer(RAMReference stub, OperationNumber operation, uint32_t answer) {
     gAnswers[{stub.Value(), IndexOf(operation)}] = answer;
@@ -252,6 +316,7 @@ class PhoneServerTest : public ::testing::Test, public ServerWorld {
   }
 
   RAMReference circuit, dialer, handset, speaker, audioList, server, panel, lineInUse;
+  RAMReference modemDialer, dialSemaphore, modem;
 };
 
 using Calls = std::vector<std::string>;
@@ -645,6 +710,104 @@ TEST_F(PhoneServerTest, PowerQuestionsDuringACall) {
   Send(server, sop::kMainBatteryIsLow);
   Send(server, sop::kPoweringDown);
   EXPECT_EQ(gCalls, (Calls{"StopPhoneCall panel 1", "StopPhoneCall panel 1", "SetWakeUpEventEnabled power 13 1 0"}));
+}
+
+TEST_F(PhoneServerTest, WithoutModemHardwareANumberIsPlayedAsTouchTones) {
+  struct Case {
+    std::u16string number;
+    Calls tones;
+  };
+  const Case cases[] = {
+      {u"1#A2", {"PlayNote tone1 60 100", "PlayNote tone12 60 100", "PlayNote tone2 60 100"}},
+      {u"*0", {"PlayNote tone11 60 100", "PlayNote tone10 60 100"}},
+      {u"9", {"PlayNote tone9 60 250"}},
+      {u"AB", {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.number.begin(), c.number.end()));
+    gCalls.clear();
+    const uint32_t start = Now();
+    EXPECT_EQ(Send(modemDialer, dop::kDialNumber, NewText(c.number).Value(), 0), 0u) << "success";
+    Calls expected = {"Access dialSemaphore"};
+    expected.insert(expected.end(), c.tones.begin(), c.tones.end());
+    expected.push_back("Release dialSemaphore");
+    EXPECT_EQ(gCalls, expected);
+    EXPECT_EQ(Now() - start, 200u * uint32_t(c.tones.size())) << "a pause of 200 ms after each tone";
+    EXPECT_FALSE(Flag(modemDialer, dop::kDialing));
+  }
+  // A digit is a number of one character.
+  gCalls.clear();
+  Send(modemDialer, dop::kDialDigit, '#');
+  EXPECT_EQ(gCalls, (Calls{"Access dialSemaphore", "PlayNote tone12 60 250", "Release dialSemaphore"}));
+}
+
+TEST_F(PhoneServerTest, TheModemDialsBlindAndAFailedDialStopsTheCall) {
+  struct Case {
+    uint32_t blindDial;
+    uint32_t result;
+    uint32_t answer;
+    Calls calls;
+  };
+  const Case cases[] = {
+      {0, 0, 0, {"SetBlindDial modem 0"}},
+      {1, 0, 0, {"SetBlindDial modem 1"}},
+      {0, 0xFFFF, 0xFFFF, {"SetBlindDial modem 0", "Release dialSemaphore", "StopPhoneCall panel 1"}},
+      {1, 0xFFFE, 0, {"SetBlindDial modem 1"}},
+  };
+  Answer(modem, mop::kHasModemHardware, 1);
+  const RAMReference number = NewText(u"555");
+  gLabels[number.Value()] = "number";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.blindDial << " " << c.result);
+    Answer(modem, mop::kBlindDial, c.blindDial);
+    Answer(modem, mop::kDialNumberWithResultCode, c.result);
+    gCalls.clear();
+    EXPECT_EQ(Send(modemDialer, dop::kDialNumber, number.Value(), 0), c.answer);
+    // Set for the dial, then put back; the semaphore released before the
+    // panel hears of a failure.
+    Calls expected = {"SetBlindDial modem 1", "DialNumberWithResultCode modem number"};
+    expected.insert(expected.end(), c.calls.begin(), c.calls.end());
+    if (expected.back() != "StopPhoneCall panel 1") expected.push_back("Release dialSemaphore");
+    EXPECT_EQ(CallsWithout("Access"), expected);
+    EXPECT_EQ(Answered(modem, mop::kBlindDial), c.blindDial) << "the flag is back";
+  }
+  // A dial that fails puts the flag back and releases the dial semaphore
+  // before the failure goes on.
+  Answer(modem, mop::kBlindDial, 0);
+  FailOn(modem, mop::kDialNumberWithResultCode);
+  gCalls.clear();
+  EXPECT_EQ(TryOn(modemDialer, dop::kDialNumber, number.Value(), 0), gTestFailure);
+  EXPECT_EQ(gCalls, (Calls{"Access dialSemaphore", "SetBlindDial modem 1", "DialNumberWithResultCode modem number",
+                           "SetBlindDial modem 0", "Release dialSemaphore"}));
+  EXPECT_FALSE(Flag(modemDialer, dop::kDialing));
+}
+
+TEST_F(PhoneServerTest, TheModemDialersHardwareIsTheModemsPort) {
+  struct Case {
+    uint32_t inUse;
+    bool available;
+    Calls init, release;
+  };
+  const Case cases[] = {
+      {0, true, {"OpenModemPort modem"}, {}},
+      {1, false, {}, {"CloseModemPort modem"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.inUse);
+    Answer(modem, mop::kInUse, c.inUse);
+    EXPECT_EQ(Flag(modemDialer, rop::kResourceHardwareAvailable), c.available);
+    EXPECT_EQ(Flag(modemDialer, rop::kCanAllocateResource), c.available);
+    gCalls.clear();
+    Send(modemDialer, rop::kInitResourceHardware);
+    EXPECT_EQ(gCalls, c.init);
+    gCalls.clear();
+    Send(modemDialer, rop::kReleaseResourceHardware);
+    EXPECT_EQ(gCalls, c.release);
+  }
+  // The method and the dial-tone check are the modem's.
+  Answer(modem, dop::kDialingMethod, 0);
+  EXPECT_EQ(Send(modemDialer, dop::kDialingMethod), 0u);
+  EXPECT_TRUE(Flag(modemDialer, dop::kCheckDialTone)) << "not a software modem";
 }
 
 }  // namespace

@@ -9,7 +9,9 @@
 #include "../Servers/ServerWorld.h"
 #include "Hardware/Telephony/HasPhoneEvents.h"
 #include "Hardware/Telephony/PhoneAudioList.h"
+#include "Hardware/Telephony/ModemDialer.h"
 #include "Hardware/Telephony/PhoneCircuit.h"
+#include "Hardware/Telephony/PhoneDialer.h"
 #include "Hardware/Telephony/PhoneEventClient.h"
 #include "Hardware/Telephony/PhoneResource.h"
 #include "Hardware/Telephony/PhoneServer.h"
@@ -182,6 +184,40 @@ inline void DefinePhoneClasses(ClusterWorld& world) {
                                  {phone_resource_operations::kResumeClient, "PhoneServerOstra_ResumeClient"},
                              }))});
   world.SetFixedWords(kPhoneServerOstraClass, sf::kFixedWords);
+}
+
+// PhoneDialer (652) and ModemDialer (689), over PhoneResource.
+inline void DefineDialerClasses(ClusterWorld& world) {
+  namespace dop = phone_dialer_operations;
+  namespace rop = phone_resource_operations;
+  std::vector<MethodEntry> dialer = Natives({
+      {dop::kDialDigit, "PhoneDialer_DialDigit"},
+      {dop::kDialNumber, "PhoneDialer_DialNumber"},
+      {dop::kDialingMethod, "PhoneDialer_DialingMethod"},
+      {dop::kSetDialingMethod, "PhoneDialer_SetDialingMethod"},
+      {rop::kResetResource, "PhoneDialer_ResetResource"},
+      {dop::kPlayDTMFStr, "PhoneDialer_PlayDTMFStr"},
+      {dop::kCheckDialTone, "PhoneDialer_CheckDialTone"},
+      {dop::kDialNumberCommon, "PhoneDialer_DialNumberCommon"},
+  });
+  dialer.push_back(telephony_fields::FlagGetter(dop::kDialing, phone_dialer_fields::kDialing));
+  dialer.push_back(telephony_fields::FlagSetter(dop::kSetDialing, phone_dialer_fields::kDialing));
+  dialer.push_back(server_world::Getter(dop::kDialSemaphore, phone_dialer_fields::kDialSemaphore));
+  world.classes.DefineClass(kPhoneDialerClass,
+                            {.precedence = {652, 680, 211, 1}, .operations = server_world::ServerWorld::Sorted(dialer)});
+  world.SetFixedWords(kPhoneDialerClass, phone_dialer_fields::kFixedWords);
+  world.classes.DefineClass(kModemDialerClass,
+                            {.precedence = {689, 652, 680, 211, 1},
+                             .operations = server_world::ServerWorld::Sorted(Natives({
+                                 {dop::kDialingMethod, "ModemDialer_DialingMethod"},
+                                 {dop::kSetDialingMethod, "ModemDialer_SetDialingMethod"},
+                                 {dop::kDialNumberCommon, "ModemDialer_DialNumberCommon"},
+                                 {dop::kCheckDialTone, "ModemDialer_CheckDialTone"},
+                                 {rop::kResourceHardwareAvailable, "ModemDialer_ResourceHardwareAvailable"},
+                                 {rop::kInitResourceHardware, "ModemDialer_InitResourceHardware"},
+                                 {rop::kReleaseResourceHardware, "ModemDialer_ReleaseResourceHardware"},
+                             }))});
+  world.SetFixedWords(kModemDialerClass, phone_dialer_fields::kFixedWords);
 }
 
 }  // namespace telephony_classes
