@@ -4,6 +4,7 @@
 #include "Hardware/Telephony/PhoneDialer.h"
 #include "Hardware/Telephony/PhoneResource.h"
 #include "Hardware/Telephony/TelephonyCodeWords.h"
+#include "Hardware/Telephony/TelephonyFields.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -15,12 +16,13 @@ namespace {
 
 namespace mop = modem_operations_for_phone;
 
-bool HaveModem() { return Object_HasObject(iModem.Value()); }
+using telephony_fields::Yes;
+
+bool HaveModem() { return telephony_fields::Present(iModem); }
 template <class... Words>
 uint32_t ToModem(OperationNumber operation, Words... words) {
-  return HaveModem() ? uint32_t(ObjectMethod(iModem.Value(), operation, Arguments(uint32_t(words)...))) : 0;
+  return telephony_fields::SendIfThere(iModem, operation, words...);
 }
-bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
 bool ModemInUse() { return Yes(ToModem(mop::kInUse)); }
 
 }  // namespace
@@ -48,15 +50,23 @@ bool ModemDialer_CheckDialTone(RAMReference) {
   return Yes(ToModem(mop::kCheckDialTone));
 }
 
-bool ModemDialer_ResourceHardwareAvailable(RAMReference) { return !ModemInUse(); }
+bool ModemPortFree() { return !ModemInUse(); }
+void OpenModemPortWhenFree() {
+  if (!ModemInUse()) ToModem(mop::kOpenModemPort);
+}
+void CloseModemPortWhenInUse() {
+  if (ModemInUse()) ToModem(mop::kCloseModemPort);
+}
+
+bool ModemDialer_ResourceHardwareAvailable(RAMReference) { return ModemPortFree(); }
 
 bool ModemDialer_InitResourceHardware(RAMReference self) {
-  if (!ModemInUse()) ToModem(mop::kOpenModemPort);
+  OpenModemPortWhenFree();
   return PhoneResource_InitResourceHardware(self);
 }
 
 void ModemDialer_ReleaseResourceHardware(RAMReference self) {
-  if (ModemInUse()) ToModem(mop::kCloseModemPort);
+  CloseModemPortWhenInUse();
   PhoneResource_ReleaseResourceHardware(self);
 }
 

@@ -41,6 +41,13 @@ inline constexpr OperationNumber kCloseModemPort{19172};
 // What the modem answers for a dial that failed.
 inline constexpr uint32_t kModemDialFailed = 0xFFFF;
 
+// The modem's port as a telephone resource's hardware (the dialer's and
+// the land line's): there while it is not in use; opened when it is not,
+// closed when it is.
+bool ModemPortFree();
+void OpenModemPortWhenFree();
+void CloseModemPortWhenInUse();
+
 bool ModemDialer_DialNumberCommon(RAMReference self, RAMReference number);
 bool ModemDialer_CheckDialTone(RAMReference self);
 bool ModemDialer_ResourceHardwareAvailable(RAMReference self);

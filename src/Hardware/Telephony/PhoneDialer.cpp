@@ -29,7 +29,7 @@ namespace {
 namespace f = phone_dialer_fields;
 namespace dop = phone_dialer_operations;
 
-bool Present(RAMReference object) { return Object_HasObject(object.Value()); }
+using telephony_fields::Present;
 RAMReference DialSemaphore(RAMReference self) { return ReadReferenceField(self, f::kDialSemaphore); }
 void SetDialing(RAMReference self, bool on) { telephony_fields::Write(self, f::kDialing, on); }
 

@@ -45,18 +45,14 @@ namespace pop = phone_panel_operations;
 using telephony_fields::Read;
 using telephony_fields::Write;
 
-bool Present(RAMReference object) { return Object_HasObject(object.Value()); }
+using telephony_fields::Present;
+using telephony_fields::SendIfThere;
+using telephony_fields::Yes;
 
 template <class... Words>
 uint32_t Send(RAMReference target, OperationNumber operation, Words... words) {
   return uint32_t(ObjectMethod(target.Value(), operation, Arguments(uint32_t(words)...)));
 }
-// As Send, nothing and 0 when the target is nil.
-template <class... Words>
-uint32_t SendIfThere(RAMReference target, OperationNumber operation, Words... words) {
-  return Present(target) ? Send(target, operation, words...) : 0;
-}
-bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
 
 RAMReference Dialer(RAMReference self) { return ReadReferenceField(self, f::kDialer); }
 RAMReference Circuit(RAMReference self) { return ReadReferenceField(self, f::kCircuit); }

@@ -22,4 +22,6 @@ inline constexpr CodeWord kPhoneServerFirst = SystemCode(37220);     // to 37279
 // The dialers.
 inline constexpr CodeWord kPhoneDialerFirst = SystemCode(37280);  // to 37294
 inline constexpr CodeWord kModemDialerFirst = SystemCode(37295);  // to 37309
+// The land line's circuit.
+inline constexpr CodeWord kLandLineCircuitFirst = SystemCode(37310);  // to 37329
 }  // namespace telephony_code_words

@@ -5,8 +5,10 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/BuiltInDefinitions.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 namespace telephony_fields {
@@ -28,6 +30,17 @@ inline MethodEntry FlagGetter(OperationNumber operation, Flag flag) {
 }
 inline MethodEntry FlagSetter(OperationNumber operation, Flag flag) {
   return MethodEntry::Make(uint8_t(2 * (3 + 7 - flag.bit) + 1), operation.Value(), flag.byte);
+}
+
+// Sending to the objects the indexicals and fields name, which may be nil:
+// whether one is there, the answer of an operation (0 when the object is
+// not there), and a Boolean answer read from its low byte.
+inline bool Present(RAMReference object) { return Object_HasObject(object.Value()); }
+inline bool Yes(uint64_t answer) { return (answer & 0xFF) != 0; }
+template <class... Words>
+uint32_t SendIfThere(RAMReference target, OperationNumber operation, Words... words) {
+  if (!Present(target)) return 0;
+  return uint32_t(ObjectMethod(target.Value(), operation, Arguments(uint32_t(words)...)));
 }
 
 // The objects a holder names: itself when it is a single object, each

@@ -1,6 +1,7 @@
 #include "Hardware/Telephony/TelephonyRoutines.h"
 
 #include "Hardware/Telephony/HasPhoneEvents.h"
+#include "Hardware/Telephony/LandLineCircuit.h"
 #include "Hardware/Telephony/LandLineRing.h"
 #include "Hardware/Telephony/ModemDialer.h"
 #include "Hardware/Telephony/PhoneAudioList.h"
@@ -21,6 +22,7 @@ void InstallTelephonyRoutines() {
   InstallPhoneServerRoutines();
   InstallPhoneDialerRoutines();
   InstallModemDialerRoutines();
+  InstallLandLineCircuitRoutines();
   ostra_drivers::InstallSoftModemOstraDriverRoutines();
   land_line_ring::InstallLandLineRingRoutines();
   speaker_phone::InstallSpeakerPhoneStreamRoutines();

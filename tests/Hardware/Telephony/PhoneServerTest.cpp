@@ -42,6 +42,7 @@ namespace sop = phone_server_operations;
 namespace dop = phone_dialer_operations;
 namespace pop = phone_panel_operations;
 namespace mop = modem_operations_for_phone;
+namespace llop = land_line_circuit_operations;
 
 inline constexpr ClassNumber kStubClass{2295};
 inline constexpr ClassNumber kTestServerClass{2296};
@@ -104,6 +105,13 @@ const Stubbed kStubbed[] = {
     // A text's: its characters are the test's.
     {kHasCharactersOperation, "HasCharacters", kGetter},
     {kTextLengthOperation, "TextLength", kGetter},
+    // A timer's, a trigger's, an announcement's, a sound's, the system's.
+    {llop::kRunSoonIn, "RunSoonIn", 4},
+    {llop::kStopTimer, "StopTimer", 0},
+    {llop::kPostTrigger, "PostTrigger", 0},
+    {llop::kRetract, "Retract", 0},
+    {llop::kPlaySound, "PlaySound", 0},
+    {llop::kOutOfMemory, "OutOfMemory", kGetter},
 };
 inline constexpr int kStubbedCount = int(std::size(kStubbed));
 static_assert(kStubbedCount <= 50, "the stubs' code words end where the test server's begin");
@@ -207,6 +215,7 @@ class PhoneServerTest : public ::testing::Test, public ServerWorld {
     telephony_classes::DefineResourceClasses(world);
     telephony_classes::DefinePhoneClasses(world);
     telephony_classes::DefineDialerClasses(world);
+    telephony_classes::DefineLandLineClass(world);
     world.SetFixedWords(kDataListClass, kDataListFixedSize / 4);
     // A headset's audio is a stub of the headset's class.
     world.classes.DefineClass(kHeadsetAudioClass, {.precedence = {688, 2295, 683, 680, 211, 682, 1},
@@ -274,6 +283,20 @@ class PhoneServerTest : public ::testing::Test, public ServerWorld {
     phone_server_indexicals::iTelephoneLineInUse = nilObject;
     iModem = nilObject;
     iTouchTones = nilObject;
+    iIncomingCallTrigger = nilObject;
+    iPhoneLineConnectedTrigger = nilObject;
+    iOrvikSound = nilObject;
+    phone_server_indexicals::iNoPhoneLine = nilObject;
+  }
+
+  // A land line with a stub for its ring timer, the server's circuit.
+  RAMReference NewLandLine() {
+    const RAMReference line = Object_NewTransient(kLandLineCircuitClass, kNoInitParameters);
+    gLabels[line.Value()] = "line";
+    const RAMReference timer = NewStub("ringTimer");
+    WriteReferenceField(line, land_line_circuit_fields::kRingTimer, timer);
+    WriteReferenceField(server, phone_server_fields::kCircuit, line);
+    return line;
   }
 
   RAMReference NewStub(const char* label, ClassNumber cls = kStubClass) {
@@ -808,6 +831,114 @@ TEST_F(PhoneServerTest, TheModemDialersHardwareIsTheModemsPort) {
   Answer(modem, dop::kDialingMethod, 0);
   EXPECT_EQ(Send(modemDialer, dop::kDialingMethod), 0u);
   EXPECT_TRUE(Flag(modemDialer, dop::kCheckDialTone)) << "not a software modem";
+}
+
+TEST_F(PhoneServerTest, TheLandLinesHookWaitsBeforeWatchingTheLineAgain) {
+  const RAMReference line = NewLandLine();
+  struct Case {
+    const char* what;
+    uint32_t modemHardware;
+    bool offHook;
+    uint32_t milliseconds;
+    bool modemHook;
+    bool ringEvents, connectEvents;
+  };
+  // Each case starts from the line the case before left.
+  const Case cases[] = {
+      {"lifted", 1, true, 0, true, false, false},
+      {"lifted again: nothing", 1, true, 0, true, false, false},
+      {"put down", 1, false, 300, false, true, true},
+      {"lifted without modem hardware", 0, true, 0, false, true, false},
+      {"put down without modem hardware", 0, false, 300, false, true, true},
+  };
+  Send(modem, cop::kSetHookswitch, 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Answer(modem, mop::kHasModemHardware, c.modemHardware);
+    const uint32_t start = Now();
+    Send(line, cop::kSetHookswitch, c.offHook ? 1 : 0);
+    EXPECT_EQ(Now() - start, c.milliseconds);
+    EXPECT_EQ(Flag(line, cop::kHookswitch), c.offHook);
+    EXPECT_EQ(Flag(modem, cop::kHookswitch), c.modemHook) << "the modem's hook";
+    EXPECT_EQ(Flag(line, cop::kRingEvents), c.ringEvents);
+    EXPECT_EQ(Flag(line, cop::kConnectEvents), c.connectEvents);
+  }
+  EXPECT_TRUE(Flag(line, llop::kHardwareConnectedLevel) == false);
+  Send(line, cop::kSetHookswitch, 1);
+  EXPECT_TRUE(Flag(line, llop::kHardwareConnectedLevel)) << "a line off hook is there";
+}
+
+TEST_F(PhoneServerTest, AnIncomingRingReachesTheTriggerAndTimesOutOnHook) {
+  const RAMReference line = NewLandLine();
+  const RAMReference trigger = NewStub("incomingCall");
+  iIncomingCallTrigger = trigger;
+  Send(server, sop::kResetPhone);
+  Send(line, cop::kSetRingEvents, 1);
+  Send(line, cop::kSetCallerIDDetectionOn, 1);
+  // The ring the interrupt qualified, as its deferred work sends it.
+  EXPECT_EQ(Send(line, eop::kTriggerRingAction), 0u);
+  ASSERT_EQ(gCalls.size(), 4u);
+  EXPECT_EQ(gCalls[0], "PostTrigger incomingCall");
+  EXPECT_EQ(gCalls[1], "StopTimer ringTimer");
+  EXPECT_EQ(gCalls[2].rfind("RunSoonIn ringTimer 8000 1 ", 0), 0u) << gCalls[2];
+  EXPECT_EQ(gCalls[2].substr(gCalls[2].rfind(' ') + 1), "line") << "the time-out is the line's";
+  EXPECT_EQ(gCalls[3], "StartIncomingCall panel 0");
+  EXPECT_TRUE(Flag(line, cop::kIsRinging));
+  EXPECT_TRUE(Flag(server, sop::kIsRinging));
+
+  // No ring for 8 s: off hook nothing, on hook the ring is snoozed and the
+  // panel's call stopped.
+  Send(line, cop::kSetHookswitch, 1);
+  Answer(modem, mop::kHasModemHardware, 0);
+  gCalls.clear();
+  LandLineCircuit_IncomingCallTimeOut(line);
+  EXPECT_EQ(gCalls, Calls{});
+  EXPECT_TRUE(Flag(line, cop::kIsRinging));
+  Write(line, phone_circuit_fields::kHookswitch, false);
+  LandLineCircuit_IncomingCallTimeOut(line);
+  EXPECT_EQ(gCalls, (Calls{"StopTimer ringTimer", "StopPhoneCall panel 1"}));
+  EXPECT_FALSE(Flag(line, cop::kIsRinging));
+  EXPECT_FALSE(Flag(line, cop::kCallerIDDetectionOn));
+}
+
+TEST_F(PhoneServerTest, ALinePluggedInIsAnnouncedOnlyWhenTheSystemCanSayIt) {
+  const RAMReference line = NewLandLine();
+  const RAMReference system = NewStub("system");
+  const RAMReference sound = NewStub("sound");
+  const RAMReference noLine = NewStub("noLine");
+  const RAMReference connected = NewStub("connectedTrigger");
+  iOrvikSound = sound;
+  phone_server_indexicals::iNoPhoneLine = noLine;
+  iPhoneLineConnectedTrigger = connected;
+  iSystem = system;
+  struct Case {
+    bool was, becomes;
+    uint32_t outOfMemory;
+    bool calibrated;
+    bool announced;
+  };
+  const Case cases[] = {
+      {false, true, 0, true, true},  {false, true, 1, true, false}, {false, true, 0, false, false},
+      {true, true, 0, true, false},  {true, false, 0, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.was << c.becomes << c.outOfMemory << c.calibrated);
+    Write(line, phone_circuit_fields::kConnected, c.was);
+    Answer(system, llop::kOutOfMemory, c.outOfMemory);
+    WriteByteField(system, SystemFields::flagsOffset.offset, c.calibrated ? SystemFields::kEverCalibratedBit : 0);
+    gCalls.clear();
+    Send(line, cop::kSetConnected, c.becomes ? 1 : 0);
+    EXPECT_EQ(Flag(line, cop::kConnected), c.becomes);
+    const Calls announcement = {"PlaySound sound", "Retract noLine", "PostTrigger connectedTrigger"};
+    EXPECT_EQ(gCalls, c.announced ? announcement : Calls{});
+  }
+  // The connect event reads the hardware, then tells the clients.
+  const RAMReference hearer = NewStub("hearer");
+  Send(line, eop::kAddEventClient, hearer.Value(), 0);
+  Write(line, phone_circuit_fields::kConnected, true);
+  gCalls.clear();
+  Send(line, eop::kTriggerConnectAction);
+  EXPECT_FALSE(Flag(line, cop::kConnected)) << "on hook, no pin to read here";
 }
 
 }  // namespace

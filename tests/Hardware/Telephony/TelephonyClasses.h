@@ -8,6 +8,7 @@
 
 #include "../Servers/ServerWorld.h"
 #include "Hardware/Telephony/HasPhoneEvents.h"
+#include "Hardware/Telephony/LandLineCircuit.h"
 #include "Hardware/Telephony/PhoneAudioList.h"
 #include "Hardware/Telephony/ModemDialer.h"
 #include "Hardware/Telephony/PhoneCircuit.h"
@@ -218,6 +219,33 @@ inline void DefineDialerClasses(ClusterWorld& world) {
                                  {rop::kReleaseResourceHardware, "ModemDialer_ReleaseResourceHardware"},
                              }))});
   world.SetFixedWords(kModemDialerClass, phone_dialer_fields::kFixedWords);
+}
+
+// LandLineCircuit (687), over PhoneCircuit.
+inline void DefineLandLineClass(ClusterWorld& world) {
+  namespace lop = land_line_circuit_operations;
+  namespace cop = phone_circuit_operations;
+  namespace rop = phone_resource_operations;
+  std::vector<MethodEntry> line = Natives({
+      {lop::kHardwareConnectedLevel, "LandLineCircuit_HardwareConnectedLevel"},
+      {lop::kHookControl, "LandLineCircuit_HookControl"},
+      {cop::kSetHookswitch, "LandLineCircuit_SetHookswitch"},
+      {cop::kSetConnected, "LandLineCircuit_SetConnected"},
+      {rop::kResetResource, "LandLineCircuit_ResetResource"},
+      {phone_event_operations::kTriggerConnectAction, "LandLineCircuit_TriggerConnectAction"},
+      {cop::kSnoozeRing, "LandLineCircuit_SnoozeRing"},
+      {lop::kContinueRingAction, "LandLineCircuit_ContinueRingAction"},
+      {rop::kResourceHardwareAvailable, "LandLineCircuit_ResourceHardwareAvailable"},
+      {rop::kInitResourceHardware, "LandLineCircuit_InitResourceHardware"},
+      {rop::kReleaseResourceHardware, "LandLineCircuit_ReleaseResourceHardware"},
+  });
+  line.push_back(telephony_fields::FlagGetter(lop::kHookswitchEvents, land_line_circuit_fields::kHookswitchEvents));
+  line.push_back(telephony_fields::FlagSetter(lop::kSetHookswitchEvents, land_line_circuit_fields::kHookswitchEvents));
+  world.classes.DefineClass(kLandLineCircuitClass,
+                            {.precedence = {687, 683, 680, 211, 682, 1},
+                             .operations = server_world::ServerWorld::Sorted(line),
+                             .mixinOffsets = {{kHasPhoneEventsClass, kCircuitEventsOffset}}});
+  world.SetFixedWords(kLandLineCircuitClass, land_line_circuit_fields::kFixedWords);
 }
 
 }  // namespace telephony_classes
