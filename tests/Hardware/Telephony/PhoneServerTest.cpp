@@ -10,7 +10,14 @@
 #include <tuple>
 #include <vector>
 
+#include "Hardware/Basics/ExceptionServer.h"
+#include "Hardware/Basics/SibServerCorra.h"
+#include "Hardware/Telephony/LandLineRing.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
+#include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/Processor.h"
+#include "Platform/Board/SystemControllerClock.h"
+#include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "TelephonyClasses.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/DataList.h"
@@ -939,6 +946,52 @@ TEST_F(PhoneServerTest, ALinePluggedInIsAnnouncedOnlyWhenTheSystemCanSayIt) {
   gCalls.clear();
   Send(line, eop::kTriggerConnectAction);
   EXPECT_FALSE(Flag(line, cop::kConnected)) << "on hook, no pin to read here";
+}
+
+// The ring qualification calls the exception server's handlers through
+// the native code table.
+void CallRingHandler(uint32_t code, uint32_t parameter) { NativeCodeTable::Call(code, parameter, kNoArguments, 0); }
+
+TEST_F(PhoneServerTest, RingEdgesOnTheBoardReachTheIncomingCallTriggerAndThePanel) {
+  namespace ES = ExceptionServer;
+  const uint32_t savedStatus = Board::ReadStatus();
+  Board::WriteStatus(savedStatus & ~Board::kStatusInterruptEnable);
+  Board::ResetDeviceRegisters();
+  SibServer::ResetEngineState();
+  ES::Reset();
+  ES::SetHandlerCaller(&CallRingHandler);
+  const RAMReference line = NewLandLine();
+  const auto parameters = land_line_ring::NewPhoneRingParameters(line);
+  land_line_ring::RegisterRingInterrupt(parameters);
+  WriteWordField(line, land_line_circuit_fields::kRingParameters, parameters.GetAddress().Value());
+  iIncomingCallTrigger = NewStub("incomingCall");
+  Send(server, sop::kResetPhone);
+  Send(line, cop::kSetRingEvents, 1);
+
+  // Four cycles of 50 ms, the edges of each spread evenly, after a long
+  // silence.
+  const uint64_t start = Board::ClockMillisecondsOfTicks(Board::ClockTicks()) + 20000;
+  const uint32_t edges = uint32_t(parameters.EdgesPerCycle());
+  uint64_t at = start;
+  for (uint32_t edge = 0; edge <= 4 * edges; ++edge) {
+    Board::SetClockTicks(Board::ClockTicksForMilliseconds(at));
+    Board::LatchInterrupt(Board::kInterrupt1Register + 4 * 2, 1);
+    ES::CallHandler(ES::InterruptVector(land_line_ring::kRingEntries[0]));
+    at += 50 / edges;
+    if (edge == 0) {
+      Semaphore_CheckPendingRun(false);
+      EXPECT_EQ(CountOf("PostTrigger incomingCall"), 0u) << "a burst's first edge is no ring";
+    }
+  }
+  gCalls.clear();
+  Semaphore_CheckPendingRun(false);
+  EXPECT_EQ(CountOf("PostTrigger incomingCall"), 1u);
+  EXPECT_EQ(CountOf("StartIncomingCall panel 0"), 1u);
+  EXPECT_TRUE(Flag(line, cop::kIsRinging));
+  ES::SetHandlerCaller(nullptr);
+  ES::Reset();
+  Board::ResetDeviceRegisters();
+  Board::WriteStatus(savedStatus);
 }
 
 }  // namespace
