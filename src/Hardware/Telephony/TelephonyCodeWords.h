@@ -24,4 +24,5 @@ inline constexpr CodeWord kPhoneDialerFirst = SystemCode(37280);  // to 37294
 inline constexpr CodeWord kModemDialerFirst = SystemCode(37295);  // to 37309
 // The land line's circuit.
 inline constexpr CodeWord kLandLineCircuitFirst = SystemCode(37310);  // to 37329
+inline constexpr CodeWord kLandLineCircuitOstraFirst = SystemCode(37330);  // to 37339
 }  // namespace telephony_code_words

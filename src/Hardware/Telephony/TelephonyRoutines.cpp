@@ -2,6 +2,7 @@
 
 #include "Hardware/Telephony/HasPhoneEvents.h"
 #include "Hardware/Telephony/LandLineCircuit.h"
+#include "Hardware/Telephony/LandLineCircuitOstra.h"
 #include "Hardware/Telephony/LandLineRing.h"
 #include "Hardware/Telephony/ModemDialer.h"
 #include "Hardware/Telephony/PhoneAudioList.h"
@@ -23,6 +24,7 @@ void InstallTelephonyRoutines() {
   InstallPhoneDialerRoutines();
   InstallModemDialerRoutines();
   InstallLandLineCircuitRoutines();
+  InstallLandLineCircuitOstraRoutines();
   ostra_drivers::InstallSoftModemOstraDriverRoutines();
   land_line_ring::InstallLandLineRingRoutines();
   speaker_phone::InstallSpeakerPhoneStreamRoutines();

@@ -13,6 +13,7 @@
 #include "Hardware/Basics/ExceptionServer.h"
 #include "Hardware/Basics/SibServerCorra.h"
 #include "Hardware/Telephony/LandLineRing.h"
+#include "Hardware/Servers/SibServer.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
 #include "Platform/Board/DeviceRegisters.h"
 #include "Platform/Board/Processor.h"
@@ -119,6 +120,9 @@ const Stubbed kStubbed[] = {
     {llop::kRetract, "Retract", 0},
     {llop::kPlaySound, "PlaySound", 0},
     {llop::kOutOfMemory, "OutOfMemory", kGetter},
+    // The I/O controller's: the pins read are the answer, left where asked.
+    {kReadCorraIOOperation, "ReadCorraIO", 0},
+    {kSetCorraIODirectionOperation, "SetCorraIODirection", 2},
 };
 inline constexpr int kStubbedCount = int(std::size(kStubbed));
 static_assert(kStubbedCount <= 50, "the stubs' code words end where the test server's begin");
@@ -148,6 +152,10 @@ ArgumentWord Stub(ArgumentWord self, const ArgumentWords& a, uint32_t) {
   const Stubbed& s = kStubbed[Index];
   if (s.arguments != kGetter) Record(s.name, self, a, uint32_t(s.arguments));
   if (gFailOn == std::pair<uint32_t, int>{uint32_t(self), Index}) Fail(gTestFailure);
+  if (s.operation == kReadCorraIOOperation) {
+    Board::Store16(Board::Address(uint32_t(a.words[0])), uint16_t(gAnswers[{uint32_t(self), Index}]));
+    return 0;
+  }
   if (s.setterOf >= 0) {
     gAnswers[{uint32_t(self), s.setterOf}] = uint32_t(a.words[0]) & (Index == 3 ? 0xFFFFFFFF : 0xFF);
     return 0;
@@ -294,6 +302,7 @@ class PhoneServerTest : public ::testing::Test, public ServerWorld {
     iPhoneLineConnectedTrigger = nilObject;
     iOrvikSound = nilObject;
     phone_server_indexicals::iNoPhoneLine = nilObject;
+    iSibServer = savedSibServer;
   }
 
   // A land line with a stub for its ring timer, the server's circuit.
@@ -347,6 +356,7 @@ class PhoneServerTest : public ::testing::Test, public ServerWorld {
 
   RAMReference circuit, dialer, handset, speaker, audioList, server, panel, lineInUse;
   RAMReference modemDialer, dialSemaphore, modem;
+  const RAMReference savedSibServer = iSibServer;
 };
 
 using Calls = std::vector<std::string>;
@@ -946,6 +956,39 @@ TEST_F(PhoneServerTest, ALinePluggedInIsAnnouncedOnlyWhenTheSystemCanSayIt) {
   gCalls.clear();
   Send(line, eop::kTriggerConnectAction);
   EXPECT_FALSE(Flag(line, cop::kConnected)) << "on hook, no pin to read here";
+}
+
+TEST_F(PhoneServerTest, TheDevicesLineIsThereWhenItsPresencePinIsHigh) {
+  const RAMReference line = Object_NewTransient(kLandLineCircuitOstraClass, kNoInitParameters);
+  const RAMReference sib = NewStub("sib");
+  iSibServer = sib;
+  struct Case {
+    uint32_t pins;
+    bool offHook;
+    bool connected;
+  };
+  // Pin 8 is the one whose interrupt watches the line; pin 0 is not it.
+  const Case cases[] = {{0x0100, false, true}, {0x0001, false, false}, {0xFEFF, false, false},
+                        {0x0000, false, false}, {0x0000, true, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::hex << c.pins << " " << c.offHook);
+    Answer(sib, kReadCorraIOOperation, c.pins);
+    Write(line, phone_circuit_fields::kHookswitch, c.offHook);
+    EXPECT_EQ(Flag(line, llop::kHardwareConnectedLevel), c.connected);
+  }
+  // A line that goes away shows through the connect event.
+  Answer(sib, kReadCorraIOOperation, 0x0100);
+  Write(line, phone_circuit_fields::kHookswitch, false);
+  Send(line, eop::kTriggerConnectAction);
+  EXPECT_TRUE(Flag(line, cop::kConnected));
+  Answer(sib, kReadCorraIOOperation, 0x0001);
+  Send(line, eop::kTriggerConnectAction);
+  EXPECT_FALSE(Flag(line, cop::kConnected));
+  // The reset makes the pin an input first.
+  gCalls.clear();
+  Send(line, rop::kResetResource);
+  ASSERT_FALSE(gCalls.empty());
+  EXPECT_EQ(gCalls[0], "SetCorraIODirection sib 256 0");
 }
 
 // The ring qualification calls the exception server's handlers through

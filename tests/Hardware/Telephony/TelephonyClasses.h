@@ -9,6 +9,7 @@
 #include "../Servers/ServerWorld.h"
 #include "Hardware/Telephony/HasPhoneEvents.h"
 #include "Hardware/Telephony/LandLineCircuit.h"
+#include "Hardware/Telephony/LandLineCircuitOstra.h"
 #include "Hardware/Telephony/PhoneAudioList.h"
 #include "Hardware/Telephony/ModemDialer.h"
 #include "Hardware/Telephony/PhoneCircuit.h"
@@ -221,7 +222,8 @@ inline void DefineDialerClasses(ClusterWorld& world) {
   world.SetFixedWords(kModemDialerClass, phone_dialer_fields::kFixedWords);
 }
 
-// LandLineCircuit (687), over PhoneCircuit.
+// LandLineCircuit (687) and its device layer LandLineCircuitOstra (1252),
+// over PhoneCircuit.
 inline void DefineLandLineClass(ClusterWorld& world) {
   namespace lop = land_line_circuit_operations;
   namespace cop = phone_circuit_operations;
@@ -246,6 +248,14 @@ inline void DefineLandLineClass(ClusterWorld& world) {
                              .operations = server_world::ServerWorld::Sorted(line),
                              .mixinOffsets = {{kHasPhoneEventsClass, kCircuitEventsOffset}}});
   world.SetFixedWords(kLandLineCircuitClass, land_line_circuit_fields::kFixedWords);
+  world.classes.DefineClass(kLandLineCircuitOstraClass,
+                            {.precedence = {1252, 687, 683, 680, 211, 682, 1},
+                             .operations = server_world::ServerWorld::Sorted(Natives({
+                                 {lop::kHardwareConnectedLevel, "LandLineCircuitOstra_HardwareConnectedLevel"},
+                                 {rop::kResetResource, "LandLineCircuitOstra_ResetResource"},
+                             })),
+                             .mixinOffsets = {{kHasPhoneEventsClass, kCircuitEventsOffset}}});
+  world.SetFixedWords(kLandLineCircuitOstraClass, land_line_circuit_fields::kFixedWords);
 }
 
 }  // namespace telephony_classes
