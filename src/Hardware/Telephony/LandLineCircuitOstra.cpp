@@ -5,6 +5,9 @@
 #include "Hardware/Telephony/LandLineCircuit.h"
 #include "Hardware/Telephony/TelephonyCodeWords.h"
 #include "Hardware/Telephony/TelephonyFields.h"
+#include "Hardware/Telephony/PhoneCircuit.h"
+#include "Platform/Board/DeviceRegisters.h"
+#include "Platform/Board/ProcessorMode.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
@@ -37,6 +40,20 @@ void LandLineCircuitOstra_ResetResource(RAMReference self) {
   LandLineCircuit_ResetResource(self);
 }
 
+void LandLineCircuitOstra_SetRingEvents(RAMReference self, bool on) {
+  const ProcessorModeBits mode = SetSupervisorMode();
+  // interrupt3 and interrupt4 hold the ring-detect bit, bit 0.
+  for (const uint32_t k : {2u, 3u}) {
+    const Board::Address status = Board::kSystemControllerRegisterBlock + Board::kInterrupt1Register + 4 * k;
+    const Board::Address enable = status + Board::kInterruptEnableDistance;
+    Board::StoreRegister(status, 1);
+    const uint32_t enables = Board::LoadRegister(enable);
+    Board::StoreRegister(enable, on ? enables | 1 : enables & ~1u);
+  }
+  RestoreMode(mode);
+  telephony_fields::Write(self, phone_circuit_fields::kRingEvents, on);
+}
+
 namespace {
 
 using namespace native_routine_table;
@@ -52,6 +69,11 @@ const NamedRoutine kRoutines[] = {
        return 0;
      },
      "LandLineCircuitOstra_ResetResource"},
+    {[](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       LandLineCircuitOstra_SetRingEvents(Ref(s), (a.words[0] & 0xFF) != 0);
+       return 0;
+     },
+     "LandLineCircuitOstra_SetRingEvents"},
 };
 
 }  // namespace

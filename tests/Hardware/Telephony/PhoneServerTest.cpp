@@ -991,6 +991,34 @@ TEST_F(PhoneServerTest, TheDevicesLineIsThereWhenItsPresencePinIsHigh) {
   EXPECT_EQ(gCalls[0], "SetCorraIODirection sib 256 0");
 }
 
+TEST_F(PhoneServerTest, RingEventsOnTheDeviceSwitchTheRingInterruptsAndClearTheirLatches) {
+  const uint32_t savedStatus = Board::ReadStatus();
+  Board::WriteStatus(savedStatus & ~Board::kStatusInterruptEnable);
+  Board::ResetDeviceRegisters();
+  const RAMReference line = Object_NewTransient(kLandLineCircuitOstraClass, kNoInitParameters);
+  const auto status = [](uint32_t k) {
+    return Board::LoadRegister(Board::kSystemControllerRegisterBlock + Board::kInterrupt1Register + 4 * k);
+  };
+  const auto enables = [&](uint32_t k) {
+    return Board::LoadRegister(Board::kSystemControllerRegisterBlock + Board::kInterrupt1Register + 4 * k +
+                               Board::kInterruptEnableDistance);
+  };
+  for (const bool on : {true, false, true}) {
+    SCOPED_TRACE(on);
+    for (const uint32_t k : {2u, 3u}) Board::LatchInterrupt(Board::kInterrupt1Register + 4 * k, 1);
+    const uint32_t otherEnables = enables(1);
+    Send(line, cop::kSetRingEvents, on ? 1 : 0);
+    EXPECT_EQ(Flag(line, cop::kRingEvents), on);
+    for (const uint32_t k : {2u, 3u}) {
+      EXPECT_EQ(status(k) & 1, 0u) << "the latch is cleared: " << k;
+      EXPECT_EQ(enables(k) & 1, on ? 1u : 0u) << k;
+    }
+    EXPECT_EQ(enables(1), otherEnables) << "no other register moves";
+  }
+  Board::ResetDeviceRegisters();
+  Board::WriteStatus(savedStatus);
+}
+
 // The ring qualification calls the exception server's handlers through
 // the native code table.
 void CallRingHandler(uint32_t code, uint32_t parameter) { NativeCodeTable::Call(code, parameter, kNoArguments, 0); }

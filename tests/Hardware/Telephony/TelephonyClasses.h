@@ -253,6 +253,7 @@ inline void DefineLandLineClass(ClusterWorld& world) {
                              .operations = server_world::ServerWorld::Sorted(Natives({
                                  {lop::kHardwareConnectedLevel, "LandLineCircuitOstra_HardwareConnectedLevel"},
                                  {rop::kResetResource, "LandLineCircuitOstra_ResetResource"},
+                                 {cop::kSetRingEvents, "LandLineCircuitOstra_SetRingEvents"},
                              })),
                              .mixinOffsets = {{kHasPhoneEventsClass, kCircuitEventsOffset}}});
   world.SetFixedWords(kLandLineCircuitOstraClass, land_line_circuit_fields::kFixedWords);
