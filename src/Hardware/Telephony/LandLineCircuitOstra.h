@@ -7,6 +7,14 @@
 //   SetRingEvents  in supervisor mode, both ring latches cleared (a 1
 //                  written to each) and bit 0 of both ring interrupt
 //                  enables set or cleared; then the flag is stored
+//   SetConnectEvents  turning on first sets connected from the hardware;
+//                  on a line interface of type 1 the pin's interrupt is
+//                  enabled on both edges (ConnectInterrupt) or disabled;
+//                  then the flag is stored
+// ConnectInterrupt asks for ChangedConnectState soon: connect events off,
+// the phone-connect-detect timer run once after 1000 ms with
+// CheckLineConnectState, which triggers ConnectAction when the pin no
+// longer agrees with Connected and turns connect events on again.
 #pragma once
 
 #include <cstdint>
@@ -22,5 +30,17 @@ bool LandLineCircuitOstra_HardwareConnectedLevel(RAMReference self);
 void LandLineCircuitOstra_ResetResource(RAMReference self);
 
 void LandLineCircuitOstra_SetRingEvents(RAMReference self, bool on);
+
+void LandLineCircuitOstra_SetConnectEvents(RAMReference self, bool on);
+void LandLineCircuitOstra_ConnectInterrupt(RAMReference self);
+void LandLineCircuitOstra_ChangedConnectState(RAMReference self);
+void LandLineCircuitOstra_CheckLineConnectState(RAMReference self);
+
+inline constexpr uint32_t kConnectSettleMilliseconds = 1000;
+// The pin interrupt's edge values and the pin's number.
+inline constexpr uint32_t kBothEdges = 3;
+inline constexpr uint32_t kNoEdges = 0;
+inline constexpr uint32_t kLinePresencePinNumber = 8;
+inline constexpr OperationNumber kEnableCorraIOInterruptOperation{16346};
 
 void InstallLandLineCircuitOstraRoutines();

@@ -5,6 +5,7 @@
 // record each call and answer what the test scripts.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <tuple>
@@ -67,7 +68,7 @@ struct Stubbed {
   int setterOf = -1;  // the index of the getter a setter feeds
 };
 inline constexpr int kGetter = -1;
-const Stubbed kStubbed[] = {
+constexpr Stubbed kStubbed[] = {
     {aop::kSelected, "Selected", kGetter},
     {aop::kSetSelected, "SetSelected", 1, 0},
     {aop::kVolume, "Volume", kGetter},
@@ -121,11 +122,15 @@ const Stubbed kStubbed[] = {
     {llop::kPlaySound, "PlaySound", 0},
     {llop::kOutOfMemory, "OutOfMemory", kGetter},
     // The I/O controller's: the pins read are the answer, left where asked.
-    {kReadCorraIOOperation, "ReadCorraIO", 0},
+    {kReadCorraIOOperation, "ReadCorraIO", kGetter},
     {kSetCorraIODirectionOperation, "SetCorraIODirection", 2},
+    {kEnableCorraIOInterruptOperation, "EnableCorraIOInterrupt", 2},
+    {eop::kConnectAction, "ConnectAction", 1},
 };
+// A setter's getter is found by its index: the table only grows at its end.
+static_assert(kStubbed[36].operation == mop::kSetBlindDial && kStubbed[35].operation == mop::kBlindDial);
 inline constexpr int kStubbedCount = int(std::size(kStubbed));
-static_assert(kStubbedCount <= 50, "the stubs' code words end where the test server's begin");
+static_assert(kStubbedCount <= 52, "the stubs' code words end where the test server's begin");
 // The test server's own: the sleep access a call holds.
 const Stubbed kServerStubbed[] = {{sop::kAccessSleep, "AccessSleep", 0}, {sop::kReleaseSleep, "ReleaseSleep", 0}};
 
@@ -236,19 +241,19 @@ class PhoneServerTest : public ::testing::Test, public ServerWorld {
     world.classes.DefineClass(kHeadsetAudioClass, {.precedence = {688, 2295, 683, 680, 211, 682, 1},
                                                    .mixinOffsets = {{kHasPhoneEventsClass, telephony_classes::kCircuitEventsOffset}}});
     world.SetFixedWords(kHeadsetAudioClass, phone_circuit_fields::kFixedWords);
-    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 50, &ServerStub<0>);
-    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 51, &ServerStub<1>);
-    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 52, &KillSoundsStub);
+    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 52, &ServerStub<0>);
+    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 53, &ServerStub<1>);
+    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 54, &KillSoundsStub);
     world.classes.DefineClass(kTestServerClass,
                               {.precedence = {2296, 1253, 690, 651, 681, 1},
-                               .operations = Sorted({NativeEntry(sop::kAccessSleep.Value(), kStubFirst + 50),
-                                                     NativeEntry(sop::kReleaseSleep.Value(), kStubFirst + 51)})});
+                               .operations = Sorted({NativeEntry(sop::kAccessSleep.Value(), kStubFirst + 52),
+                                                     NativeEntry(sop::kReleaseSleep.Value(), kStubFirst + 53)})});
     world.SetFixedWords(kTestServerClass, phone_server_fields::kFixedWords);
-    IntrinsicList().SetEntry(memory_reports::kKillSoundsIntrinsic.Value(), TransitionVector{kStubFirst + 52, 0});
-    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 53, &CopyTextStub);
-    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 54, &NewTextStub);
-    IntrinsicList().SetEntry(kCopyTextRangeToBufferIntrinsic.Value(), TransitionVector{kStubFirst + 53, 0});
-    IntrinsicList().SetEntry(kNewTextFromCharactersIntrinsic.Value(), TransitionVector{kStubFirst + 54, 0});
+    IntrinsicList().SetEntry(memory_reports::kKillSoundsIntrinsic.Value(), TransitionVector{kStubFirst + 54, 0});
+    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 55, &CopyTextStub);
+    NativeCodeTable::RegisterSystemRoutine(kStubFirst + 56, &NewTextStub);
+    IntrinsicList().SetEntry(kCopyTextRangeToBufferIntrinsic.Value(), TransitionVector{kStubFirst + 55, 0});
+    IntrinsicList().SetEntry(kNewTextFromCharactersIntrinsic.Value(), TransitionVector{kStubFirst + 56, 0});
     gTexts.clear();
 
     gTestFailure = Object_NewTransient(kObjectClass, 0);
@@ -989,6 +994,48 @@ TEST_F(PhoneServerTest, TheDevicesLineIsThereWhenItsPresencePinIsHigh) {
   Send(line, rop::kResetResource);
   ASSERT_FALSE(gCalls.empty());
   EXPECT_EQ(gCalls[0], "SetCorraIODirection sib 256 0");
+}
+
+TEST_F(PhoneServerTest, AChangeOnThePresencePinIsCheckedASecondLater) {
+  const RAMReference line = Object_NewTransient(kLandLineCircuitOstraClass, kNoInitParameters);
+  gLabels[line.Value()] = "line";
+  const RAMReference sib = NewStub("sib");
+  const RAMReference timer = NewStub("connectTimer");
+  const RAMReference hearer = NewStub("hearer");
+  WriteReferenceField(line, land_line_circuit_fields::kPhoneConnectDetectTimer, timer);
+  Send(line, eop::kAddEventClient, hearer.Value(), 0);
+  iSibServer = sib;
+  // Turning detection on reads the pin first.
+  Answer(sib, kReadCorraIOOperation, 0x0100);
+  Send(line, cop::kSetConnectEvents, 1);
+  EXPECT_TRUE(Flag(line, cop::kConnected));
+  EXPECT_TRUE(Flag(line, cop::kConnectEvents));
+  // Only a line interface of type 1 watches the pin by interrupt.
+  EXPECT_EQ(CountOf("EnableCorraIOInterrupt sib 3 8"), SibServer::SibServerDaaType() == 1 ? 1u : 0u);
+
+  // The pin's interrupt: detection off, the check a second later.
+  gCalls.clear();
+  LandLineCircuitOstra_ConnectInterrupt(line);
+  Semaphore_CheckPendingRun(true);
+  EXPECT_FALSE(Flag(line, cop::kConnectEvents));
+  ASSERT_EQ(gCalls.size(), 1u);
+  EXPECT_EQ(gCalls[0].rfind("RunSoonIn connectTimer 1000 1 ", 0), 0u) << gCalls[0];
+  EXPECT_EQ(gCalls[0].substr(gCalls[0].rfind(' ') + 1), "line");
+  // The pin agrees: no event; it does not: the clients hear it.
+  struct Case {
+    uint32_t pins;
+    Calls heard;
+    bool connected;
+  };
+  for (const Case& c : {Case{0x0100, {}, true}, Case{0x0000, {"ConnectAction hearer line"}, false}}) {
+    SCOPED_TRACE(c.pins);
+    Answer(sib, kReadCorraIOOperation, c.pins);
+    gCalls.clear();
+    LandLineCircuitOstra_CheckLineConnectState(line);
+    EXPECT_EQ(gCalls, c.heard);
+    EXPECT_EQ(Flag(line, cop::kConnected), c.connected);
+    EXPECT_TRUE(Flag(line, cop::kConnectEvents)) << "detection on again";
+  }
 }
 
 TEST_F(PhoneServerTest, RingEventsOnTheDeviceSwitchTheRingInterruptsAndClearTheirLatches) {

@@ -254,6 +254,7 @@ inline void DefineLandLineClass(ClusterWorld& world) {
                                  {lop::kHardwareConnectedLevel, "LandLineCircuitOstra_HardwareConnectedLevel"},
                                  {rop::kResetResource, "LandLineCircuitOstra_ResetResource"},
                                  {cop::kSetRingEvents, "LandLineCircuitOstra_SetRingEvents"},
+                                 {cop::kSetConnectEvents, "LandLineCircuitOstra_SetConnectEvents"},
                              })),
                              .mixinOffsets = {{kHasPhoneEventsClass, kCircuitEventsOffset}}});
   world.SetFixedWords(kLandLineCircuitOstraClass, land_line_circuit_fields::kFixedWords);
