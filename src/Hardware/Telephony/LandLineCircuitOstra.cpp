@@ -5,6 +5,7 @@
 #include "Hardware/Servers/SibServer.h"
 #include "Hardware/Telephony/HasPhoneEvents.h"
 #include "Hardware/Telephony/LandLineCircuit.h"
+#include "Hardware/Telephony/LandLineRing.h"
 #include "Hardware/Telephony/PhoneCircuit.h"
 #include "Hardware/Telephony/TelephonyCodeWords.h"
 #include "Hardware/Telephony/TelephonyFields.h"
@@ -13,6 +14,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
@@ -83,6 +85,17 @@ void LandLineCircuitOstra_SetConnectEvents(RAMReference self, bool on) {
   telephony_fields::Write(self, phone_circuit_fields::kConnectEvents, on);
 }
 
+void LandLineCircuitOstra_ReinitializeClass() {
+  LandLineCircuit_ReinitializeClass();
+  telephony_fields::EachOf(iPhoneCircuits, [](RAMReference circuit) {
+    if (!Object_Implements(circuit, kLandLineCircuitOstraClass)) return;
+    const land_line_ring::PhoneRingParametersView parameters = land_line_ring::NewPhoneRingParameters(circuit);
+    if (parameters.GetAddress().Value() == 0) return;
+    WriteWordField(circuit, land_line_circuit_fields::kRingParameters, parameters.GetAddress().Value());
+    land_line_ring::RegisterRingInterrupt(parameters);
+  });
+}
+
 void LandLineCircuitOstra_ConnectInterrupt(RAMReference self) {
   Semaphore_RunSoon(true, TransitionVector{kChangedConnectStateCode, 0}, self.Value());
 }
@@ -143,6 +156,11 @@ const NamedRoutine kRoutines[] = {
        return 0;
      },
      "LandLineCircuitOstra_SetConnectEvents"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       LandLineCircuitOstra_ReinitializeClass();
+       return 0;
+     },
+     "LandLineCircuitOstra_ReinitializeClass"},
 };
 
 }  // namespace

@@ -11,6 +11,9 @@
 //                  on a line interface of type 1 the pin's interrupt is
 //                  enabled on both edges (ConnectInterrupt) or disabled;
 //                  then the flag is stored
+//   ReinitializeClass  the land line's, then each device circuit of
+//                  iPhoneCircuits gets a zeroed ring parameters record in a
+//                  locked block, and the ring interrupt is registered with it
 // ConnectInterrupt asks for ChangedConnectState soon: connect events off,
 // the phone-connect-detect timer run once after 1000 ms with
 // CheckLineConnectState, which triggers ConnectAction when the pin no
@@ -32,6 +35,7 @@ void LandLineCircuitOstra_ResetResource(RAMReference self);
 void LandLineCircuitOstra_SetRingEvents(RAMReference self, bool on);
 
 void LandLineCircuitOstra_SetConnectEvents(RAMReference self, bool on);
+void LandLineCircuitOstra_ReinitializeClass();
 void LandLineCircuitOstra_ConnectInterrupt(RAMReference self);
 void LandLineCircuitOstra_ChangedConnectState(RAMReference self);
 void LandLineCircuitOstra_CheckLineConnectState(RAMReference self);

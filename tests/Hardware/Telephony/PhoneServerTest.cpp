@@ -1078,10 +1078,21 @@ TEST_F(PhoneServerTest, RingEdgesOnTheBoardReachTheIncomingCallTriggerAndThePane
   SibServer::ResetEngineState();
   ES::Reset();
   ES::SetHandlerCaller(&CallRingHandler);
-  const RAMReference line = NewLandLine();
-  const auto parameters = land_line_ring::NewPhoneRingParameters(line);
-  land_line_ring::RegisterRingInterrupt(parameters);
-  WriteWordField(line, land_line_circuit_fields::kRingParameters, parameters.GetAddress().Value());
+  // The device's circuit, set up as its class is at boot (its timers
+  // stubs already, so that none is made).
+  const RAMReference line = Object_NewTransient(kLandLineCircuitOstraClass, kNoInitParameters);
+  gLabels[line.Value()] = "line";
+  WriteReferenceField(line, land_line_circuit_fields::kRingTimer, NewStub("ringTimer"));
+  WriteReferenceField(line, land_line_circuit_fields::kPhoneConnectDetectTimer, NewStub("connectTimer"));
+  WriteReferenceField(line, land_line_circuit_fields::kCallerIDTimer, NewStub("callerIDTimer"));
+  WriteReferenceField(server, phone_server_fields::kCircuit, line);
+  iPhoneCircuits = line;
+  LandLineCircuitOstra_ReinitializeClass();
+  EXPECT_TRUE(ReadReferenceField(line, land_line_circuit_fields::kCallerIDTimer).IsNil());
+  const land_line_ring::PhoneRingParametersView parameters(
+      Board::Address(ReadWordField(line, land_line_circuit_fields::kRingParameters)));
+  ASSERT_NE(parameters.GetAddress().Value(), 0u);
+  EXPECT_EQ(parameters.Circuit(), line);
   iIncomingCallTrigger = NewStub("incomingCall");
   Send(server, sop::kResetPhone);
   Send(line, cop::kSetRingEvents, 1);
