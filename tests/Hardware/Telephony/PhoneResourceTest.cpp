@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "../Servers/ServerWorld.h"
+#include "TelephonyClasses.h"
 #include "Hardware/Telephony/HasPhoneEvents.h"
 #include "Hardware/Telephony/PhoneEventClient.h"
 #include "Hardware/Telephony/PhoneResource.h"
@@ -59,23 +59,7 @@ class PhoneResourceTest : public ::testing::Test, public ServerWorld {
     InstallTelephonyRoutines();
     gCalls.clear();
     iPhoneResourceInUse = nilObject;
-    std::vector<MethodEntry> resourceMethods;
-    for (const auto& [operation, name] : std::vector<std::pair<OperationNumber, const char*>>{
-             {rop::kAllocateResource, "PhoneResource_AllocateResource"},
-             {rop::kDeallocateResource, "PhoneResource_DeallocateResource"},
-             {rop::kResetAllocationPriority, "PhoneResource_ResetAllocationPriority"},
-             {rop::kClientAllocated, "PhoneResource_ClientAllocated"},
-             {rop::kClientSuspended, "PhoneResource_ClientSuspended"},
-             {rop::kResetResource, "PhoneResource_ResetResource"},
-             {rop::kCanAllocateResource, "PhoneResource_CanAllocateResource"},
-             {rop::kMakeClientActive, "PhoneResource_MakeClientActive"},
-             {rop::kMakeClientSuspended, "PhoneResource_MakeClientSuspended"},
-             {rop::kResourceHardwareAvailable, "PhoneResource_ResourceHardwareAvailable"},
-             {rop::kInitResourceHardware, "PhoneResource_InitResourceHardware"},
-             {rop::kReleaseResourceHardware, "PhoneResource_ReleaseResourceHardware"}})
-      resourceMethods.push_back(Native(operation, name));
-    world.classes.DefineClass(kPhoneResourceClass, {.precedence = {680, 211, 1}, .operations = Sorted(resourceMethods)});
-    world.SetFixedWords(kPhoneResourceClass, phone_resource_fields::kFixedWords);
+    telephony_classes::DefineResourceClasses(world);
     // The test resource counts its hardware's hand-overs.
     NativeCodeTable::RegisterSystemRoutine(kTestFirst + 7, [](ArgumentWord self, const ArgumentWords&, uint32_t) -> ArgumentWord {
       gCalls.push_back({"InitHardware", uint32_t(self), 0});
@@ -91,15 +75,6 @@ class PhoneResourceTest : public ::testing::Test, public ServerWorld {
                                                      NativeEntry(rop::kReleaseResourceHardware.Value(), kTestFirst + 8)})});
     world.SetFixedWords(kTestResourceClass, phone_resource_fields::kFixedWords);
 
-    std::vector<MethodEntry> client;
-    for (const auto& [operation, name] : std::vector<std::pair<OperationNumber, const char*>>{
-             {eop::kRingAction, "PhoneEventClient_RingAction"},
-             {eop::kConnectAction, "PhoneEventClient_ConnectAction"},
-             {eop::kHookswitchAction, "PhoneEventClient_HookswitchAction"},
-             {eop::kAudioAction, "PhoneEventClient_AudioAction"},
-             {eop::kEndCallerID, "PhoneEventClient_EndCallerID"}})
-      client.push_back(Native(operation, name));
-    world.classes.DefineClass(kPhoneEventClientClass, {.precedence = {681, 1}, .operations = Sorted(client)});
     const NativeRoutine records[] = {&Record<0>, &Record<1>, &Record<2>, &Record<3>, &Record<4>, &Record<5>, &Record<6>};
     const OperationNumber recorded[] = {rop::kSuspendClient,    rop::kResumeClient, eop::kRingAction, eop::kConnectAction,
                                         eop::kHookswitchAction, eop::kAudioAction,  eop::kEndCallerID};
@@ -111,18 +86,6 @@ class PhoneResourceTest : public ::testing::Test, public ServerWorld {
     world.classes.DefineClass(kTestClientClass, {.precedence = {2265, 681, 1}, .operations = Sorted(testClient)});
     world.SetFixedWords(kTestClientClass, 1);
 
-    std::vector<MethodEntry> events;
-    for (const auto& [operation, name] : std::vector<std::pair<OperationNumber, const char*>>{
-             {eop::kAddEventClient, "HasPhoneEvents_AddEventClient"},
-             {eop::kRemoveEventClient, "HasPhoneEvents_RemoveEventClient"},
-             {eop::kEachEventClient, "HasPhoneEvents_EachEventClient"},
-             {eop::kTriggerRingAction, "HasPhoneEvents_TriggerRingAction"},
-             {eop::kTriggerConnectAction, "HasPhoneEvents_TriggerConnectAction"},
-             {eop::kTriggerHookswitchAction, "HasPhoneEvents_TriggerHookswitchAction"},
-             {eop::kTriggerAudioAction, "HasPhoneEvents_TriggerAudioAction"},
-             {eop::kTriggerEndCallerID, "HasPhoneEvents_TriggerEndCallerID"}})
-      events.push_back(Native(operation, name));
-    world.classes.DefineClass(kHasPhoneEventsClass, {.precedence = {682, 1}, .operations = Sorted(events)});
     // The source's first word is a word of its own, its second the mixin's
     // field, so that a read at the wrong offset shows.
     world.classes.DefineClass(kTestSourceClass,
