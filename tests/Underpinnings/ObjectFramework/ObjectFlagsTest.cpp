@@ -172,7 +172,7 @@ TEST_F(ObjectFlagsTest, APurgeAsksTheOwnerAndDestroysOnlyWhatItLetsGo) {
 class InternalMallocTest : public ::testing::Test {
  protected:
   InternalMallocTest() {
-    world.EnterSystemClasses();
+    world.EnterLinkedSystemClasses();
     DefineOutOfMemoryClass(world);
     container = world.World().NewObject(ClassNumber(1), 8);
     world.World().InstallNativeHeap(4096, container);
