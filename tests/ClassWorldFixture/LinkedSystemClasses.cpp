@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -220,20 +222,20 @@ bool WriteAll(int fd, const void* data, size_t length) {
   return true;
 }
 
-// Runs the read in a child; answers its words, or the child's message.
-LinkedSystemClasses ReadInAChild() {
-  LinkedSystemClasses result;
+// Runs the read in a child; answers its words, or an error.
+std::vector<uint32_t> WordsFromAChild(std::string& error) {
+  std::vector<uint32_t> none;
   int pipeEnds[2];
   if (pipe(pipeEnds) != 0) {
-    result.error = "no pipe for the linked image's reader";
-    return result;
+    error = "no pipe for the linked image's reader";
+    return none;
   }
   const pid_t child = fork();
   if (child < 0) {
     close(pipeEnds[0]);
     close(pipeEnds[1]);
-    result.error = "cannot start the linked image's reader";
-    return result;
+    error = "cannot start the linked image's reader";
+    return none;
   }
   if (child == 0) {
     close(pipeEnds[0]);
@@ -278,17 +280,23 @@ LinkedSystemClasses ReadInAChild() {
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
   if (bytes.size() < 4 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-    result.error = "the linked image's reader stopped without an answer";
-    return result;
+    error = "the linked image's reader stopped without an answer";
+    return none;
   }
   uint32_t kind = 0;
   std::copy_n(bytes.begin(), 4, reinterpret_cast<uint8_t*>(&kind));
   if (kind != 0) {
-    result.error = std::string(bytes.begin() + 4, bytes.end());
-    return result;
+    error = std::string(bytes.begin() + 4, bytes.end());
+    return none;
   }
   std::vector<uint32_t> words((bytes.size() - 4) / 4);
   std::copy(bytes.begin() + 4, bytes.begin() + 4 + 4 * words.size(), reinterpret_cast<uint8_t*>(words.data()));
+  return words;
+}
+
+// What the child's words say, bound to the routines entered by now.
+LinkedSystemClasses FromWords(const std::vector<uint32_t>& words) {
+  LinkedSystemClasses result;
   Reader reader(words);
   std::vector<std::string> lateNames(reader.Get());
   for (std::string& name : lateNames) name = reader.GetText();
@@ -330,6 +338,78 @@ LinkedSystemClasses ReadInAChild() {
   return result;
 }
 
+// The child's words are the same for the same image and the same routines
+// entered: they are kept in a file named by both, so that the next test
+// program reads them instead of booting the image again. A file that
+// cannot be read or written only costs that boot.
+uint64_t Mixed(uint64_t hash, uint64_t value) { return (hash ^ value) * 0x100000001b3ull; }
+
+// Named by the image's length and time of writing, and the routines.
+std::string CacheFileName(uint64_t imageSize, uint64_t imageTime) {
+  uint64_t hash = Mixed(Mixed(0xcbf29ce484222325ull, imageSize), imageTime);
+  for (const auto& [name, code] : NativeCodeTable::RoutineNames()) {
+    for (char c : name) hash = Mixed(hash, uint8_t(c));
+    hash = Mixed(hash, code);
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return std::string(TAVEL_CLASS_WORLD_CACHE_DIR) + "/" + text + ".words";
+}
+
+std::vector<uint32_t> CachedWords(const std::string& file) {
+  std::ifstream in(file, std::ios::binary);
+  if (!in) return {};
+  const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (bytes.size() < 8 || bytes.size() % 4 != 0) return {};
+  std::vector<uint32_t> words(bytes.size() / 4);
+  std::copy(bytes.begin(), bytes.end(), reinterpret_cast<char*>(words.data()));
+  // The last word is the count of those before it, so a cut file is not taken.
+  if (words.back() != words.size() - 1) return {};
+  words.pop_back();
+  return words;
+}
+
+void KeepWords(const std::string& file, std::vector<uint32_t> words) {
+  std::error_code ignored;
+  std::filesystem::create_directories(TAVEL_CLASS_WORLD_CACHE_DIR, ignored);
+  words.push_back(uint32_t(words.size()));
+  const std::string partial = file + "." + std::to_string(getpid());
+  {
+    std::ofstream out(partial, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(words.data()), std::streamsize(words.size() * 4));
+    if (!out) {
+      std::filesystem::remove(partial, ignored);
+      return;
+    }
+  }
+  std::filesystem::rename(partial, file, ignored);
+  if (ignored) std::filesystem::remove(partial, ignored);
+}
+
+LinkedSystemClasses ReadLinkedClasses() {
+  std::error_code failure;
+  const uint64_t size = std::filesystem::file_size(ImagePath(), failure);
+  const auto written = std::filesystem::last_write_time(ImagePath(), failure);
+  if (failure) {
+    LinkedSystemClasses failed;
+    failed.error = "cannot read " + ImagePath();
+    return failed;
+  }
+  const std::string file = CacheFileName(size, uint64_t(written.time_since_epoch().count()));
+  std::vector<uint32_t> words = CachedWords(file);
+  if (words.empty()) {
+    std::string error;
+    words = WordsFromAChild(error);
+    if (!error.empty()) {
+      LinkedSystemClasses failed;
+      failed.error = error;
+      return failed;
+    }
+    KeepWords(file, words);
+  }
+  return FromWords(words);
+}
+
 }  // namespace
 
 const LinkedSystemClasses& TheLinkedSystemClasses() {
@@ -338,7 +418,7 @@ const LinkedSystemClasses& TheLinkedSystemClasses() {
   static size_t readWithRoutines = 0;
   const size_t routines = NativeCodeTable::RoutineNames().size();
   if (!read || readWithRoutines != routines) {
-    read = std::make_unique<LinkedSystemClasses>(ReadInAChild());
+    read = std::make_unique<LinkedSystemClasses>(ReadLinkedClasses());
     readWithRoutines = routines;
   }
   if (!read->error.empty()) throw std::runtime_error("the system's linked classes: " + read->error);
