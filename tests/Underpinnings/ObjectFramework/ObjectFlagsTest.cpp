@@ -45,7 +45,7 @@ class ObjectFlagsTest : public ::testing::Test {
   static uint32_t Call(IntrinsicNumber n, RAMReference o, ArgumentWords a = {}) {
     return uint32_t(Intrinsic(n, o.Value(), a));
   }
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   RAMReference cluster;
 };
 
