@@ -490,10 +490,13 @@ function(tavel_runtime_benchmark name)
                   SOURCES ${ARG_SOURCES}
                           ${PROJECT_SOURCE_DIR}/tests/ObjectWorldFixture/ObjectWorldFixture.cpp
                           ${PROJECT_SOURCE_DIR}/tests/ClassWorldFixture/ClassWorldFixture.cpp
+                          ${PROJECT_SOURCE_DIR}/tests/ClassWorldFixture/LinkedSystemClasses.cpp
                           ${PROJECT_SOURCE_DIR}/tests/SystemClassRows/SystemClassRegistry.cpp
                           ${PROJECT_SOURCE_DIR}/tests/ClassWorldFixture/PoweredOnBoard.cpp
-                  DEPS ${ARG_DEPS} Core Input Utilities_QualityAssurance)
+                  DEPS ${ARG_DEPS} Core Input Utilities_QualityAssurance Platform_Host)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
+  tavel_path_definitions(${name} TAVEL_CLASS_WORLD_SYSTEM_DEFINITIONS_DIR "${CMAKE_BINARY_DIR}/generated"
+                                 TAVEL_CLASS_WORLD_CACHE_DIR "${CMAKE_BINARY_DIR}/class-world-cache")
 endfunction()
 
 # The layers of the architecture, declared from the bottom in the top

@@ -33,6 +33,7 @@
 #include "Underpinnings/ObjectFramework/CliqueTable.h"
 #include "Underpinnings/ObjectFramework/DynamicInterchangeTable.h"
 #include "Underpinnings/Packages/PackageExportTable.h"
+#include "Underpinnings/ObjectFramework/DispatchEpoch.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -42,6 +43,7 @@
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "ClassWorldFixture/LinkedSystemClasses.h"
 #include "SystemClassRows/SystemClassRegistry.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/MethodPatch.h"
@@ -139,6 +141,9 @@ RAMReference ClassWorldFixture::NewClassObject(const ClassParts& parts) {
 }
 
 RAMReference ClassWorldFixture::DefineClass(ClassNumber number, const ClassParts& parts) {
+  // A test enters its routines, then defines its classes: the system
+  // classes take the routines entered since.
+  BindLateRoutines();
   RAMReference classObject = NewClassObject(parts);
   AddLinkedClassesToClassList(number, LocatorAddressOf(classObject), 1);
   return classObject;
@@ -154,7 +159,7 @@ void ClassWorldFixture::RestartDispatcher(RAMReference classListObject, RAMRefer
 const std::vector<RecordedCall>& ClassWorldFixture::Calls() { return gCalls; }
 void ClassWorldFixture::ClearCalls() { gCalls.clear(); }
 
-void ClassWorldFixture::EnterSystemClasses() {
+void ClassWorldFixture::InstallSystemRoutines() {
   // The core enters the input layer's and the test tools' routines with its own.
   InstallInputLayer();
   InstallTestToolLayer();
@@ -162,10 +167,101 @@ void ClassWorldFixture::EnterSystemClasses() {
   // As the boot's hardware initialisation: the sources are taken through
   // the dispatcher from now on.
   ExceptionServer::InstallHardwareExceptionVectors();
+}
+
+void ClassWorldFixture::EnterSystemClasses() {
+  InstallSystemRoutines();
   for (const SystemClass& row : SystemClasses()) {
     RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
     InitSystemClassObject(classObject, row);
     AddLinkedClassesToClassList(row.number, LocatorAddressOf(classObject), 1);
   }
   EnterSystemIntrinsics();
+}
+
+void ClassWorldFixture::EnterLinkedSystemClasses() {
+  InstallSystemRoutines();
+  // From the highest number down, so that the class list grows once.
+  const LinkedSystemClasses& linked = TheLinkedSystemClasses();
+  lateClasses_.clear();
+  lateIntrinsics_.clear();
+  boundWithRoutines_ = NativeCodeTable::RoutineNames().size();
+  for (auto each = linked.classes.rbegin(); each != linked.classes.rend(); ++each) {
+    const LinkedSystemClass& linkedClass = *each;
+    ClassParts parts{.precedence = linkedClass.implementation,
+                     .extraInterfaces = linkedClass.interfaces,
+                     .operations = linkedClass.operations,
+                     .classOperations = linkedClass.classOperations,
+                     .mixinOffsets = linkedClass.mixinOffsets,
+                     .classOfClass = linkedClass.classOfClassObject};
+    RAMReference classObject = DefineClass(linkedClass.number, parts);
+    if (!linkedClass.lateOperations.empty() || !linkedClass.lateClassOperations.empty())
+      lateClasses_.push_back({linkedClass.number, classObject, linkedClass.lateOperations, linkedClass.lateClassOperations});
+  }
+  IntrinsicTable table = IntrinsicList();
+  // An intrinsic whose routine is not entered yet stays "method not found".
+  for (const LinkedIntrinsic& intrinsic : linked.intrinsics) {
+    if (intrinsic.number > table.Count() || intrinsic.code == kLinkedRoutineAbsent) continue;
+    table.SetEntry(intrinsic.number, TransitionVector{intrinsic.code, CachedRegisterForCodeMethod(intrinsic.code)});
+  }
+  lateIntrinsics_ = linked.lateIntrinsics;
+}
+
+namespace {
+
+// Writes the code word into the entry of that number in the class object's
+// list at the offset; false when the list has no such entry.
+bool BindEntry(RAMReference classObject, uint32_t listOffset, uint32_t number, CodeWord code) {
+  const ClassObject view = ClassObject::Of(classObject);
+  const Address list = view.MethodListAt(listOffset);
+  if (list.IsNil()) return false;
+  MethodData data(list);
+  for (uint32_t i = 0; i < data.NumMethods(); ++i) {
+    if (MethodEntry::Load(data.Entry(i)).Number() != number) continue;
+    Board::Store32(data.Entry(i) + 4, code);
+    return true;
+  }
+  return false;
+}
+
+// Takes out of the list every routine entered by now, handing each to bind.
+template <class Bind>
+void TakeEntered(std::vector<LinkedLateRoutine>& late, Bind bind) {
+  const std::map<std::string, CodeWord>& entered = NativeCodeTable::RoutineNames();
+  std::erase_if(late, [&](const LinkedLateRoutine& routine) {
+    auto found = entered.find(routine.name);
+    if (found == entered.end()) return false;
+    bind(routine.number, found->second);
+    return true;
+  });
+}
+
+}  // namespace
+
+void ClassWorldFixture::ForgetClass(ClassNumber number) {
+  if (number.IsZero() || number.Value() > ClassListCount()) return;
+  Board::Store32(classListPtr + 4 * number.Value(), 0);
+  AdvanceDispatchEpoch();
+}
+
+void ClassWorldFixture::BindLateRoutines() {
+  if (NativeCodeTable::RoutineNames().size() == boundWithRoutines_) return;
+  boundWithRoutines_ = NativeCodeTable::RoutineNames().size();
+  for (LateClass& late : lateClasses_) {
+    const ClassObject view = ClassObject::Of(late.classObject);
+    bool changed = false;
+    TakeEntered(late.operations, [&](uint32_t number, CodeWord code) {
+      changed |= BindEntry(late.classObject, view.ObjectMethodOffset(), number, code);
+    });
+    TakeEntered(late.classOperations, [&](uint32_t number, CodeWord code) {
+      changed |= BindEntry(late.classObject, view.ClassMethodOffset(), number, code);
+    });
+    // Entered again, so that the direct dispatch list and the caches take the words.
+    if (changed) AddLinkedClassesToClassList(late.number, LocatorAddressOf(late.classObject), 1);
+  }
+  IntrinsicTable table = IntrinsicList();
+  TakeEntered(lateIntrinsics_, [&](uint32_t number, CodeWord code) {
+    if (number <= table.Count()) table.SetEntry(number, TransitionVector{code, CachedRegisterForCodeMethod(code)});
+  });
+  AdvanceDispatchEpoch();
 }

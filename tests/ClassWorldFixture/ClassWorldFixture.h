@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <vector>
 
+#include "ClassWorldFixture/LinkedSystemClasses.h"
 #include "ObjectWorldFixture/ObjectWorldFixture.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
@@ -55,9 +56,21 @@ class ClassWorldFixture {
   ObjectWorldFixture& World() { return world_; }
 
   // The system's own classes as the bring-up enters them: the object
-  // framework's and the actors' routines installed, a class object for every registry row
-  // and the rows' intrinsics in the intrinsic table.
+  // framework's and the actors' routines installed, a class object for every
+  // row of the test worlds' class rows and the rows' intrinsics in the
+  // intrinsic table. The worlds move to EnterLinkedSystemClasses.
   void EnterSystemClasses();
+  // The system's own classes as the build links them (System.o): the same
+  // routines installed, a class object for every linked class and the
+  // image's intrinsics in the intrinsic table, each native method bound to
+  // the routine this program has entered under its name.
+  void EnterLinkedSystemClasses();
+  // Takes the class out of the class list, as for a system without it.
+  static void ForgetClass(ClassNumber number);
+  // Binds the system classes' methods and intrinsics whose routines were
+  // entered after EnterSystemClasses, as a boot of the image would have
+  // (DefineClass does it first).
+  void BindLateRoutines();
 
   // An empty class object (its 12 bytes of fields) given to Init.
   RAMReference NewClassObject(const ClassParts& parts);
@@ -74,7 +87,17 @@ class ClassWorldFixture {
   static void ClearCalls();
 
  private:
+  static void InstallSystemRoutines();
+  struct LateClass {
+    ClassNumber number;
+    RAMReference classObject;
+    std::vector<LinkedLateRoutine> operations;
+    std::vector<LinkedLateRoutine> classOperations;
+  };
   ObjectWorldFixture world_;
+  std::vector<LateClass> lateClasses_;
+  std::vector<LinkedLateRoutine> lateIntrinsics_;
+  size_t boundWithRoutines_ = 0;
 };
 
 namespace class_world_detail {

@@ -37,6 +37,22 @@ class ClusterWorld {
 
   explicit ClusterWorld(uint32_t heapSize = 0x80000, uint32_t emergencyBuffer = 0x10000, bool mainHeap = false) {
     classes.EnterSystemClasses();
+    SetUp(heapSize, emergencyBuffer, mainHeap);
+  }
+  // The world over the system's classes as the build links them
+  // (ClassWorldFixture::EnterLinkedSystemClasses).
+  struct LinkedClasses {};
+  static constexpr LinkedClasses kLinkedClasses{};
+  explicit ClusterWorld(LinkedClasses, uint32_t heapSize = 0x80000, uint32_t emergencyBuffer = 0x10000,
+                        bool mainHeap = false) {
+    classes.EnterLinkedSystemClasses();
+    SetUp(heapSize, emergencyBuffer, mainHeap);
+  }
+  ClusterWorld(const ClusterWorld&) = delete;
+  ClusterWorld& operator=(const ClusterWorld&) = delete;
+
+ private:
+  void SetUp(uint32_t heapSize, uint32_t emergencyBuffer, bool mainHeap) {
     DefineOutOfMemoryClass(classes);
     InstallAbbreviatedTable();
     SetFixedWords(kBlockClusterClass, BlockClusterFields::size / 4);
@@ -56,8 +72,7 @@ class ClusterWorld {
     volume = own.volume;
     roster = own.roster;
   }
-  ClusterWorld(const ClusterWorld&) = delete;
-  ClusterWorld& operator=(const ClusterWorld&) = delete;
+ public:
 
   // Gives the class `words` fixed words (of unstructured format).
   void SetFixedWords(ClassNumber classNumber, uint32_t words) {

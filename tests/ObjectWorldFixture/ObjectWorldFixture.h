@@ -27,9 +27,9 @@
 
 class ObjectWorldFixture {
  public:
-  // Room for a class object of every class the system registry holds, and
+  // Room for a class object of every class the linked image holds, and
   // the test's own objects beside them.
-  static constexpr uint32_t kLocatorCount = 1024;
+  static constexpr uint32_t kLocatorCount = 2048;
   // Class numbers of the fixture's own class objects.
   static constexpr ClassNumber kClassWithInstances{1300};
   static constexpr ClassNumber kAbbreviatedClass{1127};

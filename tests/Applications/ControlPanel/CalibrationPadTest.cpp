@@ -248,7 +248,7 @@ class CalibrationCommitTest : public ::testing::Test {
     iTouchServer = RAMReference();
     gCurrentCluster = RAMReference();
   }
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
 };
 
 TEST_F(CalibrationCommitTest, TheServerGetsTheBoundsInOrderAndTheVaultKeepsThemValid) {

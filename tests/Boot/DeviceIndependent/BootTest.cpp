@@ -292,7 +292,7 @@ class InstantOnTest : public ::testing::Test {
     Board::ResetBoardDescription();
     ResetCardSlotStandIn();
     classes_.emplace();
-    classes_->EnterSystemClasses();
+    classes_->EnterLinkedSystemClasses();
     iWarmStartException = classes_->World().NewObject(kTestExceptionClass, 8);
   }
   ~InstantOnTest() override {

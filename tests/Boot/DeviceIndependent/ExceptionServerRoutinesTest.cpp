@@ -36,7 +36,7 @@ constexpr TransitionVector kHandler{ES::kSystemRoutineCodeBit | 8042, 0x1234};
 class ExceptionServerRoutinesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    classes.EnterSystemClasses();
+    classes.EnterLinkedSystemClasses();
     ES::Reset();
     iCannotFindIndex = classes.World().NewObject(ClassNumber(600), 8);
   }
@@ -195,7 +195,7 @@ TEST(ExceptionServerAfterABootTest, TheNextWorldsServerWritesTheTablesOnceABoote
   }
   EXPECT_EQ(Board::WriteBreakFor(ES::kInterruptVectorsAddress, 4), -1);
   ClassWorldFixture classes;
-  classes.EnterSystemClasses();
+  classes.EnterLinkedSystemClasses();
   ES::Reset();
   ExceptionServer_RegisterHandler(kServer, 40, kHandler, 5);
   EXPECT_EQ(ES::InterruptVector(40), (ES::VectorEntry{kHandler.code, 5}));

@@ -15,7 +15,7 @@ namespace {
 
 TEST(HardwareInitializationTest, TheSlotsGetTheirCompletionRoutineTheirTopBitClearedAndProtectionIsSetUp) {
   ClassWorldFixture classes;
-  classes.EnterSystemClasses();
+  classes.EnterLinkedSystemClasses();
   IntrinsicList().SetEntry(kInitProtectionIntrinsic.Value(), TransitionVector{MethodCode<1>(), 0});
   IntrinsicList().SetEntry(kProtectConstantsIntrinsic.Value(), TransitionVector{MethodCode<2>(), 0});
   RAMReference server = classes.World().NewObject(ClassNumber(1), 8);

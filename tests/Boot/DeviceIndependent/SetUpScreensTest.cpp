@@ -145,7 +145,9 @@ TEST_F(SetUpScreensTest, AnUpsideDownBootTurnsTheScreenAndTheSettingSwapsTheCanv
 }
 
 TEST(SetUpScreensWithoutGraphicsTest, ASystemWithoutPixelMapsGetsNoCanvases) {
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
+  ClassWorldFixture::ForgetClass(PixelMap_);
+  ClassWorldFixture::ForgetClass(ScreenPixels_);
   screenCanvas = bufferCanvas = dragBufferCanvas = nilObject;
   SetUpScreens();
   EXPECT_EQ(screenCanvas, nilObject);

@@ -16,7 +16,7 @@ class MeasurementTest : public ::testing::Test {
     InstallMeasurementRoutines();
     EnterMeasurementIntrinsics(IntrinsicList());
   }
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
 };
 
 // Each case calls one intrinsic by number on its own copies of the records

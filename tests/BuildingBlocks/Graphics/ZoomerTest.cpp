@@ -87,7 +87,7 @@ class ZoomerTest : public ::testing::Test {
     return Now() - began;
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
 };
 
 Box FrameAt(const Box& from, const Box& to, Fixed t) {

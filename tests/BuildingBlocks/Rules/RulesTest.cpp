@@ -175,7 +175,7 @@ class RulesTest : public ::testing::Test {
     ObjectMethod(trigger.Value(), kPostTriggerOperation, Arguments(data.Value()));
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
 };
 
 // One rule of each local action type on its own trigger, posted with a

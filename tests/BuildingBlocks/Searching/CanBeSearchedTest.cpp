@@ -82,7 +82,7 @@ class CanBeSearchedTest : public ::testing::Test {
   }
 
   Views views;
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   RAMReference window;
 };
 

@@ -48,7 +48,7 @@ class TextTest : public ::testing::Test {
     return uint32_t(Intrinsic(intrinsic, T(a).Value(), Arguments(T(b).Value())));
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   SortOrderBinding binding;
 };
 

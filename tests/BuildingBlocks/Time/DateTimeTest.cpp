@@ -81,7 +81,7 @@ class DateTimeTest : public ::testing::Test {
   }
   static uint32_t Ask(IntrinsicNumber number) { return uint32_t(Intrinsic(number)); }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
 };
 
 TEST_F(DateTimeTest, TheLocalClockIsTheKernelsMillisecondsLessTheOffset) {

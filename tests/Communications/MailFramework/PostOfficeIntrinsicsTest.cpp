@@ -14,7 +14,7 @@ namespace {
 
 TEST(PostOfficeIntrinsicsTest, EmergencyAbortAllIsReachedByItsNumberOnceEntered) {
   ClassWorldFixture world;
-  world.EnterSystemClasses();
+  world.EnterLinkedSystemClasses();
   // The runtime's own intrinsics leave the post office's out.
   EXPECT_EQ(IntrinsicList().Entry(0x23a).code, DispatcherCode::kMethodNotFound);
   DebuggerOutputCapture quiet;  // the missing method is reported to the debugger

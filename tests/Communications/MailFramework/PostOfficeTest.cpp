@@ -126,7 +126,7 @@ bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(ob
 
 class PostOfficeTest : public ::testing::Test {
  protected:
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
 
   PostOfficeTest() {
     Script::Reset();

@@ -60,7 +60,7 @@ class MemoryStreamTest : public ::testing::Test {
   // The exception the step raised, or nil.
   static RAMReference Raised(const std::function<void()>& step) { return Try([&] { step(); }); }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
 };
 
 TEST_F(MemoryStreamTest, TypedReadsTakeHandWrittenBigEndianBytesInOrder) {

@@ -852,7 +852,7 @@ TEST_F(TavelsimTest, AnEndedRunLeavesNothingOfTheSimulatedSystemBehind) {
   EXPECT_TRUE(volumeRostersHead.IsNil());
   EXPECT_TRUE(SimulatedRAMBlock().IsNil());
   EXPECT_TRUE(DebugMessageBufferAvailable());
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   const RAMReference cluster = world.NewCluster();
   RAMReference object;
   EXPECT_NO_THROW(object = world.AddObject(cluster, 8, ClassNumber(1)));

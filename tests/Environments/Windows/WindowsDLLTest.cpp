@@ -582,7 +582,7 @@ class WindowsDLLObjectTest : public WindowsDLLTest {
   WindowsDLLObjectTest() {
     savedTransientCluster = transientCluster;
     transientCluster = plain;
-    world.classes.EnterSystemClasses();
+    world.classes.EnterLinkedSystemClasses();
     world.SetFixedWords(kWindowsDLLClass, kCodeHandlerCodePackageOffset / 4 + 1);
     InstallCodeHandlerRoutines();
     InstallWindowsDLLHandlers();

@@ -53,9 +53,10 @@ std::vector<uint32_t> OnTheDevice(std::vector<uint32_t> addresses) {
 class ProtectionServerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    world.EnterSystemClasses();
+    world.EnterLinkedSystemClasses();
     InstallSystemExceptions(world.World());
     InstallProtectionServerRoutines();
+    world.BindLateRoutines();
     server = world.World().NewObject(kProtectionServerClass, 4);
     iProtectionServer = server;
     Board::AddressSpace::Clear(Board::kSystemControllerRegisters);

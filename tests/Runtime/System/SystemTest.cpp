@@ -24,7 +24,7 @@ class SystemTest : public ::testing::Test {
     Board::Store8(Locator::Of(system).BlockPointer() + SystemFields::flagsOffset, flags);
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   RAMReference system;
 };
 

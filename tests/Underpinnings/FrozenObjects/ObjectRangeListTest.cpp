@@ -71,7 +71,7 @@ class ObjectRangeListTest : public ::testing::Test {
     return list;
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
 };
 
 TEST_F(ObjectRangeListTest, ElementsAreCountedAndFoundAcrossRuns) {

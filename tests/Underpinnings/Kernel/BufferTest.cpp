@@ -29,7 +29,7 @@ class BufferTest : public ::testing::Test {
     return RAMReference(uint32_t(ClassMethod(k, kNewBufferNearClassOperation, Arguments(nearObject.Value(), bytes))));
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   RAMReference other;
   RAMReference near;
 };

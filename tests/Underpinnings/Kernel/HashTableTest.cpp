@@ -97,7 +97,7 @@ class HashTableTest : public ::testing::Test {
 
   DebuggerOutputCapture quiet;
   PoweredOnBoard board_;
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
 };
 
 TEST_F(HashTableTest, ANewTableHasTheDefaultsAndAnEmptyEntriesListNearIt) {

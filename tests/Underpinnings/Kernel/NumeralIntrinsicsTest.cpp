@@ -87,7 +87,7 @@ class NumeralIntrinsicsTest : public ::testing::Test {
   static RAMReference T(const std::u16string& characters) { return NewTextOfCharacters(characters); }
   static std::string S(ArgumentWord text) { return TextToString(RAMReference(uint32_t(text))); }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   RAMReference formatter;
 };
 

@@ -182,7 +182,7 @@ class RenumberableHashTablesTest : public ::testing::Test {
   static constexpr ClassNumber kOwnKeys{1391};
   DebuggerOutputCapture quiet;
   PoweredOnBoard board_;
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
 };
 
 TEST_F(RenumberableHashTablesTest, AnObjectKeyTablesKeysLiveInItsNonOwningSideList) {

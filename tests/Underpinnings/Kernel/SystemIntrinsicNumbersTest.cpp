@@ -73,7 +73,7 @@ const std::vector<Enterer>& Enterers() {
 }
 
 TEST(SystemIntrinsicNumbersTest, NoTwoModulesEnterOneNumber) {
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   const IntrinsicTable table = IntrinsicList();
   std::map<uint32_t, std::pair<std::string, CodeWord>> owners;
   for (const auto& [name, enter] : Enterers()) {

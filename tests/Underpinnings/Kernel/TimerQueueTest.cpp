@@ -121,7 +121,7 @@ class TimerQueueTest : public ::testing::Test {
   }
 
   PoweredOnBoard board_;
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
 };
 
 // --- layout ----------------------------------------------------------------------------------

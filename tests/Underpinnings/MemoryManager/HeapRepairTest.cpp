@@ -293,7 +293,7 @@ ArgumentWord SlotNumber(ArgumentWord, const ArgumentWords&, uint32_t) { return g
 class HeapRepairAnnouncementTest : public ::testing::Test {
  protected:
   HeapRepairAnnouncementTest() {
-    world.EnterSystemClasses();
+    world.EnterLinkedSystemClasses();
     constexpr CodeWord kAnnounce = SystemCode(2240), kSetTarget = SystemCode(2241);
     constexpr CodeWord kCardSlot = SystemCode(2242), kSlotNumber = SystemCode(2243);
     NativeCodeTable::RegisterSystemRoutine(kAnnounce, &Announce);

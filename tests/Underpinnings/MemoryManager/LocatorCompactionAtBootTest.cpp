@@ -112,7 +112,7 @@ class LocatorCompactionLateRecoveryTest : public ::testing::Test {
     return CreateIntegrationProxies(1, records);
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   ReferenceHolders made{world, ClassNumber(1567)};
   LocatorCompactionInfo record{kNilAddress};
   IntegrationVolumeRecord records[1];

@@ -62,7 +62,7 @@ class LocatorCompactionRenumberingTest : public ::testing::Test {
     EXPECT_EQ(world.heap.CheckConsistency(3), 0u) << (DebugLogLines().empty() ? "" : DebugLogLines().front());
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   ReferenceHolders made{world, kHolderClass};
   LocatorCompactionInfo record{kNilAddress};
   DebuggerOutputCapture quiet_;

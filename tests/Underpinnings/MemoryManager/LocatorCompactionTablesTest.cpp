@@ -119,7 +119,7 @@ class LocatorCompactionTablesTest : public ::testing::Test {
   }
 
   DebuggerOutputCapture quiet_;
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   ReferenceHolders made{world, kHolderClass};
   LocatorCompactionInfo record{kNilAddress};
 };

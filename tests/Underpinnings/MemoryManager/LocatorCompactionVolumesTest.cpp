@@ -103,7 +103,7 @@ class LocatorCompactionVolumesTest : public ::testing::Test {
   }
 
   DebuggerOutputCapture quiet_;
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   ReferenceHolders made{world, kHolderClass};
   LocatorCompactionInfo mainRecord{kNilAddress};
   std::vector<Volume> extra;

@@ -30,7 +30,7 @@ class AbbreviatedClassListTest : public ::testing::Test {
     return AddAbbreviatedClassesToAbbreviatedClassList(ClassNumber(first), LocatorAddressOf(at), count);
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
 };
 
 TEST_F(AbbreviatedClassListTest, EachResultCodeHasItsCase) {

@@ -31,7 +31,7 @@ class BlockClusterTest : public ::testing::Test {
     world.SetFixedWords(kItemClass, 2);
     ClearDebugLog();
   }
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
 };
 
 TEST_F(BlockClusterTest, NewClusterTakesItsRosterFromItsAddressOrFromTheParameters) {

@@ -58,7 +58,7 @@ class BlockTrackerTest : public ::testing::Test {
     return bytes;
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   RAMReference cluster;
   RAMReference object;
   Address scratch;

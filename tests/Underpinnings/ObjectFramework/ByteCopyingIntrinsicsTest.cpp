@@ -18,7 +18,7 @@ constexpr IntrinsicNumber kCopyWords{0x17e};
 class ByteCopyingIntrinsicsTest : public ::testing::Test {
  protected:
   ByteCopyingIntrinsicsTest() {
-    world.EnterSystemClasses();
+    world.EnterLinkedSystemClasses();
     buffer = Locator::Of(world.World().NewObject(ClassNumber(1), 256)).BlockPointer();
     scratch = Locator::Of(world.World().NewObject(ClassNumber(1), 256)).BlockPointer();
     Fill();

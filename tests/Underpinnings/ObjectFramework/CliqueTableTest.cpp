@@ -87,7 +87,7 @@ class CliqueTableTest : public ::testing::Test {
   void Stabilize() { ObjectMethod(table.Value(), kStabilizeOperation); }
 
   DebuggerOutputCapture quiet;
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   RAMReference table, names;
 };
 

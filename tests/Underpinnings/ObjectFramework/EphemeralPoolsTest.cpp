@@ -42,7 +42,7 @@ class EphemeralPoolsTest : public ::testing::Test {
   bool Recycle(RAMReference of) { return Intrinsic(kRecycleActorEphemeralsIntrinsic, of.Value()) != 0; }
   uint32_t OverflowCount() { return uint32_t(ObjectMethod(pool.DeckOverflow().Value(), kCountOperation)); }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   EphemeralPool pool;
   RAMReference actor, other;
 };

@@ -52,9 +52,10 @@ class ExceptionsTest : public ::testing::Test {
   ExceptionsTest() {
     Board::PowerOnBoard();
     classes_.emplace();
-    classes_->EnterSystemClasses();
+    classes_->EnterLinkedSystemClasses();
     EnterPostOfficeIntrinsics(IntrinsicList());
     EnterAnnouncementRoutines();
+    classes_->BindLateRoutines();
     world_ = &classes_->World();
     e1 = world_->NewObject(kPlainExceptionClass, 8);
     e2 = world_->NewObject(kOtherExceptionClass, 8);

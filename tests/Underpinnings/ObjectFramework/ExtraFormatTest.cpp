@@ -445,7 +445,7 @@ namespace {
 // The intrinsics reach the formats through the dispatcher with host records.
 TEST(ObjectFormatIntrinsicsTest, TheFormatIntrinsicsAnswerThroughTheDispatcher) {
   ClassWorldFixture classes;
-  classes.EnterSystemClasses();
+  classes.EnterLinkedSystemClasses();
   RAMReference list = classes.World().NewObject(ClassNumber(40), 4 + 8, BlockHeaderBits::extraIsListMask);
   Board::Store32(Locator::Of(list).BlockPointer(), 0x04000002);
   ObjectExtraFormat format;

@@ -40,7 +40,7 @@ class FieldWorld {
  public:
   FieldWorld() {
     current_ = this;
-    world.EnterSystemClasses();
+    world.EnterLinkedSystemClasses();
     NativeCodeTable::RegisterSystemRoutine(kShadowObjectCode, &ShadowObject);
     NativeCodeTable::RegisterSystemRoutine(kShadowIndexicalCode, &ShadowIndexical);
     NativeCodeTable::RegisterSystemRoutine(kShallowClusterCode, &ShallowCluster);

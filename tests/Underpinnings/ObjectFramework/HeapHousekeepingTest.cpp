@@ -46,7 +46,7 @@ class HeapHousekeepingTest : public ::testing::Test {
     gCounts = Counts();
     heap.RegisterObjectCompactors(true);
   }
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   StandIn collector{SystemRoutineCode::kObject_DeallocateGarbage,
                     [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
                       ++gCounts.collections;

@@ -59,6 +59,7 @@ class LoaderContainersTest : public ::testing::Test {
  protected:
   LoaderContainersTest() {
     InstallMemoryDeviceRoutines();
+    world.classes.BindLateRoutines();
     world.SetFixedWords(kMemoryDeviceClass, 1);
     world.SetFixedWords(kStorageCardClass, 2);
     world.SetFixedWords(kCardSlotClass, 1);
@@ -121,7 +122,7 @@ class LoaderContainersTest : public ::testing::Test {
     return Address(Send(device, kVolumeRosterAddressOperation));
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   RAMReference cluster;
   Address savedRAMRoster;
   Address savedROMRoster;

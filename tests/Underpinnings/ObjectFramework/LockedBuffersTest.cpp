@@ -16,7 +16,7 @@ namespace {
 class LockedBuffersTest : public ::testing::Test {
  protected:
   LockedBuffersTest() {
-    world.EnterSystemClasses();
+    world.EnterLinkedSystemClasses();
     DefineOutOfMemoryClass(world);
     container = world.World().NewObject(ClassNumber(1), 8);
     world.World().InstallNativeHeap(4096, container);

@@ -53,7 +53,7 @@ class ObjectCreationTest : public ::testing::Test {
   RAMReference New(ClassNumber k, ArgumentWord parameters) {
     return RAMReference(uint32_t(ClassMethod(k, kNewClassOperation, Arguments(parameters))));
   }
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   RAMReference home, elsewhere;
 };
 

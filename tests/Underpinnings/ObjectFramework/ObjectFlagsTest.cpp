@@ -45,7 +45,7 @@ class ObjectFlagsTest : public ::testing::Test {
   static uint32_t Call(IntrinsicNumber n, RAMReference o, ArgumentWords a = {}) {
     return uint32_t(Intrinsic(n, o.Value(), a));
   }
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   RAMReference cluster;
 };
 
@@ -172,7 +172,7 @@ TEST_F(ObjectFlagsTest, APurgeAsksTheOwnerAndDestroysOnlyWhatItLetsGo) {
 class InternalMallocTest : public ::testing::Test {
  protected:
   InternalMallocTest() {
-    world.EnterSystemClasses();
+    world.EnterLinkedSystemClasses();
     DefineOutOfMemoryClass(world);
     container = world.World().NewObject(ClassNumber(1), 8);
     world.World().InstallNativeHeap(4096, container);

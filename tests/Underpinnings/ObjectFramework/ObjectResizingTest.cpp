@@ -19,7 +19,7 @@ class ObjectResizingTest : public ::testing::Test {
     world.SetFixedWords(kSizedClass, 2);
     object = world.AddObject(world.NewCluster(), 8, kSizedClass);
   }
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   RAMReference object;
 };
 

@@ -81,7 +81,7 @@ class OutOfMemoryReportingTest : public ::testing::Test {
   OutOfMemoryReportingTest() {
     Board::PowerOnBoard();
     classes_.emplace();
-    classes_->EnterSystemClasses();
+    classes_->EnterLinkedSystemClasses();
     InstallSystemRoutines();
     world_ = &classes_->World();
     gContainers.clear();

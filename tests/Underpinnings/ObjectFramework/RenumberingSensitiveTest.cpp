@@ -24,7 +24,7 @@ constexpr int kOwnReinitialize = 3;
 class RenumberingSensitiveTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    world.EnterSystemClasses();
+    world.EnterLinkedSystemClasses();
     MethodEntry finish = NativeEntry(kFinishRenumberingOperation.Value(), MethodCode<kFinishRenumbering>());
     world.DefineClass(ClassNumber(40),
                       {.precedence = {1},

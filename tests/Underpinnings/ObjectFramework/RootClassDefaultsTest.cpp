@@ -58,7 +58,7 @@ class RootClassDefaultsTest : public ::testing::Test {
   uint32_t Operation(RAMReference object, OperationNumber n, const ArgumentWords& a = kNoArguments) {
     return uint32_t(ObjectMethod(object.Value(), n, a));
   }
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   RAMReference home;
 };
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
@@ -41,13 +42,13 @@ TEST(SystemClassRegistryTest, RowsAreRegular) {
 class SystemClassesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    world.EnterSystemClasses();
+    world.EnterLinkedSystemClasses();
   }
   ClassWorldFixture world;
 };
 
 TEST_F(SystemClassesTest, TheSystemsClassesAnswerThroughTheDispatcher) {
-  EXPECT_EQ(largestClassNumber, 1668u);  // Stream
+  EXPECT_EQ(largestClassNumber, TheLinkedSystemClasses().classes.back().number.Value());
   // Intrinsics of Object, by number.
   EXPECT_EQ(Intrinsic(IntrinsicNumber(0x66), 350, Arguments(1300)), 1u);   // ClassImplements
   EXPECT_EQ(Intrinsic(IntrinsicNumber(0x66), 1300, Arguments(350)), 0u);
@@ -59,6 +60,52 @@ TEST_F(SystemClassesTest, TheSystemsClassesAnswerThroughTheDispatcher) {
   RAMReference classListClass = ClassListEntry(ClassNumber(1101));
   EXPECT_EQ(ObjectMethod(classListClass.Value(), OperationNumber(0x1198), Arguments(0x17)), 0u);
   EXPECT_EQ(ObjectMethod(classListClass.Value(), OperationNumber(0x11c5), Arguments(1310)), 1u);
+}
+
+// The linked class objects are the image's: each system class has the
+// implementation list and the operation numbers the image gives it.
+TEST_F(SystemClassesTest, EachLinkedClassObjectHoldsTheImagesListsAndOperations) {
+  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes) {
+    SCOPED_TRACE(linked.number.Value());
+    const ClassObject view = ClassPointerFromClassList(linked.number);
+    ASSERT_FALSE(view.IsNil());
+    const uint32_t offset = view.ImplementationSuperOffset();
+    ASSERT_EQ(view.SuperclassCount(offset), linked.implementation.size());
+    for (uint32_t i = 0; i < linked.implementation.size(); ++i)
+      EXPECT_EQ(view.SuperclassAt(offset, i).Value(), linked.implementation[i]);
+    const Address operations = view.MethodListAt(view.ObjectMethodOffset());
+    ASSERT_EQ(operations.IsNil() ? 0u : MethodData(operations).NumMethods(), linked.operations.size());
+  }
+  // Scheduler: a sorted object list, Object last.
+  const LinkedSystemClass* scheduler = FindLinkedSystemClass(ClassNumber(5));
+  ASSERT_NE(scheduler, nullptr);
+  EXPECT_EQ(scheduler->implementation.back(), 1u);
+  EXPECT_NE(std::find(scheduler->implementation.begin(), scheduler->implementation.end(), 143u),
+            scheduler->implementation.end());
+}
+
+// A routine entered after the world bound the image is reached once the
+// world binds its late routines, as a boot after it would reach it; before,
+// the method runs "method not found".
+TEST_F(SystemClassesTest, ARoutineEnteredLaterIsReachedByItsNameOnceBound) {
+  const LinkedSystemClass* withLate = nullptr;
+  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes)
+    if (linked.classOfClassObject == kClassWithInstancesClass && !linked.lateOperations.empty()) {
+      withLate = &linked;
+      break;
+    }
+  ASSERT_NE(withLate, nullptr) << "every routine of the image is entered in this program";
+  const LinkedLateRoutine late = withLate->lateOperations.front();
+  const RAMReference receiver = world.World().NewObject(withLate->number, 64);
+  EXPECT_NE(ObjectMethod(receiver.Value(), OperationNumber(late.number)), 7u);
+  ClassWorldFixture::ClearCalls();
+
+  const CodeWord code = MethodCode<7>();
+  ASSERT_TRUE(NativeCodeTable::RegisterRoutineName(late.name.c_str(), code));
+  world.BindLateRoutines();
+  EXPECT_EQ(ObjectMethod(receiver.Value(), OperationNumber(late.number)), 7u) << late.name;
+  ASSERT_EQ(ClassWorldFixture::Calls().size(), 1u);
+  EXPECT_EQ(ClassWorldFixture::Calls()[0].receiver, receiver.Value());
 }
 
 TEST_F(SystemClassesTest, InitIsReachedByDispatchOnAnEmptyClassObject) {

@@ -122,7 +122,7 @@ class ForeignCodeTest : public ::testing::Test {
     return package;
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   TestNames names;
   RAMReference cluster;
 };

@@ -61,7 +61,7 @@ class ROMClassSummaryCacheTest : public ::testing::Test {
     Board::AddressSpace::Clear(Board::kROMImage);
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   std::optional<Writer> writer;
   Writer::PackageId system;
   Writer::ItemId first;
@@ -142,7 +142,7 @@ class RAMClassSummaryCacheTest : public ::testing::Test {
   }
 
   DebuggerOutputCapture quiet;
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   AbbreviatedClassVolume persistent{world};
   IntegrationVolumeRecord record;
   IntegrationRAMVolumeProxy* volume = nullptr;

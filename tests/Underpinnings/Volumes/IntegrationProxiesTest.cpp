@@ -77,7 +77,7 @@ class IntegrationProxiesTest : public ::testing::Test {
     return nullptr;
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   Writer writer;
   Writer::PackageId system, tools, notes;
   IntegrationVolumeRecord rom;

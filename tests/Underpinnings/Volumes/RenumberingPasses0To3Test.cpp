@@ -184,7 +184,7 @@ class RenumberingPasses0To3Test : public ::testing::Test {
   }
 
   DebuggerOutputCapture quiet;
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   Writer writer;
   RAMReference package;
   Address secondImage;

@@ -103,7 +103,7 @@ class RenumberingPassesTest : public ::testing::Test {
   }
 
   DebuggerOutputCapture quiet;
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   AbbreviatedClassVolume persistent{world};
   RenumberingVolume rv{world};
   RAMReference system, tools, notes, old, removed, toolsObject, removedObject;
@@ -232,7 +232,7 @@ struct MainROMScenario {
   }
   uint32_t PictureReference() const { return ReferenceOfLocator(writer.LocatorAddress(picture)).Value(); }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   AbbreviatedClassVolume persistent{world};
   RenumberingVolume rv{world};
   SystemImageWriter writer;

@@ -65,7 +65,7 @@ class RenumberingSetUpTest : public ::testing::Test {
       WriteWordField(systemCluster, CodePackageClusterFields::CountOffset(CodeComponentKind(k)), counts[k]);
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   Address region;
   IntegrationVolumeRecord records[kSlots];
   uint32_t count = 0;

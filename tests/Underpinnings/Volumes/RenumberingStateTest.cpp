@@ -78,7 +78,7 @@ class RenumberingStateTest : public ::testing::Test {
     if (volume->VolumeBase1() != base1) volume->SetRelocationBase1(base1);
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   RAMReference package;
   IntegrationVolumeRecord record;
   IntegrationVolumeProxy* head = nullptr;

@@ -84,7 +84,7 @@ class RenumberingTest : public ::testing::Test {
   }
 
   DebuggerOutputCapture quiet;
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   AbbreviatedClassVolume persistent{world};
   RenumberingVolume rv{world};
   RAMReference cluster, target1, target2, other;

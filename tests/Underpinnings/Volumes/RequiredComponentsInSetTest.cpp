@@ -63,7 +63,7 @@ class RequiredComponentsInSetTest : public ::testing::Test {
   }
   uint32_t Target(int i) const { return writer.LocalReferenceOf(targets[size_t(i)]); }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   Writer writer;
   Writer::PackageId notes;
   std::vector<Writer::ItemId> targets;

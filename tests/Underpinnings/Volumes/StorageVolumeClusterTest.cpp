@@ -53,7 +53,7 @@ class StorageVolumeClusterTest : public ::testing::Test {
     BlockClusterFields(world.volume).SetSourceRoster(world.roster.GetAddress());
     ClassWorldFixture::ClearCalls();
   }
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
 };
 
 TEST_F(StorageVolumeClusterTest, TheRecordEndsWithTheThreeWordsOfTheVolumeCluster) {
@@ -81,7 +81,7 @@ TEST(StorageVolumeClusterNotices, AddingAndRemovingAClusterNoticesTheVolumeAndIt
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    ClusterWorld local;
+    ClusterWorld local{ClusterWorld::kLinkedClasses};
     BlockClusterFields(local.volume).SetSourceRoster(local.roster.GetAddress());
     if (c.volumeObserved) Observe(local.volume);
     if (c.containerObserved) Observe(local.container);
@@ -163,7 +163,7 @@ class AbbreviatedClassesOnAVolume : public ::testing::Test {
   RAMReference Instance(uint32_t c) { return Object_New(ClassNumber(c), ArgumentWord(0)); }
 
   DebuggerOutputCapture quiet;
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   AbbreviatedClassVolume persistent{world};
 };
 
@@ -302,7 +302,7 @@ TEST_F(AbbreviatedClassesOnAVolume, RetrievingTheClassesStopsAtTheFirstThatDiffe
 }
 
 TEST(AbbreviatedClassBytes, FiveWordsTakeFourBytesTheLastLowNibbleZero) {
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   world.SetFixedWords(kAbbreviatedClassClass, 0);
   gCurrentCluster = world.NewCluster();
   ObjectFixedFormat format{};
@@ -321,7 +321,7 @@ TEST(AbbreviatedClassBytes, FiveWordsTakeFourBytesTheLastLowNibbleZero) {
 }
 
 TEST(ClusterListClass, ElementsAreIntegersNotReferences) {
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   // The heap's own cluster list is one.
   RAMReference list = world.heap.ClusterList();
   ASSERT_FALSE(list.IsNil());

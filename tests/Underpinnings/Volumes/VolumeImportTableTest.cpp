@@ -111,7 +111,7 @@ class VolumeImportTableTest : public ::testing::Test {
   }
 
   DebuggerOutputCapture quiet;
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   RAMReference table;
 };
 

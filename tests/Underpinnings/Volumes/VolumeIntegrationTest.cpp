@@ -74,7 +74,7 @@ class VolumeIntegrationTest : public ::testing::Test {
   }
   Address ClusterBlock(Writer::PackageId package) const { return writer.BlockAddress(writer.Cluster(package)); }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   RAMReference failure;
   Writer writer;
   Writer::PackageId system, tools;

@@ -13,8 +13,9 @@ using namespace boot_services;
 
 TEST(SceneRecordTest, GoToMakesTheSceneCurrentAndItAndShutdownSceneAreRecordedThroughTheirNumbers) {
   ClassWorldFixture world;
-  world.EnterSystemClasses();
+  world.EnterLinkedSystemClasses();
   EnterSceneRoutines();
+  world.BindLateRoutines();
   ResetSceneRecord();
   const RAMReference desk = world.World().NewObject(kSceneClass, 8);
   const RAMReference storeroom = world.World().NewObject(kSceneClass, 8);

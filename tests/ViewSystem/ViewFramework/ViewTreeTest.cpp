@@ -136,7 +136,7 @@ class ViewTreeTest : public ::testing::Test {
     return subviews;
   }
 
-  ClusterWorld world;
+  ClusterWorld world{ClusterWorld::kLinkedClasses};
   Told told;
   RAMReference screen;
 };
