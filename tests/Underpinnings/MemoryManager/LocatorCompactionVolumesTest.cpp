@@ -103,7 +103,9 @@ class LocatorCompactionVolumesTest : public ::testing::Test {
   }
 
   DebuggerOutputCapture quiet_;
-  ClusterWorld world{ClusterWorld::kLinkedClasses};
+  // The written classes: over the linked ones the cross-compiled build's
+  // world has no room left for the five volumes.
+  ClusterWorld world;
   ReferenceHolders made{world, kHolderClass};
   LocatorCompactionInfo mainRecord{kNilAddress};
   std::vector<Volume> extra;
