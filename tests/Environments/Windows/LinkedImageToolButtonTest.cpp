@@ -9,6 +9,7 @@
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
 #include "SystemNumbers.h"
+#include "Input/TouchInput.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
@@ -20,6 +21,7 @@
 #include "ViewSystem/Tools/ChooseableTool.h"
 #include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
+#include "ViewSystem/Windows/GadgetWindow.h"
 
 namespace {
 
@@ -124,6 +126,37 @@ TEST_F(LinkedImageToolButtonTest, TheImageIsTheToolsAndWithoutAToolTheButtonsOwn
   EXPECT_TRUE(Same(RAMReference(Send(button, operation_Image)), own));
   ToolButton_SetTool(button, tool);
   EXPECT_TRUE(Same(RAMReference(Send(button, operation_Image)), pictured));
+}
+
+// With the option key down at the touch's start, a drawing tool's button
+// opens the line style window on itself instead of being pressed; the
+// window goes when the button it edits for is about to hide, and stays for
+// another button's.
+TEST_F(LinkedImageToolButtonTest, TheOptionKeyOpensTheLineStyleWindowOnADrawingToolsButtonUntilItHides) {
+  const NewViewableParameters loose{0, {0, 0}};
+  iEditStylesWindow = Object_NewTransient(kGadgetWindowClass, HostWord(&loose));
+  const RAMReference window = iEditStylesWindow;
+  const auto touch = [](bool option) {
+    const TouchInputParameters parameters{0, {0, 0}, uint8_t(option ? 1 : 0), 1};
+    return Object_NewTransient(kTouchInputClass, HostWord(&parameters));
+  };
+  const RAMReference eraserButton = NewButton(Object_NewTransient(ClassNumber(EraseTool_), 0));
+  Send(eraserButton, operation_Touch, Arguments(touch(true).Value()));
+  EXPECT_FALSE(Viewable_OnScreen(window)) << "an eraser's button has no style to edit";
+
+  const RAMReference pen = NewButton(Object_NewTransient(ClassNumber(DrawTool_), 0));
+  Send(pen, operation_Touch, Arguments(touch(false).Value()));
+  EXPECT_FALSE(Viewable_OnScreen(window)) << "without the option key the button is pressed";
+  EXPECT_TRUE(Same(RAMReference(Send(pen, operation_Touch, Arguments(touch(true).Value()))), pen));
+  EXPECT_TRUE(Viewable_OnScreen(window));
+  EXPECT_TRUE(Same(GadgetWindow_Target(window), pen));
+
+  const RAMReference other = NewButton(Object_NewTransient(ClassNumber(DrawTool_), 0));
+  Send(other, operation_AboutToHide);
+  EXPECT_TRUE(Viewable_OnScreen(window)) << "another button's hiding leaves the window";
+  Send(pen, operation_AboutToHide);
+  EXPECT_FALSE(Viewable_OnScreen(window));
+  iEditStylesWindow = nilObject;
 }
 
 }  // namespace
