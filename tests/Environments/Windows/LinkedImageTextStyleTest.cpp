@@ -8,6 +8,9 @@
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
 #include "SystemNumbers.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -15,11 +18,19 @@
 #include "ViewSystem/TextEditing/TextSelection.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/TextEditing/TextStyleCoupon.h"
+#include "ViewSystem/Keyboards/StyleChoiceBox.h"
+#include "ViewSystem/ViewFramework/ChoiceBox.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
+#define TAVEL_GENERATED_HEADER "ChoiceBox.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Control.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
 namespace {
 
+constexpr int32_t F = 0x10000;
 constexpr int32_t Px(int32_t pixels) { return pixels * 256; }
 
 uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& a = Arguments()) {
@@ -94,6 +105,46 @@ TEST_F(LinkedImageTextStyleTest, ACouponWhoseCombinationIsAStandardStyleLeavesTh
   ASSERT_TRUE(Object_HasObject(book12.Value())) << "the standard style survives";
   EXPECT_EQ(TextStyle_PointSize(iBook12), 12u);
   EXPECT_EQ(TextStyle_PointSize(FieldStyle()), 12u);
+}
+
+// A style choice box over three styles with a coupon showing the chosen
+// one: a new whole level gives the coupon that level's style, a level
+// within the same whole level changes nothing; its value has no text and
+// the box is its own tool target.
+TEST_F(LinkedImageTextStyleTest, AStyleChoiceBoxShowsTheChosenStyleOnItsCoupon) {
+  const NewViewableParameters onScreen{iScreen.Value(), {Px(160), Px(110)}};
+  const RAMReference box = Object_NewTransient(kStyleChoiceBoxClass, HostWord(&onScreen));
+  const Dot size{Px(120), Px(20)};
+  Send(box, operation_SetContentSize, Arguments(HostWord(&size)));
+  const RAMReference styles = ObjectList_NewList();
+  for (RAMReference style : {iBook10, iBook12, iBook14}) list_calls::AddLast(styles, style);
+  WriteWordField(box, _Control_min_fixedOffset_, uint32_t(F));
+  WriteWordField(box, _Control_max_fixedOffset_, uint32_t(3 * F));
+  WriteWordField(box, _Control_level_fixedOffset_, uint32_t(F));
+  WriteReferenceField(box, _ChoiceBox_choices_fixedOffset_, styles);
+  WriteWordField(box, _ChoiceBox_choiceFlags_fixedOffset_, kChoiceObjects);
+  const NewViewableParameters inBox{box.Value(), {0, 0}};
+  const RAMReference coupon = Object_NewTransient(kTextStyleCouponClass, HostWord(&inBox));
+  const auto shown = [&] { return TextStyle_PointSize(RAMReference(Send(coupon, operation_CouponObject))); };
+
+  struct Step {
+    int32_t level;
+    uint32_t size;  // of the coupon's style after it; 0: none yet
+  };
+  const Step steps[] = {{F + F / 2, 0}, {3 * F, 14}, {3 * F - 1, 12}, {F, 10}, {F + 1, 10}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.level);
+    Send(box, operation_SetLevel, Arguments(uint32_t(step.level)));
+    if (step.size == 0) {
+      EXPECT_TRUE(RAMReference(Send(coupon, operation_CouponObject)).IsNil()) << "the same whole level";
+    } else {
+      EXPECT_EQ(shown(), step.size);
+    }
+  }
+  EXPECT_EQ(Send(box, operation_ValueAsText), 0u);
+  RAMReference tool = nilObject, target = nilObject;
+  Send(box, operation_ConstrainToolTarget, Arguments(0u, HostWord(&tool), HostWord(&target)));
+  EXPECT_EQ(Object_DirectID(target), Object_DirectID(box));
 }
 
 }  // namespace
