@@ -1,4 +1,5 @@
 #include "ViewSystem/ControlBar/ControlBar.h"
+#include "ViewSystem/ControlBar/ToolButton.h"
 
 #include "SystemNumbers.h"
 
@@ -407,4 +408,5 @@ void EnterControlBarRoutines() {
   EnterControlBarGadgetRoutines();
   EnterTrashRoutines();
   EnterCommandWindowRoutines();
+  EnterToolButtonRoutines();
 }

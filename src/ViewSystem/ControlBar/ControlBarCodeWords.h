@@ -15,5 +15,6 @@ constexpr CodeWord TrashWindowCode(uint32_t slot) { return SystemCode(34700 + sl
 constexpr CodeWord TrashGadgetCode(uint32_t slot) { return SystemCode(34720 + slot); }
 constexpr CodeWord CommandWindowCode(uint32_t slot) { return SystemCode(34740 + slot); }
 constexpr CodeWord CommandGadgetCode(uint32_t slot) { return SystemCode(34760 + slot); }
+constexpr CodeWord ToolButtonCode(uint32_t slot) { return SystemCode(38000 + slot); }
 
 }  // namespace control_bar_code_words

@@ -12,5 +12,6 @@ constexpr CodeWord InputPanelCode(uint32_t slot) { return SystemCode(33300 + slo
 constexpr CodeWord AlphabetPanelCode(uint32_t slot) { return SystemCode(33400 + slot); }
 constexpr CodeWord KeyboardGadgetCode(uint32_t slot) { return SystemCode(34800 + slot); }
 constexpr CodeWord PanelChangeButtonCode(uint32_t slot) { return SystemCode(37700 + slot); }
+constexpr CodeWord StyleChoiceBoxCode(uint32_t slot) { return SystemCode(38020 + slot); }
 
 }  // namespace keyboards_code_words

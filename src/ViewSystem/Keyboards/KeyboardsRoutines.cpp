@@ -7,6 +7,7 @@
 #include "ViewSystem/Keyboards/Keyboard.h"
 #include "ViewSystem/Keyboards/KeyboardGadget.h"
 #include "ViewSystem/Keyboards/PanelChangeButton.h"
+#include "ViewSystem/Keyboards/StyleChoiceBox.h"
 
 namespace {
 
@@ -26,5 +27,6 @@ void EnterKeyboardsRoutines() {
   EnterAlphabetPanelRoutines();
   EnterKeyboardGadgetRoutines();
   EnterPanelChangeButtonRoutines();
+  EnterStyleChoiceBoxRoutines();
   RegisterImageIndexicals(kIndexicals);
 }

@@ -27,6 +27,8 @@ constexpr CodeWord TextFieldToolsCode(uint32_t slot) { return SystemCode(20600 +
 // and entering it (28420 to 28469).
 constexpr CodeWord TextCouponCode(uint32_t slot) { return SystemCode(28400 + slot); }
 constexpr CodeWord TextFieldCouponsCode(uint32_t slot) { return SystemCode(28420 + slot); }
+// The text style coupon (38100 to 38109).
+constexpr CodeWord TextStyleCouponCode(uint32_t slot) { return SystemCode(38100 + slot); }
 // The selection's intrinsics and the operations on its outline (28470 to
 // 28499).
 constexpr CodeWord TextSelectionCode(uint32_t slot) { return SystemCode(28470 + slot); }

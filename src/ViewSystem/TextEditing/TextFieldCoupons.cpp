@@ -16,6 +16,7 @@
 #include "Underpinnings/Packages/PackageActivation.h"
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
 #include "ViewSystem/TextEditing/TextCoupon.h"
+#include "ViewSystem/TextEditing/TextStyleCoupon.h"
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
@@ -32,7 +33,6 @@ namespace {
 // The other kinds of coupon a field answers for, and the card.
 constexpr ClassNumber kShadowCouponClass{25};
 constexpr ClassNumber kColorCouponClass{27};
-constexpr ClassNumber kTextStyleCouponClass{28};
 constexpr OperationNumber kColorValueOperation{0x10e};
 
 bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
@@ -335,4 +335,5 @@ const Routine kRoutines[] = {
 void InstallTextFieldCouponsRoutines() {
   text_field_code_words::RegisterRoutines(kRoutines, &TextFieldCouponsCode);
   InstallTextCouponRoutines();
+  InstallTextStyleCouponRoutines();
 }
