@@ -24,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/Keyboards/InputPanel.h"
 #include "ViewSystem/Keyboards/Keyboard.h"
 #include "ViewSystem/Keyboards/PanelChangeButton.h"
@@ -303,7 +304,9 @@ TEST_F(LinkedImageKeyboardTest, APanelChangeButtonChangesTheKeyboardToItsPanel) 
   WriteReferenceField(keyboard, _Keyboard_inputPanelList_fixedOffset_, panels);
   Send(keyboard, operation_SetPanelNumber, Arguments(1u));
 
-  const RAMReference button = Object_NewTransient(kPanelChangeButtonClass, HostWord(&loose));
+  // The button is a stamp, made with a stamp's parameters.
+  const NewStampParameters looseStamp{nilObject.Value(), nilObject.Value(), {0, 0}};
+  const RAMReference button = Object_NewTransient(kPanelChangeButtonClass, HostWord(&looseStamp));
   WriteReferenceField(Object_DirectID(button), _PanelChangeButton_keyboard_fixedOffset_, keyboard);
   Send(button, operation_SetPanelNumber, Arguments(2u));
   EXPECT_EQ(Send(button, operation_PanelNumber), 2u);

@@ -27,6 +27,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Controls/ActionButtons.h"
+#include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/TextEditing/ActionDelegatingField.h"
 #include "ViewSystem/TextEditing/ElidedTextField.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
@@ -203,7 +204,8 @@ TEST_F(LinkedImageTextFieldVariantsTest, AnActionDelegatingFieldsActionIsItsDele
   SetCurrentTypingTarget(other);
   const TextRange all{0, 3};
   ObjectMethod(other.Value(), operation_SelectTextRange, Arguments(HostWord(&all)));
-  const NewViewableParameters parameters{nilObject.Value(), {0, 0}};
+  // A button is a stamp: it is made with a stamp's parameters.
+  const NewStampParameters parameters{nilObject.Value(), nilObject.Value(), {0, 0}};
   const RAMReference button = Object_NewTransient(kSimpleActionButtonClass, HostWord(&parameters));
   WriteReferenceField(Object_DirectID(button), _SimpleActionButton_target_fixedOffset_, other);
   WriteWordField(Object_DirectID(button), _SimpleActionButton_selector_fixedOffset_,
