@@ -35,6 +35,11 @@ void EnterMonitor(const char* fault, bool mayHandToSystem) {
 }  // namespace
 
 void MonitorExceptionHandler(const char* fault) { EnterMonitor(fault, true); }
+
+void MonitorRemoteDebugBreak() {
+  if (Monitor::debug_mode == 0 || !Monitor::MonitorStarted()) return;
+  Monitor::exception_handler(Monitor::kNormalException, false);
+}
 void MonitorReportedFault(const char* fault) { EnterMonitor(fault, false); }
 
 void ResetMonitorData() {

@@ -8,6 +8,8 @@
 // processor reset (ResetMonitorData) does.
 #pragma once
 
+#include <cstdint>
+
 using MonitorInterruptHandler = void (*)();
 
 // Sets (nil: clears) the hook.
@@ -30,6 +32,14 @@ void MonitorExceptionHandler(const char* fault);
 // A fault the system reports itself: the same, except that the monitor
 // never hands it back to the kernel register's routine.
 void MonitorReportedFault(const char* fault);
+
+// The break code of a message for the remote debugger (a0 the message's
+// address, a1 its length), which the system's vector hands on here. With
+// no remote-debug session the monitor lets the system go on at once; in
+// one, its exception layer stops the system for the debugger, and this
+// returns when the debugger resumes it.
+inline constexpr uint32_t kRemoteDebugBreakCode = 15;
+void MonitorRemoteDebugBreak();
 
 // At a processor reset, before the monitor runs: the monitor's data
 // (this hook, the break-register table) cleared.

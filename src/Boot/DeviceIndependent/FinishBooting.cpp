@@ -1,7 +1,5 @@
 #include "Boot/DeviceIndependent/FinishBooting.h"
 
-#include <algorithm>
-
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Boot/DeviceIndependent/CardPackages.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
@@ -25,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/GarbageCollectionDisabling.h"
+#include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/BlockCluster.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
@@ -37,10 +36,10 @@
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Volumes/BringupStage.h"
+#include "Workstation/BuiltInDebug/RemoteDebug.h"
 
 namespace {
 
-TAVEL_SYSTEM_GLOBAL constinit uint32_t gLastRemoteDebugCode = 0;
 
 using namespace boot_services;
 using namespace shutdown_reason;
@@ -171,12 +170,22 @@ void RestoreCalibrationAndClock(uint32_t reason) {
   }
 }
 
+// A message of the reboot kind alone. With no room for its word the
+// debugger is not told: the boot goes on.
+void TellTheDebuggerTheBootEnded() {
+  const Address message = InternalMalloc(4);
+  if (message.IsNil()) return;
+  Board::Store32(message, orvikDebugMessageReboot);
+  RemoteDebugMessage(message.Value(), 4);
+  InternalFree(message);
+}
+
 // Steps 1 to 12: everything that may fail.
 void BringTheSystemUp(uint32_t reason, const BootDecisions& decisions) {
   BringupStage::SetSystemStage(SystemBringupStage::kUserActorReady);
   Intrinsic(kDisableGarbageCollectionIntrinsic);
   EachRAMHeap(&SetFullBringupStage, nullptr);
-  RemoteDebugMessage(0u, 2u);
+  TellTheDebuggerTheBootEnded();
 
   if (Send(iSystem, kBootingForOutOfMemoryWindowOperation) != 0)
     SetSystemFlags(kMemoryFlagsOffset, kLowOnMemoryBit | kOutOfMemoryBit, true);
@@ -301,18 +310,3 @@ void Object_FinishBooting() {
   if (gFinishBootingOnHost != nullptr) gFinishBootingOnHost();
 }
 
-void RemoteDebugMessage(uint32_t, uint32_t code) { gLastRemoteDebugCode = code; }
-uint32_t LastRemoteDebugCode() { return gLastRemoteDebugCode; }
-
-// The longest message kept; a longer one keeps its first bytes.
-constexpr uint32_t kLongestRemoteDebugMessage = 256;
-TAVEL_SYSTEM_GLOBAL constinit uint8_t gLastRemoteDebugMessage[kLongestRemoteDebugMessage] = {};
-TAVEL_SYSTEM_GLOBAL constinit uint32_t gLastRemoteDebugMessageLength = 0;
-
-void RemoteDebugMessage(const uint8_t* message, uint32_t length) {
-  gLastRemoteDebugMessageLength = std::min(length, kLongestRemoteDebugMessage);
-  std::copy(message, message + gLastRemoteDebugMessageLength, gLastRemoteDebugMessage);
-}
-std::vector<uint8_t> LastRemoteDebugMessage() {
-  return std::vector<uint8_t>(gLastRemoteDebugMessage, gLastRemoteDebugMessage + gLastRemoteDebugMessageLength);
-}

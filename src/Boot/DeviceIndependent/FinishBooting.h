@@ -15,7 +15,6 @@
 #pragma once
 
 #include <cstdint>
-#include <vector>
 
 #include "Boot/DeviceIndependent/BootDecisions.h"
 
@@ -40,13 +39,3 @@ void CompactClusterNameDictionaries();
 // board show them now.
 BootFacts CurrentBootFacts();
 
-// Tells an attached debugger of an event (parameter, code); code 2: the
-// boot reached the user actor. No debugger attaches on this host: the last
-// code is kept.
-void RemoteDebugMessage(uint32_t parameter, uint32_t code);
-uint32_t LastRemoteDebugCode();
-// Sends a message record of `length` bytes (its first word the message's
-// type) to an attached debugger. None attaches on this host: the last
-// message's first 256 bytes are kept.
-void RemoteDebugMessage(const uint8_t* message, uint32_t length);
-std::vector<uint8_t> LastRemoteDebugMessage();

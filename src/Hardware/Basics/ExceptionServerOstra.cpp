@@ -103,6 +103,8 @@ void InterruptDispatcher() {
   const uint32_t code = (Board::ReadCause() & Board::kCauseExceptionCodeMask) >> Board::kCauseExceptionCodeShift;
   if (code == Board::kExceptionInterrupt) return ServeInterrupt();
   if (Board::TakeModeSwitchTrap(code)) return;
+  if (code == Board::kExceptionBreakpoint && Board::BreakCodeOf(Board::ReadTrapInstruction()) == kRemoteDebugBreakCode)
+    return MonitorRemoteDebugBreak();
   Unexpected(code == Board::kExceptionBreakpoint ? "a breakpoint" : "an exception the system does not serve");
 }
 

@@ -32,6 +32,9 @@ uint32_t gRevision = kToshibaCoreRevision;
 ExceptionVector gVector = nullptr;
 KernelResetRoutine gKernelRegister = nullptr;
 InterruptPointObserver gPointObserver = nullptr;
+uint32_t gArgumentRegisters[2] = {0, 0};
+uint32_t gTrapInstruction = 0;
+BreakpointObserver gBreakpointObserver = nullptr;
 
 // Whether working the lines out again could change something by itself,
 // or an observer must see every point.
@@ -80,6 +83,22 @@ void WriteConfiguration(uint32_t value) {
   RecordConfigurationWrite(value);
   gConfiguration = value;
 }
+uint32_t TakeBreakpoint(uint32_t code, uint32_t argument0, uint32_t argument1, uint32_t programCounter) {
+  gArgumentRegisters[0] = argument0;
+  gArgumentRegisters[1] = argument1;
+  gTrapInstruction = BreakInstruction(code);
+  if (gBreakpointObserver != nullptr) gBreakpointObserver(code, argument0, argument1);
+  // The instruction is the one being taken, also when the routine leaves
+  // by a reset: a later exception reads none.
+  struct Taken {
+    ~Taken() { gTrapInstruction = 0; }
+  } taken;
+  return TakeException(kExceptionBreakpoint, programCounter);
+}
+uint32_t ReadArgumentRegister(uint32_t index) { return index < 2 ? gArgumentRegisters[index] : 0; }
+uint32_t ReadTrapInstruction() { return gTrapInstruction; }
+void SetBreakpointObserver(BreakpointObserver observer) { gBreakpointObserver = observer; }
+
 uint32_t ReadProcessorRevision() { return gRevision; }
 void SetProcessorRevision(uint32_t revision) { gRevision = revision; }
 
@@ -87,6 +106,8 @@ void SetExceptionVector(ExceptionVector vector, ModeSwitchService service) {
   gVector = vector;
   detail::gModeSwitchServedPlainly = vector == nullptr || service == ModeSwitchService::kPlain;
 }
+
+bool ExceptionVectorInstalled() { return gVector != nullptr; }
 
 uint32_t TakeException(uint32_t code, uint32_t programCounter) {
   const uint32_t stack = gStatus & kStatusModeStack;
@@ -159,6 +180,9 @@ void ResetProcessorRegisters() {
   ResetCacheLockControl();
   gResult = 0;
   gKernelRegister = nullptr;
+  gArgumentRegisters[0] = gArgumentRegisters[1] = 0;
+  gTrapInstruction = 0;
+  gBreakpointObserver = nullptr;
 }
 
 }  // namespace Board

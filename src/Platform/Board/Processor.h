@@ -99,6 +99,8 @@ using ExceptionVector = void (*)();
 // that trap, as the board's own does; otherwise as only the routine knows.
 enum class ModeSwitchService : uint8_t { kByTheRoutine, kPlain };
 void SetExceptionVector(ExceptionVector vector, ModeSwitchService service = ModeSwitchService::kByTheRoutine);
+// Whether a routine other than the board's own is at the vector.
+bool ExceptionVectorInstalled();
 namespace detail {
 extern bool gModeSwitchServedPlainly;
 }  // namespace detail
@@ -126,6 +128,26 @@ KernelResetRoutine KernelRegister();
 
 // Whether interrupt lines are pending that Status admits now.
 bool InterruptAdmitted();
+
+// The break instruction: its code field (bits 16 to 25 as "break n" is
+// written) tells the exception layer what the trap is for.
+inline constexpr uint32_t kBreakInstruction = 0x0000000D;
+inline constexpr uint32_t BreakInstruction(uint32_t code) { return kBreakInstruction | ((code & 0x3FF) << 16); }
+inline constexpr uint32_t BreakCodeOf(uint32_t instruction) { return (instruction >> 16) & 0x3FF; }
+// Executes a break instruction of `code` at `programCounter` with the two
+// argument registers (a0, a1) holding the given words: the exception's
+// routine reads them and the trapping instruction while it runs. Answers
+// what TakeException answers.
+uint32_t TakeBreakpoint(uint32_t code, uint32_t argument0, uint32_t argument1, uint32_t programCounter);
+// The argument registers a0 (index 0) and a1 (1) as the last break left
+// them; the instruction word of the break being taken (0 outside one).
+uint32_t ReadArgumentRegister(uint32_t index);
+uint32_t ReadTrapInstruction();
+// A test's observer of every break taken, called before the exception's
+// routine with the break's code and arguments; nil removes it (so does
+// PowerOnBoard).
+using BreakpointObserver = void (*)(uint32_t code, uint32_t argument0, uint32_t argument1);
+void SetBreakpointObserver(BreakpointObserver observer);
 
 // The registers at power-on of the board: Status, Cause, EPC and the
 // configuration cleared; the core's revision kept.

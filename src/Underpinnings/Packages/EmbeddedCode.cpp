@@ -3,19 +3,20 @@
 #include <algorithm>
 #include <string>
 
-#include "Boot/DeviceIndependent/FinishBooting.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
+#include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/Packages/CodeGlobals.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageCluster.h"
+#include "Workstation/BuiltInDebug/RemoteDebug.h"
 
 namespace {
 
@@ -91,17 +92,19 @@ void EmbeddedCode::TellDebuggerAboutPackage() {
   using M = LoadPackageRemoteDebugMessage;
   std::string name = InternalPackageNameBytes(CodePackage());
   name.resize(std::min<size_t>(name.size(), M::kNameRoom - 1));
-  uint8_t message[M::kSize] = {};
-  auto put32 = [&](uint32_t offset, uint32_t value) {
-    for (uint32_t i = 0; i < 4; ++i) message[offset + i] = uint8_t(value >> (24 - 8 * i));
-  };
-  put32(0, M::kLoadPackage);
-  put32(4, CodePackage().Value());
-  put32(8, ReadWordField(CodePackage(), F::codeBaseAddress1Offset));
-  message[12] = uint8_t(name.size() >> 8);
-  message[13] = uint8_t(name.size());
-  std::copy(name.begin(), name.end(), message + M::kNameOffset);
-  RemoteDebugMessage(message, uint32_t(name.size()) + M::kLengthBeyondName);
+  // The message lies in the system's memory for the call; with no room for
+  // it the debugger is not told and the code stays loaded.
+  const Address message = InternalMalloc(M::kSize);
+  if (message.IsNil()) return;
+  for (uint32_t i = 0; i < M::kSize; i += 4) Board::Store32(message + i, 0);
+  Board::Store32(message, M::kLoadPackage);
+  Board::Store32(message + 4, CodePackage().Value());
+  Board::Store32(message + 8, ReadWordField(CodePackage(), F::codeBaseAddress1Offset));
+  Board::Store8(message + 12, uint8_t(name.size() >> 8));
+  Board::Store8(message + 13, uint8_t(name.size()));
+  for (size_t i = 0; i < name.size(); ++i) Board::Store8(message + M::kNameOffset + uint32_t(i), uint8_t(name[i]));
+  RemoteDebugMessage(message.Value(), uint32_t(name.size()) + M::kLengthBeyondName);
+  InternalFree(message);
 }
 
 uint32_t EmbeddedCode::EachPotentialObjectInCodeGlobals(PotentialObjectScanFunction function,

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 #include "Boot/DeviceIndependent/BootServices.h"
+#include "Boot/PlatformSpecification.h"
 #include "Boot/DeviceIndependent/CardPackages.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Communications/MailFramework/PostOffice.h"
@@ -16,6 +18,7 @@
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Input/Fingerprint.h"
 #include "Input/TouchServer.h"
+#include "Platform/Board/Processor.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/FrozenObjects/FrozenFormat.h"
 #include "Underpinnings/Kernel/FixedList.h"
@@ -41,6 +44,7 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
+#include "ObjectWorldFixture/RemoteDebugRecorder.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/Packages/PackageContentsFields.h"
@@ -226,12 +230,14 @@ const BootCase kBootCases[] = {
 };
 
 TEST_F(FinishBootingTest, EveryBootSetsTheLastStagesInOrderAndLeavesTheVaultMarkedRestarted) {
+  testsupport::RemoteDebugRecorder debugger;
   for (const BootCase& c : kBootCases) {
     SCOPED_TRACE(c.what);
     RestartStages();
     SetVault(c.vault);
     hiBootRetry = c.warm;
     const uint32_t aborts = PostOffice_AbortAllCount();
+    debugger.clear();
     Object_FinishBooting();
     EXPECT_EQ(Stages(), kStagesInOrder);
     const VaultRecord vault = TheVault();
@@ -243,7 +249,8 @@ TEST_F(FinishBootingTest, EveryBootSetsTheLastStagesInOrderAndLeavesTheVaultMark
     EXPECT_EQ(PostOffice_AbortAllCount(), aborts + 1);
     EXPECT_FALSE(SystemFlag(uint32_t(SystemFields::kBootingBit) << 24));
     EXPECT_EQ(garbageCollectorDisableDepth, 0u);
-    EXPECT_EQ(LastRemoteDebugCode(), 2u);
+    ASSERT_EQ(debugger.messages().size(), 1u) << "one message at the end of booting";
+    EXPECT_EQ(debugger.messages()[0].bytes, (std::vector<uint8_t>{0, 0, 0, 2}));
     EXPECT_TRUE(PowerStandIn::PostResetFlag());
     EXPECT_EQ(PowerStandIn::SleepRequests(), 0u);
   }
@@ -759,12 +766,32 @@ class LinkedFinishBootingTest : public ::testing::Test, public HighBootWorld {
   }
 };
 
+// The breaks a boot takes for the remote debugger: length and first word.
+std::vector<std::pair<uint32_t, uint32_t>> gDebuggerBreaks;
+void SeeDebuggerBreak(uint32_t code, uint32_t message, uint32_t length) {
+  if (code == kRemoteDebugBreakCode) gDebuggerBreaks.push_back({length, Board::Load32(Address(message))});
+}
+
 TEST_F(LinkedFinishBootingTest, EveryBootEndsWithTheLastStagesInOrderAndTheVaultMarkedRestarted) {
+  testsupport::RemoteDebugRecorder debugger;
+  gDebuggerBreaks.clear();
   PowerOnAndRun();
+  // PowerOnBoard removes the board's observers: the cold boot's break is
+  // seen through the recorder, the warm boots' through both.
+  Board::SetBreakpointObserver(&SeeDebuggerBreak);
   for (const BootCase& c : kBootCases) {
     SCOPED_TRACE(c.what);
     if (c.warm) RestartAfter(c.vault);
-    EXPECT_EQ(LastRemoteDebugCode(), 2u);
+    ASSERT_EQ(debugger.messages().size(), 1u) << "one message at the end of each boot";
+    EXPECT_EQ(debugger.messages()[0].bytes, (std::vector<uint8_t>{0, 0, 0, 2}));
+    debugger.clear();
+    if (c.warm) {
+      // The device traps into the monitor, which lets the boot go on with
+      // no debugger attached; the simulator has no such link.
+      EXPECT_EQ(gDebuggerBreaks, (kDeviceBuild ? std::vector<std::pair<uint32_t, uint32_t>>{{4, 2}}
+                                               : std::vector<std::pair<uint32_t, uint32_t>>{}));
+      gDebuggerBreaks.clear();
+    }
     EXPECT_TRUE(PowerStandIn::PostResetFlag());
     EXPECT_EQ(hiBootRetry, c.warm ? 1 : 0);
     EXPECT_EQ(LastStages(), kStagesInOrder);

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "Boot/DeviceIndependent/FinishBooting.h"
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/ClassLinking.h"
@@ -32,6 +31,7 @@
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/CompiledCodePackage.h"
+#include "ObjectWorldFixture/RemoteDebugRecorder.h"
 
 namespace {
 
@@ -188,9 +188,11 @@ TEST_F(EmbeddedCodeTest, TheDebuggerHearsWhereThePackageWasLoaded) {
   struct Case {
     std::string name, sent;
   } cases[] = {{"Chess", "Chess"}, {"", ""}, {longest, longest.substr(0, 127)}};
+  testsupport::RemoteDebugRecorder debugger;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name.size());
     SetName(c.name);
+    debugger.clear();
     handler.TellDebuggerAboutPackage();
     std::vector<uint8_t> expected = {0, 0, 0, 1};
     for (uint32_t word : {package.Value(), codeBase})
@@ -199,7 +201,8 @@ TEST_F(EmbeddedCodeTest, TheDebuggerHearsWhereThePackageWasLoaded) {
     expected.push_back(uint8_t(c.sent.size()));
     expected.insert(expected.end(), c.sent.begin(), c.sent.end());
     expected.resize(c.sent.size() + LoadPackageRemoteDebugMessage::kLengthBeyondName, 0);
-    EXPECT_EQ(LastRemoteDebugMessage(), expected);
+    ASSERT_EQ(debugger.messages().size(), 1u);
+    EXPECT_EQ(debugger.messages()[0].bytes, expected);
   }
 }
 
