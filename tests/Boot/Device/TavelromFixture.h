@@ -76,10 +76,13 @@ class TavelromTest : public ::testing::Test {
   }
   std::string ConsoleLink() const { return folder / "tty0"; }
   std::string SecondLineLink() const { return folder / "tty1"; }
-  // The monitor's answer to one command line typed at the console.
+  // The monitor's answer to one command line typed at the console, up to
+  // its next prompt. The wait only guards against a hang: a command that
+  // programs flash can take many seconds on a machine loaded by the other
+  // tests, and a test that acts on the answer must have the whole of it.
   static std::string Answer(const Console& console, const std::string& line) {
     console.Type(line + "\r");
-    return console.ReadUntil("<ZUZ>", 10000);
+    return console.ReadUntil("<ZUZ>", 60000);
   }
   // One run at the prompt and stopped, which leaves a new bank in `flash`.
   void NewFlashFile(const std::string& flash) {

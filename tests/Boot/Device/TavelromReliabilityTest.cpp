@@ -174,7 +174,11 @@ TEST_F(TavelromReliabilityTest, AKillRightAfterProgrammingKeepsTheProgrammedBloc
     std::unique_ptr<Console> console = StartAtThePrompt();
     ASSERT_TRUE(console && console->Ok());
     Answer(*console, "f a0100000/0x10 5a5a5a5a");
-    EXPECT_NE(Answer(*console, "pf a0100000/0x10 b3c80000").find("Programming flash"), std::string::npos);
+    // The prompt after the answer says the block is programmed: only then
+    // is the kill "right after programming".
+    const std::string programmed = Answer(*console, "pf a0100000/0x10 b3c80000");
+    EXPECT_NE(programmed.find("Programming flash"), std::string::npos);
+    ASSERT_TRUE(programmed.ends_with("<ZUZ>")) << programmed;
     KillHard();
   }
   EXPECT_EQ(testsupport::ReadFile(Flash()).substr(kImageAt + 2 * kBlock, 0x40), std::string(0x40, '\x5a'));
