@@ -63,7 +63,7 @@ TAVEL_SYSTEM_GLOBAL constinit uint32_t gFilledScreenTestRequest = 0;
 constexpr uint32_t kFilledScreenTestPatterns[] = {0xFF000000, 0xFF555555, 0xFFAAAAAA, 0xFFFFFFFF};
 constexpr uint32_t kLastFilledScreenMode = 4;
 
-RAMReference SuperviewOf(RAMReference view) { return ReadReferenceField(view, _Viewable_superview_fixedOffset_); }
+RAMReference SuperviewOf(RAMReference view) { return Viewable_Superview(view); }
 bool Flag(RAMReference view, uint32_t mask) {
   return (ReadWordField(view, _Viewable_viewFlags_fixedOffset_) & mask) != 0;
 }

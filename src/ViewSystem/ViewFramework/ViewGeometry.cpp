@@ -68,7 +68,7 @@ const KeyArray kKeyArrays[] = {{contentSizeCacheKey, kGeometryCacheSize}, {borde
 
 uint32_t KeyOf(RAMReference view) { return view.IsNil() ? 0 : view.Value() | 1; }
 
-RAMReference SuperviewOf(RAMReference view) { return ReadReferenceField(view, _Viewable_superview_fixedOffset_); }
+RAMReference SuperviewOf(RAMReference view) { return Viewable_Superview(view); }
 bool Flag(RAMReference view, uint32_t mask) {
   return (ReadWordField(view, _Viewable_viewFlags_fixedOffset_) & mask) != 0;
 }

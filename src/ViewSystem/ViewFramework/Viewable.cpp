@@ -114,8 +114,13 @@ TAVEL_SYSTEM_GLOBAL constinit uint8_t aboutToHideViewableIsList = 0;
 
 
 
-// Fields.
-RAMReference SuperviewOf(RAMReference view) { return ReadReferenceField(view, _Viewable_superview_fixedOffset_); }
+// Fields. A superview field that holds nothing an object could be read
+// through (a damaged image) is no superview: a send to it would read
+// memory that is not there.
+RAMReference SuperviewOf(RAMReference view) {
+  const RAMReference superview = ReadReferenceField(view, _Viewable_superview_fixedOffset_);
+  return IsReadableReference(superview) ? superview : nilObject;
+}
 uint32_t FlagsOf(RAMReference view) { return ReadWordField(view, _Viewable_viewFlags_fixedOffset_); }
 void SetFlags(RAMReference view, uint32_t flags) { WriteWordField(view, _Viewable_viewFlags_fixedOffset_, flags); }
 bool Flag(RAMReference view, uint32_t mask) { return (FlagsOf(view) & mask) != 0; }

@@ -164,6 +164,20 @@ TEST_F(ViewTreeTest, InitGivesTheDefaultFlagsAndColoursAndPlacesTheView) {
   }
 }
 
+// A superview field that holds a well-formed reference to memory that is
+// not there (a damaged image) is no superview: highlighting the view and
+// asking for its superview read nothing through it.
+TEST_F(ViewTreeTest, ASuperviewFieldReferringToNoMemoryIsNoSuperview) {
+  const RAMReference view = NewView();
+  const uint32_t nowhere = 0x7FF00004;  // usable in form, its locator in no window
+  ASSERT_TRUE(IsUsableReference(nowhere));
+  ASSERT_FALSE(IsReadableReference(nowhere));
+  WriteWordField(view, _Viewable_superview_fixedOffset_, nowhere);
+  EXPECT_TRUE(Viewable_Superview(view).IsNil());
+  Viewable_SetHighlighted(view, true);
+  EXPECT_TRUE(Viewable_Highlighted(view));
+}
+
 // At and the positions a subview can be added at, on views of 0 to 3
 // subviews; the extra list is a list of strong object words while it has
 // subviews, and ExtraSizeUsedBySuperclasses is 4 × Count.
