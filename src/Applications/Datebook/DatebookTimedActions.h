@@ -1,0 +1,39 @@
+// The datebook's timed actions, to-do roll-over and purging.
+//
+// One timed event is pending for the datebook while any scheduled task has
+// an alarm or a timed action ahead: actionTasks holds the tasks that have an
+// alarm mode, attachments or editor viewables; the event is armed for the
+// earliest next action among them (the first of equal moments), and when it
+// comes every action due since its moment fires together.
+#pragma once
+
+#include <cstdint>
+
+#include "Underpinnings/ObjectFramework/References.h"
+
+// The rule trigger that rings task alarms: each due task is posted on it.
+extern RAMReference iTaskAlarmTrigger;
+
+// Kinds of a task's next action.
+inline constexpr uint32_t kNoAction = 0;
+inline constexpr uint32_t kAlarmAction = 1;
+inline constexpr uint32_t kTimedAction = 2;
+inline constexpr uint32_t kAlarmAndTimedAction = 3;
+
+struct NextAction {
+  uint32_t kind;
+  int32_t date;
+  uint32_t time;
+};
+
+// The next thing the task does after (date, time).
+NextAction NextActionDateTime(RAMReference self, RAMReference task, int32_t date, uint32_t time);
+void Datebook_UpdateTimedActions(RAMReference self);
+void Datebook_TimedAction(RAMReference self);
+// Sets the clock's offset: when the pending event's moment has passed, what
+// is due from it fires first; then the event is armed again.
+void Datebook_Notice(RAMReference self, RAMReference observed, bool destroyed);
+void Datebook_Reinitialize(RAMReference self);
+// Every unchecked to-do dated up to today whose limit is today or later is
+// dated today.
+void Datebook_UpdateToDos(RAMReference self);
