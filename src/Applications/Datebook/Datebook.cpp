@@ -92,8 +92,10 @@ RAMReference ListFor(RAMReference self, RAMReference task) {
 }
 uint32_t CountOf(RAMReference list) { return list_calls::Count(list); }
 RAMReference At(RAMReference list, uint32_t i) { return ObjectList_At(list, i); }
+// The package contents of the task's cluster; nil in built-in storage.
 RAMReference PackageOf(RAMReference task) {
-  return Object_NearBuiltIn(task) ? nilObject : PackageContentsOf(task);
+  const RAMReference contents = PackageContentsOf(task);
+  return contents.IsNil() || Object_NearBuiltIn(task) ? nilObject : contents;
 }
 uint32_t DayOfWeek(int64_t date) {
   DateIntegers d{};

@@ -133,6 +133,7 @@ void Datebook_TimedAction(RAMReference self) {
   // The event goes once this returns: the next one is a new event. One
   // that came early fires nothing and is armed again.
   FireDue(self);
+  DatebookEvent_Cancel(NextTrigger(self));
   SetNextTrigger(self, nilObject);
   SetNextActionTask(self, nilObject);
   Datebook_UpdateTimedActions(self);

@@ -5,6 +5,8 @@
 
 #include <cstdint>
 #include <memory>
+#include <utility>
+#include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
 
@@ -16,7 +18,16 @@ class TimeEnvironment {
   virtual ClusterWorld& World() = 0;
   // The clock's offset object bound with offset 0.
   virtual void BindOffset() = 0;
+  // The datebook, its task lists and the timed events entered, with an
+  // empty system list of timed events (bound to iTimedEvents) that no
+  // timer serves: FireDueEvents does what its timer's trigger would.
+  virtual void DefineDatebookClasses() = 0;
 };
+
+void FireDueEvents();
+// The moments (date, milliseconds) of the pending events for the target.
+std::vector<std::pair<int32_t, uint32_t>> PendingEventsFor(uint32_t target);
+void SetClock(int32_t date, uint32_t time);
 
 std::unique_ptr<TimeEnvironment> NewTimeEnvironment();
 int32_t PackDate(uint32_t day, uint32_t month, uint32_t year);
