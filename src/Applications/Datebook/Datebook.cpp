@@ -446,7 +446,7 @@ struct Operation {
   const char* name;
 };
 
-const Operation kOperations[] = {
+constexpr Operation kOperations[] = {
     {operation_Notice,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return Datebook_Notice(Ref(s), Ref(a.words[0]), W(a.words[1]) != 0), Done();
@@ -543,10 +543,10 @@ const ImageIndexical kIndexicals[] = {
 }  // namespace
 
 std::span<const SystemMethod> DatebookOperations() {
-  static const auto entries = [] {
-    std::vector<SystemMethod> made;
+  static constexpr auto entries = [] {
+    std::array<SystemMethod, std::size(kOperations)> made{};
     for (uint32_t i = 0; i < std::size(kOperations); ++i)
-      made.push_back({kOperations[i].number.Value(), kNativeMethodKind, DatebookCode(i)});
+      made[i] = {kOperations[i].number.Value(), kNativeMethodKind, DatebookCode(i)};
     std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
     return made;
   }();

@@ -6,6 +6,8 @@
 
 #include "Applications/Datebook/Datebook.h"
 #include "Applications/Datebook/DatebookRoutines.h"
+#include "Applications/Datebook/MoonPhaseList.h"
+#include "Applications/Datebook/SpecialRepeatingTask.h"
 #include "Applications/Datebook/TaskList.h"
 #include "Applications/Datebook/TaskAlarms.h"
 #include "Applications/Datebook/TaskDatebook.h"
@@ -579,4 +581,6 @@ void EnterDatebookRoutines() {
   InstallTaskRoutines();
   InstallDatebookRoutines();
   InstallTaskListRoutines();
+  InstallSpecialRepeatingTaskRoutines();
+  InstallMoonPhaseListRoutines();
 }

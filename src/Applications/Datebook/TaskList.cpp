@@ -67,7 +67,7 @@ struct Operation {
   NativeRoutine routine;
   const char* name;
 };
-const Operation kOperations[] = {
+constexpr Operation kOperations[] = {
     {operation_IndexedDate,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return uint32_t(TaskList_IndexedDate(Ref(s), W(a.words[0]))); },
      "TaskList_IndexedDate"},
@@ -100,7 +100,7 @@ const Operation kOperations[] = {
 }  // namespace
 
 std::span<const SystemMethod> TaskListOperations() {
-  static const auto entries = [] {
+  static constexpr auto entries = [] {
     std::array<SystemMethod, std::size(kOperations)> made{};
     for (uint32_t i = 0; i < std::size(kOperations); ++i)
       made[i] = {kOperations[i].number.Value(), kNativeMethodKind, TaskListCode(i)};
