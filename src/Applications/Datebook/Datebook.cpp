@@ -516,6 +516,14 @@ constexpr Operation kOperations[] = {
     {operation_UniqueTasks,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return GetTasksCommon(Ref(s), Ref(a.words[0]), false), Done(); },
      "Datebook_UniqueTasks"},
+    {operation_PurgePrompt,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Datebook_PurgePrompt(Ref(s), Ref(a.words[0])).Value(); },
+     "Datebook_PurgePrompt"},
+    {operation_SearchForSuggestionsByDate,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Datebook_SearchForSuggestionsByDate(Ref(s), Ref(a.words[0]), Ref(a.words[1]), int32_t(W(a.words[2]))), Done();
+     },
+     "Datebook_SearchForSuggestionsByDate"},
     {operation_InstallInto,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Datebook_InstallInto(Ref(s), Ref(a.words[0])), Done(); },
      "Datebook_InstallInto"},
@@ -538,6 +546,8 @@ constexpr uint32_t kIntrinsicSlots = 60;
 const ImageIndexical kIndexicals[] = {
     {"iAlternativeHolidayTask", &iAlternativeHolidayTask},
     {"iTaskAlarmTrigger", &iTaskAlarmTrigger},
+    {"iDatebookPurgeSingular", &iDatebookPurgeSingular},
+    {"iDatebookPurgePlural", &iDatebookPurgePlural},
 };
 
 }  // namespace

@@ -11,7 +11,13 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/ObjectCRC.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -164,4 +170,58 @@ void Datebook_UpdateToDos(RAMReference self) {
   }
   for (const RAMReference task : due)
     if (Task_Exists(task)) Task_SetIndexedDate(task, today, kDate);
+}
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iDatebookPurgeSingular;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iDatebookPurgePlural;
+
+namespace {
+
+// AddSuggestion, as numbered with the system's numbers (no class declares
+// it yet).
+constexpr OperationNumber kAddSuggestionOperation{0x520b};
+// The scene of an open item.
+constexpr ClassNumber kAppointmentSceneClass{378};
+
+}  // namespace
+
+bool Datebook_TaskIsPurgeable(RAMReference task) {
+  if (!Task_Exists(task)) return false;
+  if (task == iCurrentTask && !iCurrentScene.IsNil() && Object_HasObject(iCurrentScene.Value()) &&
+      Object_Implements(iCurrentScene, kAppointmentSceneClass))
+    return false;
+  return !Get(task, Flag::kDontPurge) && Task_CanDelete(task) && !Object_FromROM(task);
+}
+
+bool Datebook_EndsBefore(RAMReference task, int32_t date) {
+  if (RepeatStatus(task) == kRepeatMaster) return StopDate(task) < date;
+  if (!Get(task, Flag::kHasCheckbox)) return true;
+  return Get(task, Flag::kChecked) || StopDate(task) < date;
+}
+
+void Datebook_FindOldTasks(RAMReference self, RAMReference window, RAMReference goal, int32_t date, bool series) {
+  for (const RAMReference task : Elements(series ? RepeatTasks(self) : SolitaryTasks(self))) {
+    if (!Task_Exists(task)) continue;
+    if (StartDate(task) > date) break;
+    if (Datebook_EndsBefore(task, date) && Datebook_TaskIsPurgeable(task) && Object_DestroyWillFreeMemory(task, goal))
+      ObjectMethod(window.Value(), kAddSuggestionOperation, Arguments(task.Value()));
+  }
+}
+
+void Datebook_SearchForSuggestionsByDate(RAMReference self, RAMReference window, RAMReference goal, int32_t date) {
+  Datebook_FindOldTasks(self, window, goal, date, false);
+  Datebook_FindOldTasks(self, window, goal, date, true);
+}
+
+RAMReference Datebook_PurgePrompt(RAMReference self, RAMReference suggestions) {
+  const RAMReference text = list_calls::Count(suggestions) == 1 ? iDatebookPurgeSingular : iDatebookPurgePlural;
+  return text.IsNil() || !Object_HasObject(text.Value()) ? nilObject : Object_CopyNear(text, self);
+}
+
+void Datebook_DestroySystemStorageContents(RAMReference self) {
+  for (const RAMReference list : {RepeatTasks(self), SolitaryTasks(self)}) {
+    std::vector<RAMReference> tasks = Elements(list);
+    for (auto at = tasks.rbegin(); at != tasks.rend(); ++at)
+      if (Task_Exists(*at) && Object_NearBuiltIn(*at) && Datebook_TaskIsPurgeable(*at)) Object_Destroy(*at);
+  }
 }

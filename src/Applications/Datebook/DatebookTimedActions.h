@@ -37,3 +37,26 @@ void Datebook_Reinitialize(RAMReference self);
 // Every unchecked to-do dated up to today whose limit is today or later is
 // dated today.
 void Datebook_UpdateToDos(RAMReference self);
+
+// Texts of the purge prompt, for one suggestion and for more.
+extern RAMReference iDatebookPurgeSingular;
+extern RAMReference iDatebookPurgePlural;
+
+// Not the open item while its appointment scene is shown, nor one marked
+// dontPurge, one that cannot be deleted, or one in ROM.
+bool Datebook_TaskIsPurgeable(RAMReference task);
+// A master whose stop date is before the date; a checked to-do; an
+// unchecked to-do whose limit is before the date; any other single item.
+bool Datebook_EndsBefore(RAMReference task, int32_t date);
+// Offers (AddSuggestion to the window) each item of the series or of the
+// single items that starts on or before the date, ends before it, can be
+// purged and whose destruction frees memory towards the goal.
+void Datebook_FindOldTasks(RAMReference self, RAMReference window, RAMReference goal, int32_t date, bool series);
+// The single items first, then the series.
+void Datebook_SearchForSuggestionsByDate(RAMReference self, RAMReference window, RAMReference goal, int32_t date);
+// A copy of the singular text for exactly one suggestion, else of the
+// plural one.
+RAMReference Datebook_PurgePrompt(RAMReference self, RAMReference suggestions);
+// The built-in items that can be purged are destroyed, the series first,
+// each list from its end.
+void Datebook_DestroySystemStorageContents(RAMReference self);

@@ -21,7 +21,9 @@
 #include "Applications/Datebook/TaskList.h"
 #include "TaskWorld.h"
 #include "TestSupport/Subprocess.h"
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
@@ -501,6 +503,52 @@ TEST_F(DatebookTest, UnfinishedToDosMoveToToday) {
     SCOPED_TRACE(rows[i].what);
     EXPECT_EQ(StartDate(todos[i]), rows[i].expected);
   }
+}
+
+// The purge window stand-in: records what is offered to it.
+constexpr ClassNumber kSuggestionWindowClass{2310};  // provisional test class
+std::vector<uint32_t> gOffered;
+
+TEST_F(DatebookTest, OldItemsAreOfferedOnceAndNeverWhatMustStay) {
+  using namespace native_routine_table;
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(39391), [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+    gOffered.push_back(W(a.words[0]));
+    return 0;
+  });
+  world.classes.DefineClass(kSuggestionWindowClass,
+                            {.precedence = {1}, .operations = {NativeEntry(0x520b, SystemCode(39391))}});
+  world.SetFixedWords(kSuggestionWindowClass, 0);
+  RAMReference window = Object_NewNear(kSuggestionWindowClass, cluster, 0);
+  gOffered.clear();
+  const int32_t cutoff = Date(2027, 3, 1);
+  RAMReference ended = Series(kDaily, Date(2027, 1, 1), Date(2027, 1, 31));
+  Series(kDaily, Date(2027, 1, 1), Date(2027, 6, 30));  // still running
+  RAMReference old = Single(Date(2027, 2, 1));
+  RAMReference kept = Single(Date(2027, 2, 2));
+  Task_SetDontPurge(kept, true);
+  RAMReference open = Single(Date(2027, 2, 3));
+  Single(Date(2027, 3, 2));  // after the date
+  RAMReference todo = NewTask(Date(2027, 2, 4), Date(2027, 4, 1));
+  Set(todo, Flag::kHasCheckbox, true);
+  Scheduled(todo);
+  iCurrentTask = open;
+  // Not while the open item's scene is shown.
+  world.classes.DefineClass(ClassNumber(378), {.precedence = {1}});
+  world.SetFixedWords(ClassNumber(378), 0);
+  iCurrentScene = Object_NewNear(ClassNumber(378), cluster, 0);
+  Datebook_SearchForSuggestionsByDate(iDatebook, window, nilObject, cutoff);
+  EXPECT_EQ(gOffered, (std::vector<uint32_t>{old.Value(), ended.Value()}));
+  iCurrentScene = nilObject;
+
+  RAMReference suggestions = ObjectList_NewNonOwningList();
+  for (RAMReference task : {old, ended}) {
+    list_calls::AddLast(suggestions, task);
+    iDatebookPurgeSingular = NewThing(1);
+    iDatebookPurgePlural = NewThing(2);
+    const RAMReference prompt = Datebook_PurgePrompt(iDatebook, suggestions);
+    EXPECT_EQ(ReadWordField(prompt, 0), list_calls::Count(suggestions));
+  }
+  iDatebookPurgeSingular = iDatebookPurgePlural = nilObject;
 }
 
 }  // namespace
