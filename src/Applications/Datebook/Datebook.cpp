@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "Applications/Datebook/DatebookMethods.h"
 #include "Applications/Datebook/DatebookTimedActions.h"
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDates.h"
@@ -440,13 +441,9 @@ constexpr CodeWord DatebookCode(uint32_t slot) { return SystemCode(39100) + slot
 ArgumentWord Done() { return 0; }
 RAMReference DatebookOf(ArgumentWord s) { return Ref(s); }
 
-struct Operation {
-  OperationNumber number;
-  NativeRoutine routine;
-  const char* name;
-};
+using datebook_methods::NamedMethod;
 
-constexpr Operation kOperations[] = {
+constexpr NamedMethod kOperations[] = {
     {operation_Notice,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return Datebook_Notice(Ref(s), Ref(a.words[0]), W(a.words[1]) != 0), Done();
@@ -553,22 +550,13 @@ const ImageIndexical kIndexicals[] = {
 }  // namespace
 
 std::span<const SystemMethod> DatebookOperations() {
-  static constexpr auto entries = [] {
-    std::array<SystemMethod, std::size(kOperations)> made{};
-    for (uint32_t i = 0; i < std::size(kOperations); ++i)
-      made[i] = {kOperations[i].number.Value(), kNativeMethodKind, DatebookCode(i)};
-    std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
-    return made;
-  }();
+  static constexpr auto entries = datebook_methods::Entries(kOperations, DatebookCode(0));
   return entries;
 }
 
 void InstallDatebookRoutines() {
   static_assert(std::size(kOperations) < kIntrinsicSlots);
-  for (uint32_t i = 0; i < std::size(kOperations); ++i) {
-    NativeCodeTable::RegisterSystemRoutine(DatebookCode(i), kOperations[i].routine);
-    NativeCodeTable::RegisterRoutineName(kOperations[i].name, DatebookCode(i));
-  }
+  datebook_methods::Register(kOperations, DatebookCode(0));
   NativeCodeTable::RegisterSystemRoutine(DatebookCode(kIntrinsicSlots), [](ArgumentWord l, A a, uint32_t) -> ArgumentWord {
     return GetTasksCommon(iDatebook, Ref(l), W(a.words[0]) != 0), Done();
   });

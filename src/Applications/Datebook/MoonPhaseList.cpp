@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "Applications/Datebook/DatebookMethods.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
@@ -73,13 +74,15 @@ using namespace native_routine_table;
 // The moon phase list's code words: 39280 on.
 constexpr CodeWord MoonCode(uint32_t slot) { return SystemCode(39280) + slot; }
 
-constexpr std::pair<OperationNumber, NativeRoutine> kOperations[] = {
-    {operation_FindNextPhase, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+constexpr datebook_methods::NamedMethod kOperations[] = {
+    {operation_FindNextPhase,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        int32_t phase = 0;
        const int32_t found = MoonPhaseList_FindNextPhase(Ref(s), int32_t(W(a.words[0])), &phase);
        if (a.words[1] != 0) *P<int32_t>(a.words[1]) = phase;
        return uint32_t(found);
-     }},
+     },
+     "MoonPhaseList_FindNextPhase"},
 };
 
 const ImageIndexical kIndexicals[] = {{"iMoonPhases", &iMoonPhases}};
@@ -87,13 +90,11 @@ const ImageIndexical kIndexicals[] = {{"iMoonPhases", &iMoonPhases}};
 }  // namespace
 
 std::span<const SystemMethod> MoonPhaseListOperations() {
-  static constexpr std::array<SystemMethod, 1> entries{
-      SystemMethod{kOperations[0].first.Value(), kNativeMethodKind, MoonCode(0)}};
+  static constexpr auto entries = datebook_methods::Entries(kOperations, MoonCode(0));
   return entries;
 }
 
 void InstallMoonPhaseListRoutines() {
-  NativeCodeTable::RegisterSystemRoutine(MoonCode(0), kOperations[0].second);
-  NativeCodeTable::RegisterRoutineName("MoonPhaseList_FindNextPhase", MoonCode(0));
+  datebook_methods::Register(kOperations, MoonCode(0));
   RegisterImageIndexicals(kIndexicals);
 }

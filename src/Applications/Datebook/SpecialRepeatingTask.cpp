@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 
+#include "Applications/Datebook/DatebookMethods.h"
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDates.h"
 #include "BuildingBlocks/Time/DateTime.h"
@@ -72,12 +73,8 @@ using namespace native_routine_table;
 // The special series' code words: 39250 on.
 constexpr CodeWord SpecialCode(uint32_t slot) { return SystemCode(39250) + slot; }
 
-struct Operation {
-  OperationNumber number;
-  NativeRoutine routine;
-  const char* name;
-};
-constexpr Operation kOperations[] = {
+using datebook_methods::NamedMethod;
+constexpr NamedMethod kOperations[] = {
     {operation_SpecialRepeatMode,
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return SpecialRepeatingTask_SpecialRepeatMode(Ref(s)); },
      "SpecialRepeatingTask_SpecialRepeatMode"},
@@ -106,19 +103,10 @@ constexpr Operation kOperations[] = {
 }  // namespace
 
 std::span<const SystemMethod> SpecialRepeatingTaskOperations() {
-  static constexpr auto entries = [] {
-    std::array<SystemMethod, std::size(kOperations)> made{};
-    for (uint32_t i = 0; i < std::size(kOperations); ++i)
-      made[i] = {kOperations[i].number.Value(), kNativeMethodKind, SpecialCode(i)};
-    std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
-    return made;
-  }();
+  static constexpr auto entries = datebook_methods::Entries(kOperations, SpecialCode(0));
   return entries;
 }
 
 void InstallSpecialRepeatingTaskRoutines() {
-  for (uint32_t i = 0; i < std::size(kOperations); ++i) {
-    NativeCodeTable::RegisterSystemRoutine(SpecialCode(i), kOperations[i].routine);
-    NativeCodeTable::RegisterRoutineName(kOperations[i].name, SpecialCode(i));
-  }
+  datebook_methods::Register(kOperations, SpecialCode(0));
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 
+#include "Applications/Datebook/DatebookMethods.h"
 #include "Applications/Datebook/TaskDates.h"
 #include "Underpinnings/Kernel/FixedList.h"
 #include "Underpinnings/Kernel/ListVariants.h"
@@ -62,12 +63,8 @@ using namespace native_routine_table;
 constexpr CodeWord TaskListCode(uint32_t slot) { return SystemCode(39300) + slot; }
 ArgumentWord Done() { return 0; }
 
-struct Operation {
-  OperationNumber number;
-  NativeRoutine routine;
-  const char* name;
-};
-constexpr Operation kOperations[] = {
+using datebook_methods::NamedMethod;
+constexpr NamedMethod kOperations[] = {
     {operation_IndexedDate,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return uint32_t(TaskList_IndexedDate(Ref(s), W(a.words[0]))); },
      "TaskList_IndexedDate"},
@@ -100,19 +97,10 @@ constexpr Operation kOperations[] = {
 }  // namespace
 
 std::span<const SystemMethod> TaskListOperations() {
-  static constexpr auto entries = [] {
-    std::array<SystemMethod, std::size(kOperations)> made{};
-    for (uint32_t i = 0; i < std::size(kOperations); ++i)
-      made[i] = {kOperations[i].number.Value(), kNativeMethodKind, TaskListCode(i)};
-    std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
-    return made;
-  }();
+  static constexpr auto entries = datebook_methods::Entries(kOperations, TaskListCode(0));
   return entries;
 }
 
 void InstallTaskListRoutines() {
-  for (uint32_t i = 0; i < std::size(kOperations); ++i) {
-    NativeCodeTable::RegisterSystemRoutine(TaskListCode(i), kOperations[i].routine);
-    NativeCodeTable::RegisterRoutineName(kOperations[i].name, TaskListCode(i));
-  }
+  datebook_methods::Register(kOperations, TaskListCode(0));
 }

@@ -35,16 +35,9 @@ class SpecialDatesTest : public ::testing::Test, public TaskWorld {
   SpecialDatesTest() : TaskWorld(RealDatebook{}) {
     InstallSpecialRepeatingTaskRoutines();
     InstallMoonPhaseListRoutines();
-    auto define = [&](ClassNumber number, std::vector<uint32_t> precedence, std::span<const SystemMethod> methods,
-                      uint32_t words) {
-      std::vector<MethodEntry> operations;
-      for (const SystemMethod& m : methods) operations.push_back(m.Entry());
-      world.classes.DefineClass(number, {.precedence = precedence, .operations = operations});
-      world.SetFixedWords(number, words);
-    };
-    define(SpecialRepeatingTaskClass(), {kTaskClass.Value(), kHasTimedActionClassNumber.Value(), 1},
+    DefineClassWithMethods(world, SpecialRepeatingTaskClass(), {kTaskClass.Value(), kHasTimedActionClassNumber.Value(), 1},
            SpecialRepeatingTaskOperations(), SpecialRepeatingTaskFixedWords());
-    define(MoonPhaseListClass(), {1}, MoonPhaseListOperations(), kMoonPhaseListFixedWords);
+    DefineClassWithMethods(world, MoonPhaseListClass(), {1}, MoonPhaseListOperations(), kMoonPhaseListFixedWords);
     datebook_fields::SetMinDate(iDatebook, Date(1900, 1, 1));
     datebook_fields::SetMaxDate(iDatebook, Date(2099, 12, 31));
     gCityMinutes = 0;

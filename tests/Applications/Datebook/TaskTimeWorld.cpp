@@ -16,17 +16,10 @@ class Environment : public TimeEnvironment, private TimeWorld {
     EnterTimedEventClasses(world);
     InstallDatebookRoutines();
     InstallTaskListRoutines();
-    auto define = [&](ClassNumber number, std::vector<uint32_t> precedence, std::span<const SystemMethod> methods,
-                      uint32_t words) {
-      std::vector<MethodEntry> operations;
-      for (const SystemMethod& m : methods) operations.push_back(m.Entry());
-      world.classes.DefineClass(number, {.precedence = precedence, .operations = operations});
-      world.SetFixedWords(number, words);
-    };
     // A task list is a sorted object list, as the system's list of timed
     // events is.
-    define(TaskListClass(), {143, 20, 81, 65, 486, 1}, TaskListOperations(), kTaskListFixedWords);
-    define(kDatebookClass, {kHasTimedActionClass.Value(), 1}, DatebookOperations(), kDatebookFixedWords);
+    DefineClassWithMethods(world, TaskListClass(), {143, 20, 81, 65, 486, 1}, TaskListOperations(), kTaskListFixedWords);
+    DefineClassWithMethods(world, kDatebookClass, {kHasTimedActionClass.Value(), 1}, DatebookOperations(), kDatebookFixedWords);
     iTimedEvents = Object_New(kTimedEventListClass, 0);
   }
 };
@@ -35,6 +28,14 @@ class Environment : public TimeEnvironment, private TimeWorld {
 
 std::unique_ptr<TimeEnvironment> NewTimeEnvironment() { return std::make_unique<Environment>(); }
 int32_t PackDate(uint32_t day, uint32_t month, uint32_t year) { return TimeClasses::Pack(day, month, year); }
+
+void DefineClassWithMethods(ClusterWorld& world, ClassNumber number, std::vector<uint32_t> precedence,
+                            std::span<const SystemMethod> methods, uint32_t words) {
+  std::vector<MethodEntry> operations;
+  for (const SystemMethod& m : methods) operations.push_back(m.Entry());
+  world.classes.DefineClass(number, {.precedence = precedence, .operations = operations});
+  world.SetFixedWords(number, words);
+}
 
 void FireDueEvents() { TimedEventList_TriggerDueEvents(iTimedEvents); }
 

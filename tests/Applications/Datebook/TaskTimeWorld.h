@@ -5,10 +5,12 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace task_world {
 
@@ -24,6 +26,10 @@ class TimeEnvironment {
   virtual void DefineDatebookClasses() = 0;
 };
 
+// Defines the class in the world with the precedence, the methods and
+// that many fixed words.
+void DefineClassWithMethods(ClusterWorld& world, ClassNumber number, std::vector<uint32_t> precedence,
+                            std::span<const SystemMethod> methods, uint32_t words);
 void FireDueEvents();
 // The moments (date, milliseconds) of the pending events for the target.
 std::vector<std::pair<int32_t, uint32_t>> PendingEventsFor(uint32_t target);
