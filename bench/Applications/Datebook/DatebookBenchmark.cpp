@@ -1,5 +1,5 @@
 // A month's task list filled by the datebook's Tasks over 200 weekly and
-// daily series and 500 single items, beside copying as many tasks near
+// biweekly series and 500 single items, beside copying as many tasks near
 // their originals (CopyNear) as the fill makes occurrences: what the
 // generation costs over the copies it cannot avoid, as a ratio.
 #include <benchmark/benchmark.h>
@@ -15,7 +15,6 @@
 #include "Common/SideBySide.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
-#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 
 namespace {
@@ -28,7 +27,7 @@ void BM_AMonthsTasksBesideCopyingAsManyTasks(benchmark::State& state) {
   const int32_t first = TaskWorld::Date(2027, 3, 1);
   for (uint32_t i = 0; i < 200; ++i) {
     RAMReference master = w.NewTask(first - int32_t(i % 7), first + 365);
-    SetRepeatModeField(master, i % 4 == 0 ? kDaily : kWeekly);
+    SetRepeatModeField(master, i % 2 == 0 ? kWeekly : kBiweekly);
     SetRepeatStatusField(master, kRepeatMaster);
     Datebook_ScheduleTask(iDatebook, master);
   }
@@ -44,7 +43,7 @@ void BM_AMonthsTasksBesideCopyingAsManyTasks(benchmark::State& state) {
   const RAMReference original = list_calls::At(datebook_fields::RepeatTasks(iDatebook), 1);
   std::vector<RAMReference> made(copies);
   bench::SideBySideWithSetUp(
-      state, copies, 0, [] { RecycleUnusedEphemerals(); },
+      state, copies, 0, [] {},
       [&] {
         for (RAMReference& copy : made) copy = Object_CopyNear(original, original);
         for (RAMReference copy : made) Object_Destroy(copy);
@@ -52,7 +51,9 @@ void BM_AMonthsTasksBesideCopyingAsManyTasks(benchmark::State& state) {
       [&] { GetTasksCommon(iDatebook, list, true); });
   TaskList_Clear(list);
 }
-BENCHMARK(BM_AMonthsTasksBesideCopyingAsManyTasks)->Unit(benchmark::kMillisecond);
+// A few rounds only: the copying's working lists are transient objects that
+// only a garbage collection would take back, which this world has not.
+BENCHMARK(BM_AMonthsTasksBesideCopyingAsManyTasks)->Iterations(4)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
