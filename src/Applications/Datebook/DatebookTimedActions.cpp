@@ -16,6 +16,7 @@
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/ObjectCRC.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -41,6 +42,26 @@ int32_t Compare(Moment a, Moment b) { return CompareDateTime(a.date, a.time, b.d
 Moment Now() {
   const DateAndTime now = LocalDateAndTime();
   return {now.date, now.time};
+}
+
+// The operation of the next class after the datebook in the receiver's
+// precedence list, when one of them has a method for it.
+void Inherit(RAMReference self, OperationNumber operation, ArgumentWords arguments = kNoArguments) {
+  const Address entry =
+      RealSearchForMethod(Object_ClassNumberOfObject(self), operation.Value(), kInheritedObjectDispatch, kDatebookClass);
+  if (entry.IsNil()) return;
+  InheritedObjectMethod(kDatebookClass, self.Value(), operation, arguments);
+}
+
+// The clock offset the datebook observes in this boot: taken by
+// Reinitialize or the first arming, whichever comes first.
+TAVEL_SYSTEM_GLOBAL constinit RAMReference gObservedOffset;
+
+void ObserveTheClock(RAMReference self) {
+  const RAMReference offset = DatebookEvent_ClockOffset();
+  if (offset.IsNil() || offset == gObservedOffset) return;
+  Object_Observe(self, kDatebookClass, offset, true);
+  gObservedOffset = offset;
 }
 
 bool HasActions(RAMReference task) { return Task_HasAttachments(task) || Task_HasEditorViewables(task); }
@@ -105,6 +126,7 @@ NextAction NextActionDateTime(RAMReference self, RAMReference task, int32_t date
 }
 
 void Datebook_UpdateTimedActions(RAMReference self) {
+  ObserveTheClock(self);
   const RAMReference actions = ActionTasks(self);
   while (list_calls::Count(actions) != 0) list_calls::RemoveAt(actions, list_calls::Count(actions));
   for (const RAMReference list : {SolitaryTasks(self), RepeatTasks(self)})
@@ -151,13 +173,12 @@ void Datebook_Notice(RAMReference self, RAMReference observed, bool destroyed) {
     FireDue(self);
     Datebook_UpdateTimedActions(self);
   }
-  InheritedObjectMethod(kDatebookClass, self.Value(), operation_Notice, Arguments(observed.Value(), uint32_t(destroyed)));
+  Inherit(self, operation_Notice, Arguments(observed.Value(), uint32_t(destroyed)));
 }
 
 void Datebook_Reinitialize(RAMReference self) {
-  if (const RAMReference offset = DatebookEvent_ClockOffset(); !offset.IsNil())
-    Object_Observe(self, kDatebookClass, offset, true);
-  InheritedObjectMethod(kDatebookClass, self.Value(), operation_Reinitialize);
+  ObserveTheClock(self);
+  Inherit(self, operation_Reinitialize);
 }
 
 void Datebook_UpdateToDos(RAMReference self) {
