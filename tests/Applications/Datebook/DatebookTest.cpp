@@ -431,17 +431,24 @@ TEST_F(DatebookTest, TwoAlarmsAtOneMomentArmOneEventAndBothRing) {
 
 TEST_F(DatebookTest, SettingTheClockPastThreeAlarmsRingsAllAndArmsTheNext) {
   const int32_t day = Date(2027, 3, 10);
-  SetClock(day, 8 * kHour);
-  RAMReference tasks[4];
-  for (uint32_t i = 0; i < 4; ++i) tasks[i] = Scheduled(Timed(NewTask(day, day), (10 + i) * kHour, 5));
-  Datebook_UpdateTimedActions(iDatebook);
-  // The alarms are an hour before: 9:00 to 12:00.
-  SetClock(day, 11 * kHour + 30 * kMinute);
-  Datebook_Notice(iDatebook, DatebookEvent_ClockOffset(), false);
-  FireDueEvents();
-  EXPECT_EQ(gRung, (std::vector<uint32_t>{tasks[0].Value(), tasks[1].Value(), tasks[2].Value()}));
-  EXPECT_EQ(PendingEventsFor(iDatebook.Value()), (std::vector<std::pair<int32_t, uint32_t>>{{day, 12 * kHour}}));
-  EXPECT_EQ(datebook_fields::NextActionTask(iDatebook), tasks[3]);
+  // The clock's notice may come before the passed event fires, or not at
+  // all before it: either way each passed alarm rings once.
+  for (bool noticeFirst : {false, true}) {
+    SCOPED_TRACE(noticeFirst ? "notice first" : "the event first");
+    SetClock(day, 8 * kHour);
+    gRung.clear();
+    std::vector<RAMReference> tasks;
+    for (uint32_t i = 0; i < 4; ++i) tasks.push_back(Scheduled(Timed(NewTask(day, day), (10 + i) * kHour, 5)));
+    Datebook_UpdateTimedActions(iDatebook);
+    // The alarms are an hour before: 9:00 to 12:00.
+    SetClock(day, 11 * kHour + 30 * kMinute);
+    if (noticeFirst) Datebook_Notice(iDatebook, DatebookEvent_ClockOffset(), false);
+    FireDueEvents();
+    EXPECT_EQ(gRung, (std::vector<uint32_t>{tasks[0].Value(), tasks[1].Value(), tasks[2].Value()}));
+    EXPECT_EQ(PendingEventsFor(iDatebook.Value()), (std::vector<std::pair<int32_t, uint32_t>>{{day, 12 * kHour}}));
+    EXPECT_EQ(datebook_fields::NextActionTask(iDatebook), tasks[3]);
+    for (RAMReference task : tasks) Datebook_CancelTask(iDatebook, task);
+  }
 }
 
 TEST_F(DatebookTest, AnEventOnItsMomentFiresAndAnEarlyOneIsArmedAgain) {
