@@ -4,7 +4,11 @@
 #include <array>
 #include <iterator>
 
+#include "Applications/Datebook/Datebook.h"
 #include "Applications/Datebook/DatebookRoutines.h"
+#include "Applications/Datebook/MoonPhaseList.h"
+#include "Applications/Datebook/SpecialRepeatingTask.h"
+#include "Applications/Datebook/TaskList.h"
 #include "Applications/Datebook/TaskAlarms.h"
 #include "Applications/Datebook/TaskDatebook.h"
 #include "Applications/Datebook/TaskDates.h"
@@ -573,4 +577,10 @@ void EnterTaskIntrinsics(IntrinsicTable table) {
 
 // iDatebook and iCurrentTask are host globals of the view system, which
 // binds them to the image's indexicals.
-void EnterDatebookRoutines() { InstallTaskRoutines(); }
+void EnterDatebookRoutines() {
+  InstallTaskRoutines();
+  InstallDatebookRoutines();
+  InstallTaskListRoutines();
+  InstallSpecialRepeatingTaskRoutines();
+  InstallMoonPhaseListRoutines();
+}

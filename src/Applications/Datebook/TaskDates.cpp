@@ -399,3 +399,32 @@ void Task_SetHasCheckbox(RAMReference task, bool hasCheckbox) {
   Task_SetRepeatMode(task, 0);
   SetStopDate(task, BumpOneYear(StartDate(task)));
 }
+
+namespace {
+
+// On one date: untimed events, other untimed items, untimed to-dos, then
+// the timed ones.
+uint32_t ScheduleRank(RAMReference task) {
+  if (Get(task, Flag::kHasSpecificTime)) return 3;
+  if (Get(task, Flag::kWholeDaysOnly)) return 0;
+  return Get(task, Flag::kHasCheckbox) ? 2 : 1;
+}
+
+template <typename T>
+int32_t Order(T a, T b) {
+  return a < b ? -1 : a > b ? 1 : 0;
+}
+
+}  // namespace
+
+int32_t Task_CompareInSchedule(RAMReference a, RAMReference b) {
+  if (int32_t o = Order(StartDate(a), StartDate(b)); o != 0) return o;
+  const uint32_t rankA = ScheduleRank(a), rankB = ScheduleRank(b);
+  if (int32_t o = Order(rankA, rankB); o != 0) return o;
+  if (rankA == 3)
+    if (int32_t o = Order(StartTime(a), StartTime(b)); o != 0) return o;
+  if (int32_t o = Order(Priority(b), Priority(a)); o != 0) return o;
+  return Order(AppointmentID(a), AppointmentID(b));
+}
+
+bool Task_IsOccurrenceCopy(RAMReference task) { return Task_Exists(task) && RepeatStatus(task) == kRepeatInstance; }

@@ -66,3 +66,11 @@ void Task_SetIndexedTime(RAMReference task, uint32_t time, uint32_t which);
 void Task_SetHasSpecificTime(RAMReference task, bool hasTime);
 bool Task_CrossesMidnight(RAMReference task);
 void Task_SetHasCheckbox(RAMReference task, bool hasCheckbox);
+
+// The order of a day's schedule: negative when a comes first. By date
+// (a master's start date, else kDate); on one date untimed items before
+// timed ones, timed ones by start time, untimed events first and to-dos
+// last; then the higher priority, then the lower appointment number.
+int32_t Task_CompareInSchedule(RAMReference a, RAMReference b);
+// An occurrence copy (an instance) that still exists.
+bool Task_IsOccurrenceCopy(RAMReference task);

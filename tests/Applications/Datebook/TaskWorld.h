@@ -58,9 +58,16 @@ inline constexpr ClassNumber kThingClass{2244};  // provisional test class
 inline constexpr ClassNumber kActingThingClass{2245};  // provisional test class
 inline uint32_t gActed = 0;
 
+// Asks TaskWorld for the datebook itself in place of the recording one.
+struct RealDatebook {};
+
 class TaskWorld {
  public:
-  TaskWorld() : environment(NewTimeEnvironment()), world(environment->World()) {
+  TaskWorld() : TaskWorld(false) {}
+  explicit TaskWorld(RealDatebook) : TaskWorld(true) {}
+
+ private:
+  explicit TaskWorld(bool real) : environment(NewTimeEnvironment()), world(environment->World()) {
     using namespace native_routine_table;
     InstallTaskRoutines();
     std::vector<MethodEntry> operations;
@@ -80,7 +87,10 @@ class TaskWorld {
                               {.precedence = {kHasTimedActionClassNumber.Value(), 1},
                                .operations = {NativeEntry(operation_TimedAction.Value(), SystemCode(34590))}});
     world.SetFixedWords(kActingThingClass, 0);
-    DefineDatebook();
+    if (real)
+      environment->DefineDatebookClasses();
+    else
+      DefineDatebook();
     cluster = world.NewCluster();
     environment->BindOffset();
     datebook = RecordingDatebook{};
@@ -89,6 +99,8 @@ class TaskWorld {
     iDatebook = Object_NewNear(kDatebookClass, cluster, 0);
     iCurrentUser = nilObject;
   }
+
+ public:
   ~TaskWorld() {
     iDatebook = nilObject;
     iCurrentTask = nilObject;
