@@ -63,6 +63,7 @@ std::vector<Dot> gPen;
 size_t gPenAt = 0;
 std::vector<uint32_t> gHighlights;
 RAMReference gStrip;
+uint32_t gHonks = 0;
 
 class LinkedImageIndexTabTest : public ::testing::Test {
  protected:
@@ -355,7 +356,16 @@ TEST_F(LinkedImageIndexTabTest, TheLitTabFollowsTheListAndADisabledStripChangesN
     const char* name;
     bool emptyList;
     uint32_t tabs;
-  } cases[] = {{"an empty list", true, 13}, {"a table without tabs", false, 0}};
+    uint32_t honks;
+  } cases[] = {{"an empty list", true, 13, 1}, {"a table without tabs", false, 0, 0}};
+  // The honks, counted.
+  const CodeWord honk = NativeCodeTable::RoutineNames().at("Sound_Honk");
+  const NativeRoutine savedHonk = NativeCodeTable::Routine(honk);
+  NativeCodeTable::RegisterSystemRoutine(honk, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(honk, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    ++gHonks;
+    return 0;
+  });
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const RAMReference shown = c.emptyList ? NewNames({}) : names;
@@ -363,12 +373,16 @@ TEST_F(LinkedImageIndexTabTest, TheLitTabFollowsTheListAndADisabledStripChangesN
     const RAMReference disabled = NewStrip(other, NewTable(c.tabs, {1, 3, 5}), 0);
     EXPECT_EQ(Ask(disabled, operation_Disabled) & 0xFF, c.emptyList ? 1u : 0u);
     const uint32_t top = GridView_FirstRow(other);
+    gHonks = 0;
     Viewable_TapHere(disabled, TabMiddle(2), false);
+    EXPECT_EQ(gHonks, c.honks);
     EXPECT_EQ(IndexTab_Highlight(disabled), 0u);
     EXPECT_EQ(GridView_FirstRow(other), top);
     Viewable_Unlink(disabled);
     Viewable_Unlink(other);
   }
+  NativeCodeTable::RegisterSystemRoutine(honk, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(honk, savedHonk);
   Viewable_Unlink(strip);
   Viewable_Unlink(view);
 }
