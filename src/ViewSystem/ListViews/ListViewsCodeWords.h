@@ -24,5 +24,7 @@ constexpr CodeWord ViewableListViewCode(uint32_t slot) { return SystemCode(21040
 constexpr CodeWord BrowsingListViewSceneCode(uint32_t slot) { return SystemCode(21080 + slot); }
 constexpr CodeWord ChoiceBoxListViewCode(uint32_t slot) { return SystemCode(22140 + slot); }
 constexpr CodeWord IndexTabMappingTableCode(uint32_t slot) { return SystemCode(32960 + slot); }
+constexpr CodeWord IndexTabCode(uint32_t slot) { return SystemCode(38800 + slot); }
+constexpr CodeWord ListViewIndexTabCode(uint32_t slot) { return SystemCode(38840 + slot); }
 
 }  // namespace list_views_code_words

@@ -5,9 +5,11 @@
 #include "ViewSystem/ListViews/ChoiceBoxListView.h"
 #include "ViewSystem/ListViews/FixedHeightListView.h"
 #include "ViewSystem/ListViews/GridView.h"
+#include "ViewSystem/ListViews/IndexTab.h"
 #include "ViewSystem/ListViews/IndexTabMappingTable.h"
 #include "ViewSystem/ListViews/IndexedListView.h"
 #include "ViewSystem/ListViews/ListView.h"
+#include "ViewSystem/ListViews/ListViewIndexTab.h"
 #include "ViewSystem/ListViews/OutlineListView.h"
 #include "ViewSystem/ListViews/SynchedListView.h"
 #include "ViewSystem/ListViews/TargetedListView.h"
@@ -26,4 +28,6 @@ void EnterListViewsRoutines() {
   EnterBrowsingListViewSceneRoutines();
   EnterChoiceBoxListViewRoutines();
   EnterIndexTabMappingTableRoutines();
+  EnterIndexTabRoutines();
+  EnterListViewIndexTabRoutines();
 }

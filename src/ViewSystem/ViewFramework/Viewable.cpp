@@ -77,8 +77,10 @@
 #include "ViewSystem/ViewFramework/ViewLabelDrawing.h"
 #include "ViewSystem/ViewFramework/ViewLabels.h"
 #include "ViewSystem/ViewFramework/ViewImages.h"
+#include "ViewSystem/ViewFramework/ViewSearching.h"
 #include "ViewSystem/ViewFramework/ViewShadows.h"
 #include "ViewSystem/ViewFramework/ViewSounds.h"
+#include "ViewSystem/ViewFramework/ViewTinkering.h"
 #include "ViewSystem/ViewFramework/BalloonSpout.h"
 #include "ViewSystem/ViewFramework/StarburstHighlight.h"
 #include "ViewSystem/ViewFramework/ViewErasing.h"
@@ -1037,7 +1039,9 @@ std::vector<SystemMethod> ViewableOperations() {
                      // Dragging.
                      DraggingOperations(), StretchPressOperations(),
                      // Balloons, the starburst, erasing and typing.
-                     ViewBalloonOperations(), ViewHighlightOriginOperations(), ViewErasingOperations()})
+                     ViewBalloonOperations(), ViewHighlightOriginOperations(), ViewErasingOperations(),
+                     // Tinker windows and search results.
+                     ViewTinkeringOperations(), ViewSearchingOperations()})
     for (const GraphicsRoutine& routine : table) methods.push_back({routine.number, kNativeMethodKind, routine.code});
   std::sort(methods.begin(), methods.end(),
             [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
@@ -1065,6 +1069,7 @@ void EnterViewableIntrinsics(IntrinsicTable table) {
   EnterGraphicsIntrinsics(table, BalloonSpoutIntrinsics());
   EnterGraphicsIntrinsics(table, FormElementIntrinsics());
   EnterGraphicsIntrinsics(table, NamedStateSwitchIntrinsics());
+  EnterGraphicsIntrinsics(table, ViewTinkeringIntrinsics());
 }
 
 void EnterViewableRoutines() {
@@ -1087,6 +1092,8 @@ void EnterViewableRoutines() {
   EnterViewLabelDrawingRoutines();
   EnterViewShadowRoutines();
   EnterViewImageRoutines();
+  EnterViewTinkeringRoutines();
+  EnterViewSearchingRoutines();
   EnterHitTestingRoutines();
   EnterTouchRoutines();
   EnterContainerPositionRoutines();

@@ -109,11 +109,14 @@ class ViewWorld : public PixelWorld {
   static std::vector<SystemMethod> Listed(std::span<const SystemMethod> methods) {
     return {methods.begin(), methods.end()};
   }
+  // In slot order; of two methods of one operation the one listed first
+  // (a test's own, put before the tables it overrides) is kept.
   static std::vector<MethodEntry> Sorted(std::vector<SystemMethod> methods) {
-    std::sort(methods.begin(), methods.end(),
-              [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
+    std::stable_sort(methods.begin(), methods.end(),
+                     [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
     std::vector<MethodEntry> entries;
-    for (const SystemMethod& m : methods) entries.push_back(m.Entry());
+    for (size_t i = 0; i < methods.size(); ++i)
+      if (i == 0 || methods[i].number != methods[i - 1].number) entries.push_back(methods[i].Entry());
     return entries;
   }
   // The scrolling classes over their routines: the offset's mixin,
