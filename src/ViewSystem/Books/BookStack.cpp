@@ -11,22 +11,16 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "BookStack.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "SortedBookStack.xh"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "SortedBookStack.xph"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-static_assert(kBookStackClass == BookStack_ && kSortedBookStackClass == SortedBookStack_);
+static_assert(kBookStackClass == BookStack_);
 
 using namespace books_asking;
 
 namespace {
 
 constexpr uint32_t kStackFieldsEnd = _BookStack_fixedOffset_ + _BookStack_leafSize_;
-constexpr uint32_t kSortedFieldsEnd = _SortedBookStack_fixedOffset_ + _SortedBookStack_leafSize_;
 
 bool HasFields(RAMReference stack) { return HasFieldsOf(stack, kBookStackClass, kStackFieldsEnd); }
-bool HasSortedFields(RAMReference stack) { return HasFieldsOf(stack, kSortedBookStackClass, kSortedFieldsEnd); }
 
 }  // namespace
 
@@ -54,17 +48,6 @@ namespace {
 
 using namespace graphics_routines;
 using books_code_words::BookStackCode;
-using books_code_words::SortedBookStackCode;
-
-template <uint32_t kOffset>
-ArgumentWord SortedReference(ArgumentWord s, A, uint32_t) {
-  return HasSortedFields(Ref(s)) ? ReadReferenceField(Ref(s), kOffset).Value() : 0;
-}
-template <uint32_t kOffset>
-ArgumentWord SetSortedReference(ArgumentWord s, A a, uint32_t) {
-  if (HasSortedFields(Ref(s))) WriteReferenceField(Ref(s), kOffset, Ref(a.words[0]));
-  return 0;
-}
 
 constexpr GraphicsRoutine kOperations[] = {
     {operation_TableOfContents.Value(), BookStackCode(0),
@@ -85,26 +68,7 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
 };
 
-constexpr GraphicsRoutine kSortedOperations[] = {
-    {operation_BookList.Value(), SortedBookStackCode(0), SortedReference<_SortedBookStack_bookList_fixedOffset_>},
-    {operation_SetBookList.Value(), SortedBookStackCode(1), SetSortedReference<_SortedBookStack_bookList_fixedOffset_>},
-    {operation_SortedPageOffset.Value(), SortedBookStackCode(2),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       return HasSortedFields(Ref(s)) ? ReadWordField(Ref(s), _SortedBookStack_sortedPageOffset_fixedOffset_) : 0;
-     }},
-    {operation_SetSortedPageOffset.Value(), SortedBookStackCode(3),
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       if (HasSortedFields(Ref(s))) WriteWordField(Ref(s), _SortedBookStack_sortedPageOffset_fixedOffset_, W(a.words[0]));
-       return 0;
-     }},
-    {operation_PrototypeItem.Value(), SortedBookStackCode(4),
-     SortedReference<_SortedBookStack_prototypeItem_fixedOffset_>},
-    {operation_SetPrototypeItem.Value(), SortedBookStackCode(5),
-     SetSortedReference<_SortedBookStack_prototypeItem_fixedOffset_>},
-};
-
 constexpr auto kMethods = MethodsOf(kOperations);
-constexpr auto kSortedMethods = MethodsOf(kSortedOperations);
 
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"BookStack_TableOfContents", BookStackCode(0)},
@@ -112,21 +76,13 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"BookStack_SetBook", BookStackCode(2)},
     {"BookStack_HidePageNumbersInContents", BookStackCode(3)},
     {"BookStack_SetHidePageNumbersInContents", BookStackCode(4)},
-    {"SortedBookStack_BookList", SortedBookStackCode(0)},
-    {"SortedBookStack_SetBookList", SortedBookStackCode(1)},
-    {"SortedBookStack_SortedPageOffset", SortedBookStackCode(2)},
-    {"SortedBookStack_SetSortedPageOffset", SortedBookStackCode(3)},
-    {"SortedBookStack_PrototypeItem", SortedBookStackCode(4)},
-    {"SortedBookStack_SetPrototypeItem", SortedBookStackCode(5)},
 };
 
 }  // namespace
 
 std::span<const SystemMethod> BookStackOperations() { return kMethods; }
-std::span<const SystemMethod> SortedBookStackOperations() { return kSortedMethods; }
 
 void EnterBookStackRoutines() {
   RegisterGraphicsRoutines(kOperations);
-  RegisterGraphicsRoutines(kSortedOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
 }

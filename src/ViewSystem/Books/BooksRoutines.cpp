@@ -11,11 +11,13 @@
 #include "ViewSystem/Books/Bookmark.h"
 #include "ViewSystem/Books/Bookstand.h"
 #include "ViewSystem/Books/PageTurnBox.h"
+#include "ViewSystem/Books/SortedBookStack.h"
 
 void EnterBooksRoutines() {
   EnterBookRoutines();
   EnterBookstandRoutines();
   EnterBookStackRoutines();
+  EnterSortedBookStackRoutines();
   EnterBookSceneRoutines();
   EnterBookPageRoutines();
   EnterBookmarkRoutines();
