@@ -115,6 +115,46 @@ TEST_F(BookPageTest, PageNumbersFollowTheCardsPositionInItsStack) {
   EXPECT_EQ(BookPage_ContentsNumber(pages[2], 3), 3u);
 }
 
+TEST_F(BookPageTest, AContentsRowIsIndentedAndStyledByItsLevel) {
+  // Three levels of pages: a sub-entry of a sub-entry.
+  StackOf(3, pages);
+  ObjectMethod(pages[1].Value(), operation_SetParent, Arguments(pages[0].Value()));
+  ObjectMethod(pages[2].Value(), operation_SetParent, Arguments(pages[1].Value()));
+  EXPECT_EQ(BookListView_Level(pages[0]), 0u);
+  EXPECT_EQ(BookListView_Level(pages[2]), 2u);
+  // A loop of parents ends.
+  ObjectMethod(pages[0].Value(), operation_SetParent, Arguments(pages[2].Value()));
+  EXPECT_EQ(BookListView_Level(pages[0]), 64u);
+
+  const RAMReference view = Named(NewView(kBookListViewClass), "contents");
+  gCellStyle = Named(NewView(kPartClass), "cell style");
+  const RAMReference sub = Named(NewView(kPartClass), "sub style"), third = Named(NewView(kPartClass), "third style");
+  WriteReferenceField(view, _BookListView_moreStyles_fixedOffset_, ListOf({third}));
+  struct Case {
+    uint32_t level;
+    bool withSub;
+    const char* style;
+  };
+  const Case cases[] = {{0, true, "cell style"}, {1, true, "sub style"}, {1, false, "cell style"},
+                        {2, true, "third style"}, {3, true, "cell style"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.level);
+    WriteReferenceField(view, _BookListView_subTextStyle_fixedOffset_, c.withSub ? sub : nilObject);
+    EXPECT_EQ(NameOf(BookListView_StyleOfLevel(view, c.level).Value()), c.style);
+  }
+  // A cell from 10 to 210 pixels, the bookmark picture 5 wide, a number
+  // 12 wide: the name from 2 pixels past 15 a level, to 2 before the
+  // number, which ends 2 pixels from the right.
+  const Box cell{10 * 256, 0, 210 * 256, 16 * 256};
+  const ContentsRow top = BookListView_RowLayout(cell, 0, 5 * 256, 12 * 256);
+  EXPECT_EQ(top.nameLeft, 17 * 256);
+  EXPECT_EQ(top.nameRight, 194 * 256);
+  EXPECT_EQ(top.numberRight, 208 * 256);
+  const ContentsRow deep = BookListView_RowLayout(cell, 2, 5 * 256, 0);
+  EXPECT_EQ(deep.nameLeft, 47 * 256);
+  EXPECT_EQ(deep.nameRight, 208 * 256);
+}
+
 TEST_F(BookPageTest, TheCornersStickOutSevenPixelsBeyondTheContentBox) {
   const Box content{100 * 256, 100 * 256, 300 * 256, 200 * 256};
   const DogEar right = DogEarPosition(content, 20 * 256, 16 * 256, true);

@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Books/Book.h"
+#include "ViewSystem/Books/BookListView.h"
 #include "ViewSystem/Books/BookOfRulesPage.h"
 #include "ViewSystem/Books/BookOfRulesStack.h"
 #include "ViewSystem/Books/BookPage.h"
@@ -36,6 +37,8 @@
 #define TAVEL_GENERATED_HEADER "BookOfRulesPage.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "PageTurnBox.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "BookListView.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Card.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -56,6 +59,7 @@ inline std::vector<std::string> gEvents;
 inline std::map<uint32_t, RAMReference> gDestinations, gStacks, gRules;
 inline bool gOptionKey = false, gSpinesBottomToTop = false, gAuthoring = false;
 inline RAMReference gHit;  // what a hit test finds
+inline RAMReference gCellStyle;  // a contents view's cell style
 inline Dot gTouchPoint{};
 inline uint32_t gLocalTime = 0;
 
@@ -88,7 +92,7 @@ class BooksWorld : public ViewWorld {
     gStacks.clear();
     gRules.clear();
     gOptionKey = gSpinesBottomToTop = gAuthoring = false;
-    gHit = nilObject;
+    gHit = gCellStyle = nilObject;
     gTouchPoint = {};
     gLocalTime = 0;
     CentreScreen();
@@ -199,6 +203,8 @@ class BooksWorld : public ViewWorld {
       gEvents.push_back("moved into " + NameOf(a.words[0]));
       return 0;
     });
+    std::vector<SystemMethod> contents;
+    add(contents, operation_CellTextStyle, 25, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gCellStyle.Value(); });
     R::RegisterSystemRoutine(code(30), [](ArgumentWord, A, uint32_t) -> ArgumentWord {
       gEvents.push_back("honk");
       return 0;
@@ -228,6 +234,7 @@ class BooksWorld : public ViewWorld {
     define(kBookstandClass, {view, 1}, stand, kViewWords * 4);
     define(kPageTurnBoxClass, {box, hasBorder, background, view, 1}, turnBox,
            _PageTurnBox_fixedOffset_ + _PageTurnBox_leafSize_, true);
+    define(kBookListViewClass, {view, 1}, contents, _BookListView_fixedOffset_ + _BookListView_leafSize_);
     define(kCardStandIn, {view, 1}, {}, _Card_fixedOffset_ + _Card_leafSize_);
     define(kBookPageClass, {kCardStandIn.Value(), view, 1}, card,
            _BookPage_fixedOffset_ + _BookPage_leafSize_);
