@@ -347,6 +347,36 @@ TEST_F(BookPageTest, OpeningTheBookOfRulesAddsAPageForASceneThatGainedRules) {
   EXPECT_TRUE(gEvents.empty());
 }
 
+TEST_F(BookPageTest, ANewPageOfASortedBookGoesToTheCardOfItsItemInAlphabeticalOrder) {
+  std::vector<RAMReference> none;
+  const RAMReference stack = StackOf(0, none, kSortedBookStackClass);
+  const RAMReference scene = Named(NewView(kPartClass), "scene");
+  StackOfCards_SetStackScene(stack, scene);
+  const RAMReference apple = NewView(kPartClass), cherry = NewView(kPartClass);
+  gItemNames[Id(apple)] = "apple";
+  gItemNames[Id(cherry)] = "cherry";
+  const RAMReference items = ListOf({apple, cherry}), contents = ListOf({});
+  ObjectMethod(stack.Value(), operation_SetBookList, Arguments(items.Value()));
+  ObjectMethod(stack.Value(), operation_SetPrototypeItem, Arguments(NewView(kPartClass).Value()));
+  ObjectMethod(stack.Value(), operation_SetSortedPageOffset, Arguments(3u));
+  BookStack_SetTableOfContents(stack, contents);
+  const RAMReference realScreen = iScreen;
+  iScreen = Named(NewView(kPartClass), "screen");
+
+  // Without a name: the honk alone.
+  ObjectMethod(stack.Value(), operation_AddNewPageSorted, Arguments(0u));
+  EXPECT_THAT(gEvents, ElementsAre("honk"));
+  gEvents.clear();
+  // "banana" comes second: card 3 + 1.
+  ObjectMethod(stack.Value(), operation_AddNewPageSorted, Arguments(Named(NewView(kPartClass), "banana").Value()));
+  EXPECT_THAT(gEvents, ElementsAre("new card", "card 1", "close windows", "card 4"));
+  std::vector<std::string> order;
+  for (uint32_t i = 1; i <= 3; ++i) order.push_back(gItemNames[Id(ObjectMethod(items.Value(), operation_At, Arguments(i)))]);
+  EXPECT_THAT(order, ElementsAre("apple", "banana", "cherry"));
+  EXPECT_THAT(Names(contents), ElementsAre("new page"));
+  iScreen = realScreen;
+}
+
 TEST_F(BookPageTest, ASceneShowsEntryOneOfItsRulesOrEntryTwoWhenAuthoring) {
   const RAMReference scene = Named(NewView(kPartClass), "scene");
   EXPECT_TRUE(RuleListFromSource(scene).IsNil());

@@ -25,7 +25,10 @@
 #include "ViewSystem/Books/BookStack.h"
 #include "ViewSystem/Books/Bookstand.h"
 #include "ViewSystem/Books/PageTurnBox.h"
+#include "ViewSystem/Books/SortedBookStack.h"
+#include "Underpinnings/Kernel/SortedList.h"
 #include "ViewSystem/Cards/Card.h"
+#include "ViewSystem/Cards/StackOfCards.h"
 #include "../ViewFramework/ViewWorld.h"
 
 #define TAVEL_GENERATED_HEADER "Book.xph"
@@ -40,6 +43,10 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "BookListView.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "SortedBookStack.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "StackOfCards.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Card.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
@@ -52,6 +59,7 @@ inline constexpr ClassNumber kImageClass{2304};  // title images, corner images
 inline constexpr ClassNumber kShelfStandIn{151};
 inline constexpr ClassNumber kCardStandIn{50};
 inline constexpr ClassNumber kSceneStandIn{277};
+inline constexpr ClassNumber kStackOfCardsStandIn{103};
 
 inline std::map<uint32_t, std::string> gNames;
 inline std::vector<std::string> gEvents;
@@ -62,6 +70,8 @@ inline RAMReference gHit;  // what a hit test finds
 inline RAMReference gCellStyle;  // a contents view's cell style
 inline Dot gTouchPoint{};
 inline uint32_t gLocalTime = 0;
+// The items of a sorted book by the names they were given.
+inline std::map<uint32_t, std::string> gItemNames;
 
 inline uint32_t Id(RAMReference object) { return Object_DirectID(object).Value(); }
 inline uint32_t Id(ArgumentWord object) { return Id(RAMReference(uint32_t(object))); }
@@ -82,11 +92,13 @@ class BooksWorld : public ViewWorld {
     EnterBookRoutines();
     EnterBookstandRoutines();
     EnterBookStackRoutines();
+    EnterSortedBookStackRoutines();
     EnterBookPageRoutines();
     EnterPageTurnBoxRoutines();
     EnterBookOfRulesPageRoutines();
     EnterBookOfRulesStackRoutines();
     gNames.clear();
+    gItemNames.clear();
     gEvents.clear();
     gDestinations.clear();
     gStacks.clear();
@@ -124,6 +136,24 @@ class BooksWorld : public ViewWorld {
     add(part, kBookSpinesBottomToTopOperation, 7,
         [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gSpinesBottomToTop; });
     add(part, operation_AuthoringMode, 8, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gAuthoring; });
+    // A scene makes cards and goes to them; a screen closes its windows;
+    // an item takes a name.
+    add(part, operation_CreateNewCard, 45, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      gEvents.push_back("new card");
+      return Named(NewView(kBookPageClass), "new page").Value();
+    });
+    add(part, operation_GoToCardNum, 46, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      gEvents.push_back("card " + std::to_string(a.words[0]));
+      return 0;
+    });
+    add(part, operation_CloseAllWindows, 47, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      gEvents.push_back("close windows");
+      return 0;
+    });
+    add(part, operation_SetName, 48, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+      gItemNames[Id(s)] = NameOf(a.words[0]);
+      return 0;
+    });
     // The bookmark's prototype is a part too.
     add(part, operation_SetDestination, 40, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
       gEvents.push_back("destination " + NameOf(a.words[0]));
@@ -205,6 +235,16 @@ class BooksWorld : public ViewWorld {
     });
     std::vector<SystemMethod> contents;
     add(contents, operation_CellTextStyle, 25, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gCellStyle.Value(); });
+    // The alphabetical list puts an item after those whose names do not
+    // come later.
+    R::RegisterSystemRoutine(code(26), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+      const std::string name = gItemNames[Id(a.words[0])];
+      uint32_t at = 1;
+      const uint32_t n = uint32_t(ObjectMethod(s, operation_Count));
+      while (at <= n && gItemNames[Id(ObjectMethod(s, operation_At, Arguments(at)))] <= name) ++at;
+      ObjectMethod(s, operation_AddAt, Arguments(at, a.words[0]));
+      return at;
+    });
     R::RegisterSystemRoutine(code(30), [](ArgumentWord, A, uint32_t) -> ArgumentWord {
       gEvents.push_back("honk");
       return 0;
@@ -240,14 +280,25 @@ class BooksWorld : public ViewWorld {
            _BookPage_fixedOffset_ + _BookPage_leafSize_);
     define(kBookOfRulesPageClass, {kBookPageClass.Value(), kCardStandIn.Value(), view, 1},
            rulesPage, _BookOfRulesPage_fixedOffset_ + _BookOfRulesPage_leafSize_);
-    // Stacks are object lists with the book stack's fields in front.
-    std::vector<uint32_t> stackPrecedence = {20, 81, 65, 486, 42, 329, 1};
+    // Stacks are object lists with the stacks' fields in front.
+    const std::vector<uint32_t> listPrecedence = {20, 81, 65, 486, 42, 329, 1};
+    world.classes.DefineClass(kAlphabeticalListClass,
+                              {.precedence = listPrecedence,
+                               .operations = {NativeEntry(operation_AddSorted.Value(), code(26))}});
+    world.SetFixedWords(kAlphabeticalListClass, 0);
+    world.classes.DefineClass(kStackOfCardsStandIn, {.precedence = listPrecedence});
+    world.SetFixedWords(kStackOfCardsStandIn, (_StackOfCards_fixedOffset_ + _StackOfCards_leafSize_ + 3) / 4);
+    std::vector<uint32_t> stackPrecedence = listPrecedence;
+    stackPrecedence.insert(stackPrecedence.begin(), kStackOfCardsStandIn.Value());
     world.classes.DefineClass(kBookStackClass,
                               {.precedence = stackPrecedence, .operations = Sorted(Listed(BookStackOperations()))});
     world.SetFixedWords(kBookStackClass, (_BookStack_fixedOffset_ + _BookStack_leafSize_) / 4);
     stackPrecedence.insert(stackPrecedence.begin(), kBookStackClass.Value());
     world.classes.DefineClass(kBookOfRulesStackClass, {.precedence = stackPrecedence});
     world.SetFixedWords(kBookOfRulesStackClass, (_BookStack_fixedOffset_ + _BookStack_leafSize_) / 4);
+    world.classes.DefineClass(kSortedBookStackClass, {.precedence = stackPrecedence,
+                                                      .operations = Sorted(Listed(SortedBookStackOperations()))});
+    world.SetFixedWords(kSortedBookStackClass, (_SortedBookStack_fixedOffset_ + _SortedBookStack_leafSize_) / 4);
 
     iSystem = Named(NewView(kPartClass), "system");
     iSystemLocale = Named(NewView(kPartClass), "locale");
