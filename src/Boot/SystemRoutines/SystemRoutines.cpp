@@ -37,6 +37,7 @@
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/AttributeEditors/AttributeEditorsRoutines.h"
+#include "ViewSystem/Books/BooksRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
 #include "ViewSystem/ControlBar/ControlBar.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
@@ -88,6 +89,8 @@ void EnterSystemRoutines() {
   EnterCorridorRoutines();
   // The attribute editors: steps, step lists, chains and clients.
   EnterAttributeEditorsRoutines();
+  // The books: books, bookstands, their stacks, scenes and pages.
+  EnterBooksRoutines();
   EnterDeskRoutines();
   EnterControlPanelRoutines();
   InstallPixelClassRoutines();
