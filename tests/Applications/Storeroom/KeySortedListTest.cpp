@@ -10,24 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "BuildingBlocks/Text/Text.h"
-#include "BuildingBlocks/Text/TextMapping.h"
-#include "BuildingBlocks/Text/TextWorld.h"
-#include "BuildingBlocks/Text/TextComparison/SortOrderClasses.h"
-#include "ClassWorldFixture/ClusterWorld.h"
-#include "ClassWorldFixture/PoweredOnBoard.h"
-#include "ClassWorldFixture/USNumberFormatter.h"
-#include "Underpinnings/Kernel/IntegerList.h"
-#include "Underpinnings/Kernel/ObjectList.h"
-#include "Underpinnings/Kernel/SystemNumberFormatter.h"
-#include "Underpinnings/Kernel/TextCharacters.h"
-#include "Underpinnings/ObjectFramework/Dispatcher.h"
-#include "Underpinnings/ObjectFramework/Exceptions.h"
-#include "Underpinnings/ObjectFramework/ObjectCreation.h"
-#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-#include "Underpinnings/ObjectFramework/OwningCluster.h"
-#include "Underpinnings/Packages/PackageActivation.h"
-#include "SystemNumbers.h"
+#include "LowMemoryWorld.h"
+
+using namespace low_memory_world;
 
 namespace {
 
@@ -104,64 +89,24 @@ const std::pair<OperationNumber, R> kItemOperations[] = {
     {operation_IndexedTime,
      [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord { return a.words[0] == 1 ? Of(s).time : 0u; }},
 };
-constexpr uint32_t kFirstTestCode = 40200;
 
-template <class... Values>
-uint32_t Send(RAMReference receiver, OperationNumber operation, Values... values) {
-  return uint32_t(ObjectMethod(receiver.Value(), operation, Arguments(values...)));
-}
-
-class KeySortedListTest : public ::testing::Test {
+class KeySortedListTest : public ::testing::Test, public LowMemoryWorld {
  protected:
   KeySortedListTest() {
-    text_world::DefineTextClasses(world);
-    EnterSortOrderClasses(world);
-    InstallTextMappingRoutines();
-    EnterTextMappingIntrinsics(IntrinsicList());
-    std::vector<MethodEntry> mapping;
-    for (const SystemMethod& m : TextMappingOperations()) mapping.push_back(m.Entry());
-    world.classes.DefineClass(kTextMappingClass, {.precedence = {1}, .operations = mapping});
-    world.SetFixedWords(kTextMappingClass, kTextMappingFixedWords);
-    InstallKeySortedListRoutines();
-    std::vector<MethodEntry> operations;
-    for (const SystemMethod& m : KeySortedListOperations()) operations.push_back(m.Entry());
-    world.classes.DefineClass(kKeySortedListClass,
-                              {.precedence = {302, 143, 20, 81, 65, 486, 42, 329, 1}, .operations = operations});
-    world.SetFixedWords(kKeySortedListClass, kKeySortedListFixedWords);
-    for (ClassNumber k : {kObjectListClass, kIntegerListClass}) world.SetFixedWords(k, 0);
-
     std::vector<MethodEntry> itemOperations;
     for (uint32_t i = 0; i < std::size(kItemOperations); ++i) {
       NativeCodeTable::RegisterSystemRoutine(SystemCode(kFirstTestCode + i), kItemOperations[i].second);
       itemOperations.push_back(NativeEntry(kItemOperations[i].first.Value(), SystemCode(kFirstTestCode + i)));
     }
-    std::sort(itemOperations.begin(), itemOperations.end(),
-              [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
     for (ClassNumber k : {kPlainClass, kKeySortedTelecardClass, kKeySortedNameCardClass, kKeySortedNoteCardClass,
                           kTaskClass}) {
-      world.classes.DefineClass(k, {.precedence = {1}, .operations = itemOperations});
+      world.classes.DefineClass(k, {.precedence = {1}, .operations = Merged({itemOperations})});
       world.SetFixedWords(k, 2);
     }
     world.classes.DefineClass(kTelecardKindClass, {.precedence = {kKeySortedTelecardClass.Value(), 1}});
     world.SetFixedWords(kTelecardKindClass, 2);
-
-    cluster = world.NewCluster();
-    gCurrentCluster = transientCluster = cluster;
-    text_world::MakeTextObjects();
-    iDefaultSortOrder = MakeUSSortOrder();
-    iDefaultNumberFormatter = NewUSFormatter(world);
-    iClassNotInstalled = world.classes.World().NewObject(ClassNumber(1), 8);
-    iLargeUnknownSize = NewTextFromLiteral("--");
-    iItemDependsOnPackageText = NewTextOfCharacters(u"requires the missing package ‘/name/’");
-    iScriptClassInPackedDescription = NewTextOfCharacters(u"touch ‘unpack’ to identify this item");
-    iPackageActivationErrorsMapping = NewTextMapping(u"name");
     props.clear();
     destroySizeCalls = 0;
-  }
-  ~KeySortedListTest() override {
-    text_world::ForgetTextObjects();
-    iLargeUnknownSize = iItemDependsOnPackageText = iScriptClassInPackedDescription = nilObject;
-    iPackageActivationErrorsMapping = iClassNotInstalled = iDefaultNumberFormatter = nilObject;
   }
 
   RAMReference Item(ClassNumber k, Props p) {
@@ -171,15 +116,10 @@ class KeySortedListTest : public ::testing::Test {
     return item;
   }
   RAMReference NewList(OperationNumber key, bool reverse = false) {
-    RAMReference list = Object_NewTransient(kKeySortedListClass, 0);
+    RAMReference list = NewKeySortedList();
     Send(list, operation_SetSortKey, key.Value());
     Send(list, operation_SetReverseOrder, reverse ? 1 : 0);
     return list;
-  }
-  static std::vector<uint32_t> Elements(RAMReference list) {
-    std::vector<uint32_t> elements;
-    for (uint32_t i = 1; i <= Send(list, operation_Count); ++i) elements.push_back(Send(list, operation_At, i));
-    return elements;
   }
   static std::u16string Attribute(RAMReference list, uint32_t index, OperationNumber key) {
     RAMReference text(Send(list, operation_ObjectAttributeAt, index, key.Value()));
@@ -198,10 +138,6 @@ class KeySortedListTest : public ::testing::Test {
     }
   }
 
-  PoweredOnBoard board_;
-  ClusterWorld world;
-  SortOrderBinding sortOrderBinding;
-  RAMReference cluster;
 };
 
 TEST_F(KeySortedListTest, ElementsAreOrderedByTheSortKeyThenTheSecondaryKeys) {
@@ -279,11 +215,11 @@ TEST_F(KeySortedListTest, SizesAndDescriptionsThatCannotBeComputedAreShownSo) {
   static std::map<uint32_t, const char*> packageNames;
   packageNames = {{missing.Value(), "Tide"}};
   names = &packageNames;
-  NativeCodeTable::RegisterSystemRoutine(SystemCode(kFirstTestCode + 50), [](ArgumentWord object, const ArgumentWords&, uint32_t) {
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(kFirstTestCode + 40), [](ArgumentWord object, const ArgumentWords&, uint32_t) {
     auto found = names->find(uint32_t(object));
     return ArgumentWord(found == names->end() ? 0 : NewTextFromLiteral(found->second).Value());
   });
-  IntrinsicList().SetEntry(kMissingPackageIntrinsic.Value(), TransitionVector{SystemCode(kFirstTestCode + 50), 0});
+  IntrinsicList().SetEntry(kMissingPackageIntrinsic.Value(), TransitionVector{SystemCode(kFirstTestCode + 40), 0});
   for (RAMReference item : {tiny, missing, known, full, packed}) Send(list, operation_AddTo, item.Value());
   // The unknown size counts as 1: after 3072, before the 0 of the missing
   // classes and of the tiny item.
