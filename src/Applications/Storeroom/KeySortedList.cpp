@@ -209,29 +209,50 @@ void KeySortedList_Init(RAMReference self) {
   Inherited(self, operation_Init, Arguments(0));
 }
 
-void KeySortedList_AddAt(RAMReference self, uint32_t index, RAMReference item) {
+// Runs the addition with the item's size and description in the globals,
+// computed once, unless an outer addition of the same item already put them
+// there (a sorted addition places the item, then adds it at its place).
+template <class Addition>
+void WithCachedValues(RAMReference self, RAMReference item, Addition&& addition) {
+  if (!cachedListElement.IsNil() && item == cachedListElement) {
+    addition();
+    return;
+  }
   const uint32_t size = KeySortedList_FastDestroySize(self, 0, item);
-  RAMReference description = KeySortedList_FastContentDescription(self, 0, item);
+  const RAMReference description = KeySortedList_FastContentDescription(self, 0, item);
   cachedListElement = item;
   cachedDestroySize = size;
   cachedDescription = description;
-  try {
-    Inherited(self, operation_AddAt, Arguments(index, item.Value()));
-    Ask(KeySortedList_CachedSizes(self), operation_AddIntegerAt, Arguments(index, size));
-    const RAMReference descriptions = KeySortedList_CachedDescriptions(self);
-    if (Exists(descriptions)) {
-      RAMReference copy = Exists(description) ? Object_CopyNear(description, descriptions) : nilObject;
-      Ask(descriptions, operation_AddAt, Arguments(index, copy.Value()));
-    }
-  } catch (...) {
+  auto forget = [&] {
     cachedListElement = nilObject;
     cachedDescription = nilObject;
     if (Exists(description)) Object_Destroy(description);
+  };
+  try {
+    addition();
+  } catch (...) {
+    forget();
     throw;
   }
-  cachedListElement = nilObject;
-  cachedDescription = nilObject;
-  if (Exists(description)) Object_Destroy(description);
+  forget();
+}
+
+void KeySortedList_AddAt(RAMReference self, uint32_t index, RAMReference item) {
+  WithCachedValues(self, item, [&] {
+    Inherited(self, operation_AddAt, Arguments(index, item.Value()));
+    Ask(KeySortedList_CachedSizes(self), operation_AddIntegerAt, Arguments(index, cachedDestroySize));
+    const RAMReference descriptions = KeySortedList_CachedDescriptions(self);
+    if (Exists(descriptions)) {
+      RAMReference copy = Exists(cachedDescription) ? Object_CopyNear(cachedDescription, descriptions) : nilObject;
+      Ask(descriptions, operation_AddAt, Arguments(index, copy.Value()));
+    }
+  });
+}
+
+uint32_t KeySortedList_AddSorted(RAMReference self, RAMReference item) {
+  uint32_t index = 0;
+  WithCachedValues(self, item, [&] { index = Inherited(self, operation_AddSorted, Arguments(item.Value())); });
+  return index;
 }
 
 void KeySortedList_RemoveAt(RAMReference self, uint32_t index) {
@@ -284,6 +305,9 @@ const NamedMethod kMethods[] = {
        return KeySortedList_AddAt(Ref(s), W(a.words[0]), Ref(a.words[1])), Done();
      },
      "KeySortedList_AddAt"},
+    {operation_AddSorted.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return KeySortedList_AddSorted(Ref(s), Ref(a.words[0])); },
+     "KeySortedList_AddSorted"},
     {operation_SortKey.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadOperationSelectorField(Ref(s), kSortKey).Value(); },
      nullptr},

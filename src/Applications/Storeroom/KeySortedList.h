@@ -8,8 +8,9 @@
 // clearing is applied to them first.
 //
 // The element being added has its size and description computed once, before
-// the addition, and kept in three globals, so that the comparisons made while
-// it is placed find them there; elements already in the list are compared by
+// the addition (AddAt, and AddSorted, which places it first), and kept in
+// three globals, so that the comparisons made while it is placed find them
+// there; elements already in the list are compared by
 // their cached entries. Without a sort key every pair compares equal, so the
 // list keeps the order of its additions.
 //

@@ -241,10 +241,14 @@ TEST_F(KeySortedListTest, SizesAndDescriptionsThatCannotBeComputedAreShownSo) {
       {5, operation_DateAsText, u"dated"},
   };
   for (const Case& c : cases) EXPECT_EQ(Attribute(list, c.index, c.attribute), c.shown) << c.index;
-  // The sizes are asked once, when each element is added.
+  // The sizes are asked once, when each element is added, however many
+  // comparisons place it.
   destroySizeCalls = 0;
   for (uint32_t i = 1; i <= 5; ++i) Attribute(list, i, operation_SizeInKBytes);
   EXPECT_EQ(destroySizeCalls, 0u);
+  Send(list, operation_AddTo, Item(kPlainClass, Sized(7).Described("one more").Image(image)).Value());
+  EXPECT_EQ(destroySizeCalls, 1u);
+  EXPECT_EQ(Send(KeySortedList_CachedSizes(list), operation_IntegerAt, 2), 7u);
 }
 
 TEST_F(KeySortedListTest, CachedValuesMoveWithTheirElements) {

@@ -30,6 +30,7 @@
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"

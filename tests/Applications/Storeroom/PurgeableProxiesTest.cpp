@@ -374,3 +374,76 @@ TEST_F(PurgeableProxiesTest, PackageProxiesVisitSizeDescribeAndDiscardTheirPacka
 }
 
 }  // namespace
+
+namespace {
+
+// Purgers that hand the handler their items and note that they were asked.
+std::map<uint32_t, std::vector<RAMReference>> purgerItems;
+std::vector<std::string> asked;
+
+TEST_F(PurgeableProxiesTest, PurgersAreAskedInListOrderThenTheFinalOne) {
+  const FixtureMethod purgerMethods[] = {
+      {operation_SearchForSuggestions.Value(),
+       [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+         asked.push_back(Name(uint32_t(s)) + (uint8_t(a.words[2]) != 0 ? " recommended" : " all") +
+                         (a.words[1] == 0x44 ? "" : " elsewhere"));
+         for (RAMReference item : purgerItems[uint32_t(s)]) Send(Ref(a.words[0]), operation_AddSuggestion, item.Value());
+         return 0;
+       }},
+  };
+  DefineFixtureClass(CanOfferPurgingSuggestions_, {1}, purgerMethods, kFirstTestCode + 77, 2);
+  purgerItems.clear();
+  asked.clear();
+  std::vector<RAMReference> purgers;
+  for (const char* name : {"first", "second", "third", "final"}) {
+    purgers.push_back(world.AddObject(cluster, 8, CanOfferPurgingSuggestions_));
+    names[purgers.back().Value()] = name;
+  }
+  // Sizes that a size key would put the other way round.
+  std::vector<RAMReference> items;
+  for (uint32_t size : {8u, 16u, 24u, 32u}) items.push_back(NewView(kStampClass, "item", nilObject, true, size));
+  purgerItems[purgers[0].Value()] = {items[0]};
+  purgerItems[purgers[1].Value()] = {items[1], items[0]};
+  purgerItems[purgers[2].Value()] = {items[2]};
+  purgerItems[purgers[3].Value()] = {items[3]};
+  iLowMemoryPurgers = ObjectList_NewNonOwningList();
+  for (uint32_t i = 0; i < 3; ++i) Send(iLowMemoryPurgers, operation_AddTo, purgers[i].Value());
+  iFinalLowMemoryPurger = purgers[3];
+  RAMReference list = handlers[handler.Value()].list;
+  Send(list, operation_SetSortKey, operation_SizeInKBytes.Value());
+  Send(handler, operation_MakeSuggestionsForDiscarding, 0x44, 1);
+  EXPECT_EQ(asked, (std::vector<std::string>{"first recommended", "second recommended", "third recommended",
+                                             "final recommended"}));
+  EXPECT_EQ(Send(list, operation_SortKey), 0u);
+  // In the order they came, each once.
+  EXPECT_EQ(Suggestions(handler),
+            (std::vector<uint32_t>{items[0].Value(), items[1].Value(), items[2].Value(), items[3].Value()}));
+}
+
+TEST_F(PurgeableProxiesTest, ValidatingAndResettingTheSuggestions) {
+  RAMReference window = NewView(kWindowClass, "window", nilObject, false);
+  NewView(kStampClass, "stamp", window, true);
+  AddSubviews(window, handler);
+  RAMReference kept = NewView(kShapeClass, "kept", nilObject, true);
+  RAMReference gone = NewView(kShapeClass, "gone", nilObject, true);
+  for (RAMReference item : {kept, gone}) Send(handler, operation_AddSuggestion, item.Value());
+  ASSERT_EQ(Suggestions(handler).size(), 3u);
+  RAMReference proxy(Suggestions(handler)[0]);
+  RAMReference checked = handlers[handler.Value()].checked;
+  for (RAMReference item : {gone, kept}) Send(checked, operation_AddTo, item.Value());
+  EXPECT_EQ(Send(handler, operation_ValidateSuggestionList) & 0xFF, 0u);
+  // An item destroyed elsewhere leaves both lists.
+  Object_Destroy(gone);
+  EXPECT_EQ(Send(handler, operation_ValidateSuggestionList) & 0xFF, 1u);
+  EXPECT_EQ(Suggestions(handler), (std::vector<uint32_t>{proxy.Value(), kept.Value()}));
+  EXPECT_EQ(Elements(checked), (std::vector<uint32_t>{kept.Value()}));
+  // Resetting destroys the contents proxies only, leaving what they stood for.
+  Send(handler, operation_ResetSuggestionList);
+  EXPECT_TRUE(Suggestions(handler).empty());
+  EXPECT_TRUE(Elements(checked).empty());
+  EXPECT_FALSE(Exists(proxy));
+  EXPECT_TRUE(Exists(window) && Exists(kept));
+  EXPECT_TRUE(calls.empty());
+}
+
+}  // namespace

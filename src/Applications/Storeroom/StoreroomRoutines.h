@@ -1,0 +1,6 @@
+// Enters the routines of the storeroom's classes that the system image
+// binds by name: the storage boxes, the key-sorted list, the purgeable
+// proxies and the purge handlers' mixin, with the indexicals they read.
+#pragma once
+
+void EnterStoreroomRoutines();
