@@ -304,6 +304,12 @@ TEST_F(KeySortedListTest, CachedValuesMoveWithTheirElements) {
   Send(list, operation_AddTo, largest.Value());
   EXPECT_EQ(Send(list, operation_At, 1), largest.Value());
   ExpectCachesInStep(list);
+  // The side lists and the copies go with the list, the elements stay.
+  RAMReference sizes = KeySortedList_CachedSizes(list), descriptions = KeySortedList_CachedDescriptions(list);
+  RAMReference copy(Send(descriptions, operation_At, 1));
+  Object_Destroy(list);
+  EXPECT_FALSE(Exists(sizes) || Exists(descriptions) || Exists(copy));
+  EXPECT_TRUE(Exists(largest));
 }
 
 }  // namespace

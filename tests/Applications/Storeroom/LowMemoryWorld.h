@@ -39,6 +39,8 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/ObjectFormats.h"
+#include "Underpinnings/ObjectFramework/OwnershipWorld.h"
 #include "Underpinnings/Packages/PackageActivation.h"
 #include "SystemNumbers.h"
 
@@ -77,6 +79,10 @@ inline std::vector<MethodEntry> Merged(std::initializer_list<std::vector<MethodE
   return merged;
 }
 
+// The fixed formats below follow the classes' generated layouts.
+static_assert(kKeySortedListFixedWords == 4 && kPurgeableContentsFixedWords == 8 && kPackageProxyFixedWords == 3);
+inline const std::vector<uint8_t> kPackageProxyFormat{weakObjectWord, weakObjectWord, weakObjectWord};
+
 class LowMemoryWorld {
  protected:
   LowMemoryWorld() {
@@ -95,7 +101,9 @@ class LowMemoryWorld {
     InstallCanShowPurgingSuggestionsRoutines();
     world.classes.DefineClass(kKeySortedListClass, {.precedence = {302, 143, 20, 81, 65, 486, 42, 329, 1},
                                                     .operations = Entries(KeySortedListOperations())});
-    world.SetFixedWords(kKeySortedListClass, kKeySortedListFixedWords);
+    // The side lists are the list's own; destroying it destroys them.
+    ownership_world::SetFixedFormat(world, kKeySortedListClass,
+                                    {operationNumberWord, strongObjectWord, strongObjectWord, unstructuredWord});
     for (ClassNumber k : {kObjectListClass, kIntegerListClass}) world.SetFixedWords(k, 0);
     world.classes.DefineClass(kPurgeableItemsProxyClass,
                               {.precedence = {1}, .operations = Entries(PurgeableItemsProxyOperations())});
@@ -107,14 +115,14 @@ class LowMemoryWorld {
     world.classes.DefineClass(kAbstractPurgeablePackageProxyClass,
                               {.precedence = {kPurgeableItemsProxyClass.Value(), 1}, .operations = abstractOperations,
                                .classOperations = Entries(AbstractPurgeablePackageProxyClassOperations())});
-    world.SetFixedWords(kAbstractPurgeablePackageProxyClass, kPackageProxyFixedWords);
+    ownership_world::SetFixedFormat(world, kAbstractPurgeablePackageProxyClass, kPackageProxyFormat);
     for (auto [k, own] : {std::pair{kPurgeablePackageProxyClass, PurgeablePackageProxyOperations()},
                           std::pair{kPurgeablePackageChangesProxyClass, PurgeablePackageChangesProxyOperations()}}) {
       world.classes.DefineClass(
           k, {.precedence = {kAbstractPurgeablePackageProxyClass.Value(), kPurgeableItemsProxyClass.Value(), 1},
               .operations = Merged({Entries(own), abstractOperations}),
               .classOperations = Entries(AbstractPurgeablePackageProxyClassOperations())});
-      world.SetFixedWords(k, kPackageProxyFixedWords);
+      ownership_world::SetFixedFormat(world, k, kPackageProxyFormat);
     }
 
     cluster = world.NewCluster();
@@ -149,7 +157,9 @@ class LowMemoryWorld {
         k, {.precedence = precedence,
             .operations = Merged({own, Entries(PurgeableContentsOperations()), Entries(PurgeableItemsProxyOperations())}),
             .classOperations = Merged({classOwn, Entries(PurgeableContentsClassOperations())})});
-    world.SetFixedWords(k, kPurgeableContentsFixedWords);
+    // Proxies own nothing.
+    ownership_world::SetFixedFormat(world, k, {weakObjectWord, weakObjectWord, weakObjectWord, integerWord, integerWord,
+                                               classNumberWord, weakObjectWord, unstructuredWord});
   }
   // A fixture class with these methods (code words from `code` on).
   void DefineFixtureClass(ClassNumber k, std::vector<uint32_t> precedence, std::span<const FixtureMethod> methods,
