@@ -19,4 +19,5 @@ inline constexpr CodeWord kAbstractPurgeablePackageProxyFirst = SystemCode(40080
 inline constexpr CodeWord kPurgeablePackageProxyFirst = SystemCode(40100);
 inline constexpr CodeWord kPurgeablePackageChangesProxyFirst = SystemCode(40120);
 inline constexpr CodeWord kCanShowPurgingSuggestionsFirst = SystemCode(40140);
+inline constexpr CodeWord kSuggestionsTextMappingFirst = SystemCode(40160);
 }  // namespace low_memory_code_words

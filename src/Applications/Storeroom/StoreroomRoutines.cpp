@@ -7,6 +7,7 @@
 #include "Applications/Storeroom/PurgeablePackageProxy.h"
 #include "Applications/Storeroom/PurgeableSubviews.h"
 #include "Applications/Storeroom/StorageBoxes.h"
+#include "Applications/Storeroom/SuggestionsTextMapping.h"
 
 void EnterStoreroomRoutines() {
   InstallStorageBoxRoutines();
@@ -16,4 +17,5 @@ void EnterStoreroomRoutines() {
   InstallPurgeableSubviewsRoutines();
   InstallPurgeablePackageProxyRoutines();
   InstallCanShowPurgingSuggestionsRoutines();
+  InstallSuggestionsTextMappingRoutines();
 }

@@ -19,10 +19,12 @@
 #include "Applications/Storeroom/PurgeableItemsProxy.h"
 #include "Applications/Storeroom/PurgeablePackageProxy.h"
 #include "Applications/Storeroom/PurgeableSubviews.h"
+#include "Applications/Storeroom/SuggestionsTextMapping.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Text/TextComparison/SortOrderClasses.h"
 #include "BuildingBlocks/Text/TextMapping.h"
 #include "BuildingBlocks/Text/TextWorld.h"
+#include "BuildingBlocks/Time/StandardTextMapping.h"
 #include "ClassWorldFixture/ClusterWorld.h"
 #include "ClassWorldFixture/PoweredOnBoard.h"
 #include "ClassWorldFixture/USNumberFormatter.h"
@@ -99,6 +101,12 @@ class LowMemoryWorld {
     InstallPurgeableSubviewsRoutines();
     InstallPurgeablePackageProxyRoutines();
     InstallCanShowPurgingSuggestionsRoutines();
+    InstallSuggestionsTextMappingRoutines();
+    world.classes.DefineClass(kSuggestionsTextMappingClass,
+                              {.precedence = {kTextMappingClass.Value(), 1},
+                               .operations = Merged({Entries(SuggestionsTextMappingOperations()),
+                                                     Entries(TextMappingOperations())})});
+    world.SetFixedWords(kSuggestionsTextMappingClass, kTextMappingFixedWords);
     world.classes.DefineClass(kKeySortedListClass, {.precedence = {302, 143, 20, 81, 65, 486, 42, 329, 1},
                                                     .operations = Entries(KeySortedListOperations())});
     // The side lists are the list's own; destroying it destroys them.
@@ -138,13 +146,14 @@ class LowMemoryWorld {
     iPackagesWithChangesText = NewTextOfCharacters(u"/parameter name/ (with changes)");
     iChangesPackagesText = NewTextOfCharacters(u"/parameter name/ (changes only)");
     iTinyPackageImage = Object_NewTransient(ClassNumber(1), 0);
+    iItemOrItemsText = NewTextOfCharacters(u"item\nitems");
   }
   ~LowMemoryWorld() {
     text_world::ForgetTextObjects();
     iLargeUnknownSize = iItemDependsOnPackageText = iScriptClassInPackedDescription = nilObject;
     iPackageActivationErrorsMapping = iClassNotInstalled = iDefaultNumberFormatter = nilObject;
     iPackagesWithChangesText = iChangesPackagesText = iTinyPackageImage = iStandardTextMapping = nilObject;
-    iLowMemoryPurgers = iFinalLowMemoryPurger = nilObject;
+    iLowMemoryPurgers = iFinalLowMemoryPurger = iItemOrItemsText = nilObject;
   }
 
   // A class of the contents proxies: the proxy's own methods over those of
