@@ -3,6 +3,7 @@
 #include "Applications/ControlPanel/ControlScene.h"
 #include "Applications/Datebook/DatebookRoutines.h"
 #include "Applications/Desk/DeskScene.h"
+#include "Applications/Storeroom/StoreroomRoutines.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
 #include "BuildingBlocks/Contacts/ContactsRoutines.h"
@@ -107,6 +108,7 @@ void EnterSystemRoutines() {
   InstallContactsRoutines();
   InstallRulesRoutines();
   EnterDatebookRoutines();
+  EnterStoreroomRoutines();
   InstallSerialServersRoutines();
   InstallDesktopLinkRoutines();
   InstallPDURoutines();
