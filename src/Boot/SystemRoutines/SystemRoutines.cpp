@@ -2,6 +2,7 @@
 
 #include "Applications/ControlPanel/ControlScene.h"
 #include "Applications/Datebook/DatebookRoutines.h"
+#include "Applications/Phone/PhoneRoutines.h"
 #include "Applications/Desk/DeskScene.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "Boot/DeviceIndependent/SystemCode.h"
@@ -104,6 +105,7 @@ void EnterSystemRoutines() {
   InstallContactsRoutines();
   InstallRulesRoutines();
   EnterDatebookRoutines();
+  EnterPhoneRoutines();
   InstallSerialServersRoutines();
   InstallDesktopLinkRoutines();
   InstallPDURoutines();
