@@ -15,14 +15,14 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 
-PhoneNumberGroupingTable::PhoneNumberGroupingTable(RAMReference table) {
+PhoneNumberGroupingTableView::PhoneNumberGroupingTableView(RAMReference table) {
   if (table.IsNil()) return;
   const uint32_t size = Object_ExtraSize(table);
   const Address extra = Object_PeekExtra(table);
   for (uint32_t at = 0; at + 2 <= size; at += 2) words.push_back(Board::Load16(extra + at));
 }
 
-std::optional<std::vector<uint16_t>> PhoneNumberGroupingTable::Groups(uint32_t offset, uint32_t head,
+std::optional<std::vector<uint16_t>> PhoneNumberGroupingTableView::Groups(uint32_t offset, uint32_t head,
                                                                       uint32_t maxGroups) const {
   if (offset == 0) return std::nullopt;
   const uint32_t at = offset - 1;
@@ -32,7 +32,7 @@ std::optional<std::vector<uint16_t>> PhoneNumberGroupingTable::Groups(uint32_t o
   return std::vector<uint16_t>(words.begin() + at + head + 1, words.begin() + at + head + 1 + count);
 }
 
-std::optional<std::vector<uint16_t>> PhoneNumberGroupingTable::AreaCodeGroups(uint32_t digits) const {
+std::optional<std::vector<uint16_t>> PhoneNumberGroupingTableView::AreaCodeGroups(uint32_t digits) const {
   for (uint32_t i = 0; i < AreaCodeFormatCount() && 4 + i < words.size(); ++i) {
     const uint32_t offset = words[4 + i];
     if (offset == 0 || offset > words.size() || words[offset - 1] != digits) continue;
@@ -41,7 +41,7 @@ std::optional<std::vector<uint16_t>> PhoneNumberGroupingTable::AreaCodeGroups(ui
   return std::nullopt;
 }
 
-std::optional<std::vector<uint16_t>> PhoneNumberGroupingTable::LocalNumberGroups(uint32_t digits,
+std::optional<std::vector<uint16_t>> PhoneNumberGroupingTableView::LocalNumberGroups(uint32_t digits,
                                                                                  uint32_t phoneType) const {
   const uint32_t list = LocalNumbersOffset();
   if (list == 0) return std::nullopt;
@@ -67,7 +67,7 @@ FormatterRules ReadFormatterRules(RAMReference formatter) {
   rules.lines = SplitLines(TextCharacters(ReadReferenceField(formatter, kFormattingTextOffset)));
   const RAMReference table = ReadReferenceField(formatter, kGroupingTableOffset);
   rules.hasTable = !table.IsNil();
-  rules.table = PhoneNumberGroupingTable(table);
+  rules.table = PhoneNumberGroupingTableView(table);
   return rules;
 }
 

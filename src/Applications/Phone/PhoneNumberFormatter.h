@@ -61,11 +61,11 @@ inline constexpr uint32_t kMaxLocalNumberGroups = 16;
 inline constexpr uint32_t kPhoneTextLimit = 256;
 
 // A read-only view of a grouping table's words.
-class PhoneNumberGroupingTable {
+class PhoneNumberGroupingTableView {
  public:
   // Over the extra data of the object (nil: an empty table).
-  explicit PhoneNumberGroupingTable(RAMReference table);
-  explicit PhoneNumberGroupingTable(std::vector<uint16_t> words) : words(std::move(words)) {}
+  explicit PhoneNumberGroupingTableView(RAMReference table);
+  explicit PhoneNumberGroupingTableView(std::vector<uint16_t> words) : words(std::move(words)) {}
 
   uint32_t WordCount() const { return uint32_t(words.size()); }
   // The word at position (from 0), 0 beyond the table.
@@ -94,7 +94,7 @@ struct FormatterRules {
   std::u16string ignorables;
   std::vector<std::u16string> lines;  // formattingText, line 1 at index 0
   bool hasTable = false;
-  PhoneNumberGroupingTable table{std::vector<uint16_t>{}};
+  PhoneNumberGroupingTableView table{std::vector<uint16_t>{}};
 
   std::u16string Line(uint32_t line) const { return line >= 1 && line <= lines.size() ? lines[line - 1] : u""; }
   bool Ignorable(char16_t c) const;

@@ -4,7 +4,9 @@
 // access "1" written apart, three-digit area codes in parentheses, seven
 // digits grouped 3-4 with a hyphen), a country with area codes of three
 // to five digits and "0" written apart, one without area codes, and one
-// like the first whose access code "0" is part of its area codes.
+// like the first whose access code "0" is part of its area codes and that
+// has no grouping table. The point is a pattern's wildcard, so no
+// country's formatter ignores it.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -87,13 +89,13 @@ class PhoneWorld : public TextWorld {
     iPhoneExtensionPrefixText = Kept(u" x");
     iDialingCountries = Object_New(kObjectListClass, 0);
     northAmerica = NewCountry({u"+1", u"011\n1\n\nUS", 3, 3, 7, 7, 7, 11, 0xB4, u"411\n611", u"911", u"800"},
-                              NewFormatter(0xC1, u" -().", phone_world::NorthAmericaGrouping()));
+                              NewFormatter(0xC1, u" -()", phone_world::NorthAmericaGrouping()));
     apart = NewCountry({u"+49", u"00\n0\n\nDE", 3, 5, 3, 7, 6, 12, 0xA4, u"", u"110\n112", u""},
-                       NewFormatter(0x40, u" -/().", {0, 3, 0, 0, 8, 11, 14, 3, 1, 3, 4, 1, 4, 5, 1, 5}));
+                       NewFormatter(0x40, u" -/()", {0, 3, 0, 0, 8, 11, 14, 3, 1, 3, 4, 1, 4, 5, 1, 5}));
     flat = NewCountry({u"+45", u"00\n\n\nDK", 0, 0, 8, 8, 8, 8, 0x80, u"", u"112", u""},
-                      NewFormatter(0x02, u" -.", {0, 0, 1, 5, 6, 8, 0xFFFF, 4, 2, 2, 2, 2}));
+                      NewFormatter(0x02, u" -", {0, 0, 1, 5, 6, 8, 0xFFFF, 4, 2, 2, 2, 2}));
     joined = NewCountry({u"+44", u"00\n0\n\nGB", 4, 5, 6, 8, 9, 11, 0xA0, u"", u"999", u""},
-                        NewFormatter(0xC0, u" ()", {0, 0, 0, 0}));
+                        NewFormatter(0xC0, u" ()", {}));
   }
   ~PhoneWorld() {
     iPhoneNumberTooLongAnnouncement = iInvalidPhoneNumber = iPhoneNumberTooShortAnnouncement = nilObject;
