@@ -204,7 +204,14 @@ namespace {
 // number is given back.
 bool IsValidWithAnnouncement(RAMReference country, const CountryRules& rules, const std::u16string& domestic,
                              CharacterRange* area) {
-  const uint32_t digits = DigitCount(domestic);
+  // Letters count as the keypad digits they stand for.
+  uint32_t digits = DigitCount(domestic);
+  if (!rules.keypadTable.IsNil()) {
+    const RAMReference mapped = NewTextOfCharacters(domestic);
+    MapPhoneKeysWithTable(rules.keypadTable, mapped);
+    digits = DigitCount(TextCharacters(mapped));
+    Object_Destroy(mapped);
+  }
   const uint32_t minimum = ReadByteField(country, kMinimumDomesticNumberLength);
   const uint32_t maximum = ReadByteField(country, kMaximumDomesticNumberLength);
   RAMReference announcement = nilObject;

@@ -1,8 +1,11 @@
 #include "Applications/Phone/PhoneRoutines.h"
 
+#include "Applications/Phone/CallingCard.h"
 #include "Applications/Phone/DialingCountry.h"
+#include "Applications/Phone/DialingLocation.h"
 #include "Applications/Phone/HasContact.h"
 #include "Applications/Phone/HasCountryCode.h"
+#include "Applications/Phone/HotelDialingLocation.h"
 #include "Applications/Phone/PhoneNumberFormatter.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 
@@ -14,6 +17,12 @@ const ImageIndexical kIndexicals[] = {
     {"iChangedDialingCountries", &iChangedDialingCountries},
     {"iChangedToDialingCountries", &iChangedToDialingCountries},
     {"iPhoneExtensionPrefixText", &iPhoneExtensionPrefixText},
+    {"iDialingLocations", &iDialingLocations},
+    {"iCallingCards", &iCallingCards},
+    {"iEmptyCallingCard", &iEmptyCallingCard},
+    {"iNeedInternationalCarrierCodeAnnouncement", &iNeedInternationalCarrierCodeAnnouncement},
+    {"iDialOutPrefixSeparatorText", &iDialOutPrefixSeparatorText},
+    {"iNumberToDial", &iNumberToDial},
 };
 
 }  // namespace
@@ -23,5 +32,8 @@ void EnterPhoneRoutines() {
   InstallHasContactRoutines();
   InstallPhoneNumberFormatterRoutines();
   InstallDialingCountryRoutines();
+  InstallDialingLocationRoutines();
+  InstallHotelDialingLocationRoutines();
+  InstallCallingCardRoutines();
   RegisterImageIndexicals(kIndexicals);
 }
