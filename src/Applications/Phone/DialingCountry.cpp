@@ -2,6 +2,7 @@
 
 #include "Applications/Phone/HasCountryCode.h"
 #include "Applications/Phone/PhoneCodeWords.h"
+#include "Applications/Phone/PhoneFields.h"
 #include "BuildingBlocks/Contacts/ContactsRoutines.h"
 #include "BuildingBlocks/Contacts/Dialing.h"
 #include "BuildingBlocks/Text/HasText.h"
@@ -33,25 +34,11 @@ namespace {
 std::u16string Characters(RAMReference self, uint32_t offset) { return TextCharacters(ReadReferenceField(self, offset)); }
 uint32_t Byte(RAMReference self, uint32_t offset) { return ReadByteField(self, offset); }
 
-// A kept copy of the characters near the object (a new text alone is
-// ephemeral).
-RAMReference KeptTextNear(const std::u16string& characters, RAMReference near) {
-  const RAMReference made = NewTextOfCharacters(characters);
-  const RAMReference kept = CopyTextNear(made, near);
-  Object_Destroy(made);
-  return kept;
-}
-
-void Honk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
 
 }  // namespace
 
-bool DialingCountry_Flag(RAMReference self, uint8_t bit) { return (Byte(self, kFlags) & bit) != 0; }
-void DialingCountry_SetFlag(RAMReference self, uint8_t bit, bool on) {
-  const uint32_t flags = Byte(self, kFlags);
-  const uint32_t changed = on ? flags | bit : flags & ~uint32_t(bit);
-  if (changed != flags) WriteByteField(self, kFlags, changed);
-}
+bool DialingCountry_Flag(RAMReference self, uint8_t bit) { return FlagBit(self, kFlags, bit); }
+void DialingCountry_SetFlag(RAMReference self, uint8_t bit, bool on) { SetFlagBit(self, kFlags, bit, on); }
 
 CountryRules ReadCountryRules(RAMReference country) {
   CountryRules rules;
@@ -147,10 +134,15 @@ bool DialingCountry_IsSpecialNumber(RAMReference self, const std::u16string& num
   return CountryIsSpecialNumber(ReadCountryRules(self), number);
 }
 
+namespace {
+std::u16string IgnorablesOf(RAMReference country) {
+  const RAMReference formatter = ReadReferenceField(country, kFormatter);
+  return formatter.IsNil() ? u"" : TextCharacters(ReadReferenceField(formatter, kIgnorableCharactersOffset));
+}
+}  // namespace
+
 bool DialingCountry_IsSpecialAreaCode(RAMReference self, const std::u16string& areaCode) {
-  const RAMReference formatter = ReadReferenceField(self, kFormatter);
-  const std::u16string ignorables =
-      formatter.IsNil() ? u"" : TextCharacters(ReadReferenceField(formatter, kIgnorableCharactersOffset));
+  const std::u16string ignorables = IgnorablesOf(self);
   return MatchesAnyLine(ignorables, areaCode, Characters(self, kSpecialAreaCodes), true);
 }
 
@@ -165,16 +157,11 @@ bool DialingCountry_ShouldNormalizePhoneNumber(RAMReference self, const std::u16
 }
 
 std::u16string DialingCountry_RemoveIgnorables(RAMReference self, const std::u16string& text) {
-  const RAMReference formatter = ReadReferenceField(self, kFormatter);
-  const std::u16string ignorables =
-      formatter.IsNil() ? u"" : TextCharacters(ReadReferenceField(formatter, kIgnorableCharactersOffset));
-  return StripIgnorables(ignorables, text);
+  return StripIgnorables(IgnorablesOf(self), text);
 }
 
 bool DialingCountry_StartsWithEmergencyNumber(RAMReference self, const std::u16string& number) {
-  const RAMReference formatter = ReadReferenceField(self, kFormatter);
-  const std::u16string ignorables =
-      formatter.IsNil() ? u"" : TextCharacters(ReadReferenceField(formatter, kIgnorableCharactersOffset));
+  const std::u16string ignorables = IgnorablesOf(self);
   const std::u16string patterns = Characters(self, kEmergencyNumbers);
   std::u16string bare;
   for (char16_t c : number)
@@ -316,7 +303,7 @@ constexpr ContactMethod kMethods[] = {
        // An empty name is refused; every other edit is the mixin's.
        if (W(a.words[2]) == kNameOperation.Value()) {
          if (!Text_HasCharacters(Ref(a.words[0]))) {
-           Honk();
+           PhoneHonk();
            return false;
          }
          return true;

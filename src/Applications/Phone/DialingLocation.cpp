@@ -3,6 +3,7 @@
 #include "Applications/Phone/DialingCountry.h"
 #include "Applications/Phone/HasCountryCode.h"
 #include "Applications/Phone/PhoneCodeWords.h"
+#include "Applications/Phone/PhoneFields.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -33,28 +34,14 @@ using namespace dialing_location;
 
 namespace {
 
-void Honk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
-
-RAMReference KeptTextNear(const std::u16string& characters, RAMReference near) {
-  if (characters.empty()) return nilObject;
-  const RAMReference made = NewTextOfCharacters(characters);
-  const RAMReference kept = CopyTextNear(made, near);
-  Object_Destroy(made);
-  return kept;
-}
-
 uint32_t CountOf(RAMReference list) {
   return list.IsNil() ? 0 : uint32_t(ObjectMethod(list.Value(), kCountOperation));
 }
 
 }  // namespace
 
-bool DialingLocation_Flag(RAMReference self, uint8_t bit) { return (ReadByteField(self, kFlags) & bit) != 0; }
-void DialingLocation_SetFlag(RAMReference self, uint8_t bit, bool on) {
-  const uint32_t flags = ReadByteField(self, kFlags);
-  const uint32_t changed = on ? flags | bit : flags & ~uint32_t(bit);
-  if (changed != flags) WriteByteField(self, kFlags, changed);
-}
+bool DialingLocation_Flag(RAMReference self, uint8_t bit) { return FlagBit(self, kFlags, bit); }
+void DialingLocation_SetFlag(RAMReference self, uint8_t bit, bool on) { SetFlagBit(self, kFlags, bit, on); }
 
 void DialingLocation_ReplaceText(RAMReference self, uint32_t offset, RAMReference text) {
   const RAMReference old = ReadReferenceField(self, offset);
@@ -125,7 +112,7 @@ bool DialingLocation_HasLocalTolls(RAMReference self) {
 bool DialingLocation_AddLocalTollPrefix(RAMReference self, RAMReference text) {
   const std::u16string digits = DigitsOnly(TextCharacters(text));
   if (digits.empty()) {
-    Honk();
+    PhoneHonk();
     return false;
   }
   RAMReference tolls = ReadReferenceField(self, kLocalTolls);
@@ -141,7 +128,7 @@ void DialingLocation_HandleRemovedCallingCard(RAMReference, RAMReference card) {
   // The empty card stands for "no card" in every location that has none;
   // it is never removed itself.
   if (card.IsNil() || card == iEmptyCallingCard) {
-    Honk();
+    PhoneHonk();
     return;
   }
   for (uint32_t i = 1, count = CountOf(iDialingLocations); i <= count; ++i) {

@@ -5,6 +5,7 @@
 #include "Applications/Phone/DialingLocation.h"
 #include "Applications/Phone/HasContact.h"
 #include "Applications/Phone/HasCountryCode.h"
+#include "Applications/Phone/HasPhoneLabel.h"
 #include "Applications/Phone/HotelDialingLocation.h"
 #include "Applications/Phone/PhoneNumberFormatter.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
@@ -30,6 +31,7 @@ const ImageIndexical kIndexicals[] = {
 void EnterPhoneRoutines() {
   InstallHasCountryCodeRoutines();
   InstallHasContactRoutines();
+  InstallHasPhoneLabelRoutines();
   InstallPhoneNumberFormatterRoutines();
   InstallDialingCountryRoutines();
   InstallDialingLocationRoutines();

@@ -71,8 +71,10 @@ inline constexpr IntrinsicNumber kHonkIntrinsic{0x4d};
 inline constexpr OperationNumber kPlaySoundOperation{0x92};  // sent to the sound
 inline constexpr OperationNumber kSpeakerSetVolumeOperation{0x13a2};  // provisional
 inline constexpr OperationNumber kSpeakerVolumeOperation{0x13ab};     // provisional
-inline constexpr OperationNumber kDialingCountryOperation{0x13a3};    // provisional
-inline constexpr OperationNumber kAreaCodeOperation{0x13a7};          // provisional
+// A dialing location's country and area code: the phone application's
+// numbers of them (SystemNumbers.cdef).
+inline constexpr OperationNumber kDialingCountryOperation{0x5263};    // provisional
+inline constexpr OperationNumber kAreaCodeOperation{0x526e};          // provisional
 // Windows: shown (the help for setting up dialing).
 inline constexpr OperationNumber kShowOperation{0x13a8};  // provisional
 // The keyboard's flag that a hardware keyboard is attached.
