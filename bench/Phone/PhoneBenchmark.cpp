@@ -12,6 +12,7 @@
 #include "Applications/Phone/PhoneWorld.h"
 #include "Common/BenchmarkMain.h"
 #include "Common/SideBySide.h"
+#include "Underpinnings/ObjectFramework/EphemeralPools.h"
 
 static_assert(TAVEL_BOARD_HARNESS == 0, "the benchmark measures the release memory API");
 
@@ -32,8 +33,10 @@ void BM_NormaliseAndCheckBesideACopy(benchmark::State& state) {
     numbers.push_back(u"+1\t" + digits);
   }
   uint64_t kept = 0;
-  bench::SideBySide(
-      state, kNumbers, 0,
+  // The keypad check makes a text a number: they are given back between
+  // the rounds, outside the timed part.
+  bench::SideBySideWithSetUp(
+      state, kNumbers, 0, [] { RecycleCurrentActorEphemerals(); },
       [&] {
         for (const std::u16string& number : numbers) {
           std::u16string copy = number;

@@ -133,6 +133,27 @@ uint32_t SkipIgnorables(const FormatterRules& rules, const std::u16string& text,
   return at;
 }
 
+// Whether the keypad table maps any character of the text (upper-cased)
+// to a digit, read in place within the table's bounds, as the letter
+// mapping reads it, without making a text.
+bool KeypadMapsAny(RAMReference table, const std::u16string& text) {
+  if (table.IsNil()) return false;
+  const uint32_t size = Object_ExtraSize(table) / 2;
+  const Address extra = Object_PeekExtra(table);
+  const auto word = [&](uint32_t at) -> uint16_t { return at < size ? Board::Load16(extra + 2 * at) : 0; };
+  if (size < 2 || word(0) != 0) return false;
+  for (char16_t c : text) {
+    if ((c >= u'a' && c <= u'z') || (c >= 0xE0 && c <= 0xFE && c != 0xF7)) c = char16_t(c - 0x20);
+    for (uint32_t i = 0, ranges = word(1); i < ranges && 2 + 3 * i + 2 < size; ++i) {
+      const uint16_t first = word(2 + 3 * i), last = word(3 + 3 * i), position = word(4 + 3 * i);
+      if (first > last || position == 0 || c < first || c > last) continue;
+      if (word(position - 1u + (c - first)) != 0) return true;
+      break;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
 uint32_t DigitCount(const std::u16string& text) { return uint32_t(std::count_if(text.begin(), text.end(), IsDigit)); }
@@ -300,12 +321,7 @@ std::optional<std::u16string> CheckAndExtractAreaCode(const CountryRules& countr
 std::optional<std::u16string> CheckAndExtractLocalNumber(const CountryRules& country, std::u16string& text) {
   text.erase(0, SkipIgnorables(country.formatter, text, 0));
   if (text.empty()) return std::nullopt;
-  if (!country.keypadTable.IsNil()) {
-    const RAMReference copy = NewTextOfCharacters(text);
-    const uint32_t mapped = MapPhoneKeysWithTable(country.keypadTable, copy);
-    Object_Destroy(copy);
-    if (mapped != 0) return text;
-  }
+  if (KeypadMapsAny(country.keypadTable, text)) return text;
   const uint32_t digits = DigitCount(text);
   if (digits < country.minimumLocalNumberLength ||
       (country.maximumLocalNumberLength != 0 && digits > country.maximumLocalNumberLength))
