@@ -73,8 +73,8 @@ inline constexpr OperationNumber kSpeakerSetVolumeOperation{0x13a2};  // provisi
 inline constexpr OperationNumber kSpeakerVolumeOperation{0x13ab};     // provisional
 // A dialing location's country and area code: the phone application's
 // numbers of them (SystemNumbers.cdef).
-inline constexpr OperationNumber kDialingCountryOperation{0x5263};    // provisional
-inline constexpr OperationNumber kAreaCodeOperation{0x526e};          // provisional
+inline constexpr OperationNumber kDialingCountryOperation{0x525d};    // provisional
+inline constexpr OperationNumber kAreaCodeOperation{0x5268};          // provisional
 // Windows: shown (the help for setting up dialing).
 inline constexpr OperationNumber kShowOperation{0x13a8};  // provisional
 // The keyboard's flag that a hardware keyboard is attached.

@@ -248,4 +248,15 @@ TEST_F(DialingLocationTest, ARemovedCardLeavesItsLocationsTheEmptyCard) {
   EXPECT_EQ(Call(home, operation_CallingCard), iEmptyCallingCard.Value());
 }
 
+// The system object asks a location for its country and area code by
+// these numbers, kept by hand beside the class definitions.
+TEST_F(DialingLocationTest, TheSystemAsksALocationByItsOwnNumbers) {
+  EXPECT_EQ(system_services::kDialingCountryOperation.Value(), operation_DialingCountry.Value());
+  EXPECT_EQ(system_services::kAreaCodeOperation.Value(), operation_AreaCode.Value());
+  RAMReference home = NewLocation(northAmerica);
+  Call(home, operation_SetAreaCode, Text(u"415").Value());
+  EXPECT_EQ(Call(home, system_services::kDialingCountryOperation), northAmerica.Value());
+  EXPECT_EQ(TextOf(Call(home, system_services::kAreaCodeOperation)), u"415");
+}
+
 }  // namespace
