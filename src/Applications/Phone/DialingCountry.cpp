@@ -258,6 +258,23 @@ RAMReference FindDialingCountryByCountryCode(const std::u16string& code) {
   return nilObject;
 }
 
+RAMReference FindDialingCountryByISO3166Code(const std::u16string& code) {
+  const auto upper = [](std::u16string text) {
+    for (char16_t& c : text)
+      if (c >= u'a' && c <= u'z') c = char16_t(c - u'a' + u'A');
+    return text;
+  };
+  if (iDialingCountries.IsNil() || code.empty()) return nilObject;
+  const std::u16string wanted = upper(code);
+  const uint32_t count = uint32_t(ObjectMethod(iDialingCountries.Value(), kCountOperation));
+  for (uint32_t i = 1; i <= count; ++i) {
+    const RAMReference country = ObjectList_At(iDialingCountries, i);
+    if (!country.IsNil() && upper(DialingCountry_AccessCodeLine(country, kISO3166CountryCodeLine)) == wanted)
+      return country;
+  }
+  return nilObject;
+}
+
 namespace {
 
 using namespace native_routine_table;
@@ -403,8 +420,18 @@ constexpr ContactMethod kMethods[] = {
      "DialingCountry_CheckPhoneNumberAndRememberDefaults"},
 };
 constexpr auto kEntries = MethodEntries(kMethods, kDialingCountryFirst);
+constexpr CodeWord kFindByISOCode = kPhoneIntrinsicsFirst + 2;
+const NativeRoutine kFindByISO = [](ArgumentWord code, A, uint32_t) -> ArgumentWord {
+  return FindDialingCountryByISO3166Code(TextCharacters(Ref(code))).Value();
+};
 
 }  // namespace
 
 std::span<const SystemMethod> DialingCountryOperations() { return kEntries; }
-void InstallDialingCountryRoutines() { InstallMethods(kMethods, kDialingCountryFirst); }
+void InstallDialingCountryRoutines() {
+  InstallMethods(kMethods, kDialingCountryFirst);
+  InstallIntrinsic(kFindByISOCode, kFindByISO, "DialingCountry_FindDialingCountryByISO3166Code");
+}
+void EnterDialingCountryIntrinsics(IntrinsicTable table) {
+  EnterIntrinsic(table, intrinsic_FindDialingCountryByISO3166Code, kFindByISOCode);
+}

@@ -15,6 +15,8 @@
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
+class IntrinsicTable;
+
 #define TAVEL_GENERATED_HEADER "DialingCountry.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
@@ -89,6 +91,11 @@ bool DialingCountry_CheckPhoneNumberAndRememberDefaults(RAMReference self, uint3
 
 // The country of the code in iDialingCountries, nil when none has it.
 RAMReference FindDialingCountryByCountryCode(const std::u16string& code);
+// The country whose ISO 3166 code (line 4 of its access codes) is the
+// given one, letter case aside; nil when none has it.
+RAMReference FindDialingCountryByISO3166Code(const std::u16string& code);
 
 std::span<const SystemMethod> DialingCountryOperations();
 void InstallDialingCountryRoutines();
+// The intrinsic's entry in the table (a world that makes its own).
+void EnterDialingCountryIntrinsics(IntrinsicTable table);

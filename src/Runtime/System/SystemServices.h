@@ -117,7 +117,8 @@ inline constexpr OperationNumber kNextStepOperation{0x13d6};  // provisional
 // The packages' start-up lists: positions whose package is gone are
 // removed from all three.
 inline constexpr IntrinsicNumber kFixHolesInPackagesWithStartupItemsListIntrinsic{0x4eb};  // provisional
-// The dialing rules: the dialing country of an ISO 3166 code, or nil.
+// The dialing rules: the dialing country of an ISO 3166 code, or nil (the
+// phone application's intrinsic, SystemNumbers.cdef).
 inline constexpr IntrinsicNumber kFindDialingCountryByISO3166CodeIntrinsic{0x4e8};  // provisional
 
 // The input queue (InputQueue, 303, of the input layer above the core): the

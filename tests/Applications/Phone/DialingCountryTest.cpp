@@ -35,6 +35,21 @@ TEST_F(DialingCountryTest, CountryCodesAreMadeValid) {
   EXPECT_EQ(TextOf(Call(canadaLike(), operation_DisplayCountryCode)), u"+1");
 }
 
+// The locale finds its country by the ISO code, through the number the
+// system keeps by hand beside the class definitions.
+TEST_F(DialingCountryTest, ACountryIsFoundByItsISOCode) {
+  EXPECT_EQ(system_services::kFindDialingCountryByISO3166CodeIntrinsic.Value(),
+            intrinsic_FindDialingCountryByISO3166Code.Value());
+  const struct {
+    std::u16string code;
+    RAMReference country;
+  } cases[] = {{u"DE", apart}, {u"dk", flat}, {u"US", northAmerica}, {u"FR", nilObject}, {u"", nilObject}};
+  for (const auto& c : cases)
+    EXPECT_EQ(Intrinsic(system_services::kFindDialingCountryByISO3166CodeIntrinsic, Text(c.code).Value()),
+              c.country.Value())
+        << Narrow(c.code);
+}
+
 TEST_F(DialingCountryTest, CountriesShareCodesByTheirDigits) {
   RAMReference four = NewCountry({u"+4", u"", 0, 0, 0, 0, 0, 0, 0, u"", u"", u""}, nilObject);
   RAMReference britain = joined;

@@ -68,6 +68,7 @@ class PhoneWorld : public TextWorld {
     InstallPhoneNumberFormatterRoutines();
     InstallDialingCountryRoutines();
     EnterHasCountryCodeIntrinsics(IntrinsicList());
+    EnterDialingCountryIntrinsics(IntrinsicList());
     Define(kPhoneNumberFormatterClass, PhoneNumberFormatterOperations(), kPhoneNumberFormatterFixedWords);
     Define(kDialingCountryClass, DialingCountryOperations(), kDialingCountryFixedWords);
     gHonks = gAnnounced = 0;
