@@ -40,7 +40,7 @@ inline constexpr CodeWord kAnnounceCode = SystemCode(39651);
 // An announcement that counts how often it is made.
 inline constexpr ClassNumber kCountingAnnouncementClass{2311};  // provisional test class
 
-struct CountrySpec {
+struct CountryDescription {
   std::u16string code, accessCodes;
   uint32_t minArea, maxArea, minLocal, maxLocal, minDomestic, maxDomestic;
   uint8_t flags;
@@ -135,23 +135,23 @@ class PhoneWorld : public TextWorld {
     WriteReferenceField(formatter, kFormattingTextOffset, Kept(texts));
     return formatter;
   }
-  RAMReference NewCountry(const phone_world::CountrySpec& spec, RAMReference formatter) {
+  RAMReference NewCountry(const phone_world::CountryDescription& made, RAMReference formatter) {
     using namespace dialing_country;
     RAMReference country = Object_New(kDialingCountryClass, 0);
-    WriteReferenceField(country, kCountryCode, Kept(spec.code));
-    WriteReferenceField(country, kAccessCodes, Kept(spec.accessCodes));
+    WriteReferenceField(country, kCountryCode, Kept(made.code));
+    WriteReferenceField(country, kAccessCodes, Kept(made.accessCodes));
     WriteReferenceField(country, kFormatter, formatter);
     WriteReferenceField(country, kKeypadTable, Table(phone_world::TelephoneKeypad()));
-    WriteReferenceField(country, kSpecialNumbers, Kept(spec.special));
-    WriteReferenceField(country, kEmergencyNumbers, Kept(spec.emergency));
-    WriteReferenceField(country, kSpecialAreaCodes, Kept(spec.specialAreaCodes));
-    WriteByteField(country, kMinimumAreaCodeLength, spec.minArea);
-    WriteByteField(country, kMaximumAreaCodeLength, spec.maxArea);
-    WriteByteField(country, kMinimumLocalNumberLength, spec.minLocal);
-    WriteByteField(country, kMaximumLocalNumberLength, spec.maxLocal);
-    WriteByteField(country, kMinimumDomesticNumberLength, spec.minDomestic);
-    WriteByteField(country, kMaximumDomesticNumberLength, spec.maxDomestic);
-    WriteByteField(country, kFlags, spec.flags);
+    WriteReferenceField(country, kSpecialNumbers, Kept(made.special));
+    WriteReferenceField(country, kEmergencyNumbers, Kept(made.emergency));
+    WriteReferenceField(country, kSpecialAreaCodes, Kept(made.specialAreaCodes));
+    WriteByteField(country, kMinimumAreaCodeLength, made.minArea);
+    WriteByteField(country, kMaximumAreaCodeLength, made.maxArea);
+    WriteByteField(country, kMinimumLocalNumberLength, made.minLocal);
+    WriteByteField(country, kMaximumLocalNumberLength, made.maxLocal);
+    WriteByteField(country, kMinimumDomesticNumberLength, made.minDomestic);
+    WriteByteField(country, kMaximumDomesticNumberLength, made.maxDomestic);
+    WriteByteField(country, kFlags, made.flags);
     ObjectMethod(iDialingCountries.Value(), kAddAtOperation, Arguments(1, country.Value()));
     return country;
   }
