@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "SystemNumbers.h"
 #include "Applications/Datebook/Datebook.h"
 #include "Applications/Datebook/DatebookEvent.h"
 #include "Applications/Datebook/Task.h"
@@ -198,9 +199,8 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iDatebookPurgePlural;
 
 namespace {
 
-// AddSuggestion, as numbered with the system's numbers (no class declares
-// it yet).
-constexpr OperationNumber kAddSuggestionOperation{0x520b};
+// The purging window's AddSuggestion, by the system's number.
+constexpr OperationNumber kAddSuggestionOperation = operation_AddSuggestion;
 // The scene of an open item.
 constexpr ClassNumber kAppointmentSceneClass{378};
 

@@ -2,6 +2,7 @@
 
 #include "Applications/ControlPanel/ControlScene.h"
 #include "Applications/Datebook/DatebookRoutines.h"
+#include "Applications/Phone/PhoneRoutines.h"
 #include "Applications/Desk/DeskScene.h"
 #include "Applications/Storeroom/StoreroomRoutines.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
@@ -109,6 +110,7 @@ void EnterSystemRoutines() {
   InstallRulesRoutines();
   EnterDatebookRoutines();
   EnterStoreroomRoutines();
+  EnterPhoneRoutines();
   InstallSerialServersRoutines();
   InstallDesktopLinkRoutines();
   InstallPDURoutines();

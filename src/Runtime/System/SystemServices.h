@@ -71,8 +71,10 @@ inline constexpr IntrinsicNumber kHonkIntrinsic{0x4d};
 inline constexpr OperationNumber kPlaySoundOperation{0x92};  // sent to the sound
 inline constexpr OperationNumber kSpeakerSetVolumeOperation{0x13a2};  // provisional
 inline constexpr OperationNumber kSpeakerVolumeOperation{0x13ab};     // provisional
-inline constexpr OperationNumber kDialingCountryOperation{0x13a3};    // provisional
-inline constexpr OperationNumber kAreaCodeOperation{0x13a7};          // provisional
+// A dialing location's country and area code: the phone application's
+// numbers of them (SystemNumbers.cdef).
+inline constexpr OperationNumber kDialingCountryOperation{0x525d};    // provisional
+inline constexpr OperationNumber kAreaCodeOperation{0x5268};          // provisional
 // Windows: shown (the help for setting up dialing).
 inline constexpr OperationNumber kShowOperation{0x13a8};  // provisional
 // The keyboard's flag that a hardware keyboard is attached.
@@ -115,7 +117,8 @@ inline constexpr OperationNumber kNextStepOperation{0x13d6};  // provisional
 // The packages' start-up lists: positions whose package is gone are
 // removed from all three.
 inline constexpr IntrinsicNumber kFixHolesInPackagesWithStartupItemsListIntrinsic{0x4eb};  // provisional
-// The dialing rules: the dialing country of an ISO 3166 code, or nil.
+// The dialing rules: the dialing country of an ISO 3166 code, or nil (the
+// phone application's intrinsic, SystemNumbers.cdef).
 inline constexpr IntrinsicNumber kFindDialingCountryByISO3166CodeIntrinsic{0x4e8};  // provisional
 
 // The input queue (InputQueue, 303, of the input layer above the core): the

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "SystemNumbers.h"
 #include "Applications/Datebook/DatebookEvent.h"
 #include "Applications/Datebook/DatebookTimedActions.h"
 #include "Applications/Datebook/Task.h"
@@ -523,7 +524,7 @@ TEST_F(DatebookTest, OldItemsAreOfferedOnceAndNeverWhatMustStay) {
     return 0;
   });
   world.classes.DefineClass(kSuggestionWindowClass,
-                            {.precedence = {1}, .operations = {NativeEntry(0x520b, SystemCode(39391))}});
+                            {.precedence = {1}, .operations = {NativeEntry(operation_AddSuggestion.Value(), SystemCode(39391))}});
   world.SetFixedWords(kSuggestionWindowClass, 0);
   RAMReference window = Object_NewNear(kSuggestionWindowClass, cluster, 0);
   gOffered.clear();

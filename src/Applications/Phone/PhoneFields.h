@@ -1,0 +1,18 @@
+// What the phone classes share in keeping their fields: texts copied near
+// the object that keeps them, bits of a flag byte, and the error beep.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "Underpinnings/ObjectFramework/References.h"
+
+// A kept copy of the characters made near the object (a new text alone is
+// ephemeral); none for no characters.
+RAMReference KeptTextNear(const std::u16string& characters, RAMReference near);
+// A bit of the flag byte at the offset, and setting it (stored only when
+// it changes).
+bool FlagBit(RAMReference self, uint32_t offset, uint8_t bit);
+void SetFlagBit(RAMReference self, uint32_t offset, uint8_t bit, bool on);
+// The system's error beep.
+void PhoneHonk();
