@@ -22,6 +22,9 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "Utilities/Geometry.h"
 #include "Underpinnings/Packages/CanInstallSelf.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iSystemRules;
@@ -122,6 +125,22 @@ void PlayOnce(RAMReference sound) {
   Send(sound, rule_sends::kQueueSound);
 }
 
+// The filing action: a modifiable copy of the card goes into the container,
+// once per trigger. The first filing rule wins even when the container
+// refuses the copy: the two indexicals say what was tried.
+void FileOnce(RAMReference card, RAMReference container) {
+  if (container.IsNil() || !iFiledIntoContainer.IsNil() || !Exists(card)) return;
+  Send(card, rule_sends::kMoveToStack, Arguments(nilObject.Value()));
+  RAMReference copy = Object_MakeModifiableNear(card, Object_NewItemNear(container));
+  if (Exists(copy)) {
+    Send(copy, rule_sends::kInstallMiniCard, Arguments(container.Value()));
+    Dot origin{};
+    Send(container, rule_sends::kSwallow, Arguments(copy.Value(), &origin, 1));
+  }
+  iFiledIntoContainer = container;
+  iFiledCard = copy;
+}
+
 }  // namespace
 
 bool Rule_Enabled(RAMReference self) { return (ReadWordField(self, kFlagsOffset) & kEnabledFlag) != 0; }
@@ -171,6 +190,9 @@ void LocalRuleAction_PerformRule(RAMReference self, RAMReference triggerData, RA
   switch (ReadWordField(self, kActionTypeOffset)) {
     case 1:
       PlayOnce(object);
+      break;
+    case 2:
+      FileOnce(triggerData, object);
       break;
     case 4:
       if (object.IsNil() || !Exists(iRuleAnnouncement)) break;

@@ -78,6 +78,9 @@ inline constexpr OperationNumber kSetInfo{0xfbf};
 inline constexpr OperationNumber kName{0x105b};
 inline constexpr OperationNumber kIsEqual{0x498};
 inline constexpr OperationNumber kDirtyRule{0x5192};
+inline constexpr OperationNumber kMoveToStack{0x4792};
+inline constexpr OperationNumber kInstallMiniCard{0x5193};
+inline constexpr OperationNumber kSwallow{0xf95};
 }  // namespace rule_sends
 
 // The category of a contact that is a group.
