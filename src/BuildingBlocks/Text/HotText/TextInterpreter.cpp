@@ -5,6 +5,7 @@
 #include <iterator>
 #include <vector>
 
+#include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Text/Character.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/HasTextComparison.h"
@@ -16,7 +17,12 @@
 #include "BuildingBlocks/Time/DateTimeFormatter.h"
 #include "BuildingBlocks/Time/GregorianCalendar.h"
 #include "Platform/Board/SystemGlobals.h"
-#include "Underpinnings/Kernel/SortedList.h"  // iDefaultSortOrder
+#include "Runtime/System/SystemLocale.h"    // iDefaultDialingCountry
+#include "Runtime/System/SystemServices.h"  // iCurrentDialingCountry
+#include "Underpinnings/Kernel/HasIndexing.h"  // iContactsMasterList
+#include "Underpinnings/Kernel/SortedList.h"   // iDefaultSortOrder
+#include "Underpinnings/ObjectFramework/OwningCluster.h"  // transientCluster
+#include "Underpinnings/Packages/PackageActivation.h"     // iConfirmSound
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"  // kDestroyIntrinsic
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -198,7 +204,7 @@ std::u16string TextToInterpret(RAMReference self) { return Chars(ObjectAt(self, 
 // The contact of the kind whose address is similar to the text, with its
 // address's index; nil without a master list.
 RAMReference FindContactFromInfo(uint32_t kind, const std::u16string& characters, uint32_t* index) {
-  RAMReference master = IndexicalByName("iContactsMasterList");
+  RAMReference master = iContactsMasterList;
   if (!Exists(master)) return nilObject;
   RAMReference text = NewTextOf(characters);
   uint32_t found = 0;
@@ -334,8 +340,8 @@ bool IsPhoneNumber(RAMReference self, const std::u16string& touched) {
   Destroy(numberText);
   const std::u16string stripped = Exists(strippedText) ? Chars(strippedText) : std::u16string();
   Destroy(strippedText);
-  RAMReference country = IndexicalByName("iCurrentDialingCountry");
-  if (!Exists(country)) country = IndexicalByName("iDefaultDialingCountry");
+  RAMReference country = iCurrentDialingCountry;
+  if (!Exists(country)) country = iDefaultDialingCountry;
   if (!international) {
     if (!Exists(country)) return false;
     if (stripped.size() < Send(country, sends::kMinimumLocalNumberLength)) return false;
@@ -356,7 +362,7 @@ bool IsPhoneNumber(RAMReference self, const std::u16string& touched) {
 // -- Persons.
 
 RAMReference FindPerson(const std::u16string& listText, const std::u16string& name) {
-  RAMReference master = IndexicalByName("iContactsMasterList");
+  RAMReference master = iContactsMasterList;
   RAMReference sortOrder = iDefaultSortOrder;
   if (!Exists(master) || !Exists(sortOrder)) return nilObject;
   RAMReference listKey = NewTextOf(listText);
@@ -583,11 +589,11 @@ struct DateRecognizer {
 };
 
 bool IsDate(RAMReference self, const std::u16string& word) {
-  RAMReference formatter = IndexicalByName("iDefaultDateTimeFormatter");
+  RAMReference formatter = iDefaultDateTimeFormatter;
   if (!Exists(formatter) || !Object_Implements(formatter, kSystemDateTimeFormatterClass)) return false;
   DateRecognizer recognizer;
   recognizer.formatter = formatter;
-  recognizer.calendar = IndexicalByName("iDefaultCalendar");
+  recognizer.calendar = iDefaultCalendar;
   recognizer.numericFormat = ReadHalfwordField(formatter, _DateTimeFormatter_numericDateFormat_fixedOffset_);
   UnpackDate(LocalDate(), recognizer.date);
   recognizer.referenceYear = recognizer.date.year;
@@ -686,7 +692,7 @@ RAMReference ComposePrompt(RAMReference self, uint32_t category, bool noContact,
     RAMReference full = SendForObject(contact, sends::kFullContact);
     if (Exists(full)) {
       RAMReference address = SendForObject(full, sends::kAddressInfoNear,
-                                           Arguments(WordAt(self, kContactIndex), IndexicalByName("iTransientCluster").Value()));
+                                           Arguments(WordAt(self, kContactIndex), transientCluster.Value()));
       RAMReference description = Exists(address) ? SendForObject(address, sends::kDescription) : nilObject;
       detail = GenerateMessage(iTapTextPrompts, 6, name, description, nilObject, nilObject);
       Destroy(address);
@@ -779,7 +785,7 @@ uint32_t TextInterpreter_InterpretHotText(RAMReference self, RAMReference text) 
   RAMReference shown = noContact && Exists(altDialog) ? altDialog : dialog;
   if (Exists(shown)) {
     Send(shown, sends::kPerformWithConfirmationFancy,
-         Arguments(prompt.Value(), handler.Value(), kPerformHotTextAction.Value(), IndexicalByName("iConfirmSound").Value(),
+         Arguments(prompt.Value(), handler.Value(), kPerformHotTextAction.Value(), iConfirmSound.Value(),
                    image.Value(), choices.Value(), 1));
   }
   return category;
@@ -836,17 +842,29 @@ void TextInterpreter_Abort(RAMReference self) {
 
 void TextInterpreter_PerformHotTextAction(RAMReference self) {
   RAMReference contact = ObjectAt(self, kContact);
-  RAMReference text = ObjectAt(self, kTextToInterpret);
   switch (WordAt(self, kTextAction)) {
     case kPhone: {
-      RAMReference panel = IndexicalByName("iPhonePanel");
-      if (!Exists(panel)) break;
+      // A contact's number is its address; another number gets a transient
+      // address of its own, in the dialing country unless it names one.
       RAMReference address = nilObject;
       if (Exists(contact)) {
         address = SendForObject(contact, sends::kAddressInfoNear,
-                                Arguments(WordAt(self, kContactIndex), IndexicalByName("iTransientCluster").Value()));
+                                Arguments(WordAt(self, kContactIndex), transientCluster.Value()));
+      } else {
+        address = NewAddressInfoNear(kTelephoneAddressInfoClass, transientCluster);
+        std::u16string number = TextToInterpret(self);
+        std::optional<std::u16string> code = ExtractCountryCodeIfPresent(number);
+        if (code) {
+          code->erase(0, 1);  // without its '+'
+        } else if (RAMReference country = Exists(iCurrentDialingCountry) ? iCurrentDialingCountry : iDefaultDialingCountry;
+                   Exists(country)) {
+          code = Chars(SendForObject(country, sends::kCountryCode));
+        }
+        TelephoneAddressInfo_SetCountryCode(address, code.value_or(u""));
+        TelephoneAddressInfo_SetTelephone(address, number);
       }
-      Send(panel, sends::kDialEntity, Arguments(contact.Value(), Exists(address) ? address.Value() : text.Value()));
+      if (RAMReference panel = IndexicalByName("iPhonePanel"); Exists(panel))
+        Send(panel, sends::kDialEntity, Arguments(contact.Value(), address.Value()));
       Destroy(address);
       break;
     }

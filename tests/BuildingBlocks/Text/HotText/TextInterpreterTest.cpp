@@ -12,10 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Text/TextMapping.h"
 #include "BuildingBlocks/Text/TextWorld.h"
 #include "BuildingBlocks/Time/DateTimeFormatter.h"
 #include "../../Time/TimeWorld.h"
+#include "Runtime/System/SystemLocale.h"
+#include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -49,15 +52,19 @@ struct Shown {
   uint32_t handler = 0, operation = 0;
 };
 std::vector<Shown> gShown;
+// What the phone panel was asked to dial: the contact, and the address's
+// country code and number.
+struct Dialed {
+  uint32_t contact;
+  std::u16string countryCode, telephone;
+};
+std::vector<Dialed> gDialed;
 
-RAMReference iContactsMasterList, iDefaultPhoneNumberFormatter, iDefaultDialingCountry, iWebScene;
+RAMReference iDefaultPhoneNumberFormatter, iWebScene, iPhonePanel;
 const ImageIndexical kTestIndexicals[] = {
-    {"iContactsMasterList", &iContactsMasterList},
     {"iDefaultPhoneNumberFormatter", &iDefaultPhoneNumberFormatter},
-    {"iDefaultDialingCountry", &iDefaultDialingCountry},
     {"iWebScene", &iWebScene},
-    {"iDefaultDateTimeFormatter", &iDefaultDateTimeFormatter},
-    {"iDefaultCalendar", &iDefaultCalendar},
+    {"iPhonePanel", &iPhonePanel},
 };
 
 std::u16string CharsOf(ArgumentWord word) {
@@ -113,17 +120,25 @@ class TextInterpreterTest : public ::testing::Test, public TextWorld, public Tim
     gContactsByInfo.clear();
     gContactsByName.clear();
     gShown.clear();
+    gDialed.clear();
     gStandIns.clear();
     iContactsMasterList = StandInNamed(u"master list");
     iDefaultSortOrder = StandInNamed(u"sort order");
     iDefaultPhoneNumberFormatter = StandInNamed(u"phone formatter");
     iDefaultDialingCountry = StandInNamed(u"country");
     iWebScene = StandInNamed(u"web scene");
+    iPhonePanel = StandInNamed(u"phone panel");
+    // A telephone address is a text with the address fields.
+    std::vector<MethodEntry> textOperations;
+    for (const SystemMethod& m : TextClassOperations()) textOperations.push_back(m.Entry());
+    world.classes.DefineClass(kTelephoneAddressInfoClass, {.precedence = {kTextClass.Value(), 1}, .operations = textOperations});
+    world.SetFixedWords(kTelephoneAddressInfoClass, kAddressInfoFixedWords);
     SetToday(15, 6, 2025);
   }
   ~TextInterpreterTest() override {
     iTextInterpreter = iTapTextPrompts = iTextInterpEditPrompt = iHTTPText = nilObject;
-    iContactsMasterList = iDefaultSortOrder = iDefaultPhoneNumberFormatter = iDefaultDialingCountry = iWebScene = nilObject;
+    iContactsMasterList = iDefaultSortOrder = iDefaultPhoneNumberFormatter = iDefaultDialingCountry = iWebScene =
+        iPhonePanel = nilObject;
     iDefaultDateTimeFormatter = nilObject;
   }
 
@@ -180,6 +195,13 @@ class TextInterpreterTest : public ::testing::Test, public TextWorld, public Tim
         {sends::kName,
          [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TextWord(gStandIns[uint32_t(s)].name); }},
         {sends::kCategory, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return gStandIns[uint32_t(s)].category; }},
+        {sends::kDialEntity,
+         [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+           RAMReference address{uint32_t(a.words[1])};
+           gDialed.push_back({uint32_t(a.words[0]), TelephoneAddressInfo_CountryCode(address),
+                              TelephoneAddressInfo_Telephone(address)});
+           return 0;
+         }},
         {sends::kOnScreen, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
         {sends::kPerformWithConfirmationFancy,
          [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -364,6 +386,29 @@ TEST_F(TextInterpreterTest, ATouchedSpaceStandsForTheWordBeforeIt) {
   // A disabled interpreter recognises nothing.
   ObjectMethod(interpreter.Value(), kSetEnabled, Arguments(0));
   EXPECT_FALSE(TextInterpreter_HandleTouch(interpreter, 5, 5, 8, true));
+}
+
+// "call" dials the number through the phone panel: a number of no contact
+// in a new address, in the dialing country unless it names its own.
+TEST_F(TextInterpreterTest, CallingDialsTheNumberThroughThePhonePanel) {
+  struct Case {
+    std::u16string text, touched, countryCode, telephone;
+  } const cases[] = {
+      {u"call 555-1212", u"555-1212", u"1", u"555-1212"},
+      {u"call +44 20 7946 0018", u"20", u"44", u"20 7946 0018"},
+  };
+  for (const Case& c : cases) {
+    gDialed.clear();
+    target = Text(c.text);
+    ObjectMethod(interpreter.Value(), kSetTarget, Arguments(target.Value()));
+    const uint32_t start = uint32_t(c.text.find(c.touched));
+    ASSERT_TRUE(TextInterpreter_HandleTouch(interpreter, start, start, uint32_t(c.touched.size()), true));
+    ObjectMethod(interpreter.Value(), kPerformHotTextAction);
+    ASSERT_EQ(gDialed.size(), 1u);
+    EXPECT_EQ(gDialed[0].contact, 0u);
+    EXPECT_EQ(gDialed[0].countryCode, c.countryCode);
+    EXPECT_EQ(gDialed[0].telephone, c.telephone);
+  }
 }
 
 TEST(HotTextCharactersTest, PunctuationCountryCodesAndSuffixes) {
