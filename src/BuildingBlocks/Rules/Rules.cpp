@@ -326,6 +326,86 @@ void LocalRuleAction_SetActionObject(RAMReference self, RAMReference object) {
   RuleChanged();
 }
 
+void LocalRuleAction_SetOperationToExecute(RAMReference self, uint32_t operation) {
+  if (ReadWordField(self, kOperationToExecuteOffset) == operation) return;
+  WriteWordField(self, kOperationToExecuteOffset, operation);
+  RuleChanged();
+}
+
+void LocalRuleAction_SetValueData(RAMReference self, uint32_t value) {
+  if (ReadWordField(self, kValueDataOffset) == value) return;
+  WriteWordField(self, kValueDataOffset, value);
+  RuleChanged();
+}
+
+namespace {
+
+bool HasEntity(RAMReference qualifier) {
+  const uint32_t type = ReadWordField(qualifier, kQualifierTypeOffset);
+  return type == 1 || type == 5;
+}
+constexpr uint32_t kQualifierTextOffset = _LocalRuleQualifier_qualifierText_fixedOffset_;
+constexpr uint32_t kRuleFlagsCopied = 0x1FF;  // the nine flags
+
+}  // namespace
+
+RAMReference LocalRuleQualifier_Entity(RAMReference self) {
+  return HasEntity(self) ? ReadReferenceField(self, kQualifierObjectOffset) : nilObject;
+}
+
+void LocalRuleQualifier_SetEntity(RAMReference self, RAMReference entity) {
+  if (!HasEntity(self)) return;
+  WriteReferenceField(self, kQualifierObjectOffset, entity);
+  RuleChanged();
+}
+
+RAMReference LocalRuleQualifier_QualifierObject(RAMReference self) {
+  if (ReadWordField(self, kQualifierTypeOffset) == 4) {
+    RAMReference text = ReadReferenceField(self, kQualifierTextOffset);
+    return IsText(text) ? CopyText(text) : nilObject;
+  }
+  return ReadReferenceField(self, kQualifierObjectOffset);
+}
+
+void LocalRuleQualifier_SetQualifierObject(RAMReference self, RAMReference object) {
+  if (ReadWordField(self, kQualifierTypeOffset) == 4 && IsText(object)) {
+    RAMReference text = ReadReferenceField(self, kQualifierTextOffset);
+    if (IsText(text)) {
+      ReplaceText(text, object);
+    } else {
+      WriteReferenceField(self, kQualifierTextOffset, CopyTextNear(object, self));
+    }
+  } else {
+    WriteReferenceField(self, kQualifierObjectOffset, object);
+  }
+  RuleChanged();
+}
+
+void LocalRuleQualifier_SetQualifierData(RAMReference self, uint32_t value) {
+  WriteWordField(self, kQualifierDataOffset, value);
+  RuleChanged();
+}
+
+void Rule_CopyData(RAMReference self, RAMReference source) {
+  if (!Exists(source)) return;
+  RAMReference oldQualifier = RuleQualifierOf(self), oldAction = RuleActionOf(self);
+  RAMReference qualifier = RuleQualifierOf(source), action = RuleActionOf(source);
+  WriteReferenceField(self, kRuleQualifierOffset, Exists(qualifier) ? Object_CopyNear(qualifier, self) : nilObject);
+  WriteReferenceField(self, kRuleActionOffset, Exists(action) ? Object_CopyNear(action, self) : nilObject);
+  const uint32_t flags = ReadWordField(self, kFlagsOffset);
+  WriteWordField(self, kFlagsOffset, (flags & ~kRuleFlagsCopied) | (ReadWordField(source, kFlagsOffset) & kRuleFlagsCopied));
+  if (RAMReference sentence = ReadReferenceField(source, _Rule_description_fixedOffset_); IsText(sentence)) {
+    RAMReference description = ReadReferenceField(self, _Rule_description_fixedOffset_);
+    if (IsText(description)) {
+      ReplaceText(description, sentence);
+    } else {
+      WriteReferenceField(self, _Rule_description_fixedOffset_, CopyTextNear(sentence, self));
+    }
+  }
+  if (oldQualifier != RuleQualifierOf(self)) Destroy(oldQualifier);
+  if (oldAction != RuleActionOf(self)) Destroy(oldAction);
+}
+
 bool LocalRuleQualifier_QualifyRule(RAMReference self, RAMReference triggerData, RAMReference rule) {
   RAMReference object = ReadReferenceField(self, kQualifierObjectOffset);
   switch (ReadWordField(self, kQualifierTypeOffset)) {
@@ -444,6 +524,9 @@ constexpr Operation kRuleMoreOperations[] = {
     {kUpdateTextOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Rule_UpdateText(Ref(s)), Done(); },
      "Rule_UpdateText"},
     {kConditionPassesOperation, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }, "Rule_ConditionPasses"},
+    {kCopyDataOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Rule_CopyData(Ref(s), Ref(a.words[0])), Done(); },
+     "Rule_CopyData"},
 };
 constexpr Operation kConditionalRuleOperations[] = {
     {kConditionOperation,
@@ -480,6 +563,14 @@ constexpr Operation kLocalRuleActionMoreOperations[] = {
        return LocalRuleAction_SetActionObject(Ref(s), Ref(a.words[0])), Done();
      },
      "LocalRuleAction_SetActionObject"},
+    {kSetOperationToExecuteOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return LocalRuleAction_SetOperationToExecute(Ref(s), W(a.words[0])), Done();
+     },
+     "LocalRuleAction_SetOperationToExecute"},
+    {kSetValueDataOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return LocalRuleAction_SetValueData(Ref(s), W(a.words[0])), Done(); },
+     "LocalRuleAction_SetValueData"},
 };
 constexpr Operation kLocalRuleQualifierMoreOperations[] = {
     {kComputeRuleTextOperation,
@@ -487,6 +578,19 @@ constexpr Operation kLocalRuleQualifierMoreOperations[] = {
        return LocalRuleQualifier_ComputeRuleText(Ref(s), Ref(a.words[0]), Ref(a.words[1])), Done();
      },
      "LocalRuleQualifier_ComputeRuleText"},
+    {kQualifierObjectOperation,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return LocalRuleQualifier_QualifierObject(Ref(s)).Value(); },
+     "LocalRuleQualifier_QualifierObject"},
+    {kSetQualifierObjectOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return LocalRuleQualifier_SetQualifierObject(Ref(s), Ref(a.words[0])), Done();
+     },
+     "LocalRuleQualifier_SetQualifierObject"},
+    {kSetQualifierDataOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return LocalRuleQualifier_SetQualifierData(Ref(s), W(a.words[0])), Done();
+     },
+     "LocalRuleQualifier_SetQualifierData"},
 };
 
 constexpr uint32_t kRuleMoreBase = 0;

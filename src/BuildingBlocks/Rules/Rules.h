@@ -65,6 +65,12 @@ inline constexpr OperationNumber kSetActionObjectOperation = operation_SetAction
 inline constexpr OperationNumber kRuleEnabledOperation = operation_Enabled;
 inline constexpr OperationNumber kRuleSetEnabledOperation = operation_SetEnabled;
 inline constexpr OperationNumber kRuleDescriptionOperation = operation_Description;
+inline constexpr OperationNumber kCopyDataOperation = operation_CopyData;
+inline constexpr OperationNumber kSetOperationToExecuteOperation = operation_SetOperationToExecute;
+inline constexpr OperationNumber kSetValueDataOperation = operation_SetValueData;
+inline constexpr OperationNumber kQualifierObjectOperation = operation_QualifierObject;
+inline constexpr OperationNumber kSetQualifierObjectOperation = operation_SetQualifierObject;
+inline constexpr OperationNumber kSetQualifierDataOperation = operation_SetQualifierData;
 // What the actions and qualifiers send to objects of other subsystems.
 namespace rule_sends {
 inline constexpr OperationNumber kQueueSound{0x502a};
@@ -121,6 +127,21 @@ RAMReference LocalRuleAction_ActionObject(RAMReference self);
 // An owning action keeps a near copy and ignores an equal object; a change
 // makes iCurrentRule's sentence again and dirties the rule view.
 void LocalRuleAction_SetActionObject(RAMReference self, RAMReference object);
+// The value setters store only a changed value, then take the same step.
+void LocalRuleAction_SetOperationToExecute(RAMReference self, uint32_t operation);
+void LocalRuleAction_SetValueData(RAMReference self, uint32_t value);
+// A person (type 1) or a datum's identity (type 5) is the qualifier's
+// entity; the other types have none.
+RAMReference LocalRuleQualifier_Entity(RAMReference self);
+void LocalRuleQualifier_SetEntity(RAMReference self, RAMReference entity);
+// For a text test (type 4) the text, a copy out and its characters in;
+// otherwise the object.
+RAMReference LocalRuleQualifier_QualifierObject(RAMReference self);
+void LocalRuleQualifier_SetQualifierObject(RAMReference self, RAMReference object);
+void LocalRuleQualifier_SetQualifierData(RAMReference self, uint32_t value);
+// Takes near copies of the source's qualifier and action, its nine flags
+// and its description's characters; template and trigger stay.
+void Rule_CopyData(RAMReference self, RAMReference source);
 
 std::span<const SystemMethod> RuleOperations();
 std::span<const SystemMethod> RuleTemplateOperations();

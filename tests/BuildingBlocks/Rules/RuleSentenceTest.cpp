@@ -224,6 +224,82 @@ TEST_F(RuleSentenceTest, SettingTheActionObjectRemakesTheSentenceOnlyOnAChange) 
   EXPECT_EQ(gDirtied, 2u);
 }
 
+// Each setter of the rule being edited: a change makes the sentence again
+// and dirties the rule view, the same value leaves both alone.
+TEST_F(RuleSentenceTest, TheSettersRemakeTheSentenceOfTheRuleBeingEdited) {
+  RAMReference action = Action(6, nilObject, 3);
+  RAMReference qualifier = Qualifier(1, Named(u"Ann"));
+  iCurrentRule = Rule(Template(u"/person/ for /time range/", kPersonToQualifier), action, qualifier);
+  struct Step {
+    RAMReference receiver;
+    OperationNumber operation;
+    uint32_t argument;
+    uint32_t dirtied;  // the view's count after the step
+    std::u16string sentence;
+  };
+  RAMReference bob = Named(u"Bob");
+  const Step steps[] = {
+      {action, kSetValueDataOperation, 5, 1, u"[Ann] for [a month]"},
+      {action, kSetValueDataOperation, 5, 1, u"[Ann] for [a month]"},  // the same value
+      {action, kSetOperationToExecuteOperation, 0x77, 2, u"[Ann] for [a month]"},
+      {action, kSetOperationToExecuteOperation, 0x77, 2, u"[Ann] for [a month]"},
+      {qualifier, kSetQualifierObjectOperation, bob.Value(), 3, u"[Bob] for [a month]"},
+      {qualifier, kSetQualifierDataOperation, 2, 4, u"[Bob] for [a month]"},
+      {qualifier, kSetQualifierObjectOperation, Named(u"Cy").Value(), 5, u"[Cy] for [a month]"},
+  };
+  for (const Step& step : steps) {
+    ObjectMethod(step.receiver.Value(), step.operation, Arguments(step.argument));
+    EXPECT_EQ(gDirtied, step.dirtied);
+    EXPECT_EQ(Marked(Description(iCurrentRule)), step.sentence);
+  }
+  EXPECT_EQ(ReadWordField(action, 8), 0x77u);
+  EXPECT_EQ(ReadWordField(qualifier, 12), 2u);
+  // Entity is the person of types 1 and 5 only; the others have none and
+  // ignore SetEntity.
+  LocalRuleQualifier_SetEntity(qualifier, bob);
+  EXPECT_EQ(gDirtied, 6u);
+  EXPECT_EQ(LocalRuleQualifier_Entity(qualifier), bob);
+  RAMReference counting = Qualifier(7, Named(u"list"), 3);
+  EXPECT_TRUE(LocalRuleQualifier_Entity(counting).IsNil());
+  LocalRuleQualifier_SetEntity(counting, bob);
+  EXPECT_NE(RAMReference(ReadWordField(counting, 4)), bob);
+  EXPECT_EQ(gDirtied, 6u);
+  // A text test keeps its text's characters: a copy out, the characters in.
+  RAMReference finding = Qualifier(4, nilObject);
+  ObjectMethod(finding.Value(), kSetQualifierObjectOperation, Arguments(Text(u"urgent").Value()));
+  RAMReference kept{ReadWordField(finding, 8)};
+  ObjectMethod(finding.Value(), kSetQualifierObjectOperation, Arguments(Text(u"late").Value()));
+  EXPECT_EQ(RAMReference(ReadWordField(finding, 8)), kept);
+  RAMReference out{uint32_t(ObjectMethod(finding.Value(), kQualifierObjectOperation))};
+  EXPECT_NE(out, kept);
+  EXPECT_EQ(Of(out), u"late");
+}
+
+// A rule made from another takes copies of its qualifier and action, its
+// flags and its sentence; the template and the trigger stay its own.
+TEST_F(RuleSentenceTest, CopyDataTakesCopiesOfTheSourcesParts) {
+  RAMReference sourceAction = Action(8, Named(u"bell"), 4);
+  RAMReference sourceQualifier = Qualifier(7, Named(u"list"), 2);
+  RAMReference source = Rule(nilObject, sourceAction, sourceQualifier);
+  WriteWordField(source, 0, 0x1FF);
+  WriteReferenceField(source, 12, Text(u"Ring when two wait"));
+  RAMReference ownTemplate = Template(u"/sound/", -16);
+  RAMReference rule = Rule(ownTemplate, Action(1, nilObject), Qualifier(5, nilObject));
+  RAMReference ownDescription = Text(u"old");
+  WriteReferenceField(rule, 12, ownDescription);
+  ObjectMethod(rule.Value(), kCopyDataOperation, Arguments(source.Value()));
+  RAMReference action{ReadWordField(rule, 16)}, qualifier{ReadWordField(rule, 20)};
+  EXPECT_NE(action, sourceAction);
+  EXPECT_NE(qualifier, sourceQualifier);
+  EXPECT_EQ(ReadWordField(action, 0), 8u);
+  EXPECT_EQ(ReadWordField(action, 12), 4u);
+  EXPECT_EQ(ReadWordField(qualifier, 12), 2u);
+  EXPECT_EQ(ReadWordField(rule, 0) & 0x1FF, 0x1FFu);
+  EXPECT_EQ(Description(rule), ownDescription);
+  EXPECT_EQ(Of(ownDescription), u"Ring when two wait");
+  EXPECT_EQ(RAMReference(ReadWordField(rule, 4)), ownTemplate);
+}
+
 TEST_F(RuleSentenceTest, AConditionalRuleAsksItsCondition) {
   RAMReference plain = Object_New(kRuleClass, 0);
   EXPECT_EQ(ObjectMethod(plain.Value(), kConditionPassesOperation), 1u);
