@@ -478,7 +478,6 @@ struct DateRecognizer {
     }
     if (uint32_t year = a; IsValidYear(year, true)) {
       date.month = b, date.year = year;
-      if (date.day > DaysInMonth(b, year)) date.day = DaysInMonth(b, year);
       return 1;
     }
     return 0;
@@ -626,6 +625,10 @@ bool IsDate(RAMReference self, const std::u16string& word) {
     }
   }
   if (code < 1 || code > 3) return false;
+  // A month and year or a year alone keeps today's day, which the month
+  // read may not have (the 31st, 29 February): its last day stands in.
+  if (recognizer.date.day > recognizer.DaysInMonth(recognizer.date.month, recognizer.date.year))
+    recognizer.date.day = recognizer.DaysInMonth(recognizer.date.month, recognizer.date.year);
   uint32_t data = uint32_t(PackDate(recognizer.date)) & 0x3FFFFFFFu;
   if (code == 1) data |= kMonthAndYearBit;
   if (code == 3) data |= kYearAloneBit;

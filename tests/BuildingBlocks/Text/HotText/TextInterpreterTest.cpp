@@ -320,6 +320,10 @@ TEST_F(TextInterpreterTest, DatesReadInTheFormattersOrder) {
       {15, 6, 2025, u"in 97", u"97", 0, u""},
       {31, 12, 2025, u"see you tomorrow", u"tomorrow", uint32_t(Pack(1, 1, 2026)), u"tomorrow "},
       {1, 3, 2024, u"since yesterday", u"yesterday", uint32_t(Pack(29, 2, 2024)), u"yesterday "},
+      // Today's day that the month read lacks: its last day.
+      {31, 5, 2025, u"in 2/1999", u"2/1999", uint32_t(Pack(28, 2, 1999)) | kMonthAndYearBit, u"2/1999 "},
+      {31, 5, 2025, u"in February", u"February", uint32_t(Pack(28, 2, 2025)) | kMonthAndYearBit, u"February "},
+      {29, 2, 2024, u"in 1999", u"1999", uint32_t(Pack(28, 2, 1999)) | kYearAloneBit, u"1999 "},
   };
   for (const Case& c : cases) {
     SetToday(c.day, c.month, c.year);
