@@ -6,11 +6,13 @@
 #include <vector>
 
 #include "BuildingBlocks/Contacts/AddressInfo.h"
+#include "BuildingBlocks/Contacts/SimpleContact.h"
 #include "BuildingBlocks/Text/Character.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/HasTextComparison.h"
 #include "BuildingBlocks/Text/HasTextSections.h"
 #include "BuildingBlocks/Text/IndexicalByName.h"
+#include "BuildingBlocks/Text/SystemCaseConverter.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Text/TextMapping.h"
 #include "BuildingBlocks/Time/DateTime.h"
@@ -23,6 +25,8 @@
 #include "Underpinnings/Kernel/SortedList.h"   // iDefaultSortOrder
 #include "Underpinnings/ObjectFramework/OwningCluster.h"  // transientCluster
 #include "Underpinnings/Packages/PackageActivation.h"     // iConfirmSound
+#include "Runtime/System/System.h"                        // iSystem
+#include "Underpinnings/ObjectFramework/SharedObjects.h"  // kMakeSharedIntrinsic
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"  // kDestroyIntrinsic
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -129,6 +133,22 @@ bool ContainsValidURLSuffix(const std::u16string& text, const std::u16string& ht
   if (dot == std::u16string_view::npos) return false;
   const std::u16string_view suffix = host.substr(dot + 1);
   return suffix.size() >= 2 && suffix.size() <= 5 && AllLetters(suffix);
+}
+
+std::u16string NameFromEMailAddress(const std::u16string& address) {
+  std::u16string name = address.substr(0, address.find(u'@'));
+  auto capital = [&](size_t at) {
+    if (at >= name.size()) return;
+    RAMReference one = NewTextFromCharacters(&name[at], 1);
+    RAMReference upper = MakeUppercase(one, true);
+    TextRange all{0, 1};
+    if (!upper.IsNil() && HasText_TextLength(upper) == 1) CopyTextRangeToBuffer(upper, &all, &name[at]);
+  };
+  size_t separator = name.find(u'_');
+  if (separator == std::u16string::npos) separator = name.find(u'.');
+  if (separator != std::u16string::npos) capital(separator + 1);
+  capital(0);
+  return name;
 }
 
 // ---------------------------------------------------------------------------
@@ -869,6 +889,35 @@ void TextInterpreter_PerformHotTextAction(RAMReference self) {
       if (RAMReference panel = IndexicalByName("iPhonePanel"); Exists(panel))
         Send(panel, sends::kDialEntity, Arguments(contact.Value(), address.Value()));
       Destroy(address);
+      break;
+    }
+    case kEMail: {
+      if (Exists(iSystem) && (Send(iSystem, sends::kMakeReadyToCommunicate) & 0xFF) == 0) break;
+      if (Exists(iDesk)) Send(iDesk, sends::kGoTo);
+      const std::u16string address = TextToInterpret(self);
+      RAMReference recipient = contact, addressInfo = nilObject;
+      if (!Exists(contact)) {
+        // A new shared simple contact for the address, named from it.
+        RAMReference near = Exists(iDefaultStationery) ? SendForObject(iDefaultStationery, sends::kHopTarget) : nilObject;
+        recipient = NewSimpleContactNear(Exists(near) ? near : nilObject);
+        SimpleContact_SetCategory(recipient, 1);
+        SimpleContact_SetAddressType(recipient, 3);
+        Send(recipient, sends::kSetName, Arguments(NewTextOf(NameFromEMailAddress(address)).Value()));
+        SimpleContact_SetAddressText(recipient, NewTextOf(address));
+        recipient = RAMReference(uint32_t(Intrinsic(kMakeSharedIntrinsic, recipient.Value())));
+        addressInfo = NewAddressInfoNear(kEMailAddressInfoClass, recipient);
+        EMailAddressInfo_SetAddressText(addressInfo, address);
+      } else {
+        addressInfo = SendForObject(contact, sends::kFindAddressByAttribute,
+                                    Arguments(sends::kFullAddress.Value(), 3, NewTextOf(address).Value()));
+      }
+      if (Exists(iDefaultStationery)) {
+        RAMReference message =
+            SendForObject(iDefaultStationery, sends::kCreateMessageNear, Arguments(0, 0, recipient.Value()));
+        if (Exists(message) && Exists(addressInfo))
+          Send(message, sends::kSetDeliveryChoiceWithLabel, Arguments(addressInfo.Value()));
+      }
+      Destroy(addressInfo);
       break;
     }
     case kPerson: {

@@ -51,6 +51,13 @@ inline constexpr OperationNumber kStripIgnorableCharacters{0x5188};  // formatte
 inline constexpr OperationNumber kMinimumLocalNumberLength{0x5189};  // dialing country
 inline constexpr OperationNumber kDialEntity{0x518a};                // phone panel (contact, address)
 inline constexpr OperationNumber kLetterList{0x518b};                // master list (index) -> list
+inline constexpr OperationNumber kHopTarget{0x519a};                 // stationery
+inline constexpr OperationNumber kSetDeliveryChoiceWithLabel{0x519b};  // message (address)
+inline constexpr OperationNumber kFindAddressByAttribute{0x519c};    // contact (attribute, kind, text)
+inline constexpr OperationNumber kFullAddress{0x4a21};
+inline constexpr OperationNumber kCreateMessageNear{0x4481};         // stationery (0, 0, contact)
+inline constexpr OperationNumber kMakeReadyToCommunicate{0x34b};
+inline constexpr OperationNumber kSetName{0x105c};
 inline constexpr OperationNumber kContactListIndex{0x1f38};          // sort order (text)
 inline constexpr OperationNumber kCountryCode{0x4a35};
 inline constexpr OperationNumber kName{0x105b};
@@ -96,6 +103,10 @@ bool IsNumericText(const std::u16string& text);
 // the text does not start with '+'.
 std::optional<std::u16string> ExtractCountryCodeIfPresent(std::u16string& text);
 bool ContainsValidURLSuffix(const std::u16string& text, const std::u16string& httpPrefix);
+// The name of a new contact for an e-mail address: the part before '@',
+// its first character and the one after the first '_' (else the first
+// '.') in capitals, the separator kept.
+std::u16string NameFromEMailAddress(const std::u16string& address);
 
 // The interpreter's operations.
 bool TextInterpreter_HandleHotText(RAMReference self, const void* dot, bool tapOnSource);

@@ -13,6 +13,10 @@
 #include <vector>
 
 #include "BuildingBlocks/Contacts/AddressInfo.h"
+#include "BuildingBlocks/Contacts/SimpleContact.h"
+#include "Runtime/System/System.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "Runtime/System/SystemServices.h"
 #include "BuildingBlocks/Text/TextMapping.h"
 #include "BuildingBlocks/Text/TextWorld.h"
 #include "BuildingBlocks/Time/DateTimeFormatter.h"
@@ -59,6 +63,13 @@ struct Dialed {
   std::u16string countryCode, telephone;
 };
 std::vector<Dialed> gDialed;
+// The messages the stationery was asked for: the recipient's name and
+// address text, and the delivery address set on the message.
+struct Written {
+  std::u16string name, addressText, deliveredTo;
+};
+std::vector<Written> gWritten;
+bool gReadyToCommunicate = true;
 
 RAMReference iDefaultPhoneNumberFormatter, iWebScene, iPhonePanel;
 const ImageIndexical kTestIndexicals[] = {
@@ -131,14 +142,40 @@ class TextInterpreterTest : public ::testing::Test, public TextWorld, public Tim
     // A telephone address is a text with the address fields.
     std::vector<MethodEntry> textOperations;
     for (const SystemMethod& m : TextClassOperations()) textOperations.push_back(m.Entry());
-    world.classes.DefineClass(kTelephoneAddressInfoClass, {.precedence = {kTextClass.Value(), 1}, .operations = textOperations});
-    world.SetFixedWords(kTelephoneAddressInfoClass, kAddressInfoFixedWords);
+    for (auto [number, words] : {std::pair{kTelephoneAddressInfoClass, kAddressInfoFixedWords},
+                                 {kEMailAddressInfoClass, kAddressInfoFixedWords}}) {
+      world.classes.DefineClass(number, {.precedence = {kTextClass.Value(), 1}, .operations = textOperations});
+      world.SetFixedWords(number, words);
+    }
+    // A simple contact's name is the object runtime's: here it is kept by
+    // the stand-ins' name table.
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(38794), [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+      gStandIns[uint32_t(s)].name = CharsOf(a.words[0]);
+      return 0;
+    });
+    std::vector<MethodEntry> contactOperations = textOperations;
+    contactOperations.push_back(NativeEntry(sends::kSetName.Value(), SystemCode(38794)));
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(38796), [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      return TextWord(gStandIns[uint32_t(s)].name);
+    });
+    contactOperations.push_back(NativeEntry(sends::kName.Value(), SystemCode(38796)));
+    std::sort(contactOperations.begin(), contactOperations.end(),
+              [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
+    world.classes.DefineClass(kSimpleContactClass, {.precedence = {kTextClass.Value(), 1}, .operations = contactOperations});
+    world.SetFixedWords(kSimpleContactClass, kSimpleContactFixedWords);
+    savedSystem = iSystem, savedDesk = iDesk;
+    iSystem = StandInNamed(u"system");
+    iDesk = StandInNamed(u"desk");
+    iDefaultStationery = StandInNamed(u"stationery");
+    gWritten.clear();
+    gReadyToCommunicate = true;
     SetToday(15, 6, 2025);
   }
   ~TextInterpreterTest() override {
     iTextInterpreter = iTapTextPrompts = iTextInterpEditPrompt = iHTTPText = nilObject;
     iContactsMasterList = iDefaultSortOrder = iDefaultPhoneNumberFormatter = iDefaultDialingCountry = iWebScene =
-        iPhonePanel = nilObject;
+        iPhonePanel = iDefaultStationery = nilObject;
+    iSystem = savedSystem, iDesk = savedDesk;
     iDefaultDateTimeFormatter = nilObject;
   }
 
@@ -202,6 +239,21 @@ class TextInterpreterTest : public ::testing::Test, public TextWorld, public Tim
                               TelephoneAddressInfo_Telephone(address)});
            return 0;
          }},
+        {sends::kMakeReadyToCommunicate,
+         [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gReadyToCommunicate ? 1 : 0; }},
+        {sends::kHopTarget, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+        {sends::kCreateMessageNear,
+         [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+           RAMReference recipient{uint32_t(a.words[2])};
+           gWritten.push_back({CharsOf(ObjectMethod(recipient.Value(), sends::kName)),
+                               CharsOf(SimpleContact_AddressText(recipient).Value()), u""});
+           return s;  // the stationery stands in for its message
+         }},
+        {sends::kSetDeliveryChoiceWithLabel,
+         [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+           gWritten.back().deliveredTo = EMailAddressInfo_AddressText(RAMReference(uint32_t(a.words[0])));
+           return 0;
+         }},
         {sends::kOnScreen, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
         {sends::kPerformWithConfirmationFancy,
          [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
@@ -227,6 +279,10 @@ class TextInterpreterTest : public ::testing::Test, public TextWorld, public Tim
     NativeCodeTable::RegisterSystemRoutine(SystemCode(38792),
                                            [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; });
     IntrinsicList().SetEntry(sends::kIsValidPhoneNumber.Value(), {SystemCode(38792), 0});
+    // Sharing is the object runtime's: here an object made shared is itself.
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(38793),
+                                           [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return object; });
+    IntrinsicList().SetEntry(kMakeSharedIntrinsic.Value(), {SystemCode(38793), 0});
   }
   static RAMReference StandInNamed(const std::u16string& name, uint32_t category = 1) {
     RAMReference object = Object_New(kStandInClass, 0);
@@ -256,7 +312,7 @@ class TextInterpreterTest : public ::testing::Test, public TextWorld, public Tim
     return Classify(all, uint32_t(start), uint32_t(word.size()));
   }
 
-  RAMReference interpreter, target;
+  RAMReference interpreter, target, savedSystem, savedDesk;
 };
 
 TEST_F(TextInterpreterTest, TouchedWordsAreRecognisedWithTheirNeighbours) {
@@ -413,6 +469,27 @@ TEST_F(TextInterpreterTest, CallingDialsTheNumberThroughThePhonePanel) {
     EXPECT_EQ(gDialed[0].countryCode, c.countryCode);
     EXPECT_EQ(gDialed[0].telephone, c.telephone);
   }
+}
+
+// "write" for an address of no contact: a new simple contact named from
+// the address gets a message from the stationery, delivered to it; when
+// communication cannot be prepared nothing is written.
+TEST_F(TextInterpreterTest, WritingMakesAMessageForANewContactOfTheAddress) {
+  EXPECT_EQ(NameFromEMailAddress(u"first_last@x"), u"First_Last");
+  EXPECT_EQ(NameFromEMailAddress(u"ann.lee@x.org"), u"Ann.Lee");
+  EXPECT_EQ(NameFromEMailAddress(u"a_b.c@x"), u"A_B.c");
+  EXPECT_EQ(NameFromEMailAddress(u"bob@x"), u"Bob");
+  target = Text(u"mail first_last@x today");
+  ObjectMethod(interpreter.Value(), kSetTarget, Arguments(target.Value()));
+  ASSERT_TRUE(TextInterpreter_HandleTouch(interpreter, 5, 5, 12, true));
+  ObjectMethod(interpreter.Value(), kPerformHotTextAction);
+  ASSERT_EQ(gWritten.size(), 1u);
+  EXPECT_EQ(gWritten[0].name, u"First_Last");
+  EXPECT_EQ(gWritten[0].addressText, u"first_last@x");
+  EXPECT_EQ(gWritten[0].deliveredTo, u"first_last@x");
+  gReadyToCommunicate = false;
+  ObjectMethod(interpreter.Value(), kPerformHotTextAction);
+  EXPECT_EQ(gWritten.size(), 1u);
 }
 
 TEST(HotTextCharactersTest, PunctuationCountryCodesAndSuffixes) {
