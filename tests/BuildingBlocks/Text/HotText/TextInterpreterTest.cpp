@@ -70,12 +70,22 @@ struct Written {
 };
 std::vector<Written> gWritten;
 bool gReadyToCommunicate = true;
+// What the actions and Abort sent to scenes, windows and the target.
+std::vector<std::string> gSent;
+bool gOnScreen = false;
+std::string NameOfStandIn(ArgumentWord s) {
+  const std::u16string& name = gStandIns[uint32_t(s)].name;
+  return std::string(name.begin(), name.end());
+}
 
-RAMReference iDefaultPhoneNumberFormatter, iWebScene, iPhonePanel;
+RAMReference iDefaultPhoneNumberFormatter, iWebScene, iPhonePanel, iDatebookScene, iContactWindow, iCurrentContact;
 const ImageIndexical kTestIndexicals[] = {
     {"iDefaultPhoneNumberFormatter", &iDefaultPhoneNumberFormatter},
     {"iWebScene", &iWebScene},
     {"iPhonePanel", &iPhonePanel},
+    {"iDatebookScene", &iDatebookScene},
+    {"iContactWindow", &iContactWindow},
+    {"iCurrentContact", &iCurrentContact},
 };
 
 std::u16string CharsOf(ArgumentWord word) {
@@ -169,12 +179,16 @@ class TextInterpreterTest : public ::testing::Test, public TextWorld, public Tim
     iDefaultStationery = StandInNamed(u"stationery");
     gWritten.clear();
     gReadyToCommunicate = true;
+    gSent.clear();
+    gOnScreen = false;
+    iDatebookScene = StandInNamed(u"datebook");
+    iContactWindow = StandInNamed(u"contact window");
     SetToday(15, 6, 2025);
   }
   ~TextInterpreterTest() override {
     iTextInterpreter = iTapTextPrompts = iTextInterpEditPrompt = iHTTPText = nilObject;
     iContactsMasterList = iDefaultSortOrder = iDefaultPhoneNumberFormatter = iDefaultDialingCountry = iWebScene =
-        iPhonePanel = iDefaultStationery = nilObject;
+        iPhonePanel = iDefaultStationery = iDatebookScene = iContactWindow = iCurrentContact = nilObject;
     iSystem = savedSystem, iDesk = savedDesk;
     iDefaultDateTimeFormatter = nilObject;
   }
@@ -190,6 +204,17 @@ class TextInterpreterTest : public ::testing::Test, public TextWorld, public Tim
     std::vector<MethodEntry> operations;
     for (const SystemMethod& m : TextClassOperations()) operations.push_back(m.Entry());
     operations.push_back(NativeEntry(kEditableOperation.Value(), SystemCode(38790)));
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(38797), [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      const TextRange* range = reinterpret_cast<const TextRange*>(a.words[0]);
+      gSent.push_back("select " + std::to_string(range->start) + "+" + std::to_string(range->length));
+      return 0;
+    });
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(38798), [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      gSent.push_back("activate");
+      return 0;
+    });
+    operations.push_back(NativeEntry(sends::kSelectTextRange.Value(), SystemCode(38797)));
+    operations.push_back(NativeEntry(sends::kActivate.Value(), SystemCode(38798)));
     std::sort(operations.begin(), operations.end(),
               [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
     world.classes.DefineClass(kTextClass, {.precedence = {1}, .operations = operations});
@@ -254,7 +279,10 @@ class TextInterpreterTest : public ::testing::Test, public TextWorld, public Tim
            gWritten.back().deliveredTo = EMailAddressInfo_AddressText(RAMReference(uint32_t(a.words[0])));
            return 0;
          }},
-        {sends::kOnScreen, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+        {sends::kOnScreen, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gOnScreen ? 1 : 0; }},
+        {sends::kHide, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return gSent.push_back("hide " + NameOfStandIn(s)), 0; }},
+        {sends::kShow, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return gSent.push_back("show " + NameOfStandIn(s)), 0; }},
+        {sends::kGoTo, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return gSent.push_back("go to " + NameOfStandIn(s)), 0; }},
         {sends::kPerformWithConfirmationFancy,
          [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
            gShown.push_back({uint32_t(s), CharsOf(a.words[0]), CharsOf(a.words[5]), uint32_t(a.words[1]),
@@ -490,6 +518,44 @@ TEST_F(TextInterpreterTest, WritingMakesAMessageForANewContactOfTheAddress) {
   gReadyToCommunicate = false;
   ObjectMethod(interpreter.Value(), kPerformHotTextAction);
   EXPECT_EQ(gWritten.size(), 1u);
+}
+
+// The other actions go to their places, and Abort puts the insertion point
+// back where the user touched in the source field.
+TEST_F(TextInterpreterTest, ActionsGoToTheirPlacesAndAbortPutsTheCaretBack) {
+  RAMReference dialog = StandInNamed(u"dialog");
+  WriteReferenceField(interpreter, _TextInterpreter_dialog_fixedOffset_, dialog);
+  RAMReference smith = StandInNamed(u"Smith");
+  gContactsByName[u"Smith"] = smith.Value();
+  struct Case {
+    std::u16string text, touched;
+    uint32_t tapOffset;
+    std::vector<std::string> performed;
+  } const cases[] = {
+      {u"ask Smith", u"Smith", 6, {"show contact window"}},
+      {u"see x.org", u"x.org", 5, {"go to web scene"}},
+      {u"on 1999", u"1999", 4, {"go to datebook"}},
+  };
+  for (const Case& c : cases) {
+    target = Text(c.text);
+    ObjectMethod(interpreter.Value(), kSetTarget, Arguments(target.Value()));
+    const uint32_t start = uint32_t(c.text.find(c.touched));
+    ASSERT_TRUE(TextInterpreter_HandleTouch(interpreter, c.tapOffset, start, uint32_t(c.touched.size()), true));
+    gSent.clear();
+    ObjectMethod(interpreter.Value(), kPerformHotTextAction);
+    EXPECT_EQ(gSent, c.performed);
+    gSent.clear();
+    gOnScreen = true;
+    ObjectMethod(interpreter.Value(), kAbort);
+    gOnScreen = false;
+    EXPECT_EQ(gSent, (std::vector<std::string>{"hide dialog", "select " + std::to_string(c.tapOffset) + "+0", "activate"}));
+  }
+  EXPECT_EQ(iCurrentContact, smith);
+  // A touch that came from elsewhere leaves the caret alone.
+  ASSERT_TRUE(TextInterpreter_HandleTouch(interpreter, 3, 3, 4, false));
+  gSent.clear();
+  ObjectMethod(interpreter.Value(), kAbort);
+  EXPECT_TRUE(gSent.empty());
 }
 
 TEST(HotTextCharactersTest, PunctuationCountryCodesAndSuffixes) {
