@@ -12,6 +12,7 @@
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Rules/Rules.h"
+#include "BuildingBlocks/Text/HotText/TextInterpreter.h"
 #include "BuildingBlocks/Time/TextAndTimeLayer.h"
 #include "Communications/DNSResolver/DNSResolver.h"
 #include "Communications/DataLinks/DataLinkServer.h"
@@ -108,6 +109,7 @@ void EnterSystemRoutines() {
   InstallMailFrameworkRoutines();
   InstallContactsRoutines();
   InstallRulesRoutines();
+  InstallTextInterpreterRoutines();
   EnterDatebookRoutines();
   EnterStoreroomRoutines();
   EnterPhoneRoutines();

@@ -4,8 +4,14 @@
 #include <array>
 #include <iterator>
 #include <span>
+#include <string>
 
 #include "BuildingBlocks/Rules/ScheduledRule.h"
+#include "BuildingBlocks/Text/HasText.h"
+#include "BuildingBlocks/Text/HasTextSections.h"
+#include "BuildingBlocks/Text/IndexicalByName.h"
+#include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Text/TextMapping.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"  // kDestroyIntrinsic
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -16,6 +22,9 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
+#include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "Utilities/Geometry.h"
 #include "Underpinnings/Packages/CanInstallSelf.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iSystemRules;
@@ -23,6 +32,12 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iTriggeredSound;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iFiledIntoContainer;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iFiledCard;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iRuleAnnouncement;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentRule;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iRuleTextMapping;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iRuleTimeIntervals;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iTimeRangeNames;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iRuleFolderText;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iGroupPrefixText;
 
 namespace {
 
@@ -47,6 +62,7 @@ static_assert(_Rule_ruleQualifier_fixedOffset_ == kRuleQualifierOffset);
 static_assert(_Rule_fixedOffset_ + _Rule_leafSize_ == 4 * kRuleFixedWords);
 static_assert(_RuleTemplate_textMapMask_fixedOffset_ == kTextMapMaskOffset);
 static_assert(_RuleTemplate_fixedOffset_ + _RuleTemplate_leafSize_ == 4 * kRuleTemplateFixedWords);
+static_assert(_ConditionalRule_fixedOffset_ + _ConditionalRule_leafSize_ == 4 * kConditionalRuleFixedWords);
 static_assert(_LocalRuleAction_actionType_fixedOffset_ == kActionTypeOffset);
 static_assert(_LocalRuleAction_actionObject_fixedOffset_ == kActionObjectOffset);
 static_assert(_LocalRuleAction_operationToExecute_fixedOffset_ == kOperationToExecuteOffset);
@@ -109,6 +125,22 @@ void PlayOnce(RAMReference sound) {
   Send(sound, rule_sends::kQueueSound);
 }
 
+// The filing action: a modifiable copy of the card goes into the container,
+// once per trigger. The first filing rule wins even when the container
+// refuses the copy: the two indexicals say what was tried.
+void FileOnce(RAMReference card, RAMReference container) {
+  if (container.IsNil() || !iFiledIntoContainer.IsNil() || !Exists(card)) return;
+  Send(card, rule_sends::kMoveToStack, Arguments(nilObject.Value()));
+  RAMReference copy = Object_MakeModifiableNear(card, Object_NewItemNear(container));
+  if (Exists(copy)) {
+    Send(copy, rule_sends::kInstallMiniCard, Arguments(container.Value()));
+    Dot origin{};
+    Send(container, rule_sends::kSwallow, Arguments(copy.Value(), &origin, 1));
+  }
+  iFiledIntoContainer = container;
+  iFiledCard = copy;
+}
+
 }  // namespace
 
 bool Rule_Enabled(RAMReference self) { return (ReadWordField(self, kFlagsOffset) & kEnabledFlag) != 0; }
@@ -159,6 +191,9 @@ void LocalRuleAction_PerformRule(RAMReference self, RAMReference triggerData, RA
     case 1:
       PlayOnce(object);
       break;
+    case 2:
+      FileOnce(triggerData, object);
+      break;
     case 4:
       if (object.IsNil() || !Exists(iRuleAnnouncement)) break;
       Send(iRuleAnnouncement, rule_sends::kSetInfo, Arguments(object.Value()));
@@ -182,6 +217,193 @@ void LocalRuleAction_PerformRule(RAMReference self, RAMReference triggerData, RA
     default:  // 3, 5, 9, 10 and unknown types do nothing
       break;
   }
+}
+
+bool ConditionalRule_ConditionPasses(RAMReference self) {
+  RAMReference condition = ReadReferenceField(self, _ConditionalRule_condition_fixedOffset_);
+  if (!Exists(condition)) return true;
+  return Send(condition, kConditionPassesOperation) != 0;
+}
+
+void Rule_UpdateText(RAMReference self) {
+  RAMReference ruleTemplate = RuleTemplateOf(self);
+  if (!Exists(ruleTemplate)) return;
+  RAMReference mapping = ReadReferenceField(ruleTemplate, _RuleTemplate_mapping_fixedOffset_);
+  if (!Exists(mapping)) return;
+  for (RAMReference part : {RuleQualifierOf(self), RuleActionOf(self)})
+    if (Exists(part)) Send(part, kComputeRuleTextOperation, Arguments(self.Value(), mapping.Value()));
+  RAMReference sentence = ReadReferenceField(ruleTemplate, _Rule_description_fixedOffset_);
+  if (!Exists(sentence)) return;
+  RAMReference copy = CopyText(sentence);
+  TextMapping_MapAndMarkText(mapping, copy, self, IndexicalByName("iBook12Underlined"));
+  RAMReference description = ReadReferenceField(self, _Rule_description_fixedOffset_);
+  if (Exists(description)) {
+    ReplaceText(description, copy);
+  } else {
+    WriteReferenceField(self, _Rule_description_fixedOffset_, CopyTextNear(copy, self));
+  }
+  Destroy(copy);
+}
+
+namespace {
+
+// A line L of the mapping belongs to the action when bit L + 3 of the
+// rule's mask is set, to the qualifier when it is clear.
+bool LineIsActions(RAMReference rule, uint32_t line) {
+  return ((uint32_t(Rule_TextMapMask(rule)) >> (line + 3)) & 1) != 0;
+}
+void FillLine(RAMReference mapping, uint32_t line, RAMReference text) {
+  if (Exists(text)) TextMapping_ReplaceLine(mapping, line, text);
+}
+RAMReference Numeral(uint32_t value) { return NewTextFromLiteral(std::to_string(value).c_str()); }
+RAMReference NameOf(RAMReference object) {
+  return Exists(object) ? RAMReference(Send(object, rule_sends::kName)) : nilObject;
+}
+bool IsText(RAMReference object) { return Exists(object) && Object_Implements(object, kHasTextClass); }
+
+// What the rules' setters end with: the sentence of the rule being edited
+// is made again and its view redrawn.
+void RuleChanged() {
+  if (Exists(iCurrentRule)) Rule_UpdateText(iCurrentRule);
+  if (RAMReference view = IndexicalByName("iCurrentRuleView"); Exists(view)) Send(view, rule_sends::kDirtyRule);
+}
+
+}  // namespace
+
+void LocalRuleAction_ComputeRuleText(RAMReference self, RAMReference rule, RAMReference mapping) {
+  auto fill = [&](uint32_t line, RAMReference text) {
+    if (LineIsActions(rule, line)) FillLine(mapping, line, text);
+  };
+  RAMReference object = ActionObjectOf(self);
+  const uint32_t type = ReadWordField(self, kActionTypeOffset);
+  const uint32_t value = ReadWordField(self, kValueDataOffset);
+  if (RAMReference name = NameOf(object); Exists(name)) {
+    for (uint32_t line : {1u, 3u, 14u}) fill(line, name);
+    if (type == 2) fill(4, name);
+  }
+  if (type == 4 && IsText(object)) fill(7, object);
+  if (value != 0 && Exists(iTimeRangeNames) && value <= Lines(iTimeRangeNames)) fill(11, CopyLine(iTimeRangeNames, value));
+  fill(13, Numeral(value));
+  if (IsText(object)) fill(19, object);
+}
+
+void LocalRuleQualifier_ComputeRuleText(RAMReference self, RAMReference rule, RAMReference mapping) {
+  auto fill = [&](uint32_t line, RAMReference text) {
+    if (!LineIsActions(rule, line)) FillLine(mapping, line, text);
+  };
+  RAMReference object = ReadReferenceField(self, kQualifierObjectOffset);
+  RAMReference name = NameOf(object);
+  if (Exists(name) && Exists(iGroupPrefixText) && Send(object, rule_sends::kCategory) == kGroupCategory)
+    name = GenerateSimpleMessage(iGroupPrefixText, name);
+  switch (ReadWordField(self, kQualifierTypeOffset)) {
+    case 1:
+    case 5: fill(2, name); break;
+    case 2: fill(3, name); break;
+    case 3: fill(6, name); break;
+    case 4: fill(9, ReadReferenceField(self, _LocalRuleQualifier_qualifierText_fixedOffset_)); break;
+    case 6: fill(12, name); break;
+    case 7: fill(13, Numeral(ReadWordField(self, kQualifierDataOffset))); break;
+    default: break;
+  }
+}
+
+RAMReference LocalRuleAction_ActionObject(RAMReference self) {
+  RAMReference object = ActionObjectOf(self);
+  return IsText(object) ? CopyText(object) : object;
+}
+
+void LocalRuleAction_SetActionObject(RAMReference self, RAMReference object) {
+  RAMReference old = ActionObjectOf(self);
+  if (ReadWordField(self, kOwnsActionObjectOffset) != 0) {
+    if (Exists(old) && Exists(object) && Send(old, rule_sends::kIsEqual, Arguments(object.Value())) != 0) return;
+    if (!Exists(old) && !Exists(object)) return;
+    Destroy(old);
+    WriteReferenceField(self, kActionObjectOffset, Exists(object) ? Object_CopyNear(object, self) : nilObject);
+  } else {
+    if (old == object) return;
+    WriteReferenceField(self, kActionObjectOffset, object);
+  }
+  RuleChanged();
+}
+
+void LocalRuleAction_SetOperationToExecute(RAMReference self, uint32_t operation) {
+  if (ReadWordField(self, kOperationToExecuteOffset) == operation) return;
+  WriteWordField(self, kOperationToExecuteOffset, operation);
+  RuleChanged();
+}
+
+void LocalRuleAction_SetValueData(RAMReference self, uint32_t value) {
+  if (ReadWordField(self, kValueDataOffset) == value) return;
+  WriteWordField(self, kValueDataOffset, value);
+  RuleChanged();
+}
+
+namespace {
+
+bool HasEntity(RAMReference qualifier) {
+  const uint32_t type = ReadWordField(qualifier, kQualifierTypeOffset);
+  return type == 1 || type == 5;
+}
+constexpr uint32_t kQualifierTextOffset = _LocalRuleQualifier_qualifierText_fixedOffset_;
+constexpr uint32_t kRuleFlagsCopied = 0x1FF;  // the nine flags
+
+}  // namespace
+
+RAMReference LocalRuleQualifier_Entity(RAMReference self) {
+  return HasEntity(self) ? ReadReferenceField(self, kQualifierObjectOffset) : nilObject;
+}
+
+void LocalRuleQualifier_SetEntity(RAMReference self, RAMReference entity) {
+  if (!HasEntity(self)) return;
+  WriteReferenceField(self, kQualifierObjectOffset, entity);
+  RuleChanged();
+}
+
+RAMReference LocalRuleQualifier_QualifierObject(RAMReference self) {
+  if (ReadWordField(self, kQualifierTypeOffset) == 4) {
+    RAMReference text = ReadReferenceField(self, kQualifierTextOffset);
+    return IsText(text) ? CopyText(text) : nilObject;
+  }
+  return ReadReferenceField(self, kQualifierObjectOffset);
+}
+
+void LocalRuleQualifier_SetQualifierObject(RAMReference self, RAMReference object) {
+  if (ReadWordField(self, kQualifierTypeOffset) == 4 && IsText(object)) {
+    RAMReference text = ReadReferenceField(self, kQualifierTextOffset);
+    if (IsText(text)) {
+      ReplaceText(text, object);
+    } else {
+      WriteReferenceField(self, kQualifierTextOffset, CopyTextNear(object, self));
+    }
+  } else {
+    WriteReferenceField(self, kQualifierObjectOffset, object);
+  }
+  RuleChanged();
+}
+
+void LocalRuleQualifier_SetQualifierData(RAMReference self, uint32_t value) {
+  WriteWordField(self, kQualifierDataOffset, value);
+  RuleChanged();
+}
+
+void Rule_CopyData(RAMReference self, RAMReference source) {
+  if (!Exists(source)) return;
+  RAMReference oldQualifier = RuleQualifierOf(self), oldAction = RuleActionOf(self);
+  RAMReference qualifier = RuleQualifierOf(source), action = RuleActionOf(source);
+  WriteReferenceField(self, kRuleQualifierOffset, Exists(qualifier) ? Object_CopyNear(qualifier, self) : nilObject);
+  WriteReferenceField(self, kRuleActionOffset, Exists(action) ? Object_CopyNear(action, self) : nilObject);
+  const uint32_t flags = ReadWordField(self, kFlagsOffset);
+  WriteWordField(self, kFlagsOffset, (flags & ~kRuleFlagsCopied) | (ReadWordField(source, kFlagsOffset) & kRuleFlagsCopied));
+  if (RAMReference sentence = ReadReferenceField(source, _Rule_description_fixedOffset_); IsText(sentence)) {
+    RAMReference description = ReadReferenceField(self, _Rule_description_fixedOffset_);
+    if (IsText(description)) {
+      ReplaceText(description, sentence);
+    } else {
+      WriteReferenceField(self, _Rule_description_fixedOffset_, CopyTextNear(sentence, self));
+    }
+  }
+  if (oldQualifier != RuleQualifierOf(self)) Destroy(oldQualifier);
+  if (oldAction != RuleActionOf(self)) Destroy(oldAction);
 }
 
 bool LocalRuleQualifier_QualifyRule(RAMReference self, RAMReference triggerData, RAMReference rule) {
@@ -288,6 +510,98 @@ constexpr Operation kLocalRuleQualifierOperations[] = {
      "LocalRuleQualifier_QualifyRule"},
 };
 
+// The sentences', conditions' and setters' routines, in a second block of
+// code words (38600 on).
+constexpr Operation kRuleMoreOperations[] = {
+    {kRuleEnabledOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Rule_Enabled(Ref(s)) ? 1 : 0; },
+     "Rule_Enabled"},
+    {kRuleSetEnabledOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Rule_SetEnabled(Ref(s), W(a.words[0]) != 0), Done(); },
+     "Rule_SetEnabled"},
+    {kRuleDescriptionOperation,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Field(s, _Rule_description_fixedOffset_); },
+     "Rule_Description"},
+    {kUpdateTextOperation, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Rule_UpdateText(Ref(s)), Done(); },
+     "Rule_UpdateText"},
+    {kConditionPassesOperation, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }, "Rule_ConditionPasses"},
+    {kCopyDataOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Rule_CopyData(Ref(s), Ref(a.words[0])), Done(); },
+     "Rule_CopyData"},
+};
+constexpr Operation kConditionalRuleOperations[] = {
+    {kConditionOperation,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Field(s, _ConditionalRule_condition_fixedOffset_); },
+     "ConditionalRule_Condition"},
+    {kSetConditionOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return SetField(s, _ConditionalRule_condition_fixedOffset_, a.words[0]), Done();
+     },
+     "ConditionalRule_SetCondition"},
+    {kConditionPassesOperation,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ConditionalRule_ConditionPasses(Ref(s)) ? 1 : 0; },
+     "ConditionalRule_ConditionPasses"},
+};
+constexpr Operation kRuleActionMoreOperations[] = {
+    {kComputeRuleTextOperation, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Done(); },
+     "RuleAction_ComputeRuleText"},
+};
+constexpr Operation kRuleQualifierMoreOperations[] = {
+    {kComputeRuleTextOperation, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return Done(); },
+     "RuleQualifier_ComputeRuleText"},
+};
+constexpr Operation kLocalRuleActionMoreOperations[] = {
+    {kComputeRuleTextOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return LocalRuleAction_ComputeRuleText(Ref(s), Ref(a.words[0]), Ref(a.words[1])), Done();
+     },
+     "LocalRuleAction_ComputeRuleText"},
+    {kActionObjectOperation,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return LocalRuleAction_ActionObject(Ref(s)).Value(); },
+     "LocalRuleAction_ActionObject"},
+    {kSetActionObjectOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return LocalRuleAction_SetActionObject(Ref(s), Ref(a.words[0])), Done();
+     },
+     "LocalRuleAction_SetActionObject"},
+    {kSetOperationToExecuteOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return LocalRuleAction_SetOperationToExecute(Ref(s), W(a.words[0])), Done();
+     },
+     "LocalRuleAction_SetOperationToExecute"},
+    {kSetValueDataOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return LocalRuleAction_SetValueData(Ref(s), W(a.words[0])), Done(); },
+     "LocalRuleAction_SetValueData"},
+};
+constexpr Operation kLocalRuleQualifierMoreOperations[] = {
+    {kComputeRuleTextOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return LocalRuleQualifier_ComputeRuleText(Ref(s), Ref(a.words[0]), Ref(a.words[1])), Done();
+     },
+     "LocalRuleQualifier_ComputeRuleText"},
+    {kQualifierObjectOperation,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return LocalRuleQualifier_QualifierObject(Ref(s)).Value(); },
+     "LocalRuleQualifier_QualifierObject"},
+    {kSetQualifierObjectOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return LocalRuleQualifier_SetQualifierObject(Ref(s), Ref(a.words[0])), Done();
+     },
+     "LocalRuleQualifier_SetQualifierObject"},
+    {kSetQualifierDataOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return LocalRuleQualifier_SetQualifierData(Ref(s), W(a.words[0])), Done();
+     },
+     "LocalRuleQualifier_SetQualifierData"},
+};
+
+constexpr uint32_t kRuleMoreBase = 0;
+constexpr uint32_t kConditionalRuleBase = kRuleMoreBase + std::size(kRuleMoreOperations);
+constexpr uint32_t kRuleActionMoreBase = kConditionalRuleBase + std::size(kConditionalRuleOperations);
+constexpr uint32_t kRuleQualifierMoreBase = kRuleActionMoreBase + std::size(kRuleActionMoreOperations);
+constexpr uint32_t kLocalRuleActionMoreBase = kRuleQualifierMoreBase + std::size(kRuleQualifierMoreOperations);
+constexpr uint32_t kLocalRuleQualifierMoreBase = kLocalRuleActionMoreBase + std::size(kLocalRuleActionMoreOperations);
+constexpr uint32_t kMoreEnd = kLocalRuleQualifierMoreBase + std::size(kLocalRuleQualifierMoreOperations);
+static_assert(kMoreEnd <= 80, "the rules' second block is 38600 to 38679 (the scheduled rules' 38680 on)");
+
 // Each table's routines take consecutive code words from its base.
 constexpr uint32_t kRuleBase = 0;
 constexpr uint32_t kRuleTemplateBase = kRuleBase + std::size(kRuleOperations);
@@ -300,26 +614,50 @@ constexpr uint32_t kEnd = kLocalRuleQualifierBase + std::size(kLocalRuleQualifie
 static_assert(kEnd <= 200, "the rules' code words are 31200 to 31399");
 
 constexpr CodeWord RuleCode(uint32_t slot) { return SystemCode(31200) + slot; }
+constexpr CodeWord MoreCode(uint32_t slot) { return SystemCode(38600) + slot; }
 
-template <size_t N>
-constexpr std::array<SystemMethod, N> Entries(const Operation (&operations)[N], uint32_t base) {
-  std::array<SystemMethod, N> made{};
+// The entries of a class's tables (its first block, then the second),
+// sorted by number as class objects list them.
+template <size_t N, size_t M = 0>
+constexpr std::array<SystemMethod, N + M> EntriesOf(const Operation (&operations)[N], uint32_t base,
+                                                    const Operation* more, uint32_t moreBase) {
+  std::array<SystemMethod, N + M> made{};
   for (uint32_t i = 0; i < N; ++i) made[i] = {operations[i].number.Value(), kNativeMethodKind, RuleCode(base + i)};
+  for (uint32_t i = 0; i < M; ++i) made[N + i] = {more[i].number.Value(), kNativeMethodKind, MoreCode(moreBase + i)};
   std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
   return made;
 }
+template <size_t N>
+constexpr std::array<SystemMethod, N> Entries(const Operation (&operations)[N], uint32_t base) {
+  return EntriesOf<N>(operations, base, nullptr, 0);
+}
+template <size_t N, size_t M>
+constexpr std::array<SystemMethod, N + M> Entries(const Operation (&operations)[N], uint32_t base,
+                                                  const Operation (&more)[M], uint32_t moreBase) {
+  return EntriesOf<N, M>(operations, base, more, moreBase);
+}
 
-void Register(std::span<const Operation> operations, uint32_t base) {
+void Register(std::span<const Operation> operations, uint32_t base, CodeWord (*code)(uint32_t) = RuleCode) {
   for (uint32_t i = 0; i < operations.size(); ++i) {
-    NativeCodeTable::RegisterSystemRoutine(RuleCode(base + i), operations[i].routine);
-    if (operations[i].name != nullptr) NativeCodeTable::RegisterRoutineName(operations[i].name, RuleCode(base + i));
+    NativeCodeTable::RegisterSystemRoutine(code(base + i), operations[i].routine);
+    if (operations[i].name != nullptr) NativeCodeTable::RegisterRoutineName(operations[i].name, code(base + i));
   }
 }
+
+constexpr ImageIndexical kIndexicals[] = {
+    {"iSystemRules", &iSystemRules},
+    {"iCurrentRule", &iCurrentRule},
+    {"iRuleTextMapping", &iRuleTextMapping},
+    {"iRuleTimeIntervals", &iRuleTimeIntervals},
+    {"iTimeRangeNames", &iTimeRangeNames},
+    {"iRuleFolderText", &iRuleFolderText},
+    {"iGroupPrefixText", &iGroupPrefixText},
+};
 
 }  // namespace
 
 std::span<const SystemMethod> RuleOperations() {
-  static constexpr auto entries = Entries(kRuleOperations, kRuleBase);
+  static constexpr auto entries = Entries(kRuleOperations, kRuleBase, kRuleMoreOperations, kRuleMoreBase);
   return entries;
 }
 std::span<const SystemMethod> RuleTemplateOperations() {
@@ -331,19 +669,34 @@ std::span<const SystemMethod> TriggerOperations() {
   return entries;
 }
 std::span<const SystemMethod> RuleActionOperations() {
-  static constexpr auto entries = Entries(kRuleActionOperations, kRuleActionBase);
+  static constexpr auto entries =
+      Entries(kRuleActionOperations, kRuleActionBase, kRuleActionMoreOperations, kRuleActionMoreBase);
   return entries;
 }
 std::span<const SystemMethod> RuleQualifierOperations() {
-  static constexpr auto entries = Entries(kRuleQualifierOperations, kRuleQualifierBase);
+  static constexpr auto entries =
+      Entries(kRuleQualifierOperations, kRuleQualifierBase, kRuleQualifierMoreOperations, kRuleQualifierMoreBase);
   return entries;
 }
 std::span<const SystemMethod> LocalRuleActionOperations() {
-  static constexpr auto entries = Entries(kLocalRuleActionOperations, kLocalRuleActionBase);
+  static constexpr auto entries = Entries(kLocalRuleActionOperations, kLocalRuleActionBase,
+                                          kLocalRuleActionMoreOperations, kLocalRuleActionMoreBase);
   return entries;
 }
 std::span<const SystemMethod> LocalRuleQualifierOperations() {
-  static constexpr auto entries = Entries(kLocalRuleQualifierOperations, kLocalRuleQualifierBase);
+  static constexpr auto entries = Entries(kLocalRuleQualifierOperations, kLocalRuleQualifierBase,
+                                          kLocalRuleQualifierMoreOperations, kLocalRuleQualifierMoreBase);
+  return entries;
+}
+
+std::span<const SystemMethod> ConditionalRuleOperations() {
+  static constexpr auto entries = [] {
+    std::array<SystemMethod, std::size(kConditionalRuleOperations)> made{};
+    for (uint32_t i = 0; i < made.size(); ++i)
+      made[i] = {kConditionalRuleOperations[i].number.Value(), kNativeMethodKind, MoreCode(kConditionalRuleBase + i)};
+    std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
+    return made;
+  }();
   return entries;
 }
 
@@ -356,4 +709,11 @@ void InstallRulesRoutines() {
   Register(kRuleQualifierOperations, kRuleQualifierBase);
   Register(kLocalRuleActionOperations, kLocalRuleActionBase);
   Register(kLocalRuleQualifierOperations, kLocalRuleQualifierBase);
+  Register(kRuleMoreOperations, kRuleMoreBase, MoreCode);
+  Register(kConditionalRuleOperations, kConditionalRuleBase, MoreCode);
+  Register(kRuleActionMoreOperations, kRuleActionMoreBase, MoreCode);
+  Register(kRuleQualifierMoreOperations, kRuleQualifierMoreBase, MoreCode);
+  Register(kLocalRuleActionMoreOperations, kLocalRuleActionMoreBase, MoreCode);
+  Register(kLocalRuleQualifierMoreOperations, kLocalRuleQualifierMoreBase, MoreCode);
+  RegisterImageIndexicals(kIndexicals);
 }

@@ -36,9 +36,11 @@ inline constexpr ClassNumber kRuleActionClass = RuleAction_;                  //
 inline constexpr ClassNumber kRuleQualifierClass = RuleQualifier_;            // provisional
 inline constexpr ClassNumber kLocalRuleActionClass = LocalRuleAction_;        // provisional
 inline constexpr ClassNumber kLocalRuleQualifierClass = LocalRuleQualifier_;  // provisional
+inline constexpr ClassNumber kConditionalRuleClass = ConditionalRule_;        // provisional
 
 inline constexpr uint32_t kRuleFixedWords = 6;
 inline constexpr uint32_t kRuleTemplateFixedWords = 9;
+inline constexpr uint32_t kConditionalRuleFixedWords = 7;
 inline constexpr uint32_t kLocalRuleActionFixedWords = 5;
 inline constexpr uint32_t kLocalRuleQualifierFixedWords = 4;
 
@@ -53,6 +55,22 @@ inline constexpr OperationNumber kTextMapMaskOperation = operation_TextMapMask;
 inline constexpr OperationNumber kPostTriggerOperation = operation_PostTrigger;
 inline constexpr OperationNumber kPerformRuleOperation = operation_PerformRule;
 inline constexpr OperationNumber kQualifyRuleOperation = operation_QualifyRule;
+inline constexpr OperationNumber kComputeRuleTextOperation = operation_ComputeRuleText;
+inline constexpr OperationNumber kUpdateTextOperation = operation_UpdateText;
+inline constexpr OperationNumber kConditionPassesOperation = operation_ConditionPasses;
+inline constexpr OperationNumber kConditionOperation = operation_Condition;
+inline constexpr OperationNumber kSetConditionOperation = operation_SetCondition;
+inline constexpr OperationNumber kActionObjectOperation = operation_ActionObject;
+inline constexpr OperationNumber kSetActionObjectOperation = operation_SetActionObject;
+inline constexpr OperationNumber kRuleEnabledOperation = operation_Enabled;
+inline constexpr OperationNumber kRuleSetEnabledOperation = operation_SetEnabled;
+inline constexpr OperationNumber kRuleDescriptionOperation = operation_Description;
+inline constexpr OperationNumber kCopyDataOperation = operation_CopyData;
+inline constexpr OperationNumber kSetOperationToExecuteOperation = operation_SetOperationToExecute;
+inline constexpr OperationNumber kSetValueDataOperation = operation_SetValueData;
+inline constexpr OperationNumber kQualifierObjectOperation = operation_QualifierObject;
+inline constexpr OperationNumber kSetQualifierObjectOperation = operation_SetQualifierObject;
+inline constexpr OperationNumber kSetQualifierDataOperation = operation_SetQualifierData;
 // What the actions and qualifiers send to objects of other subsystems.
 namespace rule_sends {
 inline constexpr OperationNumber kQueueSound{0x502a};
@@ -63,6 +81,12 @@ inline constexpr OperationNumber kIsSameCorrespondent{0x4494};
 inline constexpr OperationNumber kConnected{0x48b3};
 inline constexpr OperationNumber kAnnounce{0x3ed};
 inline constexpr OperationNumber kSetInfo{0xfbf};
+inline constexpr OperationNumber kName{0x105b};
+inline constexpr OperationNumber kIsEqual{0x498};
+inline constexpr OperationNumber kDirtyRule{0x5192};
+inline constexpr OperationNumber kMoveToStack{0x4792};
+inline constexpr OperationNumber kInstallMiniCard{0x5193};
+inline constexpr OperationNumber kSwallow{0xf95};
 }  // namespace rule_sends
 
 // The category of a contact that is a group.
@@ -75,6 +99,12 @@ extern RAMReference iTriggeredSound;
 extern RAMReference iFiledIntoContainer;
 extern RAMReference iFiledCard;
 extern RAMReference iRuleAnnouncement;
+extern RAMReference iCurrentRule;        // the rule being edited
+extern RAMReference iRuleTextMapping;    // the built-in templates' mapping
+extern RAMReference iRuleTimeIntervals;  // a periodic rule's interval names
+extern RAMReference iTimeRangeNames;     // one line per time-range index
+extern RAMReference iRuleFolderText;
+extern RAMReference iGroupPrefixText;
 
 bool Rule_Enabled(RAMReference self);
 void Rule_SetEnabled(RAMReference self, bool enabled);
@@ -84,6 +114,34 @@ int32_t Rule_TextMapMask(RAMReference self);
 void Trigger_PostTrigger(RAMReference self, RAMReference triggerData);
 void LocalRuleAction_PerformRule(RAMReference self, RAMReference triggerData, RAMReference rule);
 bool LocalRuleQualifier_QualifyRule(RAMReference self, RAMReference triggerData, RAMReference rule);
+bool ConditionalRule_ConditionPasses(RAMReference self);
+// The description from the template's sentence: the qualifier and the
+// action fill the lines of the template's mapping that the mask gives
+// them, and the substituted words are marked with iBook12Underlined.
+// Without a template or a mapping the description stays as it is.
+void Rule_UpdateText(RAMReference self);
+void LocalRuleAction_ComputeRuleText(RAMReference self, RAMReference rule, RAMReference mapping);
+void LocalRuleQualifier_ComputeRuleText(RAMReference self, RAMReference rule, RAMReference mapping);
+// A text comes as a fresh copy; an object that is gone as nil.
+RAMReference LocalRuleAction_ActionObject(RAMReference self);
+// An owning action keeps a near copy and ignores an equal object; a change
+// makes iCurrentRule's sentence again and dirties the rule view.
+void LocalRuleAction_SetActionObject(RAMReference self, RAMReference object);
+// The value setters store only a changed value, then take the same step.
+void LocalRuleAction_SetOperationToExecute(RAMReference self, uint32_t operation);
+void LocalRuleAction_SetValueData(RAMReference self, uint32_t value);
+// A person (type 1) or a datum's identity (type 5) is the qualifier's
+// entity; the other types have none.
+RAMReference LocalRuleQualifier_Entity(RAMReference self);
+void LocalRuleQualifier_SetEntity(RAMReference self, RAMReference entity);
+// For a text test (type 4) the text, a copy out and its characters in;
+// otherwise the object.
+RAMReference LocalRuleQualifier_QualifierObject(RAMReference self);
+void LocalRuleQualifier_SetQualifierObject(RAMReference self, RAMReference object);
+void LocalRuleQualifier_SetQualifierData(RAMReference self, uint32_t value);
+// Takes near copies of the source's qualifier and action, its nine flags
+// and its description's characters; template and trigger stay.
+void Rule_CopyData(RAMReference self, RAMReference source);
 
 std::span<const SystemMethod> RuleOperations();
 std::span<const SystemMethod> RuleTemplateOperations();
@@ -92,4 +150,5 @@ std::span<const SystemMethod> RuleActionOperations();
 std::span<const SystemMethod> RuleQualifierOperations();
 std::span<const SystemMethod> LocalRuleActionOperations();
 std::span<const SystemMethod> LocalRuleQualifierOperations();
+std::span<const SystemMethod> ConditionalRuleOperations();
 void InstallRulesRoutines();

@@ -16,6 +16,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/Observing.h"
 
 namespace {
 
@@ -89,11 +90,22 @@ void ScheduledRule_SetTimedEvent(RAMReference self, RAMReference event) {
 void ScheduledRule_SetEnabled(RAMReference self, bool enabled) {
   if (Rule_Enabled(self) == enabled) return;
   Rule_SetEnabled(self, enabled);
+  // An enabled rule follows the clock: setting it changes the offset
+  // object, whose notice reposts the event.
+  if (Exists(iCurrentTimeDateOffset))
+    ObjectMethod(self.Value(), kObserveOperation,
+                 Arguments(kScheduledRuleClass.Value(), iCurrentTimeDateOffset.Value(), enabled ? 1 : 0));
   if (enabled) {
     Post(self);
   } else {
     Cancel(self);
   }
+}
+
+void ScheduledRule_Notice(RAMReference self, RAMReference observed, bool destroyed) {
+  if (!observed.IsNil() && observed == iCurrentTimeDateOffset) ScheduledRule_ClockSet(self);
+  InheritedObjectMethod(kScheduledRuleClass, self.Value(), kNoticeOperation,
+                        Arguments(observed.Value(), destroyed ? 1 : 0));
 }
 
 void ScheduledRule_ClockSet(RAMReference self) {
@@ -132,13 +144,27 @@ constexpr std::pair<OperationNumber, NativeRoutine> kOperations[] = {
 };
 constexpr const char* kNames[] = {"ScheduledRule_TimedAction", "ScheduledRule_Finalize"};
 
+// The routines that follow the clock, in the rules' second block (38680 on).
+constexpr CodeWord FollowingCode(uint32_t slot) { return SystemCode(38680) + slot; }
+constexpr std::pair<OperationNumber, NativeRoutine> kFollowingOperations[] = {
+    {kNoticeOperation,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return ScheduledRule_Notice(Ref(s), Ref(a.words[0]), W(a.words[1]) != 0), 0;
+     }},
+    {OperationNumber{0x35c},  // SetEnabled
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return ScheduledRule_SetEnabled(Ref(s), W(a.words[0]) != 0), 0; }},
+};
+constexpr const char* kFollowingNames[] = {"ScheduledRule_Notice", "ScheduledRule_SetEnabled"};
+
 }  // namespace
 
 std::span<const SystemMethod> ScheduledRuleOperations() {
   static constexpr auto entries = [] {
-    std::array<SystemMethod, std::size(kOperations)> made{};
-    for (uint32_t i = 0; i < made.size(); ++i)
+    std::array<SystemMethod, std::size(kOperations) + std::size(kFollowingOperations)> made{};
+    for (uint32_t i = 0; i < std::size(kOperations); ++i)
       made[i] = {kOperations[i].first.Value(), kNativeMethodKind, ScheduledRuleCode(i)};
+    for (uint32_t i = 0; i < std::size(kFollowingOperations); ++i)
+      made[std::size(kOperations) + i] = {kFollowingOperations[i].first.Value(), kNativeMethodKind, FollowingCode(i)};
     std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
     return made;
   }();
@@ -149,5 +175,9 @@ void InstallScheduledRuleRoutines() {
   for (uint32_t i = 0; i < std::size(kOperations); ++i) {
     NativeCodeTable::RegisterSystemRoutine(ScheduledRuleCode(i), kOperations[i].second);
     NativeCodeTable::RegisterRoutineName(kNames[i], ScheduledRuleCode(i));
+  }
+  for (uint32_t i = 0; i < std::size(kFollowingOperations); ++i) {
+    NativeCodeTable::RegisterSystemRoutine(FollowingCode(i), kFollowingOperations[i].second);
+    NativeCodeTable::RegisterRoutineName(kFollowingNames[i], FollowingCode(i));
   }
 }

@@ -10,6 +10,7 @@
 #include "Underpinnings/MemoryManager/BlockHeader.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodCaches.h"
@@ -532,7 +533,26 @@ ArgumentWord __DispatchObjectMethod(ArgumentWord receiver, const ArgumentWords& 
   return ObjectDispatchFastPath(receiver, DispatcherRecord().operationSelector, arguments);
 }
 
+// The inherited and delegated calls in progress (see NestedInheritedCall).
+TAVEL_SYSTEM_GLOBAL constinit uint32_t gNestedInheritedCalls = 0;
+
 namespace {
+
+// Inherited and delegated calls in progress. A method reaches its
+// inherited one through a number of classes the precedence lists bound, so
+// a chain far deeper than any class's comes from a damaged class table (a
+// method entry that leads back to itself) and would run the actor's stack
+// out: it ends with the stack-overflow exception instead.
+constexpr uint32_t kMaxNestedInheritedCalls = 512;
+struct NestedInheritedCall {
+  NestedInheritedCall() {
+    if (gNestedInheritedCalls >= kMaxNestedInheritedCalls) Fail(iExceptionStackOverflow);
+    ++gNestedInheritedCalls;
+  }
+  ~NestedInheritedCall() { --gNestedInheritedCalls; }
+  NestedInheritedCall(const NestedInheritedCall&) = delete;
+  NestedInheritedCall& operator=(const NestedInheritedCall&) = delete;
+};
 
 template <bool kWatched = false>
 ArgumentWord SlowObjectDispatch(ArgumentWord receiver, const ArgumentWords& arguments, DispatchKind kind) {
@@ -541,6 +561,7 @@ ArgumentWord SlowObjectDispatch(ArgumentWord receiver, const ArgumentWords& argu
   uint32_t cachedRegister;
   CodeWord code =
       DispatchObjectMethod(receiver, operation, kind, DispatcherRecord().startingClass, cachedRegister);
+  NestedInheritedCall nested;
   return CallFound<kWatched>(code, receiver, arguments, cachedRegister);
 }
 

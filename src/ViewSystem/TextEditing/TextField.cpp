@@ -3,7 +3,10 @@
 #include <type_traits>
 
 #include "BuildingBlocks/Text/HasText.h"
+#include "BuildingBlocks/Text/IndexicalByName.h"
+#include "BuildingBlocks/Text/TextContainer.h"
 #include "Input/AcceptsTyping.h"
+#include "Input/TouchInput.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
@@ -159,6 +162,16 @@ RAMReference EnclosingViewOfClass(RAMReference view, ClassNumber number) {
 
 RAMReference EnclosingCardOf(RAMReference view) { return EnclosingViewOfClass(view, ClassNumber{50}); }
 RAMReference EnclosingFormOf(RAMReference view) { return EnclosingViewOfClass(view, ClassNumber{111}); }
+
+bool TextField_HandleHotText(RAMReference field, ArgumentWord dot, bool tapped) {
+  if ((TextField_FieldFlags(field) & kFieldNoHotText) != 0 || Intrinsic(kOptionKeyIntrinsic) != 0) return false;
+  // The interpreter is another subsystem's: found by its indexical's name
+  // and spoken to by operation number.
+  RAMReference interpreter = IndexicalByName("iTextInterpreter");
+  if (interpreter.IsNil() || !Object_HasObject(interpreter.Value())) return false;
+  ObjectMethod(interpreter.Value(), kSetTargetOperationOfText, Arguments(field.Value()));
+  return ObjectMethod(interpreter.Value(), operation_HandleHotText, Arguments(dot, uint32_t(tapped))) != 0;
+}
 
 bool TextField_IsFormElement(RAMReference field) {
   constexpr ClassNumber kAttributeTextClass{186};
@@ -437,7 +450,10 @@ const Routine kRoutines[] = {
      }},
     {"TextField_IsFormElement",
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TextField_IsFormElement(Ref(s)) ? 1 : 0; }},
-    {"TextField_HandleHotText", [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {"TextField_HandleHotText",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return TextField_HandleHotText(Ref(s), a.words[0], uint32_t(a.words[1]) != 0) ? 1 : 0;
+     }},
 };
 
 }  // namespace

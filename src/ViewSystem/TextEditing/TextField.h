@@ -91,6 +91,12 @@ RAMReference EnclosingCardOf(RAMReference view);
 // A field inside a form is one of its elements, unless its text is an
 // attribute text's or it says otherwise (0x100000).
 inline constexpr uint32_t kFieldNotFormElement = 0x00100000;
+// A field that offers no hot text.
+inline constexpr uint32_t kFieldNoHotText = 0x8;
+// With the option key down or kFieldNoHotText set, false; otherwise the
+// field becomes iTextInterpreter's target and the interpreter's answer for
+// the dot is the field's.
+bool TextField_HandleHotText(RAMReference field, ArgumentWord dot, bool tapped);
 bool TextField_IsFormElement(RAMReference field);
 // The form the view lies in, nil for none.
 RAMReference EnclosingFormOf(RAMReference view);

@@ -122,6 +122,21 @@ class RulesTest : public ::testing::Test {
            return Of(s).hasMember == uint32_t(a.words[0]);
          }},
         {kCountOperation, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord { return Of(s).count; }},
+        {rule_sends::kMoveToStack,
+         [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+           gLog.push_back("unstack " + NameOf(s));
+           return 0;
+         }},
+        {rule_sends::kInstallMiniCard,
+         [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+           gLog.push_back("install " + NameOf(s) + " into " + NameOf(a.words[0]));
+           return 0;
+         }},
+        {rule_sends::kSwallow,  // every container refuses
+         [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+           gLog.push_back(NameOf(s) + " swallows " + NameOf(a.words[0]));
+           return 0;
+         }},
     };
     std::vector<MethodEntry> operations;
     for (uint32_t i = 0; i < std::size(routines); ++i) {
@@ -284,6 +299,29 @@ TEST_F(RulesTest, OnePostPlaysOnlyTheFirstRuleSound) {
   gLog.clear();
   Post(trigger, nilObject);
   EXPECT_EQ(gLog, (std::vector<std::string>{"play first", "target 5"}));
+}
+
+// Two filing rules on one trigger: only the first files the card (a card
+// in RAM is modifiable as it is, so it is its own copy), and even refused
+// by its container the card and the container are what the indexicals
+// tell. The card leaves its stack first.
+TEST_F(RulesTest, OnePostFilesOnlyTheFirstRulesCopy) {
+  RAMReference trigger = NewTrigger();
+  RAMReference inbox = Recorder("inbox");
+  NewRule(trigger, Action(2, inbox));
+  NewRule(trigger, Action(2, Recorder("outbox")));
+  RAMReference card = Recorder("card");
+  Post(trigger, card);
+  EXPECT_EQ(gLog, (std::vector<std::string>{"unstack card", "install card into inbox", "inbox swallows card"}));
+  EXPECT_EQ(iFiledIntoContainer, inbox);
+  EXPECT_EQ(iFiledCard, card);
+  // Without a container the action files nothing.
+  gLog.clear();
+  RAMReference bare = NewTrigger();
+  NewRule(bare, Action(2, nilObject));
+  Post(bare, card);
+  EXPECT_TRUE(gLog.empty());
+  EXPECT_TRUE(iFiledIntoContainer.IsNil());
 }
 
 // An action that destroys the trigger datum: the rules after it get nil,

@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/Observing.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 
 namespace {
@@ -149,6 +150,31 @@ TEST_F(ScheduledRuleTest, ClockSetPastItsTimeMovesItToTomorrowWithoutFiring) {
   EXPECT_EQ(Due(rule), (RuleMoment{kToday + 1, 8 * kHour}));
   EXPECT_TRUE(RunSoonWork());
   EXPECT_TRUE(gActedAt.empty());
+}
+
+// Enabled, a rule observes the clock's offset: the notice of setting the
+// clock reposts its event, and disabled it hears no more.
+TEST_F(ScheduledRuleTest, AnEnabledRuleFollowsTheClockThroughItsNotices) {
+  InstallObservingLists();
+  RAMReference rule = NewRule(8 * kHour);
+  ObjectMethod(rule.Value(), kRuleSetEnabledOperation, Arguments(1));
+  EXPECT_EQ(Due(rule), (RuleMoment{kToday, 8 * kHour}));
+  SetLocalDateAndTime(kToday, 9 * kHour);
+  Object_SendAllNotices();
+  EXPECT_EQ(Due(rule), (RuleMoment{kToday + 1, 8 * kHour}));
+  EXPECT_TRUE(RunSoonWork());
+  EXPECT_TRUE(gActedAt.empty());
+  // Enabling again with the same value posts and cancels nothing.
+  RAMReference event = ScheduledRule_TimedEvent(rule);
+  ObjectMethod(rule.Value(), kRuleSetEnabledOperation, Arguments(1));
+  EXPECT_EQ(ScheduledRule_TimedEvent(rule), event);
+  EXPECT_EQ(list_calls::Search(iTimedEvents, event), 1u);
+  ObjectMethod(rule.Value(), kRuleSetEnabledOperation, Arguments(0));
+  EXPECT_EQ(list_calls::Search(iTimedEvents, event), 0u);
+  SetLocalDateAndTime(kToday - 1, 7 * kHour);
+  Object_SendAllNotices();
+  EXPECT_EQ(list_calls::Search(iTimedEvents, event), 0u);
+  ResetObservingLists();
 }
 
 // The milliseconds counter wraps at 2^32 between enabling and firing.

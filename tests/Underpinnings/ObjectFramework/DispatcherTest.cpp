@@ -346,6 +346,32 @@ TEST_F(DispatcherTest, InheritedAndDelegatedCallsFollowAReplacedClass) {
     for (int repeat = 0; repeat < 2; ++repeat) EXPECT_EQ(send(c), c.after) << c.name;
 }
 
+// A method entry that leads back to the method asking for its inherited
+// one (a damaged class table): the chain fails with the stack-overflow
+// exception before the stack runs out, and calls work again afterwards.
+TEST_F(DispatcherTest, AnInheritedChainThatComesBackToItselfFails) {
+  static uint32_t depth = 0;
+  depth = 0;
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(38795), [](ArgumentWord self, const ArgumentWords&, uint32_t) {
+    ++depth;
+    return InheritedObjectMethod(ClassNumber(31), self, OperationNumber(0x60));
+  });
+  world.DefineClass(ClassNumber(30), {.precedence = {1}, .operations = {NativeEntry(0x60, SystemCode(38795))}});
+  world.DefineClass(ClassNumber(31), {.precedence = {30, 1}});
+  RAMReference looping = world.World().NewObject(ClassNumber(31), 8);
+  const RAMReference saved = iExceptionStackOverflow;
+  if (iExceptionStackOverflow.IsNil()) iExceptionStackOverflow = unrelated;
+  EXPECT_EQ(Try([&] {
+              ObjectMethod(looping.Value(), OperationNumber(0x60));
+              ADD_FAILURE() << "no failure";
+            }),
+            iExceptionStackOverflow);
+  EXPECT_GT(depth, 100u);
+  EXPECT_LT(depth, 1000u);
+  iExceptionStackOverflow = saved;
+  EXPECT_EQ(InheritedObjectMethod(ClassNumber(11), leaf.Value(), OperationNumber(0x30)), 3u);
+}
+
 TEST_F(DispatcherTest, AStartingClassThatIsNotInstalledFails) {
   EXPECT_EQ(Try([&] {
               DelegatedObjectMethod(ClassNumber(7), world.World().NewObject(ClassNumber(7), 8).Value(),
