@@ -54,6 +54,9 @@
 
 namespace {
 
+// The dispatcher's direct list covers operation numbers up to this one.
+constexpr uint32_t kHighestDirectOperation = 0xFFFF;
+
 ObjectWorldFixture* gWorld = nullptr;
 std::vector<RecordedCall> gCalls;
 
@@ -186,6 +189,14 @@ void ClassWorldFixture::EnterLinkedSystemClasses() {
   lateClasses_.clear();
   lateIntrinsics_.clear();
   boundWithRoutines_ = NativeCodeTable::RoutineNames().size();
+  // The direct dispatch list made long enough for every class at once:
+  // grown class by class, each growth would leave the list's old block
+  // behind in this world, which never frees one.
+  uint32_t highestOperation = 0;
+  for (const LinkedSystemClass& linkedClass : linked.classes)
+    for (const MethodEntry& entry : linkedClass.operations)
+      highestOperation = std::max(highestOperation, std::min(entry.Number(), kHighestDirectOperation));
+  Object_SetObjectSize(directDispatchObjectList, 8 * (highestOperation + 1) + 4);
   for (auto each = linked.classes.rbegin(); each != linked.classes.rend(); ++each) {
     const LinkedSystemClass& linkedClass = *each;
     ClassParts parts{.precedence = linkedClass.implementation,
