@@ -31,6 +31,7 @@
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "ViewSystem/BatteryMeter/BatteryMeter.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
+#include "Hardware/SoundObjects/ADPCM.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
 #include "Input/InputLayerSetUp.h"
 #include "Runtime/Protection/ProtectionServer.h"
@@ -116,6 +117,8 @@ void EnterSystemRoutines() {
   InstallSoftwareModemRoutines();
   // The telephone's resources and their line events.
   InstallTelephonyRoutines();
+  // The sound transformations.
+  InstallADPCMRoutines();
   InstallTTYTerminalRoutines();
   InstallIPSwitchRoutines();
   InstallDNSResolverRoutines();
