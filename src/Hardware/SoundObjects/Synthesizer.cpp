@@ -355,7 +355,7 @@ bool BeginInstrumentSample(uint32_t tracker, uint32_t key, uint32_t volume, uint
   v.instrument = tracker;
   v.startOffset = sampleOffset;
   v.endOffset = sampleOffset + h.waveSize;
-  const bool loop = h.endLoop != 0 && ms != 0;
+  const bool loop = h.HasLoop() && ms != 0;
   v.loopStartOffset = loop ? sampleOffset + h.startLoop : 0;
   v.loopEndOffset = loop ? sampleOffset + h.endLoop : 0;
   v.pitch = PitchOf(h, key);
@@ -427,8 +427,8 @@ void MidiNoteOn(uint32_t channel, uint32_t program, uint32_t key, uint32_t veloc
   v.instrument = tracker;
   v.startOffset = kSampleStart;
   v.endOffset = kSampleStart + h.waveSize;
-  v.loopStartOffset = h.endLoop != 0 ? kSampleStart + h.startLoop : 0;
-  v.loopEndOffset = h.endLoop != 0 ? kSampleStart + h.endLoop : 0;
+  v.loopStartOffset = h.HasLoop() ? kSampleStart + h.startLoop : 0;
+  v.loopEndOffset = h.HasLoop() ? kSampleStart + h.endLoop : 0;
   v.pitch = PitchOf(h, key);
   v.wave = 0;
   v.nextSize = 0;

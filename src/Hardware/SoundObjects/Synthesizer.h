@@ -42,6 +42,9 @@ struct InstrumentHeader {
   uint32_t sampledRate = 0;  // 16.16 Hz
 
   static InstrumentHeader Parse(const uint8_t (&bytes)[kInstrumentHeaderBytes]);
+  // A loop is played only when it lies inside the sample and is not empty:
+  // an empty or reversed one would never let the position pass its end.
+  bool HasLoop() const { return endLoop != 0 && startLoop < endLoop && endLoop <= waveSize; }
 };
 
 // A voice (NoteRecord). `instrument` is the tracker of the object holding

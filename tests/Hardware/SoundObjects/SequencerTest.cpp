@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -178,6 +179,39 @@ TEST_F(SequencerTest, CutAndLyingFilesEndTheirTracksInsideTheData) {
     for (int i = 0; i < 100 && Ends::count == 0; ++i) Slices(1);
     EXPECT_EQ(Ends::count, 1u);
     EXPECT_TRUE(sequencer::IsSongDone());
+  }
+}
+
+// Three notes a quarter apart at 500000 µs a quarter: their onsets in the
+// rendered samples (where silence turns to sound) lie a quarter's slices
+// apart, which the master tempo divides.
+TEST_F(SequencerTest, OnsetsLieWhereTheTempoPutsThemAtEveryMasterTempo) {
+  Instrument(0);
+  const Bytes midi = Midi(0, 96, {Track({0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,  // 500000 µs a quarter
+                                         0x00, 0x90, 0x3C, 0x60, 0x30, 0x80, 0x3C, 0x00,
+                                         0x30, 0x90, 0x3C, 0x60, 0x30, 0x80, 0x3C, 0x00,
+                                         0x30, 0x90, 0x3C, 0x60, 0x30, 0x80, 0x3C, 0x00})});
+  for (const uint32_t master : {0x10000u, 0x20000u, 0x18000u}) {
+    SCOPED_TRACE(master);
+    sequencer::SetMasterSongTempo(master);
+    Gather(midi);
+    sequencer::BeginSong(kSongEnd);
+    std::vector<uint32_t> onsets;
+    bool sounding = false;
+    for (uint32_t call = 0; call < 400 && sequencer::SomeTrackIsOn(); ++call) {
+      synthesizer::ProcessMusic(out);
+      for (uint32_t i = 0; i < 256; ++i) {
+        const bool now = Board::Load16(out + 2 * i) != 0;
+        if (now && !sounding) onsets.push_back(call * 256 + i);
+        sounding = now;
+      }
+    }
+    ASSERT_EQ(onsets.size(), 3u);
+    // A quarter: the tempo over the time base the master tempo scales.
+    const double microJif = double(std::min<uint64_t>(((master >> 8) * 11531u) >> 8, 65535));
+    const double quarter = 128.0 * (500000.0 / microJif);
+    for (size_t k = 1; k < onsets.size(); ++k) EXPECT_NEAR(double(onsets[k] - onsets[k - 1]), quarter, 2 * 128.0) << k;
+    sequencer::EndSong();
   }
 }
 

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
@@ -156,6 +158,19 @@ TEST_F(SynthesizerTest, ALoopedSampleWithADurationLoopsUntilItsSlicesAreUp) {
   EXPECT_EQ(VoiceAt(MaxNotes()).dur, 43);
   EXPECT_EQ(CallsUntilDone(40), 22u);  // 44 slices of 128, two a call
   EXPECT_EQ(Calls::completions, std::vector<uint32_t>{5});
+}
+
+// A loop that ends before it starts, or past the sample, is no loop: the
+// sound plays once to its end instead of spinning at interrupt level.
+TEST_F(SynthesizerTest, ALoopOutsideItsSampleOrReversedIsNotPlayed) {
+  for (const auto& [start, end] : {std::pair{900u, 100u}, std::pair{100u, 100u}, std::pair{100u, 5000u}}) {
+    SCOPED_TRACE(std::to_string(start) + ".." + std::to_string(end));
+    Calls::completions.clear();
+    const uint32_t sound = Sound(Header(1000, start, end, 60, 11025u << 16), Bytes(1000, 200));
+    ASSERT_TRUE(BeginInstrumentSample(sound, 60, 127, 500, kCompletion, 1, 0, kInstrumentHeaderBytes));
+    EXPECT_EQ(VoiceAt(MaxNotes()).loopEndOffset, 0u);
+    EXPECT_EQ(CallsUntilDone(10), 4u);
+  }
 }
 
 TEST_F(SynthesizerTest, TwoEffectVoicesAndIsSoundDoneOfZeroTellsWhetherAnyIsInUse) {
