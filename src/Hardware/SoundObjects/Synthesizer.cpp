@@ -11,6 +11,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 
 namespace synthesizer {
 
@@ -60,6 +61,21 @@ constexpr uint32_t kSequencerWindow = kWindowBytes + kBlockSamples;
 
 using Window = LocalTrackedObjectCache;
 Window WindowOn(uint32_t tracker, uint32_t limit) { return Window(tracker, limit, Address(gMusic.scratch)); }
+
+// The bytes the tracked object holds, which no read may pass (a header
+// can claim more samples than its sound has).
+uint32_t DataSize(uint32_t tracker) { return Object_ObjectSize(BlockTracker(Address(tracker)).TrackedObject()); }
+
+// A voice's samples and loop, inside the object's data.
+void PlaceSamples(Voice& v, const InstrumentHeader& h, uint32_t tracker, uint32_t sampleOffset, bool loop) {
+  const uint32_t size = DataSize(tracker);
+  v.instrument = tracker;
+  v.startOffset = std::min(sampleOffset, size);
+  v.endOffset = uint32_t(std::min<uint64_t>(uint64_t(sampleOffset) + h.waveSize, size));
+  loop = loop && uint64_t(sampleOffset) + h.endLoop <= v.endOffset;
+  v.loopStartOffset = loop ? sampleOffset + h.startLoop : 0;
+  v.loopEndOffset = loop ? sampleOffset + h.endLoop : 0;
+}
 
 int16_t VoicesInMix() { return int16_t(gMusic.maxNotes + gMusic.maxEffects); }
 
@@ -211,8 +227,12 @@ void GetMoreBufferedSamples() {
   b.staging[0] = b.staging[kBlockSamples];
   const uint32_t n = uint32_t(std::min<int32_t>(b.sampleCount, int32_t(kBlockSamples)));
   const Address block(gMusic.scratch + kWindowBytes);
-  // No codec spends more than a byte on a sample.
-  BlockTracker(Address(b.data)).ReadTrackedBytes(b.offset, n, block);
+  // No codec spends more than a byte on a sample; what the data does not
+  // hold reads as zeros.
+  const uint32_t size = DataSize(b.data);
+  const uint32_t available = b.offset < size ? std::min(n, size - b.offset) : 0;
+  if (available != 0) BlockTracker(Address(b.data)).ReadTrackedBytes(b.offset, available, block);
+  for (uint32_t i = available; i < n; ++i) Board::Store8(block + i, 0);
   uint32_t source = block.Value();
   const uint32_t produced = uint32_t(NativeCodeTable::Call(
       CodeWord(b.transfer), 0, Arguments(HostWord(&source), HostWord(&b.staging[1]), n, b.state, 4u), 0));
@@ -343,6 +363,7 @@ void ProcessMusic(Address out) {
 
 bool BeginInstrumentSample(uint32_t tracker, uint32_t key, uint32_t volume, uint32_t ms, uint32_t completion,
                            uint32_t argument, uint32_t headerOffset, uint32_t sampleOffset) {
+  if (uint64_t(headerOffset) + kInstrumentHeaderBytes > DataSize(tracker)) return false;
   const InstrumentHeader h = ReadHeader(tracker, headerOffset);
   Voice* free = nullptr;
   for (int16_t i = gMusic.maxNotes; i < VoicesInMix(); ++i)
@@ -352,12 +373,7 @@ bool BeginInstrumentSample(uint32_t tracker, uint32_t key, uint32_t volume, uint
     }
   if (free == nullptr) return false;
   Voice& v = *free;
-  v.instrument = tracker;
-  v.startOffset = sampleOffset;
-  v.endOffset = sampleOffset + h.waveSize;
-  const bool loop = h.HasLoop() && ms != 0;
-  v.loopStartOffset = loop ? sampleOffset + h.startLoop : 0;
-  v.loopEndOffset = loop ? sampleOffset + h.endLoop : 0;
+  PlaceSamples(v, h, tracker, sampleOffset, h.HasLoop() && ms != 0);
   v.pitch = PitchOf(h, key);
   v.wave = 0;
   v.nextSize = 0;
@@ -418,17 +434,14 @@ void MidiNoteOn(uint32_t channel, uint32_t program, uint32_t key, uint32_t veloc
   if (table.IsNil()) return;
   const uint32_t tracker = Board::Load32(table + 4 * (program & 255));
   if (tracker == 0) return;
+  if (DataSize(tracker) < kInstrumentHeaderBytes) return;
   const InstrumentHeader h = ReadHeader(tracker, 0);
   if (h.flags & InstrumentHeader::kDoKeymapSplit) return;  // keymap splits are not played
   Voice* free = VoiceForNote(program, key);
   if (free == nullptr) return;
   Voice& v = *free;
   v.dur = -1;  // out of the mix while it is set up
-  v.instrument = tracker;
-  v.startOffset = kSampleStart;
-  v.endOffset = kSampleStart + h.waveSize;
-  v.loopStartOffset = h.HasLoop() ? kSampleStart + h.startLoop : 0;
-  v.loopEndOffset = h.HasLoop() ? kSampleStart + h.endLoop : 0;
+  PlaceSamples(v, h, tracker, kSampleStart, h.HasLoop());
   v.pitch = PitchOf(h, key);
   v.wave = 0;
   v.nextSize = 0;

@@ -173,6 +173,16 @@ TEST_F(SynthesizerTest, ALoopOutsideItsSampleOrReversedIsNotPlayed) {
   }
 }
 
+// A header that claims more samples than its sound holds plays what the
+// sound has and ends there; one whose header does not fit is refused.
+TEST_F(SynthesizerTest, ASoundIsReadNoFurtherThanItsData) {
+  const uint32_t sound = Sound(Header(100000, 0, 0, 60, 11025u << 16), Bytes(1000, 200));
+  ASSERT_TRUE(BeginInstrumentSample(sound, 60, 127, 0, kCompletion, 3, 0, kInstrumentHeaderBytes));
+  EXPECT_EQ(VoiceAt(MaxNotes()).endOffset, kInstrumentHeaderBytes + 1000);
+  EXPECT_EQ(CallsUntilDone(10), 4u);
+  EXPECT_FALSE(BeginInstrumentSample(Tracked(Bytes(40, 0)), 60, 127, 0, kCompletion, 3, 0, kInstrumentHeaderBytes));
+}
+
 TEST_F(SynthesizerTest, TwoEffectVoicesAndIsSoundDoneOfZeroTellsWhetherAnyIsInUse) {
   const uint32_t sound = Sound(Header(2000, 0, 0, 60, 11025u << 16), Bytes(2000, 150));
   EXPECT_TRUE(IsSoundDone(0));
