@@ -193,4 +193,15 @@ TEST_F(MIDISongTest, ThePlaybackPercentageIsZeroWithoutADuration) {
   EXPECT_EQ(midi_song::PlaybackPercentage(song), 25u);
 }
 
+// Past 43 seconds the position times 100 no longer fits in 32 bits: the
+// percentage still lies between 0 and 100.
+TEST_F(MIDISongTest, ThePlaybackPercentageOfALongSongDoesNotWrap) {
+  Objects::bytes[kMidi] = Song(1, 1000);
+  song.duration = 100000000;
+  ASSERT_TRUE(midi_song::PlaySound(song));
+  for (uint32_t n = 0; n < 2000 && midi_song::PlaybackPosition() < 50000000; ++n) sound_dma::SoundHalfInterrupt();
+  ASSERT_GE(midi_song::PlaybackPosition(), 50000000u) << "the song is long enough";
+  EXPECT_EQ(midi_song::PlaybackPercentage(song), midi_song::PlaybackPosition() / 1000000);
+}
+
 }  // namespace

@@ -268,12 +268,13 @@ TEST_F(SpeakerTest, TheFirstSoundFillsTheWholeBufferAndStartsTheCodec) {
   ASSERT_TRUE(speaker::PlayInstrument(RawSound(100)));
   EXPECT_EQ(World::starts.size(), 3u);
   // Each event refills the next half and flips the index.
+  // (through the handlers the sources were given)
   for (uint32_t i = 0; i < 2048; ++i) Board::Store16(sound_dma::SoundBase() + 2 * i, 0);
-  sound_dma::SoundHalfInterrupt();
+  ASSERT_TRUE(ExceptionServer::CallHandler(ExceptionServer::InterruptVector(sound_dma::kHalfSource)));
   EXPECT_EQ(sound_dma::SoundOutBufferIndex(), 1u);
   EXPECT_EQ(BufferSample(1023), level);
   EXPECT_EQ(BufferSample(1024), 0);
-  sound_dma::SoundFullInterrupt();
+  ASSERT_TRUE(ExceptionServer::CallHandler(ExceptionServer::InterruptVector(sound_dma::kFullSource)));
   EXPECT_EQ(sound_dma::SoundOutBufferIndex(), 0u);
   EXPECT_EQ(BufferSample(2047), level);
   EXPECT_EQ(World::acknowledged, (std::vector<uint32_t>{0x00400000, 0x00200000}));
