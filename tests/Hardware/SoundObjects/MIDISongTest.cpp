@@ -120,6 +120,9 @@ TEST_F(MIDISongTest, ASongIsRefusedByASilentSpeakerARecordingMicrophoneAndAnothe
   Objects::recording = true;
   EXPECT_FALSE(midi_song::PlaySound(song));
   Objects::recording = false;
+  midi_song::Song crowded = song;
+  crowded.instruments.assign(midi_song::kMaxInstruments + 1, kInstrument);
+  EXPECT_FALSE(midi_song::PlaySound(crowded)) << "more instruments than the limit";
   EXPECT_FALSE(midi_song::IsPlaying());
   EXPECT_TRUE(Objects::open.empty()) << "a refused song opens nothing";
   ASSERT_TRUE(midi_song::PlaySound(song));
