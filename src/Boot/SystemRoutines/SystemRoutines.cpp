@@ -34,6 +34,8 @@
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "ViewSystem/BatteryMeter/BatteryMeter.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
+#include "Hardware/SoundObjects/ADPCM.h"
+#include "Hardware/SoundObjects/Speaker.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
 #include "Input/InputLayerSetUp.h"
 #include "Runtime/Protection/ProtectionServer.h"
@@ -125,6 +127,9 @@ void EnterSystemRoutines() {
   InstallSoftwareModemRoutines();
   // The telephone's resources and their line events.
   InstallTelephonyRoutines();
+  // The sound transformations, and the speaker's completion and DMA.
+  InstallADPCMRoutines();
+  speaker::InstallSpeakerRoutines();
   InstallTTYTerminalRoutines();
   InstallIPSwitchRoutines();
   InstallDNSResolverRoutines();

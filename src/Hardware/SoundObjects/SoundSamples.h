@@ -15,7 +15,7 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kSoundClass = Sound_;
-inline constexpr ClassNumber kSoundTransformClass = SoundTransform_;  // provisional
+inline constexpr ClassNumber kSoundTransformClass = SoundTransform_;
 inline constexpr OperationNumber kTransformOperation = operation_Transform;
 inline constexpr OperationNumber kSampleCountOperation = operation_SampleCount;
 inline constexpr OperationNumber kSetSampleCountOperation = operation_SetSampleCount;

@@ -28,8 +28,6 @@
 #include "Utilities/Random.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iMicrophone;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iADPCM2bitCompression;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iADPCM4bitCompression;
 TAVEL_SYSTEM_GLOBAL constinit TransitionVector shutdownRoutinePtr;
 
 namespace {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 
+#include "Hardware/SoundObjects/ADPCM.h"  // the compressions
 #include "Hardware/SoundObjects/SoundSamples.h"  // iPrototypeSound
 #include "Platform/Board/RecordView.h"
 #include "Underpinnings/Kernel/Actor.h"
@@ -62,10 +63,9 @@ inline constexpr OperationNumber kStartRecordingOperation{0x168};  // (sound, le
 }  // namespace monkey_services
 
 // Bound by the sound and scene subsystems; nil until then (the blank
-// sound, iPrototypeSound, is the sound objects' own).
+// sound, iPrototypeSound, and the compressions, iADPCM2bitCompression and
+// iADPCM4bitCompression, are the sound objects' own).
 extern RAMReference iMicrophone;
-extern RAMReference iADPCM2bitCompression;
-extern RAMReference iADPCM4bitCompression;
 // The power supply's emergency shutdown routine (code 0: none yet).
 extern TransitionVector shutdownRoutinePtr;
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <set>
 #include <vector>
@@ -38,7 +39,12 @@ constexpr uint32_t kLastKnownClass = 1382;
 
 class RenumberingTest : public ::testing::Test {
  protected:
-  RenumberingTest() {
+  RenumberingTest() : RenumberingTest(true) {}
+  // Over the linked classes, or over the written ones (whose world leaves
+  // more room below its heap).
+  explicit RenumberingTest(bool linkedClasses)
+      : owned(linkedClasses ? std::make_unique<ClusterWorld>(ClusterWorld::kLinkedClasses)
+                            : std::make_unique<ClusterWorld>()) {
     rv.DefineClass(kHolder, {strongObjectWord, weakObjectWord, classNumberWord, operationNumberWord,
                              classOperationNumberWord, intrinsicNumberWord, unstructuredWord, integerWord});
     rv.DefineClass(kTriple, {classNumberWord, strongObjectWord, operationNumberWord});
@@ -84,7 +90,8 @@ class RenumberingTest : public ::testing::Test {
   }
 
   DebuggerOutputCapture quiet;
-  ClusterWorld world{ClusterWorld::kLinkedClasses};
+  std::unique_ptr<ClusterWorld> owned;
+  ClusterWorld& world = *owned;
   AbbreviatedClassVolume persistent{world};
   RenumberingVolume rv{world};
   RAMReference cluster, target1, target2, other;
@@ -441,11 +448,18 @@ TEST_F(RenumberingVolumeClusterTest, WhileTheVolumeMovesItsClustersReferencesGoF
   EXPECT_TRUE(cache->LookupFixedFormat(ClassNumber(1390), format));
 }
 
+// The moved volume's copy takes a whole volume's room below the heap,
+// which the linked classes' world no longer has.
+class RenumberingMovedVolumeTest : public RenumberingTest {
+ protected:
+  RenumberingMovedVolumeTest() : RenumberingTest(false) {}
+};
+
 // A volume copied elsewhere than where it was written (a card in another
 // slot) keeps its objects' references for the old place until they are
 // renumbered: its abbreviated-class table is read and rehashed through
 // them, made usable, and nothing of the old place is needed.
-TEST_F(RenumberingTest, AMovedVolumesClassTableIsReadThroughItsOwnReferences) {
+TEST_F(RenumberingMovedVolumeTest, AMovedVolumesClassTableIsReadThroughItsOwnReferences) {
   rv.WriteHeader();
   const uint32_t size = renumbering_volume::kVolumeSize;
   Address copy = world.classes.World().ReserveBelowHeap(size);
