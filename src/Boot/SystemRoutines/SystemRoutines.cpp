@@ -24,6 +24,7 @@
 #include "Communications/Modems/SoftwareModem.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/PPP/PPPServer.h"
+#include "Communications/Printing/PrintingRoutines.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Communications/TCPStreams/TCPStream.h"
@@ -120,4 +121,5 @@ void EnterSystemRoutines() {
   InstallIPSwitchRoutines();
   InstallDNSResolverRoutines();
   InstallTCPStreamRoutines();
+  InstallPrintingRoutines();
 }
