@@ -245,8 +245,6 @@ const ImageIndexical kIndexicals[] = {
 }  // namespace
 
 void InstallPrintJobRoutines() {
-  for (uint32_t i = 0; i < std::size(kRoutines); ++i)
-    NativeCodeTable::RegisterSystemRoutine(printing_code_words::kPrintJobFirst + i, kRoutines[i]);
-  RegisterRoutineNames(kRoutineNames);
+  printing_code_words::InstallRoutines(printing_code_words::kPrintJobFirst, kRoutines, kRoutineNames);
   RegisterImageIndexicals(kIndexicals);
 }

@@ -54,8 +54,12 @@ void Discard(RAMReference queue, RAMReference job) {
 void EndPrintingServer(RAMReference failure, bool retract) {
   if (failure.IsNil() || failure == iServerAborted) return;
   if (!IsOutOfMemoryException(failure)) Fail(failure);
+  AnnounceOutOfMemory(iPrintingOutOfMemory, retract);
+}
+
+void AnnounceOutOfMemory(RAMReference announcement, bool retract) {
   if (retract && Exists(iMemoryAnnouncements)) Intrinsic(system_services::kRetractListIntrinsic, iMemoryAnnouncements.Value());
-  if (Exists(iPrintingOutOfMemory)) ObjectMethod(iPrintingOutOfMemory.Value(), OperationNumber(operation_Announce));
+  if (Exists(announcement)) ObjectMethod(announcement.Value(), OperationNumber(operation_Announce));
 }
 
 void PrintServer_Init(RAMReference self, const NewPrintServerParameters* parameters) {
@@ -139,8 +143,6 @@ const ImageIndexical kIndexicals[] = {
 }  // namespace
 
 void InstallPrintServerRoutines() {
-  for (uint32_t i = 0; i < std::size(kRoutines); ++i)
-    NativeCodeTable::RegisterSystemRoutine(printing_code_words::kPrintServerFirst + i, kRoutines[i]);
-  RegisterRoutineNames(kRoutineNames);
+  printing_code_words::InstallRoutines(printing_code_words::kPrintServerFirst, kRoutines, kRoutineNames);
   RegisterImageIndexicals(kIndexicals);
 }

@@ -40,5 +40,8 @@ void PrintServer_Finalize(RAMReference self);
 // quietly, out of memory is announced (the memory announcements retracted
 // first when `retract`), anything else is raised again.
 void EndPrintingServer(RAMReference failure, bool retract);
+// Announces running out of memory, the memory announcements retracted
+// first when `retract`.
+void AnnounceOutOfMemory(RAMReference announcement, bool retract);
 
 void InstallPrintServerRoutines();

@@ -195,8 +195,6 @@ const ImageIndexical kIndexicals[] = {
 }  // namespace
 
 void InstallPrinterQueueRoutines() {
-  for (uint32_t i = 0; i < std::size(kRoutines); ++i)
-    NativeCodeTable::RegisterSystemRoutine(printing_code_words::kPrinterQueueFirst + i, kRoutines[i]);
-  RegisterRoutineNames(kRoutineNames);
+  printing_code_words::InstallRoutines(printing_code_words::kPrinterQueueFirst, kRoutines, kRoutineNames);
   RegisterImageIndexicals(kIndexicals);
 }

@@ -127,7 +127,5 @@ const RoutineName kRoutineNames[] = {
 }  // namespace
 
 void InstallRenderServerRoutines() {
-  for (uint32_t i = 0; i < std::size(kRoutines); ++i)
-    NativeCodeTable::RegisterSystemRoutine(printing_code_words::kRenderServerFirst + i, kRoutines[i]);
-  RegisterRoutineNames(kRoutineNames);
+  printing_code_words::InstallRoutines(printing_code_words::kRenderServerFirst, kRoutines, kRoutineNames);
 }

@@ -3,9 +3,9 @@
 #include "BuildingBlocks/Text/TextMapping.h"
 #include "Communications/Printing/PrintJob.h"
 #include "Communications/Printing/PrinterQueue.h"
+#include "Communications/Printing/PrintServer.h"
 #include "Communications/Printing/PrinterStream.h"
 #include "Communications/Printing/PrintingCodeWords.h"
-#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/SharedBuffer.h"
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/MemoryManager/SupportsBackup.h"
@@ -75,9 +75,7 @@ void StreamPrinter_PrintPixelMap(RAMReference self, RAMReference job) {
   if (!outOfMemory && failure != iErrorConnectionTerminated && failure != iServerAborted && failure != iStreamError)
     Fail(failure);
   ObjectMethod(self.Value(), printer_queue_operations::kAbort);
-  if (!outOfMemory) return;
-  if (Exists(iMemoryAnnouncements)) Intrinsic(system_services::kRetractListIntrinsic, iMemoryAnnouncements.Value());
-  if (Exists(iNotEnoughMemory)) ObjectMethod(iNotEnoughMemory.Value(), OperationNumber(operation_Announce));
+  if (outOfMemory) AnnounceOutOfMemory(iNotEnoughMemory, true);
 }
 
 namespace {
@@ -98,7 +96,5 @@ const RoutineName kRoutineNames[] = {
 }  // namespace
 
 void InstallStreamPrinterRoutines() {
-  for (uint32_t i = 0; i < std::size(kRoutines); ++i)
-    NativeCodeTable::RegisterSystemRoutine(printing_code_words::kStreamPrinterFirst + i, kRoutines[i]);
-  RegisterRoutineNames(kRoutineNames);
+  printing_code_words::InstallRoutines(printing_code_words::kStreamPrinterFirst, kRoutines, kRoutineNames);
 }

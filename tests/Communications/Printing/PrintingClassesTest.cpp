@@ -32,6 +32,7 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeNew.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/TextServices.h"
 #include "Utilities/QualityAssurance/SerialWatcher.h"
 
 namespace {
@@ -128,6 +129,16 @@ ArgumentWord StreamWrite(ArgumentWord, const ArgumentWords& a, uint32_t) {
 }
 ArgumentWord StreamClose(ArgumentWord, const ArgumentWords&, uint32_t) {
   gLog.push_back("close");
+  return 0;
+}
+
+// As a cover page, an item is its own comments field, with characters when
+// its id is not 0.
+ArgumentWord ItemSelf(ArgumentWord s, const ArgumentWords&, uint32_t) { return s; }
+ArgumentWord ItemHasCharacters(ArgumentWord s, const ArgumentWords&, uint32_t) { return ReadWordField(Ref(s), kItemId) != 0; }
+ArgumentWord ItemNone(ArgumentWord, const ArgumentWords&, uint32_t) { return 0; }
+ArgumentWord ItemSetVisible(ArgumentWord, const ArgumentWords& a, uint32_t) {
+  gLog.push_back("visible " + std::to_string(uint32_t(a.words[0])));
   return 0;
 }
 
@@ -231,7 +242,11 @@ class PrintingClassesTest : public ::testing::Test, public SemaphoreWorld {
              {kStreamOpenOperation, &StreamOpen},
              {kStreamWriteOperation, &StreamWrite},
              {kStreamCloseOperation, &StreamClose},
-             {operation_SetStatusAnnouncement, &MapCoverPage}}) {
+             {operation_SetStatusAnnouncement, &MapCoverPage},
+             {jop::kCommentsField, &ItemSelf},
+             {kHasCharactersOperation, &ItemHasCharacters},
+             {operation_FirstSubviewOfClass, &ItemNone},
+             {operation_SetVisible, &ItemSetVisible}}) {
       NativeCodeTable::RegisterSystemRoutine(kTestCode + next, routine);
       item.push_back(NativeEntry(operation.Value(), kTestCode + next++));
     }
@@ -458,6 +473,17 @@ TEST_F(PrintingClassesTest, TheBaseJobsPropertiesAndItsCoverPage) {
   ObjectMethod(job.Value(), OperationNumber(operation_SetHasCoverPage), Arguments(0u));
   EXPECT_FALSE(list_support::Yes(ask(OperationNumber(operation_HasCoverPage))));
   EXPECT_FALSE(list_support::Yes(ask(OperationNumber(operation_HasCoverPageComments))));
+
+  // The comments of a cover page count when they have characters, and the
+  // mapped cover page shows them only then.
+  for (const uint32_t characters : {0u, 5u}) {
+    gLog.clear();
+    const RAMReference cover = NewItem(characters);
+    WriteWordField(job, jf::kCoverPage, cover.Value());
+    EXPECT_EQ(PrintJob_HasCoverPageComments(job), characters != 0);
+    PrintJob_MapCoverPage(job, cover);
+    EXPECT_EQ(gLog, Log{characters != 0 ? "visible 1" : "visible 0"});
+  }
 
   // The two flags share one word and leave each other alone.
   PrintJob_SetLandscape(job, true);
