@@ -13,6 +13,8 @@ inline constexpr CodeWord kPrintJobFirst = SystemCode(40320);       // to 40379
 inline constexpr CodeWord kPrintServerFirst = SystemCode(40380);    // to 40389
 inline constexpr CodeWord kRenderServerFirst = SystemCode(40390);   // to 40399
 inline constexpr CodeWord kStreamPrinterFirst = SystemCode(40400);  // to 40409
+// The simulator's printer output stream.
+inline constexpr CodeWord kHostPrintStreamFirst = SystemCode(40410);  // to 40429
 
 // Enters a class's routines under first, first + 1, ... and their names.
 inline void InstallRoutines(CodeWord first, std::span<const NativeRoutine> routines,

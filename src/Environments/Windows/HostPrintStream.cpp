@@ -3,7 +3,26 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <system_error>
+
+#include "BuildingBlocks/Text/HasText.h"
+#include "Communications/Printing/PrintJob.h"
+#include "Communications/Printing/PrinterQueue.h"
+#include "Communications/Printing/PrintingCodeWords.h"
+#include "Communications/Printing/StreamPrinter.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/StreamServices.h"
+#include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 
 #include "Platform/Host/HostFiles.h"
 #include "Platform/Host/HostPath.h"
@@ -94,4 +113,119 @@ void HostPrintStream::Abandon() {
     (void)Host::DeleteFile(temporary_);
     temporary_.clear();
   }
+}
+
+namespace {
+
+// The open jobs by handle; the system objects hold only the handle.
+std::map<uint32_t, std::unique_ptr<HostPrintStream>> gOpenJobs;
+uint32_t gLastHandle = 0;
+
+HostPrintStream& OpenJob(RAMReference self) {
+  const auto found = gOpenJobs.find(ReadWordField(self, kHostPrintStreamHandleOffset));
+  if (found == gOpenJobs.end()) Fail(iStreamError);
+  return *found->second;
+}
+
+// Forgets the host side of the job; its file stays as Close left it.
+std::unique_ptr<HostPrintStream> TakeJob(RAMReference self) {
+  const auto found = gOpenJobs.find(ReadWordField(self, kHostPrintStreamHandleOffset));
+  WriteWordField(self, kHostPrintStreamHandleOffset, 0);
+  if (found == gOpenJobs.end()) return nullptr;
+  std::unique_ptr<HostPrintStream> job = std::move(found->second);
+  gOpenJobs.erase(found);
+  return job;
+}
+
+}  // namespace
+
+void HostPrintStream_Open(RAMReference self, RAMReference destination) {
+  if (ReadWordField(self, kHostPrintStreamHandleOffset) != 0) Fail(iStreamError);
+  char name[256] = "";
+  if (Object_HasObject(destination.Value()) && !CopyTextToLiteral(destination, name, sizeof name)) name[0] = '\0';
+  auto job = std::make_unique<HostPrintStream>();
+  std::string error;
+  if (!job->Open(HostPrintStream::PrintFolder(), name, error)) {
+    DebugWarning("printing: %s", error.c_str());
+    Fail(iStreamError);
+  }
+  gOpenJobs[++gLastHandle] = std::move(job);
+  WriteWordField(self, kHostPrintStreamHandleOffset, gLastHandle);
+}
+
+void HostPrintStream_Write(RAMReference self, const uint8_t* bytes, uint32_t count) {
+  if (!OpenJob(self).Write(bytes, count)) Fail(iStreamError);
+}
+
+void HostPrintStream_Close(RAMReference self) {
+  std::unique_ptr<HostPrintStream> job = TakeJob(self);
+  if (job == nullptr) return;
+  std::string error;
+  if (!job->Close(error)) {
+    DebugWarning("printing: %s", error.c_str());
+    Fail(iStreamError);
+  }
+}
+
+void HostPrintStream_Finalize(RAMReference self) {
+  TakeJob(self);  // an unfinished job's temporary file goes with it
+  InheritedObjectMethod(kHostPrintStreamClass, self.Value(), OperationNumber(operation_Finalize));
+}
+
+void HostPrintStream_ReinitializeClass() {
+  // The transient cluster is new at every boot: so are the printer and its
+  // jobs, and no host job is still open.
+  gOpenJobs.clear();
+  const RAMReference printer = Object_NewTransient(kStreamPrinterClass, 0);
+  WriteWordField(printer, stream_printer_fields::kServer, Object_NewTransient(kHostPrintStreamClass, 0).Value());
+  const RAMReference prototype = Object_NewTransient(kPrintJobClass, 0);
+  WriteWordField(prototype, print_job_fields::kCopies, 1);
+  WriteWordField(printer, printer_queue_fields::kPrototypePrintJob, prototype.Value());
+  const RAMReference printers = Object_NewTransient(kObjectListClass, 0);
+  list_support::Send(printers, kAddLastOperation, Arguments(printer.Value()));
+  iAvailablePrinters = printers;
+}
+
+namespace {
+
+using namespace native_routine_table;
+
+const NativeRoutine kRoutines[] = {
+    [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+      HostPrintStream_Open(Ref(s), Ref(a.words[0]));
+      return 0;
+    },
+    [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+      HostPrintStream_Write(Ref(s), HostPointer<const uint8_t*>(a.words[0]), uint32_t(a.words[1]));
+      return 0;
+    },
+    [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      HostPrintStream_Close(Ref(s));
+      return 0;
+    },
+    // The host shows no status of its own.
+    [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; },
+    [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      HostPrintStream_Finalize(Ref(s));
+      return 0;
+    },
+    [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      HostPrintStream_ReinitializeClass();
+      return 0;
+    },
+};
+
+const RoutineName kRoutineNames[] = {
+    {"HostPrintStream_Open", printing_code_words::kHostPrintStreamFirst + 0},
+    {"HostPrintStream_Write", printing_code_words::kHostPrintStreamFirst + 1},
+    {"HostPrintStream_Close", printing_code_words::kHostPrintStreamFirst + 2},
+    {"HostPrintStream_SetStatusAnnouncement", printing_code_words::kHostPrintStreamFirst + 3},
+    {"HostPrintStream_Finalize", printing_code_words::kHostPrintStreamFirst + 4},
+    {"HostPrintStream_ReinitializeClass", printing_code_words::kHostPrintStreamFirst + 5},
+};
+
+}  // namespace
+
+void InstallHostPrintStreamRoutines() {
+  printing_code_words::InstallRoutines(printing_code_words::kHostPrintStreamFirst, kRoutines, kRoutineNames);
 }

@@ -13,6 +13,9 @@
 #include <cstdio>
 #include <string>
 
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+
 class HostPrintStream {
  public:
   HostPrintStream() = default;
@@ -45,3 +48,25 @@ class HostPrintStream {
   std::string temporary_;
   std::string path_;
 };
+
+// The system class over it (provisional class 2456), the output stream of
+// the simulator's printer: Open(destination, mode) starts a job named by
+// the destination's text ("Print" without one), Write appends, Close
+// completes the file; a host failure raises iStreamError. Destroyed while
+// a job is open, it drops the temporary file. Its ReinitializeClass makes
+// iAvailablePrinters, at every boot, a list of one stream printer whose
+// server is such a stream.
+#define TAVEL_GENERATED_HEADER "HostPrintStream.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kHostPrintStreamClass{2456};  // provisional
+inline constexpr uint32_t kHostPrintStreamHandleOffset = _HostPrintStream_handle_fixedOffset_;
+inline constexpr uint32_t kHostPrintStreamFixedWords = (_HostPrintStream_fixedOffset_ + _HostPrintStream_leafSize_) / 4;
+
+void HostPrintStream_Open(RAMReference self, RAMReference destination);
+void HostPrintStream_Write(RAMReference self, const uint8_t* bytes, uint32_t count);
+void HostPrintStream_Close(RAMReference self);
+void HostPrintStream_Finalize(RAMReference self);
+void HostPrintStream_ReinitializeClass();
+
+void InstallHostPrintStreamRoutines();

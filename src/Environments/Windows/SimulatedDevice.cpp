@@ -53,6 +53,7 @@
 #include "Environments/Windows/WindowsDLL.h"
 #include "Environments/Windows/WindowsMouseInput.h"
 #include "Environments/Windows/WindowsScreenWindow.h"
+#include "Environments/Windows/HostPrintStream.h"
 #include "Environments/Windows/WindowsStream.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
@@ -199,6 +200,7 @@ void PrepareSimulatedDevice() {
   InstallWindowsDLLHandlers();
   InstallHostBootScreen();
   InstallWindowsStreamRoutines();
+  InstallHostPrintStreamRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();

@@ -1,17 +1,32 @@
 // The simulator's print files: a job's printer stream appears under its
 // name only once closed, with a PNG of each page beside it; an abandoned
 // job leaves nothing, a taken name is never replaced, and a malformed
-// stream gets no pictures.
+// stream gets no pictures. As the system's stream object it does the same
+// through its operations, and its class gives every boot one printer.
 #include "Environments/Windows/HostPrintStream.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Communications/Printing/PrintJob.h"
+#include "Communications/Printing/PrinterQueue.h"
+#include "Communications/Printing/StreamPrinter.h"
+#include "SchedulerWorldFixture/SemaphoreWorld.h"
 #include "TestSupport/TempDir.h"
+#include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/StreamServices.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 
 namespace {
 
@@ -68,6 +83,74 @@ TEST(HostPrintStream, AnAbandonedJobLeavesNothingAndAMalformedOneNoPicture) {
   EXPECT_FALSE(stream.Close(error));
   EXPECT_NE(error.find("the stream ends inside a pixel-map record"), std::string::npos) << error;
   EXPECT_EQ(Files(folder), (std::set<std::string>{"Short.prn"}));
+}
+
+class HostPrintStreamObjectTest : public ::testing::Test, public semaphore_world::SemaphoreWorld {
+ protected:
+  HostPrintStreamObjectTest() {
+    setenv("TAVEL_PRINTFOLDER", folder.c_str(), 1);
+    InstallHostPrintStreamRoutines();
+    auto native = [](uint32_t operation, const char* name) {
+      return NativeEntry(operation, NativeCodeTable::RoutineNames().at(name));
+    };
+    std::vector<MethodEntry> operations = {native(kStreamOpenOperation.Value(), "HostPrintStream_Open"),
+                                           native(kStreamWriteOperation.Value(), "HostPrintStream_Write"),
+                                           native(kStreamCloseOperation.Value(), "HostPrintStream_Close"),
+                                           native(operation_Finalize.Value(), "HostPrintStream_Finalize")};
+    std::sort(operations.begin(), operations.end(), &CompareMethodEntries);
+    world.classes.DefineClass(kHostPrintStreamClass, {.precedence = {1}, .operations = operations});
+    world.SetFixedWords(kHostPrintStreamClass, kHostPrintStreamFixedWords);
+    world.classes.DefineClass(kPrinterQueueClass, {.precedence = {1}});
+    world.classes.DefineClass(kStreamPrinterClass, {.precedence = {kPrinterQueueClass.Value(), 1}});
+    world.classes.DefineClass(kPrintJobClass, {.precedence = {1}});
+    world.SetFixedWords(kStreamPrinterClass, stream_printer_fields::kFixedWords);
+    world.SetFixedWords(kPrintJobClass, print_job_fields::kFixedWords);
+    iStreamError = Object_NewTransient(ClassNumber(1), 0);
+  }
+  ~HostPrintStreamObjectTest() override {
+    unsetenv("TAVEL_PRINTFOLDER");
+    iStreamError = iAvailablePrinters = RAMReference();
+  }
+
+  static RAMReference Job(const Bytes& bytes) {
+    const RAMReference stream = Object_NewTransient(kHostPrintStreamClass, 0);
+    ObjectMethod(stream.Value(), kStreamOpenOperation, Arguments(nilObject.Value(), 1u));
+    ObjectMethod(stream.Value(), kStreamWriteOperation, Arguments(HostWord(bytes.data()), uint32_t(bytes.size())));
+    return stream;
+  }
+
+  testsupport::TempDir dir;
+  std::string folder = dir / "Prints";
+};
+
+TEST_F(HostPrintStreamObjectTest, AJobClosedBecomesAFileAndOneDestroyedOpenLeavesNothing) {
+  const RAMReference done = Job(kOnePage);
+  ObjectMethod(done.Value(), kStreamCloseOperation);
+  Object_Destroy(done);
+  Object_Destroy(Job(kOnePage));  // never closed
+  EXPECT_EQ(Files(folder), (std::set<std::string>{"Print.prn", "Print-1.png"}));
+  EXPECT_EQ(testsupport::ReadFile(folder + "/Print.prn"), std::string(kOnePage.begin(), kOnePage.end()));
+
+  // Writing to a stream not open fails as streams do.
+  const RAMReference idle = Object_NewTransient(kHostPrintStreamClass, 0);
+  RAMReference failure;
+  NewActor([&] {
+    failure = Try([&] { ObjectMethod(idle.Value(), kStreamWriteOperation, Arguments(HostWord(kOnePage.data()), 4u)); });
+  });
+  RunNextFromHost();
+  EXPECT_EQ(failure, iStreamError);
+}
+
+TEST_F(HostPrintStreamObjectTest, EveryBootHasOneStreamPrinterWritingThroughHostPrintStreams) {
+  HostPrintStream_ReinitializeClass();
+  ASSERT_EQ(list_support::CountOf(iAvailablePrinters), 1u);
+  const RAMReference printer = list_support::AtOf(iAvailablePrinters, 1);
+  EXPECT_EQ(Object_ClassNumberOfObjectIgnoreScript(printer), kStreamPrinterClass);
+  EXPECT_EQ(Object_ClassNumberOfObjectIgnoreScript(RAMReference(ReadWordField(printer, stream_printer_fields::kServer))),
+            kHostPrintStreamClass);
+  const RAMReference prototype(ReadWordField(printer, printer_queue_fields::kPrototypePrintJob));
+  EXPECT_EQ(Object_ClassNumberOfObjectIgnoreScript(prototype), kPrintJobClass);
+  EXPECT_EQ(ReadWordField(prototype, print_job_fields::kCopies), 1u);
 }
 
 }  // namespace
