@@ -98,11 +98,14 @@ void PrintServer_Main(RAMReference self) {
 
 void PrintServer_Abort(RAMReference self) { Actor_FailSoon(self, iServerAborted); }
 
-void PrintServer_Finalize(RAMReference self) {
+void AbortPartner(RAMReference partner) {
   CatchException(iServerAborted, [&] {
-    const RAMReference renderServer(ReadWordField(self, kPrintServerRenderServerOffset));
-    if (ActorExists(renderServer)) Actor_FailSoon(renderServer, iServerAborted);
+    if (ActorExists(partner)) Actor_FailSoon(partner, iServerAborted);
   });
+}
+
+void PrintServer_Finalize(RAMReference self) {
+  AbortPartner(RAMReference(ReadWordField(self, kPrintServerRenderServerOffset)));
   InheritedObjectMethod(kPrintServerClass, self.Value(), OperationNumber(operation_Finalize));
 }
 

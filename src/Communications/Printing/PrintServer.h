@@ -40,6 +40,10 @@ void PrintServer_Finalize(RAMReference self);
 // quietly, out of memory is announced (the memory announcements retracted
 // first when `retract`), anything else is raised again.
 void EndPrintingServer(RAMReference failure, bool retract);
+// What a server's Finalize does with its partner while the link is still
+// set (a server that ended normally has cleared it): aborts it, swallowing
+// an abort of its own.
+void AbortPartner(RAMReference partner);
 // Announces running out of memory, the memory announcements retracted
 // first when `retract`.
 void AnnounceOutOfMemory(RAMReference announcement, bool retract);

@@ -83,10 +83,7 @@ RAMReference RenderServer_IndexicalForActor(RAMReference self, RAMReference inde
 }
 
 void RenderServer_Finalize(RAMReference self) {
-  CatchException(iServerAborted, [&] {
-    const RAMReference printServer(ReadWordField(self, f::kPrintServer));
-    if (ActorExists(printServer)) Actor_FailSoon(printServer, iServerAborted);
-  });
+  AbortPartner(RAMReference(ReadWordField(self, f::kPrintServer)));
   InheritedObjectMethod(kRenderServerClass, self.Value(), OperationNumber(operation_Finalize));
 }
 

@@ -6,6 +6,8 @@
 #include "Communications/Printing/PrintServer.h"
 #include "Communications/Printing/PrinterStream.h"
 #include "Communications/Printing/PrintingCodeWords.h"
+#include "Underpinnings/Kernel/ListSupport.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SharedBuffer.h"
 #include "Underpinnings/Kernel/StreamServices.h"
 #include "Underpinnings/MemoryManager/SupportsBackup.h"
@@ -67,6 +69,19 @@ void Send(RAMReference self, RAMReference job) {
 }
 
 }  // namespace
+
+void OfferStreamPrinter(ClassNumber outputClass) {
+  // The transient cluster is new at every boot: so are the printer and its
+  // jobs.
+  const RAMReference printer = Object_NewTransient(kStreamPrinterClass, 0);
+  WriteWordField(printer, f::kServer, Object_NewTransient(outputClass, 0).Value());
+  const RAMReference prototype = Object_NewTransient(kPrintJobClass, 0);
+  WriteWordField(prototype, print_job_fields::kCopies, 1);
+  WriteWordField(printer, printer_queue_fields::kPrototypePrintJob, prototype.Value());
+  const RAMReference printers = Object_NewTransient(kObjectListClass, 0);
+  list_support::Send(printers, kAddLastOperation, Arguments(printer.Value()));
+  iAvailablePrinters = printers;
+}
 
 void StreamPrinter_PrintPixelMap(RAMReference self, RAMReference job) {
   const RAMReference failure = Try([&] { Send(self, job); });

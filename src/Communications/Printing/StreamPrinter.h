@@ -29,4 +29,10 @@ inline constexpr uint32_t kFixedWords = (_StreamPrinter_fixedOffset_ + _StreamPr
 
 void StreamPrinter_PrintPixelMap(RAMReference self, RAMReference job);
 
+// What an environment with a printer of its own does after each boot:
+// iAvailablePrinters becomes a list of one transient stream printer whose
+// server is a stream of `outputClass` and whose prototype job prints one
+// copy.
+void OfferStreamPrinter(ClassNumber outputClass);
+
 void InstallStreamPrinterRoutines();

@@ -8,15 +8,10 @@
 #include <system_error>
 
 #include "BuildingBlocks/Text/HasText.h"
-#include "Communications/Printing/PrintJob.h"
-#include "Communications/Printing/PrinterQueue.h"
 #include "Communications/Printing/PrintingCodeWords.h"
 #include "Communications/Printing/StreamPrinter.h"
 #include "Underpinnings/Debugging/DebugLog.h"
-#include "Underpinnings/Kernel/ListSupport.h"
-#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/StreamServices.h"
-#include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -172,20 +167,6 @@ void HostPrintStream_Finalize(RAMReference self) {
   InheritedObjectMethod(kHostPrintStreamClass, self.Value(), OperationNumber(operation_Finalize));
 }
 
-void HostPrintStream_ReinitializeClass() {
-  // The transient cluster is new at every boot: so are the printer and its
-  // jobs, and no host job is still open.
-  gOpenJobs.clear();
-  const RAMReference printer = Object_NewTransient(kStreamPrinterClass, 0);
-  WriteWordField(printer, stream_printer_fields::kServer, Object_NewTransient(kHostPrintStreamClass, 0).Value());
-  const RAMReference prototype = Object_NewTransient(kPrintJobClass, 0);
-  WriteWordField(prototype, print_job_fields::kCopies, 1);
-  WriteWordField(printer, printer_queue_fields::kPrototypePrintJob, prototype.Value());
-  const RAMReference printers = Object_NewTransient(kObjectListClass, 0);
-  list_support::Send(printers, kAddLastOperation, Arguments(printer.Value()));
-  iAvailablePrinters = printers;
-}
-
 namespace {
 
 using namespace native_routine_table;
@@ -209,10 +190,6 @@ const NativeRoutine kRoutines[] = {
       HostPrintStream_Finalize(Ref(s));
       return 0;
     },
-    [](ArgumentWord, A, uint32_t) -> ArgumentWord {
-      HostPrintStream_ReinitializeClass();
-      return 0;
-    },
 };
 
 const RoutineName kRoutineNames[] = {
@@ -221,7 +198,6 @@ const RoutineName kRoutineNames[] = {
     {"HostPrintStream_Close", printing_code_words::kHostPrintStreamFirst + 2},
     {"HostPrintStream_SetStatusAnnouncement", printing_code_words::kHostPrintStreamFirst + 3},
     {"HostPrintStream_Finalize", printing_code_words::kHostPrintStreamFirst + 4},
-    {"HostPrintStream_ReinitializeClass", printing_code_words::kHostPrintStreamFirst + 5},
 };
 
 }  // namespace

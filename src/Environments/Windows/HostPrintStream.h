@@ -53,9 +53,8 @@ class HostPrintStream {
 // the simulator's printer: Open(destination, mode) starts a job named by
 // the destination's text ("Print" without one), Write appends, Close
 // completes the file; a host failure raises iStreamError. Destroyed while
-// a job is open, it drops the temporary file. Its ReinitializeClass makes
-// iAvailablePrinters, at every boot, a list of one stream printer whose
-// server is such a stream.
+// a job is open, it drops the temporary file. After every power-on's boot
+// the simulator offers one stream printer writing through such streams.
 #define TAVEL_GENERATED_HEADER "HostPrintStream.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
@@ -67,6 +66,5 @@ void HostPrintStream_Open(RAMReference self, RAMReference destination);
 void HostPrintStream_Write(RAMReference self, const uint8_t* bytes, uint32_t count);
 void HostPrintStream_Close(RAMReference self);
 void HostPrintStream_Finalize(RAMReference self);
-void HostPrintStream_ReinitializeClass();
 
 void InstallHostPrintStreamRoutines();

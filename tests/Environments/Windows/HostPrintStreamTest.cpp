@@ -141,8 +141,8 @@ TEST_F(HostPrintStreamObjectTest, AJobClosedBecomesAFileAndOneDestroyedOpenLeave
   EXPECT_EQ(failure, iStreamError);
 }
 
-TEST_F(HostPrintStreamObjectTest, EveryBootHasOneStreamPrinterWritingThroughHostPrintStreams) {
-  HostPrintStream_ReinitializeClass();
+TEST_F(HostPrintStreamObjectTest, TheSimulatorsPrinterWritesThroughHostPrintStreams) {
+  OfferStreamPrinter(kHostPrintStreamClass);
   ASSERT_EQ(list_support::CountOf(iAvailablePrinters), 1u);
   const RAMReference printer = list_support::AtOf(iAvailablePrinters, 1);
   EXPECT_EQ(Object_ClassNumberOfObjectIgnoreScript(printer), kStreamPrinterClass);
