@@ -27,6 +27,7 @@
 #include "Communications/Modems/SoftwareModem.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/PPP/PPPServer.h"
+#include "Communications/Printing/PrintingRoutines.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Communications/TCPStreams/TCPStream.h"
@@ -134,4 +135,5 @@ void EnterSystemRoutines() {
   InstallIPSwitchRoutines();
   InstallDNSResolverRoutines();
   InstallTCPStreamRoutines();
+  InstallPrintingRoutines();
 }

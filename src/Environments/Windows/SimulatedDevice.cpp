@@ -53,6 +53,8 @@
 #include "Environments/Windows/WindowsDLL.h"
 #include "Environments/Windows/WindowsMouseInput.h"
 #include "Environments/Windows/WindowsScreenWindow.h"
+#include "Communications/Printing/StreamPrinter.h"
+#include "Environments/Windows/HostPrintStream.h"
 #include "Environments/Windows/WindowsStream.h"
 #include "Hardware/Basics/CardSlotStandIn.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
@@ -199,6 +201,7 @@ void PrepareSimulatedDevice() {
   InstallWindowsDLLHandlers();
   InstallHostBootScreen();
   InstallWindowsStreamRoutines();
+  InstallHostPrintStreamRoutines();
   UseHiBoot();
   Board::PowerOnBoard();
   ResetHostTickState();
@@ -294,6 +297,8 @@ void PowerOnSimulatedDevice() {
       }))
     return;
   TAVEL_CHECK(!SystemBooting());
+  // The simulator's printer writes the user's print files.
+  Board::RunUntilStopped([] { OfferStreamPrinter(kHostPrintStreamClass); });
   SetTickHeld(false);
   PowerStandIn::PowerUp();
   // The boot found "RSET" in the vault, as at every power-on of the host's:

@@ -8,6 +8,7 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Underpinnings/MemoryManager/BlockHeader.h"
+#include "Underpinnings/ObjectFramework/BootFailure.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -298,7 +299,11 @@ void IntrinsicTable::Init(uint32_t count, uint32_t globalPointer) const {
 
 void CreateIntrinsicDispatchList(uint32_t intrinsicCount) {
   // Code words and data pointers only, no references.
-  IntrinsicTable table(Native::NewBlock(IntrinsicTable::SizeFor(intrinsicCount), 0));
+  const Address block = Native::NewBlock(IntrinsicTable::SizeFor(intrinsicCount), 0);
+  // A count no heap can hold (a damaged image's) ends the boot, as a class
+  // list without room does, rather than writing through a nil block.
+  if (block.IsNil()) TAVEL_FAIL_BOOT("intrinsicListPtr != nil", "no room for the intrinsic dispatch list");
+  IntrinsicTable table(block);
   table.Init(intrinsicCount, gSystemGlobalPointer);
   intrinsicListPtr = table.GetAddress();
 }
