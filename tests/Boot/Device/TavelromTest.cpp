@@ -75,8 +75,9 @@ TEST_F(TavelromTest, TheDeviceProgramEntersEveryRoutineOfTheImageButTheSimulator
   const Host::SystemImageBinding named =
       Host::BindSystemImageWithAbsentRoutines(std::vector<uint8_t>(image.begin(), image.end()), {}, 1);
   ASSERT_TRUE(named.error.empty()) << named.error;
-  const std::set<std::string> simulatorClasses{"CardSlotSimulated",   "Host",         "HostPixels", "WindowsHost",
-                                               "WindowsMouseInput",   "WindowsStream", "WindowsScreenWindow"};
+  const std::set<std::string> simulatorClasses{"CardSlotSimulated", "Host",          "HostPixels",
+                                               "HostPrintStream",   "WindowsHost",   "WindowsMouseInput",
+                                               "WindowsStream",     "WindowsScreenWindow"};
   size_t simulatorOnly = 0, paths = 0;
   for (const std::string& name : named.unregisteredNames) {
     const std::string owner = name.substr(0, name.find('_'));
