@@ -9,11 +9,14 @@ namespace {
 
 // The prediction of the next sample (se), leaving the zeros' part in sez,
 // and the scale factor in y.
+// The sums are taken in 64 bits: eight products of 16-bit values can pass
+// 32 bits, and only the 16 bits above the lowest 14 are kept, which the
+// wider sum gives alike.
 int16_t Predict(State& s) {
-  int32_t sezi = 0;
-  for (int i = 0; i < 6; ++i) sezi += int32_t(s.b[i]) * s.dq[i];
+  int64_t sezi = 0;
+  for (int i = 0; i < 6; ++i) sezi += int64_t(s.b[i]) * s.dq[i];
   s.sez = int16_t(sezi >> 14);
-  const int16_t se = int16_t((sezi + int32_t(s.a1) * s.sr1 + int32_t(s.a2) * s.sr2) >> 14);
+  const int16_t se = int16_t((sezi + int64_t(s.a1) * s.sr1 + int64_t(s.a2) * s.sr2) >> 14);
   s.al = s.ap >= 256 ? int16_t(64) : int16_t(s.ap >> 2);
   s.y = int16_t((s.yl + s.al * (s.yu - (s.yl >> 6))) >> 6);
   return se;
