@@ -1,5 +1,7 @@
 #include "Applications/Phone/DialingCountry.h"
 
+#include <algorithm>
+
 #include "Applications/Phone/HasCountryCode.h"
 #include "Applications/Phone/PhoneCodeWords.h"
 #include "Applications/Phone/PhoneFields.h"
@@ -292,6 +294,21 @@ ArgumentWord SetFlag(ArgumentWord s, A a, uint32_t) {
   DialingCountry_SetFlag(Ref(s), Bit, uint8_t(a.words[0]) != 0);
   return 0;
 }
+template <uint32_t Offset>
+ArgumentWord GetByte(ArgumentWord s, A, uint32_t) {
+  return ReadByteField(Ref(s), Offset);
+}
+// The length bounds are bytes: a larger value is kept at 255.
+template <uint32_t Offset>
+ArgumentWord SetByte(ArgumentWord s, A a, uint32_t) {
+  WriteByteField(Ref(s), Offset, std::min<uint32_t>(W(a.words[0]), 0xFF));
+  return 0;
+}
+template <uint32_t Offset>
+ArgumentWord SetHalfword(ArgumentWord s, A a, uint32_t) {
+  WriteHalfwordField(Ref(s), Offset, std::min<uint32_t>(W(a.words[0]), 0xFFFF));
+  return 0;
+}
 template <uint32_t Line>
 ArgumentWord GetLine(ArgumentWord s, A, uint32_t) {
   return NewText(DialingCountry_AccessCodeLine(Ref(s), Line)).Value();
@@ -418,6 +435,41 @@ constexpr ContactMethod kMethods[] = {
        return DialingCountry_CheckPhoneNumberAndRememberDefaults(Ref(s), W(a.words[0]), Ref(a.words[1]));
      },
      "DialingCountry_CheckPhoneNumberAndRememberDefaults"},
+    {operation_MinimumAreaCodeLength.Value(), GetByte<kMinimumAreaCodeLength>, "DialingCountry_MinimumAreaCodeLength"},
+    {operation_SetMinimumAreaCodeLength.Value(), SetByte<kMinimumAreaCodeLength>,
+     "DialingCountry_SetMinimumAreaCodeLength"},
+    {operation_MaximumAreaCodeLength.Value(), GetByte<kMaximumAreaCodeLength>, "DialingCountry_MaximumAreaCodeLength"},
+    {operation_SetMaximumAreaCodeLength.Value(), SetByte<kMaximumAreaCodeLength>,
+     "DialingCountry_SetMaximumAreaCodeLength"},
+    {operation_MinimumLocalNumberLength.Value(), GetByte<kMinimumLocalNumberLength>,
+     "DialingCountry_MinimumLocalNumberLength"},
+    {operation_SetMinimumLocalNumberLength.Value(), SetByte<kMinimumLocalNumberLength>,
+     "DialingCountry_SetMinimumLocalNumberLength"},
+    {operation_MaximumLocalNumberLength.Value(), GetByte<kMaximumLocalNumberLength>,
+     "DialingCountry_MaximumLocalNumberLength"},
+    {operation_SetMaximumLocalNumberLength.Value(), SetByte<kMaximumLocalNumberLength>,
+     "DialingCountry_SetMaximumLocalNumberLength"},
+    {operation_SetPreferredDialingMethod.Value(), SetHalfword<kPreferredDialingMethod>,
+     "DialingCountry_SetPreferredDialingMethod"},
+    {operation_SetPreferredDialingSpeed.Value(), SetHalfword<kPreferredDialingSpeed>,
+     "DialingCountry_SetPreferredDialingSpeed"},
+    {operation_SetHasAreaCodes.Value(), SetFlag<kHasAreaCodes>, "DialingCountry_SetHasAreaCodes"},
+    {operation_SetHasLocalTolls.Value(), SetFlag<kHasLocalTolls>, "DialingCountry_SetHasLocalTolls"},
+    {operation_SetCanHaveMultipleOutsideLineCodes.Value(), SetFlag<kCanHaveMultipleOutsideLineCodes>,
+     "DialingCountry_SetCanHaveMultipleOutsideLineCodes"},
+    {operation_SetPhoneNumberFormatter.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       WriteReferenceField(Ref(s), kFormatter, Ref(a.words[0]));
+       return 0;
+     },
+     "DialingCountry_SetPhoneNumberFormatter"},
+    {operation_ValidFromDate.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadWordField(Ref(s), kValidFromDate); },
+     "DialingCountry_ValidFromDate"},
+    {operation_NationalAccessConsideredSeparateFromAreaCode.Value(), GetFlag<kNationalAccessApart>,
+     "DialingCountry_NationalAccessConsideredSeparateFromAreaCode"},
+    {operation_SetNationalAccessConsideredSeparateFromAreaCode.Value(), SetFlag<kNationalAccessApart>,
+     "DialingCountry_SetNationalAccessConsideredSeparateFromAreaCode"},
 };
 constexpr auto kEntries = MethodEntries(kMethods, kDialingCountryFirst);
 constexpr CodeWord kFindByISOCode = kPhoneIntrinsicsFirst + 2;

@@ -452,8 +452,27 @@ constexpr ContactMethod kMethods[] = {
      "PhoneNumberFormatter_IgnorableCharacters"},
 };
 constexpr auto kEntries = MethodEntries(kMethods, kPhoneNumberFormatterFirst);
+constexpr CodeWord kValidPartCode = kPhoneIntrinsicsFirst + 3;
+const NativeRoutine kValidPart = [](ArgumentWord text, A a, uint32_t) -> ArgumentWord {
+  return IsValidPhoneNumberPart(TextCharacters(Ref(text)), Ref(a.words[0]));
+};
 
 }  // namespace
 
+bool IsValidPhoneNumberPart(const std::u16string& text, RAMReference formatter) {
+  if (text.empty()) return false;
+  const std::u16string ignorables =
+      formatter.IsNil() ? std::u16string() : TextCharacters(ReadReferenceField(formatter, kIgnorableCharactersOffset));
+  return std::all_of(text.begin(), text.end(), [&](char16_t c) {
+    return (c >= u'0' && c <= u'9') || ignorables.find(c) != std::u16string::npos;
+  });
+}
+
 std::span<const SystemMethod> PhoneNumberFormatterOperations() { return kEntries; }
-void InstallPhoneNumberFormatterRoutines() { InstallMethods(kMethods, kPhoneNumberFormatterFirst); }
+void InstallPhoneNumberFormatterRoutines() {
+  InstallMethods(kMethods, kPhoneNumberFormatterFirst);
+  InstallIntrinsic(kValidPartCode, kValidPart, "PhoneNumberFormatter_IsValidPhoneNumberPart");
+}
+void EnterPhoneNumberFormatterIntrinsics(IntrinsicTable table) {
+  EnterIntrinsic(table, intrinsic_IsValidPhoneNumberPart, kValidPartCode);
+}

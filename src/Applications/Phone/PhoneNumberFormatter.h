@@ -26,6 +26,8 @@
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
+class IntrinsicTable;
+
 #define TAVEL_GENERATED_HEADER "PhoneNumberFormatter.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
@@ -164,5 +166,11 @@ bool PhoneNumberFormatter_PhoneTextMatches(RAMReference self, RAMReference numbe
 RAMReference PhoneNumberFormatter_StripIgnorableCharacters(RAMReference self, RAMReference text);
 bool PhoneNumberFormatter_CanGroupPhoneNumberParts(RAMReference self);
 
+// Whether every character of the text is a decimal digit or, with a
+// formatter, one of its ignorable characters; an empty text is no part.
+bool IsValidPhoneNumberPart(const std::u16string& text, RAMReference formatter);
+
 std::span<const SystemMethod> PhoneNumberFormatterOperations();
 void InstallPhoneNumberFormatterRoutines();
+// The intrinsic's entry in the table (a world that makes its own).
+void EnterPhoneNumberFormatterIntrinsics(IntrinsicTable table);

@@ -206,4 +206,78 @@ TEST_F(DialingCountryTest, AccessCodeLinesAndFlags) {
   EXPECT_TRUE(Call(flat, operation_AcceptEdit, Text(u"Denmark").Value(), 0, kNameOperation.Value()) & 0xFF);
 }
 
+TEST_F(DialingCountryTest, TheBoundsAndSettingsAreTheirFields) {
+  // northAmerica: area codes of 3 digits, local numbers of 7.
+  const struct {
+    OperationNumber get, set;
+    uint32_t offset, before;
+  } bounds[] = {
+      {operation_MinimumAreaCodeLength, operation_SetMinimumAreaCodeLength, dialing_country::kMinimumAreaCodeLength, 3},
+      {operation_MaximumAreaCodeLength, operation_SetMaximumAreaCodeLength, dialing_country::kMaximumAreaCodeLength, 3},
+      {operation_MinimumLocalNumberLength, operation_SetMinimumLocalNumberLength,
+       dialing_country::kMinimumLocalNumberLength, 7},
+      {operation_MaximumLocalNumberLength, operation_SetMaximumLocalNumberLength,
+       dialing_country::kMaximumLocalNumberLength, 7},
+  };
+  for (const auto& b : bounds) {
+    EXPECT_EQ(Call(northAmerica, b.get), b.before) << b.get.Value();
+    Call(northAmerica, b.set, 9);
+    EXPECT_EQ(ReadByteField(northAmerica, b.offset), 9u) << b.get.Value();
+    // A bound is a byte: a larger one is kept at 255, not cut to its low bits.
+    Call(northAmerica, b.set, 300);
+    EXPECT_EQ(Call(northAmerica, b.get), 255u) << b.get.Value();
+  }
+
+  Call(flat, operation_SetPreferredDialingMethod, 2);
+  Call(flat, operation_SetPreferredDialingSpeed, 0x12345);
+  EXPECT_EQ(Call(flat, operation_PreferredDialingMethod), 2u);
+  EXPECT_EQ(Call(flat, operation_PreferredDialingSpeed), 0xFFFFu);
+
+  const struct {
+    OperationNumber get, set;
+    uint8_t bit;
+  } flags[] = {
+      {operation_HasAreaCodes, operation_SetHasAreaCodes, dialing_country::kHasAreaCodes},
+      {operation_HasLocalTolls, operation_SetHasLocalTolls, dialing_country::kHasLocalTolls},
+      {operation_CanHaveMultipleOutsideLineCodes, operation_SetCanHaveMultipleOutsideLineCodes,
+       dialing_country::kCanHaveMultipleOutsideLineCodes},
+      {operation_NationalAccessConsideredSeparateFromAreaCode,
+       operation_SetNationalAccessConsideredSeparateFromAreaCode, dialing_country::kNationalAccessApart},
+  };
+  WriteByteField(flat, dialing_country::kFlags, 0x80);
+  for (const auto& f : flags) {
+    EXPECT_FALSE(Call(flat, f.get) & 0xFF) << f.get.Value();
+    Call(flat, f.set, 1);
+    EXPECT_EQ(ReadByteField(flat, dialing_country::kFlags), 0x80u | f.bit) << f.get.Value();
+    EXPECT_TRUE(Call(flat, f.get) & 0xFF) << f.get.Value();
+    Call(flat, f.set, 0);
+    EXPECT_EQ(ReadByteField(flat, dialing_country::kFlags), 0x80u) << f.get.Value();
+  }
+
+  const RAMReference formatter = ReadReferenceField(apart, dialing_country::kFormatter);
+  Call(flat, operation_SetPhoneNumberFormatter, formatter.Value());
+  EXPECT_EQ(Call(flat, operation_PhoneNumberFormatter), formatter.Value());
+  WriteWordField(flat, dialing_country::kValidFromDate, 0x00012345);
+  EXPECT_EQ(Call(flat, operation_ValidFromDate), 0x00012345u);
+}
+
+TEST_F(DialingCountryTest, NumberPartsAreDigitsOrTheFormattersIgnorables) {
+  const RAMReference formatter = ReadReferenceField(northAmerica, dialing_country::kFormatter);  // " -()"
+  const struct {
+    std::u16string part;
+    bool withFormatter, withoutFormatter;
+  } cases[] = {
+      {u"5551234", true, true}, {u"555-1234", true, false}, {u"(415)", true, false},
+      {u"555.1234", false, false}, {u"41a", false, false}, {u"", false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(Intrinsic(intrinsic_IsValidPhoneNumberPart, Text(c.part).Value(), Arguments(formatter.Value())) & 0xFF,
+              c.withFormatter)
+        << Narrow(c.part);
+    EXPECT_EQ(Intrinsic(intrinsic_IsValidPhoneNumberPart, Text(c.part).Value(), Arguments(0)) & 0xFF,
+              c.withoutFormatter)
+        << Narrow(c.part);
+  }
+}
+
 }  // namespace

@@ -69,6 +69,7 @@ class PhoneWorld : public TextWorld {
     InstallDialingCountryRoutines();
     EnterHasCountryCodeIntrinsics(IntrinsicList());
     EnterDialingCountryIntrinsics(IntrinsicList());
+    EnterPhoneNumberFormatterIntrinsics(IntrinsicList());
     Define(kPhoneNumberFormatterClass, PhoneNumberFormatterOperations(), kPhoneNumberFormatterFixedWords);
     Define(kDialingCountryClass, DialingCountryOperations(), kDialingCountryFixedWords);
     gHonks = gAnnounced = 0;

@@ -313,7 +313,7 @@ bool IsURL(RAMReference self, const std::u16string& word) {
 
 bool IsValidPart(RAMReference formatter, const std::u16string& part) {
   RAMReference text = NewTextOf(part);
-  const bool valid = Send(formatter, sends::kIsValidPhoneNumberPart, Arguments(text.Value())) != 0;
+  const bool valid = Intrinsic(sends::kIsValidPhoneNumberPart, text.Value(), Arguments(formatter.Value())) != 0;
   Destroy(text);
   return valid;
 }

@@ -46,7 +46,6 @@ inline constexpr OperationNumber kSetTarget{0x1025};
 // What the interpreter sends to objects of other subsystems.
 namespace sends {
 inline constexpr OperationNumber kFindContactFromInfo{0x5186};       // (kind, text, index out) -> contact
-inline constexpr OperationNumber kIsValidPhoneNumberPart{0x5187};    // formatter (text) -> Boolean
 inline constexpr OperationNumber kStripIgnorableCharacters{0x527b};  // formatter (text) -> text or nil
 inline constexpr OperationNumber kMinimumLocalNumberLength{0x5189};  // dialing country
 inline constexpr OperationNumber kDialEntity{0x518a};                // phone panel (contact, address)
@@ -79,6 +78,7 @@ inline constexpr IntrinsicNumber kCheckOutFormatter{0x409};
 inline constexpr IntrinsicNumber kCheckInFormatter{0x404};
 inline constexpr IntrinsicNumber kFindFullContactByName{0x726};
 inline constexpr IntrinsicNumber kIsValidPhoneNumber{0x732};
+inline constexpr IntrinsicNumber kIsValidPhoneNumberPart{0x738};  // (text, formatter) -> Boolean
 inline constexpr ClassNumber kAttributeWindowClass{153};
 }  // namespace sends
 

@@ -222,11 +222,6 @@ class TextInterpreterTest : public ::testing::Test, public TextWorld, public Tim
   using A = const ArgumentWords&;
   void DefineStandIns() {
     const std::pair<OperationNumber, NativeRoutine> routines[] = {
-        {sends::kIsValidPhoneNumberPart,
-         [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-           const std::u16string part = CharsOf(a.words[0]);
-           return !part.empty() && part.find_first_not_of(u"0123456789-") == std::u16string::npos;
-         }},
         {sends::kStripIgnorableCharacters,
          [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
            std::u16string digits;
@@ -307,6 +302,13 @@ class TextInterpreterTest : public ::testing::Test, public TextWorld, public Tim
     NativeCodeTable::RegisterSystemRoutine(SystemCode(38792),
                                            [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; });
     IntrinsicList().SetEntry(sends::kIsValidPhoneNumber.Value(), {SystemCode(38792), 0});
+    // The formatter's part test: digits and its one ignorable character.
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(38795), [](ArgumentWord text, A a, uint32_t) -> ArgumentWord {
+      const std::u16string part = CharsOf(text);
+      return a.words[0] == iDefaultPhoneNumberFormatter.Value() && !part.empty() &&
+             part.find_first_not_of(u"0123456789-") == std::u16string::npos;
+    });
+    IntrinsicList().SetEntry(sends::kIsValidPhoneNumberPart.Value(), {SystemCode(38795), 0});
     // Sharing is the object runtime's: here an object made shared is itself.
     NativeCodeTable::RegisterSystemRoutine(SystemCode(38793),
                                            [](ArgumentWord object, A, uint32_t) -> ArgumentWord { return object; });
