@@ -20,4 +20,5 @@ inline constexpr CodeWord kPurgeablePackageProxyFirst = SystemCode(40100);
 inline constexpr CodeWord kPurgeablePackageChangesProxyFirst = SystemCode(40120);
 inline constexpr CodeWord kCanShowPurgingSuggestionsFirst = SystemCode(40140);
 inline constexpr CodeWord kSuggestionsTextMappingFirst = SystemCode(40160);
+inline constexpr CodeWord kPurgingListViewFirst = SystemCode(40180);
 }  // namespace low_memory_code_words

@@ -31,9 +31,6 @@ uint32_t Ask(RAMReference receiver, OperationNumber operation, const ArgumentWor
   return uint32_t(ObjectMethod(receiver.Value(), operation, arguments));
 }
 bool Exists(RAMReference object) { return Object_HasObject(object.Value()); }
-bool IsPristine(RAMReference object) {
-  return Exists(object) && Locator::Of(object).Generation() == Locator::kGenerationPristine;
-}
 
 // A new list of the contents, in the order the walk yields them.
 RAMReference CollectedContents(RAMReference self, bool owning) {
@@ -57,7 +54,7 @@ void SetPackageAndPristineState(RAMReference self) {
   for (uint32_t i = 1; i <= count; ++i) {
     const RAMReference object = At(contents, i);
     if (Object_Cluster(object) != cluster) cluster = nilObject;
-    if (!IsPristine(object)) pristine = false;
+    if (!IsPristineObject(object)) pristine = false;
   }
   ClearAndDestroy(contents);
   WriteReferenceField(self, kBelongsToPackage, cluster);
@@ -80,6 +77,10 @@ uint32_t NoteClass(RAMReference object, void* parameters) {
 }
 
 }  // namespace
+
+bool IsPristineObject(RAMReference object) {
+  return Exists(object) && Locator::Of(object).Generation() == Locator::kGenerationPristine;
+}
 
 RAMReference PurgeableContents_Container(RAMReference self) { return ReadReferenceField(self, kContainer); }
 RAMReference PurgeableContents_ContainerDevice(RAMReference self) { return ReadReferenceField(self, kContainerDevice); }
@@ -157,7 +158,7 @@ void PurgeableContents_DiscardContents(RAMReference self, bool forOutOfMemory) {
     Ask(contents, operation_RemoveAt, Arguments(i));
     if (!forOutOfMemory) {
       Ask(object, operation_Eliminate);
-    } else if (!IsPristine(object)) {
+    } else if (!IsPristineObject(object)) {
       Ask(object, operation_OutOfMemoryDestroy);
     }
   }

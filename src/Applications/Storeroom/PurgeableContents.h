@@ -44,6 +44,9 @@ inline constexpr uint32_t kClassRestriction = _PurgeableContents_classRestrictio
 inline constexpr uint32_t kBelongsToPackage = _PurgeableContents_belongsToPackage_fixedOffset_;
 }  // namespace purgeable_contents_fields
 
+// Whether the object is still exactly as its package installed it.
+bool IsPristineObject(RAMReference object);
+
 RAMReference PurgeableContents_Container(RAMReference self);
 RAMReference PurgeableContents_ContainerDevice(RAMReference self);
 RAMReference PurgeableContents_PurgeHandler(RAMReference self);

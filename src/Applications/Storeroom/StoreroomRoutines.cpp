@@ -6,6 +6,7 @@
 #include "Applications/Storeroom/PurgeableItemsProxy.h"
 #include "Applications/Storeroom/PurgeablePackageProxy.h"
 #include "Applications/Storeroom/PurgeableSubviews.h"
+#include "Applications/Storeroom/PurgingListView.h"
 #include "Applications/Storeroom/StorageBoxes.h"
 #include "Applications/Storeroom/SuggestionsTextMapping.h"
 
@@ -18,4 +19,5 @@ void EnterStoreroomRoutines() {
   InstallPurgeablePackageProxyRoutines();
   InstallCanShowPurgingSuggestionsRoutines();
   InstallSuggestionsTextMappingRoutines();
+  InstallPurgingListViewRoutines();
 }
