@@ -2292,9 +2292,9 @@ constexpr uint8_t kStorageCardFields[] = {kStrongObjectWord, kStrongObjectWord};
 constexpr uint32_t kStorageCardSlotOffset = _MemoryDevice_fixedOffset_ + _MemoryDevice_leafSize_;
 constexpr uint32_t kStorageCardShelfOffset = kStorageCardSlotOffset + 4;
 constexpr SystemMethod kStorageCardOperations[] = {
-    {operation_Slot.Value(), 2 * kAutoObjectReference, kStorageCardSlotOffset},
     {operation_Shelf.Value(), 2 * kAutoObjectReference, kStorageCardShelfOffset},
     {operation_SetShelf.Value(), 2 * kAutoObjectReference + 1, kStorageCardShelfOffset},
+    {operation_Slot.Value(), 2 * kAutoObjectReference, kStorageCardSlotOffset},
     {operation_CreateStoreroomShelfForCard.Value(), N, kStorageCard_CreateStoreroomShelfForCard},
 };
 constexpr uint16_t kCardSlotPrecedence[] = {592, 83, 1};
