@@ -3,14 +3,17 @@
 #include "BuildingBlocks/Graphics/Measurement.h"
 #include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Text/HasText.h"
+#include "BuildingBlocks/Text/IndexicalByName.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/TextEditing/CardUnlockOffer.h"
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
 #include "ViewSystem/TextEditing/NextFieldWalk.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
@@ -20,6 +23,7 @@
 #include "ViewSystem/TextEditing/TextFieldFitting.h"
 #include "ViewSystem/TextEditing/TextFieldKeys.h"
 #include "ViewSystem/TextEditing/TextFieldLayout.h"
+#include "ViewSystem/TextEditing/TextFieldTools.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
 
@@ -656,15 +660,62 @@ RAMReference TextField_Press(RAMReference field, RAMReference touchInput) {
   return field;
 }
 
+bool TextField_CheckForHotText(RAMReference field, RAMReference touchInput, bool tapped, bool hideKeyboard) {
+  Dot start{};
+  Send(touchInput, operation_StartPoint, Arguments(HostWord(&start)));
+  const bool handled =
+      (Send(field, operation_HandleHotText, Arguments(HostWord(&start), tapped ? 1u : 0u)) & 0xFF) != 0;
+  if (handled && hideKeyboard) {
+    // The keyboard the field would open goes away with the touch it took.
+    const RAMReference keyboard(uint32_t(Send(field, operation_DefaultKeyboard)));
+    if (Exists(keyboard) && (Send(keyboard, operation_OnScreen) & 0xFF) != 0) Send(keyboard, operation_Hide);
+  }
+  return handled;
+}
+
+namespace {
+
+bool Flag(RAMReference field, uint32_t flag) { return (TextField_FieldFlags(field) & flag) != 0; }
+
+RAMReference InheritedTouch(RAMReference field, RAMReference touchInput) {
+  return RAMReference(
+      uint32_t(InheritedObjectMethod(kTextFieldClass, field.Value(), operation_Touch, Arguments(touchInput.Value()))));
+}
+
+}  // namespace
+
 RAMReference TextField_Touch(RAMReference field, RAMReference touchInput) {
-  if ((Send(field, operation_Editable) & 0xFF) == 0)
-    return RAMReference(uint32_t(
-        InheritedObjectMethod(kTextFieldClass, field.Value(), operation_Touch, Arguments(touchInput.Value()))));
+  if (Flag(field, kFieldMovesFromOutsideText)) {
+    Dot start{};
+    Send(touchInput, operation_StartPoint, Arguments(HostWord(&start)));
+    if (TextField_PressingOutsideText(field, start)) {
+      if ((Send(touchInput, operation_LatestOptionKey) & 0xFF) != 0) {
+        Send(field, operation_StretchTrack, Arguments(touchInput.Value()));
+        return field;
+      }
+      return RAMReference(uint32_t(Send(field, operation_DragTrack, Arguments(touchInput.Value(), 1u, 0u))));
+    }
+  }
+  const RAMReference card = EnclosingCardOf(field);
+  const bool lifted = Exists(iSystem) && (Send(iSystem, operation_ViewLockOverride) & 0xFF) != 0;
+  if (!lifted && !card.IsNil() && (Send(card, operation_Locked) & 0xFF) != 0 && !Flag(field, kFieldReadOnlyMarks)) {
+    if (!TextField_CheckForHotText(field, touchInput, false, true)) {
+      const RAMReference sound = IndexicalByName("iTouchSound");
+      if (Exists(sound)) Send(sound, system_services::kPlaySoundOperation);
+      AskToUnlockCard(card);
+    }
+    return field;
+  }
+  if ((Send(field, operation_Editable) & 0xFF) == 0) {
+    if (TextField_CheckForHotText(field, touchInput, false, true)) return field;
+    return InheritedTouch(field, touchInput);
+  }
   const uint32_t kind = uint32_t(Send(field, operation_WaitTouchKind, Arguments(touchInput.Value())));
-  if (kind == kTapKind)
-    Send(field, operation_Tap, Arguments(touchInput.Value()));
-  else
+  if (kind == kTapKind) {
+    if (!TextField_CheckForHotText(field, touchInput, true, true)) Send(field, operation_Tap, Arguments(touchInput.Value()));
+  } else {
     Send(field, operation_Press, Arguments(touchInput.Value()));
+  }
   return field;
 }
 
@@ -685,6 +736,19 @@ T* P(ArgumentWord word) {
 using text_field_code_words::Routine;
 
 const Routine kRoutines[] = {
+    {"TextField_CheckForHotText",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return TextField_CheckForHotText(Ref(s), Ref(a.words[0]), uint8_t(a.words[1]) != 0,
+                                        uint8_t(a.words[2]) != 0)
+                  ? 1
+                  : 0;
+     }},
+    {"TextField_PressingOutsideText",
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Dot start{};
+       ObjectMethod(a.words[0], operation_StartPoint, Arguments(HostWord(&start)));
+       return TextField_PressingOutsideText(Ref(s), start) ? 1 : 0;
+     }},
     {"TextField_TypeKeys",
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return TextField_TypeKeys(Ref(s), P<const char16_t>(a.words[0]), W(a.words[1]));

@@ -104,8 +104,16 @@ void TextField_NextFieldOrConfirm(RAMReference field);
 // selection was taken now, the selection extended to the tap when it was
 // not); the first tap with 0x80 keeps the default selection.
 // A touch is a tap or a press (kinds 2 and 3 of WaitTouchKind).
+// A field with 0x100 is moved by a touch that starts outside its text (and
+// stretched with the option key); one marked read-only (either of the two
+// top bits) on a locked card keeps its card locked when touched.
 inline constexpr uint32_t kTapKind = 2;
+inline constexpr uint32_t kFieldMovesFromOutsideText = 0x100;
+inline constexpr uint32_t kFieldReadOnlyMarks = 0xC0000000;
 RAMReference TextField_Touch(RAMReference field, RAMReference touchInput);
+// Offers the touch's start to the hot-text interpreter; when it took the
+// touch, the field's keyboard is hidden with hideKeyboard.
+bool TextField_CheckForHotText(RAMReference field, RAMReference touchInput, bool tapped, bool hideKeyboard);
 void TextField_Tap(RAMReference field, RAMReference touchInput);
 // A press selects the word under the pen, then the words from it to the
 // word under the pen as it moves, until the pen goes up; with the option

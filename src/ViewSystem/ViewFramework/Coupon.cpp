@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
+#include "ViewSystem/TextEditing/CardUnlockOffer.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/Dragging.h"
@@ -34,9 +35,6 @@
 static_assert(kCouponClass == Coupon_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCouponBorder;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iConfirmationWindowPassBoolean;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iEditReceivedMailPrompt;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iYesNoNames;
 
 namespace {
 
@@ -124,10 +122,7 @@ void DrawBackground(RAMReference self) {
 void OfferToUnlock(RAMReference coupon, RAMReference card) {
   if (Exists(iCurrentScene) && Object_Implements(iCurrentScene, kViewableClass))
     SwitchContainerInPlace(coupon, Object_DirectID(iCurrentScene));
-  if (!Exists(iConfirmationWindowPassBoolean)) return;
-  ObjectMethod(iConfirmationWindowPassBoolean.Value(), operation_PerformWithConfirmationFancyPassBoolean,
-               Arguments(iEditReceivedMailPrompt.Value(), card.Value(), operation_SetLocked.Value(), 0u,
-                         nilObject.Value(), nilObject.Value(), iYesNoNames.Value(), 0u));
+  AskToUnlockCard(card);
 }
 
 }  // namespace

@@ -31,12 +31,8 @@ inline constexpr int32_t kCouponInset = 1536;
 inline constexpr int32_t kCouponTextRightInset = 512;
 inline constexpr int32_t kCouponTextBottomInset = 256;
 
-// The system's coupon border, and what the dialog that offers to unlock a
-// card shows (nil: nothing is asked).
+// The system's coupon border.
 extern RAMReference iCouponBorder;
-extern RAMReference iConfirmationWindowPassBoolean;
-extern RAMReference iEditReceivedMailPrompt;
-extern RAMReference iYesNoNames;
 
 RAMReference Coupon_CouponObject(RAMReference self);
 RAMReference Coupon_CouponText(RAMReference self);

@@ -111,16 +111,17 @@ TEST(LinkedImageCollectorClassTest, EveryRoutineOfTheCollectorsClassIsCalledByTh
 }
 
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextFieldsClassesIsCalledByTheImage) {
-  // The text container's 15; the text field's 104: 15 of its making,
+  // The text container's 15; the text field's 106: 15 of its making,
   // layout, store and life, 18 of its flag accessors, measures, colours,
-  // form and hot text, 31 of its selection, keys, edits, size and pen, 3 of its drawing
+  // form and hot text, 33 of its selection, keys, edits, size, pen and the
+  // pen's hot text, 3 of its drawing
   // and label, 3 of its caret's bounds, layout and outline, 2 of its
   // styles, 3 of the pen's tools and parts, 9 of its coupons, copying and
   // balloon, 15 intrinsics of the one selection and 3 operations on its
   // outline, 2 of its search; the searchable's 1, the text coupon's 4 and
   // the search result's 1.
   ExpectTheImageCallsEveryRoutineOf({"TextContainer_", "TextField_", "CanBeSearched_", "TextCoupon_", "TextSearchResult_"},
-                                    125);
+                                    127);
 }
 
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextFieldsVariantsIsCalledByTheImage) {

@@ -12,6 +12,7 @@
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/Path.h"
 #include "BuildingBlocks/Text/HasText.h"
+#include "BuildingBlocks/Text/IndexicalByName.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Hardware/Sound/Speaker.h"
@@ -20,6 +21,7 @@
 #include "ImagePictureRows.h"
 #include "MapPixels.h"
 #include "SimulatorWorld.h"
+#include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Cache.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
@@ -851,6 +853,68 @@ TEST_F(LinkedImageTextFieldEditingTest, ATapPlacesTheSelection) {
   Send(operation_SetFieldFlags, 0x80000000u);
   Viewable_TapHere(field, at(1), false);
   EXPECT_FALSE(OwnsSelection(field));
+}
+
+// A touch is offered to the hot-text interpreter before the field acts on
+// it: a read-only field hands its word over (unless 0x8 keeps hot text
+// off or the option key is down); an editable one first too, and a word
+// that is not hot text is then tapped as ever.
+TEST_F(LinkedImageTextFieldEditingTest, ATouchOffersItsWordToTheHotTextInterpreterFirst) {
+  const RAMReference interpreter = IndexicalByName("iTextInterpreter");
+  ASSERT_TRUE(Object_HasObject(interpreter.Value()));
+  const Box content = Content();
+  const Dot onHello{content.left + Px(5) + Px(1), content.top + Px(7) + Px(6)};
+  struct Case {
+    const char* name;
+    uint32_t flags;
+    bool option, offered, selected;
+  };
+  const Case cases[] = {
+      {"a read-only field", 0x80000000u, false, true, false},
+      {"a read-only field without hot text", 0x80000008u, false, false, false},
+      {"a read-only field under the option key", 0x80000000u, true, false, false},
+      {"an editable field", 0, false, true, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetCurrentTypingTarget(nilObject);
+    ObjectMethod(interpreter.Value(), operation_SetTarget, Arguments(nilObject.Value()));
+    Send(operation_SetFieldFlags, c.flags);
+    SetText(u"hello world");
+    Viewable_TapHere(field, onHello, c.option);
+    const RAMReference target(uint32_t(ObjectMethod(interpreter.Value(), operation_Target)));
+    EXPECT_EQ(target == field, c.offered);
+    EXPECT_EQ(OwnsSelection(field), c.selected);
+  }
+}
+
+// On a locked card a field that is not marked read-only offers its word
+// as hot text and then, as "hello" is none, asks whether to unlock the
+// card: with confirmations wanted the dialog comes up and the card stays
+// locked until the answer; without them the card is unlocked at once.
+TEST_F(LinkedImageTextFieldEditingTest, ATouchOnALockedCardAsksToUnlockIt) {
+  constexpr ClassNumber kCard{50};
+  const RAMReference dialog = IndexicalByName("iConfirmationWindowPassBoolean");
+  ASSERT_TRUE(Object_HasObject(dialog.Value()));
+  const bool confirming = System_HighConfirmMode(iSystem);
+  for (const bool confirm : {true, false}) {
+    SCOPED_TRACE(confirm ? "confirmations wanted" : "no confirmations");
+    System_SetHighConfirmMode(iSystem, confirm);
+    const NewViewableParameters parameters{iScreen.Value(), {Px(0), Px(0)}};
+    const RAMReference card = Object_NewTransient(kCard, HostWord(&parameters));
+    Viewable_SetContentSize(card, {Px(200), Px(100)});
+    Viewable_SwitchContainer(field, card);
+    ObjectMethod(card.Value(), operation_SetLocked, Arguments(1u));
+    SetText(u"hello world");
+    ASSERT_TRUE(Viewable_Superview(dialog).IsNil()) << "not asking yet";
+    const Box content = Content();
+    Viewable_TapHere(field, {content.left + Px(6), content.top + Px(13)}, false);
+    EXPECT_EQ(!Viewable_Superview(dialog).IsNil(), confirm) << "the unlock dialog";
+    EXPECT_EQ((ObjectMethod(card.Value(), operation_Locked) & 0xFF) != 0, confirm);
+    EXPECT_FALSE(OwnsSelection(field));
+    if (confirm) ObjectMethod(dialog.Value(), operation_Hide);
+  }
+  System_SetHighConfirmMode(iSystem, confirming);
 }
 
 // Dragging selects word by word: from the word the pen went down on to the

@@ -4,6 +4,7 @@
 // ApplyCoupon, the coupon's going afterwards, a locked card that takes
 // nothing but offers to be unlocked, and the palette window whose coupons
 // ignore taps. The drop path is also followed through a whole drag.
+#include "ViewSystem/TextEditing/CardUnlockOffer.h"
 #include "ViewSystem/ViewFramework/Coupon.h"
 
 #include <gtest/gtest.h>

@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "ViewSystem/ViewFramework/Coupon.h"
 #include "Underpinnings/ObjectFramework/OperationByNumber.h"
+#include "ViewSystem/TextEditing/CardUnlockOffer.h"
 #include "ViewSystem/Windows/ConfirmationDialog.h"
 #include "ViewSystem/Windows/TitledWindow.h"
 #include "ViewSystem/Windows/WindowsCodeWords.h"
