@@ -318,12 +318,12 @@ const NamedMethod kMethods[] = {
      nullptr},
     {operation_ReverseOrder.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       return ReadBitField(Ref(s), TAVEL_FIELD_BYTE(kReverseOrderField), TAVEL_FIELD_BIT(kReverseOrderField));
+       return ReadBitField(Ref(s), TAVEL_BIT_FIELD(kReverseOrderField));
      },
      nullptr},
     {operation_SetReverseOrder.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       WriteBitField(Ref(s), TAVEL_FIELD_BYTE(kReverseOrderField), TAVEL_FIELD_BIT(kReverseOrderField),
+       WriteBitField(Ref(s), TAVEL_BIT_FIELD(kReverseOrderField),
                      uint8_t(a.words[0]) != 0);
        return 0;
      },

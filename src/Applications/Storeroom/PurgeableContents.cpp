@@ -58,7 +58,7 @@ void SetPackageAndPristineState(RAMReference self) {
   }
   ClearAndDestroy(contents);
   WriteReferenceField(self, kBelongsToPackage, cluster);
-  WriteBitField(self, TAVEL_FIELD_BYTE(kPristineOnlyField), TAVEL_FIELD_BIT(kPristineOnlyField), pristine);
+  WriteBitField(self, TAVEL_BIT_FIELD(kPristineOnlyField), pristine);
 }
 
 struct ClassesSeen {
@@ -90,7 +90,7 @@ ClassNumber PurgeableContents_ClassRestriction(RAMReference self) {
   return ReadClassSelectorField(self, kClassRestriction);
 }
 bool PurgeableContents_PristineOnly(RAMReference self) {
-  return ReadBitField(self, TAVEL_FIELD_BYTE(kPristineOnlyField), TAVEL_FIELD_BIT(kPristineOnlyField)) != 0;
+  return ReadBitField(self, TAVEL_BIT_FIELD(kPristineOnlyField)) != 0;
 }
 RAMReference PurgeableContents_BelongsToPackage(RAMReference self) {
   return ReadReferenceField(self, kBelongsToPackage);

@@ -31,12 +31,12 @@ constexpr NamedMethod kBoxMethods[] = {
 constexpr NamedMethod kSendingMethods[] = {
     {OperationNumber(operation_ShouldSendChanges).Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       return ReadBitField(Ref(s), TAVEL_FIELD_BYTE(kSendChanges), TAVEL_FIELD_BIT(kSendChanges));
+       return ReadBitField(Ref(s), TAVEL_BIT_FIELD(kSendChanges));
      },
      nullptr},
     {OperationNumber(operation_SetShouldSendChanges).Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       WriteBitField(Ref(s), TAVEL_FIELD_BYTE(kSendChanges), TAVEL_FIELD_BIT(kSendChanges), uint8_t(a.words[0]) != 0);
+       WriteBitField(Ref(s), TAVEL_BIT_FIELD(kSendChanges), uint8_t(a.words[0]) != 0);
        return 0;
      },
      nullptr},

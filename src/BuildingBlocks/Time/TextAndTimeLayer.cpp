@@ -31,6 +31,7 @@ const ImageIndexical kIndexicals[] = {
     {"iDefaultNumberFormatter", &iDefaultNumberFormatter},
     {"iDefaultDateTimeFormatter", &iDefaultDateTimeFormatter},
     {"iStandardTextMapping", &iStandardTextMapping},
+    {"iGeneralTextMapping", &iGeneralTextMapping},
     {"iItemOrItemsText", &iItemOrItemsText},
     {"iFullContainerNames", &iFullContainerNames},
 };

@@ -160,12 +160,12 @@ using namespace mail_code_words;
 constexpr NamedMethod kMethods[] = {
     {kMessageCameFromOrvikTavelOperation.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       return ReadBitField(Ref(s), TAVEL_FIELD_BYTE(kCameFromOrvikTavel), TAVEL_FIELD_BIT(kCameFromOrvikTavel));
+       return ReadBitField(Ref(s), TAVEL_BIT_FIELD(kCameFromOrvikTavel));
      },
      nullptr},
     {kSetMessageCameFromOrvikTavelOperation.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       WriteBitField(Ref(s), TAVEL_FIELD_BYTE(kCameFromOrvikTavel), TAVEL_FIELD_BIT(kCameFromOrvikTavel),
+       WriteBitField(Ref(s), TAVEL_BIT_FIELD(kCameFromOrvikTavel),
                      uint8_t(a.words[0]) != 0);
        return 0;
      },

@@ -95,3 +95,8 @@ inline constexpr DispatcherParameters* pDispatcher = nullptr;
 #define TAVEL_FIELD_BIT_(byte, bit) bit
 #define TAVEL_FIELD_BYTE(offset) TAVEL_FIELD_BYTE_(offset)
 #define TAVEL_FIELD_BIT(offset) TAVEL_FIELD_BIT_(offset)
+// The byte and the bit as ReadBitField and WriteBitField take them: the
+// headers count a Boolean's bit from the most significant end of its byte,
+// as the object compiler packs it, the accessors from the least
+// significant end.
+#define TAVEL_BIT_FIELD(offset) TAVEL_FIELD_BYTE_(offset), (7 - TAVEL_FIELD_BIT_(offset))

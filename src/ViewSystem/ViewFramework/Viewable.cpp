@@ -1,5 +1,7 @@
 #include "ViewSystem/ViewFramework/Viewable.h"
 
+#include "ViewSystem/TextEditing/TextField.h"
+
 #include <algorithm>
 #include <vector>
 
@@ -731,6 +733,12 @@ ArgumentWord UnlockableGetter(ArgumentWord s, A, uint32_t) {
   return Flag(Ref(s), kMask) || ViewLockOverride() ? 1 : 0;
 }
 
+constexpr uint32_t kCardClassNumber = 50, kSceneClassNumber = 277, kWindowClassNumber = 178;
+template <uint32_t kClass>
+ArgumentWord Enclosing(ArgumentWord s, A, uint32_t) {
+  return EnclosingViewOfClass(Ref(s), ClassNumber{kClass}).Value();
+}
+
 const GraphicsRoutine kOperations[] = {
     {operation_Next.Value(), ViewableCode(0),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_Next(Ref(s)).Value(); }},
@@ -798,6 +806,14 @@ const GraphicsRoutine kOperations[] = {
      }},
     {operation_IsSubviewOf.Value(), ViewableCode(29),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Viewable_IsSubviewOf(Ref(s), Ref(a.words[0])) ? 1 : 0; }},
+    {operation_EnclosingCard.Value(), ViewableCode(85), Enclosing<kCardClassNumber>},
+    {operation_EnclosingScene.Value(), ViewableCode(86), Enclosing<kSceneClassNumber>},
+    {operation_EnclosingWindow.Value(), ViewableCode(87), Enclosing<kWindowClassNumber>},
+    {operation_EnclosingCardOrScene.Value(), ViewableCode(88),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       const RAMReference card = EnclosingViewOfClass(Ref(s), ClassNumber{kCardClassNumber});
+       return (card.IsNil() ? EnclosingViewOfClass(Ref(s), ClassNumber{kSceneClassNumber}) : card).Value();
+     }},
     {operation_AutoCopy.Value(), ViewableCode(30), FlagGetter<kAutoCopy>},
     {operation_SetAutoCopy.Value(), ViewableCode(31), FlagSetter<kAutoCopy, true>},
     {operation_CanCopy.Value(), ViewableCode(32), UnlockableGetter<kCanCopy>},
@@ -970,6 +986,10 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_SetBorderLabel", ViewableCode(27)},
     {"Viewable_EachSubview", ViewableCode(28)},
     {"Viewable_IsSubviewOf", ViewableCode(29)},
+    {"Viewable_EnclosingCard", ViewableCode(85)},
+    {"Viewable_EnclosingScene", ViewableCode(86)},
+    {"Viewable_EnclosingWindow", ViewableCode(87)},
+    {"Viewable_EnclosingCardOrScene", ViewableCode(88)},
     {"Viewable_AutoCopy", ViewableCode(30)},
     {"Viewable_SetAutoCopy", ViewableCode(31)},
     {"Viewable_CanCopy", ViewableCode(32)},

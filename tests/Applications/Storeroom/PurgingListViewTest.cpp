@@ -67,7 +67,7 @@ class PurgingListViewTest : public ::testing::Test, public LowMemoryWorld {
     RAMReference proxy = Object_NewTransient(kPurgeableSubviewsClassNumber, 0);
     WriteReferenceField(proxy, purgeable_contents_fields::kBelongsToPackage, package);
 #define kPristineOnlyField _PurgeableContents_pristineOnly_fixedOffset_
-    WriteBitField(proxy, TAVEL_FIELD_BYTE(kPristineOnlyField), TAVEL_FIELD_BIT(kPristineOnlyField), pristineOnly);
+    WriteBitField(proxy, TAVEL_BIT_FIELD(kPristineOnlyField), pristineOnly);
 #undef kPristineOnlyField
     return proxy;
   }

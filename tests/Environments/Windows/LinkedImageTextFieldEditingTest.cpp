@@ -862,25 +862,30 @@ TEST_F(LinkedImageTextFieldEditingTest, ATapPlacesTheSelection) {
 TEST_F(LinkedImageTextFieldEditingTest, ATouchOffersItsWordToTheHotTextInterpreterFirst) {
   const RAMReference interpreter = IndexicalByName("iTextInterpreter");
   ASSERT_TRUE(Object_HasObject(interpreter.Value()));
+  // The image's interpreter is on: its flag reads as the object compiler
+  // packed it.
+  ASSERT_TRUE(ObjectMethod(interpreter.Value(), operation_Enabled) & 0xFF);
   const Box content = Content();
   const Dot onHello{content.left + Px(5) + Px(1), content.top + Px(7) + Px(6)};
   struct Case {
     const char* name;
+    const char16_t* text;
     uint32_t flags;
     bool option, offered, selected;
   };
   const Case cases[] = {
-      {"a read-only field", 0x80000000u, false, true, false},
-      {"a read-only field without hot text", 0x80000008u, false, false, false},
-      {"a read-only field under the option key", 0x80000000u, true, false, false},
-      {"an editable field", 0, false, true, true},
+      {"a read-only field", u"hello world", 0x80000000u, false, true, false},
+      {"a read-only field without hot text", u"hello world", 0x80000008u, false, false, false},
+      {"a read-only field under the option key", u"hello world", 0x80000000u, true, false, false},
+      {"an editable field", u"hello world", 0, false, true, true},
+      {"an address in an editable field is taken as hot text", u"ann@example.com", 0, false, true, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetCurrentTypingTarget(nilObject);
     ObjectMethod(interpreter.Value(), operation_SetTarget, Arguments(nilObject.Value()));
     Send(operation_SetFieldFlags, c.flags);
-    SetText(u"hello world");
+    SetText(c.text);
     Viewable_TapHere(field, onHello, c.option);
     const RAMReference target(uint32_t(ObjectMethod(interpreter.Value(), operation_Target)));
     EXPECT_EQ(target == field, c.offered);
@@ -905,6 +910,10 @@ TEST_F(LinkedImageTextFieldEditingTest, ATouchOnALockedCardAsksToUnlockIt) {
     Viewable_SetContentSize(card, {Px(200), Px(100)});
     Viewable_SwitchContainer(field, card);
     ObjectMethod(card.Value(), operation_SetLocked, Arguments(1u));
+    // The field finds its card above it, and no window.
+    EXPECT_EQ(Send(operation_EnclosingCard), card.Value());
+    EXPECT_EQ(Send(operation_EnclosingCardOrScene), card.Value());
+    EXPECT_EQ(Send(operation_EnclosingWindow), 0u);
     SetText(u"hello world");
     ASSERT_TRUE(Viewable_Superview(dialog).IsNil()) << "not asking yet";
     const Box content = Content();

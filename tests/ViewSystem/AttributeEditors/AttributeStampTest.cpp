@@ -11,6 +11,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -82,7 +84,10 @@ class AttributeStampTest : public AttributeEditorsWorld, public ::testing::Test 
       if (Viewable_OnScreen(RAMReference(uint32_t(s)))) Viewable_Unlink(RAMReference(uint32_t(s)));
       return 0;
     });
-    for (const SystemMethod& m : ViewableOperations()) part.push_back(m);
+    // The view's own methods but for those stood in for above.
+    for (const SystemMethod& m : ViewableOperations())
+      if (std::none_of(part.begin(), part.end(), [&](const SystemMethod& own) { return own.number == m.number; }))
+        part.push_back(m);
     // The card records the attributes set on it; it is its own card.
     card = part;
     card.erase(card.begin());

@@ -187,7 +187,7 @@ RAMReference ObjectAt(RAMReference self, uint32_t offset) { return ReadReference
 void SetObjectAt(RAMReference self, uint32_t offset, RAMReference value) { WriteReferenceField(self, offset, value); }
 uint32_t WordAt(RAMReference self, uint32_t offset) { return ReadWordField(self, offset); }
 void SetWordAt(RAMReference self, uint32_t offset, uint32_t value) { WriteWordField(self, offset, value); }
-#define TAVEL_FLAG(name) TAVEL_FIELD_BYTE(_TextInterpreter_##name##_fixedOffset_), TAVEL_FIELD_BIT(_TextInterpreter_##name##_fixedOffset_)
+#define TAVEL_FLAG(name) TAVEL_BIT_FIELD(_TextInterpreter_##name##_fixedOffset_)
 bool Flag(RAMReference self, uint32_t byte, uint32_t bit) { return ReadBitField(self, byte, bit) != 0; }
 void SetFlag(RAMReference self, uint32_t byte, uint32_t bit, bool value) { WriteBitField(self, byte, bit, value ? 1 : 0); }
 
