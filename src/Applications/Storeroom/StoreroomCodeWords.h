@@ -1,0 +1,60 @@
+// The code words of the storeroom's shelves, boxes, containers and windows:
+// one block of the system's index space (42100 to 42219), and the table
+// form their routines are written in (a table may hold more than twenty).
+// The tests' fixtures take 42220 to 42299.
+#pragma once
+
+#include <algorithm>
+#include <array>
+#include <cstddef>
+#include <cstdint>
+
+#include "Communications/MailFramework/MailFrameworkCodeWords.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
+
+namespace storeroom_code_words {
+using mail_code_words::InstallMethods;
+using mail_code_words::NamedMethod;
+
+inline constexpr CodeWord kStoreroomShelfPackageFirst = SystemCode(42100);  // to 42104
+inline constexpr CodeWord kStoreroomScenePackageFirst = SystemCode(42105);  // to 42120
+inline constexpr CodeWord kStoreroomPackageAdaptorFirst = SystemCode(42121);  // to 42155
+inline constexpr CodeWord kStorageBoxFirst = SystemCode(42156);               // to 42171
+inline constexpr CodeWord kStorageContainerFirst = SystemCode(42172);         // to 42175
+inline constexpr CodeWord kCachesStorageSizeFirst = SystemCode(42176);        // to 42177
+inline constexpr CodeWord kSystemStorageBoxFirst = SystemCode(42178);         // to 42182
+inline constexpr CodeWord kMemoryThermometerFirst = SystemCode(42183);        // to 42186
+inline constexpr CodeWord kStoreroomShelfFirst = SystemCode(42187);           // to 42206
+// 42207 to 42213 are the memory devices' answers to the storeroom.
+inline constexpr CodeWord kBackupWindowFirst = SystemCode(42214);  // to 42219
+inline constexpr uint32_t kFirstTestCode = 42220;
+
+// The method entries of a table, code words from `first` on, sorted by
+// number as class objects list them.
+template <size_t N>
+constexpr std::array<SystemMethod, N> StoreroomEntries(const NamedMethod (&methods)[N], CodeWord first) {
+  std::array<SystemMethod, N> made{};
+  for (uint32_t i = 0; i < N; ++i) made[i] = {methods[i].number, kNativeMethodKind, first + i};
+  std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
+  return made;
+}
+
+// Sending and asking, as every storeroom routine does.
+template <class... Values>
+inline uint32_t Send(RAMReference receiver, OperationNumber operation, Values... values) {
+  return uint32_t(ObjectMethod(receiver.Value(), operation, Arguments(ArgumentWord(values)...)));
+}
+inline RAMReference SendRef(RAMReference receiver, OperationNumber operation) {
+  return RAMReference(Send(receiver, operation));
+}
+template <class... Values>
+inline RAMReference SendRef(RAMReference receiver, OperationNumber operation, Values... values) {
+  return RAMReference(Send(receiver, operation, values...));
+}
+inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+// A Boolean answer is its low byte.
+inline bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
+}  // namespace storeroom_code_words
