@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Applications/Storeroom/MemoryThermometer.h"
+#include "Applications/Storeroom/StorageBoxScene.h"
 #include "Applications/Storeroom/SystemStorageBox.h"
 #include "StoreroomWorld.h"
 #include "Underpinnings/Numbers/FixedPoint.h"
@@ -96,6 +97,19 @@ TEST_F(StorageContainerTest, TheThermometersShareInUseDoesNotWrap) {
   const Case cases[] = {{8 << 20, 0, 100u << 16},       {8 << 20, 4 << 20, 50u << 16}, {64u << 20, 16u << 20, 75u << 16},
                         {64u << 20, 64u << 20, 0},      {64u << 20, 80u << 20, 0},     {0, 0, 0}};
   for (const Case& c : cases) EXPECT_EQ(PercentInUse(c.total, c.free), c.fixed) << c.total << " " << c.free;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(StorageBoxShareTest, TheShareOfBuiltInStorageHasOneDecimalAndDoesNotWrap) {
+  EXPECT_EQ(ShareText(ShareInTenthsOfPercent(1234, 10000)), u"12.3");  // 12.34 %
+  EXPECT_EQ(ShareText(ShareInTenthsOfPercent(0, 10000)), u"0.0");
+  EXPECT_EQ(ShareText(ShareInTenthsOfPercent(10000, 10000)), u"100.0");
+  // 6 MB of an 8 MB heap: size × 1000 passes 32 bits.
+  EXPECT_EQ(ShareText(ShareInTenthsOfPercent(6u << 20, 8u << 20)), u"75.0");
+  EXPECT_EQ(ShareInTenthsOfPercent(5, 0), 0u);
 }
 
 }  // namespace
