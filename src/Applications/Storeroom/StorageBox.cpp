@@ -298,15 +298,13 @@ const NamedMethod kBoxMethods[] = {
 constexpr auto kBoxEntries = StoreroomEntries(kBoxMethods, kStorageBoxFirst);
 static_assert(std::size(kBoxMethods) <= 16);
 
+// The package scenes are bound when the image holds them (not yet: they
+// stay nil, and a box opens no scene); the boot keeps few image indexicals.
 const ImageIndexical kIndexicals[] = {
     {"iInitialDataPackageName", &iInitialDataPackageName},
     {"iCannotCopyROMPackage", &iCannotCopyROMPackage},
     {"iRAMPackageLocked", &iRAMPackageLocked},
     {"iROMPackageAnnouncement", &iROMPackageAnnouncement},
-    {"iMiscSystemPackageScene", &iMiscSystemPackageScene},
-    {"iSystemPackageScene", &iSystemPackageScene},
-    {"iDataPackageScene", &iDataPackageScene},
-    {"iPackageScene", &iPackageScene},
 };
 
 }  // namespace

@@ -29,7 +29,8 @@ inline constexpr CodeWord kSystemStorageBoxFirst = SystemCode(42178);         //
 inline constexpr CodeWord kMemoryThermometerFirst = SystemCode(42183);        // to 42186
 inline constexpr CodeWord kStoreroomShelfFirst = SystemCode(42187);           // to 42206
 // 42207 to 42213 are the memory devices' answers to the storeroom.
-inline constexpr CodeWord kBackupWindowFirst = SystemCode(42214);  // to 42219
+inline constexpr CodeWord kBackupWindowFirst = SystemCode(42214);  // to 42217
+inline constexpr CodeWord kCopyWindowFirst = SystemCode(42218);    // to 42219
 inline constexpr uint32_t kFirstTestCode = 42220;
 
 // The method entries of a table, code words from `first` on, sorted by

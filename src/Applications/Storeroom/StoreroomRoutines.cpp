@@ -2,6 +2,7 @@
 
 #include "Applications/Storeroom/BackupWindow.h"
 #include "Applications/Storeroom/CanShowPurgingSuggestions.h"
+#include "Applications/Storeroom/CopyWindow.h"
 #include "Applications/Storeroom/KeySortedList.h"
 #include "Applications/Storeroom/MemoryThermometer.h"
 #include "Applications/Storeroom/PurgeableContents.h"
@@ -35,6 +36,7 @@ void EnterStoreroomRoutines() {
   InstallMemoryThermometerRoutines();
   InstallStoreroomShelfRoutines();
   InstallBackupWindowRoutines();
+  InstallCopyWindowRoutines();
   InstallKeySortedListRoutines();
   InstallPurgeableItemsProxyRoutines();
   InstallPurgeableContentsRoutines();

@@ -23,6 +23,7 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
 #include "Underpinnings/Kernel/HasIndexing.h"
+#include "ViewSystem/ViewFramework/ViewIdle.h"
 #include "SystemNumbers.h"
 
 #define TAVEL_GENERATED_HEADER "Shelf.xph"
@@ -46,6 +47,7 @@ constexpr uint32_t kContainerDevice = _StoreroomShelf_containerDevice_fixedOffse
 constexpr uint32_t kPlacardSize = _StoreroomShelf_placardSize_h_fixedOffset_;
 constexpr uint32_t kPlacardPosition = _StoreroomShelf_placardPosition_h_fixedOffset_;
 constexpr uint32_t kAddPosition = _StoreroomShelf_addPosition_h_fixedOffset_;
+constexpr uint32_t kAvailableMemory = _StoreroomShelf_availableMemory_fixedOffset_;
 constexpr uint32_t kList = _Shelf_list_fixedOffset_;
 constexpr ClassNumber kObjectListClassNumber = ObjectList_, kDenseObjectListClass = DenseObjectList_;
 constexpr ClassNumber kStorageCardClassNumber = StorageCard_, kPackageClusterClassNumber = PackageCluster_;
@@ -55,6 +57,13 @@ bool Is(RAMReference object, ClassNumber k) { return Exists(object) && Object_Im
 bool Same(RAMReference a, RAMReference b) { return Exists(a) && Exists(b) && a.Value() == b.Value(); }
 Dot DotField(RAMReference object, uint32_t offset) {
   return Dot{int32_t(ReadWordField(object, offset)), int32_t(ReadWordField(object, offset + 4))};
+}
+void SetDotField(RAMReference object, uint32_t offset, Dot dot) {
+  WriteWordField(object, offset, uint32_t(dot.h));
+  WriteWordField(object, offset + 4, uint32_t(dot.v));
+}
+uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments) {
+  return uint32_t(InheritedObjectMethod(StoreroomShelf_, self.Value(), operation, arguments));
 }
 Box BoxOf(RAMReference view, OperationNumber operation) {
   Box box{};
@@ -260,6 +269,16 @@ Box StoreroomShelf_PlacardBox(RAMReference shelf) {
                       DotField(shelf, kPlacardSize), batteryLine);
 }
 
+void StoreroomShelf_ResetAvailableMemory(RAMReference shelf) {
+  const RAMReference device = StoreroomShelf_ContainerDevice(shelf);
+  if (!Exists(device) || Same(device, iInternalROMMemory)) return;
+  const uint32_t free = Send(device, operation_TotalFreeKBytes);
+  if (free == ReadWordField(shelf, kAvailableMemory)) return;
+  WriteWordField(shelf, kAvailableMemory, free);
+  Box placard = StoreroomShelf_PlacardBox(shelf);
+  Send(shelf, operation_DirtyBox, HostWord(&placard));
+}
+
 void StoreroomShelf_Finalize(RAMReference shelf) {
   bool external = false, inTrash = false;
   const RAMReference list = ListOf(shelf);
@@ -328,6 +347,17 @@ const NamedMethod kMethods[] = {
        return 0;
      },
      "StoreroomShelf_SearchForSuggestions"},
+    // A view put on the shelf by the user: the next new box goes where it went.
+    {operation_ChangedContents.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const uint32_t result = Inherited(Ref(s), operation_ChangedContents, a);
+       if (Yes(W(a.words[1])) && Exists(Ref(a.words[0]))) {
+         const Box view = BoxOf(Ref(a.words[0]), operation_BoundsBox), bounds = BoxOf(Ref(s), operation_BoundsBox);
+         SetDotField(Ref(s), kAddPosition, Dot{view.left - bounds.left, view.top - bounds.top});
+       }
+       return result;
+     },
+     "StoreroomShelf_ChangedContents"},
     {operation_MakeChoiceList.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        StoreroomShelf_SynchronizeShelfWithPackages(Ref(s));
@@ -335,6 +365,12 @@ const NamedMethod kMethods[] = {
        return 0;
      },
      "StoreroomShelf_MakeChoiceList"},
+    {operation_MakeActive.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       StoreroomShelf_SynchronizeShelfWithPackages(Ref(s));
+       return Inherited(Ref(s), operation_MakeActive, a);
+     },
+     "StoreroomShelf_MakeActive"},
     {operation_PlacardBox.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        *HostPointer<Box*>(a.words[0]) = StoreroomShelf_PlacardBox(Ref(s));
@@ -373,6 +409,14 @@ const NamedMethod kMethods[] = {
      "StoreroomShelf_CanAccept"},
     {operation_CanStretch.Value(), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; },
      "StoreroomShelf_CanStretch"},
+    // Within 5000 ms again, to keep the free storage shown up to date.
+    {operation_Idle.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference device = StoreroomShelf_ContainerDevice(Ref(s));
+       if (Exists(device) && !Yes(Send(device, operation_WriteProtected))) StoreroomShelf_ResetAvailableMemory(Ref(s));
+       return SoonerIdle(Inherited(Ref(s), operation_Idle, a), 5000);
+     },
+     "StoreroomShelf_Idle"},
     {operation_Touch.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        const RAMReference shelf = Ref(s), input = Ref(a.words[0]);
@@ -403,19 +447,33 @@ const NamedMethod kMethods[] = {
     {operation_Finalize.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return StoreroomShelf_Finalize(Ref(s)), 0; },
      "StoreroomShelf_Finalize"},
+    // A shelf whose device is gone (its card taken out) destroys itself.
+    {operation_AboutToShow.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Inherited(Ref(s), operation_AboutToShow, a);
+       if (!Exists(StoreroomShelf_ContainerDevice(Ref(s)))) {
+         Object_Destroy(Ref(s));
+         return 0;
+       }
+       SetDotField(Ref(s), kAddPosition, DotField(Ref(s), kPlacardPosition));
+       StoreroomShelf_ResetAvailableMemory(Ref(s));
+       StoreroomShelf_SynchronizeShelfWithPackages(Ref(s));
+       Send(Ref(s), operation_AdjustSize);
+       return 0;
+     },
+     "StoreroomShelf_AboutToShow"},
 };
 constexpr auto kEntries = StoreroomEntries(kMethods, kStoreroomShelfFirst);
-static_assert(std::size(kMethods) <= 20);
+static_assert(std::size(kMethods) <= 20, "the shelf has twenty code words");
 
+// The prototype box, the storeroom's corridor and the sign font are bound
+// when the image holds them (not yet: they stay nil).
 const ImageIndexical kIndexicals[] = {
-    {"iPrototypePackageBox", &iPrototypePackageBox},
-    {"iStoreroomCorridor", &iStoreroomCorridor},
     {"iStorageBoxInTrash", &iStorageBoxInTrash},
     {"iStorageBoxOffShelf", &iStorageBoxOffShelf},
     {"iCardBatteryDescriptions", &iCardBatteryDescriptions},
     {"iCheckingOldPackages", &iCheckingOldPackages},
     {"iCheckingPackages", &iCheckingPackages},
-    {"iSign10", &iSign10},
 };
 
 }  // namespace

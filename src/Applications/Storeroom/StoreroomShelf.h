@@ -56,6 +56,9 @@ RAMReference StoreroomShelf_StorageBoxFor(RAMReference shelf, RAMReference packa
 void StoreroomShelf_SynchronizeShelfWithPackages(RAMReference shelf);
 Box StoreroomShelf_PlacardBox(RAMReference shelf);
 void StoreroomShelf_Finalize(RAMReference shelf);
+// The device's free kilobytes, stored and the placard dirtied when they
+// changed (never for the read-only built-in storage).
+void StoreroomShelf_ResetAvailableMemory(RAMReference shelf);
 
 std::span<const SystemMethod> StoreroomShelfOperations();
 void InstallStoreroomShelfRoutines();

@@ -8,7 +8,6 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
-#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryReporting.h"
@@ -86,12 +85,11 @@ const NamedMethod kMethods[] = {
 constexpr auto kEntries = StoreroomEntries(kMethods, kSystemStorageBoxFirst);
 static_assert(std::size(kMethods) <= 5);
 
-const ImageIndexical kIndexicals[] = {{"iMainStoreroomShelf", &iMainStoreroomShelf}};
-
 }  // namespace
 
 std::span<const SystemMethod> SystemStorageBoxOperations() { return kEntries; }
 void InstallSystemStorageBoxRoutines() {
+  // iMainStoreroomShelf is bound when the image holds the main shelf (not
+  // yet: it stays nil).
   InstallMethods(kMethods, kSystemStorageBoxFirst);
-  RegisterImageIndexicals(kIndexicals);
 }

@@ -3,6 +3,7 @@
 // announcements and sounds.
 #include <gtest/gtest.h>
 
+#include "Applications/Storeroom/CopyWindow.h"
 #include "StoreroomWorld.h"
 
 using namespace storeroom_world;
@@ -204,6 +205,38 @@ TEST_F(StorageBoxDropTest, TheTrashRefusesBoxesOfLockedOrReadOnlyDevices) {
   log.clear();
   Send(box, operation_SpatOut, iTrashWindow.Value());
   EXPECT_EQ(log, std::vector<std::string>{"announce iCantMoveMiscellaneousBox"});
+}
+
+TEST_F(StorageBoxDropTest, TheCopyWindowStaysOpenWithoutADestinationOrACopy) {
+  world.classes.DefineClass(kCopyWindowClass, {.precedence = {kViewClass.Value(), 1},
+                                               .operations = Merged({Entries(CopyWindowOperations()),
+                                                                     Entries(StorageBoxAccessorOperations())})});
+  world.SetFixedWords(kCopyWindowClass, (_CopyWindow_fixedOffset_ + _CopyWindow_leafSize_) / 4);
+  const RAMReference window = Named(Object_NewTransient(kCopyWindowClass, 0), "window");
+  const RAMReference choices = NewView(kViewClass), name = Named(NewView(kViewClass), "name");
+  WriteReferenceField(window, _CopyWindow_sourceObject_fixedOffset_, box);
+  WriteReferenceField(window, _CopyWindow_destinationChoices_fixedOffset_, choices);
+  WriteReferenceField(window, _CopyWindow_nameField_fixedOffset_, name);
+  struct Case {
+    RAMReference destination, copy;
+    std::vector<std::string> said;
+  };
+  const RAMReference copy = NewPackage(kSoftwareContents, "copy");
+  const Case cases[] = {
+      {nilObject, nilObject, {}},  // a honk, nothing copied
+      {card, nilObject,
+       {"unlock to", "CopyBetweenContainerDevices internal to card box", "play iErrorSound"}},
+      {card, copy,
+       {"unlock to", "CopyBetweenContainerDevices internal to card box", "play iOrvikSound", "SetName copy name",
+        "Hide window"}},
+  };
+  for (const Case& c : cases) {
+    views[choices.Value()].choice = c.destination;
+    devices[internal.Value()].copyResult = c.copy;
+    log.clear();
+    CopyWindow_Confirm(window);
+    EXPECT_EQ(log, c.said);
+  }
 }
 
 }  // namespace

@@ -110,6 +110,40 @@ TEST_F(StoreroomShelfTest, TheChoiceListHoldsTheDataAndBackupBoxesOnTheShelf) {
   EXPECT_EQ(Send(displayed, operation_Count), 3u);
 }
 
+TEST_F(StoreroomShelfTest, ShowingTheShelfRefreshesItsFreeStorageAndBoxes) {
+  const RAMReference package = NewPackage(kDataContents, "data");
+  devices[card.Value()].packages = {package};
+  devices[card.Value()].freeKBytes = 300;
+  WriteWordField(shelf, _StoreroomShelf_placardPosition_h_fixedOffset_, 64);
+  WriteWordField(shelf, _StoreroomShelf_placardPosition_v_fixedOffset_, 32);
+  log.clear();
+  Send(shelf, operation_AboutToShow);
+  EXPECT_EQ(ReadWordField(shelf, _StoreroomShelf_availableMemory_fixedOffset_), 300u);
+  EXPECT_EQ(log.front(), "DirtyBox shelf");
+  EXPECT_TRUE(Exists(BoxOf(package)));
+  // New boxes go below the placard's top-left until the user puts one.
+  EXPECT_EQ(views[BoxOf(package).Value()].origin.h, 2000 + 64);
+  // Unchanged, the placard is not dirtied again; the shelf idles again soon.
+  log.clear();
+  EXPECT_EQ(Send(shelf, operation_Idle), 5000u);
+  EXPECT_TRUE(log.empty());
+  devices[card.Value()].freeKBytes = 299;
+  Send(shelf, operation_Idle);
+  EXPECT_EQ(log, std::vector<std::string>{"DirtyBox shelf"});
+
+  // Where the user put a box, the next one goes.
+  const RAMReference put = NewView(kStorageBoxClass);
+  views[put.Value()].bounds = {.left = 2500, .top = 1700, .right = 3000, .bottom = 2000};
+  Send(shelf, operation_ChangedContents, put.Value(), 1u);
+  EXPECT_EQ(ReadWordField(shelf, _StoreroomShelf_addPosition_h_fixedOffset_), 500u);
+  EXPECT_EQ(ReadWordField(shelf, _StoreroomShelf_addPosition_v_fixedOffset_), 700u);
+
+  // A shelf whose card is gone destroys itself when shown.
+  Object_Destroy(card);
+  Send(shelf, operation_AboutToShow);
+  EXPECT_FALSE(Exists(shelf));
+}
+
 TEST_F(StoreroomShelfTest, OnlyStorageBoxesMayBeDroppedOnTheShelf) {
   EXPECT_EQ(Send(shelf, operation_CanAccept, NewView(kStorageBoxClass).Value(), 0u), 1u);
   EXPECT_EQ(Send(shelf, operation_CanAccept, NewView(kViewClass).Value(), 0u), 2u);

@@ -57,6 +57,7 @@ struct Contents {
 struct Device {
   std::vector<RAMReference> packages;
   bool writeable = true, writeProtected = false, handlesCopying = true, containsNew = false;
+  uint32_t freeKBytes = 0;
   RAMReference shelf, slot, copyResult;
   std::vector<std::string> calls;
 };
@@ -69,6 +70,7 @@ struct View {
   Box label{.left = 0, .top = 0, .right = 8192, .bottom = 1024};
   RAMReference border;
   RAMReference device;  // the container device holding the view's cluster
+  RAMReference choice;  // what a choice view has chosen
 };
 
 // Everything the fixtures were asked, in order.
@@ -127,6 +129,8 @@ inline const FixtureMethod kPackageMethods[] = {
     {operation_IsROMCluster.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return PackageOf(s).rom; }},
     {operation_Hidden.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return PackageOf(s).hidden; }},
     {operation_DisplaySize.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return PackageOf(s).size; }},
+    {operation_SetName.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Note("SetName " + NameOf(s) + " " + NameOf(a.words[0])); }},
     {operation_DestroySoon.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        ++PackageOf(s).destroyed;
@@ -178,6 +182,7 @@ inline const FixtureMethod kDeviceMethods[] = {
        return Note("SetContainsNewObjects " + NameOf(s));
      }},
     {operation_Shelf.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return DeviceOf(s).shelf.Value(); }},
+    {operation_TotalFreeKBytes.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return DeviceOf(s).freeKBytes; }},
     {operation_Slot.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return DeviceOf(s).slot.Value(); }},
     {operation_ShowOptions.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Note("ShowOptions " + NameOf(s)); }},
@@ -256,6 +261,13 @@ inline const FixtureMethod kViewMethods[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Note("AdjustSize " + NameOf(s)); }},
     {operation_Finalize.Value(), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
     {operation_Touch.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Note("inherited Touch " + NameOf(s)); }},
+    {operation_Hide.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Note("Hide " + NameOf(s)); }},
+    {operation_ChangedContents.Value(), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {operation_DirtyBox.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Note("DirtyBox " + NameOf(s)); }},
+    {operation_Idle.Value(), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 60000; }},
+    {operation_AboutToShow.Value(), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {operation_MakeActive.Value(), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {operation_CurrentChoice.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ViewOf(s).choice.Value(); }},
 };
 inline const FixtureMethod kShelfBaseMethods[] = {
     {operation_SetLocked.Value(),
