@@ -48,10 +48,6 @@ constexpr ClassNumber kPackageClusterClassNumber = PackageCluster_;
 constexpr ClassNumber kBackupContentsClass = BackupPackageContents_;
 constexpr ClassNumber kMemoryDeviceClassNumber = MemoryDevice_;
 
-void Honk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
-void Announce(RAMReference announcement) {
-  if (Exists(announcement)) Send(announcement, kAnnounceOperation);
-}
 
 // The text of the window's name view (a text field's text, or a text).
 RAMReference NameText(RAMReference window) {

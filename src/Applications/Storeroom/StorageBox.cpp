@@ -36,19 +36,6 @@ namespace {
 
 constexpr ClassNumber kShelfClass = Shelf_, kStoreroomShelfClass = StoreroomShelf_;
 
-bool Same(RAMReference a, RAMReference b) { return Exists(a) && Exists(b) && a.Value() == b.Value(); }
-bool Is(RAMReference object, ClassNumber k) { return Exists(object) && Object_Implements(object, k); }
-void Announce(RAMReference announcement) {
-  if (Exists(announcement)) Send(announcement, kAnnounceOperation);
-}
-void Play(RAMReference sound) {
-  if (Exists(sound)) Send(sound, system_services::kPlaySoundOperation);
-}
-Box BoxOf(RAMReference view, OperationNumber operation) {
-  Box box{};
-  Send(view, operation, HostWord(&box));
-  return box;
-}
 RAMReference Superview(RAMReference view) { return SendRef(view, operation_Superview); }
 
 bool IsShelfPackage(RAMReference object) { return Is(object, kStoreroomShelfPackageClass); }

@@ -10,10 +10,15 @@
 #include <cstdint>
 
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
+#include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Kernel/UserActor.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
+#include "Utilities/Geometry.h"
 
 namespace storeroom_code_words {
 using mail_code_words::InstallMethods;
@@ -58,4 +63,19 @@ inline RAMReference SendRef(RAMReference receiver, OperationNumber operation, Va
 inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
 // A Boolean answer is its low byte.
 inline bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
+inline bool Is(RAMReference object, ClassNumber k) { return Exists(object) && Object_Implements(object, k); }
+inline bool Same(RAMReference a, RAMReference b) { return Exists(a) && Exists(b) && a.Value() == b.Value(); }
+// A box the view's operation fills in.
+inline Box BoxOf(RAMReference view, OperationNumber operation) {
+  Box box{};
+  Send(view, operation, HostWord(&box));
+  return box;
+}
+inline void Announce(RAMReference announcement) {
+  if (Exists(announcement)) Send(announcement, kAnnounceOperation);
+}
+inline void Play(RAMReference sound) {
+  if (Exists(sound)) Send(sound, system_services::kPlaySoundOperation);
+}
+inline void Honk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
 }  // namespace storeroom_code_words

@@ -53,8 +53,6 @@ constexpr ClassNumber kObjectListClassNumber = ObjectList_, kDenseObjectListClas
 constexpr ClassNumber kStorageCardClassNumber = StorageCard_, kPackageClusterClassNumber = PackageCluster_;
 constexpr ClassNumber kWholeProxy = PurgeablePackageProxy_, kChangesProxy = PurgeablePackageChangesProxy_;
 
-bool Is(RAMReference object, ClassNumber k) { return Exists(object) && Object_Implements(object, k); }
-bool Same(RAMReference a, RAMReference b) { return Exists(a) && Exists(b) && a.Value() == b.Value(); }
 Dot DotField(RAMReference object, uint32_t offset) {
   return Dot{int32_t(ReadWordField(object, offset)), int32_t(ReadWordField(object, offset + 4))};
 }
@@ -65,18 +63,6 @@ void SetDotField(RAMReference object, uint32_t offset, Dot dot) {
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments) {
   return uint32_t(InheritedObjectMethod(StoreroomShelf_, self.Value(), operation, arguments));
 }
-Box BoxOf(RAMReference view, OperationNumber operation) {
-  Box box{};
-  Send(view, operation, HostWord(&box));
-  return box;
-}
-void Announce(RAMReference announcement) {
-  if (Exists(announcement)) Send(announcement, kAnnounceOperation);
-}
-void Play(RAMReference sound) {
-  if (Exists(sound)) Send(sound, system_services::kPlaySoundOperation);
-}
-void Honk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
 
 bool ValidContent(RAMReference content) { return Object_IsIndexical(content) || Exists(content); }
 

@@ -21,7 +21,6 @@ using namespace storeroom_code_words;
 namespace {
 constexpr uint32_t kLogoImage = _SystemStorageBox_logoImage_fixedOffset_;
 
-bool Is(RAMReference object, ClassNumber k) { return Exists(object) && Object_Implements(object, k); }
 
 // The sizes of the main shelf's boxes other than the miscellaneous one.
 uint64_t AccountedMemory() {

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "Hardware/MemoryDevices/CopyToContainerDevice.h"
+#include "Hardware/MemoryDevices/HostBytes.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/FrozenObjects/FrozenInput.h"
@@ -28,33 +29,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class VectorInput final : public FrozenInput {
- public:
-  explicit VectorInput(std::vector<uint8_t> bytes) : bytes_(std::move(bytes)) {}
-  uint32_t ReadWord() override {
-    uint32_t w = 0;
-    for (int i = 0; i < 4; ++i) w = w << 8 | Next();
-    return w;
-  }
-  uint16_t ReadHalfword() override { return uint16_t(Next() << 8 | Next()); }
-  uint8_t ReadByte() override { return Next(); }
-  void ReadBytes(uint8_t* into, uint32_t count) override {
-    for (uint32_t i = 0; i < count; ++i) into[i] = Next();
-  }
-  void SkipBytes(uint32_t count) override {
-    for (uint32_t i = 0; i < count; ++i) Next();
-  }
-  uint32_t CountReadPending() override { return uint32_t(bytes_.size() - at_); }
-
- private:
-  uint8_t Next() {
-    if (at_ >= bytes_.size()) Fail(iStreamError);
-    return bytes_[at_++];
-  }
-  std::vector<uint8_t> bytes_;
-  size_t at_ = 0;
-};
-
 class CopyToContainerDeviceTest : public ::testing::Test {
  protected:
   CopyToContainerDeviceTest() {
@@ -64,7 +38,8 @@ class CopyToContainerDeviceTest : public ::testing::Test {
   }
   RAMReference ReadMail() {
     std::ifstream in(fs::path(MAIL_PACKAGE_CHAIN) / "Mail.frozen", std::ios::binary);
-    VectorInput input(std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {}));
+    const std::vector<uint8_t> bytes(std::istreambuf_iterator<char>(in), {});
+    HostBytesInput input(bytes);
     RAMReference package;
     EXPECT_TRUE(Try([&] { package = Flattener_ReadFrozenPackage(input, MainRAMHeap()); }).IsNil());
     return package;
