@@ -204,7 +204,7 @@ const NamedMethod kMethods[] = {
      "BackupWindow_DoFullRestore"},
 };
 constexpr auto kEntries = StoreroomEntries(kMethods, kBackupWindowFirst);
-static_assert(std::size(kMethods) <= 6);
+static_assert(std::size(kMethods) <= 4);
 
 const ImageIndexical kIndexicals[] = {
     {"iLargeObjectInRAMPackageInhibitsBackup", &iLargeObjectInRAMPackageInhibitsBackup},

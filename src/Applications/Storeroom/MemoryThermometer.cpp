@@ -55,6 +55,7 @@ const NamedMethod kMethods[] = {
      "MemoryThermometer_UsedMemoryInKBytesText"},
 };
 constexpr auto kEntries = StoreroomEntries(kMethods, kMemoryThermometerFirst);
+static_assert(std::size(kMethods) <= 4);
 
 }  // namespace
 

@@ -141,6 +141,7 @@ const NamedMethod kCacheMethods[] = {
 };
 constexpr auto kContainerEntries = StoreroomEntries(kContainerMethods, kStorageContainerFirst);
 constexpr auto kCacheEntries = StoreroomEntries(kCacheMethods, kCachesStorageSizeFirst);
+static_assert(std::size(kContainerMethods) <= 4 && std::size(kCacheMethods) <= 2);
 
 }  // namespace
 

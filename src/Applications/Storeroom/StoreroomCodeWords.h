@@ -1,7 +1,7 @@
 // The code words of the storeroom's shelves, boxes, containers and windows:
-// one block of the system's index space (42100 to 42219), and the table
+// one block of the system's index space (42100 to 42215), and the table
 // form their routines are written in (a table may hold more than twenty).
-// The tests' fixtures take 42220 to 42299.
+// The tests' fixtures take 42216 to 42299.
 #pragma once
 
 #include <algorithm>
@@ -26,17 +26,17 @@ using mail_code_words::NamedMethod;
 
 inline constexpr CodeWord kStoreroomShelfPackageFirst = SystemCode(42100);  // to 42104
 inline constexpr CodeWord kStoreroomScenePackageFirst = SystemCode(42105);  // to 42120
-inline constexpr CodeWord kStoreroomPackageAdaptorFirst = SystemCode(42121);  // to 42155
-inline constexpr CodeWord kStorageBoxFirst = SystemCode(42156);               // to 42171
-inline constexpr CodeWord kStorageContainerFirst = SystemCode(42172);         // to 42175
-inline constexpr CodeWord kCachesStorageSizeFirst = SystemCode(42176);        // to 42177
-inline constexpr CodeWord kSystemStorageBoxFirst = SystemCode(42178);         // to 42182
-inline constexpr CodeWord kMemoryThermometerFirst = SystemCode(42183);        // to 42186
-inline constexpr CodeWord kStoreroomShelfFirst = SystemCode(42187);           // to 42206
-// 42207 to 42213 are the memory devices' answers to the storeroom.
-inline constexpr CodeWord kBackupWindowFirst = SystemCode(42214);  // to 42217
-inline constexpr CodeWord kCopyWindowFirst = SystemCode(42218);    // to 42219
-inline constexpr uint32_t kFirstTestCode = 42220;
+inline constexpr CodeWord kStoreroomPackageAdaptorFirst = SystemCode(42121);  // to 42152
+inline constexpr CodeWord kStorageBoxFirst = SystemCode(42153);               // to 42168
+inline constexpr CodeWord kStorageContainerFirst = SystemCode(42169);         // to 42172
+inline constexpr CodeWord kCachesStorageSizeFirst = SystemCode(42173);        // to 42174
+inline constexpr CodeWord kSystemStorageBoxFirst = SystemCode(42175);         // to 42179
+inline constexpr CodeWord kMemoryThermometerFirst = SystemCode(42180);        // to 42183
+inline constexpr CodeWord kStoreroomShelfFirst = SystemCode(42184);           // to 42203
+// 42204 to 42210 are the memory devices' answers to the storeroom.
+inline constexpr CodeWord kBackupWindowFirst = SystemCode(42211);  // to 42214
+inline constexpr CodeWord kCopyWindowFirst = SystemCode(42215);
+inline constexpr uint32_t kFirstTestCode = 42216;
 
 // The method entries of a table, code words from `first` on, sorted by
 // number as class objects list them.

@@ -346,7 +346,7 @@ constexpr auto kShelfPackageEntries = StoreroomEntries(kShelfPackageMethods, kSt
 constexpr auto kScenePackageEntries = StoreroomEntries(kScenePackageMethods, kStoreroomScenePackageFirst);
 constexpr auto kAdaptorEntries = StoreroomEntries(kAdaptorMethods, kStoreroomPackageAdaptorFirst);
 static_assert(std::size(kShelfPackageMethods) <= 5 && std::size(kScenePackageMethods) <= 16 &&
-              std::size(kAdaptorMethods) <= 35);
+              std::size(kAdaptorMethods) <= 32);
 
 }  // namespace
 

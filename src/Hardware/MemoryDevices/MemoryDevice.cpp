@@ -592,8 +592,8 @@ const ImageIndexical kIndexicals[] = {
 
 }  // namespace
 
-// The storeroom's questions (code words 42207 on).
-constexpr CodeWord StoreroomQuestionCode(uint32_t slot) { return SystemCode(42207 + slot); }
+// The storeroom's questions (code words 42204 on).
+constexpr CodeWord StoreroomQuestionCode(uint32_t slot) { return SystemCode(42204 + slot); }
 const Routine kStoreroomRoutines[] = {
     {StoreroomQuestionCode(0),
      [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return MemoryDevice_Writeable(Ref(self)); }},

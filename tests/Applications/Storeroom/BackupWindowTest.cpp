@@ -61,7 +61,7 @@ class BackupWindowTest : public ::testing::Test, public StoreroomWorld {
  protected:
   BackupWindowTest() {
     backups.clear();
-    DefineFixtureClass(kBackupContents, {1}, kBackupContentsMethods, kLastTestCode - 3, kContentsWords);
+    DefineFixtureClass(kBackupContents, {1}, kBackupContentsMethods, kBackupWindowTestCode, kContentsWords);
     world.classes.DefineClass(kBackupWindowClass, {.precedence = {1}});
     world.SetFixedWords(kBackupWindowClass, (_BackupWindow_fixedOffset_ + _BackupWindow_leafSize_) / 4);
     for (RAMReference* announcement : {&iBadBackupPackage, &iBackupIncompatible, &iNotEnoughMemoryToRestore,

@@ -32,13 +32,13 @@ class StorageContainerTest : public ::testing::Test, public StoreroomWorld {
  protected:
   StorageContainerTest() {
     stored.clear();
-    NativeCodeTable::RegisterSystemRoutine(SystemCode(kLastTestCode), kContainerMethods[0].routine);
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(kStorageContainerTestCode), kContainerMethods[0].routine);
     world.classes.DefineClass(kStorageContainerClass, {.precedence = {1}, .operations = Entries(StorageContainerOperations())});
     world.classes.DefineClass(kCachesStorageSizeClass, {.precedence = {kStorageContainerClass.Value(), 1},
                                                         .operations = Entries(CachesStorageSizeOperations())});
     world.classes.DefineClass(kContainerClass,
                               {.precedence = {kCachesStorageSizeClass.Value(), kStorageContainerClass.Value(), 1},
-                               .operations = Merged({{NativeEntry(operation_EachStorageObject.Value(), SystemCode(kLastTestCode))},
+                               .operations = Merged({{NativeEntry(operation_EachStorageObject.Value(), SystemCode(kStorageContainerTestCode))},
                                                      Entries(StorageContainerOperations()),
                                                      Entries(CachesStorageSizeOperations())}),
                                .mixinOffsets = {{kCachesStorageSizeClass, 0}}});

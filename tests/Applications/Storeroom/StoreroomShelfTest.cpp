@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "StoreroomWorld.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 
 using namespace storeroom_world;
 
@@ -238,6 +239,85 @@ TEST_F(StoreroomShelfTest, TouchingThePlacardOfBuiltInMemory) {
   log.clear();
   Send(shelf, operation_Touch, touch.Value());
   EXPECT_EQ(log, std::vector<std::string>{"inherited Touch shelf"});
+}
+
+}  // namespace
+
+namespace {
+
+// The purge suggestions the shelf offers: every package of the system (a
+// fixture EachPackage over a host list), through the package proxies'
+// class operation, to a fixture handler that notes what it was given.
+inline std::vector<RAMReference> allPackages;
+inline std::vector<std::pair<uint32_t, std::string>> offered;  // proxy class, package
+
+const FixtureMethod kHandlerMethods[] = {
+    {operation_ForOutOfMemory.Value(), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
+    {operation_AddSuggestion.Value(),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       const RAMReference proxy = Ref(a.words[0]);
+       offered.push_back({Object_ClassNumberOfObject(proxy).Value(), NameOf(PurgeablePackageProxy_Package(proxy).Value())});
+       return 0;
+     }},
+};
+
+class StoreroomSuggestionsTest : public StoreroomShelfTest {
+ protected:
+  StoreroomSuggestionsTest() {
+    allPackages.clear();
+    offered.clear();
+    DefineFixtureClass(kHandlerClassNumber, {1}, kHandlerMethods, kSuggestionsTestCode, 1);
+    NativeCodeTable::RegisterSystemRoutine(SystemCode(kSuggestionsTestCode + 2), [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      auto function = HostPointer<uint32_t (*)(RAMReference, void*)>(a.words[0]);
+      for (RAMReference package : allPackages) function(package, HostPointer<void*>(a.words[1]));
+      return 0;
+    });
+    world.classes.DefineClass(ClassNumber(PackageCluster_),
+                              {.precedence = {1},
+                               .classOperations = {NativeEntry(operation_EachPackage.Value(), SystemCode(kSuggestionsTestCode + 2))}});
+    handler = Object_NewTransient(kHandlerClassNumber, 0);
+  }
+  // A package last changed `age` days ago.
+  RAMReference Aged(const std::string& name, int32_t age) {
+    const RAMReference package = NewPackage(kDataContents, name);
+    WriteWordField(packages[package.Value()].contents, _HasDate_dateModified_fixedOffset_,
+                   uint32_t(ReadUniversalStamp().date - age));
+    allPackages.push_back(package);
+    return package;
+  }
+  void Search(bool recommendedOnly) {
+    offered.clear();
+    Send(shelf, operation_SearchForSuggestions, handler.Value(), card.Value(), recommendedOnly ? 1u : 0u);
+  }
+  static constexpr ClassNumber kHandlerClassNumber = OutOfMemoryWindow_;  // a handler of suggestions
+  RAMReference handler;
+};
+
+TEST_F(StoreroomSuggestionsTest, ARecommendedSearchOffersPackagesUnchangedForEightDays) {
+  Aged("week", 7);
+  Aged("eight days", 8);
+  packages[Aged("rom", 30).Value()].rom = true;
+  packages[Aged("pristine", 30).Value()].pristine = true;
+  const RAMReference system = Aged("system", 30);
+  packages[system.Value()].active = packages[system.Value()].dontDeactivate = true;
+  const uint32_t whole = kPurgeablePackageProxyClass.Value(), changes = kPurgeablePackageChangesProxyClass.Value();
+
+  Search(true);
+  EXPECT_EQ(offered, (std::vector<std::pair<uint32_t, std::string>>{
+                         {whole, "eight days"}, {whole, "pristine"}, {changes, "pristine"}}));
+  Search(false);
+  EXPECT_EQ(offered, (std::vector<std::pair<uint32_t, std::string>>{
+                         {whole, "week"}, {whole, "eight days"}, {whole, "pristine"}, {changes, "pristine"}}));
+}
+
+TEST_F(StoreroomSuggestionsTest, TheStatusLineSaysWhichPackagesAreSearched) {
+  iCheckingOldPackages = Text(u"packages that haven\u2019t changed in a week");
+  iCheckingPackages = Text(u"packages");
+  const RAMReference recommended(Send(shelf, operation_SuggestionSearchStatus, 1u));
+  EXPECT_NE(recommended, iCheckingOldPackages);  // the caller's own copy
+  EXPECT_EQ(TextCharacters(recommended), u"packages that haven\u2019t changed in a week");
+  EXPECT_EQ(TextCharacters(RAMReference(Send(shelf, operation_SuggestionSearchStatus, 0u))), u"packages");
+  iCheckingOldPackages = iCheckingPackages = nilObject;
 }
 
 }  // namespace

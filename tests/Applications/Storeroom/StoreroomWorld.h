@@ -40,7 +40,13 @@ inline constexpr ClassNumber kViewClass = Viewable_, kShelfBaseClass = Shelf_;
 inline constexpr ClassNumber kAnnouncementClass = Announcement_, kSoundClass = Sound_, kImageClass = Image_;
 inline constexpr ClassNumber kFontClass = Font_, kTouchClass = TouchInput_;
 inline constexpr uint32_t kContentsWords = 24;
-inline constexpr uint32_t kLastTestCode = 42299;
+// The world's fixtures take the tests' code words from 42216 on; the tests'
+// own routines have theirs, one block each (a code word keeps the routine
+// first seen behind it for the dispatcher's caches, so none is shared).
+inline constexpr uint32_t kLastWorldCode = 42290;
+inline constexpr uint32_t kBackupWindowTestCode = 42291;   // three
+inline constexpr uint32_t kSuggestionsTestCode = 42294;    // three
+inline constexpr uint32_t kStorageContainerTestCode = 42297;
 inline bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
 
 struct Package {
@@ -376,7 +382,7 @@ class StoreroomWorld : public LowMemoryWorld {
     define(kImageClass, {1}, fixtureEntries(kImageMethods), 1);
     define(kFontClass, {1}, fixtureEntries(kFontMethods), 1);
     define(kTouchClass, {1}, fixtureEntries(kTouchMethods), 1);
-    EXPECT_LT(code, kLastTestCode);  // the tests' own routines take the last code word
+    EXPECT_LE(code, kLastWorldCode + 1);
 
     const auto shelfPackage = Entries(StoreroomShelfPackageOperations());
     define(kStoreroomShelfPackageClass, {1}, shelfPackage, 0);
