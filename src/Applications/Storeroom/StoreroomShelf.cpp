@@ -1,5 +1,7 @@
 #include "Applications/Storeroom/StoreroomShelf.h"
 
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "Applications/Storeroom/PurgeablePackageProxy.h"
@@ -88,19 +90,31 @@ bool MatchesPackage(RAMReference view, RAMReference package) {
 
 RAMReference ListOf(RAMReference shelf) { return ReadReferenceField(shelf, kList); }
 
-bool OnList(RAMReference list, RAMReference box) {
-  for (uint32_t i = 1, count = Send(list, operation_Count); i <= count; ++i)
-    if (SendRef(list, operation_At, i) == box) return true;
-  return false;
+std::unordered_set<uint32_t> Members(RAMReference list) {
+  std::unordered_set<uint32_t> members;
+  for (uint32_t i = 1, count = Send(list, operation_Count); i <= count; ++i) members.insert(Send(list, operation_At, i));
+  return members;
 }
 
-void AddPackageTypeToShelf(RAMReference shelf, RAMReference list, RAMReference device, RAMReference package) {
+// The boxes of the list by the packages they adapt: the matching of every
+// package against every box, done once.
+using BoxesByPackage = std::unordered_map<uint32_t, RAMReference>;
+BoxesByPackage BoxesOf(RAMReference list) {
+  BoxesByPackage boxes;
   for (uint32_t i = 1, count = Send(list, operation_Count); i <= count; ++i) {
     const RAMReference box = SendRef(list, operation_At, i);
-    if (MatchesPackage(box, package)) {
-      StorageBox_SetFlag(box, kIsInvalid, false);
-      return;
-    }
+    if (!Is(box, kStorageBoxClass)) continue;
+    const RAMReference content = StorageBox_Package(box);
+    if (Is(content, kStoreroomPackageAdaptorClass))
+      boxes.emplace(StoreroomPackageAdaptor_AdaptedPackage(content).Value(), box);
+  }
+  return boxes;
+}
+
+void AddPackageTypeToShelf(RAMReference shelf, RAMReference list, BoxesByPackage& boxes, RAMReference package) {
+  if (auto found = boxes.find(package.Value()); found != boxes.end() && Exists(found->second)) {
+    StorageBox_SetFlag(found->second, kIsInvalid, false);
+    return;
   }
   const Box bounds = BoxOf(shelf, operation_BoundsBox);
   const Dot add = DotField(shelf, kAddPosition);
@@ -108,12 +122,12 @@ void AddPackageTypeToShelf(RAMReference shelf, RAMReference list, RAMReference d
   const RAMReference box = Object_CopyNear(iPrototypePackageBox, shelf);
   WriteReferenceField(box, kShelf, shelf);
   Send(box, operation_CopyName, package.Value());
-  (void)device;
   WriteReferenceField(box, kContent, NewStoreroomPackageAdaptor(package, box));
   Send(list, operation_AddTo, box.Value());
   Send(box, operation_SwitchContainer, shelf.Value());
   Send(box, operation_AdjustSize);
   Send(box, operation_SetOrigin, HostWord(&position));
+  boxes[package.Value()] = box;
 }
 
 // The direct subviews of a view.
@@ -214,14 +228,16 @@ void StoreroomShelf_SynchronizeShelfWithPackages(RAMReference shelf) {
     else if (Is(content, kStoreroomShelfPackageClass))
       StorageBox_SetFlag(box, kIsInvalid, true);
   });
+  const std::unordered_set<uint32_t> listed = Members(list);
   for (RAMReference view : Subviews(shelf))
     if (Is(view, kStorageBoxClass) && !ValidContent(StorageBox_Package(view)) && !Finalized(view) &&
-        !OnList(list, view))
+        !listed.contains(view.Value()))
       Object_Destroy(view);
+  BoxesByPackage boxes = BoxesOf(list);
   for (uint32_t i = 1, count = Send(packages, operation_Count); i <= count; ++i) {
     const RAMReference package = SendRef(packages, operation_At, i);
     if (!Exists(package) || Finalized(package) || Yes(Send(package, operation_Hidden))) continue;
-    AddPackageTypeToShelf(shelf, list, device, package);
+    AddPackageTypeToShelf(shelf, list, boxes, package);
   }
   Send(packages, operation_Clear);
   Object_Destroy(packages);

@@ -7,6 +7,7 @@
 // sounds that record what they were asked.
 #pragma once
 
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <vector>
@@ -382,7 +383,7 @@ class StoreroomWorld : public LowMemoryWorld {
     define(kImageClass, {1}, fixtureEntries(kImageMethods), 1);
     define(kFontClass, {1}, fixtureEntries(kFontMethods), 1);
     define(kTouchClass, {1}, fixtureEntries(kTouchMethods), 1);
-    EXPECT_LE(code, kLastWorldCode + 1);
+    if (code > kLastWorldCode + 1) std::abort();  // the fixtures passed their code words
 
     const auto shelfPackage = Entries(StoreroomShelfPackageOperations());
     define(kStoreroomShelfPackageClass, {1}, shelfPackage, 0);
