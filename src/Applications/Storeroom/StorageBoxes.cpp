@@ -1,5 +1,7 @@
 #include "Applications/Storeroom/StorageBoxes.h"
 
+#include "Applications/Storeroom/StoreroomPackageAdaptor.h"
+
 #include "Communications/MailFramework/MailFrameworkCodeWords.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -12,9 +14,9 @@ using namespace native_routine_table;
 using namespace mail_code_words;
 using namespace storage_box_fields;
 
-constexpr CodeWord kStorageBoxFirst = SystemCode(24150);
+constexpr CodeWord kStorageBoxAccessorsFirst = SystemCode(24150);
 constexpr CodeWord kStorageBoxForSendingFirst = SystemCode(24160);
-constexpr CodeWord kStoreroomPackageAdaptorFirst = SystemCode(24170);
+constexpr CodeWord kAdaptorAccessorsFirst = SystemCode(24170);
 
 #define kSendChanges _StorageBoxForSending_shouldSendChanges_fixedOffset_
 
@@ -43,27 +45,27 @@ constexpr NamedMethod kSendingMethods[] = {
 };
 constexpr NamedMethod kAdaptorMethods[] = {
     {OperationNumber(operation_AdaptedPackage).Value(),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadReferenceField(Ref(s), kAdaptedPackage).Value(); },
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadReferenceField(Ref(s), StoreroomPackageAdaptorPackageOffset()).Value(); },
      nullptr},
     {OperationNumber(operation_SetAdaptedPackage).Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       WriteReferenceField(Ref(s), kAdaptedPackage, Ref(a.words[0]));
+       WriteReferenceField(Ref(s), StoreroomPackageAdaptorPackageOffset(), Ref(a.words[0]));
        return 0;
      },
      nullptr},
 };
-constexpr auto kBoxEntries = MethodEntries(kBoxMethods, kStorageBoxFirst);
+constexpr auto kBoxEntries = MethodEntries(kBoxMethods, kStorageBoxAccessorsFirst);
 constexpr auto kSendingEntries = MethodEntries(kSendingMethods, kStorageBoxForSendingFirst);
-constexpr auto kAdaptorEntries = MethodEntries(kAdaptorMethods, kStoreroomPackageAdaptorFirst);
+constexpr auto kAdaptorEntries = MethodEntries(kAdaptorMethods, kAdaptorAccessorsFirst);
 
 }  // namespace
 
-std::span<const SystemMethod> StorageBoxOperations() { return kBoxEntries; }
+std::span<const SystemMethod> StorageBoxAccessorOperations() { return kBoxEntries; }
 std::span<const SystemMethod> StorageBoxForSendingOperations() { return kSendingEntries; }
-std::span<const SystemMethod> StoreroomPackageAdaptorOperations() { return kAdaptorEntries; }
+std::span<const SystemMethod> StoreroomPackageAdaptorAccessorOperations() { return kAdaptorEntries; }
 
-void InstallStorageBoxRoutines() {
-  InstallMethods(kBoxMethods, kStorageBoxFirst);
+void InstallStorageBoxesRoutines() {
+  InstallMethods(kBoxMethods, kStorageBoxAccessorsFirst);
   InstallMethods(kSendingMethods, kStorageBoxForSendingFirst);
-  InstallMethods(kAdaptorMethods, kStoreroomPackageAdaptorFirst);
+  InstallMethods(kAdaptorMethods, kAdaptorAccessorsFirst);
 }

@@ -1,8 +1,6 @@
-// The least of the storeroom's boxes that the mail's package parts need:
-// StorageBox (319) with its content, StorageBoxForSending with its
-// shouldSendChanges bit, StorageBoxForReceiving, and
-// StoreroomPackageAdaptor with the package it presents. The shelves,
-// scenes, drawing and touching of the boxes are not built yet.
+// The storage boxes that mail and beaming carry: StorageBoxForSending with
+// its shouldSendChanges bit and StorageBoxForReceiving, over the storage
+// box (StorageBox.h) and its package adaptor (StoreroomPackageAdaptor.h).
 //
 // The image makes the fields' accessors itself; the tables here serve the
 // class worlds of the tests.
@@ -11,30 +9,23 @@
 #include <cstdint>
 #include <span>
 
+#include "Applications/Storeroom/StorageBox.h"
+#include "Applications/Storeroom/StoreroomPackageAdaptor.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
-#define TAVEL_GENERATED_HEADER "StorageBox.xph"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "StorageBoxForSending.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "StorageBoxForReceiving.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "StoreroomPackageAdaptor.xph"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
-inline constexpr ClassNumber kStorageBoxClass = StorageBox_;
 inline constexpr ClassNumber kStorageBoxForSendingClass = StorageBoxForSending_;      // provisional
 inline constexpr ClassNumber kStorageBoxForReceivingClass = StorageBoxForReceiving_;  // provisional
-inline constexpr ClassNumber kStoreroomPackageAdaptorClass = StoreroomPackageAdaptor_;  // provisional
 
-namespace storage_box_fields {
-inline constexpr uint32_t kContent = _StorageBox_content_fixedOffset_;
-inline constexpr uint32_t kAdaptedPackage = _StoreroomPackageAdaptor_adaptedPackage_fixedOffset_;
-}  // namespace storage_box_fields
-
-std::span<const SystemMethod> StorageBoxOperations();
+// The box's automatic accessors and the adaptor's package accessors, for
+// the tests' class worlds (the image makes them itself).
+std::span<const SystemMethod> StorageBoxAccessorOperations();
+std::span<const SystemMethod> StoreroomPackageAdaptorAccessorOperations();
 std::span<const SystemMethod> StorageBoxForSendingOperations();
-std::span<const SystemMethod> StoreroomPackageAdaptorOperations();
-void InstallStorageBoxRoutines();
+void InstallStorageBoxesRoutines();

@@ -1,5 +1,9 @@
 #include "Hardware/MemoryDevices/MemoryDevice.h"
 
+#include "Hardware/Basics/CardSlotStandIn.h"
+#include "Hardware/MemoryDevices/CopyToContainerDevice.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+
 #include <vector>
 
 #include "Hardware/Basics/MemoryDeviceStandIn.h"
@@ -104,6 +108,52 @@ bool MemoryDevice_AttemptMemoryRecoveryIn(RAMReference self) {
     return false;
   }
   return reservedAgain;
+}
+
+RAMHeap MemoryDevice_WritableHeap(RAMReference self) { return WritableHeap(self); }
+
+bool MemoryDevice_Writeable(RAMReference self) { return !WritableHeap(self).IsNil(); }
+
+bool MemoryDevice_WriteProtected(RAMReference self) {
+  if (!Object_Implements(self, kStorageCardClass)) return false;
+  const RAMReference slot(uint32_t(ObjectMethod(self.Value(), kStorageCardSlotOperation)));
+  if (!Object_HasObject(slot.Value())) return false;
+  return CardWriteProtectedHardwareLevel(uint32_t(ObjectMethod(slot.Value(), operation_SlotNumber)));
+}
+
+bool MemoryDevice_HandlesCopying(RAMReference self) {
+  return MemoryDevice_Writeable(self) && !MemoryDevice_WriteProtected(self) && !MemoryDevice_LowOnMemory(self);
+}
+
+bool MemoryDevice_HandlesBackups(RAMReference self) {
+  return MemoryDevice_HandlesCopying(self) && self.Value() != iInternalMemory.Value();
+}
+
+void MemoryDevice_AppendAvailablePackages(RAMReference self, RAMReference list) {
+  if (!Object_HasObject(gAllPackagesList.Value()) || !Object_HasObject(list.Value())) return;
+  const RAMHeap heap = WritableHeap(self);
+  const bool rom = self.Value() == iInternalROMMemory.Value();
+  for (uint32_t i = 1; i <= FixedList_Count(gAllPackagesList); ++i) {
+    const RAMReference package = ObjectList_At(gAllPackagesList, i);
+    if (!Object_HasObject(package.Value())) continue;
+    const bool here = rom ? ObjectMethod(package.Value(), operation_IsROMPackage) != 0
+                          : !heap.IsNil() && PackageCluster_Heap(package).GetAddress() == heap.GetAddress();
+    if (here) ObjectMethod(list.Value(), operation_AddTo, Arguments(package.Value()));
+  }
+}
+
+RAMReference MemoryDevice_CopyBetweenContainerDevices(RAMReference, RAMReference target, RAMReference box) {
+  if (!Object_HasObject(box.Value())) return nilObject;
+  const RAMReference content(uint32_t(ObjectMethod(box.Value(), operation_Content)));
+  if (!Object_HasObject(content.Value())) return nilObject;
+  const RAMReference package(uint32_t(ObjectMethod(content.Value(), operation_AdaptedPackage)));
+  return CopyToContainerDevice(package, target);
+}
+
+bool MemoryDevice_PreflightAnnouncement(RAMReference self, uint32_t bytes) {
+  if (bytes <= MemoryDevice_TotalFreeBytes(self)) return false;
+  if (Object_HasObject(iPCCardOutOfMemory.Value())) ObjectMethod(iPCCardOutOfMemory.Value(), kAnnounceOperation);
+  return true;
 }
 
 void MemoryDevice_SetContainsNewObjects(RAMReference self, bool contains) {
@@ -542,8 +592,45 @@ const ImageIndexical kIndexicals[] = {
 
 }  // namespace
 
+// The storeroom's questions (code words 42204 on).
+constexpr CodeWord StoreroomQuestionCode(uint32_t slot) { return SystemCode(42204 + slot); }
+const Routine kStoreroomRoutines[] = {
+    {StoreroomQuestionCode(0),
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return MemoryDevice_Writeable(Ref(self)); }},
+    {StoreroomQuestionCode(1),
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return MemoryDevice_WriteProtected(Ref(self)); }},
+    {StoreroomQuestionCode(2),
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return MemoryDevice_HandlesCopying(Ref(self)); }},
+    {StoreroomQuestionCode(3),
+     [](ArgumentWord self, A, uint32_t) -> ArgumentWord { return MemoryDevice_HandlesBackups(Ref(self)); }},
+    {StoreroomQuestionCode(4),
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       MemoryDevice_AppendAvailablePackages(Ref(self), Ref(a.words[1]));
+       return 0;
+     }},
+    {StoreroomQuestionCode(5),
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return MemoryDevice_CopyBetweenContainerDevices(Ref(self), Ref(a.words[0]), Ref(a.words[1])).Value();
+     }},
+    {StoreroomQuestionCode(6),
+     [](ArgumentWord self, A a, uint32_t) -> ArgumentWord {
+       return MemoryDevice_PreflightAnnouncement(Ref(self), W(a.words[0]));
+     }},
+};
+const RoutineName kStoreroomRoutineNames[] = {
+    {"MemoryDevice_Writeable", StoreroomQuestionCode(0)},
+    {"MemoryDevice_WriteProtected", StoreroomQuestionCode(1)},
+    {"MemoryDevice_HandlesCopying", StoreroomQuestionCode(2)},
+    {"MemoryDevice_HandlesBackups", StoreroomQuestionCode(3)},
+    {"MemoryDevice_AppendAvailablePackages", StoreroomQuestionCode(4)},
+    {"MemoryDevice_CopyBetweenContainerDevices", StoreroomQuestionCode(5)},
+    {"MemoryDevice_PreflightAnnouncement", StoreroomQuestionCode(6)},
+};
+
 void InstallMemoryDeviceRoutines() {
   RegisterSystemRoutines(kRoutines);
+  RegisterSystemRoutines(kStoreroomRoutines);
   RegisterRoutineNames(kRoutineNames);
+  RegisterRoutineNames(kStoreroomRoutineNames);
   RegisterImageIndexicals(kIndexicals);
 }

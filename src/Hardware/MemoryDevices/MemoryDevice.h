@@ -11,6 +11,7 @@
 #include <string>
 
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/MemoryManager/RAMHeap.h"
 #include "Underpinnings/ObjectFramework/References.h"
 
 // The memory state of a device is its volume's (the volume cluster's three
@@ -52,6 +53,26 @@ uint32_t MemoryDevice_PercentUsed(RAMReference self);
 // While low on memory, what the heap's low-memory reserve needs beyond the
 // free bytes; otherwise 0.
 uint32_t MemoryDevice_BytesNeededToRecoverFromLowMemory(RAMReference self);
+
+// What the storeroom asks of a container device. A device is writeable
+// when its volume is a RAM volume; a storage card is write-protected while
+// its card's switch is on. A device handles copies when it is writeable,
+// not write-protected and not low on memory, and backups when it also is
+// not built-in memory.
+RAMHeap MemoryDevice_WritableHeap(RAMReference self);
+bool MemoryDevice_Writeable(RAMReference self);
+bool MemoryDevice_WriteProtected(RAMReference self);
+bool MemoryDevice_HandlesCopying(RAMReference self);
+bool MemoryDevice_HandlesBackups(RAMReference self);
+// Appends to the list every package whose heap is the device's (for the
+// read-only built-in storage, every ROM package).
+void MemoryDevice_AppendAvailablePackages(RAMReference self, RAMReference list);
+// The package of the box (its content's adapted package) copied to the
+// target device; nil when that fails.
+RAMReference MemoryDevice_CopyBetweenContainerDevices(RAMReference self, RAMReference target, RAMReference box);
+// True, after announcing that the card is full, when the device cannot
+// take that many bytes.
+bool MemoryDevice_PreflightAnnouncement(RAMReference self, uint32_t bytes);
 
 // The card side of a full backup and restore (class operations; each calls
 // SupportsBackup's first). The card is the storage card in the slot the

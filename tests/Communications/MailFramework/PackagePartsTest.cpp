@@ -51,7 +51,7 @@ class PackagePartsTest : public FrozenPackageReaderTest {
     UseWriter();
     UseSystemMemoryStreams();
     label_world::EnterLabels(world);
-    InstallStorageBoxRoutines();
+    InstallStorageBoxesRoutines();
     iSendingROMPackageError = world.classes.World().NewObject(ClassNumber(600), 8);
     iTransferAborted = world.classes.World().NewObject(ClassNumber(600), 8);
     Record::said.clear();
@@ -98,7 +98,7 @@ class PackagePartsTest : public FrozenPackageReaderTest {
       Record::said.push_back(a.words[0] == 0 ? "name from the package" : "another name");
       return 0;
     });
-    std::vector<MethodEntry> box = label_world::EntriesOf(StorageBoxOperations());
+    std::vector<MethodEntry> box = label_world::EntriesOf(StorageBoxAccessorOperations());
     box.push_back(NativeEntry(kSetNameOperation.Value(), kCode + 8));
     box.push_back(NativeEntry(OperationNumber(operation_SwitchContainer).Value(), kCode + 3));
     box.push_back(NativeEntry(OperationNumber(operation_SetOrigin).Value(), kCode + 4));
@@ -107,7 +107,7 @@ class PackagePartsTest : public FrozenPackageReaderTest {
     Define(kStorageBoxForSendingClass, {storage, 1}, label_world::EntriesOf(StorageBoxForSendingOperations()),
            kBoxWords + 1);
     Define(kStorageBoxForReceivingClass, {storage, 1}, {}, kBoxWords);
-    Define(kStoreroomPackageAdaptorClass, {1}, label_world::EntriesOf(StoreroomPackageAdaptorOperations()), 1);
+    Define(kStoreroomPackageAdaptorClass, {1}, label_world::EntriesOf(StoreroomPackageAdaptorAccessorOperations()), 1);
     // The card answers (30, 40) as its next attachment position.
     R::RegisterSystemRoutine(kCode + 5, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
       *HostPointer<Dot*>(a.words[1]) = {30, 40};

@@ -163,6 +163,18 @@ const Accepted kAccepted[] = {
      "0x424b",
      "showing, installing and removing an announcement and its accessors are routines of the announcements' "
      "library above the core, which the core's rows cannot name"},
+    {"MemoryDevice: operations only in the image: 0x5388 0x5389 0x538b 0x538c 0x538d 0x538e 0x5391",
+     "what the storeroom asks of a container device (writeable, write-protected, taking copies and backups, its "
+     "packages, copying a package, the backup's preflight) are routines of the memory devices' library above the "
+     "core, which the core's rows cannot name"},
+    {"StoreroomShelf: ancestors only in the image: 37 42 65 81 151 207 263 385 496 747 752 761",
+     "a storeroom shelf is a shelf (a view), which has no row; the row keeps the class the card's bring-up makes"},
+    {"StoreroomShelf: fixed words 0 in the row, 32 in the image",
+     "the view's, the shelf's and the storeroom shelf's fields, which the written image's shelves lack"},
+    {"StoreroomShelf: operations only in the image: 0x1be 0x1d6 0x260 0x334 0xbb5 0xbd8 0xf73 0xf98 0xff1 0xff2 "
+     "0x10dc 0x10e5 0x12f2 0x5360 0x5361 0x5362 0x5363 0x5364 0x5365 0x5366 0x5367",
+     "the storeroom shelf's boxes, placard, touch and suggestions are routines of the storeroom's library above "
+     "the core, which the core's rows cannot name"},
     {"Cache: ancestors only in the image: 1930",
      "the mixin of the owners of purgeable objects declares Purging only; the rows name no mixin without methods"},
 };
