@@ -30,6 +30,11 @@ struct AnimalWorld : goodies_tests::GoodiesWorld {
   RAMReference place, animal, stamp;
 };
 
+// Drawing the pictures leaves objects behind that only a garbage collection
+// would reclaim, and this world runs none: the run is a fixed number of
+// rounds that its heap holds.
+constexpr int64_t kRounds = 200;
+
 void BM_AnimalIdleBesideMoveBy(benchmark::State& state) {
   AnimalWorld w;
   // 10 ms of a 100-pixel-a-second walk: 256 units a turn.
@@ -49,7 +54,7 @@ void BM_AnimalIdleBesideMoveBy(benchmark::State& state) {
       });
 }
 
-BENCHMARK(BM_AnimalIdleBesideMoveBy)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AnimalIdleBesideMoveBy)->Unit(benchmark::kMicrosecond)->Iterations(kRounds);
 
 }  // namespace
 
