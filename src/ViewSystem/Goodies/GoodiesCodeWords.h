@@ -6,7 +6,7 @@
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 
-// The tests' stand-ins take the words from 41180 on.
+// The tests' stand-ins take the words from 41180 on, and 41070 to 41079.
 namespace goodies_code_words {
 
 constexpr CodeWord AnimationCode(uint32_t slot) { return SystemCode(41000 + slot); }

@@ -201,5 +201,45 @@ TEST_F(AnimalTest, OnlyAPlainStampIsSwallowed) {
   }
 }
 
+TEST_F(AnimalTest, ATapChangesTheBehaviorByTheTableAndTheOptionKey) {
+  struct Case {
+    int32_t before;
+    bool option;
+    int32_t after;
+    bool queued;
+  };
+  const Case cases[] = {
+      {1, false, 3, false}, {2, false, 3, false}, {3, false, 5, false}, {4, true, 1, false},  {4, false, 5, false},
+      {5, true, 2, false},  {5, false, 8, true},  {7, false, 8, true},  {10, true, 2, false}, {10, false, 8, true},
+      {6, false, 6, false}, {8, false, 8, false}, {9, true, 9, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.before) + (c.option ? " with the option key" : ""));
+    const RAMReference animal = NewAnimal(place, 100, 100);
+    WriteReferenceField(animal, _Viewable_sound_fixedOffset_, NewView(kPartClass));
+    SetBehaviorField(animal, c.before);
+    gStartOptionKey = c.option;
+    gEvents.clear();
+    ObjectMethod(animal.Value(), operation_Tap, Arguments(NewView(kPartClass).Value()));
+    EXPECT_EQ(Behavior(animal), c.after);
+    EXPECT_EQ(gEvents, c.queued ? std::vector<std::string>{"queue"} : std::vector<std::string>{});
+  }
+}
+
+TEST_F(AnimalTest, ArrivingRestartsBothClocksAndHidingRewindsTheChain) {
+  std::vector<RAMReference> frames;
+  const RAMReference a = NewAnimation(Chain(3, frames), place, 50, 50);
+  Animation_SetWord(a, AnimationWord::kLastFrameMilliseconds, 123);
+  Animation_SetWord(a, AnimationWord::kLastDrawMilliseconds, 456);
+  ObjectMethod(a.Value(), operation_Arrived, Arguments(0u));
+  EXPECT_EQ(uint32_t(Animation_Word(a, AnimationWord::kLastFrameMilliseconds)), Now());
+  EXPECT_EQ(uint32_t(Animation_Word(a, AnimationWord::kLastDrawMilliseconds)), Now());
+  ObjectMethod(a.Value(), operation_SetImage, Arguments(frames[2].Value()));
+  ObjectMethod(a.Value(), operation_AboutToHide);
+  EXPECT_EQ(FrameShown(a), 0);
+  EXPECT_EQ(Animation_Word(a, AnimationWord::kLastFrameMilliseconds), 0);
+  EXPECT_EQ(Animation_Word(a, AnimationWord::kLastDrawMilliseconds), 0);
+}
+
 }  // namespace
 }  // namespace goodies_tests

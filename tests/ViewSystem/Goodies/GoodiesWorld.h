@@ -47,6 +47,7 @@ inline int32_t gGravity = 0;
 inline Box gScrolled{};  // the corridor's scrolled extent
 inline std::vector<std::string> gEvents;
 inline bool gOptionKey = false;
+inline bool gStartOptionKey = false;  // a touch's
 // The number lists' values, by the list's direct ID.
 inline std::map<uint32_t, std::vector<int32_t>> gNumbers;
 inline std::vector<int32_t> NumbersOf(ArgumentWord list) {
@@ -65,6 +66,7 @@ class GoodiesWorld : public ControlsWorld {
     gEvents.clear();
     gOptionKey = false;
     gNumbers.clear();
+    gStartOptionKey = false;
     TheVault().SetDebuggingFlags(0);
     using R = NativeCodeTable;
     const auto code = [](uint32_t n) { return SystemCode(41180 + n); };
@@ -84,6 +86,17 @@ class GoodiesWorld : public ControlsWorld {
     add(part, operation_ValueAt, 7, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
       const auto v = NumbersOf(s);
       return a.words[0] >= 1 && a.words[0] <= v.size() ? uint32_t(v[a.words[0] - 1]) : 0;
+    });
+    // As a touch it answers the test's option key; as a sound it records
+    // its queueing.
+    const auto more = [&](uint32_t n, OperationNumber operation, NativeRoutine routine) {
+      R::RegisterSystemRoutine(SystemCode(41070 + n), routine);
+      part.push_back({operation.Value(), kNativeMethodKind, SystemCode(41070 + n)});
+    };
+    more(0, operation_StartOptionKey, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gStartOptionKey ? 1 : 0; });
+    more(1, operation_QueueSound, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      gEvents.push_back("queue");
+      return 0;
     });
     add(corridor, operation_ScrolledContentBox, 1, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
       *reinterpret_cast<Box*>(a.words[0]) = gScrolled;
