@@ -1,5 +1,6 @@
 #include "ViewSystem/RuleEditing/RuleEditingRoutines.h"
 
+#include "ViewSystem/RuleEditing/RuleBookWindow.h"
 #include "ViewSystem/RuleEditing/RuleCoupon.h"
 #include "ViewSystem/RuleEditing/RuleGadget.h"
 #include "ViewSystem/RuleEditing/RuleView.h"
@@ -8,4 +9,5 @@ void EnterRuleEditingRoutines() {
   EnterRuleViewRoutines();
   EnterRuleCouponRoutines();
   EnterRuleGadgetRoutines();
+  EnterRuleBookWindowRoutines();
 }

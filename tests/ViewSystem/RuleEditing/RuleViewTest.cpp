@@ -17,6 +17,8 @@
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/Books/BookOfRulesPage.h"
+#include "ViewSystem/RuleEditing/RuleBookWindow.h"
 #include "ViewSystem/RuleEditing/RuleCoupon.h"
 #include "ViewSystem/RuleEditing/RuleGadget.h"
 #include "ViewSystem/Corridors/Lock.h"
@@ -50,6 +52,8 @@ std::set<uint32_t> gFailing;  // rules whose conditions fail
 std::map<uint32_t, std::vector<int32_t>> gNumbers;
 uint32_t gCopiedInto = 0;
 Dot gTouchPoint{};
+std::map<uint32_t, RAMReference> gNameTexts;  // what Name answers, by object
+RAMReference gWindowTarget;
 bool gOptionKey = false;
 
 uint32_t Id(RAMReference object) { return Object_DirectID(object).Value(); }
@@ -69,6 +73,9 @@ class RuleViewTest : public ViewWorld, public ::testing::Test {
     gCopiedInto = 0;
     gTouchPoint = {};
     gOptionKey = false;
+    gNameTexts.clear();
+    gWindowTarget = nilObject;
+    EnterRuleBookWindowRoutines();
     EnterRuleViewRoutines();
     EnterRuleCouponRoutines();
     EnterRuleGadgetRoutines();
@@ -134,6 +141,26 @@ class RuleViewTest : public ViewWorld, public ::testing::Test {
       return 0;
     });
     IntrinsicList().SetEntry(system_services::kHonkIntrinsic.Value(), TransitionVector{code(13), 0});
+    // Names are parts too: a part answers its name text and records what
+    // is appended to it; the rule book window records its name and target.
+    std::vector<SystemMethod> window;
+    add(part, operation_Name, 14, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      const auto found = gNameTexts.find(Id(s));
+      return found == gNameTexts.end() ? 0 : found->second.Value();
+    });
+    add(part, operation_AppendText, 15, [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+      gEvents.push_back("append " + NameOf(a.words[0]) + " to " + NameOf(s));
+      return 0;
+    });
+    add(window, operation_SetName, 16, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      gEvents.push_back("named " + NameOf(a.words[0]));
+      return 0;
+    });
+    add(window, operation_Target, 17, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gWindowTarget.Value(); });
+    add(window, operation_SetTarget, 18, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+      gEvents.push_back("target " + NameOf(a.words[0]));
+      return 0;
+    });
     const uint16_t v = uint16_t(kViewableClass.Value()), box = uint16_t(kBoxClass.Value()),
                    background = uint16_t(kBackgroundWithBorderClass.Value()), hasBorder = uint16_t(kHasBorderClass.Value());
     auto& classes = world.classes;
@@ -157,11 +184,16 @@ class RuleViewTest : public ViewWorld, public ::testing::Test {
     classes.DefineClass(kRuleGadgetClass, {.precedence = {uint16_t(kGadgetClass.Value()), v, 1},
                                            .operations = Sorted(gadget)});
     world.SetFixedWords(kRuleGadgetClass, (_RuleGadget_fixedOffset_ + _RuleGadget_leafSize_) / 4);
+    std::vector<SystemMethod> bookWindow = window;
+    for (const SystemMethod& m : RuleBookWindowOperations()) bookWindow.push_back(m);
+    classes.DefineClass(kRuleBookWindowClass, {.precedence = {v, 1}, .operations = Sorted(bookWindow)});
+    world.SetFixedWords(kRuleBookWindowClass, kViewWords);
     CentreScreen();
   }
   ~RuleViewTest() override {
     for (RAMReference* r : {&iCurrentRules, &iCurrentRuleView, &iCurrentRule, &iCurrentScene, &iSystemRules,
-                            &iOnlyOneRuleViewAtATime, &iSwitchSound})
+                            &iOnlyOneRuleViewAtATime, &iSwitchSound, &iCtrlBarRulesText, &iOrvikLampGadget,
+                            &iTrashGadget, &iTrashRules})
       *r = nilObject;
   }
 
@@ -433,6 +465,42 @@ TEST_F(RuleViewTest, DraggingTheLastRuleOrWithoutTheNeededOptionKeyHonks) {
   ObjectMethod(two.Value(), operation_Press, Arguments(TouchAt(two, 10, 10).Value()));
   EXPECT_EQ(gEvents, (std::vector<std::string>{"honk"}));
   EXPECT_EQ(Names(RuleView_RuleList(two)), (std::vector<std::string>{"a", "b"}));
+}
+
+TEST_F(RuleViewTest, TheRuleBookIsNamedForItsListAndAimedAtItsGadget) {
+  iCtrlBarRulesText = Named(NewView(kPartClass), "Rules");
+  iOrvikLampGadget = Named(NewView(kPartClass), "lamp");
+  iTrashGadget = Named(NewView(kPartClass), "trash");
+  iCurrentScene = Named(NewView(kPartClass), "the scene");
+  gNameTexts[Id(iCurrentScene)] = Named(NewView(kPartClass), "hall");
+  struct Case {
+    const char* name;
+    bool fixed, trash, targetShown;
+    std::vector<std::string> events;
+  };
+  const Case cases[] = {
+      {"a fixed list", true, false, false, {"append Rules to kitchen", "named kitchen", "target lamp"}},
+      {"the scene's rules", false, false, false, {"append Rules to hall", "named hall", "target lamp"}},
+      {"the trash's rules", true, true, false, {"append Rules to kitchen", "named kitchen", "target trash"}},
+      {"a target on screen stays", true, false, true, {"append Rules to kitchen", "named kitchen"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // A named list of rules: the part answers the name.
+    const RAMReference list = Named(NewView(kPartClass), "list");
+    iTrashRules = c.trash ? list : nilObject;
+    gNameTexts[Id(list)] = Named(NewView(kPartClass), "kitchen");
+    gNameTexts[Id(iCurrentScene)] = Named(NewView(kPartClass), "hall");
+    // Off the screen, so that only the call below shows it.
+    const RAMReference window = NewView(nilObject, {0, 0}, {300 * 256, 300 * 256}, kRuleBookWindowClass);
+    const RAMReference view = PlaceView(window, {20, 20, 290, 290}, kRuleViewClass);
+    RuleView_SetRuleList(view, list);
+    RuleView_SetFlag(view, RuleViewFlag::kStaticRuleList, c.fixed);
+    gWindowTarget = c.targetShown ? PlaceView(screen, {0, 0, 5, 5}) : nilObject;
+    gEvents.clear();
+    RuleBookWindow_AboutToShow(window);
+    EXPECT_EQ(gEvents, c.events);
+  }
 }
 
 }  // namespace
