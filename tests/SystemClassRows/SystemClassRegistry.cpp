@@ -2104,6 +2104,7 @@ constexpr SystemMethod kSystemOperations[] = {
     {operation_TotalSize.Value(), N, SystemObjectCode(21)},
     {operation_PercentUsed.Value(), N, SystemObjectCode(22)},
     {operation_Reinitialize.Value(), N, SystemObjectCode(51)},
+    {operation_Gravity.Value(), kWordGetter, _System_gravity_fixedOffset_},
 };
 // CanPreventReboot (161): a mixin without fields whose instances keep
 // themselves in the list that SystemCanReboot asks (Underpinnings/Packages

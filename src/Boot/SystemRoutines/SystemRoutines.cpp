@@ -48,6 +48,8 @@
 #include "ViewSystem/ControlBar/ControlBar.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include "ViewSystem/Corridors/Corridor.h"
+#include "ViewSystem/Goodies/GoodiesRoutines.h"
+#include "ViewSystem/RuleEditing/RuleEditingRoutines.h"
 #include "ViewSystem/Corridors/Shelf.h"
 #include "ViewSystem/Drawing/DrawingRoutines.h"
 #include "ViewSystem/Keyboards/KeyboardsRoutines.h"
@@ -97,6 +99,9 @@ void EnterSystemRoutines() {
   EnterAttributeEditorsRoutines();
   // The books: books, bookstands, their stacks, scenes and pages.
   EnterBooksRoutines();
+  // The animations, annotations, sound buttons and the rule book.
+  EnterGoodiesRoutines();
+  EnterRuleEditingRoutines();
   EnterDeskRoutines();
   EnterControlPanelRoutines();
   InstallPixelClassRoutines();

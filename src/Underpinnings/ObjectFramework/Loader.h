@@ -266,9 +266,10 @@ enum BootIndexical : uint32_t {
 // the boot binds the ones a layer registered (RegisterImageIndexicals).
 // The limit leaves room for the layers still to come; the layers' own
 // registrations (the globals they bind) count against it too, and those
-// of the views alone passed 128, those of the desk's applications 256 and
-// then 384 with the storeroom's.
-inline constexpr uint32_t kMaxImageIndexicals = 512;
+// of the views alone passed 128, those of the desk's applications 256,
+// the storeroom's, the animations' and rule book's and the message card's
+// each 384 (so 1024 leaves room).
+inline constexpr uint32_t kMaxImageIndexicals = 1024;
 inline constexpr uint32_t kMaxImageIndexicalName = 47;
 struct NamedIndexicalLocator {
   char name[kMaxImageIndexicalName + 1];  // zero-terminated

@@ -72,9 +72,12 @@ void Stamp_SetImage(RAMReference self, RAMReference image) {
   const RAMReference old = Stamp_Image(self);
   if (old == image || (Exists(old) && Exists(image) && Object_DirectID(old) == Object_DirectID(image))) return;
   Ask(self, operation_DirtyHide);
+  // The new picture is taken before the old one goes: both may be frames of
+  // one shared chain, which the old one's going would otherwise end.
+  const RAMReference copy = Exists(image) ? Object_CopySharedNear(image, self) : nilObject;
   WriteReferenceField(self, _Stamp_image_fixedOffset_, nilObject);
   if (Exists(old)) Object_Destroy(old);
-  WriteReferenceField(self, _Stamp_image_fixedOffset_, Exists(image) ? Object_CopySharedNear(image, self) : nilObject);
+  WriteReferenceField(self, _Stamp_image_fixedOffset_, copy);
   Ask(self, operation_BoundsChanged);
   const bool fine = Exists(image) && Answers(image, kFinePointingOperation);
   Ask(self, operation_SetFinePointing, Arguments(fine ? 1u : 0u));

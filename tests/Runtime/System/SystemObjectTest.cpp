@@ -790,6 +790,7 @@ TEST_F(SystemObjectTest, EachAutomaticAccessorReadsAndWritesOnlyItsOwnBitsOrWord
   };
   const Case cases[] = {
       {"HopDelay", 0x98, 0, 20, 0},
+      {"Gravity", 0x517f, 0, 8, 0},
       {"AuthoringMode", 0x19b, 0, 0, 0x04},
       {"AutoComplete", 0x499, 0, 1, 0x20},
       {"AutoCaps", 0x582, 0, 1, 0x10},
