@@ -1,5 +1,6 @@
 #include "Applications/Clock/City.h"
 
+#include "Applications/Clock/ClockAsking.h"
 #include "Applications/Clock/ClockCodeWords.h"
 #include "Applications/Clock/WorldClockMap.h"
 #include "BuildingBlocks/Time/DateTime.h"
@@ -10,29 +11,23 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/Observing.h"
 
 #include "SystemNumbers.h"
 
 #define TAVEL_GENERATED_HEADER "City.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "CityList.xph"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 static_assert(kCityClass == City_);
-static_assert(kCityListClass == CityList_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentCity;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDSTGroupSettings;
 
 namespace {
 
+using namespace clock_asking;
+
 constexpr int64_t kDay = kMillisecondsPerDay;
-
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
 
 // The byte list's count, when the group's byte lies within it.
 bool GroupHasByte(uint16_t group) {
@@ -128,17 +123,15 @@ void City_DisplaySearchResult(RAMReference self) {
 void City_SetCurrentCity(RAMReference self) {
   const DateAndTime now = CityNow(self);
   SetLocalDateAndTime(now.date, now.time);
+  const RAMReference previous = iCurrentCity;
   iCurrentCity = self;
+  // The clocks and maps that watch the old or the new home city mark it
+  // again.
+  if (Exists(previous) && previous != self) Object_NoticeChange(previous);
+  Object_NoticeChange(self);
 }
 
 int32_t HomeCityMinutesFromGMT() { return Exists(iCurrentCity) ? City_MinutesFromGMT(iCurrentCity) : 0; }
-
-RAMReference CityList_SearchForMatch(RAMReference self, RAMReference key) {
-  const uint32_t index = uint32_t(InheritedObjectMethod(kCityListClass, self.Value(), operation_SearchForMatch,
-                                                        Arguments(key.Value())));
-  if (index == 0) return nilObject;
-  return RAMReference(Send(self, operation_At, Arguments(index)));
-}
 
 namespace {
 
@@ -189,12 +182,6 @@ const ContactMethod kCityMethods[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return City_SetCurrentCity(Ref(s)), 0; }, "City_SetCurrentCity"},
 };
 
-const ContactMethod kCityListMethods[] = {
-    {operation_SearchForMatch.Value(),
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return CityList_SearchForMatch(Ref(s), Ref(a.words[0])).Value(); },
-     "CityList_SearchForMatch"},
-};
-
 const ImageIndexical kIndexicals[] = {
     {"iCurrentCity", &iCurrentCity},
     {"iDSTGroupSettings", &iDSTGroupSettings},
@@ -208,13 +195,7 @@ std::span<const SystemMethod> CityOperations() {
   return entries;
 }
 
-std::span<const SystemMethod> CityListOperations() {
-  static constexpr auto entries = clock_code_words::MethodEntries(kCityListMethods, clock_code_words::kCityListFirst);
-  return entries;
-}
-
 void InstallCityRoutines() {
   clock_code_words::InstallMethods(kCityMethods, clock_code_words::kCityFirst);
-  clock_code_words::InstallMethods(kCityListMethods, clock_code_words::kCityListFirst);
   RegisterImageIndexicals(kIndexicals);
 }

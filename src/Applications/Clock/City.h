@@ -11,11 +11,6 @@
 // The home city is iCurrentCity: the local clock is its time. A city's
 // time now is the local time converted from the home city to it; with no
 // home city the local time stands for every city's.
-//
-// CityList (provisional class 2472): the sorted list iCityList, an
-// alphabetical list whose match for a key (a clock, a city: anything with
-// a sort name) is the matching city itself, nil when none matches, as the
-// clocks ask it.
 #pragma once
 
 #include <cstdint>
@@ -27,7 +22,6 @@
 #include "Utilities/Geometry.h"
 
 inline constexpr ClassNumber kCityClass{409};
-inline constexpr ClassNumber kCityListClass{2472};  // provisional
 
 extern RAMReference iCurrentCity;
 extern RAMReference iDSTGroupSettings;
@@ -57,9 +51,5 @@ void City_SetCurrentCity(RAMReference self);
 // The home city's offset from Greenwich in minutes (0 without one).
 int32_t HomeCityMinutesFromGMT();
 
-// The entry of the sorted list that matches the key, nil when none does.
-RAMReference CityList_SearchForMatch(RAMReference self, RAMReference key);
-
 std::span<const SystemMethod> CityOperations();
-std::span<const SystemMethod> CityListOperations();
 void InstallCityRoutines();

@@ -1,6 +1,7 @@
 #include "Applications/Clock/CityClock.h"
 
 #include "Applications/Clock/City.h"
+#include "Applications/Clock/ClockAsking.h"
 #include "Applications/Clock/ClockCodeWords.h"
 #include "Applications/Clock/WorldClockMap.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
@@ -31,21 +32,13 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iDST;
 
 namespace {
 
+using namespace clock_asking;
+
 // The label sits below the value.
 constexpr uint32_t kLabelAtBottom = 0;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(InheritedObjectMethod(kCityClockClass, self.Value(), operation, arguments));
-}
-Box BoxOf(RAMReference view, OperationNumber operation) {
-  Box box{};
-  Send(view, operation, Arguments(HostWord(&box)));
-  return box;
 }
 
 bool Bit(RAMReference self, uint32_t offset, uint32_t bit) { return ReadBitField(self, offset, bit) != 0; }
@@ -63,10 +56,6 @@ void ObserveAll(RAMReference self, bool on) {
 }
 
 bool LabelAtBottom(RAMReference self) { return Send(self, operation_LabelLoc) == kLabelAtBottom; }
-
-void DrawImageAt(RAMReference image, Dot at) {
-  if (Exists(image)) Send(image, kDrawImageOperation, Arguments(HostWord(&at)));
-}
 
 }  // namespace
 

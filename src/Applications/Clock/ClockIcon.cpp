@@ -1,6 +1,7 @@
 #include "Applications/Clock/ClockIcon.h"
 
 #include "Applications/Clock/City.h"
+#include "Applications/Clock/ClockAsking.h"
 #include "Applications/Clock/ClockCodeWords.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
@@ -20,11 +21,8 @@ static_assert(kClockIconClass == ClockIcon_);
 
 namespace {
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+using namespace clock_asking;
 
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(InheritedObjectMethod(kClockIconClass, self.Value(), operation, arguments));
 }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Applications/Clock/City.h"
+#include "Applications/Clock/ClockAsking.h"
 #include "Applications/Clock/ClockCodeWords.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Searching/CanBeSearched.h"
@@ -34,37 +35,20 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iHighlightedCityImage;
 
 namespace {
 
+using namespace clock_asking;
+
 constexpr ClassNumber kCityClockClass{408};
 constexpr ClassNumber kHasTextClass{249};
 constexpr ClassNumber kCardClass{50}, kSceneClass{277};
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
-RAMReference SendForObject(RAMReference object, OperationNumber operation,
-                           const ArgumentWords& arguments = Arguments()) {
-  return RAMReference(Send(object, operation, arguments));
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(InheritedObjectMethod(kWorldClockMapClass, self.Value(), operation, arguments));
-}
-
-Box BoxOf(RAMReference view, OperationNumber operation) {
-  Box box{};
-  Send(view, operation, Arguments(HostWord(&box)));
-  return box;
 }
 
 void DirtyContent(RAMReference self) { Send(self, operation_DirtyContent); }
 void DirtyBox(RAMReference self, const Box& box) { Send(self, operation_DirtyBox, Arguments(HostWord(&box))); }
 
 RAMReference Field(RAMReference self, uint32_t offset) { return ReadReferenceField(self, offset); }
-
-void DrawImageAt(RAMReference image, Dot at) {
-  if (Exists(image)) Send(image, kDrawImageOperation, Arguments(HostWord(&at)));
-}
 
 // The count and entries of an object list (none without one).
 uint32_t CountOf(RAMReference list) { return Exists(list) ? Send(list, operation_Count) : 0; }

@@ -180,7 +180,7 @@ TEST_F(CityTest, AClockFindsItsCityInTheCityList) {
 }
 
 // The image's own cities: sorted by name, each group within the settings'
-// bytes, every dot on the map, and the universal-time city at offset 0.
+// bytes, every dot on the map (whose origin is its centre), and the universal-time city at offset 0.
 TEST_F(CityTest, TheImagesCitiesLieOnTheMapInNameOrder) {
   const uint32_t count = uint32_t(ObjectMethod(imageCities.Value(), operation_Count));
   ASSERT_GE(count, 10u);
@@ -194,16 +194,40 @@ TEST_F(CityTest, TheImagesCitiesLieOnTheMapInNameOrder) {
     previous = name;
     EXPECT_LE(City_DaylightSavingsGroup(city), groups);
     const Dot where = City_WhereOnMap(city);
-    EXPECT_GE(where.h, 0);
-    EXPECT_LT(where.h, 96 * 256);
-    EXPECT_GE(where.v, 0);
-    EXPECT_LT(where.v, 48 * 256);
+    EXPECT_GE(where.h, -48 * 256);
+    EXPECT_LT(where.h, 48 * 256);
+    EXPECT_GE(where.v, -24 * 256);
+    EXPECT_LT(where.v, 24 * 256);
     EXPECT_GE(City_MinutesFromGMT(city), -12 * 60);
     EXPECT_LE(City_MinutesFromGMT(city), 14 * 60);
   }
   ASSERT_FALSE(iUniversalTimeCity.IsNil());
   EXPECT_EQ(City_MinutesFromGMT(iUniversalTimeCity), 0);
   EXPECT_EQ(City_DaylightSavingsGroup(iUniversalTimeCity), 0);
+}
+
+// The image's own settings and map take changes: daylight saving for a
+// group of the image's cities, and the map's connectors hidden and shown.
+TEST_F(CityTest, TheImagesSettingsAndMapTakeChanges) {
+  iCityList = imageCities;
+  iDSTGroupSettings = imageGroups;
+  const RAMReference london(uint32_t(ObjectMethod(imageCities.Value(), operation_FindByName,
+                                                  Arguments(NewTextOfCharacters(u"London").Value()))));
+  ASSERT_FALSE(london.IsNil());
+  const RAMReference paris(uint32_t(ObjectMethod(imageCities.Value(), operation_FindByName,
+                                                 Arguments(NewTextOfCharacters(u"Paris").Value()))));
+  ASSERT_FALSE(paris.IsNil());
+  EXPECT_FALSE(City_DaylightSavings(london));
+  City_SetDaylightSavings(london, true);
+  EXPECT_TRUE(City_DaylightSavings(paris)) << "one group";
+  EXPECT_EQ(MillisecondsDifference(iUniversalTimeCity, paris), int64_t(2 * kHour));
+  City_SetDaylightSavings(paris, false);
+  EXPECT_FALSE(City_DaylightSavings(london));
+  ASSERT_FALSE(iWorldClockMap.IsNil());
+  const bool shown = (ObjectMethod(iWorldClockMap.Value(), operation_ShowCities) & 0xFF) != 0;
+  ObjectMethod(iWorldClockMap.Value(), operation_SetShowCities, Arguments(shown ? 0u : 1u));
+  EXPECT_EQ((ObjectMethod(iWorldClockMap.Value(), operation_ShowCities) & 0xFF) != 0, !shown);
+  ObjectMethod(iWorldClockMap.Value(), operation_SetShowCities, Arguments(shown ? 1u : 0u));
 }
 
 }  // namespace

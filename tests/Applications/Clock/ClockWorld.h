@@ -1,7 +1,8 @@
 // The world clock's tests share the booted linked image with the world
 // clock's classes and objects in it, and a small set of cities of their
 // own: offsets of -600, -300, 0, +60 and +330 minutes, in daylight-saving
-// groups 1, 2, 0, 1 and 0 of a two-byte group list; the image's city list,
+// groups 1, 2, 0, 1 and 0 of a two-byte group list, on a map 96 by 48
+// pixels; the image's city list,
 // group settings and home city are put back afterwards.
 #pragma once
 
@@ -12,6 +13,8 @@
 
 #include "../../Environments/Windows/SimulatorWorld.h"
 #include "Applications/Clock/City.h"
+#include "Applications/Clock/CityList.h"
+#include "Applications/Clock/WorldClockMap.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Environments/Windows/SimulatedDevice.h"
@@ -37,10 +40,11 @@ struct TestCity {
   Dot where;
 };
 
+// Their dots are relative to the map's origin, its centre.
 inline constexpr TestCity kTestCities[] = {
-    {u"Atoll", -600, 1, {10 * 256, 40 * 256}},  {u"Bayport", -300, 2, {30 * 256, 20 * 256}},
-    {u"Greenwich", 0, 0, {50 * 256, 15 * 256}}, {u"Lindholm", 60, 1, {55 * 256, 12 * 256}},
-    {u"Mandapam", 330, 0, {75 * 256, 30 * 256}},
+    {u"Atoll", -600, 1, {-38 * 256, 16 * 256}},  {u"Bayport", -300, 2, {-18 * 256, -4 * 256}},
+    {u"Greenwich", 0, 0, {2 * 256, -9 * 256}},   {u"Lindholm", 60, 1, {7 * 256, -12 * 256}},
+    {u"Mandapam", 330, 0, {27 * 256, 6 * 256}},
 };
 
 class ClockWorld : public ::testing::Test {

@@ -6,6 +6,8 @@
 // an option-tap making the clock's city home, and the clock icon's time.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@
 #include "Applications/Clock/ClockIcon.h"
 #include "Applications/Clock/WorldClockMap.h"
 #include "ClockWorld.h"
+#include "../../Environments/Windows/MapPixels.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/Ticks.h"
@@ -233,6 +237,143 @@ TEST_F(WorldClockMapTest, TheClockIconShowsItsCitysTimeAndIsUntouchableWithoutAD
   EXPECT_GE(ClockIcon_Millisecs(icon), shown + kMinute);
   ObjectMethod(icon.Value(), operation_AboutToHide);
   EXPECT_EQ(ClockIcon_Millisecs(icon), 0u);
+}
+
+// The map drawn on a picture of 120 by 72 pixels, its content box's top
+// left at (10, 10): the image alone while the cities are hidden; shown, a
+// connector and a marker for the clock's city, and the ring of the home
+// city only once there is one.
+class WorldClockMapDrawingTest : public WorldClockMapTest {
+ protected:
+  static constexpr int32_t kWidth = 120, kHeight = 72;
+  WorldClockMapDrawingTest() {
+    savedCanvas_ = CurrentCanvas();
+    savedClip_ = SetCurrentClip(nilObject);
+  }
+  ~WorldClockMapDrawingTest() override {
+    SetCurrentCanvas(savedCanvas_);
+    SetCurrentClip(savedClip_);
+  }
+  static std::vector<uint32_t> Drawn(RAMReference map, const std::string& picture) {
+    const RAMReference canvas = map_pixels::NewMap(kWidth, kHeight);
+    SetCurrentCanvas(canvas);
+    SetCurrentClip(nilObject);
+    ObjectMethod(map.Value(), operation_Draw);
+    SetCurrentCanvas(nilObject);
+    const std::vector<uint32_t> pixels = map_pixels::Pixels(canvas, kWidth, kHeight);
+    map_pixels::Picture(picture, pixels, kWidth, kHeight);
+    return pixels;
+  }
+  static uint32_t PixelAt(const std::vector<uint32_t>& pixels, Dot units) {
+    return pixels[size_t(units.v / 256) * kWidth + size_t(units.h / 256)];
+  }
+  // Every pixel that differs between the two drawings lies in the box
+  // (pixels).
+  static bool DifferOnlyWithin(const std::vector<uint32_t>& a, const std::vector<uint32_t>& b, Box box) {
+    for (int32_t v = 0; v < kHeight; ++v)
+      for (int32_t h = 0; h < kWidth; ++h)
+        if (a[size_t(v) * kWidth + size_t(h)] != b[size_t(v) * kWidth + size_t(h)] &&
+            (h < box.left || h >= box.right || v < box.top || v >= box.bottom))
+          return false;
+    return true;
+  }
+  RAMReference savedCanvas_, savedClip_;
+};
+
+TEST_F(WorldClockMapDrawingTest, ConnectorsMarkersAndTheHomeRingAppearOnlyWhenCitiesAreShown) {
+  const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+  const RAMReference map = Object_NewTransient(kWorldClockMapClass, HostWord(&parameters));
+  const Dot size{96 * 256, 48 * 256};
+  ObjectMethod(map.Value(), operation_SetContentSize, Arguments(HostWord(&size)));
+  Box content{};
+  ObjectMethod(map.Value(), operation_ContentBox, Arguments(HostWord(&content)));
+  const Dot delta{10 * 256 - content.left, 10 * 256 - content.top};
+  ObjectMethod(map.Value(), operation_MoveBy, Arguments(HostWord(&delta)));
+  // White, as the image's own map.
+  ObjectMethod(map.Value(), operation_SetPartColor, Arguments(0xFF000000u, 1u));
+  for (const uint32_t offset : {uint32_t(_WorldClockMap_image_fixedOffset_), uint32_t(_WorldClockMap_cityMarker_fixedOffset_)})
+    WriteReferenceField(map, offset, ReadReferenceField(iWorldClockMap, offset));
+  WriteReferenceField(map, _WorldClockMap_cityClocks_fixedOffset_, ObjectList_NewList());
+  const Dot origin = WorldClockMap_Origin(map);
+  // The map's origin is its content's centre.
+  ASSERT_EQ(origin, (Dot{58 * 256, 34 * 256}));
+  // A clock below and right of Lindholm's dot.
+  const NewViewableParameters inMap{map.Value(), {20 * 256, 14 * 256}};
+  const RAMReference clock = Object_NewTransient(kCityClockClass, HostWord(&inMap));
+  const Dot clockSize{24 * 256, 8 * 256};
+  ObjectMethod(clock.Value(), operation_SetContentSize, Arguments(HostWord(&clockSize)));
+  ObjectMethod(clock.Value(), operation_SetCity, Arguments(City(u"Lindholm").Value()));
+  const RAMReference clocks = ReadReferenceField(map, _WorldClockMap_cityClocks_fixedOffset_);
+  if (Send(clocks, operation_Count) == 0) Send(clocks, operation_AddLast, clock.Value());
+  ASSERT_EQ(Send(clocks, operation_Count), 1u);
+
+  const std::vector<uint32_t> hidden = Drawn(map, "world-clock-map-hidden");
+  ObjectMethod(map.Value(), operation_SetShowCities, Arguments(1u));
+  const std::vector<uint32_t> shown = Drawn(map, "world-clock-map-shown");
+  const Dot d = At(City(u"Lindholm"), origin);
+  Box bounds{};
+  ObjectMethod(clock.Value(), operation_BoundsBox, Arguments(HostWord(&bounds)));
+  const Dot end = ConnectorEnd(d, bounds);
+  EXPECT_EQ(end.v, bounds.top) << "the city lies above the clock";
+  // The marker at the dot and the line halfway to the clock, in ink.
+  EXPECT_EQ(PixelAt(shown, d), 3u);
+  const Dot middle{(d.h + end.h) / 2, (d.v + end.v) / 2};
+  EXPECT_EQ(PixelAt(hidden, middle), 0u) << "the sea";
+  EXPECT_EQ(PixelAt(shown, middle), 3u);
+  const Box around{std::min(d.h, end.h) / 256 - 3, std::min(d.v, end.v) / 256 - 3,
+                   std::max(d.h, end.h) / 256 + 4, std::max(d.v, end.v) / 256 + 4};
+  EXPECT_TRUE(DifferOnlyWithin(hidden, shown, around));
+  EXPECT_NE(hidden, shown);
+  // With a home city its ring is drawn round its dot, and only there.
+  iCurrentCity = City(u"Mandapam");
+  const std::vector<uint32_t> home = Drawn(map, "world-clock-map-home");
+  const Dot m = At(City(u"Mandapam"), origin);
+  EXPECT_TRUE(DifferOnlyWithin(shown, home, {m.h / 256 - 3, m.v / 256 - 3, m.h / 256 + 4, m.v / 256 + 4}));
+  EXPECT_EQ(PixelAt(home, {m.h + 3 * 256, m.v}), 3u);
+  EXPECT_EQ(PixelAt(home, {m.h, m.v - 3 * 256}), 3u);
+  EXPECT_EQ(PixelAt(home, {m.h + 256, m.v}), 0u) << "inside the ring";
+  // Hidden again, only the image is drawn, whatever the home city.
+  ObjectMethod(map.Value(), operation_SetShowCities, Arguments(0u));
+  EXPECT_EQ(Drawn(map, "world-clock-map-hidden-again"), hidden);
+}
+
+// A city clock draws the daylight-saving badge 18 pixels in from its
+// content's right and the home ring 18 pixels in from its left, on the
+// level of its origin, and nothing else changes.
+TEST_F(WorldClockMapDrawingTest, ACityClockDrawsItsBadgeAndItsHomeRingInsideItsContent) {
+  const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+  const RAMReference clock = Object_NewTransient(kCityClockClass, HostWord(&parameters));
+  ObjectMethod(clock.Value(), operation_SetPartColor, Arguments(0xFF000000u, 1u));
+  const Dot size{80 * 256, 20 * 256};
+  ObjectMethod(clock.Value(), operation_SetContentSize, Arguments(HostWord(&size)));
+  Box content{};
+  ObjectMethod(clock.Value(), operation_ContentBox, Arguments(HostWord(&content)));
+  const Dot delta{10 * 256 - content.left, 10 * 256 - content.top};
+  ObjectMethod(clock.Value(), operation_MoveBy, Arguments(HostWord(&delta)));
+  ObjectMethod(clock.Value(), operation_ContentBox, Arguments(HostWord(&content)));
+  Dot origin{};
+  ObjectMethod(clock.Value(), operation_Origin, Arguments(HostWord(&origin)));
+  const RAMReference lindholm = City(u"Lindholm");
+  ObjectMethod(clock.Value(), operation_SetCity, Arguments(lindholm.Value()));
+  const std::vector<uint32_t> plain = Drawn(clock, "city-clock-plain");
+  SetGroup(1, true);
+  iCurrentCity = lindholm;
+  CityClock_Refresh(clock);
+  ASSERT_TRUE(CityClock_DaylightSavings(clock));
+  ASSERT_TRUE(CityClock_IsLocalTimeZone(clock));
+  const std::vector<uint32_t> marked = Drawn(clock, "city-clock-marked");
+  const Dot badge{content.right - kCityClockMarkInset, origin.v}, ring{content.left + kCityClockMarkInset, origin.v};
+  EXPECT_EQ(PixelAt(marked, {badge.h, badge.v - 256}), 3u);
+  EXPECT_EQ(PixelAt(marked, {ring.h + 3 * 256, ring.v}), 3u);
+  EXPECT_EQ(PixelAt(marked, {ring.h, ring.v - 3 * 256}), 3u);
+  for (int32_t v = 0; v < kHeight; ++v)
+    for (int32_t h = 0; h < kWidth; ++h) {
+      const size_t i = size_t(v) * kWidth + size_t(h);
+      if (plain[i] == marked[i]) continue;
+      const bool nearBadge = std::abs(h - badge.h / 256) <= 2 && std::abs(v - badge.v / 256) <= 2;
+      const bool nearRing = std::abs(h - ring.h / 256) <= 3 && std::abs(v - ring.v / 256) <= 3;
+      EXPECT_TRUE(nearBadge || nearRing) << h << ", " << v;
+    }
 }
 
 }  // namespace

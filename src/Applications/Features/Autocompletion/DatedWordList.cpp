@@ -15,11 +15,8 @@
 
 #define TAVEL_GENERATED_HEADER "DatedWordList.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#define TAVEL_GENERATED_HEADER "AlphabeticalWordList.xph"
-#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 static_assert(kDatedWordListClass == DatedWordList_);
-static_assert(kAlphabeticalWordListClass == AlphabeticalWordList_);
 
 namespace {
 
@@ -178,14 +175,6 @@ const ContactMethod kMethods[] = {
      "DatedWordList_Clear"},
 };
 
-const ContactMethod kAlphabeticalMethods[] = {
-    {operation_CompareItems.Value(),
-     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
-       return Intrinsic(intrinsic_CompareTextElements, a.words[2], Arguments(a.words[3]));
-     },
-     "AlphabeticalWordList_CompareItems"},
-};
-
 }  // namespace
 
 std::span<const SystemMethod> DatedWordListOperations() {
@@ -194,14 +183,6 @@ std::span<const SystemMethod> DatedWordListOperations() {
   return entries;
 }
 
-std::span<const SystemMethod> AlphabeticalWordListOperations() {
-  static constexpr auto entries = autocompletion_code_words::MethodEntries(
-      kAlphabeticalMethods, autocompletion_code_words::kAlphabeticalWordListFirst);
-  return entries;
-}
-
 void InstallDatedWordListRoutines() {
   autocompletion_code_words::InstallMethods(kMethods, autocompletion_code_words::kDatedWordListFirst);
-  autocompletion_code_words::InstallMethods(kAlphabeticalMethods,
-                                            autocompletion_code_words::kAlphabeticalWordListFirst);
 }

@@ -12,9 +12,6 @@
 // Adding a word at an index gives it the current stamp at the same index;
 // while the list holds more words than its limit the word with the oldest
 // stamp (the first of equals) is removed and destroyed.
-//
-// AlphabeticalWordList (class 733) is such a list kept in the system's
-// collation order of the words.
 #pragma once
 
 #include <cstdint>
@@ -25,7 +22,6 @@
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kDatedWordListClass{349};
-inline constexpr ClassNumber kAlphabeticalWordListClass{733};
 
 uint32_t CompressedDateTime(int32_t date, uint32_t time);
 uint32_t CompressedDateTimeNow();
@@ -41,5 +37,4 @@ void DatedWordList_RefreshDate(RAMReference self, uint32_t index);
 uint32_t DatedWordList_OldestIndex(RAMReference self);
 
 std::span<const SystemMethod> DatedWordListOperations();
-std::span<const SystemMethod> AlphabeticalWordListOperations();
 void InstallDatedWordListRoutines();

@@ -1,5 +1,6 @@
 #include "Applications/Features/Autocompletion/WordGuessList.h"
 
+#include "Applications/Features/Autocompletion/AlphabeticalWordList.h"
 #include "Applications/Features/Autocompletion/AutocompletionCodeWords.h"
 #include "Applications/Features/Autocompletion/DatedWordList.h"
 #include "BuildingBlocks/Text/Character.h"
@@ -241,5 +242,6 @@ void InstallWordGuessListRoutines() {
 
 void EnterAutocompletionRoutines() {
   InstallDatedWordListRoutines();
+  InstallAlphabeticalWordListRoutines();
   InstallWordGuessListRoutines();
 }

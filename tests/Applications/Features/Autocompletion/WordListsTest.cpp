@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "../../../Environments/Windows/SimulatorWorld.h"
+#include "Applications/Features/Autocompletion/AlphabeticalWordList.h"
 #include "Applications/Features/Autocompletion/DatedWordList.h"
 #include "Applications/Features/Autocompletion/WordGuessList.h"
 #include "BuildingBlocks/Time/DateTime.h"
