@@ -18,6 +18,7 @@
 #include "Applications/Features/Autocompletion/WordGuessList.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Environments/Windows/SimulatedDevice.h"
+#include "Hardware/Sound/Speaker.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -201,9 +202,33 @@ TEST_F(ExpansionTest, RepeatedRequestsCycleThroughEveryCandidateAndBackToTheBegi
   }
   EXPECT_FALSE(WordGuessList_IsInitialized(guesses));
   Type(u"The ", 4);
+  const uint32_t beeps = Speaker::BootBeepCount();
   Send(guesses, operation_ExpandWord, field.Value());
+  EXPECT_EQ(Speaker::BootBeepCount() - beeps, 1u);
   EXPECT_EQ(Shown(), u"The ");
   EXPECT_FALSE(WordGuessList_IsInitialized(guesses));
+}
+
+// Offering a word the general list knows honks and asks nothing; so does
+// an offer with nothing before the insertion point.
+TEST_F(ExpansionTest, OfferingAKnownWordHonksWithoutAPrompt) {
+  const RAMReference imageWords = iGeneralWords;
+  iGeneralWords = NewList(kAlphabeticalWordListClass, 100);
+  Send(iGeneralWords, operation_AddTo, Word(u"apple").Value());
+  const RAMReference guesses = Object_NewTransient(kWordGuessListClass, 0);
+  struct Case {
+    const char16_t* text;
+    uint32_t caret;
+  } cases[] = {{u"I ate an apple", 14}, {u"", 0}, {u"I ate ", 6}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.text, c.text + std::u16string(c.text).size()));
+    Type(c.text, c.caret);
+    const uint32_t beeps = Speaker::BootBeepCount();
+    Send(guesses, operation_OfferToAddWord, field.Value());
+    EXPECT_EQ(Speaker::BootBeepCount() - beeps, 1u);
+    EXPECT_EQ(Send(iGeneralWords, operation_Count), 1u);
+  }
+  iGeneralWords = imageWords;
 }
 
 TEST(WordBeforeInsertionPoint, TakesTheWordOrTheQuotedPhraseBeforeTheCaret) {
