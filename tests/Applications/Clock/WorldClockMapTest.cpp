@@ -376,4 +376,28 @@ TEST_F(WorldClockMapDrawingTest, ACityClockDrawsItsBadgeAndItsHomeRingInsideItsC
     }
 }
 
+// With the label below (location 0) the clock's label sits at the bottom
+// of its content and its value above the label; elsewhere the value has
+// the whole content box.
+TEST_F(WorldClockMapTest, ACityClocksLabelBelowSitsInsideItsContentUnderTheValue) {
+  const NewViewableParameters parameters{iScreen.Value(), {0, 0}};
+  const RAMReference clock = Object_NewTransient(kCityClockClass, HostWord(&parameters));
+  const Dot size{80 * 256, 30 * 256};
+  ObjectMethod(clock.Value(), operation_SetContentSize, Arguments(HostWord(&size)));
+  ObjectMethod(clock.Value(), operation_SetCity, Arguments(City(u"Bayport").Value()));
+  ObjectMethod(clock.Value(), operation_SetShowLabel, Arguments(1u));
+  ASSERT_EQ(Send(clock, operation_LabelLoc), 0u);
+  Box content{}, label{}, value{};
+  ObjectMethod(clock.Value(), operation_ContentBox, Arguments(HostWord(&content)));
+  ObjectMethod(clock.Value(), operation_CalcLabelBox, Arguments(HostWord(&label)));
+  ObjectMethod(clock.Value(), operation_ValueBox, Arguments(HostWord(&value)));
+  EXPECT_EQ(label.bottom, content.bottom);
+  EXPECT_GT(label.bottom - label.top, 0);
+  EXPECT_LT(label.bottom - label.top, content.bottom - content.top);
+  EXPECT_EQ(value, (Box{content.left, content.top, content.right, label.top}));
+  ObjectMethod(clock.Value(), operation_SetLabelLoc, Arguments(1u));
+  ObjectMethod(clock.Value(), operation_ValueBox, Arguments(HostWord(&value)));
+  EXPECT_EQ(value, content);
+}
+
 }  // namespace
