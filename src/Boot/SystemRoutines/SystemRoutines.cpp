@@ -1,6 +1,10 @@
 #include "Boot/SystemRoutines/SystemRoutines.h"
 
+#include "Applications/Clock/City.h"
+#include "Applications/Clock/ClockRoutines.h"
 #include "Applications/ControlPanel/ControlScene.h"
+#include "Applications/Features/Autocompletion/WordGuessList.h"
+#include "Applications/Datebook/MoonPhaseList.h"
 #include "Applications/Datebook/DatebookRoutines.h"
 #include "Applications/Phone/PhoneRoutines.h"
 #include "Applications/Desk/DeskScene.h"
@@ -121,6 +125,11 @@ void EnterSystemRoutines() {
   EnterDatebookRoutines();
   EnterStoreroomRoutines();
   EnterPhoneRoutines();
+  // The world clock; the moon phases follow its home city.
+  EnterClockApplicationRoutines();
+  SetHomeCityMinutesReader(HomeCityMinutesFromGMT);
+  // The word lists of autocompletion.
+  EnterAutocompletionRoutines();
   InstallSerialServersRoutines();
   InstallDesktopLinkRoutines();
   InstallPDURoutines();

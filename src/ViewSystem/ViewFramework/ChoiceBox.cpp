@@ -440,7 +440,12 @@ void ConfirmOtherChoice(RAMReference self, RAMReference name) {
     Send(choice, operation_SetName, Arguments(name.Value()));
     Send(choices, operation_AddUnique, Arguments(choice.Value()));
   }
-  const uint32_t position = uint32_t(Send(choices, operation_SearchForMatch, Arguments(choice.Value())));
+  // The choice's place in the list, counted here: a plain list has no
+  // SearchForMatch of its own.
+  uint32_t position = 0;
+  const uint32_t count = uint32_t(Send(choices, operation_Count));
+  for (uint32_t i = 1; i <= count && position == 0; ++i)
+    if (Ask(choices, operation_At, Arguments(i)) == choice) position = i;
   // Stored as it stands: no notices, no redraw of its own.
   if (position != 0)
     WriteWordField(self, _Control_level_fixedOffset_, uint32_t(LevelOf(self, int32_t(position))));
