@@ -6,6 +6,7 @@
 #include "Corvane/Darezevor/Message.h"
 #include "Corvane/Darezevor/PersonalMessage.h"
 #include "Communications/MailFramework/PostOffice.h"
+#include "Communications/MailFramework/TransferTicket.h"
 #include "Input/AcceptsTyping.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
@@ -56,6 +57,10 @@ constexpr ClassNumber kHasPhoneNumberClass{438};
 constexpr ClassNumber kStackOfCardsClass{53};
 
 RAMReference Field(RAMReference self, uint32_t offset) { return ReadReferenceField(self, offset); }
+// The service of a service choice (its field, as the post office reads it).
+RAMReference ServiceOf(RAMReference choice) {
+  return Is(choice, kServiceChoiceClass) ? Field(choice, service_choice_fields::kService) : Ask(choice, operation_Service);
+}
 bool Flag(RAMReference self, CardFlag flag) { return Card_Flag(self, flag); }
 bool WasSent(RAMReference self) { return Flag(self, CardFlag::kSentFlag); }
 void Honk() { IntrinsicIfEntered(intrinsic_Honk); }
@@ -124,7 +129,7 @@ RAMReference Telecard_MakeDeliveryChoices(RAMReference self) {
   AskWord(iPostOffice, operation_CollectServiceChoicesForSendingMail, Arguments(services.Value()));
   for (uint32_t i = 1; i <= Count(services); ++i) {
     const RAMReference s = At(services, i);
-    AskWord(Ask(s, operation_Service), operation_CollectDeliveryChoices,
+    AskWord(ServiceOf(s), operation_CollectDeliveryChoices,
             Arguments(r.Value(), s.Value(), self.Value(), list.Value()));
   }
   Destroy(services);
@@ -249,7 +254,7 @@ namespace {
 // a telephone number.
 uint32_t GoesByTelephone(RAMReference choice, void*) {
   if (!Is(choice, kDeliveryChoiceClass)) return 0;
-  const RAMReference service = Ask(Ask(choice, operation_ServiceChoice), operation_Service);
+  const RAMReference service = ServiceOf(Ask(choice, operation_ServiceChoice));
   if (Exists(iFaxService) && Same(service, iFaxService)) return 1;
   return Is(Ask(choice, operation_Means), kHasPhoneNumberClass) ? 1 : 0;
 }

@@ -55,7 +55,7 @@ inline std::map<uint32_t, RAMReference> gNames;
 inline constexpr CodeWord kMakeSimpleCode = SystemCode(41290), kMakeSimpleWithoutAddressCode = SystemCode(41291);
 // The contact each simple contact was made of: the simple contacts' full
 // contact (finding it again is the contacts list's work).
-inline constexpr CodeWord kFullContactCode = SystemCode(41292);
+inline constexpr CodeWord kFullContactCode = SystemCode(41292), kSimpleGoToCode = SystemCode(41296);
 inline std::map<uint32_t, RAMReference> gOrigins;
 inline RAMReference MakeSimple(RAMReference contact, RAMReference near, bool withAddress) {
   const RAMReference made = NewSimpleContactNear(near);
@@ -151,7 +151,16 @@ class MessageWorld : public ContactWorld {
       auto found = gOrigins.find(Id(Ref(s)));
       return found == gOrigins.end() || !Exists(found->second) ? 0 : found->second.Value();
     });
-    StandIn(simple, {{kNameOperation, kNameCode}, {kSetNameOperation, kSetNameCode}, {operation_FullContact, kFullContactCode}});
+    // Going to a simple contact (its name card) is recorded as the name
+    // cards' going is.
+    NativeCodeTable::RegisterSystemRoutine(kSimpleGoToCode, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      gCards.said.push_back("go to");
+      return 0;
+    });
+    StandIn(simple, {{kNameOperation, kNameCode},
+                     {kSetNameOperation, kSetNameCode},
+                     {operation_FullContact, kFullContactCode},
+                     {operation_GoTo, kSimpleGoToCode}});
     StandInForMaking(simple);
     world.classes.DefineClass(kSimpleContactClass,
                               {.precedence = {kTextClass.Value(), 249, ::kContactClass.Value(), 1}, .operations = simple});
@@ -352,8 +361,25 @@ class MessageWorld : public ContactWorld {
       all.push_back(e);
     }
     StandInForMaking(all);
+    nameCardEntries = all;
     world.classes.DefineClass(kNameCardClass, {.precedence = {kFullContactClass.Value(), ::kContactClass.Value(), 1},
                                                .operations = all});
     world.SetFixedWords(kNameCardClass, kFullContactFixedWords);
+  }
+  std::vector<MethodEntry> nameCardEntries;
+
+ protected:
+  // Name cards also answer these (the recording objects of other worlds).
+  void AddToNameCards(const std::vector<MethodEntry>& more) {
+    for (const MethodEntry& e : more) {
+      std::erase_if(nameCardEntries, [&](const MethodEntry& x) { return x.Number() == e.Number(); });
+      nameCardEntries.push_back(e);
+    }
+    std::sort(nameCardEntries.begin(), nameCardEntries.end(),
+              [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
+    world.classes.DefineClass(message_world::kNameCardClass,
+                              {.precedence = {kFullContactClass.Value(), ::kContactClass.Value(), 1},
+                               .operations = nameCardEntries});
+    world.SetFixedWords(message_world::kNameCardClass, kFullContactFixedWords);
   }
 };
