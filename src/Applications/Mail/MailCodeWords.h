@@ -12,8 +12,8 @@ using contact_code_words::InstallIntrinsic;
 using contact_code_words::InstallMethods;
 using contact_code_words::MethodEntries;
 
-inline constexpr CodeWord kTelecardFirst = SystemCode(41300);      // to 41359
-inline constexpr CodeWord kTelecardTextFirst = SystemCode(41360);  // to 41374 (41375 to 41389: tests)
+inline constexpr CodeWord kTelecardFirst = SystemCode(41300);      // to 41349
+inline constexpr CodeWord kTelecardTextFirst = SystemCode(41350);  // to 41374 (41375 to 41389: tests)
 inline constexpr CodeWord kMailIntrinsicsFirst = SystemCode(41390);  // to 41394
 inline constexpr CodeWord kMailDeferredFirst = SystemCode(41395);    // to 41399
 }  // namespace mail_code_words

@@ -92,6 +92,31 @@ RAMReference TypeDescription(RAMReference card) {
   return made;
 }
 
+// The first line of the contact's name, or of the mail text without one.
+RAMReference FirstLineOfName(RAMReference contact) {
+  const RAMReference name = Exists(contact) ? Ask(contact, operation_Name) : nilObject;
+  return HasCharacters(name) ? CopyLine(name, 1) : MailLine(1);
+}
+
+RAMReference Label(RAMReference card) {
+  const RAMReference party = OtherParty(card);
+  if (!Exists(party)) return MailLine(14);
+  RAMReference name = Ask(party, operation_IdentifyingName);
+  if (!HasCharacters(name)) name = Ask(party, operation_Name);
+  const RAMReference line = MailLine(WasSent(card) ? 15 : 16);
+  const RAMReference made = GenerateSimpleMessage(line, name);
+  Destroy(line);
+  return made;
+}
+
+bool ShouldAddToNameCardLog(RAMReference card, RAMReference contact) {
+  const RAMReference message = MessageOf(card);
+  if (!Exists(message) || Card_Flag(card, CardFlag::kIsEnvelope) || Card_Flag(card, CardFlag::kIsStationery) ||
+      Card_Flag(card, CardFlag::kDontAppearInLog))
+    return false;
+  return Answers(message, operation_HasCorrespondent, Arguments(contact.Value()));
+}
+
 }  // namespace
 
 RAMReference MailDateText(int32_t date, uint32_t time) {
@@ -407,6 +432,39 @@ constexpr ContactMethod kMethods[] = {
     {operation_ReallyUnwrap.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Telecard_ReallyUnwrap(Ref(s)); },
      "Telecard_ReallyUnwrap"},
+    {operation_CanSetName.Value(), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }, "Telecard_CanSetName"},
+    {operation_ShouldAddToNameCardLog.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return ShouldAddToNameCardLog(Ref(s), Ref(a.words[0])); },
+     "Telecard_ShouldAddToNameCardLog"},
+    {operation_TypeDescription.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TypeDescription(Ref(s)).Value(); },
+     "Telecard_TypeDescription"},
+    {operation_ContentDescription.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TypeDescription(Ref(s)).Value(); },
+     "Telecard_ContentDescription"},
+    {operation_SenderName.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return FirstLineOfName(Ask(Ref(s), operation_Sender)).Value();
+     },
+     "Telecard_SenderName"},
+    {operation_RecipientName.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return FirstLineOfName(Ask(Ref(s), operation_FirstRecipient)).Value();
+     },
+     "Telecard_RecipientName"},
+    {operation_SenderOrRecipientName.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return FirstLineOfName(OtherParty(Ref(s))).Value(); },
+     "Telecard_SenderOrRecipientName"},
+    {operation_Label.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Label(Ref(s)).Value(); },
+     "Telecard_Label"},
+    {operation_MakeValid.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const RAMReference partner = Telecard_Envelope(Ref(s));
+       if (!partner.IsNil() && !Is(partner, kMessageCardClass))
+         WriteReferenceField(Ref(s), telecard_fields::kEnvelope, nilObject);
+       return InheritedObjectMethod(kMessageCardClass, s, operation_MakeValid, a);
+     },
+     "Telecard_MakeValid"},
     {operation_Finalize.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Telecard_Finalize(Ref(s));

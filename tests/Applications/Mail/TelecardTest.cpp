@@ -323,6 +323,36 @@ TEST_F(TelecardTest, AReplysSubjectSaysSoOnce) {
   EXPECT_TRUE(AskRef(card, operation_Subject).IsNil());
 }
 
+TEST_F(TelecardTest, TheCardIsNamedByItsOtherParty) {
+  auto text = [&](RAMReference c, OperationNumber op) { return Str(Of(AskRef(c, op))); };
+  EXPECT_EQ(text(card, operation_Label), "Unaddressed");
+  EXPECT_EQ(text(card, operation_TypeDescription), "Letter");
+  EXPECT_EQ(text(card, operation_RecipientName), "No date");  // line 1 without a recipient
+  Ask(card, operation_AddRecipient, Arguments(ann.Value()));
+  Ask(card, operation_SetTelecardSenderWithAddress, Arguments(bob.Value(), 1u));
+  EXPECT_EQ(text(card, operation_RecipientName), "Ann Ash");
+  EXPECT_EQ(text(card, operation_SenderName), "Bob Birch");
+  EXPECT_EQ(text(card, operation_SenderOrRecipientName), "Ann Ash");
+  EXPECT_NE(text(card, operation_Label).find("To "), std::string::npos);
+  EXPECT_NE(text(card, operation_ContentDescription).find("Letter to "), std::string::npos);
+  Card_SetFlag(card, CardFlag::kSentFlag, true);
+  EXPECT_EQ(text(card, operation_SenderOrRecipientName), "Bob Birch");
+  EXPECT_NE(text(card, operation_Label).find("From "), std::string::npos);
+  const RAMReference postcard = NewCard(true);
+  EXPECT_EQ(text(postcard, operation_TypeDescription), "Postcard");
+  // The name-card log: a correspondent, unless the card stays out of it.
+  EXPECT_TRUE(Ask(card, operation_ShouldAddToNameCardLog, Arguments(bob.Value())) & 0xFF);
+  EXPECT_TRUE(Ask(card, operation_ShouldAddToNameCardLog, Arguments(ann.Value())) & 0xFF);
+  EXPECT_FALSE(Ask(card, operation_ShouldAddToNameCardLog, Arguments(Person(u"Cy", u"Cedar").Value())) & 0xFF);
+  Card_SetFlag(card, CardFlag::kDontAppearInLog, true);
+  EXPECT_FALSE(Ask(card, operation_ShouldAddToNameCardLog, Arguments(bob.Value())) & 0xFF);
+  EXPECT_FALSE(Ask(postcard, operation_ShouldAddToNameCardLog, Arguments(bob.Value())) & 0xFF);
+  // A partner that is no message card is dropped.
+  WriteReferenceField(card, telecard_fields::kEnvelope, ann);
+  Ask(card, operation_MakeValid);
+  EXPECT_TRUE(Telecard_Envelope(card).IsNil());
+}
+
 TEST_F(TelecardTest, AReceivedCardIsMarkedAtOnceAndMovedInWhenTheRunSoonQueueRuns) {
   Ask(card, operation_ReceiveCard);
   EXPECT_TRUE(Card_Flag(card, CardFlag::kLocked));
