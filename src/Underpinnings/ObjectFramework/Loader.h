@@ -266,8 +266,9 @@ enum BootIndexical : uint32_t {
 // the boot binds the ones a layer registered (RegisterImageIndexicals).
 // The limit leaves room for the layers still to come; the layers' own
 // registrations (the globals they bind) count against it too, and those
-// of the views alone passed 128, those of the desk's applications 256.
-inline constexpr uint32_t kMaxImageIndexicals = 384;
+// of the views alone passed 128, those of the desk's applications 256,
+// those of the message card 384.
+inline constexpr uint32_t kMaxImageIndexicals = 512;
 inline constexpr uint32_t kMaxImageIndexicalName = 47;
 struct NamedIndexicalLocator {
   char name[kMaxImageIndexicalName + 1];  // zero-terminated
