@@ -27,6 +27,7 @@
 #include "ViewSystem/Cards/CardScene.h"
 #include "ViewSystem/Cards/CardSceneMail.h"
 #include "ViewSystem/Cards/StackOfCards.h"
+#include "ViewSystem/ViewFramework/Coupon.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iMailText;
@@ -282,7 +283,8 @@ bool Telecard_IsReadyToSend(RAMReference self, bool interactive) {
     if (f) Honk();
     return false;
   }
-  if (!Answers(self, operation_CanDeleteDeep)) {
+  // The view's own test: no class answers the operation for cards yet.
+  if (!Viewable_CanDeleteDeep(self)) {
     if (f) {
       Honk();
       AskWord(iUndeletabledItemOnCardError, operation_Announce);

@@ -114,7 +114,7 @@ class TelecardWorld : public MessageWorld {
       world.SetFixedWords(ClassNumber(mixin), 0);
     }
     std::vector<MethodEntry> card = message_world::Merged({TelecardOperations(), TelecardTextOperations()});
-    card.push_back(NativeEntry(operation_CanDeleteDeep.Value(), kCanDeleteCode));
+    card.push_back(NativeEntry(operation_CanDelete.Value(), kCanDeleteCode));
     std::sort(card.begin(), card.end(), [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
     world.classes.DefineClass(kMessageCardClass,
                               {.precedence = {kCardClass.Value(), kHasMailAddressingClass.Value(), kViewableClass.Value(), 1},
