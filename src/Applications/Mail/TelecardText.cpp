@@ -465,6 +465,29 @@ constexpr ContactMethod kMethods[] = {
        return InheritedObjectMethod(kMessageCardClass, s, operation_MakeValid, a);
      },
      "Telecard_MakeValid"},
+    {operation_Copying.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       // A copy of an unsent card is a new message: it gets an identifier
+       // of its own when one is next needed. A message the copy still
+       // shares with its source keeps the source's.
+       const RAMReference message = MessageOf(Ref(s));
+       if (!WasSent(Ref(s)) && Is(message, kPersonalMessageClass) && !Same(message, MessageOf(Ref(a.words[0])))) {
+         // The old text is not destroyed here: a copy may still share it
+         // with the source's message.
+         AskWord(message, operation_SetMessageID, Arguments(0u));
+       }
+       return InheritedObjectMethod(kMessageCardClass, s, operation_Copying, a);
+     },
+     "Telecard_Copying"},
+    {operation_GoToVia.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       // A letter in its envelope is taken out first.
+       const RAMReference partner = Telecard_Envelope(Ref(s));
+       if (!Exists(Card_StackHolding(Ref(s))) && Is(partner, kMessageCardClass) && Exists(Card_StackHolding(partner)))
+         AskWord(partner, operation_ToggleEnvelope);
+       return InheritedObjectMethod(kMessageCardClass, s, operation_GoToVia, a);
+     },
+     "Telecard_GoToVia"},
     {operation_Finalize.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Telecard_Finalize(Ref(s));

@@ -353,6 +353,29 @@ TEST_F(TelecardTest, TheCardIsNamedByItsOtherParty) {
   EXPECT_TRUE(Telecard_Envelope(card).IsNil());
 }
 
+TEST_F(TelecardTest, ACopyOfAnUnsentCardGetsAMessageIdentifierOfItsOwn) {
+  Ask(card, operation_AddRecipient, Arguments(ann.Value()));
+  const std::u16string id = Of(AskRef(MessageOf(card), operation_FindOrMakeMessageID));
+  // A copy with a message of its own (as the copy engine makes it for the
+  // message the card owns) loses the identifier; the source keeps its own.
+  const RAMReference copy = NewCard();
+  Telecard_SetMessage(copy, Object_CopyNear(MessageOf(card), copy));
+  ASSERT_EQ(Of(AskRef(MessageOf(copy), operation_MessageID)), id);
+  Ask(copy, operation_Copying, Arguments(card.Value()));
+  EXPECT_TRUE(AskRef(MessageOf(copy), operation_MessageID).IsNil());
+  EXPECT_EQ(Of(AskRef(MessageOf(card), operation_MessageID)), id);
+  // A copy that shares the source's message, or of a sent card, keeps it.
+  const RAMReference sharing = NewCard();
+  Telecard_SetMessage(sharing, MessageOf(card));
+  Ask(sharing, operation_Copying, Arguments(card.Value()));
+  EXPECT_EQ(Of(AskRef(MessageOf(card), operation_MessageID)), id);
+  const RAMReference sent = NewCard();
+  Card_SetFlag(sent, CardFlag::kSentFlag, true);
+  Telecard_SetMessage(sent, Object_CopyNear(MessageOf(card), sent));
+  Ask(sent, operation_Copying, Arguments(card.Value()));
+  EXPECT_EQ(Of(AskRef(MessageOf(sent), operation_MessageID)), id);
+}
+
 TEST_F(TelecardTest, AReceivedCardIsMarkedAtOnceAndMovedInWhenTheRunSoonQueueRuns) {
   Ask(card, operation_ReceiveCard);
   EXPECT_TRUE(Card_Flag(card, CardFlag::kLocked));
