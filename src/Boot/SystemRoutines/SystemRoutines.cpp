@@ -6,6 +6,7 @@
 #include "Applications/Features/Autocompletion/WordGuessList.h"
 #include "Applications/Datebook/MoonPhaseList.h"
 #include "Applications/Datebook/DatebookRoutines.h"
+#include "Applications/Mail/MailRoutines.h"
 #include "Applications/Phone/PhoneRoutines.h"
 #include "Applications/Desk/DeskScene.h"
 #include "Applications/Storeroom/StoreroomRoutines.h"
@@ -130,6 +131,7 @@ void EnterSystemRoutines() {
   SetHomeCityMinutesReader(HomeCityMinutesFromGMT);
   // The word lists of autocompletion.
   EnterAutocompletionRoutines();
+  EnterMailRoutines();
   InstallSerialServersRoutines();
   InstallDesktopLinkRoutines();
   InstallPDURoutines();

@@ -1,0 +1,19 @@
+// The code words of the message card's native routines: one block of the
+// system's index space (41300 to 41399), a range per part. Their routines
+// are written in the contacts' table form.
+#pragma once
+
+#include "BuildingBlocks/Contacts/ContactsCodeWords.h"
+
+namespace mail_code_words {
+using contact_code_words::ContactMethod;
+using contact_code_words::EnterIntrinsic;
+using contact_code_words::InstallIntrinsic;
+using contact_code_words::InstallMethods;
+using contact_code_words::MethodEntries;
+
+inline constexpr CodeWord kTelecardFirst = SystemCode(41300);      // to 41349
+inline constexpr CodeWord kTelecardTextFirst = SystemCode(41350);  // to 41374 (41375 to 41389: tests)
+inline constexpr CodeWord kMailIntrinsicsFirst = SystemCode(41390);  // to 41394
+inline constexpr CodeWord kMailDeferredFirst = SystemCode(41395);    // to 41399
+}  // namespace mail_code_words

@@ -1,0 +1,34 @@
+#include "Applications/Mail/MailRoutines.h"
+
+#include "Applications/Mail/Telecard.h"
+#include "Corvane/Darezevor/DarezevorRoutines.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
+
+namespace {
+
+// The objects of MailObjects.odef, and those later layers bind.
+const ImageIndexical kIndexicals[] = {
+    {"iMailText", &iMailText},
+    {"iPrototypePersonalMessage", &iPrototypePersonalMessage},
+    {"iPrototypeEnvelope", &iPrototypeEnvelope},
+    {"iEmptyGroup", &iEmptyGroup},
+    {"iUnaddressedPrompt", &iUnaddressedPrompt},
+    {"iUndeletabledItemOnCardError", &iUndeletabledItemOnCardError},
+    {"iReplyCheckTexts", &iReplyCheckTexts},
+    {"iForwardCheckTexts", &iForwardCheckTexts},
+    {"iTextNotReformatted", &iTextNotReformatted},
+    {"iMessageIndex", &iMessageIndex},
+    {"iCurrentPostageDisplay", &iCurrentPostageDisplay},
+    {"iMessageArrivedTrigger", &iMessageArrivedTrigger},
+    {"iFaxService", &iFaxService},
+    {"iNameCardIcon", &iNameCardIcon},
+};
+
+}  // namespace
+
+void EnterMailRoutines() {
+  EnterDarezevorRoutines();
+  InstallTelecardRoutines();
+  InstallTelecardTextRoutines();
+  RegisterImageIndexicals(kIndexicals);
+}
