@@ -2,6 +2,7 @@
 
 #include "Applications/ControlPanel/ControlScene.h"
 #include "Applications/Datebook/DatebookRoutines.h"
+#include "Applications/NameCards/NameCardsRoutines.h"
 #include "Applications/Phone/PhoneRoutines.h"
 #include "Applications/Desk/DeskScene.h"
 #include "Applications/Storeroom/StoreroomRoutines.h"
@@ -116,6 +117,7 @@ void EnterSystemRoutines() {
   EnterDatebookRoutines();
   EnterStoreroomRoutines();
   EnterPhoneRoutines();
+  EnterNameCardsRoutines();
   InstallSerialServersRoutines();
   InstallDesktopLinkRoutines();
   InstallPDURoutines();
