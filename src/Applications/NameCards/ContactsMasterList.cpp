@@ -6,7 +6,6 @@
 #include "Boot/PlatformSpecification.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "BuildingBlocks/Contacts/SimpleContact.h"
-#include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/IndexicalByName.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -15,9 +14,6 @@
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListVariants.h"
 #include "Underpinnings/Kernel/ObjectList.h"
-#include "Underpinnings/Kernel/SystemNumberFormatter.h"
-#include "Underpinnings/Kernel/TextCharacters.h"
-#include "Underpinnings/Numbers/Math.h"
 #include "Underpinnings/ObjectFramework/CanBeFiled.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
@@ -49,8 +45,6 @@ namespace {
 constexpr uint32_t kCategoryOfGroups = 5;
 // Address types: telephone (and its fax form) and electronic mail.
 constexpr uint32_t kTelephoneType = 1, kFaxType = 6, kEMailType = 3;
-// Telephone numbers are matched on their last seven digits.
-constexpr size_t kMatchedDigits = 7;
 
 uint32_t Ask(RAMReference receiver, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
   return uint32_t(ObjectMethod(receiver.Value(), operation, arguments));
@@ -68,7 +62,17 @@ bool AllowedInMasterList(RAMReference object) {
   return Exists(object) && Object_Implements(object, kFullContactClass);
 }
 
-RAMReference Sections(RAMReference self) { return ReadReferenceField(self, kComponentLists); }
+// The section lists are made when first needed: one section until the sort
+// order says how many it keeps.
+RAMReference Sections(RAMReference self) {
+  RAMReference sections = ReadReferenceField(self, kComponentLists);
+  if (Exists(sections)) return sections;
+  sections = Object_NewNear(kObjectListClass, self, 0);
+  WriteReferenceField(self, kComponentLists, sections);
+  ObjectMethod(sections.Value(), operation_AddLast,
+               Arguments(Object_NewNear(ClassNumber(AlphabeticalList_), self, 0).Value()));
+  return sections;
+}
 uint32_t CountOf(RAMReference list) { return Exists(list) ? Ask(list, operation_Count) : 0; }
 RAMReference AtOf(RAMReference list, uint32_t index) { return AskObject(list, operation_At, Arguments(index)); }
 uint32_t PositionIn(RAMReference list, RAMReference object) {
@@ -178,19 +182,6 @@ RAMReference MakeContactFromNameAndNumber(RAMReference name, RAMReference number
 }
 
 }  // namespace
-
-int32_t ParsePhoneNumber(RAMReference text) {
-  if (!Exists(text)) return 0;
-  const RAMReference digits = DigitsOnly(text);
-  std::u16string characters = TextCharacters(digits);
-  DestroyIfExists(digits);
-  if (characters.size() > kMatchedDigits) characters.erase(0, characters.size() - kMatchedDigits);
-  if (characters.empty()) return 0;
-  const std::optional<NumberFormatterSettings> settings = DefaultNumberFormatterSettings();
-  int32_t number = 0;
-  if (math::SignedFromNumeral(settings ? &*settings : nullptr, characters, number) == 0) return 0;
-  return number;
-}
 
 uint32_t ContactsMasterList_NumberOfComponentLists(RAMReference self) { return CountOf(Sections(self)); }
 
@@ -608,6 +599,7 @@ constexpr auto kEntries = MethodEntries(kMethods, kContactsMasterListFirst);
 static_assert(std::size(kMethods) <= 40);
 
 const ImageIndexical kIndexicals[] = {
+    {"iContactsMasterList", &iContactsMasterList},
     {"iCheckingNamecards", &iCheckingNamecards},
     {"iCheckingUnusedNamecards", &iCheckingUnusedNamecards},
     {"iUnknownPersonText", &iUnknownPersonText},

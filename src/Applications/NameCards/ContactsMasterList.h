@@ -70,10 +70,8 @@ struct ContactParameters {
   bool doRemoves;
 };
 
-// The number a telephone text is matched by: its decimal digits, the last
-// seven of them when there are more, read as a signed number; 0 when they
-// spell none.
-int32_t ParsePhoneNumber(RAMReference text);
+// Telephone numbers are matched by the contacts' ParsePhoneNumber (the
+// last seven digits, FullContact.h).
 
 uint32_t ContactsMasterList_Count(RAMReference self);
 uint32_t ContactsMasterList_Search(RAMReference self, RAMReference object);

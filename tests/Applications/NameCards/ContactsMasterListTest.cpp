@@ -9,6 +9,8 @@
 #include <random>
 
 #include "BuildingBlocks/Text/HotText/TextInterpreter.h"
+#include "BuildingBlocks/Text/TextComparison/SortOrder.h"
+#include "Runtime/System/SystemServices.h"
 #include "NameCardsWorld.h"
 
 using namespace name_cards_world;
@@ -18,6 +20,13 @@ namespace {
 // The hot-text interpreter reaches the list by this number.
 static_assert(hot_text::sends::kFindContactFromInfo == operation_FindContactFromInfo);
 static_assert(hot_text::sends::kLetterList == operation_LetterList);
+// The sort order tells it how many sections to keep; the system moves its
+// owner's contact through it and the name-cards scene.
+static_assert(kSetNumberOfComponentListsOperation == operation_SetNumberOfComponentLists);
+static_assert(system_services::kMasterListAddOperation == operation_AddToMasterList &&
+              system_services::kMasterListRemoveOperation == operation_RemoveFromMasterList &&
+              system_services::kDisplayedContactOperation == operation_DisplayedContact &&
+              system_services::kSetDisplayedContactOperation == operation_SetDisplayedContact);
 
 class ContactsMasterListTest : public NameCardsWorld, public ::testing::Test {};
 
@@ -245,11 +254,50 @@ TEST_F(ContactsMasterListTest, FindOrCreateFindsByNumberAndMakesAnUnlistedUnknow
   EXPECT_EQ(SendForRef(master, operation_FindContactFromInfo, 1u, Text(u"5554444").Value(), &index), named);
 }
 
+// The hot-text interpreter's lookups: an e-mail address by its text, with
+// the index of the contact's address that matched.
+TEST_F(ContactsMasterListTest, ContactsAreFoundByAnAddress) {
+  const Dozen d = AddDozen();
+  AddPhone(d.people[2], u"555-0001");
+  AddEMail(d.people[2], u"amy@ames.example");
+  AddEMail(d.people[8], u"meg@mason.example");
+  uint32_t index = 0;
+  EXPECT_EQ(SendForRef(master, operation_FindContactFromInfo, 3u, Text(u"Amy@Ames.example").Value(), &index),
+            d.people[2]);
+  EXPECT_EQ(index, 2u) << "the contact's second address";
+  EXPECT_TRUE(SendForRef(master, operation_FindContactFromInfo, 3u, Text(u"nobody@example").Value(), &index).IsNil());
+  const RAMReference found = SendForRef(master, operation_FindAddressFromAttributeText, Text(u"meg@mason.example").Value(),
+                                        operation_FullAddress.Value(), 3u);
+  ASSERT_TRUE(Exists(found));
+  EXPECT_EQ(AddressInfo_Entity(found), d.people[8]);
+}
+
 TEST_F(ContactsMasterListTest, ContactsAreFoundByNameSectionBySection) {
   const Dozen d = AddDozen();
   EXPECT_EQ(SendForRef(master, operation_FindByName, Text(u"max miller").Value()), d.people[7]);
   EXPECT_EQ(SendForRef(master, operation_FindByName, Text(u"Wu Wong").Value()), d.people[11]);
   EXPECT_TRUE(SendForRef(master, operation_FindByName, Text(u"Nils Nobody").Value()).IsNil());
+  // The contacts' own name search reads the list through its At.
+  EXPECT_EQ(FindFullContactByName(master, Text(u"Wu Wong")), d.people[11]);
+}
+
+// The system's list starts without sections: the first addition makes one,
+// and the sort order's number of sections then files every contact again.
+TEST_F(ContactsMasterListTest, TheSectionsAreMadeWhenFirstNeeded) {
+  master = Object_NewTransient(kContactsMasterListClass, 0);
+  WriteWordField(master, contacts_master_list_fields::kCount, uint32_t(kCountNotKnown));
+  Fixture().master = iContactsMasterList = master;
+  EXPECT_EQ(Count(), 0u);
+  const RAMReference wood = Named(u"Wes", u"Wood"), adams = Named(u"Ann", u"Adams");
+  Add(wood);
+  Add(adams);
+  EXPECT_EQ(Send(master, operation_NumberOfComponentLists), 1u);
+  EXPECT_EQ(Names(), (std::vector<std::u16string>{u"Ann Adams", u"Wes Wood"}));
+  Display(wood);
+  Send(master, operation_SetNumberOfComponentLists, kUSSections);
+  EXPECT_EQ(SectionCount(SectionOf(wood)), 1u);
+  EXPECT_EQ(Search(wood), 2u);
+  EXPECT_EQ(Displayed(), wood) << "the displayed contact is shown again in its new section";
 }
 
 // A contact without a picture gets the default one; one of a package (not

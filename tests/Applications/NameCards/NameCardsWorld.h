@@ -6,10 +6,8 @@
 //
 // What the master list asks of services not built here is answered by
 // fixture methods on the full contacts, kept in tables of this file: the
-// groups' members (AddMember, RemoveMember, HasCorrespondent by identity),
-// the address search (FindAddressByAttribute: a telephone by the number its
-// digits spell, any other address by its attribute's text, similar) and the
-// card's picture hooks (recorded). The name-cards scene is a fixture that
+// groups' members (AddMember, RemoveMember, HasCorrespondent by identity)
+// and the card's picture hooks (recorded). The name-cards scene is a fixture that
 // keeps its card as a section and a position there, its pages being the
 // contacts in master-list order.
 #pragma once
@@ -136,7 +134,6 @@ class NameCardsWorld : public ContactWorld {
            const auto& list = Fixture().members[uint32_t(s)];
            return std::find(list.begin(), list.end(), uint32_t(a.words[0])) != list.end();
          }},
-        {operation_FindAddressByAttribute, &FindAddressByAttribute},
         {operation_PutDefaultImageOnContact, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
            Fixture().calls.push_back("default image");
            return 0;
@@ -255,6 +252,13 @@ class NameCardsWorld : public ContactWorld {
     FullContact_AddAddress(contact, info);
     Object_Destroy(info);
   }
+  static void AddEMail(RAMReference contact, const std::u16string& text) {
+    RAMReference info = NewAddressInfoNear(kEMailAddressInfoClass, nilObject);
+    AddressInfo_SetAddressType(info, 3);
+    EMailAddressInfo_SetAddressText(info, text);
+    FullContact_AddAddress(contact, info);
+    Object_Destroy(info);
+  }
   void Add(RAMReference contact) { Send(master, operation_AddToMasterList, contact.Value()); }
   void Remove(RAMReference contact, bool keepDisplayed = false) {
     Send(master, operation_RemoveFromMasterList, contact.Value(), uint32_t(keepDisplayed));
@@ -303,32 +307,6 @@ class NameCardsWorld : public ContactWorld {
 
   RAMReference master;
 
- private:
-  // The address search of the fixture's contacts.
-  static ArgumentWord FindAddressByAttribute(ArgumentWord s, A a, uint32_t) {
-    const RAMReference contact = Ref(s);
-    const OperationNumber attribute{uint32_t(a.words[0])};
-    const uint32_t type = uint32_t(a.words[1]);
-    const RAMReference info = Ref(a.words[2]);
-    const int32_t mainNumber = int32_t(uint32_t(a.words[3]));
-    const uint32_t count = FullContact_CountByType(contact, type);
-    for (uint32_t i = 1; i <= count; ++i) {
-      RAMReference address = FullContact_AddressInfoByTypeNear(contact, nilObject, i, type);
-      bool match = false;
-      if (mainNumber != 0 && (type == 1 || type == 6)) {
-        RAMReference telephone = SendForRef(address, operation_Telephone);
-        match = ParsePhoneNumber(telephone) == mainNumber;
-        if (Exists(telephone)) Object_Destroy(telephone);
-      } else {
-        RAMReference text = SendForRef(address, attribute);
-        match = Exists(text) && HasText_IsTextSimilar(text, info);
-        if (Exists(text) && text != address) Object_Destroy(text);
-      }
-      if (match) return address.Value();
-      Object_Destroy(address);
-    }
-    return 0;
-  }
 };
 
 }  // namespace name_cards_world
