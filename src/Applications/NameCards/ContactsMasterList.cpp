@@ -198,7 +198,10 @@ RAMReference ContactsMasterList_LetterList(RAMReference self, uint32_t index) {
 }
 
 uint32_t ContactsMasterList_Count(RAMReference self) {
-  if (CachedCount(self) == kCountNotKnown) SetCachedCount(self, int32_t(ConcatenatedList_Count(self)));
+  if (CachedCount(self) == kCountNotKnown) {
+    Sections(self);
+    SetCachedCount(self, int32_t(ConcatenatedList_Count(self)));
+  }
   return uint32_t(CachedCount(self));
 }
 
