@@ -14,6 +14,7 @@
 #include "Underpinnings/Kernel/HasIndexing.h"
 #include "Underpinnings/Kernel/ListVariants.h"
 #include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/CanBeFiled.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
@@ -362,7 +363,8 @@ RAMReference ContactsMasterList_FindOrCreateContact(RAMReference self, RAMRefere
       Exists(found))
     return found;
   const bool named = Exists(name);
-  const RAMReference nameText = CopyOfText(named ? name : iUnknownPersonText);
+  const RAMReference source = named ? name : iUnknownPersonText;
+  const RAMReference nameText = Exists(source) ? CopyOfText(source) : NewTextOfCharacters(u"");
   const RAMReference contact = MakeContactFromNameAndNumber(nameText, number);
   DestroyIfExists(nameText);
   if (index != nullptr) *index = 1;
