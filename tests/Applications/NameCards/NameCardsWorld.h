@@ -12,8 +12,6 @@
 // contacts in master-list order.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
 #include <map>
 #include <set>
@@ -104,7 +102,9 @@ struct FixtureMethod {
 
 class NameCardsWorld : public ContactWorld {
  protected:
-  NameCardsWorld() {
+  NameCardsWorld() { SetUpNameCards(); }
+  explicit NameCardsWorld(uint32_t heapSize) : ContactWorld(heapSize) { SetUpNameCards(); }
+  void SetUpNameCards() {
     BindLocale();
     InstallContactsRoutines();
     InstallContactsMasterListRoutines();
