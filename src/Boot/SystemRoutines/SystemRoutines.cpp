@@ -7,6 +7,7 @@
 #include "Applications/Datebook/MoonPhaseList.h"
 #include "Applications/Datebook/DatebookRoutines.h"
 #include "Applications/Mail/MailRoutines.h"
+#include "Applications/NameCards/NameCardsRoutines.h"
 #include "Applications/Phone/PhoneRoutines.h"
 #include "Applications/Desk/DeskScene.h"
 #include "Applications/Storeroom/StoreroomRoutines.h"
@@ -132,6 +133,7 @@ void EnterSystemRoutines() {
   // The word lists of autocompletion.
   EnterAutocompletionRoutines();
   EnterMailRoutines();
+  EnterNameCardsRoutines();
   InstallSerialServersRoutines();
   InstallDesktopLinkRoutines();
   InstallPDURoutines();

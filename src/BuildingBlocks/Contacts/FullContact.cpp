@@ -6,19 +6,24 @@
 #include "BuildingBlocks/Contacts/FullContactBlocks.h"
 #include "BuildingBlocks/Contacts/SimpleContact.h"
 #include "BuildingBlocks/Contacts/SystemNameFormatter.h"
+#include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/HasTextComparison.h"
 #include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "BuildingBlocks/Text/Character.h"
 #include "BuildingBlocks/Text/SystemCaseConverter.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/Numbers/Math.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
@@ -192,10 +197,50 @@ RAMReference FindFullContactByName(RAMReference list, RAMReference name) {
   if (list.IsNil() || !Text_HasCharacters(name)) return nilObject;
   uint32_t checksum = NameChecksumOf(name);
   uint32_t count = uint32_t(ObjectMethod(list.Value(), kCountOperation));
+  // An object list is read directly; any other collection (the contacts
+  // master list concatenates its letter lists) through its At.
+  const bool objectList = Object_Implements(list, kObjectListClass);
   for (uint32_t i = 1; i <= count; ++i) {
-    RAMReference contact = ObjectList_At(list, i);
+    RAMReference contact = objectList ? ObjectList_At(list, i)
+                                      : RAMReference(uint32_t(ObjectMethod(list.Value(), kAtOperation, Arguments(i))));
     if (contact.IsNil() || FullContact_NameChecksum(contact) != checksum) continue;
     if (HasText_IsTextSimilar(FullContact_Name(contact), name)) return contact;
+  }
+  return nilObject;
+}
+
+int32_t ParsePhoneNumber(RAMReference text) {
+  if (text.IsNil() || !Object_HasObject(text.Value())) return 0;
+  const RAMReference digits = DigitsOnly(text);
+  std::u16string characters = TextCharacters(digits);
+  if (Object_HasObject(digits.Value())) Object_Destroy(digits);
+  constexpr size_t kMatchedDigits = 7;
+  if (characters.size() > kMatchedDigits) characters.erase(0, characters.size() - kMatchedDigits);
+  if (characters.empty()) return 0;
+  const std::optional<NumberFormatterSettings> settings = DefaultNumberFormatterSettings();
+  int32_t number = 0;
+  if (math::SignedFromNumeral(settings ? &*settings : nullptr, characters, number) == 0) return 0;
+  return number;
+}
+
+RAMReference FullContact_FindAddressByAttribute(RAMReference self, OperationNumber attribute, uint32_t filter,
+                                                RAMReference text, int32_t mainNumber) {
+  const uint32_t count = FullContact_CountByType(self, filter);
+  for (uint32_t i = 1; i <= count; ++i) {
+    const RAMReference address = FullContact_AddressInfoByTypeNear(self, self, i, filter);
+    if (address.IsNil()) continue;
+    bool match = false;
+    if (mainNumber != 0 && Object_Implements(address, kTelephoneAddressInfoClass)) {
+      const RAMReference number = NewTextOfCharacters(TelephoneAddressInfo_Telephone(address));
+      match = ParsePhoneNumber(number) == mainNumber;
+      Object_Destroy(number);
+    } else if (Object_HasObject(text.Value())) {
+      const RAMReference value(uint32_t(ObjectMethod(address.Value(), attribute)));
+      match = Object_HasObject(value.Value()) && HasText_IsTextSimilar(value, text);
+      if (Object_HasObject(value.Value()) && value != address) Object_Destroy(value);
+    }
+    if (match) return address;
+    Object_Destroy(address);
   }
   return nilObject;
 }
@@ -569,6 +614,13 @@ constexpr ContactMethod kMethods[] = {
     {operation_IsCompany.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return IsCompanyCategory(FullContact_Category(Ref(s))); },
      "FullContact_IsCompany"},
+    {operation_FindAddressByAttribute.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return FullContact_FindAddressByAttribute(Ref(s), OperationNumber(W(a.words[0])), W(a.words[1]),
+                                                 Ref(a.words[2]), int32_t(W(a.words[3])))
+           .Value();
+     },
+     "FullContact_FindAddressByAttribute"},
     {kInitOperation.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        InheritedObjectMethod(kFullContactClass, s, kInitOperation, Arguments(a.words[0]));

@@ -116,6 +116,18 @@ bool FullContact_ChangedAddress(RAMReference self, RAMReference address);
 uint32_t FullContact_AddressIndex(RAMReference self, RAMReference address);
 void FullContact_RemoveAddressInfo(RAMReference self, RAMReference address);
 
+// The number a telephone text is matched by: its decimal digits, the last
+// seven when there are more, read as a signed number (through the default
+// number formatter); 0 when they spell none. Numbers that differ only in
+// the area or country code therefore match.
+int32_t ParsePhoneNumber(RAMReference text);
+// The first address the filter takes whose attribute (the address
+// operation, FullAddress or AddressText) is similar to the text, as a new
+// address object near the contact; with a main number (not 0) a telephone
+// address matches when its number's key is that number. Nil when none does.
+RAMReference FullContact_FindAddressByAttribute(RAMReference self, OperationNumber attribute, uint32_t filter,
+                                                RAMReference text, int32_t mainNumber);
+
 // Names with the empty-name rule: without a formatted name, the full
 // address of address 1 (IdentifyingName guesses a name from it).
 RAMReference FullContact_IdentifyingName(RAMReference self);

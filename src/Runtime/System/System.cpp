@@ -207,7 +207,8 @@ namespace {
 // A contact kept outside the built-in objects moves into the system cluster
 // so that the owner survives the removal of the card or package it came from.
 RAMReference MoveIntoSystemCluster(RAMReference contact) {
-  Send(iContactsMasterList, kMasterListRemoveOperation, Arguments(contact.Value()));
+  // The scene keeps its page: the copy is displayed in the contact's place.
+  Send(iContactsMasterList, kMasterListRemoveOperation, Arguments(contact.Value(), 1));
   RAMReference copy = NearCommon(contact.Value(), systemCluster, 0, 0, 0, flatCopyObject);
   Send(iContactsMasterList, kMasterListAddOperation, Arguments(copy.Value()));
   const bool displayed =

@@ -61,10 +61,12 @@ inline constexpr OperationNumber kMapTextOperation{0x59};
 // Contacts.
 inline constexpr OperationNumber kContactCategoryOperation{0x139c};          // provisional
 inline constexpr OperationNumber kCurrentUserChangedOperation{0x139d};       // provisional
-inline constexpr OperationNumber kDisplayedContactOperation{0x139e};         // provisional
-inline constexpr OperationNumber kSetDisplayedContactOperation{0x139f};      // provisional
-inline constexpr OperationNumber kMasterListAddOperation{0x13a0};            // provisional
-inline constexpr OperationNumber kMasterListRemoveOperation{0x13a1};         // provisional
+// The name-cards scene's and the contacts master list's (DisplayedContact,
+// SetDisplayedContact, AddToMasterList, RemoveFromMasterList).
+inline constexpr OperationNumber kDisplayedContactOperation{0x3a42};         // provisional
+inline constexpr OperationNumber kSetDisplayedContactOperation{0x51da};      // provisional
+inline constexpr OperationNumber kMasterListAddOperation{0x51d1};            // provisional
+inline constexpr OperationNumber kMasterListRemoveOperation{0x51d3};         // provisional
 inline constexpr uint32_t kRefusedContactCategory = 5;
 // Sound, the speaker and telephony.
 inline constexpr IntrinsicNumber kHonkIntrinsic{0x4d};

@@ -28,7 +28,9 @@ class ContactWorld : public TextWorld {
   static constexpr ClassNumber kContactClass = kFullContactClass;
   static constexpr ClassNumber kFormatterClass = kSystemNameFormatterClass;
 
-  ContactWorld() {
+  ContactWorld() { DefineContactClasses(); }
+  explicit ContactWorld(uint32_t heapSize) : TextWorld(heapSize) { DefineContactClasses(); }
+  void DefineContactClasses() {
     world.classes.DefineClass(kContactClass, {.precedence = {1}});
     world.SetFixedWords(kContactClass, kFullContactFixedWords);
     world.classes.DefineClass(kFormatterClass, {.precedence = {1}});

@@ -108,7 +108,10 @@ inline void ForgetTextObjects() {
 
 class TextWorld {
  protected:
-  TextWorld() {
+  TextWorld() { SetUpTexts(); }
+  // A world with a heap of its own size (a benchmark's many objects).
+  explicit TextWorld(uint32_t heapSize) : world(heapSize) { SetUpTexts(); }
+  void SetUpTexts() {
     text_world::DefineTextClasses(world);
     gCurrentCluster = transientCluster = world.NewCluster();
     text_world::MakeTextObjects();

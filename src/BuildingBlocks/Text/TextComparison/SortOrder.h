@@ -38,7 +38,7 @@ inline constexpr OperationNumber kMakeComparableBySortOrderOperation{0x1f33};  /
 inline constexpr OperationNumber kContactListTitleOperation{0x1f34};          // (index) -> text
 inline constexpr OperationNumber kDefaultListIndexOperation{0x1f35};
 // The contacts master list's: how many letter lists it keeps.
-inline constexpr OperationNumber kSetNumberOfComponentListsOperation{0x1f3b};  // (count)
+inline constexpr OperationNumber kSetNumberOfComponentListsOperation{0x51d8};  // (count) provisional
 
 // The code words of the sort orders' routines (from 0).
 constexpr CodeWord SortOrderCode(uint32_t slot) { return SystemCode(5400) + slot; }
