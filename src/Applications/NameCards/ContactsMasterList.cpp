@@ -591,9 +591,6 @@ const ContactMethod kMethods[] = {
        return FindAddressFromAttributeText(Ref(s), Ref(a.words[0]), W(a.words[1]), W(a.words[2])).Value();
      },
      "ContactsMasterList_FindAddressFromAttributeText"},
-    {operation_ResetStorageSizeCache.Value(),
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ContactsMasterList_ResetStorageSizeCache(Ref(s)), Done(); },
-     "ContactsMasterList_ResetStorageSizeCache"},
     {operation_LetterList.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return ContactsMasterList_LetterList(Ref(s), W(a.words[0])).Value();
