@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "Boot/PlatformSpecification.h"
+
 #include "Hardware/OrvikBus/OrvikBusATKeyboard.h"
 #include "Hardware/OrvikBus/OrvikBusActor.h"
 #include "Hardware/OrvikBus/OrvikBusClient.h"
@@ -177,6 +179,7 @@ void SetBusActor(RAMReference bus, RAMReference actor) {
 }
 
 void OrvikBus_ReinitializeClass() {
+  if (!Present(iOrvikBusClients)) iOrvikBusClients = Object_NewTransient(kClassNumberListClass, 0);
   const GlobalsView g = NewGlobals();
   const RAMReference timer = Object_NewTransient(kTimerClass, 0);
   g.SetTimerID(timer.Value());
@@ -185,8 +188,9 @@ void OrvikBus_ReinitializeClass() {
 }
 
 void OrvikBus_ResetClass() {
-  RetractOBAnnouncements();
   const GlobalsView g = Globals();
+  if (g.IsNil()) return;
+  RetractOBAnnouncements();
   g.SetPollState(0);
   g.SetPollStartPeriph(0);
   g.SetNumPeripherals(0);
@@ -695,13 +699,14 @@ const NamedRoutine kRoutines[] = {
        return orvik_bus::MaximumBlockLength(Ref(s), Ref(a.words[0]), Flag(a.words[1]));
      },
      "OrvikBus_MaximumBlockLength"},
+    // The simulator has no peripheral bus: only the device sets it up.
     {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
-       orvik_bus::OrvikBus_ReinitializeClass();
+       if constexpr (kDeviceBuild) orvik_bus::OrvikBus_ReinitializeClass();
        return 0;
      },
      "OrvikBus_ReinitializeClass"},
     {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
-       orvik_bus::OrvikBus_ResetClass();
+       if constexpr (kDeviceBuild) orvik_bus::OrvikBus_ResetClass();
        return 0;
      },
      "OrvikBus_ResetClass"},

@@ -1,7 +1,9 @@
 // OrvikBus (1215), the peripheral bus's one object (iOrvikBus), over the
 // command engine (OrvikBusProtocol.h).
-//   ReinitializeClass  the driver record as a locked buffer, the bus timer,
-//                  the interrupt handlers
+//   ReinitializeClass  the client classes' list when there is none, the
+//                  driver record as a locked buffer, the bus timer, the
+//                  interrupt handlers (on the device only: the simulator has
+//                  no peripheral bus, and its class set-up does nothing)
 //   ResetClass     announcements retracted, polling, peripherals, flags and
 //                  failures back to 0 (the serial-port flag from the
 //                  platform), the rate words to their reset values, the
