@@ -20,7 +20,7 @@ constexpr uint32_t kSendData = 0xAA3;
 struct Interface {
   OrvikBusChain* chain = nullptr;
   // The request line's level as last looked at, for its edges.
-  bool line = true;
+  bool line = false;
 };
 Interface gInterface;
 
@@ -28,7 +28,8 @@ uint32_t Held(uint32_t offset) { return HeldControllerWord(offset); }
 
 void Latch(uint32_t bits) { LatchInterrupt(kInterrupt2Register, bits); }
 
-bool LineLevel() { return gInterface.chain == nullptr || gInterface.chain->RequestLine(); }
+// With nothing on the connector nothing drives the line or holds it up.
+bool LineLevel() { return gInterface.chain != nullptr && gInterface.chain->RequestLine(); }
 
 void Receive(uint32_t control) {
   OrvikBusChain* chain = gInterface.chain;

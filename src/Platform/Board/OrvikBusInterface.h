@@ -3,8 +3,9 @@
 //
 // Registers (offsets in the controller's block, 32 bits each):
 //   obusControl1     224  the control word of the current phase; a read
-//                         shows the request line in bit 29 (1 while nothing
-//                         drives it low) and never reads busy (bit 31)
+//                         shows the request line in bit 29 (as the chain
+//                         drives it; 0 with nothing on the connector) and
+//                         never reads busy (bit 31)
 //   obusControl2     228  the delay-and-rate word (held)
 //   obusDMAStartAddr 232  DMA buffer address (held)
 //   obusDMALength    236  bytes of a DMA phase − 4 (held)
@@ -86,7 +87,7 @@ class OrvikBusChain {
   virtual void Supply(bool on) = 0;
 };
 
-// Plugs a chain in (nil: nothing on the connector, the line reads 1). The
+// Plugs a chain in (nil: nothing on the connector, the line reads 0). The
 // chain stays the caller's; it is told the supply's state at once.
 void AttachOrvikBusChain(OrvikBusChain* chain);
 OrvikBusChain* AttachedOrvikBusChain();

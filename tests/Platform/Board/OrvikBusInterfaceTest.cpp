@@ -120,7 +120,7 @@ TEST_F(OrvikBusInterfaceTest, SendsTakeAWordOrADMABlock) {
 }
 
 TEST_F(OrvikBusInterfaceTest, TheRequestLineShowsInBit29AndItsEdgesLatch) {
-  EXPECT_NE(Get(reg::kControl1) & obus_bits::kRequestLine, 0u) << "nothing plugged in";
+  EXPECT_NE(Get(reg::kControl1) & obus_bits::kRequestLine, 0u) << "a chain without peripherals holds it up";
   EXPECT_TRUE(chain.supply) << "mfioDataOutput bit 16 reads 0 after power-on: the supply is on";
   Set(kInterrupt2Register, 0xFFFFFFFF);
   chain.Plug({});
@@ -135,6 +135,10 @@ TEST_F(OrvikBusInterfaceTest, TheRequestLineShowsInBit29AndItsEdgesLatch) {
   EXPECT_EQ(Get(kInterrupt2Register) & 0xC, obus_bits::kRequestLineRising);
   Set(OstraRegister::kMfioDataOutput, 0);
   EXPECT_TRUE(chain.supply);
+  // Without a chain on the connector the line reads 0, as the shutdown's
+  // wait for an idle bus expects.
+  AttachOrvikBusChain(nullptr);
+  EXPECT_EQ(Get(reg::kControl1) & obus_bits::kRequestLine, 0u);
 }
 
 }  // namespace
