@@ -34,6 +34,8 @@
 
 #define TAVEL_GENERATED_HEADER "OrvikBus.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "OrvikBusATKeyboard.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -140,6 +142,13 @@ class OrvikBusTest : public ::testing::Test, public OrvikBusWorld {
     world.classes.DefineClass(kOrvikBusSCSITargetClientClass,
                               {.precedence = {2414, 1216, 1}, .operations = ServerWorld::Sorted(scsi),
                                .classOperations = ServerWorld::Sorted(scsiClassOperations)});
+    const std::vector<MethodEntry> keyboard = {
+        Native(cop::kPeripheralRequest, "OrvikBusATKeyboard_PeripheralRequest"),
+    };
+    world.classes.DefineClass(kOrvikBusATKeyboardClass,
+                              {.precedence = {1217, 1216, 1}, .operations = ServerWorld::Sorted(keyboard)});
+    world.SetFixedWords(kOrvikBusATKeyboardClass,
+                        (_OrvikBusATKeyboard_fixedOffset_ + _OrvikBusATKeyboard_leafSize_) / 4);
     // The bus object: its fields, and the load it is given.
     world.classes.DefineClass(kOrvikBusClass, {.precedence = {1215, 1}});
     world.SetFixedWords(kOrvikBusClass, (_OrvikBus_fixedOffset_ + _OrvikBus_leafSize_) / 4);
@@ -448,6 +457,42 @@ TEST_F(OrvikBusTest, ALowBatteryShutsTheBusAndAGoodOneBringsItBack) {
   EXPECT_FALSE(Globals().Has(kShutDownForLowBattery));
   EXPECT_EQ(Globals().BusDispatchProc(), uint32_t(orvik_bus_code_words::kBusDispatch));
   EXPECT_EQ(ReadWordField(bus, _OrvikBus_maxTxBaudRate_fixedOffset_), 9216000u);
+}
+
+TEST_F(OrvikBusTest, TheKeyboardReadsItsScanCodesAndSendsTheLeds) {
+  AddressedChain(1);
+  const RAMReference keyboard = Object_NewTransient(kOrvikBusATKeyboardClass, 0);
+  Globals().PInfo(0).SetClient(keyboard.Value());
+  WriteWordField(keyboard, cf::kMaxSendBlockLength, kUnlimitedBlock);
+  WriteWordField(keyboard, cf::kMaxGetBlockLength, kUnlimitedBlock);
+  const uint32_t modifiers = _OrvikBusATKeyboard_keyModifiers_fixedOffset_;
+  const Address request = NewLockedBufferWithoutReferences(16);
+  Board::Store16(request, 0x000E);
+  struct Step {
+    const char* what;
+    std::vector<uint8_t> data;  // what the keyboard answers to the read
+    uint32_t after;              // the modifier word afterwards
+    std::vector<std::vector<uint8_t>> written;
+  };
+  const Step steps[] = {
+      {"caps lock down: the LEDs follow with bit 2", {2, 0x58, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0x40004,
+       {{0x4B, 2, 0xED, 4, 0, 0, 0, 0}}},
+      {"and up: no LED command", {2, 0xF0, 0x58, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0x4, {}},
+      {"a count as long as the read is refused", {16, 0x58, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, 0x4, {}},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    chain.peripherals[0].data = {step.data};
+    chain.peripherals[0].written.clear();
+    OrvikBusATKeyboard_PeripheralRequest(keyboard, request, 2);
+    EXPECT_EQ(ReadWordField(keyboard, modifiers), step.after);
+    EXPECT_EQ(chain.peripherals[0].written, step.written);
+  }
+  // A request of another kind reads nothing.
+  chain.TakeFrames();
+  Board::Store16(request, 0x0001);
+  OrvikBusATKeyboard_PeripheralRequest(keyboard, request, 2);
+  EXPECT_TRUE(chain.TakeFrames().empty());
 }
 
 }  // namespace
