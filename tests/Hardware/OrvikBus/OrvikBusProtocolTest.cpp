@@ -301,8 +301,10 @@ TEST_F(OrvikBusProtocolTest, FailuresCompleteEveryCommandWithFF) {
   InitTimerGlobals();
   Globals().SetTimerID(0x00200004);
   uint64_t now = 400000;
-  for (const bool timeout : {false, true}) {
-    SCOPED_TRACE(timeout ? "a get-data time-out" : "a receive error");
+  enum Kind { kReceiveError, kTimeout, kErrorInterrupt };
+  for (const Kind kind : {kReceiveError, kTimeout, kErrorInterrupt}) {
+    const bool timeout = kind == kTimeout;
+    SCOPED_TRACE(kind == kReceiveError ? "a receive error" : timeout ? "a get-data time-out" : "a transmit error interrupt");
     chain.peripherals.clear();
     AddressedChain(1);
     const RAMReference semaphore = WithSemaphore();
@@ -316,14 +318,21 @@ TEST_F(OrvikBusProtocolTest, FailuresCompleteEveryCommandWithFF) {
     QueueOrvikBusCommand(nilObject, 0, 2, buffer, first.count, first.status, 0, 0);
     for (const Slot* s : {&second, &third}) QueueOrvikBusCommand(nilObject, 0, 12, Address(), Address(), s->status, 0, 0);
     chain.peripherals[0].data = {{1, 2, 3, 4}};
-    chain.failNextReceive = !timeout;
-    chain.silentAnswers = timeout;
+    chain.failNextReceive = kind == kReceiveError;
+    chain.silentAnswers = kind != kReceiveError;
     Globals().SetDispatchMode(kIdle);
     StartupBusDispatch();
     if (timeout) {
       EXPECT_EQ(Board::Load8(first.status), kStatusPending);
       Board::SetClockTicks(Board::ClockTicksForMilliseconds(now + 1000));
       FireTimers();
+    }
+    if (kind == kErrorInterrupt) {
+      // The interface reports a transmit error while the get data waits:
+      // its entry's handler, as the dispatch would run it.
+      EXPECT_EQ(Board::Load8(first.status), kStatusPending);
+      Board::LatchInterrupt(Board::kInterrupt2Register, Board::obus_bits::kTransmitError);
+      ExceptionServer::CallHandler(ExceptionServer::InterruptVector(kErrorEntries[0]));
     }
     for (const Slot* s : {&first, &second, &third}) EXPECT_EQ(Board::Load8(s->status), kStatusFailed);
     EXPECT_TRUE(Globals().Has(kBusError));
