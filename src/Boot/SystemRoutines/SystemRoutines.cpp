@@ -33,12 +33,18 @@
 #include "Communications/Modems/SoftwareModem.h"
 #include "Communications/PDUs/PDU.h"
 #include "Communications/PPP/PPPServer.h"
+#include "Communications/OrvikBus/OrvikBusSCSITargetClient.h"
 #include "Communications/Printing/PrintingRoutines.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Communications/Streams/StreamRoutines.h"
 #include "Communications/TCPStreams/TCPStream.h"
 #include "Communications/Terminal/TTYTerminal.h"
 #include "Hardware/MemoryDevices/MemoryDevice.h"
+#include "Hardware/OrvikBus/OrvikBus.h"
+#include "Hardware/OrvikBus/OrvikBusCharacters.h"
+#include "Hardware/OrvikBus/OrvikBusClient.h"
+#include "BuildingBlocks/Text/Transcoding/SystemTranscoder.h"
+#include "BuildingBlocks/Time/StandardTextMapping.h"
 #include "ViewSystem/BatteryMeter/BatteryMeter.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/SoundObjects/ADPCM.h"
@@ -154,4 +160,10 @@ void EnterSystemRoutines() {
   InstallDNSResolverRoutines();
   InstallTCPStreamRoutines();
   InstallPrintingRoutines();
+  // The peripheral bus, its clients and keyboard, and the SCSI target client;
+  // names from peripherals and keys in the system's 8-bit set.
+  orvik_bus::InstallOrvikBusRoutines();
+  InstallOrvikBusSCSITargetClientRoutines();
+  orvik_bus::SetOrvik8BitConverter(&ConvertFromOrvik8Bit);
+  SetCurrentOrvikBusPeripheralSlot(&iCurrentOrvikBusPeripheral);
 }

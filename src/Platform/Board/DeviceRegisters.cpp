@@ -9,6 +9,7 @@
 #include "Platform/Board/FlashChips.h"
 #include "Platform/Board/InterruptLineSummary.h"
 #include "Platform/Board/InterruptPoints.h"
+#include "Platform/Board/OrvikBusInterface.h"
 #include "Platform/Board/SerialInterfaceBus.h"
 #include "Platform/Board/SerialLines.h"
 #include "Platform/Board/SerialNumberChip.h"
@@ -151,6 +152,7 @@ uint32_t ReadControllerWord(uint32_t wordOffset) {
   if (wordOffset == OstraRegister::kIoControl)
     return (gPlainRegisters[wordOffset / 4] & ~kSingleWireLevelBit) | (SingleWireLevel() ? kSingleWireLevelBit : 0);
   if (wordOffset == kInterrupt2Register) PullReceivedBytes();
+  if (wordOffset == obus_register::kControl1) return OrvikBusControl1Read(gPlainRegisters[wordOffset / 4]);
   // A frame whose events are both still latched has not been waited for.
   if (wordOffset == kInterrupt1Register && (gPlainRegisters[wordOffset / 4] & kSibFrameBits) != kSibFrameBits)
     PassSerialInterfaceFrame();
@@ -201,6 +203,8 @@ void WriteControllerLanes(uint32_t wordOffset, uint32_t value, uint32_t lanes) {
   if (wordOffset == kPowerControlRegister) NoticePowerControl(before, word);
   if (wordOffset == kSibSf0AuxRegister) NoticeSerialInterfaceCommand();
   if (wordOffset == OstraRegister::kIoControl) DriveSingleWire((word & kSingleWireDriveBit) != 0);
+  if (IsOrvikBusRegister(wordOffset)) NoticeOrvikBusWrite(wordOffset, before, word);
+  if (wordOffset == OstraRegister::kMfioDataOutput) NoticeSupplyWrite(before, word);
   if (const int32_t port = LinedUartAtControlOffset(wordOffset); port >= 0) {
     word = (word & ~kUartRunningBit) | ((word & 1) << 31);
     if (word & 1) gPlainRegisters[kInterrupt2Register / 4] |= kUartTransmitReady[port] | kUartTransmitEmpty[port];
@@ -391,8 +395,13 @@ uint32_t HeldControllerWord(uint32_t offset) {
   return gPlainRegisters[(offset % kSystemControllerRegisterBlockSize) / 4];
 }
 
+void HoldControllerWord(uint32_t offset, uint32_t value) {
+  gPlainRegisters[(offset % kSystemControllerRegisterBlockSize) / 4] = value;
+}
+
 void ResetDeviceRegisters() {
   gPlainRegisters.fill(0);
+  ResetOrvikBusInterface();
   for (auto& module : gCardSlotRegisters) module.fill(0);
   ResetClock();
   ResetFlashChips();

@@ -134,6 +134,9 @@ inline constexpr uint32_t kUartABreakRouteBit = 1u << 11;
 // sets off (the bus's frames, the clock's catch-up): for the board's own
 // devices, which look at the registers that drive them.
 uint32_t HeldControllerWord(uint32_t offset);
+// Sets a plain word as the board's own device leaves it (a received data
+// word, a DMA count), with no side effect.
+void HoldControllerWord(uint32_t offset, uint32_t value);
 
 // Up to `frames` frames of the running serial interface bus at once, as a
 // driver that waits for each frame in turn, does its count and clears

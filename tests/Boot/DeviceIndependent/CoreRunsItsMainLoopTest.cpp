@@ -56,6 +56,8 @@
 #include "Hardware/PowerManagement/PowerSupplyGen2KTV.h"
 #include "Hardware/PowerManagement/PowerSupplyOperations.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
+#include "Hardware/OrvikBus/OrvikBus.h"
+#include "Communications/OrvikBus/OrvikBusSCSITargetClient.h"
 #include "../../Input/Typist.h"
 #include "Input/AcceptsTyping.h"
 #include "Input/InputJournal.h"
@@ -165,6 +167,8 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     EnterWindowsRoutines();
     EnterControlBarRoutines();
     InstallTelephonyRoutines();
+    orvik_bus::InstallOrvikBusRoutines();
+    InstallOrvikBusSCSITargetClientRoutines();
     EnterCardsRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();

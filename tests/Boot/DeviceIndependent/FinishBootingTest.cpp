@@ -63,6 +63,8 @@
 #include "../../Runtime/System/SystemWorld.h"
 #include "Hardware/Basics/WellKnownReset.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
+#include "Hardware/OrvikBus/OrvikBus.h"
+#include "Communications/OrvikBus/OrvikBusSCSITargetClient.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/Scheduler.h"
 #include "HighBootWorld.h"
@@ -146,6 +148,8 @@ class FinishBootingTest : public ::testing::Test {
     EnterWindowsRoutines();
     EnterControlBarRoutines();
     InstallTelephonyRoutines();
+    orvik_bus::InstallOrvikBusRoutines();
+    InstallOrvikBusSCSITargetClientRoutines();
     EnterCardsRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();

@@ -47,6 +47,8 @@
 #include "DeviceBoot.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
+#include "Hardware/OrvikBus/OrvikBus.h"
+#include "Communications/OrvikBus/OrvikBusSCSITargetClient.h"
 
 class HighBootWorld {
  public:
@@ -77,6 +79,8 @@ class HighBootWorld {
     EnterWindowsRoutines();
     EnterControlBarRoutines();
     InstallTelephonyRoutines();
+    orvik_bus::InstallOrvikBusRoutines();
+    InstallOrvikBusSCSITargetClientRoutines();
     EnterRecordingToolRoutines();
     EnterToolClassRoutines();
     EnterAnnouncementRoutines();

@@ -15,6 +15,8 @@
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Hardware/Basics/MemoryDeviceStandIn.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
+#include "Hardware/OrvikBus/OrvikBus.h"
+#include "Communications/OrvikBus/OrvikBusSCSITargetClient.h"
 #include "Platform/Board/RebootHarness.h"
 #include "Platform/Board/SystemControllerClock.h"
 #include "Runtime/System/System.h"
@@ -92,6 +94,8 @@ class MemoryReportObjectsBootTest : public ::testing::TestWithParam<BootImage> {
     EnterWindowsRoutines();
     EnterControlBarRoutines();
     InstallTelephonyRoutines();
+    orvik_bus::InstallOrvikBusRoutines();
+    InstallOrvikBusSCSITargetClientRoutines();
     EnterCardsRoutines();
     EnterAnnouncementRoutines();
     EnterControlsRoutines();

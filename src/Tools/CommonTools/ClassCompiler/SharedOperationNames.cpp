@@ -34,7 +34,7 @@ const char* const sharedOperationNames[kSharedOperationNameCount] = {
     "InternationalAccessCode", "InUse", "IsBold", "IsItalic", "ISO3166CountryCode", "IsPlaying",
     "IsReadyToSend", "IsRinging", "IsThisPlaying", "IsUnderlined", "IsWritingTool", "ItemChanged",
     "ItemSelected", "KeepFrontmost", "Length", "Lesson", "LessonWindow", "Level", "LineHeight", "Lines",
-    "LineStyle", "LineWidth", "Links", "LocalIPAddress", "Locked", "Logo", "LowPower", "MainBatteryIsLow",
+    "LineStyle", "LineWidth", "Links", "LocalIPAddress", "Locked", "Logo", "LowPower", "MainBatteryIsGood", "MainBatteryIsLow",
     "MakeAllCandidatesAt",
     "MakeChoiceList", "MakeReadyToCommunicate", "Means", "Message", "MessageID", "Milliseconds",
     "MinimumHeight", "Mode", "ModeAlteration", "MoveToStack", "MustDialAreaCode", "Muted",

@@ -20,6 +20,8 @@
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
+#include "Hardware/OrvikBus/OrvikBus.h"
+#include "Communications/OrvikBus/OrvikBusSCSITargetClient.h"
 #include "ViewSystem/ControlBar/ControlBar.h"
 #include "ViewSystem/Windows/WindowsRoutines.h"
 #include "ViewSystem/Cards/CardsRoutines.h"
@@ -67,6 +69,8 @@ class MakeActiveTest : public ::testing::Test, public SystemWorld {
     EnterWindowsRoutines();
     EnterControlBarRoutines();
     InstallTelephonyRoutines();
+    orvik_bus::InstallOrvikBusRoutines();
+    InstallOrvikBusSCSITargetClientRoutines();
     EnterCardsRoutines();
     EnterRecordingToolRoutines();
     ResetSceneRecord();
