@@ -2,8 +2,11 @@
 
 #include "Platform/Board/SystemGlobals.h"
 #include "Hardware/SoundObjects/MIDISong.h"
+#include "Hardware/SoundObjects/MIDISongClass.h"
 #include "Hardware/SoundObjects/Sequencer.h"
+#include "Hardware/SoundObjects/SoundClass.h"
 #include "Hardware/SoundObjects/SoundDMA.h"
+#include "Hardware/SoundObjects/SpeakerClasses.h"
 #include "Hardware/SoundObjects/Synthesizer.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 
@@ -122,6 +125,7 @@ void InstrumentCompletionProc(uint32_t entry) {
   if (entry >= kInstrumentEntries) return;
   gSpeaker.entries[entry].instrumentDonePending = 1;
   gSpeaker.deferred.done[entry] = true;
+  ScheduleDeferredWork();
 }
 
 void InstrumentDone(uint32_t index, bool final) {
@@ -134,6 +138,11 @@ void InstrumentDone(uint32_t index, bool final) {
   entry.transformState = 0;
   if (final || entry.instrumentDonePending == 0) entry.instrumentDonePending = 0;
   gSpeaker.deferred.idle = true;
+  ScheduleDeferredWork();
+}
+
+void ScheduleDeferredWork() {
+  if (gSpeaker.access.schedule != nullptr) gSpeaker.access.schedule();
 }
 
 uint32_t RunDeferredWork() {
@@ -248,6 +257,10 @@ void InstallSpeakerRoutines() {
                                          });
   sound_dma::InstallSoundDMARoutines();
   midi_song::InstallMIDISongRoutines();
+  // The classes over these modules.
+  InstallSoundClassRoutines();
+  InstallSpeakerClassRoutines();
+  InstallMIDISongClassRoutines();
 }
 
 }  // namespace speaker

@@ -35,6 +35,7 @@ const char* const sharedOperationNames[kSharedOperationNameCount] = {
     "IsReadyToSend", "IsRinging", "IsThisPlaying", "IsUnderlined", "IsWritingTool", "ItemChanged",
     "ItemSelected", "KeepFrontmost", "Length", "Lesson", "LessonWindow", "Level", "LineHeight", "Lines",
     "LineStyle", "LineWidth", "Links", "LocalIPAddress", "Locked", "Logo", "LowPower", "MainBatteryIsLow",
+    "MainBatteryIsGood",
     "MakeAllCandidatesAt",
     "MakeChoiceList", "MakeReadyToCommunicate", "Means", "Message", "MessageID", "Milliseconds",
     "MinimumHeight", "Mode", "ModeAlteration", "MoveToStack", "MustDialAreaCode", "Muted",

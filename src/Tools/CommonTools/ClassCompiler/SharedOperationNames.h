@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-constexpr uint32_t kSharedOperationNameCount = 517;
+constexpr uint32_t kSharedOperationNameCount = 518;
 constexpr uint32_t kSharedNameExemptionCount = 17;
 
 extern const char* const sharedOperationNames[kSharedOperationNameCount];
