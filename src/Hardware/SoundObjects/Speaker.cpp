@@ -23,6 +23,7 @@ constexpr uint32_t kDefaultMasterVolume = 100;
 struct Deferred {
   bool done[kInstrumentEntries] = {};
   bool idle = false;
+  bool scheduled = false;  // asked for once until it runs
 };
 
 // Sounds waiting for the speaker, oldest first.
@@ -142,10 +143,13 @@ void InstrumentDone(uint32_t index, bool final) {
 }
 
 void ScheduleDeferredWork() {
-  if (gSpeaker.access.schedule != nullptr) gSpeaker.access.schedule();
+  if (gSpeaker.access.schedule == nullptr || gSpeaker.deferred.scheduled) return;
+  gSpeaker.deferred.scheduled = true;
+  gSpeaker.access.schedule();
 }
 
 uint32_t RunDeferredWork() {
+  gSpeaker.deferred.scheduled = false;
   uint32_t ran = midi_song::RunDeferredWork() ? 1 : 0;
   for (uint32_t i = 0; i < kInstrumentEntries; ++i)
     if (gSpeaker.deferred.done[i]) {

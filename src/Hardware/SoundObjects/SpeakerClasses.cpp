@@ -123,7 +123,13 @@ const hardware_server_code_words::NamedRoutine kRoutines[] = {
      },
      "Speaker_PlayInstrumentNote"},
     {[](ArgumentWord, A a, uint32_t) { return B(speaker::IsSoundActive(W(a.words[0]))); }, "Speaker_IsSoundActive"},
-    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return speaker::Idle(); }, "Speaker_Idle"},
+    // The user actor's idle also finishes what completions left, should
+    // their deferred run have been lost to a full queue.
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       speaker::RunDeferredWork();
+       return speaker::Idle();
+     },
+     "Speaker_Idle"},
     {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return Speaker_ReinitializeClass(), 0; },
      "Speaker_ReinitializeClass"},
     {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return Speaker_ResetClass(), 0; }, "Speaker_ResetClass"},
