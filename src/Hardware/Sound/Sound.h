@@ -1,6 +1,5 @@
 // The sounds' alert. Honk plays the system's error sound through the
-// speaker; the sound objects install the routine that does it when the
-// system's routines are entered. Without that routine, or when it cannot
+// speaker; the sound objects install the routine that does it at boot. Without that routine, or when it cannot
 // play (no speaker or no error sound yet), Honk sounds the speaker's short
 // warning beep (the boot beep of selector 60) instead. Every Honk is
 // counted, for the tests and the diagnostics.

@@ -227,5 +227,4 @@ void InstallSoundClassRoutines() {
   static_assert(std::size(kRoutines) <= sound_code_words::kSoundClassCount);
   hardware_server_code_words::InstallNamedRoutines(kRoutines, sound_code_words::kSoundClassFirst);
   RegisterImageIndexicals(kIndexicals);
-  SetHonkRoutine(&PlayErrorSound);
 }

@@ -32,7 +32,8 @@ bool Sound_IsThisPlaying(RAMReference self);
 bool Sound_IsPlaying();
 
 // Plays iErrorSound through the speaker: false when there is no speaker
-// or no error sound to play (Honk then beeps).
+// or no error sound to play (Honk then beeps). The speaker's class makes
+// it Honk's routine at boot.
 bool PlayErrorSound();
 
 // What the speaker asks of sound objects and of the system.

@@ -2,6 +2,7 @@
 
 #include <iterator>
 
+#include "Hardware/Sound/Sound.h"
 #include "Hardware/SoundObjects/MIDISong.h"
 #include "Hardware/SoundObjects/MIDISongClass.h"
 #include "Hardware/SoundObjects/OstraSpeaker.h"
@@ -61,6 +62,7 @@ void StoreVolume(RAMReference self) {
 
 void BindSoundModules() {
   speaker::SetSoundAccess(SoundObjectAccess());
+  SetHonkRoutine(&PlayErrorSound);
   ostra_speaker::SetPowerServices({
       .announcePowerLow = &AnnouncePowerLow,
       .shuttingDown = &ShuttingDown,

@@ -3,7 +3,9 @@
 // transient OstraSpeaker) at boot and ties the modules to the object
 // world: sounds opened through their objects, the system's master volume
 // and shutdown flag, the low-power announcement, the MIDI songs' tracked
-// reads, and the speaker's deferred work run by the system's own.
+// reads, the speaker's deferred work run by the system's own, and Honk
+// playing the error sound. (A restart of the board forgets them all, so
+// every boot binds them again.)
 #pragma once
 
 #include <cstdint>
