@@ -48,7 +48,7 @@ void Release() {
 // no instrument (program 0 among them).
 bool GetInstrumentPointers(const std::vector<uint16_t>& programs, const Song& song) {
   uint32_t readers[kMaxInstruments] = {};
-  const uint32_t instruments = uint32_t(song.instruments.size());
+  const uint32_t instruments = std::min(song.instrumentCount, kMaxInstruments);
   for (uint32_t i = 0; i < instruments; ++i) {
     readers[i] = Open(song.instruments[i]);
     if (readers[i] == 0) return false;
@@ -74,7 +74,7 @@ bool PlaySound(Song& song) {
   if (gReaders.recording != nullptr && gReaders.recording()) return false;
   // A list past its limit has programs no table slot may name wrongly:
   // refused before anything is opened.
-  if (song.instruments.size() > kMaxInstruments) return false;
+  if (song.instrumentCount > kMaxInstruments) return false;
   gPlaying.table = NewLockedBuffer(kInstrumentTableBytes);
   for (uint32_t at = 0; at < kInstrumentTableBytes; at += 4) Board::Store32(gPlaying.table + at, 0);
   gPlaying.song = &song;
@@ -141,7 +141,10 @@ bool IsThisPlaying(const Song& song) { return gPlaying.song == &song; }
 bool IsPlaying() { return gPlaying.song != nullptr; }
 const Song* CurrentSong() { return gPlaying.song; }
 
-void SongDoneCallback() { gPlaying.donePending = true; }
+void SongDoneCallback() {
+  gPlaying.donePending = true;
+  speaker::ScheduleDeferredWork();
+}
 
 bool RunDeferredWork() {
   if (!gPlaying.donePending || gPlaying.song == nullptr) return false;
@@ -153,6 +156,7 @@ bool RunDeferredWork() {
   if (gPlaying.songTempo != song.tempoFactor) song.tempoFactor = gPlaying.songTempo;
   gPlaying.song = nullptr;
   speaker::SetSongCount(speaker::SongCount() > 0 ? speaker::SongCount() - 1 : 0);
+  if (gReaders.ended != nullptr) gReaders.ended(song);
   return true;
 }
 

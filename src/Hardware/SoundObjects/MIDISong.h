@@ -6,8 +6,9 @@
 // as deferred work, which frees the table and ends every read it opened.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
-#include <vector>
+#include <span>
 
 namespace midi_song {
 
@@ -16,10 +17,17 @@ inline constexpr uint32_t kMaxInstruments = 31;
 inline constexpr uint32_t kOwnTempo = 0x10000;
 
 // The song's fields that playing reads and writes. `instruments` holds the
-// instrument sounds (references); `midiData` names the object whose bytes
-// are the file.
+// instrument sounds (references), `instrumentCount` of them; of a list past
+// the limit (which playing refuses) only the count is kept. `midiData`
+// names the object whose bytes are the file.
 struct Song {
-  std::vector<uint32_t> instruments;
+  uint32_t instruments[kMaxInstruments] = {};
+  uint32_t instrumentCount = 0;
+  void SetInstruments(std::span<const uint32_t> list) {
+    instrumentCount = uint32_t(list.size());
+    std::fill(std::begin(instruments), std::end(instruments), 0u);
+    std::copy_n(list.begin(), std::min<size_t>(list.size(), kMaxInstruments), instruments);
+  }
   uint32_t tempoFactor = kOwnTempo;  // 16.16
   uint32_t duration = 0;             // microseconds
   uint32_t songTempo = 0;            // low 16 bits: microseconds a slice (0: 11531)
@@ -34,6 +42,9 @@ struct Readers {
   void (*end)(uint32_t object) = nullptr;
   uint32_t (*size)(uint32_t object) = nullptr;
   bool (*recording)() = nullptr;
+  // Told, at actor level, when the current song has ended (after its
+  // tempo went back to it).
+  void (*ended)(const Song& song) = nullptr;
 };
 void SetReaders(const Readers& readers);
 // No current song (the speaker's class reinitialisation): what a song had

@@ -28,6 +28,15 @@ namespace sound_fields {
 inline constexpr uint32_t kTransform = _Sound_transform_fixedOffset_;
 inline constexpr uint32_t kSampleCount = _Sound_sampleCount_fixedOffset_;
 inline constexpr uint32_t kSampleRate = _Sound_sampleRate_fixedOffset_;
+inline constexpr uint32_t kFlags = _Sound_flags_fixedOffset_;
+inline constexpr uint32_t kFormatType = _Sound_formatType_fixedOffset_;
+inline constexpr uint32_t kLoopStart = _Sound_loopStart_fixedOffset_;
+inline constexpr uint32_t kLoopEnd = _Sound_loopEnd_fixedOffset_;
+inline constexpr uint32_t kDuration = _Sound_duration_fixedOffset_;
+inline constexpr uint32_t kBaseMIDIPitch = _Sound_baseMIDIPitch_fixedOffset_;
+inline constexpr uint32_t kNoteDecayPref = _Sound_noteDecayPref_fixedOffset_;
+// The fields' bytes: the samples begin here.
+inline constexpr uint32_t kFixedBytes = _Sound_fixedOffset_ + _Sound_leafSize_;
 }  // namespace sound_fields
 
 // The blank sound of the system image (nil until the image is bound).

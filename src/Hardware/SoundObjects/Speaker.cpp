@@ -2,8 +2,11 @@
 
 #include "Platform/Board/SystemGlobals.h"
 #include "Hardware/SoundObjects/MIDISong.h"
+#include "Hardware/SoundObjects/MIDISongClass.h"
 #include "Hardware/SoundObjects/Sequencer.h"
+#include "Hardware/SoundObjects/SoundClass.h"
 #include "Hardware/SoundObjects/SoundDMA.h"
+#include "Hardware/SoundObjects/SpeakerClasses.h"
 #include "Hardware/SoundObjects/Synthesizer.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 
@@ -20,6 +23,7 @@ constexpr uint32_t kDefaultMasterVolume = 100;
 struct Deferred {
   bool done[kInstrumentEntries] = {};
   bool idle = false;
+  bool scheduled = false;  // asked for once until it runs
 };
 
 // Sounds waiting for the speaker, oldest first.
@@ -122,6 +126,7 @@ void InstrumentCompletionProc(uint32_t entry) {
   if (entry >= kInstrumentEntries) return;
   gSpeaker.entries[entry].instrumentDonePending = 1;
   gSpeaker.deferred.done[entry] = true;
+  ScheduleDeferredWork();
 }
 
 void InstrumentDone(uint32_t index, bool final) {
@@ -134,9 +139,17 @@ void InstrumentDone(uint32_t index, bool final) {
   entry.transformState = 0;
   if (final || entry.instrumentDonePending == 0) entry.instrumentDonePending = 0;
   gSpeaker.deferred.idle = true;
+  ScheduleDeferredWork();
+}
+
+void ScheduleDeferredWork() {
+  if (gSpeaker.access.schedule == nullptr || gSpeaker.deferred.scheduled) return;
+  gSpeaker.deferred.scheduled = true;
+  gSpeaker.access.schedule();
 }
 
 uint32_t RunDeferredWork() {
+  gSpeaker.deferred.scheduled = false;
   uint32_t ran = midi_song::RunDeferredWork() ? 1 : 0;
   for (uint32_t i = 0; i < kInstrumentEntries; ++i)
     if (gSpeaker.deferred.done[i]) {
@@ -248,6 +261,10 @@ void InstallSpeakerRoutines() {
                                          });
   sound_dma::InstallSoundDMARoutines();
   midi_song::InstallMIDISongRoutines();
+  // The classes over these modules.
+  InstallSoundClassRoutines();
+  InstallSpeakerClassRoutines();
+  InstallMIDISongClassRoutines();
 }
 
 }  // namespace speaker

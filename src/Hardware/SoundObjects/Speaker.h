@@ -52,6 +52,9 @@ struct SoundAccess {
   // The system's master volume (0 to 100).
   uint32_t (*masterVolume)() = nullptr;
   void (*stopMicrophone)() = nullptr;
+  // Asks for RunDeferredWork soon (callable at interrupt level); nil: the
+  // deferred work waits until someone runs it.
+  void (*schedule)() = nullptr;
 };
 void SetSoundAccess(const SoundAccess& access);
 
@@ -92,10 +95,13 @@ void InstrumentCompletionProc(uint32_t entry);
 void InstrumentDone(uint32_t entry, bool final);
 // Runs the deferred work; answers how many items ran.
 uint32_t RunDeferredWork();
+// Asks for the deferred work to run soon (the access's schedule).
+void ScheduleDeferredWork();
 const InstrumentDoneParams& Entry(uint32_t index);
 
 // The code word of InstrumentCompletionProc, and its installation in the
-// native routine table.
+// native routine table with the sound DMA's, the MIDI songs' and the sound
+// classes' routines.
 uint32_t InstrumentCompletionCode();
 void InstallSpeakerRoutines();
 

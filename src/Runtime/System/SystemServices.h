@@ -71,8 +71,9 @@ inline constexpr uint32_t kRefusedContactCategory = 5;
 // Sound, the speaker and telephony.
 inline constexpr IntrinsicNumber kHonkIntrinsic{0x4d};
 inline constexpr OperationNumber kPlaySoundOperation{0x92};  // sent to the sound
-inline constexpr OperationNumber kSpeakerSetVolumeOperation{0x13a2};  // provisional
-inline constexpr OperationNumber kSpeakerVolumeOperation{0x13ab};     // provisional
+// The speaker's SetVolume and Volume: the names' numbers (SystemNumbers.cdef).
+inline constexpr OperationNumber kSpeakerSetVolumeOperation{0x4ac5};  // provisional
+inline constexpr OperationNumber kSpeakerVolumeOperation{0x4ac4};     // provisional
 // A dialing location's country and area code: the phone application's
 // numbers of them (SystemNumbers.cdef).
 inline constexpr OperationNumber kDialingCountryOperation{0x525d};    // provisional

@@ -20,7 +20,6 @@
 static_assert(kStarburstHighlightClass == StarburstHighlight_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iStarburst;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iErrorSound;
 
 namespace {
 
@@ -153,7 +152,6 @@ const native_routine_table::RoutineName kRoutineNames[] = {
 
 const ImageIndexical kIndexicals[] = {
     {"iStarburst", &iStarburst},
-    {"iErrorSound", &iErrorSound},
 };
 
 }  // namespace

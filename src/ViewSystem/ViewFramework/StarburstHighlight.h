@@ -18,7 +18,7 @@
 inline constexpr ClassNumber kStarburstHighlightClass{236};
 
 // The picture and the sounds of erasing (nil until bound: then nothing is
-// drawn or played).
+// drawn or played). The error sound is the sound objects' own.
 extern RAMReference iStarburst;
 extern RAMReference iErrorSound;
 

@@ -12,6 +12,7 @@
 #include "Applications/Desk/DeskScene.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
+#include "Hardware/SoundObjects/Speaker.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include <gtest/gtest.h>
 
@@ -188,6 +189,9 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     // And the image's serial ports, which every boot reinitialises.
     InstallSerialServersRoutines();
     InstallPowerManagementRoutines();
+    // The device speaker, whose class every boot reinitialises (it makes
+    // the speaker).
+    speaker::InstallSpeakerRoutines();
     UseHiBoot();
     world.BindAgain();
   }

@@ -146,11 +146,13 @@ TEST_F(FullBackupRestoreBootTest, ARestoreWhoseCardIsGoneRestartsColdAndItsFinis
   EXPECT_EQ(gBackupStream().BackupStatus(), BackupRestoreComplete);
   EXPECT_EQ(gBackupStream().ErrorStatus(), uint32_t(PCCardStolen));
   EXPECT_EQ(TheVault().ShutdownReason(), FourCharacterCode("RSAL"));
-  // The failed finish sounds the alert once: the speaker's warning beep.
+  // The failed finish sounds the alert once: the error sound through the
+  // speaker the boot made, not the beep.
+  const uint32_t honksBefore = HonkCount();
   const uint32_t beepsBefore = Speaker::BootBeepCount();
   EXPECT_EQ(RunTheUserActor(), Board::BoardStop::kReturned);
-  EXPECT_EQ(Speaker::BootBeepCount(), beepsBefore + 1);
-  EXPECT_EQ(Speaker::LastBootBeep(), kHonkBeepSelector);
+  EXPECT_EQ(HonkCount(), honksBefore + 1);
+  EXPECT_EQ(Speaker::BootBeepCount(), beepsBefore);
   EXPECT_EQ(gBackupStream().BackupStatus(), NoBackupInProgress);
   EXPECT_EQ(gBackupStream().UserOperation(), NoBackupRestoreInProgress);
   for (const Kept& kept : State()) EXPECT_EQ(kept.classNumber, 0u);  // the cold boot's empty heap

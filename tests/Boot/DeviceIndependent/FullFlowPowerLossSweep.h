@@ -178,9 +178,9 @@ class FullFlowPowerLossSweep : public FullBackupRestoreBootWorld {
           gBackupStream().UserOperation() == NoBackupRestoreInProgress)
         return true;
       harness.Run([] { MountCard(); });
-      const uint32_t beeps = Speaker::BootBeepCount();
+      const uint32_t honks = HonkCount();
       RunTheUserActor();
-      finishHonked_ = Speaker::BootBeepCount() > beeps && Speaker::LastBootBeep() == kHonkBeepSelector;
+      finishHonked_ = HonkCount() > honks;
     }
     return false;
   }

@@ -46,6 +46,7 @@
 #include "Communications/SerialServers/SerialServers.h"
 #include "DeviceBoot.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
+#include "Hardware/SoundObjects/Speaker.h"
 #include "Hardware/Telephony/TelephonyRoutines.h"
 #include "Hardware/OrvikBus/OrvikBus.h"
 #include "Communications/OrvikBus/OrvikBusSCSITargetClient.h"
@@ -92,6 +93,9 @@ class HighBootWorld {
     // The image's serial ports, which every boot reinitialises.
     InstallSerialServersRoutines();
     InstallPowerManagementRoutines();
+    // The device speaker, whose class every boot reinitialises (it makes
+    // the speaker).
+    speaker::InstallSpeakerRoutines();
     // The image's desk and control panel, which a fresh boot shows.
     EnterControlsRoutines();
     EnterDeskRoutines();

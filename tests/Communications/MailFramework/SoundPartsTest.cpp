@@ -127,9 +127,9 @@ class SoundPartsTest : public ::testing::Test, protected CharacterSetWorld {
   SoundPartsTest() {
     using namespace native_routine_table;
     world.classes.DefineClass(kSoundClass, {.precedence = {1}});
-    world.SetFixedWords(kSoundClass, 3);
+    world.SetFixedWords(kSoundClass, sound_fields::kFixedBytes / 4);
     world.classes.DefineClass(kSoundSubclass, {.precedence = {kSoundClass.Value(), 1}});
-    world.SetFixedWords(kSoundSubclass, 3);
+    world.SetFixedWords(kSoundSubclass, sound_fields::kFixedBytes / 4);
     Define(kSoundEncoderClass, {1, kPartEncoderClass.Value()}, SoundEncoderOperations(), 0);
     Define(kSoundDecoderClass, {1, kPartDecoderClass.Value()}, SoundDecoderOperations(),
            sound_decoder_fields::kFixedWords);

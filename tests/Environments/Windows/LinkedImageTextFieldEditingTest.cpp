@@ -15,7 +15,7 @@
 #include "BuildingBlocks/Text/IndexicalByName.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
-#include "Hardware/Sound/Speaker.h"
+#include "Hardware/Sound/Sound.h"
 #include "Input/AcceptsTyping.h"
 #include "Input/TouchInput.h"
 #include "ImagePictureRows.h"
@@ -364,11 +364,11 @@ TEST_F(LinkedImageTextFieldEditingTest, TheSelectedTextIsDeletedCopiedReplacedAn
     SCOPED_TRACE(c.name);
     SetText(u"abcdef");
     Select(c.before.start, c.before.length);
-    const uint32_t beeps = Speaker::BootBeepCount();
+    const uint32_t honks = HonkCount();
     c.operation(field);
     EXPECT_EQ(Text(), c.after);
     EXPECT_EQ(Selection(), c.selection);
-    EXPECT_EQ(Speaker::BootBeepCount() - beeps, c.honks);
+    EXPECT_EQ(HonkCount() - honks, c.honks);
   }
   // A copy is the selected text, and nil without characters selected.
   SetText(u"abcdef");
@@ -514,9 +514,9 @@ TEST_F(LinkedImageTextFieldEditingTest, AOneLineFieldTypedPastItsWidthIsCutBackU
     SetText(u"");
     Send(operation_SetFieldFlags, c.flags);
     Select(0, 0);
-    const uint32_t beeps = Speaker::BootBeepCount();
+    const uint32_t honks = HonkCount();
     EXPECT_EQ(Type(u"abcdefghijklmnopqrst"), 20u);
-    EXPECT_EQ(Speaker::BootBeepCount() - beeps, c.honks);
+    EXPECT_EQ(HonkCount() - honks, c.honks);
     EXPECT_EQ(Text(), c.after);
     EXPECT_EQ(Selection(), (Selected{uint32_t(c.after.size()), 0}));
   }
@@ -559,10 +559,10 @@ TEST_F(LinkedImageTextFieldEditingTest, AFieldThatFitsItsStyleShrinksAndGrowsItW
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.name);
-    const uint32_t beeps = Speaker::BootBeepCount();
+    const uint32_t honks = HonkCount();
     for (char16_t key : step.keys) Type(std::u16string(1, key));
     EXPECT_EQ(Text(), step.text);
-    EXPECT_EQ(Speaker::BootBeepCount() - beeps, step.honks);
+    EXPECT_EQ(HonkCount() - honks, step.honks);
     EXPECT_TRUE(Equal(MarkAt(field, 0), step.style));
     EXPECT_TRUE(Equal(MarkAt(field, uint32_t(step.text.size()) - 1), step.style)) << "the whole text";
     EXPECT_EQ(Selection(), (Selected{uint32_t(step.text.size()), 0}));

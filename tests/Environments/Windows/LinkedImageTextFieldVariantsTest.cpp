@@ -14,7 +14,7 @@
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Environments/Windows/SimulatedDevice.h"
-#include "Hardware/Sound/Speaker.h"
+#include "Hardware/Sound/Sound.h"
 #include "Input/AcceptsTyping.h"
 #include "MapPixels.h"
 #include "SimulatorWorld.h"
@@ -168,13 +168,13 @@ TEST_F(LinkedImageTextFieldVariantsTest, RestrictedFieldsTakeARunWholeOrNotAtAll
     const RAMReference f = NewField(c.fieldClass);
     SetText(f, u"7");
     CaretAtEnd(f);
-    const uint32_t beeps = Speaker::BootBeepCount();
+    const uint32_t honks = HonkCount();
     if (c.paste)
       Paste(f, c.run);
     else
       Type(f, c.run);
     EXPECT_EQ(Text(f), c.after);
-    EXPECT_EQ(Speaker::BootBeepCount() - beeps, c.honks);
+    EXPECT_EQ(HonkCount() - honks, c.honks);
     SetCurrentTypingTarget(nilObject);
   }
 }

@@ -93,7 +93,7 @@ class MIDISongTest : public ::testing::Test {
     speaker::SetVolume(50);
     Objects::bytes[kInstrument] = Instrument();
     Objects::bytes[kMidi] = Song(1, 40);
-    song.instruments = {kInstrument};
+    song.SetInstruments(std::vector<uint32_t>{kInstrument});
     song.midiData = kMidi;
     song.duration = 2000000;
   }
@@ -121,7 +121,7 @@ TEST_F(MIDISongTest, ASongIsRefusedByASilentSpeakerARecordingMicrophoneAndAnothe
   EXPECT_FALSE(midi_song::PlaySound(song));
   Objects::recording = false;
   midi_song::Song crowded = song;
-  crowded.instruments.assign(midi_song::kMaxInstruments + 1, kInstrument);
+  crowded.SetInstruments(std::vector<uint32_t>(midi_song::kMaxInstruments + 1, kInstrument));
   EXPECT_FALSE(midi_song::PlaySound(crowded)) << "more instruments than the limit";
   EXPECT_FALSE(midi_song::IsPlaying());
   EXPECT_TRUE(Objects::open.empty()) << "a refused song opens nothing";
@@ -147,7 +147,7 @@ TEST_F(MIDISongTest, AProgramWithoutItsInstrumentFailsTheSongWithEverythingUndon
     EXPECT_TRUE(AllReadsEnded());
     EXPECT_EQ(synthesizer::MasterVolume(), 382u);
   }
-  song.instruments = {0x99};  // not an object
+  song.SetInstruments(std::vector<uint32_t>{0x99});  // not an object
   Objects::bytes[kMidi] = Song(1, 2);
   EXPECT_FALSE(midi_song::PlaySound(song));
   EXPECT_TRUE(AllReadsEnded());
