@@ -51,6 +51,7 @@
 #include "ViewSystem/Corridors/Shelf.h"
 #include "ViewSystem/Drawing/DrawingRoutines.h"
 #include "ViewSystem/Keyboards/KeyboardsRoutines.h"
+#include "ViewSystem/Lessons/LessonsRoutines.h"
 #include "ViewSystem/TextInput/TextInputRoutines.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
@@ -97,6 +98,8 @@ void EnterSystemRoutines() {
   EnterAttributeEditorsRoutines();
   // The books: books, bookstands, their stacks, scenes and pages.
   EnterBooksRoutines();
+  // The lessons: steps, the lesson tool and its windows, lesson cards.
+  EnterLessonsRoutines();
   EnterDeskRoutines();
   EnterControlPanelRoutines();
   InstallPixelClassRoutines();
