@@ -16,6 +16,7 @@
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Input/AcceptsTyping.h"
 #include "Input/TouchInput.h"
+#include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -80,6 +81,7 @@ inline RAMReference gTool;                          // the current tool
 inline RAMReference gTouchTool;
 inline RAMReference gTouched;                       // what the dispatched touch touches
 inline bool gOptionKey = false;
+inline void (*gOnDispatch)() = nullptr;             // what the dispatched touch does besides
 
 inline uint32_t Id(RAMReference object) { return object.IsNil() ? 0 : Object_DirectID(object).Value(); }
 inline uint32_t Id(ArgumentWord object) { return Id(RAMReference(uint32_t(object))); }
@@ -124,6 +126,7 @@ class LessonsWorld : public ViewWorld {
     gShown.clear();
     gTool = gTouchTool = gTouched = nilObject;
     gOptionKey = false;
+    gOnDispatch = nullptr;
     CentreScreen();
 
     using Rt = NativeCodeTable;
@@ -346,6 +349,7 @@ class LessonsWorld : public ViewWorld {
     });
     add(touch, operation_DispatchInput, 72, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
       gEvents.push_back("acts " + NameOf(gTouched));
+      if (gOnDispatch != nullptr) gOnDispatch();
       return 0;
     });
     // Cards: the inherited operations, the installed form, observing.
@@ -556,6 +560,11 @@ class LessonsWorld : public ViewWorld {
   void Start(RAMReference lesson) { ObjectMethod(tool.Value(), operation_PrepareLesson, Arguments(lesson.Value())); }
   static bool Completed(RAMReference lesson) { return LessonStepList_Completed(lesson); }
   static bool Same(RAMReference a, RAMReference b) { return !a.IsNil() && !b.IsNil() && Id(a) == Id(b); }
+  static void SetVisible(RAMReference view, bool visible) {
+    ObjectMethod(view.Value(), operation_SetVisible, Arguments(visible ? 1u : 0u));
+  }
+  uint32_t StepNum() const { return LessonTool_CurrentStepNum(tool); }
+  RAMReference Running() const { return LessonTool_Lesson(tool); }
   static bool Has(const std::string& event) {
     for (const std::string& e : gEvents)
       if (e == event) return true;
