@@ -290,6 +290,18 @@ TEST_F(LessonRunTest, ATouchWhileTheWindowIsOffScreenStopsTheLesson) {
   EXPECT_TRUE(Has("go to home"));
 }
 
+TEST_F(LessonRunTest, AFailureWhileAStepIsSetUpStopsTheLessonAndIsPassedOn) {
+  const RAMReference failure = Named(NewView(kPartClass), "failure");
+  lesson = Lesson("tour", {Step(0), Step(0)});
+  gShowFails = failure;
+  const RAMReference caught = Try([&] { Start(lesson); });
+  EXPECT_TRUE(Same(caught, failure));
+  EXPECT_TRUE(Has("announce set-up error (copy)"));
+  EXPECT_TRUE(Has("go to home"));
+  EXPECT_TRUE(Running().IsNil());
+  EXPECT_FALSE(Completed(lesson));
+}
+
 TEST_F(LessonRunTest, StopWithTheOptionKeyEndsWithoutAskingOrAChangeOfScene) {
   const RAMReference elsewhere = Named(NewView(kPartClass), "elsewhere");
   Run(Step(0));

@@ -20,6 +20,7 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/Packages/PackageActivation.h"
@@ -81,7 +82,8 @@ inline RAMReference gTool;                          // the current tool
 inline RAMReference gTouchTool;
 inline RAMReference gTouched;                       // what the dispatched touch touches
 inline bool gOptionKey = false;
-inline void (*gOnDispatch)() = nullptr;             // what the dispatched touch does besides
+inline void (*gOnDispatch)() = nullptr;
+inline RAMReference gShowFails;                     // what showing a window fails with (nil: it shows)             // what the dispatched touch does besides
 
 inline uint32_t Id(RAMReference object) { return object.IsNil() ? 0 : Object_DirectID(object).Value(); }
 inline uint32_t Id(ArgumentWord object) { return Id(RAMReference(uint32_t(object))); }
@@ -127,6 +129,7 @@ class LessonsWorld : public ViewWorld {
     gTool = gTouchTool = gTouched = nilObject;
     gOptionKey = false;
     gOnDispatch = nullptr;
+    gShowFails = nilObject;
     CentreScreen();
 
     using Rt = NativeCodeTable;
@@ -306,6 +309,7 @@ class LessonsWorld : public ViewWorld {
 
     // Windows: shown and hidden, closed, never persistent.
     add(window, operation_Show, 50, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      if (!gShowFails.IsNil()) Fail(gShowFails);
       gEvents.push_back("show " + NameOf(s));
       gShown.insert(Id(s));
       return 0;
@@ -472,7 +476,7 @@ class LessonsWorld : public ViewWorld {
                             &iGettingStartedStack, &iClassroomScene, &iChoiceBoxListWindow, &iCurrentKeyboard,
                             &iLessonTitleTemplate, &iControlBar})
       *r = nilObject;
-    gTool = gTouchTool = gTouched = nilObject;
+    gTool = gTouchTool = gTouched = gShowFails = nilObject;
   }
 
   static RAMReference Named(RAMReference object, const std::string& name) {
