@@ -6,7 +6,7 @@
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 
-// The tests' stand-ins take the words from 40950 on.
+// The tests' stand-ins take the words from 40924 to 40999.
 namespace lessons_code_words {
 
 constexpr CodeWord LessonStepCode(uint32_t slot) { return SystemCode(40800 + slot); }

@@ -6,6 +6,8 @@
 // the blinking.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <map>
 #include <set>
 #include <string>
@@ -133,12 +135,15 @@ class LessonsWorld : public ViewWorld {
     CentreScreen();
 
     using Rt = NativeCodeTable;
-    const auto code = [](uint32_t n) { return SystemCode(40950 + n); };
+    // The stand-ins' routines take the code words from 40924 on, one each.
+    uint32_t nextWord = 40924;
+    const auto code = [&](uint32_t) { return SystemCode(nextWord++); };
     std::vector<SystemMethod> part, window, button, touch, card;
     const auto add = [&](std::vector<SystemMethod>& methods, OperationNumber operation, uint32_t n,
                          NativeRoutine routine) {
-      Rt::RegisterSystemRoutine(code(n), routine);
-      methods.push_back({operation.Value(), kNativeMethodKind, code(n)});
+      const CodeWord word = code(n);
+      Rt::RegisterSystemRoutine(word, routine);
+      methods.push_back({operation.Value(), kNativeMethodKind, word});
     };
     // Places: going to one makes it the current scene.
     add(part, operation_GoTo, 0, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
@@ -376,8 +381,9 @@ class LessonsWorld : public ViewWorld {
 
     // The intrinsics: tools, touches, blinking, the honk, numerals, texts.
     const auto intrinsic = [&](IntrinsicNumber number, uint32_t n, NativeRoutine routine) {
-      Rt::RegisterSystemRoutine(code(n), routine);
-      IntrinsicList().SetEntry(number.Value(), TransitionVector{code(n), 0});
+      const CodeWord word = code(n);
+      Rt::RegisterSystemRoutine(word, routine);
+      IntrinsicList().SetEntry(number.Value(), TransitionVector{word, 0});
     };
     intrinsic(intrinsic_SetTool, 90, [](ArgumentWord tool, A, uint32_t) -> ArgumentWord {
       const RAMReference old = gTool;
@@ -412,6 +418,7 @@ class LessonsWorld : public ViewWorld {
               [](ArgumentWord n, A, uint32_t) -> ArgumentWord { return NewText(std::to_string(n)).Value(); });
     intrinsic(intrinsic_NewText, 99, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return NewText("").Value(); });
 
+    EXPECT_LE(nextWord, 41000u) << "the stand-ins pass the lessons' code words";
     const uint16_t view = uint16_t(kViewableClass.Value());
     const auto define = [&](ClassNumber number, std::vector<uint32_t> precedence, std::vector<SystemMethod> methods,
                             uint32_t fieldsEnd) {
