@@ -150,6 +150,14 @@ bool AcceptTouchBySending(RAMReference step, RAMReference touched, const Dot& po
   return accepted;
 }
 
+uint32_t AcceptTouchRoutine(AcceptTouchTest test, RAMReference step, RAMReference touched, const Dot* point,
+                            uint8_t* advanceByte) {
+  bool advance = *advanceByte != 0;
+  const bool accepted = test(step, touched, *point, &advance);
+  *advanceByte = advance ? 1 : 0;
+  return accepted ? 1 : 0;
+}
+
 void LessonStep_PerformTouch(RAMReference step, RAMReference touched, RAMReference touchInput) {
   if ((LessonStep_Flags(step) & kPerformAsTap) != 0) {
     const Dot start = StartPoint(touchInput);
@@ -260,11 +268,8 @@ constexpr GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return LessonStep_LessonWindow(Ref(s)).Value(); }},
     {operation_AcceptTouch.Value(), LessonStepCode(4),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       uint8_t* advanceByte = P<uint8_t>(a.words[2]);
-       bool advance = *advanceByte != 0;
-       const bool accepted = LessonStep_AcceptTouch(Ref(s), Ref(a.words[0]), *P<const Dot>(a.words[1]), &advance);
-       *advanceByte = advance ? 1 : 0;
-       return accepted ? 1 : 0;
+       return AcceptTouchRoutine(LessonStep_AcceptTouch, Ref(s), Ref(a.words[0]), P<const Dot>(a.words[1]),
+                                 P<uint8_t>(a.words[2]));
      }},
     {operation_BeforeAction.Value(), LessonStepCode(5), Nothing},
     {operation_AfterAction.Value(), LessonStepCode(6), Nothing},

@@ -88,8 +88,13 @@ bool FrontmostWindowHandled(RAMReference step, RAMReference touched, RAMReferenc
 // The frontmost window when it covers the lesson (nil: none).
 RAMReference LessonObscuringWindow(RAMReference lessonWindow);
 
-// The dispatched forms, for the subclass's inherited calls.
+// The dispatched form: the step answers AcceptTouch by operation.
 bool AcceptTouchBySending(RAMReference step, RAMReference touched, const Dot& point, bool* advance);
+// A routine's answer to AcceptTouch (touched, point, in/out advance byte)
+// by the given test.
+using AcceptTouchTest = bool (*)(RAMReference step, RAMReference touched, const Dot& point, bool* advance);
+uint32_t AcceptTouchRoutine(AcceptTouchTest test, RAMReference step, RAMReference touched, const Dot* point,
+                            uint8_t* advanceByte);
 
 std::span<const SystemMethod> LessonStepOperations();
 void EnterLessonStepRoutines();

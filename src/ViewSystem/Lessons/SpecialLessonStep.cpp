@@ -231,12 +231,8 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     {operation_AcceptTouch.Value(), SpecialLessonStepCode(1),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       uint8_t* advanceByte = P<uint8_t>(a.words[2]);
-       bool advance = *advanceByte != 0;
-       const bool accepted =
-           SpecialLessonStep_AcceptTouch(Ref(s), Ref(a.words[0]), *P<const Dot>(a.words[1]), &advance);
-       *advanceByte = advance ? 1 : 0;
-       return accepted ? 1 : 0;
+       return AcceptTouchRoutine(SpecialLessonStep_AcceptTouch, Ref(s), Ref(a.words[0]), P<const Dot>(a.words[1]),
+                                 P<uint8_t>(a.words[2]));
      }},
     {operation_BeforeAction.Value(), SpecialLessonStepCode(2),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
