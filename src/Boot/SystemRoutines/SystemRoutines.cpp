@@ -65,6 +65,7 @@
 #include "ViewSystem/Corridors/Shelf.h"
 #include "ViewSystem/Drawing/DrawingRoutines.h"
 #include "ViewSystem/Keyboards/KeyboardsRoutines.h"
+#include "ViewSystem/Lessons/LessonsRoutines.h"
 #include "ViewSystem/TextInput/TextInputRoutines.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
@@ -114,6 +115,8 @@ void EnterSystemRoutines() {
   // The animations, annotations, sound buttons and the rule book.
   EnterGoodiesRoutines();
   EnterRuleEditingRoutines();
+  // The lessons: steps, the lesson tool and its windows, lesson cards.
+  EnterLessonsRoutines();
   EnterDeskRoutines();
   EnterControlPanelRoutines();
   InstallPixelClassRoutines();

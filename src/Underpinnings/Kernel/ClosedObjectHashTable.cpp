@@ -12,6 +12,8 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Underpinnings/Kernel/KernelCodeWords.h"
@@ -129,7 +131,13 @@ uint32_t HashKeyOfObject(RAMReference table, RAMReference object) {
   return (object.Value() - base) & HashTableEntry::kKeyMask;
 }
 
-uint32_t TableSize(RAMReference table) { return Send(table, kCountOperation); }
+// A table whose count says more slots than its data holds (a damaged
+// image's) is walked only over the slots it has.
+uint32_t TableSize(RAMReference table) {
+  const uint32_t count = Send(table, kCountOperation);
+  const uint32_t slots = Object_HasObject(table.Value()) ? Object_ExtraSize(table) / HashTableEntry::size : 0;
+  return count < slots ? count : slots;
+}
 Address TableSlots(RAMReference table) { return Object_PeekExtra(table); }
 Address SlotAddress(RAMReference table, uint32_t slot) { return TableSlots(table) + HashTableEntry::size * slot; }
 DoubleWord SlotAt(RAMReference table, uint32_t slot) {

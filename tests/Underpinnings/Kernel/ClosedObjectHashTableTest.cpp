@@ -102,6 +102,17 @@ TEST_F(ClosedObjectHashTableTest, SlotsAndFieldsAreStoredAsWrittenOutByHand) {
   EXPECT_EQ(NumDeleted(table), 1u);
 }
 
+// A damaged count (a flipped bit of an image's table) says more slots than
+// the table's data holds: the table is walked over the slots it has.
+TEST_F(ClosedObjectHashTableTest, ACountBeyondTheTablesDataIsCutToItsSlots) {
+  RAMReference table = NewTable(0);
+  ASSERT_EQ(TableSize(table), 7u);
+  const Address header = TableSlots(table) - 4;
+  Board::Store32(header, (Board::Load32(header) & 0xFF000000) | 100000u);
+  EXPECT_EQ(Count(table), 100000u);
+  EXPECT_EQ(TableSize(table), 7u);
+}
+
 TEST_F(ClosedObjectHashTableTest, AProbeStepsByTheKeyModuloTheSizeLessTwo) {
   RAMReference table = NewTable(0);
   auto [first, second] = CollidingPair(table, 7);
