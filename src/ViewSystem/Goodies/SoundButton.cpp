@@ -20,7 +20,6 @@
 static_assert(kSoundButtonClass == SoundButton_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDefaultSoundButtonValues;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iDefaultOrchestra;
 
 using namespace goodies_asking;
 using goodies_code_words::SoundButtonCode;
@@ -125,7 +124,6 @@ const native_routine_table::RoutineName kRoutineNames[] = {
 
 const ImageIndexical kIndexicals[] = {
     {"iDefaultSoundButtonValues", &iDefaultSoundButtonValues},
-    {"iDefaultOrchestra", &iDefaultOrchestra},
 };
 
 constexpr auto kMethods = MethodsOf(kOperations);

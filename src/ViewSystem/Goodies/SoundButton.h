@@ -18,6 +18,7 @@ inline constexpr ClassNumber kSoundButtonClass{108};
 inline constexpr ClassNumber kSoundObjectClass{101};
 
 extern RAMReference iDefaultSoundButtonValues;
+// The orchestra of MIDI instruments is the sound objects' (MIDISongClass).
 extern RAMReference iDefaultOrchestra;
 
 bool SoundButton_CanAcceptSound(RAMReference button, RAMReference sound);

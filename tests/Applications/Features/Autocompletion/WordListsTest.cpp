@@ -18,7 +18,7 @@
 #include "Applications/Features/Autocompletion/WordGuessList.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Environments/Windows/SimulatedDevice.h"
-#include "Hardware/Sound/Speaker.h"
+#include "Hardware/Sound/Sound.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -202,9 +202,9 @@ TEST_F(ExpansionTest, RepeatedRequestsCycleThroughEveryCandidateAndBackToTheBegi
   }
   EXPECT_FALSE(WordGuessList_IsInitialized(guesses));
   Type(u"The ", 4);
-  const uint32_t beeps = Speaker::BootBeepCount();
+  const uint32_t honks = HonkCount();
   Send(guesses, operation_ExpandWord, field.Value());
-  EXPECT_EQ(Speaker::BootBeepCount() - beeps, 1u);
+  EXPECT_EQ(HonkCount() - honks, 1u);
   EXPECT_EQ(Shown(), u"The ");
   EXPECT_FALSE(WordGuessList_IsInitialized(guesses));
 }
@@ -223,9 +223,9 @@ TEST_F(ExpansionTest, OfferingAKnownWordHonksWithoutAPrompt) {
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.text, c.text + std::u16string(c.text).size()));
     Type(c.text, c.caret);
-    const uint32_t beeps = Speaker::BootBeepCount();
+    const uint32_t honks = HonkCount();
     Send(guesses, operation_OfferToAddWord, field.Value());
-    EXPECT_EQ(Speaker::BootBeepCount() - beeps, 1u);
+    EXPECT_EQ(HonkCount() - honks, 1u);
     EXPECT_EQ(Send(iGeneralWords, operation_Count), 1u);
   }
   iGeneralWords = imageWords;
