@@ -17,20 +17,23 @@
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
+#include "SystemNumbers.h"
+
 inline constexpr ClassNumber kStandardTextMappingClass{1648};  // provisional
 
-// The operations of the other subsystems the values come from.
-inline constexpr OperationNumber kGivenNameOperation{0x1fb8};        // provisional
-inline constexpr OperationNumber kSurnameOperation{0x1fb9};          // provisional
-inline constexpr OperationNumber kCategoryOperation{0x1fba};         // provisional
-inline constexpr OperationNumber kFullContactOperation{0x1fbb};      // provisional
-inline constexpr OperationNumber kAddressTypeOperation{0x1fbc};      // provisional
-inline constexpr OperationNumber kAddressTextOperation{0x1fbd};      // provisional
-inline constexpr OperationNumber kFullAddressOperation{0x1fbe};      // provisional
-inline constexpr OperationNumber kFirstRecipientOperation{0x1fbf};   // provisional
-inline constexpr OperationNumber kSenderOperation{0x1fc0};           // provisional
-inline constexpr OperationNumber kSalutationNamesOperation{0x1fc1};  // provisional
-inline constexpr OperationNumber kPeopleListTargetOperation{0x1fc2};  // provisional
+// The operations of the other subsystems the values come from; a message
+// card's people-list target is its message, which holds the recipients.
+inline constexpr OperationNumber kGivenNameOperation = operation_GivenName;
+inline constexpr OperationNumber kSurnameOperation = operation_Surname;
+inline constexpr OperationNumber kCategoryOperation = operation_Category;
+inline constexpr OperationNumber kFullContactOperation = operation_FullContact;
+inline constexpr OperationNumber kAddressTypeOperation = operation_AddressType;
+inline constexpr OperationNumber kAddressTextOperation = operation_AddressText;
+inline constexpr OperationNumber kFullAddressOperation = operation_FullAddress;
+inline constexpr OperationNumber kFirstRecipientOperation = operation_FirstRecipient;
+inline constexpr OperationNumber kSenderOperation = operation_Sender;
+inline constexpr OperationNumber kSalutationNamesOperation = operation_SalutationNames;
+inline constexpr OperationNumber kPeopleListTargetOperation = operation_Message;
 inline constexpr OperationNumber kContactAddressInfoByTypeNearOperation{0xac2};  // (cluster, type, filter)
 inline constexpr ClassNumber kSimpleContactClass{559};
 inline constexpr ClassNumber kStorageBoxClass{319};

@@ -11,6 +11,8 @@
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "BuildingBlocks/Contacts/SimpleContact.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "BuildingBlocks/Text/TextMapping.h"
+#include "BuildingBlocks/Text/IndexicalByName.h"
 #include "Corvane/Darezevor/DeliveryChoice.h"
 #include "Corvane/Darezevor/Message.h"
 #include "Corvane/Darezevor/PersonalMessage.h"
@@ -87,6 +89,25 @@ TEST_F(LinkedImageMessageTest, ACardOfTheImagesClassIsAddressedAndNamedThroughDi
   EXPECT_EQ(Characters(SendForObject(card, operation_Subject)), u"Re: Lunch");
   // No delivery choice yet: not ready, and quietly so.
   EXPECT_FALSE((Send(card, operation_IsReadyToSend, Arguments(0u)) & 0xFF) != 0);
+}
+
+// The image's standard mapping speaks of a message card's parties by the
+// operations the card and its message answer: the recipient's name and the
+// salutation's names come from them.
+TEST_F(LinkedImageMessageTest, TheStandardMappingNamesTheCardsRecipient) {
+  const RAMReference ann = Object_NewTransient(kFullContactClass, 0);
+  Send(ann, kSetNameOperation, Arguments(NewTextOfCharacters(u"Ann Ash").Value()));
+  const RAMReference card = Object_NewTransient(kMessageCardClass, 0);
+  Send(card, operation_AddRecipient, Arguments(ann.Value()));
+  const RAMReference mapping = IndexicalByName("iStandardTextMapping");
+  ASSERT_FALSE(mapping.IsNil());
+  const RAMReference text = NewTextOfCharacters(u"Dear /name/");
+  ASSERT_TRUE(TextMapping_MapText(mapping, text, card));
+  EXPECT_EQ(Characters(text), u"Dear Ann Ash");
+  const RAMReference salutation = NewTextOfCharacters(u"/salutation name/");
+  TextMapping_MapText(mapping, salutation, card);
+  EXPECT_NE(Characters(salutation), u"/salutation name/");
+  EXPECT_NE(Characters(salutation), u"");
 }
 
 }  // namespace
