@@ -13,7 +13,8 @@ set(TAVEL_CROSS_FOLDERS
   src/Environments/Windows/ActorStacks
   src/Boot src/Boot/DeviceIndependent
   src/Runtime/System src/Runtime/Protection src/Runtime/Vault
-  src/Hardware/Power src/Hardware/Sound src/Hardware/SoundObjects src/Hardware/Basics src/Hardware/Servers
+  src/Hardware/Power src/Hardware/PowerManagement src/Hardware/Sound src/Hardware/SoundObjects src/Hardware/Basics
+  src/Hardware/Servers
   src/monitor src/Input src/Workstation/BuiltInDebug
   src/Underpinnings/*
   src/Utilities src/Utilities/QualityAssurance src/Utilities/Diagnostics

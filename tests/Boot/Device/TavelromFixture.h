@@ -23,6 +23,17 @@ namespace tavelromtest {
 
 using Clock = std::chrono::steady_clock;
 
+// The length of the ROM image a bank holds at `imageAt` (the monitor's
+// block, the system behind it) in whole flash blocks: up to the first
+// erased block. The system grows with the image, so no test may take its
+// length as fixed.
+inline size_t RomImageSize(const std::string& bank, size_t imageAt, size_t block) {
+  const std::string erased(block, '\xff');
+  size_t size = block;
+  while (imageAt + size + block <= bank.size() && bank.compare(imageAt + size, block, erased) != 0) size += block;
+  return size;
+}
+
 // The far end of the console: the slave of tavelrom's terminal, opened by
 // the path the program announced.
 class Console {

@@ -23,8 +23,9 @@
 namespace {
 
 using tavelromtest::Console;
+using tavelromtest::RomImageSize;
 
-constexpr size_t kImageAt = 0x400000, kImageSize = 0x80000, kBlock = 0x40000;
+constexpr size_t kImageAt = 0x400000, kBlock = 0x40000;
 constexpr const char* kMainLoop = "tavelrom: the system runs its main loop (bring-up stage 14)";
 
 // A line between Wirefeed and the board's console that passes every byte
@@ -196,6 +197,7 @@ TEST_F(TavelromReliabilityTest, AKillRightAfterProgrammingKeepsTheProgrammedBloc
 TEST_F(TavelromReliabilityTest, AKillDuringWirefeedKeepsTheProgrammedBlocksAndTheBoardBootsFromThem) {
   ASSERT_NO_FATAL_FAILURE(NewFlashFile(Flash()));
   std::string bank = testsupport::ReadFile(Flash());
+  const size_t kImageSize = RomImageSize(bank, kImageAt, kBlock);
   std::string image = bank.substr(kImageAt, kImageSize);
   ASSERT_NE(image.substr(kBlock, 16), std::string(16, '\xff')) << "no system behind the monitor's block";
   image[kImageSize - 1] = '\x5a';
@@ -371,7 +373,7 @@ TEST_F(TavelromReliabilityTest, ADamagedSystemPartStopsInTheMonitorAndANewImageB
   ASSERT_NO_FATAL_FAILURE(NewFlashFile(Flash()));
   const std::string good = testsupport::ReadFile(Flash());
   const std::string imageFile = folder / "rom.bin";
-  testsupport::WriteFile(imageFile, good.substr(kImageAt, kImageSize));
+  testsupport::WriteFile(imageFile, good.substr(kImageAt, RomImageSize(good, kImageAt, kBlock)));
   for (const Case& c : cases) {
     std::string bank = good;
     std::string system = bank.substr(kImageAt + kBlock, kBlock);

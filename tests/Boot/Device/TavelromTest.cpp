@@ -27,6 +27,7 @@
 namespace {
 
 using tavelromtest::Console;
+using tavelromtest::RomImageSize;
 using tavelromtest::TavelromTest;
 
 const std::string kBannerTail =
@@ -171,13 +172,13 @@ TEST_F(TavelromTest, WirefeedLoadsAFileIntoRAMThroughTheMonitor) {
 // "g 13c00000": the monitor starts without the option button and the
 // system boots from the flash to its main loop.
 TEST_F(TavelromTest, WirefeedProgramsTheSystemRomAndTheBoardBootsFromIt) {
-  constexpr size_t kImageAt = 0x400000, kImageSize = 0x80000, kBlock = 0x40000;
+  constexpr size_t kImageAt = 0x400000, kBlock = 0x40000;
   const std::string flash = folder / "flash.bin";
   ASSERT_NO_FATAL_FAILURE(NewFlashFile(flash));
   std::string bank = testsupport::ReadFile(flash);
   ASSERT_EQ(bank.size(), 0x800000u);
-  ASSERT_EQ(bank.substr(kImageAt + kImageSize, kBlock), std::string(kBlock, '\xff'))
-      << "the ROM image is taken to be two blocks long";
+  const size_t kImageSize = RomImageSize(bank, kImageAt, kBlock);
+  ASSERT_LT(kImageAt + kImageSize + kBlock, bank.size()) << "no erased block behind the ROM image";
   std::string image = bank.substr(kImageAt, kImageSize);
   ASSERT_NE(image.substr(kBlock, 16), std::string(16, '\xff')) << "no system behind the monitor's block";
   image[kImageSize - 1] = '\x5a';
