@@ -6,6 +6,8 @@
 // an option-tap making the clock's city home, and the clock icon's time.
 #include <gtest/gtest.h>
 
+#include "ViewSystem/Controls/Stamp.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <string>
@@ -39,6 +41,11 @@ class WorldClockMapTest : public ClockWorld {
  protected:
   static RAMReference NewView(ClassNumber kind, RAMReference superview = nilObject) {
     const NewViewableParameters parameters{superview.Value(), {0, 0}};
+    return Object_NewTransient(kind, HostWord(&parameters));
+  }
+  // An icon is a stamp: it is made with a stamp's parameters.
+  static RAMReference NewIcon(ClassNumber kind) {
+    const NewStampParameters parameters{0, 0, {0, 0}};
     return Object_NewTransient(kind, HostWord(&parameters));
   }
   RAMReference NewMap() {
@@ -221,7 +228,7 @@ TEST_F(WorldClockMapTest, AnOptionTapMakesTheClocksCityHome) {
 TEST_F(WorldClockMapTest, TheClockIconShowsItsCitysTimeAndIsUntouchableWithoutADestination) {
   iCurrentCity = City(u"Greenwich");
   SetLocalDateAndTime(50000, 10 * kHour + 15 * kMinute);
-  const RAMReference icon = NewView(kClockIconClass);
+  const RAMReference icon = NewIcon(kClockIconClass);
   ObjectMethod(icon.Value(), operation_SetCity, Arguments(City(u"Bayport").Value()));
   EXPECT_NE(ObjectMethod(icon.Value(), operation_Untouchable) & 0xFF, 0u);
   EXPECT_TRUE(ClockIcon_UpdateTime(icon, 2));

@@ -50,11 +50,11 @@ TEST_F(AnimationTest, TheSixteenFlagsTakeTwoBytesFromTheMostSignificantBit) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.flag));
-    const RAMReference set = NewView(kAnimationClass);
+    const RAMReference set = NewStamp(nilObject, nilObject, {0, 0}, kAnimationClass);
     Animation_SetFlag(set, c.flag, true);
     EXPECT_EQ(ReadByteField(set, flags + c.byte), c.value);
     EXPECT_EQ(ReadByteField(set, flags + 1 - c.byte), 0u);
-    const RAMReference written = NewView(kAnimationClass);
+    const RAMReference written = NewStamp(nilObject, nilObject, {0, 0}, kAnimationClass);
     WriteByteField(written, flags + c.byte, c.value);
     for (const Case& other : cases) EXPECT_EQ(Animation_Flag(written, other.flag), other.flag == c.flag);
     if (c.getter.Value() != 0) {
@@ -62,7 +62,7 @@ TEST_F(AnimationTest, TheSixteenFlagsTakeTwoBytesFromTheMostSignificantBit) {
     }
   }
   // The orientation code from the stored bits; the words big-endian.
-  const RAMReference a = NewView(kAnimationClass);
+  const RAMReference a = NewStamp(nilObject, nilObject, {0, 0}, kAnimationClass);
   WriteByteField(a, flags, 0x40 | 0x10);
   EXPECT_EQ(ObjectMethod(a.Value(), operation_Orientation), kRotatedCode | kVerticallyFlippedCode);
   const uint8_t delay[] = {0x00, 0x00, 0x01, 0xF4}, left[] = {0xFF, 0xFF, 0xFF, 0x00};
