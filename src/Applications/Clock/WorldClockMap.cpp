@@ -20,7 +20,6 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Controls/Clock.h"
-#include "ViewSystem/Controls/StampSounds.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #include "SystemNumbers.h"
@@ -39,7 +38,6 @@ using namespace clock_asking;
 
 constexpr ClassNumber kCityClockClass{408};
 constexpr ClassNumber kHasTextClass{249};
-constexpr ClassNumber kCardClass{50}, kSceneClass{277};
 
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(InheritedObjectMethod(kWorldClockMapClass, self.Value(), operation, arguments));
@@ -137,8 +135,7 @@ void WorldClockMap_SetShowCities(RAMReference self, bool on) {
 
 void WorldClockMap_BlinkCity(RAMReference self, RAMReference city) {
   IntrinsicIfEntered(intrinsic_HideFingerprint);
-  RAMReference place = stamp_sounds::EnclosingOfClass(self, kCardClass);
-  if (!Exists(place)) place = stamp_sounds::EnclosingOfClass(self, kSceneClass);
+  const RAMReference place(uint32_t(ObjectMethod(self.Value(), operation_EnclosingCardOrScene)));
   if (Exists(place)) Send(place, operation_GoTo);
   IntrinsicIfEntered(intrinsic_RedrawNow);
   const Dot dot = GetCityDot(city, WorldClockMap_Origin(self));
