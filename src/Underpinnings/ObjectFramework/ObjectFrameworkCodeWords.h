@@ -431,4 +431,12 @@ constexpr CodeWord FieldFlavorCode(uint32_t index) { return kFieldFlavorsFirst +
 // by-address forms (reference, class, operation, class operation, intrinsic).
 inline constexpr CodeWord kWorldRoutinesFirst = SystemCode(470);
 constexpr CodeWord WorldRoutineCode(uint32_t index) { return kWorldRoutinesFirst + index; }
+// The root class's walks over what an object owns (OwnedObjectWalks).
+inline constexpr CodeWord kObject_CanDeleteDeep = SystemCode(43500);
+inline constexpr CodeWord kObject_CanDeleteDeepAtWill = SystemCode(43501);
+inline constexpr CodeWord kObject_SetCanDeleteDeep = SystemCode(43502);
+inline constexpr CodeWord kObject_SendArrivedToEachReference = SystemCode(43503);
+inline constexpr CodeWord kObject_DisplaySize = SystemCode(43504);
+inline constexpr CodeWord kObject_IsSameChoice = SystemCode(43505);
+inline constexpr CodeWord kObject_Info = SystemCode(43506);
 }  // namespace SystemRoutineCode

@@ -30,6 +30,7 @@
 #include "Underpinnings/ObjectFramework/HasReinitialize.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
+#include "Underpinnings/ObjectFramework/OwnedObjectWalks.h"
 #include "Underpinnings/ObjectFramework/ObjectFormats.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectMap.h"
@@ -664,6 +665,7 @@ void InstallObjectFrameworkRoutines() {
   InstallBlockClusterRoutines();
   InstallObjectCreationRoutines();
   InstallRootClassDefaultsRoutines();
+  InstallOwnedObjectWalkRoutines();
   InstallHasDateRoutines();
   InstallHasReinitializeRoutines();
   InstallFilingChoiceRoutines();

@@ -74,8 +74,9 @@ extern RAMReference iPackupCausedReactivationFailureText;
 extern RAMReference iPackupCausedReactivationFailuresPlural;
 extern RAMReference iJustPackedUp;
 // iPackageProblemAnnouncement is the activation's (PackageActivation.h).
-// An announcement's information text (provisional number).
-inline constexpr OperationNumber kInfoOperation{0x2e40};
+// An announcement's information text (the root class's Info, which the
+// announcement's field answers).
+inline constexpr OperationNumber kInfoOperation{0xfbe};
 
 enum class ReactivationFailureText : uint8_t { kOne, kMultiple, kPackupCausedOne, kPackupCausedPlural };
 // The characters the system image gives each of the four texts.

@@ -55,6 +55,7 @@
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
+#include "Underpinnings/ObjectFramework/OwnedObjectWalks.h"
 #include "Underpinnings/Packages/PackagesCodeWords.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Packages/PackageRestart.h"
@@ -771,6 +772,36 @@ TEST_F(PackageClusterOperationsTest, ThePackagesCommitAbortAndDeleteAreItsOwnOpe
     EXPECT_EQ(gPackageStepsRun, 1u);
     EXPECT_EQ(Flags(package), c.flagsAfter);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// An object's info is the topic its package's contents pair it with (the
+// list holds object, topic, object, topic...); an object the list does not
+// name, or names only as a topic, has none, and so has one outside a
+// package.
+TEST_F(PackageClusterOperationsTest, AnObjectsInfoIsTheTopicItsPackagePairsItWith) {
+  const RAMReference package = Read(HandWrittenSoftwarePackage(false));
+  ASSERT_FALSE(package.IsNil());
+  const RAMReference software = Contents(package);
+  const RAMReference helped = Object_NewNear(ClassNumber(1), package, 0);
+  const RAMReference topic = Object_NewNear(ClassNumber(1), package, 0);
+  const RAMReference other = Object_NewNear(ClassNumber(1), package, 0);
+  const RAMReference pairs = Object_NewNear(kObjectListClass, package, 0);
+  for (RAMReference element : {other, topic, helped, topic, topic, other})
+    ObjectMethod(pairs.Value(), kAddLastOperation, Arguments(element.Value()));
+  WriteReferenceField(software, SoftwarePackageContentsFields::helpOnObjectsOffset.offset, pairs);
+
+  EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(helped.Value(), kInfoOperation))), topic);
+  EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(other.Value(), kInfoOperation))), topic);
+  // The topic stands at an odd place only as the third pair's object.
+  EXPECT_EQ(RAMReference(uint32_t(ObjectMethod(topic.Value(), kInfoOperation))), other);
+  EXPECT_EQ(ObjectMethod(software.Value(), kInfoOperation), 0u) << "the contents is in no pair";
+  EXPECT_EQ(ObjectMethod(iInternalMemory.Value(), kInfoOperation), 0u) << "outside any package";
+  WriteReferenceField(software, SoftwarePackageContentsFields::helpOnObjectsOffset.offset, nilObject);
+  EXPECT_EQ(ObjectMethod(helped.Value(), kInfoOperation), 0u);
 }
 
 }  // namespace
