@@ -59,20 +59,20 @@ bool LabelAtBottom(RAMReference self) { return Send(self, operation_LabelLoc) ==
 
 }  // namespace
 
-bool CityClock_IsLocalTimeZone(RAMReference self) { return Bit(self, _CityClock_isLocalTimeZone_fixedOffset_); }
+bool CityClock_IsLocalTimeZone(RAMReference self) { return Bit(self, TAVEL_BIT_FIELD(_CityClock_isLocalTimeZone_fixedOffset_)); }
 
-bool CityClock_DaylightSavings(RAMReference self) { return Bit(self, _CityClock_daylightSavings_fixedOffset_); }
+bool CityClock_DaylightSavings(RAMReference self) { return Bit(self, TAVEL_BIT_FIELD(_CityClock_daylightSavings_fixedOffset_)); }
 
 void CityClock_Refresh(RAMReference self) {
   const RAMReference city = CityOf(self);
   const bool local = Exists(city) && city == iCurrentCity;
   const bool saving = Exists(city) && City_DaylightSavings(city);
   if (local != CityClock_IsLocalTimeZone(self)) {
-    WriteBitField(self, _CityClock_isLocalTimeZone_fixedOffset_, local ? 1 : 0);
+    WriteBitField(self, TAVEL_BIT_FIELD(_CityClock_isLocalTimeZone_fixedOffset_), local ? 1 : 0);
     Send(self, operation_DirtyContent);
   }
   if (saving != CityClock_DaylightSavings(self)) {
-    WriteBitField(self, _CityClock_daylightSavings_fixedOffset_, saving ? 1 : 0);
+    WriteBitField(self, TAVEL_BIT_FIELD(_CityClock_daylightSavings_fixedOffset_), saving ? 1 : 0);
     Send(self, operation_DirtyContent);
   }
 }

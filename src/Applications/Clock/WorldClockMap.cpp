@@ -124,12 +124,12 @@ Dot WorldClockMap_Origin(RAMReference self) {
 }
 
 bool WorldClockMap_ShowCities(RAMReference self) {
-  return ReadBitField(self, _WorldClockMap_showCities_fixedOffset_) != 0;
+  return ReadBitField(self, TAVEL_BIT_FIELD(_WorldClockMap_showCities_fixedOffset_)) != 0;
 }
 
 void WorldClockMap_SetShowCities(RAMReference self, bool on) {
   if (WorldClockMap_ShowCities(self) == on) return;
-  WriteBitField(self, _WorldClockMap_showCities_fixedOffset_, on ? 1 : 0);
+  WriteBitField(self, TAVEL_BIT_FIELD(_WorldClockMap_showCities_fixedOffset_), on ? 1 : 0);
   DirtyContent(self);
 }
 
@@ -142,7 +142,7 @@ void WorldClockMap_BlinkCity(RAMReference self, RAMReference city) {
   Box thickness{};
   if (Exists(iHighlightedCityImage)) Image_Thickness(iHighlightedCityImage, &thickness);
   const Box box{dot.h - thickness.left, dot.v - thickness.top, dot.h + thickness.right, dot.v + thickness.bottom};
-  WriteBitField(self, _WorldClockMap_blinkingCity_fixedOffset_, 1);
+  WriteBitField(self, TAVEL_BIT_FIELD(_WorldClockMap_blinkingCity_fixedOffset_), 1);
   for (int i = 0; i < 4; ++i) {
     for (const RAMReference shown : {city, nilObject}) {
       WriteReferenceField(self, _WorldClockMap_cityToBlink_fixedOffset_, shown);
@@ -151,7 +151,7 @@ void WorldClockMap_BlinkCity(RAMReference self, RAMReference city) {
       DelayMilliseconds(kBlinkMilliseconds);
     }
   }
-  WriteBitField(self, _WorldClockMap_blinkingCity_fixedOffset_, 0);
+  WriteBitField(self, TAVEL_BIT_FIELD(_WorldClockMap_blinkingCity_fixedOffset_), 0);
   DirtyBox(self, box);
 }
 
@@ -166,7 +166,7 @@ void WorldClockMap_Draw(RAMReference self) {
     const RAMReference marker = Field(self, _WorldClockMap_cityMarker_fixedOffset_);
     const uint32_t count = CountOf(clocks);
     for (uint32_t i = 1; i <= count; ++i) DrawConnector(EntryAt(clocks, i), marker, origin);
-    const RAMReference highlighted = ReadBitField(self, _WorldClockMap_blinkingCity_fixedOffset_) != 0
+    const RAMReference highlighted = ReadBitField(self, TAVEL_BIT_FIELD(_WorldClockMap_blinkingCity_fixedOffset_)) != 0
                                          ? Field(self, _WorldClockMap_cityToBlink_fixedOffset_)
                                          : iCurrentCity;
     if (Exists(highlighted)) DrawImageAt(iHighlightedCityImage, GetCityDot(highlighted, origin));

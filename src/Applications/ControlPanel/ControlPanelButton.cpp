@@ -21,7 +21,7 @@ static_assert(kControlPanelButtonClass == ControlPanelButton_);
 using namespace entrances_asking;
 
 bool ControlPanelButton_AuthoringModeOnly(RAMReference self) {
-  return ReadBitField(self, _ControlPanelButton_authoringModeOnly_fixedOffset_) != 0;
+  return ReadBitField(self, TAVEL_BIT_FIELD(_ControlPanelButton_authoringModeOnly_fixedOffset_)) != 0;
 }
 
 // The calibration pad is a window, not a place: its button opens it.

@@ -39,7 +39,7 @@ using namespace entrances_asking;
 
 namespace {
 
-bool AuthoringMode() { return Exists(iSystem) && ReadBitField(iSystem, _System_authoringMode_fixedOffset_) != 0; }
+bool AuthoringMode() { return Exists(iSystem) && ReadBitField(iSystem, TAVEL_BIT_FIELD(_System_authoringMode_fixedOffset_)) != 0; }
 
 // Element 1 (normal mode) or 2 (every button) of the scene's lists; nil
 // when the scene has no such list.

@@ -50,6 +50,18 @@ enum StorageBoxFlag : uint8_t {
   kIsInvalid = 0x02,
   kIsMiscellaneous = 0x01,
 };
+// Each mask is its field's bit as the header counts it, from the top.
+namespace storage_box_fields {
+constexpr uint8_t MaskOf(uint32_t byte, uint32_t bit) { return byte == kFlags ? uint8_t(0x80 >> bit) : 0; }
+}  // namespace storage_box_fields
+static_assert(kDrawRibbon == storage_box_fields::MaskOf(_StorageBox_drawRibbon_fixedOffset_) &&
+              kJustSent == storage_box_fields::MaskOf(_StorageBox_justSent_fixedOffset_) &&
+              kIsActive == storage_box_fields::MaskOf(_StorageBox_isActive_fixedOffset_) &&
+              kPackageSceneBox == storage_box_fields::MaskOf(_StorageBox_packageSceneBox_fixedOffset_) &&
+              kSystemStorageBox == storage_box_fields::MaskOf(_StorageBox_systemStorageBox_fixedOffset_) &&
+              kAutoAdjustSize == storage_box_fields::MaskOf(_StorageBox_autoAdjustSize_fixedOffset_) &&
+              kIsInvalid == storage_box_fields::MaskOf(_StorageBox_isInvalid_fixedOffset_) &&
+              kIsMiscellaneous == storage_box_fields::MaskOf(_StorageBox_isMiscellaneous_fixedOffset_));
 bool StorageBox_Flag(RAMReference box, StorageBoxFlag flag);
 void StorageBox_SetFlag(RAMReference box, StorageBoxFlag flag, bool on);
 

@@ -44,7 +44,7 @@ void SetClosingException(RAMReference self, RAMReference exception) {
   WriteReferenceField(self, _TTYTerminal_closingException_fixedOffset_, exception);
 }
 void SetClosed(RAMReference self, bool closed) {
-  WriteBitField(self, _TTYTerminal_closed_fixedOffset_, closed ? 1 : 0);
+  WriteBitField(self, TAVEL_BIT_FIELD(_TTYTerminal_closed_fixedOffset_), closed ? 1 : 0);
 }
 void SetClientTerminal(RAMReference client, RAMReference terminal) {
   ObjectMethod(client.Value(), operation_SetTerminal, Arguments(terminal.Value()));
@@ -52,7 +52,7 @@ void SetClientTerminal(RAMReference client, RAMReference terminal) {
 
 }  // namespace
 
-bool TTYTerminal_Closed(RAMReference self) { return ReadBitField(self, _TTYTerminal_closed_fixedOffset_) != 0; }
+bool TTYTerminal_Closed(RAMReference self) { return ReadBitField(self, TAVEL_BIT_FIELD(_TTYTerminal_closed_fixedOffset_)) != 0; }
 
 void TTYTerminal_OpenTerminal(RAMReference self, RAMReference stream, RAMReference client) {
   SetStream(self, stream);

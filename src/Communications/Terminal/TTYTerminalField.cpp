@@ -30,7 +30,7 @@ RAMReference TerminalOf(RAMReference field) {
   return RAMReference(uint32_t(ObjectMethod(field.Value(), operation_Terminal)));
 }
 
-bool UseCRLF(RAMReference field) { return ReadBitField(field, _TTYTerminalField_useCRLF_fixedOffset_) != 0; }
+bool UseCRLF(RAMReference field) { return ReadBitField(field, TAVEL_BIT_FIELD(_TTYTerminalField_useCRLF_fixedOffset_)) != 0; }
 
 // Appends the waiting characters, then drops first lines beyond maxLines.
 // An empty text stops the dropping: its one line can never go.
@@ -54,7 +54,7 @@ void TTYTerminalField_SetMaxLines(RAMReference field, uint32_t lines) {
   WriteWordField(field, _TTYTerminalField_maxLines_fixedOffset_, lines);
 }
 void TTYTerminalField_SetUseCRLF(RAMReference field, bool on) {
-  WriteBitField(field, _TTYTerminalField_useCRLF_fixedOffset_, on ? 1 : 0);
+  WriteBitField(field, TAVEL_BIT_FIELD(_TTYTerminalField_useCRLF_fixedOffset_), on ? 1 : 0);
 }
 
 void TTYTerminalField_HandleTerminalBytes(RAMReference field, const uint8_t* bytes, uint32_t count) {

@@ -468,10 +468,14 @@ ArgumentWord Figure(ArgumentWord s, A, uint32_t) {
   return F(Ref(s));
 }
 
-// The bits of the memory flags by declaration order, and the code words of
-// their accessors.
-constexpr uint32_t kLowOnMemoryBit = 0;
-constexpr uint32_t kOutOfMemoryBit = 1;
+// The bits of the memory flags as the bit accessors count them (from the
+// least significant end; the header counts from the most significant), and
+// the code words of their accessors.
+constexpr uint32_t kLowOnMemoryBit = 7 - TAVEL_FIELD_BIT(_System_lowOnMemory_fixedOffset_);
+constexpr uint32_t kOutOfMemoryBit = 7 - TAVEL_FIELD_BIT(_System_outOfMemory_fixedOffset_);
+static_assert(TAVEL_FIELD_BYTE(_System_outOfMemory_fixedOffset_) == SystemFields::memoryFlagsOffset &&
+              (SystemFields::kLowOnMemoryMask >> 24) == 1u << kLowOnMemoryBit &&
+              (SystemFields::kOutOfMemoryMask >> 24) == 1u << kOutOfMemoryBit);
 constexpr CodeWord SystemMemoryStatusCode(uint32_t slot) { return SystemCode(9350 + slot); }
 
 const Routine kRoutines[] = {

@@ -78,12 +78,18 @@ struct BitPlace {
   uint32_t bit;
 };
 constexpr BitPlace kFlagPlaces[] = {
-    {_Announcement_displayOnce_fixedOffset_},      {_Announcement_urgent_fixedOffset_},
-    {_Announcement_noStamp_fixedOffset_},          {_Announcement_destroyOnRetract_fixedOffset_},
-    {_Announcement_mapText_fixedOffset_},          {_Announcement_hasCloseBox_fixedOffset_},
-    {_Announcement_isError_fixedOffset_},          {_Announcement_presented_fixedOffset_},
-    {_Announcement_keepFrontmost_fixedOffset_},    {_Announcement_surviveBoot_fixedOffset_},
-    {_Announcement_persistent_fixedOffset_},       {_Announcement_announcedQuietly_fixedOffset_},
+    {TAVEL_BIT_FIELD(_Announcement_displayOnce_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Announcement_urgent_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Announcement_noStamp_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Announcement_destroyOnRetract_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Announcement_mapText_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Announcement_hasCloseBox_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Announcement_isError_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Announcement_presented_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Announcement_keepFrontmost_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Announcement_surviveBoot_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Announcement_persistent_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Announcement_announcedQuietly_fixedOffset_)},
 };
 // The flags are the first two bytes, displayOnce the top bit of the first.
 static_assert(kFlagPlaces[0].offset == 0 && kFlagPlaces[0].bit == 7 && kFlagPlaces[8].offset == 1 &&

@@ -36,8 +36,13 @@ constexpr uint32_t kBooleanFieldsEnd = _BooleanAttributeStamp_fixedOffset_ + _Bo
 constexpr uint32_t kIntegerFieldsEnd = _IntegerAttributeStamp_fixedOffset_ + _IntegerAttributeStamp_leafSize_;
 // The Boolean stamp's byte of values: comingValue its most significant
 // bit, goingValue the next.
-constexpr uint32_t kBooleanValues[] = {_BooleanAttributeStamp_comingValue_fixedOffset_};
-constexpr uint32_t kComingBit = 7, kGoingBit = 6;
+// (The bit accessors count from the least significant end, the header from
+// the most significant.)
+constexpr uint32_t kBooleanValues[] = {TAVEL_FIELD_BYTE(_BooleanAttributeStamp_comingValue_fixedOffset_)};
+constexpr uint32_t kComingBit = 7 - TAVEL_FIELD_BIT(_BooleanAttributeStamp_comingValue_fixedOffset_);
+constexpr uint32_t kGoingBit = 7 - TAVEL_FIELD_BIT(_BooleanAttributeStamp_goingValue_fixedOffset_);
+static_assert(kComingBit == 7 && kGoingBit == 6 &&
+              TAVEL_FIELD_BYTE(_BooleanAttributeStamp_goingValue_fixedOffset_) == kBooleanValues[0]);
 // No more like stamps than this are sent away in one settling.
 constexpr uint32_t kMostConflictsRemoved = 1000;
 

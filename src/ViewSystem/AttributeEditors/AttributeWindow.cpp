@@ -70,6 +70,16 @@ void WriteWord(RAMReference window, uint32_t offset, uint32_t value) {
 uint32_t FlagOffset() {
   // Every flag lies in the byte of the first one.
   constexpr uint32_t offsets[] = {_AttributeWindow_isActive_fixedOffset_};
+  // A flag's number is its bit as the bit accessors count it, from the
+  // least significant end; the header counts from the most significant.
+  static_assert(uint32_t(AttributeWindowFlag::kResizeTextFields) ==
+                    7 - TAVEL_FIELD_BIT(_AttributeWindow_resizeTextFields_fixedOffset_) &&
+                uint32_t(AttributeWindowFlag::kIsActive) == 7 - TAVEL_FIELD_BIT(_AttributeWindow_isActive_fixedOffset_) &&
+                uint32_t(AttributeWindowFlag::kShouldUpdateButtons) ==
+                    7 - TAVEL_FIELD_BIT(_AttributeWindow_shouldUpdateButtons_fixedOffset_) &&
+                uint32_t(AttributeWindowFlag::kHasVisibleTextField) ==
+                    7 - TAVEL_FIELD_BIT(_AttributeWindow_hasVisibleTextField_fixedOffset_) &&
+                TAVEL_FIELD_BYTE(_AttributeWindow_hasVisibleTextField_fixedOffset_) == offsets[0]);
   return offsets[0];
 }
 void SetFlag(RAMReference window, AttributeWindowFlag flag, bool on) {

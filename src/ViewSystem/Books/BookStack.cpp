@@ -38,10 +38,10 @@ void BookStack_SetTableOfContents(RAMReference stack, RAMReference contents) {
 }
 bool BookStack_HidePageNumbersInContents(RAMReference stack) {
   return HasFields(stack) &&
-         ReadBitField(stack, _BookStack_hidePageNumbersInContents_fixedOffset_) != 0;
+         ReadBitField(stack, TAVEL_BIT_FIELD(_BookStack_hidePageNumbersInContents_fixedOffset_)) != 0;
 }
 void BookStack_SetHidePageNumbersInContents(RAMReference stack, bool hide) {
-  if (HasFields(stack)) WriteBitField(stack, _BookStack_hidePageNumbersInContents_fixedOffset_, hide ? 1 : 0);
+  if (HasFields(stack)) WriteBitField(stack, TAVEL_BIT_FIELD(_BookStack_hidePageNumbersInContents_fixedOffset_), hide ? 1 : 0);
 }
 
 namespace {

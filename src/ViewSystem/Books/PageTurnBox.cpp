@@ -28,11 +28,14 @@ using namespace books_asking;
 namespace {
 
 constexpr uint32_t kFieldsEnd = _PageTurnBox_fixedOffset_ + _PageTurnBox_leafSize_;
-// The five flags lead the record, turnRight in the most significant bit.
+// The five flags lead the record, turnRight in the most significant bit:
+// a flag's number is its bit counted from the top, as the header has it.
 constexpr uint32_t kFlagsOffset = TAVEL_FIELD_BYTE(_PageTurnBox_turnRight_fixedOffset_);
-static_assert(kFlagsOffset == _PageTurnBox_fixedOffset_ && TAVEL_FIELD_BIT(_PageTurnBox_turnRight_fixedOffset_) == 7 &&
+static_assert(kFlagsOffset == _PageTurnBox_fixedOffset_ &&
+              TAVEL_FIELD_BIT(_PageTurnBox_turnRight_fixedOffset_) == uint32_t(PageTurnFlag::kTurnRight) &&
+              TAVEL_FIELD_BIT(_PageTurnBox_blink_fixedOffset_) == uint32_t(PageTurnFlag::kBlink) &&
               TAVEL_FIELD_BYTE(_PageTurnBox_blinkHighlight_fixedOffset_) == kFlagsOffset &&
-              TAVEL_FIELD_BIT(_PageTurnBox_blinkHighlight_fixedOffset_) == 3);
+              TAVEL_FIELD_BIT(_PageTurnBox_blinkHighlight_fixedOffset_) == uint32_t(PageTurnFlag::kBlinkHighlight));
 
 bool HasFields(RAMReference box) { return HasFieldsOf(box, kPageTurnBoxClass, kFieldsEnd); }
 uint32_t BitOf(PageTurnFlag flag) { return 7 - uint32_t(flag); }

@@ -1,5 +1,7 @@
 // Where a stored flag lies: a field byte's offset and the bit in it, as
-// the class compiler gives them ("offset,bit"). The cards' classes keep
+// the bit accessors count it (from the least significant end; the header's
+// "offset,bit" counts from the most significant end, so a table takes
+// TAVEL_BIT_FIELD of it). The cards' classes keep
 // one table of these a class, in the order of their flag enumerations, and
 // touch an object's flag only when the object has the class's fields.
 #pragma once

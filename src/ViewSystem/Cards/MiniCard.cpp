@@ -54,7 +54,7 @@ bool HasFields(RAMReference mini) {
 bool Yes(ArgumentWord answer) { return (answer & 0xFF) != 0; }
 constexpr ClassNumber kFolderClass{260};
 bool KeepsName(RAMReference mini) {
-  return HasFields(mini) && ReadBitField(mini, _MiniCard_keepNameAsIs_fixedOffset_) != 0;
+  return HasFields(mini) && ReadBitField(mini, TAVEL_BIT_FIELD(_MiniCard_keepNameAsIs_fixedOffset_)) != 0;
 }
 void WriteTarget(RAMReference mini, RAMReference target) {
   if (HasFields(mini)) WriteReferenceField(mini, _MiniCard_target_fixedOffset_, target);
@@ -188,7 +188,7 @@ constexpr GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return KeepsName(Ref(s)) ? 1 : 0; }},
     {operation_SetKeepNameAsIs.Value(), MiniCardCode(4),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       if (HasFields(Ref(s))) WriteBitField(Ref(s), _MiniCard_keepNameAsIs_fixedOffset_, Yes(a.words[0]) ? 1 : 0);
+       if (HasFields(Ref(s))) WriteBitField(Ref(s), TAVEL_BIT_FIELD(_MiniCard_keepNameAsIs_fixedOffset_), Yes(a.words[0]) ? 1 : 0);
        return 0;
      }},
     {operation_HopToOutBox.Value(), MiniCardSendingCode(0),

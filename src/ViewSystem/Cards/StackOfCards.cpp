@@ -49,10 +49,10 @@ using list_support::AtOf;
 using list_support::CountOf;
 
 constexpr FlagPlace kFlagPlaces[] = {
-    {_StackOfCards_canWrap_fixedOffset_},
-    {_StackOfCards_canDelete_fixedOffset_},
-    {_StackOfCards_containsNewItems_fixedOffset_},
-    {_StackOfCards_disableCardTracking_fixedOffset_},
+    {TAVEL_BIT_FIELD(_StackOfCards_canWrap_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_StackOfCards_canDelete_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_StackOfCards_containsNewItems_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_StackOfCards_disableCardTracking_fixedOffset_)},
 };
 // canWrap is the flag byte's most significant bit.
 static_assert(kFlagPlaces[0].bit == 7 && kFlagPlaces[3].bit == 4 && kFlagPlaces[3].offset == kFlagPlaces[0].offset);

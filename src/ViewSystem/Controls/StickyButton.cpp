@@ -27,7 +27,7 @@ RAMReference TargetOf(RAMReference self) { return ReadReferenceField(self, _Stic
 uint32_t AttributeOf(RAMReference self) {
   return ReadOperationSelectorField(self, _StickyButton_targetAttribute_fixedOffset_).Value();
 }
-bool ReverseSense(RAMReference self) { return ReadBitField(self, _StickyButton_reverseSense_fixedOffset_) != 0; }
+bool ReverseSense(RAMReference self) { return ReadBitField(self, TAVEL_BIT_FIELD(_StickyButton_reverseSense_fixedOffset_)) != 0; }
 bool Valid(RAMReference self) { return Exists(TargetOf(self)) && AttributeOf(self) != 0; }
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(InheritedObjectMethod(kStickyButtonClass, self.Value(), operation, arguments));

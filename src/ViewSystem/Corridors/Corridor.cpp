@@ -87,7 +87,7 @@ std::vector<RAMReference> Subviews(RAMReference self) {
   return views;
 }
 
-bool AuthoringMode() { return Exists(iSystem) && ReadBitField(iSystem, _System_authoringMode_fixedOffset_) != 0; }
+bool AuthoringMode() { return Exists(iSystem) && ReadBitField(iSystem, TAVEL_BIT_FIELD(_System_authoringMode_fixedOffset_)) != 0; }
 
 uint32_t ListCount(RAMReference list) { return Exists(list) ? uint32_t(ObjectMethod(list.Value(), operation_Count)) : 0; }
 RAMReference ListAt(RAMReference list, uint32_t index) { return Ask(list, operation_At, Arguments(index)); }
@@ -249,9 +249,9 @@ void Corridor_AdjustSize(RAMReference self) {
 }
 
 void Corridor_SetAuthoringMode(RAMReference self, bool on) {
-  const bool was = ReadBitField(self, _Corridor_authoringMode_fixedOffset_) != 0;
+  const bool was = ReadBitField(self, TAVEL_BIT_FIELD(_Corridor_authoringMode_fixedOffset_)) != 0;
   if (was == on) return;
-  WriteBitField(self, _Corridor_authoringMode_fixedOffset_, on ? 1 : 0);
+  WriteBitField(self, TAVEL_BIT_FIELD(_Corridor_authoringMode_fixedOffset_), on ? 1 : 0);
   RAMReference inactive = RefField(self, _Corridor_inactiveList_fixedOffset_);
   if (!on) {
     for (RAMReference view : Subviews(self)) {
@@ -564,7 +564,7 @@ constexpr GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Corridor_Touch(Ref(s), Ref(a.words[0])).Value(); }},
     {operation_UseBuiltInScrollArrows.Value(), CorridorCode(18),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       return ReadBitField(Ref(s), _Corridor_useBuiltInScrollArrows_fixedOffset_);
+       return ReadBitField(Ref(s), TAVEL_BIT_FIELD(_Corridor_useBuiltInScrollArrows_fixedOffset_));
      }},
     {operation_ScrollsHorizontally.Value(), CorridorCode(19), [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
     {operation_MakeValid.Value(), CorridorCode(20),

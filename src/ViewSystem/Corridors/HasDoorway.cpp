@@ -50,11 +50,12 @@ void HasDoorway_SetImage(RAMReference self, RAMReference image) {
 }
 
 bool HasDoorway_AuthoringModeOnly(RAMReference self) {
-  return ReadMixinField(FieldType::kBit, self, _HasDoorway_authoringModeOnly_fixedOffset_, kHasDoorwayClass) != 0;
+  return ReadMixinField(FieldType::kBit, self, TAVEL_BIT_FIELD(_HasDoorway_authoringModeOnly_fixedOffset_), kHasDoorwayClass) != 0;
 }
 
 void HasDoorway_SetAuthoringModeOnly(RAMReference self, bool on) {
-  WriteMixinField(FieldType::kBit, self, _HasDoorway_authoringModeOnly_fixedOffset_, on ? 1 : 0, kHasDoorwayClass);
+  WriteMixinField(FieldType::kBit, self, TAVEL_BIT_FIELD(_HasDoorway_authoringModeOnly_fixedOffset_), on ? 1 : 0,
+                  kHasDoorwayClass);
 }
 
 RAMReference HasDoorway_Label(RAMReference self) {

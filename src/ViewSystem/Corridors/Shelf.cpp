@@ -78,8 +78,8 @@ void FixShelfContents(RAMReference self) {
 
 }  // namespace
 
-bool Shelf_Locked(RAMReference self) { return ReadBitField(self, _Shelf_locked_fixedOffset_) != 0; }
-void Shelf_SetLocked(RAMReference self, bool locked) { WriteBitField(self, _Shelf_locked_fixedOffset_, locked ? 1 : 0); }
+bool Shelf_Locked(RAMReference self) { return ReadBitField(self, TAVEL_BIT_FIELD(_Shelf_locked_fixedOffset_)) != 0; }
+void Shelf_SetLocked(RAMReference self, bool locked) { WriteBitField(self, TAVEL_BIT_FIELD(_Shelf_locked_fixedOffset_), locked ? 1 : 0); }
 
 Dot Shelf_ShelfBorder(RAMReference self) {
   return {Word(self, _Shelf_shelfBorder_h_fixedOffset_), Word(self, _Shelf_shelfBorder_v_fixedOffset_)};
@@ -125,7 +125,7 @@ void Shelf_AdjustSize(RAMReference self) {
 
 void Shelf_InsertIntoShelf(RAMReference self, RAMReference item) {
   const Box q = BoxOf(self, operation_ContentBox);
-  const bool occupied = ReadBitField(self, _Shelf_firstOccupied_fixedOffset_) != 0;
+  const bool occupied = ReadBitField(self, TAVEL_BIT_FIELD(_Shelf_firstOccupied_fixedOffset_)) != 0;
   const Dot at{q.left + (occupied ? kShelfInsertOffsetWhenOccupied : kShelfInsertOffset), q.top + kShelfInsertOffset};
   MoveIntoWithoutDirtying(item, self, &at);
   ObjectMethod(self.Value(), operation_MovedContents, Arguments(item.Value()));

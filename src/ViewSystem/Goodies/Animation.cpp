@@ -54,13 +54,15 @@ constexpr uint32_t kFieldsEnd = _Animation_fixedOffset_ + _Animation_leafSize_;
 // The two flag bytes: the first holds inMotion to canFlipVertically, the
 // second canTurnRight to soundTrack, each from its most significant bit.
 constexpr uint32_t kFlagsOffset = TAVEL_FIELD_BYTE(_Animation_inMotion_fixedOffset_);
-static_assert(TAVEL_FIELD_BIT(_Animation_inMotion_fixedOffset_) == 7 &&
-              TAVEL_FIELD_BIT(_Animation_canFlipVertically_fixedOffset_) == 0 &&
+// A flag's number n is its bit n % 8 from the top of byte n / 8, as the
+// header counts it.
+static_assert(TAVEL_FIELD_BIT(_Animation_inMotion_fixedOffset_) == 0 &&
+              TAVEL_FIELD_BIT(_Animation_canFlipVertically_fixedOffset_) == 7 &&
               TAVEL_FIELD_BYTE(_Animation_canFlipVertically_fixedOffset_) == kFlagsOffset &&
               TAVEL_FIELD_BYTE(_Animation_canTurnRight_fixedOffset_) == kFlagsOffset + 1 &&
-              TAVEL_FIELD_BIT(_Animation_canTurnRight_fixedOffset_) == 7 &&
+              TAVEL_FIELD_BIT(_Animation_canTurnRight_fixedOffset_) == 0 &&
               TAVEL_FIELD_BYTE(_Animation_soundTrack_fixedOffset_) == kFlagsOffset + 1 &&
-              TAVEL_FIELD_BIT(_Animation_soundTrack_fixedOffset_) == 0);
+              TAVEL_FIELD_BIT(_Animation_soundTrack_fixedOffset_) == 7);
 constexpr uint32_t kWordOffsets[] = {
     _Animation_lastFrameMilliseconds_fixedOffset_, _Animation_lastDrawMilliseconds_fixedOffset_,
     _Animation_frameDelay_fixedOffset_,            _Animation_cycleDelay_fixedOffset_,

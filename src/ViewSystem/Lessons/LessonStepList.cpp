@@ -25,10 +25,10 @@ bool HasFields(RAMReference lesson) { return HasFieldsOf(lesson, kLessonStepList
 }  // namespace
 
 bool LessonStepList_Completed(RAMReference lesson) {
-  return HasFields(lesson) && ReadBitField(lesson, _LessonStepList_completed_fixedOffset_) != 0;
+  return HasFields(lesson) && ReadBitField(lesson, TAVEL_BIT_FIELD(_LessonStepList_completed_fixedOffset_)) != 0;
 }
 void LessonStepList_SetCompleted(RAMReference lesson, bool completed) {
-  if (HasFields(lesson)) WriteBitField(lesson, _LessonStepList_completed_fixedOffset_, completed ? 1 : 0);
+  if (HasFields(lesson)) WriteBitField(lesson, TAVEL_BIT_FIELD(_LessonStepList_completed_fixedOffset_), completed ? 1 : 0);
 }
 RAMReference LessonStepList_LessonScene(RAMReference lesson) {
   return HasFields(lesson) ? ReadReferenceField(lesson, _LessonStepList_lessonScene_fixedOffset_) : nilObject;

@@ -177,11 +177,11 @@ void LessonTool_SetCurrentStepNum(RAMReference tool, uint32_t n) {
   if (HasFields(tool)) WriteWordField(tool, _LessonTool_currentStepNum_fixedOffset_, n);
 }
 bool LessonTool_Suspended(RAMReference tool) {
-  return HasFields(tool) && ReadBitField(tool, _LessonTool_suspended_fixedOffset_) != 0;
+  return HasFields(tool) && ReadBitField(tool, TAVEL_BIT_FIELD(_LessonTool_suspended_fixedOffset_)) != 0;
 }
 
 void LessonTool_SetSuspended(RAMReference tool, bool suspended) {
-  if (HasFields(tool)) WriteBitField(tool, _LessonTool_suspended_fixedOffset_, suspended ? 1 : 0);
+  if (HasFields(tool)) WriteBitField(tool, TAVEL_BIT_FIELD(_LessonTool_suspended_fixedOffset_), suspended ? 1 : 0);
   if (suspended) AbortLessonCommon(tool, false);
 }
 

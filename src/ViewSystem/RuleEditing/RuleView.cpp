@@ -44,9 +44,11 @@ namespace {
 constexpr uint32_t kFieldsEnd = _RuleView_fixedOffset_ + _RuleView_leafSize_;
 // The three flags lead their byte from its most significant bit.
 constexpr uint32_t kFlagsOffset = TAVEL_FIELD_BYTE(_RuleView_staticRuleList_fixedOffset_);
-static_assert(TAVEL_FIELD_BIT(_RuleView_staticRuleList_fixedOffset_) == 7 &&
+// A flag's number is its bit from the top of the byte, as the header has it.
+static_assert(TAVEL_FIELD_BIT(_RuleView_staticRuleList_fixedOffset_) == uint32_t(RuleViewFlag::kStaticRuleList) &&
+              TAVEL_FIELD_BIT(_RuleView_saveMode_fixedOffset_) == uint32_t(RuleViewFlag::kSaveMode) &&
               TAVEL_FIELD_BYTE(_RuleView_rulesOffBottom_fixedOffset_) == kFlagsOffset &&
-              TAVEL_FIELD_BIT(_RuleView_rulesOffBottom_fixedOffset_) == 5);
+              TAVEL_FIELD_BIT(_RuleView_rulesOffBottom_fixedOffset_) == uint32_t(RuleViewFlag::kRulesOffBottom));
 // The height of the view's top that a changed rule redraws.
 constexpr int32_t kDirtyRuleHeight = 24576;
 // A page of rules.

@@ -45,7 +45,7 @@ bool Identical(RAMReference a, RAMReference b) {
 }
 
 bool AuthoringMode() {
-  return Exists(iSystem) && ReadBitField(iSystem, _System_authoringMode_fixedOffset_) != 0;
+  return Exists(iSystem) && ReadBitField(iSystem, TAVEL_BIT_FIELD(_System_authoringMode_fixedOffset_)) != 0;
 }
 
 uint32_t HopDelay() { return Exists(iSystem) ? uint32_t(ObjectMethod(iSystem.Value(), operation_HopDelay)) : 0; }

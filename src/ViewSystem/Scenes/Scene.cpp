@@ -78,17 +78,27 @@ struct BitPlace {
   uint32_t bit;
 };
 constexpr BitPlace kFlagPlaces[] = {
-    {_Scene_isPlace_fixedOffset_},           {_Scene_frozen_fixedOffset_},
-    {_Scene_useCardName_fixedOffset_},       {_Scene_visited_fixedOffset_},
-    {_Scene_blankTitle_fixedOffset_},        {_Scene_messageViewer_fixedOffset_},
-    {_Scene_suppressGrayLine_fixedOffset_},  {_Scene_stepBackWhenEmpty_fixedOffset_},
-    {_Scene_canDrawIn_fixedOffset_},         {_Scene_autoPencil_fixedOffset_},
-    {_Scene_sceneDrawer_fixedOffset_},       {_Scene_oneCardOnly_fixedOffset_},
-    {_Scene_ephemeral_fixedOffset_},         {_Scene_addToHistory_fixedOffset_},
-    {_Scene_suppressDateTime_fixedOffset_},  {_Scene_sceneDrawerBank_fixedOffset_},
-    {_Scene_locked_fixedOffset_},            {_Scene_expandMiniCards_fixedOffset_},
-    {_Scene_sceneTools_fixedOffset_},        {_Scene_heightResizable_fixedOffset_},
-    {_Scene_ignoreCardDefaultTool_fixedOffset_},
+    {TAVEL_BIT_FIELD(_Scene_isPlace_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_frozen_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_useCardName_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_visited_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_blankTitle_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_messageViewer_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_suppressGrayLine_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_stepBackWhenEmpty_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_canDrawIn_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_autoPencil_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_sceneDrawer_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_oneCardOnly_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_ephemeral_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_addToHistory_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_suppressDateTime_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_sceneDrawerBank_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_locked_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_expandMiniCards_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_sceneTools_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_heightResizable_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Scene_ignoreCardDefaultTool_fixedOffset_)},
 };
 // The flags are the first three bytes, isPlace their first (top) bit.
 static_assert(kFlagPlaces[0].bit == 7 && kFlagPlaces[20].offset == kFlagPlaces[0].offset + 2 &&

@@ -58,7 +58,8 @@ struct BitPlace {
   uint32_t offset;
   uint32_t bit;
 };
-constexpr BitPlace kSecondEntry{_PerSceneInstallSpecifier_secondEntry_fixedOffset_};
+// The bit as the bit accessors count it, from the least significant end.
+constexpr BitPlace kSecondEntry{TAVEL_BIT_FIELD(_PerSceneInstallSpecifier_secondEntry_fixedOffset_)};
 
 bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
 bool Is(RAMReference object, ClassNumber classNumber) { return Exists(object) && Object_Implements(object, classNumber); }

@@ -62,7 +62,7 @@ void UnionIntersectedBox(Box& accumulator, const Box& a, const Box& b) {
 }
 
 bool CapturesEnabled() {
-  return Exists(iSystem) && ReadBitField(iSystem, _System_sceneCapturesEnabled_fixedOffset_) != 0;
+  return Exists(iSystem) && ReadBitField(iSystem, TAVEL_BIT_FIELD(_System_sceneCapturesEnabled_fixedOffset_)) != 0;
 }
 
 // The part of the area that is dirty now: what the table and a background

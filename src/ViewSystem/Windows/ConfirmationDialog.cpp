@@ -90,11 +90,12 @@ RAMReference Kept(RAMReference object) { return Exists(object) ? Object_DirectID
 // The Boolean variant's one bit.
 uint32_t BooleanParameter(RAMReference dialog) {
   if (!Fits(dialog, kConfirmationDialogBooleanClass, kBooleanDialogEnd)) return 0;
-  return ReadBitField(dialog, _ConfirmationDialogBoolean_operationParameter_fixedOffset_);
+  return ReadBitField(dialog, TAVEL_BIT_FIELD(_ConfirmationDialogBoolean_operationParameter_fixedOffset_));
 }
 void SetBooleanParameter(RAMReference dialog, uint32_t value) {
   if (Fits(dialog, kConfirmationDialogBooleanClass, kBooleanDialogEnd))
-    WriteBitField(dialog, _ConfirmationDialogBoolean_operationParameter_fixedOffset_, (value & 0xFF) != 0 ? 1 : 0);
+    WriteBitField(dialog, TAVEL_BIT_FIELD(_ConfirmationDialogBoolean_operationParameter_fixedOffset_),
+                  (value & 0xFF) != 0 ? 1 : 0);
 }
 RAMReference ObjectParameter(RAMReference dialog) {
   return Fits(dialog, kConfirmationDialogObjectClass, kObjectDialogEnd)

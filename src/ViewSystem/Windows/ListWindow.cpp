@@ -47,11 +47,12 @@ struct BitPlace {
   uint32_t bit;
 };
 constexpr BitPlace kFlagPlaces[] = {
-    {_ListWindow_adjustPosition_fixedOffset_},
-    {_ListWindow_transientChoices_fixedOffset_},
-    {_ListWindow_listWindowPosition_fixedOffset_},
+    {TAVEL_BIT_FIELD(_ListWindow_adjustPosition_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_ListWindow_transientChoices_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_ListWindow_listWindowPosition_fixedOffset_)},
 };
-// The first flag is its byte's most significant bit.
+// The first flag is its byte's most significant bit (the bit accessors
+// count from the least significant end).
 static_assert(kFlagPlaces[0].bit == 7 && kFlagPlaces[2].bit == 5 && kFlagPlaces[2].offset == kFlagPlaces[0].offset);
 constexpr uint32_t kFieldsEnd = _ListWindow_fixedOffset_ + _ListWindow_leafSize_;
 

@@ -78,19 +78,29 @@ struct BitPlace {
   uint32_t bit;
 };
 constexpr BitPlace kFlagPlaces[] = {
-    {_Window_canCoexist_fixedOffset_},       {_Window_persistentWindow_fixedOffset_},
-    {_Window_dontAutoExtend_fixedOffset_},   {_Window_ignoreGrid_fixedOffset_},
-    {_Window_closeAfterTouch_fixedOffset_},  {_Window_closeBeforeTouch_fixedOffset_},
-    {_Window_autoPosition_fixedOffset_},     {_Window_noCloseBox_fixedOffset_},
-    {_Window_downArrowVisible_fixedOffset_}, {_Window_upArrowVisible_fixedOffset_},
-    {_Window_rightArrowVisible_fixedOffset_}, {_Window_leftArrowVisible_fixedOffset_},
-    {_Window_autoMoveContents_fixedOffset_}, {_Window_searchable_fixedOffset_},
-    {_Window_customTitleColor_fixedOffset_}, {_Window_scaleWindowTitle_fixedOffset_},
-    {_Window_noBuiltInArrows_fixedOffset_},  {_Window_noZoom_fixedOffset_},
-    {_Window_autoCopyWindow_fixedOffset_},
+    {TAVEL_BIT_FIELD(_Window_canCoexist_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_persistentWindow_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_dontAutoExtend_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_ignoreGrid_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_closeAfterTouch_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_closeBeforeTouch_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_autoPosition_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_noCloseBox_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_downArrowVisible_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_upArrowVisible_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_rightArrowVisible_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_leftArrowVisible_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_autoMoveContents_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_searchable_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_customTitleColor_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_scaleWindowTitle_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_noBuiltInArrows_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_noZoom_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Window_autoCopyWindow_fixedOffset_)},
 };
 // The first flag is the first byte's most significant bit, the last the
-// third byte's third.
+// third byte's third (the bit accessors count from the least significant
+// end).
 static_assert(kFlagPlaces[0].bit == 7 && kFlagPlaces[18].offset == kFlagPlaces[0].offset + 2 &&
               kFlagPlaces[18].bit == 5);
 constexpr uint32_t kWindowFieldsEnd = _Window_fixedOffset_ + _Window_leafSize_;

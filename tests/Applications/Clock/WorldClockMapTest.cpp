@@ -18,6 +18,7 @@
 #include "Applications/Clock/ClockIcon.h"
 #include "Applications/Clock/WorldClockMap.h"
 #include "ClockWorld.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "../../Environments/Windows/MapPixels.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "Platform/Board/SystemControllerClock.h"
@@ -143,7 +144,7 @@ TEST_F(WorldClockMapTest, ABlinkTakesTwoSecondsAndLeavesNoCityBlinking) {
   const uint64_t took = NowMilliseconds64() - before;
   EXPECT_GE(took, 2000u);
   EXPECT_LT(took, 2050u);
-  EXPECT_EQ(ReadBitField(map, _WorldClockMap_blinkingCity_fixedOffset_), 0u);
+  EXPECT_EQ(ReadBitField(map, TAVEL_BIT_FIELD(_WorldClockMap_blinkingCity_fixedOffset_)), 0u);
   EXPECT_TRUE(ReadReferenceField(map, _WorldClockMap_cityToBlink_fixedOffset_).IsNil());
 }
 
@@ -177,6 +178,45 @@ TEST_F(WorldClockMapTest, ShowingCitiesIsOneBitThatTheChooserTurnsOffWhileOpen) 
   EXPECT_FALSE(WorldClockMap_ShowCities(map));
   ObjectMethod(chooser.Value(), operation_AboutToHide);
   EXPECT_TRUE(WorldClockMap_ShowCities(map));
+}
+
+// The map's and the city clock's flags fill their byte from the most
+// significant bit in declaration order, as the object compiler packs them:
+// each accessor reads its own bit of a byte packed by hand and no other,
+// as the automatic getter at the header's place does.
+TEST_F(WorldClockMapTest, TheFlagsAreReadFromTheBitsTheObjectCompilerPacks) {
+  const RAMReference map = NewMap(), clock = NewCityClock(City(u"Atoll"));
+  struct Case {
+    const char* name;
+    RAMReference object;
+    uint32_t byte, bit;  // as the header gives them
+    uint8_t packed;
+    bool (*read)(RAMReference);
+  } cases[] = {
+      {"showCities", map, _WorldClockMap_showCities_fixedOffset_, 0x80, WorldClockMap_ShowCities},
+      {"isLocalTimeZone", clock, _CityClock_isLocalTimeZone_fixedOffset_, 0x80, CityClock_IsLocalTimeZone},
+      {"daylightSavings", clock, _CityClock_daylightSavings_fixedOffset_, 0x40, CityClock_DaylightSavings},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const uint32_t saved = ReadByteField(c.object, c.byte);
+    for (const uint8_t byte : {c.packed, uint8_t(~c.packed)}) {
+      WriteByteField(c.object, c.byte, byte);
+      EXPECT_EQ(c.read(c.object), byte == c.packed);
+      EXPECT_EQ(AutomaticBitGet(c.object, c.byte, c.bit), byte == c.packed);
+    }
+    WriteByteField(c.object, c.byte, saved);
+  }
+  // The setters and the blink store those bits.
+  const uint32_t flags = TAVEL_FIELD_BYTE(_WorldClockMap_showCities_fixedOffset_);
+  static_assert(TAVEL_FIELD_BYTE(_WorldClockMap_blinkingCity_fixedOffset_) ==
+                TAVEL_FIELD_BYTE(_WorldClockMap_showCities_fixedOffset_));
+  WriteByteField(map, flags, 0);
+  ObjectMethod(map.Value(), operation_SetShowCities, Arguments(1u));
+  EXPECT_EQ(ReadByteField(map, flags), 0x80u);
+  WriteByteField(map, flags, 0x40);  // a blink under way
+  ObjectMethod(map.Value(), operation_BlinkCity, Arguments(City(u"Bayport").Value()));
+  EXPECT_EQ(ReadByteField(map, flags), 0u) << "the blink clears its own bit";
 }
 
 // A clock joins the map's list when put into it and leaves it when taken

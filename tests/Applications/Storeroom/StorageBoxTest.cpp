@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "Applications/Storeroom/CopyWindow.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "StoreroomWorld.h"
 
 using namespace storeroom_world;
@@ -13,21 +14,34 @@ namespace {
 class StorageBoxTest : public ::testing::Test, public StoreroomWorld {};
 
 // The eight flags share the byte that follows the view's fields, drawRibbon
-// in its most significant bit and isMiscellaneous in its least.
+// in its most significant bit and isMiscellaneous in its least: the header
+// counts the bits from the top, as the object compiler packs them, and the
+// automatic accessors reach each where the box's own do.
 TEST_F(StorageBoxTest, TheEightFlagsShareOneByteDrawRibbonOnTop) {
-  EXPECT_EQ(TAVEL_FIELD_BIT(_StorageBox_drawRibbon_fixedOffset_), 7);
-  EXPECT_EQ(TAVEL_FIELD_BIT(_StorageBox_isMiscellaneous_fixedOffset_), 0);
+  EXPECT_EQ(TAVEL_FIELD_BIT(_StorageBox_drawRibbon_fixedOffset_), 0);
+  EXPECT_EQ(TAVEL_FIELD_BIT(_StorageBox_isMiscellaneous_fixedOffset_), 7);
   const RAMReference box = BoxFor(nilObject, "box");
   struct Case {
     StorageBoxFlag flag;
     uint8_t byte;
+    uint32_t at, bit;  // the header's place
   };
-  const Case cases[] = {{kDrawRibbon, 0x80},      {kJustSent, 0x40},        {kIsActive, 0x20},
-                        {kPackageSceneBox, 0x10}, {kSystemStorageBox, 0x08}, {kAutoAdjustSize, 0x04},
-                        {kIsInvalid, 0x02},       {kIsMiscellaneous, 0x01}};
+  const Case cases[] = {{kDrawRibbon, 0x80, _StorageBox_drawRibbon_fixedOffset_},
+                        {kJustSent, 0x40, _StorageBox_justSent_fixedOffset_},
+                        {kIsActive, 0x20, _StorageBox_isActive_fixedOffset_},
+                        {kPackageSceneBox, 0x10, _StorageBox_packageSceneBox_fixedOffset_},
+                        {kSystemStorageBox, 0x08, _StorageBox_systemStorageBox_fixedOffset_},
+                        {kAutoAdjustSize, 0x04, _StorageBox_autoAdjustSize_fixedOffset_},
+                        {kIsInvalid, 0x02, _StorageBox_isInvalid_fixedOffset_},
+                        {kIsMiscellaneous, 0x01, _StorageBox_isMiscellaneous_fixedOffset_}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.byte));
     WriteByteField(box, storage_box_fields::kFlags, 0);
     StorageBox_SetFlag(box, c.flag, true);
+    EXPECT_EQ(ReadByteField(box, storage_box_fields::kFlags), c.byte);
+    for (const Case& other : cases) EXPECT_EQ(AutomaticBitGet(box, other.at, other.bit), other.flag == c.flag);
+    WriteByteField(box, storage_box_fields::kFlags, 0);
+    AutomaticBitSet(box, c.at, c.bit, true);
     EXPECT_EQ(ReadByteField(box, storage_box_fields::kFlags), c.byte);
   }
   // Written by hand: ribbon and miscellaneous set, the rest clear.
@@ -35,9 +49,8 @@ TEST_F(StorageBoxTest, TheEightFlagsShareOneByteDrawRibbonOnTop) {
   EXPECT_TRUE(StorageBox_Flag(box, kDrawRibbon));
   EXPECT_TRUE(StorageBox_Flag(box, kIsMiscellaneous));
   EXPECT_FALSE(StorageBox_Flag(box, kIsActive));
-  EXPECT_EQ(ReadBitField(box, TAVEL_FIELD_BYTE(_StorageBox_drawRibbon_fixedOffset_),
-                         TAVEL_FIELD_BIT(_StorageBox_drawRibbon_fixedOffset_)),
-            1u);
+  EXPECT_EQ(ReadBitField(box, TAVEL_BIT_FIELD(_StorageBox_drawRibbon_fixedOffset_)), 1u);
+  EXPECT_EQ(ReadBitField(box, TAVEL_BIT_FIELD(_StorageBox_isMiscellaneous_fixedOffset_)), 1u);
   // The fields after the byte, in order.
   EXPECT_EQ(storage_box_fields::kSavedPosition, storage_box_fields::kFlags + 4);
   EXPECT_EQ(storage_box_fields::kSavedSuperview, storage_box_fields::kSavedPosition + 8);

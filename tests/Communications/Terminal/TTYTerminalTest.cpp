@@ -19,6 +19,10 @@
 #include "Underpinnings/Kernel/Semaphore/RunSoon.h"
 #include "Utilities/QualityAssurance/SerialWatcher.h"
 #include "SystemNumbers.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
+
+#define TAVEL_GENERATED_HEADER "TTYTerminal.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -208,6 +212,21 @@ TEST_F(TTYTerminalTest, WhatArrivesGoesToTheClientAtMost256BytesATimeUntilTheTer
   EXPECT_TRUE(Open().IsNil());
   EXPECT_EQ(gBatches, (std::vector<std::string>{"login: "}));
   EXPECT_EQ(gWritten, "guest\r");
+}
+
+// The closed flag is the top bit of its byte, where the object compiler
+// packs it and the automatic accessors reach it.
+TEST_F(TTYTerminalTest, TheClosedFlagIsTheBitTheAutomaticAccessorsReach) {
+  const uint32_t flags = TAVEL_FIELD_BYTE(_TTYTerminal_closed_fixedOffset_);
+  for (const uint8_t packed : {uint8_t(0x80), uint8_t(0x7F)}) {
+    SCOPED_TRACE(packed);
+    WriteByteField(terminal_, flags, packed);
+    EXPECT_EQ(TTYTerminal_Closed(terminal_), packed == 0x80);
+    EXPECT_EQ(AutomaticBitGet(terminal_, _TTYTerminal_closed_fixedOffset_), packed == 0x80);
+  }
+  WriteByteField(terminal_, flags, 0);
+  ObjectMethod(terminal_.Value(), operation_CloseTerminal);
+  EXPECT_EQ(ReadByteField(terminal_, flags), 0x80u);
 }
 
 TEST_F(TTYTerminalTest, AnAbortedWriteClosesTheTerminalAndTheLoopRaisesIt) {

@@ -12,6 +12,7 @@
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -101,22 +102,27 @@ TEST_F(LinkedImageControlPanelTest, AButtonForAuthoringOnlyShowsOnlyInAuthoringM
   const auto normal = Shown();
   ASSERT_EQ(normal.size(), 7u);
   const RAMReference extra = Object_CopyNear(normal[0].first, Panel());
-  WriteBitField(extra, _ControlPanelButton_authoringModeOnly_fixedOffset_, 1);
+  // The button's one flag, stored where the object compiler packs it: the
+  // top bit of its byte.
+  AutomaticBitSet(extra, _ControlPanelButton_authoringModeOnly_fixedOffset_, true);
+  EXPECT_EQ(ReadByteField(extra, TAVEL_FIELD_BYTE(_ControlPanelButton_authoringModeOnly_fixedOffset_)), 0x80u);
   EXPECT_TRUE((ObjectMethod(extra.Value(), operation_AuthoringModeOnly) & 0xFF) != 0);
+  EXPECT_TRUE(ControlPanelButton_AuthoringModeOnly(extra));
   // Installed while the panel is current: laid out again at once, for
   // the mode in force, which leaves it out.
   ObjectMethod(Panel().Value(), operation_InstallEntrance, Arguments(extra.Value()));
   EXPECT_EQ(Shown().size(), 7u);
   EXPECT_TRUE(Viewable_Superview(extra).IsNil());
 
-  WriteBitField(iSystem, _System_authoringMode_fixedOffset_, 1);
+  // The system's automatic setter stores the mode the panel reads.
+  ObjectMethod(iSystem.Value(), operation_SetAuthoringMode, Arguments(1u));
   Go(iDesk);
   Go(iControlPanel);
   const auto authoring = Shown();
   EXPECT_EQ(authoring.size(), 8u);
   EXPECT_EQ(Object_DirectID(Viewable_Superview(extra)), Box_());
 
-  WriteBitField(iSystem, _System_authoringMode_fixedOffset_, 0);
+  ObjectMethod(iSystem.Value(), operation_SetAuthoringMode, Arguments(0u));
   Go(iDesk);
   Go(iControlPanel);
   EXPECT_TRUE(SameBoxes(Shown(), normal));

@@ -15,6 +15,7 @@
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -28,6 +29,8 @@
 #include "ViewSystem/Windows/ListWindow.h"
 
 #define TAVEL_GENERATED_HEADER "GridView.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "ListWindow.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -109,6 +112,8 @@ TEST_F(LinkedImageListWindowTest, ATextsLinesBecomeAListTheWindowDestroysAndAGiv
     lines.push_back(TextOf(RAMReference(uint32_t(ObjectMethod(built.Value(), operation_At, Arguments(i))))));
   EXPECT_EQ(lines, (std::vector<std::u16string>{u"one", u"two", u"three"}));
   EXPECT_TRUE(ListWindow_Flag(window, ListWindowFlag::kTransientChoices));
+  // Where the object compiler packs it and the automatic getter reads it.
+  EXPECT_TRUE(AutomaticBitGet(window, _ListWindow_transientChoices_fixedOffset_));
 
   ObjectMethod(window.Value(), operation_Disappear);
   EXPECT_FALSE(Object_HasObject(built.Value())) << "the window's own list goes with it";

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "BootedScenes.h"
@@ -73,7 +74,8 @@ class LinkedImageSceneAdditionsTest : public ::testing::Test {
     WriteReferenceField(specifier, F::installOffset, install);
     WriteReferenceField(specifier, F::receiverOffset, receiver);
     WriteReferenceField(specifier, F::fallbackOffset, fallback);
-    if (second) WriteBitField(specifier, _PerSceneInstallSpecifier_secondEntry_fixedOffset_, 1);
+    // As the object compiler packs it: where the automatic setter stores it.
+    if (second) AutomaticBitSet(specifier, _PerSceneInstallSpecifier_secondEntry_fixedOffset_, true);
     return specifier;
   }
 

@@ -21,6 +21,7 @@
 #include "Environments/Windows/SimulatedDevice.h"
 #include "MapPixels.h"
 #include "SimulatorWorld.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "TestSupport/PseudoTerminal.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -36,6 +37,8 @@
 #include "SystemNumbers.h"
 
 #define TAVEL_GENERATED_HEADER "TTYTerminal.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "TTYTerminalField.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -149,10 +152,18 @@ TEST_F(LinkedImageTerminalFieldTest, TypedKeysGoOutOnTheLineAndAreNotShown) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     TTYTerminalField_SetUseCRLF(field, c.useCRLF);
+    // The flag is stored where the automatic accessors and the object
+    // compiler have it.
+    EXPECT_EQ(AutomaticBitGet(field, _TTYTerminalField_useCRLF_fixedOffset_), c.useCRLF);
     EXPECT_EQ(Type(c.keys), c.keys.size()) << "every key is consumed";
     EXPECT_EQ(pty.Receive(c.sent.size(), 500), c.sent);
     EXPECT_EQ(HasText_TextLength(field), 0u) << "nothing typed is shown";
   }
+  // A flag packed as the object compiler packs it is the one typing reads.
+  TTYTerminalField_SetUseCRLF(field, false);
+  AutomaticBitSet(field, _TTYTerminalField_useCRLF_fixedOffset_, true);
+  EXPECT_EQ(Type(u"id\r"), 3u);
+  EXPECT_EQ(pty.Receive(4, 500), "id\r\n");
   ObjectMethod(iSerialAServer.Value(), sop::kCloseSerialPort);
 }
 

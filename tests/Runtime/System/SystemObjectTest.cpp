@@ -19,6 +19,8 @@
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
+#include "SystemNumbers.h"
+
 namespace {
 
 using namespace system_world;
@@ -146,6 +148,34 @@ TEST_F(SystemObjectTest, MemoryFiguresComeFromTheInternalMemoryAndPercentUsedIsS
     EXPECT_EQ(Send(kTotalFreeBytesOperation), c.displayedFree + 7);
     EXPECT_EQ(Send(kDisplayedTotalFreeBytesOperation), c.displayedFree);
     EXPECT_EQ(Send(kBytesNeededToRecoverFromLowMemoryOperation), 99u);
+  }
+}
+
+// The memory state's accessors store the top two bits of the memory flags,
+// lowOnMemory first, where the object compiler packs them and where the
+// word masks that the user actor and the observers test find them.
+TEST_F(SystemObjectTest, TheMemoryStateIsTheTopTwoBitsOfTheMemoryFlags) {
+  const struct {
+    OperationNumber getter, setter;
+    uint32_t mask;
+  } flags[] = {
+      {operation_LowOnMemory, operation_SetLowOnMemory, SystemFields::kLowOnMemoryMask},
+      {operation_OutOfMemory, operation_SetOutOfMemory, SystemFields::kOutOfMemoryMask},
+  };
+  EXPECT_EQ(SystemFields::kLowOnMemoryMask, 0x80000000u);
+  EXPECT_EQ(SystemFields::kOutOfMemoryMask, 0x40000000u);
+  for (const auto& flag : flags) {
+    SCOPED_TRACE(flag.mask);
+    SetWord(SystemFields::memoryFlagsOffset, 0);
+    Send(flag.setter, Arguments(1u));
+    EXPECT_EQ(System_Word(system, SystemFields::memoryFlagsOffset), flag.mask);
+    EXPECT_EQ(Send(flag.getter) & 0xFF, 1u);
+    SetWord(SystemFields::memoryFlagsOffset, ~flag.mask);
+    EXPECT_EQ(Send(flag.getter) & 0xFF, 0u);
+    SetWord(SystemFields::memoryFlagsOffset, flag.mask);
+    EXPECT_EQ(Send(flag.getter) & 0xFF, 1u);
+    Send(flag.setter, Arguments(0u));
+    EXPECT_EQ(System_Word(system, SystemFields::memoryFlagsOffset), 0u);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "AnnouncementWorld.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "BuildingBlocks/Text/MappedText.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
@@ -417,14 +418,21 @@ TEST_F(AnnouncementTest, TheFlagsAreTwoBytesFromTheTopBitInTheirListedOrder) {
   struct Case {
     AnnouncementFlag flag;
     uint8_t first, second;
+    uint32_t at, bit;  // the header's place, where the object compiler packs the flag
   };
   const Case cases[] = {
-      {AnnouncementFlag::kDisplayOnce, 0x80, 0x00},      {AnnouncementFlag::kUrgent, 0x40, 0x00},
-      {AnnouncementFlag::kNoStamp, 0x20, 0x00},          {AnnouncementFlag::kDestroyOnRetract, 0x10, 0x00},
-      {AnnouncementFlag::kMapText, 0x08, 0x00},          {AnnouncementFlag::kHasCloseBox, 0x04, 0x00},
-      {AnnouncementFlag::kIsError, 0x02, 0x00},          {AnnouncementFlag::kPresented, 0x01, 0x00},
-      {AnnouncementFlag::kKeepFrontmost, 0x00, 0x80},    {AnnouncementFlag::kSurviveBoot, 0x00, 0x40},
-      {AnnouncementFlag::kPersistent, 0x00, 0x20},       {AnnouncementFlag::kAnnouncedQuietly, 0x00, 0x10},
+      {AnnouncementFlag::kDisplayOnce, 0x80, 0x00, _Announcement_displayOnce_fixedOffset_},
+      {AnnouncementFlag::kUrgent, 0x40, 0x00, _Announcement_urgent_fixedOffset_},
+      {AnnouncementFlag::kNoStamp, 0x20, 0x00, _Announcement_noStamp_fixedOffset_},
+      {AnnouncementFlag::kDestroyOnRetract, 0x10, 0x00, _Announcement_destroyOnRetract_fixedOffset_},
+      {AnnouncementFlag::kMapText, 0x08, 0x00, _Announcement_mapText_fixedOffset_},
+      {AnnouncementFlag::kHasCloseBox, 0x04, 0x00, _Announcement_hasCloseBox_fixedOffset_},
+      {AnnouncementFlag::kIsError, 0x02, 0x00, _Announcement_isError_fixedOffset_},
+      {AnnouncementFlag::kPresented, 0x01, 0x00, _Announcement_presented_fixedOffset_},
+      {AnnouncementFlag::kKeepFrontmost, 0x00, 0x80, _Announcement_keepFrontmost_fixedOffset_},
+      {AnnouncementFlag::kSurviveBoot, 0x00, 0x40, _Announcement_surviveBoot_fixedOffset_},
+      {AnnouncementFlag::kPersistent, 0x00, 0x20, _Announcement_persistent_fixedOffset_},
+      {AnnouncementFlag::kAnnouncedQuietly, 0x00, 0x10, _Announcement_announcedQuietly_fixedOffset_},
   };
   for (const Case& c : cases) {
     const RAMReference a = NewAnnouncement("a");
@@ -433,6 +441,9 @@ TEST_F(AnnouncementTest, TheFlagsAreTwoBytesFromTheTopBitInTheirListedOrder) {
     EXPECT_EQ(Board::Load8(fields), c.first) << uint32_t(c.flag);
     EXPECT_EQ(Board::Load8(fields + 1), c.second) << uint32_t(c.flag);
     EXPECT_TRUE(Announcement_Flag(a, c.flag));
+    // The automatic accessors reach the same bit, and only it.
+    for (const Case& other : cases)
+      EXPECT_EQ(AutomaticBitGet(a, other.at, other.bit), other.flag == c.flag) << uint32_t(other.flag);
   }
   // Written by hand: urgent and announcedQuietly are read back as set.
   const RAMReference a = NewAnnouncement("a");

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Platform/Board/AddressSpace.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -284,6 +285,9 @@ TEST_F(AttributeStampTest, TheBooleanValuesShareAByteFromItsMostSignificantBit) 
     EXPECT_EQ(AttributeStamp_ComingValue(stamp), c.coming);
     EXPECT_EQ(AttributeStamp_GoingValue(stamp), c.going);
     EXPECT_EQ(ObjectMethod(stamp.Value(), operation_ComingValue) & 0xFF, uint32_t(c.coming));
+    // The automatic accessors, and the object compiler, have the same bits.
+    EXPECT_EQ(AutomaticBitGet(stamp, _BooleanAttributeStamp_comingValue_fixedOffset_), c.coming != 0);
+    EXPECT_EQ(AutomaticBitGet(stamp, _BooleanAttributeStamp_goingValue_fixedOffset_), c.going != 0);
     // Written back through the setters, the same two bits.
     const RAMReference written = Stamp("written", false);
     ObjectMethod(written.Value(), operation_SetComingValue, Arguments(uint32_t(c.coming)));

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "Underpinnings/Kernel/TextServices.h"
 #include "Underpinnings/Packages/PackageRestart.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -446,21 +447,28 @@ TEST_F(AttributeWindowTest, ClosingOnASortedListsEntryTidiesIt) {
   }
 }
 
-// The four flags lead their byte, most significant bit first.
+// The four flags lead their byte, most significant bit first, where the
+// object compiler packs them and the automatic accessors reach them.
 TEST_F(AttributeWindowTest, TheWindowsFlagsLeadTheirByte) {
   struct Case {
     AttributeWindowFlag flag;
     uint8_t byte;
+    uint32_t at, bit;  // the header's place
   };
-  const Case cases[] = {{AttributeWindowFlag::kResizeTextFields, 0x80},
-                        {AttributeWindowFlag::kIsActive, 0x40},
-                        {AttributeWindowFlag::kShouldUpdateButtons, 0x20},
-                        {AttributeWindowFlag::kHasVisibleTextField, 0x10}};
+  const Case cases[] = {{AttributeWindowFlag::kResizeTextFields, 0x80, _AttributeWindow_resizeTextFields_fixedOffset_},
+                        {AttributeWindowFlag::kIsActive, 0x40, _AttributeWindow_isActive_fixedOffset_},
+                        {AttributeWindowFlag::kShouldUpdateButtons, 0x20,
+                         _AttributeWindow_shouldUpdateButtons_fixedOffset_},
+                        {AttributeWindowFlag::kHasVisibleTextField, 0x10,
+                         _AttributeWindow_hasVisibleTextField_fixedOffset_}};
   const RAMReference window = MakeWindow(1);
   constexpr uint32_t offsets[] = {_AttributeWindow_isActive_fixedOffset_};
   for (const Case& c : cases) {
     WriteByteField(window, offsets[0], c.byte);
-    for (const Case& other : cases) EXPECT_EQ(AttributeWindow_Flag(window, other.flag), other.flag == c.flag);
+    for (const Case& other : cases) {
+      EXPECT_EQ(AttributeWindow_Flag(window, other.flag), other.flag == c.flag);
+      EXPECT_EQ(AutomaticBitGet(window, other.at, other.bit), other.flag == c.flag);
+    }
   }
   EXPECT_EQ(offsets[0], _AttributeWindow_fixedOffset_ + 68);
 }

@@ -9,6 +9,7 @@
 
 #include "Utilities/QualityAssurance/Quality.h"
 #include "BooksWorld.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 
 namespace book_tests {
 namespace {
@@ -62,6 +63,8 @@ TEST_F(BookPageTest, TheFiveFlagsLeadTheRecordFromTheMostSignificantBit) {
     WriteByteField(written, at, c.byte);
     for (const Case& other : cases) EXPECT_EQ(PageTurnBox_Flag(written, other.flag), other.flag == c.flag);
     EXPECT_EQ(ObjectMethod(written.Value(), operation_Blink) & 0xFF, c.flag == PageTurnFlag::kBlink ? 1u : 0u);
+    // The automatic getter reads the blink flag at the same bit.
+    EXPECT_EQ(AutomaticBitGet(written, _PageTurnBox_blink_fixedOffset_), c.flag == PageTurnFlag::kBlink);
   }
   // The words, big-endian, after the flags.
   const RAMReference box = NewView(kPageTurnBoxClass);

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "BooksWorld.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 
 namespace book_tests {
 namespace {
@@ -45,6 +46,21 @@ TEST_F(BookTest, ATapWithoutADestinationHonksAndNothingMoves) {
   EXPECT_EQ(Origin(book), before);
   EXPECT_TRUE(Same(Viewable_Superview(book), shelf));
   EXPECT_EQ(ObjectMethod(book.Value(), operation_CanGoTo) & 0xFF, 0u);
+}
+
+// The stack's one flag is the top bit of its byte, where the object
+// compiler packs it: the stack's accessors and the automatic ones agree.
+TEST_F(BookTest, HidingPageNumbersIsTheBitTheAutomaticAccessorsReach) {
+  const RAMReference pages = Object_NewTransient(kBookStackClass, 0);
+  const uint32_t flags = TAVEL_FIELD_BYTE(_BookStack_hidePageNumbersInContents_fixedOffset_);
+  for (const bool hide : {true, false}) {
+    SCOPED_TRACE(hide);
+    ObjectMethod(pages.Value(), operation_SetHidePageNumbersInContents, Arguments(hide ? 1u : 0u));
+    EXPECT_EQ(ReadByteField(pages, flags), hide ? 0x80u : 0u);
+    EXPECT_EQ(AutomaticBitGet(pages, _BookStack_hidePageNumbersInContents_fixedOffset_), hide);
+    AutomaticBitSet(pages, _BookStack_hidePageNumbersInContents_fixedOffset_, !hide);
+    EXPECT_EQ(ObjectMethod(pages.Value(), operation_HidePageNumbersInContents) & 0xFF, hide ? 0u : 1u);
+  }
 }
 
 TEST_F(BookTest, OpeningABookFromAShelfAndPuttingItAwayReturnsItToTheSameSpot) {

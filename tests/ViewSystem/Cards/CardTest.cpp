@@ -10,6 +10,7 @@
 #include <map>
 #include <vector>
 
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "SystemNumbers.h"
 
 #include "Platform/Board/SimulatedMemory.h"
@@ -140,13 +141,18 @@ TEST_F(CardTest, TheFlagsLieFromTheFirstFlagBytesMostSignificantBit) {
   struct FlagCase {
     CardFlag flag;
     uint8_t byte0, byte1, byte2;
+    uint32_t at, bit;  // the header's place, where the object compiler packs the flag
   };
   const FlagCase cases[] = {
-      {CardFlag::kNoEnvelope, 0x80, 0, 0},       {CardFlag::kSentFlag, 0x40, 0, 0},
-      {CardFlag::kSuppressCardData, 0x04, 0, 0}, {CardFlag::kWasSeen, 0x01, 0, 0},
-      {CardFlag::kAutoPencil, 0, 0x80, 0},       {CardFlag::kIsConfirmed, 0, 0x01, 0},
-      {CardFlag::kShrinkToFit, 0, 0, 0x80},      {CardFlag::kIsReadOnly, 0, 0, 0x10},
-      {CardFlag::kOnePagePerCard, 0, 0, 0x01},
+      {CardFlag::kNoEnvelope, 0x80, 0, 0, _Card_noEnvelope_fixedOffset_},
+      {CardFlag::kSentFlag, 0x40, 0, 0, _Card_sentFlag_fixedOffset_},
+      {CardFlag::kSuppressCardData, 0x04, 0, 0, _Card_suppressCardData_fixedOffset_},
+      {CardFlag::kWasSeen, 0x01, 0, 0, _Card_wasSeen_fixedOffset_},
+      {CardFlag::kAutoPencil, 0, 0x80, 0, _Card_autoPencil_fixedOffset_},
+      {CardFlag::kIsConfirmed, 0, 0x01, 0, _Card_isConfirmed_fixedOffset_},
+      {CardFlag::kShrinkToFit, 0, 0, 0x80, _Card_shrinkToFit_fixedOffset_},
+      {CardFlag::kIsReadOnly, 0, 0, 0x10, _Card_isReadOnly_fixedOffset_},
+      {CardFlag::kOnePagePerCard, 0, 0, 0x01, _Card_onePagePerCard_fixedOffset_},
   };
   for (const FlagCase& c : cases) {
     Card_SetFlag(card, c.flag, true);
@@ -154,6 +160,8 @@ TEST_F(CardTest, TheFlagsLieFromTheFirstFlagBytesMostSignificantBit) {
     EXPECT_EQ(FlagByte(1), c.byte1) << int(c.flag);
     EXPECT_EQ(FlagByte(2), c.byte2) << int(c.flag);
     EXPECT_TRUE(Card_Flag(card, c.flag));
+    for (const FlagCase& other : cases)
+      EXPECT_EQ(AutomaticBitGet(card, other.at, other.bit), other.flag == c.flag) << int(other.flag);
     Card_SetFlag(card, c.flag, false);
     EXPECT_FALSE(Card_Flag(card, c.flag));
   }

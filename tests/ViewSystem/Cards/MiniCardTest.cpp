@@ -18,6 +18,7 @@
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "../ViewFramework/ViewWorld.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 
 #define TAVEL_GENERATED_HEADER "MiniCard.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -114,6 +115,14 @@ TEST_F(MiniCardTest, AMiniCardTakesItsTargetsLabelUnlessItKeepsItsOwnName) {
   EXPECT_EQ(NameOf(mini), 0x2222u);
   // ...but not for a mini card that keeps its name.
   ObjectMethod(mini.Value(), operation_SetKeepNameAsIs, Arguments(1));
+  EXPECT_EQ(ObjectMethod(mini.Value(), operation_KeepNameAsIs) & 0xFF, 1u);
+  // The flag is the top bit of its byte, where the object compiler packs
+  // it and the automatic accessors reach it.
+  EXPECT_EQ(ReadByteField(mini, TAVEL_FIELD_BYTE(_MiniCard_keepNameAsIs_fixedOffset_)), 0x80u);
+  EXPECT_TRUE(AutomaticBitGet(mini, _MiniCard_keepNameAsIs_fixedOffset_));
+  AutomaticBitSet(mini, _MiniCard_keepNameAsIs_fixedOffset_, false);
+  EXPECT_EQ(ObjectMethod(mini.Value(), operation_KeepNameAsIs) & 0xFF, 0u);
+  AutomaticBitSet(mini, _MiniCard_keepNameAsIs_fixedOffset_, true);
   EXPECT_EQ(ObjectMethod(mini.Value(), operation_KeepNameAsIs) & 0xFF, 1u);
   gNames[Object_DirectID(mini).Value()] = 0x4444;
   gNames[Object_DirectID(target).Value()] = 0x5555;

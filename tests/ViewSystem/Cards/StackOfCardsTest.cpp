@@ -8,6 +8,7 @@
 #include <map>
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
@@ -148,13 +149,19 @@ TEST_F(StackOfCardsTest, TheFlagsLieFromTheFlagBytesMostSignificantBit) {
   const struct {
     StackFlag flag;
     uint8_t byte;
-  } cases[] = {{StackFlag::kCanWrap, 0x80},
-               {StackFlag::kCanDelete, 0x40},
-               {StackFlag::kContainsNewItems, 0x20},
-               {StackFlag::kDisableCardTracking, 0x10}};
+    uint32_t at, bit;  // the header's place, where the object compiler packs it
+  } cases[] = {{StackFlag::kCanWrap, 0x80, _StackOfCards_canWrap_fixedOffset_},
+               {StackFlag::kCanDelete, 0x40, _StackOfCards_canDelete_fixedOffset_},
+               {StackFlag::kContainsNewItems, 0x20, _StackOfCards_containsNewItems_fixedOffset_},
+               {StackFlag::kDisableCardTracking, 0x10, _StackOfCards_disableCardTracking_fixedOffset_}};
   for (const auto& c : cases) {
     StackOfCards_SetFlag(stack, c.flag, true);
     EXPECT_EQ(flagByte(), c.byte) << int(c.flag);
+    // The automatic accessors reach the same bit.
+    for (const auto& other : cases) EXPECT_EQ(AutomaticBitGet(stack, other.at, other.bit), other.flag == c.flag);
+    StackOfCards_SetFlag(stack, c.flag, false);
+    AutomaticBitSet(stack, c.at, c.bit, true);
+    EXPECT_TRUE(StackOfCards_Flag(stack, c.flag)) << int(c.flag);
     StackOfCards_SetFlag(stack, c.flag, false);
   }
   ObjectMethod(stack.Value(), operation_SetCanWrap, Arguments(1));

@@ -12,6 +12,7 @@
 #include "ControlsWorld.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "ViewSystem/ViewFramework/HasBorder.h"
 
@@ -89,7 +90,9 @@ class StickyButtonTest : public ControlsWorld, public ::testing::Test {
     SetSize(b, {20 * P, 10 * P});
     WriteReferenceField(b, _StickyButton_target_fixedOffset_, t);
     WriteOperationSelectorField(b, _StickyButton_targetAttribute_fixedOffset_, attribute);
-    WriteBitField(b, _StickyButton_reverseSense_fixedOffset_, reverse ? 1 : 0);
+    // The flag is stored as the object compiler packs it: the top bit of
+    // its byte.
+    WriteByteField(b, TAVEL_FIELD_BYTE(_StickyButton_reverseSense_fixedOffset_), reverse ? 0x80 : 0);
     return b;
   }
   static bool Lit(RAMReference b) { return (Viewable_ViewFlags(b) & view_flags::kHighlighted) != 0; }
@@ -113,6 +116,7 @@ TEST_F(StickyButtonTest, ItIsLitOnTheScreenExactlyWhileTheAttributeDiffersFromRe
     gFlag = c.flag;
     const RAMReference b = NewSticky(target, kFlag, c.reverse);
     EXPECT_EQ(ObjectMethod(b.Value(), operation_ReverseSense) & 0xFF, c.reverse ? 1u : 0u) << c.name;
+    EXPECT_EQ(AutomaticBitGet(b, _StickyButton_reverseSense_fixedOffset_), c.reverse) << c.name;
     EXPECT_EQ(ObjectMethod(b.Value(), operation_TargetAttribute), kFlag.Value()) << c.name;
     ObjectMethod(b.Value(), operation_Notice, Arguments(target.Value(), 0u));
     EXPECT_FALSE(Lit(b)) << c.name << ": off the screen it is unlit";

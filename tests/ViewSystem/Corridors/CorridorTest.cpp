@@ -14,7 +14,9 @@
 #include "SystemNumbers.h"
 
 #include "BuildingBlocks/Graphics/Canvas.h"
+#include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "TestSupport/PicturePng.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -41,6 +43,10 @@
 #define TAVEL_GENERATED_HEADER "Door.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Road.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "HasDoorway.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "System.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -536,11 +542,69 @@ TEST_F(CorridorTest, ADroppedDoorwayAtLeastHalfAsTallAsTheCorridorStandsOnTheFlo
   }
 }
 
+// The corridor's flags fill their byte from the top (authoringMode, then
+// useBuiltInScrollArrows) and a doorway's one flag is the top bit of its
+// byte, as the object compiler packs them: the classes' accessors and the
+// automatic ones read each from a byte packed by hand, and no other bit.
+TEST_F(CorridorTest, TheFlagsAreReadFromTheBitsTheObjectCompilerPacks) {
+  const RAMReference corridor = NewCorridor();
+  const RAMReference door = NewDoor(corridor, {8, 100, 98, 180});
+  const uint32_t corridorFlags = TAVEL_FIELD_BYTE(_Corridor_authoringMode_fixedOffset_);
+  struct Case {
+    const char* name;
+    uint8_t packed;
+    bool authoring, arrows;
+  } cases[] = {
+      {"authoringMode", 0x80, true, false},
+      {"useBuiltInScrollArrows", 0x40, false, true},
+      {"the other bits", 0x3F, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteByteField(corridor, corridorFlags, c.packed);
+    EXPECT_EQ(ObjectMethod(corridor.Value(), operation_UseBuiltInScrollArrows) & 0xFF, c.arrows ? 1u : 0u);
+    EXPECT_EQ(AutomaticBitGet(corridor, _Corridor_useBuiltInScrollArrows_fixedOffset_), c.arrows);
+    EXPECT_EQ(AutomaticBitGet(corridor, _Corridor_authoringMode_fixedOffset_), c.authoring);
+  }
+  WriteByteField(corridor, corridorFlags, 0);
+  ObjectMethod(corridor.Value(), operation_SetAuthoringMode, Arguments(1u));
+  EXPECT_EQ(ReadByteField(corridor, corridorFlags), 0x80u);
+
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "authoring only" : "for everyone");
+    AutomaticMixinBitSet(door, _HasDoorway_authoringModeOnly_fixedOffset_, kHasDoorwayClass, on);
+    EXPECT_EQ(HasDoorway_AuthoringModeOnly(door), on);
+    HasDoorway_SetAuthoringModeOnly(door, !on);
+    EXPECT_EQ(AutomaticMixinBitGet(door, _HasDoorway_authoringModeOnly_fixedOffset_, kHasDoorwayClass), !on);
+  }
+}
+
+// An entrance for authoring only goes on the floor only while the system
+// is in authoring mode, read where the system's automatic setter stores
+// it: the sixth flag from the top of the system's first byte.
+TEST_F(CorridorTest, AnAuthoringOnlyEntranceGoesInOnlyInTheSystemsAuthoringMode) {
+  constexpr ClassNumber kSystemObjectClass{82};
+  world.SetFixedWords(kSystemObjectClass, (_System_fixedOffset_ + _System_leafSize_) / 4);
+  iSystem = Object_NewTransient(kSystemObjectClass, 0);
+  for (const bool authoring : {false, true}) {
+    SCOPED_TRACE(authoring ? "authoring" : "user");
+    WriteByteField(iSystem, TAVEL_FIELD_BYTE(_System_authoringMode_fixedOffset_), authoring ? 0x04 : 0xFB);
+    EXPECT_EQ(AutomaticBitGet(iSystem, _System_authoringMode_fixedOffset_), authoring);
+    const RAMReference corridor = NewCorridor();
+    const RAMReference door = PlaceView(screen, {300, 10, 390, 90}, kDoorClass);
+    HasDoorway_SetAuthoringModeOnly(door, true);
+    ObjectMethod(corridor.Value(), operation_InstallEntrance, Arguments(door.Value()));
+    EXPECT_EQ(Viewable_Superview(door) == Object_DirectID(corridor), authoring);
+    Viewable_Unlink(corridor);
+  }
+  iSystem = nilObject;
+}
+
 // Leaving authoring mode takes the authoring-only doors out (the corridor
 // closes up) and keeps them; entering it again puts them back on the floor.
 TEST_F(CorridorTest, AuthoringOnlyDoorsLeaveWithAuthoringModeAndComeBackWithIt) {
   const RAMReference corridor = NewCorridor(1000);
-  WriteBitField(corridor, _Corridor_authoringMode_fixedOffset_, 1);
+  AutomaticBitSet(corridor, _Corridor_authoringMode_fixedOffset_, true);
   const RAMReference plain = NewDoor(corridor, {8, 100, 98, 180});
   const RAMReference a = NewDoor(corridor, {106, 100, 196, 180});
   const RAMReference b = NewDoor(corridor, {204, 100, 294, 180});

@@ -10,6 +10,7 @@
 #include "SystemNumbers.h"
 
 #include "Platform/Board/SimulatedMemory.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -145,7 +146,7 @@ TEST_F(ShelfTest, AnInstalledViewGoesInAtTheInsertionPointAndStandsOnItsRow) {
   for (bool occupied : {false, true}) {
     SCOPED_TRACE(occupied ? "first spot taken" : "first spot free");
     const RAMReference shelf = NewShelf({0, 60, 200, 124}, 200);
-    WriteBitField(shelf, _Shelf_firstOccupied_fixedOffset_, occupied ? 1 : 0);
+    AutomaticBitSet(shelf, _Shelf_firstOccupied_fixedOffset_, occupied);
     const RAMReference item = PlaceView(screen, {300, 10, 320, 30});
     ObjectMethod(shelf.Value(), operation_InstallInto, Arguments(item.Value()));
     EXPECT_EQ(Viewable_Superview(item), Object_DirectID(shelf));
@@ -220,7 +221,8 @@ TEST_F(ShelfTest, SettingTheShelfBorderSetsTheMarginAndTheBoardAlike) {
 // border's h and v, the full size, the colour, the minimum size and step.
 TEST_F(ShelfTest, TheFieldsLieWhereTheStoredFormatPutsThem) {
   const RAMReference shelf = NewShelf({0, 60, 200, 124}, 100, true);
-  WriteBitField(shelf, _Shelf_firstOccupied_fixedOffset_, 1);
+  // The flag stored by its automatic setter, as the object compiler packs it.
+  AutomaticBitSet(shelf, _Shelf_firstOccupied_fixedOffset_, true);
   const Address fields = Locator::Of(shelf).BlockPointer() + _Shelf_fixedOffset_;
   const uint8_t expected[] = {0xC0, 0,    0,    0,           // firstOccupied, locked
                               0,    0,    0x1C, 0,           // shelfHeight 28 units
@@ -232,8 +234,10 @@ TEST_F(ShelfTest, TheFieldsLieWhereTheStoredFormatPutsThem) {
                               0,    0,    0x0A, 0};          // minimumShrink 10 units
   for (uint32_t i = 0; i < sizeof expected; ++i) EXPECT_EQ(Board::Load8(fields + i), expected[i]) << i;
   EXPECT_TRUE((ObjectMethod(shelf.Value(), operation_Locked) & 0xFF) != 0);
+  EXPECT_TRUE(AutomaticBitGet(shelf, _Shelf_locked_fixedOffset_));
   ObjectMethod(shelf.Value(), operation_SetLocked, Arguments(0u));
   EXPECT_EQ(Board::Load8(fields), 0x80);
+  EXPECT_FALSE(AutomaticBitGet(shelf, _Shelf_locked_fixedOffset_));
 }
 
 }  // namespace

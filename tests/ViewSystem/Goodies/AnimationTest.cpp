@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "GoodiesWorld.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 
 namespace goodies_tests {
 namespace {
@@ -29,24 +30,25 @@ TEST_F(AnimationTest, TheSixteenFlagsTakeTwoBytesFromTheMostSignificantBit) {
     uint32_t byte;
     uint8_t value;
     OperationNumber getter;
+    uint32_t at, bit;  // the header's place
   };
   const Case cases[] = {
-      {AnimationFlag::kInMotion, 0, 0x80, operation_InMotion},
-      {AnimationFlag::kRotated, 0, 0x40, OperationNumber{0}},
-      {AnimationFlag::kHorizontallyFlipped, 0, 0x20, OperationNumber{0}},
-      {AnimationFlag::kVerticallyFlipped, 0, 0x10, OperationNumber{0}},
-      {AnimationFlag::kCanBounceHorizontally, 0, 0x08, operation_CanBounceHorizontally},
-      {AnimationFlag::kCanBounceVertically, 0, 0x04, operation_CanBounceVertically},
-      {AnimationFlag::kCanFlipHorizontally, 0, 0x02, operation_CanFlipHorizontally},
-      {AnimationFlag::kCanFlipVertically, 0, 0x01, operation_CanFlipVertically},
-      {AnimationFlag::kCanTurnRight, 1, 0x80, operation_CanTurnRight},
-      {AnimationFlag::kCanTurnLeft, 1, 0x40, operation_CanTurnLeft},
-      {AnimationFlag::kCanRotate, 1, 0x20, operation_CanRotate},
-      {AnimationFlag::kOneShot, 1, 0x10, operation_OneShot},
-      {AnimationFlag::kCanTouch, 1, 0x08, operation_CanTouch},
-      {AnimationFlag::kDragAlong, 1, 0x04, OperationNumber{0}},
-      {AnimationFlag::kDontJump, 1, 0x02, OperationNumber{0}},
-      {AnimationFlag::kSoundTrack, 1, 0x01, OperationNumber{0}},
+      {AnimationFlag::kInMotion, 0, 0x80, operation_InMotion, _Animation_inMotion_fixedOffset_},
+      {AnimationFlag::kRotated, 0, 0x40, OperationNumber{0}, _Animation_rotated_fixedOffset_},
+      {AnimationFlag::kHorizontallyFlipped, 0, 0x20, OperationNumber{0}, _Animation_horizontallyFlipped_fixedOffset_},
+      {AnimationFlag::kVerticallyFlipped, 0, 0x10, OperationNumber{0}, _Animation_verticallyFlipped_fixedOffset_},
+      {AnimationFlag::kCanBounceHorizontally, 0, 0x08, operation_CanBounceHorizontally, _Animation_canBounceHorizontally_fixedOffset_},
+      {AnimationFlag::kCanBounceVertically, 0, 0x04, operation_CanBounceVertically, _Animation_canBounceVertically_fixedOffset_},
+      {AnimationFlag::kCanFlipHorizontally, 0, 0x02, operation_CanFlipHorizontally, _Animation_canFlipHorizontally_fixedOffset_},
+      {AnimationFlag::kCanFlipVertically, 0, 0x01, operation_CanFlipVertically, _Animation_canFlipVertically_fixedOffset_},
+      {AnimationFlag::kCanTurnRight, 1, 0x80, operation_CanTurnRight, _Animation_canTurnRight_fixedOffset_},
+      {AnimationFlag::kCanTurnLeft, 1, 0x40, operation_CanTurnLeft, _Animation_canTurnLeft_fixedOffset_},
+      {AnimationFlag::kCanRotate, 1, 0x20, operation_CanRotate, _Animation_canRotate_fixedOffset_},
+      {AnimationFlag::kOneShot, 1, 0x10, operation_OneShot, _Animation_oneShot_fixedOffset_},
+      {AnimationFlag::kCanTouch, 1, 0x08, operation_CanTouch, _Animation_canTouch_fixedOffset_},
+      {AnimationFlag::kDragAlong, 1, 0x04, OperationNumber{0}, _Animation_dragAlong_fixedOffset_},
+      {AnimationFlag::kDontJump, 1, 0x02, OperationNumber{0}, _Animation_dontJump_fixedOffset_},
+      {AnimationFlag::kSoundTrack, 1, 0x01, OperationNumber{0}, _Animation_soundTrack_fixedOffset_},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.flag));
@@ -60,6 +62,12 @@ TEST_F(AnimationTest, TheSixteenFlagsTakeTwoBytesFromTheMostSignificantBit) {
     if (c.getter.Value() != 0) {
       EXPECT_EQ(ObjectMethod(written.Value(), c.getter) & 0xFF, 1u);
     }
+    // The automatic accessors reach the same bit at the header's place, as
+    // an object compiled with the flag has it.
+    for (const Case& other : cases) EXPECT_EQ(AutomaticBitGet(written, other.at, other.bit), other.flag == c.flag);
+    const RAMReference packed = NewStamp(nilObject, nilObject, {0, 0}, kAnimationClass);
+    AutomaticBitSet(packed, c.at, c.bit, true);
+    EXPECT_EQ(ReadByteField(packed, flags + c.byte), c.value);
   }
   // The orientation code from the stored bits; the words big-endian.
   const RAMReference a = NewStamp(nilObject, nilObject, {0, 0}, kAnimationClass);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "LessonsWorld.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 
 namespace lesson_tests {
 namespace {
@@ -65,7 +66,8 @@ TEST_F(LessonToolTest, StepFieldsReadHandWrittenBytes) {
 
 // The completed bit is the most significant bit of the byte after the
 // lesson's scene; the tool's suspended bit that of the byte after the step
-// number.
+// number. There the object compiler packs them and the automatic accessors
+// reach them.
 TEST_F(LessonToolTest, LessonAndToolBitsSitAtTheMostSignificantBit) {
   const RAMReference lesson = Lesson("lesson", {});
   const uint32_t at = _LessonStepList_lessonScene_fixedOffset_ + 4;
@@ -73,8 +75,10 @@ TEST_F(LessonToolTest, LessonAndToolBitsSitAtTheMostSignificantBit) {
   WriteByteField(lesson, at, 0x80);
   EXPECT_TRUE(LessonStepList_Completed(lesson));
   EXPECT_EQ(ObjectMethod(lesson.Value(), operation_Completed) & 0xFF, 1u);
+  EXPECT_TRUE(AutomaticBitGet(lesson, _LessonStepList_completed_fixedOffset_));
   WriteByteField(lesson, at, 0x7F);
   EXPECT_FALSE(LessonStepList_Completed(lesson));
+  EXPECT_FALSE(AutomaticBitGet(lesson, _LessonStepList_completed_fixedOffset_));
   WriteByteField(lesson, at, 0);
   ObjectMethod(lesson.Value(), operation_SetCompleted, Arguments(1u));
   EXPECT_EQ(ReadByteField(lesson, at), 0x80u);
@@ -82,8 +86,10 @@ TEST_F(LessonToolTest, LessonAndToolBitsSitAtTheMostSignificantBit) {
   const uint32_t bits = _LessonTool_currentStepNum_fixedOffset_ + 4;
   WriteByteField(tool, bits, 0x80);
   EXPECT_TRUE(LessonTool_Suspended(tool));
+  EXPECT_TRUE(AutomaticBitGet(tool, _LessonTool_suspended_fixedOffset_));
   WriteByteField(tool, bits, 0x7F);
   EXPECT_FALSE(LessonTool_Suspended(tool));
+  EXPECT_FALSE(AutomaticBitGet(tool, _LessonTool_suspended_fixedOffset_));
 }
 
 }  // namespace

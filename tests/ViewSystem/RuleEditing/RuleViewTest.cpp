@@ -14,6 +14,7 @@
 
 #include "BuildingBlocks/Rules/Rules.h"
 #include "Runtime/System/SystemServices.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -240,6 +241,39 @@ class RuleViewTest : public ViewWorld, public ::testing::Test {
     return view;
   }
 };
+
+// The three flags lead their byte from its most significant bit, in the
+// order staticRuleList, saveMode, rulesOffBottom, as the object compiler
+// packs them: the view's accessors, its getters and the automatic ones
+// read each from a byte packed by hand, and no other.
+TEST_F(RuleViewTest, TheThreeFlagsLeadTheirByteFromTheTop) {
+  const RAMReference view = PlaceView(screen, {20, 20, 300, 300}, kRuleViewClass);
+  const uint32_t flags = TAVEL_FIELD_BYTE(_RuleView_staticRuleList_fixedOffset_);
+  struct Case {
+    RuleViewFlag flag;
+    uint8_t packed;
+    OperationNumber getter;
+    uint32_t at, bit;  // the header's place
+  } cases[] = {
+      {RuleViewFlag::kStaticRuleList, 0x80, operation_ViewMode, _RuleView_staticRuleList_fixedOffset_},
+      {RuleViewFlag::kSaveMode, 0x40, operation_Mode, _RuleView_saveMode_fixedOffset_},
+      {RuleViewFlag::kRulesOffBottom, 0x20, OperationNumber{0}, _RuleView_rulesOffBottom_fixedOffset_},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.flag));
+    WriteByteField(view, flags, c.packed);
+    for (const Case& other : cases) {
+      EXPECT_EQ(RuleView_Flag(view, other.flag), other.flag == c.flag);
+      EXPECT_EQ(AutomaticBitGet(view, other.at, other.bit), other.flag == c.flag);
+      if (other.getter.Value() != 0) {
+        EXPECT_EQ(ObjectMethod(view.Value(), other.getter) & 0xFF, other.flag == c.flag ? 1u : 0u);
+      }
+    }
+    WriteByteField(view, flags, 0);
+    RuleView_SetFlag(view, c.flag, true);
+    EXPECT_EQ(ReadByteField(view, flags), c.packed);
+  }
+}
 
 TEST_F(RuleViewTest, AFailingRuleIsDisabledAndHiddenAndComesBackDisabled) {
   const RAMReference one = Rule("one"), two = Rule("two"), three = Rule("three");

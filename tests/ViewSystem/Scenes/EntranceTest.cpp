@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneWorld.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "Underpinnings/Packages/PackageContents.h"
@@ -166,7 +167,8 @@ class EntranceTest : public SceneWorld, public ::testing::Test {
     ObjectMethod(icon.Value(), operation_SetNativeContainer, Arguments(container.Value()));
     ObjectMethod(icon.Value(), operation_SetNativePosition, Arguments(HostWord(&position)));
   }
-  static void Authoring(bool on) { WriteBitField(iSystem, _System_authoringMode_fixedOffset_, on ? 1 : 0); }
+  // The system's mode as its automatic setter stores it.
+  static void Authoring(bool on) { AutomaticBitSet(iSystem, _System_authoringMode_fixedOffset_, on); }
 
   RAMReference place, here, there;
 };
@@ -242,6 +244,7 @@ TEST_F(EntranceTest, ADragMovesTheIconEverywhereButAtHome) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     Authoring(c.authoring);
+    EXPECT_EQ((ReadByteField(iSystem, SystemFields::flagsOffset) & SystemFields::kAuthoringModeBit) != 0, c.authoring);
     const RAMReference icon = NewIcon("icon", c.superview);
     SetHome(icon, c.home, {0, 0});
     EXPECT_EQ(ObjectMethod(icon.Value(), operation_AutoMove) & 0xFF, c.moves ? 1u : 0u);

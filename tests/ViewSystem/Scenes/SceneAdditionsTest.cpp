@@ -120,7 +120,8 @@ class SceneAdditionsTest : public SceneWorld, public ::testing::Test {
     WriteReferenceField(specifier, InstallSpecifierFields::installOffset, install);
     WriteReferenceField(specifier, InstallSpecifierFields::receiverOffset, receiver);
     WriteReferenceField(specifier, InstallSpecifierFields::fallbackOffset, fallback);
-    WriteBitField(specifier, _PerSceneInstallSpecifier_secondEntry_fixedOffset_, second ? 1 : 0);
+    // As the object compiler packs it: where the automatic setter stores it.
+    AutomaticBitSet(specifier, _PerSceneInstallSpecifier_secondEntry_fixedOffset_, second);
     names.emplace_back(Object_DirectID(specifier).Value(), "specifier");
     return specifier;
   }

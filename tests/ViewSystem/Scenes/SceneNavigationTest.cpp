@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneWorld.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "TestSupport/PicturePng.h"
 
 namespace scene_tests {
@@ -286,19 +287,30 @@ TEST_F(SceneNavigationTest, EachFlagIsOneBitOfTheFirstThreeBytesFromTheTopBitInO
   struct Case {
     SceneFlag flag;
     uint8_t bytes[3];
+    uint32_t at, bit;  // the header's place, where the object compiler packs the flag
   };
   const Case cases[] = {
-      {SceneFlag::kIsPlace, {0x80, 0, 0}},          {SceneFlag::kFrozen, {0x40, 0, 0}},
-      {SceneFlag::kUseCardName, {0x20, 0, 0}},      {SceneFlag::kVisited, {0x10, 0, 0}},
-      {SceneFlag::kBlankTitle, {0x08, 0, 0}},       {SceneFlag::kMessageViewer, {0x04, 0, 0}},
-      {SceneFlag::kSuppressGrayLine, {0x02, 0, 0}}, {SceneFlag::kStepBackWhenEmpty, {0x01, 0, 0}},
-      {SceneFlag::kCanDrawIn, {0, 0x80, 0}},        {SceneFlag::kAutoPencil, {0, 0x40, 0}},
-      {SceneFlag::kSceneDrawer, {0, 0x20, 0}},      {SceneFlag::kOneCardOnly, {0, 0x10, 0}},
-      {SceneFlag::kEphemeral, {0, 0x08, 0}},        {SceneFlag::kAddToHistory, {0, 0x04, 0}},
-      {SceneFlag::kSuppressDateTime, {0, 0x02, 0}}, {SceneFlag::kSceneDrawerBank, {0, 0x01, 0}},
-      {SceneFlag::kLocked, {0, 0, 0x80}},           {SceneFlag::kExpandMiniCards, {0, 0, 0x40}},
-      {SceneFlag::kSceneTools, {0, 0, 0x20}},       {SceneFlag::kHeightResizable, {0, 0, 0x10}},
-      {SceneFlag::kIgnoreCardDefaultTool, {0, 0, 0x08}},
+      {SceneFlag::kIsPlace, {0x80, 0, 0}, _Scene_isPlace_fixedOffset_},
+      {SceneFlag::kFrozen, {0x40, 0, 0}, _Scene_frozen_fixedOffset_},
+      {SceneFlag::kUseCardName, {0x20, 0, 0}, _Scene_useCardName_fixedOffset_},
+      {SceneFlag::kVisited, {0x10, 0, 0}, _Scene_visited_fixedOffset_},
+      {SceneFlag::kBlankTitle, {0x08, 0, 0}, _Scene_blankTitle_fixedOffset_},
+      {SceneFlag::kMessageViewer, {0x04, 0, 0}, _Scene_messageViewer_fixedOffset_},
+      {SceneFlag::kSuppressGrayLine, {0x02, 0, 0}, _Scene_suppressGrayLine_fixedOffset_},
+      {SceneFlag::kStepBackWhenEmpty, {0x01, 0, 0}, _Scene_stepBackWhenEmpty_fixedOffset_},
+      {SceneFlag::kCanDrawIn, {0, 0x80, 0}, _Scene_canDrawIn_fixedOffset_},
+      {SceneFlag::kAutoPencil, {0, 0x40, 0}, _Scene_autoPencil_fixedOffset_},
+      {SceneFlag::kSceneDrawer, {0, 0x20, 0}, _Scene_sceneDrawer_fixedOffset_},
+      {SceneFlag::kOneCardOnly, {0, 0x10, 0}, _Scene_oneCardOnly_fixedOffset_},
+      {SceneFlag::kEphemeral, {0, 0x08, 0}, _Scene_ephemeral_fixedOffset_},
+      {SceneFlag::kAddToHistory, {0, 0x04, 0}, _Scene_addToHistory_fixedOffset_},
+      {SceneFlag::kSuppressDateTime, {0, 0x02, 0}, _Scene_suppressDateTime_fixedOffset_},
+      {SceneFlag::kSceneDrawerBank, {0, 0x01, 0}, _Scene_sceneDrawerBank_fixedOffset_},
+      {SceneFlag::kLocked, {0, 0, 0x80}, _Scene_locked_fixedOffset_},
+      {SceneFlag::kExpandMiniCards, {0, 0, 0x40}, _Scene_expandMiniCards_fixedOffset_},
+      {SceneFlag::kSceneTools, {0, 0, 0x20}, _Scene_sceneTools_fixedOffset_},
+      {SceneFlag::kHeightResizable, {0, 0, 0x10}, _Scene_heightResizable_fixedOffset_},
+      {SceneFlag::kIgnoreCardDefaultTool, {0, 0, 0x08}, _Scene_ignoreCardDefaultTool_fixedOffset_},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(int(c.flag));
@@ -308,7 +320,10 @@ TEST_F(SceneNavigationTest, EachFlagIsOneBitOfTheFirstThreeBytesFromTheTopBitInO
     // Bytes written by hand read back as the one flag.
     const RAMReference t = NewScene("t");
     for (uint32_t i = 0; i < 3; ++i) WriteByteField(t, SceneFlagsOffset() + i, c.bytes[i]);
-    for (const Case& other : cases) EXPECT_EQ(Scene_Flag(t, other.flag), other.flag == c.flag) << int(other.flag);
+    for (const Case& other : cases) {
+      EXPECT_EQ(Scene_Flag(t, other.flag), other.flag == c.flag) << int(other.flag);
+      EXPECT_EQ(AutomaticBitGet(t, other.at, other.bit), other.flag == c.flag) << int(other.flag);
+    }
   }
   const RAMReference s = NewScene("s");
   Flag(s, SceneFlag::kSuppressDateTime);

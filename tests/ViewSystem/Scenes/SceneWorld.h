@@ -19,6 +19,7 @@
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -188,7 +189,7 @@ class SceneWorld : public ViewWorld {
     WriteBoxField(screen, _Screen_sceneBounds_left_fixedOffset_, sceneArea);
     world.SetFixedWords(kSystemObjectClass, (_System_fixedOffset_ + _System_leafSize_) / 4);
     iSystem = Object_NewTransient(kSystemObjectClass, 0);
-    WriteBitField(iSystem, _System_sceneCapturesEnabled_fixedOffset_, 1);
+    AutomaticBitSet(iSystem, _System_sceneCapturesEnabled_fixedOffset_, true);
     iHistoryList = Object_NewTransient(kObjectListClass, 0);
     iMiniCardStack = Object_NewTransient(kObjectListClass, 0);
     SetCurrentScene(nilObject);

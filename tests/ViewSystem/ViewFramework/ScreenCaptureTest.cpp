@@ -10,6 +10,7 @@
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Runtime/System/System.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -57,7 +58,12 @@ class ScreenCaptureTest : public ViewWorld, public ::testing::Test {
     ResetRedrawEngine();
   }
 
-  static void SetCaptures(bool on) { WriteBitField(iSystem, _System_sceneCapturesEnabled_fixedOffset_, on ? 1 : 0); }
+  // The flag as the system's automatic setter stores it: the last of the
+  // system's first byte.
+  static void SetCaptures(bool on) {
+    AutomaticBitSet(iSystem, _System_sceneCapturesEnabled_fixedOffset_, on);
+    EXPECT_EQ(ReadByteField(iSystem, TAVEL_FIELD_BYTE(_System_sceneCapturesEnabled_fixedOffset_)) & 0x01u, on ? 1u : 0u);
+  }
   std::vector<uint8_t> Rows(RAMReference map, uint32_t first, uint32_t count) {
     const PixelMapRecord f = Fields(map);
     std::vector<uint8_t> bytes(size_t(f.portRow) * count);

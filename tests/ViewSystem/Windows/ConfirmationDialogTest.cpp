@@ -15,6 +15,7 @@
 #include "Platform/Board/AddressSpace.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Runtime/System/System.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "ViewSystem/ViewFramework/Coupon.h"
@@ -451,11 +452,14 @@ TEST_F(ConfirmationDialogTest, TheVariantsPassTheirArgument) {
                            0u, 0u, 0u, 0u));
     if (confirmations) {
       EXPECT_TRUE(Ran().empty());
+      // The Boolean waits where the object compiler packs it: the top bit
+      // of its byte, which the automatic getter reads.
+      EXPECT_TRUE(AutomaticBitGet(boolean, _ConfirmationDialogBoolean_operationParameter_fixedOffset_));
       Send(boolean, operation_Confirm);
       Send(object, operation_Confirm);
     }
     EXPECT_THAT(Ran(), ElementsAre("visible 1 card", "replace card with note"));
-    EXPECT_EQ(ReadBitField(boolean, _ConfirmationDialogBoolean_operationParameter_fixedOffset_), 0u);
+    EXPECT_FALSE(AutomaticBitGet(boolean, _ConfirmationDialogBoolean_operationParameter_fixedOffset_));
     EXPECT_TRUE(ReadReferenceField(object, _ConfirmationDialogObject_operationParameter_fixedOffset_).IsNil());
   }
 }

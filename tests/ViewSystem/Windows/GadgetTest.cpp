@@ -7,6 +7,7 @@
 
 #include <algorithm>
 
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Graphics/Image.h"
 #include "Input/TouchInput.h"
@@ -205,6 +206,40 @@ class GadgetTest : public WindowWorld, public ::testing::Test {
 
   RAMReference gadgetImage;
 };
+
+// The nine flags follow the target from the most significant bit of their
+// first byte, in order, where the object compiler packs them and the
+// automatic accessors reach them.
+TEST_F(GadgetTest, TheNineFlagsFollowTheTargetFromTheTopBit) {
+  struct Case {
+    GadgetFlag flag;
+    uint32_t byte;
+    uint8_t bit;
+    uint32_t at, headerBit;  // the header's place
+  } cases[] = {
+      {GadgetFlag::kCanSwallow, 0, 0x80, _Gadget_canSwallow_fixedOffset_},
+      {GadgetFlag::kPullOut, 0, 0x40, _Gadget_pullOut_fixedOffset_},
+      {GadgetFlag::kPullOutCopy, 0, 0x20, _Gadget_pullOutCopy_fixedOffset_},
+      {GadgetFlag::kShowOccupied, 0, 0x10, _Gadget_showOccupied_fixedOffset_},
+      {GadgetFlag::kUseStarburst, 0, 0x08, _Gadget_useStarburst_fixedOffset_},
+      {GadgetFlag::kSetTarget, 0, 0x04, _Gadget_setTarget_fixedOffset_},
+      {GadgetFlag::kUseScaledText, 0, 0x02, _Gadget_useScaledText_fixedOffset_},
+      {GadgetFlag::kAcceptTools, 0, 0x01, _Gadget_acceptTools_fixedOffset_},
+      {GadgetFlag::kAcceptStationery, 1, 0x80, _Gadget_acceptStationery_fixedOffset_},
+  };
+  const uint32_t flags = TAVEL_FIELD_BYTE(_Gadget_canSwallow_fixedOffset_);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(int(c.flag));
+    const RAMReference gadget = NewStamp(gadgetImage, screen, OnScreen(40, 40), kGadgetClass);
+    for (uint32_t i = 0; i < 2; ++i) WriteByteField(gadget, flags + i, 0);
+    Gadget_SetFlag(gadget, c.flag, true);
+    for (uint32_t i = 0; i < 2; ++i) EXPECT_EQ(ReadByteField(gadget, flags + i), i == c.byte ? c.bit : 0u) << i;
+    for (const Case& other : cases) EXPECT_EQ(AutomaticBitGet(gadget, other.at, other.headerBit), other.flag == c.flag);
+    Gadget_SetFlag(gadget, c.flag, false);
+    AutomaticBitSet(gadget, c.at, c.headerBit, true);
+    for (const Case& other : cases) EXPECT_EQ(Gadget_Flag(gadget, other.flag), other.flag == c.flag);
+  }
+}
 
 TEST_F(GadgetTest, TappingShowsAndHidesTheWindowAndAnotherGadgetSharingItRetargetsIt) {
   const RAMReference window = NewGadgetWindow("drawer", {200, 100, 300, 200});

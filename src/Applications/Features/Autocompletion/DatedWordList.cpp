@@ -152,12 +152,12 @@ const ContactMethod kMethods[] = {
      "DatedWordList_RefreshDate"},
     {operation_AutoAdd.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       return ReadBitField(Ref(s), _DatedWordList_autoAdd_fixedOffset_);
+       return ReadBitField(Ref(s), TAVEL_BIT_FIELD(_DatedWordList_autoAdd_fixedOffset_));
      },
      "DatedWordList_AutoAdd"},
     {operation_SetAutoAdd.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       WriteBitField(Ref(s), _DatedWordList_autoAdd_fixedOffset_, (W(a.words[0]) & 0xFF) != 0 ? 1 : 0);
+       WriteBitField(Ref(s), TAVEL_BIT_FIELD(_DatedWordList_autoAdd_fixedOffset_), (W(a.words[0]) & 0xFF) != 0 ? 1 : 0);
        return 0;
      },
      "DatedWordList_SetAutoAdd"},

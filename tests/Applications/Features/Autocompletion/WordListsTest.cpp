@@ -34,6 +34,10 @@
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #include "SystemNumbers.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
+
+#define TAVEL_GENERATED_HEADER "DatedWordList.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -101,6 +105,22 @@ TEST_F(WordListsTest, ALimitedListForgetsTheLeastRecentlyUsedWord) {
     // A limit of 0 empties it.
     Send(list, operation_SetLimit, 0u);
     EXPECT_EQ(Send(list, operation_Count), 0u);
+  }
+}
+
+// The flag is the top bit of its byte, where the object compiler packs it
+// and the automatic accessors reach it: AutoAdd and SetAutoAdd agree with
+// them.
+TEST_F(WordListsTest, AutoAddIsTheBitTheAutomaticAccessorsReach) {
+  const RAMReference list = NewList(kDatedWordListClass, 3);
+  const uint32_t flags = TAVEL_FIELD_BYTE(_DatedWordList_autoAdd_fixedOffset_);
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on);
+    AutomaticBitSet(list, _DatedWordList_autoAdd_fixedOffset_, on);
+    EXPECT_EQ(ReadByteField(list, flags), on ? 0x80u : 0u);
+    EXPECT_EQ(Send(list, operation_AutoAdd) & 0xFF, on ? 1u : 0u);
+    Send(list, operation_SetAutoAdd, on ? 0u : 1u);
+    EXPECT_EQ(AutomaticBitGet(list, _DatedWordList_autoAdd_fixedOffset_), !on);
   }
 }
 
