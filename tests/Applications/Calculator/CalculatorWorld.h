@@ -36,8 +36,87 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "PaperTape.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Viewable.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 inline constexpr ClassNumber kTestBoxClass{109};
+
+// A calculator of the real views inside the superview, at the origin (in
+// pixels); the text selection's internals must be there.
+struct MadeCalculator {
+  RAMReference calculator, display, light, mantissa, exponent, tape;
+};
+
+// The characters of any text holder (a text or a text view).
+inline std::u16string CharactersIn(RAMReference holder) {
+  std::u16string s;
+  const uint32_t length = HasText_TextLength(holder);
+  for (uint32_t i = 0; i < length; ++i) s += CharacterAfter(holder, i);
+  return s;
+}
+
+inline uint32_t SendTo(RAMReference object, OperationNumber operation, ArgumentWord a = 0, ArgumentWord b = 0) {
+  return uint32_t(ObjectMethod(object.Value(), operation, Arguments(a, b)));
+}
+inline RAMReference NewCalculatorView(ClassNumber kind, RAMReference superview, Dot origin) {
+  const NewViewableParameters parameters{superview.Value(), {origin.h * 256, origin.v * 256}};
+  return Object_NewTransient(kind, HostWord(&parameters));
+}
+inline RAMReference NewCalculatorField(RAMReference superview, Dot origin, Dot size, RAMReference text) {
+  const RAMReference field = NewCalculatorView(kTextFieldClass, superview, origin);
+  Viewable_SetContentSize(field, size);
+  SendTo(field, operation_SetTextStyle, iBook12.Value(), uint32_t(kTextPart));
+  SendTo(field, operation_SetDataStore, text.Value());
+  return field;
+}
+
+// Black ink on white.
+inline void Paper(RAMReference view) {
+  WriteWordField(view, _Viewable_color_fixedOffset_, 0xFF000000);
+  WriteWordField(view, _Viewable_altColor_fixedOffset_, 0xFFFFFFFF);
+}
+
+// Origins are the views' centres, relative to the centre of the view they
+// lie in: the display across the top, the tape at the right, room for keys
+// below the display.
+inline MadeCalculator MakeCalculator(RAMReference superview, Dot origin) {
+  MadeCalculator m;
+  m.calculator = NewCalculatorView(kCalculatorClass, superview, origin);
+  Viewable_SetContentSize(m.calculator, {300 * 256, 200 * 256});
+  Paper(m.calculator);
+  m.display = NewCalculatorView(kCalculatorDisplayClass, m.calculator, {-40, -80});
+  Paper(m.display);
+  Viewable_SetContentSize(m.display, {200 * 256, 24 * 256});
+  m.light = NewCalculatorView(kTestBoxClass, m.display, {-90, 0});
+  Viewable_SetContentSize(m.light, {8 * 256, 8 * 256});
+  const RAMReference displayText = NewTextOfCharacters(u"0");
+  m.mantissa = NewCalculatorField(m.display, {0, 0}, {160 * 256, 20 * 256}, displayText);
+  m.exponent = NewCalculatorField(m.display, {80, 0}, {30 * 256, 20 * 256}, NewTextOfCharacters(u""));
+  for (RAMReference view : {m.mantissa, m.exponent, m.light}) SendTo(view, operation_SetVisible, 0);
+  WriteReferenceField(m.display, _CalculatorDisplay_memoryLight_fixedOffset_, m.light);
+  WriteReferenceField(m.display, _CalculatorDisplay_mantissa_fixedOffset_, m.mantissa);
+  WriteReferenceField(m.display, _CalculatorDisplay_exponent_fixedOffset_, m.exponent);
+  WriteWordField(m.display, _CalculatorDisplay_mantissaSpace_fixedOffset_, 2 * 256);
+  WriteWordField(m.display, _CalculatorDisplay_exponentSpace_fixedOffset_, 2 * 256);
+  WriteWordField(m.display, _CalculatorDisplay_maxDigits_fixedOffset_, 12);
+  m.tape = NewCalculatorView(kPaperTapeClass, m.calculator, {100, 20});
+  SendTo(m.tape, operation_SetTextStyle, iBook12.Value(), uint32_t(kTextPart));
+  WriteWordField(m.tape, _PaperTape_maxLines_fixedOffset_, 20);
+  WriteWordField(m.tape, _PaperTape_emptyHeight_fixedOffset_, 4 * 256);
+  Viewable_SetContentSize(m.tape, {90 * 256, 150 * 256});
+  const Dot tapeSize{90 * 256, 151 * 256};
+  SendTo(m.tape, operation_SetContentSize, HostWord(&tapeSize));
+  CalculatorFields c = CalculatorFields::Read(m.calculator);
+  c.display = m.display;
+  c.displayText = displayText;
+  c.tape = m.tape;
+  c.functionNames = iCalculatorFunctionNames;
+  c.calcFlags = kShowingFirstOperand;
+  c.Write(m.calculator);
+  SendTo(m.display, operation_AdjustSize);
+  SendTo(m.calculator, operation_PushClearButton);
+  return m;
+}
 
 class CalculatorWorld : public ::testing::Test {
  protected:
@@ -45,65 +124,23 @@ class CalculatorWorld : public ::testing::Test {
     PowerOnSimulatedDevice();
     iTextFieldInternals = Object_NewTransient(kTextFieldInternalsClass, 0);
     ReinitializeTextSelection();
-    calculator = NewView(kCalculatorClass, iScreen, {10, 10});
-    Viewable_SetContentSize(calculator, {220 * 256, 300 * 256});
-    display = NewView(kCalculatorDisplayClass, calculator, {0, 0});
-    Viewable_SetContentSize(display, {200 * 256, 24 * 256});
-    light = NewView(kTestBoxClass, display, {0, 0});
-    Viewable_SetContentSize(light, {8 * 256, 8 * 256});
-    mantissa = NewField(display, {160 * 256, 20 * 256});
-    exponent = NewField(display, {30 * 256, 20 * 256});
-    Send(exponent, operation_SetDataStore, NewTextOfCharacters(u"").Value());
-    for (RAMReference view : {mantissa, exponent}) Send(view, operation_SetVisible, 0);
-    WriteReferenceField(display, _CalculatorDisplay_memoryLight_fixedOffset_, light);
-    WriteReferenceField(display, _CalculatorDisplay_mantissa_fixedOffset_, mantissa);
-    WriteReferenceField(display, _CalculatorDisplay_exponent_fixedOffset_, exponent);
-    WriteWordField(display, _CalculatorDisplay_mantissaSpace_fixedOffset_, 2 * 256);
-    WriteWordField(display, _CalculatorDisplay_exponentSpace_fixedOffset_, 2 * 256);
-    WriteWordField(display, _CalculatorDisplay_maxDigits_fixedOffset_, 12);
-    tape = NewView(kPaperTapeClass, calculator, {0, 40});
-    Send(tape, operation_SetTextStyle, iBook12.Value(), uint32_t(kTextPart));
-    WriteWordField(tape, _PaperTape_maxLines_fixedOffset_, 20);
-    WriteWordField(tape, _PaperTape_emptyHeight_fixedOffset_, 4 * 256);
-    Viewable_SetContentSize(tape, {150 * 256, 200 * 256});
-    Send(tape, operation_SetContentSize, HostWord(&kTapeSize));
-    CalculatorFields c = CalculatorFields::Read(calculator);
-    c.display = display;
-    c.displayText = NewTextOfCharacters(u"0");
-    Send(mantissa, operation_SetDataStore, c.displayText.Value());
-    c.tape = tape;
-    c.functionNames = iCalculatorFunctionNames;
-    c.calcFlags = kShowingFirstOperand;
-    c.Write(calculator);
-    Send(display, operation_AdjustSize);
-    Send(calculator, operation_PushClearButton);
+    const MadeCalculator m = MakeCalculator(iScreen, {10, 10});
+    calculator = m.calculator;
+    display = m.display;
+    light = m.light;
+    mantissa = m.mantissa;
+    exponent = m.exponent;
+    tape = m.tape;
   }
   ~CalculatorWorld() override {
     iTextSelectionOwner = iTextFieldInternals = iCurrentTextFormatter = nilObject;
     PowerOffSimulatedDevice();
   }
 
-  static constexpr Dot kTapeSize{150 * 256, 201 * 256};
-
   static uint32_t Send(RAMReference object, OperationNumber operation, ArgumentWord a = 0, ArgumentWord b = 0) {
     return uint32_t(ObjectMethod(object.Value(), operation, Arguments(a, b)));
   }
-  static RAMReference NewView(ClassNumber kind, RAMReference superview, Dot origin) {
-    const NewViewableParameters parameters{superview.Value(), {origin.h * 256, origin.v * 256}};
-    return Object_NewTransient(kind, HostWord(&parameters));
-  }
-  static RAMReference NewField(RAMReference superview, Dot size) {
-    const RAMReference field = NewView(kTextFieldClass, superview, {0, 0});
-    Viewable_SetContentSize(field, size);
-    Send(field, operation_SetTextStyle, iBook12.Value(), uint32_t(kTextPart));
-    return field;
-  }
-  static std::u16string Characters(RAMReference holder) {
-    std::u16string s;
-    const uint32_t length = HasText_TextLength(holder);
-    for (uint32_t i = 0; i < length; ++i) s += CharacterAfter(holder, i);
-    return s;
-  }
+  static std::u16string Characters(RAMReference holder) { return CharactersIn(holder); }
 
   // The keys typed, as the keyboard hands them over.
   void Type(const std::u16string& keys) const {
