@@ -9,6 +9,7 @@
 #include "Applications/Calculator/CalculatorAsking.h"
 #include "Applications/Calculator/CalculatorCodeWords.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/SystemNumberFormatter.h"
 #include "Underpinnings/Numbers/NumberFormatting.h"
@@ -459,7 +460,7 @@ namespace {
 std::optional<int32_t> TipPercentage(const CalculatorFields& c) {
   if (!Exists(c.tipChoiceBox)) return std::nullopt;
   const uint32_t level = Send(c.tipChoiceBox, operation_Level);
-  const RAMReference value = SendForObject(c.tipChoiceBox, operation_ValueAsText, Arguments(level));
+  const RAMReference value = Ask(c.tipChoiceBox, operation_ValueAsText, Arguments(level));
   std::u16string text = CharactersOf(value);
   if (const size_t percent = text.find(u'%'); percent != std::u16string::npos) text.erase(percent);
   uint32_t magnitude = 0;
@@ -589,7 +590,7 @@ uint32_t Calculator_PadNumber(RAMReference self) { return CalculatorFields::Read
 void Calculator_SetPadNumber(RAMReference self, uint32_t index) {
   CalculatorFields c = CalculatorFields::Read(self);
   const auto pad = [&](uint32_t at) {
-    return Exists(c.fnPadList) ? SendForObject(c.fnPadList, operation_At, Arguments(at)) : nilObject;
+    return Exists(c.fnPadList) ? Ask(c.fnPadList, operation_At, Arguments(at)) : nilObject;
   };
   const RAMReference old = pad(c.currentFnPad);
   c.currentFnPad = index;

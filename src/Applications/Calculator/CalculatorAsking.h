@@ -1,39 +1,20 @@
-// What the calculator's classes ask of the objects around them: whether an
-// object is there, an operation sent with its answer as a word or an
-// object, a box asked of a view, a view's text as characters, and the honk
-// that refuses a key.
+// What the calculator's classes ask of the objects around them, beyond the
+// window classes' questions: a view's content box, and the characters of
+// any text holder.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 #include "BuildingBlocks/Text/HasText.h"
-#include "Runtime/System/SystemServices.h"
-#include "Underpinnings/Kernel/TextCharacters.h"
-#include "Underpinnings/Kernel/UserActor.h"
-#include "Underpinnings/ObjectFramework/Dispatcher.h"
-#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-#include "Utilities/Geometry.h"
+#include "ViewSystem/Windows/WindowsAsking.h"
 
 #include "SystemNumbers.h"
 
 namespace calculator_asking {
 
-inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+using namespace windows_asking;
 
-inline uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
-inline RAMReference SendForObject(RAMReference object, OperationNumber operation,
-                                  const ArgumentWords& arguments = Arguments()) {
-  return RAMReference(Send(object, operation, arguments));
-}
-
-inline Box BoxOf(RAMReference view, OperationNumber operation) {
-  Box box{};
-  Send(view, operation, Arguments(HostWord(&box)));
-  return box;
-}
 inline Box ContentBoxOf(RAMReference view) { return BoxOf(view, operation_ContentBox); }
 inline void SetContentBoxOf(RAMReference view, const Box& box) {
   Send(view, operation_SetContentBox, Arguments(HostWord(&box)));
@@ -48,7 +29,5 @@ inline std::u16string CharactersOf(RAMReference holder) {
   for (uint32_t i = 0; i < length; ++i) characters.push_back(CharacterAfter(holder, i));
   return characters;
 }
-
-inline void Honk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
 
 }  // namespace calculator_asking

@@ -6,6 +6,7 @@
 #include "Applications/Calculator/CalculatorCodeWords.h"
 #include "BuildingBlocks/Text/HasTextMeasuring.h"
 #include "Runtime/System/System.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -111,7 +112,7 @@ void CalculatorDisplay_Draw(RAMReference self) {
 RAMReference CalculatorDisplay_Press(RAMReference self, RAMReference touch) {
   if (!Exists(touch)) return self;
   if ((Send(touch, operation_StartOptionKey) & 0xFF) == 0 && !AuthoringMode()) return self;
-  if (Exists(iConfirmSound)) Send(iConfirmSound, system_services::kPlaySoundOperation);
+  PlaySound(iConfirmSound);
   IntrinsicIfEntered(system_services::kDontDirtyIntrinsic);
   const RAMReference coupon = NewTextCouponNear(iScreen);
   std::u16string number = CharactersOf(MantissaView(self));

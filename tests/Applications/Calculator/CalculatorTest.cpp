@@ -30,12 +30,6 @@
 
 namespace {
 
-std::string Narrow(const std::u16string& s) {
-  std::string out;
-  for (char16_t c : s) out += c < 0x80 ? char(c) : '?';
-  return out;
-}
-
 class CalculatorTest : public CalculatorWorld {};
 
 TEST_F(CalculatorTest, AChainIsEvaluatedLeftToRightAndEachLabelLineIsReplacedByItsOperand) {

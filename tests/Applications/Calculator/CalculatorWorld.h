@@ -47,6 +47,13 @@ struct MadeCalculator {
   RAMReference calculator, display, light, mantissa, exponent, tape;
 };
 
+// The characters as narrow ones, for messages ("?" past ASCII).
+inline std::string Narrow(const std::u16string& s) {
+  std::string out;
+  for (char16_t c : s) out += c < 0x80 ? char(c) : '?';
+  return out;
+}
+
 // The characters of any text holder (a text or a text view).
 inline std::u16string CharactersIn(RAMReference holder) {
   std::u16string s;
