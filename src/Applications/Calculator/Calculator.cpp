@@ -291,19 +291,22 @@ void Calculator_PushDigitButton(RAMReference self, uint32_t key) {
   CalculatorFields c = CalculatorFields::Read(self);
   const uint32_t f = c.calcFlags;
   const char16_t digit = char16_t(u'0' + key % 10);
-  if ((f & 3) == 1) CheckAppendBlankLine(c);
-  bool loneZero = false;
-  if ((f & kEditing) == 0) {
-    EnterEditMode(c);
-    loneZero = digit == u'0';
-  }
-  uint32_t count = HasText_TextLength(c.displayText);
+  // The room is counted on the entry as it will be (a new one starts
+  // empty), before anything changes, so that a refused digit leaves the
+  // display and the tape as they were.
+  uint32_t count = (f & kEditing) != 0 ? HasText_TextLength(c.displayText) : 0;
   if ((f & (kHasPoint | kEditing)) != (kHasPoint | kEditing)) ++count;
   if ((f & (kNegative | kEditing)) != (kNegative | kEditing)) ++count;
   const uint32_t room = Exists(c.display) ? Send(c.display, operation_MantissaDigits) : 0;
   if (int32_t(count) >= int32_t(room)) {
     Honk();
     return;
+  }
+  if ((f & 3) == 1) CheckAppendBlankLine(c);
+  bool loneZero = false;
+  if ((f & kEditing) == 0) {
+    EnterEditMode(c);
+    loneZero = digit == u'0';
   }
   if ((f & kEditing) != 0 && (f & kLoneZero) != 0) {
     if (digit == u'0') {
