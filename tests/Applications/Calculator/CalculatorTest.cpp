@@ -325,6 +325,9 @@ TEST_F(CalculatorTest, TheFieldRecordIsStoredBigEndianAndReadBackWhole) {
   for (const auto& e : expected)
     for (size_t i = 0; i < e.bytes.size(); ++i)
       EXPECT_EQ(Board::Load8(f + e.offset + uint32_t(i)), e.bytes[i]) << e.offset << "+" << i;
+  // The angle mode is the first bit of its byte, counted from the most
+  // significant end, as the object compiler packs a Boolean.
+  EXPECT_EQ(Board::Load8(f + TAVEL_FIELD_BYTE(_Calculator_angleMode_fixedOffset_)), 0x80);
   EXPECT_EQ(ReadBitField(calculator, TAVEL_BIT_FIELD(_Calculator_angleMode_fixedOffset_)), 1u);
   EXPECT_TRUE(Calculator_AngleMode(calculator));
   const CalculatorFields back = Fields();
