@@ -1,5 +1,6 @@
 #include "Boot/SystemRoutines/SystemRoutines.h"
 
+#include "Applications/Calculator/CalculatorRoutines.h"
 #include "Applications/Clock/City.h"
 #include "Applications/Clock/ClockRoutines.h"
 #include "Applications/ControlPanel/ControlScene.h"
@@ -141,6 +142,8 @@ void EnterSystemRoutines() {
   SetHomeCityMinutesReader(HomeCityMinutesFromGMT);
   // The word lists of autocompletion.
   EnterAutocompletionRoutines();
+  // The calculator.
+  EnterCalculatorRoutines();
   EnterMailRoutines();
   EnterNameCardsRoutines();
   InstallSerialServersRoutines();
