@@ -1,6 +1,7 @@
 #include "Applications/Storeroom/StoreroomRoutines.h"
 
 #include "Applications/Storeroom/BackupWindow.h"
+#include "Applications/Storeroom/CanShowCompletePurgingList.h"
 #include "Applications/Storeroom/CanShowPurgingSuggestions.h"
 #include "Applications/Storeroom/CopyWindow.h"
 #include "Applications/Storeroom/KeySortedList.h"
@@ -46,4 +47,5 @@ void EnterStoreroomRoutines() {
   InstallCanShowPurgingSuggestionsRoutines();
   InstallSuggestionsTextMappingRoutines();
   InstallPurgingListViewRoutines();
+  InstallCanShowCompletePurgingListRoutines();
 }
