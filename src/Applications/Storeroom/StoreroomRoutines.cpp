@@ -16,6 +16,7 @@
 #include "Applications/Storeroom/StorageContainer.h"
 #include "Applications/Storeroom/StoreroomPackageAdaptor.h"
 #include "Applications/Storeroom/StoreroomShelf.h"
+#include "Applications/Storeroom/SuggestionFilingList.h"
 #include "Applications/Storeroom/SuggestionsTextMapping.h"
 #include "Applications/Storeroom/SystemStorageBox.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
@@ -48,4 +49,5 @@ void EnterStoreroomRoutines() {
   InstallSuggestionsTextMappingRoutines();
   InstallPurgingListViewRoutines();
   InstallCanShowCompletePurgingListRoutines();
+  InstallSuggestionFilingListRoutines();
 }
