@@ -450,6 +450,10 @@ TEST_F(CompletePurgingListTest, StatusShowsTheQuickTextAndThePurgerBeingSearched
   EXPECT_EQ(events.back(), "ask first quick");
   Send(handler, operation_MakeActive);
   EXPECT_FALSE(Send(handler, operation_SuggestionSearchStatusVisible));
+  iMakeActiveList = recorder;
+  Send(handler, operation_MakeValid);
+  iMakeActiveList = nilObject;
+  EXPECT_EQ(Count("make active list"), 1u) << "a handler asks to be made active after the packages are valid";
 }
 
 }  // namespace
