@@ -21,4 +21,10 @@ inline constexpr CodeWord kPurgeablePackageChangesProxyFirst = SystemCode(40120)
 inline constexpr CodeWord kCanShowPurgingSuggestionsFirst = SystemCode(40140);
 inline constexpr CodeWord kSuggestionsTextMappingFirst = SystemCode(40160);
 inline constexpr CodeWord kPurgingListViewFirst = SystemCode(40180);
+// The complete purging list, the out-of-memory window, the purging scene
+// and its filing list: 43100 on, twenty each; their tests take 43200 on.
+inline constexpr CodeWord kCanShowCompletePurgingListFirst = SystemCode(43100);
+inline constexpr CodeWord kOutOfMemoryWindowFirst = SystemCode(43120);
+inline constexpr CodeWord kPurgingSceneFirst = SystemCode(43140);
+inline constexpr CodeWord kSuggestionFilingListFirst = SystemCode(43160);
 }  // namespace low_memory_code_words

@@ -1,6 +1,7 @@
 #include "Applications/Storeroom/StoreroomRoutines.h"
 
 #include "Applications/Storeroom/BackupWindow.h"
+#include "Applications/Storeroom/CanShowCompletePurgingList.h"
 #include "Applications/Storeroom/CanShowPurgingSuggestions.h"
 #include "Applications/Storeroom/CopyWindow.h"
 #include "Applications/Storeroom/KeySortedList.h"
@@ -15,6 +16,7 @@
 #include "Applications/Storeroom/StorageContainer.h"
 #include "Applications/Storeroom/StoreroomPackageAdaptor.h"
 #include "Applications/Storeroom/StoreroomShelf.h"
+#include "Applications/Storeroom/SuggestionFilingList.h"
 #include "Applications/Storeroom/SuggestionsTextMapping.h"
 #include "Applications/Storeroom/SystemStorageBox.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
@@ -46,4 +48,6 @@ void EnterStoreroomRoutines() {
   InstallCanShowPurgingSuggestionsRoutines();
   InstallSuggestionsTextMappingRoutines();
   InstallPurgingListViewRoutines();
+  InstallCanShowCompletePurgingListRoutines();
+  InstallSuggestionFilingListRoutines();
 }

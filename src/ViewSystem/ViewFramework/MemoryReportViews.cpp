@@ -109,6 +109,7 @@ const RoutineName kRoutineNames[] = {
     {"OutOfMemoryWindow_SetPurgingTarget", WindowCode(7)},
     {"PurgingScene_SetPurgingTarget", WindowCode(7)},
     {"OutOfMemoryWindow_BuildRecommendedPurgingList", WindowCode(8)},
+    {"PurgingScene_BuildRecommendedPurgingList", WindowCode(8)},
     {"OutOfMemoryWindow_SetName", WindowCode(9)},
 };
 
