@@ -684,8 +684,7 @@ RAMReference Dialing_NormalizedPhoneNumber(RAMReference number, uint32_t phoneTy
 bool Dialing_IsInternational(RAMReference number) {
   const RAMReference origin = OriginCountry();
   const RAMReference destination = Dialing_PhoneNumberToDialingCountry(number);
-  if (!Live(origin) || !Live(destination)) return Live(origin) != Live(destination);
-  return !AskFlag(origin, asks::kSharesCountryCode, Arguments(destination.Value()));
+  return !(Live(origin) && Live(destination) && AskFlag(origin, asks::kSharesCountryCode, Arguments(destination.Value())));
 }
 
 uint32_t Dialing_CheckPhoneNumber(RAMReference number, PhoneNumberRange* area, PhoneNumberRange* local) {
