@@ -15,18 +15,9 @@ namespace {
 class DialableNumberTest : public PhoneWorld, public ::testing::Test {
  public:
   DialableNumberTest() {
-    InstallDialingLocationRoutines();
-    InstallHotelDialingLocationRoutines();
-    InstallCallingCardRoutines();
+    DefineLocationClasses();
     InstallDialingRoutines();
     EnterDialingIntrinsics(IntrinsicList());
-    Define(kDialingLocationClass, DialingLocationOperations(), kDialingLocationFixedWords);
-    std::vector<SystemMethod> hotel(HotelDialingLocationOperations().begin(), HotelDialingLocationOperations().end());
-    for (const SystemMethod& m : DialingLocationOperations())
-      if (std::none_of(hotel.begin(), hotel.end(), [&](const SystemMethod& h) { return h.number == m.number; }))
-        hotel.push_back(m);
-    Define(kHotelDialingLocationClass, hotel, kHotelDialingLocationFixedWords);
-    Define(kCallingCardClass, CallingCardOperations(), kCallingCardFixedWords);
 
     iSystemDialingCountry = northAmerica;
     location = NewLocation(kDialingLocationClass);
