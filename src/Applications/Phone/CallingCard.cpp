@@ -14,8 +14,6 @@
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Utilities/QualityAssurance/SerialWatcher.h"
 
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iNumberToDial;
-
 using namespace calling_card;
 
 void CallingCard_DialCardNumber(RAMReference self) {
@@ -57,6 +55,17 @@ constexpr ContactMethod kMethods[] = {
     {operation_CallingCardNumber.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadReferenceField(Ref(s), kCallingCardNumber).Value(); },
      "CallingCard_CallingCardNumber"},
+    {operation_CarrierCode.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadReferenceField(Ref(s), kCarrierCode).Value(); },
+     "CallingCard_CarrierCode"},
+    {operation_ShouldUseCarrierCode.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return Text_HasCharacters(ReadReferenceField(Ref(s), kCarrierCode));
+     },
+     "CallingCard_ShouldUseCarrierCode"},
+    {operation_DialCardNumFirst.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return (ReadByteField(Ref(s), kFlags) & kDialCardNumFirst) != 0; },
+     "CallingCard_DialCardNumFirst"},
 };
 constexpr auto kEntries = MethodEntries(kMethods, kCallingCardFirst);
 

@@ -5,6 +5,7 @@
 
 #include <span>
 
+#include "BuildingBlocks/Contacts/Dialing.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
@@ -24,8 +25,8 @@ inline constexpr uint32_t kFlags = _CallingCard_cardFlags_fixedOffset_;
 inline constexpr uint8_t kDialCardNumFirst = 0x80;
 }  // namespace calling_card
 
-// The called number the dialing rules prepared for a card call.
-extern RAMReference iNumberToDial;
+// The called number the dialing rules prepared for a card call is
+// iNumberToDial (the dialing rules keep it).
 
 // Sent when the card's service is ready for the second half of the digits:
 // the modem goes to tone dialing (and stays there until a location is

@@ -24,7 +24,6 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iDialingCountries;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iChangedDialingCountries;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iChangedToDialingCountries;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPhoneExtensionPrefixText;
@@ -251,13 +250,7 @@ bool DialingCountry_CheckPhoneNumberAndRememberDefaults(RAMReference self, uint3
 }
 
 RAMReference FindDialingCountryByCountryCode(const std::u16string& code) {
-  if (iDialingCountries.IsNil() || code.empty()) return nilObject;
-  const uint32_t count = uint32_t(ObjectMethod(iDialingCountries.Value(), kCountOperation));
-  for (uint32_t i = 1; i <= count; ++i) {
-    const RAMReference country = ObjectList_At(iDialingCountries, i);
-    if (!country.IsNil() && DialingCountry_CountryCode(country) == code) return country;
-  }
-  return nilObject;
+  return code.empty() ? nilObject : Dialing_FindDialingCountryByCountryCode(NewTextOfCharacters(code));
 }
 
 RAMReference FindDialingCountryByISO3166Code(const std::u16string& code) {
@@ -470,6 +463,13 @@ constexpr ContactMethod kMethods[] = {
      "DialingCountry_NationalAccessConsideredSeparateFromAreaCode"},
     {operation_SetNationalAccessConsideredSeparateFromAreaCode.Value(), SetFlag<kNationalAccessApart>,
      "DialingCountry_SetNationalAccessConsideredSeparateFromAreaCode"},
+    {operation_MinimumDomesticNumberLength.Value(), GetByte<kMinimumDomesticNumberLength>,
+     "DialingCountry_MinimumDomesticNumberLength"},
+    {operation_MaximumDomesticNumberLength.Value(), GetByte<kMaximumDomesticNumberLength>,
+     "DialingCountry_MaximumDomesticNumberLength"},
+    {operation_LettersToPhoneDigitsMapping.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return ReadReferenceField(Ref(s), kKeypadTable).Value(); },
+     "DialingCountry_LettersToPhoneDigitsMapping"},
 };
 constexpr auto kEntries = MethodEntries(kMethods, kDialingCountryFirst);
 constexpr CodeWord kFindByISOCode = kPhoneIntrinsicsFirst + 2;

@@ -89,7 +89,8 @@ std::u16string DialingCountry_SuggestedPhoneNumberText(RAMReference self);
 // May rewrite the number text in normal form.
 bool DialingCountry_CheckPhoneNumberAndRememberDefaults(RAMReference self, uint32_t attribute, RAMReference number);
 
-// The country of the code in iDialingCountries, nil when none has it.
+// The country of the code (the system dialing country first, then
+// iDialingCountries), nil when none has it.
 RAMReference FindDialingCountryByCountryCode(const std::u16string& code);
 // The country whose ISO 3166 code (line 4 of its access codes) is the
 // given one, letter case aside; nil when none has it.

@@ -294,6 +294,27 @@ constexpr ContactMethod kMethods[] = {
        return 0;
      },
      "DialingLocation_SetDontDialInternationalAccessCode"},
+    {operation_LocalTolls.Value(), [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Field(s, kLocalTolls); },
+     "DialingLocation_LocalTolls"},
+    {operation_ManualDialing.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return DialingLocation_Flag(Ref(s), kManualDialing); },
+     "DialingLocation_ManualDialing"},
+    {operation_LongDistanceCarrierCode.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Field(s, kLongDistanceCarrierCode); },
+     "DialingLocation_LongDistanceCarrierCode"},
+    {operation_ShouldUseLongDistanceCarrierCode.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return Text_HasCharacters(ReadReferenceField(Ref(s), kLongDistanceCarrierCode));
+     },
+     "DialingLocation_ShouldUseLongDistanceCarrierCode"},
+    {operation_DontDialNationalAccessLocally.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return DialingLocation_Flag(Ref(s), kDontDialNationalAccessLocally);
+     },
+     "DialingLocation_DontDialNationalAccessLocally"},
+    {operation_InternationalCarrierCode.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Field(s, kInternationalCarrierCode); },
+     "DialingLocation_InternationalCarrierCode"},
 };
 constexpr auto kEntries = MethodEntries(kMethods, kDialingLocationFirst);
 

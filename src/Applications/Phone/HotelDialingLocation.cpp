@@ -51,6 +51,16 @@ constexpr ContactMethod kMethods[] = {
        return NewTextOfCharacters(HotelDialingLocation_PhonePrefix(Ref(s))).Value();
      },
      "HotelDialingLocation_PhonePrefix"},
+    {operation_LongDistanceOutsideLineCode.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return ReadReferenceField(Ref(s), kLongDistanceOutsideLineCode).Value();
+     },
+     "HotelDialingLocation_LongDistanceOutsideLineCode"},
+    {operation_TollFreeOutsideLineCode.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       return ReadReferenceField(Ref(s), kTollFreeOutsideLineCode).Value();
+     },
+     "HotelDialingLocation_TollFreeOutsideLineCode"},
 };
 constexpr auto kEntries = MethodEntries(kMethods, kHotelDialingLocationFirst);
 

@@ -12,6 +12,7 @@
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 
@@ -450,6 +451,23 @@ constexpr ContactMethod kMethods[] = {
        return ReadReferenceField(Ref(s), kIgnorableCharactersOffset).Value();
      },
      "PhoneNumberFormatter_IgnorableCharacters"},
+    {operation_CheckAndExtractAreaCode.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       // The ranges are the caller's records, each a start and a length.
+       const std::optional<std::u16string> areaCode =
+           CheckAndExtractAreaCode(RulesWith(Ref(s), Ref(a.words[0])), TextCharacters(Ref(a.words[1])),
+                                   P<CharacterRange>(a.words[2]), P<CharacterRange>(a.words[3]),
+                                   uint8_t(a.words[4]) != 0);
+       return areaCode ? NewTextOfCharacters(*areaCode).Value() : 0;
+     },
+     "PhoneNumberFormatter_CheckAndExtractAreaCode"},
+    {operation_CheckAndExtractLocalNumber.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       std::u16string text = TextCharacters(Ref(a.words[1]));
+       const std::optional<std::u16string> local = CheckAndExtractLocalNumber(RulesWith(Ref(s), Ref(a.words[0])), text);
+       return local ? NewTextOfCharacters(*local).Value() : 0;
+     },
+     "PhoneNumberFormatter_CheckAndExtractLocalNumber"},
 };
 constexpr auto kEntries = MethodEntries(kMethods, kPhoneNumberFormatterFirst);
 constexpr CodeWord kValidPartCode = kPhoneIntrinsicsFirst + 3;

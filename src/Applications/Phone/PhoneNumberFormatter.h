@@ -22,6 +22,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildingBlocks/Contacts/Dialing.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
@@ -137,9 +138,8 @@ bool CountryIsSpecialNumber(const CountryRules& country, const std::u16string& n
 // signed change in characters.
 int32_t IncludeOrOmitAccessCode(const CountryRules& country, std::u16string& number, bool include);
 
-struct CharacterRange {
-  uint32_t start = 0, length = 0;
-};
+// The dialing rules hand their own range records to the formatter.
+using CharacterRange = PhoneNumberRange;
 struct AreaCodeGuess {
   std::u16string areaCode;
   uint32_t restStart = 0;

@@ -2,6 +2,7 @@
 
 #include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Contacts/Contact.h"
+#include "BuildingBlocks/Contacts/Dialing.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "BuildingBlocks/Contacts/PostalAddressFormatter.h"
 #include "BuildingBlocks/Contacts/SimpleContact.h"
@@ -23,6 +24,10 @@ const ImageIndexical kIndexicals[] = {
     {"iPhoneNumberTooLongAnnouncement", &iPhoneNumberTooLongAnnouncement},
     {"iInvalidPhoneNumber", &iInvalidPhoneNumber},
     {"iPhoneNumberTooShortAnnouncement", &iPhoneNumberTooShortAnnouncement},
+    {"iManualDialList", &iManualDialList},
+    {"iDialablePortions", &iDialablePortions},
+    {"iCantDialSpecialNumbersInternationally", &iCantDialSpecialNumbersInternationally},
+    {"iCantDialSpecialNumbersInternationallyText", &iCantDialSpecialNumbersInternationallyText},
 };
 
 }  // namespace
@@ -34,6 +39,7 @@ void InstallContactsRoutines() {
   InstallAddressInfoRoutines();
   InstallSystemNameFormatterRoutines();
   InstallPostalAddressFormatterRoutines();
+  InstallDialingRoutines();
   // The loader's table has room for them: a refusal is a fault of this
   // file, which the linked image's contact test shows.
   RegisterImageIndexicals(kIndexicals);

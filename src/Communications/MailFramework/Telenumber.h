@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "BuildingBlocks/Contacts/DialingRules.h"
+#include "Underpinnings/ObjectFramework/References.h"
 
 // The system's table of changed country codes: the code at a position of
 // `from` became the code at the same position of `to`.
@@ -22,12 +22,11 @@ struct CountryCodeRenaming {
 // a cycle ends there).
 inline constexpr uint32_t kMaximumCountryRenamings = 10;
 
-// The dialing country of the code. A code no country has is looked up
-// again as what the table renamed it to, at most kMaximumCountryRenamings
-// times; a country found that way stores its code back into `countryCode`.
-// Null when there is none.
-const DialingCountrySettings* Telenumber_DialingCountry(const DialingWorld& world, const CountryCodeRenaming& renaming,
-                                                        std::u16string& countryCode);
+// The dialing country of the code (as the dialing rules find it). A code
+// no country has is looked up again as what the table renamed it to, at
+// most kMaximumCountryRenamings times; a country found that way stores its
+// code back into `countryCode`. Nil when there is none.
+RAMReference Telenumber_DialingCountry(const CountryCodeRenaming& renaming, std::u16string& countryCode);
 
 // The number without its ",", "#" and "*" characters.
 std::u16string DialupPPPMeans_DomesticNumber(std::u16string number);

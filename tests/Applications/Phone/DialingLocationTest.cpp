@@ -24,16 +24,7 @@ class DialingLocationTest : public PhoneWorld, public ::testing::Test {
  protected:
   DialingLocationTest() {
     using namespace native_routine_table;
-    InstallDialingLocationRoutines();
-    InstallHotelDialingLocationRoutines();
-    InstallCallingCardRoutines();
-    Define(kDialingLocationClass, DialingLocationOperations(), kDialingLocationFixedWords);
-    std::vector<SystemMethod> hotel(HotelDialingLocationOperations().begin(), HotelDialingLocationOperations().end());
-    for (const SystemMethod& m : DialingLocationOperations())
-      if (std::none_of(hotel.begin(), hotel.end(), [&](const SystemMethod& h) { return h.number == m.number; }))
-        hotel.push_back(m);
-    Define(kHotelDialingLocationClass, hotel, kHotelDialingLocationFixedWords);
-    Define(kCallingCardClass, CallingCardOperations(), kCallingCardFixedWords);
+    DefineLocationClasses();
 
     gTold.clear();
     gDialed.clear();

@@ -11,13 +11,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "../../BuildingBlocks/Text/TextWorld.h"
+#include "Applications/Phone/CallingCard.h"
 #include "Applications/Phone/DialingCountry.h"
+#include "Applications/Phone/DialingLocation.h"
 #include "Applications/Phone/HasContact.h"
 #include "Applications/Phone/HasCountryCode.h"
+#include "Applications/Phone/HotelDialingLocation.h"
 #include "Applications/Phone/PhoneNumberFormatter.h"
 #include "BuildingBlocks/Contacts/ContactsRoutines.h"
 #include "Platform/Board/SimulatedMemory.h"
@@ -113,6 +117,21 @@ class PhoneWorld : public TextWorld {
               [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
     world.classes.DefineClass(number, {.precedence = {1}, .operations = operations});
     world.SetFixedWords(number, words);
+  }
+
+  // The locations (a hotel answering what it does not override as a plain
+  // location) and the calling cards.
+  void DefineLocationClasses() {
+    InstallDialingLocationRoutines();
+    InstallHotelDialingLocationRoutines();
+    InstallCallingCardRoutines();
+    Define(kDialingLocationClass, DialingLocationOperations(), kDialingLocationFixedWords);
+    std::vector<SystemMethod> hotel(HotelDialingLocationOperations().begin(), HotelDialingLocationOperations().end());
+    for (const SystemMethod& m : DialingLocationOperations())
+      if (std::none_of(hotel.begin(), hotel.end(), [&](const SystemMethod& h) { return h.number == m.number; }))
+        hotel.push_back(m);
+    Define(kHotelDialingLocationClass, hotel, kHotelDialingLocationFixedWords);
+    Define(kCallingCardClass, CallingCardOperations(), kCallingCardFixedWords);
   }
 
   // A text that stays (a new text alone is ephemeral).

@@ -8,15 +8,44 @@
 
 #include <string>
 
+#include "BuildingBlocks/Contacts/Dialing.h"
+#include "BuildingBlocks/Text/TextWorld.h"
+#include "Runtime/System/SystemLocale.h"
+#include "Underpinnings/Kernel/ObjectList.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
+
 namespace {
 
-TEST(TelenumberTest, TheDialingCountryFollowsTheRenamedCountryCodes) {
-  DialingCountrySettings sweden, serbia;
-  sweden.countryCode = u"+46";
-  serbia.countryCode = u"+381";
-  DialingWorld world;
-  world.systemCountry = &sweden;
-  world.countries = {&serbia};
+// Countries that answer their code (the one field), the first the system's.
+class TelenumberTest : public TextWorld, public ::testing::Test {
+ protected:
+  static constexpr ClassNumber kCountryClass{2521};  // provisional test class
+  static constexpr CodeWord kCountryCodeRoutine = SystemCode(42320);
+  TelenumberTest() {
+    using namespace native_routine_table;
+    NativeCodeTable::RegisterSystemRoutine(kCountryCodeRoutine, [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+      return ReadReferenceField(Ref(s), 0).Value();
+    });
+    world.classes.DefineClass(
+        kCountryClass, {.precedence = {1}, .operations = {SystemMethod{18997, kNativeMethodKind, kCountryCodeRoutine}.Entry()}});
+    world.SetFixedWords(kCountryClass, 1);
+    iDialingCountries = Object_New(kObjectListClass, 0);
+  }
+  ~TelenumberTest() { iDialingCountries = iSystemDialingCountry = nilObject; }
+  RAMReference Country(const std::u16string& code) {
+    RAMReference country = Object_New(kCountryClass, 0);
+    WriteReferenceField(country, 0, CopyTextNear(Text(code), nilObject));
+    return country;
+  }
+};
+
+TEST_F(TelenumberTest, TheDialingCountryFollowsTheRenamedCountryCodes) {
+  const RAMReference sweden = Country(u"+46"), serbia = Country(u"+381");
+  iSystemDialingCountry = sweden;
+  ObjectMethod(iDialingCountries.Value(), kAddAtOperation, Arguments(1, serbia.Value()));
   // +38 became +381; +1000 to +1010 rename one into the next, +1010 into
   // +381; +7 and +8 rename into each other.
   CountryCodeRenaming renaming{{u"+38", u"+7", u"+8"}, {u"+381", u"+8", u"+7"}};
@@ -28,27 +57,27 @@ TEST(TelenumberTest, TheDialingCountryFollowsTheRenamedCountryCodes) {
   renaming.to.push_back(u"+1000");
   struct Case {
     const char16_t* code;
-    const DialingCountrySettings* country;
+    RAMReference country;
     const char16_t* stored;
   };
   const Case cases[] = {
-      {u"+46", &sweden, u"+46"},     // its own
-      {u"+38", &serbia, u"+381"},    // renamed once, stored back
-      {u"+1000", &serbia, u"+381"},  // ten renamings
-      {u"+2000", nullptr, u"+2000"}, // eleven: given up
-      {u"+7", nullptr, u"+7"},       // a cycle
-      {u"+99", nullptr, u"+99"},     // not in the table
-      {u"", nullptr, u""},
+      {u"+46", sweden, u"+46"},        // its own
+      {u"+38", serbia, u"+381"},       // renamed once, stored back
+      {u"+1000", serbia, u"+381"},     // ten renamings
+      {u"+2000", nilObject, u"+2000"}, // eleven: given up
+      {u"+7", nilObject, u"+7"},       // a cycle
+      {u"+99", nilObject, u"+99"},     // not in the table
+      {u"", nilObject, u""},
   };
   for (const Case& c : cases) {
     std::u16string code = c.code;
     SCOPED_TRACE(std::string(code.begin(), code.end()));
-    EXPECT_EQ(Telenumber_DialingCountry(world, renaming, code), c.country);
+    EXPECT_EQ(Telenumber_DialingCountry(renaming, code), c.country);
     EXPECT_EQ(code, c.stored);
   }
 }
 
-TEST(TelenumberTest, ADialupNumberLosesItsPausesAndToneCharacters) {
+TEST_F(TelenumberTest, ADialupNumberLosesItsPausesAndToneCharacters) {
   struct Case {
     const char16_t* typed;
     const char16_t* kept;

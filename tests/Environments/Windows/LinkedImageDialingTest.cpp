@@ -1,0 +1,62 @@
+// The dialing rules as the linked image binds them: the intrinsics entered
+// at the boot, working over the image's own dialing countries, formatters
+// and keypad tables through dispatch.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "BuildingBlocks/Contacts/Dialing.h"
+#include "Runtime/System/SystemServices.h"
+#include "SimulatorWorld.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/Volumes/BringupStage.h"
+#include "SystemNumbers.h"
+
+namespace {
+
+class LinkedImageDialingTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PowerOnSimulatedDevice();
+    ASSERT_EQ(BringupStage::SystemStage(), SystemBringupStage::kFull);
+    savedLocation = iCurrentDialingLocation;
+    iCurrentDialingLocation = nilObject;
+  }
+  void TearDown() override { iCurrentDialingLocation = savedLocation; }
+  SimulatorWorld world;
+  static ArgumentWord Number(const std::u16string& characters) { return NewTextOfCharacters(characters).Value(); }
+  static std::string Narrow(ArgumentWord text) {
+    if (text == 0) return "(nil)";
+    const std::u16string characters = TextCharacters(RAMReference(uint32_t(text)));
+    return std::string(characters.begin(), characters.end());
+  }
+  RAMReference savedLocation;
+};
+
+TEST_F(LinkedImageDialingTest, TheImagesCountriesAnswerTheChecksAndTheDialStrings) {
+  const RAMReference us(uint32_t(Intrinsic(intrinsic_FindDialingCountryByCountryCode, Number(u"+1"))));
+  ASSERT_FALSE(us.IsNil());
+  EXPECT_EQ(Intrinsic(intrinsic_FindDialingCountryByCountryCode, Number(u"+999")), 0u);
+
+  const struct {
+    const char16_t* number;
+    bool valid;
+  } checks[] = {{u"+1\t415 5550123", true}, {u"+1\t415 555", false}, {u"+1\t911", true}, {u"+1\t\"x\"", true}};
+  for (const auto& c : checks)
+    EXPECT_EQ((Intrinsic(intrinsic_IsValidPhoneNumber, Number(c.number), Arguments(0, 0)) & 0xFF) != 0, c.valid)
+        << Narrow(Number(c.number));
+
+  // Without a location nothing is local: the national access code is
+  // dialed, and letters are the keypad's digits.
+  uint8_t longDistance = 0, card = 1;
+  EXPECT_EQ(Narrow(Intrinsic(intrinsic_CreateDialableNumber, Number(u"+1\t415 555ABCD"),
+                             Arguments(&longDistance, &card))),
+            "1 415 5552223");
+  EXPECT_EQ(longDistance, 1);
+  EXPECT_EQ(card, 0);
+  EXPECT_EQ(Narrow(Intrinsic(intrinsic_NormalizedPhoneNumber, Number(u"+1\t4155550123"), Arguments(1, 1))),
+            "+1\t(415) 555-0123");
+}
+
+}  // namespace
