@@ -11,6 +11,7 @@
 #include "ViewSystem/Announcements/Announcement.h"
 #include "ViewSystem/Announcements/AnnouncementStamp.h"
 #include "ViewSystem/Announcements/Carousel.h"
+#include "ViewSystem/Announcements/InfoWindow.h"
 #include "ViewSystem/Announcements/PublicAddress.h"
 #include "ViewSystem/Announcements/AnnouncementsCodeWords.h"
 #include "ViewSystem/Announcements/Announcer.h"
@@ -247,6 +248,16 @@ constexpr NumberedRoutine kCarouselRoutines[] = {
 };
 
 constexpr NumberedRoutine kInfoWindowRoutines[] = {
+    {operation_ClearInfoTopic.Value(), "InfoWindow_ClearInfoTopic", InfoWindowMoreCode(0),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       InfoWindow_ClearInfoTopic(Ref(s));
+       return 0;
+     }},
+    {operation_ShowOrHideInfoTopic.Value(), "InfoWindow_ShowOrHideInfoTopic", InfoWindowMoreCode(1),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       InfoWindow_ShowOrHideInfoTopic(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
     {operation_ShowInfoTopic.Value(), "InfoWindow_ShowInfoTopic", InfoWindowCode(0),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        InfoWindow_ShowInfoTopic(Ref(s), Ref(a.words[0]));
@@ -257,6 +268,11 @@ constexpr NumberedRoutine kInfoWindowRoutines[] = {
        InfoWindow_HideInfoTopic(Ref(s), Ref(a.words[0]));
        return 0;
      }},
+    {operation_AboutToHide.Value(), "InfoWindow_AboutToHide", InfoWindowMoreCode(2),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       InfoWindow_AboutToHide(Ref(s));
+       return 0;
+     }},
     {operation_PopulateTextFields.Value(), "InfoWindow_PopulateTextFields", InfoWindowTextCode(0),
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
        InfoWindow_PopulateTextFields(Ref(a.words[0]), Ref(a.words[1]));
@@ -265,6 +281,30 @@ constexpr NumberedRoutine kInfoWindowRoutines[] = {
     {operation_SetInfoTopic.Value(), "InfoWindow_SetInfoTopic", InfoWindowTextCode(1),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        InfoWindow_SetInfoTopic(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    // An info window takes nothing dropped on it.
+    {operation_CanAccept.Value(), "InfoWindow_CanAccept", InfoWindowMoreCode(4), &Nothing},
+    {operation_Tap.Value(), "InfoWindow_Tap", InfoWindowMoreCode(5),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       InfoWindow_Tap(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {operation_Touch.Value(), "InfoWindow_Touch", InfoWindowMoreCode(6),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return InfoWindow_Touch(Ref(s), Ref(a.words[0])).Value(); }},
+    {operation_TouchTarget.Value(), "InfoWindow_TouchTarget", InfoWindowMoreCode(7),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       InfoWindow_TouchTarget(Ref(s), Ref(a.words[0]), Ref(a.words[1]));
+       return 0;
+     }},
+    {operation_ZoomFromWhere.Value(), "InfoWindow_ZoomFromWhere", InfoWindowMoreCode(8),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return InfoWindow_ZoomFromWhere(Ref(s), HostPointer<Box*>(a.words[0])) ? 1 : 0;
+     }},
+    {operation_ConstrainToolTarget.Value(), "InfoWindow_ConstrainToolTarget", InfoWindowMoreCode(9),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       InfoWindow_ConstrainToolTarget(Ref(s), Ref(a.words[0]), HostPointer<RAMReference*>(a.words[1]),
+                                      HostPointer<RAMReference*>(a.words[2]));
        return 0;
      }},
 };
@@ -317,6 +357,7 @@ const ImageIndexical kIndexicals[] = {
     {"iDefaultErrorAnnouncementName", &iDefaultErrorAnnouncementName},
     {"iDefaultInformationAnnouncementName", &iDefaultInformationAnnouncementName},
     {"iNoInfoAvail", &iNoInfoAvail},
+    {"iDismissSound", &iDismissSound},
 };
 
 template <size_t N>

@@ -20,6 +20,8 @@ constexpr CodeWord InfoWindowCode(uint32_t slot) { return SystemCode(23960 + slo
 constexpr CodeWord PublicAddressCode(uint32_t slot) { return SystemCode(23970 + slot); }
 // The info window's text.
 constexpr CodeWord InfoWindowTextCode(uint32_t slot) { return SystemCode(36760 + slot); }
+// The info window's other operations.
+constexpr CodeWord InfoWindowMoreCode(uint32_t slot) { return SystemCode(43510 + slot); }
 // Run-soon work of the deferral queue and after a retraction.
 inline constexpr CodeWord kAnnounceRetractNowCode = SystemCode(23990);
 inline constexpr CodeWord kAnnounceAnotherNowCode = SystemCode(23991);

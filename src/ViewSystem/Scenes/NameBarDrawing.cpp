@@ -490,11 +490,22 @@ void TouchedStepBackArea(RAMReference self, RAMReference touch) {
     RedrawNow();
 }
 
-// The scene's name shows its info topic when it has one; scenes have none
-// yet, so a tap on the name honks.
-void TouchedSceneNameArea() {
+// A tap on the scene's name shows its info topic, or hides it when shown,
+// lighting the name meanwhile; a scene without one honks.
+void TouchedSceneNameArea(RAMReference self, Dot area) {
   PlayTouchSound();
-  Intrinsic(system_services::kHonkIntrinsic);
+  const RAMReference scene = CurrentScene();
+  const RAMReference info = scene.IsNil() ? nilObject : RAMReference(uint32_t(ObjectMethod(scene.Value(), operation_Info)));
+  if (info.IsNil() || iInfoWindow.IsNil()) {
+    Intrinsic(system_services::kHonkIntrinsic);
+    return;
+  }
+  SetHighlight(self, kSceneNameHighlight);
+  DirtyArea(self, area);
+  RedrawNow();
+  ObjectMethod(iInfoWindow.Value(), operation_ShowOrHideInfoTopic, Arguments(scene.Value()));
+  SetHighlight(self, kNoHighlight);
+  DirtyArea(self, area);
 }
 
 }  // namespace
@@ -514,7 +525,7 @@ RAMReference NameBar_Touch(RAMReference self, RAMReference touch) {
       TouchedStepBackArea(self, touch);
       break;
     case NameBarTapArea::kSceneName:
-      TouchedSceneNameArea();
+      TouchedSceneNameArea(self, areas.sceneName);
       break;
     // The package image and the battery gauge take no room yet, so no tap
     // lands on them.

@@ -23,6 +23,7 @@
 #include "ViewSystem/ViewFramework/ViewImages.h"
 #include "ViewSystem/ViewFramework/ViewLabels.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
+#include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/Windows/Window.h"
 #include "ViewSystem/Windows/WindowsAsking.h"
 #include "ViewSystem/Windows/WindowsCodeWords.h"
@@ -35,6 +36,7 @@
 static_assert(kTitledWindowClass == TitledWindow_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iGoAwayImage;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iHelpImage;
 // iTouchSound is the scenes' (the name bar's indexicals declare it).
 
 namespace {
@@ -90,6 +92,14 @@ RAMReference EnclosingWindow(RAMReference view) {
 }
 
 void DrawCloseImage(const Dot& at) { Send(iGoAwayImage, kDrawImageOperation, Arguments(HostWord(&at))); }
+void DrawHelpImage(const Dot& at) { Send(iHelpImage, kDrawImageOperation, Arguments(HostWord(&at))); }
+
+// A window with an info topic shows the help button before its name.
+bool HasInfo(RAMReference window) { return Exists(Ask(window, operation_Info)); }
+int32_t HelpImageWidth() {
+  const Box help = ImageExtents(iHelpImage);
+  return help.right - help.left;
+}
 
 }  // namespace
 
@@ -163,6 +173,7 @@ bool TitledWindow_HasDependent(RAMReference window, RAMReference other) {
 bool TitledWindow_CalcLabelBox(RAMReference window, Box* box) {
   const Box title = TitledWindow_TitleBox(window);
   *box = title;
+  if (HasInfo(window)) box->left += 512 + HelpImageWidth();
   box->left += 1024;
   const RAMReference style = LabelStyle(window);
   const int32_t height = Exists(style) ? int32_t(Send(style, operation_Ascent)) + int32_t(Send(style, operation_Descent)) : 0;
@@ -211,8 +222,29 @@ void TitledWindow_Tap(RAMReference window, RAMReference touchInput) {
     return;
   }
   int32_t italic = 0;
+  const bool info = HasInfo(window);
   const int32_t nameWidth = LabelWidth(Ask(window, operation_Name), LabelStyle(window), &italic);
-  if (start.h < title.left + nameWidth + 2048) Honk();
+  const int32_t reach = title.left + nameWidth + 2048 + (info ? HelpImageWidth() + kCloseBoxInset : 0);
+  if (start.h >= reach) return;
+  if (!info) {
+    Honk();
+    return;
+  }
+  PlaySound(iTouchSound);
+  Send(window, operation_DisplayInfo);
+}
+
+void TitledWindow_ApplyText(RAMReference window, RAMReference text, const Dot& dot) {
+  if (Inside(TitledWindow_TitleBox(window), dot)) Send(window, operation_SetName, Arguments(text.Value()));
+}
+
+void TitledWindow_DisplayInfo(RAMReference window) {
+  if (Exists(iInfoWindow)) Send(iInfoWindow, operation_ShowOrHideInfoTopic, Arguments(window.Value()));
+}
+
+void TitledWindow_InfoChanged(RAMReference window) {
+  Send(window, operation_BoundsChanged);
+  DirtyTitleBox(window);
 }
 
 void TitledWindow_Draw(RAMReference window) {
@@ -235,6 +267,12 @@ void TitledWindow_Draw(RAMReference window) {
     const Box line{title.left, title.bottom, title.right, title.bottom + kTitleLine};
     Canvas_PaintBox(canvas, clip, &line);
     HighlightBox(canvas, clip, &title, 0, kTitleLine, 0xFF000000, 0xFFAAAAAA);
+    const int32_t middle = (title.top + title.bottom) >> 1;
+    if (HasInfo(window) && Exists(iHelpImage)) {
+      ClipWithin within(title);
+      const Box extents = ImageExtents(iHelpImage);
+      DrawHelpImage({title.left - extents.left + 1024, middle});
+    }
     if (closeBox && Exists(iGoAwayImage)) {
       ClipWithin within(title);
       const Box extents = ImageExtents(iGoAwayImage);
@@ -296,6 +334,11 @@ constexpr GraphicsRoutine kOperations[] = {
      }},
     {operation_CalcLabelBox.Value(), TitledWindowCode(9),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return TitledWindow_CalcLabelBox(Ref(s), P<Box>(a.words[0])) ? 1 : 0; }},
+    {operation_ApplyText.Value(), TitledWindowCode(10),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       TitledWindow_ApplyText(Ref(s), Ref(a.words[0]), *P<const Dot>(a.words[1]));
+       return 0;
+     }},
     {operation_HasCloseBox.Value(), TitledWindowCode(11),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TitledWindow_HasCloseBox(Ref(s)) ? 1 : 0; }},
     {operation_SetHasCloseBox.Value(), TitledWindowCode(12),
@@ -310,9 +353,19 @@ constexpr GraphicsRoutine kOperations[] = {
        *P<Box>(a.words[0]) = TitledWindow_TitleBox(Ref(s));
        return 0;
      }},
+    {operation_DisplayInfo.Value(), TitledWindowCode(15),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       TitledWindow_DisplayInfo(Ref(s));
+       return 0;
+     }},
     {operation_SetName.Value(), TitledWindowCode(17),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        TitledWindow_SetName(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
+    {operation_InfoChanged.Value(), TitledWindowCode(18),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       TitledWindow_InfoChanged(Ref(s));
        return 0;
      }},
     {operation_TitleHeight.Value(), TitledWindowCode(19),
@@ -336,17 +389,21 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"TitledWindow_Press", TitledWindowCode(7)},
     {"TitledWindow_HasDependent", TitledWindowCode(8)},
     {"TitledWindow_CalcLabelBox", TitledWindowCode(9)},
+    {"TitledWindow_ApplyText", TitledWindowCode(10)},
     {"TitledWindow_HasCloseBox", TitledWindowCode(11)},
     {"TitledWindow_SetHasCloseBox", TitledWindowCode(12)},
     {"TitledWindow_ShowLabel", TitledWindowCode(13)},
     {"TitledWindow_TitleBox", TitledWindowCode(14)},
+    {"TitledWindow_DisplayInfo", TitledWindowCode(15)},
     {"TitledWindow_SetName", TitledWindowCode(17)},
+    {"TitledWindow_InfoChanged", TitledWindowCode(18)},
     {"TitledWindow_TitleHeight", TitledWindowCode(19)},
     {"TitledWindow_DotInCloseBox", TitledWindowCode(20)},
 };
 
 const ImageIndexical kIndexicals[] = {
     {"iGoAwayImage", &iGoAwayImage},
+    {"iHelpImage", &iHelpImage},
     {"iTouchSound", &iTouchSound},
 };
 

@@ -24,6 +24,7 @@ inline constexpr uint32_t kDefaultTitleColor = 0xFF2E3453;
 
 // The close box's picture, and the sound of a tap on it.
 extern RAMReference iGoAwayImage;
+extern RAMReference iHelpImage;
 extern RAMReference iTouchSound;
 
 int32_t TitledWindow_TitleHeight(RAMReference window);
@@ -41,6 +42,10 @@ void TitledWindow_SetName(RAMReference window, RAMReference name);
 bool TitledWindow_CanAcceptCoupon(RAMReference window, RAMReference coupon, int32_t part);
 RAMReference TitledWindow_Press(RAMReference window, RAMReference touchInput);
 void TitledWindow_Tap(RAMReference window, RAMReference touchInput);
+void TitledWindow_ApplyText(RAMReference window, RAMReference text, const Dot& dot);
+// Shows the window's info topic in iInfoWindow, or hides it when shown.
+void TitledWindow_DisplayInfo(RAMReference window);
+void TitledWindow_InfoChanged(RAMReference window);
 void TitledWindow_Draw(RAMReference window);
 
 std::span<const SystemMethod> TitledWindowOperations();
