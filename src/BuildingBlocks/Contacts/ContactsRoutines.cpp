@@ -3,6 +3,7 @@
 #include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Contacts/Contact.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
+#include "BuildingBlocks/Contacts/FullContactGroups.h"
 #include "BuildingBlocks/Contacts/PostalAddressFormatter.h"
 #include "BuildingBlocks/Contacts/SimpleContact.h"
 #include "BuildingBlocks/Contacts/SystemNameFormatter.h"
@@ -30,6 +31,7 @@ const ImageIndexical kIndexicals[] = {
 void InstallContactsRoutines() {
   InstallContactRoutines();
   InstallFullContactRoutines();
+  InstallFullContactGroupRoutines();
   InstallSimpleContactRoutines();
   InstallAddressInfoRoutines();
   InstallSystemNameFormatterRoutines();
