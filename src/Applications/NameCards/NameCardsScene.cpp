@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Applications/NameCards/NameCard.h"
+#include "Applications/NameCards/NameCardsAsking.h"
 #include "Applications/NameCards/NameCardsCodeWords.h"
 #include "Boot/PlatformSpecification.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
@@ -21,18 +22,12 @@
 
 using namespace name_cards_scene_fields;
 using namespace name_cards_code_words;
+using namespace name_cards_asking;
 
 namespace {
 
 constexpr uint32_t kEMailType = 3;
 
-uint32_t Ask(RAMReference receiver, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
-  return uint32_t(ObjectMethod(receiver.Value(), operation, arguments));
-}
-RAMReference AskObject(RAMReference receiver, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
-  return RAMReference(Ask(receiver, operation, arguments));
-}
-bool Exists(RAMReference object) { return Object_HasObject(object.Value()); }
 void Honk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
 
 uint32_t Word(RAMReference self, uint32_t field) { return ReadWordField(self, field); }
