@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <string>
 
+#include "Applications/NameCards/PeopleList.h"
 #include "BuildingBlocks/Contacts/Contact.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "BuildingBlocks/Text/IndexicalByName.h"
@@ -37,11 +38,14 @@ class LinkedImageNameCardsTest : public ::testing::Test {
   static RAMReference SendForObject(RAMReference receiver, OperationNumber operation, Values... values) {
     return RAMReference(Send(receiver, operation, values...));
   }
-  static RAMReference Person(const std::u16string& name) {
+  static RAMReference Person(const std::u16string& name, uint32_t category = kCategoryPerson) {
     const RAMReference contact = Object_NewNear(kFullContactClass, iContactsMasterList, 0);
+    Send(contact, operation_SetCategory, category);
     Send(contact, kSetNameOperation, NewTextOfCharacters(name).Value());
     return contact;
   }
+  // A group is named as a group, so that its members find it by its name.
+  static RAMReference Group(const std::u16string& name) { return Person(name, kCategoryGroup); }
 
   SimulatorWorld world;
 };
@@ -139,6 +143,34 @@ TEST_F(LinkedImageNameCardsTest, GroupsKeepTheirMembersByCorrespondentThroughRem
   Send(family, operation_RemoveMember, ann.Value());
   EXPECT_EQ(members(family), 0u);
   for (RAMReference contact : {ann, cy, family, friends}) Send(master, operation_RemoveFromMasterList, contact.Value(), 1u);
+}
+
+// A group is checked through the groups it holds, each walked once though
+// they hold each other; a member whose contact is gone is found in the
+// nested group that holds it and taken out of that group.
+TEST_F(LinkedImageNameCardsTest, AMissingMemberIsFoundInTheNestedGroupThatHoldsIt) {
+  const RAMReference master = iContactsMasterList;
+  const RAMReference ann = Person(u"Ann Adams"), family = Group(u"Family"), friends = Group(u"Friends");
+  for (RAMReference contact : {ann, family, friends}) Send(master, operation_AddToMasterList, contact.Value());
+  Send(family, operation_AddMember, ann.Value());
+  Send(family, operation_AddMember, friends.Value());
+  Send(friends, operation_AddMember, family.Value());
+  MissingGroupMember found = FindMissingGroupMember(friends);
+  EXPECT_TRUE(found.member.IsNil()) << "every member has its contact";
+  EXPECT_FALSE(RemoveMissingGroupMember(friends));
+
+  // A member made from a contact that is not listed has none.
+  Send(family, operation_AddMember, Person(u"Nils Nobody").Value());
+  ASSERT_EQ(Send(SendForObject(family, operation_MemberList), operation_Count), 3u);
+  found = FindMissingGroupMember(friends);
+  ASSERT_FALSE(found.member.IsNil());
+  EXPECT_EQ(found.holder, family);
+  EXPECT_TRUE(RemoveMissingGroupMember(friends));
+  EXPECT_FALSE(Object_HasObject(found.member.Value()));
+  EXPECT_EQ(Send(SendForObject(family, operation_MemberList), operation_Count), 2u);
+  EXPECT_TRUE(FindMissingGroupMember(friends).member.IsNil());
+  EXPECT_TRUE(FindMissingGroupMember(ann).member.IsNil()) << "a person is no group";
+  for (RAMReference contact : {ann, family, friends}) Send(master, operation_RemoveFromMasterList, contact.Value(), 1u);
 }
 
 }  // namespace
