@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Applications/NameCards/NameCardsAsking.h"
 #include "Applications/NameCards/NameCardsCodeWords.h"
 #include "Boot/PlatformSpecification.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
@@ -40,6 +41,7 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iGenericPhoneDescription;
 
 using namespace contacts_master_list_fields;
 using namespace name_cards_code_words;
+using namespace name_cards_asking;
 
 namespace {
 
@@ -47,13 +49,6 @@ constexpr uint32_t kCategoryOfGroups = 5;
 // Address types: telephone (and its fax form) and electronic mail.
 constexpr uint32_t kTelephoneType = 1, kFaxType = 6, kEMailType = 3;
 
-uint32_t Ask(RAMReference receiver, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
-  return uint32_t(ObjectMethod(receiver.Value(), operation, arguments));
-}
-RAMReference AskObject(RAMReference receiver, OperationNumber operation, const ArgumentWords& arguments = kNoArguments) {
-  return RAMReference(Ask(receiver, operation, arguments));
-}
-bool Exists(RAMReference object) { return Object_HasObject(object.Value()); }
 bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
 void DestroyIfExists(RAMReference object) {
   if (Exists(object)) Object_Destroy(object);

@@ -26,6 +26,8 @@ inline constexpr CodeWord kContactFirst = SystemCode(24570);                 // 
 inline constexpr CodeWord kSystemNameFormatterFirst = SystemCode(24580);     // to 24589
 inline constexpr CodeWord kPostalAddressFormatterFirst = SystemCode(24590);  // to 24599
 inline constexpr CodeWord kContactIntrinsicsFirst = SystemCode(24600);       // to 24609
+// The full contact's group operations, in a block of their own.
+inline constexpr CodeWord kFullContactGroupsFirst = SystemCode(42700);       // to 42709
 
 // One native method: its operation, its routine and the names the system
 // image binds it by ("Class_Operation"; a routine that serves a subclass's

@@ -4,6 +4,7 @@
 #include "BuildingBlocks/Contacts/Contact.h"
 #include "BuildingBlocks/Contacts/Dialing.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
+#include "BuildingBlocks/Contacts/FullContactGroups.h"
 #include "BuildingBlocks/Contacts/PostalAddressFormatter.h"
 #include "BuildingBlocks/Contacts/SimpleContact.h"
 #include "BuildingBlocks/Contacts/SystemNameFormatter.h"
@@ -35,6 +36,7 @@ const ImageIndexical kIndexicals[] = {
 void InstallContactsRoutines() {
   InstallContactRoutines();
   InstallFullContactRoutines();
+  InstallFullContactGroupRoutines();
   InstallSimpleContactRoutines();
   InstallAddressInfoRoutines();
   InstallSystemNameFormatterRoutines();

@@ -22,6 +22,7 @@
 #include "Applications/NameCards/ContactsMasterList.h"
 #include "Applications/NameCards/NameCardsCodeWords.h"
 #include "BuildingBlocks/Contacts/Contact.h"
+#include "BuildingBlocks/Contacts/FullContactGroups.h"
 #include "BuildingBlocks/Text/HasTextComparison.h"
 #include "ClassWorldFixture/USNumberFormatter.h"
 #include "Runtime/System/SystemLocale.h"
@@ -148,8 +149,8 @@ class NameCardsWorld : public ContactWorld {
     });
     world.classes.DefineClass(kFullContactClass,
                               {.precedence = {::kContactClass.Value(), 1},
-                               .operations = Merged({contactFixture, Entries(FullContactOperations()),
-                                                     Entries(ContactOperations())})});
+                               .operations = Merged({contactFixture, Entries(FullContactGroupOperations()),
+                                                     Entries(FullContactOperations()), Entries(ContactOperations())})});
     world.SetFixedWords(kFullContactClass, kFullContactFixedWords);
     world.classes.DefineClass(::kContactClass, {.precedence = {1}, .operations = Entries(ContactOperations())});
     world.SetFixedWords(::kContactClass, 0);

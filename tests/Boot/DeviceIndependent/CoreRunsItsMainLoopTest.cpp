@@ -10,6 +10,7 @@
 // over the core does.
 #include "Applications/ControlPanel/ControlScene.h"
 #include "Applications/Desk/DeskScene.h"
+#include "Applications/NameCards/NameCardsRoutines.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/SoundObjects/Speaker.h"
@@ -177,6 +178,8 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     EnterControlsRoutines();
     EnterDeskRoutines();
     EnterControlPanelRoutines();
+    // The contacts master list, which every boot makes valid.
+    EnterNameCardsRoutines();
     indicator_graphics::EnterIndicatorGraphics();
     // The boot reinitialises the image class and ends the mail transfers,
     // as every program that boots the linked image enters their routines.

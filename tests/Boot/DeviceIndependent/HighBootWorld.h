@@ -11,6 +11,7 @@
 
 #include "Applications/ControlPanel/ControlScene.h"
 #include "Applications/Desk/DeskScene.h"
+#include "Applications/NameCards/NameCardsRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
 #include "BuildingBlocks/Graphics/Image.h"
@@ -100,6 +101,8 @@ class HighBootWorld {
     EnterControlsRoutines();
     EnterDeskRoutines();
     EnterControlPanelRoutines();
+    // The contacts master list, which every boot makes valid.
+    EnterNameCardsRoutines();
     world.BindAgain();
   }
 

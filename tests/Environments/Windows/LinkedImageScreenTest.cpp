@@ -143,7 +143,8 @@ TEST(LinkedImageTextInputClassesTest, EveryRoutineOfTheConversionEnginesIsCalled
 }
 
 TEST(LinkedImageContactClassesTest, EveryRoutineOfTheContactClassesIsCalledByTheImage) {
-  // The contact's 2; the full contact's 54 and its 2 intrinsics; the simple
+  // The contact's 2; the full contact's 54, its 6 of groups and its 2
+  // intrinsics; the simple
   // contact's 19 and its intrinsic; the address's 22, the telephone's 6 and
   // the 2 names of the address's routines it overrides with, the postal
   // address's 16, the e-mail address's 8 and the binary address's 1; the
@@ -151,7 +152,13 @@ TEST(LinkedImageContactClassesTest, EveryRoutineOfTheContactClassesIsCalledByThe
   ExpectTheImageCallsEveryRoutineOf({"Contact_", "FullContact_", "SimpleContact_", "AddressInfo_",
                                      "TelephoneAddressInfo_", "PostalAddressInfo_", "EMailAddressInfo_",
                                      "DataAddressInfo_", "SystemNameFormatter_", "PostalAddressFormatter_"},
-                                    139);
+                                    145);
+}
+
+TEST(LinkedImageNameCardsClassesTest, EveryRoutineOfTheNameCardsClassesIsCalledByTheImage) {
+  // The master list's 24, the scene's 22, the name card's 2 and the index
+  // card's 2.
+  ExpectTheImageCallsEveryRoutineOf({"ContactsMasterList_", "NameCardsScene_", "NameCard_", "IndexCard_"}, 50);
 }
 
 TEST(LinkedImageTextClassesTest, EveryRoutineOfTheTextClassesIsCalledByTheImage) {
