@@ -59,10 +59,14 @@ struct BitPlace {
   uint32_t offset;
   uint32_t bit;
 };
+// Each flag's byte and its bit as the bit accessors count it, from the
+// least significant end (the header counts from the most significant).
 constexpr BitPlace kFlagPlaces[] = {
-    {_Gadget_canSwallow_fixedOffset_},   {_Gadget_pullOut_fixedOffset_},       {_Gadget_pullOutCopy_fixedOffset_},
-    {_Gadget_showOccupied_fixedOffset_}, {_Gadget_useStarburst_fixedOffset_},  {_Gadget_setTarget_fixedOffset_},
-    {_Gadget_useScaledText_fixedOffset_}, {_Gadget_acceptTools_fixedOffset_}, {_Gadget_acceptStationery_fixedOffset_},
+    {TAVEL_BIT_FIELD(_Gadget_canSwallow_fixedOffset_)},    {TAVEL_BIT_FIELD(_Gadget_pullOut_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Gadget_pullOutCopy_fixedOffset_)},   {TAVEL_BIT_FIELD(_Gadget_showOccupied_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Gadget_useStarburst_fixedOffset_)},  {TAVEL_BIT_FIELD(_Gadget_setTarget_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Gadget_useScaledText_fixedOffset_)}, {TAVEL_BIT_FIELD(_Gadget_acceptTools_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Gadget_acceptStationery_fixedOffset_)},
 };
 constexpr uint32_t kGadgetFieldsEnd = _Gadget_fixedOffset_ + _Gadget_leafSize_;
 

@@ -20,6 +20,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Runtime/System/SystemServices.h"
 #include "SystemNumbers.h"
+#include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
@@ -51,9 +52,9 @@ RAMReference Named(const char* name) {
   return nilObject;
 }
 
-// The built-in gadgets by slot.
-const char* const kGadgets[] = {"iDeskGadget",   "iOrvikHatGadget", "iOrvikLampGadget", "iToteBagGadget",
-                                "iToolGadget",   "iKeyboardGadget", "iTrashGadget"};
+// The built-in gadgets by slot (the tote bag's has no indexical yet).
+const char* const kGadgets[] = {"iDeskGadget", "iOrvikHatGadget", "iOrvikLampGadget", nullptr,
+                                "iToolGadget", "iKeyboardGadget", "iTrashGadget"};
 
 struct Seen {
   bool barOnScreen = false;
@@ -117,7 +118,8 @@ void LookAtTheBar() {
     Viewable_ContentBox(bar, &gSeen.barContent);
     for (uint32_t k = 1; k <= 7; ++k) {
       gSeen.slots[k] = ControlBar_SlotContents(bar, k);
-      const RAMReference gadget = Named(kGadgets[k - 1]);
+      const RAMReference gadget = kGadgets[k - 1] != nullptr ? Named(kGadgets[k - 1])
+                                                             : ObjectList_At(Named("iBuiltInGadgets"), k);
       gSeen.gadgets[k] = gadget.IsNil() ? nilObject : Object_DirectID(gadget);
       gSeen.centres[k] = control_bar_geometry::SlotCenter(ControlBar_Layout(bar), int32_t(k));
     }
@@ -152,8 +154,8 @@ TEST_F(TavelsimControlBarTest, TheBootShowsTheBarWithItsGadgetsAndTheirTapsOpenT
   EXPECT_TRUE(gSeen.barOnScreen);
   EXPECT_EQ(gSeen.barContent, (Box{0, kBarTop * P, kWindowWidth * P, kBarBottom * P}));
   for (uint32_t k = 1; k <= 7; ++k) {
-    ASSERT_FALSE(gSeen.gadgets[k].IsNil()) << kGadgets[k - 1];
-    EXPECT_EQ(gSeen.slots[k], gSeen.gadgets[k]) << "slot " << k << " holds " << kGadgets[k - 1];
+    ASSERT_FALSE(gSeen.gadgets[k].IsNil()) << k;
+    EXPECT_EQ(gSeen.slots[k], gSeen.gadgets[k]) << "slot " << k;
   }
 
   // The window's bottom rows are the bar as it draws itself with its
@@ -170,7 +172,7 @@ TEST_F(TavelsimControlBarTest, TheBootShowsTheBarWithItsGadgetsAndTheirTapsOpenT
     const int32_t h0 = gSeen.centres[k].h / P - 12, v0 = gSeen.centres[k].v / P - 10 + 1;
     for (int32_t v = v0; v < v0 + 20; ++v)
       for (int32_t h = h0; h < h0 + 24; ++h) black += At(gSeen.booted, h, v) == 0;
-    EXPECT_GT(black, 20u) << "slot " << k << " shows " << kGadgets[k - 1];
+    EXPECT_GT(black, 20u) << "slot " << k << " shows its gadget";
   }
 
   // A tap on the command gadget opens the command window, a second closes
