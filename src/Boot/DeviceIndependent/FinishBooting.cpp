@@ -33,10 +33,13 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/World.h"
+#include "Underpinnings/Packages/CanInstallSelf.h"
 #include "Underpinnings/Packages/InstallationQueue.h"
 #include "Underpinnings/Packages/PackageReinitialization.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 #include "Workstation/BuiltInDebug/RemoteDebug.h"
+
+#include <string_view>
 
 namespace {
 
@@ -118,6 +121,34 @@ void PlaceTheNameBar() {
   const RAMReference superview(uint32_t(Send(iNameBar, kSuperviewOperation)));
   if (Object_HasObject(superview.Value()) && Object_DirectID(superview) == Object_DirectID(iScreen)) return;
   Send(iNameBar, kSwitchContainerOperation, Arguments(iScreen.Value()));
+}
+
+// The image keeps its control bar apart from the screen as well; every
+// cold boot puts it on the screen (its definition places it along the
+// bottom) and has the built-in gadgets that are in no view install
+// themselves, each into the slot it prefers. Both come by name, from an
+// image that has them.
+RAMReference IndexicalNamed(const char* name) {
+  for (const ImageIndexical& entry : RegisteredImageIndexicals())
+    if (std::string_view(entry.name) == name) return Object_HasObject(entry.global->Value()) ? *entry.global : nilObject;
+  return nilObject;
+}
+
+void PlaceTheControlBar() {
+  const RAMReference bar = IndexicalNamed("iControlBar");
+  if (bar.IsNil() || !Object_HasObject(iScreen.Value())) return;
+  const RAMReference superview(uint32_t(Send(bar, kSuperviewOperation)));
+  if (!Object_HasObject(superview.Value()) || Object_DirectID(superview) != Object_DirectID(iScreen))
+    Send(bar, kSwitchContainerOperation, Arguments(iScreen.Value()));
+  const RAMReference gadgets = IndexicalNamed("iBuiltInGadgets");
+  if (gadgets.IsNil()) return;
+  const uint32_t count = FixedList_Count(gadgets);
+  for (uint32_t i = 1; i <= count; ++i) {
+    const RAMReference gadget = ObjectList_At(gadgets, i);
+    if (!Object_HasObject(gadget.Value())) continue;
+    if (Object_HasObject(uint32_t(Send(gadget, kSuperviewOperation)))) continue;
+    Send(gadget, kInstallSelfOperation);
+  }
 }
 
 uint32_t DirtyIfNotAScene(RAMReference view, void*) {
@@ -210,6 +241,7 @@ void BringTheSystemUp(uint32_t reason, const BootDecisions& decisions) {
     IntrinsicIfEntered(kRestoreScreenAfterBootingIntrinsic);
   } else {
     PlaceTheNameBar();
+    PlaceTheControlBar();
     SendIfBound(iScreen, kRecomputeSceneBoundsOperation);
     ActivateAutoActivatePackages();
   }

@@ -199,7 +199,7 @@ void InstallCommands(RAMReference window, bool authoring) {
     }
   }
   CommandWindow_InstallLocalCommands(window, authoring);
-  WriteBitField(window, _CommandWindow_authoringMode_fixedOffset_, authoring ? 1 : 0);
+  WriteBitField(window, TAVEL_BIT_FIELD(_CommandWindow_authoringMode_fixedOffset_), authoring ? 1 : 0);
 }
 
 void PutAwayCurrentCommands(RAMReference window) {
@@ -243,7 +243,7 @@ RAMReference CommandWindow_LevelList(RAMReference window, bool authoring) {
 }
 
 bool CommandWindow_AuthoringMode(RAMReference window) {
-  return HasFields(window) && ReadBitField(window, _CommandWindow_authoringMode_fixedOffset_) != 0;
+  return HasFields(window) && ReadBitField(window, TAVEL_BIT_FIELD(_CommandWindow_authoringMode_fixedOffset_)) != 0;
 }
 
 void CommandWindow_InstallCommand(RAMReference window, RAMReference command, bool authoringOnly, bool communication) {
@@ -265,8 +265,8 @@ void CommandWindow_InstallInto(RAMReference window, RAMReference installee) {
   if (Is(installee, kCommandInstallSpecifierClass)) {
     const RAMReference specifier = Object_DirectID(installee);
     CommandWindow_InstallCommand(window, ReadReferenceField(specifier, _CommandInstallSpecifier_installee_fixedOffset_),
-                                 ReadBitField(specifier, _CommandInstallSpecifier_authoringModeOnly_fixedOffset_) != 0,
-                                 ReadBitField(specifier, _CommandInstallSpecifier_communicationCommand_fixedOffset_) != 0);
+                                 ReadBitField(specifier, TAVEL_BIT_FIELD(_CommandInstallSpecifier_authoringModeOnly_fixedOffset_)) != 0,
+                                 ReadBitField(specifier, TAVEL_BIT_FIELD(_CommandInstallSpecifier_communicationCommand_fixedOffset_)) != 0);
   } else {
     CommandWindow_InstallCommand(window, installee, false, false);
   }

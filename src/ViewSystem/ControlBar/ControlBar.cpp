@@ -40,6 +40,10 @@
 static_assert(kControlBarClass == ControlBar_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iMoveTool;
+// The gadgets a cold boot installs into the bar, and the desk gadget among
+// them (the others' indexicals live with the code that uses them).
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iBuiltInGadgets;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iDeskGadget;
 
 using namespace windows_asking;
 using namespace control_bar_geometry;
@@ -73,7 +77,7 @@ RAMReference SavedItemList(RAMReference bar) {
   return HasFields(bar) ? ReadReferenceField(bar, _ControlBar_savedItemList_fixedOffset_) : nilObject;
 }
 bool Vertical(RAMReference bar) {
-  return HasFields(bar) && ReadBitField(bar, _ControlBar_verticalControlBar_fixedOffset_) != 0;
+  return HasFields(bar) && ReadBitField(bar, TAVEL_BIT_FIELD(_ControlBar_verticalControlBar_fixedOffset_)) != 0;
 }
 uint32_t CountOfList(RAMReference list) { return Exists(list) ? Send(list, kCountOperation) : 0; }
 RAMReference EntryOf(RAMReference list, uint32_t slot) {
@@ -393,6 +397,8 @@ const native_routine_table::RoutineName kRoutineNames[] = {
 
 const ImageIndexical kIndexicals[] = {
     {"iMoveTool", &iMoveTool},
+    {"iBuiltInGadgets", &iBuiltInGadgets},
+    {"iDeskGadget", &iDeskGadget},
 };
 
 }  // namespace

@@ -111,4 +111,10 @@ inline bool InAnEntrance(const BootedDesk& desk, int32_t h, int32_t v) {
   return false;
 }
 
+// The control bar lies over the scenes along the screen's bottom: its
+// content rows and the dividers' pixel above and below them, as screen
+// rows [top, bottom); the control bar's own tests look at them.
+inline constexpr int32_t kControlBarTop = 283, kControlBarBottom = 317;
+inline bool UnderTheControlBar(int32_t v) { return v >= kControlBarTop && v < kControlBarBottom; }
+
 }  // namespace desk_oracle

@@ -4,6 +4,7 @@
 // five when it appears, and takes them all out again when it goes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "Environments/Windows/SimulatedDevice.h"
@@ -81,11 +82,60 @@ TEST_F(LinkedImageCommandWindowTest, UserCommandsAreListedAtBothLevelsBeforeTheA
   // Through an install specifier: authoring only.
   const RAMReference specifier = Object_NewTransient(kCommandInstallSpecifierClass, 0);
   WriteReferenceField(specifier, _CommandInstallSpecifier_installee_fixedOffset_, d);
-  WriteBitField(specifier, _CommandInstallSpecifier_authoringModeOnly_fixedOffset_, 1);
+  WriteBitField(specifier, TAVEL_BIT_FIELD(_CommandInstallSpecifier_authoringModeOnly_fixedOffset_), 1);
   Send(Window(), operation_InstallInto, Arguments(specifier.Value()));
   EXPECT_EQ(Listed(false), (std::vector<RAMReference>{a, c}));
   EXPECT_EQ(Listed(true), (std::vector<RAMReference>{a, c, b, d}));
   EXPECT_EQ(Object_DirectID(RAMReference(Send(specifier, operation_DefaultReceiverForSelf))), Window());
+}
+
+// The flags as the object compiler packs them, from the most significant
+// bit of their byte on: the window's level and a specifier's filing read
+// and write those bits and no others.
+TEST_F(LinkedImageCommandWindowTest, TheLevelAndASpecifiersFlagsAreTheBitsTheObjectCompilerPacks) {
+  constexpr uint32_t kLevelByte = TAVEL_FIELD_BYTE(_CommandWindow_authoringMode_fixedOffset_);
+  const uint32_t level = 0x80u >> TAVEL_FIELD_BIT(_CommandWindow_authoringMode_fixedOffset_);
+  const uint32_t saved = ReadByteField(Window(), kLevelByte);
+  CommandWindow_SetAuthoringMode(Window(), true);
+  EXPECT_EQ(ReadByteField(Window(), kLevelByte), saved | level);
+  CommandWindow_SetAuthoringMode(Window(), false);
+  EXPECT_EQ(ReadByteField(Window(), kLevelByte), saved & ~level);
+  WriteByteField(Window(), kLevelByte, level);
+  EXPECT_TRUE(CommandWindow_AuthoringMode(Window()));
+  WriteByteField(Window(), kLevelByte, 0xFFu & ~level);
+  EXPECT_FALSE(CommandWindow_AuthoringMode(Window()));
+  WriteByteField(Window(), kLevelByte, saved);
+
+  constexpr uint32_t kOnlyByte = TAVEL_FIELD_BYTE(_CommandInstallSpecifier_authoringModeOnly_fixedOffset_);
+  static_assert(kOnlyByte == TAVEL_FIELD_BYTE(_CommandInstallSpecifier_communicationCommand_fixedOffset_));
+  const uint32_t only = 0x80u >> TAVEL_FIELD_BIT(_CommandInstallSpecifier_authoringModeOnly_fixedOffset_);
+  const uint32_t communication = 0x80u >> TAVEL_FIELD_BIT(_CommandInstallSpecifier_communicationCommand_fixedOffset_);
+  struct Case {
+    const char* name;
+    uint32_t byte;
+    bool user, authoring, inCommunicationBox;
+  };
+  const Case cases[] = {
+      {"no flag", 0, true, true, false},
+      {"authoring only", only, false, true, false},
+      {"a communication command", communication, false, false, true},
+      {"the byte's other bits", 0xFFu & ~(only | communication), true, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RAMReference command = NewCommand();
+    const RAMReference specifier = Object_NewTransient(kCommandInstallSpecifierClass, 0);
+    WriteReferenceField(specifier, _CommandInstallSpecifier_installee_fixedOffset_, command);
+    WriteByteField(specifier, kOnlyByte, c.byte);
+    Send(Window(), operation_InstallInto, Arguments(specifier.Value()));
+    const auto listed = [&](bool authoring) {
+      const std::vector<RAMReference> list = Listed(authoring);
+      return std::find(list.begin(), list.end(), command) != list.end();
+    };
+    EXPECT_EQ(listed(false), c.user);
+    EXPECT_EQ(listed(true), c.authoring);
+    EXPECT_EQ(Viewable_Superview(command) == CommunicationBox(), c.inCommunicationBox);
+  }
 }
 
 TEST_F(LinkedImageCommandWindowTest, FifteenCommandsMakeRowsOfSevenSevenAndOneAndGoingTakesThemOut) {

@@ -14,6 +14,7 @@
 #include "SystemNumbers.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/ControlBar/AbstractControlBar.h"
@@ -25,6 +26,9 @@
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "ViewSystem/Windows/GadgetWindow.h"
+
+#define TAVEL_GENERATED_HEADER "ControlBar.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -109,13 +113,34 @@ class LinkedImageControlBarTest : public ::testing::Test {
     return origin;
   }
   static Dot Centre(uint32_t slot) { return SlotCenter(ControlBar_Layout(Bar()), int32_t(slot)); }
+  // The boot installs the built-in gadgets; the tests of the slots' own
+  // rules start from a bar they have emptied.
+  static void EmptyTheBar() {
+    for (uint32_t slot = 1; slot <= Send(Bar(), operation_ButtonCount); ++slot) {
+      const RAMReference gadget = ControlBar_SlotContents(Bar(), slot);
+      if (!gadget.IsNil()) Viewable_SwitchContainer(gadget, nilObject);
+      ObjectMethod(ControlBar_ItemList(Bar()).Value(), operation_ReplaceAt, Arguments(slot, 0u));
+      ObjectMethod(ControlBar_SavedItemList(Bar()).Value(), operation_ReplaceAt, Arguments(slot, 0u));
+    }
+  }
 
   SimulatorWorld world_;
 };
 
-TEST_F(LinkedImageControlBarTest, TheSystemsBarHasSevenEmptySlotsAlongTheBottomOfTheScreen) {
+TEST_F(LinkedImageControlBarTest, TheSystemsBarHasSevenSlotsAlongTheBottomOfTheScreenFilledByTheBoot) {
   ASSERT_TRUE(Object_Implements(Bar(), kControlBarClass));
   EXPECT_EQ(Send(Bar(), operation_ButtonCount), 7u);
+  // The boot put every built-in gadget into the slot it prefers.
+  EXPECT_EQ(Send(Bar(), operation_FirstEmptySlot), 0u);
+  for (uint32_t slot = 1; slot <= 7; ++slot) {
+    const RAMReference gadget = ControlBar_SlotContents(Bar(), slot);
+    ASSERT_FALSE(gadget.IsNil()) << slot;
+    EXPECT_EQ(ControlBarGadget_PreferredSlot(gadget), slot);
+    EXPECT_EQ(Viewable_Superview(gadget), Bar());
+    EXPECT_EQ(Origin(gadget), Centre(slot));
+    EXPECT_TRUE(ControlBar_SavedSlotContents(Bar(), slot).IsNil()) << slot;
+  }
+  EmptyTheBar();
   EXPECT_EQ(Send(Bar(), operation_FirstEmptySlot), 1u);
   EXPECT_EQ(Send(Bar(), operation_VerticalControlBar) & 0xFF, 0u);
   const SlotLayout layout = ControlBar_Layout(Bar());
@@ -127,7 +152,28 @@ TEST_F(LinkedImageControlBarTest, TheSystemsBarHasSevenEmptySlotsAlongTheBottomO
   EXPECT_EQ(Object_DirectID(RAMReference(Send(NewGadget(0), operation_DefaultReceiverForSelf))), Bar());
 }
 
+// The object compiler packs a Boolean into its byte from the most
+// significant bit on; the automatic getter and the bar's own geometry read
+// the same bit, and no other.
+TEST_F(LinkedImageControlBarTest, TheVerticalFlagReadsAlikeThroughTheGetterAndTheBarsGeometry) {
+  constexpr uint32_t kByte = TAVEL_FIELD_BYTE(_ControlBar_verticalControlBar_fixedOffset_);
+  const uint32_t packed = 0x80u >> TAVEL_FIELD_BIT(_ControlBar_verticalControlBar_fixedOffset_);
+  const uint32_t saved = ReadByteField(Bar(), kByte);
+  struct Case {
+    uint32_t byte;
+    bool vertical;
+  };
+  const Case cases[] = {{0, false}, {packed, true}, {0xFFu & ~packed, false}, {0xFF, true}};
+  for (const Case& c : cases) {
+    WriteByteField(Bar(), kByte, c.byte);
+    EXPECT_EQ((Send(Bar(), operation_VerticalControlBar) & 0xFF) != 0, c.vertical) << std::hex << c.byte;
+    EXPECT_EQ(ControlBar_Layout(Bar()).vertical, c.vertical) << std::hex << c.byte;
+  }
+  WriteByteField(Bar(), kByte, saved);
+}
+
 TEST_F(LinkedImageControlBarTest, AGadgetTakesItsPreferredSlotPuttingTheOccupantAsideUntilTheSlotIsFreeAgain) {
+  EmptyTheBar();
   const RAMReference first = NewGadget(3), second = NewGadget(3), any = NewGadget(0);
   Install(first);
   EXPECT_EQ(Send(Bar(), operation_FindSlotNumber, Arguments(first.Value())), 3u);
@@ -159,6 +205,7 @@ TEST_F(LinkedImageControlBarTest, AGadgetTakesItsPreferredSlotPuttingTheOccupant
 }
 
 TEST_F(LinkedImageControlBarTest, AFullBarRefusesDropsAndInstallsAndASlotOutsideItTakesNothing) {
+  EmptyTheBar();
   EXPECT_EQ(Send(Bar(), operation_CanAccept, Arguments(NewGadget(0).Value(), 0u)), 1u);
   std::vector<RAMReference> gadgets;
   for (uint32_t slot = 1; slot <= 7; ++slot) {
@@ -181,6 +228,7 @@ TEST_F(LinkedImageControlBarTest, AFullBarRefusesDropsAndInstallsAndASlotOutside
 }
 
 TEST_F(LinkedImageControlBarTest, HitsInASlotGoToItsUsableGadgetAndTheLitSlotFollowsTheDrag) {
+  EmptyTheBar();
   const RAMReference two = NewGadget(2), five = NewGadget(5);
   Install(two);
   Install(five);
@@ -217,6 +265,7 @@ TEST_F(LinkedImageControlBarTest, HitsInASlotGoToItsUsableGadgetAndTheLitSlotFol
 }
 
 TEST_F(LinkedImageControlBarTest, ADroppedGadgetSnapsToTheCentreOfTheNearestEmptySlot) {
+  EmptyTheBar();
   const RAMReference three = NewGadget(3), moved = NewGadget(4);
   Install(three);
   Install(moved);

@@ -227,14 +227,15 @@ TEST_F(LinkedImageScreenTest, TheBootMakesTheHostScreenAndItsDrawingShowsInTheWi
   };
   for (const Row& row : rows) EXPECT_EQ(At(row.h, row.v), row.rgb) << row.h << ", " << row.v;
   // Below the line the boot scene, the desk, shows its surface, its
-  // entrances aside; the painted box and the grey dot are the test's.
+  // entrances and the control bar aside; the painted box and the grey dot
+  // are the test's.
   const desk_oracle::BootedDesk desk = desk_oracle::TheBootedDesk();
   ASSERT_TRUE(desk.found);
   size_t notDesk = 0;
   for (int32_t v = 18; v < 320; ++v)
     for (int32_t h = 0; h < 480; ++h) {
       if ((h >= 100 && h < 140 && v >= 51 && v < 61) || (h >= 200 && h < 202 && v == 101)) continue;
-      if (desk_oracle::InAnEntrance(desk, h, v - 1)) continue;
+      if (desk_oracle::InAnEntrance(desk, h, v - 1) || desk_oracle::UnderTheControlBar(v - 1)) continue;
       const uint32_t expected = desk_oracle::HostGrey(desk.levels[size_t(v - 1) * 480 + size_t(h)]);
       if (At(h, v) != expected && notDesk++ < 5) ADD_FAILURE() << "not the desk at " << h << ", " << v;
     }

@@ -1168,6 +1168,17 @@ TEST_F(LinkedImageTextFieldEditingTest, SelectedTextLeavesTheFieldAsACouponOrIsD
       EXPECT_TRUE(coupons.empty());
       continue;
     }
+    if (c.operation == operation_DeleteToTrash) {
+      // The trash gadget in the control bar swallows the coupon into the
+      // trash window.
+      EXPECT_TRUE(coupons.empty());
+      const RAMReference trash = Object_DirectID(IndexicalByName("iTrashWindow"));
+      const RAMReference last = Viewable_At(trash, Viewable_Count(trash));
+      ASSERT_TRUE(!last.IsNil() && Object_Implements(last, kTextCouponClass));
+      EXPECT_EQ(CouponText(last), c.coupon);
+      Object_Destroy(last);
+      continue;
+    }
     ASSERT_EQ(coupons.size(), 1u);
     EXPECT_EQ(CouponText(coupons[0]), c.coupon);
     Box box{};

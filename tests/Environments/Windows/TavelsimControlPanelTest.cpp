@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "DeskOracle.h"
 #include "SystemNumbers.h"
 
 #include "Applications/ControlPanel/ControlPanelButton.h"
@@ -192,7 +193,8 @@ TEST_F(TavelsimControlPanelTest, ATapOnTheEntranceOpensThePanelWhoseButtonLeadsO
   EXPECT_EQ((first.left + first.right) / 2, 120);
   EXPECT_EQ((first.top + first.bottom) / 2, 88);
   // The panel paints its own white paper below the name bar: nothing of
-  // the desk behind it shows between the buttons (their frames aside).
+  // the desk behind it shows between the buttons (their frames aside) and
+  // above the control bar.
   ASSERT_FALSE(gSeen.pictures.empty());
   const auto nearAButton = [](int32_t h, int32_t v) {
     for (const Box& b : gSeen.buttons)
@@ -202,7 +204,9 @@ TEST_F(TavelsimControlPanelTest, ATapOnTheEntranceOpensThePanelWhoseButtonLeadsO
   size_t notPaper = 0;
   for (int32_t v = 18; v < 320; ++v)
     for (int32_t h = 0; h < 480; ++h)
-      if (!nearAButton(h, v) && (gSeen.pictures[0][size_t(v * 480 + h)] & 0xFFFFFF) != 0xFFFFFF) ++notPaper;
+      if (!nearAButton(h, v) && !desk_oracle::UnderTheControlBar(v - 1) &&
+          (gSeen.pictures[0][size_t(v * 480 + h)] & 0xFFFFFF) != 0xFFFFFF)
+        ++notPaper;
   EXPECT_EQ(notPaper, 0u);
 
   // The button: to its place; stepping back: to the panel again.

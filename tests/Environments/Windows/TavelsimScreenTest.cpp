@@ -88,8 +88,8 @@ void ExpectTheBar() {
 }
 
 // Below the grey line the window shows the desk's surface (the screen's
-// row v in the window's row v + 1), its entrances aside; the answer is the
-// count of pixels that differ.
+// row v in the window's row v + 1), its entrances and the control bar
+// aside; the answer is the count of pixels that differ.
 size_t DeskDifferences(const Pixels& pixels) {
   const desk_oracle::BootedDesk& desk = gSeen.desk;
   if (!desk.found) {
@@ -99,7 +99,7 @@ size_t DeskDifferences(const Pixels& pixels) {
   size_t wrong = 0;
   for (int32_t v = booted_name_bar::kGreyLineRow + 1; v < 319; ++v)
     for (int32_t h = 0; h < 480; ++h) {
-      if (desk_oracle::InAnEntrance(desk, h, v)) continue;
+      if (desk_oracle::InAnEntrance(desk, h, v) || desk_oracle::UnderTheControlBar(v)) continue;
       const uint32_t expected = desk_oracle::HostGrey(desk.levels[size_t(v) * 480 + size_t(h)]);
       if (At(pixels, h, v + 1) != expected && wrong++ < 5)
         ADD_FAILURE() << "not the desk at " << h << ", " << v + 1 << ": " << std::hex << At(pixels, h, v + 1)
