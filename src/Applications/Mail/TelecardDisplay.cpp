@@ -5,6 +5,7 @@
 #include "Applications/Mail/MailCodeWords.h"
 #include "Applications/Mail/Telecard.h"
 #include "BuildingBlocks/Contacts/SimpleContact.h"
+#include "BuildingBlocks/Text/HasTextComparison.h"
 #include "BuildingBlocks/Text/IndexicalByName.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Corvane/Darezevor/MailAsking.h"
@@ -140,6 +141,22 @@ void UnwrapIncoming(RAMReference self) {
   if (Exists(iNonDarezEvorForm) && Same(Card_PrototypeForm(self), iNonDarezEvorForm)) Telecard_ReallyUnwrap(self);
 }
 
+// Whether the label in the card's form shows the text: in the subject,
+// the sender's name or a To, Copy or BlindCopy recipient's.
+bool LabelContainsText(RAMReference self, RAMReference text) {
+  const RAMReference message = Telecard_Message(self);
+  if (!Exists(LabelInForm(self)) || !Exists(message) || !Exists(text)) return false;
+  auto holds = [&](RAMReference words) { return Exists(words) && HasText_ContainsText(words, text); };
+  if (holds(Ask(message, operation_Subject))) return true;
+  if (holds(Ask(Ask(message, operation_Sender), operation_Name))) return true;
+  for (OperationNumber getter : {operation_ToRecipients, operation_CopyRecipients, operation_BlindCopyRecipients}) {
+    const RAMReference list = Ask(message, getter);
+    for (uint32_t i = 1; i <= Count(list); ++i)
+      if (holds(Ask(At(list, i), operation_Name))) return true;
+  }
+  return false;
+}
+
 using namespace mail_code_words;
 using namespace native_routine_table;
 
@@ -186,6 +203,11 @@ constexpr ContactMethod kMethods[] = {
     {operation_StandardPaperSizePrototype.Value(),
      [](ArgumentWord, A, uint32_t) -> ArgumentWord { return iStandardPaperSizeTelecard.Value(); },
      "Telecard_StandardPaperSizePrototype"},
+    {operation_MatchText.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return LabelContainsText(Ref(s), Ref(a.words[0])) ? 1u : Inherited(Ref(s), operation_MatchText, a);
+     },
+     "Telecard_MatchText"},
     {operation_IsSimpleTextMessage.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return IsSimpleTextMessage(Ref(s)); },
      "Telecard_IsSimpleTextMessage"},

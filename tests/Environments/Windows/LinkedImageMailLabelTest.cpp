@@ -199,6 +199,22 @@ TEST_F(LinkedImageMailLabelTest, OpeningACardTargetsItsLabelAndDrawsItsRecipient
   EXPECT_TRUE(Ask(label, operation_Target).IsNil());
 }
 
+// A card whose form holds a label is found by what the label shows.
+TEST_F(LinkedImageMailLabelTest, ACardWithALabelMatchesItsNamesAndSubject) {
+  const RAMReference card = Object_NewTransient(kMessageCardClass, 0);
+  Send(card, operation_AddRecipient, Arguments(Person(u"Ann Ash").Value()));
+  Send(card, operation_SetSubject, Arguments(Words(u"Lunch plans").Value()));
+  const NewViewableParameters inCard{card.Value(), {0, 0}};
+  const RAMReference form = Object_NewTransient(kFormClass, HostWord(&inCard));
+  const RAMReference label = NewLabel(form);
+  (void)label;
+  for (const auto& [text, found] : std::vector<std::pair<std::u16string, bool>>{
+           {u"Ash", true}, {u"plans", true}, {u"Zebra", false}}) {
+    SCOPED_TRACE(std::string(text.begin(), text.end()));
+    EXPECT_EQ(Send(card, operation_MatchText, Arguments(Words(text).Value())) & 0xFF, found ? 1u : 0u);
+  }
+}
+
 TEST_F(LinkedImageMailLabelTest, AnEnvelopesLabelServesItsLetter) {
   const RAMReference card = Object_NewTransient(kMessageCardClass, 0);
   Send(card, operation_AddRecipient, Arguments(Person(u"Ann Ash").Value()));
