@@ -579,4 +579,11 @@ void MailAddressLabel_Tap(RAMReference self, Dot start) {
 
 std::span<const SystemMethod> MailAddressLabelOperations() { return kEntries; }
 
-void InstallMailAddressLabelRoutines() { InstallMethods(kMethods, kMailLabelFirst); }
+void InstallMailAddressLabelRoutines() {
+  InstallMethods(kMethods, kMailLabelFirst);
+  SetMailLabelEntriesReader(MailAddressLabel_MaxEntries);
+}
+
+uint32_t MailAddressLabel_MaxEntries(RAMReference self) {
+  return Is(self, kMailAddressLabelClass) ? ReadWordField(self, f::kMaxEntries) : 0;
+}

@@ -56,6 +56,9 @@ RAMReference MailAddressLabel_CurMessage(RAMReference self);
 RAMReference MailAddressLabel_Target(RAMReference self);
 void MailAddressLabel_SetTarget(RAMReference self, RAMReference message);
 int32_t MailAddressLabel_LineHeight(RAMReference self);
+// The most rows a section shows (0 for anything but a label). The
+// salutation names as many recipients as the current label shows.
+uint32_t MailAddressLabel_MaxEntries(RAMReference self);
 // The text a section row shows (names, the count of the rest, the bullet
 // suffix), as drawn; empty for a row without a name.
 std::u16string MailAddressLabel_RowText(RAMReference self, uint32_t kind, uint32_t row);

@@ -10,6 +10,7 @@
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Corvane/Darezevor/MailAsking.h"
 #include "Corvane/Darezevor/Message.h"
+#include "Corvane/Darezevor/PersonalMessage.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/UserActor.h"
@@ -78,6 +79,8 @@ void AboutToShow(RAMReference self) {
     AskWord(label, operation_SetMode, Arguments(uint32_t(kToList)));
   }
   iCurrentMailLabel = label;
+  // The reader is a system global: a boot forgets it.
+  SetMailLabelEntriesReader(MailAddressLabel_MaxEntries);
   RAMReference party = Ask(self, operation_Sender);
   if (Exists(party) && Exists(iCurrentUser) && Contact_IsSameCorrespondent(party, iCurrentUser))
     party = Ask(self, operation_FirstRecipient);

@@ -6,6 +6,7 @@
 // beside its recipient.
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -350,6 +351,41 @@ TEST_F(LinkedImageMailLabelTest, AddingNamesKeepsEveryChoiceBesideItsRecipient) 
   MailAddressLabel_SetEntityAtPosition(label, Person(u"Hal"), {Px(60), ContentBox(label).top});
   EXPECT_EQ(gHonks, 1u);
   EXPECT_EQ(Choices(message).size(), 7u);
+}
+
+// A name added to the To list through the label changes the salutation:
+// the card writes the new names over the old ones in its main text, which
+// keeps the rest.
+TEST_F(LinkedImageMailLabelTest, ANameAddedToToRewritesTheSalutationInTheMainText) {
+  static std::map<uint32_t, RAMReference> texts;
+  texts.clear();
+  SetMainTextAccessors([](RAMReference card) { return texts[card.Value()]; },
+                       [](RAMReference card, RAMReference text) { texts[card.Value()] = text; });
+  const RAMReference card = Object_NewTransient(kMessageCardClass, 0);
+  const NewViewableParameters inCard{card.Value(), {0, 0}};
+  const RAMReference label = NewLabel(Object_NewTransient(kFormClass, HostWord(&inCard)));
+  const RAMReference message = Telecard_TheMessage(card);
+  Put(message, kToList, u"Ann Ash", nilObject);
+  const std::u16string before = Characters(Ask(message, operation_SalutationNames));
+  ASSERT_FALSE(before.empty());
+  texts[card.Value()] = Words(u"Dear " + before + u",\nSee you at noon.");
+  MailAddressLabel_SetEntity(label, Person(u"Bob Birch"));
+  const std::u16string after = Characters(Ask(message, operation_SalutationNames));
+  EXPECT_NE(after, before);
+  EXPECT_EQ(Characters(texts[card.Value()]), u"Dear " + after + u",\nSee you at noon.");
+  // With the card open, the salutation names as many as its label shows
+  // rows.
+  for (const char16_t* name : {u"Cy Cole", u"Di Dunn", u"Ed Eck"}) Put(message, kToList, name, nilObject);
+  Send(card, operation_AboutToShow);
+  ASSERT_EQ(iCurrentMailLabel, label);
+  const std::u16string five = Characters(Ask(message, operation_SalutationNames));
+  SCOPED_TRACE(std::string(five.begin(), five.end()));
+  EXPECT_NE(five.find(Characters(Ask(list_support::AtOf(Message_MailList(message, kToList), 2), operation_SalutationName))),
+            std::u16string::npos);
+  EXPECT_EQ(five.find(Characters(Ask(list_support::AtOf(Message_MailList(message, kToList), 3), operation_SalutationName))),
+            std::u16string::npos);
+  Send(card, operation_AboutToHide);
+  SetMainTextAccessors(nullptr, nullptr);
 }
 
 TEST_F(LinkedImageMailLabelTest, TapsSelectNamesAndOpenThePickerOnlyOnAnUnlockedCard) {
