@@ -160,6 +160,14 @@ bool LabelContainsText(RAMReference self, RAMReference text) {
   return false;
 }
 
+// A deep test on the card, else on its envelope partner: a letter in its
+// envelope is found by what either shows.
+bool CardOrEnvelope(RAMReference self, OperationNumber deepTest, RAMReference what) {
+  if (Answers(self, deepTest, Arguments(what.Value()))) return true;
+  const RAMReference partner = Telecard_Envelope(self);
+  return Is(partner, kMessageCardClass) && !Same(partner, self) && Answers(partner, deepTest, Arguments(what.Value()));
+}
+
 using namespace mail_code_words;
 using namespace native_routine_table;
 
@@ -211,6 +219,16 @@ constexpr ContactMethod kMethods[] = {
        return LabelContainsText(Ref(s), Ref(a.words[0])) ? 1u : Inherited(Ref(s), operation_MatchText, a);
      },
      "Telecard_MatchText"},
+    {operation_CardOrEnvelopeContainsText.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return CardOrEnvelope(Ref(s), operation_MatchTextDeep, Ref(a.words[0]));
+     },
+     "Telecard_CardOrEnvelopeContainsText"},
+    {operation_CardOrEnvelopeDisplaysImage.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return CardOrEnvelope(Ref(s), operation_MatchImageDeep, Ref(a.words[0]));
+     },
+     "Telecard_CardOrEnvelopeDisplaysImage"},
     {operation_IsSimpleTextMessage.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return IsSimpleTextMessage(Ref(s)); },
      "Telecard_IsSimpleTextMessage"},

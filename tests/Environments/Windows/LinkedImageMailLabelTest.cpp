@@ -214,6 +214,13 @@ TEST_F(LinkedImageMailLabelTest, ACardWithALabelMatchesItsNamesAndSubject) {
     SCOPED_TRACE(std::string(text.begin(), text.end()));
     EXPECT_EQ(Send(card, operation_MatchText, Arguments(Words(text).Value())) & 0xFF, found ? 1u : 0u);
   }
+  // A letter whose label lies on its envelope is found through it.
+  const RAMReference letter = Object_NewTransient(kMessageCardClass, 0);
+  const NewViewableParameters inLetter{letter.Value(), {0, 0}};
+  Object_NewTransient(kFormClass, HostWord(&inLetter));
+  EXPECT_EQ(Send(letter, operation_CardOrEnvelopeContainsText, Arguments(Words(u"Ash").Value())) & 0xFF, 0u);
+  Send(letter, operation_SetEnvelope, Arguments(card.Value()));
+  EXPECT_EQ(Send(letter, operation_CardOrEnvelopeContainsText, Arguments(Words(u"Ash").Value())) & 0xFF, 1u);
 }
 
 TEST_F(LinkedImageMailLabelTest, AnEnvelopesLabelServesItsLetter) {
