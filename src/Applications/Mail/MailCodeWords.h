@@ -16,4 +16,7 @@ inline constexpr CodeWord kTelecardFirst = SystemCode(41300);      // to 41349
 inline constexpr CodeWord kTelecardTextFirst = SystemCode(41350);  // to 41374 (41375 to 41389: tests)
 inline constexpr CodeWord kMailIntrinsicsFirst = SystemCode(41390);  // to 41394
 inline constexpr CodeWord kMailDeferredFirst = SystemCode(41395);    // to 41399
+// The display side and the mail address label (42900 to 43099).
+inline constexpr CodeWord kTelecardDisplayFirst = SystemCode(42900);  // to 42949
+inline constexpr CodeWord kMailLabelFirst = SystemCode(42950);        // to 42999 (43050 to 43099: tests)
 }  // namespace mail_code_words

@@ -1,5 +1,6 @@
 #include "Applications/Mail/MailRoutines.h"
 
+#include "Applications/Mail/MailAddressLabel.h"
 #include "Applications/Mail/Telecard.h"
 #include "Corvane/Darezevor/DarezevorRoutines.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
@@ -22,6 +23,15 @@ const ImageIndexical kIndexicals[] = {
     {"iMessageArrivedTrigger", &iMessageArrivedTrigger},
     {"iFaxService", &iFaxService},
     {"iNameCardIcon", &iNameCardIcon},
+    {"iLetterTypeImage", &iLetterTypeImage},
+    {"iPostcardTypeImage", &iPostcardTypeImage},
+    {"iFlatLetter", &iFlatLetter},
+    {"iFlatPostCard", &iFlatPostCard},
+    {"iStandardPaperSizeTelecard", &iStandardPaperSizeTelecard},
+    {"iUnwrapTextConfirm", &iUnwrapTextConfirm},
+    {"iFormatImage", &iFormatImage},
+    {"iNonDarezEvorForm", &iNonDarezEvorForm},
+    {"iOthersTemplate", &iOthersTemplate},
 };
 
 }  // namespace
@@ -30,5 +40,7 @@ void EnterMailRoutines() {
   EnterDarezevorRoutines();
   InstallTelecardRoutines();
   InstallTelecardTextRoutines();
+  InstallTelecardDisplayRoutines();
+  InstallMailAddressLabelRoutines();
   RegisterImageIndexicals(kIndexicals);
 }

@@ -43,6 +43,15 @@ extern RAMReference iCurrentPostageDisplay;
 extern RAMReference iMessageArrivedTrigger;
 extern RAMReference iFaxService;
 extern RAMReference iNameCardIcon;
+// The display side's (TelecardDisplay.cpp).
+extern RAMReference iLetterTypeImage;
+extern RAMReference iPostcardTypeImage;
+extern RAMReference iFlatLetter;
+extern RAMReference iFlatPostCard;
+extern RAMReference iStandardPaperSizeTelecard;
+extern RAMReference iUnwrapTextConfirm;
+extern RAMReference iFormatImage;
+extern RAMReference iNonDarezEvorForm;
 
 // The card's message, nil when it has none.
 RAMReference Telecard_Message(RAMReference self);
@@ -94,6 +103,9 @@ RAMReference UnwrappedText(RAMReference text);
 using MainTextReader = RAMReference (*)(RAMReference card);
 using MainTextWriter = void (*)(RAMReference card, RAMReference text);
 void SetMainTextAccessors(MainTextReader reader, MainTextWriter writer);
+// Replaces the first occurrence of the old salutation names in the main
+// text (of the letter, for an envelope) by the new ones, in their style.
+void Telecard_SubstituteSalutation(RAMReference self, RAMReference oldNames, RAMReference newNames);
 // Unwraps the card's main text: false when the work failed (the text stays).
 bool Telecard_ReallyUnwrap(RAMReference self);
 
@@ -102,3 +114,12 @@ void InstallTelecardRoutines();
 void EnterTelecardIntrinsics(IntrinsicTable table);
 std::span<const SystemMethod> TelecardTextOperations();
 void InstallTelecardTextRoutines();
+
+// TelecardDisplay.cpp.
+// The first mail label in the card's current form; for a letter without
+// one, its envelope's.
+RAMReference Telecard_MailLabel(RAMReference self);
+// The mail label when it is on screen, else nil.
+RAMReference Telecard_ShownLabel(RAMReference self);
+std::span<const SystemMethod> TelecardDisplayOperations();
+void InstallTelecardDisplayRoutines();

@@ -147,10 +147,39 @@ int32_t Telecard_CompareCards(RAMReference self, RAMReference other, uint32_t so
   return 0;
 }
 
-RAMReference Telecard_Subject(RAMReference self) { return Ask(MessageOf(self), operation_Subject); }
+// The label on screen holds the subject being edited.
+RAMReference Telecard_Subject(RAMReference self) {
+  const RAMReference label = Telecard_ShownLabel(self);
+  return Ask(Exists(label) ? label : MessageOf(self), operation_Subject);
+}
 
 void Telecard_SetSubject(RAMReference self, RAMReference subject) {
   AskWord(Telecard_TheMessage(self), operation_SetSubject, Arguments(subject.Value()));
+  AskWord(Telecard_ShownLabel(self), operation_SetSubject, Arguments(subject.Value()));
+}
+
+void Telecard_SubstituteSalutation(RAMReference self, RAMReference oldNames, RAMReference newNames) {
+  RAMReference target = self;
+  if (Card_Flag(self, CardFlag::kIsEnvelope) && Is(Telecard_Envelope(self), kMessageCardClass))
+    target = Telecard_Envelope(self);
+  Card_StoreFormData(target);
+  if (gMainTextReader == nullptr || gMainTextWriter == nullptr || !HasCharacters(oldNames)) return;
+  const RAMReference text = gMainTextReader(target);
+  if (!HasCharacters(text)) return;
+  const TextRange all{0, HasText_TextLength(text)};
+  TextRange where{};
+  if (!HasText_FindText(text, oldNames, &all, 1, &where)) return;
+  // The names take the style of the text they replace.
+  const RAMReference style = HasText_TextRangeMark(text, &where, nullptr);
+  if (Exists(newNames)) {
+    ReplaceTextRange(text, &where, newNames);
+  } else {
+    DeleteTextRange(text, &where);
+  }
+  const TextRange replaced{where.start, Exists(newNames) ? HasText_TextLength(newNames) : 0};
+  if (replaced.length > 0 && Exists(style))
+    AskWord(text, OperationNumber(kMarkTextRangeOperation), Arguments(HostWord(&replaced), style.Value()));
+  gMainTextWriter(target, text);
 }
 
 void Telecard_SetModifiedSubject(RAMReference self, RAMReference subject, uint32_t modifier) {
@@ -429,6 +458,11 @@ constexpr ContactMethod kMethods[] = {
        return Telecard_SetModifiedSubject(Ref(s), Ref(a.words[0]), W(a.words[1])), 0;
      },
      "Telecard_SetModifiedSubject"},
+    {operation_SubstituteSalutation.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Telecard_SubstituteSalutation(Ref(s), Ref(a.words[0]), Ref(a.words[1])), 0;
+     },
+     "Telecard_SubstituteSalutation"},
     {operation_ReallyUnwrap.Value(),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Telecard_ReallyUnwrap(Ref(s)); },
      "Telecard_ReallyUnwrap"},

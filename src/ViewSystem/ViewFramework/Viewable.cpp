@@ -665,8 +665,11 @@ void Viewable_MakeValid(RAMReference self) {
   }
   SetFlags(self, flags & ~kRepairCleared);
   // Elements that are not views are dropped; the views are told again
-  // whose subviews they are.
-  for (uint32_t index = Viewable_Count(self); index >= 1; --index) {
+  // whose subviews they are. Of a damaged count beyond the list's data
+  // only the first element past it is tried (and refused with a warning),
+  // not every one the count claims.
+  const uint32_t held = Object_ExtraSize(self) / 4;
+  for (uint32_t index = std::min(Viewable_Count(self), held + 1); index >= 1; --index) {
     const RAMReference element = ElementAt(self, index);
     if (Exists(element) && Object_Implements(element, kViewableClass))
       WriteReferenceField(element, _Viewable_superview_fixedOffset_, Object_DirectID(self));

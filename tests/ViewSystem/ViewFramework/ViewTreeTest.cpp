@@ -285,6 +285,23 @@ TEST_F(ViewTreeTest, AListClaimingMoreElementsThanItHoldsRemovesNoneBeyondItsByt
             kSimulatorBuild);
 }
 
+// A count damaged far beyond the bytes is not walked element by element:
+// only the first element past the list's data is tried.
+TEST_F(ViewTreeTest, AFarDamagedCountTriesOnlyTheFirstElementPastTheBytes) {
+  const RAMReference container = NewView();
+  const std::vector<RAMReference> subviews = Fill(container, 2);
+  ObjectExtraListFormat format;
+  Object_ExtraListFormat(container, format);
+  format.numElements = 1000000;
+  Object_SetExtraListFormat(container, format);
+  ClearDebugLog();
+  Viewable_MakeValid(container);
+  const std::string name = DebugObjectName(container).text;
+  EXPECT_EQ(DebugLogContains("tried to remove subview 3 of " + name + ", whose list holds only 8 bytes"), kSimulatorBuild);
+  EXPECT_FALSE(DebugLogContains("tried to remove subview 4 of " + name));
+  EXPECT_FALSE(DebugLogContains("tried to remove subview 1000000 of " + name));
+}
+
 // After an insertion at 1 the cached entry of the old third subview says 4:
 // Search finds it there from the cache, and At(4) answers it.
 TEST_F(ViewTreeTest, TheIndexCacheFollowsAnInsertion) {
