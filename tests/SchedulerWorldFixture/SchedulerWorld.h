@@ -57,7 +57,11 @@ class SchedulerWorld {
   PoweredOnBoard board_;
 
  public:
-  ClusterWorld world;
+  // Still over the class rows: over the linked classes the input-queue
+  // monitor answers none of its recording operations, the system object's
+  // Boolean getters take another bit than its fields' masks, and the post
+  // office's debug lines go elsewhere.
+  ClusterWorld world{ClusterWorld::kClassRows};
 };
 
 }  // namespace scheduler_world
