@@ -57,11 +57,7 @@ class SchedulerWorld {
   PoweredOnBoard board_;
 
  public:
-  // Still over the class rows: over the linked classes the input-queue
-  // monitor answers none of its recording operations, the system object's
-  // Boolean getters take another bit than its fields' masks, and the post
-  // office's debug lines go elsewhere.
-  ClusterWorld world{ClusterWorld::kClassRows};
+  ClusterWorld world;
 };
 
 }  // namespace scheduler_world
