@@ -96,6 +96,16 @@ void FillMethods(MethodList& list, const std::vector<MethodEntry>& entries) {
   std::copy_n(entries.begin(), std::min<size_t>(entries.size(), maxTransferMethods), list.methods);
 }
 
+// Where each mixin's fields start in instances of the class of that number
+// (none when the class is not in the list). A subclass that mixes in nothing
+// of its own adds its fields after all of its superclass's, so it keeps these.
+std::vector<MixinFieldsOffset> MixinOffsetsOf(ClassNumber number) {
+  if (number.IsZero() || number.Value() > ClassListCount()) return {};
+  RAMReference classObject = ClassListEntry(number);
+  if (classObject.IsNil()) return {};
+  return MixinFieldsOffsetsOf(ClassObject::Of(classObject));
+}
+
 }  // namespace
 
 namespace class_world_detail {
@@ -135,8 +145,12 @@ RAMReference ClassWorldFixture::NewClassObject(const ClassParts& parts) {
   FillMethods(*classOperations, parts.classOperations);
   scripts->numScripts = uint32_t(parts.scripts.size());
   std::copy(parts.scripts.begin(), parts.scripts.end(), scripts->scripts);
-  mixins->numOffsets = uint32_t(parts.mixinOffsets.size());
-  std::copy(parts.mixinOffsets.begin(), parts.mixinOffsets.end(), mixins->offsets);
+  // A class given no offsets of its own inherits its superclass's, as
+  // linking gives them (a test's subclass of a linked class with mixins).
+  std::vector<MixinFieldsOffset> mixinOffsets = parts.mixinOffsets;
+  if (mixinOffsets.empty() && !parts.precedence.empty()) mixinOffsets = MixinOffsetsOf(ClassNumber(parts.precedence[0]));
+  mixins->numOffsets = uint32_t(std::min<size_t>(mixinOffsets.size(), maxMixinOffsets));
+  std::copy_n(mixinOffsets.begin(), mixins->numOffsets, mixins->offsets);
   NewClassWithInstancesParameters parameters{implementation.get(), extra.get(),      operations.get(),
                                              scripts.get(),        classOperations.get(), mixins.get()};
   ClassWithInstances_Init(classObject, parameters);

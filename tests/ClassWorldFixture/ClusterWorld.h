@@ -35,6 +35,8 @@ class ClusterWorld {
   static constexpr uint32_t kClassCount = 2560;
   static constexpr uint32_t kRecordsSize = 0x10000;
 
+  // The world over the test worlds' class rows until the worlds built on
+  // it move to the linked classes.
   explicit ClusterWorld(uint32_t heapSize = 0x80000, uint32_t emergencyBuffer = 0x10000, bool mainHeap = false) {
     classes.EnterSystemClasses();
     SetUp(heapSize, emergencyBuffer, mainHeap);

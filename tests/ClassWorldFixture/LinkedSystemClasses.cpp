@@ -29,6 +29,19 @@
 #include "Underpinnings/ObjectFramework/TryStack.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
+std::vector<MixinFieldsOffset> MixinFieldsOffsetsOf(const ClassObject& view) {
+  std::vector<MixinFieldsOffset> offsets;
+  const uint32_t offset = view.MixinFieldStartsOffset();
+  if (offset == 0 || (offset & 3) != 0 || uint64_t(offset) + 4 > view.Size()) return offsets;
+  const uint32_t count = Board::Load16(view.Data() + offset);
+  if (uint64_t(offset) + 4 + 4 * uint64_t(count) > view.Size()) return offsets;
+  for (uint32_t i = 0; i < count; ++i) {
+    const Address entry = view.Data() + offset + 4 + 4 * i;
+    offsets.push_back({ClassNumber(Board::Load16(entry)), Board::Load16(entry + 2)});
+  }
+  return offsets;
+}
+
 namespace {
 
 // In the child's binding, the name of a routine this program has not entered
@@ -140,14 +153,9 @@ std::vector<MethodEntry> EntriesAt(const ClassObject& view, uint32_t offset) {
 // Each mixin's class number and the offset its fields start at.
 std::vector<uint32_t> MixinOffsetsAt(const ClassObject& view) {
   std::vector<uint32_t> pairs;
-  const uint32_t offset = view.MixinFieldStartsOffset();
-  if (offset == 0 || (offset & 3) != 0 || uint64_t(offset) + 4 > view.Size()) return pairs;
-  const uint32_t count = Board::Load16(view.Data() + offset);
-  if (uint64_t(offset) + 4 + 4 * uint64_t(count) > view.Size()) return pairs;
-  for (uint32_t i = 0; i < count; ++i) {
-    const Address entry = view.Data() + offset + 4 + 4 * i;
-    pairs.push_back(Board::Load16(entry));
-    pairs.push_back(Board::Load16(entry + 2));
+  for (const MixinFieldsOffset& each : MixinFieldsOffsetsOf(view)) {
+    pairs.push_back(each.mixinClass.Value());
+    pairs.push_back(each.offset);
   }
   return pairs;
 }

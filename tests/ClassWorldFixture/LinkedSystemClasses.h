@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -61,3 +62,7 @@ struct LinkedSystemClasses {
 const LinkedSystemClasses& TheLinkedSystemClasses();
 // The class of that number, or null.
 const LinkedSystemClass* FindLinkedSystemClass(ClassNumber number);
+
+// Where each mixin's fields start in the class object's instances, as the
+// object holds them (none when it holds no well-formed list).
+std::vector<MixinFieldsOffset> MixinFieldsOffsetsOf(const ClassObject& view);

@@ -172,6 +172,8 @@ TEST_F(ClassLinkingTest, AClassRoutineThatFillsAListRefusesACallThatGivesNone) {
 // Classes beyond linking's limits are refused in every build, and the
 // cluster keeps nothing of them.
 TEST_F(ClassLinkingTest, ClassesBeyondTheLimitsAreRefusedAndForgotten) {
+  // Two of the cases' classes take numbers that linked system classes hold.
+  for (uint32_t number : {1362u, 1384u}) ClassWorldFixture::ForgetClass(ClassNumber(number));
   struct Case {
     const char* name;
     uint32_t top;

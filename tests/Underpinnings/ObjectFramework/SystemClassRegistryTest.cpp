@@ -108,6 +108,28 @@ TEST_F(SystemClassesTest, ARoutineEnteredLaterIsReachedByItsNameOnceBound) {
   EXPECT_EQ(ClassWorldFixture::Calls()[0].receiver, receiver.Value());
 }
 
+// A test's subclass of a linked class that mixes something in finds the
+// mixin's fields where its superclass's instances have them (a mixin's
+// getter reads them so); given no offsets, it had none and the getter
+// failed to find its mixin.
+TEST_F(SystemClassesTest, ATestsSubclassOfALinkedClassKeepsItsMixinsFieldOffsets) {
+  const LinkedSystemClass* withMixins = nullptr;
+  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes)
+    if (linked.classOfClassObject == kClassWithInstancesClass && !linked.mixinOffsets.empty()) {
+      withMixins = &linked;
+      break;
+    }
+  ASSERT_NE(withMixins, nullptr);
+  constexpr ClassNumber kSubclass{2322};
+  std::vector<uint32_t> precedence{withMixins->number.Value()};
+  precedence.insert(precedence.end(), withMixins->implementation.begin(), withMixins->implementation.end());
+  world.DefineClass(kSubclass, {.precedence = precedence});
+  for (const MixinFieldsOffset& mixin : withMixins->mixinOffsets) {
+    SCOPED_TRACE(mixin.mixinClass.Value());
+    EXPECT_EQ(UncheckedMixinFieldsOffset(kSubclass, mixin.mixinClass), mixin.offset);
+  }
+}
+
 TEST_F(SystemClassesTest, InitIsReachedByDispatchOnAnEmptyClassObject) {
   RAMReference classObject = world.World().NewObject(kClassWithInstancesClass, kClassObjectFixedSize);
   SuperclassList precedence;
