@@ -5,6 +5,8 @@
 // healing what the queues hold.
 #include <gtest/gtest.h>
 
+#include "ObjectWorldFixture/KeptAcrossBoots.h"
+
 #include "BuildingBlocks/Text/Text.h"
 #include "Communications/MailFramework/ContentTypeLabel.h"
 #include "Communications/MailFramework/FaxService.h"
@@ -130,16 +132,20 @@ TEST_F(LinkedImagePostOfficeTest, TheQueuesAreTheImagesAndWhatTheyHoldOutlivesAR
     EXPECT_EQ(Object_ClassNumberOfObject(queue), kObjectListClass);
     EXPECT_EQ(Count(queue), 0u);
   }
-  const RAMReference service = Object_NewSystemPersistent(kFaxServiceClass, kNoInitParameters);
+  // The boot's locator compaction may renumber what the test made, as it
+  // renumbers the system's own references: the test keeps its references
+  // where the boot renumbers them.
+  KeptReferences kept;
+  RAMReference& service = kept.Keep(Object_NewSystemPersistent(kFaxServiceClass, kNoInitParameters));
   const RAMReference choice = Object_NewSystemPersistent(kServiceChoiceClass, kNoInitParameters);
   ObjectMethod(choice.Value(), operation_SetService, Arguments(service.Value()));
-  const RAMReference card = Object_NewSystemPersistent(ClassNumber(1), kNoInitParameters);
-  const RAMReference processed = ProcessedCard_NewNear(card, iCardOutQueue);
-  const RAMReference ticket = Object_NewNear(kFaxTransferTicketClass, processed, kNoInitParameters);
+  RAMReference& card = kept.Keep(Object_NewSystemPersistent(ClassNumber(1), kNoInitParameters));
+  RAMReference& processed = kept.Keep(ProcessedCard_NewNear(card, iCardOutQueue));
+  RAMReference& ticket = kept.Keep(Object_NewNear(kFaxTransferTicketClass, processed, kNoInitParameters));
   PostOffice_QueueMessageToSend(ticket, choice, processed);
   list_support::Send(iCardOutQueue, kAddLastOperation, Arguments(processed.Value()));
   // A collection ticket does not outlive the boot's healing.
-  const RAMReference collection = Object_NewNear(kTransferTicketClass, iTransferOutQueue, kNoInitParameters);
+  RAMReference& collection = kept.Keep(Object_NewNear(kTransferTicketClass, iTransferOutQueue, kNoInitParameters));
   PostOffice_QueueMessageToSend(collection, choice, nilObject);
   ASSERT_EQ(Count(iTransferOutQueue), 2u);
 
@@ -154,6 +160,7 @@ TEST_F(LinkedImagePostOfficeTest, TheQueuesAreTheImagesAndWhatTheyHoldOutlivesAR
   EXPECT_EQ(list_support::AtOf(iCardOutQueue, 1), processed);
   EXPECT_EQ(ReadReferenceField(processed, processed_card_fields::kCard), card);
   EXPECT_EQ(TransferTicket_Service(ticket), service);
+  EXPECT_TRUE(Exists(service)) << "the healing destroyed the shared service";
   EXPECT_FALSE(Exists(collection));
 }
 
