@@ -15,6 +15,7 @@
 #include "Applications/Datebook/TaskDocument.h"
 #include "Applications/Datebook/TaskOwner.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/ObjectFramework/BuiltInDefinitions.h"
 #include "Underpinnings/ObjectFramework/CanBeFiled.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
@@ -44,18 +45,19 @@ static_assert(_Task_repeatStatus_fixedOffset_ == 67);
 static_assert(_Task_taskEditor_fixedOffset_ == 68);
 static_assert(_Task_fixedOffset_ + _Task_leafSize_ == 4 * kTaskFixedWords);
 
-// The flags fill bytes 64 to 66 from the least significant bit of each.
+// The flags fill bytes 64 to 66, each byte from its most significant bit down,
+// as the object compiler packs them.
 constexpr uint32_t kFlagPlace[][2] = {
-    {_Task_hasSpecificTime_fixedOffset_},        {_Task_hasCheckbox_fixedOffset_},
-    {_Task_checked_fixedOffset_},                {_Task_updateMaster_fixedOffset_},
-    {_Task_defaultStopDate_fixedOffset_},        {_Task_wholeDaysOnly_fixedOffset_},
-    {_Task_repeatsAreForever_fixedOffset_},      {_Task_noExceptions_fixedOffset_},
-    {_Task_onlyRepeatYearly_fixedOffset_},       {_Task_possessiveEntity_fixedOffset_},
-    {_Task_dontPurge_fixedOffset_},              {_Task_dontChangeParticipants_fixedOffset_},
-    {_Task_locked_fixedOffset_},                 {_Task_singleEntity_fixedOffset_},
-    {_Task_exceptionalDate_fixedOffset_},        {_Task_exceptionalTime_fixedOffset_},
-    {_Task_exceptionalLocation_fixedOffset_},    {_Task_exceptionalParticipants_fixedOffset_},
-    {_Task_makeAlternativeHoliday_fixedOffset_}, {_Task_undeletableTask_fixedOffset_},
+    {TAVEL_BIT_FIELD(_Task_hasSpecificTime_fixedOffset_)},        {TAVEL_BIT_FIELD(_Task_hasCheckbox_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Task_checked_fixedOffset_)},                {TAVEL_BIT_FIELD(_Task_updateMaster_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Task_defaultStopDate_fixedOffset_)},        {TAVEL_BIT_FIELD(_Task_wholeDaysOnly_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Task_repeatsAreForever_fixedOffset_)},      {TAVEL_BIT_FIELD(_Task_noExceptions_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Task_onlyRepeatYearly_fixedOffset_)},       {TAVEL_BIT_FIELD(_Task_possessiveEntity_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Task_dontPurge_fixedOffset_)},              {TAVEL_BIT_FIELD(_Task_dontChangeParticipants_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Task_locked_fixedOffset_)},                 {TAVEL_BIT_FIELD(_Task_singleEntity_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Task_exceptionalDate_fixedOffset_)},        {TAVEL_BIT_FIELD(_Task_exceptionalTime_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Task_exceptionalLocation_fixedOffset_)},    {TAVEL_BIT_FIELD(_Task_exceptionalParticipants_fixedOffset_)},
+    {TAVEL_BIT_FIELD(_Task_makeAlternativeHoliday_fixedOffset_)}, {TAVEL_BIT_FIELD(_Task_undeletableTask_fixedOffset_)},
 };
 static_assert(std::size(kFlagPlace) == uint32_t(Flag::kUndeletableTask) + 1);
 static_assert(kFlagPlace[0][0] == kFlagsOffset);

@@ -10,6 +10,7 @@
 
 #include "Applications/Datebook/TaskAlarms.h"
 #include "Applications/Datebook/TaskDates.h"
+#include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "TaskWorld.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -44,11 +45,12 @@ TEST_F(TaskTest, TheRecordHasTheFieldsInTheirOrderAndWidths) {
   Task_SetIntegerField(task, uint32_t(IntegerTaskField::kAlarmMode), 0x4142);
   Task_SetIntegerField(task, uint32_t(IntegerTaskField::kPriority), uint32_t(-2));
   Task_SetIntegerField(task, uint32_t(IntegerTaskField::kUncertainty), 0x5152);
-  Set(task, Flag::kHasSpecificTime, true);    // byte 64 bit 0
-  Set(task, Flag::kNoExceptions, true);       // byte 64 bit 7
-  Set(task, Flag::kOnlyRepeatYearly, true);   // byte 65 bit 0
-  Set(task, Flag::kExceptionalTime, true);    // byte 65 bit 7
-  Set(task, Flag::kUndeletableTask, true);    // byte 66 bit 3
+  // Flags are packed from the top of each byte down, in declaration order.
+  Set(task, Flag::kHasSpecificTime, true);    // byte 64, 0x80
+  Set(task, Flag::kNoExceptions, true);       // byte 64, 0x01
+  Set(task, Flag::kOnlyRepeatYearly, true);   // byte 65, 0x80
+  Set(task, Flag::kExceptionalTime, true);    // byte 65, 0x01
+  Set(task, Flag::kUndeletableTask, true);    // byte 66, 0x10
   SetRepeatStatusField(task, kRepeatException);
   const std::vector<uint8_t> bytes = Bytes(task);
   const std::vector<uint8_t> expected = {
@@ -60,12 +62,52 @@ TEST_F(TaskTest, TheRecordHasTheFieldsInTheirOrderAndWidths) {
       0x21, 0x22, 0x23, 0x24,  // duration
       0x31, 0x32, 0x41, 0x42, 0xFF, 0xFE, 0x51, 0x52,  // repeatMode, alarmMode, priority, uncertainty
       0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0,  // image ... editorViewables
-      0x81, 0x81, 0x08,        // the flags
+      0x81, 0x81, 0x10,        // the flags
       0x03,                    // repeatStatus
       0, 0, 0, 0,              // taskEditor
   };
   EXPECT_EQ(bytes, expected);
   EXPECT_EQ(Priority(task), -2);
+}
+
+// Each flag the task's own accessors set is the one the automatic getter of
+// its field reads at the generated header's place, and no other.
+TEST_F(TaskTest, EachFlagIsWhereTheAutomaticAccessorsReadIt) {
+  struct Case {
+    Flag flag;
+    uint32_t byte, bit;
+  };
+  const Case cases[] = {
+      {Flag::kHasSpecificTime, _Task_hasSpecificTime_fixedOffset_},
+      {Flag::kHasCheckbox, _Task_hasCheckbox_fixedOffset_},
+      {Flag::kChecked, _Task_checked_fixedOffset_},
+      {Flag::kUpdateMaster, _Task_updateMaster_fixedOffset_},
+      {Flag::kDefaultStopDate, _Task_defaultStopDate_fixedOffset_},
+      {Flag::kWholeDaysOnly, _Task_wholeDaysOnly_fixedOffset_},
+      {Flag::kRepeatsAreForever, _Task_repeatsAreForever_fixedOffset_},
+      {Flag::kNoExceptions, _Task_noExceptions_fixedOffset_},
+      {Flag::kOnlyRepeatYearly, _Task_onlyRepeatYearly_fixedOffset_},
+      {Flag::kPossessiveEntity, _Task_possessiveEntity_fixedOffset_},
+      {Flag::kDontPurge, _Task_dontPurge_fixedOffset_},
+      {Flag::kDontChangeParticipants, _Task_dontChangeParticipants_fixedOffset_},
+      {Flag::kLocked, _Task_locked_fixedOffset_},
+      {Flag::kSingleEntity, _Task_singleEntity_fixedOffset_},
+      {Flag::kExceptionalDate, _Task_exceptionalDate_fixedOffset_},
+      {Flag::kExceptionalTime, _Task_exceptionalTime_fixedOffset_},
+      {Flag::kExceptionalLocation, _Task_exceptionalLocation_fixedOffset_},
+      {Flag::kExceptionalParticipants, _Task_exceptionalParticipants_fixedOffset_},
+      {Flag::kMakeAlternativeHoliday, _Task_makeAlternativeHoliday_fixedOffset_},
+      {Flag::kUndeletableTask, _Task_undeletableTask_fixedOffset_},
+  };
+  const RAMReference task = Object_NewNear(kTaskClass, cluster, 0);
+  for (const Case& set : cases) {
+    for (const Case& c : cases) Set(task, c.flag, false);
+    Set(task, set.flag, true);
+    for (const Case& c : cases)
+      EXPECT_EQ(AutomaticBitGet(task, c.byte, c.bit), &c == &set) << "flag " << uint32_t(set.flag) << " read as " << uint32_t(c.flag);
+    AutomaticBitSet(task, set.byte, set.bit, false);
+    EXPECT_FALSE(Get(task, set.flag)) << uint32_t(set.flag);
+  }
 }
 
 TEST_F(TaskTest, SmallFieldsSetOnAnExceptionHoldAcrossTheSeries) {
