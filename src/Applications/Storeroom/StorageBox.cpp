@@ -89,10 +89,10 @@ bool StorageBox_IsActivePackage(RAMReference box) {
   return IsShelfPackage(package) && Yes(Send(package, operation_Active));
 }
 
-// The size of an adapted package; other shelf packages show none.
+// The size a shelf package shows; anything else stored shows none.
 uint32_t StorageBox_CalculateMemorySize(RAMReference box) {
   const RAMReference package = StorageBox_Package(box);
-  return Is(package, kStoreroomPackageAdaptorClass) ? StoreroomPackageAdaptor_DisplaySize(package) : 0;
+  return IsShelfPackage(package) ? Send(package, operation_DisplaySize) : 0;
 }
 
 bool StorageBox_ShouldDestroyContentsWhenDestroyed(RAMReference box) {

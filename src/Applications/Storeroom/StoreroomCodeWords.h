@@ -27,6 +27,8 @@ using mail_code_words::NamedMethod;
 inline constexpr CodeWord kStoreroomShelfPackageFirst = SystemCode(42100);  // to 42104
 inline constexpr CodeWord kStoreroomScenePackageFirst = SystemCode(42105);  // to 42120
 inline constexpr CodeWord kStoreroomPackageAdaptorFirst = SystemCode(42121);  // to 42152
+// The adaptor's answers to the root class's help text and size.
+inline constexpr CodeWord kStoreroomPackageAdaptorMoreFirst = SystemCode(44400);  // to 44409
 inline constexpr CodeWord kStorageBoxFirst = SystemCode(42153);               // to 42168
 inline constexpr CodeWord kStorageContainerFirst = SystemCode(42169);         // to 42172
 inline constexpr CodeWord kCachesStorageSizeFirst = SystemCode(42173);        // to 42174
@@ -44,6 +46,17 @@ template <size_t N>
 constexpr std::array<SystemMethod, N> StoreroomEntries(const NamedMethod (&methods)[N], CodeWord first) {
   std::array<SystemMethod, N> made{};
   for (uint32_t i = 0; i < N; ++i) made[i] = {methods[i].number, kNativeMethodKind, first + i};
+  std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
+  return made;
+}
+
+// The same for a class whose routines take two blocks of code words.
+template <size_t N, size_t M>
+constexpr std::array<SystemMethod, N + M> StoreroomEntries(const NamedMethod (&methods)[N], CodeWord first,
+                                                           const NamedMethod (&more)[M], CodeWord moreFirst) {
+  std::array<SystemMethod, N + M> made{};
+  for (uint32_t i = 0; i < N; ++i) made[i] = {methods[i].number, kNativeMethodKind, first + i};
+  for (uint32_t i = 0; i < M; ++i) made[N + i] = {more[i].number, kNativeMethodKind, moreFirst + i};
   std::sort(made.begin(), made.end(), [](const SystemMethod& a, const SystemMethod& b) { return a.number < b.number; });
   return made;
 }

@@ -342,11 +342,21 @@ const NamedMethod kAdaptorMethods[] = {
      "StoreroomPackageAdaptor_CanGoTo"},
 };
 
+const NamedMethod kAdaptorMoreMethods[] = {
+    {operation_Info.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return StoreroomPackageAdaptor_Info(Ref(s)).Value(); },
+     "StoreroomPackageAdaptor_Info"},
+    {operation_DisplaySize.Value(),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return StoreroomPackageAdaptor_DisplaySize(Ref(s)); },
+     "StoreroomPackageAdaptor_DisplaySize"},
+};
+
 constexpr auto kShelfPackageEntries = StoreroomEntries(kShelfPackageMethods, kStoreroomShelfPackageFirst);
 constexpr auto kScenePackageEntries = StoreroomEntries(kScenePackageMethods, kStoreroomScenePackageFirst);
-constexpr auto kAdaptorEntries = StoreroomEntries(kAdaptorMethods, kStoreroomPackageAdaptorFirst);
+constexpr auto kAdaptorEntries =
+    StoreroomEntries(kAdaptorMethods, kStoreroomPackageAdaptorFirst, kAdaptorMoreMethods, kStoreroomPackageAdaptorMoreFirst);
 static_assert(std::size(kShelfPackageMethods) <= 5 && std::size(kScenePackageMethods) <= 16 &&
-              std::size(kAdaptorMethods) <= 32);
+              std::size(kAdaptorMethods) <= 32 && std::size(kAdaptorMoreMethods) <= 10);
 
 }  // namespace
 
@@ -358,6 +368,7 @@ void InstallStoreroomPackageAdaptorRoutines() {
   InstallMethods(kShelfPackageMethods, kStoreroomShelfPackageFirst);
   InstallMethods(kScenePackageMethods, kStoreroomScenePackageFirst);
   InstallMethods(kAdaptorMethods, kStoreroomPackageAdaptorFirst);
+  InstallMethods(kAdaptorMoreMethods, kStoreroomPackageAdaptorMoreFirst);
 }
 
 uint32_t StoreroomPackageAdaptorFixedWords() {

@@ -112,10 +112,21 @@ TEST_F(StoreroomPackageAdaptorTest, TheHelpIsThePairedTextOrTheKindsHelp) {
   const RAMReference text = Text(u"How to play");
   for (RAMReference element : {Text(u"x"), Text(u"y"), own, text}) Send(help, operation_AddTo, element.Value());
   contents[own.Value()].helpList = help;
-  EXPECT_EQ(StoreroomPackageAdaptor_Info(AdaptorFor(package)), text);
+  // Asked as every object is asked for its help: the adaptor's answer
+  // stands before the root class's.
+  EXPECT_EQ(RAMReference(Send(AdaptorFor(package), operation_Info)), text);
 
-  EXPECT_EQ(StoreroomPackageAdaptor_Info(AdaptorFor(NewPackage(kDataContents, "d"))), iDataPackageInfo);
-  EXPECT_EQ(StoreroomPackageAdaptor_Info(AdaptorFor(NewPackage(kBackupContents, "b"))), iBackupPackageInfo);
+  EXPECT_EQ(RAMReference(Send(AdaptorFor(NewPackage(kDataContents, "d")), operation_Info)), iDataPackageInfo);
+  EXPECT_EQ(RAMReference(Send(AdaptorFor(NewPackage(kBackupContents, "b")), operation_Info)), iBackupPackageInfo);
+}
+
+// The size shown is the package's own, not the adaptor's few bytes; with
+// its package gone the adaptor shows none.
+TEST_F(StoreroomPackageAdaptorTest, TheSizeIsTheAdaptedPackagesDisplaySize) {
+  const RAMReference package = NewPackage(kSoftwareContents, "game");
+  packages[package.Value()].size = 70000;
+  EXPECT_EQ(Send(AdaptorFor(package), operation_DisplaySize), 70000u);
+  EXPECT_EQ(Send(AdaptorFor(nilObject), operation_DisplaySize), 0u);
 }
 
 TEST_F(StoreroomPackageAdaptorTest, TheDatesAreTheContentsFieldsReadDirectly) {
