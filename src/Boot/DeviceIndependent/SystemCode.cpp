@@ -71,9 +71,13 @@
 #include "Underpinnings/Packages/PackageExportTable.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
 #include "Underpinnings/Volumes/VolumeImportTable.h"
+#include "Utilities/Diagnostics/Debug.h"
 
 void InstallSystemCode() {
   InstallObjectFrameworkRoutines();
+  // The class Debug: the start of a new log at every start, and in the
+  // simulator its intrinsics.
+  InstallDebugRoutines();
   InstallActorRoutines();
   InstallFixedListRoutines();
   InstallNumberAndDataListRoutines();

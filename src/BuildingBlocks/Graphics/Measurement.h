@@ -42,7 +42,7 @@ inline constexpr IntrinsicNumber kMapBoxIntrinsic{0x9e};
 inline constexpr IntrinsicNumber kDiffBoxIntrinsic{0x9f};
 inline constexpr IntrinsicNumber kMapTouchIntrinsic{0xa0};
 inline constexpr IntrinsicNumber kInsetBoxByThicknessIntrinsic{0xa5};
-inline constexpr IntrinsicNumber kOutsetBoxByThicknessIntrinsic{0xa9};
+inline constexpr IntrinsicNumber kOutsetBoxByThicknessIntrinsic{1902};
 
 bool EqualDot(const Dot& a, const Dot& b);
 // Whether the squared distance is less than radius squared.

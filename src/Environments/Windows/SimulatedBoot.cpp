@@ -15,7 +15,6 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Platform/Board/ResetTestPoints.h"
-#include "Underpinnings/Debugging/CallThroughLists.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Utilities/Diagnostics/DiagnosticsWorld.h"
 #include "Underpinnings/MemoryManager/LocatorCompaction.h"
@@ -87,10 +86,6 @@ void BootSimulatedDevice() {
   SibServer::ResetSib();
   // Every point, in its order; the counts armed before the boot stay.
   if constexpr (kSimulatorBuild) InitResetPoints();
-  // Each start of the device begins a new log (the earlier one goes to
-  // "Log.old") and makes the call-through lists anew.
-  StartNewDebugLog();
-  MakeCallThroughLists();
   InstallDiagnosticsWorld();
   BringupStage::SetSystemStage(SystemBringupStage::kInitial);
   uint8_t warm = IsWarmBoot() ? 1 : 0;
