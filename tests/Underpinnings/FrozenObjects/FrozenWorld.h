@@ -48,9 +48,14 @@ class FrozenWorld {
     SetDebugMessageBufferAvailable(true);
     SetEchoToDebugger(false);
   }
+  // The log's modes go back to what they were, so that the tests after
+  // this one in the same program log as they would alone.
   ~FrozenWorld() {
     ClearDebugLog();
-    SetLoggingMode(0);
+    SetLoggingMode(savedMode);
+    SetDebuggingOn(savedDebugging);
+    SetDebugMessageBufferAvailable(savedBuffer);
+    SetEchoToDebugger(savedEcho);
   }
 
   void SetFormats(ClassNumber number, const std::vector<uint8_t>& stored) {
@@ -87,6 +92,10 @@ class FrozenWorld {
     return Board::Load32(Locator::Of(object).BlockPointer() + 4 * index);
   }
 
+  const uint8_t savedMode = GetLoggingMode();
+  const bool savedDebugging = DebuggingOn();
+  const bool savedBuffer = DebugMessageBufferAvailable();
+  const bool savedEcho = EchoToDebugger();
   DebuggerOutputCapture quiet;
   ClusterWorld world;
   RAMReference streamError;
