@@ -4,6 +4,7 @@
 
 #include "BuildingBlocks/Contacts/ContactsCodeWords.h"
 #include "BuildingBlocks/Contacts/Dialing.h"
+#include "BuildingBlocks/Contacts/PhoneAsks.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/HasTextComparison.h"
 #include "BuildingBlocks/Text/Text.h"
@@ -20,16 +21,7 @@ namespace {
 using namespace native_routine_table;
 using namespace contact_code_words;
 
-// What the mixin asks of a dialing country, and the attribute it edits
-// beside its own, by the numbers the system gives those operations.
-namespace asks {
-inline constexpr OperationNumber kCountryCode{18997};
-inline constexpr OperationNumber kTelephone{18993};
-inline constexpr OperationNumber kIncludeOrOmitNationalAccessCode{21076};
-inline constexpr OperationNumber kSuggestedPhoneNumberText{21082};
-inline constexpr OperationNumber kCheckPhoneNumberAndRememberDefaults{21083};
-inline constexpr OperationNumber kNationalAccessConsideredSeparateFromAreaCode{21224};
-}  // namespace asks
+namespace asks = phone_asks;
 
 inline constexpr CodeWord kHasPhoneNumberFirst = SystemCode(44100);  // to 44119
 
