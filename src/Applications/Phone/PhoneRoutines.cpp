@@ -1,6 +1,7 @@
 #include "Applications/Phone/PhoneRoutines.h"
 
 #include "Applications/Phone/CallingCard.h"
+#include "Applications/Phone/DialingActor.h"
 #include "Applications/Phone/DialingCountry.h"
 #include "Applications/Phone/DialingLocation.h"
 #include "Applications/Phone/HasContact.h"
@@ -37,5 +38,6 @@ void EnterPhoneRoutines() {
   InstallDialingLocationRoutines();
   InstallHotelDialingLocationRoutines();
   InstallCallingCardRoutines();
+  InstallDialingActorRoutines();
   RegisterImageIndexicals(kIndexicals);
 }

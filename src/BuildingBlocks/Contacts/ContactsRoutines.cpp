@@ -3,6 +3,7 @@
 #include "BuildingBlocks/Contacts/AddressInfo.h"
 #include "BuildingBlocks/Contacts/Contact.h"
 #include "BuildingBlocks/Contacts/Dialing.h"
+#include "BuildingBlocks/Contacts/HasPhoneNumber.h"
 #include "BuildingBlocks/Contacts/FullContact.h"
 #include "BuildingBlocks/Contacts/FullContactGroups.h"
 #include "BuildingBlocks/Contacts/PostalAddressFormatter.h"
@@ -42,6 +43,7 @@ void InstallContactsRoutines() {
   InstallSystemNameFormatterRoutines();
   InstallPostalAddressFormatterRoutines();
   InstallDialingRoutines();
+  InstallHasPhoneNumberRoutines();
   // The loader's table has room for them: a refusal is a fault of this
   // file, which the linked image's contact test shows.
   RegisterImageIndexicals(kIndexicals);

@@ -6,6 +6,10 @@
 #include <string>
 
 #include "BuildingBlocks/Contacts/Dialing.h"
+#include "BuildingBlocks/Contacts/HasPhoneNumber.h"
+#include "Communications/MailFramework/Means.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
@@ -57,6 +61,31 @@ TEST_F(LinkedImageDialingTest, TheImagesCountriesAnswerTheChecksAndTheDialString
   EXPECT_EQ(card, 0);
   EXPECT_EQ(Narrow(Intrinsic(intrinsic_NormalizedPhoneNumber, Number(u"+1\t4155550123"), Arguments(1, 1))),
             "+1\t(415) 555-0123");
+}
+
+// The dial-up account mixes in the stored-number rules: its number's parts
+// and country come from the mixin, its own field keeps the number, and
+// the mixin's acceptance test is the image's intrinsic.
+TEST_F(LinkedImageDialingTest, TheDialupMeansAnswersTheStoredNumberRules) {
+  const RAMReference us(uint32_t(Intrinsic(intrinsic_FindDialingCountryByCountryCode, Number(u"+1"))));
+  ASSERT_FALSE(us.IsNil());
+  const RAMReference means = Object_NewTransient(kDialupPPPMeansClass, kNoInitParameters);
+  ASSERT_TRUE(Object_Implements(means, kHasPhoneNumberClass));
+  ObjectMethod(means.Value(), operation_SetPhoneNumber, Arguments(Number(u"+1\t4155550123")));
+  EXPECT_EQ(Narrow(ObjectMethod(means.Value(), operation_CountryCode)), "+1");
+  EXPECT_EQ(Narrow(ObjectMethod(means.Value(), operation_DomesticNumber)), "4155550123");
+  EXPECT_EQ(ObjectMethod(means.Value(), operation_DialingCountry), us.Value());
+  EXPECT_EQ(ObjectMethod(means.Value(), operation_AllowInvalidPhoneNumbers) & 0xFF, 0u);
+  ObjectMethod(means.Value(), operation_SetCountryCode, Arguments(Number(u"+49")));
+  EXPECT_EQ(Narrow(ObjectMethod(means.Value(), operation_PhoneNumber)), "+49\t4155550123");
+
+  const RAMReference typed = NewTextOfCharacters(u"4155550123");
+  EXPECT_EQ(Intrinsic(intrinsic_AcceptPhoneNumber, typed.Value(), Arguments(us.Value(), operation_Telephone.Value())) & 0xFF,
+            1u);
+  EXPECT_EQ(Narrow(typed.Value()), "(415) 555-0123");
+  EXPECT_EQ(Intrinsic(intrinsic_AcceptPhoneNumber, us.Value(),
+                      Arguments(Number(u"12"), operation_DialingCountry.Value())) & 0xFF,
+            1u);
 }
 
 }  // namespace
