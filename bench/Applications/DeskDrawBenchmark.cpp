@@ -1,8 +1,8 @@
 // The desk's surface, every fill its Draw makes (the body, the slanted
-// rows, the dotted front edge, the bands), drawn on a 480 x 320 map at
-// depth 2 with the image's own measures, beside a single FillBox of the
-// whole map: what the perspective drawing costs against clearing the
-// screen, as a ratio. The goal: under 4.
+// rows, the dotted front edge, the bands) drawn as Draw draws them, on a
+// 480 x 320 map at depth 2 with the image's own measures, beside a single
+// FillBox of the whole map: what the perspective drawing costs against
+// clearing the screen, as a ratio. The goal: under 4.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -33,7 +33,7 @@ void BM_DeskSurfaceBesideAFillOfTheScreen(benchmark::State& state) {
   bench::SideBySide(
       state, 1, 4.0, [&] { FillBox(map, nilObject, &screen, kDeskWhite, kDeskFillMode); },
       [&] {
-        for (const DeskFill& fill : MainDesktopFills(surface)) FillBox(map, nilObject, &fill.box, fill.colour, kDeskFillMode);
+        for (const DeskFill& fill : MainDesktopFills(surface)) DrawDeskFill(map, nilObject, fill);
       });
 }
 BENCHMARK(BM_DeskSurfaceBesideAFillOfTheScreen)->Unit(benchmark::kMicrosecond);

@@ -56,8 +56,13 @@ std::vector<DeskFill> MainDesktopFills(const DeskSurface& s) {
     fills.push_back({{right - kEdge, y, right, y + kRow}, kDeskWhite});
   }
   const int32_t front = c.bottom - s.frontOffset;
-  for (int32_t h = c.left; h + s.pixelWidth <= c.right; h += 2 * s.pixelWidth)
-    fills.push_back({{h, front - s.pixelHeight, h + s.pixelWidth, front + s.pixelHeight}, kDeskBlack});
+  // One-pixel squares every second pixel while a square ends within the
+  // content: the box from the first square's left to the last one's right.
+  if (s.pixelWidth > 0 && c.left + s.pixelWidth <= c.right) {
+    const int32_t squares = (c.right - c.left - s.pixelWidth) / (2 * s.pixelWidth) + 1;
+    const int32_t end = c.left + (2 * (squares - 1) + 1) * s.pixelWidth;
+    fills.push_back({{c.left, front - s.pixelHeight, end, front + s.pixelHeight}, kDeskBlack, true});
+  }
   const int32_t band = front + kBandGap;
   fills.push_back({{c.left, band, c.right, band + kBandHeight}, kDeskWhite});
   fills.push_back({{c.left, band + kBandHeight, c.right, band + kBandHeight + s.shadowThickness}, s.shadowColour});
@@ -87,10 +92,15 @@ void MainDesktop_Draw(RAMReference self) {
   if (canvas.IsNil()) return;
   const DeskSurface surface = MainDesktop_Surface(self);
   const RAMReference clip = CurrentClip();
-  for (const DeskFill& fill : MainDesktopFills(surface)) {
-    if (fill.box.left >= fill.box.right || fill.box.top >= fill.box.bottom) continue;
-    FillBox(canvas, clip, &fill.box, fill.colour, kDeskFillMode);
-  }
+  for (const DeskFill& fill : MainDesktopFills(surface)) DrawDeskFill(canvas, clip, fill);
+}
+
+void DrawDeskFill(RAMReference map, RAMReference clip, const DeskFill& fill) {
+  if (fill.box.left >= fill.box.right || fill.box.top >= fill.box.bottom) return;
+  if (fill.alternateColumns)
+    FillAlternateColumns(map, clip, &fill.box, fill.colour, kDeskFillMode);
+  else
+    FillBox(map, clip, &fill.box, fill.colour, kDeskFillMode);
 }
 
 void MainDesktop_CalcOpaqueBox(RAMReference self, Box* box) {

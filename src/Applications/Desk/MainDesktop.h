@@ -33,10 +33,14 @@ struct DeskSurface {
 struct DeskFill {
   Box box;
   uint32_t colour;
+  bool alternateColumns = false;  // only every second pixel column, from the box's left
 };
 
-// The fills that draw the surface, in the order they are made.
+// The fills that draw the surface, in the order they are made. The front
+// edge's dots are one fill of alternate columns.
 std::vector<DeskFill> MainDesktopFills(const DeskSurface& surface);
+// Makes one of them on a map within a clip.
+void DrawDeskFill(RAMReference map, RAMReference clip, const DeskFill& fill);
 
 DeskSurface MainDesktop_Surface(RAMReference self);
 void MainDesktop_Draw(RAMReference self);

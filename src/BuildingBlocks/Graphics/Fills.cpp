@@ -1,5 +1,7 @@
 #include "BuildingBlocks/Graphics/Fills.h"
 
+#include <cstdint>
+
 #include "BuildingBlocks/Graphics/ColorWell.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Graphics/MaskRuns.h"
@@ -125,10 +127,48 @@ class RunBuffer {
   Address at_;
 };
 
-// What FillBox and FillPath share: the unit box to fill is `unit`; the
-// region (path, or the clip for a box) is scan-converted when given.
-void FillRegion(RAMReference map, const Box& unit, RAMReference region, uint32_t colour, uint32_t mode) {
+// A fill of alternate columns: the band's inversions are cut down to the
+// columns an even distance from `first` (rebased, like the inversions)
+// before the plain band fill sees them.
+struct AlternateColumnVars {
   FillBoxVars vars;
+  int32_t first = 0;
+};
+
+void AlternateColumnsPicketFill(Address inversions, uint32_t pairs, uint32_t rows, void* state) {
+  auto& alternate = *static_cast<AlternateColumnVars*>(state);
+  if (pairs == 0) return PicketFill(inversions, 0, rows, &alternate.vars);
+  // Room for every kept column as a pair of its own.
+  int32_t columns = 0;
+  for (uint32_t i = 0; i < pairs; ++i)
+    columns += int16_t(Board::Load16(inversions + 4 * i + 2)) - int16_t(Board::Load16(inversions + 4 * i)) + 1;
+  Address cut = NewPathBuffer(int32_t(4 * (columns / 2 + pairs + 1)));
+  uint32_t kept = 0;
+  for (uint32_t i = 0; i < pairs; ++i) {
+    int32_t from = int16_t(Board::Load16(inversions + 4 * i));
+    const int32_t to = int16_t(Board::Load16(inversions + 4 * i + 2));
+    if (((from - alternate.first) & 1) != 0) ++from;
+    for (int32_t x = from; x < to; x += 2, ++kept) {
+      Board::Store16(cut + 4 * kept, uint16_t(x));
+      Board::Store16(cut + 4 * kept + 2, uint16_t(x + 1));
+    }
+  }
+  PicketFill(cut, kept, rows, &alternate.vars);
+  DestroyPathBuffer(cut);
+}
+
+// No alternate columns: every column of the box is filled.
+constexpr int32_t kEveryColumn = INT32_MIN;
+
+// What FillBox and FillPath share: the unit box to fill is `unit`; the
+// region (path, or the clip for a box) is scan-converted when given. With
+// `firstColumn`, only the raster columns an even distance from it are.
+void FillRegion(RAMReference map, const Box& unit, RAMReference region, uint32_t colour, uint32_t mode,
+                int32_t firstColumn = kEveryColumn) {
+  AlternateColumnVars alternate;
+  FillBoxVars& vars = alternate.vars;
+  ScanBlitProcedure blit = PicketFill;
+  void* state = &vars;
   if (!FillColorWell(map, colour, &mode, vars.well)) return;
   PixelMapRecord f = ReadPixelMapFields(map);
   PixelBox r;
@@ -146,18 +186,23 @@ void FillRegion(RAMReference map, const Box& unit, RAMReference region, uint32_t
   RunBuffer runs(uint32_t(((rebased.right - 1) >> (5 - f.portPower)) * 4 + 16));
   vars.clipRuns = runs.At();
   vars.blitVert = r.top;
+  if (firstColumn != kEveryColumn) {
+    alternate.first = firstColumn - a;
+    blit = AlternateColumnsPicketFill;
+    state = &alternate;
+  }
   if (region.IsNil()) {
     Address pair = NewPathBuffer(4);
     Board::Store16(pair, uint16_t(rebased.left));
     Board::Store16(pair + 2, uint16_t(rebased.right));
-    PicketFill(pair, 1, uint32_t(r.bottom - r.top), &vars);
+    blit(pair, 1, uint32_t(r.bottom - r.top), state);
     DestroyPathBuffer(pair);
     return;
   }
   Dot origin = f.portOrigin;
   PixelDot resolution{f.portResHRound, f.portResVRound};
   PixelDot offset{int16_t(f.portBounds.left - a), f.portBounds.top};
-  ScanConvert(region, origin, resolution, offset, rebased, PicketFill, nullptr, nullptr, &vars);
+  ScanConvert(region, origin, resolution, offset, rebased, blit, nullptr, nullptr, state);
 }
 
 }  // namespace
@@ -202,6 +247,14 @@ void FillBox(RAMReference map, RAMReference clip, const Box* box, uint32_t colou
   Box unit;
   if (BoundsClip(map, clip, box, &unit) == 0) return;
   FillRegion(map, unit, clip, colour, mode);
+}
+
+void FillAlternateColumns(RAMReference map, RAMReference clip, const Box* box, uint32_t colour, uint32_t mode) {
+  PixelBox whole;
+  MapBoxToRaster(map, box, &whole);
+  Box unit;
+  if (BoundsClip(map, clip, box, &unit) == 0) return;
+  FillRegion(map, unit, clip, colour, mode, whole.left);
 }
 
 void FillPath(RAMReference map, RAMReference clip, RAMReference path, uint32_t colour, uint32_t mode) {

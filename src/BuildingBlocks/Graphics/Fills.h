@@ -40,6 +40,11 @@ struct FillBoxVars {
 
 void FillBox(RAMReference map, RAMReference clip, const Box* box, uint32_t colour, uint32_t mode);
 void FillPath(RAMReference map, RAMReference clip, RAMReference path, uint32_t colour, uint32_t mode);
+// Fills every second pixel column of a unit box, counting from the box's
+// own first raster column whatever the canvas and clip cut away: the dots
+// of a dotted line in one fill, the same pixels as a FillBox of each
+// one-pixel column.
+void FillAlternateColumns(RAMReference map, RAMReference clip, const Box* box, uint32_t colour, uint32_t mode);
 
 // The band callback (a scan-conversion blit procedure over FillBoxVars).
 void PicketFill(Address inversions, uint32_t pairs, uint32_t rows, void* state);

@@ -19,6 +19,8 @@
 #include "ViewSystem/Scenes/HasDestination.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/ViewFramework/HasLock.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
+#include "BuildingBlocks/Text/HasText.h"
 
 #define TAVEL_GENERATED_HEADER "Lock.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -44,6 +46,9 @@ constexpr ClassNumber kWindowClass{178};
 constexpr ClassNumber kHasTextClass{249};
 constexpr ClassNumber kSceneClass{277};
 constexpr ClassNumber kPasswordSceneClass{532};
+// The telephone keypad panel beside a text keypad (provisional: the phone
+// application's class, not yet built, will carry it).
+constexpr ClassNumber kPhonePanelClass{2457};
 
 // The telephone digits of the letters A to Z.
 constexpr char16_t kLetterDigits[] = u"22233344455566670778889990";
@@ -82,6 +87,29 @@ void SetPasswordText(RAMReference view, uint32_t line) {
 }
 
 bool OnScreen(RAMReference view) { return Answers(view, operation_OnScreen); }
+
+// A text keypad's phone panel: the first phone panel among the views
+// beside it (nil when there is none).
+uint32_t CheckPhonePanel(RAMReference subview, void*) { return Is(subview, kPhonePanelClass) ? subview.Value() : 0; }
+RAMReference PhonePanelBeside(RAMReference keypad) {
+  if (!Is(keypad, kViewableClass)) return nilObject;
+  const RAMReference superview = Viewable_Superview(keypad);
+  if (!Exists(superview)) return nilObject;
+  return RAMReference(Viewable_ShallowEachSubview(superview, &CheckPhonePanel, nullptr));
+}
+void DisablePhonePanel(RAMReference keypad) {
+  const RAMReference panel = PhonePanelBeside(keypad);
+  if (Exists(panel)) Ask(panel, operation_SetDisabled, Arguments(1u));
+}
+// The digits the panel shows (its first view's text) are emptied.
+void EmptyPhonePanel(RAMReference keypad) {
+  const RAMReference panel = PhonePanelBeside(keypad);
+  if (!Exists(panel)) return;
+  const RAMReference digits = RAMReference(Viewable_ShallowEachSubview(
+      panel, [](RAMReference subview, void*) -> uint32_t { return subview.Value(); }, nullptr));
+  static const char kNothing[] = "";
+  if (Is(digits, kHasTextClass)) Ask(digits, kReplaceTextWithLiteralOperation, Arguments(HostWord(kNothing)));
+}
 
 // A keypad window asking the prompt, targeted at the lock's target.
 void ShowWindow(RAMReference self, RAMReference keypad, uint32_t prompt) {
@@ -137,8 +165,10 @@ void Open(RAMReference self) {
 
 void Confirmed(RAMReference self, RAMReference keypad) {
   SetWord(self, _Lock_password_fixedOffset_, Word(self, _Lock_candidate_fixedOffset_));
-  if (IsText(keypad) && Exists(iSystem))
-    SetPasswordText(keypad, System_Word(iSystem, SystemFields::securityModeOffset) + 5);
+  if (IsText(keypad)) {
+    if (Exists(iSystem)) SetPasswordText(keypad, System_Word(iSystem, SystemFields::securityModeOffset) + 5);
+    DisablePhonePanel(keypad);
+  }
   const RAMReference target = Target(self);
   if (Is(target, kHasDestinationClass) && Exists(iHistoryList)) {
     const RAMReference destination = HasDestination_Destination(target);
@@ -273,6 +303,7 @@ bool Lock_TypeKey(RAMReference self, char16_t key) {
       if (text) {
         Lock_Clear(self);
         SetWord(self, _Lock_password_fixedOffset_, 0);
+        DisablePhonePanel(keypad);
         SetPasswordText(keypad, kAddPassword);
       } else {
         DropFromTarget(self);
@@ -283,7 +314,10 @@ bool Lock_TypeKey(RAMReference self, char16_t key) {
       SetMode(self, LockMode::kNewPassword);
       SetWord(self, _Lock_intermediate_fixedOffset_, 0);
       if (window) ShowWindow(self, keypad, kEnterNewPassword);
-      if (text) SetPasswordText(keypad, kTapNewPassword);
+      if (text) {
+        SetPasswordText(keypad, kTapNewPassword);
+        EmptyPhonePanel(keypad);
+      }
       break;
     case LockMode::kConfirm:
       Confirmed(self, keypad);

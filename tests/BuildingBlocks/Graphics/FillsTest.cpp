@@ -289,3 +289,47 @@ TEST_F(FillsTest, ACombOfThreeHundredTeethFillsEveryTooth) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FillsTest, AlternateColumnsAreTheSamePixelsAsAFillOfEachColumn) {
+  // Each case against one-pixel box fills of every second column counted
+  // from the box's own left, through the same clip: a clip or canvas edge
+  // on an odd column must not shift the dots.
+  struct Case {
+    const char* name;
+    Box box;
+    std::vector<Box> clip;  // none: no clip
+    uint32_t colour;
+    uint32_t mode;
+  };
+  const std::vector<Case> cases = {
+      {"whole rows", {0, 2 * 256, 60 * 256, 4 * 256}, {}, kBlack, 0},
+      {"odd left", {7 * 256, 0, 52 * 256, 3 * 256}, {}, kBlack, 32},
+      {"past the canvas's left", {-5 * 256, 1 * 256, 40 * 256, 5 * 256}, {}, kBlack, 0},
+      {"clip from an odd column", {4 * 256, 0, 60 * 256, 6 * 256}, {{9 * 256, 1 * 256, 31 * 256, 5 * 256}}, kBlack, 0},
+      {"two clip boxes", {0, 0, 60 * 256, 6 * 256},
+       {{3 * 256, 0, 20 * 256, 3 * 256}, {17 * 256, 2 * 256, 51 * 256, 6 * 256}}, 0xFF555555, 32},
+      {"clip missing every column", {0, 0, 60 * 256, 6 * 256}, {{61 * 256, 0, 64 * 256, 6 * 256}}, kBlack, 0},
+      {"one column", {11 * 256, 1 * 256, 12 * 256, 2 * 256}, {}, kBlack, 1},
+  };
+  for (uint8_t depth : {1, 2})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(depth) + " bits");
+      RAMReference clip = nilObject;
+      if (!c.clip.empty()) {
+        clip = Empty();
+        Send(clip, kOpenPathOperation);
+        for (Box b : c.clip) Send(clip, kAddBoxOperation, HostWord(&b));
+        Send(clip, kClosePathOperation);
+      }
+      RAMReference fast = NewMapOf(64, 6, depth), slow = NewMapOf(64, 6, depth);
+      FillAlternateColumns(fast, clip, &c.box, c.colour, c.mode);
+      for (int32_t h = c.box.left; h < c.box.right; h += 2 * 256)
+        Box_(slow, clip, {h, c.box.top, h + 256, c.box.bottom}, c.colour, c.mode);
+      EXPECT_EQ(Snapshot(fast), Snapshot(slow));
+      EXPECT_EQ(Snapshot(slow) != Snapshot(NewMapOf(64, 6, depth)), std::string(c.name) != "clip missing every column");
+    }
+}
+
+}  // namespace

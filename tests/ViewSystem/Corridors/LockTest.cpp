@@ -11,6 +11,7 @@
 
 #include "SystemNumbers.h"
 
+#include "BuildingBlocks/Text/HasText.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -436,6 +437,70 @@ TEST_F(LockTest, TheTextKeypadShowsTheLinesOfEachStep) {
   EXPECT_TRUE(Object_HasObject(lock.Value()));
   EXPECT_EQ(Field(lock, _Lock_password_fixedOffset_), 0u);
   EXPECT_NE(ObjectMethod(lock.Value(), operation_Empty), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A text keypad among views beside a phone panel: setting a password and
+// confirming it disables the first phone panel beside the keypad, an old
+// password accepted for a change empties the digits the panel shows (its
+// first view's text), and removing the password disables it again. A
+// second panel further on is never asked.
+constexpr ClassNumber kPhonePanelClass{2457};
+constexpr ClassNumber kTextViewClass{2458};  // a HasText view
+RAMReference gFirstPanel, gDigits;
+
+TEST_F(LockTest, ATextKeypadDisablesThePhonePanelBesideItAndEmptiesItsDigits) {
+  using R = NativeCodeTable;
+  const auto code = [](uint32_t n) { return SystemCode(44000 + n); };
+  R::RegisterSystemRoutine(code(0), [](ArgumentWord s, const ArgumentWords& a, uint32_t) {
+    return Record(std::string(RAMReference(uint32_t(s)) == gFirstPanel ? "panel" : "another panel") +
+                  (a.words[0] != 0 ? " disabled" : " enabled"));
+  });
+  R::RegisterSystemRoutine(code(1), [](ArgumentWord s, const ArgumentWords& a, uint32_t) {
+    const char* literal = reinterpret_cast<const char*>(a.words[0]);
+    return Record(std::string(RAMReference(uint32_t(s)) == gDigits ? "digits" : "a text") + " set to \"" + literal +
+                  "\"");
+  });
+  const auto entry = [](OperationNumber op, CodeWord c) { return SystemMethod{op.Value(), kNativeMethodKind, c}; };
+  const uint32_t view = uint32_t(kViewableClass.Value());
+  world.classes.DefineClass(kPhonePanelClass,
+                            {.precedence = {view, 1}, .operations = Sorted({entry(operation_SetDisabled, code(0))})});
+  world.SetFixedWords(kPhonePanelClass, kViewWords);
+  world.classes.DefineClass(kTextViewClass,
+                            {.precedence = {uint32_t(kTextKeypadClass.Value()), view, 1},
+                             .operations = Sorted({entry(kReplaceTextWithLiteralOperation, code(1))})});
+  world.SetFixedWords(kTextViewClass, kViewWords);
+
+  const RAMReference settings = NewView();
+  NewView(settings, {0, 0}, {256, 256});
+  const RAMReference keypad = NewView(settings, {0, 0}, {256, 256}, kTextViewClass);
+  gFirstPanel = NewView(settings, {0, 0}, {256, 256}, kPhonePanelClass);
+  gDigits = NewView(gFirstPanel, {0, 0}, {256, 256}, kTextViewClass);
+  NewView(gFirstPanel, {0, 0}, {256, 256}, kTextViewClass);
+  NewView(settings, {0, 0}, {256, 256}, kPhonePanelClass);
+  const RAMReference lock = New(kLockClass);
+  WriteReferenceField(lock, _Lock_keypad_fixedOffset_, keypad);
+
+  ObjectMethod(lock.Value(), operation_SetNewPassword);
+  Type(lock, u"12#");
+  Type(lock, u"12");
+  EXPECT_EQ(gEvents, (Events{"text 3", "switch sound", "text 4", "orvik sound", "panel disabled"}));
+  gEvents.clear();
+  ObjectMethod(lock.Value(), operation_SetNewPassword);
+  Type(lock, u"12");
+  EXPECT_EQ(gEvents, (Events{"text 5", "orvik sound", "text 3", "digits set to \"\""}));
+  Type(lock, u"34#");
+  Type(lock, u"34");
+  EXPECT_EQ(Field(lock, _Lock_password_fixedOffset_), ValueOf("34"));
+  gEvents.clear();
+  ObjectMethod(lock.Value(), operation_RemoveLock);
+  Type(lock, u"34");
+  EXPECT_EQ(gEvents, (Events{"text 5", "orvik sound", "panel disabled", "text 1"}));
+  EXPECT_EQ(Field(lock, _Lock_password_fixedOffset_), 0u);
+  gFirstPanel = gDigits = nilObject;
 }
 
 }  // namespace
