@@ -195,6 +195,12 @@ class LinkedImageIndexTabTest : public ::testing::Test {
 uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(ObjectMethod(object.Value(), operation, arguments));
 }
+// The first sections of 26 tabs of one letter each.
+std::vector<uint8_t> OneSectionATab() {
+  std::vector<uint8_t> starts;
+  for (uint8_t i = 1; i <= 26; ++i) starts.push_back(i);
+  return starts;
+}
 std::string Name(RAMReference list, uint32_t row) {
   return TextToString(RAMReference(Ask(list, operation_At, Arguments(row))));
 }
@@ -293,11 +299,7 @@ TEST_F(LinkedImageIndexTabTest, TheTabUnderThePenLightsAsItMovesAndAReleaseOnATa
 TEST_F(LinkedImageIndexTabTest, ATapScrollsTheListToTheTabsSectionOrStepsThroughTheTabsLetters) {
   // 26 sections on 9 tabs of three: tab 2 is D, E and F.
   const std::vector<uint8_t> threes = {1, 4, 7, 10, 13, 16, 19, 22, 25};
-  const std::vector<uint8_t> ones = [] {
-    std::vector<uint8_t> b;
-    for (uint8_t i = 1; i <= 26; ++i) b.push_back(i);
-    return b;
-  }();
+  const std::vector<uint8_t> ones = OneSectionATab();
   struct Case {
     const char* name;
     std::vector<std::pair<char16_t, int>> runs;  // empty: three of each letter
@@ -453,11 +455,7 @@ TEST_F(LinkedImageIndexTabTest, OverTheContactsMasterListTheListsOwnSectionsAreS
   for (uint32_t section = 1; section <= 26; ++section)
     ASSERT_EQ(place(3 * section - 2), (std::pair<uint32_t, uint32_t>{section, 1})) << "each letter a section";
 
-  const std::vector<uint8_t> ones = [] {
-    std::vector<uint8_t> b;
-    for (uint8_t i = 1; i <= 26; ++i) b.push_back(i);
-    return b;
-  }();
+  const std::vector<uint8_t> ones = OneSectionATab();
   struct Case {
     const char* name;
     uint32_t tabs;
