@@ -6,8 +6,10 @@
 namespace {
 
 constexpr CodeWord kDoneListingSearchResultCode = SystemCode(6294);
+constexpr CodeWord kDisplaySearchResultCode = SystemCode(43704);
 
 const SystemMethod kOperations[] = {
+    {kDisplaySearchResultOperation.Value(), kNativeMethodKind, kDisplaySearchResultCode},
     {kDoneListingSearchResultOperation.Value(), kNativeMethodKind, kDoneListingSearchResultCode}};
 
 }  // namespace
@@ -19,4 +21,7 @@ void InstallCanBeSearchResultRoutines() {
   NativeCodeTable::RegisterSystemRoutine(kDoneListingSearchResultCode,
                                          [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 0; });
   NativeCodeTable::RegisterRoutineName("CanBeSearchResult_DoneListingSearchResult", kDoneListingSearchResultCode);
+  NativeCodeTable::RegisterSystemRoutine(kDisplaySearchResultCode,
+                                         [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 0; });
+  NativeCodeTable::RegisterRoutineName("CanBeSearchResult_DisplaySearchResult", kDisplaySearchResultCode);
 }

@@ -1,6 +1,7 @@
 // CanBeSearchResult (747, a mixin without fields): an object that can stand
-// in the search's results list. Once it is no longer listed it is told so,
-// and a class that held something while listed lets it go there.
+// in the search's results list. Chosen there, it shows itself (by default
+// nothing happens). Once it is no longer listed it is told so, and a class
+// that held something while listed lets it go there.
 #pragma once
 
 #include <span>
@@ -9,6 +10,7 @@
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 inline constexpr ClassNumber kCanBeSearchResultClass{747};
+inline constexpr OperationNumber kDisplaySearchResultOperation{0xc25};
 inline constexpr OperationNumber kDoneListingSearchResultOperation{0xc26};
 
 std::span<const SystemMethod> CanBeSearchResultOperations();

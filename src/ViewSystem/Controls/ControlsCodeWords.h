@@ -21,5 +21,7 @@ constexpr CodeWord EditableClockCode(uint32_t slot) { return SystemCode(32820 + 
 constexpr CodeWord ClockCode(uint32_t slot) { return SystemCode(32850 + slot); }
 constexpr CodeWord TimePickerCode(uint32_t slot) { return SystemCode(32880 + slot); }
 constexpr CodeWord DateChooserCode(uint32_t slot) { return SystemCode(32920 + slot); }
+// The clock's tinker window, added after its range was laid out.
+constexpr CodeWord EditableClockTinkerCode() { return SystemCode(43701); }
 
 }  // namespace controls_code_words

@@ -6,15 +6,18 @@
 #include "BuildingBlocks/Time/DateTime.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "ViewSystem/Controls/ClockFace.h"
 #include "ViewSystem/Controls/ControlsCodeWords.h"
 #include "ViewSystem/ViewFramework/ViewIdle.h"
+#include "ViewSystem/ViewFramework/ViewTinkering.h"
 
 #define TAVEL_GENERATED_HEADER "EditableClock.xh"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -22,6 +25,8 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 static_assert(kEditableClockClass == EditableClock_);
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iTinkerHasSecondHandSwitch;
 
 namespace {
 
@@ -264,6 +269,7 @@ namespace {
 
 using namespace graphics_routines;
 using controls_code_words::EditableClockCode;
+using controls_code_words::EditableClockTinkerCode;
 
 // In slot order.
 constexpr GraphicsRoutine kOperations[] = {
@@ -286,6 +292,13 @@ constexpr GraphicsRoutine kOperations[] = {
     {operation_SetHasSecondHand.Value(), EditableClockCode(6),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        return EditableClock_SetHasSecondHand(Ref(s), (W(a.words[0]) & 0xFF) != 0), 0;
+     }},
+    {operation_OpeningTinkerWindow.Value(), EditableClockTinkerCode(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       // The view's controls, then the switch of the second hand.
+       Inherited(Ref(s), operation_OpeningTinkerWindow, Arguments(W(a.words[0])));
+       MakeTinkerControl(Ref(a.words[0]), iTinkerHasSecondHandSwitch, operation_HasSecondHand.Value());
+       return 0;
      }},
     {operation_Draw.Value(), EditableClockCode(7),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return EditableClock_Draw(Ref(s)), 0; }},
@@ -323,8 +336,10 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"EditableClock_Idle", EditableClockCode(10)},           {"EditableClock_Touch", EditableClockCode(11)},
     {"EditableClock_Target", EditableClockCode(12)},         {"EditableClock_SetTarget", EditableClockCode(13)},
     {"EditableClock_AboutToShow", EditableClockCode(14)},    {"EditableClock_RedrawFace", EditableClockCode(15)},
-    {"EditableClock_SetMyTime", EditableClockCode(16)},
+    {"EditableClock_SetMyTime", EditableClockCode(16)},     {"EditableClock_OpeningTinkerWindow", EditableClockTinkerCode()},
 };
+
+const ImageIndexical kIndexicals[] = {{"iTinkerHasSecondHandSwitch", &iTinkerHasSecondHandSwitch}};
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
@@ -336,4 +351,5 @@ void EnterEditableClockRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }

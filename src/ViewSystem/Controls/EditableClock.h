@@ -20,6 +20,9 @@
 
 inline constexpr ClassNumber kEditableClockClass{278};
 inline constexpr uint8_t kClockEditableBit = 0x80, kClockHasSecondHandBit = 0x40;
+// The prototype of the switch a clock's tinker window adds for its second
+// hand; nil gives no switch.
+extern RAMReference iTinkerHasSecondHandSwitch;
 
 uint32_t EditableClock_TargetTime(RAMReference self);
 void EditableClock_SetTargetTime(RAMReference self, uint32_t time);

@@ -19,5 +19,7 @@ inline constexpr CodeWord kShapeCoupon = SystemCode(36860);
 inline constexpr CodeWord kOrientCoupon = SystemCode(36870);
 inline constexpr CodeWord kShapeTool = SystemCode(36880);
 inline constexpr CodeWord kScribbleDrawing = SystemCode(36900);
+// Routines added to classes whose own ranges are full.
+inline constexpr CodeWord kShapeTinker = SystemCode(43700);
 
 }  // namespace drawing_code_words

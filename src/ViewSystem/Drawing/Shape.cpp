@@ -24,12 +24,14 @@
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "ViewSystem/Drawing/DrawingCalls.h"
 #include "ViewSystem/Drawing/DrawingCodeWords.h"
+#include "ViewSystem/Drawing/ShapeCoupons.h"
 #include "ViewSystem/Drawing/ShapeGeometry.h"
 #include "ViewSystem/Drawing/ShapeType.h"
 #include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ViewColors.h"
 #include "ViewSystem/ViewFramework/ViewShadows.h"
+#include "ViewSystem/ViewFramework/ViewTinkering.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "Shape.xh"
@@ -41,7 +43,7 @@ static_assert(kShapeClass == Shape_);
 
 namespace {
 
-constexpr ClassNumber kShapeCouponClass{59}, kOrientCouponClass{39}, kDrawersClass{157};
+constexpr ClassNumber kDrawersClass{157};
 // A highlighted outline is a pixel wider.
 constexpr int32_t kHighlightWidth = 256;
 // The fill modes: the fill, the shadow beneath it, the outline.
@@ -351,6 +353,14 @@ void ConstrainToolTarget(RAMReference self, RAMReference touchInput, RAMReferenc
   Inherited(self, operation_ConstrainToolTarget, Arguments(touchInput.Value(), HostWord(tool), HostWord(target)));
 }
 
+// The view's controls, then a shape coupon carrying the shape's figure and
+// flags, so that both can be dropped on other shapes.
+void OpeningTinkerWindow(RAMReference self, RAMReference window) {
+  Inherited(self, operation_OpeningTinkerWindow, Arguments(window.Value()));
+  const RAMReference coupon = MakeTinkerCoupon(window, iTinkerShapeCoupon, Shape_ShapeType(self));
+  if (!coupon.IsNil()) ShapeCoupon_SetShapeFlags(coupon, Shape_ShapeFlags(self));
+}
+
 void Finalize(RAMReference self) {
   Flush(self);
   Inherited(self, operation_Finalize);
@@ -408,6 +418,11 @@ constexpr GraphicsRoutine kOperations[] = {
        return Shape_CanAcceptCoupon(Ref(s), Ref(a.words[0]), I(a.words[1])) ? 1 : 0;
      }},
     {operation_CanBeTransparent.Value(), Code(14), Yes},
+    {operation_OpeningTinkerWindow.Value(), drawing_code_words::kShapeTinker,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       OpeningTinkerWindow(Ref(s), Ref(a.words[0]));
+       return 0;
+     }},
     {operation_Draw.Value(), Code(15),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Shape_Draw(Ref(s));
@@ -470,7 +485,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Shape_AutoMove", Code(18)},         {"Shape_CanDrawIn", Code(19)},
     {"Shape_BoundsPath", Code(20)},       {"Shape_ConstrainToolTarget", Code(21)},
     {"Shape_Finalize", Code(22)},         {"Shape_CheckInShapePath", Code(23)},
-    {"Shape_CheckOutShapePath", Code(24)},
+    {"Shape_CheckOutShapePath", Code(24)}, {"Shape_OpeningTinkerWindow", drawing_code_words::kShapeTinker},
 };
 
 }  // namespace

@@ -27,6 +27,7 @@
 static_assert(kShapeCouponClass == ShapeCoupon_ && kOrientCouponClass == OrientCoupon_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCouponShape;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iTinkerShapeCoupon;
 
 namespace {
 
@@ -106,7 +107,7 @@ constexpr GraphicsRoutine kOrientCouponOperations[] = {
 constexpr auto kShapeCouponMethods = MethodsOf(kShapeCouponOperations);
 constexpr auto kOrientCouponMethods = MethodsOf(kOrientCouponOperations);
 
-const ImageIndexical kIndexicals[] = {{"iCouponShape", &iCouponShape}};
+const ImageIndexical kIndexicals[] = {{"iCouponShape", &iCouponShape}, {"iTinkerShapeCoupon", &iTinkerShapeCoupon}};
 
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"ShapeCoupon_ApplyCoupon", ShapeCode(0)},

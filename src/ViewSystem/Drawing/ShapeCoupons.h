@@ -19,6 +19,8 @@ inline constexpr int32_t kCouponShapeInset = 1024;
 
 // The shape a shape coupon draws its sample with.
 extern RAMReference iCouponShape;
+// The coupon a shape's tinker window offers its figure and flags on.
+extern RAMReference iTinkerShapeCoupon;
 
 uint32_t ShapeCoupon_ShapeFlags(RAMReference coupon);
 void ShapeCoupon_SetShapeFlags(RAMReference coupon, uint32_t flags);

@@ -12,6 +12,8 @@
 #include "Input/TouchInput.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/IntegerList.h"
+#include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/CopyEngine.h"
 #include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
@@ -22,6 +24,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "ViewSystem/ListViews/ListViewsCodeWords.h"
+#include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/ScrollableByMicron.h"
@@ -528,6 +531,31 @@ void GridView_DrawRow(RAMReference self, uint32_t row) {
   }
 }
 
+namespace {
+
+// A view without rows shows its empty message alone, in the bold form of
+// the cell style, centred across the content box with its baseline half
+// way down.
+void DrawEmptyMessage(RAMReference self) {
+  const RAMReference message = ReadReferenceField(self, _GridView_emptyMessage_fixedOffset_);
+  if (message.IsNil() || !Object_HasObject(message.Value()) || !Object_Implements(message, kHasTextClass)) return;
+  const RAMReference style{Ask(self, operation_CellTextStyle)};
+  if (style.IsNil()) return;
+  const RAMReference bold = TextStyle_MakeBold(style, true);
+  Box box{};
+  Viewable_ContentBox(self, &box);
+  const Dot at{(box.left + box.right - TextWidthInStyle(message, bold)) >> 1, (box.top + box.bottom) >> 1};
+  try {
+    PaintText(message, &at, bold);
+  } catch (...) {
+    Object_Destroy(bold);
+    throw;
+  }
+  Object_Destroy(bold);
+}
+
+}  // namespace
+
 void GridView_Draw(RAMReference self) {
   InheritedObjectMethod(kGridViewClass, self.Value(), operation_Draw, Arguments());
   const Box grid = GridBounds(self);
@@ -535,9 +563,9 @@ void GridView_Draw(RAMReference self) {
   try {
     if (!ClipEmpty()) {
       const uint32_t rows = RowCount(self);
-      // With no rows the message alone is shown; it comes with the text
-      // drawing, so for now the grid stays empty.
-      if (rows != 0 || Flag(self, kShowExtraRowLines)) {
+      if (rows == 0 && !Flag(self, kShowExtraRowLines)) {
+        DrawEmptyMessage(self);
+      } else {
         Send(self, operation_DrawGridLines);
         if (rows != 0) {
           const uint32_t last = GridView_LastRow(self);

@@ -5,6 +5,7 @@
 #include "SystemNumbers.h"
 
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
+#include "BuildingBlocks/Text/IndexicalByName.h"
 #include "BuildingBlocks/Text/TextComparison/SystemTextComparison.h"
 #include "Underpinnings/Kernel/SortedList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -12,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/EphemeralPools.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/ListViews/GridView.h"
 #include "ViewSystem/ListViews/IndexTab.h"
 #include "ViewSystem/ListViews/IndexTabMappingTable.h"
@@ -68,6 +70,25 @@ uint32_t RowOfSection(RAMReference table, RAMReference list, uint32_t n, uint32_
   return std::min(index, n);
 }
 
+// The contacts' master list keeps one list of cards per section itself:
+// an element's section and its place in it come from the list, and a
+// section starts one row past the cards of the sections before it.
+bool IsContactsMasterList(RAMReference list) {
+  return Exists(list) && Object_DirectID(list) == Object_DirectID(IndexicalByName("iContactsMasterList"));
+}
+bool ContactsPlace(RAMReference list, RAMReference element, uint32_t* section, uint32_t* index) {
+  *section = *index = 0;
+  return Exists(element) &&
+         Answers(list, operation_FindSectionAndCardIndex, Arguments(element.Value(), HostWord(section), HostWord(index)));
+}
+uint32_t ContactsRowOfSection(RAMReference list, uint32_t section) {
+  const uint32_t sections = Ask(list, operation_NumberOfComponentLists);
+  uint32_t row = 1;
+  for (uint32_t s = 1; s < section && s <= sections; ++s)
+    row += CountOf(RAMReference(Ask(list, operation_LetterList, Arguments(s))));
+  return row;
+}
+
 }  // namespace
 
 void ListViewIndexTab_TabSelected(RAMReference self, uint32_t section, bool) {
@@ -80,24 +101,30 @@ void ListViewIndexTab_TabSelected(RAMReference self, uint32_t section, bool) {
       const uint8_t flags = IndexTab_Flags(self);
       const uint32_t k = (flags & kTwoPerTab) != 0 ? 2 : (flags & kThreePerTab) != 0 ? 3 : 1;
       uint32_t target = section;
+      const bool contacts = IsContactsMasterList(list);
       if (k >= 2) {
         const RAMReference top = ElementAt(list, first);
-        const uint32_t value = InitialValueOf(top);
-        if (value != 0) {
-          const uint32_t topSection = IndexTabMappingTable_Place(table, SortNameOf(top)).section;
-          const bool atStart = first < 2 || InitialValueOf(ElementAt(list, first - 1)) != value;
-          // The tab already at the top steps on to its next letter.
-          if (atStart && IndexTabMappingTable_FindTabIndex(table, section) ==
-                             IndexTabMappingTable_FindTabIndex(table, topSection))
-            target = topSection % k == 0 ? topSection + 1 - k : topSection + 1;
+        uint32_t topSection = 0;
+        bool atStart = false;
+        if (contacts) {
+          uint32_t index = 0;
+          if (!ContactsPlace(list, top, &topSection, &index)) topSection = 0;
+          atStart = index == 1;
+        } else if (const uint32_t value = InitialValueOf(top); value != 0) {
+          topSection = IndexTabMappingTable_Place(table, SortNameOf(top)).section;
+          atStart = first < 2 || InitialValueOf(ElementAt(list, first - 1)) != value;
         }
+        // The tab already at the top steps on to its next letter.
+        if (topSection != 0 && atStart &&
+            IndexTabMappingTable_FindTabIndex(table, section) == IndexTabMappingTable_FindTabIndex(table, topSection))
+          target = topSection % k == 0 ? topSection + 1 - k : topSection + 1;
       }
       uint32_t row = 0;
       if (Answers(self, operation_ItemInSectionRange, Arguments(ElementAt(list, first).Value(), target)) &&
           Answers(self, operation_ItemInSectionRange, Arguments(ElementAt(list, last).Value(), target))) {
         row = last;
       } else {
-        row = RowOfSection(table, list, n, target);
+        row = contacts ? std::min(ContactsRowOfSection(list, target), n) : RowOfSection(table, list, n, target);
       }
       if (row != 0 && row != first && row <= n) {
         Ask(view, operation_SetSelected, Arguments(0u));

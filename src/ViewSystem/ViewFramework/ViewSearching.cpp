@@ -8,6 +8,7 @@
 #include "BuildingBlocks/Text/HasTextComparison.h"
 #include "BuildingBlocks/Text/TextMapping.h"
 #include "Platform/Board/SystemGlobals.h"
+#include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -27,7 +28,8 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iLocationTextMapping;
 namespace {
 
 // The classes of what is sought and of the places views lie in.
-constexpr ClassNumber kImageKind{30}, kCardKind{50}, kSceneKind{277}, kWindowKind{178}, kTaskViewKind{171};
+constexpr ClassNumber kImageKind{30}, kCardKind{50}, kSceneKind{277}, kWindowKind{178}, kTaskViewKind{171},
+    kGadgetWindowKind{120};
 constexpr uint32_t kNoPlaceLine = 1, kOtherPlaceLine = 2, kDeskLine = 3, kDowntownLine = 4, kNameBarLine = 5,
                    kControlBarLine = 6, kTaskViewLine = 7;
 
@@ -179,9 +181,51 @@ RAMReference Viewable_ContentDescription(RAMReference self) {
 
 namespace {
 
+// A view in no card, scene or window may be one of the current scene's
+// commands at the level the command window shows.
+bool IsShownCommand(RAMReference self) {
+  if (!Exists(iCurrentScene)) return false;
+  const RAMReference levels = AskObject(iCurrentScene, operation_Commands);
+  const bool authoring = Exists(iSystem) && (Ask(iSystem, operation_AuthoringMode) & 0xFF) != 0;
+  const uint32_t level = authoring ? 2 : 1;
+  if (!Exists(levels) || Ask(levels, operation_Count) < level) return false;
+  const RAMReference commands = AskObject(levels, operation_At, Arguments(level));
+  if (!Exists(commands)) return false;
+  const uint32_t n = Ask(commands, operation_Count);
+  for (uint32_t i = 1; i <= n; ++i)
+    if (Same(AskObject(commands, operation_At, Arguments(i)), self)) return true;
+  return false;
+}
+
+}  // namespace
+
+void Viewable_GoToIfNotThere(RAMReference place) {
+  if (Exists(place) && !Viewable_OnScreen(place)) Ask(place, system_services::kGoToOperation);
+}
+
+void Viewable_GoToAndReveal(RAMReference self) {
+  RAMReference window = AskObject(self, operation_EnclosingWindow);
+  RAMReference place = AskObject(self, operation_EnclosingCardOrScene);
+  if (!Exists(window) && !Exists(place) && IsShownCommand(self)) window = Indexical("iCommandWindow");
+  // A gadget window's views stand for its target: the target's place is
+  // gone to first.
+  if (Exists(window) && Object_Implements(window, kGadgetWindowKind)) {
+    const RAMReference target = AskObject(window, operation_Target);
+    if (Exists(target) && Object_Implements(target, kViewableClass))
+      place = AskObject(target, operation_EnclosingCardOrScene);
+  }
+  if (Exists(place)) Viewable_GoToIfNotThere(place);
+  if (Exists(window)) Ask(window, operation_Show);
+  Ask(self, operation_RevealViewable, Arguments(self.Value()));
+  Ask(self, operation_DrawAttentionTo);
+}
+
+namespace {
+
 using namespace graphics_routines;
 
 constexpr CodeWord Code(uint32_t slot) { return SystemCode(38900 + slot); }
+constexpr CodeWord kDisplaySearchResultCode = SystemCode(43702), kGoToAndRevealCode = SystemCode(43703);
 
 constexpr GraphicsRoutine kOperations[] = {
     {operation_ContentDescription.Value(), Code(0),
@@ -204,6 +248,11 @@ constexpr GraphicsRoutine kOperations[] = {
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Viewable_MatchImage(Ref(s), Ref(a.words[0])) ? 1 : 0; }},
     {operation_MatchText.Value(), Code(9),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Viewable_MatchText(Ref(s), Ref(a.words[0])) ? 1 : 0; }},
+    // A view found is shown where it lies, whatever was sought.
+    {operation_DisplaySearchResult.Value(), kDisplaySearchResultCode,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Ask(Ref(s), operation_GoToAndReveal), 0; }},
+    {operation_GoToAndReveal.Value(), kGoToAndRevealCode,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_GoToAndReveal(Ref(s)), 0; }},
 };
 
 const native_routine_table::RoutineName kRoutineNames[] = {
@@ -212,6 +261,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_MatchImageDeep", Code(4)},     
     {"Viewable_LocationDescription", Code(6)}, {"Viewable_MatchTextOrImage", Code(7)},
     {"Viewable_MatchImage", Code(8)},         {"Viewable_MatchText", Code(9)},
+    {"Viewable_DisplaySearchResult", kDisplaySearchResultCode}, {"Viewable_GoToAndReveal", kGoToAndRevealCode},
 };
 
 const ImageIndexical kIndexicals[] = {

@@ -33,6 +33,14 @@ RAMReference Viewable_LocationDescription(RAMReference self, uint32_t count, RAM
 // bar, the name bar and the screen that it lies in; nil for none.
 RAMReference Viewable_DescribedPlace(RAMReference self);
 RAMReference Viewable_ContentDescription(RAMReference self);
+// Goes to the place unless it is on the screen already.
+void Viewable_GoToIfNotThere(RAMReference place);
+// Takes the user to the view: to the card or scene it lies in (for a view
+// of a gadget window, the one its target lies in; for one of the current
+// scene's shown commands, the command window), shows its window, lets
+// every container bring it into sight and draws attention to it. Shown
+// search results are gone to this way.
+void Viewable_GoToAndReveal(RAMReference self);
 
 std::span<const GraphicsRoutine> ViewSearchingOperations();
 void EnterViewSearchingRoutines();

@@ -13,6 +13,8 @@
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Graphics/PixelMap.h"
+#include "BuildingBlocks/Contacts/Contact.h"
+#include "BuildingBlocks/Contacts/FullContact.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Input/TouchInput.h"
@@ -26,6 +28,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
+#include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
 #include "ViewSystem/ListViews/GridView.h"
 #include "ViewSystem/ListViews/IndexTab.h"
@@ -192,6 +195,12 @@ class LinkedImageIndexTabTest : public ::testing::Test {
 uint32_t Ask(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(ObjectMethod(object.Value(), operation, arguments));
 }
+// The first sections of 26 tabs of one letter each.
+std::vector<uint8_t> OneSectionATab() {
+  std::vector<uint8_t> starts;
+  for (uint8_t i = 1; i <= 26; ++i) starts.push_back(i);
+  return starts;
+}
 std::string Name(RAMReference list, uint32_t row) {
   return TextToString(RAMReference(Ask(list, operation_At, Arguments(row))));
 }
@@ -290,11 +299,7 @@ TEST_F(LinkedImageIndexTabTest, TheTabUnderThePenLightsAsItMovesAndAReleaseOnATa
 TEST_F(LinkedImageIndexTabTest, ATapScrollsTheListToTheTabsSectionOrStepsThroughTheTabsLetters) {
   // 26 sections on 9 tabs of three: tab 2 is D, E and F.
   const std::vector<uint8_t> threes = {1, 4, 7, 10, 13, 16, 19, 22, 25};
-  const std::vector<uint8_t> ones = [] {
-    std::vector<uint8_t> b;
-    for (uint8_t i = 1; i <= 26; ++i) b.push_back(i);
-    return b;
-  }();
+  const std::vector<uint8_t> ones = OneSectionATab();
   struct Case {
     const char* name;
     std::vector<std::pair<char16_t, int>> runs;  // empty: three of each letter
@@ -419,6 +424,65 @@ TEST_F(LinkedImageIndexTabTest, TheImagesAlphabetTablesMapLettersToTheirTabs) {
     EXPECT_EQ(place.section, c.section);
     EXPECT_EQ(place.tab, c.tab);
     EXPECT_EQ(IndexTabMappingTable_FindSectionIndex(c.table, c.tab), c.firstOfTab);
+  }
+}
+
+
+// Over the contacts' master list, a card's section and its place in it are
+// the list's own, and a section starts past the cards of the sections
+// before it: taps scroll to a tab's first card and step through a tab's
+// letters, which a search of the list's elements by name could not do.
+TEST_F(LinkedImageIndexTabTest, OverTheContactsMasterListTheListsOwnSectionsAreScrolledTo) {
+  const RAMReference master = iContactsMasterList;
+  ASSERT_TRUE(Object_HasObject(master.Value()));
+  ObjectMethod(master.Value(), operation_SetNumberOfComponentLists, Arguments(26u));
+  ASSERT_EQ(Ask(master, operation_NumberOfComponentLists), 26u);
+  for (char16_t letter = u'A'; letter <= u'Z'; ++letter)
+    for (char16_t second : {u'a', u'b', u'c'}) {
+      const RAMReference contact = Object_NewNear(kFullContactClass, master, 0);
+      ObjectMethod(contact.Value(), operation_SetCategory, Arguments(uint32_t(kCategoryPerson)));
+      ObjectMethod(contact.Value(), kSetNameOperation, Arguments(Text(std::u16string{letter, second, second}).Value()));
+      ObjectMethod(master.Value(), operation_AddToMasterList, Arguments(contact.Value()));
+    }
+  ASSERT_EQ(Ask(master, operation_Count), 78u);
+  // The section and place of the card at a row.
+  const auto place = [&](uint32_t row) {
+    uint32_t section = 0, index = 0;
+    ObjectMethod(master.Value(), operation_FindSectionAndCardIndex,
+                 Arguments(Ask(master, operation_At, Arguments(row)), HostWord(&section), HostWord(&index)));
+    return std::pair<uint32_t, uint32_t>{section, index};
+  };
+  for (uint32_t section = 1; section <= 26; ++section)
+    ASSERT_EQ(place(3 * section - 2), (std::pair<uint32_t, uint32_t>{section, 1})) << "each letter a section";
+
+  const std::vector<uint8_t> ones = OneSectionATab();
+  struct Case {
+    const char* name;
+    uint32_t tabs;
+    std::vector<uint8_t> starts;
+    uint8_t flags;
+    uint32_t firstBefore;
+    uint32_t tab;
+    std::vector<uint32_t> sections;  // at the top after each tap
+  } cases[] = {
+      {"a tab scrolls to its section's first card", 26, ones, 0, 1, 7, {7}},
+      {"three per tab step through D, E, F and back", 9, {1, 4, 7, 10, 13, 16, 19, 22, 25}, kThreePerTab, 10, 2,
+       {5, 6, 4}},
+      {"two per tab from within a section go to its first letter", 13, {1, 3, 5, 7, 9, 11, 13, 15, 17, 19, 21, 23, 25},
+       kTwoPerTab, 11, 2, {3, 4}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RAMReference view = NewListView(master);
+    const RAMReference strip = NewStrip(view, NewTable(c.tabs, c.starts), c.flags);
+    GridView_SetFirstRow(view, c.firstBefore);
+    for (const uint32_t section : c.sections) {
+      Viewable_TapHere(strip, TabMiddle(c.tab), false);
+      EXPECT_EQ(GridView_FirstRow(view), 3 * section - 2) << "section " << section;
+      EXPECT_EQ(place(GridView_FirstRow(view)), (std::pair<uint32_t, uint32_t>{section, 1}));
+    }
+    Viewable_Unlink(strip);
+    Viewable_Unlink(view);
   }
 }
 

@@ -6,6 +6,7 @@
 // a tap on the bottom arrow pages the list on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,43 @@ TEST_F(LinkedImageListViewTest, TypedKeysScrollToTheFirstNameThatBeginsWithThem)
     EXPECT_EQ(uint32_t(ObjectMethod(view.Value(), operation_SelectedRow)), c.selectedRow);
     Viewable_Unlink(view);
   }
+}
+
+
+// Without rows the empty message alone is drawn, in the bold cell style,
+// centred across the content box with its baseline half way down, and no
+// grid lines; with extra row lines the lines are drawn and no message.
+TEST_F(LinkedImageListViewTest, WithNoRowsTheEmptyMessageAloneIsCentredInBold) {
+  const RAMReference view = NewListView(kShowRowLines);
+  ObjectMethod(view.Value(), operation_SetList, Arguments(ObjectList_NewList().Value()));
+  const RAMReference message = Text(u"No names");
+  WriteReferenceField(view, _GridView_emptyMessage_fixedOffset_, message);
+  const std::vector<uint32_t> drawn = Drawn(view);
+  map_pixels::Picture("list-view-empty", drawn, kWidth, kHeight);
+  SetCurrentCanvas(map_);
+  Clear();
+  const RAMReference bold = TextStyle_MakeBold(iBook12, true);
+  const Dot at{(Px(20) + Px(220) - TextWidthInStyle(message, bold)) >> 1, (Px(30) + Px(130)) >> 1};
+  PaintText(message, &at, bold);
+  const std::vector<uint32_t> expected = map_pixels::Pixels(map_, kWidth, kHeight);
+  EXPECT_GT(std::count_if(expected.begin(), expected.end(), [](uint32_t p) { return p != 0; }), 50);
+  EXPECT_EQ(Differences(drawn, expected), 0u);
+
+  WriteWordField(view, _GridView_flags_fixedOffset_, kShowRowLines | kShowExtraRowLines);
+  const std::vector<uint32_t> lined = Drawn(view);
+  // Every inked pixel lies on a line across the content box; there are
+  // lines.
+  uint32_t lines = 0;
+  size_t stray = 0;
+  for (int32_t v = 0; v < kHeight; ++v) {
+    uint32_t ink = 0;
+    for (int32_t h = 0; h < kWidth; ++h) ink += lined[size_t(v * kWidth + h)] != 0;
+    if (ink >= 150) ++lines;
+    else stray += ink;
+  }
+  EXPECT_GE(lines, 3u);
+  EXPECT_EQ(stray, 0u) << "no message";
+  Viewable_Unlink(view);
 }
 
 }  // namespace

@@ -1,13 +1,15 @@
 // Views on the booted linked image as search results and in tinker
 // windows: matching texts only through shown labels (also deep inside a
 // view), images by equality; the location sentences by count and place;
-// and the tinker window's controls, offered only where the attribute they
-// switch can change, one window per view.
+// a found view shown where it lies; and the tinker window's controls,
+// offered only where the attribute they switch can change, one window per
+// view, with a clock's and a shape's own controls after the view's.
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "BootedScenes.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Runtime/System/SystemServices.h"
@@ -18,12 +20,18 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectNames.h"
 #include "Underpinnings/ObjectFramework/RootClassDefaults.h"
 #include "ViewSystem/Controls/Button.h"
+#include "ViewSystem/Controls/EditableClock.h"
 #include "ViewSystem/Controls/Stamp.h"
+#include "ViewSystem/Drawing/Shape.h"
+#include "ViewSystem/Drawing/ShapeCoupons.h"
+#include "ViewSystem/Drawing/ShapeType.h"
+#include "ViewSystem/ViewFramework/HasLineStyleAttribute.h"
 #include "ViewSystem/ViewFramework/ViewSearching.h"
 #include "ViewSystem/ViewFramework/ViewTinkering.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -236,6 +244,135 @@ TEST_F(LinkedImageViewSearchTest, ATinkerWindowOffersOnlyTheSwitchesThatWork) {
   iTinkerShowLabelSwitch = saved[4];
   iTinkerBorderLabelSwitch = saved[5];
   iLabelChooser = saved[6];
+}
+
+
+// A clock adds the switch of its second hand after the view's controls, a
+// shape a coupon carrying its figure and its flags, which gives both to
+// another shape it is dropped on.
+TEST_F(LinkedImageViewSearchTest, AClockAndAShapeAddTheirOwnTinkerControls) {
+  RAMReference* const prototypes[] = {&iTinkerBytesMeter,        &iTinkerCanMoveSwitch,   &iTinkerCanCopySwitch,
+                                      &iTinkerCanStretchSwitch,  &iTinkerShowLabelSwitch, &iTinkerBorderLabelSwitch,
+                                      &iLabelChooser,            &iTinkerShadowCoupon,    &iTinkerSoundCoupon,
+                                      &iTinkerTextStyleCoupon,   &iTinkerHasSecondHandSwitch, &iTinkerShapeCoupon};
+  std::vector<RAMReference> saved;
+  for (RAMReference* p : prototypes) saved.push_back(*p);
+  // Only the switch of the view's stretching and the classes' own.
+  for (RAMReference* p : prototypes) *p = nilObject;
+  iTinkerCanStretchSwitch = NewView(nilObject, kSwitchClass);
+  iTinkerHasSecondHandSwitch = NewView(nilObject, kSwitchClass);
+  iTinkerShapeCoupon = NewView(nilObject, kShapeCouponClass);
+
+  const RAMReference clock = NewView(iScreen, kEditableClockClass);
+  ObjectMethod(clock.Value(), operation_Tinker);
+  const RAMReference clockWindow = Viewable_TinkerWindowOf(clock);
+  ASSERT_FALSE(clockWindow.IsNil());
+  // A stamp's size is fixed: no stretch switch.
+  EXPECT_EQ(Controls(clockWindow), (std::vector<uint32_t>{uint32_t(operation_HasSecondHand.Value())}));
+  const RAMReference secondHand = Viewable_At(clockWindow, 1);
+  EXPECT_EQ(Object_DirectID(RAMReference(uint32_t(ObjectMethod(secondHand.Value(), operation_Target)))), clock);
+
+  // A shape is made through its line style's parameters.
+  const NewViewableParameters onScreen{iScreen.Value(), {0, 0}};
+  const NewHasLineStyleAttributeParameters shapeParameters{0, HostWord(&onScreen)};
+  const auto newShape = [&] { return Object_NewTransient(kShapeClass, HostWord(&shapeParameters)); };
+  const RAMReference shape = newShape();
+  ObjectMethod(shape.Value(), operation_SetShapeType, Arguments(iOvalShapeType.Value()));
+  ObjectMethod(shape.Value(), operation_SetShapeFlags, Arguments(0x3005u));
+  ObjectMethod(shape.Value(), operation_Tinker);
+  const RAMReference shapeWindow = Viewable_TinkerWindowOf(shape);
+  ASSERT_FALSE(shapeWindow.IsNil());
+  ASSERT_EQ(Viewable_Count(shapeWindow), 2u) << "the stretch switch, then the coupon";
+  const RAMReference coupon = Viewable_At(shapeWindow, 2);
+  ASSERT_TRUE(Object_Implements(coupon, kShapeCouponClass));
+  EXPECT_EQ(ShapeCoupon_ShapeFlags(coupon), 0x3005u);
+  const RAMReference carried{uint32_t(ObjectMethod(coupon.Value(), operation_CouponObject))};
+  EXPECT_TRUE(Object_Implements(carried, kOvalShapeTypeClass));
+  // Dropped on a plain rectangle, it makes it the tinkered shape's figure.
+  const RAMReference other = newShape();
+  Dot at{};
+  ObjectMethod(coupon.Value(), operation_ApplyCoupon, Arguments(other.Value(), HostWord(&at)));
+  EXPECT_EQ(uint32_t(ObjectMethod(other.Value(), operation_ShapeFlags)), 0x3005u);
+  EXPECT_TRUE(Object_Implements(RAMReference(uint32_t(ObjectMethod(other.Value(), operation_ShapeType))),
+                                kOvalShapeTypeClass));
+
+  for (const RAMReference view : {clockWindow, shapeWindow, clock, shape, other}) Viewable_Unlink(view);
+  for (size_t i = 0; i < std::size(prototypes); ++i) *prototypes[i] = saved[i];
+}
+
+// A view chosen among the search's results takes the user to it: to the
+// scene it lies in; for a view of a tinker window, to the scene of the
+// tinkered view, with the window shown; for one of the current scene's
+// commands at the level shown, to the command window, shown.
+TEST_F(LinkedImageViewSearchTest, AFoundViewIsShownWhereItLies) {
+  using booted_scenes::Go;
+  const RAMReference here = booted_scenes::NewScene(u"Here"), there = booted_scenes::NewScene(u"There");
+  const auto current = [] { return Object_DirectID(iCurrentScene); };
+  const auto display = [](RAMReference view) {
+    ObjectMethod(view.Value(), operation_DisplaySearchResult, Arguments(0u));
+  };
+
+  // Attention is drawn by blinking, which waits: the views it is drawn to
+  // are noted instead.
+  static std::vector<RAMReference> attended;
+  attended.clear();
+  const CodeWord attend = NativeCodeTable::RoutineNames().at("Viewable_DrawAttentionTo");
+  const NativeRoutine savedAttend = NativeCodeTable::Routine(attend);
+  NativeCodeTable::RegisterSystemRoutine(attend, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(attend, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    attended.push_back(Object_DirectID(RAMReference(uint32_t(s))));
+    return 0;
+  });
+
+  Go(here);
+  ASSERT_EQ(current(), here);
+  const RAMReference first = NewView(there);
+  display(first);
+  EXPECT_EQ(attended, std::vector<RAMReference>{first});
+  EXPECT_EQ(current(), there) << "a view of another scene";
+  display(NewView(there));
+  EXPECT_EQ(current(), there) << "the scene already shown stays";
+
+  Go(here);
+  const RAMReference tinkered = NewView(there);
+  ObjectMethod(tinkered.Value(), operation_Tinker);
+  const RAMReference window = Viewable_TinkerWindowOf(tinkered);
+  ASSERT_FALSE(window.IsNil());
+  const RAMReference inWindow = NewView(window);
+  ObjectMethod(window.Value(), operation_Hide);
+  display(inWindow);
+  EXPECT_EQ(current(), there) << "a tinker window's view goes to the tinkered view's scene";
+  EXPECT_TRUE(Viewable_OnScreen(window));
+  Viewable_Unlink(window);
+
+  RAMReference commandWindow;
+  for (const ImageIndexical& indexical : RegisteredImageIndexicals())
+    if (std::string(indexical.name) == "iCommandWindow") commandWindow = *indexical.global;
+  ASSERT_TRUE(Object_HasObject(commandWindow.Value()));
+  for (const bool authoring : {false, true}) {
+    SCOPED_TRACE(authoring ? "authoring level" : "user level");
+    ObjectMethod(iSystem.Value(), operation_SetAuthoringMode, Arguments(authoring ? 1u : 0u));
+    const RAMReference command = NewView(nilObject), levels = ObjectList_NewList();
+    const RAMReference user = ObjectList_NewList(), author = ObjectList_NewList();
+    ObjectMethod((authoring ? author : user).Value(), kAddLastOperation, Arguments(command.Value()));
+    ObjectMethod(levels.Value(), kAddLastOperation, Arguments(user.Value()));
+    ObjectMethod(levels.Value(), kAddLastOperation, Arguments(author.Value()));
+    ObjectMethod(iCurrentScene.Value(), operation_SetCommands, Arguments(levels.Value()));
+    ASSERT_FALSE(Viewable_OnScreen(commandWindow));
+    display(command);
+    EXPECT_TRUE(Viewable_OnScreen(commandWindow));
+    EXPECT_TRUE(Viewable_IsSubviewOf(command, commandWindow));
+    ObjectMethod(commandWindow.Value(), operation_Disappear);
+    ObjectMethod(iCurrentScene.Value(), operation_SetCommands, Arguments(0u));
+  }
+  ObjectMethod(iSystem.Value(), operation_SetAuthoringMode, Arguments(0u));
+  // A view in no place at all is only drawn attention to.
+  const RAMReference nowhere = NewView(nilObject);
+  display(nowhere);
+  EXPECT_EQ(current(), there);
+  EXPECT_EQ(attended.back(), nowhere);
+  NativeCodeTable::RegisterSystemRoutine(attend, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(attend, savedAttend);
 }
 
 }  // namespace
