@@ -15,6 +15,7 @@
 #include "Underpinnings/ObjectFramework/ObjectComponents.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
 #include "Underpinnings/ObjectFramework/Observing.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/PersistentCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterParts.h"
 #include "Underpinnings/ObjectFramework/RuntimeFailure.h"
@@ -65,6 +66,11 @@ void ShadowROMObject(RAMReference cluster, RAMHeap heap, RAMReference table, RAM
   // is no movable block, and copying it would corrupt the heap.
   if (rom.RealKind() != kMovableBlockKind) FailBadObjectFormat();
   uint32_t length = rom.LogicalLength();
+  // Nor may its class bits name a class whose fields the block cannot
+  // hold: the copy would be that short, and the class's methods would
+  // write past its end into the heap.
+  if (length < Object_FixedSizeByClassNumber(ClassNumber(locator.FlagsAndClass() & Locator::classMask)))
+    FailBadObjectFormat();
   uint32_t flags = (rom.Header().Flags() & kShadowKeptFlags) | BlockHeaderBits::hasReferencesMask;
   // A ROM block cannot carry the Observed flag; the observed list says it.
   if (InObservedList(object)) flags |= BlockHeaderBits::observedMask;

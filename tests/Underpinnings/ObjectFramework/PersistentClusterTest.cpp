@@ -445,6 +445,28 @@ TEST_F(PersistentClusterROMTest, AROMLocatorThatPointsBesideItsBlockIsRefusedUnt
   EXPECT_EQ(Value(object), 5u);
 }
 
+// A damaged image's ROM locator whose class bits name a class with more
+// fields than the block holds (a button read as a scene): the shadow would
+// be as short as the block while that class's methods write its fields, so
+// it is refused as a bad format; a damaged-image run aborted in the heap's
+// free tree when such a copy was written past its end.
+TEST_F(PersistentClusterROMTest, AROMLocatorNamingAClassLargerThanItsBlockIsRefusedUntouched) {
+  constexpr ClassNumber kLargerClass{2329};
+  world.SetFixedWords(kLargerClass, kLength / 4 + 1);
+  const Locator locator = Locator::Of(object);
+  const uint32_t own = locator.FlagsAndClass();
+  locator.SetFlagsAndClass((own & ~Locator::classMask) | kLargerClass.Value());
+  const uint32_t freeBefore = world.heap.FreeSpace();
+  EXPECT_EQ(Try([&] { Write(object, 5); }), iBadObjectFormat);
+  EXPECT_EQ(world.heap.FreeSpace(), freeBefore);
+  EXPECT_EQ(Locator::Of(object).Kind(), Locator::kFastDispatchedROM) << "no RAM copy";
+  ExpectTablesSound();
+  // A class the block holds (exactly) is shadowed as any.
+  world.SetFixedWords(kLargerClass, kLength / 4);
+  Write(object, 5);
+  EXPECT_EQ(Value(object), 5u);
+}
+
 // The shadow of a ROM original cut at every store: the abort of the next
 // boot always gives the ROM reference back.
 TEST_F(PersistentClusterROMTest, AShadowCutAnywhereIsAbortedToTheROMOriginal) {
