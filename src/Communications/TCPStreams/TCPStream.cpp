@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Communications/DNSResolver/DNSResolver.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/TCPStreams/TCPStreamCodeWords.h"
 #include "Communications/tinytcp/TinyTCP.h"
@@ -188,6 +189,11 @@ uint32_t TCPStream_LocalIPAddress(RAMReference self) {
   return block.IsNil() ? 0 : tcpAddress(block, tcp_local);
 }
 
+uint32_t TCPStream_ResolveHostname(RAMReference name) {
+  if (!Object_HasObject(iDNSResolver.Value())) return 0;
+  return uint32_t(ObjectMethod(iDNSResolver.Value(), dns_resolver_operations::kGetHostByName, Arguments(name.Value())));
+}
+
 namespace {
 
 using namespace native_routine_table;
@@ -236,6 +242,17 @@ const NamedRoutine kRoutines[] = {
        return 0;
      },
      "TCPStream_Init"},
+    {[](ArgumentWord, A a, uint32_t) -> ArgumentWord { return tcpHandler(Address(W(a.words[0]))), 0; },
+     "TCPStream_TCPHandlePacket"},
+    {[](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       return tcpNotify(Address(W(a.words[0])), Address(W(a.words[1]))), 0;
+     },
+     "TCPStream_TCPNotify"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return tcpPoll(), 0; }, "TCPStream_TCPPoll"},
+    {[](ArgumentWord, A a, uint32_t) -> ArgumentWord { return tcpInit(W(a.words[0]) != 0), 0; }, "TCPStream_TCPInit"},
+    {[](ArgumentWord, A a, uint32_t) -> ArgumentWord { return TCPStream_ResolveHostname(Ref(a.words[0])); },
+     "TCPStream_ResolveHostname"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return tcpAbortStreams(), 0; }, "TCPStream_TCPAbortStreams"},
 };
 
 }  // namespace
