@@ -5,6 +5,7 @@
 #include "Communications/DNSResolver/DNSResolver.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/TCPStreams/TCPStreamCodeWords.h"
+#include "Communications/TCPStreams/TCPStreamSelector.h"
 #include "Communications/tinytcp/TinyTCP.h"
 #include "Hardware/Servers/HardwareServersCodeWords.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
@@ -259,5 +260,6 @@ const NamedRoutine kRoutines[] = {
 
 void InstallTCPStreamRoutines() {
   InstallAbstractTCPStreamRoutines(tcp_stream_code_words::kAbstractTCPStreamFirst);
+  InstallTCPStreamSelectorRoutines();
   hardware_server_code_words::InstallNamedRoutines(kRoutines, tcp_stream_code_words::kTCPStreamFirst);
 }

@@ -68,4 +68,5 @@ uint32_t TCPStream_LocalIPAddress(RAMReference self);
 uint32_t TCPStream_ResolveHostname(RAMReference name);
 
 // Enters both classes' routines.
+// Also the selector's (TCPStreamSelector).
 void InstallTCPStreamRoutines();
