@@ -64,7 +64,6 @@ const NamedRoutine kRoutines[] = {
        return 0;
      },
      "AbstractTCPStream_Init"},
-    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }, "AbstractTCPStream_TCPInit"},
 };
 
 }  // namespace

@@ -243,6 +243,12 @@ const NamedRoutine kRoutines[] = {
        return 0;
      },
      "TCPStream_Init"},
+};
+
+// The class operations through which the IP layer reaches TCP: the
+// abstract class's TCPInit does nothing, the TCP stream's go to the layer.
+const NamedRoutine kClassRoutines[] = {
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }, "AbstractTCPStream_TCPInit"},
     {[](ArgumentWord, A a, uint32_t) -> ArgumentWord { return tcpHandler(Address(W(a.words[0]))), 0; },
      "TCPStream_TCPHandlePacket"},
     {[](ArgumentWord, A a, uint32_t) -> ArgumentWord {
@@ -262,4 +268,5 @@ void InstallTCPStreamRoutines() {
   InstallAbstractTCPStreamRoutines(tcp_stream_code_words::kAbstractTCPStreamFirst);
   InstallTCPStreamSelectorRoutines();
   hardware_server_code_words::InstallNamedRoutines(kRoutines, tcp_stream_code_words::kTCPStreamFirst);
+  hardware_server_code_words::InstallNamedRoutines(kClassRoutines, tcp_stream_code_words::kTCPStreamClassFirst);
 }

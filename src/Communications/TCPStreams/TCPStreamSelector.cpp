@@ -2,6 +2,7 @@
 
 #include "Communications/DataLinks/DataLinkServer.h"
 #include "Communications/TCPStreams/TCPStream.h"
+#include "Communications/TCPStreams/TCPStreamCodeWords.h"
 #include "Communications/tinyip/TinyIP.h"
 #include "Hardware/Servers/HardwareServersCodeWords.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -21,8 +22,6 @@ namespace {
 
 namespace f = tcp_stream_selector_fields;
 
-// The selector's routines: code words 44300 to 44319.
-constexpr CodeWord kTCPStreamSelectorFirst = SystemCode(44300);
 
 uint32_t Count(RAMReference self) { return uint32_t(ObjectMethod(self.Value(), kCountOperation)); }
 
@@ -105,4 +104,6 @@ const NamedRoutine kRoutines[] = {
 
 }  // namespace
 
-void InstallTCPStreamSelectorRoutines() { hardware_server_code_words::InstallNamedRoutines(kRoutines, kTCPStreamSelectorFirst); }
+void InstallTCPStreamSelectorRoutines() {
+  hardware_server_code_words::InstallNamedRoutines(kRoutines, tcp_stream_code_words::kTCPStreamSelectorFirst);
+}
