@@ -6,6 +6,7 @@
 #include "Communications/IPSwitch/IPSwitchCodeWords.h"
 #include "Communications/tinyip/TinyIP.h"
 #include "Hardware/Servers/HardwareServersCodeWords.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Ticks.h"
@@ -23,6 +24,12 @@ uint32_t IPDaemonWait(uint32_t elapsed) {
   return wait < 200 ? 200 : wait;
 }
 
+namespace {
+TAVEL_SYSTEM_GLOBAL constinit IPDaemonBlock gBlock = nullptr;
+}  // namespace
+
+void SetIPDaemonBlock(IPDaemonBlock block) { gBlock = block; }
+
 void IPDaemon_Init(RAMReference self) {
   NewActorParameters actor{kIPDaemonStackSize, kIPDaemonPriority, 0};
   InheritedObjectMethod(kIPDaemonClass, self.Value(), kInitOperation, Arguments(HostWord(&actor)));
@@ -35,7 +42,11 @@ void IPDaemon_Main(RAMReference self) {
     for (;;) {
       const uint32_t start = Now();
       ipMonitor();
-      Timer_BlockFor(timer, IPDaemonWait(Now() - start));
+      const uint32_t wait = IPDaemonWait(Now() - start);
+      if (gBlock != nullptr)
+        gBlock(timer, wait);
+      else
+        Timer_BlockFor(timer, wait);
     }
   });
   if constexpr (kSimulatorBuild) {

@@ -26,6 +26,11 @@ inline constexpr int16_t kIPDaemonPriority = 0;
 // The wait after a pass of the periodic work that took `elapsed` ms.
 uint32_t IPDaemonWait(uint32_t elapsed);
 
+// How the daemon waits between passes: its timer's BlockFor unless a
+// test world without a running scheduler gives another (nullptr: the timer).
+using IPDaemonBlock = void (*)(RAMReference timer, uint32_t milliseconds);
+void SetIPDaemonBlock(IPDaemonBlock block);
+
 void IPDaemon_Init(RAMReference self);
 void IPDaemon_Main(RAMReference self);
 

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 
+#include "Communications/DNSResolver/DNSResolver.h"
 #include "Communications/MailFramework/PostOffice.h"
 #include "Communications/TCPStreams/TCPStreamCodeWords.h"
+#include "Communications/TCPStreams/TCPStreamSelector.h"
 #include "Communications/tinytcp/TinyTCP.h"
 #include "Hardware/Servers/HardwareServersCodeWords.h"
 #include "Underpinnings/Kernel/SchedulerCalls.h"
@@ -188,6 +190,11 @@ uint32_t TCPStream_LocalIPAddress(RAMReference self) {
   return block.IsNil() ? 0 : tcpAddress(block, tcp_local);
 }
 
+uint32_t TCPStream_ResolveHostname(RAMReference name) {
+  if (!Object_HasObject(iDNSResolver.Value())) return 0;
+  return uint32_t(ObjectMethod(iDNSResolver.Value(), dns_resolver_operations::kGetHostByName, Arguments(name.Value())));
+}
+
 namespace {
 
 using namespace native_routine_table;
@@ -238,9 +245,28 @@ const NamedRoutine kRoutines[] = {
      "TCPStream_Init"},
 };
 
+// The class operations through which the IP layer reaches TCP: the
+// abstract class's TCPInit does nothing, the TCP stream's go to the layer.
+const NamedRoutine kClassRoutines[] = {
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }, "AbstractTCPStream_TCPInit"},
+    {[](ArgumentWord, A a, uint32_t) -> ArgumentWord { return tcpHandler(Address(W(a.words[0]))), 0; },
+     "TCPStream_TCPHandlePacket"},
+    {[](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       return tcpNotify(Address(W(a.words[0])), Address(W(a.words[1]))), 0;
+     },
+     "TCPStream_TCPNotify"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return tcpPoll(), 0; }, "TCPStream_TCPPoll"},
+    {[](ArgumentWord, A a, uint32_t) -> ArgumentWord { return tcpInit(W(a.words[0]) != 0), 0; }, "TCPStream_TCPInit"},
+    {[](ArgumentWord, A a, uint32_t) -> ArgumentWord { return TCPStream_ResolveHostname(Ref(a.words[0])); },
+     "TCPStream_ResolveHostname"},
+    {[](ArgumentWord, A, uint32_t) -> ArgumentWord { return tcpAbortStreams(), 0; }, "TCPStream_TCPAbortStreams"},
+};
+
 }  // namespace
 
 void InstallTCPStreamRoutines() {
   InstallAbstractTCPStreamRoutines(tcp_stream_code_words::kAbstractTCPStreamFirst);
+  InstallTCPStreamSelectorRoutines();
   hardware_server_code_words::InstallNamedRoutines(kRoutines, tcp_stream_code_words::kTCPStreamFirst);
+  hardware_server_code_words::InstallNamedRoutines(kClassRoutines, tcp_stream_code_words::kTCPStreamClassFirst);
 }

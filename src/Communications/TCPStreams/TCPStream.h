@@ -18,6 +18,9 @@
 //   Finalize             discards what is buffered, disconnects and waits
 //                        (yielding) up to 3000 ms for the layer to drop
 //                        the connection, then aborts it
+// Class operations: TCPHandlePacket, TCPNotify, TCPPoll, TCPInit and
+// TCPAbortStreams go straight to the TCP layer's entry points;
+// ResolveHostname asks the name resolver (GetHostByName).
 #pragma once
 
 #include <cstdint>
@@ -60,6 +63,10 @@ uint32_t TCPStream_LocalPort(RAMReference self);
 uint32_t TCPStream_RemotePort(RAMReference self);
 uint32_t TCPStream_RemoteIPAddress(RAMReference self);
 uint32_t TCPStream_LocalIPAddress(RAMReference self);
+// The class's ResolveHostname: the address the name resolver finds for the
+// text `name`, 0 when there is no resolver.
+uint32_t TCPStream_ResolveHostname(RAMReference name);
 
 // Enters both classes' routines.
+// Also the selector's (TCPStreamSelector).
 void InstallTCPStreamRoutines();

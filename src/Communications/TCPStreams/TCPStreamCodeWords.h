@@ -1,5 +1,5 @@
 // The code words of the TCP streams' routines: one block of the system's
-// index space (30200 to 30399), a range per class.
+// index space (30200 to 30399, and 44300 to 44319), a range per class.
 #pragma once
 
 #include "Underpinnings/ObjectFramework/NativeCode.h"
@@ -7,4 +7,7 @@
 namespace tcp_stream_code_words {
 inline constexpr CodeWord kAbstractTCPStreamFirst = SystemCode(30200);  // to 30219
 inline constexpr CodeWord kTCPStreamFirst = SystemCode(30220);          // to 30259
+// The class operations' (44310 to 44319) and the selector's (44300 to 44309).
+inline constexpr CodeWord kTCPStreamClassFirst = SystemCode(44310);
+inline constexpr CodeWord kTCPStreamSelectorFirst = SystemCode(44300);
 }  // namespace tcp_stream_code_words

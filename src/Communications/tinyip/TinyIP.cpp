@@ -95,11 +95,15 @@ void ipInit() {
   ClearSlot();
   if (gDaemonHooks.forget != nullptr) gDaemonHooks.forget();
   gIPLogLevel = 0;
-  gTCPStreamClass = 0;
+  // gTCPStreamClass is the TCP stream selector's: it sets it when it
+  // stabilizes, which a boot may do before or after this.
   udpInit(gIPLogLevel != 0);
   if (gTCPHooks.init != nullptr) gTCPHooks.init(gIPLogLevel != 0);
   gIPInitialized = 1;
 }
+
+uint32_t ipTCPStreamClass() { return gTCPStreamClass; }
+void ipSetTCPStreamClass(uint32_t streamClass) { gTCPStreamClass = streamClass; }
 
 uint32_t ipCount() {
   if (gIPIfcLink == 0) return 0;

@@ -5,6 +5,7 @@
 #include "Platform/Board/SimulatedMemory.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 
 // The socket list (newest first), the next port to offer and whether the
@@ -125,6 +126,24 @@ uint16_t udpChecksum(Address datagram, uint32_t bytesPresent, uint16_t partial) 
   return uint16_t(~Fold(sum));
 }
 
+namespace {
+
+// The simulator's trace of a datagram the layer sends, delivers or drops:
+// the time in seconds and milliseconds, then the ports, the IP
+// identification, the UDP checksum, the IP length and the UDP data length.
+void TraceDatagram(const char* what, Address datagram) {
+  if constexpr (kSimulatorBuild) {
+    const IPHeaderView ip(datagram);
+    const UDPHeaderView udp(datagram + ip.HeaderLength());
+    const uint32_t now = Now();
+    DebugNote("*%3lu.%03lu UDP: %s packet:\n  S: %d; D: %d; ID=%u C=%x Len=%d DLen=%ld", (unsigned long)(now / 1000),
+              (unsigned long)(now % 1000), what, int(udp.SPort()), int(udp.DPort()), unsigned(ip.Id()),
+              unsigned(udp.Sum()), int(ip.Len()), long(udp.ULen()) - long(UDPHeaderView::size));
+  }
+}
+
+}  // namespace
+
 int32_t udpWrite(Address socket, Address chain) {
   const UDPSocketView s(socket);
   const UDPPDUInfoView first(chain);
@@ -150,6 +169,7 @@ int32_t udpWrite(Address socket, Address chain) {
   pdu.SetNext(PDUInfoView(chain));
   pdu.SetBufPtr(block);
   pdu.SetLength(28);
+  TraceDatagram("Sending", block);
   ipSend(pdu.GetAddress());
   ipFree(pdu.GetAddress());
   ipFree(block);
@@ -165,17 +185,21 @@ void udpHandler(Address datagram) {
   // A length below the header's own would make the payload's negative.
   if (udp.ULen() > ipPayload || udp.ULen() < UDPHeaderView::size) {
     if constexpr (kSimulatorBuild) DebugNote("bad udp length, discarding");
+    TraceDatagram("Discarding", datagram);
     return;
   }
   if (udp.Sum() != 0 && udpChecksum(datagram, ip.Len(), 0) != 0) {
     if constexpr (kSimulatorBuild) DebugNote("bad udp checksum, discarding");
+    TraceDatagram("Discarding", datagram);
     return;
   }
   const UDPSocketView socket = FindSocket(udp.DPort());
   if (socket.GetAddress().IsNil()) {
+    TraceDatagram("Discarding", datagram);
     icmpErr(3, 3, datagram, ip.Len());
     return;
   }
+  TraceDatagram("Received", datagram);
   const UDPPDUInfoView info(ipAlloc(UDPPDUInfoView::size));
   info.SetNext(PDUInfoView(Address()));
   info.SetBufPtr(datagram + hlen + UDPHeaderView::size);

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "Communications/DataLinks/DataLinkClassWorld.h"
 #include "Communications/DNSResolver/DNSCache.h"
+#include "Communications/DNSResolver/MakeIPAddress.h"
+#include "Communications/DNSResolver/ResolverWorld.h"
 #include "Communications/IPSwitch/IPSwitch.h"
 #include "Communications/IPSwitch/UDPServer.h"
 #include "Communications/tinyip/IPWorld.h"
@@ -24,6 +25,7 @@
 namespace {
 
 using namespace ip_world;
+using resolver_world::kResolvingStreamClass;
 namespace vop = pdu_service_operations;
 
 constexpr uint32_t kServerA = 0x0A000202;  // 10.0.2.2
@@ -69,43 +71,9 @@ Bytes ARecord(uint32_t address, uint32_t ttl = 600) {
           uint8_t(address >> 24), uint8_t(address >> 16), uint8_t(address >> 8), uint8_t(address)};
 }
 
-class DNSResolverTest : public ::testing::Test,
-                        private RestartedGlobals,
-                        public data_link_class_world::DataLinkClassWorld {
+class DNSResolverTest : public ::testing::Test, public resolver_world::ResolverWorld {
  protected:
   DNSResolverTest() {
-    using data_link_class_world::Native;
-    using data_link_class_world::Sorted;
-    namespace rop = dns_resolver_operations;
-    InstallIPSwitchRoutines();
-    InstallDNSResolverRoutines();
-    link = DefineFakeLink(world);
-    world.classes.DefineClass(
-        kUDPServerClass,
-        {.precedence = {2410, 2412, 211, 1},
-         .operations = Sorted({Native(vop::kWritePDU, "UDPServer_WritePDU"), Native(vop::kOpen, "UDPServer_Open"),
-                               Native(vop::kClose, "UDPServer_Close"),
-                               Native(vop::kRegisterClient, "UDPServer_RegisterClient"),
-                               Native(vop::kUnregisterClient, "UDPServer_UnregisterClient"),
-                               Native(OperationNumber(operation_Finalize), "UDPServer_Finalize"),
-                               Native(kInitOperation, "UDPServer_Init")})});
-    world.SetFixedWords(kUDPServerClass, udp_server_fields::kFixedWords);
-    world.classes.DefineClass(
-        kDNSResolverClass,
-        {.precedence = {1},
-         .operations = Sorted({Native(rop::kClearAddressCache, "DNSResolver_ClearAddressCache"),
-                               Native(rop::kRegisterDNS, "DNSResolver_RegisterDNS"),
-                               Native(rop::kUnregisterDNS, "DNSResolver_UnregisterDNS"),
-                               Native(rop::kUnregisterAllDNS, "DNSResolver_UnregisterAllDNS"),
-                               Native(vop::kHandlePDU, "DNSResolver_HandlePDU"),
-                               Native(kInitOperation, "DNSResolver_Init")})});
-    world.SetFixedWords(kDNSResolverClass, dns_resolver_fields::kFixedWords);
-    ipInit();
-    EXPECT_EQ(ipAttach(link, gLink.address, nilObject), 0);
-    iNoDNSRegistered = Object_NewTransient(kFakeLinkClass, 0);
-    iDNSLookupFailed = Object_NewTransient(kFakeLinkClass, 0);
-    iDNSResolver = Object_NewTransient(kDNSResolverClass, 0);
-    resolver = iDNSResolver;
     gQueries.clear();
     gSeen = 0;
     gPeer = nullptr;
@@ -114,7 +82,6 @@ class DNSResolverTest : public ::testing::Test,
   ~DNSResolverTest() {
     SetDNSResolverYield(nullptr);
     gPeer = nullptr;
-    ipDetach(link);
   }
 
   void Register(uint32_t address) {
@@ -161,8 +128,6 @@ class DNSResolverTest : public ::testing::Test,
     return Object_HasObject(ReadWordField(resolver, dns_resolver_fields::kServer));
   }
 
-  RAMReference link;
-  RAMReference resolver;
 };
 
 TEST_F(DNSResolverTest, ASilentServerIsAskedThreeTimesWithGrowingWaits) {
@@ -340,6 +305,48 @@ TEST_F(DNSResolverTest, AReverseLookupAsksForThePointerAndGivesTheDottedName) {
   const Bytes expected = {1, '1', 1, '0', 1, '0', 2, '1', '0', 7, 'i', 'n', '-', 'a', 'd', 'd', 'r',
                           4, 'a', 'r', 'p', 'a', 0, 0, 12, 0, 1};
   EXPECT_EQ(question, expected);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DNSResolverTest, MakeIPAddressTakesNumbersAsTheyAreAndAsksTheStreamClassForNames) {
+  Register(kServerA);
+  gPeer = [&](const Query& q) {
+    if (Get16(q.message, 4) == 1 && q.message[13] == 'm')  // mail.test
+      Deliver(Response(q.message, 0x8580, 1, ARecord(0x0A000263)), kServerA);
+    else  // an authoritative name error, with the SOA record of the test above
+      Deliver(Response(q.message, 0x8583, 0,
+                       {0xC0, 0x13, 0, 6, 0, 1, 0, 0, 0, 60, 0, 28, 1, 'n', 0xC0, 0x13, 1, 'h', 0xC0, 0x13,
+                        0,    0,    0, 1, 0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 4, 0, 0, 0x01, 0x2C},
+                       1),
+              kServerA);
+  };
+  const struct {
+    const char* text;
+    uint32_t streamClass;
+    uint32_t address;  // 0: fails with iDNSLookupFailed
+    size_t queries;
+  } cases[] = {
+      {"10.0.2.2", kResolvingStreamClass.Value(), 0x0A000202, 0},
+      {" 10 . 0 . 0 . 1", kResolvingStreamClass.Value(), 0x0A000001, 0},
+      {"mail.test", kResolvingStreamClass.Value(), 0x0A000263, 1},
+      {"nosuch.test", kResolvingStreamClass.Value(), 0, 1},
+      {"", kResolvingStreamClass.Value(), 0, 0},
+      {"mail.test", 0, 0x0A000263, 1},  // no stream class: the resolver itself
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.text + "\" with class " + std::to_string(c.streamClass));
+    DNSResolver_ClearAddressCache(resolver);
+    gQueries.clear();
+    ipSetTCPStreamClass(c.streamClass);
+    uint32_t address = 0;
+    const RAMReference failure = Try([&] { address = MakeIPAddress(NewTextFromLiteral(c.text)); });
+    EXPECT_EQ(address, c.address);
+    EXPECT_EQ(failure, c.address == 0 ? iDNSLookupFailed : nilObject);
+    EXPECT_EQ(gQueries.size(), c.queries);
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "Boot/PlatformSpecification.h"
+#include "Platform/Board/SystemControllerClock.h"
 #include "Communications/DataLinks/DataLinkClassWorld.h"
 #include "Communications/IPSwitch/IPDaemon.h"
 #include "Communications/IPSwitch/IPSwitchClasses.h"
@@ -19,7 +20,9 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/Kernel/Actor.h"
 #include "Underpinnings/Kernel/Semaphore/Semaphore.h"
+#include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/Kernel/Timer.h"
+#include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 
 namespace {
@@ -164,6 +167,54 @@ TEST_F(IPSwitchTest, TheDaemonWaitsWhatIsLeftOfHalfASecondAndAtLeast200ms) {
     uint32_t elapsed, wait;
   } cases[] = {{0, 500}, {100, 400}, {300, 200}, {301, 200}, {450, 200}, {500, 200}, {501, 200}, {5000, 200}};
   for (const auto& c : cases) EXPECT_EQ(IPDaemonWait(c.elapsed), c.wait) << c.elapsed;
+}
+
+// The daemon's loop run on the virtual clock: each pass of the periodic
+// work takes the next of these times, then the wait the daemon blocks for
+// is recorded; after the last one the link fails as an aborted server.
+std::vector<uint32_t> gPassTimes;
+size_t gPass = 0;
+std::vector<uint32_t> gWaits;
+
+// Moves the virtual clock until Now has gone exactly `ms` further.
+void AdvanceMilliseconds(uint32_t ms) {
+  const uint32_t end = Now() + ms;
+  while (int32_t(Now() - end) < 0) Board::AdvanceClock(Board::ClockTicksToNextMillisecond(Board::ClockTicks()));
+}
+void TimedPass() {
+  if (gPass == gPassTimes.size()) Fail(iServerAborted);
+  AdvanceMilliseconds(gPassTimes[gPass++]);
+}
+void RecordedBlock(RAMReference, uint32_t milliseconds) {
+  gWaits.push_back(milliseconds);
+  AdvanceMilliseconds(milliseconds);
+}
+
+TEST_F(IPSwitchTest, TheDaemonsLoopWaitsOnTheClockAndEndsWhenTheLinkAborts) {
+  AttachLink();
+  const RAMReference daemon = Daemon();
+  ASSERT_TRUE(Object_HasObject(daemon.Value()));
+  gPassTimes = {450, 100, 0, 600};
+  gPass = 0;
+  gWaits.clear();
+  SetTCPHooks({.poll = &TimedPass});
+  SetIPDaemonBlock(&RecordedBlock);
+  SetEchoToDebugger(true);
+  DebuggerOutputCapture capture;
+  IPDaemon_Main(daemon);
+  SetEchoToDebugger(false);
+  SetIPDaemonBlock(nullptr);
+  SetTCPHooks({});
+  EXPECT_EQ(gWaits, (std::vector<uint32_t>{200, 400, 500, 200}));
+  // The abort flushed the servers: the link is detached and the switch has
+  // let go of the daemon.
+  EXPECT_EQ(ipMTU(), kNoLinkPDUSize);
+  EXPECT_FALSE(Object_HasObject(Daemon().Value()));
+  if constexpr (kSimulatorBuild) {
+    EXPECT_NE(capture.Output().find("IPDaemon_Main: data link error (caught iServerAborted). Bailing out."),
+              std::string::npos)
+        << capture.Output();
+  }
 }
 
 TEST_F(IPSwitchTest, PacketsPassThroughTheSwitch) {

@@ -1,14 +1,19 @@
 // The UDP layer over the fake link: the length and checksum checks on
 // input, delivery with the sender, the partial sum over a chain of odd
-// buffers, the zero checksum sent as 0xFFFF, port binding, and a datagram
-// sent to the link's own address and read back.
+// buffers, the zero checksum sent as 0xFFFF, port binding, a datagram
+// sent to the link's own address and read back, and the simulator's trace
+// lines of what is sent, delivered and dropped.
 #include "Communications/tinyip/TinyUDP.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "Boot/PlatformSpecification.h"
 #include "IPWorld.h"
+#include "Underpinnings/Debugging/DebugLog.h"
+#include "Underpinnings/Kernel/Ticks.h"
 
 namespace {
 
@@ -237,6 +242,70 @@ TEST_F(TinyUDPTest, PortsAreBoundOnce) {
   EXPECT_TRUE(udpInUse(1024));
   EXPECT_FALSE(Open(1025).IsNil());
   udpClose(Address());  // ignored
+}
+
+}  // namespace
+
+namespace {
+
+// The simulator's trace line of a datagram, from its own header bytes.
+std::string Trace(const char* what, const Bytes& d) {
+  char line[160];
+  const uint32_t now = Now();
+  std::snprintf(line, sizeof line, "*%3lu.%03lu UDP: %s packet:\n  S: %d; D: %d; ID=%u C=%x Len=%d DLen=%ld",
+                (unsigned long)(now / 1000), (unsigned long)(now % 1000), what, int(Get16(d, 20)), int(Get16(d, 22)),
+                unsigned(Get16(d, 4)), unsigned(Get16(d, 26)), int(Get16(d, 2)), long(Get16(d, 24)) - 8);
+  return line;
+}
+
+TEST_F(TinyUDPTest, DatagramsSentDeliveredAndDroppedAreTraced) {
+  if constexpr (!kSimulatorBuild) {
+    GTEST_SKIP() << "the simulator's trace";
+  }
+  const Address socket = Open(53);
+  const Bytes payload = {'q', 'u', 'e', 'r', 'y'};
+  Bytes badSum = Datagram(53, payload, true);
+  badSum[30] ^= 0x40;
+  Bytes badLength = Datagram(53, payload, false);
+  Put16(badLength, 24, 8 + 5 + 7);
+  const struct {
+    const char* what;
+    Bytes datagram;
+    const char* complaint;  // the line before the trace, or nullptr
+    const char* trace;
+  } cases[] = {
+      {"delivered", Datagram(53, payload, true), nullptr, "Received"},
+      {"bad checksum", badSum, "bad udp checksum, discarding", "Discarding"},
+      {"bad length", badLength, "bad udp length, discarding", "Discarding"},
+      {"unbound port", Datagram(54, payload, true), nullptr, "Discarding"},
+  };
+  SetEchoToDebugger(true);
+  for (const auto& c : cases) {
+    DebuggerOutputCapture capture;
+    In(c.datagram);
+    const std::string expected = Trace(c.trace, c.datagram);
+    const size_t at = capture.Output().find(expected);
+    EXPECT_NE(at, std::string::npos) << c.what << ": " << capture.Output() << "\nwanted: " << expected;
+    if (c.complaint != nullptr) {
+      EXPECT_LT(capture.Output().find(c.complaint), at) << c.what;
+    }
+  }
+  // Sent: the header as it goes out.
+  gLink.written.clear();
+  const UDPPDUInfoView out(NewLockedBuffer(UDPPDUInfoView::size));
+  out.SetNext(PDUInfoView(Address()));
+  out.SetBufPtr(Place(payload));
+  out.SetLength(uint32_t(payload.size()));
+  out.SetRemoteIP(kLinuxSide);
+  out.SetRemotePort(5000);
+  {
+    DebuggerOutputCapture capture;
+    udpWrite(socket, out.GetAddress());
+    ASSERT_EQ(gLink.written.size(), 1u);
+    EXPECT_NE(capture.Output().find(Trace("Sending", gLink.written[0].bytes)), std::string::npos) << capture.Output();
+  }
+  SetEchoToDebugger(false);
+  udpClose(socket);
 }
 
 }  // namespace

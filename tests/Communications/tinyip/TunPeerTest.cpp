@@ -1,8 +1,8 @@
 // The IP, UDP and TCP layers against Linux's own stack over a TUN device,
 // inside a network namespace of their own (unshare -rn): Linux at
 // 192.0.2.1, the system at 192.0.2.2 (TEST-NET, no route out). The outer
-// test runs this program again in the namespace for the TunPeerInside and
-// TunTCPInside cases, which skip when they are not there; it skips, saying
+// test runs this program again in the namespace for the TunPeerInside,
+// TunResolverInside and TunTCPInside cases, which skip when they are not there; it skips, saying
 // why, when the namespace or the TUN device cannot be had. Every wait is
 // bounded by a count of polls.
 #include <fcntl.h>
@@ -29,6 +29,9 @@
 #include <string>
 
 #include "Communications/DNSResolver/DNSMessage.h"
+#include "Communications/DNSResolver/MakeIPAddress.h"
+#include "Communications/DNSResolver/ResolverWorld.h"
+#include "Platform/Board/SystemControllerClock.h"
 #include "TCPWorld.h"
 #include "TestSupport/NetworkNamespace.h"
 
@@ -49,11 +52,11 @@ using testsupport::RunShellCommand;
 TEST(TunPeerTest, TheCasesRunInANamespaceOfTheirOwn) {
   if (Inside()) GTEST_SKIP() << "already inside";
   const testsupport::NamespaceRun run =
-      testsupport::RunSelfInNetworkNamespace(kInsideVariable, "TunPeerInside.*:TunTCPInside.*");
+      testsupport::RunSelfInNetworkNamespace(kInsideVariable, "TunPeerInside.*:TunTCPInside.*:TunResolverInside.*");
   if (!run.available) GTEST_SKIP() << run.output;
-  if (run.output.find("[  SKIPPED ] 8 tests") != std::string::npos) GTEST_SKIP() << run.output;
+  if (run.output.find("[  SKIPPED ] 9 tests") != std::string::npos) GTEST_SKIP() << run.output;
   EXPECT_EQ(run.status, 0) << run.output;
-  EXPECT_NE(run.output.find("[==========] 8 tests"), std::string::npos) << run.output;
+  EXPECT_NE(run.output.find("[==========] 9 tests"), std::string::npos) << run.output;
   EXPECT_EQ(run.output.find("FAILED"), std::string::npos) << run.output;
 }
 
@@ -235,23 +238,50 @@ TEST_F(TunPeerInside, DatagramsGoBothWaysWithALinuxUDPSocket) {
   close(s);
 }
 
+// dnsmasq on Linux's side (192.0.2.1) with mail.test at 10.0.2.99 from a
+// hosts file and alias.test a name for it, ended when this goes.
+struct Dnsmasq {
+  bool Start() {
+    const int file = mkstemp(hosts);
+    if (file < 0) return false;
+    const std::string entry = "10.0.2.99 mail.test\n";
+    const bool written = write(file, entry.data(), entry.size()) == ssize_t(entry.size());
+    close(file);
+    // Changing to another account (or group) is what a namespace refuses.
+    const std::string addnHosts = std::string("--addn-hosts=") + hosts;
+    const char* argv[] = {"/usr/sbin/dnsmasq", "--keep-in-foreground", "--no-resolv", "--no-hosts",
+                          addnHosts.c_str(), "--local=/test/", "--cname=alias.test,mail.test",
+                          "--listen-address=192.0.2.1", "--bind-interfaces", "--pid-file=", "--user=root",
+                          "--group=", "--log-facility=/dev/null", nullptr};
+    return written && posix_spawn(&pid, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
+  }
+  // Whether a socket of the namespace is bound to port 53 (a bounded wait).
+  bool Listening() const {
+    for (int i = 0; i < kPolls; ++i) {
+      std::string table;
+      testsupport::RunShellCommand("cat /proc/net/udp", &table);
+      if (table.find(":0035 ") != std::string::npos) return true;
+      poll(nullptr, 0, kPollMs);
+    }
+    return false;
+  }
+  ~Dnsmasq() {
+    if (pid > 0) {
+      kill(pid, SIGTERM);
+      waitpid(pid, nullptr, 0);
+    }
+    unlink(hosts);
+  }
+
+  char hosts[32] = "/tmp/tun-peer-hosts-XXXXXX";
+  pid_t pid = 0;
+};
+
 TEST_F(TunPeerInside, DnsmasqAnswersTheQueriesBuiltHere) {
   namespace dns = dns_message;
   if (access("/usr/sbin/dnsmasq", X_OK) != 0) GTEST_SKIP() << "no dnsmasq";
-  char hosts[] = "/tmp/tun-peer-hosts-XXXXXX";
-  const int file = mkstemp(hosts);
-  ASSERT_GE(file, 0);
-  const std::string entry = "10.0.2.99 mail.test\n";
-  ASSERT_EQ(write(file, entry.data(), entry.size()), ssize_t(entry.size()));
-  close(file);
-  // Changing to another account (or group) is what a namespace refuses.
-  const std::string addnHosts = std::string("--addn-hosts=") + hosts;
-  const char* argv[] = {"/usr/sbin/dnsmasq", "--keep-in-foreground", "--no-resolv", "--no-hosts",
-                        addnHosts.c_str(), "--local=/test/", "--cname=alias.test,mail.test",
-                        "--listen-address=192.0.2.1", "--bind-interfaces", "--pid-file=", "--user=root",
-                        "--group=", "--log-facility=/dev/null", nullptr};
-  pid_t server = 0;
-  ASSERT_EQ(posix_spawn(&server, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ), 0);
+  Dnsmasq server;
+  ASSERT_TRUE(server.Start());
   const Address socket = udpOpen(0, kRecordingHandler, true);
   uint16_t id = 100;
   // Asks the name server at 192.0.2.1 and takes apart its answer, asking
@@ -297,9 +327,78 @@ TEST_F(TunPeerInside, DnsmasqAnswersTheQueriesBuiltHere) {
   EXPECT_EQ(a.address, 0x0A000263u);
   const Address at = Place(response);
   EXPECT_EQ(dns::NameText({at, uint32_t(response.size())}, a.ptrNameOffset), "mail.test.");
-  kill(server, SIGTERM);
-  waitpid(server, nullptr, 0);
-  unlink(hosts);
+}
+
+// The name resolver against dnsmasq over tun0: its datagrams go to Linux
+// as they are written and Linux's come back through the layer at each of
+// its yields; when the device is quiet the virtual clock moves on.
+int gTun = -1;
+RAMReference gTunLink;
+size_t gQueriesSent = 0;
+
+void ResolverYield() {
+  auto flush = [] {
+    for (const Written& w : gLink.written) {
+      if (w.bytes.size() >= 28 && w.bytes[9] == 17 && Get16(w.bytes, 22) == 53) ++gQueriesSent;
+      EXPECT_EQ(write(gTun, w.bytes.data(), w.bytes.size()), ssize_t(w.bytes.size()));
+    }
+    gLink.written.clear();
+  };
+  flush();
+  pollfd p{gTun, POLLIN, 0};
+  uint8_t packet[2048];
+  const ssize_t n = poll(&p, 1, kPollMs) > 0 ? read(gTun, packet, sizeof packet) : 0;
+  if (n > 0)
+    ipIn(gTunLink, IPWorld::Place(Bytes(packet, packet + n)), uint32_t(n));
+  else
+    Board::AdvanceClock(Board::ClockTicksForMilliseconds(125));
+  flush();
+}
+
+class TunResolverInside : public TunFixture<resolver_world::ResolverWorld> {
+ protected:
+  void SetUp() override {
+    TunFixture::SetUp();
+    gTun = tun;
+    gTunLink = link;
+    gQueriesSent = 0;
+    SetDNSResolverYield(&ResolverYield);
+  }
+  void TearDown() override {
+    SetDNSResolverYield(nullptr);
+    gTun = -1;
+    TunFixture::TearDown();
+  }
+};
+
+TEST_F(TunResolverInside, TheResolverFindsDnsmasqsNamesAndAddresses) {
+  if (access("/usr/sbin/dnsmasq", X_OK) != 0) GTEST_SKIP() << "no dnsmasq";
+  Dnsmasq server;
+  ASSERT_TRUE(server.Start());
+  ASSERT_TRUE(server.Listening());
+  ObjectMethod(resolver.Value(), dns_resolver_operations::kRegisterDNS, Arguments(kLinuxSide));
+  EXPECT_EQ(DNSResolver_GetHostByName(resolver, "mail.test"), 0x0A000263u);
+  EXPECT_EQ(DNSResolver_GetHostByName(resolver, "alias.test"), 0x0A000263u);
+  // The cache answers an address from its most recent node (alias.test
+  // now); emptied, the address is asked for and dnsmasq names the hosts
+  // file's name.
+  DNSResolver_ClearAddressCache(resolver);
+  size_t before = gQueriesSent;
+  EXPECT_EQ(DNSResolver_GetHostByAddress(resolver, 0x0A000263), "mail.test.");
+  EXPECT_EQ(gQueriesSent - before, 1u);
+  // A name error is final: one query, then the failure.
+  before = gQueriesSent;
+  EXPECT_EQ(Try([&] { DNSResolver_GetHostByName(resolver, "nosuch.test"); }), iDNSLookupFailed);
+  EXPECT_EQ(gQueriesSent - before, 1u);
+  // A numeric text is taken as it is; a name goes through the stream
+  // class's ResolveHostname (answered from the cache here).
+  ipSetTCPStreamClass(resolver_world::kResolvingStreamClass.Value());
+  before = gQueriesSent;
+  EXPECT_EQ(MakeIPAddress(NewTextFromLiteral("10.0.2.2")), 0x0A000202u);
+  EXPECT_EQ(MakeIPAddress(NewTextFromLiteral("mail.test")), 0x0A000263u);
+  EXPECT_EQ(gQueriesSent, before);
+  EXPECT_EQ(Try([&] { MakeIPAddress(NewTextFromLiteral("other.test")); }), iDNSLookupFailed);
+  EXPECT_EQ(gQueriesSent - before, 1u);
 }
 
 // TCP against Linux's: the system's segments go to tun0 as they are
