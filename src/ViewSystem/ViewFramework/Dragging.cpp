@@ -1,5 +1,7 @@
 #include "ViewSystem/ViewFramework/Dragging.h"
 
+#include "SystemNumbers.h"
+
 #include <algorithm>
 
 #include "BuildingBlocks/Graphics/Measurement.h"
@@ -17,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -24,6 +27,7 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Utilities/QualityAssurance/Quality.h"
+#include "ViewSystem/TextEditing/CardUnlockOffer.h"
 #include "ViewSystem/ViewFramework/DragEngine.h"
 #include "ViewSystem/ViewFramework/HitTesting.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
@@ -46,6 +50,7 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iPutDownSound;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iSwallowSound;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCantMoveFromHere;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCantMoveToThere;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCardIsLocked;
 
 namespace {
 
@@ -277,6 +282,15 @@ void SendToToteBag(RAMReference view, RAMReference home) {
   }
 }
 
+// The locked card the view lies on when the view may not lie on it, else
+// nil.
+RAMReference LockedCardRefusing(RAMReference view) {
+  const RAMReference card(uint32_t(ObjectMethod(view.Value(), operation_EnclosingCard)));
+  if (!Exists(card) || !Answers(card, operation_Locked) || Answers(view, operation_CanPlaceOnLockedCard))
+    return nilObject;
+  return card;
+}
+
 // After the drop, a view that landed in another package's cluster is moved
 // into it; a failure there leaves the drop as it is.
 void MoveIntoContainersCluster(RAMReference& view, RAMReference container, RAMReference home) {
@@ -352,6 +366,12 @@ bool Viewable_AllowedToLeaveScene(RAMReference self) {
   return true;
 }
 
+void Viewable_DroppedFromWindow(RAMReference self) {
+  if (LockedCardRefusing(self).IsNil()) return;
+  AnnounceIfAny(iCardIsLocked);
+  ObjectMethod(self.Value(), kHopToToteBagOperation);
+}
+
 RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool moveOnly, bool copy) {
   RAMReference input = touchInput;
   Dot start = InputDot(input, kStartPointOperation);
@@ -378,6 +398,12 @@ RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool
       Honk();
       return self;
     }
+    // What lies on a locked card stays there unless the user unlocks it.
+    if (const RAMReference card = LockedCardRefusing(self); !card.IsNil()) {
+      Honk();
+      AskToUnlockCard(card);
+      return self;
+    }
     Play(iLiftUpSound);
   }
 
@@ -385,6 +411,7 @@ RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool
   RAMReference feedbackOn;  // the acceptor shown as taking the view
   Dot point = InputDot(input, kLatestPointOperation);
   bool spat = false;
+  bool refusedByLockedCard = false;
   Dot origin0{};
   while (dragged) {
     // The drag proper; a view spat out into the screen is dragged once more
@@ -456,6 +483,18 @@ RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool
     scope.StopEngine();
     if (!Exists(view)) break;
 
+    // Dropped on a locked card where it may not lie, the view goes into the
+    // tote bag.
+    if (!Exists(drop.acceptor)) {
+      const RAMReference card = LockedCardRefusing(view);
+      if (!card.IsNil() && !Same(card, home)) {
+        AnnounceIfAny(iCardIsLocked);
+        ObjectMethod(view.Value(), kHopToToteBagOperation);
+        refusedByLockedCard = true;
+        break;
+      }
+    }
+
     bool spit;
     if (Exists(drop.acceptor))
       spit = drop.swallowState == kRefusesToSwallow;
@@ -489,7 +528,9 @@ RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool
     dragged = false;
   }
 
-  if (dragged && Exists(view)) {
+  if (refusedByLockedCard) {
+    // Hopped into the tote bag: the drop ends there.
+  } else if (dragged && Exists(view)) {
     if (drop.acceptor.IsNil() && Exists(drop.container)) {
       ObjectMethod(drop.container.Value(), operation_MovedContents, Arguments(view.Value()));
       Play(iPutDownSound);
@@ -574,6 +615,8 @@ const GraphicsRoutine kOperations[] = {
     {operation_DragAsGhost.Value(), DraggingCode(15), No},
     {operation_ConstrainMove.Value(), DraggingCode(16), No},
     {operation_SpatOut.Value(), DraggingCode(17), No},
+    {operation_DroppedFromWindow.Value(), SystemCode(43600),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_DroppedFromWindow(Ref(s)), 0; }},
     {operation_Copying.Value(), DraggingCode(19),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Viewable_Copying(Ref(s), Ref(a.words[0]));
@@ -608,9 +651,13 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_DragAsGhost", DraggingCode(15)},
     {"Viewable_ConstrainMove", DraggingCode(16)},
     {"Viewable_SpatOut", DraggingCode(17)},
+    {"Viewable_DroppedFromWindow", SystemCode(43600)},
     {"Viewable_ConservativeCanAccept", DraggingCode(18)},
     {"Viewable_Copying", DraggingCode(19)},
 };
+
+// The announcement's global is bound to the image's object by name.
+const ImageIndexical kIndexicals[] = {{"iCardIsLocked", &iCardIsLocked}};
 
 }  // namespace
 
@@ -621,4 +668,5 @@ void EnterDraggingRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }
