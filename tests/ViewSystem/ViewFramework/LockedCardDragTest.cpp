@@ -1,6 +1,6 @@
 // What lies on a locked card stays there and what may not lie there is not
 // put there: a view on a locked card that may not lie on one is not dragged
-// off (a honk and the offer to unlock); one dropped onto such a card, by a
+// off, and nothing on it is stretched (a honk and the offer to unlock); one dropped onto such a card, by a
 // drag or as a copy a window drops, is announced as refused and hopped into
 // the tote bag; a view that may lie on a locked card, or a card that is not
 // locked, changes nothing.
@@ -30,7 +30,8 @@ constexpr ClassNumber kScriptedTouchClass{2343};
 // its own) and records its hop into the tote bag.
 constexpr ClassNumber kPlacedViewClass{2344};
 constexpr CodeWord kDone = SystemCode(43650), kLatest = SystemCode(43651), kStart = SystemCode(43652),
-                   kZero = SystemCode(43653), kMayLie = SystemCode(43654), kHop = SystemCode(43655);
+                   kZero = SystemCode(43653), kMayLie = SystemCode(43654), kHop = SystemCode(43655),
+                   kStretch = SystemCode(43656);
 
 struct Sample {
   Dot point;
@@ -73,6 +74,10 @@ class LockedCardDragTest : public ViewWorld, public ::testing::Test {
       fakes::Record().push_back("hopped to the tote bag");
       return 0;
     });
+    R::RegisterSystemRoutine(kStretch, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      fakes::Record().push_back("stretched");
+      return 0;
+    });
     world.classes.DefineClass(
         kScriptedTouchClass,
         {.precedence = {1},
@@ -86,7 +91,8 @@ class LockedCardDragTest : public ViewWorld, public ::testing::Test {
         kPlacedViewClass,
         {.precedence = {uint16_t(kViewableClass.Value()), 1},
          .operations = SortedEntries({NativeEntry(operation_CanPlaceOnLockedCard.Value(), kMayLie),
-                                      NativeEntry(operation_HopToToteBag.Value(), kHop)})});
+                                      NativeEntry(operation_HopToToteBag.Value(), kHop),
+                                      NativeEntry(operation_StretchTrack.Value(), kStretch)})});
     world.SetFixedWords(kPlacedViewClass, kViewWords + 1);
     gMayLieOffset = kViewWords * 4;
     fakes::EnterFakeRecorder(world);
@@ -212,6 +218,19 @@ TEST_F(LockedCardDragTest, AViewDraggedOntoALockedCardWhereItMayNotLieIsAnnounce
       EXPECT_EQ(Viewable_Superview(view), card_) << c.what << ": dropped on the card";
     }
     EXPECT_TRUE(iCurrentDragObject.IsNil() && iOriginalDragContainer.IsNil()) << c.what;
+    Viewable_Unlink(view);
+  }
+}
+
+TEST_F(LockedCardDragTest, NothingOnALockedCardIsStretchedButTheUserIsOfferedToUnlockIt) {
+  const std::vector<std::string> offered = {"honk", "asked the unlock prompt to SetLocked(0) on the card with yes/no"};
+  for (bool locked : {true, false}) {
+    fakes::SetLocked(card_, locked);
+    const RAMReference view = NewPlaced(card_, {150, 100, 170, 120}, true);
+    ObjectMethod(view.Value(), operation_SetCanStretch, Arguments(1));
+    fakes::ClearRecord();
+    ObjectMethod(view.Value(), operation_StretchPress, Arguments(input_.Value()));
+    EXPECT_EQ(fakes::Record(), locked ? offered : std::vector<std::string>{"stretched"}) << locked;
     Viewable_Unlink(view);
   }
 }
