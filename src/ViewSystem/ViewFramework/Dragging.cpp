@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "BuildingBlocks/Graphics/Measurement.h"
+#include "BuildingBlocks/Graphics/Zoomer.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Input/Fingerprint.h"
 #include "Input/Input.h"
@@ -67,6 +68,8 @@ constexpr ClassNumber kSceneHolders[] = {kCardClass,  kSceneClass,      kWindowC
                                          kStorageBoxClass, kTaskViewClass, kStoreroomShelfClass};
 constexpr OperationNumber kShadowOffsetOperation{0x430};
 constexpr OperationNumber kHopToToteBagOperation{0x2d9};
+// How far inside a container's right-bottom corner an attachment is put.
+constexpr int32_t kAttachmentInset = 512;
 // Parts of a container where a drop counts as none.
 constexpr int32_t kNoDropParts[] = {-4, -5};
 // A longer climb than this is a damaged tree.
@@ -372,6 +375,41 @@ void Viewable_DroppedFromWindow(RAMReference self) {
   ObjectMethod(self.Value(), kHopToToteBagOperation);
 }
 
+void Viewable_Returning(RAMReference self) {
+  Viewable_SetHighlighted(self, true);
+  RedrawNow();
+  Box from = Exists(iCurrentScene) ? BoxOf(iCurrentScene, operation_ContentBox) : BoxOf(Screen(), operation_ContentBox);
+  Box to = BoxOf(self, operation_BoundsBox);
+  Intrinsic(kZoomBoxToBoxIntrinsic, HostWord(&from), Arguments(HostWord(&to), 1u, 0u));
+  if (!Exists(self)) return;
+  Viewable_SetHighlighted(self, false);
+  RedrawNow();
+}
+
+void Viewable_AttachmentPosition(RAMReference self, RAMReference attachment, Dot* dot) {
+  const Box content = BoxOf(self, operation_ContentBox);
+  const Box bounds = BoxOf(attachment, operation_BoundsBox);
+  const Dot origin = OriginOf(attachment);
+  *dot = {origin.h + (content.right - kAttachmentInset) - bounds.right,
+          origin.v + (content.bottom - kAttachmentInset) - bounds.bottom};
+}
+
+void Viewable_SubstituteInPlace(RAMReference self, RAMReference replacement) {
+  if (!Exists(replacement)) return;
+  Viewable_Unlink(replacement);
+  const RAMReference superview = Viewable_Superview(self);
+  if (!superview.IsNil()) {
+    // Straight into self's place in the list: the replacement is never
+    // listed twice, whatever the superview answers.
+    {
+      DirtyingSuspended quiet;
+      Viewable_SwitchContainerAt(replacement, superview, Viewable_Search(superview, self), false);
+    }
+    ObjectMethod(self.Value(), operation_DirtyShow);
+  }
+  Viewable_Unlink(self);
+}
+
 RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool moveOnly, bool copy) {
   RAMReference input = touchInput;
   Dot start = InputDot(input, kStartPointOperation);
@@ -617,6 +655,15 @@ const GraphicsRoutine kOperations[] = {
     {operation_SpatOut.Value(), DraggingCode(17), No},
     {operation_DroppedFromWindow.Value(), SystemCode(43600),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_DroppedFromWindow(Ref(s)), 0; }},
+    {operation_Returning.Value(), SystemCode(43620),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_Returning(Ref(s)), 0; }},
+    {operation_AttachmentPosition.Value(), SystemCode(43621),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Viewable_AttachmentPosition(Ref(s), Ref(a.words[0]), P<Dot>(a.words[1])), 0;
+     }},
+    {operation_SubstituteInPlace.Value(), SystemCode(43622),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Viewable_SubstituteInPlace(Ref(s), Ref(a.words[0])), 0; }},
+    {operation_AcceptCouponInForm.Value(), SystemCode(43623), No},
     {operation_Copying.Value(), DraggingCode(19),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Viewable_Copying(Ref(s), Ref(a.words[0]));
@@ -652,6 +699,10 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_ConstrainMove", DraggingCode(16)},
     {"Viewable_SpatOut", DraggingCode(17)},
     {"Viewable_DroppedFromWindow", SystemCode(43600)},
+    {"Viewable_Returning", SystemCode(43620)},
+    {"Viewable_AttachmentPosition", SystemCode(43621)},
+    {"Viewable_SubstituteInPlace", SystemCode(43622)},
+    {"Viewable_AcceptCouponInForm", SystemCode(43623)},
     {"Viewable_ConservativeCanAccept", DraggingCode(18)},
     {"Viewable_Copying", DraggingCode(19)},
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "BuildingBlocks/Graphics/Zoomer.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
 #include "Runtime/System/SystemServices.h"
@@ -335,6 +336,79 @@ TEST_F(DraggingTest, AStretchPressHonksAtAViewThatCannotStretchAndStretchesAnyOt
     EXPECT_EQ(PixelBox(view), canStretch ? (Box{200, 100, 320, 160}) : (Box{200, 100, 300, 160}));
     Viewable_Unlink(view);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DraggingTest, AReplacementTakesTheViewsPlaceInItsSuperviewsListOnce) {
+  const RAMReference holder = PlaceView(screen, {0, 0, 400, 300});
+  const RAMReference a = PlaceView(holder, {10, 10, 20, 20});
+  const RAMReference self = PlaceView(holder, {30, 10, 40, 20});
+  const RAMReference b = PlaceView(holder, {50, 10, 60, 20});
+  const RAMReference replacement = PlaceView(screen, {200, 200, 220, 220});
+  const uint32_t onScreen = Viewable_Count(screen);
+  ObjectMethod(self.Value(), operation_SubstituteInPlace, Arguments(replacement.Value()));
+  ASSERT_EQ(Viewable_Count(holder), 3u);
+  EXPECT_EQ(Viewable_At(holder, 1), a);
+  EXPECT_EQ(Viewable_At(holder, 2), replacement);
+  EXPECT_EQ(Viewable_At(holder, 3), b);
+  EXPECT_EQ(Viewable_Superview(replacement), holder);
+  EXPECT_TRUE(Viewable_Superview(self).IsNil()) << "the view leaves";
+  EXPECT_EQ(Viewable_Count(screen), onScreen - 1) << "the replacement left where it was";
+
+  // A view in no superview only lets the replacement go from where it was.
+  const RAMReference loose = NewView();
+  const RAMReference other = PlaceView(screen, {200, 200, 220, 220});
+  ObjectMethod(loose.Value(), operation_SubstituteInPlace, Arguments(other.Value()));
+  EXPECT_TRUE(Viewable_Superview(other).IsNil());
+  Viewable_Unlink(holder);
+}
+
+TEST_F(DraggingTest, AnAttachmentIsPutTwoPixelsInsideTheContentBoxsRightBottomCorner) {
+  const RAMReference container = PlaceView(screen, {100, 100, 300, 200});
+  const RAMReference attachment = PlaceView(screen, {10, 10, 30, 20});
+  Dot dot{};
+  ObjectMethod(container.Value(), operation_AttachmentPosition, Arguments(attachment.Value(), HostWord(&dot)));
+  // The attachment's origin (20, 15) px moves by the corners' difference.
+  EXPECT_EQ(dot, (Dot{20 * P + (300 * P - 512) - 30 * P, 15 * P + (200 * P - 512) - 20 * P}));
+  ObjectMethod(attachment.Value(), operation_SetOrigin, Arguments(HostWord(&dot)));
+  Box bounds{};
+  ObjectMethod(attachment.Value(), operation_BoundsBox, Arguments(HostWord(&bounds)));
+  EXPECT_EQ(bounds.right, 300 * P - 512);
+  EXPECT_EQ(bounds.bottom, 200 * P - 512);
+  Viewable_Unlink(container);
+  Viewable_Unlink(attachment);
+}
+
+// What the zoom was asked: its boxes, and whether the view was lit then.
+struct Zoom {
+  Box from, to;
+  bool lit;
+};
+std::vector<Zoom> gZooms;
+RAMReference gReturning;
+
+TEST_F(DraggingTest, AReturningViewIsLitWhileTheSceneZoomsDownToItAndUnlitAfter) {
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(43630), [](ArgumentWord from, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    gZooms.push_back({*reinterpret_cast<const Box*>(uintptr_t(from)), *reinterpret_cast<const Box*>(uintptr_t(a.words[0])),
+                      Viewable_Highlighted(gReturning)});
+    return 0;
+  });
+  IntrinsicList().SetEntry(kZoomBoxToBoxIntrinsic.Value(), TransitionVector{SystemCode(43630), 0});
+  const RAMReference scene = PlaceView(screen, {0, 0, 480, 300});
+  iCurrentScene = scene;
+  gReturning = PlaceView(scene, {100, 100, 140, 120});
+  gZooms.clear();
+  ObjectMethod(gReturning.Value(), operation_Returning);
+  ASSERT_EQ(gZooms.size(), 1u);
+  EXPECT_EQ(gZooms[0].from, (Box{0, 0, 480 * P, 300 * P}));
+  EXPECT_EQ(gZooms[0].to, (Box{100 * P, 100 * P, 140 * P, 120 * P}));
+  EXPECT_TRUE(gZooms[0].lit);
+  EXPECT_FALSE(Viewable_Highlighted(gReturning));
+  iCurrentScene = gReturning = nilObject;
+  Viewable_Unlink(scene);
 }
 
 }  // namespace
