@@ -10,9 +10,12 @@
 #include "ViewSystem/Controls/EditableClock.h"
 #include "ViewSystem/Controls/ModeButton.h"
 #include "ViewSystem/Controls/SeasonalStamp.h"
+#include "ViewSystem/Controls/ReplyStamp.h"
 #include "ViewSystem/Controls/ScrollArrow.h"
+#include "ViewSystem/Controls/SignatureProxy.h"
 #include "ViewSystem/Controls/SongStamp.h"
 #include "ViewSystem/Controls/SpecialButton.h"
+#include "ViewSystem/Controls/StickyNote.h"
 #include "ViewSystem/Controls/SoundStamp.h"
 #include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/Controls/StickyButton.h"
@@ -28,6 +31,9 @@ void EnterControlsRoutines() {
   EnterButtonBackdropRoutines();
   EnterTimeStampRoutines();
   EnterSeasonalStampRoutines();
+  EnterReplyStampRoutines();
+  EnterSignatureProxyRoutines();
+  EnterStickyNoteRoutines();
   EnterScrollArrowRoutines();
   EnterSoundStampRoutines();
   EnterSongStampRoutines();

@@ -64,6 +64,11 @@ void TimeStamp_RecordCurrentTime(RAMReference self) {
   SetTimeOf(self, now.time);
 }
 
+void TimeStamp_DroppedFromWindow(RAMReference self, RAMReference window) {
+  Inherited(self, operation_DroppedFromWindow, Arguments(window.Value()));
+  if (Object_HasObject(self.Value())) TimeStamp_RecordCurrentTime(self);
+}
+
 bool TimeStamp_CanPlaceOnLockedCard(RAMReference self) {
   const RAMReference image = Stamp_Image(self);
   // The stamp shows a shared copy: the same picture has the same direct ID.
@@ -110,6 +115,8 @@ using controls_code_words::StampKindsCode;
 
 // In slot order.
 constexpr GraphicsRoutine kOperations[] = {
+    {operation_DroppedFromWindow.Value(), SystemCode(43601),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return TimeStamp_DroppedFromWindow(Ref(s), Ref(a.words[0])), 0; }},
     {operation_CanPlaceOnLockedCard.Value(), StampKindsCode(0),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TimeStamp_CanPlaceOnLockedCard(Ref(s)) ? 1 : 0; }},
     {operation_RecordCurrentTime.Value(), StampKindsCode(1),
@@ -121,6 +128,7 @@ constexpr GraphicsRoutine kOperations[] = {
 };
 
 const native_routine_table::RoutineName kRoutineNames[] = {
+    {"TimeStamp_DroppedFromWindow", SystemCode(43601)},
     {"TimeStamp_CanPlaceOnLockedCard", StampKindsCode(0)},
     {"TimeStamp_RecordCurrentTime", StampKindsCode(1)},
     {"TimeStamp_Draw", StampKindsCode(2)},

@@ -22,6 +22,9 @@ inline constexpr ClassNumber kTimeStampClass{568};
 extern RAMReference iSentStampImage;
 
 void TimeStamp_RecordCurrentTime(RAMReference self);
+// A copy dropped out of a window (the palette's undated stamp) is dated at
+// the drop, after what every view does then.
+void TimeStamp_DroppedFromWindow(RAMReference self, RAMReference window);
 bool TimeStamp_CanPlaceOnLockedCard(RAMReference self);
 void TimeStamp_Draw(RAMReference self);
 uint32_t TimeStamp_Idle(RAMReference self);

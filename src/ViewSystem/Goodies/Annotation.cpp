@@ -12,6 +12,7 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "ViewSystem/Controls/StickyNote.h"
 #include "ViewSystem/Goodies/GoodiesAsking.h"
 #include "ViewSystem/Goodies/GoodiesCodeWords.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -240,6 +241,8 @@ const ImageIndexical kIndexicals[] = {{"iCannotAddToTextAnnotationAnnouncement",
 
 void EnterAnnotationRoutines() {
   RegisterImageIndexicals(kIndexicals);
+  // A sticky note's face shows its annotation's notes.
+  SetAnnotationNotesFieldReader(&Annotation_NotesField);
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kErasableOperations);
   RegisterGraphicsRoutines(kTextOperations);

@@ -10,6 +10,8 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Boot/DeviceIndependent/BootCodeWords.h"
+#include "Runtime/System/SystemServices.h"
+#include "ViewSystem/TextEditing/CardUnlockOffer.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -77,10 +79,19 @@ void ConstrainToTarget(RAMReference touchInput, RAMReference* tool, RAMReference
   }
 }
 
+// A lesson is in progress while the lesson tool has a lesson.
+bool LessonInProgress() {
+  if (!Exists(iLessonTool)) return false;
+  const RAMReference lesson(uint32_t(ObjectMethod(iLessonTool.Value(), operation_Lesson)));
+  return Exists(lesson);
+}
+
 // A writing tool writes into the nearest view from the target up that says
 // it may be drawn in, when the pen started inside it; otherwise this touch
-// is a touch-tool touch on the target (the current tool stays). A locked
-// view (answer 2) is touched, not written in.
+// is a touch on the target with the lesson tool during a lesson, else with
+// the touch tool (the current tool stays). A locked view (answer 2) is
+// touched, not written in, and the user is asked whether to unlock the
+// current card.
 void ChooseViewToWriteIn(const Dot& start, RAMReference* tool, RAMReference* target) {
   const RAMReference startingTarget = *target;
   RAMReference view = *target;
@@ -89,13 +100,19 @@ void ChooseViewToWriteIn(const Dot& start, RAMReference* tool, RAMReference* tar
     answer = int32_t(ObjectMethod(view.Value(), operation_CanDrawIn));
     if (answer != 0) break;
   }
-  if (!view.IsNil() && answer != 2 && answer > 0 &&
+  *target = startingTarget;
+  if (!view.IsNil() && answer == 2) {
+    // Locked: the user may unlock the card; this touch only touches.
+    AskToUnlockCard(iCurrentCard);
+    *tool = Direct(iTouchTool);
+    return;
+  }
+  if (!view.IsNil() && answer > 0 &&
       int32_t(ObjectMethod(view.Value(), operation_InsidePart, Arguments(HostWord(&start)))) > 0) {
     *target = view;
     return;
   }
-  *tool = Direct(iTouchTool);
-  *target = startingTarget;
+  *tool = LessonInProgress() ? Direct(iLessonTool) : Direct(iTouchTool);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "SystemNumbers.h"
 
 #include "Boot/DeviceIndependent/BootServices.h"
+#include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
@@ -593,6 +594,31 @@ bool ReplaceShared(RAMReference self, uint32_t offset, RAMReference object) {
   return true;
 }
 
+// The value's text is part 7: its colour is that of the text style.
+constexpr int32_t kValueTextPart = 7;
+
+bool ValueTextColour(RAMReference self, uint32_t* colour) {
+  const RAMReference style = StoredTextStyle(self);
+  if (!Exists(style)) return false;
+  const RAMReference object(uint32_t(Send(style, kColorOperation)));
+  if (!Exists(object)) return false;
+  *colour = uint32_t(Send(object, kColorValueOperation));
+  return true;
+}
+
+// A new colour goes into a modifiable copy of the shared style, which is
+// shared again and kept in its place.
+void SetValueTextColour(RAMReference self, uint32_t colour) {
+  const RAMReference style = StoredTextStyle(self);
+  if (!Exists(style)) return;
+  uint32_t current = 0;
+  if (ValueTextColour(self, &current) && current == colour) return;
+  const RAMReference modifiable = Object_MakeModifiable(style);
+  Send(modifiable, operation_SetColorRGB, Arguments(colour));
+  WriteReferenceField(self, _Control_textStyle_fixedOffset_, Object_MakeShared(modifiable));
+  Send(self, operation_DirtyContent);
+}
+
 void Draw(RAMReference self) {
   const RAMReference border = StoredBorder(self);
   if (Exists(border)) Send(self, operation_DrawBackground);
@@ -837,6 +863,8 @@ constexpr GraphicsRoutine kOperations[] = {
          if (Exists(StoredBorder(Ref(s)))) return 0xFFFFFFFF;
          return Send(Ref(s), operation_PartColor, Arguments(1));
        }
+       uint32_t colour = 0;
+       if (I(a.words[0]) == kValueTextPart && ValueTextColour(Ref(s), &colour)) return colour;
        return InheritedObjectMethod(kControlClass, s, operation_PartColor, a);
      }},
     {operation_SetPartColor.Value(), Code(42),
@@ -844,6 +872,10 @@ constexpr GraphicsRoutine kOperations[] = {
        if (I(a.words[1]) == 6) {
          Send(Ref(s), operation_SetPartColor, Arguments(a.words[0], 1));
          Send(Ref(s), operation_DirtyContent);
+         return 0;
+       }
+       if (I(a.words[1]) == kValueTextPart) {
+         SetValueTextColour(Ref(s), uint32_t(a.words[0]));
          return 0;
        }
        return InheritedObjectMethod(kControlClass, s, operation_SetPartColor, a);

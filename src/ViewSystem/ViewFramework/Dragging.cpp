@@ -1,8 +1,11 @@
 #include "ViewSystem/ViewFramework/Dragging.h"
 
+#include "SystemNumbers.h"
+
 #include <algorithm>
 
 #include "BuildingBlocks/Graphics/Measurement.h"
+#include "BuildingBlocks/Graphics/Zoomer.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Input/Fingerprint.h"
 #include "Input/Input.h"
@@ -17,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
@@ -24,6 +28,7 @@
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Utilities/QualityAssurance/Quality.h"
+#include "ViewSystem/TextEditing/CardUnlockOffer.h"
 #include "ViewSystem/ViewFramework/DragEngine.h"
 #include "ViewSystem/ViewFramework/HitTesting.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
@@ -46,6 +51,7 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iPutDownSound;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iSwallowSound;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCantMoveFromHere;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iCantMoveToThere;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iCardIsLocked;
 
 namespace {
 
@@ -62,6 +68,8 @@ constexpr ClassNumber kSceneHolders[] = {kCardClass,  kSceneClass,      kWindowC
                                          kStorageBoxClass, kTaskViewClass, kStoreroomShelfClass};
 constexpr OperationNumber kShadowOffsetOperation{0x430};
 constexpr OperationNumber kHopToToteBagOperation{0x2d9};
+// How far inside a container's right-bottom corner an attachment is put.
+constexpr int32_t kAttachmentInset = 512;
 // Parts of a container where a drop counts as none.
 constexpr int32_t kNoDropParts[] = {-4, -5};
 // A longer climb than this is a damaged tree.
@@ -277,6 +285,15 @@ void SendToToteBag(RAMReference view, RAMReference home) {
   }
 }
 
+// The locked card the view lies on when the view may not lie on it, else
+// nil.
+RAMReference LockedCardRefusing(RAMReference view) {
+  const RAMReference card(uint32_t(ObjectMethod(view.Value(), operation_EnclosingCard)));
+  if (!Exists(card) || !Answers(card, operation_Locked) || Answers(view, operation_CanPlaceOnLockedCard))
+    return nilObject;
+  return card;
+}
+
 // After the drop, a view that landed in another package's cluster is moved
 // into it; a failure there leaves the drop as it is.
 void MoveIntoContainersCluster(RAMReference& view, RAMReference container, RAMReference home) {
@@ -352,6 +369,47 @@ bool Viewable_AllowedToLeaveScene(RAMReference self) {
   return true;
 }
 
+void Viewable_DroppedFromWindow(RAMReference self) {
+  if (LockedCardRefusing(self).IsNil()) return;
+  AnnounceIfAny(iCardIsLocked);
+  ObjectMethod(self.Value(), kHopToToteBagOperation);
+}
+
+void Viewable_Returning(RAMReference self) {
+  Viewable_SetHighlighted(self, true);
+  RedrawNow();
+  Box from = Exists(iCurrentScene) ? BoxOf(iCurrentScene, operation_ContentBox) : BoxOf(Screen(), operation_ContentBox);
+  Box to = BoxOf(self, operation_BoundsBox);
+  Intrinsic(kZoomBoxToBoxIntrinsic, HostWord(&from), Arguments(HostWord(&to), 1u, 0u));
+  if (!Exists(self)) return;
+  Viewable_SetHighlighted(self, false);
+  RedrawNow();
+}
+
+void Viewable_AttachmentPosition(RAMReference self, RAMReference attachment, Dot* dot) {
+  const Box content = BoxOf(self, operation_ContentBox);
+  const Box bounds = BoxOf(attachment, operation_BoundsBox);
+  const Dot origin = OriginOf(attachment);
+  *dot = {origin.h + (content.right - kAttachmentInset) - bounds.right,
+          origin.v + (content.bottom - kAttachmentInset) - bounds.bottom};
+}
+
+void Viewable_SubstituteInPlace(RAMReference self, RAMReference replacement) {
+  if (!Exists(replacement)) return;
+  Viewable_Unlink(replacement);
+  const RAMReference superview = Viewable_Superview(self);
+  if (!superview.IsNil()) {
+    // Straight into self's place in the list: the replacement is never
+    // listed twice, whatever the superview answers.
+    {
+      DirtyingSuspended quiet;
+      Viewable_SwitchContainerAt(replacement, superview, Viewable_Search(superview, self), false);
+    }
+    ObjectMethod(self.Value(), operation_DirtyShow);
+  }
+  Viewable_Unlink(self);
+}
+
 RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool moveOnly, bool copy) {
   RAMReference input = touchInput;
   Dot start = InputDot(input, kStartPointOperation);
@@ -378,6 +436,12 @@ RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool
       Honk();
       return self;
     }
+    // What lies on a locked card stays there unless the user unlocks it.
+    if (const RAMReference card = LockedCardRefusing(self); !card.IsNil()) {
+      Honk();
+      AskToUnlockCard(card);
+      return self;
+    }
     Play(iLiftUpSound);
   }
 
@@ -385,6 +449,7 @@ RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool
   RAMReference feedbackOn;  // the acceptor shown as taking the view
   Dot point = InputDot(input, kLatestPointOperation);
   bool spat = false;
+  bool refusedByLockedCard = false;
   Dot origin0{};
   while (dragged) {
     // The drag proper; a view spat out into the screen is dragged once more
@@ -456,6 +521,18 @@ RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool
     scope.StopEngine();
     if (!Exists(view)) break;
 
+    // Dropped on a locked card where it may not lie, the view goes into the
+    // tote bag.
+    if (!Exists(drop.acceptor)) {
+      const RAMReference card = LockedCardRefusing(view);
+      if (!card.IsNil() && !Same(card, home)) {
+        AnnounceIfAny(iCardIsLocked);
+        ObjectMethod(view.Value(), kHopToToteBagOperation);
+        refusedByLockedCard = true;
+        break;
+      }
+    }
+
     bool spit;
     if (Exists(drop.acceptor))
       spit = drop.swallowState == kRefusesToSwallow;
@@ -489,7 +566,9 @@ RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool
     dragged = false;
   }
 
-  if (dragged && Exists(view)) {
+  if (refusedByLockedCard) {
+    // Hopped into the tote bag: the drop ends there.
+  } else if (dragged && Exists(view)) {
     if (drop.acceptor.IsNil() && Exists(drop.container)) {
       ObjectMethod(drop.container.Value(), operation_MovedContents, Arguments(view.Value()));
       Play(iPutDownSound);
@@ -574,6 +653,17 @@ const GraphicsRoutine kOperations[] = {
     {operation_DragAsGhost.Value(), DraggingCode(15), No},
     {operation_ConstrainMove.Value(), DraggingCode(16), No},
     {operation_SpatOut.Value(), DraggingCode(17), No},
+    {operation_DroppedFromWindow.Value(), SystemCode(43600),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_DroppedFromWindow(Ref(s)), 0; }},
+    {operation_Returning.Value(), SystemCode(43620),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Viewable_Returning(Ref(s)), 0; }},
+    {operation_AttachmentPosition.Value(), SystemCode(43621),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return Viewable_AttachmentPosition(Ref(s), Ref(a.words[0]), P<Dot>(a.words[1])), 0;
+     }},
+    {operation_SubstituteInPlace.Value(), SystemCode(43622),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Viewable_SubstituteInPlace(Ref(s), Ref(a.words[0])), 0; }},
+    {operation_AcceptCouponInForm.Value(), SystemCode(43623), No},
     {operation_Copying.Value(), DraggingCode(19),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        Viewable_Copying(Ref(s), Ref(a.words[0]));
@@ -608,9 +698,17 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_DragAsGhost", DraggingCode(15)},
     {"Viewable_ConstrainMove", DraggingCode(16)},
     {"Viewable_SpatOut", DraggingCode(17)},
+    {"Viewable_DroppedFromWindow", SystemCode(43600)},
+    {"Viewable_Returning", SystemCode(43620)},
+    {"Viewable_AttachmentPosition", SystemCode(43621)},
+    {"Viewable_SubstituteInPlace", SystemCode(43622)},
+    {"Viewable_AcceptCouponInForm", SystemCode(43623)},
     {"Viewable_ConservativeCanAccept", DraggingCode(18)},
     {"Viewable_Copying", DraggingCode(19)},
 };
+
+// The announcement's global is bound to the image's object by name.
+const ImageIndexical kIndexicals[] = {{"iCardIsLocked", &iCardIsLocked}};
 
 }  // namespace
 
@@ -621,4 +719,5 @@ void EnterDraggingRoutines() {
   RegisterGraphicsRoutines(kOperations);
   RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }

@@ -44,12 +44,26 @@ extern RAMReference iPutDownSound;
 extern RAMReference iSwallowSound;
 extern RAMReference iCantMoveFromHere;
 extern RAMReference iCantMoveToThere;
+extern RAMReference iCardIsLocked;
 
 // Answers the view that ended up dragged (self or its copy), nil when it
 // is gone.
 RAMReference Viewable_DragTrack(RAMReference self, RAMReference touchInput, bool moveOnly, bool copy);
 uint32_t ConservativeCanAccept(RAMReference container, RAMReference view, const Dot& dot, bool mayLeaveScene);
 bool Viewable_AllowedToLeaveScene(RAMReference self);
+// What a view does when a window drops it as a copy of one of its items: on
+// a locked card where it may not lie it is announced (iCardIsLocked) and
+// hopped into the tote bag.
+void Viewable_DroppedFromWindow(RAMReference self);
+// A view coming back to where it was: lit, the current scene zooms down to
+// it, unlit again.
+void Viewable_Returning(RAMReference self);
+// Where to put the attachment's origin so that its bounds box's right-bottom
+// corner lies 2 pixels inside the view's content box's right-bottom corner.
+void Viewable_AttachmentPosition(RAMReference self, RAMReference attachment, Dot* dot);
+// The replacement takes the view's place in its superview's list and the
+// view leaves it.
+void Viewable_SubstituteInPlace(RAMReference self, RAMReference replacement);
 // A copy of a view is off the screen and, unless its superview lists it,
 // in no superview.
 void Viewable_Copying(RAMReference self, RAMReference source);

@@ -1,5 +1,7 @@
 #include "ViewSystem/ViewFramework/Stretching.h"
 
+#include "SystemNumbers.h"
+
 #include <cstdlib>
 #include <utility>
 
@@ -11,7 +13,9 @@
 #include "ViewSystem/ViewFramework/Touch.h"
 #include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "ViewSystem/TextEditing/CardUnlockOffer.h"
 #include "ViewSystem/ViewFramework/RedrawEngine.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 
@@ -120,6 +124,13 @@ void Viewable_StretchTrack(RAMReference self, RAMReference touchInput) {
 void Viewable_StretchPress(RAMReference self, RAMReference touchInput) {
   if ((ObjectMethod(self.Value(), operation_CanStretch) & 0xFF) == 0) {
     IntrinsicIfEntered(system_services::kHonkIntrinsic);
+    return;
+  }
+  // Nothing on a locked card changes size unless the user unlocks it.
+  const RAMReference card(uint32_t(ObjectMethod(self.Value(), operation_EnclosingCard)));
+  if (!card.IsNil() && Object_HasObject(card.Value()) && (ObjectMethod(card.Value(), operation_Locked) & 0xFF) != 0) {
+    IntrinsicIfEntered(system_services::kHonkIntrinsic);
+    AskToUnlockCard(card);
     return;
   }
   ObjectMethod(self.Value(), operation_StretchTrack, Arguments(touchInput.Value()));

@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Controls/Button.h"
+#include "ViewSystem/Controls/SoundStamp.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/NameBarDrawing.h"
 #include "ViewSystem/ViewFramework/StarburstHighlight.h"
@@ -34,6 +35,7 @@ namespace {
 constexpr int32_t kSide = 64;
 constexpr uint32_t kGrey = 0xFF555555;
 const char kButtons[] = "ViewSystem/Controls/ButtonPictures.odef";
+const char kStamps[] = "ViewSystem/Controls/StampPictures.odef";
 // The global the boot binds the caret's picture to: a layer's, or, while
 // no layer above the core names one, the test's own.
 RAMReference gInsertionSpot;
@@ -95,6 +97,9 @@ TEST_F(LinkedImagePicturesTest, EachPictureDrawsItsRowsPixelForPixel) {
       {"square border", iSquareButtonBorderUp, kButtons, "squareButtonBorderUp"},
       {"square border pressed", iSquareButtonBorderDown, kButtons, "squareButtonBorderDown"},
       {"standard border", iStandardButtonBorderUp, kButtons, "standardButtonBorderUp"},
+      {"empty lips", iEmptyHotLips, kStamps, "emptyHotLipsPicture"},
+      {"full lips", iFullHotLips, kStamps, "fullHotLipsPicture"},
+      {"recording lips", iRecordingHotLips, kStamps, "recordingHotLipsPicture"},
   };
   const Box all{0, 0, kSide * 256, kSide * 256};
   for (const Case& c : cases) {

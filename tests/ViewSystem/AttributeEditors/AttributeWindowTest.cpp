@@ -176,11 +176,6 @@ class AttributeWindowTest : public AttributeEditorsWorld, public ::testing::Test
       ObjectMethod(s, operation_AboutToHide);
       return 0;
     });
-    for (const SystemMethod& m : ViewableOperations()) {
-      bool overridden = false;
-      for (const SystemMethod& own : window) overridden |= own.number == m.number;
-      if (!overridden) window.push_back(m);
-    }
     world.classes.DefineClass(kAttributeWindowClass, {.precedence = {view, 1}, .operations = Sorted(window)});
     world.SetFixedWords(kAttributeWindowClass, (_AttributeWindow_fixedOffset_ + _AttributeWindow_leafSize_) / 4);
     for (IntrinsicNumber quiet : {intrinsic_PermitIdle})

@@ -235,3 +235,16 @@ TEST_F(StampKindsTest, OnlyATimeStampShowingTheSentPictureMayLieOnALockedCard) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(StampKindsTest, ATimeStampDroppedOutOfAWindowIsDatedAtTheDrop) {
+  const RAMReference stamp = NewStamp(ImageOfRows({"##"}), screen, OnScreen(20, 20), kTimeStampClass);
+  SetNow(7, 5, 2027, 14 * 3600000 + 4321);
+  ObjectMethod(stamp.Value(), operation_DroppedFromWindow, Arguments(screen.Value()));
+  EXPECT_EQ(Date(stamp), Pack(7, 5, 2027));
+  EXPECT_EQ(Time(stamp), 14u * 3600000 + 4321);
+  EXPECT_EQ(Viewable_Superview(stamp), screen) << "not on a locked card: it stays where it was dropped";
+}
+
+}  // namespace

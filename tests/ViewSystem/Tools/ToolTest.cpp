@@ -7,11 +7,13 @@
 
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
 #include "Input/AcceptsTyping.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "ViewSystem/TextEditing/CardUnlockOffer.h"
 #include "ViewSystem/Tools/TextFieldTool.h"
 #include "ViewSystem/Tools/Tool.h"
 #include "ViewSystem/Tools/TouchTool.h"
@@ -237,6 +239,70 @@ TEST_F(ToolTest, APenTouchWritesOnlyWhereAViewLetsItAndIsOtherwiseATouchToolTouc
     EXPECT_EQ(ChooseableTool_GetTool(), pen_) << "the choice lasts for this touch only";
     Viewable_Unlink(outer);
   }
+}
+
+// A lesson tool stand-in whose lesson is the test's, and the confirmation
+// dialog, which records whom it asks to unlock.
+constexpr ClassNumber kLessonToolStandIn{2349}, kConfirmationStandIn{2347};
+constexpr CodeWord kLessonCode = SystemCode(43675), kConfirmCode = SystemCode(43676);
+RAMReference gLesson;
+
+TEST_F(ToolTest, APenTouchOnALockedViewAsksToUnlockTheCardAndDuringALessonGoesToTheLessonTool) {
+  using R = NativeCodeTable;
+  R::RegisterSystemRoutine(kLessonCode, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return gLesson.Value();
+  });
+  R::RegisterSystemRoutine(kConfirmCode, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    gEvents.push_back("asked to unlock " + std::to_string(uint32_t(a.words[1])) + " with " +
+                      std::to_string(uint32_t(a.words[0])));
+    return 0;
+  });
+  world.classes.DefineClass(kLessonToolStandIn,
+                            {.precedence = {1}, .operations = {NativeEntry(operation_Lesson.Value(), kLessonCode)}});
+  world.SetFixedWords(kLessonToolStandIn, 0);
+  world.classes.DefineClass(
+      kConfirmationStandIn,
+      {.precedence = {1},
+       .operations = {NativeEntry(operation_PerformWithConfirmationFancyPassBoolean.Value(), kConfirmCode)}});
+  world.SetFixedWords(kConfirmationStandIn, 0);
+  const RAMReference lessonTool = Object_NewNear(kLessonToolStandIn, transientCluster, 0);
+  const RAMReference card = PlaceView(screen, {0, 0, 480, 320});
+  const RAMReference prompt = NewView();
+  iConfirmationWindowPassBoolean = Object_NewNear(kConfirmationStandIn, transientCluster, 0);
+  iEditReceivedMailPrompt = prompt;
+  iCurrentCard = card;
+  struct Case {
+    const char* what;
+    int32_t innerAnswer;
+    bool lesson;  // the lesson tool is there with a lesson
+    bool lessonTool;
+    std::vector<std::string> events;
+  };
+  const std::string asked = "asked to unlock " + std::to_string(card.Value()) + " with " + std::to_string(prompt.Value());
+  const Case cases[] = {
+      {"a locked view", 2, false, false, {asked}},
+      {"a locked view during a lesson", 2, true, false, {asked}},
+      {"nowhere to write during a lesson", 0, true, true, {}},
+      {"a refusing view during a lesson", -1, true, true, {}},
+      {"nowhere to write, the lesson tool without a lesson", 0, false, false, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RAMReference inner = PlaceView(card, {150, 150, 200, 200}, kRecordingViewClass);
+    gCanDrawIn = {{inner.Value(), c.innerAnswer}};
+    iLessonTool = lessonTool;
+    gLesson = c.lesson ? NewView() : nilObject;
+    gEvents.clear();
+    iCurrentTool = pen_;
+    const auto [tool, target] = Choose({160, 160});
+    EXPECT_EQ(tool, c.lessonTool ? lessonTool : touchTool_);
+    EXPECT_EQ(target, inner);
+    EXPECT_EQ(gEvents, c.events);
+    EXPECT_EQ(ChooseableTool_GetTool(), pen_) << "the choice lasts for this touch only";
+    Viewable_Unlink(inner);
+  }
+  for (RAMReference* r : {&iConfirmationWindowPassBoolean, &iEditReceivedMailPrompt, &iCurrentCard, &iLessonTool, &gLesson})
+    *r = nilObject;
 }
 
 TEST_F(ToolTest, SetToolRedrawsTheWholeScreenOnlyWhenForcingBordersChangesAndHidesTheKeyboardForAWritingTool) {

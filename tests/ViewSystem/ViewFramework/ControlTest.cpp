@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "BuildingBlocks/Fonts/FontNumbers.h"
 #include "ControlWorld.h"
+
+#include "SystemNumbers.h"
 
 namespace {
 
@@ -318,6 +324,65 @@ TEST_F(ControlTest, ABlinkingValueModeSwapsEvery1500Ms) {
   EXPECT_EQ(modes, (std::vector<uint32_t>{2, 2, 1, 1, 2, 2}));
   EXPECT_EQ(requests, (std::vector<uint32_t>{1500, 0, 1500, 0, 1500, 0}));
   EXPECT_EQ(Control_Idle(steady), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// A style whose colour object is itself, holding one colour word.
+constexpr ClassNumber kColouredStyleClass{2348};
+constexpr CodeWord kStyleSelf = SystemCode(43670), kStyleValue = SystemCode(43671), kStyleSetColour = SystemCode(43672);
+
+TEST_F(ControlTest, TheValueTextsColourIsItsStylesAndANewOneGoesIntoAFreshSharedStyle) {
+  using R = NativeCodeTable;
+  R::RegisterSystemRoutine(kStyleSelf, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord { return s; });
+  R::RegisterSystemRoutine(kStyleValue, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return ReadWordField(RAMReference(uint32_t(s)), 0);
+  });
+  R::RegisterSystemRoutine(kStyleSetColour, [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    WriteWordField(RAMReference(uint32_t(s)), 0, uint32_t(a.words[0]));
+    return 0;
+  });
+  std::vector<MethodEntry> entries = {NativeEntry(kColorOperation.Value(), kStyleSelf),
+                                      NativeEntry(kColorValueOperation.Value(), kStyleValue),
+                                      NativeEntry(0x498, shared_object_tables::StandInCode(6)),
+                                      NativeEntry(operation_SetColorRGB.Value(), kStyleSetColour)};
+  std::sort(entries.begin(), entries.end(),
+            [](const MethodEntry& x, const MethodEntry& y) { return x.Number() < y.Number(); });
+  world.classes.DefineClass(kColouredStyleClass, {.precedence = {1}, .operations = entries});
+  world.SetFixedWords(kColouredStyleClass, 1);
+  constexpr uint32_t kBlue = 0xFF0000AA, kRed = 0xFFAA0000;
+
+  const RAMReference c = NewControl(Type(3), 0, 10 * F);
+  const RAMReference cluster = cluster_class_world::ClusterClassWorld::NewObjectClusterIn(world);
+  const RAMReference anchor = world.AddObject(cluster, 4, kTargetClass);
+  RAMReference blue = Object_NewNear(kColouredStyleClass, anchor, 0);
+  WriteWordField(blue, 0, kBlue);
+  const RAMReference shared = Object_MakeShared(blue);
+  // Another owner shares the same style.
+  RAMReference other = Object_NewNear(kColouredStyleClass, anchor, 0);
+  WriteWordField(other, 0, kBlue);
+  ASSERT_EQ(Object_MakeShared(other), shared);
+  WriteReferenceField(c, _Control_textStyle_fixedOffset_, shared);
+  auto partColour = [&] { return uint32_t(ObjectMethod(c.Value(), operation_PartColor, Arguments(7))); };
+  auto setPartColour = [&](uint32_t colour) {
+    ObjectMethod(c.Value(), operation_SetPartColor, Arguments(colour, 7));
+  };
+  EXPECT_EQ(partColour(), kBlue);
+
+  ClearDirtyBoxes();
+  setPartColour(kBlue);
+  EXPECT_EQ(NumDirtyBoxes(), 0u) << "the same colour changes nothing";
+  EXPECT_EQ(ReadReferenceField(c, _Control_textStyle_fixedOffset_), shared);
+
+  setPartColour(kRed);
+  EXPECT_EQ(partColour(), kRed);
+  const RAMReference now = ReadReferenceField(c, _Control_textStyle_fixedOffset_);
+  EXPECT_NE(now, shared);
+  EXPECT_EQ(Object_SharedState(now), objectIsShared);
+  EXPECT_EQ(ReadWordField(shared, 0), kBlue) << "whoever else shares the old style keeps its colour";
+  EXPECT_GT(NumDirtyBoxes(), 0u) << "the value is drawn again";
 }
 
 }  // namespace

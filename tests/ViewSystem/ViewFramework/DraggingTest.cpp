@@ -5,11 +5,15 @@
 #include <string>
 #include <vector>
 
+#include "BuildingBlocks/Graphics/Zoomer.h"
 #include "Input/Input.h"
 #include "Input/TouchInput.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "ViewSystem/Fakes/FakePlaces.h"
+#include "ViewSystem/Fakes/FakeRecorder.h"
+#include "ViewSystem/TextEditing/CardUnlockOffer.h"
 #include "ViewSystem/ViewFramework/Stretching.h"
 #include "ViewWorld.h"
 
@@ -333,6 +337,241 @@ TEST_F(DraggingTest, AStretchPressHonksAtAViewThatCannotStretchAndStretchesAnyOt
     ObjectMethod(view.Value(), operation_StretchPress, Arguments(input_.Value()));
     EXPECT_EQ(gEvents, canStretch ? std::vector<std::string>{} : std::vector<std::string>{"honk"});
     EXPECT_EQ(PixelBox(view), canStretch ? (Box{200, 100, 320, 160}) : (Box{200, 100, 300, 160}));
+    Viewable_Unlink(view);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(DraggingTest, AReplacementTakesTheViewsPlaceInItsSuperviewsListOnce) {
+  const RAMReference holder = PlaceView(screen, {0, 0, 400, 300});
+  const RAMReference a = PlaceView(holder, {10, 10, 20, 20});
+  const RAMReference self = PlaceView(holder, {30, 10, 40, 20});
+  const RAMReference b = PlaceView(holder, {50, 10, 60, 20});
+  const RAMReference replacement = PlaceView(screen, {200, 200, 220, 220});
+  const uint32_t onScreen = Viewable_Count(screen);
+  ObjectMethod(self.Value(), operation_SubstituteInPlace, Arguments(replacement.Value()));
+  ASSERT_EQ(Viewable_Count(holder), 3u);
+  EXPECT_EQ(Viewable_At(holder, 1), a);
+  EXPECT_EQ(Viewable_At(holder, 2), replacement);
+  EXPECT_EQ(Viewable_At(holder, 3), b);
+  EXPECT_EQ(Viewable_Superview(replacement), holder);
+  EXPECT_TRUE(Viewable_Superview(self).IsNil()) << "the view leaves";
+  EXPECT_EQ(Viewable_Count(screen), onScreen - 1) << "the replacement left where it was";
+
+  // A view in no superview only lets the replacement go from where it was.
+  const RAMReference loose = NewView();
+  const RAMReference other = PlaceView(screen, {200, 200, 220, 220});
+  ObjectMethod(loose.Value(), operation_SubstituteInPlace, Arguments(other.Value()));
+  EXPECT_TRUE(Viewable_Superview(other).IsNil());
+  Viewable_Unlink(holder);
+}
+
+TEST_F(DraggingTest, AnAttachmentIsPutTwoPixelsInsideTheContentBoxsRightBottomCorner) {
+  const RAMReference container = PlaceView(screen, {100, 100, 300, 200});
+  const RAMReference attachment = PlaceView(screen, {10, 10, 30, 20});
+  Dot dot{};
+  ObjectMethod(container.Value(), operation_AttachmentPosition, Arguments(attachment.Value(), HostWord(&dot)));
+  // The attachment's origin (20, 15) px moves by the corners' difference.
+  EXPECT_EQ(dot, (Dot{20 * P + (300 * P - 512) - 30 * P, 15 * P + (200 * P - 512) - 20 * P}));
+  ObjectMethod(attachment.Value(), operation_SetOrigin, Arguments(HostWord(&dot)));
+  Box bounds{};
+  ObjectMethod(attachment.Value(), operation_BoundsBox, Arguments(HostWord(&bounds)));
+  EXPECT_EQ(bounds.right, 300 * P - 512);
+  EXPECT_EQ(bounds.bottom, 200 * P - 512);
+  Viewable_Unlink(container);
+  Viewable_Unlink(attachment);
+}
+
+// What the zoom was asked: its boxes, and whether the view was lit then.
+struct Zoom {
+  Box from, to;
+  bool lit;
+};
+std::vector<Zoom> gZooms;
+RAMReference gReturning;
+
+TEST_F(DraggingTest, AReturningViewIsLitWhileTheSceneZoomsDownToItAndUnlitAfter) {
+  NativeCodeTable::RegisterSystemRoutine(SystemCode(43630), [](ArgumentWord from, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    gZooms.push_back({*reinterpret_cast<const Box*>(uintptr_t(from)), *reinterpret_cast<const Box*>(uintptr_t(a.words[0])),
+                      Viewable_Highlighted(gReturning)});
+    return 0;
+  });
+  IntrinsicList().SetEntry(kZoomBoxToBoxIntrinsic.Value(), TransitionVector{SystemCode(43630), 0});
+  const RAMReference scene = PlaceView(screen, {0, 0, 480, 300});
+  iCurrentScene = scene;
+  gReturning = PlaceView(scene, {100, 100, 140, 120});
+  gZooms.clear();
+  ObjectMethod(gReturning.Value(), operation_Returning);
+  ASSERT_EQ(gZooms.size(), 1u);
+  EXPECT_EQ(gZooms[0].from, (Box{0, 0, 480 * P, 300 * P}));
+  EXPECT_EQ(gZooms[0].to, (Box{100 * P, 100 * P, 140 * P, 120 * P}));
+  EXPECT_TRUE(gZooms[0].lit);
+  EXPECT_FALSE(Viewable_Highlighted(gReturning));
+  iCurrentScene = gReturning = nilObject;
+  Viewable_Unlink(scene);
+}
+
+}  // namespace
+
+namespace {
+
+// What lies on a locked card stays there and what may not lie there is not
+// put there: a view on a locked card that may not lie on one is not dragged
+// off, and nothing on it is stretched (a honk and the offer to unlock); one
+// dropped onto such a card, by a drag or as a copy a window drops, is
+// announced as refused and hopped into the tote bag; a view that may lie on
+// a locked card, or a card that is not locked, changes nothing.
+
+// A view that tells whether it may lie on a locked card (its one word of
+// its own) and records its hop into the tote bag and its stretching.
+constexpr ClassNumber kPlacedViewClass{2344};
+constexpr CodeWord kMayLie = SystemCode(43654), kHop = SystemCode(43655), kStretch = SystemCode(43656);
+uint32_t gMayLieOffset = 0;
+
+class LockedCardDragTest : public DraggingTest {
+ protected:
+  LockedCardDragTest() {
+    using R = NativeCodeTable;
+    R::RegisterSystemRoutine(kMayLie, [](ArgumentWord s, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      return ReadWordField(RAMReference(uint32_t(s)), gMayLieOffset);
+    });
+    R::RegisterSystemRoutine(kHop, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      fakes::Record().push_back("hopped to the tote bag");
+      return 0;
+    });
+    R::RegisterSystemRoutine(kStretch, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+      fakes::Record().push_back("stretched");
+      return 0;
+    });
+    world.classes.DefineClass(
+        kPlacedViewClass,
+        {.precedence = {uint16_t(kViewableClass.Value()), 1},
+         .operations = SortedEntries({NativeEntry(operation_CanPlaceOnLockedCard.Value(), kMayLie),
+                                      NativeEntry(operation_HopToToteBag.Value(), kHop),
+                                      NativeEntry(operation_StretchTrack.Value(), kStretch)})});
+    world.SetFixedWords(kPlacedViewClass, kViewWords + 1);
+    gMayLieOffset = kViewWords * 4;
+    // The recorder takes the honks from here on.
+    fakes::EnterFakeRecorder(world);
+    fakes::EnterFakePlaces(world, kViewWords);
+    iCardIsLocked = fakes::NewFakeAnnouncement("card is locked");
+    iConfirmationWindowPassBoolean = fakes::NewFakeConfirmation();
+    iEditReceivedMailPrompt = NewView();
+    iYesNoNames = NewView();
+    fakes::NamePlace(iEditReceivedMailPrompt, "the unlock prompt");
+    fakes::NamePlace(iYesNoNames, "yes/no");
+    card_ = PlaceView(screen, {100, 50, 400, 300}, fakes::kFakeCardClass);
+    // What the card holds: a view a drop may land on.
+    WriteWordField(card_, _Viewable_viewFlags_fixedOffset_, Viewable_ViewFlags(card_) | view_flags::kCanContain);
+    fakes::NamePlace(card_, "the card");
+  }
+  ~LockedCardDragTest() override {
+    for (RAMReference* r : {&iCardIsLocked, &iConfirmationWindowPassBoolean, &iEditReceivedMailPrompt, &iYesNoNames})
+      *r = nilObject;
+  }
+
+  static RAMReference NewPlaced(RAMReference superview, Box pixels, bool mayLie) {
+    const RAMReference view = PlaceView(superview, pixels, kPlacedViewClass);
+    WriteWordField(view, gMayLieOffset, mayLie ? 1 : 0);
+    return view;
+  }
+
+  RAMReference card_;
+};
+
+TEST_F(LockedCardDragTest, AViewDroppedOutOfAWindowOntoALockedCardWhereItMayNotLieIsSentToTheToteBag) {
+  struct Case {
+    const char* what;
+    bool onCard;
+    bool locked;
+    bool mayLie;
+    std::vector<std::string> record;
+  };
+  const std::vector<std::string> refused = {"announced card is locked", "hopped to the tote bag"};
+  const Case cases[] = {
+      {"on a locked card, may not lie there", true, true, false, refused},
+      {"on a locked card, may lie there", true, true, true, {}},
+      {"on a card that is not locked", true, false, false, {}},
+      {"on no card", false, true, false, {}},
+  };
+  for (const Case& c : cases) {
+    fakes::SetLocked(card_, c.locked);
+    const RAMReference view = NewPlaced(c.onCard ? card_ : screen, {150, 100, 170, 120}, c.mayLie);
+    fakes::ClearRecord();
+    ObjectMethod(view.Value(), operation_DroppedFromWindow, Arguments(screen.Value()));
+    EXPECT_EQ(fakes::Record(), c.record) << c.what;
+    Viewable_Unlink(view);
+  }
+}
+
+TEST_F(LockedCardDragTest, AViewOnALockedCardIsNotDraggedOffUnlessItMayLieThereOrTheCardIsUnlocked) {
+  struct Case {
+    const char* what;
+    bool locked;
+    bool mayLie;
+    bool moved;
+    std::vector<std::string> record;
+  };
+  const Case cases[] = {
+      {"locked, may not lie there", true, false, false,
+       {"honk", "asked the unlock prompt to SetLocked(0) on the card with yes/no"}},
+      {"locked, may lie there", true, true, true, {}},
+      {"not locked", false, false, true, {}},
+  };
+  for (const Case& c : cases) {
+    fakes::SetLocked(card_, c.locked);
+    const RAMReference view = NewPlaced(card_, {150, 100, 170, 120}, c.mayLie);
+    fakes::ClearRecord();
+    const RAMReference dragged = Drag(view, {{160, 110}, {200, 150}, {200, 150}});
+    EXPECT_EQ(dragged, view) << c.what;
+    EXPECT_EQ(fakes::Record(), c.record) << c.what;
+    EXPECT_EQ(PixelBox(view), c.moved ? (Box{190, 140, 210, 160}) : (Box{150, 100, 170, 120})) << c.what;
+    EXPECT_TRUE(fakes::Locked(card_) == c.locked) << c.what << ": the card is unlocked only when the user says so";
+    EXPECT_TRUE(iCurrentDragObject.IsNil() && iOriginalDragContainer.IsNil()) << c.what;
+    Viewable_Unlink(view);
+  }
+}
+
+TEST_F(LockedCardDragTest, AViewDraggedOntoALockedCardWhereItMayNotLieIsAnnouncedAndSentToTheToteBag) {
+  struct Case {
+    const char* what;
+    bool locked;
+    bool mayLie;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"locked, may not lie there", true, false, true},
+      {"locked, may lie there", true, true, false},
+      {"not locked", false, false, false},
+  };
+  for (const Case& c : cases) {
+    fakes::SetLocked(card_, c.locked);
+    const RAMReference view = NewPlaced(screen, {20, 20, 40, 40}, c.mayLie);
+    fakes::ClearRecord();
+    Drag(view, {{30, 30}, {200, 150}, {200, 150}});
+    const std::vector<std::string>& record = fakes::Record();
+    EXPECT_EQ(std::count(record.begin(), record.end(), "announced card is locked"), c.refused ? 1 : 0) << c.what;
+    EXPECT_EQ(std::count(record.begin(), record.end(), "hopped to the tote bag"), c.refused ? 1 : 0) << c.what;
+    if (!c.refused) {
+      EXPECT_EQ(Viewable_Superview(view), card_) << c.what << ": dropped on the card";
+    }
+    EXPECT_TRUE(iCurrentDragObject.IsNil() && iOriginalDragContainer.IsNil()) << c.what;
+    Viewable_Unlink(view);
+  }
+}
+
+TEST_F(LockedCardDragTest, NothingOnALockedCardIsStretchedButTheUserIsOfferedToUnlockIt) {
+  const std::vector<std::string> offered = {"honk", "asked the unlock prompt to SetLocked(0) on the card with yes/no"};
+  for (bool locked : {true, false}) {
+    fakes::SetLocked(card_, locked);
+    const RAMReference view = NewPlaced(card_, {150, 100, 170, 120}, true);
+    ObjectMethod(view.Value(), operation_SetCanStretch, Arguments(1));
+    fakes::ClearRecord();
+    ObjectMethod(view.Value(), operation_StretchPress, Arguments(input_.Value()));
+    EXPECT_EQ(fakes::Record(), locked ? offered : std::vector<std::string>{"stretched"}) << locked;
     Viewable_Unlink(view);
   }
 }
