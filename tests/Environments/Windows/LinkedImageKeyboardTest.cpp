@@ -13,6 +13,7 @@
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Input/AcceptsTyping.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/TouchConverter.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
@@ -333,6 +334,37 @@ TEST_F(LinkedImageKeyboardTest, APanelChangeButtonChangesTheKeyboardToItsPanel) 
   Send(list, operation_TouchedObject, Arguments(nilObject.Value(), nilObject.Value(), 1u, 1u));
   EXPECT_EQ(Send(button, operation_PanelNumber), 1u) << "the touched row";
   EXPECT_EQ(Keyboard_PanelNumber(keyboard), 1);
+
+  // With the option key a tap opens the list of panels on the button's row
+  // instead, and a second such tap closes it; a plain tap closes it and
+  // changes the panel.
+  WriteReferenceField(Object_DirectID(button), _PanelChangeButton_listWindow_fixedOffset_, window);
+  Send(button, operation_SetPanelNumber, Arguments(2u));
+  ListWindow_SetTarget(window, nilObject);
+  Send(keyboard, operation_SetPanelNumber, Arguments(3u));
+  struct Step {
+    const char* what;
+    bool option, windowUp;
+    uint32_t panelAfter;
+  };
+  const Step steps[] = {
+      {"an option tap opens the list", true, true, 3},
+      {"a second option tap closes it", true, false, 3},
+      {"an option tap opens it again", true, true, 3},
+      {"a plain tap closes it and changes the panel", false, false, 2},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    Board::SetHardwareOptionButton(step.option);
+    Send(button, operation_Tap, Arguments(nilObject.Value()));
+    Board::SetHardwareOptionButton(false);
+    EXPECT_EQ(OnScreen(window), step.windowUp);
+    EXPECT_EQ(Keyboard_PanelNumber(keyboard), int(step.panelAfter));
+    if (step.option) {
+      EXPECT_EQ(Send(list, operation_SelectedRow), 2u) << "the button's panel is the selected row";
+      EXPECT_EQ(Object_DirectID(RAMReference(Send(window, operation_Target))), Object_DirectID(button));
+    }
+  }
 }
 
 }  // namespace
