@@ -308,9 +308,19 @@ bool Text_HasCharacters(RAMReference text) {
   if (text.IsNil()) return false;
   uint32_t length;
   if (IsFormat2WithLength(text, length)) return length > 0;
+  // A chunk's first byte tells a run of 7-bit characters, which is never
+  // empty, without walking the run; only the other chunks are classified.
   TextChunk chunk;
   BeforeFirstChunk(text, chunk);
-  return NextChunk(text, kCharacterChunks, chunk);
+  const Address extra = Object_PeekExtra(text);
+  while (chunk.byteStart < chunk.totalBytes) {
+    if (Board::Load8(extra + chunk.byteStart) < 0x80) return true;
+    ClassifyChunk(extra, chunk);
+    if (chunk.HasCharacters()) return true;
+    chunk.byteStart += chunk.byteLength;
+    chunk.startStyle = chunk.endStyle;
+  }
+  return false;
 }
 
 void Text_ReplaceTextData(RAMReference text, const TextRange* range, const char16_t* characters, uint32_t count,

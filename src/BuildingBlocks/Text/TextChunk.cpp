@@ -42,7 +42,24 @@ uint16_t TextStyleCount(RAMReference text) {
 }
 
 void ClassifyChunk(Address extra, TextChunk& chunk) {
-  ClassifyChunkBytes([extra](uint32_t at) { return Board::Load8(extra + at); }, chunk);
+  const uint32_t at = chunk.byteStart;
+  const uint32_t left = chunk.totalBytes - at;
+  if (at >= chunk.totalBytes || Board::Load8(extra + at) >= 0x80) {
+    ClassifyChunkBytes([extra](uint32_t at) { return Board::Load8(extra + at); }, chunk);
+    return;
+  }
+  // A run of 7-bit characters, often the whole text, is measured a word at
+  // a time where its words are aligned: it ends at the first byte with its
+  // top bit set.
+  const Address run = extra + at;
+  uint32_t n = 1;
+  while (n < left && ((run + n).Value() & 3) != 0 && Board::Load8(run + n) < 0x80) ++n;
+  while (n + 4 <= left && (Board::Load32(run + n) & 0x80808080u) == 0) n += 4;
+  while (n < left && Board::Load8(run + n) < 0x80) ++n;
+  chunk.endStyle = chunk.startStyle;
+  chunk.textOffset = 0;
+  chunk.chunkType = k7BitTextChunk;
+  chunk.characterRange.length = chunk.byteLength = n;
 }
 
 void BeforeFirstChunk(RAMReference text, TextChunk& chunk) {

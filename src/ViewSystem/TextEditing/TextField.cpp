@@ -20,6 +20,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "ViewSystem/TextEditing/ActionDelegatingField.h"
+#include "ViewSystem/TextEditing/BodyField.h"
 #include "ViewSystem/TextEditing/ElidedTextField.h"
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
@@ -471,5 +472,6 @@ void InstallTextFieldRoutines() {
   InstallActionDelegatingFieldRoutines();
   InstallRestrictedFieldRoutines();
   InstallElidedTextFieldRoutines();
+  InstallBodyFieldRoutines();
   InstallStructuredFieldRoutines();
 }

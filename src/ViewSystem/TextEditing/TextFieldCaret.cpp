@@ -15,6 +15,8 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "ViewSystem/TextEditing/BodyField.h"
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
@@ -146,7 +148,11 @@ void TextField_CheckInSelectionPath(RAMReference field, RAMReference path) {
 }
 
 CheckedOutSelectionPath::CheckedOutSelectionPath(RAMReference field, bool shownOnly, RAMReference formatter)
-    : field_(field), path_(TextField_CheckOutSelectionPath(field, shownOnly, formatter, &kind_, &caretDot_)) {}
+    : field_(field), path_(TextField_CheckOutSelectionPath(field, shownOnly, formatter, &kind_, &caretDot_)) {
+  // The body field's own highlight, for the field's drawing and bounds.
+  if (kind_ == SelectionPathKind::kRange && Object_Implements(field, kBodyFieldClass))
+    BodyField_LeaveOutLabel(field, path_);
+}
 
 CheckedOutSelectionPath::~CheckedOutSelectionPath() {
   // A failure while checking in must not escape a destructor running

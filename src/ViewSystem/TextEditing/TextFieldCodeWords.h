@@ -42,8 +42,10 @@ constexpr CodeWord DigitFieldCode(uint32_t slot) { return SystemCode(37620 + slo
 constexpr CodeWord TimeFieldCode(uint32_t slot) { return SystemCode(37630 + slot); }
 constexpr CodeWord ElidedTextFieldCode(uint32_t slot) { return SystemCode(37640 + slot); }
 constexpr CodeWord StructuredFieldCode(uint32_t slot) { return SystemCode(37650 + slot); }
-constexpr CodeWord BodyFieldCode(uint32_t slot) { return SystemCode(37670 + slot); }
 constexpr CodeWord FormStepFieldCode(uint32_t slot) { return SystemCode(37690 + slot); }
+
+// The body field (43800 to 43809).
+constexpr CodeWord BodyFieldCode(uint32_t slot) { return SystemCode(43800 + slot); }
 
 // A routine of the text field's modules and the name the image binds it
 // by; the modules enter theirs under the code words of their slots.

@@ -18,6 +18,7 @@
 #include "ViewSystem/TextEditing/TextCoupon.h"
 #include "ViewSystem/TextEditing/TextStyleCoupon.h"
 #include "ViewSystem/TextEditing/TextField.h"
+#include "ViewSystem/TextEditing/TextFieldKeyboard.h"
 #include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
 #include "ViewSystem/TextEditing/TextFieldEditing.h"
@@ -198,11 +199,11 @@ void TextField_CutToToteBag(RAMReference field) {
 void TextField_DeleteToTrash(RAMReference field) {
   const std::optional<TextRange> range = SelectedRange(field);
   if (!range) return;
-  if (range->length < kTrashCouponLength) {
+  if (range->length < kTrashCouponLength)
     DeleteRange(field, *range);
-    return;
-  }
-  Hop(TextField_CutOrCopyCoupon(field, true), operation_HopToTrash);
+  else
+    Hop(TextField_CutOrCopyCoupon(field, true), operation_HopToTrash);
+  TextField_CheckKeyboardState(field);
 }
 
 void TextField_TearOffTextCoupon(RAMReference field, RAMReference touchInput, bool selectionOnly, bool cut) {

@@ -21,6 +21,7 @@
 #include "ViewSystem/TextEditing/TextFieldCaret.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
 #include "ViewSystem/TextEditing/TextFieldFitting.h"
+#include "ViewSystem/TextEditing/TextFieldKeyboard.h"
 #include "ViewSystem/TextEditing/TextFieldKeys.h"
 #include "ViewSystem/TextEditing/TextFieldLayout.h"
 #include "ViewSystem/TextEditing/TextFieldTools.h"
@@ -184,9 +185,18 @@ void TextField_Activate(RAMReference field) {
     TextField_DoSelect(field, nilObject, &range, nullptr);
   }
   TextField_ShowHideSelection(field, true);
+  // A selection gesture opens the keyboard when it ends.
+  if ((Send(field, operation_Editable) & 0xFF) != 0 && !HasFlag(field, kFieldSelecting))
+    TextField_ActivateInitialKeyboard(field);
 }
 
-void TextField_Deactivate(RAMReference field) { TextField_RemoveSelection(field); }
+void TextField_Deactivate(RAMReference field) {
+  TextField_RemoveSelection(field);
+  if (HasFlag(field, kFieldNeverMovesOn)) {
+    const RAMReference keyboard = TextField_KeyboardOnScreen(field);
+    if (!keyboard.IsNil()) Send(keyboard, operation_Hide);
+  }
+}
 
 bool TextField_Editable(RAMReference field) {
   const bool lifted = Exists(iSystem) && (Send(iSystem, operation_ViewLockOverride) & 0xFF) != 0;
@@ -490,6 +500,7 @@ uint32_t TextField_TypeKeys(RAMReference field, const char16_t* keys, uint32_t c
     TextField_ShrinkToFit(field);
     if ((flags & kFieldFitsStyle) != 0) TextField_GrowTextStyleToFit(field);
   }
+  if (OwnsSelection(field)) TextField_CheckKeyboardState(field);
   return consumed;
 }
 
@@ -556,7 +567,18 @@ bool BeginSelecting(RAMReference field) {
   return tookNow;
 }
 
-void EndSelecting(RAMReference field) { SetFlag(field, kFieldSelecting, false); }
+// The first tap that keeps the default selection neither shows the
+// selection window nor opens the keyboard; otherwise a range would show the
+// selection window (not part of the system yet) and anything else opens the
+// keyboard.
+void EndSelecting(RAMReference field, RAMReference touchInput, bool tookNow) {
+  const bool firstTap = tookNow && HasFlag(field, kFieldKeepsDefaultOnFirstTap) &&
+                        uint32_t(Send(field, operation_WaitTouchKind, Arguments(touchInput.Value()))) == kTapKind;
+  SetFlag(field, kFieldSelecting, false);
+  TextRange range{};
+  const bool extended = OwnsSelection(field) && TextField_SelectedRange(field, &range) && range.length != 0;
+  if (!extended && !firstTap) TextField_ActivateInitialKeyboard(field);
+}
 
 TextSelection AtDot(RAMReference formatter, uint32_t mode, Dot dot) {
   TextSelection selection{};
@@ -597,7 +619,7 @@ void TextField_Tap(RAMReference field, RAMReference touchInput) {
       }
     }
   }
-  EndSelecting(field);
+  EndSelecting(field, touchInput, tookNow);
 }
 
 namespace {
@@ -654,9 +676,13 @@ RAMReference TextField_Press(RAMReference field, RAMReference touchInput) {
   if ((Send(field, operation_Editable) & 0xFF) == 0)
     return RAMReference(uint32_t(
         InheritedObjectMethod(kTextFieldClass, field.Value(), operation_Press, Arguments(touchInput.Value()))));
-  BeginSelecting(field);
-  if (OwnsSelection(field)) TextField_SelectTrack(field, touchInput);
-  EndSelecting(field);
+  const bool tookNow = BeginSelecting(field);
+  if (OwnsSelection(field)) {
+    TextField_SelectTrack(field, touchInput);
+    EndSelecting(field, touchInput, tookNow);
+  } else {
+    SetFlag(field, kFieldSelecting, false);
+  }
   return field;
 }
 

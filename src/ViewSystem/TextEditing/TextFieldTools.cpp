@@ -12,6 +12,7 @@
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/TextEditing/TextFieldCodeWords.h"
 #include "ViewSystem/TextEditing/TextFieldEditing.h"
+#include "ViewSystem/TextEditing/TextFieldKeyboard.h"
 #include "ViewSystem/TextEditing/TextFormatter.h"
 
 #include "SystemNumbers.h"
@@ -30,8 +31,9 @@ bool OptionKeyDown() { return (Intrinsic(intrinsic_OptionKey) & 0xFF) != 0; }
 }  // namespace
 
 bool TextField_PressingOutsideText(RAMReference field, const Dot& start) {
-  // The default keyboard, which would keep a touch inside while it shows,
-  // is not part of the system yet.
+  // While the keyboard is up the field is being typed into, not moved.
+  const RAMReference keyboard = TextField_KeyboardOnScreen(field);
+  if (!keyboard.IsNil() && (ObjectMethod(keyboard.Value(), operation_Visible) & 0xFF) != 0) return false;
   if (HasText_TextLength(field) == 0) return true;
   const CheckedOutFormatter formatter(field, true);
   if (!formatter) return true;

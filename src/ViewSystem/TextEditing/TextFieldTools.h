@@ -11,9 +11,9 @@
 
 inline constexpr uint32_t kFieldAlwaysDrawnIn = 0x200000;
 
-// Whether a touch starting at the dot starts outside the field's text: a
-// field without characters has none to start in; otherwise outside the box
-// of all its lines.
+// Whether a touch starting at the dot starts outside the field's text:
+// never while its default keyboard is up; a field without characters has
+// none to start in; otherwise outside the box of all its lines.
 bool TextField_PressingOutsideText(RAMReference field, const Dot& start);
 
 // 1 with 0x200000. Otherwise, at the latest point of the touch being

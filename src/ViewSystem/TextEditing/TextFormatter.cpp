@@ -22,6 +22,7 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "ViewSystem/TextEditing/LineGeometryCacheEntry.h"
@@ -583,7 +584,21 @@ struct ReformatRun {
   uint32_t newLength;
   uint32_t oldCount;  // records, the sentinel included
   bool cachesLineMeasures;
+  // A text field whose lines are not all as wide as the formatting box:
+  // each line's box is asked of it, and the lines to the end are rebuilt.
+  bool nonRectangular = false;
+  Box box{};
 };
+
+// The width a line has: the formatting box's, or for a field that is not
+// rectangular the width of the box it leaves line `number` (from 1).
+int32_t LineWidth(const ReformatRun& run, int32_t width, uint32_t number) {
+  if (!run.nonRectangular) return width;
+  Box box = run.box;
+  ObjectMethod(Supplier(run.self).Value(), operation_LimitFormatBounds,
+               Arguments(run.self.Value(), number, HostWord(&box)));
+  return std::max(0, box.right - box.left);
+}
 
 // Whether the line holds the end of the inserted text (the caret after
 // the edit).
@@ -626,8 +641,8 @@ void Rebreak(const ReformatRun& run, int32_t width, RecordWriter& writer, uint32
   firstChanged = UINT32_MAX;
   bool cached = !run.cachesLineMeasures;
   for (;;) {
-    const BrokenLine line = BreakLine(m, start, width);
     const uint32_t index = writer.write + writer.Buffered();
+    const BrokenLine line = BreakLine(m, start, LineWidth(run, width, index + 1));
     if (!cached && HoldsInsertionEnd(run, line)) {
       cached = true;
       CacheMeasuredLine(run, m, line, index + 1);
@@ -648,7 +663,7 @@ void Rebreak(const ReformatRun& run, int32_t width, RecordWriter& writer, uint32
       }
       break;
     }
-    if (writer.end < oldSentinel && ShiftedStart(run, writer.end) == line.end &&
+    if (!run.nonRectangular && writer.end < oldSentinel && ShiftedStart(run, writer.end) == line.end &&
         line.end >= run.changeStart + run.inserted)
       break;  // the old lines from here are the new ones
     start = line.end;
@@ -668,12 +683,21 @@ bool TextFormatter_Reformat(RAMReference self, uint32_t changeStart, uint32_t in
   ObjectMethod(self.Value(), operation_TextFormattingBoxes, Arguments(HostWord(&box), HostWord(&second)));
   const int32_t width = box.right - box.left;
   if (width <= 0) return true;
+  const RAMReference supplier = Supplier(self);
+  const bool nonRectangular = !supplier.IsNil() && Object_HasObject(supplier.Value()) &&
+                              Object_Implements(supplier, kTextFieldClass) &&
+                              (ObjectMethod(supplier.Value(), operation_RectangularFormat) & 0xFF) == 0;
   const RAMReference tallest = FindTallestStyle(self);
   const bool tallestChanged = StyleHeight(tallest) != int32_t(Load(self, kLineHeight));
   if (tallestChanged) TextFormatter_SetTallestStyle(self, tallest);
+  if (tallestChanged && nonRectangular) {
+    // Each line's box depends on where the line lies: all of them again.
+    ResetToOneEmptyLine(self);
+    changeStart = 0, inserted = SupplierLength(self), deleted = 0;
+  }
 
   ReformatRun run{self, changeStart, inserted, deleted, int64_t(inserted) - int64_t(deleted), SupplierLength(self),
-                  RecordCount(self), caches};
+                  RecordCount(self), caches, nonRectangular, box};
   const uint32_t oldLines = run.oldCount - 1;
   uint32_t firstChanged = 0, lastRebuilt = 0, newLines = 0;
   try {

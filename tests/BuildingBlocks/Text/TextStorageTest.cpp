@@ -462,3 +462,29 @@ TEST_F(TextStorageTest, RandomChangesAgreeWithAListOfStyledCharacters) {
 }
 
 }  // namespace
+
+// A run of 7-bit characters is measured a word at a time: it must end at its
+// first wide character wherever that falls against the words, and a stream
+// of style changes alone holds no characters.
+TEST_F(TextStorageTest, ASevenBitRunEndsAtItsFirstWideCharacterWhereverItFalls) {
+  RAMReference style = NewStyle();
+  for (bool styled : {false, true}) {
+    for (uint32_t length = 1; length <= 13; ++length) {
+      for (uint32_t wide = 0; wide <= length; ++wide) {  // `length`: none
+        std::u16string characters(length, u'a');
+        if (wide < length) characters[wide] = u'\u00e9';
+        SCOPED_TRACE(testing::Message() << "styled " << styled << ", length " << length << ", wide at " << wide);
+        RAMReference text = StreamText();
+        Replace(text, {0, 0}, characters, styled ? style : nilObject);
+        EXPECT_EQ(Text_TextLength(text), length);
+        EXPECT_TRUE(Text_HasCharacters(text));
+        EXPECT_EQ(TextCharacters(text), characters);
+      }
+    }
+  }
+  RAMReference styleOnly = StreamText(u"ab");
+  Replace(styleOnly, {0, 0}, u"", style);
+  Replace(styleOnly, {0, 2}, u"", nilObject);
+  EXPECT_EQ(Text_TextLength(styleOnly), 0u);
+  EXPECT_FALSE(Text_HasCharacters(styleOnly));
+}

@@ -13,6 +13,8 @@
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Input/AcceptsTyping.h"
 #include "Platform/Board/SimulatedMemory.h"
+#include "Platform/Board/TouchConverter.h"
+#include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -25,6 +27,7 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "ViewSystem/Controls/Stamp.h"
+#include "ViewSystem/Keyboards/FlagPlaces.h"
 #include "ViewSystem/Keyboards/InputPanel.h"
 #include "ViewSystem/Keyboards/Keyboard.h"
 #include "ViewSystem/Keyboards/PanelChangeButton.h"
@@ -44,6 +47,8 @@
 #define TAVEL_GENERATED_HEADER "InputPanel.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "PanelChangeButton.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "System.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -329,6 +334,83 @@ TEST_F(LinkedImageKeyboardTest, APanelChangeButtonChangesTheKeyboardToItsPanel) 
   Send(list, operation_TouchedObject, Arguments(nilObject.Value(), nilObject.Value(), 1u, 1u));
   EXPECT_EQ(Send(button, operation_PanelNumber), 1u) << "the touched row";
   EXPECT_EQ(Keyboard_PanelNumber(keyboard), 1);
+
+  // With the option key a tap opens the list of panels on the button's row
+  // instead, and a second such tap closes it; a plain tap closes it and
+  // changes the panel.
+  WriteReferenceField(Object_DirectID(button), _PanelChangeButton_listWindow_fixedOffset_, window);
+  Send(button, operation_SetPanelNumber, Arguments(2u));
+  ListWindow_SetTarget(window, nilObject);
+  Send(keyboard, operation_SetPanelNumber, Arguments(3u));
+  struct Step {
+    const char* what;
+    bool option, windowUp;
+    uint32_t panelAfter;
+  };
+  const Step steps[] = {
+      {"an option tap opens the list", true, true, 3},
+      {"a second option tap closes it", true, false, 3},
+      {"an option tap opens it again", true, true, 3},
+      {"a plain tap closes it and changes the panel", false, false, 2},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    Board::SetHardwareOptionButton(step.option);
+    Send(button, operation_Tap, Arguments(nilObject.Value()));
+    Board::SetHardwareOptionButton(false);
+    EXPECT_EQ(OnScreen(window), step.windowUp);
+    EXPECT_EQ(Keyboard_PanelNumber(keyboard), int(step.panelAfter));
+    if (step.option) {
+      EXPECT_EQ(Send(list, operation_SelectedRow), 2u) << "the button's panel is the selected row";
+      EXPECT_EQ(Object_DirectID(RAMReference(Send(window, operation_Target))), Object_DirectID(button));
+    }
+  }
 }
 
 }  // namespace
+
+// A field becoming the typing target opens its default keyboard only when it
+// asks for it (no hardware keyboard being there), and the keyboard on the
+// screen starts from the field's text: a capital asked for by an empty or
+// wholly selected field with 0x8000, else the character before the caret as
+// the one typed last (a line feed given as a return). Leaving a field with
+// 0x400 hides the keyboard.
+TEST_F(LinkedImageKeyboardTest, AFieldOpensItsDefaultKeyboardAndStartsItFromItsText) {
+  struct Case {
+    const char* what;
+    uint32_t flags;
+    std::u16string text;
+    bool up, capsRequest;
+    uint16_t before;
+  };
+  constexpr uint32_t kAsks = 0x01000000, kCapital = 0x8000, kCaret = 0x40000, kEnds = 0x400;
+  const Case cases[] = {
+      {"an empty field asking for a capital", kAsks | kCapital, u"", true, true, 0},
+      {"an empty field not asking for one", kAsks, u"", true, false, 0},
+      {"a wholly selected field", kAsks | kCapital, u"Hi.", true, true, 0},
+      {"the caret after a full stop", kAsks | kCapital | kCaret, u"Hi.", true, false, u'.'},
+      {"the caret after a line feed", kAsks | kCaret, u"Hi\n", true, false, 0x0D},
+      {"a field not asking for the keyboard", kCapital, u"", false, false, 0},
+  };
+  constexpr FlagPlace kAutoCaps{_System_autoCaps_fixedOffset_};
+  WriteBitField(iSystem, kAutoCaps.offset, kAutoCaps.AccessorBit(), 1);
+  iDefaultKeyboard = keyboard;
+  ASSERT_FALSE(System_HardwareKeyboardPresent(iSystem));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SetCurrentTypingTarget(nilObject);
+    if (OnScreen(keyboard)) Send(keyboard, operation_Hide);
+    ASSERT_FALSE(OnScreen(keyboard));
+    Send(field, operation_SetFieldFlags, Arguments(c.flags | kEnds));
+    ReplaceTextWithCharacters(field, c.text.data(), uint32_t(c.text.size()));
+    Keyboard_SetCompositionBuffer(keyboard, u'x');
+    SetCurrentTypingTarget(field);
+    ASSERT_EQ(OnScreen(keyboard), c.up);
+    if (!c.up) continue;
+    EXPECT_EQ(Keyboard_Flag(keyboard, KeyboardFlag::kCapsRequest), c.capsRequest);
+    EXPECT_EQ(Keyboard_CompositionBuffer(keyboard), c.before);
+    SetCurrentTypingTarget(nilObject);
+    EXPECT_FALSE(OnScreen(keyboard)) << "leaving the field hid its keyboard";
+  }
+  iDefaultKeyboard = nilObject;
+}

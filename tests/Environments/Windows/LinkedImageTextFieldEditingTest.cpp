@@ -22,6 +22,7 @@
 #include "MapPixels.h"
 #include "SimulatorWorld.h"
 #include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/Cache.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "BuildingBlocks/Graphics/Measurement.h"
@@ -31,6 +32,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/Keyboards/Keyboard.h"
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
 #include "ViewSystem/TextEditing/TextCoupon.h"
 #include "ViewSystem/TextEditing/TextField.h"
@@ -50,6 +52,8 @@
 #include "ViewSystem/ViewFramework/Viewable.h"
 
 #define TAVEL_GENERATED_HEADER "TextField.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "Keyboard.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
@@ -891,6 +895,24 @@ TEST_F(LinkedImageTextFieldEditingTest, ATouchOffersItsWordToTheHotTextInterpret
     EXPECT_EQ(target == field, c.offered);
     EXPECT_EQ(OwnsSelection(field), c.selected);
   }
+
+  // With the field's default keyboard up, hot text taken hides it; a word
+  // that is none leaves it up.
+  const NewViewableParameters below{0, {0, Px(150)}};
+  const RAMReference keyboard = iDefaultKeyboard = Object_NewTransient(kKeyboardClass, HostWord(&below));
+  Viewable_SetContentSize(keyboard, {Px(240), Px(80)});
+  for (const auto& [text, hidden] : {std::pair{u"hello world", false}, std::pair{u"ann@example.com", true}}) {
+    SCOPED_TRACE(hidden ? "hot text" : "no hot text");
+    SetCurrentTypingTarget(nilObject);
+    Send(operation_SetFieldFlags, 0u);
+    SetText(text);
+    if ((ObjectMethod(keyboard.Value(), operation_OnScreen) & 0xFF) == 0) ObjectMethod(keyboard.Value(), operation_Show);
+    ASSERT_TRUE(ObjectMethod(keyboard.Value(), operation_OnScreen) & 0xFF);
+    Viewable_TapHere(field, onHello, false);
+    EXPECT_EQ((ObjectMethod(keyboard.Value(), operation_OnScreen) & 0xFF) == 0, hidden);
+  }
+  SetCurrentTypingTarget(nilObject);
+  iCurrentKeyboard = iDefaultKeyboard = nilObject;
 }
 
 // On a locked card a field that is not marked read-only offers its word

@@ -1,5 +1,6 @@
-// The built-in keyboard in the running Tavelsim, end to end: with a field
-// on the screen view taking the typing and the keyboard up, taps on its
+// The built-in keyboard in the running Tavelsim, end to end: a tap on a
+// field on the screen view makes it take the typing and opens the default
+// keyboard (no hardware keyboard being there); then taps on its
 // shift, `a` and `b` keys through the window's mouse (pen, input queue,
 // user actor, the panel's Touch, the keyboard, TypeKeys) type "Ab"; the
 // keyboard's pixels are the frames of its keys.
@@ -16,11 +17,13 @@
 #include "Input/AcceptsTyping.h"
 #include "KeyboardFrames.h"
 #include "Platform/Host/HostWindow.h"
+#include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "ViewSystem/Keyboards/Keyboard.h"
 #include "ViewSystem/TextEditing/TextField.h"
+#include "ViewSystem/TextEditing/TextFieldKeyboard.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
@@ -39,6 +42,7 @@ struct Seen {
   std::vector<uint32_t> expected;  // the oracle's 2-bit pixels of the field
   std::u16string text;
   bool keyboardUp = false;
+  bool targetAfterTap = false, keyboardUpAfterTap = false;
 };
 Seen gSeen;
 RAMReference gField;
@@ -66,14 +70,29 @@ void ShowTheKeyboardAndTapShiftAB() {
     const NewViewableParameters parameters{iScreen.Value(), {0, Px(-125)}};
     gField = Object_NewTransient(kTextFieldClass, HostWord(&parameters));
     Viewable_SetContentSize(gField, {Px(120), Px(30)});
-    ObjectMethod(gField.Value(), operation_SetFieldFlags, Arguments(2u));
+    // Two lines; the keyboard opens when the field takes the typing and no
+    // hardware keyboard is there.
+    ObjectMethod(gField.Value(), operation_SetFieldFlags, Arguments(2u | kFieldShowsKeyboard));
     ObjectMethod(gField.Value(), operation_SetTextStyle, Arguments(iBook12.Value(), uint32_t(kTextPart)));
     ObjectMethod(gField.Value(), operation_DirtyShow);
-    SetCurrentTypingTarget(gField);
-    ObjectMethod(iBuiltInKeyboard.Value(), operation_Show);
-    Viewable_ContentBox(Keyboard_CurrentPanel(iBuiltInKeyboard), &gSeen.panel);
+    iDefaultKeyboard = iBuiltInKeyboard;
+    System_SetHardwareKeyboardPresent(iSystem, false);
+    Viewable_ContentBox(gField, &gSeen.field);
   }
   HandleInputs();
+  {
+    // A tap in the field through the window's mouse.
+    const int32_t h = gSeen.field.left / 256 + 20, v = gSeen.field.top / 256 + 8;
+    MainLoop()->Post({Host::MessageKind::kButtonUp, 0, h, v + 1, 0});
+    WindowButtonDown(h, v + 1, Host::kLeftButtonFlag);
+    HandleInputs();
+  }
+  {
+    SimulatorEntry entry(true);
+    gSeen.targetAfterTap = CurrentTypingTarget() == gField;
+    gSeen.keyboardUpAfterTap = (ObjectMethod(iBuiltInKeyboard.Value(), operation_OnScreen) & 0xFF) != 0;
+    Viewable_ContentBox(Keyboard_CurrentPanel(iBuiltInKeyboard), &gSeen.panel);
+  }
   Tap(40, 120);  // shift
   Tap(34, 57);   // a, the first key of row 2
   Tap(219, 92);  // b, the fifth key of row 3
@@ -102,6 +121,8 @@ TEST_F(TavelsimKeyboardTest, TapsOnShiftAAndBTypeAbIntoTheField) {
   ASSERT_EQ(RunTavelsim(start), 0);
   Picture("tavelsim-keyboard", gSeen.after);
 
+  EXPECT_TRUE(gSeen.targetAfterTap);
+  ASSERT_TRUE(gSeen.keyboardUpAfterTap) << "the tap on the field opened its default keyboard";
   EXPECT_EQ(gSeen.text, u"Ab") << "shift made the first letter a capital and ended";
   EXPECT_TRUE(gSeen.keyboardUp);
   ASSERT_EQ(gSeen.after.size(), size_t(kWindowWidth * kWindowHeight));
