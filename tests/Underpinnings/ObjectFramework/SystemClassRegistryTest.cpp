@@ -108,6 +108,37 @@ TEST_F(SystemClassesTest, ARoutineEnteredLaterIsReachedByItsNameOnceBound) {
   EXPECT_EQ(ClassWorldFixture::Calls()[0].receiver, receiver.Value());
 }
 
+// A routine the test enters after the world was made, and calls by class
+// operation or operation without defining a class of its own, is reached
+// as soon as its name is entered; before, the world bound late routines
+// only when a class was defined, and the call found no method.
+TEST_F(SystemClassesTest, ARoutineEnteredLaterIsReachedAsSoonAsItsNameIsEntered) {
+  const LinkedSystemClass* withLate = nullptr;
+  const LinkedSystemClass* withLateClassOperation = nullptr;
+  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes) {
+    if (linked.classOfClassObject != kClassWithInstancesClass) continue;
+    if (withLate == nullptr && !linked.lateOperations.empty()) withLate = &linked;
+    if (withLateClassOperation == nullptr && !linked.lateClassOperations.empty()) withLateClassOperation = &linked;
+  }
+  ASSERT_NE(withLate, nullptr) << "every routine of the image is entered in this program";
+  ASSERT_NE(withLateClassOperation, nullptr) << "every class operation of the image is entered in this program";
+  const LinkedLateRoutine operation = withLate->lateOperations.front();
+  const LinkedLateRoutine classOperation = withLateClassOperation->lateClassOperations.front();
+  const RAMReference receiver = world.World().NewObject(withLate->number, 64);
+  const ClassNumber classReceiver = withLateClassOperation->number;
+  ASSERT_NE(ObjectMethod(receiver.Value(), OperationNumber(operation.number)), 8u);
+  ASSERT_NE(ClassMethod(classReceiver, ClassOperationNumber(classOperation.number)), 9u);
+  ClassWorldFixture::ClearCalls();
+
+  ASSERT_TRUE(NativeCodeTable::RegisterRoutineName(operation.name.c_str(), MethodCode<8>()));
+  ASSERT_TRUE(NativeCodeTable::RegisterRoutineName(classOperation.name.c_str(), MethodCode<9>()));
+  EXPECT_EQ(ObjectMethod(receiver.Value(), OperationNumber(operation.number)), 8u) << operation.name;
+  EXPECT_EQ(ClassMethod(classReceiver, ClassOperationNumber(classOperation.number)), 9u) << classOperation.name;
+  ASSERT_EQ(ClassWorldFixture::Calls().size(), 2u);
+  EXPECT_EQ(ClassWorldFixture::Calls()[0].receiver, receiver.Value());
+  EXPECT_EQ(ClassWorldFixture::Calls()[1].receiver, classReceiver.Value());
+}
+
 // A test's subclass of a linked class that mixes something in finds the
 // mixin's fields where its superclass's instances have them (a mixin's
 // getter reads them so); given no offsets, it had none and the getter
