@@ -317,8 +317,10 @@ void ClassWorldFixture::BindLate(Code code) {
     TakeEntered(late.classOperations, code, [&](uint32_t number, CodeWord word) {
       changed |= BindEntry(late.classObject, view.ClassMethodOffset(), number, word);
     });
-    // Entered again, so that the direct dispatch list and the caches take the words.
-    if (changed) AddLinkedClassesToClassList(late.number, LocatorAddressOf(late.classObject), 1);
+    // Entered again, so that the direct dispatch list and the caches take
+    // the words; not when the test has put a class of its own in its place.
+    const bool current = late.number.Value() <= ClassListCount() && ClassListEntry(late.number) == late.classObject;
+    if (changed && current) AddLinkedClassesToClassList(late.number, LocatorAddressOf(late.classObject), 1);
     changedAny |= changed;
   }
   IntrinsicTable table = IntrinsicList();

@@ -581,6 +581,9 @@ class PowerBatteryTest : public PowerTest {
            ++Scripted(s).resets;
            return 0;
          }},
+        // No monitoring period: the battery server's getter would read a
+        // field these batteries have no room for.
+        {b::kMonitorPeriod, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 0; }},
     };
     std::vector<MethodEntry> entries;
     uint32_t code = 25883;

@@ -139,6 +139,26 @@ TEST_F(SystemClassesTest, ARoutineEnteredLaterIsReachedAsSoonAsItsNameIsEntered)
   EXPECT_EQ(ClassWorldFixture::Calls()[1].receiver, classReceiver.Value());
 }
 
+// A class the test puts in place of a linked class stays in its place when
+// a late routine of the linked class is entered afterwards: binding it
+// entered the linked class object again, over the test's.
+TEST_F(SystemClassesTest, ATestsClassInPlaceOfALinkedOneStaysWhenALateRoutineOfThatOneIsEntered) {
+  const LinkedSystemClass* withLate = nullptr;
+  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes)
+    if (linked.classOfClassObject == kClassWithInstancesClass && !linked.lateOperations.empty()) {
+      withLate = &linked;
+      break;
+    }
+  ASSERT_NE(withLate, nullptr) << "every routine of the image is entered in this program";
+  const LinkedLateRoutine late = withLate->lateOperations.front();
+  const RAMReference own = world.DefineClass(withLate->number, {.precedence = {1},
+                                                                .operations = {NativeEntry(late.number, MethodCode<10>())}});
+  ASSERT_TRUE(NativeCodeTable::RegisterRoutineName(late.name.c_str(), MethodCode<11>()));
+  EXPECT_EQ(ClassListEntry(withLate->number), own);
+  const RAMReference receiver = world.World().NewObject(withLate->number, 64);
+  EXPECT_EQ(ObjectMethod(receiver.Value(), OperationNumber(late.number)), 10u) << late.name;
+}
+
 // A test's subclass of a linked class that mixes something in finds the
 // mixin's fields where its superclass's instances have them (a mixin's
 // getter reads them so); given no offsets, it had none and the getter
