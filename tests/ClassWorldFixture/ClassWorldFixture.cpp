@@ -46,7 +46,6 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/RoutineNameListener.h"
 #include "ClassWorldFixture/LinkedSystemClasses.h"
-#include "SystemClassRows/SystemClassRegistry.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/MethodPatch.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
@@ -192,16 +191,6 @@ void ClassWorldFixture::InstallSystemRoutines() {
   // As the boot's hardware initialisation: the sources are taken through
   // the dispatcher from now on.
   ExceptionServer::InstallHardwareExceptionVectors();
-}
-
-void ClassWorldFixture::EnterSystemClasses() {
-  InstallSystemRoutines();
-  for (const SystemClass& row : SystemClasses()) {
-    RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
-    InitSystemClassObject(classObject, row);
-    AddLinkedClassesToClassList(row.number, LocatorAddressOf(classObject), 1);
-  }
-  EnterSystemIntrinsics();
 }
 
 void ClassWorldFixture::EnterLinkedSystemClasses() {

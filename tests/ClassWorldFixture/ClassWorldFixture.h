@@ -57,11 +57,6 @@ class ClassWorldFixture {
 
   ObjectWorldFixture& World() { return world_; }
 
-  // The system's own classes as the bring-up enters them: the object
-  // framework's and the actors' routines installed, a class object for every
-  // row of the test worlds' class rows and the rows' intrinsics in the
-  // intrinsic table. The worlds move to EnterLinkedSystemClasses.
-  void EnterSystemClasses();
   // The system's own classes as the build links them (System.o): the same
   // routines installed, a class object for every linked class and the
   // image's intrinsics in the intrinsic table, each native method bound to
