@@ -39,6 +39,14 @@ TEST(SystemClassRegistryTest, RowsAreRegular) {
   EXPECT_EQ(FindSystemClass(ClassNumber(2)), nullptr);
 }
 
+// The first linked class with instances whose list of that member is not empty.
+template <class List>
+const LinkedSystemClass* FirstLinkedClassWith(List LinkedSystemClass::*list) {
+  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes)
+    if (linked.classOfClassObject == kClassWithInstancesClass && !(linked.*list).empty()) return &linked;
+  return nullptr;
+}
+
 class SystemClassesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,12 +96,7 @@ TEST_F(SystemClassesTest, EachLinkedClassObjectHoldsTheImagesListsAndOperations)
 // world binds its late routines, as a boot after it would reach it; before,
 // the method runs "method not found".
 TEST_F(SystemClassesTest, ARoutineEnteredLaterIsReachedByItsNameOnceBound) {
-  const LinkedSystemClass* withLate = nullptr;
-  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes)
-    if (linked.classOfClassObject == kClassWithInstancesClass && !linked.lateOperations.empty()) {
-      withLate = &linked;
-      break;
-    }
+  const LinkedSystemClass* withLate = FirstLinkedClassWith(&LinkedSystemClass::lateOperations);
   ASSERT_NE(withLate, nullptr) << "every routine of the image is entered in this program";
   const LinkedLateRoutine late = withLate->lateOperations.front();
   const RAMReference receiver = world.World().NewObject(withLate->number, 64);
@@ -113,13 +116,8 @@ TEST_F(SystemClassesTest, ARoutineEnteredLaterIsReachedByItsNameOnceBound) {
 // as soon as its name is entered; before, the world bound late routines
 // only when a class was defined, and the call found no method.
 TEST_F(SystemClassesTest, ARoutineEnteredLaterIsReachedAsSoonAsItsNameIsEntered) {
-  const LinkedSystemClass* withLate = nullptr;
-  const LinkedSystemClass* withLateClassOperation = nullptr;
-  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes) {
-    if (linked.classOfClassObject != kClassWithInstancesClass) continue;
-    if (withLate == nullptr && !linked.lateOperations.empty()) withLate = &linked;
-    if (withLateClassOperation == nullptr && !linked.lateClassOperations.empty()) withLateClassOperation = &linked;
-  }
+  const LinkedSystemClass* withLate = FirstLinkedClassWith(&LinkedSystemClass::lateOperations);
+  const LinkedSystemClass* withLateClassOperation = FirstLinkedClassWith(&LinkedSystemClass::lateClassOperations);
   ASSERT_NE(withLate, nullptr) << "every routine of the image is entered in this program";
   ASSERT_NE(withLateClassOperation, nullptr) << "every class operation of the image is entered in this program";
   const LinkedLateRoutine operation = withLate->lateOperations.front();
@@ -143,12 +141,7 @@ TEST_F(SystemClassesTest, ARoutineEnteredLaterIsReachedAsSoonAsItsNameIsEntered)
 // a late routine of the linked class is entered afterwards: binding it
 // entered the linked class object again, over the test's.
 TEST_F(SystemClassesTest, ATestsClassInPlaceOfALinkedOneStaysWhenALateRoutineOfThatOneIsEntered) {
-  const LinkedSystemClass* withLate = nullptr;
-  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes)
-    if (linked.classOfClassObject == kClassWithInstancesClass && !linked.lateOperations.empty()) {
-      withLate = &linked;
-      break;
-    }
+  const LinkedSystemClass* withLate = FirstLinkedClassWith(&LinkedSystemClass::lateOperations);
   ASSERT_NE(withLate, nullptr) << "every routine of the image is entered in this program";
   const LinkedLateRoutine late = withLate->lateOperations.front();
   const RAMReference own = world.DefineClass(withLate->number, {.precedence = {1},
@@ -164,12 +157,7 @@ TEST_F(SystemClassesTest, ATestsClassInPlaceOfALinkedOneStaysWhenALateRoutineOfT
 // getter reads them so); given no offsets, it had none and the getter
 // failed to find its mixin.
 TEST_F(SystemClassesTest, ATestsSubclassOfALinkedClassKeepsItsMixinsFieldOffsets) {
-  const LinkedSystemClass* withMixins = nullptr;
-  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes)
-    if (linked.classOfClassObject == kClassWithInstancesClass && !linked.mixinOffsets.empty()) {
-      withMixins = &linked;
-      break;
-    }
+  const LinkedSystemClass* withMixins = FirstLinkedClassWith(&LinkedSystemClass::mixinOffsets);
   ASSERT_NE(withMixins, nullptr);
   constexpr ClassNumber kSubclass{2322};
   std::vector<uint32_t> precedence{withMixins->number.Value()};
