@@ -43,6 +43,7 @@ class FrozenWorld {
     gCurrentCluster = cluster;
     near = world.AddObject(cluster, 8, kFrozenPlainClass);
     ClearDebugLog();
+    loggingModeBefore = GetLoggingMode();
     SetLoggingMode(1);
     SetDebuggingOn(true);
     SetDebugMessageBufferAvailable(true);
@@ -50,7 +51,9 @@ class FrozenWorld {
   }
   ~FrozenWorld() {
     ClearDebugLog();
-    SetLoggingMode(0);
+    // As it was: a later test of the process expects the mode it found
+    // (the log's lines kept, not printed).
+    SetLoggingMode(loggingModeBefore);
   }
 
   void SetFormats(ClassNumber number, const std::vector<uint8_t>& stored) {
@@ -92,4 +95,5 @@ class FrozenWorld {
   RAMReference streamError;
   RAMReference cluster;
   RAMReference near;
+  uint8_t loggingModeBefore = 1;
 };
