@@ -496,7 +496,6 @@ function(tavel_runtime_benchmark name)
                           ${PROJECT_SOURCE_DIR}/tests/ObjectWorldFixture/ObjectWorldFixture.cpp
                           ${PROJECT_SOURCE_DIR}/tests/ClassWorldFixture/ClassWorldFixture.cpp
                           ${PROJECT_SOURCE_DIR}/tests/ClassWorldFixture/LinkedSystemClasses.cpp
-                          ${PROJECT_SOURCE_DIR}/tests/SystemClassRows/SystemClassRegistry.cpp
                           ${PROJECT_SOURCE_DIR}/tests/ClassWorldFixture/PoweredOnBoard.cpp
                   DEPS ${ARG_DEPS} Core Input Utilities_QualityAssurance Platform_Host)
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)

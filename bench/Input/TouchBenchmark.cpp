@@ -78,7 +78,7 @@ ArgumentWord EmptyRoutine(ArgumentWord, const ArgumentWords&, uint32_t) { return
 void BM_DriveBusyCursorWithNothingDueBesideAnEmptyIntrinsic(benchmark::State& state) {
   Board::PowerOnBoard();
   ClassWorldFixture classes;
-  classes.EnterSystemClasses();
+  classes.EnterLinkedSystemClasses();
   NativeCodeTable::RegisterSystemRoutine(kEmptyIntrinsicCode, &EmptyRoutine);
   IntrinsicList().SetEntry(kEmptyIntrinsic.Value(), TransitionVector{kEmptyIntrinsicCode, 0});
   ResetFingerprint();  // nothing shown: nothing is due

@@ -4,6 +4,7 @@
 #include "ObjectWorldFixture/SystemExceptions.h"
 
 #include <algorithm>
+#include <map>
 #include <vector>
 #include <memory>
 
@@ -43,8 +44,8 @@
 #include "Runtime/System/System.h"
 #include "Underpinnings/Kernel/Timer.h"
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
+#include "Underpinnings/ObjectFramework/RoutineNameListener.h"
 #include "ClassWorldFixture/LinkedSystemClasses.h"
-#include "SystemClassRows/SystemClassRegistry.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "Underpinnings/Packages/MethodPatch.h"
 #include "Underpinnings/Volumes/StorageVolumeCluster.h"
@@ -58,6 +59,9 @@ namespace {
 constexpr uint32_t kHighestDirectOperation = 0xFFFF;
 
 ObjectWorldFixture* gWorld = nullptr;
+// The worlds whose late routines are bound as their names are entered, the
+// latest made last: it binds them.
+std::vector<ClassWorldFixture*> gLateBinders;
 std::vector<RecordedCall> gCalls;
 
 // The world's stand-in for resizing a block: a new block of the new length,
@@ -125,6 +129,9 @@ ClassWorldFixture::ClassWorldFixture() {
 }
 
 ClassWorldFixture::~ClassWorldFixture() {
+  // An earlier world that binds its own late routines does so again.
+  std::erase(gLateBinders, this);
+  if (gLateBinders.empty()) SetRoutineNameListener(nullptr);
   SetResizeObjectBlockRoutine(nullptr);
   gWorld = nullptr;
   // The tables and lists lie in the world's heap, which goes with it.
@@ -186,16 +193,6 @@ void ClassWorldFixture::InstallSystemRoutines() {
   ExceptionServer::InstallHardwareExceptionVectors();
 }
 
-void ClassWorldFixture::EnterSystemClasses() {
-  InstallSystemRoutines();
-  for (const SystemClass& row : SystemClasses()) {
-    RAMReference classObject = world_.NewObject(row.classOfClassObject, kClassObjectFixedSize);
-    InitSystemClassObject(classObject, row);
-    AddLinkedClassesToClassList(row.number, LocatorAddressOf(classObject), 1);
-  }
-  EnterSystemIntrinsics();
-}
-
 void ClassWorldFixture::EnterLinkedSystemClasses() {
   InstallSystemRoutines();
   // From the highest number down, so that the class list grows once.
@@ -230,6 +227,16 @@ void ClassWorldFixture::EnterLinkedSystemClasses() {
     table.SetEntry(intrinsic.number, TransitionVector{intrinsic.code, CachedRegisterForCodeMethod(intrinsic.code)});
   }
   lateIntrinsics_ = linked.lateIntrinsics;
+  // A routine the test enters from now on is bound as its name is entered.
+  lateNames_.clear();
+  for (const LateClass& late : lateClasses_) {
+    for (const LinkedLateRoutine& routine : late.operations) lateNames_.insert(routine.name);
+    for (const LinkedLateRoutine& routine : late.classOperations) lateNames_.insert(routine.name);
+  }
+  for (const LinkedLateRoutine& routine : lateIntrinsics_) lateNames_.insert(routine.name);
+  std::erase(gLateBinders, this);
+  gLateBinders.push_back(this);
+  SetRoutineNameListener(&BindLateRoutineNamed);
 }
 
 namespace {
@@ -249,14 +256,14 @@ bool BindEntry(RAMReference classObject, uint32_t listOffset, uint32_t number, C
   return false;
 }
 
-// Takes out of the list every routine entered by now, handing each to bind.
-template <class Bind>
-void TakeEntered(std::vector<LinkedLateRoutine>& late, Bind bind) {
-  const std::map<std::string, CodeWord>& entered = NativeCodeTable::RoutineNames();
+// Takes out of the list every routine that `code` finds entered (it answers
+// the code word of a name, or 0), handing each to bind.
+template <class Code, class Bind>
+void TakeEntered(std::vector<LinkedLateRoutine>& late, Code code, Bind bind) {
   std::erase_if(late, [&](const LinkedLateRoutine& routine) {
-    auto found = entered.find(routine.name);
-    if (found == entered.end()) return false;
-    bind(routine.number, found->second);
+    const CodeWord word = code(routine.name);
+    if (word == 0) return false;
+    bind(routine.number, word);
     return true;
   });
 }
@@ -272,21 +279,49 @@ void ClassWorldFixture::ForgetClass(ClassNumber number) {
 void ClassWorldFixture::BindLateRoutines() {
   if (NativeCodeTable::RoutineNames().size() == boundWithRoutines_) return;
   boundWithRoutines_ = NativeCodeTable::RoutineNames().size();
+  const std::map<std::string, CodeWord>& entered = NativeCodeTable::RoutineNames();
+  BindLate([&](const std::string& name) -> CodeWord {
+    auto found = entered.find(name);
+    return found == entered.end() ? 0 : found->second;
+  });
+}
+
+void ClassWorldFixture::BindLateRoutineNamed(const std::string& name, CodeWord code) {
+  if (gLateBinders.empty()) return;
+  ClassWorldFixture& world = *gLateBinders.back();
+  // Most names entered are no late routine's.
+  if (world.lateNames_.erase(name) == 0) return;
+  world.BindLate([&](const std::string& late) -> CodeWord { return late == name ? code : 0; });
+}
+
+template <class Code>
+void ClassWorldFixture::BindLate(Code code) {
+  bool changedAny = false;
   for (LateClass& late : lateClasses_) {
     const ClassObject view = ClassObject::Of(late.classObject);
     bool changed = false;
-    TakeEntered(late.operations, [&](uint32_t number, CodeWord code) {
-      changed |= BindEntry(late.classObject, view.ObjectMethodOffset(), number, code);
+    TakeEntered(late.operations, code, [&](uint32_t number, CodeWord word) {
+      changed |= BindEntry(late.classObject, view.ObjectMethodOffset(), number, word);
     });
-    TakeEntered(late.classOperations, [&](uint32_t number, CodeWord code) {
-      changed |= BindEntry(late.classObject, view.ClassMethodOffset(), number, code);
+    TakeEntered(late.classOperations, code, [&](uint32_t number, CodeWord word) {
+      changed |= BindEntry(late.classObject, view.ClassMethodOffset(), number, word);
     });
-    // Entered again, so that the direct dispatch list and the caches take the words.
-    if (changed) AddLinkedClassesToClassList(late.number, LocatorAddressOf(late.classObject), 1);
+    // Entered again, so that the direct dispatch list and the caches take
+    // the words; not when the test has put a class of its own in its place.
+    const bool current = late.number.Value() <= ClassListCount() && ClassListEntry(late.number) == late.classObject;
+    if (changed && current) AddLinkedClassesToClassList(late.number, LocatorAddressOf(late.classObject), 1);
+    changedAny |= changed;
   }
   IntrinsicTable table = IntrinsicList();
-  TakeEntered(lateIntrinsics_, [&](uint32_t number, CodeWord code) {
-    if (number <= table.Count()) table.SetEntry(number, TransitionVector{code, CachedRegisterForCodeMethod(code)});
+  TakeEntered(lateIntrinsics_, code, [&](uint32_t number, CodeWord word) {
+    if (number > table.Count()) return;
+    table.SetEntry(number, TransitionVector{word, CachedRegisterForCodeMethod(word)});
+    changedAny = true;
   });
+  if (!changedAny) return;
+  // A method looked up before its routine was bound (and cached as the
+  // absent routine's word) is looked up again.
+  FlushObjectMethodCache();
+  FlushClassMethodCache();
   AdvanceDispatchEpoch();
 }

@@ -13,6 +13,8 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "ClassWorldFixture/LinkedSystemClasses.h"
@@ -55,11 +57,6 @@ class ClassWorldFixture {
 
   ObjectWorldFixture& World() { return world_; }
 
-  // The system's own classes as the bring-up enters them: the object
-  // framework's and the actors' routines installed, a class object for every
-  // row of the test worlds' class rows and the rows' intrinsics in the
-  // intrinsic table. The worlds move to EnterLinkedSystemClasses.
-  void EnterSystemClasses();
   // The system's own classes as the build links them (System.o): the same
   // routines installed, a class object for every linked class and the
   // image's intrinsics in the intrinsic table, each native method bound to
@@ -68,8 +65,9 @@ class ClassWorldFixture {
   // Takes the class out of the class list, as for a system without it.
   static void ForgetClass(ClassNumber number);
   // Binds the system classes' methods and intrinsics whose routines were
-  // entered after EnterSystemClasses, as a boot of the image would have
-  // (DefineClass does it first).
+  // entered after EnterLinkedSystemClasses, as a boot of the image would
+  // have. Each is bound as its name is entered already (the world listens
+  // to the native code table's names); this binds any the listener missed.
   void BindLateRoutines();
 
   // An empty class object (its 12 bytes of fields) given to Init.
@@ -88,6 +86,10 @@ class ClassWorldFixture {
 
  private:
   static void InstallSystemRoutines();
+  static void BindLateRoutineNamed(const std::string& name, CodeWord code);
+  // Binds every late routine `code` finds a word for (it answers 0 for none).
+  template <class Code>
+  void BindLate(Code code);
   struct LateClass {
     ClassNumber number;
     RAMReference classObject;
@@ -98,6 +100,7 @@ class ClassWorldFixture {
   std::vector<LateClass> lateClasses_;
   std::vector<LinkedLateRoutine> lateIntrinsics_;
   size_t boundWithRoutines_ = 0;
+  std::unordered_set<std::string> lateNames_;  // of the late routines not bound yet
 };
 
 namespace class_world_detail {

@@ -1,4 +1,4 @@
-// A class world (ClassWorldFixture, the system's classes entered) with a
+// A class world (ClassWorldFixture, the linked system classes entered) with a
 // RAM heap of its own that can give locator pages, so that clusters made
 // through the dispatcher own real pages: the heap lies below the main heap
 // (its record, its volume's shutdown-state record, then the heap with an
@@ -35,14 +35,13 @@ class ClusterWorld {
   static constexpr uint32_t kClassCount = 2560;
   static constexpr uint32_t kRecordsSize = 0x10000;
 
-  // The world over the test worlds' class rows until the worlds built on
-  // it move to the linked classes.
-  explicit ClusterWorld(uint32_t heapSize = 0x80000, uint32_t emergencyBuffer = 0x10000, bool mainHeap = false) {
-    classes.EnterSystemClasses();
-    SetUp(heapSize, emergencyBuffer, mainHeap);
-  }
   // The world over the system's classes as the build links them
   // (ClassWorldFixture::EnterLinkedSystemClasses).
+  explicit ClusterWorld(uint32_t heapSize = 0x80000, uint32_t emergencyBuffer = 0x10000, bool mainHeap = false) {
+    classes.EnterLinkedSystemClasses();
+    SetUp(heapSize, emergencyBuffer, mainHeap);
+  }
+  // The same, named as the worlds that moved to the linked classes first name it.
   struct LinkedClasses {};
   static constexpr LinkedClasses kLinkedClasses{};
   explicit ClusterWorld(LinkedClasses, uint32_t heapSize = 0x80000, uint32_t emergencyBuffer = 0x10000,

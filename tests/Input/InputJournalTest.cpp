@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <initializer_list>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "Boot/PlatformSpecification.h"
@@ -16,6 +19,8 @@
 #include "Input/RecordedInput.h"
 #include "TouchWorld.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "ClassWorldFixture/LinkedSystemClasses.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/TextServices.h"
 
@@ -60,6 +65,7 @@ class InputJournalTest : public ::testing::Test, public TouchWorld {
   InputJournalTest() {
     world.SetFixedWords(kRecordedInputClass, kRecordedInputFixedWords);
     world.SetFixedWords(kInputQueueMonitorClass, kInputQueueMonitorFixedWords);
+    DefineRecordingMonitor();
     world.SetFixedWords(kPlaybackJournalClass, kPlaybackJournalFixedWords);
     world.SetFixedWords(kJournalStampClass, kJournalStampFixedWords);
     world.SetFixedWords(kAnnouncementClass, 0);
@@ -97,6 +103,30 @@ class InputJournalTest : public ::testing::Test, public TouchWorld {
     iGeneralAnnouncement = Object_NewTransient(kAnnouncementClass, 0);
   }
   ~InputJournalTest() override { gQueueFailure = nilObject; }
+
+  // The simulator's monitor, which stands in for the input queue while it
+  // records: the linked class with the queue's operations and the start
+  // and stop of monitoring, which the simulator host gives it.
+  void DefineRecordingMonitor() {
+    using SystemRoutineCode::JournalCode;
+    const LinkedSystemClass* linked = FindLinkedSystemClass(kInputQueueMonitorClass);
+    ASSERT_NE(linked, nullptr);
+    const std::initializer_list<std::pair<OperationNumber, uint32_t>> recording = {
+        {kQueueInputOperation, 4},       {kDequeueInputOperation, 5}, {kReleaseInputOperation, 6},
+        {kEachPendingInputOperation, 7}, {kHasElementsOperation, 8},  {kInputQueueClearOperation, 9},
+        {kStartMonitoringOperation, 10}, {kStopMonitoringOperation, 11}};
+    std::vector<MethodEntry> operations = linked->operations;
+    for (const auto& [operation, slot] : recording) {
+      std::erase_if(operations, [&](const MethodEntry& entry) { return entry.Number() == operation.Value(); });
+      operations.push_back(NativeEntry(operation.Value(), JournalCode(slot)));
+    }
+    std::sort(operations.begin(), operations.end(),
+              [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
+    world.classes.DefineClass(kInputQueueMonitorClass, {.precedence = linked->implementation,
+                                                        .extraInterfaces = linked->interfaces,
+                                                        .operations = operations,
+                                                        .mixinOffsets = linked->mixinOffsets});
+  }
 
   // A list of touches recorded at these offsets from the recording's
   // start, each taking 300 ms.

@@ -11,7 +11,7 @@
 
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
-#include "SystemClassRows/SystemClassRegistry.h"
+#include "ClassWorldFixture/LinkedSystemClasses.h"
 
 namespace noting_forwarder {
 
@@ -36,11 +36,12 @@ inline bool Reached(OperationNumber operation) {
   return std::count(gForwarded.begin(), gForwarded.end(), operation.Value()) != 0;
 }
 
-// A direct subclass of a system class: the class, then its own precedence.
+// A direct subclass of a system class: the class, then its own precedence
+// as the build links it.
 inline std::vector<uint32_t> SubclassPrecedence(ClassNumber systemClass) {
   std::vector<uint32_t> precedence = {systemClass.Value()};
-  if (const SystemClass* row = FindSystemClass(systemClass))
-    precedence.insert(precedence.end(), row->precedence.begin(), row->precedence.end());
+  if (const LinkedSystemClass* linked = FindLinkedSystemClass(systemClass))
+    precedence.insert(precedence.end(), linked->implementation.begin(), linked->implementation.end());
   return precedence;
 }
 

@@ -8,6 +8,7 @@
 #include "Underpinnings/Debugging/CodeNames.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/DispatchEpoch.h"
+#include "Underpinnings/ObjectFramework/RoutineNameListener.h"
 
 namespace {
 
@@ -130,6 +131,7 @@ void NativeCodeTable::ReleasePackageCodeRange(CodeWord first, uint32_t count) {
 
 bool NativeCodeTable::RegisterRoutineName(const char* name, CodeWord code) {
   auto [entry, added] = RoutineNameTable().try_emplace(name, code);
+  if (added) TellRoutineNameListener(entry->first, code);
   if (added || entry->second == code) return true;
   if constexpr (kSimulatorBuild) {
     char words[48];

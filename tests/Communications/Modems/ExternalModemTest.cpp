@@ -266,7 +266,7 @@ class ExternalModemTest : public ::testing::Test, public semaphore_world::Semaph
                                Setter(Op(operation_SetState), kStateOffset)})});
     const MixinFieldsOffset sleepCounts{kCanPreventSleepClass, serial_server_fields::kCanPreventSleepOffset};
     world.classes.DefineClass(kModemClass,
-                              {.precedence = {kTestStreamClass.Value(), 1},
+                              {.precedence = {kCanPreventSleepClass.Value(), kTestStreamClass.Value(), 1},
                                .operations = Sorted(Natives({{Op(operation_WaitForOK), "Modem_WaitForOK"},
                                                              {Op(operation_RepeatUntilOK), "Modem_RepeatUntilOK"},
                                                              {Op(operation_ReleaseSleep), "Modem_ReleaseSleep"},
@@ -296,13 +296,13 @@ class ExternalModemTest : public ::testing::Test, public semaphore_world::Semaph
         {Op(operation_ConnectToNumber), "ExternalModem_ConnectToNumber"},
         {Op(operation_DialNumberWithResultCode), "ExternalModem_DialNumberWithResultCode"},
         {Op(operation_WaitForResponse), "ExternalModem_WaitForResponse"}};
-    world.classes.DefineClass(kExternalModemClass, {.precedence = {kModemClass.Value(), kTestStreamClass.Value(), 1},
+    world.classes.DefineClass(kExternalModemClass, {.precedence = {kModemClass.Value(), kCanPreventSleepClass.Value(), kTestStreamClass.Value(), 1},
                                                     .operations = Sorted(Natives(external)),
                                                     .mixinOffsets = {sleepCounts}});
     world.SetFixedWords(kExternalModemClass, kExternalModemWords);
     world.classes.DefineClass(
         kPCCardModemClass,
-        {.precedence = {kExternalModemClass.Value(), kModemClass.Value(), kTestStreamClass.Value(), 1},
+        {.precedence = {kExternalModemClass.Value(), kModemClass.Value(), kCanPreventSleepClass.Value(), kTestStreamClass.Value(), 1},
          .operations = Sorted(Natives({{Op(operation_Connect), "PCCardModem_Connect"},
                                        {Op(operation_SetSaneState), "PCCardModem_SetSaneState"},
                                        {Op(operation_EnterCommandMode), "PCCardModem_EnterCommandMode"},

@@ -40,7 +40,7 @@ class PipesAndFiltersTest : public ::testing::Test, protected StreamClassWorld {
   PipesAndFiltersTest() {
     Define(kMemoryPipeClass, {kWriterClass.Value(), 1}, MemoryPipeOperations(), memory_pipe_fields::kFixedWords);
     Define(kMemoryReaderClass, {kReaderClass.Value(), 1}, MemoryReaderOperations(), memory_reader_fields::kFixedWords);
-    Define(kCountStreamClass, {1}, CountStreamOperations(), count_stream_fields::kFixedWords);
+    Define(kCountStreamClass, {Stream_.Value(), 1}, CountStreamOperations(), count_stream_fields::kFixedWords);
     Define(kEscapedStreamClass, {1}, EscapedStreamOperations(), hardware_stream_fields::kFixedWords);
   }
 

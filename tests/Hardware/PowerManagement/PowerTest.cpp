@@ -588,6 +588,12 @@ class PowerBatteryTest : public PowerTest {
       NativeCodeTable::RegisterSystemRoutine(SystemCode(code), routine);
       entries.push_back(NativeEntry(operation.Value(), SystemCode(code++)));
     }
+    // No monitoring period: the battery server's getter would read a field
+    // these batteries have no room for.
+    constexpr CodeWord kNoMonitorPeriodCode = SystemCode(44200);
+    NativeCodeTable::RegisterSystemRoutine(kNoMonitorPeriodCode,
+                                           [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord { return 0; });
+    entries.push_back(NativeEntry(b::kMonitorPeriod.Value(), kNoMonitorPeriodCode));
     world.classes.DefineClass(kScriptedBatteryClass, {.precedence = {2108, 1}, .operations = Sorted(entries)});
     const auto record = [](const char* sign) {
       return [sign](ArgumentWord self) {

@@ -32,9 +32,9 @@
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/DateTimeFormatter.h"
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "ClassWorldFixture/LinkedSystemClasses.h"
 #include "Communications/MailFramework/PostOfficeIntrinsics.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
-#include "SystemClassRows/SystemClassRegistry.h"
 
 namespace {
 
@@ -42,7 +42,12 @@ using Enterer = std::pair<const char*, std::function<void(IntrinsicTable)>>;
 
 const std::vector<Enterer>& Enterers() {
   static const std::vector<Enterer> enterers = {
-      {"system classes", [](IntrinsicTable) { EnterSystemIntrinsics(); }},
+      {"system classes",
+       [](IntrinsicTable table) {
+         for (const LinkedIntrinsic& intrinsic : TheLinkedSystemClasses().intrinsics)
+           if (intrinsic.code != kLinkedRoutineAbsent && intrinsic.number <= table.Count())
+             table.SetEntry(intrinsic.number, TransitionVector{intrinsic.code, 0});
+       }},
       {"Text", EnterTextIntrinsics},
       {"SystemTextComparison", EnterSystemTextComparisonIntrinsics},
       {"TextMapping", EnterTextMappingIntrinsics},

@@ -39,6 +39,14 @@ TEST(SystemClassRegistryTest, RowsAreRegular) {
   EXPECT_EQ(FindSystemClass(ClassNumber(2)), nullptr);
 }
 
+// The first linked class with instances whose list of that member is not empty.
+template <class List>
+const LinkedSystemClass* FirstLinkedClassWith(List LinkedSystemClass::*list) {
+  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes)
+    if (linked.classOfClassObject == kClassWithInstancesClass && !(linked.*list).empty()) return &linked;
+  return nullptr;
+}
+
 class SystemClassesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -88,12 +96,7 @@ TEST_F(SystemClassesTest, EachLinkedClassObjectHoldsTheImagesListsAndOperations)
 // world binds its late routines, as a boot after it would reach it; before,
 // the method runs "method not found".
 TEST_F(SystemClassesTest, ARoutineEnteredLaterIsReachedByItsNameOnceBound) {
-  const LinkedSystemClass* withLate = nullptr;
-  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes)
-    if (linked.classOfClassObject == kClassWithInstancesClass && !linked.lateOperations.empty()) {
-      withLate = &linked;
-      break;
-    }
+  const LinkedSystemClass* withLate = FirstLinkedClassWith(&LinkedSystemClass::lateOperations);
   ASSERT_NE(withLate, nullptr) << "every routine of the image is entered in this program";
   const LinkedLateRoutine late = withLate->lateOperations.front();
   const RAMReference receiver = world.World().NewObject(withLate->number, 64);
@@ -108,17 +111,53 @@ TEST_F(SystemClassesTest, ARoutineEnteredLaterIsReachedByItsNameOnceBound) {
   EXPECT_EQ(ClassWorldFixture::Calls()[0].receiver, receiver.Value());
 }
 
+// A routine the test enters after the world was made, and calls by class
+// operation or operation without defining a class of its own, is reached
+// as soon as its name is entered; before, the world bound late routines
+// only when a class was defined, and the call found no method.
+TEST_F(SystemClassesTest, ARoutineEnteredLaterIsReachedAsSoonAsItsNameIsEntered) {
+  const LinkedSystemClass* withLate = FirstLinkedClassWith(&LinkedSystemClass::lateOperations);
+  const LinkedSystemClass* withLateClassOperation = FirstLinkedClassWith(&LinkedSystemClass::lateClassOperations);
+  ASSERT_NE(withLate, nullptr) << "every routine of the image is entered in this program";
+  ASSERT_NE(withLateClassOperation, nullptr) << "every class operation of the image is entered in this program";
+  const LinkedLateRoutine operation = withLate->lateOperations.front();
+  const LinkedLateRoutine classOperation = withLateClassOperation->lateClassOperations.front();
+  const RAMReference receiver = world.World().NewObject(withLate->number, 64);
+  const ClassNumber classReceiver = withLateClassOperation->number;
+  ASSERT_NE(ObjectMethod(receiver.Value(), OperationNumber(operation.number)), 8u);
+  ASSERT_NE(ClassMethod(classReceiver, ClassOperationNumber(classOperation.number)), 9u);
+  ClassWorldFixture::ClearCalls();
+
+  ASSERT_TRUE(NativeCodeTable::RegisterRoutineName(operation.name.c_str(), MethodCode<8>()));
+  ASSERT_TRUE(NativeCodeTable::RegisterRoutineName(classOperation.name.c_str(), MethodCode<9>()));
+  EXPECT_EQ(ObjectMethod(receiver.Value(), OperationNumber(operation.number)), 8u) << operation.name;
+  EXPECT_EQ(ClassMethod(classReceiver, ClassOperationNumber(classOperation.number)), 9u) << classOperation.name;
+  ASSERT_EQ(ClassWorldFixture::Calls().size(), 2u);
+  EXPECT_EQ(ClassWorldFixture::Calls()[0].receiver, receiver.Value());
+  EXPECT_EQ(ClassWorldFixture::Calls()[1].receiver, classReceiver.Value());
+}
+
+// A class the test puts in place of a linked class stays in its place when
+// a late routine of the linked class is entered afterwards: binding it
+// entered the linked class object again, over the test's.
+TEST_F(SystemClassesTest, ATestsClassInPlaceOfALinkedOneStaysWhenALateRoutineOfThatOneIsEntered) {
+  const LinkedSystemClass* withLate = FirstLinkedClassWith(&LinkedSystemClass::lateOperations);
+  ASSERT_NE(withLate, nullptr) << "every routine of the image is entered in this program";
+  const LinkedLateRoutine late = withLate->lateOperations.front();
+  const RAMReference own = world.DefineClass(withLate->number, {.precedence = {1},
+                                                                .operations = {NativeEntry(late.number, MethodCode<10>())}});
+  ASSERT_TRUE(NativeCodeTable::RegisterRoutineName(late.name.c_str(), MethodCode<11>()));
+  EXPECT_EQ(ClassListEntry(withLate->number), own);
+  const RAMReference receiver = world.World().NewObject(withLate->number, 64);
+  EXPECT_EQ(ObjectMethod(receiver.Value(), OperationNumber(late.number)), 10u) << late.name;
+}
+
 // A test's subclass of a linked class that mixes something in finds the
 // mixin's fields where its superclass's instances have them (a mixin's
 // getter reads them so); given no offsets, it had none and the getter
 // failed to find its mixin.
 TEST_F(SystemClassesTest, ATestsSubclassOfALinkedClassKeepsItsMixinsFieldOffsets) {
-  const LinkedSystemClass* withMixins = nullptr;
-  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes)
-    if (linked.classOfClassObject == kClassWithInstancesClass && !linked.mixinOffsets.empty()) {
-      withMixins = &linked;
-      break;
-    }
+  const LinkedSystemClass* withMixins = FirstLinkedClassWith(&LinkedSystemClass::mixinOffsets);
   ASSERT_NE(withMixins, nullptr);
   constexpr ClassNumber kSubclass{2322};
   std::vector<uint32_t> precedence{withMixins->number.Value()};

@@ -292,10 +292,10 @@ TEST_F(ContentListTest, AnIndexSceneTakesAMiniCardOnlyOverItsListViewAndAnswersI
                  panel = uint16_t(kPanelClass.Value()), background = uint16_t(kBackgroundWithBorderClass.Value()),
                  hasBorder = uint16_t(kHasBorderClass.Value()), sceneClass = uint16_t(kSceneClass.Value());
   constexpr ClassNumber kListViewClass{160};
-  if (Object_ClassFromNumber(kListViewClass).IsNil()) {
-    world.classes.DefineClass(kListViewClass, {.precedence = {view, 1}});
-    world.SetFixedWords(kListViewClass, kViewWords);
-  }
+  // A plain view standing in for the list view (the linked one has fields
+  // and an Init of its own that this world does not make room for).
+  world.classes.DefineClass(kListViewClass, {.precedence = {view, 1}});
+  world.SetFixedWords(kListViewClass, kViewWords);
   world.classes.DefineClass(
       kIndexSceneClass,
       {.precedence = {uint16_t(kHasContentListClass.Value()), sceneClass, panel, box, hasBorder, background, view, 1},

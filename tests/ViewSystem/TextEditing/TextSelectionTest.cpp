@@ -9,7 +9,7 @@
 
 #include <string>
 
-#include "SystemClassRows/SystemClassRegistry.h"
+#include "ClassWorldFixture/LinkedSystemClasses.h"
 #include "TextEditingWorld.h"
 #include "Underpinnings/Kernel/Cachable.h"
 #include "Underpinnings/Kernel/Cache.h"
@@ -39,13 +39,13 @@ class TextSelectionTest : public TextEditingWorld, public ::testing::Test {
     // hold it.
     world.classes.DefineClass(kTextFormatterClassNumber, {.precedence = {kFixedListClass.Value(), kCachableClass.Value(), 42, 1},
                                                           .operations = EntriesOf(TextFormatterOperations()),
-                                                          .classOperations = EntriesOf(TextFormatterClassOperations())});
+                                                          .classOperations = EntriesOf(TextFormatterClassOperations()),
+                                                          .mixinOffsets = FindLinkedSystemClass(kTextFormatterClassNumber)->mixinOffsets});
     // Transient objects (the formatters and their copies) keep shared
     // styles: the world's transient cluster is the one with shared tables.
     transientCluster = cluster;
     // A formatter's mutex is a real semaphore here, so that holding it shows.
-    const SystemClass* semaphore = FindSystemClass(kSemaphoreClass);
-    world.classes.DefineClass(kSemaphoreClass, {.precedence = {1}, .operations = EntriesOf(semaphore->operations)});
+    world.classes.DefineClass(kSemaphoreClass, {.precedence = {1}, .operations = FindLinkedSystemClass(kSemaphoreClass)->operations});
     InstallSemaphoreRoutines();
     InstallCacheRoutines();
     InstallCachableRoutines();
