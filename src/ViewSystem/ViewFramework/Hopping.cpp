@@ -2,13 +2,17 @@
 
 #include <vector>
 
+#include "SystemNumbers.h"
+
 #include "Input/AcceptsTyping.h"
 #include "Input/Fingerprint.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
+#include "BuildingBlocks/Text/IndexicalByName.h"
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
@@ -117,6 +121,47 @@ void Viewable_RevealViewable(RAMReference self, RAMReference view) {
   if (!superview.IsNil()) ObjectMethod(superview.Value(), operation_RevealViewable, Arguments(view.Value()));
 }
 
+namespace {
+
+bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+RAMReference Ask(RAMReference object, OperationNumber operation) {
+  return Exists(object) ? RAMReference(uint32_t(ObjectMethod(object.Value(), operation))) : nilObject;
+}
+bool Holds(RAMReference list, RAMReference item) {
+  if (!Exists(list)) return false;
+  for (uint32_t i = 1, count = uint32_t(ObjectMethod(list.Value(), operation_Count)); i <= count; ++i)
+    if (const RAMReference at(uint32_t(ObjectMethod(list.Value(), operation_At, Arguments(i))));
+        Exists(at) && Object_DirectID(at) == Object_DirectID(item))
+      return true;
+  return false;
+}
+
+}  // namespace
+
+void Viewable_GoToAndReveal(RAMReference self) {
+  RAMReference window = Ask(self, operation_EnclosingWindow), place = Ask(self, operation_EnclosingCardOrScene);
+  if (window.IsNil() && place.IsNil()) {
+    // A command of the current scene shows in the command window, at the
+    // level the system is at.
+    const uint32_t level = Exists(iSystem) && (ObjectMethod(iSystem.Value(), operation_AuthoringMode) & 0xFF) ? 2 : 1;
+    const RAMReference commands = Ask(iCurrentScene, operation_Commands);
+    const RAMReference atLevel =
+        Exists(commands) ? RAMReference(uint32_t(ObjectMethod(commands.Value(), operation_At, Arguments(level))))
+                         : nilObject;
+    if (Holds(atLevel, self)) window = IndexicalByName("iCommandWindow");
+  }
+  // A gadget window's views belong where its target is.
+  constexpr ClassNumber kGadgetWindowClass{120};
+  if (Exists(window) && Object_Implements(window, kGadgetWindowClass)) {
+    const RAMReference target = Ask(window, operation_Target);
+    if (Exists(target) && Object_Implements(target, kViewableClass)) place = Ask(target, operation_EnclosingCardOrScene);
+  }
+  if (Exists(place) && !Viewable_OnScreen(place)) ObjectMethod(place.Value(), operation_GoTo);
+  if (Exists(window)) ObjectMethod(window.Value(), operation_Show);
+  ObjectMethod(self.Value(), operation_RevealViewable, Arguments(self.Value()));
+  ObjectMethod(self.Value(), operation_DrawAttentionTo);
+}
+
 void Viewable_PutAway(RAMReference self) {
   // A snapshot: putting a subview away may take it (or others) out.
   std::vector<RAMReference> contents;
@@ -131,6 +176,7 @@ using namespace graphics_routines;
 
 constexpr CodeWord HoppingCode(uint32_t slot) { return SystemCode(10180 + slot); }
 constexpr CodeWord GadgetHopCode(uint32_t slot) { return SystemCode(31000 + slot); }
+constexpr CodeWord GoToAndRevealCode = SystemCode(43900);
 
 const GraphicsRoutine kOperations[] = {
     {operation_HopFancy.Value(), HoppingCode(0),
@@ -166,6 +212,11 @@ const GraphicsRoutine kOperations[] = {
        Viewable_PutAway(Ref(s));
        return 0;
      }},
+    {operation_GoToAndReveal.Value(), GoToAndRevealCode,
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Viewable_GoToAndReveal(Ref(s));
+       return 0;
+     }},
     {operation_HopToTrash.Value(), GadgetHopCode(0),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Viewable_HopToTrash(Ref(s));
@@ -183,7 +234,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_HopToViewable", HoppingCode(2)},  {"Viewable_RevealViewable", HoppingCode(3)},
     {"Viewable_RevealSelection", HoppingCode(4)}, {"Viewable_DrawAttentionTo", HoppingCode(5)},
     {"Viewable_PutAway", HoppingCode(6)},        {"Viewable_HopToTrash", GadgetHopCode(0)},
-    {"Viewable_HopToToteBag", GadgetHopCode(1)},
+    {"Viewable_HopToToteBag", GadgetHopCode(1)},  {"Viewable_GoToAndReveal", GoToAndRevealCode},
 };
 
 }  // namespace

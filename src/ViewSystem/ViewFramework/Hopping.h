@@ -32,6 +32,9 @@ void Viewable_Hop(RAMReference self, const Dot& destination);
 // Into the screen, then a hop to the other view's origin.
 void Viewable_HopToViewable(RAMReference self, RAMReference view);
 void Viewable_RevealViewable(RAMReference self, RAMReference view);
+// Goes to the view's card or scene, or shows the window it stands in,
+// reveals it there and draws attention to it.
+void Viewable_GoToAndReveal(RAMReference self);
 void Viewable_PutAway(RAMReference self);
 // The gadgets a discarded view hops to.
 extern RAMReference iTrashGadget;
