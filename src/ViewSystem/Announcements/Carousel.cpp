@@ -117,6 +117,8 @@ uint32_t Carousel_Idle(RAMReference carousel) {
   const uint32_t delay = Carousel_FrameDelay(carousel), last = Carousel_LastTurn(carousel), now = Now();
   if (last != 0 && int32_t(last + delay - now) > 0) return SoonerIdle(request, last + delay - now);
   const RAMReference cynosure = Carousel_Cynosure(carousel);
+  // Without a stamp there is nothing to turn.
+  if (!Exists(cynosure)) return request;
   uint32_t again = 0;
   if (Exists(cynosure)) {
     const uint32_t position = PositionOf(carousel, cynosure);
