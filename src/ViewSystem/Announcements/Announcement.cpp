@@ -40,7 +40,7 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iCurrentAnnouncement;
 // iCurrentStatusAnnouncement is the kernel's (CheckAbort.h), which moves
 // the shown status indicator while long work checks for an abort.
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iAnnouncer;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iSystemCarousel;
+// iSystemCarousel is the name bar's (it keeps room for it).
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iPrototypeAnnouncementStamp;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDefaultErrorAnnouncementName;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iDefaultInformationAnnouncementName;

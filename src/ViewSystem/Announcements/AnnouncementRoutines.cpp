@@ -283,6 +283,11 @@ constexpr NumberedRoutine kInfoWindowRoutines[] = {
        InfoWindow_SetInfoTopic(Ref(s), Ref(a.words[0]));
        return 0;
      }},
+    {operation_GoToAndReveal.Value(), "InfoWindow_GoToAndReveal", InfoWindowMoreCode(3),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       InfoWindow_GoToAndReveal(Ref(s));
+       return 0;
+     }},
     // An info window takes nothing dropped on it.
     {operation_CanAccept.Value(), "InfoWindow_CanAccept", InfoWindowMoreCode(4), &Nothing},
     {operation_Tap.Value(), "InfoWindow_Tap", InfoWindowMoreCode(5),
@@ -358,6 +363,7 @@ const ImageIndexical kIndexicals[] = {
     {"iDefaultInformationAnnouncementName", &iDefaultInformationAnnouncementName},
     {"iNoInfoAvail", &iNoInfoAvail},
     {"iDismissSound", &iDismissSound},
+    {"iPublicAddress", &iPublicAddress},
 };
 
 template <size_t N>

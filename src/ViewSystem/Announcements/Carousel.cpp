@@ -117,20 +117,21 @@ uint32_t Carousel_Idle(RAMReference carousel) {
   const uint32_t delay = Carousel_FrameDelay(carousel), last = Carousel_LastTurn(carousel), now = Now();
   if (last != 0 && int32_t(last + delay - now) > 0) return SoonerIdle(request, last + delay - now);
   const RAMReference cynosure = Carousel_Cynosure(carousel);
+  // Without a stamp there is nothing to turn, and the carousel (an object
+  // of the image) is left unwritten.
+  if (!Exists(cynosure)) return request;
+  const uint32_t position = PositionOf(carousel, cynosure);
+  if (position == 0) {
+    SetCynosure(carousel, nilObject);
+    return request;
+  }
   uint32_t again = 0;
-  if (Exists(cynosure)) {
-    const uint32_t position = PositionOf(carousel, cynosure);
-    if (position == 0) {
-      SetCynosure(carousel, nilObject);
-      return request;
-    }
-    const RAMReference next = ViewAt(carousel, position < ViewCount(carousel) ? position + 1 : 1);
-    if (!Same(next, cynosure)) {
-      SetVisible(cynosure, false);
-      SetVisible(next, true);
-      SetCynosure(carousel, next);
-      again = delay;
-    }
+  const RAMReference next = ViewAt(carousel, position < ViewCount(carousel) ? position + 1 : 1);
+  if (!Same(next, cynosure)) {
+    SetVisible(cynosure, false);
+    SetVisible(next, true);
+    SetCynosure(carousel, next);
+    again = delay;
   }
   WriteWord(carousel, kLastTurnOffset, now);
   return SoonerIdle(request, again);

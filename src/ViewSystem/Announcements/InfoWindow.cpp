@@ -54,11 +54,6 @@ RAMReference Read(RAMReference window, uint32_t offset) {
   return Fits(window) ? ReadReferenceField(window, offset) : nilObject;
 }
 
-bool AnswersOperation(RAMReference object, OperationNumber operation) {
-  if (!Exists(object)) return false;
-  const ClassNumber k = Object_ClassNumberOfObject(object);
-  return !RealSearchForMethod(k, operation.Value(), kObjectDispatch, k).IsNil();
-}
 bool IsList(RAMReference object) { return Is(object, kObjectListClass); }
 uint32_t CountOf(RAMReference list) { return IsList(list) ? Send(list, kCountOperation) : 0; }
 RAMReference At(RAMReference list, uint32_t n) { return Ask(list, kAtOperation, Arguments(n)); }
@@ -79,10 +74,6 @@ bool Encloses(RAMReference window, RAMReference view) {
 }
 
 }  // namespace
-
-RAMReference InfoTopicInfo(RAMReference topic) {
-  return AnswersOperation(topic, operation_Info) ? Ask(topic, operation_Info) : nilObject;
-}
 
 RAMReference InfoWindow_CurrentTopic(RAMReference window) { return Read(window, _InfoWindow_currentTopic_fixedOffset_); }
 RAMReference InfoWindow_InfoFields(RAMReference window) { return Read(window, _InfoWindow_infoFields_fixedOffset_); }
@@ -112,6 +103,12 @@ void InfoWindow_ShowInfoTopic(RAMReference window, RAMReference topic) {
 
 void InfoWindow_HideInfoTopic(RAMReference window, RAMReference topic) {
   if (Same(InfoWindow_CurrentTopic(window), topic)) Send(window, operation_Hide);
+}
+
+// The window's place is wherever the user is: it shows the current scene's
+// information.
+void InfoWindow_GoToAndReveal(RAMReference window) {
+  Send(window, operation_ShowInfoTopic, Arguments(iCurrentScene.Value()));
 }
 
 void InfoWindow_AboutToHide(RAMReference window) {

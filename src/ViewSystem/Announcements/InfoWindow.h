@@ -11,6 +11,7 @@
 #include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Utilities/Geometry.h"
+#include "ViewSystem/Scenes/Scene.h"  // InfoTopicInfo
 
 inline constexpr ClassNumber kInfoWindowClass{215};
 
@@ -21,13 +22,13 @@ RAMReference InfoWindow_CurrentTopic(RAMReference window);
 void InfoWindow_StoreTopic(RAMReference window, RAMReference topic);
 // The views that take the text when a topic brings none of its own.
 RAMReference InfoWindow_InfoFields(RAMReference window);
-// A topic's info, for the topics that answer Info (nil for the others).
-RAMReference InfoTopicInfo(RAMReference topic);
 
 void InfoWindow_ClearInfoTopic(RAMReference window);
 void InfoWindow_ShowOrHideInfoTopic(RAMReference window, RAMReference topic);
 void InfoWindow_ShowInfoTopic(RAMReference window, RAMReference topic);
 void InfoWindow_HideInfoTopic(RAMReference window, RAMReference topic);
+// Shows the current scene's information.
+void InfoWindow_GoToAndReveal(RAMReference window);
 void InfoWindow_AboutToHide(RAMReference window);
 // The list's text fields in order take the text's lines one each, the last
 // field all the rest; with an empty text every field is cleared.

@@ -3,6 +3,7 @@
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/HasTextSections.h"
 #include "BuildingBlocks/Text/Text.h"
+#include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/UserActor.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
@@ -16,6 +17,8 @@
 #define TAVEL_GENERATED_HEADER "InfoWindow.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #include "SystemNumbers.h"
+
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iPublicAddress;
 
 using namespace announcements_asking;
 

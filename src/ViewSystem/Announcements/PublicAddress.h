@@ -11,6 +11,9 @@
 
 inline constexpr ClassNumber kPublicAddressClass{313};
 
+// The system's public address, for announcements whose owner names none.
+extern RAMReference iPublicAddress;
+
 RAMReference PublicAddress_CurrentAnnouncement(RAMReference window);
 void PublicAddress_SetCurrentAnnouncement(RAMReference window, RAMReference announcement);
 void PublicAddress_ShowInfoTopic(RAMReference window, RAMReference topic);

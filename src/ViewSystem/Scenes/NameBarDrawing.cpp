@@ -38,6 +38,8 @@
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iTouchSound;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iGoBackImage;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iHelpImage;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iSystemCarousel;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iSceneHistoryListWindow;
 
 using namespace name_bar_state;
@@ -50,6 +52,9 @@ constexpr uint32_t kArrowForeground = 0xFFFFFFFF, kArrowBackground = 0xFF000000;
 // Where things sit inside their areas, in units.
 constexpr int32_t kItemInset = 0x500;          // arrows, date, time
 constexpr int32_t kStepBackTextGap = 0x600;    // between the go-back image and the name
+constexpr int32_t kHelpMarkInset = 0x400;      // the help mark from the scene name's area
+constexpr int32_t kHelpMarkRaise = 0x100;      // the help mark above the bar's middle
+constexpr int32_t kHelpTextGap = 0x500;        // between the help mark and the name
 // The time's format code.
 constexpr uint32_t kNameBarTimeFormat = 1;
 // The date texts' format codes: full, without the year, abbreviated, numbers.
@@ -227,6 +232,8 @@ void NameBar_CalculateNameBarLayout(RAMReference self) {
   in.showTime = (state & kShowTime) != 0;
   in.showWireless = (state & kShowWireless) != 0;
   in.showHelpIcon = (state & kShowHelpIcon) != 0;
+  in.hasInfo = in.showHelpIcon && Exists(InfoTopicInfo(scene));
+  in.carouselInNameBar = Answers(iSystemCarousel, operation_InNameBar);
   // The battery gauge shows once a battery server reports its level; until
   // then the bar keeps no room for it.
   in.showBattery = false;
@@ -242,7 +249,8 @@ void NameBar_CalculateNameBarLayout(RAMReference self) {
   NameBarWidths w;
   bool sceneNameTooLong = false, stepBackTooLong = false;
   const RAMReference placeName = Send(scene, operation_PlaceName);
-  w.sceneName = NameBarSceneNameWidth(show.help, 0, WidthIn(placeName, barStyle), half, &sceneNameTooLong);
+  w.sceneName =
+      NameBarSceneNameWidth(show.help, ImageWidth(iHelpImage), WidthIn(placeName, barStyle), half, &sceneNameTooLong);
   auto dateWidth = [&](NameBarDateFormat format) {
     return format == NameBarDateFormat::kNoDate ? 0
                                                 : WidthIn(DateText(self, format), captionStyle) + kNameBarItemMargin;
@@ -262,6 +270,8 @@ void NameBar_CalculateNameBarLayout(RAMReference self) {
   } else {
     WriteWordField(self, _NameBar_lastDrawTime_fixedOffset_, kNoTimeShown);
   }
+  if (show.carousel)
+    w.carousel = int32_t(ObjectMethod(iSystemCarousel.Value(), operation_ContentWidth)) + kNameBarItemMargin;
   const int32_t arrowWidth = ImageWidth(ReadReferenceField(self, _NameBar_pageArrow_fixedOffset_)) + kNameBarItemMargin;
   if (show.caption) {
     w.caption = std::max(WidthIn(caption.text, captionStyle), caption.minimumWidth);
@@ -357,7 +367,10 @@ struct DrawSetup {
 void DrawSceneName(const DrawSetup& d) {
   const Dot area = d.areas.sceneName;
   if (!d.Hits(area)) return;
-  d.PaintPossiblyEllipsed(d.Text(_NameBar_sceneNameText_fixedOffset_), area.h + kNameBarTextInset, area.v, d.barStyle,
+  int32_t textLeft = area.h + kNameBarTextInset;
+  if (d.Shows(kShowHelpNow))
+    textLeft = DrawImageFrom(iHelpImage, area.h + kHelpMarkInset, d.centre - kHelpMarkRaise, 0, false) + kHelpTextGap;
+  d.PaintPossiblyEllipsed(d.Text(_NameBar_sceneNameText_fixedOffset_), textLeft, area.v, d.barStyle,
                           d.Shows(kSceneNameTooLong));
   if (d.highlight == kSceneNameHighlight) d.Invert(d.content.left, area.v);
 }
@@ -400,6 +413,16 @@ void DrawDateAndTime(const DrawSetup& d) {
   }
 }
 
+// The carousel, a view of the bar, stands 5 units into the status area;
+// moving it there dirties nothing, the bar being drawn already.
+void PositionCarousel(const DrawSetup& d) {
+  if (!d.Shows(kShowCarouselNow) || !Exists(iSystemCarousel)) return;
+  const Dot delta{d.areas.status.h + kItemInset - ContentBoxOf(iSystemCarousel).left, 0};
+  if (delta.h == 0) return;
+  DirtyingSuspended quiet;
+  ObjectMethod(iSystemCarousel.Value(), operation_MoveBy, Arguments(HostWord(&delta)));
+}
+
 void DrawStepBack(const DrawSetup& d) {
   const Dot area = d.areas.stepBack;
   if (!d.Shows(kShowStepBackNow) || !d.Hits(area)) return;
@@ -432,6 +455,7 @@ void NameBar_Draw(RAMReference self) {
   DrawSceneName(d);
   DrawCaptionAndArrows(d);
   DrawDateAndTime(d);
+  PositionCarousel(d);
   DrawStepBack(d);
   if (Answers(self, operation_Highlighted)) d.Invert(d.content.left, d.content.right);
 }
@@ -495,7 +519,7 @@ void TouchedStepBackArea(RAMReference self, RAMReference touch) {
 void TouchedSceneNameArea(RAMReference self, Dot area) {
   PlayTouchSound();
   const RAMReference scene = CurrentScene();
-  const RAMReference info = scene.IsNil() ? nilObject : RAMReference(uint32_t(ObjectMethod(scene.Value(), operation_Info)));
+  const RAMReference info = InfoTopicInfo(scene);
   if (info.IsNil() || iInfoWindow.IsNil()) {
     Intrinsic(system_services::kHonkIntrinsic);
     return;
@@ -582,7 +606,9 @@ const ImageIndexical kIndexicals[] = {
     {"iNameBar", &iNameBar},
     {"iTouchSound", &iTouchSound},
     {"iGoBackImage", &iGoBackImage},
+    {"iHelpImage", &iHelpImage},
     {"iSceneHistoryListWindow", &iSceneHistoryListWindow},
+    {"iSystemCarousel", &iSystemCarousel},
 };
 
 }  // namespace

@@ -14,6 +14,12 @@
 
 extern RAMReference iTouchSound;
 extern RAMReference iGoBackImage;
+// The help mark, before the name of a scene with an info topic (title bars
+// show it too).
+extern RAMReference iHelpImage;
+// The carousel of announcement stamps; the bar keeps room for it while it
+// stands in the bar with a stamp.
+extern RAMReference iSystemCarousel;
 extern RAMReference iSceneHistoryListWindow;
 
 // Lays the bar out for the current scene (nothing without one) and marks

@@ -19,6 +19,7 @@
 #include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectFlags.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
@@ -195,6 +196,13 @@ uint32_t SceneFlagsOffset() { return kFlagPlaces[0].offset; }
 bool HasSceneFields(RAMReference object) {
   // An indexical's size is its target's.
   return Is(object, kSceneClass) && Object_FixedSize(Direct(object)) >= kSceneFieldsEnd;
+}
+
+RAMReference InfoTopicInfo(RAMReference topic) {
+  if (!Exists(topic)) return nilObject;
+  const ClassNumber k = Object_ClassNumberOfObject(topic);
+  if (RealSearchForMethod(k, operation_Info.Value(), kObjectDispatch, k).IsNil()) return nilObject;
+  return RAMReference(uint32_t(ObjectMethod(topic.Value(), operation_Info)));
 }
 
 bool Scene_Flag(RAMReference scene, SceneFlag flag) {

@@ -74,6 +74,10 @@ enum class SceneFlag : uint8_t {
   kHeightResizable,
   kIgnoreCardDefaultTool,
 };
+// An object's Info (its info topic or text), for the objects that answer
+// Info; nil for the others, which are never asked.
+RAMReference InfoTopicInfo(RAMReference topic);
+
 bool Scene_Flag(RAMReference scene, SceneFlag flag);
 void Scene_SetFlag(RAMReference scene, SceneFlag flag, bool on);
 // The byte offset of the flags within the object's fields.

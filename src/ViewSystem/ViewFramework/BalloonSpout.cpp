@@ -265,7 +265,8 @@ void BalloonSpout_Draw(RAMReference self) {
   const RAMReference canvas = CurrentCanvas(), clip = CurrentClip();
   InheritedObjectMethod(kBalloonSpoutClass, self.Value(), operation_Draw);
   RAMReference inner, outline;
-  if (canvas.IsNil() || !CalcBalloonPaths(self, nullptr, &inner, &outline)) return;
+  Dot aim{};
+  if (canvas.IsNil() || !CalcBalloonPaths(self, &aim, &inner, &outline)) return;
   // Body and spout share the dither origin, so that a patterned colour
   // runs on from one into the other.
   Dot dither{};
@@ -273,7 +274,7 @@ void BalloonSpout_Draw(RAMReference self) {
   const Box inside = BorderInsideBoxOf(self);
   const Dot corner{inside.left, inside.top};
   ObjectMethod(canvas.Value(), kSetDitherOriginOperation, Arguments(HostWord(&corner)));
-  const uint32_t colour = uint32_t(ObjectMethod(self.Value(), operation_BalloonColor));
+  const uint32_t colour = uint32_t(ObjectMethod(self.Value(), operation_BalloonColor, Arguments(HostWord(&aim))));
   ObjectMethod(canvas.Value(), kFillPathOperation, Arguments(clip.Value(), inner.Value(), colour, kDitheredMode));
   ObjectMethod(canvas.Value(), kFillPathOperation, Arguments(clip.Value(), outline.Value(), kBlackColour, 0));
   ObjectMethod(canvas.Value(), kSetDitherOriginOperation, Arguments(HostWord(&dither)));

@@ -2,13 +2,17 @@
 
 #include <vector>
 
+#include "SystemNumbers.h"
+
 #include "Input/AcceptsTyping.h"
 #include "Input/Fingerprint.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
+#include "BuildingBlocks/Text/IndexicalByName.h"
 #include "Underpinnings/Kernel/Delays.h"
 #include "Underpinnings/Kernel/Ticks.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"

@@ -1,5 +1,8 @@
 #include "ViewSystem/Windows/TitledWindow.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "SystemNumbers.h"
 
 #include "BuildingBlocks/Graphics/Canvas.h"
@@ -36,8 +39,7 @@
 static_assert(kTitledWindowClass == TitledWindow_);
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iGoAwayImage;
-TAVEL_SYSTEM_GLOBAL constinit RAMReference iHelpImage;
-// iTouchSound is the scenes' (the name bar's indexicals declare it).
+// iTouchSound and iHelpImage are the scenes' (the name bar uses them too).
 
 namespace {
 
@@ -93,6 +95,13 @@ RAMReference EnclosingWindow(RAMReference view) {
 
 void DrawCloseImage(const Dot& at) { Send(iGoAwayImage, kDrawImageOperation, Arguments(HostWord(&at))); }
 void DrawHelpImage(const Dot& at) { Send(iHelpImage, kDrawImageOperation, Arguments(HostWord(&at))); }
+
+// The colour the title bar is drawn in: the window's own once one was set,
+// else the default.
+uint32_t DrawnTitleColor(RAMReference window) {
+  return Window_Flag(window, WindowFlag::kCustomTitleColor) ? ReadWordField(window, _TitledWindow_titleColor_fixedOffset_)
+                                                            : kDefaultTitleColor;
+}
 
 // A window with an info topic shows the help button before its name.
 bool HasInfo(RAMReference window) { return Exists(Ask(window, operation_Info)); }
@@ -242,6 +251,20 @@ void TitledWindow_DisplayInfo(RAMReference window) {
   if (Exists(iInfoWindow)) Send(iInfoWindow, operation_ShowOrHideInfoTopic, Arguments(window.Value()));
 }
 
+uint32_t TitledWindow_BalloonColor(RAMReference window, const Dot* dot) {
+  if (dot != nullptr && TitledWindow_TitleHeight(window) > 0) {
+    const Box content = BoxOf(window, operation_ContentBox);
+    if (dot->v < content.top) {
+      const bool across = dot->h >= content.left && dot->h < content.right;
+      const int64_t above = int64_t(content.top) - dot->v;
+      const int64_t beside = std::min(std::llabs(int64_t(dot->h) - content.left), std::llabs(int64_t(dot->h) - content.right));
+      // A spout leaving the bar's side continues the bar.
+      if (across || beside < above) return DrawnTitleColor(window);
+    }
+  }
+  return Inherited(window, operation_BalloonColor, Arguments(HostWord(dot)));
+}
+
 void TitledWindow_InfoChanged(RAMReference window) {
   Send(window, operation_BoundsChanged);
   DirtyTitleBox(window);
@@ -253,9 +276,7 @@ void TitledWindow_Draw(RAMReference window) {
   const bool closeBox = TitledWindow_HasCloseBox(window);
   if (TitledWindow_TitleHeight(window) > 0) {
     const Box title = TitledWindow_TitleBox(window);
-    const uint32_t colour = Window_Flag(window, WindowFlag::kCustomTitleColor)
-                                ? ReadWordField(window, _TitledWindow_titleColor_fixedOffset_)
-                                : kDefaultTitleColor;
+    const uint32_t colour = DrawnTitleColor(window);
     // The bar's dither starts at its own corner, so it looks the same
     // wherever the window stands.
     Dot dither{};
@@ -358,6 +379,10 @@ constexpr GraphicsRoutine kOperations[] = {
        TitledWindow_DisplayInfo(Ref(s));
        return 0;
      }},
+    {operation_BalloonColor.Value(), TitledWindowCode(16),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       return TitledWindow_BalloonColor(Ref(s), P<const Dot>(a.words[0]));
+     }},
     {operation_SetName.Value(), TitledWindowCode(17),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
        TitledWindow_SetName(Ref(s), Ref(a.words[0]));
@@ -395,6 +420,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"TitledWindow_ShowLabel", TitledWindowCode(13)},
     {"TitledWindow_TitleBox", TitledWindowCode(14)},
     {"TitledWindow_DisplayInfo", TitledWindowCode(15)},
+    {"TitledWindow_BalloonColor", TitledWindowCode(16)},
     {"TitledWindow_SetName", TitledWindowCode(17)},
     {"TitledWindow_InfoChanged", TitledWindowCode(18)},
     {"TitledWindow_TitleHeight", TitledWindowCode(19)},

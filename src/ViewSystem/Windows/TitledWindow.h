@@ -45,6 +45,10 @@ void TitledWindow_Tap(RAMReference window, RAMReference touchInput);
 void TitledWindow_ApplyText(RAMReference window, RAMReference text, const Dot& dot);
 // Shows the window's info topic in iInfoWindow, or hides it when shown.
 void TitledWindow_DisplayInfo(RAMReference window);
+// The colour of a balloon spout attached at dot: the title bar's when the
+// window has one and the dot lies above the content, over its width or
+// farther above it than beside its nearer side; else the inherited colour.
+uint32_t TitledWindow_BalloonColor(RAMReference window, const Dot* dot);
 void TitledWindow_InfoChanged(RAMReference window);
 void TitledWindow_Draw(RAMReference window);
 

@@ -14,6 +14,7 @@
 #include "Communications/SerialServers/SerialServers.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
 #include "Hardware/SoundObjects/Speaker.h"
+#include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include <gtest/gtest.h>
 
@@ -166,6 +167,8 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     InstallDateTimeRoutines();
     EnterSceneRoutines();
     EnterNameBarRoutines();
+    // The bar's carousel is an announcements' view.
+    EnterAnnouncementRoutines();
     EnterWindowsRoutines();
     EnterControlBarRoutines();
     InstallTelephonyRoutines();

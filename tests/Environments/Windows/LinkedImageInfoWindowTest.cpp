@@ -3,9 +3,12 @@
 // info is "About" its name, and showing a shown topic again hides it. A
 // titled window whose package pairs it with a topic shows the help button
 // before its name, and a tap on the name shows or hides that topic; a
-// window without one honks.
+// window without one honks. Going to the info window shows the current
+// scene's topic; a scene with a topic has the help mark before its name in
+// the name bar, and a tap on the name shows or hides the topic.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 
@@ -34,7 +37,15 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/SoftwarePackageContentsFields.h"
+#include "BuildingBlocks/Graphics/Canvas.h"
+#include "BuildingBlocks/Graphics/Fills.h"
+#include "ImagePictureRows.h"
+#include "MapPixels.h"
 #include "ViewSystem/Announcements/InfoWindow.h"
+#include "ViewSystem/Scenes/NameBar.h"
+#include "ViewSystem/TextEditing/OneLineFormatter.h"
+#include "ViewSystem/TextEditing/TextStyle.h"
+#include "ViewSystem/ViewFramework/Touch.h"
 #include "ViewSystem/Scenes/Scene.h"
 #include "ViewSystem/ViewFramework/ChoiceBox.h"
 #include "ViewSystem/Windows/TitledWindow.h"
@@ -133,6 +144,69 @@ TEST_F(LinkedImageInfoWindowTest, ATopicsInfoGoesOverTheFieldsAndShowingItAgainH
   EXPECT_EQ(FieldText(2), u"No information is available.");
   ObjectMethod(Info().Value(), operation_ClearInfoTopic);
   EXPECT_FALSE(Shown());
+}
+
+TEST_F(LinkedImageInfoWindowTest, GoingToTheInfoWindowShowsTheCurrentScenesTopic) {
+  ASSERT_FALSE(CurrentScene().IsNil());
+  ObjectMethod(Info().Value(), operation_GoToAndReveal);
+  EXPECT_TRUE(Shown());
+  EXPECT_EQ(InfoWindow_CurrentTopic(Info()), Object_DirectID(CurrentScene()));
+  EXPECT_EQ(FieldText(1), u"About Start");
+  EXPECT_EQ(FieldText(2), u"No information is available.");
+  ObjectMethod(Info().Value(), operation_ClearInfoTopic);
+}
+
+// The help mark's left edge 4 pixels in, its reference point a pixel above
+// the bar's middle; the name 5 pixels after the mark. The bar is drawn
+// into a 2-bit map of its size; the scene name's part is compared.
+TEST_F(LinkedImageInfoWindowTest, AScenesTopicPutsTheHelpMarkBeforeItsNameAndATapOnTheNameShowsIt) {
+  const RAMReference package = Package();
+  ASSERT_FALSE(package.IsNil());
+  const NewViewableParameters parameters{0, {0, 0}};
+  const RAMReference scene = Object_NewNear(ClassNumber(277), package, HostWord(&parameters));
+  ObjectMethod(scene.Value(), operation_SetName, Arguments(Text(u"Notes").Value()));
+  PairWithTopic(package, scene, Text(u"Notes\nWhat you write down."));
+  ObjectMethod(scene.Value(), operation_GoTo);
+  ASSERT_EQ(Object_DirectID(CurrentScene()), Object_DirectID(scene));
+
+  const RAMReference savedCanvas = CurrentCanvas(), savedClip = SetCurrentClip(nilObject);
+  const RAMReference map = map_pixels::NewMap(480, 16);
+  const Box bar{0, 0, 480 * kUnit, 16 * kUnit};
+  SetCurrentCanvas(map);
+  FillBox(map, nilObject, &bar, 0xFF000000, 0);
+  ObjectMethod(iNameBar.Value(), operation_InvalidateNameBar);
+  ObjectMethod(iNameBar.Value(), operation_Draw);
+  const std::vector<uint32_t> drawn = map_pixels::Pixels(map, 480, 16);
+  FillBox(map, nilObject, &bar, 0xFF000000, 0);
+  const picture_rows::Picture help = picture_rows::Read("ViewSystem/Windows/TitledWindowPictures.odef", "helpPicture");
+  ASSERT_FALSE(help.rows.empty());
+  const auto helpWidth = int32_t(help.rows[0].size());
+  const int32_t baseline = 8 * kUnit + ((TextStyle_Ascent(iBook12) - TextStyle_Descent(iBook12)) >> 1);
+  const Dot pen{(4 + helpWidth + 5) * kUnit, baseline};
+  PaintText(Text(u"Notes"), &pen, iBook12);
+  std::vector<uint32_t> expected = map_pixels::Pixels(map, 480, 16);
+  picture_rows::Paint(help, 4 + help.centerH, 7, expected, 480);
+  SetCurrentCanvas(savedCanvas);
+  SetCurrentClip(savedClip);
+  const int32_t nameEnd = pen.h / kUnit + TextWidthInStyle(Text(u"Notes"), iBook12) / kUnit + 8;
+  size_t wrong = 0;
+  for (int32_t v = 0; v < 16; ++v)
+    for (int32_t h = 0; h < nameEnd; ++h)
+      if (drawn[size_t(v * 480 + h)] != expected[size_t(v * 480 + h)] && wrong++ < 5) ADD_FAILURE() << "at " << h << ", " << v;
+  EXPECT_EQ(wrong, 0u);
+  EXPECT_GT(std::count(drawn.begin(), drawn.begin() + 480 * 16, 3u), 0);
+  map_pixels::Picture("name-bar-help-mark", drawn, 480, 16);
+
+  // A tap on the name shows the scene's topic, a second hides it.
+  const uint32_t honks = HonkCount();
+  Viewable_TapHere(iNameBar, {10 * kUnit, 8 * kUnit}, false);
+  EXPECT_TRUE(Shown());
+  EXPECT_EQ(InfoWindow_CurrentTopic(Info()), Object_DirectID(scene));
+  EXPECT_EQ(FieldText(1), u"Notes");
+  EXPECT_EQ(FieldText(2), u"What you write down.");
+  Viewable_TapHere(iNameBar, {10 * kUnit, 8 * kUnit}, false);
+  EXPECT_FALSE(Shown());
+  EXPECT_EQ(HonkCount(), honks);
 }
 
 TEST_F(LinkedImageInfoWindowTest, ATapOnATitledWindowsNameShowsItsTopicOrHonks) {

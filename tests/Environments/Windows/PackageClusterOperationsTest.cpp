@@ -46,6 +46,7 @@
 #include "Underpinnings/Packages/PackageActivation.h"
 #include "Underpinnings/Packages/PackageCluster.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
+#include "ViewSystem/Scenes/NameBarDrawing.h"  // iSystemCarousel
 #include "Underpinnings/Packages/PackageContents.h"
 #include "Underpinnings/Packages/PackageContentsFields.h"
 #include "Underpinnings/Packages/PackageDataFields.h"
@@ -348,8 +349,11 @@ TEST_F(PackageClusterOperationsTest, CodeForAnotherSystemIsRefusedBeforeTheActiv
     EXPECT_EQ(Flags(package), 0);
     EXPECT_EQ(RunScheduledWork(), 0u) << "the activation never began";
 
-    const RAMReference screen = iScreen;
+    const RAMReference screen = iScreen, carousel = iSystemCarousel;
     iScreen = Object_NewTransient(ClassNumber(1), 0);
+    // Nor does its stamp go into the name bar's carousel, whose turns would
+    // have the user actor idle the stand-in screen.
+    iSystemCarousel = nilObject;
     iPackageProblemAnnouncement = Object_NewTransient(ClassNumber(1), 0);
     iPackageForeignCodeAnnouncement = Object_NewTransient(ClassNumber(314), 0);
     *c.text = NewTextOfCharacters(std::u16string(ForeignCodeCharacters(c.verdict)));
@@ -361,6 +365,7 @@ TEST_F(PackageClusterOperationsTest, CodeForAnotherSystemIsRefusedBeforeTheActiv
     iPackageForeignCodeAnnouncement = nilObject;
     iPackageProblemAnnouncement = nilObject;
     iScreen = screen;
+    iSystemCarousel = carousel;
     EXPECT_EQ(Flags(package), 0);
     EXPECT_FALSE(PackageCluster_AutoActivate(package));
     EXPECT_EQ(RunScheduledWork(), 0u);

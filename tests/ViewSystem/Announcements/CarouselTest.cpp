@@ -138,6 +138,11 @@ TEST_F(CarouselTest, TheStampAddedLastShowsAndTheCarouselIsAsWideAsItsWidestStam
 }
 
 TEST_F(CarouselTest, ItTurnsEveryFrameDelayOfTheClockAndNeverWithOneStamp) {
+  // Without a stamp it neither turns nor notes a turn (the image's carousel
+  // is written only when it has something to show).
+  SetNow(99000);
+  EXPECT_EQ(Carousel_Idle(carousel), 0u);
+  EXPECT_EQ(Carousel_LastTurn(carousel), 0u);
   AddStamp("a");
   SetNow(100000);
   struct Step {

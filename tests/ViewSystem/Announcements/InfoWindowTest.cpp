@@ -12,6 +12,7 @@
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "ViewSystem/Announcements/Announcement.h"
+#include "Runtime/System/SystemServices.h"
 #include "ViewSystem/Announcements/PublicAddress.h"
 
 #define TAVEL_GENERATED_HEADER "InfoWindow.xph"
@@ -29,6 +30,8 @@ constexpr ClassNumber kTextFieldStandInClass{195};
 constexpr ClassNumber kTopicClass{2289};
 constexpr ClassNumber kWindowBaseClass{2290};
 constexpr uint32_t kCode = 36790;
+// The window's Hide and Show, recorded.
+constexpr uint32_t kShowHideCode = 43990;
 std::map<uint32_t, RAMReference> gInfo, gTopicNames;
 
 std::string Characters(RAMReference text) {
@@ -57,6 +60,14 @@ class InfoWindowTest : public ::testing::Test, public AnnouncementWorld {
                              [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return gInfo[Id(s)].Value(); });
     R::RegisterSystemRoutine(SystemCode(kCode + 4),
                              [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return gTopicNames[Id(s)].Value(); });
+    R::RegisterSystemRoutine(SystemCode(kShowHideCode), [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      gEvents.push_back("hide");
+      return 0;
+    });
+    R::RegisterSystemRoutine(SystemCode(kShowHideCode + 1), [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+      gEvents.push_back("show");
+      return 0;
+    });
     auto& classes = world.classes;
     classes.DefineClass(kTextFieldStandInClass,
                         {.precedence = {uint16_t(kTextClass.Value()), 1},
@@ -68,7 +79,8 @@ class InfoWindowTest : public ::testing::Test, public AnnouncementWorld {
     classes.DefineClass(kWindowBaseClass,
                         {.precedence = {1},
                          .operations = Entries({M(operation_Count, kCode), M(operation_At, kCode),
-                                                M(operation_ExtendBottomToFitContent, kCode), M(operation_Show, kCode)})});
+                                                M(operation_ExtendBottomToFitContent, kCode),
+                                                M(operation_Hide, kShowHideCode), M(operation_Show, kShowHideCode + 1)})});
     world.SetFixedWords(kWindowBaseClass, 0);
     classes.DefineClass(kInfoWindowClass,
                         {.precedence = {uint16_t(kWindowBaseClass.Value()), 1},
@@ -76,7 +88,10 @@ class InfoWindowTest : public ::testing::Test, public AnnouncementWorld {
     world.SetFixedWords(kInfoWindowClass, (_InfoWindow_fixedOffset_ + _InfoWindow_leafSize_) / 4);
     window = Object_NewTransient(kInfoWindowClass, 0);
   }
-  ~InfoWindowTest() override { iNoInfoAvail = nilObject; }
+  ~InfoWindowTest() override {
+    iNoInfoAvail = nilObject;
+    iCurrentScene = nilObject;
+  }
 
   RAMReference Field(const std::string& name, const char* text = "old") {
     const std::u16string characters(text, text + std::char_traits<char>::length(text));
@@ -153,6 +168,19 @@ TEST_F(InfoWindowTest, APublicAddressShowsATextTopicOverItsFields) {
   EXPECT_EQ(Characters(title), "Low battery");
   EXPECT_EQ(Characters(body), "Plug in the charger\nsoon");
   EXPECT_EQ(InfoWindow_CurrentTopic(window), text);
+}
+
+// Going to the info window and revealing it shows the current scene's
+// information: the window hides, takes the scene as its topic, then shows.
+TEST_F(InfoWindowTest, GoingToTheWindowShowsTheCurrentScenesInformation) {
+  const RAMReference field = Field("field");
+  SetFields({field});
+  iCurrentScene = Topic("Calls", "Today's calls\nand yesterday's");
+  gEvents.clear();
+  ObjectMethod(window.Value(), operation_GoToAndReveal);
+  EXPECT_EQ(InfoWindow_CurrentTopic(window), iCurrentScene);
+  EXPECT_EQ(Characters(field), "Today's calls\nand yesterday's");
+  EXPECT_EQ(gEvents, (std::vector<std::string>{"hide", "into the window field", "resize field", "show"}));
 }
 
 }  // namespace

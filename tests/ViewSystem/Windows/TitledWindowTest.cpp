@@ -149,6 +149,43 @@ TEST_F(TitledWindowTest, AColourSetOnTheBarBecomesTheWindowsOwnTitleColour) {
   EXPECT_EQ(TitledWindow_PartColor(window, 1), 0xFF123456u);
 }
 
+// A spout leaving the bar's side takes the bar's colour, any other the
+// body's; a window without a bar has only the body's.
+TEST_F(TitledWindowTest, ASpoutAboveTheContentTakesTheTitleColour) {
+  const RAMReference barred = NewTitled("barred", {100, 100, 260, 180}, kTitle);
+  const RAMReference bare = NewTitled("bare", {100, 100, 260, 180}, 0);
+  for (const RAMReference window : {barred, bare}) TitledWindow_SetPartColor(window, 0xFF123456, 1);
+  constexpr uint32_t kBody = 0xFF123456, kBar = kDefaultTitleColor;
+  struct Case {
+    RAMReference window;
+    Dot pixels;
+    uint32_t colour;
+  };
+  const Case cases[] = {
+      {barred, {180, 80}, kBar},    // above, over the content's width
+      {barred, {100, 99}, kBar},    // just above the left edge
+      {barred, {259, 99}, kBar},    // just above the right edge
+      {barred, {90, 80}, kBar},     // 10 beside, 20 above
+      {barred, {270, 80}, kBar},    // the same on the right
+      {barred, {80, 90}, kBody},    // 20 beside, 10 above
+      {barred, {90, 90}, kBody},    // as far beside as above
+      {barred, {260, 100}, kBody},  // level with the top
+      {barred, {180, 120}, kBody},  // over the content
+      {barred, {180, 200}, kBody},  // below it
+      {bare, {180, 80}, kBody},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(NameOf(c.window.Value()) + " " + std::to_string(c.pixels.h) + "," + std::to_string(c.pixels.v));
+    const Dot dot{c.pixels.h * P, c.pixels.v * P};
+    EXPECT_EQ(ObjectMethod(c.window.Value(), operation_BalloonColor, Arguments(HostWord(&dot))), c.colour);
+  }
+  // The window's own title colour once it has one; no dot, the body's.
+  TitledWindow_SetPartColor(barred, 0xFF808080, kTitlePart);
+  const Dot above{180 * P, 80 * P};
+  EXPECT_EQ(TitledWindow_BalloonColor(barred, &above), 0xFF808080u);
+  EXPECT_EQ(TitledWindow_BalloonColor(barred, nullptr), kBody);
+}
+
 TEST_F(TitledWindowTest, ATapInTheCloseBoxHidesTheWindowAndATapOnTheNameHonks) {
   struct Case {
     const char* name;
