@@ -94,7 +94,10 @@ void CleanTableKeys(RAMReference table, RAMHeap heap) {
 }  // namespace
 
 bool ReferenceNeedsCleaning(RAMReference holder, RAMReference reference, bool* endedRead) {
-  if (reference.IsNil() || !IsUsableReference(reference)) return false;
+  // A word that only looks like a reference (a number in a list described
+  // as holding objects, a damaged word) may name a locator no memory
+  // answers at: it is no reference to clean.
+  if (reference.IsNil() || !IsReadableReference(reference)) return false;
   Locator target = Locator::Of(reference);
   if (target.Kind() != Locator::kUnattached || (target.Data() & 7) == Locator::kImaginary) return false;
   uint32_t holderFlags = Locator::Of(holder).FlagsAndClass();

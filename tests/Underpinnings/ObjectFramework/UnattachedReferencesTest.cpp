@@ -94,6 +94,21 @@ TEST_F(UnattachedReferencesTest, ReferencesToGoneObjectsAreClearedUnlessAnAbortC
   ExpectTablesSound();
 }
 
+// Words described as references that hold numbers shaped like them, whose
+// locators lie where no memory answers (below main RAM): the
+// walk leaves them as they are instead of reading there (a power-loss sweep
+// crashed on such a list during the boot's cleaning).
+TEST_F(UnattachedReferencesTest, AWordNamingNoReadableLocatorIsLeftAsItIs) {
+  const RAMReference live = NewObject(1);
+  const RAMReference holder = NewHolder();
+  const uint32_t below = 0x00072814, low = 0x00100014;
+  ASSERT_TRUE(IsUsableReference(below) && IsUsableReference(low));
+  ASSERT_FALSE(IsReadableReference(below) || IsReadableReference(low));
+  Hold(holder, {RAMReference(below), live, RAMReference(0x1e5), RAMReference(low)});
+  EXPECT_EQ(Clean(), 0u);
+  EXPECT_EQ(Held(holder), (std::vector<uint32_t>{below, live.Value(), 0x1e5, low}));
+}
+
 TEST_F(UnattachedReferencesTest, IndexicalsAndShadowedTableKeysOfGoneObjectsAreCleared) {
   RAMReference live = NewObject(1);
   RAMReference gone = NewObject(2);
