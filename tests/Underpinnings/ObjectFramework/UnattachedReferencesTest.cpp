@@ -95,18 +95,21 @@ TEST_F(UnattachedReferencesTest, ReferencesToGoneObjectsAreClearedUnlessAnAbortC
 }
 
 // Words described as references that hold numbers shaped like them, whose
-// locators lie where no memory answers (below main RAM): the
-// walk leaves them as they are instead of reading there (a power-loss sweep
-// crashed on such a list during the boot's cleaning).
+// locators lie where no memory answers: the walk leaves them as they are
+// instead of reading there (a power-loss sweep crashed on such a list during
+// the boot's cleaning). Which addresses answer depends on the build's
+// memory map, so the words are found among numbers shaped like references.
 TEST_F(UnattachedReferencesTest, AWordNamingNoReadableLocatorIsLeftAsItIs) {
+  std::vector<uint32_t> unreadable;
+  for (uint64_t value = 0x14; value <= 0xFFFFFFFFu && unreadable.size() < 2; value += 0x10000)
+    if (IsUsableReference(uint32_t(value)) && !IsReadableReference(uint32_t(value)))
+      unreadable.push_back(uint32_t(value));
+  ASSERT_EQ(unreadable.size(), 2u);
   const RAMReference live = NewObject(1);
   const RAMReference holder = NewHolder();
-  const uint32_t below = 0x00072814, low = 0x00100014;
-  ASSERT_TRUE(IsUsableReference(below) && IsUsableReference(low));
-  ASSERT_FALSE(IsReadableReference(below) || IsReadableReference(low));
-  Hold(holder, {RAMReference(below), live, RAMReference(0x1e5), RAMReference(low)});
+  Hold(holder, {RAMReference(unreadable[0]), live, RAMReference(0x1e5), RAMReference(unreadable[1])});
   EXPECT_EQ(Clean(), 0u);
-  EXPECT_EQ(Held(holder), (std::vector<uint32_t>{below, live.Value(), 0x1e5, low}));
+  EXPECT_EQ(Held(holder), (std::vector<uint32_t>{unreadable[0], live.Value(), 0x1e5, unreadable[1]}));
 }
 
 TEST_F(UnattachedReferencesTest, IndexicalsAndShadowedTableKeysOfGoneObjectsAreCleared) {
