@@ -263,7 +263,9 @@ TEST_F(LinkedImageViewSearchTest, AClockAndAShapeAddTheirOwnTinkerControls) {
   iTinkerHasSecondHandSwitch = NewView(nilObject, kSwitchClass);
   iTinkerShapeCoupon = NewView(nilObject, kShapeCouponClass);
 
-  const RAMReference clock = NewView(iScreen, kEditableClockClass);
+  // A clock is a stamp: it is made with a stamp's parameters.
+  const NewStampParameters clockAt{0, iScreen.Value(), {0, 0}};
+  const RAMReference clock = Object_NewTransient(kEditableClockClass, HostWord(&clockAt));
   ObjectMethod(clock.Value(), operation_Tinker);
   const RAMReference clockWindow = Viewable_TinkerWindowOf(clock);
   ASSERT_FALSE(clockWindow.IsNil());
