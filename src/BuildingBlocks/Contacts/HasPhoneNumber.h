@@ -1,5 +1,5 @@
 // Class HasPhoneNumber (438): the mixin of an object that stores one global
-// phone number. Part 0 of the number is its country code, part 1 its
+// phone number. The number's first part (index 0) is its country code, the second its
 // domestic number. The mixin reads and writes the number only through the
 // object's PhoneNumber and SetPhoneNumber, and the number's country only
 // through the operations a dialing country answers, so that whatever keeps
@@ -21,7 +21,7 @@ class IntrinsicTable;
 inline constexpr ClassNumber kHasPhoneNumberClass = HasPhoneNumber_;
 inline constexpr IntrinsicNumber kAcceptPhoneNumberIntrinsic = intrinsic_AcceptPhoneNumber;
 
-// Part 0 and part 1 as new texts, nil when the number has no such part.
+// The parts at 0 and 1 as new texts, nil when the number has no such part.
 RAMReference HasPhoneNumber_CountryCode(RAMReference self);
 RAMReference HasPhoneNumber_DomesticNumber(RAMReference self);
 // The dialing country of the object's country code, nil when none has it.

@@ -41,38 +41,38 @@ namespace {
 
 // One conversion of the format, with its flags, width and precision, given
 // to the host's formatter with a value of the type it names.
-void AppendConversion(std::string& out, const std::string& spec, char conversion, bool wide, ArgumentWord word) {
-  char piece[kDebugMessageBufferSize];
+void AppendConversion(std::string& out, const std::string& directive, char conversion, bool wide, ArgumentWord word) {
+  char formatted[kDebugMessageBufferSize];
   int written = 0;
   switch (conversion) {
     case 'd':
     case 'i':
-      written = wide ? std::snprintf(piece, sizeof piece, (spec + "ll" + conversion).c_str(), static_cast<long long>(word))
-                     : std::snprintf(piece, sizeof piece, (spec + conversion).c_str(), static_cast<int32_t>(word));
+      written = wide ? std::snprintf(formatted, sizeof formatted, (directive + "ll" + conversion).c_str(), static_cast<long long>(word))
+                     : std::snprintf(formatted, sizeof formatted, (directive + conversion).c_str(), static_cast<int32_t>(word));
       break;
     case 'u':
     case 'x':
     case 'X':
     case 'o':
-      written = wide ? std::snprintf(piece, sizeof piece, (spec + "ll" + conversion).c_str(),
+      written = wide ? std::snprintf(formatted, sizeof formatted, (directive + "ll" + conversion).c_str(),
                                      static_cast<unsigned long long>(word))
-                     : std::snprintf(piece, sizeof piece, (spec + conversion).c_str(), static_cast<uint32_t>(word));
+                     : std::snprintf(formatted, sizeof formatted, (directive + conversion).c_str(), static_cast<uint32_t>(word));
       break;
     case 'c':
-      written = std::snprintf(piece, sizeof piece, (spec + 'c').c_str(), static_cast<int>(word & 0xFF));
+      written = std::snprintf(formatted, sizeof formatted, (directive + 'c').c_str(), static_cast<int>(word & 0xFF));
       break;
     case 'p':
-      written = std::snprintf(piece, sizeof piece, (spec + "lX").c_str(), static_cast<unsigned long>(word));
+      written = std::snprintf(formatted, sizeof formatted, (directive + "lX").c_str(), static_cast<unsigned long>(word));
       break;
     case 's': {
       const char* text = HostPointer<const char*>(word);
-      written = std::snprintf(piece, sizeof piece, (spec + 's').c_str(), text != nullptr ? text : "(null)");
+      written = std::snprintf(formatted, sizeof formatted, (directive + 's').c_str(), text != nullptr ? text : "(null)");
       break;
     }
     default:
       return;
   }
-  if (written > 0) out.append(piece, std::min<size_t>(size_t(written), sizeof piece - 1));
+  if (written > 0) out.append(formatted, std::min<size_t>(size_t(written), sizeof formatted - 1));
 }
 
 }  // namespace
@@ -93,19 +93,19 @@ std::string FormatWithArgumentWords(const char* format, const ArgumentWord* word
       ++p;
       continue;
     }
-    std::string spec(1, '%');
-    while (*p != 0 && std::strchr("-+ #0", *p) != nullptr) spec.push_back(*p++);
+    std::string directive(1, '%');
+    while (*p != 0 && std::strchr("-+ #0", *p) != nullptr) directive.push_back(*p++);
     // A width or precision of '*' is read from the next word.
     for (int part = 0; part < 2; ++part) {
       if (part == 1) {
         if (*p != '.') break;
-        spec.push_back(*p++);
+        directive.push_back(*p++);
       }
       if (*p == '*') {
-        spec += std::to_string(static_cast<int32_t>(take()));
+        directive += std::to_string(static_cast<int32_t>(take()));
         ++p;
       } else {
-        while (*p >= '0' && *p <= '9') spec.push_back(*p++);
+        while (*p >= '0' && *p <= '9') directive.push_back(*p++);
       }
     }
     bool wide = false;
@@ -123,7 +123,7 @@ std::string FormatWithArgumentWords(const char* format, const ArgumentWord* word
       continue;
     }
     ++p;
-    AppendConversion(out, spec, conversion, wide, take());
+    AppendConversion(out, directive, conversion, wide, take());
   }
   if (out.size() > kDebugMessageBufferSize - 1) out.resize(kDebugMessageBufferSize - 1);
   return out;
