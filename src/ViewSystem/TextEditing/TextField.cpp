@@ -25,6 +25,7 @@
 #include "ViewSystem/TextEditing/FormatterCheckout.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/RestrictedField.h"
+#include "ViewSystem/TextEditing/FormStepField.h"
 #include "ViewSystem/TextEditing/StructuredField.h"
 #include "ViewSystem/TextEditing/TextFieldLayout.h"
 #include "ViewSystem/TextEditing/TextFieldCaret.h"
@@ -474,4 +475,5 @@ void InstallTextFieldRoutines() {
   InstallElidedTextFieldRoutines();
   InstallBodyFieldRoutines();
   InstallStructuredFieldRoutines();
+  InstallFormStepFieldRoutines();
 }

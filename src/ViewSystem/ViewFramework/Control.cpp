@@ -945,6 +945,22 @@ constexpr GraphicsRoutine kOperations[] = {
 
 constexpr auto kOperationMethods = MethodsOf(kOperations);
 
+constexpr GraphicsRoutine kIntrinsics[] = {
+    {intrinsic_NewPlusMinusValue.Value(), Code(59),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       auto* level = reinterpret_cast<int32_t*>(uintptr_t(a.words[0]));
+       const auto* point = reinterpret_cast<const Dot*>(uintptr_t(a.words[2]));
+       auto* changed = reinterpret_cast<uint8_t*>(uintptr_t(a.words[3]));
+       auto* menuShown = reinterpret_cast<uint8_t*>(uintptr_t(a.words[4]));
+       if (level == nullptr || point == nullptr) return 0;
+       bool shown = false;
+       const bool stepped = Control_NewPlusMinusValue(Ref(s), *level, uint32_t(a.words[1]), *point, shown);
+       if (changed != nullptr) *changed = stepped ? 1 : 0;
+       if (menuShown != nullptr) *menuShown = shown ? 1 : 0;
+       return 0;
+     }},
+};
+
 const native_routine_table::RoutineName kRoutineNames[] = {
     {"Control_TextFromValue", Code(0)},
     {"Control_PushLevel", Code(1)},
@@ -1005,6 +1021,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Control_TextStyle", Code(56)},
     {"Control_SetTextStyle", Code(57)},
     {"Control_CanAcceptCoupon", Code(58)},
+    {"Control_NewPlusMinusValue", Code(59)},
 };
 
 const ImageIndexical kIndexicals[] = {
@@ -1017,10 +1034,17 @@ bool Control_ReplaceShared(RAMReference self, uint32_t offset, RAMReference obje
   return ReplaceShared(self, offset, object);
 }
 
+bool Control_NewPlusMinusValue(RAMReference control, int32_t& level, uint32_t valueAction, const Dot& point,
+                               bool& menuShown) {
+  menuShown = false;
+  return valueAction == kValueActionPlusMinus && PlusMinus(control, level, point, menuShown);
+}
+
 std::span<const SystemMethod> ControlOperations() { return kOperationMethods; }
 
 void EnterControlRoutines() {
   RegisterGraphicsRoutines(kOperations);
+  RegisterGraphicsRoutines(kIntrinsics);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
   RegisterImageIndexicals(kIndexicals);
 }

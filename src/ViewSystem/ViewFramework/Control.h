@@ -94,6 +94,14 @@ void Control_SetValueMode(RAMReference self, uint32_t mode);
 // Replaces a reference field by a shared copy of the object made near the
 // control, destroying the old one; answers whether it changed.
 bool Control_ReplaceShared(RAMReference self, uint32_t offset, RAMReference object);
+
+// The step arrows' arithmetic for a touch at the point, when the value
+// action is plus-minus (5): the level stepped down or up by BumpValue and
+// kept in range (or wrapped), and whether a step was taken; a touch between
+// a choice box's arrows opens its choices instead (menuShown). Any other
+// value action leaves the level alone.
+bool Control_NewPlusMinusValue(RAMReference control, int32_t& level, uint32_t valueAction, const Dot& point,
+                               bool& menuShown);
 uint32_t Control_Idle(RAMReference self);
 RAMReference Control_Touch(RAMReference self, RAMReference touchInput);
 void Control_Action(RAMReference self);

@@ -25,11 +25,13 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Controls/ActionButtons.h"
 #include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/TextEditing/ActionDelegatingField.h"
 #include "ViewSystem/TextEditing/ElidedTextField.h"
+#include "ViewSystem/TextEditing/FormStepField.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/TextEditing/RestrictedField.h"
 #include "ViewSystem/TextEditing/StructuredField.h"
@@ -42,6 +44,8 @@
 #define TAVEL_GENERATED_HEADER "ActionDelegatingField.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "SimpleActionButton.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "StructuredField.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "System.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
@@ -69,9 +73,10 @@ class LinkedImageTextFieldVariantsTest : public ::testing::Test {
     PowerOffSimulatedDevice();
   }
 
-  // A field of the class, 100 by 30 pixels at (10, 10) of the screen.
-  static RAMReference NewField(ClassNumber number) {
-    const NewViewableParameters parameters{iScreen.Value(), {Px(10), Px(10)}};
+  // A field of the class, 100 by 30 pixels at (10, 10) of the screen (or
+  // of the view given).
+  static RAMReference NewField(ClassNumber number, RAMReference superview = iScreen) {
+    const NewViewableParameters parameters{superview.Value(), {Px(10), Px(10)}};
     const RAMReference f = Object_NewTransient(number, HostWord(&parameters));
     Viewable_SetContentSize(f, {Px(100), Px(30)});
     ObjectMethod(f.Value(), operation_SetTextStyle, Arguments(iBook12.Value(), uint32_t(kTextPart)));
@@ -358,6 +363,93 @@ TEST_F(LinkedImageTextFieldVariantsTest, AStructuredFieldKeepsItsListUpToDate) {
   EXPECT_EQ(Entries(list), (std::vector<std::u16string>{u"Boston", u"Dover"})) << "the entry is a copy of its own";
   ObjectMethod(f.Value(), operation_ItemSelected, Arguments(9u));
   EXPECT_EQ(Text(f), u"Boston") << "an index past the list";
+}
+
+// A routine of the image swapped for a recording one while a test runs.
+class SwappedRoutine {
+ public:
+  SwappedRoutine(const char* name, NativeRoutine routine)
+      : code_(NativeCodeTable::RoutineNames().at(name)), saved_(NativeCodeTable::Routine(code_)) {
+    NativeCodeTable::RegisterSystemRoutine(code_, nullptr);
+    NativeCodeTable::RegisterSystemRoutine(code_, routine);
+  }
+  ~SwappedRoutine() {
+    NativeCodeTable::RegisterSystemRoutine(code_, nullptr);
+    NativeCodeTable::RegisterSystemRoutine(code_, saved_);
+  }
+
+ private:
+  CodeWord code_;
+  NativeRoutine saved_;
+};
+
+std::vector<std::string> gWindowCalls;
+
+// Inside an attribute window a form-step field moves it on when confirmed
+// (only with stepsOnConfirm set) and tells it when left, after recording
+// its text in the choice list; outside one it does neither.
+TEST_F(LinkedImageTextFieldVariantsTest, AFormStepFieldStepsAndTellsOnlyItsAttributeWindow) {
+  gWindowCalls.clear();
+  const SwappedRoutine next("AttributeWindow_GoToNext", [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    gWindowCalls.push_back("next");
+    return 0;
+  });
+  const SwappedRoutine left("AttributeWindow_DeactivatingField",
+                            [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+                              gWindowCalls.push_back("left " + std::to_string(a.words[0]));
+                              return 0;
+                            });
+  const NewViewableParameters parameters{iScreen.Value(), {Px(0), Px(0)}};
+  const RAMReference window = Object_NewTransient(AttributeWindow_, HostWord(&parameters));
+  Viewable_SetContentSize(window, {Px(150), Px(80)});
+  struct Case {
+    const char* name;
+    bool inWindow, stepsOnConfirm;
+    std::vector<std::string> afterConfirm;
+  };
+  const Case cases[] = {
+      {"in the window, stepping", true, true, {"next"}},
+      {"in the window, not stepping", true, false, {}},
+      {"on the screen, stepping", false, true, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gWindowCalls.clear();
+    SetAutoComplete(true);
+    const RAMReference list = NewList({u"Denver"});
+    const RAMReference f = NewField(kFormStepFieldClass, c.inWindow ? window : iScreen);
+    ObjectMethod(f.Value(), operation_SetChoiceList, Arguments(list.Value()));
+    StructuredField_SetUpdatesChoiceList(f, true);
+    ObjectMethod(f.Value(), operation_SetAcceptImmediately, Arguments(uint32_t(c.stepsOnConfirm)));
+    EXPECT_EQ(ObjectMethod(f.Value(), operation_AcceptImmediately) & 0xFF, uint32_t(c.stepsOnConfirm));
+    ObjectMethod(f.Value(), operation_Confirm);
+    EXPECT_EQ(gWindowCalls, c.afterConfirm);
+    gWindowCalls.clear();
+    SetText(f, u"Dallas");
+    ObjectMethod(f.Value(), operation_Deactivate);
+    EXPECT_EQ(Entries(list), (std::vector<std::u16string>{u"Denver", u"Dallas"})) << "the inherited leaving";
+    EXPECT_EQ(gWindowCalls, c.inWindow ? std::vector<std::string>{"left " + std::to_string(f.Value())}
+                                       : std::vector<std::string>{});
+    Viewable_Unlink(f);
+  }
+}
+
+// The flag leads the byte after the structured field's own fields and the
+// keyboard mode is the halfword after it, apart from the field flags.
+TEST_F(LinkedImageTextFieldVariantsTest, AFormStepFieldKeepsItsFlagAndModeInItsOwnFields) {
+  const RAMReference f = NewField(kFormStepFieldClass);
+  const RAMReference object = Object_DirectID(f);
+  const uint32_t own = _StructuredField_fixedOffset_ + _StructuredField_leafSize_;
+  const uint32_t flagsBefore = uint32_t(ObjectMethod(f.Value(), operation_FieldFlags));
+  ObjectMethod(f.Value(), operation_SetAcceptImmediately, Arguments(1u));
+  ObjectMethod(f.Value(), operation_SetModeAlteration, Arguments(0x1234u));
+  EXPECT_EQ(ReadByteField(object, own), 0x80u);
+  EXPECT_EQ(ReadHalfwordField(object, own + 2), 0x1234u);
+  EXPECT_EQ(ObjectMethod(f.Value(), operation_ModeAlteration), 0x1234u);
+  EXPECT_EQ(uint32_t(ObjectMethod(f.Value(), operation_FieldFlags)), flagsBefore) << "the text field's mode bits";
+  ObjectMethod(f.Value(), operation_SetAcceptImmediately, Arguments(0u));
+  EXPECT_EQ(ReadByteField(object, own), 0u);
+  EXPECT_EQ(ReadHalfwordField(object, own + 2), 0x1234u);
 }
 
 }  // namespace

@@ -278,6 +278,43 @@ TEST_F(ControlTest, WithTheOptionKeyAStepIsTenAndAWrappingControlGoesRoundTheEnd
   }
 }
 
+// The step arrows' arithmetic as the intrinsic answers it: the new level,
+// whether a step was taken (also when the level stays at an end) and
+// whether the choices opened; other value actions leave the level alone.
+TEST_F(ControlTest, TheStepArrowIntrinsicStepsClampsAndWrapsOnlyForThePlusMinusAction) {
+  struct Case {
+    const char* name;
+    uint32_t flags, action;
+    bool wraps;
+    int32_t pixelH, from, to;
+    bool changed;
+  } cases[] = {
+      {"the left arrow", kControlEditable, kValueActionPlusMinus, false, 102, 3 * F, 2 * F, true},
+      {"the right arrow", kControlEditable, kValueActionPlusMinus, false, 198, 3 * F, 4 * F, true},
+      {"clamped at the minimum", kControlEditable, kValueActionPlusMinus, false, 102, 0, 0, true},
+      {"wrapped past the minimum", kControlEditable, kValueActionPlusMinus, true, 102, 0, 20 * F, true},
+      {"between the arrows", kControlEditable, kValueActionPlusMinus, false, 150, 3 * F, 3 * F, false},
+      {"not editable", 0, kValueActionPlusMinus, false, 198, 3 * F, 3 * F, false},
+      {"another value action", kControlEditable, kValueActionMax, false, 198, 3 * F, 3 * F, false},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.name);
+    const RAMReference c =
+        NewControl(k.flags | Action(kValueActionPlusMinus, 2), 0, 20 * F, kWrappingMeterClass);
+    gWraps = k.wraps;
+    int32_t level = k.from;
+    const Dot point{k.pixelH * 256, 110 * 256};
+    uint8_t changed = 9, menuShown = 9;
+    const ArgumentWord arguments[] = {c.Value(), HostWord(&level), k.action, HostWord(&point), HostWord(&changed),
+                                      HostWord(&menuShown)};
+    CallIntrinsicMethodReturnInteger(intrinsic_NewPlusMinusValue, arguments, 6, nullptr);
+    EXPECT_EQ(level, k.to);
+    EXPECT_EQ(changed, k.changed ? 1 : 0);
+    EXPECT_EQ(menuShown, 0) << "a meter has no choices to open";
+    EXPECT_EQ(Stored(c), 0) << "the control's own level is not touched";
+  }
+}
+
 TEST_F(ControlTest, APositionControlFollowsThePenAlongItsOrientation) {
   struct Case {
     uint32_t orientation;
