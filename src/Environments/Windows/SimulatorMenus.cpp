@@ -14,6 +14,7 @@
 #include "Platform/Board/ResetPoint.h"
 #include "Platform/Host/HostClipboard.h"
 #include "Runtime/System/System.h"
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Debugging/LeakFinder.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
@@ -35,6 +36,7 @@ constexpr uint32_t kRamSizeCommandNumber = kRamSizeCommand;
 constexpr uint32_t kLogOutputToDebuggerCommand = 32833;
 constexpr uint32_t kFasterValidatesCommand = 2000;
 constexpr uint32_t kValidateSystemCommand = 32867;
+constexpr uint32_t kValidatePackageCommand = 32868;
 constexpr uint32_t kValidateSystemAndActivePackagesCommand = 32869;
 constexpr uint32_t kLeakCheckingCommand = 32881;
 constexpr uint32_t kRequireCardFormAlignmentCommand = 32882;
@@ -359,6 +361,14 @@ bool DispatchMenuCommand(uint32_t command) {
     case kValidateSystemAndActivePackagesCommand:
       if (SimulatorPowerOn())
         ValidateSystemOrPackages(command == kValidateSystemCommand ? systemCluster : nilObject);
+      return true;
+    // The package the user is looking at: the cluster the current scene
+    // lives in.
+    case kValidatePackageCommand:
+      if (SimulatorPowerOn()) {
+        const RAMReference scene = CurrentScene();
+        if (!scene.IsNil()) ValidateSystemOrPackages(Object_Cluster(scene));
+      }
       return true;
     case kLeakCheckingCommand:
       if (SimulatorPowerOn()) ToggleLeakFinder();

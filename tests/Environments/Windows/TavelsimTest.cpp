@@ -31,7 +31,9 @@
 #include "Environments/Windows/SimulatorMenus.h"
 #include "Environments/Windows/SimulatorSettings.h"
 #include "Environments/Windows/SimulatorShell.h"
+#include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Environments/Windows/Host.h"
 #include "Environments/Windows/SimulatorStrings.h"
@@ -252,7 +254,8 @@ TEST_F(TavelsimTest, TheDebugMenusLeakCheckingAndValidationWriteTheirReports) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build has no debug menu";
   static std::string leakReport;
   static bool checking = false;
-  static std::vector<std::string> validating;
+  static std::vector<std::string> validating, validatingPackage;
+  static std::string sceneCluster, systemPackage;
   const int code = RunTavelsim(Start({"-no-visible-window"}, [] {
     ClearDebugLog();
     DispatchCommand(32881);
@@ -267,6 +270,15 @@ TEST_F(TavelsimTest, TheDebugMenusLeakCheckingAndValidationWriteTheirReports) {
       const std::string text = line.substr(line.find(" # ") + 3);
       if (text.rfind("validating", 0) == 0) validating.push_back(text);
     }
+    // The package of the current scene (the desk's: the system's).
+    ClearDebugLog();
+    DispatchCommand(32868);
+    for (const std::string& line : DebugLogLines()) {
+      const std::string text = line.substr(line.find(" # ") + 3);
+      if (text.rfind("validating", 0) == 0) validatingPackage.push_back(text);
+    }
+    sceneCluster = std::to_string(Object_Cluster(CurrentScene()).Value());
+    systemPackage = std::to_string(systemCluster.Value());
     QuitSimulator();
   }));
   EXPECT_EQ(code, 0);
@@ -279,6 +291,8 @@ TEST_F(TavelsimTest, TheDebugMenusLeakCheckingAndValidationWriteTheirReports) {
   ASSERT_FALSE(validating.empty());
   EXPECT_EQ(validating.front().rfind("validating ", 0), 0u);
   EXPECT_EQ(validating.back(), "validating done");
+  EXPECT_EQ(sceneCluster, systemPackage);
+  EXPECT_EQ(validatingPackage, validating) << "the current scene's package alone";
   EXPECT_EQ(LogOpenCount(), 0);
 }
 
