@@ -1,9 +1,11 @@
 // A button in the running Tavelsim, end to end: a standard square action
 // button on the screen view, aimed at a text field's DeleteSelection, is
 // pressed and released through the window's mouse (pen, input queue, user
-// actor, hit test, tool, Touch). Lifted inside, it deletes the field's
-// selected text; dragged out before the lift, it does nothing. Either way it
-// ends unlit, drawn from the image's standard picture as before the press.
+// actor, hit test, tool, Touch). While the pen is down it is lit (the
+// window's pixels read between the press and the release). Lifted inside,
+// its action runs once and deletes the field's selected text; dragged out
+// before the lift, nothing runs. Either way it ends unlit, drawn from the
+// image's standard picture as before the press.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,7 +23,9 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/Controls/ActionButtons.h"
 #include "ViewSystem/Controls/Button.h"
 #include "ViewSystem/Controls/Stamp.h"
@@ -53,13 +57,18 @@ struct Lift {
   const char* name;
   int32_t h, v;
   std::u16string text;  // the field's text afterwards
+  uint32_t actions;      // how often the button's action ran
 };
 
 struct Seen {
   Pixels drawn, after;  // the window before the press and after the release
+  Pixels down;          // the window at the first poll of the pen, still down
   Box button{}, field{};
+  Box pressed{};  // the button's border box while lit (the pressed border)
   std::u16string text;
   bool lit = true;
+  bool litWhileDown = false;
+  uint32_t polls = 0, actions = 0;
 };
 Seen gSeen;
 const Lift* gLift = nullptr;
@@ -72,6 +81,45 @@ std::u16string TextOf(RAMReference field) {
 }
 
 RAMReference gField, gButton;
+
+// The system's own routines, watched: the pen's poll and the button's
+// action each call through to what the image binds them to.
+struct Watched {
+  const char* name;
+  NativeRoutine watcher;
+  CodeWord code{};
+  NativeRoutine saved = nullptr;
+};
+Watched gDone{"WindowsMouseInput_Done", nullptr}, gAction{"SimpleActionButton_Action", nullptr};
+
+ArgumentWord WatchThePoll(ArgumentWord self, const ArgumentWords& arguments, uint32_t count) {
+  if (gSeen.polls++ == 0) {
+    // A bordered button keeps its lit state in the view's flag and answers
+    // Highlighted false; while it tracks it is the current button.
+    gSeen.litWhileDown = (Viewable_ViewFlags(gButton) & view_flags::kHighlighted) != 0 &&
+                         Object_DirectID(iCurrentButton) == Object_DirectID(gButton);
+    Viewable_BorderBox(gButton, &gSeen.pressed);
+    gSeen.down = headless_tavelsim::WindowPixels(MainWindow());
+  }
+  return gDone.saved(self, arguments, count);
+}
+
+ArgumentWord CountTheAction(ArgumentWord self, const ArgumentWords& arguments, uint32_t count) {
+  ++gSeen.actions;
+  return gAction.saved(self, arguments, count);
+}
+
+void Watch(Watched& w, NativeRoutine watcher) {
+  w.code = NativeCodeTable::RoutineNames().at(w.name);
+  w.saved = NativeCodeTable::Routine(w.code);
+  NativeCodeTable::RegisterSystemRoutine(w.code, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(w.code, watcher);
+}
+
+void Unwatch(Watched& w) {
+  NativeCodeTable::RegisterSystemRoutine(w.code, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(w.code, w.saved);
+}
 
 void PutTheButtonOnTheScreenAndPressIt() {
   {
@@ -112,8 +160,12 @@ void PutTheButtonOnTheScreenAndPressIt() {
   const int32_t liftH = gSeen.button.left / 256 + gLift->h, liftV = gSeen.button.top / 256 + gLift->v + 1;
   MainLoop()->Post({Host::MessageKind::kMouseMove, 0, liftH, liftV, Host::kLeftButtonFlag});
   MainLoop()->Post({Host::MessageKind::kButtonUp, 0, liftH, liftV, 0});
+  Watch(gDone, &WatchThePoll);
+  Watch(gAction, &CountTheAction);
   WindowButtonDown(h, v, Host::kLeftButtonFlag);
   HandleInputs();
+  Unwatch(gDone);
+  Unwatch(gAction);
   {
     SimulatorEntry entry(true);
     gSeen.text = TextOf(gField);
@@ -136,8 +188,8 @@ bool Inside(const Box& b, int32_t h, int32_t v) {
 TEST_F(TavelsimButtonTest, AButtonActsWhenThePenIsLiftedInsideItAndNotWhenDraggedOut) {
   if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
   const Lift lifts[] = {
-      {"lifted inside", 30, 20, u"world"},
-      {"dragged out first", 30, 80, u"Hello world"},
+      {"lifted inside", 30, 20, u"world", 1},
+      {"dragged out first", 30, 80, u"Hello world", 0},
   };
   for (const Lift& lift : lifts) {
     SCOPED_TRACE(lift.name);
@@ -146,11 +198,29 @@ TEST_F(TavelsimButtonTest, AButtonActsWhenThePenIsLiftedInsideItAndNotWhenDragge
     fs::remove_all(dir / "registry");
     const TavelsimStart start = headless_tavelsim::HeadlessStart(dir, &PutTheButtonOnTheScreenAndPressIt);
     ASSERT_EQ(RunTavelsim(start), 0);
-    Picture(std::string("tavelsim-button-") + (lift.text.size() < 11 ? "acted" : "dragged-out"), gSeen.after);
+    const std::string name = std::string("tavelsim-button-") + (lift.text.size() < 11 ? "acted" : "dragged-out");
+    Picture(name, gSeen.after);
+    Picture(name + "-pen-down", gSeen.down);
 
     EXPECT_EQ(gSeen.text, lift.text);
+    EXPECT_EQ(gSeen.actions, lift.actions);
+    EXPECT_TRUE(gSeen.litWhileDown);
+    EXPECT_GT(gSeen.polls, 1u) << "the pen was polled while down and again when lifted";
     EXPECT_FALSE(gSeen.lit);
     ASSERT_EQ(gSeen.after.size(), size_t(480 * 320));
+    ASSERT_EQ(gSeen.down.size(), size_t(480 * 320));
+
+    // While the pen was down the button showed lit: the pixels within its
+    // pressed border differed from the unlit picture, and nothing outside
+    // had changed.
+    size_t litChanged = 0, outsideChanged = 0;
+    for (int32_t v = 0; v < 319; ++v)
+      for (int32_t h = 0; h < 480; ++h) {
+        const size_t at = size_t(v + 1) * 480 + size_t(h);
+        (Inside(gSeen.pressed, h, v) ? litChanged : outsideChanged) += gSeen.down[at] != gSeen.drawn[at];
+      }
+    EXPECT_GT(litChanged, 100u);
+    EXPECT_EQ(outsideChanged, 0u);
 
     // The button is its standard picture, unlit, as before the press: black
     // and white and some of each.
