@@ -83,7 +83,10 @@ constexpr uint32_t kWhite = 0xFF000000, kLight = 0xFF555555, kDark = 0xFFAAAAAA,
 // opaque over it; the other also turns white when it acts.
 constexpr ClassNumber kFillingViewClass{1780};
 constexpr ClassNumber kTurningViewClass{1781};
-constexpr CodeWord kFillDraw = SystemCode(14390), kFillOpaque = SystemCode(14391), kTurnWhite = SystemCode(14392);
+// And one that moves when pressed and dragged (it answers AutoMove).
+constexpr ClassNumber kMovingViewClass{1785};
+constexpr CodeWord kFillDraw = SystemCode(14390), kFillOpaque = SystemCode(14391), kTurnWhite = SystemCode(14392),
+                   kAutoMoves = SystemCode(14393);
 
 using Pixels = std::vector<uint32_t>;
 
@@ -223,6 +226,10 @@ void EnterTheTestsViewClasses() {
   EnterViewClass(kFillingViewClass, kViewableClass,
                  {Native(operation_Draw, kFillDraw), Native(operation_CalcOpaqueBox, kFillOpaque)});
   EnterViewClass(kTurningViewClass, kFillingViewClass, {Native(operation_Action, kTurnWhite)});
+  NativeCodeTable::RegisterSystemRoutine(kAutoMoves, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    return 1;
+  });
+  EnterViewClass(kMovingViewClass, kFillingViewClass, {Native(operation_AutoMove, kAutoMoves)});
 }
 
 // A view of the class over the pixel box of the screen, in its colour.
@@ -325,6 +332,62 @@ void TapTheFrontViewThrice() {
   TapAt(180, 111);
   TapAt(300, 200);
   TapAt(175, 105);
+}
+
+// A press and a move of the host mouse on a movable view, dropped 60
+// pixels left and 40 down beside the front view: the pen moved a pixel at
+// a time (a window row lower than the screen's).
+constexpr Box kMovingBox{360, 120, 420, 170};
+constexpr int32_t kDragH = -60, kDragV = 40;
+struct Dragged {
+  Box before{}, after{};
+  bool inTheScene = false;
+  Pixels moved;
+};
+Dragged gDragged;
+
+void DragAMovableView() {
+  RAMReference moving;
+  {
+    SimulatorEntry entry(true);
+    moving = Place(kMovingViewClass, iScreen, kMovingBox, kBlack);
+    Viewable_ContentBox(moving, &gDragged.before);
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  const int32_t h = 390, v = 146;
+  std::vector<Host::Message> pen{{Host::MessageKind::kButtonDown, 0, h, v, Host::kLeftButtonFlag}};
+  for (int32_t step = 1; step <= 60; ++step)
+    pen.push_back({Host::MessageKind::kMouseMove, 0, h + kDragH * step / 60, v + kDragV * step / 60,
+                   Host::kLeftButtonFlag});
+  pen.push_back({Host::MessageKind::kButtonUp, 0, h + kDragH, v + kDragV, 0});
+  // The touch is the user actor's to handle once the host has the pen up
+  // again: served until the view has moved, or often enough for any drag.
+  PenOnTheWindow(pen, gSeen.actions);
+  for (int served = 0; served < 20000; ++served) {
+    {
+      SimulatorEntry entry(true);
+      Viewable_ContentBox(moving, &gDragged.after);
+    }
+    if (gDragged.after != gDragged.before) break;
+    Windows_PumpMessage();
+  }
+  {
+    SimulatorEntry entry(true);
+    Viewable_ContentBox(moving, &gDragged.after);
+    Intrinsic(intrinsic_RedrawNow);
+  }
+  gDragged.moved = WindowPixels();
+  // Dropped where no view of the tree takes it, the view goes into the
+  // current scene (the desk), behind the tree: the oracle paints it on the
+  // booted screen first, then the tree over it.
+  SimulatorEntry entry(true);
+  gDragged.inTheScene = Object_DirectID(Viewable_Superview(moving)) == Object_DirectID(CurrentScene());
+  Pixels under = gSeen.booted;
+  for (int32_t y = 0; y + 1 < kHeight; ++y)
+    for (int32_t x = 0; x < kWidth; ++x)
+      if (BoxBoundsDot(gDragged.after, Dot{x * P + P / 2, y * P + P / 2}))
+        under[size_t(y + 1) * kWidth + size_t(x)] = WindowColour(kBlack);
+  gSeen.tappedOracle = Oracle(under);
 }
 
 class TavelsimViewsTest : public ::testing::Test {
@@ -433,6 +496,24 @@ TEST_F(TavelsimViewsTest, TouchesAViewFlushesAreDroppedWhenTheNextRedrawEndsAndA
     EXPECT_FALSE(gFlushing.stillToFlush) << flush << ": the mark goes with the redraw that acted on it";
     EXPECT_EQ(gSeen.actions, flush ? 1u : 2u) << flush << ": the queued tap was dropped, or handled next";
   }
+}
+
+TEST_F(TavelsimViewsTest, APressAndMoveOfTheHostMouseDragsAMovableViewAndTheScreenShowsItAtItsNewPlace) {
+  if (!kSimulatorBuild) GTEST_SKIP() << "the device build keeps its own screens";
+  gDragged = {};
+  Run(&DragAMovableView);
+  Picture("tavelsim-views-dragged", gDragged.moved);
+  EXPECT_EQ(gDragged.before, (Box{kMovingBox.left * P, kMovingBox.top * P, kMovingBox.right * P, kMovingBox.bottom * P}));
+  const Box expected{gDragged.before.left + kDragH * P, gDragged.before.top + kDragV * P,
+                     gDragged.before.right + kDragH * P, gDragged.before.bottom + kDragV * P};
+  EXPECT_EQ(gDragged.after, expected) << "moved by the pen's way";
+  EXPECT_EQ(gSeen.actions, 0u) << "a drag is no tap";
+  EXPECT_TRUE(gDragged.inTheScene);
+  // The window is the tree and the booted screen, with the view at its new
+  // place and nothing of it left at the old one.
+  EXPECT_EQ(Differences(gDragged.moved, gSeen.tappedOracle), 0u);
+  EXPECT_EQ(At(gDragged.moved, 410, 130), At(gSeen.booted, 410, 130)) << "the old place shows what lay under it";
+  EXPECT_EQ(At(gDragged.moved, 340, 185), WindowColour(kBlack)) << "the new place shows the view";
 }
 
 // Ink end to end: a white view that takes ink below the tree, the pen tool
