@@ -11,10 +11,12 @@
 #include "Runtime/System/SystemServices.h"
 #include "BuildingBlocks/Text/IndexicalByName.h"
 #include "Underpinnings/Kernel/Delays.h"
+#include "Underpinnings/Kernel/Idle.h"
 #include "Underpinnings/Kernel/Ticks.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Exceptions.h"
+#include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/ViewFramework/Blinking.h"
@@ -30,12 +32,43 @@
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iTrashGadget;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iToteBagGadget;
+TAVEL_SYSTEM_GLOBAL constinit RAMReference iAddressesWindow;
 
 namespace {
 
 constexpr OperationNumber kHopDelayOperation{0x98};
 // How DrawAttentionTo blinks.
 constexpr uint32_t kAttentionBlinks = 2, kAttentionBlinkMilliseconds = 125;
+// The icon in the addresses window a view hops onto, and how long it stays
+// lit after.
+constexpr ClassNumber kNameCardsIconClass{563};
+constexpr uint32_t kAddressesIconLitMilliseconds = 1000;
+
+bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+
+void PlayChangedContainer() {
+  if (Exists(iChangedContainer)) ObjectMethod(iChangedContainer.Value(), system_services::kPlaySoundOperation);
+}
+
+RAMReference NameCardsIconIn(RAMReference window) {
+  if (!Exists(window)) return nilObject;
+  for (uint32_t i = 1, count = Viewable_Count(window); i <= count; ++i) {
+    const RAMReference view = Viewable_At(window, i);
+    if (Exists(view) && Object_Implements(view, kNameCardsIconClass)) return view;
+  }
+  return nilObject;
+}
+
+// Idle work runs while the time passes; a clock that idling does not move
+// (a quiet system) is waited on in short steps.
+void IdleFor(uint32_t milliseconds) {
+  const uint32_t deadline = Now() + milliseconds;
+  for (int32_t left = int32_t(deadline - Now()); left > 0; left = int32_t(deadline - Now())) {
+    IdleNow();
+    left = int32_t(deadline - Now());
+    if (left > 0) SyncDelayMilliseconds(uint32_t(left < 50 ? left : 50));
+  }
+}
 
 void SetOriginOf(RAMReference view, const Dot& origin) {
   ObjectMethod(view.Value(), operation_SetOrigin, Arguments(HostWord(&origin)));
@@ -115,6 +148,24 @@ void Viewable_HopToTrash(RAMReference self) {
 
 void Viewable_HopToToteBag(RAMReference self) { Viewable_HopToSwallowingGadget(self, iToteBagGadget); }
 
+void Viewable_HopToAddressesWindow(RAMReference self) {
+  const RAMReference window = Exists(iAddressesWindow) ? Object_DirectID(iAddressesWindow) : nilObject;
+  const RAMReference icon = NameCardsIconIn(window);
+  if (icon.IsNil()) {
+    PlayChangedContainer();
+    Viewable_Unlink(self);
+    return;
+  }
+  ObjectMethod(window.Value(), operation_Show);
+  ObjectMethod(self.Value(), operation_HopToViewable, Arguments(icon.Value()));
+  PlayChangedContainer();
+  Viewable_Unlink(self);
+  ObjectMethod(icon.Value(), operation_SetHighlighted, Arguments(1));
+  IdleFor(kAddressesIconLitMilliseconds);
+  ObjectMethod(icon.Value(), operation_SetHighlighted, Arguments(0));
+  ObjectMethod(window.Value(), operation_Hide);
+}
+
 void Viewable_RevealViewable(RAMReference self, RAMReference view) {
   if (view.IsNil() || (Object_DirectID(view) != Object_DirectID(self) && !Viewable_IsSubviewOf(view, self))) return;
   const RAMReference superview = Viewable_Superview(self);
@@ -180,6 +231,11 @@ const GraphicsRoutine kOperations[] = {
        Viewable_HopToToteBag(Ref(s));
        return 0;
      }},
+    {operation_HopToAddressesWindow.Value(), GadgetHopCode(2),
+     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
+       Viewable_HopToAddressesWindow(Ref(s));
+       return 0;
+     }},
 };
 
 const native_routine_table::RoutineName kRoutineNames[] = {
@@ -187,8 +243,10 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_HopToViewable", HoppingCode(2)},  {"Viewable_RevealViewable", HoppingCode(3)},
     {"Viewable_RevealSelection", HoppingCode(4)}, {"Viewable_DrawAttentionTo", HoppingCode(5)},
     {"Viewable_PutAway", HoppingCode(6)},        {"Viewable_HopToTrash", GadgetHopCode(0)},
-    {"Viewable_HopToToteBag", GadgetHopCode(1)},
+    {"Viewable_HopToToteBag", GadgetHopCode(1)}, {"Viewable_HopToAddressesWindow", GadgetHopCode(2)},
 };
+
+const ImageIndexical kIndexicals[] = {{"iAddressesWindow", &iAddressesWindow}};
 
 }  // namespace
 
@@ -197,4 +255,5 @@ std::span<const GraphicsRoutine> HoppingOperations() { return kOperations; }
 void EnterHoppingRoutines() {
   RegisterGraphicsRoutines(kOperations);
   native_routine_table::RegisterRoutineNames(kRoutineNames);
+  RegisterImageIndexicals(kIndexicals);
 }

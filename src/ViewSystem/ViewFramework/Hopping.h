@@ -36,10 +36,14 @@ void Viewable_PutAway(RAMReference self);
 // The gadgets a discarded view hops to.
 extern RAMReference iTrashGadget;
 extern RAMReference iToteBagGadget;
+extern RAMReference iAddressesWindow;
 // Answers false, doing nothing, when there is no such gadget.
 bool Viewable_HopToSwallowingGadget(RAMReference self, RAMReference gadget);
 void Viewable_HopToTrash(RAMReference self);
 void Viewable_HopToToteBag(RAMReference self);
+// Onto the addresses window's name-cards icon, which stays lit a second;
+// without one the view just goes, with the container sound.
+void Viewable_HopToAddressesWindow(RAMReference self);
 
 std::span<const GraphicsRoutine> HoppingOperations();
 void EnterHoppingRoutines();

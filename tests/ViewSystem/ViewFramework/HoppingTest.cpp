@@ -9,6 +9,7 @@
 #include "Underpinnings/ObjectFramework/Exceptions.h"
 #include "ViewSystem/ViewFramework/DragEngine.h"
 #include "ViewSystem/ViewFramework/Dragging.h"
+#include "SystemNumbers.h"
 #include "ViewWorld.h"
 
 namespace {
@@ -39,6 +40,7 @@ struct GadgetEvent {
   RAMReference view;
   Dot point, viewOrigin;
   bool really;
+  uint32_t time = 0;
 };
 std::vector<GadgetEvent> gGadget;
 uint32_t gAnnounced;
@@ -59,7 +61,7 @@ class HoppingTest : public ViewWorld, public ::testing::Test {
                                                                  NativeEntry(operation_PutAway.Value(), kWatchPutAway)}});
     world.SetFixedWords(kWatchedViewClass, kViewWords);
     NativeCodeTable::RegisterSystemRoutine(kWatchHighlight, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
-      gGadget.push_back({(a.words[0] & 0xFF) ? "on" : "off", nilObject, {}, {}, false});
+      gGadget.push_back({(a.words[0] & 0xFF) ? "on" : "off", nilObject, {}, {}, false, Now()});
       return 0;
     });
     NativeCodeTable::RegisterSystemRoutine(kWatchSwallow, [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
@@ -89,7 +91,7 @@ class HoppingTest : public ViewWorld, public ::testing::Test {
     gPutAway.clear();
   }
   ~HoppingTest() override {
-    iTrashGadget = iToteBagGadget = iCantMoveFromHere = nilObject;
+    iTrashGadget = iToteBagGadget = iCantMoveFromHere = iAddressesWindow = iChangedContainer = nilObject;
     screenCanvas = bufferCanvas = dragBufferCanvas = gScreen = nilObject;
     ResetRedrawEngine();
   }
@@ -206,6 +208,68 @@ TEST_F(HoppingTest, ADiscardedViewHopsOntoItsGadgetWhichIsLitAndSwallowsItUnless
       EXPECT_EQ(Origin(view), before);
       EXPECT_EQ(gAnnounced, c.undeletableInside ? 1u : 0u);
     }
+    Viewable_Unlink(card);
+  }
+}
+
+// The addresses window: shown and hidden around the hop onto its
+// name-cards icon, which is lit for a second of the clock after the view
+// has gone with the container sound; without an icon the view just goes,
+// with the sound.
+constexpr ClassNumber kNameCardsIconClass{563}, kWatchedWindowClass{2204}, kCountedSoundClass{2205};
+constexpr CodeWord kWatchShow = SystemCode(31103), kWatchHide = SystemCode(31104), kCountSound = SystemCode(31105);
+
+TEST_F(HoppingTest, AViewHopsOntoTheAddressesWindowsNameCardsIconOrWithoutOneJustGoes) {
+  NativeCodeTable::RegisterSystemRoutine(kWatchShow, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    gGadget.push_back({"show", nilObject, {}, {}, false, Now()});
+    return 0;
+  });
+  NativeCodeTable::RegisterSystemRoutine(kWatchHide, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    gGadget.push_back({"hide", nilObject, {}, {}, false, Now()});
+    return 0;
+  });
+  NativeCodeTable::RegisterSystemRoutine(kCountSound, [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    gGadget.push_back({"sound", nilObject, {}, {}, false, Now()});
+    return 0;
+  });
+  world.classes.DefineClass(kWatchedWindowClass, {.precedence = {kViewableClass.Value(), 1},
+                                                  .operations = {NativeEntry(operation_Show.Value(), kWatchShow),
+                                                                 NativeEntry(operation_Hide.Value(), kWatchHide)}});
+  world.SetFixedWords(kWatchedWindowClass, kViewWords);
+  world.classes.DefineClass(kNameCardsIconClass,
+                            {.precedence = {kViewableClass.Value(), 1},
+                             .operations = {NativeEntry(operation_SetHighlighted.Value(), kWatchHighlight)}});
+  world.SetFixedWords(kNameCardsIconClass, kViewWords);
+  world.classes.DefineClass(kCountedSoundClass,
+                            {.precedence = {1}, .operations = {NativeEntry(system_services::kPlaySoundOperation.Value(),
+                                                                           kCountSound)}});
+  iChangedContainer = world.classes.World().NewObject(kCountedSoundClass, 4);
+  for (const bool withIcon : {true, false}) {
+    SCOPED_TRACE(withIcon ? "with the icon" : "without one");
+    const RAMReference window = NewView(screen, {300 * P, 20 * P}, {100 * P, 100 * P}, kWatchedWindowClass);
+    NewView(window, {310 * P, 30 * P}, {10 * P, 10 * P});  // another view first
+    const RAMReference icon =
+        withIcon ? NewView(window, {340 * P, 60 * P}, {20 * P, 20 * P}, kNameCardsIconClass) : nilObject;
+    iAddressesWindow = window;
+    const RAMReference card = NewView(screen, {0, 0}, {200 * P, 200 * P});
+    const RAMReference view = NewView(card, {10 * P, 10 * P}, {40 * P, 30 * P}, kWatchedViewClass);
+    gGadget.clear();
+    gPlaced.clear();
+    ObjectMethod(view.Value(), operation_HopToAddressesWindow);
+    EXPECT_TRUE(Viewable_Superview(view).IsNil()) << "the view has gone";
+    std::vector<std::string> events;
+    for (const GadgetEvent& e : gGadget) events.push_back(e.what);
+    if (withIcon) {
+      EXPECT_EQ(events, (std::vector<std::string>{"show", "sound", "on", "off", "hide"}));
+      ASSERT_EQ(gGadget.size(), 5u);
+      EXPECT_EQ(gGadget[3].time - gGadget[2].time, 1000u) << "lit for a second";
+      ASSERT_EQ(gPlaced.size(), 10u) << "it hopped";
+      EXPECT_EQ(gPlaced.back().origin, Origin(icon)) << "onto the icon";
+    } else {
+      EXPECT_EQ(events, (std::vector<std::string>{"sound"}));
+      EXPECT_TRUE(gPlaced.empty()) << "no hop";
+    }
+    Viewable_Unlink(window);
     Viewable_Unlink(card);
   }
 }
