@@ -19,7 +19,7 @@ struct MailRules {
   bool deleteFromServer = false;
   bool collectSizeLimitEnabled = false;
   uint32_t collectSizeLimitK = 0;
-  std::vector<std::string> dontCollectFrom, dontCollectAbout, dontDeleteFrom, dontDeleteAbout;
+  std::vector<std::string> dontCollectFrom = {}, dontCollectAbout = {}, dontDeleteFrom = {}, dontDeleteAbout = {};
 };
 
 class POPMessageFilter {
