@@ -10,6 +10,18 @@ bool FitsCommandLiteral(std::string_view text, size_t literalCharacters) {
   return true;
 }
 
+void ReplaceOwnOriginators(std::vector<rfc822::Addressee>& originators,
+                           const std::function<bool(const rfc822::Addressee&)>& isCurrentUser,
+                           const std::u16string& replyAddress) {
+  for (size_t i = originators.size(); i-- > 0;) {
+    if (!isCurrentUser(originators[i])) continue;
+    rfc822::Addressee replacement = originators[i];
+    replacement.address = replyAddress;
+    replacement.addressType = rfc822::kInternetAddressType;
+    originators[i] = std::move(replacement);
+  }
+}
+
 SMTPTransferTicket::SMTPTransferTicket(TransferDisplay& display, std::string providerName, std::string hostName,
                                        uint16_t port, std::string replyAddress)
     : InternetMailTransferTicket(display, std::move(providerName), std::move(hostName), port),

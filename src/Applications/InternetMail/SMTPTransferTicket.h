@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "Applications/InternetMail/InternetMailTransferTicket.h"
+#include "Communications/MailFramework/RFC822HeaderWriter.h"
 
 namespace internet_mail {
 
@@ -71,6 +72,13 @@ class SMTPTransferTicket : public InternetMailTransferTicket {
   bool sawCR_ = false;
   bool sawCRLF_ = false;
 };
+
+// The originators as the message goes out: each entry that is the user
+// (walked from the last to the first) is replaced by one with the
+// provider's reply address, as an Internet address.
+void ReplaceOwnOriginators(std::vector<rfc822::Addressee>& originators,
+                           const std::function<bool(const rfc822::Addressee&)>& isCurrentUser,
+                           const std::u16string& replyAddress);
 
 // Whether a text may go into a command line: no CR, LF or NUL, and no
 // longer than the command's literal.
