@@ -93,7 +93,8 @@ void InternetMailTransferTicket::ConnectForTicket(ConnectionServices& services) 
   uint32_t address = 0;
   try {
     UpdateStatusAndForceRedraw(10);
-    services.AcquireDataLink();
+    // A link handed on by the ticket before is kept as it is.
+    if (!dataLinkHeld_) services.AcquireDataLink();
     dataLinkHeld_ = true;
     UpdateStatusAndForceRedraw(15);
     display_.SetHeading(texts::kContactingMailServer);
@@ -111,13 +112,15 @@ void InternetMailTransferTicket::ConnectForTicket(ConnectionServices& services) 
   UpdateStatusAndForceRedraw(20);
 }
 
-void InternetMailTransferTicket::DisconnectForTicket() {
+void InternetMailTransferTicket::CloseConnection(bool quit) {
   disconnecting_ = true;
   if (wire_ != nullptr) {
-    try {
-      Quit();
-    } catch (const MailFailure&) {
-      // The connection is closed below whatever the server made of the QUIT.
+    if (quit) {
+      try {
+        Quit();
+      } catch (const MailFailure&) {
+        // The connection is closed below whatever the server made of the QUIT.
+      }
     }
     wire_ = nullptr;
     if (services_ != nullptr) services_->Disconnect();
@@ -128,16 +131,10 @@ void InternetMailTransferTicket::DisconnectForTicket() {
   }
 }
 
+void InternetMailTransferTicket::DisconnectForTicket() { CloseConnection(true); }
+
 void InternetMailTransferTicket::AbortConnection() {
-  disconnecting_ = true;
-  if (wire_ != nullptr) {
-    wire_ = nullptr;
-    if (services_ != nullptr) services_->Disconnect();
-  }
-  if (dataLinkHeld_ && services_ != nullptr) {
-    dataLinkHeld_ = false;
-    services_->ReleaseDataLink();
-  }
+  CloseConnection(false);
   SetTransferDone(true);
 }
 
@@ -148,6 +145,12 @@ void InternetMailTransferTicket::TakeConnection(InternetMailTransferTicket& old)
   old.wire_ = nullptr;
   old.dataLinkHeld_ = false;
   disconnecting_ = false;
+}
+
+void InternetMailTransferTicket::TakeDataLink(InternetMailTransferTicket& old) {
+  services_ = old.services_;
+  dataLinkHeld_ = old.dataLinkHeld_;
+  old.dataLinkHeld_ = false;
 }
 
 void InternetMailTransferTicket::Abort() {

@@ -145,6 +145,9 @@ class ConnectionServices {
   virtual uint32_t MakeIPAddress(const std::string& hostName) = 0;
   virtual MailWire& Connect(uint32_t address, uint16_t port) = 0;
   virtual void Disconnect() = 0;  // closes the connection Connect made
+  // Raises or lowers the data link's use count without attaching or
+  // detaching it.
+  virtual void AdjustDataLinkUseCount(int delta) = 0;
 };
 
 class InternetMailTransferTicket {
@@ -173,6 +176,8 @@ class InternetMailTransferTicket {
 
   // Takes over another ticket's open, logged-in connection.
   void TakeConnection(InternetMailTransferTicket& old);
+  // Takes over another ticket's data link only.
+  void TakeDataLink(InternetMailTransferTicket& old);
 
   bool Connected() const { return wire_ != nullptr; }
   bool Disconnecting() const { return disconnecting_; }
@@ -183,6 +188,7 @@ class InternetMailTransferTicket {
   TransferDisplay& Display() { return display_; }
   const std::string& ProviderName() const { return providerName_; }
   const std::string& HostName() const { return hostName_; }
+  uint16_t Port() const { return port_; }
 
   virtual void LogIn() = 0;
   virtual void Quit() = 0;
@@ -194,6 +200,10 @@ class InternetMailTransferTicket {
   void SetTransferDone(bool failed);
 
  private:
+  // The QUIT when asked and the connection open; the connection closed and
+  // the data link released.
+  void CloseConnection(bool quit);
+
   TransferDisplay& display_;
   InternetMailTextMapping mapping_;
   std::string providerName_, hostName_;

@@ -81,6 +81,7 @@ class HostServices : public internet_mail::ConnectionServices {
     return wire;
   }
   void Disconnect() override { wire.Close(); }
+  void AdjustDataLinkUseCount(int) override {}
   HostSocketWire wire;
 
  private:

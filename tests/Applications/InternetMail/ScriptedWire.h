@@ -74,8 +74,12 @@ class RecordingDisplay : public internet_mail::TransferDisplay {
 // Connection services over one scripted wire, counting what was asked.
 class ScriptedServices : public internet_mail::ConnectionServices {
  public:
-  explicit ScriptedServices(internet_mail::MailWire& wire) : wire_(wire) {}
-  int linkUses = 0, connects = 0, disconnects = 0;
+  explicit ScriptedServices(internet_mail::MailWire& wire) : wires{&wire} {}
+  // The wires the connections go over, one after the other (the last
+  // again when they run out).
+  std::vector<internet_mail::MailWire*> wires;
+  int linkUses = 0, acquires = 0, connects = 0, disconnects = 0, adjustments = 0;
+  std::function<void()> onDisconnect;
   std::vector<std::string> lookups;
   // A lookup of this name fails so.
   std::string failingName;
@@ -84,6 +88,7 @@ class ScriptedServices : public internet_mail::ConnectionServices {
 
   void AcquireDataLink() override {
     ++linkUses;
+    ++acquires;
     if (onAcquire) onAcquire();
   }
   void ReleaseDataLink() override { --linkUses; }
@@ -93,13 +98,17 @@ class ScriptedServices : public internet_mail::ConnectionServices {
     return 0x0A000202;
   }
   internet_mail::MailWire& Connect(uint32_t, uint16_t) override {
-    ++connects;
-    return wire_;
+    const size_t index = std::min(size_t(connects++), wires.size() - 1);
+    return *wires[index];
   }
-  void Disconnect() override { ++disconnects; }
-
- private:
-  internet_mail::MailWire& wire_;
+  void Disconnect() override {
+    ++disconnects;
+    if (onDisconnect) onDisconnect();
+  }
+  void AdjustDataLinkUseCount(int delta) override {
+    linkUses += delta;
+    ++adjustments;
+  }
 };
 
 }  // namespace internet_mail_test
