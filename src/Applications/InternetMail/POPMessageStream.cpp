@@ -22,6 +22,36 @@ size_t POPMessageStream::DoSeekReader() {
     size_t scanned = 0;
     uint32_t state = scannerState_;
     while (scanned < peeked && state != kPOPResponseEnded) {
+      if (state == kPOPInLine) {
+        // Inside a line only a dot that starts a later line matters: the
+        // run up to it (or to the end of the peek) is copied at once.
+        size_t lineDot = peeked;
+        for (size_t from = scanned; from < peeked;) {
+          const auto* dot = static_cast<const uint8_t*>(std::memchr(peek + from, '.', peeked - from));
+          if (dot == nullptr) break;
+          const size_t at = size_t(dot - peek);
+          if (at >= scanned + 2 && peek[at - 2] == '\r' && peek[at - 1] == '\n') {
+            lineDot = at;
+            break;
+          }
+          from = at + 1;
+        }
+        std::memcpy(window_.data() + produced, peek + scanned, lineDot - scanned);
+        produced += lineDot - scanned;
+        const size_t runStart = scanned;
+        scanned = lineDot;
+        if (lineDot < peeked) {
+          state = kPOPLineStart;
+          continue;
+        }
+        const uint8_t last = peek[peeked - 1];
+        if (last == '\r') {
+          state = kPOPAfterCR;
+        } else if (last == '\n' && peeked - runStart >= 2 && peek[peeked - 2] == '\r') {
+          state = kPOPLineStart;
+        }
+        break;
+      }
       const uint8_t byte = peek[scanned++];
       bool copy = true;
       switch (state) {

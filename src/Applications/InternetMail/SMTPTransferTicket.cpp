@@ -1,5 +1,7 @@
 #include "Applications/InternetMail/SMTPTransferTicket.h"
 
+#include <cstring>
+
 namespace internet_mail {
 
 bool FitsCommandLiteral(std::string_view text, size_t literalCharacters) {
@@ -86,27 +88,38 @@ void SMTPTransferTicket::SMTPStartData() {
 }
 
 void SMTPTransferTicket::Write(const uint8_t* bytes, size_t count) {
+  if (count == 0) return;
   MailWire& wire = Wire();
+  // A dot is doubled when CR LF comes right before it, within this write or
+  // across the ones before: the runs between such dots go out whole.
   size_t runStart = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const uint8_t byte = bytes[i];
-    if (byte == '\r') {
-      sawCR_ = true;
-      sawCRLF_ = false;
-    } else if (byte == '\n') {
-      sawCRLF_ = sawCR_;
-      sawCR_ = false;
-    } else if (byte == '.' && sawCRLF_) {
-      wire.Write(bytes + runStart, i + 1 - runStart);
+  for (size_t from = 0; from < count;) {
+    const auto* dot = static_cast<const uint8_t*>(std::memchr(bytes + from, '.', count - from));
+    if (dot == nullptr) break;
+    const size_t at = size_t(dot - bytes);
+    const bool startsLine = at >= 2   ? bytes[at - 2] == '\r' && bytes[at - 1] == '\n'
+                            : at == 1 ? bytes[0] == '\n' && sawCR_
+                                      : sawCRLF_;
+    if (startsLine) {
+      wire.Write(bytes + runStart, at + 1 - runStart);
       wire.WriteLiteral(".");
-      runStart = i + 1;
-      sawCRLF_ = false;
-    } else {
-      sawCR_ = false;
-      sawCRLF_ = false;
+      runStart = at + 1;
     }
+    from = at + 1;
   }
   if (runStart < count) wire.Write(bytes + runStart, count - runStart);
+  // The state the next write starts from.
+  const uint8_t last = bytes[count - 1];
+  if (last == '\r') {
+    sawCR_ = true;
+    sawCRLF_ = false;
+  } else if (last == '\n') {
+    sawCRLF_ = count >= 2 ? bytes[count - 2] == '\r' : sawCR_;
+    sawCR_ = false;
+  } else {
+    sawCR_ = false;
+    sawCRLF_ = false;
+  }
 }
 
 void SMTPTransferTicket::SMTPEndData() {
