@@ -16,6 +16,7 @@
 #include "Communications/MailFramework/HeaderTextWorld.h"
 #include "Communications/MailFramework/MailFormatter.h"
 #include "HostSocketWire.h"
+#include "POPScript.h"
 #include "ScriptedWire.h"
 #include "TestSupport/NetworkNamespace.h"
 #include "TestSupport/Subprocess.h"
@@ -245,20 +246,18 @@ struct InBox : MailboxDelivery {
   void PostDoneCollecting() override {}
 };
 
+// One collection from the dovecot: its ticket, what it showed and delivered.
 struct Collection {
+  Collection(const char* account, const char* password, bool report)
+      : ticket(display, "Provider", "mail.test", 1110, account, password, inBox) {
+    ticket.SetOnlyUpdateSummary(report);
+  }
+  void Run(SummaryList& summary) { failure = internet_mail_test::RunCollection(ticket, services, summary); }
   RecordingDisplay display;
   HostServices services{"127.0.0.1", 1110};
   InBox inBox;
+  POPTransferTicket ticket;
   std::optional<MailFailure> failure;
-  void Run(POPTransferTicket& ticket, SummaryList& summary) {
-    try {
-      ticket.InitiateConnection(services);
-      ticket.ProcessTransfer(summary);
-      ticket.DisconnectForTicket();
-    } catch (const MailFailure& f) {
-      failure = f;
-    }
-  }
 };
 
 std::string Lf(int i, const std::string& headers, const std::string& body) {
@@ -283,10 +282,8 @@ TEST_F(MailServersInside, DovecotsThreeMessagesAreReportedThenCollectedAndDelete
 
   // A report update: the summary keeps the server's identifiers.
   SummaryList summary;
-  Collection report;
-  POPTransferTicket update(report.display, "Provider", "mail.test", 1110, "ann", "secret", report.inBox);
-  update.SetOnlyUpdateSummary(true);
-  report.Run(update, summary);
+  Collection report("ann", "secret", true);
+  report.Run(summary);
   ASSERT_FALSE(report.failure) << report.failure->what();
   ASSERT_EQ(summary.items.size(), 3u);
   EXPECT_EQ(summary.items[0].uniquePOPID + " " + summary.items[1].uniquePOPID + " " + summary.items[2].uniquePOPID +
@@ -299,10 +296,9 @@ TEST_F(MailServersInside, DovecotsThreeMessagesAreReportedThenCollectedAndDelete
 
   // Collecting in mode 0 with the delete rule: the two unread messages come
   // as the files hold them and go from the server at QUIT.
-  Collection collect;
-  POPTransferTicket ticket(collect.display, "Provider", "mail.test", 1110, "ann", "secret", collect.inBox);
-  ticket.SetRules(0, MailRules{.deleteFromServer = true});
-  collect.Run(ticket, summary);
+  Collection collect("ann", "secret", false);
+  collect.ticket.SetRules(0, MailRules{.deleteFromServer = true});
+  collect.Run(summary);
   ASSERT_FALSE(collect.failure) << collect.failure->what();
   ASSERT_EQ(collect.inBox.delivered.size(), 2u);
   EXPECT_EQ(collect.inBox.delivered[0], Crlf(messages[2]));
@@ -331,10 +327,9 @@ TEST_F(MailServersInside, DovecotRefusesAWrongPasswordAndAnEmptyMailboxSaysSo) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.account);
-    Collection run;
+    Collection run(c.account, c.password, false);
     SummaryList summary;
-    POPTransferTicket ticket(run.display, "Provider", "mail.test", 1110, c.account, c.password, run.inBox);
-    run.Run(ticket, summary);
+    run.Run(summary);
     EXPECT_EQ(run.display.errors, c.error.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.error});
     EXPECT_EQ(run.display.infos, c.info.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.info});
   }
@@ -347,11 +342,9 @@ TEST_F(MailServersInside, FiveHundredNewMessagesInDovecotGiveFiveHundredItems) {
                 Lf(i, "X-Padding: " + std::string(200, 'p') + "\n", "body " + std::to_string(i) + "\n"));
   }
   if (const std::string why = dovecot.Start(); !why.empty()) GTEST_SKIP() << why;
-  Collection run;
+  Collection run("ann", "secret", true);
   SummaryList summary;
-  POPTransferTicket ticket(run.display, "Provider", "mail.test", 1110, "ann", "secret", run.inBox);
-  ticket.SetOnlyUpdateSummary(true);
-  run.Run(ticket, summary);
+  run.Run(summary);
   ASSERT_FALSE(run.failure) << run.failure->what();
   ASSERT_EQ(summary.items.size(), 500u);
   std::set<std::string> subjects;

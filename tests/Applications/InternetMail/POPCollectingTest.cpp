@@ -79,15 +79,7 @@ struct Collecting {
   std::optional<MailFailure> failure;
 
   Collecting() { delivery.script = &script; }
-  void Run() {
-    try {
-      ticket.InitiateConnection(services);
-      ticket.ProcessTransfer(summary);
-      ticket.DisconnectForTicket();
-    } catch (const MailFailure& f) {
-      failure = f;
-    }
-  }
+  void Run() { failure = internet_mail_test::RunCollection(ticket, services, summary); }
 };
 
 TEST(POPCollectingTest, LogInRefusalsAreTheMailboxTextAndUnsafeNamesNeverGoOut) {

@@ -4,13 +4,30 @@
 // deletions take effect at QUIT. Every command is kept.
 #pragma once
 
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "Applications/InternetMail/POPTransferTicket.h"
 #include "ScriptedWire.h"
 
 namespace internet_mail_test {
+
+// A whole collection as the post office runs it: connect, transfer,
+// disconnect; the failure that ended it, if any.
+inline std::optional<internet_mail::MailFailure> RunCollection(internet_mail::POPTransferTicket& ticket,
+                                                              internet_mail::ConnectionServices& services,
+                                                              internet_mail::SummaryList& summary) {
+  try {
+    ticket.InitiateConnection(services);
+    ticket.ProcessTransfer(summary);
+    ticket.DisconnectForTicket();
+  } catch (const internet_mail::MailFailure& failure) {
+    return failure;
+  }
+  return std::nullopt;
+}
 
 struct POPScript {
   struct Message {
