@@ -231,7 +231,9 @@ TEST(POPCollectingTest, ManyNewMessagesKeepOnlyAFewRequestsOutstanding) {
   ASSERT_EQ(c.summary.items.size(), 500u);
   EXPECT_EQ(c.summary.items[499].itemSubject, "note 500");
   EXPECT_EQ(c.summary.items[499].itemNumber, 500u);
-  EXPECT_LE(c.script.wire.mostQueued, 2 * kOutstandingPairs + 1) << "replies waiting when a request was written";
+  // At most 16 LIST and TOP pairs wait for their replies (and the reply to
+  // the command before them).
+  EXPECT_LE(c.script.wire.mostQueued, 2u * 16u + 1u) << "replies waiting when a request was written";
 }
 
 TEST(POPMessageFilterTest, RulesAreAskedInTheirOrder) {
