@@ -1,0 +1,414 @@
+#include "Applications/InternetMail/POPTransferTicket.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <cstdlib>
+
+#include "Applications/InternetMail/POPMessageStream.h"
+#include "Applications/InternetMail/SMTPTransferTicket.h"
+#include "Communications/MailFramework/RFC822Headers.h"
+
+namespace internet_mail {
+
+uint64_t CollectSpaceNeeded(uint32_t size) { return 2 * uint64_t(size) + size / 8 + 4096; }
+
+bool HeaderMarkedRead(std::string_view value) {
+  if (value.size() > 3) return false;
+  std::string upper(value);
+  for (char& c : upper) c = char(std::toupper(static_cast<unsigned char>(c)));
+  return upper == "R" || upper == "RO";
+}
+
+POPTransferTicket::POPTransferTicket(TransferDisplay& display, std::string providerName, std::string hostName,
+                                     uint16_t port, std::string accountName, std::string password,
+                                     MailboxDelivery& delivery)
+    : InternetMailTransferTicket(display, std::move(providerName), std::move(hostName), port),
+      accountName_(std::move(accountName)),
+      password_(std::move(password)),
+      delivery_(delivery) {}
+
+namespace {
+
+// The unsigned decimal number from the fourth character on, leading
+// blanks skipped; `end` is left after it.
+uint32_t NumberAfterStatus(const char* line, const char** end) {
+  const char* p = line;
+  for (int i = 0; i < 3 && *p != '\0'; ++i) ++p;
+  while (*p == ' ') ++p;
+  uint32_t value = 0;
+  while (*p >= '0' && *p <= '9') value = value * 10 + uint32_t(*p++ - '0');
+  if (end != nullptr) *end = p;
+  return value;
+}
+
+bool IsFailure(const MailFailure& failure, FailureKind kind) { return failure.kind == kind; }
+
+}  // namespace
+
+void POPTransferTicket::WaitForReturnCode(char* buffer) {
+  try {
+    do {
+      ReadLineAsLiteral(Wire(), buffer, kPOPLineBytes);
+    } while (buffer[0] != '+' && buffer[0] != '-');
+  } catch (const MailFailure& failure) {
+    if (!IsFailure(failure, FailureKind::kServerConnectError)) throw;
+    AnnounceAndAbort(texts::kPOPServerComProblem);
+  }
+  if (buffer[0] == '-') throw MailFailure(FailureKind::kStreamError);
+}
+
+uint32_t POPTransferTicket::POPCommand(const char* command, const char* argument) {
+  std::string line = command;
+  if (argument != nullptr) {
+    line += ' ';
+    line += argument;
+  }
+  line += "\r\n";
+  Wire().WriteLiteral(line);
+  char reply[kPOPLineBytes];
+  WaitForReturnCode(reply);
+  return NumberAfterStatus(reply, nullptr);
+}
+
+uint32_t POPTransferTicket::POPCommandNumeric(const char* command, uint32_t number) {
+  return POPCommand(command, std::to_string(number).c_str());
+}
+
+uint32_t POPTransferTicket::POPList(uint32_t number, bool send) {
+  if (send) Wire().WriteLiteral("LIST " + std::to_string(number) + "\r\n");
+  char reply[kPOPLineBytes];
+  WaitForReturnCode(reply);
+  const char* rest = nullptr;
+  NumberAfterStatus(reply, &rest);
+  while (*rest == ' ') ++rest;
+  return uint32_t(std::strtoul(rest, nullptr, 10));
+}
+
+void POPTransferTicket::POPDelete(uint32_t number) {
+  POPCommandNumeric("DELE", number);
+  deleteSent_ = true;
+}
+
+void POPTransferTicket::POPTop(uint32_t number, SummaryListItem& item) {
+  if (number != 0) Wire().WriteLiteral("TOP " + std::to_string(number) + " 0\r\n");
+  char reply[kPOPLineBytes];
+  WaitForReturnCode(reply);
+  ReadTopHeaders(item);
+}
+
+namespace {
+
+std::u16string Widened(std::string_view text) { return std::u16string(text.begin(), text.end()); }
+std::string Narrowed(std::u16string_view text) {
+  std::string out;
+  for (char16_t c : text) out += c < 0x100 ? char(c) : '?';
+  return out;
+}
+std::string Trimmed(std::string_view text) {
+  size_t a = 0, b = text.size();
+  while (a < b && (text[a] == ' ' || text[a] == '\t')) ++a;
+  while (b > a && (text[b - 1] == ' ' || text[b - 1] == '\t' || text[b - 1] == '\r' || text[b - 1] == '\n')) --b;
+  return std::string(text.substr(a, b - a));
+}
+
+// The header fields the summary keeps, by their lower-case names.
+constexpr const char* kDesiredHeaders[] = {"date", "from", "message-id", "status", "subject"};
+
+void ApplyHeader(SummaryListItem& item, const std::string& name, const std::string& value) {
+  // A name longer than its 64-byte literal is ignored.
+  if (name.size() > 63) return;
+  std::string lower = name;
+  for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+  const auto* found = std::find_if(std::begin(kDesiredHeaders), std::end(kDesiredHeaders),
+                                   [&](const char* desired) { return lower == desired; });
+  switch (found - std::begin(kDesiredHeaders)) {
+    case 0: {
+      int32_t date = kNoItemDate;
+      uint32_t time = kNoItemTime;
+      if (!rfc822::ParseDateLine(value, date, time)) {
+        date = kNoItemDate;
+        time = kNoItemTime;
+      }
+      item.itemDate = date;
+      item.itemTime = time;
+      break;
+    }
+    case 1: {
+      const rfc822::AddressInfo info = rfc822::ExtractRFC822Info(Widened(value), u"");
+      item.itemSenderAddress = Narrowed(info.address);
+      item.itemSender = info.name.empty() ? item.itemSenderAddress : Narrowed(info.name);
+      break;
+    }
+    case 2:
+      item.uniqueMessageID = value;
+      break;
+    case 3:
+      item.wasRead = HeaderMarkedRead(value);
+      break;
+    case 4:
+      item.itemSubject = value;
+      break;
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void POPTransferTicket::ReadTopHeaders(SummaryListItem& item) {
+  POPMessageStream stream(Wire());
+  std::string line, name, value;
+  bool inHeader = true;
+  const auto finishField = [&] {
+    if (!name.empty()) ApplyHeader(item, name, Trimmed(value));
+    name.clear();
+    value.clear();
+  };
+  while (stream.ReadLine(line)) {
+    if (!inHeader) continue;  // the rest of the response is drained
+    const std::string content = Trimmed(line).empty() ? std::string() : line;
+    if (content.empty()) {
+      finishField();
+      inHeader = false;
+    } else if ((line[0] == ' ' || line[0] == '\t') && !name.empty()) {
+      value += ' ';
+      value += Trimmed(line);
+    } else {
+      finishField();
+      const size_t colon = line.find(':');
+      if (colon != std::string::npos) {
+        name = line.substr(0, colon);
+        value = line.substr(colon + 1);
+      }
+    }
+  }
+  finishField();
+  if (!stream.Terminated()) AnnounceAndAbort(texts::kPOPServerComProblem);
+}
+
+std::optional<std::vector<std::string>> POPTransferTicket::POPUIDL() {
+  try {
+    POPCommand("UIDL", nullptr);
+  } catch (const MailFailure& failure) {
+    if (!IsFailure(failure, FailureKind::kStreamError)) throw;
+    return std::nullopt;
+  }
+  POPMessageStream stream(Wire());
+  std::vector<std::string> lines;
+  std::string line;
+  while (stream.ReadLine(line)) {
+    size_t i = 0;
+    while (i < line.size() && line[i] >= '0' && line[i] <= '9') ++i;
+    if (i < line.size()) ++i;  // the one character after the number
+    lines.push_back(Trimmed(line.substr(i)));
+  }
+  if (!stream.Terminated()) AnnounceAndAbort(texts::kPOPServerComProblem);
+  return lines;
+}
+
+void POPTransferTicket::POPQuit() {
+  // What was collected is made permanent before the server lets it go.
+  if (deleteSent_) delivery_.CommitInBox();
+  Wire().WriteLiteral("QUIT\r\n");
+  deleteSent_ = false;
+  // The reply confirms the deletions; a connection that is gone already
+  // changes nothing here.
+  try {
+    char reply[kPOPLineBytes];
+    ReadLineAsLiteral(Wire(), reply, sizeof reply);
+  } catch (const MailFailure&) {
+  }
+}
+
+void POPTransferTicket::AbortForTicket() {
+  try {
+    if (Connected()) Wire().WriteLiteral("QUIT\r\n");
+  } catch (const MailFailure&) {
+  }
+  AbortConnection();
+}
+
+void POPTransferTicket::LogIn() {
+  char reply[kPOPLineBytes];
+  WaitForReturnCode(reply);
+  Display().SetHeading(texts::kContactedMailServer);
+  try {
+    Mapping().ReplaceLine(MappingKey::kUser, accountName_);
+    Display().SetStatus(Mapping().MapText(texts::kAccessingMailbox));
+    // A name or password that would end its command early, or not fit its
+    // literal, could reach another mailbox: it is refused.
+    if (!FitsCommandLiteral(accountName_, kPOPAccountCharacters) ||
+        !FitsCommandLiteral(password_, kPOPAccountCharacters)) {
+      throw MailFailure(FailureKind::kStreamError);
+    }
+    POPUser(accountName_);
+    POPPassword(password_);
+  } catch (const MailFailure& failure) {
+    if (!IsFailure(failure, FailureKind::kStreamError)) throw;
+    UpdateStatusAndForceRedraw(100);
+    AnnounceAndAbort(texts::kCantAccessMailbox);
+  }
+}
+
+void POPTransferTicket::ProgressStep(uint32_t& progress, uint32_t step, bool show) {
+  progress += step;
+  if (show) UpdateStatusAndForceRedraw(progress);
+}
+
+void POPTransferTicket::UpdateSummaryList(SummaryList& summary, uint32_t count) {
+  Display().SetStatus(onlyUpdateSummary_ ? texts::kUpdatingMailboxSummary : texts::kCheckingForNewMessages);
+  std::optional<std::vector<std::string>> listing = POPUIDL();
+  uint32_t unknown = count;
+  if (listing) {
+    listing->resize(count);
+    uint32_t known = 0;
+    for (size_t i = summary.items.size(); i-- > 0;) {
+      SummaryListItem& item = summary.items[i];
+      const auto line = std::find(listing->begin(), listing->end(), item.uniquePOPID);
+      if (!item.uniquePOPID.empty() && line != listing->end()) {
+        item.itemNumber = uint16_t(line - listing->begin() + 1);
+        line->clear();
+        ++known;
+      } else {
+        summary.items.erase(summary.items.begin() + ptrdiff_t(i));
+      }
+    }
+    if (known >= count) return;
+    unknown = count - known;
+  } else {
+    for (SummaryListItem& item : summary.items) item.itemNumber = 0;
+  }
+  const uint32_t step = 70 / unknown;
+  uint32_t progress = 30;
+
+  std::vector<uint32_t> wanted;
+  for (uint32_t n = 1; n <= count; ++n) {
+    if (!listing || !(*listing)[n - 1].empty()) wanted.push_back(n);
+  }
+  const auto sendPair = [&](uint32_t n) {
+    Wire().WriteLiteral("LIST " + std::to_string(n) + "\r\nTOP " + std::to_string(n) + " 0\r\n");
+  };
+  for (size_t i = 0; i < wanted.size() && i < kOutstandingPairs; ++i) sendPair(wanted[i]);
+  for (size_t i = 0; i < wanted.size(); ++i) {
+    const uint32_t n = wanted[i];
+    SummaryListItem fresh;
+    fresh.itemSize = POPList(n, false);
+    POPTop(0, fresh);
+    if (i + kOutstandingPairs < wanted.size()) sendPair(wanted[i + kOutstandingPairs]);
+    SummaryListItem* kept = nullptr;
+    if (listing) {
+      fresh.uniquePOPID = (*listing)[n - 1];
+    } else {
+      kept = summary.FindMatchingItem(fresh);
+    }
+    if (kept != nullptr) {
+      kept->itemNumber = uint16_t(n);
+    } else {
+      fresh.itemNumber = uint16_t(n);
+      summary.items.push_back(std::move(fresh));
+    }
+    ProgressStep(progress, step, n % 4 == 0);
+  }
+  if (!listing) {
+    std::erase_if(summary.items, [](const SummaryListItem& item) { return item.itemNumber == 0; });
+  }
+}
+
+void POPTransferTicket::DecideSummaryActions(SummaryList& summary) {
+  if (onlyUpdateSummary_) return;
+  const POPMessageFilter filter = MakePOPMessageFilter(mode_, rules_);
+  uint32_t filtered = 0;
+  for (SummaryListItem& item : summary.items) {
+    item.shouldCollect = false;
+    item.shouldDelete = false;
+    const uint32_t reason = filter.FilterMessageFromCollect(item);
+    if (reason == 0 || mode_ == 1) {
+      item.shouldCollect = true;
+      item.shouldDelete = filter.FilterMessageFromDelete(item) == 0;
+    }
+    if (!item.shouldCollect && reason != 2) ++filtered;
+  }
+  const size_t toCollect = summary.CountActionType(&SummaryListItem::shouldCollect);
+  Mapping().ReplaceLine(MappingKey::kCount, std::to_string(toCollect));
+  if (toCollect == 1) Display().SetHeading(texts::kOneNewMessage);
+  if (toCollect > 1) Display().SetHeading(Mapping().MapText(texts::kXNewMessages));
+  if (toCollect == 0) {
+    Mapping().ReplaceLine(MappingKey::kUser, accountName_);
+    std::string text;
+    if (filtered == 0) {
+      text = Mapping().MapText(texts::kNoNewMessagesFor);
+    } else {
+      Mapping().ReplaceLine(MappingKey::kCount, std::to_string(filtered));
+      text = Mapping().MapText(texts::kFilteredNoNewMessages1) +
+             Mapping().MapText(filtered == 1 ? texts::kFilteredNoNewMessages2 : texts::kFilteredNoNewMessages2Pl);
+    }
+    Display().AnnounceInfo(text);
+    delivery_.PostNoNewMessages();
+  }
+}
+
+void POPTransferTicket::ProcessSummaryActions(SummaryList& summary) {
+  const size_t toCollect = summary.CountActionType(&SummaryListItem::shouldCollect);
+  uint32_t progress = 30, step = 0, k = 1, tooLarge = 0;
+  if (toCollect > 0) {
+    UpdateStatusAndForceRedraw(progress);
+    step = uint32_t(70 / toCollect);
+  }
+  for (size_t i = summary.items.size(); i-- > 0;) {
+    SummaryListItem& item = summary.items[i];
+    if (item.shouldCollect) {
+      Mapping().ReplaceLine(MappingKey::kNumber, std::to_string(k++));
+      Mapping().ReplaceLine(MappingKey::kCount, std::to_string(toCollect));
+      Display().SetStatus(Mapping().MapText(texts::kRetrievingMessageXofX));
+      if (CollectSpaceNeeded(item.itemSize) < delivery_.TotalFreeBytes()) {
+        CollectMessage(item.itemNumber);
+        item.wasRead = true;
+        item.shouldCollect = false;
+      } else {
+        ++tooLarge;
+        item.shouldDelete = false;  // a message not collected is never deleted
+      }
+      ProgressStep(progress, step, true);
+    }
+    if (item.shouldDelete) {
+      POPDelete(item.itemNumber);
+      summary.items.erase(summary.items.begin() + ptrdiff_t(i));
+    }
+  }
+  if (tooLarge == 1) Display().AnnounceInfo(texts::kSingularCollectSize);
+  if (tooLarge > 1) {
+    static constexpr const char* kWords[] = {"zero", "one", "two",   "three", "four", "five",
+                                             "six",  "seven", "eight", "nine",  "ten"};
+    Mapping().ReplaceLine(MappingKey::kCount,
+                          tooLarge < std::size(kWords) ? kWords[tooLarge] : std::to_string(tooLarge));
+    Display().AnnounceInfo(Mapping().MapText(texts::kPluralCollectSize));
+  }
+  if (toCollect > 0) delivery_.PostDoneCollecting();
+}
+
+void POPTransferTicket::CollectMessage(uint32_t number) {
+  POPRetrieve(number);
+  POPMessageStream stream(Wire());
+  std::string message = stream.ReadToEnd();
+  if (!stream.Terminated()) AnnounceAndAbort(texts::kPOPServerComProblem);
+  delivery_.DeliverMessage(message);
+}
+
+void POPTransferTicket::ProcessTransfer(SummaryList& summary) {
+  UpdateStatusAndForceRedraw(30);
+  const uint32_t count = POPStatus();
+  if (count == 0) {
+    summary.items.clear();
+    Display().AnnounceInfo(texts::kYourMailboxIsEmpty);
+    delivery_.PostNoNewMessages();
+  } else {
+    UpdateSummaryList(summary, count);
+    DecideSummaryActions(summary);
+    ProcessSummaryActions(summary);
+  }
+  UpdateStatusAndForceRedraw(100);
+  SetTransferDone(false);
+}
+
+}  // namespace internet_mail
