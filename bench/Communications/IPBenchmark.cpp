@@ -65,11 +65,11 @@ void BM_ChainSumBesideOneBuffer(benchmark::State& state) {
   const uint32_t starts[] = {0, 501, 502}, lengths[] = {500, 1, 899};
   Address chain;
   for (int i = 2; i >= 0; --i) {
-    const PDUInfoView piece(NewLockedBuffer(PDUInfoView::size));
-    piece.SetNext(PDUInfoView(chain));
-    piece.SetBufPtr(bytes + starts[i]);
-    piece.SetLength(lengths[i]);
-    chain = piece.GetAddress();
+    const PDUInfoView segment(NewLockedBuffer(PDUInfoView::size));
+    segment.SetNext(PDUInfoView(chain));
+    segment.SetBufPtr(bytes + starts[i]);
+    segment.SetLength(lengths[i]);
+    chain = segment.GetAddress();
   }
   uint32_t total = 0;
   bench::SideBySide(

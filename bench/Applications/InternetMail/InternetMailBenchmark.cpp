@@ -2,7 +2,7 @@
 // with a dot) read through POPMessageStream beside the same bytes read
 // through a plain reader's 240-byte windows (goal: ratio below 2), and
 // written through the SMTP ticket's Write beside a plain Write of the same
-// pieces (goal: below 1.5).
+// chunks (goal: below 1.5).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -118,20 +118,20 @@ void BM_SMTPWriteBesideAPlainWrite(benchmark::State& state) {
     void AdjustDataLinkUseCount(int) override {}
   } services(wire);
   ticket.ConnectForTicket(services);
-  constexpr size_t kPiece = 1024;  // the size of a formatter's writes
+  constexpr size_t kChunk = 1024;  // the size of a formatter's writes
   bench::SideBySide(
       state, 1, 1.5,
       [&] {
         wire.Rewind();
-        for (size_t at = 0; at < body.size(); at += kPiece) {
-          wire.Write(reinterpret_cast<const uint8_t*>(body.data()) + at, std::min(kPiece, body.size() - at));
+        for (size_t at = 0; at < body.size(); at += kChunk) {
+          wire.Write(reinterpret_cast<const uint8_t*>(body.data()) + at, std::min(kChunk, body.size() - at));
         }
         benchmark::DoNotOptimize(wire.written_);
       },
       [&] {
         wire.Rewind();
-        for (size_t at = 0; at < body.size(); at += kPiece) {
-          ticket.Write(reinterpret_cast<const uint8_t*>(body.data()) + at, std::min(kPiece, body.size() - at));
+        for (size_t at = 0; at < body.size(); at += kChunk) {
+          ticket.Write(reinterpret_cast<const uint8_t*>(body.data()) + at, std::min(kChunk, body.size() - at));
         }
         benchmark::DoNotOptimize(wire.written_);
       });

@@ -112,8 +112,8 @@ size_t POPMessageStream::Read(uint8_t* destination, size_t count) {
 
 std::string POPMessageStream::ReadToEnd() {
   std::string out;
-  uint8_t piece[512];
-  for (size_t got; (got = Read(piece, sizeof piece)) != 0;) out.append(reinterpret_cast<char*>(piece), got);
+  uint8_t chunk[512];
+  for (size_t got; (got = Read(chunk, sizeof chunk)) != 0;) out.append(reinterpret_cast<char*>(chunk), got);
   return out;
 }
 

@@ -68,8 +68,8 @@ class MailServersInside : public ::testing::Test, protected header_text::HeaderT
     formatter.FormatMessage(message, handler);
     MemoryStream_Open(stream, 0, false);
     std::string bytes;
-    uint8_t piece[256];
-    for (uint32_t n; (n = MemoryStream_Read(stream, piece, sizeof piece)) != 0;) bytes.append(piece, piece + n);
+    uint8_t chunk[256];
+    for (uint32_t n; (n = MemoryStream_Read(stream, chunk, sizeof chunk)) != 0;) bytes.append(chunk, chunk + n);
     return bytes;
   }
 
@@ -136,7 +136,7 @@ TEST_F(MailServersInside, AFormattedCardReachesAiosmtpdByteForByteWithItsBlindCo
     message.cc = {{"Bob", "bob@b.test"}};
     message.bcc = {{"Cy", "cy@c.test"}};
     message.writeData = [&](SMTPTransferTicket& t) {
-      // In pieces that split lines, as the formatter's writes do.
+      // In chunks that split lines, as the formatter's writes do.
       for (size_t at = 0; at < bytes.size(); at += 37) t.Write(std::string_view(bytes).substr(at, 37));
     };
     try {

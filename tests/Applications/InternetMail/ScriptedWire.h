@@ -28,10 +28,10 @@ class ScriptedWire : public internet_mail::MailWire {
     if (!chunk.empty()) incoming.push_back(std::move(chunk));
   }
   void Write(const uint8_t* bytes, size_t count) override {
-    const std::string piece(reinterpret_cast<const char*>(bytes), count);
-    writes.push_back(piece);
-    written += piece;
-    partial_ += piece;
+    const std::string chunk(reinterpret_cast<const char*>(bytes), count);
+    writes.push_back(chunk);
+    written += chunk;
+    partial_ += chunk;
     for (size_t end; (end = partial_.find("\r\n")) != std::string::npos;) {
       std::string line = partial_.substr(0, end);
       partial_.erase(0, end + 2);
