@@ -708,7 +708,12 @@ const native_routine_table::RoutineName kRoutineNames[] = {
 };
 
 // The announcement's global is bound to the image's object by name.
-const ImageIndexical kIndexicals[] = {{"iCardIsLocked", &iCardIsLocked}};
+// The table keeps one global a name, and the phone server's binds the
+// swallow sound: the drag's own global for it is not listed here.
+const ImageIndexical kIndexicals[] = {{"iCardIsLocked", &iCardIsLocked},
+                                      {"iLiftUpSound", &iLiftUpSound},
+                                      {"iPutDownSound", &iPutDownSound},
+                                      {"iChangedContainer", &iChangedContainer}};
 
 }  // namespace
 

@@ -44,6 +44,7 @@
 #include "Underpinnings/Packages/CodePackageCluster.h"
 #include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/ViewGeometry.h"
+#include "ViewSystem/ViewFramework/Dragging.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
 #include "ViewSystem/Drawing/DrawTool.h"
 #include "ViewSystem/Drawing/EraseTool.h"
@@ -343,8 +344,21 @@ struct Dragged {
   Box before{}, after{};
   bool inTheScene = false;
   Pixels moved;
+  std::vector<std::string> sounds;  // the image's sounds played, by name
 };
 Dragged gDragged;
+
+// The image's own sound routine, watched: which of the drag's sounds
+// played, in order (calling through, so the host plays them).
+NativeRoutine gSavedPlaySound = nullptr;
+ArgumentWord RecordTheSound(ArgumentWord s, const ArgumentWords& a, uint32_t count) {
+  const uint32_t sound = Object_DirectID(RAMReference(uint32_t(s))).Value();
+  const std::pair<RAMReference, const char*> named[] = {
+      {iLiftUpSound, "lift up"}, {iChangedContainer, "changed container"}, {iPutDownSound, "put down"}};
+  for (const auto& [object, name] : named)
+    if (!object.IsNil() && Object_DirectID(object).Value() == sound) gDragged.sounds.push_back(name);
+  return gSavedPlaySound(s, a, count);
+}
 
 void DragAMovableView() {
   RAMReference moving;
@@ -360,6 +374,10 @@ void DragAMovableView() {
     pen.push_back({Host::MessageKind::kMouseMove, 0, h + kDragH * step / 60, v + kDragV * step / 60,
                    Host::kLeftButtonFlag});
   pen.push_back({Host::MessageKind::kButtonUp, 0, h + kDragH, v + kDragV, 0});
+  const CodeWord playSound = NativeCodeTable::RoutineNames().at("Sound_PlaySound");
+  gSavedPlaySound = NativeCodeTable::Routine(playSound);
+  NativeCodeTable::RegisterSystemRoutine(playSound, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(playSound, &RecordTheSound);
   // The touch is the user actor's to handle once the host has the pen up
   // again: served until the view has moved, or often enough for any drag.
   PenOnTheWindow(pen, gSeen.actions);
@@ -376,6 +394,8 @@ void DragAMovableView() {
     Viewable_ContentBox(moving, &gDragged.after);
     Intrinsic(intrinsic_RedrawNow);
   }
+  NativeCodeTable::RegisterSystemRoutine(playSound, nullptr);
+  NativeCodeTable::RegisterSystemRoutine(playSound, gSavedPlaySound);
   gDragged.moved = WindowPixels();
   // Dropped where no view of the tree takes it, the view goes into the
   // current scene (the desk), behind the tree: the oracle paints it on the
@@ -509,6 +529,8 @@ TEST_F(TavelsimViewsTest, APressAndMoveOfTheHostMouseDragsAMovableViewAndTheScre
   EXPECT_EQ(gDragged.after, expected) << "moved by the pen's way";
   EXPECT_EQ(gSeen.actions, 0u) << "a drag is no tap";
   EXPECT_TRUE(gDragged.inTheScene);
+  // The image's sounds: lifted, moved into the desk, put down.
+  EXPECT_EQ(gDragged.sounds, (std::vector<std::string>{"lift up", "changed container", "put down"}));
   // The window is the tree and the booted screen, with the view at its new
   // place and nothing of it left at the old one.
   EXPECT_EQ(Differences(gDragged.moved, gSeen.tappedOracle), 0u);
