@@ -4,6 +4,7 @@
 
 #include "Applications/Desk/DeskCodeWords.h"
 #include "Applications/Desk/Desktop.h"
+#include "Applications/Desk/DrawerGadget.h"
 #include "Applications/Desk/MainDesktop.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Searching/CanBeSearched.h"
@@ -100,5 +101,6 @@ void EnterDeskRoutines() {
   native_routine_table::RegisterRoutineNames(kRoutineNames);
   EnterDesktopRoutines();
   EnterMainDesktopRoutines();
+  EnterDrawerGadgetRoutines();
   RegisterImageIndexicals(kIndexicals);
 }
