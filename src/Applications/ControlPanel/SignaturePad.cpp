@@ -73,6 +73,16 @@ void DestroySubviews(RAMReference self) {
 
 }  // namespace
 
+RAMReference SignaturePad_BrowserScribble(RAMReference self) {
+  return Field(self, _SignaturePad_browserScribble_fixedOffset_);
+}
+RAMReference SignaturePad_ExampleScribble(RAMReference self) { return ExampleOf(self); }
+RAMReference SignaturePad_ExampleView(RAMReference self) { return Field(self, _SignaturePad_exampleView_fixedOffset_); }
+Dot SignaturePad_BrowserPos(RAMReference self) {
+  return {int32_t(ReadWordField(self, _SignaturePad_browserPos_h_fixedOffset_)),
+          int32_t(ReadWordField(self, _SignaturePad_browserPos_v_fixedOffset_))};
+}
+
 Box SignatureExampleBox(const Box& content) {
   const int32_t h = (content.right - content.left) / 4, v = (content.bottom - content.top) / 4;
   return {content.left + h, content.top + v, content.right - h, content.bottom - v};
@@ -178,8 +188,7 @@ void SignaturePad_AboutToHide(RAMReference self) {
     }
     const RAMReference whose = Field(self, _SignaturePad_whose_fixedOffset_);
     if (!whose.IsNil() && Object_IsIndexical(whose)) Object_SetIndexical(whose, copy);
-    const Dot origin{int32_t(ReadWordField(self, _SignaturePad_browserPos_h_fixedOffset_)),
-                     int32_t(ReadWordField(self, _SignaturePad_browserPos_v_fixedOffset_))};
+    const Dot origin = SignaturePad_BrowserPos(self);
     Send(copy, operation_SetRelativeOrigin, Arguments(HostWord(&origin)));
   }
   Inherited(self, operation_AboutToHide);
@@ -238,6 +247,8 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"SignaturePad_AboutToShow", SignaturePadCode(7)},
 };
 
+// The pads and their scene are objects of the system image
+// (SignatureObjects.odef); the controls that read them bind their names.
 const ImageIndexical kIndexicals[] = {
     {"iTwoByTwoBlackPenTool", &iTwoByTwoBlackPenTool},
 };

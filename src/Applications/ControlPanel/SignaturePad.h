@@ -14,6 +14,8 @@
 inline constexpr ClassNumber kSignaturePadClass{163};
 
 // The pen the pad chooses when it shows (nil while the image has none).
+// The signature scene and its two pads are the controls' indexicals
+// (iSignatureScene, iGivenNameSignaturePad, iFullNameSignaturePad).
 extern RAMReference iTwoByTwoBlackPenTool;
 
 // Where the example goes inside a scribble's content box: inset by a
@@ -24,6 +26,12 @@ Box SignatureExampleBox(const Box& content);
 // The pad's label: its top-left corner this far right of and below the
 // pad's content box's.
 inline constexpr Dot kSignatureLabelInset{1024, 512};
+
+// The fields, as they stand.
+RAMReference SignaturePad_BrowserScribble(RAMReference self);
+RAMReference SignaturePad_ExampleScribble(RAMReference self);
+RAMReference SignaturePad_ExampleView(RAMReference self);
+Dot SignaturePad_BrowserPos(RAMReference self);
 
 void SignaturePad_AboutToShow(RAMReference self);
 RAMReference SignaturePad_Touch(RAMReference self, RAMReference touchInput);
