@@ -12,6 +12,7 @@
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "ViewSystem/Corridors/Corridor.h"
 #include "ViewSystem/Scenes/CanContainEntrances.h"
 #include "ViewSystem/Scenes/EntrancesAsking.h"
 #include "ViewSystem/Windows/Gadget.h"
@@ -102,5 +103,8 @@ void EnterDeskRoutines() {
   EnterDesktopRoutines();
   EnterMainDesktopRoutines();
   EnterDrawerGadgetRoutines();
+  // The storeroom the desk leads to is a corridor scene, and the owner's
+  // lock, which the power-on check asks, is the corridors' too.
+  EnterCorridorRoutines();
   RegisterImageIndexicals(kIndexicals);
 }
