@@ -103,8 +103,7 @@ void EnterDeskRoutines() {
   EnterDesktopRoutines();
   EnterMainDesktopRoutines();
   EnterDrawerGadgetRoutines();
-  // The storeroom the desk leads to is a corridor scene, and the owner's
-  // lock, which the power-on check asks, is the corridors' too.
+  // The owner's lock, which the power-on check asks, is the corridors'.
   EnterCorridorRoutines();
   RegisterImageIndexicals(kIndexicals);
 }

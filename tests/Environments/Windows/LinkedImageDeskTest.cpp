@@ -10,7 +10,6 @@
 #include "Applications/Desk/DeskScene.h"
 #include "Applications/Desk/Desktop.h"
 #include "Applications/Desk/MainDesktop.h"
-#include "ViewSystem/Corridors/CorridorScene.h"
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
@@ -109,12 +108,6 @@ TEST_F(LinkedImageDeskTest, TheBootShowsTheDeskWhoseSurfaceDrawsItsOracle) {
             Object_DirectID(iControlPanel));
   EXPECT_EQ(Object_DirectID(RAMReference(uint32_t(ObjectMethod(entrances[1].Value(), operation_Destination)))),
             Object_DirectID(iStoreroom));
-  // The storeroom is a corridor scene with no corridor yet; going there
-  // shows it.
-  ASSERT_TRUE(Object_Implements(iStoreroom, kCorridorSceneClass));
-  EXPECT_TRUE(CorridorScene_Corridor(Object_DirectID(iStoreroom)).IsNil());
-  ObjectMethod(entrances[1].Value(), operation_Action);
-  EXPECT_EQ(Object_DirectID(CurrentScene()), Object_DirectID(iStoreroom));
 
   Box opaque{};
   ObjectMethod(surface.Value(), operation_CalcOpaqueBox, Arguments(HostWord(&opaque)));

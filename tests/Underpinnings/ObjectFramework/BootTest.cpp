@@ -375,9 +375,8 @@ TEST(LinkedImageBootTest, EveryBootIndexicalNamesAnObjectOfTheWrittenImagesClass
       EXPECT_EQ(object, gOutOfMemoryException);
     } else if (written.objectClass.IsZero()) {
       EXPECT_TRUE(object.IsNil());
-    } else if (i == kBootSceneIndexical || i == kStoreroomIndexical) {
-      // The linked image boots to its desk, a scene of the desk's own class,
-      // and its storeroom is a corridor scene.
+    } else if (i == kBootSceneIndexical) {
+      // The linked image boots to its desk, a scene of the desk's own class.
       ASSERT_FALSE(object.IsNil());
       EXPECT_TRUE(Object_Implements(object, written.objectClass));
       EXPECT_NE(Locator::Of(object).FlagsAndClass() & Locator::classMask, written.objectClass.Value());
