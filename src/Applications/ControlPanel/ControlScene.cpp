@@ -6,6 +6,7 @@
 #include "Applications/ControlPanel/ControlPanelButton.h"
 #include "Applications/ControlPanel/ControlPanelCodeWords.h"
 #include "Applications/ControlPanel/PasswordScene.h"
+#include "Applications/ControlPanel/SignaturePad.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "Input/TouchInput.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -221,5 +222,6 @@ void EnterControlPanelRoutines() {
   EnterControlPanelButtonRoutines();
   EnterPasswordSceneRoutines();
   EnterCalibrationPadRoutines();
+  EnterSignaturePadRoutines();
   RegisterImageIndexicals(kIndexicals);
 }

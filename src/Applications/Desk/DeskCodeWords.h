@@ -8,4 +8,6 @@
 constexpr CodeWord DeskSceneCode(uint32_t slot) { return SystemCode(23200 + slot); }
 constexpr CodeWord DesktopCode(uint32_t slot) { return SystemCode(23220 + slot); }
 constexpr CodeWord MainDesktopCode(uint32_t slot) { return SystemCode(23240 + slot); }
-constexpr CodeWord DrawerGadgetCode(uint32_t slot) { return SystemCode(23260 + slot); }
+constexpr CodeWord DrawerGadgetCode(uint32_t slot) { return SystemCode(45220 + slot); }
+// The desk scene's search, added after the blocks above.
+constexpr CodeWord DeskSceneSearchCode = SystemCode(45210);

@@ -12,7 +12,13 @@
 inline constexpr ClassNumber kDeskSceneClass{2391};
 
 void DeskScene_InstallEntrance(RAMReference self, RAMReference object);
+// The inherited search, then the desk accessory window and the stationery
+// window, each that exists, handed to the searching window as candidates.
+void DeskScene_SearchForObject(RAMReference self, RAMReference criteria, RAMReference window);
 void DeskScene_PutAway(RAMReference self);
+
+// The window of the stationery drawer (nil while the image has none).
+extern RAMReference iStationeryWindow;
 
 std::span<const SystemMethod> DeskSceneOperations();
 // The desk's classes' routines and the desk's image objects, all at once.

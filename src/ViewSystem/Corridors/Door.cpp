@@ -4,18 +4,25 @@
 
 #include "SystemNumbers.h"
 
+#include "Boot/DeviceIndependent/BootServices.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
 #include "BuildingBlocks/Graphics/GraphicsRoutines.h"
 #include "BuildingBlocks/Graphics/Image.h"
 #include "BuildingBlocks/Graphics/PixelNumbers.h"
+#include "BuildingBlocks/Text/Text.h"
 #include "Runtime/System/SystemServices.h"
+#include "Underpinnings/Kernel/TextServices.h"
+#include "Underpinnings/Kernel/UserActor.h"
+#include "Underpinnings/ObjectFramework/Destroying.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "ViewSystem/Corridors/Corridor.h"
 #include "ViewSystem/Corridors/CorridorLayout.h"
 #include "ViewSystem/Corridors/CorridorsCodeWords.h"
 #include "ViewSystem/Corridors/HasDoorway.h"
+#include "ViewSystem/Scenes/HasDestination.h"
 #include "ViewSystem/Scenes/EntrancesAsking.h"
 #include "ViewSystem/TextEditing/OneLineFormatter.h"
 #include "ViewSystem/ViewFramework/HasLock.h"
@@ -211,6 +218,29 @@ void Door_SetRelativeOrigin(RAMReference self, Dot origin) {
 
 namespace {
 
+bool IsStoreroomDoorWord(RAMReference text) {
+  if (!Exists(text)) return false;
+  const RAMReference word = NewTextFromLiteral(kStoreroomDoorWord);
+  const bool similar = IntrinsicEntered(kIsTextSimilarIntrinsic) &&
+                       (Intrinsic(kIsTextSimilarIntrinsic, text.Value(), Arguments(word.Value())) & 0xFF) != 0;
+  Object_Destroy(word);
+  return similar;
+}
+
+}  // namespace
+
+void Door_ApplyText(RAMReference self, const ArgumentWords& arguments) {
+  const RAMReference destination = HasDestination_Destination(self);
+  if (Exists(destination) && Exists(iStoreroom) && Object_DirectID(destination) == Object_DirectID(iStoreroom) &&
+      IsStoreroomDoorWord(RAMReference(uint32_t(arguments.words[0])))) {
+    IntrinsicIfEntered(kActivateTribblesIntrinsic);
+    return;
+  }
+  InheritedObjectMethod(kDoorClass, self.Value(), operation_ApplyText, arguments);
+}
+
+namespace {
+
 using namespace graphics_routines;
 
 constexpr GraphicsRoutine kOperations[] = {
@@ -247,6 +277,11 @@ constexpr GraphicsRoutine kOperations[] = {
        Door_SetRelativeOrigin(Ref(s), *P<const Dot>(a.words[0]));
        return 0;
      }},
+    {operation_ApplyText.Value(), DoorApplyTextCode,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       Door_ApplyText(Ref(s), a);
+       return 0;
+     }},
     {operation_AdjustSize.Value(), DoorCode(5),
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
        Door_AdjustSize(Ref(s));
@@ -260,7 +295,7 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Door_DefaultReceiverForSelf", DoorCode(0)}, {"Door_Draw", DoorCode(1)},
     {"Door_CalcOpaqueBox", DoorCode(2)},          {"Door_SetImage", DoorCode(3)},
     {"Door_SetHighlighted", DoorCode(4)},         {"Door_AdjustSize", DoorCode(5)},
-    {"Door_SetRelativeOrigin", DoorCode(6)},
+    {"Door_SetRelativeOrigin", DoorCode(6)},     {"Door_ApplyText", DoorApplyTextCode},
 };
 
 }  // namespace

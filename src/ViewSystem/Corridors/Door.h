@@ -5,6 +5,8 @@
 
 #include <span>
 
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/References.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 #include "Utilities/Geometry.h"
@@ -22,6 +24,16 @@ void Door_SetHighlighted(RAMReference self, bool on);
 // Moves the door only when the origin changes: hidden, moved with dirtying
 // suspended, its bounds recomputed, shown again.
 void Door_SetRelativeOrigin(RAMReference self, Dot origin);
+
+// The storeroom door's word and what it lets loose (provisional intrinsic
+// number: nothing answers it until the creatures it lets loose are built).
+inline constexpr const char* kStoreroomDoorWord = "marblewaxpigeon";
+inline constexpr IntrinsicNumber kActivateTribblesIntrinsic{1915};
+
+// Text applied to the door: the storeroom door's word (similar text, on
+// the door whose destination is the storeroom itself) runs the intrinsic
+// and names nothing; any other text renames as a doorway does.
+void Door_ApplyText(RAMReference self, const ArgumentWords& arguments);
 
 std::span<const SystemMethod> DoorOperations();
 void EnterDoorRoutines();

@@ -8,6 +8,9 @@
 
 #include "Applications/ControlPanel/ControlPanelButton.h"
 #include "Applications/ControlPanel/ControlScene.h"
+#include "Applications/ControlPanel/SignaturePad.h"
+#include "ViewSystem/Controls/SignatureProxy.h"
+#include "ViewSystem/Controls/SpecialButton.h"
 #include "Environments/Windows/SimulatedDevice.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
@@ -145,6 +148,44 @@ TEST_F(LinkedImageControlPanelTest, AButtonsActionGoesToItsPlaceAndRevealingItGo
   Go(iDesk);
   ObjectMethod(button.Value(), operation_GoToAndReveal);
   EXPECT_EQ(Object_DirectID(CurrentScene()), Panel());
+}
+
+// The signature scene holds the two pads, the given name's above the full
+// name's, 432 by 80 pixels each, each over its example view of half its
+// size; their stamps go to the places the image gives.
+TEST_F(LinkedImageControlPanelTest, TheSignatureSceneHoldsTheTwoPadsOverTheirExamples) {
+  Go(iSignatureScene);
+  ASSERT_EQ(Object_DirectID(CurrentScene()), Object_DirectID(iSignatureScene));
+  struct Expected {
+    RAMReference pad;
+    Dot browserPos;
+  } const pads[] = {{iGivenNameSignaturePad, {-27904, 10496}}, {iFullNameSignaturePad, {-26880, 19968}}};
+  Box previous{};
+  for (const Expected& e : pads) {
+    const RAMReference pad = Object_DirectID(e.pad);
+    ASSERT_TRUE(Object_Implements(pad, kSignaturePadClass));
+    EXPECT_TRUE(Viewable_OnScreen(pad));
+    Box content{};
+    Viewable_ContentBox(pad, &content);
+    EXPECT_EQ(content.right - content.left, 110592);
+    EXPECT_EQ(content.bottom - content.top, 20480);
+    EXPECT_EQ(SignaturePad_BrowserPos(pad), e.browserPos);
+    EXPECT_TRUE(SignaturePad_ExampleScribble(pad).IsNil());
+    const RAMReference example = SignaturePad_ExampleView(pad);
+    ASSERT_FALSE(example.IsNil());
+    EXPECT_EQ(Object_DirectID(Viewable_Superview(example)), Object_DirectID(iSignatureScene));
+    Box shown{};
+    Viewable_ContentBox(example, &shown);
+    EXPECT_EQ(shown.right - shown.left, 110592 / 2);
+    EXPECT_EQ(shown.bottom - shown.top, 20480 / 2);
+    EXPECT_GE(shown.top, content.bottom) << "the example shows below its pad";
+    EXPECT_GE(content.top, previous.bottom) << "the full name's pad is below the given name's";
+    previous = shown;
+  }
+  // Leaving with nothing written publishes nothing.
+  Go(iDesk);
+  for (const Expected& e : pads)
+    EXPECT_TRUE(SignaturePad_BrowserScribble(Object_DirectID(e.pad)).IsNil());
 }
 
 }  // namespace

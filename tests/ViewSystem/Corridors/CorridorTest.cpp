@@ -8,6 +8,7 @@
 // pixels.
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,9 @@
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
+#include "Boot/DeviceIndependent/BootServices.h"
+#include "BuildingBlocks/Text/Text.h"
+#include "Underpinnings/Kernel/TextServices.h"
 #include "ObjectWorldFixture/AutomaticBitFields.h"
 #include "TestSupport/PicturePng.h"
 #include "Underpinnings/Kernel/ObjectList.h"
@@ -785,6 +789,64 @@ TEST_F(CorridorTest, ADoorsOpaqueBoxStopsAtTheFloorLine) {
   EXPECT_EQ(Pixels(OpaqueBox(door)).bottom, 180);
   const RAMReference alone = PlaceView(screen, {100, 100, 190, 195}, kDoorClass);
   EXPECT_EQ(Pixels(OpaqueBox(alone)).bottom, 195);
+}
+
+// The storeroom door's word: applied to the door that leads to the
+// storeroom itself (in any case) it runs the intrinsic and renames nothing;
+// any other text there, or the word on any other door, renames the door's
+// destination.
+TEST_F(CorridorTest, TheStoreroomDoorsWordRunsItsIntrinsicAndNamesNothing) {
+  InstallTextRoutines();
+  EnterTextIntrinsics(IntrinsicList());
+  std::vector<MethodEntry> textOperations;
+  for (const SystemMethod& m : TextClassOperations()) textOperations.push_back(m.Entry());
+  world.classes.DefineClass(kTextClass, {.precedence = {1}, .operations = textOperations});
+  world.SetFixedWords(kTextClass, 0);
+  using R = NativeCodeTable;
+  const auto code = [](uint32_t n) { return SystemCode(45250 + n); };
+  R::RegisterSystemRoutine(code(0), [](ArgumentWord s, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    std::string x = TextToString(RAMReference(uint32_t(s))), y = TextToString(RAMReference(uint32_t(a.words[0])));
+    for (std::string* t : {&x, &y})
+      for (char& c : *t) c = char(std::tolower(uint8_t(c)));
+    return x == y ? 1 : 0;
+  });
+  R::RegisterSystemRoutine(code(1), [](ArgumentWord, const ArgumentWords&, uint32_t) -> ArgumentWord {
+    gEvents.push_back("let loose");
+    return 0;
+  });
+  R::RegisterSystemRoutine(code(2), [](ArgumentWord, const ArgumentWords& a, uint32_t) -> ArgumentWord {
+    gEvents.push_back("named " + TextToString(RAMReference(uint32_t(a.words[0]))));
+    return 0;
+  });
+  IntrinsicList().SetEntry(kIsTextSimilarIntrinsic.Value(), TransitionVector{code(0), 0});
+  IntrinsicList().SetEntry(kActivateTribblesIntrinsic.Value(), TransitionVector{code(1), 0});
+  constexpr ClassNumber kPlaceClass{2367};
+  world.classes.DefineClass(kPlaceClass, {.precedence = {1},
+                                          .operations = Sorted({{operation_SetName.Value(), kNativeMethodKind, code(2)}})});
+  world.SetFixedWords(kPlaceClass, 1);
+  const RAMReference storeroom = Object_NewNear(kPlaceClass, transientCluster, 0),
+                     elsewhere = Object_NewNear(kPlaceClass, transientCluster, 0);
+  iStoreroom = storeroom;
+  const RAMReference corridor = NewCorridor();
+  const RAMReference storeroomDoor = NewDoor(corridor, {8, 100, 98, 180}, storeroom),
+                     otherDoor = NewDoor(corridor, {106, 100, 196, 180}, elsewhere);
+  struct Case {
+    RAMReference door;
+    const char* text;
+    std::vector<std::string> events;
+  } const cases[] = {
+      {storeroomDoor, "marblewaxpigeon", {"let loose"}},
+      {storeroomDoor, "MarbleWaxPigeon", {"let loose"}},
+      {storeroomDoor, "Attic", {"named Attic"}},
+      {otherDoor, "marblewaxpigeon", {"named marblewaxpigeon"}},
+  };
+  for (const Case& c : cases) {
+    gEvents.clear();
+    const Dot at{0, 0};
+    ObjectMethod(c.door.Value(), operation_ApplyText, Arguments(NewTextFromLiteral(c.text).Value(), HostWord(&at)));
+    EXPECT_EQ(gEvents, c.events) << c.text;
+  }
+  iStoreroom = nilObject;
 }
 
 }  // namespace
