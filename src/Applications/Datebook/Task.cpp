@@ -4,12 +4,19 @@
 #include <array>
 #include <iterator>
 
+#include "Applications/Datebook/DateButton.h"
 #include "Applications/Datebook/Datebook.h"
+#include "Applications/Datebook/DatebookIcon.h"
 #include "Applications/Datebook/DatebookRoutines.h"
+#include "Applications/Datebook/MasterFromExceptionButton.h"
 #include "Applications/Datebook/MoonPhaseList.h"
+#include "Applications/Datebook/QuickEntryField.h"
+#include "Applications/Datebook/ScheduleBar.h"
+#include "Applications/Datebook/ScheduleBarInterval.h"
 #include "Applications/Datebook/SpecialRepeatingTask.h"
 #include "Applications/Datebook/TaskList.h"
 #include "Applications/Datebook/TaskAlarms.h"
+#include "Applications/Datebook/TaskDateChooser.h"
 #include "Applications/Datebook/TaskDatebook.h"
 #include "Applications/Datebook/TaskDates.h"
 #include "Applications/Datebook/TaskDocument.h"
@@ -585,4 +592,11 @@ void EnterDatebookRoutines() {
   InstallTaskListRoutines();
   InstallSpecialRepeatingTaskRoutines();
   InstallMoonPhaseListRoutines();
+  InstallScheduleBarRoutines();
+  InstallScheduleBarIntervalRoutines();
+  InstallDateButtonRoutines();
+  InstallTaskDateChooserRoutines();
+  InstallMasterFromExceptionButtonRoutines();
+  InstallDatebookIconRoutines();
+  InstallQuickEntryFieldRoutines();
 }

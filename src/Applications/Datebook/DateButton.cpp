@@ -1,0 +1,68 @@
+#include "Applications/Datebook/DateButton.h"
+
+#include "Applications/Datebook/DatebookMethods.h"
+#include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
+
+#include "SystemNumbers.h"
+
+#define TAVEL_GENERATED_HEADER "DateButton.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+static_assert(kDateButtonClass == DateButton_);
+
+namespace {
+
+constexpr ClassNumber kDateChooserClass{255};
+
+bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
+uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
+  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
+}
+
+}  // namespace
+
+void DateButton_Action(RAMReference self) {
+  const RAMReference window = ReadReferenceField(self, _DateButton_window_fixedOffset_);
+  if (!Exists(window)) return;
+  const bool shown = Viewable_OnScreen(window);
+  if (shown && RAMReference(Send(window, operation_Target)) == self) {
+    Send(window, operation_Hide);
+    return;
+  }
+  const RAMReference chooser(Send(window, operation_FirstSubviewOfClass, Arguments(kDateChooserClass.Value())));
+  if (Exists(chooser)) {
+    // The date in hand goes to the button the window served before.
+    if (shown) Send(chooser, operation_Confirm);
+    Send(chooser, operation_SetTarget, Arguments(ReadReferenceField(self, _DateButton_target_fixedOffset_).Value()));
+    Send(chooser, operation_SetIndex, Arguments(ReadWordField(self, _DateButton_index_fixedOffset_)));
+  }
+  Send(window, operation_SetTarget, Arguments(self.Value()));
+  if (!shown) Send(window, operation_Show);
+}
+
+namespace {
+
+using namespace native_routine_table;
+using datebook_methods::NamedMethod;
+
+// The date button's code words: 44853 on.
+constexpr CodeWord DateButtonCode(uint32_t slot) { return SystemCode(44853) + slot; }
+
+constexpr NamedMethod kOperations[] = {
+    {operation_Action, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return DateButton_Action(Ref(s)), 0; },
+     "DateButton_Action"},
+};
+
+}  // namespace
+
+std::span<const SystemMethod> DateButtonOperations() {
+  static constexpr auto entries = datebook_methods::Entries(kOperations, DateButtonCode(0));
+  return entries;
+}
+
+void InstallDateButtonRoutines() { datebook_methods::Register(kOperations, DateButtonCode(0)); }

@@ -1,0 +1,115 @@
+// The item editor's controls on the booted linked image: the stop-date
+// chooser's rule in the start's month, the date button's window, and the
+// make-rule button of an occurrence.
+#include <gtest/gtest.h>
+
+#include "Applications/Datebook/DateButton.h"
+#include "Applications/Datebook/MasterFromExceptionButton.h"
+#include "Applications/Datebook/TaskDateChooser.h"
+#include "Applications/Datebook/TaskList.h"
+#include "BuildingBlocks/Time/DateTime.h"
+#include "BuildingBlocks/Time/GregorianCalendar.h"
+#include "DatebookViewsWorld.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/ListCalls.h"
+#include "ViewSystem/Controls/Stamp.h"
+#include "ViewSystem/ViewFramework/Viewable.h"
+
+#include "SystemNumbers.h"
+
+namespace {
+
+using namespace datebook_views;
+
+int32_t Date(uint32_t year, uint32_t month, uint32_t day) {
+  DateIntegers d{};
+  d.day = day;
+  d.month = month;
+  d.year = year;
+  return PackDate(d);
+}
+
+class EditorControlsTest : public DatebookViewsWorld {
+ protected:
+  static RAMReference NewChooser(RAMReference task, uint32_t index) {
+    const NewViewableParameters parameters{nilObject.Value(), {0, 0}};
+    const RAMReference chooser = Object_NewTransient(kTaskDateChooserClass, HostWord(&parameters));
+    Send(chooser, operation_SetTarget, Arguments(task.Value()));
+    Send(chooser, operation_SetIndex, Arguments(index));
+    return chooser;
+  }
+  static RAMReference NewButton(ClassNumber kind) {
+    const NewStampParameters parameters{0, 0, {0, 0}};
+    return Object_NewTransient(kind, HostWord(&parameters));
+  }
+};
+
+// An item from 20 March 2010: going back into March while choosing its
+// stop date proposes no day before the 20th; other months, other dates and
+// going forwards are left alone.
+TEST_F(EditorControlsTest, TheStopDateChooserNeverProposesADayBeforeTheStartInItsMonth) {
+  const int32_t start = Date(2010, 3, 20);
+  const RAMReference task = NewItem(start);
+  struct Proposal {
+    const char* what;
+    uint32_t index;
+    int32_t proposed;
+    bool backwards;
+    int32_t answered;
+  } proposals[] = {
+      {"before the start in its month", kUserStopDate, Date(2010, 3, 5), true, start},
+      {"after the start in its month", kUserStopDate, Date(2010, 3, 25), true, Date(2010, 3, 25)},
+      {"the month before", kUserStopDate, Date(2010, 2, 25), true, Date(2010, 2, 25)},
+      {"the same month a year before", kUserStopDate, Date(2009, 3, 5), true, Date(2009, 3, 5)},
+      {"going forwards", kUserStopDate, Date(2010, 3, 5), false, Date(2010, 3, 5)},
+      {"another date", kStartDate, Date(2010, 3, 5), true, Date(2010, 3, 5)},
+  };
+  for (const Proposal& p : proposals) {
+    SCOPED_TRACE(p.what);
+    const RAMReference chooser = NewChooser(task, p.index);
+    int32_t date = p.proposed;
+    Send(chooser, operation_NoticeMonthChanged, Arguments(HostWord(&date), p.backwards ? 1u : 0u));
+    EXPECT_EQ(date, p.answered);
+  }
+}
+
+// A weekly series whose occurrence is moved to 15:00 and made an exception;
+// its make-rule button shows, and its action makes 15:00 the series' time.
+// On a cancelled occurrence the button is hidden.
+TEST_F(EditorControlsTest, TheMakeRuleButtonMakesAMovedOccurrenceTheRuleAndHidesOnACancelledOne) {
+  const int32_t monday = Date(2010, 3, 1);
+  const RAMReference master = NewItem(monday, false);
+  Task_SetIndexedTime(master, At(10), 1);
+  Task_SetIndexedTime(master, At(11), 2);
+  Task_SetRepeatMode(master, kWeekly);
+  Datebook_ScheduleTask(iDatebook, master);
+  tasks_.push_back(master);
+  ASSERT_EQ(task_fields::RepeatStatus(master), kRepeatMaster);
+
+  const RAMReference list = TaskList_NewNear(iDatebook);
+  TaskList_SetIndexedDate(list, monday + 7, kStartDate);
+  TaskList_SetIndexedDate(list, monday + 7, kStopDate);
+  Send(iDatebook, operation_Tasks, Arguments(list.Value()));
+  ASSERT_EQ(list_calls::Count(list), 1u);
+  const RAMReference occurrence = list_calls::At(list, 1);
+  task_fields::Set(occurrence, task_fields::Flag::kUpdateMaster, false);
+  Task_SetIndexedTime(occurrence, At(15), 1);
+  ASSERT_EQ(task_fields::RepeatStatus(occurrence), kRepeatException);
+  ASSERT_EQ(Task_IndexedTime(master, 1), At(10));
+
+  const RAMReference button = NewButton(kMasterFromExceptionButtonClass);
+  iCurrentTask = occurrence;
+  MasterFromExceptionButton_AboutToShow(button);
+  EXPECT_NE(Send(button, operation_Visible) & 0xFF, 0u);
+  MasterFromExceptionButton_Action(button);
+  EXPECT_EQ(Task_IndexedTime(master, 1), At(15));
+  EXPECT_EQ(Task_IndexedTime(master, 2), At(16));
+
+  // A cancelled occurrence has no date.
+  const RAMReference cancelled = NewItem(kNoDate, false);
+  iCurrentTask = cancelled;
+  MasterFromExceptionButton_AboutToShow(button);
+  EXPECT_EQ(Send(button, operation_Visible) & 0xFF, 0u);
+}
+
+}  // namespace
