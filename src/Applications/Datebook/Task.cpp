@@ -16,10 +16,12 @@
 #include "Applications/Datebook/SpecialRepeatingTask.h"
 #include "Applications/Datebook/TaskList.h"
 #include "Applications/Datebook/TaskAlarms.h"
+#include "Applications/Datebook/TaskAnnotation.h"
 #include "Applications/Datebook/TaskDateChooser.h"
 #include "Applications/Datebook/TaskDatebook.h"
 #include "Applications/Datebook/TaskDates.h"
 #include "Applications/Datebook/TaskDocument.h"
+#include "Applications/Datebook/TaskEditor.h"
 #include "Applications/Datebook/TaskOwner.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/BuiltInDefinitions.h"
@@ -599,4 +601,6 @@ void EnterDatebookRoutines() {
   InstallMasterFromExceptionButtonRoutines();
   InstallDatebookIconRoutines();
   InstallQuickEntryFieldRoutines();
+  InstallTaskEditorRoutines();
+  InstallTaskAnnotationRoutines();
 }
