@@ -2,11 +2,13 @@
 
 #include "Applications/Datebook/DatebookMethods.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
+#include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
+#include "ViewSystem/Windows/Window.h"
 
 #include "SystemNumbers.h"
 
@@ -24,17 +26,28 @@ uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWord
   return uint32_t(ObjectMethod(object.Value(), operation, arguments));
 }
 
+// The first view of the class among the view's subviews, depth first.
+RAMReference FirstSubviewOfClass(RAMReference view, ClassNumber kind) {
+  for (uint32_t i = 1, n = Viewable_Count(view); i <= n; ++i) {
+    const RAMReference subview = Viewable_At(view, i);
+    if (!Exists(subview)) continue;
+    if (Object_Implements(subview, kind)) return subview;
+    if (const RAMReference found = FirstSubviewOfClass(subview, kind); !found.IsNil()) return found;
+  }
+  return nilObject;
+}
+
 }  // namespace
 
 void DateButton_Action(RAMReference self) {
   const RAMReference window = ReadReferenceField(self, _DateButton_window_fixedOffset_);
   if (!Exists(window)) return;
-  const bool shown = Viewable_OnScreen(window);
+  const bool shown = Window_IsOnScreen(window);
   if (shown && RAMReference(Send(window, operation_Target)) == self) {
     Send(window, operation_Hide);
     return;
   }
-  const RAMReference chooser(Send(window, operation_FirstSubviewOfClass, Arguments(kDateChooserClass.Value())));
+  const RAMReference chooser = FirstSubviewOfClass(window, kDateChooserClass);
   if (Exists(chooser)) {
     // The date in hand goes to the button the window served before.
     if (shown) Send(chooser, operation_Confirm);

@@ -14,8 +14,15 @@
 #include "Underpinnings/ObjectFramework/ListCalls.h"
 #include "ViewSystem/Controls/Stamp.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
+#include "ViewSystem/Windows/GadgetWindow.h"
+#include "ViewSystem/Windows/Window.h"
 
 #include "SystemNumbers.h"
+
+#define TAVEL_GENERATED_HEADER "DateButton.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+#define TAVEL_GENERATED_HEADER "DateChooser.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
 namespace {
 
@@ -110,6 +117,47 @@ TEST_F(EditorControlsTest, TheMakeRuleButtonMakesAMovedOccurrenceTheRuleAndHides
   iCurrentTask = cancelled;
   MasterFromExceptionButton_AboutToShow(button);
   EXPECT_EQ(Send(button, operation_Visible) & 0xFF, 0u);
+}
+
+// A chooser window, not shown, and two date buttons of one item, for
+// its start and its stop date: the first opens the window on the start;
+// the second, while it shows, confirms the start chosen and retargets the
+// chooser to the stop date; the second again closes the window.
+TEST_F(EditorControlsTest, ADateButtonOpensRetargetsAndClosesItsChooserWindow) {
+  const RAMReference task = NewItem(Date(2010, 3, 20));
+  task_fields::SetStopDate(task, Date(2010, 6, 30));
+  const NewViewableParameters nowhere{nilObject.Value(), {0, 0}};
+  const RAMReference window = Object_NewTransient(kGadgetWindowClass, HostWord(&nowhere));
+  const NewViewableParameters inWindow{window.Value(), {0, 0}};
+  const RAMReference chooser = Object_NewTransient(kTaskDateChooserClass, HostWord(&inWindow));
+  const auto button = [&](uint32_t index) {
+    const RAMReference made = NewButton(kDateButtonClass);
+    WriteReferenceField(made, _DateButton_window_fixedOffset_, window);
+    WriteReferenceField(made, _DateButton_target_fixedOffset_, task);
+    WriteWordField(made, _DateButton_index_fixedOffset_, index);
+    return made;
+  };
+  const RAMReference start = button(kStartDate), stop = button(kUserStopDate);
+  ASSERT_FALSE(Window_IsOnScreen(window));
+
+  DateButton_Action(start);
+  EXPECT_TRUE(Window_IsOnScreen(window));
+  EXPECT_EQ(RAMReference(Send(window, operation_Target)), start);
+  EXPECT_EQ(RAMReference(Send(chooser, operation_Target)), task);
+  EXPECT_EQ(Send(chooser, operation_Index), kStartDate);
+  EXPECT_EQ(int32_t(ReadWordField(chooser, _DateChooser_date_fixedOffset_)), Date(2010, 3, 20));
+  // The user picks the 22nd; the other button confirms it first.
+  WriteWordField(chooser, _DateChooser_date_fixedOffset_, uint32_t(Date(2010, 3, 22)));
+  DateButton_Action(stop);
+  EXPECT_EQ(task_fields::StartDate(task), Date(2010, 3, 22));
+  EXPECT_TRUE(Window_IsOnScreen(window));
+  EXPECT_EQ(RAMReference(Send(window, operation_Target)), stop);
+  EXPECT_EQ(Send(chooser, operation_Index), kUserStopDate);
+  EXPECT_EQ(int32_t(ReadWordField(chooser, _DateChooser_date_fixedOffset_)), Date(2010, 6, 30));
+  // Tapped again while the window serves it, it closes the window.
+  DateButton_Action(stop);
+  EXPECT_FALSE(Window_IsOnScreen(window));
+  EXPECT_EQ(task_fields::StartDate(task), Date(2010, 3, 22));
 }
 
 }  // namespace
