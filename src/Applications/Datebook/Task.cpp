@@ -4,6 +4,7 @@
 #include <array>
 #include <iterator>
 
+#include "Applications/Datebook/AppointmentScene.h"
 #include "Applications/Datebook/DateButton.h"
 #include "Applications/Datebook/Datebook.h"
 #include "Applications/Datebook/DatebookIcon.h"
@@ -603,4 +604,5 @@ void EnterDatebookRoutines() {
   InstallQuickEntryFieldRoutines();
   InstallTaskEditorRoutines();
   InstallTaskAnnotationRoutines();
+  InstallAppointmentSceneRoutines();
 }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "Applications/Datebook/AppointmentScene.h"
 #include "Applications/Datebook/TaskAnnotation.h"
 #include "Applications/Datebook/TaskEditor.h"
 #include "Applications/Datebook/TaskList.h"
@@ -22,9 +23,15 @@
 #include "ViewSystem/TextEditing/TextField.h"
 #include "ViewSystem/ViewFramework/Screen.h"
 #include "ViewSystem/ViewFramework/Viewable.h"
+#include "Underpinnings/Packages/PackageActivation.h"
+#include "ViewSystem/Windows/ConfirmationDialog.h"
+#include "ViewSystem/Windows/GadgetWindow.h"
+#include "ViewSystem/Windows/Window.h"
 
 #include "SystemNumbers.h"
 
+#define TAVEL_GENERATED_HEADER "ConfirmationDialog.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "TaskEditor.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Annotation.xph"
@@ -188,6 +195,40 @@ TEST_F(NotesPageTest, ADeferredStoreForAGoneItemOnlyClearsItsMark) {
   EXPECT_EQ(TaskAnnotationStoreCount(), stores);
   // And a later change schedules a store again.
   EXPECT_TRUE(TaskAnnotation_ChangedContents(page, nilObject, true));
+}
+
+// The scene's card has a delete window: for an occurrence of a series
+// that allows exceptions the window shows (and hides again); for a single
+// item the confirmation window asks, with the card and its deleting as the
+// answer's work.
+TEST_F(EditorTest, DeletingAnOccurrenceShowsTheDeleteWindowAndASingleItemIsConfirmed) {
+  NewSeries(kDay);
+  const RAMReference scene = NewView(kAppointmentSceneClassNumber, nilObject);
+  const RAMReference editor = NewView(kTaskEditorClass, nilObject);
+  const RAMReference window = NewView(kGadgetWindowClass, nilObject);
+  WriteReferenceField(editor, _TaskEditor_deleteWindow_fixedOffset_, window);
+  Send(scene, operation_SetStack, Arguments(Object_NewTransient(kObjectListClass, 0).Value()));
+  Send(scene, operation_SetCurrentCard, Arguments(editor.Value()));
+  ASSERT_EQ(RAMReference(Send(scene, operation_CurrentCard)), editor);
+
+  iCurrentTask = OccurrenceOn(kDay + 7);
+  ASSERT_TRUE(TaskAllowsExceptions(iCurrentTask));
+  Send(scene, operation_DeleteSelection);
+  EXPECT_TRUE(Window_IsOnScreen(window));
+  EXPECT_FALSE(Window_IsOnScreen(iConfirmationWindow));
+  Send(scene, operation_DeleteSelection);
+  EXPECT_FALSE(Window_IsOnScreen(window));
+
+  iCurrentTask = NewItem(kDay);
+  ASSERT_FALSE(TaskAllowsExceptions(iCurrentTask));
+  ASSERT_FALSE(iConfirmationWindow.IsNil());
+  Send(scene, operation_DeleteSelection);
+  EXPECT_FALSE(Window_IsOnScreen(window));
+  EXPECT_EQ(ConfirmationDialog_Target(iConfirmationWindow), editor);
+  const RAMReference prompt = ReadReferenceField(iConfirmationWindow, _ConfirmationDialog_promptField_fixedOffset_);
+  EXPECT_EQ(TextCharacters(TextField_DataStore(prompt)), TextCharacters(iDeleteAppointmentPrompt));
+  EXPECT_EQ(ConfirmationDialog_Number(iConfirmationWindow), operation_DeleteSelection.Value());
+  Window_Hide(iConfirmationWindow);
 }
 
 }  // namespace
