@@ -1,6 +1,7 @@
 #include "Applications/Datebook/AppointmentScene.h"
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDates.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -84,8 +85,7 @@ namespace {
 using namespace native_routine_table;
 using datebook_methods::NamedMethod;
 
-// The appointment scene's code words: 44820 on.
-constexpr CodeWord SceneCode(uint32_t slot) { return SystemCode(44820) + slot; }
+constexpr CodeWord SceneCode(uint32_t slot) { return datebook_view_code_words::kAppointmentScene.Word(slot); }
 
 constexpr NamedMethod kOperations[] = {
     {operation_AboutToShow,
@@ -138,6 +138,7 @@ constexpr NamedMethod kOperations[] = {
     {operation_SuppressDateInNameBar, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; },
      "AppointmentScene_SuppressDateInNameBar"},
 };
+static_assert(std::size(kOperations) <= datebook_view_code_words::kAppointmentScene.Size());
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "Applications/Datebook/DateButton.h"
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -63,13 +64,13 @@ namespace {
 using namespace native_routine_table;
 using datebook_methods::NamedMethod;
 
-// The date button's code words: 44853 on.
-constexpr CodeWord DateButtonCode(uint32_t slot) { return SystemCode(44853) + slot; }
+constexpr CodeWord DateButtonCode(uint32_t slot) { return datebook_view_code_words::kDateButton.Word(slot); }
 
 constexpr NamedMethod kOperations[] = {
     {operation_Action, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return DateButton_Action(Ref(s)), 0; },
      "DateButton_Action"},
 };
+static_assert(std::size(kOperations) <= datebook_view_code_words::kDateButton.Size());
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "Applications/Datebook/DatebookIcon.h"
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDatebook.h"
 #include "BuildingBlocks/Graphics/Image.h"
@@ -104,8 +105,7 @@ namespace {
 using namespace native_routine_table;
 using datebook_methods::NamedMethod;
 
-// The datebook icon's code words: 44860 on.
-constexpr CodeWord IconCode(uint32_t slot) { return SystemCode(44860) + slot; }
+constexpr CodeWord IconCode(uint32_t slot) { return datebook_view_code_words::kDatebookIcon.Word(slot); }
 
 constexpr NamedMethod kOperations[] = {
     {operation_AboutToShow,
@@ -123,6 +123,7 @@ constexpr NamedMethod kOperations[] = {
      },
      "DatebookIcon_Swallow"},
 };
+static_assert(std::size(kOperations) <= datebook_view_code_words::kDatebookIcon.Size());
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "Applications/Datebook/MasterFromExceptionButton.h"
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDates.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -47,8 +48,7 @@ namespace {
 using namespace native_routine_table;
 using datebook_methods::NamedMethod;
 
-// The make-rule button's code words: 44856 on.
-constexpr CodeWord ButtonCode(uint32_t slot) { return SystemCode(44856) + slot; }
+constexpr CodeWord ButtonCode(uint32_t slot) { return datebook_view_code_words::kMasterFromExceptionButton.Word(slot); }
 
 constexpr NamedMethod kOperations[] = {
     {operation_AboutToShow,
@@ -58,6 +58,7 @@ constexpr NamedMethod kOperations[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return MasterFromExceptionButton_Action(Ref(s)), 0; },
      "MasterFromExceptionButton_Action"},
 };
+static_assert(std::size(kOperations) <= datebook_view_code_words::kMasterFromExceptionButton.Size());
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "Applications/Datebook/QuickEntryField.h"
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
@@ -47,8 +48,7 @@ namespace {
 using namespace native_routine_table;
 using datebook_methods::NamedMethod;
 
-// The quick-entry field's code words: 44863 on.
-constexpr CodeWord FieldCode(uint32_t slot) { return SystemCode(44863) + slot; }
+constexpr CodeWord FieldCode(uint32_t slot) { return datebook_view_code_words::kQuickEntryField.Word(slot); }
 
 constexpr NamedMethod kOperations[] = {
     {operation_Deactivate,
@@ -65,6 +65,7 @@ constexpr NamedMethod kOperations[] = {
      },
      "QuickEntryField_TextFormattingBoxes"},
 };
+static_assert(std::size(kOperations) <= datebook_view_code_words::kQuickEntryField.Size());
 
 }  // namespace
 

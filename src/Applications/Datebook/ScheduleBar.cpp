@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDatebook.h"
 #include "Applications/Datebook/TaskDates.h"
@@ -515,9 +516,7 @@ void Notice(RAMReference self, RAMReference observed, bool flag) {
 using namespace native_routine_table;
 using datebook_methods::NamedMethod;
 
-// The schedule bar's code words: 44800 on (44830 on its intrinsics).
-constexpr CodeWord ScheduleBarCode(uint32_t slot) { return SystemCode(44800) + slot; }
-constexpr uint32_t kIntrinsicSlots = 30;
+constexpr CodeWord ScheduleBarCode(uint32_t slot) { return datebook_view_code_words::kScheduleBar.Word(slot); }
 
 // In slot order.
 constexpr NamedMethod kOperations[] = {
@@ -572,6 +571,7 @@ constexpr NamedMethod kOperations[] = {
     {operation_AboutToShow, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return AboutToShow(Ref(s)), 0; },
      "ScheduleBar_AboutToShow"},
 };
+static_assert(std::size(kOperations) <= datebook_view_code_words::kScheduleBar.Size());
 
 }  // namespace
 
@@ -581,16 +581,15 @@ std::span<const SystemMethod> ScheduleBarOperations() {
 }
 
 void InstallScheduleBarRoutines() {
-  static_assert(std::size(kOperations) < kIntrinsicSlots);
   datebook_methods::Register(kOperations, ScheduleBarCode(0));
-  NativeCodeTable::RegisterSystemRoutine(ScheduleBarCode(kIntrinsicSlots), [](ArgumentWord b, A a, uint32_t) -> ArgumentWord {
+  NativeCodeTable::RegisterSystemRoutine(datebook_view_code_words::kScheduleBarIntrinsics.Word(0), [](ArgumentWord b, A a, uint32_t) -> ArgumentWord {
     return uint32_t(ScheduleBar_TimeToPosition(Ref(b), W(a.words[0])));
   });
-  NativeCodeTable::RegisterSystemRoutine(ScheduleBarCode(kIntrinsicSlots + 1), [](ArgumentWord b, A a, uint32_t) -> ArgumentWord {
+  NativeCodeTable::RegisterSystemRoutine(datebook_view_code_words::kScheduleBarIntrinsics.Word(1), [](ArgumentWord b, A a, uint32_t) -> ArgumentWord {
     return ScheduleBar_PositionToTime(Ref(b), int32_t(W(a.words[0])));
   });
-  NativeCodeTable::RegisterRoutineName("ScheduleBar_TimeToPosition", ScheduleBarCode(kIntrinsicSlots));
-  NativeCodeTable::RegisterRoutineName("ScheduleBar_PositionToTime", ScheduleBarCode(kIntrinsicSlots + 1));
+  NativeCodeTable::RegisterRoutineName("ScheduleBar_TimeToPosition", datebook_view_code_words::kScheduleBarIntrinsics.Word(0));
+  NativeCodeTable::RegisterRoutineName("ScheduleBar_PositionToTime", datebook_view_code_words::kScheduleBarIntrinsics.Word(1));
   static const ImageIndexical kIndexicals[] = {{"iScheduleBarKnobImage", &iScheduleBarKnobImage},
                                                {"iScheduleBarEndImages", &iScheduleBarEndImages}};
   RegisterImageIndexicals(kIndexicals);

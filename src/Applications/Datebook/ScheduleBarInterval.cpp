@@ -1,6 +1,7 @@
 #include "Applications/Datebook/ScheduleBarInterval.h"
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/ScheduleBar.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
 #include "BuildingBlocks/Graphics/Fills.h"
@@ -98,8 +99,7 @@ namespace {
 using namespace native_routine_table;
 using datebook_methods::NamedMethod;
 
-// The knob's code words: 44840 on.
-constexpr CodeWord IntervalCode(uint32_t slot) { return SystemCode(44840) + slot; }
+constexpr CodeWord IntervalCode(uint32_t slot) { return datebook_view_code_words::kScheduleBarInterval.Word(slot); }
 
 // In slot order.
 constexpr NamedMethod kOperations[] = {
@@ -129,6 +129,7 @@ constexpr NamedMethod kOperations[] = {
     {operation_CanChangeContainers, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; },
      "ScheduleBarInterval_CanChangeContainers"},
 };
+static_assert(std::size(kOperations) <= datebook_view_code_words::kScheduleBarInterval.Size());
 
 }  // namespace
 

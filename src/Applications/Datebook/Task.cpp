@@ -24,6 +24,7 @@
 #include "Applications/Datebook/TaskDocument.h"
 #include "Applications/Datebook/TaskEditor.h"
 #include "Applications/Datebook/TaskOwner.h"
+#include "Applications/Datebook/TaskProxy.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/BuiltInDefinitions.h"
 #include "Underpinnings/ObjectFramework/CanBeFiled.h"
@@ -605,4 +606,5 @@ void EnterDatebookRoutines() {
   InstallTaskEditorRoutines();
   InstallTaskAnnotationRoutines();
   InstallAppointmentSceneRoutines();
+  InstallTaskProxyRoutines();
 }

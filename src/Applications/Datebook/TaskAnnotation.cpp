@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/Task.h"
 #include "BuildingBlocks/Text/HasText.h"
 #include "Platform/Board/SystemGlobals.h"
@@ -34,8 +35,7 @@ TAVEL_SYSTEM_GLOBAL constinit uint32_t gTaskAnnotationStores = 0;
 
 namespace {
 
-// The deferred store's code word.
-constexpr CodeWord kUpdateAttachmentsSoonCode = SystemCode(44898);
+constexpr CodeWord kUpdateAttachmentsSoonCode = datebook_view_code_words::kUpdateAttachmentsSoon;
 
 bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
 uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
@@ -162,8 +162,7 @@ namespace {
 using namespace native_routine_table;
 using datebook_methods::NamedMethod;
 
-// The notes page's code words: 44890 on (44898 its deferred store).
-constexpr CodeWord AnnotationCode(uint32_t slot) { return SystemCode(44890) + slot; }
+constexpr CodeWord AnnotationCode(uint32_t slot) { return datebook_view_code_words::kTaskAnnotation.Word(slot); }
 
 constexpr NamedMethod kOperations[] = {
     {operation_ChangedContents,
@@ -191,6 +190,7 @@ constexpr NamedMethod kOperations[] = {
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TaskAnnotation_AboutToShow(Ref(s)), 0; },
      "TaskAnnotation_AboutToShow"},
 };
+static_assert(std::size(kOperations) <= datebook_view_code_words::kTaskAnnotation.Size());
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 #include "Applications/Datebook/TaskDateChooser.h"
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDates.h"
 #include "BuildingBlocks/Time/DateTime.h"
@@ -36,8 +37,7 @@ namespace {
 using namespace native_routine_table;
 using datebook_methods::NamedMethod;
 
-// The task date chooser's code words: 44850 on.
-constexpr CodeWord ChooserCode(uint32_t slot) { return SystemCode(44850) + slot; }
+constexpr CodeWord ChooserCode(uint32_t slot) { return datebook_view_code_words::kTaskDateChooser.Word(slot); }
 
 constexpr NamedMethod kOperations[] = {
     {operation_NoticeMonthChanged,
@@ -46,6 +46,7 @@ constexpr NamedMethod kOperations[] = {
      },
      "TaskDateChooser_NoticeMonthChanged"},
 };
+static_assert(std::size(kOperations) <= datebook_view_code_words::kTaskDateChooser.Size());
 
 }  // namespace
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDatebook.h"
 #include "Applications/Datebook/TaskDates.h"
@@ -69,7 +70,7 @@ std::vector<RAMReference> Elements(RAMReference list) {
 }
 
 // The deferred store: only while the card is still on screen.
-constexpr CodeWord kUpdateSoonCode = SystemCode(44899);
+constexpr CodeWord kUpdateSoonCode = datebook_view_code_words::kUpdateTaskEditorViewables;
 
 }  // namespace
 
@@ -151,8 +152,7 @@ void ChangedContents(RAMReference self, RAMReference object, bool added) {
 using namespace native_routine_table;
 using datebook_methods::NamedMethod;
 
-// The item editor's code words: 44870 on (44899 its deferred store).
-constexpr CodeWord EditorCode(uint32_t slot) { return SystemCode(44870) + slot; }
+constexpr CodeWord EditorCode(uint32_t slot) { return datebook_view_code_words::kTaskEditor.Word(slot); }
 
 constexpr NamedMethod kOperations[] = {
     {operation_Notice,
@@ -206,6 +206,7 @@ constexpr NamedMethod kOperations[] = {
     {operation_AboutToShow, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TaskEditor_AboutToShow(Ref(s)), 0; },
      "TaskEditor_AboutToShow"},
 };
+static_assert(std::size(kOperations) <= datebook_view_code_words::kTaskEditor.Size());
 
 }  // namespace
 
