@@ -1,6 +1,6 @@
 // The datebook's desk icon on the booted linked image: the year drawn as
-// an apostrophe and two digits, a 4 kept at its distance, and the day
-// taken again on the first showing after midnight.
+// an apostrophe and two digits, a 4 kept at its distance, the day taken
+// again on the first showing after midnight, and a dropped task proxy.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -9,6 +9,8 @@
 
 #include "../../Environments/Windows/MapPixels.h"
 #include "Applications/Datebook/DatebookIcon.h"
+#include "Applications/Datebook/TaskProxy.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "BuildingBlocks/Text/IndexicalByName.h"
 #include "BuildingBlocks/Time/DateTime.h"
 #include "BuildingBlocks/Time/GregorianCalendar.h"
@@ -112,6 +114,24 @@ TEST_F(DatebookIconTest, TheIconTakesTheNewDayOnItsFirstShowingAfterMidnight) {
   EXPECT_TRUE(DatebookIcon_AboutToShow(icon));
   EXPECT_EQ(DatebookIcon_Date(icon), Date(2028, 1, 1));
   EXPECT_NE(Drawn(icon, "datebook-icon-after-midnight"), before);
+}
+
+// Only a task proxy really dropped is taken: its item is scheduled and the
+// proxy goes.
+TEST_F(DatebookIconTest, ATaskProxyDroppedOnTheIconSchedulesItsItemAndGoes) {
+  const RAMReference icon = NewIcon();
+  const RAMReference task = NewItem(kDay, false);
+  tasks_.push_back(task);
+  const NewStampParameters parameters{0, 0, {0, 0}};
+  const RAMReference proxy = Object_NewTransient(kTaskProxyClassNumber, HostWord(&parameters));
+  TaskProxy_SetTarget(proxy, task);
+  EXPECT_FALSE(DatebookIcon_Swallow(icon, proxy, false)) << "only passing over";
+  EXPECT_FALSE(Datebook_IsScheduled(iDatebook, task));
+  EXPECT_FALSE(DatebookIcon_Swallow(icon, NewIcon(), true)) << "not a proxy";
+  EXPECT_TRUE(DatebookIcon_Swallow(icon, proxy, true));
+  EXPECT_TRUE(Datebook_IsScheduled(iDatebook, task));
+  EXPECT_FALSE(Object_HasObject(proxy.Value()));
+  EXPECT_TRUE(Task_Exists(task)) << "the item stays";
 }
 
 }  // namespace
