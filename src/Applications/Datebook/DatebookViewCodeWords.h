@@ -28,6 +28,7 @@ inline constexpr Range kQuickEntryField{44838, 44840};
 inline constexpr Range kTaskEditor{44840, 44854};
 inline constexpr Range kTaskProxy{44854, 44866};
 inline constexpr Range kTaskAnnotation{44866, 44871};
+inline constexpr Range kDatebookSearchResult{44871, 44878};
 // The deferred stores run at the next idle moment.
 inline constexpr CodeWord kUpdateAttachmentsSoon = SystemCode(44898);
 inline constexpr CodeWord kUpdateTaskEditorViewables = SystemCode(44899);

@@ -8,6 +8,7 @@
 #include "Applications/Datebook/DateButton.h"
 #include "Applications/Datebook/Datebook.h"
 #include "Applications/Datebook/DatebookIcon.h"
+#include "Applications/Datebook/DatebookSearchResult.h"
 #include "Applications/Datebook/DatebookRoutines.h"
 #include "Applications/Datebook/MasterFromExceptionButton.h"
 #include "Applications/Datebook/MoonPhaseList.h"
@@ -607,4 +608,5 @@ void EnterDatebookRoutines() {
   InstallTaskAnnotationRoutines();
   InstallAppointmentSceneRoutines();
   InstallTaskProxyRoutines();
+  InstallDatebookSearchResultRoutines();
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Applications/Datebook/AppointmentScene.h"
+#include "Applications/Datebook/DatebookSearchResult.h"
 #include "Applications/Datebook/TaskAnnotation.h"
 #include "Applications/Datebook/TaskEditor.h"
 #include "Applications/Datebook/TaskList.h"
@@ -229,6 +230,37 @@ TEST_F(EditorTest, DeletingAnOccurrenceShowsTheDeleteWindowAndASingleItemIsConfi
   EXPECT_EQ(TextCharacters(TextField_DataStore(prompt)), TextCharacters(iDeleteAppointmentPrompt));
   EXPECT_EQ(ConfirmationDialog_Number(iConfirmationWindow), operation_DeleteSelection.Value());
   Window_Hide(iConfirmationWindow);
+}
+
+// Two objects found on an item's notes page: each result opens the item,
+// shows the notes page and is valid only while its object is there.
+TEST_F(NotesPageTest, EachResultFoundOnTheNotesPageOpensTheItemAndShowsThePage) {
+  const RAMReference task = NewItem(kDay);
+  const RAMReference page = NewPage(task);
+  const RAMReference first = NewStampOn(page), second = NewStampOn(page);
+  std::vector<RAMReference> results;
+  for (const RAMReference found : {first, second})
+    results.push_back(DatebookSearchResult_NewNear(page, {task.Value(), page.Value(), found.Value(), 0, 0}));
+  for (const RAMReference result : results) {
+    iCurrentTask = nilObject;
+    if (Window_IsOnScreen(page)) Window_Hide(page);
+    ASSERT_FALSE(Window_IsOnScreen(page));
+    EXPECT_TRUE(DatebookSearchResult_IsValid(result));
+    Send(result, operation_DisplaySearchResult, Arguments(nilObject.Value()));
+    EXPECT_EQ(iCurrentTask, task);
+    EXPECT_TRUE(Window_IsOnScreen(page));
+  }
+  Window_Hide(page);
+  Viewable_Unlink(second);
+  Object_Destroy(second);
+  EXPECT_TRUE(DatebookSearchResult_IsValid(results[0]));
+  EXPECT_FALSE(DatebookSearchResult_IsValid(results[1])) << "its object is gone";
+  // Without an item, a result not found on a task view is not valid.
+  const RAMReference orphan = DatebookSearchResult_NewNear(page, {0, page.Value(), first.Value(), 0, 0});
+  EXPECT_FALSE(DatebookSearchResult_IsValid(orphan));
+  // Done with the list, a result goes.
+  Send(results[0], operation_DoneListingSearchResult);
+  EXPECT_FALSE(Object_HasObject(results[0].Value()));
 }
 
 }  // namespace
