@@ -29,6 +29,7 @@ inline constexpr Range kTaskEditor{44840, 44854};
 inline constexpr Range kTaskProxy{44854, 44866};
 inline constexpr Range kTaskAnnotation{44866, 44871};
 inline constexpr Range kDatebookSearchResult{44871, 44878};
+inline constexpr Range kDatebookScene{44878, 44884};
 // The deferred stores run at the next idle moment.
 inline constexpr CodeWord kUpdateAttachmentsSoon = SystemCode(44898);
 inline constexpr CodeWord kUpdateTaskEditorViewables = SystemCode(44899);

@@ -8,6 +8,7 @@
 #include "Applications/Datebook/DateButton.h"
 #include "Applications/Datebook/Datebook.h"
 #include "Applications/Datebook/DatebookIcon.h"
+#include "Applications/Datebook/DatebookScene.h"
 #include "Applications/Datebook/DatebookSearchResult.h"
 #include "Applications/Datebook/DatebookRoutines.h"
 #include "Applications/Datebook/MasterFromExceptionButton.h"
@@ -609,4 +610,5 @@ void EnterDatebookRoutines() {
   InstallAppointmentSceneRoutines();
   InstallTaskProxyRoutines();
   InstallDatebookSearchResultRoutines();
+  InstallDatebookSceneRoutines();
 }

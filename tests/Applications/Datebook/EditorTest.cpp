@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "Applications/Datebook/AppointmentScene.h"
+#include "Applications/Datebook/DatebookScene.h"
 #include "Applications/Datebook/DatebookSearchResult.h"
 #include "Applications/Datebook/TaskAnnotation.h"
 #include "Applications/Datebook/TaskEditor.h"
@@ -261,6 +262,49 @@ TEST_F(NotesPageTest, EachResultFoundOnTheNotesPageOpensTheItemAndShowsThePage) 
   // Done with the list, a result goes.
   Send(results[0], operation_DoneListingSearchResult);
   EXPECT_FALSE(Object_HasObject(results[0].Value()));
+}
+
+// "the" twice in an item's notes: two results, each found in the editor's
+// notes page, each opening the item and showing that page.
+TEST_F(NotesPageTest, AWordFoundTwiceInTheNotesGivesTwoResultsEachShowingTheNotes) {
+  const RAMReference task = NewItem(kDay);
+  Task_SetMasterOrSelfField(task, uint32_t(TaskField::kNotes), NewTextOfCharacters(u"Bring the slides and the pointer"), true);
+  const RAMReference page = NewPage(task);
+  const RAMReference editor = NewView(kTaskEditorClass, nilObject);
+  WriteReferenceField(editor, _TaskEditor_notesWindow_fixedOffset_, page);
+  task_fields::SetTaskEditor(task, editor);
+  const std::vector<RAMReference> results = DatebookScene_TaskMatches(task, NewTextOfCharacters(u"the"), page);
+  ASSERT_EQ(results.size(), 2u);
+  for (const RAMReference result : results) {
+    iCurrentTask = nilObject;
+    if (Window_IsOnScreen(page)) Window_Hide(page);
+    Send(result, operation_DisplaySearchResult, Arguments(nilObject.Value()));
+    EXPECT_EQ(iCurrentTask, task);
+    EXPECT_TRUE(Window_IsOnScreen(page));
+  }
+  Window_Hide(page);
+  EXPECT_TRUE(DatebookScene_TaskMatches(task, NewTextOfCharacters(u"projector"), page).empty());
+}
+
+TEST_F(EditorTest, TheCaptionIsAsWideAsTheViewsModeNeeds) {
+  struct Width {
+    uint32_t mode;
+    int32_t shortForm, longForm;
+  } widths[] = {{kDayMode, 0x5600, 0xC500}, {kWeekMode, 0x8800, 0xD300}, {kMonthMode, 0x7700, 0x7700},
+                {kYearMode, 0x1800, 0x1800}};
+  for (const Width& w : widths) {
+    EXPECT_EQ(DatebookSceneCaptionWidth(w.mode, true), w.shortForm) << w.mode;
+    EXPECT_EQ(DatebookSceneCaptionWidth(w.mode, false), w.longForm) << w.mode;
+  }
+  // A scene without its view has both arrows and no name.
+  const RAMReference scene = NewView(kDatebookSceneClass, nilObject);
+  uint32_t left = 0, right = 0;
+  int32_t width = -1;
+  EXPECT_TRUE(RAMReference(Send(scene, operation_CaptionInfo, Arguments(1u, HostWord(&left), HostWord(&right), HostWord(&width))))
+                  .IsNil());
+  EXPECT_EQ(left, 1u);
+  EXPECT_EQ(right, 1u);
+  EXPECT_EQ(width, 0);
 }
 
 }  // namespace
