@@ -1,6 +1,7 @@
 #include "Applications/Datebook/AppointmentScene.h"
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewAsking.h"
 #include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDates.h"
@@ -29,13 +30,11 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iRemoveKeepChoices;
 
 namespace {
 
+using namespace datebook_view_asking;
+
 constexpr ClassNumber kDatebookSceneClass{298};
 constexpr ClassNumber kTaskEditorCardClass{332};
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(InheritedObjectMethod(kAppointmentSceneClassNumber, self.Value(), operation, arguments));
 }

@@ -1,6 +1,7 @@
 #include "Applications/Datebook/DateButton.h"
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewAsking.h"
 #include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -20,12 +21,10 @@ static_assert(kDateButtonClass == DateButton_);
 
 namespace {
 
+using namespace datebook_view_asking;
+
 constexpr ClassNumber kDateChooserClass{255};
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
 
 // The first view of the class among the view's subviews, depth first.
 RAMReference FirstSubviewOfClass(RAMReference view, ClassNumber kind) {

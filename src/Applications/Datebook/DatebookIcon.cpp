@@ -1,6 +1,7 @@
 #include "Applications/Datebook/DatebookIcon.h"
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewAsking.h"
 #include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDatebook.h"
@@ -32,12 +33,10 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iDatebookIconApostrophe;
 
 namespace {
 
+using namespace datebook_view_asking;
+
 constexpr ClassNumber kTaskProxyClass{48};
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(InheritedObjectMethod(kDatebookDeskIconClass, self.Value(), operation, arguments));
 }

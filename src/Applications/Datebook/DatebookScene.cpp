@@ -2,6 +2,7 @@
 
 #include "Applications/Datebook/Datebook.h"
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewAsking.h"
 #include "Applications/Datebook/DatebookSearchResult.h"
 #include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/Task.h"
@@ -28,23 +29,15 @@ static_assert(kDatebookSceneClass == DatebookScene_);
 
 namespace {
 
+using namespace datebook_view_asking;
+
 constexpr ClassNumber kHasTextClassNumber = kHasTextClass;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(InheritedObjectMethod(kDatebookSceneClass, self.Value(), operation, arguments));
 }
 RAMReference TaskViewOf(RAMReference self) { return ReadReferenceField(self, _DatebookScene_taskView_fixedOffset_); }
 
-std::vector<RAMReference> Elements(RAMReference list) {
-  std::vector<RAMReference> elements;
-  if (!Exists(list)) return elements;
-  for (uint32_t i = 1, n = list_calls::Count(list); i <= n; ++i) elements.push_back(list_calls::At(list, i));
-  return elements;
-}
 
 RAMReference NewResult(RAMReference near, RAMReference task, RAMReference where, RAMReference what) {
   return DatebookSearchResult_NewNear(near, {task.Value(), where.Value(), what.Value(), 0, 0});

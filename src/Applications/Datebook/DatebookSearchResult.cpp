@@ -1,6 +1,7 @@
 #include "Applications/Datebook/DatebookSearchResult.h"
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewAsking.h"
 #include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/Task.h"
 #include "BuildingBlocks/Time/DateTime.h"
@@ -23,14 +24,12 @@ static_assert(kDatebookSearchResultClass == DatebookSearchResult_);
 
 namespace {
 
+using namespace datebook_view_asking;
+
 constexpr ClassNumber kTaskViewClass{171};
 constexpr ClassNumber kWindowClass{178};
 constexpr ClassNumber kCanBeSearchResultClass = CanBeSearchResult_;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(InheritedObjectMethod(kDatebookSearchResultClass, self.Value(), operation, arguments));
 }

@@ -1,6 +1,7 @@
 #include "Applications/Datebook/MasterFromExceptionButton.h"
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewAsking.h"
 #include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDates.h"
@@ -22,9 +23,8 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iExceptionWindow;
 
 namespace {
 
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
+using namespace datebook_view_asking;
+
 uint32_t Inherited(RAMReference self, OperationNumber operation) {
   return uint32_t(InheritedObjectMethod(kMasterFromExceptionButtonClass, self.Value(), operation));
 }

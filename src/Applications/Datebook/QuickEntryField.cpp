@@ -1,6 +1,7 @@
 #include "Applications/Datebook/QuickEntryField.h"
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewAsking.h"
 #include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -20,9 +21,10 @@ static_assert(kQuickEntryFieldClass == QuickEntryField_);
 
 namespace {
 
+using namespace datebook_view_asking;
+
 constexpr uint32_t kLineStyle = 7;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
 
 // The height of one line: ascent, descent and 0x200 of the standard style.
 int32_t LineHeight() {

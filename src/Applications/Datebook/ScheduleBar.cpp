@@ -4,6 +4,7 @@
 #include <string>
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewAsking.h"
 #include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDatebook.h"
@@ -54,10 +55,8 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iScheduleBarEndImages;
 
 namespace {
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
+using namespace datebook_view_asking;
+
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(InheritedObjectMethod(kScheduleBarClass, self.Value(), operation, arguments));
 }

@@ -1,6 +1,7 @@
 #include "Applications/Datebook/ScheduleBarInterval.h"
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewAsking.h"
 #include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/ScheduleBar.h"
 #include "BuildingBlocks/Graphics/Canvas.h"
@@ -24,10 +25,8 @@ static_assert(kScheduleBarIntervalClass == ScheduleBarInterval_);
 
 namespace {
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
+using namespace datebook_view_asking;
+
 
 void DrawImageAt(RAMReference image, Dot at) {
   if (Exists(image)) Send(image, kDrawImageOperation, Arguments(HostWord(&at)));

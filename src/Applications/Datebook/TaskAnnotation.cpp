@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewAsking.h"
 #include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/Task.h"
 #include "BuildingBlocks/Text/HasText.h"
@@ -35,24 +36,16 @@ TAVEL_SYSTEM_GLOBAL constinit uint32_t gTaskAnnotationStores = 0;
 
 namespace {
 
+using namespace datebook_view_asking;
+
 constexpr CodeWord kUpdateAttachmentsSoonCode = datebook_view_code_words::kUpdateAttachmentsSoon;
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(InheritedObjectMethod(kTaskAnnotationClass, self.Value(), operation, arguments));
 }
 
 RAMReference NotesField(RAMReference self) { return Annotation_NotesField(self); }
 
-std::vector<RAMReference> Elements(RAMReference list) {
-  std::vector<RAMReference> elements;
-  if (!Exists(list)) return elements;
-  for (uint32_t i = 1, n = list_calls::Count(list); i <= n; ++i) elements.push_back(list_calls::At(list, i));
-  return elements;
-}
 
 // The page's objects other than its text field.
 std::vector<RAMReference> Attachments(RAMReference self) {
@@ -72,13 +65,7 @@ std::vector<RAMReference> StoredAttachments(RAMReference task) {
 void SwitchAll(const std::vector<RAMReference>& views, RAMReference container) {
   const bool was = gUpdatingAttachmentsNow;
   gUpdatingAttachmentsNow = true;
-  for (const RAMReference view : views) {
-    if (!Exists(view)) continue;
-    if (container.IsNil())
-      Viewable_Unlink(view);
-    else if (Viewable_Superview(view) != container)
-      Viewable_SwitchContainer(view, container);
-  }
+  SwitchAllContainers(views, container);
   gUpdatingAttachmentsNow = was;
 }
 

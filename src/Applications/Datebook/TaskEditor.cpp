@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewAsking.h"
 #include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDatebook.h"
@@ -34,12 +35,10 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iAppointmentScene;
 
 namespace {
 
+using namespace datebook_view_asking;
+
 constexpr ClassNumber kFormClass{111};
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(InheritedObjectMethod(kTaskEditorClass, self.Value(), operation, arguments));
 }
@@ -49,24 +48,6 @@ RAMReference Participants(RAMReference task) { return Task_Exists(task) ? task_f
 
 void Observe(RAMReference self, RAMReference observed, bool on) {
   if (Exists(observed)) Send(self, operation_Observe, Arguments(kTaskEditorClass.Value(), observed.Value(), on ? 1u : 0u));
-}
-
-// Each view of the list into the container (nil takes them out).
-void SwitchAllContainers(const std::vector<RAMReference>& views, RAMReference container) {
-  for (const RAMReference view : views) {
-    if (!Exists(view)) continue;
-    if (container.IsNil())
-      Viewable_Unlink(view);
-    else
-      Viewable_SwitchContainer(view, container);
-  }
-}
-
-std::vector<RAMReference> Elements(RAMReference list) {
-  std::vector<RAMReference> elements;
-  if (!Exists(list)) return elements;
-  for (uint32_t i = 1, n = list_calls::Count(list); i <= n; ++i) elements.push_back(list_calls::At(list, i));
-  return elements;
 }
 
 // The deferred store: only while the card is still on screen.

@@ -1,6 +1,7 @@
 #include "Applications/Datebook/TaskProxy.h"
 
 #include "Applications/Datebook/DatebookMethods.h"
+#include "Applications/Datebook/DatebookViewAsking.h"
 #include "Applications/Datebook/DatebookViewCodeWords.h"
 #include "Applications/Datebook/Task.h"
 #include "Applications/Datebook/TaskDocument.h"
@@ -39,16 +40,14 @@ TAVEL_SYSTEM_GLOBAL constinit RAMReference iToDoTaskEditor;
 
 namespace {
 
+using namespace datebook_view_asking;
+
 constexpr ClassNumber kAnnotationClassNumber{173};
 constexpr ClassNumber kTaskEditorCardClass{332};
 constexpr ClassNumber kTaskViewClass{171};
 constexpr ClassNumber kScheduleBarClassNumber{292};
 constexpr ClassNumber kAppointmentSceneClassNumber{378};
 
-bool Exists(RAMReference object) { return !object.IsNil() && Object_HasObject(object.Value()); }
-uint32_t Send(RAMReference object, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
-  return uint32_t(ObjectMethod(object.Value(), operation, arguments));
-}
 uint32_t Inherited(RAMReference self, OperationNumber operation, const ArgumentWords& arguments = Arguments()) {
   return uint32_t(InheritedObjectMethod(kTaskProxyClassNumber, self.Value(), operation, arguments));
 }

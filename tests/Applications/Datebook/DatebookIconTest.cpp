@@ -28,14 +28,6 @@ namespace {
 
 using namespace datebook_views;
 
-int32_t Date(uint32_t year, uint32_t month, uint32_t day) {
-  DateIntegers d{};
-  d.day = day;
-  d.month = month;
-  d.year = year;
-  return PackDate(d);
-}
-
 class DatebookIconTest : public DatebookViewsWorld {
  protected:
   static constexpr int32_t kWidth = 40, kHeight = 20;
@@ -52,14 +44,7 @@ class DatebookIconTest : public DatebookViewsWorld {
   }
   // The drawing's pixels, and a PNG of them.
   static std::vector<uint32_t> Drawn(RAMReference icon, const std::string& picture) {
-    const RAMReference canvas = map_pixels::NewMap(kWidth, kHeight);
-    SetCurrentCanvas(canvas);
-    SetCurrentClip(nilObject);
-    Send(icon, operation_Draw);
-    SetCurrentCanvas(nilObject);
-    const std::vector<uint32_t> pixels = map_pixels::Pixels(canvas, kWidth, kHeight);
-    map_pixels::Picture(picture, pixels, kWidth, kHeight);
-    return pixels;
+    return DrawnPixels(icon, kWidth, kHeight, picture);
   }
   // The columns with ink.
   static std::set<int32_t> InkColumns(RAMReference icon, const std::string& picture) {

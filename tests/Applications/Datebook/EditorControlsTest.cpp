@@ -28,14 +28,6 @@ namespace {
 
 using namespace datebook_views;
 
-int32_t Date(uint32_t year, uint32_t month, uint32_t day) {
-  DateIntegers d{};
-  d.day = day;
-  d.month = month;
-  d.year = year;
-  return PackDate(d);
-}
-
 class EditorControlsTest : public DatebookViewsWorld {
  protected:
   static RAMReference NewChooser(RAMReference task, uint32_t index) {
@@ -85,22 +77,12 @@ TEST_F(EditorControlsTest, TheStopDateChooserNeverProposesADayBeforeTheStartInIt
 // On a cancelled occurrence the button is hidden.
 TEST_F(EditorControlsTest, TheMakeRuleButtonMakesAMovedOccurrenceTheRuleAndHidesOnACancelledOne) {
   const int32_t monday = Date(2010, 3, 1);
-  const RAMReference master = NewItem(monday, false);
+  const RAMReference master = NewSeries(monday);
   Task_SetIndexedTime(master, At(10), 1);
   Task_SetIndexedTime(master, At(11), 2);
-  Task_SetRepeatMode(master, kWeekly);
-  Datebook_ScheduleTask(iDatebook, master);
-  tasks_.push_back(master);
   ASSERT_EQ(task_fields::RepeatStatus(master), kRepeatMaster);
-
-  const RAMReference list = TaskList_NewNear(iDatebook);
-  TaskList_SetIndexedDate(list, monday + 7, kStartDate);
-  TaskList_SetIndexedDate(list, monday + 7, kStopDate);
-  Send(iDatebook, operation_Tasks, Arguments(list.Value()));
-  ASSERT_EQ(list_calls::Count(list), 1u);
-  const RAMReference occurrence = list_calls::At(list, 1);
-  task_fields::Set(occurrence, task_fields::Flag::kUpdateMaster, false);
-  Task_SetIndexedTime(occurrence, At(15), 1);
+  const RAMReference occurrence = MovedOccurrence(monday + 7, At(15));
+  ASSERT_FALSE(occurrence.IsNil());
   ASSERT_EQ(task_fields::RepeatStatus(occurrence), kRepeatException);
   ASSERT_EQ(Task_IndexedTime(master, 1), At(10));
 

@@ -67,21 +67,6 @@ class EditorTest : public DatebookViewsWorld {
   }
   static uint32_t CountOf(RAMReference list) { return list.IsNil() ? 0 : list_calls::Count(list); }
 
-  // A weekly series from the date and its occurrence a week on.
-  RAMReference NewSeries(int32_t date) {
-    const RAMReference master = NewItem(date, false);
-    Task_SetRepeatMode(master, kWeekly);
-    Datebook_ScheduleTask(iDatebook, master);
-    tasks_.push_back(master);
-    return master;
-  }
-  static RAMReference OccurrenceOn(int32_t date) {
-    const RAMReference list = TaskList_NewNear(iDatebook);
-    TaskList_SetIndexedDate(list, date, kStartDate);
-    TaskList_SetIndexedDate(list, date, kStopDate);
-    Send(iDatebook, operation_Tasks, Arguments(list.Value()));
-    return list_calls::Count(list) == 1 ? list_calls::At(list, 1) : nilObject;
-  }
 };
 
 TEST_F(EditorTest, TheStampsOnAnOccurrencesCardStayWithItsSeriesAcrossClosingAndOpening) {

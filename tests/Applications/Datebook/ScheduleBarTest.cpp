@@ -97,14 +97,7 @@ class ScheduleBarTest : public DatebookViewsWorld {
   }
 
   static std::vector<uint32_t> Drawn(RAMReference bar, const std::string& picture) {
-    const RAMReference canvas = map_pixels::NewMap(kWidth, kHeight);
-    SetCurrentCanvas(canvas);
-    SetCurrentClip(nilObject);
-    Send(bar, operation_Draw);
-    SetCurrentCanvas(nilObject);
-    const std::vector<uint32_t> pixels = map_pixels::Pixels(canvas, kWidth, kHeight);
-    map_pixels::Picture(picture, pixels, kWidth, kHeight);
-    return pixels;
+    return DrawnPixels(bar, kWidth, kHeight, picture);
   }
   static uint32_t PixelAt(const std::vector<uint32_t>& pixels, int32_t hUnits, int32_t vUnits) {
     return pixels[size_t(vUnits / kPixel) * kWidth + size_t(hUnits / kPixel)];

@@ -96,18 +96,9 @@ TEST_F(TaskProxyTest, ALockedItemsProxyHonksAndOpensNothingAnOpenOneMakesItsItem
 // The copy's item is a single item of its own; the occurrence stays with
 // its series.
 TEST_F(TaskProxyTest, CopyingAnOccurrencesProxyGivesAProxyOfAnIndependentSingleItem) {
-  const RAMReference master = NewItem(kDay, false);
-  Task_SetRepeatMode(master, kWeekly);
-  Datebook_ScheduleTask(iDatebook, master);
-  tasks_.push_back(master);
-  const RAMReference list = TaskList_NewNear(iDatebook);
-  TaskList_SetIndexedDate(list, kDay + 7, kStartDate);
-  TaskList_SetIndexedDate(list, kDay + 7, kStopDate);
-  Send(iDatebook, operation_Tasks, Arguments(list.Value()));
-  ASSERT_EQ(list_calls::Count(list), 1u);
-  const RAMReference occurrence = list_calls::At(list, 1);
-  task_fields::Set(occurrence, task_fields::Flag::kUpdateMaster, false);
-  Task_SetIndexedTime(occurrence, At(15), 1);
+  NewSeries(kDay);
+  const RAMReference occurrence = MovedOccurrence(kDay + 7, At(15));
+  ASSERT_FALSE(occurrence.IsNil());
   ASSERT_EQ(task_fields::RepeatStatus(occurrence), kRepeatException);
 
   const RAMReference proxy = NewProxy(occurrence);
