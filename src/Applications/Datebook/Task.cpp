@@ -4,16 +4,29 @@
 #include <array>
 #include <iterator>
 
+#include "Applications/Datebook/AppointmentScene.h"
+#include "Applications/Datebook/DateButton.h"
 #include "Applications/Datebook/Datebook.h"
+#include "Applications/Datebook/DatebookIcon.h"
+#include "Applications/Datebook/DatebookScene.h"
+#include "Applications/Datebook/DatebookSearchResult.h"
 #include "Applications/Datebook/DatebookRoutines.h"
+#include "Applications/Datebook/MasterFromExceptionButton.h"
 #include "Applications/Datebook/MoonPhaseList.h"
+#include "Applications/Datebook/QuickEntryField.h"
+#include "Applications/Datebook/ScheduleBar.h"
+#include "Applications/Datebook/ScheduleBarInterval.h"
 #include "Applications/Datebook/SpecialRepeatingTask.h"
 #include "Applications/Datebook/TaskList.h"
 #include "Applications/Datebook/TaskAlarms.h"
+#include "Applications/Datebook/TaskAnnotation.h"
+#include "Applications/Datebook/TaskDateChooser.h"
 #include "Applications/Datebook/TaskDatebook.h"
 #include "Applications/Datebook/TaskDates.h"
 #include "Applications/Datebook/TaskDocument.h"
+#include "Applications/Datebook/TaskEditor.h"
 #include "Applications/Datebook/TaskOwner.h"
+#include "Applications/Datebook/TaskProxy.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/ObjectFramework/BuiltInDefinitions.h"
 #include "Underpinnings/ObjectFramework/CanBeFiled.h"
@@ -585,4 +598,17 @@ void EnterDatebookRoutines() {
   InstallTaskListRoutines();
   InstallSpecialRepeatingTaskRoutines();
   InstallMoonPhaseListRoutines();
+  InstallScheduleBarRoutines();
+  InstallScheduleBarIntervalRoutines();
+  InstallDateButtonRoutines();
+  InstallTaskDateChooserRoutines();
+  InstallMasterFromExceptionButtonRoutines();
+  InstallDatebookIconRoutines();
+  InstallQuickEntryFieldRoutines();
+  InstallTaskEditorRoutines();
+  InstallTaskAnnotationRoutines();
+  InstallAppointmentSceneRoutines();
+  InstallTaskProxyRoutines();
+  InstallDatebookSearchResultRoutines();
+  InstallDatebookSceneRoutines();
 }
