@@ -17,14 +17,6 @@ using namespace file_cabinet_code_words;
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iFolderChoiceList;
 
 namespace {
-uint32_t CountOf(RAMReference list) { return Exists(list) ? Send(list, operation_Count) : 0; }
-RAMReference At(RAMReference list, uint32_t i) { return Ask(list, operation_At, i); }
-uint32_t FirstEmptySlot(RAMReference drawer) {
-  const uint32_t slots = CountOf(drawer);
-  for (uint32_t k = 1; k <= slots; ++k)
-    if (!Exists(At(drawer, k))) return k;
-  return 0;
-}
 void Store(RAMReference drawer, uint32_t slot, RAMReference folder) {
   Send(drawer, operation_ReplaceAt, slot, folder.Value());
   Send(folder, operation_SetStack, drawer.Value());

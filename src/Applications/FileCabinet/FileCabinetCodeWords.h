@@ -12,6 +12,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
+#include "SystemNumbers.h"
 
 namespace file_cabinet_code_words {
 using mail_code_words::InstallMethods;
@@ -35,4 +36,14 @@ inline bool Exists(RAMReference object) { return !object.IsNil() && Object_HasOb
 inline bool Yes(uint32_t answer) { return (answer & 0xFF) != 0; }
 inline bool Is(RAMReference object, ClassNumber k) { return Exists(object) && Object_Implements(object, k); }
 inline void Honk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
+// Lists, drawers among them: a count of 0 for nothing, elements from 1.
+inline uint32_t CountOf(RAMReference list) { return Exists(list) ? Send(list, operation_Count) : 0; }
+inline RAMReference At(RAMReference list, uint32_t i) { return Ask(list, operation_At, i); }
+// A drawer's first slot holding nothing, or 0.
+inline uint32_t FirstEmptySlot(RAMReference drawer) {
+  const uint32_t slots = CountOf(drawer);
+  for (uint32_t k = 1; k <= slots; ++k)
+    if (!Exists(At(drawer, k))) return k;
+  return 0;
+}
 }  // namespace file_cabinet_code_words

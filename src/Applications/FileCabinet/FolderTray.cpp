@@ -32,8 +32,6 @@ Dot DotField(RAMReference object, uint32_t offset) {
   return {int32_t(ReadWordField(object, offset)), int32_t(ReadWordField(object, offset + 4))};
 }
 
-uint32_t CountOf(RAMReference list) { return Exists(list) ? Send(list, operation_Count) : 0; }
-RAMReference At(RAMReference list, uint32_t i) { return Ask(list, operation_At, i); }
 
 RAMReference DrawerAt(RAMReference tray, uint32_t i) {
   const RAMReference list = FolderTray_List(tray);
@@ -55,11 +53,21 @@ bool WalkDrawersInRing(RAMReference tray, Visit visit) {
   return false;
 }
 
-uint32_t FirstEmptySlot(RAMReference drawer) {
-  const uint32_t slots = CountOf(drawer);
-  for (uint32_t k = 1; k <= slots; ++k)
-    if (!Exists(At(drawer, k))) return k;
-  return 0;
+// Every folder of every drawer, drawers and slots in order, until the
+// visit answers true; whether one did.
+template <class Visit>
+bool EachFolder(RAMReference tray, Visit visit) {
+  const RAMReference list = FolderTray_List(tray);
+  const uint32_t count = CountOf(list);
+  for (uint32_t i = 1; i <= count; ++i) {
+    const RAMReference drawer = At(list, i);
+    const uint32_t slots = CountOf(drawer);
+    for (uint32_t k = 1; k <= slots; ++k) {
+      const RAMReference folder = At(drawer, k);
+      if (Exists(folder) && visit(drawer, folder)) return true;
+    }
+  }
+  return false;
 }
 
 void MarkDirty(RAMReference tray) {
@@ -406,18 +414,14 @@ uint32_t DrawerAndFolderNamesCRC(RAMReference folder) {
 }
 
 RAMReference FolderTray_ReinstallStackForCRC(RAMReference tray, uint32_t crc) {
-  const RAMReference list = FolderTray_List(tray);
-  const uint32_t count = CountOf(list);
-  for (uint32_t i = 1; i <= count; ++i) {
-    const RAMReference drawer = At(list, i);
-    const uint32_t slots = CountOf(drawer);
-    for (uint32_t k = 1; k <= slots; ++k) {
-      const RAMReference folder = At(drawer, k);
-      if (Is(folder, kFolderClass) && DrawerAndFolderNamesCRC(folder) == crc) return Folder_ContentList(folder);
-    }
-  }
-  const RAMReference fallback = DefaultFolderOf(ExistingDrawer(tray, 1));
-  return Exists(fallback) ? Folder_ContentList(fallback) : nilObject;
+  RAMReference found;
+  EachFolder(tray, [&](RAMReference, RAMReference folder) {
+    if (!Is(folder, kFolderClass) || DrawerAndFolderNamesCRC(folder) != crc) return false;
+    found = folder;
+    return true;
+  });
+  if (!Exists(found)) found = DefaultFolderOf(ExistingDrawer(tray, 1));
+  return Exists(found) ? Folder_ContentList(found) : nilObject;
 }
 
 namespace {
@@ -425,27 +429,23 @@ namespace {
 // card (or its envelope); nil when there is none.
 RAMReference Holder(RAMReference tray, RAMReference object, bool wantDrawer) {
   if (!Exists(object)) return nilObject;
-  RAMReference envelope;
+  RAMReference envelope, found;
   if (!wantDrawer && Object_Implements(object, kTelecardClass)) envelope = Ask(object, operation_Envelope);
-  const RAMReference list = FolderTray_List(tray);
-  const uint32_t count = CountOf(list);
-  for (uint32_t i = 1; i <= count; ++i) {
-    const RAMReference drawer = At(list, i);
-    const uint32_t slots = CountOf(drawer);
-    for (uint32_t k = 1; k <= slots; ++k) {
-      const RAMReference folder = At(drawer, k);
-      if (!Exists(folder)) continue;
-      if (wantDrawer) {
-        if (folder == object) return drawer;
-        continue;
-      }
-      const RAMReference content = Folder_ContentList(folder);
-      if (!Exists(content)) continue;
-      if (Send(content, operation_Search, object.Value()) != 0) return folder;
-      if (Exists(envelope) && Send(content, operation_Search, envelope.Value()) != 0) return folder;
+  EachFolder(tray, [&](RAMReference drawer, RAMReference folder) {
+    if (wantDrawer) {
+      if (folder != object) return false;
+      found = drawer;
+      return true;
     }
-  }
-  return nilObject;
+    const RAMReference content = Is(folder, kFolderClass) ? Folder_ContentList(folder) : nilObject;
+    if (!Exists(content)) return false;
+    if (Send(content, operation_Search, object.Value()) == 0 &&
+        !(Exists(envelope) && Send(content, operation_Search, envelope.Value()) != 0))
+      return false;
+    found = folder;
+    return true;
+  });
+  return found;
 }
 }  // namespace
 
@@ -458,28 +458,22 @@ RAMReference FolderTray_DrawerContainingFolder(RAMReference tray, RAMReference f
 
 void FolderTray_EachCardFiledBefore(RAMReference tray, RAMReference containerDevice, int32_t cutoffDate,
                                     const std::function<void(RAMReference)>& offer) {
-  const RAMReference list = FolderTray_List(tray);
-  const uint32_t count = CountOf(list);
-  for (uint32_t i = 1; i <= count; ++i) {
-    const RAMReference drawer = At(list, i);
-    const uint32_t slots = CountOf(drawer);
-    for (uint32_t k = 1; k <= slots; ++k) {
-      const RAMReference folder = At(drawer, k);
-      if (!Is(folder, kFolderClass)) continue;
-      const RAMReference content = Folder_ContentList(folder);
-      for (uint32_t c = CountOf(content); c >= 1; --c) {
-        const RAMReference card = At(content, c);
-        if (!Exists(card)) continue;
-        if (cutoffDate != kLatestDate) {
-          const int32_t filed = FolderTray_DateFiled(tray, card);
-          if (filed == 0 || filed >= cutoffDate) continue;
-        }
-        if (Yes(Send(card, operation_DontPurge)) || !Yes(Send(card, operation_CanDeleteDeep))) continue;
-        if (Exists(containerDevice) && !Object_DestroyWillFreeMemory(card, containerDevice)) continue;
-        offer(card);
+  EachFolder(tray, [&](RAMReference, RAMReference folder) {
+    if (!Is(folder, kFolderClass)) return false;
+    const RAMReference content = Folder_ContentList(folder);
+    for (uint32_t c = CountOf(content); c >= 1; --c) {
+      const RAMReference card = At(content, c);
+      if (!Exists(card)) continue;
+      if (cutoffDate != kLatestDate) {
+        const int32_t filed = FolderTray_DateFiled(tray, card);
+        if (filed == 0 || filed >= cutoffDate) continue;
       }
+      if (Yes(Send(card, operation_DontPurge)) || !Yes(Send(card, operation_CanDeleteDeep))) continue;
+      if (Exists(containerDevice) && !Object_DestroyWillFreeMemory(card, containerDevice)) continue;
+      offer(card);
     }
-  }
+    return false;
+  });
 }
 
 void FolderTray_SearchForSuggestionsByDate(RAMReference tray, RAMReference handler, RAMReference containerDevice,
