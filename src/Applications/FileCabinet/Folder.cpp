@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "Applications/FileCabinet/DrawerStack.h"
 #include "Applications/FileCabinet/FileCabinetCodeWords.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "BuildingBlocks/Time/DateTime.h"
@@ -11,6 +12,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "ViewSystem/Cards/HasContentList.h"
+#include "ViewSystem/Cards/MiniCard.h"
 
 using namespace file_cabinet_code_words;
 
@@ -136,6 +138,57 @@ bool Folder_MatchCard(RAMReference folder, RAMReference card) {
   return flag(FolderFlag::kAcceptAnything);
 }
 
+void Folder_PlaceInFileCabinet(RAMReference folder, RAMReference destination) {
+  const RAMReference content = Folder_ContentList(folder);
+  const bool tray = Is(destination, FolderTray_);
+  while (CountOf(content) > 0) {
+    const RAMReference card = At(content, 1);
+    if (!Exists(card)) {
+      Send(content, operation_RemoveAt, 1u);
+      continue;
+    }
+    Send(card, operation_MoveToStack, 0u);
+    if (tray) {
+      Send(destination, operation_FileCard, card.Value());
+    } else if (Exists(destination)) {
+      const RAMReference mini = Object_NewTransient(kMiniCardClass, 0);
+      MiniCard_SetTarget(mini, card);
+      Dot origin{};
+      Send(destination, operation_Swallow, mini.Value(), HostWord(&origin), 1u);
+    }
+    // A card neither swallowed nor filed stays out of the folder; a card
+    // still there would be met again forever.
+    if (Send(content, operation_Search, card.Value()) != 0) break;
+  }
+  Send(folder, operation_DirtyContent);
+}
+
+namespace {
+bool IsDrawer(RAMReference stack) { return Is(stack, DrawerStack_); }
+void SetUpReinstallEntriesOf(RAMReference folder) {
+  const RAMReference content = HasContentList_List(folder);
+  if (Exists(content)) Send(content, operation_SetUpReinstallEntries);
+}
+}  // namespace
+
+void Folder_MoveToStack(RAMReference folder, RAMReference stack) {
+  const RAMReference before = Ask(folder, operation_Stack);
+  InheritedObjectMethod(kFolderClass, folder.Value(), operation_MoveToStack, Arguments(stack.Value()));
+  const RAMReference now = Ask(folder, operation_Stack);
+  if (Exists(now) && now != before && IsDrawer(now)) SetUpReinstallEntriesOf(folder);
+}
+
+void Folder_SetName(RAMReference folder, RAMReference name) {
+  InheritedObjectMethod(kFolderClass, folder.Value(), operation_SetName, Arguments(name.Value()));
+  const RAMReference drawer = Ask(folder, operation_Stack);
+  if (!IsDrawer(drawer)) return;
+  SetUpReinstallEntriesOf(folder);
+  const RAMReference tray = ReadReferenceField(drawer, drawer_stack_fields::kFolderTray);
+  if (Is(tray, FolderTray_) && Ask(tray, operation_List).Value() != 0 &&
+      Send(Ask(tray, operation_List), operation_At, Send(tray, operation_Index)) == drawer.Value())
+    Send(tray, operation_DirtyContent);
+}
+
 namespace {
 
 using namespace native_routine_table;
@@ -144,6 +197,22 @@ const NamedMethod kMethods[] = {
     {operation_MatchCard.Value(),
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Folder_MatchCard(Ref(s), Ref(a.words[0])) ? 1 : 0; },
      "Folder_MatchCard"},
+    {operation_PlaceInFileCabinet.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Folder_PlaceInFileCabinet(Ref(s), Ref(a.words[0])), 0; },
+     "Folder_PlaceInFileCabinet"},
+    {operation_MoveToStack.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Folder_MoveToStack(Ref(s), Ref(a.words[0])), 0; },
+     "Folder_MoveToStack"},
+    {operation_SetName.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Folder_SetName(Ref(s), Ref(a.words[0])), 0; },
+     "Folder_SetName"},
+    {operation_Finalize.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       if (Exists(iFolderChoiceList) && Send(iFolderChoiceList, operation_Search, uint32_t(s)) != 0)
+         Send(iFolderChoiceList, operation_Remove, uint32_t(s));
+       return InheritedObjectMethod(kFolderClass, s, operation_Finalize, a);
+     },
+     "Folder_Finalize"},
 };
 constexpr auto kEntries = MethodEntries(kMethods, kFolderFirst);
 

@@ -43,6 +43,14 @@ RAMReference Folder_PersonToMatch(RAMReference folder);
 RAMReference Folder_ContentList(RAMReference folder);
 bool Folder_MatchCard(RAMReference folder, RAMReference card);
 
+// Empties the folder, first card first: into a tray by its filing, into
+// anything else as a mini card it swallows at (0, 0).
+void Folder_PlaceInFileCabinet(RAMReference folder, RAMReference destination);
+// A folder that comes to a drawer, or is renamed in one, sets up its
+// cards' reinstall entries again (their checksums follow the names).
+void Folder_MoveToStack(RAMReference folder, RAMReference stack);
+void Folder_SetName(RAMReference folder, RAMReference name);
+
 // A telecard's sent date; 0 for anything else or a telecard not yet sent.
 int32_t Telecard_DateSentOrZero(RAMReference card);
 

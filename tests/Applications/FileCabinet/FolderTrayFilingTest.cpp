@@ -360,3 +360,25 @@ TEST_F(FolderTrayFilingTest, OldFiledCardsAreOfferedAndVanishedRecordsDropped) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(FolderTrayFilingTest, AFolderEmptiedIntoTheTrayFilesEachCardByRule) {
+  const RAMReference tray = NewTray();
+  const RAMReference drawer = AddDrawer(tray, u"Letters");
+  const RAMReference trips = AddFolder(drawer, 1, u"Trips");
+  Send(trips, operation_SetTextToMatch, Arguments(Text(u"train").Value()));
+  Folder_SetFlag(trips, FolderFlag::kShouldMatchText, true);
+  const RAMReference leaving = DrawerStack_CreateNewFolder(drawer);
+  const RAMReference train = NewCardSaying(u"the train at six"), other = NewCardSaying(u"a plum");
+  Send(train, operation_MoveToStack, Arguments(Folder_ContentList(leaving).Value()));
+  Send(other, operation_MoveToStack, Arguments(Folder_ContentList(leaving).Value()));
+  Send(leaving, operation_PlaceInFileCabinet, Arguments(tray.Value()));
+  EXPECT_EQ(CountOf(Folder_ContentList(leaving)), 0u);
+  EXPECT_EQ(FolderTray_FolderContainingCard(tray, train), trips);
+  const RAMReference rest = FolderTray_FolderContainingCard(tray, other);
+  ASSERT_TRUE(Object_HasObject(rest.Value()));
+  EXPECT_EQ(NameOf(rest), u"Other");
+}
+
+}  // namespace
