@@ -7,6 +7,7 @@
 #include "Applications/Features/Autocompletion/WordGuessList.h"
 #include "Applications/Datebook/MoonPhaseList.h"
 #include "Applications/Datebook/DatebookRoutines.h"
+#include "Applications/FileCabinet/FileCabinetRoutines.h"
 #include "Applications/Mail/MailRoutines.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
 #include "Applications/Phone/PhoneRoutines.h"
@@ -136,6 +137,7 @@ void EnterSystemRoutines() {
   InstallTextInterpreterRoutines();
   EnterDatebookRoutines();
   EnterStoreroomRoutines();
+  EnterFileCabinetRoutines();
   EnterPhoneRoutines();
   // The world clock; the moon phases follow its home city.
   EnterClockApplicationRoutines();

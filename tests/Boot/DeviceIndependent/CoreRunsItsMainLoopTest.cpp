@@ -10,6 +10,7 @@
 // over the core does.
 #include "Applications/ControlPanel/ControlScene.h"
 #include "Applications/Desk/DeskScene.h"
+#include "Applications/FileCabinet/FileCabinetRoutines.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
 #include "Communications/SerialServers/SerialServers.h"
 #include "Hardware/PowerManagement/PowerManagementRoutines.h"
@@ -183,6 +184,8 @@ class CoreRunsItsMainLoopTest : public ::testing::Test {
     EnterControlPanelRoutines();
     // The contacts master list, which every boot makes valid.
     EnterNameCardsRoutines();
+    // The file cabinet's main tray, which every boot makes valid too.
+    EnterFileCabinetRoutines();
     indicator_graphics::EnterIndicatorGraphics();
     // The boot reinitialises the image class and ends the mail transfers,
     // as every program that boots the linked image enters their routines.

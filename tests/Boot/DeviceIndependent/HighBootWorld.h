@@ -11,6 +11,7 @@
 
 #include "Applications/ControlPanel/ControlScene.h"
 #include "Applications/Desk/DeskScene.h"
+#include "Applications/FileCabinet/FileCabinetRoutines.h"
 #include "Applications/NameCards/NameCardsRoutines.h"
 #include "ViewSystem/Controls/ControlsRoutines.h"
 #include "Boot/DeviceIndependent/HiBoot.h"
@@ -103,6 +104,8 @@ class HighBootWorld {
     EnterControlPanelRoutines();
     // The contacts master list, which every boot makes valid.
     EnterNameCardsRoutines();
+    // The file cabinet's main tray, which every boot makes valid too.
+    EnterFileCabinetRoutines();
     world.BindAgain();
   }
 

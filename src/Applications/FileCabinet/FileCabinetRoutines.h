@@ -1,0 +1,4 @@
+// Enters the file cabinet's routines and binds its indexicals.
+#pragma once
+
+void EnterFileCabinetRoutines();

@@ -1,0 +1,103 @@
+// FolderTray: the file cabinet's tray (see FolderTray.cdef). The tab walk
+// lays the tabs of a drawer in rows of tabsPerRow, each tab tabDelta from
+// the one before, each row slantOffset further right than the one before
+// and rows separated only by the accumulated vertical step; a tab's hit box
+// is 2048 units wider than its label box on each side.
+//
+// Filing: a card goes to the first folder of the drawers (walked in a ring
+// from the current one) whose rule takes it; else to a month folder in a
+// drawer named after a year, else to the last folder of drawer 1 (sent
+// cards) or 2, made an "Other" folder when the slot is empty. The tray
+// remembers the day each card was filed in two parallel lists.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+
+#include "Underpinnings/ObjectFramework/ComponentIdentifiers.h"
+#include "Underpinnings/ObjectFramework/References.h"
+#include "Underpinnings/ObjectFramework/SystemMethod.h"
+#include "Utilities/Geometry.h"
+#include "SystemNumbers.h"
+
+#define TAVEL_GENERATED_HEADER "FolderTray.xph"
+#include "Underpinnings/ObjectFramework/BuiltInHeader.h"
+
+inline constexpr ClassNumber kFolderTrayClass = FolderTray_;
+
+extern RAMReference iMainFolderTray;
+extern RAMReference iFileDrawerStack;
+extern RAMReference iOtherFolderName;
+extern RAMReference iContainsUndeletable;
+
+namespace folder_tray_fields {
+inline constexpr uint32_t kTrayList = _FolderTray_trayList_fixedOffset_;
+inline constexpr uint32_t kTrayIndex = _FolderTray_trayIndex_fixedOffset_;
+inline constexpr uint32_t kSelectIndex = _FolderTray_selectIndex_fixedOffset_;
+inline constexpr uint32_t kTabOffset = _FolderTray_tabOffset_h_fixedOffset_;
+inline constexpr uint32_t kTabDelta = _FolderTray_tabDelta_h_fixedOffset_;
+inline constexpr uint32_t kTabSize = _FolderTray_tabSize_h_fixedOffset_;
+inline constexpr uint32_t kSlantOffset = _FolderTray_slantOffset_fixedOffset_;
+inline constexpr uint32_t kTabsPerRow = _FolderTray_tabsPerRow_fixedOffset_;
+inline constexpr uint32_t kNumberOfRows = _FolderTray_numberOfRows_fixedOffset_;
+inline constexpr uint32_t kMaxTab = _FolderTray_maxTab_fixedOffset_;
+inline constexpr uint32_t kEmptyIndex = _FolderTray_emptyIndex_fixedOffset_;
+inline constexpr uint32_t kFiledCardList = _FolderTray_filedCardList_fixedOffset_;
+inline constexpr uint32_t kFiledDateList = _FolderTray_filedDateList_fixedOffset_;
+}  // namespace folder_tray_fields
+
+// The layout fields of a tray.
+struct TabLayout {
+  Dot tabOffset, tabDelta, tabSize;
+  int32_t slantOffset = 0;
+  uint32_t tabsPerRow = 0, numberOfRows = 0, maxTab = 0;
+};
+TabLayout FolderTray_Layout(RAMReference tray);
+
+// Visits every tab with its number and walk point (its centre), relative
+// to the content box's top-left corner `origin`; stops when `visit` says so.
+void WalkTabs(const TabLayout& layout, Dot origin, const std::function<bool(uint32_t tab, Dot at)>& visit);
+Box TabHitBox(const TabLayout& layout, Dot at);
+Box TabLabelBox(const TabLayout& layout, Dot at);
+// The hit box of tab `index`; nothing when no tab has that number.
+std::optional<Box> IndexToBox(const TabLayout& layout, Dot origin, uint32_t index);
+// The first (lowest) tab whose hit box holds `dot`, or 0.
+uint32_t HitTab(const TabLayout& layout, Dot origin, Dot dot);
+// The tab under `dot` in the tray's content box, or 0.
+uint32_t FolderTray_HitTest(RAMReference tray, Dot dot);
+
+RAMReference FolderTray_List(RAMReference tray);
+uint32_t FolderTray_Index(RAMReference tray);
+void FolderTray_SetIndex(RAMReference tray, uint32_t index);
+// The drawer trayList holds at trayIndex, or nil.
+RAMReference FolderTray_CurrentDrawer(RAMReference tray);
+bool FolderTray_CanSortByDate(RAMReference tray);
+void FolderTray_RememberDateFiled(RAMReference tray, RAMReference card);
+void FolderTray_ForgetDateFiled(RAMReference tray, RAMReference card);
+// The filing date recorded for the card, or 0.
+int32_t FolderTray_DateFiled(RAMReference tray, RAMReference card);
+void FolderTray_FileCard(RAMReference tray, RAMReference card);
+RAMReference FolderTray_MakeMonthFolder(RAMReference tray, RAMReference card);
+RAMReference FolderTray_ReinstallStackForCRC(RAMReference tray, uint32_t crc);
+RAMReference FolderTray_FolderContainingCard(RAMReference tray, RAMReference card);
+RAMReference FolderTray_DrawerContainingFolder(RAMReference tray, RAMReference folder);
+void FolderTray_DeleteDrawer(RAMReference tray);
+// Every deletable card of every folder (each folder's cards last to
+// first) filed before the cut-off day (every card for the latest date)
+// whose destruction frees memory in the device; each is offered.
+void FolderTray_EachCardFiledBefore(RAMReference tray, RAMReference containerDevice, int32_t cutoffDate,
+                                    const std::function<void(RAMReference)>& offer);
+void FolderTray_SearchForSuggestionsByDate(RAMReference tray, RAMReference handler, RAMReference containerDevice,
+                                           int32_t cutoffDate);
+RAMReference FolderTray_OfferInstallReceiver(RAMReference tray, RAMReference installee, RAMReference receiver,
+                                             RAMReference near);
+void FolderTray_MakeValid(RAMReference tray);
+
+// The checksum of a folder's name and its drawer's name, from 0xFFFFFFFF
+// without a final inversion.
+uint32_t DrawerAndFolderNamesCRC(RAMReference folder);
+
+std::span<const SystemMethod> FolderTrayOperations();
+void InstallFolderTrayRoutines();
