@@ -23,6 +23,9 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
+#include "BuildingBlocks/Text/HasText.h"
+#include "ViewSystem/Corridors/Lock.h"
+#include "ViewSystem/ViewFramework/HasLock.h"
 #include "Utilities/QualityAssurance/SerialWatcher.h"
 
 // The road of a call through the phone panel over recording stand-ins: a
@@ -40,7 +43,8 @@ inline constexpr CodeWord kRecorderFirst = SystemCode(44650);  // to 44689
 inline constexpr CodeWord kActorInitCode = SystemCode(44699);
 
 std::map<uint32_t, std::string> gNames;
-std::map<uint32_t, uint32_t> gFullContacts;
+std::map<uint32_t, uint32_t> gFullContacts, gTargets;
+RAMReference gSuperview, gLock;
 std::vector<std::string> gCalls;
 RAMReference gInitiateFailure, gAnswerFailure;
 bool gCanInitiate = true, gActive = false, gLowPower = false, gFieldHasCharacters = false;
@@ -97,6 +101,15 @@ const Recorded kRecorded[] = {
     {operation_LowPowerMode, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gLowPower; }},
     {operation_Level, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 42; }},
     {operation_StatusWindow, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 0; }},
+    {operation_Superview, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gSuperview.Value(); }},
+    {operation_Target, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return gTargets[uint32_t(s)]; }},
+    {operation_Lock, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gLock.Value(); }},
+    {operation_TypeKeys,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       const char16_t key = *HostPointer<const char16_t*>(a.words[0]);
+       gCalls.push_back("TypeKeys " + NameOf(s) + " " + char(key) + " " + std::to_string(a.words[1]));
+       return 0;
+     }},
     {kHasCharactersOperation, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return gFieldHasCharacters; }},
     {operation_Name,
      [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
@@ -138,6 +151,10 @@ const Recorded kRecorded[] = {
     RECORD(operation_Release),
     RECORD(operation_CloseAllWindows),
     RECORD(operation_SetMuted),
+    {operation_SetImage,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Record("SetImage " + NameOf(a.words[0]), s); }},
+    {operation_SetName,
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Record("SetName " + NameOf(a.words[0]), s); }},
 };
 
 std::vector<MethodEntry> Sorted(std::vector<MethodEntry> operations) {
@@ -152,6 +169,8 @@ class CallRoadTest : public PhoneWorld, public ::testing::Test {
     gCalls.clear();
     gNames.clear();
     gFullContacts.clear();
+    gTargets.clear();
+    gSuperview = gLock = nilObject;
     gInitiateFailure = gAnswerFailure = nilObject;
     gCanInitiate = true;
     gActive = gLowPower = gFieldHasCharacters = false;
@@ -499,6 +518,98 @@ TEST_F(CallRoadTest, ThePanelsFlagsFillTwoBytesFromTheTop) {
   const RAMReference card = Object_New(kPhoneCallCardClass, 0);
   PhoneCallCard_SetIsIncoming(card, true);
   EXPECT_EQ(ReadByteField(card, phone_call_card::kIsIncoming.byte), 0x80u);
+}
+
+// In password mode a key empties the field or adds a mask character to it
+// and goes to the lock: the panel's own target when that is a lock, else
+// the lock of the target of the panel's superview; any other key beeps
+// and goes nowhere.
+TEST_F(CallRoadTest, APasswordKeyEmptiesOrMasksTheFieldAndGoesToTheLock) {
+  const RAMReference field = Kept(u"**");
+  WriteReferenceField(panel, phone_panel::kField, field);
+  DefineOver(kLockClass, {}, 1);
+  DefineOver(kHasLockClass, {}, 1);
+  gLock = Object_New(kLockClass, 0);
+  gNames[gLock.Value()] = "ownersLock";
+  const RAMReference holder = Object_New(kHasLockClass, 0);
+  gSuperview = Named("superview");
+  gTargets[gSuperview.Value()] = holder.Value();
+  EXPECT_EQ(PhonePanel_TargetLock(panel), gLock);
+  const struct {
+    uint32_t key;
+    std::u16string field;
+    bool given;
+  } cases[] = {
+      {u'5', u"***", true}, {u'#', u"", true}, {u'*', u"", true}, {3, u"", true},
+      {8, u"", true},       {13, u"", true},   {27, u"", true},   {u'a', u"**", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.key);
+    ReplaceTextWithCharacters(field, u"**", 2);
+    gCalls.clear();
+    const uint32_t honks = phone_world::gHonks;
+    PhonePanel_HandlePassword(panel, c.key);
+    EXPECT_EQ(TextCharacters(field), c.field);
+    EXPECT_EQ(CallsNamed("TypeKeys").size(), c.given ? 1u : 0u);
+    EXPECT_EQ(phone_world::gHonks - honks, c.given ? 0u : 1u);
+  }
+  // The panel's own lock comes first.
+  const RAMReference own = Object_New(kLockClass, 0);
+  gNames[own.Value()] = "ownLock";
+  gTargets[panel.Value()] = own.Value();
+  gCalls.clear();
+  PhonePanel_HandlePassword(panel, u'7');
+  EXPECT_EQ(CallsNamed("TypeKeys"), std::vector<std::string>{"TypeKeys ownLock 7 1"});
+  // Without a superview whose target has a lock, there is none.
+  gSuperview = nilObject;
+  EXPECT_TRUE(PhonePanel_TargetLock(panel).IsNil());
+}
+
+// The hook-switch's image and name are element and line (state) of the
+// image list and the label text, each time it shows or idles, unless they
+// are static.
+TEST_F(CallRoadTest, TheHookswitchsImageAndNameFollowThePhonesState) {
+  InstallHookswitchButtonRoutines();
+  DefineOver(kHookswitchButtonClass, {}, kHookswitchButtonFixedWords);
+  const RAMReference button = Object_New(kHookswitchButtonClass, 0);
+  gNames[button.Value()] = "button";
+  gTargets[button.Value()] = panel.Value();
+  iHookswitchImages = Object_New(kObjectListClass, 0);
+  for (const char* name : {"idleImage", "activeImage", "dialedImage", "ringingImage"})
+    ObjectMethod(iHookswitchImages.Value(), kAddAtOperation,
+                 Arguments(uint32_t(ObjectMethod(iHookswitchImages.Value(), operation_Count)) + 1, Named(name).Value()));
+  iHookswitchLabelText = Kept(u"Dial\nHang up\nRedial\nAnswer");
+  const RAMReference field = Object_New(kFieldClass, 0);
+  WriteReferenceField(panel, phone_panel::kField, field);
+  const struct {
+    const char* name;
+    bool active, incoming, dialed;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {"idle", false, false, false, {"SetImage idleImage button", "SetName Dial button"}},
+      {"active", true, false, false, {"SetImage activeImage button", "SetName Hang up button"}},
+      {"dialed", false, false, true, {"SetImage dialedImage button", "SetName Redial button"}},
+      {"ringing", false, true, false, {"SetImage ringingImage button", "SetName Answer button"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    gActive = c.active;
+    iCurrentPhoneCall = nilObject;
+    if (c.incoming) {
+      iCurrentPhoneCall = Object_New(kPhoneCallCardClass, 0);
+      PhoneCallCard_SetIsIncoming(iCurrentPhoneCall, true);
+    }
+    WriteWordField(field, phone_field::kDialState, c.dialed ? phone_field::kDialed : phone_field::kTyped);
+    gFieldHasCharacters = c.dialed;
+    gCalls.clear();
+    HookswitchButton_FollowState(button);
+    EXPECT_EQ(gCalls, c.calls);
+  }
+  HookswitchButton_SetStaticNameAndImage(button, true);
+  gCalls.clear();
+  HookswitchButton_FollowState(button);
+  EXPECT_TRUE(gCalls.empty());
+  iHookswitchImages = iHookswitchLabelText = iCurrentPhoneCall = nilObject;
 }
 
 }  // namespace
