@@ -1,10 +1,15 @@
 #include "Applications/Phone/PhoneField.h"
 
+#include <algorithm>
+#include <string_view>
+
 #include "SystemNumbers.h"
 #include "Applications/Phone/PhoneCodeWords.h"
+#include "Applications/Phone/PhoneFields.h"
 #include "Underpinnings/Kernel/TextCharacters.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/TextServices.h"
 
@@ -17,6 +22,26 @@ void PhoneField_SetWasDialed(RAMReference self, bool dialed) {
     WriteWordField(self, kDialState, kDialed);
   else
     ObjectMethod(self.Value(), operation_DeleteText);
+}
+
+bool PhoneField_IsValidTextRun(const char16_t* characters, uint32_t count) {
+  static constexpr std::u16string_view kPunctuation = u"() '\"+,./*-#";
+  for (uint32_t i = 0; i < count; ++i) {
+    const char16_t c = characters[i];
+    if ((c < u'0' || c > u'9') && kPunctuation.find(c) == std::u16string_view::npos) return false;
+  }
+  return true;
+}
+
+void PhoneField_AppendCharacters(RAMReference self, const char16_t* characters, uint32_t count) {
+  if (!PhoneField_IsValidTextRun(characters, count)) {
+    PhoneHonk();
+    return;
+  }
+  if (PhoneField_WasDialed(self)) ObjectMethod(self.Value(), operation_DeleteText);
+  WriteWordField(self, kDialState, kTyped);
+  InheritedObjectMethod(kPhoneFieldClass, self.Value(), operation_AppendCharacters,
+                        Arguments(HostWord(characters), std::min(count, kMostAppended)));
 }
 
 bool PhoneField_HasCharacters(RAMReference self) { return TextHasCharacters(self); }
@@ -37,6 +62,17 @@ constexpr ContactMethod kMethods[] = {
        return 0;
      },
      "PhoneField_SetWasDialed"},
+    {operation_IsValidTextRun.Value(),
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       return PhoneField_IsValidTextRun(HostPointer<const char16_t*>(a.words[0]), uint32_t(a.words[1]));
+     },
+     "PhoneField_IsValidTextRun"},
+    {operation_AppendCharacters.Value(),
+     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
+       PhoneField_AppendCharacters(Ref(s), HostPointer<const char16_t*>(a.words[0]), uint32_t(a.words[1]));
+       return 0;
+     },
+     "PhoneField_AppendCharacters"},
     // Deleting is typing: a number dialed before is no longer offered for
     // redialing.
     {operation_DeleteText.Value(),

@@ -39,6 +39,7 @@ using namespace phone_panel;
 
 inline constexpr ClassNumber kRecorderClass{2490};    // provisional test class
 inline constexpr ClassNumber kFieldClass{2491};       // provisional test class: a display field
+inline constexpr ClassNumber kTextFieldBase{2492};    // provisional test class: what a phone field inherits
 inline constexpr CodeWord kRecorderFirst = SystemCode(44650);  // to 44689
 inline constexpr CodeWord kActorInitCode = SystemCode(44699);
 
@@ -610,6 +611,68 @@ TEST_F(CallRoadTest, TheHookswitchsImageAndNameFollowThePhonesState) {
   HookswitchButton_FollowState(button);
   EXPECT_TRUE(gCalls.empty());
   iHookswitchImages = iHookswitchLabelText = iCurrentPhoneCall = nilObject;
+}
+
+// The phone field takes only a phone number's characters, at most 253 of
+// one call, and the first character typed after a call replaces the number
+// dialed (the text field it inherits from keeps the characters here).
+std::u16string gFieldText;
+TEST_F(CallRoadTest, ThePhoneFieldTakesANumbersCharactersAndStartsANewNumberAfterACall) {
+  NativeCodeTable::RegisterSystemRoutine(kActorInitCode - 1, [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+    gFieldText.append(HostPointer<const char16_t*>(a.words[0]), uint32_t(a.words[1]));
+    return 0;
+  });
+  NativeCodeTable::RegisterSystemRoutine(kActorInitCode - 2, [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+    gFieldText.clear();
+    return 0;
+  });
+  world.classes.DefineClass(
+      kTextFieldBase,
+      {.precedence = {1},
+       .operations = Sorted({SystemMethod{operation_DeleteText.Value(), kNativeMethodKind, kActorInitCode - 2}.Entry(),
+                             SystemMethod{operation_AppendCharacters.Value(), kNativeMethodKind, kActorInitCode - 1}.Entry()})});
+  world.SetFixedWords(kTextFieldBase, kPhoneFieldFixedWords);
+  std::vector<MethodEntry> own;
+  for (const SystemMethod& m : PhoneFieldOperations()) own.push_back(m.Entry());
+  world.classes.DefineClass(kPhoneFieldClass, {.precedence = {kTextFieldBase.Value(), 1}, .operations = Sorted(own)});
+  world.SetFixedWords(kPhoneFieldClass, kPhoneFieldFixedWords);
+  const RAMReference field = Object_New(kPhoneFieldClass, 0);
+  gFieldText.clear();
+  const auto type = [&](const std::u16string& characters) {
+    ObjectMethod(field.Value(), operation_AppendCharacters,
+                 Arguments(HostWord(characters.data()), uint32_t(characters.size())));
+  };
+  const struct {
+    const char* name;
+    bool dialedBefore;
+    std::u16string typed, field;
+    uint32_t honks;
+  } cases[] = {
+      {"a digit", false, u"4", u"4", 0},
+      {"a letter", false, u"a", u"4", 1},
+      {"a digit and a letter", false, u"5x", u"4", 1},
+      {"the punctuation of numbers", false, u"(15) 555-0123 '\"+,./*#", u"4(15) 555-0123 '\"+,./*#", 0},
+      {"a digit after a call", true, u"7", u"7", 0},
+      {"a letter after a call", true, u"q", u"7", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.dialedBefore) PhoneField_SetWasDialed(field, true);
+    const uint32_t honks = phone_world::gHonks;
+    type(c.typed);
+    EXPECT_EQ(gFieldText, c.field);
+    EXPECT_EQ(phone_world::gHonks - honks, c.honks);
+    EXPECT_EQ(ObjectMethod(field.Value(), operation_WasDialed) & 0xFF, c.dialedBefore && c.honks != 0 ? 1u : 0u);
+  }
+  // 300 characters in one call append 253.
+  gFieldText.clear();
+  type(std::u16string(300, u'8'));
+  EXPECT_EQ(gFieldText, std::u16string(253, u'8'));
+  // Deleting is typing: the number is no longer offered for redialing.
+  PhoneField_SetWasDialed(field, true);
+  PhoneField_SetWasDialed(field, false);
+  EXPECT_TRUE(gFieldText.empty());
+  EXPECT_EQ(ReadWordField(field, phone_field::kDialState), uint32_t(phone_field::kTyped));
 }
 
 }  // namespace
