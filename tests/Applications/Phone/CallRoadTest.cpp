@@ -206,8 +206,6 @@ class CallRoadTest : public PhoneWorld, public ::testing::Test {
     world.SetFixedWords(kDialingActorClass, 0);
     DefineOver(kTimeoutSemaphoreClass, {}, kTimeoutSemaphoreFixedWords);
 
-    saved = {iPortIsInUse, iCannotOpenPort, iNotEnoughPowerForComms, iServerAborted,
-             phone_server_indexicals::iTelephoneLineInUse, iCommHardwareError, iPhoneServerList, iPhonePanel, iPower};
     iPortIsInUse = Named("iPortIsInUse");
     iCannotOpenPort = Named("iCannotOpenPort");
     iNotEnoughPowerForComms = Named("iNotEnoughPowerForComms");
@@ -236,15 +234,6 @@ class CallRoadTest : public PhoneWorld, public ::testing::Test {
     iPhonePanel = panel;
   }
   ~CallRoadTest() {
-    iPortIsInUse = saved[0];
-    iCannotOpenPort = saved[1];
-    iNotEnoughPowerForComms = saved[2];
-    iServerAborted = saved[3];
-    phone_server_indexicals::iTelephoneLineInUse = saved[4];
-    iCommHardwareError = saved[5];
-    iPhoneServerList = saved[6];
-    iPhonePanel = saved[7];
-    iPower = saved[8];
     iCurrentPhoneCall = iPhoneCallStack = iPhoneStatus = iPhoneStatusAnnouncement = iPhoneStatusWindow = nilObject;
     iIncomingCallWindow = iCallingCardStatusWindow = iDialDontDialText = iEmergencyNumberWarningText = nilObject;
     iTooManyPhoneDigits = iNoTelephoneNumberAvailable = iNumberToDial = nilObject;
@@ -282,7 +271,9 @@ class CallRoadTest : public PhoneWorld, public ::testing::Test {
     return found;
   }
 
-  std::vector<RAMReference> saved;
+  phone_world::SavedGlobals saved{&iPortIsInUse, &iCannotOpenPort, &iNotEnoughPowerForComms, &iServerAborted,
+                                  &phone_server_indexicals::iTelephoneLineInUse, &iCommHardwareError, &iPhoneServerList,
+                                  &iPhonePanel, &iPower};
   RAMReference server, panel;
 };
 
