@@ -147,7 +147,6 @@ RAMReference MakeOutgoingCard(RAMReference self, RAMReference callee, RAMReferen
   Keep(card, phone_call_card::kPhoneLabel, label);
   StampNow(card);
   PhoneCallCard_SetIsIncoming(card, false);
-  LogIfAsked(self, card);
   iCurrentPhoneCall = card;
   RAMReference toDial = number;
   if (Live(label) && Object_Implements(label, kTelephoneAddressInfoClass)) {
@@ -264,8 +263,12 @@ bool PhonePanel_StartPhoneCall(RAMReference self, RAMReference callee, RAMRefere
     const RAMReference country = DialingFromCountry();
     RAMReference window = iPhoneStatusWindow;
     RAMReference toDial = number;
-    if (!Live(iCurrentPhoneCall)) toDial = MakeOutgoingCard(self, callee, label, number, flags, country, &window);
+    const bool newCard = !Live(iCurrentPhoneCall);
+    if (newCard) toDial = MakeOutgoingCard(self, callee, label, number, flags, country, &window);
     if (!answering && HoldBackEmergencyNumber(iCurrentPhoneCall, toDial, number, country)) return;
+    // Filed only once it is sure to stay: a held-back emergency call's card
+    // is destroyed before any log holds it.
+    if (newCard) LogIfAsked(self, iCurrentPhoneCall);
     ShowStatus(window, (flags & kDialQuietly) != 0);
     Send(iPhoneStatus, operation_Start);
     if (answering)

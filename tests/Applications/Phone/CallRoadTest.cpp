@@ -152,6 +152,7 @@ const Recorded kRecorded[] = {
     RECORD(operation_Release),
     RECORD(operation_CloseAllWindows),
     RECORD(operation_SetMuted),
+    RECORD(operation_MoveToStack),
     {operation_SetImage,
      [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return Record("SetImage " + NameOf(a.words[0]), s); }},
     {operation_SetName,
@@ -320,8 +321,12 @@ TEST_F(CallRoadTest, AStartedCallIsRefusedBeforeItBeginsOrDialedByTheActorWhileT
 }
 
 TEST_F(CallRoadTest, AnEmergencyNumberIsDialedOnlyOnceConfirmedAndThenAsTyped) {
+  PhonePanel_SetFlag(panel, kShouldLogCalls, true);
+  iPhoneCallStack = Named("callLog");
   EXPECT_FALSE(Start(u"911", 0));
   EXPECT_TRUE(CallsNamed("InitiateCall").empty());
+  // The held-back call's card was never filed.
+  EXPECT_TRUE(CallsNamed("MoveToStack").empty());
   EXPECT_TRUE(iCurrentPhoneCall.IsNil());
   EXPECT_EQ(TextCharacters(iNumberToDial), u"+1\t\"911");
   EXPECT_EQ(CallsNamed("Confirm"), std::vector<std::string>{"Confirm confirmation panel iDialDontDialText " +
@@ -333,6 +338,7 @@ TEST_F(CallRoadTest, AnEmergencyNumberIsDialedOnlyOnceConfirmedAndThenAsTyped) {
   const std::vector<std::string> dialed = CallsNamed("InitiateCall");
   ASSERT_EQ(dialed.size(), 1u);
   EXPECT_NE(dialed[0].find("911"), std::string::npos) << dialed[0];
+  EXPECT_EQ(CallsNamed("MoveToStack").size(), 1u);
   EXPECT_TRUE(CallsNamed("Confirm").empty());
   EXPECT_TRUE(TextCharacters(iNumberToDial).empty());
   // A number after an emergency prefix's digits is held back as well.
