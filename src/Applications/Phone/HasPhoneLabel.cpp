@@ -27,13 +27,6 @@ RAMReference NameOf(RAMReference contact) {
   return RAMReference(uint32_t(ObjectMethod(contact.Value(), kNameOperation)));
 }
 
-// A light contact of the given one (full or light) made near the object.
-RAMReference LightContactNear(RAMReference contact, RAMReference near) {
-  if (Object_ClassNumberOfObject(contact) == kSimpleContactClass)
-    return SimpleContact_MakeSimpleContactWithNoAddressNear(contact, near);
-  return FullContact_MakeSimpleContactNear(contact, near, false, 0);
-}
-
 void ClearField(RAMReference self, uint32_t offset) {
   const RAMReference old = ReadReferenceField(self, offset);
   if (old.IsNil()) return;
@@ -53,6 +46,12 @@ void KeepText(RAMReference self, uint32_t offset, const std::u16string& characte
 }
 
 }  // namespace
+
+RAMReference LightContactNear(RAMReference contact, RAMReference near) {
+  if (Object_ClassNumberOfObject(contact) == kSimpleContactClass)
+    return SimpleContact_MakeSimpleContactWithNoAddressNear(contact, near);
+  return FullContact_MakeSimpleContactNear(contact, near, false, 0);
+}
 
 void HasPhoneLabel_UpdateDescription(RAMReference self) {
   RAMReference callee = ReadReferenceField(self, kCallee);

@@ -23,6 +23,9 @@ inline constexpr uint32_t kCalleeName = _HasPhoneLabel_calleeName_fixedOffset_;
 inline constexpr uint32_t kPhoneLabelDescription = _HasPhoneLabel_phoneLabelDescription_fixedOffset_;
 }  // namespace phone_label
 
+// A light contact of the given one (full or light) made near the object.
+RAMReference LightContactNear(RAMReference contact, RAMReference near);
+
 void HasPhoneLabel_UpdateDescription(RAMReference self);
 void HasPhoneLabel_SetCallee(RAMReference self, RAMReference contact);
 void HasPhoneLabel_SetPhoneLabel(RAMReference self, RAMReference label);

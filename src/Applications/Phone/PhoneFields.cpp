@@ -24,3 +24,6 @@ void SetFlagBit(RAMReference self, uint32_t offset, uint8_t bit, bool on) {
 }
 
 void PhoneHonk() { IntrinsicIfEntered(system_services::kHonkIntrinsic); }
+
+bool ReadPhoneFlag(RAMReference self, PhoneFlag flag) { return ReadBitField(self, flag.byte, flag.bit) != 0; }
+void WritePhoneFlag(RAMReference self, PhoneFlag flag, bool on) { WriteBitField(self, flag.byte, flag.bit, on ? 1 : 0); }

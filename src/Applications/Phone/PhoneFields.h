@@ -14,5 +14,12 @@ RAMReference KeptTextNear(const std::u16string& characters, RAMReference near);
 // it changes).
 bool FlagBit(RAMReference self, uint32_t offset, uint8_t bit);
 void SetFlagBit(RAMReference self, uint32_t offset, uint8_t bit, bool on);
+// A Boolean field as the class compiler places it: its byte, and its bit
+// counted from the least significant end (TAVEL_BIT_FIELD of the offset).
+struct PhoneFlag {
+  uint32_t byte, bit;
+};
+bool ReadPhoneFlag(RAMReference self, PhoneFlag flag);
+void WritePhoneFlag(RAMReference self, PhoneFlag flag, bool on);
 // The system's error beep.
 void PhoneHonk();

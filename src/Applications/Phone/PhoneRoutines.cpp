@@ -7,8 +7,12 @@
 #include "Applications/Phone/HasContact.h"
 #include "Applications/Phone/HasCountryCode.h"
 #include "Applications/Phone/HasPhoneLabel.h"
+#include "Applications/Phone/HookswitchButton.h"
 #include "Applications/Phone/HotelDialingLocation.h"
+#include "Applications/Phone/PhoneCallCard.h"
+#include "Applications/Phone/PhoneField.h"
 #include "Applications/Phone/PhoneNumberFormatter.h"
+#include "Applications/Phone/PhonePanel.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 
 namespace {
@@ -25,6 +29,22 @@ const ImageIndexical kIndexicals[] = {
     {"iNeedInternationalCarrierCodeAnnouncement", &iNeedInternationalCarrierCodeAnnouncement},
     {"iDialOutPrefixSeparatorText", &iDialOutPrefixSeparatorText},
     {"iNumberToDial", &iNumberToDial},
+    {"iCurrentPhoneCall", &iCurrentPhoneCall},
+    {"iNewPhoneCallCard", &iNewPhoneCallCard},
+    {"iPhoneCallStack", &iPhoneCallStack},
+    {"iPhoneStatus", &iPhoneStatus},
+    {"iPhoneStatusWindow", &iPhoneStatusWindow},
+    {"iCallingCardStatusWindow", &iCallingCardStatusWindow},
+    {"iIncomingCallWindow", &iIncomingCallWindow},
+    {"iPhoneStatusAnnouncement", &iPhoneStatusAnnouncement},
+    {"iConfirmLocationWindow", &iConfirmLocationWindow},
+    {"iEmergencyNumberWarningText", &iEmergencyNumberWarningText},
+    {"iDialDontDialText", &iDialDontDialText},
+    {"iTooManyPhoneDigits", &iTooManyPhoneDigits},
+    {"iNoTelephoneNumberAvailable", &iNoTelephoneNumberAvailable},
+    {"iHookswitchImages", &iHookswitchImages},
+    {"iHookswitchLabelText", &iHookswitchLabelText},
+    {"iPhoneServer", &iPhoneServer},
 };
 
 }  // namespace
@@ -39,5 +59,9 @@ void EnterPhoneRoutines() {
   InstallHotelDialingLocationRoutines();
   InstallCallingCardRoutines();
   InstallDialingActorRoutines();
+  InstallPhonePanelRoutines();
+  InstallPhoneFieldRoutines();
+  InstallPhoneCallCardRoutines();
+  InstallHookswitchButtonRoutines();
   RegisterImageIndexicals(kIndexicals);
 }

@@ -46,9 +46,9 @@ constexpr ClassNumber kWindowClass{178};
 constexpr ClassNumber kHasTextClass{249};
 constexpr ClassNumber kSceneClass{277};
 constexpr ClassNumber kPasswordSceneClass{532};
-// The telephone keypad panel beside a text keypad (provisional: the phone
-// application's class, not yet built, will carry it).
-constexpr ClassNumber kPhonePanelClass{2457};
+// The telephone keypad panel beside a text keypad (the phone
+// application's PhonePanel).
+constexpr ClassNumber kPhonePanelClass{291};
 
 // The telephone digits of the letters A to Z.
 constexpr char16_t kLetterDigits[] = u"22233344455566670778889990";

@@ -67,22 +67,12 @@ class DialingActorTest : public PhoneWorld, public ::testing::Test {
               [](const MethodEntry& a, const MethodEntry& b) { return a.Number() < b.Number(); });
     world.classes.DefineClass(kRecorderClass, {.precedence = {1}, .operations = operations});
     world.SetFixedWords(kRecorderClass, 0);
-    saved = {iPortIsInUse, iCannotOpenPort, iNotEnoughPowerForComms, iServerAborted, phone_server_indexicals::iTelephoneLineInUse,
-             iCommHardwareError};
     iPortIsInUse = Named("iPortIsInUse");
     iCannotOpenPort = Named("iCannotOpenPort");
     iNotEnoughPowerForComms = Named("iNotEnoughPowerForComms");
     iServerAborted = Named("iServerAborted");
     phone_server_indexicals::iTelephoneLineInUse = Named("iTelephoneLineInUse");
     iCommHardwareError = Named("iCommHardwareError");
-  }
-  ~DialingActorTest() {
-    iPortIsInUse = saved[0];
-    iCannotOpenPort = saved[1];
-    iNotEnoughPowerForComms = saved[2];
-    iServerAborted = saved[3];
-    phone_server_indexicals::iTelephoneLineInUse = saved[4];
-    iCommHardwareError = saved[5];
   }
 
   static RAMReference Named(const std::string& name) {
@@ -91,7 +81,8 @@ class DialingActorTest : public PhoneWorld, public ::testing::Test {
     return made;
   }
 
-  std::vector<RAMReference> saved;
+  phone_world::SavedGlobals saved{&iPortIsInUse, &iCannotOpenPort, &iNotEnoughPowerForComms, &iServerAborted,
+                                  &phone_server_indexicals::iTelephoneLineInUse, &iCommHardwareError};
 };
 
 TEST_F(DialingActorTest, TheUserActorIsReleasedAndEachFailureReportedOnce) {

@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <initializer_list>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -59,6 +61,22 @@ inline std::vector<uint16_t> TelephoneKeypad() {
   for (char16_t digit : std::u16string(u"22233344455566677778889999")) words.push_back(digit);
   return words;
 }
+
+// Globals a test replaces, given back as they were when it ends.
+class SavedGlobals {
+ public:
+  SavedGlobals(std::initializer_list<RAMReference*> globals) {
+    for (RAMReference* global : globals) kept_.emplace_back(global, *global);
+  }
+  ~SavedGlobals() {
+    for (auto& [global, value] : kept_) *global = value;
+  }
+  SavedGlobals(const SavedGlobals&) = delete;
+  SavedGlobals& operator=(const SavedGlobals&) = delete;
+
+ private:
+  std::vector<std::pair<RAMReference*, RAMReference>> kept_;
+};
 
 }  // namespace phone_world
 

@@ -5,10 +5,13 @@
 
 #include <string>
 
+#include "Applications/Phone/PhoneCallCard.h"
+#include "Applications/Phone/PhonePanel.h"
 #include "BuildingBlocks/Contacts/Dialing.h"
 #include "BuildingBlocks/Contacts/HasPhoneNumber.h"
 #include "Communications/MailFramework/Means.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
+#include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Runtime/System/SystemServices.h"
 #include "SimulatorWorld.h"
@@ -86,6 +89,29 @@ TEST_F(LinkedImageDialingTest, TheDialupMeansAnswersTheStoredNumberRules) {
   EXPECT_EQ(Intrinsic(intrinsic_AcceptPhoneNumber, us.Value(),
                       Arguments(Number(u"12"), operation_DialingCountry.Value())) & 0xFF,
             1u);
+}
+
+// The phone panel and its call card as the image links them: a panel with
+// no call and an empty field is idle; the card of the call in progress
+// cannot be deleted; ending the record of an outgoing call that dialed
+// nothing leaves no card.
+TEST_F(LinkedImageDialingTest, ThePanelAndItsCallCardAnswerTheCallRoad) {
+  const RAMReference savedCall = iCurrentPhoneCall;
+  const RAMReference panel = Object_NewTransient(kPhonePanelClass, kNoInitParameters);
+  EXPECT_EQ(Intrinsic(intrinsic_GetPhoneState, panel.Value()), uint32_t(phone_panel::kPhoneIdle));
+  EXPECT_EQ(ObjectMethod(panel.Value(), operation_ShouldLogCalls) & 0xFF, 0u);
+  ObjectMethod(panel.Value(), operation_SetShouldLogCalls, Arguments(1u));
+  EXPECT_TRUE(PhonePanel_Flag(panel, phone_panel::kShouldLogCalls));
+  EXPECT_FALSE(PhonePanel_Flag(panel, phone_panel::kShouldNotifyOnCall));
+
+  const RAMReference card = Object_NewTransient(kPhoneCallCardClass, kNoInitParameters);
+  iCurrentPhoneCall = card;
+  EXPECT_EQ(ObjectMethod(card.Value(), operation_CanDelete) & 0xFF, 0u);
+  ObjectMethod(card.Value(), operation_SetIsIncoming, Arguments(0u));
+  ObjectMethod(panel.Value(), operation_ProcessPhoneCallCard);
+  EXPECT_TRUE(iCurrentPhoneCall.IsNil());
+  EXPECT_FALSE(Object_HasObject(card.Value()));
+  iCurrentPhoneCall = savedCall;
 }
 
 }  // namespace

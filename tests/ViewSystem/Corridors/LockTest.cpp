@@ -448,7 +448,7 @@ namespace {
 // password accepted for a change empties the digits the panel shows (its
 // first view's text), and removing the password disables it again. A
 // second panel further on is never asked.
-constexpr ClassNumber kPhonePanelClass{2457};
+constexpr ClassNumber kPhonePanelClass{291};  // the phone application's PhonePanel
 constexpr ClassNumber kTextViewClass{2458};  // a HasText view
 RAMReference gFirstPanel, gDigits;
 
