@@ -150,9 +150,9 @@ std::map<uint32_t, CodeWord> ImageIntrinsics() {
 
 // The tables a cold boot makes from the image, whose system package
 // cluster gives the main ROM's counts: the abbreviated-class list, the class
-// list with every class of the registry's rows entered from the ROM window,
-// the direct dispatch list, and the intrinsic table, each intrinsic a class
-// declares bound to the row's routine.
+// list with every linked class entered from the ROM window, the direct
+// dispatch list, and the intrinsic table, each intrinsic a class declares
+// bound to its routine.
 TEST_F(BootTest, AColdBootMakesTheTablesFromTheImage) {
   world.harness.PowerOn();
   ASSERT_FALSE(systemCluster.IsNil());
