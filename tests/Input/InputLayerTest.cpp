@@ -12,7 +12,7 @@
 #include "Input/Fingerprint.h"
 #include "Input/InputLayerSetUp.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Input/InputCodeWords.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "ClassWorldFixture/ClassWorldFixture.h"
 #include "ClassWorldFixture/LinkedSystemClasses.h"
