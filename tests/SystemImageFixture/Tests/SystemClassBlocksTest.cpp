@@ -53,13 +53,13 @@ LinkedSystemClass Inline() {
   return inlined;
 }
 
-// A class over Object taking in the mixin 903, whose fields start at 8.
+// A class over Object taking in the mixin 2487, whose fields start at 8.
 LinkedSystemClass WithMixin() {
   LinkedSystemClass mixing;
-  mixing.number = ClassNumber(902);
+  mixing.number = ClassNumber(2486);
   mixing.classOfClassObject = kClassWithInstancesClass;
-  mixing.implementation = {903, 1};
-  mixing.mixinOffsets = {{ClassNumber(903), 8}};
+  mixing.implementation = {2487, 1};
+  mixing.mixinOffsets = {{ClassNumber(2487), 8}};
   return mixing;
 }
 
@@ -78,13 +78,13 @@ const Bytes kSampleClassObject = {
 };
 
 // A class object with a mixin: fields (precedence list 12, no methods,
-// interface list 18, mixin starts 24), the precedence list {903, 1}, the
-// sorted interface list {1, 903}, then one mixin start: 903 at 8.
+// interface list 18, mixin starts 24), the precedence list {2487, 1}, the
+// sorted interface list {1, 2487}, then one mixin start: 2487 at 8.
 const Bytes kWithMixinClassObject = {
     0x00, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x12, 0x00, 0x18,  // fields
-    0x00, 0x02, 0x03, 0x87, 0x00, 0x01,                                      // precedence
-    0x00, 0x02, 0x00, 0x01, 0x03, 0x87,                                      // interfaces
-    0x00, 0x01, 0x00, 0x00, 0x03, 0x87, 0x00, 0x08,                          // mixin starts
+    0x00, 0x02, 0x09, 0xB7, 0x00, 0x01,                                      // precedence
+    0x00, 0x02, 0x00, 0x01, 0x09, 0xB7,                                      // interfaces
+    0x00, 0x01, 0x00, 0x00, 0x09, 0xB7, 0x00, 0x08,                          // mixin starts
 };
 
 // The unlinked class: fields (superclasses 12, operations 24, fields format
@@ -131,7 +131,7 @@ TEST(SystemClassBlocksTest, AClassBeyondATransferLimitIsRefused) {
   EXPECT_THROW(SystemClassObjectBytes(tooMany), std::length_error);
   EXPECT_THROW(SystemUnlinkedClassBytes(tooMany), std::length_error);
   LinkedSystemClass tooManyMixins = WithMixin();
-  tooManyMixins.mixinOffsets.assign(maxMixinOffsets + 1, {ClassNumber(903), 8});
+  tooManyMixins.mixinOffsets.assign(maxMixinOffsets + 1, {ClassNumber(2487), 8});
   EXPECT_THROW(SystemClassObjectBytes(tooManyMixins), std::length_error);
   std::vector<uint8_t> words(kMaxFixedFormatWords + 1, 1);
   EXPECT_THROW(AbbreviatedClassBytes(words), std::length_error);
