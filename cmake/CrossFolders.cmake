@@ -23,7 +23,7 @@ set(TAVEL_CROSS_FOLDERS
   src/BuildingBlocks/Time src/BuildingBlocks/Searching
   src/Communications/Streams
   src/Hardware/MemoryDevices
-  tests/TestSupport tests/SystemClassRows tests/ClassWorldFixture tests/ObjectWorldFixture tests/SchedulerWorldFixture
+  tests/TestSupport tests/ClassWorldFixture tests/ObjectWorldFixture tests/SchedulerWorldFixture
   tests/SystemImageFixture tests/SystemImageFixture/Tests tests/ToolRecordFixture
   tests/Platform/Board tests/Platform/Host
   tests/Environments/Windows/ActorStacks

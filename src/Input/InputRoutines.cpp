@@ -7,7 +7,7 @@
 #include "Input/KeyInput.h"
 #include "Input/SortedInputList.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Input/InputCodeWords.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 
 namespace {

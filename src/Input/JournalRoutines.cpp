@@ -4,7 +4,7 @@
 #include "Input/InputJournal.h"
 #include "Input/InputQueueMonitor.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Input/InputCodeWords.h"
 
 namespace {
 

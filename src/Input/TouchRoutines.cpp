@@ -9,7 +9,7 @@
 #include "Input/TouchscreenSampling.h"
 #include "Input/TouchscreenServer.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Input/InputCodeWords.h"
 
 namespace {
 

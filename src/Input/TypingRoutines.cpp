@@ -2,7 +2,7 @@
 #include "Input/AcceptsTyping.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/Kernel/KernelCodeWords.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Input/InputCodeWords.h"
 #include "Underpinnings/ObjectFramework/ObjectFrameworkCodeWords.h"
 
 namespace {

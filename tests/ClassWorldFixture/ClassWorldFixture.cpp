@@ -193,6 +193,15 @@ void ClassWorldFixture::InstallSystemRoutines() {
   ExceptionServer::InstallHardwareExceptionVectors();
 }
 
+ClassParts ClassWorldFixture::LinkedClassParts(const LinkedSystemClass& linked) {
+  return {.precedence = linked.implementation,
+          .extraInterfaces = linked.interfaces,
+          .operations = linked.operations,
+          .classOperations = linked.classOperations,
+          .mixinOffsets = linked.mixinOffsets,
+          .classOfClass = linked.classOfClassObject};
+}
+
 void ClassWorldFixture::EnterLinkedSystemClasses() {
   InstallSystemRoutines();
   // From the highest number down, so that the class list grows once.
@@ -210,13 +219,7 @@ void ClassWorldFixture::EnterLinkedSystemClasses() {
   Object_SetObjectSize(directDispatchObjectList, 8 * (highestOperation + 1) + 4);
   for (auto each = linked.classes.rbegin(); each != linked.classes.rend(); ++each) {
     const LinkedSystemClass& linkedClass = *each;
-    ClassParts parts{.precedence = linkedClass.implementation,
-                     .extraInterfaces = linkedClass.interfaces,
-                     .operations = linkedClass.operations,
-                     .classOperations = linkedClass.classOperations,
-                     .mixinOffsets = linkedClass.mixinOffsets,
-                     .classOfClass = linkedClass.classOfClassObject};
-    RAMReference classObject = DefineClass(linkedClass.number, parts);
+    RAMReference classObject = DefineClass(linkedClass.number, LinkedClassParts(linkedClass));
     if (!linkedClass.lateOperations.empty() || !linkedClass.lateClassOperations.empty())
       lateClasses_.push_back({linkedClass.number, classObject, linkedClass.lateOperations, linkedClass.lateClassOperations});
   }

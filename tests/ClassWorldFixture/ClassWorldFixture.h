@@ -70,6 +70,9 @@ class ClassWorldFixture {
   // to the native code table's names); this binds any the listener missed.
   void BindLateRoutines();
 
+  // A linked class's parts as linking hands them to Init.
+  static ClassParts LinkedClassParts(const LinkedSystemClass& linked);
+
   // An empty class object (its 12 bytes of fields) given to Init.
   RAMReference NewClassObject(const ClassParts& parts);
   // NewClassObject, then entered in the class list as class `number`.

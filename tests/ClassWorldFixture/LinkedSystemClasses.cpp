@@ -25,8 +25,16 @@
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
+#include "Underpinnings/ObjectFramework/Locator.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
+#include "Underpinnings/ObjectFramework/FieldFlavors.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
+#include "Underpinnings/ObjectFramework/ObjectFormats.h"
+#include "Underpinnings/ObjectFramework/ObjectSize.h"
+#include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/TryStack.h"
+#include "Underpinnings/ObjectFramework/UnlinkedClass.h"
+#include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Volumes/BringupStage.h"
 
 std::vector<MixinFieldsOffset> MixinFieldsOffsetsOf(const ClassObject& view) {
@@ -160,6 +168,71 @@ std::vector<uint32_t> MixinOffsetsAt(const ClassObject& view) {
   return pairs;
 }
 
+std::vector<uint32_t> NumbersOf(const ImmediateSuperclassList& list) {
+  std::vector<uint32_t> numbers;
+  for (uint32_t i = 0; i < list.numClasses; ++i) numbers.push_back(list.classes[i].Value());
+  return numbers;
+}
+
+std::vector<uint32_t> FormatsOf(const ObjectFixedFormat& format) {
+  std::vector<uint32_t> formats;
+  for (int32_t i = 0; i < format.numWords; ++i) formats.push_back(uint32_t(format.wordFormats[i]));
+  return formats;
+}
+
+// The intrinsic entries an unlinked class's fields point at, as stored.
+std::vector<MethodEntry> IntrinsicEntries(RAMReference unlinked) {
+  std::vector<MethodEntry> entries;
+  const Address fields = PeekFlavor(unlinked);
+  const uint32_t size = Object_ObjectSize(unlinked);
+  const uint32_t offset = Board::Load16(fields + UnlinkedClassFields::intrinsicsOffset);
+  if (offset == 0 || uint64_t(offset) + 4 > size) return entries;
+  MethodData stored(fields + offset);
+  if (!MethodListIsSound(offset, size, stored)) return entries;
+  for (uint32_t i = 0; i < stored.NumMethods(); ++i) entries.push_back(MethodEntry::Load(stored.Entry(i)));
+  return entries;
+}
+
+// The class's unlinked class, as the boot finds it: the system package's
+// compiled locators begin with one per class (nil for a number without one).
+RAMReference UnlinkedClassOf(ClassNumber number) {
+  if (systemCluster.IsNil() || number.Value() == 0 || number.Value() > systemClassCount) return nilObject;
+  const RAMReference first(ReadWordField(systemCluster, PackageClusterFields::firstCompiledLocatorOffset));
+  const Locator locator(LocatorAddressOf(first) + Locator::size * (number.Value() - 1));
+  if (locator.Kind() != Locator::kFastDispatchedRAM && locator.Kind() != Locator::kFastDispatchedROM) return nilObject;
+  return locator.Reference();
+}
+
+// What the class's unlinked class lists: the immediate superclasses, the
+// extra interfaces, the own field formats (lists of words) and the
+// intrinsic entries (all empty when the class has none); then the formats
+// of its instances' fixed words.
+void PutUnlinkedParts(Words& words, ClassNumber number) {
+  std::vector<uint32_t> immediate, extra, formats;
+  std::vector<MethodEntry> intrinsics;
+  const RAMReference unlinked = UnlinkedClassOf(number);
+  if (!unlinked.IsNil()) {
+    ImmediateSuperclassList list;
+    UnlinkedClassWithMethods_ImplementationSuperclasses(unlinked, list);
+    immediate = NumbersOf(list);
+    if (Object_ObjectSize(unlinked) >= UnlinkedClassFields::withInstancesSize) {
+      UnlinkedClassWithInstances_ExtraInterfaceSuperclasses(unlinked, list);
+      extra = NumbersOf(list);
+      ObjectFixedFormat own;
+      UnlinkedClassWithInstances_FieldsFormat(unlinked, own);
+      formats = FormatsOf(own);
+      intrinsics = IntrinsicEntries(unlinked);
+    }
+  }
+  words.PutList(immediate);
+  words.PutList(extra);
+  words.PutList(formats);
+  words.PutEntries(intrinsics);
+  ObjectFixedFormat fixed;
+  Object_FixedFormat(number, fixed);
+  words.PutList(FormatsOf(fixed));
+}
+
 // In the child: boots the image on the child's own board and records its
 // classes and intrinsics.
 Words ReadBootedImage() {
@@ -204,6 +277,7 @@ Words ReadBootedImage() {
     words.PutEntries(EntriesAt(view, view.ClassMethodOffset()));
     words.PutList(Object_ClassNumberOfObject(ClassListEntry(number)) == kScriptClassClass ? std::vector<uint32_t>{}
                                                                                           : MixinOffsetsAt(view));
+    PutUnlinkedParts(words, number);
   }
   const IntrinsicTable table = IntrinsicList();
   words.Put(table.Count());
@@ -332,9 +406,17 @@ LinkedSystemClasses FromWords(const std::vector<uint32_t>& words) {
     linked.classOperations = reader.GetEntries();
     const std::vector<uint32_t> mixins = reader.GetList();
     for (size_t i = 0; i + 1 < mixins.size(); i += 2) linked.mixinOffsets.push_back({ClassNumber(mixins[i]), mixins[i + 1]});
+    linked.immediate = reader.GetList();
+    linked.extraInterfaces = reader.GetList();
+    for (uint32_t format : reader.GetList()) linked.fieldFormats.push_back(uint8_t(format));
+    linked.intrinsics = reader.GetEntries();
+    for (uint32_t format : reader.GetList()) linked.fixedFormat.push_back(uint8_t(format));
     for (MethodEntry& entry : linked.operations) untag(entry.Number(), entry.codeAddress, linked.lateOperations);
     for (MethodEntry& entry : linked.classOperations)
       untag(entry.Number(), entry.codeAddress, linked.lateClassOperations);
+    // The table's late intrinsics name these too.
+    std::vector<LinkedLateRoutine> listedInTheTable;
+    for (MethodEntry& entry : linked.intrinsics) untag(entry.Number(), entry.codeAddress, listedInTheTable);
   }
   result.intrinsicCount = reader.Get();
   const std::vector<uint32_t> pairs = reader.GetList();
@@ -352,9 +434,14 @@ LinkedSystemClasses FromWords(const std::vector<uint32_t>& words) {
 // cannot be read or written only costs that boot.
 uint64_t Mixed(uint64_t hash, uint64_t value) { return (hash ^ value) * 0x100000001b3ull; }
 
-// Named by the image's length and time of writing, and the routines.
+// The form of the record the child writes: a kept file of an older form is
+// not taken.
+constexpr uint64_t kRecordForm = 3;
+
+// Named by the record's form, the image's length and time of writing, and
+// the routines.
 std::string CacheFileName(uint64_t imageSize, uint64_t imageTime) {
-  uint64_t hash = Mixed(Mixed(0xcbf29ce484222325ull, imageSize), imageTime);
+  uint64_t hash = Mixed(Mixed(Mixed(0xcbf29ce484222325ull, kRecordForm), imageSize), imageTime);
   for (const auto& [name, code] : NativeCodeTable::RoutineNames()) {
     for (char c : name) hash = Mixed(hash, uint8_t(c));
     hash = Mixed(hash, code);

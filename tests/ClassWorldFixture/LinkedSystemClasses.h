@@ -1,7 +1,10 @@
 // The system's own classes as the build links them (System.o), for the test
 // worlds that enter them: each class's number, the class of its class
 // object, its implementation and interface lists and its operation and
-// class-operation entries, and every intrinsic the image's table fills.
+// class-operation entries, what its unlinked class lists (its immediate
+// superclasses, extra interfaces, own field formats and intrinsics), the
+// formats of its instances' fixed words, and every intrinsic the image's
+// table fills.
 //
 // The image is bound to this program's routines by their "Class_Operation"
 // names, as a boot binds it; a name this program has entered no routine
@@ -39,6 +42,16 @@ struct LinkedSystemClass {
   std::vector<MethodEntry> operations;
   std::vector<MethodEntry> classOperations;
   std::vector<MixinFieldsOffset> mixinOffsets;  // where each mixin's fields start
+  // What its unlinked class says: the immediate superclasses (as the
+  // definition lists them), the extra interfaces, the formats of the words the class
+  // adds and the intrinsics it carries.
+  std::vector<uint32_t> immediate;
+  std::vector<uint32_t> extraInterfaces;
+  std::vector<uint8_t> fieldFormats;
+  std::vector<MethodEntry> intrinsics;  // bound as the table's are
+  // The format of each word of an instance's fixed part (its abbreviated
+  // class), first word first.
+  std::vector<uint8_t> fixedFormat;
   std::vector<LinkedLateRoutine> lateOperations;  // their entries hold kLinkedRoutineAbsent
   std::vector<LinkedLateRoutine> lateClassOperations;
 };

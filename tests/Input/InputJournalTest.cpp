@@ -19,7 +19,7 @@
 #include "Input/RecordedInput.h"
 #include "TouchWorld.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Input/InputCodeWords.h"
 #include "ClassWorldFixture/LinkedSystemClasses.h"
 #include "Runtime/System/SystemServices.h"
 #include "Underpinnings/Kernel/TextServices.h"

@@ -12,8 +12,12 @@
 #include "Input/Fingerprint.h"
 #include "Input/InputLayerSetUp.h"
 #include "Underpinnings/ObjectFramework/AutoGetSet.h"
+#include "Input/InputCodeWords.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
-#include "SystemClassRows/SystemClassRegistry.h"
+#include "ClassWorldFixture/ClassWorldFixture.h"
+#include "ClassWorldFixture/LinkedSystemClasses.h"
+#include "Underpinnings/ObjectFramework/Dispatcher.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/TestToolCodes.h"
 #include "Utilities/QualityAssurance/TestTools.h"
 #define TAVEL_GENERATED_HEADER "KeyInput.xph"
@@ -111,37 +115,62 @@ TEST_F(InputLayerTest, ABootWithoutTheLayerShowsAndHidesNoFingerprint) {
   EXPECT_EQ(TouchIndicator().fingerFlags, before);
 }
 
-// The core's rows of the input classes and of Quality name their fields by
-// place; the getters must read where the compiled classes put them.
-TEST(InputClassRowsTest, TheirGettersReadTheFieldsTheCompiledClassesLayOut) {
+// The linked input classes' and Quality's getters and setters reach the
+// fields where the compiled classes lay them out: a word, a halfword, or a
+// flag's bit.
+TEST(InputClassFieldsTest, TheirGettersReadTheFieldsTheCompiledClassesLayOut) {
+  enum Field { kWord, kHalfword, kFlag };
   const struct {
     ClassNumber classNumber;
-    OperationNumber operation;
+    OperationNumber getter;
+    OperationNumber setter;  // 0: none
+    Field field;
     uint32_t offset;
-    int bit;  // -1 for a field of its own
+    uint32_t bit;  // a flag's, from the top of its byte
   } cases[] = {
-      {KeyInput_, operation_KeyCode, _KeyInput_keyCode_fixedOffset_, -1},
-      {TouchInput_, operation_OptionDisabled, TAVEL_FIELD_BYTE(_TouchInput_optionDisabled_fixedOffset_),
-       TAVEL_FIELD_BIT(_TouchInput_optionDisabled_fixedOffset_)},
-      {TouchInput_, operation_SetOptionDisabled, TAVEL_FIELD_BYTE(_TouchInput_optionDisabled_fixedOffset_),
-       TAVEL_FIELD_BIT(_TouchInput_optionDisabled_fixedOffset_)},
-      {TouchscreenInput_, operation_RawStartPressure, _TouchscreenInput_rawStartPressure_fixedOffset_, -1},
-      {TouchServer_, operation_ThresholdPressure, _TouchServer_thresholdPressure_fixedOffset_, -1},
-      {TouchServer_, operation_StillTouchingThreshold, _TouchServer_stillTouchingThreshold_fixedOffset_, -1},
-      {Quality_, operation_LastFrontWindow, _Quality_lastFrontWindow_fixedOffset_, -1},
-      {Quality_, operation_SetLastFrontWindow, _Quality_lastFrontWindow_fixedOffset_, -1},
+      {KeyInput_, operation_KeyCode, OperationNumber(0), kHalfword, _KeyInput_keyCode_fixedOffset_, 0},
+      {TouchInput_, operation_OptionDisabled, operation_SetOptionDisabled, kFlag,
+       TAVEL_FIELD_BYTE(_TouchInput_optionDisabled_fixedOffset_), TAVEL_FIELD_BIT(_TouchInput_optionDisabled_fixedOffset_)},
+      {TouchscreenInput_, operation_RawStartPressure, OperationNumber(0), kWord,
+       _TouchscreenInput_rawStartPressure_fixedOffset_, 0},
+      {TouchServer_, operation_ThresholdPressure, OperationNumber(0), kHalfword,
+       _TouchServer_thresholdPressure_fixedOffset_, 0},
+      {TouchServer_, operation_StillTouchingThreshold, OperationNumber(0), kHalfword,
+       _TouchServer_stillTouchingThreshold_fixedOffset_, 0},
+      {Quality_, operation_LastFrontWindow, operation_SetLastFrontWindow, kWord, _Quality_lastFrontWindow_fixedOffset_, 0},
   };
+  ClassWorldFixture world;
+  world.EnterLinkedSystemClasses();
   for (const auto& c : cases) {
-    const SystemClass* row = FindSystemClass(c.classNumber);
-    ASSERT_NE(row, nullptr) << c.classNumber.Value();
-    const auto found = std::find_if(row->operations.begin(), row->operations.end(),
-                                    [&](const SystemMethod& m) { return m.number == c.operation.Value(); });
-    ASSERT_NE(found, row->operations.end()) << c.operation.Value();
-    EXPECT_EQ(found->code, c.offset) << c.operation.Value();
-    // A bit getter's kind names the bit (kAutoBit0 + bit, doubled, plus one
-    // for the setter).
-    if (c.bit >= 0) {
-      EXPECT_EQ((found->codeKind / 2) - kAutoBit0, uint32_t(c.bit)) << c.operation.Value();
+    SCOPED_TRACE(testing::Message() << "class " << c.classNumber.Value() << ", operation " << c.getter.Value());
+    const LinkedSystemClass* linked = FindLinkedSystemClass(c.classNumber);
+    ASSERT_NE(linked, nullptr);
+    const RAMReference object = world.World().NewObject(c.classNumber, uint32_t(4 * linked->fixedFormat.size()));
+    switch (c.field) {
+      case kFlag: {
+        const uint32_t bit = 7 - c.bit;  // the accessors count from the bottom
+        WriteBitField(object, c.offset, bit, 1);
+        EXPECT_EQ(ObjectMethod(object.Value(), c.getter), 1u);
+        WriteBitField(object, c.offset, bit, 0);
+        EXPECT_EQ(ObjectMethod(object.Value(), c.getter), 0u);
+        ObjectMethod(object.Value(), c.setter, Arguments(1));
+        EXPECT_EQ(ReadByteField(object, c.offset), 1u << bit) << "the setter set another bit";
+        break;
+      }
+      case kHalfword:
+        // The neighbouring halfword is not the field's.
+        WriteWordField(object, c.offset & ~3u, 0xA5A5A5A5u);
+        WriteHalfwordField(object, c.offset, 0x1E57);
+        EXPECT_EQ(ObjectMethod(object.Value(), c.getter), 0x1E57u);
+        break;
+      case kWord:
+        WriteWordField(object, c.offset, 0x1E57);
+        EXPECT_EQ(ObjectMethod(object.Value(), c.getter), 0x1E57u);
+        if (c.setter.Value() != 0) {
+          ObjectMethod(object.Value(), c.setter, Arguments(0x2F68));
+          EXPECT_EQ(ReadWordField(object, c.offset), 0x2F68u);
+        }
+        break;
     }
   }
 }

@@ -8,10 +8,10 @@
 #include "Boot/DeviceIndependent/BootServices.h"
 #include "Input/InputQueue.h"
 #include "Runtime/System/System.h"
+#include "ClassWorldFixture/LinkedSystemClasses.h"
 #include "SystemImageFixture/SystemClassBlocks.h"
 #include "Underpinnings/Kernel/ObjectList.h"
 #include "Underpinnings/ObjectFramework/AbbreviatedClass.h"
-#include "SystemClassRows/SystemClassRegistry.h"
 
 namespace {
 
@@ -44,15 +44,15 @@ constexpr uint32_t kEmptyObjectListHeader = 13u << 24;
 
 // The words of an instance's fixed part.
 uint32_t FixedWords(ClassNumber number) {
-  const SystemClass* row = FindSystemClass(number);
-  uint32_t words = row == nullptr ? 0 : uint32_t(SystemClassFixedFormat(*row).size());
+  const LinkedSystemClass* linked = FindLinkedSystemClass(number);
+  uint32_t words = linked == nullptr ? 0 : uint32_t(linked->fixedFormat.size());
   if (number == kSystemClass) return std::max(words, SystemFields::fieldWords);
-  if (number == SystemImage::kMemoryDeviceClass && row == nullptr) return SystemImage::kMemoryDeviceStandInWords;
-  if (number == SystemImage::kTimeClass && row == nullptr) return SystemImage::kTimeWords;
+  if (number == SystemImage::kMemoryDeviceClass && linked == nullptr) return SystemImage::kMemoryDeviceStandInWords;
+  if (number == SystemImage::kTimeClass && linked == nullptr) return SystemImage::kTimeWords;
   return words;
 }
 
-// The lowest and highest number the rows use for one kind of component.
+// The lowest and highest number the classes use for one kind of component.
 struct Range {
   uint32_t first = 0;
   uint32_t last = 0;
@@ -77,22 +77,20 @@ SystemImage::SystemImage(Address volumeStart) : writer_(volumeStart) {
 }
 
 void SystemImage::AddClasses() {
-  std::vector<const SystemClass*> rows;
-  for (const SystemClass& row : SystemClasses()) rows.push_back(&row);
-  std::sort(rows.begin(), rows.end(), [](const SystemClass* a, const SystemClass* b) { return a->number.Value() < b->number.Value(); });
-  for (const SystemClass* row : rows) {
-    uint32_t number = row->number.Value();
-    unlinked_.emplace(number, writer_.AddClass(system_, row->number, SystemUnlinkedClassClass(*row),
-                                               SystemUnlinkedClassBytes(*row)));
-    linked_.emplace(number, writer_.AddLinkedClass(system_, row->number, row->classOfClassObject,
-                                                   SystemClassObjectBytes(*row)));
-    abbreviated_.emplace(number, writer_.AddAbbreviatedClass(system_, row->number, kAbbreviatedClassClass,
-                                                             AbbreviatedClassBytes(SystemClassFixedFormat(*row))));
+  const std::vector<LinkedSystemClass>& classes = TheLinkedSystemClasses().classes;  // by number
+  for (const LinkedSystemClass& linked : classes) {
+    uint32_t number = linked.number.Value();
+    unlinked_.emplace(number, writer_.AddClass(system_, linked.number, SystemUnlinkedClassClass(linked),
+                                               SystemUnlinkedClassBytes(linked)));
+    linked_.emplace(number, writer_.AddLinkedClass(system_, linked.number, linked.classOfClassObject,
+                                                   SystemClassObjectBytes(linked)));
+    abbreviated_.emplace(number, writer_.AddAbbreviatedClass(system_, linked.number, kAbbreviatedClassClass,
+                                                             AbbreviatedClassBytes(linked.fixedFormat)));
   }
-  // The class range starts at 1 when the registry has Object's row.
-  if (rows.empty() || rows.front()->number.Value() != 1)
-    throw std::logic_error("system image: the registry has no row for class 1");
-  classCount_ = rows.back()->number.Value();
+  // The class range starts at 1 when Object is among the classes.
+  if (classes.empty() || classes.front().number.Value() != 1)
+    throw std::logic_error("system image: the linked classes have no class 1");
+  classCount_ = classes.back().number.Value();
 }
 
 void SystemImage::AddIndexicals() {
@@ -116,10 +114,10 @@ void SystemImage::AddIndexical(const Indexical& indexical) {
 
 void SystemImage::SetComponentCounts() {
   Range operations, classOperations, intrinsics;
-  for (const SystemClass& row : SystemClasses()) {
-    for (const SystemMethod& method : row.operations) operations.Widen(method.number);
-    for (const SystemMethod& method : row.classOperations) classOperations.Widen(method.number);
-    for (const SystemMethod& method : row.intrinsics) intrinsics.Widen(method.number);
+  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes) {
+    for (const MethodEntry& method : linked.operations) operations.Widen(method.Number());
+    for (const MethodEntry& method : linked.classOperations) classOperations.Widen(method.Number());
+    for (const MethodEntry& method : linked.intrinsics) intrinsics.Widen(method.Number());
   }
   const std::pair<CodeComponentKind, const Range*> kinds[] = {{CodeComponentKind::kOperation, &operations},
                                                               {CodeComponentKind::kClassOperation, &classOperations},

@@ -1,16 +1,17 @@
 // Test support: the system image the boot tests boot, a ROM volume written
-// with the SystemImageWriter from the system-class registry. Its one package
+// with the SystemImageWriter from the system's classes as the build links
+// them (LinkedSystemClasses.h), bound to this program's routines. Its one package
 // is the active System package, a SystemPackageCluster whose record holds:
-//   the class range 1 to n, n the highest class number of the registry, and
-//     the operation, class-operation and intrinsic ranges the rows use
+//   the class range 1 to n, n the highest linked class number, and the
+//     operation, class-operation and intrinsic ranges the classes use
 //   the main-ROM counts: m = n classes, and for the other kinds the highest
-//     number any row uses (k, the intrinsic count, sizes the intrinsic table)
+//     number any class uses (k, the intrinsic count, sizes the intrinsic table)
 //   its compiled locators, from its first compiled locator on: n unlinked-
 //     class locators, n linked-class locators, m abbreviated-class locators
-//     (locator c − 1 of each run is class c's, empty for a number without a
-//     row), then its objects and its indexicals
-// and the blocks: per row the class object (SystemClassBlocks.h: the bytes
-// ClassWithInstances Init makes of the row; it holds its lists itself, so
+//     (locator c − 1 of each run is class c's, empty for a number that
+//     names no class), then its objects and its indexicals
+// and the blocks: per class the class object (SystemClassBlocks.h: the bytes
+// ClassWithInstances Init makes of its parts; it holds its lists itself, so
 // it references no other block), the unlinked class and the abbreviated
 // class; the objects of the indexicals below.
 //
@@ -34,11 +35,11 @@
 // and after them the two the bring-up binds by name (OtherIndexicals):
 //   iCurrentTool           nil until a boot chooses the touch tool
 //   iMakeActiveList        an empty object list
-// An object's fixed part has the words its class's registry row gives, and
-// never fewer than its module says it has (System.h); while the registry has
-// no row for the memory devices, each has kMemoryDeviceStandInWords words,
-// room for the roster field the boot sets; the Time, which has no row
-// either, has its two words.
+// An object's fixed part has the words its linked class gives, and never
+// fewer than its module says it has (System.h); were the memory devices not
+// linked, each would have kMemoryDeviceStandInWords words, room for the
+// roster field the boot sets; the Time, were it not linked, would have its
+// two words.
 //
 // The boot finds the image by its symbols (_MulticodeSegment_,
 // _systemROMLocators, _locator_indexical_System_<name>_).
@@ -84,8 +85,8 @@ class SystemImage {
   uint32_t ClassCount() const { return classCount_; }
   uint32_t MainROMCount(CodeComponentKind kind) const { return mainROMCounts_[uint32_t(kind)]; }
 
-  // The blocks of a registry row's class; std::out_of_range for a number
-  // without a row.
+  // The blocks of a linked class; std::out_of_range for a number that
+  // names none.
   SystemImageWriter::ItemId UnlinkedClass(ClassNumber number) const { return Find(unlinked_, number); }
   SystemImageWriter::ItemId LinkedClass(ClassNumber number) const { return Find(linked_, number); }
   SystemImageWriter::ItemId AbbreviatedClass(ClassNumber number) const { return Find(abbreviated_, number); }

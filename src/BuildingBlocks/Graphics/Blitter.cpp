@@ -17,7 +17,7 @@
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "BuildingBlocks/Graphics/GraphicsCodeWords.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // Whether the scratch area is taken by a blit under way: a blit started

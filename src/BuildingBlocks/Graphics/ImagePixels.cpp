@@ -4,7 +4,7 @@
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/Buffer.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "BuildingBlocks/Graphics/GraphicsCodeWords.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iImageCache;

@@ -17,7 +17,7 @@ static_assert(IndirectPixelsFields::dirtyOffset == _IndirectPixels_dirty_left_fi
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
 #include "Utilities/ByteCopying.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "BuildingBlocks/Graphics/GraphicsCodeWords.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {

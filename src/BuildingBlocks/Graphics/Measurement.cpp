@@ -10,7 +10,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/GlobalPointerTable.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "BuildingBlocks/Graphics/GraphicsCodeWords.h"
 
 namespace {
 

@@ -16,7 +16,7 @@ static_assert(FixedPixelsFields::pixelAddressOffset == _NonRelocatablePixels_pix
 #include "Underpinnings/ObjectFramework/LockedBuffers.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Utilities/ByteCopying.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "BuildingBlocks/Graphics/GraphicsCodeWords.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 FixedPixelsFields ReadFixedPixelsFields(RAMReference storage) { return FixedPixelsFields(PeekFlavor(storage)); }

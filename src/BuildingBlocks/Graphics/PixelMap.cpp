@@ -22,7 +22,7 @@
 #include "Underpinnings/ObjectFramework/ObjectCluster.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "BuildingBlocks/Graphics/GraphicsCodeWords.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 // The fields.

@@ -12,7 +12,7 @@
 #include "Underpinnings/ObjectFramework/ObjectResizing.h"
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "BuildingBlocks/Graphics/GraphicsCodeWords.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "BuildingBlocks/Graphics/GraphicsCodeWords.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 void ScreenPixels_Init(RAMReference self, const NewScreenPixelsParameters* parameters) {

@@ -31,7 +31,7 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/SharedObjects.h"
 #include "Underpinnings/ObjectFramework/World.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "BuildingBlocks/Text/TextCodeWords.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 TAVEL_SYSTEM_GLOBAL constinit RAMReference iMarkSameAsContextConstant;

@@ -6,7 +6,7 @@
 #include <cstdint>
 
 #include "Underpinnings/ObjectFramework/ArgumentWordReaders.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Underpinnings/ObjectFramework/NativeCode.h"
 
 namespace text_code_words {
 // (3520 to 3559 are the transcoders', Transcoding/SystemTranscoder.cpp; 5400
@@ -36,3 +36,9 @@ constexpr CodeWord AttributeMappedTextCode(uint32_t slot) { return SystemCode(71
 
 using native_routine_table::P;
 }  // namespace text_code_words
+
+namespace SystemRoutineCode {
+// The text module's stand-in routines (BuildingBlocks/Text).
+inline constexpr CodeWord kTextFirst = SystemCode(1680);
+constexpr CodeWord TextCode(uint32_t slot) { return kTextFirst + slot; }
+}  // namespace SystemRoutineCode

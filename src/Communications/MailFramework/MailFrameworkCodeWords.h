@@ -67,3 +67,8 @@ void InstallMethods(const NamedMethod (&methods)[N], CodeWord first) {
   }
 }
 }  // namespace mail_code_words
+
+namespace SystemRoutineCode {
+// The post office's emergency abort.
+inline constexpr CodeWord kPostOffice_EmergencyAbortAll = SystemCode(700);
+}  // namespace SystemRoutineCode

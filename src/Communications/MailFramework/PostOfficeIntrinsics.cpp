@@ -22,7 +22,7 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Boot/DeviceIndependent/BootCodeWords.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Communications/MailFramework/MailFrameworkCodeWords.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 
 namespace {

@@ -28,3 +28,47 @@ inline constexpr CodeWord kMemoryReaderFirst = SystemCode(31430);
 inline constexpr CodeWord kMemoryPipeFirst = SystemCode(31440);
 inline constexpr CodeWord kSlowMemoryPipeFirst = SystemCode(31450);
 }  // namespace stream_code_words
+
+// The streams' routines the system image binds by name.
+namespace SystemRoutineCode {
+// The streams' routines (Communications/Streams enters them): MemoryStream's
+// own, then the typed reads every stream inherits.
+inline constexpr CodeWord kStreamsFirst = SystemCode(2400);
+enum StreamSlot : uint32_t {
+  kMemoryStreamReadSlot,
+  kMemoryStreamWriteSlot,
+  kMemoryStreamCountReadPendingSlot,
+  kMemoryStreamOpenSlot,
+  kMemoryStreamCloseSlot,
+  kMemoryStreamSetPositionSlot,
+  kStreamReadBytesSlot,
+  kStreamReadWordSlot,
+  kStreamReadHalfwordSlot,
+  kStreamReadByteSlot,
+  kStreamSkipBytesSlot,
+  kStreamReadTextAsUnicodeSlot,
+};
+constexpr CodeWord StreamCode(StreamSlot slot) { return kStreamsFirst + uint32_t(slot); }
+// PositionStream's own routines and the forwarding of Stream it carries
+// (the streams enter them; the simulator's host-file stream WindowsStream's
+// lie just below, Environments/Windows/WindowsCodeWords.h).
+inline constexpr CodeWord kPositionStreamFirst = SystemCode(7560);
+enum PositionStreamSlot : uint32_t {
+  kPositionStreamReadSlot,
+  kPositionStreamWriteSlot,
+  kPositionStreamOpenSlot,
+  kPositionStreamSetPositionSlot,
+  kStreamCloseSlot,
+  kStreamFlushSlot,
+};
+constexpr CodeWord PositionStreamCode(PositionStreamSlot slot) { return kPositionStreamFirst + uint32_t(slot); }
+// The typed writes every stream inherits.
+inline constexpr CodeWord kStreamWritesFirst = SystemCode(6100);
+enum StreamWriteSlot : uint32_t {
+  kStreamWriteWordSlot,
+  kStreamWriteHalfwordSlot,
+  kStreamWriteByteSlot,
+  kStreamWriteTextAsUnicodeSlot,
+};
+constexpr CodeWord StreamWriteCode(StreamWriteSlot slot) { return kStreamWritesFirst + uint32_t(slot); }
+}  // namespace SystemRoutineCode

@@ -5,7 +5,7 @@
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Communications/Streams/StreamCodeWords.h"
 
 RAMReference StreamForward_Target(RAMReference self) { return ReadReferenceField(self, 0); }
 

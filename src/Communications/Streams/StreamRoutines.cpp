@@ -20,7 +20,7 @@
 #include "Communications/Streams/TextWriter.h"
 #include "Communications/Streams/Writer.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Communications/Streams/StreamCodeWords.h"
 
 namespace {
 

@@ -18,7 +18,7 @@
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Environments/Windows/WindowsCodeWords.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {

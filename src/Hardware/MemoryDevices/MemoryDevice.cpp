@@ -39,7 +39,7 @@
 #include "Underpinnings/ObjectFramework/MemoryDevices.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Hardware/MemoryDevices/MemoryDevicesCodeWords.h"
 
 namespace {
 

@@ -1,10 +1,9 @@
-// The native routines of this library's class methods and intrinsics, as
-// the system-class registry names them: each adapts the uniform routine
+// The native routines of this library's class methods and intrinsics, under
+// their code words and "Class_Operation" names: each adapts the uniform routine
 // signature to its function. The routines of the shutdown reason, a low
 // service of the device that the runtime stands on, are entered here too.
 #pragma once
 
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
 
 // Enters them in the native code table under their SystemRoutineCode words.
 void InstallObjectFrameworkRoutines();

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "BuildingBlocks/Text/TextCodeWords.h"
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/NativeRoutineTable.h"

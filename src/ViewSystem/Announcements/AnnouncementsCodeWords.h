@@ -27,3 +27,11 @@ inline constexpr CodeWord kAnnounceRetractNowCode = SystemCode(23990);
 inline constexpr CodeWord kAnnounceAnotherNowCode = SystemCode(23991);
 
 }  // namespace announcements_code_words
+
+namespace SystemRoutineCode {
+// Announcing and retracting, which the recovery and the memory reports send.
+inline constexpr CodeWord kAnnouncement_Announce = SystemCode(710);
+inline constexpr CodeWord kAnnouncement_Retract = SystemCode(9192);
+inline constexpr CodeWord kAnnouncement_RetractList = SystemCode(9193);
+inline constexpr CodeWord kTargetedAnnouncement_SetTarget = SystemCode(9250);
+}  // namespace SystemRoutineCode

@@ -28,7 +28,7 @@
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 #define TAVEL_GENERATED_HEADER "Viewable.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
-#include "Underpinnings/ObjectFramework/ClassRowCodeWords.h"
+#include "Input/InputCodeWords.h"
 
 namespace {
 

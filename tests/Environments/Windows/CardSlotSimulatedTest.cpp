@@ -20,7 +20,9 @@
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
 #include "Underpinnings/ObjectFramework/HostNumbers.h"
-#include "SystemClassRows/SystemClassRegistry.h"
+#include "ClassWorldFixture/ClassWorldFixture.h"
+#include "ClassWorldFixture/LinkedSystemClasses.h"
+#include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #define TAVEL_GENERATED_HEADER "StorageCard.xph"
 #include "Underpinnings/ObjectFramework/BuiltInHeader.h"
 
@@ -257,25 +259,21 @@ TEST_F(SimulatedCardsTest, TheHostObjectParsesEightBitWaveSoundsInSimulatedMemor
   }
 }
 
-// The core's row of the storage card names its fields by place; its
-// getters read where the compiled class puts them.
-TEST(StorageCardRowTest, ItsGettersReadTheFieldsTheCompiledClassLaysOut) {
-  const SystemClass* row = FindSystemClass(StorageCard_);
-  ASSERT_NE(row, nullptr);
-  const struct {
-    OperationNumber operation;
-    uint32_t offset;
-  } cases[] = {
-      {operation_Slot, _StorageCard_slot_fixedOffset_},
-      {operation_Shelf, _StorageCard_shelf_fixedOffset_},
-      {operation_SetShelf, _StorageCard_shelf_fixedOffset_},
-  };
-  for (const auto& c : cases) {
-    const auto found = std::find_if(row->operations.begin(), row->operations.end(),
-                                    [&](const SystemMethod& m) { return m.number == c.operation.Value(); });
-    ASSERT_NE(found, row->operations.end()) << c.operation.Value();
-    EXPECT_EQ(found->code, c.offset) << c.operation.Value();
-  }
+// The linked storage card's getters and setter reach the fields where the
+// compiled class lays them out.
+TEST(StorageCardFieldsTest, ItsGettersReadTheFieldsTheCompiledClassLaysOut) {
+  ClassWorldFixture world;
+  world.EnterLinkedSystemClasses();
+  const LinkedSystemClass* linked = FindLinkedSystemClass(StorageCard_);
+  ASSERT_NE(linked, nullptr);
+  const RAMReference card = world.World().NewObject(StorageCard_, uint32_t(4 * linked->fixedFormat.size()));
+  WriteWordField(card, _StorageCard_slot_fixedOffset_, 0x5107);
+  WriteWordField(card, _StorageCard_shelf_fixedOffset_, 0x5E1F);
+  EXPECT_EQ(ObjectMethod(card.Value(), operation_Slot), 0x5107u);
+  EXPECT_EQ(ObjectMethod(card.Value(), operation_Shelf), 0x5E1Fu);
+  ObjectMethod(card.Value(), operation_SetShelf, Arguments(0x0A0B));
+  EXPECT_EQ(ReadWordField(card, _StorageCard_shelf_fixedOffset_), 0x0A0Bu);
+  EXPECT_EQ(ReadWordField(card, _StorageCard_slot_fixedOffset_), 0x5107u);
 }
 
 }  // namespace

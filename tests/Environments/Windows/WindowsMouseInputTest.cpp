@@ -20,7 +20,7 @@
 #include "SimulatorWorld.h"
 #include "Underpinnings/ObjectFramework/ObjectCreation.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
-#include "SystemClassRows/SystemClassRegistry.h"
+#include "ClassWorldFixture/LinkedSystemClasses.h"
 #include "ToolRecordFixture/RecordingTool.h"
 #include "ViewSystem/Tools/Tool.h"
 
@@ -124,14 +124,18 @@ class WindowsMouseInputTest : public ::testing::Test {
 };
 
 TEST_F(WindowsMouseInputTest, ThePenClassIsInTheImageWithItsMethodsInOrder) {
-  const SystemClass* row = FindSystemClass(kWindowsMouseInputClass);
-  ASSERT_NE(row, nullptr);
-  ASSERT_EQ(row->operations.size(), WindowsMouseInputOperations().size());
-  for (size_t i = 0; i < row->operations.size(); ++i) {
-    EXPECT_EQ(row->operations[i].number, WindowsMouseInputOperations()[i].number) << i;
-    EXPECT_TRUE(row->operations[i].code == WindowsMouseInputOperations()[i].code) << i;
+  // The linked class binds each of the module's methods to its routine.
+  const LinkedSystemClass* linked = FindLinkedSystemClass(kWindowsMouseInputClass);
+  ASSERT_NE(linked, nullptr);
+  ASSERT_EQ(linked->operations.size(), WindowsMouseInputOperations().size());
+  for (const SystemMethod& method : WindowsMouseInputOperations()) {
+    const auto found = std::find_if(linked->operations.begin(), linked->operations.end(),
+                                    [&](const MethodEntry& entry) { return entry.Number() == method.number; });
+    ASSERT_NE(found, linked->operations.end()) << method.number;
+    EXPECT_EQ(found->codeAddress, method.code) << method.number;
   }
-  EXPECT_EQ(row->precedence.front(), 197u) << "a TouchInput";
+  ASSERT_FALSE(linked->implementation.empty());
+  EXPECT_EQ(linked->implementation.front(), 197u) << "a TouchInput";
 }
 
 TEST_F(WindowsMouseInputTest, APressStartsAtItsUnitPoint) {

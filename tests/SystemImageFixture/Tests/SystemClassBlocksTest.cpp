@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
+#include <memory>
 #include <stdexcept>
 #include <vector>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
+#include "ClassWorldFixture/LinkedSystemClasses.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/ClassObject.h"
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"
@@ -15,27 +19,49 @@
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/Packages/PackageClusterFields.h"
 #include "Underpinnings/Packages/SystemPackageClusterFields.h"
-#include "SystemClassRows/SystemClassRegistry.h"
-#include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
 
 using Bytes = std::vector<uint8_t>;
 
 constexpr uint8_t N = kNativeMethodKind;
-constexpr uint16_t kObjectOnly[] = {1};
-constexpr uint16_t kTracksMoves[] = {1310};
-constexpr uint8_t kFourWords[] = {1, 2, 3, 4};
-constexpr uint8_t kTwoWords[] = {5, 9};
-// Given out of order: the stored lists are by number.
-constexpr SystemMethod kOperations[] = {{0x30, N, 0x10000101}, {0x12, N, 0x10000102}};
-constexpr SystemMethod kClassOperations[] = {{0x16, N, 0x10000103}};
-constexpr SystemMethod kIntrinsics[] = {{0x2c8, N, 0x10000104}};
 
-constexpr SystemClass kSample{ClassNumber(900), "Sample",          kObjectOnly, kTracksMoves, kFourWords,
-                              kOperations,      kClassOperations, kIntrinsics, kClassWithInstancesClass};
-constexpr SystemClass kInline{ClassNumber(901), "Inline", kObjectOnly, {}, kTwoWords, {}, {}, {},
-                              kClassWithInstancesClass};
+// Given out of order: the stored lists are by number.
+LinkedSystemClass Sample() {
+  LinkedSystemClass sample;
+  sample.number = ClassNumber(900);
+  sample.classOfClassObject = kClassWithInstancesClass;
+  sample.implementation = {1};
+  sample.interfaces = {1, 1310};
+  sample.operations = {MethodEntry::Make(N, 0x30, 0x10000101), MethodEntry::Make(N, 0x12, 0x10000102)};
+  sample.classOperations = {MethodEntry::Make(N, 0x16, 0x10000103)};
+  sample.immediate = {1};
+  sample.extraInterfaces = {1310};
+  sample.fieldFormats = {1, 2, 3, 4};
+  sample.intrinsics = {MethodEntry::Make(N, 0x2c8, 0x10000104)};
+  sample.fixedFormat = {1, 2, 3, 4};
+  return sample;
+}
+
+LinkedSystemClass Inline() {
+  LinkedSystemClass inlined;
+  inlined.number = ClassNumber(901);
+  inlined.classOfClassObject = kClassWithInstancesClass;
+  inlined.implementation = {1};
+  inlined.immediate = {1};
+  inlined.fieldFormats = {5, 9};
+  return inlined;
+}
+
+// A class over Object taking in the mixin 2487, whose fields start at 8.
+LinkedSystemClass WithMixin() {
+  LinkedSystemClass mixing;
+  mixing.number = ClassNumber(2486);
+  mixing.classOfClassObject = kClassWithInstancesClass;
+  mixing.implementation = {2487, 1};
+  mixing.mixinOffsets = {{ClassNumber(2487), 8}};
+  return mixing;
+}
 
 // The class object, written out by hand: fields (precedence list 12,
 // operations 24, class operations 44, 0, interface list 16, mixin starts
@@ -49,6 +75,16 @@ const Bytes kSampleClassObject = {
     0x41, 0x00, 0x00, 0x30, 0x10, 0x00, 0x01, 0x01,                          //
     0x80, 0x01, 0x00, 0x00, 0x41, 0x00, 0x00, 0x16, 0x10, 0x00, 0x01, 0x03,  // class operations
     0x00, 0x00, 0x00, 0x00,                                                  // mixin starts
+};
+
+// A class object with a mixin: fields (precedence list 12, no methods,
+// interface list 18, mixin starts 24), the precedence list {2487, 1}, the
+// sorted interface list {1, 2487}, then one mixin start: 2487 at 8.
+const Bytes kWithMixinClassObject = {
+    0x00, 0x0C, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x12, 0x00, 0x18,  // fields
+    0x00, 0x02, 0x09, 0xB7, 0x00, 0x01,                                      // precedence
+    0x00, 0x02, 0x00, 0x01, 0x09, 0xB7,                                      // interfaces
+    0x00, 0x01, 0x00, 0x00, 0x09, 0xB7, 0x00, 0x08,                          // mixin starts
 };
 
 // The unlinked class: fields (superclasses 12, operations 24, fields format
@@ -73,44 +109,70 @@ const Bytes kInlineUnlinkedClass = {
 };
 
 TEST(SystemClassBlocksTest, TheStoredFormsMatchTheirHandWrittenBytes) {
-  EXPECT_EQ(SystemClassObjectBytes(kSample), kSampleClassObject);
-  EXPECT_EQ(SystemUnlinkedClassBytes(kSample), kSampleUnlinkedClass);
-  EXPECT_EQ(SystemUnlinkedClassBytes(kInline), kInlineUnlinkedClass);
-  EXPECT_EQ(SystemUnlinkedClassClass(kSample), kUnlinkedClassWithInstancesClass);
+  EXPECT_EQ(SystemClassObjectBytes(Sample()), kSampleClassObject);
+  EXPECT_EQ(SystemUnlinkedClassBytes(Sample()), kSampleUnlinkedClass);
+  EXPECT_EQ(SystemUnlinkedClassBytes(Inline()), kInlineUnlinkedClass);
+  EXPECT_EQ(SystemClassObjectBytes(WithMixin()), kWithMixinClassObject);
+  EXPECT_EQ(SystemUnlinkedClassClass(Sample()), kUnlinkedClassWithInstancesClass);
+  LinkedSystemClass scripted = Inline();
+  scripted.classOfClassObject = kScriptClassClass;
+  EXPECT_EQ(SystemUnlinkedClassClass(scripted), kUnlinkedScriptClassClass);
   // An odd count leaves the last low nibble 0.
   const uint8_t three[] = {1, 2, 0xF};
   EXPECT_EQ(AbbreviatedClassBytes(three), (Bytes{0x03, 0x12, 0xF0}));
   EXPECT_EQ(AbbreviatedClassBytes({}), (Bytes{0x00}));
 }
 
-TEST(SystemClassBlocksTest, ARowBeyondATransferLimitIsRefused) {
-  std::vector<SystemMethod> many(maxTransferMethods + 1, SystemMethod{0x30, N, 0x10000101});
-  for (uint32_t i = 0; i < many.size(); ++i) many[i].number = 0x100 + i;
-  SystemClass tooMany = kInline;
+TEST(SystemClassBlocksTest, AClassBeyondATransferLimitIsRefused) {
+  std::vector<MethodEntry> many;
+  for (uint32_t i = 0; i <= maxTransferMethods; ++i) many.push_back(MethodEntry::Make(N, 0x100 + i, 0x10000101));
+  LinkedSystemClass tooMany = Inline();
   tooMany.operations = many;
   EXPECT_THROW(SystemClassObjectBytes(tooMany), std::length_error);
   EXPECT_THROW(SystemUnlinkedClassBytes(tooMany), std::length_error);
+  LinkedSystemClass tooManyMixins = WithMixin();
+  tooManyMixins.mixinOffsets.assign(maxMixinOffsets + 1, {ClassNumber(2487), 8});
+  EXPECT_THROW(SystemClassObjectBytes(tooManyMixins), std::length_error);
   std::vector<uint8_t> words(kMaxFixedFormatWords + 1, 1);
   EXPECT_THROW(AbbreviatedClassBytes(words), std::length_error);
 }
 
-// Built without a world, the class object of every row must be byte for
-// byte what the running system's Init makes of the row.
-TEST(SystemClassBlocksTest, EveryRowsClassObjectIsWhatInitMakesOfIt) {
+// Built without a world, the class object of every linked class must be
+// byte for byte what the running system's Init makes of its parts.
+TEST(SystemClassBlocksTest, EveryLinkedClassObjectIsWhatInitMakesOfIt) {
   ClassWorldFixture world;
-  for (const SystemClass& row : SystemClasses()) {
-    RAMReference classObject = world.World().NewObject(row.classOfClassObject, kClassObjectFixedSize);
-    InitSystemClassObject(classObject, row);
-    Bytes made(Object_ObjectSize(classObject));
-    Board::ReadBytes(Locator::Of(classObject).BlockPointer(), made.data(), uint32_t(made.size()));
-    EXPECT_EQ(SystemClassObjectBytes(row), made) << row.name;
+  const auto made = [&](const LinkedSystemClass& linked) {
+    RAMReference classObject = world.World().NewObject(linked.classOfClassObject, kClassObjectFixedSize);
+    auto implementation = std::make_unique<SuperclassList>();
+    auto interfaces = std::make_unique<SuperclassList>();
+    auto operations = std::make_unique<MethodList>();
+    auto classOperations = std::make_unique<MethodList>();
+    auto mixins = std::make_unique<MixinFieldOffsetsList>();
+    for (uint32_t number : linked.implementation) implementation->classes[implementation->numClasses++] = ClassNumber(number);
+    for (uint32_t number : linked.interfaces) interfaces->classes[interfaces->numClasses++] = ClassNumber(number);
+    for (const MethodEntry& entry : linked.operations) operations->methods[operations->numMethods++] = entry;
+    for (const MethodEntry& entry : linked.classOperations)
+      classOperations->methods[classOperations->numMethods++] = entry;
+    for (const MixinFieldsOffset& offset : linked.mixinOffsets) mixins->offsets[mixins->numOffsets++] = offset;
+    NewClassWithInstancesParameters parameters{implementation.get(), interfaces.get(), operations.get(),
+                                               nullptr,              classOperations.get(), mixins.get()};
+    ClassWithInstances_Init(classObject, parameters);
+    Bytes bytes(Object_ObjectSize(classObject));
+    Board::ReadBytes(Locator::Of(classObject).BlockPointer(), bytes.data(), uint32_t(bytes.size()));
+    return bytes;
+  };
+  EXPECT_EQ(SystemClassObjectBytes(WithMixin()), made(WithMixin()));
+  uint32_t withMixins = 0;
+  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes) {
+    EXPECT_EQ(SystemClassObjectBytes(linked), made(linked)) << linked.number.Value();
+    if (!linked.mixinOffsets.empty()) ++withMixins;
   }
+  EXPECT_GT(withMixins, 0u) << "no linked class with mixins was compared";
 }
 
-// The fixed part of an instance: the words of the precedence list's classes
-// root first, then the class's own; the package clusters' records are the
-// known sizes, the block cluster's words first.
-TEST(SystemClassBlocksTest, FixedFormatsAddUpToTheRecordsRootFirst) {
+// The fixed part of an instance: the package clusters' records are the
+// known sizes, the block cluster's words first and the class's own last.
+TEST(SystemClassBlocksTest, LinkedFixedFormatsAddUpToTheRecords) {
   struct Case {
     uint32_t classNumber;
     uint32_t size;
@@ -120,39 +182,55 @@ TEST(SystemClassBlocksTest, FixedFormatsAddUpToTheRecordsRootFirst) {
       {1307, CodePackageClusterFields::size},
       {1336, SystemPackageClusterFields::size},
   };
-  const SystemClass* blockCluster = FindSystemClass(ClassNumber(1351));
+  const LinkedSystemClass* blockCluster = FindLinkedSystemClass(ClassNumber(1351));
   ASSERT_NE(blockCluster, nullptr);
+  EXPECT_EQ(blockCluster->fixedFormat, blockCluster->fieldFormats);
   for (const Case& c : cases) {
-    const SystemClass* row = FindSystemClass(ClassNumber(c.classNumber));
-    ASSERT_NE(row, nullptr) << c.classNumber;
-    std::vector<uint8_t> format = SystemClassFixedFormat(*row);
-    EXPECT_EQ(4 * format.size(), c.size) << row->name;
+    const LinkedSystemClass* linked = FindLinkedSystemClass(ClassNumber(c.classNumber));
+    ASSERT_NE(linked, nullptr) << c.classNumber;
+    const std::vector<uint8_t>& format = linked->fixedFormat;
+    EXPECT_EQ(4 * format.size(), c.size) << c.classNumber;
     ASSERT_GE(format.size(), blockCluster->fieldFormats.size());
     EXPECT_TRUE(std::equal(blockCluster->fieldFormats.begin(), blockCluster->fieldFormats.end(), format.begin()))
-        << row->name;
-    EXPECT_TRUE(std::equal(row->fieldFormats.begin(), row->fieldFormats.end(),
-                           format.end() - std::ptrdiff_t(row->fieldFormats.size())))
-        << row->name;
+        << c.classNumber;
+    ASSERT_GE(format.size(), linked->fieldFormats.size());
+    EXPECT_TRUE(std::equal(linked->fieldFormats.begin(), linked->fieldFormats.end(),
+                           format.end() - std::ptrdiff_t(linked->fieldFormats.size())))
+        << c.classNumber;
   }
 }
 
-// Immediate superclasses: the first of the precedence list, then the
-// classes it does not already inherit (the mixins).
-TEST(SystemClassBlocksTest, ImmediateSuperclassesLeaveOutInheritedClasses) {
+// The unlinked parts are the image's: the immediate superclasses as the
+// definitions list them, and the intrinsics each class carries (every one
+// the image's table fills is carried by exactly one class, with the table's
+// routine).
+TEST(SystemClassBlocksTest, TheLinkedClassesCarryTheirUnlinkedParts) {
   struct Case {
     uint32_t classNumber;
-    std::vector<uint16_t> immediate;
+    std::vector<uint32_t> immediate;
   };
   const Case cases[] = {
       {1, {}},
       {1351, {1}},
       {1336, {1307}},
-      {1309, {1315, 1348}},  // PrivateHandlesGenerationsItself, then ObjectCluster
+      {1309, {1315, 1348}},  // PrivateHandlesGenerationsItself, then ObjectCluster, as declared
   };
   for (const Case& c : cases) {
-    const SystemClass* row = FindSystemClass(ClassNumber(c.classNumber));
-    ASSERT_NE(row, nullptr) << c.classNumber;
-    EXPECT_EQ(ImmediateSuperclasses(*row), c.immediate) << row->name;
+    const LinkedSystemClass* linked = FindLinkedSystemClass(ClassNumber(c.classNumber));
+    ASSERT_NE(linked, nullptr) << c.classNumber;
+    EXPECT_EQ(linked->immediate, c.immediate) << c.classNumber;
+  }
+  std::map<uint32_t, CodeWord> carried;
+  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes)
+    for (const MethodEntry& entry : linked.intrinsics)
+      EXPECT_TRUE(carried.emplace(entry.Number(), entry.codeAddress).second)
+          << "intrinsic " << entry.Number() << " carried twice";
+  const std::vector<LinkedIntrinsic>& table = TheLinkedSystemClasses().intrinsics;
+  ASSERT_FALSE(table.empty());
+  for (const LinkedIntrinsic& intrinsic : table) {
+    auto found = carried.find(intrinsic.number);
+    ASSERT_NE(found, carried.end()) << "intrinsic " << intrinsic.number;
+    EXPECT_EQ(found->second, intrinsic.code) << "intrinsic " << intrinsic.number;
   }
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "ClassWorldFixture/LinkedSystemClasses.h"
 #include "ObjectWorldFixture/VolumeHeaders.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Platform/Board/AddressSpace.h"
@@ -27,7 +28,6 @@
 #include "Underpinnings/ObjectFramework/Loader.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
-#include "SystemClassRows/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
 #include "Underpinnings/ObjectFramework/ObjectClass.h"
 #include "Underpinnings/ObjectFramework/ObjectGlobals.h"
@@ -45,23 +45,30 @@ namespace {
 
 using Writer = SystemImageWriter;
 
-// What the registry says, counted here independently of the image.
+// What the linked classes say, counted here independently of the image.
+const std::vector<LinkedSystemClass>& Classes() { return TheLinkedSystemClasses().classes; }
 uint32_t HighestClassNumber() {
   uint32_t highest = 0;
-  for (const SystemClass& row : SystemClasses()) highest = std::max(highest, row.number.Value());
+  for (const LinkedSystemClass& linked : Classes()) highest = std::max(highest, linked.number.Value());
   return highest;
 }
 uint32_t HighestOperationNumber() {
   uint32_t highest = 0;
-  for (const SystemClass& row : SystemClasses())
-    for (const SystemMethod& method : row.operations) highest = std::max(highest, method.number);
+  for (const LinkedSystemClass& linked : Classes())
+    for (const MethodEntry& method : linked.operations) highest = std::max(highest, method.Number());
+  return highest;
+}
+uint32_t HighestIntrinsic() {
+  uint32_t highest = 0;
+  for (const LinkedSystemClass& linked : Classes())
+    for (const MethodEntry& method : linked.intrinsics) highest = std::max(highest, method.Number());
   return highest;
 }
 
-// A class number below the highest without a row.
-uint32_t NumberWithoutARow() {
+// A class number below the highest that names no class.
+uint32_t NumberWithoutAClass() {
   for (uint32_t c = 2; c < HighestClassNumber(); ++c)
-    if (FindSystemClass(ClassNumber(c)) == nullptr) return c;
+    if (FindLinkedSystemClass(ClassNumber(c)) == nullptr) return c;
   return 0;
 }
 
@@ -116,7 +123,7 @@ class SystemImageTest : public ::testing::Test {
   IntegrationVolumeProxy* head = nullptr;
 };
 
-TEST_F(SystemImageTest, TheSystemRecordCarriesTheRegistrysCounts) {
+TEST_F(SystemImageTest, TheSystemRecordCarriesTheLinkedClassesCounts) {
   SystemPackageClusterRecord record(ClusterBlock());
   EXPECT_EQ(Board::Load32(writer().LocatorAddress(writer().Cluster(image.SystemPackage()))) & Locator::classMask,
             kSystemPackageClusterClass.Value());
@@ -125,10 +132,10 @@ TEST_F(SystemImageTest, TheSystemRecordCarriesTheRegistrysCounts) {
   EXPECT_EQ(record.Base1(CodeComponentKind::kClass), 1u);
   EXPECT_EQ(record.Count(CodeComponentKind::kClass), n);
   EXPECT_EQ(record.MainROMClassCount(), n);
-  EXPECT_EQ(record.MainROMIntrinsicCount(), HighestSystemIntrinsic());
+  EXPECT_EQ(record.MainROMIntrinsicCount(), HighestIntrinsic());
   EXPECT_EQ(record.MainROMOperationCount(), HighestOperationNumber());
-  EXPECT_EQ(image.MainROMCount(CodeComponentKind::kIntrinsic), HighestSystemIntrinsic());
-  // The operations the rows use lie in the package's range.
+  EXPECT_EQ(image.MainROMCount(CodeComponentKind::kIntrinsic), HighestIntrinsic());
+  // The operations the classes use lie in the package's range.
   uint32_t first = record.Base1(CodeComponentKind::kOperation);
   EXPECT_GE(first, 1u);
   EXPECT_EQ(first + record.Count(CodeComponentKind::kOperation) - 1, HighestOperationNumber());
@@ -136,26 +143,26 @@ TEST_F(SystemImageTest, TheSystemRecordCarriesTheRegistrysCounts) {
 }
 
 // Locator c − 1 of each run is class c's: its unlinked class, its class
-// object, its abbreviated class; a number without a row has empty ones.
+// object, its abbreviated class; a number that names no class has empty ones.
 TEST_F(SystemImageTest, EachRunHoldsClassCsBlockAtItsPlace) {
-  const uint32_t gap = NumberWithoutARow();
+  const uint32_t gap = NumberWithoutAClass();
   ASSERT_NE(gap, 0u);
   for (uint32_t c : {1u, gap, 20u, 82u, 1300u, 1336u, n}) {
-    const SystemClass* row = FindSystemClass(ClassNumber(c));
+    const LinkedSystemClass* each = FindLinkedSystemClass(ClassNumber(c));
     Address unlinked = CompiledLocator(c - 1);
     Address linked = CompiledLocator(n + c - 1);
     Address abbreviated = CompiledLocator(2 * n + c - 1);
-    if (row == nullptr) {
+    if (each == nullptr) {
       for (Address empty : {unlinked, linked, abbreviated}) {
         EXPECT_EQ(Board::Load32(empty), 0xC4E00000u) << c;
         EXPECT_EQ(Board::Load32(empty + 4), 0u) << c;
       }
       continue;
     }
-    const uint32_t unlinkedClass = row->classOfClassObject == kScriptClassClass ? 1304 : 1303;
+    const uint32_t unlinkedClass = each->classOfClassObject == kScriptClassClass ? 1304 : 1303;
     EXPECT_EQ(Board::Load32(unlinked), 0xF7E00000u | unlinkedClass) << c;
     EXPECT_EQ(Board::Load32(unlinked + 4), BlockOffset(image.UnlinkedClass(ClassNumber(c)))) << c;
-    EXPECT_EQ(Board::Load32(linked), 0xF7E00000u | row->classOfClassObject.Value()) << c;
+    EXPECT_EQ(Board::Load32(linked), 0xF7E00000u | each->classOfClassObject.Value()) << c;
     EXPECT_EQ(Board::Load32(linked + 4), BlockOffset(image.LinkedClass(ClassNumber(c)))) << c;
     EXPECT_EQ(Board::Load32(abbreviated), 0xF7E00000u | 1316u) << c;
     EXPECT_EQ(Board::Load32(abbreviated + 4), BlockOffset(image.AbbreviatedClass(ClassNumber(c)))) << c;
@@ -242,32 +249,32 @@ TEST_F(SystemImageTest, IntegrationAcceptsTheImage) {
   EXPECT_EQ(FindPersistentCluster(head), shadow);
   EXPECT_EQ(ReadWordField(shadow, SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind::kClass)), n);
   EXPECT_EQ(ReadWordField(shadow, SystemPackageClusterFields::MainROMCountOffset(CodeComponentKind::kIntrinsic)),
-            HighestSystemIntrinsic());
+            HighestIntrinsic());
   EXPECT_EQ(nextAvailableComponentNumbers[ckClass], n + 1);
   EXPECT_EQ(nextAvailableComponentNumbers[ckOperation], HighestOperationNumber() + 1);
 }
 
 // Through the RAM locators that stand for the image's, every class object
-// reads back as its row says.
-TEST_F(SystemImageTest, ClassObjectsReadBackAsTheirRows) {
+// reads back as the linked class says.
+TEST_F(SystemImageTest, ClassObjectsReadBackAsLinked) {
   RAMReference shadow = Integrate();
   ASSERT_FALSE(shadow.IsNil());
-  for (const SystemClass& row : SystemClasses()) {
-    const uint32_t c = row.number.Value();
+  for (const LinkedSystemClass& each : Classes()) {
+    const uint32_t c = each.number.Value();
     Locator locator(RAMCompiledLocator(shadow, n + c - 1));
-    ASSERT_EQ(locator.Kind(), Locator::kFastDispatchedROM) << row.name;
-    EXPECT_EQ(locator.FlagsAndClass() & Locator::classMask, row.classOfClassObject.Value()) << row.name;
-    EXPECT_EQ(locator.BlockPointer(), writer().BlockAddress(image.LinkedClass(row.number))) << row.name;
+    ASSERT_EQ(locator.Kind(), Locator::kFastDispatchedROM) << each.number.Value();
+    EXPECT_EQ(locator.FlagsAndClass() & Locator::classMask, each.classOfClassObject.Value()) << each.number.Value();
+    EXPECT_EQ(locator.BlockPointer(), writer().BlockAddress(image.LinkedClass(each.number))) << each.number.Value();
     ClassObject view = ClassObject::Of(locator.Reference());
-    ASSERT_FALSE(view.IsNil()) << row.name;
+    ASSERT_FALSE(view.IsNil()) << each.number.Value();
     const uint32_t precedence = view.ImplementationSuperOffset();
-    ASSERT_EQ(view.SuperclassCount(precedence), row.precedence.size()) << row.name;
-    for (uint32_t i = 0; i < row.precedence.size(); ++i)
-      EXPECT_EQ(view.SuperclassAt(precedence, i).Value(), row.precedence[i]) << row.name << " " << i;
+    ASSERT_EQ(view.SuperclassCount(precedence), each.implementation.size()) << each.number.Value();
+    for (uint32_t i = 0; i < each.implementation.size(); ++i)
+      EXPECT_EQ(view.SuperclassAt(precedence, i).Value(), each.implementation[i]) << each.number.Value() << " " << i;
     std::set<std::pair<uint32_t, uint32_t>> want, got;
-    for (const SystemMethod& method : row.operations) want.emplace(method.Entry().word0, method.code);
+    for (const MethodEntry& method : each.operations) want.emplace(method.word0, method.codeAddress);
     Address list = view.MethodListAt(view.ObjectMethodOffset());
-    ASSERT_EQ(list.IsNil(), row.operations.empty()) << row.name;
+    ASSERT_EQ(list.IsNil(), each.operations.empty()) << each.number.Value();
     if (!list.IsNil()) {
       MethodData methods(list);
       for (uint32_t i = 0; i < methods.NumMethods(); ++i) {
@@ -275,38 +282,37 @@ TEST_F(SystemImageTest, ClassObjectsReadBackAsTheirRows) {
         got.emplace(entry.word0, entry.codeAddress);
       }
     }
-    EXPECT_EQ(got, want) << row.name;
+    EXPECT_EQ(got, want) << each.number.Value();
   }
 }
 
-// The system's own readers of unlinked classes find each row's fields
+// The system's own readers of unlinked classes find each linked class's fields
 // format, operations, class operations and intrinsics in the image.
-TEST_F(SystemImageTest, UnlinkedClassesReadBackAsTheirRows) {
+TEST_F(SystemImageTest, UnlinkedClassesReadBackAsLinked) {
   RAMReference shadow = Integrate();
   ASSERT_FALSE(shadow.IsNil());
-  for (const SystemClass& row : SystemClasses()) {
-    RAMReference unlinked = ReferenceOfLocator(RAMCompiledLocator(shadow, row.number.Value() - 1));
-    ASSERT_EQ(Locator::Of(unlinked).Kind(), Locator::kFastDispatchedROM) << row.name;
+  for (const LinkedSystemClass& each : Classes()) {
+    RAMReference unlinked = ReferenceOfLocator(RAMCompiledLocator(shadow, each.number.Value() - 1));
+    ASSERT_EQ(Locator::Of(unlinked).Kind(), Locator::kFastDispatchedROM) << each.number.Value();
     ObjectFixedFormat format;
     UnlinkedClassWithInstances_FieldsFormat(unlinked, format);
-    ASSERT_EQ(uint32_t(format.numWords), row.fieldFormats.size()) << row.name;
-    for (uint32_t i = 0; i < row.fieldFormats.size(); ++i)
-      EXPECT_EQ(uint32_t(format.wordFormats[i]), row.fieldFormats[i]) << row.name << " " << i;
-    for (const SystemMethod& method : row.intrinsics)
-      EXPECT_EQ(UnlinkedClassWithInstances_ExtractIntrinsicAddress(unlinked, IntrinsicNumber(method.number)),
-                method.code)
-          << row.name << " " << method.number;
+    ASSERT_EQ(uint32_t(format.numWords), each.fieldFormats.size()) << each.number.Value();
+    for (uint32_t i = 0; i < each.fieldFormats.size(); ++i)
+      EXPECT_EQ(uint32_t(format.wordFormats[i]), each.fieldFormats[i]) << each.number.Value() << " " << i;
+    for (const MethodEntry& method : each.intrinsics)
+      EXPECT_EQ(UnlinkedClassWithInstances_ExtractIntrinsicAddress(unlinked, IntrinsicNumber(method.Number())),
+                method.codeAddress)
+          << each.number.Value() << " " << method.Number();
     auto methods = std::make_unique<MethodList>();
     UnlinkedClassWithMethods_ObjectMethods(unlinked, *methods);
-    EXPECT_EQ(methods->numMethods, row.operations.size()) << row.name;
+    EXPECT_EQ(methods->numMethods, each.operations.size()) << each.number.Value();
     UnlinkedClassWithInstances_ClassMethods(unlinked, *methods);
-    EXPECT_EQ(methods->numMethods, row.classOperations.size()) << row.name;
+    EXPECT_EQ(methods->numMethods, each.classOperations.size()) << each.number.Value();
     ImmediateSuperclassList superclasses;
     UnlinkedClassWithMethods_ImplementationSuperclasses(unlinked, superclasses);
-    ASSERT_EQ(superclasses.numClasses == 0, row.precedence.empty()) << row.name;
-    if (!row.precedence.empty()) {
-      EXPECT_EQ(superclasses.classes[0].Value(), row.precedence.front()) << row.name;
-    }
+    ASSERT_EQ(superclasses.numClasses, each.immediate.size()) << each.number.Value();
+    for (uint32_t i = 0; i < each.immediate.size(); ++i)
+      EXPECT_EQ(superclasses.classes[i].Value(), each.immediate[i]) << each.number.Value() << " " << i;
   }
 }
 
@@ -354,20 +360,20 @@ TEST_F(SystemImageDispatchTest, TheImagesClassesLetASystemObjectAnswer) {
   ASSERT_FALSE(shadow.IsNil());
   EnterFromTheImage(shadow);
   EXPECT_EQ(ClassListCount(), n);
-  for (const SystemClass& row : SystemClasses())
-    EXPECT_EQ(ClassListEntry(row.number), ReferenceOfLocator(RAMCompiledLocator(shadow, n + row.number.Value() - 1)))
-        << row.name;
-  EXPECT_TRUE(ClassListEntry(ClassNumber(NumberWithoutARow())).IsNil());
+  for (const LinkedSystemClass& each : Classes())
+    EXPECT_EQ(ClassListEntry(each.number), ReferenceOfLocator(RAMCompiledLocator(shadow, n + each.number.Value() - 1)))
+        << each.number.Value();
+  EXPECT_TRUE(ClassListEntry(ClassNumber(NumberWithoutAClass())).IsNil());
 
-  // Every row's intrinsics are in the table of k entries; one no row has
+  // Every class's intrinsics are in the table of k entries; one no class has
   // is not.
   IntrinsicTable table = IntrinsicList();
-  EXPECT_EQ(table.Count(), HighestSystemIntrinsic());
+  EXPECT_EQ(table.Count(), HighestIntrinsic());
   std::set<uint32_t> entered;
-  for (const SystemClass& row : SystemClasses())
-    for (const SystemMethod& method : row.intrinsics) {
-      entered.insert(method.number);
-      EXPECT_EQ(table.Entry(method.number).code, method.code) << row.name << " " << method.number;
+  for (const LinkedSystemClass& each : Classes())
+    for (const MethodEntry& method : each.intrinsics) {
+      entered.insert(method.Number());
+      EXPECT_EQ(table.Entry(method.Number()).code, method.codeAddress) << each.number.Value() << " " << method.Number();
     }
   uint32_t unused = 1;
   while (entered.contains(unused)) ++unused;
@@ -408,11 +414,11 @@ TEST_F(SystemImageTest, TheMainAbbreviatedClassListNamesTheImagesAbbreviatedClas
   EXPECT_EQ(Board::Load32(data - 8) & 0x0FF00000u, 0x08100000u);
   EXPECT_EQ(Locator::Of(list).FlagsAndClass() & Locator::classMask, 1127u);
   EXPECT_EQ(Object_ShallowCluster(list), transientCluster);
-  for (const SystemClass& row : SystemClasses())
-    EXPECT_EQ(Board::Load32(data + 4 * row.number.Value()),
-              ReferenceOfLocator(RAMCompiledLocator(shadow, 2 * n + row.number.Value() - 1)).Value())
-        << row.name;
-  EXPECT_EQ(Board::Load32(data + 4 * NumberWithoutARow()), 0u);
+  for (const LinkedSystemClass& each : Classes())
+    EXPECT_EQ(Board::Load32(data + 4 * each.number.Value()),
+              ReferenceOfLocator(RAMCompiledLocator(shadow, 2 * n + each.number.Value() - 1)).Value())
+        << each.number.Value();
+  EXPECT_EQ(Board::Load32(data + 4 * NumberWithoutAClass()), 0u);
   Object_SetAbbreviatedClassList(savedList);
   systemCluster = transientCluster = nilObject;
 }

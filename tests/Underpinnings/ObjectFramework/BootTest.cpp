@@ -44,7 +44,6 @@
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/OutOfMemoryException.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
-#include "SystemClassRows/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/World.h"
 #include "Underpinnings/Packages/CodePackageClusterFields.h"
 #include "Underpinnings/ObjectFramework/ExtraFormat.h"
@@ -58,6 +57,7 @@
 #include "Underpinnings/Volumes/SimpleVolumeProxy.h"
 #include "Underpinnings/Volumes/VolumeHeapInfo.h"
 #include "Underpinnings/Volumes/VolumeShutdownState.h"
+#include "ClassWorldFixture/LinkedSystemClasses.h"
 #include "ObjectWorldFixture/KeptAcrossBoots.h"
 #include "ObjectWorldFixture/PowerLossSweep.h"
 #include "BootChangesWorld.h"
@@ -150,9 +150,9 @@ std::map<uint32_t, CodeWord> ImageIntrinsics() {
 
 // The tables a cold boot makes from the image, whose system package
 // cluster gives the main ROM's counts: the abbreviated-class list, the class
-// list with every class of the registry's rows entered from the ROM window,
-// the direct dispatch list, and the intrinsic table, each intrinsic a class
-// declares bound to the row's routine.
+// list with every linked class entered from the ROM window, the direct
+// dispatch list, and the intrinsic table, each intrinsic a class declares
+// bound to its routine.
 TEST_F(BootTest, AColdBootMakesTheTablesFromTheImage) {
   world.harness.PowerOn();
   ASSERT_FALSE(systemCluster.IsNil());
@@ -177,12 +177,12 @@ TEST_F(BootTest, AColdBootMakesTheTablesFromTheImage) {
   EXPECT_EQ(Board::Load32(classListPtr), 0x0D000000u + ClassListCount());
   EXPECT_EQ(Board::Load32(classListPtr - 8) & 0x0FF00000u, 0x08900000u);
   EXPECT_EQ(ClassListCount(), ReadWordField(systemCluster, CodePackageClusterFields::CountOffset(CodeComponentKind::kClass)));
-  for (const SystemClass& row : SystemClasses()) {
-    RAMReference entry = ClassListEntry(row.number);
-    ASSERT_FALSE(entry.IsNil()) << row.name;
+  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes) {
+    RAMReference entry = ClassListEntry(linked.number);
+    ASSERT_FALSE(entry.IsNil()) << linked.number.Value();
     EXPECT_TRUE(Board::AddressSpace::WindowOf(Locator::Of(entry).BlockPointer()) ==
                 Board::AddressSpace::WindowOf(Board::kROMImage.base))
-        << row.name;
+        << linked.number.Value();
   }
 
   // The direct dispatch list began with one entry that has no code.
@@ -192,18 +192,19 @@ TEST_F(BootTest, AColdBootMakesTheTablesFromTheImage) {
   EXPECT_GE(Board::Load32(directDispatchObjectListPtr) & 0x00FFFFFFu, 1u);
 
   // k intrinsics: each the image's compiled classes declare runs the code
-  // its list gives (for a row's intrinsic whose routine this program
-  // enters, the row's routine); those no class fills run MethodNotFound.
+  // its list gives (for an intrinsic a linked class carries whose routine
+  // this program enters, that routine); those no class fills run
+  // MethodNotFound.
   IntrinsicTable table = IntrinsicList();
   ASSERT_EQ(table.Count(), k);
   const std::map<uint32_t, CodeWord> declared = ImageIntrinsics();
   ASSERT_FALSE(declared.empty());
-  for (const SystemClass& row : SystemClasses())
-    for (const SystemMethod& method : row.intrinsics) {
-      ASSERT_TRUE(declared.contains(method.number)) << row.name << " " << method.number;
-      const CodeWord code = table.Entry(method.number).code;
-      if (code != BootWorld::kRoutineNotInThisProgram) {
-        EXPECT_EQ(code, method.code) << row.name << " " << method.number;
+  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes)
+    for (const MethodEntry& method : linked.intrinsics) {
+      ASSERT_TRUE(declared.contains(method.Number())) << linked.number.Value() << " " << method.Number();
+      const CodeWord code = table.Entry(method.Number()).code;
+      if (code != BootWorld::kRoutineNotInThisProgram && method.codeAddress != kLinkedRoutineAbsent) {
+        EXPECT_EQ(code, method.codeAddress) << linked.number.Value() << " " << method.Number();
       }
     }
   uint32_t unfilled = 0;

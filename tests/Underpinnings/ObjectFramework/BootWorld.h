@@ -42,8 +42,9 @@
 #include "Utilities/QualityAssurance/TestTools.h"
 
 // Which system image a world boots: the one the test writer makes from the
-// class registry, or the one the build links from the system's definition
-// files (System.o), bound by name and placed in the ROM window.
+// classes the build links, or the one the build links from the system's
+// definition files (System.o) itself, bound by name and placed in the ROM
+// window.
 enum class BootImage { kWritten, kLinked };
 inline const char* BootImageName(BootImage image) { return image == BootImage::kLinked ? "Linked" : "Written"; }
 

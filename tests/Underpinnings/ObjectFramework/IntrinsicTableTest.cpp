@@ -18,7 +18,7 @@
 #include "Underpinnings/ObjectFramework/ObjectFrameworkRoutines.h"
 #include "Underpinnings/ObjectFramework/TryStack.h"
 #include "Utilities/Checksums.h"
-#include "SystemClassRows/SystemClassRegistry.h"
+#include "ClassWorldFixture/LinkedSystemClasses.h"
 #include "Underpinnings/ObjectFramework/SystemMethod.h"
 
 namespace {
@@ -238,19 +238,26 @@ TEST_F(IntrinsicTableTest, DestroyCurrentActorAndRecoverFromRestartByNumber) {
   EXPECT_EQ(TheVault().Exception(), exception.Value());
 }
 
-// Every intrinsic of these rows reaches a routine of its own: none runs the
-// fallback that an unused code word runs.
+// Every intrinsic these linked classes carry reaches a routine of its own:
+// none runs the fallback that an unused code word runs, nor is left unbound.
+// Power's ShutDownProperly (0x703) is the power manager's, in its library
+// above the core, which this program does not link.
 TEST_F(IntrinsicTableTest, EveryIntrinsicOfTheRuntimesClassesHasItsRoutine) {
   const NativeRoutine unentered = NativeCodeTable::Routine(SystemCode(kSystemRoutineCapacity - 1));
+  constexpr uint32_t kPowerClass = 1141;
+  constexpr uint32_t kShutDownProperlyIntrinsic = 0x703;
   for (uint32_t number : {1, 3, 4, 5, 167, 1141, 1300, 1301}) {
-    const SystemClass* row = FindSystemClass(ClassNumber(number));
-    ASSERT_NE(row, nullptr) << number;
-    for (const SystemMethod& intrinsic : row->intrinsics) {
-      SCOPED_TRACE(testing::Message() << row->name << " " << std::hex << intrinsic.number);
-      EXPECT_NE(NativeCodeTable::Routine(intrinsic.code), unentered);
+    const LinkedSystemClass* linked = FindLinkedSystemClass(ClassNumber(number));
+    ASSERT_NE(linked, nullptr) << number;
+    ASSERT_FALSE(linked->intrinsics.empty()) << number;
+    for (const MethodEntry& intrinsic : linked->intrinsics) {
+      SCOPED_TRACE(testing::Message() << number << " " << std::hex << intrinsic.Number());
+      if (number == kPowerClass && intrinsic.Number() == kShutDownProperlyIntrinsic) continue;
+      EXPECT_NE(intrinsic.codeAddress, kLinkedRoutineAbsent);
+      EXPECT_NE(NativeCodeTable::Routine(intrinsic.codeAddress), unentered);
       // The field world stands in for the owning cluster with a test cluster.
-      if (intrinsic.number == kShallowClusterIntrinsic.Value()) continue;
-      EXPECT_EQ(IntrinsicList().Entry(intrinsic.number).code, intrinsic.code);
+      if (intrinsic.Number() == kShallowClusterIntrinsic.Value()) continue;
+      EXPECT_EQ(IntrinsicList().Entry(intrinsic.Number()).code, intrinsic.codeAddress);
     }
   }
 }

@@ -14,7 +14,6 @@
 #include "Underpinnings/ObjectFramework/FieldAccessors.h"
 #include "Underpinnings/ObjectFramework/Locator.h"
 #include "Underpinnings/ObjectFramework/MethodList.h"
-#include "SystemClassRows/SystemClassRegistry.h"
 #include "Underpinnings/ObjectFramework/UnlinkedClass.h"
 #include "Underpinnings/Packages/CodeHandler.h"
 #include "Underpinnings/Packages/CodePackageCluster.h"
@@ -64,16 +63,13 @@ inline std::pair<RAMReference, RAMReference> NewCodePackage(ClusterWorld& world,
   return {package, unlinked};
 }
 
-// The embedded-code handler's classes as the system enters them, beside
-// the world's own, so that handler objects can be made and dispatched.
+// The embedded-code handler's routines entered for the world's linked
+// handler classes, so that handler objects can be made and dispatched.
 inline void InstallEmbeddedCodeHandlerClasses(ClusterWorld& world) {
   InstallCodeHandlerRoutines();
   world.SetFixedWords(kEmbeddedCodeClass, kCodeHandlerCodePackageOffset / 4 + 1);
-  for (ClassNumber number : {ClassNumber(1), kCodeHandlerClass, kEmbeddedCodeClass}) {
-    const RAMReference classObject = world.classes.World().NewObject(ClassNumber(1300), kClassObjectFixedSize);
-    InitSystemClassObject(classObject, *FindSystemClass(number));
-    AddLinkedClassesToClassList(number, LocatorAddressOf(classObject), 1);
-  }
+  // The world's linked handler classes take the routines as they are entered.
+  world.classes.BindLateRoutines();
 }
 
 }  // namespace compiled_code_package

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <vector>
@@ -7,7 +8,7 @@
 #include "Platform/Board/AddressSpaceLayout.h"
 #include "Platform/Board/SimulatedMemory.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
-#include "SystemClassRows/SystemClassRegistry.h"
+#include "ClassWorldFixture/LinkedSystemClasses.h"
 #include "Underpinnings/Packages/SystemPackageClusterFields.h"
 
 namespace {
@@ -248,13 +249,14 @@ TEST(PackageClusterRecordsTest, SettingTheCodeFlagsKeepsTheCodeType) {
   EXPECT_EQ(Board::Load32(kRecord + 76), 0x40000000u);
 }
 
-// The registry's rows give the records' words: the fields of a class and
-// of every class it inherits from add up to its record.
-TEST(PackageClusterRecordsTest, TheRegistryRowsGiveEachRecordItsWords) {
+// The linked classes give the records' words: the fixed part of an
+// instance (the fields of the class and of every class it inherits from) is
+// its record.
+TEST(PackageClusterRecordsTest, TheLinkedClassesGiveEachRecordItsWords) {
   struct Case {
     uint32_t classNumber;
     uint32_t size;
-    uint32_t nearestSuperclass;
+    uint32_t superclass;  // one it names itself
   };
   const Case cases[] = {
       {1309, PersistentClusterFields::size, 1315},
@@ -263,16 +265,12 @@ TEST(PackageClusterRecordsTest, TheRegistryRowsGiveEachRecordItsWords) {
       {1336, SystemPackageClusterFields::size, 1307},
   };
   for (const Case& c : cases) {
-    const SystemClass* row = FindSystemClass(ClassNumber(c.classNumber));
-    ASSERT_NE(row, nullptr) << c.classNumber;
-    uint32_t words = uint32_t(row->fieldFormats.size());
-    for (uint16_t superclass : row->precedence)
-      if (const SystemClass* above = FindSystemClass(ClassNumber(superclass)))
-        words += uint32_t(above->fieldFormats.size());
-    EXPECT_EQ(4 * words, c.size) << row->name;
-    EXPECT_EQ(row->precedence.front(), c.nearestSuperclass) << row->name;
+    const LinkedSystemClass* linked = FindLinkedSystemClass(ClassNumber(c.classNumber));
+    ASSERT_NE(linked, nullptr) << c.classNumber;
+    EXPECT_EQ(4 * linked->fixedFormat.size(), c.size) << c.classNumber;
+    EXPECT_NE(std::find(linked->immediate.begin(), linked->immediate.end(), c.superclass), linked->immediate.end())
+        << c.classNumber;
   }
-  EXPECT_STREQ(FindSystemClass(kSystemPackageClusterClass)->name, "SystemPackageCluster");
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "ClassWorldFixture/ClusterWorld.h"
+#include "ClassWorldFixture/LinkedSystemClasses.h"
 #include "ImportWorld.h"
 #include "ObjectWorldFixture/VolumeRosters.h"
 #include "Platform/Board/AddressSpace.h"
@@ -35,7 +36,6 @@
 #include "Underpinnings/ObjectFramework/ObjectSize.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/PersistentClusterFields.h"
-#include "SystemClassRows/SystemClassRegistry.h"
 #include "Underpinnings/Volumes/IntegrationRAMVolumeProxy.h"
 #include "Underpinnings/Volumes/PrimordialHeapProxy.h"
 #include "Underpinnings/Volumes/RenumberingState.h"
@@ -233,24 +233,12 @@ class IntegrationScenarioTest : public ::testing::Test {
     held.erase(kNumbers.Value());
     held.erase(kClasses.Value());
     for (uint32_t c : held) {
-      const SystemClass* row = FindSystemClass(ClassNumber(c));
-      std::vector<uint8_t> words;
-      if (row != nullptr) words = SystemClassFixedFormat(*row);
-      if (c == kStorageVolumeClusterClass.Value()) words = StorageVolumeClusterWords(words);
+      const LinkedSystemClass* linked = FindLinkedSystemClass(ClassNumber(c));
       writer.AddAbbreviatedClass(system, ClassNumber(c), ClassNumber(1316),
-                                 row == nullptr ? std::vector<uint8_t>{0, 0, 0, 0} : AbbreviatedClassBytes(words));
+                                 linked == nullptr ? std::vector<uint8_t>{0, 0, 0, 0}
+                                                   : AbbreviatedClassBytes(linked->fixedFormat));
     }
     writer.Write();
-  }
-
-  // The registry's row of the storage volume cluster gives only what it
-  // inherits; its own fields follow: the class table and the import table
-  // are references the volume's moves must carry along.
-  static std::vector<uint8_t> StorageVolumeClusterWords(std::vector<uint8_t> words) {
-    words.resize(StorageVolumeClusterFields::size / 4, uint8_t(unstructuredWord));
-    words[StorageVolumeClusterFields::abbreviatedClassHashTableOffset / 4] = uint8_t(strongObjectWord);
-    words[StorageVolumeClusterFields::volumeImportTableOffset / 4] = uint8_t(strongObjectWord);
-    return words;
   }
 
   // Copies the image to a place of its own, out of reach of the old one,

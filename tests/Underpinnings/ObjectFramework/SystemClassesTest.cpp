@@ -1,11 +1,10 @@
-#include "SystemClassRows/SystemClassRegistry.h"
-
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <set>
 
 #include "ClassWorldFixture/ClassWorldFixture.h"
+#include "ClassWorldFixture/LinkedSystemClasses.h"
 #include "Underpinnings/ObjectFramework/ClassList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
 #include "Underpinnings/ObjectFramework/Dispatcher.h"
@@ -14,30 +13,6 @@
 #include "Underpinnings/Packages/CodePackageCluster.h"
 
 namespace {
-
-bool IsMixinRow(const SystemClass& row) { return row.precedence.empty() || row.precedence.back() != 1; }
-
-TEST(SystemClassRegistryTest, RowsAreRegular) {
-  std::set<uint32_t> numbers;
-  std::set<uint32_t> intrinsics;
-  for (const SystemClass& row : SystemClasses()) {
-    EXPECT_TRUE(numbers.insert(row.number.Value()).second) << row.name;
-    EXPECT_NE(row.name, nullptr);
-    // A class descends from Object; a mixin's list, as the compiled one,
-    // names only the mixins it mixes in.
-    if (row.number != kObjectClass && IsMixinRow(row))
-      for (uint16_t mixedIn : row.precedence) {
-        const SystemClass* other = FindSystemClass(ClassNumber(mixedIn));
-        EXPECT_TRUE(other && IsMixinRow(*other)) << row.name << " mixes in " << mixedIn;
-      }
-    for (auto methods : {row.operations, row.classOperations, row.intrinsics})
-      for (size_t i = 1; i < methods.size(); ++i) EXPECT_LT(methods[i - 1].number, methods[i].number) << row.name;
-    for (const SystemMethod& intrinsic : row.intrinsics)
-      EXPECT_TRUE(intrinsics.insert(intrinsic.number).second) << "intrinsic " << intrinsic.number << " defined twice";
-  }
-  EXPECT_EQ(FindSystemClass(ClassNumber(1101))->name, std::string("ClassList"));
-  EXPECT_EQ(FindSystemClass(ClassNumber(2)), nullptr);
-}
 
 // The first linked class with instances whose list of that member is not empty.
 template <class List>
@@ -83,6 +58,21 @@ TEST_F(SystemClassesTest, EachLinkedClassObjectHoldsTheImagesListsAndOperations)
       EXPECT_EQ(view.SuperclassAt(offset, i).Value(), linked.implementation[i]);
     const Address operations = view.MethodListAt(view.ObjectMethodOffset());
     ASSERT_EQ(operations.IsNil() ? 0u : MethodData(operations).NumMethods(), linked.operations.size());
+  }
+  // A mixin's list (Object nowhere in it) names only mixins; each method
+  // list is by number, each number once.
+  const auto isMixin = [](const LinkedSystemClass& linked) {
+    return std::find(linked.implementation.begin(), linked.implementation.end(), 1u) == linked.implementation.end();
+  };
+  for (const LinkedSystemClass& linked : TheLinkedSystemClasses().classes) {
+    SCOPED_TRACE(linked.number.Value());
+    if (linked.number != kObjectClass && linked.classOfClassObject == kClassWithInstancesClass && isMixin(linked))
+      for (uint32_t mixedIn : linked.implementation) {
+        const LinkedSystemClass* other = FindLinkedSystemClass(ClassNumber(mixedIn));
+        EXPECT_TRUE(other != nullptr && isMixin(*other)) << "mixes in " << mixedIn;
+      }
+    for (const std::vector<MethodEntry>* methods : {&linked.operations, &linked.classOperations, &linked.intrinsics})
+      for (size_t i = 1; i < methods->size(); ++i) EXPECT_LT((*methods)[i - 1].Number(), (*methods)[i].Number());
   }
   // Scheduler: a sorted object list, Object last.
   const LinkedSystemClass* scheduler = FindLinkedSystemClass(ClassNumber(5));
