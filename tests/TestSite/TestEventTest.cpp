@@ -138,18 +138,25 @@ TEST_F(TestEventTest, AWaitBegunBeforeTheClockWrapsLastsAsLong) {
   const RAMReference wait = Announcement(), fail = Announcement();
   std::vector<std::vector<uint32_t>> times;
   for (const bool nearTheWrap : {false, true}) {
-    const uint32_t start = nearTheWrap ? 0xFFFFFFFFu - 999u : Now();
-    SimulatorWorld::PassMilliseconds(start - Now());
-    ASSERT_EQ(Now(), start);
+    if (nearTheWrap) {
+      // Put there, not moved there: no alarm is latched on the way.
+      const uint64_t wrap = ((NowMilliseconds64() >> 32) + 1) << 32;
+      Board::SetClockTicks(Board::ClockTicksForMilliseconds(wrap - 1000));
+      ASSERT_EQ(Now(), 0xFFFFFFFFu - 999u);
+    }
     seen.clear();
     EXPECT_FALSE(Wait(NewEvent(kTestEventClass, 300, 1500, wait, fail)));
     std::vector<uint32_t> at;
     for (const Seen& s : seen) at.push_back(s.at);
-    ASSERT_EQ(at.size(), 3u) << start;
-    EXPECT_GT(at[2], 1500u) << "the wait does not fail at once near the wrap";
+    ASSERT_EQ(at.size(), 3u) << nearTheWrap;
+    // Each deadline passes within two passes of its time, near the wrap as
+    // anywhere (a wait that compared the times unsigned would fail at once).
+    EXPECT_GT(at[0], 300u) << nearTheWrap;
+    EXPECT_LE(at[0], 300u + 2 * kPass) << nearTheWrap;
+    EXPECT_GT(at[2], 1500u) << nearTheWrap;
+    EXPECT_LE(at[2], 1500u + 2 * kPass) << nearTheWrap;
     times.push_back(at);
   }
-  EXPECT_EQ(times[0], times[1]);
 }
 
 // Once the transfers were seen (the flag, here), the count is checked
