@@ -348,6 +348,10 @@ void TestMachine_InstallInto(RAMReference, RAMReference) {
   (void)TestContact();
 }
 
+void RequestStandardSystemTest() {
+  Semaphore_RunSoon(true, TransitionVector{test_site_code_words::kTestMachineFirst + 15, 0}, 0);
+}
+
 void TestMachine_ReinitializeClass() {
   if (Held(iTestMachine)) iTestMachine = Object_CopyTransient(iTestMachine);
   runDepth = 0;
@@ -385,6 +389,12 @@ const Routine kRoutines[] = {
        return TestMachine_FillErUp(Ref(s), W(a.words[0]), Ref(a.words[1])), 0;
      }},
     {kTestMachineFirst + 10, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TestMachine_RunAllTests(Ref(s)), 0; }},
+    // The standard run the host asked for, on the user actor.
+    {kTestMachineFirst + 15,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       if (Held(iTestMachine)) Send(iTestMachine, operation_CallTestMachine, Arguments(kStandardSystemTestCode));
+       return 0;
+     }},
 };
 const RoutineName kRoutineNames[] = {
     {"TestMachine_ReinitializeClass", kTestMachineFirst + 0},

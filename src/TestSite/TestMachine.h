@@ -46,6 +46,11 @@ extern uint8_t testMachineRunningAllTests;
 using TimingDataSwitch = bool (*)();
 void SetTestingTimingDataSwitch(TimingDataSwitch timingShown);
 
+// Asks the user actor to run the standard list ("otBT"), as the host's
+// Testing menu and its key Ctrl+T do: the run is handed to the user actor
+// as work run soon at user level, since tests run on it.
+void RequestStandardSystemTest();
+
 uint32_t TestMachine_CallTestMachine(RAMReference self, uint32_t code);
 void TestMachine_RunOneTest(RAMReference self, RAMReference suite, uint32_t number);
 void TestMachine_RunTestSuite(RAMReference self, RAMReference suite);

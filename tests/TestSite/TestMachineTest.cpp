@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "TestSiteWorld.h"
+#include "Environments/Windows/SimulatorKeys.h"
+#include "Environments/Windows/SimulatorMenus.h"
 #include "Platform/Board/SystemGlobals.h"
 #include "Underpinnings/Kernel/IntegerList.h"
 #include "Underpinnings/ObjectFramework/ClassTests.h"
@@ -327,6 +329,31 @@ TEST_F(TestMachineTest, ASuiteAnswersItsNumbersAndNames) {
   EXPECT_FALSE(Send(iTestMachine, operation_LogIntoDebugger) & 0xFF);
   Send(iTestMachine, operation_SetLogIntoDebugger, Arguments(1u));
   EXPECT_TRUE(Send(iTestMachine, operation_LogIntoDebugger) & 0xFF);
+}
+
+}  // namespace
+}  // namespace test_site
+
+namespace test_site {
+namespace {
+
+// The Testing menu's "Execute Standard System Test" (Ctrl+T) hands the
+// standard run to the user actor; the menu's timing switch decides whether
+// the times are announced, and the applause plays either way.
+TEST_F(TestMachineTest, TheTestingMenuRunsTheStandardListOnTheUserActor) {
+  for (const bool timing : {true, false}) {
+    played.clear(), announced.clear();
+    Toggles().showTimingData = timing;
+    EXPECT_TRUE(DispatchMenuCommand(kStandardSystemTestCommand));
+    EXPECT_TRUE(played.empty()) << "nothing runs on the host";
+    for (int turn = 0; turn < 20 && played.empty(); ++turn) {
+      Scheduler_RequestHostControl();
+      RunNext();
+    }
+    EXPECT_EQ(played.size(), 1u) << "the applause";
+    EXPECT_EQ(DoneAnnounced(), timing ? 1u : 0u);
+  }
+  Toggles().showTimingData = true;
 }
 
 }  // namespace

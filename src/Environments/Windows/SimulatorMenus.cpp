@@ -14,6 +14,7 @@
 #include "Platform/Board/ResetPoint.h"
 #include "Platform/Host/HostClipboard.h"
 #include "Runtime/System/System.h"
+#include "TestSite/TestMachine.h"
 #include "Underpinnings/Debugging/LeakFinder.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
@@ -359,6 +360,14 @@ bool DispatchMenuCommand(uint32_t command) {
     case kValidateSystemAndActivePackagesCommand:
       if (SimulatorPowerOn())
         ValidateSystemOrPackages(command == kValidateSystemCommand ? systemCluster : nilObject);
+      return true;
+    // The test machine runs on the user actor, with the timing shown while
+    // the menu's switch is on.
+    case kStandardSystemTestCommand:
+      if (SimulatorPowerOn()) {
+        SetTestingTimingDataSwitch([] { return gToggles.showTimingData; });
+        RequestStandardSystemTest();
+      }
       return true;
     case kLeakCheckingCommand:
       if (SimulatorPowerOn()) ToggleLeakFinder();
