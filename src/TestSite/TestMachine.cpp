@@ -48,6 +48,8 @@ namespace {
 TAVEL_SYSTEM_GLOBAL constinit TimingDataSwitch timingDataSwitch = nullptr;
 // How many runs of the machine are under way, nested.
 TAVEL_SYSTEM_GLOBAL constinit uint32_t runDepth = 0;
+// The transient copy of the image's machine (nil until first used).
+TAVEL_SYSTEM_GLOBAL constinit RAMReference workingMachine;
 
 constexpr uint32_t kTestAnnouncement = _TestMachine_testAnnouncement_fixedOffset_;
 constexpr uint32_t kDoneAnnouncement = _TestMachine_doneAnnouncement_fixedOffset_;
@@ -352,9 +354,12 @@ void RequestStandardSystemTest() {
   Semaphore_RunSoon(true, TransitionVector{test_site_code_words::kTestMachineFirst + 15, 0}, 0);
 }
 
-void TestMachine_ReinitializeClass() {
-  if (Held(iTestMachine)) iTestMachine = Object_CopyTransient(iTestMachine);
-  runDepth = 0;
+RAMReference TestMachine_Working() {
+  if (!Held(workingMachine) && Held(iTestMachine)) {
+    workingMachine = Object_CopyTransient(iTestMachine);
+    iTestMachine = workingMachine;
+  }
+  return workingMachine;
 }
 
 namespace {
@@ -363,41 +368,40 @@ using namespace native_routine_table;
 using test_site_code_words::kTestMachineFirst;
 
 const Routine kRoutines[] = {
-    {kTestMachineFirst + 0, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return TestMachine_ReinitializeClass(), 0; }},
     {kTestMachineFirst + 1,
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return TestMachine_InstallInto(Ref(s), Ref(a.words[0])), 0; }},
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return TestMachine_InstallInto(TestMachine_Working(), Ref(a.words[0])), 0; }},
     {kTestMachineFirst + 2,
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return TestMachine_CallTestMachine(Ref(s), W(a.words[0])); }},
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return TestMachine_CallTestMachine(TestMachine_Working(), W(a.words[0])); }},
     {kTestMachineFirst + 3, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return GetLoggingMode() != 0; }},
     {kTestMachineFirst + 4,
      [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return SetLoggingMode((a.words[0] & 0xFF) != 0 ? 1 : 0), 0; }},
     {kTestMachineFirst + 5,
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return TestMachine_RunOneTest(Ref(s), Ref(a.words[0]), W(a.words[1])), 0;
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       return TestMachine_RunOneTest(TestMachine_Working(), Ref(a.words[0]), W(a.words[1])), 0;
      }},
     {kTestMachineFirst + 6,
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return TestMachine_RunTestSuite(Ref(s), Ref(a.words[0])), 0; }},
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return TestMachine_RunTestSuite(TestMachine_Working(), Ref(a.words[0])), 0; }},
     {kTestMachineFirst + 7,
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord { return TestMachine_RunTestSuites(Ref(s), Ref(a.words[0])), 0; }},
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord { return TestMachine_RunTestSuites(TestMachine_Working(), Ref(a.words[0])), 0; }},
     {kTestMachineFirst + 8,
-     [](ArgumentWord s, A, uint32_t) -> ArgumentWord {
-       QuietlyCancelled([&] { TestMachine_RunTestSuites(Ref(s), iBasicSystemTestList); });
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
+       QuietlyCancelled([&] { TestMachine_RunTestSuites(TestMachine_Working(), iBasicSystemTestList); });
        return 0;
      }},
     {kTestMachineFirst + 9,
-     [](ArgumentWord s, A a, uint32_t) -> ArgumentWord {
-       return TestMachine_FillErUp(Ref(s), W(a.words[0]), Ref(a.words[1])), 0;
+     [](ArgumentWord, A a, uint32_t) -> ArgumentWord {
+       return TestMachine_FillErUp(TestMachine_Working(), W(a.words[0]), Ref(a.words[1])), 0;
      }},
-    {kTestMachineFirst + 10, [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return TestMachine_RunAllTests(Ref(s)), 0; }},
+    {kTestMachineFirst + 10, [](ArgumentWord, A, uint32_t) -> ArgumentWord { return TestMachine_RunAllTests(TestMachine_Working()), 0; }},
     // The standard run the host asked for, on the user actor.
     {kTestMachineFirst + 15,
      [](ArgumentWord, A, uint32_t) -> ArgumentWord {
-       if (Held(iTestMachine)) Send(iTestMachine, operation_CallTestMachine, Arguments(kStandardSystemTestCode));
+       const RAMReference machine = TestMachine_Working();
+       if (Held(machine)) Send(machine, operation_CallTestMachine, Arguments(kStandardSystemTestCode));
        return 0;
      }},
 };
 const RoutineName kRoutineNames[] = {
-    {"TestMachine_ReinitializeClass", kTestMachineFirst + 0},
     {"TestMachine_InstallInto", kTestMachineFirst + 1},
     {"TestMachine_CallTestMachine", kTestMachineFirst + 2},
     {"TestMachine_LogIntoDebugger", kTestMachineFirst + 3},

@@ -58,9 +58,10 @@ void TestMachine_RunTestSuites(RAMReference self, RAMReference suites);
 void TestMachine_RunAllTests(RAMReference self);
 void TestMachine_FillErUp(RAMReference self, uint32_t kind, RAMReference countField);
 void TestMachine_InstallInto(RAMReference self, RAMReference object);
-// At every boot: iTestMachine becomes a transient copy of the image's
-// machine, whose announcements the runs rewrite.
-void TestMachine_ReinitializeClass();
+// The machine the runs use: at its first use after a start, iTestMachine
+// becomes a transient copy of the image's machine, whose announcements
+// and bits the runs rewrite.
+RAMReference TestMachine_Working();
 
 // The done announcement's text as it stands.
 std::u16string TestMachine_DoneText(RAMReference self);

@@ -76,7 +76,8 @@ class TestMachineTest : public TestSiteWorld {
     innerSuite = nilObject;
     for (RAMReference& r : testRoots) r = nilObject;
     rootsUsed = 0;
-    ASSERT_TRUE(Alive(iTestMachine));
+    ASSERT_TRUE(Alive(TestMachine_Working()));
+    ASSERT_EQ(TestMachine_Working(), iTestMachine) << "the runs use the copy";
   }
   void TearDown() override {
     SetTestingTimingDataSwitch(nullptr);
