@@ -54,6 +54,7 @@
 #include "Hardware/Telephony/TelephonyRoutines.h"
 #include "Input/InputLayerSetUp.h"
 #include "Runtime/Protection/ProtectionServer.h"
+#include "TestSite/TestSiteRoutines.h"
 #include "Utilities/QualityAssurance/TestTools.h"
 #include "ViewSystem/Announcements/AnnouncementRoutines.h"
 #include "ViewSystem/AttributeEditors/AttributeEditorsRoutines.h"
@@ -146,6 +147,8 @@ void EnterSystemRoutines() {
   EnterAutocompletionRoutines();
   // The calculator.
   EnterCalculatorRoutines();
+  // The test site: its machine, suites, test events and host file stream.
+  EnterTestSiteRoutines();
   EnterMailRoutines();
   EnterNameCardsRoutines();
   InstallSerialServersRoutines();

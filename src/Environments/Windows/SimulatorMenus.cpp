@@ -15,6 +15,7 @@
 #include "Platform/Host/HostClipboard.h"
 #include "Runtime/System/System.h"
 #include "Runtime/System/SystemServices.h"
+#include "TestSite/TestMachine.h"
 #include "Underpinnings/Debugging/LeakFinder.h"
 #include "Underpinnings/ObjectFramework/OwningCluster.h"
 #include "Underpinnings/ObjectFramework/RuntimeChecks.h"
@@ -368,6 +369,14 @@ bool DispatchMenuCommand(uint32_t command) {
       if (SimulatorPowerOn()) {
         const RAMReference scene = CurrentScene();
         if (!scene.IsNil()) ValidateSystemOrPackages(Object_Cluster(scene));
+      }
+      return true;
+    // The test machine runs on the user actor, with the timing shown while
+    // the menu's switch is on.
+    case kStandardSystemTestCommand:
+      if (SimulatorPowerOn()) {
+        SetTestingTimingDataSwitch([] { return gToggles.showTimingData; });
+        RequestStandardSystemTest();
       }
       return true;
     case kLeakCheckingCommand:

@@ -1,0 +1,15 @@
+// The code words of the test site's routines: one block of the system's
+// index space, 44900 to 44999 (the tests' fixtures take 44980 on).
+#pragma once
+
+#include "Underpinnings/ObjectFramework/NativeCode.h"
+
+namespace test_site_code_words {
+inline constexpr CodeWord kTestMachineFirst = SystemCode(44900);        // to 44914
+inline constexpr CodeWord kTestSuiteFirst = SystemCode(44920);          // to 44923
+inline constexpr CodeWord kMemoryTestSuiteFirst = SystemCode(44925);    // to 44926
+inline constexpr CodeWord kSerialServerTestSuiteFirst = SystemCode(44927);  // to 44928
+inline constexpr CodeWord kTestEventFirst = SystemCode(44930);          // to 44931
+inline constexpr CodeWord kMailStackEventFirst = SystemCode(44932);     // 44932
+inline constexpr CodeWord kHostFileStreamFirst = SystemCode(44935);     // to 44938
+}  // namespace test_site_code_words

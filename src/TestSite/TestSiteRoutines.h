@@ -1,0 +1,4 @@
+// The test site's routines and indexicals, entered with the system image's.
+#pragma once
+
+void EnterTestSiteRoutines();
