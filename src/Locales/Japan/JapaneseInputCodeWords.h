@@ -1,12 +1,10 @@
 // The code words of the Japanese input's native routines (45000 to 45099),
-// one range per class, their entering under the names the system image
-// binds them by, and what the modules share when they send to an object:
+// one range per class, and what the modules share when they send to an object:
 // the boolean of an answer, identity, class tests and the failed checks of
 // one source file.
 #pragma once
 
 #include <cstdint>
-#include <span>
 
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "Underpinnings/ObjectFramework/BuiltInDefinitions.h"
@@ -15,6 +13,7 @@
 #include "Underpinnings/ObjectFramework/NativeCode.h"
 #include "Underpinnings/ObjectFramework/ObjectIdentity.h"
 #include "Underpinnings/ObjectFramework/References.h"
+#include "ViewSystem/TextInput/TextInputCodeWords.h"
 
 namespace japanese_input {
 
@@ -23,18 +22,12 @@ constexpr CodeWord PMEControllerCode(uint32_t slot) { return SystemCode(45024 + 
 constexpr CodeWord HWRControllerCode(uint32_t slot) { return SystemCode(45032 + slot); }
 constexpr CodeWord KKCControllerCode(uint32_t slot) { return SystemCode(45037 + slot); }
 constexpr CodeWord TextWithHWRCandidatesCode(uint32_t slot) { return SystemCode(45042 + slot); }
-constexpr CodeWord HWREngineCode(uint32_t slot) { return SystemCode(45060 + slot); }
+// 45060 to 45069 are the simulated recognizer's (Testing/HWREngine); 45090 on
+// the tests'.
 
-struct Routine {
-  const char* name;
-  NativeRoutine routine;
-};
-inline void RegisterRoutines(std::span<const Routine> routines, CodeWord (*code)(uint32_t slot)) {
-  for (uint32_t i = 0; i < routines.size(); ++i) {
-    NativeCodeTable::RegisterSystemRoutine(code(i), routines[i].routine);
-    NativeCodeTable::RegisterRoutineName(routines[i].name, code(i));
-  }
-}
+// Routines are entered as the conversion engines' are, by name.
+using text_input_code_words::RegisterRoutines;
+using text_input_code_words::Routine;
 
 // A boolean answer is its low byte.
 inline bool Truth(ArgumentWord answer) { return (answer & 0xFF) != 0; }

@@ -1,7 +1,5 @@
 #include "Testing/HWREngine/HWREngine.h"
 
-#include <iterator>
-
 #include "BuildingBlocks/Text/HasText.h"
 #include "BuildingBlocks/Text/Text.h"
 #include "Underpinnings/Debugging/DebugLog.h"
@@ -20,6 +18,7 @@
 #include "ViewSystem/TextInput/OutputPieceArray.h"
 #include "ViewSystem/TextInput/PatternMatchingEngine.h"
 #include "ViewSystem/TextInput/SegmentArray.h"
+#include "ViewSystem/TextInput/TextInputCodeWords.h"
 
 #include "SystemNumbers.h"
 
@@ -161,10 +160,7 @@ using native_routine_table::A;
 using native_routine_table::Ref;
 using native_routine_table::W;
 
-struct Routine {
-  const char* name;
-  NativeRoutine routine;
-};
+using text_input_code_words::Routine;
 constexpr CodeWord HWREngineCode(uint32_t slot) { return SystemCode(45060 + slot); }
 
 const Routine kRoutines[] = {
@@ -194,9 +190,4 @@ void HWREngine_ReinitializeClass() {
   if (Exists(replaced) && Object_DirectID(replaced) != Object_DirectID(prototype)) Object_Destroy(replaced);
 }
 
-void InstallHWREngineRoutines() {
-  for (uint32_t i = 0; i < std::size(kRoutines); ++i) {
-    NativeCodeTable::RegisterSystemRoutine(HWREngineCode(i), kRoutines[i].routine);
-    NativeCodeTable::RegisterRoutineName(kRoutines[i].name, HWREngineCode(i));
-  }
-}
+void InstallHWREngineRoutines() { text_input_code_words::RegisterRoutines(kRoutines, &HWREngineCode); }

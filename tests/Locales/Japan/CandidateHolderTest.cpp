@@ -6,6 +6,7 @@
 
 #include "JapaneseInputWorld.h"
 #include "Locales/Japan/PMEController.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 
 namespace {
 
@@ -93,6 +94,7 @@ TEST_F(CandidateHolderTest, AHolderForwardsToTheHolderAlongItsCreatorsAndAnswers
   // A chain ending in an engine: no holder, and nothing changes.
   const RAMReference engine = NewEngine(kScriptedRecognizerClass, segments);
   const RAMReference orphan = NewForwarding(engine);
+  DebuggerOutputCapture quiet;  // the choice checked against no candidates
   EXPECT_TRUE(SendRef(orphan, operation_CandidatesHolder, segments.Value()).IsNil());
   EXPECT_EQ(Send(orphan, operation_UnfixedSegmentNumber, segments.Value()), 0u);
   EXPECT_EQ(Send(orphan, operation_CandidateNumberAt, segments.Value(), 1), 0u);

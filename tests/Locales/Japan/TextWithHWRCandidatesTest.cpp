@@ -26,8 +26,14 @@ class TextWithHWRCandidatesTest : public JapaneseInputWorld, public ::testing::T
  protected:
   TextWithHWRCandidatesTest() {
     plain = NewTextStyle(sys, 10);
-    text = Object_NewTransient(TextWithHWRCandidates_, 0);
-    WriteReferenceField(text, _TextWithHWRCandidates_baseStyle_fixedOffset_, plain);
+    text = NewInputText();
+  }
+  // As the input buffer makes its text: its own base style, a shared copy
+  // near the text, written into the field.
+  RAMReference NewInputText() const {
+    const RAMReference made = Object_NewTransient(TextWithHWRCandidates_, 0);
+    WriteReferenceField(made, _TextWithHWRCandidates_baseStyle_fixedOffset_, Object_CopySharedNear(plain, made));
+    return made;
   }
 
   std::vector<Triple> Elements() const {
@@ -83,8 +89,7 @@ TEST_F(TextWithHWRCandidatesTest, TypingKeepsOneOwnTextElementAndBackspacesTakeC
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    text = Object_NewTransient(TextWithHWRCandidates_, 0);
-    WriteReferenceField(text, _TextWithHWRCandidates_baseStyle_fixedOffset_, plain);
+    text = NewInputText();
     for (const auto& [at, characters] : c.typed) Type(at, characters);
     EXPECT_EQ(Of(text), c.characters);
     EXPECT_EQ(Elements(), c.elements);
@@ -183,8 +188,7 @@ TEST_F(TextWithHWRCandidatesTest, RemovingRecognizedCharactersReleasesTheirSegme
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     HandedSegments().clear();
-    text = Object_NewTransient(TextWithHWRCandidates_, 0);
-    WriteReferenceField(text, _TextWithHWRCandidates_baseStyle_fixedOffset_, plain);
+    text = NewInputText();
     const RAMReference holder = NewRemovingHolder(c.holderRemoves);
     const RAMReference segments = NewSegments({{u"X"}, {u"Y"}, {u"Z"}});
     const TextRange none{0, 0};
@@ -217,7 +221,8 @@ TEST_F(TextWithHWRCandidatesTest, MarkingTheWholeTextSetsBothStylesAndAPartIsIgn
   const RAMReference bold = NewTextStyle(sys, 10, kFontBoldBit);
   const TextRange part{1, 2};
   Send(text, operation_MarkTextRange, HostWord(&part), bold.Value());
-  EXPECT_TRUE(Same(TextWithHWRCandidates_BaseStyle(text), plain));
+  const RAMReference base = TextWithHWRCandidates_BaseStyle(text);
+  EXPECT_FALSE(TextStyle_IsBold(base));
   EXPECT_TRUE(TextWithHWRCandidates_BoldStyle(text).IsNil());
   EXPECT_EQ(Weights(), "---") << "the characters keep their styles";
 

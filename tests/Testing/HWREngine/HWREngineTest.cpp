@@ -55,6 +55,12 @@ TEST_F(HWREngineTest, EveryMatchLeavesOneSegmentWithoutCandidatesOverTheStrokesM
   ASSERT_TRUE(OutputPieceArray_BlockAt(SegmentArray_CandidatesInformationAt(segments, 1), 1, &piece));
   EXPECT_EQ(piece, (OutputPieceRange{0, 0, 1, 0}));
   EXPECT_EQ(HWRCurrentCharacterAt(segments, 1), u'\uFF1F');
+  // In the input text the character shows as the placeholder.
+  const RAMReference text = Object_NewTransient(TextWithHWRCandidates_, 0);
+  WriteReferenceField(text, _TextWithHWRCandidates_baseStyle_fixedOffset_,
+                      Object_CopySharedNear(NewTextStyle(sys, 10), text));
+  ObjectMethod(text.Value(), operation_InsertHWRCandidate, Arguments(0, segments.Value(), 1, nilObject.Value()));
+  EXPECT_EQ(Of(text), u"\uFF1F");
 
   // Again without getting ready: the segment is replaced, not added to.
   ASSERT_TRUE(Match(engine, {1, 0, {2, 3}}));
