@@ -174,11 +174,6 @@ const Routine kRoutines[] = {
     {"HWREngine_PMESleep", [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Sleep(Ref(s)); }},
     {"HWREngine_PMEInitialize", [](ArgumentWord s, A, uint32_t) -> ArgumentWord { return Initialize(Ref(s)); }},
     {"HWREngine_AcceptHiraganaOnlyRecognition", [](ArgumentWord, A, uint32_t) -> ArgumentWord { return 1; }},
-    {"HWREngine_ReinitializeClass",
-     [](ArgumentWord, A, uint32_t) -> ArgumentWord {
-       HWREngine_ReinitializeClass();
-       return 0;
-     }},
 };
 
 }  // namespace

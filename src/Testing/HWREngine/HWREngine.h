@@ -14,7 +14,8 @@ inline constexpr ClassNumber kHWREngineClass{2433};
 // The category of the handwriting engines.
 inline constexpr uint32_t kHandwritingEngineCategory = 1;
 
-// A new prototype of the category; the one it replaces destroyed.
+// What the recognizer's package runs when its classes are (re)initialized:
+// a new prototype of the category, the one it replaces destroyed.
 void HWREngine_ReinitializeClass();
 
 void InstallHWREngineRoutines();

@@ -86,8 +86,7 @@ TEST_F(LinkedImageTextInputTest, TheRegistryHoldsOnePrototypeACategoryAndGivesOu
   EXPECT_TRUE(Same(set(p, 3), p)) << "the same one again";
   EXPECT_TRUE(set(p, 0).IsNil());
   EXPECT_TRUE(set(p, 6).IsNil());
-  // Category 1 holds the simulated handwriting recognizer from the boot on.
-  for (uint32_t category : {0u, 6u, 4u}) {
+  for (uint32_t category : {0u, 6u, 1u}) {
     SCOPED_TRACE(category);
     EXPECT_TRUE(get(category).IsNil()) << "an invalid category or an empty slot";
   }

@@ -85,7 +85,7 @@ TEST_F(HWREngineTest, InitializingTheClassAgainLeavesOnePrototype) {
   HWREngine_ReinitializeClass();
   const RAMReference first = ObjectList_At(iRegisteredPatternMatchingEngines, kHandwritingEngineCategory);
   ASSERT_TRUE(Object_Implements(first, HWREngine_));
-  ClassMethod(HWREngine_, operation_ReinitializeClass);
+  HWREngine_ReinitializeClass();
   const RAMReference second = ObjectList_At(iRegisteredPatternMatchingEngines, kHandwritingEngineCategory);
   ASSERT_TRUE(Object_Implements(second, HWREngine_));
   EXPECT_FALSE(Same(first, second));
