@@ -128,6 +128,11 @@ TEST_F(CandidateHolderTest, TheRecognizerControllerHoldsOnlyTheArraysOfItsRunnin
   EXPECT_FALSE(SendTrue(pool, operation_HoldingCandidates, arrays[2].Value())) << "the third is not running";
   EXPECT_TRUE(SendRef(pool, operation_CandidatesCreator, arrays[2].Value()).IsNil());
 
+  {
+    DebuggerOutputCapture quiet;
+    EXPECT_TRUE(SendRef(pool, operation_CurrentCandidates, nilObject.Value()).IsNil()) << "no engine: no candidates";
+  }
+
   // Two running recognizers with one array: the earlier is the creator.
   WriteWordField(recognizers[1], ResultField(recognizers[1]), arrays[0].Value());
   EXPECT_TRUE(Same(SendRef(pool, operation_CandidatesCreator, arrays[0].Value()), recognizers[0]));

@@ -6,6 +6,7 @@
 
 #include "JapaneseInputWorld.h"
 #include "Locales/Japan/TextWithHWRCandidates.h"
+#include "Underpinnings/Debugging/DebugLog.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
 
@@ -235,6 +236,27 @@ TEST_F(TextWithHWRCandidatesTest, MarkingTheWholeTextSetsBothStylesAndAPartIsIgn
   Send(text, operation_MarkTextRange, 0, plain.Value());
   EXPECT_FALSE(TextStyle_IsBold(TextWithHWRCandidates_BaseStyle(text)));
   EXPECT_TRUE(TextStyle_IsBold(TextWithHWRCandidates_BoldStyle(text)));
+}
+
+TEST_F(TextWithHWRCandidatesTest, MakingAllCandidatesGoesToTheRecognizerControllerThatMadeTheSegment) {
+  const RAMReference segments = NewSegments({{u"XY"}});
+  const RAMReference engine = NewEngine(kScriptedRecognizerClass, segments, {.adds = {1}});
+  const RAMReference pool = NewPool({engine}, 1);
+  Insert(0, segments, 1, pool);
+  EXPECT_TRUE(Same(SendRef(text, operation_CandidatesCreator, segments.Value()), pool));
+  EXPECT_TRUE(Same(SendRef(text, operation_MakeAllCandidatesAt, segments.Value(), 1), segments));
+  EXPECT_EQ(SegmentArray_Field(segments, 1, kCandidatesNumberOffset), 3u) << "one added, then the engine declined";
+  EXPECT_EQ(ScriptOf(engine).rematchHints.size(), 2u);
+
+  // A segment from a creator that is no recognizer controller: reported,
+  // and the array answered as it is.
+  const RAMReference other = NewSegments({{u"Q"}});
+  Insert(1, other, 1, NewRemovingHolder(true));
+  const size_t before = FailedChecksReported().size();
+  DebuggerOutputCapture quiet;
+  EXPECT_TRUE(Same(SendRef(text, operation_MakeAllCandidatesAt, other.Value(), 1), other));
+  ASSERT_EQ(FailedChecksReported().size(), before + 1);
+  EXPECT_NE(FailedChecksReported().back().find("Implements(creator, HWRController_)"), std::string::npos);
 }
 
 }  // namespace
