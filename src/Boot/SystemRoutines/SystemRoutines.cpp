@@ -70,6 +70,8 @@
 #include "ViewSystem/Keyboards/KeyboardsRoutines.h"
 #include "ViewSystem/Lessons/LessonsRoutines.h"
 #include "ViewSystem/TextInput/TextInputRoutines.h"
+#include "Locales/Japan/JapaneseInputRoutines.h"
+#include "Testing/HWREngine/HWREngine.h"
 #include "ViewSystem/ListViews/ListViewsRoutines.h"
 #include "ViewSystem/Scenes/NameBar.h"
 #include "ViewSystem/Scenes/Scene.h"
@@ -108,6 +110,8 @@ void EnterSystemRoutines() {
   EnterControlBarRoutines();
   EnterKeyboardsRoutines();
   EnterTextInputRoutines();
+  EnterJapaneseInputRoutines();
+  InstallHWREngineRoutines();
   EnterCardsRoutines();
   EnterShelfRoutines();
   EnterCorridorRoutines();

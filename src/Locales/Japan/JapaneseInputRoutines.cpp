@@ -1,0 +1,15 @@
+#include "Locales/Japan/JapaneseInputRoutines.h"
+
+#include "Locales/Japan/HWRController.h"
+#include "Locales/Japan/KKCController.h"
+#include "Locales/Japan/PMEController.h"
+#include "Locales/Japan/SegmentArrayHolder.h"
+#include "Locales/Japan/TextWithHWRCandidates.h"
+
+void EnterJapaneseInputRoutines() {
+  InstallSegmentArrayHolderRoutines();
+  InstallPMEControllerRoutines();
+  InstallHWRControllerRoutines();
+  InstallKKCControllerRoutines();
+  InstallTextWithHWRCandidatesRoutines();
+}
