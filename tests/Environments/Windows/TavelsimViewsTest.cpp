@@ -85,7 +85,7 @@ constexpr uint32_t kWhite = 0xFF000000, kLight = 0xFF555555, kDark = 0xFFAAAAAA,
 constexpr ClassNumber kFillingViewClass{1780};
 constexpr ClassNumber kTurningViewClass{1781};
 // And one that moves when pressed and dragged (it answers AutoMove).
-constexpr ClassNumber kMovingViewClass{1785};
+constexpr ClassNumber kMovingViewClass{1789};
 constexpr CodeWord kFillDraw = SystemCode(14390), kFillOpaque = SystemCode(14391), kTurnWhite = SystemCode(14392),
                    kAutoMoves = SystemCode(14393);
 
