@@ -5,6 +5,7 @@
 
 #include "JapaneseInputWorld.h"
 #include "Locales/Japan/KKCController.h"
+#include "Boot/PlatformSpecification.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 
 namespace {
@@ -69,9 +70,12 @@ TEST_F(KKCControllerTest, ARangePastTheReadingIsReportedAndConvertsNothing) {
   const TextRange past{4, 3};
   DebuggerOutputCapture quiet;
   EXPECT_TRUE(Convert(reading, &past).IsNil());
-  ASSERT_EQ(FailedChecksReported().size(), before + 1);
-  EXPECT_NE(FailedChecksReported().back().find("range == nil || TextLength(yomiText) >= range->start + range->length"),
-            std::string::npos);
+  // The device build checks nothing, so it reports nothing either.
+  ASSERT_EQ(FailedChecksReported().size(), before + (kSimulatorBuild ? 1 : 0));
+  if (kSimulatorBuild) {
+    EXPECT_NE(FailedChecksReported().back().find("range == nil || TextLength(yomiText) >= range->start + range->length"),
+              std::string::npos);
+  }
   EXPECT_TRUE(MatchHints().empty());
   EXPECT_TRUE(Engine().IsNil()) << "no converter made for it";
 }
@@ -82,8 +86,10 @@ TEST_F(KKCControllerTest, WithoutARegisteredConverterNothingIsConverted) {
   DebuggerOutputCapture quiet;
   EXPECT_TRUE(Convert(Text(u"ab"), nullptr).IsNil());
   EXPECT_TRUE(Engine().IsNil());
-  ASSERT_EQ(FailedChecksReported().size(), before + 1);
-  EXPECT_NE(FailedChecksReported().back().find("engine != nilObject"), std::string::npos);
+  ASSERT_EQ(FailedChecksReported().size(), before + (kSimulatorBuild ? 1 : 0));
+  if (kSimulatorBuild) {
+    EXPECT_NE(FailedChecksReported().back().find("engine != nilObject"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "JapaneseInputWorld.h"
 #include "Locales/Japan/TextWithHWRCandidates.h"
+#include "Boot/PlatformSpecification.h"
 #include "Underpinnings/Debugging/DebugLog.h"
 #include "ViewSystem/TextEditing/TextSelection.h"
 #include "ViewSystem/TextEditing/TextStyle.h"
@@ -255,8 +256,11 @@ TEST_F(TextWithHWRCandidatesTest, MakingAllCandidatesGoesToTheRecognizerControll
   const size_t before = FailedChecksReported().size();
   DebuggerOutputCapture quiet;
   EXPECT_TRUE(Same(SendRef(text, operation_MakeAllCandidatesAt, other.Value(), 1), other));
-  ASSERT_EQ(FailedChecksReported().size(), before + 1);
-  EXPECT_NE(FailedChecksReported().back().find("Implements(creator, HWRController_)"), std::string::npos);
+  // The device build checks nothing, so it reports nothing either.
+  ASSERT_EQ(FailedChecksReported().size(), before + (kSimulatorBuild ? 1 : 0));
+  if (kSimulatorBuild) {
+    EXPECT_NE(FailedChecksReported().back().find("Implements(creator, HWRController_)"), std::string::npos);
+  }
 }
 
 }  // namespace
