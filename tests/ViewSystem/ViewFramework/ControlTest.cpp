@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "BuildingBlocks/Fonts/FontNumbers.h"
@@ -307,7 +308,8 @@ TEST_F(ControlTest, TheStepArrowIntrinsicStepsClampsAndWrapsOnlyForThePlusMinusA
     uint8_t changed = 9, menuShown = 9;
     const ArgumentWord arguments[] = {c.Value(), HostWord(&level), k.action, HostWord(&point), HostWord(&changed),
                                       HostWord(&menuShown)};
-    CallIntrinsicMethodReturnInteger(intrinsic_NewPlusMinusValue, arguments, 6, nullptr);
+    // The count is of the arguments after the control.
+    CallIntrinsicMethodReturnInteger(intrinsic_NewPlusMinusValue, arguments, std::size(arguments) - 1, nullptr);
     EXPECT_EQ(level, k.to);
     EXPECT_EQ(changed, k.changed ? 1 : 0);
     EXPECT_EQ(menuShown, 0) << "a meter has no choices to open";
