@@ -63,10 +63,11 @@ RAMReference NameCardsIconIn(RAMReference window) {
 // (a quiet system) is waited on in short steps.
 void IdleFor(uint32_t milliseconds) {
   const uint32_t deadline = Now() + milliseconds;
-  for (int32_t left = int32_t(deadline - Now()); left > 0; left = int32_t(deadline - Now())) {
+  for (;;) {
     IdleNow();
-    left = int32_t(deadline - Now());
-    if (left > 0) SyncDelayMilliseconds(uint32_t(left < 50 ? left : 50));
+    const int32_t left = int32_t(deadline - Now());
+    if (left <= 0) return;
+    SyncDelayMilliseconds(uint32_t(left < 50 ? left : 50));
   }
 }
 
