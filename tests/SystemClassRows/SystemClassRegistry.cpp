@@ -242,6 +242,8 @@ constexpr SystemMethod kObjectOperations[] = {
     {operation_ValidateBad.Value(), N, kObject_ValidateBad},
     {operation_ValidateBadObject.Value(), N, kObject_ValidateBadObject},
     {operation_ValidateImplements.Value(), N, kObject_ValidateImplements},
+    {operation_AuthoringMode.Value(), N, kObject_AnswerZero},
+    {operation_SetAuthoringMode.Value(), N, kObject_DoNothing},
     {operation_AppendBytes.Value(), N, kObject_AppendBytes},
     {operation_DeepSize.Value(), N, kObject_DeepSize},
     {operation_ZeroExtra.Value(), N, kObject_ZeroExtra},
