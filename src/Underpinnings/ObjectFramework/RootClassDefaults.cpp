@@ -391,6 +391,8 @@ const RoutineName kRoutineNames[] = {
     {"Object_CanDeleteAtWill", kObject_CanDeleteAtWill},
     {"Object_Target", kObject_AnswerSelf},
     {"Object_MakeValid", kObject_MakeValid},
+    {"Object_AuthoringMode", kObject_AnswerZero},
+    {"Object_SetAuthoringMode", kObject_DoNothing},
     {"Object_CallTestMachine", kObject_AnswerZero},
     {"Object_TinyClassImage", kObject_TinyClassImage},
     {"Object_ClassDescription", kObject_ClassDescription},

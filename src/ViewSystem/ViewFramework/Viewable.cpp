@@ -716,6 +716,11 @@ namespace {
 using namespace graphics_routines;
 
 constexpr CodeWord ViewableCode(uint32_t slot) { return SystemCode(9600 + slot); }
+constexpr CodeWord kAuthoringModeCode = SystemCode(45300), kSetAuthoringModeCode = SystemCode(45301);
+
+bool SystemAuthoringMode() {
+  return Exists(iSystem) && (ObjectMethod(iSystem.Value(), operation_AuthoringMode) & 0xFF) != 0;
+}
 
 ArgumentWord Nothing(ArgumentWord, A, uint32_t) { return 0; }
 ArgumentWord NoOne(ArgumentWord, A, uint32_t) { return 0; }
@@ -798,6 +803,11 @@ const GraphicsRoutine kOperations[] = {
      }},
     {operation_Centered.Value(), ViewableCode(21), FlagGetter<kCentered>},
     {operation_SetCentered.Value(), ViewableCode(22), FlagSetter<kCentered, false>},
+    // A view is at the system's level; one that follows the level has its
+    // own SetAuthoringMode.
+    {operation_AuthoringMode.Value(), kAuthoringModeCode,
+     [](ArgumentWord, A, uint32_t) -> ArgumentWord { return SystemAuthoringMode() ? 1 : 0; }},
+    {operation_SetAuthoringMode.Value(), kSetAuthoringModeCode, Nothing},
     {operation_FinePointing.Value(), ViewableCode(23), FlagGetter<kFinePointing>},
     {operation_SetFinePointing.Value(), ViewableCode(24), FlagSetter<kFinePointing, false>},
     {operation_ChangedContents.Value(), ViewableCode(25), Nothing},
@@ -982,6 +992,8 @@ const native_routine_table::RoutineName kRoutineNames[] = {
     {"Viewable_ChangedContainers", ViewableCode(20)},
     {"Viewable_Centered", ViewableCode(21)},
     {"Viewable_SetCentered", ViewableCode(22)},
+    {"Viewable_AuthoringMode", kAuthoringModeCode},
+    {"Viewable_SetAuthoringMode", kSetAuthoringModeCode},
     {"Viewable_FinePointing", ViewableCode(23)},
     {"Viewable_SetFinePointing", ViewableCode(24)},
     {"Viewable_ChangedContents", ViewableCode(25)},

@@ -137,7 +137,8 @@ class AttributeEditorsWorld : public ViewWorld {
       gEvents.push_back("front " + NameOf(s));
       return 0;
     });
-    for (const SystemMethod& m : ViewableOperations()) window.push_back(m);
+    // The view's own operations come through the precedence: a copy of
+    // them would pass the method table's limit.
     const uint16_t view = uint16_t(kViewableClass.Value());
     if (standInWindow) {
       world.classes.DefineClass(kFakeAttributeWindowClass, {.precedence = {view, 1}, .operations = Sorted(window)});
